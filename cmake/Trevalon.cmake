@@ -1,0 +1,68 @@
+# Build rules shared by every library, test and benchmark.
+
+set(TREVALON_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/src")
+set(TREVALON_PCH "${TREVALON_SOURCE_ROOT}/pch/TrevalonPch.h")
+
+function(trevalon_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TREVALON_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(TREVALON_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# trevalon_library(<name> [GUI] [LINKS <targets>...])
+# One static library per source folder, built from the folder's own sources (not its sub-folders:
+# each sub-folder is a library of its own). Links only downwards; only GUI libraries see QtWidgets.
+function(trevalon_library name)
+  cmake_parse_arguments(ARG "GUI" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${TREVALON_SOURCE_ROOT}")
+  target_link_libraries(${name} PUBLIC Qt6::Core Threads::Threads ${ARG_LINKS})
+  if(ARG_GUI)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  target_precompile_headers(${name} PRIVATE "${TREVALON_PCH}")
+  trevalon_warnings(${name})
+endfunction()
+
+# trevalon_test(<name> [GUI] LINKS <targets>...)
+# One GoogleTest executable per library, from the sources of the calling folder. Test suites whose
+# name ends in "Integration" start servers or processes and are labelled "integration"; suites ending
+# in "Gui" run on the Qt offscreen platform and are labelled "gui"; all others are "unit".
+function(trevalon_test name)
+  cmake_parse_arguments(ARG "GUI" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE trevalon_testsupport ${ARG_LINKS})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE trevalon_testsupport_gui)
+  endif()
+  target_precompile_headers(${name} PRIVATE "${TREVALON_PCH}")
+  trevalon_warnings(${name})
+  set(env "TREVALON_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name}
+    TEST_FILTER "-*Integration.*:*Gui.*" DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS unit ENVIRONMENT "${env}")
+  gtest_discover_tests(${name}
+    TEST_FILTER "*Integration.*" DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS integration ENVIRONMENT "${env}")
+  gtest_discover_tests(${name}
+    TEST_FILTER "*Gui.*" DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS gui ENVIRONMENT "${env};QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# trevalon_benchmark(<name> <sources>... LINKS <targets>...)
+function(trevalon_benchmark name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LINKS})
+  trevalon_warnings(${name})
+endfunction()

@@ -1,0 +1,7 @@
+#include "Classes/Base/Translate.h"
+
+#include <libintl.h>
+
+QString Translate(const char* iText) {
+  return QString::fromUtf8(dgettext(kTextDomain, iText));
+}
