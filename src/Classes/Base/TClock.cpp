@@ -1,0 +1,174 @@
+#include "Classes/Base/TClock.h"
+
+#include "Classes/Base/OSUtils.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <thread>
+
+namespace {
+
+constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
+
+class TSystemClock final : public TClock {
+public:
+  TDateTime Now() const override { return QDateTimeToDateTime(QDateTime::currentDateTime()); }
+  std::int64_t Ticks() const override { return GetExtendedTickCount(); }
+
+  bool WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,
+                 std::int64_t iDeadline, const std::function<bool()>& iReady) override {
+    if (iDeadline == kNoDeadline) {
+      iCondition.wait(iLock, iReady);
+      return true;
+    }
+    // The tick counter and steady_clock both count CLOCK_MONOTONIC.
+    const std::chrono::steady_clock::time_point deadline{std::chrono::milliseconds(iDeadline)};
+    return iCondition.wait_until(iLock, deadline, iReady);
+  }
+};
+
+TSystemClock& SystemClockInstance() {
+  static TSystemClock clock;
+  return clock;
+}
+
+std::atomic<TClock*> gCurrentClock{nullptr};
+
+}  // namespace
+
+TClock& RealClock() {
+  return SystemClockInstance();
+}
+
+TClock& Clock() {
+  TClock* clock = gCurrentClock.load(std::memory_order_acquire);
+  return clock ? *clock : SystemClockInstance();
+}
+
+std::int64_t TClock::DeadlineAfter(std::uint32_t iMilliseconds) const {
+  return iMilliseconds == kInfinite ? kNoDeadline : Ticks() + iMilliseconds;
+}
+
+bool TClock::WaitFor(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,
+                     std::uint32_t iMilliseconds, const std::function<bool()>& iReady) {
+  return WaitUntil(iLock, iCondition, DeadlineAfter(iMilliseconds), iReady);
+}
+
+void TClock::Sleep(std::uint32_t iMilliseconds) {
+  std::mutex mutex;
+  std::condition_variable condition;
+  std::unique_lock lock(mutex);
+  WaitFor(lock, condition, iMilliseconds, [] { return false; });
+}
+
+// A wait blocked on a test clock. Advance reaches the waiter's lock only while holding fUse and
+// seeing fActive, and the waiter clears fActive before it returns, so the lock outlives its use.
+struct TTestClock::TWaiter {
+  TWaiter(std::mutex* iLock, std::condition_variable* iCondition)
+      : Lock(iLock), Condition(iCondition) {}
+  std::mutex Use;
+  bool Active = true;
+  std::mutex* Lock;
+  std::condition_variable* Condition;
+};
+
+TTestClock::TTestClock(TDateTime iNow, std::int64_t iTicks)
+    : fNowMSecs(DateTimeToMSecs(iNow)), fTicks(iTicks) {}
+
+TTestClock::~TTestClock() = default;
+
+TDateTime TTestClock::Now() const {
+  std::lock_guard guard(fMutex);
+  return MSecsToDateTime(fNowMSecs);
+}
+
+std::int64_t TTestClock::Ticks() const {
+  std::lock_guard guard(fMutex);
+  return fTicks;
+}
+
+bool TTestClock::WaitUntil(std::unique_lock<std::mutex>& iLock,
+                           std::condition_variable& iCondition, std::int64_t iDeadline,
+                           const std::function<bool()>& iReady) {
+  if (iReady()) return true;
+  auto waiter = std::make_shared<TWaiter>(iLock.mutex(), &iCondition);
+  {
+    std::lock_guard guard(fMutex);
+    fWaiters.push_back(waiter);
+  }
+  bool ready = false;
+  while (!(ready = iReady()) && Ticks() < iDeadline) iCondition.wait(iLock);
+  // Leaving the registry must not happen under the waiter's lock: Advance takes the registry and
+  // the waiter's fUse before the waiter's lock.
+  iLock.unlock();
+  {
+    std::lock_guard guard(fMutex);
+    fWaiters.remove(waiter);
+  }
+  {
+    std::lock_guard guard(waiter->Use);
+    waiter->Active = false;
+  }
+  iLock.lock();
+  return ready;
+}
+
+void TTestClock::Advance(std::int64_t iMilliseconds) {
+  {
+    std::lock_guard guard(fMutex);
+    const std::int64_t step = std::max<std::int64_t>(iMilliseconds, 0);
+    fNowMSecs += step;
+    fTicks += step;
+  }
+  WakeAll();
+}
+
+void TTestClock::SetNow(TDateTime iNow) {
+  {
+    std::lock_guard guard(fMutex);
+    const std::int64_t now = DateTimeToMSecs(iNow);
+    fTicks += std::max<std::int64_t>(now - fNowMSecs, 0);
+    fNowMSecs = now;
+  }
+  WakeAll();
+}
+
+void TTestClock::WakeAll() {
+  std::list<std::shared_ptr<TWaiter>> waiters;
+  {
+    std::lock_guard guard(fMutex);
+    waiters = fWaiters;
+  }
+  for (const auto& waiter : waiters) {
+    std::lock_guard use(waiter->Use);
+    if (!waiter->Active) continue;
+    // Taking the waiter's lock orders this wake-up after its deadline check.
+    std::lock_guard lock(*waiter->Lock);
+    waiter->Condition->notify_all();
+  }
+}
+
+int TTestClock::WaiterCount() const {
+  std::lock_guard guard(fMutex);
+  return static_cast<int>(fWaiters.size());
+}
+
+bool TTestClock::AwaitWaiters(int iCount, std::uint32_t iRealMilliseconds) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(iRealMilliseconds);
+  while (WaiterCount() < iCount) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+TClockScope::TClockScope(TClock& iClock)
+    : fPrevious(gCurrentClock.exchange(&iClock, std::memory_order_acq_rel)) {}
+
+TClockScope::~TClockScope() {
+  gCurrentClock.store(fPrevious, std::memory_order_release);
+}

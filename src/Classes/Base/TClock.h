@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Classes/Base/TDateTime.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+
+// A time-out that never ends.
+inline constexpr std::uint32_t kInfinite = 0xFFFFFFFF;
+
+// The source of the process's time: wall time, the millisecond tick counter and the measure of
+// every wait with a time-out. Code reads it through Clock(); tests install a TTestClock so that
+// time passes only when the test advances it. Thread-safe.
+class TClock {
+public:
+  virtual ~TClock() = default;
+
+  // The local wall time.
+  virtual TDateTime Now() const = 0;
+  // Milliseconds on a monotonic counter (since system start for the real clock).
+  virtual std::int64_t Ticks() const = 0;
+
+  // Waits on iCondition (iLock held on entry and on return) until iReady() holds or the tick
+  // counter reaches iDeadline; returns iReady(). iReady is evaluated under iLock, so a
+  // notification made under the same lock before the wait is never lost.
+  virtual bool WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,
+                         std::int64_t iDeadline, const std::function<bool()>& iReady) = 0;
+
+  // As WaitUntil, with a time-out from now; kInfinite waits without limit.
+  bool WaitFor(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,
+               std::uint32_t iMilliseconds, const std::function<bool()>& iReady);
+  // The tick at which a wait of iMilliseconds from now ends (INT64_MAX for kInfinite).
+  std::int64_t DeadlineAfter(std::uint32_t iMilliseconds) const;
+  // Blocks the calling thread for iMilliseconds of this clock's time.
+  void Sleep(std::uint32_t iMilliseconds);
+};
+
+// The current clock of the process (the real clock unless a test installed another).
+TClock& Clock();
+
+// The clock that reads the system.
+TClock& RealClock();
+
+// A clock that stands still until the test moves it. Waits on it end when their predicate holds
+// or when Advance/SetNow moves the tick counter past their deadline, never on real time passing.
+class TTestClock : public TClock {
+public:
+  // Starts at iNow (a fixed, reproducible day by default) with the tick counter at iTicks.
+  explicit TTestClock(TDateTime iNow = EncodeDateTime(2024, 1, 15, 12, 0, 0),
+                      std::int64_t iTicks = 1'000'000);
+  ~TTestClock() override;
+
+  TDateTime Now() const override;
+  std::int64_t Ticks() const override;
+  bool WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,
+                 std::int64_t iDeadline, const std::function<bool()>& iReady) override;
+
+  // Moves wall time and ticks forward and wakes the waits whose deadline has come.
+  void Advance(std::int64_t iMilliseconds);
+  // Sets the wall time; the tick counter moves by the difference when it is forward (ticks never
+  // go back) and waiters are woken.
+  void SetNow(TDateTime iNow);
+  // The number of waits currently blocked on this clock (lets a test advance only once a worker
+  // has reached its wait).
+  int WaiterCount() const;
+  // Blocks (in real time, polling briefly) until at least iCount waits are blocked on this clock;
+  // false when that did not happen within iRealMilliseconds.
+  bool AwaitWaiters(int iCount, std::uint32_t iRealMilliseconds = 5000) const;
+
+private:
+  struct TWaiter;
+  void WakeAll();
+
+  mutable std::mutex fMutex;
+  std::int64_t fNowMSecs;
+  std::int64_t fTicks;
+  std::list<std::shared_ptr<TWaiter>> fWaiters;
+};
+
+// Installs a clock as the process's current clock for the scope's life and restores the previous
+// one afterwards. Threads that wait on the clock must end before the scope does.
+class TClockScope {
+public:
+  explicit TClockScope(TClock& iClock);
+  ~TClockScope();
+  TClockScope(const TClockScope&) = delete;
+  TClockScope& operator=(const TClockScope&) = delete;
+
+private:
+  TClock* fPrevious;
+};
