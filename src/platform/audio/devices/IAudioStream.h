@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Classes/Base/IInterface.h"
+#include "platform/audio/devices/TAudioFormat.h"
+
+#include <cstdint>
+
+// Called by an output stream's device thread or callback for every block the device wants.
+// Implementations copy and never block. // [audio thread]
+class IAudioDeviceCallback {
+public:
+  virtual void DeviceRender(float* oFrames, int iFrameCount) noexcept = 0;
+
+protected:
+  ~IAudioDeviceCallback() = default;
+};
+
+// An opened output or input of a back end. Opening allocates and connects; Start runs the device
+// thread or callback; Stop (and destruction) waits until no callback runs any more.
+class IAudioStream : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{2E94B6C1-07D3-4A8F-B5E2-9C41F3A7D068}"_guid;
+
+  // The format the device really runs at (JACK: the server's rate, whatever was asked).
+  virtual TAudioFormat Format() const = 0;
+  // Frames per device callback or per blocking write/read.
+  virtual int PeriodFrames() const = 0;
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
+  // Frames handed to the device that have not been heard yet (output) or that were captured but
+  // not delivered yet (input); 0 when unknown. Any thread.
+  virtual std::int64_t DelayFrames() const = 0;
+};

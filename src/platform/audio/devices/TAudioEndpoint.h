@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/audio/devices/TAudioFormat.h"
+
+#include <QString>
+
+#include <cstdint>
+
+enum TAudioDirection : int { adOutput, adInput };
+
+// One thing a back end can open: an ALSA PCM, a PulseAudio sink or source, a group of JACK ports.
+struct TAudioEndpoint {
+  // What OpenOutput/OpenInput take: the PCM name, the sink or source name, the port group.
+  QString ID;
+  QString Name;
+  TAudioDirection Direction = adOutput;
+  // The endpoint's own format (JACK: the server's rate and the group's port count).
+  TAudioFormat Format;
+  // A PulseAudio monitor source: what a sink plays, for loopback recording.
+  bool IsMonitor = false;
+  bool IsDefault = false;
+};

@@ -1,0 +1,113 @@
+#include "platform/audio/devices/TAudioOutput.h"
+
+#include "platform/audio/devices/TAudioThread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+TAudioOutput::TAudioOutput(Ref<IAudioBackend> iBackend, QString iEndpointID,
+                           Ref<IAudioRenderSource> iSource, TAudioOutputSettings iSettings)
+    : fBackend(std::move(iBackend)),
+      fEndpointID(std::move(iEndpointID)),
+      fSource(std::move(iSource)),
+      fSettings(std::move(iSettings)),
+      fFormat(fSettings.Format),
+      fPeriodFrames(fSettings.PeriodFrames) {}
+
+TAudioOutput::~TAudioOutput() { Stop(); }
+
+void TAudioOutput::Start() {
+  if (fStream) return;
+  Ref<IAudioStream> stream =
+      fBackend->OpenOutput(fEndpointID, fSettings.Format, fSettings.PeriodFrames, this);
+  fFormat = stream->Format();
+  fPeriodFrames = stream->PeriodFrames();
+  fSource->Prepare(fFormat);
+  fStopping = false;
+  fDirectFrames = 0;
+  fUnderruns = 0;
+  fUnderrunFrames = 0;
+  if (fSettings.RenderAhead) {
+    // The ring must hold at least two device periods, or every callback would find it short.
+    const int capacity = std::max(fSettings.RenderAheadFrames, 2 * fPeriodFrames);
+    fRing = std::make_unique<TFrameRing>(capacity, fFormat.Channels);
+    fMixBuffer.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
+    FillRing();
+    fMixThread = std::make_unique<TAudioThread>(QStringLiteral("AudioMix %1").arg(fSettings.Name),
+                                                atpRealtime, [this] { MixLoop(); });
+  }
+  fStream = stream;
+  try {
+    fStream->Start();
+  } catch (...) {
+    Stop();
+    throw;
+  }
+}
+
+void TAudioOutput::Stop() {
+  if (!fStream) return;
+  fStream->Stop();
+  fStopping = true;
+  fWake.fetch_add(1, std::memory_order_release);
+  fWake.notify_all();
+  fMixThread.reset();
+  fStream.Reset();
+}
+
+bool TAudioOutput::IsRealtime() const { return fMixThread && fMixThread->IsRealtime(); }
+
+std::int64_t TAudioOutput::MixedFrames() const noexcept {
+  return fRing ? fRing->WrittenFrames() : fDirectFrames.load(std::memory_order_acquire);
+}
+
+int TAudioOutput::RingFillFrames() const noexcept { return fRing ? fRing->FillFrames() : 0; }
+
+std::int64_t TAudioOutput::DeviceDelayFrames() const {
+  return fStream ? fStream->DelayFrames() : 0;
+}
+
+std::int64_t TAudioOutput::HeardFrames() const {
+  // Read the delay first: the fill and the mixed count only grow the result if they move meanwhile.
+  const std::int64_t delay = DeviceDelayFrames();
+  const std::int64_t fill = RingFillFrames();
+  return std::max<std::int64_t>(0, MixedFrames() - fill - delay);
+}
+
+void TAudioOutput::DeviceRender(float* oFrames, int iFrameCount) noexcept {
+  const auto begin = std::chrono::steady_clock::now();
+  if (!fRing) {
+    fSource->Render(oFrames, iFrameCount);
+    fDirectFrames.fetch_add(iFrameCount, std::memory_order_release);
+  } else {
+    const int got = fRing->Read(oFrames, iFrameCount);
+    if (got < iFrameCount) {
+      std::memset(oFrames + static_cast<std::size_t>(got) * fFormat.Channels, 0,
+                  sizeof(float) * static_cast<std::size_t>(iFrameCount - got) * fFormat.Channels);
+      fUnderruns.fetch_add(1, std::memory_order_relaxed);
+      fUnderrunFrames.fetch_add(iFrameCount - got, std::memory_order_relaxed);
+    }
+    fWake.fetch_add(1, std::memory_order_release);
+    fWake.notify_one();
+  }
+  fTimings.Add(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now() - begin)
+                   .count());
+}
+
+void TAudioOutput::FillRing() noexcept {
+  // Whole periods only: the source then always renders the same block size.
+  while (!fStopping.load(std::memory_order_relaxed) && fRing->FreeFrames() >= fPeriodFrames) {
+    fSource->Render(fMixBuffer.data(), fPeriodFrames);
+    fRing->Write(fMixBuffer.data(), fPeriodFrames);
+  }
+}
+
+void TAudioOutput::MixLoop() {
+  while (!fStopping.load(std::memory_order_acquire)) {
+    const std::uint32_t seen = fWake.load(std::memory_order_acquire);
+    FillRing();
+    fWake.wait(seen, std::memory_order_acquire);
+  }
+}

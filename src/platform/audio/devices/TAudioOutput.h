@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+#include "platform/audio/devices/IAudioBackend.h"
+#include "platform/audio/devices/IAudioRenderSource.h"
+#include "platform/audio/devices/TCallbackTimings.h"
+#include "platform/audio/devices/TFrameRing.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TAudioThread;
+
+struct TAudioOutputSettings {
+  // Thread and log name, e.g. the device ID.
+  QString Name;
+  TAudioFormat Format;
+  // The device period asked for; the back end may choose another.
+  int PeriodFrames = 256;
+  // How far the mixing thread renders ahead of the device (the ring's size).
+  int RenderAheadFrames = 4096;
+  // Off: the device callback renders straight from the source, with no ring and no mixing thread.
+  // The no-audio device on a virtual clock runs like this, so tests are deterministic.
+  bool RenderAhead = true;
+};
+
+// One output: a back-end stream fed from a render source. A mixing thread renders the source ahead
+// into a lock-free ring; the device callback only copies from the ring, fills an underrun with
+// silence and counts it, so a slow source costs a gap, never a blocked device.
+class TAudioOutput final : private IAudioDeviceCallback {
+public:
+  TAudioOutput(Ref<IAudioBackend> iBackend, QString iEndpointID, Ref<IAudioRenderSource> iSource,
+               TAudioOutputSettings iSettings);
+  ~TAudioOutput();
+  TAudioOutput(const TAudioOutput&) = delete;
+  TAudioOutput& operator=(const TAudioOutput&) = delete;
+
+  // Opens the device, prepares the source, fills the ring and starts the device and the mixing
+  // thread. Raises EAudioDevice when the device cannot be opened; nothing is left open then.
+  void Start();
+  // Stops the device and the mixing thread and closes the device. Positions stay readable.
+  void Stop();
+  bool IsRunning() const { return static_cast<bool>(fStream); }
+
+  // The running device's format and period (the requested ones while stopped).
+  TAudioFormat Format() const { return fFormat; }
+  int PeriodFrames() const { return fPeriodFrames; }
+  bool IsRealtime() const;
+
+  // Frames the source has rendered since the start.
+  std::int64_t MixedFrames() const noexcept;
+  // Frames rendered but not yet taken by the device.
+  int RingFillFrames() const noexcept;
+  // Frames the device holds that are not audible yet.
+  std::int64_t DeviceDelayFrames() const;
+  // What the listener hears now: mixed minus ring fill minus device delay (never below 0).
+  std::int64_t HeardFrames() const;
+
+  // Device callbacks that found the ring short and played silence instead, and the silent frames.
+  std::int64_t Underruns() const noexcept { return fUnderruns.load(std::memory_order_relaxed); }
+  std::int64_t UnderrunFrames() const noexcept {
+    return fUnderrunFrames.load(std::memory_order_relaxed);
+  }
+  const TCallbackTimings& CallbackTimings() const { return fTimings; }
+
+private:
+  void DeviceRender(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
+  void MixLoop();                                                          // [audio thread]
+  void FillRing() noexcept;                                                // [audio thread]
+
+  Ref<IAudioBackend> fBackend;
+  QString fEndpointID;
+  Ref<IAudioRenderSource> fSource;
+  TAudioOutputSettings fSettings;
+  TAudioFormat fFormat;
+  int fPeriodFrames;
+
+  Ref<IAudioStream> fStream;
+  std::unique_ptr<TFrameRing> fRing;
+  std::vector<float> fMixBuffer;
+  std::unique_ptr<TAudioThread> fMixThread;
+  std::atomic<bool> fStopping{false};
+  // Bumped by the callback after each read and by Stop; the mixing thread sleeps on it.
+  std::atomic<std::uint32_t> fWake{0};
+  std::atomic<std::int64_t> fDirectFrames{0};
+  std::atomic<std::int64_t> fUnderruns{0};
+  std::atomic<std::int64_t> fUnderrunFrames{0};
+  TCallbackTimings fTimings;
+};

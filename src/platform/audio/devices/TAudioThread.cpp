@@ -1,0 +1,39 @@
+#include "platform/audio/devices/TAudioThread.h"
+
+#include "Classes/Base/OSUtils.h"
+
+#include <future>
+
+#include <pthread.h>
+#include <sched.h>
+
+namespace {
+// Below JACK's default (10 for clients, server higher) would starve it; a mid value keeps our
+// mixing threads above ordinary work but under the sound server's own threads.
+constexpr int kAudioThreadFifoPriority = 8;
+}  // namespace
+
+bool RequestRealtimePriority() {
+  sched_param param{};
+  param.sched_priority = kAudioThreadFifoPriority;
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+}
+
+TAudioThread::TAudioThread(const QString& iName, TAudioThreadPriority iPriority,
+                           std::function<void()> iBody) {
+  const QString name = iName;
+  std::promise<bool> granted;
+  std::future<bool> grantedResult = granted.get_future();
+  fThread = std::thread([name, iPriority, body = std::move(iBody), granted = std::move(granted)]() mutable {
+    SetCurrentThreadName(name);
+    granted.set_value(iPriority == atpRealtime && RequestRealtimePriority());
+    body();
+  });
+  fRealtime = grantedResult.get();
+}
+
+TAudioThread::~TAudioThread() { Join(); }
+
+void TAudioThread::Join() {
+  if (fThread.joinable()) fThread.join();
+}

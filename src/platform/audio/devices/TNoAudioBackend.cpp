@@ -1,0 +1,61 @@
+#include "platform/audio/devices/TNoAudioBackend.h"
+
+#include "platform/audio/devices/EAudioDevice.h"
+
+#include "Classes/Base/Translate.h"
+
+namespace {
+void CheckNoAudioEndpoint(const QString& iEndpointID) {
+  if (iEndpointID != QLatin1String(TNoAudioBackend::kEndpointID))
+    throw EAudioDevice(Translate("Unknown audio device: %1").arg(iEndpointID));
+}
+
+int NoAudioPeriod(const TNoAudioSettings& iSettings, int iWish) {
+  return iWish > 0 ? iWish
+                   : static_cast<int>(
+                         iSettings.Format.FramesFor(iSettings.UpdateIntervalMilliseconds / 1000.0));
+}
+}  // namespace
+
+QList<TAudioEndpoint> TNoAudioBackend::Enumerate() {
+  TAudioEndpoint output{QString::fromLatin1(kEndpointID), Translate("No audio output"), adOutput,
+                        fSettings.Format, false, true};
+  TAudioEndpoint input{QString::fromLatin1(kEndpointID), Translate("No audio input"), adInput,
+                       fSettings.Format, false, true};
+  return {output, input};
+}
+
+Ref<IAudioStream> TNoAudioBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat&,
+                                              int iPeriodFrames, IAudioDeviceCallback* iCallback) {
+  CheckNoAudioEndpoint(iEndpointID);
+  // The no-audio device runs at its own format, like a sound card at its configured rate.
+  return MakeRef<TNoAudioStream>(this, adOutput, fSettings.Format,
+                                 NoAudioPeriod(fSettings, iPeriodFrames), iCallback, nullptr);
+}
+
+Ref<IAudioStream> TNoAudioBackend::OpenInput(const QString& iEndpointID, const TAudioFormat&,
+                                             int iPeriodMilliseconds,
+                                             const Ref<IAudioCaptureSink>& iSink) {
+  CheckNoAudioEndpoint(iEndpointID);
+  iSink->Prepare(fSettings.Format);
+  const auto period = static_cast<int>(fSettings.Format.FramesFor(iPeriodMilliseconds / 1000.0));
+  return MakeRef<TNoAudioStream>(this, adInput, fSettings.Format, NoAudioPeriod(fSettings, period),
+                                 nullptr, iSink);
+}
+
+std::int64_t TNoAudioBackend::Pump() {
+  std::lock_guard lock(fStreamsMutex);
+  std::int64_t frames = 0;
+  for (TNoAudioStream* stream : fStreams) frames += stream->Pump();
+  return frames;
+}
+
+void TNoAudioBackend::Register(TNoAudioStream* iStream) {
+  std::lock_guard lock(fStreamsMutex);
+  if (!fStreams.contains(iStream)) fStreams.append(iStream);
+}
+
+void TNoAudioBackend::Unregister(TNoAudioStream* iStream) {
+  std::lock_guard lock(fStreamsMutex);
+  fStreams.removeAll(iStream);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Classes/Base/TInterfacedObject.h"
+#include "platform/audio/devices/IAudioBackend.h"
+#include "platform/audio/devices/TNoAudioStream.h"
+
+#include <QList>
+
+#include <mutex>
+
+struct TNoAudioSettings {
+  TNoAudioPace Pace = napWallClock;
+  TAudioFormat Format{44100, 2};
+  // Most audio delivered per pull, and the pause between pulls (wall-clock pace).
+  int BufferMilliseconds = 500;
+  int UpdateIntervalMilliseconds = 100;
+};
+
+// The back end without sound: one output and one input, both "NOAUDIO", that run at the pace of
+// the process clock (Clock()), so sources advance, fade and end as on a sound card.
+class TNoAudioBackend final : public TInterfacedObject, public IAudioBackend {
+public:
+  static constexpr const char* kEndpointID = "NOAUDIO";
+
+  explicit TNoAudioBackend(TNoAudioSettings iSettings = {}) : fSettings(iSettings) {}
+
+  QString Name() const override { return QStringLiteral("NOAUDIO"); }
+  QList<TAudioEndpoint> Enumerate() override;
+  Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
+                               int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
+  Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
+                              int iPeriodMilliseconds,
+                              const Ref<IAudioCaptureSink>& iSink) override;
+
+  const TNoAudioSettings& Settings() const { return fSettings; }
+  // Brings every started stream up to the clock; what a test calls after advancing a virtual
+  // clock. Returns the frames delivered by all streams together.
+  std::int64_t Pump();
+
+private:
+  friend class TNoAudioStream;
+  void Register(TNoAudioStream* iStream);
+  void Unregister(TNoAudioStream* iStream);
+
+  TNoAudioSettings fSettings;
+  std::mutex fStreamsMutex;
+  QList<TNoAudioStream*> fStreams;
+};

@@ -1,0 +1,64 @@
+#include "TestAudioSources.h"
+
+#include <cmath>
+#include <numbers>
+
+void TToneSource::Prepare(const TAudioFormat& iFormat) {
+  fChannels = iFormat.Channels;
+  const double step = 2.0 * std::numbers::pi * fFrequency / iFormat.SampleRate;
+  fStepRe = std::cos(step);
+  fStepIm = std::sin(step);
+  fRe = 1.0;
+  fIm = 0.0;
+}
+
+void TToneSource::AddTo(float* ioFrames, int iFrameCount) noexcept {
+  const std::int64_t done = fRendered.load(std::memory_order_relaxed);
+  int count = iFrameCount;
+  if (fLengthFrames >= 0) count = static_cast<int>(std::clamp<std::int64_t>(fLengthFrames - done, 0, iFrameCount));
+  for (int i = 0; i < count; ++i) {
+    const float value = fAmplitude * static_cast<float>(fIm);
+    for (int c = 0; c < fChannels; ++c) ioFrames[i * fChannels + c] += value;
+    const double re = fRe * fStepRe - fIm * fStepIm;
+    fIm = fRe * fStepIm + fIm * fStepRe;
+    fRe = re;
+  }
+  // Renormalise now and then: the phasor's length drifts by rounding.
+  const double norm = std::sqrt(fRe * fRe + fIm * fIm);
+  fRe /= norm;
+  fIm /= norm;
+  fRendered.store(done + iFrameCount, std::memory_order_relaxed);
+}
+
+void TToneSource::Render(float* oFrames, int iFrameCount) noexcept {
+  std::fill_n(oFrames, static_cast<std::size_t>(iFrameCount) * fChannels, 0.0f);
+  AddTo(oFrames, iFrameCount);
+}
+
+void TTestMixer::Prepare(const TAudioFormat& iFormat) {
+  fChannels = iFormat.Channels;
+  for (const auto& source : fSources) source->Prepare(iFormat);
+}
+
+void TTestMixer::Render(float* oFrames, int iFrameCount) noexcept {
+  std::fill_n(oFrames, static_cast<std::size_t>(iFrameCount) * fChannels, 0.0f);
+  for (const auto& source : fSources) source->AddTo(oFrames, iFrameCount);
+  fRenderCalls.fetch_add(1);
+}
+
+double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate,
+                 double iFrequency) {
+  const std::size_t frames = iFrames.size() / static_cast<std::size_t>(iChannels);
+  if (frames == 0) return 0.0;
+  const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * iFrequency / iSampleRate);
+  double s1 = 0.0, s2 = 0.0;
+  for (std::size_t i = 0; i < frames; ++i) {
+    double mono = 0.0;
+    for (int c = 0; c < iChannels; ++c) mono += iFrames[i * iChannels + c];
+    const double s0 = mono / iChannels + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+  return 2.0 * std::sqrt(std::max(0.0, power)) / static_cast<double>(frames);
+}

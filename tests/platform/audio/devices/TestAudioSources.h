@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Classes/Base/TInterfacedObject.h"
+#include "platform/audio/devices/IAudioRenderSource.h"
+
+#include <QList>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// A sine tone of a fixed frequency and amplitude on every channel, optionally ending after a
+// number of frames (then silent). A rotating phasor keeps it cheap enough to render hours.
+class TToneSource final : public TInterfacedObject, public IAudioRenderSource {
+public:
+  TToneSource(double iFrequency, float iAmplitude, std::int64_t iLengthFrames = -1)
+      : fFrequency(iFrequency), fAmplitude(iAmplitude), fLengthFrames(iLengthFrames) {}
+
+  void Prepare(const TAudioFormat& iFormat) override;
+  void Render(float* oFrames, int iFrameCount) noexcept override;
+  // Also usable by a mixer, which adds the tone into its own buffer.
+  void AddTo(float* ioFrames, int iFrameCount) noexcept;
+
+  std::int64_t RenderedFrames() const { return fRendered.load(); }
+  bool Ended() const { return fLengthFrames >= 0 && fRendered.load() >= fLengthFrames; }
+
+private:
+  double fFrequency;
+  float fAmplitude;
+  std::int64_t fLengthFrames;
+  int fChannels = 2;
+  double fRe = 1.0, fIm = 0.0, fStepRe = 1.0, fStepIm = 0.0;
+  std::atomic<std::int64_t> fRendered{0};
+};
+
+// Stands in for the mixer until it exists: sums its tones into the output buffer.
+class TTestMixer final : public TInterfacedObject, public IAudioRenderSource {
+public:
+  void Add(const Ref<TToneSource>& iSource) { fSources.append(iSource); }
+  void Prepare(const TAudioFormat& iFormat) override;
+  void Render(float* oFrames, int iFrameCount) noexcept override;
+  std::int64_t RenderCalls() const { return fRenderCalls.load(); }
+
+private:
+  QList<Ref<TToneSource>> fSources;
+  int fChannels = 2;
+  std::atomic<std::int64_t> fRenderCalls{0};
+};
+
+// Peak amplitude of frequency iFrequency in mono-mixed frames (Goertzel), relative to full scale.
+double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate,
+                 double iFrequency);
