@@ -1,0 +1,170 @@
+#include "Classes/Net/TCurlTransfer.h"
+
+#include "Classes/Net/ENetError.h"
+#include "Classes/Base/Translate.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void CurlTransferGlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TCurlMultiDeleter {
+  void operator()(CURLM* iMulti) const { curl_multi_cleanup(iMulti); }
+};
+
+}  // namespace
+
+TCurlTransfer::TCurlTransfer() {
+  CurlTransferGlobalInit();
+  fCurl = curl_easy_init();
+  if (!fCurl) throw ENetError(Translate("Cannot create a network transfer"));
+  SetOption(CURLOPT_NOSIGNAL, 1L);  // we run on many threads; signals would hit any of them
+  curl_easy_setopt(fCurl, CURLOPT_ERRORBUFFER, fErrorText);
+  curl_easy_setopt(fCurl, CURLOPT_WRITEFUNCTION, &TCurlTransfer::WriteCallback);
+  curl_easy_setopt(fCurl, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(fCurl, CURLOPT_HEADERFUNCTION, &TCurlTransfer::HeaderCallback);
+  curl_easy_setopt(fCurl, CURLOPT_HEADERDATA, this);
+  SetOption(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  SetPeerVerification(true);
+}
+
+TCurlTransfer::~TCurlTransfer() {
+  curl_easy_cleanup(fCurl);
+  for (curl_slist* list : fLists) curl_slist_free_all(list);
+}
+
+void TCurlTransfer::SetOption(CURLoption iOption, long iValue) {
+  if (const CURLcode result = curl_easy_setopt(fCurl, iOption, iValue); result != CURLE_OK) Raise(result);
+}
+
+void TCurlTransfer::SetOption(CURLoption iOption, const QByteArray& iValue) {
+  // libcurl copies strings it is given.
+  if (const CURLcode result = curl_easy_setopt(fCurl, iOption, iValue.constData()); result != CURLE_OK)
+    Raise(result);
+}
+
+void TCurlTransfer::SetOption(CURLoption iOption, const QList<QByteArray>& iLines) {
+  curl_slist* list = nullptr;
+  for (const QByteArray& line : iLines) {
+    curl_slist* extended = curl_slist_append(list, line.constData());
+    if (!extended) {
+      curl_slist_free_all(list);
+      throw std::bad_alloc();
+    }
+    list = extended;
+  }
+  fLists.push_back(list);
+  if (const CURLcode result = curl_easy_setopt(fCurl, iOption, list); result != CURLE_OK) Raise(result);
+}
+
+void TCurlTransfer::SetPeerVerification(bool iVerify) {
+  SetOption(CURLOPT_SSL_VERIFYPEER, iVerify ? 1L : 0L);
+  SetOption(CURLOPT_SSL_VERIFYHOST, iVerify ? 2L : 0L);
+}
+
+void TCurlTransfer::SetSource(TDataSource iSource) {
+  fSource = std::move(iSource);
+  curl_easy_setopt(fCurl, CURLOPT_READFUNCTION, &TCurlTransfer::ReadCallback);
+  curl_easy_setopt(fCurl, CURLOPT_READDATA, this);
+}
+
+template <class F>
+bool TCurlTransfer::Guard(F&& iBody) {
+  try {
+    iBody();
+    return true;
+  } catch (...) {
+    fCallbackError = std::current_exception();
+    return false;
+  }
+}
+
+size_t TCurlTransfer::WriteCallback(char* iData, size_t iSize, size_t iCount, void* iSelf) {
+  auto* self = static_cast<TCurlTransfer*>(iSelf);
+  const size_t bytes = iSize * iCount;
+  self->NoteActivity();
+  if (!self->fSink) return bytes;
+  return self->Guard([&] { self->fSink(iData, static_cast<qsizetype>(bytes)); }) ? bytes : 0;
+}
+
+size_t TCurlTransfer::ReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iSelf) {
+  auto* self = static_cast<TCurlTransfer*>(iSelf);
+  self->NoteActivity();
+  qsizetype filled = 0;
+  if (!self->Guard([&] { filled = self->fSource(oBuffer, static_cast<qsizetype>(iSize * iCount)); }))
+    return CURL_READFUNC_ABORT;
+  return static_cast<size_t>(filled);
+}
+
+size_t TCurlTransfer::HeaderCallback(char* iData, size_t iSize, size_t iCount, void* iSelf) {
+  auto* self = static_cast<TCurlTransfer*>(iSelf);
+  const size_t bytes = iSize * iCount;
+  self->NoteActivity();
+  if (!self->fHeaderSink) return bytes;
+  QByteArray line(iData, static_cast<qsizetype>(bytes));
+  while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+  return self->Guard([&] { self->fHeaderSink(line); }) ? bytes : 0;
+}
+
+void TCurlTransfer::Perform() {
+  fCallbackError = nullptr;
+  fTimedOut = false;
+  fErrorText[0] = 0;
+  const std::unique_ptr<CURLM, TCurlMultiDeleter> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), fCurl) != CURLM_OK)
+    throw ENetError(Translate("Cannot create a network transfer"));
+  // The multi interface lets us wake up to check the read time-out between bytes, which the easy
+  // interface's own time-outs cannot express. The network is real, so this is real time.
+  NoteActivity();
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued))
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+      break;
+    }
+    int waitMilliseconds = 1000;
+    if (fReadTimeout > 0) {
+      const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - fLastActivity);
+      if (idle.count() >= fReadTimeout) {
+        fTimedOut = true;
+        break;
+      }
+      waitMilliseconds = std::min<int>(waitMilliseconds, fReadTimeout - static_cast<int>(idle.count()));
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, waitMilliseconds, nullptr);
+  }
+  curl_multi_remove_handle(multi.get(), fCurl);
+
+  if (fCallbackError) std::rethrow_exception(fCallbackError);
+  if (fTimedOut)
+    throw ENetTimeout(QString::asprintf(Translate("Read timed out after %d ms").toUtf8().constData(), fReadTimeout),
+                      CURLE_OPERATION_TIMEDOUT);
+  if (result != CURLE_OK) Raise(result);
+}
+
+long TCurlTransfer::ResponseCode() const {
+  long code = 0;
+  curl_easy_getinfo(fCurl, CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
+void TCurlTransfer::Raise(CURLcode iResult) const {
+  // libcurl's own text says more (host, certificate problem) than the generic one of the code.
+  const QString text = QString::fromUtf8(fErrorText[0] ? fErrorText : curl_easy_strerror(iResult)).trimmed();
+  if (iResult == CURLE_OPERATION_TIMEDOUT) throw ENetTimeout(text, iResult);
+  throw ENetError(text, iResult);
+}

@@ -1,0 +1,226 @@
+#include "Classes/Net/TIdHTTPEx.h"
+
+#include "Classes/Net/ENetError.h"
+#include "Classes/Net/NetTools.h"
+#include "Classes/Net/TCurlTransfer.h"
+#include "Classes/Base/Translate.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr long kHTTPMaxRedirects = 15;
+
+QByteArray HTTPHeaderLine(const QByteArray& iName, const QByteArray& iValue) {
+  return iValue.isEmpty() ? iName + ";" : iName + ": " + iValue;  // "Name;" sends an empty header
+}
+
+bool HTTPIsHtmlType(const QString& iContentType) {
+  const QString type = iContentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+  return type == QLatin1String("text/html") || type == QLatin1String("text/html-sandboxed") ||
+         type == QLatin1String("application/xhtml+xml");
+}
+
+}  // namespace
+
+TIdHTTPEx::TIdHTTPEx(bool iSetUserAgent, int iReadTimeout) : fReadTimeout(iReadTimeout) {
+  if (iSetUserAgent) fUserAgent = DefaultUserAgent();
+}
+
+TIdHTTPEx::TIdHTTPEx(const TNetSettings& iSettings, bool iSetUserAgent)
+    : TIdHTTPEx(iSetUserAgent, iSettings.ReadTimeout) {
+  fVerifyPeer = iSettings.VerifyPeer;
+}
+
+TIdHTTPEx::~TIdHTTPEx() = default;
+
+QString TIdHTTPEx::DefaultUserAgent() {
+  static const QString userAgent = [] {
+    static const QRegularExpression versionPattern(QStringLiteral("^(\\d+)\\.(\\d+)\\.(\\d+)(?:\\.(\\d+))?"));
+    const auto match = versionPattern.match(QCoreApplication::applicationVersion());
+    if (!match.hasMatch()) return QStringLiteral("Mozilla/5.0 (compatible; Trevalon)");
+    const QString build = match.captured(4).isEmpty() ? QStringLiteral("0") : match.captured(4);
+    return QStringLiteral("Mozilla/5.0 (compatible; Trevalon/%1.%2.%3.%4)")
+        .arg(match.captured(1), match.captured(2), match.captured(3), build);
+  }();
+  return userAgent;
+}
+
+void TIdHTTPEx::AddCustomHeader(const QString& iName, const QString& iValue) {
+  fCustomHeaders.append({iName.toUtf8(), iValue.toUtf8()});
+}
+
+void TIdHTTPEx::AddCustomHeaders(const QStringList& iLines) {
+  for (const QString& line : iLines) {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    const QString name = equals < 0 ? line : line.left(equals);
+    const QString value = equals < 0 ? QString() : line.mid(equals + 1);
+    if (name == QLatin1String("Accept"))
+      fAccept = value;
+    else
+      AddCustomHeader(name, value);
+  }
+}
+
+QByteArray TIdHTTPEx::ResponseHeader(QByteArrayView iName) const {
+  for (const auto& [name, value] : fResponseHeaders)
+    if (name.compare(iName, Qt::CaseInsensitive) == 0) return value;
+  return {};
+}
+
+qint64 TIdHTTPEx::ResponseContentLength() const {
+  bool ok = false;
+  const qint64 length = ResponseHeader("Content-Length").toLongLong(&ok);
+  return ok && length >= 0 ? length : -1;
+}
+
+bool TIdHTTPEx::ResponseIsChunked() const {
+  return ResponseHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
+void TIdHTTPEx::DoWork(TWorkMode, qint64) {}
+
+void TIdHTTPEx::Get(const QString& iURL, const THTTPConsumer& iConsumer) {
+  Perform("GET", iURL, nullptr, iConsumer);
+}
+
+QByteArray TIdHTTPEx::Get(const QString& iURL) {
+  QByteArray body;
+  Get(iURL, [&body](QByteArrayView iData) { body.append(iData); });
+  return body;
+}
+
+QString TIdHTTPEx::GetText(const QString& iURL) {
+  const QByteArray body = Get(iURL);
+  return DecodeResponseText(body, ResponseHeader("Content-Type"));
+}
+
+void TIdHTTPEx::Post(const QString& iURL, const QByteArray& iData, const THTTPConsumer& iConsumer) {
+  Perform("POST", iURL, &iData, iConsumer);
+}
+
+QByteArray TIdHTTPEx::Post(const QString& iURL, const QByteArray& iData) {
+  QByteArray body;
+  Post(iURL, iData, [&body](QByteArrayView iBlock) { body.append(iBlock); });
+  return body;
+}
+
+QString TIdHTTPEx::PostForm(const QString& iURL, const QStringList& iFields) {
+  fContentType = QStringLiteral("application/x-www-form-urlencoded");
+  const QByteArray body = Post(iURL, EncodeFormFields(iFields));
+  return DecodeResponseText(body, ResponseHeader("Content-Type"));
+}
+
+void TIdHTTPEx::Put(const QString& iURL, const std::optional<QStringList>& iFields, const THTTPConsumer& iConsumer) {
+  if (fContentType.isEmpty() || HTTPIsHtmlType(fContentType))
+    fContentType = QStringLiteral("application/x-www-form-urlencoded");
+  const QByteArray data = iFields ? EncodeFormFields(*iFields) : QByteArray();
+  Perform("PUT", iURL, &data, iConsumer);
+}
+
+QString TIdHTTPEx::Put(const QString& iURL, const std::optional<QStringList>& iFields) {
+  QByteArray body;
+  Put(iURL, iFields, [&body](QByteArrayView iBlock) { body.append(iBlock); });
+  return DecodeResponseText(body, ResponseHeader("Content-Type"));
+}
+
+QString TIdHTTPEx::Put(const QString& iURL, const QByteArray& iData) {
+  QByteArray body;
+  Perform("PUT", iURL, &iData, [&body](QByteArrayView iBlock) { body.append(iBlock); });
+  return DecodeResponseText(body, ResponseHeader("Content-Type"));
+}
+
+void TIdHTTPEx::PrepareRequest(TCurlTransfer& ioTransfer, const QString& iURL) {
+  QUrl url(iURL);
+  if (!url.isValid() || url.host().isEmpty())
+    throw ENetError(QString::asprintf(Translate("Invalid URL: %s").toUtf8().constData(),
+                                      URLForLog(iURL).toUtf8().constData()));
+  QList<QByteArray> headers;
+  const QString user = url.userName(QUrl::FullyDecoded);
+  if (user == QLatin1String(kBearerUserName)) {
+    const QByteArray token = QByteArray::fromBase64(url.password(QUrl::FullyDecoded).toLatin1());
+    headers.append("Authorization: Bearer " + token);
+  } else if (!user.isEmpty()) {
+    // Basic authentication with the first request: the server need not challenge first.
+    ioTransfer.SetOption(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    ioTransfer.SetOption(CURLOPT_USERNAME, user.toUtf8());
+    ioTransfer.SetOption(CURLOPT_PASSWORD, url.password(QUrl::FullyDecoded).toUtf8());
+  }
+  url.setUserInfo({});
+  ioTransfer.SetOption(CURLOPT_URL, url.toString(QUrl::FullyEncoded).toUtf8());
+  // Nothing but the web: a "file:" URL or a redirect elsewhere must not reach other protocols.
+  ioTransfer.SetOption(CURLOPT_PROTOCOLS_STR, QByteArray("http,https"));
+  ioTransfer.SetOption(CURLOPT_REDIR_PROTOCOLS_STR, QByteArray("http,https"));
+  ioTransfer.SetOption(CURLOPT_FOLLOWLOCATION, 1L);
+  ioTransfer.SetOption(CURLOPT_MAXREDIRS, kHTTPMaxRedirects);
+  ioTransfer.SetReadTimeout(fReadTimeout);
+  ioTransfer.SetPeerVerification(fVerifyPeer);
+  if (!fUserAgent.isEmpty()) ioTransfer.SetOption(CURLOPT_USERAGENT, fUserAgent.toUtf8());
+
+  if (!fAccept.isEmpty()) headers.append(HTTPHeaderLine("Accept", fAccept.toUtf8()));
+  if (fRequestContentLength >= 0 && !fContentType.isEmpty())
+    headers.append(HTTPHeaderLine("Content-Type", fContentType.toUtf8()));
+  headers.append("Expect:");  // no "100-continue" round trip: many small servers never answer it
+  for (const auto& [name, value] : fCustomHeaders) headers.append(HTTPHeaderLine(name, value));
+  ioTransfer.SetOption(CURLOPT_HTTPHEADER, headers);
+}
+
+void TIdHTTPEx::OnHeaderLine(const QByteArray& iLine) {
+  if (iLine.startsWith("HTTP/")) {
+    // Each response (redirects, challenges) starts afresh; the last one is the answer.
+    fResponseStatusLine = iLine;
+    fResponseCode = iLine.split(' ').value(1).toInt();
+    fResponseHeaders.clear();
+    return;
+  }
+  const qsizetype colon = iLine.indexOf(':');
+  if (colon > 0) fResponseHeaders.append({iLine.left(colon).trimmed(), iLine.mid(colon + 1).trimmed()});
+}
+
+void TIdHTTPEx::Perform(const QByteArray& iMethod, const QString& iURL, const QByteArray* iBody,
+                        const THTTPConsumer& iConsumer) {
+  fResponseCode = 0;
+  fResponseStatusLine.clear();
+  fResponseHeaders.clear();
+  fRequestContentLength = iBody ? iBody->size() : -1;
+  DoTransferStart();
+
+  TCurlTransfer transfer;
+  PrepareRequest(transfer, iURL);
+  if (iMethod == "POST") {
+    transfer.SetOption(CURLOPT_POST, 1L);
+    curl_easy_setopt(transfer.Handle(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(iBody->size()));
+  } else if (iMethod == "PUT") {
+    transfer.SetOption(CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(transfer.Handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(iBody->size()));
+  } else {
+    transfer.SetOption(CURLOPT_HTTPGET, 1L);
+  }
+  if (iBody) {
+    qsizetype sent = 0;
+    transfer.SetSource([this, iBody, sent](char* oBuffer, qsizetype iCapacity) mutable {
+      const qsizetype count = std::min(iCapacity, iBody->size() - sent);
+      std::memcpy(oBuffer, iBody->constData() + sent, static_cast<size_t>(count));
+      sent += count;
+      if (count > 0) DoWork(wmWrite, count);
+      return count;
+    });
+  }
+  transfer.SetHeaderSink([this](const QByteArray& iLine) { OnHeaderLine(iLine); });
+  transfer.SetSink([this, &iConsumer](const char* iData, qsizetype iSize) {
+    if (fResponseCode >= 400) return;  // an error page is not the content the caller asked for
+    if (iConsumer) iConsumer(QByteArrayView(iData, iSize));
+    DoWork(wmRead, iSize);
+  });
+  transfer.Perform();
+  if (fResponseCode >= 400) {
+    const QString text = fResponseStatusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(fResponseCode)
+                                                       : QString::fromLatin1(fResponseStatusLine);
+    throw EHTTPProtocolError(text, fResponseCode);
+  }
+}

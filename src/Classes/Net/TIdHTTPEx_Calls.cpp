@@ -1,0 +1,90 @@
+// The one-call operations of the HTTP client: a client per call, and a thread per asynchronous call.
+#include "Classes/Net/TIdHTTPEx.h"
+
+#include "Classes/Net/NetTools.h"
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/Translate.h"
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include <pthread.h>
+
+namespace {
+
+// Runs iCall on a detached thread named "<iVerb> <url>" after iSleep milliseconds and reports what
+// it throws. The thread owns copies of everything it uses, so callers may go away at once.
+void HTTPCallRunAsync(const char* iVerb, const TNetSettings& iSettings, const QString& iURL, int iSleep,
+                      std::function<void()> iCall) {
+  const QString loggableURL = URLForLog(iURL);
+  std::thread([name = QStringLiteral("%1 %2").arg(QLatin1String(iVerb), loggableURL), loggableURL,
+               report = iSettings.ReportError, iSleep, call = std::move(iCall)] {
+    // Linux keeps 15 bytes of a thread name.
+    pthread_setname_np(pthread_self(), name.toUtf8().left(15).constData());
+    QString error;
+    try {
+      if (iSleep > 0) std::this_thread::sleep_for(std::chrono::milliseconds(iSleep));
+      call();
+      return;
+    } catch (const Exception& e) {
+      error = e.Message();
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    } catch (...) {
+      error = QStringLiteral("unknown error");
+    }
+    if (!report) return;
+    try {
+      report(QString::asprintf(Translate("HTTP call to %s failed: %s").toUtf8().constData(),
+                               loggableURL.toUtf8().constData(), error.toUtf8().constData()));
+    } catch (...) {
+      // A failing report must not end the process through the thread's entry point.
+    }
+  }).detach();
+}
+
+}  // namespace
+
+QString TIdHTTPEx::GetSync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iCustomHeaders) {
+  TIdHTTPEx client(iSettings);
+  client.AddCustomHeaders(iCustomHeaders);
+  return client.GetText(iURL);
+}
+
+void TIdHTTPEx::GetAsync(const TNetSettings& iSettings, const QString& iURL, int iSleep) {
+  HTTPCallRunAsync("HTTP GET", iSettings, iURL, iSleep, [iSettings, iURL] { GetSync(iSettings, iURL); });
+}
+
+QString TIdHTTPEx::PostSync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iFields) {
+  TIdHTTPEx client(iSettings);
+  return client.PostForm(iURL, iFields);
+}
+
+void TIdHTTPEx::PostAsync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iFields, int iSleep) {
+  HTTPCallRunAsync("HTTP POST", iSettings, iURL, iSleep,
+                   [iSettings, iURL, iFields] { PostSync(iSettings, iURL, iFields); });
+}
+
+QString TIdHTTPEx::PostRawSync(const TNetSettings& iSettings, const QString& iURL, const QByteArray& iData,
+                               const QString& iContentType) {
+  TIdHTTPEx client(iSettings);
+  client.SetContentType(iContentType);
+  const QByteArray body = client.Post(iURL, iData);
+  return DecodeResponseText(body, client.ResponseHeader("Content-Type"));
+}
+
+void TIdHTTPEx::PostRawAsync(const TNetSettings& iSettings, const QString& iURL, const QByteArray& iData,
+                             const QString& iContentType, int iSleep) {
+  HTTPCallRunAsync("HTTP POST", iSettings, iURL, iSleep, [iSettings, iURL, iData, iContentType] {
+    PostRawSync(iSettings, iURL, iData, iContentType);
+  });
+}
+
+QString TIdHTTPEx::PutRawSync(const TNetSettings& iSettings, const QString& iURL, const QByteArray& iData,
+                              const QString& iContentType, const QStringList& iCustomHeaders) {
+  TIdHTTPEx client(iSettings);
+  client.SetContentType(iContentType);
+  client.AddCustomHeaders(iCustomHeaders);
+  return client.Put(iURL, iData);
+}

@@ -1,0 +1,71 @@
+#include "TestServers.h"
+
+#include "support/TestFolders.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The Debian packages of the test servers install for the system interpreter, which need not be
+// the first python3 on the PATH.
+QString ServerPython(const QStringList& iModules) {
+  for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+    QProcess probe;
+    probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import %1").arg(iModules.join(QLatin1Char(',')))});
+    if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+      return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool TServerProcess::Start(const QString& iScript, const QStringList& iArguments, const QStringList& iModules) {
+  const QString python = ServerPython(iModules.isEmpty() ? QStringList{QStringLiteral("sys")} : iModules);
+  if (python.isEmpty()) {
+    ADD_FAILURE() << "no python3 with " << qPrintable(iModules.join(QLatin1Char(' ')));
+    return false;
+  }
+  fProcess = std::make_unique<QProcess>();
+  fProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  fProcess->start(python, QStringList{FixturePath(QStringLiteral("net/") + iScript)} + iArguments);
+  QByteArray output;
+  while (!output.contains('\n') && fProcess->waitForReadyRead(10000)) output += fProcess->readAll();
+  if (!output.startsWith("PORT ")) {
+    ADD_FAILURE() << qPrintable(iScript) << " did not start: " << output.constData();
+    return false;
+  }
+  for (const QByteArray& port : output.trimmed().mid(5).split(' ')) fPorts.append(port.toInt());
+  return true;
+}
+
+TServerProcess::~TServerProcess() {
+  if (fProcess && fProcess->state() != QProcess::NotRunning) {
+    fProcess->kill();
+    fProcess->waitForFinished(5000);
+  }
+}
+
+QString TServerProcess::URL(const QString& iPath, const QString& iScheme) const {
+  return QStringLiteral("%1://127.0.0.1:%2%3").arg(iScheme).arg(Port()).arg(iPath);
+}
+
+bool MakeSelfSignedCertificate(const QString& iFolder, QString& oCertificate, QString& oKey) {
+  oCertificate = iFolder + QStringLiteral("/cert.pem");
+  oKey = iFolder + QStringLiteral("/key.pem");
+  QProcess openssl;
+  openssl.setProcessChannelMode(QProcess::MergedChannels);
+  openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                 oKey, QStringLiteral("-out"), oCertificate});
+  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+    ADD_FAILURE() << "openssl req failed: " << openssl.readAll().constData();
+    return false;
+  }
+  return QFile::exists(oCertificate) && QFile::exists(oKey);
+}

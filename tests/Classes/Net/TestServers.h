@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A loopback server run by a Python script of tests/fixtures/net, which prints "PORT <n> [<n>...]"
+// once it listens. Killed when the object goes.
+class TServerProcess {
+public:
+  // Starts the script with the first interpreter that has iModules; false (with a test failure)
+  // when it does not report its ports within a few seconds.
+  bool Start(const QString& iScript, const QStringList& iArguments, const QStringList& iModules = {});
+  ~TServerProcess();
+
+  int Port(int iIndex = 0) const { return fPorts.value(iIndex); }
+  // "<scheme>://127.0.0.1:<port><path>"
+  QString URL(const QString& iPath, const QString& iScheme = QStringLiteral("http")) const;
+
+private:
+  std::unique_ptr<QProcess> fProcess;
+  QList<int> fPorts;
+};
+
+// Writes a self-signed certificate for 127.0.0.1 and its key (PEM) into iFolder; false on failure.
+bool MakeSelfSignedCertificate(const QString& iFolder, QString& oCertificate, QString& oKey);
