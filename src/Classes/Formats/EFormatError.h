@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Classes/Base/Exception.h"
+
+// Failures of the format layer: list indexes, sorted-list misuse, XML and JSON errors, files.
+class EListError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class EXMLError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class EJSONError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class EFileError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class ERegExprError : public Exception {
+public:
+  using Exception::Exception;
+};

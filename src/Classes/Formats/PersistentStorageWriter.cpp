@@ -1,0 +1,138 @@
+#include "Classes/Formats/PersistentStorageJSON.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr char kJSONHexDigits[] = "0123456789abcdef";
+
+class TJSONTextWriter {
+public:
+  TJSONTextWriter(bool iIndent, bool iEscape) : fIndent(iIndent), fEscape(iEscape) {}
+
+  void Write(IPersistentStorage& iValue, int iLevel) {
+    switch (iValue.GetType()) {
+      case ptNull:
+        fOut += QLatin1String("null");
+        break;
+      case ptBoolean:
+        fOut += iValue.AsBoolean()->GetValue() ? QLatin1String("true") : QLatin1String("false");
+        break;
+      case ptNumber: {
+        auto number = iValue.AsNumber();
+        fOut += number->IsInteger() ? QString::number(number->GetIntValue())
+                                    : FormatJSONNumber(number->GetValue());
+        break;
+      }
+      case ptString:
+        WriteString(iValue.AsString()->GetValue());
+        break;
+      case ptArray:
+        WriteArray(*iValue.AsArray(), iLevel);
+        break;
+      case ptObject:
+        WriteObject(*iValue.AsObject(), iLevel);
+        break;
+      case ptDateTime:
+        break;
+    }
+  }
+
+  QString Take() { return std::move(fOut); }
+
+private:
+  void NewLine(int iLevel) {
+    fOut += QLatin1String("\r\n");
+    fOut += QString(iLevel, QLatin1Char(' '));
+  }
+
+  void WriteArray(IPersistentArray& iArray, int iLevel) {
+    fOut += QLatin1Char('[');
+    const int count = iArray.GetCount();
+    if (fIndent && count > 0) NewLine(iLevel + 1);
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) fOut += QLatin1Char(',');
+      Write(*iArray.GetItem(i), iLevel + 1);
+    }
+    fOut += QLatin1Char(']');
+  }
+
+  void WriteObject(IPersistentObject& iObject, int iLevel) {
+    fOut += QLatin1Char('{');
+    bool first = true;
+    iObject.ForEachMember([&](const QString& iName, const Ref<IPersistentStorage>& iValue) {
+      if (!first) fOut += QLatin1Char(',');
+      first = false;
+      if (fIndent) NewLine(iLevel + 1);
+      WriteString(iName);
+      fOut += fIndent ? QLatin1String(": ") : QLatin1String(":");
+      Write(*iValue, iLevel + 1);
+    });
+    if (fIndent && !first) NewLine(iLevel);
+    fOut += QLatin1Char('}');
+  }
+
+  void WriteUnicodeEscape(char16_t iCode) {
+    fOut += QLatin1String("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4) fOut += QLatin1Char(kJSONHexDigits[(iCode >> shift) & 0xF]);
+  }
+
+  void WriteString(const QString& iText) {
+    fOut += QLatin1Char('"');
+    for (const QChar qc : iText) {
+      const char16_t c = qc.unicode();
+      if (c == '"' || c == '\\') {
+        fOut += QLatin1Char('\\');
+        fOut += qc;
+      } else if (!fEscape) {
+        if (c == 0) WriteUnicodeEscape(c);
+        else fOut += qc;
+      } else if (c == '/') {
+        fOut += QLatin1String("\\/");
+      } else if (c == '\b') {
+        fOut += QLatin1String("\\b");
+      } else if (c == '\t') {
+        fOut += QLatin1String("\\t");
+      } else if (c == '\n') {
+        fOut += QLatin1String("\\n");
+      } else if (c == '\f') {
+        fOut += QLatin1String("\\f");
+      } else if (c == '\r') {
+        fOut += QLatin1String("\\r");
+      } else if (c < 32 || c >= 128) {
+        WriteUnicodeEscape(c);
+      } else {
+        fOut += qc;
+      }
+    }
+    fOut += QLatin1Char('"');
+  }
+
+  bool fIndent;
+  bool fEscape;
+  QString fOut;
+};
+
+}  // namespace
+
+QString WritePersistentJSON(IPersistentStorage& iValue, bool iIndent, bool iEscape) {
+  TJSONTextWriter writer(iIndent, iEscape);
+  writer.Write(iValue, 0);
+  return writer.Take();
+}
+
+QString FormatJSONNumber(double iValue) {
+  if (!std::isfinite(iValue)) return QStringLiteral("null");
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.15G", iValue);
+  // "%G" writes "1E+20" and "1.5E-07"; the model writes "1E20" and "1.5E-7".
+  QString text = QString::fromLatin1(buffer);
+  const qsizetype e = text.indexOf(QLatin1Char('E'));
+  if (e < 0) return text;
+  QString exponent = text.mid(e + 1);
+  const bool negative = exponent.startsWith(QLatin1Char('-'));
+  if (negative || exponent.startsWith(QLatin1Char('+'))) exponent.remove(0, 1);
+  while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0'))) exponent.remove(0, 1);
+  return text.left(e + 1) + (negative ? QLatin1String("-") : QLatin1String("")) + exponent;
+}

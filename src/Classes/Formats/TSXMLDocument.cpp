@@ -1,0 +1,228 @@
+#include "Classes/Formats/TSXMLDocument.h"
+
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/TSXMLNode.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+
+#include <mutex>
+
+namespace {
+
+void EnsureXMLParserInitialised() {
+  static std::once_flag once;
+  std::call_once(once, [] { xmlInitParser(); });
+}
+
+xmlDocPtr NewXMLDocument() {
+  EnsureXMLParserInitialised();
+  return xmlNewDoc(BAD_CAST "1.0");
+}
+
+bool IsBlankXMLText(xmlNodePtr iNode) {
+  return iNode->type == XML_TEXT_NODE && xmlIsBlankNode(iNode);
+}
+
+// What the pretty printer of a re-parse without ignorable blanks would see: the white space between
+// the children of elements that have element children goes, so the formatter may indent them.
+void StripIgnorableXMLBlanks(xmlNodePtr iParent) {
+  bool hasElements = false;
+  for (xmlNodePtr child = iParent->children; child; child = child->next)
+    if (child->type == XML_ELEMENT_NODE) hasElements = true;
+  for (xmlNodePtr child = iParent->children; child;) {
+    xmlNodePtr next = child->next;
+    if (hasElements && IsBlankXMLText(child)) {
+      xmlUnlinkNode(child);
+      xmlFreeNode(child);
+    } else if (child->type == XML_ELEMENT_NODE) {
+      StripIgnorableXMLBlanks(child);
+    }
+    child = next;
+  }
+}
+
+QByteArray SaveXMLWith(int iOptions, const std::function<void(xmlSaveCtxtPtr)>& iSave) {
+  xmlBufferPtr buffer = xmlBufferCreate();
+  xmlSaveCtxtPtr context = xmlSaveToBuffer(buffer, "UTF-8", iOptions);
+  iSave(context);
+  xmlSaveClose(context);
+  QByteArray result(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+  xmlBufferFree(buffer);
+  return result;
+}
+
+QString XMLParseErrorText(xmlParserCtxtPtr iContext) {
+  const xmlError* error = xmlCtxtGetLastError(iContext);
+  if (!error || !error->message) return Translate("Invalid XML document");
+  return Translate("%1 (line %2, position %3)")
+      .arg(QString::fromUtf8(error->message).trimmed())
+      .arg(error->line)
+      .arg(error->int2);
+}
+
+}  // namespace
+
+TXMLDom::~TXMLDom() {
+  // Decide before freeing anything: freeing a loose node frees the loose nodes appended to it.
+  std::vector<xmlNodePtr> unplaced;
+  for (xmlNodePtr node : fLoose)
+    if (!node->parent) unplaced.push_back(node);
+  for (xmlNodePtr node : unplaced) xmlFreeNode(node);
+  xmlFreeDoc(fDoc);
+}
+
+QString TakeXmlString(xmlChar* iText) {
+  QString result = XmlToQString(iText);
+  xmlFree(iText);
+  return result;
+}
+
+QByteArray SaveXMLDocumentBytes(xmlDocPtr iDoc, bool iIndent) {
+  if (!iIndent) return SaveXMLWith(0, [&](xmlSaveCtxtPtr iContext) { xmlSaveDoc(iContext, iDoc); });
+  xmlDocPtr copy = xmlCopyDoc(iDoc, 1);
+  StripIgnorableXMLBlanks(reinterpret_cast<xmlNodePtr>(copy));
+  QByteArray result =
+      SaveXMLWith(XML_SAVE_FORMAT, [&](xmlSaveCtxtPtr iContext) { xmlSaveDoc(iContext, copy); });
+  xmlFreeDoc(copy);
+  return result;
+}
+
+QString SaveXMLNodeText(xmlNodePtr iNode, bool iIndent) {
+  if (!iIndent)
+    return QString::fromUtf8(
+        SaveXMLWith(XML_SAVE_NO_DECL, [&](xmlSaveCtxtPtr iContext) { xmlSaveTree(iContext, iNode); }));
+  xmlDocPtr scratch = NewXMLDocument();
+  xmlNodePtr copy = xmlDocCopyNode(iNode, scratch, 1);
+  if (copy->type == XML_ELEMENT_NODE) {
+    xmlDocSetRootElement(scratch, copy);
+    StripIgnorableXMLBlanks(copy);
+  } else {
+    xmlAddChild(reinterpret_cast<xmlNodePtr>(scratch), copy);
+  }
+  const QByteArray bytes = SaveXMLWith(XML_SAVE_FORMAT | XML_SAVE_NO_DECL,
+                                       [&](xmlSaveCtxtPtr iContext) { xmlSaveTree(iContext, copy); });
+  xmlFreeDoc(scratch);
+  return QString::fromUtf8(bytes);
+}
+
+TSXMLDocument::TSXMLDocument() : fDom(std::make_shared<TXMLDom>(NewXMLDocument())) {}
+
+Ref<ISXMLNode> TSXMLDocument::GetDocumentElement() {
+  xmlNodePtr root = xmlDocGetRootElement(fDom->Doc());
+  if (!root) return {};
+  return MakeRef<TSXMLNode>(Ref<TSXMLDocument>(this), fDom, root);
+}
+
+xmlNodePtr TSXMLDocument::NodeForThisDocument(const Ref<ISXMLNode>& iNode) {
+  auto* node = dynamic_cast<TSXMLNode*>(iNode.Get());
+  if (!node) throw EXMLError(Translate("Not a node of an XML document"));
+  if (node->Dom() == fDom) return node->Node();
+  xmlNodePtr copy = xmlDocCopyNode(node->Node(), fDom->Doc(), 1);
+  fDom->AdoptLoose(copy);
+  return copy;
+}
+
+void TSXMLDocument::SetDocumentElement(const Ref<ISXMLNode>& iNode) {
+  xmlNodePtr node = NodeForThisDocument(iNode);
+  if (node == xmlDocGetRootElement(fDom->Doc())) return;
+  xmlUnlinkNode(node);
+  if (xmlNodePtr previous = xmlDocSetRootElement(fDom->Doc(), node)) fDom->AdoptLoose(previous);
+}
+
+Ref<ISXMLNode> TSXMLDocument::CreateElement(const QString& iTagName) {
+  const QByteArray name = iTagName.toUtf8();
+  xmlNodePtr node = xmlNewDocNode(fDom->Doc(), nullptr, BAD_CAST name.constData(), nullptr);
+  fDom->AdoptLoose(node);
+  return MakeRef<TSXMLNode>(Ref<TSXMLDocument>(this), fDom, node);
+}
+
+void TSXMLDocument::AddProcessingInstructions(const QString& iName, const QString& iText) {
+  const QByteArray name = iName.toUtf8();
+  const QByteArray text = iText.toUtf8();
+  xmlNodePtr instruction =
+      xmlNewDocPI(fDom->Doc(), BAD_CAST name.constData(), BAD_CAST text.constData());
+  xmlAddChild(reinterpret_cast<xmlNodePtr>(fDom->Doc()), instruction);
+}
+
+void TSXMLDocument::SetSelectionNamespaces(const QString& iValue) {
+  static const QRegularExpression declaration(
+      QStringLiteral(R"(xmlns:([A-Za-z_][\w.\-]*)\s*=\s*(["'])(.*?)\2)"));
+  fNamespaces.clear();
+  for (auto it = declaration.globalMatch(iValue); it.hasNext();) {
+    const auto match = it.next();
+    fNamespaces.emplace_back(match.captured(1).toUtf8(), match.captured(3).toUtf8());
+  }
+}
+
+QString TSXMLDocument::GetXML(bool iIndent) {
+  xmlNodePtr root = xmlDocGetRootElement(fDom->Doc());
+  if (!root) throw EXMLError(Translate("The XML document has no root element"));
+  return SaveXMLNodeText(root, iIndent);
+}
+
+void TSXMLDocument::Parse(const QByteArray& iBytes, const char* iEncoding) {
+  EnsureXMLParserInitialised();
+  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  // No network access and no external entities: documents come from files and peers alike.
+  xmlDocPtr doc = xmlCtxtReadMemory(context, iBytes.constData(), static_cast<int>(iBytes.size()),
+                                    nullptr, iEncoding,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                        XML_PARSE_HUGE);
+  if (!doc) {
+    const QString message = XMLParseErrorText(context);
+    xmlFreeParserCtxt(context);
+    throw EXMLError(message);
+  }
+  xmlFreeParserCtxt(context);
+  fDom = std::make_shared<TXMLDom>(doc);
+}
+
+void TSXMLDocument::SetXML(const QString& iValue) { Parse(iValue.toUtf8(), "UTF-8"); }
+
+QByteArray TSXMLDocument::GetXMLUTF8(bool iIndent) {
+  return SaveXMLDocumentBytes(fDom->Doc(), iIndent);
+}
+
+void TSXMLDocument::SetXMLUTF8(const QByteArray& iValue) { Parse(iValue, nullptr); }
+
+void TSXMLDocument::LoadFromFile(const QString& iFilename) {
+  QFile file(iFilename);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFileError(Translate("Cannot open file \"%1\": %2").arg(iFilename, file.errorString()));
+  Parse(file.readAll(), nullptr);
+}
+
+void TSXMLDocument::SaveToFile(const QString& iFilename, bool iIndent) {
+  const QByteArray bytes = GetXMLUTF8(iIndent);
+  QFile file(iFilename);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    throw EFileError(Translate("Cannot write file \"%1\": %2").arg(iFilename, file.errorString()));
+}
+
+void TSXMLDocument::LoadFromStream(QIODevice& iStream) { Parse(iStream.readAll(), nullptr); }
+
+void TSXMLDocument::SaveToStream(QIODevice& iStream, bool iIndent) {
+  const QByteArray bytes = GetXMLUTF8(iIndent);
+  if (iStream.write(bytes) != bytes.size())
+    throw EFileError(Translate("Cannot write stream: %1").arg(iStream.errorString()));
+}
+
+Ref<ISXMLDocument> CreateXMLDoc() { return MakeRef<TSXMLDocument>(); }
+
+Ref<ISXMLDocument> CreateXMLDocFromXML(const QString& iXML) {
+  auto result = CreateXMLDoc();
+  result->SetXML(iXML);
+  return result;
+}
+
+Ref<ISXMLDocument> CreateXMLDocFromFile(const QString& iFilename) {
+  auto result = CreateXMLDoc();
+  result->LoadFromFile(iFilename);
+  return result;
+}
