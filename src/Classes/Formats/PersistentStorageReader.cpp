@@ -1,3 +1,4 @@
+#include "Classes/Base/AnsiText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -95,7 +96,7 @@ Ref<IPersistentStorage> ParseJSONBytes(const QByteArray& iBytes) {
   QByteArrayView bytes(iBytes);
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
   if (IsValidUtf8(bytes)) return ParseJSONUtf8(bytes.data(), bytes.data() + bytes.size());
-  const QByteArray utf8 = DecodeUtf8OrWindows1252(bytes).toUtf8();
+  const QByteArray utf8 = Windows1252ToText(bytes.toByteArray()).toUtf8();
   return ParseJSONUtf8(utf8.constData(), utf8.constData() + utf8.size());
 }
 

@@ -88,34 +88,6 @@ QStringList FromCommaText(const QString& iText) {
   return items;
 }
 
-int CompareTextNatural(const QString& iA, const QString& iB) {
-  qsizetype a = 0;
-  qsizetype b = 0;
-  while (a < iA.size() && b < iB.size()) {
-    if (iA[a].isDigit() && iB[b].isDigit()) {
-      // Compare the runs of digits by value: without leading zeros, the longer run is larger.
-      while (a < iA.size() && iA[a] == QLatin1Char('0')) ++a;
-      while (b < iB.size() && iB[b] == QLatin1Char('0')) ++b;
-      qsizetype endA = a;
-      qsizetype endB = b;
-      while (endA < iA.size() && iA[endA].isDigit()) ++endA;
-      while (endB < iB.size() && iB[endB].isDigit()) ++endB;
-      if (endA - a != endB - b) return endA - a < endB - b ? -1 : 1;
-      for (; a < endA; ++a, ++b)
-        if (iA[a] != iB[b]) return iA[a] < iB[b] ? -1 : 1;
-      continue;
-    }
-    const int order =
-        QStringView(iA).mid(a, 1).compare(QStringView(iB).mid(b, 1), Qt::CaseInsensitive);
-    if (order != 0) return order < 0 ? -1 : 1;
-    ++a;
-    ++b;
-  }
-  if (a < iA.size()) return 1;
-  if (b < iB.size()) return -1;
-  return 0;
-}
-
 QString StringsToCSVLine(const QStringList& iLines, QChar iDelimiter, QChar iQuote) {
   if (iLines.size() == 1 && iLines.front().isEmpty()) return QStringLiteral("\"\"");
   QString result;

@@ -15,8 +15,5 @@ QString ToCommaText(const QStringList& iItems);
 // quoted item may hold both; two commas in a row or a comma at the end give an empty item.
 QStringList FromCommaText(const QString& iText);
 
-// Compares ignoring case, runs of digits by their numeric value ("item2" < "item10").
-int CompareTextNatural(const QString& iA, const QString& iB);
-
 // Each line enclosed in iQuote (inner quotes doubled) unless iQuote is NUL, joined by iDelimiter.
 QString StringsToCSVLine(const QStringList& iLines, QChar iDelimiter, QChar iQuote);

@@ -2,6 +2,7 @@
 
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
+#include "Classes/Base/NaturalCompare.h"
 #include "Classes/Formats/StringsText.h"
 
 #include <QFile>
@@ -51,23 +52,23 @@ std::vector<TStringItem> StringsItemsOf(IStrings& iSource) {
 
 TStringsAdapter::TWriteGuard::TWriteGuard(TStringsAdapter& iOwner) : fOwner(iOwner) {
   fOwner.fStrings->BeginUpdate();
-  fOwner.fMutex->lock();
+  fOwner.fMutex->Lock();
 }
 
 TStringsAdapter::TWriteGuard::~TWriteGuard() {
-  fOwner.fMutex->unlock();
+  fOwner.fMutex->Unlock();
   fOwner.fStrings->EndUpdate();
 }
 
 TStringsAdapter::TStringsAdapter()
-    : fMutex(std::make_shared<std::recursive_mutex>()),
+    : fMutex(CreateMutex()),
       fStrings(nullptr),
       fStringList(std::make_unique<TStringList>()) {
   fStrings = fStringList.get();
 }
 
-TStringsAdapter::TStringsAdapter(TStringList* iStrings, TStringsMutex iMutex)
-    : fMutex(iMutex ? std::move(iMutex) : std::make_shared<std::recursive_mutex>()),
+TStringsAdapter::TStringsAdapter(TStringList* iStrings, Ref<IMutex> iMutex)
+    : fMutex(iMutex ? std::move(iMutex) : CreateMutex()),
       fStrings(iStrings) {}
 
 Ref<TStringsAdapter> TStringsAdapter::CreateCloned(const Ref<IStrings>& iStrings) {
@@ -279,15 +280,15 @@ void TStringsAdapter::SortNatural() {
   fStrings->Assign(std::move(items));
 }
 
-void TStringsAdapter::BeginRead() { fMutex->lock(); }
-void TStringsAdapter::EndRead() { fMutex->unlock(); }
+void TStringsAdapter::BeginRead() { fMutex->Lock(); }
+void TStringsAdapter::EndRead() { fMutex->Unlock(); }
 
 bool TStringsAdapter::BeginWrite() {
-  fMutex->lock();
+  fMutex->Lock();
   return true;
 }
 
-void TStringsAdapter::EndWrite() { fMutex->unlock(); }
+void TStringsAdapter::EndWrite() { fMutex->Unlock(); }
 
 Ref<IStringsEnumerator> TStringsAdapter::GetEnumerator() {
   return MakeRef<TStringsAdapterEnumerator>(Ref<IStrings>(this));

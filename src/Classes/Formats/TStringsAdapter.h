@@ -5,11 +5,9 @@
 #include "Classes/Formats/TStringList.h"
 #include "Classes/Formats/TextEncoding.h"
 
-#include <memory>
-#include <mutex>
+#include "Classes/Base/IMutex.h"
 
-// The lock of a string list; two adapters that wrap one list share it.
-using TStringsMutex = std::shared_ptr<std::recursive_mutex>;
+#include <memory>
 
 // IStrings over a TStringList: either a list of its own or a list it wraps without owning (a
 // control's items), guarded by a re-entrant mutex of its own or one shared with the creator.
@@ -17,7 +15,7 @@ class TStringsAdapter : public TInterfacedObject, public virtual IStrings {
 public:
   TStringsAdapter();
   // Wraps iStrings, which must outlive the adapter; a null iMutex gives the adapter its own.
-  TStringsAdapter(TStringList* iStrings, TStringsMutex iMutex);
+  TStringsAdapter(TStringList* iStrings, Ref<IMutex> iMutex);
   // An owned list holding a copy of the lines and data values of iStrings.
   static Ref<TStringsAdapter> CreateCloned(const Ref<IStrings>& iStrings);
 
@@ -89,13 +87,13 @@ protected:
   private:
     TStringsAdapter& fOwner;
   };
-  using TReadGuard = std::lock_guard<std::recursive_mutex>;
+  using TReadGuard = TMutexLock;
 
-  std::recursive_mutex& Mutex() { return *fMutex; }
+  IMutex& Mutex() { return *fMutex; }
   TStringList& Lines() { return *fStrings; }
 
 private:
-  TStringsMutex fMutex;
+  Ref<IMutex> fMutex;
   TStringList* fStrings;
   std::unique_ptr<TStringList> fStringList;
   TTextFileEncoding fFileEncoding = tfeUTF8;
