@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class TMixerInput;
+
+// What a mixer sync waits for.
+enum TMixSyncKind : int {
+  mskPosition,  // an input reaches a position of its source (in source frames)
+  mskEnd,       // an input ends (its source ends or its length is played), or the mixer ends
+  mskSlide      // an input's volume slide reaches its target
+};
+
+// Handed to a sync procedure while the mixer renders, at the exact frame of the event.
+class TMixSyncContext {
+public:
+  explicit TMixSyncContext(TMixerInput* iInput) : fInput(iInput) {}
+  // Stops the input from this frame on, as if it had ended but without an end event. A no-op for
+  // syncs of the mixer itself.
+  void StopInput();
+
+private:
+  TMixerInput* fInput;
+};
+
+// [audio thread] Runs inside the mixing, so it must not block, allocate, log or do I/O: syncs that
+// become messages hand their event to a preallocated queue.
+using TMixSyncProc = void (*)(std::uint32_t iSync, TMixSyncContext& ioContext, void* iUser);
+
+struct TMixSync {
+  std::uint32_t Id = 0;
+  TMixSyncKind Kind = mskPosition;
+  std::int64_t Position = 0;
+  bool OneTime = false;
+  TMixSyncProc Proc = nullptr;
+  void* User = nullptr;
+  std::atomic<bool> Fired{false};  // a one-time sync that fired waits for its removal
+};

@@ -1,0 +1,247 @@
+#include "platform/audio/mixer/TMixer.h"
+
+#include "platform/audio/mixer/TMixerInput.h"
+#include "platform/audio/mixer/TResampler.h"
+
+#include <algorithm>
+
+TMixer::TMixer(int iSampleRate, int iChannels, std::uint32_t iFlags)
+    : fSampleRate(iSampleRate),
+      fChannels(std::clamp(iChannels, 1, kMaxMixChannels)),
+      fFlags(iFlags),
+      fScratchFrames(static_cast<std::size_t>(kMixChunkFrames) * kMaxMixChannels),
+      fScratchGains(kMixChunkFrames) {
+  fCurrent = new TSnapshot;
+}
+
+TMixer::~TMixer() {
+  CollectRetired();
+  delete fPending.exchange(nullptr);
+  delete fCurrent;
+}
+
+TMixerInputSettings* TMixer::Find(const IMixSource& iSource) {
+  for (auto& input : fWanted.Inputs)
+    if (&input.Input->Source() == &iSource) return &input;
+  return nullptr;
+}
+
+const TMixerInputSettings* TMixer::Find(const IMixSource& iSource) const {
+  return const_cast<TMixer*>(this)->Find(iSource);
+}
+
+std::shared_ptr<IMixSource> TMixer::MakeReader(const std::shared_ptr<IMixSource>& iSource) const {
+  if (iSource->SampleRate() == fSampleRate) return iSource;
+  // The resampler keeps its source alive through the aliasing constructor's owner.
+  auto resampler = std::make_shared<TResampler>(*iSource, fSampleRate, kMixChunkFrames);
+  return std::shared_ptr<IMixSource>(resampler, resampler.get());
+}
+
+std::int64_t TMixer::ControlPosition() const {
+  if (fWanted.Position.Seq != fAppliedPositionSeq.load(std::memory_order_acquire))
+    return fWanted.Position.Value;
+  return fPublishedPosition.load(std::memory_order_acquire);
+}
+
+bool TMixer::AddInput(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags, std::int64_t iStart,
+                      std::int64_t iLength) {
+  std::lock_guard lock(fControlLock);
+  if (!iSource || Find(*iSource) || iSource->Channels() < 1 || iSource->Channels() > kMaxMixChannels)
+    return false;
+  TMixerInputSettings input;
+  input.Reader = MakeReader(iSource);
+  input.Input = std::make_shared<TMixerInput>(std::move(iSource), fSampleRate);
+  const int inChannels = input.Input->Source().Channels();
+  if (iFlags & (mifMatrix | mifDownmix)) {
+    TMixMatrix matrix(static_cast<std::size_t>(inChannels) * fChannels, 0.0f);
+    if (iFlags & mifDownmix)
+      FillMixingMatrix(inChannels, fChannels, 0, matrix);
+    else
+      for (int c = 0; c < std::min(inChannels, fChannels); ++c) matrix[std::size_t(c) * inChannels + c] = 1.0f;
+    input.Matrix = std::make_shared<const TMixMatrix>(std::move(matrix));
+  }
+  input.Paused = (iFlags & mifPause) != 0;
+  input.Buffered = (iFlags & mifBuffer) != 0;
+  input.StartFrame = ControlPosition() + std::max<std::int64_t>(iStart, 0);
+  input.Length = iLength;
+  input.Position = {fNextSeq++, 0};
+  fWanted.Inputs.push_back(std::move(input));
+  Publish();
+  return true;
+}
+
+bool TMixer::RemoveInput(const IMixSource& iSource) {
+  std::lock_guard lock(fControlLock);
+  auto& inputs = fWanted.Inputs;
+  const auto it = std::find_if(inputs.begin(), inputs.end(),
+                               [&](const TMixerInputSettings& iInput) { return &iInput.Input->Source() == &iSource; });
+  if (it == inputs.end()) return false;
+  inputs.erase(it);
+  Publish();
+  return true;
+}
+
+bool TMixer::HasInput(const IMixSource& iSource) const {
+  std::lock_guard lock(fControlLock);
+  return Find(iSource) != nullptr;
+}
+
+bool TMixer::SetInputPaused(const IMixSource& iSource, bool iPaused) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  if (!input) return false;
+  input->Paused = iPaused;
+  Publish();
+  return true;
+}
+
+bool TMixer::InputPaused(const IMixSource& iSource) const {
+  std::lock_guard lock(fControlLock);
+  const TMixerInputSettings* input = Find(iSource);
+  return input && input->Paused;
+}
+
+bool TMixer::SetMatrix(const IMixSource& iSource, TMixMatrix iMatrix) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  if (!input || !input->Matrix ||
+      iMatrix.size() != static_cast<std::size_t>(iSource.Channels()) * fChannels)
+    return false;
+  input->Matrix = std::make_shared<const TMixMatrix>(std::move(iMatrix));
+  Publish();
+  return true;
+}
+
+TMixMatrix TMixer::Matrix(const IMixSource& iSource) const {
+  std::lock_guard lock(fControlLock);
+  const TMixerInputSettings* input = Find(iSource);
+  return input && input->Matrix ? *input->Matrix : TMixMatrix();
+}
+
+bool TMixer::SetInputPosition(const IMixSource& iSource, std::int64_t iPosition) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  if (!input) return false;
+  input->Reader = MakeReader(input->Input->SourceRef());
+  input->Position = {fNextSeq++, std::max<std::int64_t>(iPosition, 0)};
+  Publish();
+  return true;
+}
+
+std::int64_t TMixer::InputPosition(const IMixSource& iSource) const {
+  std::lock_guard lock(fControlLock);
+  const TMixerInputSettings* input = Find(iSource);
+  if (!input) return -1;
+  // A position not yet taken by the render thread is the position.
+  if (input->Position.Seq != input->Input->AppliedPositionSeq()) return input->Position.Value;
+  return input->Input->PublishedPosition();
+}
+
+bool TMixer::InputEnded(const IMixSource& iSource) const {
+  std::lock_guard lock(fControlLock);
+  const TMixerInputSettings* input = Find(iSource);
+  return input && input->Position.Seq == input->Input->AppliedPositionSeq() && input->Input->PublishedEnded();
+}
+
+bool TMixer::SetEnvelope(const IMixSource& iSource, TVolumeEnvelope iEnvelope) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  if (!input) return false;
+  if (iEnvelope.IsEmpty())
+    input->Envelope.reset();
+  else
+    input->Envelope = std::make_shared<const TVolumeEnvelope>(std::move(iEnvelope));
+  Publish();
+  return true;
+}
+
+bool TMixer::SetEnvelopePosition(const IMixSource& iSource, std::int64_t iPosition) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  if (!input || !input->Envelope) return false;
+  input->EnvelopePosition = {fNextSeq++, std::max<std::int64_t>(iPosition, 0)};
+  Publish();
+  return true;
+}
+
+std::int64_t TMixer::EnvelopePosition(const IMixSource& iSource) const {
+  std::lock_guard lock(fControlLock);
+  const TMixerInputSettings* input = Find(iSource);
+  if (!input || !input->Envelope) return -1;
+  if (input->EnvelopePosition.Seq != input->Input->AppliedEnvelopeSeq()) return input->EnvelopePosition.Value;
+  return input->Input->PublishedEnvelopePosition();
+}
+
+bool TMixer::SlideVolume(const IMixSource& iSource, float iTarget, std::int64_t iFrames) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  if (!input) return false;
+  input->Volume = {fNextSeq++, iTarget, std::max<std::int64_t>(iFrames, 0)};
+  Publish();
+  return true;
+}
+
+float TMixer::Volume(const IMixSource& iSource) const {
+  std::lock_guard lock(fControlLock);
+  const TMixerInputSettings* input = Find(iSource);
+  return input ? input->Input->PublishedVolume() : 0.0f;
+}
+
+std::uint32_t TMixer::SetSync(const IMixSource& iSource, TMixSyncKind iKind, std::int64_t iPosition,
+                              bool iOneTime, TMixSyncProc iProc, void* iUser) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  if (!input || !iProc) return 0;
+  auto sync = std::make_shared<TMixSync>();
+  sync->Id = fNextSync++;
+  sync->Kind = iKind;
+  sync->Position = iPosition;
+  sync->OneTime = iOneTime;
+  sync->Proc = iProc;
+  sync->User = iUser;
+  input->Syncs.push_back(std::move(sync));
+  Publish();
+  return input->Syncs.back()->Id;
+}
+
+bool TMixer::RemoveSync(const IMixSource& iSource, std::uint32_t iSync) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  if (!input) return false;
+  const auto removed = std::erase_if(input->Syncs, [&](const auto& iEntry) { return iEntry->Id == iSync; });
+  if (removed) Publish();
+  return removed > 0;
+}
+
+std::uint32_t TMixer::SetEndSync(TMixSyncProc iProc, void* iUser) {
+  std::lock_guard lock(fControlLock);
+  auto sync = std::make_shared<TMixSync>();
+  sync->Id = fNextSync++;
+  sync->Kind = mskEnd;
+  sync->Proc = iProc;
+  sync->User = iUser;
+  fWanted.EndSyncs.push_back(std::move(sync));
+  Publish();
+  return fWanted.EndSyncs.back()->Id;
+}
+
+std::int64_t TMixer::Position() const {
+  std::lock_guard lock(fControlLock);
+  return ControlPosition();
+}
+
+void TMixer::SetPosition(std::int64_t iPosition) {
+  std::lock_guard lock(fControlLock);
+  fWanted.Position = {fNextSeq++, std::max<std::int64_t>(iPosition, 0)};
+  Publish();
+}
+
+void TMixer::Publish() {
+  CollectRetired();
+  // A snapshot the render thread never took is ours to free.
+  delete fPending.exchange(new TSnapshot(fWanted), std::memory_order_acq_rel);
+}
+
+void TMixer::CollectRetired() {
+  for (auto& slot : fRetired) delete slot.exchange(nullptr, std::memory_order_acq_rel);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/audio/mixer/IMixSource.h"
+#include "platform/audio/mixer/MixingMatrix.h"
+#include "platform/audio/mixer/TMixSync.h"
+#include "platform/audio/mixer/TMixerInputSettings.h"
+#include "platform/audio/mixer/TVolumeEnvelope.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Flags of a mixer.
+enum TMixerFlag : std::uint32_t {
+  mxfEnd = 0x10000,     // the mixer ends when no input plays any more
+  mxfNonStop = 0x20000  // the mixer gives silence while no input plays, instead of stalling
+};
+
+// Flags of an input.
+enum TMixerInputFlag : std::uint32_t {
+  mifBuffer = 0x2000,     // keep what was mixed so that positions and levels follow what is heard
+  mifMatrix = 0x10000,    // route through a matrix (SetMatrix), initially channel i to output i
+  mifPause = 0x20000,     // added paused
+  mifDownmix = 0x400000   // route through the standard downmix (or upmix) to the mixer's channels
+};
+
+// A mixer: pulls its inputs (resampled to its rate), mixes them through matrices, envelopes and
+// volumes, and is itself a source that a device or a parent mixer pulls.
+//
+// Real-time design: the control side (any thread, serialised by a control lock that the render
+// thread never takes) keeps the wanted configuration and publishes it as an immutable snapshot
+// through one atomic pointer. Read takes the newest snapshot at the start of a call and hands the
+// one it used before back through a small lock-free ring, so every snapshot (and every source,
+// resampler, matrix and envelope that only it still held) is freed on the control side. Requests
+// (positions, volume slides, envelope positions) travel inside the snapshot with sequence numbers,
+// so a mixer that is not pulled for a while coalesces them instead of queueing without end.
+class TMixer : public IMixSource {
+public:
+  TMixer(int iSampleRate, int iChannels, std::uint32_t iFlags);
+  ~TMixer() override;
+  TMixer(const TMixer&) = delete;
+  TMixer& operator=(const TMixer&) = delete;
+
+  // IMixSource
+  int SampleRate() const override { return fSampleRate; }
+  int Channels() const override { return fChannels; }
+  // [audio thread] Renders up to iFrames frames; fewer when the mixer ends (mxfEnd) or stalls
+  // (neither flag, and no input plays).
+  int Read(float* oFrames, int iFrames) override;
+  bool Ended() const override { return fEnded.load(std::memory_order_acquire); }
+
+  std::uint32_t Flags() const { return fFlags; }
+
+  // Control side. Inputs are named by their source; a source plays in one mixer at a time.
+  // iStart: mixer frames from the mixer's current position before the input begins; iLength: mixer
+  // frames it plays, -1 until its source ends. Returns false when the source already is an input.
+  bool AddInput(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags, std::int64_t iStart = 0,
+                std::int64_t iLength = -1);
+  bool RemoveInput(const IMixSource& iSource);
+  bool HasInput(const IMixSource& iSource) const;
+  // Sets or clears mifPause on an input.
+  bool SetInputPaused(const IMixSource& iSource, bool iPaused);
+  bool InputPaused(const IMixSource& iSource) const;
+  // Needs mifMatrix or mifDownmix; iMatrix has Channels() rows of the input's channel count.
+  bool SetMatrix(const IMixSource& iSource, TMixMatrix iMatrix);
+  TMixMatrix Matrix(const IMixSource& iSource) const;
+  // The position of an input's source in source frames. The caller has already moved the source
+  // there (the mixer does no I/O); the mixer restarts the input's resampling and position count.
+  bool SetInputPosition(const IMixSource& iSource, std::int64_t iPosition);
+  std::int64_t InputPosition(const IMixSource& iSource) const;
+  bool InputEnded(const IMixSource& iSource) const;
+  // An empty envelope removes it. Its position counts the input's mixer frames.
+  bool SetEnvelope(const IMixSource& iSource, TVolumeEnvelope iEnvelope);
+  bool SetEnvelopePosition(const IMixSource& iSource, std::int64_t iPosition);
+  std::int64_t EnvelopePosition(const IMixSource& iSource) const;
+  // Linear volume of an input, set at once or slid over iFrames mixer frames.
+  bool SlideVolume(const IMixSource& iSource, float iTarget, std::int64_t iFrames);
+  float Volume(const IMixSource& iSource) const;
+  // Syncs on an input; returns the sync's id, 0 when the source is no input. Position syncs are in
+  // source frames and fire when the mixer takes that frame of the source.
+  std::uint32_t SetSync(const IMixSource& iSource, TMixSyncKind iKind, std::int64_t iPosition, bool iOneTime,
+                        TMixSyncProc iProc, void* iUser);
+  bool RemoveSync(const IMixSource& iSource, std::uint32_t iSync);
+  // The mixer's own end sync (mxfEnd), run on the frame where it ends.
+  std::uint32_t SetEndSync(TMixSyncProc iProc, void* iUser);
+
+  // Mixer frames rendered since the last SetPosition (which also revives an ended mixer).
+  std::int64_t Position() const;
+  void SetPosition(std::int64_t iPosition);
+
+private:
+  struct TSnapshot {
+    std::vector<TMixerInputSettings> Inputs;
+    std::vector<std::shared_ptr<TMixSync>> EndSyncs;
+    TMixerRequest Position;
+  };
+
+  TMixerInputSettings* Find(const IMixSource& iSource);
+  const TMixerInputSettings* Find(const IMixSource& iSource) const;
+  std::shared_ptr<IMixSource> MakeReader(const std::shared_ptr<IMixSource>& iSource) const;
+  std::int64_t ControlPosition() const;
+  void Publish();
+  void CollectRetired();
+  void TakeSnapshot();  // [audio thread]
+  void RetireSnapshot(TSnapshot* iSnapshot);  // [audio thread]
+  void FireEndSyncs();  // [audio thread]
+
+  const int fSampleRate;
+  const int fChannels;
+  const std::uint32_t fFlags;
+
+  // Control side.
+  mutable std::mutex fControlLock;
+  TSnapshot fWanted;
+  std::uint64_t fNextSeq = 1;
+  std::uint32_t fNextSync = 1;
+
+  // Hand-over between the sides.
+  std::atomic<TSnapshot*> fPending{nullptr};
+  static constexpr int kRetiredSlots = 8;
+  std::array<std::atomic<TSnapshot*>, kRetiredSlots> fRetired{};
+  std::atomic<std::uint64_t> fAppliedPositionSeq{0};
+  std::atomic<std::int64_t> fPublishedPosition{0};
+  std::atomic<bool> fEnded{false};
+
+  // Render side.
+  TSnapshot* fCurrent = nullptr;
+  std::int64_t fRendered = 0;
+  std::vector<float> fScratchFrames;
+  std::vector<float> fScratchGains;
+};

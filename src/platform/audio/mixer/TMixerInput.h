@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/audio/mixer/TMixerInputSettings.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class IMixSource;
+
+// Scratch memory of one mixer, lent to each input while it mixes. [audio thread]
+struct TMixScratch {
+  float* Frames;  // kMixChunkFrames frames of up to kMaxMixChannels channels
+  float* Gains;   // kMixChunkFrames gains
+};
+
+inline constexpr int kMixChunkFrames = 1024;
+inline constexpr int kMaxMixChannels = 32;
+
+// One source plugged into a mixer. The control side reads its published state; all other fields
+// belong to the render thread, which changes them only through the requests of the settings.
+//
+// Mixing splits the block at every event frame of the input (start, end of its length, a sync
+// position, an envelope node, the end of a volume slide), so that each segment has a straight-line
+// gain and every event happens on its exact frame.
+class TMixerInput {
+public:
+  TMixerInput(std::shared_ptr<IMixSource> iSource, int iMixerRate);
+
+  IMixSource& Source() const { return *fSource; }
+  const std::shared_ptr<IMixSource>& SourceRef() const { return fSource; }
+
+  // [audio thread] Applies the requests of iSettings that are new.
+  void Apply(const TMixerInputSettings& iSettings);
+  // [audio thread] Adds this input's part of iFrames mixer frames starting at mixer frame iFirst.
+  // Returns the number of frames of the block up to the input's last sound, or -1 when the input
+  // does not play (paused, ended, stopped).
+  int MixInto(const TMixerInputSettings& iSettings, std::int64_t iFirst, float* ioOut, int iOutChannels,
+              int iFrames, const TMixScratch& iScratch);
+  // [audio thread] Stops the input at once (from a sync procedure).
+  void Stop() { fStopped = true; }
+  bool IsActive(const TMixerInputSettings& iSettings) const {
+    return !iSettings.Paused && !fEnded && !fStopped;
+  }
+
+  // Published for the control side.
+  std::int64_t PublishedPosition() const { return fPublishedPosition.load(std::memory_order_acquire); }
+  std::int64_t PublishedEnvelopePosition() const { return fPublishedEnvelope.load(std::memory_order_acquire); }
+  float PublishedVolume() const { return fPublishedVolume.load(std::memory_order_acquire); }
+  bool PublishedEnded() const { return fPublishedEnded.load(std::memory_order_acquire); }
+  std::uint64_t AppliedPositionSeq() const { return fAppliedPositionSeq.load(std::memory_order_acquire); }
+  std::uint64_t AppliedEnvelopeSeq() const { return fAppliedEnvelopeSeq.load(std::memory_order_acquire); }
+
+private:
+  std::int64_t SourcePosition() const;
+  std::int64_t FramesToNextSync(const TMixerInputSettings& iSettings) const;
+  void FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, bool iAtPosition);
+  void End(const TMixerInputSettings& iSettings);
+  void Publish();
+
+  std::shared_ptr<IMixSource> fSource;
+  const int fSourceRate;
+  const int fMixerRate;
+  const int fChannels;
+
+  // Render state.
+  IMixSource* fReader = nullptr;
+  std::uint64_t fVolumeSeq = 0;
+  std::int64_t fBase = 0;       // source frame at the last position request
+  std::int64_t fSinceBase = 0;  // mixer frames taken since then
+  std::int64_t fSyncedAt = -1;  // fSinceBase whose position syncs have fired
+  std::int64_t fMixed = 0;      // mixer frames played since the start, for the length
+  std::int64_t fEnvelope = 0;
+  float fVolume = 1.0f;
+  float fSlideFrom = 1.0f;
+  float fSlideTarget = 1.0f;
+  std::int64_t fSlideTotal = 0;
+  std::int64_t fSlideDone = 0;
+  bool fEnded = false;
+  bool fStopped = false;
+
+  std::atomic<std::int64_t> fPublishedPosition{0};
+  std::atomic<std::int64_t> fPublishedEnvelope{0};
+  std::atomic<float> fPublishedVolume{1.0f};
+  std::atomic<bool> fPublishedEnded{false};
+  std::atomic<std::uint64_t> fAppliedPositionSeq{0};
+  std::atomic<std::uint64_t> fAppliedEnvelopeSeq{0};
+};

@@ -1,0 +1,85 @@
+#include "platform/audio/mixer/ERangeError.h"
+#include "platform/audio/mixer/MixingMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const float kA = static_cast<float>(2.0 - std::sqrt(2.0));
+const float kB = static_cast<float>(std::sqrt(2.0) - 1.0);
+const float kC = static_cast<float>(1.0 - 1.0 / std::sqrt(2.0));
+const float kD = static_cast<float>((std::sqrt(2.0) - 1.0) / 2.0);
+const float kE = static_cast<float>(2.0 * (std::sqrt(2.0) - 1.0));
+
+struct TMatrixCase {
+  int In;
+  int Out;
+  TMixMatrix Expected;  // Out rows of In gains
+};
+
+class MixingMatrixTable : public ::testing::TestWithParam<TMatrixCase> {};
+
+TEST_P(MixingMatrixTable, FillsTheStandardRouting) {
+  const TMatrixCase& c = GetParam();
+  TMixMatrix matrix(c.Expected.size(), 7.0f);
+  FillMixingMatrix(c.In, c.Out, 0, matrix);
+  EXPECT_EQ(matrix, c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MixingMatrixTable,
+    ::testing::Values(TMatrixCase{2, 2, {1, 0, 0, 1}},
+                      TMatrixCase{1, 5, {1, 0, 0, 0, 0}},  // mono to five: output 0 only
+                      TMatrixCase{1, 6, {1, 1, 1, 1, 1, 1}}, TMatrixCase{1, 2, {1, 1}},
+                      TMatrixCase{2, 3, {1, 0, 0, 1, 0, 0}},  // identity, output 2 silent
+                      TMatrixCase{2, 4, {1, 0, 0, 1, 1, 0, 0, 1}},
+                      TMatrixCase{2, 6, {1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1}},
+                      TMatrixCase{2, 1, {0.5f, 0.5f}}, TMatrixCase{3, 1, {kB, kB, kA}},
+                      TMatrixCase{3, 2, {kE, 0, kA, 0, kE, kA}}, TMatrixCase{4, 1, {kB, kB, kC, kC}},
+                      TMatrixCase{4, 2, {kE, 0, kA, 0, 0, kE, 0, kA}},
+                      TMatrixCase{5, 1, {kC, kC, kB, kD, kD}},
+                      TMatrixCase{5, 2, {kA, 0, kB, kB, 0, 0, kA, kB, 0, kB}},
+                      TMatrixCase{6, 1, {kC, kC, kB, kA, kD, kD}},
+                      TMatrixCase{8, 2, {kA, 0, kB, kA, kB, 0, 0, 0, 0, kA, kB, kA, 0, kB, 0, 0}},
+                      TMatrixCase{6, 3, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}}));
+
+TEST(MixingMatrix, CoefficientsAreTheRoundedConstants) {
+  EXPECT_FLOAT_EQ(kA, 0.5857865f);
+  EXPECT_FLOAT_EQ(kB, 0.4142136f);
+  EXPECT_FLOAT_EQ(kC, 0.2928932f);
+  EXPECT_FLOAT_EQ(kD, 0.2071068f);
+  EXPECT_FLOAT_EQ(kE, 0.8284271f);
+}
+
+TEST(MixingMatrix, OffsetClearsTheWholeMatrixAndRejectsBlocksThatDoNotFit) {
+  TMixMatrix matrix(8, 3.0f);
+  FillMixingMatrix(2, 2, 4, matrix);
+  EXPECT_EQ(matrix, (TMixMatrix{0, 0, 0, 0, 1, 0, 0, 1}));
+  EXPECT_THROW(FillMixingMatrix(2, 2, 5, matrix), ERangeError);
+}
+
+TEST(MixingMatrix, RegionRouting) {
+  TMixMatrix matrix;
+  EXPECT_EQ(RegionMatrix(2, 2, 1, 0, matrix), rrDirect);
+  EXPECT_EQ(RegionMatrix(2, 1, 1, 0, matrix), rrDownmix);  // stereo into one channel: the mixer downmixes
+  EXPECT_EQ(matrix, TMixMatrix(2, 0.0f));
+  // Stereo into the second stereo region of a four-channel mixer.
+  EXPECT_EQ(RegionMatrix(2, 4, 2, 1, matrix), rrMatrix);
+  EXPECT_EQ(matrix, (TMixMatrix{0, 0, 0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(RegionMatrix(2, 4, 2, 2, matrix), rrNone);
+  EXPECT_EQ(matrix, TMixMatrix(8, 0.0f));
+  // Mono into the first region of a stereo-per-region mixer is an upmix through the matrix.
+  EXPECT_EQ(RegionMatrix(1, 4, 2, 0, matrix), rrMatrix);
+  EXPECT_EQ(matrix, (TMixMatrix{1, 1, 0, 0}));
+}
+
+TEST(MixingMatrix, SubMixerOnARangeOfOutputs) {
+  EXPECT_EQ(SubMixerMatrix(4, 2, 2), (TMixMatrix{0, 0, 0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(SubMixerMatrix(2, 0, 2), (TMixMatrix{1, 0, 0, 1}));
+  EXPECT_THROW(SubMixerMatrix(4, 3, 2), ERangeError);
+  EXPECT_THROW(SubMixerMatrix(2, 0, 3), ERangeError);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "TBufferSource.h"
+#include "platform/audio/mixer/TMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numeric>
+
+namespace {
+
+// Frames 1, 2, 3, ... on channel 0, plus 100 per channel index on the others.
+std::vector<float> RampSignal(int iFrames, int iChannels) {
+  std::vector<float> frames(std::size_t(iFrames) * iChannels);
+  for (int f = 0; f < iFrames; ++f)
+    for (int c = 0; c < iChannels; ++c) frames[std::size_t(f) * iChannels + c] = float(f + 1 + 100 * c);
+  return frames;
+}
+
+std::vector<float> ConstantSignal(int iFrames, int iChannels, float iValue) {
+  return std::vector<float>(std::size_t(iFrames) * iChannels, iValue);
+}
+
+// Renders iFrames from the mixer in blocks of iBlock.
+std::vector<float> Render(TMixer& ioMixer, int iFrames, int iBlock) {
+  std::vector<float> out(std::size_t(iFrames) * ioMixer.Channels(), -1.0f);
+  int done = 0;
+  while (done < iFrames) {
+    const int got = ioMixer.Read(out.data() + std::size_t(done) * ioMixer.Channels(), std::min(iBlock, iFrames - done));
+    if (got == 0) break;
+    done += got;
+  }
+  out.resize(std::size_t(done) * ioMixer.Channels());
+  return out;
+}
+
+struct TInputCase {
+  std::vector<float> Signal{};
+  int Channels = 1;
+  std::uint32_t Flags = 0;
+  std::int64_t Start = 0;
+  std::int64_t Length = -1;
+  TMixMatrix Matrix{};
+  std::vector<TVolumeEnvelope::TNode> Envelope{};
+  std::int64_t EnvelopeStart = 0;
+  float SlideTo = 1.0f;
+  std::int64_t SlideFrames = -1;  // -1: no slide
+};
+
+struct TMixCase {
+  const char* Name;
+  int OutChannels;
+  std::uint32_t MixerFlags;
+  std::vector<TInputCase> Inputs;
+  int Frames;
+  std::vector<float> Expected;
+};
+
+class MixerTable : public ::testing::TestWithParam<TMixCase> {};
+
+TEST_P(MixerTable, RendersTheExpectedBufferInAnyBlockSize) {
+  const TMixCase& c = GetParam();
+  for (int block : {1, 3, 7, 4096}) {
+    TMixer mixer(48000, c.OutChannels, c.MixerFlags);
+    for (const TInputCase& in : c.Inputs) {
+      auto source = std::make_shared<TBufferSource>(in.Signal, in.Channels);
+      ASSERT_TRUE(mixer.AddInput(source, in.Flags, in.Start, in.Length));
+      if (!in.Matrix.empty()) {
+        ASSERT_TRUE(mixer.SetMatrix(*source, in.Matrix));
+      }
+      if (!in.Envelope.empty()) {
+        ASSERT_TRUE(mixer.SetEnvelope(*source, TVolumeEnvelope(in.Envelope)));
+        ASSERT_TRUE(mixer.SetEnvelopePosition(*source, in.EnvelopeStart));
+      }
+      if (in.SlideFrames >= 0) {
+        ASSERT_TRUE(mixer.SlideVolume(*source, in.SlideTo, in.SlideFrames));
+      }
+    }
+    EXPECT_EQ(Render(mixer, c.Frames, block), c.Expected) << c.Name << ", blocks of " << block;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, MixerTable,
+    ::testing::Values(
+        TMixCase{"stereo ramp, silence after its end", 2, mxfNonStop,
+                 {{.Signal = RampSignal(3, 2), .Channels = 2}}, 5, {1, 101, 2, 102, 3, 103, 0, 0, 0, 0}},
+        TMixCase{"delay and length, mono upmixed", 2, mxfNonStop,
+                 {{.Signal = RampSignal(6, 1), .Flags = mifDownmix, .Start = 2, .Length = 3}}, 7,
+                 {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 0, 0, 0, 0}},
+        TMixCase{"matrix swaps and halves the channels", 2, mxfNonStop,
+                 {{.Signal = RampSignal(2, 2), .Channels = 2, .Flags = mifMatrix, .Matrix = {0, 0.5f, 0.5f, 0}}}, 2,
+                 {50.5f, 0.5f, 51, 1}},
+        TMixCase{"stereo downmixed to mono", 1, mxfNonStop,
+                 {{.Signal = RampSignal(2, 2), .Channels = 2, .Flags = mifDownmix}}, 2, {51, 52}},
+        TMixCase{"impulse of a 5.1 centre into stereo", 2, mxfNonStop,
+                 {{.Signal = {0, 0, 1, 0, 0, 0}, .Channels = 6, .Flags = mifDownmix}}, 2,
+                 {static_cast<float>(std::sqrt(2.0) - 1.0), static_cast<float>(std::sqrt(2.0) - 1.0), 0, 0}},
+        TMixCase{"envelope ramp, held after its last node", 1, mxfNonStop,
+                 {{.Signal = ConstantSignal(7, 1, 1.0f), .Envelope = {{1, 0.0f}, {5, 1.0f}}}}, 7,
+                 {0, 0, 0.25f, 0.5f, 0.75f, 1, 1}},
+        TMixCase{"envelope position moved into the ramp", 1, mxfNonStop,
+                 {{.Signal = ConstantSignal(3, 1, 2.0f), .Envelope = {{0, 0.0f}, {4, 1.0f}}, .EnvelopeStart = 2}}, 3,
+                 {1, 1.5f, 2}},
+        TMixCase{"volume slide to silence", 1, mxfNonStop,
+                 {{.Signal = ConstantSignal(6, 1, 1.0f), .SlideTo = 0.0f, .SlideFrames = 4}}, 6,
+                 {1, 0.75f, 0.5f, 0.25f, 0, 0}},
+        TMixCase{"slide and envelope multiply", 1, mxfNonStop,
+                 {{.Signal = ConstantSignal(4, 1, 1.0f), .Envelope = {{0, 1.0f}, {2, 0.5f}}, .SlideTo = 0.5f,
+                   .SlideFrames = 2}},
+                 4, {1, 0.75f * 0.75f, 0.5f * 0.5f, 0.5f * 0.5f}},
+        TMixCase{"two inputs add, the second delayed", 1, mxfNonStop,
+                 {{.Signal = RampSignal(3, 1)}, {.Signal = ConstantSignal(2, 1, 10.0f), .Start = 2}}, 5,
+                 {1, 2, 13, 10, 0}},
+        TMixCase{"an ending mixer stops with its last input", 1, mxfEnd,
+                 {{.Signal = RampSignal(2, 1)}, {.Signal = RampSignal(1, 1), .Start = 2}}, 8, {1, 2, 1}},
+        TMixCase{"a paused input does not play", 1, mxfNonStop, {{.Signal = RampSignal(2, 1), .Flags = mifPause}},
+                 2, {0, 0}}),
+    [](const auto& iInfo) { return "Case" + std::to_string(iInfo.index); });
+
+TEST(Mixer, SourcesSetToMeetOnOneFrameSegueWithoutGapOrOverlap) {
+  for (int block : {1, 5, 64, 1000}) {
+    TMixer mixer(44100, 1, mxfNonStop);
+    // A plays ones and is cut by its length at frame 300; B plays twos from frame 300.
+    auto a = std::make_shared<TBufferSource>(ConstantSignal(1000, 1, 1.0f), 1, 44100);
+    auto b = std::make_shared<TBufferSource>(ConstantSignal(1000, 1, 2.0f), 1, 44100);
+    mixer.AddInput(a, 0, 0, 300);
+    mixer.AddInput(b, 0, 300, 200);
+    const std::vector<float> out = Render(mixer, 600, block);
+    ASSERT_EQ(out.size(), 600u);
+    for (int f = 0; f < 600; ++f) {
+      const float expected = f < 300 ? 1.0f : f < 500 ? 2.0f : 0.0f;
+      ASSERT_EQ(out[f], expected) << "frame " << f << ", blocks of " << block;
+    }
+  }
+}
+
+struct TSyncLog {
+  std::vector<std::uint32_t> Fired;
+  bool StopOnFire = false;
+};
+
+void LogSync(std::uint32_t iSync, TMixSyncContext& ioContext, void* iUser) {
+  auto* log = static_cast<TSyncLog*>(iUser);
+  log->Fired.push_back(iSync);
+  if (log->StopOnFire) ioContext.StopInput();
+}
+
+TEST(Mixer, PositionSyncActsOnTheExactFrame) {
+  for (int block : {1, 4, 256}) {
+    TMixer mixer(48000, 1, mxfNonStop);
+    auto source = std::make_shared<TBufferSource>(RampSignal(20, 1), 1);
+    mixer.AddInput(source, 0, 3);
+    TSyncLog log{{}, true};
+    const std::uint32_t sync = mixer.SetSync(*source, mskPosition, 5, false, LogSync, &log);
+    const std::vector<float> out = Render(mixer, 12, block);
+    // Frames 1..5 of the source play at mixer frames 3..7; the sync stops it before its frame 6.
+    EXPECT_EQ(out, (std::vector<float>{0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 0, 0})) << "blocks of " << block;
+    EXPECT_EQ(log.Fired, std::vector<std::uint32_t>{sync});
+    EXPECT_TRUE(mixer.InputEnded(*source));
+  }
+}
+
+TEST(Mixer, EndSlideAndOneTimeSyncsFireOnce) {
+  TMixer mixer(48000, 1, mxfEnd);
+  auto source = std::make_shared<TBufferSource>(ConstantSignal(10, 1, 1.0f), 1);
+  mixer.AddInput(source, 0);
+  TSyncLog endLog, slideLog, positionLog, mixerLog;
+  mixer.SetSync(*source, mskEnd, 0, false, LogSync, &endLog);
+  mixer.SetSync(*source, mskSlide, 0, false, LogSync, &slideLog);
+  mixer.SetSync(*source, mskPosition, 2, true, LogSync, &positionLog);
+  mixer.SetEndSync(LogSync, &mixerLog);
+  mixer.SlideVolume(*source, 0.5f, 4);
+  std::vector<float> out(64);
+  EXPECT_EQ(mixer.Read(out.data(), 3), 3);
+  EXPECT_EQ(slideLog.Fired.size(), 0u);
+  EXPECT_EQ(mixer.Read(out.data(), 64), 7);
+  EXPECT_TRUE(mixer.Ended());
+  EXPECT_EQ(mixer.Read(out.data(), 64), 0);
+  EXPECT_EQ(endLog.Fired.size(), 1u);
+  EXPECT_EQ(slideLog.Fired.size(), 1u);
+  EXPECT_EQ(positionLog.Fired.size(), 1u);
+  EXPECT_EQ(mixerLog.Fired.size(), 1u);
+  EXPECT_FLOAT_EQ(mixer.Volume(*source), 0.5f);
+  // A new position revives the mixer; the one-time sync stays spent.
+  source->Seek(0);
+  mixer.SetInputPosition(*source, 0);
+  mixer.SetPosition(0);
+  EXPECT_EQ(mixer.Read(out.data(), 64), 10);
+  EXPECT_EQ(positionLog.Fired.size(), 1u);
+  EXPECT_EQ(endLog.Fired.size(), 2u);
+}
+
+TEST(Mixer, PositionsFollowRequestsBeforeTheRenderThreadTakesThem) {
+  TMixer mixer(48000, 1, mxfNonStop);
+  auto source = std::make_shared<TBufferSource>(RampSignal(100, 1), 1);
+  mixer.AddInput(source, 0);
+  std::vector<float> out(64);
+  mixer.Read(out.data(), 4);
+  EXPECT_EQ(mixer.InputPosition(*source), 4);
+  EXPECT_EQ(mixer.Position(), 4);
+  source->Seek(50);
+  mixer.SetInputPosition(*source, 50);
+  EXPECT_EQ(mixer.InputPosition(*source), 50);
+  mixer.Read(out.data(), 2);
+  EXPECT_EQ(out[0], 51.0f);
+  EXPECT_EQ(mixer.InputPosition(*source), 52);
+  EXPECT_TRUE(mixer.RemoveInput(*source));
+  EXPECT_EQ(mixer.InputPosition(*source), -1);
+  EXPECT_FALSE(mixer.RemoveInput(*source));
+}
+
+TEST(Mixer, MixerWithoutFlagsStallsWhileNoInputPlays) {
+  TMixer mixer(48000, 2, 0);
+  std::vector<float> out(64);
+  EXPECT_EQ(mixer.Read(out.data(), 16), 0);
+  EXPECT_FALSE(mixer.Ended());
+  auto source = std::make_shared<TBufferSource>(RampSignal(4, 2), 2);
+  mixer.AddInput(source, mifPause);
+  EXPECT_EQ(mixer.Read(out.data(), 16), 0);
+  mixer.SetInputPaused(*source, false);
+  EXPECT_EQ(mixer.Read(out.data(), 16), 4);
+}
+
+TEST(Mixer, SubMixerPlaysOnARangeOfItsParentsChannels) {
+  TMixer parent(48000, 4, mxfNonStop);
+  auto child = std::make_shared<TMixer>(48000, 2, mxfNonStop);
+  ASSERT_TRUE(parent.AddInput(child, mifMatrix | mifPause));
+  ASSERT_TRUE(parent.SetMatrix(*child, SubMixerMatrix(4, 2, 2)));
+  parent.SetInputPaused(*child, false);
+  child->AddInput(std::make_shared<TBufferSource>(RampSignal(2, 2), 2), 0);
+  EXPECT_EQ(Render(parent, 3, 64), (std::vector<float>{0, 0, 1, 101, 0, 0, 2, 102, 0, 0, 0, 0}));
+}
+
+}  // namespace
