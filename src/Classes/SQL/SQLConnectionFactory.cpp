@@ -1,0 +1,19 @@
+#include "Classes/SQL/SQLConnectionFactory.h"
+
+#include "Classes/Base/Translate.h"
+#include "Classes/SQL/ESQLError.h"
+#include "Classes/SQL/TSQLConnectionString.h"
+#include "Classes/SQL/TSQLiteConnection.h"
+
+Ref<ISQLConnection> CreateSQLConnection(const QString& iConnectionString) {
+  const TSQLConnectionString settings(iConnectionString);
+  const QString driver = settings.Value(QStringLiteral("DriverID"));
+  auto is = [&](const char* iName) { return driver.compare(QLatin1String(iName), Qt::CaseInsensitive) == 0; };
+  if (is("SQLite")) return MakeRef<TSQLiteConnection>(settings);
+  throw ESQLError(Translate("Unknown database driver: \"%1\"").arg(driver));
+}
+
+QStringList GetSQLDriverIDs() {
+  return {QStringLiteral("SQLite"), QStringLiteral("PG"), QStringLiteral("MySQL"),
+          QStringLiteral("MSSQL"), QStringLiteral("ODBC")};
+}

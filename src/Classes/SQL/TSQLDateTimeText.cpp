@@ -1,0 +1,89 @@
+#include "Classes/SQL/TSQLDateTimeText.h"
+
+#include <cmath>
+
+namespace {
+
+// Reads exactly iDigits decimal digits at ioPos.
+bool ReadSQLDigits(QStringView iText, qsizetype& ioPos, int iDigits, int& oValue) {
+  if (ioPos + iDigits > iText.size()) return false;
+  int value = 0;
+  for (int i = 0; i < iDigits; ++i) {
+    const QChar c = iText[ioPos + i];
+    if (c < u'0' || c > u'9') return false;
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  ioPos += iDigits;
+  oValue = value;
+  return true;
+}
+
+bool ReadSQLTime(QStringView iText, qsizetype& ioPos, TDateTime& oValue) {
+  int hour = 0, minute = 0, second = 0, millisecond = 0;
+  if (!ReadSQLDigits(iText, ioPos, 2, hour) || ioPos >= iText.size() || iText[ioPos] != u':')
+    return false;
+  ++ioPos;
+  if (!ReadSQLDigits(iText, ioPos, 2, minute)) return false;
+  if (ioPos < iText.size() && iText[ioPos] == u':') {
+    ++ioPos;
+    if (!ReadSQLDigits(iText, ioPos, 2, second)) return false;
+    if (ioPos < iText.size() && (iText[ioPos] == u'.' || iText[ioPos] == u',')) {
+      ++ioPos;
+      double fraction = 0, scale = 0.1;
+      const qsizetype start = ioPos;
+      while (ioPos < iText.size() && iText[ioPos].isDigit()) {
+        fraction += (iText[ioPos].unicode() - u'0') * scale;
+        scale /= 10;
+        ++ioPos;
+      }
+      if (ioPos == start) return false;
+      millisecond = static_cast<int>(std::lround(fraction * 1000));
+      if (millisecond == 1000) millisecond = 999;
+    }
+  }
+  return TryEncodeTime(hour, minute, second, millisecond, oValue);
+}
+
+}  // namespace
+
+QString TSQLDateTimeText::Format(TDateTime iValue, TSQLValueKind iKind) {
+  const TDateTimeParts parts = DecodeDateTime(iValue);
+  const QString date = QString::asprintf("%04d-%02d-%02d", parts.Year, parts.Month, parts.Day);
+  if (iKind == vkDate) return date;
+  QString time = QString::asprintf("%02d:%02d:%02d", parts.Hour, parts.Minute, parts.Second);
+  if (parts.Millisecond != 0) time += QString::asprintf(".%03d", parts.Millisecond);
+  if (iKind == vkTime) return time;
+  return date + u' ' + time;
+}
+
+bool TSQLDateTimeText::TryParse(QStringView iText, TDateTime& oValue) {
+  const QStringView text = iText.trimmed();
+  qsizetype pos = 0;
+  TDateTime date = 0, time = 0;
+  if (text.size() >= 5 && text[2] == u':') {
+    if (!ReadSQLTime(text, pos, time)) return false;
+  } else {
+    int year = 0, month = 0, day = 0;
+    if (!ReadSQLDigits(text, pos, 4, year) || pos >= text.size() || text[pos++] != u'-' ||
+        !ReadSQLDigits(text, pos, 2, month) || pos >= text.size() || text[pos++] != u'-' ||
+        !ReadSQLDigits(text, pos, 2, day))
+      return false;
+    // Servers write an unset date as all zeros.
+    if (year == 0 && month == 0 && day == 0) {
+      date = 0;
+    } else if (!TryEncodeDate(year, month, day, date)) {
+      return false;
+    }
+    if (pos < text.size() && (text[pos] == u' ' || text[pos] == u'T')) {
+      ++pos;
+      if (!ReadSQLTime(text, pos, time)) return false;
+    }
+  }
+  if (pos < text.size()) {
+    const QChar zone = text[pos];
+    if (zone != u'Z' && zone != u'+' && zone != u'-') return false;
+  }
+  // Before the epoch the time of day stays a positive fraction.
+  oValue = date < 0 ? date - time : date + time;
+  return true;
+}

@@ -1,0 +1,92 @@
+#include "Classes/SQL/TSQLiteConnection.h"
+
+#include "Classes/SQL/ESQLError.h"
+#include "Classes/SQL/SQLiteCollation.h"
+#include "Classes/SQL/TSQLConnectionString.h"
+#include "Classes/SQL/TSQLiteStatement.h"
+
+#include "Classes/Base/Translate.h"
+
+#include <sqlite3.h>
+
+TSQLiteConnection::TSQLiteConnection(const TSQLConnectionString& iSettings) {
+  QString database = iSettings.Value(QStringLiteral("Database"));
+  if (database.isEmpty()) database = QStringLiteral(":memory:");
+  const QString openMode = iSettings.Value(QStringLiteral("OpenMode"), QStringLiteral("CreateUTF8"));
+  // Callers serialise their use of a connection themselves, from whatever thread.
+  int flags = SQLITE_OPEN_NOMUTEX;
+  if (openMode.compare(u"ReadOnly", Qt::CaseInsensitive) == 0)
+    flags |= SQLITE_OPEN_READONLY;
+  else if (openMode.compare(u"ReadWrite", Qt::CaseInsensitive) == 0)
+    flags |= SQLITE_OPEN_READWRITE;
+  else
+    flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  flags |= iSettings.BoolValue(QStringLiteral("SharedCache"), false) ? SQLITE_OPEN_SHAREDCACHE
+                                                                       : SQLITE_OPEN_PRIVATECACHE;
+  const int result = sqlite3_open_v2(database.toUtf8().constData(), &fHandle, flags, nullptr);
+  if (result != SQLITE_OK) {
+    const QString message = fHandle ? QString::fromUtf8(sqlite3_errmsg(fHandle))
+                                    : QString::fromUtf8(sqlite3_errstr(result));
+    sqlite3_close_v2(fHandle);
+    fHandle = nullptr;
+    throw ESQLError(Translate("Cannot open database \"%1\": %2").arg(database, message), result);
+  }
+  sqlite3_extended_result_codes(fHandle, 1);
+  sqlite3_busy_timeout(fHandle, iSettings.IntValue(QStringLiteral("BusyTimeout"), 10000));
+  try {
+    RegisterSQLiteCollations(fHandle);
+    if (openMode.compare(u"CreateUTF16", Qt::CaseInsensitive) == 0) Execute("PRAGMA encoding = 'UTF-16'");
+    auto pragma = [&](const char* iKey, const char* iPragma) {
+      const QString value = iSettings.Value(QString::fromLatin1(iKey));
+      if (value.isEmpty()) return;
+      // Only words reach the pragma; anything else is the server's error to report.
+      for (QChar c : value)
+        if (!c.isLetterOrNumber() && c != u'_')
+          throw ESQLError(Translate("Invalid value for %1: %2").arg(QString::fromLatin1(iKey), value));
+      Execute(QStringLiteral("PRAGMA %1 = %2").arg(QString::fromLatin1(iPragma), value).toUtf8().constData());
+    };
+    pragma("Synchronous", "synchronous");
+    pragma("LockingMode", "locking_mode");
+    pragma("JournalMode", "journal_mode");
+    Execute(iSettings.BoolValue(QStringLiteral("ForeignKeys"), true) ? "PRAGMA foreign_keys = ON"
+                                                                      : "PRAGMA foreign_keys = OFF");
+    // A file that is not a database fails only at its first read; make that happen here.
+    Execute("SELECT count(*) FROM sqlite_master");
+  } catch (...) {
+    sqlite3_close_v2(fHandle);
+    fHandle = nullptr;
+    throw;
+  }
+}
+
+TSQLiteConnection::~TSQLiteConnection() {
+  if (InTransaction()) sqlite3_exec(fHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(fHandle);
+}
+
+void TSQLiteConnection::RaiseError() const {
+  const int code = sqlite3_extended_errcode(fHandle);
+  throw ESQLError(QString::fromUtf8(sqlite3_errmsg(fHandle)), code);
+}
+
+void TSQLiteConnection::Execute(const char* iSQL) {
+  if (sqlite3_exec(fHandle, iSQL, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseError();
+}
+
+Ref<ISQLPreparedStatement> TSQLiteConnection::PrepareStatement(const QString& iSQL) {
+  return MakeRef<TSQLiteStatement>(Ref<TSQLiteConnection>(this),
+                                   TSQLStatementText(iSQL, QStringLiteral("SQLite"), msNumberedQuestion));
+}
+
+bool TSQLiteConnection::PingServer() { return fHandle != nullptr; }
+
+void TSQLiteConnection::BeginTransaction() {
+  Execute(fIsolationLevel == ilDirtyRead ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0");
+  Execute(fIsolationLevel == ilSerializable ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+void TSQLiteConnection::CommitTransaction() { Execute("COMMIT"); }
+
+void TSQLiteConnection::RollbackTransaction() { Execute("ROLLBACK"); }
+
+bool TSQLiteConnection::InTransaction() { return fHandle && sqlite3_get_autocommit(fHandle) == 0; }

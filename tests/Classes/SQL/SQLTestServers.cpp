@@ -1,0 +1,216 @@
+#include "SQLTestServers.h"
+
+#include "Classes/SQL/ESQLError.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kPostgresBin = QStringLiteral("/usr/lib/postgresql/15/bin");
+const QString kMariaDB = QStringLiteral("/usr/sbin/mariadbd");
+
+// A free TCP port on 127.0.0.1, as the kernel hands out for port 0.
+int FreeLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+// One server process run as an unprivileged system user when the tests run as root (the servers
+// refuse root), dying with the test program however it ends.
+class TTestServer {
+public:
+  TTestServer(const char* iUser) : fUser(QString::fromLatin1(iUser)) {
+    QByteArray pattern = QDir::tempPath().toUtf8() + "/trevalon-sql-XXXXXX";
+    fFolder = QString::fromUtf8(::mkdtemp(pattern.data()));
+    GiveToUser(fFolder);
+  }
+  ~TTestServer() {
+    if (fProcess) {
+      fProcess->terminate();
+      if (!fProcess->waitForFinished(30000)) fProcess->kill();
+      fProcess->waitForFinished(5000);
+    }
+    if (!fFolder.isEmpty()) QDir(fFolder).removeRecursively();
+  }
+
+  const QString& Folder() const { return fFolder; }
+
+  void GiveToUser(const QString& iPath) const {
+    if (::geteuid() != 0) return;
+    if (const passwd* user = ::getpwnam(fUser.toUtf8().constData()))
+      if (::chown(iPath.toUtf8().constData(), user->pw_uid, user->pw_gid) != 0) ADD_FAILURE() << "chown";
+  }
+
+  // Program and arguments, wrapped so that they run as the server user.
+  QStringList Command(const QString& iProgram, QStringList iArguments) const {
+    if (::geteuid() != 0) return QStringList{iProgram} + iArguments;
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=") + fUser,
+                       QStringLiteral("--regid=") + fUser, QStringLiteral("--init-groups"),
+                       QStringLiteral("--pdeathsig=TERM"), QStringLiteral("--"), iProgram} +
+           iArguments;
+  }
+
+  bool Run(const QString& iProgram, const QStringList& iArguments, QString& oOutput) const {
+    const QStringList command = Command(iProgram, iArguments);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(command.first(), command.mid(1));
+    const bool finished = process.waitForFinished(120000);
+    oOutput = QString::fromLocal8Bit(process.readAll());
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  }
+
+  void Start(const QString& iProgram, const QStringList& iArguments) {
+    const QStringList command = Command(iProgram, iArguments);
+    fProcess = std::make_unique<QProcess>();
+    fProcess->setProcessChannelMode(QProcess::MergedChannels);
+    fProcess->setStandardOutputFile(fFolder + QStringLiteral("/server.log"));
+    fProcess->start(command.first(), command.mid(1));
+    fProcess->waitForStarted(10000);
+  }
+
+  // Polls until the server accepts connections; false (with the last error) after 60 s.
+  bool WaitUntilReady(const QString& iConnectionString, QString& oError) {
+    for (int attempt = 0; attempt < 1200; ++attempt) {
+      try {
+        CreateSQLConnection(iConnectionString);
+        return true;
+      } catch (const ESQLError& error) {
+        oError = error.Message();
+      }
+      if (fProcess && fProcess->state() == QProcess::NotRunning) break;
+      QThread::msleep(50);
+    }
+    QFile log(fFolder + QStringLiteral("/server.log"));
+    if (log.open(QIODevice::ReadOnly)) oError += QStringLiteral("\n") + QString::fromLocal8Bit(log.readAll());
+    return false;
+  }
+
+private:
+  QString fUser;
+  QString fFolder;
+  std::unique_ptr<QProcess> fProcess;
+};
+
+struct TRunningServer {
+  std::unique_ptr<TTestServer> Server;
+  QString AdminConnection;  // connects to a database that always exists
+  QString BaseConnection;   // without Database
+  QString Error;            // why it did not start
+  int Databases = 0;
+};
+
+// Stops the servers when the test program ends.
+class TSQLServerEnvironment : public ::testing::Environment {
+public:
+  void TearDown() override {
+    PostgreSQL.Server.reset();
+    MariaDB.Server.reset();
+  }
+  TRunningServer PostgreSQL;
+  TRunningServer MariaDB;
+};
+
+TSQLServerEnvironment& Servers() {
+  static TSQLServerEnvironment* environment = static_cast<TSQLServerEnvironment*>(
+      ::testing::AddGlobalTestEnvironment(new TSQLServerEnvironment));
+  return *environment;
+}
+
+void StartPostgreSQL(TRunningServer& ioServer) {
+  ioServer.Server = std::make_unique<TTestServer>("postgres");
+  TTestServer& server = *ioServer.Server;
+  const QString data = server.Folder() + QStringLiteral("/data");
+  QString output;
+  if (!server.Run(kPostgresBin + QStringLiteral("/initdb"),
+                  {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("trevalon"),
+                   QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                   QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+                  output)) {
+    ioServer.Error = QStringLiteral("initdb failed: ") + output;
+    return;
+  }
+  const int port = FreeLoopbackPort();
+  server.Start(kPostgresBin + QStringLiteral("/postgres"),
+               {QStringLiteral("-D"), data, QStringLiteral("-p"), QString::number(port), QStringLiteral("-k"),
+                server.Folder(), QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
+                QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
+                QStringLiteral("full_page_writes=off"), QStringLiteral("-c"), QStringLiteral("synchronous_commit=off")});
+  ioServer.BaseConnection = QStringLiteral("DriverID=PG;Server=127.0.0.1;Port=%1;User_name=trevalon;Password=").arg(port);
+  ioServer.AdminConnection = ioServer.BaseConnection + QStringLiteral(";Database=postgres");
+  if (!server.WaitUntilReady(ioServer.AdminConnection, ioServer.Error)) ioServer.AdminConnection.clear();
+}
+
+void StartMariaDB(TRunningServer& ioServer) {
+  ioServer.Server = std::make_unique<TTestServer>("mysql");
+  TTestServer& server = *ioServer.Server;
+  const QString data = server.Folder() + QStringLiteral("/data");
+  QDir().mkpath(data);
+  server.GiveToUser(data);
+  const int port = FreeLoopbackPort();
+  // Without grant tables the server needs no installed system database and accepts any login.
+  server.Start(kMariaDB,
+               {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                QStringLiteral("--port=") + QString::number(port), QStringLiteral("--bind-address=127.0.0.1"),
+                QStringLiteral("--socket=") + server.Folder() + QStringLiteral("/mysqld.sock"),
+                QStringLiteral("--pid-file=") + server.Folder() + QStringLiteral("/mysqld.pid"),
+                QStringLiteral("--skip-grant-tables"), QStringLiteral("--skip-log-bin"),
+                QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--innodb-log-file-size=8M"),
+                QStringLiteral("--innodb-flush-log-at-trx-commit=0"), QStringLiteral("--character-set-server=utf8mb4")});
+  ioServer.BaseConnection =
+      QStringLiteral("DriverID=MySQL;Server=127.0.0.1;Port=%1;User_name=root;Password=").arg(port);
+  ioServer.AdminConnection = ioServer.BaseConnection;
+  if (!server.WaitUntilReady(ioServer.AdminConnection, ioServer.Error)) ioServer.AdminConnection.clear();
+}
+
+QString FreshDatabase(TRunningServer& ioServer, void (*iStart)(TRunningServer&)) {
+  if (!ioServer.Server) iStart(ioServer);
+  if (ioServer.AdminConnection.isEmpty()) {
+    ADD_FAILURE() << "The test server did not start: " << ioServer.Error.toStdString();
+    return {};
+  }
+  const QString name = QStringLiteral("test%1").arg(++ioServer.Databases);
+  CreateSQLConnection(ioServer.AdminConnection)->PrepareStatement(QStringLiteral("CREATE DATABASE ") + name)->ExecuteUpdatePrepared();
+  return ioServer.BaseConnection + QStringLiteral(";Database=") + name;
+}
+
+}  // namespace
+
+QString TSQLTestServers::PostgreSQL(QString& oSkipReason) {
+  if (!QFile::exists(kPostgresBin + QStringLiteral("/postgres"))) {
+    oSkipReason = QStringLiteral("PostgreSQL is not installed (scripts/install-deps installs it)");
+    return {};
+  }
+  return FreshDatabase(Servers().PostgreSQL, &StartPostgreSQL);
+}
+
+QString TSQLTestServers::MariaDB(QString& oSkipReason) {
+  if (!QFile::exists(kMariaDB)) {
+    oSkipReason = QStringLiteral("MariaDB is not installed (scripts/install-deps installs it)");
+    return {};
+  }
+  return FreshDatabase(Servers().MariaDB, &StartMariaDB);
+}

@@ -1,0 +1,37 @@
+#include "Classes/SQL/TSQLDateTimeText.h"
+
+#include <gtest/gtest.h>
+
+TEST(TSQLDateTimeText, FormatsAndReadsTheStoredForms) {
+  const TDateTime stamp = EncodeDateTime(2024, 2, 29, 13, 5, 9);
+  EXPECT_EQ(TSQLDateTimeText::Format(stamp, vkDateTime), "2024-02-29 13:05:09");
+  EXPECT_EQ(TSQLDateTimeText::Format(stamp + 250 * kOneMillisecond, vkDateTime), "2024-02-29 13:05:09.250");
+  EXPECT_EQ(TSQLDateTimeText::Format(stamp, vkDate), "2024-02-29");
+  EXPECT_EQ(TSQLDateTimeText::Format(stamp, vkTime), "13:05:09");
+  EXPECT_EQ(TSQLDateTimeText::Format(EncodeDateTime(1899, 12, 29, 6), vkDateTime), "1899-12-29 06:00:00");
+
+  struct Case {
+    const char* text;
+    TDateTime expected;
+  };
+  const Case cases[] = {
+      {"2024-02-29 13:05:09", stamp},
+      {"2024-02-29T13:05:09", stamp},
+      {"2024-02-29 13:05:09.250", stamp + 250 * kOneMillisecond},
+      {"2024-02-29 13:05:09.250000+01", stamp + 250 * kOneMillisecond},
+      {"2024-02-29 13:05", EncodeDateTime(2024, 2, 29, 13, 5)},
+      {"2024-02-29", EncodeDate(2024, 2, 29)},
+      {"13:05:09", EncodeTime(13, 5, 9)},
+      {"0000-00-00 00:00:00", 0},
+      {"1899-12-29 06:00:00", -1.25},
+  };
+  for (const Case& c : cases) {
+    TDateTime value = -99;
+    ASSERT_TRUE(TSQLDateTimeText::TryParse(QString::fromLatin1(c.text), value)) << c.text;
+    EXPECT_EQ(DateTimeToMSecs(value), DateTimeToMSecs(c.expected)) << c.text;
+  }
+  for (const char* bad : {"", "2024-13-01", "2024-02-30", "hello", "2024-02-29 25:00:00", "12"}) {
+    TDateTime value = 0;
+    EXPECT_FALSE(TSQLDateTimeText::TryParse(QString::fromLatin1(bad), value)) << bad;
+  }
+}
