@@ -1,0 +1,158 @@
+#include "Classes/Formats/IPersistentStorage.h"
+
+#include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "support/TestFolders.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ParsedAgain(const char* iJSON) {
+  return JSONToPersistentStorage(QString::fromUtf8(iJSON))->AsJSon();
+}
+
+QString MessageOf(const std::function<void()>& iAction) {
+  try {
+    iAction();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(PersistentStorage, ReadsAnyValueAndIgnoresTrailingText) {
+  struct Case {
+    const char* json;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"42", "42"},
+      {"{} trailing", "{}"},
+      {"[1,2],", "[1,2]"},
+      {R"({"a":1,"a":2})", R"({"a":2})"},
+      {"3", "3"},
+      {"0.1", "0.1"},
+      {"3.0", "3"},
+      {"-2.5e-7", "-2.5E-7"},
+      {"1e20", "1E20"},
+      {"9007199254740993", "9007199254740993"},
+      {"-9223372036854775808", "-9223372036854775808"},
+      {R"({"b":[true,false,null],"a":"x"})", R"({"a":"x","b":[true,false,null]})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParsedAgain(c.json), c.written) << c.json;
+  EXPECT_EQ(MessageOf([] { JSONToPersistentStorage(""); }), "Not a valid JSON object");
+  EXPECT_EQ(MessageOf([] { JSONToPersistentStorage("{\"a\":"); }), "Not a valid JSON object");
+  EXPECT_EQ(MessageOf([] { JSONBytesToPersistentStorage("nope"); }), "Not a valid JSON value");
+}
+
+TEST(PersistentStorage, NumbersKeepSixtyFourBitIntegersExact) {
+  auto object = JSONToPersistentStorage(R"({"id":1234567890123456789,"half":2.5,"odd":3.5})")
+                    ->AsObject();
+  EXPECT_EQ(object->FindInteger("id", 0), 1234567890123456789);
+  EXPECT_TRUE(object->GetValue("id")->AsNumber()->IsInteger());
+  EXPECT_EQ(object->GetValue("half")->AsNumber()->GetIntValue(), 2);
+  EXPECT_EQ(object->FindInteger("odd", 0), 4);
+  EXPECT_EQ(object->FindString("id", ""), "1234567890123456789");
+  EXPECT_EQ(object->FindString("half", ""), "2.5");
+}
+
+TEST(PersistentStorage, Escaping) {
+  auto text = CreatePersistentString(QString::fromUtf8("a/\xC3\xA9\"\\\t\x01\xF0\x9F\x8E\xB5"));
+  EXPECT_EQ(text->AsJSon(false, true), R"("a\/\u00e9\"\\\t\u0001\ud83c\udfb5")");
+  EXPECT_EQ(text->AsJSon(false, false),
+            QString::fromUtf8("\"a/\xC3\xA9\\\"\\\\\t\x01\xF0\x9F\x8E\xB5\""));
+  EXPECT_EQ(JSONToPersistentStorage(text->AsJSon())->AsString()->GetValue(),
+            text->GetValue());
+}
+
+TEST(PersistentStorage, BytesWithoutMarkAreUTF8WithWindows1252Fallback) {
+  struct Case {
+    QByteArray bytes;
+    QString text;
+  };
+  const Case cases[] = {
+      {"\"caf\xC3\xA9\"", QString::fromUtf8("caf\xC3\xA9")},
+      {"\xEF\xBB\xBF\"caf\xC3\xA9\"", QString::fromUtf8("caf\xC3\xA9")},
+      {"\"caf\xE9 \x80\"", QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC")},
+      {QByteArray("\xFF\xFE\"\0\xE9\0\"\0", 8), QString::fromUtf8("\xC3\xA9")},
+  };
+  for (const auto& c : cases) {
+    QBuffer stream;
+    stream.setData(c.bytes);
+    stream.open(QIODevice::ReadOnly);
+    stream.seek(1);
+    EXPECT_EQ(LoadPersistentStorageFromStream(stream)->AsString()->GetValue(), c.text)
+        << c.bytes.toHex().toStdString();
+  }
+}
+
+TEST(PersistentStorage, IndentedOutput) {
+  auto object = CreatePersistentObject();
+  object->SetString("name", "x")->SetInteger("n", 1);
+  object->CreateArray("list")->AddNumber(0.5);
+  object->CreateObject("empty");
+  EXPECT_EQ(object->AsJSon(true, true),
+            "{\r\n \"empty\": {},\r\n \"list\": [\r\n  0.5],\r\n \"n\": 1,\r\n \"name\": \"x\"\r\n}");
+}
+
+TEST(PersistentStorage, ObjectMembers) {
+  auto object = CreatePersistentObject();
+  object->SetString("s", "12")->SetNumber("n", 12)->SetBoolean("b", true)->SetNull("z");
+  EXPECT_EQ(object->FindInteger("s", 7), 7);
+  EXPECT_EQ(object->FindString("n", ""), "12");
+  EXPECT_EQ(object->FindString("b", "d"), "d");
+  EXPECT_FALSE(object->FindBoolean("n", false));
+  EXPECT_EQ(MessageOf([&] { object->GetValue("missing"); }), "No such item: missing");
+  EXPECT_EQ(MessageOf([&] { object->GetValue("s")->AsNumber(); }), "Interface not supported");
+
+  object->CreateArray("list");
+  EXPECT_EQ(MessageOf([&] { object->FindOrCreateObject("list"); }), "Duplicates not allowed");
+  EXPECT_EQ(object->FindOrCreateArray("list"), object->GetValue("list"));
+
+  auto target = CreatePersistentObject();
+  target->SetNumber("a", 1);
+  auto other = CreatePersistentObject();
+  other->SetNumber("0", 0)->SetNumber("a", 2)->SetNumber("b", 3);
+  EXPECT_EQ(MessageOf([&] { target->Merge(other); }), "Duplicates not allowed");
+  EXPECT_TRUE(target->FindValue("0"));
+  EXPECT_FALSE(target->FindValue("b"));
+  EXPECT_EQ(target->FindNumber("a", 0), 1);
+
+  Ref<IStrings> names = MakeRef<TStringsAdapter>();
+  target->GetNames(names);
+  EXPECT_EQ(names->GetCommaText(), "0,a");
+  object->DeleteValue("missing");
+}
+
+TEST(PersistentStorage, ValuesAreSharedNotCopied) {
+  auto shared = CreatePersistentObject();
+  auto a = CreatePersistentArray();
+  a->Add(shared);
+  a->Add(shared);
+  shared->SetNumber("x", 1);
+  EXPECT_EQ(a->AsJSon(), R"([{"x":1},{"x":1}])");
+  EXPECT_THROW(a->GetItem(2), EListError);
+  int seen = 0;
+  for (auto it = a->GetEnumerator(); it->MoveNext();) seen += it->GetCurrent() == shared;
+  EXPECT_EQ(seen, 2);
+}
+
+class PersistentStorageFileTest : public TTempFolderTest {};
+
+TEST_F(PersistentStorageFileTest, SavedFilesAreASCIIAndReadBack) {
+  auto object = CreatePersistentObject();
+  object->SetString("title", QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e"));
+  object->Save(TempPath("out.json"));
+  QFile file(TempPath("out.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.contains(R"(Gr\u00fc\u00dfe)")) << bytes.toStdString();
+  EXPECT_EQ(LoadPersistentStorageFromFile(TempPath("out.json"))->AsJSon(), object->AsJSon());
+  EXPECT_THROW(LoadPersistentStorageFromFile(TempPath("missing.json")), EFileError);
+}

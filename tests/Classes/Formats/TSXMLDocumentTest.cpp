@@ -1,0 +1,149 @@
+#include "Classes/Formats/ISXMLDocument.h"
+
+#include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "support/TestFolders.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadFileBytes(const QString& iPath) {
+  QFile file(iPath);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << iPath.toStdString();
+  return file.readAll();
+}
+
+}  // namespace
+
+class TSXMLDocumentTest : public TTempFolderTest {};
+
+TEST_F(TSXMLDocumentTest, NewDocumentSavesOnlyTheDeclaration) {
+  CreateXMLDoc()->SaveToFile(TempPath("empty.xml"), false);
+  EXPECT_EQ(ReadFileBytes(TempPath("empty.xml")).trimmed(),
+            R"(<?xml version="1.0" encoding="UTF-8"?>)");
+}
+
+TEST_F(TSXMLDocumentTest, OtherEncodingsAreSavedAsUTF8WithTheDeclaration) {
+  for (const char* fixture : {"formats/playlist-utf16.xml", "formats/playlist-latin1.xml"}) {
+    auto document = CreateXMLDocFromFile(FixturePath(fixture));
+    document->SaveToFile(TempPath("out.xml"), false);
+    const QByteArray bytes = ReadFileBytes(TempPath("out.xml"));
+    EXPECT_TRUE(bytes.startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)")) << fixture;
+    EXPECT_TRUE(bytes.contains("Title=\"Caf\xC3\xA9\"")) << bytes.toStdString();
+    EXPECT_EQ(CreateXMLDocFromFile(TempPath("out.xml"))->GetXML(), document->GetXML());
+  }
+}
+
+TEST_F(TSXMLDocumentTest, XPathWithSelectionNamespaces) {
+  auto document = CreateXMLDocFromFile(FixturePath("formats/playlist-utf16.xml"));
+  document->SetSelectionNamespaces(R"(xmlns:p="urn:trevalon:test" xmlns:q='urn:other')");
+  auto root = document->GetDocumentElement();
+  auto item = root->SelectNode("p:Item");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->GetNodeName(), "t:Item");
+  EXPECT_EQ(item->GetNodeText(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
+  EXPECT_EQ(root->SelectNodes("//p:Item/@Title")->GetItem(0)->GetNodeText(),
+            QString::fromUtf8("Caf\xC3\xA9"));
+  EXPECT_EQ(root->SelectNodes("q:Item")->GetCount(), 0);
+  EXPECT_FALSE(root->SelectNode("Missing"));
+  EXPECT_THROW(root->SelectNodes("p:Item["), EXMLError);
+}
+
+TEST_F(TSXMLDocumentTest, AttributesAndChildText) {
+  auto root = CreateXMLDocFromXML(R"(<a x="1" y=""><Title/><b>t</b><m>x<i/></m></a>)")
+                  ->GetDocumentElement();
+  EXPECT_TRUE(root->HasAttribute("y"));
+  EXPECT_FALSE(root->HasAttribute("z"));
+  EXPECT_EQ(root->GetAttribute("z"), "");
+  Ref<IStrings> attributes = MakeRef<TStringsAdapter>();
+  root->GetAttributes(attributes);
+  EXPECT_EQ(attributes->GetText(), "x=1\r\n");
+
+  EXPECT_EQ(root->GetChildNodeText("Title", "none"), "");
+  EXPECT_EQ(root->GetChildNodeText("Missing", "none"), "none");
+  EXPECT_EQ(root->GetChildNodeText("b"), "t");
+  EXPECT_TRUE(root->SelectNode("b")->IsTextElement());
+  try {
+    root->SelectNode("m")->GetNodeText();
+    FAIL() << "mixed content must not give a text";
+  } catch (const EXMLError& e) {
+    EXPECT_EQ(e.Message(), "Element \"m\" does not contain a single text node");
+  }
+  EXPECT_EQ(root->GetChildNodes()->GetCount(), 3);
+}
+
+TEST_F(TSXMLDocumentTest, BuildsIndentsAndEscapes) {
+  auto document = CreateXMLDoc();
+  document->AddProcessingInstructions("xml-stylesheet", R"(href="a.xsl")");
+  auto root = document->CreateElement("Playlist");
+  document->SetDocumentElement(root);
+  auto item = root->AddChild("Item");
+  item->SetAttribute("Title", "A & \"B\"");
+  item->AddChild("Artist", QString::fromUtf8("Bj\xC3\xB6rk <live>"));
+  root->AddChild("Empty");
+
+  EXPECT_EQ(document->GetXML(true),
+            "<Playlist>\n"
+            "  <Item Title=\"A &amp; &quot;B&quot;\">\n"
+            "    <Artist>Bj\xC3\xB6rk &lt;live&gt;</Artist>\n"
+            "  </Item>\n"
+            "  <Empty/>\n"
+            "</Playlist>");
+  const QByteArray bytes = document->GetXMLUTF8(false);
+  EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<?xml-stylesheet href=\"a.xsl\"?>\n<Playlist>"));
+  QBuffer stream;
+  stream.open(QIODevice::ReadWrite);
+  document->SaveToStream(stream, false);
+  EXPECT_EQ(stream.data(), bytes);
+
+  auto copy = CreateXMLDoc();
+  stream.seek(0);
+  copy->LoadFromStream(stream);
+  EXPECT_EQ(copy->GetXML(), document->GetXML());
+}
+
+TEST_F(TSXMLDocumentTest, IndentingReplacesExistingWhiteSpace) {
+  auto document = CreateXMLDocFromXML("<a>\n<b>\n      <c>1</c></b>  <d> x </d></a>");
+  EXPECT_EQ(document->GetXML(true), "<a>\n  <b>\n    <c>1</c>\n  </b>\n  <d> x </d>\n</a>");
+  EXPECT_EQ(document->GetDocumentElement()->SelectNode("b")->GetXML(true),
+            "<b>\n  <c>1</c>\n</b>");
+}
+
+TEST_F(TSXMLDocumentTest, NodesKeepTheirDocumentAlive) {
+  Ref<ISXMLNode> node;
+  {
+    auto document = CreateXMLDocFromXML("<a><b>kept</b></a>");
+    node = document->GetDocumentElement()->SelectNode("b");
+    document->CreateElement("never-placed");
+  }
+  EXPECT_EQ(node->GetNodeText(), "kept");
+  node->GetOwnerDocument()->SetXML("<other/>");
+  EXPECT_EQ(node->GetNodeText(), "kept");
+}
+
+TEST_F(TSXMLDocumentTest, NodesOfAnotherDocumentAreCopied) {
+  auto source = CreateXMLDocFromXML("<a><b>1</b></a>");
+  auto target = CreateXMLDocFromXML("<t/>");
+  target->GetDocumentElement()->AppendChild(source->GetDocumentElement()->SelectNode("b"));
+  EXPECT_EQ(target->GetXML(), "<t><b>1</b></t>");
+  EXPECT_EQ(source->GetXML(), "<a><b>1</b></a>");
+  auto root = target->CreateElement("new");
+  target->SetDocumentElement(root);
+  EXPECT_EQ(target->GetXML(), "<new/>");
+}
+
+TEST_F(TSXMLDocumentTest, ParseErrorsNameTheLine) {
+  try {
+    CreateXMLDocFromXML("<a>\n<b></a>");
+    FAIL() << "malformed XML must raise";
+  } catch (const EXMLError& e) {
+    EXPECT_TRUE(e.Message().contains("line 2")) << e.what();
+  }
+  EXPECT_THROW(CreateXMLDocFromFile(TempPath("missing.xml")), EFileError);
+  EXPECT_THROW(CreateXMLDoc()->GetXML(), EXMLError);
+}
