@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/audio/mixer/IMixSource.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// A source that is given its data: captured audio, or what an encoder is fed. One thread puts, one
+// thread reads; both sides are lock-free over a ring of fixed capacity allocated at creation, so a
+// capture callback can put without allocating. Data that does not fit is dropped and counted.
+class TPushStream : public IMixSource {
+public:
+  TPushStream(int iSampleRate, int iChannels, int iCapacityFrames);
+
+  int SampleRate() const override { return fSampleRate; }
+  int Channels() const override { return fChannels; }
+  int Read(float* oFrames, int iFrames) override;  // [audio thread]
+  bool Ended() const override;
+
+  // [any one thread] Queues float frames; returns the frames accepted.
+  int Put(const float* iFrames, int iCount);
+  // [any one thread] Queues 16-bit frames, converted to float.
+  int Put(const std::int16_t* iFrames, int iCount);
+  // No more data follows: the stream ends once it has been read dry.
+  void EndOfData() { fEndOfData.store(true, std::memory_order_release); }
+  int QueuedFrames() const;
+  std::int64_t DroppedFrames() const { return fDropped.load(std::memory_order_relaxed); }
+
+private:
+  template <class T>
+  int PutFrames(const T* iFrames, int iCount);
+
+  const int fSampleRate;
+  const int fChannels;
+  const std::int64_t fCapacity;
+  std::vector<float> fRing;
+  std::atomic<std::int64_t> fWritten{0};
+  std::atomic<std::int64_t> fRead{0};
+  std::atomic<std::int64_t> fDropped{0};
+  std::atomic<bool> fEndOfData{false};
+};

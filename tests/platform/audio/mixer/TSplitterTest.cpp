@@ -1,0 +1,96 @@
+#include "TBufferSource.h"
+#include "platform/audio/mixer/ERangeError.h"
+#include "platform/audio/mixer/TPushStream.h"
+#include "platform/audio/mixer/TSplitter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+
+namespace {
+
+std::vector<float> CountingFrames(int iFrom, int iFrames, int iChannels) {
+  std::vector<float> frames(std::size_t(iFrames) * iChannels);
+  for (int f = 0; f < iFrames; ++f)
+    for (int c = 0; c < iChannels; ++c) frames[std::size_t(f) * iChannels + c] = float(iFrom + f + 1000 * c);
+  return frames;
+}
+
+TEST(PushStream, DeliversWhatWasPutAndEndsAfterTheEndMark) {
+  TPushStream stream(48000, 2, 8);
+  const std::vector<float> data = CountingFrames(0, 5, 2);
+  EXPECT_EQ(stream.Put(data.data(), 5), 5);
+  std::vector<float> out(16);
+  EXPECT_EQ(stream.Read(out.data(), 3), 3);
+  EXPECT_EQ(stream.Put(data.data(), 5), 5);  // wraps around the ring
+  EXPECT_EQ(stream.Put(data.data(), 5), 1);  // the rest does not fit
+  EXPECT_EQ(stream.DroppedFrames(), 4);
+  EXPECT_EQ(stream.Read(out.data(), 8), 8);
+  EXPECT_EQ(out[2 * 2], 0.0f);  // frames 3, 4 of the first put, then the second put from its start
+  EXPECT_EQ(stream.Read(out.data(), 8), 0);
+  EXPECT_FALSE(stream.Ended());  // a stall, not an end
+  stream.EndOfData();
+  EXPECT_TRUE(stream.Ended());
+}
+
+TEST(PushStream, ConvertsSixteenBitFrames) {
+  TPushStream stream(44100, 1, 4);
+  const std::int16_t data[] = {16384, -32768};
+  stream.Put(data, 2);
+  float out[2];
+  ASSERT_EQ(stream.Read(out, 2), 2);
+  EXPECT_EQ(out[0], 0.5f);
+  EXPECT_EQ(out[1], -1.0f);
+}
+
+TEST(Splitter, SlaveSeesOnlyWhatTheDrainPulled) {
+  auto push = std::make_shared<TPushStream>(48000, 2, 1000);
+  auto splitter = std::make_shared<TSplitter>(push, 100);
+  auto drain = splitter->CreateStream(false);
+  auto slave = splitter->CreateStream(true, {1});
+  const std::vector<float> data = CountingFrames(0, 30, 2);
+  push->Put(data.data(), 30);
+  std::vector<float> out(200);
+  EXPECT_EQ(slave->Read(out.data(), 10), 0);  // nothing drained yet
+  EXPECT_EQ(drain->Read(out.data(), 20), 20);
+  EXPECT_EQ(slave->Available(), 20);
+  EXPECT_EQ(slave->Channels(), 1);
+  ASSERT_EQ(slave->Read(out.data(), 50), 20);
+  EXPECT_EQ(out[0], 1000.0f);
+  EXPECT_EQ(out[19], 1019.0f);
+  EXPECT_EQ(splitter->Available(), 20);
+}
+
+TEST(Splitter, ResetBehindTheNewestDataAndSkipAfterAnOverrun) {
+  auto source = std::make_shared<TBufferSource>(CountingFrames(0, 500, 1), 1);
+  auto splitter = std::make_shared<TSplitter>(source, 64);
+  auto drain = splitter->CreateStream(false);
+  auto slave = splitter->CreateStream(true);
+  std::vector<float> out(500);
+  ASSERT_EQ(drain->Read(out.data(), 40), 40);
+  slave->ResetBehind(10);
+  ASSERT_EQ(slave->Read(out.data(), 100), 10);
+  EXPECT_EQ(out[0], 30.0f);
+  slave->ResetBehind(1000);  // as far back as the ring reaches
+  EXPECT_EQ(slave->Available(), 40);
+  ASSERT_EQ(drain->Read(out.data(), 100), 64);  // one read takes at most the ring
+  ASSERT_EQ(drain->Read(out.data(), 36), 36);   // 140 written, the ring keeps the last 64
+  ASSERT_EQ(slave->Read(out.data(), 500), 64);
+  EXPECT_EQ(out[0], 76.0f);
+  EXPECT_EQ(splitter->Available(), 64);
+}
+
+TEST(Splitter, ReadersEndWithTheirSourceAndMapsAreChecked) {
+  auto source = std::make_shared<TBufferSource>(CountingFrames(0, 5, 2), 2);
+  auto splitter = std::make_shared<TSplitter>(source, 16);
+  EXPECT_THROW(splitter->CreateStream(true, {2}), ERangeError);
+  auto drain = splitter->CreateStream(false, {1, 0});
+  std::vector<float> out(20);
+  ASSERT_EQ(drain->Read(out.data(), 10), 5);
+  EXPECT_EQ(out[0], 1000.0f);
+  EXPECT_EQ(out[1], 0.0f);
+  EXPECT_TRUE(drain->Ended());
+}
+
+}  // namespace
