@@ -3,6 +3,8 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/SQL/ESQLError.h"
 #include "Classes/SQL/TSQLConnectionString.h"
+#include "Classes/SQL/TMySQLConnection.h"
+#include "Classes/SQL/TPGConnection.h"
 #include "Classes/SQL/TSQLiteConnection.h"
 
 Ref<ISQLConnection> CreateSQLConnection(const QString& iConnectionString) {
@@ -10,6 +12,8 @@ Ref<ISQLConnection> CreateSQLConnection(const QString& iConnectionString) {
   const QString driver = settings.Value(QStringLiteral("DriverID"));
   auto is = [&](const char* iName) { return driver.compare(QLatin1String(iName), Qt::CaseInsensitive) == 0; };
   if (is("SQLite")) return MakeRef<TSQLiteConnection>(settings);
+  if (is("PG")) return MakeRef<TPGConnection>(settings);
+  if (is("MySQL")) return MakeRef<TMySQLConnection>(settings);
   throw ESQLError(Translate("Unknown database driver: \"%1\"").arg(driver));
 }
 

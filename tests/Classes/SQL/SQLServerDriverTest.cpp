@@ -1,0 +1,83 @@
+#include "Classes/SQL/ESQLError.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
+
+#include "SQLStatementTable.h"
+#include "SQLTestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+struct TSQLServerCase {
+  std::string Name;
+  QString (*Database)(QString&);
+  const char* UniqueViolationText;
+};
+
+class SQLServerIntegration : public ::testing::TestWithParam<TSQLServerCase> {
+protected:
+  void SetUp() override {
+    QString skipReason;
+    fConnectionString = GetParam().Database(skipReason);
+    if (!skipReason.isEmpty()) GTEST_SKIP() << skipReason.toStdString();
+    ASSERT_FALSE(fConnectionString.isEmpty());
+  }
+  QString fConnectionString;
+};
+
+TEST_P(SQLServerIntegration, RunsTheStatementTable) {
+  RunSQLStatementTable(fConnectionString, GetParam().UniqueViolationText);
+}
+
+TEST_P(SQLServerIntegration, ServesOneConnectionFromSeveralThreads) { RunSQLFromOtherThreads(fConnectionString); }
+
+TEST_P(SQLServerIntegration, CommitsAtEveryIsolationLevelAndKeepsFetchedRows) {
+  RunSQLTransactionsAndResultCopies(fConnectionString);
+}
+
+TEST_P(SQLServerIntegration, ReportsServerErrorsAndConflicts) {
+  // Bad credentials or database: the server's text, from CreateSQLConnection.
+  try {
+    CreateSQLConnection(fConnectionString + QStringLiteral(";Database=nosuchdatabase"));
+    ADD_FAILURE() << "connected to a missing database";
+  } catch (const ESQLError& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("nosuchdatabase"))) << error.what();
+  }
+
+  // Two serializable transactions that both read and then write what the other read: one of them
+  // fails as a serialisation conflict, which callers may run again.
+  const Ref<ISQLConnection> first = CreateSQLConnection(fConnectionString + QStringLiteral(";LockTimeout=1"));
+  const Ref<ISQLConnection> second = CreateSQLConnection(fConnectionString + QStringLiteral(";LockTimeout=1"));
+  first->PrepareStatement(QStringLiteral("CREATE TABLE slot (idx INTEGER PRIMARY KEY, n INTEGER)"))->ExecuteUpdatePrepared();
+  first->PrepareStatement(QStringLiteral("INSERT INTO slot VALUES (1, 0), (2, 0)"))->ExecuteUpdatePrepared();
+  bool conflict = false;
+  try {
+    for (const auto& connection : {first, second}) {
+      connection->SetIsolationLevel(ilSerializable);
+      connection->BeginTransaction();
+      connection->PrepareStatement(QStringLiteral("SELECT SUM(n) FROM slot"))->ExecuteQueryPrepared();
+    }
+    first->PrepareStatement(QStringLiteral("UPDATE slot SET n = n + 1 WHERE idx = 1"))->ExecuteUpdatePrepared();
+    second->PrepareStatement(QStringLiteral("UPDATE slot SET n = n + 1 WHERE idx = 2"))->ExecuteUpdatePrepared();
+    first->CommitTransaction();
+    second->CommitTransaction();
+  } catch (const ESQLError& error) {
+    conflict = true;
+    EXPECT_TRUE(error.IsSerializationFailure()) << error.what() << " " << error.State().toStdString();
+  }
+  EXPECT_TRUE(conflict);
+  // The loser's transaction may already have ended; closing it again is harmless.
+  for (const auto& connection : {first, second}) {
+    try {
+      connection->RollbackTransaction();
+    } catch (const ESQLError&) {
+    }
+  }
+  EXPECT_TRUE(first->PingServer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SQLServerIntegration,
+    ::testing::Values(TSQLServerCase{"PostgreSQL", &TSQLTestServers::PostgreSQL, "duplicate key value violates unique constraint"},
+                      TSQLServerCase{"MariaDB", &TSQLTestServers::MariaDB, "Duplicate entry"}),
+    [](const ::testing::TestParamInfo<TSQLServerCase>& iInfo) { return iInfo.param.Name; });
