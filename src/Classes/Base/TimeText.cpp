@@ -1,0 +1,216 @@
+#include "Classes/Base/TimeText.h"
+
+#include "Classes/Base/DateTimeFormat.h"
+#include "Classes/Base/EIntOverflow.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Base/ValueText.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kTimeValueUnitsPerSecond = 10'000'000.0;
+// Integers up to this many are seconds even when they might be old 100-ns units.
+constexpr std::int64_t kTimeValueSecondsLimit = 10'000;
+
+// Reads a captured group of digits that must fit a 32-bit integer.
+std::int64_t TimeTextField(const QRegularExpressionMatch& iMatch, int iGroup) {
+  if (iMatch.capturedLength(iGroup) == 0) return 0;
+  bool ok = false;
+  const int value = iMatch.captured(iGroup).toInt(&ok);
+  if (!ok) throw EIntOverflow(Translate("Integer overflow"));
+  return value;
+}
+
+QString ISOText(bool iEmpty, const QString& iText) {
+  return iEmpty ? QString() : iText;
+}
+
+QString ISODatePart(const TDateTimeParts& iParts) {
+  return QStringLiteral("%1-%2-%3")
+      .arg(iParts.Year, 4, 10, QChar(u'0'))
+      .arg(iParts.Month, 2, 10, QChar(u'0'))
+      .arg(iParts.Day, 2, 10, QChar(u'0'));
+}
+
+QString ISOTimePart(const TDateTimeParts& iParts) {
+  return QStringLiteral("%1:%2:%3")
+      .arg(iParts.Hour, 2, 10, QChar(u'0'))
+      .arg(iParts.Minute, 2, 10, QChar(u'0'))
+      .arg(iParts.Second, 2, 10, QChar(u'0'));
+}
+
+int ISOField(const QRegularExpressionMatch& iMatch, int iGroup) {
+  return iMatch.captured(iGroup).toInt();
+}
+
+}  // namespace
+
+TDateTime TruncateToHour(TDateTime iValue) {
+  TDateTimeParts parts = DecodeDateTime(iValue);
+  parts.Minute = parts.Second = parts.Millisecond = 0;
+  TDateTime result = 0;
+  return TryEncodeDateTime(parts, result) ? result : iValue;
+}
+
+int GetISOWeekNumber(TDateTime iDate) {
+  const TDateTimeParts parts = DecodeDateTime(iDate);
+  return QDate(parts.Year, parts.Month, parts.Day).weekNumber();
+}
+
+QString FormatSecondsInvariant(TTimeValue iSeconds) {
+  return FloatToStrInvariant(3, iSeconds);
+}
+
+QString TimeValueToText(bool iCompat3x, TTimeValue iSeconds) {
+  if (!iCompat3x) return FormatSecondsInvariant(iSeconds);
+  return QString::number(static_cast<std::int64_t>(std::trunc(iSeconds * kTimeValueUnitsPerSecond)));
+}
+
+TTimeValue TextToTimeValue(bool iCompat3x, const QString& iText, TTimeValue iDefault) {
+  static const QRegularExpression clockForm(
+      QStringLiteral("^((\\d+):)?(\\d+):(\\d\\d)(\\.(\\d\\d\\d))?$"));
+  static const QRegularExpression integerForm(QStringLiteral("^(\\d+)$"));
+  const QRegularExpressionMatch clock = clockForm.match(iText);
+  if (clock.hasMatch()) {
+    const std::int64_t seconds =
+        TimeTextField(clock, 2) * 3600 + TimeTextField(clock, 3) * 60 + TimeTextField(clock, 4);
+    if (seconds > std::numeric_limits<int>::max()) throw EIntOverflow(Translate("Integer overflow"));
+    return static_cast<double>(seconds) + static_cast<double>(TimeTextField(clock, 6)) / 1000.0;
+  }
+  // Only files of the compatibility mode hold 100-ns units; elsewhere an integer is seconds, so a
+  // duration above 10000 s keeps its meaning.
+  if (iCompat3x && integerForm.match(iText).hasMatch()) {
+    bool ok = false;
+    const qlonglong units = iText.toLongLong(&ok);
+    return (ok ? static_cast<double>(units) : 0.0) / kTimeValueUnitsPerSecond;
+  }
+  return StrToFloatDefInvariant(iText, iDefault);
+}
+
+QString DateTimeToISO(TDateTime iValue, bool iEmptyForZero) {
+  const TDateTimeParts parts = DecodeDateTime(iValue);
+  return ISOText(iEmptyForZero && iValue == 0,
+                 ISODatePart(parts) + u'T' + ISOTimePart(parts));
+}
+
+QString DateToISO(TDateTime iValue, bool iEmptyForZero) {
+  return ISOText(iEmptyForZero && iValue == 0, ISODatePart(DecodeDateTime(iValue)));
+}
+
+QString TimeToISO(TDateTime iValue, bool iEmptyForZero) {
+  return ISOText(iEmptyForZero && iValue == 0, ISOTimePart(DecodeDateTime(iValue)));
+}
+
+TDateTime ISOToDateTime(const QString& iText, TDateTime iDefault) {
+  static const QRegularExpression form(
+      QStringLiteral("^(\\d\\d\\d\\d)-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)$"));
+  const QRegularExpressionMatch match = form.match(iText);
+  TDateTime result = 0;
+  if (!match.hasMatch() ||
+      !TryEncodeDateTime({ISOField(match, 1), ISOField(match, 2), ISOField(match, 3),
+                          ISOField(match, 4), ISOField(match, 5), ISOField(match, 6), 0},
+                         result))
+    return iDefault;
+  return result;
+}
+
+TDateTime ISOToDate(const QString& iText, TDateTime iDefault) {
+  static const QRegularExpression form(QStringLiteral("^(\\d\\d\\d\\d)-(\\d\\d)-(\\d\\d)$"));
+  const QRegularExpressionMatch match = form.match(iText);
+  TDateTime result = 0;
+  if (!match.hasMatch() ||
+      !TryEncodeDate(ISOField(match, 1), ISOField(match, 2), ISOField(match, 3), result))
+    return iDefault;
+  return result;
+}
+
+TDateTime ISOToTime(const QString& iText, TDateTime iDefault) {
+  static const QRegularExpression form(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d)$"));
+  const QRegularExpressionMatch match = form.match(iText);
+  TDateTime result = 0;
+  if (!match.hasMatch() ||
+      !TryEncodeTime(ISOField(match, 1), ISOField(match, 2), ISOField(match, 3), 0, result))
+    return iDefault;
+  return result;
+}
+
+QString TimeToStrSigned(TDateTime iValue) {
+  const TDateTimeParts parts = DecodeDateTime(std::fabs(iValue));
+  const QString text = QLocale().toString(QTime(parts.Hour, parts.Minute, parts.Second),
+                                          LocaleTimeFormat(true));
+  return iValue < 0 ? u'-' + text : text;
+}
+
+TDateTime StrToTimeSigned(const QString& iText, TDateTime iDefault) {
+  QString text = iText.trimmed();
+  const bool negative = text.startsWith(u'-');
+  if (negative) text.remove(0, 1);
+  const QLocale locale;
+  QTime time;
+  for (const QString& format : {LocaleTimeFormat(true), LocaleTimeFormat(false),
+                                QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
+    time = locale.toTime(text, format);
+    if (time.isValid()) break;
+  }
+  const TDateTime value =
+      time.isValid() ? static_cast<double>(time.msecsSinceStartOfDay()) / kMSecsPerDay : iDefault;
+  return negative ? -value : value;
+}
+
+TTimeValue ParseDuration(const QString& iText) {
+  static const QRegularExpression form(
+      QStringLiteral("^(?:(?:(\\d+):)?(\\d+):)?(\\d+)(?:\\.(\\d+))?$"));
+  const QRegularExpressionMatch match = form.match(iText);
+  if (!match.hasMatch()) return 0;
+  const double hours = match.captured(1).toDouble();
+  const double minutes = match.captured(2).toDouble();
+  const double seconds = match.captured(3).toDouble();
+  const int milliseconds = match.captured(4).leftJustified(3, u'0', true).toInt();
+  return hours * 3600 + minutes * 60 + seconds + milliseconds / 1000.0;
+}
+
+QString FormatDuration(const QString& iPattern, bool iStrip, TTimeValue iSeconds) {
+  QString pattern = iPattern;
+  const qsizetype mark = pattern.indexOf(u'!');
+  const qsizetype keep = mark < 0 ? 0 : pattern.size() - (mark + 1);
+  pattern.remove(u'!');
+  QString text = FormatDateTimeEx(pattern, std::fabs(iSeconds) / kSecsPerDay);
+  while (iStrip) {
+    const qsizetype before = text.size();
+    if (keep > 0) {
+      if (text.size() > keep && (text.startsWith(u'0') || text.startsWith(u':') ||
+                                 text.startsWith(u'.')))
+        text.remove(0, 1);
+    } else if (text.size() > 1 && text[0] == u'0' && text[1].isDigit()) {
+      text.remove(0, 1);
+    }
+    if (text.size() == before) break;
+  }
+  return text;
+}
+
+QString HourGridToText(const THourGrid& iGrid, bool iDefault) {
+  QString text;
+  bool allDefault = true;
+  for (const auto& day : iGrid)
+    for (const bool cell : day) {
+      text += cell ? u'1' : u'0';
+      allDefault = allDefault && cell == iDefault;
+    }
+  return allDefault ? QString() : text;
+}
+
+THourGrid TextToHourGrid(const QString& iText, bool iDefault) {
+  THourGrid grid;
+  for (auto& day : grid) day.fill(iDefault);
+  for (qsizetype i = 0; i < std::min<qsizetype>(iText.size(), 168); ++i)
+    grid[static_cast<std::size_t>(i / 24)][static_cast<std::size_t>(i % 24)] = iText[i] == u'1';
+  return grid;
+}

@@ -1,0 +1,251 @@
+#include "Classes/Base/DateTimeFormat.h"
+#include "Classes/Base/EIntOverflow.h"
+#include "Classes/Base/LocalTime.h"
+#include "Classes/Base/TimeText.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Formats with fixed locale names and separators.
+class TLocaleScope {
+public:
+  explicit TLocaleScope(const QLocale& iLocale) { QLocale::setDefault(iLocale); }
+  ~TLocaleScope() { QLocale::setDefault(fPrevious); }
+
+private:
+  QLocale fPrevious;
+};
+
+// Installs a time zone for the C library's rules.
+class TTimeZoneScope {
+public:
+  explicit TTimeZoneScope(const char* iZone) {
+    if (const char* previous = std::getenv("TZ")) fPrevious = previous;
+    setenv("TZ", iZone, 1);
+    tzset();
+  }
+  ~TTimeZoneScope() {
+    if (fPrevious.isEmpty())
+      unsetenv("TZ");
+    else
+      setenv("TZ", fPrevious.constData(), 1);
+    tzset();
+  }
+
+private:
+  QByteArray fPrevious;
+};
+
+}  // namespace
+
+TEST(TimeTextTest, TimeValuesAsStoredText) {
+  EXPECT_EQ(TimeValueToText(false, 1.5), "1.500");
+  EXPECT_EQ(TimeValueToText(true, 1.5), "15000000");
+  EXPECT_EQ(TimeValueToText(false, 1.0 / 3), "0.333");
+  EXPECT_EQ(FormatSecondsInvariant(12345.6789), "12345.679");
+  struct {
+    bool Compat;
+    const char* Text;
+    double Expected;
+  } const cases[] = {
+      {false, "1:30", 90},          {false, "1:02:03.500", 3723.5}, {false, "90:00", 5400},
+      {false, "1:02:03.5", -1},     {false, "12.5", 12.5},          {false, "12,5", 12.5},
+      {false, "10000", 10000},      {false, "10001", 10001},        {false, "900000000", 9e8},
+      {true, "10001", 0.0010001},   {true, "900000000", 90},        {true, "15000000", 1.5},
+      {true, "12.5", 12.5},         {false, "", -1},                {false, "abc", -1},
+      {true, "99999999999999999999", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(TextToTimeValue(c.Compat, c.Text, -1), c.Expected) << c.Text;
+  EXPECT_THROW(TextToTimeValue(false, "99999999999:00", 0), EIntOverflow);
+  EXPECT_THROW(TextToTimeValue(false, "700000:00:00", 0), EIntOverflow);
+}
+
+TEST(TimeTextTest, ISOForms) {
+  const TDateTime value = EncodeDateTime(2024, 2, 29, 23, 59, 58, 999);
+  EXPECT_EQ(DateTimeToISO(value), "2024-02-29T23:59:58");
+  EXPECT_EQ(DateToISO(value), "2024-02-29");
+  EXPECT_EQ(TimeToISO(value), "23:59:58");
+  EXPECT_EQ(DateTimeToISO(0, true), "");
+  EXPECT_EQ(DateTimeToISO(0, false), "1899-12-30T00:00:00");
+  EXPECT_EQ(DateToISO(0, true), "");
+  EXPECT_EQ(TimeToISO(0, true), "");
+  EXPECT_EQ(ISOToDateTime("2024-02-29T23:59:58", -1), EncodeDateTime(2024, 2, 29, 23, 59, 58));
+  EXPECT_EQ(ISOToDate("2021-02-28", -1), EncodeDate(2021, 2, 28));
+  EXPECT_EQ(ISOToTime("23:59:58", -1), EncodeTime(23, 59, 58));
+  for (const char* bad : {"2021-02-30", "2021-2-28", "2021-02-28 ", "x", ""})
+    EXPECT_EQ(ISOToDate(bad, -1), -1) << bad;
+  for (const char* bad : {"2021-02-28T24:00:00", "2021-02-28 10:00:00", "2021-02-28T10:00"})
+    EXPECT_EQ(ISOToDateTime(bad, -1), -1) << bad;
+  for (const char* bad : {"24:00:00", "12:60:00", "1:00:00"}) EXPECT_EQ(ISOToTime(bad, -1), -1);
+}
+
+TEST(TimeTextTest, ConversionsAndWeeks) {
+  EXPECT_DOUBLE_EQ(SecondsToDateTime(43200), 0.5);
+  EXPECT_DOUBLE_EQ(DateTimeToSeconds(0.25), 21600);
+  EXPECT_EQ(TruncateToHour(EncodeDateTime(2024, 5, 1, 13, 45, 12, 5)),
+            EncodeDateTime(2024, 5, 1, 13, 0, 0));
+  EXPECT_EQ(GetISOWeekNumber(EncodeDate(2021, 1, 1)), 53);
+  EXPECT_EQ(GetISOWeekNumber(EncodeDate(2024, 12, 30)), 1);
+  EXPECT_EQ(GetISOWeekNumber(EncodeDate(2024, 1, 15)), 3);
+}
+
+TEST(TimeTextTest, DateTimeTypeBeforeTheEpoch) {
+  const TDateTime value = -1.25;
+  const TDateTimeParts parts = DecodeDateTime(value);
+  EXPECT_EQ(parts.Year, 1899);
+  EXPECT_EQ(parts.Month, 12);
+  EXPECT_EQ(parts.Day, 29);
+  EXPECT_EQ(parts.Hour, 6);
+  EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0), value);
+  EXPECT_EQ(QDateTimeToDateTime(DateTimeToQDateTime(value)), value);
+  EXPECT_EQ(MSecsToDateTime(DateTimeToMSecs(value)), value);
+  TDateTime unused = 0;
+  EXPECT_FALSE(TryEncodeDate(2023, 2, 29, unused));
+  EXPECT_FALSE(TryEncodeTime(24, 0, 0, 0, unused));
+}
+
+TEST(TimeTextTest, SignedTimeOfDay) {
+  TLocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(TimeToStrSigned(EncodeTime(1, 2, 3)), "01:02:03");
+  EXPECT_EQ(TimeToStrSigned(-EncodeTime(1, 2, 3)), "-01:02:03");
+  EXPECT_DOUBLE_EQ(StrToTimeSigned("-01:02:03", 0), -EncodeTime(1, 2, 3));
+  EXPECT_DOUBLE_EQ(StrToTimeSigned("10:15", 0), EncodeTime(10, 15, 0));
+  EXPECT_DOUBLE_EQ(StrToTimeSigned("-x", 0.5), -0.5);
+  EXPECT_DOUBLE_EQ(StrToTimeSigned("x", 0.5), 0.5);
+}
+
+TEST(TimeTextTest, HourGrid) {
+  THourGrid all;
+  for (auto& day : all) day.fill(true);
+  EXPECT_EQ(HourGridToText(all, true), "");
+  all[1][2] = false;
+  const QString text = HourGridToText(all, true);
+  ASSERT_EQ(text.size(), 168);
+  EXPECT_EQ(text.indexOf(u'0'), 26);
+  EXPECT_EQ(TextToHourGrid(text, false), all);
+  const THourGrid empty = TextToHourGrid("", true);
+  EXPECT_EQ(HourGridToText(empty, true), "");
+  const THourGrid partial = TextToHourGrid("1x1", false);
+  EXPECT_TRUE(partial[0][0]);
+  EXPECT_FALSE(partial[0][1]);
+  EXPECT_TRUE(partial[0][2]);
+  EXPECT_FALSE(partial[6][23]);
+}
+
+TEST(TimeTextTest, ParseDuration) {
+  struct {
+    const char* Text;
+    double Seconds;
+  } const cases[] = {{"12", 12},       {"12.5", 12.5},  {"1:30", 90},     {"1:02:03", 3723},
+                     {".5", 0},        {"0.05", 0.05},  {"1.1234", 1.123}, {"1:2:3.4", 3723.4},
+                     {"1,5", 0},       {"-1", 0},       {"", 0},          {"1:2:3:4", 0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseDuration(c.Text), c.Seconds) << c.Text;
+}
+
+// The worked examples of the duration formatter.
+TEST(TimeTextTest, FormatDuration) {
+  struct {
+    const char* Pattern;
+    bool Strip;
+    double Seconds;
+    const char* Expected;
+  } const cases[] = {{"hh:nn:ss", true, 205, "0:03:25"},
+                     {"hh:n!n:ss", true, 205, "3:25"},
+                     {"hh:n!n:ss", true, 5, "0:05"},
+                     {"hh:n!n:ss", true, 3725, "1:02:05"},
+                     {"hh:n!n:ss.zzz", true, 205.54, "3:25.540"},
+                     {"nn:ss.u", false, 205.54, "03:25.5"},
+                     {"nn:ss.v", false, 205.546, "03:25.54"},
+                     {"nn:ss", false, 3600, "00:00"},
+                     {"nn:ss", true, 3600, "0:00"},
+                     {"hh:nn:ss", false, -205, "00:03:25"},
+                     {"hh:nn:ss", false, 86400 + 3725, "01:02:05"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatDuration(c.Pattern, c.Strip, c.Seconds), c.Expected)
+        << c.Pattern << " " << c.Seconds;
+}
+
+TEST(TimeTextTest, FormatDateTimeCodes) {
+  // Monday, 15 January 2024, 14:05:09.123
+  const TDateTime value = EncodeDateTime(2024, 1, 15, 14, 5, 9, 123);
+  struct {
+    const char* Pattern;
+    const char* Expected;
+  } const cases[] = {{"yyyy-mm-dd hh:nn:ss.zzz", "2024-01-15 14:05:09.123"},
+                     {"YYYY-MM-DD HH:NN:SS", "2024-01-15 14:05:09"},
+                     {"d.m.yy", "15.1.24"},
+                     {"y", "24"},
+                     {"hh:mm", "14:05"},
+                     {"h mm", "14 05"},
+                     {"h:mm am/pm", "2:05 pm"},
+                     {"h:mm AM/PM", "2:05 PM"},
+                     {"h:mm a/p", "2:05 p"},
+                     {"hh", "14"},
+                     {"z zz zzz", "123 123 123"},
+                     {"e f ff fff", "1 15 15 015"},
+                     {"w ww", "3 03"},
+                     {"i ii iii iiii", "2024 24 2024 2024"},
+                     {"'yyyy' \"dd\"", "yyyy dd"},
+                     {"hh 'open", "14 open"},
+                     {"u v", "1 12"},
+                     {"'u'", "1"},
+                     {"x-q", "x-q"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatDateTimeEx(c.Pattern, value), c.Expected) << c.Pattern;
+  // ISO week-numbering year differs from the calendar year around New Year.
+  EXPECT_EQ(FormatDateTimeEx("iiii-ww e", EncodeDate(2021, 1, 1)), "2020-53 5");
+  EXPECT_EQ(FormatDateTimeEx("h:nn a/p", EncodeTime(0, 30, 0)), "12:30 a");
+  // Rounded to the millisecond before the fields are taken.
+  EXPECT_EQ(FormatDateTimeEx("ss.zzz", EncodeTime(0, 0, 59, 999) + 0.6 * kOneMillisecond),
+            "00.000");
+}
+
+TEST(TimeTextTest, FormatDateTimeLocaleCodes) {
+  const TDateTime value = EncodeDateTime(2024, 1, 15, 14, 5, 9);
+  {
+    TLocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(FormatDateTimeEx("dd/mm/yyyy hh:nn", value), "15.01.2024 14:05");
+    EXPECT_EQ(FormatDateTimeEx("ddd dddd mmm mmmm", value), "Mo. Montag Jan. Januar");
+    EXPECT_EQ(FormatDateTimeEx("tt", value), "14:05:09");
+    EXPECT_EQ(FormatDateTimeEx("c", value), "15.01.24 14:05:09");
+    EXPECT_EQ(FormatDateTimeEx("c", EncodeDate(2024, 1, 15)), "15.01.24");
+  }
+  {
+    TLocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(FormatDateTimeEx("mm/dd/yyyy", value), "01/15/2024");
+    EXPECT_EQ(FormatDateTimeEx("dddd mmmm", value), "Monday January");
+    EXPECT_EQ(FormatDateTimeEx("h ampm", value), "2 PM");
+  }
+}
+
+TEST(TimeTextTest, FormatDateTimeWithOffset) {
+  const TDateTime value = EncodeDateTime(2024, 1, 15, 10, 15, 0);
+  EXPECT_EQ(FormatDateTimeWithOffset("hh:nn+3600", value), "11:15");
+  EXPECT_EQ(FormatDateTimeWithOffset("hh:nn-900", value), "10:00");
+  EXPECT_EQ(FormatDateTimeWithOffset("hh:nn", value), "10:15");
+  // No tenths step here: "u" stays text.
+  EXPECT_EQ(FormatDateTimeWithOffset("'u'hh", value), "u10");
+}
+
+TEST(TimeTextTest, DaylightSavingChangesFollowTheZoneRules) {
+  TTimeZoneScope zone("Europe/Berlin");
+  // Spring: 02:00-03:00 on 31 March 2024 does not exist; autumn: 02:00-03:00 on 27 October twice.
+  EXPECT_EQ(ClassifyLocalTime(EncodeDateTime(2024, 3, 31, 2, 30, 0)), ltkNonexistent);
+  EXPECT_EQ(ClassifyLocalTime(EncodeDateTime(2024, 10, 27, 2, 30, 0)), ltkAmbiguous);
+  EXPECT_EQ(ClassifyLocalTime(EncodeDateTime(2024, 7, 1, 2, 30, 0)), ltkRegular);
+  // 2024-10-27 00:30 UTC is the first 02:30 (summer time).
+  EXPECT_EQ(LocalDateTimeToUnixMSecs(EncodeDateTime(2024, 10, 27, 2, 30, 0)), 1729989000000);
+  // The skipped 02:30 lands at 03:30 summer time (01:30 UTC).
+  EXPECT_EQ(LocalDateTimeToUnixMSecs(EncodeDateTime(2024, 3, 31, 2, 30, 0)), 1711848600000);
+  EXPECT_EQ(UnixMSecsToLocalDateTime(1711848600000), EncodeDateTime(2024, 3, 31, 3, 30, 0));
+  EXPECT_EQ(UnixMSecsToLocalDateTime(1729992600123), EncodeDateTime(2024, 10, 27, 2, 30, 0, 123));
+  EXPECT_EQ(LocalUTCOffsetSeconds(1729989000000), 7200);
+  EXPECT_EQ(LocalUTCOffsetSeconds(1729992600000), 3600);
+}
