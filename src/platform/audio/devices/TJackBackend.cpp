@@ -1,0 +1,56 @@
+#include "platform/audio/devices/TJackBackend.h"
+
+#include "platform/audio/devices/TJackStream.h"
+
+#include "Classes/Base/Translate.h"
+
+#include <jack/jack.h>
+
+namespace {
+QStringList JackPhysicalPorts(jack_client_t* iClient, unsigned long iFlags) {
+  QStringList names;
+  const char** ports = jack_get_ports(iClient, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | iFlags);
+  for (const char** port = ports; port && *port; ++port) names.append(QString::fromUtf8(*port));
+  jack_free(ports);
+  return names;
+}
+
+void AddJackPairs(QList<TAudioEndpoint>& ioEndpoints, const QStringList& iPorts, TAudioDirection iDirection,
+                  int iSampleRate) {
+  // Consecutive pairs, like the channel groups of a multi-channel card; an odd last port is left out.
+  for (int i = 0; i + 1 < iPorts.size(); i += 2) {
+    ioEndpoints.append({iPorts[i] + QLatin1Char('|') + iPorts[i + 1],
+                        Translate("JACK: %1, %2").arg(iPorts[i], iPorts[i + 1]), iDirection,
+                        TAudioFormat{iSampleRate, 2}, false, i == 0});
+  }
+}
+
+QStringList JackTargets(const QString& iEndpointID) {
+  return iEndpointID.isEmpty() ? QStringList() : iEndpointID.split(QLatin1Char('|'));
+}
+}  // namespace
+
+QList<TAudioEndpoint> TJackBackend::Enumerate() {
+  jack_client_t* client = TJackStream::OpenClient(fServerName, "trevalon-list");
+  const int rate = static_cast<int>(jack_get_sample_rate(client));
+  QList<TAudioEndpoint> endpoints;
+  // Physical playback ports take our output (they are inputs to JACK), capture ports give input.
+  AddJackPairs(endpoints, JackPhysicalPorts(client, JackPortIsInput), adOutput, rate);
+  AddJackPairs(endpoints, JackPhysicalPorts(client, JackPortIsOutput), adInput, rate);
+  jack_client_close(client);
+  return endpoints;
+}
+
+Ref<IAudioStream> TJackBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat, int,
+                                           IAudioDeviceCallback* iCallback) {
+  return MakeRef<TJackStream>(fServerName, adOutput, JackTargets(iEndpointID), iFormat.Channels, iCallback,
+                              nullptr);
+}
+
+Ref<IAudioStream> TJackBackend::OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat, int,
+                                          const Ref<IAudioCaptureSink>& iSink) {
+  auto stream = MakeRef<TJackStream>(fServerName, adInput, JackTargets(iEndpointID), iFormat.Channels,
+                                     nullptr, iSink);
+  iSink->Prepare(stream->Format());
+  return stream;
+}

@@ -1,0 +1,115 @@
+#include "platform/audio/devices/TJackStream.h"
+
+#include "platform/audio/devices/EAudioDevice.h"
+
+#include "Classes/Base/Translate.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+
+namespace {
+// JACK periods go up to 8192 frames; the scratch buffer covers that once and for all.
+constexpr int kJackLargestPeriod = 8192;
+}  // namespace
+
+jack_client_t* TJackStream::OpenClient(const QString& iServerName, const char* iClientName) {
+  const QByteArray server = iServerName.toUtf8();
+  auto options = static_cast<jack_options_t>(JackNoStartServer | (server.isEmpty() ? 0 : JackServerName));
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open(iClientName, options, &status, server.constData());
+  if (!client)
+    throw EAudioDevice(Translate("JACK: no server \"%1\" (status %2)")
+                           .arg(iServerName.isEmpty() ? QStringLiteral("default") : iServerName)
+                           .arg(static_cast<int>(status)));
+  return client;
+}
+
+TJackStream::TJackStream(const QString& iServerName, TAudioDirection iDirection,
+                         const QStringList& iTargets, int iChannels,
+                         IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink)
+    : fDirection(iDirection), fTargets(iTargets), fCallback(iCallback), fSink(std::move(iSink)) {
+  fClient = OpenClient(iServerName, iDirection == adOutput ? "trevalon-out" : "trevalon-in");
+  const int channels = iTargets.isEmpty() ? std::max(1, iChannels) : static_cast<int>(iTargets.size());
+  fFormat = TAudioFormat{static_cast<int>(jack_get_sample_rate(fClient)), channels};
+  for (int c = 0; c < channels; ++c) {
+    const QByteArray name = (iDirection == adOutput ? QStringLiteral("out_%1") : QStringLiteral("in_%1"))
+                                .arg(c + 1)
+                                .toUtf8();
+    jack_port_t* port = jack_port_register(fClient, name.constData(), JACK_DEFAULT_AUDIO_TYPE,
+                                           iDirection == adOutput ? JackPortIsOutput : JackPortIsInput, 0);
+    if (!port) {
+      jack_client_close(fClient);
+      fClient = nullptr;
+      throw EAudioDevice(Translate("JACK: cannot register port %1").arg(QString::fromUtf8(name)));
+    }
+    fPorts.push_back(port);
+  }
+  fScratchFrames = kJackLargestPeriod;
+  fScratch.assign(static_cast<std::size_t>(fScratchFrames) * channels, 0.0f);
+  jack_set_process_callback(fClient, Process, this);
+}
+
+TJackStream::~TJackStream() {
+  if (!fClient) return;
+  Stop();
+  jack_client_close(fClient);
+}
+
+int TJackStream::PeriodFrames() const { return static_cast<int>(jack_get_buffer_size(fClient)); }
+
+void TJackStream::Start() {
+  if (fActive) return;
+  if (jack_activate(fClient) != 0) throw EAudioDevice(Translate("JACK: cannot activate the client"));
+  fActive = true;
+  for (int c = 0; c < fTargets.size(); ++c) {
+    const QByteArray own = QByteArray(jack_port_name(fPorts[c]));
+    const QByteArray target = fTargets[c].toUtf8();
+    const int result = fDirection == adOutput ? jack_connect(fClient, own.constData(), target.constData())
+                                              : jack_connect(fClient, target.constData(), own.constData());
+    if (result != 0 && result != EEXIST) {
+      Stop();
+      throw EAudioDevice(Translate("JACK: cannot connect to port %1").arg(fTargets[c]));
+    }
+  }
+}
+
+void TJackStream::Stop() {
+  // Deactivation returns once the process callback has left and will not be called again.
+  if (fActive) jack_deactivate(fClient);
+  fActive = false;
+}
+
+std::int64_t TJackStream::DelayFrames() const {
+  if (fPorts.empty()) return 0;
+  jack_latency_range_t range{};
+  jack_port_get_latency_range(fPorts.front(),
+                              fDirection == adOutput ? JackPlaybackLatency : JackCaptureLatency, &range);
+  return range.max;
+}
+
+int TJackStream::Process(std::uint32_t iFrames, void* iSelf) {
+  auto* self = static_cast<TJackStream*>(iSelf);
+  const int channels = self->fFormat.Channels;
+  int done = 0;
+  const int total = static_cast<int>(iFrames);
+  while (done < total) {
+    const int block = std::min(total - done, self->fScratchFrames);
+    float* scratch = self->fScratch.data();
+    if (self->fDirection == adOutput) {
+      self->fCallback->DeviceRender(scratch, block);
+      for (int c = 0; c < channels; ++c) {
+        auto* out = static_cast<float*>(jack_port_get_buffer(self->fPorts[c], iFrames)) + done;
+        for (int i = 0; i < block; ++i) out[i] = scratch[i * channels + c];
+      }
+    } else {
+      for (int c = 0; c < channels; ++c) {
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(self->fPorts[c], iFrames)) + done;
+        for (int i = 0; i < block; ++i) scratch[i * channels + c] = in[i];
+      }
+      self->fSink->Push(scratch, block);
+    }
+    done += block;
+  }
+  return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Classes/Base/TInterfacedObject.h"
+#include "platform/audio/devices/IAudioBackend.h"
+
+#include <QStringList>
+
+#include <vector>
+
+typedef struct _jack_client jack_client_t;
+typedef struct _jack_port jack_port_t;
+
+// One JACK client with a port per channel. The process callback is the device callback: it
+// interleaves between the ports and a scratch buffer sized once for the largest period allowed,
+// so a period change on the server never allocates on the process thread. Capture pushes once
+// per server period.
+class TJackStream final : public TInterfacedObject, public IAudioStream {
+public:
+  // Opens the client and registers the ports; iTargets are the ports to connect on Start (none:
+  // iChannels unconnected ports).
+  TJackStream(const QString& iServerName, TAudioDirection iDirection, const QStringList& iTargets,
+              int iChannels, IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink);
+  ~TJackStream() override;
+
+  TAudioFormat Format() const override { return fFormat; }
+  int PeriodFrames() const override;
+  void Start() override;
+  void Stop() override;
+  std::int64_t DelayFrames() const override;
+
+  // Opens a short-lived client on the server (for listing); raises EAudioDevice when none runs.
+  static jack_client_t* OpenClient(const QString& iServerName, const char* iClientName);
+
+private:
+  static int Process(std::uint32_t iFrames, void* iSelf);  // [audio thread]
+
+  TAudioDirection fDirection;
+  QStringList fTargets;
+  IAudioDeviceCallback* fCallback;
+  Ref<IAudioCaptureSink> fSink;
+  jack_client_t* fClient = nullptr;
+  std::vector<jack_port_t*> fPorts;
+  TAudioFormat fFormat;
+  std::vector<float> fScratch;
+  int fScratchFrames = 0;
+  bool fActive = false;
+};

@@ -1,0 +1,168 @@
+#include "platform/audio/devices/TPulseStream.h"
+
+#include "platform/audio/devices/EAudioDevice.h"
+
+#include "Classes/Base/Translate.h"
+
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+void PulseStreamOperationDone(pa_stream*, int, void* iMainloop) {
+  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(iMainloop), 0);
+}
+}  // namespace
+
+TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
+                           const QString& iDevice, TAudioFormat iFormat, int iPeriodFrames,
+                           IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink)
+    : fDirection(iDirection),
+      fFormat(iFormat),
+      fPeriodFrames(std::max(1, iPeriodFrames)),
+      fCallback(iCallback),
+      fSink(std::move(iSink)),
+      fPending(static_cast<std::size_t>(fPeriodFrames) * iFormat.Channels, 0.0f) {
+  fConnection = std::make_unique<TPulseConnection>(
+      iServer, iDirection == adOutput ? QStringLiteral("PulseOutput") : QStringLiteral("PulseCapture"));
+  TPulseConnection::TLock lock(*fConnection);
+
+  pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(iFormat.SampleRate),
+                      static_cast<std::uint8_t>(iFormat.Channels)};
+  pa_channel_map map;
+  pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+  fStream = pa_stream_new(fConnection->Context(), "Trevalon", &spec, &map);
+  if (!fStream)
+    throw EAudioDevice(Translate("PulseAudio: cannot create a stream: %1").arg(fConnection->LastError()));
+  pa_stream_set_state_callback(fStream, StateChanged, this);
+
+  const auto periodBytes = static_cast<std::uint32_t>(pa_frame_size(&spec) * fPeriodFrames);
+  pa_buffer_attr attr;
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.prebuf = static_cast<std::uint32_t>(-1);
+  // Two periods queued at the server: low latency, yet one period of slack for our loop thread.
+  attr.tlength = 2 * periodBytes;
+  attr.minreq = periodBytes;
+  attr.fragsize = periodBytes;
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                                    PA_STREAM_AUTO_TIMING_UPDATE |
+                                                    PA_STREAM_INTERPOLATE_TIMING);
+  const QByteArray device = iDevice.toUtf8();
+  const char* deviceName = device.isEmpty() ? nullptr : device.constData();
+  int result;
+  if (iDirection == adOutput) {
+    pa_stream_set_write_callback(fStream, WriteRequested, this);
+    result = pa_stream_connect_playback(fStream, deviceName, &attr, flags, nullptr, nullptr);
+  } else {
+    pa_stream_set_read_callback(fStream, ReadReady, this);
+    result = pa_stream_connect_record(fStream, deviceName, &attr, flags);
+  }
+  pa_stream_state_t state = PA_STREAM_UNCONNECTED;
+  if (result >= 0) {
+    while ((state = pa_stream_get_state(fStream)) == PA_STREAM_CREATING || state == PA_STREAM_UNCONNECTED)
+      pa_threaded_mainloop_wait(fConnection->Mainloop());
+  }
+  if (state != PA_STREAM_READY) {
+    const QString error = fConnection->LastError();
+    pa_stream_set_state_callback(fStream, nullptr, nullptr);
+    pa_stream_unref(fStream);
+    fStream = nullptr;
+    throw EAudioDevice(Translate("PulseAudio: cannot open \"%1\": %2").arg(iDevice, error));
+  }
+  if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(fStream); granted && iDirection == adOutput)
+    fPeriodFrames = std::max<int>(1, static_cast<int>(granted->minreq / pa_frame_size(&spec)));
+}
+
+TPulseStream::~TPulseStream() {
+  if (!fStream) return;
+  {
+    TPulseConnection::TLock lock(*fConnection);
+    fActive = false;
+    pa_stream_set_write_callback(fStream, nullptr, nullptr);
+    pa_stream_set_read_callback(fStream, nullptr, nullptr);
+    pa_stream_set_state_callback(fStream, nullptr, nullptr);
+    pa_stream_disconnect(fStream);
+    pa_stream_unref(fStream);
+    fStream = nullptr;
+  }
+  fConnection.reset();
+}
+
+void TPulseStream::Start() {
+  fActive = true;
+  SetCorked(false);
+}
+
+void TPulseStream::Stop() {
+  // Callbacks run under the loop's lock: once we hold it, none runs, and none will act again.
+  SetCorked(true);
+}
+
+void TPulseStream::SetCorked(bool iCorked) {
+  TPulseConnection::TLock lock(*fConnection);
+  if (iCorked) fActive = false;
+  fConnection->Await(pa_stream_cork(fStream, iCorked ? 1 : 0, PulseStreamOperationDone,
+                                    fConnection->Mainloop()),
+                     "pa_stream_cork");
+}
+
+void TPulseStream::StateChanged(pa_stream*, void* iSelf) {
+  auto* self = static_cast<TPulseStream*>(iSelf);
+  pa_threaded_mainloop_signal(self->fConnection->Mainloop(), 0);
+}
+
+void TPulseStream::UpdateDelay() noexcept {
+  pa_usec_t latency = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(fStream, &latency, &negative) == 0)
+    fDelayFrames.store(negative ? 0 : static_cast<std::int64_t>(latency * fFormat.SampleRate / 1'000'000),
+                       std::memory_order_relaxed);
+}
+
+void TPulseStream::WriteRequested(pa_stream* iStream, std::size_t iBytes, void* iSelf) {
+  auto* self = static_cast<TPulseStream*>(iSelf);
+  const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(self->fFormat.Channels);
+  void* data = nullptr;
+  std::size_t bytes = iBytes;
+  if (pa_stream_begin_write(iStream, &data, &bytes) < 0 || !data) return;
+  const auto frames = static_cast<int>(bytes / frameBytes);
+  auto* samples = static_cast<float*>(data);
+  if (self->fActive.load(std::memory_order_acquire))
+    self->fCallback->DeviceRender(samples, frames);
+  else
+    std::memset(samples, 0, frames * frameBytes);
+  pa_stream_write(iStream, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+  self->UpdateDelay();
+}
+
+void TPulseStream::ReadReady(pa_stream* iStream, std::size_t, void* iSelf) {
+  auto* self = static_cast<TPulseStream*>(iSelf);
+  const int channels = self->fFormat.Channels;
+  const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(channels);
+  const void* data = nullptr;
+  std::size_t bytes = 0;
+  while (pa_stream_readable_size(iStream) > 0 && pa_stream_peek(iStream, &data, &bytes) == 0) {
+    if (bytes == 0) break;
+    // A hole (no data) carries nothing to push; the server's fragment is dropped either way.
+    if (data && self->fActive.load(std::memory_order_acquire)) {
+      const auto* samples = static_cast<const float*>(data);
+      int frames = static_cast<int>(bytes / frameBytes);
+      while (frames > 0) {
+        const int take = std::min(frames, self->fPeriodFrames - self->fPendingFrames);
+        std::memcpy(&self->fPending[static_cast<std::size_t>(self->fPendingFrames) * channels],
+                    samples, take * frameBytes);
+        self->fPendingFrames += take;
+        samples += static_cast<std::size_t>(take) * channels;
+        frames -= take;
+        if (self->fPendingFrames == self->fPeriodFrames) {
+          self->fSink->Push(self->fPending.data(), self->fPeriodFrames);
+          self->fPendingFrames = 0;
+        }
+      }
+    }
+    pa_stream_drop(iStream);
+  }
+  self->UpdateDelay();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Classes/Base/TInterfacedObject.h"
+#include "platform/audio/devices/IAudioBackend.h"
+#include "platform/audio/devices/TPulseConnection.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+struct pa_stream;
+
+// A playback or record stream on a PulseAudio sink or source. Its callbacks run on the
+// connection's loop thread: playback renders straight into the server's buffer, capture collects
+// the server's fragments into whole periods before it pushes them.
+class TPulseStream final : public TInterfacedObject, public IAudioStream {
+public:
+  TPulseStream(const QString& iServer, TAudioDirection iDirection, const QString& iDevice,
+               TAudioFormat iFormat, int iPeriodFrames, IAudioDeviceCallback* iCallback,
+               Ref<IAudioCaptureSink> iSink);
+  ~TPulseStream() override;
+
+  TAudioFormat Format() const override { return fFormat; }
+  int PeriodFrames() const override { return fPeriodFrames; }
+  void Start() override;
+  void Stop() override;
+  std::int64_t DelayFrames() const override { return fDelayFrames.load(std::memory_order_relaxed); }
+
+private:
+  static void WriteRequested(pa_stream* iStream, std::size_t iBytes, void* iSelf);  // [audio thread]
+  static void ReadReady(pa_stream* iStream, std::size_t iBytes, void* iSelf);       // [audio thread]
+  static void StateChanged(pa_stream* iStream, void* iSelf);
+  void UpdateDelay() noexcept;  // [audio thread]
+  void SetCorked(bool iCorked);
+
+  TAudioDirection fDirection;
+  TAudioFormat fFormat;
+  int fPeriodFrames;
+  IAudioDeviceCallback* fCallback;
+  Ref<IAudioCaptureSink> fSink;
+  std::unique_ptr<TPulseConnection> fConnection;
+  pa_stream* fStream = nullptr;
+  std::atomic<bool> fActive{false};
+  std::atomic<std::int64_t> fDelayFrames{0};
+  // Capture: the period being collected.
+  std::vector<float> fPending;
+  int fPendingFrames = 0;
+};

@@ -1,0 +1,87 @@
+#include "TestAudioSources.h"
+#include "TestSoundServers.h"
+
+#include "platform/audio/devices/EAudioDevice.h"
+#include "platform/audio/devices/TAudioInput.h"
+#include "platform/audio/devices/TAudioOutput.h"
+#include "platform/audio/devices/TCapturePushStream.h"
+#include "platform/audio/devices/TJackBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+class JackBackendIntegration : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(fServer.Name().isEmpty()) << fServer.Error().toStdString();
+    fBackend = MakeRef<TJackBackend>(fServer.Name());
+  }
+
+  TJackTestServer fServer{48000, 256};
+  Ref<TJackBackend> fBackend;
+};
+
+TEST_F(JackBackendIntegration, ListsThePhysicalPortsAsPairsAtTheServersRate) {
+  const auto endpoints = fBackend->Enumerate();
+  ASSERT_EQ(endpoints.size(), 2);
+  EXPECT_EQ(endpoints[0].ID, "system:playback_1|system:playback_2");
+  EXPECT_EQ(endpoints[0].Direction, adOutput);
+  EXPECT_EQ(endpoints[0].Format, (TAudioFormat{48000, 2}));
+  EXPECT_EQ(endpoints[1].ID, "system:capture_1|system:capture_2");
+  EXPECT_EQ(endpoints[1].Direction, adInput);
+}
+
+TEST_F(JackBackendIntegration, ThirtyTwoSourcesPlayWithoutUnderrun) {
+  auto mixer = MakeRef<TTestMixer>();
+  for (int i = 0; i < 32; ++i) mixer->Add(MakeRef<TToneSource>(110.0 * (i + 1), 0.02f));
+  TAudioOutputSettings settings;
+  settings.Name = QStringLiteral("jack");
+  settings.Format = TAudioFormat{44100, 2};  // the server's rate wins
+  TAudioOutput output(fBackend, QStringLiteral("system:playback_1|system:playback_2"), mixer, settings);
+  output.Start();
+  EXPECT_EQ(output.Format(), (TAudioFormat{48000, 2}));
+  EXPECT_EQ(output.PeriodFrames(), 256);
+  // Two seconds here; the benchmark runs the long measurement.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const std::int64_t callbacks = output.CallbackTimings().Count();
+  const std::int64_t heard = output.HeardFrames();
+  output.Stop();
+  EXPECT_GT(callbacks, 150);  // ~375 at 48000/256 per second, if the machine keeps up at all
+  EXPECT_EQ(output.Underruns(), 0);
+  EXPECT_GT(heard, 0);
+  EXPECT_LE(heard, output.MixedFrames() - 256);  // at least the server's period is still ahead
+}
+
+TEST_F(JackBackendIntegration, CaptureFromPortsPushesEveryServerPeriod) {
+  // Our own output feeds our own input through the server: a loop without a sound card.
+  TAudioOutputSettings settings;
+  settings.Name = QStringLiteral("jack");
+  TAudioOutput output(fBackend, {}, MakeRef<TToneSource>(1000.0, 0.5f), settings);
+  output.Start();
+  auto stream = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(fBackend, QStringLiteral("trevalon-out:out_1|trevalon-out:out_2"), stream,
+                    TAudioFormat{48000, 2});
+  input.Start();
+  EXPECT_EQ(stream->Format(), (TAudioFormat{48000, 2}));
+  std::vector<float> captured;
+  std::vector<float> block(4800 * 2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (captured.size() < 24000u * 2 && std::chrono::steady_clock::now() < deadline) {
+    const int got = stream->Read(block.data(), 4800);
+    captured.insert(captured.end(), block.begin(), block.begin() + got * 2);
+    if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  input.Stop();
+  output.Stop();
+  ASSERT_GE(captured.size(), 24000u * 2);
+  EXPECT_EQ(stream->PushedFrames(), stream->PushCount() * 256);
+  const std::vector<float> tail(captured.end() - 12000 * 2, captured.end());
+  EXPECT_GT(ToneLevel(tail, 2, 48000, 1000.0), 0.4);
+}
+
+TEST(JackBackendTest, NoServerIsAnError) {
+  auto backend = MakeRef<TJackBackend>(QStringLiteral("trevalon-no-such-server"));
+  EXPECT_THROW(backend->Enumerate(), EAudioDevice);
+}

@@ -1,0 +1,97 @@
+#include "TestAudioSources.h"
+#include "TestSoundServers.h"
+
+#include "platform/audio/devices/EAudioDevice.h"
+#include "platform/audio/devices/TAudioInput.h"
+#include "platform/audio/devices/TAudioOutput.h"
+#include "platform/audio/devices/TCapturePushStream.h"
+#include "platform/audio/devices/TPulseBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+class PulseBackendIntegration : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(fServer.Address().isEmpty()) << fServer.Error().toStdString();
+    fBackend = MakeRef<TPulseBackend>(fServer.Address());
+  }
+
+  TPulseTestServer fServer;
+  Ref<TPulseBackend> fBackend;
+};
+
+TEST_F(PulseBackendIntegration, ListsTheNullSinkAndItsMonitor) {
+  const auto endpoints = fBackend->Enumerate();
+  const auto find = [&](const QString& iID) {
+    return std::find_if(endpoints.begin(), endpoints.end(), [&](const auto& e) { return e.ID == iID; });
+  };
+  const auto sink = find(QStringLiteral("null"));
+  ASSERT_NE(sink, endpoints.end());
+  EXPECT_EQ(sink->Direction, adOutput);
+  EXPECT_TRUE(sink->IsDefault);
+  EXPECT_EQ(sink->Format.Channels, 2);
+  const auto monitor = find(QStringLiteral("null.monitor"));
+  ASSERT_NE(monitor, endpoints.end());
+  EXPECT_EQ(monitor->Direction, adInput);
+  EXPECT_TRUE(monitor->IsMonitor);
+}
+
+TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) {
+  const TAudioFormat format{44100, 2};
+  auto stream = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(fBackend, QStringLiteral("null.monitor"), stream, format);
+  input.Start();
+  TAudioOutputSettings settings;
+  settings.Name = QStringLiteral("null");
+  settings.Format = format;
+  settings.PeriodFrames = 441;
+  TAudioOutput output(fBackend, QStringLiteral("null"), MakeRef<TToneSource>(1000.0, 0.5f), settings);
+  output.Start();
+
+  // Half a second of real playout, read as it arrives. The null sink renders in blocks of up to
+  // two seconds, so the first block may take that long.
+  std::vector<float> captured;
+  std::vector<float> block(4410 * 2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (captured.size() < 22050u * 2 && std::chrono::steady_clock::now() < deadline) {
+    const int got = stream->Read(block.data(), 4410);
+    captured.insert(captured.end(), block.begin(), block.begin() + got * 2);
+    if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::int64_t heard = output.HeardFrames();
+  const std::int64_t mixed = output.MixedFrames();
+  const int capturePeriod = input.PeriodFrames();
+  output.Stop();
+  input.Stop();
+
+  ASSERT_GE(captured.size(), 22050u * 2);
+  // The last quarter second is surely inside the tone, whatever the start-up delay.
+  const std::vector<float> tail(captured.end() - 11025 * 2, captured.end());
+  EXPECT_GT(ToneLevel(tail, 2, 44100, 1000.0), 0.4);
+  EXPECT_LT(ToneLevel(tail, 2, 44100, 3000.0), 0.02);
+
+  // Capture arrives in whole 10 ms periods.
+  EXPECT_EQ(capturePeriod, 441);
+  EXPECT_EQ(stream->PushedFrames(), stream->PushCount() * 441);
+  EXPECT_EQ(stream->DroppedFrames(), 0);
+
+  EXPECT_GT(heard, 0);
+  EXPECT_LT(heard, mixed);
+  EXPECT_EQ(output.Underruns(), 0);
+}
+
+TEST_F(PulseBackendIntegration, AnUnknownSinkIsRefused) {
+  TAudioOutputSettings settings;
+  TAudioOutput output(fBackend, QStringLiteral("no-such-sink"), MakeRef<TToneSource>(440.0, 0.5f),
+                      settings);
+  EXPECT_THROW(output.Start(), EAudioDevice);
+  EXPECT_FALSE(output.IsRunning());
+}
+
+TEST(PulseBackendTest, NoServerIsAnErrorNotAHang) {
+  auto backend = MakeRef<TPulseBackend>(QStringLiteral("unix:/nonexistent/trevalon-pulse"));
+  EXPECT_THROW(backend->Enumerate(), EAudioDevice);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A private PulseAudio daemon with one null sink ("null", monitor "null.monitor"), listening on a
+// socket in its own temporary folder and gone with the object. Works as root without a session
+// bus, as in CI.
+class TPulseTestServer {
+public:
+  TPulseTestServer();
+  ~TPulseTestServer();
+  // Empty when the daemon did not come up; Error() says why.
+  QString Address() const { return fReady ? QStringLiteral("unix:") + fSocket : QString(); }
+  QString Error() const { return fError; }
+
+private:
+  QTemporaryDir fFolder;
+  QString fSocket;
+  QProcess fProcess;
+  bool fReady = false;
+  QString fError;
+};
+
+// A JACK server with the dummy driver (no sound card) under a name of its own, gone with the
+// object: 2 playback and 2 capture ports, the given rate and period.
+class TJackTestServer {
+public:
+  explicit TJackTestServer(int iSampleRate = 48000, int iPeriodFrames = 256);
+  ~TJackTestServer();
+  // Empty when the server did not come up; Error() says why.
+  QString Name() const { return fReady ? fName : QString(); }
+  QString Error() const { return fError; }
+
+private:
+  QString fName;
+  QProcess fProcess;
+  bool fReady = false;
+  QString fError;
+};
