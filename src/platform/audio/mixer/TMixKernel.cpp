@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+void TMixKernel::FillGains(float* oGains, int iFrames, float iVolume, float iVolumeSlope, float iEnvelope,
+                           float iEnvelopeSlope) {
+  for (int t = 0; t < iFrames; ++t) {
+    const float time = static_cast<float>(t);
+    oGains[t] = (iVolume + iVolumeSlope * time) * (iEnvelope + iEnvelopeSlope * time);
+  }
+}
+
 void TMixKernel::AddDirect(const float* iIn, int iInChannels, float* ioOut, int iOutChannels, int iFrames,
                            float iGain) {
   if (iInChannels == iOutChannels) {

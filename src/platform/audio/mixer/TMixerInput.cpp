@@ -135,12 +135,12 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
       if (!sliding && envSlope == 0.0f && !matrix) {
         TMixKernel::AddDirect(iScratch.Frames, fChannels, out, iOutChannels, got, fVolume * envGain);
       } else {
-        const double slideStep = sliding ? double(fSlideTarget - fSlideFrom) / double(fSlideTotal) : 0.0;
-        for (int t = 0; t < got; ++t) {
-          const float volume =
-              sliding ? static_cast<float>(fSlideFrom + slideStep * double(fSlideDone + t)) : fVolume;
-          iScratch.Gains[t] = volume * (envGain + envSlope * static_cast<float>(t));
-        }
+        // Both gains are straight lines over the segment: volume a + b t, envelope c + d t.
+        const float a = sliding ? static_cast<float>(fSlideFrom + double(fSlideTarget - fSlideFrom) *
+                                                                     double(fSlideDone) / double(fSlideTotal))
+                                : fVolume;
+        const float b = sliding ? static_cast<float>(double(fSlideTarget - fSlideFrom) / double(fSlideTotal)) : 0.0f;
+        TMixKernel::FillGains(iScratch.Gains, got, a, b, envGain, envSlope);
         if (matrix)
           TMixKernel::AddMatrix(iScratch.Frames, fChannels, out, iOutChannels, got, matrix, iScratch.Gains);
         else
