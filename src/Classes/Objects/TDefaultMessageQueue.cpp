@@ -1,0 +1,17 @@
+#include "Classes/Objects/TDefaultMessageQueue.h"
+
+#include "Classes/Objects/TDispatchThread.h"
+
+TDefaultMessageQueue::TDefaultMessageQueue(const Ref<IInstanceData>& iInstance, bool iCatchAll,
+                                           const QString& iOwnerClassName)
+    : TMessageQueue(iInstance, QStringLiteral("TDefaultMessageQueue"), iOwnerClassName, iCatchAll) {
+  // Weak: the core owns its signal, and the pending list holds the core only while it has work.
+  Core()->SetSignal([core = std::weak_ptr<TMessageQueueCore>(Core())] {
+    if (auto queue = core.lock()) TDispatchThread::Instance().Schedule(std::move(queue));
+  });
+}
+
+TDefaultMessageQueue::~TDefaultMessageQueue() {
+  Shutdown();
+  TDispatchThread::Instance().Unschedule(Core().get());
+}

@@ -1,0 +1,103 @@
+#include "Classes/Objects/TInstanceObject.h"
+
+#include "Classes/Objects/EInstanceObjectError.h"
+#include "Classes/Objects/TMessageQueue.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+
+#include <cassert>
+
+const TInstanceObjectClass& TInstanceObject::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TInstanceObject, void>(QStringLiteral("TInstanceObject"), {});
+  return info;
+}
+
+TInstanceObject::TInstanceObject(const Ref<IInstanceData>& iInstance) : fInstance(iInstance) {}
+
+TInstanceObject::~TInstanceObject() = default;
+
+void TInstanceObject::AfterConstruction() {
+  fRefCounted = ClassType().IsRefCounted();
+  fMessageQueue = CreateMessageQueue();
+  if (fMessageQueue)
+    fMessageQueue->SetHandlers(
+        [this](const Ref<IBaseMessage>& iMessage) { ProcessMessage(iMessage); },
+        [this](const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
+          ProcessMessageEx(iMessage, iRemaining, iIsLast);
+        });
+  if (fRefCounted) fRefCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void TInstanceObject::AddRef() const noexcept {
+  if (fRefCounted) fRefCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TInstanceObject::Release() const noexcept {
+  if (!fRefCounted || fRefCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // Freeing the object under its own handler would pull the object, and the queue that serves it,
+  // from under the running handler: let the handler finish first.
+  if (fHandlingThread.load() == std::this_thread::get_id()) {
+    fFreeAfterMessage.store(true);
+    return;
+  }
+  Destroy();
+}
+
+void TInstanceObject::Free() {
+  if (fRefCounted && fRefCount.load() != 0)
+    throw EInstanceObjectError(Translate("Invalid pointer operation."));
+  Destroy();
+}
+
+void TInstanceObject::Destroy() const {
+  auto* self = const_cast<TInstanceObject*>(this);
+  // References taken and dropped while the object goes must not free it a second time.
+  fRefCount.fetch_add(1);
+  self->SetDeleting();
+  // Stops handling before any subclass part is destroyed; waits for a handler on another thread.
+  self->fMessageQueue.reset();
+  delete this;
+}
+
+TMessageHandle TInstanceObject::GetMessageHandle() const {
+  assert(fMessageQueue && "the object has no message queue");
+  return fMessageQueue->GetHandle();
+}
+
+template <class THandler>
+void TInstanceObject::Dispatch(const THandler& iHandler) {
+  const bool outermost = fHandlingThread.load() != std::this_thread::get_id();
+  if (outermost) fHandlingThread.store(std::this_thread::get_id());
+  // Retried until it succeeds or the object starts deleting (update objects wait for their lock
+  // in steps, re-checking meanwhile).
+  while (!IsDeleting()) {
+    if (!TryBeginProcessMessage()) continue;
+    try {
+      if (!IsDeleting()) iHandler();
+    } catch (...) {
+      EndProcessMessage();
+      if (outermost) FinishHandling();
+      throw;
+    }
+    EndProcessMessage();
+    break;
+  }
+  if (outermost) FinishHandling();
+}
+
+void TInstanceObject::FinishHandling() {
+  fHandlingThread.store({});
+  // The handler may have taken a new reference after dropping the last one.
+  if (fFreeAfterMessage.exchange(false) && fRefCount.load() == 0) Destroy();
+}
+
+void TInstanceObject::ProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  Dispatch([&] { DoProcessMessage(iMessage); });
+}
+
+void TInstanceObject::ProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
+  Dispatch([&] {
+    DoProcessMessageEx(iMessage, iRemaining, iIsLast);
+    if (iIsLast) DoProcessMessagesDone();
+  });
+}

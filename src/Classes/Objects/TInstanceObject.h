@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+#include "Classes/Base/TInterfacedObject.h"
+#include "Classes/Objects/IDebugObject.h"
+#include "Classes/Objects/IMessageDispatcher.h"
+#include "Classes/Objects/TInstanceObjectClass.h"
+
+#include <atomic>
+#include <concepts>
+#include <memory>
+#include <thread>
+
+class IInstanceData;
+class TMessageQueue;
+
+// Base of every object that belongs to a running instance. It holds the instance, counts references
+// only once construction is over (the count is held at 1 meanwhile, so references taken and dropped
+// in constructors cannot free it), may have a message queue of its own whose messages it handles one
+// at a time, and answers its class metadata. Create objects with MakeRef; classes whose
+// IsRefCountedClass is false are freed by their owners with Free.
+class TInstanceObject : public virtual IInterface, public virtual IDebugObject {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  // The descriptor of the object's own class; every class with a descriptor overrides it.
+  virtual const TInstanceObjectClass& ClassType() const { return ClassInfo(); }
+  static bool IsRefCountedClass() { return true; }
+  // One-time set-up when the factory registers the class.
+  static void InitializeClass(const Ref<IInstanceData>&) {}
+
+  explicit TInstanceObject(const Ref<IInstanceData>& iInstance);
+
+  void AddRef() const noexcept override;
+  void Release() const noexcept override;
+  int RefCount() const { return fRefCount.load(std::memory_order_relaxed); }
+  // Frees an object its owner is responsible for. Raises "Invalid pointer operation." when the
+  // object is reference counted and references remain.
+  void Free();
+
+  QString GetObjectInfo() const override { return ClassType().Name(); }
+  virtual QString GetObjectClassID() const { return ClassType().ClassID(); }
+  virtual QString GetObjectClassDescription() const { return ClassType().ClassDescription(); }
+  TColor GetObjectClassColor() const { return ClassType().ClassColor(); }
+  // The handle of the object's queue; the object must have one.
+  TMessageHandle GetMessageHandle() const;
+  TMessageQueue* MessageQueue() const { return fMessageQueue.get(); }
+  const Ref<IInstanceData>& Instance() const { return fInstance; }
+  bool IsDeleting() const { return fDeleting.load(std::memory_order_acquire); }
+
+  // The queue's entry points: the handler runs between TryBeginProcessMessage and
+  // EndProcessMessage, unless the object is being deleted.
+  void ProcessMessage(const Ref<IBaseMessage>& iMessage);
+  void ProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast);
+
+  // Ends construction; called by MakeRef once the most-derived constructor has returned.
+  void AfterConstruction();
+
+protected:
+  ~TInstanceObject() override;
+
+  // The object's queue, created once construction is over; none by default.
+  virtual std::unique_ptr<TMessageQueue> CreateMessageQueue() { return nullptr; }
+  virtual bool TryBeginProcessMessage() { return true; }
+  virtual void EndProcessMessage() {}
+  virtual void DoProcessMessage(const Ref<IBaseMessage>&) {}
+  virtual void DoProcessMessageEx(const Ref<IBaseMessage>&, int /*iRemaining*/, bool /*iIsLast*/) {}
+  virtual void DoProcessMessagesDone() {}
+  // Marks the object as deleting; subclasses that hold a lock set it under the lock.
+  void SetDeleting() { fDeleting.store(true, std::memory_order_release); }
+
+private:
+  template <class THandler>
+  void Dispatch(const THandler& iHandler);
+  // Ends a handler on this thread; frees the object when its last reference went meanwhile.
+  void FinishHandling();
+  // Stops message handling and frees the object.
+  void Destroy() const;
+
+  mutable std::atomic<int> fRefCount{1};
+  Ref<IInstanceData> fInstance;
+  std::unique_ptr<TMessageQueue> fMessageQueue;
+  std::atomic<bool> fDeleting{false};
+  bool fRefCounted = true;
+  // Handling in progress on a queue thread; the last reference dropped there frees the object
+  // only once the message is done.
+  std::atomic<std::thread::id> fHandlingThread{};
+  mutable std::atomic<bool> fFreeAfterMessage{false};
+};
+
+// Creates an instance object and hands out its first reference, ending construction in between.
+template <class T, class... Args>
+  requires std::derived_from<T, TInstanceObject>
+Ref<T> MakeRef(Args&&... iArgs) {
+  T* object = new T(std::forward<Args>(iArgs)...);
+  object->AfterConstruction();
+  return Ref<T>(object);
+}

@@ -1,0 +1,160 @@
+#include "Classes/Objects/TMessageQueueCore.h"
+
+#include "Classes/Objects/TLockOrder.h"
+#include "Classes/Objects/TMessageActivity.h"
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/Translate.h"
+
+#include <QtDebug>
+
+namespace {
+
+std::mutex gMessageErrorSinkMutex;
+TMessageErrorSink gMessageErrorSink;
+
+void WriteMessageError(const QString& iText, bool iSystemLog) {
+  TMessageErrorSink sink;
+  {
+    std::lock_guard lock(gMessageErrorSinkMutex);
+    sink = gMessageErrorSink;
+  }
+  if (sink)
+    sink(iText, iSystemLog);
+  else if (iSystemLog)
+    qWarning().noquote() << iText;
+  else
+    qDebug().noquote() << iText;
+}
+
+}  // namespace
+
+TMessageQueueCore::TMessageQueueCore(QString iQueueClassName, QString iOwnerClassName)
+    : fQueueClassName(std::move(iQueueClassName)), fOwnerClassName(std::move(iOwnerClassName)) {}
+
+TMessageQueueCore::~TMessageQueueCore() {
+  // Messages still waiting were counted as outstanding when they arrived.
+  if (!fQueue.empty()) TMessageActivity::End(static_cast<std::int64_t>(fQueue.size()));
+}
+
+void TMessageQueueCore::SetHandlers(TMessageEvent iOnMessage, TMessageExEvent iOnMessageEx) {
+  std::lock_guard lock(fMutex);
+  fOnMessage = std::move(iOnMessage);
+  fOnMessageEx = std::move(iOnMessageEx);
+}
+
+void TMessageQueueCore::SetSignal(std::function<void()> iSignal) {
+  std::size_t waiting;
+  {
+    std::lock_guard lock(fMutex);
+    fSignal = std::move(iSignal);
+    waiting = fQueue.size();
+  }
+  for (std::size_t i = 0; i < waiting; ++i) fSignal();
+}
+
+void TMessageQueueCore::Enqueue(const Ref<IBaseMessage>& iMessage) {
+  {
+    TLockOrderScope order(llQueue);
+    std::lock_guard lock(fMutex);
+    if (fClosed) return;
+    fQueue.push_back(iMessage);
+    TMessageActivity::Begin();
+    if (!fSignal) return;
+  }
+  // The signal is set once before the queue is announced and never changes afterwards.
+  fSignal();
+}
+
+bool TMessageQueueCore::ProcessNextMessage(bool iReport) {
+  Ref<IBaseMessage> message;
+  int remaining;
+  bool isLast;
+  TMessageEvent* onMessage;
+  TMessageExEvent* onMessageEx;
+  {
+    TLockOrderScope order(llQueue);
+    std::lock_guard lock(fMutex);
+    if (fClosed || fQueue.empty()) return false;
+    message = std::move(fQueue.front());
+    fQueue.pop_front();
+    remaining = static_cast<int>(fQueue.size());
+    if (remaining > 0 && ++fBatchCount < kStarveProtection) {
+      isLast = false;
+    } else {
+      isLast = true;
+      fBatchCount = 0;
+    }
+    ++fServingDepth;
+    fServingThread = std::this_thread::get_id();
+    onMessage = fOnMessage ? &fOnMessage : nullptr;
+    onMessageEx = fOnMessageEx ? &fOnMessageEx : nullptr;
+  }
+  try {
+    if (onMessage) (*onMessage)(message);
+    // The first handler may have freed the owner (and closed the queue) on this thread.
+    if (onMessageEx && !IsClosed()) (*onMessageEx)(message, remaining, isLast);
+  } catch (const EMessage& error) {
+    ReportHandlerError(message, error.Message(), true, iReport);
+  } catch (const Exception& error) {
+    ReportHandlerError(message, error.Message(), false, iReport);
+  } catch (const std::exception& error) {
+    ReportHandlerError(message, QString::fromUtf8(error.what()), false, iReport);
+  } catch (...) {
+    ReportHandlerError(message, QStringLiteral("unknown error"), false, iReport);
+  }
+  message.Reset();
+  bool closed;
+  {
+    std::lock_guard lock(fMutex);
+    if (--fServingDepth == 0) fServingThread = {};
+    closed = fClosed;
+  }
+  fServingDone.notify_all();
+  TMessageActivity::End();
+  return !closed;
+}
+
+void TMessageQueueCore::ReportHandlerError(const Ref<IBaseMessage>& iMessage, const QString& iError,
+                                           bool iUserMessage, bool iReport) const {
+  // Reporting must never take a queue's thread down.
+  try {
+    if (iUserMessage)
+      WriteMessageError(iError, true);
+    else if (iReport)
+      WriteMessageError(
+          Translate("Exception in passing %1 to %2: %3").arg(iMessage->GetInfo(), fOwnerClassName, iError),
+          true);
+    else
+      WriteMessageError(QStringLiteral("%1: Exception in %2: %3").arg(fQueueClassName, iMessage->GetInfo(), iError),
+                        false);
+  } catch (...) {
+  }
+}
+
+void TMessageQueueCore::Close() {
+  std::deque<Ref<IBaseMessage>> dropped;
+  {
+    std::unique_lock lock(fMutex);
+    fClosed = true;
+    dropped.swap(fQueue);
+    fServingDone.wait(lock, [this] {
+      return fServingDepth == 0 || fServingThread == std::this_thread::get_id();
+    });
+  }
+  if (!dropped.empty()) TMessageActivity::End(static_cast<std::int64_t>(dropped.size()));
+}
+
+bool TMessageQueueCore::IsClosed() const {
+  std::lock_guard lock(fMutex);
+  return fClosed;
+}
+
+bool TMessageQueueCore::IsServedByCurrentThread() const {
+  std::lock_guard lock(fMutex);
+  return fServingDepth > 0 && fServingThread == std::this_thread::get_id();
+}
+
+void TMessageQueueCore::SetErrorSink(TMessageErrorSink iSink) {
+  std::lock_guard lock(gMessageErrorSinkMutex);
+  gMessageErrorSink = std::move(iSink);
+}
