@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Classes/Base/TInterfacedObject.h"
+#include "platform/audio/devices/IAudioBackend.h"
+
+// ALSA PCM devices by name: "default", "sysdefault:CARD=…", plug devices for shared software
+// mixing, and "hw:…" for exclusive use of a card (the card's own format; 16-bit when it has no
+// float). Endpoint IDs are the PCM names from the ALSA hints.
+class TAlsaBackend final : public TInterfacedObject, public IAudioBackend {
+public:
+  QString Name() const override { return QStringLiteral("ALSA"); }
+  QList<TAudioEndpoint> Enumerate() override;
+  Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
+                               int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
+  Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
+                              int iPeriodMilliseconds,
+                              const Ref<IAudioCaptureSink>& iSink) override;
+};

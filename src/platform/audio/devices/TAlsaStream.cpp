@@ -1,0 +1,115 @@
+#include "platform/audio/devices/TAlsaStream.h"
+
+#include "platform/audio/devices/EAudioDevice.h"
+#include "platform/audio/devices/TAudioThread.h"
+
+#include "Classes/Base/Translate.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// How long the device thread waits for the device before it looks at its stop flag again.
+constexpr int kAlsaWaitMilliseconds = 100;
+
+bool AlsaSetParams(snd_pcm_t* iPcm, snd_pcm_format_t iFormat, const TAudioFormat& iAudioFormat,
+                   int iPeriodFrames) {
+  // Four periods of buffer: the period is the wake-up, the rest is slack for a late thread.
+  const auto latency = static_cast<unsigned>(4.0 * iPeriodFrames * 1'000'000 / iAudioFormat.SampleRate);
+  return snd_pcm_set_params(iPcm, iFormat, SND_PCM_ACCESS_RW_INTERLEAVED,
+                            static_cast<unsigned>(iAudioFormat.Channels),
+                            static_cast<unsigned>(iAudioFormat.SampleRate), 1, latency) == 0;
+}
+}  // namespace
+
+TAlsaStream::TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAudioFormat iFormat,
+                         int iPeriodFrames, IAudioDeviceCallback* iCallback,
+                         Ref<IAudioCaptureSink> iSink)
+    : fDirection(iDirection), fDevice(iDevice), fFormat(iFormat), fCallback(iCallback), fSink(std::move(iSink)) {
+  const QByteArray name = (iDevice.isEmpty() ? QStringLiteral("default") : iDevice).toUtf8();
+  int result = snd_pcm_open(&fPcm, name.constData(),
+                            iDirection == adOutput ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE, 0);
+  if (result < 0)
+    throw EAudioDevice(Translate("ALSA: cannot open \"%1\": %2").arg(QString::fromUtf8(name), QString::fromUtf8(snd_strerror(result))));
+  const int period = std::max(16, iPeriodFrames);
+  // Float where the device (or its plug layer) takes it; a card used exclusively may only do 16-bit.
+  fFloat = AlsaSetParams(fPcm, SND_PCM_FORMAT_FLOAT_LE, fFormat, period);
+  if (!fFloat && !AlsaSetParams(fPcm, SND_PCM_FORMAT_S16_LE, fFormat, period)) {
+    snd_pcm_close(fPcm);
+    fPcm = nullptr;
+    throw EAudioDevice(Translate("ALSA: \"%1\" does not take %2 Hz, %3 channels")
+                           .arg(QString::fromUtf8(name))
+                           .arg(fFormat.SampleRate)
+                           .arg(fFormat.Channels));
+  }
+  snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
+  snd_pcm_get_params(fPcm, &bufferSize, &periodSize);
+  fPeriodFrames = periodSize > 0 ? static_cast<int>(periodSize) : period;
+  fFrames.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
+  if (!fFloat) fIntegers.assign(fFrames.size(), 0);
+}
+
+TAlsaStream::~TAlsaStream() {
+  Stop();
+  if (fPcm) snd_pcm_close(fPcm);
+}
+
+void TAlsaStream::Start() {
+  if (fThread) return;
+  fStopping = false;
+  snd_pcm_prepare(fPcm);
+  if (fDirection == adInput) snd_pcm_start(fPcm);
+  fThread = std::make_unique<TAudioThread>(
+      (fDirection == adOutput ? QStringLiteral("AlsaOutput %1") : QStringLiteral("AlsaCapture %1")).arg(fDevice),
+      atpRealtime, [this] { Run(); });
+}
+
+void TAlsaStream::Stop() {
+  if (!fThread) return;
+  fStopping = true;
+  fThread.reset();
+  snd_pcm_drop(fPcm);
+}
+
+void TAlsaStream::Run() {
+  while (!fStopping.load(std::memory_order_acquire)) {
+    const int ready = snd_pcm_wait(fPcm, kAlsaWaitMilliseconds);
+    if (ready == 0) continue;
+    if (ready < 0 || !Transfer()) {
+      // An xrun or a suspend: count it and carry on with a prepared device.
+      fXruns.fetch_add(1, std::memory_order_relaxed);
+      if (snd_pcm_recover(fPcm, ready < 0 ? ready : -EPIPE, 1) < 0) snd_pcm_prepare(fPcm);
+      if (fDirection == adInput) snd_pcm_start(fPcm);
+    }
+  }
+}
+
+bool TAlsaStream::Transfer() {
+  const int channels = fFormat.Channels;
+  const std::size_t samples = static_cast<std::size_t>(fPeriodFrames) * channels;
+  snd_pcm_sframes_t moved;
+  if (fDirection == adOutput) {
+    fCallback->DeviceRender(fFrames.data(), fPeriodFrames);
+    if (fFloat) {
+      moved = snd_pcm_writei(fPcm, fFrames.data(), fPeriodFrames);
+    } else {
+      for (std::size_t i = 0; i < samples; ++i)
+        fIntegers[i] = static_cast<std::int16_t>(std::lrint(std::clamp(fFrames[i], -1.0f, 1.0f) * 32767.0f));
+      moved = snd_pcm_writei(fPcm, fIntegers.data(), fPeriodFrames);
+    }
+  } else {
+    moved = fFloat ? snd_pcm_readi(fPcm, fFrames.data(), fPeriodFrames)
+                   : snd_pcm_readi(fPcm, fIntegers.data(), fPeriodFrames);
+    if (moved > 0) {
+      if (!fFloat)
+        for (std::size_t i = 0; i < static_cast<std::size_t>(moved) * channels; ++i)
+          fFrames[i] = static_cast<float>(fIntegers[i]) / 32768.0f;
+      fSink->Push(fFrames.data(), static_cast<int>(moved));
+    }
+  }
+  snd_pcm_sframes_t delay = 0;
+  if (snd_pcm_delay(fPcm, &delay) == 0) fDelayFrames.store(std::max<snd_pcm_sframes_t>(0, delay), std::memory_order_relaxed);
+  return moved >= 0;
+}

@@ -1,0 +1,83 @@
+#include "TestAudioSources.h"
+#include "TestSoundServers.h"
+
+#include "platform/audio/devices/EAudioDevice.h"
+#include "platform/audio/devices/TAlsaBackend.h"
+#include "platform/audio/devices/TAudioInput.h"
+#include "platform/audio/devices/TAudioOutput.h"
+#include "platform/audio/devices/TCapturePushStream.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+// ALSA without a sound card: the "pulse" PCM of the ALSA plug-ins routes into a private PulseAudio
+// daemon, whose null sink we play to and whose monitor (its only source) we record from.
+class AlsaBackendIntegration : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(fServer.Address().isEmpty()) << fServer.Error().toStdString();
+    qputenv("PULSE_SERVER", fServer.Address().toUtf8());
+  }
+  void TearDown() override { qunsetenv("PULSE_SERVER"); }
+
+  TPulseTestServer fServer;
+  Ref<TAlsaBackend> fBackend = MakeRef<TAlsaBackend>();
+};
+
+TEST_F(AlsaBackendIntegration, ListsThePcmsOfTheHintsBothWays) {
+  const auto endpoints = fBackend->Enumerate();
+  const auto has = [&](const QString& iID, TAudioDirection iDirection) {
+    return std::any_of(endpoints.begin(), endpoints.end(),
+                       [&](const auto& e) { return e.ID == iID && e.Direction == iDirection; });
+  };
+  EXPECT_TRUE(has(QStringLiteral("pulse"), adOutput));
+  EXPECT_TRUE(has(QStringLiteral("pulse"), adInput));
+  EXPECT_FALSE(has(QStringLiteral("null"), adOutput));
+}
+
+TEST_F(AlsaBackendIntegration, ATonePlayedThroughAlsaIsCapturedThroughAlsa) {
+  const TAudioFormat format{48000, 2};
+  auto stream = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(fBackend, QStringLiteral("pulse"), stream, format);
+  input.Start();
+  TAudioOutputSettings settings;
+  settings.Name = QStringLiteral("pulse");
+  settings.Format = format;
+  settings.PeriodFrames = 480;
+  TAudioOutput output(fBackend, QStringLiteral("pulse"), MakeRef<TToneSource>(2000.0, 0.5f), settings);
+  output.Start();
+  EXPECT_EQ(output.Format(), format);
+
+  // The null sink renders in blocks of up to two seconds, so the first block may take that long.
+  std::vector<float> captured;
+  std::vector<float> block(4800 * 2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  int silentPrefix = 0;
+  while (captured.size() < 24000u * 2 && std::chrono::steady_clock::now() < deadline) {
+    const int got = stream->Read(block.data(), 4800);
+    // Skip what the monitor gave before our tone reached it.
+    if (got > 0 && captured.empty() &&
+        std::all_of(block.begin(), block.begin() + got * 2, [](float v) { return v == 0.0f; })) {
+      silentPrefix += got;
+      continue;
+    }
+    captured.insert(captured.end(), block.begin(), block.begin() + got * 2);
+    if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::int64_t delay = output.DeviceDelayFrames();
+  output.Stop();
+  input.Stop();
+  ASSERT_GE(captured.size(), 24000u * 2) << "silent frames before the tone: " << silentPrefix;
+  const std::vector<float> tail(captured.end() - 12000 * 2, captured.end());
+  EXPECT_GT(ToneLevel(tail, 2, 48000, 2000.0), 0.4);
+  EXPECT_LT(ToneLevel(tail, 2, 48000, 500.0), 0.02);
+  EXPECT_GE(delay, 0);
+}
+
+TEST(AlsaBackendTest, AnUnknownPcmIsRefused) {
+  auto backend = MakeRef<TAlsaBackend>();
+  TAudioOutput output(backend, QStringLiteral("trevalon_no_such_pcm"), MakeRef<TToneSource>(440.0, 0.5f), {});
+  EXPECT_THROW(output.Start(), EAudioDevice);
+}
