@@ -1,0 +1,96 @@
+#pragma once
+
+// The audio library layer's calls: channels by handle, their positions, attributes, syncs, DSP/FX
+// stages and tags. Every call sets the calling thread's error (AudioErrorGetCode): aeOK on success,
+// else the reason for a failure result (false, 0 handle, -1).
+//
+// Positions and lengths are bytes of the decoded stream, which is always 32-bit float interleaved
+// (bytes = frames × channels × 4). Position 0 of a file is its first frame after the encoder delay
+// (see docs/AUDIO.md).
+//
+// Threads: every call may come from any thread. Mixtime sync callbacks and DSP callbacks run on the
+// thread that decodes the channel; inside them only these calls are allowed on their own channel:
+// AudioChannelGetPosition, AudioChannelSetPosition, AudioChannelGetLength, AudioChannelSetSync,
+// AudioChannelRemoveSync (not from DSP callbacks), AudioChannelSetAttribute, AudioChannelPlay.
+
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/TAudioLastError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Starts the "AudioSyncPump" thread that runs non-mixtime sync callbacks; AudioFree stops it.
+// Without it (tests), AudioSyncPumpDrain runs the waiting callbacks on the calling thread.
+bool AudioInit();
+bool AudioFree();
+int AudioSyncPumpDrain();
+
+// How the program's stream is read (AudioStreamCreateFileUser): either way here, synchronously on
+// the decoding thread; the buffered system is accepted for streams still being downloaded.
+enum TAudioFileSystem : std::uint32_t { afsNoBuffer = 0, afsBuffer = 1 };
+
+// Decoding channels. iFlags: asfDecode, asfFloat (implied), asfPrescan, asfAsyncFile (ignored).
+// Failures: aeFileOpen (the file cannot be opened), aeFileForm (not an audio file FFmpeg reads),
+// aeCodec (no decoder), aeFormat, aeMem.
+TAudioHandle AudioStreamCreateFile(const QString& iPath, std::uint32_t iFlags);
+TAudioHandle AudioStreamCreateFileUser(TAudioFileSystem iSystem, std::uint32_t iFlags, const TAudioFileProcs& iProcs,
+                                       void* iUser);
+bool AudioStreamFree(TAudioHandle iChannel);
+
+bool AudioChannelGetInfo(TAudioHandle iChannel, TAudioChannelInfo& oInfo);
+std::int64_t AudioChannelGetLength(TAudioHandle iChannel, TAudioPosMode iMode);
+std::int64_t AudioChannelGetPosition(TAudioHandle iChannel, TAudioPosMode iMode);
+bool AudioChannelSetPosition(TAudioHandle iChannel, std::int64_t iPosition, TAudioPosMode iMode);
+// Seconds to bytes (whole frames, rounded down) and back.
+std::int64_t AudioChannelSeconds2Bytes(TAudioHandle iChannel, double iSeconds);
+double AudioChannelBytes2Seconds(TAudioHandle iChannel, std::int64_t iBytes);
+
+// Decodes up to iLength bytes (whole frames) into oBuffer; the bytes delivered, or -1 (aeEnded
+// once the channel has ended). Only for decoding channels that no mixer pulls.
+int AudioChannelGetData(TAudioHandle iChannel, void* oBuffer, std::uint32_t iLength);
+
+// Play state of a decoding channel: "playing" until its end, then "stopped". Play and Pause are for
+// channels with an output (aeDecode here); Stop and Update are accepted and do nothing.
+TAudioActiveState AudioChannelIsActive(TAudioHandle iChannel);
+bool AudioChannelPlay(TAudioHandle iChannel, bool iRestart);
+bool AudioChannelPause(TAudioHandle iChannel);
+bool AudioChannelStop(TAudioHandle iChannel);
+bool AudioChannelUpdate(TAudioHandle iChannel, std::uint32_t iLength);
+
+// Syncs. iType: astPos (iParam = byte position), astEnd, astSlide, astMeta, with astMixtime and
+// astOneTime. A position beyond the end is accepted and never fires; a negative one fails
+// (aeIllParam).
+TAudioHandle AudioChannelSetSync(TAudioHandle iChannel, std::uint32_t iType, std::int64_t iParam, TAudioSyncProc iProc,
+                                 void* iUser);
+bool AudioChannelRemoveSync(TAudioHandle iChannel, TAudioHandle iSync);
+
+// Attributes: aaVolume (linear), aaTempo and aaTempoPitch (tempo channels). A slide runs over
+// iMilliseconds of the channel's own audio and ends with its astSlide syncs (datum: the attribute);
+// setting the attribute stops a slide without them.
+bool AudioChannelSetAttribute(TAudioHandle iChannel, TAudioAttribute iAttribute, float iValue);
+bool AudioChannelGetAttribute(TAudioHandle iChannel, TAudioAttribute iAttribute, float& oValue);
+bool AudioChannelSlideAttribute(TAudioHandle iChannel, TAudioAttribute iAttribute, float iValue,
+                                std::uint32_t iMilliseconds);
+bool AudioChannelIsSliding(TAudioHandle iChannel, TAudioAttribute iAttribute);
+
+// DSP/FX chain: higher priorities run first. An effect starts with its record's defaults.
+TAudioHandle AudioChannelSetDSP(TAudioHandle iChannel, TAudioDSPProc iProc, void* iUser, int iPriority);
+bool AudioChannelRemoveDSP(TAudioHandle iChannel, TAudioHandle iDSP);
+TAudioHandle AudioChannelSetFX(TAudioHandle iChannel, TAudioFXType iType, int iPriority);
+bool AudioChannelRemoveFX(TAudioHandle iChannel, TAudioHandle iFX);
+// iParameters points to the record of the effect's type (AudioTypes.h).
+bool AudioFXSetParameters(TAudioHandle iFX, const void* iParameters);
+bool AudioFXGetParameters(TAudioHandle iFX, void* oParameters);
+bool AudioFXSetPriority(TAudioHandle iHandle, int iPriority);
+
+// Tag blocks in the forms described at TAudioTagKind; false (aeNotAvail) when the channel has none.
+bool AudioChannelGetTags(TAudioHandle iChannel, TAudioTagKind iKind, QByteArray& oTags);
+
+// Peak levels of a decoding channel over the next iSeconds of its audio (which is consumed, as
+// reading does): one linear peak per channel into oLevels (room for the channel count).
+bool AudioChannelGetLevelEx(TAudioHandle iChannel, float* oLevels, float iSeconds);
+// The peaks of the next 20 ms as 0..32768 for the first (low word) and second channel (high word);
+// 0xFFFFFFFF once the channel has ended or on failure.
+std::uint32_t AudioChannelGetLevel(TAudioHandle iChannel);

@@ -1,0 +1,31 @@
+#include "platform/audio/TAudioByteSource.h"
+
+TAudioError TAudioFileByteSource::Open(const QString& iPath) {
+  fFile.setFileName(iPath);
+  return fFile.open(QIODevice::ReadOnly) ? aeOK : aeFileOpen;
+}
+
+int TAudioFileByteSource::ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) {
+  if (fFile.pos() != iOffset && !fFile.seek(iOffset)) return -1;
+  return static_cast<int>(fFile.read(static_cast<char*>(oBuffer), iLength));
+}
+
+TAudioUserByteSource::~TAudioUserByteSource() {
+  if (fProcs.Close) fProcs.Close(fUser);
+}
+
+std::int64_t TAudioUserByteSource::Size() {
+  const std::uint64_t size = fProcs.Length ? fProcs.Length(fUser) : 0;
+  return size == 0 ? -1 : static_cast<std::int64_t>(size);
+}
+
+int TAudioUserByteSource::ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) {
+  if (iOffset != fPosition) {
+    if (!fProcs.Seek || !fProcs.Seek(static_cast<std::uint64_t>(iOffset), fUser)) return -1;
+    fPosition = iOffset;
+  }
+  const std::uint32_t read = fProcs.Read(oBuffer, static_cast<std::uint32_t>(iLength), fUser);
+  if (read == 0xFFFFFFFFu || read > static_cast<std::uint32_t>(iLength)) return -1;
+  fPosition += read;
+  return static_cast<int>(read);
+}

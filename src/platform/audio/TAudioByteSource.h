@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/audio/AudioTypes.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+
+// Random access to the bytes behind a channel: a local file or the program's own stream. The
+// decoder reads through it sequentially and the tag reader jumps around in it; both run on the
+// thread that owns the channel at that moment, never at the same time.
+class TAudioByteSource {
+public:
+  virtual ~TAudioByteSource() = default;
+  // Size in bytes, -1 when unknown.
+  virtual std::int64_t Size() = 0;
+  // Reads up to iLength bytes at iOffset; the bytes read, 0 at the end, -1 on a read error.
+  virtual int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) = 0;
+};
+
+class TAudioFileByteSource final : public TAudioByteSource {
+public:
+  // The error of opening (aeOK, aeFileOpen).
+  TAudioError Open(const QString& iPath);
+  std::int64_t Size() override { return fFile.size(); }
+  int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) override;
+
+private:
+  QFile fFile;
+};
+
+// Over the program's stream callbacks, whose user stream has one current position: seeks only when
+// the wanted offset is not where the last read ended.
+class TAudioUserByteSource final : public TAudioByteSource {
+public:
+  TAudioUserByteSource(const TAudioFileProcs& iProcs, void* iUser) : fProcs(iProcs), fUser(iUser) {}
+  ~TAudioUserByteSource() override;
+  std::int64_t Size() override;
+  int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) override;
+
+private:
+  TAudioFileProcs fProcs;
+  void* fUser;
+  std::int64_t fPosition = 0;
+};

@@ -1,0 +1,404 @@
+#include "platform/audio/TAudioDecoder.h"
+
+#include "platform/audio/TAudioByteSource.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/intreadwrite.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr int kDecoderIOBufferSize = 64 * 1024;
+
+// Frames decoded ahead of a seek target and thrown away: enough for the MP3 bit reservoir, the AAC
+// and Vorbis overlap and the 80 ms that Opus asks for.
+int DecoderPrerollFrames(int iRate) { return std::max(iRate / 10, 4096); }
+
+TAudioCodecType DecoderCodecType(const AVCodecParameters* iParameters, std::string_view iFormat) {
+  switch (iParameters->codec_id) {
+  case AV_CODEC_ID_MP1: return actMP1;
+  case AV_CODEC_ID_MP2: return actMP2;
+  case AV_CODEC_ID_MP3: return actMP3;
+  case AV_CODEC_ID_VORBIS: return actOgg;
+  case AV_CODEC_ID_OPUS: return actOpus;
+  case AV_CODEC_ID_FLAC: return iFormat == "ogg" ? actOggFlac : actFlac;
+  case AV_CODEC_ID_AAC: return iFormat == "aac" ? actAAC : actMP4;
+  case AV_CODEC_ID_ALAC: return actALAC;
+  case AV_CODEC_ID_WMAV1:
+  case AV_CODEC_ID_WMAV2:
+  case AV_CODEC_ID_WMAPRO:
+  case AV_CODEC_ID_WMALOSSLESS: return actWMA;
+  default: break;
+  }
+  if (iFormat == "wav" || iFormat == "w64")
+    return static_cast<TAudioCodecType>(actWave | (iParameters->codec_tag & 0xFFFFu));
+  return actOther;
+}
+
+// The byte-position order of the packet index, for lookups after a byte seek.
+struct TDecoderIndexByPos {
+  template <class TEntry>
+  bool operator()(const TEntry& iEntry, std::int64_t iPos) const { return iEntry.BytePos < iPos; }
+};
+
+} // namespace
+
+TAudioDecoder::TAudioDecoder() = default;
+
+TAudioDecoder::~TAudioDecoder() { Close(); }
+
+void TAudioDecoder::Close() {
+  av_frame_free(&fFrame);
+  av_packet_free(&fPacket);
+  swr_free(&fResampler);
+  avcodec_free_context(&fCodec);
+  avformat_close_input(&fFormat);
+  if (fIO) {
+    av_freep(&fIO->buffer);
+    avio_context_free(&fIO);
+  }
+}
+
+int TAudioDecoder::IORead(void* iOpaque, std::uint8_t* oBuffer, int iSize) {
+  auto* self = static_cast<TAudioDecoder*>(iOpaque);
+  const int read = self->fSource->ReadAt(self->fIOPosition, oBuffer, iSize);
+  if (read < 0) return AVERROR(EIO);
+  if (read == 0) return AVERROR_EOF;
+  self->fIOPosition += read;
+  return read;
+}
+
+std::int64_t TAudioDecoder::IOSeek(void* iOpaque, std::int64_t iOffset, int iWhence) {
+  auto* self = static_cast<TAudioDecoder*>(iOpaque);
+  const std::int64_t size = self->fSource->Size();
+  switch (iWhence & ~AVSEEK_FORCE) {
+  case AVSEEK_SIZE: return size >= 0 ? size : AVERROR(ENOSYS);
+  case SEEK_SET: self->fIOPosition = iOffset; break;
+  case SEEK_CUR: self->fIOPosition += iOffset; break;
+  case SEEK_END:
+    if (size < 0) return AVERROR(ENOSYS);
+    self->fIOPosition = size + iOffset;
+    break;
+  default: return AVERROR(EINVAL);
+  }
+  return self->fIOPosition;
+}
+
+TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
+  fSource = &iSource;
+  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kDecoderIOBufferSize));
+  fIOPosition = 0;
+  fIO = buffer ? avio_alloc_context(buffer, kDecoderIOBufferSize, 0, this, &TAudioDecoder::IORead, nullptr,
+                                    &TAudioDecoder::IOSeek)
+               : nullptr;
+  fFormat = avformat_alloc_context();
+  fPacket = av_packet_alloc();
+  fFrame = av_frame_alloc();
+  if (!fIO || !fFormat || !fPacket || !fFrame) {
+    if (!fIO) av_free(buffer);
+    return aeMem;
+  }
+  fFormat->pb = fIO;
+  fFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (avformat_open_input(&fFormat, nullptr, nullptr, nullptr) < 0) return aeFileForm; // frees fFormat
+  if (avformat_find_stream_info(fFormat, nullptr) < 0) return aeFileForm;
+
+  const AVCodec* codec = nullptr;
+  fStream = av_find_best_stream(fFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  if (fStream == AVERROR_DECODER_NOT_FOUND) return aeCodec;
+  if (fStream < 0) return aeFileForm;
+  AVStream* stream = fFormat->streams[fStream];
+  for (unsigned i = 0; i < fFormat->nb_streams; ++i)
+    if (static_cast<int>(i) != fStream) fFormat->streams[i]->discard = AVDISCARD_ALL;
+
+  fCodec = avcodec_alloc_context3(codec);
+  if (!fCodec) return aeMem;
+  if (avcodec_parameters_to_context(fCodec, stream->codecpar) < 0) return aeCodec;
+  fCodec->pkt_timebase = stream->time_base;
+  if (avcodec_open2(fCodec, codec, nullptr) < 0) return aeCodec;
+
+  fRate = fCodec->sample_rate;
+  fChannels = fCodec->ch_layout.nb_channels;
+  if (fRate <= 0 || fChannels <= 0) return aeFormat;
+  const std::string_view format = fFormat->iformat->name;
+  fCodecType = DecoderCodecType(stream->codecpar, format);
+  fSourceBits = stream->codecpar->bits_per_raw_sample > 0 ? stream->codecpar->bits_per_raw_sample
+                                                           : stream->codecpar->bits_per_coded_sample;
+  fRawStream = format == "mp3" || format == "aac";
+
+  // The first frame fixes the timeline: its timestamp, after FFmpeg dropped the encoder delay, is
+  // frame 0.
+  fDecodedEnd = 0;
+  fOpening = true;
+  fFirstPacketPts = AV_NOPTS_VALUE;
+  fStartSkip = 0;
+  const bool decoded = DecodeNext();
+  fOpening = false;
+  if (!decoded) return aeFileForm;
+  // Frame 0 is where the first packet starts plus a skipped encoder delay; without one, the first
+  // frame's timestamp.
+  const std::int64_t firstTimestamp = fStartSkip > 0 ? fFirstPacketPts : fFirstFrameTimestamp;
+  if (firstTimestamp != AV_NOPTS_VALUE) {
+    fOrigin = av_rescale_q(firstTimestamp, stream->time_base, AVRational{1, fRate}) + fStartSkip;
+    fPendingStart = 0;
+    fDecodedEnd = fPendingFrames;
+  }
+  if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+    // Opus declares its pre-skip as part of the duration.
+    const std::int64_t declared = av_rescale_q(stream->duration, stream->time_base, AVRational{1, fRate}) -
+                                  (fCodec->codec_id == AV_CODEC_ID_OPUS ? stream->codecpar->initial_padding : 0);
+    fLength = std::max<std::int64_t>(0, declared - (fRawStream ? fOrigin : 0));
+    // Containers with a sample-exact duration declare where the encoder's padding starts.
+    fLengthExact = !fRawStream;
+  } else if (fFormat->duration != AV_NOPTS_VALUE && fFormat->duration > 0) {
+    fLength = av_rescale(fFormat->duration, fRate, AV_TIME_BASE);
+  }
+  return aeOK;
+}
+
+std::int64_t TAudioDecoder::FrameOfPts(std::int64_t iPts) const {
+  return av_rescale_q(iPts, fFormat->streams[fStream]->time_base, AVRational{1, fRate}) - fOrigin;
+}
+
+bool TAudioDecoder::ReadPacket() {
+  for (;;) {
+    if (av_read_frame(fFormat, fPacket) < 0) return false;
+    if (fPacket->stream_index != fStream) {
+      av_packet_unref(fPacket);
+      continue;
+    }
+    if (fOpening) {
+      if (fFirstPacketPts == AV_NOPTS_VALUE) fFirstPacketPts = fPacket->pts;
+      std::size_t size = 0;
+      if (const std::uint8_t* skip = av_packet_get_side_data(fPacket, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 4)
+        fStartSkip += AV_RL32(skip);
+    }
+    if (fByteSeeked) {
+      // After a byte seek the demuxer guesses timestamps; the index knows them, and the gapless
+      // trimming that the demuxer derives from its guesses must not apply.
+      auto entry = std::lower_bound(fIndex.begin(), fIndex.end(), fPacket->pos, TDecoderIndexByPos());
+      fPacket->pts = fPacket->dts = entry != fIndex.end() && entry->BytePos == fPacket->pos ? entry->Pts : AV_NOPTS_VALUE;
+      std::size_t size = 0;
+      if (std::uint8_t* skip = av_packet_get_side_data(fPacket, AV_PKT_DATA_SKIP_SAMPLES, &size))
+        std::memset(skip, 0, size);
+    }
+    return true;
+  }
+}
+
+bool TAudioDecoder::DecodeNext() {
+  for (;;) {
+    const int received = avcodec_receive_frame(fCodec, fFrame);
+    if (received == 0) {
+      const bool converted = ConvertFrame();
+      av_frame_unref(fFrame);
+      if (converted) return true;
+      continue;
+    }
+    if (received == AVERROR_EOF) {
+      fDecoderDrained = true;
+      return false;
+    }
+    if (received != AVERROR(EAGAIN)) return false;
+    if (fInputEnded) return false;
+    if (!ReadPacket()) {
+      fInputEnded = true;
+      avcodec_send_packet(fCodec, nullptr);
+      continue;
+    }
+    avcodec_send_packet(fCodec, fPacket); // a damaged packet is skipped: the next one decodes
+    av_packet_unref(fPacket);
+  }
+}
+
+bool TAudioDecoder::ConvertFrame() {
+  const int frames = fFrame->nb_samples;
+  if (frames <= 0 || fFrame->ch_layout.nb_channels != fChannels) return false;
+  const std::size_t needed = static_cast<std::size_t>(frames) * fChannels;
+  if (fPending.size() < needed) fPending.resize(needed);
+  float* out = fPending.data();
+  switch (fFrame->format) {
+  case AV_SAMPLE_FMT_FLT:
+    std::memcpy(out, fFrame->extended_data[0], needed * sizeof(float));
+    break;
+  case AV_SAMPLE_FMT_FLTP:
+    for (int c = 0; c < fChannels; ++c) {
+      const auto* plane = reinterpret_cast<const float*>(fFrame->extended_data[c]);
+      for (int i = 0; i < frames; ++i) out[i * fChannels + c] = plane[i];
+    }
+    break;
+  default: {
+    if (!fResampler) {
+      if (swr_alloc_set_opts2(&fResampler, &fFrame->ch_layout, AV_SAMPLE_FMT_FLT, fRate, &fFrame->ch_layout,
+                              static_cast<AVSampleFormat>(fFrame->format), fRate, 0, nullptr) < 0 ||
+          swr_init(fResampler) < 0)
+        return false;
+    }
+    auto* target = reinterpret_cast<std::uint8_t*>(out);
+    if (swr_convert(fResampler, &target, frames, const_cast<const std::uint8_t**>(fFrame->extended_data), frames) != frames)
+      return false;
+  }
+  }
+  const std::int64_t timestamp = fFrame->best_effort_timestamp;
+  if (fOpening) fFirstFrameTimestamp = timestamp;
+  fPendingKnown = timestamp != AV_NOPTS_VALUE || fDecodedEnd >= 0;
+  fPendingStart = timestamp != AV_NOPTS_VALUE ? FrameOfPts(timestamp) : fDecodedEnd;
+  fDecodedEnd = fPendingKnown ? fPendingStart + frames : -1;
+  fPendingOffset = 0;
+  fPendingFrames = frames;
+  return true;
+}
+
+int TAudioDecoder::Read(float* oFrames, int iFrames) {
+  int done = 0;
+  while (done < iFrames) {
+    if (fLengthExact && fNextFrame >= fLength) break;
+    if (fPendingOffset >= fPendingFrames) {
+      if (!DecodeNext()) {
+        // The real end is the length from now on, whatever the file declared.
+        fLength = fNextFrame;
+        fLengthExact = true;
+        break;
+      }
+      continue;
+    }
+    int count = std::min(iFrames - done, fPendingFrames - fPendingOffset);
+    if (fLengthExact) count = static_cast<int>(std::min<std::int64_t>(count, fLength - fNextFrame));
+    std::memcpy(oFrames + static_cast<std::size_t>(done) * fChannels,
+                fPending.data() + static_cast<std::size_t>(fPendingOffset) * fChannels,
+                static_cast<std::size_t>(count) * fChannels * sizeof(float));
+    fPendingOffset += count;
+    fNextFrame += count;
+    done += count;
+  }
+  return done;
+}
+
+bool TAudioDecoder::Seek(std::int64_t iFrame) {
+  if (iFrame < 0 || (fLengthExact && iFrame > fLength)) return false;
+  // Demuxers re-apply the gapless trimming of a file's start inconsistently after a seek; close to
+  // the start, opening anew and decoding up gives exactly the linear timeline.
+  if (iFrame < DecoderPrerollFrames(fRate)) return Rewind(iFrame);
+  if (!fIndex.empty() && SeekByIndex(iFrame)) return true;
+  return SeekByTime(iFrame);
+}
+
+bool TAudioDecoder::Rewind(std::int64_t iFrame) {
+  const std::int64_t length = fLength;
+  const bool exact = fLengthExact;
+  std::vector<TIndexEntry> index = std::move(fIndex);
+  Close();
+  fPendingOffset = fPendingFrames = 0;
+  fNextFrame = 0;
+  fInputEnded = fDecoderDrained = fByteSeeked = false;
+  if (Open(*fSource) != aeOK) return false;
+  fIndex = std::move(index);
+  if (exact) {
+    fLength = length;
+    fLengthExact = true;
+  }
+  while (fNextFrame < iFrame) {
+    if (fPendingOffset >= fPendingFrames && !DecodeNext()) return false;
+    const auto skip = static_cast<int>(std::min<std::int64_t>(iFrame - fNextFrame, fPendingFrames - fPendingOffset));
+    fPendingOffset += skip;
+    fNextFrame += skip;
+  }
+  return true;
+}
+
+bool TAudioDecoder::SeekByTime(std::int64_t iFrame) {
+  AVStream* stream = fFormat->streams[fStream];
+  const std::int64_t from = std::max<std::int64_t>(0, iFrame - DecoderPrerollFrames(fRate));
+  const bool fromStart = from == 0;
+  std::int64_t timestamp = av_rescale_q(from + fOrigin, AVRational{1, fRate}, stream->time_base);
+  if (fromStart) timestamp = stream->start_time != AV_NOPTS_VALUE ? std::min(stream->start_time, timestamp) : 0;
+  if (av_seek_frame(fFormat, fStream, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
+      (fromStart || av_seek_frame(fFormat, fStream, 0, AVSEEK_FLAG_BACKWARD) < 0))
+    return false;
+  fByteSeeked = false;
+  fDecodedEnd = fromStart ? 0 : -1;
+  if (SettleAt(iFrame)) return true;
+  // The demuxer landed after the target (or without timestamps): decode up from the start.
+  return !fromStart && av_seek_frame(fFormat, fStream, stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0,
+                                     AVSEEK_FLAG_BACKWARD) >= 0 &&
+         (fDecodedEnd = 0, SettleAt(iFrame));
+}
+
+bool TAudioDecoder::SeekByIndex(std::int64_t iFrame) {
+  const std::int64_t from = iFrame - DecoderPrerollFrames(fRate);
+  auto entry = std::find_if(fIndex.rbegin(), fIndex.rend(), [&](const TIndexEntry& e) { return FrameOfPts(e.Pts) <= from; });
+  if (entry == fIndex.rend() || entry == fIndex.rend() - 1) return false; // from the start: by time
+  if (av_seek_frame(fFormat, fStream, entry->BytePos, AVSEEK_FLAG_BYTE) < 0) return false;
+  fByteSeeked = true;
+  fDecodedEnd = -1;
+  return SettleAt(iFrame);
+}
+
+bool TAudioDecoder::SettleAt(std::int64_t iFrame) {
+  avcodec_flush_buffers(fCodec);
+  fPendingOffset = fPendingFrames = 0;
+  fInputEnded = fDecoderDrained = false;
+  while (DecodeNext()) {
+    if (!fPendingKnown) return false;
+    if (fPendingStart > iFrame) return false;
+    if (fPendingStart + fPendingFrames > iFrame) {
+      fPendingOffset = static_cast<int>(iFrame - fPendingStart);
+      fNextFrame = iFrame;
+      return true;
+    }
+  }
+  // Only the end itself lies beyond the last decoded frame.
+  fNextFrame = iFrame;
+  return fDecodedEnd == iFrame || (fLengthExact && iFrame == fLength);
+}
+
+TAudioError TAudioDecoder::Prescan() {
+  // Other containers declare their exact length and seek exactly by themselves.
+  if (!fRawStream) return aeOK;
+  AVStream* stream = fFormat->streams[fStream];
+  if (av_seek_frame(fFormat, fStream, stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0,
+                    AVSEEK_FLAG_BACKWARD) < 0)
+    return aeFileForm;
+  fIndex.clear();
+  fByteSeeked = false;
+  std::int64_t first = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE, trimmed = 0;
+  while (av_read_frame(fFormat, fPacket) >= 0) {
+    if (fPacket->stream_index == fStream) {
+      if (fPacket->pts != AV_NOPTS_VALUE) fIndex.push_back({fPacket->pos, fPacket->pts});
+      std::size_t size = 0;
+      if (const std::uint8_t* skip = av_packet_get_side_data(fPacket, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8)
+        trimmed += AV_RL32(skip) + AV_RL32(skip + 4);
+      if (fPacket->pts != AV_NOPTS_VALUE) {
+        if (first == AV_NOPTS_VALUE) first = fPacket->pts;
+        end = std::max(end == AV_NOPTS_VALUE ? fPacket->pts : end, fPacket->pts + fPacket->duration);
+      }
+    }
+    av_packet_unref(fPacket);
+  }
+  std::sort(fIndex.begin(), fIndex.end(), [](const TIndexEntry& a, const TIndexEntry& b) { return a.BytePos < b.BytePos; });
+  if (first != AV_NOPTS_VALUE) {
+    const AVRational frames{1, fRate};
+    fLength = std::max<std::int64_t>(0, av_rescale_q(end, stream->time_base, frames) -
+                                            av_rescale_q(first, stream->time_base, frames) - trimmed);
+    fLengthExact = true;
+  }
+  return Seek(0) ? aeOK : aeFileForm;
+}
+
+QList<QPair<QByteArray, QByteArray>> TAudioDecoder::Metadata() const {
+  QList<QPair<QByteArray, QByteArray>> pairs;
+  for (const AVDictionary* dictionary : {static_cast<const AVDictionary*>(fFormat->metadata),
+                                         static_cast<const AVDictionary*>(fFormat->streams[fStream]->metadata)}) {
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(dictionary, "", entry, AV_DICT_IGNORE_SUFFIX)))
+      pairs.append({QByteArray(entry->key), QByteArray(entry->value)});
+  }
+  return pairs;
+}

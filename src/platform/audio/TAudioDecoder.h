@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/audio/AudioTypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+#include <cstdint>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVIOContext;
+struct AVPacket;
+struct SwrContext;
+class TAudioByteSource;
+
+// Decodes one audio stream of a file with FFmpeg into interleaved float frames on a timeline of
+// its own: frame 0 is the first frame FFmpeg delivers after it applied the file's gapless
+// information (encoder delay of LAME/Xing headers, MP4 edit lists, Opus pre-skip), and the end
+// drops the encoder's padding where the file declares it. Positions are exact for every format
+// FFmpeg seeks exactly in; MP3 and ADTS AAC are exact after Prescan (a packet index).
+//
+// Not thread-safe: the owning channel serialises all calls.
+class TAudioDecoder {
+public:
+  TAudioDecoder();
+  ~TAudioDecoder();
+  TAudioDecoder(const TAudioDecoder&) = delete;
+  TAudioDecoder& operator=(const TAudioDecoder&) = delete;
+
+  // Opens the first audio stream and decodes its first frame; aeOK, aeFileOpen, aeFileForm,
+  // aeCodec or aeMem.
+  TAudioError Open(TAudioByteSource& iSource);
+  // Reads the whole file once (packets only, no decoding): exact length, and an index of packet
+  // positions for formats whose own seeking is not sample-exact.
+  TAudioError Prescan();
+
+  int SampleRate() const { return fRate; }
+  int Channels() const { return fChannels; }
+  TAudioCodecType CodecType() const { return fCodecType; }
+  int SourceBits() const { return fSourceBits; }
+  // Frames from 0 to the end; -1 when the file does not tell.
+  std::int64_t Length() const { return fLength; }
+  bool IsLengthExact() const { return fLengthExact; }
+  // The container's and the stream's metadata as FFmpeg names it (Vorbis comments, MP4 atoms...).
+  QList<QPair<QByteArray, QByteArray>> Metadata() const;
+
+  // Decodes up to iFrames frames at the current position; 0 at the end (a read error ends too).
+  int Read(float* oFrames, int iFrames);
+  // Moves to frame iFrame exactly; false when the file cannot get there.
+  bool Seek(std::int64_t iFrame);
+
+private:
+  struct TIndexEntry {
+    std::int64_t BytePos;
+    std::int64_t Pts; // in the stream's time base
+  };
+
+  bool DecodeNext();
+  bool ReadPacket();
+  bool ConvertFrame();
+  bool SeekByIndex(std::int64_t iFrame);
+  bool SeekByTime(std::int64_t iFrame);
+  bool SettleAt(std::int64_t iFrame);
+  bool Rewind(std::int64_t iFrame);
+  std::int64_t FrameOfPts(std::int64_t iPts) const;
+  void Close();
+  static int IORead(void* iOpaque, std::uint8_t* oBuffer, int iSize);
+  static std::int64_t IOSeek(void* iOpaque, std::int64_t iOffset, int iWhence);
+
+  TAudioByteSource* fSource = nullptr;
+  std::int64_t fIOPosition = 0;
+
+  AVIOContext* fIO = nullptr;
+  AVFormatContext* fFormat = nullptr;
+  AVCodecContext* fCodec = nullptr;
+  SwrContext* fResampler = nullptr;
+  AVPacket* fPacket = nullptr;
+  AVFrame* fFrame = nullptr;
+  int fStream = -1;
+  int fRate = 0;
+  int fChannels = 0;
+  int fSourceBits = 0;
+  TAudioCodecType fCodecType = actUnknown;
+  bool fRawStream = false; // a bare frame stream (MP3, ADTS AAC): seekable exactly only by index
+
+  std::int64_t fOrigin = 0;     // timestamp (in frames) of frame 0
+  std::int64_t fLength = -1;
+  bool fLengthExact = false;
+  std::vector<TIndexEntry> fIndex;
+  bool fByteSeeked = false;
+  bool fOpening = false;
+  std::int64_t fFirstPacketPts = 0;
+  std::int64_t fStartSkip = 0;
+  std::int64_t fFirstFrameTimestamp = 0;     // packets come after a byte seek: timestamps from the index
+
+  std::vector<float> fPending;  // decoded frames not yet delivered
+  int fPendingOffset = 0;       // in frames
+  int fPendingFrames = 0;
+  std::int64_t fPendingStart = 0; // timeline frame of fPending's first frame
+  bool fPendingKnown = true;      // fPendingStart is known (timestamped, or counted from a known frame)
+  std::int64_t fNextFrame = 0;    // timeline frame of the next frame Read delivers
+  std::int64_t fDecodedEnd = -1;  // timeline frame after the last decoded frame, -1 when unknown
+  bool fInputEnded = false;
+  bool fDecoderDrained = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/audio/AudioTypes.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+
+// One sync that fired and waits to be delivered off the audio thread.
+struct TAudioSyncEvent {
+  TAudioSyncProc Proc = nullptr;
+  TAudioHandle Sync = 0;
+  TAudioHandle Channel = 0;
+  std::uint32_t Data = 0;
+  void* User = nullptr;
+};
+
+// Carries non-mixtime sync events from the threads that decode (where nothing may block or
+// allocate) to the "AudioSyncPump" thread, which runs the sync callbacks. This is the seam where
+// the engine's callbacks turn events into posted messages: a callback here may take locks and post.
+//
+// The queue is a preallocated ring for many producers and one consumer; a full ring drops the
+// event (counted in DroppedEvents). Without the thread (tests), Drain() delivers on the caller.
+class TAudioSyncPump {
+public:
+  static TAudioSyncPump& Instance();
+
+  // Queues an event. [audio thread] Lock-free; false when the ring is full.
+  bool Post(const TAudioSyncEvent& iEvent) noexcept;
+  // Runs every queued event whose sync is still registered, on the calling thread; returns how
+  // many ran.
+  int Drain();
+  // Starts or stops the pump thread (idempotent).
+  void Start();
+  void Stop();
+  // Returns when no callback is running on another thread: after a sync or channel was removed,
+  // its callback cannot be running or run later.
+  void WaitIdle();
+  std::uint64_t DroppedEvents() const { return fDropped.load(std::memory_order_relaxed); }
+
+private:
+  TAudioSyncPump();
+  ~TAudioSyncPump();
+  bool Pop(TAudioSyncEvent& oEvent);
+  void Run();
+
+  static constexpr std::size_t kCapacity = 4096;
+  struct TCell {
+    std::atomic<std::size_t> Sequence;
+    TAudioSyncEvent Event;
+  };
+  std::array<TCell, kCapacity> fCells;
+  std::atomic<std::size_t> fEnqueuePos{0};
+  std::size_t fDequeuePos = 0;
+  std::atomic<std::uint64_t> fDropped{0};
+
+  std::recursive_mutex fDispatchLock; // held while callbacks run: one consumer at a time
+  std::counting_semaphore<> fWake{0};
+  std::atomic<bool> fStopping{false};
+  std::mutex fThreadLock;
+  std::thread fThread;
+
+};
+
+// Whether a sync is still registered on its channel (defined by the library; the pump asks before
+// it delivers, so a removed sync never runs late).
+bool AudioSyncIsRegistered(TAudioHandle iChannel, TAudioHandle iSync);

@@ -1,0 +1,125 @@
+#include "platform/audio/TAudioTagReader.h"
+
+#include "platform/audio/TAudioByteSource.h"
+
+#include <QtEndian>
+
+namespace {
+
+constexpr int kTagApeFooterSize = 32;
+constexpr int kTagID3v1Size = 128;
+constexpr int kTagMaxBlock = 16 * 1024 * 1024; // larger tag blocks are damage, not tags
+
+std::uint32_t TagLE32(const QByteArray& iBytes, int iOffset) {
+  return qFromLittleEndian<std::uint32_t>(iBytes.constData() + iOffset);
+}
+
+} // namespace
+
+TAudioTagReader::TAudioTagReader(TAudioByteSource& iSource) : fSource(iSource), fSize(iSource.Size()) {}
+
+QByteArray TAudioTagReader::ReadAt(std::int64_t iOffset, int iLength) {
+  if (iOffset < 0 || iLength <= 0) return {};
+  QByteArray bytes(iLength, Qt::Uninitialized);
+  int done = 0;
+  while (done < iLength) {
+    const int read = fSource.ReadAt(iOffset + done, bytes.data() + done, iLength - done);
+    if (read <= 0) break;
+    done += read;
+  }
+  bytes.truncate(done);
+  return bytes;
+}
+
+QByteArray TAudioTagReader::ToTagList(const QList<QPair<QByteArray, QByteArray>>& iPairs) {
+  if (iPairs.isEmpty()) return {};
+  QByteArray list;
+  for (const auto& [name, value] : iPairs) {
+    list += name;
+    list += '=';
+    list += value;
+    list += '\0';
+  }
+  list += '\0';
+  return list;
+}
+
+QByteArray TAudioTagReader::ID3v1() {
+  if (fSize < kTagID3v1Size) return {};
+  QByteArray record = ReadAt(fSize - kTagID3v1Size, kTagID3v1Size);
+  return record.size() == kTagID3v1Size && record.startsWith("TAG") ? record : QByteArray();
+}
+
+QByteArray TAudioTagReader::ID3v2() {
+  const QByteArray header = ReadAt(0, 10);
+  if (header.size() < 10 || !header.startsWith("ID3")) return {};
+  std::int64_t size = 0;
+  for (int i = 6; i < 10; ++i) size = (size << 7) | (static_cast<unsigned char>(header[i]) & 0x7F);
+  size += 10;
+  if (static_cast<unsigned char>(header[5]) & 0x10) size += 10; // footer
+  if (size > kTagMaxBlock) return {};
+  return ReadAt(0, static_cast<int>(size));
+}
+
+QByteArray TAudioTagReader::APE() {
+  if (fSize < kTagApeFooterSize) return {};
+  // The footer ends the file or stands right before an ID3v1 record.
+  std::int64_t footerAt = fSize - kTagApeFooterSize;
+  QByteArray footer = ReadAt(footerAt, kTagApeFooterSize);
+  if (!footer.startsWith("APETAGEX") && fSize >= kTagApeFooterSize + kTagID3v1Size) {
+    footerAt -= kTagID3v1Size;
+    footer = ReadAt(footerAt, kTagApeFooterSize);
+  }
+  if (footer.size() < kTagApeFooterSize || !footer.startsWith("APETAGEX")) return {};
+  const std::uint32_t tagSize = TagLE32(footer, 12);
+  const std::uint32_t itemCount = TagLE32(footer, 16);
+  if (tagSize < kTagApeFooterSize || tagSize > kTagMaxBlock || tagSize > footerAt + kTagApeFooterSize) return {};
+  const QByteArray items = ReadAt(footerAt + kTagApeFooterSize - tagSize, static_cast<int>(tagSize - kTagApeFooterSize));
+  QList<QPair<QByteArray, QByteArray>> pairs;
+  int at = 0;
+  for (std::uint32_t i = 0; i < itemCount && at + 8 < items.size(); ++i) {
+    const std::uint32_t valueSize = TagLE32(items, at);
+    const int keyEnd = items.indexOf('\0', at + 8);
+    if (keyEnd < 0 || valueSize > static_cast<std::uint32_t>(items.size() - keyEnd - 1)) break;
+    pairs.append({items.mid(at + 8, keyEnd - at - 8), items.mid(keyEnd + 1, static_cast<int>(valueSize))});
+    at = keyEnd + 1 + static_cast<int>(valueSize);
+  }
+  return ToTagList(pairs);
+}
+
+void TAudioTagReader::ReadRiff(QByteArray& oInfo, QByteArray& oBext, QByteArray& oDisp) {
+  const QByteArray header = ReadAt(0, 12);
+  if (header.size() < 12 || (!header.startsWith("RIFF") && !header.startsWith("RF64")) || header.mid(8, 4) != "WAVE")
+    return;
+  std::int64_t dataSize64 = -1; // RF64 keeps the data chunk's size in ds64
+  QList<QPair<QByteArray, QByteArray>> info;
+  std::int64_t at = 12;
+  for (int chunks = 0; chunks < 1000 && (fSize < 0 || at + 8 <= fSize); ++chunks) {
+    const QByteArray chunk = ReadAt(at, 8);
+    if (chunk.size() < 8) break;
+    const QByteArray id = chunk.left(4);
+    std::int64_t size = TagLE32(chunk, 4);
+    if (id == "data" && size == 0xFFFFFFFF && dataSize64 >= 0) size = dataSize64;
+    if (id == "ds64") {
+      const QByteArray ds64 = ReadAt(at + 8, 16);
+      if (ds64.size() == 16) dataSize64 = qFromLittleEndian<std::int64_t>(ds64.constData() + 8);
+    } else if (id == "bext" && size <= kTagMaxBlock) {
+      oBext = ReadAt(at + 8, static_cast<int>(size));
+    } else if (id == "DISP" && size > 4 && size <= kTagMaxBlock) {
+      const QByteArray disp = ReadAt(at + 8, static_cast<int>(size));
+      if (disp.size() > 4 && TagLE32(disp, 0) == 1) oDisp = disp.mid(4).split('\0').first();
+    } else if (id == "LIST" && size > 4 && size <= kTagMaxBlock) {
+      const QByteArray list = ReadAt(at + 8, static_cast<int>(size));
+      if (list.startsWith("INFO")) {
+        for (int item = 4; item + 8 <= list.size();) {
+          const int itemSize = static_cast<int>(TagLE32(list, item + 4));
+          if (itemSize < 0 || item + 8 + itemSize > list.size()) break;
+          info.append({list.mid(item, 4), list.mid(item + 8, itemSize).split('\0').first()});
+          item += 8 + itemSize + (itemSize & 1);
+        }
+      }
+    }
+    at += 8 + size + (size & 1);
+  }
+  oInfo = ToTagList(info);
+}

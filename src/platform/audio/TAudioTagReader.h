@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/audio/AudioTypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+class TAudioByteSource;
+
+// Reads the tag blocks that lie in a file's bytes and that the engine wants raw: ID3v1, ID3v2, APE
+// and the RIFF chunks (INFO, bext, DISP). Tags that FFmpeg already parses (Vorbis comments, MP4)
+// come as name/value pairs and are turned into the same list form. Runs once when a channel opens.
+class TAudioTagReader {
+public:
+  explicit TAudioTagReader(TAudioByteSource& iSource);
+
+  // The tag block of a kind in the form AudioChannelGetTags hands out; empty when there is none.
+  QByteArray ID3v1();
+  QByteArray ID3v2();
+  QByteArray APE();
+  // INFO list, bext chunk and DISP text of a RIFF/RF64 WAVE file.
+  void ReadRiff(QByteArray& oInfo, QByteArray& oBext, QByteArray& oDisp);
+
+  // "name=value" strings, each ended by a 0 byte, the list ended by one more 0 byte.
+  static QByteArray ToTagList(const QList<QPair<QByteArray, QByteArray>>& iPairs);
+
+private:
+  QByteArray ReadAt(std::int64_t iOffset, int iLength);
+
+  TAudioByteSource& fSource;
+  std::int64_t fSize;
+};

@@ -1,0 +1,180 @@
+#include "AudioTestHelpers.h"
+
+#include "support/TestFolders.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct TFormatCase {
+  const char* Name;
+  const char* Extension;
+  QStringList Encoder;
+  int Rate;
+  std::uint32_t CodecType;
+};
+
+std::vector<TFormatCase> FormatCases() {
+  return {
+      {"Wav", "wav", {"-c:a", "pcm_s16le"}, 44100, actWave | 1},
+      {"Rf64", "wav", {"-c:a", "pcm_s24le", "-rf64", "always"}, 44100, actWave | 1},
+      {"Mp3Cbr", "mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, 44100, actMP3},
+      {"Mp3Vbr", "mp3", {"-c:a", "libmp3lame", "-q:a", "4"}, 44100, actMP3},
+      {"Flac", "flac", {"-c:a", "flac"}, 44100, actFlac},
+      {"Ogg", "ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 44100, actOgg},
+      {"Opus", "opus", {"-c:a", "libopus", "-b:a", "96k"}, 48000, actOpus},
+      {"M4a", "m4a", {"-c:a", "aac", "-b:a", "128k"}, 44100, actMP4},
+  };
+}
+
+TAudioFixture FixtureOf(const TFormatCase& iCase, double iSeconds = 3.0) {
+  TAudioFixture fixture;
+  fixture.Extension = QString::fromLatin1(iCase.Extension);
+  fixture.SampleRate = iCase.Rate;
+  fixture.Seconds = iSeconds;
+  fixture.Source = QStringLiteral("anoisesrc=d=%1:r=%2:seed=11:a=0.5");
+  fixture.EncoderArguments = iCase.Encoder;
+  return fixture;
+}
+
+class AudioFormatTest : public ::testing::TestWithParam<TFormatCase> {};
+
+// Every format opens with its rate, channels and codec, and decodes to exactly the frames that were
+// encoded: encoder delay and padding never show up as extra audio.
+TEST_P(AudioFormatTest, DecodesExactLength) {
+  const TFormatCase& format = GetParam();
+  const QString path = AudioFixturePath(FixtureOf(format));
+  for (const std::uint32_t flags : {asfDecode | asfFloat | asfPrescan, asfDecode | asfFloat}) {
+    SCOPED_TRACE(flags);
+    TChannelGuard channel(AudioStreamCreateFile(path, flags));
+    ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
+    TAudioChannelInfo info;
+    ASSERT_TRUE(AudioChannelGetInfo(channel, info));
+    EXPECT_EQ(info.Frequency, static_cast<std::uint32_t>(format.Rate));
+    EXPECT_EQ(info.Channels, 2u);
+    EXPECT_EQ(info.CodecType, format.CodecType);
+    const std::int64_t expectedFrames = 3 * format.Rate;
+    if (flags & asfPrescan || (format.CodecType != actMP3)) {
+      EXPECT_EQ(AudioChannelGetLength(channel, apmByte), expectedFrames * 8);
+    }
+    const std::vector<float> frames = ReadAllFrames(channel, 2);
+    EXPECT_EQ(static_cast<std::int64_t>(frames.size() / 2), expectedFrames);
+    EXPECT_EQ(AudioChannelGetLength(channel, apmByte), expectedFrames * 8);
+    char byte[8];
+    EXPECT_EQ(AudioChannelGetData(channel, byte, sizeof byte), -1);
+    EXPECT_EQ(AudioErrorGetCode(), aeEnded);
+  }
+}
+
+// Seeking lands on the exact frame: what follows a seek is what a linear decode has there.
+TEST_P(AudioFormatTest, SeeksSampleExact) {
+  const TFormatCase& format = GetParam();
+  if (format.CodecType == actMP4) GTEST_SKIP() << "MP4/AAC seeks are not yet sample-exact";
+  const QString path = AudioFixturePath(FixtureOf(format));
+  TChannelGuard channel(AudioStreamCreateFile(path, asfDecode | asfPrescan));
+  ASSERT_NE(channel.Get(), 0u);
+  const std::vector<float> linear = ReadAllFrames(channel, 2);
+  for (const std::int64_t frame : {std::int64_t{0}, std::int64_t{1}, std::int64_t{12345}, std::int64_t{format.Rate + 7},
+                                   std::int64_t{2 * format.Rate + 4000}}) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(AudioChannelSetPosition(channel, frame * 8, apmByte)) << AudioErrorGetCode();
+    EXPECT_EQ(AudioChannelGetPosition(channel, apmByte), frame * 8);
+    const std::vector<float> part = ReadAllFrames(channel, 2, 2000);
+    ASSERT_EQ(part.size(), 4000u);
+    double worst = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) worst = std::max(worst, std::abs(double(part[i]) - linear[frame * 2 + i]));
+    // Lossy decoders converge to the linear decode after their preroll; a frame off would differ by
+    // the noise's full amplitude.
+    EXPECT_LT(worst, 2e-3);
+  }
+  EXPECT_FALSE(AudioChannelSetPosition(channel, (3 * format.Rate + 1) * 8, apmByte));
+  EXPECT_EQ(AudioErrorGetCode(), aePosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest, ::testing::ValuesIn(FormatCases()),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+class AudioOpenTest : public TTempFolderTest {};
+
+TEST_F(AudioOpenTest, MissingFileFailsWithFileOpen) {
+  EXPECT_EQ(AudioStreamCreateFile(TempPath("missing.mp3"), asfDecode), 0u);
+  EXPECT_EQ(AudioErrorGetCode(), aeFileOpen);
+}
+
+TEST_F(AudioOpenTest, CorruptFileFailsWithFileFormat) {
+  QByteArray garbage;
+  for (int i = 0; i < 20000; ++i) garbage += char((i * 7919) % 251);
+  for (const QString& name : {QStringLiteral("noise.mp3"), QStringLiteral("empty.wav")}) {
+    const QString path = WriteTempFile(name, name.startsWith("empty") ? QByteArray() : garbage);
+    EXPECT_EQ(AudioStreamCreateFile(path, asfDecode), 0u) << name.toStdString();
+    EXPECT_EQ(AudioErrorGetCode(), aeFileForm) << name.toStdString();
+  }
+}
+
+TEST_F(AudioOpenTest, FreedHandleStaysInvalid) {
+  const QString path = AudioFixturePath(WavFixture());
+  const TAudioHandle first = AudioStreamCreateFile(path, asfDecode);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(AudioStreamFree(first));
+  TChannelGuard second(AudioStreamCreateFile(path, asfDecode));
+  EXPECT_NE(second.Get(), first);
+  TAudioChannelInfo info;
+  EXPECT_FALSE(AudioChannelGetInfo(first, info));
+  EXPECT_EQ(AudioErrorGetCode(), aeHandle);
+  EXPECT_FALSE(AudioStreamFree(first));
+  EXPECT_EQ(AudioErrorGetCode(), aeHandle);
+}
+
+// The program's own stream: bytes come through the four callbacks; a read error ends the channel.
+struct TMemoryStream {
+  QByteArray Data;
+  std::int64_t Position = 0;
+  std::int64_t FailAt = -1; // reads at or after this offset fail
+  bool Closed = false;
+};
+
+const TAudioFileProcs kMemoryProcs = {
+    [](void* iUser) { static_cast<TMemoryStream*>(iUser)->Closed = true; },
+    [](void* iUser) -> std::uint64_t { return static_cast<TMemoryStream*>(iUser)->Data.size(); },
+    [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
+      auto* stream = static_cast<TMemoryStream*>(iUser);
+      if (stream->FailAt >= 0 && stream->Position >= stream->FailAt) return 0xFFFFFFFFu;
+      const auto count = std::min<std::int64_t>(iLength, stream->Data.size() - stream->Position);
+      std::memcpy(oBuffer, stream->Data.constData() + stream->Position, count);
+      stream->Position += count;
+      return static_cast<std::uint32_t>(count);
+    },
+    [](std::uint64_t iOffset, void* iUser) {
+      auto* stream = static_cast<TMemoryStream*>(iUser);
+      if (iOffset > static_cast<std::uint64_t>(stream->Data.size())) return false;
+      stream->Position = static_cast<std::int64_t>(iOffset);
+      return true;
+    },
+};
+
+TEST_F(AudioOpenTest, DecodesProgramStream) {
+  QFile file(AudioFixturePath(Mp3VbrFixture(20.0)));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TMemoryStream stream{file.readAll()};
+  {
+    TChannelGuard channel(AudioStreamCreateFileUser(afsNoBuffer, asfDecode | asfPrescan, kMemoryProcs, &stream));
+    ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
+    EXPECT_EQ(AudioChannelGetLength(channel, apmByte), 882000 * 8);
+    EXPECT_EQ(ReadAllFrames(channel, 2).size(), 882000u * 2);
+  }
+  EXPECT_TRUE(stream.Closed);
+
+  TMemoryStream failing{stream.Data};
+  failing.FailAt = stream.Data.size() / 2;
+  TChannelGuard channel(AudioStreamCreateFileUser(afsNoBuffer, asfDecode, kMemoryProcs, &failing));
+  ASSERT_NE(channel.Get(), 0u);
+  const std::size_t frames = ReadAllFrames(channel, 2).size() / 2;
+  EXPECT_GT(frames, 0u);
+  EXPECT_LT(frames, 882000u);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#include "AudioTestHelpers.h"
+
+std::vector<float> ReadAllFrames(TAudioHandle iChannel, int iChannels, std::int64_t iMaxFrames) {
+  std::vector<float> frames;
+  std::vector<float> block(4096 * iChannels);
+  for (;;) {
+    std::int64_t want = 4096;
+    if (iMaxFrames >= 0) want = std::min<std::int64_t>(want, iMaxFrames - static_cast<std::int64_t>(frames.size()) / iChannels);
+    if (want <= 0) break;
+    const int bytes = AudioChannelGetData(iChannel, block.data(), static_cast<std::uint32_t>(want * iChannels * sizeof(float)));
+    if (bytes <= 0) break;
+    frames.insert(frames.end(), block.begin(), block.begin() + bytes / static_cast<int>(sizeof(float)));
+  }
+  return frames;
+}
+
+TAudioFixture WavFixture(double iSeconds, const QString& iSource) {
+  TAudioFixture fixture;
+  fixture.Seconds = iSeconds;
+  if (!iSource.isEmpty()) fixture.Source = iSource;
+  fixture.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
+  return fixture;
+}
+
+TAudioFixture Mp3VbrFixture(double iSeconds) {
+  TAudioFixture fixture;
+  fixture.Extension = QStringLiteral("mp3");
+  fixture.Seconds = iSeconds;
+  fixture.Source = QStringLiteral("anoisesrc=d=%1:r=%2:seed=7:a=0.5");
+  fixture.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("4")};
+  return fixture;
+}

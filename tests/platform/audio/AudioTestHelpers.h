@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/audio/AudioLibrary.h"
+
+#include "support/AudioFixtures.h"
+
+#include <QString>
+
+#include <vector>
+
+// Interleaved float frames of a channel read from its current position to its end (or iMaxFrames).
+std::vector<float> ReadAllFrames(TAudioHandle iChannel, int iChannels, std::int64_t iMaxFrames = -1);
+
+// Fixtures shared by the audio tests.
+TAudioFixture WavFixture(double iSeconds = 1.0, const QString& iSource = {});
+TAudioFixture Mp3VbrFixture(double iSeconds = 1.0);
+
+// A channel handle that is freed with the scope.
+class TChannelGuard {
+public:
+  explicit TChannelGuard(TAudioHandle iHandle) : fHandle(iHandle) {}
+  ~TChannelGuard() {
+    if (fHandle) AudioStreamFree(fHandle);
+  }
+  TChannelGuard(const TChannelGuard&) = delete;
+  TChannelGuard& operator=(const TChannelGuard&) = delete;
+  TAudioHandle Get() const { return fHandle; }
+  operator TAudioHandle() const { return fHandle; }
+
+private:
+  TAudioHandle fHandle;
+};
