@@ -1,12 +1,20 @@
 #include "Classes/Base/OSUtils.h"
 
+#include "Classes/Base/EOSError.h"
+#include "Classes/Base/ProgramVersion.h"
+#include "Classes/Base/Translate.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,6 +23,9 @@ namespace {
 
 // Nice values per thread priority; the kernel applies them per thread on Linux.
 constexpr std::array<int, 7> kOSNiceByPriority{19, 10, 5, 0, -5, -10, -15};
+
+// Nice values of the process priority classes by index.
+constexpr std::array<int, 6> kOSNiceByProcessClass{-20, -10, -5, 0, 10, 19};
 
 thread_local QString tlThreadName;
 
@@ -69,4 +80,60 @@ TThreadPriority GetCurrentThreadPriority() {
   for (std::size_t i = 0; i < kOSNiceByPriority.size(); ++i)
     if (nice >= kOSNiceByPriority[i]) return static_cast<TThreadPriority>(i);
   return tpTimeCritical;
+}
+
+int GetProcessPriorityIndex() {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  if (errno != 0) return kProcessPriorityNormal;
+  for (std::size_t i = 0; i < kOSNiceByProcessClass.size(); ++i)
+    if (nice == kOSNiceByProcessClass[i]) return static_cast<int>(i);
+  return kProcessPriorityNormal;
+}
+
+bool SetProcessPriorityIndex(int iIndex) {
+  if (iIndex < 0 || iIndex >= static_cast<int>(kOSNiceByProcessClass.size())) return false;
+  const int nice = kOSNiceByProcessClass[static_cast<std::size_t>(iIndex)];
+  // On Linux a nice value belongs to a thread: apply it to each thread of the process.
+  bool allSet = true;
+  const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& task : tasks)
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(task.toLongLong()), nice) != 0) allSet = false;
+  return allSet && !tasks.isEmpty();
+}
+
+QString GetLocalComputerName() {
+  std::array<char, 256> name{};
+  if (gethostname(name.data(), name.size() - 1) != 0) return {};
+  return QString::fromUtf8(name.data());
+}
+
+QString GetLocalUserName() {
+  std::array<char, 4096> buffer{};
+  passwd entry{};
+  passwd* found = nullptr;
+  const int error = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found);
+  if (error != 0 || !found) {
+    const int code = error != 0 ? error : ENOENT;
+    throw EOSError(QString::fromLocal8Bit(std::strerror(code)), code);
+  }
+  return QString::fromLocal8Bit(found->pw_name);
+}
+
+std::int64_t GetAvailablePhysicalMemory() {
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  if (!meminfo.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : meminfo.readAll().split('\n'))
+    if (line.startsWith("MemAvailable:"))
+      return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+
+bool GetExecutableVersion(int& oMajor, int& oMinor, int& oRelease, int& oBuild) {
+  const TProgramVersion version = GetProgramVersion();
+  oMajor = version.Major;
+  oMinor = version.Minor;
+  oRelease = version.Release;
+  oBuild = version.Build;
+  return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 // Thin routines over the operating system. All may be called from any thread.
@@ -38,3 +39,29 @@ enum TThreadPriority : int {
 bool SetCurrentThreadPriority(TThreadPriority iPriority);
 // The calling thread's priority, from its nice value.
 TThreadPriority GetCurrentThreadPriority();
+
+// Atomic counters; return the new value.
+inline int LockedIncrement(std::atomic<int>& ioValue) {
+  return ioValue.fetch_add(1, std::memory_order_acq_rel) + 1;
+}
+inline int LockedDecrement(std::atomic<int>& ioValue) {
+  return ioValue.fetch_sub(1, std::memory_order_acq_rel) - 1;
+}
+
+// Priority classes of the whole process by index: 0 real time, 1 high, 2 above normal, 3 normal,
+// 4 below normal, 5 idle (as stored in configuration).
+inline constexpr int kProcessPriorityNormal = 3;
+// The index of the process's priority (of its main thread); 3 when it matches no class.
+int GetProcessPriorityIndex();
+// Applies the class to every thread of the process (threads started later inherit it from their
+// creator). Lowering works unprivileged; raising is best effort: false when the system refused.
+bool SetProcessPriorityIndex(int iIndex);
+
+// The host name; empty text when it cannot be read.
+QString GetLocalComputerName();
+// The name of the user the process runs as; raises EOSError when it cannot be read.
+QString GetLocalUserName();
+// Physical memory the system could give to programs without swapping, in bytes.
+std::int64_t GetAvailablePhysicalMemory();
+// The program's version numbers (built in; always true).
+bool GetExecutableVersion(int& oMajor, int& oMinor, int& oRelease, int& oBuild);
