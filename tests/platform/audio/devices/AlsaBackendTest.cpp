@@ -51,25 +51,11 @@ TEST_F(AlsaBackendIntegration, ATonePlayedThroughAlsaIsCapturedThroughAlsa) {
   EXPECT_EQ(output.Format(), format);
 
   // The null sink renders in blocks of up to two seconds, so the first block may take that long.
-  std::vector<float> captured;
-  std::vector<float> block(4800 * 2);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-  int silentPrefix = 0;
-  while (captured.size() < 24000u * 2 && std::chrono::steady_clock::now() < deadline) {
-    const int got = stream->Read(block.data(), 4800);
-    // Skip what the monitor gave before our tone reached it.
-    if (got > 0 && captured.empty() &&
-        std::all_of(block.begin(), block.begin() + got * 2, [](float v) { return v == 0.0f; })) {
-      silentPrefix += got;
-      continue;
-    }
-    captured.insert(captured.end(), block.begin(), block.begin() + got * 2);
-    if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const std::vector<float> captured = ReadSoundFrames(*stream, 24000, 6);
   const std::int64_t delay = output.DeviceDelayFrames();
   output.Stop();
   input.Stop();
-  ASSERT_GE(captured.size(), 24000u * 2) << "silent frames before the tone: " << silentPrefix;
+  ASSERT_EQ(captured.size(), 24000u * 2);
   const std::vector<float> tail(captured.end() - 12000 * 2, captured.end());
   EXPECT_GT(ToneLevel(tail, 2, 48000, 2000.0), 0.4);
   EXPECT_LT(ToneLevel(tail, 2, 48000, 500.0), 0.02);

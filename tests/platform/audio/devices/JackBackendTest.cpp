@@ -65,17 +65,10 @@ TEST_F(JackBackendIntegration, CaptureFromPortsPushesEveryServerPeriod) {
                     TAudioFormat{48000, 2});
   input.Start();
   EXPECT_EQ(stream->Format(), (TAudioFormat{48000, 2}));
-  std::vector<float> captured;
-  std::vector<float> block(4800 * 2);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (captured.size() < 24000u * 2 && std::chrono::steady_clock::now() < deadline) {
-    const int got = stream->Read(block.data(), 4800);
-    captured.insert(captured.end(), block.begin(), block.begin() + got * 2);
-    if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const std::vector<float> captured = ReadSoundFrames(*stream, 24000, 5);
   input.Stop();
   output.Stop();
-  ASSERT_GE(captured.size(), 24000u * 2);
+  ASSERT_EQ(captured.size(), 24000u * 2);
   EXPECT_EQ(stream->PushedFrames(), stream->PushCount() * 256);
   const std::vector<float> tail(captured.end() - 12000 * 2, captured.end());
   EXPECT_GT(ToneLevel(tail, 2, 48000, 1000.0), 0.4);

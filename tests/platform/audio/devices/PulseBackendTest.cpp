@@ -51,24 +51,16 @@ TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) 
   TAudioOutput output(fBackend, QStringLiteral("null"), MakeRef<TToneSource>(1000.0, 0.5f), settings);
   output.Start();
 
-  // Half a second of real playout, read as it arrives. The null sink renders in blocks of up to
-  // two seconds, so the first block may take that long.
-  std::vector<float> captured;
-  std::vector<float> block(4410 * 2);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (captured.size() < 22050u * 2 && std::chrono::steady_clock::now() < deadline) {
-    const int got = stream->Read(block.data(), 4410);
-    captured.insert(captured.end(), block.begin(), block.begin() + got * 2);
-    if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // Half a second of real playout. The null sink renders in blocks of up to two seconds, so the
+  // first block may take that long.
+  const std::vector<float> captured = ReadSoundFrames(*stream, 22050, 6);
   const std::int64_t heard = output.HeardFrames();
   const std::int64_t mixed = output.MixedFrames();
   const int capturePeriod = input.PeriodFrames();
   output.Stop();
   input.Stop();
 
-  ASSERT_GE(captured.size(), 22050u * 2);
-  // The last quarter second is surely inside the tone, whatever the start-up delay.
+  ASSERT_EQ(captured.size(), 22050u * 2);
   const std::vector<float> tail(captured.end() - 11025 * 2, captured.end());
   EXPECT_GT(ToneLevel(tail, 2, 44100, 1000.0), 0.4);
   EXPECT_LT(ToneLevel(tail, 2, 44100, 3000.0), 0.02);

@@ -1,7 +1,11 @@
 #include "TestAudioSources.h"
 
+#include "platform/audio/devices/TCapturePushStream.h"
+
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 void TToneSource::Prepare(const TAudioFormat& iFormat) {
   fChannels = iFormat.Channels;
@@ -61,4 +65,25 @@ double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRa
   }
   const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
   return 2.0 * std::sqrt(std::max(0.0, power)) / static_cast<double>(frames);
+}
+
+std::vector<float> ReadSoundFrames(TCapturePushStream& iStream, int iFrames, int iTimeoutSeconds) {
+  const int channels = iStream.Format().Channels;
+  std::vector<float> captured;
+  std::vector<float> block(4096 * static_cast<std::size_t>(channels));
+  const auto wanted = static_cast<std::size_t>(iFrames) * channels;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iTimeoutSeconds);
+  while (captured.size() < wanted && std::chrono::steady_clock::now() < deadline) {
+    const int got = iStream.Read(block.data(), 4096);
+    if (got == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    auto begin = block.begin();
+    const auto end = block.begin() + static_cast<std::ptrdiff_t>(got) * channels;
+    if (captured.empty()) begin = std::find_if(begin, end, [](float v) { return v != 0.0f; });
+    captured.insert(captured.end(), begin, end);
+  }
+  if (captured.size() > wanted) captured.resize(wanted);
+  return captured;
 }

@@ -47,6 +47,12 @@ private:
   std::atomic<std::int64_t> fRenderCalls{0};
 };
 
+class TCapturePushStream;
+
+// Reads iFrames frames from a capture as they arrive, leaving out the silence before the first
+// sound (a device's start-up); fewer when iTimeoutSeconds of real time passed first.
+std::vector<float> ReadSoundFrames(TCapturePushStream& iStream, int iFrames, int iTimeoutSeconds);
+
 // Peak amplitude of frequency iFrequency in mono-mixed frames (Goertzel), relative to full scale.
 double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate,
                  double iFrequency);
