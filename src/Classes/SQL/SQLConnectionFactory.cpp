@@ -3,7 +3,9 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/SQL/ESQLError.h"
 #include "Classes/SQL/TSQLConnectionString.h"
+#include "Classes/SQL/ODBCConnectionString.h"
 #include "Classes/SQL/TMySQLConnection.h"
+#include "Classes/SQL/TODBCConnection.h"
 #include "Classes/SQL/TPGConnection.h"
 #include "Classes/SQL/TSQLiteConnection.h"
 
@@ -14,6 +16,11 @@ Ref<ISQLConnection> CreateSQLConnection(const QString& iConnectionString) {
   if (is("SQLite")) return MakeRef<TSQLiteConnection>(settings);
   if (is("PG")) return MakeRef<TPGConnection>(settings);
   if (is("MySQL")) return MakeRef<TMySQLConnection>(settings);
+  const int loginTimeout = settings.IntValue(QStringLiteral("LoginTimeout"), 15);
+  if (is("MSSQL"))
+    return MakeRef<TODBCConnection>(MSSQLToODBCConnectionString(settings), QStringLiteral("MSSQL"), loginTimeout);
+  if (is("ODBC"))
+    return MakeRef<TODBCConnection>(GenericToODBCConnectionString(settings), QStringLiteral("ODBC"), loginTimeout);
   throw ESQLError(Translate("Unknown database driver: \"%1\"").arg(driver));
 }
 

@@ -4,7 +4,11 @@
 #include "SQLStatementTable.h"
 #include "SQLTestServers.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <string>
 
@@ -13,6 +17,23 @@ struct TSQLServerCase {
   QString (*Database)(QString&);
   const char* UniqueViolationText;
 };
+
+void PrintTo(const TSQLServerCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
+
+namespace {
+
+// A PostgreSQL database reached through the PostgreSQL ODBC driver.
+QString SQLODBCDatabase(QString& oSkipReason) {
+  if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"))) {
+    oSkipReason = QStringLiteral("The PostgreSQL ODBC driver is not installed (scripts/install-deps installs it)");
+    return {};
+  }
+  QString connection = TSQLTestServers::PostgreSQL(oSkipReason);
+  if (connection.isEmpty()) return connection;
+  return connection.replace(QStringLiteral("DriverID=PG"), QStringLiteral("DriverID=ODBC;ODBCDriver=PostgreSQL Unicode;ODBCAdvanced=BoolsAsChar=0"));
+}
+
+}  // namespace
 
 class SQLServerIntegration : public ::testing::TestWithParam<TSQLServerCase> {
 protected:
@@ -79,5 +100,6 @@ TEST_P(SQLServerIntegration, ReportsServerErrorsAndConflicts) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, SQLServerIntegration,
     ::testing::Values(TSQLServerCase{"PostgreSQL", &TSQLTestServers::PostgreSQL, "duplicate key value violates unique constraint"},
-                      TSQLServerCase{"MariaDB", &TSQLTestServers::MariaDB, "Duplicate entry"}),
+                      TSQLServerCase{"MariaDB", &TSQLTestServers::MariaDB, "Duplicate entry"},
+                      TSQLServerCase{"ODBC", &SQLODBCDatabase, "duplicate key value violates unique constraint"}),
     [](const ::testing::TestParamInfo<TSQLServerCase>& iInfo) { return iInfo.param.Name; });

@@ -10,17 +10,18 @@
 
 namespace {
 
+// The ODBC run goes to PostgreSQL through its ODBC driver.
 const char* const kCreateTable =
     "CREATE TABLE tab ("
     " idx INTEGER PRIMARY KEY,"
     " name VARCHAR(100) UNIQUE,"
     " memo TEXT,"
-    " amount {IIF (PG, DOUBLE PRECISION, DOUBLE)},"
+    " amount {IF SQLite}DOUBLE{FI}{IF PG}DOUBLE PRECISION{FI}{IF MySQL}DOUBLE{FI}{IF ODBC}DOUBLE PRECISION{FI},"
     " flag BOOLEAN,"
     " born DATE,"
-    " at {IF SQLite}TIME{FI}{IF PG}TIME(3){FI}{IF MySQL}TIME(3){FI},"
-    " stamp {IF SQLite}DATETIME{FI}{IF PG}TIMESTAMP(3){FI}{IF MySQL}DATETIME(3){FI},"
-    " data {IF SQLite}BLOB{FI}{IF PG}BYTEA{FI}{IF MySQL}LONGBLOB{FI})";
+    " at {IF SQLite}TIME{FI}{IF PG}TIME(3){FI}{IF MySQL}TIME(3){FI}{IF ODBC}TIME(3){FI},"
+    " stamp {IF SQLite}DATETIME{FI}{IF PG}TIMESTAMP(3){FI}{IF MySQL}DATETIME(3){FI}{IF ODBC}TIMESTAMP(3){FI},"
+    " data {IF SQLite}BLOB{FI}{IF PG}BYTEA{FI}{IF MySQL}LONGBLOB{FI}{IF ODBC}BYTEA{FI})";
 
 const char* const kInsert =
     "INSERT INTO tab (idx, name, memo, amount, flag, born, at, stamp, data) "
