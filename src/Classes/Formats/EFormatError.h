@@ -27,3 +27,15 @@ class ERegExprError : public Exception {
 public:
   using Exception::Exception;
 };
+
+// An enumeration routine met a type that is not an enumeration, or an empty byte set.
+class EEnumError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A number outside the range of its type.
+class ERangeError : public Exception {
+public:
+  using Exception::Exception;
+};

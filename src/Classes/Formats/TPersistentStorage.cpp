@@ -1,6 +1,7 @@
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/FloatText.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/PersistentStorageJSON.h"
@@ -188,7 +189,7 @@ public:
     if (auto text = FindKind<IPersistentString>(iName)) return text->GetValue();
     if (auto number = FindKind<IPersistentNumber>(iName))
       return number->IsInteger() ? QString::number(number->GetIntValue())
-                                 : FormatJSONNumber(number->GetValue());
+                                 : FloatToStrGeneral(number->GetValue());
     return iDefault;
   }
   bool FindBoolean(const QString& iName, bool iDefault) override {

@@ -1,0 +1,189 @@
+#include "Classes/Formats/ByteSet.h"
+#include "Classes/Formats/DataStructureTools.h"
+#include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Formats/ListDiff.h"
+#include "Classes/Formats/StringsText.h"
+#include "Classes/Formats/TStringList.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Formats/TTrevalonRegExpr.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+QStringList LinesOfList(const Ref<IStrings>& iStrings) {
+  QStringList result;
+  for (auto& line : LinesOf(iStrings)) result << line;
+  return result;
+}
+
+TByteSet ByteSetOf(std::initializer_list<int> iMembers) {
+  TByteSet set;
+  for (int member : iMembers) set.set(static_cast<std::size_t>(member));
+  return set;
+}
+
+}  // namespace
+
+TEST(TTrevalonRegExpr, MatchesWithTheProgramDefaults) {
+  TTrevalonRegExpr expression;
+  EXPECT_TRUE(expression.Matches("^SLEEP (\\d+)", "SLEEP 250"));
+  EXPECT_EQ(expression.Match(1), "250");
+  EXPECT_TRUE(expression.Matches("A.B", "A\nB")) << "a dot matches line breaks";
+  EXPECT_FALSE(expression.Matches("^a$", "a\nb"));
+  EXPECT_FALSE(expression.Matches("x", "X"));
+  expression.SetModifierI(true);
+  EXPECT_TRUE(expression.Matches("x", "X"));
+
+  expression.SetModifierG(false);
+  EXPECT_TRUE(expression.Matches("<(.+)>", "<a><b>"));
+  EXPECT_EQ(expression.Match(1), "a");
+  expression.SetModifierG(true);
+  EXPECT_TRUE(expression.Exec());
+  EXPECT_EQ(expression.Match(1), "a><b");
+
+  EXPECT_TRUE(expression.Matches("(x)?(\xC3\xA9+)", QString::fromUtf8("caf\xC3\xA9\xC3\xA9!")));
+  EXPECT_EQ(expression.MatchPos(2), 3);
+  EXPECT_EQ(expression.MatchLen(2), 2);
+  EXPECT_EQ(expression.Match(1), "");
+  EXPECT_EQ(expression.MatchPos(1), -1);
+  EXPECT_THROW(expression.Matches("(", "x"), ERegExprError);
+}
+
+TEST(DataStructureTools, RegularExpressionRoutines) {
+  Ref<IStrings> strings;
+  EXPECT_TRUE(RegExprMatchToStrings("(\\d+)-(\\d+)", "a 12-34 b", strings));
+  EXPECT_EQ(LinesOfList(strings), QStringList({"12-34", "12", "34"}));
+  EXPECT_FALSE(RegExprMatchToStrings("z", "a", strings));
+  EXPECT_EQ(strings->GetCount(), 0);
+  EXPECT_TRUE(RegExprMatches("^PLAYER (\\d)", "PLAYER 1 START"));
+  EXPECT_EQ(LinesOfList(RegExprSplit(",", "a,,b")), QStringList({"a", "", "b"}));
+  EXPECT_EQ(LinesOfList(RegExprSplit(",", "")), QStringList({""}));
+  EXPECT_EQ(LinesOfList(RegExprSplit("x*", "ab")), QStringList({"", "a", "b", ""}));
+}
+
+TEST(DataStructureTools, JSONHelpers) {
+  EXPECT_EQ(JSONToPersistentArrayOrEmpty("")->GetCount(), 0);
+  EXPECT_EQ(JSONToPersistentArrayOrEmpty(R"({"a":1})")->GetCount(), 0);
+  EXPECT_EQ(JSONToPersistentArrayOrEmpty("[1,")->GetCount(), 0);
+  EXPECT_EQ(JSONToPersistentArrayOrEmpty("[1,2]")->GetCount(), 2);
+  auto object = JSONToPersistentStorage(R"({"b":1,"a":2})")->AsObject();
+  EXPECT_EQ(PersistentObjectToStrings(object)->GetCommaText(), "a,b");
+}
+
+TEST(DataStructureTools, PropertyLists) {
+  auto document = CreateXMLDocFromXML(R"(<plist><dict>
+      <key>Name</key><string>Track</string>
+      <key>Size</key><integer>42</integer>
+      <key>Rate</key><real>0.5</real>
+      <key>Flags</key><array><true/><false/><date>2024-01-01T00:00:00Z</date><data>AQI=</data></array>
+      <key>Dangling</key>
+    </dict></plist>)");
+  auto value = PListToPersistentStorage(document->GetDocumentElement()->SelectNode("dict"));
+  EXPECT_EQ(value->AsJSon(),
+            R"({"Flags":[true,false,"2024-01-01T00:00:00Z","AQI="],"Name":"Track","Rate":0.5,"Size":42})");
+
+  auto failures = CreateXMLDocFromXML(
+      "<p><dict><string>x</string><string>y</string></dict><unknown/>"
+      "<dict><key>a</key><true/><key>a</key><false/></dict></p>");
+  auto nodes = failures->GetDocumentElement()->GetChildNodes();
+  EXPECT_THROW(PListToPersistentStorage(nodes->GetItem(0)), EJSONError);
+  EXPECT_THROW(PListToPersistentStorage(nodes->GetItem(1)), EJSONError);
+  EXPECT_THROW(PListToPersistentStorage(nodes->GetItem(2)), EJSONError);
+}
+
+TEST(DataStructureTools, CopyStringsToAPlainList) {
+  TStringList target;
+  target.Add("old");
+  CopyStringsTo(MakeRef<TStringsAdapter>()->Add("a=1")->Add("b"), target);
+  ASSERT_EQ(target.Count(), 2);
+  EXPECT_EQ(target.Value("a"), "1");
+}
+
+TEST(StringsText, CSVLines) {
+  EXPECT_EQ(StringsToCSVLine({"a", "b\""}, u';', u'"'), "\"a\";\"b\"\"\"");
+  EXPECT_EQ(StringsToCSVLine({"a", "b"}, u',', QChar()), "a,b");
+  EXPECT_EQ(StringsToCSVLine({""}, u';', u'\''), "\"\"");
+  EXPECT_EQ(StringsToCSVLine({}, u';', u'"'), "");
+}
+
+TEST(ByteSet, TextForms) {
+  EXPECT_EQ(ByteSetToText(ByteSetOf({1, 2, 3, 5})), "1-3, 5");
+  EXPECT_EQ(ByteSetToText(ByteSetOf({7})), "7");
+  EXPECT_EQ(ByteSetToText(ByteSetOf({250, 251, 252, 253, 254, 255})), "250-255");
+  TByteSet all;
+  all.set();
+  EXPECT_EQ(TextToByteSet("1-3,x,5", all), ByteSetOf({5}));
+  EXPECT_EQ(TextToByteSet("5-5", all), TByteSet());
+  EXPECT_EQ(TextToByteSet(" 1 - 3 , 9", all), ByteSetOf({1, 2, 3, 9}));
+  EXPECT_EQ(TextToByteSet("1-3,200-300", all), TByteSet());
+  EXPECT_EQ(TextToByteSet("1-4", ByteSetOf({2, 4, 6})), ByteSetOf({2, 4}));
+  EXPECT_THROW(TextToByteSet("300", all), ERangeError);
+
+  const TByteSet set = ByteSetOf({4, 9});
+  EXPECT_EQ(ByteSetFirst(set), 4);
+  EXPECT_EQ(ByteSetLast(set), 9);
+  EXPECT_EQ(ByteSetNext(set, 5), 9);
+  EXPECT_EQ(ByteSetNext(set, 10), 0);
+  EXPECT_THROW(ByteSetFirst(TByteSet()), EEnumError);
+}
+
+TEST(ComputeListDiff, ClassicResults) {
+  struct Case {
+    std::vector<char> first;
+    std::vector<char> second;
+    std::vector<char> common;
+  };
+  const Case cases[] = {
+      {{'x', 'y', 'z'}, {'x', 'z'}, {'x', 'z'}},
+      {{'a', 'b'}, {'b', 'a'}, {'b'}},
+      {{}, {'a'}, {}},
+      {{'a', 'b', 'c', 'd'}, {'a', 'x', 'c', 'y', 'd'}, {'a', 'c', 'd'}},
+  };
+  for (const auto& c : cases) {
+    std::vector<char> common;
+    ComputeListDiff(c.first, c.second, common);
+    EXPECT_EQ(common, c.common);
+    ComputeListDiff(c.first, c.second, common, {0, std::size_t(-1)});
+    EXPECT_EQ(common.size(), c.common.size()) << "linear-space search";
+  }
+}
+
+TEST(ComputeListDiff, LinearSpaceSearchFindsLongestCommonSubsequences) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<int> first(random() % 40), second(random() % 40);
+    for (auto& item : first) item = static_cast<int>(random() % 5);
+    for (auto& item : second) item = static_cast<int>(random() % 5);
+    std::vector<int> byTable, bySearch;
+    ComputeListDiff(first, second, byTable);
+    ComputeListDiff(first, second, bySearch, {0, std::size_t(-1)});
+    ASSERT_EQ(bySearch.size(), byTable.size());
+    // The result is a subsequence of both lists.
+    for (const auto* list : {&first, &second}) {
+      auto it = list->begin();
+      for (int item : bySearch) {
+        it = std::find(it, list->end(), item);
+        ASSERT_NE(it, list->end());
+        ++it;
+      }
+    }
+  }
+}
+
+TEST(ComputeListDiff, HugeUnlikeListsKeepOnlyPrefixAndSuffix) {
+  std::vector<int> first{0}, second{0};
+  for (int i = 1; i <= 1000; ++i) {
+    first.push_back(i);
+    second.push_back(-i);
+  }
+  first.push_back(9);
+  second.push_back(9);
+  std::vector<int> common;
+  ComputeListDiff(first, second, common, {100, 1000});
+  EXPECT_EQ(common, std::vector<int>({0, 9}));
+}
