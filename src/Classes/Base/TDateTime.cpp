@@ -1,10 +1,10 @@
 #include "Classes/Base/TDateTime.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Base/LocalTime.h"
 #include "Classes/Base/Translate.h"
 
 #include <QDate>
-#include <QTime>
 
 #include <cmath>
 
@@ -108,14 +108,10 @@ TDateTime TimeOf(TDateTime iValue) {
 }
 
 QDateTime DateTimeToQDateTime(TDateTime iValue) {
-  const TDateTimeParts parts = DecodeDateTime(iValue);
-  return QDateTime(QDate(parts.Year, parts.Month, parts.Day),
-                   QTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond));
+  return QDateTime::fromMSecsSinceEpoch(LocalDateTimeToUnixMSecs(iValue));
 }
 
 TDateTime QDateTimeToDateTime(const QDateTime& iValue) {
   if (!iValue.isValid()) return 0;
-  const QDateTime local = iValue.toLocalTime();
-  const std::int64_t days = kDateTimeEpoch.daysTo(local.date());
-  return MSecsToDateTime(days * kMSecsPerDay + local.time().msecsSinceStartOfDay());
+  return UnixMSecsToLocalDateTime(iValue.toMSecsSinceEpoch());
 }

@@ -49,7 +49,8 @@ TDateTimeParts DecodeDateTime(TDateTime iValue);
 TDateTime DateOf(TDateTime iValue);
 TDateTime TimeOf(TDateTime iValue);
 
-// Local wall time to and from Qt. A local time that does not exist (skipped at a daylight-saving
-// change) becomes the valid time Qt moves it to; an invalid QDateTime gives 0.
+// Local wall time to and from Qt, by the C library's time-zone rules (see LocalTime.h): a local time
+// skipped at a daylight-saving change moves forward, a doubled one is its first occurrence; an
+// invalid QDateTime gives 0.
 QDateTime DateTimeToQDateTime(TDateTime iValue);
 TDateTime QDateTimeToDateTime(const QDateTime& iValue);

@@ -14,7 +14,11 @@ TSimpleThread::TSimpleThread(bool iCreateSuspended, const QString& iName, TProc 
 
 TSimpleThread::~TSimpleThread() {
   Terminate();
-  WaitFor();
+  // A procedure that destroys its own thread object cannot wait for itself.
+  if (IsCurrentThread())
+    fThread.detach();
+  else
+    WaitFor();
 }
 
 void TSimpleThread::Start() {

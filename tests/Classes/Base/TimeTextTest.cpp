@@ -248,4 +248,7 @@ TEST(TimeTextTest, DaylightSavingChangesFollowTheZoneRules) {
   EXPECT_EQ(UnixMSecsToLocalDateTime(1729992600123), EncodeDateTime(2024, 10, 27, 2, 30, 0, 123));
   EXPECT_EQ(LocalUTCOffsetSeconds(1729989000000), 7200);
   EXPECT_EQ(LocalUTCOffsetSeconds(1729992600000), 3600);
+  // Qt moves a skipped local time forward as well.
+  EXPECT_EQ(QDateTimeToDateTime(DateTimeToQDateTime(EncodeDateTime(2024, 3, 31, 2, 30, 0))),
+            EncodeDateTime(2024, 3, 31, 3, 30, 0));
 }
