@@ -87,8 +87,7 @@ private:
         if (count <= 2)
           AppendNumber(fParts.Month, count);
         else
-          fResult += locale.monthName(fParts.Month,
-                                      count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+          fResult += locale.monthName(fParts.Month, count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         break;
       }
       case u'D': {
@@ -96,8 +95,8 @@ private:
         if (count <= 2)
           AppendNumber(fParts.Day, count);
         else if (count <= 4)
-          fResult += locale.dayName(fDate.dayOfWeek(),
-                                    count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+          fResult +=
+              locale.dayName(fDate.dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         else
           fResult += locale.toString(fDate, LocaleDateFormat(count > 5));
         break;

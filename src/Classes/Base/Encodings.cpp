@@ -42,8 +42,8 @@ QString URLEncodeUTF8(const QString& iText) {
   QString text;
   for (const char byte : iText.toUtf8()) {
     const auto code = static_cast<unsigned char>(byte);
-    if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') ||
-        (code >= '0' && code <= '9') || QByteArrayView("!'()*-._~").contains(byte))
+    if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9') ||
+        QByteArrayView("!'()*-._~").contains(byte))
       text.append(QChar(code));
     else if (code == ' ')
       text.append(u'+');
@@ -71,8 +71,8 @@ QByteArray DecodeBase64Mime(const QByteArray& iText) {
   QByteArray clean;
   clean.reserve(iText.size());
   for (const char c : iText)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-        c == '/' || c == '=')
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+        c == '=')
       clean.append(c);
   return QByteArray::fromBase64(clean);
 }

@@ -48,8 +48,8 @@ QString WithTrailingSlash(const QString& iFolder) {
 
 void CopyFileOrRaise(const QString& iSource, const QString& iTarget, bool iOverwrite) {
   std::error_code error;
-  const auto options = iOverwrite ? std::filesystem::copy_options::overwrite_existing
-                                  : std::filesystem::copy_options::none;
+  const auto options =
+      iOverwrite ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
   std::filesystem::copy_file(std::filesystem::path(iSource.toStdString()),
                              std::filesystem::path(iTarget.toStdString()), options, error);
   if (error) throw EOSError(QString::fromStdString(error.message()), error.value());

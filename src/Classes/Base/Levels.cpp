@@ -36,8 +36,7 @@ double FaderPositionToDecibel(double iReference, double iPosition) {
   const double position = iPosition * FaderReferenceScale(iReference);
   for (const TFaderSegment& segment : kFaderSegments)
     if (position >= segment.From || segment.From == 0.0)
-      return segment.TopDecibel -
-             (1 - (position - segment.From) / segment.Span) * segment.DecibelSpan;
+      return segment.TopDecibel - (1 - (position - segment.From) / segment.Span) * segment.DecibelSpan;
   return -200;
 }
 

@@ -29,9 +29,8 @@ std::optional<std::time_t> LocalInstantWithDST(TDateTime iLocal, int iIsDST) {
   std::tm back{};
   if (instant == -1 || !localtime_r(&instant, &back)) return std::nullopt;
   const std::tm wanted = LocalFieldsOf(iLocal);
-  if (back.tm_year != wanted.tm_year || back.tm_mon != wanted.tm_mon ||
-      back.tm_mday != wanted.tm_mday || back.tm_hour != wanted.tm_hour ||
-      back.tm_min != wanted.tm_min || back.tm_sec != wanted.tm_sec)
+  if (back.tm_year != wanted.tm_year || back.tm_mon != wanted.tm_mon || back.tm_mday != wanted.tm_mday ||
+      back.tm_hour != wanted.tm_hour || back.tm_min != wanted.tm_min || back.tm_sec != wanted.tm_sec)
     return std::nullopt;
   return instant;
 }

@@ -96,7 +96,8 @@ bool SetProcessPriorityIndex(int iIndex) {
   const int nice = kOSNiceByProcessClass[static_cast<std::size_t>(iIndex)];
   // On Linux a nice value belongs to a thread: apply it to each thread of the process.
   bool allSet = true;
-  const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  const QStringList tasks =
+      QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   for (const QString& task : tasks)
     if (setpriority(PRIO_PROCESS, static_cast<id_t>(task.toLongLong()), nice) != 0) allSet = false;
   return allSet && !tasks.isEmpty();

@@ -24,15 +24,7 @@ QString CurrentThreadName();
 QByteArray OSThreadName(const QString& iName);
 
 // Scheduling priority of a thread, lowest to highest.
-enum TThreadPriority : int {
-  tpIdle,
-  tpLowest,
-  tpLower,
-  tpNormal,
-  tpHigher,
-  tpHighest,
-  tpTimeCritical
-};
+enum TThreadPriority : int { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 // Sets the calling thread's priority (its nice value). Lowering always works; raising above normal
 // needs privileges and is best effort: false when the system refused.

@@ -3,8 +3,7 @@
 #include "Classes/Base/Translate.h"
 
 TProgramVersion GetProgramVersion() {
-  return {TREVALON_VERSION_MAJOR, TREVALON_VERSION_MINOR, TREVALON_VERSION_RELEASE,
-          TREVALON_VERSION_BUILD};
+  return {TREVALON_VERSION_MAJOR, TREVALON_VERSION_MINOR, TREVALON_VERSION_RELEASE, TREVALON_VERSION_BUILD};
 }
 
 QString FormatProgramVersion(bool iWithRelease, bool iWithBuild) {

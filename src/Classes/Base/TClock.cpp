@@ -68,8 +68,7 @@ void TClock::Sleep(std::uint32_t iMilliseconds) {
 // A wait blocked on a test clock. Advance reaches the waiter's lock only while holding fUse and
 // seeing fActive, and the waiter clears fActive before it returns, so the lock outlives its use.
 struct TTestClock::TWaiter {
-  TWaiter(std::mutex* iLock, std::condition_variable* iCondition)
-      : Lock(iLock), Condition(iCondition) {}
+  TWaiter(std::mutex* iLock, std::condition_variable* iCondition) : Lock(iLock), Condition(iCondition) {}
   std::mutex Use;
   bool Active = true;
   std::mutex* Lock;
@@ -91,9 +90,8 @@ std::int64_t TTestClock::Ticks() const {
   return fTicks;
 }
 
-bool TTestClock::WaitUntil(std::unique_lock<std::mutex>& iLock,
-                           std::condition_variable& iCondition, std::int64_t iDeadline,
-                           const std::function<bool()>& iReady) {
+bool TTestClock::WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,
+                           std::int64_t iDeadline, const std::function<bool()>& iReady) {
   if (iReady()) return true;
   auto waiter = std::make_shared<TWaiter>(iLock.mutex(), &iCondition);
   {

@@ -41,8 +41,8 @@ bool TryEncodeDateTime(const TDateTimeParts& iParts, TDateTime& oValue);
 // As the Try forms; invalid fields raise EConvertError.
 TDateTime EncodeDate(int iYear, int iMonth, int iDay);
 TDateTime EncodeTime(int iHour, int iMinute, int iSecond, int iMillisecond = 0);
-TDateTime EncodeDateTime(int iYear, int iMonth, int iDay, int iHour = 0, int iMinute = 0,
-                         int iSecond = 0, int iMillisecond = 0);
+TDateTime EncodeDateTime(int iYear, int iMonth, int iDay, int iHour = 0, int iMinute = 0, int iSecond = 0,
+                         int iMillisecond = 0);
 TDateTimeParts DecodeDateTime(TDateTime iValue);
 
 // The day (time of day dropped) and the time of day (date dropped).

@@ -2,8 +2,7 @@
 
 #include "Classes/Base/TClock.h"
 
-TEvent::TEvent(bool iManualReset, bool iInitiallySet)
-    : fManualReset(iManualReset), fSet(iInitiallySet) {}
+TEvent::TEvent(bool iManualReset, bool iInitiallySet) : fManualReset(iManualReset), fSet(iInitiallySet) {}
 
 void TEvent::SetEvent() {
   std::lock_guard guard(fMutex);

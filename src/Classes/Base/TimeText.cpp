@@ -74,8 +74,7 @@ QString TimeValueToText(bool iCompat3x, TTimeValue iSeconds) {
 }
 
 TTimeValue TextToTimeValue(bool iCompat3x, const QString& iText, TTimeValue iDefault) {
-  static const QRegularExpression clockForm(
-      QStringLiteral("^((\\d+):)?(\\d+):(\\d\\d)(\\.(\\d\\d\\d))?$"));
+  static const QRegularExpression clockForm(QStringLiteral("^((\\d+):)?(\\d+):(\\d\\d)(\\.(\\d\\d\\d))?$"));
   static const QRegularExpression integerForm(QStringLiteral("^(\\d+)$"));
   const QRegularExpressionMatch clock = clockForm.match(iText);
   if (clock.hasMatch()) {
@@ -96,8 +95,7 @@ TTimeValue TextToTimeValue(bool iCompat3x, const QString& iText, TTimeValue iDef
 
 QString DateTimeToISO(TDateTime iValue, bool iEmptyForZero) {
   const TDateTimeParts parts = DecodeDateTime(iValue);
-  return ISOText(iEmptyForZero && iValue == 0,
-                 ISODatePart(parts) + u'T' + ISOTimePart(parts));
+  return ISOText(iEmptyForZero && iValue == 0, ISODatePart(parts) + u'T' + ISOTimePart(parts));
 }
 
 QString DateToISO(TDateTime iValue, bool iEmptyForZero) {
@@ -113,10 +111,9 @@ TDateTime ISOToDateTime(const QString& iText, TDateTime iDefault) {
       QStringLiteral("^(\\d\\d\\d\\d)-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)$"));
   const QRegularExpressionMatch match = form.match(iText);
   TDateTime result = 0;
-  if (!match.hasMatch() ||
-      !TryEncodeDateTime({ISOField(match, 1), ISOField(match, 2), ISOField(match, 3),
-                          ISOField(match, 4), ISOField(match, 5), ISOField(match, 6), 0},
-                         result))
+  if (!match.hasMatch() || !TryEncodeDateTime({ISOField(match, 1), ISOField(match, 2), ISOField(match, 3),
+                                               ISOField(match, 4), ISOField(match, 5), ISOField(match, 6), 0},
+                                              result))
     return iDefault;
   return result;
 }
@@ -125,8 +122,7 @@ TDateTime ISOToDate(const QString& iText, TDateTime iDefault) {
   static const QRegularExpression form(QStringLiteral("^(\\d\\d\\d\\d)-(\\d\\d)-(\\d\\d)$"));
   const QRegularExpressionMatch match = form.match(iText);
   TDateTime result = 0;
-  if (!match.hasMatch() ||
-      !TryEncodeDate(ISOField(match, 1), ISOField(match, 2), ISOField(match, 3), result))
+  if (!match.hasMatch() || !TryEncodeDate(ISOField(match, 1), ISOField(match, 2), ISOField(match, 3), result))
     return iDefault;
   return result;
 }
@@ -143,8 +139,8 @@ TDateTime ISOToTime(const QString& iText, TDateTime iDefault) {
 
 QString TimeToStrSigned(TDateTime iValue) {
   const TDateTimeParts parts = DecodeDateTime(std::fabs(iValue));
-  const QString text = QLocale().toString(QTime(parts.Hour, parts.Minute, parts.Second),
-                                          LocaleTimeFormat(true));
+  const QString text =
+      QLocale().toString(QTime(parts.Hour, parts.Minute, parts.Second), LocaleTimeFormat(true));
   return iValue < 0 ? u'-' + text : text;
 }
 
@@ -154,8 +150,8 @@ TDateTime StrToTimeSigned(const QString& iText, TDateTime iDefault) {
   if (negative) text.remove(0, 1);
   const QLocale locale;
   QTime time;
-  for (const QString& format : {LocaleTimeFormat(true), LocaleTimeFormat(false),
-                                QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
+  for (const QString& format :
+       {LocaleTimeFormat(true), LocaleTimeFormat(false), QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
     time = locale.toTime(text, format);
     if (time.isValid()) break;
   }
@@ -165,8 +161,7 @@ TDateTime StrToTimeSigned(const QString& iText, TDateTime iDefault) {
 }
 
 TTimeValue ParseDuration(const QString& iText) {
-  static const QRegularExpression form(
-      QStringLiteral("^(?:(?:(\\d+):)?(\\d+):)?(\\d+)(?:\\.(\\d+))?$"));
+  static const QRegularExpression form(QStringLiteral("^(?:(?:(\\d+):)?(\\d+):)?(\\d+)(?:\\.(\\d+))?$"));
   const QRegularExpressionMatch match = form.match(iText);
   if (!match.hasMatch()) return 0;
   const double hours = match.captured(1).toDouble();
@@ -185,8 +180,7 @@ QString FormatDuration(const QString& iPattern, bool iStrip, TTimeValue iSeconds
   while (iStrip) {
     const qsizetype before = text.size();
     if (keep > 0) {
-      if (text.size() > keep && (text.startsWith(u'0') || text.startsWith(u':') ||
-                                 text.startsWith(u'.')))
+      if (text.size() > keep && (text.startsWith(u'0') || text.startsWith(u':') || text.startsWith(u'.')))
         text.remove(0, 1);
     } else if (text.size() > 1 && text[0] == u'0' && text[1].isDigit()) {
       text.remove(0, 1);

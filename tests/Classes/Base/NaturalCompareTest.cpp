@@ -20,19 +20,15 @@ TEST_P(NaturalCompareTest, OrdersAndIsAntisymmetric) {
   EXPECT_EQ(CompareTextNatural(b, a, c.CaseSensitive), -c.Expected) << c.B << " vs " << c.A;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NaturalCompareTest,
-                         ::testing::Values(TNaturalCase{"a2", "a10", false, -1},
-                                           TNaturalCase{"file2", "file10", true, -1},
-                                           TNaturalCase{"a 10", "a10", false, 0},
-                                           TNaturalCase{"abc", "ABC", false, 0},
-                                           TNaturalCase{"abc", "ABC", true, 1},
-                                           TNaturalCase{"x1.05", "x1.5", false, -1},
-                                           TNaturalCase{"x05", "x5", false, -1},
-                                           TNaturalCase{"x12", "x13", false, -1},
-                                           TNaturalCase{"a", "ab", false, -1},
-                                           TNaturalCase{"", "", false, 0},
-                                           TNaturalCase{"", "a", false, -1},
-                                           TNaturalCase{"Track 9.mp3", "Track 10.mp3", false, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NaturalCompareTest,
+    ::testing::Values(TNaturalCase{"a2", "a10", false, -1}, TNaturalCase{"file2", "file10", true, -1},
+                      TNaturalCase{"a 10", "a10", false, 0}, TNaturalCase{"abc", "ABC", false, 0},
+                      TNaturalCase{"abc", "ABC", true, 1}, TNaturalCase{"x1.05", "x1.5", false, -1},
+                      TNaturalCase{"x05", "x5", false, -1}, TNaturalCase{"x12", "x13", false, -1},
+                      TNaturalCase{"a", "ab", false, -1}, TNaturalCase{"", "", false, 0},
+                      TNaturalCase{"", "a", false, -1},
+                      TNaturalCase{"Track 9.mp3", "Track 10.mp3", false, -1}));
 
 TEST(DummyProgressIndicatorTest, IgnoresFailuresAndRemembersCancel) {
   Ref<IProgressIndicator> progress = EnsureProgressIndicator(nullptr);

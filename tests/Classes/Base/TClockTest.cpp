@@ -15,8 +15,7 @@ TEST(ClockTest, ScopeInstallsAndRestoresTheTestClock) {
     const auto ticks = Clock().Ticks();
     clock.Advance(1001);
     EXPECT_EQ(Clock().Ticks(), ticks + 1001);
-    EXPECT_EQ(DateTimeToMSecs(Clock().Now()),
-              DateTimeToMSecs(EncodeDateTime(2023, 3, 26, 2, 0, 0, 1)));
+    EXPECT_EQ(DateTimeToMSecs(Clock().Now()), DateTimeToMSecs(EncodeDateTime(2023, 3, 26, 2, 0, 0, 1)));
   }
   EXPECT_EQ(&Clock(), before);
 }

@@ -54,15 +54,16 @@ TEST(TimeTextTest, TimeValuesAsStoredText) {
     const char* Text;
     double Expected;
   } const cases[] = {
-      {false, "1:30", 90},          {false, "1:02:03.500", 3723.5}, {false, "90:00", 5400},
-      {false, "1:02:03.5", -1},     {false, "12.5", 12.5},          {false, "12,5", 12.5},
-      {false, "10000", 10000},      {false, "10001", 10001},        {false, "900000000", 9e8},
-      {true, "10001", 0.0010001},   {true, "900000000", 90},        {true, "15000000", 1.5},
-      {true, "12.5", 12.5},         {false, "", -1},                {false, "abc", -1},
-      {true, "99999999999999999999", 0},
+      {false, "1:30", 90},       {false, "1:02:03.500", 3723.5},
+      {false, "90:00", 5400},    {false, "1:02:03.5", -1},
+      {false, "12.5", 12.5},     {false, "12,5", 12.5},
+      {false, "10000", 10000},   {false, "10001", 10001},
+      {false, "900000000", 9e8}, {true, "10001", 0.0010001},
+      {true, "900000000", 90},   {true, "15000000", 1.5},
+      {true, "12.5", 12.5},      {false, "", -1},
+      {false, "abc", -1},        {true, "99999999999999999999", 0},
   };
-  for (const auto& c : cases)
-    EXPECT_DOUBLE_EQ(TextToTimeValue(c.Compat, c.Text, -1), c.Expected) << c.Text;
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToTimeValue(c.Compat, c.Text, -1), c.Expected) << c.Text;
   EXPECT_THROW(TextToTimeValue(false, "99999999999:00", 0), EIntOverflow);
   EXPECT_THROW(TextToTimeValue(false, "700000:00:00", 0), EIntOverflow);
 }
@@ -89,8 +90,7 @@ TEST(TimeTextTest, ISOForms) {
 TEST(TimeTextTest, ConversionsAndWeeks) {
   EXPECT_DOUBLE_EQ(SecondsToDateTime(43200), 0.5);
   EXPECT_DOUBLE_EQ(DateTimeToSeconds(0.25), 21600);
-  EXPECT_EQ(TruncateToHour(EncodeDateTime(2024, 5, 1, 13, 45, 12, 5)),
-            EncodeDateTime(2024, 5, 1, 13, 0, 0));
+  EXPECT_EQ(TruncateToHour(EncodeDateTime(2024, 5, 1, 13, 45, 12, 5)), EncodeDateTime(2024, 5, 1, 13, 0, 0));
   EXPECT_EQ(GetISOWeekNumber(EncodeDate(2021, 1, 1)), 53);
   EXPECT_EQ(GetISOWeekNumber(EncodeDate(2024, 12, 30)), 1);
   EXPECT_EQ(GetISOWeekNumber(EncodeDate(2024, 1, 15)), 3);
@@ -143,9 +143,9 @@ TEST(TimeTextTest, ParseDuration) {
   struct {
     const char* Text;
     double Seconds;
-  } const cases[] = {{"12", 12},       {"12.5", 12.5},  {"1:30", 90},     {"1:02:03", 3723},
-                     {".5", 0},        {"0.05", 0.05},  {"1.1234", 1.123}, {"1:2:3.4", 3723.4},
-                     {"1,5", 0},       {"-1", 0},       {"", 0},          {"1:2:3:4", 0}};
+  } const cases[] = {{"12", 12}, {"12.5", 12.5}, {"1:30", 90},      {"1:02:03", 3723},
+                     {".5", 0},  {"0.05", 0.05}, {"1.1234", 1.123}, {"1:2:3.4", 3723.4},
+                     {"1,5", 0}, {"-1", 0},      {"", 0},           {"1:2:3:4", 0}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseDuration(c.Text), c.Seconds) << c.Text;
 }
 
@@ -168,8 +168,7 @@ TEST(TimeTextTest, FormatDuration) {
                      {"hh:nn:ss", false, -205, "00:03:25"},
                      {"hh:nn:ss", false, 86400 + 3725, "01:02:05"}};
   for (const auto& c : cases)
-    EXPECT_EQ(FormatDuration(c.Pattern, c.Strip, c.Seconds), c.Expected)
-        << c.Pattern << " " << c.Seconds;
+    EXPECT_EQ(FormatDuration(c.Pattern, c.Strip, c.Seconds), c.Expected) << c.Pattern << " " << c.Seconds;
 }
 
 TEST(TimeTextTest, FormatDateTimeCodes) {
@@ -197,14 +196,12 @@ TEST(TimeTextTest, FormatDateTimeCodes) {
                      {"u v", "1 12"},
                      {"'u'", "1"},
                      {"x-q", "x-q"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(FormatDateTimeEx(c.Pattern, value), c.Expected) << c.Pattern;
+  for (const auto& c : cases) EXPECT_EQ(FormatDateTimeEx(c.Pattern, value), c.Expected) << c.Pattern;
   // ISO week-numbering year differs from the calendar year around New Year.
   EXPECT_EQ(FormatDateTimeEx("iiii-ww e", EncodeDate(2021, 1, 1)), "2020-53 5");
   EXPECT_EQ(FormatDateTimeEx("h:nn a/p", EncodeTime(0, 30, 0)), "12:30 a");
   // Rounded to the millisecond before the fields are taken.
-  EXPECT_EQ(FormatDateTimeEx("ss.zzz", EncodeTime(0, 0, 59, 999) + 0.6 * kOneMillisecond),
-            "00.000");
+  EXPECT_EQ(FormatDateTimeEx("ss.zzz", EncodeTime(0, 0, 59, 999) + 0.6 * kOneMillisecond), "00.000");
 }
 
 TEST(TimeTextTest, FormatDateTimeLocaleCodes) {

@@ -43,8 +43,7 @@ TEST_F(ValueTextTest, Switches) {
   } const cases[] = {{"on", false, true},  {"1", false, true},    {"true", false, true},
                      {"off", true, false}, {"false", true, true}, {"0", true, true},
                      {"On", false, false}, {"", true, true},      {"TRUE", false, false}};
-  for (const auto& c : cases)
-    EXPECT_EQ(StrToOnOffDef(c.Text, c.Default), c.Expected) << c.Text;
+  for (const auto& c : cases) EXPECT_EQ(StrToOnOffDef(c.Text, c.Default), c.Expected) << c.Text;
 }
 
 TEST_F(ValueTextTest, Integers) {
