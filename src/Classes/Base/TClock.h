@@ -25,8 +25,10 @@ public:
   virtual std::int64_t Ticks() const = 0;
 
   // Waits on iCondition (iLock held on entry and on return) until iReady() holds or the tick
-  // counter reaches iDeadline; returns iReady(). iReady is evaluated under iLock, so a
-  // notification made under the same lock before the wait is never lost.
+  // counter reaches iDeadline; returns whether iReady() returned true. iReady is evaluated under
+  // iLock, so a notification made under the same lock before the wait is never lost. A test clock
+  // releases iLock briefly before returning: take what the wait is for (a signal, a lock) inside
+  // iReady, which may therefore change state and is not called again once it returned true.
   virtual bool WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,
                          std::int64_t iDeadline, const std::function<bool()>& iReady) = 0;
 
