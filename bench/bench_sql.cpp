@@ -44,7 +44,8 @@ const std::vector<TBenchRow>& BenchRows() {
   return rows;
 }
 
-const char* const kBenchCreate = "CREATE TABLE items (idx INTEGER PRIMARY KEY, title TEXT, duration REAL, added DATETIME)";
+const char* const kBenchCreate =
+    "CREATE TABLE items (idx INTEGER PRIMARY KEY, title TEXT, duration REAL, added DATETIME)";
 
 QString BenchConnectionString(const QTemporaryDir& iFolder) {
   return QStringLiteral("DriverID=SQLite;Database=\"%1/bench.trdb\";Synchronous=off;LockingMode=Normal")
@@ -52,8 +53,8 @@ QString BenchConnectionString(const QTemporaryDir& iFolder) {
 }
 
 void WrapperInsert(ISQLConnection& iConnection) {
-  const auto insert = iConnection.PrepareStatement(
-      QStringLiteral("INSERT INTO items (idx, title, duration, added) VALUES (:idx, :title, :duration, :added)"));
+  const auto insert = iConnection.PrepareStatement(QStringLiteral(
+      "INSERT INTO items (idx, title, duration, added) VALUES (:idx, :title, :duration, :added)"));
   const auto& rows = BenchRows();
   iConnection.BeginTransaction();
   for (int i = 0; i < kRows; ++i) {
@@ -137,7 +138,8 @@ TBenchDatabase& BenchDatabase() {
 
 void BM_SelectWrapper(benchmark::State& state) {
   ISQLConnection& connection = *BenchDatabase().Connection;
-  const auto select = connection.PrepareStatement(QStringLiteral("SELECT title, duration, added FROM items WHERE idx = :idx"));
+  const auto select = connection.PrepareStatement(
+      QStringLiteral("SELECT title, duration, added FROM items WHERE idx = :idx"));
   double sum = 0;
   for (auto _ : state) {
     for (int i = 0; i < kRows; ++i) {
@@ -158,8 +160,8 @@ void BM_SelectDirect(benchmark::State& state) {
   sqlite3* handle = nullptr;
   sqlite3_open((BenchDatabase().Folder.path() + QStringLiteral("/bench.trdb")).toUtf8().constData(), &handle);
   sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v3(handle, "SELECT title, duration, added FROM items WHERE idx = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                     &select, nullptr);
+  sqlite3_prepare_v3(handle, "SELECT title, duration, added FROM items WHERE idx = ?1", -1,
+                     SQLITE_PREPARE_PERSISTENT, &select, nullptr);
   double sum = 0;
   for (auto _ : state) {
     for (int i = 0; i < kRows; ++i) {
@@ -168,9 +170,10 @@ void BM_SelectDirect(benchmark::State& state) {
         const QString title = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
                                                 sqlite3_column_bytes(select, 0));
         TDateTime added = 0;
-        TSQLDateTimeText::TryParse(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
-                                                     sqlite3_column_bytes(select, 2)),
-                                   added);
+        TSQLDateTimeText::TryParse(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                              sqlite3_column_bytes(select, 2)),
+            added);
         sum += sqlite3_column_double(select, 1) + added + title.size();
       }
       sqlite3_reset(select);

@@ -10,8 +10,7 @@ public:
   // iNativeCode is the driver's error number, iState the SQLSTATE where the driver has one.
   // iSerializationFailure marks errors after which the whole transaction may be run again
   // (serialisation failures and deadlocks).
-  ESQLError(QString iMessage, int iNativeCode = 0, QString iState = {},
-            bool iSerializationFailure = false)
+  ESQLError(QString iMessage, int iNativeCode = 0, QString iState = {}, bool iSerializationFailure = false)
       : Exception(std::move(iMessage)),
         fNativeCode(iNativeCode),
         fState(std::move(iState)),

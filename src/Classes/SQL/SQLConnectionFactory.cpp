@@ -18,13 +18,15 @@ Ref<ISQLConnection> CreateSQLConnection(const QString& iConnectionString) {
   if (is("MySQL")) return MakeRef<TMySQLConnection>(settings);
   const int loginTimeout = settings.IntValue(QStringLiteral("LoginTimeout"), 15);
   if (is("MSSQL"))
-    return MakeRef<TODBCConnection>(MSSQLToODBCConnectionString(settings), QStringLiteral("MSSQL"), loginTimeout);
+    return MakeRef<TODBCConnection>(MSSQLToODBCConnectionString(settings), QStringLiteral("MSSQL"),
+                                    loginTimeout);
   if (is("ODBC"))
-    return MakeRef<TODBCConnection>(GenericToODBCConnectionString(settings), QStringLiteral("ODBC"), loginTimeout);
+    return MakeRef<TODBCConnection>(GenericToODBCConnectionString(settings), QStringLiteral("ODBC"),
+                                    loginTimeout);
   throw ESQLError(Translate("Unknown database driver: \"%1\"").arg(driver));
 }
 
 QStringList GetSQLDriverIDs() {
-  return {QStringLiteral("SQLite"), QStringLiteral("PG"), QStringLiteral("MySQL"),
-          QStringLiteral("MSSQL"), QStringLiteral("ODBC")};
+  return {QStringLiteral("SQLite"), QStringLiteral("PG"), QStringLiteral("MySQL"), QStringLiteral("MSSQL"),
+          QStringLiteral("ODBC")};
 }

@@ -10,10 +10,9 @@
 
 namespace {
 
-int SQLiteNoCaseCallback(void*, int iLeftLength, const void* iLeft, int iRightLength,
-                         const void* iRight) {
-  return SQLiteCompareNoCase(static_cast<const char*>(iLeft), iLeftLength,
-                             static_cast<const char*>(iRight), iRightLength);
+int SQLiteNoCaseCallback(void*, int iLeftLength, const void* iLeft, int iRightLength, const void* iRight) {
+  return SQLiteCompareNoCase(static_cast<const char*>(iLeft), iLeftLength, static_cast<const char*>(iRight),
+                             iRightLength);
 }
 
 // Linguistic order as the files were indexed with ("äpfel" before "Zebra"). One order for all
@@ -39,7 +38,7 @@ int SQLiteCompareNoCase(const char* iLeft, int iLeftLength, const char* iRight, 
 }
 
 void RegisterSQLiteCollations(sqlite3* iHandle) {
-  if (sqlite3_create_collation_v2(iHandle, "W32CompareNoCase", SQLITE_UTF8, nullptr,
-                                  &SQLiteNoCaseCallback, nullptr) != SQLITE_OK)
+  if (sqlite3_create_collation_v2(iHandle, "W32CompareNoCase", SQLITE_UTF8, nullptr, &SQLiteNoCaseCallback,
+                                  nullptr) != SQLITE_OK)
     throw ESQLError(QString::fromUtf8(sqlite3_errmsg(iHandle)));
 }

@@ -10,7 +10,8 @@
 TMySQLConnection::TMySQLConnection(const TSQLConnectionString& iSettings) {
   fHandle = mysql_init(nullptr);
   if (!fHandle) throw ESQLError(QStringLiteral("Out of memory"));
-  const unsigned int timeout = static_cast<unsigned int>(iSettings.IntValue(QStringLiteral("LoginTimeout"), 15));
+  const unsigned int timeout =
+      static_cast<unsigned int>(iSettings.IntValue(QStringLiteral("LoginTimeout"), 15));
   mysql_options(fHandle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   mysql_options(fHandle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   const QString server = iSettings.Value(QStringLiteral("Server"), QStringLiteral("localhost"));
@@ -20,8 +21,8 @@ TMySQLConnection::TMySQLConnection(const TSQLConnectionString& iSettings) {
   const QByteArray user = iSettings.Value(QStringLiteral("User_name")).toUtf8();
   const QByteArray password = iSettings.Value(QStringLiteral("Password")).toUtf8();
   const auto port = static_cast<unsigned int>(iSettings.IntValue(QStringLiteral("Port"), 3306));
-  if (!mysql_real_connect(fHandle, socket ? nullptr : host.constData(), user.constData(), password.constData(),
-                          database.isEmpty() ? nullptr : database.constData(), port,
+  if (!mysql_real_connect(fHandle, socket ? nullptr : host.constData(), user.constData(),
+                          password.constData(), database.isEmpty() ? nullptr : database.constData(), port,
                           socket ? host.constData() : nullptr, CLIENT_FOUND_ROWS)) {
     const QString message = QString::fromUtf8(mysql_error(fHandle));
     const int code = static_cast<int>(mysql_errno(fHandle));
@@ -30,10 +31,14 @@ TMySQLConnection::TMySQLConnection(const TSQLConnectionString& iSettings) {
     throw ESQLError(message, code);
   }
   const int lockTimeout = iSettings.IntValue(QStringLiteral("LockTimeout"), 0);
-  if (lockTimeout > 0) Execute(QByteArray("SET SESSION innodb_lock_wait_timeout = " + QByteArray::number(lockTimeout)).constData());
+  if (lockTimeout > 0)
+    Execute(
+        QByteArray("SET SESSION innodb_lock_wait_timeout = " + QByteArray::number(lockTimeout)).constData());
 }
 
-TMySQLConnection::~TMySQLConnection() { mysql_close(fHandle); }
+TMySQLConnection::~TMySQLConnection() {
+  mysql_close(fHandle);
+}
 
 void TMySQLConnection::RaiseError() const {
   const unsigned int code = mysql_errno(fHandle);
@@ -53,26 +58,42 @@ Ref<ISQLPreparedStatement> TMySQLConnection::PrepareStatement(const QString& iSQ
                                   TSQLStatementText(iSQL, QStringLiteral("MySQL"), msQuestion));
 }
 
-bool TMySQLConnection::PingServer() { return mysql_ping(fHandle) == 0; }
+bool TMySQLConnection::PingServer() {
+  return mysql_ping(fHandle) == 0;
+}
 
 void TMySQLConnection::BeginTransaction() {
   switch (fIsolationLevel) {
-    case ilUnspecified: Execute("START TRANSACTION"); return;
-    case ilDirtyRead: Execute("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"); break;
-    case ilReadCommitted: Execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"); break;
-    case ilRepeatableRead: Execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); break;
+    case ilUnspecified:
+      Execute("START TRANSACTION");
+      return;
+    case ilDirtyRead:
+      Execute("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+      break;
+    case ilReadCommitted:
+      Execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+      break;
+    case ilRepeatableRead:
+      Execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+      break;
     case ilSnapshot:
       Execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
       Execute("START TRANSACTION WITH CONSISTENT SNAPSHOT");
       return;
-    case ilSerializable: Execute("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"); break;
+    case ilSerializable:
+      Execute("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE");
+      break;
   }
   Execute("START TRANSACTION");
 }
 
-void TMySQLConnection::CommitTransaction() { Execute("COMMIT"); }
+void TMySQLConnection::CommitTransaction() {
+  Execute("COMMIT");
+}
 
-void TMySQLConnection::RollbackTransaction() { Execute("ROLLBACK"); }
+void TMySQLConnection::RollbackTransaction() {
+  Execute("ROLLBACK");
+}
 
 bool TMySQLConnection::InTransaction() {
   unsigned int status = 0;

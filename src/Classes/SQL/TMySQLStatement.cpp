@@ -23,25 +23,47 @@ TFieldType MySQLFieldTypeOf(const MYSQL_FIELD& iField) {
     case MYSQL_TYPE_TINY:
       if (iField.length == 1) return ftBoolean;
       return isUnsigned ? ftByte : ftShortint;
-    case MYSQL_TYPE_SHORT: return isUnsigned ? ftWord : ftSmallint;
-    case MYSQL_TYPE_INT24: return ftInteger;
-    case MYSQL_TYPE_LONG: return isUnsigned ? ftLongWord : ftInteger;
-    case MYSQL_TYPE_LONGLONG: return ftLargeint;
-    case MYSQL_TYPE_YEAR: return ftSmallint;
-    case MYSQL_TYPE_BIT: return ftLargeint;
-    case MYSQL_TYPE_FLOAT: return ftSingle;
-    case MYSQL_TYPE_DOUBLE: return ftFloat;
-    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL: return ftBCD;
-    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE: return ftDate;
-    case MYSQL_TYPE_TIME: return ftTime;
-    case MYSQL_TYPE_DATETIME: return ftDateTime;
-    case MYSQL_TYPE_TIMESTAMP: return ftTimeStamp;
-    case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB: case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_SHORT:
+      return isUnsigned ? ftWord : ftSmallint;
+    case MYSQL_TYPE_INT24:
+      return ftInteger;
+    case MYSQL_TYPE_LONG:
+      return isUnsigned ? ftLongWord : ftInteger;
+    case MYSQL_TYPE_LONGLONG:
+      return ftLargeint;
+    case MYSQL_TYPE_YEAR:
+      return ftSmallint;
+    case MYSQL_TYPE_BIT:
+      return ftLargeint;
+    case MYSQL_TYPE_FLOAT:
+      return ftSingle;
+    case MYSQL_TYPE_DOUBLE:
+      return ftFloat;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+      return ftBCD;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+      return ftDate;
+    case MYSQL_TYPE_TIME:
+      return ftTime;
+    case MYSQL_TYPE_DATETIME:
+      return ftDateTime;
+    case MYSQL_TYPE_TIMESTAMP:
+      return ftTimeStamp;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
       return isBinary ? ftBlob : ftWideMemo;
-    case MYSQL_TYPE_JSON: return ftWideMemo;
-    case MYSQL_TYPE_VAR_STRING: case MYSQL_TYPE_STRING: case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_JSON:
+      return ftWideMemo;
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VARCHAR:
       return isBinary ? ftVarBytes : ftWideString;
-    default: return ftUnknown;
+    default:
+      return ftUnknown;
   }
 }
 
@@ -60,24 +82,33 @@ MYSQL_TIME MySQLTimeOf(TDateTime iValue, TSQLValueKind iKind) {
     time.second = static_cast<unsigned int>(parts.Second);
     time.second_part = static_cast<unsigned long>(parts.Millisecond) * 1000;
   }
-  time.time_type = iKind == vkDate ? MYSQL_TIMESTAMP_DATE : iKind == vkTime ? MYSQL_TIMESTAMP_TIME : MYSQL_TIMESTAMP_DATETIME;
+  time.time_type = iKind == vkDate   ? MYSQL_TIMESTAMP_DATE
+                   : iKind == vkTime ? MYSQL_TIMESTAMP_TIME
+                                     : MYSQL_TIMESTAMP_DATETIME;
   return time;
 }
 
 // Column values arrive as text (the client library converts numbers and dates) or as bytes.
 QVariant MySQLValue(const QByteArray& iData, TFieldType iType) {
   switch (SQLValueKindOf(iType)) {
-    case vkBoolean: return iData.toLongLong() != 0;
-    case vkInteger: return iData.toLongLong();
-    case vkFloat: return iData.toDouble();
-    case vkDate: case vkTime: case vkDateTime: {
+    case vkBoolean:
+      return iData.toLongLong() != 0;
+    case vkInteger:
+      return iData.toLongLong();
+    case vkFloat:
+      return iData.toDouble();
+    case vkDate:
+    case vkTime:
+    case vkDateTime: {
       const QString text = QString::fromLatin1(iData);
       TDateTime value = 0;
       if (TSQLDateTimeText::TryParse(text, value)) return value;
       return text;
     }
-    case vkBlob: return iData;
-    default: return QString::fromUtf8(iData);
+    case vkBlob:
+      return iData;
+    default:
+      return QString::fromUtf8(iData);
   }
 }
 
@@ -131,7 +162,8 @@ void TMySQLStatement::Execute() {
       continue;
     }
     switch (const TSQLValueKind kind = param.Kind()) {
-      case vkInteger: case vkBoolean:
+      case vkInteger:
+      case vkBoolean:
         integers[i] = kind == vkBoolean ? (param.ToBool() ? 1 : 0) : param.ToInt64();
         bind.buffer_type = MYSQL_TYPE_LONGLONG;
         bind.buffer = &integers[i];
@@ -141,9 +173,13 @@ void TMySQLStatement::Execute() {
         bind.buffer_type = MYSQL_TYPE_DOUBLE;
         bind.buffer = &floats[i];
         break;
-      case vkDate: case vkTime: case vkDateTime:
+      case vkDate:
+      case vkTime:
+      case vkDateTime:
         times[i] = MySQLTimeOf(param.ToDateTime(), kind);
-        bind.buffer_type = kind == vkDate ? MYSQL_TYPE_DATE : kind == vkTime ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
+        bind.buffer_type = kind == vkDate   ? MYSQL_TYPE_DATE
+                           : kind == vkTime ? MYSQL_TYPE_TIME
+                                            : MYSQL_TYPE_DATETIME;
         bind.buffer = &times[i];
         break;
       default:

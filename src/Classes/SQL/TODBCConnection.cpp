@@ -9,14 +9,17 @@
 
 namespace {
 
-bool ODBCSucceeded(SQLRETURN iResult) { return iResult == SQL_SUCCESS || iResult == SQL_SUCCESS_WITH_INFO; }
+bool ODBCSucceeded(SQLRETURN iResult) {
+  return iResult == SQL_SUCCESS || iResult == SQL_SUCCESS_WITH_INFO;
+}
 
 // SQL Server's snapshot isolation (not in the ODBC standard).
 constexpr SQLULEN kODBCTxnSnapshot = 0x00000020;
 
 }  // namespace
 
-TODBCConnection::TODBCConnection(const QString& iODBCConnectionString, const QString& iDialect, int iLoginTimeout)
+TODBCConnection::TODBCConnection(const QString& iODBCConnectionString, const QString& iDialect,
+                                 int iLoginTimeout)
     : fDialect(iDialect) {
   try {
     if (!ODBCSucceeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &fEnvironment)))
@@ -29,8 +32,8 @@ TODBCConnection::TODBCConnection(const QString& iODBCConnectionString, const QSt
     SQLSetConnectAttr(fConnection, SQL_ATTR_CONNECTION_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(iLoginTimeout)), 0);
     std::u16string text = iODBCConnectionString.toStdU16String();
-    if (!ODBCSucceeded(SQLDriverConnectW(fConnection, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS,
-                                         nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+    if (!ODBCSucceeded(SQLDriverConnectW(fConnection, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
+                                         SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
       RaiseError(SQL_HANDLE_DBC, fConnection);
     fConnected = true;
   } catch (...) {
@@ -60,8 +63,8 @@ void TODBCConnection::RaiseError(short iHandleType, void* iHandle) {
     if (!ODBCSucceeded(SQLGetDiagRecW(iHandleType, iHandle, record, recordState, &native, text,
                                       static_cast<SQLSMALLINT>(std::size(text)), &length)))
       break;
-    const QString recordText =
-        QString::fromUtf16(reinterpret_cast<const char16_t*>(text), qMin<qsizetype>(length, std::size(text) - 1));
+    const QString recordText = QString::fromUtf16(reinterpret_cast<const char16_t*>(text),
+                                                  qMin<qsizetype>(length, std::size(text) - 1));
     const QString stateText = QString::fromUtf16(reinterpret_cast<const char16_t*>(recordState), 5);
     if (record == 1) {
       state = stateText;
@@ -82,25 +85,38 @@ Ref<ISQLPreparedStatement> TODBCConnection::PrepareStatement(const QString& iSQL
 
 bool TODBCConnection::PingServer() {
   SQLUINTEGER dead = SQL_CD_FALSE;
-  if (!ODBCSucceeded(SQLGetConnectAttr(fConnection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))) return fConnected;
+  if (!ODBCSucceeded(SQLGetConnectAttr(fConnection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
+    return fConnected;
   return dead == SQL_CD_FALSE;
 }
 
 void TODBCConnection::BeginTransaction() {
   SQLULEN isolation = 0;
   switch (fIsolationLevel) {
-    case ilUnspecified: break;
-    case ilDirtyRead: isolation = SQL_TXN_READ_UNCOMMITTED; break;
-    case ilReadCommitted: isolation = SQL_TXN_READ_COMMITTED; break;
-    case ilRepeatableRead: isolation = SQL_TXN_REPEATABLE_READ; break;
-    case ilSnapshot: isolation = fDialect == u"MSSQL" ? kODBCTxnSnapshot : SQL_TXN_REPEATABLE_READ; break;
-    case ilSerializable: isolation = SQL_TXN_SERIALIZABLE; break;
+    case ilUnspecified:
+      break;
+    case ilDirtyRead:
+      isolation = SQL_TXN_READ_UNCOMMITTED;
+      break;
+    case ilReadCommitted:
+      isolation = SQL_TXN_READ_COMMITTED;
+      break;
+    case ilRepeatableRead:
+      isolation = SQL_TXN_REPEATABLE_READ;
+      break;
+    case ilSnapshot:
+      isolation = fDialect == u"MSSQL" ? kODBCTxnSnapshot : SQL_TXN_REPEATABLE_READ;
+      break;
+    case ilSerializable:
+      isolation = SQL_TXN_SERIALIZABLE;
+      break;
   }
-  if (isolation != 0 &&
-      !ODBCSucceeded(SQLSetConnectAttr(fConnection, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(isolation), 0)))
+  if (isolation != 0 && !ODBCSucceeded(SQLSetConnectAttr(fConnection, SQL_ATTR_TXN_ISOLATION,
+                                                         reinterpret_cast<SQLPOINTER>(isolation), 0)))
     RaiseError(SQL_HANDLE_DBC, fConnection);
   if (!ODBCSucceeded(SQLSetConnectAttr(fConnection, SQL_ATTR_AUTOCOMMIT,
-                                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0)))
+                                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)),
+                                       0)))
     RaiseError(SQL_HANDLE_DBC, fConnection);
   fInTransaction = true;
 }
@@ -112,9 +128,14 @@ void TODBCConnection::EndTransaction(short iCompletion) {
     RaiseError(SQL_HANDLE_DBC, fConnection);
   }
   fInTransaction = false;
-  SQLSetConnectAttr(fConnection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), 0);
+  SQLSetConnectAttr(fConnection, SQL_ATTR_AUTOCOMMIT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), 0);
 }
 
-void TODBCConnection::CommitTransaction() { EndTransaction(SQL_COMMIT); }
+void TODBCConnection::CommitTransaction() {
+  EndTransaction(SQL_COMMIT);
+}
 
-void TODBCConnection::RollbackTransaction() { EndTransaction(SQL_ROLLBACK); }
+void TODBCConnection::RollbackTransaction() {
+  EndTransaction(SQL_ROLLBACK);
+}

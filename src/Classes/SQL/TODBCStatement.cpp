@@ -11,7 +11,9 @@
 
 namespace {
 
-bool ODBCStatementSucceeded(SQLRETURN iResult) { return iResult == SQL_SUCCESS || iResult == SQL_SUCCESS_WITH_INFO; }
+bool ODBCStatementSucceeded(SQLRETURN iResult) {
+  return iResult == SQL_SUCCESS || iResult == SQL_SUCCESS_WITH_INFO;
+}
 
 // Longer values are sent as long data types, which SQL Server needs beyond these sizes.
 constexpr SQLULEN kODBCMaxShortText = 4000;
@@ -19,23 +21,51 @@ constexpr SQLULEN kODBCMaxShortBinary = 8000;
 
 TFieldType ODBCFieldTypeOf(SQLSMALLINT iType, bool iUnsigned) {
   switch (iType) {
-    case SQL_BIT: return ftBoolean;
-    case SQL_TINYINT: return iUnsigned ? ftByte : ftShortint;
-    case SQL_SMALLINT: return iUnsigned ? ftWord : ftSmallint;
-    case SQL_INTEGER: return iUnsigned ? ftLongWord : ftInteger;
-    case SQL_BIGINT: return ftLargeint;
-    case SQL_REAL: return ftSingle;
-    case SQL_FLOAT: case SQL_DOUBLE: return ftFloat;
-    case SQL_NUMERIC: case SQL_DECIMAL: return ftBCD;
-    case SQL_TYPE_DATE: case SQL_DATE: return ftDate;
-    case SQL_TYPE_TIME: case SQL_TIME: case -154 /* SQL Server time */: return ftTime;
-    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: return ftDateTime;
-    case SQL_GUID: return ftGuid;
-    case SQL_BINARY: case SQL_VARBINARY: return ftVarBytes;
-    case SQL_LONGVARBINARY: return ftBlob;
-    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: return ftWideString;
-    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR: return ftWideMemo;
-    default: return ftUnknown;
+    case SQL_BIT:
+      return ftBoolean;
+    case SQL_TINYINT:
+      return iUnsigned ? ftByte : ftShortint;
+    case SQL_SMALLINT:
+      return iUnsigned ? ftWord : ftSmallint;
+    case SQL_INTEGER:
+      return iUnsigned ? ftLongWord : ftInteger;
+    case SQL_BIGINT:
+      return ftLargeint;
+    case SQL_REAL:
+      return ftSingle;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+      return ftFloat;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+      return ftBCD;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+      return ftDate;
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+    case -154 /* SQL Server time */:
+      return ftTime;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+      return ftDateTime;
+    case SQL_GUID:
+      return ftGuid;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+      return ftVarBytes;
+    case SQL_LONGVARBINARY:
+      return ftBlob;
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+      return ftWideString;
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+      return ftWideMemo;
+    default:
+      return ftUnknown;
   }
 }
 
@@ -53,7 +83,8 @@ SQL_TIMESTAMP_STRUCT ODBCTimestampOf(TDateTime iValue) {
 }
 
 // The whole of a long value, read in pieces; iCType is SQL_C_WCHAR or SQL_C_BINARY.
-bool ODBCReadLong(SQLHSTMT iStatement, SQLUSMALLINT iColumn, SQLSMALLINT iCType, QByteArray& oData, bool& oNull) {
+bool ODBCReadLong(SQLHSTMT iStatement, SQLUSMALLINT iColumn, SQLSMALLINT iCType, QByteArray& oData,
+                  bool& oNull) {
   oData.clear();
   oNull = false;
   const qsizetype terminator = iCType == SQL_C_WCHAR ? 2 : 0;
@@ -69,7 +100,8 @@ bool ODBCReadLong(SQLHSTMT iStatement, SQLUSMALLINT iColumn, SQLSMALLINT iCType,
     }
     // A piece that did not fit fills the buffer less its terminator.
     const qsizetype available = chunk.size() - terminator;
-    const bool partial = result == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > available);
+    const bool partial =
+        result == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > available);
     oData.append(chunk.constData(), partial ? available : static_cast<qsizetype>(indicator));
     if (!partial) return true;
   }
@@ -84,7 +116,9 @@ TODBCStatement::~TODBCStatement() {
   if (fStatement) SQLFreeHandle(SQL_HANDLE_STMT, fStatement);
 }
 
-void TODBCStatement::RaiseError() const { TODBCConnection::RaiseError(SQL_HANDLE_STMT, fStatement); }
+void TODBCStatement::RaiseError() const {
+  TODBCConnection::RaiseError(SQL_HANDLE_STMT, fStatement);
+}
 
 void TODBCStatement::DoPrepare() {
   if (!fStatement && !ODBCStatementSucceeded(SQLAllocHandle(SQL_HANDLE_STMT, fODBC->Handle(), &fStatement)))
@@ -114,28 +148,64 @@ void TODBCStatement::Execute() {
     SQLPOINTER buffer = nullptr;
     SQLLEN bufferLength = 0;
     switch (kind) {
-      case vkInteger: cType = SQL_C_SBIGINT; sqlType = SQL_BIGINT; size = 19; break;
-      case vkBoolean: cType = SQL_C_BIT; sqlType = SQL_BIT; break;
-      case vkFloat: cType = SQL_C_DOUBLE; sqlType = SQL_DOUBLE; size = 15; break;
-      case vkDate: cType = SQL_C_TYPE_DATE; sqlType = SQL_TYPE_DATE; size = 10; break;
-      case vkDateTime: cType = SQL_C_TYPE_TIMESTAMP; sqlType = SQL_TYPE_TIMESTAMP; size = 23; digits = 3; break;
-      case vkBlob: cType = SQL_C_BINARY; sqlType = SQL_VARBINARY; break;
-      default: break;  // text, and times as text: the time structure has no milliseconds
+      case vkInteger:
+        cType = SQL_C_SBIGINT;
+        sqlType = SQL_BIGINT;
+        size = 19;
+        break;
+      case vkBoolean:
+        cType = SQL_C_BIT;
+        sqlType = SQL_BIT;
+        break;
+      case vkFloat:
+        cType = SQL_C_DOUBLE;
+        sqlType = SQL_DOUBLE;
+        size = 15;
+        break;
+      case vkDate:
+        cType = SQL_C_TYPE_DATE;
+        sqlType = SQL_TYPE_DATE;
+        size = 10;
+        break;
+      case vkDateTime:
+        cType = SQL_C_TYPE_TIMESTAMP;
+        sqlType = SQL_TYPE_TIMESTAMP;
+        size = 23;
+        digits = 3;
+        break;
+      case vkBlob:
+        cType = SQL_C_BINARY;
+        sqlType = SQL_VARBINARY;
+        break;
+      default:
+        break;  // text, and times as text: the time structure has no milliseconds
     }
     if (param.IsNull()) {
       indicators[i] = SQL_NULL_DATA;
     } else {
       switch (kind) {
-        case vkInteger: integers[i] = param.ToInt64(); buffer = &integers[i]; break;
-        case vkBoolean: bits[i] = param.ToBool() ? 1 : 0; buffer = &bits[i]; break;
-        case vkFloat: floats[i] = param.ToDouble(); buffer = &floats[i]; break;
+        case vkInteger:
+          integers[i] = param.ToInt64();
+          buffer = &integers[i];
+          break;
+        case vkBoolean:
+          bits[i] = param.ToBool() ? 1 : 0;
+          buffer = &bits[i];
+          break;
+        case vkFloat:
+          floats[i] = param.ToDouble();
+          buffer = &floats[i];
+          break;
         case vkDate: {
           const SQL_TIMESTAMP_STRUCT stamp = ODBCTimestampOf(param.ToDateTime());
           dates[i] = SQL_DATE_STRUCT{stamp.year, stamp.month, stamp.day};
           buffer = &dates[i];
           break;
         }
-        case vkDateTime: stamps[i] = ODBCTimestampOf(param.ToDateTime()); buffer = &stamps[i]; break;
+        case vkDateTime:
+          stamps[i] = ODBCTimestampOf(param.ToDateTime());
+          buffer = &stamps[i];
+          break;
         case vkBlob:
           bytes[i] = param.ToBytes();
           size = qMax<SQLULEN>(1, static_cast<SQLULEN>(bytes[i].size()));
@@ -154,8 +224,9 @@ void TODBCStatement::Execute() {
       }
       indicators[i] = buffer == bytes[i].data() ? bytes[i].size() : 0;
     }
-    if (!ODBCStatementSucceeded(SQLBindParameter(fStatement, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType,
-                                                 sqlType, size, digits, buffer, bufferLength, &indicators[i])))
+    if (!ODBCStatementSucceeded(SQLBindParameter(fStatement, static_cast<SQLUSMALLINT>(i + 1),
+                                                 SQL_PARAM_INPUT, cType, sqlType, size, digits, buffer,
+                                                 bufferLength, &indicators[i])))
       RaiseError();
   }
   const SQLRETURN result = SQLExecute(fStatement);
@@ -179,8 +250,8 @@ Ref<ISQLResultSet> TODBCStatement::DoExecuteQuery() {
     SQLWCHAR name[256];
     SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    SQLDescribeColW(fStatement, c, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &type, &size, &digits,
-                    &nullable);
+    SQLDescribeColW(fStatement, c, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &type, &size,
+                    &digits, &nullable);
     SQLLEN isUnsigned = SQL_FALSE;
     SQLColAttributeW(fStatement, c, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
     const TFieldType fieldType = ODBCFieldTypeOf(type, isUnsigned == SQL_TRUE);
@@ -207,10 +278,14 @@ Ref<ISQLResultSet> TODBCStatement::DoExecuteQuery() {
       bool ok = true;
       QVariant value;
       switch (kind) {
-        case vkInteger: case vkBoolean: {
+        case vkInteger:
+        case vkBoolean: {
           long long number = 0;
           ok = ODBCStatementSucceeded(SQLGetData(fStatement, c, SQL_C_SBIGINT, &number, 0, &indicator));
-          if (kind == vkBoolean) value = number != 0; else value = qlonglong(number);
+          if (kind == vkBoolean)
+            value = number != 0;
+          else
+            value = qlonglong(number);
           break;
         }
         case vkFloat: {
@@ -219,7 +294,8 @@ Ref<ISQLResultSet> TODBCStatement::DoExecuteQuery() {
           value = number;
           break;
         }
-        case vkDate: case vkDateTime: {
+        case vkDate:
+        case vkDateTime: {
           SQL_TIMESTAMP_STRUCT stamp{};
           ok = ODBCStatementSucceeded(SQLGetData(fStatement, c, SQL_C_TYPE_TIMESTAMP, &stamp, 0, &indicator));
           TDateTime dateTime = 0;
@@ -239,9 +315,13 @@ Ref<ISQLResultSet> TODBCStatement::DoExecuteQuery() {
           if (kind == vkBlob) {
             value = data;
           } else {
-            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2);
+            const QString text =
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2);
             TDateTime time = 0;
-            if (kind == vkTime && TSQLDateTimeText::TryParse(text, time)) value = time; else value = text;
+            if (kind == vkTime && TSQLDateTimeText::TryParse(text, time))
+              value = time;
+            else
+              value = text;
           }
         }
       }

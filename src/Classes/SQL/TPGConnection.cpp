@@ -17,7 +17,8 @@ void PGIgnoreNotice(void*, const char*) {}
 QString PGCleanMessage(const char* iText) {
   QString text = QString::fromUtf8(iText).trimmed();
   for (const char* prefix : {"ERROR:", "FATAL:"})
-    if (text.startsWith(QLatin1String(prefix))) text = text.mid(static_cast<qsizetype>(qstrlen(prefix))).trimmed();
+    if (text.startsWith(QLatin1String(prefix)))
+      text = text.mid(static_cast<qsizetype>(qstrlen(prefix))).trimmed();
   return text;
 }
 
@@ -34,9 +35,10 @@ TPGConnection::TPGConnection(const TSQLConnectionString& iSettings) {
   QByteArray options = "-c DateStyle=ISO,YMD -c extra_float_digits=3 -c IntervalStyle=iso_8601";
   const int lockTimeout = iSettings.IntValue(QStringLiteral("LockTimeout"), 0);
   if (lockTimeout > 0) options += " -c lock_timeout=" + QByteArray::number(lockTimeout * 1000);
-  std::vector<const char*> keys{"host", "port", "connect_timeout", "client_encoding", "application_name", "options"};
-  std::vector<const char*> values{host.constData(), port.constData(), timeout.constData(), "UTF8", "Trevalon",
-                                  options.constData()};
+  std::vector<const char*> keys{"host",   "port", "connect_timeout", "client_encoding", "application_name",
+                                "options"};
+  std::vector<const char*> values{host.constData(), port.constData(), timeout.constData(),
+                                  "UTF8",           "Trevalon",       options.constData()};
   if (!database.isEmpty()) {
     keys.push_back("dbname");
     values.push_back(database.constData());
@@ -61,9 +63,13 @@ TPGConnection::TPGConnection(const TSQLConnectionString& iSettings) {
   PQsetNoticeProcessor(fHandle, &PGIgnoreNotice, nullptr);
 }
 
-TPGConnection::~TPGConnection() { PQfinish(fHandle); }
+TPGConnection::~TPGConnection() {
+  PQfinish(fHandle);
+}
 
-QByteArray TPGConnection::NextStatementName() { return "trevalon_" + QByteArray::number(++fStatementCount); }
+QByteArray TPGConnection::NextStatementName() {
+  return "trevalon_" + QByteArray::number(++fStatementCount);
+}
 
 void TPGConnection::RaiseError(pg_result* iResult) const {
   if (!iResult) throw ESQLError(PGCleanMessage(PQerrorMessage(fHandle)));
@@ -84,7 +90,8 @@ void TPGConnection::Execute(const char* iSQL) {
 }
 
 Ref<ISQLPreparedStatement> TPGConnection::PrepareStatement(const QString& iSQL) {
-  return MakeRef<TPGStatement>(Ref<TPGConnection>(this), TSQLStatementText(iSQL, QStringLiteral("PG"), msDollar));
+  return MakeRef<TPGStatement>(Ref<TPGConnection>(this),
+                               TSQLStatementText(iSQL, QStringLiteral("PG"), msDollar));
 }
 
 bool TPGConnection::PingServer() {
@@ -98,19 +105,33 @@ bool TPGConnection::PingServer() {
 
 void TPGConnection::BeginTransaction() {
   switch (fIsolationLevel) {
-    case ilUnspecified: Execute("BEGIN"); break;
-    case ilDirtyRead: Execute("BEGIN ISOLATION LEVEL READ UNCOMMITTED"); break;
-    case ilReadCommitted: Execute("BEGIN ISOLATION LEVEL READ COMMITTED"); break;
+    case ilUnspecified:
+      Execute("BEGIN");
+      break;
+    case ilDirtyRead:
+      Execute("BEGIN ISOLATION LEVEL READ UNCOMMITTED");
+      break;
+    case ilReadCommitted:
+      Execute("BEGIN ISOLATION LEVEL READ COMMITTED");
+      break;
     // PostgreSQL's repeatable read is snapshot isolation.
     case ilRepeatableRead:
-    case ilSnapshot: Execute("BEGIN ISOLATION LEVEL REPEATABLE READ"); break;
-    case ilSerializable: Execute("BEGIN ISOLATION LEVEL SERIALIZABLE"); break;
+    case ilSnapshot:
+      Execute("BEGIN ISOLATION LEVEL REPEATABLE READ");
+      break;
+    case ilSerializable:
+      Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
+      break;
   }
 }
 
-void TPGConnection::CommitTransaction() { Execute("COMMIT"); }
+void TPGConnection::CommitTransaction() {
+  Execute("COMMIT");
+}
 
-void TPGConnection::RollbackTransaction() { Execute("ROLLBACK"); }
+void TPGConnection::RollbackTransaction() {
+  Execute("ROLLBACK");
+}
 
 bool TPGConnection::InTransaction() {
   const PGTransactionStatusType status = PQtransactionStatus(fHandle);

@@ -17,33 +17,85 @@ namespace {
 // Type OIDs of the server's built-in types (pg_type.dat).
 TFieldType PGFieldTypeOf(Oid iType) {
   switch (iType) {
-    case 16: return ftBoolean;
-    case 17: return ftBlob;
-    case 18: case 19: case 1042: case 1043: return ftWideString;
-    case 20: return ftLargeint;
-    case 21: return ftSmallint;
-    case 23: return ftInteger;
-    case 25: case 114: case 3802: return ftWideMemo;
-    case 26: case 28: case 29: return ftLongWord;
-    case 142: return ftDBaseOle;
-    case 700: return ftSingle;
-    case 701: return ftFloat;
-    case 790: return ftCurrency;
-    case 1082: return ftDate;
-    case 1083: case 1266: return ftTime;
-    case 1114: case 1184: return ftTimeStamp;
-    case 1186: return ftOraInterval;
-    case 1700: return ftBCD;
-    case 2950: return ftGuid;
-    case 1790: return ftCursor;
-    default: return ftUnknown;
+    case 16:
+      return ftBoolean;
+    case 17:
+      return ftBlob;
+    case 18:
+    case 19:
+    case 1042:
+    case 1043:
+      return ftWideString;
+    case 20:
+      return ftLargeint;
+    case 21:
+      return ftSmallint;
+    case 23:
+      return ftInteger;
+    case 25:
+    case 114:
+    case 3802:
+      return ftWideMemo;
+    case 26:
+    case 28:
+    case 29:
+      return ftLongWord;
+    case 142:
+      return ftDBaseOle;
+    case 700:
+      return ftSingle;
+    case 701:
+      return ftFloat;
+    case 790:
+      return ftCurrency;
+    case 1082:
+      return ftDate;
+    case 1083:
+    case 1266:
+      return ftTime;
+    case 1114:
+    case 1184:
+      return ftTimeStamp;
+    case 1186:
+      return ftOraInterval;
+    case 1700:
+      return ftBCD;
+    case 2950:
+      return ftGuid;
+    case 1790:
+      return ftCursor;
+    default:
+      return ftUnknown;
+  }
+}
+
+Oid PGTypeOfKind(TSQLValueKind iKind) {
+  switch (iKind) {
+    case vkInteger:
+      return 20;
+    case vkFloat:
+      return 701;
+    case vkBoolean:
+      return 16;
+    case vkBlob:
+      return 17;
+    case vkDate:
+      return 1082;
+    case vkTime:
+      return 1083;
+    case vkDateTime:
+      return 1114;
+    default:
+      return 25;
   }
 }
 
 QVariant PGValue(const char* iText, int iLength, TFieldType iType) {
   switch (SQLValueKindOf(iType)) {
-    case vkBoolean: return iText[0] == 't';
-    case vkInteger: return QByteArray::fromRawData(iText, iLength).toLongLong();
+    case vkBoolean:
+      return iText[0] == 't';
+    case vkInteger:
+      return QByteArray::fromRawData(iText, iLength).toLongLong();
     case vkFloat: {
       const QByteArray text = QByteArray::fromRawData(iText, iLength);
       if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
@@ -51,7 +103,9 @@ QVariant PGValue(const char* iText, int iLength, TFieldType iType) {
       if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
       return text.toDouble();
     }
-    case vkDate: case vkTime: case vkDateTime: {
+    case vkDate:
+    case vkTime:
+    case vkDateTime: {
       const QString text = QString::fromUtf8(iText, iLength);
       TDateTime value = 0;
       if (TSQLDateTimeText::TryParse(text, value)) return value;
@@ -64,7 +118,8 @@ QVariant PGValue(const char* iText, int iLength, TFieldType iType) {
       PQfreemem(bytes);
       return result;
     }
-    default: return QString::fromUtf8(iText, iLength);
+    default:
+      return QString::fromUtf8(iText, iLength);
   }
 }
 
@@ -81,8 +136,17 @@ TPGStatement::~TPGStatement() {
 
 void TPGStatement::DoPrepare() {
   const QByteArray name = fPG->NextStatementName();
-  PGresult* result = PQprepare(fPG->Handle(), name.constData(), StatementText().Text().toUtf8().constData(),
-                               static_cast<int>(Params().size()), nullptr);
+  const QByteArray text = StatementText().Text().toUtf8();
+  const int count = static_cast<int>(Params().size());
+  PGresult* result = PQprepare(fPG->Handle(), name.constData(), text.constData(), count, nullptr);
+  if (PQresultStatus(result) != PGRES_COMMAND_OK &&
+      QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) == "42P18") {
+    // A parameter the server cannot place (":a IS NULL"): name the types the values were bound with.
+    PQclear(result);
+    std::vector<Oid> types;
+    for (const TSQLParam& param : Params()) types.push_back(PGTypeOfKind(param.Kind()));
+    result = PQprepare(fPG->Handle(), name.constData(), text.constData(), count, types.data());
+  }
   if (PQresultStatus(result) != PGRES_COMMAND_OK) fPG->RaiseError(result);
   PQclear(result);
   fName = name;
@@ -103,10 +167,15 @@ PGresult* TPGStatement::Execute() {
         storage[i] = param.ToBytes();
         formats[i] = 1;
         break;
-      case vkInteger: storage[i] = QByteArray::number(static_cast<qlonglong>(param.ToInt64())); break;
+      case vkInteger:
+        storage[i] = QByteArray::number(static_cast<qlonglong>(param.ToInt64()));
+        break;
       // "1" and "0" read as boolean and as integer columns alike.
-      case vkBoolean: storage[i] = param.ToBool() ? "1" : "0"; break;
-      default: storage[i] = param.ToText().toUtf8();
+      case vkBoolean:
+        storage[i] = param.ToBool() ? "1" : "0";
+        break;
+      default:
+        storage[i] = param.ToText().toUtf8();
     }
     values[i] = storage[i].constData();
     lengths[i] = static_cast<int>(storage[i].size());

@@ -20,8 +20,7 @@ bool ReadSQLDigits(QStringView iText, qsizetype& ioPos, int iDigits, int& oValue
 
 bool ReadSQLTime(QStringView iText, qsizetype& ioPos, TDateTime& oValue) {
   int hour = 0, minute = 0, second = 0, millisecond = 0;
-  if (!ReadSQLDigits(iText, ioPos, 2, hour) || ioPos >= iText.size() || iText[ioPos] != u':')
-    return false;
+  if (!ReadSQLDigits(iText, ioPos, 2, hour) || ioPos >= iText.size() || iText[ioPos] != u':') return false;
   ++ioPos;
   if (!ReadSQLDigits(iText, ioPos, 2, minute)) return false;
   if (ioPos < iText.size() && iText[ioPos] == u':') {

@@ -12,14 +12,26 @@ TSQLValueKind TSQLParam::Kind() const {
   const TSQLValueKind kind = SQLValueKindOf(Type);
   if (kind != vkNone) return kind;
   switch (Value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::UChar:
-    case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
       return vkInteger;
-    case QMetaType::Double: case QMetaType::Float: return vkFloat;
-    case QMetaType::Bool: return vkBoolean;
-    case QMetaType::QByteArray: return vkBlob;
-    default: return vkText;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return vkFloat;
+    case QMetaType::Bool:
+      return vkBoolean;
+    case QMetaType::QByteArray:
+      return vkBlob;
+    default:
+      return vkText;
   }
 }
 
@@ -62,13 +74,19 @@ TDateTime TSQLParam::ToDateTime() const {
 
 QString TSQLParam::ToText() const {
   switch (Kind()) {
-    case vkDate: case vkTime: case vkDateTime: return TSQLDateTimeText::Format(ToDateTime(), Kind());
-    case vkBoolean: return ToBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case vkDate:
+    case vkTime:
+    case vkDateTime:
+      return TSQLDateTimeText::Format(ToDateTime(), Kind());
+    case vkBoolean:
+      return ToBool() ? QStringLiteral("1") : QStringLiteral("0");
     case vkFloat:
       if (Value.typeId() == QMetaType::QString) return Value.toString();
       return QString::number(ToDouble(), 'g', QLocale::FloatingPointShortest);
-    case vkBlob: return QString::fromUtf8(Value.toByteArray());
-    default: return Value.toString();
+    case vkBlob:
+      return QString::fromUtf8(Value.toByteArray());
+    default:
+      return Value.toString();
   }
 }
 

@@ -13,30 +13,47 @@ constexpr int kSQLSerializationAttempts = 3;
 
 TFieldType SQLFieldTypeOfVariant(const QVariant& iValue) {
   switch (iValue.typeId()) {
-    case QMetaType::Bool: return ftBoolean;
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
+    case QMetaType::Bool:
+      return ftBoolean;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
     case QMetaType::UChar:
       return ftInteger;
-    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
     case QMetaType::ULong:
       return ftLargeint;
-    case QMetaType::Double: case QMetaType::Float: return ftFloat;
-    case QMetaType::QByteArray: return ftBlob;
-    case QMetaType::QDateTime: return ftDateTime;
-    case QMetaType::QDate: return ftDate;
-    case QMetaType::QTime: return ftTime;
-    default: return ftWideString;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return ftFloat;
+    case QMetaType::QByteArray:
+      return ftBlob;
+    case QMetaType::QDateTime:
+      return ftDateTime;
+    case QMetaType::QDate:
+      return ftDate;
+    case QMetaType::QTime:
+      return ftTime;
+    default:
+      return ftWideString;
   }
 }
 
 // Qt's date and time values become day numbers like every other date-time.
 QVariant SQLNormalizedVariant(const QVariant& iValue) {
   switch (iValue.typeId()) {
-    case QMetaType::QDateTime: return QDateTimeToDateTime(iValue.toDateTime());
-    case QMetaType::QDate: return QDateTimeToDateTime(QDateTime(iValue.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime:
+      return QDateTimeToDateTime(iValue.toDateTime());
+    case QMetaType::QDate:
+      return QDateTimeToDateTime(QDateTime(iValue.toDate(), QTime(0, 0)));
     case QMetaType::QTime:
       return iValue.toTime().msecsSinceStartOfDay() / static_cast<double>(kMSecsPerDay);
-    default: return iValue;
+    default:
+      return iValue;
   }
 }
 
@@ -65,7 +82,9 @@ void TSQLPreparedStatement::Assign(TSQLParam& ioParam, TFieldType iType, QVarian
   ioParam.Value = std::move(iValue);
 }
 
-void TSQLPreparedStatement::SetFieldType(int iIndex, TFieldType iType) { Param(iIndex).Type = iType; }
+void TSQLPreparedStatement::SetFieldType(int iIndex, TFieldType iType) {
+  Param(iIndex).Type = iType;
+}
 void TSQLPreparedStatement::SetFieldTypeByName(const QString& iName, TFieldType iType) {
   ParamByName(iName).Type = iType;
 }
@@ -154,7 +173,9 @@ void TSQLPreparedStatement::SetNull(int iIndex, TFieldType iFieldType) {
 void TSQLPreparedStatement::SetNullByName(const QString& iName, TFieldType iFieldType) {
   Assign(ParamByName(iName), SQLNullFieldType(iFieldType), QVariant());
 }
-void TSQLPreparedStatement::SetParamSize(int iIndex, int iSize) { Param(iIndex).Size = iSize; }
+void TSQLPreparedStatement::SetParamSize(int iIndex, int iSize) {
+  Param(iIndex).Size = iSize;
+}
 void TSQLPreparedStatement::SetParamSizeByName(const QString& iName, int iSize) {
   ParamByName(iName).Size = iSize;
 }

@@ -12,8 +12,8 @@
 namespace {
 
 [[noreturn]] void RaiseSQLConversion(const QVariant& iValue, const char* iTarget) {
-  throw EConvertError(Translate("Could not convert \"%1\" to %2")
-                          .arg(iValue.toString(), QString::fromLatin1(iTarget)));
+  throw EConvertError(
+      Translate("Could not convert \"%1\" to %2").arg(iValue.toString(), QString::fromLatin1(iTarget)));
 }
 
 // Numbers in text are read with "." or "," whatever the locale.
@@ -49,35 +49,49 @@ const QVariant& TSQLResultSet::Cell(int iColumn) const {
   return fValues[static_cast<std::size_t>(fCurrentRow) * fColumns.size() + (iColumn - 1)];
 }
 
-bool TSQLResultSet::IsNull(int iColumn) const { return Cell(iColumn).isNull(); }
+bool TSQLResultSet::IsNull(int iColumn) const {
+  return Cell(iColumn).isNull();
+}
 
-QVariant TSQLResultSet::GetValue(int iColumn) const { return Cell(iColumn); }
+QVariant TSQLResultSet::GetValue(int iColumn) const {
+  return Cell(iColumn);
+}
 
 QString TSQLResultSet::GetString(int iColumn) const {
   const QVariant& value = Cell(iColumn);
   switch (value.typeId()) {
-    case QMetaType::UnknownType: return {};
-    case QMetaType::QString: return value.toString();
-    case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::UnknownType:
+      return {};
+    case QMetaType::QString:
+      return value.toString();
+    case QMetaType::QByteArray:
+      return QString::fromUtf8(value.toByteArray());
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double: {
       const TSQLValueKind kind = SQLValueKindOf(fColumns[iColumn - 1].Type);
       if (kind == vkDate || kind == vkTime || kind == vkDateTime)
         return TSQLDateTimeText::Format(value.toDouble(), kind);
       return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
-    default: return value.toString();
+    default:
+      return value.toString();
   }
 }
 
-QString TSQLResultSet::GetMemo(int iColumn) const { return GetString(iColumn); }
+QString TSQLResultSet::GetMemo(int iColumn) const {
+  return GetString(iColumn);
+}
 
 int TSQLResultSet::GetInt(int iColumn) const {
   const QVariant& value = Cell(iColumn);
   switch (value.typeId()) {
-    case QMetaType::UnknownType: return 0;
-    case QMetaType::LongLong: return static_cast<int>(value.toLongLong());
-    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    case QMetaType::UnknownType:
+      return 0;
+    case QMetaType::LongLong:
+      return static_cast<int>(value.toLongLong());
+    case QMetaType::Bool:
+      return value.toBool() ? 1 : 0;
     case QMetaType::Double: {
       const double number = value.toDouble();
       if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<int>::max())
@@ -99,10 +113,14 @@ int TSQLResultSet::GetInt(int iColumn) const {
 double TSQLResultSet::GetFloat(int iColumn) const {
   const QVariant& value = Cell(iColumn);
   switch (value.typeId()) {
-    case QMetaType::UnknownType: return 0;
-    case QMetaType::LongLong: return static_cast<double>(value.toLongLong());
-    case QMetaType::Double: return value.toDouble();
-    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    case QMetaType::UnknownType:
+      return 0;
+    case QMetaType::LongLong:
+      return static_cast<double>(value.toLongLong());
+    case QMetaType::Double:
+      return value.toDouble();
+    case QMetaType::Bool:
+      return value.toBool() ? 1 : 0;
     default: {
       double number = 0;
       if (!TryParseSQLNumber(value.toString(), number)) RaiseSQLConversion(value, "Double");
@@ -114,9 +132,11 @@ double TSQLResultSet::GetFloat(int iColumn) const {
 TDateTime TSQLResultSet::DateTimeValue(int iColumn) const {
   const QVariant& value = Cell(iColumn);
   switch (value.typeId()) {
-    case QMetaType::UnknownType: return 0;
+    case QMetaType::UnknownType:
+      return 0;
     case QMetaType::LongLong:
-    case QMetaType::Double: return value.toDouble();
+    case QMetaType::Double:
+      return value.toDouble();
     default: {
       TDateTime result = 0;
       if (TSQLDateTimeText::TryParse(value.toString(), result)) return result;
@@ -127,17 +147,27 @@ TDateTime TSQLResultSet::DateTimeValue(int iColumn) const {
   }
 }
 
-TDateTime TSQLResultSet::GetDate(int iColumn) const { return DateTimeValue(iColumn); }
-TDateTime TSQLResultSet::GetTime(int iColumn) const { return DateTimeValue(iColumn); }
-TDateTime TSQLResultSet::GetTimestamp(int iColumn) const { return DateTimeValue(iColumn); }
+TDateTime TSQLResultSet::GetDate(int iColumn) const {
+  return DateTimeValue(iColumn);
+}
+TDateTime TSQLResultSet::GetTime(int iColumn) const {
+  return DateTimeValue(iColumn);
+}
+TDateTime TSQLResultSet::GetTimestamp(int iColumn) const {
+  return DateTimeValue(iColumn);
+}
 
 bool TSQLResultSet::GetBoolean(int iColumn) const {
   const QVariant& value = Cell(iColumn);
   switch (value.typeId()) {
-    case QMetaType::UnknownType: return false;
-    case QMetaType::Bool: return value.toBool();
-    case QMetaType::LongLong: return value.toLongLong() != 0;
-    case QMetaType::Double: return value.toDouble() != 0;
+    case QMetaType::UnknownType:
+      return false;
+    case QMetaType::Bool:
+      return value.toBool();
+    case QMetaType::LongLong:
+      return value.toLongLong() != 0;
+    case QMetaType::Double:
+      return value.toDouble() != 0;
     default: {
       const QString text = value.toString().trimmed();
       if (text.compare(u"true", Qt::CaseInsensitive) == 0 || text.compare(u"t", Qt::CaseInsensitive) == 0)
@@ -154,13 +184,18 @@ bool TSQLResultSet::GetBoolean(int iColumn) const {
 QByteArray TSQLResultSet::GetBinaryStream(int iColumn) const {
   const QVariant& value = Cell(iColumn);
   switch (value.typeId()) {
-    case QMetaType::UnknownType: return {};
-    case QMetaType::QByteArray: return value.toByteArray();
-    default: return GetString(iColumn).toUtf8();
+    case QMetaType::UnknownType:
+      return {};
+    case QMetaType::QByteArray:
+      return value.toByteArray();
+    default:
+      return GetString(iColumn).toUtf8();
   }
 }
 
-int TSQLResultSet::GetColumnCount() const { return static_cast<int>(fColumns.size()); }
+int TSQLResultSet::GetColumnCount() const {
+  return static_cast<int>(fColumns.size());
+}
 
 QString TSQLResultSet::GetColumnName(int iColumn) const {
   if (iColumn < 1 || iColumn > fColumns.size())

@@ -4,8 +4,12 @@
 
 namespace {
 
-bool IsSQLNameStart(QChar iChar) { return iChar.isLetter() || iChar == u'_'; }
-bool IsSQLNameChar(QChar iChar) { return iChar.isLetterOrNumber() || iChar == u'_'; }
+bool IsSQLNameStart(QChar iChar) {
+  return iChar.isLetter() || iChar == u'_';
+}
+bool IsSQLNameChar(QChar iChar) {
+  return iChar.isLetterOrNumber() || iChar == u'_';
+}
 
 // The position just past a quoted literal or comment starting at iPos, or iPos when none starts
 // there.
@@ -65,8 +69,7 @@ QStringList SplitEscapeArguments(const QString& iText) {
 
 }  // namespace
 
-TSQLStatementText::TSQLStatementText(const QString& iSQL, const QString& iDriver,
-                                     TSQLMarkerStyle iStyle) {
+TSQLStatementText::TSQLStatementText(const QString& iSQL, const QString& iDriver, TSQLMarkerStyle iStyle) {
   ParseMarkers(ExpandEscapes(iSQL, iDriver), iStyle);
 }
 
@@ -140,9 +143,15 @@ void TSQLStatementText::ParseMarkers(const QString& iSQL, TSQLMarkerStyle iStyle
   auto writeMarker = [&](int iParam) {
     fOccurrences.push_back(iParam);
     switch (iStyle) {
-      case msNumberedQuestion: fText += u'?' + QString::number(iParam + 1); break;
-      case msDollar: fText += u'$' + QString::number(iParam + 1); break;
-      case msQuestion: fText += u'?'; break;
+      case msNumberedQuestion:
+        fText += u'?' + QString::number(iParam + 1);
+        break;
+      case msDollar:
+        fText += u'$' + QString::number(iParam + 1);
+        break;
+      case msQuestion:
+        fText += u'?';
+        break;
     }
   };
   for (qsizetype pos = 0; pos < length;) {
@@ -166,8 +175,7 @@ void TSQLStatementText::ParseMarkers(const QString& iSQL, TSQLMarkerStyle iStyle
       while (end < length && IsSQLNameChar(iSQL[end])) ++end;
       const QString name = iSQL.mid(pos + 1, end - pos - 1);
       int index = 0;
-      while (index < fParamNames.size() &&
-             fParamNames[index].compare(name, Qt::CaseInsensitive) != 0)
+      while (index < fParamNames.size() && fParamNames[index].compare(name, Qt::CaseInsensitive) != 0)
         ++index;
       if (index == fParamNames.size()) {
         index = static_cast<int>(fParamNames.size());

@@ -22,11 +22,11 @@ TSQLiteConnection::TSQLiteConnection(const TSQLConnectionString& iSettings) {
   else
     flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   flags |= iSettings.BoolValue(QStringLiteral("SharedCache"), false) ? SQLITE_OPEN_SHAREDCACHE
-                                                                       : SQLITE_OPEN_PRIVATECACHE;
+                                                                     : SQLITE_OPEN_PRIVATECACHE;
   const int result = sqlite3_open_v2(database.toUtf8().constData(), &fHandle, flags, nullptr);
   if (result != SQLITE_OK) {
-    const QString message = fHandle ? QString::fromUtf8(sqlite3_errmsg(fHandle))
-                                    : QString::fromUtf8(sqlite3_errstr(result));
+    const QString message =
+        fHandle ? QString::fromUtf8(sqlite3_errmsg(fHandle)) : QString::fromUtf8(sqlite3_errstr(result));
     sqlite3_close_v2(fHandle);
     fHandle = nullptr;
     throw ESQLError(Translate("Cannot open database \"%1\": %2").arg(database, message), result);
@@ -49,7 +49,7 @@ TSQLiteConnection::TSQLiteConnection(const TSQLConnectionString& iSettings) {
     pragma("LockingMode", "locking_mode");
     pragma("JournalMode", "journal_mode");
     Execute(iSettings.BoolValue(QStringLiteral("ForeignKeys"), true) ? "PRAGMA foreign_keys = ON"
-                                                                      : "PRAGMA foreign_keys = OFF");
+                                                                     : "PRAGMA foreign_keys = OFF");
     // A file that is not a database fails only at its first read; make that happen here.
     Execute("SELECT count(*) FROM sqlite_master");
   } catch (...) {
@@ -78,15 +78,23 @@ Ref<ISQLPreparedStatement> TSQLiteConnection::PrepareStatement(const QString& iS
                                    TSQLStatementText(iSQL, QStringLiteral("SQLite"), msNumberedQuestion));
 }
 
-bool TSQLiteConnection::PingServer() { return fHandle != nullptr; }
+bool TSQLiteConnection::PingServer() {
+  return fHandle != nullptr;
+}
 
 void TSQLiteConnection::BeginTransaction() {
   Execute(fIsolationLevel == ilDirtyRead ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0");
   Execute(fIsolationLevel == ilSerializable ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
-void TSQLiteConnection::CommitTransaction() { Execute("COMMIT"); }
+void TSQLiteConnection::CommitTransaction() {
+  Execute("COMMIT");
+}
 
-void TSQLiteConnection::RollbackTransaction() { Execute("ROLLBACK"); }
+void TSQLiteConnection::RollbackTransaction() {
+  Execute("ROLLBACK");
+}
 
-bool TSQLiteConnection::InTransaction() { return fHandle && sqlite3_get_autocommit(fHandle) == 0; }
+bool TSQLiteConnection::InTransaction() {
+  return fHandle && sqlite3_get_autocommit(fHandle) == 0;
+}

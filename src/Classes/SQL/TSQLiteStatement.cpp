@@ -35,19 +35,26 @@ TFieldType SQLiteTypeHint(QString& ioName) {
   if (pos < 0) return ftUnknown;
   const QString hint = ioName.mid(pos + 2).toUpper();
   TFieldType type = ftUnknown;
-  if (hint == u"DATETIME" || hint == u"TIMESTAMP") type = ftDateTime;
-  else if (hint == u"DATE") type = ftDate;
-  else if (hint == u"TIME") type = ftTime;
+  if (hint == u"DATETIME" || hint == u"TIMESTAMP")
+    type = ftDateTime;
+  else if (hint == u"DATE")
+    type = ftDate;
+  else if (hint == u"TIME")
+    type = ftTime;
   if (type != ftUnknown) ioName.truncate(pos);
   return type;
 }
 
 TFieldType SQLiteFieldTypeOfValue(int iStorage) {
   switch (iStorage) {
-    case SQLITE_INTEGER: return ftLargeint;
-    case SQLITE_FLOAT: return ftFloat;
-    case SQLITE_BLOB: return ftBlob;
-    default: return ftWideString;
+    case SQLITE_INTEGER:
+      return ftLargeint;
+    case SQLITE_FLOAT:
+      return ftFloat;
+    case SQLITE_BLOB:
+      return ftBlob;
+    default:
+      return ftWideString;
   }
 }
 
@@ -56,7 +63,9 @@ TFieldType SQLiteFieldTypeOfValue(int iStorage) {
 TSQLiteStatement::TSQLiteStatement(Ref<TSQLiteConnection> iConnection, TSQLStatementText iText)
     : TSQLPreparedStatement(iConnection, std::move(iText)), fSQLite(std::move(iConnection)) {}
 
-TSQLiteStatement::~TSQLiteStatement() { sqlite3_finalize(fStatement); }
+TSQLiteStatement::~TSQLiteStatement() {
+  sqlite3_finalize(fStatement);
+}
 
 void TSQLiteStatement::DoPrepare() {
   const QByteArray text = StatementText().Text().toUtf8();
@@ -76,9 +85,15 @@ void TSQLiteStatement::Bind() {
       result = sqlite3_bind_null(fStatement, position);
     } else {
       switch (param.Kind()) {
-        case vkInteger: result = sqlite3_bind_int64(fStatement, position, param.ToInt64()); break;
-        case vkBoolean: result = sqlite3_bind_int(fStatement, position, param.ToBool() ? 1 : 0); break;
-        case vkFloat: result = sqlite3_bind_double(fStatement, position, param.ToDouble()); break;
+        case vkInteger:
+          result = sqlite3_bind_int64(fStatement, position, param.ToInt64());
+          break;
+        case vkBoolean:
+          result = sqlite3_bind_int(fStatement, position, param.ToBool() ? 1 : 0);
+          break;
+        case vkFloat:
+          result = sqlite3_bind_double(fStatement, position, param.ToDouble());
+          break;
         case vkBlob: {
           const QByteArray bytes = param.ToBytes();
           result = sqlite3_bind_blob64(fStatement, position, bytes.constData(),
@@ -87,9 +102,9 @@ void TSQLiteStatement::Bind() {
         }
         default: {
           const QByteArray text = param.ToText().toUtf8();
-          result = sqlite3_bind_text64(fStatement, position, text.constData(),
-                                       static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                                       SQLITE_UTF8);
+          result =
+              sqlite3_bind_text64(fStatement, position, text.constData(),
+                                  static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
       }
     }
@@ -139,12 +154,19 @@ Ref<ISQLResultSet> TSQLiteStatement::DoExecuteQuery() {
         typed[c] = true;
       }
       switch (storage) {
-        case SQLITE_NULL: values.emplace_back(); break;
-        case SQLITE_INTEGER: values.emplace_back(qlonglong(sqlite3_column_int64(fStatement, c))); break;
-        case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(fStatement, c)); break;
+        case SQLITE_NULL:
+          values.emplace_back();
+          break;
+        case SQLITE_INTEGER:
+          values.emplace_back(qlonglong(sqlite3_column_int64(fStatement, c)));
+          break;
+        case SQLITE_FLOAT:
+          values.emplace_back(sqlite3_column_double(fStatement, c));
+          break;
         case SQLITE_BLOB: {
           const void* data = sqlite3_column_blob(fStatement, c);
-          values.emplace_back(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(fStatement, c)));
+          values.emplace_back(
+              QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(fStatement, c)));
           break;
         }
         default: {

@@ -24,8 +24,9 @@ TEST(ODBCConnectionString, MapsSQLServerSettingsToFreeTDS) {
        "ClientCharset=UTF-8;"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(MSSQLToODBCConnectionString(TSQLConnectionString(QString::fromLatin1(c.settings))).toStdString(),
-              c.expected);
+    EXPECT_EQ(
+        MSSQLToODBCConnectionString(TSQLConnectionString(QString::fromLatin1(c.settings))).toStdString(),
+        c.expected);
   EXPECT_EQ(GenericToODBCConnectionString(TSQLConnectionString(
                 QStringLiteral("DriverID=ODBC;DataSource=Studio;User_name=u;ODBCAdvanced=Option=3"))),
             QStringLiteral("DSN=Studio;UID=u;Option=3"));
@@ -43,9 +44,10 @@ TEST(ODBCConnection, FailsAtOnceOnAClosedPort) {
   const int port = ntohs(address.sin_port);
   ::close(fd);
   try {
-    CreateSQLConnection(QStringLiteral("DriverID=MSSQL;Server=127.0.0.1;Port=%1;Database=library;User_name=sa;"
-                                       "Password=secret;LoginTimeout=5")
-                            .arg(port));
+    CreateSQLConnection(
+        QStringLiteral("DriverID=MSSQL;Server=127.0.0.1;Port=%1;Database=library;User_name=sa;"
+                       "Password=secret;LoginTimeout=5")
+            .arg(port));
     ADD_FAILURE() << "connected to a closed port";
   } catch (const ESQLError& error) {
     EXPECT_FALSE(error.Message().trimmed().isEmpty());

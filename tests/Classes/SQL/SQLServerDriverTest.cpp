@@ -18,19 +18,26 @@ struct TSQLServerCase {
   const char* UniqueViolationText;
 };
 
-void PrintTo(const TSQLServerCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
+void PrintTo(const TSQLServerCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.Name;
+}
 
 namespace {
 
-// A PostgreSQL database reached through the PostgreSQL ODBC driver.
+// A PostgreSQL database reached through the PostgreSQL ODBC driver, which reports booleans as
+// booleans and, preparing on the client, leaves typing NULL parameters to the server.
 QString SQLODBCDatabase(QString& oSkipReason) {
   if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"))) {
-    oSkipReason = QStringLiteral("The PostgreSQL ODBC driver is not installed (scripts/install-deps installs it)");
+    oSkipReason =
+        QStringLiteral("The PostgreSQL ODBC driver is not installed (scripts/install-deps installs it)");
     return {};
   }
   QString connection = TSQLTestServers::PostgreSQL(oSkipReason);
   if (connection.isEmpty()) return connection;
-  return connection.replace(QStringLiteral("DriverID=PG"), QStringLiteral("DriverID=ODBC;ODBCDriver=PostgreSQL Unicode;ODBCAdvanced=BoolsAsChar=0"));
+  return connection.replace(
+      QStringLiteral("DriverID=PG"),
+      QStringLiteral("DriverID=ODBC;ODBCDriver=PostgreSQL Unicode;"
+                     "ODBCAdvanced=\"BoolsAsChar=0;UseServerSidePrepare=0\""));
 }
 
 }  // namespace
@@ -50,7 +57,9 @@ TEST_P(SQLServerIntegration, RunsTheStatementTable) {
   RunSQLStatementTable(fConnectionString, GetParam().UniqueViolationText);
 }
 
-TEST_P(SQLServerIntegration, ServesOneConnectionFromSeveralThreads) { RunSQLFromOtherThreads(fConnectionString); }
+TEST_P(SQLServerIntegration, ServesOneConnectionFromSeveralThreads) {
+  RunSQLFromOtherThreads(fConnectionString);
+}
 
 TEST_P(SQLServerIntegration, CommitsAtEveryIsolationLevelAndKeepsFetchedRows) {
   RunSQLTransactionsAndResultCopies(fConnectionString);
@@ -68,8 +77,10 @@ TEST_P(SQLServerIntegration, ReportsServerErrorsAndConflicts) {
   // Two serializable transactions that both read and then write what the other read: one of them
   // fails as a serialisation conflict, which callers may run again.
   const Ref<ISQLConnection> first = CreateSQLConnection(fConnectionString + QStringLiteral(";LockTimeout=1"));
-  const Ref<ISQLConnection> second = CreateSQLConnection(fConnectionString + QStringLiteral(";LockTimeout=1"));
-  first->PrepareStatement(QStringLiteral("CREATE TABLE slot (idx INTEGER PRIMARY KEY, n INTEGER)"))->ExecuteUpdatePrepared();
+  const Ref<ISQLConnection> second =
+      CreateSQLConnection(fConnectionString + QStringLiteral(";LockTimeout=1"));
+  first->PrepareStatement(QStringLiteral("CREATE TABLE slot (idx INTEGER PRIMARY KEY, n INTEGER)"))
+      ->ExecuteUpdatePrepared();
   first->PrepareStatement(QStringLiteral("INSERT INTO slot VALUES (1, 0), (2, 0)"))->ExecuteUpdatePrepared();
   bool conflict = false;
   try {
@@ -78,8 +89,10 @@ TEST_P(SQLServerIntegration, ReportsServerErrorsAndConflicts) {
       connection->BeginTransaction();
       connection->PrepareStatement(QStringLiteral("SELECT SUM(n) FROM slot"))->ExecuteQueryPrepared();
     }
-    first->PrepareStatement(QStringLiteral("UPDATE slot SET n = n + 1 WHERE idx = 1"))->ExecuteUpdatePrepared();
-    second->PrepareStatement(QStringLiteral("UPDATE slot SET n = n + 1 WHERE idx = 2"))->ExecuteUpdatePrepared();
+    first->PrepareStatement(QStringLiteral("UPDATE slot SET n = n + 1 WHERE idx = 1"))
+        ->ExecuteUpdatePrepared();
+    second->PrepareStatement(QStringLiteral("UPDATE slot SET n = n + 1 WHERE idx = 2"))
+        ->ExecuteUpdatePrepared();
     first->CommitTransaction();
     second->CommitTransaction();
   } catch (const ESQLError& error) {
@@ -99,7 +112,9 @@ TEST_P(SQLServerIntegration, ReportsServerErrorsAndConflicts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, SQLServerIntegration,
-    ::testing::Values(TSQLServerCase{"PostgreSQL", &TSQLTestServers::PostgreSQL, "duplicate key value violates unique constraint"},
+    ::testing::Values(TSQLServerCase{"PostgreSQL", &TSQLTestServers::PostgreSQL,
+                                     "duplicate key value violates unique constraint"},
                       TSQLServerCase{"MariaDB", &TSQLTestServers::MariaDB, "Duplicate entry"},
-                      TSQLServerCase{"ODBC", &SQLODBCDatabase, "duplicate key value violates unique constraint"}),
+                      TSQLServerCase{"ODBC", &SQLODBCDatabase,
+                                     "duplicate key value violates unique constraint"}),
     [](const ::testing::TestParamInfo<TSQLServerCase>& iInfo) { return iInfo.param.Name; });

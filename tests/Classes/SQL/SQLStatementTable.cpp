@@ -16,7 +16,8 @@ const char* const kCreateTable =
     " idx INTEGER PRIMARY KEY,"
     " name VARCHAR(100) UNIQUE,"
     " memo TEXT,"
-    " amount {IF SQLite}DOUBLE{FI}{IF PG}DOUBLE PRECISION{FI}{IF MySQL}DOUBLE{FI}{IF ODBC}DOUBLE PRECISION{FI},"
+    " amount {IF SQLite}DOUBLE{FI}{IF PG}DOUBLE PRECISION{FI}{IF MySQL}DOUBLE{FI}{IF ODBC}DOUBLE "
+    "PRECISION{FI},"
     " flag BOOLEAN,"
     " born DATE,"
     " at {IF SQLite}TIME{FI}{IF PG}TIME(3){FI}{IF MySQL}TIME(3){FI}{IF ODBC}TIME(3){FI},"
@@ -34,7 +35,8 @@ QByteArray SQLTestBlob() {
 }
 
 int SQLRowCount(ISQLConnection& iConnection) {
-  const auto rows = iConnection.PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM tab"))->ExecuteQueryPrepared();
+  const auto rows =
+      iConnection.PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM tab"))->ExecuteQueryPrepared();
   EXPECT_TRUE(rows->First());
   return rows->GetInt(1);
 }
@@ -82,7 +84,8 @@ void RunSQLStatementTable(const QString& iConnectionString, const char* iUniqueV
   select->SetIntByName(QStringLiteral("IDX"), 1);
   Ref<ISQLResultSet> rows = select->ExecuteQueryPrepared();
   ASSERT_EQ(rows->GetColumnCount(), 9);
-  const TSQLValueKind kinds[] = {vkInteger, vkText, vkText, vkFloat, vkBoolean, vkDate, vkTime, vkDateTime, vkBlob};
+  const TSQLValueKind kinds[] = {vkInteger, vkText, vkText,     vkFloat, vkBoolean,
+                                 vkDate,    vkTime, vkDateTime, vkBlob};
   const char* const names[] = {"idx", "name", "memo", "amount", "flag", "born", "at", "stamp", "data"};
   for (int column = 1; column <= 9; ++column) {
     EXPECT_EQ(SQLValueKindOf(rows->GetColumnFieldType(column)), kinds[column - 1]) << names[column - 1];
@@ -116,6 +119,19 @@ void RunSQLStatementTable(const QString& iConnectionString, const char* iUniqueV
     EXPECT_FALSE(rows->GetValue(column).isValid());
   }
 
+  // A parameter whose type only its value tells.
+  const auto optional = connection->PrepareStatement(
+      QStringLiteral("SELECT COUNT(*) FROM tab WHERE :all IS NOT NULL OR idx = :idx"));
+  optional->SetIntByName(QStringLiteral("idx"), 1);
+  optional->SetNullByName(QStringLiteral("all"), ftInteger);
+  rows = optional->ExecuteQueryPrepared();
+  ASSERT_TRUE(rows->First());
+  EXPECT_EQ(rows->GetInt(1), 1);
+  optional->SetIntByName(QStringLiteral("all"), 1);
+  rows = optional->ExecuteQueryPrepared();
+  ASSERT_TRUE(rows->First());
+  EXPECT_EQ(rows->GetInt(1), 2);
+
   // A query without rows.
   select->SetInt(1, 99);
   rows = select->ExecuteQueryPrepared();
@@ -133,7 +149,8 @@ void RunSQLStatementTable(const QString& iConnectionString, const char* iUniqueV
   EXPECT_EQ(update->ExecuteUpdatePrepared(), 0);
 
   // A transaction rolled back leaves nothing; a committed one keeps its row.
-  const auto insertName = connection->PrepareStatement(QStringLiteral("INSERT INTO tab (idx, name) VALUES (:idx, :name)"));
+  const auto insertName =
+      connection->PrepareStatement(QStringLiteral("INSERT INTO tab (idx, name) VALUES (:idx, :name)"));
   connection->BeginTransaction();
   insertName->SetInt(1, 3);
   insertName->SetString(2, QStringLiteral("three"));
@@ -187,7 +204,8 @@ void RunSQLFromOtherThreads(const QString& iConnectionString) {
     });
     worker.join();
   }
-  const auto rows = connection->PrepareStatement(QStringLiteral("SELECT SUM(n), COUNT(*) FROM counter"))->ExecuteQueryPrepared();
+  const auto rows = connection->PrepareStatement(QStringLiteral("SELECT SUM(n), COUNT(*) FROM counter"))
+                        ->ExecuteQueryPrepared();
   ASSERT_TRUE(rows->First());
   EXPECT_EQ(rows->GetInt(1), 6);
   EXPECT_EQ(rows->GetInt(2), 4);
@@ -195,9 +213,12 @@ void RunSQLFromOtherThreads(const QString& iConnectionString) {
 
 void RunSQLTransactionsAndResultCopies(const QString& iConnectionString) {
   const Ref<ISQLConnection> connection = CreateSQLConnection(iConnectionString);
-  connection->PrepareStatement(QStringLiteral("CREATE TABLE item (idx INTEGER, title VARCHAR(20))"))->ExecuteUpdatePrepared();
-  const auto insert = connection->PrepareStatement(QStringLiteral("INSERT INTO item (idx, title) VALUES (?, ?)"));
-  for (TSQLIsolationLevel level : {ilUnspecified, ilDirtyRead, ilReadCommitted, ilRepeatableRead, ilSnapshot, ilSerializable}) {
+  connection->PrepareStatement(QStringLiteral("CREATE TABLE item (idx INTEGER, title VARCHAR(20))"))
+      ->ExecuteUpdatePrepared();
+  const auto insert =
+      connection->PrepareStatement(QStringLiteral("INSERT INTO item (idx, title) VALUES (?, ?)"));
+  for (TSQLIsolationLevel level :
+       {ilUnspecified, ilDirtyRead, ilReadCommitted, ilRepeatableRead, ilSnapshot, ilSerializable}) {
     connection->SetIsolationLevel(level);
     connection->BeginTransaction();
     insert->SetInt(1, level);
@@ -205,7 +226,8 @@ void RunSQLTransactionsAndResultCopies(const QString& iConnectionString) {
     EXPECT_EQ(insert->ExecuteUpdatePrepared(), 1) << level;
     connection->CommitTransaction();
   }
-  const auto select = connection->PrepareStatement(QStringLiteral("SELECT idx, title FROM item WHERE idx >= :from ORDER BY idx"));
+  const auto select = connection->PrepareStatement(
+      QStringLiteral("SELECT idx, title FROM item WHERE idx >= :from ORDER BY idx"));
   select->SetValue(1, 4);
   const Ref<ISQLResultSet> first = select->ExecuteQueryPrepared();
   // New rows and a new execution do not change a result already fetched.

@@ -48,12 +48,16 @@ public:
     GiveToUser(fFolder);
   }
   ~TTestServer() {
-    if (fProcess) {
-      fProcess->terminate();
-      if (!fProcess->waitForFinished(30000)) fProcess->kill();
-      fProcess->waitForFinished(5000);
-    }
+    Stop();
     if (!fFolder.isEmpty()) QDir(fFolder).removeRecursively();
+  }
+
+  void Stop() {
+    if (!fProcess) return;
+    fProcess->terminate();
+    if (!fProcess->waitForFinished(30000)) fProcess->kill();
+    fProcess->waitForFinished(5000);
+    fProcess.reset();
   }
 
   const QString& Folder() const { return fFolder; }
@@ -67,9 +71,13 @@ public:
   // Program and arguments, wrapped so that they run as the server user.
   QStringList Command(const QString& iProgram, QStringList iArguments) const {
     if (::geteuid() != 0) return QStringList{iProgram} + iArguments;
-    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=") + fUser,
-                       QStringLiteral("--regid=") + fUser, QStringLiteral("--init-groups"),
-                       QStringLiteral("--pdeathsig=TERM"), QStringLiteral("--"), iProgram} +
+    return QStringList{QStringLiteral("setpriv"),
+                       QStringLiteral("--reuid=") + fUser,
+                       QStringLiteral("--regid=") + fUser,
+                       QStringLiteral("--init-groups"),
+                       QStringLiteral("--pdeathsig=TERM"),
+                       QStringLiteral("--"),
+                       iProgram} +
            iArguments;
   }
 
@@ -92,18 +100,24 @@ public:
     fProcess->waitForStarted(10000);
   }
 
-  // Polls until the server accepts connections; false (with the last error) after 60 s.
-  bool WaitUntilReady(const QString& iConnectionString, QString& oError) {
+  // Polls until the server accepts connections; false (with the last error) after 60 s or when
+  // the server ended. iIdentitySQL names the server's data folder, which must be ours: a server of
+  // another test program that won a race for the port is not.
+  bool WaitUntilReady(const QString& iConnectionString, const QString& iIdentitySQL, QString& oError) {
     for (int attempt = 0; attempt < 1200; ++attempt) {
       try {
-        CreateSQLConnection(iConnectionString);
-        return true;
+        const auto rows =
+            CreateSQLConnection(iConnectionString)->PrepareStatement(iIdentitySQL)->ExecuteQueryPrepared();
+        if (rows->First() && rows->GetString(1).startsWith(fFolder)) return true;
+        oError = QStringLiteral("Another server answers on the port");
+        break;
       } catch (const ESQLError& error) {
         oError = error.Message();
       }
       if (fProcess && fProcess->state() == QProcess::NotRunning) break;
       QThread::msleep(50);
     }
+    Stop();
     QFile log(fFolder + QStringLiteral("/server.log"));
     if (log.open(QIODevice::ReadOnly)) oError += QStringLiteral("\n") + QString::fromLocal8Bit(log.readAll());
     return false;
@@ -135,8 +149,8 @@ public:
 };
 
 TSQLServerEnvironment& Servers() {
-  static TSQLServerEnvironment* environment = static_cast<TSQLServerEnvironment*>(
-      ::testing::AddGlobalTestEnvironment(new TSQLServerEnvironment));
+  static TSQLServerEnvironment* environment =
+      static_cast<TSQLServerEnvironment*>(::testing::AddGlobalTestEnvironment(new TSQLServerEnvironment));
   return *environment;
 }
 
@@ -147,21 +161,29 @@ void StartPostgreSQL(TRunningServer& ioServer) {
   QString output;
   if (!server.Run(kPostgresBin + QStringLiteral("/initdb"),
                   {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("trevalon"),
-                   QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                   QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+                   QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
+                   QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
                   output)) {
     ioServer.Error = QStringLiteral("initdb failed: ") + output;
     return;
   }
-  const int port = FreeLoopbackPort();
-  server.Start(kPostgresBin + QStringLiteral("/postgres"),
-               {QStringLiteral("-D"), data, QStringLiteral("-p"), QString::number(port), QStringLiteral("-k"),
-                server.Folder(), QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
-                QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
-                QStringLiteral("full_page_writes=off"), QStringLiteral("-c"), QStringLiteral("synchronous_commit=off")});
-  ioServer.BaseConnection = QStringLiteral("DriverID=PG;Server=127.0.0.1;Port=%1;User_name=trevalon;Password=").arg(port);
-  ioServer.AdminConnection = ioServer.BaseConnection + QStringLiteral(";Database=postgres");
-  if (!server.WaitUntilReady(ioServer.AdminConnection, ioServer.Error)) ioServer.AdminConnection.clear();
+  // Another program may take the port between choosing and binding it: then try another one.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int port = FreeLoopbackPort();
+    server.Start(kPostgresBin + QStringLiteral("/postgres"),
+                 {QStringLiteral("-D"), data, QStringLiteral("-p"), QString::number(port),
+                  QStringLiteral("-k"), server.Folder(), QStringLiteral("-c"),
+                  QStringLiteral("listen_addresses=127.0.0.1"), QStringLiteral("-c"),
+                  QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
+                  QStringLiteral("-c"), QStringLiteral("synchronous_commit=off")});
+    ioServer.BaseConnection =
+        QStringLiteral("DriverID=PG;Server=127.0.0.1;Port=%1;User_name=trevalon;Password=").arg(port);
+    ioServer.AdminConnection = ioServer.BaseConnection + QStringLiteral(";Database=postgres");
+    if (server.WaitUntilReady(ioServer.AdminConnection, QStringLiteral("SHOW data_directory"),
+                              ioServer.Error))
+      return;
+  }
+  ioServer.AdminConnection.clear();
 }
 
 void StartMariaDB(TRunningServer& ioServer) {
@@ -170,20 +192,26 @@ void StartMariaDB(TRunningServer& ioServer) {
   const QString data = server.Folder() + QStringLiteral("/data");
   QDir().mkpath(data);
   server.GiveToUser(data);
-  const int port = FreeLoopbackPort();
-  // Without grant tables the server needs no installed system database and accepts any login.
-  server.Start(kMariaDB,
-               {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                QStringLiteral("--port=") + QString::number(port), QStringLiteral("--bind-address=127.0.0.1"),
-                QStringLiteral("--socket=") + server.Folder() + QStringLiteral("/mysqld.sock"),
-                QStringLiteral("--pid-file=") + server.Folder() + QStringLiteral("/mysqld.pid"),
-                QStringLiteral("--skip-grant-tables"), QStringLiteral("--skip-log-bin"),
-                QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--innodb-log-file-size=8M"),
-                QStringLiteral("--innodb-flush-log-at-trx-commit=0"), QStringLiteral("--character-set-server=utf8mb4")});
-  ioServer.BaseConnection =
-      QStringLiteral("DriverID=MySQL;Server=127.0.0.1;Port=%1;User_name=root;Password=").arg(port);
-  ioServer.AdminConnection = ioServer.BaseConnection;
-  if (!server.WaitUntilReady(ioServer.AdminConnection, ioServer.Error)) ioServer.AdminConnection.clear();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int port = FreeLoopbackPort();
+    // Without grant tables the server needs no installed system database and accepts any login.
+    server.Start(
+        kMariaDB,
+        {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+         QStringLiteral("--port=") + QString::number(port), QStringLiteral("--bind-address=127.0.0.1"),
+         QStringLiteral("--socket=") + server.Folder() + QStringLiteral("/mysqld.sock"),
+         QStringLiteral("--pid-file=") + server.Folder() + QStringLiteral("/mysqld.pid"),
+         QStringLiteral("--skip-grant-tables"), QStringLiteral("--skip-log-bin"),
+         QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--innodb-log-file-size=8M"),
+         QStringLiteral("--innodb-flush-log-at-trx-commit=0"),
+         QStringLiteral("--character-set-server=utf8mb4")});
+    ioServer.BaseConnection =
+        QStringLiteral("DriverID=MySQL;Server=127.0.0.1;Port=%1;User_name=root;Password=").arg(port);
+    ioServer.AdminConnection = ioServer.BaseConnection;
+    if (server.WaitUntilReady(ioServer.AdminConnection, QStringLiteral("SELECT @@datadir"), ioServer.Error))
+      return;
+  }
+  ioServer.AdminConnection.clear();
 }
 
 QString FreshDatabase(TRunningServer& ioServer, void (*iStart)(TRunningServer&)) {
@@ -193,7 +221,9 @@ QString FreshDatabase(TRunningServer& ioServer, void (*iStart)(TRunningServer&))
     return {};
   }
   const QString name = QStringLiteral("test%1").arg(++ioServer.Databases);
-  CreateSQLConnection(ioServer.AdminConnection)->PrepareStatement(QStringLiteral("CREATE DATABASE ") + name)->ExecuteUpdatePrepared();
+  CreateSQLConnection(ioServer.AdminConnection)
+      ->PrepareStatement(QStringLiteral("CREATE DATABASE ") + name)
+      ->ExecuteUpdatePrepared();
   return ioServer.BaseConnection + QStringLiteral(";Database=") + name;
 }
 

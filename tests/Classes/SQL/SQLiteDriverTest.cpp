@@ -11,15 +11,20 @@
 class SQLiteDriver : public TTempFolderTest {
 protected:
   QString ConnectionString(const QString& iFile = QStringLiteral("library.trdb")) const {
-    return QStringLiteral("DriverID=SQLite;Database=\"%1\";Synchronous=off;OpenMode=CreateUTF8;SharedCache=False;"
-                          "LockingMode=Normal;StringFormat=Unicode;DateTimeFormat=String")
+    return QStringLiteral(
+               "DriverID=SQLite;Database=\"%1\";Synchronous=off;OpenMode=CreateUTF8;SharedCache=False;"
+               "LockingMode=Normal;StringFormat=Unicode;DateTimeFormat=String")
         .arg(TempPath(iFile));
   }
 };
 
-TEST_F(SQLiteDriver, RunsTheStatementTable) { RunSQLStatementTable(ConnectionString(), "UNIQUE constraint failed"); }
+TEST_F(SQLiteDriver, RunsTheStatementTable) {
+  RunSQLStatementTable(ConnectionString(), "UNIQUE constraint failed");
+}
 
-TEST_F(SQLiteDriver, ServesOneConnectionFromSeveralThreads) { RunSQLFromOtherThreads(ConnectionString()); }
+TEST_F(SQLiteDriver, ServesOneConnectionFromSeveralThreads) {
+  RunSQLFromOtherThreads(ConnectionString());
+}
 
 TEST_F(SQLiteDriver, CommitsAtEveryIsolationLevelAndKeepsFetchedRows) {
   RunSQLTransactionsAndResultCopies(ConnectionString());
@@ -33,30 +38,39 @@ TEST_F(SQLiteDriver, ComparesWithTheCaseInsensitiveCollation) {
   EXPECT_GT(SQLiteCompareNoCase("Zebra", 5, "äpfel", 6), 0);
 
   const auto connection = CreateSQLConnection(ConnectionString());
-  connection->PrepareStatement(QStringLiteral("CREATE TABLE artist (name TEXT COLLATE W32CompareNoCase)"))->ExecuteUpdatePrepared();
+  connection->PrepareStatement(QStringLiteral("CREATE TABLE artist (name TEXT COLLATE W32CompareNoCase)"))
+      ->ExecuteUpdatePrepared();
   const auto insert = connection->PrepareStatement(QStringLiteral("INSERT INTO artist VALUES (:name)"));
   for (const char* name : {"beta", "Alpha", "ÉCLAIR", "éclair", "Gamma"}) {
     insert->SetStringByName(QStringLiteral("name"), QString::fromUtf8(name));
     insert->ExecuteUpdatePrepared();
   }
-  const auto rows = connection->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM artist WHERE name = 'ALPHA'"))->ExecuteQueryPrepared();
+  const auto rows =
+      connection->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM artist WHERE name = 'ALPHA'"))
+          ->ExecuteQueryPrepared();
   ASSERT_TRUE(rows->First());
   EXPECT_EQ(rows->GetInt(1), 1);
-  const auto distinct = connection->PrepareStatement(QStringLiteral("SELECT COUNT(DISTINCT name) FROM artist"))->ExecuteQueryPrepared();
+  const auto distinct =
+      connection->PrepareStatement(QStringLiteral("SELECT COUNT(DISTINCT name) FROM artist"))
+          ->ExecuteQueryPrepared();
   ASSERT_TRUE(distinct->First());
   EXPECT_EQ(distinct->GetInt(1), 4);
 }
 
 TEST_F(SQLiteDriver, ReadsTypeHintedColumnsAsDateTimes) {
   const auto connection = CreateSQLConnection(ConnectionString());
-  connection->PrepareStatement(QStringLiteral("CREATE TABLE playlist (slot DATETIME)"))->ExecuteUpdatePrepared();
+  connection->PrepareStatement(QStringLiteral("CREATE TABLE playlist (slot DATETIME)"))
+      ->ExecuteUpdatePrepared();
   const auto insert = connection->PrepareStatement(QStringLiteral("INSERT INTO playlist VALUES (:slot)"));
   insert->SetTimestampByName(QStringLiteral("slot"), EncodeDateTime(2024, 5, 1, 10));
   insert->ExecuteUpdatePrepared();
   insert->SetTimestampByName(QStringLiteral("slot"), EncodeDateTime(2024, 5, 1, 11));
   insert->ExecuteUpdatePrepared();
-  const auto rows = connection->PrepareStatement(QStringLiteral(
-      "SELECT MAX(slot) {IF SQLite}AS \"slot::DATETIME\"{FI}, MIN(slot) AS plain FROM playlist"))->ExecuteQueryPrepared();
+  const auto rows =
+      connection
+          ->PrepareStatement(QStringLiteral(
+              "SELECT MAX(slot) {IF SQLite}AS \"slot::DATETIME\"{FI}, MIN(slot) AS plain FROM playlist"))
+          ->ExecuteQueryPrepared();
   ASSERT_TRUE(rows->First());
   EXPECT_EQ(rows->GetColumnName(1), QStringLiteral("slot"));
   EXPECT_EQ(rows->GetColumnFieldType(1), ftDateTime);
@@ -69,7 +83,8 @@ TEST_F(SQLiteDriver, ReadsTypeHintedColumnsAsDateTimes) {
 
 TEST_F(SQLiteDriver, ConvertsOnlyWhatConverts) {
   const auto connection = CreateSQLConnection(ConnectionString());
-  const auto rows = connection->PrepareStatement(QStringLiteral("SELECT 'abc', '12', ' 2,5 ', 7.6, 'true'"))->ExecuteQueryPrepared();
+  const auto rows = connection->PrepareStatement(QStringLiteral("SELECT 'abc', '12', ' 2,5 ', 7.6, 'true'"))
+                        ->ExecuteQueryPrepared();
   ASSERT_TRUE(rows->First());
   EXPECT_THROW(rows->GetInt(1), EConvertError);
   EXPECT_THROW(rows->GetFloat(1), EConvertError);
@@ -89,7 +104,8 @@ TEST_F(SQLiteDriver, ReportsConnectionFailures) {
   } catch (const ESQLError& error) {
     EXPECT_TRUE(error.Message().contains(QStringLiteral("library.trdb"))) << error.what();
   }
-  EXPECT_THROW(CreateSQLConnection(QStringLiteral("DriverID=SQLite;OpenMode=ReadWrite;Database=") + TempPath(QStringLiteral("none.db"))),
+  EXPECT_THROW(CreateSQLConnection(QStringLiteral("DriverID=SQLite;OpenMode=ReadWrite;Database=") +
+                                   TempPath(QStringLiteral("none.db"))),
                ESQLError);
   const QString notADatabase = WriteTempFile(QStringLiteral("text.trdb"), QByteArray(4096, 'x'));
   EXPECT_THROW(CreateSQLConnection(QStringLiteral("DriverID=SQLite;Database=") + notADatabase), ESQLError);

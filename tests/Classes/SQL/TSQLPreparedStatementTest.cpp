@@ -23,8 +23,8 @@ class TFakeSQLStatement : public TSQLPreparedStatement {
 public:
   TFakeSQLStatement(Ref<TSQLConnection> iConnection, std::vector<ESQLError> iFailures)
       : TSQLPreparedStatement(std::move(iConnection),
-                              TSQLStatementText(QStringLiteral("UPDATE t SET a = :a"), QStringLiteral("SQLite"),
-                                                msNumberedQuestion)),
+                              TSQLStatementText(QStringLiteral("UPDATE t SET a = :a"),
+                                                QStringLiteral("SQLite"), msNumberedQuestion)),
         fFailures(std::move(iFailures)) {}
   int Executions = 0;
 
@@ -40,13 +40,16 @@ private:
   std::vector<ESQLError> fFailures;
 };
 
-ESQLError SQLConflict() { return ESQLError(QStringLiteral("could not serialize access"), 0, QStringLiteral("40001"), true); }
+ESQLError SQLConflict() {
+  return ESQLError(QStringLiteral("could not serialize access"), 0, QStringLiteral("40001"), true);
+}
 
 }  // namespace
 
 TEST(TSQLPreparedStatement, RunsAStatementAgainAfterASerialisationConflictOutsideTransactions) {
   const auto connection = MakeRef<TFakeSQLConnection>();
-  const auto statement = MakeRef<TFakeSQLStatement>(connection, std::vector<ESQLError>{SQLConflict(), SQLConflict()});
+  const auto statement =
+      MakeRef<TFakeSQLStatement>(connection, std::vector<ESQLError>{SQLConflict(), SQLConflict()});
   EXPECT_EQ(statement->ExecuteUpdatePrepared(), 1);
   EXPECT_EQ(statement->Executions, 3);
   EXPECT_EQ(statement->PrepareCount(), 1);
@@ -60,7 +63,8 @@ TEST(TSQLPreparedStatement, ReportsConflictsInsideTransactionsAndOtherErrorsAtOn
   EXPECT_EQ(inTransaction->Executions, 1);
   connection->RollbackTransaction();
 
-  const auto other = MakeRef<TFakeSQLStatement>(connection, std::vector<ESQLError>{ESQLError(QStringLiteral("syntax"))});
+  const auto other =
+      MakeRef<TFakeSQLStatement>(connection, std::vector<ESQLError>{ESQLError(QStringLiteral("syntax"))});
   EXPECT_THROW(other->ExecuteUpdatePrepared(), ESQLError);
   EXPECT_EQ(other->Executions, 1);
 
