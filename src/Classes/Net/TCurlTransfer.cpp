@@ -1,6 +1,7 @@
 #include "Classes/Net/TCurlTransfer.h"
 
 #include "Classes/Net/ENetError.h"
+#include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <mutex>
 
 namespace {
+
+constexpr std::int64_t kCurlTransferMaxPoll = 100;  // milliseconds
 
 void CurlTransferGlobalInit() {
   static std::once_flag once;
@@ -74,6 +77,10 @@ void TCurlTransfer::SetSource(TDataSource iSource) {
   curl_easy_setopt(fCurl, CURLOPT_READDATA, this);
 }
 
+void TCurlTransfer::NoteActivity() {
+  fLastActivity = Clock().Ticks();
+}
+
 template <class F>
 bool TCurlTransfer::Guard(F&& iBody) {
   try {
@@ -120,7 +127,8 @@ void TCurlTransfer::Perform() {
   if (!multi || curl_multi_add_handle(multi.get(), fCurl) != CURLM_OK)
     throw ENetError(Translate("Cannot create a network transfer"));
   // The multi interface lets us wake up to check the read time-out between bytes, which the easy
-  // interface's own time-outs cannot express. The network is real, so this is real time.
+  // interface's own time-outs cannot express. The wake-ups are short so that a test clock moved
+  // forward is noticed soon.
   NoteActivity();
   CURLcode result = CURLE_OK;
   for (;;) {
@@ -135,17 +143,16 @@ void TCurlTransfer::Perform() {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
       break;
     }
-    int waitMilliseconds = 1000;
+    std::int64_t waitMilliseconds = kCurlTransferMaxPoll;
     if (fReadTimeout > 0) {
-      const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - fLastActivity);
-      if (idle.count() >= fReadTimeout) {
+      const std::int64_t idle = Clock().Ticks() - fLastActivity;
+      if (idle >= fReadTimeout) {
         fTimedOut = true;
         break;
       }
-      waitMilliseconds = std::min<int>(waitMilliseconds, fReadTimeout - static_cast<int>(idle.count()));
+      waitMilliseconds = std::min<std::int64_t>(waitMilliseconds, fReadTimeout - idle);
     }
-    curl_multi_poll(multi.get(), nullptr, 0, waitMilliseconds, nullptr);
+    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(waitMilliseconds), nullptr);
   }
   curl_multi_remove_handle(multi.get(), fCurl);
 

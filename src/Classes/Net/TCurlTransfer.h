@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -12,9 +12,9 @@
 #include <curl/curl.h>
 
 // One libcurl transfer run on the calling thread. Adds what the clients share: TLS 1.2 or newer with
-// the peer verified against the system store unless switched off, a read time-out measured from
-// the last byte that moved (libcurl itself only knows a total time-out), and exceptions thrown by
-// the data callbacks carried across libcurl and raised again from Perform.
+// the peer verified against the system store unless switched off, a read time-out measured on the
+// process clock from the last byte that moved (libcurl itself only knows a total time-out), and
+// exceptions thrown by the data callbacks carried across libcurl and raised again from Perform.
 class TCurlTransfer {
 public:
   // Receives body bytes; may throw to end the transfer.
@@ -53,7 +53,7 @@ private:
   // Runs a callback body; an exception is kept for Perform and the transfer is told to stop.
   template <class F>
   bool Guard(F&& iBody);
-  void NoteActivity() { fLastActivity = std::chrono::steady_clock::now(); }
+  void NoteActivity();
   void Raise(CURLcode iResult) const;
 
   CURL* fCurl = nullptr;
@@ -63,7 +63,7 @@ private:
   THeaderSink fHeaderSink;
   int fReadTimeout = 0;
   bool fTimedOut = false;
-  std::chrono::steady_clock::time_point fLastActivity;
+  std::int64_t fLastActivity = 0;  // clock ticks
   std::exception_ptr fCallbackError;
   char fErrorText[CURL_ERROR_SIZE] = {};
 };

@@ -3,28 +3,23 @@
 
 #include "Classes/Net/NetTools.h"
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/TAsyncThread.h"
+#include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
 
-#include <chrono>
 #include <exception>
-#include <thread>
-
-#include <pthread.h>
 
 namespace {
 
-// Runs iCall on a detached thread named "<iVerb> <url>" after iSleep milliseconds and reports what
+// Runs iCall on a thread of its own named "<iVerb> <url>" after iSleep milliseconds and reports what
 // it throws. The thread owns copies of everything it uses, so callers may go away at once.
 void HTTPCallRunAsync(const char* iVerb, const TNetSettings& iSettings, const QString& iURL, int iSleep,
                       std::function<void()> iCall) {
   const QString loggableURL = URLForLog(iURL);
-  std::thread([name = QStringLiteral("%1 %2").arg(QLatin1String(iVerb), loggableURL), loggableURL,
-               report = iSettings.ReportError, iSleep, call = std::move(iCall)] {
-    // Linux keeps 15 bytes of a thread name.
-    pthread_setname_np(pthread_self(), name.toUtf8().left(15).constData());
+  TAsyncThread::Run([loggableURL, report = iSettings.ReportError, iSleep, call = std::move(iCall)] {
     QString error;
     try {
-      if (iSleep > 0) std::this_thread::sleep_for(std::chrono::milliseconds(iSleep));
+      if (iSleep > 0) Clock().Sleep(static_cast<std::uint32_t>(iSleep));
       call();
       return;
     } catch (const Exception& e) {
@@ -41,7 +36,7 @@ void HTTPCallRunAsync(const char* iVerb, const TNetSettings& iSettings, const QS
     } catch (...) {
       // A failing report must not end the process through the thread's entry point.
     }
-  }).detach();
+  }, QStringLiteral("%1 %2").arg(QLatin1String(iVerb), loggableURL));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "Classes/Net/ENetError.h"
 #include "Classes/Net/TIdHTTPEx.h"
 
+#include "Classes/Base/TClock.h"
+
 #include "TestServers.h"
 
 #include <QJsonArray>
@@ -11,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -246,6 +250,52 @@ TEST_F(HTTPClientIntegration, FailedAsynchronousCallIsReportedWithoutCredentials
   const QString expected = QStringLiteral("HTTP call to http://127.0.0.1:%1/missing?token=*** failed: HTTP/1.1 404 Not Found")
                                .arg(fServer->Port());
   EXPECT_EQ(reports, (QStringList{expected, expected}));
+}
+
+TEST_F(HTTPClientIntegration, ReadTimeoutCountsClockTime) {
+  const auto stalledRequests = [] { return TIdHTTPEx::GetSync(Settings(), URL(QStringLiteral("/stallcount"))).toInt(); };
+  const int stalledBefore = stalledRequests();
+  TTestClock clock;
+  TClockScope scope(clock);
+  std::promise<QString> outcome;
+  std::thread request([&] {
+    try {
+      TIdHTTPEx::GetSync(Settings(2000), URL(QStringLiteral("/stall")));
+      outcome.set_value(QStringLiteral("returned"));
+    } catch (const ENetTimeout&) {
+      outcome.set_value(QStringLiteral("timed out"));
+    } catch (const std::exception& e) {
+      outcome.set_value(QString::fromUtf8(e.what()));
+    }
+  });
+  auto result = outcome.get_future();
+  // The clock may move only once the request waits for the server.
+  for (int i = 0; i < 500 && stalledRequests() == stalledBefore; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  clock.Advance(1999);
+  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  clock.Advance(1);
+  const bool ended = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) clock.Advance(1'000'000);
+  request.join();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(result.get(), QStringLiteral("timed out"));
+}
+
+TEST_F(HTTPClientIntegration, AsynchronousCallWaitsItsSleepOnTheClock) {
+  TTestClock clock;
+  TClockScope scope(clock);
+  std::promise<QString> reported;
+  TNetSettings settings = Settings();
+  settings.ReportError = [&](const QString& iMessage) { reported.set_value(iMessage); };
+  TIdHTTPEx::PostRawAsync(settings, URL(QStringLiteral("/missing")), "x", QStringLiteral("text/plain"), 5000);
+  ASSERT_TRUE(clock.AwaitWaiters(1));
+  clock.Advance(4999);
+  EXPECT_EQ(clock.WaiterCount(), 1);
+  auto report = reported.get_future();
+  clock.Advance(1);
+  ASSERT_EQ(report.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(report.get().endsWith(QLatin1String("404 Not Found")));
 }
 
 TEST_F(HTTPClientIntegration, RefusedConnectionRaises) {

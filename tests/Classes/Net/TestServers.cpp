@@ -30,7 +30,7 @@ bool TServerProcess::Start(const QString& iScript, const QStringList& iArguments
   }
   fProcess = std::make_unique<QProcess>();
   fProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  fProcess->start(python, QStringList{FixturePath(QStringLiteral("net/") + iScript)} + iArguments);
+  fProcess->start(python, QStringList{QStringLiteral("-B"), FixturePath(QStringLiteral("net/") + iScript)} + iArguments);
   QByteArray output;
   while (!output.contains('\n') && fProcess->waitForReadyRead(10000)) output += fProcess->readAll();
   if (!output.startsWith("PORT ")) {
