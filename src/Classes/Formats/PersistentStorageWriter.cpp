@@ -44,7 +44,7 @@ public:
 private:
   void NewLine(int iLevel) {
     fOut += QLatin1String("\r\n");
-    fOut += QString(iLevel, QLatin1Char(' '));
+    for (int i = 0; i < iLevel; ++i) fOut += QLatin1Char(' ');
   }
 
   void WriteArray(IPersistentArray& iArray, int iLevel) {
@@ -78,34 +78,36 @@ private:
     for (int shift = 12; shift >= 0; shift -= 4) fOut += QLatin1Char(kJSONHexDigits[(iCode >> shift) & 0xF]);
   }
 
+  // Whether a character goes out as it stands.
+  bool IsPlainJSONChar(char16_t iChar) const {
+    if (iChar == '"' || iChar == '\\') return false;
+    if (!fEscape) return iChar != 0;
+    return iChar >= 32 && iChar < 128 && iChar != '/';
+  }
+
   void WriteString(const QString& iText) {
     fOut += QLatin1Char('"');
-    for (const QChar qc : iText) {
-      const char16_t c = qc.unicode();
-      if (c == '"' || c == '\\') {
-        fOut += QLatin1Char('\\');
-        fOut += qc;
-      } else if (!fEscape) {
-        if (c == 0) WriteUnicodeEscape(c);
-        else fOut += qc;
-      } else if (c == '/') {
-        fOut += QLatin1String("\\/");
-      } else if (c == '\b') {
-        fOut += QLatin1String("\\b");
-      } else if (c == '\t') {
-        fOut += QLatin1String("\\t");
-      } else if (c == '\n') {
-        fOut += QLatin1String("\\n");
-      } else if (c == '\f') {
-        fOut += QLatin1String("\\f");
-      } else if (c == '\r') {
-        fOut += QLatin1String("\\r");
-      } else if (c < 32 || c >= 128) {
-        WriteUnicodeEscape(c);
-      } else {
-        fOut += qc;
+    const QChar* text = iText.constData();
+    const qsizetype length = iText.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+      const char16_t c = text[i].unicode();
+      if (IsPlainJSONChar(c)) continue;
+      fOut.append(text + run, i - run);
+      run = i + 1;
+      switch (c) {
+        case '"': fOut += QLatin1String("\\\""); break;
+        case '\\': fOut += QLatin1String("\\\\"); break;
+        case '/': fOut += QLatin1String("\\/"); break;
+        case '\b': fOut += QLatin1String("\\b"); break;
+        case '\t': fOut += QLatin1String("\\t"); break;
+        case '\n': fOut += QLatin1String("\\n"); break;
+        case '\f': fOut += QLatin1String("\\f"); break;
+        case '\r': fOut += QLatin1String("\\r"); break;
+        default: WriteUnicodeEscape(c); break;
       }
     }
+    fOut.append(text + run, length - run);
     fOut += QLatin1Char('"');
   }
 

@@ -12,6 +12,8 @@
 #include <libxml/xmlsave.h>
 
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -25,30 +27,58 @@ xmlDocPtr NewXMLDocument() {
   return xmlNewDoc(BAD_CAST "1.0");
 }
 
-bool IsBlankXMLText(xmlNodePtr iNode) {
-  return iNode->type == XML_TEXT_NODE && xmlIsBlankNode(iNode);
-}
-
-// What the pretty printer of a re-parse without ignorable blanks would see: the white space between
-// the children of elements that have element children goes, so the formatter may indent them.
-void StripIgnorableXMLBlanks(xmlNodePtr iParent) {
-  bool hasElements = false;
-  for (xmlNodePtr child = iParent->children; child; child = child->next)
-    if (child->type == XML_ELEMENT_NODE) hasElements = true;
-  for (xmlNodePtr child = iParent->children; child;) {
-    xmlNodePtr next = child->next;
-    if (hasElements && IsBlankXMLText(child)) {
-      xmlUnlinkNode(child);
-      xmlFreeNode(child);
-    } else if (child->type == XML_ELEMENT_NODE) {
-      StripIgnorableXMLBlanks(child);
+// Takes out, for its lifetime, the white space between the children of elements that have element
+// children, so that the formatter may indent them; the working document keeps its white space for
+// saving without indentation. Re-linking by hand in reverse order restores the exact tree (the
+// library's own insertion would merge text nodes).
+class TIgnorableXMLBlanks {
+public:
+  explicit TIgnorableXMLBlanks(xmlNodePtr iRoot) { Detach(iRoot); }
+  ~TIgnorableXMLBlanks() {
+    for (auto it = fDetached.rbegin(); it != fDetached.rend(); ++it) {
+      xmlNodePtr node = it->Node;
+      node->parent = it->Parent;
+      node->prev = it->Prev;
+      node->next = it->Next;
+      if (it->Prev) it->Prev->next = node;
+      else it->Parent->children = node;
+      if (it->Next) it->Next->prev = node;
+      else it->Parent->last = node;
     }
-    child = next;
   }
-}
+  TIgnorableXMLBlanks(const TIgnorableXMLBlanks&) = delete;
+  TIgnorableXMLBlanks& operator=(const TIgnorableXMLBlanks&) = delete;
+
+private:
+  struct TDetachedBlank {
+    xmlNodePtr Node;
+    xmlNodePtr Parent;
+    xmlNodePtr Prev;
+    xmlNodePtr Next;
+  };
+
+  void Detach(xmlNodePtr iParent) {
+    bool hasElements = false;
+    for (xmlNodePtr child = iParent->children; child; child = child->next)
+      if (child->type == XML_ELEMENT_NODE) hasElements = true;
+    for (xmlNodePtr child = iParent->children; child;) {
+      xmlNodePtr next = child->next;
+      if (hasElements && child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) {
+        fDetached.push_back({child, child->parent, child->prev, child->next});
+        xmlUnlinkNode(child);
+      } else if (child->type == XML_ELEMENT_NODE) {
+        Detach(child);
+      }
+      child = next;
+    }
+  }
+
+  std::vector<TDetachedBlank> fDetached;
+};
 
 QByteArray SaveXMLWith(int iOptions, const std::function<void(xmlSaveCtxtPtr)>& iSave) {
   xmlBufferPtr buffer = xmlBufferCreate();
+  xmlBufferSetAllocationScheme(buffer, XML_BUFFER_ALLOC_DOUBLEIT);
   xmlSaveCtxtPtr context = xmlSaveToBuffer(buffer, "UTF-8", iOptions);
   iSave(context);
   xmlSaveClose(context);
@@ -85,30 +115,16 @@ QString TakeXmlString(xmlChar* iText) {
 
 QByteArray SaveXMLDocumentBytes(xmlDocPtr iDoc, bool iIndent) {
   if (!iIndent) return SaveXMLWith(0, [&](xmlSaveCtxtPtr iContext) { xmlSaveDoc(iContext, iDoc); });
-  xmlDocPtr copy = xmlCopyDoc(iDoc, 1);
-  StripIgnorableXMLBlanks(reinterpret_cast<xmlNodePtr>(copy));
-  QByteArray result =
-      SaveXMLWith(XML_SAVE_FORMAT, [&](xmlSaveCtxtPtr iContext) { xmlSaveDoc(iContext, copy); });
-  xmlFreeDoc(copy);
-  return result;
+  TIgnorableXMLBlanks blanks(reinterpret_cast<xmlNodePtr>(iDoc));
+  return SaveXMLWith(XML_SAVE_FORMAT, [&](xmlSaveCtxtPtr iContext) { xmlSaveDoc(iContext, iDoc); });
 }
 
 QString SaveXMLNodeText(xmlNodePtr iNode, bool iIndent) {
-  if (!iIndent)
-    return QString::fromUtf8(
-        SaveXMLWith(XML_SAVE_NO_DECL, [&](xmlSaveCtxtPtr iContext) { xmlSaveTree(iContext, iNode); }));
-  xmlDocPtr scratch = NewXMLDocument();
-  xmlNodePtr copy = xmlDocCopyNode(iNode, scratch, 1);
-  if (copy->type == XML_ELEMENT_NODE) {
-    xmlDocSetRootElement(scratch, copy);
-    StripIgnorableXMLBlanks(copy);
-  } else {
-    xmlAddChild(reinterpret_cast<xmlNodePtr>(scratch), copy);
-  }
-  const QByteArray bytes = SaveXMLWith(XML_SAVE_FORMAT | XML_SAVE_NO_DECL,
-                                       [&](xmlSaveCtxtPtr iContext) { xmlSaveTree(iContext, copy); });
-  xmlFreeDoc(scratch);
-  return QString::fromUtf8(bytes);
+  std::optional<TIgnorableXMLBlanks> blanks;
+  if (iIndent && iNode->type == XML_ELEMENT_NODE) blanks.emplace(iNode);
+  return QString::fromUtf8(
+      SaveXMLWith(XML_SAVE_NO_DECL | (iIndent ? XML_SAVE_FORMAT : 0),
+                  [&](xmlSaveCtxtPtr iContext) { xmlSaveTree(iContext, iNode); }));
 }
 
 TSXMLDocument::TSXMLDocument() : fDom(std::make_shared<TXMLDom>(NewXMLDocument())) {}

@@ -112,6 +112,7 @@ TEST_F(TSXMLDocumentTest, IndentingReplacesExistingWhiteSpace) {
   EXPECT_EQ(document->GetXML(true), "<a>\n  <b>\n    <c>1</c>\n  </b>\n  <d> x </d>\n</a>");
   EXPECT_EQ(document->GetDocumentElement()->SelectNode("b")->GetXML(true),
             "<b>\n  <c>1</c>\n</b>");
+  EXPECT_EQ(document->GetXML(false), "<a>\n<b>\n      <c>1</c></b>  <d> x </d></a>");
 }
 
 TEST_F(TSXMLDocumentTest, NodesKeepTheirDocumentAlive) {
