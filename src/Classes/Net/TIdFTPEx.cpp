@@ -1,0 +1,64 @@
+#include "Classes/Net/TIdFTPEx.h"
+
+#include "Classes/Net/ENetError.h"
+#include "Classes/Net/TCurlTransfer.h"
+#include "Classes/Base/Translate.h"
+
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+constexpr int kFTPDefaultPort = 21;
+constexpr int kFTPDownloadTimeout = 10000;
+
+QString FTPText(const char* iText, const QString& iArgument) {
+  return QString::asprintf(Translate(iText).toUtf8().constData(), iArgument.toUtf8().constData());
+}
+
+}  // namespace
+
+void TIdFTPEx::Get(const QString& iRemoteFile, const QString& iLocalFile) {
+  QSaveFile file(iLocalFile);
+  if (!file.open(QIODevice::WriteOnly)) throw ENetError(FTPText("Cannot create file %s", iLocalFile));
+
+  TCurlTransfer transfer;
+  // The remote name goes to RETR as it stands (no CWD per path part), as the server names it.
+  QUrl url;
+  url.setScheme(QStringLiteral("ftp"));
+  url.setHost(Host);
+  url.setPort(Port > 0 ? Port : kFTPDefaultPort);
+  const QByteArray url8 = url.toString(QUrl::FullyEncoded).toUtf8() + '/' + QUrl::toPercentEncoding(iRemoteFile, "/");
+  transfer.SetOption(CURLOPT_URL, url8);
+  transfer.SetOption(CURLOPT_PROTOCOLS_STR, QByteArray("ftp"));
+  transfer.SetOption(CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+  transfer.SetOption(CURLOPT_USERNAME, Username.toUtf8());
+  transfer.SetOption(CURLOPT_PASSWORD, Password.toUtf8());
+  // Binary (TYPE I) and passive are libcurl's defaults as long as no FTPPORT is set.
+  transfer.SetOption(CURLOPT_TRANSFERTEXT, 0L);
+  if (fTimeout > 0) transfer.SetOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(fTimeout));
+  transfer.SetReadTimeout(fTimeout);
+  transfer.SetSink([&file, &iLocalFile](const char* iData, qsizetype iSize) {
+    if (file.write(iData, iSize) != iSize) throw ENetError(FTPText("Cannot write file %s", iLocalFile));
+  });
+  transfer.Perform();
+  if (!file.commit()) throw ENetError(FTPText("Cannot write file %s", iLocalFile));
+}
+
+int FTPPortNumber(const QString& iPort) {
+  bool isNumber = false;
+  const qlonglong port = iPort.trimmed().toLongLong(&isNumber);
+  if (!isNumber) return kFTPDefaultPort;
+  if (port < 0 || port > 65535) throw ENetError(FTPText("Port number out of range: %s", iPort));
+  return static_cast<int>(port);
+}
+
+void FTPDownloadFile(const QString& iHost, const QString& iPort, const QString& iRemoteFile, const QString& iLocalFile,
+                     const QString& iUser, const QString& iPassword) {
+  TIdFTPEx client(kFTPDownloadTimeout);
+  client.Host = iHost;
+  client.Port = FTPPortNumber(iPort);
+  client.Username = iUser.isEmpty() ? QStringLiteral("anonymous") : iUser;
+  client.Password = iPassword.isEmpty() ? QStringLiteral("guestuser@visitorxx") : iPassword;
+  client.Get(iRemoteFile, iLocalFile);
+}
