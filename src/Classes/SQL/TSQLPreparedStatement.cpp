@@ -89,19 +89,19 @@ void TSQLPreparedStatement::SetFieldTypeByName(const QString& iName, TFieldType 
   ParamByName(iName).Type = iType;
 }
 
-void TSQLPreparedStatement::SetValue(int iIndex, const QVariant& iValue) {
-  TSQLParam& param = Param(iIndex);
+void TSQLPreparedStatement::AssignVariant(TSQLParam& ioParam, const QVariant& iValue) {
+  // NULL keeps the type the parameter had.
   if (iValue.isNull())
-    param.Value = QVariant();
+    ioParam.Value = QVariant();
   else
-    Assign(param, SQLFieldTypeOfVariant(iValue), SQLNormalizedVariant(iValue));
+    Assign(ioParam, SQLFieldTypeOfVariant(iValue), SQLNormalizedVariant(iValue));
+}
+
+void TSQLPreparedStatement::SetValue(int iIndex, const QVariant& iValue) {
+  AssignVariant(Param(iIndex), iValue);
 }
 void TSQLPreparedStatement::SetValueByName(const QString& iName, const QVariant& iValue) {
-  TSQLParam& param = ParamByName(iName);
-  if (iValue.isNull())
-    param.Value = QVariant();
-  else
-    Assign(param, SQLFieldTypeOfVariant(iValue), SQLNormalizedVariant(iValue));
+  AssignVariant(ParamByName(iName), iValue);
 }
 
 void TSQLPreparedStatement::SetInt(int iIndex, int iValue) {

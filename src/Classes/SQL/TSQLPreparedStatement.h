@@ -60,6 +60,7 @@ private:
   TSQLParam& Param(int iIndex);
   TSQLParam& ParamByName(const QString& iName);
   void Assign(TSQLParam& ioParam, TFieldType iType, QVariant iValue);
+  void AssignVariant(TSQLParam& ioParam, const QVariant& iValue);
   template <class F>
   auto RunWithRetry(F iAction);
 

@@ -92,7 +92,9 @@ void TSQLiteConnection::CommitTransaction() {
 }
 
 void TSQLiteConnection::RollbackTransaction() {
-  Execute("ROLLBACK");
+  // SQLite ends a transaction by itself on some errors (a full disk, a busy database); the
+  // caller's rollback must then not replace that error with "no transaction is active".
+  if (InTransaction()) Execute("ROLLBACK");
 }
 
 bool TSQLiteConnection::InTransaction() {

@@ -34,10 +34,9 @@ QString SQLODBCDatabase(QString& oSkipReason) {
   }
   QString connection = TSQLTestServers::PostgreSQL(oSkipReason);
   if (connection.isEmpty()) return connection;
-  return connection.replace(
-      QStringLiteral("DriverID=PG"),
-      QStringLiteral("DriverID=ODBC;ODBCDriver=PostgreSQL Unicode;"
-                     "ODBCAdvanced=\"BoolsAsChar=0;UseServerSidePrepare=0\""));
+  return connection.replace(QStringLiteral("DriverID=PG"),
+                            QStringLiteral("DriverID=ODBC;ODBCDriver=PostgreSQL Unicode;"
+                                           "ODBCAdvanced=\"BoolsAsChar=0;UseServerSidePrepare=0\""));
 }
 
 }  // namespace

@@ -126,3 +126,12 @@ TEST_F(SQLiteDriver, KeepsTheFileOpenWhileStatementsLive) {
   }
   EXPECT_EQ(statement->ExecuteUpdatePrepared(), 1);
 }
+
+TEST_F(SQLiteDriver, RollsBackWhatTheDatabaseAlreadyEnded) {
+  const auto connection = CreateSQLConnection(ConnectionString());
+  connection->BeginTransaction();
+  // ROLLBACK as a statement ends the transaction behind the connection's back.
+  connection->PrepareStatement(QStringLiteral("ROLLBACK"))->ExecuteUpdatePrepared();
+  EXPECT_NO_THROW(connection->RollbackTransaction());
+  EXPECT_THROW(connection->CommitTransaction(), ESQLError);
+}
