@@ -3,10 +3,9 @@
 #include "Classes/Net/ENetError.h"
 #include "Classes/Net/NetTools.h"
 #include "Classes/Net/TCurlTransfer.h"
+#include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/Translate.h"
 
-#include <QCoreApplication>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -41,12 +40,12 @@ TIdHTTPEx::~TIdHTTPEx() = default;
 
 QString TIdHTTPEx::DefaultUserAgent() {
   static const QString userAgent = [] {
-    static const QRegularExpression versionPattern(QStringLiteral("^(\\d+)\\.(\\d+)\\.(\\d+)(?:\\.(\\d+))?"));
-    const auto match = versionPattern.match(QCoreApplication::applicationVersion());
-    if (!match.hasMatch()) return QStringLiteral("Mozilla/5.0 (compatible; Trevalon)");
-    const QString build = match.captured(4).isEmpty() ? QStringLiteral("0") : match.captured(4);
+    const TProgramVersion version = GetProgramVersion();
     return QStringLiteral("Mozilla/5.0 (compatible; Trevalon/%1.%2.%3.%4)")
-        .arg(match.captured(1), match.captured(2), match.captured(3), build);
+        .arg(version.Major)
+        .arg(version.Minor)
+        .arg(version.Release)
+        .arg(version.Build);
   }();
   return userAgent;
 }

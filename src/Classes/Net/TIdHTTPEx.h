@@ -77,7 +77,7 @@ public:
   // PUT of the bytes unchanged with ContentType.
   QString Put(const QString& iURL, const QByteArray& iData);
 
-  // "Mozilla/5.0 (compatible; Trevalon/a.b.c.d)" with the application's version, read once.
+  // "Mozilla/5.0 (compatible; Trevalon/major.minor.release.build)" with the program version.
   static QString DefaultUserAgent();
 
   // One-call operations: a client per call with the settings' read time-out and the user agent.

@@ -1,6 +1,7 @@
 #include "Classes/Net/ENetError.h"
 #include "Classes/Net/TIdHTTPEx.h"
 
+#include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/TClock.h"
 
 #include "TestServers.h"
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -163,12 +163,13 @@ TEST_F(HTTPClientIntegration, BearerUserSendsTheDecodedToken) {
 
 TEST_F(HTTPClientIntegration, UserAgentNamesTheProgram) {
   const TEchoedRequest withAgent(TIdHTTPEx::GetSync(Settings(), URL(QStringLiteral("/echo"))));
-  const QStringList agents = withAgent.Values(QStringLiteral("User-Agent"));
-  ASSERT_EQ(agents.size(), 1);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Mozilla/5\\.0 \\(compatible; Trevalon(/\\d+\\.\\d+\\.\\d+\\.\\d+)?\\)$"))
-                  .match(agents[0])
-                  .hasMatch())
-      << qPrintable(agents[0]);
+  const TProgramVersion version = GetProgramVersion();
+  EXPECT_EQ(withAgent.Values(QStringLiteral("User-Agent")),
+            QStringList{QStringLiteral("Mozilla/5.0 (compatible; Trevalon/%1.%2.%3.%4)")
+                            .arg(version.Major)
+                            .arg(version.Minor)
+                            .arg(version.Release)
+                            .arg(version.Build)});
 
   TIdHTTPEx client(false, 5000);
   const TEchoedRequest withoutAgent(client.GetText(URL(QStringLiteral("/echo"))));
