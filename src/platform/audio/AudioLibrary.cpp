@@ -132,7 +132,8 @@ TAudioActiveState AudioChannelIsActive(TAudioHandle iChannel) {
   Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);
   if (!channel) return aasStopped;
   SetAudioError(aeOK);
-  return channel->HasEnded() ? aasStopped : aasPlaying;
+  if (channel->HasEnded()) return aasStopped;
+  return channel->IsStalled() ? aasStalled : aasPlaying;
 }
 
 bool AudioChannelPlay(TAudioHandle iChannel, bool) {

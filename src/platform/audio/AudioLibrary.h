@@ -51,7 +51,8 @@ double AudioChannelBytes2Seconds(TAudioHandle iChannel, std::int64_t iBytes);
 // once the channel has ended). Only for decoding channels that no mixer pulls.
 int AudioChannelGetData(TAudioHandle iChannel, void* oBuffer, std::uint32_t iLength);
 
-// Play state of a decoding channel: "playing" until its end, then "stopped". Play and Pause are for
+// Play state of a channel: "playing" until its end, then "stopped"; "stalled" while its source has
+// nothing for now (a mixer without inputs, a push stream waiting for data). Play and Pause are for
 // channels with an output (aeDecode here); Stop and Update are accepted and do nothing.
 TAudioActiveState AudioChannelIsActive(TAudioHandle iChannel);
 bool AudioChannelPlay(TAudioHandle iChannel, bool iRestart);

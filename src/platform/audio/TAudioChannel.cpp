@@ -35,11 +35,15 @@ int TAudioChannel::ReadLocked(float* oFrames, int iFrames) {
     want = std::min(want, fVolume.FramesToEnd());
 
     float* block = oFrames + static_cast<std::size_t>(done) * channels;
-    const int got = fEnded ? 0 : ReadSource(block, static_cast<int>(want));
+    const bool ended = fEnded.load(std::memory_order_relaxed);
+    const int got = ended ? 0 : ReadSource(block, static_cast<int>(want));
+    const bool stalled = got < want && !ended && !SourceEnded();
+    fStalled.store(stalled, std::memory_order_release);
     if (got <= 0) {
+      if (stalled) break;
       ++idleTurns;
-      if (!fEnded) {
-        fEnded = true;
+      if (!ended) {
+        fEnded.store(true, std::memory_order_release);
         const std::uint64_t seeks = fSeeks;
         FireSyncs(astEnd, fPosition, 0);
         if (fSeeks != seeks) continue; // a mixtime end sync looped the channel
@@ -52,6 +56,7 @@ int TAudioChannel::ReadLocked(float* oFrames, int iFrames) {
     done += got;
     idleTurns = 0;
     if (slideEnded) FireSyncs(astSlide, fPosition, aaVolume);
+    if (stalled) break;
   }
   return done;
 }
@@ -82,14 +87,9 @@ bool TAudioChannel::SetPosition(std::int64_t iFrame) {
   fPosition = iFrame;
   // A mixtime sync that moves to its own frame must not fire itself again there.
   fSyncedAt = iFrame == fFiringFrame ? iFrame : -1;
-  fEnded = false;
+  fEnded.store(false, std::memory_order_release);
   ++fSeeks;
   return true;
-}
-
-bool TAudioChannel::HasEnded() {
-  std::lock_guard guard(fDecodeLock);
-  return fEnded;
 }
 
 bool TAudioChannel::SetAttribute(TAudioAttribute iAttribute, float iValue) {

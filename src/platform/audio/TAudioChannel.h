@@ -9,12 +9,13 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
 // A source of float frames with a position, syncs, a DSP/FX chain and a volume attribute: the
 // channel abstraction that decoding channels, tempo channels and (later) mixers and push streams
-// share, and that a mixer pulls from.
+// share, and that a mixer pulls from. Mixers, splitters and push streams are channels too.
 //
 // How a block is produced (Read/TryRead): the subclass's ReadSource delivers raw frames; the block
 // is cut at every position sync and at the end of a volume slide, so that syncs fire at their exact
@@ -33,7 +34,8 @@ public:
   int Rate() const { return static_cast<int>(fInfo.Frequency); }
   int ChannelCount() const { return static_cast<int>(fInfo.Channels); }
 
-  // Produces up to iFrames interleaved frames; fewer only at the end (0 once ended).
+  // Produces up to iFrames interleaved frames; fewer at the end (0 once ended) or when the source
+  // has nothing for now (a stall: a push stream waiting for data, a mixer without inputs).
   int Read(float* oFrames, int iFrames);
   // The same for mixers: -1 without waiting when another thread holds the channel (a seek).
   int TryRead(float* oFrames, int iFrames); // [audio thread]
@@ -43,7 +45,9 @@ public:
   std::int64_t Position();
   // Moves to a frame; false with the thread's error set (aePosition) when it cannot.
   bool SetPosition(std::int64_t iFrame);
-  bool HasEnded();
+  // Atomic reads, so a mixer may ask on its render thread while a seek holds the decode lock.
+  bool HasEnded() const noexcept { return fEnded.load(std::memory_order_acquire); }
+  bool IsStalled() const noexcept { return fStalled.load(std::memory_order_acquire); }
 
   virtual bool SetAttribute(TAudioAttribute iAttribute, float iValue);
   virtual bool GetAttribute(TAudioAttribute iAttribute, float& oValue);
@@ -51,14 +55,20 @@ public:
   virtual bool GetTags(TAudioTagKind iKind, QByteArray& oTags);
 
   TAudioSyncList& Syncs() { return fSyncs; }
+  // Syncs set on the channel as an input of a mixer: the mixer fires them in its own timeline, the
+  // channel's reading never does.
+  TAudioSyncList& MixerSyncs() { return fMixerSyncs; }
   TAudioDSPChain& Chain() { return fChain; }
   TAudioVolumeSlide& Volume() { return fVolume; }
 
 protected:
   explicit TAudioChannel(const TAudioChannelInfo& iInfo) : fInfo(iInfo) {}
 
-  // Raw frames at the current position, fewer than asked only at the end. Decode lock held.
+  // Raw frames at the current position; fewer than asked at the end or in a stall (SourceEnded
+  // tells which). Decode lock held.
   virtual int ReadSource(float* oFrames, int iFrames) = 0;
+  // Consulted after a short ReadSource: false when the source only has nothing for now.
+  virtual bool SourceEnded() const { return true; }
   // Moves the source to a frame. Decode lock held.
   virtual bool SeekSource(std::int64_t iFrame) = 0;
 
@@ -71,6 +81,7 @@ private:
 
   TAudioHandle fHandle = 0;
   TAudioSyncList fSyncs;
+  TAudioSyncList fMixerSyncs;
   TAudioDSPChain fChain;
   TAudioVolumeSlide fVolume;
   std::int64_t fPosition = 0;
@@ -78,5 +89,6 @@ private:
   std::uint64_t fSeeks = 0;    // counts position changes, so a block notices a sync's seek
   std::int64_t fFiringFrame = -1; // frame whose syncs are running now
   static constexpr int kMaxIdleTurns = 8;
-  bool fEnded = false;
+  std::atomic<bool> fEnded{false};
+  std::atomic<bool> fStalled{false};
 };

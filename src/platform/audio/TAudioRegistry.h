@@ -4,9 +4,17 @@
 #include "platform/audio/TAudioDSP.h"
 #include "platform/audio/TAudioHandleTable.h"
 
-// The handle tables of the library: channels (decoding channels now; mixers, splitters and push
-// streams register here too) and DSP/FX stages. A mixer keeps its own counted references to the
-// channels it pulls from, so freeing a handle never frees a channel under a mixer's feet.
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+// The handle tables of the library: channels of every kind (decoding, tempo, mixers, splitters,
+// push streams) and DSP/FX stages. A mixer keeps its own counted references to the channels it
+// pulls from, so freeing a handle never frees a channel under a mixer's feet.
+//
+// A freed channel is kept until nothing but the registry holds it and is then released on a
+// control thread (the next add or free): a reference that an audio thread took for a moment (a
+// mixtime sync calling the library) is never the last one, so no channel is destroyed there.
 class TAudioRegistry {
 public:
   static TAudioRegistry& Instance();
@@ -22,6 +30,16 @@ public:
   // Returns when no callback of its syncs runs any more.
   bool FreeChannel(TAudioHandle iHandle);
 
+  // Called with every channel being freed, before its syncs go: the mixer library takes the
+  // channel out of the mixer it plays in. One hook; set once.
+  using TFreeHook = void (*)(TAudioChannel& iChannel);
+  void SetFreeHook(TFreeHook iHook) { fFreeHook.store(iHook, std::memory_order_release); }
+
 private:
   TAudioRegistry() = default;
+  void ReleaseUnused(std::vector<Ref<TAudioChannel>>& oReleased);
+
+  std::atomic<TFreeHook> fFreeHook{nullptr};
+  std::mutex fFreedLock;
+  std::vector<Ref<TAudioChannel>> fFreed;
 };

@@ -28,8 +28,13 @@ class TAudioSyncPump {
 public:
   static TAudioSyncPump& Instance();
 
-  // Queues an event. [audio thread] Lock-free; false when the ring is full.
+  // Queues an event. [audio thread] Lock-free and allocation-free from any thread (decoding
+  // channels, mixers); false when the ring is full.
   bool Post(const TAudioSyncEvent& iEvent) noexcept;
+  bool Post(TAudioSyncProc iProc, TAudioHandle iSync, TAudioHandle iChannel, std::uint32_t iData,
+            void* iUser) noexcept {
+    return Post(TAudioSyncEvent{iProc, iSync, iChannel, iData, iUser});
+  }
   // Runs every queued event whose sync is still registered, on the calling thread; returns how
   // many ran.
   int Drain();
