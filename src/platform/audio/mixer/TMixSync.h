@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class TMixerInput;
 
@@ -15,13 +16,16 @@ enum TMixSyncKind : int {
 // Handed to a sync procedure while the mixer renders, at the exact frame of the event.
 class TMixSyncContext {
 public:
-  explicit TMixSyncContext(TMixerInput* iInput) : fInput(iInput) {}
+  TMixSyncContext(TMixerInput* iInput, std::int64_t iMixerFrame) : fInput(iInput), fMixerFrame(iMixerFrame) {}
   // Stops the input from this frame on, as if it had ended but without an end event. A no-op for
   // syncs of the mixer itself.
   void StopInput();
+  // The mixer frame at which the event happens.
+  std::int64_t MixerFrame() const { return fMixerFrame; }
 
 private:
   TMixerInput* fInput;
+  std::int64_t fMixerFrame;
 };
 
 // [audio thread] Runs inside the mixing, so it must not block, allocate, log or do I/O: syncs that
@@ -35,5 +39,6 @@ struct TMixSync {
   bool OneTime = false;
   TMixSyncProc Proc = nullptr;
   void* User = nullptr;
+  std::shared_ptr<const void> Keep;  // what User points to, freed with the sync (control side)
   std::atomic<bool> Fired{false};  // a one-time sync that fired waits for its removal
 };

@@ -50,7 +50,7 @@ bool TMixer::AddInput(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags,
     return false;
   TMixerInputSettings input;
   input.Reader = MakeReader(iSource);
-  input.Input = std::make_shared<TMixerInput>(std::move(iSource), fSampleRate);
+  input.Input = std::make_shared<TMixerInput>(std::move(iSource), fSampleRate, (iFlags & mifBuffer) != 0);
   const int inChannels = input.Input->Source().Channels();
   if (iFlags & (mifMatrix | mifDownmix)) {
     TMixMatrix matrix(static_cast<std::size_t>(inChannels) * fChannels, 0.0f);
@@ -134,7 +134,17 @@ std::int64_t TMixer::InputPosition(const IMixSource& iSource) const {
   if (!input) return -1;
   // A position not yet taken by the render thread is the position.
   if (input->Position.Seq != input->Input->AppliedPositionSeq()) return input->Position.Value;
+  if (const TMixHistory* history = input->Input->History()) return history->PositionAt(HeardControlPosition());
   return input->Input->PublishedPosition();
+}
+
+bool TMixer::InputLevels(const IMixSource& iSource, std::int64_t iFrames, float* oPeaks) const {
+  std::lock_guard lock(fControlLock);
+  const TMixerInputSettings* input = Find(iSource);
+  const TMixHistory* history = input ? input->Input->History() : nullptr;
+  if (!history) return false;
+  history->PeaksBefore(HeardControlPosition(), iFrames, oPeaks);
+  return true;
 }
 
 bool TMixer::InputEnded(const IMixSource& iSource) const {
@@ -188,7 +198,7 @@ float TMixer::Volume(const IMixSource& iSource) const {
 }
 
 std::uint32_t TMixer::SetSync(const IMixSource& iSource, TMixSyncKind iKind, std::int64_t iPosition,
-                              bool iOneTime, TMixSyncProc iProc, void* iUser) {
+                              bool iOneTime, TMixSyncProc iProc, void* iUser, std::shared_ptr<const void> iKeep) {
   std::lock_guard lock(fControlLock);
   TMixerInputSettings* input = Find(iSource);
   if (!input || !iProc) return 0;
@@ -199,6 +209,7 @@ std::uint32_t TMixer::SetSync(const IMixSource& iSource, TMixSyncKind iKind, std
   sync->OneTime = iOneTime;
   sync->Proc = iProc;
   sync->User = iUser;
+  sync->Keep = std::move(iKeep);
   input->Syncs.push_back(std::move(sync));
   Publish();
   return input->Syncs.back()->Id;
@@ -228,6 +239,21 @@ std::uint32_t TMixer::SetEndSync(TMixSyncProc iProc, void* iUser) {
 std::int64_t TMixer::Position() const {
   std::lock_guard lock(fControlLock);
   return ControlPosition();
+}
+
+void TMixer::SetLatencyProvider(std::function<std::int64_t()> iProvider) {
+  std::lock_guard lock(fControlLock);
+  fLatency = std::move(iProvider);
+}
+
+std::int64_t TMixer::HeardControlPosition() const {
+  const std::int64_t latency = fLatency ? fLatency() : 0;
+  return std::max<std::int64_t>(0, ControlPosition() - latency);
+}
+
+std::int64_t TMixer::HeardPosition() const {
+  std::lock_guard lock(fControlLock);
+  return HeardControlPosition();
 }
 
 void TMixer::SetPosition(std::int64_t iPosition) {

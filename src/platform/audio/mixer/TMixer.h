@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,8 @@ public:
   // (neither flag, and no input plays).
   int Read(float* oFrames, int iFrames) override;
   bool Ended() const override { return fEnded.load(std::memory_order_acquire); }
+  // The last Read stopped short without ending (no input played and no mxfNonStop).
+  bool Stalled() const { return fStalled.load(std::memory_order_acquire); }
 
   std::uint32_t Flags() const { return fFlags; }
 
@@ -70,7 +73,12 @@ public:
   // The position of an input's source in source frames. The caller has already moved the source
   // there (the mixer does no I/O); the mixer restarts the input's resampling and position count.
   bool SetInputPosition(const IMixSource& iSource, std::int64_t iPosition);
+  // For an input with mifBuffer the position heard now (see SetLatencyProvider), else the position
+  // mixed last; a position set but not yet taken reads back as set.
   std::int64_t InputPosition(const IMixSource& iSource) const;
+  // Peaks per source channel of the iFrames mixer frames heard last, into oPeaks (room for the
+  // source's channels). Needs mifBuffer; false otherwise.
+  bool InputLevels(const IMixSource& iSource, std::int64_t iFrames, float* oPeaks) const;
   bool InputEnded(const IMixSource& iSource) const;
   // An empty envelope removes it. Its position counts the input's mixer frames.
   bool SetEnvelope(const IMixSource& iSource, TVolumeEnvelope iEnvelope);
@@ -80,9 +88,10 @@ public:
   bool SlideVolume(const IMixSource& iSource, float iTarget, std::int64_t iFrames);
   float Volume(const IMixSource& iSource) const;
   // Syncs on an input; returns the sync's id, 0 when the source is no input. Position syncs are in
-  // source frames and fire when the mixer takes that frame of the source.
+  // source frames and fire when the mixer takes that frame of the source. iKeep (what iUser points
+  // to) lives as long as the sync may still run.
   std::uint32_t SetSync(const IMixSource& iSource, TMixSyncKind iKind, std::int64_t iPosition, bool iOneTime,
-                        TMixSyncProc iProc, void* iUser);
+                        TMixSyncProc iProc, void* iUser, std::shared_ptr<const void> iKeep = {});
   bool RemoveSync(const IMixSource& iSource, std::uint32_t iSync);
   // The mixer's own end sync (mxfEnd), run on the frame where it ends.
   std::uint32_t SetEndSync(TMixSyncProc iProc, void* iUser);
@@ -90,6 +99,13 @@ public:
   // Mixer frames rendered since the last SetPosition (which also revives an ended mixer).
   std::int64_t Position() const;
   void SetPosition(std::int64_t iPosition);
+
+  // What the output that pulls this mixer still holds of the mixed frames (its ring fill plus the
+  // device delay); buffered positions and levels subtract it. Called on control threads; reset it
+  // before that output goes away. Without one the latency is 0.
+  void SetLatencyProvider(std::function<std::int64_t()> iProvider);
+  // The mixer frame heard now: Position() minus the output latency.
+  std::int64_t HeardPosition() const;
 
 private:
   struct TSnapshot {
@@ -102,6 +118,7 @@ private:
   const TMixerInputSettings* Find(const IMixSource& iSource) const;
   std::shared_ptr<IMixSource> MakeReader(const std::shared_ptr<IMixSource>& iSource) const;
   std::int64_t ControlPosition() const;
+  std::int64_t HeardControlPosition() const;
   void Publish();
   void CollectRetired();
   void TakeSnapshot();  // [audio thread]
@@ -117,6 +134,7 @@ private:
   TSnapshot fWanted;
   std::uint64_t fNextSeq = 1;
   std::uint32_t fNextSync = 1;
+  std::function<std::int64_t()> fLatency;
 
   // Hand-over between the sides.
   std::atomic<TSnapshot*> fPending{nullptr};
@@ -125,6 +143,7 @@ private:
   std::atomic<std::uint64_t> fAppliedPositionSeq{0};
   std::atomic<std::int64_t> fPublishedPosition{0};
   std::atomic<bool> fEnded{false};
+  std::atomic<bool> fStalled{false};
 
   // Render side.
   TSnapshot* fCurrent = nullptr;

@@ -23,11 +23,12 @@ void TMixSyncContext::StopInput() {
   if (fInput) fInput->Stop();
 }
 
-TMixerInput::TMixerInput(std::shared_ptr<IMixSource> iSource, int iMixerRate)
+TMixerInput::TMixerInput(std::shared_ptr<IMixSource> iSource, int iMixerRate, bool iBuffered)
     : fSource(std::move(iSource)),
       fSourceRate(fSource->SampleRate()),
       fMixerRate(iMixerRate),
-      fChannels(fSource->Channels()) {}
+      fChannels(fSource->Channels()),
+      fHistory(iBuffered ? std::make_unique<TMixHistory>(fChannels) : nullptr) {}
 
 // [audio thread]
 void TMixerInput::Apply(const TMixerInputSettings& iSettings) {
@@ -37,6 +38,7 @@ void TMixerInput::Apply(const TMixerInputSettings& iSettings) {
     fSyncedAt = -1;
     fReader = iSettings.Reader.get();
     fEnded = false;
+    if (fHistory) fHistory->Restart(fBase);
     fAppliedPositionSeq.store(iSettings.Position.Seq, std::memory_order_release);
   }
   if (iSettings.EnvelopePosition.Seq != fAppliedEnvelopeSeq.load(std::memory_order_relaxed)) {
@@ -69,8 +71,9 @@ std::int64_t TMixerInput::FramesToNextSync(const TMixerInputSettings& iSettings)
   return next;
 }
 
-void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, bool iAtPosition) {
-  TMixSyncContext context(this);
+void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, bool iAtPosition,
+                            std::int64_t iMixerFrame) {
+  TMixSyncContext context(this, iMixerFrame);
   for (const auto& sync : iSettings.Syncs) {
     if (sync->Kind != iKind || !sync->Proc) continue;
     if (iAtPosition && (sync->Position < fBase ||
@@ -81,9 +84,9 @@ void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind i
   }
 }
 
-void TMixerInput::End(const TMixerInputSettings& iSettings) {
+void TMixerInput::End(const TMixerInputSettings& iSettings, std::int64_t iMixerFrame) {
   fEnded = true;
-  FireSyncs(iSettings, mskEnd, false);
+  FireSyncs(iSettings, mskEnd, false, iMixerFrame);
 }
 
 void TMixerInput::Publish() {
@@ -106,13 +109,13 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
   while (frame < iFrames) {
     if (fSyncedAt != fSinceBase) {
       fSyncedAt = fSinceBase;
-      FireSyncs(iSettings, mskPosition, true);
+      FireSyncs(iSettings, mskPosition, true, iFirst + frame);
     }
     if (fStopped) break;
     std::int64_t segment = iFrames - frame;
     if (iSettings.Length >= 0) {
       if (fMixed >= iSettings.Length) {
-        End(iSettings);
+        End(iSettings, iFirst + frame);
         break;
       }
       segment = std::min(segment, iSettings.Length - fMixed);
@@ -146,8 +149,10 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
         else
           TMixKernel::AddDirectRamp(iScratch.Frames, fChannels, out, iOutChannels, got, iScratch.Gains);
       }
+      const std::int64_t sourceBefore = fHistory ? SourcePosition() : 0;
       fMixed += got;
       fSinceBase += got;
+      if (fHistory) fHistory->Record(iFirst + frame, got, sourceBefore, SourcePosition(), iScratch.Frames);
       fEnvelope += got;
       frame += got;
       if (sliding) {
@@ -156,17 +161,17 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
                                                       double(fSlideTotal));
         if (fSlideDone == fSlideTotal) {
           fVolume = fSlideTarget;
-          FireSyncs(iSettings, mskSlide, false);
+          FireSyncs(iSettings, mskSlide, false, iFirst + frame);
         }
       }
     }
     if (got < wanted) {
-      if (fReader->Ended()) End(iSettings);
+      if (fReader->Ended()) End(iSettings, iFirst + frame);
       break;  // ended, or a stall: the rest of the block stays silent for this input
     }
   }
   // A length that ends exactly on the block's last frame ends the input now, not on the next block.
-  if (!fEnded && iSettings.Length >= 0 && fMixed >= iSettings.Length) End(iSettings);
+  if (!fEnded && iSettings.Length >= 0 && fMixed >= iSettings.Length) End(iSettings, iFirst + frame);
   Publish();
   return (fEnded || fStopped) ? frame : iFrames;
 }

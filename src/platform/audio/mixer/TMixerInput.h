@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/mixer/TMixHistory.h"
 #include "platform/audio/mixer/TMixerInputSettings.h"
 
 #include <array>
@@ -26,7 +27,8 @@ inline constexpr int kMaxMixChannels = 32;
 // gain and every event happens on its exact frame.
 class TMixerInput {
 public:
-  TMixerInput(std::shared_ptr<IMixSource> iSource, int iMixerRate);
+  // iBuffered keeps a history of what was mixed (positions and levels of what is heard).
+  TMixerInput(std::shared_ptr<IMixSource> iSource, int iMixerRate, bool iBuffered);
 
   IMixSource& Source() const { return *fSource; }
   const std::shared_ptr<IMixSource>& SourceRef() const { return fSource; }
@@ -51,18 +53,21 @@ public:
   bool PublishedEnded() const { return fPublishedEnded.load(std::memory_order_acquire); }
   std::uint64_t AppliedPositionSeq() const { return fAppliedPositionSeq.load(std::memory_order_acquire); }
   std::uint64_t AppliedEnvelopeSeq() const { return fAppliedEnvelopeSeq.load(std::memory_order_acquire); }
+  // Null unless buffered.
+  const TMixHistory* History() const { return fHistory.get(); }
 
 private:
   std::int64_t SourcePosition() const;
   std::int64_t FramesToNextSync(const TMixerInputSettings& iSettings) const;
-  void FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, bool iAtPosition);
-  void End(const TMixerInputSettings& iSettings);
+  void FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, bool iAtPosition, std::int64_t iMixerFrame);
+  void End(const TMixerInputSettings& iSettings, std::int64_t iMixerFrame);
   void Publish();
 
   std::shared_ptr<IMixSource> fSource;
   const int fSourceRate;
   const int fMixerRate;
   const int fChannels;
+  const std::unique_ptr<TMixHistory> fHistory;
 
   // Render state.
   IMixSource* fReader = nullptr;

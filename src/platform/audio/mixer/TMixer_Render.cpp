@@ -33,7 +33,7 @@ void TMixer::TakeSnapshot() {
 
 // [audio thread]
 void TMixer::FireEndSyncs() {
-  TMixSyncContext context(nullptr);
+  TMixSyncContext context(nullptr, fRendered);
   for (const auto& sync : fCurrent->EndSyncs) sync->Proc(sync->Id, context, sync->User);
 }
 
@@ -58,6 +58,7 @@ int TMixer::Read(float* oFrames, int iFrames) {
       const int kept = std::max(alive, 0);
       done += kept;
       fRendered += kept;
+      fStalled.store(!(fFlags & mxfEnd), std::memory_order_release);
       if (fFlags & mxfEnd) {
         fEnded.store(true, std::memory_order_release);
         FireEndSyncs();
@@ -66,6 +67,7 @@ int TMixer::Read(float* oFrames, int iFrames) {
     }
     done += chunk;
     fRendered += chunk;
+    fStalled.store(false, std::memory_order_release);
   }
   fPublishedPosition.store(fRendered, std::memory_order_release);
   return done;

@@ -56,6 +56,7 @@ public:
   int Read(float* oFrames, int iFrames) override;  // [audio thread]
   bool Ended() const override;
 
+  const TSplitter& Splitter() const { return fSplitter; }
   // Frames this reader has not read yet.
   std::int64_t Available() const;
   // Continues iFrames behind the newest frame (at most as far back as the ring reaches).

@@ -1,0 +1,146 @@
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/TAudioRegistry.h"
+#include "platform/audio/mixer/TChannelMixSource.h"
+#include "platform/audio/mixer/TMixSourceChannel.h"
+#include "platform/audio/mixer/TMixerCallTarget.h"
+#include "platform/audio/mixer/TMixerInput.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kMixerMaxRate = 384000;
+
+// Takes a channel out of its mixer; false when it plays in none.
+bool MixerLibraryUnplug(TAudioHandle iChannel, bool iFreeAuto) {
+  std::optional<TMixerLinks::TPlug> plug = TMixerLinks::Instance().Remove(iChannel);
+  if (!plug) return false;
+  if (TMixer* mixer = plug->Mixer->As<TMixer>()) mixer->RemoveInput(*plug->Source);
+  plug->Source->Channel()->MixerSyncs().Clear();
+  if (iFreeAuto && plug->AutoFree) AudioStreamFree(iChannel);
+  return true;
+}
+
+}  // namespace
+
+void AudioMixerChannelFreed(TAudioChannel& iChannel) {
+  MixerLibraryUnplug(iChannel.Handle(), false);
+  if (auto* mixerChannel = dynamic_cast<TMixSourceChannel*>(&iChannel); mixerChannel && mixerChannel->As<TMixer>())
+    for (TAudioHandle input : TMixerLinks::Instance().InputsOf(*mixerChannel)) MixerLibraryUnplug(input, true);
+}
+
+TAudioHandle AudioMixerStreamCreate(int iRate, int iChannels, std::uint32_t iFlags) {
+  TMixerLinks::Instance();  // the registry's free hook must be in place before the first mixer
+  if (iRate <= 0 || iRate > kMixerMaxRate || iChannels < 1 || iChannels > kMaxMixChannels) return FailAudio(aeFormat), 0;
+  auto mixer = std::make_shared<TMixer>(iRate, iChannels, iFlags & (mxfEnd | mxfNonStop));
+  const TAudioHandle handle =
+      TAudioRegistry::Instance().AddChannel(MakeRef<TMixSourceChannel>(std::move(mixer), iFlags & asfDecode));
+  if (handle) SetAudioError(aeOK);
+  return handle;
+}
+
+bool AudioMixerStreamAddChannel(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags) {
+  return AudioMixerStreamAddChannelEx(iMixer, iChannel, iFlags, 0, 0);
+}
+
+bool AudioMixerStreamAddChannelEx(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags,
+                                  std::int64_t iStart, std::int64_t iLength) {
+  TAudioRegistry& registry = TAudioRegistry::Instance();
+  Ref<TMixSourceChannel> mixerChannel = Supports<TMixSourceChannel>(registry.Channel(iMixer));
+  Ref<TAudioChannel> channel = registry.Channel(iChannel);
+  if (!mixerChannel || !mixerChannel->As<TMixer>() || !channel) return FailAudio(aeHandle);
+  TMixer& mixer = *mixerChannel->As<TMixer>();
+  if (channel.Get() == mixerChannel.Get()) return FailAudio(aeIllParam);
+  if (channel->ChannelCount() > kMaxMixChannels) return FailAudio(aeFormat);
+  if (iStart < 0 || iLength < 0) return FailAudio(aeIllParam);
+  const std::int64_t frameBytes = mixer.Channels() * std::int64_t(sizeof(float));
+  auto source = std::make_shared<TChannelMixSource>(channel);
+  if (!TMixerLinks::Instance().Add(iChannel, {mixerChannel, source, (iFlags & mifAutoFree) != 0}))
+    return FailAudio(aeAlready);
+  const std::uint32_t inputFlags = iFlags & (mifBuffer | mifMatrix | mifPause | mifDownmix);
+  if (!mixer.AddInput(source, inputFlags, iStart / frameBytes, iLength > 0 ? iLength / frameBytes : -1)) {
+    TMixerLinks::Instance().Remove(iChannel);
+    return FailAudio(aeAlready);
+  }
+  SetAudioError(aeOK);
+  return true;
+}
+
+bool AudioMixerChannelRemove(TAudioHandle iChannel) {
+  if (!TAudioRegistry::Instance().Channel(iChannel)) return false;
+  if (!MixerLibraryUnplug(iChannel, true)) return FailAudio(aeNotAvail);
+  SetAudioError(aeOK);
+  return true;
+}
+
+TAudioHandle AudioMixerChannelGetMixer(TAudioHandle iChannel) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return 0;
+  SetAudioError(aeOK);
+  return target->Plug.Mixer->Handle();
+}
+
+std::uint32_t AudioMixerChannelFlags(TAudioHandle iChannel, std::uint32_t iFlags, std::uint32_t iMask) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return 0xFFFFFFFFu;
+  const IMixSource& source = *target->Plug.Source;
+  if (iMask & mifPause) target->Mixer->SetInputPaused(source, (iFlags & mifPause) != 0);
+  std::uint32_t flags = target->Plug.AutoFree ? mifAutoFree : 0;
+  if (target->Mixer->InputPaused(source)) flags |= mifPause;
+  if (!target->Mixer->Matrix(source).empty()) flags |= mifMatrix;
+  SetAudioError(aeOK);
+  return flags;
+}
+
+bool AudioMixerChannelSetMatrix(TAudioHandle iChannel, const float* iMatrix) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return false;
+  if (!iMatrix) return FailAudio(aeIllParam);
+  const std::size_t size = std::size_t(target->Mixer->Channels()) * target->Channel->ChannelCount();
+  if (!target->Mixer->SetMatrix(*target->Plug.Source, TMixMatrix(iMatrix, iMatrix + size))) return FailAudio(aeNotAvail);
+  SetAudioError(aeOK);
+  return true;
+}
+
+bool AudioMixerChannelGetMatrix(TAudioHandle iChannel, float* oMatrix) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return false;
+  const TMixMatrix matrix = target->Mixer->Matrix(*target->Plug.Source);
+  if (matrix.empty()) return FailAudio(aeNotAvail);
+  std::copy(matrix.begin(), matrix.end(), oMatrix);
+  SetAudioError(aeOK);
+  return true;
+}
+
+std::int64_t AudioMixerChannelGetPosition(TAudioHandle iChannel, TAudioPosMode iMode) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return -1;
+  if (iMode != apmByte) return FailAudio(aeNotAvail), -1;
+  SetAudioError(aeOK);
+  return target->Mixer->InputPosition(*target->Plug.Source) * target->SourceFrameBytes();
+}
+
+bool AudioMixerChannelSetPosition(TAudioHandle iChannel, std::int64_t iPosition, TAudioPosMode iMode) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return false;
+  if (iMode != apmByte) return FailAudio(aeNotAvail);
+  const std::int64_t frame = iPosition / target->SourceFrameBytes();
+  if (!target->Channel->SetPosition(frame)) return false;
+  target->Mixer->SetInputPosition(*target->Plug.Source, frame);
+  SetAudioError(aeOK);
+  return true;
+}
+
+bool AudioMixerChannelGetLevelEx(TAudioHandle iChannel, float* oLevels, float iSeconds) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return false;
+  if (!oLevels || iSeconds <= 0.0f) return FailAudio(aeIllParam);
+  const auto frames = static_cast<std::int64_t>(double(iSeconds) * target->Mixer->SampleRate() + 0.5);
+  if (!target->Mixer->InputLevels(*target->Plug.Source, std::max<std::int64_t>(frames, 1), oLevels))
+    return FailAudio(aeNotAvail);
+  SetAudioError(aeOK);
+  return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// The library's calls for mixers, splitters and push streams. They are channels like decoding
+// channels: the calls of AudioLibrary.h (free, attributes, syncs, DSP/FX, GetData, IsActive) work on
+// their handles too. Every call sets the calling thread's error (AudioErrorGetCode).
+//
+// Units: positions, starts and lengths are bytes of the 32-bit float stream of the channel they
+// belong to (a source's own positions in its bytes, a start or length within a mixer in the
+// mixer's bytes). Threads: control threads; not from mixtime sync or DSP callbacks.
+
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/mixer/TMixer.h"
+
+#include <cstdint>
+
+class TAudioChannel;
+
+// A mixer channel at iRate with iChannels; iFlags: mxfEnd, mxfNonStop (TMixer.h), asfDecode.
+// Failures: aeFormat (a rate or channel count out of range).
+TAudioHandle AudioMixerStreamCreate(int iRate, int iChannels, std::uint32_t iFlags);
+
+// Plays a channel in a mixer. iFlags: mifBuffer, mifMatrix, mifPause, mifDownmix (TMixer.h) and
+// mifAutoFree. The Ex form starts iStart bytes of the mixer after its current position and plays
+// iLength bytes of the mixer (0: until the source ends). Failures: aeHandle, aeAlready (the channel
+// plays in a mixer already), aeFormat (more channels than a mixer takes), aeIllParam.
+inline constexpr std::uint32_t mifAutoFree = 0x40000;  // free the channel when it leaves the mixer
+bool AudioMixerStreamAddChannel(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags);
+bool AudioMixerStreamAddChannelEx(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags,
+                                  std::int64_t iStart, std::int64_t iLength);
+// Takes a channel out of its mixer (its mixer syncs go with it). aeNotAvail when it plays in none.
+bool AudioMixerChannelRemove(TAudioHandle iChannel);
+// The mixer a channel plays in; 0 (aeNotAvail) when none.
+TAudioHandle AudioMixerChannelGetMixer(TAudioHandle iChannel);
+// Sets the flags of iMask to those of iFlags (only mifPause changes) and returns the channel's
+// flags; 0xFFFFFFFF on failure.
+std::uint32_t AudioMixerChannelFlags(TAudioHandle iChannel, std::uint32_t iFlags, std::uint32_t iMask);
+
+// Mixing matrix: mixer channels rows × source channels columns, row after row. Needs mifMatrix or
+// mifDownmix (aeNotAvail).
+bool AudioMixerChannelSetMatrix(TAudioHandle iChannel, const float* iMatrix);
+bool AudioMixerChannelGetMatrix(TAudioHandle iChannel, float* oMatrix);
+
+// The source position heard now for mifBuffer inputs (mixed minus what the output still holds),
+// else the one mixed last. Setting moves the source and restarts its resampling.
+std::int64_t AudioMixerChannelGetPosition(TAudioHandle iChannel, TAudioPosMode iMode);
+bool AudioMixerChannelSetPosition(TAudioHandle iChannel, std::int64_t iPosition, TAudioPosMode iMode);
+
+// Peak levels of a mifBuffer input over the last iSeconds heard, one linear peak per source
+// channel into oLevels. aeNotAvail without mifBuffer.
+bool AudioMixerChannelGetLevelEx(TAudioHandle iChannel, float* oLevels, float iSeconds);
+
+// Volume envelope of an input: nodes at mixer byte positions counted from the input's start (or
+// the envelope position set), linear volumes between. iCount 0 removes it.
+enum TAudioMixerEnvelopeType : std::uint32_t { ameVolume = 1 };
+struct TAudioMixerNode {
+  std::int64_t Position = 0;
+  float Value = 1.0f;
+};
+bool AudioMixerChannelSetEnvelope(TAudioHandle iChannel, std::uint32_t iType, const TAudioMixerNode* iNodes,
+                                  int iCount);
+bool AudioMixerChannelSetEnvelopePos(TAudioHandle iChannel, std::uint32_t iType, std::int64_t iPosition);
+// The envelope position in mixer bytes; -1 (aeNotAvail) without an envelope.
+std::int64_t AudioMixerChannelGetEnvelopePos(TAudioHandle iChannel, std::uint32_t iType);
+
+// Syncs in the mixer's timeline: astPos (iParam: a byte position of the source; it fires when the
+// mixer takes that position), astEnd (the input ends or its length is played), astSlide; with
+// astMixtime (run on the mixing thread at the exact frame) and astOneTime. Others run on the sync
+// pump. They live while the channel plays in the mixer.
+TAudioHandle AudioMixerChannelSetSync(TAudioHandle iChannel, std::uint32_t iType, std::int64_t iParam,
+                                      TAudioSyncProc iProc, void* iUser);
+bool AudioMixerChannelRemoveSync(TAudioHandle iChannel, TAudioHandle iSync);
+
+// Splitters: a split stream reads a channel through a ring shared by all split streams of that
+// channel. asfSplitSlave: the stream only reads what the other streams pulled. iChannelMap: source
+// channel indices ended by -1 (null: all channels). Failures: aeHandle, aeIllParam (a map index
+// beyond the source's channels).
+inline constexpr std::uint32_t asfSplitSlave = 0x1000;
+TAudioHandle AudioSplitStreamCreate(TAudioHandle iChannel, std::uint32_t iFlags, const int* iChannelMap);
+// The source channel of a split stream; 0 (aeHandle) for any other handle.
+TAudioHandle AudioSplitStreamGetSource(TAudioHandle iSplit);
+// Bytes in the splitter's ring (for a source channel) or not yet read by a split stream.
+std::int64_t AudioSplitStreamGetAvailable(TAudioHandle iHandle);
+// Sets a split stream iOffset bytes behind the newest data.
+bool AudioSplitStreamResetEx(TAudioHandle iSplit, std::int64_t iOffset);
+
+// Push streams: iCapacitySeconds of data are queued at most; what does not fit is dropped.
+TAudioHandle AudioStreamCreatePush(int iRate, int iChannels, std::uint32_t iFlags, double iCapacitySeconds = 2.0);
+// Queues iLength bytes of float frames (with apdEnd: no more data follows, the stream ends once
+// read dry). Returns the bytes queued now, or -1 (aeNotAvail for a channel that is no push stream).
+inline constexpr std::uint32_t apdEnd = 0x80000000;
+std::int64_t AudioStreamPutData(TAudioHandle iStream, const void* iData, std::uint32_t iLength);
+
+// Registered with the channel registry: takes a channel being freed out of its mixer and, when it
+// is a mixer, its inputs out of it.
+void AudioMixerChannelFreed(TAudioChannel& iChannel);

@@ -1,0 +1,99 @@
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+
+#include "platform/audio/TAudioLastError.h"
+#include "platform/audio/TAudioRegistry.h"
+#include "platform/audio/mixer/ERangeError.h"
+#include "platform/audio/mixer/TMixSourceChannel.h"
+#include "platform/audio/mixer/TMixerLinks.h"
+#include "platform/audio/mixer/TPushStream.h"
+#include "platform/audio/mixer/TSplitter.h"
+#include "platform/audio/mixer/TChannelMixSource.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The splitter's ring: what slave streams and resets can reach back to.
+constexpr double kSplitterRingSeconds = 2.0;
+
+TAudioHandle StreamsLibraryAdd(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags) {
+  TMixerLinks::Instance();  // the registry's free hook must be in place
+  const TAudioHandle handle =
+      TAudioRegistry::Instance().AddChannel(MakeRef<TMixSourceChannel>(std::move(iSource), iFlags & asfDecode));
+  if (handle) SetAudioError(aeOK);
+  return handle;
+}
+
+Ref<TMixSourceChannel> StreamsLibraryChannel(TAudioHandle iHandle) {
+  return Supports<TMixSourceChannel>(TAudioRegistry::Instance().Channel(iHandle));
+}
+
+}  // namespace
+
+TAudioHandle AudioSplitStreamCreate(TAudioHandle iChannel, std::uint32_t iFlags, const int* iChannelMap) {
+  Ref<TAudioChannel> source = TAudioRegistry::Instance().Channel(iChannel);
+  if (!source) return 0;
+  std::vector<int> map;
+  for (const int* entry = iChannelMap; entry && *entry >= 0; ++entry) map.push_back(*entry);
+  const auto ring = static_cast<int>(std::ceil(source->Rate() * kSplitterRingSeconds));
+  std::shared_ptr<TSplitStream> stream;
+  try {
+    stream = TMixerLinks::Instance().SplitterOf(source, ring)->CreateStream((iFlags & asfSplitSlave) != 0, map);
+  } catch (const ERangeError&) {
+    return FailAudio(aeIllParam), 0;
+  }
+  return StreamsLibraryAdd(std::move(stream), iFlags);
+}
+
+TAudioHandle AudioSplitStreamGetSource(TAudioHandle iSplit) {
+  Ref<TMixSourceChannel> channel = StreamsLibraryChannel(iSplit);
+  const TSplitStream* stream = channel ? channel->As<TSplitStream>() : nullptr;
+  if (!stream) return FailAudio(aeHandle), 0;
+  SetAudioError(aeOK);
+  return static_cast<const TChannelMixSource&>(stream->Splitter().Source()).Channel()->Handle();
+}
+
+std::int64_t AudioSplitStreamGetAvailable(TAudioHandle iHandle) {
+  Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iHandle);
+  if (!channel) return -1;
+  const std::int64_t frameBytes = channel->ChannelCount() * std::int64_t(sizeof(float));
+  auto* own = dynamic_cast<TMixSourceChannel*>(channel.Get());
+  if (const TSplitStream* stream = own ? own->As<TSplitStream>() : nullptr) {
+    SetAudioError(aeOK);
+    return stream->Available() * frameBytes;
+  }
+  SetAudioError(aeOK);
+  return TMixerLinks::Instance().SplitterOf(channel, static_cast<int>(std::ceil(channel->Rate() * kSplitterRingSeconds)))
+             ->Available() * frameBytes;
+}
+
+bool AudioSplitStreamResetEx(TAudioHandle iSplit, std::int64_t iOffset) {
+  Ref<TMixSourceChannel> channel = StreamsLibraryChannel(iSplit);
+  TSplitStream* stream = channel ? channel->As<TSplitStream>() : nullptr;
+  if (!stream) return FailAudio(aeHandle);
+  if (iOffset < 0) return FailAudio(aeIllParam);
+  stream->ResetBehind(iOffset / (channel->ChannelCount() * std::int64_t(sizeof(float))));
+  SetAudioError(aeOK);
+  return true;
+}
+
+TAudioHandle AudioStreamCreatePush(int iRate, int iChannels, std::uint32_t iFlags, double iCapacitySeconds) {
+  if (iRate <= 0 || iChannels < 1 || iCapacitySeconds <= 0.0) return FailAudio(aeFormat), 0;
+  const auto capacity = static_cast<int>(std::ceil(iRate * iCapacitySeconds));
+  return StreamsLibraryAdd(std::make_shared<TPushStream>(iRate, iChannels, capacity), iFlags);
+}
+
+std::int64_t AudioStreamPutData(TAudioHandle iStream, const void* iData, std::uint32_t iLength) {
+  Ref<TMixSourceChannel> channel = StreamsLibraryChannel(iStream);
+  if (!channel) return -1;
+  TPushStream* stream = channel->As<TPushStream>();
+  if (!stream) return FailAudio(aeNotAvail), -1;
+  const std::int64_t frameBytes = channel->ChannelCount() * std::int64_t(sizeof(float));
+  const auto frames = static_cast<int>((iLength & ~apdEnd) / frameBytes);
+  if (frames > 0 && !iData) return FailAudio(aeIllParam), -1;
+  if (frames > 0) stream->Put(static_cast<const float*>(iData), frames);
+  if (iLength & apdEnd) stream->EndOfData();
+  SetAudioError(aeOK);
+  return stream->QueuedFrames() * frameBytes;
+}

@@ -1,0 +1,23 @@
+#include "platform/audio/mixer/TChannelRenderSource.h"
+
+#include "platform/audio/devices/EAudioDevice.h"
+
+#include "Classes/Base/Translate.h"
+
+#include <algorithm>
+
+void TChannelRenderSource::Prepare(const TAudioFormat& iFormat) {
+  if (iFormat.SampleRate != fChannel->Rate() || iFormat.Channels != fChannel->ChannelCount())
+    throw EAudioDevice(Translate("The device plays %1 Hz with %2 channels, the mixer has %3 Hz with %4 channels")
+                           .arg(iFormat.SampleRate)
+                           .arg(iFormat.Channels)
+                           .arg(fChannel->Rate())
+                           .arg(fChannel->ChannelCount()));
+}
+
+// [audio thread]
+void TChannelRenderSource::Render(float* oFrames, int iFrameCount) noexcept {
+  const int got = std::max(fChannel->TryRead(oFrames, iFrameCount), 0);
+  std::fill(oFrames + static_cast<std::ptrdiff_t>(got) * fChannel->ChannelCount(),
+            oFrames + static_cast<std::ptrdiff_t>(iFrameCount) * fChannel->ChannelCount(), 0.0f);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/audio/TAudioChannel.h"
+#include "platform/audio/devices/IAudioRenderSource.h"
+
+#include "Classes/Base/Ref.h"
+#include "Classes/Base/TInterfacedObject.h"
+
+// Plays a channel on an output: usually a mixer channel, so that the mixer's own DSP/FX chain,
+// volume and syncs apply to what the device plays. The output's mixing thread reads with TryRead;
+// whatever the channel does not deliver (a stall, its end, a seek holding it) plays as silence.
+class TChannelRenderSource final : public TInterfacedObject, public IAudioRenderSource {
+public:
+  explicit TChannelRenderSource(Ref<TAudioChannel> iChannel) : fChannel(std::move(iChannel)) {}
+
+  const Ref<TAudioChannel>& Channel() const { return fChannel; }
+
+  // Raises EAudioDevice when the device runs at another rate or channel count than the channel:
+  // the engine creates a device's mixer at the device's format.
+  void Prepare(const TAudioFormat& iFormat) override;
+  void Render(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
+
+private:
+  Ref<TAudioChannel> fChannel;
+};

@@ -1,0 +1,92 @@
+#include "platform/audio/mixer/TMixHistory.h"
+
+#include <algorithm>
+#include <cmath>
+
+TMixHistory::TMixHistory(int iChannels, int iEntries)
+    : fChannels(iChannels),
+      fCount(std::max(iEntries, 2)),
+      fEntries(std::make_unique<TEntry[]>(static_cast<std::size_t>(fCount))),
+      fPeaks(std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(fCount) * iChannels)) {}
+
+// [audio thread]
+void TMixHistory::Restart(std::int64_t iSourceStart) noexcept {
+  fGenerationStart.store(iSourceStart, std::memory_order_relaxed);
+  fGeneration.fetch_add(1, std::memory_order_release);
+  fLastEnd = -1;
+}
+
+// [audio thread]
+void TMixHistory::Record(std::int64_t iMixerFrame, int iFrames, std::int64_t iSourceStart,
+                         std::int64_t iSourceEnd, const float* iSamples) noexcept {
+  // The mixer moved back (a new mixer position): what was recorded before is another timeline.
+  if (iMixerFrame < fLastEnd) Restart(iSourceStart);
+  fLastEnd = iMixerFrame + iFrames;
+  TEntry& entry = fEntries[static_cast<std::size_t>(fNext)];
+  std::atomic<float>* peaks = &fPeaks[static_cast<std::size_t>(fNext) * fChannels];
+  fNext = (fNext + 1) % fCount;
+
+  const std::uint64_t seq = entry.Seq.load(std::memory_order_relaxed);
+  entry.Seq.store(seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  entry.Generation.store(fGeneration.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  entry.MixerFrame.store(iMixerFrame, std::memory_order_relaxed);
+  entry.SourceStart.store(iSourceStart, std::memory_order_relaxed);
+  entry.SourceEnd.store(iSourceEnd, std::memory_order_relaxed);
+  entry.Frames.store(iFrames, std::memory_order_relaxed);
+  for (int c = 0; c < fChannels; ++c) {
+    float peak = 0.0f;
+    for (int f = 0; f < iFrames; ++f) peak = std::max(peak, std::fabs(iSamples[std::size_t(f) * fChannels + c]));
+    peaks[c].store(peak, std::memory_order_relaxed);
+  }
+  entry.Seq.store(seq + 2, std::memory_order_release);
+}
+
+bool TMixHistory::ReadEntry(int iIndex, TEntryCopy& oCopy, float* oPeaks) const {
+  const TEntry& entry = fEntries[static_cast<std::size_t>(iIndex)];
+  const std::uint64_t before = entry.Seq.load(std::memory_order_acquire);
+  if (before == 0 || (before & 1) != 0) return false;
+  oCopy = {entry.Generation.load(std::memory_order_relaxed), entry.MixerFrame.load(std::memory_order_relaxed),
+           entry.SourceStart.load(std::memory_order_relaxed), entry.SourceEnd.load(std::memory_order_relaxed),
+           entry.Frames.load(std::memory_order_relaxed)};
+  if (oPeaks)
+    for (int c = 0; c < fChannels; ++c)
+      oPeaks[c] = fPeaks[static_cast<std::size_t>(iIndex) * fChannels + c].load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return entry.Seq.load(std::memory_order_relaxed) == before;
+}
+
+std::int64_t TMixHistory::PositionAt(std::int64_t iMixerFrame) const {
+  const std::uint64_t generation = fGeneration.load(std::memory_order_acquire);
+  const std::int64_t start = fGenerationStart.load(std::memory_order_relaxed);
+  bool haveHeard = false, haveLater = false;
+  TEntryCopy heard{}, earliest{};
+  for (int i = 0; i < fCount; ++i) {
+    TEntryCopy entry;
+    if (!ReadEntry(i, entry, nullptr) || entry.Generation != generation) continue;
+    if (entry.MixerFrame <= iMixerFrame) {
+      if (!haveHeard || entry.MixerFrame > heard.MixerFrame) heard = entry;
+      haveHeard = true;
+    } else if (!haveLater || entry.MixerFrame < earliest.MixerFrame) {
+      earliest = entry;
+      haveLater = true;
+    }
+  }
+  // Nothing of this timeline heard yet: where it begins (the oldest kept, if older ones are gone).
+  if (!haveHeard) return haveLater ? earliest.SourceStart : start;
+  const std::int64_t into = iMixerFrame - heard.MixerFrame;
+  if (into >= heard.Frames) return heard.SourceEnd;  // heard up to a pause, stall or end
+  return heard.SourceStart + (heard.SourceEnd - heard.SourceStart) * into / heard.Frames;
+}
+
+void TMixHistory::PeaksBefore(std::int64_t iMixerFrame, std::int64_t iFrames, float* oPeaks) const {
+  std::fill_n(oPeaks, fChannels, 0.0f);
+  const std::uint64_t generation = fGeneration.load(std::memory_order_acquire);
+  std::unique_ptr<float[]> peaks = std::make_unique<float[]>(static_cast<std::size_t>(fChannels));
+  for (int i = 0; i < fCount; ++i) {
+    TEntryCopy entry;
+    if (!ReadEntry(i, entry, peaks.get()) || entry.Generation != generation) continue;
+    if (entry.MixerFrame >= iMixerFrame || entry.MixerFrame + entry.Frames <= iMixerFrame - iFrames) continue;
+    for (int c = 0; c < fChannels; ++c) oPeaks[c] = std::max(oPeaks[c], peaks[c]);
+  }
+}
