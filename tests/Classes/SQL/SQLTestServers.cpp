@@ -43,7 +43,9 @@ int FreeLoopbackPort() {
 class TTestServer {
 public:
   TTestServer(const char* iUser) : fUser(QString::fromLatin1(iUser)) {
-    QByteArray pattern = QDir::tempPath().toUtf8() + "/trevalon-sql-XXXXXX";
+    // The server user must reach the folder, which a root's private TMPDIR may not allow.
+    const QString parent = ::geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath();
+    QByteArray pattern = parent.toUtf8() + "/trevalon-sql-XXXXXX";
     fFolder = QString::fromUtf8(::mkdtemp(pattern.data()));
     GiveToUser(fFolder);
   }
