@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 Ref<IStrings> Lines(std::initializer_list<const char*> iLines) {
@@ -181,4 +183,24 @@ TEST(TStringsAdapter, XMLForms) {
   list->LoadFromXML(CreateXMLDocFromXML("<L><i>1</i><j>2</j><i>3</i></L>")->GetDocumentElement(),
                     "i");
   EXPECT_EQ(AllLines(list), QStringList({"1", "3"}));
+}
+
+TEST(TStringsAdapter, ConcurrentWritersAndReadersSeeWholeLines) {
+  Ref<IStrings> list = MakeRef<TStringsAdapter>();
+  auto writer = [&](const QString& iName) {
+    for (int i = 0; i < 500; ++i) list->SetValue(iName + QString::number(i), "v");
+  };
+  std::thread first(writer, QStringLiteral("a"));
+  std::thread second(writer, QStringLiteral("b"));
+  for (int i = 0; i < 200; ++i) {
+    list->BeginRead();
+    const int count = list->GetCount();
+    if (count > 0) {
+      EXPECT_EQ(list->GetValueFromIndex(count - 1), "v");
+    }
+    list->EndRead();
+  }
+  first.join();
+  second.join();
+  EXPECT_EQ(list->GetCount(), 1000);
 }
