@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+#include "Classes/Base/TGUID.h"
+
+#include <vector>
+
+class IFactoryClass;
+class TInstanceObjectClass;
+
+// The classes whose objects may be items of the lists with a given item GUID, in registration
+// order. Modules register their item classes here when they register them with the factory.
+class TListItemClasses {
+public:
+  // Registering a class again for the same GUID does nothing.
+  static void Register(const TGUID& iItemGUID, const TInstanceObjectClass& iClass);
+  static std::vector<Ref<IFactoryClass>> Classes(const TGUID& iItemGUID);
+};

@@ -1,0 +1,148 @@
+#include "Classes/Lists/TSerializableList.h"
+
+#include "Classes/Lists/TListItemClasses.h"
+#include "Classes/Lists/TSerializableListMetadata.h"
+#include "Classes/Base/GUIDText.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Objects/IFactoryClass.h"
+#include "Classes/Serialization/ESerializableError.h"
+#include "Classes/Serialization/TPersistentField.h"
+
+TAttribute SerializableListGUIDsAttribute(const TGUID& iListGUID, const TGUID& iItemGUID) {
+  return {kSerializableListGUIDsAttribute, iListGUID.ToString(), iItemGUID.ToString()};
+}
+
+const TInstanceObjectClass& TSerializableList::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TSerializableList, TObservableList>(
+      QStringLiteral("TSerializableList"), {PersistencyUseClassNameAttribute(false)});
+  return info;
+}
+
+TSerializableList::TSerializableList(const Ref<IInstanceData>& iInstance) : TObservableList(iInstance) {}
+
+TSerializableList::TSerializableList(const Ref<IInstanceData>& iInstance, bool iOwnsObjects)
+    : TObservableList(iInstance), fOwnsObjects(iOwnsObjects), fSerializeMetadata(true) {}
+
+TSerializableList::~TSerializableList() {
+  MarkDeleting();
+  // Items and metadata may outlive the list: none may keep reaching it.
+  for (std::size_t i = 0; i < fItems.size(); ++i) {
+    if (fOwnsObjects)
+      if (const Ref<ISerializable> item = Supports<ISerializable>(fItems[i]); item && item->GetOwner().Get() == static_cast<IBaseList*>(this))
+        item->SetOwner(nullptr);
+    if (const Ref<ISerializableListMetadata> metadata = Supports<ISerializableListMetadata>(fMetadata[i]))
+      metadata->ReleaseOwner();
+  }
+}
+
+Ref<ISerializable> TSerializableList::GetSerializableListItem(int iIndex) {
+  return Supports<ISerializable>(GetListItem(iIndex));
+}
+
+Ref<ISerializableListMetadata> TSerializableList::GetSerializableListMetadata(int iIndex) {
+  return Supports<ISerializableListMetadata>(GetListItemMetadata(iIndex));
+}
+
+void TSerializableList::Copy(const Ref<ISerializableList>& iValue) {
+  TUpdateGuard guard(*this);
+  Clear();
+  AssignFields(iValue, true);
+}
+
+Ref<ISerializableList> TSerializableList::CloneList() {
+  const Ref<ISerializableList> result = Supports<ISerializableList>(CreateEmpty());
+  result->Copy(Ref<ISerializableList>(this));
+  return result;
+}
+
+void TSerializableList::LoadFromFile(const QString& iFilename) {
+  LoadFromXML(CreateXMLDocFromFile(iFilename)->GetDocumentElement());
+}
+
+void TSerializableList::SaveToFile(const QString& iFilename) {
+  TReadGuard guard(*this);
+  const Ref<ISXMLDocument> document = CreateXMLDoc();
+  document->SetDocumentElement(SaveAsXML(document, 0));
+  document->SaveToFile(iFilename, true);
+}
+
+const TAttribute& TSerializableList::ListGUIDs() {
+  for (const TInstanceObjectClass* current = &ClassType(); current; current = current->Parent())
+    for (const TAttribute& attribute : current->Attributes())
+      if (attribute.Kind == kSerializableListGUIDsAttribute) return attribute;
+  throw ESerializableError(Translate("Cannot determine PersistentList GUIDs for %1").arg(ClassType().Name()));
+}
+
+TGUID TSerializableList::GetGUID() {
+  TGUID result;
+  TryStringToGUID(ListGUIDs().Value1.toString(), result);
+  return result;
+}
+
+TGUID TSerializableList::GetItemGUID() {
+  TGUID result;
+  TryStringToGUID(ListGUIDs().Value2.toString(), result);
+  return result;
+}
+
+QString TSerializableList::GetClipboardFormatName() { return QStringLiteral("Trevalon ") + GetXMLNodeName(); }
+
+void TSerializableList::MetadataChange(TSerializableListMetadata& iSender, std::uint32_t iDetails) {
+  TUpdateGuard guard(*this);
+  MetadataChanged(iDetails, true, iSender.GetObjectID());
+}
+
+void TSerializableList::SetMutex(const Ref<IMutex>& iMutex) {
+  TObservableList::SetMutex(iMutex);
+  for (const Ref<IInterface>& item : fItems)
+    if (const Ref<ISerializable> serializable = Supports<ISerializable>(item)) serializable->SetSharedLock(iMutex);
+}
+
+void TSerializableList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
+  TObservableList::ItemAdded(iItem, iMetadata, iIndex);
+  if (!fOwnsObjects) return;
+  if (const Ref<ISerializable> item = Supports<ISerializable>(iItem)) {
+    item->SetOwner(Ref<IInterface>(static_cast<IBaseList*>(this)));
+    item->SetSharedLock(Mutex());
+  }
+}
+
+void TSerializableList::ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                                     bool iClearing) {
+  TObservableList::ItemDeleting(iItem, iMetadata, iIndex, iClearing);
+  if (fOwnsObjects)
+    if (const Ref<ISerializable> item = Supports<ISerializable>(iItem)) item->SetOwner(nullptr);
+  if (const Ref<ISerializableListMetadata> metadata = Supports<ISerializableListMetadata>(iMetadata))
+    metadata->ReleaseOwner();
+}
+
+void TSerializableList::AssignMetadata(const Ref<IInterface>& iGiven, const Ref<IInterface>& iNew) {
+  const Ref<ISerializableListMetadata> given = Supports<ISerializableListMetadata>(iGiven);
+  const Ref<ISerializableListMetadata> created = Supports<ISerializableListMetadata>(iNew);
+  if (given && created) created->Assign(given);
+}
+
+void TSerializableList::AssignItems(const Ref<ISerializable>& iSource, bool iCopy) {
+  const Ref<ISerializableList> source = Supports<ISerializableList>(iSource);
+  if (!source) return;
+  TReadGuard sourceGuard(*source);
+  for (int i = 0, count = source->GetCount(); i < count; ++i) {
+    const Ref<ISerializable> item = source->GetSerializableListItem(i);
+    AddWithMetadata(iCopy ? item->Clone() : item, source->GetListItemMetadata(i));
+  }
+}
+
+std::vector<Ref<IFactoryClass>> TSerializableList::GetItemClasses() { return TListItemClasses::Classes(GetItemGUID()); }
+
+Ref<ISerializable> TSerializableList::CreateItemByClassID(const std::vector<Ref<IFactoryClass>>& iClasses,
+                                                          const QString& iClassID) {
+  for (const Ref<IFactoryClass>& itemClass : iClasses)
+    if (itemClass->SupportsClassID(iClassID))
+      if (Ref<ISerializable> item = Supports<ISerializable>(itemClass->CreateInstance(Instance()))) return item;
+  throw ESerializableError(Translate("Unknown class: %1").arg(iClassID));
+}
+
+QString TSerializableList::GetClassNameFromXML(const Ref<ISXMLNode>& iItemNode) {
+  return iItemNode->GetAttribute(QStringLiteral("Class"));
+}

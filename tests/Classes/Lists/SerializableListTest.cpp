@@ -1,0 +1,259 @@
+#include "TListsTest.h"
+#include "TTestPlaylist.h"
+
+#include "Classes/Base/TInterfacedObject.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TRecordingObserver.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+class SerializableList : public TListsTest {
+protected:
+  void SetUp() override { TTestPlaylist::RegisterItemClasses(); }
+
+  Ref<TTestSong> Song(const QString& iTitle) {
+    auto song = MakeRef<TTestSong>(fInstance);
+    song->fTitle = iTitle;
+    return song;
+  }
+  // The fixture: a named playlist of a song with metadata and a jingle.
+  Ref<TTestPlaylist> Playlist() {
+    auto playlist = MakeRef<TTestPlaylist>(fInstance);
+    playlist->fName = "Morning";
+    auto song = Song("Intro");
+    song->fDuration = 183.25;
+    auto jingle = MakeRef<TTestJingle>(fInstance);
+    jingle->fTitle = "Station ID";
+    jingle->fLoud = false;
+    auto metadata = MakeRef<TTestPlaylistMetadata>(fInstance);
+    metadata->fNote = "first";
+    metadata->fPlayed = true;
+    playlist->AddWithMetadata(Ref<IInterface>(song), Ref<IInterface>(metadata));
+    playlist->Add(Ref<IInterface>(jingle));
+    return playlist;
+  }
+  static std::vector<QString> Titles(TTestPlaylist& iList) {
+    std::vector<QString> result;
+    for (int i = 0; i < iList.GetCount(); ++i)
+      result.push_back(iList.GetSerializableListItem(i)->GetField("Title").toString());
+    return result;
+  }
+  static TTestPlaylistMetadata* MetadataOf(TTestPlaylist& iList, int iIndex) {
+    return dynamic_cast<TTestPlaylistMetadata*>(iList.GetSerializableListMetadata(iIndex)->GetImplementor());
+  }
+};
+
+TEST_F(SerializableList, XMLFormHoldsOneElementPerItemWithItsMetadata) {
+  const auto playlist = Playlist();
+  const Ref<ISXMLNode> element = playlist->GetXMLDoc()->GetDocumentElement();
+  EXPECT_EQ(element->GetNodeName(), "Playlist");
+  EXPECT_FALSE(element->HasAttribute("Class"));
+  EXPECT_EQ(element->GetAttribute("Name"), "Morning");
+  ASSERT_EQ(element->SelectNodes("PlaylistItem")->GetCount(), 2);
+  EXPECT_EQ(element->GetChildNodeText("PlaylistItem[1]/@Class"), "SONG");
+  EXPECT_EQ(element->GetChildNodeText("PlaylistItem[1]/Note"), "first");
+  EXPECT_EQ(element->GetChildNodeText("PlaylistItem[1]/@Played"), "true");
+  EXPECT_EQ(element->GetChildNodeText("PlaylistItem[2]/@Class"), "JINGLE");
+  EXPECT_EQ(element->SelectNode("PlaylistItem[2]/Note"), nullptr);
+  EXPECT_EQ(playlist->GetClipboardFormatName(), "Trevalon Playlist");
+}
+
+TEST_F(SerializableList, FixtureRoundTripsThroughXMLAndJSON) {
+  const auto playlist = Playlist();
+  const auto fromXML = MakeRef<TTestPlaylist>(fInstance);
+  fromXML->LoadFromXML(CreateXMLDocFromXML(playlist->GetXML(true))->GetDocumentElement());
+  const auto fromJSON = MakeRef<TTestPlaylist>(fInstance);
+  fromJSON->Load(JSONToPersistentStorage(playlist->Save()->AsJSon()));
+  for (const auto& copy : {fromXML, fromJSON}) {
+    EXPECT_TRUE(copy->Equals(Ref<ISerializable>(playlist)));
+    EXPECT_EQ(copy->GetHash(0), playlist->GetHash(0));
+    ASSERT_EQ(copy->GetCount(), 2);
+    EXPECT_EQ(copy->fName, "Morning");
+    EXPECT_EQ(MetadataOf(*copy, 0)->fNote, "first");
+    EXPECT_TRUE(MetadataOf(*copy, 0)->fPlayed);
+    EXPECT_FALSE(dynamic_cast<TTestJingle*>(copy->GetSerializableListItem(1)->GetImplementor())->fLoud);
+    EXPECT_TRUE(copy->GetSerializableListItem(0)->GetOwner() == copy);
+  }
+  playlist->GetSerializableListMetadata(0)->SetField("Note", "changed");
+  EXPECT_FALSE(fromXML->Equals(Ref<ISerializable>(playlist)));
+}
+
+TEST_F(SerializableList, UnknownClassInTheMiddleKeepsTheItemsBefore) {
+  const auto playlist = MakeRef<TTestPlaylist>(fInstance);
+  const auto load = [&](auto iLoad, const char* iWhat) {
+    try {
+      iLoad();
+      ADD_FAILURE() << iWhat;
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), "Unknown class: NEWS") << iWhat;
+    }
+    EXPECT_EQ(Titles(*playlist), std::vector<QString>{"A"}) << iWhat;
+  };
+  load([&] {
+    playlist->LoadFromXML(CreateXMLDocFromXML(R"(<Playlist><PlaylistItem Class="SONG"><Title>A</Title></PlaylistItem>
+        <PlaylistItem Class="NEWS"/><PlaylistItem Class="SONG"><Title>C</Title></PlaylistItem></Playlist>)")
+                              ->GetDocumentElement());
+  }, "XML");
+  load([&] {
+    playlist->Load(JSONToPersistentStorage(R"({"Items":[{"Class":"SONG","Title":"A"},{"Class":"NEWS"},{"Class":"SONG"}]})"));
+  }, "JSON");
+}
+
+TEST_F(SerializableList, TranslatedClassNamesReachTheItem) {
+  const auto playlist = MakeRef<TTestPlaylist>(fInstance);
+  playlist->LoadFromXML(CreateXMLDocFromXML(R"(<Playlist><PlaylistItem Class="OLDSONG"/></Playlist>)")->GetDocumentElement());
+  ASSERT_EQ(playlist->GetCount(), 1);
+  EXPECT_EQ(dynamic_cast<TTestSong*>(playlist->GetSerializableListItem(0)->GetImplementor())->fOldClassID, "OLDSONG");
+  playlist->Load(JSONToPersistentStorage(R"({"Name":"x"})"));
+  EXPECT_EQ(playlist->GetCount(), 0);
+}
+
+TEST_F(SerializableList, SyncKeepsTheMetadataOfTheItemsThatStay) {
+  const auto playlist = MakeRef<TTestPlaylist>(fInstance);
+  const auto a = Song("A"), b = Song("B"), c = Song("C"), d = Song("D"), x = Song("X");
+  for (const auto& song : {a, b, c, d}) playlist->Add(Ref<IInterface>(song));
+  TTestPlaylistMetadata* metadataB = MetadataOf(*playlist, 1);
+  TTestPlaylistMetadata* metadataD = MetadataOf(*playlist, 3);
+  const auto target = MakeRef<TSerializableList>(fInstance);
+  for (const auto& song : {b, x, d, a}) target->Add(Ref<IInterface>(song));
+  playlist->Sync(Ref<IBaseList>(target), false);
+  EXPECT_EQ(Titles(*playlist), (std::vector<QString>{"B", "X", "D", "A"}));
+  EXPECT_EQ(MetadataOf(*playlist, 0), metadataB);
+  EXPECT_EQ(MetadataOf(*playlist, 2), metadataD);
+}
+
+TEST_F(SerializableList, RefusedDeletionsEndRemoveSyncAndClear) {
+  const auto playlist = MakeRef<TTestPlaylist>(fInstance);
+  const auto a = Song("A"), b = Song("B"), c = Song("C");
+  for (const auto& song : {a, b, a, c}) playlist->Add(Ref<IInterface>(song));
+  playlist->fLocked = {static_cast<IInterface*>(a.Get())};
+  playlist->Remove(Ref<IInterface>(a));
+  EXPECT_EQ(playlist->GetCount(), 4);
+  EXPECT_FALSE(playlist->Delete(0));
+  const auto target = MakeRef<TSerializableList>(fInstance);
+  target->Add(Ref<IInterface>(c));
+  playlist->Sync(Ref<IBaseList>(target), false);
+  EXPECT_EQ(Titles(*playlist), (std::vector<QString>{"A", "A", "C"}));
+  playlist->Clear();
+  EXPECT_EQ(Titles(*playlist), (std::vector<QString>{"A", "A"}));
+}
+
+TEST_F(SerializableList, ItemsAndMetadataOutliveTheirListWithoutItsAddress) {
+  const auto song = Song("A");
+  Ref<ISerializableListMetadata> metadata;
+  {
+    const auto playlist = MakeRef<TTestPlaylist>(fInstance);
+    playlist->Add(Ref<IInterface>(song));
+    metadata = playlist->GetSerializableListMetadata(0);
+    EXPECT_TRUE(song->GetOwner() == playlist);
+  }
+  EXPECT_EQ(song->GetOwner(), nullptr);
+  metadata->SetTag(3);  // must not reach the list that is gone
+  EXPECT_EQ(metadata->GetTag(), 3);
+}
+
+TEST_F(SerializableList, OwningListSharesItsLockWithItemsAndMetadata) {
+  const auto playlist = Playlist();
+  const auto song = playlist->GetSerializableListItem(0);
+  EXPECT_TRUE(dynamic_cast<TSerializableObject*>(song->GetImplementor())->Mutex() == playlist->Mutex());
+  EXPECT_TRUE(MetadataOf(*playlist, 0)->Mutex() == playlist->Mutex());
+  const auto clone = playlist->CloneList();
+  EXPECT_TRUE(clone->Equals(Ref<ISerializable>(playlist)));
+  EXPECT_FALSE(clone->GetListItem(0) == playlist->GetListItem(0));
+  EXPECT_TRUE(clone->GetSerializableListItem(0)->GetOwner() == clone);
+}
+
+TEST_F(SerializableList, MetadataChangesAreForwardedWithTheItemID) {
+  const auto playlist = Playlist();
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  TRecordingObserver observer(fInstance);
+  playlist->AddObserver(observer.Handle());
+  playlist->GetSerializableListMetadata(0)->SetTag(5);
+  playlist->GetSerializableListMetadata(0)->SetTag(5);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  const auto messages = observer.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].MessageType, "LIST_CHANGE");
+  EXPECT_EQ(messages[0].Data.at(0).toUInt(), TObservableList::kMetadataChanged);
+  EXPECT_EQ(messages[1].MessageType, "LIST_METADATACHANGE");
+  EXPECT_EQ(messages[1].Data.at(0).toLongLong(), playlist->GetSerializableListItem(0)->GetObjectID());
+  EXPECT_EQ(messages[1].Data.at(1).toUInt(), 0xFFFFFFFFu);
+}
+
+TEST_F(SerializableList, ChangesOfOneItemQueuedTogetherAreForwardedOnce) {
+  const auto list = MakeRef<TObservableList>(fInstance);
+  const auto song = Song("A");
+  list->Add(Ref<IInterface>(song));
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  TRecordingObserver observer(fInstance);
+  list->AddObserver(observer.Handle());
+  // Keeps the one DispatchThread busy while the item's three messages queue up.
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool blocked = false, release = false;
+  TRecordingObserver blocker(fInstance);
+  blocker.SetOnMessage([&](const TRecordedMessage&) {
+    std::unique_lock lock(mutex);
+    blocked = true;
+    wake.notify_all();
+    wake.wait(lock, [&] { return release; });
+  });
+  fDispatcher.PostMessage(blocker.Handle(), MakeRef<TBaseMessage>(QStringLiteral("BLOCK"), std::int64_t{0}));
+  {
+    std::unique_lock lock(mutex);
+    wake.wait(lock, [&] { return blocked; });
+  }
+  for (std::uint32_t bits : {1u, 2u, 1u}) {
+    TUpdateGuard guard(*song);
+    song->SetTitle(bits == 2 ? "B" : "C");
+    song->Invalidate();
+  }
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  wake.notify_all();
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  std::vector<QString> types;
+  for (const auto& message : observer.Messages()) types.push_back(message.MessageType);
+  EXPECT_EQ(types, (std::vector<QString>{"LIST_CHANGE", "LIST_CHANGE", "LIST_CHANGE", "LIST_ITEMCHANGE"}));
+  const auto forwarded = observer.Messages().back();
+  EXPECT_EQ(forwarded.Data.at(0).toLongLong(), song->GetObjectID());
+  EXPECT_EQ(forwarded.Data.at(1).toUInt(), 1u | TUpdateObject::kInvalidated);
+}
+
+TEST_F(SerializableList, ObservableListRefusesOtherItemsBeforeStoringThem) {
+  class TPlain : public TInterfacedObject {};
+  const auto list = MakeRef<TObservableList>(fInstance);
+  EXPECT_THROW(list->Add(MakeRef<TPlain>()), Exception);
+  EXPECT_EQ(list->GetCount(), 0);
+}
+
+TEST_F(SerializableList, BaseListOperations) {
+  const auto list = MakeRef<TBaseList>(fInstance);
+  const auto a = Song("A"), b = Song("B"), c = Song("C");
+  for (const auto& song : {a, b, c}) list->AddWithMetadata(Ref<IInterface>(song), Ref<IInterface>(song));
+  EXPECT_EQ(list->GetListItemMetadata(0), nullptr);
+  list->Move(0, 1000);
+  EXPECT_TRUE(list->GetListItem(2) == a);
+  EXPECT_EQ(list->IndexOf(Ref<IInterface>(Ref<ISerializable>(a))), 2);
+  EXPECT_THROW(list->GetListItem(3), Exception);
+  EXPECT_TRUE(FindItemByInterface<ISerializable>(*list, 1) == c);
+  EXPECT_THROW(FindItemByInterface<ISerializable>(*list, 3), Exception);
+  list->Shuffle();
+  EXPECT_EQ(list->GetCount(), 3);
+  EXPECT_TRUE(list->Contains(Ref<IInterface>(b)));
+  {
+    const auto items = list->GetEnumerator();
+    EXPECT_TRUE(list->Mutex()->IsOwnedByCurrentThread());
+    int count = 0;
+    while (items->MoveNext()) ++count;
+    EXPECT_EQ(count, 3);
+  }
+  EXPECT_FALSE(list->Mutex()->IsLocked());
+}
