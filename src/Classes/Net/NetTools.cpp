@@ -1,5 +1,8 @@
 #include "Classes/Net/NetTools.h"
 
+#include "Classes/Net/ENetError.h"
+#include "Classes/Base/Translate.h"
+
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QUrl>
@@ -84,4 +87,11 @@ QString DecodeResponseText(const QByteArray& iBody, const QByteArray& iContentTy
   if (!utf8.hasError()) return text;
   QStringDecoder windows1252("windows-1252");
   return windows1252.isValid() ? QString(windows1252.decode(iBody)) : QString::fromLatin1(iBody);
+}
+
+int CheckedPortNumber(qint64 iPort) {
+  if (iPort < 0 || iPort > 65535)
+    throw ENetError(QString::asprintf(Translate("Port number out of range: %lld").toUtf8().constData(),
+                                      static_cast<long long>(iPort)));
+  return static_cast<int>(iPort);
 }

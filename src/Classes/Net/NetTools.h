@@ -17,3 +17,6 @@ QByteArray EncodeFormFields(const QStringList& iFields);
 // The text of a response body in the character set its Content-Type names; without one (or with one
 // we do not know), UTF-8, and Windows-1252 when the bytes are not valid UTF-8.
 QString DecodeResponseText(const QByteArray& iBody, const QByteArray& iContentType);
+
+// iPort when it is a port number (0 ... 65535, 0 meaning the protocol's default); ENetError otherwise.
+int CheckedPortNumber(qint64 iPort);

@@ -1,6 +1,7 @@
 #include "Classes/Net/TIdFTPEx.h"
 
 #include "Classes/Net/ENetError.h"
+#include "Classes/Net/NetTools.h"
 #include "Classes/Net/TCurlTransfer.h"
 #include "Classes/Base/Translate.h"
 
@@ -49,8 +50,7 @@ int FTPPortNumber(const QString& iPort) {
   bool isNumber = false;
   const qlonglong port = iPort.trimmed().toLongLong(&isNumber);
   if (!isNumber) return kFTPDefaultPort;
-  if (port < 0 || port > 65535) throw ENetError(FTPText("Port number out of range: %s", iPort));
-  return static_cast<int>(port);
+  return CheckedPortNumber(port);
 }
 
 void FTPDownloadFile(const QString& iHost, const QString& iPort, const QString& iRemoteFile, const QString& iLocalFile,
