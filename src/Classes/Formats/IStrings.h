@@ -90,8 +90,9 @@ public:
   virtual bool BeginWrite() = 0;
   virtual void EndWrite() = 0;
 
-  // A JSON object of name/value members (SaveMap keeps only string members when loading); the
-  // plain forms Load/Save of IPersistent use a JSON array of lines.
+  // The map form: a JSON object with one member per name=value line (LoadMap takes every member's
+  // value as text). The plain forms Load/Save of IPersistent use a JSON array of lines; Load of an
+  // object takes only its string members.
   virtual void LoadMap(const Ref<IPersistentStorage>& iSource) = 0;
   virtual Ref<IPersistentObject> SaveMap() = 0;
   // One line per child of iXML (only children named iItemTag when it is not empty).
