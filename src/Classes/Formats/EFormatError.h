@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Exception.h"
 
 // Failures of the format layer: list indexes, sorted-list misuse, XML and JSON errors, files.
@@ -30,12 +31,6 @@ public:
 
 // An enumeration routine met a type that is not an enumeration, or an empty byte set.
 class EEnumError : public Exception {
-public:
-  using Exception::Exception;
-};
-
-// A number outside the range of its type.
-class ERangeError : public Exception {
 public:
   using Exception::Exception;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Classes/Base/ColorText.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -7,9 +9,6 @@
 #include <string_view>
 #include <vector>
 
-// A colour as the model stores it (0x00BBGGRR); clNone means no colour.
-using TColor = std::int32_t;
-inline constexpr TColor clNone = 0x1FFFFFFF;
 
 // A metadata record declared with a class (or an enumeration or field): a kind and one or two
 // values. The class metadata below is read through TInstanceObjectClass; other kinds (persistence,

@@ -1,6 +1,6 @@
 #include "Classes/Objects/TBaseMessage.h"
 
-#include "Classes/Objects/ERangeError.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
 

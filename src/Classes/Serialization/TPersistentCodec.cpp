@@ -8,7 +8,7 @@
 #include "Classes/Base/ValueText.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/TEnumSet.h"
-#include "Classes/Objects/ERangeError.h"
+#include "Classes/Base/ERangeError.h"
 
 #include <QLocale>
 

@@ -8,7 +8,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
-#include "Classes/Objects/ERangeError.h"
+#include "Classes/Base/ERangeError.h"
 
 Ref<IPersistentStorage> TSerializableObject::Save(std::uint32_t iFilter) {
   TReadGuard guard(*this);

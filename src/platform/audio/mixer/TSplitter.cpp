@@ -1,6 +1,6 @@
 #include "platform/audio/mixer/TSplitter.h"
 
-#include "platform/audio/mixer/ERangeError.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Translate.h"
 
 #include <algorithm>

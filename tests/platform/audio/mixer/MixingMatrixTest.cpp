@@ -1,4 +1,4 @@
-#include "platform/audio/mixer/ERangeError.h"
+#include "Classes/Base/ERangeError.h"
 #include "platform/audio/mixer/MixingMatrix.h"
 
 #include <gtest/gtest.h>

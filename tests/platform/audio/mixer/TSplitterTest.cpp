@@ -1,5 +1,5 @@
 #include "TBufferSource.h"
-#include "platform/audio/mixer/ERangeError.h"
+#include "Classes/Base/ERangeError.h"
 #include "platform/audio/mixer/TPushStream.h"
 #include "platform/audio/mixer/TSplitter.h"
 
