@@ -59,6 +59,9 @@ public:
   std::int64_t DeviceDelayFrames() const;
   // What the listener hears now: mixed minus ring fill minus device delay (never below 0).
   std::int64_t HeardFrames() const;
+  // Mixed frames not heard yet (ring fill plus device delay): what a mixer's buffered positions
+  // and levels subtract (TMixer::SetLatencyProvider).
+  std::int64_t LatencyFrames() const { return DeviceDelayFrames() + RingFillFrames(); }
 
   // Device callbacks that found the ring short and played silence instead, and the silent frames.
   std::int64_t Underruns() const noexcept { return fUnderruns.load(std::memory_order_relaxed); }

@@ -76,7 +76,7 @@ bool AudioMixerChannelRemoveSync(TAudioHandle iChannel, TAudioHandle iSync);
 // beyond the source's channels).
 inline constexpr std::uint32_t asfSplitSlave = 0x1000;
 TAudioHandle AudioSplitStreamCreate(TAudioHandle iChannel, std::uint32_t iFlags, const int* iChannelMap);
-// The source channel of a split stream; 0 (aeHandle) for any other handle.
+// The source channel of a split stream; 0 (aeNotAvail) for another kind of channel.
 TAudioHandle AudioSplitStreamGetSource(TAudioHandle iSplit);
 // Bytes in the splitter's ring (for a source channel) or not yet read by a split stream.
 std::int64_t AudioSplitStreamGetAvailable(TAudioHandle iHandle);

@@ -2,7 +2,7 @@
 
 #include "platform/audio/TAudioLastError.h"
 #include "platform/audio/TAudioRegistry.h"
-#include "platform/audio/mixer/ERangeError.h"
+#include "Classes/Base/ERangeError.h"
 #include "platform/audio/mixer/TMixSourceChannel.h"
 #include "platform/audio/mixer/TMixerLinks.h"
 #include "platform/audio/mixer/TPushStream.h"
@@ -25,8 +25,13 @@ TAudioHandle StreamsLibraryAdd(std::shared_ptr<IMixSource> iSource, std::uint32_
   return handle;
 }
 
+// The channel of a handle if it is a mixer, split or push stream; aeHandle when there is no such
+// channel, aeNotAvail when it is another kind.
 Ref<TMixSourceChannel> StreamsLibraryChannel(TAudioHandle iHandle) {
-  return Supports<TMixSourceChannel>(TAudioRegistry::Instance().Channel(iHandle));
+  Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iHandle);
+  Ref<TMixSourceChannel> own = Supports<TMixSourceChannel>(channel);
+  if (channel && !own) SetAudioError(aeNotAvail);
+  return own;
 }
 
 }  // namespace
@@ -49,7 +54,7 @@ TAudioHandle AudioSplitStreamCreate(TAudioHandle iChannel, std::uint32_t iFlags,
 TAudioHandle AudioSplitStreamGetSource(TAudioHandle iSplit) {
   Ref<TMixSourceChannel> channel = StreamsLibraryChannel(iSplit);
   const TSplitStream* stream = channel ? channel->As<TSplitStream>() : nullptr;
-  if (!stream) return FailAudio(aeHandle), 0;
+  if (!stream) return FailAudio(channel ? aeNotAvail : AudioErrorGetCode()), 0;
   SetAudioError(aeOK);
   return static_cast<const TChannelMixSource&>(stream->Splitter().Source()).Channel()->Handle();
 }
@@ -71,7 +76,7 @@ std::int64_t AudioSplitStreamGetAvailable(TAudioHandle iHandle) {
 bool AudioSplitStreamResetEx(TAudioHandle iSplit, std::int64_t iOffset) {
   Ref<TMixSourceChannel> channel = StreamsLibraryChannel(iSplit);
   TSplitStream* stream = channel ? channel->As<TSplitStream>() : nullptr;
-  if (!stream) return FailAudio(aeHandle);
+  if (!stream) return FailAudio(channel ? aeNotAvail : AudioErrorGetCode());
   if (iOffset < 0) return FailAudio(aeIllParam);
   stream->ResetBehind(iOffset / (channel->ChannelCount() * std::int64_t(sizeof(float))));
   SetAudioError(aeOK);

@@ -1,0 +1,184 @@
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+
+#include "support/AudioFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A 1 s stereo 16-bit WAV of the given lavfi source: decodes to exactly 44100 known frames.
+QString MixerWavFixture(const QString& iSource, double iSeconds = 1.0) {
+  TAudioFixture fixture;
+  fixture.Seconds = iSeconds;
+  fixture.Source = iSource;
+  fixture.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
+  return AudioFixturePath(fixture);
+}
+
+// All frames a channel gives by GetData in blocks of iBlock frames, until it gives none.
+std::vector<float> MixerReadAll(TAudioHandle iChannel, int iBlock, std::int64_t iMaxFrames = 1 << 22) {
+  std::vector<float> all, block(std::size_t(iBlock) * 2);
+  while (static_cast<std::int64_t>(all.size()) / 2 < iMaxFrames) {
+    const std::int64_t want = std::min<std::int64_t>(iBlock, iMaxFrames - static_cast<std::int64_t>(all.size()) / 2);
+    const int bytes = AudioChannelGetData(iChannel, block.data(), static_cast<std::uint32_t>(want * 8));
+    if (bytes <= 0) break;
+    all.insert(all.end(), block.begin(), block.begin() + bytes / 4);
+  }
+  return all;
+}
+
+struct TPumpRecord {
+  std::vector<TAudioHandle> Channels;
+  std::vector<std::uint32_t> Data;
+};
+
+void MixerRecordSync(TAudioHandle, TAudioHandle iChannel, std::uint32_t iData, void* iUser) {
+  auto* record = static_cast<TPumpRecord*>(iUser);
+  record->Channels.push_back(iChannel);
+  record->Data.push_back(iData);
+}
+
+}  // namespace
+
+class MixerChannelTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    for (TAudioHandle handle : fHandles) AudioStreamFree(handle);
+    AudioSyncPumpDrain();
+  }
+  TAudioHandle Keep(TAudioHandle iHandle) {
+    EXPECT_NE(iHandle, 0u) << "error " << AudioErrorGetCode();
+    fHandles.push_back(iHandle);
+    return iHandle;
+  }
+  TAudioHandle Decoder(const QString& iSource, double iSeconds = 1.0) {
+    return Keep(AudioStreamCreateFile(MixerWavFixture(iSource, iSeconds), asfDecode));
+  }
+  std::vector<TAudioHandle> fHandles;
+};
+
+TEST_F(MixerChannelTest, DecodedChannelPlaysUnchangedThroughAMixerChannel) {
+  const QString tone = QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2");
+  const std::vector<float> expected = MixerReadAll(Decoder(tone), 1000);
+  ASSERT_EQ(expected.size(), 44100u * 2);
+  const TAudioHandle mixer = Keep(AudioMixerStreamCreate(44100, 2, std::uint32_t(mxfEnd) | asfDecode));
+  const TAudioHandle source = Decoder(tone);
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, source, mifBuffer));
+  EXPECT_EQ(AudioMixerChannelGetMixer(source), mixer);
+  EXPECT_FALSE(AudioMixerStreamAddChannel(mixer, source, 0));
+  EXPECT_EQ(AudioErrorGetCode(), aeAlready);
+  EXPECT_EQ(MixerReadAll(mixer, 997), expected);
+  EXPECT_EQ(AudioChannelIsActive(mixer), aasStopped);
+  EXPECT_EQ(AudioMixerChannelGetPosition(source, apmByte), 44100 * 8);
+}
+
+TEST_F(MixerChannelTest, MixerWithoutInputsStallsAndNonStopGivesSilence) {
+  const TAudioHandle stalling = Keep(AudioMixerStreamCreate(44100, 2, asfDecode));
+  std::vector<float> block(512 * 2, 1.0f);
+  EXPECT_EQ(AudioChannelGetData(stalling, block.data(), 512 * 8), 0);
+  EXPECT_EQ(AudioChannelIsActive(stalling), aasStalled);
+  // A stall is no end: an input added later plays.
+  const TAudioHandle source = Decoder(QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2"));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(stalling, source, 0));
+  EXPECT_EQ(AudioChannelGetData(stalling, block.data(), 512 * 8), 512 * 8);
+  EXPECT_EQ(AudioChannelIsActive(stalling), aasPlaying);
+
+  const TAudioHandle nonStop = Keep(AudioMixerStreamCreate(44100, 2, std::uint32_t(mxfNonStop) | asfDecode));
+  EXPECT_EQ(AudioChannelGetData(nonStop, block.data(), 512 * 8), 512 * 8);
+  EXPECT_EQ(block, std::vector<float>(512 * 2, 0.0f));
+  EXPECT_EQ(AudioChannelIsActive(nonStop), aasPlaying);
+}
+
+TEST_F(MixerChannelTest, PausedInputAndRemovalAndFreeingTakeItOut) {
+  const TAudioHandle mixer = Keep(AudioMixerStreamCreate(44100, 2, std::uint32_t(mxfNonStop) | asfDecode));
+  const TAudioHandle source = Decoder(QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2"));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, source, mifPause | mifMatrix));
+  EXPECT_EQ(AudioMixerChannelFlags(source, 0, 0) & mifPause, mifPause);
+  std::vector<float> block(256 * 2);
+  MixerReadAll(mixer, 256, 256);
+  EXPECT_EQ(AudioChannelGetPosition(source, apmByte), 0);  // nothing read while paused
+  EXPECT_EQ(AudioMixerChannelFlags(source, 0, mifPause) & mifPause, 0u);
+  MixerReadAll(mixer, 256, 256);
+  EXPECT_EQ(AudioChannelGetPosition(source, apmByte), 256 * 8);
+
+  ASSERT_TRUE(AudioMixerChannelRemove(source));
+  EXPECT_EQ(AudioMixerChannelGetMixer(source), 0u);
+  EXPECT_EQ(AudioErrorGetCode(), aeNotAvail);
+  EXPECT_FALSE(AudioMixerChannelRemove(source));
+
+  // Freeing a playing channel takes it out of its mixer first.
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, source, 0));
+  ASSERT_TRUE(AudioStreamFree(source));
+  fHandles.erase(std::find(fHandles.begin(), fHandles.end(), source));
+  EXPECT_EQ(AudioMixerChannelGetMixer(source), 0u);
+  EXPECT_EQ(AudioErrorGetCode(), aeHandle);
+  EXPECT_EQ(MixerReadAll(mixer, 256, 256), std::vector<float>(256 * 2, 0.0f));
+}
+
+TEST_F(MixerChannelTest, MixerSyncsReachThePumpWhileSetAndStopWithRemoval) {
+  const TAudioHandle mixer = Keep(AudioMixerStreamCreate(44100, 2, std::uint32_t(mxfEnd) | asfDecode));
+  const TAudioHandle source = Decoder(QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2"));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, source, 0));
+  TPumpRecord position, removed, end;
+  ASSERT_NE(AudioMixerChannelSetSync(source, astPos, 1000 * 8, MixerRecordSync, &position), 0u);
+  const TAudioHandle gone = AudioMixerChannelSetSync(source, astPos, 1000 * 8, MixerRecordSync, &removed);
+  ASSERT_NE(AudioMixerChannelSetSync(source, astEnd, 0, MixerRecordSync, &end), 0u);
+  EXPECT_EQ(AudioMixerChannelSetSync(source, astMeta, 0, MixerRecordSync, &end), 0u);
+  EXPECT_EQ(AudioErrorGetCode(), aeIllType);
+  MixerReadAll(mixer, 999, 2000);
+  ASSERT_TRUE(AudioMixerChannelRemoveSync(source, gone));
+  EXPECT_FALSE(AudioMixerChannelRemoveSync(source, gone));
+  EXPECT_EQ(AudioSyncPumpDrain(), 1);  // the removed sync's queued event is dropped
+  EXPECT_EQ(position.Channels, std::vector<TAudioHandle>{source});
+  EXPECT_TRUE(removed.Channels.empty());
+  MixerReadAll(mixer, 999);
+  AudioSyncPumpDrain();
+  EXPECT_EQ(end.Channels.size(), 1u);
+}
+
+TEST_F(MixerChannelTest, PushStreamStallsUntilDataAndEndsAfterTheEndMark) {
+  const TAudioHandle push = Keep(AudioStreamCreatePush(44100, 2, asfDecode));
+  std::vector<float> out(100 * 2);
+  EXPECT_EQ(AudioChannelGetData(push, out.data(), 100 * 8), 0);
+  EXPECT_EQ(AudioChannelIsActive(push), aasStalled);
+  const std::vector<float> data(60 * 2, 0.5f);
+  EXPECT_EQ(AudioStreamPutData(push, data.data(), 60 * 8), 60 * 8);
+  EXPECT_EQ(AudioChannelGetData(push, out.data(), 100 * 8), 60 * 8);
+  EXPECT_EQ(AudioChannelIsActive(push), aasStalled);
+  EXPECT_EQ(AudioStreamPutData(push, data.data(), (60 * 8) | apdEnd), 60 * 8);
+  EXPECT_EQ(AudioChannelGetData(push, out.data(), 100 * 8), 60 * 8);
+  EXPECT_EQ(AudioChannelGetData(push, out.data(), 100 * 8), -1);
+  EXPECT_EQ(AudioErrorGetCode(), aeEnded);
+  EXPECT_EQ(AudioStreamPutData(Decoder(QStringLiteral("sine=duration=%1:sample_rate=%2")), data.data(), 8), -1);
+  EXPECT_EQ(AudioErrorGetCode(), aeNotAvail);
+}
+
+TEST_F(MixerChannelTest, SplitStreamsShareTheSourceAndSlavesReadOnlyWhatWasPulled) {
+  const TAudioHandle source = Decoder(QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2"));
+  const std::vector<float> expected = MixerReadAll(Decoder(QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2")), 1000, 300);
+  const int swap[] = {1, 0, -1};
+  const TAudioHandle drain = Keep(AudioSplitStreamCreate(source, asfDecode, nullptr));
+  const TAudioHandle slave = Keep(AudioSplitStreamCreate(source, asfDecode | asfSplitSlave, swap));
+  EXPECT_EQ(AudioSplitStreamGetSource(slave), source);
+  const int bad[] = {2, -1};
+  EXPECT_EQ(AudioSplitStreamCreate(source, asfDecode, bad), 0u);
+  EXPECT_EQ(AudioErrorGetCode(), aeIllParam);
+
+  std::vector<float> out(300 * 2);
+  EXPECT_EQ(AudioChannelGetData(slave, out.data(), 300 * 8), 0);  // nothing pulled yet: a stall
+  EXPECT_EQ(AudioChannelIsActive(slave), aasStalled);
+  ASSERT_EQ(AudioChannelGetData(drain, out.data(), 300 * 8), 300 * 8);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(AudioSplitStreamGetAvailable(slave), 300 * 8);
+  ASSERT_EQ(AudioChannelGetData(slave, out.data(), 300 * 8), 300 * 8);
+  for (int f = 0; f < 300; ++f) {
+    EXPECT_EQ(out[f * 2], expected[f * 2 + 1]);
+    EXPECT_EQ(out[f * 2 + 1], expected[f * 2]);
+  }
+  ASSERT_TRUE(AudioSplitStreamResetEx(slave, 100 * 8));
+  EXPECT_EQ(AudioSplitStreamGetAvailable(slave), 100 * 8);
+}
