@@ -334,7 +334,8 @@ bool TAudioDecoder::SeekByTime(std::int64_t iFrame) {
 bool TAudioDecoder::SeekByIndex(std::int64_t iFrame) {
   const std::int64_t from = iFrame - DecoderPrerollFrames(fRate);
   auto entry = std::find_if(fIndex.rbegin(), fIndex.rend(), [&](const TIndexEntry& e) { return FrameOfPts(e.Pts) <= from; });
-  if (entry == fIndex.rend() || entry == fIndex.rend() - 1) return false; // from the start: by time
+  // Before the second packet the start's gapless trimming applies: decode up from the start.
+  if (entry == fIndex.rend() || entry == fIndex.rend() - 1) return Rewind(iFrame);
   if (av_seek_frame(fFormat, fStream, entry->BytePos, AVSEEK_FLAG_BYTE) < 0) return false;
   fByteSeeked = true;
   fDecodedEnd = -1;

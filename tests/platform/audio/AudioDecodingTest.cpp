@@ -27,7 +27,10 @@ std::vector<TFormatCase> FormatCases() {
       {"Flac", "flac", {"-c:a", "flac"}, 44100, actFlac},
       {"Ogg", "ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 44100, actOgg},
       {"Opus", "opus", {"-c:a", "libopus", "-b:a", "96k"}, 48000, actOpus},
-      {"M4a", "m4a", {"-c:a", "aac", "-b:a", "128k"}, 44100, actMP4},
+      // AAC's perceptual noise substitution fills bands from the decoder's running random
+      // generator, so noise decodes differently after any seek (FFmpeg's own seeks included);
+      // without it AAC decodes deterministically and a seek can be compared with a linear decode.
+      {"M4a", "m4a", {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}, 44100, actMP4},
   };
 }
 
@@ -73,7 +76,6 @@ TEST_P(AudioFormatTest, DecodesExactLength) {
 // Seeking lands on the exact frame: what follows a seek is what a linear decode has there.
 TEST_P(AudioFormatTest, SeeksSampleExact) {
   const TFormatCase& format = GetParam();
-  if (format.CodecType == actMP4) GTEST_SKIP() << "MP4/AAC seeks are not yet sample-exact";
   const QString path = AudioFixturePath(FixtureOf(format));
   TChannelGuard channel(AudioStreamCreateFile(path, asfDecode | asfPrescan));
   ASSERT_NE(channel.Get(), 0u);
@@ -93,6 +95,33 @@ TEST_P(AudioFormatTest, SeeksSampleExact) {
   }
   EXPECT_FALSE(AudioChannelSetPosition(channel, (3 * format.Rate + 1) * 8, apmByte));
   EXPECT_EQ(AudioErrorGetCode(), aePosition);
+}
+
+// ADTS AAC has no gapless information and seeks exactly only through the prescan's packet index,
+// also within the first packets (where the index hands over to decoding up from the start).
+TEST(AudioAdtsTest, SeeksSampleExactWithPrescan) {
+  TAudioFixture fixture;
+  fixture.Extension = QStringLiteral("aac");
+  fixture.Seconds = 3.0;
+  fixture.Source = QStringLiteral("anoisesrc=d=%1:r=%2:seed=11:a=0.5");
+  fixture.EncoderArguments = {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"};
+  TChannelGuard channel(AudioStreamCreateFile(AudioFixturePath(fixture), asfDecode | asfPrescan));
+  ASSERT_NE(channel.Get(), 0u);
+  TAudioChannelInfo info;
+  ASSERT_TRUE(AudioChannelGetInfo(channel, info));
+  EXPECT_EQ(info.CodecType, static_cast<std::uint32_t>(actAAC));
+  const std::vector<float> linear = ReadAllFrames(channel, 2);
+  // The 1024 frames of encoder delay stay: 131 packets of 1024 frames.
+  EXPECT_EQ(linear.size(), 131u * 1024 * 2);
+  for (const std::int64_t frame : {std::int64_t{700}, std::int64_t{5000}, std::int64_t{12345}, std::int64_t{70001}}) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(AudioChannelSetPosition(channel, frame * 8, apmByte));
+    const std::vector<float> part = ReadAllFrames(channel, 2, 2000);
+    ASSERT_EQ(part.size(), 4000u);
+    double worst = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) worst = std::max(worst, std::abs(double(part[i]) - linear[frame * 2 + i]));
+    EXPECT_LT(worst, 2e-3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest, ::testing::ValuesIn(FormatCases()),
