@@ -1,0 +1,156 @@
+#include "Classes/Config/TMemIniFile.h"
+
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/StringsText.h"
+#include "Classes/Formats/TextEncoding.h"
+#include "Classes/Tools/TextTrim.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+QString IniLineName(const QString& iLine) {
+  const qsizetype equals = iLine.indexOf(u'=');
+  return equals < 0 ? QString() : iLine.left(equals);
+}
+
+QString IniLineValue(const QString& iLine) {
+  const qsizetype equals = iLine.indexOf(u'=');
+  return equals < 0 ? QString() : iLine.mid(equals + 1);
+}
+
+namespace {
+
+int IniFindKeyLine(const QStringList& iLines, const QString& iKey) {
+  for (qsizetype i = 0; i < iLines.size(); ++i) {
+    const qsizetype equals = iLines[i].indexOf(u'=');
+    if (equals >= 0 && QStringView(iLines[i]).left(equals).compare(iKey, Qt::CaseInsensitive) == 0)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+TMemIniFile::TMemIniFile(const QString& iFileName) {
+  LoadFromFile(iFileName);
+}
+
+void TMemIniFile::LoadFromFile(const QString& iFileName) {
+  fFileName = iFileName;
+  QFile file(iFileName);
+  if (!file.exists()) {
+    fSections.clear();
+    return;
+  }
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFileError(Translate("Cannot open file \"%1\": %2").arg(iFileName, file.errorString()));
+  LoadFromBytes(file.readAll());
+}
+
+void TMemIniFile::LoadFromBytes(const QByteArray& iBytes) {
+  TTextFileEncoding encoding = tfeUTF8;
+  LoadFromText(DecodeTextFile(iBytes, encoding));
+}
+
+void TMemIniFile::LoadFromText(const QString& iText) {
+  fSections.clear();
+  TSection* current = nullptr;
+  for (const QString& rawLine : SplitTextLines(iText)) {
+    const QString line = TrimSpaceAndControl(rawLine);
+    if (line.isEmpty() || line.startsWith(u';')) continue;
+    if (line.startsWith(u'[') && line.endsWith(u']')) {
+      fSections.push_back({TrimSpaceAndControl(line.mid(1, line.size() - 2)), {}});
+      current = &fSections.back();
+      continue;
+    }
+    if (!current) continue;
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+      current->Lines.append(line);
+    else
+      current->Lines.append(TrimSpaceAndControl(line.left(equals)) + u'=' +
+                            TrimSpaceAndControl(line.mid(equals + 1)));
+  }
+}
+
+QString TMemIniFile::ToText() const {
+  QString text;
+  for (const TSection& section : fSections) {
+    text += u'[' + section.Name + QLatin1String("]\r\n");
+    for (const QString& line : section.Lines) text += line + QLatin1String("\r\n");
+    text += QLatin1String("\r\n");
+  }
+  return text;
+}
+
+void TMemIniFile::SaveToFile(const QString& iFileName) const {
+  QSaveFile file(iFileName);
+  const QByteArray bytes = EncodeTextFile(ToText(), tfeUTF8BOM);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw EFileError(Translate("Cannot create file \"%1\": %2").arg(iFileName, file.errorString()));
+}
+
+const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& iSection) const {
+  for (const TSection& section : fSections)
+    if (section.Name.compare(iSection, Qt::CaseInsensitive) == 0) return &section;
+  return nullptr;
+}
+
+TMemIniFile::TSection* TMemIniFile::FindSection(const QString& iSection) {
+  return const_cast<TSection*>(std::as_const(*this).FindSection(iSection));
+}
+
+bool TMemIniFile::SectionExists(const QString& iSection) const {
+  return FindSection(iSection) != nullptr;
+}
+
+QString TMemIniFile::ReadRaw(const QString& iSection, const QString& iKey, bool& oFound) const {
+  oFound = false;
+  const TSection* section = FindSection(iSection);
+  if (!section) return {};
+  const int index = IniFindKeyLine(section->Lines, iKey);
+  if (index < 0) return {};
+  oFound = true;
+  return IniLineValue(section->Lines[index]);
+}
+
+void TMemIniFile::WriteRaw(const QString& iSection, const QString& iKey, const QString& iValue) {
+  TSection* section = FindSection(iSection);
+  if (!section) {
+    fSections.push_back({iSection, {}});
+    section = &fSections.back();
+  }
+  const QString line = iKey + u'=' + iValue;
+  const int index = IniFindKeyLine(section->Lines, iKey);
+  if (index >= 0)
+    section->Lines[index] = line;
+  else
+    section->Lines.append(line);
+}
+
+QStringList TMemIniFile::SectionLines(const QString& iSection) const {
+  const TSection* section = FindSection(iSection);
+  return section ? section->Lines : QStringList();
+}
+
+QStringList TMemIniFile::SectionNames() const {
+  QStringList names;
+  for (const TSection& section : fSections) names.append(section.Name);
+  return names;
+}
+
+void TMemIniFile::EraseSection(const QString& iSection) {
+  std::erase_if(fSections, [&](const TSection& iEntry) {
+    return iEntry.Name.compare(iSection, Qt::CaseInsensitive) == 0;
+  });
+}
+
+bool TMemIniFile::DeleteKey(const QString& iSection, const QString& iKey) {
+  TSection* section = FindSection(iSection);
+  if (!section) return false;
+  const int index = IniFindKeyLine(section->Lines, iKey);
+  if (index < 0) return false;
+  section->Lines.removeAt(index);
+  return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// An INI file held in memory, in the format older installations wrote: sections and key=value
+// lines in file order, names matched ignoring letter case, the first matching line winning.
+// Written by hand because QSettings escapes values, reorders keys and treats "[General]" as its
+// own, which other programs reading these files would not understand. Values are raw texts; the
+// value codec sits on top. Not thread-safe: the configuration store serialises access.
+class TMemIniFile {
+public:
+  TMemIniFile() = default;
+  explicit TMemIniFile(const QString& iFileName);
+
+  const QString& FileName() const { return fFileName; }
+
+  // Replaces the content by the text of the file (byte-order mark for UTF-8 and UTF-16, otherwise
+  // UTF-8 with Windows-1252 for invalid bytes); a missing file gives an empty content.
+  void LoadFromFile(const QString& iFileName);
+  void LoadFromBytes(const QByteArray& iBytes);
+  void LoadFromText(const QString& iText);
+
+  // UTF-8 with byte-order mark, CR LF line ends, an empty line after every section. The file is
+  // replaced atomically (temporary file and rename), so a crash or a full disk leaves the old file
+  // whole. Raises EFileError when the file cannot be written.
+  void SaveToFile(const QString& iFileName) const;
+  void Save() const { SaveToFile(fFileName); }
+  QString ToText() const;
+
+  bool SectionExists(const QString& iSection) const;
+  // The raw text after the first "=" of the key's first line; oFound false when there is none.
+  QString ReadRaw(const QString& iSection, const QString& iKey, bool& oFound) const;
+  // Replaces the first matching line in place or appends one; a missing section is appended.
+  void WriteRaw(const QString& iSection, const QString& iKey, const QString& iValue);
+  // The section's lines as stored; empty for a missing section.
+  QStringList SectionLines(const QString& iSection) const;
+  QStringList SectionNames() const;
+  void EraseSection(const QString& iSection);
+  // True when a line was removed.
+  bool DeleteKey(const QString& iSection, const QString& iKey);
+  void Clear() { fSections.clear(); }
+
+private:
+  struct TSection {
+    QString Name;
+    QStringList Lines;
+  };
+  const TSection* FindSection(const QString& iSection) const;
+  TSection* FindSection(const QString& iSection);
+
+  QString fFileName;
+  std::vector<TSection> fSections;
+};
+
+// The name part of an INI line (before the first "="), or empty text for a line without "=".
+QString IniLineName(const QString& iLine);
+// The value part (after the first "="), or empty text for a line without "=".
+QString IniLineValue(const QString& iLine);

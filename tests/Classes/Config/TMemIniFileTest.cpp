@@ -1,0 +1,81 @@
+#include "Classes/Config/TMemIniFile.h"
+
+#include "Classes/Formats/EFormatError.h"
+#include "support/TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray IniFileBytes(const QString& iPath) {
+  QFile file(iPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(TMemIniFile, ParsesLinesAsStoredByOlderInstallations) {
+  TMemIniFile ini;
+  ini.LoadFromText(
+      "orphan=dropped\n"
+      "; comment\n"
+      "  [ Options ]  \n"
+      "  Name  =  Value with blanks  \r\n"
+      "\n"
+      "NoEquals\n"
+      "name=second is ignored\n"
+      "[General]\n"
+      "Key=a=b\n");
+  bool found = false;
+  EXPECT_EQ(ini.SectionNames(), QStringList({"Options", "General"}));
+  EXPECT_EQ(ini.ReadRaw("OPTIONS", "NAME", found), "Value with blanks");
+  EXPECT_TRUE(found);
+  EXPECT_EQ(ini.ReadRaw("general", "key", found), "a=b");
+  EXPECT_EQ(ini.SectionLines("Options"),
+            QStringList({"Name=Value with blanks", "NoEquals", "name=second is ignored"}));
+  ini.ReadRaw("Options", "NoEquals", found);
+  EXPECT_FALSE(found);
+  ini.ReadRaw("None", "orphan", found);
+  EXPECT_FALSE(found);
+}
+
+TEST(TMemIniFile, WritesInPlaceAndAppendsMissingSections) {
+  TMemIniFile ini;
+  ini.LoadFromText("[B]\nx=1\ny=2\n[A]\nz=3\n");
+  ini.WriteRaw("b", "X", "10");
+  ini.WriteRaw("C", "w", "");
+  ini.WriteRaw("A", "new", "4");
+  EXPECT_EQ(ini.ToText(), "[B]\r\nX=10\r\ny=2\r\n\r\n[A]\r\nz=3\r\nnew=4\r\n\r\n[C]\r\nw=\r\n\r\n");
+  EXPECT_TRUE(ini.DeleteKey("B", "y"));
+  EXPECT_FALSE(ini.DeleteKey("B", "y"));
+  ini.EraseSection("a");
+  EXPECT_EQ(ini.SectionNames(), QStringList({"B", "C"}));
+}
+
+class TMemIniFileFiles : public TTempFolderTest {};
+
+TEST_F(TMemIniFileFiles, SavesUtf8WithByteOrderMarkAndReadsOtherEncodings) {
+  TMemIniFile ini;
+  ini.WriteRaw("Sektion", "Schlüssel", "Wert");
+  const QString path = TempPath("out.ini");
+  ini.SaveToFile(path);
+  EXPECT_EQ(IniFileBytes(path), QByteArray("\xEF\xBB\xBF[Sektion]\r\nSchl\xC3\xBC" "ssel=Wert\r\n\r\n"));
+  EXPECT_EQ(QDir(TempPath()).entryList(QDir::Files), QStringList({"out.ini"}));
+
+  const QString utf16 = WriteTempFile("utf16.ini", QByteArray("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xFC\0", 18));
+  TMemIniFile fromUtf16(utf16);
+  bool found = false;
+  EXPECT_EQ(fromUtf16.ReadRaw("A", "k", found), QString::fromUtf8("\xC3\xBC"));
+  const QString ansi = WriteTempFile("ansi.ini", QByteArray("[A]\nk=\xE9t\xE9\n"));
+  EXPECT_EQ(TMemIniFile(ansi).ReadRaw("A", "k", found), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+}
+
+TEST_F(TMemIniFileFiles, MissingFileIsEmptyAndWriteErrorsRaise) {
+  TMemIniFile ini(TempPath("missing.ini"));
+  EXPECT_TRUE(ini.SectionNames().isEmpty());
+  ini.WriteRaw("A", "k", "v");
+  EXPECT_THROW(ini.SaveToFile(TempPath("no/such/folder/x.ini")), EFileError);
+}
