@@ -45,7 +45,7 @@ protected:
     if (file.open(QIODevice::WriteOnly)) file.write(FTPTestContent());
     file.close();
     fServer = new TServerProcess;
-    fServer->Start(QStringLiteral("ftp_server.py"), {fRoot->path()}, {QStringLiteral("pyftpdlib")});
+    fServer->Start(QStringLiteral("ftp_server.py"), {fRoot->path()});
   }
   static void TearDownTestSuite() {
     delete fServer;

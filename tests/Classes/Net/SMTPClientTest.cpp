@@ -50,8 +50,7 @@ protected:
     QString key;
     QDir(fFolder->path()).mkpath(QStringLiteral("mail"));
     if (MakeSelfSignedCertificate(fFolder->path(), certificate, key))
-      fServer->Start(QStringLiteral("smtp_server.py"), {fFolder->filePath(QStringLiteral("mail")), certificate, key},
-                     {QStringLiteral("aiosmtpd")});
+      fServer->Start(QStringLiteral("smtp_server.py"), {fFolder->filePath(QStringLiteral("mail")), certificate, key});
   }
   static void TearDownTestSuite() {
     delete fServer;

@@ -6,39 +6,25 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// The Debian packages of the test servers install for the system interpreter, which need not be
-// the first python3 on the PATH.
-QString ServerPython(const QStringList& iModules) {
-  for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-    QProcess probe;
-    probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import %1").arg(iModules.join(QLatin1Char(',')))});
-    if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-      return candidate;
-  }
-  return {};
-}
-
-}  // namespace
-
-bool TServerProcess::Start(const QString& iScript, const QStringList& iArguments, const QStringList& iModules) {
-  const QString python = ServerPython(iModules.isEmpty() ? QStringList{QStringLiteral("sys")} : iModules);
-  if (python.isEmpty()) {
-    ADD_FAILURE() << "no python3 with " << qPrintable(iModules.join(QLatin1Char(' ')));
-    return false;
-  }
-  fProcess = std::make_unique<QProcess>();
-  fProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  fProcess->start(python, QStringList{QStringLiteral("-B"), FixturePath(QStringLiteral("net/") + iScript)} + iArguments);
+bool TServerProcess::Start(const QString& iScript, const QStringList& iArguments) {
+  // The Debian packages of the test servers install for the system interpreter, which need not be
+  // the first python3 on the PATH.
   QByteArray output;
-  while (!output.contains('\n') && fProcess->waitForReadyRead(10000)) output += fProcess->readAll();
-  if (!output.startsWith("PORT ")) {
-    ADD_FAILURE() << qPrintable(iScript) << " did not start: " << output.constData();
-    return false;
+  for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+    fProcess = std::make_unique<QProcess>();
+    fProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fProcess->start(python, QStringList{QStringLiteral("-B"), FixturePath(QStringLiteral("net/") + iScript)} + iArguments);
+    output.clear();
+    while (!output.contains('\n') && fProcess->waitForReadyRead(10000)) output += fProcess->readAll();
+    if (output.startsWith("PORT ")) {
+      for (const QByteArray& port : output.trimmed().mid(5).split(' ')) fPorts.append(port.toInt());
+      return true;
+    }
+    fProcess->kill();
+    fProcess->waitForFinished(5000);
   }
-  for (const QByteArray& port : output.trimmed().mid(5).split(' ')) fPorts.append(port.toInt());
-  return true;
+  ADD_FAILURE() << qPrintable(iScript) << " did not start: " << output.constData();
+  return false;
 }
 
 TServerProcess::~TServerProcess() {

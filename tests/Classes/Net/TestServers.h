@@ -11,9 +11,9 @@
 // once it listens. Killed when the object goes.
 class TServerProcess {
 public:
-  // Starts the script with the first interpreter that has iModules; false (with a test failure)
-  // when it does not report its ports within a few seconds.
-  bool Start(const QString& iScript, const QStringList& iArguments, const QStringList& iModules = {});
+  // Starts the script; false (with a test failure) when it does not report its ports within a few
+  // seconds.
+  bool Start(const QString& iScript, const QStringList& iArguments);
   ~TServerProcess();
 
   int Port(int iIndex = 0) const { return fPorts.value(iIndex); }
