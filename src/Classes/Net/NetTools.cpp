@@ -40,7 +40,8 @@ QByteArray NetToolsCharset(const QByteArray& iContentType) {
     const QByteArray trimmed = parameter.trimmed();
     if (trimmed.toLower().startsWith("charset=")) {
       QByteArray value = trimmed.mid(8).trimmed();
-      if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
+      if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+        value = value.mid(1, value.size() - 2);
       return value;
     }
   }

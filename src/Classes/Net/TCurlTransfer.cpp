@@ -158,8 +158,9 @@ void TCurlTransfer::Perform() {
 
   if (fCallbackError) std::rethrow_exception(fCallbackError);
   if (fTimedOut)
-    throw ENetTimeout(QString::asprintf(Translate("Read timed out after %d ms").toUtf8().constData(), fReadTimeout),
-                      CURLE_OPERATION_TIMEDOUT);
+    throw ENetTimeout(
+        QString::asprintf(Translate("Read timed out after %d ms").toUtf8().constData(), fReadTimeout),
+        CURLE_OPERATION_TIMEDOUT);
   if (result != CURLE_OK) Raise(result);
 }
 

@@ -29,7 +29,8 @@ void TIdFTPEx::Get(const QString& iRemoteFile, const QString& iLocalFile) {
   url.setScheme(QStringLiteral("ftp"));
   url.setHost(Host);
   url.setPort(Port > 0 ? Port : kFTPDefaultPort);
-  const QByteArray url8 = url.toString(QUrl::FullyEncoded).toUtf8() + '/' + QUrl::toPercentEncoding(iRemoteFile, "/");
+  const QByteArray url8 =
+      url.toString(QUrl::FullyEncoded).toUtf8() + '/' + QUrl::toPercentEncoding(iRemoteFile, "/");
   transfer.SetOption(CURLOPT_URL, url8);
   transfer.SetOption(CURLOPT_PROTOCOLS_STR, QByteArray("ftp"));
   transfer.SetOption(CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
@@ -53,8 +54,8 @@ int FTPPortNumber(const QString& iPort) {
   return CheckedPortNumber(port);
 }
 
-void FTPDownloadFile(const QString& iHost, const QString& iPort, const QString& iRemoteFile, const QString& iLocalFile,
-                     const QString& iUser, const QString& iPassword) {
+void FTPDownloadFile(const QString& iHost, const QString& iPort, const QString& iRemoteFile,
+                     const QString& iLocalFile, const QString& iUser, const QString& iPassword) {
   TIdFTPEx client(kFTPDownloadTimeout);
   client.Host = iHost;
   client.Port = FTPPortNumber(iPort);

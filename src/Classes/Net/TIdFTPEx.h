@@ -29,5 +29,5 @@ int FTPPortNumber(const QString& iPort);
 
 // One-call download with a 10000 ms time-out: port 21 when iPort is not a number, user "anonymous"
 // when iUser is empty, password "guestuser@visitorxx" when iPassword is empty. Throws ENetError.
-void FTPDownloadFile(const QString& iHost, const QString& iPort, const QString& iRemoteFile, const QString& iLocalFile,
-                     const QString& iUser, const QString& iPassword);
+void FTPDownloadFile(const QString& iHost, const QString& iPort, const QString& iRemoteFile,
+                     const QString& iLocalFile, const QString& iUser, const QString& iPassword);

@@ -115,7 +115,8 @@ QString TIdHTTPEx::PostForm(const QString& iURL, const QStringList& iFields) {
   return DecodeResponseText(body, ResponseHeader("Content-Type"));
 }
 
-void TIdHTTPEx::Put(const QString& iURL, const std::optional<QStringList>& iFields, const THTTPConsumer& iConsumer) {
+void TIdHTTPEx::Put(const QString& iURL, const std::optional<QStringList>& iFields,
+                    const THTTPConsumer& iConsumer) {
   if (fContentType.isEmpty() || HTTPIsHtmlType(fContentType))
     fContentType = QStringLiteral("application/x-www-form-urlencoded");
   const QByteArray data = iFields ? EncodeFormFields(*iFields) : QByteArray();

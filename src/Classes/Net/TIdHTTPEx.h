@@ -85,10 +85,12 @@ public:
   // "HTTP GET <url>" or "HTTP POST <url>", wait iSleep milliseconds first, drop the result and hand
   // an error as "HTTP call to <url> failed: <error>" to iSettings.ReportError.
   // iCustomHeaders are name=value lines (see AddCustomHeaders).
-  static QString GetSync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iCustomHeaders = {});
+  static QString GetSync(const TNetSettings& iSettings, const QString& iURL,
+                         const QStringList& iCustomHeaders = {});
   static void GetAsync(const TNetSettings& iSettings, const QString& iURL, int iSleep = 0);
   static QString PostSync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iFields);
-  static void PostAsync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iFields, int iSleep = 0);
+  static void PostAsync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iFields,
+                        int iSleep = 0);
   static QString PostRawSync(const TNetSettings& iSettings, const QString& iURL, const QByteArray& iData,
                              const QString& iContentType);
   static void PostRawAsync(const TNetSettings& iSettings, const QString& iURL, const QByteArray& iData,

@@ -5,8 +5,8 @@
 #include "Classes/Base/Translate.h"
 
 TIdHTTPExWithProgress::TIdHTTPExWithProgress(const Ref<IProgressIndicator>& iReadIndicator,
-                                             const Ref<IProgressIndicator>& iWriteIndicator, bool iSetUserAgent,
-                                             int iReadTimeout)
+                                             const Ref<IProgressIndicator>& iWriteIndicator,
+                                             bool iSetUserAgent, int iReadTimeout)
     : TIdHTTPEx(iSetUserAgent, iReadTimeout) {
   fProgressInfo[wmRead].Indicator = EnsureProgressIndicator(iReadIndicator);
   fProgressInfo[wmWrite].Indicator = EnsureProgressIndicator(iWriteIndicator);
@@ -15,7 +15,8 @@ TIdHTTPExWithProgress::TIdHTTPExWithProgress(const Ref<IProgressIndicator>& iRea
 
 TIdHTTPExWithProgress::TIdHTTPExWithProgress(const TNetSettings& iSettings,
                                              const Ref<IProgressIndicator>& iReadIndicator,
-                                             const Ref<IProgressIndicator>& iWriteIndicator, bool iSetUserAgent)
+                                             const Ref<IProgressIndicator>& iWriteIndicator,
+                                             bool iSetUserAgent)
     : TIdHTTPEx(iSettings, iSetUserAgent) {
   fProgressInfo[wmRead].Indicator = EnsureProgressIndicator(iReadIndicator);
   fProgressInfo[wmWrite].Indicator = EnsureProgressIndicator(iWriteIndicator);

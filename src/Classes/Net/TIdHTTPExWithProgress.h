@@ -11,8 +11,9 @@
 class TIdHTTPExWithProgress : public TIdHTTPEx {
 public:
   // A missing indicator is replaced by one that shows nothing.
-  TIdHTTPExWithProgress(const Ref<IProgressIndicator>& iReadIndicator, const Ref<IProgressIndicator>& iWriteIndicator,
-                        bool iSetUserAgent = true, int iReadTimeout = TNetSettings::kDefaultReadTimeout);
+  TIdHTTPExWithProgress(const Ref<IProgressIndicator>& iReadIndicator,
+                        const Ref<IProgressIndicator>& iWriteIndicator, bool iSetUserAgent = true,
+                        int iReadTimeout = TNetSettings::kDefaultReadTimeout);
   TIdHTTPExWithProgress(const TNetSettings& iSettings, const Ref<IProgressIndicator>& iReadIndicator,
                         const Ref<IProgressIndicator>& iWriteIndicator, bool iSetUserAgent = true);
 

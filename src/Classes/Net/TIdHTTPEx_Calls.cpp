@@ -16,32 +16,35 @@ namespace {
 void HTTPCallRunAsync(const char* iVerb, const TNetSettings& iSettings, const QString& iURL, int iSleep,
                       std::function<void()> iCall) {
   const QString loggableURL = URLForLog(iURL);
-  TAsyncThread::Run([loggableURL, report = iSettings.ReportError, iSleep, call = std::move(iCall)] {
-    QString error;
-    try {
-      if (iSleep > 0) Clock().Sleep(static_cast<std::uint32_t>(iSleep));
-      call();
-      return;
-    } catch (const Exception& e) {
-      error = e.Message();
-    } catch (const std::exception& e) {
-      error = QString::fromUtf8(e.what());
-    } catch (...) {
-      error = QStringLiteral("unknown error");
-    }
-    if (!report) return;
-    try {
-      report(QString::asprintf(Translate("HTTP call to %s failed: %s").toUtf8().constData(),
-                               loggableURL.toUtf8().constData(), error.toUtf8().constData()));
-    } catch (...) {
-      // A failing report must not end the process through the thread's entry point.
-    }
-  }, QStringLiteral("%1 %2").arg(QLatin1String(iVerb), loggableURL));
+  TAsyncThread::Run(
+      [loggableURL, report = iSettings.ReportError, iSleep, call = std::move(iCall)] {
+        QString error;
+        try {
+          if (iSleep > 0) Clock().Sleep(static_cast<std::uint32_t>(iSleep));
+          call();
+          return;
+        } catch (const Exception& e) {
+          error = e.Message();
+        } catch (const std::exception& e) {
+          error = QString::fromUtf8(e.what());
+        } catch (...) {
+          error = QStringLiteral("unknown error");
+        }
+        if (!report) return;
+        try {
+          report(QString::asprintf(Translate("HTTP call to %s failed: %s").toUtf8().constData(),
+                                   loggableURL.toUtf8().constData(), error.toUtf8().constData()));
+        } catch (...) {
+          // A failing report must not end the process through the thread's entry point.
+        }
+      },
+      QStringLiteral("%1 %2").arg(QLatin1String(iVerb), loggableURL));
 }
 
 }  // namespace
 
-QString TIdHTTPEx::GetSync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iCustomHeaders) {
+QString TIdHTTPEx::GetSync(const TNetSettings& iSettings, const QString& iURL,
+                           const QStringList& iCustomHeaders) {
   TIdHTTPEx client(iSettings);
   client.AddCustomHeaders(iCustomHeaders);
   return client.GetText(iURL);
@@ -56,7 +59,8 @@ QString TIdHTTPEx::PostSync(const TNetSettings& iSettings, const QString& iURL, 
   return client.PostForm(iURL, iFields);
 }
 
-void TIdHTTPEx::PostAsync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iFields, int iSleep) {
+void TIdHTTPEx::PostAsync(const TNetSettings& iSettings, const QString& iURL, const QStringList& iFields,
+                          int iSleep) {
   HTTPCallRunAsync("HTTP POST", iSettings, iURL, iSleep,
                    [iSettings, iURL, iFields] { PostSync(iSettings, iURL, iFields); });
 }

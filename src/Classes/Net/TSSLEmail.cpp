@@ -52,18 +52,24 @@ QByteArray SMTPEnvelopeAddress(const QString& iAddress) {
 
 QByteArray SMTPPriorityHeader(TIdMessagePriority iPriority) {
   switch (iPriority) {
-    case mpHighest: return "X-Priority: 1 (Highest)\r\n";
-    case mpHigh: return "X-Priority: 2 (High)\r\n";
-    case mpLow: return "X-Priority: 4 (Low)\r\n";
-    case mpLowest: return "X-Priority: 5 (Lowest)\r\n";
-    case mpNormal: break;
+    case mpHighest:
+      return "X-Priority: 1 (Highest)\r\n";
+    case mpHigh:
+      return "X-Priority: 2 (High)\r\n";
+    case mpLow:
+      return "X-Priority: 4 (Low)\r\n";
+    case mpLowest:
+      return "X-Priority: 5 (Lowest)\r\n";
+    case mpNormal:
+      break;
   }
   return {};
 }
 
 }  // namespace
 
-TSSLEmail::TSSLEmail(const QString& ASMTPServer, int ASMTPPort, const QString& AUserName, const QString& APassword)
+TSSLEmail::TSSLEmail(const QString& ASMTPServer, int ASMTPPort, const QString& AUserName,
+                     const QString& APassword)
     : edSMTPServer(ASMTPServer), edSMTPPort(ASMTPPort), edUserName(AUserName), edPassword(APassword) {}
 
 QByteArray TSSLEmail::BuildMessage() const {
@@ -85,7 +91,8 @@ QByteArray TSSLEmail::BuildMessage() const {
 
   QByteArray body = edBody.join(QStringLiteral("\r\n")).toUtf8();
   body.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
-  const bool shortLines = std::ranges::all_of(body.split('\n'), [](const QByteArray& iLine) { return iLine.size() < 998; });
+  const bool shortLines =
+      std::ranges::all_of(body.split('\n'), [](const QByteArray& iLine) { return iLine.size() < 998; });
   if (SMTPIsAscii(body) && shortLines) {
     message += "Content-Transfer-Encoding: 7bit\r\n\r\n" + body;
   } else {

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -129,8 +131,8 @@ TEST_F(HTTPClientIntegration, ChallengesFailWithoutAndPassWithCredentials) {
     EXPECT_EQ(e.StatusCode(), 401);
     EXPECT_TRUE(e.Message().contains(QLatin1String("401")));
   }
-  const QString withCredentials = fServer->URL(QStringLiteral("/private")).replace(
-      QLatin1String("//"), QLatin1String("//alice:s3cret@"));
+  const QString withCredentials =
+      fServer->URL(QStringLiteral("/private")).replace(QLatin1String("//"), QLatin1String("//alice:s3cret@"));
   EXPECT_EQ(client.GetText(withCredentials), QStringLiteral("welcome"));
 
   try {
@@ -147,13 +149,16 @@ TEST_F(HTTPClientIntegration, UserInTheURLSendsBasicAuthenticationWithTheFirstRe
   // /echo never challenges, so the header can only come from the first request.
   const TEchoedRequest echoed(client.GetText(
       fServer->URL(QStringLiteral("/echo")).replace(QLatin1String("//"), QLatin1String("//alice:s3cret@"))));
-  EXPECT_EQ(echoed.Values(QStringLiteral("Authorization")), QStringList{QStringLiteral("Basic YWxpY2U6czNjcmV0")});
+  EXPECT_EQ(echoed.Values(QStringLiteral("Authorization")),
+            QStringList{QStringLiteral("Basic YWxpY2U6czNjcmV0")});
 }
 
 TEST_F(HTTPClientIntegration, BearerUserSendsTheDecodedToken) {
   const QByteArray token = "eyJ0b2tlbiI6MX0.sig+/=";
-  const QString password = QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(token.toBase64())));
-  const QString url = QStringLiteral("http://___BEARER___:%1@127.0.0.1:%2/echo").arg(password).arg(fServer->Port());
+  const QString password =
+      QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(token.toBase64())));
+  const QString url =
+      QStringLiteral("http://___BEARER___:%1@127.0.0.1:%2/echo").arg(password).arg(fServer->Port());
   TIdHTTPEx client(Settings());
   const TEchoedRequest echoed(client.GetText(url));
   EXPECT_EQ(echoed.Values(QStringLiteral("Authorization")),
@@ -177,28 +182,34 @@ TEST_F(HTTPClientIntegration, UserAgentNamesTheProgram) {
 }
 
 TEST_F(HTTPClientIntegration, CustomHeaderNamedAcceptSetsTheAcceptValue) {
-  const TEchoedRequest echoed(TIdHTTPEx::GetSync(
-      Settings(), URL(QStringLiteral("/echo")),
-      {QStringLiteral("Accept=application/json"), QStringLiteral("X-Station=Radio 1"), QStringLiteral("accept=x/y")}));
-  EXPECT_EQ(echoed.Values(QStringLiteral("Accept")), (QStringList{QStringLiteral("application/json"), QStringLiteral("x/y")}));
+  const TEchoedRequest echoed(
+      TIdHTTPEx::GetSync(Settings(), URL(QStringLiteral("/echo")),
+                         {QStringLiteral("Accept=application/json"), QStringLiteral("X-Station=Radio 1"),
+                          QStringLiteral("accept=x/y")}));
+  EXPECT_EQ(echoed.Values(QStringLiteral("Accept")),
+            (QStringList{QStringLiteral("application/json"), QStringLiteral("x/y")}));
   EXPECT_EQ(echoed.Values(QStringLiteral("X-Station")), QStringList{QStringLiteral("Radio 1")});
 }
 
 TEST_F(HTTPClientIntegration, PostAndPutSendTheirBodies) {
-  const TEchoedRequest form(TIdHTTPEx::PostSync(Settings(), URL(QStringLiteral("/echo")),
-                                                {QStringLiteral("title=Hello World"), QStringLiteral("artist=Zoë")}));
+  const TEchoedRequest form(
+      TIdHTTPEx::PostSync(Settings(), URL(QStringLiteral("/echo")),
+                          {QStringLiteral("title=Hello World"), QStringLiteral("artist=Zoë")}));
   EXPECT_EQ(form.Method, QStringLiteral("POST"));
   EXPECT_EQ(form.Body, QByteArray("title=Hello+World&artist=Zo%C3%AB"));
-  EXPECT_EQ(form.Values(QStringLiteral("Content-Type")), QStringList{QStringLiteral("application/x-www-form-urlencoded")});
+  EXPECT_EQ(form.Values(QStringLiteral("Content-Type")),
+            QStringList{QStringLiteral("application/x-www-form-urlencoded")});
 
   const QByteArray raw = HTTPTestPattern(5000);
-  const TEchoedRequest posted(
-      TIdHTTPEx::PostRawSync(Settings(), URL(QStringLiteral("/echo")), raw, QStringLiteral("application/octet-stream")));
+  const TEchoedRequest posted(TIdHTTPEx::PostRawSync(Settings(), URL(QStringLiteral("/echo")), raw,
+                                                     QStringLiteral("application/octet-stream")));
   EXPECT_EQ(posted.Body, raw);
-  EXPECT_EQ(posted.Values(QStringLiteral("Content-Type")), QStringList{QStringLiteral("application/octet-stream")});
+  EXPECT_EQ(posted.Values(QStringLiteral("Content-Type")),
+            QStringList{QStringLiteral("application/octet-stream")});
 
   const TEchoedRequest put(TIdHTTPEx::PutRawSync(Settings(), URL(QStringLiteral("/echo")), "{\"a\":1}",
-                                                 QStringLiteral("application/json"), {QStringLiteral("X-Id=7")}));
+                                                 QStringLiteral("application/json"),
+                                                 {QStringLiteral("X-Id=7")}));
   EXPECT_EQ(put.Method, QStringLiteral("PUT"));
   EXPECT_EQ(put.Body, QByteArray("{\"a\":1}"));
   EXPECT_EQ(put.Values(QStringLiteral("X-Id")), QStringList{QStringLiteral("7")});
@@ -212,7 +223,8 @@ TEST_F(HTTPClientIntegration, PutOfFieldsSendsAFormUnlessTheTypeIsSet) {
     QByteArray ExpectedBody;
   };
   const TCase cases[] = {
-      {"", QStringList{QStringLiteral("a=1"), QStringLiteral("b=x y")}, "application/x-www-form-urlencoded", "a=1&b=x+y"},
+      {"", QStringList{QStringLiteral("a=1"), QStringLiteral("b=x y")}, "application/x-www-form-urlencoded",
+       "a=1&b=x+y"},
       {"text/html", QStringList{QStringLiteral("a=1")}, "application/x-www-form-urlencoded", "a=1"},
       {"text/plain", QStringList{QStringLiteral("a=1")}, "text/plain", "a=1"},
       {"", std::nullopt, "application/x-www-form-urlencoded", ""},
@@ -223,8 +235,10 @@ TEST_F(HTTPClientIntegration, PutOfFieldsSendsAFormUnlessTheTypeIsSet) {
     const TEchoedRequest echoed(client.Put(URL(QStringLiteral("/echo")), c.Fields));
     EXPECT_EQ(echoed.Method, QStringLiteral("PUT"));
     EXPECT_EQ(echoed.Body, c.ExpectedBody) << c.ContentType;
-    EXPECT_EQ(echoed.Values(QStringLiteral("Content-Type")), QStringList{QString::fromLatin1(c.ExpectedType)});
-    EXPECT_EQ(echoed.Values(QStringLiteral("Content-Length")), QStringList{QString::number(c.ExpectedBody.size())});
+    EXPECT_EQ(echoed.Values(QStringLiteral("Content-Type")),
+              QStringList{QString::fromLatin1(c.ExpectedType)});
+    EXPECT_EQ(echoed.Values(QStringLiteral("Content-Length")),
+              QStringList{QString::number(c.ExpectedBody.size())});
   }
 }
 
@@ -242,19 +256,22 @@ TEST_F(HTTPClientIntegration, FailedAsynchronousCallIsReportedWithoutCredentials
     reports.append(iMessage);
     reported.notify_all();
   };
-  const QString url =
-      fServer->URL(QStringLiteral("/missing?token=abc")).replace(QLatin1String("//"), QLatin1String("//bob:pw123@"));
+  const QString url = fServer->URL(QStringLiteral("/missing?token=abc"))
+                          .replace(QLatin1String("//"), QLatin1String("//bob:pw123@"));
   TIdHTTPEx::GetAsync(settings, url);
   TIdHTTPEx::PostAsync(settings, url, {QStringLiteral("a=1")});
   std::unique_lock lock(mutex);
   ASSERT_TRUE(reported.wait_for(lock, std::chrono::seconds(10), [&] { return reports.size() == 2; }));
-  const QString expected = QStringLiteral("HTTP call to http://127.0.0.1:%1/missing?token=*** failed: HTTP/1.1 404 Not Found")
-                               .arg(fServer->Port());
+  const QString expected =
+      QStringLiteral("HTTP call to http://127.0.0.1:%1/missing?token=*** failed: HTTP/1.1 404 Not Found")
+          .arg(fServer->Port());
   EXPECT_EQ(reports, (QStringList{expected, expected}));
 }
 
 TEST_F(HTTPClientIntegration, ReadTimeoutCountsClockTime) {
-  const auto stalledRequests = [] { return TIdHTTPEx::GetSync(Settings(), URL(QStringLiteral("/stallcount"))).toInt(); };
+  const auto stalledRequests = [] {
+    return TIdHTTPEx::GetSync(Settings(), URL(QStringLiteral("/stallcount"))).toInt();
+  };
   const int stalledBefore = stalledRequests();
   TTestClock clock;
   TClockScope scope(clock);
@@ -297,6 +314,25 @@ TEST_F(HTTPClientIntegration, AsynchronousCallWaitsItsSleepOnTheClock) {
   clock.Advance(1);
   ASSERT_EQ(report.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_TRUE(report.get().endsWith(QLatin1String("404 Not Found")));
+}
+
+TEST_F(HTTPClientIntegration, OneCallRequestsRunOnManyThreadsAtOnce) {
+  std::atomic<int> good{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&good, t] {
+      for (int i = 0; i < 5; ++i) {
+        const int size = 1000 * (t + 1) + i;
+        try {
+          if (TIdHTTPEx::GetSync(Settings(), URL(QStringLiteral("/bytes/%1").arg(size))).size() == size)
+            ++good;
+        } catch (const std::exception&) {
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(good, 40);
 }
 
 TEST_F(HTTPClientIntegration, RefusedConnectionRaises) {

@@ -19,21 +19,32 @@ TEST(NetToolsTest, URLForLogDropsCredentialsAndSecretParameters) {
       {"ftp://bob@example.org:2121/file.mp3", "ftp://example.org:2121/file.mp3"},
       {"http://example.org/plain", "http://example.org/plain"},
   };
-  for (const auto& c : cases) EXPECT_EQ(URLForLog(QString::fromUtf8(c.URL)), QString::fromUtf8(c.Expected)) << c.URL;
+  for (const auto& c : cases)
+    EXPECT_EQ(URLForLog(QString::fromUtf8(c.URL)), QString::fromUtf8(c.Expected)) << c.URL;
 }
 
 TEST(NetToolsTest, FormFieldsKeepOnlyUnreservedCharacters) {
   EXPECT_EQ(EncodeFormFields({}), QByteArray());
   EXPECT_EQ(EncodeFormFields({QStringLiteral("a=b c"), QStringLiteral("x*-._=~!+&=")}),
             QByteArray("a=b+c&x*-._=%7E%21%2B%26%3D"));
-  EXPECT_EQ(EncodeFormFields({QStringLiteral("name=Grüße"), QStringLiteral("empty="), QStringLiteral("bare")}),
-            QByteArray("name=Gr%C3%BC%C3%9Fe&empty=&bare="));
+  EXPECT_EQ(
+      EncodeFormFields({QStringLiteral("name=Grüße"), QStringLiteral("empty="), QStringLiteral("bare")}),
+      QByteArray("name=Gr%C3%BC%C3%9Fe&empty=&bare="));
 }
 
 TEST(NetToolsTest, ResponseTextFollowsTheCharset) {
-  EXPECT_EQ(DecodeResponseText("Gr\xFC\xDF" "e", "text/plain; charset=ISO-8859-1"), QStringLiteral("Grüße"));
-  EXPECT_EQ(DecodeResponseText("Gr\xC3\xBC\xC3\x9F" "e", "text/plain; charset=\"utf-8\""), QStringLiteral("Grüße"));
-  EXPECT_EQ(DecodeResponseText("Gr\xC3\xBC\xC3\x9F" "e", "application/json"), QStringLiteral("Grüße"));
+  EXPECT_EQ(DecodeResponseText("Gr\xFC\xDF"
+                               "e",
+                               "text/plain; charset=ISO-8859-1"),
+            QStringLiteral("Grüße"));
+  EXPECT_EQ(DecodeResponseText("Gr\xC3\xBC\xC3\x9F"
+                               "e",
+                               "text/plain; charset=\"utf-8\""),
+            QStringLiteral("Grüße"));
+  EXPECT_EQ(DecodeResponseText("Gr\xC3\xBC\xC3\x9F"
+                               "e",
+                               "application/json"),
+            QStringLiteral("Grüße"));
   // Not UTF-8 and no charset: Windows-1252, where 0x80 is the euro sign.
   EXPECT_EQ(DecodeResponseText("\x80 5", ""), QStringLiteral("€ 5"));
 }

@@ -35,7 +35,8 @@ struct TReceivedMail {
   }
   QStringList Recipients() const {
     QStringList recipients;
-    for (const QJsonValue& recipient : Record[QStringLiteral("rcpt_tos")].toArray()) recipients.append(recipient.toString());
+    for (const QJsonValue& recipient : Record[QStringLiteral("rcpt_tos")].toArray())
+      recipients.append(recipient.toString());
     return recipients;
   }
 };
@@ -50,7 +51,8 @@ protected:
     QString key;
     QDir(fFolder->path()).mkpath(QStringLiteral("mail"));
     if (MakeSelfSignedCertificate(fFolder->path(), certificate, key))
-      fServer->Start(QStringLiteral("smtp_server.py"), {fFolder->filePath(QStringLiteral("mail")), certificate, key});
+      fServer->Start(QStringLiteral("smtp_server.py"),
+                     {fFolder->filePath(QStringLiteral("mail")), certificate, key});
   }
   static void TearDownTestSuite() {
     delete fServer;
@@ -79,11 +81,13 @@ protected:
   }
 
   static int MailCount() {
-    return static_cast<int>(QDir(fFolder->filePath(QStringLiteral("mail"))).entryList({QStringLiteral("*.json")}).size());
+    return static_cast<int>(
+        QDir(fFolder->filePath(QStringLiteral("mail"))).entryList({QStringLiteral("*.json")}).size());
   }
   static TReceivedMail LastMail() {
     QFile file(fFolder->filePath(QStringLiteral("mail/mail-%1.json").arg(MailCount())));
-    return {file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject()};
+    return {file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                           : QJsonObject()};
   }
 
   static QTemporaryDir* fFolder;
@@ -114,11 +118,14 @@ TEST_F(SMTPIntegration, MailArrivesInEveryEncryptionMode) {
     EXPECT_EQ(mail.Record[QStringLiteral("tls")].toBool(), c.Encrypted) << c.Name;
     EXPECT_TRUE(mail.Record[QStringLiteral("login")].isNull()) << c.Name;
     EXPECT_EQ(mail.Record[QStringLiteral("mail_from")].toString(), QStringLiteral("studio@radio.test"));
-    EXPECT_EQ(mail.Recipients(), (QStringList{QStringLiteral("news@radio.test"), QStringLiteral("desk@radio.test"),
-                                              QStringLiteral("chief@radio.test"), QStringLiteral("archive@radio.test")}));
-    EXPECT_EQ(mail.Header(QStringLiteral("From")), QStringList{QStringLiteral("Studio Zwei <studio@radio.test>")});
+    EXPECT_EQ(mail.Recipients(),
+              (QStringList{QStringLiteral("news@radio.test"), QStringLiteral("desk@radio.test"),
+                           QStringLiteral("chief@radio.test"), QStringLiteral("archive@radio.test")}));
+    EXPECT_EQ(mail.Header(QStringLiteral("From")),
+              QStringList{QStringLiteral("Studio Zwei <studio@radio.test>")});
     EXPECT_EQ(mail.Header(QStringLiteral("Reply-To")), QStringList{QStringLiteral("studio@radio.test")});
-    EXPECT_EQ(mail.Header(QStringLiteral("To")), QStringList{QStringLiteral("news@radio.test, Desk <desk@radio.test>")});
+    EXPECT_EQ(mail.Header(QStringLiteral("To")),
+              QStringList{QStringLiteral("news@radio.test, Desk <desk@radio.test>")});
     EXPECT_EQ(mail.Header(QStringLiteral("Cc")), QStringList{QStringLiteral("chief@radio.test")});
     EXPECT_TRUE(mail.Header(QStringLiteral("Bcc")).isEmpty());
     EXPECT_EQ(mail.Header(QStringLiteral("Subject")), QStringList{QStringLiteral("Playlist report")});
@@ -174,10 +181,12 @@ TEST_F(SMTPIntegration, TextsSurviveAsWritten) {
   mail.edPriority = mpHighest;
   mail.SendEmail();
   const TReceivedMail received = LastMail();
-  EXPECT_EQ(received.Header(QStringLiteral("Subject")), QStringList{QStringLiteral("Grüße  Bcc: intruder@evil.test")});
+  EXPECT_EQ(received.Header(QStringLiteral("Subject")),
+            QStringList{QStringLiteral("Grüße  Bcc: intruder@evil.test")});
   EXPECT_TRUE(received.Header(QStringLiteral("Bcc")).isEmpty());
   EXPECT_FALSE(received.Recipients().contains(QStringLiteral("intruder@evil.test")));
-  EXPECT_EQ(received.Header(QStringLiteral("From")), QStringList{QStringLiteral("Studio Zürich <studio@radio.test>")});
+  EXPECT_EQ(received.Header(QStringLiteral("From")),
+            QStringList{QStringLiteral("Studio Zürich <studio@radio.test>")});
   EXPECT_EQ(received.Header(QStringLiteral("X-Priority")), QStringList{QStringLiteral("1 (Highest)")});
   EXPECT_EQ(received.Body(), QStringLiteral("Überraschung – €\nzweite Zeile"));
 }

@@ -13,7 +13,8 @@ bool TServerProcess::Start(const QString& iScript, const QStringList& iArguments
   for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
     fProcess = std::make_unique<QProcess>();
     fProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    fProcess->start(python, QStringList{QStringLiteral("-B"), FixturePath(QStringLiteral("net/") + iScript)} + iArguments);
+    fProcess->start(python, QStringList{QStringLiteral("-B"), FixturePath(QStringLiteral("net/") + iScript)} +
+                                iArguments);
     output.clear();
     while (!output.contains('\n') && fProcess->waitForReadyRead(10000)) output += fProcess->readAll();
     if (output.startsWith("PORT ")) {
@@ -43,12 +44,13 @@ bool MakeSelfSignedCertificate(const QString& iFolder, QString& oCertificate, QS
   oKey = iFolder + QStringLiteral("/key.pem");
   QProcess openssl;
   openssl.setProcessChannelMode(QProcess::MergedChannels);
-  openssl.start(QStringLiteral("openssl"),
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
-                 oKey, QStringLiteral("-out"), oCertificate});
+  openssl.start(
+      QStringLiteral("openssl"),
+      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+       oKey, QStringLiteral("-out"), oCertificate});
   if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
     ADD_FAILURE() << "openssl req failed: " << openssl.readAll().constData();
     return false;
