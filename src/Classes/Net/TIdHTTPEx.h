@@ -23,8 +23,9 @@ using THTTPConsumer = std::function<void(QByteArrayView iData)>;
 // HTTP(S) client. One object belongs to one thread at a time; the class operations at the end
 // create their own client per call and may be used from any thread at once.
 //
-// Every request follows redirects, has the read time-out, speaks TLS 1.2 or newer and verifies the
-// peer unless VerifyPeer is off. Credentials come from the URL and never reach errors or logs:
+// Every request follows redirects (http and https only), has the read time-out (which also bounds
+// connecting, since no byte moves then), speaks TLS 1.2 or newer and verifies the peer unless
+// VerifyPeer is off. Credentials come from the URL and never reach errors or logs:
 // a user name "___BEARER___" carries a Base64 token sent as "Authorization: Bearer <token>";
 // any other user name is sent as basic authentication with the first request. A status of 400 or
 // above raises EHTTPProtocolError; transfer failures raise ENetError (ENetTimeout for the read
