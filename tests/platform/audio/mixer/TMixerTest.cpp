@@ -233,3 +233,51 @@ TEST(Mixer, SubMixerPlaysOnARangeOfItsParentsChannels) {
 }
 
 }  // namespace
+
+namespace {
+// Frames 0..4999 at 0.5, then 0.25: which half is heard shows in the level.
+std::vector<float> BufferedStepSignal() {
+  std::vector<float> frames(10000, 0.25f);
+  std::fill(frames.begin(), frames.begin() + 5000, 0.5f);
+  return frames;
+}
+}  // namespace
+
+TEST(MixerBuffered, PositionAndLevelFollowWhatIsHeardNotWhatWasMixed) {
+  TMixer mixer(48000, 1, mxfNonStop);
+  auto buffered = std::make_shared<TBufferSource>(BufferedStepSignal(), 1);
+  auto plain = std::make_shared<TBufferSource>(BufferedStepSignal(), 1);
+  ASSERT_TRUE(mixer.AddInput(buffered, mifBuffer, 1000));  // starts on mixer frame 1000
+  ASSERT_TRUE(mixer.AddInput(plain, 0));
+  std::int64_t latency = 0;
+  mixer.SetLatencyProvider([&latency] { return latency; });
+  Render(mixer, 9000, 256);
+
+  struct TCase {
+    std::int64_t Latency, Position;
+    float Level;
+  };
+  // Mixed up to mixer frame 9000, i.e. source frame 8000 of the buffered input.
+  for (const TCase& c : {TCase{0, 8000, 0.25f}, TCase{2500, 5500, 0.25f}, TCase{4000, 4000, 0.5f},
+                         TCase{8500, 0, 0.0f}}) {
+    latency = c.Latency;
+    EXPECT_EQ(mixer.InputPosition(*buffered), c.Position) << c.Latency;
+    float level = -1.0f;
+    ASSERT_TRUE(mixer.InputLevels(*buffered, 100, &level));
+    EXPECT_EQ(level, c.Level) << c.Latency;
+    EXPECT_EQ(mixer.InputPosition(*plain), 9000) << "an input without mifBuffer reports what was mixed";
+  }
+  float level = 0.0f;
+  EXPECT_FALSE(mixer.InputLevels(*plain, 100, &level));
+
+  // After a seek the position heard is the new one, not audio from before it.
+  latency = 3000;
+  buffered->Seek(100);
+  ASSERT_TRUE(mixer.SetInputPosition(*buffered, 100));
+  EXPECT_EQ(mixer.InputPosition(*buffered), 100);
+  Render(mixer, 1000, 256);
+  EXPECT_EQ(mixer.InputPosition(*buffered), 100);
+  Render(mixer, 3000, 256);
+  EXPECT_EQ(mixer.InputPosition(*buffered), 1100);
+  mixer.SetLatencyProvider({});
+}
