@@ -146,8 +146,8 @@ struct TAudioFXVolume {
 };
 
 struct TAudioFXDamp { // automatic gain control
-  float Target = 0.94406f; // linear level the gain aims at
-  float Quiet = 0.03162f;  // linear level below which the gain does not rise
+  float Target = 0.944060876f; // linear level the gain aims at (-0.5 dB)
+  float Quiet = 0.0316227766f; // linear level below which the gain does not rise (-30 dB)
   float Rate = 0.01f;      // fraction of the distance to the aimed gain moved per window
   float Gain = 1.0f;       // starting gain
   float Delay = 0.35f;     // seconds of hold before the gain rises again
@@ -155,7 +155,7 @@ struct TAudioFXDamp { // automatic gain control
 };
 
 struct TAudioFXCompressor { // feed-forward compressor with a fixed ratio of 4:1 above the threshold
-  float Threshold = 0.1778f; // linear
+  float Threshold = 0.177827941f; // linear (-15 dB)
   float AttackMs = 10.0f;
   float ReleaseMs = 50.0f;
   int Channel = kAudioFXAllChannels;

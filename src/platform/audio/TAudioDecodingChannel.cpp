@@ -41,9 +41,9 @@ void TAudioDecodingChannel::ReadTags() {
   case actOgg:
   case actOpus:
   case actFlac:
-  case actOggFlac: keep(atkOgg, TAudioTagReader::ToTagList(metadata)); break;
+  case actOggFlac: keep(atkOgg, TAudioTagReader::VorbisComments(metadata)); break;
   case actMP4:
-  case actALAC: keep(atkMP4, TAudioTagReader::ToTagList(metadata)); break;
+  case actALAC: keep(atkMP4, TAudioTagReader::MP4Tags(metadata)); break;
   default: break;
   }
   if (fInfo.CodecType & actWave) {

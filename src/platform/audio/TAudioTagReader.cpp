@@ -44,6 +44,29 @@ QByteArray TAudioTagReader::ToTagList(const QList<QPair<QByteArray, QByteArray>>
   return list;
 }
 
+QByteArray TAudioTagReader::VorbisComments(const QList<QPair<QByteArray, QByteArray>>& iMetadata) {
+  // FFmpeg's generic names for these comments; it matches them in any letter case, so the file's
+  // case of these four is lost and the usual upper case stands in.
+  static const QList<QPair<QByteArray, QByteArray>> kRenamed = {
+      {"album_artist", "ALBUMARTIST"}, {"track", "TRACKNUMBER"}, {"disc", "DISCNUMBER"}, {"comment", "DESCRIPTION"}};
+  QList<QPair<QByteArray, QByteArray>> comments;
+  for (auto [name, value] : iMetadata) {
+    for (const auto& [ffmpegName, fileName] : kRenamed)
+      if (name == ffmpegName) name = fileName;
+    comments.append({name, value});
+  }
+  return ToTagList(comments);
+}
+
+QByteArray TAudioTagReader::MP4Tags(const QList<QPair<QByteArray, QByteArray>>& iMetadata) {
+  static const QList<QByteArray> kNoTags = {"major_brand", "minor_version", "compatible_brands", "handler_name",
+                                            "vendor_id",   "language",      "creation_time"};
+  QList<QPair<QByteArray, QByteArray>> tags;
+  for (const auto& [name, value] : iMetadata)
+    if (!kNoTags.contains(name)) tags.append({name, value});
+  return ToTagList(tags);
+}
+
 QByteArray TAudioTagReader::ID3v1() {
   if (fSize < kTagID3v1Size) return {};
   QByteArray record = ReadAt(fSize - kTagID3v1Size, kTagID3v1Size);

@@ -24,6 +24,12 @@ public:
 
   // "name=value" strings, each ended by a 0 byte, the list ended by one more 0 byte.
   static QByteArray ToTagList(const QList<QPair<QByteArray, QByteArray>>& iPairs);
+  // FFmpeg's metadata of an Ogg, Opus or FLAC file as Vorbis comments: the few names FFmpeg
+  // renames go back to the names of the format.
+  static QByteArray VorbisComments(const QList<QPair<QByteArray, QByteArray>>& iMetadata);
+  // FFmpeg's metadata of an MP4 file as its tags: without the container's and track's own
+  // entries (brands, handler, language).
+  static QByteArray MP4Tags(const QList<QPair<QByteArray, QByteArray>>& iMetadata);
 
 private:
   QByteArray ReadAt(std::int64_t iOffset, int iLength);
