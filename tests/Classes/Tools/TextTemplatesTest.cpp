@@ -1,0 +1,167 @@
+#include "Classes/Tools/TextTemplates.h"
+
+#include "Classes/Base/EConvertError.h"
+#include "Classes/Base/TInterfacedObject.h"
+
+#include <QLocale>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A playlist item as the templates see it.
+class TTemplateTestItem : public TInterfacedObject, public virtual ITemplateItem {
+public:
+  QString Artist, Title, FileName;
+  bool FileItem = false;
+  bool Cueable = false;
+  bool Playable = true;
+  TTimeValue Duration = 0;
+  TTimeValue EffectiveDuration = 0;
+  QMap<QString, TTimeValue> Cues;
+  QMap<QString, QString> Attributes;
+
+  QString GetArtist() override { return Artist; }
+  QString GetTitle() override { return Title; }
+  QString GetComment() override { return QStringLiteral("comment"); }
+  std::int64_t GetDatabaseID() override { return 42; }
+  QString GetExternalID() override { return QStringLiteral("EXT-1"); }
+  QString GetEndType() override { return QStringLiteral("Fade"); }
+  QString GetItemTypeKey() override { return QStringLiteral("File"); }
+  QString GetItemTypeCaption() override { return QStringLiteral("Audio file"); }
+  QString GetIconFileName() override { return QStringLiteral("song.png"); }
+  QByteArray GetIconData() override { return QByteArray("PNG"); }
+  QString GetAttribute(const QString& iName) override { return Attributes.value(iName); }
+  TTimeValue GetDuration() override { return Duration; }
+  TTimeValue GetEffectiveDuration() override { return EffectiveDuration; }
+  bool IsPlayable() override { return Playable; }
+  bool IsCueable() override { return Cueable; }
+  TTimeValue GetCuePosition(const QString& iCueKey) override { return Cues.value(iCueKey, 0); }
+  bool IsFileItem() override { return FileItem; }
+  QString GetFileName() override { return FileName; }
+  QString GetFileTagData(const QString& iTag) override { return iTag == u"Album" ? QStringLiteral("LP") : QString(); }
+};
+
+Ref<TTemplateTestItem> TemplateSong(const QString& iArtist, const QString& iTitle) {
+  auto item = MakeRef<TTemplateTestItem>();
+  item->Artist = iArtist;
+  item->Title = iTitle;
+  item->FileItem = true;
+  item->Cueable = true;
+  item->FileName = QStringLiteral("/music/Some Song.mp3");
+  item->Duration = 185.5;
+  item->EffectiveDuration = 180.25;
+  item->Cues.insert(QStringLiteral("CueIn"), 1.5);
+  item->Attributes.insert(QStringLiteral("Genre"), QStringLiteral("Pop"));
+  return item;
+}
+
+struct TTemplateCase {
+  const char* Template;
+  const char* Expected;
+};
+
+}  // namespace
+
+class TextTemplates : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fLocale = QLocale();
+    QLocale::setDefault(QLocale::c());
+  }
+  void TearDown() override { QLocale::setDefault(fLocale); }
+
+  // 2021-01-01 13:05:09 falls into ISO week 53 of 2020.
+  const TDateTime fValue = EncodeDateTime(2021, 1, 1, 13, 5, 9);
+  const TTemplateInputs fInputs{7, QStringLiteral("extra %b"), fValue, 1.5};
+
+private:
+  QLocale fLocale;
+};
+
+TEST_F(TextTemplates, CodesOfTheLanguage) {
+  const Ref<ITemplateItem> item = TemplateSong("A", "B");
+  const TTemplateCase cases[] = {
+      {"%a - %b", "A - B"},
+      {"%^b and %^a", "B and A"},
+      {"100 % sure", "100 % sure"},
+      {"%%", ""},
+      {"end %", "end %"},
+      {"%Z unknown", " unknown"},
+      {"%Y-%M-%D %h:%m:%s %y", "2021-01-01 13:05:09 21"},
+      {"%T{yyyy-mm-dd}", "2021-01-01"},
+      {"%T{hh:nn+60}", "13:06"},
+      {"%S{hh:nn:ss}", "13:05:07"},
+      {"week %w of %W", "week 53 of 2020"},
+      {"%t|%r|%n", "\t|\r|\n"},
+      {"%g", "extra %b"},
+      {"%${3}", "007"},
+      {"%$", "7"},
+      {"%${x}", "7"},
+      {"%#", "0"},
+      {"%R{key}", ""},
+      {"%C %U %V %E %I %J %k %K", "comment 42 EXT-1 Fade File Audio file song.png UE5H"},
+      {"%u{Genre}%u{None}", "Pop"},
+      {"%l|%l{nn:ss}|%L|%p|%P", "185.5|03:05|00:03:05|180|00:03:00"},
+      {"%c{CueIn}|%c{Ramp1}", "1.5|0"},
+      {"%F{hh:nn:ss}", "13:08:09"},
+      {"%d|%e", "15000000|1.5"},
+      {"%1|%2|%3|%4|%i{Album}", "/music/Some Song.mp3|Some Song.mp3|Some Song|S|LP"},
+      {"%b{unclosed", "B{unclosed"},
+  };
+  for (const TTemplateCase& c : cases) {
+    SCOPED_TRACE(c.Template);
+    EXPECT_EQ(ExpandTextTemplate(c.Template, nullptr, item, fInputs), QString::fromUtf8(c.Expected));
+  }
+}
+
+TEST_F(TextTemplates, ItemCodesWithoutItemOrForOtherKinds) {
+  EXPECT_EQ(ExpandTextTemplate("%a - %b", nullptr, nullptr, fInputs), " - ");
+  EXPECT_EQ(ExpandTextTemplate("%d%e%Y", nullptr, nullptr, fInputs), "2021");
+  auto stream = TemplateSong("A", "Stream");
+  stream->FileItem = false;
+  stream->Cueable = false;
+  EXPECT_EQ(ExpandTextTemplate("[%1%2%i{Album}%c{CueIn}%F{hh}]", nullptr, stream, fInputs), "[]");
+}
+
+TEST_F(TextTemplates, PlusSelectsFollowingItems) {
+  const TDateTime nextStart = EncodeDateTime(2021, 1, 1, 13, 10, 0);
+  const TTemplateItemList items = {{TemplateSong("A", "Now"), fValue}, {TemplateSong("B", "Next"), nextStart}};
+  EXPECT_EQ(ExpandItemTextTemplate("%b, then %+b at %+S{hh:nn}, then [%++b]", nullptr, items, fInputs),
+            "Now, then Next at 13:10, then []");
+  EXPECT_EQ(ExpandItemTextTemplate("%+^b %^+b", nullptr, items, fInputs), "NEXT b");
+  EXPECT_EQ(ExpandItemTextTemplate("%+b", nullptr, {}, fInputs), "");
+}
+
+TEST_F(TextTemplates, ImportAndExportFileNames) {
+  EXPECT_EQ(ExpandImportFilenameTemplate(nullptr, "/import", "%2B.txt", 3, 5, fValue), "/import/05.txt");
+  EXPECT_EQ(ExpandImportFilenameTemplate(nullptr, "/import/", "%Y%M%D_%B_%3N.txt", 3, 5, fValue),
+            "/import/20210101_5_003.txt");
+  const Ref<ITemplateItem> song = TemplateSong("A: B", "C?");
+  EXPECT_EQ(GetExportFilename("", nullptr, song, 1, fValue), "Some Song.mp3");
+  EXPECT_EQ(GetExportFilename("%${2} %a - %b", nullptr, song, 1, fValue), "01 A B - C.mp3");
+}
+
+TEST_F(TextTemplates, ValidFileNamesAndDisplayTitles) {
+  const TTemplateCase cases[] = {
+      {"a: b", "a b"}, {" x ", "x"}, {"a**b", "a b"}, {"a\t\"b\"", "a b"}, {"<ok>", "ok"}, {"1/2|3", "1 2 3"},
+  };
+  for (const TTemplateCase& c : cases) EXPECT_EQ(MakeValidFilename(c.Template), c.Expected) << c.Template;
+  EXPECT_THROW(MakeValidFilename("  "), EConvertError);
+  try {
+    MakeValidFilename("?*");
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message(), "Resulting FileName was empty Input string was: ?*");
+  }
+  const Ref<ITemplateItem> song = TemplateSong("A", "B");
+  EXPECT_EQ(FormatItemDisplayTitle(song), "B - A");
+  EXPECT_EQ(FormatDataDisplayTitle(song), "A - B");
+  EXPECT_EQ(FormatItemDisplayTitle(TemplateSong("", "B")), "B");
+}
+
+TEST_F(TextTemplates, ListenerCountFromTheEncoder) {
+  SetListenerCountSource([](const Ref<IInstanceData>&) { return 12; });
+  EXPECT_EQ(ExpandTextTemplate("%# listeners", nullptr, nullptr, fInputs), "12 listeners");
+  SetListenerCountSource(nullptr);
+}
