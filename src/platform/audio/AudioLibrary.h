@@ -67,6 +67,14 @@ TAudioHandle AudioChannelSetSync(TAudioHandle iChannel, std::uint32_t iType, std
                                  void* iUser);
 bool AudioChannelRemoveSync(TAudioHandle iChannel, TAudioHandle iSync);
 
+// Tempo channels: adds the tempo and pitch stage to decoding channel iChannel and returns the
+// channel's own handle, which then takes aaTempo and aaTempoPitch. The stage stretches what the
+// channel produced, so positions, lengths and syncs stay in the file's frames (they run ahead of
+// the stretched output by the stretcher's latency while tempo or pitch differ from 0). iFlags
+// (asfDecode, asfFreeSource, speaker flags) are accepted; freeing the handle frees all.
+// Failures: aeHandle, aeIllType (not a decoding channel), aeAlready.
+TAudioHandle AudioTempoCreate(TAudioHandle iChannel, std::uint32_t iFlags);
+
 // Attributes: aaVolume (linear), aaTempo and aaTempoPitch (tempo channels). A slide runs over
 // iMilliseconds of the channel's own audio and ends with its astSlide syncs (datum: the attribute);
 // setting the attribute stops a slide without them.

@@ -7,14 +7,14 @@
 
 int TAudioChannel::Read(float* oFrames, int iFrames) {
   std::lock_guard guard(fDecodeLock);
-  return ReadLocked(oFrames, iFrames);
+  return ReadOutput(oFrames, iFrames);
 }
 
 // [audio thread]
 int TAudioChannel::TryRead(float* oFrames, int iFrames) {
   std::unique_lock guard(fDecodeLock, std::try_to_lock);
   if (!guard.owns_lock()) return -1;
-  return ReadLocked(oFrames, iFrames);
+  return ReadOutput(oFrames, iFrames);
 }
 
 // [audio thread]

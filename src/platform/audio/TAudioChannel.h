@@ -71,12 +71,15 @@ protected:
   virtual bool SourceEnded() const { return true; }
   // Moves the source to a frame. Decode lock held.
   virtual bool SeekSource(std::int64_t iFrame) = 0;
+  // What Read and TryRead deliver: the channel's processed frames (ReadLocked), or a last stage's
+  // output over them (tempo and pitch). Decode lock held.
+  virtual int ReadOutput(float* oFrames, int iFrames) { return ReadLocked(oFrames, iFrames); }
+  int ReadLocked(float* oFrames, int iFrames);
 
   TAudioChannelInfo fInfo;
   std::recursive_mutex fDecodeLock;
 
 private:
-  int ReadLocked(float* oFrames, int iFrames);
   void FireSyncs(std::uint32_t iKind, std::int64_t iFrame, std::uint32_t iData);
 
   TAudioHandle fHandle = 0;

@@ -71,4 +71,42 @@ bool TAudioDecodingChannel::GetTags(TAudioTagKind iKind, QByteArray& oTags) {
 
 int TAudioDecodingChannel::ReadSource(float* oFrames, int iFrames) { return fDecoder->Read(oFrames, iFrames); }
 
-bool TAudioDecodingChannel::SeekSource(std::int64_t iFrame) { return fDecoder->Seek(iFrame); }
+bool TAudioDecodingChannel::SeekSource(std::int64_t iFrame) {
+  if (!fDecoder->Seek(iFrame)) return false;
+  if (TAudioTempoStage* tempo = fTempo.load(std::memory_order_acquire)) tempo->Reset();
+  return true;
+}
+
+bool TAudioDecodingChannel::AddTempoStage() {
+  std::lock_guard guard(fDecodeLock);
+  if (fTempoOwner) return FailAudio(aeAlready);
+  fTempoOwner = std::make_unique<TAudioTempoStage>(Rate(), ChannelCount());
+  fTempo.store(fTempoOwner.get(), std::memory_order_release);
+  return true;
+}
+
+bool TAudioDecodingChannel::SetAttribute(TAudioAttribute iAttribute, float iValue) {
+  if (iAttribute != aaTempo && iAttribute != aaTempoPitch) return TAudioChannel::SetAttribute(iAttribute, iValue);
+  TAudioTempoStage* tempo = fTempo.load(std::memory_order_acquire);
+  return tempo ? tempo->Set(iAttribute, iValue) : FailAudio(aeIllType);
+}
+
+bool TAudioDecodingChannel::GetAttribute(TAudioAttribute iAttribute, float& oValue) {
+  if (iAttribute != aaTempo && iAttribute != aaTempoPitch) return TAudioChannel::GetAttribute(iAttribute, oValue);
+  TAudioTempoStage* tempo = fTempo.load(std::memory_order_acquire);
+  if (!tempo) return FailAudio(aeIllType);
+  oValue = tempo->Get(iAttribute);
+  return true;
+}
+
+// [audio thread]
+int TAudioDecodingChannel::ReadOutput(float* oFrames, int iFrames) {
+  TAudioTempoStage* tempo = fTempo.load(std::memory_order_acquire);
+  if (!tempo) return ReadLocked(oFrames, iFrames);
+  return tempo->Read(
+      oFrames, iFrames,
+      [](float* oPulled, int iPulled, void* iContext) {
+        return static_cast<TAudioDecodingChannel*>(iContext)->ReadLocked(oPulled, iPulled);
+      },
+      this);
+}
