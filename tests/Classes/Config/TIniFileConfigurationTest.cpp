@@ -1,5 +1,6 @@
 #include "Classes/Config/TIniFileConfiguration.h"
 
+#include "Classes/Config/ConfigErrorReport.h"
 #include "Classes/Config/TLocalSettings.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/TStringsAdapter.h"
@@ -7,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,4 +196,44 @@ TEST_F(TIniFileConfigurationTest, WriteErrorsRaiseAndKeepTheChanges) {
   QDir().mkpath(TempPath("no/such/folder"));
   store->ReleaseAllFiles();
   EXPECT_TRUE(QFile::exists(TempPath("no/such/folder/b.ini")));
+}
+
+TEST_F(TIniFileConfigurationTest, WriteErrorsAtDestructionAreReported) {
+  QStringList reported;
+  const TConfigErrorSink previous = SetConfigErrorSink([&](const QString& iText) { reported.append(iText); });
+  {
+    auto store = Store("[ConfigRedirect]\nbroken=" + TempPath("missing/b.ini").toUtf8() + "\n");
+    store->WriteString("broken", "S", "K", "v");
+  }
+  SetConfigErrorSink(previous);
+  ASSERT_EQ(reported.size(), 1);
+  EXPECT_TRUE(reported.front().contains("b.ini")) << reported.front().toStdString();
+}
+
+TEST_F(TIniFileConfigurationTest, FloatsIgnoreTheUsersLocale) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  auto store = Store();
+  store->WriteFloat("typed", "S", "Half", 0.5f);
+  store->WriteString("typed", "S", "Dot", "0.25");
+  const QString stored = store->ReadString("typed", "S", "Half", "");
+  const float dot = store->ReadFloat("typed", "S", "Dot", 0);
+  QLocale::setDefault(previous);
+  EXPECT_EQ(stored, "0.5");
+  EXPECT_FLOAT_EQ(dot, 0.25f);
+}
+
+TEST_F(TIniFileConfigurationTest, ThreadsShareTheStore) {
+  auto store = Store();
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        store->WriteInteger("shared", QString("T%1").arg(t), QString("K%1").arg(i), i);
+        store->ReadInteger("shared", "T0", "K0", 0);
+      }
+    });
+  for (std::thread& writer : writers) writer.join();
+  store->ReleaseAllFiles();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(store->ReadInteger("shared", QString("T%1").arg(t), "K199", -1), 199);
 }

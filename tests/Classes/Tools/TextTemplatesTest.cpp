@@ -165,3 +165,8 @@ TEST_F(TextTemplates, ListenerCountFromTheEncoder) {
   EXPECT_EQ(ExpandTextTemplate("%# listeners", nullptr, nullptr, fInputs), "12 listeners");
   SetListenerCountSource(nullptr);
 }
+
+TEST_F(TextTemplates, NumbersInTheUsersLocale) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(ExpandTextTemplate("%l|%e|%c{CueIn}", nullptr, TemplateSong("A", "B"), fInputs), "185,5|1,5|1,5");
+}
