@@ -1,0 +1,226 @@
+#include "Classes/Devices/TAudioDeviceConfig.h"
+
+#include "Classes/Devices/TPlaybackDeviceList.h"
+#include "Classes/Base/ERangeError.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Config/TMemIniFile.h"
+#include "Classes/Formats/TEnum.h"
+#include "Classes/Formats/TStringsAdapter.h"
+
+namespace {
+
+const QString kDevicesCategory = QStringLiteral("devices");
+constexpr int kMaxRegionNodes = 255;
+
+QString RegionNodeID(const QString& iID, int iRegion) {
+  return QStringLiteral("%1_Region%2").arg(iID).arg(iRegion);
+}
+
+// Whether the node belongs to the prefix. A prefix that ends in a digit takes no node whose ID goes
+// on with another digit, so deleting player 1's nodes leaves those of player 10.
+bool NodeMatchesPrefix(const QString& iID, const QString& iPrefix) {
+  if (!iID.startsWith(iPrefix)) return false;
+  if (iID.size() == iPrefix.size() || iPrefix.isEmpty()) return true;
+  return !(iPrefix.back().isDigit() && iID.at(iPrefix.size()).isDigit());
+}
+
+Ref<IStrings> AssignmentFromIni(const TMemIniFile& iFile, const QString& iSection) {
+  auto result = MakeRef<TStringsAdapter>();
+  for (const QString& line : iFile.SectionLines(iSection))
+    if (!IniLineName(line).isEmpty() && !line.startsWith(u';')) result->Add(line);
+  return result;
+}
+
+}  // namespace
+
+const TInstanceObjectClass& TAudioDeviceConfig::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TAudioDeviceConfig, TUpdateObject>(
+      QStringLiteral("TAudioDeviceConfig"), {});
+  return info;
+}
+
+TAudioDeviceConfig::TAudioDeviceConfig(const Ref<IInstanceData>& iInstance, TAudioDeviceEnvironment iEnvironment)
+    : TUpdateObject(iInstance), fEnvironment(std::move(iEnvironment)) {
+  fChangeMessage = QStringLiteral("AUDIODEVICECONFIG_CHANGE");
+  fTypeDeviceInfo[adtPlayback].DeviceList = fEnvironment.PlaybackDevices;
+  fTypeDeviceInfo[adtRecording].DeviceList = fEnvironment.RecordDevices;
+  for (const TAudioDeviceType type : {adtPlayback, adtRecording}) {
+    TDeviceTypeInfo& info = TypeInfo(type);
+    info.Assignment = fEnvironment.Config
+                          ? Ref<IStrings>(fEnvironment.Config->ReadSectionValues(
+                                kDevicesCategory, TEnum<TAudioDeviceType>::ToKey(type)))
+                          : Ref<IStrings>(MakeRef<TStringsAdapter>());
+  }
+  const QString defaults = Translate("Default devices") + u'\\';
+  AddNode(adtPlayback, 0, QStringLiteral("Default"), {}, defaults + Translate("Default playback device"),
+          IPlaybackDevice::IID, true, false);
+  AddNode(adtPlayback, 0, QStringLiteral("DefaultPFL"), QStringLiteral("Default"),
+          defaults + Translate("Default PFL device"), IPlaybackDevice::IID, true, false);
+  AddNode(adtRecording, 0, QStringLiteral("Default"), {}, defaults + Translate("Default record device"),
+          IRecordDevice::IID, false, false);
+}
+
+void TAudioDeviceConfig::IncUpdateState() {
+  TUpdateObject::IncUpdateState();
+  RebuildCaches();
+}
+
+void TAudioDeviceConfig::RebuildCaches() {
+  for (TDeviceTypeInfo& info : fTypeDeviceInfo)
+    if (info.DeviceList) info.Nodes.UpdateCache(*info.DeviceList, *info.Assignment);
+}
+
+void TAudioDeviceConfig::AddNode(TAudioDeviceType iDeviceType, int iPriority, const QString& iID,
+                                 const QString& iDefaultID, const QString& iReadablePath,
+                                 const TGUID& iFilterGUID, bool iAutoAddRegions, bool iUseRegionPFL) {
+  TUpdateGuard guard(*this);
+  const Ref<IStrings> regions = iAutoAddRegions && fEnvironment.EffectiveRegionNames
+                                    ? fEnvironment.EffectiveRegionNames()
+                                    : nullptr;
+  const int regionCount = regions ? regions->GetCount() : 0;
+  if (regionCount > kMaxRegionNodes)
+    throw ERangeError(Translate("Too many regions (%1)").arg(regionCount));
+  TDeviceConfigNodesDict& nodes = TypeInfo(iDeviceType).Nodes;
+  nodes.AddNode({iID, iDefaultID, iReadablePath, iFilterGUID, iPriority, fSequence++});
+  AddChanged(kNodesAdded);
+  for (int region = 1; region <= regionCount; ++region) {
+    const QString defaultID = iUseRegionPFL           ? RegionNodeID(QStringLiteral("DefaultPFL"), region)
+                              : !iDefaultID.isEmpty() ? RegionNodeID(iDefaultID, region)
+                                                      : iID;
+    nodes.AddNode({RegionNodeID(iID, region), defaultID,
+                   QStringLiteral("%1\\%2").arg(iReadablePath, regions->GetItem(region - 1)), iFilterGUID,
+                   iPriority, fSequence++});
+  }
+}
+
+void TAudioDeviceConfig::DeleteNodesByPrefix(TAudioDeviceType iDeviceType, const QString& iPrefix) {
+  TUpdateGuard guard(*this);
+  TypeInfo(iDeviceType).Nodes.RemoveIf([&](const QString& iID) { return NodeMatchesPrefix(iID, iPrefix); });
+}
+
+Ref<IStrings> TAudioDeviceConfig::GetAssignment(TAudioDeviceType iDeviceType) {
+  TReadGuard guard(*this);
+  return TypeInfo(iDeviceType).Assignment->Clone();
+}
+
+void TAudioDeviceConfig::SetAssignment(TAudioDeviceType iDeviceType, const Ref<IStrings>& iValue) {
+  TUpdateGuard guard(*this);
+  TypeInfo(iDeviceType).Assignment->Assign(iValue);
+  AddChanged(kAssignmentChanged);
+}
+
+void TAudioDeviceConfig::SetSingleAssignment(TAudioDeviceType iDeviceType, const QString& iID,
+                                             const QString& iDeviceID) {
+  TUpdateGuard guard(*this);
+  TypeInfo(iDeviceType).Assignment->SetValue(iID, iDeviceID);
+  AddChanged(kAssignmentChanged);
+}
+
+Ref<IAudioDevice> TAudioDeviceConfig::GetDefaultDevice(TAudioDeviceType iDeviceType) {
+  TReadGuard guard(*this);
+  const Ref<IAudioDeviceList>& devices = TypeInfo(iDeviceType).DeviceList;
+  return devices ? devices->GetDefaultDevice() : nullptr;
+}
+
+Ref<IAudioDevice> TAudioDeviceConfig::GetNoAudioDevice(TAudioDeviceType iDeviceType) {
+  TReadGuard guard(*this);
+  const Ref<IAudioDeviceList>& devices = TypeInfo(iDeviceType).DeviceList;
+  return devices ? devices->GetNoAudioDevice() : nullptr;
+}
+
+Ref<IPlaybackDevice> TAudioDeviceConfig::GetNoAudioPlaybackDevice() {
+  return Supports<IPlaybackDevice>(GetNoAudioDevice(adtPlayback));
+}
+
+TPlaybackDeviceArray TAudioDeviceConfig::GetNoAudioPlaybackDevices() {
+  return TPlaybackDeviceArray(kRegionDeviceCount, GetNoAudioPlaybackDevice());
+}
+
+Ref<IPlaybackDeviceList> TAudioDeviceConfig::GetNoAudioRegionDevices() {
+  const int regionCount = fEnvironment.ActiveRegionCount ? fEnvironment.ActiveRegionCount() : 0;
+  return NewPlaybackList(TPlaybackDeviceArray(std::max(regionCount, 0), GetNoAudioPlaybackDevice()));
+}
+
+void TAudioDeviceConfig::UpdateDevices() {
+  TUpdateGuard guard(*this);
+  RebuildCaches();
+}
+
+Ref<IAudioDevice> TAudioDeviceConfig::GetAudioDevice(TAudioDeviceType iDeviceType, const QString& iID) {
+  TReadGuard guard(*this);
+  TDeviceTypeInfo& info = TypeInfo(iDeviceType);
+  TDeviceConfigNodeInfo* node = info.Nodes.Find(iID);
+  if (!node) return GetDefaultDevice(iDeviceType);
+  // A node added inside a bracket that is still open has no cache yet; the object lock is
+  // exclusive, so resolving it here is safe.
+  if (!node->CacheValid && info.DeviceList) info.Nodes.Resolve(*node, *info.DeviceList, *info.Assignment);
+  return node->CacheDevice;
+}
+
+bool TAudioDeviceConfig::IsInherited(TAudioDeviceType iDeviceType, const QString& iID) {
+  TReadGuard guard(*this);
+  GetAudioDevice(iDeviceType, iID);
+  const TDeviceConfigNodeInfo* node = TypeInfo(iDeviceType).Nodes.Find(iID);
+  return node && node->IsInherited;
+}
+
+Ref<IPlaybackDevice> TAudioDeviceConfig::GetPlaybackDevice(const QString& iID) {
+  return Supports<IPlaybackDevice>(GetAudioDevice(adtPlayback, iID));
+}
+
+Ref<IPlaybackDeviceList> TAudioDeviceConfig::GetRegionDevices(const QString& iID) {
+  const int regionCount = fEnvironment.ActiveRegionCount ? fEnvironment.ActiveRegionCount() : 0;
+  TPlaybackDeviceArray devices;
+  {
+    TReadGuard guard(*this);
+    for (int region = 1; region <= regionCount; ++region)
+      devices.push_back(GetPlaybackDevice(RegionNodeID(iID, region)));
+  }
+  return NewPlaybackList(devices);
+}
+
+TPlaybackDeviceArray TAudioDeviceConfig::GetPlaybackDevices(const QString& iID) {
+  TReadGuard guard(*this);
+  TPlaybackDeviceArray result(kRegionDeviceCount);
+  result[0] = GetPlaybackDevice(iID);
+  for (int region = 1; region < kRegionDeviceCount; ++region)
+    result[region] = GetPlaybackDevice(RegionNodeID(iID, region));
+  return result;
+}
+
+Ref<IRecordDevice> TAudioDeviceConfig::GetRecordDevice(const QString& iID) {
+  return Supports<IRecordDevice>(GetAudioDevice(adtRecording, iID));
+}
+
+Ref<IPlaybackDeviceList> TAudioDeviceConfig::NewPlaybackList(const TPlaybackDeviceArray& iDevices) {
+  auto result = MakeRef<TPlaybackDeviceList>(Instance());
+  for (const Ref<IPlaybackDevice>& device : iDevices)
+    if (device) result->Add(device);
+  return result;
+}
+
+void TAudioDeviceConfig::LoadFromFile(const QString& iFileName) {
+  const TMemIniFile file(iFileName);
+  SetAssignment(adtPlayback, AssignmentFromIni(file, TEnum<TAudioDeviceType>::ToKey(adtPlayback)));
+  SetAssignment(adtRecording, AssignmentFromIni(file, TEnum<TAudioDeviceType>::ToKey(adtRecording)));
+}
+
+void TAudioDeviceConfig::SaveToFile(const QString& iFileName) {
+  TMemIniFile file(iFileName);
+  TReadGuard guard(*this);
+  for (const TAudioDeviceType type : {adtPlayback, adtRecording}) {
+    const QString section = TEnum<TAudioDeviceType>::ToKey(type);
+    IStrings& assignment = *TypeInfo(type).Assignment;
+    file.EraseSection(section);
+    for (int index = 0; index < assignment.GetCount(); ++index)
+      file.WriteRaw(section, assignment.GetName(index), assignment.GetValueFromIndex(index));
+  }
+  file.SaveToFile(iFileName);
+}
+
+TDeviceTypeInfo TAudioDeviceConfig::GetTypeDeviceInfo(TAudioDeviceType iDeviceType) {
+  TReadGuard guard(*this);
+  const TDeviceTypeInfo& info = TypeInfo(iDeviceType);
+  return {info.DeviceList, info.Nodes, info.Assignment->Clone()};
+}

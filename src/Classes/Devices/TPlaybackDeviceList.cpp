@@ -1,0 +1,7 @@
+#include "Classes/Devices/TPlaybackDeviceList.h"
+
+const TInstanceObjectClass& TPlaybackDeviceList::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TPlaybackDeviceList, TAudioDeviceList>(
+      QStringLiteral("TPlaybackDeviceList"), {});
+  return info;
+}

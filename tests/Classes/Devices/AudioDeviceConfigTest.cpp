@@ -1,0 +1,257 @@
+#include "TDevicesTest.h"
+
+#include "Classes/Devices/TAudioDeviceConfig.h"
+#include "Classes/Devices/TPlaybackDeviceList.h"
+#include "Classes/Devices/TRecordDeviceList.h"
+#include "Classes/Base/ERangeError.h"
+#include "Classes/Config/TIniFileConfiguration.h"
+#include "Classes/Config/TLocalSettings.h"
+#include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Objects/TRecordingObserver.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+class AudioDeviceConfig : public TDevicesTest {
+protected:
+  void SetUp() override {
+    QDir().mkpath(TempPath("config"));
+    for (const auto& device : {fFirst, fNoAudio, fSecond}) fPlayback->Add(device);
+    fRecording->Add(fInput);
+    fRecording->Add(fNoInput);
+  }
+
+  // A configuration over the lists with the given region names and "devices" file content.
+  Ref<TAudioDeviceConfig> Config(const QStringList& iRegions = {}, const QByteArray& iDevicesIni = {}) {
+    if (!iDevicesIni.isEmpty()) WriteTempFile("config/devices.ini", iDevicesIni);
+    auto settings = std::make_shared<const TLocalSettings>(WriteTempFile("LocalSettings.ini", {}), "HOST",
+                                                           TProgramVersion{7, 2, 0, 0});
+    TAudioDeviceEnvironment environment{fPlayback, fRecording,
+                                        MakeRef<TIniFileConfiguration>(TempPath("config"), settings),
+                                        [iRegions] { return Lines(iRegions); },
+                                        [iRegions] { return static_cast<int>(iRegions.size()); }};
+    return MakeRef<TAudioDeviceConfig>(fInstance, std::move(environment));
+  }
+
+  static Ref<IStrings> Lines(const QStringList& iLines) {
+    auto result = MakeRef<TStringsAdapter>();
+    for (const QString& line : iLines) result->Add(line);
+    return result;
+  }
+
+  static QString DefaultOf(TAudioDeviceConfig& iConfig, const QString& iID) {
+    const TDeviceTypeInfo info = iConfig.GetTypeDeviceInfo(adtPlayback);
+    const auto found = info.Nodes.Nodes().find(iID);
+    return found == info.Nodes.Nodes().end() ? QStringLiteral("<none>") : found->second.Node.DefaultID;
+  }
+
+  static QStringList NodeIDs(TAudioDeviceConfig& iConfig, TAudioDeviceType iType = adtPlayback) {
+    QStringList result;
+    const TDeviceTypeInfo info = iConfig.GetTypeDeviceInfo(iType);
+    for (const auto& [id, node] : info.Nodes.Nodes()) result << id;
+    return result;
+  }
+
+  const Ref<TTestAudioDevice> fFirst = Device("ALSA:1", "Studio");
+  const Ref<TTestAudioDevice> fSecond = Device("ALSA:2", "Air");
+  const Ref<TTestAudioDevice> fNoAudio = NoAudio();
+  const Ref<TTestAudioDevice> fInput = Device("ALSA:in", "Line in");
+  const Ref<TTestAudioDevice> fNoInput = NoAudio("No audio input");
+  const Ref<TPlaybackDeviceList> fPlayback = MakeRef<TPlaybackDeviceList>(fInstance, true);
+  const Ref<TRecordDeviceList> fRecording = MakeRef<TRecordDeviceList>(fInstance, true);
+};
+
+TEST_F(AudioDeviceConfig, CreatesTheDefaultNodes) {
+  const auto config = Config({"North", "South"});
+  EXPECT_EQ(NodeIDs(*config), QStringList({"Default", "DefaultPFL", "DefaultPFL_Region1", "DefaultPFL_Region2",
+                                           "Default_Region1", "Default_Region2"}));
+  EXPECT_EQ(NodeIDs(*config, adtRecording), QStringList({"Default"}));
+  EXPECT_EQ(DefaultOf(*config, "Default_Region1"), "Default");
+  EXPECT_EQ(DefaultOf(*config, "DefaultPFL_Region2"), "Default_Region2");
+  const auto nodes = config->GetTypeDeviceInfo(adtPlayback).Nodes.Nodes();
+  EXPECT_EQ(nodes.at("Default").Node.ReadablePath, "Default devices\\Default playback device");
+  EXPECT_EQ(nodes.at("Default_Region2").Node.ReadablePath, "Default devices\\Default playback device\\South");
+  EXPECT_EQ(nodes.at("DefaultPFL").Node.FilterGUID, IPlaybackDevice::IID);
+  // The counter runs over both device types, region nodes included.
+  EXPECT_EQ(nodes.at("Default").Node.Sequence, 0);
+  EXPECT_EQ(nodes.at("DefaultPFL").Node.Sequence, 3);
+  EXPECT_EQ(config->GetTypeDeviceInfo(adtRecording).Nodes.Nodes().at("Default").Node.Sequence, 6);
+}
+
+TEST_F(AudioDeviceConfig, WithoutAssignmentsNodesResolveToTheFirstDeviceOrNoAudio) {
+  const auto config = Config({"North"});
+  config->AddNode(adtPlayback, 5, "Mute", "NOAUDIO", "Mute", IPlaybackDevice::IID, false, false);
+  for (const QString id : {"Default", "DefaultPFL", "Default_Region1", "DefaultPFL_Region1", "NoSuchNode"})
+    EXPECT_EQ(config->GetPlaybackDevice(id), Ref<IPlaybackDevice>(fFirst)) << id.toStdString();
+  EXPECT_EQ(config->GetPlaybackDevice("Mute"), Ref<IPlaybackDevice>(fNoAudio));
+  EXPECT_EQ(config->GetRecordDevice("Default"), Ref<IRecordDevice>(fInput));
+  EXPECT_TRUE(config->IsInherited(adtPlayback, "Default"));
+}
+
+TEST_F(AudioDeviceConfig, ReadsAssignmentsAndFollowsDefaults) {
+  const auto config = Config({}, "[Playback]\r\nDefault=ALSA:2\r\n[Recording]\r\nDefault=NOAUDIO\r\n");
+  EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fSecond));
+  EXPECT_FALSE(config->IsInherited(adtPlayback, "Default"));
+  EXPECT_EQ(config->GetPlaybackDevice("DefaultPFL"), Ref<IPlaybackDevice>(fSecond));
+  EXPECT_TRUE(config->IsInherited(adtPlayback, "DefaultPFL"));
+  EXPECT_EQ(config->GetRecordDevice("Default"), Ref<IRecordDevice>(fNoInput));
+  EXPECT_EQ(config->GetAssignment(adtPlayback)->GetText(), "Default=ALSA:2\r\n");
+}
+
+TEST_F(AudioDeviceConfig, AnAssignedDeviceMissingFromTheListFallsBackToTheDefaultChain) {
+  const auto config = Config({}, "[Playback]\r\nDefault=ALSA:9\r\n");
+  EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
+  EXPECT_TRUE(config->IsInherited(adtPlayback, "Default"));
+  EXPECT_EQ(config->GetPlaybackDevice("DefaultPFL"), Ref<IPlaybackDevice>(fFirst));
+
+  // Once the engine adds the device, UpdateDevices brings it to the nodes.
+  const auto late = Device("ALSA:9", "Late");
+  fPlayback->Add(late);
+  EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
+  config->UpdateDevices();
+  EXPECT_EQ(config->GetPlaybackDevice("DefaultPFL"), Ref<IPlaybackDevice>(late));
+}
+
+TEST_F(AudioDeviceConfig, RegionNodesTakeTheDefaultsRegionNodes) {
+  struct TCase {
+    const char* DefaultID;
+    bool UseRegionPFL;
+    QStringList Defaults;
+  };
+  for (const TCase& test : {TCase{"Default", false, {"Default_Region1", "Default_Region2"}},
+                            TCase{"Default", true, {"DefaultPFL_Region1", "DefaultPFL_Region2"}},
+                            TCase{"", false, {"P1", "P1"}}}) {
+    const auto config = Config({"North", "South"});
+    config->AddNode(adtPlayback, 1, "P1", test.DefaultID, "Players\\Player 1", IPlaybackDevice::IID, true,
+                    test.UseRegionPFL);
+    EXPECT_EQ(DefaultOf(*config, "P1_Region1"), test.Defaults[0]) << test.UseRegionPFL;
+    EXPECT_EQ(DefaultOf(*config, "P1_Region2"), test.Defaults[1]) << test.UseRegionPFL;
+    EXPECT_EQ(DefaultOf(*config, "P1_Region3"), "<none>");
+  }
+}
+
+TEST_F(AudioDeviceConfig, PlaybackDevicesOfANodeCoverAllRegions) {
+  const auto config = Config({"North", "South"});
+  config->AddNode(adtPlayback, 1, "P1", "Default", "Player 1", IPlaybackDevice::IID, true, false);
+  config->SetSingleAssignment(adtPlayback, "P1", "NOAUDIO");
+  config->SetSingleAssignment(adtPlayback, "Default_Region2", "ALSA:2");
+  const TPlaybackDeviceArray devices = config->GetPlaybackDevices("P1");
+  ASSERT_EQ(devices.size(), 256u);
+  EXPECT_EQ(devices[0], Ref<IPlaybackDevice>(fNoAudio));
+  EXPECT_EQ(devices[1], Ref<IPlaybackDevice>(fFirst));
+  EXPECT_EQ(devices[2], Ref<IPlaybackDevice>(fSecond));
+  for (int region = 3; region < 256; ++region) EXPECT_EQ(devices[region], Ref<IPlaybackDevice>(fFirst));
+
+  const auto regionDevices = config->GetRegionDevices("P1");
+  ASSERT_EQ(regionDevices->GetCount(), 2);
+  EXPECT_EQ(regionDevices->GetItem(1), Ref<IPlaybackDevice>(fSecond));
+  const auto noAudio = config->GetNoAudioRegionDevices();
+  ASSERT_EQ(noAudio->GetCount(), 2);
+  EXPECT_EQ(noAudio->GetItem(1), Ref<IPlaybackDevice>(fNoAudio));
+  const TPlaybackDeviceArray silent = config->GetNoAudioPlaybackDevices();
+  EXPECT_EQ(silent.size(), 256u);
+  EXPECT_EQ(silent[255], Ref<IPlaybackDevice>(fNoAudio));
+}
+
+TEST_F(AudioDeviceConfig, DeletingByPrefixKeepsOtherPlayersAndSendsNothing) {
+  const auto config = Config({"North"});
+  for (const QString id : {"P1", "P10"}) {
+    config->AddNode(adtPlayback, 1, id, "Default", id, IPlaybackDevice::IID, true, false);
+    config->AddNode(adtPlayback, 1, id + "_PFL", id, id, IPlaybackDevice::IID, true, true);
+  }
+  TRecordingObserver observer(fInstance);
+  config->AddObserver(observer.Handle());
+  config->DeleteNodesByPrefix(adtPlayback, "P1");
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(observer.Count(), 0);
+  EXPECT_EQ(NodeIDs(*config), QStringList({"Default", "DefaultPFL", "DefaultPFL_Region1", "Default_Region1",
+                                           "P10", "P10_PFL", "P10_PFL_Region1", "P10_Region1"}));
+  // A prefix that does not end in a digit still takes every node it starts.
+  config->DeleteNodesByPrefix(adtPlayback, "DefaultPFL");
+  EXPECT_EQ(NodeIDs(*config).size(), 6);
+  config->DeleteNodesByPrefix(adtPlayback, "P");
+  EXPECT_EQ(NodeIDs(*config), QStringList({"Default", "Default_Region1"}));
+}
+
+TEST_F(AudioDeviceConfig, ACycleOfDefaultsResolvesToTheListDefault) {
+  const auto config = Config();
+  {
+    TUpdateGuard guard(*config);
+    config->AddNode(adtPlayback, 1, "A", "B", "A", IPlaybackDevice::IID, false, false);
+    config->AddNode(adtPlayback, 1, "B", "C", "B", IPlaybackDevice::IID, false, false);
+    config->AddNode(adtPlayback, 1, "C", "A", "C", IPlaybackDevice::IID, false, false);
+    config->AddNode(adtPlayback, 1, "Self", "Self", "Self", IPlaybackDevice::IID, false, false);
+  }
+  for (const QString id : {"A", "B", "C", "Self"})
+    EXPECT_EQ(config->GetPlaybackDevice(id), Ref<IPlaybackDevice>(fFirst)) << id.toStdString();
+  config->SetSingleAssignment(adtPlayback, "B", "ALSA:2");
+  EXPECT_EQ(config->GetPlaybackDevice("A"), Ref<IPlaybackDevice>(fSecond));
+  EXPECT_EQ(config->GetPlaybackDevice("C"), Ref<IPlaybackDevice>(fSecond));
+}
+
+TEST_F(AudioDeviceConfig, DuplicateNodesAndTooManyRegionsRaise) {
+  const auto config = Config({"North", "South"});
+  config->AddNode(adtPlayback, 1, "P1_Region2", "", "", IPlaybackDevice::IID, false, false);
+  try {
+    config->AddNode(adtPlayback, 1, "P1", "Default", "", IPlaybackDevice::IID, true, false);
+    FAIL() << "no error";
+  } catch (const EListError& error) {
+    EXPECT_EQ(error.Message(), "Duplicates not allowed");
+  }
+  EXPECT_EQ(DefaultOf(*config, "P1_Region1"), "Default_Region1");
+  EXPECT_THROW(config->AddNode(adtRecording, 0, "Default", "", "", IRecordDevice::IID, false, false), EListError);
+
+  QStringList manyRegions;
+  for (int region = 1; region <= 256; ++region) manyRegions << QString("R%1").arg(region);
+  const auto crowded = Config(manyRegions.mid(0, 255));
+  EXPECT_EQ(DefaultOf(*crowded, "Default_Region255"), "Default");
+  EXPECT_THROW(Config(manyRegions), ERangeError);
+}
+
+TEST_F(AudioDeviceConfig, ChangesRebuildTheCacheBeforeTheMessage) {
+  const auto config = Config();
+  TRecordingObserver observer(fInstance);
+  Ref<IPlaybackDevice> seen;
+  observer.SetOnMessage([&](const TRecordedMessage&) { seen = config->GetPlaybackDevice("DefaultPFL"); });
+  config->AddObserver(observer.Handle());
+  config->SetSingleAssignment(adtPlayback, "Default", "ALSA:2");
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  ASSERT_EQ(observer.Count(), 1);
+  EXPECT_EQ(observer.Messages()[0].MessageType, "AUDIODEVICECONFIG_CHANGE");
+  EXPECT_EQ(observer.Messages()[0].Data.at(0).toUInt(), TAudioDeviceConfig::kAssignmentChanged);
+  EXPECT_EQ(seen, Ref<IPlaybackDevice>(fSecond));
+
+  config->SetSingleAssignment(adtPlayback, "Default", "");
+  EXPECT_EQ(config->GetAssignment(adtPlayback)->GetCount(), 0);
+  EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
+}
+
+TEST_F(AudioDeviceConfig, AssignmentFilesLoadBothSectionsAndSaveKeepingOtherSections) {
+  const auto config = Config({}, "[Recording]\r\nDefault=ALSA:in\r\n");
+  EXPECT_EQ(config->GetRecordDevice("Default"), Ref<IRecordDevice>(fInput));
+  TRecordingObserver observer(fInstance);
+  config->AddObserver(observer.Handle());
+  config->LoadFromFile(WriteTempFile("only-playback.ini", "[Playback]\r\nDefault=ALSA:2\r\n; note\r\nP1=NOAUDIO\r\n"));
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(observer.MessageTypes(),
+            std::vector<QString>({"AUDIODEVICECONFIG_CHANGE", "AUDIODEVICECONFIG_CHANGE"}));
+  EXPECT_EQ(config->GetAssignment(adtPlayback)->GetText(), "Default=ALSA:2\r\nP1=NOAUDIO\r\n");
+  EXPECT_EQ(config->GetAssignment(adtRecording)->GetCount(), 0);
+  EXPECT_EQ(config->GetRecordDevice("Default"), Ref<IRecordDevice>(fInput));
+
+  const QString target = WriteTempFile("target.ini", "[Other]\r\nKeep=1\r\n[Playback]\r\nOld=X\r\n");
+  config->SetSingleAssignment(adtRecording, "Default", "NOAUDIO");
+  config->SaveToFile(target);
+  const auto copy = Config();
+  copy->LoadFromFile(target);
+  EXPECT_EQ(copy->GetAssignment(adtPlayback)->GetText(), "Default=ALSA:2\r\nP1=NOAUDIO\r\n");
+  EXPECT_EQ(copy->GetAssignment(adtRecording)->GetText(), "Default=NOAUDIO\r\n");
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("[Other]\r\nKeep=1\r\n"));
+  EXPECT_FALSE(text.contains("Old=X"));
+}

@@ -1,0 +1,92 @@
+#include "TDevicesTest.h"
+
+#include "Classes/Devices/TPlaybackDeviceList.h"
+#include "Classes/Devices/TRecordDeviceList.h"
+#include "Classes/Formats/EFormatError.h"
+#include "Classes/Objects/TRecordingObserver.h"
+
+#include <gtest/gtest.h>
+
+class AudioDeviceList : public TDevicesTest {
+protected:
+  static QStringList Names(IAudioDeviceList& iList) {
+    QStringList result;
+    for (int index = 0; index < iList.GetCount(); ++index) result << iList.GetAudioDevice(index)->GetDisplayName();
+    return result;
+  }
+};
+
+TEST_F(AudioDeviceList, SortedListPutsNoAudioFirstEncodersLastAndNamesInNaturalOrder) {
+  auto list = MakeRef<TPlaybackDeviceList>(fInstance, true);
+  list->Add(Device("ALSA:10", "Speakers 10"));
+  list->Add(NoAudio());
+  list->Add(Device("ALSA:2", "Speakers 2"));
+  list->Add(Device("ENC:1", "Stream", kEncoderDeviceClass));
+  list->Add(Device("ALSA:1", "speakers 1"));
+  EXPECT_EQ(Names(*list), QStringList({"No audio output", "speakers 1", "Speakers 2", "Speakers 10", "Stream"}));
+
+  // An equal name goes after the existing one.
+  const auto twin = Device("PULSE:2", "SPEAKERS 2");
+  EXPECT_EQ(list->Add(twin), 3);
+  EXPECT_EQ(list->IndexOfID("PULSE:2"), 3);
+  EXPECT_EQ(list->GetItem(3), Ref<IPlaybackDevice>(twin));
+}
+
+TEST_F(AudioDeviceList, UnsortedListAppends) {
+  auto list = MakeRef<TPlaybackDeviceList>(fInstance);
+  for (const auto& device : {Device("B"), NoAudio(), Device("A")}) list->Add(device);
+  EXPECT_EQ(Names(*list), QStringList({"B", "No audio output", "A"}));
+  EXPECT_EQ(list->GetDefaultDevice()->GetID(), "B");
+}
+
+TEST_F(AudioDeviceList, DefaultDeviceIsTheFirstAddedEvenAfterItWasDeleted) {
+  auto list = MakeRef<TPlaybackDeviceList>(fInstance, true);
+  EXPECT_FALSE(list->GetDefaultDevice());
+  const auto noAudio = NoAudio();
+  list->Add(noAudio);
+  EXPECT_EQ(list->GetDefaultDevice(), Ref<IAudioDevice>(noAudio));
+  const auto first = Device("WASAPI:1", "Z first", "WASAPI");
+  list->Add(first);
+  list->Add(Device("ALSA:1", "A second"));
+  list->DeleteByDeviceClass("WASAPI");
+  EXPECT_EQ(list->IndexOfID("WASAPI:1"), -1);
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetDefaultDevice(), Ref<IAudioDevice>(first));
+  EXPECT_EQ(list->GetNoAudioDevice(), Ref<IAudioDevice>(noAudio));
+}
+
+TEST_F(AudioDeviceList, DeletingByClassIsOneChangeAndExact) {
+  auto list = MakeRef<TPlaybackDeviceList>(fInstance);
+  for (const auto& device : {Device("E1", "E1", "Encoder"), Device("A"), Device("E2", "E2", "Encoder"),
+                             Device("e3", "e3", "encoder")})
+    list->Add(device);
+  TRecordingObserver observer(fInstance);
+  list->AddObserver(observer.Handle());
+  list->DeleteByDeviceClass("Encoder");
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(observer.MessageTypes(), std::vector<QString>{"LIST_CHANGE"});
+  EXPECT_EQ(Names(*list), QStringList({"A", "e3"}));
+}
+
+TEST_F(AudioDeviceList, FindsByExactIDAndComparesByIdentity) {
+  auto list = MakeRef<TRecordDeviceList>(fInstance);
+  auto other = MakeRef<TRecordDeviceList>(fInstance);
+  const auto device = Device("ALSA:hw:0");
+  list->Add(device);
+  EXPECT_EQ(list->FindByID("ALSA:hw:0"), Ref<IAudioDevice>(device));
+  EXPECT_FALSE(list->FindByID("alsa:hw:0"));
+  EXPECT_FALSE(list->Equals(nullptr));
+  EXPECT_FALSE(list->Equals(other));
+  other->Add(Device("ALSA:hw:0"));
+  EXPECT_FALSE(list->Equals(other));
+  other->Delete(0);
+  other->Add(device);
+  EXPECT_TRUE(list->Equals(other));
+}
+
+TEST_F(AudioDeviceList, TakesOnlyDevices) {
+  auto list = MakeRef<TPlaybackDeviceList>(fInstance);
+  EXPECT_THROW(list->Add(MakeRef<TPlaybackDeviceList>(fInstance)), EListError);
+  EXPECT_THROW(list->Insert(0, MakeRef<TPlaybackDeviceList>(fInstance)), EListError);
+  EXPECT_EQ(list->GetCount(), 0);
+}
