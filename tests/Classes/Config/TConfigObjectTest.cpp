@@ -217,9 +217,15 @@ TEST_F(TConfigObjectTest, ListFromNumberedSectionsActivatesSkipsUnknownAndWrites
   EXPECT_EQ(config->ReadSectionValues("remote", "Remote0")->GetName(0), "Type");
   EXPECT_EQ(config->ReadString("remote", "Remote0", "Host", ""), "one");
 
-  list->SetActive(false);
+  // Reloading replaces the members: the old ones stop, the new ones start.
+  list->SetConfig(stored);
   EXPECT_EQ(first->fDeactivations, 2);
   EXPECT_FALSE(first->GetActive());
+  auto reloaded = Ref<TTestRemote>(dynamic_cast<TTestRemote*>(list->GetItem(0)->GetImplementor()));
+  EXPECT_EQ(reloaded->fActivations, 1);
+  list->SetActive(false);
+  EXPECT_EQ(reloaded->fDeactivations, 1);
+  EXPECT_FALSE(reloaded->GetActive());
 }
 
 TEST_F(TConfigObjectTest, MembersWithoutType) {
