@@ -1,0 +1,187 @@
+// Decoding speed of the audio library layer per format, side by side with `ffmpeg -threads 1 -i X
+// -f null -` on the same file in the same run, and the time to open a file and deliver its first
+// 100 ms (cold: the file's pages dropped from the page cache first; warm: cached).
+//
+// The whole program is pinned to one core (ffmpeg inherits the pinning). The material is two
+// minutes (TREVALON_BENCH_SECONDS) of a stereo sweep with noise, encoded once per format into
+// /tmp/trevalon-bench-decode.
+//
+// Counters of BM_Decode: "xRealTime" = seconds of audio decoded per second by the layer (the
+// benchmark's time, which includes opening the file); "ffmpeg_xRealTime" the same for the ffmpeg
+// command by its own -benchmark time; "vs_ffmpeg" = the layer's time / ffmpeg's time (target: at
+// most 1.2).
+#include "platform/audio/AudioLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TDecodeFormat {
+  const char* Name;
+  const char* Extension;
+  const char* Encoder;
+  int Rate;
+};
+
+const TDecodeFormat kDecodeFormats[] = {
+    {"wav", "wav", "-c:a pcm_s16le", 44100},
+    {"mp3_cbr", "mp3", "-c:a libmp3lame -b:a 192k", 44100},
+    {"mp3_vbr", "mp3", "-c:a libmp3lame -q:a 2", 44100},
+    {"flac", "flac", "-c:a flac", 44100},
+    {"ogg", "ogg", "-c:a libvorbis -q:a 5", 44100},
+    {"opus", "opus", "-c:a libopus -b:a 128k", 48000},
+    {"m4a", "m4a", "-c:a aac -b:a 192k", 44100},
+};
+
+using TDecodeClock = std::chrono::steady_clock;
+
+double DecodeSeconds() {
+  const char* seconds = std::getenv("TREVALON_BENCH_SECONDS");
+  return seconds ? std::atof(seconds) : 120.0;
+}
+
+std::string DecodeMaterial(const TDecodeFormat& iFormat) {
+  const std::string folder = "/tmp/trevalon-bench-decode";
+  const std::string seconds = std::to_string(static_cast<int>(DecodeSeconds()));
+  const std::string path = folder + "/" + iFormat.Name + "-" + seconds + "." + iFormat.Extension;
+  if (access(path.c_str(), R_OK) == 0) return path;
+  const std::string command =
+      "mkdir -p " + folder + " && ffmpeg -nostdin -loglevel error -y -f lavfi -i 'aevalsrc=0.4*sin(2*PI*(200+20*t)*t)+0.1*random(0)|0.4*sin(2*PI*(300+10*t)*t)+0.1*random(1):d=" +
+      seconds + ":s=" + std::to_string(iFormat.Rate) + "' " + iFormat.Encoder + " " + path + ".part." + iFormat.Extension +
+      " && mv " + path + ".part." + iFormat.Extension + " " + path;
+  return std::system(command.c_str()) == 0 ? path : std::string();
+}
+
+double SecondsSince(TDecodeClock::time_point iStart) {
+  return std::chrono::duration<double>(TDecodeClock::now() - iStart).count();
+}
+
+// ffmpeg's own time for decoding a file: the real time of its decoding loop as its -benchmark
+// option reports it, so that its start-up (loading every codec library) does not count.
+double RunFFmpeg(const std::string& iPath) {
+  const std::string command = "ffmpeg -nostdin -hide_banner -nostats -benchmark -threads 1 -i " + iPath + " -f null - 2>&1";
+  FILE* output = popen(command.c_str(), "r");
+  if (!output) return -1;
+  double seconds = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, output))
+    if (const char* rtime = std::strstr(line, "rtime=")) seconds = std::atof(rtime + 6);
+  return pclose(output) == 0 ? seconds : -1;
+}
+
+// Decodes the whole file through the layer; the frames delivered.
+std::int64_t DecodeThroughLayer(const std::string& iPath) {
+  const TAudioHandle channel = AudioStreamCreateFile(QString::fromStdString(iPath), asfDecode | asfFloat);
+  if (!channel) return -1;
+  std::vector<float> block(4096 * 2);
+  std::int64_t bytes = 0;
+  for (int got; (got = AudioChannelGetData(channel, block.data(), static_cast<std::uint32_t>(block.size() * 4))) > 0;)
+    bytes += got;
+  AudioStreamFree(channel);
+  return bytes / 8;
+}
+
+void BM_Decode(benchmark::State& ioState, const TDecodeFormat& iFormat) {
+  const std::string path = DecodeMaterial(iFormat);
+  if (path.empty()) {
+    ioState.SkipWithError("ffmpeg could not make the material");
+    return;
+  }
+  double layerTotal = 0, ffmpegTotal = 0, audioTotal = 0;
+  for (auto _ : ioState) {
+    const auto start = TDecodeClock::now();
+    const std::int64_t frames = DecodeThroughLayer(path);
+    const double layer = SecondsSince(start);
+    ioState.SetIterationTime(layer);
+    const double ffmpeg = RunFFmpeg(path);
+    if (frames <= 0 || ffmpeg <= 0) {
+      ioState.SkipWithError("decoding failed");
+      return;
+    }
+    layerTotal += layer;
+    ffmpegTotal += ffmpeg;
+    audioTotal += static_cast<double>(frames) / iFormat.Rate;
+  }
+  ioState.counters["xRealTime"] = audioTotal / layerTotal;
+  ioState.counters["ffmpeg_xRealTime"] = audioTotal / ffmpegTotal;
+  ioState.counters["vs_ffmpeg"] = layerTotal / ffmpegTotal;
+}
+
+// Opening a file and delivering its first 100 ms, as a start of playout does.
+void BM_OpenFirst100ms(benchmark::State& ioState, const TDecodeFormat& iFormat, bool iCold) {
+  const std::string path = DecodeMaterial(iFormat);
+  if (path.empty()) {
+    ioState.SkipWithError("ffmpeg could not make the material");
+    return;
+  }
+  std::vector<float> block(static_cast<std::size_t>(iFormat.Rate / 10) * 2);
+  for (auto _ : ioState) {
+    if (iCold) {
+      const int file = open(path.c_str(), O_RDONLY);
+      fdatasync(file);
+      posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+      close(file);
+    }
+    const auto start = TDecodeClock::now();
+    const TAudioHandle channel = AudioStreamCreateFile(QString::fromStdString(path), asfDecode | asfFloat);
+    const auto want = static_cast<std::uint32_t>(block.size() * 4);
+    std::uint32_t got = 0;
+    while (channel && got < want) {
+      const int bytes = AudioChannelGetData(channel, block.data(), want - got);
+      if (bytes <= 0) break;
+      got += static_cast<std::uint32_t>(bytes);
+    }
+    ioState.SetIterationTime(SecondsSince(start));
+    AudioStreamFree(channel);
+    if (got < want) {
+      ioState.SkipWithError("could not deliver 100 ms");
+      return;
+    }
+  }
+}
+
+// One core for the layer and for ffmpeg, whatever the machine has.
+void PinToOneCore() {
+  cpu_set_t current;
+  if (sched_getaffinity(0, sizeof current, &current) != 0) return;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &current)) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    return;
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  PinToOneCore();
+  for (const TDecodeFormat& format : kDecodeFormats) {
+    benchmark::RegisterBenchmark((std::string("BM_Decode/") + format.Name).c_str(), BM_Decode, format)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    for (const bool cold : {true, false})
+      benchmark::RegisterBenchmark((std::string("BM_OpenFirst100ms/") + format.Name + (cold ? "/cold" : "/warm")).c_str(),
+                                   BM_OpenFirst100ms, format, cold)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
