@@ -1,0 +1,106 @@
+#include "Classes/Files/TCachedFileData.h"
+
+#include "Classes/Files/FormatText.h"
+#include "Classes/Files/TStreamFileData.h"
+#include "Classes/Files/TTempFileStream.h"
+#include "Classes/Base/EOSError.h"
+#include "Classes/Base/TSimpleThread.h"
+#include "Classes/Base/Translate.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+
+#include <limits>
+
+#include <sys/file.h>
+
+namespace {
+
+constexpr int kCacheBlockSize = 16384;
+
+std::unique_ptr<QFile> OpenCacheSource(const QString& iFilename) {
+  auto file = std::make_unique<QFile>(iFilename);
+  if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    throw EOSError(file->errorString(), static_cast<int>(file->error()));
+  return file;
+}
+
+}  // namespace
+
+TCachedFileData::TCachedFileData(const TFileServices& iServices, const QString& iFilename, TFileCacheTarget iTarget,
+                                 bool iLockStream)
+    : fServices(iServices), fFilename(iFilename), fTarget(iTarget), fLockStream(iLockStream) {
+  fOrigStream = OpenCacheSource(iFilename);
+  // Linux has no share modes: an advisory lock is what cooperating writers can see.
+  if (fLockStream) flock(fOrigStream->handle(), LOCK_SH | LOCK_NB);
+  fOrigStreamSize = fOrigStream->size();
+  fCurrentStream = MakeRef<TStreamFileData>(fOrigStream.get(), false);
+  if (fTarget == fctNone) return;
+  if (fTarget == fctTempFile) {
+    const QString extension = QFileInfo(iFilename).suffix();
+    fTempFilename = fServices.NewTempFilename(extension.isEmpty() ? QStringLiteral(".tmp") : "." + extension);
+  }
+  fCacheThread = std::make_unique<TSimpleThread>(false, QStringLiteral("CacheThread %1").arg(iFilename),
+                                                 [this] { CopyFile(); }, fServices.CacheThreadPriority);
+}
+
+TCachedFileData::~TCachedFileData() {
+  // The worker uses the members below; it ends before any of them goes.
+  fCacheThread.reset();
+  fCurrentStream.Reset();
+  fCacheStream.reset();
+  fOrigStream.reset();
+}
+
+int TCachedFileData::Read(std::int64_t iOffset, void* oBuffer, int iCount) {
+  std::lock_guard lock(fLock);
+  return fCurrentStream->Read(iOffset, oBuffer, iCount);
+}
+
+QString TCachedFileData::GetSummary() {
+  if (fTarget == fctNone) return QStringLiteral("Source: %1, target: none").arg(fFilename);
+  if (fTempFilename.isEmpty()) return QStringLiteral("Source: %1, target: RAM").arg(fFilename);
+  return QStringLiteral("Source: %1, target: %2").arg(fFilename, fTempFilename);
+}
+
+bool TCachedFileData::WaitForCopy() {
+  if (fCacheThread) fCacheThread->WaitFor();
+  std::lock_guard lock(fLock);
+  return fUsingCopy;
+}
+
+void TCachedFileData::CopyFile() {
+  try {
+    std::unique_ptr<QFile> source = OpenCacheSource(fFilename);
+    std::unique_ptr<QIODevice> target;
+    if (!fTempFilename.isEmpty()) {
+      target = std::make_unique<TTempFileStream>(fTempFilename, true);
+    } else {
+      if (fOrigStreamSize > std::numeric_limits<int>::max())
+        throw Exception(Translate("The file is too large to be copied into RAM"));
+      auto buffer = std::make_unique<QBuffer>();
+      // The whole capacity at once: a growing buffer would copy the bytes again and again.
+      buffer->buffer().reserve(static_cast<qsizetype>(fOrigStreamSize));
+      buffer->open(QIODevice::ReadWrite);
+      target = std::move(buffer);
+    }
+    char block[kCacheBlockSize];
+    std::int64_t copied = 0;
+    while (!fCacheThread->Terminated()) {
+      const qint64 count = source->read(block, kCacheBlockSize);
+      if (count < 0) throw EOSError(source->errorString(), static_cast<int>(source->error()));
+      if (count == 0) break;
+      if (target->write(block, count) != count) throw EOSError(target->errorString(), 0);
+      copied += count;
+    }
+    if (fCacheThread->Terminated() || copied != fOrigStreamSize) return;
+    std::lock_guard lock(fLock);
+    fCacheStream = std::move(target);
+    fCurrentStream = MakeRef<TStreamFileData>(fCacheStream.get(), false);
+    fUsingCopy = true;
+    if (!fLockStream) fOrigStream->close();
+  } catch (const std::exception& error) {
+    fServices.Log(lcWarning,
+                  FormatText(Translate("Error caching %s: %s"), {fFilename, QString::fromUtf8(error.what())}));
+  }
+}

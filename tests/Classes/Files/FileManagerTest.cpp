@@ -1,0 +1,165 @@
+#include "TFilesTest.h"
+
+#include "Classes/Files/TCachedFileData.h"
+#include "Classes/Files/TFileDataTable.h"
+#include "Classes/Files/TFileManagerFileData.h"
+#include "Classes/Base/EOSError.h"
+
+#include <QFile>
+
+#include <future>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+Ref<TCachedFileData> CachedChild(const Ref<IFileData>& iData) {
+  auto* shared = dynamic_cast<TFileManagerFileData*>(iData.Get());
+  return shared ? Supports<TCachedFileData>(shared->Child()) : nullptr;
+}
+
+}  // namespace
+
+class FileManagerTest : public TFilesTest {};
+
+TEST_F(FileManagerTest, SharesOneObjectPerNameWhileItIsHeld) {
+  const QString path = WriteSizedFile(QStringLiteral("a.mp3"), 100);
+  const auto manager = NewFileManager();
+  Ref<IFileData> first = manager->CreateFileDataForFile(path);
+  Ref<IFileData> second = manager->CreateFileDataForFile(path);
+  EXPECT_TRUE(first == second);
+  first.Reset();
+  second.Reset();
+  EXPECT_EQ(0, FileDataTable::Count());
+  Ref<IFileData> third = manager->CreateFileDataForFile(path);
+  EXPECT_EQ(1, FileDataTable::Count());
+  EXPECT_TRUE(GetFileManagerCacheReport().startsWith(QStringLiteral("File Manager Cache: \r\n\r\nFileManagerFileData created ")));
+  EXPECT_TRUE(GetFileManagerCacheReport().endsWith(QStringLiteral("Source: %1, target: none\r\n").arg(path)));
+}
+
+TEST_F(FileManagerTest, NamesThatDifferInLetterCaseAreDifferentEntries) {
+  const QString lower = WriteSizedFile(QStringLiteral("a.mp3"), 10);
+  const QString upper = WriteSizedFile(QStringLiteral("A.MP3"), 20);
+  const auto manager = NewFileManager();
+  const Ref<IFileData> a = manager->CreateFileDataForFile(lower);
+  const Ref<IFileData> b = manager->CreateFileDataForFile(upper);
+  EXPECT_FALSE(a == b);
+  EXPECT_EQ(10, a->GetSize());
+  EXPECT_EQ(20, b->GetSize());
+}
+
+TEST_F(FileManagerTest, MemoryFileLimitCopiesFilesUpToItsSizeIntoRAM) {
+  struct TCase {
+    int Limit;
+    int Size;
+    TFileCacheTarget Target;
+  };
+  for (const TCase& c : {TCase{1024, 1048576, fctMemory}, TCase{1024, 1048577, fctNone}, TCase{0, 10, fctNone},
+                         TCase{-1, 10, fctNone}, TCase{1, 1024, fctMemory}}) {
+    SCOPED_TRACE(QStringLiteral("limit %1, size %2").arg(c.Limit).arg(c.Size).toStdString());
+    const QString path = WriteSizedFile(QStringLiteral("f%1.wav").arg(c.Size), c.Size);
+    const auto manager = NewFileManager(c.Limit);
+    const Ref<IFileData> data = manager->CreateFileDataForFile(path);
+    const Ref<TCachedFileData> cached = CachedChild(data);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(c.Target, cached->CacheTarget());
+    EXPECT_EQ(c.Target == fctMemory, cached->WaitForCopy());
+    QByteArray bytes(c.Size, '\0');
+    EXPECT_EQ(c.Size, data->Read(0, bytes.data(), c.Size));
+    EXPECT_EQ(static_cast<char>((c.Size - 1) % 253), bytes.back());
+  }
+}
+
+TEST_F(FileManagerTest, CacheAllFilesCopiesToATemporaryFileAndSwitchesReadsToIt) {
+  const QString path = WriteSizedFile(QStringLiteral("song.mp3"), 100000);
+  const auto manager = NewFileManager(0, {fmoCacheAllFiles});
+  Ref<IFileData> data = manager->CreateFileDataForFile(path);
+  Ref<TCachedFileData> cached = CachedChild(data);
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(fctTempFile, cached->CacheTarget());
+  ASSERT_TRUE(cached->WaitForCopy());
+  const QString tempFile = TempPath(QStringLiteral("temp1.mp3"));
+  EXPECT_TRUE(QFile::exists(tempFile));
+  EXPECT_EQ(QStringLiteral("Source: %1, target: %2").arg(path, tempFile), cached->GetSummary());
+  // The source may go now: reads come from the copy.
+  ASSERT_TRUE(QFile::remove(path));
+  char bytes[4] = {};
+  EXPECT_EQ(4, data->Read(99996, bytes, 4));
+  EXPECT_EQ(static_cast<char>(99999 % 253), bytes[3]);
+  EXPECT_TRUE(fLog.isEmpty());
+  cached.Reset();
+  data.Reset();
+  EXPECT_FALSE(QFile::exists(tempFile));
+}
+
+TEST_F(FileManagerTest, OnlyNetworkCachingLeavesLocalFilesInPlace) {
+  const QString path = WriteSizedFile(QStringLiteral("local.mp3"), 1000);
+  const auto manager = NewFileManager(0, {fmoCacheNetworkFiles});
+  EXPECT_EQ(fctNone, CachedChild(manager->CreateFileDataForFile(path))->CacheTarget());
+}
+
+TEST_F(FileManagerTest, SizeStaysTheSizeAtOpenWhenTheFileGrows) {
+  const QString path = WriteSizedFile(QStringLiteral("growing.mp3"), 1000);
+  const auto manager = NewFileManager();
+  const Ref<IFileData> data = manager->CreateFileDataForFile(path);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write(QByteArray(500, 'x'));
+  file.close();
+  EXPECT_EQ(1000, data->GetSize());
+  EXPECT_EQ(1000, data->GetDownloadPosition());
+}
+
+TEST_F(FileManagerTest, ErrorsOfNamesLeaveNoEntry) {
+  const auto manager = NewFileManager();
+  struct TCase {
+    QString Name;
+    QString Message;
+  };
+  for (const TCase& c : {TCase{QString(), QStringLiteral("No filename given")},
+                         TCase{QStringLiteral("ram:take1"), QStringLiteral("Cannot access RAM data from here.")},
+                         TCase{QStringLiteral("dbserver://1/2"), QStringLiteral("Cannot resolve URL: dbserver://1/2")}}) {
+    try {
+      manager->CreateFileDataForFile(c.Name);
+      ADD_FAILURE() << "no error for " << c.Name.toStdString();
+    } catch (const Exception& error) {
+      EXPECT_EQ(c.Message, error.Message());
+    }
+  }
+  EXPECT_THROW(manager->CreateFileDataForFile(TempPath(QStringLiteral("missing.mp3"))), EOSError);
+  EXPECT_EQ(0, FileDataTable::Count());
+}
+
+TEST_F(FileManagerTest, DatabaseNamesShareTheEntryOfTheResolvedName) {
+  const QString path = WriteSizedFile(QStringLiteral("db.mp3"), 10);
+  TFileServices services = Services();
+  services.ResolveDBClientFile = [path](const QString& iName, QString& oResolved) {
+    oResolved = path;
+    return iName.startsWith(QStringLiteral("dbserver:"), Qt::CaseInsensitive);
+  };
+  const auto manager = MakeRef<TFileManager>(nullptr, services, TFileManagerSettings{});
+  const Ref<IFileData> direct = manager->CreateFileDataForFile(path);
+  EXPECT_TRUE(direct == manager->CreateFileDataForFile(QStringLiteral("DBSERVER://host/42")));
+}
+
+// A named pipe blocks its opener until a writer comes: a creation caught in the middle of its I/O.
+TEST_F(FileManagerTest, CreatingOneNameNeverBlocksOtherNamesAndWaitersShareItsResult) {
+  const QString pipe = TempPath(QStringLiteral("slow.pipe"));
+  ASSERT_EQ(0, mkfifo(pipe.toLocal8Bit().constData(), 0600));
+  const QString other = WriteSizedFile(QStringLiteral("other.mp3"), 10);
+  const auto manager = NewFileManager();
+  auto first = std::async(std::launch::async, [&] { return manager->CreateFileDataForFile(pipe); });
+  for (int i = 0; i < 5000 && !FileDataTable::IsBeingCreated(pipe); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(FileDataTable::IsBeingCreated(pipe));
+  auto second = std::async(std::launch::async, [&] { return manager->CreateFileDataForFile(pipe); });
+  // Another name is served while the pipe's creation waits in its open.
+  EXPECT_EQ(10, manager->CreateFileDataForFile(other)->GetSize());
+  EXPECT_EQ(std::future_status::timeout, first.wait_for(std::chrono::milliseconds(50)));
+  QFile writer(pipe);
+  ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+  const Ref<IFileData> a = first.get();
+  const Ref<IFileData> b = second.get();
+  EXPECT_TRUE(a == b);
+}
