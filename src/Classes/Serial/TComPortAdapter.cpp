@@ -1,0 +1,115 @@
+#include "Classes/Serial/TComPortAdapter.h"
+
+#include "Classes/Serial/ESerialPortError.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TStandaloneDispatcherScope.h"
+#include "Classes/Objects/TThreadMessageQueue.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kComPortSendData = QStringLiteral("COMPORT_SENDDATA");
+const QString kComPortData = QStringLiteral("COMPORT_DATA");
+
+// The port number of "COMn", 0 for any other name. Letter case does not matter: "com1" is COM1.
+int ComPortNumber(const QString& iName) {
+  static const QRegularExpression pattern(QStringLiteral("^COM(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = pattern.match(iName);
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+}  // namespace
+
+const TInstanceObjectClass& TComPortAdapter::ClassInfo() {
+  static const auto info =
+      TInstanceObjectClass::Declare<TComPortAdapter, TUpdateObject>(QStringLiteral("TComPortAdapter"), {});
+  return info;
+}
+
+TComPortAdapter::TComPortAdapter(const Ref<IInstanceData>& iInstance, const QString& iName, IConfiguration* iConfig)
+    : TUpdateObject(iInstance), fPort(iName), fPortNumber(ComPortNumber(iName)) {
+  if (fPortNumber <= 0) throw ESerialPortError(Translate("Invalid port: %1").arg(iName));
+  const TSerialSettings settings = iConfig ? TSerialSettings::Read(*iConfig, iName) : TSerialSettings{};
+  fComPort = std::make_unique<TSerialDevice>(iName, SerialDevicePath(iConfig, fPortNumber), settings,
+                                             [this](int iCount) { DataAvailable(iCount); });
+}
+
+TComPortAdapter::~TComPortAdapter() {
+  MarkDeleting();
+  // Stops the reader before the members it reports to go.
+  fComPort->Close();
+}
+
+std::unique_ptr<TMessageQueue> TComPortAdapter::CreateMessageQueue() {
+  return std::make_unique<TThreadMessageQueue>(Instance(), tpLower, false, ClassType().Name());
+}
+
+void TComPortAdapter::SetParameters(int iBaudRate, int iByteSize, char iParity, float iStopBits) {
+  TUpdateGuard guard(*this);
+  TSerialSettings settings = fComPort->Settings();
+  settings.BaudRate = iBaudRate;
+  settings.ByteSize = iByteSize;
+  settings.Parity = SerialParityFromChar(QChar::fromLatin1(iParity));
+  if (iStopBits == 1.0f)
+    settings.StopBits = 1;
+  else if (iStopBits == 1.5f || iStopBits == 2.0f)
+    settings.StopBits = 2;
+  fComPort->SetSettings(settings);
+}
+
+void TComPortAdapter::SetRxBuffer(int iSize) {
+  CheckSerialBufferSize(iSize);
+  TUpdateGuard guard(*this);
+  TSerialSettings settings = fComPort->Settings();
+  settings.RxBuffer = iSize;
+  fComPort->SetSettings(settings);
+}
+
+void TComPortAdapter::SetTxBuffer(int iSize) {
+  CheckSerialBufferSize(iSize);
+  TUpdateGuard guard(*this);
+  TSerialSettings settings = fComPort->Settings();
+  settings.TxBuffer = iSize;
+  fComPort->SetSettings(settings);
+}
+
+void TComPortAdapter::Open() {
+  TUpdateGuard guard(*this);
+  if (fOpenCount == 0) fComPort->Open();
+  ++fOpenCount;
+}
+
+void TComPortAdapter::Close() {
+  // Inside the bracket, so that an Open meanwhile cannot find the port half closed; a report of the
+  // reader waiting for the bracket gives up once the device is stopping.
+  TUpdateGuard guard(*this);
+  if (fOpenCount == 0 || --fOpenCount > 0) return;
+  fComPort->Close();
+}
+
+void TComPortAdapter::SendStr(const QByteArray& iTx) {
+  DispatcherOf(Instance())->PostMessage(GetMessageHandle(),
+                                        MakeRef<TBaseMessage>(kComPortSendData, QVariantList{iTx}, GetObjectID()));
+}
+
+void TComPortAdapter::SetDTR(bool iValue) {
+  TUpdateGuard guard(*this);
+  fComPort->SetDTR(iValue);
+}
+
+void TComPortAdapter::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  if (iMessage->GetMessageType() == kComPortSendData) fComPort->Write(iMessage->GetData(0).toByteArray());
+}
+
+void TComPortAdapter::DataAvailable(int iCount) {
+  // Close waits for this report, so it gives up the bracket when the port is being closed.
+  while (!fComPort->Stopping()) {
+    TUpdateGuard guard(*this, 100);
+    if (!guard.Owns()) continue;
+    const QByteArray bytes = fComPort->Read(iCount);
+    if (!bytes.isEmpty()) SendMessageWithData(kComPortData, {fPort, bytes});
+    return;
+  }
+}
