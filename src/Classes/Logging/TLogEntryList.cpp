@@ -1,0 +1,37 @@
+#include "Classes/Logging/TLogEntryList.h"
+
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/EFormatError.h"
+
+const TInstanceObjectClass& TLogEntryList::ClassInfo() {
+  static const auto info =
+      TInstanceObjectClass::Declare<TLogEntryList, TBaseList>(QStringLiteral("TLogEntryList"), {});
+  return info;
+}
+
+TLogEntryList::TLogEntryList(const Ref<IInstanceData>& iInstance) : TBaseList(iInstance) {}
+
+Ref<ILogEntry> TLogEntryList::GetItem(int iIndex) {
+  TReadGuard guard(*this);
+  CheckIndex(iIndex, false);
+  return Supports<ILogEntry>(fItems[iIndex]);
+}
+
+int TLogEntryList::GetEntryCount(TLogCategory iCategory) {
+  TReadGuard guard(*this);
+  return iCategory >= 0 && iCategory < static_cast<int>(fEntryCount.size()) ? fEntryCount[iCategory] : 0;
+}
+
+void TLogEntryList::ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
+  if (!Supports<ILogEntry>(iItem)) throw EListError(Translate("Interface not supported"));
+  TBaseList::ValidateItem(iItem, iMetadata, iIndex);
+}
+
+void TLogEntryList::IncUpdateState() {
+  TBaseList::IncUpdateState();
+  fEntryCount.fill(0);
+  for (const Ref<IInterface>& item : fItems) {
+    const int category = Supports<ILogEntry>(item)->GetCategory();
+    if (category >= 0 && category < static_cast<int>(fEntryCount.size())) ++fEntryCount[category];
+  }
+}

@@ -1,0 +1,129 @@
+#include "Classes/Logging/TLogger.h"
+
+#include "Classes/Logging/LoggerMessages.h"
+#include "Classes/Logging/SystemLogFile.h"
+#include "Classes/Logging/TLogEntry.h"
+#include "Classes/Logging/TLoggingTicket.h"
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/OSUtils.h"
+#include "Classes/Base/TClock.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Objects/TThreadMessageQueue.h"
+#include "Classes/Tools/TextTemplates.h"
+
+const TInstanceObjectClass& TLogger::ClassInfo() {
+  static const auto info =
+      TInstanceObjectClass::Declare<TLogger, TUpdateObject>(QStringLiteral("TLogger"), {});
+  return info;
+}
+
+TLogger::TLogger(const Ref<IInstanceData>& iInstance, const TLoggerServices& iServices)
+    : TUpdateObject(iInstance),
+      fLogInterfaces(MakeRef<TLogInterfaceList>(iInstance)),
+      fLogEntries(MakeRef<TLogEntryList>(iInstance)),
+      fSettings(TLoggerSettings::Read(iServices.Config)),
+      fServices(iServices) {
+  // The list lives as long as whoever holds it; its reports reach the logger only while it exists.
+  fLogInterfaces->SetErrorReport([this](TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) {
+    SystemLog(iCategory, iMessage, iLocalOnly);
+  });
+}
+
+TLogger::~TLogger() {
+  MarkDeleting();
+  fLogInterfaces->SetErrorReport({});
+}
+
+std::unique_ptr<TMessageQueue> TLogger::CreateMessageQueue() {
+  auto queue = std::make_unique<TThreadMessageQueue>(Instance(), tpLower, false, ClassType().Name());
+  queue->BeginObserve(this);
+  return queue;
+}
+
+void TLogger::LoadConfig() {
+  if (!fServices.Config) return;
+  fLogInterfaces->SetConfig(fServices.Config->ReadMultiSectionValues(QStringLiteral("logging"),
+                                                                     fLogInterfaces->GetSectionPrefix()));
+}
+
+void TLogger::InternalStartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+                               const QString& iUniqueID) {
+  SendMessageWithData(kItemStartMessage, {QVariant::fromValue(iItem), uint(iRegion), iOnAir, iUniqueID});
+}
+
+void TLogger::InternalStopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+                              const QString& iUniqueID, TTimeValue iDuration) {
+  SendMessageWithData(kItemStopMessage,
+                      {QVariant::fromValue(iItem), uint(iRegion), iOnAir, iUniqueID, iDuration});
+}
+
+bool TLogger::IsDeviceLogged(const QString& iPlaybackDeviceID) const {
+  if (iPlaybackDeviceID.isEmpty()) return true;
+  return fServices.IsDeviceLogged && fServices.IsDeviceLogged(iPlaybackDeviceID);
+}
+
+Ref<ILoggingTicket> TLogger::StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion,
+                                      const QString& iPlaybackDeviceID) {
+  if (!IsDeviceLogged(iPlaybackDeviceID)) return nullptr;
+  return MakeRef<TLoggingTicket>(Instance(), Ref<ILogger>(this), iItem, iRegion);
+}
+
+void TLogger::CurrentTitleLog(const Ref<IPlaylistItem>& iItem, const QString& iPlaybackDeviceID,
+                              std::uint8_t iRegion, const QString& iTitle) {
+  if (IsDeviceLogged(iPlaybackDeviceID))
+    SendMessageWithData(kItemCurrentTitleMessage, {QVariant::fromValue(iItem), uint(iRegion), iTitle});
+}
+
+void TLogger::SystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) {
+  SendMessageWithData(kLoggerSystemLogMessage, {uint(iCategory), iMessage, iLocalOnly});
+}
+
+TDateTime TLogger::InstanceNow() const {
+  return Instance() ? Instance()->FakeNow() : Clock().Now();
+}
+
+void TLogger::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  TUpdateObject::DoProcessMessage(iMessage);
+  const QString type = iMessage->GetMessageType();
+  const auto item = [&] { return iMessage->GetData(0).value<Ref<IPlaylistItem>>(); };
+  const auto region = [&] { return static_cast<std::uint8_t>(iMessage->GetData(1).toUInt()); };
+  if (type == kLoggerSystemLogMessage) {
+    HandleSystemLog(static_cast<TLogCategory>(iMessage->GetData(0).toUInt()), iMessage->GetData(1).toString(),
+                    iMessage->GetData(2).toBool());
+  } else if (type == kItemStartMessage) {
+    fLogInterfaces->StartLog(item(), region(), iMessage->GetData(2).toBool(),
+                             iMessage->GetData(3).toString());
+  } else if (type == kItemStopMessage) {
+    fLogInterfaces->StopLog(item(), region(), iMessage->GetData(2).toBool(), iMessage->GetData(3).toString(),
+                            iMessage->GetData(4).toDouble());
+  }
+}
+
+void TLogger::HandleSystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) {
+  if (!iLocalOnly) fLogInterfaces->SystemLog(iCategory, iMessage);
+  AddEntry(iCategory, iMessage);
+  if (!iLocalOnly && fSettings.LogFileCategories.Contains(iCategory)) WriteToFile(iCategory, iMessage);
+}
+
+void TLogger::AddEntry(TLogCategory iCategory, const QString& iMessage) {
+  TUpdateGuard guard(*fLogEntries);
+  fLogEntries->Add(MakeRef<TLogEntry>(InstanceNow(), iCategory, QString(), iMessage));
+  while (fLogEntries->GetCount() > fSettings.LogEntryLimit) fLogEntries->Delete(0);
+}
+
+void TLogger::WriteToFile(TLogCategory iCategory, const QString& iMessage) {
+  if (fSettings.LogFile.isEmpty()) return;
+  try {
+    // Date placeholders in the template give one file per day (or month, hour ...).
+    const QString fileName =
+        ExpandTextTemplate(fSettings.LogFile, Instance(), nullptr, {0, {}, InstanceNow(), 0});
+    AppendSystemLogLine(fileName, Clock().Now(), iCategory, iMessage);
+  } catch (const Exception&) {
+    // The system log cannot report its own failure; the line is lost.
+  }
+}
+
+Ref<ILogger> CreateLogger(const Ref<IInstanceData>& iInstance, const TLoggerServices& iServices) {
+  return MakeRef<TLogger>(iInstance, iServices);
+}

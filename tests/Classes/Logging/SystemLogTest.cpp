@@ -1,0 +1,155 @@
+#include "TLoggerTest.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QRegularExpression kSystemLogLinePattern(QStringLiteral(
+    R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t(Information|Error|Warning|Status|Playlist|Debug|Unknown)\t)"));
+
+}  // namespace
+
+TEST_F(TLoggerTest, SystemLogLineReachesEntriesInterfacesAndFile) {
+  CreateLogger("[SystemLogFile]\nFilename=" + TempPath("system.log").toUtf8() + "\n");
+  const auto output = AddInterface("Output");
+  fLogger->SystemLog(lcWarning, "Disk almost full", false);
+  fLogger->SystemLog(lcInfo, QString::fromUtf8("Caf\u00e9 opened"), false);
+  Idle();
+
+  EXPECT_EQ(EntryTexts(),
+            QStringList({"Warning: Disk almost full", QString::fromUtf8("Info: Caf\u00e9 opened")}));
+  EXPECT_EQ(output->Calls(), QStringList({"system Warning Disk almost full",
+                                          QString::fromUtf8("system Info Caf\u00e9 opened")}));
+  const QStringList lines = FileLines(TempPath("system.log"));
+  ASSERT_EQ(lines.size(), 2);
+  for (const QString& line : lines)
+    EXPECT_TRUE(kSystemLogLinePattern.match(line).hasMatch()) << line.toStdString();
+  EXPECT_EQ(lines[0], "2024-03-01 12:00:00\tWarning\tDisk almost full");
+  EXPECT_EQ(lines[1], QString::fromUtf8("2024-03-01 12:00:00\tInformation\tCaf\u00e9 opened"));
+}
+
+TEST_F(TLoggerTest, EntriesCarryTheInstanceTimeAndRisingSerials) {
+  CreateLogger({});
+  fLogger->SystemLog(lcInfo, "first", false);
+  Idle();
+  fClock.Advance(1500);
+  fLogger->SystemLog(lcInfo, "second", false);
+  Idle();
+  const Ref<ILogEntryList> entries = fLogger->GetEntries();
+  ASSERT_EQ(entries->GetCount(), 2);
+  EXPECT_EQ(entries->GetItem(0)->GetTime(), EncodeDateTime(2024, 3, 1, 12, 0, 0));
+  EXPECT_EQ(DateTimeToMSecs(entries->GetItem(1)->GetTime()) - DateTimeToMSecs(entries->GetItem(0)->GetTime()),
+            1500);
+  EXPECT_EQ(entries->GetItem(1)->GetSerial(), entries->GetItem(0)->GetSerial() + 1);
+  EXPECT_TRUE(entries->GetItem(0)->GetSender().isEmpty());
+}
+
+// The limit keeps the newest entries; a negative one is taken as 0 instead of trimming forever.
+TEST_F(TLoggerTest, LimitKeepsTheNewestEntries) {
+  struct TCase {
+    QByteArray Limit;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {"3", {"Info: 3", "Info: 4", "Info: 5"}},
+      {"0", {}},
+      {"-1", {}},
+      {"", {"Info: 1", "Info: 2", "Info: 3", "Info: 4", "Info: 5"}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Limit.toStdString());
+    CreateLogger(test.Limit.isEmpty() ? QByteArray() : "[SystemLog]\nLimit=" + test.Limit + "\n");
+    for (int i = 1; i <= 5; ++i) fLogger->SystemLog(lcInfo, QString::number(i), false);
+    Idle();
+    EXPECT_EQ(EntryTexts(), test.Expected);
+    fLogger.Reset();
+  }
+}
+
+TEST_F(TLoggerTest, TrimmedEntriesKeepTheirSerialsAndCounts) {
+  CreateLogger("[SystemLog]\nLimit=3\n");
+  fLogger->SystemLog(lcError, "e1", false);
+  fLogger->SystemLog(lcInfo, "i1", false);
+  fLogger->SystemLog(lcError, "e2", false);
+  Idle();
+  const Ref<ILogEntryList> entries = fLogger->GetEntries();
+  const std::uint32_t firstSerial = entries->GetItem(0)->GetSerial();
+  EXPECT_EQ(entries->GetEntryCount(lcError), 2);
+  EXPECT_EQ(entries->GetEntryCount(lcInfo), 1);
+
+  fLogger->SystemLog(lcWarning, "w1", false);
+  Idle();
+  EXPECT_EQ(EntryTexts(), QStringList({"Info: i1", "Error: e2", "Warning: w1"}));
+  EXPECT_EQ(entries->GetItem(0)->GetSerial(), firstSerial + 1);
+  EXPECT_EQ(entries->GetItem(2)->GetSerial(), firstSerial + 3);
+  EXPECT_EQ(entries->GetEntryCount(lcError), 1);
+  EXPECT_EQ(entries->GetEntryCount(lcWarning), 1);
+  EXPECT_EQ(entries->GetEntryCount(lcDebug), 0);
+}
+
+TEST_F(TLoggerTest, LocalOnlyLinesStayInMemory) {
+  CreateLogger("[SystemLogFile]\nFilename=" + TempPath("system.log").toUtf8() + "\n");
+  const auto output = AddInterface("Output");
+  fLogger->SystemLog(lcInfo, "local", true);
+  Idle();
+  EXPECT_EQ(EntryTexts(), QStringList({"Info: local"}));
+  EXPECT_TRUE(output->Calls().isEmpty());
+  EXPECT_FALSE(QFile::exists(TempPath("system.log")));
+}
+
+TEST_F(TLoggerTest, CategoriesSwitchedOffForTheFileStillReachEntriesAndInterfaces) {
+  CreateLogger("[SystemLogFile]\nFilename=" + TempPath("system.log").toUtf8() + "\nDebug=off\nStatus=off\n");
+  const auto output = AddInterface("Output");
+  fLogger->SystemLog(lcDebug, "trace", false);
+  fLogger->SystemLog(lcStatus, "loading", false);
+  fLogger->SystemLog(lcError, "broken", false);
+  Idle();
+  EXPECT_EQ(EntryTexts(), QStringList({"Debug: trace", "Status: loading", "Error: broken"}));
+  EXPECT_EQ(output->Calls().size(), 3);
+  const QStringList lines = FileLines(TempPath("system.log"));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].endsWith("\tError\tbroken"));
+}
+
+TEST_F(TLoggerTest, EmptyFileNameWritesNoFile) {
+  CreateLogger("[SystemLogFile]\nFilename=\n");
+  fLogger->SystemLog(lcError, "nowhere", false);
+  Idle();
+  EXPECT_EQ(EntryTexts(), QStringList({"Error: nowhere"}));
+  EXPECT_EQ(QDir(TempPath()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(TLoggerTest, DayPlaceholderStartsANewFileAtMidnight) {
+  fClock.SetNow(EncodeDateTime(2024, 3, 1, 23, 59, 59));
+  CreateLogger("[SystemLogFile]\nFilename=" + TempPath("log-%Y-%M-%D.txt").toUtf8() + "\n");
+  fLogger->SystemLog(lcInfo, "before", false);
+  Idle();
+  fClock.Advance(2000);
+  fLogger->SystemLog(lcInfo, "after", false);
+  Idle();
+  EXPECT_EQ(FileLines(TempPath("log-2024-03-01.txt")),
+            QStringList({"2024-03-01 23:59:59\tInformation\tbefore"}));
+  EXPECT_EQ(FileLines(TempPath("log-2024-03-02.txt")),
+            QStringList({"2024-03-02 00:00:01\tInformation\tafter"}));
+}
+
+TEST_F(TLoggerTest, UnwritableFileLosesTheLineOnly) {
+  CreateLogger("[SystemLogFile]\nFilename=" + TempPath("missing/folder/system.log").toUtf8() + "\n");
+  fLogger->SystemLog(lcInfo, "kept in memory", false);
+  Idle();
+  EXPECT_EQ(EntryTexts(), QStringList({"Info: kept in memory"}));
+}
+
+TEST_F(TLoggerTest, InterfacesAndFileAreServedOnTheLoggersOwnThread) {
+  CreateLogger({});
+  const auto output = AddInterface("Output");
+  for (int i = 0; i < 3; ++i) fLogger->SystemLog(lcInfo, QString::number(i), false);
+  Idle();
+  const std::set<std::thread::id> threads = output->Threads();
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+  EXPECT_EQ(output->Calls(), QStringList({"system Info 0", "system Info 1", "system Info 2"}));
+}
