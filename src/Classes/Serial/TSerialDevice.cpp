@@ -1,6 +1,7 @@
 #include "Classes/Serial/TSerialDevice.h"
 
 #include "Classes/Serial/ESerialPortError.h"
+#include "Classes/Serial/SerialTermios.h"
 #include "Classes/Base/OSUtils.h"
 #include "Classes/Base/Translate.h"
 
@@ -15,7 +16,6 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -29,28 +29,6 @@ constexpr int kSerialPollMs = 1000;
 [[noreturn]] void RaiseSerialError(const QString& iPath, const char* iWhat, int iErrorCode) {
   throw ESerialPortError(Translate("%1 %2: %3").arg(QString::fromLatin1(iWhat), iPath,
                                                     QString::fromLocal8Bit(std::strerror(iErrorCode))));
-}
-
-speed_t SerialSpeed(int iBaudRate) {
-  static const std::pair<int, speed_t> speeds[] = {
-      {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-      {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-      {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-      {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
-      {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
-      {1500000, B1500000}, {2000000, B2000000}, {3000000, B3000000}, {4000000, B4000000}};
-  for (const auto& [rate, speed] : speeds)
-    if (rate == iBaudRate) return speed;
-  throw ESerialPortError(Translate("Unsupported baud rate: %1").arg(iBaudRate));
-}
-
-tcflag_t SerialByteSize(int iByteSize) {
-  switch (iByteSize) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
-  }
 }
 
 // Devices without modem lines (pseudo-terminals, some USB adapters) refuse the line ioctls.
@@ -151,24 +129,7 @@ void TSerialDevice::SetSettings(const TSerialSettings& iSettings) {
 void TSerialDevice::ApplySettings() {
   termios tty{};
   if (::tcgetattr(fFd, &tty) != 0) RaiseSerialError(fPath, "Cannot configure", errno);
-  ::cfmakeraw(&tty);
-  const speed_t speed = SerialSpeed(fSettings.BaudRate);
-  ::cfsetispeed(&tty, speed);
-  ::cfsetospeed(&tty, speed);
-  tty.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-  tty.c_cflag |= SerialByteSize(fSettings.ByteSize) | CREAD | CLOCAL;
-  switch (fSettings.Parity) {
-    case spOdd: tty.c_cflag |= PARENB | PARODD; break;
-    case spEven: tty.c_cflag |= PARENB; break;
-    case spMark: tty.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case spSpace: tty.c_cflag |= PARENB | CMSPAR; break;
-    case spNone: break;
-  }
-  if (fSettings.StopBits == 2) tty.c_cflag |= CSTOPB;
-  // termios has one RTS/CTS handshake; it serves both the RTS and the CTS setting.
-  if (fSettings.UseRTS || fSettings.RequireCTS) tty.c_cflag |= CRTSCTS;
-  tty.c_cc[VMIN] = 0;
-  tty.c_cc[VTIME] = 0;
+  FillSerialTermios(fSettings, tty);
   if (::tcsetattr(fFd, TCSANOW, &tty) != 0) RaiseSerialError(fPath, "Cannot configure", errno);
 }
 
