@@ -1,6 +1,7 @@
 #include "Classes/Config/TConfigObject.h"
 
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/ConfigErrorReport.h"
 #include "Classes/Serialization/PersistentFields.h"

@@ -1,5 +1,6 @@
 #include "TConfigTestObjects.h"
 
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Lists/TListItemClasses.h"
 #include "Classes/Serialization/PersistentFields.h"
