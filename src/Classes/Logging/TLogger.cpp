@@ -9,8 +9,18 @@
 #include "Classes/Base/OSUtils.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TThreadMessageQueue.h"
 #include "Classes/Tools/TextTemplates.h"
+
+#include <algorithm>
+
+namespace {
+
+// Posted by WaitUntilHandled straight to the logger's own queue, behind everything sent before.
+const QString kLoggerFlushMessage = QStringLiteral("LOGGER_FLUSH");
+
+}  // namespace
 
 const TInstanceObjectClass& TLogger::ClassInfo() {
   static const auto info =
@@ -83,9 +93,26 @@ TDateTime TLogger::InstanceNow() const {
   return Instance() ? Instance()->FakeNow() : Clock().Now();
 }
 
+bool TLogger::WaitUntilHandled(std::uint32_t iMilliseconds) {
+  // On the logger's thread the marker could only be handled after the wait gave up.
+  if (fHandlerThread.load() == std::this_thread::get_id()) return false;
+  std::unique_lock lock(fFlushMutex);
+  const std::int64_t marker = ++fFlushSent;
+  MessageQueue()->EnqueueMessage(
+      MakeRef<TBaseMessage>(kLoggerFlushMessage, QVariantList{qlonglong(marker)}, GetObjectID()));
+  return Clock().WaitFor(lock, fFlushDone, iMilliseconds, [&] { return fFlushHandled >= marker; });
+}
+
 void TLogger::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TUpdateObject::DoProcessMessage(iMessage);
+  fHandlerThread.store(std::this_thread::get_id());
   const QString type = iMessage->GetMessageType();
+  if (type == kLoggerFlushMessage) {
+    std::lock_guard lock(fFlushMutex);
+    fFlushHandled = std::max<std::int64_t>(fFlushHandled, iMessage->GetData(0).toLongLong());
+    fFlushDone.notify_all();
+    return;
+  }
   const auto item = [&] { return iMessage->GetData(0).value<Ref<IPlaylistItem>>(); };
   const auto region = [&] { return static_cast<std::uint8_t>(iMessage->GetData(1).toUInt()); };
   if (type == kLoggerSystemLogMessage) {
@@ -126,4 +153,9 @@ void TLogger::WriteToFile(TLogCategory iCategory, const QString& iMessage) {
 
 Ref<ILogger> CreateLogger(const Ref<IInstanceData>& iInstance, const TLoggerServices& iServices) {
   return MakeRef<TLogger>(iInstance, iServices);
+}
+
+bool WaitUntilLogged(const Ref<ILogger>& iLogger, std::uint32_t iMilliseconds) {
+  auto* logger = dynamic_cast<TLogger*>(iLogger.Get());
+  return !logger || logger->WaitUntilHandled(iMilliseconds);
 }

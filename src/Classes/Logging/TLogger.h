@@ -6,7 +6,11 @@
 #include "Classes/Logging/TLoggerSettings.h"
 #include "Classes/Objects/TUpdateObject.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 class IConfiguration;
 
@@ -46,6 +50,11 @@ public:
                        std::uint8_t iRegion, const QString& iTitle) override;
   void SystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) override;
 
+  // Waits (on the clock, at most iMilliseconds) until everything sent to the logger before the call
+  // has been handled; false on time-out or when called on the logger's own thread. Messages still
+  // waiting when the logger is freed are dropped, so its owner calls this first.
+  bool WaitUntilHandled(std::uint32_t iMilliseconds);
+
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
@@ -62,6 +71,12 @@ private:
   const Ref<TLogEntryList> fLogEntries;
   const TLoggerSettings fSettings;
   const TLoggerServices fServices;
+
+  std::mutex fFlushMutex;
+  std::condition_variable fFlushDone;
+  std::int64_t fFlushSent = 0;
+  std::int64_t fFlushHandled = 0;
+  std::atomic<std::thread::id> fHandlerThread{};
 };
 
 // The logger of an instance: reads its settings, makes its lists and starts its thread. The instance
@@ -69,3 +84,5 @@ private:
 // ILogInterface::IID, TListItemClasses), switches the
 // log interfaces on with GetLogInterfaces()->SetActive(true) and off before it releases the logger.
 Ref<ILogger> CreateLogger(const Ref<IInstanceData>& iInstance, const TLoggerServices& iServices);
+// TLogger::WaitUntilHandled of a logger made by CreateLogger; true for any other logger.
+bool WaitUntilLogged(const Ref<ILogger>& iLogger, std::uint32_t iMilliseconds);

@@ -153,3 +153,23 @@ TEST_F(TLoggerTest, InterfacesAndFileAreServedOnTheLoggersOwnThread) {
   EXPECT_NE(*threads.begin(), std::this_thread::get_id());
   EXPECT_EQ(output->Calls(), QStringList({"system Info 0", "system Info 1", "system Info 2"}));
 }
+
+TEST_F(TLoggerTest, WaitUntilLoggedLetsTheLastLinesReachTheFileBeforeRelease) {
+  CreateLogger("[SystemLogFile]\nFilename=" + TempPath("system.log").toUtf8() + "\n");
+  for (int i = 0; i < 50; ++i) fLogger->SystemLog(lcStatus, QString::number(i), false);
+  ASSERT_TRUE(WaitUntilLogged(fLogger, 10000));
+  fLogger.Reset();
+  EXPECT_EQ(FileLines(TempPath("system.log")).size(), 50);
+}
+
+TEST_F(TLoggerTest, WaitUntilLoggedGivesUpOnTheLoggersOwnThread) {
+  CreateLogger({});
+  const auto output = AddInterface("Output");
+  std::atomic<int> result{-1};
+  Ref<ILogger> logger = fLogger;
+  output->SetOnSystemLog([&] { result = WaitUntilLogged(logger, 10000) ? 1 : 0; });
+  fLogger->SystemLog(lcInfo, "inside", false);
+  Idle();
+  EXPECT_EQ(result.load(), 0);
+  output->SetOnSystemLog({});
+}

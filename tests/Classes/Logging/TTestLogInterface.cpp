@@ -53,7 +53,18 @@ void TTestLogInterface::StopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iR
 
 void TTestLogInterface::SystemLog(TLogCategory iCategory, const QString& iMessage) {
   Record(QStringLiteral("system %1 %2").arg(TEnum<TLogCategory>::ToKey(iCategory), iMessage));
+  std::function<void()> handler;
+  {
+    std::lock_guard lock(fCallMutex);
+    handler = fOnSystemLog;
+  }
+  if (handler) handler();
   if (fFailSystem) throw Exception(QStringLiteral("no connection"));
+}
+
+void TTestLogInterface::SetOnSystemLog(std::function<void()> iHandler) {
+  std::lock_guard lock(fCallMutex);
+  fOnSystemLog = std::move(iHandler);
 }
 
 QStringList TTestLogInterface::Calls() const {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -25,6 +26,8 @@ public:
                TTimeValue iDuration) override;
   void SystemLog(TLogCategory iCategory, const QString& iMessage) override;
 
+  // Runs on every system line, on the calling thread.
+  void SetOnSystemLog(std::function<void()> iHandler);
   QStringList Calls() const;
   std::set<std::thread::id> Threads() const;
 
@@ -41,6 +44,7 @@ private:
   mutable std::mutex fCallMutex;
   QStringList fCalls;
   std::set<std::thread::id> fThreads;
+  std::function<void()> fOnSystemLog;
 };
 
 // An item to log: the logger only passes it on.
