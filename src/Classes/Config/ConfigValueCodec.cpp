@@ -15,7 +15,8 @@ bool IsQuotedConfigText(const QString& iText) {
 
 QString EncodeConfigValue(const QString& iValue) {
   QString result = iValue;
-  if (result.contains(u'\r')) result = kMultilineMark + ToCommaText(SplitTextLines(result));
+  if (result.contains(u'\r') || result.contains(u'\n'))
+    result = kMultilineMark + ToCommaText(SplitTextLines(result));
   if (result != TrimSpaceAndControl(result) || IsQuotedConfigText(result))
     result = u'"' + result + u'"';
   return result;

@@ -25,7 +25,7 @@ TEST(ConfigValueCodec, StoredFormsAndReadBack) {
       {"line 1\r\nline 2\r\n", "**multiline**\"line 1\",\"line 2\"", "line 1\r\nline 2\r\n"},
       {"one\rtwo,three", "**multiline**one,\"two,three\"", "one\r\ntwo,three\r\n"},
       {"\r\n", "**multiline**\"\"", "\r\n"},
-      {"lf\nonly", "lf\nonly", "lf\nonly"},
+      {"lf\nonly", "**multiline**lf,only", "lf\r\nonly\r\n"},
       {"tab\t", "\"tab\t\"", "tab\t"},
   };
   for (const TCodecCase& c : cases) {

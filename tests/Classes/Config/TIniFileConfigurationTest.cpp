@@ -53,6 +53,18 @@ TEST_F(TIniFileConfigurationTest, ValuesRoundTripThroughTheFile) {
   EXPECT_EQ(store->ReadString("Trevalon", "Options", "Missing", "default"), "default");
 }
 
+TEST_F(TIniFileConfigurationTest, LineFeedsDoNotSplitTheStoredLine) {
+  {
+    auto store = Store();
+    store->WriteString("gui", "S", "Text", "first\nsecond=2");
+    store->WriteString("gui", "S", "After", "kept");
+  }
+  auto store = Store();
+  EXPECT_EQ(store->ReadString("gui", "S", "Text", ""), "first\r\nsecond=2\r\n");
+  EXPECT_EQ(store->ReadSectionValues("gui", "S")->GetCount(), 2);
+  EXPECT_EQ(store->ReadString("gui", "S", "After", ""), "kept");
+}
+
 TEST_F(TIniFileConfigurationTest, DefaultsPassTheCodecExceptForTheSafeRead) {
   auto store = Store();
   EXPECT_EQ(store->ReadString("gui", "S", "K", "a\r\nb"), "a\r\nb\r\n");
