@@ -1,0 +1,161 @@
+#include "Classes/Files/TFileImporter.h"
+
+#include "Classes/Files/FileImportNames.h"
+#include "Classes/Files/IFileData.h"
+#include "Classes/Base/EOSError.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Formats/TextEncoding.h"
+#include "Classes/Tools/FileTools.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList ReadImportTextLines(const QString& iFilename) {
+  QFile file(iFilename);
+  if (!file.open(QIODevice::ReadOnly)) throw EOSError(file.errorString(), static_cast<int>(file.error()));
+  TTextFileEncoding encoding;
+  QString text = DecodeTextFile(file.readAll(), encoding);
+  if (text.endsWith(u'\n')) text.chop(1);
+  if (text.endsWith(u'\r')) text.chop(1);
+  if (text.isEmpty()) return {};
+  return text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+}
+
+QString CartwallPageTitle(const QString& iFilename) {
+  QString title = ExtractFileNameWithoutExt(ToNativePath(iFilename));
+  try {
+    const Ref<ISXMLDocument> document = CreateXMLDocFromFile(iFilename);
+    if (const Ref<ISXMLNode> root = document->GetDocumentElement())
+      if (const Ref<ISXMLNode> caption = root->SelectNode(QStringLiteral("/Caption"))) title = caption->GetNodeText();
+  } catch (const std::exception&) {
+    // A page that cannot be read keeps its file name as title.
+  }
+  return title;
+}
+
+// The item's update bracket, closed on every path.
+class TImportUpdateGuard {
+public:
+  explicit TImportUpdateGuard(const Ref<IFileImportItem>& iItem) : fItem(iItem) { fItem->BeginUpdate(); }
+  ~TImportUpdateGuard() { fItem->EndUpdate(); }
+  TImportUpdateGuard(const TImportUpdateGuard&) = delete;
+  TImportUpdateGuard& operator=(const TImportUpdateGuard&) = delete;
+
+private:
+  const Ref<IFileImportItem>& fItem;
+};
+
+}  // namespace
+
+Ref<IInterface> TFileImporter::CreatePlaylistItemFromFile(const QString& iFilename, TFileImportTasks iTasks,
+                                                          const Ref<IInterface>& iReferenceDatabase) {
+  const QString extension = ExtractFileExtension(ToNativePath(iFilename)).toUpper();
+  if (extension == QStringLiteral(".TXT")) {
+    const TTextItemContent content = ParseTextItem(iFilename, ReadImportTextLines(iFilename));
+    return fEnvironment->CreateTextItem(content.Title, content.Artist, content.Duration, content.HasDuration,
+                                        content.Comment);
+  }
+  if (extension == QStringLiteral(".CWP"))
+    return fEnvironment->CreateCartwallPageItem(iFilename, CartwallPageTitle(iFilename));
+  if (fEnvironment->IsPlaylistFile(iFilename))
+    return fEnvironment->CreateEmbeddedPlaylistItem(iFilename, ExtractFileNameWithoutExt(ToNativePath(iFilename)),
+                                                    iReferenceDatabase);
+  return CreateFilePlaylistItem(iFilename, iTasks);
+}
+
+Ref<IInterface> TFileImporter::CreateFilePlaylistItem(const QString& iFilename, TFileImportTasks iTasks) {
+  const TFileImportOptions options = fEnvironment->GetFileImportOptions();
+  if (!options.Contains(fioNormalize)) iTasks.Exclude(fitNormalize);
+  if (!options.Contains(fioLoudness)) iTasks.Exclude(fitLoudness);
+  QString filename = iFilename;
+  if (QFileInfo(filename).suffix().compare(QStringLiteral("LNK"), Qt::CaseInsensitive) == 0)
+    filename = ResolveShellLink(filename);
+  if (iTasks.Contains(fitDatabaseLookup))
+    if (Ref<IInterface> found = fEnvironment->ReverseLookup(filename)) return found;
+
+  const Ref<IFileImportItem> item = fEnvironment->CreateFileItem();
+  TImportUpdateGuard guard(item);
+  item->SetFilename(filename);
+  const TImportFileName name = ParseImportFileName(filename, options);
+  if (!name.ExternalID.isEmpty()) item->SetExternalID(name.ExternalID);
+  item->SetTitle(name.Title);
+  if (!name.Artist.isEmpty()) item->SetArtist(name.Artist);
+  if (!name.Year.isEmpty()) item->SetAttribute(Translate("Year"), name.Year);
+  try {
+    ImportMetadata(item, filename, iTasks, options, name);
+  } catch (const std::exception&) {
+    // A file that cannot be read still gives an item with what its name told.
+  }
+  return item->GetItem();
+}
+
+void TFileImporter::ImportMetadata(const Ref<IFileImportItem>& iItem, const QString& iFilename,
+                                   TFileImportTasks iTasks, TFileImportOptions iOptions,
+                                   const TImportFileName& iName) {
+  TMetadataParts parts = TMetadataParts::AllValues();
+  TCuePositionTypes cuePositions = TCuePositionTypes::AllValues();
+  bool completeFromStoredMetadata = false;
+  const Ref<IFileImportMetadata> metadata = fEnvironment->CreateMetadataHandler(iItem);
+  const auto wanted = [&](TFileImportTask iTask) {
+    return (iTasks.Contains(iTask) && !parts.IsEmpty()) || !cuePositions.IsEmpty();
+  };
+  if (iTasks.Contains(fitTMD)) {
+    metadata->ReadTMDEx(parts, cuePositions);
+    completeFromStoredMetadata = parts.IsEmpty();
+  }
+  if (wanted(fitTags)) {
+    metadata->ReadCustomTagEx(parts, cuePositions);
+    completeFromStoredMetadata = parts.IsEmpty();
+  }
+  if (wanted(fitDuration)) metadata->ReadDurationEx(parts, cuePositions);
+  if (wanted(fitNativeTags)) metadata->ReadNativeTagsEx(parts, cuePositions);
+
+  ApplyFileNameCuePositions(iFilename, iName, iItem->GetDuration(), iOptions, iTasks.Contains(fitTilde), cuePositions,
+                            [&](TCuePositionType iType, TTimeValue iPosition) { iItem->SetCuePosition(iType, iPosition); });
+
+  const bool normalize = iTasks.Contains(fitNormalize) && parts.Contains(mpNormalization);
+  const bool loudness = iTasks.Contains(fitLoudness) && parts.Contains(mpPeaks);
+  std::array<float, 3> levels{};
+  if ((normalize || loudness) && fEnvironment->AnalyzeLoudness(iItem->CreateFileData(), levels)) {
+    if (loudness) {
+      iItem->SetLevel(ltPeak, levels[ltPeak]);
+      iItem->SetLevel(ltTruePeak, levels[ltTruePeak]);
+      iItem->SetLevel(ltLoudness, levels[ltLoudness]);
+      parts.Exclude(mpPeaks);
+    }
+    if (normalize) {
+      iItem->SetAmplification(fEnvironment->GetPeakTargetLevel() - levels[ltPeak]);
+      parts.Exclude(mpNormalization);
+    }
+  }
+
+  if (iTasks.Contains(fitAutoCue) &&
+      (cuePositions.Contains(ptCueIn) || cuePositions.Contains(ptFadeOut) || cuePositions.Contains(ptCueOut)) &&
+      iItem->CanAutoCue())
+    fEnvironment->PerformAutoCue(iItem, cuePositions);
+
+  for (const QString& suffix : {QStringLiteral(".cue"), QStringLiteral(".csv")}) {
+    const QString cueFile = iFilename + suffix;
+    if (!parts.Contains(mpCueData) || !QFileInfo::exists(cueFile)) continue;
+    try {
+      if (suffix == QStringLiteral(".cue"))
+        iItem->LoadCueSheet(cueFile);
+      else
+        iItem->LoadAuditionCSV(cueFile);
+    } catch (const std::exception&) {
+      // A broken marker file leaves the markers the item has.
+    }
+  }
+
+  if (iTasks.Contains(fitAutoSaveTMD) && iOptions.Contains(fioAutoSaveTMD) && !completeFromStoredMetadata) {
+    try {
+      iItem->SaveTMD();
+    } catch (const std::exception&) {
+      // The item is complete without its side file.
+    }
+  }
+}
