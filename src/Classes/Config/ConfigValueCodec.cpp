@@ -17,8 +17,7 @@ QString EncodeConfigValue(const QString& iValue) {
   QString result = iValue;
   if (result.contains(u'\r') || result.contains(u'\n'))
     result = kMultilineMark + ToCommaText(SplitTextLines(result));
-  if (result != TrimSpaceAndControl(result) || IsQuotedConfigText(result))
-    result = u'"' + result + u'"';
+  if (result != TrimSpaceAndControl(result) || IsQuotedConfigText(result)) result = u'"' + result + u'"';
   return result;
 }
 

@@ -34,7 +34,8 @@ public:
                            const QString& iValue) = 0;
 
   // "0x" or "$" for hexadecimal; empty or invalid text gives the default.
-  virtual int ReadInteger(const QString& iCategory, const QString& iSection, const QString& iKey, int iDefault) = 0;
+  virtual int ReadInteger(const QString& iCategory, const QString& iSection, const QString& iKey,
+                          int iDefault) = 0;
   virtual int ReadIntegerEx(const QString& iCategory, const QStringList& iSections, const QString& iKey,
                             int iDefault) = 0;
   virtual void WriteInteger(const QString& iCategory, const QString& iSection, const QString& iKey,

@@ -21,20 +21,40 @@ Ref<IConfigValues> ConfigValuesOfStrings(const Ref<IStrings>& iStrings) {
 void WriteConfigField(TSerializableObject& iObject, const TPersistentField& iField, IConfigValues& oValues) {
   const auto value = [&] { return iField.Get(iObject); };
   switch (iField.Kind) {
-    case pkString: oValues.WriteString(iField.Key, value().toString()); break;
-    case pkInteger: oValues.WriteInteger(iField.Key, value().toInt()); break;
-    case pkFloat: oValues.WriteFloat(iField.Key, static_cast<float>(value().toDouble())); break;
+    case pkString:
+      oValues.WriteString(iField.Key, value().toString());
+      break;
+    case pkInteger:
+      oValues.WriteInteger(iField.Key, value().toInt());
+      break;
+    case pkFloat:
+      oValues.WriteFloat(iField.Key, static_cast<float>(value().toDouble()));
+      break;
     case pkBoolean:
-    case pkOnOff: oValues.WriteOnOff(iField.Key, value().toBool()); break;
-    case pkEnum: oValues.WriteString(iField.Key, EnumValueToKey(iField.EnumType, value().toInt())); break;
+    case pkOnOff:
+      oValues.WriteOnOff(iField.Key, value().toBool());
+      break;
+    case pkEnum:
+      oValues.WriteString(iField.Key, EnumValueToKey(iField.EnumType, value().toInt()));
+      break;
     case pkEnumSet:
       WriteEnumSetValues(iField.EnumType, oValues, value().toUInt(), EnumAllBits(iField.EnumType));
       break;
-    case pkEnumSetList: oValues.WriteString(iField.Key, EnumSetToText(iField.EnumType, value().toUInt())); break;
-    case pkDateTime: oValues.WriteString(iField.Key, DateTimeToISO(value().toDouble(), true)); break;
-    case pkTime: oValues.WriteString(iField.Key, TimeToStrSigned(value().toDouble())); break;
-    case pkTimeValue: oValues.WriteString(iField.Key, TimeValueToText(false, value().toDouble())); break;
-    case pkPassword: oValues.WritePassword(iField.Key, value().toString()); break;
+    case pkEnumSetList:
+      oValues.WriteString(iField.Key, EnumSetToText(iField.EnumType, value().toUInt()));
+      break;
+    case pkDateTime:
+      oValues.WriteString(iField.Key, DateTimeToISO(value().toDouble(), true));
+      break;
+    case pkTime:
+      oValues.WriteString(iField.Key, TimeToStrSigned(value().toDouble()));
+      break;
+    case pkTimeValue:
+      oValues.WriteString(iField.Key, TimeValueToText(false, value().toDouble()));
+      break;
+    case pkPassword:
+      oValues.WritePassword(iField.Key, value().toString());
+      break;
     case pkStringsMap:
       oValues.WriteValues(iField.Key + u'_', ConfigValuesOfStrings(iField.Strings(iObject)));
       break;
@@ -43,7 +63,8 @@ void WriteConfigField(TSerializableObject& iObject, const TPersistentField& iFie
         oValues.WriteValues(iField.Key, nested->GetConfig());
       break;
     case pkStrings:
-    case pkColor: break;
+    case pkColor:
+      break;
   }
 }
 
@@ -51,18 +72,25 @@ void ReadConfigField(TSerializableObject& iObject, const TPersistentField& iFiel
   const QVariant current = iField.IsValue() ? iField.Get(iObject) : QVariant();
   const auto set = [&](const QVariant& iValue) { iField.Set(iObject, iValue); };
   switch (iField.Kind) {
-    case pkString: set(iValues.ReadString(iField.Key, current.toString())); break;
-    case pkInteger: set(iValues.ReadInteger(iField.Key, current.toInt())); break;
+    case pkString:
+      set(iValues.ReadString(iField.Key, current.toString()));
+      break;
+    case pkInteger:
+      set(iValues.ReadInteger(iField.Key, current.toInt()));
+      break;
     case pkFloat:
       set(static_cast<double>(iValues.ReadFloat(iField.Key, static_cast<float>(current.toDouble()))));
       break;
     case pkBoolean:
-    case pkOnOff: set(iValues.ReadOnOff(iField.Key, current.toBool())); break;
+    case pkOnOff:
+      set(iValues.ReadOnOff(iField.Key, current.toBool()));
+      break;
     case pkEnum: {
       const QString defaultKey =
           iField.Default.isValid() ? EnumValueToKey(iField.EnumType, iField.Default.toInt()) : QString();
       int ordinal = 0;
-      if (TryEnumKeyToValue(iField.EnumType, iValues.ReadString(iField.Key, defaultKey), ordinal)) set(ordinal);
+      if (TryEnumKeyToValue(iField.EnumType, iValues.ReadString(iField.Key, defaultKey), ordinal))
+        set(ordinal);
       break;
     }
     case pkEnumSet:
@@ -71,30 +99,41 @@ void ReadConfigField(TSerializableObject& iObject, const TPersistentField& iFiel
       break;
     case pkEnumSetList: {
       const QString defaultText = EnumSetToText(iField.EnumType, iField.Default.toUInt());
-      set(QVariant::fromValue<uint>(TextToEnumSet(iField.EnumType, iValues.ReadString(iField.Key, defaultText))));
+      set(QVariant::fromValue<uint>(
+          TextToEnumSet(iField.EnumType, iValues.ReadString(iField.Key, defaultText))));
       break;
     }
-    case pkDateTime: set(ISOToDateTime(iValues.ReadString(iField.Key, {}), current.toDouble())); break;
-    case pkTime: set(StrToTimeSigned(iValues.ReadString(iField.Key, {}), current.toDouble())); break;
-    case pkTimeValue: set(TextToTimeValue(false, iValues.ReadString(iField.Key, {}), current.toDouble())); break;
-    case pkPassword: set(iValues.ReadPassword(iField.Key, current.toString())); break;
+    case pkDateTime:
+      set(ISOToDateTime(iValues.ReadString(iField.Key, {}), current.toDouble()));
+      break;
+    case pkTime:
+      set(StrToTimeSigned(iValues.ReadString(iField.Key, {}), current.toDouble()));
+      break;
+    case pkTimeValue:
+      set(TextToTimeValue(false, iValues.ReadString(iField.Key, {}), current.toDouble()));
+      break;
+    case pkPassword:
+      set(iValues.ReadPassword(iField.Key, current.toString()));
+      break;
     case pkStringsMap:
-      if (const Ref<IStrings> list = iField.Strings(iObject)) list->Assign(iValues.ReadValues(iField.Key + u'_'));
+      if (const Ref<IStrings> list = iField.Strings(iObject))
+        list->Assign(iValues.ReadValues(iField.Key + u'_'));
       break;
     case pkSerializable:
       if (const auto nested = Supports<IBaseConfigObject>(iField.Object(iObject)))
         nested->SetConfig(iValues.ReadValues(iField.Key));
       break;
     case pkStrings:
-    case pkColor: break;
+    case pkColor:
+      break;
   }
 }
 
 }  // namespace
 
 const TInstanceObjectClass& TBaseConfigObject::ClassInfo() {
-  static const auto info =
-      TInstanceObjectClass::Declare<TBaseConfigObject, TSerializableObject>(QStringLiteral("TBaseConfigObject"), {});
+  static const auto info = TInstanceObjectClass::Declare<TBaseConfigObject, TSerializableObject>(
+      QStringLiteral("TBaseConfigObject"), {});
   return info;
 }
 
@@ -130,7 +169,8 @@ void TBaseConfigObject::ReadXMLData(const Ref<ISXMLNode>& iNode) {
   const Ref<ISXMLNodeList> children = iNode->GetChildNodes();
   for (int i = 0; i < children->GetCount(); ++i) {
     const Ref<ISXMLNode> child = children->GetItem(i);
-    if (!child->GetNodeName().startsWith(u'#')) values->Add(child->GetNodeName() + u'=' + child->GetNodeText());
+    if (!child->GetNodeName().startsWith(u'#'))
+      values->Add(child->GetNodeName() + u'=' + child->GetNodeText());
   }
   SetConfig(values);
 }
@@ -141,7 +181,8 @@ void TBaseConfigObject::WriteXMLData(const Ref<ISXMLNode>& iNode, std::uint32_t)
   if (const QString id = DeclaredClassID(); !id.isEmpty() && !iNode->HasAttribute(classAttribute))
     iNode->SetAttribute(classAttribute, id);
   const Ref<IConfigValues> values = GetConfig();
-  for (int i = 0; i < values->GetCount(); ++i) iNode->AddChild(values->GetName(i), values->GetValueFromIndex(i));
+  for (int i = 0; i < values->GetCount(); ++i)
+    iNode->AddChild(values->GetName(i), values->GetValueFromIndex(i));
 }
 
 void TBaseConfigObject::ReadPersistentData(const Ref<IPersistentObject>& iObject) {
@@ -159,7 +200,8 @@ void TBaseConfigObject::ReadPersistentData(const Ref<IPersistentObject>& iObject
 void TBaseConfigObject::WritePersistentData(std::uint32_t, const Ref<IPersistentObject>& iObject) {
   if (const QString id = DeclaredClassID(); !id.isEmpty()) iObject->SetString(kConfigTypeKey, id);
   const Ref<IConfigValues> values = GetConfig();
-  for (int i = 0; i < values->GetCount(); ++i) iObject->SetString(values->GetName(i), values->GetValueFromIndex(i));
+  for (int i = 0; i < values->GetCount(); ++i)
+    iObject->SetString(values->GetName(i), values->GetValueFromIndex(i));
 }
 
 void TBaseConfigObject::AssignFields(const Ref<ISerializable>& iSource, bool iCopy) {

@@ -14,12 +14,13 @@ const QLatin1StringView kMemberTypeKey("Type");
 }  // namespace
 
 const TInstanceObjectClass& TConfigObjectList::ClassInfo() {
-  static const auto info =
-      TInstanceObjectClass::Declare<TConfigObjectList, TSerializableList>(QStringLiteral("TConfigObjectList"), {});
+  static const auto info = TInstanceObjectClass::Declare<TConfigObjectList, TSerializableList>(
+      QStringLiteral("TConfigObjectList"), {});
   return info;
 }
 
-TConfigObjectList::TConfigObjectList(const Ref<IInstanceData>& iInstance) : TConfigObjectList(iInstance, true) {}
+TConfigObjectList::TConfigObjectList(const Ref<IInstanceData>& iInstance)
+    : TConfigObjectList(iInstance, true) {}
 
 TConfigObjectList::TConfigObjectList(const Ref<IInstanceData>& iInstance, bool iOwnsObjects)
     : TSerializableList(iInstance, iOwnsObjects) {}
@@ -37,14 +38,15 @@ Ref<IBaseList> TConfigObjectList::CreateEmpty() {
   return result;
 }
 
-void TConfigObjectList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
+void TConfigObjectList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata,
+                                  int iIndex) {
   TSerializableList::ItemAdded(iItem, iMetadata, iIndex);
   if (fPassive) return;
   if (const auto member = Supports<IConfigObject>(iItem)) member->SetActive(fActive);
 }
 
-void TConfigObjectList::ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
-                                     bool iClearing) {
+void TConfigObjectList::ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata,
+                                     int iIndex, bool iClearing) {
   if (!fPassive)
     if (const auto member = Supports<IConfigObject>(iItem)) member->SetActive(false);
   TSerializableList::ItemDeleting(iItem, iMetadata, iIndex, iClearing);

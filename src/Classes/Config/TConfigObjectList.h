@@ -45,7 +45,8 @@ protected:
 
 private:
   // The member of one set of settings; raises with the reason it cannot be made.
-  Ref<IConfigObject> CreateMember(const std::vector<Ref<IFactoryClass>>& iClasses, const Ref<IConfigValues>& iConfig);
+  Ref<IConfigObject> CreateMember(const std::vector<Ref<IFactoryClass>>& iClasses,
+                                  const Ref<IConfigValues>& iConfig);
 
   bool fPassive = false;
   bool fActive = false;

@@ -76,13 +76,14 @@ QString TIniFileConfiguration::ReadStringSafe(const QString& iCategory, const QS
   return result == kSafeReadSentinel ? iDefault : result;
 }
 
-void TIniFileConfiguration::WriteString(const QString& iCategory, const QString& iSection, const QString& iKey,
-                                        const QString& iValue) {
+void TIniFileConfiguration::WriteString(const QString& iCategory, const QString& iSection,
+                                        const QString& iKey, const QString& iValue) {
   TMutexLock lock(fMutex);
   IniFile(iCategory).WriteString(iSection, iKey, iValue);
 }
 
-Ref<IConfigValues> TIniFileConfiguration::ReadSectionValues(const QString& iCategory, const QString& iSection) {
+Ref<IConfigValues> TIniFileConfiguration::ReadSectionValues(const QString& iCategory,
+                                                            const QString& iSection) {
   TMutexLock lock(fMutex);
   Ref<IConfigValues> result = CreateConfigValues();
   for (const QString& line : IniFile(iCategory).ReadSectionValues(iSection)) result->Add(line);
@@ -101,10 +102,12 @@ void TIniFileConfiguration::AppendSectionValues(const QString& iCategory, const 
   TMutexLock lock(fMutex);
   TAutoSaveMemIniFile& file = IniFile(iCategory);
   const int count = iValues->GetCount();
-  for (int i = 0; i < count; ++i) file.WriteString(iSection, iValues->GetName(i), iValues->GetValueFromIndex(i));
+  for (int i = 0; i < count; ++i)
+    file.WriteString(iSection, iValues->GetName(i), iValues->GetValueFromIndex(i));
 }
 
-Ref<IStrings> TIniFileConfiguration::ReadSectionValuesEx(const QString& iCategory, const QStringList& iSections) {
+Ref<IStrings> TIniFileConfiguration::ReadSectionValuesEx(const QString& iCategory,
+                                                         const QStringList& iSections) {
   TMutexLock lock(fMutex);
   QStringList lines;
   for (const QString& section : iSections) lines += IniFile(iCategory).ReadSectionValues(section);
@@ -130,7 +133,8 @@ void TIniFileConfiguration::WriteSectionItems(const QString& iCategory, const QS
   TAutoSaveMemIniFile& file = IniFile(iCategory);
   file.EraseSection(iSection);
   const int count = iValues->GetCount();
-  for (int i = 0; i < count; ++i) file.WriteString(iSection, QStringLiteral("Item%1").arg(i), iValues->GetItem(i));
+  for (int i = 0; i < count; ++i)
+    file.WriteString(iSection, QStringLiteral("Item%1").arg(i), iValues->GetItem(i));
 }
 
 Ref<IStrings> TIniFileConfiguration::GetSections(const QString& iCategory) {
@@ -172,10 +176,12 @@ void TIniFileConfiguration::WriteMultiSectionValues(const QString& iCategory, co
   for (const QString& section : file.SectionNames())
     if (numbered.Exec(section)) file.EraseSection(section);
   const int count = iValues->GetCount();
-  for (int i = 0; i < count; ++i) WriteSectionValues(iCategory, iPrefix + QString::number(i), iValues->GetItem(i));
+  for (int i = 0; i < count; ++i)
+    WriteSectionValues(iCategory, iPrefix + QString::number(i), iValues->GetItem(i));
 }
 
-void TIniFileConfiguration::DeleteKey(const QString& iCategory, const QString& iSection, const QString& iKey) {
+void TIniFileConfiguration::DeleteKey(const QString& iCategory, const QString& iSection,
+                                      const QString& iKey) {
   TMutexLock lock(fMutex);
   IniFile(iCategory).DeleteKey(iSection, iKey);
 }

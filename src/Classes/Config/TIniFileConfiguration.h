@@ -36,27 +36,34 @@ public:
                          const QString& iDefault) override;
   void WriteString(const QString& iCategory, const QString& iSection, const QString& iKey,
                    const QString& iValue) override;
-  int ReadInteger(const QString& iCategory, const QString& iSection, const QString& iKey, int iDefault) override;
+  int ReadInteger(const QString& iCategory, const QString& iSection, const QString& iKey,
+                  int iDefault) override;
   int ReadIntegerEx(const QString& iCategory, const QStringList& iSections, const QString& iKey,
                     int iDefault) override;
-  void WriteInteger(const QString& iCategory, const QString& iSection, const QString& iKey, int iValue) override;
+  void WriteInteger(const QString& iCategory, const QString& iSection, const QString& iKey,
+                    int iValue) override;
   QString ReadPassword(const QString& iCategory, const QString& iSection, const QString& iKey,
                        const QString& iDefault) override;
   void WritePassword(const QString& iCategory, const QString& iSection, const QString& iKey,
                      const QString& iValue) override;
-  float ReadFloat(const QString& iCategory, const QString& iSection, const QString& iKey, float iDefault) override;
+  float ReadFloat(const QString& iCategory, const QString& iSection, const QString& iKey,
+                  float iDefault) override;
   float ReadFloatEx(const QString& iCategory, const QStringList& iSections, const QString& iKey,
                     float iDefault) override;
-  void WriteFloat(const QString& iCategory, const QString& iSection, const QString& iKey, float iValue) override;
-  bool ReadOnOff(const QString& iCategory, const QString& iSection, const QString& iKey, bool iDefault) override;
+  void WriteFloat(const QString& iCategory, const QString& iSection, const QString& iKey,
+                  float iValue) override;
+  bool ReadOnOff(const QString& iCategory, const QString& iSection, const QString& iKey,
+                 bool iDefault) override;
   bool ReadOnOffEx(const QString& iCategory, const QStringList& iSections, const QString& iKey,
                    bool iDefault) override;
-  void WriteOnOff(const QString& iCategory, const QString& iSection, const QString& iKey, bool iValue) override;
+  void WriteOnOff(const QString& iCategory, const QString& iSection, const QString& iKey,
+                  bool iValue) override;
   TColor ReadColor(const QString& iCategory, const QString& iSection, const QString& iKey,
                    TColor iDefault) override;
   TColor ReadColorEx(const QString& iCategory, const QStringList& iSections, const QString& iKey,
                      TColor iDefault) override;
-  void WriteColor(const QString& iCategory, const QString& iSection, const QString& iKey, TColor iValue) override;
+  void WriteColor(const QString& iCategory, const QString& iSection, const QString& iKey,
+                  TColor iValue) override;
   void ReadFont(const QString& iCategory, const QString& iSection, const QString& iFontID,
                 TFontSettings& ioFont) override;
   void ReadFontEx(const QString& iCategory, const QStringList& iSections, const QString& iFontID,
@@ -64,12 +71,14 @@ public:
   void WriteFont(const QString& iCategory, const QString& iSection, const QString& iFontID,
                  const TFontSettings& iFont) override;
   Ref<IConfigValues> ReadSectionValues(const QString& iCategory, const QString& iSection) override;
-  void WriteSectionValues(const QString& iCategory, const QString& iSection, const Ref<IStrings>& iValues) override;
+  void WriteSectionValues(const QString& iCategory, const QString& iSection,
+                          const Ref<IStrings>& iValues) override;
   void AppendSectionValues(const QString& iCategory, const QString& iSection,
                            const Ref<IStrings>& iValues) override;
   Ref<IStrings> ReadSectionValuesEx(const QString& iCategory, const QStringList& iSections) override;
   Ref<IStrings> ReadSectionItems(const QString& iCategory, const QString& iSection) override;
-  void WriteSectionItems(const QString& iCategory, const QString& iSection, const Ref<IStrings>& iValues) override;
+  void WriteSectionItems(const QString& iCategory, const QString& iSection,
+                         const Ref<IStrings>& iValues) override;
   Ref<IStrings> GetSections(const QString& iCategory) override;
   void EraseSection(const QString& iCategory, const QString& iSection) override;
   void EraseCategory(const QString& iCategory) override;

@@ -32,8 +32,8 @@ int TIniFileConfiguration::ReadIntegerEx(const QString& iCategory, const QString
   return result;
 }
 
-void TIniFileConfiguration::WriteInteger(const QString& iCategory, const QString& iSection, const QString& iKey,
-                                         int iValue) {
+void TIniFileConfiguration::WriteInteger(const QString& iCategory, const QString& iSection,
+                                         const QString& iKey, int iValue) {
   WriteString(iCategory, iSection, iKey, QString::number(iValue));
 }
 
@@ -42,8 +42,8 @@ QString TIniFileConfiguration::ReadPassword(const QString& iCategory, const QStr
   return DecodePassword(ReadString(iCategory, iSection, iKey, iDefault));
 }
 
-void TIniFileConfiguration::WritePassword(const QString& iCategory, const QString& iSection, const QString& iKey,
-                                          const QString& iValue) {
+void TIniFileConfiguration::WritePassword(const QString& iCategory, const QString& iSection,
+                                          const QString& iKey, const QString& iValue) {
   WriteString(iCategory, iSection, iKey, EncodePassword(iValue));
 }
 
@@ -83,8 +83,8 @@ void TIniFileConfiguration::WriteOnOff(const QString& iCategory, const QString& 
   WriteString(iCategory, iSection, iKey, OnOffToStr(iValue));
 }
 
-TColor TIniFileConfiguration::ReadColor(const QString& iCategory, const QString& iSection, const QString& iKey,
-                                        TColor iDefault) {
+TColor TIniFileConfiguration::ReadColor(const QString& iCategory, const QString& iSection,
+                                        const QString& iKey, TColor iDefault) {
   return StrToColorDef(ReadString(iCategory, iSection, iKey, {}), iDefault);
 }
 
@@ -101,8 +101,8 @@ void TIniFileConfiguration::WriteColor(const QString& iCategory, const QString& 
   WriteString(iCategory, iSection, iKey, ColorToHTML(iValue));
 }
 
-void TIniFileConfiguration::ReadFont(const QString& iCategory, const QString& iSection, const QString& iFontID,
-                                     TFontSettings& ioFont) {
+void TIniFileConfiguration::ReadFont(const QString& iCategory, const QString& iSection,
+                                     const QString& iFontID, TFontSettings& ioFont) {
   TMutexLock lock(fMutex);
   ioFont.Name = ReadString(iCategory, iSection, iFontID + QLatin1String(kConfigFontName), ioFont.Name);
   ioFont.Size = ReadInteger(iCategory, iSection, iFontID + QLatin1String(kConfigFontSize), ioFont.Size);
@@ -116,8 +116,8 @@ void TIniFileConfiguration::ReadFontEx(const QString& iCategory, const QStringLi
   for (const QString& section : iSections) ReadFont(iCategory, section, iFontID, ioFont);
 }
 
-void TIniFileConfiguration::WriteFont(const QString& iCategory, const QString& iSection, const QString& iFontID,
-                                      const TFontSettings& iFont) {
+void TIniFileConfiguration::WriteFont(const QString& iCategory, const QString& iSection,
+                                      const QString& iFontID, const TFontSettings& iFont) {
   TMutexLock lock(fMutex);
   WriteString(iCategory, iSection, iFontID + QLatin1String(kConfigFontName), iFont.Name);
   WriteInteger(iCategory, iSection, iFontID + QLatin1String(kConfigFontSize), iFont.Size);

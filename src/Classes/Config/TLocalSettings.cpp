@@ -13,7 +13,8 @@ std::shared_ptr<const TLocalSettings> gLocalSettings;
 
 // Settings values may be quoted as in any INI file read by the system's profile routines.
 QString UnquotedLocalValue(const QString& iValue) {
-  if (iValue.size() >= 2 && iValue.startsWith(u'"') && iValue.endsWith(u'"')) return iValue.mid(1, iValue.size() - 2);
+  if (iValue.size() >= 2 && iValue.startsWith(u'"') && iValue.endsWith(u'"'))
+    return iValue.mid(1, iValue.size() - 2);
   return iValue;
 }
 

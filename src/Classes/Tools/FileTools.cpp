@@ -41,8 +41,7 @@ bool FileMaskMatches(QStringView iMask, QStringView iName) {
     if (m < iMask.size() && iMask[m] == u'*') {
       starMask = m++;
       starName = n;
-    } else if (m < iMask.size() &&
-               (iMask[m] == u'?' || iMask[m].toCaseFolded() == iName[n].toCaseFolded())) {
+    } else if (m < iMask.size() && (iMask[m] == u'?' || iMask[m].toCaseFolded() == iName[n].toCaseFolded())) {
       ++m;
       ++n;
     } else if (starMask >= 0) {
@@ -193,7 +192,6 @@ Ref<IStrings> ScanDirectory(const QString& iMaskPath, bool iRecursive) {
 
 QByteArray LoadResourceBytes(const QString& iName, const QString& iType) {
   QFile file(QStringLiteral(":/%1/%2").arg(iType, iName));
-  if (!file.open(QIODevice::ReadOnly))
-    throw EResourceError(Translate("Resource %1 not found").arg(iName));
+  if (!file.open(QIODevice::ReadOnly)) throw EResourceError(Translate("Resource %1 not found").arg(iName));
   return file.readAll();
 }

@@ -51,13 +51,27 @@ bool ExpandGeneralCode(QChar iCode, const Ref<IInstanceData>& iInstance, const T
                        TDateTime iStart, const QString& iParameter, QString& oText) {
   const TDateTimeParts parts = DecodeDateTime(iInputs.Value);
   switch (iCode.unicode()) {
-    case u'Y': oText = QStringLiteral("%1").arg(parts.Year, 4, 10, QLatin1Char('0')); return true;
-    case u'y': oText = TwoDigits(parts.Year % 100); return true;
-    case u'M': oText = TwoDigits(parts.Month); return true;
-    case u'D': oText = TwoDigits(parts.Day); return true;
-    case u'h': oText = TwoDigits(parts.Hour); return true;
-    case u'm': oText = TwoDigits(parts.Minute); return true;
-    case u's': oText = TwoDigits(parts.Second); return true;
+    case u'Y':
+      oText = QStringLiteral("%1").arg(parts.Year, 4, 10, QLatin1Char('0'));
+      return true;
+    case u'y':
+      oText = TwoDigits(parts.Year % 100);
+      return true;
+    case u'M':
+      oText = TwoDigits(parts.Month);
+      return true;
+    case u'D':
+      oText = TwoDigits(parts.Day);
+      return true;
+    case u'h':
+      oText = TwoDigits(parts.Hour);
+      return true;
+    case u'm':
+      oText = TwoDigits(parts.Minute);
+      return true;
+    case u's':
+      oText = TwoDigits(parts.Second);
+      return true;
     case u'w':
     case u'W': {
       int weekYear = 0;
@@ -65,21 +79,38 @@ bool ExpandGeneralCode(QChar iCode, const Ref<IInstanceData>& iInstance, const T
       oText = QString::number(iCode == u'w' ? week : weekYear);
       return true;
     }
-    case u'T': oText = FormatDateTimeWithOffset(iParameter, iInputs.Value); return true;
-    case u'S': oText = FormatDateTimeWithOffset(iParameter, iStart); return true;
-    case u't': oText = QStringLiteral("\t"); return true;
-    case u'r': oText = QStringLiteral("\r"); return true;
-    case u'n': oText = QStringLiteral("\n"); return true;
-    case u'g': oText = iInputs.ExtraText; return true;
-    case u'R': oText = iInstance ? iInstance->GetRuntimeData(iParameter) : QString(); return true;
-    case u'#': oText = QString::number(ListenerCount(iInstance)); return true;
+    case u'T':
+      oText = FormatDateTimeWithOffset(iParameter, iInputs.Value);
+      return true;
+    case u'S':
+      oText = FormatDateTimeWithOffset(iParameter, iStart);
+      return true;
+    case u't':
+      oText = QStringLiteral("\t");
+      return true;
+    case u'r':
+      oText = QStringLiteral("\r");
+      return true;
+    case u'n':
+      oText = QStringLiteral("\n");
+      return true;
+    case u'g':
+      oText = iInputs.ExtraText;
+      return true;
+    case u'R':
+      oText = iInstance ? iInstance->GetRuntimeData(iParameter) : QString();
+      return true;
+    case u'#':
+      oText = QString::number(ListenerCount(iInstance));
+      return true;
     case u'$': {
       bool ok = false;
       const int digits = iParameter.toInt(&ok);
       oText = IntToStrZeroPad(ok ? digits : 1, iInputs.Number);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -88,43 +119,67 @@ QString ExpandFileCode(QChar iCode, ITemplateItem& iItem, const QString& iParame
   const QString path = iItem.GetFileName();
   const QString name = FileNameOfPath(path);
   switch (iCode.unicode()) {
-    case u'1': return path;
-    case u'2': return name;
-    case u'3': return ExtractFileNameWithoutExt(name);
-    case u'4': return name.left(1);
-    case u'i': return iItem.GetFileTagData(iParameter);
-    default: return {};
+    case u'1':
+      return path;
+    case u'2':
+      return name;
+    case u'3':
+      return ExtractFileNameWithoutExt(name);
+    case u'4':
+      return name.left(1);
+    case u'i':
+      return iItem.GetFileTagData(iParameter);
+    default:
+      return {};
   }
 }
 
-QString ExpandItemCode(QChar iCode, ITemplateItem& iItem, const TTemplateInputs& iInputs, const QString& iParameter) {
+QString ExpandItemCode(QChar iCode, ITemplateItem& iItem, const TTemplateInputs& iInputs,
+                       const QString& iParameter) {
   switch (iCode.unicode()) {
-    case u'a': return iItem.GetArtist();
-    case u'b': return iItem.GetTitle();
-    case u'C': return iItem.GetComment();
-    case u'U': return QString::number(iItem.GetDatabaseID());
-    case u'V': return iItem.GetExternalID();
-    case u'E': return iItem.GetEndType();
-    case u'I': return iItem.GetItemTypeKey();
-    case u'J': return iItem.GetItemTypeCaption();
-    case u'k': return iItem.GetIconFileName();
-    case u'K': return QString::fromLatin1(iItem.GetIconData().toBase64());
-    case u'u': return iItem.GetAttribute(iParameter);
+    case u'a':
+      return iItem.GetArtist();
+    case u'b':
+      return iItem.GetTitle();
+    case u'C':
+      return iItem.GetComment();
+    case u'U':
+      return QString::number(iItem.GetDatabaseID());
+    case u'V':
+      return iItem.GetExternalID();
+    case u'E':
+      return iItem.GetEndType();
+    case u'I':
+      return iItem.GetItemTypeKey();
+    case u'J':
+      return iItem.GetItemTypeCaption();
+    case u'k':
+      return iItem.GetIconFileName();
+    case u'K':
+      return QString::fromLatin1(iItem.GetIconData().toBase64());
+    case u'u':
+      return iItem.GetAttribute(iParameter);
     case u'l':
       return iParameter.isEmpty() ? TemplateFloatText(iItem.GetDuration())
                                   : FormatDuration(iParameter, false, iItem.GetDuration());
-    case u'L': return FormatDuration(QStringLiteral("hh:nn:ss"), false, iItem.GetDuration());
-    case u'p': return QString::number(static_cast<std::int64_t>(std::trunc(iItem.GetEffectiveDuration())));
-    case u'P': return FormatDuration(QStringLiteral("hh:nn:ss"), false, iItem.GetEffectiveDuration());
-    case u'c': return iItem.IsCueable() ? TemplateFloatText(iItem.GetCuePosition(iParameter)) : QString();
+    case u'L':
+      return FormatDuration(QStringLiteral("hh:nn:ss"), false, iItem.GetDuration());
+    case u'p':
+      return QString::number(static_cast<std::int64_t>(std::trunc(iItem.GetEffectiveDuration())));
+    case u'P':
+      return FormatDuration(QStringLiteral("hh:nn:ss"), false, iItem.GetEffectiveDuration());
+    case u'c':
+      return iItem.IsCueable() ? TemplateFloatText(iItem.GetCuePosition(iParameter)) : QString();
     case u'F':
       if (iItem.IsPlayable() && !iItem.IsCueable()) return {};
       return FormatDateTimeWithOffset(iParameter, iInputs.Value + iItem.GetEffectiveDuration() / kSecsPerDay);
-    case u'd': return QString::number(static_cast<std::int64_t>(std::trunc(iInputs.Seconds * 10'000'000.0)));
+    case u'd':
+      return QString::number(static_cast<std::int64_t>(std::trunc(iInputs.Seconds * 10'000'000.0)));
     case u'e':
       return iParameter.isEmpty() ? TemplateFloatText(iInputs.Seconds)
                                   : FormatDuration(iParameter, false, iInputs.Seconds);
-    default: return ExpandFileCode(iCode, iItem, iParameter);
+    default:
+      return ExpandFileCode(iCode, iItem, iParameter);
   }
 }
 
@@ -134,8 +189,9 @@ QString ApplyUpperCase(const QString& iText, bool iUpper) {
 
 }  // namespace
 
-QString ExpandFilenameTemplate(const Ref<ITemplateItem>& iItem, const Ref<IInstanceData>& iInstance, QChar iCode,
-                               const TTemplateInputs& iInputs, TDateTime iStart, const QString& iParameter) {
+QString ExpandFilenameTemplate(const Ref<ITemplateItem>& iItem, const Ref<IInstanceData>& iInstance,
+                               QChar iCode, const TTemplateInputs& iInputs, TDateTime iStart,
+                               const QString& iParameter) {
   QString text;
   if (ExpandGeneralCode(iCode, iInstance, iInputs, iStart, iParameter, text)) return text;
   return iItem ? ExpandItemCode(iCode, *iItem, iInputs, iParameter) : QString();
@@ -150,8 +206,8 @@ QString ExpandTextTemplate(const QString& iTemplate, const Ref<IInstanceData>& i
   int done = 0;
   for (bool found = placeholder.Exec(iTemplate); found; found = placeholder.ExecNext()) {
     result += QStringView(iTemplate).mid(done, placeholder.MatchPos(0) - done);
-    const QString expansion =
-        ExpandFilenameTemplate(iItem, iInstance, placeholder.Match(2).at(0), iInputs, start, placeholder.Match(4));
+    const QString expansion = ExpandFilenameTemplate(iItem, iInstance, placeholder.Match(2).at(0), iInputs,
+                                                     start, placeholder.Match(4));
     result += ApplyUpperCase(expansion, placeholder.MatchLen(1) > 0);
     done = placeholder.MatchPos(0) + placeholder.MatchLen(0);
   }
@@ -167,15 +223,16 @@ QString ExpandItemTextTemplate(const QString& iTemplate, const Ref<IInstanceData
   int done = 0;
   for (bool found = placeholder.Exec(iTemplate); found; found = placeholder.ExecNext()) {
     result += QStringView(iTemplate).mid(done, placeholder.MatchPos(0) - done);
-    const std::size_t index = static_cast<std::size_t>(placeholder.MatchLen(1) > 0 ? placeholder.MatchLen(1) : 0);
+    const std::size_t index =
+        static_cast<std::size_t>(placeholder.MatchLen(1) > 0 ? placeholder.MatchLen(1) : 0);
     Ref<ITemplateItem> item;
     TDateTime itemStart = start;
     if (index < iItems.size()) {
       item = iItems[index].Item;
       if (index > 0) itemStart = iItems[index].ExpectedStart;
     }
-    const QString expansion =
-        ExpandFilenameTemplate(item, iInstance, placeholder.Match(3).at(0), iInputs, itemStart, placeholder.Match(5));
+    const QString expansion = ExpandFilenameTemplate(item, iInstance, placeholder.Match(3).at(0), iInputs,
+                                                     itemStart, placeholder.Match(5));
     result += ApplyUpperCase(expansion, placeholder.MatchLen(2) > 0);
     done = placeholder.MatchPos(0) + placeholder.MatchLen(0);
   }

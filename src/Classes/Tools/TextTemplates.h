@@ -32,8 +32,9 @@ QString ExpandTextTemplate(const QString& iTemplate, const Ref<IInstanceData>& i
 QString ExpandItemTextTemplate(const QString& iTemplate, const Ref<IInstanceData>& iInstance,
                                const TTemplateItemList& iItems, const TTemplateInputs& iInputs);
 // One placeholder code with its parameter.
-QString ExpandFilenameTemplate(const Ref<ITemplateItem>& iItem, const Ref<IInstanceData>& iInstance, QChar iCode,
-                               const TTemplateInputs& iInputs, TDateTime iStart, const QString& iParameter);
+QString ExpandFilenameTemplate(const Ref<ITemplateItem>& iItem, const Ref<IInstanceData>& iInstance,
+                               QChar iCode, const TTemplateInputs& iInputs, TDateTime iStart,
+                               const QString& iParameter);
 
 // The playlist file to import for an hour block: folder, then the template with "%B", "%2B",
 // "%3B" (block) and "%N", "%2N", "%3N" (number) replaced, then expanded at the value.

@@ -62,9 +62,11 @@ TEST_F(TConfigObjectTest, FieldsAreSettingsOwnClassFirst) {
   remote->fLogged = TTestLevels{tlInfo, tlWarning};
   remote->fShown = TTestLevels{};
   remote->fHeaders->SetText("Accept=text\nX=1");
-  EXPECT_EQ(remote->GetConfig()->GetText(),
-            "Host=studio\r\nPort=5000\r\nGain=0.5\r\nPassword=base64:c2VjcmV0\r\nDelay=1.250\r\nLevel=Warning\r\n"
-            "Info=on\r\nError=off\r\nWarning=on\r\nShown=-\r\nHeaders_Accept=text\r\nHeaders_X=1\r\nEnabled=on\r\n");
+  EXPECT_EQ(
+      remote->GetConfig()->GetText(),
+      "Host=studio\r\nPort=5000\r\nGain=0.5\r\nPassword=base64:c2VjcmV0\r\nDelay=1.250\r\nLevel=Warning\r\n"
+      "Info=on\r\nError=off\r\nWarning=on\r\nShown=-\r\nHeaders_Accept=text\r\nHeaders_X=1\r\nEnabled="
+      "on\r\n");
   remote->fShown = TTestLevels::AllValues();
   EXPECT_EQ(remote->GetConfig()->ReadString("Shown", ""), "All");
 }
@@ -101,7 +103,7 @@ TEST_F(TConfigObjectTest, HooksRunExactlyWhenTheObjectStartsOrStops) {
     int Deactivations;
   };
   // Disable while inactive, activate while disabled, enable, deactivate, reactivate, disable.
-  const TSwitchStep steps[] = {{true, false, 0, 0}, {false, true, 0, 0}, {true, true, 1, 0},
+  const TSwitchStep steps[] = {{true, false, 0, 0},  {false, true, 0, 0}, {true, true, 1, 0},
                                {false, false, 1, 1}, {false, true, 2, 1}, {true, false, 2, 2}};
   auto remote = Remote("switch");
   for (const TSwitchStep& step : steps) {

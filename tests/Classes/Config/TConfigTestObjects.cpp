@@ -59,8 +59,8 @@ const TInstanceObjectClass& TTestAnonymousRemote::ClassInfo() {
 
 const TInstanceObjectClass& TTestRemoteList::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TTestRemoteList, TConfigObjectList>(
-      QStringLiteral("TTestRemoteList"),
-      {PersistentXMLNodeNameAttribute("Remotes"), SerializableListGUIDsAttribute(kListGUID, ITestRemote::IID)});
+      QStringLiteral("TTestRemoteList"), {PersistentXMLNodeNameAttribute("Remotes"),
+                                          SerializableListGUIDsAttribute(kListGUID, ITestRemote::IID)});
   return info;
 }
 
@@ -72,7 +72,8 @@ void TTestRemoteList::RegisterItemClasses() {
 const TInstanceObjectClass& TTestSingle::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TTestSingle, TConfigObject>(
       QStringLiteral("TTestSingle"),
-      {ClassIDAttribute("SINGLE"), PersistentFieldsAttribute({PersistentString(&TTestSingle::fValue, "Value")})});
+      {ClassIDAttribute("SINGLE"),
+       PersistentFieldsAttribute({PersistentString(&TTestSingle::fValue, "Value")})});
   return info;
 }
 
@@ -82,8 +83,8 @@ TTestSingle::TTestSingle(const Ref<IInstanceData>& iInstance) : TConfigObject(iI
 
 const TInstanceObjectClass& TTestSingleList::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TTestSingleList, TConfigObjectList>(
-      QStringLiteral("TTestSingleList"),
-      {PersistentXMLNodeNameAttribute("SingleList"), SerializableListGUIDsAttribute(kListGUID, ITestSingle::IID)});
+      QStringLiteral("TTestSingleList"), {PersistentXMLNodeNameAttribute("SingleList"),
+                                          SerializableListGUIDsAttribute(kListGUID, ITestSingle::IID)});
   return info;
 }
 
@@ -93,7 +94,8 @@ void TTestSingleList::RegisterItemClasses() {
 
 const TInstanceObjectClass& TTestPrefixedList::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TTestPrefixedList, TConfigObjectList>(
-      QStringLiteral("TTestPrefixedList"), {PersistentXMLNodeNameAttribute("Things"), SectionPrefixAttribute("Base")});
+      QStringLiteral("TTestPrefixedList"),
+      {PersistentXMLNodeNameAttribute("Things"), SectionPrefixAttribute("Base")});
   return info;
 }
 

@@ -42,11 +42,13 @@ TEST_F(TIniFileConfigurationTest, ValuesRoundTripThroughTheFile) {
   const QStringList values = {"plain", " lead", "trail ", "\"quoted\"", "", "line 1\r\nline 2\r\n", "a=b"};
   {
     auto store = Store();
-    for (int i = 0; i < values.size(); ++i) store->WriteString("Trevalon", "Options", QString("V%1").arg(i), values[i]);
+    for (int i = 0; i < values.size(); ++i)
+      store->WriteString("Trevalon", "Options", QString("V%1").arg(i), values[i]);
   }
-  EXPECT_EQ(FileText("config/Trevalon.ini"),
-            "\xEF\xBB\xBF[Options]\r\nV0=plain\r\nV1=\" lead\"\r\nV2=\"trail \"\r\nV3=\"\"quoted\"\"\r\nV4=\r\n"
-            "V5=**multiline**\"line 1\",\"line 2\"\r\nV6=a=b\r\n\r\n");
+  EXPECT_EQ(
+      FileText("config/Trevalon.ini"),
+      "\xEF\xBB\xBF[Options]\r\nV0=plain\r\nV1=\" lead\"\r\nV2=\"trail \"\r\nV3=\"\"quoted\"\"\r\nV4=\r\n"
+      "V5=**multiline**\"line 1\",\"line 2\"\r\nV6=a=b\r\n\r\n");
   auto store = Store();
   for (int i = 0; i < values.size(); ++i)
     EXPECT_EQ(store->ReadString("Trevalon", "Options", QString("V%1").arg(i), "default"), values[i]) << i;
@@ -128,9 +130,10 @@ TEST_F(TIniFileConfigurationTest, SeveralSections) {
 
 TEST_F(TIniFileConfigurationTest, NumberedSections) {
   auto store = Store();
-  WriteTempFile("config/remote.ini",
-                "[Remote0]\nType=A\n[Remote1]\nType=B\n[Remote3]\nType=C\n[RemoteX]\nKeep=1\n[Remotes1]\nKeep=1\n"
-                "[Remote10]\nType=D\n[Remote9]\nType=E\n[remote2]\nType=lower\n");
+  WriteTempFile(
+      "config/remote.ini",
+      "[Remote0]\nType=A\n[Remote1]\nType=B\n[Remote3]\nType=C\n[RemoteX]\nKeep=1\n[Remotes1]\nKeep=1\n"
+      "[Remote10]\nType=D\n[Remote9]\nType=E\n[remote2]\nType=lower\n");
   const Ref<IConfigValuesList> read = store->ReadMultiSectionValues("remote", "Remote");
   // "remote2" matches ignoring case like every section name, so the gap is at 4.
   ASSERT_EQ(read->GetCount(), 4);

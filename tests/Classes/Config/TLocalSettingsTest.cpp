@@ -27,13 +27,14 @@ TEST_F(TLocalSettingsTest, SectionOrderAndReplacements) {
 }
 
 TEST_F(TLocalSettingsTest, AnotherComputerFallsBackToAll) {
-  const TLocalSettings settings = Settings("[All]\nRootFolder=/all\n[STUDIO1]\nRootFolder=/studio1\n", "STUDIO2");
+  const TLocalSettings settings =
+      Settings("[All]\nRootFolder=/all\n[STUDIO1]\nRootFolder=/studio1\n", "STUDIO2");
   EXPECT_EQ(settings.ReadLocalSetting("RootFolder"), "/all/");
 }
 
 TEST_F(TLocalSettingsTest, AliasAndRedirect) {
-  const TLocalSettings settings =
-      Settings("[ConfigAlias]\nremote=remote_studio\nempty=\n[ConfigRedirect]\nlogging=C:\\shared\\log.ini\n");
+  const TLocalSettings settings = Settings(
+      "[ConfigAlias]\nremote=remote_studio\nempty=\n[ConfigRedirect]\nlogging=C:\\shared\\log.ini\n");
   EXPECT_EQ(settings.GetConfigAlias("Remote"), "remote_studio");
   EXPECT_EQ(settings.GetConfigAlias("gui"), "gui");
   EXPECT_EQ(settings.GetConfigAlias("empty"), "empty");

@@ -62,7 +62,8 @@ TEST_F(TMemIniFileFiles, SavesUtf8WithByteOrderMarkAndReadsOtherEncodings) {
   ini.WriteRaw("Sektion", "Schlüssel", "Wert");
   const QString path = TempPath("out.ini");
   ini.SaveToFile(path);
-  EXPECT_EQ(IniFileBytes(path), QByteArray("\xEF\xBB\xBF[Sektion]\r\nSchl\xC3\xBC" "ssel=Wert\r\n\r\n"));
+  EXPECT_EQ(IniFileBytes(path), QByteArray("\xEF\xBB\xBF[Sektion]\r\nSchl\xC3\xBC"
+                                           "ssel=Wert\r\n\r\n"));
   EXPECT_EQ(QDir(TempPath()).entryList(QDir::Files), QStringList({"out.ini"}));
 
   const QString utf16 = WriteTempFile("utf16.ini", QByteArray("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xFC\0", 18));

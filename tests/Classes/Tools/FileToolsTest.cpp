@@ -41,7 +41,8 @@ TEST(FileTools, DataFolderForms) {
       {"$DATAFOLDER", "$DATAFOLDER"},
   };
   for (const TPathCase& c : expanded) EXPECT_EQ(ExpandDataFolder(root, c.Input), c.Expected) << c.Input;
-  EXPECT_EQ(ExpandDataFolder(root, MakeDataFolderRelative(root, "/srv/trevalon/x/y.wav")), "/srv/trevalon/x/y.wav");
+  EXPECT_EQ(ExpandDataFolder(root, MakeDataFolderRelative(root, "/srv/trevalon/x/y.wav")),
+            "/srv/trevalon/x/y.wav");
   EXPECT_EQ(RebasePath("/old", "/new/", "/old/a/b.mp3"), "/new/a/b.mp3");
   EXPECT_EQ(RebasePath("/old", "/new", "/older/b.mp3"), "/older/b.mp3");
   EXPECT_EQ(RebasePath("/old", "/new", "/OLD/b.mp3"), "/OLD/b.mp3");
@@ -49,8 +50,11 @@ TEST(FileTools, DataFolderForms) {
 
 TEST(FileTools, NamesAndKinds) {
   const TPathCase withoutExt[] = {
-      {"/a/b/song.mp3", "song"}, {"C:\\Music\\song.final.mp3", "song.final"}, {"noext", "noext"},
-      {"/a.b/noext", "noext"},   {"", ""},
+      {"/a/b/song.mp3", "song"},
+      {"C:\\Music\\song.final.mp3", "song.final"},
+      {"noext", "noext"},
+      {"/a.b/noext", "noext"},
+      {"", ""},
   };
   for (const TPathCase& c : withoutExt) EXPECT_EQ(ExtractFileNameWithoutExt(c.Input), c.Expected) << c.Input;
   EXPECT_EQ(ExtractFileExtension("/a.b/file.MP3"), ".MP3");
@@ -95,7 +99,8 @@ TEST_F(FileToolsFiles, ScanDirectoryListsFoldersBreadthFirst) {
 
   const auto relativeSorted = [&](const Ref<IStrings>& iList, int iFrom, int iTo) {
     QStringList names;
-    for (int i = iFrom; i < iTo; ++i) names.append(QDir(TempPath("root")).relativeFilePath(iList->GetItem(i)));
+    for (int i = iFrom; i < iTo; ++i)
+      names.append(QDir(TempPath("root")).relativeFilePath(iList->GetItem(i)));
     names.sort();
     return names;
   };

@@ -40,7 +40,9 @@ public:
   TTimeValue GetCuePosition(const QString& iCueKey) override { return Cues.value(iCueKey, 0); }
   bool IsFileItem() override { return FileItem; }
   QString GetFileName() override { return FileName; }
-  QString GetFileTagData(const QString& iTag) override { return iTag == u"Album" ? QStringLiteral("LP") : QString(); }
+  QString GetFileTagData(const QString& iTag) override {
+    return iTag == u"Album" ? QStringLiteral("LP") : QString();
+  }
 };
 
 Ref<TTemplateTestItem> TemplateSong(const QString& iArtist, const QString& iTitle) {
@@ -127,7 +129,8 @@ TEST_F(TextTemplates, ItemCodesWithoutItemOrForOtherKinds) {
 
 TEST_F(TextTemplates, PlusSelectsFollowingItems) {
   const TDateTime nextStart = EncodeDateTime(2021, 1, 1, 13, 10, 0);
-  const TTemplateItemList items = {{TemplateSong("A", "Now"), fValue}, {TemplateSong("B", "Next"), nextStart}};
+  const TTemplateItemList items = {{TemplateSong("A", "Now"), fValue},
+                                   {TemplateSong("B", "Next"), nextStart}};
   EXPECT_EQ(ExpandItemTextTemplate("%b, then %+b at %+S{hh:nn}, then [%++b]", nullptr, items, fInputs),
             "Now, then Next at 13:10, then []");
   EXPECT_EQ(ExpandItemTextTemplate("%+^b %^+b", nullptr, items, fInputs), "NEXT b");
