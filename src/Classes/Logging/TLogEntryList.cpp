@@ -27,11 +27,18 @@ void TLogEntryList::ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterf
   TBaseList::ValidateItem(iItem, iMetadata, iIndex);
 }
 
-void TLogEntryList::IncUpdateState() {
-  TBaseList::IncUpdateState();
-  fEntryCount.fill(0);
-  for (const Ref<IInterface>& item : fItems) {
-    const int category = Supports<ILogEntry>(item)->GetCategory();
-    if (category >= 0 && category < static_cast<int>(fEntryCount.size())) ++fEntryCount[category];
-  }
+void TLogEntryList::CountEntry(const Ref<IInterface>& iItem, int iDelta) {
+  const int category = Supports<ILogEntry>(iItem)->GetCategory();
+  if (category >= 0 && category < static_cast<int>(fEntryCount.size())) fEntryCount[category] += iDelta;
+}
+
+void TLogEntryList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
+  TBaseList::ItemAdded(iItem, iMetadata, iIndex);
+  CountEntry(iItem, 1);
+}
+
+void TLogEntryList::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                                bool iClearing) {
+  TBaseList::ItemRemoved(iItem, iMetadata, iIndex, iClearing);
+  CountEntry(iItem, -1);
 }

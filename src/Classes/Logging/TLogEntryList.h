@@ -5,8 +5,9 @@
 
 #include <array>
 
-// The in-memory system log. The counts per category are rebuilt inside every bracket that changed
-// the list, so a reader under the read lock sees entries and counts that agree.
+// The in-memory system log. The counts per category follow every entry added and removed inside the
+// same bracket, so a reader under the read lock sees entries and counts that agree; a line costs
+// the same however many entries the log keeps.
 class TLogEntryList : public TBaseList, public virtual ILogEntryList {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -19,8 +20,12 @@ public:
 
 protected:
   void ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
-  void IncUpdateState() override;
+  void ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
+  void ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                   bool iClearing) override;
 
 private:
+  void CountEntry(const Ref<IInterface>& iItem, int iDelta);
+
   std::array<int, lcUnknown + 1> fEntryCount{};
 };

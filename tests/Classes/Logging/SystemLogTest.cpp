@@ -88,6 +88,10 @@ TEST_F(TLoggerTest, TrimmedEntriesKeepTheirSerialsAndCounts) {
   EXPECT_EQ(entries->GetEntryCount(lcError), 1);
   EXPECT_EQ(entries->GetEntryCount(lcWarning), 1);
   EXPECT_EQ(entries->GetEntryCount(lcDebug), 0);
+
+  entries->Clear();
+  EXPECT_EQ(entries->GetEntryCount(lcError), 0);
+  EXPECT_EQ(entries->GetEntryCount(lcWarning), 0);
 }
 
 TEST_F(TLoggerTest, LocalOnlyLinesStayInMemory) {
