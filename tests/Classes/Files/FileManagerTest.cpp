@@ -4,6 +4,7 @@
 #include "Classes/Files/TFileDataTable.h"
 #include "Classes/Files/TFileManagerFileData.h"
 #include "Classes/Base/EOSError.h"
+#include "Classes/Config/TIniFileConfiguration.h"
 
 #include <QFile>
 
@@ -162,4 +163,24 @@ TEST_F(FileManagerTest, CreatingOneNameNeverBlocksOtherNamesAndWaitersShareItsRe
   const Ref<IFileData> a = first.get();
   const Ref<IFileData> b = second.get();
   EXPECT_TRUE(a == b);
+}
+
+TEST_F(FileManagerTest, SettingsComeFromTheConfiguration) {
+  WriteTempFile(QStringLiteral("config/Trevalon.ini"),
+                "[FileManagement]\r\nEnabled=off\r\nCacheNetworkFiles=off\r\nLockFiles=on\r\nMemoryFileLimit=2048\r\n");
+  WriteTempFile(QStringLiteral("config/bass.ini"), "[General]\r\nFileCacheThreadPriority=0\r\n");
+  const Ref<IConfiguration> config = CreateIniFileConfiguration(TempPath(QStringLiteral("config")));
+  TFileServices services;
+  const TFileManagerSettings settings = TFileManagerSettings::Read(*config, services);
+  EXPECT_FALSE(settings.Enabled);
+  EXPECT_EQ((TFileManagementOptions{fmoLockFiles}), settings.Options);
+  EXPECT_EQ(2048, settings.MemoryFileLimit);
+  EXPECT_EQ(tpIdle, services.CacheThreadPriority);
+
+  TFileServices defaults;
+  const TFileManagerSettings empty = TFileManagerSettings::Read(*CreateIniFileConfiguration(TempPath()), defaults);
+  EXPECT_TRUE(empty.Enabled);
+  EXPECT_EQ((TFileManagementOptions{fmoCacheNetworkFiles}), empty.Options);
+  EXPECT_EQ(0, empty.MemoryFileLimit);
+  EXPECT_EQ(tpLowest, defaults.CacheThreadPriority);
 }
