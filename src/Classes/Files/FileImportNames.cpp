@@ -39,7 +39,8 @@ TImportFileName ParseImportFileName(const QString& iFilename, TFileImportOptions
   result.Title = name;
   if (!iOptions.Contains(fioArtistTitleFromFilename)) return result;
 
-  const auto bracket = MatchImportPattern(QStringLiteral("(.*)\\s+\\[(\\d+)-(\\d+)-(\\d+)-(\\d+)\\]$"), result.Title);
+  const auto bracket =
+      MatchImportPattern(QStringLiteral("(.*)\\s+\\[(\\d+)-(\\d+)-(\\d+)-(\\d+)\\]$"), result.Title);
   if (bracket.hasMatch()) {
     result.Title = bracket.captured(1);
     result.HasBracket = true;
@@ -48,8 +49,9 @@ TImportFileName ParseImportFileName(const QString& iFilename, TFileImportOptions
     result.EndOffset = bracket.captured(4).toInt();
     result.EndKind = bracket.captured(5).toInt();
   }
-  for (const QString& pattern : {QStringLiteral("(.*)\\s+--\\s+(.*)~.*"), QStringLiteral("(.*)\\s+--\\s+(.*)"),
-                                 QStringLiteral("(.*)\\s+-\\s+(.*)(\\s+-\\s+(\\d\\d\\d\\d))?")}) {
+  for (const QString& pattern :
+       {QStringLiteral("(.*)\\s+--\\s+(.*)~.*"), QStringLiteral("(.*)\\s+--\\s+(.*)"),
+        QStringLiteral("(.*)\\s+-\\s+(.*)(\\s+-\\s+(\\d\\d\\d\\d))?")}) {
     const auto match = MatchImportPattern(pattern, result.Title);
     if (!match.hasMatch()) continue;
     result.Artist = match.captured(1);
@@ -57,7 +59,8 @@ TImportFileName ParseImportFileName(const QString& iFilename, TFileImportOptions
     result.Year = match.captured(4);
     return result;
   }
-  const auto numbered = MatchImportPattern(QStringLiteral("^(\\d+\\s+)?\\((.*)\\)\\s+(\\d\\d\\?\\s+)?(.*)"), result.Title);
+  const auto numbered =
+      MatchImportPattern(QStringLiteral("^(\\d+\\s+)?\\((.*)\\)\\s+(\\d\\d\\?\\s+)?(.*)"), result.Title);
   if (numbered.hasMatch()) {
     result.Artist = numbered.captured(2);
     result.Title = numbered.captured(4);
@@ -68,7 +71,8 @@ TImportFileName ParseImportFileName(const QString& iFilename, TFileImportOptions
 bool ParseTildeSeconds(const QString& iFilename, double& oSeconds) {
   const QString path = ToNativePath(iFilename);
   const QString extension = ExtractFileExtension(path);
-  const auto match = MatchImportPattern(QStringLiteral("~(\\d+(\\.(\\d+))?)$"), path.left(path.size() - extension.size()));
+  const auto match =
+      MatchImportPattern(QStringLiteral("~(\\d+(\\.(\\d+))?)$"), path.left(path.size() - extension.size()));
   if (!match.hasMatch()) return false;
   oSeconds = match.captured(1).toDouble();
   return true;
@@ -103,7 +107,8 @@ TTextItemContent ParseTextItem(const QString& iFilename, const QStringList& iLin
   for (const QString& line : iLines) {
     if (const auto title = MatchImportPattern(QStringLiteral("^#TITLE\\s+(.*)"), line); title.hasMatch()) {
       result.Title = title.captured(1);
-    } else if (const auto artist = MatchImportPattern(QStringLiteral("^#ARTIST\\s+(.*)"), line); artist.hasMatch()) {
+    } else if (const auto artist = MatchImportPattern(QStringLiteral("^#ARTIST\\s+(.*)"), line);
+               artist.hasMatch()) {
       result.Artist = artist.captured(1);
     } else if (const auto duration = MatchImportPattern(QStringLiteral("^#DURATION\\s+(.*)"), line);
                duration.hasMatch()) {

@@ -27,8 +27,8 @@ std::unique_ptr<QFile> OpenCacheSource(const QString& iFilename) {
 
 }  // namespace
 
-TCachedFileData::TCachedFileData(const TFileServices& iServices, const QString& iFilename, TFileCacheTarget iTarget,
-                                 bool iLockStream)
+TCachedFileData::TCachedFileData(const TFileServices& iServices, const QString& iFilename,
+                                 TFileCacheTarget iTarget, bool iLockStream)
     : fServices(iServices), fFilename(iFilename), fTarget(iTarget), fLockStream(iLockStream) {
   fOrigStream = OpenCacheSource(iFilename);
   // Linux has no share modes: an advisory lock is what cooperating writers can see.
@@ -40,8 +40,9 @@ TCachedFileData::TCachedFileData(const TFileServices& iServices, const QString& 
     const QString extension = QFileInfo(iFilename).suffix();
     fTempFilename = fServices.NewTempFilename(extension.isEmpty() ? QStringLiteral(".tmp") : "." + extension);
   }
-  fCacheThread = std::make_unique<TSimpleThread>(false, QStringLiteral("CacheThread %1").arg(iFilename),
-                                                 [this] { CopyFile(); }, fServices.CacheThreadPriority);
+  fCacheThread = std::make_unique<TSimpleThread>(
+      false, QStringLiteral("CacheThread %1").arg(iFilename), [this] { CopyFile(); },
+      fServices.CacheThreadPriority);
 }
 
 TCachedFileData::~TCachedFileData() {
@@ -100,7 +101,7 @@ void TCachedFileData::CopyFile() {
     fUsingCopy = true;
     if (!fLockStream) fOrigStream->close();
   } catch (const std::exception& error) {
-    fServices.Log(lcWarning,
-                  FormatText(Translate("Error caching %s: %s"), {fFilename, QString::fromUtf8(error.what())}));
+    fServices.Log(lcWarning, FormatText(Translate("Error caching %s: %s"),
+                                        {fFilename, QString::fromUtf8(error.what())}));
   }
 }

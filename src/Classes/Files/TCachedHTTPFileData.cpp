@@ -28,7 +28,8 @@ public:
 };
 
 Ref<IWritableFileData> NewTempFileStore(const TFileServices& iServices) {
-  return MakeRef<TStreamFileData>(new TTempFileStream(iServices.NewTempFilename(QStringLiteral(".tmp")), true), true);
+  return MakeRef<TStreamFileData>(
+      new TTempFileStream(iServices.NewTempFilename(QStringLiteral(".tmp")), true), true);
 }
 
 }  // namespace
@@ -36,8 +37,8 @@ Ref<IWritableFileData> NewTempFileStore(const TFileServices& iServices) {
 TCachedHTTPFileData::TCachedHTTPFileData(const TFileServices& iServices, const QString& iURL,
                                          std::int64_t iMemoryLimit, std::int64_t iSpillSize)
     : fServices(iServices), fURL(iURL), fMemoryLimit(iMemoryLimit), fSpillSize(iSpillSize) {
-  fDownloadThread = std::make_unique<TSimpleThread>(false, QStringLiteral("DownloadThread %1").arg(URLForLog(iURL)),
-                                                    [this] { Download(); });
+  fDownloadThread = std::make_unique<TSimpleThread>(
+      false, QStringLiteral("DownloadThread %1").arg(URLForLog(iURL)), [this] { Download(); });
   std::unique_lock lock(fLock);
   fChanged.wait(lock, [this] { return fState != csInitializing; });
   if (fState == csError) {
@@ -68,7 +69,9 @@ void TCachedHTTPFileData::Download() {
   try {
     TDownloadHTTPClient http(fServices.Net);
     SetState(csDownloading);
-    http.Get(fURL, [this, &http](QByteArrayView iData) { DataReceived(iData, http.ContentLength(), http.IsChunked()); });
+    http.Get(fURL, [this, &http](QByteArrayView iData) {
+      DataReceived(iData, http.ContentLength(), http.IsChunked());
+    });
     std::lock_guard lock(fLock);
     if (!fData) {
       fData = MakeRef<TMemoryFileData>();
@@ -142,7 +145,9 @@ bool TCachedHTTPFileData::IsIncomplete() {
   return fState == csInitializing || fState == csDownloading;
 }
 
-QString TCachedHTTPFileData::GetSummary() { return QStringLiteral("CachedHTTPFileData for %1").arg(URLForLog(fURL)); }
+QString TCachedHTTPFileData::GetSummary() {
+  return QStringLiteral("CachedHTTPFileData for %1").arg(URLForLog(fURL));
+}
 
 TCacheState TCachedHTTPFileData::State() {
   std::lock_guard lock(fLock);

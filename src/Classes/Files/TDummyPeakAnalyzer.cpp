@@ -3,8 +3,8 @@
 #include <algorithm>
 
 const TInstanceObjectClass& TDummyPeakAnalyzer::ClassInfo() {
-  static const auto info =
-      TInstanceObjectClass::Declare<TDummyPeakAnalyzer, TUpdateObject>(QStringLiteral("TDummyPeakAnalyzer"), {});
+  static const auto info = TInstanceObjectClass::Declare<TDummyPeakAnalyzer, TUpdateObject>(
+      QStringLiteral("TDummyPeakAnalyzer"), {});
   return info;
 }
 

@@ -30,7 +30,8 @@ QString CartwallPageTitle(const QString& iFilename) {
   try {
     const Ref<ISXMLDocument> document = CreateXMLDocFromFile(iFilename);
     if (const Ref<ISXMLNode> root = document->GetDocumentElement())
-      if (const Ref<ISXMLNode> caption = root->SelectNode(QStringLiteral("/Caption"))) title = caption->GetNodeText();
+      if (const Ref<ISXMLNode> caption = root->SelectNode(QStringLiteral("/Caption")))
+        title = caption->GetNodeText();
   } catch (const std::exception&) {
     // A page that cannot be read keeps its file name as title.
   }
@@ -62,8 +63,8 @@ Ref<IInterface> TFileImporter::CreatePlaylistItemFromFile(const QString& iFilena
   if (extension == QStringLiteral(".CWP"))
     return fEnvironment->CreateCartwallPageItem(iFilename, CartwallPageTitle(iFilename));
   if (fEnvironment->IsPlaylistFile(iFilename))
-    return fEnvironment->CreateEmbeddedPlaylistItem(iFilename, ExtractFileNameWithoutExt(ToNativePath(iFilename)),
-                                                    iReferenceDatabase);
+    return fEnvironment->CreateEmbeddedPlaylistItem(
+        iFilename, ExtractFileNameWithoutExt(ToNativePath(iFilename)), iReferenceDatabase);
   return CreateFilePlaylistItem(iFilename, iTasks);
 }
 
@@ -114,8 +115,9 @@ void TFileImporter::ImportMetadata(const Ref<IFileImportItem>& iItem, const QStr
   if (wanted(fitDuration)) metadata->ReadDurationEx(parts, cuePositions);
   if (wanted(fitNativeTags)) metadata->ReadNativeTagsEx(parts, cuePositions);
 
-  ApplyFileNameCuePositions(iFilename, iName, iItem->GetDuration(), iOptions, iTasks.Contains(fitTilde), cuePositions,
-                            [&](TCuePositionType iType, TTimeValue iPosition) { iItem->SetCuePosition(iType, iPosition); });
+  ApplyFileNameCuePositions(
+      iFilename, iName, iItem->GetDuration(), iOptions, iTasks.Contains(fitTilde), cuePositions,
+      [&](TCuePositionType iType, TTimeValue iPosition) { iItem->SetCuePosition(iType, iPosition); });
 
   const bool normalize = iTasks.Contains(fitNormalize) && parts.Contains(mpNormalization);
   const bool loudness = iTasks.Contains(fitLoudness) && parts.Contains(mpPeaks);
@@ -134,7 +136,8 @@ void TFileImporter::ImportMetadata(const Ref<IFileImportItem>& iItem, const QStr
   }
 
   if (iTasks.Contains(fitAutoCue) &&
-      (cuePositions.Contains(ptCueIn) || cuePositions.Contains(ptFadeOut) || cuePositions.Contains(ptCueOut)) &&
+      (cuePositions.Contains(ptCueIn) || cuePositions.Contains(ptFadeOut) ||
+       cuePositions.Contains(ptCueOut)) &&
       iItem->CanAutoCue())
     fEnvironment->PerformAutoCue(iItem, cuePositions);
 

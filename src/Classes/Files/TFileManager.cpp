@@ -42,15 +42,18 @@ TFileManagerSettings TFileManagerSettings::Read(IConfiguration& iConfig, TFileSe
       options.Include(option);
   }
   settings.Options = options;
-  settings.MemoryFileLimit = iConfig.ReadInteger(category, kFileManagementSection, QStringLiteral("MemoryFileLimit"), 0);
+  settings.MemoryFileLimit =
+      iConfig.ReadInteger(category, kFileManagementSection, QStringLiteral("MemoryFileLimit"), 0);
   const int priority = iConfig.ReadInteger(QStringLiteral("bass"), QStringLiteral("General"),
                                            QStringLiteral("FileCacheThreadPriority"), tpLowest);
-  ioServices.CacheThreadPriority = static_cast<TThreadPriority>(std::clamp<int>(priority, tpIdle, tpTimeCritical));
+  ioServices.CacheThreadPriority =
+      static_cast<TThreadPriority>(std::clamp<int>(priority, tpIdle, tpTimeCritical));
   return settings;
 }
 
 const TInstanceObjectClass& TFileManager::ClassInfo() {
-  static const auto info = TInstanceObjectClass::Declare<TFileManager, TUpdateObject>(QStringLiteral("TFileManager"), {});
+  static const auto info =
+      TInstanceObjectClass::Declare<TFileManager, TUpdateObject>(QStringLiteral("TFileManager"), {});
   return info;
 }
 
@@ -62,14 +65,28 @@ TFileManager::TFileManager(const Ref<IInstanceData>& iInstance, const TFileServi
       fOptions(iSettings.Options),
       fMemoryFileLimit(iSettings.MemoryFileLimit) {}
 
-TFileManager::~TFileManager() { MarkDeleting(); }
+TFileManager::~TFileManager() {
+  MarkDeleting();
+}
 
-bool TFileManager::GetEnabled() { return ReadLocked(fEnabled); }
-void TFileManager::SetEnabled(bool iValue) { SetFieldDefault(fEnabled, iValue); }
-TFileManagementOptions TFileManager::GetOptions() { return ReadLocked(fOptions); }
-void TFileManager::SetOptions(const TFileManagementOptions& iValue) { SetFieldDefault(fOptions, iValue); }
-int TFileManager::GetMemoryFileLimit() { return ReadLocked(fMemoryFileLimit); }
-void TFileManager::SetMemoryFileLimit(int iValue) { SetFieldDefault(fMemoryFileLimit, iValue); }
+bool TFileManager::GetEnabled() {
+  return ReadLocked(fEnabled);
+}
+void TFileManager::SetEnabled(bool iValue) {
+  SetFieldDefault(fEnabled, iValue);
+}
+TFileManagementOptions TFileManager::GetOptions() {
+  return ReadLocked(fOptions);
+}
+void TFileManager::SetOptions(const TFileManagementOptions& iValue) {
+  SetFieldDefault(fOptions, iValue);
+}
+int TFileManager::GetMemoryFileLimit() {
+  return ReadLocked(fMemoryFileLimit);
+}
+void TFileManager::SetMemoryFileLimit(int iValue) {
+  SetFieldDefault(fMemoryFileLimit, iValue);
+}
 
 Ref<IFileData> TFileManager::CreateFileDataForFile(const QString& iFilename) {
   TFileManagementOptions options;
@@ -110,8 +127,8 @@ Ref<IFileData> TFileManager::CreateURLProvider(const QString& iURL) {
     const QString tempFilename = fServices.NewTempFilename(QStringLiteral(".tmp"));
     const QString port = url.port() < 0 ? QStringLiteral("21") : QString::number(url.port());
     try {
-      FTPDownloadFile(url.host(), port, url.path(QUrl::FullyDecoded), tempFilename, url.userName(QUrl::FullyDecoded),
-                      url.password(QUrl::FullyDecoded));
+      FTPDownloadFile(url.host(), port, url.path(QUrl::FullyDecoded), tempFilename,
+                      url.userName(QUrl::FullyDecoded), url.password(QUrl::FullyDecoded));
     } catch (...) {
       QFile::remove(tempFilename);
       throw;
@@ -132,7 +149,8 @@ Ref<IFileData> TFileManager::CreateLocalProvider(const QString& iFilename, TFile
   TFileCacheTarget target = fctNone;
   if (iMemoryFileLimit >= 1 && size <= static_cast<std::int64_t>(iMemoryFileLimit) * 1024)
     target = fctMemory;
-  else if (iOptions.Contains(fmoCacheAllFiles) || (iOptions.Contains(fmoCacheNetworkFiles) && IsUNCPath(iFilename)))
+  else if (iOptions.Contains(fmoCacheAllFiles) ||
+           (iOptions.Contains(fmoCacheNetworkFiles) && IsUNCPath(iFilename)))
     target = fctTempFile;
   return MakeRef<TCachedFileData>(fServices, iFilename, target, iOptions.Contains(fmoLockFiles));
 }
@@ -140,8 +158,11 @@ Ref<IFileData> TFileManager::CreateLocalProvider(const QString& iFilename, TFile
 Ref<IFileManager> CreateFileManager(const Ref<IInstanceData>& iInstance, TFileServices iServices) {
   TFileManagerSettings settings;
   if (iInstance)
-    if (Ref<IConfiguration> config = iInstance->GetConfig()) settings = TFileManagerSettings::Read(*config, iServices);
+    if (Ref<IConfiguration> config = iInstance->GetConfig())
+      settings = TFileManagerSettings::Read(*config, iServices);
   return MakeRef<TFileManager>(iInstance, iServices, settings);
 }
 
-QString GetFileManagerCacheReport() { return FileDataTable::CacheReport(); }
+QString GetFileManagerCacheReport() {
+  return FileDataTable::CacheReport();
+}

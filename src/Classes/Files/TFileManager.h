@@ -35,9 +35,11 @@ public:
   Ref<IFileData> CreateFileDataForFile(const QString& iFilename) override;
 
 private:
-  Ref<IFileData> CreateProvider(const QString& iFilename, TFileManagementOptions iOptions, int iMemoryFileLimit);
+  Ref<IFileData> CreateProvider(const QString& iFilename, TFileManagementOptions iOptions,
+                                int iMemoryFileLimit);
   Ref<IFileData> CreateURLProvider(const QString& iURL);
-  Ref<IFileData> CreateLocalProvider(const QString& iFilename, TFileManagementOptions iOptions, int iMemoryFileLimit);
+  Ref<IFileData> CreateLocalProvider(const QString& iFilename, TFileManagementOptions iOptions,
+                                     int iMemoryFileLimit);
 
   const TFileServices fServices;
   bool fEnabled;

@@ -13,9 +13,13 @@ Ref<TFileManagerFileData> TFileManagerFileData::Create(const QString& iURL, cons
 TFileManagerFileData::TFileManagerFileData(const QString& iURL, const Ref<IFileData>& iChild)
     : fURL(iURL), fChildFileData(iChild), fCreated(Clock().Now()) {}
 
-TFileManagerFileData::~TFileManagerFileData() { FileDataTable::Remove(fURL, this); }
+TFileManagerFileData::~TFileManagerFileData() {
+  FileDataTable::Remove(fURL, this);
+}
 
-void TFileManagerFileData::AddRef() const noexcept { fRefCount.fetch_add(1, std::memory_order_relaxed); }
+void TFileManagerFileData::AddRef() const noexcept {
+  fRefCount.fetch_add(1, std::memory_order_relaxed);
+}
 
 void TFileManagerFileData::Release() const noexcept {
   if (fRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
@@ -29,5 +33,6 @@ bool TFileManagerFileData::TryAcquire() const noexcept {
 }
 
 QString TFileManagerFileData::GetSummary() {
-  return QStringLiteral("FileManagerFileData created %1 for: %2").arg(DateTimeToISO(fCreated), fChildFileData->GetSummary());
+  return QStringLiteral("FileManagerFileData created %1 for: %2")
+      .arg(DateTimeToISO(fCreated), fChildFileData->GetSummary());
 }

@@ -10,7 +10,9 @@ TFileServices TFileServices::ForInstance(const Ref<IInstanceData>& iInstance) {
   if (iInstance) {
     // The instance outlives its file manager, which holds these services.
     IInstanceData* instance = iInstance.Get();
-    services.TempFilename = [instance](const QString& iExtension) { return instance->GetTempFilename(iExtension); };
+    services.TempFilename = [instance](const QString& iExtension) {
+      return instance->GetTempFilename(iExtension);
+    };
   }
   return services;
 }

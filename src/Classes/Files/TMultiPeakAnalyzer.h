@@ -29,8 +29,8 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   // The analyser over the entries of iRegion, observing their analysers.
-  static Ref<TMultiPeakAnalyzer> Create(const Ref<IInstanceData>& iInstance, const std::vector<TPeakAnalyzerEntry>& iEntries,
-                                        int iRegion);
+  static Ref<TMultiPeakAnalyzer> Create(const Ref<IInstanceData>& iInstance,
+                                        const std::vector<TPeakAnalyzerEntry>& iEntries, int iRegion);
   ~TMultiPeakAnalyzer() override;
 
   void Initialize(const Ref<IInterface>&) override {}

@@ -14,7 +14,8 @@ protected:
     fServer = std::make_unique<QProcess>();
     fServer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     fServer->start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral("-B"), FixturePath(QStringLiteral("net/ftp_server.py")), TempPath(QStringLiteral("served"))});
+                   {QStringLiteral("-B"), FixturePath(QStringLiteral("net/ftp_server.py")),
+                    TempPath(QStringLiteral("served"))});
     QByteArray output;
     while (!output.contains('\n') && fServer->waitForReadyRead(10000)) output += fServer->readAll();
     ASSERT_TRUE(output.startsWith("PORT ")) << output.constData();
@@ -26,7 +27,9 @@ protected:
     TFilesTest::TearDown();
   }
 
-  int TempFileCount() const { return QDir(TempPath()).entryList({QStringLiteral("temp*")}, QDir::Files).size(); }
+  int TempFileCount() const {
+    return QDir(TempPath()).entryList({QStringLiteral("temp*")}, QDir::Files).size();
+  }
 
   std::unique_ptr<QProcess> fServer;
   int fPort = 0;
@@ -48,7 +51,8 @@ TEST_F(FTPFileDataIntegration, DownloadsTheWholeFileIntoATemporaryFileDeletedWit
 
 TEST_F(FTPFileDataIntegration, AFailedDownloadRaisesAndLeavesNothingBehind) {
   const auto manager = NewFileManager();
-  EXPECT_ANY_THROW(manager->CreateFileDataForFile(QStringLiteral("ftp://127.0.0.1:%1/missing.mp3").arg(fPort)));
+  EXPECT_ANY_THROW(
+      manager->CreateFileDataForFile(QStringLiteral("ftp://127.0.0.1:%1/missing.mp3").arg(fPort)));
   EXPECT_EQ(0, TempFileCount());
   EXPECT_EQ(0, FileDataTable::Count());
 }

@@ -25,7 +25,9 @@ public:
   void SetExternalID(const QString& iExternalID) override { ExternalID = iExternalID; }
   void SetAttribute(const QString& iName, const QString& iValue) override { Attributes[iName] = iValue; }
   TTimeValue GetDuration() override { return Duration; }
-  void SetCuePosition(TCuePositionType iType, TTimeValue iPosition) override { CuePositions[iType] = iPosition; }
+  void SetCuePosition(TCuePositionType iType, TTimeValue iPosition) override {
+    CuePositions[iType] = iPosition;
+  }
   void SetLevel(TLevelType iType, float iValue) override { Levels[iType] = iValue; }
   void SetAmplification(float iDecibel) override { Amplification = iDecibel; }
   bool CanAutoCue() override { return true; }
@@ -63,7 +65,9 @@ public:
     fItem.Duration = fDuration;
     ioParts.Exclude(mpDuration);
   }
-  void ReadNativeTagsEx(TMetadataParts&, TCuePositionTypes&) override { Calls.append(QStringLiteral("Native")); }
+  void ReadNativeTagsEx(TMetadataParts&, TCuePositionTypes&) override {
+    Calls.append(QStringLiteral("Native"));
+  }
 
   QStringList Calls;
 
@@ -95,7 +99,9 @@ public:
     return true;
   }
   float GetPeakTargetLevel() override { return -1.0f; }
-  bool IsPlaylistFile(const QString& iFilename) override { return iFilename.endsWith(QStringLiteral(".m3u")); }
+  bool IsPlaylistFile(const QString& iFilename) override {
+    return iFilename.endsWith(QStringLiteral(".m3u"));
+  }
   Ref<IInterface> CreateTextItem(const QString& iTitle, const QString& iArtist, TTimeValue iDuration, bool,
                                  const QString& iComment) override {
     auto item = MakeRef<TFakeImportItem>();
@@ -159,9 +165,14 @@ TEST(FileImportNameTest, NamesGiveArtistTitleAndExternalID) {
            TCase{"/music/Artist -- A - B.mp3", names, "Artist", "A - B", ""},
            TCase{"/music/07 (The Band) Song.mp3", names, "The Band", "Song", ""},
            TCase{"/music/Artist - Title.mp3", {}, "", "Artist - Title", ""},
-           TCase{"/music/Song##X12.mp3", {fioArtistTitleFromFilename, fioExtractExternalID}, "", "Song", "X12"},
+           TCase{
+               "/music/Song##X12.mp3", {fioArtistTitleFromFilename, fioExtractExternalID}, "", "Song", "X12"},
            // The whole name as external ID wins over "##".
-           TCase{"/music/Song##X12.mp3", {fioFilenameAsExternalID, fioExtractExternalID}, "", "Song##X12", "Song##X12"},
+           TCase{"/music/Song##X12.mp3",
+                 {fioFilenameAsExternalID, fioExtractExternalID},
+                 "",
+                 "Song##X12",
+                 "Song##X12"},
            TCase{"C:\\Audio\\Artist - Title.wav", names, "Artist", "Title", ""},
        }) {
     SCOPED_TRACE(c.Filename);
@@ -173,9 +184,10 @@ TEST(FileImportNameTest, NamesGiveArtistTitleAndExternalID) {
 }
 
 TEST(FileImportNameTest, TextItemsTakeTheirHeaderLinesAndKeepTheRestAsComment) {
-  const TTextItemContent content = ParseTextItem(
-      QStringLiteral("/news/Headlines.txt"),
-      {QStringLiteral("#TITLE Morning news"), QStringLiteral("#DURATION 1:30"), QStringLiteral("Read slowly")});
+  const TTextItemContent content =
+      ParseTextItem(QStringLiteral("/news/Headlines.txt"),
+                    {QStringLiteral("#TITLE Morning news"), QStringLiteral("#DURATION 1:30"),
+                     QStringLiteral("Read slowly")});
   EXPECT_EQ(QStringLiteral("Morning news"), content.Title);
   EXPECT_TRUE(content.HasDuration);
   EXPECT_DOUBLE_EQ(90, content.Duration);
@@ -183,14 +195,14 @@ TEST(FileImportNameTest, TextItemsTakeTheirHeaderLinesAndKeepTheRestAsComment) {
   EXPECT_EQ(QStringLiteral("Headlines"), ParseTextItem(QStringLiteral("/news/Headlines.txt"), {}).Title);
 }
 
-
 TEST_F(FileImportTest, BracketGroupGivesCuePositions) {
   struct TCase {
     const char* Filename;
     TCuePositionType EndMarker;
   };
-  for (const TCase& c : {TCase{"/a/Title [5-20-30-0].mp3", ptStartNext}, TCase{"/a/Title [5-20-30-10].mp3", ptCueOut},
-                         TCase{"/a/Title [5-20-30-3].mp3", ptFadeOut}}) {
+  for (const TCase& c :
+       {TCase{"/a/Title [5-20-30-0].mp3", ptStartNext}, TCase{"/a/Title [5-20-30-10].mp3", ptCueOut},
+        TCase{"/a/Title [5-20-30-3].mp3", ptFadeOut}}) {
     SCOPED_TRACE(c.Filename);
     const auto item = Import(QString::fromUtf8(c.Filename), {fitDuration});
     ASSERT_TRUE(item);
@@ -204,8 +216,10 @@ TEST_F(FileImportTest, BracketGroupGivesCuePositions) {
 
 TEST_F(FileImportTest, TildeNumberGivesTheFadeOutBeforeTheEnd) {
   fEnvironment->Duration = 10;
-  EXPECT_DOUBLE_EQ(5.5, Import(QStringLiteral("/a/x~4.5.mp3"), {fitDuration, fitTilde})->CuePositions.at(ptFadeOut));
-  EXPECT_DOUBLE_EQ(0, Import(QStringLiteral("/a/x~40.mp3"), {fitDuration, fitTilde})->CuePositions.at(ptFadeOut));
+  EXPECT_DOUBLE_EQ(
+      5.5, Import(QStringLiteral("/a/x~4.5.mp3"), {fitDuration, fitTilde})->CuePositions.at(ptFadeOut));
+  EXPECT_DOUBLE_EQ(
+      0, Import(QStringLiteral("/a/x~40.mp3"), {fitDuration, fitTilde})->CuePositions.at(ptFadeOut));
   EXPECT_TRUE(Import(QStringLiteral("/a/x~4.5.mp3"), {fitDuration})->CuePositions.empty());
   fEnvironment->Options = {fioTildeAsStartNext, fioTildeAsOutro};
   EXPECT_EQ((std::map<TCuePositionType, TTimeValue>{{ptOutro, 5.5}, {ptStartNext, 5.5}}),
@@ -224,7 +238,8 @@ TEST_F(FileImportTest, ACompleteSideFileEndsTheReadersAndIsNotSavedAgain) {
 
   fEnvironment->CompleteTMD = false;
   item = Import(QStringLiteral("/a/Song.mp3"), tasks);
-  EXPECT_EQ((QStringList{QStringLiteral("TMD"), QStringLiteral("Tag"), QStringLiteral("Duration"), QStringLiteral("Native")}),
+  EXPECT_EQ((QStringList{QStringLiteral("TMD"), QStringLiteral("Tag"), QStringLiteral("Duration"),
+                         QStringLiteral("Native")}),
             fEnvironment->Metadata->Calls);
   EXPECT_EQ(1, item->SavedTMD);
   EXPECT_TRUE(fEnvironment->AutoCued.Contains(ptCueIn));
@@ -240,7 +255,8 @@ TEST_F(FileImportTest, NormalizationAndLoudnessNeedTheInstanceOptions) {
   fEnvironment->Options = {fioNormalize, fioLoudness};
   item = Import(QStringLiteral("/a/Song.mp3"), tasks);
   EXPECT_EQ(1, fEnvironment->LoudnessAnalyses);
-  EXPECT_EQ((std::map<TLevelType, float>{{ltPeak, -3.0f}, {ltTruePeak, -2.5f}, {ltLoudness, -14.0f}}), item->Levels);
+  EXPECT_EQ((std::map<TLevelType, float>{{ltPeak, -3.0f}, {ltTruePeak, -2.5f}, {ltLoudness, -14.0f}}),
+            item->Levels);
   EXPECT_FLOAT_EQ(2.0f, item->Amplification);  // target -1 dB less the peak of -3 dB
 }
 
@@ -266,16 +282,21 @@ TEST_F(FileImportTest, FilesBecomeItemsByTheirKind) {
   EXPECT_EQ(QStringLiteral("News"), item->Title);
   EXPECT_EQ(QStringLiteral("Desk"), item->Artist);
   EXPECT_EQ(QStringLiteral("Line one\r\n"), item->Attributes[QStringLiteral("Comment")]);
-  EXPECT_THROW(importer.CreatePlaylistItemFromFile(TempPath(QStringLiteral("missing.txt")), {}, nullptr), EOSError);
+  EXPECT_THROW(importer.CreatePlaylistItemFromFile(TempPath(QStringLiteral("missing.txt")), {}, nullptr),
+               EOSError);
 
-  const QString page = WriteTempFile(QStringLiteral("Page.cwp"), "<Cartwall><Caption>Jingles</Caption></Cartwall>");
+  const QString page =
+      WriteTempFile(QStringLiteral("Page.cwp"), "<Cartwall><Caption>Jingles</Caption></Cartwall>");
   EXPECT_EQ(QStringLiteral("Page"),
             Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(page, {}, nullptr))->Title);
   const QString captioned = WriteTempFile(QStringLiteral("Top.cwp"), "<Caption>Jingles</Caption>");
   EXPECT_EQ(QStringLiteral("Jingles"),
             Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(captioned, {}, nullptr))->Title);
-  EXPECT_EQ(QStringLiteral("Show"),
-            Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(QStringLiteral("/p/Show.m3u"), {}, nullptr))->Title);
+  EXPECT_EQ(QStringLiteral("Show"), Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(
+                                                                  QStringLiteral("/p/Show.m3u"), {}, nullptr))
+                                        ->Title);
   EXPECT_EQ(QStringLiteral("Title"),
-            Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(QStringLiteral("/p/A - Title.mp3"), {}, nullptr))->Title);
+            Supports<TFakeImportItem>(
+                importer.CreatePlaylistItemFromFile(QStringLiteral("/p/A - Title.mp3"), {}, nullptr))
+                ->Title);
 }

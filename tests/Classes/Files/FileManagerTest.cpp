@@ -35,7 +35,8 @@ TEST_F(FileManagerTest, SharesOneObjectPerNameWhileItIsHeld) {
   EXPECT_EQ(0, FileDataTable::Count());
   Ref<IFileData> third = manager->CreateFileDataForFile(path);
   EXPECT_EQ(1, FileDataTable::Count());
-  EXPECT_TRUE(GetFileManagerCacheReport().startsWith(QStringLiteral("File Manager Cache: \r\n\r\nFileManagerFileData created ")));
+  EXPECT_TRUE(GetFileManagerCacheReport().startsWith(
+      QStringLiteral("File Manager Cache: \r\n\r\nFileManagerFileData created ")));
   EXPECT_TRUE(GetFileManagerCacheReport().endsWith(QStringLiteral("Source: %1, target: none\r\n").arg(path)));
 }
 
@@ -56,8 +57,8 @@ TEST_F(FileManagerTest, MemoryFileLimitCopiesFilesUpToItsSizeIntoRAM) {
     int Size;
     TFileCacheTarget Target;
   };
-  for (const TCase& c : {TCase{1024, 1048576, fctMemory}, TCase{1024, 1048577, fctNone}, TCase{0, 10, fctNone},
-                         TCase{-1, 10, fctNone}, TCase{1, 1024, fctMemory}}) {
+  for (const TCase& c : {TCase{1024, 1048576, fctMemory}, TCase{1024, 1048577, fctNone},
+                         TCase{0, 10, fctNone}, TCase{-1, 10, fctNone}, TCase{1, 1024, fctMemory}}) {
     SCOPED_TRACE(QStringLiteral("limit %1, size %2").arg(c.Limit).arg(c.Size).toStdString());
     const QString path = WriteSizedFile(QStringLiteral("f%1.wav").arg(c.Size), c.Size);
     const auto manager = NewFileManager(c.Limit);
@@ -118,9 +119,10 @@ TEST_F(FileManagerTest, ErrorsOfNamesLeaveNoEntry) {
     QString Name;
     QString Message;
   };
-  for (const TCase& c : {TCase{QString(), QStringLiteral("No filename given")},
-                         TCase{QStringLiteral("ram:take1"), QStringLiteral("Cannot access RAM data from here.")},
-                         TCase{QStringLiteral("dbserver://1/2"), QStringLiteral("Cannot resolve URL: dbserver://1/2")}}) {
+  for (const TCase& c :
+       {TCase{QString(), QStringLiteral("No filename given")},
+        TCase{QStringLiteral("ram:take1"), QStringLiteral("Cannot access RAM data from here.")},
+        TCase{QStringLiteral("dbserver://1/2"), QStringLiteral("Cannot resolve URL: dbserver://1/2")}}) {
     try {
       manager->CreateFileDataForFile(c.Name);
       ADD_FAILURE() << "no error for " << c.Name.toStdString();
@@ -166,8 +168,9 @@ TEST_F(FileManagerTest, CreatingOneNameNeverBlocksOtherNamesAndWaitersShareItsRe
 }
 
 TEST_F(FileManagerTest, SettingsComeFromTheConfiguration) {
-  WriteTempFile(QStringLiteral("config/Trevalon.ini"),
-                "[FileManagement]\r\nEnabled=off\r\nCacheNetworkFiles=off\r\nLockFiles=on\r\nMemoryFileLimit=2048\r\n");
+  WriteTempFile(
+      QStringLiteral("config/Trevalon.ini"),
+      "[FileManagement]\r\nEnabled=off\r\nCacheNetworkFiles=off\r\nLockFiles=on\r\nMemoryFileLimit=2048\r\n");
   WriteTempFile(QStringLiteral("config/bass.ini"), "[General]\r\nFileCacheThreadPriority=0\r\n");
   const Ref<IConfiguration> config = CreateIniFileConfiguration(TempPath(QStringLiteral("config")));
   TFileServices services;
@@ -178,7 +181,8 @@ TEST_F(FileManagerTest, SettingsComeFromTheConfiguration) {
   EXPECT_EQ(tpIdle, services.CacheThreadPriority);
 
   TFileServices defaults;
-  const TFileManagerSettings empty = TFileManagerSettings::Read(*CreateIniFileConfiguration(TempPath()), defaults);
+  const TFileManagerSettings empty =
+      TFileManagerSettings::Read(*CreateIniFileConfiguration(TempPath()), defaults);
   EXPECT_TRUE(empty.Enabled);
   EXPECT_EQ((TFileManagementOptions{fmoCacheNetworkFiles}), empty.Options);
   EXPECT_EQ(0, empty.MemoryFileLimit);

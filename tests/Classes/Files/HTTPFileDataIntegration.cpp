@@ -22,14 +22,17 @@ QByteArray Body(int iSize) {
 
 class HTTPFileDataIntegration : public TFilesTest {
 protected:
-  int TempFileCount() const { return QDir(TempPath()).entryList({QStringLiteral("temp*")}, QDir::Files).size(); }
+  int TempFileCount() const {
+    return QDir(TempPath()).entryList({QStringLiteral("temp*")}, QDir::Files).size();
+  }
 };
 
 TEST_F(HTTPFileDataIntegration, ReadsWhileDownloadingAndWaitsForBytesNotYetReceived) {
   const QByteArray body = Body(200000);
   TEvent sendRest;
   TLoopbackHTTPServer server([&](const QByteArray&, TLoopbackHTTPServer::TConnection& iConnection) {
-    iConnection.Send("HTTP/1.1 200 OK\r\nContent-Length: 200000\r\nConnection: close\r\n\r\n" + body.left(100000));
+    iConnection.Send("HTTP/1.1 200 OK\r\nContent-Length: 200000\r\nConnection: close\r\n\r\n" +
+                     body.left(100000));
     sendRest.WaitFor(10000);
     iConnection.Send(body.mid(100000));
   });
@@ -79,10 +82,13 @@ TEST_F(HTTPFileDataIntegration, StoreDependsOnLengthAndChunking) {
   for (const TCase& c :
        {TCase{"no length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body, true},
         TCase{"length", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + body, false},
-        TCase{"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + chunked, false}}) {
+        TCase{"chunked",
+              "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + chunked,
+              false}}) {
     SCOPED_TRACE(c.Name);
-    TLoopbackHTTPServer server(
-        [&](const QByteArray&, TLoopbackHTTPServer::TConnection& iConnection) { iConnection.Send(c.Response); });
+    TLoopbackHTTPServer server([&](const QByteArray&, TLoopbackHTTPServer::TConnection& iConnection) {
+      iConnection.Send(c.Response);
+    });
     const auto data = MakeRef<TCachedHTTPFileData>(Services(), QString::fromLatin1(server.URL("/a")), 0);
     data->WaitForPosition(1 << 30);
     EXPECT_EQ(csReady, data->State());

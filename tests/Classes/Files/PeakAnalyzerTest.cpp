@@ -41,8 +41,8 @@ private:
   bool fFinal;
 };
 
-TPeakAnalyzerEntry Entry(const Ref<TFakePeakAnalyzer>& iAnalyzer, TTimeValue iOffset, float iAmplification = 0,
-                         int iRegion = 0) {
+TPeakAnalyzerEntry Entry(const Ref<TFakePeakAnalyzer>& iAnalyzer, TTimeValue iOffset,
+                         float iAmplification = 0, int iRegion = 0) {
   TPeakAnalyzerEntry entry;
   entry.Region = iRegion;
   entry.Offset = iOffset;

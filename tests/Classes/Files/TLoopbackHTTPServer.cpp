@@ -9,7 +9,8 @@
 bool TLoopbackHTTPServer::TConnection::Send(const QByteArray& iData) {
   qsizetype sent = 0;
   while (sent < iData.size()) {
-    const ssize_t count = ::send(fSocket, iData.constData() + sent, static_cast<size_t>(iData.size() - sent), MSG_NOSIGNAL);
+    const ssize_t count =
+        ::send(fSocket, iData.constData() + sent, static_cast<size_t>(iData.size() - sent), MSG_NOSIGNAL);
     if (count <= 0) return false;
     sent += count;
   }
