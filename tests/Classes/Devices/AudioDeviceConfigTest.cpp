@@ -213,8 +213,9 @@ TEST_F(AudioDeviceConfig, DuplicateNodesAndTooManyRegionsRaise) {
 
 TEST_F(AudioDeviceConfig, ChangesRebuildTheCacheBeforeTheMessage) {
   const auto config = Config();
-  TRecordingObserver observer(fInstance);
+  // Declared before the observer, which must go first: its handler writes here.
   Ref<IPlaybackDevice> seen;
+  TRecordingObserver observer(fInstance);
   observer.SetOnMessage([&](const TRecordedMessage&) { seen = config->GetPlaybackDevice("DefaultPFL"); });
   config->AddObserver(observer.Handle());
   config->SetSingleAssignment(adtPlayback, "Default", "ALSA:2");
@@ -227,6 +228,8 @@ TEST_F(AudioDeviceConfig, ChangesRebuildTheCacheBeforeTheMessage) {
   config->SetSingleAssignment(adtPlayback, "Default", "");
   EXPECT_EQ(config->GetAssignment(adtPlayback)->GetCount(), 0);
   EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(seen, Ref<IPlaybackDevice>(fFirst));
 }
 
 TEST_F(AudioDeviceConfig, AssignmentFilesLoadBothSectionsAndSaveKeepingOtherSections) {

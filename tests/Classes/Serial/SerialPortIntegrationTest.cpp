@@ -57,11 +57,12 @@ protected:
 
   QProcess fSocat;
   Ref<TSerialPortManager> fManager;
-  TRecordingObserver fReceiver{fInstance, mqkThread};
   std::mutex fMutex;
   std::condition_variable fArrived;
   QByteArray fReceived;
   QStringList fSenders;
+  // Last, so that it goes first: its handler writes to the members above.
+  TRecordingObserver fReceiver{fInstance, mqkThread};
 };
 
 TEST_F(SerialPortIntegration, AllByteValuesRoundTripInOrder) {
