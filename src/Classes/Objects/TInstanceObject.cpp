@@ -16,6 +16,8 @@ TInstanceObject::TInstanceObject(const Ref<IInstanceData>& iInstance) : fInstanc
 
 TInstanceObject::~TInstanceObject() = default;
 
+std::unique_ptr<TMessageQueue> TInstanceObject::CreateMessageQueue() { return nullptr; }
+
 void TInstanceObject::AfterConstruction() {
   fRefCounted = ClassType().IsRefCounted();
   fMessageQueue = CreateMessageQueue();

@@ -58,8 +58,9 @@ public:
 protected:
   ~TInstanceObject() override;
 
-  // The object's queue, created once construction is over; none by default.
-  virtual std::unique_ptr<TMessageQueue> CreateMessageQueue() { return nullptr; }
+  // The object's queue, created once construction is over; none by default. Defined out of line so
+  // that users of this header need not see the complete queue.
+  virtual std::unique_ptr<TMessageQueue> CreateMessageQueue();
   virtual bool TryBeginProcessMessage() { return true; }
   virtual void EndProcessMessage() {}
   virtual void DoProcessMessage(const Ref<IBaseMessage>&) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Classes/Base/ColorText.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TEnumSet.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Lists/TSerializableList.h"
 #include "Classes/Lists/TSerializableListMetadata.h"
 

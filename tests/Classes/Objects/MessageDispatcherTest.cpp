@@ -1,5 +1,6 @@
 #include "TObjectsTest.h"
 
+#include "Classes/Base/Exception.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TEnumSet.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/mixer/TMixSourceChannel.h"
 
 #include "Classes/Base/Ref.h"
 
@@ -14,7 +15,6 @@
 
 class TAudioChannel;
 class TChannelMixSource;
-class TMixSourceChannel;
 class TSplitter;
 
 // Which channel plays in which mixer, the mixer syncs set on it, and the splitter of each channel
