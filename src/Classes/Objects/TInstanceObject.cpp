@@ -16,7 +16,9 @@ TInstanceObject::TInstanceObject(const Ref<IInstanceData>& iInstance) : fInstanc
 
 TInstanceObject::~TInstanceObject() = default;
 
-std::unique_ptr<TMessageQueue> TInstanceObject::CreateMessageQueue() { return nullptr; }
+std::unique_ptr<TMessageQueue> TInstanceObject::CreateMessageQueue() {
+  return nullptr;
+}
 
 void TInstanceObject::AfterConstruction() {
   fRefCounted = ClassType().IsRefCounted();
