@@ -113,9 +113,10 @@ QString TSXMLNode::GetAttribute(const QString& iName) {
 void TSXMLNode::SetAttribute(const QString& iName, const QString& iValue) {
   const QByteArray name = iName.toUtf8();
   const QByteArray value = iValue.toUtf8();
+  // Replacing through the attribute's own name and namespace keeps the value literal: setting the
+  // content of an attribute node would read "&" as the start of an entity reference.
   if (xmlAttrPtr existing = FindAttribute(iName)) {
-    xmlNodeSetContent(reinterpret_cast<xmlNodePtr>(existing), nullptr);
-    xmlNodeAddContent(reinterpret_cast<xmlNodePtr>(existing), BAD_CAST value.constData());
+    xmlSetNsProp(fNode, existing->ns, existing->name, BAD_CAST value.constData());
     return;
   }
   xmlSetProp(fNode, BAD_CAST name.constData(), BAD_CAST value.constData());

@@ -76,6 +76,27 @@ TEST_F(TSXMLDocumentTest, AttributesAndChildText) {
   EXPECT_EQ(root->GetChildNodes()->GetCount(), 3);
 }
 
+TEST_F(TSXMLDocumentTest, SettingAnExistingAttributeReplacesItsValue) {
+  struct TCase {
+    const char* Name;
+    QString Value;
+    const char* Xml;
+  };
+  const TCase cases[] = {
+      {"x", "second & <third>", R"(<a xmlns:t="urn:t" x="second &amp; &lt;third&gt;" t:y="2"/>)"},
+      {"x", "", R"(<a xmlns:t="urn:t" x="" t:y="2"/>)"},
+      {"t:y", "3", R"(<a xmlns:t="urn:t" x="1" t:y="3"/>)"},
+  };
+  for (const TCase& c : cases) {
+    auto root = CreateXMLDocFromXML(R"(<a xmlns:t="urn:t" x="1" t:y="2"/>)")->GetDocumentElement();
+    root->SetAttribute(c.Name, "first");
+    root->SetAttribute(c.Name, c.Value);
+    EXPECT_TRUE(root->HasAttribute(c.Name)) << c.Name;
+    EXPECT_EQ(root->GetAttribute(c.Name), c.Value) << c.Name;
+    EXPECT_EQ(root->GetXML(false), c.Xml) << c.Name;
+  }
+}
+
 TEST_F(TSXMLDocumentTest, BuildsIndentsAndEscapes) {
   auto document = CreateXMLDoc();
   document->AddProcessingInstructions("xml-stylesheet", R"(href="a.xsl")");
