@@ -245,6 +245,10 @@ QString FormatDateTimeEx(const QString& iPattern, TDateTime iValue) {
   return formatter.Format(formatter.WithFractionCodes(iPattern));
 }
 
+QString FormatDateTimePlain(const QString& iPattern, TDateTime iValue) {
+  return TDateTimeFormatter(iValue).Format(iPattern);
+}
+
 QString FormatDateTimeWithOffset(const QString& iPattern, TDateTime iValue) {
   static const QRegularExpression offsetPattern(QStringLiteral("^(.*)([+-])(\\d+)$"),
                                                 QRegularExpression::DotMatchesEverythingOption);
@@ -256,5 +260,5 @@ QString FormatDateTimeWithOffset(const QString& iPattern, TDateTime iValue) {
     value += (match.captured(2) == u"+" ? seconds : -seconds) / kSecsPerDay;
     pattern = match.captured(1);
   }
-  return TDateTimeFormatter(value).Format(pattern);
+  return FormatDateTimePlain(pattern, value);
 }

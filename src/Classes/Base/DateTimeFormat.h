@@ -18,8 +18,12 @@
 // Names and formats follow the user's locale; the date-time is rounded to the millisecond first.
 QString FormatDateTimeEx(const QString& iPattern, TDateTime iValue);
 
-// As FormatDateTimeEx without the u/v step; a pattern ending in a sign and digits ("hh:nn+3600")
-// shifts the value by that many seconds and formats with the part before the sign.
+// As FormatDateTimeEx without the u/v step: a "u" or "v" is copied like any other letter that is
+// no code. For templates whose patterns were written before tenths existed.
+QString FormatDateTimePlain(const QString& iPattern, TDateTime iValue);
+
+// As FormatDateTimePlain; a pattern ending in a sign and digits ("hh:nn+3600") shifts the value by
+// that many seconds and formats with the part before the sign.
 QString FormatDateTimeWithOffset(const QString& iPattern, TDateTime iValue);
 
 // The user's short or long date and time formats as Qt format strings (time zone left out).

@@ -231,6 +231,19 @@ TEST(TimeTextTest, FormatDateTimeWithOffset) {
   EXPECT_EQ(FormatDateTimeWithOffset("'u'hh", value), "u10");
 }
 
+TEST(TimeTextTest, FormatDateTimePlainHasNeitherTenthsNorOffset) {
+  const TDateTime value = EncodeDateTime(2024, 1, 15, 10, 15, 0, 678);
+  struct {
+    const char* Pattern;
+    const char* Expected;
+  } const cases[] = {{"yyyy-mm-dd hh:nn:ss.zzz", "2024-01-15 10:15:00.678"},
+                     {"iiii-ww e fff", "2024-03 1 015"},
+                     {"u v 'u'", "u v u"},
+                     {"hh:nn+3600", "10:15+3600"},
+                     {"hh:nn-900", "10:15-900"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatDateTimePlain(c.Pattern, value), c.Expected) << c.Pattern;
+}
+
 TEST(TimeTextTest, DaylightSavingChangesFollowTheZoneRules) {
   TTimeZoneScope zone("Europe/Berlin");
   // Spring: 02:00-03:00 on 31 March 2024 does not exist; autumn: 02:00-03:00 on 27 October twice.
