@@ -83,7 +83,7 @@ bool ExpandGeneralCode(QChar iCode, const Ref<IInstanceData>& iInstance, const T
       oText = FormatDateTimeWithOffset(iParameter, iInputs.Value);
       return true;
     case u'S':
-      oText = FormatDateTimeWithOffset(iParameter, iStart);
+      oText = FormatDateTimePlain(iParameter, iStart);
       return true;
     case u't':
       oText = QStringLiteral("\t");
@@ -172,7 +172,7 @@ QString ExpandItemCode(QChar iCode, ITemplateItem& iItem, const TTemplateInputs&
       return iItem.IsCueable() ? TemplateFloatText(iItem.GetCuePosition(iParameter)) : QString();
     case u'F':
       if (iItem.IsPlayable() && !iItem.IsCueable()) return {};
-      return FormatDateTimeWithOffset(iParameter, iInputs.Value + iItem.GetEffectiveDuration() / kSecsPerDay);
+      return FormatDateTimePlain(iParameter, iInputs.Value + iItem.GetEffectiveDuration() / kSecsPerDay);
     case u'd':
       return QString::number(static_cast<std::int64_t>(std::trunc(iInputs.Seconds * 10'000'000.0)));
     case u'e':
