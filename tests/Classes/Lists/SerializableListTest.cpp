@@ -1,5 +1,5 @@
-#include "TListsTest.h"
 #include "TTestPlaylist.h"
+#include "support/TObjectModelTest.h"
 
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-class SerializableList : public TListsTest {
+class SerializableList : public TObjectModelTest {
 protected:
   void SetUp() override { TTestPlaylist::RegisterItemClasses(); }
 

@@ -1,4 +1,4 @@
-#include "TObjectsTest.h"
+#include "support/TObjectModelTest.h"
 
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Objects/EInstanceObjectError.h"
@@ -104,10 +104,10 @@ const TInstanceObjectClass& TListeningObject::ClassInfo() {
 
 }  // namespace
 
-class InstanceObject : public TObjectsTest {
+class InstanceObject : public TObjectModelTest {
 protected:
   void TearDown() override {
-    TObjectsTest::TearDown();
+    TObjectModelTest::TearDown();
     EXPECT_EQ(gLiveTestObjects, 0);
   }
 };

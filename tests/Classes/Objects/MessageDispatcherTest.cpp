@@ -1,4 +1,4 @@
-#include "TObjectsTest.h"
+#include "support/TObjectModelTest.h"
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/TClock.h"
@@ -20,7 +20,7 @@ Ref<IBaseMessage> Message(const QString& iType, QVariantList iData = {}) {
 
 }  // namespace
 
-class MessageDispatcher : public TObjectsTest {};
+class MessageDispatcher : public TObjectModelTest {};
 
 
 TEST_F(MessageDispatcher, HandlesAreNeverReused) {

@@ -1,5 +1,5 @@
-#include "TObjectsTest.h"
 #include "TTestItem.h"
+#include "support/TObjectModelTest.h"
 
 #include "Classes/Base/TClock.h"
 #include "Classes/Objects/TMessageActivity.h"
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-class UpdateObject : public TObjectsTest {
+class UpdateObject : public TObjectModelTest {
 protected:
   Ref<TTestItem> fItem = MakeRef<TTestItem>(fInstance);
   TRecordingObserver fObserver{fInstance};

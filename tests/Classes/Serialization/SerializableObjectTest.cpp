@@ -1,5 +1,5 @@
-#include "TSerializationTest.h"
 #include "TTestRecord.h"
+#include "support/TObjectModelTest.h"
 
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
@@ -13,7 +13,7 @@ Ref<ISXMLNode> ParseElement(const QString& iXML) { return CreateXMLDocFromXML(iX
 
 }  // namespace
 
-class SerializableObject : public TSerializationTest {
+class SerializableObject : public TObjectModelTest {
 protected:
   Ref<TTestRecord> fRecord = MakeRef<TTestRecord>(fInstance);
 
