@@ -173,5 +173,5 @@ void TUpdateObject::SetFloatField(double& ioField, std::uint32_t iChangedBits, d
       iTolerance != 0 ? iTolerance : std::max(std::min(std::fabs(ioField), std::fabs(iValue)) * 1e-12, 1e-12);
   if (std::fabs(ioField - iValue) <= tolerance) return;
   ioField = std::round(iValue * 1000) / 1000;
-  fChanged |= iChangedBits;
+  AddChanged(iChangedBits);
 }

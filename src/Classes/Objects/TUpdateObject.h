@@ -47,8 +47,8 @@ public:
   TColor GetObjectClassColor() const override { return TInstanceObject::GetObjectClassColor(); }
 
 protected:
-  // Sets the change bits of the bracket; call inside one.
-  void AddChanged(std::uint32_t iBits) { fChanged |= iBits; }
+  // Sets the change bits of the bracket; call inside one. The field setters below report through it.
+  virtual void AddChanged(std::uint32_t iBits) { fChanged |= iBits; }
   virtual void CheckChanged(bool& ioChanged);
   virtual void SendChangeMessage();
   virtual void IncUpdateState();
@@ -77,7 +77,7 @@ protected:
     TUpdateGuard guard(*this);
     if (ioField == iValue) return;
     ioField = iValue;
-    fChanged |= iChangedBits;
+    AddChanged(iChangedBits);
   }
   template <class T, class U>
   void SetFieldDefault(T& ioField, const U& iValue) {

@@ -97,14 +97,6 @@ void TSerializableObject::ApplyFieldDefaults(const TInstanceObjectClass& iClass)
     if (field->IsValue() && field->Default.isValid()) field->Set(*this, field->Default);
 }
 
-void TSerializableObject::SetFloatField(double& ioField, std::uint32_t iChangedBits, double iValue,
-                                        double iTolerance) {
-  TUpdateGuard guard(*this);
-  const double old = ioField;
-  TUpdateObject::SetFloatField(ioField, iChangedBits, iValue, iTolerance);
-  if (ioField != old) fPendingChanges |= iChangedBits;
-}
-
 void TSerializableObject::SendChangeMessage() {
   TUpdateObject::SendChangeMessage();
   fPendingChanges = 0;

@@ -66,25 +66,12 @@ protected:
   // The change bits of the running bracket as far as they pass through here (TUpdateObject keeps its
   // own to itself); subclasses that report the bits elsewhere read them in SendChangeMessage.
   std::uint32_t PendingChanges() const { return fPendingChanges; }
-  void AddChanged(std::uint32_t iBits) {
+  void AddChanged(std::uint32_t iBits) override {
     TUpdateObject::AddChanged(iBits);
     fPendingChanges |= iBits;
   }
-  template <class T, class U>
-  void SetField(T& ioField, std::uint32_t iChangedBits, const U& iValue) {
-    TUpdateGuard guard(*this);
-    if (ioField == iValue) return;
-    ioField = iValue;
-    AddChanged(iChangedBits);
-  }
-  template <class T, class U>
-  void SetFieldDefault(T& ioField, const U& iValue) {
-    SetField(ioField, fDefaultChangedDetails, iValue);
-  }
-  void SetFloatField(double& ioField, std::uint32_t iChangedBits, double iValue, double iTolerance = 0);
-  void SetFloatFieldDefault(double& ioField, double iValue, double iTolerance = 0) {
-    SetFloatField(ioField, fDefaultChangedDetails, iValue, iTolerance);
-  }
+  // The typed field setters, beside the by-name SetField above.
+  using TUpdateObject::SetField;
   void SendChangeMessage() override;
 
 private:
