@@ -1,7 +1,7 @@
+#include "TMixerStreamsTest.h"
+
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
-
-#include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,6 @@
 #include <vector>
 
 namespace {
-
-// A 1 s stereo 16-bit WAV of the given lavfi source: decodes to exactly 44100 known frames.
-QString MixerWavFixture(const QString& iSource, double iSeconds = 1.0) {
-  TAudioFixture fixture;
-  fixture.Seconds = iSeconds;
-  fixture.Source = iSource;
-  fixture.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
-  return AudioFixturePath(fixture);
-}
 
 // All frames a channel gives by GetData in blocks of iBlock frames, until it gives none.
 std::vector<float> MixerReadAll(TAudioHandle iChannel, int iBlock, std::int64_t iMaxFrames = 1 << 22) {
@@ -44,21 +35,11 @@ void MixerRecordSync(TAudioHandle, TAudioHandle iChannel, std::uint32_t iData, v
 
 }  // namespace
 
-class MixerChannelTest : public ::testing::Test {
+class MixerChannelTest : public TMixerStreamsTest {
 protected:
-  void TearDown() override {
-    for (TAudioHandle handle : fHandles) AudioStreamFree(handle);
-    AudioSyncPumpDrain();
-  }
-  TAudioHandle Keep(TAudioHandle iHandle) {
-    EXPECT_NE(iHandle, 0u) << "error " << AudioErrorGetCode();
-    fHandles.push_back(iHandle);
-    return iHandle;
-  }
   TAudioHandle Decoder(const QString& iSource, double iSeconds = 1.0) {
     return Keep(AudioStreamCreateFile(MixerWavFixture(iSource, iSeconds), asfDecode));
   }
-  std::vector<TAudioHandle> fHandles;
 };
 
 TEST_F(MixerChannelTest, DecodedChannelPlaysUnchangedThroughAMixerChannel) {

@@ -1,3 +1,5 @@
+#include "TMixerStreamsTest.h"
+
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/devices/TAudioOutput.h"
@@ -10,7 +12,6 @@
 
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/TInterfacedObject.h"
-#include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,9 @@ namespace {
 constexpr std::int64_t kPlayoutRate = 44100;
 
 QString PlayoutFixture(double iFrequency, double iSeconds, int iChannels) {
-  TAudioFixture fixture;
-  fixture.Seconds = iSeconds;
-  fixture.Channels = iChannels;
-  fixture.Source = QStringLiteral("sine=frequency=%1:").arg(iFrequency) + QStringLiteral("duration=%1:sample_rate=%2");
-  fixture.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
-  return AudioFixturePath(fixture);
+  return MixerWavFixture(
+      QStringLiteral("sine=frequency=%1:").arg(iFrequency) + QStringLiteral("duration=%1:sample_rate=%2"),
+      iSeconds, iChannels);
 }
 
 // Keeps everything the device renders, for sample-exact expectations.
@@ -66,17 +64,8 @@ std::vector<float> PlayoutDecodeAll(const QString& iPath) {
 
 }  // namespace
 
-class MixerPlayoutTest : public ::testing::Test {
+class MixerPlayoutTest : public TMixerStreamsTest {
 protected:
-  void TearDown() override {
-    for (TAudioHandle handle : fHandles) AudioStreamFree(handle);
-    AudioSyncPumpDrain();
-  }
-  TAudioHandle Keep(TAudioHandle iHandle) {
-    EXPECT_NE(iHandle, 0u) << "error " << AudioErrorGetCode();
-    fHandles.push_back(iHandle);
-    return iHandle;
-  }
   TAudioOutputSettings VirtualOutput(int iPeriod) const {
     TAudioOutputSettings settings;
     settings.Name = QStringLiteral("NOAUDIO");
@@ -88,7 +77,6 @@ protected:
   TTestClock fClock;
   TClockScope fClockScope{fClock};
   Ref<TNoAudioBackend> fBackend = MakeRef<TNoAudioBackend>(TNoAudioSettings{napVirtualClock});
-  std::vector<TAudioHandle> fHandles;
 };
 
 // Three decoded items of 200 s back to back, the way a playlist plays out for ten minutes.
