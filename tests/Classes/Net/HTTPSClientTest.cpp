@@ -17,10 +17,8 @@ protected:
   static void SetUpTestSuite() {
     fFolder = new QTemporaryDir;
     fServer = new TServerProcess;
-    QString certificate;
-    QString key;
-    if (MakeSelfSignedCertificate(fFolder->path(), certificate, key))
-      fServer->Start(QStringLiteral("http_server.py"), {QStringLiteral("--tls"), certificate, key});
+    fServer->StartWithCertificate(QStringLiteral("http_server.py"), fFolder->path(),
+                                  {QStringLiteral("--tls")});
   }
   static void TearDownTestSuite() {
     delete fServer;

@@ -47,12 +47,9 @@ protected:
   static void SetUpTestSuite() {
     fFolder = new QTemporaryDir;
     fServer = new TServerProcess;
-    QString certificate;
-    QString key;
     QDir(fFolder->path()).mkpath(QStringLiteral("mail"));
-    if (MakeSelfSignedCertificate(fFolder->path(), certificate, key))
-      fServer->Start(QStringLiteral("smtp_server.py"),
-                     {fFolder->filePath(QStringLiteral("mail")), certificate, key});
+    fServer->StartWithCertificate(QStringLiteral("smtp_server.py"), fFolder->path(),
+                                  {fFolder->filePath(QStringLiteral("mail"))});
   }
   static void TearDownTestSuite() {
     delete fServer;

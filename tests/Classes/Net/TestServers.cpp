@@ -39,6 +39,14 @@ QString TServerProcess::URL(const QString& iPath, const QString& iScheme) const 
   return QStringLiteral("%1://127.0.0.1:%2%3").arg(iScheme).arg(Port()).arg(iPath);
 }
 
+bool TServerProcess::StartWithCertificate(const QString& iScript, const QString& iFolder,
+                                          const QStringList& iArguments) {
+  QString certificate;
+  QString key;
+  return MakeSelfSignedCertificate(iFolder, certificate, key) &&
+         Start(iScript, iArguments + QStringList{certificate, key});
+}
+
 bool MakeSelfSignedCertificate(const QString& iFolder, QString& oCertificate, QString& oKey) {
   oCertificate = iFolder + QStringLiteral("/cert.pem");
   oKey = iFolder + QStringLiteral("/key.pem");

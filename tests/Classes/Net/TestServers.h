@@ -14,6 +14,9 @@ public:
   // Starts the script; false (with a test failure) when it does not report its ports within a few
   // seconds.
   bool Start(const QString& iScript, const QStringList& iArguments);
+  // As Start, the script getting a self-signed certificate and its key after iArguments, both made
+  // fresh in iFolder (see MakeSelfSignedCertificate).
+  bool StartWithCertificate(const QString& iScript, const QString& iFolder, const QStringList& iArguments);
   ~TServerProcess();
 
   int Port(int iIndex = 0) const { return fPorts.value(iIndex); }
