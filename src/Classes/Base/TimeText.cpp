@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -46,8 +47,17 @@ QString ISOTimePart(const TDateTimeParts& iParts) {
       .arg(iParts.Second, 2, 10, QChar(u'0'));
 }
 
-int ISOField(const QRegularExpressionMatch& iMatch, int iGroup) {
-  return iMatch.captured(iGroup).toInt();
+// The value of a text that iForm matches in full, its groups giving the parts iFields in order (the
+// others stay at 1899-12-30 00:00:00); iDefault when it does not match or the parts are no valid value.
+TDateTime ISOTextToValue(const QString& iText, const QRegularExpression& iForm,
+                         std::initializer_list<int TDateTimeParts::*> iFields, TDateTime iDefault) {
+  const QRegularExpressionMatch match = iForm.match(iText);
+  if (!match.hasMatch()) return iDefault;
+  TDateTimeParts parts;
+  int group = 1;
+  for (int TDateTimeParts::*field : iFields) parts.*field = match.captured(group++).toInt();
+  TDateTime result = 0;
+  return TryEncodeDateTime(parts, result) ? result : iDefault;
 }
 
 }  // namespace
@@ -109,32 +119,21 @@ QString TimeToISO(TDateTime iValue, bool iEmptyForZero) {
 TDateTime ISOToDateTime(const QString& iText, TDateTime iDefault) {
   static const QRegularExpression form(
       QStringLiteral("^(\\d\\d\\d\\d)-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)$"));
-  const QRegularExpressionMatch match = form.match(iText);
-  TDateTime result = 0;
-  if (!match.hasMatch() || !TryEncodeDateTime({ISOField(match, 1), ISOField(match, 2), ISOField(match, 3),
-                                               ISOField(match, 4), ISOField(match, 5), ISOField(match, 6), 0},
-                                              result))
-    return iDefault;
-  return result;
+  using P = TDateTimeParts;
+  return ISOTextToValue(iText, form, {&P::Year, &P::Month, &P::Day, &P::Hour, &P::Minute, &P::Second},
+                        iDefault);
 }
 
 TDateTime ISOToDate(const QString& iText, TDateTime iDefault) {
   static const QRegularExpression form(QStringLiteral("^(\\d\\d\\d\\d)-(\\d\\d)-(\\d\\d)$"));
-  const QRegularExpressionMatch match = form.match(iText);
-  TDateTime result = 0;
-  if (!match.hasMatch() || !TryEncodeDate(ISOField(match, 1), ISOField(match, 2), ISOField(match, 3), result))
-    return iDefault;
-  return result;
+  using P = TDateTimeParts;
+  return ISOTextToValue(iText, form, {&P::Year, &P::Month, &P::Day}, iDefault);
 }
 
 TDateTime ISOToTime(const QString& iText, TDateTime iDefault) {
   static const QRegularExpression form(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d)$"));
-  const QRegularExpressionMatch match = form.match(iText);
-  TDateTime result = 0;
-  if (!match.hasMatch() ||
-      !TryEncodeTime(ISOField(match, 1), ISOField(match, 2), ISOField(match, 3), 0, result))
-    return iDefault;
-  return result;
+  using P = TDateTimeParts;
+  return ISOTextToValue(iText, form, {&P::Hour, &P::Minute, &P::Second}, iDefault);
 }
 
 QString TimeToStrSigned(TDateTime iValue) {
