@@ -1,0 +1,31 @@
+#include "Classes/Instance/CommandLine.h"
+
+#include "Classes/Formats/TStringsAdapter.h"
+
+#include <QDir>
+
+void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions) {
+  if (!ioOptions.Parameters) ioOptions.Parameters = MakeRef<TStringsAdapter>();
+  for (qsizetype i = 1; i < iArguments.size(); ++i) {
+    const QString& argument = iArguments[i];
+    const bool isOption = argument == QLatin1String("-rootfolder") || argument == QLatin1String("-mode") ||
+                          argument == QLatin1String("-instancename") || argument == QLatin1String("-icontext") ||
+                          argument == QLatin1String("-sleep");
+    if (!isOption) {
+      ioOptions.Parameters->Add(argument);
+      continue;
+    }
+    const QString value = i + 1 < iArguments.size() ? iArguments[i + 1] : QString();
+    ++i;
+    if (argument == QLatin1String("-rootfolder"))
+      ioOptions.RootFolder = value.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(value));
+    else if (argument == QLatin1String("-mode"))
+      ioOptions.Mode = value;
+    else if (argument == QLatin1String("-instancename"))
+      ioOptions.InstanceName = value;
+    else if (argument == QLatin1String("-icontext"))
+      ioOptions.IconText = value;
+    else
+      ioOptions.SleepSeconds = value.toInt();
+  }
+}

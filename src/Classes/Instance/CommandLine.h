@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+
+#include <QString>
+#include <QStringList>
+
+class IStrings;
+
+// The start-up values of the command line.
+struct TStartupOptions {
+  // The front end; empty means the one of highest priority.
+  QString Mode;
+  // A full path once given; empty lets the start-up find the root folder.
+  QString RootFolder;
+  QString InstanceName;
+  QString IconText;
+  int SleepSeconds = 0;
+  // Every argument that is no option, in order, for the front end.
+  Ref<IStrings> Parameters;
+};
+
+// Fills the options from the arguments (the first is the program itself). Option names are
+// compared exactly; an option's value is the next argument, empty when there is none. Values
+// replace what ioOptions holds; a "-sleep" that is no integer counts as 0.
+void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions);

@@ -1,0 +1,77 @@
+#include "Classes/Instance/RunApplication.h"
+
+#include "Classes/Base/FileSystem.h"
+#include "Classes/Base/ProgramVersion.h"
+#include "Classes/Base/TClock.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Base/UserFolders.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/CommandLine.h"
+#include "Classes/Instance/TBaseMainWindow.h"
+#include "Classes/Instance/TModuleRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+#include <libintl.h>
+
+namespace {
+
+void ShowStartupMessage(const QString& iText) {
+  std::fputs(qPrintable(iText + QLatin1Char('\n')), stderr);
+}
+
+QStringList ArgumentsOf(int iArgc, char** iArgv) {
+  QStringList arguments;
+  for (int i = 0; i < iArgc; ++i) arguments.append(QString::fromLocal8Bit(iArgv[i]));
+  return arguments;
+}
+
+}  // namespace
+
+QString DefaultRootFolder() {
+  const QString programFolder = GetProgramDirectory();
+  if (QDir(programFolder + QStringLiteral("config")).exists()) return programFolder;
+  return GetUserFolder(ufAppData) + QStringLiteral("/Trevalon/") + FormatProgramVersion(false, false) +
+         QLatin1Char('/');
+}
+
+int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules, const TCreateApplication& iCreateApplication) {
+  textdomain(kTextDomain);
+
+  TStartupOptions options;
+  ParseCommandLine(ArgumentsOf(ioArgc, iArgv), options);
+  if (options.SleepSeconds > 0) Clock().Sleep(static_cast<std::uint32_t>(options.SleepSeconds) * 1000);
+
+  QString rootFolder = options.RootFolder.isEmpty() ? DefaultRootFolder() : options.RootFolder;
+  if (!rootFolder.endsWith(QLatin1Char('/'))) rootFolder += QLatin1Char('/');
+  if (!QDir().mkpath(rootFolder)) {
+    ShowStartupMessage(Translate("Fatal: Unable to create root folder %1").arg(rootFolder));
+    return 1;
+  }
+  if (!QDir().mkpath(rootFolder + QStringLiteral("config"))) {
+    ShowStartupMessage(Translate("Fatal: Unable to create config folder %1").arg(rootFolder + QStringLiteral("config")));
+    return 1;
+  }
+
+  // A front end whose code is not part of the program is as unavailable as an unknown one.
+  TModuleRegistry::TFrontEnd frontEnd;
+  if (!iModules.FindMainWindowClass(options.Mode, frontEnd) || !frontEnd.WindowClass) {
+    const QString mode = options.Mode.isEmpty() ? frontEnd.Mode : options.Mode;
+    ShowStartupMessage(Translate("Mode \"%1\" is not available in this version or edition.").arg(mode));
+    return 1;
+  }
+
+  const std::unique_ptr<QCoreApplication> application =
+      iCreateApplication(ioArgc, iArgv, frontEnd.WindowClass->NeedsDisplay);
+  try {
+    const std::unique_ptr<TBaseMainWindow> mainWindow = frontEnd.WindowClass->Create(
+        {rootFolder, options.Mode, options.IconText, options.InstanceName});
+    return mainWindow->Run(options.Parameters);
+  } catch (const std::exception& e) {
+    ShowStartupMessage(Translate("Fatal: %1").arg(QString::fromUtf8(e.what())));
+    return 1;
+  }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+#include "Classes/Instance/TMainWindowClass.h"
+
+#include <memory>
+
+class IInstanceData;
+class IStrings;
+class TModuleRegistry;
+
+// Base of the front ends: creates the running instance, initialises it, runs the front end and
+// finalises the instance when destroyed. Create main windows with CreateMainWindow.
+class TBaseMainWindow {
+public:
+  virtual ~TBaseMainWindow();
+  TBaseMainWindow(const TBaseMainWindow&) = delete;
+  TBaseMainWindow& operator=(const TBaseMainWindow&) = delete;
+
+  // Runs the front end with the command line's other arguments until it ends; the process's exit
+  // code.
+  virtual int Run(const Ref<IStrings>& iParameters) = 0;
+
+  const Ref<IInstanceData>& Instance() const { return fInstance; }
+  const TMainWindowArguments& Arguments() const { return fArguments; }
+
+  // A new main window of type T with its instance created and initialised.
+  template <class T>
+  static std::unique_ptr<TBaseMainWindow> CreateMainWindow(const TMainWindowArguments& iArguments) {
+    std::unique_ptr<TBaseMainWindow> window = std::make_unique<T>(iArguments);
+    window->StartInstance();
+    return window;
+  }
+
+protected:
+  TBaseMainWindow(const TMainWindowArguments& iArguments, const TMainWindowClass& iClass);
+
+  // The instance of the front end; playout front ends create a playout instance.
+  virtual Ref<IInstanceData> CreateInstance();
+  const TMainWindowClass& WindowClass() const { return fClass; }
+
+private:
+  void StartInstance();
+
+  const TMainWindowArguments fArguments;
+  const TMainWindowClass& fClass;
+  Ref<IInstanceData> fInstance;
+};

@@ -1,0 +1,138 @@
+#include "Classes/Instance/TFactory.h"
+
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Objects/IFactoryClass.h"
+
+#include <algorithm>
+
+namespace {
+
+Ref<IStrings> NewExtensionList() {
+  Ref<IStrings> list = MakeRef<TStringsAdapter>();
+  list->SetSorted(true);
+  return list;
+}
+
+// The extension without its dot, lowered; empty for a name without one.
+QString FactoryFileExtension(const QString& iFilename) {
+  const qsizetype nameStart = std::max(iFilename.lastIndexOf(QLatin1Char('/')), iFilename.lastIndexOf(QLatin1Char('\\'))) + 1;
+  const qsizetype dot = iFilename.lastIndexOf(QLatin1Char('.'));
+  if (dot < nameStart) return {};
+  return iFilename.mid(dot + 1).toLower();
+}
+
+QString NormalizedExtension(const QString& iExtension) {
+  return (iExtension.startsWith(QLatin1Char('.')) ? iExtension.mid(1) : iExtension).toLower();
+}
+
+}  // namespace
+
+TFactory::TFactory(IInstanceData* iInstance)
+    : fInstance(iInstance), fAudioFileExtensions(NewExtensionList()), fPlaylistFileExtensions(NewExtensionList()) {}
+
+Ref<IStrings> TFactory::CreateStrings() { return MakeRef<TStringsAdapter>(); }
+
+Ref<ISXMLDocument> TFactory::CreateXMLDocument() { return CreateXMLDoc(); }
+
+Ref<ISXMLDocument> TFactory::CreateXMLDocumentFromString(const QString& iXML) { return CreateXMLDocFromXML(iXML); }
+
+std::vector<Ref<IFactoryClass>> TFactory::GetClasses(const TGUID& iGUID) {
+  TMutexLock lock(fMutex);
+  std::vector<Ref<IFactoryClass>> result;
+  if (const auto it = fClasses.find(iGUID); it != fClasses.end())
+    for (const TClassInfo& info : it->second) result.push_back(info.TheClass);
+  return result;
+}
+
+Ref<IFactoryClass> TFactory::FindClass(const TGUID& iGUID, int iIndex, bool& oHasClasses) {
+  TMutexLock lock(fMutex);
+  const auto it = fClasses.find(iGUID);
+  oHasClasses = it != fClasses.end();
+  if (!oHasClasses) return {};
+  if (iIndex < 0 || iIndex >= static_cast<int>(it->second.size()))
+    throw EListError(Translate("List index out of bounds (%1)").arg(iIndex));
+  return it->second[static_cast<std::size_t>(iIndex)].TheClass;
+}
+
+Ref<IInterface> TFactory::Create(const Ref<IFactoryClass>& iClass) {
+  return iClass->CreateInstance(Ref<IInstanceData>(fInstance));
+}
+
+Ref<IInterface> TFactory::CreateObject(const TGUID& iGUID, int iIndex) {
+  bool hasClasses = false;
+  const Ref<IFactoryClass> theClass = FindClass(iGUID, iIndex, hasClasses);
+  if (!hasClasses) throw Exception(Translate("Don't have any classes of this kind"));
+  return Create(theClass);
+}
+
+Ref<IInterface> TFactory::TryCreateObject(const TGUID& iGUID, int iIndex) {
+  bool hasClasses = false;
+  const Ref<IFactoryClass> theClass = FindClass(iGUID, iIndex, hasClasses);
+  return hasClasses ? Create(theClass) : Ref<IInterface>();
+}
+
+Ref<IInterface> TFactory::CreateObjectByClassID(const TGUID& iGUID, const QString& iClassID) {
+  Ref<IFactoryClass> found;
+  {
+    TMutexLock lock(fMutex);
+    const auto it = fClasses.find(iGUID);
+    if (it == fClasses.end()) throw Exception(Translate("Don't have any classes of this kind"));
+    for (const TClassInfo& info : it->second)
+      if (info.TheClass->GetClassID() == iClassID) {
+        found = info.TheClass;
+        break;
+      }
+  }
+  if (!found) throw Exception(Translate("Invalid class ID: %1").arg(iClassID));
+  return Create(found);
+}
+
+void TFactory::RegisterClass(const TGUID& iGUID, const Ref<IFactoryClass>& iClass, int iPriority) {
+  TMutexLock lock(fMutex);
+  iClass->InitializeClass(Ref<IInstanceData>(fInstance));
+  std::vector<TClassInfo>& classes = fClasses[iGUID];
+  const auto position = std::find_if(classes.begin(), classes.end(),
+                                     [&](const TClassInfo& iInfo) { return iInfo.Priority < iPriority; });
+  classes.insert(position, TClassInfo{iClass, iPriority});
+}
+
+QString TFactory::GetTMDFolder() {
+  TMutexLock lock(fMutex);
+  return fTMDFolder;
+}
+
+void TFactory::SetTMDFolder(const QString& iFolder) {
+  TMutexLock lock(fMutex);
+  fTMDFolder = iFolder;
+}
+
+void TFactory::RegisterAudioFileExtension(const QString& iExtension) {
+  TMutexLock lock(fMutex);
+  fAudioFileExtensions->Add(NormalizedExtension(iExtension));
+}
+
+void TFactory::RegisterPlaylistFileExtension(const QString& iExtension) {
+  TMutexLock lock(fMutex);
+  fPlaylistFileExtensions->Add(NormalizedExtension(iExtension));
+}
+
+Ref<IStrings> TFactory::GetAudioFileExtensions() {
+  TMutexLock lock(fMutex);
+  return fAudioFileExtensions->Clone();
+}
+
+bool TFactory::IsAudioFile(const QString& iFilename) {
+  const QString extension = FactoryFileExtension(iFilename);
+  TMutexLock lock(fMutex);
+  return !extension.isEmpty() && fAudioFileExtensions->IndexOf(extension) >= 0;
+}
+
+bool TFactory::IsPlaylistFile(const QString& iFilename) {
+  const QString extension = FactoryFileExtension(iFilename);
+  TMutexLock lock(fMutex);
+  return !extension.isEmpty() && fPlaylistFileExtensions->IndexOf(extension) >= 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Classes/Base/IMutex.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Objects/TSemiInterfacedObject.h"
+
+#include <map>
+
+class IInstanceData;
+
+// The class factory of a running instance, owned and freed by it; references handed out do not
+// prolong its life. Registry, settings and extensions are guarded by one lock; objects are
+// constructed outside it, so a constructor may use the factory or wait for a thread that does.
+class TFactory : public TSemiInterfacedObject, public IFactory {
+public:
+  // The instance is handed to every class it creates and initialises; the factory does not keep
+  // it alive.
+  explicit TFactory(IInstanceData* iInstance);
+
+  Ref<IStrings> CreateStrings() override;
+  Ref<ISXMLDocument> CreateXMLDocument() override;
+  Ref<ISXMLDocument> CreateXMLDocumentFromString(const QString& iXML) override;
+
+  std::vector<Ref<IFactoryClass>> GetClasses(const TGUID& iGUID) override;
+  Ref<IInterface> CreateObject(const TGUID& iGUID, int iIndex) override;
+  Ref<IInterface> CreateObjectByClassID(const TGUID& iGUID, const QString& iClassID) override;
+  Ref<IInterface> TryCreateObject(const TGUID& iGUID, int iIndex) override;
+  void RegisterClass(const TGUID& iGUID, const Ref<IFactoryClass>& iClass, int iPriority) override;
+
+  QString GetTMDFolder() override;
+  void SetTMDFolder(const QString& iFolder) override;
+
+  void RegisterAudioFileExtension(const QString& iExtension) override;
+  void RegisterPlaylistFileExtension(const QString& iExtension) override;
+  Ref<IStrings> GetAudioFileExtensions() override;
+  bool IsAudioFile(const QString& iFilename) override;
+  bool IsPlaylistFile(const QString& iFilename) override;
+
+private:
+  struct TClassInfo {
+    Ref<IFactoryClass> TheClass;
+    int Priority = 0;
+  };
+
+  // The class at iIndex under the lock; none for a GUID without classes.
+  Ref<IFactoryClass> FindClass(const TGUID& iGUID, int iIndex, bool& oHasClasses);
+  Ref<IInterface> Create(const Ref<IFactoryClass>& iClass);
+
+  const Ref<IMutex> fMutex = CreateMutex();
+  IInstanceData* const fInstance;
+  std::map<TGUID, std::vector<TClassInfo>> fClasses;
+  QString fTMDFolder;
+  const Ref<IStrings> fAudioFileExtensions;
+  const Ref<IStrings> fPlaylistFileExtensions;
+};

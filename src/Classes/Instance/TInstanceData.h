@@ -1,0 +1,174 @@
+#pragma once
+
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/IMutex.h"
+#include "Classes/Formats/TrevalonTypes.h"
+#include "Classes/Instance/ISystemLog.h"
+#include "Classes/Instance/PendingServiceInterfaces.h"
+#include "Classes/Objects/IObservable.h"
+
+#include <QVariantList>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TFactory;
+class TInstanceObjectClass;
+class TMessageDispatcher;
+class TMessageQueue;
+class TObserveAdapter;
+class TRemoteController;
+
+// What a running instance is created with.
+struct TInstanceArguments {
+  QString RootFolder;
+  TInstanceConfigParts ConfigParts;
+  QString IconText;
+  QString InstanceName;
+  // The module classes to load, in loading order.
+  std::vector<const TInstanceObjectClass*> ModuleClasses;
+  // Where the system log goes until the logger exists; none discards it.
+  Ref<ISystemLog> Log;
+};
+
+// The running instance: the object every other object of a front end is bound to, holding the
+// services and the instance-wide state. Created by the main window, initialised once (modules,
+// then the services' configuration), finalised once (services off, modules finalised in reverse
+// order, services released) and then freed; between Finalize and freeing only the message
+// dispatcher remains. Its own queue is served by the "DispatchThread", ExecuteAsync by a
+// "MessageThread TInstanceData" of lower priority. Thread-safe.
+class TInstanceData : public virtual IInstanceData, public virtual IObservable, public virtual ISystemLog {
+public:
+  static Ref<TInstanceData> Create(const TInstanceArguments& iArguments);
+
+  void AddRef() const noexcept override;
+  void Release() const noexcept override;
+
+  QString GetProductName() override;
+  void GetProductVersion(int& oMajor, int& oMinor, int& oRelease, int& oBuild, QString& oBetaName) override;
+  QString GetName() override;
+  void SetName(const QString& iName) override;
+  QString GetDescription() override;
+  void SetDescription(const QString& iDescription) override;
+  TInstanceConfigParts GetConfigParts() override { return fConfigParts; }
+  TPlayoutConfig GetPlayoutConfig() override;
+  QString GetRootFolder() override { return fRootFolder; }
+  QString GetConfigFolder() override { return fConfigFolder; }
+  QString GetInstanceName() override { return fInstanceName; }
+  QString GetIconText() override { return fIconText; }
+  Ref<IConfiguration> GetConfig() override { return {}; }
+  Ref<IFactory> GetFactory() override;
+  QString GetIconFolder() override;
+  TGlobalOptions GetOptions() override;
+  void SetOptions(const TGlobalOptions& iOptions) override;
+  Ref<IPlaylistItem> GetRepositoryItem(TRepositoryItem iItem) override;
+  Ref<ISerialPortManager> GetSerialPortManager() override { return {}; }
+  Ref<IModuleList> GetModules() override;
+  Ref<IStrings> GetDisabledModules() override;
+  Ref<IRemoteController> GetRemoteController() override;
+  Ref<IDatabaseList> GetDatabases() override { return {}; }
+  Ref<IFileManager> GetFileManager() override { return {}; }
+  int GetActiveRegionCount() override;
+  Ref<IStrings> GetRegionNames() override;
+  Ref<IStrings> GetEffectiveRegionNames(bool iAll) override;
+  TRegionMappingArray GetRegionMapping() override;
+  TTrevalonFeatures GetFeatures() override;
+  Ref<IRecycleBinPlaylist> GetRecycleBin() override { return {}; }
+  Ref<IStandardAttributeList> GetStandardAttributes() override { return {}; }
+  QString GetRuntimeData(const QString& iKey) override;
+  void SetRuntimeData(const QString& iKey, const QString& iValue) override;
+  TDateTime GetTimeCorrection() override;
+  void SetTimeCorrection(TDateTime iCorrection) override;
+  TDateTime FakeNow() override;
+  QString GetTempDir() override { return fTempDir; }
+  QString GetTempFilename(const QString& iExtension) override;
+  Ref<IStrings> GetCommandList() override;
+  Ref<IAudioDeviceList> GetAudioDevices(TAudioDeviceType) override { return {}; }
+  Ref<IPlaybackDeviceList> GetPlaybackDevices() override { return {}; }
+  Ref<IAudioDeviceConfig> GetDeviceConfig() override { return {}; }
+  Ref<IRecordDeviceList> GetRecordDevices() override { return {}; }
+  Ref<ILogger> GetLogger() override { return {}; }
+  Ref<IMessageDispatcher> GetMessageDispatcher() override;
+  bool GetOnAir() override;
+  void SetOnAir(bool iOnAir) override { SetOnAirEx(iOnAir, {}); }
+  void SetOnAirEx(bool iOnAir) override { SetOnAirEx(iOnAir, {}); }
+  void SetOnAirEx(bool iOnAir, const QString& iSource);
+  void Initialize() override;
+  void Finalize() override;
+  void Startup() override;
+  void Shutdown() override;
+  TTimeValue GetDefaultFadeDuration() override;
+  void SetDefaultFadeDuration(TTimeValue iDuration) override;
+  TTimeValue GetEndMonDuration() override;
+  void SetEndMonDuration(TTimeValue iDuration) override;
+  void IncPFLCount() override;
+  void DecPFLCount() override;
+  int GetPFLCount() override;
+  void IncExtPFLCount() override;
+  void DecExtPFLCount() override;
+  int GetExtPFLCount() override;
+  void ExecuteAsync(const Ref<IRunnable>& iCode) override;
+  void SendNetworkMessage(const QString& iType, const Ref<IPersistentStorage>& iData) override;
+
+  // IObservable, through the observe adapter.
+  void AddObserver(TMessageHandle iHandle) override;
+  void RemoveObserver(TMessageHandle iHandle) override;
+  std::int64_t GetObjectID() override;
+
+  void SystemLog(TLogCategory iCategory, const QString& iText) override;
+
+  // The instance's own queue (tests post to it directly).
+  TMessageHandle GetMessageHandle() const;
+
+protected:
+  explicit TInstanceData(const TInstanceArguments& iArguments);
+  ~TInstanceData() override;
+
+  virtual void HandleMessage(const Ref<IBaseMessage>& iMessage);
+  virtual void DoProcessAsyncMessage(const Ref<IBaseMessage>& iMessage);
+
+private:
+  // None after Finalize.
+  Ref<TObserveAdapter> ObserveAdapter();
+  // Sends one of the instance's messages to its observers and the type's subscribers.
+  void Broadcast(const QString& iMessageType, const QVariantList& iValues = {});
+  // Moves a PFL count by one; 0 to 1 and 1 to 0 send the messages.
+  int ChangePFLCount(int& ioCount, int iDelta, const char* iOnMessage, const char* iOffMessage);
+
+  mutable std::atomic<int> fRefCount{1};
+  std::unique_ptr<TMessageDispatcher> fMessageDispatcher;
+  std::unique_ptr<TMessageQueue> fMessageQueue;
+  std::unique_ptr<TMessageQueue> fAsyncExecutionMessageQueue;
+  const Ref<IMutex> fMutex = CreateMutex();
+  const TInstanceConfigParts fConfigParts;
+  QString fName;
+  QString fDescription;
+  const QString fRootFolder;
+  const QString fConfigFolder;
+  const QString fInstanceName;
+  const QString fIconText;
+  QString fTempDir;
+  std::unique_ptr<TFactory> fFactory;
+  TGlobalOptions fOptions;
+  QString fIconFolder;
+  TTimeValue fDefaultFadeDuration = 2.0;
+  TTimeValue fEndMonDuration = 10.0;
+  bool fOnAir = false;
+  const std::vector<const TInstanceObjectClass*> fModuleClasses;
+  Ref<IModuleList> fModules;
+  Ref<IStrings> fDisabledModules;
+  Ref<TRemoteController> fRemoteController;
+  Ref<IStrings> fRegionNames;
+  TTrevalonFeatures fFeatures;
+  std::mutex fTimeCorrectionMutex;
+  TDateTime fTimeCorrection = 0;
+  Ref<ISystemLog> fLog;
+  Ref<TObserveAdapter> fObserveAdapter;
+  Ref<IStrings> fRuntimeData;
+  int fPFLCount = 0;
+  int fExtPFLCount = 0;
+  int fActiveRegionCount = 0;
+  TRegionMappingArray fRegionMapping{};
+};

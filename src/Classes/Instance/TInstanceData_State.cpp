@@ -1,0 +1,146 @@
+#include "Classes/Instance/TInstanceData.h"
+
+#include "Classes/Base/TClock.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/DataStructureTools.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/InstanceMessages.h"
+#include "Classes/Instance/TObserveAdapter.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TMessageDispatcher.h"
+#include "Classes/Objects/TMessageQueue.h"
+
+void TInstanceData::Broadcast(const QString& iMessageType, const QVariantList& iValues) {
+  if (const Ref<TObserveAdapter> adapter = ObserveAdapter())
+    adapter->BroadcastMessage(MakeRef<TBaseMessage>(iMessageType, iValues, adapter->GetObjectID()));
+}
+
+QString TInstanceData::GetName() {
+  TMutexLock lock(fMutex);
+  return fName;
+}
+
+void TInstanceData::SetName(const QString& iName) {
+  TMutexLock lock(fMutex);
+  if (fName == iName) return;
+  fName = iName;
+  Broadcast(QStringLiteral("INSTANCE_CHANGE"));
+}
+
+QString TInstanceData::GetDescription() {
+  TMutexLock lock(fMutex);
+  return fDescription;
+}
+
+void TInstanceData::SetDescription(const QString& iDescription) {
+  TMutexLock lock(fMutex);
+  if (fDescription == iDescription) return;
+  fDescription = iDescription;
+  Broadcast(QStringLiteral("INSTANCE_CHANGE"));
+}
+
+QString TInstanceData::GetRuntimeData(const QString& iKey) {
+  TMutexLock lock(fMutex);
+  return fRuntimeData->GetValue(iKey);
+}
+
+void TInstanceData::SetRuntimeData(const QString& iKey, const QString& iValue) {
+  TMutexLock lock(fMutex);
+  if (fRuntimeData->GetValue(iKey) == iValue) return;
+  fRuntimeData->SetValue(iKey, iValue);
+  Broadcast(QStringLiteral("RUNTIMEDATA_CHANGE"), {iKey, iValue});
+}
+
+TDateTime TInstanceData::GetTimeCorrection() {
+  std::lock_guard lock(fTimeCorrectionMutex);
+  return fTimeCorrection;
+}
+
+void TInstanceData::SetTimeCorrection(TDateTime iCorrection) {
+  std::lock_guard lock(fTimeCorrectionMutex);
+  fTimeCorrection = iCorrection;
+}
+
+TDateTime TInstanceData::FakeNow() { return Clock().Now() + GetTimeCorrection(); }
+
+bool TInstanceData::GetOnAir() {
+  TMutexLock lock(fMutex);
+  return fOnAir;
+}
+
+void TInstanceData::SetOnAirEx(bool iOnAir, const QString& iSource) {
+  TMutexLock lock(fMutex);
+  if (fOnAir == iOnAir) return;
+  fOnAir = iOnAir;
+  Broadcast(QStringLiteral("INSTANCE_ONAIRCHANGE"), {iOnAir, iSource});
+}
+
+int TInstanceData::ChangePFLCount(int& ioCount, int iDelta, const char* iOnMessage, const char* iOffMessage) {
+  TMutexLock lock(fMutex);
+  if (ioCount + iDelta < 0) throw Exception(Translate("Assertion failure"));
+  ioCount += iDelta;
+  if (iDelta > 0 && ioCount == 1) Broadcast(QString::fromLatin1(iOnMessage));
+  if (iDelta < 0 && ioCount == 0) Broadcast(QString::fromLatin1(iOffMessage));
+  return ioCount;
+}
+
+void TInstanceData::IncPFLCount() { ChangePFLCount(fPFLCount, 1, "INSTANCE_PFLON", "INSTANCE_PFLOFF"); }
+
+void TInstanceData::DecPFLCount() { ChangePFLCount(fPFLCount, -1, "INSTANCE_PFLON", "INSTANCE_PFLOFF"); }
+
+int TInstanceData::GetPFLCount() {
+  TMutexLock lock(fMutex);
+  return fPFLCount;
+}
+
+void TInstanceData::IncExtPFLCount() { ChangePFLCount(fExtPFLCount, 1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF"); }
+
+void TInstanceData::DecExtPFLCount() { ChangePFLCount(fExtPFLCount, -1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF"); }
+
+int TInstanceData::GetExtPFLCount() {
+  TMutexLock lock(fMutex);
+  return fExtPFLCount;
+}
+
+void TInstanceData::Startup() { Broadcast(QStringLiteral("INSTANCE_STARTUP")); }
+
+void TInstanceData::Shutdown() { Broadcast(QStringLiteral("INSTANCE_SHUTDOWN")); }
+
+void TInstanceData::ExecuteAsync(const Ref<IRunnable>& iCode) {
+  TMessageHandle handle = 0;
+  {
+    TMutexLock lock(fMutex);
+    if (!fAsyncExecutionMessageQueue) return;
+    handle = fAsyncExecutionMessageQueue->GetHandle();
+  }
+  fMessageDispatcher->PostMessage(
+      handle, MakeRef<TBaseMessage>(QStringLiteral("EXECUTE_ASYNC"), QVariantList{QVariant::fromValue(iCode)}, 0));
+}
+
+void TInstanceData::SendNetworkMessage(const QString& iType, const Ref<IPersistentStorage>& iData) {
+  // Other instances are reached once a network synchronisation module is loaded.
+  Broadcast(QStringLiteral("NETWORKMSG"), {iType, QString(), QVariant::fromValue(iData)});
+}
+
+void TInstanceData::HandleMessage(const Ref<IBaseMessage>& iMessage) {
+  const QString type = iMessage->GetMessageType();
+  if (type == QLatin1String("EXECUTE")) {
+    const QString command = iMessage->GetData(0).toString();
+    Ref<IStrings> match;
+    if (command == QLatin1String("ON AIR"))
+      SetOnAir(true);
+    else if (command == QLatin1String("OFF AIR"))
+      SetOnAir(false);
+    else if (command == QLatin1String("ON/OFF AIR"))
+      SetOnAir(!GetOnAir());
+    else if (RegExprMatchToStrings(QStringLiteral("^SYSTEMLOG\\s+(.*)"), command, match))
+      SystemLog(lcInfo, match->GetItem(1));
+  } else if (type == QLatin1String("MESSAGE_RECEIVED")) {
+    Broadcast(QStringLiteral("NETWORKMSG"), {iMessage->GetData(0), iMessage->GetData(1), iMessage->GetData(2)});
+  }
+}
+
+void TInstanceData::DoProcessAsyncMessage(const Ref<IBaseMessage>& iMessage) {
+  if (iMessage->GetMessageType() != QLatin1String("EXECUTE_ASYNC")) return;
+  if (const auto code = iMessage->GetData(0).value<Ref<IRunnable>>()) code->Run();
+}

@@ -1,0 +1,27 @@
+#include "Classes/Instance/TModule.h"
+
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Objects/IFactoryClass.h"
+
+const TInstanceObjectClass& TModule::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TModule, TUpdateObject>(QStringLiteral("TModule"), {});
+  return info;
+}
+
+TModule::TModule(const Ref<IInstanceData>& iInstance) : TUpdateObject(iInstance) {}
+
+Ref<IStrings> TModule::GetCommandList() { return MakeRef<TStringsAdapter>(); }
+
+void TModule::Initialize() { AddClasses(); }
+
+void TModule::AddClasses() {
+  const Ref<IFactory> factory = Instance()->GetFactory();
+  for (const TAttribute& attribute : ClassType().Attributes()) {
+    if (attribute.Kind != kProvidesClassAttribute) continue;
+    const auto provided = attribute.Value1.value<TProvidedClass>();
+    factory->RegisterClass(provided.GUID, provided.Class->CreateAdapter(), provided.Priority);
+  }
+}

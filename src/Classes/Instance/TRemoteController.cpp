@@ -1,0 +1,161 @@
+#include "Classes/Instance/TRemoteController.h"
+
+#include "Classes/Base/EConvertError.h"
+#include "Classes/Base/TClock.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/DataStructureTools.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TDefaultMessageQueue.h"
+#include "Classes/Objects/TDispatchThread.h"
+#include "Classes/Objects/TStandaloneDispatcherScope.h"
+
+#include <limits>
+
+namespace {
+
+const QString kRemoteResumeMessage = QStringLiteral("REMOTE_COMMAND_RESUME");
+
+// Trimmed of every character up to and including the space.
+QString TrimCommandPiece(const QString& iText) {
+  qsizetype first = 0;
+  qsizetype last = iText.size();
+  while (first < last && iText[first] <= QLatin1Char(' ')) ++first;
+  while (last > first && iText[last - 1] <= QLatin1Char(' ')) --last;
+  return iText.mid(first, last - first);
+}
+
+// The non-empty commands of a text, in order.
+QStringList SplitCommandText(const QString& iText) {
+  QStringList result;
+  const Ref<IStrings> pieces = RegExprSplit(QStringLiteral(";"), iText);
+  for (int i = 0; i < pieces->GetCount(); ++i)
+    if (QString piece = TrimCommandPiece(pieces->GetItem(i)); !piece.isEmpty()) result.append(piece);
+  return result;
+}
+
+// Whether the command is a pause; oMilliseconds is its length. A length beyond the 32-bit range
+// raises EConvertError.
+bool IsSleepCommand(const QString& iCommand, std::uint32_t& oMilliseconds) {
+  Ref<IStrings> match;
+  if (!RegExprMatchToStrings(QStringLiteral("^SLEEP (\\d+)"), iCommand, match)) return false;
+  bool ok = false;
+  const qlonglong value = match->GetItem(1).toLongLong(&ok);
+  if (!ok || value > std::numeric_limits<std::int32_t>::max())
+    throw EConvertError(Translate("'%1' is not a valid integer value").arg(match->GetItem(1)));
+  oMilliseconds = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+const TInstanceObjectClass& TRemoteController::ClassInfo() {
+  static const auto info =
+      TInstanceObjectClass::Declare<TRemoteController, TUpdateObject>(QStringLiteral("TRemoteController"), {});
+  return info;
+}
+
+TRemoteController::TRemoteController(const Ref<IInstanceData>& iInstance) : TUpdateObject(iInstance) {}
+
+TRemoteController::~TRemoteController() { MarkDeleting(); }
+
+std::unique_ptr<TMessageQueue> TRemoteController::CreateMessageQueue() {
+  return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+}
+
+void TRemoteController::BeginPFL() {
+  TUpdateGuard guard(*this);
+  if (fPFLCount++ == 0) SendMessage(QStringLiteral("PFL_ON"));
+}
+
+void TRemoteController::EndPFL() {
+  TUpdateGuard guard(*this);
+  // An end without a begin would make the count negative and swallow the next "PFL_ON".
+  if (fPFLCount == 0) return;
+  if (--fPFLCount == 0) SendMessage(QStringLiteral("PFL_OFF"));
+}
+
+int TRemoteController::GetPFLCount() { return ReadLocked(fPFLCount); }
+
+void TRemoteController::SendCommand(const QString& iCommand) {
+  SendMessageWithData(QStringLiteral("EXECUTE"), {iCommand});
+}
+
+void TRemoteController::ExecuteCommand(const QString& iCommand) {
+  QStringList commands = SplitCommandText(iCommand);
+  // A pause of invalid length ends the text there; what stands before it is still carried out.
+  qsizetype validCount = 0;
+  QString error;
+  for (; validCount < commands.size(); ++validCount) {
+    std::uint32_t milliseconds = 0;
+    try {
+      IsSleepCommand(commands[validCount], milliseconds);
+    } catch (const EConvertError& e) {
+      error = e.Message();
+      break;
+    }
+  }
+  commands.resize(validCount);
+
+  if (TDispatchThread::Instance().IsCurrentThread()) {
+    {
+      std::lock_guard lock(fPendingMutex);
+      fPendingCommands.insert(fPendingCommands.end(), commands.begin(), commands.end());
+    }
+    RunPendingCommands();
+  } else {
+    for (const QString& command : commands) {
+      std::uint32_t milliseconds = 0;
+      if (IsSleepCommand(command, milliseconds))
+        Clock().Sleep(milliseconds);
+      else
+        SendCommand(command);
+    }
+  }
+  if (!error.isEmpty()) throw EConvertError(error);
+}
+
+void TRemoteController::RunPendingCommands() {
+  for (;;) {
+    QString command;
+    {
+      std::lock_guard lock(fPendingMutex);
+      if (fPaused) return;
+      if (fPendingCommands.empty()) {
+        fPendingDone.notify_all();
+        return;
+      }
+      command = fPendingCommands.front();
+      fPendingCommands.pop_front();
+      std::uint32_t milliseconds = 0;
+      if (IsSleepCommand(command, milliseconds)) {
+        // The shared thread must go on serving every other queue meanwhile: the rest resumes when
+        // the delay line hands the resume message back.
+        fPaused = true;
+        DispatcherOf(Instance())->PostMessageDelayed(GetMessageHandle(), milliseconds,
+                                                     MakeRef<TBaseMessage>(kRemoteResumeMessage, GetObjectID()));
+        return;
+      }
+    }
+    SendCommand(command);
+  }
+}
+
+bool TRemoteController::WaitUntilCommandsDone(std::uint32_t iMilliseconds) {
+  std::unique_lock lock(fPendingMutex);
+  return Clock().WaitFor(lock, fPendingDone, iMilliseconds,
+                         [this] { return !fPaused && fPendingCommands.empty(); });
+}
+
+void TRemoteController::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  const QString type = iMessage->GetMessageType();
+  if (type == QLatin1String("REMOTE_COMMAND")) {
+    if (iMessage->GetDataCount() > 0) ExecuteCommand(iMessage->GetData(0).toString());
+  } else if (type == kRemoteResumeMessage) {
+    {
+      std::lock_guard lock(fPendingMutex);
+      fPaused = false;
+    }
+    RunPendingCommands();
+  }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Classes/Instance/IRemoteController.h"
+#include "Classes/Objects/TMessageQueue.h"
+#include "Classes/Objects/TUpdateObject.h"
+
+#include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+// The instance's remote controller. Its queue, served by the "DispatchThread", receives
+// "REMOTE_COMMAND" texts from the remotes it observes. Commands that wait behind a pause keep their
+// order: texts that arrive meanwhile are carried out after the paused one.
+class TRemoteController : public TUpdateObject, public IRemoteController {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  explicit TRemoteController(const Ref<IInstanceData>& iInstance);
+  ~TRemoteController() override;
+
+  void BeginPFL() override;
+  void EndPFL() override;
+  int GetPFLCount() override;
+  void ExecuteCommand(const QString& iCommand) override;
+
+  // Waits on the clock until no command waits behind a pause; false on time-out.
+  bool WaitUntilCommandsDone(std::uint32_t iMilliseconds);
+
+protected:
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+
+private:
+  void SendCommand(const QString& iCommand);
+  // Carries out the waiting commands on the "DispatchThread" up to the next pause.
+  void RunPendingCommands();
+
+  int fPFLCount = 0;
+  std::mutex fPendingMutex;
+  std::condition_variable fPendingDone;
+  std::deque<QString> fPendingCommands;
+  bool fPaused = false;
+};

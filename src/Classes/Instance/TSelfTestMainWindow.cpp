@@ -1,0 +1,71 @@
+#include "Classes/Instance/TSelfTestMainWindow.h"
+
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/ISystemLog.h"
+#include "Classes/Instance/TRemoteController.h"
+#include "Classes/Objects/IObservable.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TDefaultMessageQueue.h"
+#include "Classes/Objects/TInstanceObject.h"
+#include "Classes/Objects/TMessageActivity.h"
+
+namespace {
+
+// Writes the instance's messages to the system log.
+class TSelfTestObserver : public TInstanceObject {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TSelfTestObserver, TInstanceObject>(QStringLiteral("TSelfTestObserver"), {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  using TInstanceObject::TInstanceObject;
+
+protected:
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override {
+    return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+  }
+  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override {
+    SystemLog(Instance(), lcDebug, QStringLiteral("Message %1").arg(iMessage->GetInfo()));
+  }
+};
+
+constexpr std::uint32_t kSelfTestIdleWait = 60000;
+
+}  // namespace
+
+const TMainWindowClass& TSelfTestMainWindow::WindowClassInfo() {
+  static const TMainWindowClass info{QStringLiteral("TSelfTestMainWindow"), false, std::nullopt,
+                                     &TBaseMainWindow::CreateMainWindow<TSelfTestMainWindow>};
+  return info;
+}
+
+TSelfTestMainWindow::TSelfTestMainWindow(const TMainWindowArguments& iArguments)
+    : TBaseMainWindow(iArguments, WindowClassInfo()) {}
+
+int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
+  const Ref<IInstanceData>& instance = Instance();
+  if (instance->GetOptions().Contains(goStartOnAir)) instance->SetOnAir(true);
+  WaitUntilMessagesIdle(kSelfTestIdleWait);
+
+  const Ref<IObservable> observable = Supports<IObservable>(instance);
+  const Ref<TSelfTestObserver> observer = MakeRef<TSelfTestObserver>(instance);
+  if (observable) observable->AddObserver(observer->GetMessageHandle());
+
+  const Ref<TRemoteController> remoteController = Supports<TRemoteController>(instance->GetRemoteController());
+  instance->GetMessageDispatcher()->PostMessage(
+      remoteController->GetMessageHandle(),
+      MakeRef<TBaseMessage>(QStringLiteral("REMOTE_COMMAND"), QVariantList{iParameters->Join(QStringLiteral(";"))}, 0));
+  // A pause parks the rest of the text in the delay line, which counts as idle until it is due.
+  do {
+    remoteController->WaitUntilCommandsDone(kInfinite);
+    WaitUntilMessagesIdle(kSelfTestIdleWait);
+  } while (!remoteController->WaitUntilCommandsDone(0));
+
+  if (observable) observable->RemoveObserver(observer->GetMessageHandle());
+  return 0;
+}

@@ -1,0 +1,121 @@
+#include "Classes/Instance/TrevalonModules.h"
+
+#include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Instance/TCoreModule.h"
+#include "Classes/Instance/TModuleRegistry.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+struct TModuleFrontEnd {
+  const char* Mode = nullptr;
+  int Priority = 0;
+};
+
+struct TModuleEntry {
+  const char* ClassName;
+  const char* ClassID;
+  const char* Description;
+  std::array<TModuleFrontEnd, 2> FrontEnds{};
+};
+
+// Every module of the system in registration order. Modules whose code is part of the program
+// declare their own class attributes; the others stand in with their name and the front ends they
+// will offer, and register nothing.
+constexpr TModuleEntry kTrevalonModules[] = {
+    {"TCoreModule", "Core", "Core Module"},
+    {"TBassAudioModule", "BassAudio", "Audio engine"},
+    {"TExternalDSPModule", "ExternalDSP", "External DSP plugins"},
+    {"TMixdownModule", "Mixdown", "Mixdown"},
+    {"TEncoderModule", "Encoder", "Streaming encoder"},
+    {"TDBLiteModule", "DBLite", "TrevalonDB (local mode)", {{{"db", 99}}}},
+    {"TDBProModule", "DBPro", "TrevalonDB (networked SQL backends)"},
+    {"TWindowsMidiModule", "MIDI", "MIDI remote control"},
+    {"TMiscDatabasesModule", "MiscDatabases", "3rd party databases (on the fly, iTunes, SAM4)"},
+    {"TCoreRemoteModule", "CoreRemote", "Core remote mechanisms"},
+    {"TLayoutSkinModule", "LayoutSkin", "Layout and skin support", {{{"designer", 0}}}},
+    {"TCoreGUIModule", "CoreGUI", "Core GUI", {{{"config", 0}, {"tag", 0}}}},
+    {"TAircheckRecorderModule", "AircheckRecorder", "Aircheck Recorder"},
+    {"TFileRecorderModule", "FileRecorder", "File Recorder"},
+    {"TSASModule", "SAS", "SAS/Monitora remote control"},
+    {"TWMClientModule", "WMClient", "Windows Message Client remote control"},
+    {"TDMAXModule", "DMAX", "Barth D.MAX remote control"},
+    {"TScriptingModule", "Scripting", "Scripting"},
+    {"TPlayoutModule", "Playout", "Playout", {{{"playout", 100}}}},
+    {"TPlaylistModule", "Playlist", "Playout with playlist", {{{"playout", 100}}}},
+    {"TDHDModule", "DHD", "DHD remote control"},
+    {"TRESTModule", "REST", "REST remote control"},
+    {"TDBClientModule", "DBClient", "TrevalonDB (proxy client)"},
+    {"TDBServerModule", "DBServer", "TrevalonDB Server", {{{"dbserver", 0}}}},
+    {"TDBImporterModule", "DBImporter", "TrevalonDB Auto Importer", {{{"dbimporter", 0}}}},
+    {"TDBAdvertisingModule", "DBAdvertising", "Advertising Scheduler"},
+    {"TVTModule", "VT", "Voice Tracking", {{{"vt", 0}}}},
+    {"TVTCartwallModule", "VTCartwall", "Voice Tracking Cartwall"},
+    {"TCartwallModule", "Cartwall", "Cartwall"},
+    {"TAxiaModule", "Axia", "Axia Livewire remote control"},
+    {"TWheatstoneModule", "Wheatstone", "Wheatstone WheatNet-IP remote control"},
+    {"TAirenceModule", "Airence", "D&R AIRENCE remote control"},
+    {"TAirlabModule", "Airlab", "D&R AIRLAB remote control"},
+    {"TAirliteModule", "Airlite", "D&R AIRLITE/WEBSTATION remote control"},
+    {"TMambaNetModule", "MambaNet", "MambaNet remote control"},
+    {"TSonifexModule", "Sonifex", "Sonifex S0 remote control"},
+    {"TPlaylistImportProModule", "PlaylistImportPro", "Professional 3rd party product import/export"},
+    {"TStreamMonitorModule", "StreamMonitor", "Stream Monitor"},
+    {"TTCPRemoteModule", "TCPRemote", "TCP/IP Remote Control"},
+    {"TEmberPlusModule", "EmberPlus", "Ember+ Protocol"},
+    {"TLWCPModule", "LWCP", "Livewire Control Protocol (LWCP)"},
+    {"TMatrixMixerModule", "MatrixMixer", "Matrix Mixer"},
+    {"TNetworkSyncModule", "NetworkSync", "Network Synchronization"},
+    {"TNexusModule", "NexusCore", "MusicMaster Nexus Core Module"},
+    {"TNexusSyncModule", "NexusSync", "MusicMaster Nexus Library Sync and Playlist Import for TrevalonDB"},
+    {"TNexusDatabaseModule", "NexusDatabase", "MusicMaster Nexus Database Connection (direct)",
+     {{{"nexusimporter", 0}}}},
+};
+constexpr std::size_t kTrevalonModuleCount = std::size(kTrevalonModules);
+static_assert(kTrevalonModuleCount == 46);
+
+TAttributeList StandInModuleAttributes(const TModuleEntry& iEntry) {
+  TAttributeList attributes{ClassIDAttribute(QString::fromUtf8(iEntry.ClassID)),
+                            ClassDescriptionAttribute(QString::fromUtf8(iEntry.Description))};
+  for (const TModuleFrontEnd& frontEnd : iEntry.FrontEnds)
+    if (frontEnd.Mode)
+      attributes.push_back(ProvidesMainWindowAttribute(QString::fromUtf8(frontEnd.Mode), nullptr, frontEnd.Priority));
+  return attributes;
+}
+
+// The module of entry N until its code exists.
+template <std::size_t N>
+class TStandInModule final : public TModule {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TStandInModule, TModule>(
+        QString::fromUtf8(kTrevalonModules[N].ClassName), StandInModuleAttributes(kTrevalonModules[N]));
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  using TModule::TModule;
+};
+
+template <std::size_t N>
+const TInstanceObjectClass& TrevalonModuleClass() {
+  return TStandInModule<N>::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<0>() {
+  return TCoreModule::ClassInfo();
+}
+
+template <std::size_t... N>
+void RegisterTrevalonModuleClasses(TModuleRegistry& iRegistry, std::index_sequence<N...>) {
+  (iRegistry.RegisterModule(TrevalonModuleClass<N>()), ...);
+}
+
+}  // namespace
+
+void RegisterTrevalonModules(TModuleRegistry& iRegistry) {
+  RegisterTrevalonModuleClasses(iRegistry, std::make_index_sequence<kTrevalonModuleCount>());
+}

@@ -1,0 +1,61 @@
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/CommandLine.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TStartupOptions Parse(const QStringList& iArguments) {
+  TStartupOptions options;
+  ParseCommandLine(QStringList{QStringLiteral("trevalon")} + iArguments, options);
+  return options;
+}
+
+QStringList ParametersOf(const TStartupOptions& iOptions) {
+  QStringList result;
+  for (int i = 0; i < iOptions.Parameters->GetCount(); ++i) result.append(iOptions.Parameters->GetItem(i));
+  return result;
+}
+
+}  // namespace
+
+TEST(CommandLine, OptionsTakeTheNextArgumentAndEverythingElseGoesToTheFrontEndInOrder) {
+  const TStartupOptions options = Parse({"list.m3u", "-mode", "db", "-instancename", "Studio 2", "-icontext", "S2",
+                                         "-sleep", "5", "--fullscreen", "other"});
+  EXPECT_EQ(options.Mode, "db");
+  EXPECT_EQ(options.InstanceName, "Studio 2");
+  EXPECT_EQ(options.IconText, "S2");
+  EXPECT_EQ(options.SleepSeconds, 5);
+  EXPECT_TRUE(options.RootFolder.isEmpty());
+  EXPECT_EQ(ParametersOf(options), (QStringList{"list.m3u", "--fullscreen", "other"}));
+}
+
+TEST(CommandLine, EdgeCasesOfValues) {
+  struct TCase {
+    QStringList Arguments;
+    QString Mode;
+    int SleepSeconds;
+    QStringList Parameters;
+  };
+  const TCase cases[] = {
+      {{"-mode"}, "", 0, {}},                         // the last argument: empty value
+      {{"-mode", "Playout"}, "Playout", 0, {}},        // kept as given
+      {{"-sleep", "x"}, "", 0, {}},                    // not a number
+      {{"-Mode", "db"}, "", 0, {"-Mode", "db"}},       // names are case-sensitive
+      {{"-mode", "-sleep"}, "-sleep", 0, {}},          // a value may look like an option
+      {{"-sleep", "2", "-sleep", "3"}, "", 3, {}},     // the last one wins
+  };
+  for (const TCase& c : cases) {
+    const TStartupOptions options = Parse(c.Arguments);
+    EXPECT_EQ(options.Mode, c.Mode) << c.Arguments.join(' ').toStdString();
+    EXPECT_EQ(options.SleepSeconds, c.SleepSeconds) << c.Arguments.join(' ').toStdString();
+    EXPECT_EQ(ParametersOf(options), c.Parameters) << c.Arguments.join(' ').toStdString();
+  }
+}
+
+TEST(CommandLine, RelativeRootFolderIsExpandedAgainstTheCurrentFolder) {
+  const TStartupOptions options = Parse({"-rootfolder", "station/../data"});
+  EXPECT_EQ(options.RootFolder, QDir::current().absoluteFilePath("data"));
+}

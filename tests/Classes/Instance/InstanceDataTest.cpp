@@ -1,0 +1,164 @@
+#include "TInstanceTest.h"
+
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TMessageDispatcher.h"
+#include "Classes/Objects/TRecordingObserver.h"
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TCountingRunnable : public TInterfacedObject, public IRunnable {
+public:
+  void Run() override {
+    if (fFails) throw Exception("failed on purpose");
+    fThread = std::this_thread::get_id();
+    ++fRuns;
+  }
+  std::atomic<int> fRuns{0};
+  bool fFails = false;
+  std::thread::id fThread;
+};
+
+}  // namespace
+
+class InstanceData : public TInstanceTest {
+protected:
+  void SetUp() override {
+    fInstance->Initialize();
+    fInstance->AddObserver(fObserver->Handle());
+  }
+  void TearDown() override {
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    fObserver.reset();
+    TInstanceTest::TearDown();
+  }
+  std::vector<QString> Announced() {
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    return fObserver->MessageTypes();
+  }
+  void Execute(const QString& iCommand) {
+    fInstance->GetMessageDispatcher()->PostMessage(
+        fInstance->GetMessageHandle(), MakeRef<TBaseMessage>("EXECUTE", QVariantList{iCommand}, 0));
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+  }
+
+  std::unique_ptr<TRecordingObserver> fObserver = std::make_unique<TRecordingObserver>(CreateInstance());
+};
+
+TEST_F(InstanceData, FoldersAndFixedValues) {
+  EXPECT_EQ(fInstance->GetRootFolder(), TempPath() + "/");
+  EXPECT_EQ(fInstance->GetConfigFolder(), TempPath() + "/config");
+  EXPECT_EQ(fInstance->GetProductName(), "Trevalon");
+  EXPECT_FALSE(fInstance->GetOnAir());
+  EXPECT_TRUE(fInstance->GetOptions().Contains(goStartOnAir));
+  EXPECT_TRUE(fInstance->GetTempFilename(".wav").endsWith(".wav"));
+  EXPECT_NE(fInstance->GetTempFilename(".wav"), fInstance->GetTempFilename(".wav"));
+  EXPECT_TRUE(fLog->Lines().first().startsWith("Info:Trevalon Version "));
+}
+
+TEST_F(InstanceData, OnAirChangesAreAnnouncedOnce) {
+  fInstance->SetOnAir(true);
+  fInstance->SetOnAir(true);
+  fInstance->SetOnAirEx(false, "remote");
+  ASSERT_EQ(Announced(), (std::vector<QString>{"INSTANCE_ONAIRCHANGE", "INSTANCE_ONAIRCHANGE"}));
+  EXPECT_EQ(fObserver->Messages()[0].Data, (QVariantList{true, QString()}));
+  EXPECT_EQ(fObserver->Messages()[1].Data, (QVariantList{false, QString("remote")}));
+  EXPECT_EQ(fObserver->Messages()[0].Sender, fInstance->GetObjectID());
+}
+
+TEST_F(InstanceData, PFLCountsAnnounceTheFirstAndTheLast) {
+  std::vector<int> counts;
+  for (auto step : {&IInstanceData::IncPFLCount, &IInstanceData::IncPFLCount, &IInstanceData::DecPFLCount,
+                    &IInstanceData::DecPFLCount}) {
+    (fInstance.Get()->*step)();
+    counts.push_back(fInstance->GetPFLCount());
+  }
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 1, 0}));
+  EXPECT_THROW(fInstance->DecPFLCount(), Exception);
+  EXPECT_EQ(fInstance->GetPFLCount(), 0);
+  fInstance->IncExtPFLCount();
+  fInstance->DecExtPFLCount();
+  EXPECT_EQ(Announced(), (std::vector<QString>{"INSTANCE_PFLON", "INSTANCE_PFLOFF", "INSTANCE_EXTPFLON",
+                                               "INSTANCE_EXTPFLOFF"}));
+}
+
+TEST_F(InstanceData, ChangedValuesAreAnnouncedAndEqualOnesAreNot) {
+  fInstance->SetRuntimeData("Show", "Morning");
+  fInstance->SetRuntimeData("Show", "Morning");
+  EXPECT_EQ(fInstance->GetRuntimeData("show"), "Morning");
+  fInstance->SetName(fInstance->GetName());
+  fInstance->SetName("Studio");
+  fInstance->SetDescription("");
+  fInstance->Startup();
+  EXPECT_EQ(Announced(), (std::vector<QString>{"RUNTIMEDATA_CHANGE", "INSTANCE_CHANGE", "INSTANCE_STARTUP"}));
+  EXPECT_EQ(fObserver->Messages()[0].Data, (QVariantList{"Show", "Morning"}));
+}
+
+TEST_F(InstanceData, TakesItsOwnCommandsExactly) {
+  Execute("ON AIR");
+  EXPECT_TRUE(fInstance->GetOnAir());
+  Execute("on air");
+  Execute("OFF AIR ");
+  EXPECT_TRUE(fInstance->GetOnAir());
+  Execute("ON/OFF AIR");
+  EXPECT_FALSE(fInstance->GetOnAir());
+  Execute("SYSTEMLOG   spaced  text");
+  Execute("SYSTEMLOG");
+  Execute("PLAYER 1-1 START");
+  EXPECT_EQ(fLog->Lines().last(), "Info:spaced  text");
+}
+
+TEST_F(InstanceData, FakeNowIsTheClockPlusTheCorrection) {
+  EXPECT_EQ(fInstance->FakeNow(), fClock.Now());
+  fInstance->SetTimeCorrection(30.0 / 86400);
+  fClock.Advance(1000);
+  EXPECT_NEAR(fInstance->FakeNow(), fClock.Now() + 30.0 / 86400, 1e-9);
+}
+
+TEST_F(InstanceData, ExecuteAsyncRunsInOrderOnItsOwnThreadAndSurvivesErrors) {
+  const Ref<TCountingRunnable> failing = MakeRef<TCountingRunnable>();
+  failing->fFails = true;
+  const Ref<TCountingRunnable> code = MakeRef<TCountingRunnable>();
+  fInstance->ExecuteAsync(failing);
+  fInstance->ExecuteAsync(code);
+  fInstance->ExecuteAsync(code);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(code->fRuns, 2);
+  EXPECT_NE(code->fThread, std::this_thread::get_id());
+}
+
+TEST_F(InstanceData, RegionNamesFillTheGapsUpToAllRegions) {
+  const Ref<IStrings> names = fInstance->GetEffectiveRegionNames(true);
+  ASSERT_EQ(names->GetCount(), 255);
+  EXPECT_EQ(names->GetItem(0), "Region 1");
+  EXPECT_EQ(fInstance->GetEffectiveRegionNames(false)->GetCount(), 0);
+  EXPECT_EQ(fInstance->GetRegionMapping()[7], 7);
+}
+
+TEST_F(InstanceData, CommandListOfTheDefaultPlayout) {
+  const Ref<IStrings> commands = fInstance->GetCommandList();
+  for (const char* command : {"PLAYER 1-1 START", "PLAYER 1-2 OPTION AutoLoad ON/OFF", "PLAYLIST 1 SWAP 1 2",
+                              "PLAYLIST 1 OPTION RepeatMode OFF", "CARTWALL 3 VOLUME", "PFL CUEIN SET", "ON AIR"})
+    EXPECT_GE(commands->IndexOf(command), 0) << command;
+  for (const char* command : {"PLAYER 1-1 (none)", "PLAYLIST 1 OPTION AllowAutomation ON", "CARTWALL 4 VOLUME",
+                              "PLAYLIST 1 SWAP 2 1"})
+    EXPECT_LT(commands->IndexOf(command), 0) << command;
+  // Natural order: "PLAYER 1-2" before "PLAYER 1-10" would be; numbers compare as numbers.
+  EXPECT_LT(commands->IndexOf("CARTWALL 2 VOLUME"), commands->IndexOf("CARTWALL 3 VOLUME"));
+}
+
+TEST_F(InstanceData, ServicesAreReleasedByFinalize) {
+  fObserver.reset();
+  fInstance->Finalize();
+  EXPECT_FALSE(fInstance->GetFactory());
+  EXPECT_FALSE(fInstance->GetRemoteController());
+  EXPECT_FALSE(fInstance->GetModules());
+  EXPECT_TRUE(fInstance->GetMessageDispatcher());
+  fInstance->SetOnAir(true);  // nobody left to tell
+  fInstance = {};
+}

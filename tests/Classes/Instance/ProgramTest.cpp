@@ -1,0 +1,89 @@
+#include "support/TestFolders.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TProgramRun {
+  int ExitCode = -1;
+  QStringList Log;
+  qint64 Milliseconds = 0;
+};
+
+TProgramRun RunProgram(const QStringList& iArguments) {
+  QProcess process;
+  QElapsedTimer timer;
+  timer.start();
+  process.start(QStringLiteral(TREVALON_PROGRAM), iArguments);
+  EXPECT_TRUE(process.waitForFinished(30000));
+  TProgramRun run;
+  run.Milliseconds = timer.elapsed();
+  run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.Log = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  return run;
+}
+
+// The texts of the log lines ("date time<TAB>category<TAB>text") that start with iPrefix.
+QStringList LogTexts(const TProgramRun& iRun, const QString& iPrefix) {
+  QStringList result;
+  for (const QString& line : iRun.Log) {
+    const QString text = line.section(QLatin1Char('\t'), 2);
+    if (text.startsWith(iPrefix)) result.append(text);
+  }
+  return result;
+}
+
+qsizetype LogLineIndex(const TProgramRun& iRun, const QString& iText) {
+  for (qsizetype i = 0; i < iRun.Log.size(); ++i)
+    if (iRun.Log[i].contains(iText)) return i;
+  return -1;
+}
+
+}  // namespace
+
+class ProgramIntegration : public TTempFolderTest {};
+
+TEST_F(ProgramIntegration, SelfTestRunsACommandTextThroughTheWholeInstance) {
+  const QString root = TempPath("station");
+  const TProgramRun run =
+      RunProgram({"-rootfolder", root, "-mode", "selftest", "OFF AIR;SLEEP 100;SYSTEMLOG hi"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Log.join('\n').toStdString();
+  EXPECT_TRUE(QDir(root + "/config").exists());
+
+  const QStringList loaded = LogTexts(run, "Loading module ");
+  ASSERT_EQ(loaded.size(), 46);
+  EXPECT_EQ(loaded.first(), "Loading module Core...");
+  EXPECT_EQ(loaded.last(), "Loading module NexusDatabase...");
+  QStringList finalized = LogTexts(run, "Finalizing module ");
+  std::reverse(finalized.begin(), finalized.end());
+  EXPECT_EQ(finalized.replaceInStrings("Finalizing", "Loading"), loaded);
+
+  // Started on air, the text switches off air once and logs after the pause.
+  EXPECT_EQ(LogTexts(run, "Message INSTANCE_ONAIRCHANGE").size(), 1);
+  const qsizetype offAir = LogLineIndex(run, "Message INSTANCE_ONAIRCHANGE");
+  const qsizetype hi = LogLineIndex(run, "\tInformation\thi");
+  ASSERT_GE(hi, 0);
+  EXPECT_LT(offAir, hi);
+  EXPECT_LT(hi, LogLineIndex(run, "Finalizing module NexusDatabase..."));
+  EXPECT_GE(run.Milliseconds, 100);
+}
+
+TEST_F(ProgramIntegration, UnknownModesEndWithTheNotAvailableText) {
+  for (const QStringList& arguments : {QStringList{"-mode", "Playout"}, QStringList{"-mode", "nosuchmode"}}) {
+    const TProgramRun run = RunProgram(QStringList{"-rootfolder", TempPath()} + arguments);
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_EQ(run.Log, QStringList{QString("Mode \"%1\" is not available in this version or edition.").arg(arguments[1])});
+  }
+}
+
+TEST_F(ProgramIntegration, ARootFolderThatCannotBeCreatedStopsTheStart) {
+  WriteTempFile("file", "not a folder");
+  const TProgramRun run = RunProgram({"-rootfolder", TempPath("file/station"), "-mode", "selftest"});
+  EXPECT_NE(run.ExitCode, 0);
+  ASSERT_EQ(run.Log.size(), 1);
+  EXPECT_TRUE(run.Log[0].startsWith("Fatal: Unable to create root folder ")) << run.Log[0].toStdString();
+}

@@ -1,0 +1,119 @@
+#include "TInstanceTest.h"
+
+#include "Classes/Base/EConvertError.h"
+#include "Classes/Instance/TRemoteController.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TRecordingObserver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+class RemoteController : public TInstanceTest {
+protected:
+  void SetUp() override {
+    fController = Supports<TRemoteController>(fInstance->GetRemoteController());
+    fController->AddObserver(fObserver->Handle());
+  }
+  void TearDown() override {
+    EXPECT_TRUE(fController->WaitUntilCommandsDone(0));
+    fObserver.reset();
+    fController = {};
+    TInstanceTest::TearDown();
+  }
+  // What reached the observers so far, as type or "EXECUTE <command>".
+  std::vector<QString> Sent() {
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    std::vector<QString> result;
+    for (const TRecordedMessage& message : fObserver->Messages())
+      result.push_back(message.Data.isEmpty() ? message.MessageType
+                                              : message.MessageType + " " + message.Data[0].toString());
+    return result;
+  }
+  void PostText(const QVariantList& iData) {
+    fInstance->GetMessageDispatcher()->PostMessage(fController->GetMessageHandle(),
+                                                   MakeRef<TBaseMessage>("REMOTE_COMMAND", iData, 0));
+  }
+
+  std::unique_ptr<TRecordingObserver> fObserver = std::make_unique<TRecordingObserver>(CreateInstance());
+  Ref<TRemoteController> fController;
+};
+
+using TCommandTexts = std::vector<QString>;
+
+TEST_F(RemoteController, SplitsAtSemicolonsAndSkipsEmptyPieces) {
+  PostText({"A;B"});
+  PostText({" A ; ;B; "});
+  PostText({""});
+  PostText({});
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A", "EXECUTE B", "EXECUTE A", "EXECUTE B"}));
+}
+
+TEST_F(RemoteController, APauseOnTheDispatchThreadLetsOtherQueuesGoOnAndKeepsTheOrder) {
+  TRecordingObserver other(fInstance);
+  PostText({"A;SLEEP 100;B"});
+  PostText({"C"});
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  fInstance->GetMessageDispatcher()->PostMessage(other.Handle(), MakeRef<TBaseMessage>("PING", 0));
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A"}));
+  EXPECT_EQ(other.MessageTypes(), (std::vector<QString>{"PING"}));
+  EXPECT_FALSE(fController->WaitUntilCommandsDone(0));
+
+  fClock.Advance(99);
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A"}));
+  fClock.Advance(1);
+  ASSERT_TRUE(fController->WaitUntilCommandsDone(5000));
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A", "EXECUTE B", "EXECUTE C"}));
+}
+
+TEST_F(RemoteController, OnlyTheExactPauseCommandPauses) {
+  PostText({"sleep 100;SLEEP 5ms;X;SLEEPY;SLEEP  7"});
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE sleep 100"}));
+  fClock.Advance(5);
+  ASSERT_TRUE(fController->WaitUntilCommandsDone(5000));
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE sleep 100", "EXECUTE X", "EXECUTE SLEEPY", "EXECUTE SLEEP  7"}));
+}
+
+TEST_F(RemoteController, APauseBeyondTheIntegerRangeDropsTheRest) {
+  EXPECT_THROW(fController->ExecuteCommand("A;SLEEP 4294967296;B"), EConvertError);
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A"}));
+}
+
+TEST_F(RemoteController, APauseOnAnyOtherThreadSleepsOnTheCallersThread) {
+  std::atomic<bool> done{false};
+  std::thread caller([&] {
+    fController->ExecuteCommand("A;SLEEP 50;B");
+    done = true;
+  });
+  while (Sent().empty()) std::this_thread::yield();
+  // The clock stands still: nothing after the pause can have been sent.
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A"}));
+  EXPECT_FALSE(done);
+  // The caller may reach its sleep only after a step of the clock: step until it wakes.
+  while (!done) {
+    fClock.Advance(50);
+    std::this_thread::yield();
+  }
+  caller.join();
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A", "EXECUTE B"}));
+}
+
+TEST_F(RemoteController, PFLIsAnnouncedWhenTheFirstBeginsAndTheLastEnds) {
+  fController->EndPFL();
+  EXPECT_EQ(fController->GetPFLCount(), 0);
+  fController->BeginPFL();
+  fController->BeginPFL();
+  fController->EndPFL();
+  EXPECT_EQ(fController->GetPFLCount(), 1);
+  fController->EndPFL();
+  EXPECT_EQ(Sent(), (TCommandTexts{"PFL_ON", "PFL_OFF"}));
+}
+
+TEST_F(RemoteController, TheInstanceCarriesOutItsCommandsFromTheController) {
+  fInstance->Initialize();
+  PostText({"ON AIR;SYSTEMLOG on the air"});
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_TRUE(fInstance->GetOnAir());
+  EXPECT_EQ(fLog->Lines().last(), "Info:on the air");
+}
