@@ -2,13 +2,14 @@
 
 #include "Classes/Instance/TInstanceData.h"
 #include "Classes/Instance/TModuleRegistry.h"
-#include "Classes/Instance/TStderrSystemLog.h"
 
 TBaseMainWindow::TBaseMainWindow(const TMainWindowArguments& iArguments, const TMainWindowClass& iClass)
     : fArguments(iArguments), fClass(iClass) {}
 
-TBaseMainWindow::~TBaseMainWindow() {
-  if (fInstance) fInstance->Finalize();
+TBaseMainWindow::~TBaseMainWindow() { FinalizeInstance(); }
+
+void TBaseMainWindow::FinalizeInstance() {
+  if (fInstance) std::exchange(fInstance, {})->Finalize();
 }
 
 Ref<IInstanceData> TBaseMainWindow::CreateInstance() {
@@ -18,13 +19,13 @@ Ref<IInstanceData> TBaseMainWindow::CreateInstance() {
   arguments.IconText = fArguments.IconText;
   arguments.InstanceName = fArguments.InstanceName;
   arguments.ModuleClasses = ModuleRegistry().Modules();
-  arguments.Log = MakeRef<TStderrSystemLog>();
   return TInstanceData::Create(arguments);
 }
 
 void TBaseMainWindow::StartInstance() {
   fInstance = CreateInstance();
   try {
+    InstanceCreated();
     fInstance->Initialize();
   } catch (...) {
     // A failed start still stops what the modules loaded so far started.

@@ -37,6 +37,11 @@ protected:
 
   // The instance of the front end; playout front ends create a playout instance.
   virtual Ref<IInstanceData> CreateInstance();
+  // Runs between the instance's creation and its initialisation.
+  virtual void InstanceCreated() {}
+  // Finalises and releases the instance once; main windows that must act after the finalisation
+  // call it in their own destructor.
+  void FinalizeInstance();
   const TMainWindowClass& WindowClass() const { return fClass; }
 
 private:

@@ -1,25 +1,33 @@
 #include "Classes/Instance/TInstanceData.h"
 
-#include "Classes/Base/Encodings.h"
 #include "Classes/Base/FileSystem.h"
 #include "Classes/Base/GUIDText.h"
 #include "Classes/Base/OSUtils.h"
 #include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/TIniFileConfiguration.h"
+#include "Classes/Devices/AudioDeviceServices.h"
+#include "Classes/Files/TFileManager.h"
+#include "Classes/Files/TFileServices.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IModule.h"
+#include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Instance/TFactory.h"
 #include "Classes/Instance/TModuleList.h"
 #include "Classes/Instance/TObserveAdapter.h"
 #include "Classes/Instance/TRemoteController.h"
+#include "Classes/Logging/TLogger.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Objects/TInstanceObjectClass.h"
 #include "Classes/Objects/TMessageDispatcher.h"
 #include "Classes/Objects/TThreadMessageQueue.h"
+#include "Classes/Serial/SerialPortServices.h"
 
 namespace {
 
 const QString kInstanceClassName = QStringLiteral("TInstanceData");
+constexpr std::uint32_t kLoggerDrainTime = 5000;
 
 QString WithTrailingDelimiter(const QString& iFolder) {
   return iFolder.endsWith(QLatin1Char('/')) ? iFolder : iFolder + QLatin1Char('/');
@@ -47,9 +55,16 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
       fConfigFolder(fRootFolder + QStringLiteral("config")),
       fInstanceName(iArguments.InstanceName),
       fIconText(iArguments.IconText),
-      fModuleClasses(iArguments.ModuleClasses),
-      fLog(iArguments.Log) {
+      fModuleClasses(iArguments.ModuleClasses) {
   const Ref<IInstanceData> self(this);
+  fConfig = MakeRef<TIniFileConfiguration>(fConfigFolder);
+  if (fInstanceName.isEmpty()) fInstanceName = fConfig->ReadString(kInstanceCategory, QStringLiteral("Instance"), QStringLiteral("Name"), {});
+  if (fIconText.isEmpty()) fIconText = fConfig->ReadString(kInstanceCategory, QStringLiteral("Instance"), QStringLiteral("IconText"), {});
+
+  // The dispatcher takes no priority of its own; a negative one is still refused as the stored
+  // configuration's error.
+  if (fConfig->ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("DispatchThreadPriority"), 2) < 0)
+    throw ERangeError(Translate("Range check error"));
   fMessageDispatcher = std::make_unique<TMessageDispatcher>();
   fMessageQueue = std::make_unique<TDefaultMessageQueue>(self, false, kInstanceClassName);
   fMessageQueue->SetHandlers([this](const Ref<IBaseMessage>& iMessage) { HandleMessage(iMessage); });
@@ -57,20 +72,36 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
   fAsyncExecutionMessageQueue->SetHandlers(
       [this](const Ref<IBaseMessage>& iMessage) { DoProcessAsyncMessage(iMessage); });
   fObserveAdapter = MakeRef<TObserveAdapter>(self);
+  fSerialPortManager = CreateSerialPortManager(self);
 
-  fName = GetLocalComputerName();
-  fOptions = {goFadeOutEffectiveEnd, goOutroEOFWarning, goStartOnAir, goControlPanelAutoSave};
-  fTempDir = GetTempDirectory();
+  SetProcessPriorityIndex(fConfig->ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("PriorityClass"), 3));
+  ReadSettings();
 
   fFactory = std::make_unique<TFactory>(this);
+  for (const QString& extension :
+       fConfig->ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("ExtraFileExtensions"), {})
+           .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    fFactory->RegisterAudioFileExtension(extension);
 
   fModules = MakeRef<TModuleList>();
   fDisabledModules = MakeRef<TStringsAdapter>();
+  fLogger = MakeRef<TLogger>(self, TLoggerServices{fConfig, {}});
   fRemoteController = MakeRef<TRemoteController>(self);
+  TFileServices fileServices = TFileServices::ForInstance(self);
+  const TFileManagerSettings fileManagerSettings = TFileManagerSettings::Read(*fConfig, fileServices);
+  fFileManager = MakeRef<TFileManager>(self, fileServices, fileManagerSettings);
   fRegionNames = MakeRef<TStringsAdapter>();
   fRuntimeData = MakeRef<TStringsAdapter>();
-  fRegionMapping = ParseByteMapping({});
-  fFeatures = TTrevalonFeatures::AllValues() - TTrevalonFeatures{mfDirectoryContextMenu};
+  ReadRegions();
+
+  fPlaybackDevices = CreatePlaybackDeviceList(self);
+  fRecordDevices = CreateRecordDeviceList(self);
+  fDeviceConfig = CreateAudioDeviceConfig(self);
+
+  fFeatures = TTrevalonFeatures::FromBits(ReadEnumSetValues(
+      &EnumTypeInfo<TTrevalonFeature>(), *fConfig->ReadSectionValues(kInstanceCategory, QStringLiteral("EnabledFeatures")),
+      (TTrevalonFeatures::AllValues() - TTrevalonFeatures{mfDirectoryContextMenu}).Bits(),
+      TTrevalonFeatures::AllValues().Bits()));
 
   SystemLog(lcInfo, Translate("%1 Version %2 is starting...")
                         .arg(GetProductName(), FormatProgramVersion(true, true)));
@@ -86,13 +117,17 @@ void TInstanceData::Initialize() {
     module->Initialize();
   }
   TMutexLock lock(fMutex);
+  fLogger->LoadConfig();
   fMessageQueue->BeginObserve(fRemoteController.Get());
 }
 
 void TInstanceData::Finalize() {
+  if (fLogger) fLogger->GetLogInterfaces()->SetActive(false);
   if (fRemoteController) fMessageQueue->EndObserve(fRemoteController.Get());
   fMessageQueue.reset();
   fAsyncExecutionMessageQueue.reset();
+  if (fLogger) fLogger->GetLogInterfaces()->Clear();
+  fDeviceConfig = {};
 
   if (fModules) {
     for (int i = fModules->GetCount() - 1; i >= 0; --i) {
@@ -101,22 +136,20 @@ void TInstanceData::Finalize() {
       module->Finalize();
     }
   }
+  // What was logged until now still reaches the log file and the log interfaces.
+  if (fLogger) fLogger->WaitUntilHandled(kLoggerDrainTime);
 
-  Ref<IModuleList> modules;
-  Ref<TRemoteController> remoteController;
-  Ref<TObserveAdapter> observeAdapter;
+  // Released outside the lock: their destructors may wait for handlers that use the instance.
+  std::vector<Ref<IInterface>> services;
   std::unique_ptr<TFactory> factory;
   {
     TMutexLock lock(fMutex);
-    modules = std::move(fModules);
-    remoteController = std::move(fRemoteController);
-    observeAdapter = std::move(fObserveAdapter);
+    services = {std::move(fRemoteController), std::move(fPlaybackDevices), std::move(fRecordDevices),
+                std::move(fModules), std::move(fFileManager), std::move(fConfig), std::move(fSerialPortManager),
+                std::move(fLogger), std::move(fObserveAdapter)};
     factory = std::move(fFactory);
   }
-  // Released outside the lock: their destructors may wait for handlers that use the instance.
-  modules = {};
-  remoteController = {};
-  observeAdapter = {};
+  services.clear();
   factory.reset();
 }
 
@@ -129,14 +162,6 @@ void TInstanceData::GetProductVersion(int& oMajor, int& oMinor, int& oRelease, i
   oRelease = version.Release;
   oBuild = version.Build;
   oBetaName.clear();
-}
-
-TPlayoutConfig TInstanceData::GetPlayoutConfig() {
-  TPlayoutConfig config;
-  config.PlaybackControlCount = 1;
-  config.PlayerCount.assign(1, 2);
-  config.CartPlayerCount = 3;
-  return config;
 }
 
 Ref<IFactory> TInstanceData::GetFactory() {
@@ -248,7 +273,47 @@ std::int64_t TInstanceData::GetObjectID() {
 }
 
 void TInstanceData::SystemLog(TLogCategory iCategory, const QString& iText) {
-  if (fLog) fLog->SystemLog(iCategory, iText);
+  if (const Ref<ILogger> logger = GetLogger()) logger->SystemLog(iCategory, iText, false);
+}
+
+Ref<IConfiguration> TInstanceData::GetConfig() {
+  TMutexLock lock(fMutex);
+  return fConfig;
+}
+
+Ref<ISerialPortManager> TInstanceData::GetSerialPortManager() {
+  TMutexLock lock(fMutex);
+  return fSerialPortManager;
+}
+
+Ref<IFileManager> TInstanceData::GetFileManager() {
+  TMutexLock lock(fMutex);
+  return fFileManager;
+}
+
+Ref<IAudioDeviceList> TInstanceData::GetAudioDevices(TAudioDeviceType iDeviceType) {
+  if (iDeviceType == adtPlayback) return GetPlaybackDevices();
+  return GetRecordDevices();
+}
+
+Ref<IPlaybackDeviceList> TInstanceData::GetPlaybackDevices() {
+  TMutexLock lock(fMutex);
+  return fPlaybackDevices;
+}
+
+Ref<IRecordDeviceList> TInstanceData::GetRecordDevices() {
+  TMutexLock lock(fMutex);
+  return fRecordDevices;
+}
+
+Ref<IAudioDeviceConfig> TInstanceData::GetDeviceConfig() {
+  TMutexLock lock(fMutex);
+  return fDeviceConfig;
+}
+
+Ref<ILogger> TInstanceData::GetLogger() {
+  TMutexLock lock(fMutex);
+  return fLogger;
 }
 
 TMessageHandle TInstanceData::GetMessageHandle() const { return fMessageQueue->GetHandle(); }

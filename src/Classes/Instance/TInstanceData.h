@@ -3,9 +3,15 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/IMutex.h"
 #include "Classes/Formats/TrevalonTypes.h"
-#include "Classes/Instance/ISystemLog.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Files/IFileManager.h"
 #include "Classes/Instance/PendingServiceInterfaces.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Logging/IPlaylistItem.h"
 #include "Classes/Objects/IObservable.h"
+#include "Classes/Serial/ISerialPortManager.h"
 
 #include <QVariantList>
 
@@ -19,6 +25,7 @@ class TInstanceObjectClass;
 class TMessageDispatcher;
 class TMessageQueue;
 class TObserveAdapter;
+class TLogger;
 class TRemoteController;
 
 // What a running instance is created with.
@@ -29,8 +36,6 @@ struct TInstanceArguments {
   QString InstanceName;
   // The module classes to load, in loading order.
   std::vector<const TInstanceObjectClass*> ModuleClasses;
-  // Where the system log goes until the logger exists; none discards it.
-  Ref<ISystemLog> Log;
 };
 
 // The running instance: the object every other object of a front end is bound to, holding the
@@ -39,7 +44,7 @@ struct TInstanceArguments {
 // order, services released) and then freed; between Finalize and freeing only the message
 // dispatcher remains. Its own queue is served by the "DispatchThread", ExecuteAsync by a
 // "MessageThread TInstanceData" of lower priority. Thread-safe.
-class TInstanceData : public virtual IInstanceData, public virtual IObservable, public virtual ISystemLog {
+class TInstanceData : public virtual IInstanceData, public virtual IObservable {
 public:
   static Ref<TInstanceData> Create(const TInstanceArguments& iArguments);
 
@@ -58,18 +63,18 @@ public:
   QString GetConfigFolder() override { return fConfigFolder; }
   QString GetInstanceName() override { return fInstanceName; }
   QString GetIconText() override { return fIconText; }
-  Ref<IConfiguration> GetConfig() override { return {}; }
+  Ref<IConfiguration> GetConfig() override;
   Ref<IFactory> GetFactory() override;
   QString GetIconFolder() override;
   TGlobalOptions GetOptions() override;
   void SetOptions(const TGlobalOptions& iOptions) override;
   Ref<IPlaylistItem> GetRepositoryItem(TRepositoryItem iItem) override;
-  Ref<ISerialPortManager> GetSerialPortManager() override { return {}; }
+  Ref<ISerialPortManager> GetSerialPortManager() override;
   Ref<IModuleList> GetModules() override;
   Ref<IStrings> GetDisabledModules() override;
   Ref<IRemoteController> GetRemoteController() override;
   Ref<IDatabaseList> GetDatabases() override { return {}; }
-  Ref<IFileManager> GetFileManager() override { return {}; }
+  Ref<IFileManager> GetFileManager() override;
   int GetActiveRegionCount() override;
   Ref<IStrings> GetRegionNames() override;
   Ref<IStrings> GetEffectiveRegionNames(bool iAll) override;
@@ -85,11 +90,11 @@ public:
   QString GetTempDir() override { return fTempDir; }
   QString GetTempFilename(const QString& iExtension) override;
   Ref<IStrings> GetCommandList() override;
-  Ref<IAudioDeviceList> GetAudioDevices(TAudioDeviceType) override { return {}; }
-  Ref<IPlaybackDeviceList> GetPlaybackDevices() override { return {}; }
-  Ref<IAudioDeviceConfig> GetDeviceConfig() override { return {}; }
-  Ref<IRecordDeviceList> GetRecordDevices() override { return {}; }
-  Ref<ILogger> GetLogger() override { return {}; }
+  Ref<IAudioDeviceList> GetAudioDevices(TAudioDeviceType iDeviceType) override;
+  Ref<IPlaybackDeviceList> GetPlaybackDevices() override;
+  Ref<IAudioDeviceConfig> GetDeviceConfig() override;
+  Ref<IRecordDeviceList> GetRecordDevices() override;
+  Ref<ILogger> GetLogger() override;
   Ref<IMessageDispatcher> GetMessageDispatcher() override;
   bool GetOnAir() override;
   void SetOnAir(bool iOnAir) override { SetOnAirEx(iOnAir, {}); }
@@ -117,7 +122,8 @@ public:
   void RemoveObserver(TMessageHandle iHandle) override;
   std::int64_t GetObjectID() override;
 
-  void SystemLog(TLogCategory iCategory, const QString& iText) override;
+  // Reports to the logger (also to the log interfaces); nothing after Finalize.
+  void SystemLog(TLogCategory iCategory, const QString& iText);
 
   // The instance's own queue (tests post to it directly).
   TMessageHandle GetMessageHandle() const;
@@ -130,6 +136,9 @@ protected:
   virtual void DoProcessAsyncMessage(const Ref<IBaseMessage>& iMessage);
 
 private:
+  // The settings of category "Trevalon" read at creation.
+  void ReadSettings();
+  void ReadRegions();
   // None after Finalize.
   Ref<TObserveAdapter> ObserveAdapter();
   // Sends one of the instance's messages to its observers and the type's subscribers.
@@ -147,10 +156,11 @@ private:
   QString fDescription;
   const QString fRootFolder;
   const QString fConfigFolder;
-  const QString fInstanceName;
-  const QString fIconText;
+  QString fInstanceName;
+  QString fIconText;
   QString fTempDir;
   std::unique_ptr<TFactory> fFactory;
+  Ref<IConfiguration> fConfig;
   TGlobalOptions fOptions;
   QString fIconFolder;
   TTimeValue fDefaultFadeDuration = 2.0;
@@ -160,11 +170,16 @@ private:
   Ref<IModuleList> fModules;
   Ref<IStrings> fDisabledModules;
   Ref<TRemoteController> fRemoteController;
+  Ref<IFileManager> fFileManager;
   Ref<IStrings> fRegionNames;
   TTrevalonFeatures fFeatures;
   std::mutex fTimeCorrectionMutex;
   TDateTime fTimeCorrection = 0;
-  Ref<ISystemLog> fLog;
+  Ref<IAudioDeviceConfig> fDeviceConfig;
+  Ref<TLogger> fLogger;
+  Ref<ISerialPortManager> fSerialPortManager;
+  Ref<IPlaybackDeviceList> fPlaybackDevices;
+  Ref<IRecordDeviceList> fRecordDevices;
   Ref<TObserveAdapter> fObserveAdapter;
   Ref<IStrings> fRuntimeData;
   int fPFLCount = 0;

@@ -3,7 +3,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Formats/IStrings.h"
-#include "Classes/Instance/ISystemLog.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Instance/TRemoteController.h"
 #include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/TBaseMessage.h"
@@ -30,7 +30,8 @@ protected:
     return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
   }
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override {
-    SystemLog(Instance(), lcDebug, QStringLiteral("Message %1").arg(iMessage->GetInfo()));
+    if (const Ref<ILogger> logger = Instance()->GetLogger())
+      logger->SystemLog(lcDebug, QStringLiteral("Message %1").arg(iMessage->GetInfo()), true);
   }
 };
 
@@ -46,6 +47,14 @@ const TMainWindowClass& TSelfTestMainWindow::WindowClassInfo() {
 
 TSelfTestMainWindow::TSelfTestMainWindow(const TMainWindowArguments& iArguments)
     : TBaseMainWindow(iArguments, WindowClassInfo()) {}
+
+TSelfTestMainWindow::~TSelfTestMainWindow() {
+  FinalizeInstance();
+  // The last lines of the finalisation are still on their way to the echo.
+  WaitUntilMessagesIdle(kSelfTestIdleWait);
+}
+
+void TSelfTestMainWindow::InstanceCreated() { fLogEcho = MakeRef<TSystemLogEcho>(Instance()); }
 
 int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   const Ref<IInstanceData>& instance = Instance();

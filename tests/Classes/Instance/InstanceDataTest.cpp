@@ -1,6 +1,8 @@
 #include "TInstanceTest.h"
 
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Logging/ILogEntryList.h"
+#include "Classes/Logging/TLogger.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageDispatcher.h"
 #include "Classes/Objects/TRecordingObserver.h"
@@ -58,7 +60,11 @@ TEST_F(InstanceData, FoldersAndFixedValues) {
   EXPECT_TRUE(fInstance->GetOptions().Contains(goStartOnAir));
   EXPECT_TRUE(fInstance->GetTempFilename(".wav").endsWith(".wav"));
   EXPECT_NE(fInstance->GetTempFilename(".wav"), fInstance->GetTempFilename(".wav"));
-  EXPECT_TRUE(fLog->Lines().first().startsWith("Info:Trevalon Version "));
+  // The start is announced before anybody could observe the logger: the in-memory log has it.
+  ASSERT_TRUE(Supports<TLogger>(fInstance->GetLogger())->WaitUntilHandled(5000));
+  const Ref<ILogEntryList> entries = fInstance->GetLogger()->GetEntries();
+  ASSERT_GE(entries->GetCount(), 1);
+  EXPECT_TRUE(entries->GetItem(0)->GetMessage().startsWith("Trevalon Version ")) << entries->GetItem(0)->GetMessage().toStdString();
 }
 
 TEST_F(InstanceData, OnAirChangesAreAnnouncedOnce) {
@@ -110,7 +116,7 @@ TEST_F(InstanceData, TakesItsOwnCommandsExactly) {
   Execute("SYSTEMLOG   spaced  text");
   Execute("SYSTEMLOG");
   Execute("PLAYER 1-1 START");
-  EXPECT_EQ(fLog->Lines().last(), "Info:spaced  text");
+  EXPECT_EQ(LogLines().last(), "Info:spaced  text");
 }
 
 TEST_F(InstanceData, FakeNowIsTheClockPlusTheCorrection) {
@@ -160,5 +166,4 @@ TEST_F(InstanceData, ServicesAreReleasedByFinalize) {
   EXPECT_FALSE(fInstance->GetModules());
   EXPECT_TRUE(fInstance->GetMessageDispatcher());
   fInstance->SetOnAir(true);  // nobody left to tell
-  fInstance = {};
 }

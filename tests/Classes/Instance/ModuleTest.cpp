@@ -120,7 +120,7 @@ TEST_F(Modules, LoadedInOrderWithTheirClassesAndFinalisedInReverse) {
   const Ref<TInstanceData> instance = CreateInstance(registry.Modules());
   instance->Initialize();
   EXPECT_EQ(ModuleEvents(), (QStringList{"init Plain", "init Widgets"}));
-  EXPECT_TRUE(fLog->Lines().contains("Status:Loading module Plain..."));
+  EXPECT_TRUE(LogLines().contains("Status:Loading module Plain..."));
   ASSERT_EQ(instance->GetModules()->GetCount(), 2);
   EXPECT_FALSE(instance->GetModules()->GetItem(1)->IsHidden());
   EXPECT_EQ(instance->GetDisabledModules()->GetCount(), 0);
@@ -133,6 +133,5 @@ TEST_F(Modules, LoadedInOrderWithTheirClassesAndFinalisedInReverse) {
   EXPECT_EQ(instance->GetCommandList()->IndexOf("ON/OFF AIR") >= 0, true);
 
   instance->Finalize();
-  fInstance = {};
   EXPECT_EQ(ModuleEvents(), (QStringList{"init Plain", "init Widgets", "final Widgets", "final Plain"}));
 }

@@ -115,5 +115,5 @@ TEST_F(RemoteController, TheInstanceCarriesOutItsCommandsFromTheController) {
   PostText({"ON AIR;SYSTEMLOG on the air"});
   ASSERT_TRUE(WaitUntilMessagesIdle());
   EXPECT_TRUE(fInstance->GetOnAir());
-  EXPECT_EQ(fLog->Lines().last(), "Info:on the air");
+  EXPECT_EQ(LogLines().last(), "Info:on the air");
 }
