@@ -3,12 +3,12 @@
 #include "Classes/Base/IInterface.h"
 #include "Classes/Base/Ref.h"
 #include "Classes/Base/TGUID.h"
+#include "Classes/Objects/IFactoryClass.h"
 
 #include <QString>
 
 #include <vector>
 
-class IFactoryClass;
 class ISXMLDocument;
 class IStrings;
 

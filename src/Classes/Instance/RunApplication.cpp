@@ -6,7 +6,9 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/UserFolders.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Config/TLocalSettings.h"
 #include "Classes/Instance/CommandLine.h"
+#include "Classes/Instance/LocalStartup.h"
 #include "Classes/Instance/TBaseMainWindow.h"
 #include "Classes/Instance/TModuleRegistry.h"
 
@@ -39,13 +41,19 @@ QString DefaultRootFolder() {
 }
 
 int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules, const TCreateApplication& iCreateApplication) {
+  const TLocalStartup local =
+      TLocalStartup::Read(GetProgramDirectory() + QString::fromLatin1(TLocalSettings::kFileName));
   textdomain(kTextDomain);
+  if (!local.LanguageFolder.isEmpty()) bindtextdomain(kTextDomain, local.LanguageFolder.toLocal8Bit().constData());
 
   TStartupOptions options;
+  options.Mode = local.Mode;
   ParseCommandLine(ArgumentsOf(ioArgc, iArgv), options);
   if (options.SleepSeconds > 0) Clock().Sleep(static_cast<std::uint32_t>(options.SleepSeconds) * 1000);
 
-  QString rootFolder = options.RootFolder.isEmpty() ? DefaultRootFolder() : options.RootFolder;
+  QString rootFolder = options.RootFolder;
+  if (rootFolder.isEmpty()) rootFolder = local.RootFolder;
+  if (rootFolder.isEmpty()) rootFolder = DefaultRootFolder();
   if (!rootFolder.endsWith(QLatin1Char('/'))) rootFolder += QLatin1Char('/');
   if (!QDir().mkpath(rootFolder)) {
     ShowStartupMessage(Translate("Fatal: Unable to create root folder %1").arg(rootFolder));
@@ -55,6 +63,10 @@ int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules, c
     ShowStartupMessage(Translate("Fatal: Unable to create config folder %1").arg(rootFolder + QStringLiteral("config")));
     return 1;
   }
+
+  // The catalogues follow the language from now on (gettext reads it for every lookup).
+  if (const QString language = local.LanguageFor(rootFolder); !language.isEmpty())
+    qputenv("LANGUAGE", language.toLocal8Bit());
 
   // A front end whose code is not part of the program is as unavailable as an unknown one.
   TModuleRegistry::TFrontEnd frontEnd;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Objects/TInstanceObject.h"
 #include "Classes/Objects/TMessageQueue.h"
 
