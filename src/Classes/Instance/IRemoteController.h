@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Classes/Objects/IUpdateObject.h"
+#include "Classes/Instance/IRemoteList.h"
 
 #include <QString>
 
 // The router of text commands: splits a command text at ";", carries out "SLEEP n" itself and
 // sends every other command as "EXECUTE" to its observers, which carry out the commands they own.
-// It also counts the players in pre-fade listening. Any thread.
-class IRemoteController : public virtual IUpdateObject {
+// It also owns the configured remotes and counts the players in pre-fade listening. Any thread.
+class IRemoteController : public virtual IRemoteList {
 public:
   static constexpr TGUID IID = "{33CE884A-B839-49D9-8535-2F687FA4F819}"_guid;
 

@@ -117,15 +117,18 @@ void TInstanceData::Initialize() {
     module->Initialize();
   }
   TMutexLock lock(fMutex);
+  fRemoteController->SetConfig(fConfig->ReadMultiSectionValues(QStringLiteral("remote"), QStringLiteral("Remote")));
   fLogger->LoadConfig();
   fMessageQueue->BeginObserve(fRemoteController.Get());
 }
 
 void TInstanceData::Finalize() {
+  if (fRemoteController) fRemoteController->SetActive(false);
   if (fLogger) fLogger->GetLogInterfaces()->SetActive(false);
   if (fRemoteController) fMessageQueue->EndObserve(fRemoteController.Get());
   fMessageQueue.reset();
   fAsyncExecutionMessageQueue.reset();
+  if (fRemoteController) fRemoteController->Clear();
   if (fLogger) fLogger->GetLogInterfaces()->Clear();
   fDeviceConfig = {};
 

@@ -4,6 +4,7 @@
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Lists/TListItemClasses.h"
 #include "Classes/Objects/IFactoryClass.h"
 
 const TInstanceObjectClass& TModule::ClassInfo() {
@@ -23,5 +24,7 @@ void TModule::AddClasses() {
     if (attribute.Kind != kProvidesClassAttribute) continue;
     const auto provided = attribute.Value1.value<TProvidedClass>();
     factory->RegisterClass(provided.GUID, provided.Class->CreateAdapter(), provided.Priority);
+    // Lists find the classes of their items there.
+    TListItemClasses::Register(provided.GUID, *provided.Class);
   }
 }

@@ -6,7 +6,6 @@
 #include "Classes/Formats/DataStructureTools.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Objects/TBaseMessage.h"
-#include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Objects/TDispatchThread.h"
 #include "Classes/Objects/TStandaloneDispatcherScope.h"
 
@@ -51,16 +50,16 @@ bool IsSleepCommand(const QString& iCommand, std::uint32_t& oMilliseconds) {
 
 const TInstanceObjectClass& TRemoteController::ClassInfo() {
   static const auto info =
-      TInstanceObjectClass::Declare<TRemoteController, TUpdateObject>(QStringLiteral("TRemoteController"), {});
+      TInstanceObjectClass::Declare<TRemoteController, TRemoteList>(QStringLiteral("TRemoteController"), {});
   return info;
 }
 
-TRemoteController::TRemoteController(const Ref<IInstanceData>& iInstance) : TUpdateObject(iInstance) {}
+TRemoteController::TRemoteController(const Ref<IInstanceData>& iInstance) : TRemoteList(iInstance) {}
 
 TRemoteController::~TRemoteController() { MarkDeleting(); }
 
-std::unique_ptr<TMessageQueue> TRemoteController::CreateMessageQueue() {
-  return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+Ref<IBaseList> TRemoteController::CreateEmpty() {
+  return MakeRef<TRemoteList>(Instance())->CreateEmpty();
 }
 
 void TRemoteController::BeginPFL() {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Classes/Instance/IRemoteController.h"
-#include "Classes/Objects/TMessageQueue.h"
-#include "Classes/Objects/TUpdateObject.h"
+#include "Classes/Instance/TRemoteList.h"
 
 #include <QStringList>
 
@@ -10,16 +9,21 @@
 #include <deque>
 #include <mutex>
 
-// The instance's remote controller. Its queue, served by the "DispatchThread", receives
-// "REMOTE_COMMAND" texts from the remotes it observes. Commands that wait behind a pause keep their
-// order: texts that arrive meanwhile are carried out after the paused one.
-class TRemoteController : public TUpdateObject, public IRemoteController {
+// The instance's remote controller, the list of its configured remotes. Its queue, served by the
+// "DispatchThread", receives "REMOTE_COMMAND" texts from the remotes it observes. Commands that
+// wait behind a pause keep their order: texts that arrive meanwhile are carried out after the
+// paused one.
+class TRemoteController : public TRemoteList, public virtual IRemoteController {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   explicit TRemoteController(const Ref<IInstanceData>& iInstance);
   ~TRemoteController() override;
+
+  // A passive remote list (not a controller) for editing.
+  Ref<IBaseList> CreateEmpty() override;
+  Ref<IConfigObject> GetItem(int iIndex) override { return TRemoteList::GetItem(iIndex); }
 
   void BeginPFL() override;
   void EndPFL() override;
@@ -30,8 +34,9 @@ public:
   bool WaitUntilCommandsDone(std::uint32_t iMilliseconds);
 
 protected:
-  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  // The controller takes only its own messages, none of the list's.
+  void DoProcessMessageEx(const Ref<IBaseMessage>&, int, bool) override {}
 
 private:
   void SendCommand(const QString& iCommand);

@@ -1,6 +1,10 @@
 #include "TInstanceTest.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Config/IConfigObject.h"
+#include "Classes/Config/TConfigObject.h"
+#include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Instance/TModule.h"
 #include "Classes/Instance/TRemoteController.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TRecordingObserver.h"
@@ -116,4 +120,55 @@ TEST_F(RemoteController, TheInstanceCarriesOutItsCommandsFromTheController) {
   ASSERT_TRUE(WaitUntilMessagesIdle());
   EXPECT_TRUE(fInstance->GetOnAir());
   EXPECT_EQ(LogLines().last(), "Info:on the air");
+}
+
+namespace {
+
+// A configured remote that hands command texts to the controller.
+class TTestRemote : public TConfigObject {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TTestRemote, TConfigObject>(
+        "TTestRemote", {ClassIDAttribute("TestRemote"), ClassDescriptionAttribute("Test remote")});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TConfigObject::TConfigObject;
+
+  void Receive(const QString& iText) { SendMessageWithData("REMOTE_COMMAND", {iText}); }
+};
+
+class TTestRemoteModule : public TModule {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TTestRemoteModule, TModule>(
+        "TTestRemoteModule", {ClassIDAttribute("TestRemotes"), ProvidesClassAttribute(kRemoteItemGUID, TTestRemote::ClassInfo(), 0)});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TModule::TModule;
+};
+
+}  // namespace
+
+class ConfiguredRemotes : public TInstanceTest {};
+
+TEST_F(ConfiguredRemotes, AreLoadedFromTheRemoteCategoryAndTheirTextsReachTheInstance) {
+  WriteTempFile("config/remote.ini", "[Remote0]\r\nType=TestRemote\r\n");
+  const Ref<TInstanceData> instance = CreateInstance({&TTestRemoteModule::ClassInfo()});
+  instance->Initialize();
+  const Ref<IRemoteController> controller = instance->GetRemoteController();
+  ASSERT_EQ(controller->GetCount(), 1);
+  const Ref<TTestRemote> remote = Supports<TTestRemote>(controller->GetItem(0));
+  ASSERT_TRUE(remote);
+
+  remote->Receive("ON AIR; SYSTEMLOG from the desk");
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_TRUE(instance->GetOnAir());
+  EXPECT_EQ(LogLines().last(), "Info:from the desk");
+
+  // Copies for editing are plain remote lists.
+  const Ref<IBaseList> copy = controller->CreateEmpty();
+  EXPECT_TRUE(Supports<IRemoteList>(copy));
+  EXPECT_FALSE(Supports<IRemoteController>(copy));
 }
