@@ -7,4 +7,3 @@
 // arrives (and leaves this file).
 class IDatabaseList : public virtual IInterface {};
 class IRecycleBinPlaylist : public virtual IInterface {};
-class IStandardAttributeList : public virtual IInterface {};

@@ -16,6 +16,7 @@
 #include "Classes/Instance/TModuleList.h"
 #include "Classes/Instance/TObserveAdapter.h"
 #include "Classes/Instance/TRemoteController.h"
+#include "Classes/Instance/TStandardAttributeList.h"
 #include "Classes/Logging/TLogger.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
@@ -91,6 +92,7 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
   const TFileManagerSettings fileManagerSettings = TFileManagerSettings::Read(*fConfig, fileServices);
   fFileManager = MakeRef<TFileManager>(self, fileServices, fileManagerSettings);
   fRegionNames = MakeRef<TStringsAdapter>();
+  fStandardAttributes = MakeRef<TStandardAttributeList>(self);
   fRuntimeData = MakeRef<TStringsAdapter>();
   ReadRegions();
 
@@ -119,6 +121,7 @@ void TInstanceData::Initialize() {
   TMutexLock lock(fMutex);
   fRemoteController->SetConfig(fConfig->ReadMultiSectionValues(QStringLiteral("remote"), QStringLiteral("Remote")));
   fLogger->LoadConfig();
+  fStandardAttributes->LoadForInstance(fConfigFolder, *fConfig);
   fMessageQueue->BeginObserve(fRemoteController.Get());
 }
 
@@ -148,7 +151,7 @@ void TInstanceData::Finalize() {
   {
     TMutexLock lock(fMutex);
     services = {std::move(fRemoteController), std::move(fPlaybackDevices), std::move(fRecordDevices),
-                std::move(fModules), std::move(fFileManager), std::move(fConfig), std::move(fSerialPortManager),
+                std::move(fModules), std::move(fFileManager), std::move(fStandardAttributes), std::move(fConfig), std::move(fSerialPortManager),
                 std::move(fLogger), std::move(fObserveAdapter)};
     factory = std::move(fFactory);
   }
@@ -198,6 +201,11 @@ Ref<IModuleList> TInstanceData::GetModules() {
 }
 
 Ref<IStrings> TInstanceData::GetDisabledModules() { return fDisabledModules->Clone(); }
+
+Ref<IStandardAttributeList> TInstanceData::GetStandardAttributes() {
+  TMutexLock lock(fMutex);
+  return fStandardAttributes;
+}
 
 Ref<IRemoteController> TInstanceData::GetRemoteController() {
   TMutexLock lock(fMutex);

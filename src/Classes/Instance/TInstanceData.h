@@ -7,6 +7,7 @@
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Files/IFileManager.h"
+#include "Classes/Instance/IStandardAttribute.h"
 #include "Classes/Instance/PendingServiceInterfaces.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/IPlaylistItem.h"
@@ -27,6 +28,7 @@ class TMessageQueue;
 class TObserveAdapter;
 class TLogger;
 class TRemoteController;
+class TStandardAttributeList;
 
 // What a running instance is created with.
 struct TInstanceArguments {
@@ -81,7 +83,7 @@ public:
   TRegionMappingArray GetRegionMapping() override;
   TTrevalonFeatures GetFeatures() override;
   Ref<IRecycleBinPlaylist> GetRecycleBin() override { return {}; }
-  Ref<IStandardAttributeList> GetStandardAttributes() override { return {}; }
+  Ref<IStandardAttributeList> GetStandardAttributes() override;
   QString GetRuntimeData(const QString& iKey) override;
   void SetRuntimeData(const QString& iKey, const QString& iValue) override;
   TDateTime GetTimeCorrection() override;
@@ -175,6 +177,7 @@ private:
   TTrevalonFeatures fFeatures;
   std::mutex fTimeCorrectionMutex;
   TDateTime fTimeCorrection = 0;
+  Ref<TStandardAttributeList> fStandardAttributes;
   Ref<IAudioDeviceConfig> fDeviceConfig;
   Ref<TLogger> fLogger;
   Ref<ISerialPortManager> fSerialPortManager;
