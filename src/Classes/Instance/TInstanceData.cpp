@@ -7,6 +7,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/TIniFileConfiguration.h"
 #include "Classes/Devices/AudioDeviceServices.h"
+#include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Files/TFileManager.h"
 #include "Classes/Files/TFileServices.h"
 #include "Classes/Formats/TStringsAdapter.h"
@@ -86,9 +87,18 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
 
   fModules = MakeRef<TModuleList>();
   fDisabledModules = MakeRef<TStringsAdapter>();
-  fLogger = MakeRef<TLogger>(self, TLoggerServices{fConfig, {}});
+  // Playbacks are logged on devices that exist and are not muted; the lists come later and go
+  // first, so the test asks the instance each time.
+  fLogger = MakeRef<TLogger>(self, TLoggerServices{fConfig, [this](const QString& iPlaybackDeviceID) {
+                                                     const Ref<IPlaybackDeviceList> devices = GetPlaybackDevices();
+                                                     const Ref<IPlaybackDevice> device =
+                                                         devices ? Supports<IPlaybackDevice>(devices->FindByID(iPlaybackDeviceID))
+                                                                 : Ref<IPlaybackDevice>();
+                                                     return device && !device->IsMuted();
+                                                   }});
   fRemoteController = MakeRef<TRemoteController>(self);
   TFileServices fileServices = TFileServices::ForInstance(self);
+  fileServices.SystemLog = [this](TLogCategory iCategory, const QString& iText) { SystemLog(iCategory, iText); };
   const TFileManagerSettings fileManagerSettings = TFileManagerSettings::Read(*fConfig, fileServices);
   fFileManager = MakeRef<TFileManager>(self, fileServices, fileManagerSettings);
   fRegionNames = MakeRef<TStringsAdapter>();

@@ -1,6 +1,7 @@
 #include "TInstanceTest.h"
 
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogEntryList.h"
 #include "Classes/Logging/TLogger.h"
 #include "Classes/Objects/TBaseMessage.h"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/TrevalonTypes.h"
+#include "Classes/Instance/IModule.h"
+
+#include <QString>
+
+#include <vector>
+
+class IFactoryClass;
+class IStandardAttributeList;
+
+// The first loaded module (in module order) that implements I; none, or "Module not found" when
+// iRequired.
+template <class I>
+Ref<I> GetModule(const Ref<IInstanceData>& iInstance, bool iRequired) {
+  if (const Ref<IModuleList> modules = iInstance->GetModules())
+    for (int i = 0; i < modules->GetCount(); ++i)
+      if (Ref<I> module = Supports<I>(modules->GetItem(i))) return module;
+  if (iRequired) throw Exception(Translate("Module not found"));
+  return {};
+}
+
+// A new object of the first class that accepts the class ID (aliases included); "Unknown class: %s"
+// when none does.
+Ref<IInterface> CreateInstanceByClassID(const Ref<IInstanceData>& iInstance,
+                                        const std::vector<Ref<IFactoryClass>>& iClasses, const QString& iClassID);
+// Among the classes registered under the GUID, the one of highest class priority (the first of
+// equal ones); none when nothing is registered.
+Ref<IFactoryClass> GetBestCueEditor(const Ref<IInstanceData>& iInstance, const TGUID& iGUID);
+
+// Configuration category "defaultdirectories", section "DefaultDirectories", the kind's key.
+QString GetDefaultDirectory(IConfiguration& iConfig, TDefaultDirectory iKind, const QString& iDefault);
+// Makes the configured folder of the kind the process's current folder; errors are ignored.
+void ChangeToDefaultDirectory(const Ref<IInstanceData>& iInstance, TDefaultDirectory iKind);
+
+// A copy of the instance's standard attributes merged with those of its databases.
+Ref<IStandardAttributeList> GetMergedAttributeList(const Ref<IInstanceData>& iInstance);
+// The display text of an attribute value: dates in the short date format, ISO date-times other than
+// zero as short date and long time; everything else unchanged.
+QString FormatAttributeValueText(TAttributeKind iKind, const QString& iText);
