@@ -87,3 +87,11 @@ TEST_F(ProgramIntegration, ARootFolderThatCannotBeCreatedStopsTheStart) {
   ASSERT_EQ(run.Log.size(), 1);
   EXPECT_TRUE(run.Log[0].startsWith("Fatal: Unable to create root folder ")) << run.Log[0].toStdString();
 }
+
+TEST_F(ProgramIntegration, AnInstanceThatCannotStartEndsWithAFatalMessage) {
+  WriteTempFile("config/Trevalon.ini", "[Options]\r\nDispatchThreadPriority=-1\r\n");
+  const TProgramRun run = RunProgram({"-rootfolder", TempPath(), "-mode", "selftest", "ON AIR"});
+  EXPECT_NE(run.ExitCode, 0);
+  ASSERT_FALSE(run.Log.isEmpty());
+  EXPECT_TRUE(run.Log.last().startsWith("Fatal: ")) << run.Log.join('\n').toStdString();
+}
