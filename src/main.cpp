@@ -24,7 +24,8 @@ constexpr const char* kUsage =
 
 bool WantsHelp(int iArgc, char** iArgv) {
   for (int i = 1; i < iArgc; ++i)
-    if (std::strcmp(iArgv[i], "--help") == 0 || std::strcmp(iArgv[i], "-help") == 0 || std::strcmp(iArgv[i], "-h") == 0)
+    if (std::strcmp(iArgv[i], "--help") == 0 || std::strcmp(iArgv[i], "-help") == 0 ||
+        std::strcmp(iArgv[i], "-h") == 0)
       return true;
   return false;
 }
@@ -37,9 +38,10 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   RegisterTrevalonModules(ModuleRegistry());
-  return RunApplication(argc, argv, ModuleRegistry(),
-                        [](int& ioArgc, char** iArgv, bool iNeedsDisplay) -> std::unique_ptr<QCoreApplication> {
-                          if (iNeedsDisplay) return std::make_unique<QApplication>(ioArgc, iArgv);
-                          return std::make_unique<QCoreApplication>(ioArgc, iArgv);
-                        });
+  return RunApplication(
+      argc, argv, ModuleRegistry(),
+      [](int& ioArgc, char** iArgv, bool iNeedsDisplay) -> std::unique_ptr<QCoreApplication> {
+        if (iNeedsDisplay) return std::make_unique<QApplication>(ioArgc, iArgv);
+        return std::make_unique<QCoreApplication>(ioArgc, iArgv);
+      });
 }

@@ -9,8 +9,8 @@ void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions)
   for (qsizetype i = 1; i < iArguments.size(); ++i) {
     const QString& argument = iArguments[i];
     const bool isOption = argument == QLatin1String("-rootfolder") || argument == QLatin1String("-mode") ||
-                          argument == QLatin1String("-instancename") || argument == QLatin1String("-icontext") ||
-                          argument == QLatin1String("-sleep");
+                          argument == QLatin1String("-instancename") ||
+                          argument == QLatin1String("-icontext") || argument == QLatin1String("-sleep");
     if (!isOption) {
       ioOptions.Parameters->Add(argument);
       continue;
@@ -18,7 +18,8 @@ void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions)
     const QString value = i + 1 < iArguments.size() ? iArguments[i + 1] : QString();
     ++i;
     if (argument == QLatin1String("-rootfolder"))
-      ioOptions.RootFolder = value.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(value));
+      ioOptions.RootFolder =
+          value.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(value));
     else if (argument == QLatin1String("-mode"))
       ioOptions.Mode = value;
     else if (argument == QLatin1String("-instancename"))

@@ -12,7 +12,8 @@
 #include <QLocale>
 
 Ref<IInterface> CreateInstanceByClassID(const Ref<IInstanceData>& iInstance,
-                                        const std::vector<Ref<IFactoryClass>>& iClasses, const QString& iClassID) {
+                                        const std::vector<Ref<IFactoryClass>>& iClasses,
+                                        const QString& iClassID) {
   for (const Ref<IFactoryClass>& theClass : iClasses)
     if (theClass->SupportsClassID(iClassID)) return theClass->CreateInstance(iInstance);
   throw Exception(Translate("Unknown class: %1").arg(iClassID));
@@ -33,7 +34,8 @@ QString GetDefaultDirectory(IConfiguration& iConfig, TDefaultDirectory iKind, co
 void ChangeToDefaultDirectory(const Ref<IInstanceData>& iInstance, TDefaultDirectory iKind) {
   const Ref<IConfiguration> config = iInstance->GetConfig();
   if (!config) return;
-  if (const QString folder = GetDefaultDirectory(*config, iKind, {}); !folder.isEmpty()) QDir::setCurrent(folder);
+  if (const QString folder = GetDefaultDirectory(*config, iKind, {}); !folder.isEmpty())
+    QDir::setCurrent(folder);
 }
 
 Ref<IStandardAttributeList> GetMergedAttributeList(const Ref<IInstanceData>& iInstance) {
@@ -49,7 +51,8 @@ QString FormatAttributeValueText(TAttributeKind iKind, const QString& iText) {
     // Two-digit years fall into the 100 years around now, not into the 1900s.
     if (date.isValid() && !locale.dateFormat(QLocale::ShortFormat).contains(QLatin1String("yyyy")))
       while (date.year() < QDate::currentDate().year() - 50) date = date.addYears(100);
-    if (date.isValid()) return FormatDateTimeEx(QStringLiteral("ddddd"), EncodeDate(date.year(), date.month(), date.day()));
+    if (date.isValid())
+      return FormatDateTimeEx(QStringLiteral("ddddd"), EncodeDate(date.year(), date.month(), date.day()));
   } else if (iKind == akDateTime) {
     const TDateTime value = ISOToDateTime(iText, 0);
     if (value != 0) return FormatDateTimeEx(QStringLiteral("ddddd tt"), value);

@@ -26,7 +26,8 @@ Ref<I> GetModule(const Ref<IInstanceData>& iInstance, bool iRequired) {
 // A new object of the first class that accepts the class ID (aliases included); "Unknown class: %s"
 // when none does.
 Ref<IInterface> CreateInstanceByClassID(const Ref<IInstanceData>& iInstance,
-                                        const std::vector<Ref<IFactoryClass>>& iClasses, const QString& iClassID);
+                                        const std::vector<Ref<IFactoryClass>>& iClasses,
+                                        const QString& iClassID);
 // Among the classes registered under the GUID, the one of highest class priority (the first of
 // equal ones); none when nothing is registered.
 Ref<IFactoryClass> GetBestCueEditor(const Ref<IInstanceData>& iInstance, const TGUID& iGUID);

@@ -20,5 +20,6 @@ TLocalStartup TLocalStartup::Read(const QString& iLocalSettingsFile) {
 QString TLocalStartup::LanguageFor(const QString& iRootFolder) const {
   if (HasLanguage) return Language;
   bool found = false;
-  return TMemIniFile(iRootFolder + QStringLiteral("config/GUI.ini")).ReadRaw(QStringLiteral("General"), QStringLiteral("Locale"), found);
+  return TMemIniFile(iRootFolder + QStringLiteral("config/GUI.ini"))
+      .ReadRaw(QStringLiteral("General"), QStringLiteral("Locale"), found);
 }

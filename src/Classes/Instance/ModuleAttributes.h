@@ -32,11 +32,14 @@ Q_DECLARE_METATYPE(TProvidedClass)
 Q_DECLARE_METATYPE(TProvidedMainWindow)
 
 // The class is registered under the interface GUID when the module initialises.
-inline TAttribute ProvidesClassAttribute(const TGUID& iGUID, const TInstanceObjectClass& iClass, int iPriority) {
+inline TAttribute ProvidesClassAttribute(const TGUID& iGUID, const TInstanceObjectClass& iClass,
+                                         int iPriority) {
   return {kProvidesClassAttribute, QVariant::fromValue(TProvidedClass{iGUID, &iClass, iPriority}), {}};
 }
 
 inline TAttribute ProvidesMainWindowAttribute(const QString& iID, const TMainWindowClass* iWindowClass,
                                               int iPriority) {
-  return {kProvidesMainWindowAttribute, QVariant::fromValue(TProvidedMainWindow{iID, iWindowClass, iPriority}), {}};
+  return {kProvidesMainWindowAttribute,
+          QVariant::fromValue(TProvidedMainWindow{iID, iWindowClass, iPriority}),
+          {}};
 }

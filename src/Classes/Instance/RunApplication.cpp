@@ -40,11 +40,13 @@ QString DefaultRootFolder() {
          QLatin1Char('/');
 }
 
-int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules, const TCreateApplication& iCreateApplication) {
+int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
+                   const TCreateApplication& iCreateApplication) {
   const TLocalStartup local =
       TLocalStartup::Read(GetProgramDirectory() + QString::fromLatin1(TLocalSettings::kFileName));
   textdomain(kTextDomain);
-  if (!local.LanguageFolder.isEmpty()) bindtextdomain(kTextDomain, local.LanguageFolder.toLocal8Bit().constData());
+  if (!local.LanguageFolder.isEmpty())
+    bindtextdomain(kTextDomain, local.LanguageFolder.toLocal8Bit().constData());
 
   TStartupOptions options;
   options.Mode = local.Mode;
@@ -60,7 +62,8 @@ int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules, c
     return 1;
   }
   if (!QDir().mkpath(rootFolder + QStringLiteral("config"))) {
-    ShowStartupMessage(Translate("Fatal: Unable to create config folder %1").arg(rootFolder + QStringLiteral("config")));
+    ShowStartupMessage(
+        Translate("Fatal: Unable to create config folder %1").arg(rootFolder + QStringLiteral("config")));
     return 1;
   }
 
@@ -79,8 +82,8 @@ int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules, c
   const std::unique_ptr<QCoreApplication> application =
       iCreateApplication(ioArgc, iArgv, frontEnd.WindowClass->NeedsDisplay);
   try {
-    const std::unique_ptr<TBaseMainWindow> mainWindow = frontEnd.WindowClass->Create(
-        {rootFolder, options.Mode, options.IconText, options.InstanceName});
+    const std::unique_ptr<TBaseMainWindow> mainWindow =
+        frontEnd.WindowClass->Create({rootFolder, options.Mode, options.IconText, options.InstanceName});
     return mainWindow->Run(options.Parameters);
   } catch (const std::exception& e) {
     ShowStartupMessage(Translate("Fatal: %1").arg(QString::fromUtf8(e.what())));

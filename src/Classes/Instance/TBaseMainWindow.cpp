@@ -6,7 +6,9 @@
 TBaseMainWindow::TBaseMainWindow(const TMainWindowArguments& iArguments, const TMainWindowClass& iClass)
     : fArguments(iArguments), fClass(iClass) {}
 
-TBaseMainWindow::~TBaseMainWindow() { FinalizeInstance(); }
+TBaseMainWindow::~TBaseMainWindow() {
+  FinalizeInstance();
+}
 
 void TBaseMainWindow::FinalizeInstance() {
   if (fInstance) std::exchange(fInstance, {})->Finalize();

@@ -19,7 +19,8 @@ Ref<IStrings> NewExtensionList() {
 
 // The extension without its dot, lowered; empty for a name without one.
 QString FactoryFileExtension(const QString& iFilename) {
-  const qsizetype nameStart = std::max(iFilename.lastIndexOf(QLatin1Char('/')), iFilename.lastIndexOf(QLatin1Char('\\'))) + 1;
+  const qsizetype nameStart =
+      std::max(iFilename.lastIndexOf(QLatin1Char('/')), iFilename.lastIndexOf(QLatin1Char('\\'))) + 1;
   const qsizetype dot = iFilename.lastIndexOf(QLatin1Char('.'));
   if (dot < nameStart) return {};
   return iFilename.mid(dot + 1).toLower();
@@ -32,13 +33,21 @@ QString NormalizedExtension(const QString& iExtension) {
 }  // namespace
 
 TFactory::TFactory(IInstanceData* iInstance)
-    : fInstance(iInstance), fAudioFileExtensions(NewExtensionList()), fPlaylistFileExtensions(NewExtensionList()) {}
+    : fInstance(iInstance),
+      fAudioFileExtensions(NewExtensionList()),
+      fPlaylistFileExtensions(NewExtensionList()) {}
 
-Ref<IStrings> TFactory::CreateStrings() { return MakeRef<TStringsAdapter>(); }
+Ref<IStrings> TFactory::CreateStrings() {
+  return MakeRef<TStringsAdapter>();
+}
 
-Ref<ISXMLDocument> TFactory::CreateXMLDocument() { return CreateXMLDoc(); }
+Ref<ISXMLDocument> TFactory::CreateXMLDocument() {
+  return CreateXMLDoc();
+}
 
-Ref<ISXMLDocument> TFactory::CreateXMLDocumentFromString(const QString& iXML) { return CreateXMLDocFromXML(iXML); }
+Ref<ISXMLDocument> TFactory::CreateXMLDocumentFromString(const QString& iXML) {
+  return CreateXMLDocFromXML(iXML);
+}
 
 std::vector<Ref<IFactoryClass>> TFactory::GetClasses(const TGUID& iGUID) {
   TMutexLock lock(fMutex);

@@ -1,5 +1,6 @@
 #include "Classes/Instance/TInstanceData.h"
 
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FileSystem.h"
 #include "Classes/Base/GUIDText.h"
 #include "Classes/Base/OSUtils.h"
@@ -19,7 +20,6 @@
 #include "Classes/Instance/TRemoteController.h"
 #include "Classes/Instance/TStandardAttributeList.h"
 #include "Classes/Logging/TLogger.h"
-#include "Classes/Base/ERangeError.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Objects/TInstanceObjectClass.h"
 #include "Classes/Objects/TMessageDispatcher.h"
@@ -45,7 +45,9 @@ Ref<TInstanceData> TInstanceData::Create(const TInstanceArguments& iArguments) {
   return result;
 }
 
-void TInstanceData::AddRef() const noexcept { fRefCount.fetch_add(1, std::memory_order_relaxed); }
+void TInstanceData::AddRef() const noexcept {
+  fRefCount.fetch_add(1, std::memory_order_relaxed);
+}
 
 void TInstanceData::Release() const noexcept {
   if (fRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
@@ -60,45 +62,49 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
       fModuleClasses(iArguments.ModuleClasses) {
   const Ref<IInstanceData> self(this);
   fConfig = MakeRef<TIniFileConfiguration>(fConfigFolder);
-  if (fInstanceName.isEmpty()) fInstanceName = fConfig->ReadString(kInstanceCategory, QStringLiteral("Instance"), QStringLiteral("Name"), {});
-  if (fIconText.isEmpty()) fIconText = fConfig->ReadString(kInstanceCategory, QStringLiteral("Instance"), QStringLiteral("IconText"), {});
+  if (fInstanceName.isEmpty())
+    fInstanceName =
+        fConfig->ReadString(kInstanceCategory, QStringLiteral("Instance"), QStringLiteral("Name"), {});
+  if (fIconText.isEmpty())
+    fIconText =
+        fConfig->ReadString(kInstanceCategory, QStringLiteral("Instance"), QStringLiteral("IconText"), {});
 
   // The dispatcher takes no priority of its own; a negative one is still refused as the stored
   // configuration's error.
-  if (fConfig->ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("DispatchThreadPriority"), 2) < 0)
+  if (fConfig->ReadInteger(kInstanceCategory, kInstanceOptionsSection,
+                           QStringLiteral("DispatchThreadPriority"), 2) < 0)
     throw ERangeError(Translate("Range check error"));
   fMessageDispatcher = std::make_unique<TMessageDispatcher>();
   fMessageQueue = std::make_unique<TDefaultMessageQueue>(self, false, kInstanceClassName);
   fMessageQueue->SetHandlers([this](const Ref<IBaseMessage>& iMessage) { HandleMessage(iMessage); });
-  fAsyncExecutionMessageQueue = std::make_unique<TThreadMessageQueue>(self, tpLower, false, kInstanceClassName);
+  fAsyncExecutionMessageQueue =
+      std::make_unique<TThreadMessageQueue>(self, tpLower, false, kInstanceClassName);
   fAsyncExecutionMessageQueue->SetHandlers(
       [this](const Ref<IBaseMessage>& iMessage) { DoProcessAsyncMessage(iMessage); });
   fObserveAdapter = MakeRef<TObserveAdapter>(self);
   fSerialPortManager = CreateSerialPortManager(self);
 
-  SetProcessPriorityIndex(fConfig->ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("PriorityClass"), 3));
+  SetProcessPriorityIndex(
+      fConfig->ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("PriorityClass"), 3));
   ReadSettings();
 
   fFactory = std::make_unique<TFactory>(this);
   for (const QString& extension :
-       fConfig->ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("ExtraFileExtensions"), {})
+       fConfig
+           ->ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("ExtraFileExtensions"), {})
            .split(QLatin1Char(' '), Qt::SkipEmptyParts))
     fFactory->RegisterAudioFileExtension(extension);
 
   fModules = MakeRef<TModuleList>();
   fDisabledModules = MakeRef<TStringsAdapter>();
-  // Playbacks are logged on devices that exist and are not muted; the lists come later and go
-  // first, so the test asks the instance each time.
-  fLogger = MakeRef<TLogger>(self, TLoggerServices{fConfig, [this](const QString& iPlaybackDeviceID) {
-                                                     const Ref<IPlaybackDeviceList> devices = GetPlaybackDevices();
-                                                     const Ref<IPlaybackDevice> device =
-                                                         devices ? Supports<IPlaybackDevice>(devices->FindByID(iPlaybackDeviceID))
-                                                                 : Ref<IPlaybackDevice>();
-                                                     return device && !device->IsMuted();
+  fLogger = MakeRef<TLogger>(self, TLoggerServices{fConfig, [this](const QString& iDeviceID) {
+                                                     return IsPlaybackDeviceLogged(iDeviceID);
                                                    }});
   fRemoteController = MakeRef<TRemoteController>(self);
   TFileServices fileServices = TFileServices::ForInstance(self);
-  fileServices.SystemLog = [this](TLogCategory iCategory, const QString& iText) { SystemLog(iCategory, iText); };
+  fileServices.SystemLog = [this](TLogCategory iCategory, const QString& iText) {
+    SystemLog(iCategory, iText);
+  };
   const TFileManagerSettings fileManagerSettings = TFileManagerSettings::Read(*fConfig, fileServices);
   fFileManager = MakeRef<TFileManager>(self, fileServices, fileManagerSettings);
   fRegionNames = MakeRef<TStringsAdapter>();
@@ -110,16 +116,26 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
   fRecordDevices = CreateRecordDeviceList(self);
   fDeviceConfig = CreateAudioDeviceConfig(self);
 
-  fFeatures = TTrevalonFeatures::FromBits(ReadEnumSetValues(
-      &EnumTypeInfo<TTrevalonFeature>(), *fConfig->ReadSectionValues(kInstanceCategory, QStringLiteral("EnabledFeatures")),
-      (TTrevalonFeatures::AllValues() - TTrevalonFeatures{mfDirectoryContextMenu}).Bits(),
-      TTrevalonFeatures::AllValues().Bits()));
+  fFeatures = TTrevalonFeatures::FromBits(
+      ReadEnumSetValues(&EnumTypeInfo<TTrevalonFeature>(),
+                        *fConfig->ReadSectionValues(kInstanceCategory, QStringLiteral("EnabledFeatures")),
+                        (TTrevalonFeatures::AllValues() - TTrevalonFeatures{mfDirectoryContextMenu}).Bits(),
+                        TTrevalonFeatures::AllValues().Bits()));
 
-  SystemLog(lcInfo, Translate("%1 Version %2 is starting...")
-                        .arg(GetProductName(), FormatProgramVersion(true, true)));
+  SystemLog(
+      lcInfo,
+      Translate("%1 Version %2 is starting...").arg(GetProductName(), FormatProgramVersion(true, true)));
 }
 
 TInstanceData::~TInstanceData() = default;
+
+bool TInstanceData::IsPlaybackDeviceLogged(const QString& iDeviceID) {
+  // The device lists come after the logger and go before it: ask for them each time.
+  const Ref<IPlaybackDeviceList> devices = GetPlaybackDevices();
+  const Ref<IPlaybackDevice> device =
+      devices ? Supports<IPlaybackDevice>(devices->FindByID(iDeviceID)) : Ref<IPlaybackDevice>();
+  return device && !device->IsMuted();
+}
 
 void TInstanceData::Initialize() {
   for (const TInstanceObjectClass* moduleClass : fModuleClasses) {
@@ -129,7 +145,8 @@ void TInstanceData::Initialize() {
     module->Initialize();
   }
   TMutexLock lock(fMutex);
-  fRemoteController->SetConfig(fConfig->ReadMultiSectionValues(QStringLiteral("remote"), QStringLiteral("Remote")));
+  fRemoteController->SetConfig(
+      fConfig->ReadMultiSectionValues(QStringLiteral("remote"), QStringLiteral("Remote")));
   fLogger->LoadConfig();
   fStandardAttributes->LoadForInstance(fConfigFolder, *fConfig);
   fMessageQueue->BeginObserve(fRemoteController.Get());
@@ -143,7 +160,12 @@ void TInstanceData::Finalize() {
   fAsyncExecutionMessageQueue.reset();
   if (fRemoteController) fRemoteController->Clear();
   if (fLogger) fLogger->GetLogInterfaces()->Clear();
-  fDeviceConfig = {};
+  Ref<IAudioDeviceConfig> deviceConfig;
+  {
+    TMutexLock lock(fMutex);
+    deviceConfig = std::move(fDeviceConfig);
+  }
+  deviceConfig = {};
 
   if (fModules) {
     for (int i = fModules->GetCount() - 1; i >= 0; --i) {
@@ -160,18 +182,22 @@ void TInstanceData::Finalize() {
   std::unique_ptr<TFactory> factory;
   {
     TMutexLock lock(fMutex);
-    services = {std::move(fRemoteController), std::move(fPlaybackDevices), std::move(fRecordDevices),
-                std::move(fModules), std::move(fFileManager), std::move(fStandardAttributes), std::move(fConfig), std::move(fSerialPortManager),
-                std::move(fLogger), std::move(fObserveAdapter)};
+    services = {std::move(fRemoteController), std::move(fPlaybackDevices),   std::move(fRecordDevices),
+                std::move(fModules),          std::move(fFileManager),       std::move(fStandardAttributes),
+                std::move(fConfig),           std::move(fSerialPortManager), std::move(fLogger),
+                std::move(fObserveAdapter)};
     factory = std::move(fFactory);
   }
   services.clear();
   factory.reset();
 }
 
-QString TInstanceData::GetProductName() { return QStringLiteral("Trevalon"); }
+QString TInstanceData::GetProductName() {
+  return QStringLiteral("Trevalon");
+}
 
-void TInstanceData::GetProductVersion(int& oMajor, int& oMinor, int& oRelease, int& oBuild, QString& oBetaName) {
+void TInstanceData::GetProductVersion(int& oMajor, int& oMinor, int& oRelease, int& oBuild,
+                                      QString& oBetaName) {
   const TProgramVersion version = GetProgramVersion();
   oMajor = version.Major;
   oMinor = version.Minor;
@@ -210,7 +236,9 @@ Ref<IModuleList> TInstanceData::GetModules() {
   return fModules;
 }
 
-Ref<IStrings> TInstanceData::GetDisabledModules() { return fDisabledModules->Clone(); }
+Ref<IStrings> TInstanceData::GetDisabledModules() {
+  return fDisabledModules->Clone();
+}
 
 Ref<IStandardAttributeList> TInstanceData::GetStandardAttributes() {
   TMutexLock lock(fMutex);
@@ -227,7 +255,9 @@ int TInstanceData::GetActiveRegionCount() {
   return fActiveRegionCount;
 }
 
-Ref<IStrings> TInstanceData::GetRegionNames() { return fRegionNames->Clone(); }
+Ref<IStrings> TInstanceData::GetRegionNames() {
+  return fRegionNames->Clone();
+}
 
 Ref<IStrings> TInstanceData::GetEffectiveRegionNames(bool iAll) {
   const int count = iAll ? 255 : GetActiveRegionCount();
@@ -337,4 +367,6 @@ Ref<ILogger> TInstanceData::GetLogger() {
   return fLogger;
 }
 
-TMessageHandle TInstanceData::GetMessageHandle() const { return fMessageQueue->GetHandle(); }
+TMessageHandle TInstanceData::GetMessageHandle() const {
+  return fMessageQueue->GetHandle();
+}

@@ -138,6 +138,8 @@ protected:
   virtual void DoProcessAsyncMessage(const Ref<IBaseMessage>& iMessage);
 
 private:
+  // Whether the logger logs a playback on the device: one that exists and is not muted.
+  bool IsPlaybackDeviceLogged(const QString& iDeviceID);
   // The settings of category "Trevalon" read at creation.
   void ReadSettings();
   void ReadRegions();

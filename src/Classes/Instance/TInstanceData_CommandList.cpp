@@ -6,14 +6,16 @@
 namespace {
 
 // Adds "<prefix> <suffix>" for every suffix.
-void AddCommandVariants(const Ref<IStrings>& ioList, const QString& iPrefix, std::initializer_list<const char*> iSuffixes) {
+void AddCommandVariants(const Ref<IStrings>& ioList, const QString& iPrefix,
+                        std::initializer_list<const char*> iSuffixes) {
   for (const char* suffix : iSuffixes) ioList->Add(iPrefix + QLatin1Char(' ') + QLatin1String(suffix));
 }
 
 template <class E>
 void AddOptionCommands(const Ref<IStrings>& ioList, const QString& iPrefix, int iFirst) {
   for (int option = iFirst; option < TEnum<E>::Count(); ++option)
-    AddCommandVariants(ioList, iPrefix + QStringLiteral(" OPTION ") + TEnum<E>::ToKey(TEnum<E>::FromOrd(option)),
+    AddCommandVariants(ioList,
+                       iPrefix + QStringLiteral(" OPTION ") + TEnum<E>::ToKey(TEnum<E>::FromOrd(option)),
                        {"ON", "OFF", "ON/OFF"});
 }
 
@@ -22,7 +24,8 @@ void AddPlayerCommands(const Ref<IStrings>& ioList, const TPlayoutConfig& iConfi
     for (int n = 1; n <= iConfig.PlayerCount[static_cast<std::size_t>(p - 1)]; ++n) {
       const QString player = QStringLiteral("PLAYER %1-%2").arg(p).arg(n);
       for (int command = pcStart; command < TEnum<TPlayerCommand>::Count(); ++command)
-        ioList->Add(player + QLatin1Char(' ') + GetPlayerCommandName(TEnum<TPlayerCommand>::FromOrd(command)));
+        ioList->Add(player + QLatin1Char(' ') +
+                    GetPlayerCommandName(TEnum<TPlayerCommand>::FromOrd(command)));
       ioList->Add(player + QStringLiteral(" VOLUME"));
       AddOptionCommands<TPlayerControlOption>(ioList, player, 0);
     }
@@ -36,9 +39,11 @@ void AddPlayerCommands(const Ref<IStrings>& ioList, const TPlayoutConfig& iConfi
 void AddPFLCommands(const Ref<IStrings>& ioList) {
   AddCommandVariants(ioList, QStringLiteral("PFL"), {"PLAY", "PAUSE", "PLAY/PAUSE", "0", "END MON"});
   for (int type = 0; type < TEnum<TCuePositionType>::Count(); ++type)
-    AddCommandVariants(ioList, QStringLiteral("PFL ") + GetCuePositionCommandName(TEnum<TCuePositionType>::FromOrd(type)),
-                       {"PLUS", "MINUS", "SET", "TEST", "DELETE"});
-  AddCommandVariants(ioList, QStringLiteral("EXTRAPFL"), {"SAVE", "SAVE DATABASE", "SAVE TAG", "SAVE TMD", "CLOSE"});
+    AddCommandVariants(
+        ioList, QStringLiteral("PFL ") + GetCuePositionCommandName(TEnum<TCuePositionType>::FromOrd(type)),
+        {"PLUS", "MINUS", "SET", "TEST", "DELETE"});
+  AddCommandVariants(ioList, QStringLiteral("EXTRAPFL"),
+                     {"SAVE", "SAVE DATABASE", "SAVE TAG", "SAVE TMD", "CLOSE"});
 }
 
 void AddCartwallCommands(const Ref<IStrings>& ioList, int iCartPlayerCount) {
@@ -49,7 +54,8 @@ void AddCartwallCommands(const Ref<IStrings>& ioList, int iCartPlayerCount) {
   for (int c = 1; c <= iCartPlayerCount; ++c) {
     const QString cart = QStringLiteral("CARTWALL %1").arg(c);
     for (int command = 0; command < TEnum<TCartwallItemCommand>::Count(); ++command)
-      ioList->Add(cart + QLatin1Char(' ') + GetCartwallItemCommandName(TEnum<TCartwallItemCommand>::FromOrd(command)));
+      ioList->Add(cart + QLatin1Char(' ') +
+                  GetCartwallItemCommandName(TEnum<TCartwallItemCommand>::FromOrd(command)));
     AddCommandVariants(ioList, cart, {"VOLUME", "EXTRAPFL ON", "EXTRAPFL OFF", "EXTRAPFL ON/OFF"});
   }
 }
@@ -58,11 +64,12 @@ void AddPlaylistCommands(const Ref<IStrings>& ioList, const TPlayoutConfig& iCon
   for (int p = 1; p <= iConfig.PlaybackControlCount; ++p) {
     const QString playlist = QStringLiteral("PLAYLIST %1").arg(p);
     AddCommandVariants(ioList, playlist,
-                       {"NEXT", "CURSOR UP", "CURSOR DOWN", "MOVE UP", "MOVE DOWN", "MOVE NEXT", "EXTRAPFL ON",
-                        "EXTRAPFL OFF", "EXTRAPFL ON/OFF", "EDIT", "DELETE", "CHECK"});
+                       {"NEXT", "CURSOR UP", "CURSOR DOWN", "MOVE UP", "MOVE DOWN", "MOVE NEXT",
+                        "EXTRAPFL ON", "EXTRAPFL OFF", "EXTRAPFL ON/OFF", "EDIT", "DELETE", "CHECK"});
     const int players = iConfig.PlayerCount[static_cast<std::size_t>(p - 1)];
     for (int a = 1; a <= players; ++a)
-      for (int b = a + 1; b <= players; ++b) ioList->Add(playlist + QStringLiteral(" SWAP %1 %2").arg(a).arg(b));
+      for (int b = a + 1; b <= players; ++b)
+        ioList->Add(playlist + QStringLiteral(" SWAP %1 %2").arg(a).arg(b));
     AddCommandVariants(ioList, playlist,
                        {"RECYCLE", "RECYCLE ALL", "MARKASPLAYED", "SKIPTOHERE", "RECYCLEFROMHERE", "EVENTS",
                         "MIXEDITOR SELECTION", "MIXEDITOR PREVIOUS", "MIXEDITOR NEXT"});

@@ -19,29 +19,39 @@ void TInstanceData::ReadSettings() {
   IConfiguration& config = *fConfig;
   fName = config.ReadString(kInstanceCategory, QStringLiteral("General"), QStringLiteral("InstanceName"),
                             GetLocalComputerName());
-  fDescription = config.ReadString(kInstanceCategory, QStringLiteral("General"), QStringLiteral("Description"), {});
-  const TGlobalOptions defaultOptions{goFadeOutEffectiveEnd, goOutroEOFWarning, goStartOnAir, goControlPanelAutoSave};
-  fOptions = TGlobalOptions::FromBits(ReadEnumSetValues(&EnumTypeInfo<TGlobalOption>(),
-                                                        *config.ReadSectionValues(kInstanceCategory, kInstanceOptionsSection),
-                                                        defaultOptions.Bits(), TGlobalOptions::AllValues().Bits()));
-  fIconFolder = config.ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("IconFolder"), {});
-  fDefaultFadeDuration =
-      config.ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("FadeOutDuration"), 2000) / 1000.0;
-  fTempDir = config.ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("TempDir"), GetTempDirectory());
-  fTimeCorrection = config.ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("TimeOffset"), 0) / 86400.0;
+  fDescription =
+      config.ReadString(kInstanceCategory, QStringLiteral("General"), QStringLiteral("Description"), {});
+  const TGlobalOptions defaultOptions{goFadeOutEffectiveEnd, goOutroEOFWarning, goStartOnAir,
+                                      goControlPanelAutoSave};
+  fOptions = TGlobalOptions::FromBits(ReadEnumSetValues(
+      &EnumTypeInfo<TGlobalOption>(), *config.ReadSectionValues(kInstanceCategory, kInstanceOptionsSection),
+      defaultOptions.Bits(), TGlobalOptions::AllValues().Bits()));
+  fIconFolder =
+      config.ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("IconFolder"), {});
+  fDefaultFadeDuration = config.ReadInteger(kInstanceCategory, kInstanceOptionsSection,
+                                            QStringLiteral("FadeOutDuration"), 2000) /
+                         1000.0;
+  fTempDir = config.ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("TempDir"),
+                               GetTempDirectory());
+  fTimeCorrection =
+      config.ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("TimeOffset"), 0) /
+      86400.0;
   // Older configurations store milliseconds here.
-  const int endMon = config.ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("EndMonDuration"), 10);
+  const int endMon =
+      config.ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("EndMonDuration"), 10);
   fEndMonDuration = endMon >= 1000 ? endMon / 1000 : endMon;
   fOnAir = false;
 }
 
 void TInstanceData::ReadRegions() {
   IConfiguration& config = *fConfig;
-  fActiveRegionCount =
-      std::clamp(config.ReadInteger(kInstanceCategory, kRegionsSection, QStringLiteral("ActiveCount"), 0), 0, 255);
-  fRegionMapping = ParseByteMapping(config.ReadString(kInstanceCategory, kRegionsSection, QStringLiteral("Mapping"), {}));
+  fActiveRegionCount = std::clamp(
+      config.ReadInteger(kInstanceCategory, kRegionsSection, QStringLiteral("ActiveCount"), 0), 0, 255);
+  fRegionMapping =
+      ParseByteMapping(config.ReadString(kInstanceCategory, kRegionsSection, QStringLiteral("Mapping"), {}));
   for (int i = 1;; ++i) {
-    const QString name = config.ReadString(kInstanceCategory, kRegionsSection, QStringLiteral("Item%1").arg(i), {});
+    const QString name =
+        config.ReadString(kInstanceCategory, kRegionsSection, QStringLiteral("Item%1").arg(i), {});
     if (name.isEmpty()) break;
     fRegionNames->Add(name);
   }
@@ -51,14 +61,15 @@ TPlayoutConfig TInstanceData::GetPlayoutConfig() {
   const Ref<IConfiguration> config = GetConfig();
   TPlayoutConfig result;
   if (!config) return result;
-  result.PlaybackControlCount =
-      std::max(0, config->ReadInteger(kInstanceCategory, QStringLiteral("General"), QStringLiteral("PlaylistCount"), 1));
+  result.PlaybackControlCount = std::max(0, config->ReadInteger(kInstanceCategory, QStringLiteral("General"),
+                                                                QStringLiteral("PlaylistCount"), 1));
   for (int i = 0; i < result.PlaybackControlCount; ++i)
-    result.PlayerCount.push_back(
-        config->ReadInteger(kInstanceCategory, QStringLiteral("Playlist%1").arg(i), QStringLiteral("PlayerCount"), 2));
+    result.PlayerCount.push_back(config->ReadInteger(kInstanceCategory, QStringLiteral("Playlist%1").arg(i),
+                                                     QStringLiteral("PlayerCount"), 2));
   const QString cartwall = QStringLiteral("Cartwall");
   if (config->ReadOnOff(kInstanceCategory, cartwall, QStringLiteral("Enabled"), true))
-    result.CartPlayerCount = config->ReadInteger(kInstanceCategory, cartwall, QStringLiteral("PlayerCountX"), 3) *
-                             config->ReadInteger(kInstanceCategory, cartwall, QStringLiteral("PlayerCountY"), 1);
+    result.CartPlayerCount =
+        config->ReadInteger(kInstanceCategory, cartwall, QStringLiteral("PlayerCountX"), 3) *
+        config->ReadInteger(kInstanceCategory, cartwall, QStringLiteral("PlayerCountY"), 1);
   return result;
 }

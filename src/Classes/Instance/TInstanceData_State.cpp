@@ -61,7 +61,9 @@ void TInstanceData::SetTimeCorrection(TDateTime iCorrection) {
   fTimeCorrection = iCorrection;
 }
 
-TDateTime TInstanceData::FakeNow() { return Clock().Now() + GetTimeCorrection(); }
+TDateTime TInstanceData::FakeNow() {
+  return Clock().Now() + GetTimeCorrection();
+}
 
 bool TInstanceData::GetOnAir() {
   TMutexLock lock(fMutex);
@@ -84,27 +86,39 @@ int TInstanceData::ChangePFLCount(int& ioCount, int iDelta, const char* iOnMessa
   return ioCount;
 }
 
-void TInstanceData::IncPFLCount() { ChangePFLCount(fPFLCount, 1, "INSTANCE_PFLON", "INSTANCE_PFLOFF"); }
+void TInstanceData::IncPFLCount() {
+  ChangePFLCount(fPFLCount, 1, "INSTANCE_PFLON", "INSTANCE_PFLOFF");
+}
 
-void TInstanceData::DecPFLCount() { ChangePFLCount(fPFLCount, -1, "INSTANCE_PFLON", "INSTANCE_PFLOFF"); }
+void TInstanceData::DecPFLCount() {
+  ChangePFLCount(fPFLCount, -1, "INSTANCE_PFLON", "INSTANCE_PFLOFF");
+}
 
 int TInstanceData::GetPFLCount() {
   TMutexLock lock(fMutex);
   return fPFLCount;
 }
 
-void TInstanceData::IncExtPFLCount() { ChangePFLCount(fExtPFLCount, 1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF"); }
+void TInstanceData::IncExtPFLCount() {
+  ChangePFLCount(fExtPFLCount, 1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF");
+}
 
-void TInstanceData::DecExtPFLCount() { ChangePFLCount(fExtPFLCount, -1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF"); }
+void TInstanceData::DecExtPFLCount() {
+  ChangePFLCount(fExtPFLCount, -1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF");
+}
 
 int TInstanceData::GetExtPFLCount() {
   TMutexLock lock(fMutex);
   return fExtPFLCount;
 }
 
-void TInstanceData::Startup() { Broadcast(QStringLiteral("INSTANCE_STARTUP")); }
+void TInstanceData::Startup() {
+  Broadcast(QStringLiteral("INSTANCE_STARTUP"));
+}
 
-void TInstanceData::Shutdown() { Broadcast(QStringLiteral("INSTANCE_SHUTDOWN")); }
+void TInstanceData::Shutdown() {
+  Broadcast(QStringLiteral("INSTANCE_SHUTDOWN"));
+}
 
 void TInstanceData::ExecuteAsync(const Ref<IRunnable>& iCode) {
   TMessageHandle handle = 0;
@@ -113,8 +127,8 @@ void TInstanceData::ExecuteAsync(const Ref<IRunnable>& iCode) {
     if (!fAsyncExecutionMessageQueue) return;
     handle = fAsyncExecutionMessageQueue->GetHandle();
   }
-  fMessageDispatcher->PostMessage(
-      handle, MakeRef<TBaseMessage>(QStringLiteral("EXECUTE_ASYNC"), QVariantList{QVariant::fromValue(iCode)}, 0));
+  fMessageDispatcher->PostMessage(handle, MakeRef<TBaseMessage>(QStringLiteral("EXECUTE_ASYNC"),
+                                                                QVariantList{QVariant::fromValue(iCode)}, 0));
 }
 
 void TInstanceData::SendNetworkMessage(const QString& iType, const Ref<IPersistentStorage>& iData) {
@@ -136,7 +150,8 @@ void TInstanceData::HandleMessage(const Ref<IBaseMessage>& iMessage) {
     else if (RegExprMatchToStrings(QStringLiteral("^SYSTEMLOG\\s+(.*)"), command, match))
       SystemLog(lcInfo, match->GetItem(1));
   } else if (type == QLatin1String("MESSAGE_RECEIVED")) {
-    Broadcast(QStringLiteral("NETWORKMSG"), {iMessage->GetData(0), iMessage->GetData(1), iMessage->GetData(2)});
+    Broadcast(QStringLiteral("NETWORKMSG"),
+              {iMessage->GetData(0), iMessage->GetData(1), iMessage->GetData(2)});
   }
 }
 

@@ -8,15 +8,20 @@
 #include "Classes/Objects/IFactoryClass.h"
 
 const TInstanceObjectClass& TModule::ClassInfo() {
-  static const auto info = TInstanceObjectClass::Declare<TModule, TUpdateObject>(QStringLiteral("TModule"), {});
+  static const auto info =
+      TInstanceObjectClass::Declare<TModule, TUpdateObject>(QStringLiteral("TModule"), {});
   return info;
 }
 
 TModule::TModule(const Ref<IInstanceData>& iInstance) : TUpdateObject(iInstance) {}
 
-Ref<IStrings> TModule::GetCommandList() { return MakeRef<TStringsAdapter>(); }
+Ref<IStrings> TModule::GetCommandList() {
+  return MakeRef<TStringsAdapter>();
+}
 
-void TModule::Initialize() { AddClasses(); }
+void TModule::Initialize() {
+  AddClasses();
+}
 
 void TModule::AddClasses() {
   const Ref<IFactory> factory = Instance()->GetFactory();

@@ -56,7 +56,9 @@ const TInstanceObjectClass& TRemoteController::ClassInfo() {
 
 TRemoteController::TRemoteController(const Ref<IInstanceData>& iInstance) : TRemoteList(iInstance) {}
 
-TRemoteController::~TRemoteController() { MarkDeleting(); }
+TRemoteController::~TRemoteController() {
+  MarkDeleting();
+}
 
 Ref<IBaseList> TRemoteController::CreateEmpty() {
   return MakeRef<TRemoteList>(Instance())->CreateEmpty();
@@ -74,7 +76,9 @@ void TRemoteController::EndPFL() {
   if (--fPFLCount == 0) SendMessage(QStringLiteral("PFL_OFF"));
 }
 
-int TRemoteController::GetPFLCount() { return ReadLocked(fPFLCount); }
+int TRemoteController::GetPFLCount() {
+  return ReadLocked(fPFLCount);
+}
 
 void TRemoteController::SendCommand(const QString& iCommand) {
   SendMessageWithData(QStringLiteral("EXECUTE"), {iCommand});
@@ -131,8 +135,9 @@ void TRemoteController::RunPendingCommands() {
         // The shared thread must go on serving every other queue meanwhile: the rest resumes when
         // the delay line hands the resume message back.
         fPaused = true;
-        DispatcherOf(Instance())->PostMessageDelayed(GetMessageHandle(), milliseconds,
-                                                     MakeRef<TBaseMessage>(kRemoteResumeMessage, GetObjectID()));
+        DispatcherOf(Instance())
+            ->PostMessageDelayed(GetMessageHandle(), milliseconds,
+                                 MakeRef<TBaseMessage>(kRemoteResumeMessage, GetObjectID()));
         return;
       }
     }

@@ -17,8 +17,8 @@ namespace {
 class TSelfTestObserver : public TInstanceObject {
 public:
   static const TInstanceObjectClass& ClassInfo() {
-    static const auto info =
-        TInstanceObjectClass::Declare<TSelfTestObserver, TInstanceObject>(QStringLiteral("TSelfTestObserver"), {});
+    static const auto info = TInstanceObjectClass::Declare<TSelfTestObserver, TInstanceObject>(
+        QStringLiteral("TSelfTestObserver"), {});
     return info;
   }
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
@@ -54,7 +54,9 @@ TSelfTestMainWindow::~TSelfTestMainWindow() {
   WaitUntilMessagesIdle(kSelfTestIdleWait);
 }
 
-void TSelfTestMainWindow::InstanceCreated() { fLogEcho = MakeRef<TSystemLogEcho>(Instance()); }
+void TSelfTestMainWindow::InstanceCreated() {
+  fLogEcho = MakeRef<TSystemLogEcho>(Instance());
+}
 
 int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   const Ref<IInstanceData>& instance = Instance();
@@ -65,10 +67,12 @@ int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   const Ref<TSelfTestObserver> observer = MakeRef<TSelfTestObserver>(instance);
   if (observable) observable->AddObserver(observer->GetMessageHandle());
 
-  const Ref<TRemoteController> remoteController = Supports<TRemoteController>(instance->GetRemoteController());
+  const Ref<TRemoteController> remoteController =
+      Supports<TRemoteController>(instance->GetRemoteController());
   instance->GetMessageDispatcher()->PostMessage(
       remoteController->GetMessageHandle(),
-      MakeRef<TBaseMessage>(QStringLiteral("REMOTE_COMMAND"), QVariantList{iParameters->Join(QStringLiteral(";"))}, 0));
+      MakeRef<TBaseMessage>(QStringLiteral("REMOTE_COMMAND"),
+                            QVariantList{iParameters->Join(QStringLiteral(";"))}, 0));
   // A pause parks the rest of the text in the delay line, which counts as idle until it is due.
   do {
     remoteController->WaitUntilCommandsDone(kInfinite);

@@ -47,7 +47,9 @@ std::vector<Ref<IFactoryClass>> TStandardAttributeList::GetItemClasses() {
   return {TStandardAttribute::ClassInfo().CreateAdapter()};
 }
 
-QString TStandardAttributeList::GetClassNameFromXML(const Ref<ISXMLNode>&) { return kStandardAttributeClassID; }
+QString TStandardAttributeList::GetClassNameFromXML(const Ref<ISXMLNode>&) {
+  return kStandardAttributeClassID;
+}
 
 Ref<IStandardAttribute> TStandardAttributeList::GetItem(int iIndex) {
   return Supports<IStandardAttribute>(GetListItem(iIndex));
@@ -94,7 +96,8 @@ void TStandardAttributeList::LoadForInstance(const QString& iConfigFolder, IConf
 }
 
 void TStandardAttributeList::LoadOlderForm(IConfiguration& iConfig) {
-  const Ref<IConfigValues> lines = iConfig.ReadSectionValues(QStringLiteral("gui"), QStringLiteral("Attributes"));
+  const Ref<IConfigValues> lines =
+      iConfig.ReadSectionValues(QStringLiteral("gui"), QStringLiteral("Attributes"));
   TUpdateGuard guard(*this);
   for (int i = 0; i < lines->GetCount(); ++i) {
     const Ref<TStandardAttribute> attribute = MakeRef<TStandardAttribute>(Instance());

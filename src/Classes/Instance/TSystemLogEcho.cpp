@@ -26,8 +26,8 @@ std::unique_ptr<TMessageQueue> TSystemLogEcho::CreateMessageQueue() {
 
 QString TSystemLogEcho::FormatLine(TDateTime iTime, TLogCategory iCategory, const QString& iText) {
   return QStringLiteral("%1\t%2\t%3")
-      .arg(FormatDateTimeEx(QStringLiteral("yyyy-mm-dd hh:nn:ss"), iTime), TEnum<TLogCategory>::ToCaption(iCategory),
-           iText);
+      .arg(FormatDateTimeEx(QStringLiteral("yyyy-mm-dd hh:nn:ss"), iTime),
+           TEnum<TLogCategory>::ToCaption(iCategory), iText);
 }
 
 void TSystemLogEcho::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {

@@ -70,7 +70,9 @@ constexpr TModuleEntry kTrevalonModules[] = {
     {"TNetworkSyncModule", "NetworkSync", "Network Synchronization"},
     {"TNexusModule", "NexusCore", "MusicMaster Nexus Core Module"},
     {"TNexusSyncModule", "NexusSync", "MusicMaster Nexus Library Sync and Playlist Import for TrevalonDB"},
-    {"TNexusDatabaseModule", "NexusDatabase", "MusicMaster Nexus Database Connection (direct)",
+    {"TNexusDatabaseModule",
+     "NexusDatabase",
+     "MusicMaster Nexus Database Connection (direct)",
      {{{"nexusimporter", 0}}}},
 };
 constexpr std::size_t kTrevalonModuleCount = std::size(kTrevalonModules);
@@ -81,7 +83,8 @@ TAttributeList StandInModuleAttributes(const TModuleEntry& iEntry) {
                             ClassDescriptionAttribute(QString::fromUtf8(iEntry.Description))};
   for (const TModuleFrontEnd& frontEnd : iEntry.FrontEnds)
     if (frontEnd.Mode)
-      attributes.push_back(ProvidesMainWindowAttribute(QString::fromUtf8(frontEnd.Mode), nullptr, frontEnd.Priority));
+      attributes.push_back(
+          ProvidesMainWindowAttribute(QString::fromUtf8(frontEnd.Mode), nullptr, frontEnd.Priority));
   return attributes;
 }
 

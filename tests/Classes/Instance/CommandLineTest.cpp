@@ -22,8 +22,8 @@ QStringList ParametersOf(const TStartupOptions& iOptions) {
 }  // namespace
 
 TEST(CommandLine, OptionsTakeTheNextArgumentAndEverythingElseGoesToTheFrontEndInOrder) {
-  const TStartupOptions options = Parse({"list.m3u", "-mode", "db", "-instancename", "Studio 2", "-icontext", "S2",
-                                         "-sleep", "5", "--fullscreen", "other"});
+  const TStartupOptions options = Parse({"list.m3u", "-mode", "db", "-instancename", "Studio 2", "-icontext",
+                                         "S2", "-sleep", "5", "--fullscreen", "other"});
   EXPECT_EQ(options.Mode, "db");
   EXPECT_EQ(options.InstanceName, "Studio 2");
   EXPECT_EQ(options.IconText, "S2");
@@ -40,12 +40,12 @@ TEST(CommandLine, EdgeCasesOfValues) {
     QStringList Parameters;
   };
   const TCase cases[] = {
-      {{"-mode"}, "", 0, {}},                         // the last argument: empty value
-      {{"-mode", "Playout"}, "Playout", 0, {}},        // kept as given
-      {{"-sleep", "x"}, "", 0, {}},                    // not a number
-      {{"-Mode", "db"}, "", 0, {"-Mode", "db"}},       // names are case-sensitive
-      {{"-mode", "-sleep"}, "-sleep", 0, {}},          // a value may look like an option
-      {{"-sleep", "2", "-sleep", "3"}, "", 3, {}},     // the last one wins
+      {{"-mode"}, "", 0, {}},                       // the last argument: empty value
+      {{"-mode", "Playout"}, "Playout", 0, {}},     // kept as given
+      {{"-sleep", "x"}, "", 0, {}},                 // not a number
+      {{"-Mode", "db"}, "", 0, {"-Mode", "db"}},    // names are case-sensitive
+      {{"-mode", "-sleep"}, "-sleep", 0, {}},       // a value may look like an option
+      {{"-sleep", "2", "-sleep", "3"}, "", 3, {}},  // the last one wins
   };
   for (const TCase& c : cases) {
     const TStartupOptions options = Parse(c.Arguments);

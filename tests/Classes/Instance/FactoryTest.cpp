@@ -33,7 +33,8 @@ public:
     object->Add(fID);
     return object;
   }
-  Ref<IInterface> CreateInstanceWithParameters(const Ref<IInstanceData>& iInstance, const QVariantList&) override {
+  Ref<IInterface> CreateInstanceWithParameters(const Ref<IInstanceData>& iInstance,
+                                               const QVariantList&) override {
     return CreateInstance(iInstance);
   }
 
@@ -44,7 +45,9 @@ private:
   const QString fID;
 };
 
-Ref<TFakeFactoryClass> PluginClass(const char* iID) { return MakeRef<TFakeFactoryClass>(QString::fromLatin1(iID)); }
+Ref<TFakeFactoryClass> PluginClass(const char* iID) {
+  return MakeRef<TFakeFactoryClass>(QString::fromLatin1(iID));
+}
 
 QString CreatedID(const Ref<IInterface>& iObject) {
   const Ref<IStrings> object = Supports<IStrings>(iObject);
@@ -104,8 +107,9 @@ TEST(Factory, RegistrationInitialisesTheClassAndConstructionRunsOutsideTheRegist
 TEST(Factory, AnInterfaceWithoutClasses) {
   TFactory factory(nullptr);
   EXPECT_FALSE(factory.TryCreateObject(kOtherGUID, 0));
-  for (const auto& create : {std::function<void()>([&] { factory.CreateObject(kOtherGUID, 0); }),
-                             std::function<void()>([&] { factory.CreateObjectByClassID(kOtherGUID, "A"); })}) {
+  for (const auto& create :
+       {std::function<void()>([&] { factory.CreateObject(kOtherGUID, 0); }),
+        std::function<void()>([&] { factory.CreateObjectByClassID(kOtherGUID, "A"); })}) {
     try {
       create();
       FAIL() << "no classes of this kind";

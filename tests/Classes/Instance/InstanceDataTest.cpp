@@ -65,7 +65,8 @@ TEST_F(InstanceData, FoldersAndFixedValues) {
   ASSERT_TRUE(Supports<TLogger>(fInstance->GetLogger())->WaitUntilHandled(5000));
   const Ref<ILogEntryList> entries = fInstance->GetLogger()->GetEntries();
   ASSERT_GE(entries->GetCount(), 1);
-  EXPECT_TRUE(entries->GetItem(0)->GetMessage().startsWith("Trevalon Version ")) << entries->GetItem(0)->GetMessage().toStdString();
+  EXPECT_TRUE(entries->GetItem(0)->GetMessage().startsWith("Trevalon Version "))
+      << entries->GetItem(0)->GetMessage().toStdString();
 }
 
 TEST_F(InstanceData, OnAirChangesAreAnnouncedOnce) {
@@ -149,11 +150,12 @@ TEST_F(InstanceData, RegionNamesFillTheGapsUpToAllRegions) {
 
 TEST_F(InstanceData, CommandListOfTheDefaultPlayout) {
   const Ref<IStrings> commands = fInstance->GetCommandList();
-  for (const char* command : {"PLAYER 1-1 START", "PLAYER 1-2 OPTION AutoLoad ON/OFF", "PLAYLIST 1 SWAP 1 2",
-                              "PLAYLIST 1 OPTION RepeatMode OFF", "CARTWALL 3 VOLUME", "PFL CUEIN SET", "ON AIR"})
+  for (const char* command :
+       {"PLAYER 1-1 START", "PLAYER 1-2 OPTION AutoLoad ON/OFF", "PLAYLIST 1 SWAP 1 2",
+        "PLAYLIST 1 OPTION RepeatMode OFF", "CARTWALL 3 VOLUME", "PFL CUEIN SET", "ON AIR"})
     EXPECT_GE(commands->IndexOf(command), 0) << command;
-  for (const char* command : {"PLAYER 1-1 (none)", "PLAYLIST 1 OPTION AllowAutomation ON", "CARTWALL 4 VOLUME",
-                              "PLAYLIST 1 SWAP 2 1"})
+  for (const char* command : {"PLAYER 1-1 (none)", "PLAYLIST 1 OPTION AllowAutomation ON",
+                              "CARTWALL 4 VOLUME", "PLAYLIST 1 SWAP 2 1"})
     EXPECT_LT(commands->IndexOf(command), 0) << command;
   // Natural order: "PLAYER 1-2" before "PLAYER 1-10" would be; numbers compare as numbers.
   EXPECT_LT(commands->IndexOf("CARTWALL 2 VOLUME"), commands->IndexOf("CARTWALL 3 VOLUME"));

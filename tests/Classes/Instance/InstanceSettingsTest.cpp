@@ -15,7 +15,8 @@ protected:
 };
 
 TEST_F(InstanceSettings, EndMonitoringDurationsFromOneThousandOnAreMilliseconds) {
-  for (const auto& [stored, seconds] : std::vector<std::pair<QByteArray, double>>{{"5", 5}, {"2500", 2}, {"999", 999}}) {
+  for (const auto& [stored, seconds] :
+       std::vector<std::pair<QByteArray, double>>{{"5", 5}, {"2500", 2}, {"999", 999}}) {
     const Ref<TInstanceData> instance = CreateWithSettings("[Options]\r\nEndMonDuration=" + stored + "\r\n");
     EXPECT_EQ(instance->GetEndMonDuration(), seconds) << stored.toStdString();
     instance->Finalize();
@@ -49,8 +50,8 @@ TEST_F(InstanceSettings, RegionsAreClampedAndNamesStopAtTheFirstGap) {
     int Expected;
   };
   for (const TCase& c : {TCase{"300", 255}, TCase{"-1", 0}, TCase{"3", 3}}) {
-    const Ref<TInstanceData> instance =
-        CreateWithSettings("[Regions]\r\nActiveCount=" + c.Count + "\r\nItem1=North\r\nItem3=South\r\nMapping=2,1\r\n");
+    const Ref<TInstanceData> instance = CreateWithSettings(
+        "[Regions]\r\nActiveCount=" + c.Count + "\r\nItem1=North\r\nItem3=South\r\nMapping=2,1\r\n");
     EXPECT_EQ(instance->GetActiveRegionCount(), c.Expected);
     instance->Finalize();
   }
@@ -67,15 +68,16 @@ TEST_F(InstanceSettings, RegionsAreClampedAndNamesStopAtTheFirstGap) {
 
 TEST_F(InstanceSettings, PlayoutConfigAndItsCommands) {
   const Ref<TInstanceData> instance = CreateWithSettings(
-      "[General]\r\nPlaylistCount=2\r\n[Playlist1]\r\nPlayerCount=3\r\n[Cartwall]\r\nEnabled=off\r\nPlayerCountX=4\r\n");
+      "[General]\r\nPlaylistCount=2\r\n[Playlist1]\r\nPlayerCount=3\r\n[Cartwall]\r\nEnabled="
+      "off\r\nPlayerCountX=4\r\n");
   const TPlayoutConfig config = instance->GetPlayoutConfig();
   EXPECT_EQ(config.PlaybackControlCount, 2);
   EXPECT_EQ(config.PlayerCount, (std::vector<int>{2, 3}));
   EXPECT_EQ(config.CartPlayerCount, 0);
 
   const QStringList commands = instance->GetCommandList()->GetText().split("\r\n", Qt::SkipEmptyParts);
-  EXPECT_EQ(commands.filter("SWAP"), (QStringList{"PLAYLIST 1 SWAP 1 2", "PLAYLIST 2 SWAP 1 2", "PLAYLIST 2 SWAP 1 3",
-                                                  "PLAYLIST 2 SWAP 2 3"}));
+  EXPECT_EQ(commands.filter("SWAP"), (QStringList{"PLAYLIST 1 SWAP 1 2", "PLAYLIST 2 SWAP 1 2",
+                                                  "PLAYLIST 2 SWAP 1 3", "PLAYLIST 2 SWAP 2 3"}));
   EXPECT_TRUE(commands.filter("CARTWALL").isEmpty());
   EXPECT_TRUE(commands.contains("PLAYER 2-3 VOLUME"));
   EXPECT_FALSE(commands.contains("PLAYER 1-3 VOLUME"));

@@ -25,8 +25,8 @@ public:
 class TToolsTestModule : public TModule, public virtual IToolsTestService {
 public:
   static const TInstanceObjectClass& ClassInfo() {
-    static const auto info =
-        TInstanceObjectClass::Declare<TToolsTestModule, TModule>("TToolsTestModule", {ClassIDAttribute("ToolsTest")});
+    static const auto info = TInstanceObjectClass::Declare<TToolsTestModule, TModule>(
+        "TToolsTestModule", {ClassIDAttribute("ToolsTest")});
     return info;
   }
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
@@ -66,7 +66,8 @@ TEST_F(InstanceTools, CreateInstanceByClassIDAcceptsAliasesAndNamesTheUnknown) {
 }
 
 TEST_F(InstanceTools, DefaultDirectoriesComeFromTheirOwnCategory) {
-  WriteTempFile("config/defaultdirectories.ini", "[DefaultDirectories]\r\nRunScript=" + TempPath().toUtf8() + "\r\n");
+  WriteTempFile("config/defaultdirectories.ini",
+                "[DefaultDirectories]\r\nRunScript=" + TempPath().toUtf8() + "\r\n");
   const Ref<TInstanceData> instance = CreateInstance();
   EXPECT_EQ(GetDefaultDirectory(*instance->GetConfig(), ddOpenPlaylist, "/music"), "/music");
   const QString previous = QDir::currentPath();
@@ -77,7 +78,8 @@ TEST_F(InstanceTools, DefaultDirectoriesComeFromTheirOwnCategory) {
 
 TEST_F(InstanceTools, AttributeValueTexts) {
   const TDateTime moment = EncodeDateTime(2024, 3, 9, 14, 5, 0);
-  EXPECT_EQ(FormatAttributeValueText(akDateTime, DateTimeToISO(moment)), FormatDateTimeEx("ddddd tt", moment));
+  EXPECT_EQ(FormatAttributeValueText(akDateTime, DateTimeToISO(moment)),
+            FormatDateTimeEx("ddddd tt", moment));
   EXPECT_EQ(FormatAttributeValueText(akDateTime, "not a date"), "not a date");
   EXPECT_EQ(FormatAttributeValueText(akSingleLine, "2024-03-09"), "2024-03-09");
   EXPECT_EQ(FormatAttributeValueText(akDate, "tomorrow"), "tomorrow");

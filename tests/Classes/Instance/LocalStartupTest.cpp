@@ -7,9 +7,10 @@
 class LocalStartup : public TTempFolderTest {};
 
 TEST_F(LocalStartup, ModeRootAndLanguageFromTheLocalSettings) {
-  const QString file = WriteTempFile("LocalSettings.ini",
-                                     "[Run]\r\nMode=db\r\nLocale=de\r\n[Trevalon]\r\nRootFolder=/srv/station\r\n"
-                                     "[All]\r\nLocale=/usr/share/trevalon/locale\r\n");
+  const QString file =
+      WriteTempFile("LocalSettings.ini",
+                    "[Run]\r\nMode=db\r\nLocale=de\r\n[Trevalon]\r\nRootFolder=/srv/station\r\n"
+                    "[All]\r\nLocale=/usr/share/trevalon/locale\r\n");
   WriteTempFile("root/config/GUI.ini", "[General]\r\nLocale=fr\r\n");
   const TLocalStartup local = TLocalStartup::Read(file);
   EXPECT_EQ(local.Mode, "db");

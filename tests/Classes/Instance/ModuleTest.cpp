@@ -22,10 +22,12 @@ QStringList& ModuleEvents() {
 class TModuleTestWidget : public TInstanceObject {
 public:
   static const TInstanceObjectClass& ClassInfo(int iNumber) {
-    static const TInstanceObjectClass first = TInstanceObjectClass::Declare<TModuleTestWidget, TInstanceObject>(
-        "TFirstWidget", {ClassIDAttribute("FirstWidget")});
-    static const TInstanceObjectClass second = TInstanceObjectClass::Declare<TModuleTestWidget, TInstanceObject>(
-        "TSecondWidget", {ClassIDAttribute("SecondWidget")});
+    static const TInstanceObjectClass first =
+        TInstanceObjectClass::Declare<TModuleTestWidget, TInstanceObject>("TFirstWidget",
+                                                                          {ClassIDAttribute("FirstWidget")});
+    static const TInstanceObjectClass second =
+        TInstanceObjectClass::Declare<TModuleTestWidget, TInstanceObject>("TSecondWidget",
+                                                                          {ClassIDAttribute("SecondWidget")});
     return iNumber == 1 ? first : second;
   }
   using TInstanceObject::TInstanceObject;
@@ -49,9 +51,10 @@ class TWidgetModule : public TRecordingModule {
 public:
   static const TInstanceObjectClass& ClassInfo() {
     static const auto info = TInstanceObjectClass::Declare<TWidgetModule, TModule>(
-        "TWidgetModule", {ClassIDAttribute("Widgets"), ProvidesClassAttribute(kWidgetGUID, TModuleTestWidget::ClassInfo(2), 5),
-                          ProvidesMainWindowAttribute("widgets", &TSelfTestMainWindow::WindowClassInfo(), 3),
-                          ProvidesClassAttribute(kWidgetGUID, TModuleTestWidget::ClassInfo(1), 5)});
+        "TWidgetModule",
+        {ClassIDAttribute("Widgets"), ProvidesClassAttribute(kWidgetGUID, TModuleTestWidget::ClassInfo(2), 5),
+         ProvidesMainWindowAttribute("widgets", &TSelfTestMainWindow::WindowClassInfo(), 3),
+         ProvidesClassAttribute(kWidgetGUID, TModuleTestWidget::ClassInfo(1), 5)});
     return info;
   }
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
@@ -76,13 +79,52 @@ TEST(TrevalonModules, TheFortySixModulesInTheirFixedOrder) {
   RegisterTrevalonModules(registry);
   QStringList ids;
   for (const TInstanceObjectClass* module : registry.Modules()) ids.append(module->ClassID());
-  EXPECT_EQ(ids, QStringList({"Core", "BassAudio", "ExternalDSP", "Mixdown", "Encoder", "DBLite", "DBPro", "MIDI",
-                              "MiscDatabases", "CoreRemote", "LayoutSkin", "CoreGUI", "AircheckRecorder",
-                              "FileRecorder", "SAS", "WMClient", "DMAX", "Scripting", "Playout", "Playlist", "DHD",
-                              "REST", "DBClient", "DBServer", "DBImporter", "DBAdvertising", "VT", "VTCartwall",
-                              "Cartwall", "Axia", "Wheatstone", "Airence", "Airlab", "Airlite", "MambaNet", "Sonifex",
-                              "PlaylistImportPro", "StreamMonitor", "TCPRemote", "EmberPlus", "LWCP", "MatrixMixer",
-                              "NetworkSync", "NexusCore", "NexusSync", "NexusDatabase"}));
+  EXPECT_EQ(ids, QStringList({"Core",
+                              "BassAudio",
+                              "ExternalDSP",
+                              "Mixdown",
+                              "Encoder",
+                              "DBLite",
+                              "DBPro",
+                              "MIDI",
+                              "MiscDatabases",
+                              "CoreRemote",
+                              "LayoutSkin",
+                              "CoreGUI",
+                              "AircheckRecorder",
+                              "FileRecorder",
+                              "SAS",
+                              "WMClient",
+                              "DMAX",
+                              "Scripting",
+                              "Playout",
+                              "Playlist",
+                              "DHD",
+                              "REST",
+                              "DBClient",
+                              "DBServer",
+                              "DBImporter",
+                              "DBAdvertising",
+                              "VT",
+                              "VTCartwall",
+                              "Cartwall",
+                              "Axia",
+                              "Wheatstone",
+                              "Airence",
+                              "Airlab",
+                              "Airlite",
+                              "MambaNet",
+                              "Sonifex",
+                              "PlaylistImportPro",
+                              "StreamMonitor",
+                              "TCPRemote",
+                              "EmberPlus",
+                              "LWCP",
+                              "MatrixMixer",
+                              "NetworkSync",
+                              "NexusCore",
+                              "NexusSync",
+                              "NexusDatabase"}));
   EXPECT_EQ(registry.Modules()[18]->Name(), "TPlayoutModule");
   EXPECT_EQ(registry.Modules()[45]->ClassDescription(), "MusicMaster Nexus Database Connection (direct)");
 }
@@ -96,9 +138,10 @@ TEST(TrevalonModules, FrontEndChoiceByMode) {
     QString Chosen;
     int Priority;
   };
-  for (const TCase& c : {TCase{"", true, "playout", 100}, TCase{"db", true, "db", 99}, TCase{"tag", true, "tag", 0},
-                         TCase{"nexusimporter", true, "nexusimporter", 0}, TCase{"selftest", true, "selftest", -1},
-                         TCase{"Playout", false, "", 0}, TCase{"none", false, "", 0}}) {
+  for (const TCase& c :
+       {TCase{"", true, "playout", 100}, TCase{"db", true, "db", 99}, TCase{"tag", true, "tag", 0},
+        TCase{"nexusimporter", true, "nexusimporter", 0}, TCase{"selftest", true, "selftest", -1},
+        TCase{"Playout", false, "", 0}, TCase{"none", false, "", 0}}) {
     TModuleRegistry::TFrontEnd frontEnd;
     ASSERT_EQ(registry.FindMainWindowClass(c.Mode, frontEnd), c.Found) << c.Mode.toStdString();
     if (!c.Found) continue;

@@ -76,7 +76,9 @@ TEST_F(ProgramIntegration, UnknownModesEndWithTheNotAvailableText) {
   for (const QStringList& arguments : {QStringList{"-mode", "Playout"}, QStringList{"-mode", "nosuchmode"}}) {
     const TProgramRun run = RunProgram(QStringList{"-rootfolder", TempPath()} + arguments);
     EXPECT_NE(run.ExitCode, 0);
-    EXPECT_EQ(run.Log, QStringList{QString("Mode \"%1\" is not available in this version or edition.").arg(arguments[1])});
+    EXPECT_EQ(
+        run.Log,
+        QStringList{QString("Mode \"%1\" is not available in this version or edition.").arg(arguments[1])});
   }
 }
 

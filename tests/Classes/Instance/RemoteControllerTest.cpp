@@ -142,7 +142,8 @@ class TTestRemoteModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo() {
     static const auto info = TInstanceObjectClass::Declare<TTestRemoteModule, TModule>(
-        "TTestRemoteModule", {ClassIDAttribute("TestRemotes"), ProvidesClassAttribute(kRemoteItemGUID, TTestRemote::ClassInfo(), 0)});
+        "TTestRemoteModule", {ClassIDAttribute("TestRemotes"),
+                              ProvidesClassAttribute(kRemoteItemGUID, TTestRemote::ClassInfo(), 0)});
     return info;
   }
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }

@@ -37,15 +37,16 @@ TEST_F(StandardAttributes, TheOlderFormGivesKindsAndValuesInStoredOrder) {
                 "[Attributes]\r\nGenre=select:Pop;Rock;Jazz\r\nExplicit=check:\r\nMood=check:happy\r\n"
                 "Studio=A;B\r\nComment=\r\n");
   const Ref<IStandardAttributeList> list = Loaded();
-  EXPECT_EQ(LinesOfStrings(list->GetNames()), (QStringList{"Genre", "Explicit", "Mood", "Studio", "Comment"}));
+  EXPECT_EQ(LinesOfStrings(list->GetNames()),
+            (QStringList{"Genre", "Explicit", "Mood", "Studio", "Comment"}));
   struct TCase {
     const char* Name;
     TAttributeKind Kind;
     QStringList Values;
   };
-  for (const TCase& c : {TCase{"Genre", akDropDownList, {"Pop", "Rock", "Jazz"}}, TCase{"Explicit", akCheck, {}},
-                         TCase{"Mood", akDropDown, {"check:happy"}}, TCase{"Studio", akDropDown, {"A", "B"}},
-                         TCase{"Comment", akSingleLine, {}}}) {
+  for (const TCase& c : {TCase{"Genre", akDropDownList, {"Pop", "Rock", "Jazz"}},
+                         TCase{"Explicit", akCheck, {}}, TCase{"Mood", akDropDown, {"check:happy"}},
+                         TCase{"Studio", akDropDown, {"A", "B"}}, TCase{"Comment", akSingleLine, {}}}) {
     const Ref<IStandardAttribute> attribute = list->FindByName(c.Name);
     ASSERT_TRUE(attribute) << c.Name;
     EXPECT_EQ(attribute->GetKind(), c.Kind) << c.Name;
@@ -56,10 +57,11 @@ TEST_F(StandardAttributes, TheOlderFormGivesKindsAndValuesInStoredOrder) {
 
 TEST_F(StandardAttributes, TheFileWinsOverTheOlderFormAndKeepsItsForm) {
   WriteTempFile("config/gui.ini", "[Attributes]\r\nGenre=select:Pop\r\n");
-  WriteTempFile("config/StandardAttributes.xml",
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StandardAttributes>"
-                "<StandardAttribute Name=\"Mood\" Kind=\"DropDownList\"><Values><Value>calm</Value><Value>wild</Value>"
-                "</Values></StandardAttribute><StandardAttribute Name=\"Note\"/></StandardAttributes>");
+  WriteTempFile(
+      "config/StandardAttributes.xml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StandardAttributes>"
+      "<StandardAttribute Name=\"Mood\" Kind=\"DropDownList\"><Values><Value>calm</Value><Value>wild</Value>"
+      "</Values></StandardAttribute><StandardAttribute Name=\"Note\"/></StandardAttributes>");
   const Ref<IStandardAttributeList> list = Loaded();
   EXPECT_EQ(LinesOfStrings(list->GetNames()), (QStringList{"Mood", "Note"}));
   EXPECT_EQ(list->GetItem(0)->GetKind(), akDropDownList);
@@ -87,7 +89,8 @@ TEST_F(StandardAttributes, MergeAddsCopiesOfNamesNotYetPresentIgnoringLetterCase
   list->Add(Ref<IStandardAttribute>(NewAttribute("Genre")));
   const Ref<TStandardAttributeList> other = MakeRef<TStandardAttributeList>(fInstance);
   const Ref<TStandardAttribute> mood = NewAttribute("Mood", akCheck);
-  for (const Ref<TStandardAttribute>& attribute : {NewAttribute("GENRE", akCheck), mood, NewAttribute("mood")})
+  for (const Ref<TStandardAttribute>& attribute :
+       {NewAttribute("GENRE", akCheck), mood, NewAttribute("mood")})
     other->Add(Ref<IStandardAttribute>(attribute));
 
   list->Merge(other);
