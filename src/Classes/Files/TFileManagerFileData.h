@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/Ref.h"
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Files/IFileData.h"
 

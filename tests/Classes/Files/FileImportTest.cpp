@@ -1,4 +1,5 @@
 #include "Classes/Files/FileImportNames.h"
+#include "Classes/Files/IFileData.h"
 #include "Classes/Files/TFileImporter.h"
 #include "Classes/Base/EOSError.h"
 #include "Classes/Base/TInterfacedObject.h"

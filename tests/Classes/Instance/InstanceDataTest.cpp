@@ -1,6 +1,8 @@
 #include "TInstanceTest.h"
 
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/IModule.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogEntryList.h"
 #include "Classes/Logging/TLogger.h"
