@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +98,23 @@ TEST_F(ProgramIntegration, AnInstanceThatCannotStartEndsWithAFatalMessage) {
   EXPECT_NE(run.ExitCode, 0);
   ASSERT_FALSE(run.Log.isEmpty());
   EXPECT_TRUE(run.Log.last().startsWith("Fatal: ")) << run.Log.join('\n').toStdString();
+}
+
+TEST_F(ProgramIntegration, TheSystemLogFileHasOneLinePerEntryInTheStoredFormat) {
+  const QString root = TempPath("station");
+  const QString logFile = TempPath("system.log");
+  WriteTempFile("station/config/Trevalon.ini",
+                QStringLiteral("[SystemLogFile]\r\nFilename=%1\r\n").arg(logFile).toUtf8());
+  const TProgramRun run =
+      RunProgram({"-rootfolder", root, "-mode", "selftest", "SYSTEMLOG written to the file"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Log.join('\n').toStdString();
+
+  QFile file(logFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  const QRegularExpression format(QStringLiteral(
+      R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t(Information|Error|Warning|Status|Playlist|Debug|Unknown)\t)"));
+  for (const QString& line : lines) EXPECT_TRUE(format.match(line).hasMatch()) << line.toStdString();
+  EXPECT_TRUE(lines.filter(QStringLiteral("\tInformation\twritten to the file")).size() == 1);
 }
