@@ -1,5 +1,5 @@
 #include "TestAudioSources.h"
-#include "TestSoundServers.h"
+#include "support/TestSoundServers.h"
 
 #include "platform/audio/devices/EAudioDevice.h"
 #include "platform/audio/devices/TAudioInput.h"

@@ -1,4 +1,4 @@
-#include "TestSoundServers.h"
+#include "support/TestSoundServers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
