@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 struct TNaturalCase {
   const char* A;
   const char* B;
   bool CaseSensitive;
   int Expected;
 };
+
+void PrintTo(const TNaturalCase& iCase, std::ostream* oStream) {
+  *oStream << '"' << iCase.A << "\" against \"" << iCase.B << "\" "
+           << (iCase.CaseSensitive ? "with" : "ignoring") << " case: " << iCase.Expected;
+}
 
 class NaturalCompareTest : public ::testing::TestWithParam<TNaturalCase> {};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -42,6 +43,11 @@ TAudioFixture FixtureOf(const TFormatCase& iCase, double iSeconds = 3.0) {
   fixture.Source = QStringLiteral("anoisesrc=d=%1:r=%2:seed=11:a=0.5");
   fixture.EncoderArguments = iCase.Encoder;
   return fixture;
+}
+
+void PrintTo(const TFormatCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.Name << " (." << iCase.Extension << ", " << iCase.Rate << " Hz, "
+           << iCase.Encoder.join(QLatin1Char(' ')).toStdString() << ")";
 }
 
 class AudioFormatTest : public ::testing::TestWithParam<TFormatCase> {};

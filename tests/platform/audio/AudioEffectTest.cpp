@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -214,6 +215,11 @@ std::vector<TEffectCase> EffectCases() {
        With<TAudioFXVolumeEnvelope>([](auto& p) { p.NodeCount = 2; p.Nodes[0] = {0.0, 0.0f}; p.Nodes[1] = {0.01, 0.5f}; }),
        Constant, 1000, 900, 0.5f, 0.25f, 1e-6f},
   };
+}
+
+void PrintTo(const TEffectCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.Name << ": " << iCase.Left << " left and " << iCase.Right << " right at frame "
+           << iCase.CheckFrame << " of " << iCase.Frames;
 }
 
 class AudioEffectOutputTest : public ::testing::TestWithParam<TEffectCase> {};

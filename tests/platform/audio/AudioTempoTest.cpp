@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -30,6 +31,10 @@ struct TTempoCase {
   double DurationFactor;
   double FrequencyFactor;
 };
+
+void PrintTo(const TTempoCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.Name << " (tempo " << iCase.Tempo << " %, pitch " << iCase.Pitch << " semitones)";
+}
 
 class AudioTempoTest : public ::testing::TestWithParam<TTempoCase> {};
 

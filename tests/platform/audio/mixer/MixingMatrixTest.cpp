@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -18,6 +20,11 @@ struct TMatrixCase {
   int Out;
   TMixMatrix Expected;  // Out rows of In gains
 };
+
+void PrintTo(const TMatrixCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.In << " to " << iCase.Out << " channels, expecting "
+           << ::testing::PrintToString(iCase.Expected);
+}
 
 class MixingMatrixTable : public ::testing::TestWithParam<TMatrixCase> {};
 
@@ -43,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TMatrixCase{5, 2, {kA, 0, kB, kB, 0, 0, kA, kB, 0, kB}},
                       TMatrixCase{6, 1, {kC, kC, kB, kA, kD, kD}},
                       TMatrixCase{8, 2, {kA, 0, kB, kA, kB, 0, 0, 0, 0, kA, kB, kA, 0, kB, 0, 0}},
-                      TMatrixCase{6, 3, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}}));
+                      TMatrixCase{6, 3, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}}),
+    [](const auto& iInfo) {
+      return "From" + std::to_string(iInfo.param.In) + "To" + std::to_string(iInfo.param.Out);
+    });
 
 TEST(MixingMatrix, CoefficientsAreTheRoundedConstants) {
   EXPECT_FLOAT_EQ(kA, 0.5857865f);

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -55,6 +58,23 @@ struct TMixCase {
   int Frames;
   std::vector<float> Expected;
 };
+
+void PrintTo(const TMixCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
+
+// The description as a test name: "stereo ramp, silence after its end" is StereoRampSilenceAfterItsEnd.
+std::string MixCaseTestName(const ::testing::TestParamInfo<TMixCase>& iInfo) {
+  std::string name;
+  bool wordStart = true;
+  for (const char* c = iInfo.param.Name; *c; ++c) {
+    if (!std::isalnum(static_cast<unsigned char>(*c))) {
+      wordStart = wordStart || *c == ' ';
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    wordStart = false;
+  }
+  return name;
+}
 
 class MixerTable : public ::testing::TestWithParam<TMixCase> {};
 
@@ -116,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{.Signal = RampSignal(2, 1)}, {.Signal = RampSignal(1, 1), .Start = 2}}, 8, {1, 2, 1}},
         TMixCase{"a paused input does not play", 1, mxfNonStop, {{.Signal = RampSignal(2, 1), .Flags = mifPause}},
                  2, {0, 0}}),
-    [](const auto& iInfo) { return "Case" + std::to_string(iInfo.index); });
+    MixCaseTestName);
 
 TEST(Mixer, SourcesSetToMeetOnOneFrameSegueWithoutGapOrOverlap) {
   for (int block : {1, 5, 64, 1000}) {
