@@ -128,7 +128,8 @@ QStringList MakeBenchFiles(const QTemporaryDir& iFolder, int iSeconds) {
   QStringList files;
   for (int i = 0; i < 32; ++i) {
     const TBenchFormat& format = formats[i % 4];
-    const QString path = iFolder.filePath(QStringLiteral("source%1.%2").arg(i).arg(QLatin1String(format.Extension)));
+    const QString path =
+        iFolder.filePath(QStringLiteral("source%1.%2").arg(i).arg(QLatin1String(format.Extension)));
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  QStringList{"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
@@ -138,7 +139,8 @@ QStringList MakeBenchFiles(const QTemporaryDir& iFolder, int iSeconds) {
                                  .arg(format.Rate),
                              "-ac", "2"} +
                      format.Encoder + QStringList{"-y", path});
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
+        ffmpeg.exitCode() != 0)
       return {};
     files.append(path);
   }
@@ -196,7 +198,8 @@ void BM_Jack32DecodedSources(benchmark::State& state) {
     }
     auto timed = MakeRef<TTimedRenderSource>(
         MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(playout.Mixer)));
-    TAudioOutput output(backend, QStringLiteral("system:playback_1|system:playback_2"), timed, JackSettings());
+    TAudioOutput output(backend, QStringLiteral("system:playback_1|system:playback_2"), timed,
+                        JackSettings());
     output.Start();
     std::this_thread::sleep_for(std::chrono::seconds(runSeconds));
     output.Stop();

@@ -60,8 +60,9 @@ TEST_F(MixerJackIntegration, ThirtyTwoDecodedSourcesPlayWithoutUnderrun) {
 
   TAudioOutputSettings settings;
   settings.Name = QStringLiteral("jack");
-  TAudioOutput output(MakeRef<TJackBackend>(fServer.Name()), QStringLiteral("system:playback_1|system:playback_2"),
-                      MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(playout.Mixer)), settings);
+  TAudioOutput output(
+      MakeRef<TJackBackend>(fServer.Name()), QStringLiteral("system:playback_1|system:playback_2"),
+      MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(playout.Mixer)), settings);
   output.Start();
   ASSERT_EQ(output.PeriodFrames(), 256);
   // A short run: the benchmark plays the long one.
@@ -74,6 +75,7 @@ TEST_F(MixerJackIntegration, ThirtyTwoDecodedSourcesPlayWithoutUnderrun) {
   const double mixedSeconds = double(output.MixedFrames()) / kJackMixRate;
   for (TAudioHandle source : playout.Sources) {
     EXPECT_EQ(AudioChannelIsActive(source), aasPlaying);
-    EXPECT_NEAR(AudioChannelBytes2Seconds(source, AudioMixerChannelGetPosition(source, apmByte)), mixedSeconds, 0.05);
+    EXPECT_NEAR(AudioChannelBytes2Seconds(source, AudioMixerChannelGetPosition(source, apmByte)),
+                mixedSeconds, 0.05);
   }
 }

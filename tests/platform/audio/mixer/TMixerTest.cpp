@@ -59,7 +59,9 @@ struct TMixCase {
   std::vector<float> Expected;
 };
 
-void PrintTo(const TMixCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
+void PrintTo(const TMixCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.Name;
+}
 
 // The description as a test name: "stereo ramp, silence after its end" is StereoRampSilenceAfterItsEnd.
 std::string MixCaseTestName(const ::testing::TestParamInfo<TMixCase>& iInfo) {

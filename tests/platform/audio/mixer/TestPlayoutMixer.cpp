@@ -44,7 +44,8 @@ TPlayoutMixer CreatePlayoutMixer(int iRate, const QStringList& iFiles, double iS
     if (source == 0) return fail(0);
     if (!AudioMixerStreamAddChannel(result.Mixer, source, mifBuffer | mifAutoFree)) return fail(source);
     result.Sources.push_back(source);
-    if (!ShapePlayoutSource(source, static_cast<int>(result.Sources.size()) - 1, iRate, iSeconds)) return fail(0);
+    if (!ShapePlayoutSource(source, static_cast<int>(result.Sources.size()) - 1, iRate, iSeconds))
+      return fail(0);
   }
   return result;
 }
