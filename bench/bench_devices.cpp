@@ -114,22 +114,13 @@ int BenchRunSeconds() {
   return seconds ? std::max(1, std::atoi(seconds)) : 30;
 }
 
-// Thirty-two files of iSeconds in iFolder: four formats, two rates, a tone of its own each.
+// Thirty-two files of iSeconds in iFolder, the playout formats in turn, a tone of its own each.
 QStringList MakeBenchFiles(const QTemporaryDir& iFolder, int iSeconds) {
-  struct TBenchFormat {
-    const char* Extension;
-    int Rate;
-    QStringList Encoder;
-  };
-  const TBenchFormat formats[] = {{"wav", 48000, {"-c:a", "pcm_s16le"}},
-                                  {"flac", 44100, {"-c:a", "flac"}},
-                                  {"mp3", 44100, {"-c:a", "libmp3lame", "-b:a", "192k"}},
-                                  {"ogg", 48000, {"-c:a", "libvorbis", "-q:a", "4"}}};
+  const QList<TPlayoutFormat> formats = PlayoutFormats();
   QStringList files;
   for (int i = 0; i < 32; ++i) {
-    const TBenchFormat& format = formats[i % 4];
-    const QString path =
-        iFolder.filePath(QStringLiteral("source%1.%2").arg(i).arg(QLatin1String(format.Extension)));
+    const TPlayoutFormat& format = formats[i % formats.size()];
+    const QString path = iFolder.filePath(QStringLiteral("source%1.%2").arg(i).arg(format.Extension));
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  QStringList{"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",

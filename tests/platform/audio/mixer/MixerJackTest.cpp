@@ -16,22 +16,14 @@
 
 namespace {
 constexpr int kJackMixRate = 48000;
+constexpr double kJackMixSeconds = 1.5;  // a short run: the benchmark plays the long one
 
-// Formats a playout mixes: the 44.1 kHz ones are resampled by the mixer.
+// One file of each playout format, a tone of its own each.
 QStringList JackMixFiles() {
-  struct TJackMixFormat {
-    const char* Extension;
-    int Rate;
-    QStringList Encoder;
-  };
-  const TJackMixFormat formats[] = {{"wav", 48000, {"-c:a", "pcm_s16le"}},
-                                    {"flac", 44100, {"-c:a", "flac"}},
-                                    {"mp3", 44100, {"-c:a", "libmp3lame", "-b:a", "192k"}},
-                                    {"ogg", 48000, {"-c:a", "libvorbis", "-q:a", "4"}}};
   QStringList files;
-  for (const TJackMixFormat& format : formats) {
+  for (const TPlayoutFormat& format : PlayoutFormats()) {
     TAudioFixture fixture;
-    fixture.Extension = QString::fromLatin1(format.Extension);
+    fixture.Extension = format.Extension;
     fixture.SampleRate = format.Rate;
     fixture.Seconds = 4.0;
     fixture.Source = QStringLiteral("sine=frequency=%1:").arg(220 * (files.size() + 1)) +
@@ -48,14 +40,14 @@ protected:
   TJackTestServer fServer{kJackMixRate, 256};
 };
 
-// Thirty-two decoded files, a quarter of them resampled, each with a volume slide or an envelope:
+// Thirty-two decoded files, half of them resampled, each with a volume slide or an envelope:
 // the mixing thread keeps the device fed at a 256-frame period.
 TEST_F(MixerJackIntegration, ThirtyTwoDecodedSourcesPlayWithoutUnderrun) {
   ASSERT_FALSE(fServer.Name().isEmpty()) << fServer.Error().toStdString();
   const QStringList formats = JackMixFiles();
   QStringList files;
   for (int i = 0; i < 32; ++i) files.append(formats[i % formats.size()]);
-  const TPlayoutMixer playout = CreatePlayoutMixer(kJackMixRate, files, 2.0);
+  const TPlayoutMixer playout = CreatePlayoutMixer(kJackMixRate, files, kJackMixSeconds);
   ASSERT_NE(Keep(playout.Mixer), 0u);
 
   TAudioOutputSettings settings;
@@ -65,8 +57,7 @@ TEST_F(MixerJackIntegration, ThirtyTwoDecodedSourcesPlayWithoutUnderrun) {
       MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(playout.Mixer)), settings);
   output.Start();
   ASSERT_EQ(output.PeriodFrames(), 256);
-  // A short run: the benchmark plays the long one.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::duration<double>(kJackMixSeconds));
   output.Stop();
 
   EXPECT_GT(output.CallbackTimings().Count(), 100);  // ~280 at 48000/256, if the machine keeps up at all

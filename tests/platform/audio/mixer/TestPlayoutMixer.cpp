@@ -27,6 +27,13 @@ bool ShapePlayoutSource(TAudioHandle iSource, int iIndex, int iRate, double iSec
 }
 }  // namespace
 
+QList<TPlayoutFormat> PlayoutFormats() {
+  return {{QStringLiteral("wav"), 48000, {"-c:a", "pcm_s16le"}},
+          {QStringLiteral("flac"), 44100, {"-c:a", "flac"}},
+          {QStringLiteral("mp3"), 44100, {"-c:a", "libmp3lame", "-b:a", "192k"}},
+          {QStringLiteral("ogg"), 48000, {"-c:a", "libvorbis", "-q:a", "4"}}};
+}
+
 TPlayoutMixer CreatePlayoutMixer(int iRate, const QStringList& iFiles, double iSeconds) {
   TPlayoutMixer result;
   result.Mixer = AudioMixerStreamCreate(iRate, 2, mxfNonStop);

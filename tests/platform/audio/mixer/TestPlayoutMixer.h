@@ -2,9 +2,19 @@
 
 #include "platform/audio/AudioTypes.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <vector>
+
+// A kind of file a playout mixes: WAV, FLAC, MP3 and Ogg Vorbis, the FLAC and MP3 ones at 44.1 kHz
+// (resampled by a 48 kHz mixer). The extension and ffmpeg's encoder arguments for making one.
+struct TPlayoutFormat {
+  QString Extension;
+  int Rate;
+  QStringList Encoder;
+};
+QList<TPlayoutFormat> PlayoutFormats();
 
 // A mixer loaded the way a busy playout loads it, for the tests and benchmarks that play through
 // real devices.
