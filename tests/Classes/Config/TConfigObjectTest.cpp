@@ -1,22 +1,16 @@
 #include "TConfigTestObjects.h"
 
-#include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/TClock.h"
 #include "Classes/Config/ConfigErrorReport.h"
 #include "Classes/Config/TIniFileConfiguration.h"
 #include "Classes/Config/TLocalSettings.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
-#include "Classes/Objects/TMessageActivity.h"
-#include "Classes/Objects/TMessageDispatcher.h"
-#include "Classes/Objects/TStandaloneDispatcherScope.h"
-#include "support/TestFolders.h"
+#include "support/TObjectModelTest.h"
 
 #include <gtest/gtest.h>
 
-// Configured objects without a running instance, on a dispatcher of their own and the test clock;
-// errors they report are collected.
-class TConfigObjectTest : public TTempFolderTest {
+// Configured objects without a running instance; errors they report are collected.
+class TConfigObjectTest : public TObjectModelFolderTest {
 protected:
   void SetUp() override {
     TTestRemoteList::RegisterItemClasses();
@@ -25,8 +19,7 @@ protected:
   }
   void TearDown() override {
     SetConfigErrorSink(fPreviousSink);
-    EXPECT_TRUE(WaitUntilMessagesIdle());
-    TTempFolderTest::TearDown();
+    TObjectModelFolderTest::TearDown();
   }
 
   Ref<TTestRemote> Remote(const QString& iHost) {
@@ -41,11 +34,6 @@ protected:
     return values;
   }
 
-  TTestClock fClock;
-  TClockScope fClockScope{fClock};
-  TMessageDispatcher fDispatcher;
-  TStandaloneDispatcherScope fDispatcherScope{fDispatcher};
-  const Ref<IInstanceData> fInstance;
   QStringList fErrors;
 
 private:

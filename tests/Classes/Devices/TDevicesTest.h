@@ -1,13 +1,8 @@
 #pragma once
 
 #include "Classes/Devices/IAudioDevice.h"
-#include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/TClock.h"
-#include "Classes/Objects/TMessageActivity.h"
-#include "Classes/Objects/TMessageDispatcher.h"
-#include "Classes/Objects/TStandaloneDispatcherScope.h"
 #include "Classes/Objects/TUpdateObject.h"
-#include "support/TestFolders.h"
+#include "support/TObjectModelTest.h"
 
 // A device as the audio engine would add it; plays and records, so either list takes it.
 class TTestAudioDevice : public TUpdateObject, public virtual IPlaybackDevice, public virtual IRecordDevice {
@@ -30,13 +25,8 @@ private:
 
 // Device lists and configurations without a running instance, on a dispatcher of their own and the
 // test clock, in a temporary folder.
-class TDevicesTest : public TTempFolderTest {
+class TDevicesTest : public TObjectModelFolderTest {
 protected:
-  void TearDown() override {
-    EXPECT_TRUE(WaitUntilMessagesIdle());
-    TTempFolderTest::TearDown();
-  }
-
   static Ref<TTestAudioDevice> Device(const QString& iID, const QString& iName = {},
                                       const QString& iDeviceClass = QStringLiteral("ALSA")) {
     return MakeRef<TTestAudioDevice>(iID, iName.isEmpty() ? iID : iName, iDeviceClass);
@@ -44,10 +34,4 @@ protected:
   static Ref<TTestAudioDevice> NoAudio(const QString& iName = QStringLiteral("No audio output")) {
     return Device(kNoAudioDeviceID, iName, kNoAudioDeviceID);
   }
-
-  TTestClock fClock;
-  TClockScope fClockScope{fClock};
-  TMessageDispatcher fDispatcher;
-  TStandaloneDispatcherScope fDispatcherScope{fDispatcher};
-  const Ref<IInstanceData> fInstance;
 };

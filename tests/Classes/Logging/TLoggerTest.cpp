@@ -2,20 +2,19 @@
 
 #include "Classes/Config/TIniFileConfiguration.h"
 #include "Classes/Config/TLocalSettings.h"
-#include "Classes/Objects/TMessageActivity.h"
 
 #include <QFile>
 
 void TLoggerTest::SetUp() {
+  fClock.SetNow(EncodeDateTime(2024, 3, 1, 12, 0, 0));
   TTestLogInterface::Register();
   fPreviousSink = SetConfigErrorSink([this](const QString& iText) { fConfigErrors.append(iText); });
 }
 
 void TLoggerTest::TearDown() {
   fLogger.Reset();
-  EXPECT_TRUE(WaitUntilMessagesIdle());
+  TObjectModelFolderTest::TearDown();
   SetConfigErrorSink(fPreviousSink);
-  TTempFolderTest::TearDown();
 }
 
 void TLoggerTest::CreateLogger(const QByteArray& iTrevalonIni, const QByteArray& iLoggingIni,

@@ -2,20 +2,16 @@
 
 #include "TTestLogInterface.h"
 
-#include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/TClock.h"
+#include "Classes/Config/ConfigErrorReport.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Logging/TLogger.h"
-#include "Classes/Objects/TMessageDispatcher.h"
-#include "Classes/Objects/TStandaloneDispatcherScope.h"
-#include "Classes/Config/ConfigErrorReport.h"
-#include "support/TestFolders.h"
+#include "support/TObjectModelTest.h"
 
 #include <QStringList>
 
-// A logger without a running instance, on a dispatcher of its own and the test clock, with its
-// configuration in the test's folder. Configuration errors the list reports are collected.
-class TLoggerTest : public TTempFolderTest {
+// A logger without a running instance, with its configuration in the test's folder and the clock
+// at 2024-03-01 12:00. Configuration errors the list reports are collected.
+class TLoggerTest : public TObjectModelFolderTest {
 protected:
   void SetUp() override;
   void TearDown() override;
@@ -31,11 +27,6 @@ protected:
   QStringList EntryTexts();
   static QStringList FileLines(const QString& iFileName);
 
-  TTestClock fClock{EncodeDateTime(2024, 3, 1, 12, 0, 0)};
-  TClockScope fClockScope{fClock};
-  TMessageDispatcher fDispatcher;
-  TStandaloneDispatcherScope fDispatcherScope{fDispatcher};
-  const Ref<IInstanceData> fInstance;
   QStringList fConfigErrors;
   Ref<IConfiguration> fConfig;
   Ref<ILogger> fLogger;
