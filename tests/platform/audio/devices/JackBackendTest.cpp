@@ -55,9 +55,11 @@ TEST_F(JackBackendIntegration, ThirtyTwoSourcesPlayWithoutUnderrun) {
 }
 
 TEST_F(JackBackendIntegration, CaptureFromPortsPushesEveryServerPeriod) {
-  // Our own output feeds our own input through the server: a loop without a sound card.
+  // Our own output feeds our own input through the server: a loop without a sound card. A deep
+  // ring keeps a loaded machine's scheduling stalls out of the captured tone.
   TAudioOutputSettings settings;
   settings.Name = QStringLiteral("jack");
+  settings.RenderAheadFrames = 16384;
   TAudioOutput output(fBackend, {}, MakeRef<TToneSource>(1000.0, 0.5f), settings);
   output.Start();
   auto stream = MakeRef<TCapturePushStream>(5.0);
