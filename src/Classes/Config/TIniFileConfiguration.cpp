@@ -64,10 +64,7 @@ QString TIniFileConfiguration::ReadString(const QString& iCategory, const QStrin
 
 QString TIniFileConfiguration::ReadStringEx(const QString& iCategory, const QStringList& iSections,
                                             const QString& iKey, const QString& iDefault) {
-  TMutexLock lock(fMutex);
-  QString result = iDefault;
-  for (const QString& section : iSections) result = ReadString(iCategory, section, iKey, result);
-  return result;
+  return ReadFromSections(&TIniFileConfiguration::ReadString, iCategory, iSections, iKey, iDefault);
 }
 
 QString TIniFileConfiguration::ReadStringSafe(const QString& iCategory, const QString& iSection,

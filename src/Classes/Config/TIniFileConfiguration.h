@@ -92,6 +92,16 @@ public:
 private:
   // The category's file object, loaded on first use; call under fMutex.
   TAutoSaveMemIniFile& IniFile(const QString& iCategory);
+  // The "Ex" reads: each listed section's read defaults to the result so far, so the last section
+  // that holds the key wins. One lock over all of them, so no write lands between two sections.
+  template <class T, class TDefault>
+  T ReadFromSections(T (TIniFileConfiguration::*iRead)(const QString&, const QString&, const QString&, TDefault),
+                     const QString& iCategory, const QStringList& iSections, const QString& iKey,
+                     T iDefault) {
+    TMutexLock lock(fMutex);
+    for (const QString& section : iSections) iDefault = (this->*iRead)(iCategory, section, iKey, iDefault);
+    return iDefault;
+  }
 
   Ref<IMutex> fMutex;
   QString fDirectory;

@@ -26,10 +26,7 @@ int TIniFileConfiguration::ReadInteger(const QString& iCategory, const QString& 
 
 int TIniFileConfiguration::ReadIntegerEx(const QString& iCategory, const QStringList& iSections,
                                          const QString& iKey, int iDefault) {
-  TMutexLock lock(fMutex);
-  int result = iDefault;
-  for (const QString& section : iSections) result = ReadInteger(iCategory, section, iKey, result);
-  return result;
+  return ReadFromSections(&TIniFileConfiguration::ReadInteger, iCategory, iSections, iKey, iDefault);
 }
 
 void TIniFileConfiguration::WriteInteger(const QString& iCategory, const QString& iSection,
@@ -54,10 +51,7 @@ float TIniFileConfiguration::ReadFloat(const QString& iCategory, const QString& 
 
 float TIniFileConfiguration::ReadFloatEx(const QString& iCategory, const QStringList& iSections,
                                          const QString& iKey, float iDefault) {
-  TMutexLock lock(fMutex);
-  float result = iDefault;
-  for (const QString& section : iSections) result = ReadFloat(iCategory, section, iKey, result);
-  return result;
+  return ReadFromSections(&TIniFileConfiguration::ReadFloat, iCategory, iSections, iKey, iDefault);
 }
 
 void TIniFileConfiguration::WriteFloat(const QString& iCategory, const QString& iSection, const QString& iKey,
@@ -72,10 +66,7 @@ bool TIniFileConfiguration::ReadOnOff(const QString& iCategory, const QString& i
 
 bool TIniFileConfiguration::ReadOnOffEx(const QString& iCategory, const QStringList& iSections,
                                         const QString& iKey, bool iDefault) {
-  TMutexLock lock(fMutex);
-  bool result = iDefault;
-  for (const QString& section : iSections) result = ReadOnOff(iCategory, section, iKey, result);
-  return result;
+  return ReadFromSections(&TIniFileConfiguration::ReadOnOff, iCategory, iSections, iKey, iDefault);
 }
 
 void TIniFileConfiguration::WriteOnOff(const QString& iCategory, const QString& iSection, const QString& iKey,
@@ -90,10 +81,7 @@ TColor TIniFileConfiguration::ReadColor(const QString& iCategory, const QString&
 
 TColor TIniFileConfiguration::ReadColorEx(const QString& iCategory, const QStringList& iSections,
                                           const QString& iKey, TColor iDefault) {
-  TMutexLock lock(fMutex);
-  TColor result = iDefault;
-  for (const QString& section : iSections) result = ReadColor(iCategory, section, iKey, result);
-  return result;
+  return ReadFromSections(&TIniFileConfiguration::ReadColor, iCategory, iSections, iKey, iDefault);
 }
 
 void TIniFileConfiguration::WriteColor(const QString& iCategory, const QString& iSection, const QString& iKey,
