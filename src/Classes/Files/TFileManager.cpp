@@ -12,7 +12,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
-#include "Classes/Formats/TEnum.h"
+#include "Classes/Formats/IConfigValues.h"
 #include "Classes/Net/TIdFTPEx.h"
 #include "Classes/Objects/TMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
@@ -34,14 +34,8 @@ TFileManagerSettings TFileManagerSettings::Read(IConfiguration& iConfig, TFileSe
   const QString category = QStringLiteral("Trevalon");
   TFileManagerSettings settings;
   settings.Enabled = iConfig.ReadOnOff(category, kFileManagementSection, QStringLiteral("Enabled"), true);
-  TFileManagementOptions options;
-  for (int i = 0; i < TEnum<TFileManagementOption>::Count(); ++i) {
-    const auto option = TEnum<TFileManagementOption>::FromOrd(i);
-    if (iConfig.ReadOnOff(category, kFileManagementSection, TEnum<TFileManagementOption>::ToKey(option),
-                          settings.Options.Contains(option)))
-      options.Include(option);
-  }
-  settings.Options = options;
+  settings.Options = TFileManagementOptions::FromConfigValues(
+      *iConfig.ReadSectionValues(category, kFileManagementSection), settings.Options);
   settings.MemoryFileLimit =
       iConfig.ReadInteger(category, kFileManagementSection, QStringLiteral("MemoryFileLimit"), 0);
   const int priority = iConfig.ReadInteger(QStringLiteral("bass"), QStringLiteral("General"),
