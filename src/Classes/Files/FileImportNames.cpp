@@ -26,7 +26,7 @@ void SetIfWanted(TCuePositionType iType, TTimeValue iPosition, TCuePositionTypes
 
 TImportFileName ParseImportFileName(const QString& iFilename, TFileImportOptions iOptions) {
   TImportFileName result;
-  QString name = ExtractFileNameWithoutExt(ToNativePath(iFilename));
+  QString name = ExtractFileNameWithoutExt(iFilename);
   if (iOptions.Contains(fioFilenameAsExternalID)) {
     result.ExternalID = name;
   } else if (iOptions.Contains(fioExtractExternalID)) {
@@ -69,10 +69,9 @@ TImportFileName ParseImportFileName(const QString& iFilename, TFileImportOptions
 }
 
 bool ParseTildeSeconds(const QString& iFilename, double& oSeconds) {
-  const QString path = ToNativePath(iFilename);
-  const QString extension = ExtractFileExtension(path);
-  const auto match =
-      MatchImportPattern(QStringLiteral("~(\\d+(\\.(\\d+))?)$"), path.left(path.size() - extension.size()));
+  const QString extension = ExtractFileExtension(iFilename);
+  const auto match = MatchImportPattern(QStringLiteral("~(\\d+(\\.(\\d+))?)$"),
+                                        iFilename.left(iFilename.size() - extension.size()));
   if (!match.hasMatch()) return false;
   oSeconds = match.captured(1).toDouble();
   return true;
@@ -103,7 +102,7 @@ void ApplyFileNameCuePositions(const QString& iFilename, const TImportFileName& 
 
 TTextItemContent ParseTextItem(const QString& iFilename, const QStringList& iLines) {
   TTextItemContent result;
-  result.Title = ExtractFileNameWithoutExt(ToNativePath(iFilename));
+  result.Title = ExtractFileNameWithoutExt(iFilename);
   for (const QString& line : iLines) {
     if (const auto title = MatchImportPattern(QStringLiteral("^#TITLE\\s+(.*)"), line); title.hasMatch()) {
       result.Title = title.captured(1);

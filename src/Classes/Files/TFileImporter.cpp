@@ -26,7 +26,7 @@ QStringList ReadImportTextLines(const QString& iFilename) {
 }
 
 QString CartwallPageTitle(const QString& iFilename) {
-  QString title = ExtractFileNameWithoutExt(ToNativePath(iFilename));
+  QString title = ExtractFileNameWithoutExt(iFilename);
   try {
     const Ref<ISXMLDocument> document = CreateXMLDocFromFile(iFilename);
     if (const Ref<ISXMLNode> root = document->GetDocumentElement())
@@ -54,7 +54,7 @@ private:
 
 Ref<IInterface> TFileImporter::CreatePlaylistItemFromFile(const QString& iFilename, TFileImportTasks iTasks,
                                                           const Ref<IInterface>& iReferenceDatabase) {
-  const QString extension = ExtractFileExtension(ToNativePath(iFilename)).toUpper();
+  const QString extension = ExtractFileExtension(iFilename).toUpper();
   if (extension == QStringLiteral(".TXT")) {
     const TTextItemContent content = ParseTextItem(iFilename, ReadImportTextLines(iFilename));
     return fEnvironment->CreateTextItem(content.Title, content.Artist, content.Duration, content.HasDuration,
@@ -64,7 +64,7 @@ Ref<IInterface> TFileImporter::CreatePlaylistItemFromFile(const QString& iFilena
     return fEnvironment->CreateCartwallPageItem(iFilename, CartwallPageTitle(iFilename));
   if (fEnvironment->IsPlaylistFile(iFilename))
     return fEnvironment->CreateEmbeddedPlaylistItem(
-        iFilename, ExtractFileNameWithoutExt(ToNativePath(iFilename)), iReferenceDatabase);
+        iFilename, ExtractFileNameWithoutExt(iFilename), iReferenceDatabase);
   return CreateFilePlaylistItem(iFilename, iTasks);
 }
 
