@@ -8,6 +8,7 @@
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TDispatchThread.h"
 #include "Classes/Objects/TStandaloneDispatcherScope.h"
+#include "Classes/Tools/TextTrim.h"
 
 #include <limits>
 
@@ -15,21 +16,12 @@ namespace {
 
 const QString kRemoteResumeMessage = QStringLiteral("REMOTE_COMMAND_RESUME");
 
-// Trimmed of every character up to and including the space.
-QString TrimCommandPiece(const QString& iText) {
-  qsizetype first = 0;
-  qsizetype last = iText.size();
-  while (first < last && iText[first] <= QLatin1Char(' ')) ++first;
-  while (last > first && iText[last - 1] <= QLatin1Char(' ')) --last;
-  return iText.mid(first, last - first);
-}
-
 // The non-empty commands of a text, in order.
 QStringList SplitCommandText(const QString& iText) {
   QStringList result;
   const Ref<IStrings> pieces = RegExprSplit(QStringLiteral(";"), iText);
   for (int i = 0; i < pieces->GetCount(); ++i)
-    if (QString piece = TrimCommandPiece(pieces->GetItem(i)); !piece.isEmpty()) result.append(piece);
+    if (QString piece = TrimSpaceAndControl(pieces->GetItem(i)); !piece.isEmpty()) result.append(piece);
   return result;
 }
 
