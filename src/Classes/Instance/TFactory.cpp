@@ -6,6 +6,7 @@
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Objects/IFactoryClass.h"
+#include "Classes/Tools/FileTools.h"
 
 #include <algorithm>
 
@@ -15,15 +16,6 @@ Ref<IStrings> NewExtensionList() {
   Ref<IStrings> list = MakeRef<TStringsAdapter>();
   list->SetSorted(true);
   return list;
-}
-
-// The extension without its dot, lowered; empty for a name without one.
-QString FactoryFileExtension(const QString& iFilename) {
-  const qsizetype nameStart =
-      std::max(iFilename.lastIndexOf(QLatin1Char('/')), iFilename.lastIndexOf(QLatin1Char('\\'))) + 1;
-  const qsizetype dot = iFilename.lastIndexOf(QLatin1Char('.'));
-  if (dot < nameStart) return {};
-  return iFilename.mid(dot + 1).toLower();
 }
 
 QString NormalizedExtension(const QString& iExtension) {
@@ -134,14 +126,16 @@ Ref<IStrings> TFactory::GetAudioFileExtensions() {
   return fAudioFileExtensions->Clone();
 }
 
-bool TFactory::IsAudioFile(const QString& iFilename) {
-  const QString extension = FactoryFileExtension(iFilename);
+bool TFactory::HasRegisteredExtension(IStrings& iExtensions, const QString& iFilename) {
+  const QString extension = NormalizedExtension(ExtractFileExtension(iFilename));
   TMutexLock lock(fMutex);
-  return !extension.isEmpty() && fAudioFileExtensions->IndexOf(extension) >= 0;
+  return !extension.isEmpty() && iExtensions.IndexOf(extension) >= 0;
+}
+
+bool TFactory::IsAudioFile(const QString& iFilename) {
+  return HasRegisteredExtension(*fAudioFileExtensions, iFilename);
 }
 
 bool TFactory::IsPlaylistFile(const QString& iFilename) {
-  const QString extension = FactoryFileExtension(iFilename);
-  TMutexLock lock(fMutex);
-  return !extension.isEmpty() && fPlaylistFileExtensions->IndexOf(extension) >= 0;
+  return HasRegisteredExtension(*fPlaylistFileExtensions, iFilename);
 }

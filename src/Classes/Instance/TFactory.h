@@ -45,6 +45,8 @@ private:
   // The class at iIndex under the lock; none for a GUID without classes.
   Ref<IFactoryClass> FindClass(const TGUID& iGUID, int iIndex, bool& oHasClasses);
   Ref<IInterface> Create(const Ref<IFactoryClass>& iClass);
+  // Whether the file name's extension is registered in the list; never for a name without one.
+  bool HasRegisteredExtension(IStrings& iExtensions, const QString& iFilename);
 
   const Ref<IMutex> fMutex = CreateMutex();
   IInstanceData* const fInstance;
