@@ -116,11 +116,9 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
   fRecordDevices = CreateRecordDeviceList(self);
   fDeviceConfig = CreateAudioDeviceConfig(self);
 
-  fFeatures = TTrevalonFeatures::FromBits(
-      ReadEnumSetValues(&EnumTypeInfo<TTrevalonFeature>(),
-                        *fConfig->ReadSectionValues(kInstanceCategory, QStringLiteral("EnabledFeatures")),
-                        (TTrevalonFeatures::AllValues() - TTrevalonFeatures{mfDirectoryContextMenu}).Bits(),
-                        TTrevalonFeatures::AllValues().Bits()));
+  fFeatures = TTrevalonFeatures::FromConfigValues(
+      *fConfig->ReadSectionValues(kInstanceCategory, QStringLiteral("EnabledFeatures")),
+      TTrevalonFeatures::AllValues() - TTrevalonFeatures{mfDirectoryContextMenu});
 
   SystemLog(
       lcInfo,

@@ -23,9 +23,8 @@ void TInstanceData::ReadSettings() {
       config.ReadString(kInstanceCategory, QStringLiteral("General"), QStringLiteral("Description"), {});
   const TGlobalOptions defaultOptions{goFadeOutEffectiveEnd, goOutroEOFWarning, goStartOnAir,
                                       goControlPanelAutoSave};
-  fOptions = TGlobalOptions::FromBits(ReadEnumSetValues(
-      &EnumTypeInfo<TGlobalOption>(), *config.ReadSectionValues(kInstanceCategory, kInstanceOptionsSection),
-      defaultOptions.Bits(), TGlobalOptions::AllValues().Bits()));
+  fOptions = TGlobalOptions::FromConfigValues(
+      *config.ReadSectionValues(kInstanceCategory, kInstanceOptionsSection), defaultOptions);
   fIconFolder =
       config.ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("IconFolder"), {});
   fDefaultFadeDuration = config.ReadInteger(kInstanceCategory, kInstanceOptionsSection,
