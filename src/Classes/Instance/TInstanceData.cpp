@@ -105,8 +105,7 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
   fileServices.SystemLog = [this](TLogCategory iCategory, const QString& iText) {
     SystemLog(iCategory, iText);
   };
-  const TFileManagerSettings fileManagerSettings = TFileManagerSettings::Read(*fConfig, fileServices);
-  fFileManager = MakeRef<TFileManager>(self, fileServices, fileManagerSettings);
+  fFileManager = CreateFileManager(self, fileServices);
   fRegionNames = MakeRef<TStringsAdapter>();
   fStandardAttributes = MakeRef<TStandardAttributeList>(self);
   fRuntimeData = MakeRef<TStringsAdapter>();
