@@ -209,13 +209,11 @@ Ref<IFactory> TInstanceData::GetFactory() {
 }
 
 QString TInstanceData::GetIconFolder() {
-  TMutexLock lock(fMutex);
-  return fIconFolder;
+  return Locked(fIconFolder);
 }
 
 TGlobalOptions TInstanceData::GetOptions() {
-  TMutexLock lock(fMutex);
-  return fOptions;
+  return Locked(fOptions);
 }
 
 void TInstanceData::SetOptions(const TGlobalOptions& iOptions) {
@@ -229,8 +227,7 @@ Ref<IPlaylistItem> TInstanceData::GetRepositoryItem(TRepositoryItem) {
 }
 
 Ref<IModuleList> TInstanceData::GetModules() {
-  TMutexLock lock(fMutex);
-  return fModules;
+  return Locked(fModules);
 }
 
 Ref<IStrings> TInstanceData::GetDisabledModules() {
@@ -238,18 +235,15 @@ Ref<IStrings> TInstanceData::GetDisabledModules() {
 }
 
 Ref<IStandardAttributeList> TInstanceData::GetStandardAttributes() {
-  TMutexLock lock(fMutex);
-  return fStandardAttributes;
+  return Locked(fStandardAttributes);
 }
 
 Ref<IRemoteController> TInstanceData::GetRemoteController() {
-  TMutexLock lock(fMutex);
-  return fRemoteController;
+  return Locked(fRemoteController);
 }
 
 int TInstanceData::GetActiveRegionCount() {
-  TMutexLock lock(fMutex);
-  return fActiveRegionCount;
+  return Locked(fActiveRegionCount);
 }
 
 Ref<IStrings> TInstanceData::GetRegionNames() {
@@ -265,13 +259,11 @@ Ref<IStrings> TInstanceData::GetEffectiveRegionNames(bool iAll) {
 }
 
 TRegionMappingArray TInstanceData::GetRegionMapping() {
-  TMutexLock lock(fMutex);
-  return fRegionMapping;
+  return Locked(fRegionMapping);
 }
 
 TTrevalonFeatures TInstanceData::GetFeatures() {
-  TMutexLock lock(fMutex);
-  return fFeatures;
+  return Locked(fFeatures);
 }
 
 QString TInstanceData::GetTempFilename(const QString& iExtension) {
@@ -283,8 +275,7 @@ Ref<IMessageDispatcher> TInstanceData::GetMessageDispatcher() {
 }
 
 TTimeValue TInstanceData::GetDefaultFadeDuration() {
-  TMutexLock lock(fMutex);
-  return fDefaultFadeDuration;
+  return Locked(fDefaultFadeDuration);
 }
 
 void TInstanceData::SetDefaultFadeDuration(TTimeValue iDuration) {
@@ -293,8 +284,7 @@ void TInstanceData::SetDefaultFadeDuration(TTimeValue iDuration) {
 }
 
 TTimeValue TInstanceData::GetEndMonDuration() {
-  TMutexLock lock(fMutex);
-  return fEndMonDuration;
+  return Locked(fEndMonDuration);
 }
 
 void TInstanceData::SetEndMonDuration(TTimeValue iDuration) {
@@ -303,8 +293,7 @@ void TInstanceData::SetEndMonDuration(TTimeValue iDuration) {
 }
 
 Ref<TObserveAdapter> TInstanceData::ObserveAdapter() {
-  TMutexLock lock(fMutex);
-  return fObserveAdapter;
+  return Locked(fObserveAdapter);
 }
 
 void TInstanceData::AddObserver(TMessageHandle iHandle) {
@@ -325,18 +314,15 @@ void TInstanceData::SystemLog(TLogCategory iCategory, const QString& iText) {
 }
 
 Ref<IConfiguration> TInstanceData::GetConfig() {
-  TMutexLock lock(fMutex);
-  return fConfig;
+  return Locked(fConfig);
 }
 
 Ref<ISerialPortManager> TInstanceData::GetSerialPortManager() {
-  TMutexLock lock(fMutex);
-  return fSerialPortManager;
+  return Locked(fSerialPortManager);
 }
 
 Ref<IFileManager> TInstanceData::GetFileManager() {
-  TMutexLock lock(fMutex);
-  return fFileManager;
+  return Locked(fFileManager);
 }
 
 Ref<IAudioDeviceList> TInstanceData::GetAudioDevices(TAudioDeviceType iDeviceType) {
@@ -345,23 +331,19 @@ Ref<IAudioDeviceList> TInstanceData::GetAudioDevices(TAudioDeviceType iDeviceTyp
 }
 
 Ref<IPlaybackDeviceList> TInstanceData::GetPlaybackDevices() {
-  TMutexLock lock(fMutex);
-  return fPlaybackDevices;
+  return Locked(fPlaybackDevices);
 }
 
 Ref<IRecordDeviceList> TInstanceData::GetRecordDevices() {
-  TMutexLock lock(fMutex);
-  return fRecordDevices;
+  return Locked(fRecordDevices);
 }
 
 Ref<IAudioDeviceConfig> TInstanceData::GetDeviceConfig() {
-  TMutexLock lock(fMutex);
-  return fDeviceConfig;
+  return Locked(fDeviceConfig);
 }
 
 Ref<ILogger> TInstanceData::GetLogger() {
-  TMutexLock lock(fMutex);
-  return fLogger;
+  return Locked(fLogger);
 }
 
 TMessageHandle TInstanceData::GetMessageHandle() const {

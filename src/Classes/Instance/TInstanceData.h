@@ -138,6 +138,12 @@ protected:
   virtual void DoProcessAsyncMessage(const Ref<IBaseMessage>& iMessage);
 
 private:
+  // A copy of the field taken under the instance's lock.
+  template <class T>
+  T Locked(const T& iField) const {
+    TMutexLock lock(fMutex);
+    return iField;
+  }
   // Whether the logger logs a playback on the device: one that exists and is not muted.
   bool IsPlaybackDeviceLogged(const QString& iDeviceID);
   // The settings of category "Trevalon" read at creation.

@@ -16,8 +16,7 @@ void TInstanceData::Broadcast(const QString& iMessageType, const QVariantList& i
 }
 
 QString TInstanceData::GetName() {
-  TMutexLock lock(fMutex);
-  return fName;
+  return Locked(fName);
 }
 
 void TInstanceData::SetName(const QString& iName) {
@@ -28,8 +27,7 @@ void TInstanceData::SetName(const QString& iName) {
 }
 
 QString TInstanceData::GetDescription() {
-  TMutexLock lock(fMutex);
-  return fDescription;
+  return Locked(fDescription);
 }
 
 void TInstanceData::SetDescription(const QString& iDescription) {
@@ -66,8 +64,7 @@ TDateTime TInstanceData::FakeNow() {
 }
 
 bool TInstanceData::GetOnAir() {
-  TMutexLock lock(fMutex);
-  return fOnAir;
+  return Locked(fOnAir);
 }
 
 void TInstanceData::SetOnAirEx(bool iOnAir, const QString& iSource) {
@@ -95,8 +92,7 @@ void TInstanceData::DecPFLCount() {
 }
 
 int TInstanceData::GetPFLCount() {
-  TMutexLock lock(fMutex);
-  return fPFLCount;
+  return Locked(fPFLCount);
 }
 
 void TInstanceData::IncExtPFLCount() {
@@ -108,8 +104,7 @@ void TInstanceData::DecExtPFLCount() {
 }
 
 int TInstanceData::GetExtPFLCount() {
-  TMutexLock lock(fMutex);
-  return fExtPFLCount;
+  return Locked(fExtPFLCount);
 }
 
 void TInstanceData::Startup() {
