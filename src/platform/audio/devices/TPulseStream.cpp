@@ -29,16 +29,16 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
       iServer, iDirection == adOutput ? QStringLiteral("PulseOutput") : QStringLiteral("PulseCapture"));
   TPulseConnection::TLock lock(*fConnection);
 
-  pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(iFormat.SampleRate),
+  pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(iFormat.SampleRate),
                       static_cast<std::uint8_t>(iFormat.Channels)};
   pa_channel_map map;
-  pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-  fStream = pa_stream_new(fConnection->Context(), "Trevalon", &spec, &map);
+  pa_channel_map_init_extend(&map, sampleSpec.channels, PA_CHANNEL_MAP_DEFAULT);
+  fStream = pa_stream_new(fConnection->Context(), "Trevalon", &sampleSpec, &map);
   if (!fStream)
     throw EAudioDevice(Translate("PulseAudio: cannot create a stream: %1").arg(fConnection->LastError()));
   pa_stream_set_state_callback(fStream, StateChanged, this);
 
-  const auto periodBytes = static_cast<std::uint32_t>(pa_frame_size(&spec) * fPeriodFrames);
+  const auto periodBytes = static_cast<std::uint32_t>(pa_frame_size(&sampleSpec) * fPeriodFrames);
   pa_buffer_attr attr;
   attr.maxlength = static_cast<std::uint32_t>(-1);
   attr.prebuf = static_cast<std::uint32_t>(-1);
@@ -72,7 +72,7 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
     throw EAudioDevice(Translate("PulseAudio: cannot open \"%1\": %2").arg(iDevice, error));
   }
   if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(fStream); granted && iDirection == adOutput)
-    fPeriodFrames = std::max<int>(1, static_cast<int>(granted->minreq / pa_frame_size(&spec)));
+    fPeriodFrames = std::max<int>(1, static_cast<int>(granted->minreq / pa_frame_size(&sampleSpec)));
 }
 
 TPulseStream::~TPulseStream() {
