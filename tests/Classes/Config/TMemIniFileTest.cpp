@@ -66,7 +66,7 @@ TEST_F(TMemIniFileFiles, SavesUtf8WithByteOrderMarkAndReadsOtherEncodings) {
                                            "ssel=Wert\r\n\r\n"));
   EXPECT_EQ(QDir(TempPath()).entryList(QDir::Files), QStringList({"out.ini"}));
 
-  const QString utf16 = WriteTempFile("utf16.ini", QByteArray("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xFC\0", 18));
+  const QString utf16 = WriteTempFile("utf16.ini", QByteArray("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xFC\0", 16));
   TMemIniFile fromUtf16(utf16);
   bool found = false;
   EXPECT_EQ(fromUtf16.ReadRaw("A", "k", found), QString::fromUtf8("\xC3\xBC"));
