@@ -10,9 +10,12 @@ function(trevalon_warnings target)
   endif()
 endfunction()
 
+# float-cast-overflow is not part of "undefined" in GCC, yet the model turns doubles (date-times,
+# positions, samples) into integers everywhere; every report aborts the test that caused it.
 if(TREVALON_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # trevalon_library(<name> [GUI] [LINKS <targets>...])
