@@ -39,7 +39,8 @@ endfunction()
 # trevalon_test(<name> [GUI] LINKS <targets>...)
 # One GoogleTest executable per library, from the sources of the calling folder. Test suites whose
 # name ends in "Integration" start servers or processes and are labelled "integration"; suites ending
-# in "Gui" run on the Qt offscreen platform and are labelled "gui"; all others are "unit".
+# in "Gui" run on the Qt offscreen platform (their main selects it) and are labelled "gui"; all
+# others are "unit".
 function(trevalon_test name)
   cmake_parse_arguments(ARG "GUI" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -59,7 +60,7 @@ function(trevalon_test name)
     PROPERTIES LABELS integration ENVIRONMENT "${env}")
   gtest_discover_tests(${name}
     TEST_FILTER "*Gui.*" DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS gui ENVIRONMENT "${env};QT_QPA_PLATFORM=offscreen")
+    PROPERTIES LABELS gui ENVIRONMENT "${env}")
 endfunction()
 
 # trevalon_benchmark(<name> <sources>... LINKS <targets>...)
