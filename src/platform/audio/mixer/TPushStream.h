@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/devices/TFrameRing.h"
 #include "platform/audio/mixer/IMixSource.h"
 
 #include <atomic>
@@ -7,8 +8,8 @@
 #include <vector>
 
 // A source that is given its data: captured audio, or what an encoder is fed. One thread puts, one
-// thread reads; both sides are lock-free over a ring of fixed capacity allocated at creation, so a
-// capture callback can put without allocating. Data that does not fit is dropped and counted.
+// thread reads; both sides are lock-free over a frame ring of fixed capacity allocated at creation,
+// so a capture callback can put without allocating. Data that does not fit is dropped and counted.
 class TPushStream : public IMixSource {
 public:
   TPushStream(int iSampleRate, int iChannels, int iCapacityFrames);
@@ -24,19 +25,18 @@ public:
   int Put(const std::int16_t* iFrames, int iCount);
   // No more data follows: the stream ends once it has been read dry.
   void EndOfData() { fEndOfData.store(true, std::memory_order_release); }
-  int QueuedFrames() const;
+  int QueuedFrames() const { return fRing.FillFrames(); }
   std::int64_t DroppedFrames() const { return fDropped.load(std::memory_order_relaxed); }
 
 private:
-  template <class T>
-  int PutFrames(const T* iFrames, int iCount);
+  // The frames of iCount that fit; the rest is counted as dropped.
+  int Accept(int iCount);
 
   const int fSampleRate;
   const int fChannels;
-  const std::int64_t fCapacity;
-  std::vector<float> fRing;
-  std::atomic<std::int64_t> fWritten{0};
-  std::atomic<std::int64_t> fRead{0};
+  TFrameRing fRing;
+  static constexpr int kConvertFrames = 256;
+  std::vector<float> fConverted;  // 16-bit frames converted before they enter the ring
   std::atomic<std::int64_t> fDropped{0};
   std::atomic<bool> fEndOfData{false};
 };
