@@ -1,5 +1,7 @@
 #include "Classes/SQL/SQLTypes.h"
 
+#include <QLocale>
+
 TSQLValueKind SQLValueKindOf(TFieldType iType) {
   switch (iType) {
     case ftSmallint:
@@ -53,4 +55,12 @@ TSQLValueKind SQLValueKindOf(TFieldType iType) {
     default:
       return vkNone;
   }
+}
+
+bool TryParseSQLNumber(const QString& iText, double& oValue) {
+  QString text = iText.trimmed();
+  text.replace(u',', u'.');
+  bool ok = false;
+  oValue = QLocale::c().toDouble(text, &ok);
+  return ok;
 }

@@ -83,3 +83,7 @@ enum TSQLValueKind : int {
 };
 
 TSQLValueKind SQLValueKindOf(TFieldType iType);
+
+// A number in text read with "." or "," as decimal separator whatever the locale, blanks around it
+// allowed.
+bool TryParseSQLNumber(const QString& iText, double& oValue);

@@ -40,8 +40,9 @@ std::int64_t TSQLParam::ToInt64() const {
   bool ok = false;
   const qlonglong result = Value.toLongLong(&ok);
   if (ok) return result;
-  const double real = QLocale::c().toDouble(Value.toString().trimmed().replace(u',', u'.'), &ok);
-  if (!ok) throw EConvertError(Translate("\"%1\" is not a valid integer value").arg(Value.toString()));
+  double real = 0;
+  if (!TryParseSQLNumber(Value.toString(), real))
+    throw EConvertError(Translate("\"%1\" is not a valid integer value").arg(Value.toString()));
   return std::llround(real);
 }
 
@@ -49,8 +50,9 @@ double TSQLParam::ToDouble() const {
   bool ok = false;
   const double result = Value.toDouble(&ok);
   if (ok) return result;
-  const double real = QLocale::c().toDouble(Value.toString().trimmed().replace(u',', u'.'), &ok);
-  if (!ok) throw EConvertError(Translate("\"%1\" is not a valid floating point value").arg(Value.toString()));
+  double real = 0;
+  if (!TryParseSQLNumber(Value.toString(), real))
+    throw EConvertError(Translate("\"%1\" is not a valid floating point value").arg(Value.toString()));
   return real;
 }
 

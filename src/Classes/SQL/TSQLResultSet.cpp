@@ -16,15 +16,6 @@ namespace {
       Translate("Could not convert \"%1\" to %2").arg(iValue.toString(), QString::fromLatin1(iTarget)));
 }
 
-// Numbers in text are read with "." or "," whatever the locale.
-bool TryParseSQLNumber(const QString& iText, double& oValue) {
-  QString text = iText.trimmed();
-  text.replace(u',', u'.');
-  bool ok = false;
-  oValue = QLocale::c().toDouble(text, &ok);
-  return ok;
-}
-
 }  // namespace
 
 TSQLResultSet::TSQLResultSet(QList<TSQLColumn> iColumns, std::vector<QVariant> iValues)
