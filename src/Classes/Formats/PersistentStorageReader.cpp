@@ -1,4 +1,3 @@
-#include "Classes/Base/AnsiText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -6,7 +5,6 @@
 
 #include <QFile>
 #include <QIODevice>
-#include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
 
@@ -85,18 +83,11 @@ Ref<IPersistentStorage> ParseJSONUtf8(const char* iBegin, const char* iEnd) {
 }
 
 Ref<IPersistentStorage> ParseJSONBytes(const QByteArray& iBytes) {
-  if (iBytes.startsWith("\xFF\xFE") || iBytes.startsWith("\xFE\xFF")) {
-    const auto encoding = iBytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                        : QStringDecoder::Utf16BE;
-    const QByteArray utf8 = QStringDecoder(encoding).decode(QByteArrayView(iBytes).sliced(2))
-                                .operator QString()
-                                .toUtf8();
-    return ParseJSONUtf8(utf8.constData(), utf8.constData() + utf8.size());
-  }
-  QByteArrayView bytes(iBytes);
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-  if (IsValidUtf8(bytes)) return ParseJSONUtf8(bytes.data(), bytes.data() + bytes.size());
-  const QByteArray utf8 = Windows1252ToText(bytes.toByteArray()).toUtf8();
+  // Valid UTF-8 without a byte-order mark, the usual case, is parsed as it stands.
+  if (!iBytes.startsWith("\xEF\xBB\xBF") && IsValidUtf8(iBytes))
+    return ParseJSONUtf8(iBytes.constData(), iBytes.constData() + iBytes.size());
+  TTextFileEncoding encoding;
+  const QByteArray utf8 = DecodeTextFile(iBytes, encoding).toUtf8();
   return ParseJSONUtf8(utf8.constData(), utf8.constData() + utf8.size());
 }
 
