@@ -181,10 +181,9 @@ void TConfigStringList::WriteSubSection(const QString& iPrefix,
   TWriteGuard guard(*this);
   const int count = iValues->GetCount();
   for (int i = 0; i < count; ++i) {
-    for (const auto& item : TStringsAdapter::CreateCloned(iValues->GetItem(i))->Snapshot()) {
-      const int end = item.Text.indexOf(u'=');
-      if (end >= 0)
-        Lines().SetValue(SubSectionKey(iPrefix, i, item.Text.left(end)), item.Text.mid(end + 1));
+    for (const QString& line : LinesOf(iValues->GetItem(i))) {
+      const int end = line.indexOf(u'=');
+      if (end >= 0) Lines().SetValue(SubSectionKey(iPrefix, i, line.left(end)), line.mid(end + 1));
     }
   }
   // Sub-sections numbered from count on belong to a longer list written before.
