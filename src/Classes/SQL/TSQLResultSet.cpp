@@ -16,6 +16,13 @@ namespace {
       Translate("Could not convert \"%1\" to %2").arg(iValue.toString(), QString::fromLatin1(iTarget)));
 }
 
+// The nearest int to iNumber, which iValue held.
+int SQLRoundedInt(const QVariant& iValue, double iNumber) {
+  if (!std::isfinite(iNumber) || std::fabs(iNumber) > std::numeric_limits<int>::max())
+    RaiseSQLConversion(iValue, "Integer");
+  return static_cast<int>(std::nearbyint(iNumber));
+}
+
 }  // namespace
 
 TSQLResultSet::TSQLResultSet(QList<TSQLColumn> iColumns, std::vector<QVariant> iValues)
@@ -83,20 +90,15 @@ int TSQLResultSet::GetInt(int iColumn) const {
       return static_cast<int>(value.toLongLong());
     case QMetaType::Bool:
       return value.toBool() ? 1 : 0;
-    case QMetaType::Double: {
-      const double number = value.toDouble();
-      if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<int>::max())
-        RaiseSQLConversion(value, "Integer");
-      return static_cast<int>(std::nearbyint(number));
-    }
+    case QMetaType::Double:
+      return SQLRoundedInt(value, value.toDouble());
     default: {
       bool ok = false;
       const int number = value.toString().trimmed().toInt(&ok);
       if (ok) return number;
       double real = 0;
-      if (!TryParseSQLNumber(value.toString(), real) || std::fabs(real) > std::numeric_limits<int>::max())
-        RaiseSQLConversion(value, "Integer");
-      return static_cast<int>(std::nearbyint(real));
+      if (!TryParseSQLNumber(value.toString(), real)) RaiseSQLConversion(value, "Integer");
+      return SQLRoundedInt(value, real);
     }
   }
 }
