@@ -1,6 +1,6 @@
+#include "TrevalonModules.h"
 #include "Classes/Instance/RunApplication.h"
 #include "Classes/Instance/TModuleRegistry.h"
-#include "Classes/Instance/TrevalonModules.h"
 
 #include <QApplication>
 #include <QCoreApplication>

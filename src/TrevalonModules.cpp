@@ -1,7 +1,7 @@
-#include "Classes/Instance/TrevalonModules.h"
+#include "TrevalonModules.h"
 
+#include "modules/Core/TCoreModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
-#include "Classes/Instance/TCoreModule.h"
 #include "Classes/Instance/TModuleRegistry.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "Classes/Instance/TCoreModule.h"
+#include "modules/Core/TCoreModule.h"
 
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TSelfTestMainWindow.h"

@@ -1,0 +1,83 @@
+#include "TrevalonModules.h"
+#include "Classes/Instance/TModuleRegistry.h"
+#include "Classes/Objects/TInstanceObjectClass.h"
+
+#include <gtest/gtest.h>
+
+TEST(TrevalonModules, TheFortySixModulesInTheirFixedOrder) {
+  TModuleRegistry registry;
+  RegisterTrevalonModules(registry);
+  QStringList ids;
+  for (const TInstanceObjectClass* module : registry.Modules()) ids.append(module->ClassID());
+  EXPECT_EQ(ids, QStringList({"Core",
+                              "BassAudio",
+                              "ExternalDSP",
+                              "Mixdown",
+                              "Encoder",
+                              "DBLite",
+                              "DBPro",
+                              "MIDI",
+                              "MiscDatabases",
+                              "CoreRemote",
+                              "LayoutSkin",
+                              "CoreGUI",
+                              "AircheckRecorder",
+                              "FileRecorder",
+                              "SAS",
+                              "WMClient",
+                              "DMAX",
+                              "Scripting",
+                              "Playout",
+                              "Playlist",
+                              "DHD",
+                              "REST",
+                              "DBClient",
+                              "DBServer",
+                              "DBImporter",
+                              "DBAdvertising",
+                              "VT",
+                              "VTCartwall",
+                              "Cartwall",
+                              "Axia",
+                              "Wheatstone",
+                              "Airence",
+                              "Airlab",
+                              "Airlite",
+                              "MambaNet",
+                              "Sonifex",
+                              "PlaylistImportPro",
+                              "StreamMonitor",
+                              "TCPRemote",
+                              "EmberPlus",
+                              "LWCP",
+                              "MatrixMixer",
+                              "NetworkSync",
+                              "NexusCore",
+                              "NexusSync",
+                              "NexusDatabase"}));
+  EXPECT_EQ(registry.Modules()[18]->Name(), "TPlayoutModule");
+  EXPECT_EQ(registry.Modules()[45]->ClassDescription(), "MusicMaster Nexus Database Connection (direct)");
+}
+
+TEST(TrevalonModules, FrontEndChoiceByMode) {
+  TModuleRegistry registry;
+  RegisterTrevalonModules(registry);
+  struct TCase {
+    QString Mode;
+    bool Found;
+    QString Chosen;
+    int Priority;
+  };
+  for (const TCase& c :
+       {TCase{"", true, "playout", 100}, TCase{"db", true, "db", 99}, TCase{"tag", true, "tag", 0},
+        TCase{"nexusimporter", true, "nexusimporter", 0}, TCase{"selftest", true, "selftest", -1},
+        TCase{"Playout", false, "", 0}, TCase{"none", false, "", 0}}) {
+    TModuleRegistry::TFrontEnd frontEnd;
+    ASSERT_EQ(registry.FindMainWindowClass(c.Mode, frontEnd), c.Found) << c.Mode.toStdString();
+    if (!c.Found) continue;
+    EXPECT_EQ(frontEnd.Mode, c.Chosen);
+    EXPECT_EQ(frontEnd.Priority, c.Priority);
+    // Only the front ends whose code is part of the program have a window class.
+    EXPECT_EQ(frontEnd.WindowClass != nullptr, c.Mode == "selftest") << c.Mode.toStdString();
+  }
+}
