@@ -1,0 +1,54 @@
+#include "platform/script/TScriptEngineCore.h"
+
+#include "platform/script/EScriptRuntimeError.h"
+#include "platform/script/ScriptCallNodes.h"
+#include "platform/script/TScriptObject.h"
+#include "platform/script/TScriptRoutine.h"
+
+void TScriptEngineCore::ThrowRuntimeError(const EScriptRaise& iError) const {
+  const Ref<TScriptExceptionObject>& object = iError.Object();
+  throw EScriptRuntimeError(object->Message, object->Pos,
+                            Program ? Program->FileName(object->Pos.File) : QString(),
+                            object->ClassInfo().Name, object->Native);
+}
+
+void TScriptEngineCore::RunRoutine(const TScriptRoutine& iRoutine, std::vector<TScriptValue>& ioArgs,
+                                   TScriptValue* oResult) {
+  RunProc(&iRoutine, nullptr, *iRoutine.Signature, ioArgs, oResult);
+}
+
+void TScriptEngineCore::RunProc(const TScriptRoutine* iRoutine, const TScriptNativeRoutine* iNative,
+                                const TScriptSignature& iSignature, std::vector<TScriptValue>& ioArgs,
+                                TScriptValue* oResult) {
+  std::lock_guard<std::recursive_mutex> lock(Mutex);
+  TScriptExec& exec = *Exec;
+  const TScriptPos pos = iRoutine ? iRoutine->Pos : TScriptPos{};
+  try {
+    if (iRoutine) {
+      ScriptRunRoutine(
+          exec, *iRoutine, pos,
+          [&](TScriptValue* iFrame) {
+            for (std::size_t i = 0; i < iSignature.Params.size(); ++i) {
+              if (iSignature.Params[i].ByRef() || !iSignature.Params[i].Type) {
+                iFrame[i].SetRef(&ioArgs[i], nullptr);
+              } else {
+                iFrame[i] = ioArgs[i];
+              }
+            }
+          },
+          oResult);
+      return;
+    }
+    std::vector<TScriptValue> values(ioArgs.size());
+    for (std::size_t i = 0; i < ioArgs.size(); ++i) {
+      if (iSignature.Params[i].ByRef()) {
+        values[i].SetRef(&ioArgs[i], nullptr);
+      } else {
+        values[i] = ioArgs[i];
+      }
+    }
+    ScriptCallNative(exec, pos, iNative->Fn, iNative->Self.Get(), iSignature, values.data(), oResult);
+  } catch (const EScriptRaise& error) {
+    ThrowRuntimeError(error);
+  }
+}

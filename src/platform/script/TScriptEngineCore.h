@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/script/IScriptThreadGate.h"
+#include "platform/script/TScriptExec.h"
+#include "platform/script/TScriptProgram.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TScriptRoutine;
+class TScriptNativeRoutine;
+struct TScriptSignature;
+
+// The compiled program of an engine and its run-time state, shared with the callbacks and method
+// handles native code holds (they keep a weak reference, so an engine that is gone is noticed).
+// Every entry into the script takes the lock, so one engine never runs on two threads at once.
+class TScriptEngineCore : public std::enable_shared_from_this<TScriptEngineCore> {
+public:
+  std::recursive_mutex Mutex;
+  std::shared_ptr<TScriptProgram> Program;
+  std::unique_ptr<TScriptExec> Exec;
+  std::shared_ptr<IScriptThreadGate> Gate;
+
+  // Runs a routine of the script with argument values (var parameters write back into them) under
+  // the lock; raises EScriptRuntimeError when the script raises.
+  void RunRoutine(const TScriptRoutine& iRoutine, std::vector<TScriptValue>& ioArgs, TScriptValue* oResult);
+  // Runs a procedure value (script or native routine) the same way.
+  void RunProc(const TScriptRoutine* iRoutine, const TScriptNativeRoutine* iNative,
+               const TScriptSignature& iSignature, std::vector<TScriptValue>& ioArgs, TScriptValue* oResult);
+  // The error a script exception becomes when it leaves the script.
+  [[noreturn]] void ThrowRuntimeError(const EScriptRaise& iError) const;
+};
