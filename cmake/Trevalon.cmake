@@ -70,3 +70,23 @@ function(trevalon_benchmark name)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LINKS})
   trevalon_warnings(${name})
 endfunction()
+
+# trevalon_script_api(<target> <description>...)
+# Generates the C++ glue of a script registration unit from each API description (a unit text with
+# directives for the C++ side, see src/platform/script/apigen/TScriptApiGenerator.h) and adds it to
+# the target. The unit's header is included as "scriptapi/<description name>.gen.h" and declares
+# ScriptUnit<unit name>().
+function(trevalon_script_api target)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/scriptapi")
+  file(MAKE_DIRECTORY "${out}")
+  foreach(description IN LISTS ARGN)
+    get_filename_component(path "${description}" ABSOLUTE)
+    get_filename_component(name "${description}" NAME_WE)
+    add_custom_command(OUTPUT "${out}/${name}.gen.h" "${out}/${name}.gen.cpp"
+      COMMAND trevalon_scriptapi "${path}" "${out}"
+      DEPENDS trevalon_scriptapi "${path}"
+      COMMENT "Generating the script API glue of ${name}")
+    target_sources(${target} PRIVATE "${out}/${name}.gen.h" "${out}/${name}.gen.cpp")
+  endforeach()
+  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()

@@ -296,7 +296,3 @@ template <class E>
 bool ScriptExceptionMatches(const std::exception& iError) {
   return dynamic_cast<const E*>(&iError) != nullptr;
 }
-template <class E>
-void ScriptRaiseException(const QString& iMessage) {
-  throw E(iMessage);
-}

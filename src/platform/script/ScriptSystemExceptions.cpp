@@ -88,14 +88,10 @@ void ScriptCreateException(TScriptNativeCall& iCall, const QString& iMessage) {
 }  // namespace
 
 void ScriptBindExceptionClasses(TScriptBindings& ioBindings) {
-  ioBindings.BindExceptionClass(QStringLiteral("EConvertError"), {&ScriptExceptionMatches<EConvertError>,
-                                                                  &ScriptRaiseException<EConvertError>});
-  ioBindings.BindExceptionClass(QStringLiteral("ERangeError"),
-                                {&ScriptExceptionMatches<ERangeError>, &ScriptRaiseException<ERangeError>});
-  ioBindings.BindExceptionClass(QStringLiteral("EIntOverflow"),
-                                {&ScriptExceptionMatches<EIntOverflow>, &ScriptRaiseException<EIntOverflow>});
-  ioBindings.BindExceptionClass(QStringLiteral("EInvalidOp"), {&ScriptExceptionMatches<EScriptInvalidOp>,
-                                                               &ScriptRaiseException<EScriptInvalidOp>});
+  ioBindings.BindExceptionClass(QStringLiteral("EConvertError"), {&ScriptExceptionMatches<EConvertError>});
+  ioBindings.BindExceptionClass(QStringLiteral("ERangeError"), {&ScriptExceptionMatches<ERangeError>});
+  ioBindings.BindExceptionClass(QStringLiteral("EIntOverflow"), {&ScriptExceptionMatches<EIntOverflow>});
+  ioBindings.BindExceptionClass(QStringLiteral("EInvalidOp"), {&ScriptExceptionMatches<EScriptInvalidOp>});
 }
 
 void ScriptDeclareExceptionClasses(TScriptDeclarations& iDeclarations) {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-// The native side of an exception class declared to scripts.
+// The native side of an exception class declared to scripts: whether a native exception is of
+// that class (a native exception becomes a script exception of the most derived class it is of).
 struct TScriptExceptionBinding {
   std::function<bool(const std::exception&)> Matches;
-  std::function<void(const QString&)> Raise;
 };
 
 // The run-time halves of the registration units: which native routine, exception class and

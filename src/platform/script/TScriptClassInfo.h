@@ -32,10 +32,8 @@ public:
   QString Name;
   std::shared_ptr<const TScriptClassInfo> Parent;
   std::vector<TScriptClassMember> Members;
-  // Exception classes bound to a native exception class: whether a native exception is of that
-  // class, and how to raise it from native code.
+  // Exception classes bound to a native exception class: whether a native exception is of it.
   std::function<bool(const std::exception&)> MatchesNative;
-  std::function<void(const QString&)> RaiseNative;
   const TScriptType* Type = nullptr;  // valid while the compiled program lives
 
   bool InheritsFrom(const TScriptClassInfo* iOther) const;

@@ -232,7 +232,6 @@ const TScriptType* TScriptCompiler::MakeType(const TAstType& iType, const QStrin
       if (!info) throw EScriptCompileError(iType.Pos, QStringLiteral("Unknown class '%1'").arg(iType.Parent));
       if (const TScriptExceptionBinding* binding = fBindings.ExceptionClass(iName)) {
         info->MatchesNative = binding->Matches;
-        info->RaiseNative = binding->Raise;
       }
       return info->Type;
     }

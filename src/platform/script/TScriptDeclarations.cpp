@@ -1,6 +1,7 @@
 #include "platform/script/TScriptDeclarations.h"
 
 #include "platform/script/TScriptCompiler.h"
+#include "platform/script/TScriptInterfaceInfo.h"
 #include "platform/script/TScriptType.h"
 
 bool TScriptDeclarations::AddFunction(const QString& iText, TScriptNativeFn iFn) {
@@ -53,4 +54,10 @@ bool TScriptDeclarations::HasType(const QString& iName) const {
 
 std::vector<const TScriptInterfaceInfo*> TScriptDeclarations::InterfaceTypes() const {
   return fCompiler.InterfaceTypes();
+}
+
+void TScriptDeclarations::AddInterfaceIdConstants() {
+  for (const TScriptInterfaceInfo* info : InterfaceTypes())
+    AddConstant(QStringLiteral("IID_") + info->Name, QStringLiteral("string"),
+                TScriptValue::String(info->Guid.ToString()));
 }

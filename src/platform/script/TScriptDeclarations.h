@@ -49,6 +49,9 @@ public:
   TScriptClassInfo* FindClass(const QString& iName) const;
   // Every interface type known to the compiler at this moment, in declaration order.
   std::vector<const TScriptInterfaceInfo*> InterfaceTypes() const;
+  // A string constant "IID_" + name for every interface type known at this moment, holding its GUID
+  // in braces with upper-case digits, for queries by GUID in scripts.
+  void AddInterfaceIdConstants();
 
 private:
   TScriptCompiler& fCompiler;

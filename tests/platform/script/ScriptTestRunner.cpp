@@ -10,6 +10,7 @@ TScriptRunResult RunScriptSnippet(const QString& iText, const std::function<void
     iDeclarations.AddFunction(
         QStringLiteral("procedure Print(const S: string);"),
         [&output](TScriptNativeCall& iCall) { output.append(iCall.Arg(0).AsString()); });
+    iDeclarations.AddInterfaceIdConstants();
   });
   if (iSetup) iSetup(engine);
   engine.SetText(iText);

@@ -7,7 +7,8 @@
 
 #include <functional>
 
-// Compiles and runs a script snippet with a "Print" procedure that collects lines; the outcome is
+// Compiles and runs a script snippet with a "Print" procedure that collects lines and the IID_
+// constants of the interfaces declared before the compile hook; the outcome is
 // the printed lines joined by "|", or the joined compile messages, or the run-time error in the
 // form "Runtime error: (row,col) text".
 struct TScriptRunResult {
