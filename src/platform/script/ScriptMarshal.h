@@ -220,6 +220,18 @@ struct TScriptMarshal<std::function<R(A...)>> {
   }
 };
 
+// A native value as a script value, and back, for native code that calls script routines.
+template <class T>
+TScriptValue ScriptValueOf(const T& iValue) {
+  TScriptValue value;
+  TScriptMarshal<T>::ToScript(value, iValue);
+  return value;
+}
+template <class T>
+T ScriptValueTo(const TScriptValue& iValue) {
+  return TScriptMarshal<T>::FromScript(iValue, nullptr);
+}
+
 // One argument of a native call: converted from the script value before the call and, for a
 // non-const reference parameter (var/out), written back after it.
 template <class A>
