@@ -1,8 +1,8 @@
 #include "TrevalonModules.h"
 #include "Classes/Instance/RunApplication.h"
 #include "Classes/Instance/TModuleRegistry.h"
+#include "GUI/TGuiApplication.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
   return RunApplication(
       argc, argv, ModuleRegistry(),
       [](int& ioArgc, char** iArgv, bool iNeedsDisplay) -> std::unique_ptr<QCoreApplication> {
-        if (iNeedsDisplay) return std::make_unique<QApplication>(ioArgc, iArgv);
+        if (iNeedsDisplay) return std::make_unique<TGuiApplication>(ioArgc, iArgv);
         return std::make_unique<QCoreApplication>(ioArgc, iArgv);
       });
 }

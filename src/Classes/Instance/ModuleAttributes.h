@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Classes/Base/Ref.h"
 #include "Classes/Base/TGUID.h"
 #include "Classes/Objects/TAttribute.h"
 
 #include <QMetaType>
 #include <QString>
 
+#include <functional>
+
+class IFactoryClass;
 class TInstanceObjectClass;
 struct TMainWindowClass;
 
@@ -13,6 +17,9 @@ struct TMainWindowClass;
 // they offer.
 inline constexpr std::string_view kProvidesClassAttribute = "ProvidesClass";
 inline constexpr std::string_view kProvidesMainWindowAttribute = "ProvidesMainWindow";
+// Forms live above this layer: the GUI declares the attribute (ProvidesFormAttribute) with the
+// form class's own way to make its factory record.
+inline constexpr std::string_view kProvidesFormAttribute = "ProvidesForm";
 
 struct TProvidedClass {
   TGUID GUID;
@@ -28,7 +35,14 @@ struct TProvidedMainWindow {
   int Priority = 0;
 };
 
+struct TProvidedForm {
+  TGUID GUID;
+  std::function<Ref<IFactoryClass>()> CreateAdapter;
+  int Priority = 0;
+};
+
 Q_DECLARE_METATYPE(TProvidedClass)
+Q_DECLARE_METATYPE(TProvidedForm)
 Q_DECLARE_METATYPE(TProvidedMainWindow)
 
 // The class is registered under the interface GUID when the module initialises.

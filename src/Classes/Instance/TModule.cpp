@@ -26,6 +26,11 @@ void TModule::Initialize() {
 void TModule::AddClasses() {
   const Ref<IFactory> factory = Instance()->GetFactory();
   for (const TAttribute& attribute : ClassType().Attributes()) {
+    if (attribute.Kind == kProvidesFormAttribute) {
+      const auto provided = attribute.Value1.value<TProvidedForm>();
+      factory->RegisterClass(provided.GUID, provided.CreateAdapter(), provided.Priority);
+      continue;
+    }
     if (attribute.Kind != kProvidesClassAttribute) continue;
     const auto provided = attribute.Value1.value<TProvidedClass>();
     factory->RegisterClass(provided.GUID, provided.Class->CreateAdapter(), provided.Priority);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object of the front ends with windows. While it lives, main-thread message
+// queues are served by its event loop, theme colours come from its palette, and the GUI's
+// process-wide objects (the icon store and its shared image lists, the clipboard formats) exist.
+class TGuiApplication : public QApplication {
+public:
+  TGuiApplication(int& ioArgc, char** iArgv);
+  ~TGuiApplication() override;
+
+protected:
+  bool event(QEvent* iEvent) override;
+};

@@ -1,0 +1,45 @@
+#include "GUI/TGuiMainThreadPump.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+void TGuiMainThreadPump::Post(std::function<void()> iWork) {
+  {
+    std::lock_guard lock(fMutex);
+    fWork.push_back(std::move(iWork));
+  }
+  ScheduleEvent();
+}
+
+void TGuiMainThreadPump::ScheduleEvent() {
+  if (fEventPosted.exchange(true)) return;
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) {
+    // Without an event loop the work waits for ProcessPending.
+    fEventPosted.store(false);
+    return;
+  }
+  const Ref<TGuiMainThreadPump> self(this);
+  QMetaObject::invokeMethod(
+      application,
+      [self] {
+        self->fEventPosted.store(false);
+        self->ProcessPending();
+      },
+      Qt::QueuedConnection);
+}
+
+int TGuiMainThreadPump::ProcessPending() {
+  int count = 0;
+  for (;;) {
+    std::function<void()> work;
+    {
+      std::lock_guard lock(fMutex);
+      if (fWork.empty()) return count;
+      work = std::move(fWork.front());
+      fWork.pop_front();
+    }
+    work();
+    ++count;
+  }
+}
