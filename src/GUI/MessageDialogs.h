@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Classes/Base/IProgressIndicator.h"
+
+#include <QString>
+#include <QStringList>
+
+// The buttons a dialog closed with (the numbers stored configurations and scripts know).
+enum TModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
+};
+
+enum TTaskDialogIcon : int { tiBlank, tiWarning, tiQuestion, tiError, tiInformation, tiShield };
+
+// Modal message boxes of the application, always on top; their captions are translated, their texts
+// shown as given. Main thread only.
+
+// "Confirmation" with Yes and No (No the default unless iYesIsDefault); true for Yes.
+bool ConfirmYesNo(const QString& iText, bool iYesIsDefault = false);
+// "Confirmation" with OK and Cancel (Cancel the default unless iOKIsDefault); true for OK.
+bool ConfirmOKCancel(const QString& iText, bool iOKIsDefault = false);
+// "Confirmation" with Yes, No and Cancel, Yes the default: mrYes, mrNo or mrCancel.
+TModalResult ConfirmYesNoCancel(const QString& iText);
+// Abort, Retry and Ignore under the caption ("Warning" when empty).
+TModalResult ShowAbortRetryIgnore(const QString& iText, const QString& iCaption);
+// The same as ariAbort, ariRetry or ariIgnore; any other answer raises "Unexpected dialog result".
+TAbortRetryIgnore QueryAbortRetryIgnoreDialog(const QString& iText, const QString& iCaption);
+
+// A task dialog titled with the application's name: the instruction above the content and one
+// command link per caption. Returns the chosen caption's index, or a negative number when the
+// dialog was closed with Escape.
+int ShowChoiceDialog(const QString& iInstruction, const QString& iContent, const QStringList& iButtonCaptions,
+                     int iDefaultButton, TTaskDialogIcon iIcon);
+inline constexpr int kChoiceDialogCancelled = mrCancel - 100;
+
+// "This is monitor %d." at the centre of each screen in turn.
+void IdentifyMonitors();

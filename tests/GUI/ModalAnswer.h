@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Runs iAnswer on the next modal dialog once it is shown (the dialog's own event loop serves it), so
+// a test can answer a dialog that the code under test opens with exec().
+void AnswerNextModal(std::function<void(QWidget* iDialog)> iAnswer);
+// Presses the dialog's button with that text (also the standard buttons of message boxes).
+void ClickButton(QWidget* iDialog, const QString& iText);
+// The texts of the dialog's labels, joined by line breaks.
+QString DialogText(QWidget* iDialog);
