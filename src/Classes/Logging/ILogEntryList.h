@@ -5,6 +5,8 @@
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Lists/IBaseList.h"
 
+#include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -24,8 +26,17 @@ public:
   virtual QString GetMessage() = 0;
 };
 
-// The latest system log lines, oldest first, with a count per category. Only the logger changes it
-// (on its thread); readers observe it and take its read lock.
+using TLogEntryArray = QList<Ref<ILogEntry>>;
+Q_DECLARE_METATYPE(TLogEntryArray)
+
+// "LOGENTRIES_CHANGE", sent by the entry list after "LIST_CHANGE" from the same update: [0] the
+// entries added (TLogEntryArray, oldest first), [1] the entries removed. An observer that took the
+// entries once follows the log from these messages alone, never reading the list while the logger
+// writes it.
+inline const QString kLogEntriesChangeMessage = QStringLiteral("LOGENTRIES_CHANGE");
+
+// The latest system log lines, oldest first, with a count per category. Only the logger adds to it
+// (on its thread); readers observe it and take its read lock, or follow "LOGENTRIES_CHANGE".
 class ILogEntryList : public virtual IBaseList {
 public:
   static constexpr TGUID IID = "{5A142FDA-D640-47C0-9155-C73AA50CB138}"_guid;

@@ -3,6 +3,8 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 
+#include <utility>
+
 const TInstanceObjectClass& TLogEntryList::ClassInfo() {
   static const auto info =
       TInstanceObjectClass::Declare<TLogEntryList, TBaseList>(QStringLiteral("TLogEntryList"), {});
@@ -35,10 +37,19 @@ void TLogEntryList::CountEntry(const Ref<IInterface>& iItem, int iDelta) {
 void TLogEntryList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
   TBaseList::ItemAdded(iItem, iMetadata, iIndex);
   CountEntry(iItem, 1);
+  fAdded.append(Supports<ILogEntry>(iItem));
 }
 
 void TLogEntryList::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
                                 bool iClearing) {
   TBaseList::ItemRemoved(iItem, iMetadata, iIndex, iClearing);
   CountEntry(iItem, -1);
+  fRemoved.append(Supports<ILogEntry>(iItem));
+}
+
+void TLogEntryList::SendChangeMessage() {
+  TBaseList::SendChangeMessage();
+  if (fAdded.isEmpty() && fRemoved.isEmpty()) return;
+  SendMessageWithData(kLogEntriesChangeMessage, {QVariant::fromValue(std::exchange(fAdded, {})),
+                                                 QVariant::fromValue(std::exchange(fRemoved, {}))});
 }

@@ -23,9 +23,13 @@ protected:
   void ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
   void ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
                    bool iClearing) override;
+  // Also announces the entries added and removed in the update ("LOGENTRIES_CHANGE").
+  void SendChangeMessage() override;
 
 private:
   void CountEntry(const Ref<IInterface>& iItem, int iDelta);
 
   std::array<int, lcUnknown + 1> fEntryCount{};
+  TLogEntryArray fAdded;
+  TLogEntryArray fRemoved;
 };
