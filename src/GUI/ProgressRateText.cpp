@@ -6,7 +6,7 @@
 
 namespace {
 
-QString FormatText(const char* iFormat, const QString& iArgument) {
+QString FormatOne(const char* iFormat, const QString& iArgument) {
   return QString::asprintf(Translate(iFormat).toUtf8().constData(), iArgument.toUtf8().constData());
 }
 
@@ -24,7 +24,7 @@ QString RemainingText(std::int64_t iPosition, std::int64_t iMax, std::int64_t iR
     time = QString::asprintf(Translate("%d seconds").toUtf8().constData(),
                              static_cast<int>(std::nearbyint(seconds)));
   }
-  return FormatText("%s remaining", time);
+  return FormatOne("%s remaining", time);
 }
 
 }  // namespace

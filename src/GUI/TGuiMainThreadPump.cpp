@@ -4,10 +4,7 @@
 #include <QMetaObject>
 
 void TGuiMainThreadPump::Post(std::function<void()> iWork) {
-  {
-    std::lock_guard lock(fMutex);
-    fWork.push_back(std::move(iWork));
-  }
+  THeadlessMainThreadPump::Post(std::move(iWork));
   ScheduleEvent();
 }
 
@@ -27,19 +24,4 @@ void TGuiMainThreadPump::ScheduleEvent() {
         self->ProcessPending();
       },
       Qt::QueuedConnection);
-}
-
-int TGuiMainThreadPump::ProcessPending() {
-  int count = 0;
-  for (;;) {
-    std::function<void()> work;
-    {
-      std::lock_guard lock(fMutex);
-      if (fWork.empty()) return count;
-      work = std::move(fWork.front());
-      fWork.pop_front();
-    }
-    work();
-    ++count;
-  }
 }

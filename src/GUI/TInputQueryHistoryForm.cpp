@@ -1,14 +1,14 @@
 #include "GUI/TInputQueryHistoryForm.h"
 
+#include "GUI/DialogButtons.h"
+
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IStrings.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,12 +44,7 @@ TInputQueryHistoryForm::TInputQueryHistoryForm(QWidget* iOwner, const QString& i
   fValue->setEditText(!iDefaultValue.isEmpty() || history->GetCount() == 0 ? iDefaultValue
                                                                            : history->GetItem(0));
   layout->addWidget(fValue);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(Translate("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(Translate("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, [this] { Confirm(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  AddOKCancelButtons(*this, *layout, [this] { Confirm(); });
 }
 
 QString TInputQueryHistoryForm::Value() const {

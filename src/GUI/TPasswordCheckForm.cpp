@@ -1,12 +1,12 @@
 #include "GUI/TPasswordCheckForm.h"
 
+#include "GUI/DialogButtons.h"
+
 #include "Classes/Base/Translate.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TPasswordCheckForm::TPasswordCheckForm(QWidget* iOwner) : QDialog(iOwner) {
@@ -20,12 +20,7 @@ TPasswordCheckForm::TPasswordCheckForm(QWidget* iOwner) : QDialog(iOwner) {
   fPassword->setEchoMode(QLineEdit::Password);
   fields->addRow(Translate("Password:"), fPassword);
   layout->addLayout(fields);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(Translate("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(Translate("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  AddOKCancelButtons(*this, *layout);
 }
 
 QString TPasswordCheckForm::Password() const {

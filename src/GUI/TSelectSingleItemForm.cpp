@@ -1,5 +1,6 @@
 #include "GUI/TSelectSingleItemForm.h"
 
+#include "GUI/DialogButtons.h"
 #include "GUI/FormPosition.h"
 
 #include "Classes/Base/Translate.h"
@@ -23,14 +24,8 @@ TSelectSingleItemForm::TSelectSingleItemForm(QWidget* iOwner) : QDialog(iOwner) 
   fItems = new QListWidget(this);
   fItems->setObjectName(QStringLiteral("lbItems"));
   layout->addWidget(fItems);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  fOK = buttons->button(QDialogButtonBox::Ok);
-  fOK->setText(Translate("OK"));
+  fOK = AddOKCancelButtons(*this, *layout)->button(QDialogButtonBox::Ok);
   fOK->setEnabled(false);
-  buttons->button(QDialogButtonBox::Cancel)->setText(Translate("Cancel"));
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(fItems, &QListWidget::itemSelectionChanged, this, [this] { UpdateOKButton(); });
   connect(fItems, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* iItem) {
     if (iItem && iItem->isSelected()) accept();

@@ -50,25 +50,22 @@ void TSerializableListTreeView::CopyToClipboard(const Ref<ISerializableList>& iL
   SetClipboardText(CF_UNICODETEXT, xml);
 }
 
-void TSerializableListTreeView::CopySelection() {
-  const Ref<ISerializableList> selection = Supports<ISerializableList>(GetSelection());
-  if (!selection || selection->GetCount() == 0) return;
+void TSerializableListTreeView::PutOnClipboard(const Ref<ISerializableList>& iList) {
+  if (!iList || iList->GetCount() == 0) return;
   OpenAppClipboard();
   EmptyAppClipboard();
-  CopyToClipboard(selection);
+  CopyToClipboard(iList);
   CloseAppClipboard();
   PopupMenuPopup();
 }
 
+void TSerializableListTreeView::CopySelection() {
+  PutOnClipboard(Supports<ISerializableList>(GetSelection()));
+}
+
 void TSerializableListTreeView::CutSelection() {
   if (ReadOnly() || !fSerializableList) return;
-  const Ref<ISerializableList> removed = Supports<ISerializableList>(DeleteSelected());
-  if (!removed || removed->GetCount() == 0) return;
-  OpenAppClipboard();
-  EmptyAppClipboard();
-  CopyToClipboard(removed);
-  CloseAppClipboard();
-  PopupMenuPopup();
+  PutOnClipboard(Supports<ISerializableList>(DeleteSelected()));
 }
 
 Ref<ISerializableList> TSerializableListTreeView::GetClipboardList() {

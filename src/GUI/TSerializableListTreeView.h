@@ -54,6 +54,8 @@ protected:
   void dropEvent(QDropEvent* iEvent) override;
 
 private:
+  // Empties the clipboard and puts the list there (nothing for an empty list).
+  void PutOnClipboard(const Ref<ISerializableList>& iList);
   TDropMode DropModeOf(const QDropEvent& iEvent, TListTreeNode*& oTarget);
   void MoveSelection(TListTreeNode* iTarget, TDropMode iMode);
 

@@ -1,15 +1,15 @@
 #include "GUI/TSignInForm.h"
 
+#include "GUI/DialogButtons.h"
+
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Net/TIdHTTPEx.h"
 #include "Classes/Net/TNetSettings.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TSignInForm::TSignInForm(QWidget* iOwner) : QDialog(iOwner) {
@@ -26,12 +26,7 @@ TSignInForm::TSignInForm(QWidget* iOwner) : QDialog(iOwner) {
   fPassword->setEchoMode(QLineEdit::Password);
   fields->addRow(Translate("Password:"), fPassword);
   layout->addLayout(fields);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(Translate("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(Translate("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  AddOKCancelButtons(*this, *layout);
 }
 
 QString TSignInForm::User() const {

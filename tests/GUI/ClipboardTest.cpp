@@ -1,9 +1,10 @@
+#include "TestStrings.h"
+
 #include "GUI/Clipboard.h"
 #include "GUI/TCheckListBoxPopupMenu.h"
 #include "GUI/TComboBoxEditLink.h"
 
 #include "Classes/Formats/ISXMLDocument.h"
-#include "Classes/Formats/TStringsAdapter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,16 +20,11 @@
 
 namespace {
 
-Ref<IStrings> Strings(const QStringList& iLines) {
-  const auto strings = MakeRef<TStringsAdapter>();
-  for (const QString& line : iLines) strings->Add(line);
-  return strings;
-}
-
-QStringList Lines(const Ref<IStrings>& iStrings) {
-  QStringList lines;
-  for (int i = 0; i < iStrings->GetCount(); ++i) lines.append(iStrings->GetItem(i));
-  return lines;
+// Sends the key to the combo box's editing line (or the combo box itself when it has none).
+void PressKey(QComboBox* iCombo, Qt::Key iKey) {
+  QKeyEvent press(QEvent::KeyPress, iKey, Qt::NoModifier);
+  QApplication::sendEvent(iCombo->lineEdit() ? static_cast<QWidget*>(iCombo->lineEdit()) : iCombo, &press);
+  QApplication::processEvents();
 }
 
 }  // namespace
@@ -138,18 +134,14 @@ TEST(CellEditorGui, EnterCommitsTheTextAndEscapeLeavesTheCell) {
   EXPECT_EQ(combo->count(), 2);
   EXPECT_EQ(combo->maxVisibleItems(), 24);
   combo->setEditText("typed");
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(combo->lineEdit() ? static_cast<QWidget*>(combo->lineEdit()) : combo, &enter);
-  QApplication::processEvents();
+  PressKey(combo, Qt::Key_Return);
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), "typed");
 
   view.edit(model.index(0, 0));
   combo = view.findChild<QComboBox*>();
   ASSERT_NE(combo, nullptr);
   combo->setEditText("discarded");
-  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(combo->lineEdit() ? static_cast<QWidget*>(combo->lineEdit()) : combo, &escape);
-  QApplication::processEvents();
+  PressKey(combo, Qt::Key_Escape);
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), "typed");
 }
 

@@ -1,4 +1,5 @@
 #include "ModalAnswer.h"
+#include "TestStrings.h"
 
 #include "GUI/MessageDialogs.h"
 #include "GUI/StartupErrors.h"
@@ -9,7 +10,6 @@
 #include "GUI/TSignInForm.h"
 
 #include "Classes/Config/IConfiguration.h"
-#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/TInstanceTest.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Files/TLoopbackHTTPServer.h"
@@ -26,18 +26,6 @@
 #include <QScreen>
 
 namespace {
-
-Ref<IStrings> Strings(const QStringList& iLines) {
-  const auto strings = MakeRef<TStringsAdapter>();
-  for (const QString& line : iLines) strings->Add(line);
-  return strings;
-}
-
-QStringList Lines(const Ref<IStrings>& iStrings) {
-  QStringList lines;
-  for (int i = 0; i < iStrings->GetCount(); ++i) lines.append(iStrings->GetItem(i));
-  return lines;
-}
 
 void PressEscape(QWidget* iDialog) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
