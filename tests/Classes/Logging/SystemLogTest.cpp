@@ -1,5 +1,7 @@
 #include "TLoggerTest.h"
 
+#include "Classes/Objects/TRecordingObserver.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -92,6 +94,29 @@ TEST_F(TLoggerTest, TrimmedEntriesKeepTheirSerialsAndCounts) {
   entries->Clear();
   EXPECT_EQ(entries->GetEntryCount(lcError), 0);
   EXPECT_EQ(entries->GetEntryCount(lcWarning), 0);
+}
+
+TEST_F(TLoggerTest, EachChangeOfTheEntriesAnnouncesTheEntriesItAddsAndRemoves) {
+  CreateLogger("[SystemLog]\nLimit=2\n");
+  const Ref<ILogEntryList> entries = fLogger->GetEntries();
+  TRecordingObserver observer(fInstance);
+  entries->AddObserver(observer.Handle());
+  for (const char* text : {"one", "two", "three"}) fLogger->SystemLog(lcInfo, text, false);
+  Idle();
+  entries->Clear();
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  QStringList changes;
+  for (const TRecordedMessage& message : observer.Messages()) {
+    if (message.MessageType != kLogEntriesChangeMessage) continue;
+    QString change;
+    for (const Ref<ILogEntry>& entry : message.Data[0].value<TLogEntryArray>())
+      change += '+' + entry->GetMessage();
+    for (const Ref<ILogEntry>& entry : message.Data[1].value<TLogEntryArray>())
+      change += '-' + entry->GetMessage();
+    changes.append(change);
+  }
+  // The third line trims the first in the same change; clearing removes the rest at once.
+  EXPECT_EQ(changes, QStringList({"+one", "+two", "+three-one", "-two-three"}));
 }
 
 TEST_F(TLoggerTest, LocalOnlyLinesStayInMemory) {
