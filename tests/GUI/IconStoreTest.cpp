@@ -23,6 +23,8 @@ QImage SolidImage(int iWidth, int iHeight, QColor iColor) {
   return image;
 }
 
+}  // namespace
+
 class TPNGStoreTest : public TTempFolderTest {
 protected:
   // Saves a PNG under the images folder, folders of the name separated by "__".
@@ -33,8 +35,6 @@ protected:
   }
   TPNGStore Store(const QString& iAliases = {}) { return TPNGStore(TempPath("images"), iAliases); }
 };
-
-}  // namespace
 
 TEST(PngImageToolsTest, ScalingInterpolatesBetweenTheFourNearestSourcePixels) {
   // Two columns, black and white: a target three columns wide samples at 0, 1/3·… of the source.

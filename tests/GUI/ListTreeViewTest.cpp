@@ -20,8 +20,6 @@
 
 #include <thread>
 
-namespace {
-
 // A list of another kind: views of it and of the test playlist do not exchange items.
 class TOtherTestList : public TSerializableList {
 public:
@@ -99,8 +97,6 @@ protected:
   Ref<TTestPlaylist> fList;
   std::unique_ptr<TCountingListView> fView;
 };
-
-}  // namespace
 
 TEST_F(TListTreeViewGui, ChangesFromAWorkerThreadKeepTheRowsAndSelectionOfUnchangedItems) {
   AddSongs({"A", "B", "C"});

@@ -21,8 +21,6 @@
 #include <atomic>
 #include <thread>
 
-namespace {
-
 class TSystemLogViewerGui : public TInstanceTest {
 protected:
   void SetUp() override {
@@ -48,8 +46,6 @@ protected:
 
   Ref<ILogger> fLogger;
 };
-
-}  // namespace
 
 TEST_F(TSystemLogViewerGui, ANewErrorShowsOnTopWhileTheLoggerWritesAThousandEntries) {
   Log(lcInfo, "Started");
