@@ -23,7 +23,7 @@ class IMessageDispatcher;
 class IModuleList;
 class IPersistentStorage;
 class IPlaybackDeviceList;
-class IPlaylistItem;
+class IBasePlaylistItem;
 class IRecordDeviceList;
 class IRecycleBinPlaylist;
 class IRemoteController;
@@ -89,7 +89,7 @@ public:
   virtual TGlobalOptions GetOptions() = 0;
   virtual void SetOptions(const TGlobalOptions& iOptions) = 0;
   // A new item made from the repository file of that kind, or none.
-  virtual Ref<IPlaylistItem> GetRepositoryItem(TRepositoryItem iItem) = 0;
+  virtual Ref<IBasePlaylistItem> GetRepositoryItem(TRepositoryItem iItem) = 0;
   virtual Ref<ISerialPortManager> GetSerialPortManager() = 0;
   virtual Ref<IModuleList> GetModules() = 0;
   // Registered but not loaded modules as "class ID=description".

@@ -221,7 +221,7 @@ void TInstanceData::SetOptions(const TGlobalOptions& iOptions) {
   fOptions = iOptions;
 }
 
-Ref<IPlaylistItem> TInstanceData::GetRepositoryItem(TRepositoryItem) {
+Ref<IBasePlaylistItem> TInstanceData::GetRepositoryItem(TRepositoryItem) {
   // Items from files need the playlist subsystem's item classes in the factory.
   return {};
 }

@@ -10,7 +10,7 @@
 #include "Classes/Instance/IStandardAttribute.h"
 #include "Classes/Instance/PendingServiceInterfaces.h"
 #include "Classes/Logging/ILogger.h"
-#include "Classes/Logging/IPlaylistItem.h"
+#include "Classes/Logging/IBasePlaylistItem.h"
 #include "Classes/Objects/IObservable.h"
 #include "Classes/Serial/ISerialPortManager.h"
 
@@ -70,7 +70,7 @@ public:
   QString GetIconFolder() override;
   TGlobalOptions GetOptions() override;
   void SetOptions(const TGlobalOptions& iOptions) override;
-  Ref<IPlaylistItem> GetRepositoryItem(TRepositoryItem iItem) override;
+  Ref<IBasePlaylistItem> GetRepositoryItem(TRepositoryItem iItem) override;
   Ref<ISerialPortManager> GetSerialPortManager() override;
   Ref<IModuleList> GetModules() override;
   Ref<IStrings> GetDisabledModules() override;

@@ -3,7 +3,7 @@
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Config/IConfigObject.h"
 #include "Classes/Formats/TrevalonTypes.h"
-#include "Classes/Logging/IPlaylistItem.h"
+#include "Classes/Logging/IBasePlaylistItem.h"
 
 #include <QString>
 
@@ -18,9 +18,9 @@ class ILogInterface : public virtual IConfigObject {
 public:
   static constexpr TGUID IID = "{423A6BDA-D7FD-44D7-9995-07F7277E5892}"_guid;
 
-  virtual void StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  virtual void StartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                         const QString& iUniqueID) = 0;
-  virtual void StopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  virtual void StopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                        const QString& iUniqueID, TTimeValue iDuration) = 0;
   virtual void SystemLog(TLogCategory iCategory, const QString& iMessage) = 0;
 };

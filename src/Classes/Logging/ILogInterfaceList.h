@@ -13,9 +13,9 @@ public:
 
   // Under the read lock.
   virtual Ref<ILogInterface> GetItem(int iIndex) = 0;
-  virtual void StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  virtual void StartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                         const QString& iUniqueID) = 0;
-  virtual void StopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  virtual void StopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                        const QString& iUniqueID, TTimeValue iDuration) = 0;
   virtual void SystemLog(TLogCategory iCategory, const QString& iMessage) = 0;
 };

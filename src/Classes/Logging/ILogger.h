@@ -22,16 +22,16 @@ public:
   // Loads the log interfaces from the configuration category "logging".
   virtual void LoadConfig() = 0;
   // Sent by tickets: "ITEM_START" and "ITEM_STOP" to the logger's observers.
-  virtual void InternalStartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  virtual void InternalStartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                                 const QString& iUniqueID) = 0;
-  virtual void InternalStopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  virtual void InternalStopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                                const QString& iUniqueID, TTimeValue iDuration) = 0;
   // A ticket for a playback on that device, or none when the playback is not logged (an unknown or
   // muted device). An empty device ID is always logged.
-  virtual Ref<ILoggingTicket> StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion,
+  virtual Ref<ILoggingTicket> StartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion,
                                        const QString& iPlaybackDeviceID) = 0;
   // "ITEM_CURRENTTITLE" to the observers when the device is logged.
-  virtual void CurrentTitleLog(const Ref<IPlaylistItem>& iItem, const QString& iPlaybackDeviceID,
+  virtual void CurrentTitleLog(const Ref<IBasePlaylistItem>& iItem, const QString& iPlaybackDeviceID,
                                std::uint8_t iRegion, const QString& iTitle) = 0;
   // The one way to report an event. Local only: kept in memory, but neither written to the file nor
   // sent to the log interfaces.

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The logger's messages. The sender is the logger; the values, in this order:
-// "ITEM_START": item (Ref<IPlaylistItem>), region (uint), on air (bool), unique ID (text).
+// "ITEM_START": item (Ref<IBasePlaylistItem>), region (uint), on air (bool), unique ID (text).
 inline const QString kItemStartMessage = QStringLiteral("ITEM_START");
 // "ITEM_STOP": as "ITEM_START", then the duration in seconds (double).
 inline const QString kItemStopMessage = QStringLiteral("ITEM_STOP");

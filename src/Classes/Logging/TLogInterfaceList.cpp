@@ -39,12 +39,12 @@ void TLogInterfaceList::ForEachMember(bool iReportLocalOnly,
   }
 }
 
-void TLogInterfaceList::StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+void TLogInterfaceList::StartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                                  const QString& iUniqueID) {
   ForEachMember(false, [&](ILogInterface& iMember) { iMember.StartLog(iItem, iRegion, iOnAir, iUniqueID); });
 }
 
-void TLogInterfaceList::StopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+void TLogInterfaceList::StopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                                 const QString& iUniqueID, TTimeValue iDuration) {
   ForEachMember(
       false, [&](ILogInterface& iMember) { iMember.StopLog(iItem, iRegion, iOnAir, iUniqueID, iDuration); });

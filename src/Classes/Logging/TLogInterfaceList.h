@@ -21,10 +21,10 @@ public:
   void SetErrorReport(TLogErrorReport iReport);
 
   Ref<ILogInterface> GetItem(int iIndex) override;
-  void StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  void StartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                 const QString& iUniqueID) override;
-  void StopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir, const QString& iUniqueID,
-               TTimeValue iDuration) override;
+  void StopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+               const QString& iUniqueID, TTimeValue iDuration) override;
   void SystemLog(TLogCategory iCategory, const QString& iMessage) override;
 
 private:

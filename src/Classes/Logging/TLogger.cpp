@@ -57,12 +57,12 @@ void TLogger::LoadConfig() {
                                                                      fLogInterfaces->GetSectionPrefix()));
 }
 
-void TLogger::InternalStartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+void TLogger::InternalStartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                                const QString& iUniqueID) {
   SendMessageWithData(kItemStartMessage, {QVariant::fromValue(iItem), uint(iRegion), iOnAir, iUniqueID});
 }
 
-void TLogger::InternalStopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+void TLogger::InternalStopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                               const QString& iUniqueID, TTimeValue iDuration) {
   SendMessageWithData(kItemStopMessage,
                       {QVariant::fromValue(iItem), uint(iRegion), iOnAir, iUniqueID, iDuration});
@@ -73,13 +73,13 @@ bool TLogger::IsDeviceLogged(const QString& iPlaybackDeviceID) const {
   return fServices.IsDeviceLogged && fServices.IsDeviceLogged(iPlaybackDeviceID);
 }
 
-Ref<ILoggingTicket> TLogger::StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion,
+Ref<ILoggingTicket> TLogger::StartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion,
                                       const QString& iPlaybackDeviceID) {
   if (!IsDeviceLogged(iPlaybackDeviceID)) return nullptr;
   return MakeRef<TLoggingTicket>(Instance(), Ref<ILogger>(this), iItem, iRegion);
 }
 
-void TLogger::CurrentTitleLog(const Ref<IPlaylistItem>& iItem, const QString& iPlaybackDeviceID,
+void TLogger::CurrentTitleLog(const Ref<IBasePlaylistItem>& iItem, const QString& iPlaybackDeviceID,
                               std::uint8_t iRegion, const QString& iTitle) {
   if (IsDeviceLogged(iPlaybackDeviceID))
     SendMessageWithData(kItemCurrentTitleMessage, {QVariant::fromValue(iItem), uint(iRegion), iTitle});
@@ -113,7 +113,7 @@ void TLogger::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     fFlushDone.notify_all();
     return;
   }
-  const auto item = [&] { return iMessage->GetData(0).value<Ref<IPlaylistItem>>(); };
+  const auto item = [&] { return iMessage->GetData(0).value<Ref<IBasePlaylistItem>>(); };
   const auto region = [&] { return static_cast<std::uint8_t>(iMessage->GetData(1).toUInt()); };
   if (type == kLoggerSystemLogMessage) {
     HandleSystemLog(static_cast<TLogCategory>(iMessage->GetData(0).toUInt()), iMessage->GetData(1).toString(),

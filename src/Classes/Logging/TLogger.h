@@ -40,13 +40,13 @@ public:
   Ref<ILogInterfaceList> GetLogInterfaces() override { return fLogInterfaces; }
   Ref<ILogEntryList> GetEntries() override { return fLogEntries; }
   void LoadConfig() override;
-  void InternalStartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  void InternalStartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                         const QString& iUniqueID) override;
-  void InternalStopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  void InternalStopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                        const QString& iUniqueID, TTimeValue iDuration) override;
-  Ref<ILoggingTicket> StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion,
+  Ref<ILoggingTicket> StartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion,
                                const QString& iPlaybackDeviceID) override;
-  void CurrentTitleLog(const Ref<IPlaylistItem>& iItem, const QString& iPlaybackDeviceID,
+  void CurrentTitleLog(const Ref<IBasePlaylistItem>& iItem, const QString& iPlaybackDeviceID,
                        std::uint8_t iRegion, const QString& iTitle) override;
   void SystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) override;
 

@@ -11,7 +11,7 @@ const TInstanceObjectClass& TLoggingTicket::ClassInfo() {
 }
 
 TLoggingTicket::TLoggingTicket(const Ref<IInstanceData>& iInstance, const Ref<ILogger>& iLogger,
-                               const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion)
+                               const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion)
     : TUpdateObject(iInstance),
       fLogger(iLogger),
       fItem(iItem),

@@ -13,12 +13,12 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   TLoggingTicket(const Ref<IInstanceData>& iInstance, const Ref<ILogger>& iLogger,
-                 const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion);
+                 const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion);
   ~TLoggingTicket() override;
 
 private:
   const Ref<ILogger> fLogger;
-  const Ref<IPlaylistItem> fItem;
+  const Ref<IBasePlaylistItem> fItem;
   const std::uint8_t fRegion;
   const QString fUniqueID;
   const std::int64_t fStartTS;

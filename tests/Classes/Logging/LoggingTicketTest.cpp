@@ -33,7 +33,7 @@ TEST_F(TLoggerTest, TicketLogsStartAndStopWithDurationAndOneUniqueID) {
   EXPECT_EQ(messages[1].MessageType, kItemStopMessage);
   EXPECT_EQ(messages[0].Sender, fLogger->GetObjectID());
   ASSERT_EQ(messages[1].Data.size(), 5);
-  EXPECT_TRUE(messages[1].Data[0].value<Ref<IPlaylistItem>>());
+  EXPECT_TRUE(messages[1].Data[0].value<Ref<IBasePlaylistItem>>());
   EXPECT_EQ(messages[1].Data[1].toUInt(), 2u);
   EXPECT_FALSE(messages[1].Data[2].toBool());
   EXPECT_EQ(messages[1].Data[3].toString(), messages[0].Data[3].toString());

@@ -31,7 +31,7 @@ void TTestLogInterface::Record(const QString& iCall) {
   fThreads.insert(std::this_thread::get_id());
 }
 
-void TTestLogInterface::StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+void TTestLogInterface::StartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                                  const QString& iUniqueID) {
   Record(QStringLiteral("start %1 %2 %3 %4")
              .arg(iItem ? "item" : "none")
@@ -41,7 +41,7 @@ void TTestLogInterface::StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t i
   if (fFailStart) throw Exception(QStringLiteral("disk full"));
 }
 
-void TTestLogInterface::StopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+void TTestLogInterface::StopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                                 const QString& iUniqueID, TTimeValue iDuration) {
   Record(QStringLiteral("stop %1 %2 %3 %4 %5")
              .arg(iItem ? "item" : "none")

@@ -20,10 +20,10 @@ public:
   // Registers the class for log interface lists (once).
   static void Register();
 
-  void StartLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+  void StartLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                 const QString& iUniqueID) override;
-  void StopLog(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir, const QString& iUniqueID,
-               TTimeValue iDuration) override;
+  void StopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
+               const QString& iUniqueID, TTimeValue iDuration) override;
   void SystemLog(TLogCategory iCategory, const QString& iMessage) override;
 
   // Runs on every system line, on the calling thread.
@@ -48,4 +48,4 @@ private:
 };
 
 // An item to log: the logger only passes it on.
-class TTestLogItem : public TInterfacedObject, public virtual IPlaylistItem {};
+class TTestLogItem : public TInterfacedObject, public virtual IBasePlaylistItem {};
