@@ -8,6 +8,7 @@
 #include "Classes/Serialization/TPersistentField.h"
 #include "Classes/Serialization/TSerializableObject.h"
 
+#include <charconv>
 #include <concepts>
 #include <type_traits>
 
@@ -40,6 +41,15 @@ struct TPersistentValueTraits<TEnumSet<E>> {
 };
 
 namespace PersistentFieldDetail {
+
+// The double nearest to the shortest decimal that reads back as iValue.
+inline double SingleAsShortestDouble(float iValue) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, iValue);
+  double result = iValue;
+  std::from_chars(text, written.ptr, result);
+  return result;
+}
 
 template <class C, class M>
   requires std::derived_from<C, TSerializableObject>
@@ -83,6 +93,25 @@ template <class C>
 TPersistentField PersistentFloat(double C::*iMember, const QString& iKey, double iDefault = 0,
                                  std::uint32_t iFilter = 0) {
   return PersistentFieldDetail::ValueField(iMember, pkFloat, iKey, iDefault, iFilter);
+}
+
+// A single-precision field, kept as a float kind whose value is the shortest decimal that reads back
+// as the same single (so "-3.1" stays "-3.1" in XML and JSON).
+template <class C>
+TPersistentField PersistentSingle(float C::*iMember, const QString& iKey, float iDefault = 0,
+                                  std::uint32_t iFilter = 0) {
+  TPersistentField field;
+  field.Key = iKey;
+  field.Kind = pkFloat;
+  field.Filter = iFilter;
+  field.Default = static_cast<double>(iDefault);
+  field.Get = [iMember](TSerializableObject& iObject) {
+    return QVariant(PersistentFieldDetail::SingleAsShortestDouble(static_cast<C&>(iObject).*iMember));
+  };
+  field.Set = [iMember](TSerializableObject& iObject, const QVariant& iValue) {
+    static_cast<C&>(iObject).*iMember = static_cast<float>(iValue.toDouble());
+  };
+  return field;
 }
 
 template <class C>
