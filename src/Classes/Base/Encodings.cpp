@@ -71,8 +71,7 @@ QByteArray DecodeBase64Mime(const QByteArray& iText) {
   QByteArray clean;
   clean.reserve(iText.size());
   for (const char c : iText)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-        c == '=')
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/')
       clean.append(c);
   return QByteArray::fromBase64(clean);
 }
