@@ -53,7 +53,8 @@ protected:
 
   // The classes that may create items: those registered for the item GUID.
   virtual std::vector<Ref<IFactoryClass>> GetItemClasses();
-  // The first class that accepts the ID creates the item; none raises "Unknown class: %s".
+  // The first class that accepts the ID creates the item; none raises "Unknown class: %s". A list
+  // that returns none for an ID skips the element of that item.
   virtual Ref<ISerializable> CreateItemByClassID(const std::vector<Ref<IFactoryClass>>& iClasses,
                                                  const QString& iClassID);
   // Runs for every item read, after its metadata.

@@ -37,6 +37,7 @@ void TSerializableList::ReadXMLData(const Ref<ISXMLNode>& iNode) {
     QString translated = className;
     TranslateClassName(translated);
     const Ref<ISerializable> item = CreateItemByClassID(classes, translated);
+    if (!item) continue;
     item->LoadFromXML(child);
     if (translated != className) item->HandleTranslatedClassName(className);
     AddLoadedItem(item, [&](const Ref<ISerializableListMetadata>& iMetadata) { iMetadata->LoadFromXML(child); });
@@ -65,6 +66,7 @@ void TSerializableList::ReadPersistentData(const Ref<IPersistentObject>& iObject
   for (int i = 0, count = items->GetCount(); i < count; ++i) {
     const Ref<IPersistentObject> element = items->GetItem(i)->AsObject();
     const Ref<ISerializable> item = CreateItemByClassID(classes, element->FindString(QStringLiteral("Class"), {}));
+    if (!item) continue;
     item->Load(element);
     AddLoadedItem(item, [&](const Ref<ISerializableListMetadata>& iMetadata) { iMetadata->Load(element); });
   }
