@@ -1,15 +1,41 @@
 #include "Classes/Instance/InstanceTools.h"
 
 #include "Classes/Base/DateTimeFormat.h"
+#include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IStandardAttribute.h"
 #include "Classes/Lists/ISerializableList.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IFactoryClass.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QSaveFile>
+
+#include <typeinfo>
+
+void SaveExceptionBugReport(const Ref<IInstanceData>& iInstance, const std::exception& iError) {
+  if (!iInstance->GetOptions().Contains(goDebugMode)) return;
+  const TDateTime now = iInstance->FakeNow();
+  const QString folder = iInstance->GetRootFolder() + QStringLiteral("bugreports");
+  const QString filename = folder + QStringLiteral("/bugreport-") +
+                           FormatDateTimePlain(QStringLiteral("yyyymmdd-hhnnss-zzz"), now) +
+                           QStringLiteral(".txt");
+  const QStringList lines = {
+      QStringLiteral("Time: ") + FormatDateTimePlain(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), now),
+      QStringLiteral("Version: ") + FormatProgramVersion(true, true),
+      QStringLiteral("Error: ") + QString::fromLatin1(typeid(iError).name()),
+      QStringLiteral("Message: ") + QString::fromUtf8(iError.what()), QString()};
+  const QByteArray report = lines.join(u'\n').toUtf8();
+  QSaveFile file(filename);
+  if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(report) != report.size() ||
+      !file.commit())
+    return;
+  if (const Ref<ILogger> logger = iInstance->GetLogger())
+    logger->SystemLog(lcInfo, Translate("Bug report saved as %1").arg(filename), false);
+}
 
 Ref<IInterface> CreateInstanceByClassID(const Ref<IInstanceData>& iInstance,
                                         const std::vector<Ref<IFactoryClass>>& iClasses,

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <vector>
 
 class IFactoryClass;
@@ -22,6 +23,11 @@ Ref<I> GetModule(const Ref<IInstanceData>& iInstance, bool iRequired) {
   if (iRequired) throw Exception(Translate("Module not found"));
   return {};
 }
+
+// In debug mode (goDebugMode in the instance's options): writes a report of the error being handled
+// (time, program version, error type and message) to a new file in the folder "bugreports" of the
+// root folder and logs "Bug report saved as %s"; otherwise nothing. Never raises.
+void SaveExceptionBugReport(const Ref<IInstanceData>& iInstance, const std::exception& iError);
 
 // A new object of the first class that accepts the class ID (aliases included); "Unknown class: %s"
 // when none does.
