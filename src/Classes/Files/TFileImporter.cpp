@@ -30,7 +30,8 @@ QString CartwallPageTitle(const QString& iFilename) {
   try {
     const Ref<ISXMLDocument> document = CreateXMLDocFromFile(iFilename);
     if (const Ref<ISXMLNode> root = document->GetDocumentElement())
-      if (const Ref<ISXMLNode> caption = root->SelectNode(QStringLiteral("/Caption")))
+      // The page element's own "Caption" child ("/Caption" would only find a root named Caption).
+      if (const Ref<ISXMLNode> caption = root->SelectNode(QStringLiteral("Caption")))
         title = caption->GetNodeText();
   } catch (const std::exception&) {
     // A page that cannot be read keeps its file name as title.

@@ -286,13 +286,17 @@ TEST_F(FileImportTest, FilesBecomeItemsByTheirKind) {
   EXPECT_THROW(importer.CreatePlaylistItemFromFile(TempPath(QStringLiteral("missing.txt")), {}, nullptr),
                EOSError);
 
+  // A page is titled with its own caption; a page without one, or a damaged file, with its name.
   const QString page =
       WriteTempFile(QStringLiteral("Page.cwp"), "<Cartwall><Caption>Jingles</Caption></Cartwall>");
-  EXPECT_EQ(QStringLiteral("Page"),
-            Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(page, {}, nullptr))->Title);
-  const QString captioned = WriteTempFile(QStringLiteral("Top.cwp"), "<Caption>Jingles</Caption>");
   EXPECT_EQ(QStringLiteral("Jingles"),
-            Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(captioned, {}, nullptr))->Title);
+            Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(page, {}, nullptr))->Title);
+  const QString uncaptioned = WriteTempFile(QStringLiteral("Top.cwp"), "<Caption>Jingles</Caption>");
+  EXPECT_EQ(QStringLiteral("Top"),
+            Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(uncaptioned, {}, nullptr))->Title);
+  const QString damaged = WriteTempFile(QStringLiteral("Damaged.cwp"), "<Cartwall><Caption>Jin");
+  EXPECT_EQ(QStringLiteral("Damaged"),
+            Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(damaged, {}, nullptr))->Title);
   EXPECT_EQ(QStringLiteral("Show"), Supports<TFakeImportItem>(importer.CreatePlaylistItemFromFile(
                                                                   QStringLiteral("/p/Show.m3u"), {}, nullptr))
                                         ->Title);
