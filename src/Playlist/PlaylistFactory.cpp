@@ -1,0 +1,48 @@
+#include "Playlist/PlaylistFactory.h"
+
+#include "Playlist/IActionList.h"
+#include "Playlist/TBreakPlaylistItem.h"
+#include "Playlist/TCommandPlaylistItem.h"
+#include "Playlist/TDummyPlaylistItem.h"
+#include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/InstanceTools.h"
+
+Ref<IActionList> CreateActionList(const Ref<IInstanceData>& iInstance) {
+  return InterfaceCast<IActionList>(iInstance->GetFactory()->CreateObject(IActionList::IID, 0));
+}
+
+Ref<IPlaylistItem> CreatePlaylistItem(const Ref<IInstanceData>& iInstance, const QString& iClassID) {
+  return InterfaceCast<IPlaylistItem>(
+      CreateInstanceByClassID(iInstance, iInstance->GetFactory()->GetClasses(IPlaylistItem::IID), iClassID));
+}
+
+Ref<IPlaylistItem> CreatePlaylistItemFromXML(const Ref<IInstanceData>& iInstance,
+                                             const Ref<ISXMLNode>& iNode) {
+  const Ref<IPlaylistItem> item = CreatePlaylistItem(iInstance, iNode->GetAttribute(QStringLiteral("Class")));
+  item->LoadFromXML(iNode);
+  return item;
+}
+
+Ref<IPlaylistItem> CreatePlaylistItemFromPersistentObject(const Ref<IInstanceData>& iInstance,
+                                                          const Ref<IPersistentObject>& iObject) {
+  const Ref<IPlaylistItem> item =
+      CreatePlaylistItem(iInstance, iObject->FindString(QStringLiteral("Class"), {}));
+  item->Load(iObject);
+  return item;
+}
+
+Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TBreakPlaylistItem>(iInstance);
+}
+
+Ref<IPlaylistItem> CreateCommandPlaylistItem(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TCommandPlaylistItem>(iInstance);
+}
+
+Ref<IPlaylistItem> CreateDummyPlaylistItem(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TDummyPlaylistItem>(iInstance);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+
+#include <QString>
+
+class IActionList;
+class IInstanceData;
+class IPersistentObject;
+class IPlaylistItem;
+class ISXMLNode;
+
+// The instance factory's operations that name playlist types. The factory lies below the playlist
+// layer, so they are functions over its class registry: the classes registered under IPlaylistItem
+// and IActionList (by the core module).
+
+// A new, empty action list that does not own its actions; "Don't have any classes of this kind"
+// when no module registered the action list class.
+Ref<IActionList> CreateActionList(const Ref<IInstanceData>& iInstance);
+// A new item of the first class registered under IPlaylistItem that accepts the class ID (exactly,
+// or an alias ignoring letter case); "Unknown class: %s" when none does.
+Ref<IPlaylistItem> CreatePlaylistItem(const Ref<IInstanceData>& iInstance, const QString& iClassID);
+// A new item of the class named by the element's "Class" attribute, loaded from the element.
+Ref<IPlaylistItem> CreatePlaylistItemFromXML(const Ref<IInstanceData>& iInstance,
+                                             const Ref<ISXMLNode>& iNode);
+// The same for an object of the JSON value tree (its member "Class").
+Ref<IPlaylistItem> CreatePlaylistItemFromPersistentObject(const Ref<IInstanceData>& iInstance,
+                                                          const Ref<IPersistentObject>& iObject);
+// New items of these classes, with no further set-up.
+Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance);
+Ref<IPlaylistItem> CreateCommandPlaylistItem(const Ref<IInstanceData>& iInstance);
+Ref<IPlaylistItem> CreateDummyPlaylistItem(const Ref<IInstanceData>& iInstance);

@@ -1,0 +1,31 @@
+#include "Playlist/PlaylistModelClasses.h"
+
+#include "Playlist/TActionsCueDataItem.h"
+#include "Playlist/TBreakPlaylistItem.h"
+#include "Playlist/TCartwallPagePlaylistItem.h"
+#include "Playlist/TCommandPlaylistItem.h"
+#include "Playlist/TDummyPlaylistItem.h"
+#include "Playlist/TErrorPlaylistItem.h"
+#include "Playlist/TTrackCueDataItem.h"
+#include "Classes/Instance/ModuleAttributes.h"
+
+TAttributeList PlaylistModelClassAttributes() {
+  TAttributeList attributes;
+  const auto provide = [&](const TGUID& iGUID, const TInstanceObjectClass& iClass) {
+    attributes.push_back(ProvidesClassAttribute(iGUID, iClass, 0));
+  };
+  for (const TInstanceObjectClass* addable :
+       {&TBreakPlaylistItem::ClassInfo(), &TCommandPlaylistItem::ClassInfo(),
+        &TDummyPlaylistItem::ClassInfo()}) {
+    provide(IPlaylistItem::IID, *addable);
+    provide(IAddablePlaylistItem::IID, *addable);
+  }
+  provide(IPlaylistItem::IID, TErrorPlaylistItem::ClassInfo());
+  provide(IPlaylistItem::IID, TCartwallPagePlaylistItem::ClassInfo());
+  for (const TInstanceObjectClass* marker :
+       {&TTrackCueDataItem::ClassInfo(), &TActionsCueDataItem::ClassInfo()}) {
+    provide(ICueDataItem::IID, *marker);
+    provide(IAddableCueDataItem::IID, *marker);
+  }
+  return attributes;
+}
