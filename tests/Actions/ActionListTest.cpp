@@ -190,6 +190,8 @@ private:
   std::vector<Ref<IPlaybackControl>> fControls;
 };
 
+}  // namespace
+
 class ActionList : public TInstanceTest {
 protected:
   void SetUp() override {
@@ -212,8 +214,6 @@ protected:
     return list;
   }
 };
-
-}  // namespace
 
 TEST_F(ActionList, AFailureSwitchesTheRestOfTheRunToEmergencyActions) {
   const Ref<IActionList> list =

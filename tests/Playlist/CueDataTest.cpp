@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class CueData : public TPlaylistTest {
 protected:
   QString WriteFile(const QString& iName, const QByteArray& iContent) {
@@ -28,8 +26,6 @@ protected:
     return Supports<ITrackCueDataItem>(iList->GetItem(iIndex));
   }
 };
-
-}  // namespace
 
 TEST_F(CueData, CueSheetTracksBecomeTrackMarkers) {
   const Ref<TCueData> list = NewList();

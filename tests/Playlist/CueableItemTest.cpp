@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class CueableItem : public TPlaylistTest {
 protected:
   Ref<TTestCueableItem> NewItem(TTimeValue iDuration) {
@@ -16,8 +14,6 @@ protected:
     return item;
   }
 };
-
-}  // namespace
 
 TEST_F(CueableItem, EffectiveEndsFollowTheCuePositions) {
   Instance()->SetOptions({});

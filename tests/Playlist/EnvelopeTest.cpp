@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class Envelope : public TPlaylistTest {
 protected:
   Ref<TEnvelope> NewEnvelope(float iBegin = 0, float iEnd = 0) {
@@ -19,8 +17,6 @@ protected:
 };
 
 const float kHalfGainDecibel = static_cast<float>(20 * std::log10(0.5));
-
-}  // namespace
 
 TEST_F(Envelope, LevelsBetweenPointsFollowTheLineInLinearGain) {
   const Ref<TEnvelope> envelope = NewEnvelope();

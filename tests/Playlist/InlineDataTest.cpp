@@ -10,15 +10,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class InlineData : public TPlaylistTest {
 protected:
   Ref<TInlineData> NewBlob() { return MakeRef<TInlineData>(Instance()); }
   static QString Digest(const QByteArray& iBytes) { return DigestToHexText(DigestOfAnsiString(iBytes)); }
 };
-
-}  // namespace
 
 TEST_F(InlineData, KeepsTheDigestOfItsContent) {
   const Ref<TInlineData> blob = NewBlob();

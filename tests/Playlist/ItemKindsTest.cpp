@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class ItemKinds : public TPlaylistTest {
 protected:
   QStringList ClassIDs(const TGUID& iGUID) {
@@ -21,8 +19,6 @@ protected:
     return ids;
   }
 };
-
-}  // namespace
 
 TEST_F(ItemKinds, AreCreatedByClassIDThroughTheFactory) {
   struct TCase {

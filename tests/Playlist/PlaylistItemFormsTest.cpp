@@ -10,17 +10,17 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct TItemFormCase {
+struct TPlaylistItemFormCase {
   const char* Name;
   const char* Stored;
   // What the item saves after loading it; empty: the stored form itself.
   const char* Saved = "";
 };
 
+namespace {
+
 // Every item kind of the model, in the current form and in the older forms still read.
-const TItemFormCase kItemForms[] = {
+const TPlaylistItemFormCase kItemForms[] = {
     {"Break", R"(<PlaylistItem Class="Break"><Title>BREAK</Title><Type>Break</Type></PlaylistItem>)"},
     {"Command",
      R"(<PlaylistItem Class="Command"><Title>COMMAND</Title><Type>Command</Type><Timing>Excluded</Timing>
@@ -109,7 +109,9 @@ const TItemFormCase kItemForms[] = {
         </PlaylistItem>)"},
 };
 
-class PlaylistItemForms : public TPlaylistTest, public ::testing::WithParamInterface<TItemFormCase> {
+}  // namespace
+
+class PlaylistItemForms : public TPlaylistTest, public ::testing::WithParamInterface<TPlaylistItemFormCase> {
 protected:
   Ref<IPlaylistItem> Load(const QString& iXML) {
     return CreatePlaylistItemFromXML(Instance(), CreateXMLDocFromXML(iXML)->GetDocumentElement());
@@ -118,8 +120,6 @@ protected:
     return CanonicalXML(QString::fromUtf8(*GetParam().Saved ? GetParam().Saved : GetParam().Stored));
   }
 };
-
-}  // namespace
 
 TEST_P(PlaylistItemForms, LoadAndSaveAsXML) {
   const Ref<IPlaylistItem> item = Load(QString::fromUtf8(GetParam().Stored));

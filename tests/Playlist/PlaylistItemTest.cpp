@@ -15,11 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class PlaylistItem : public TPlaylistTest {};
-
-}  // namespace
 
 TEST_F(PlaylistItem, SettersSendTheirChangeDetailsOnlyForNewValues) {
   const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(Instance());

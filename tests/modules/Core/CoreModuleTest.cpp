@@ -43,6 +43,8 @@ public:
   using TModule::TModule;
 };
 
+}  // namespace
+
 class CoreModule : public TInstanceTest {
 protected:
   void SetUp() override {
@@ -56,8 +58,6 @@ protected:
     return ids;
   }
 };
-
-}  // namespace
 
 TEST_F(CoreModule, RegistersThePlaylistModelAndTheActionList) {
   EXPECT_EQ(ClassIDs(IPlaylistItem::IID),
