@@ -1,5 +1,6 @@
 #include "platform/audio/AudioLibrary.h"
 
+#include "platform/audio/TAudioCallbackScope.h"
 #include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/TAudioSyncPump.h"
 
@@ -21,7 +22,9 @@ bool AudioChannelRemoveSync(TAudioHandle iChannel, TAudioHandle iSync) {
   Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);
   if (!channel) return false;
   if (!channel->Syncs().Remove(iSync)) return FailAudio(aeHandle);
-  TAudioSyncPump::Instance().WaitIdle();
+  // A callback inside reading never waits for the sync pump: a pump callback may be waiting for
+  // this very read. The pump no longer delivers the sync either way.
+  if (!TAudioCallbackScope::Active()) TAudioSyncPump::Instance().WaitIdle();
   SetAudioError(aeOK);
   return true;
 }

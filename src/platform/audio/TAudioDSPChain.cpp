@@ -1,56 +1,65 @@
 #include "platform/audio/TAudioDSPChain.h"
 
-#include <algorithm>
-#include <mutex>
+#include "platform/audio/TAudioCallbackScope.h"
 
-void TAudioDSPChain::InsertSorted(Ref<TAudioDSP> iStage) {
+#include <algorithm>
+#include <memory>
+
+void TAudioDSPChain::InsertSorted(TStages& ioStages, Ref<TAudioDSP> iStage) {
   const int priority = iStage->Priority;
-  auto at = std::find_if(fStages.begin(), fStages.end(),
-                         [&](const Ref<TAudioDSP>& s) { return s->Priority < priority; });
-  fStages.insert(at, std::move(iStage));
+  auto at = std::find_if(ioStages.begin(), ioStages.end(), [&](const Ref<TAudioDSP>& s) { return s->Priority < priority; });
+  ioStages.insert(at, std::move(iStage));
 }
 
 void TAudioDSPChain::Add(Ref<TAudioDSP> iStage) {
-  std::lock_guard guard(fLock);
-  InsertSorted(std::move(iStage));
+  std::lock_guard guard(fControlLock);
+  auto next = std::make_unique<TStages>(fStages.Current());
+  InsertSorted(*next, std::move(iStage));
+  fStages.Publish(std::move(next));
 }
 
 Ref<TAudioDSP> TAudioDSPChain::Remove(TAudioHandle iHandle) {
-  std::lock_guard guard(fLock);
-  auto it = std::find_if(fStages.begin(), fStages.end(), [&](const Ref<TAudioDSP>& s) { return s->Handle == iHandle; });
-  if (it == fStages.end()) return {};
+  std::lock_guard guard(fControlLock);
+  auto next = std::make_unique<TStages>(fStages.Current());
+  auto it = std::find_if(next->begin(), next->end(), [&](const Ref<TAudioDSP>& s) { return s->Handle == iHandle; });
+  if (it == next->end()) return {};
   Ref<TAudioDSP> stage = std::move(*it);
-  fStages.erase(it);
+  next->erase(it);
+  fStages.Publish(std::move(next));
   return stage;
 }
 
 bool TAudioDSPChain::SetPriority(TAudioHandle iHandle, int iPriority) {
-  std::lock_guard guard(fLock);
-  auto it = std::find_if(fStages.begin(), fStages.end(), [&](const Ref<TAudioDSP>& s) { return s->Handle == iHandle; });
-  if (it == fStages.end()) return false;
+  std::lock_guard guard(fControlLock);
+  auto next = std::make_unique<TStages>(fStages.Current());
+  auto it = std::find_if(next->begin(), next->end(), [&](const Ref<TAudioDSP>& s) { return s->Handle == iHandle; });
+  if (it == next->end()) return false;
   Ref<TAudioDSP> stage = std::move(*it);
-  fStages.erase(it);
+  next->erase(it);
+  // The audio thread may run the stage right now: the new priority only orders the new list.
   stage->Priority = iPriority;
-  InsertSorted(std::move(stage));
+  InsertSorted(*next, std::move(stage));
+  fStages.Publish(std::move(next));
   return true;
 }
 
 std::vector<Ref<TAudioDSP>> TAudioDSPChain::TakeAll() {
-  std::vector<Ref<TAudioDSP>> stages;
-  std::lock_guard guard(fLock);
-  stages.swap(fStages);
-  fStages.reserve(32);
+  std::lock_guard guard(fControlLock);
+  std::vector<Ref<TAudioDSP>> stages = fStages.Current();
+  fStages.Publish(std::make_unique<TStages>());
   return stages;
 }
 
 // [audio thread]
 void TAudioDSPChain::Process(float* ioFrames, int iFrames, int iChannels, std::int64_t iPosition, int iRate) {
-  std::lock_guard guard(fLock);
-  for (const Ref<TAudioDSP>& stage : fStages) stage->Process(ioFrames, iFrames, iChannels, iPosition, iRate);
+  TAudioSnapshotSlot<TStages>::TReader stages(fStages);
+  if (stages->empty()) return;
+  TAudioCallbackScope scope;
+  for (const Ref<TAudioDSP>& stage : *stages) stage->Process(ioFrames, iFrames, iChannels, iPosition, iRate);
 }
 
 // [audio thread]
 void TAudioDSPChain::Reset() {
-  std::lock_guard guard(fLock);
-  for (const Ref<TAudioDSP>& stage : fStages) stage->Reset();
+  TAudioSnapshotSlot<TStages>::TReader stages(fStages);
+  for (const Ref<TAudioDSP>& stage : *stages) stage->Reset();
 }

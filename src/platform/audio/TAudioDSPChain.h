@@ -1,20 +1,20 @@
 #pragma once
 
 #include "platform/audio/TAudioDSP.h"
-#include "platform/audio/TAudioSpinLock.h"
+#include "platform/audio/TAudioSnapshotSlot.h"
 
 #include "Classes/Base/Ref.h"
 
+#include <mutex>
 #include <vector>
 
 // The DSP/FX chain of one channel, ordered by priority (highest first; equal priorities in the
-// order added). The decoding thread runs the chain under a spin lock, so adding or removing a
-// stage waits at most one block's processing; a stage must therefore not add or remove stages of
-// its own channel. Removed stages are released by the caller, never on the audio thread.
+// order added). Control threads change it under a mutex and publish an immutable list; the reading
+// thread runs the list it finds without a lock, so user callbacks never hold anything a control
+// thread waits for. Stages that leave the chain are released on control threads, never on the
+// audio thread. A stage must not add or remove stages of its own channel.
 class TAudioDSPChain {
 public:
-  TAudioDSPChain() { fStages.reserve(32); }
-
   void Add(Ref<TAudioDSP> iStage);
   Ref<TAudioDSP> Remove(TAudioHandle iHandle);
   bool SetPriority(TAudioHandle iHandle, int iPriority);
@@ -24,8 +24,9 @@ public:
   void Reset(); // [audio thread]
 
 private:
-  void InsertSorted(Ref<TAudioDSP> iStage);
+  using TStages = std::vector<Ref<TAudioDSP>>;
+  static void InsertSorted(TStages& ioStages, Ref<TAudioDSP> iStage);
 
-  TAudioSpinLock fLock;
-  std::vector<Ref<TAudioDSP>> fStages;
+  std::mutex fControlLock;
+  TAudioSnapshotSlot<TStages> fStages;
 };

@@ -257,6 +257,7 @@ bool TAudioDecoder::ConvertFrame() {
 }
 
 int TAudioDecoder::Read(float* oFrames, int iFrames) {
+  if (fBroken) return 0;
   int done = 0;
   while (done < iFrames) {
     if (fLengthExact && fNextFrame >= fLength) break;
@@ -282,35 +283,38 @@ int TAudioDecoder::Read(float* oFrames, int iFrames) {
 }
 
 bool TAudioDecoder::Seek(std::int64_t iFrame) {
-  if (iFrame < 0 || (fLengthExact && iFrame > fLength)) return false;
-  // Demuxers re-apply the gapless trimming of a file's start inconsistently after a seek; close to
-  // the start, opening anew and decoding up gives exactly the linear timeline.
-  if (iFrame < DecoderPrerollFrames(fRate)) return Rewind(iFrame);
-  if (!fIndex.empty() && SeekByIndex(iFrame)) return true;
-  return SeekByTime(iFrame);
+  if (iFrame < 0 || (fLengthExact && iFrame > fLength) || fBroken) return false;
+  const std::int64_t before = fNextFrame;
+  if (SeekTo(iFrame)) return true;
+  // A seek that failed changes nothing: back to where the decoder was (a file cut short meanwhile
+  // fails here). Where even that fails, the decoder delivers nothing more.
+  if (!SeekTo(before)) fBroken = true;
+  return false;
 }
 
-bool TAudioDecoder::Rewind(std::int64_t iFrame) {
-  const std::int64_t length = fLength;
-  const bool exact = fLengthExact;
-  std::vector<TIndexEntry> index = std::move(fIndex);
-  Close();
-  fPendingOffset = fPendingFrames = 0;
-  fNextFrame = 0;
-  fInputEnded = fDecoderDrained = fByteSeeked = false;
-  if (Open(*fSource) != aeOK) return false;
-  fIndex = std::move(index);
-  if (exact) {
-    fLength = length;
-    fLengthExact = true;
+bool TAudioDecoder::SeeksByReopening(std::int64_t iFrame) const { return iFrame < DecoderPrerollFrames(fRate); }
+
+std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) const {
+  auto fresh = std::make_unique<TAudioDecoder>();
+  if (fresh->Open(*fSource) != aeOK || fresh->fRate != fRate || fresh->fChannels != fChannels) return nullptr;
+  fresh->fIndex = fIndex;
+  if (fLengthExact) {
+    fresh->fLength = fLength;
+    fresh->fLengthExact = true;
   }
-  while (fNextFrame < iFrame) {
-    if (fPendingOffset >= fPendingFrames && !DecodeNext()) return false;
-    const auto skip = static_cast<int>(std::min<std::int64_t>(iFrame - fNextFrame, fPendingFrames - fPendingOffset));
-    fPendingOffset += skip;
-    fNextFrame += skip;
+  while (fresh->fNextFrame < iFrame) {
+    if (fresh->fPendingOffset >= fresh->fPendingFrames && !fresh->DecodeNext()) return nullptr;
+    const auto skip = static_cast<int>(
+        std::min<std::int64_t>(iFrame - fresh->fNextFrame, fresh->fPendingFrames - fresh->fPendingOffset));
+    fresh->fPendingOffset += skip;
+    fresh->fNextFrame += skip;
   }
-  return true;
+  return fresh;
+}
+
+bool TAudioDecoder::SeekTo(std::int64_t iFrame) {
+  if (!fIndex.empty() && SeekByIndex(iFrame)) return true;
+  return SeekByTime(iFrame);
 }
 
 bool TAudioDecoder::SeekByTime(std::int64_t iFrame) {
@@ -335,7 +339,7 @@ bool TAudioDecoder::SeekByIndex(std::int64_t iFrame) {
   const std::int64_t from = iFrame - DecoderPrerollFrames(fRate);
   auto entry = std::find_if(fIndex.rbegin(), fIndex.rend(), [&](const TIndexEntry& e) { return FrameOfPts(e.Pts) <= from; });
   // Before the second packet the start's gapless trimming applies: decode up from the start.
-  if (entry == fIndex.rend() || entry == fIndex.rend() - 1) return Rewind(iFrame);
+  if (entry == fIndex.rend() || entry == fIndex.rend() - 1) return SeekByTime(iFrame);
   if (av_seek_frame(fFormat, fStream, entry->BytePos, AVSEEK_FLAG_BYTE) < 0) return false;
   fByteSeeked = true;
   fDecodedEnd = -1;
@@ -390,7 +394,19 @@ TAudioError TAudioDecoder::Prescan() {
                                             av_rescale_q(first, stream->time_base, frames) - trimmed);
     fLengthExact = true;
   }
-  return Seek(0) ? aeOK : aeFileForm;
+  // Back to the start as it was opened (FFmpeg's own seeks change what the first packets decode to).
+  const std::vector<TIndexEntry> index = std::move(fIndex);
+  const std::int64_t length = fLength;
+  const bool exact = fLengthExact;
+  Close();
+  fPendingOffset = fPendingFrames = 0;
+  fNextFrame = 0;
+  fInputEnded = fDecoderDrained = fByteSeeked = false;
+  const TAudioError reopened = Open(*fSource);
+  fIndex = index;
+  fLength = length;
+  fLengthExact = exact;
+  return reopened;
 }
 
 QList<QPair<QByteArray, QByteArray>> TAudioDecoder::Metadata() const {

@@ -7,6 +7,7 @@
 #include <QPair>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct AVCodecContext;
@@ -50,8 +51,16 @@ public:
 
   // Decodes up to iFrames frames at the current position; 0 at the end (a read error ends too).
   int Read(float* oFrames, int iFrames);
-  // Moves to frame iFrame exactly; false when the file cannot get there.
+  // Moves to frame iFrame exactly; false when the file cannot get there (the decoder then stays
+  // where it was).
   bool Seek(std::int64_t iFrame);
+  // Demuxers apply the gapless trimming of a file's start inconsistently after a seek: close to
+  // the start, a decoder opened anew and decoded up to the frame gives exactly the linear timeline.
+  bool SeeksByReopening(std::int64_t iFrame) const;
+  // A new decoder of the same source at frame iFrame, keeping what this one learnt (exact length,
+  // packet index); nullptr when the source no longer opens with the same rate and channels (a file
+  // overwritten or cut short meanwhile).
+  std::unique_ptr<TAudioDecoder> Reopened(std::int64_t iFrame) const;
 
 private:
   struct TIndexEntry {
@@ -64,8 +73,8 @@ private:
   bool ConvertFrame();
   bool SeekByIndex(std::int64_t iFrame);
   bool SeekByTime(std::int64_t iFrame);
+  bool SeekTo(std::int64_t iFrame);
   bool SettleAt(std::int64_t iFrame);
-  bool Rewind(std::int64_t iFrame);
   std::int64_t FrameOfPts(std::int64_t iPts) const;
   void Close();
   static int IORead(void* iOpaque, std::uint8_t* oBuffer, int iSize);
@@ -106,4 +115,5 @@ private:
   std::int64_t fDecodedEnd = -1;  // timeline frame after the last decoded frame, -1 when unknown
   bool fInputEnded = false;
   bool fDecoderDrained = false;
+  bool fBroken = false; // a failed seek could not even return: nothing more is delivered
 };

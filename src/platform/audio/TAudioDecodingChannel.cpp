@@ -1,11 +1,19 @@
 #include "platform/audio/TAudioDecodingChannel.h"
 
 #include "platform/audio/TAudioByteSource.h"
+#include "platform/audio/TAudioCallbackScope.h"
 #include "platform/audio/TAudioLastError.h"
 #include "platform/audio/TAudioTagReader.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+std::atomic<int> gAudioDecoderThreads{0};
+}
+
 Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByteSource> iSource, std::uint32_t iFlags,
-                                                       TAudioError& oError) {
+                                                       bool iReadAhead, TAudioError& oError) {
   auto decoder = std::make_unique<TAudioDecoder>();
   oError = decoder->Open(*iSource);
   if (oError == aeOK && (iFlags & asfPrescan)) oError = decoder->Prescan();
@@ -18,15 +26,21 @@ Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByt
   info.OriginalResolution = static_cast<std::uint32_t>(std::max(0, decoder->SourceBits()));
   Ref<TAudioDecodingChannel> channel(new TAudioDecodingChannel(std::move(iSource), std::move(decoder), info));
   channel->ReadTags();
+  if (iReadAhead) channel->StartReadAhead();
   return channel;
 }
 
 TAudioDecodingChannel::TAudioDecodingChannel(std::unique_ptr<TAudioByteSource> iSource,
                                              std::unique_ptr<TAudioDecoder> iDecoder, const TAudioChannelInfo& iInfo)
-    : TAudioChannel(iInfo), fSource(std::move(iSource)), fDecoder(std::move(iDecoder)) {}
+    : TAudioChannel(iInfo), fSource(std::move(iSource)), fDecoder(std::move(iDecoder)) {
+  fLength.store(fDecoder->Length(), std::memory_order_release);
+}
 
-// The decoder reads through the source: it goes first.
-TAudioDecodingChannel::~TAudioDecodingChannel() { fDecoder.reset(); }
+// The decoder thread goes first, then the decoder, which reads through the source.
+TAudioDecodingChannel::~TAudioDecodingChannel() {
+  fReadAhead.reset();
+  fDecoder.reset();
+}
 
 void TAudioDecodingChannel::ReadTags() {
   TAudioTagReader reader(*fSource);
@@ -57,11 +71,6 @@ void TAudioDecodingChannel::ReadTags() {
     if (name == "StreamTitle") keep(atkMeta, "StreamTitle='" + value + "';");
 }
 
-std::int64_t TAudioDecodingChannel::Length() {
-  std::lock_guard guard(fDecodeLock);
-  return fDecoder->Length();
-}
-
 bool TAudioDecodingChannel::GetTags(TAudioTagKind iKind, QByteArray& oTags) {
   auto it = fTags.constFind(iKind);
   if (it == fTags.constEnd()) return FailAudio(aeNotAvail);
@@ -69,17 +78,94 @@ bool TAudioDecodingChannel::GetTags(TAudioTagKind iKind, QByteArray& oTags) {
   return true;
 }
 
-int TAudioDecodingChannel::ReadSource(float* oFrames, int iFrames) { return fDecoder->Read(oFrames, iFrames); }
+void TAudioDecodingChannel::StartReadAhead() {
+  fReadAhead = std::make_unique<TAudioReadAhead>(static_cast<TAudioReadAhead::ISource&>(*this), ChannelCount(),
+                                                 QString::number(gAudioDecoderThreads.fetch_add(1) + 1));
+  fAhead.store(true, std::memory_order_release);
+}
+
+void TAudioDecodingChannel::AttachRealtimeReader() {
+  if (!fAhead.load(std::memory_order_acquire)) {
+    // The source changes hands: nobody may read it meanwhile.
+    std::lock_guard guard(fReadLock);
+    if (!fAhead.load(std::memory_order_relaxed)) StartReadAhead();
+  }
+  TAudioChannel::AttachRealtimeReader();
+}
+
+int TAudioDecodingChannel::ReadSource(float* oFrames, int iFrames) {
+  const int read = fDecoder->Read(oFrames, iFrames);
+  fLength.store(fDecoder->Length(), std::memory_order_release);
+  return read;
+}
 
 bool TAudioDecodingChannel::SeekSource(std::int64_t iFrame) {
-  if (!fDecoder->Seek(iFrame)) return false;
-  if (TAudioTempoStage* tempo = fTempo.load(std::memory_order_acquire)) tempo->Reset();
-  return true;
+  bool moved;
+  if (fDecoder->SeeksByReopening(iFrame)) {
+    // Never on a mixing thread: a decoder thread of its own reads a channel that a mixer plays.
+    std::unique_ptr<TAudioDecoder> reopened = fDecoder->Reopened(iFrame);
+    moved = reopened != nullptr;
+    if (moved) fDecoder = std::move(reopened);
+  } else {
+    moved = fDecoder->Seek(iFrame);
+  }
+  fLength.store(fDecoder->Length(), std::memory_order_release);
+  return moved;
+}
+
+void TAudioDecodingChannel::StartSourceThread() { EnterSourceThread(); }
+
+TAudioRun TAudioDecodingChannel::ProduceAheadRun(float* oFrames, int iFrames) {
+  return ProduceRun(oFrames, iFrames, 0, 0, false);
+}
+
+bool TAudioDecodingChannel::SeekAhead(std::int64_t iFrame) { return SeekSourceNow(iFrame); }
+
+bool TAudioDecodingChannel::MayContinue() { return false; }
+
+// [audio thread]
+TAudioRun TAudioDecodingChannel::NextRun(float* oFrames, int iFrames, bool iStopAtJump, bool iMaySettle, bool iWait) {
+  if (!fAhead.load(std::memory_order_acquire)) return TAudioChannel::NextRun(oFrames, iFrames, iStopAtJump, iMaySettle, iWait);
+  for (int turns = 0;; ++turns) {
+    TAudioRun run = fReadAhead->Take(oFrames, iFrames, ReaderPosition(), ReaderSeeks(), iStopAtJump, iMaySettle, iWait);
+    if (!run.Landing) return run;
+    if (turns == 3) return {.Start = ReaderPosition(), .Seeks = ReaderSeeks()};
+    Settle();
+  }
+}
+
+// [audio thread]
+void TAudioDecodingChannel::Settle() {
+  if (!fAhead.load(std::memory_order_acquire)) return TAudioChannel::Settle();
+  const TAudioReadAhead::TLanding landing = fReadAhead->TakeLanding();
+  if (!landing.Taken) return;
+  if (landing.Moved) {
+    RestartReader(landing.Start, landing.Seeks);
+    ResetLastStage();
+  }
+  ClearRequestedPosition(landing.Target);
+}
+
+bool TAudioDecodingChannel::RequestSeek(std::int64_t iFrame) {
+  if (!fAhead.load(std::memory_order_acquire)) return TAudioChannel::RequestSeek(iFrame);
+  const std::uint32_t request = fReadAhead->RequestSeek(iFrame);
+  // Audio threads never wait: the reader switches when the landing is there.
+  if (TAudioCallbackScope::Active()) return true;
+  if (fReadAhead->WaitForSeek(request)) return true;
+  ClearRequestedPosition(iFrame);
+  return FailAudio(aePosition);
+}
+
+bool TAudioDecodingChannel::SeekNow(std::int64_t iFrame) {
+  if (!fAhead.load(std::memory_order_acquire)) return TAudioChannel::SeekNow(iFrame);
+  const bool moved = fReadAhead->WaitForSeek(fReadAhead->RequestSeek(iFrame));
+  Settle();
+  return moved || FailAudio(aePosition);
 }
 
 bool TAudioDecodingChannel::AddTempoStage() {
-  std::lock_guard guard(fDecodeLock);
   if (fTempoOwner) return FailAudio(aeAlready);
+  // Made and primed here, then handed to the reader in one store.
   fTempoOwner = std::make_unique<TAudioTempoStage>(Rate(), ChannelCount());
   fTempo.store(fTempoOwner.get(), std::memory_order_release);
   return true;
@@ -99,14 +185,33 @@ bool TAudioDecodingChannel::GetAttribute(TAudioAttribute iAttribute, float& oVal
   return true;
 }
 
+std::int64_t TAudioDecodingChannel::OutputFramesTo(std::int64_t iFrame) const {
+  const std::int64_t frames = iFrame - ReaderPosition();
+  const TAudioTempoStage* tempo = fTempo.load(std::memory_order_acquire);
+  if (!tempo || frames <= 0) return frames;
+  return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(static_cast<double>(frames) / tempo->Speed())));
+}
+
 // [audio thread]
-int TAudioDecodingChannel::ReadOutput(float* oFrames, int iFrames) {
+void TAudioDecodingChannel::ResetLastStage() {
+  if (TAudioTempoStage* tempo = fTempo.load(std::memory_order_acquire)) tempo->Reset();
+}
+
+// [audio thread]
+int TAudioDecodingChannel::ReadOutput(float* oFrames, int iFrames, bool iStopAtJump, bool iWait) {
   TAudioTempoStage* tempo = fTempo.load(std::memory_order_acquire);
-  if (!tempo) return ReadLocked(oFrames, iFrames);
+  if (!tempo || !tempo->Engage()) return ReadRuns(oFrames, iFrames, iStopAtJump, iWait);
+  // The stretcher smears a jump over its window: it reads on through loops.
+  struct TPull {
+    TAudioDecodingChannel* Channel;
+    bool Wait;
+  } pull{this, iWait};
   return tempo->Read(
       oFrames, iFrames,
       [](float* oPulled, int iPulled, void* iContext) {
-        return static_cast<TAudioDecodingChannel*>(iContext)->ReadLocked(oPulled, iPulled);
+        auto* context = static_cast<TPull*>(iContext);
+        const int got = context->Channel->ReadRuns(oPulled, iPulled, false, context->Wait);
+        return got == 0 && context->Channel->IsStalled() ? -1 : got;
       },
-      this);
+      &pull);
 }

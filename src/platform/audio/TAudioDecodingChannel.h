@@ -2,6 +2,7 @@
 
 #include "platform/audio/TAudioChannel.h"
 #include "platform/audio/TAudioDecoder.h"
+#include "platform/audio/TAudioReadAhead.h"
 #include "platform/audio/TAudioTempoStage.h"
 
 #include <QHash>
@@ -14,15 +15,22 @@ class TAudioByteSource;
 
 // A channel that decodes a file or the program's own stream (always to float). Its tags are read
 // when it opens.
-class TAudioDecodingChannel final : public TAudioChannel {
+//
+// Until a mixer, splitter or output pulls it (or when it reads a stream that may wait for data,
+// asfBuffer), it decodes on the thread that reads it. From then on a decoder thread of its own
+// decodes ahead (TAudioReadAhead), and its mixtime position and end syncs run there.
+class TAudioDecodingChannel final : public TAudioChannel, private TAudioReadAhead::ISource {
 public:
-  // Opens and, with asfPrescan in iFlags, prescans; nullptr with oError set on failure.
+  // Opens and, with asfPrescan in iFlags, prescans; nullptr with oError set on failure. With
+  // iReadAhead the decoder thread starts at once.
   static Ref<TAudioDecodingChannel> Open(std::unique_ptr<TAudioByteSource> iSource, std::uint32_t iFlags,
-                                         TAudioError& oError);
+                                         bool iReadAhead, TAudioError& oError);
   ~TAudioDecodingChannel() override;
 
-  std::int64_t Length() override;
+  std::int64_t Length() override { return fLength.load(std::memory_order_acquire); }
   bool GetTags(TAudioTagKind iKind, QByteArray& oTags) override;
+  void AttachRealtimeReader() override;
+  std::int64_t OutputFramesTo(std::int64_t iFrame) const override;
 
   // Adds the tempo and pitch stage at the end of the pipeline (aeAlready when it is there); from
   // then on the channel takes aaTempo and aaTempoPitch.
@@ -33,18 +41,32 @@ public:
 protected:
   int ReadSource(float* oFrames, int iFrames) override;
   bool SeekSource(std::int64_t iFrame) override;
-  int ReadOutput(float* oFrames, int iFrames) override;
+  TAudioRun NextRun(float* oFrames, int iFrames, bool iStopAtJump, bool iMaySettle, bool iWait) override;
+  void Settle() override;
+  bool RequestSeek(std::int64_t iFrame) override;
+  bool SeekNow(std::int64_t iFrame) override;
+  int ReadOutput(float* oFrames, int iFrames, bool iStopAtJump, bool iWait) override;
+  void ResetLastStage() override;
 
 private:
   TAudioDecodingChannel(std::unique_ptr<TAudioByteSource> iSource, std::unique_ptr<TAudioDecoder> iDecoder,
                         const TAudioChannelInfo& iInfo);
   void ReadTags();
+  void StartReadAhead();
+
+  // TAudioReadAhead::ISource, on the decoder thread.
+  void StartSourceThread() override;
+  TAudioRun ProduceAheadRun(float* oFrames, int iFrames) override;
+  bool SeekAhead(std::int64_t iFrame) override;
+  bool MayContinue() override;
 
   std::unique_ptr<TAudioByteSource> fSource;
   std::unique_ptr<TAudioDecoder> fDecoder;
   QHash<std::uint32_t, QByteArray> fTags;
-  // Set once; control threads reach it without the decode lock, so that a tempo change never
-  // makes a mixer skip the channel.
+  std::atomic<std::int64_t> fLength{-1};
+  // Set once; the reader reaches it without a lock.
   std::unique_ptr<TAudioTempoStage> fTempoOwner;
   std::atomic<TAudioTempoStage*> fTempo{nullptr};
+  std::unique_ptr<TAudioReadAhead> fReadAhead;
+  std::atomic<bool> fAhead{false};
 };

@@ -4,48 +4,96 @@
 
 #include "Classes/Base/Ref.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 // Maps 32-bit handles to counted objects. A handle is a slot index (low 20 bits, from 1) and the
 // slot's generation (high 12 bits, never 0), so a handle of a freed object stays invalid after its
-// slot is reused. The lock is held only for the lookup itself; what a caller does with the object
-// happens outside it.
+// slot is reused.
+//
+// Find takes no lock and allocates nothing, so the library's calls may look handles up on the
+// mixing thread (mixtime sync callbacks). Add and Remove are serialised by a mutex. A removed
+// object keeps one reference in the table until no Find is in progress any more: a Find that read
+// the slot just before the removal can still count its reference safely.
 template <class T>
 class TAudioHandleTable {
 public:
+  TAudioHandleTable() = default;
+  ~TAudioHandleTable() {
+    for (auto& chunk : fChunks) {
+      TSlot* chunkSlots = chunk.load(std::memory_order_relaxed);
+      if (!chunkSlots) continue;
+      for (int i = 0; i < kChunkSize; ++i)
+        if (T* object = chunkSlots[i].Object.load(std::memory_order_relaxed)) Ref<T>::Adopt(object);
+      delete[] chunkSlots;
+    }
+  }
+  TAudioHandleTable(const TAudioHandleTable&) = delete;
+  TAudioHandleTable& operator=(const TAudioHandleTable&) = delete;
+
+  // The handle of a new entry; 0 when the table is full.
   TAudioHandle Add(Ref<T> iObject) {
+    std::vector<Ref<T>> released; // dropped after the lock
     std::lock_guard guard(fLock);
+    CollectRemoved(released);
     std::uint32_t index;
     if (!fFree.empty()) {
       index = fFree.back();
       fFree.pop_back();
     } else {
-      if (fSlots.size() >= kIndexMask) return 0;
-      index = static_cast<std::uint32_t>(fSlots.size());
-      fSlots.push_back({});
+      if (fUsed >= kIndexMask) return 0;
+      index = fUsed;
+      std::atomic<TSlot*>& chunk = fChunks[index >> kChunkBits];
+      if (!chunk.load(std::memory_order_relaxed)) {
+        chunk.store(new TSlot[kChunkSize], std::memory_order_release);
+        fGenerations.resize(static_cast<std::size_t>(fUsed) + kChunkSize, 0);
+      }
+      ++fUsed;
     }
-    TSlot& slot = fSlots[index];
-    slot.Generation = slot.Generation % kMaxGeneration + 1;
-    slot.Object = std::move(iObject);
-    return (slot.Generation << kIndexBits) | (index + 1);
+    TSlot& slot = SlotAt(index);
+    std::uint32_t& generation = fGenerations[index];
+    generation = generation % kMaxGeneration + 1;
+    const TAudioHandle handle = (generation << kIndexBits) | (index + 1);
+    slot.Object.store(iObject.Detach(), std::memory_order_seq_cst);
+    slot.Handle.store(handle, std::memory_order_seq_cst);
+    return handle;
   }
 
-  Ref<T> Find(TAudioHandle iHandle) {
-    std::lock_guard guard(fLock);
-    TSlot* slot = SlotOf(iHandle);
-    return slot ? slot->Object : Ref<T>();
+  // [any thread, also the audio thread] The object of a handle; empty when there is none.
+  Ref<T> Find(TAudioHandle iHandle) const noexcept {
+    const std::uint32_t index = (iHandle & kIndexMask) - 1;
+    if ((iHandle & kIndexMask) == 0) return {};
+    const TSlot* chunkSlots = fChunks[index >> kChunkBits].load(std::memory_order_acquire);
+    if (!chunkSlots) return {};
+    const TSlot& slot = chunkSlots[index & (kChunkSize - 1)];
+    fFinders.fetch_add(1, std::memory_order_seq_cst);
+    Ref<T> object;
+    if (slot.Handle.load(std::memory_order_seq_cst) == iHandle) {
+      object = Ref<T>(slot.Object.load(std::memory_order_seq_cst));
+      // Removed meanwhile: the object is still alive (the table keeps it until no Find runs).
+      if (slot.Handle.load(std::memory_order_seq_cst) != iHandle) object.Reset();
+    }
+    fFinders.fetch_sub(1, std::memory_order_release);
+    return object;
   }
 
   // Takes the object out of the table; the handle is dead from now on.
   Ref<T> Remove(TAudioHandle iHandle) {
+    std::vector<Ref<T>> released; // dropped after the lock
     std::lock_guard guard(fLock);
-    TSlot* slot = SlotOf(iHandle);
-    if (!slot) return {};
-    Ref<T> object = std::move(slot->Object);
-    slot->Object = Ref<T>();
-    fFree.push_back((iHandle & kIndexMask) - 1);
+    const std::uint32_t index = (iHandle & kIndexMask) - 1;
+    if ((iHandle & kIndexMask) == 0 || index >= fUsed) return {};
+    TSlot& slot = SlotAt(index);
+    if (slot.Handle.load(std::memory_order_relaxed) != iHandle) return {};
+    slot.Handle.store(0, std::memory_order_seq_cst);
+    Ref<T> object = Ref<T>::Adopt(slot.Object.exchange(nullptr, std::memory_order_seq_cst));
+    fFree.push_back(index);
+    fRemoved.push_back(object);
+    CollectRemoved(released);
     return object;
   }
 
@@ -53,21 +101,27 @@ private:
   static constexpr int kIndexBits = 20;
   static constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
   static constexpr std::uint32_t kMaxGeneration = (1u << (32 - kIndexBits)) - 1;
+  static constexpr int kChunkBits = 12;
+  static constexpr int kChunkSize = 1 << kChunkBits;
 
   struct TSlot {
-    Ref<T> Object;
-    std::uint32_t Generation = 0;
+    std::atomic<TAudioHandle> Handle{0};
+    std::atomic<T*> Object{nullptr}; // holds one counted reference
   };
 
-  TSlot* SlotOf(TAudioHandle iHandle) {
-    const std::uint32_t index = iHandle & kIndexMask;
-    if (index == 0 || index > fSlots.size()) return nullptr;
-    TSlot& slot = fSlots[index - 1];
-    if (!slot.Object || slot.Generation != (iHandle >> kIndexBits)) return nullptr;
-    return &slot;
+  TSlot& SlotAt(std::uint32_t iIndex) {
+    return fChunks[iIndex >> kChunkBits].load(std::memory_order_relaxed)[iIndex & (kChunkSize - 1)];
+  }
+  // Drops the references of removed objects once no Find can still be reading their chunkSlots.
+  void CollectRemoved(std::vector<Ref<T>>& oReleased) {
+    if (!fRemoved.empty() && fFinders.load(std::memory_order_seq_cst) == 0) oReleased.swap(fRemoved);
   }
 
-  std::mutex fLock;
-  std::vector<TSlot> fSlots;
+  std::array<std::atomic<TSlot*>, (kIndexMask >> kChunkBits) + 1> fChunks{};
+  mutable std::atomic<int> fFinders{0};
+  std::mutex fLock; // Add and Remove
+  std::uint32_t fUsed = 0;
+  std::vector<std::uint32_t> fGenerations;
   std::vector<std::uint32_t> fFree;
+  std::vector<Ref<T>> fRemoved;
 };

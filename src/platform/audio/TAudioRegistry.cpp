@@ -53,3 +53,10 @@ bool AudioSyncIsRegistered(TAudioHandle iChannel, TAudioHandle iSync) {
   Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channels.Find(iChannel);
   return channel && (channel->Syncs().Contains(iSync) || channel->MixerSyncs().Contains(iSync));
 }
+
+void AudioSyncDelivered(TAudioHandle iChannel, TAudioHandle iSync) {
+  Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channels.Find(iChannel);
+  if (!channel) return;
+  channel->Syncs().Delivered(iSync);
+  channel->MixerSyncs().Delivered(iSync);
+}

@@ -57,6 +57,7 @@ int TAudioSyncPump::Drain() {
     } catch (...) {
       // A callback's failure stays with that callback: the pump goes on with the next event.
     }
+    AudioSyncDelivered(event.Channel, event.Sync);
     ++count;
   }
   return count;

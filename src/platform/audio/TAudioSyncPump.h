@@ -73,3 +73,5 @@ private:
 // Whether a sync is still registered on its channel (defined by the library; the pump asks before
 // it delivers, so a removed sync never runs late).
 bool AudioSyncIsRegistered(TAudioHandle iChannel, TAudioHandle iSync);
+// The pump ran a sync's callback (a one-time sync can go now).
+void AudioSyncDelivered(TAudioHandle iChannel, TAudioHandle iSync);

@@ -13,9 +13,26 @@ TAudioTempoStage::TAudioTempoStage(int iRate, int iChannels)
       fScratch(static_cast<std::size_t>(kTempoPullFrames) * iChannels) {
   fTouch->setSampleRate(static_cast<unsigned>(iRate));
   fTouch->setChannels(static_cast<unsigned>(iChannels));
+  Prime();
 }
 
 TAudioTempoStage::~TAudioTempoStage() = default;
+
+// SoundTouch grows its buffers as it first needs them; running silence through it at both ends of
+// the tempo range here, before the reading thread gets the stage, grows them to their largest.
+void TAudioTempoStage::Prime() {
+  std::fill(fScratch.begin(), fScratch.end(), 0.0f);
+  std::vector<float> out(static_cast<std::size_t>(kTempoPullFrames) * 32 * fChannels);
+  for (const float tempo : {-95.0f, 5000.0f, 0.0f}) {
+    fTouch->setTempoChange(tempo);
+    for (int block = 0; block < 64; ++block) {
+      fTouch->putSamples(fScratch.data(), kTempoPullFrames);
+      while (fTouch->receiveSamples(out.data(), static_cast<unsigned>(out.size()) / fChannels) > 0) {
+      }
+    }
+  }
+  fTouch->clear();
+}
 
 bool TAudioTempoStage::Set(TAudioAttribute iAttribute, float iValue) {
   if (iAttribute == aaTempo) {
@@ -35,6 +52,8 @@ float TAudioTempoStage::Get(TAudioAttribute iAttribute) const {
   return (iAttribute == aaTempo ? fTempo : fPitch).load(std::memory_order_relaxed);
 }
 
+double TAudioTempoStage::Speed() const { return 1.0 + fTempo.load(std::memory_order_relaxed) / 100.0; }
+
 // [audio thread]
 void TAudioTempoStage::TakeSettings() {
   const std::uint32_t version = fSettingsVersion.load(std::memory_order_acquire);
@@ -48,6 +67,12 @@ void TAudioTempoStage::TakeSettings() {
 }
 
 // [audio thread]
+bool TAudioTempoStage::Engage() {
+  TakeSettings();
+  return fEngaged;
+}
+
+// [audio thread]
 void TAudioTempoStage::Reset() {
   fTouch->clear();
   fSourceEnded = false;
@@ -56,14 +81,14 @@ void TAudioTempoStage::Reset() {
 
 // [audio thread]
 int TAudioTempoStage::Read(float* oFrames, int iFrames, TPull iPull, void* iContext) {
-  TakeSettings();
-  if (!fEngaged) return iPull(oFrames, iFrames, iContext);
+  if (!Engage()) return iPull(oFrames, iFrames, iContext);
   int done = 0;
   while (done < iFrames) {
     done += static_cast<int>(fTouch->receiveSamples(oFrames + static_cast<std::size_t>(done) * fChannels,
                                                     static_cast<unsigned>(iFrames - done)));
     if (done >= iFrames || fSourceEnded) break;
     const int got = iPull(fScratch.data(), kTempoPullFrames, iContext);
+    if (got < 0) break; // a stall: try again on the next read
     if (got > 0) {
       fTouch->putSamples(fScratch.data(), static_cast<unsigned>(got));
     } else {

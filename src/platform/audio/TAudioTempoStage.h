@@ -18,11 +18,12 @@ class SoundTouch;
 //
 // The stage stays out of the way (frames pass untouched) until tempo or pitch first differ from
 // 0, and again after a seek while both are 0. Values set from a control thread are taken over by
-// the reading thread at its next block.
+// the reading thread at its next block. SoundTouch's buffers are grown to their largest when the
+// stage is made, so that stretching at any tempo never allocates on the reading thread.
 class TAudioTempoStage {
 public:
   // Produces up to iFrames frames of the channel's stretched audio; iPull(oFrames, iFrames,
-  // iContext) delivers the channel's own frames (0 at its end). [audio thread]
+  // iContext) delivers the channel's own frames (0 at its end, -1 in a stall). [audio thread]
   using TPull = int (*)(float* oFrames, int iFrames, void* iContext);
 
   TAudioTempoStage(int iRate, int iChannels);
@@ -34,12 +35,17 @@ public:
   bool Set(TAudioAttribute iAttribute, float iValue);
   float Get(TAudioAttribute iAttribute) const;
 
+  // Takes new settings; whether frames run through the stretcher now. [audio thread]
+  bool Engage();
   int Read(float* oFrames, int iFrames, TPull iPull, void* iContext); // [audio thread]
+  // Output frames per frame of the channel, as set.
+  double Speed() const;
   // The channel moved: frames still inside the stretcher belong to the old position.
   void Reset(); // [audio thread]
 
 private:
   void TakeSettings();
+  void Prime();
 
   int fChannels;
   std::unique_ptr<soundtouch::SoundTouch> fTouch;

@@ -11,6 +11,10 @@ public:
 
   // Called on the controlling thread before the first Render with the format the device runs at.
   virtual void Prepare(const TAudioFormat& iFormat) = 0;
+  // Called after Prepare: true when the output renders in its device callback on a virtual clock
+  // (RenderAhead off). Render may then wait for audio that is still being decoded instead of
+  // playing silence, so that such playback is complete and deterministic.
+  virtual void SetRenderMayWait(bool) {}
   // Fills all iFrameCount frames (silence where there is nothing to play). // [audio thread]
   virtual void Render(float* oFrames, int iFrameCount) noexcept = 0;
 };

@@ -24,6 +24,7 @@ void TAudioOutput::Start() {
   fFormat = stream->Format();
   fPeriodFrames = stream->PeriodFrames();
   fSource->Prepare(fFormat);
+  fSource->SetRenderMayWait(!fSettings.RenderAhead);
   fStopping = false;
   fDirectFrames = 0;
   fUnderruns = 0;

@@ -1,6 +1,8 @@
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
+#include "platform/audio/TAudioCallbackScope.h"
 #include "platform/audio/TAudioLastError.h"
+#include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/TAudioSyncPump.h"
 #include "platform/audio/mixer/TChannelMixSource.h"
 #include "platform/audio/mixer/TMixerCallTarget.h"
@@ -23,10 +25,14 @@ struct TMixerSyncTarget {
 // [audio thread]
 void MixerSyncTrampoline(std::uint32_t, TMixSyncContext&, void* iUser) {
   const auto* target = static_cast<const TMixerSyncTarget*>(iUser);
-  if (target->Mixtime)
+  if (target->Mixtime) {
+    // Removed from inside a callback: only marked, so it is asked here (without a lock).
+    if (!AudioSyncIsRegistered(target->Channel, target->Sync)) return;
+    TAudioCallbackScope scope;
     target->Proc(target->Sync, target->Channel, target->Data, target->User);
-  else
+  } else {
     TAudioSyncPump::Instance().Post(target->Proc, target->Sync, target->Channel, target->Data, target->User);
+  }
 }
 
 }  // namespace
@@ -63,6 +69,14 @@ TAudioHandle AudioMixerChannelSetSync(TAudioHandle iChannel, std::uint32_t iType
 }
 
 bool AudioMixerChannelRemoveSync(TAudioHandle iChannel, TAudioHandle iSync) {
+  if (TAudioCallbackScope::Active()) {
+    // Inside mixing: only marked, without a lock; the mixer skips it and tidies up later.
+    Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);
+    if (!channel) return false;
+    if (!channel->MixerSyncs().Remove(iSync)) return FailAudio(aeHandle);
+    SetAudioError(aeOK);
+    return true;
+  }
   const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
   if (!target) return false;
   const std::uint32_t id = TMixerLinks::Instance().TakeSync(iChannel, iSync);

@@ -6,6 +6,12 @@
 
 #include <algorithm>
 
+TChannelRenderSource::TChannelRenderSource(Ref<TAudioChannel> iChannel) : fChannel(std::move(iChannel)) {
+  fChannel->AttachRealtimeReader();
+}
+
+TChannelRenderSource::~TChannelRenderSource() { fChannel->DetachRealtimeReader(); }
+
 void TChannelRenderSource::Prepare(const TAudioFormat& iFormat) {
   if (iFormat.SampleRate != fChannel->Rate() || iFormat.Channels != fChannel->ChannelCount())
     throw EAudioDevice(Translate("The device plays %1 Hz with %2 channels, the mixer has %3 Hz with %4 channels")
@@ -17,7 +23,8 @@ void TChannelRenderSource::Prepare(const TAudioFormat& iFormat) {
 
 // [audio thread]
 void TChannelRenderSource::Render(float* oFrames, int iFrameCount) noexcept {
-  const int got = std::max(fChannel->TryRead(oFrames, iFrameCount), 0);
+  // On a virtual clock the render waits for what is still being decoded (Read may wait).
+  const int got = std::max(fMayWait ? fChannel->Read(oFrames, iFrameCount) : fChannel->TryRead(oFrames, iFrameCount, false), 0);
   std::fill(oFrames + static_cast<std::ptrdiff_t>(got) * fChannel->ChannelCount(),
             oFrames + static_cast<std::ptrdiff_t>(iFrameCount) * fChannel->ChannelCount(), 0.0f);
 }

@@ -11,15 +11,18 @@
 // whatever the channel does not deliver (a stall, its end, a seek holding it) plays as silence.
 class TChannelRenderSource final : public TInterfacedObject, public IAudioRenderSource {
 public:
-  explicit TChannelRenderSource(Ref<TAudioChannel> iChannel) : fChannel(std::move(iChannel)) {}
+  explicit TChannelRenderSource(Ref<TAudioChannel> iChannel);
+  ~TChannelRenderSource() override;
 
   const Ref<TAudioChannel>& Channel() const { return fChannel; }
 
   // Raises EAudioDevice when the device runs at another rate or channel count than the channel:
   // the engine creates a device's mixer at the device's format.
   void Prepare(const TAudioFormat& iFormat) override;
+  void SetRenderMayWait(bool iMayWait) override { fMayWait = iMayWait; }
   void Render(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
 
 private:
   Ref<TAudioChannel> fChannel;
+  bool fMayWait = false;
 };

@@ -1,6 +1,5 @@
 #include "platform/audio/mixer/TMixSourceChannel.h"
 
-#include "platform/audio/mixer/TMixer.h"
 
 namespace {
 TAudioChannelInfo MixSourceChannelInfo(const IMixSource& iSource, std::uint32_t iFlags) {
@@ -15,9 +14,4 @@ TAudioChannelInfo MixSourceChannelInfo(const IMixSource& iSource, std::uint32_t 
 TMixSourceChannel::TMixSourceChannel(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags)
     : TAudioChannel(MixSourceChannelInfo(*iSource, iFlags)), fSource(std::move(iSource)) {}
 
-bool TMixSourceChannel::SeekSource(std::int64_t iFrame) {
-  TMixer* mixer = As<TMixer>();
-  if (!mixer) return false;
-  mixer->SetPosition(iFrame);
-  return true;
-}
+bool TMixSourceChannel::SeekSource(std::int64_t iFrame) { return fSource->Seek(iFrame); }

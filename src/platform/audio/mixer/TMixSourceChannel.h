@@ -28,7 +28,8 @@ public:
 protected:
   int ReadSource(float* oFrames, int iFrames) override { return fSource->Read(oFrames, iFrames); }
   bool SourceEnded() const override { return fSource->Ended(); }
-  // Only a mixer moves: to a new mixer position, which also revives an ended mixer.
+  // Only a mixer moves: to a new mixer position, which also revives an ended mixer. On the thread
+  // that reads the channel, like the mixing itself.
   bool SeekSource(std::int64_t iFrame) override;
 
 private:

@@ -32,12 +32,13 @@ const TMixerInputSettings* TMixer::Find(const IMixSource& iSource) const {
 
 std::shared_ptr<IMixSource> TMixer::MakeReader(const std::shared_ptr<IMixSource>& iSource) const {
   if (iSource->SampleRate() == fSampleRate) return iSource;
-  // The resampler keeps its source alive through the aliasing constructor's owner.
-  auto resampler = std::make_shared<TResampler>(*iSource, fSampleRate, kMixChunkFrames);
+  // Made (and warmed up) here on the control side; the aliasing constructor's owner keeps the
+  // source alive with it.
+  auto resampler = std::make_shared<TResampler>(*iSource, fSampleRate);
   return std::shared_ptr<IMixSource>(resampler, resampler.get());
 }
 
-std::int64_t TMixer::ControlPosition() const {
+std::int64_t TMixer::WantedPosition() const {
   if (fWanted.Position.Seq != fAppliedPositionSeq.load(std::memory_order_acquire))
     return fWanted.Position.Value;
   return fPublishedPosition.load(std::memory_order_acquire);
@@ -62,7 +63,7 @@ bool TMixer::AddInput(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags,
   }
   input.Paused = (iFlags & mifPause) != 0;
   input.Buffered = (iFlags & mifBuffer) != 0;
-  input.StartFrame = ControlPosition() + std::max<std::int64_t>(iStart, 0);
+  input.StartFrame = WantedPosition() + std::max<std::int64_t>(iStart, 0);
   input.Length = iLength;
   input.Position = {fNextSeq++, 0};
   fWanted.Inputs.push_back(std::move(input));
@@ -135,7 +136,7 @@ std::int64_t TMixer::InputPosition(const IMixSource& iSource) const {
   // A position not yet taken by the render thread is the position.
   if (input->Position.Seq != input->Input->AppliedPositionSeq()) return input->Position.Value;
   if (const TMixHistory* history = input->Input->History()) return history->PositionAt(HeardControlPosition());
-  return input->Input->PublishedPosition();
+  return input->Input->ControlPosition();
 }
 
 bool TMixer::InputLevels(const IMixSource& iSource, std::int64_t iFrames, float* oPeaks) const {
@@ -236,9 +237,9 @@ std::uint32_t TMixer::SetEndSync(TMixSyncProc iProc, void* iUser) {
   return fWanted.EndSyncs.back()->Id;
 }
 
-std::int64_t TMixer::Position() const {
+std::int64_t TMixer::ControlPosition() const {
   std::lock_guard lock(fControlLock);
-  return ControlPosition();
+  return WantedPosition();
 }
 
 void TMixer::SetLatencyProvider(std::function<std::int64_t()> iProvider) {
@@ -248,7 +249,7 @@ void TMixer::SetLatencyProvider(std::function<std::int64_t()> iProvider) {
 
 std::int64_t TMixer::HeardControlPosition() const {
   const std::int64_t latency = fLatency ? fLatency() : 0;
-  return std::max<std::int64_t>(0, ControlPosition() - latency);
+  return std::max<std::int64_t>(0, WantedPosition() - latency);
 }
 
 std::int64_t TMixer::HeardPosition() const {

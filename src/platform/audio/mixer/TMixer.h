@@ -53,7 +53,12 @@ public:
   int Read(float* oFrames, int iFrames) override;
   bool Ended() const override { return fEnded.load(std::memory_order_acquire); }
   // The last Read stopped short without ending (no input played and no mxfNonStop).
-  bool Stalled() const { return fStalled.load(std::memory_order_acquire); }
+  bool Stalled() const override { return fStalled.load(std::memory_order_acquire); }
+  // [audio thread] Mixer frames rendered since the last position set.
+  std::int64_t Position() const override { return fRendered; }
+  // [audio thread] A new mixer position, taken by the render side itself (also revives an ended
+  // mixer): the mixer as a channel whose reader takes a seek.
+  bool Seek(std::int64_t iPosition) override;
 
   std::uint32_t Flags() const { return fFlags; }
 
@@ -70,11 +75,12 @@ public:
   // Needs mifMatrix or mifDownmix; iMatrix has Channels() rows of the input's channel count.
   bool SetMatrix(const IMixSource& iSource, TMixMatrix iMatrix);
   TMixMatrix Matrix(const IMixSource& iSource) const;
-  // The position of an input's source in source frames. The caller has already moved the source
-  // there (the mixer does no I/O); the mixer restarts the input's resampling and position count.
+  // The source was moved to iPosition (in source frames; a channel takes it as a request before its
+  // next read): the input starts its resampling and its history anew there. The mixer does no I/O.
   bool SetInputPosition(const IMixSource& iSource, std::int64_t iPosition);
-  // For an input with mifBuffer the position heard now (see SetLatencyProvider), else the position
-  // mixed last; a position set but not yet taken reads back as set.
+  // The position of an input's source: for an input with mifBuffer the one heard now (see
+  // SetLatencyProvider), else the source's own (less what a resampler holds back); a position set
+  // but not yet taken reads back as set.
   std::int64_t InputPosition(const IMixSource& iSource) const;
   // Peaks per source channel of the iFrames mixer frames heard last, into oPeaks (room for the
   // source's channels). Needs mifBuffer; false otherwise.
@@ -96,8 +102,9 @@ public:
   // The mixer's own end sync (mxfEnd), run on the frame where it ends.
   std::uint32_t SetEndSync(TMixSyncProc iProc, void* iUser);
 
-  // Mixer frames rendered since the last SetPosition (which also revives an ended mixer).
-  std::int64_t Position() const;
+  // Mixer frames rendered since the last SetPosition (which also revives an ended mixer), as the
+  // control side sees them.
+  std::int64_t ControlPosition() const override;
   void SetPosition(std::int64_t iPosition);
 
   // What the output that pulls this mixer still holds of the mixed frames (its ring fill plus the
@@ -117,7 +124,7 @@ private:
   TMixerInputSettings* Find(const IMixSource& iSource);
   const TMixerInputSettings* Find(const IMixSource& iSource) const;
   std::shared_ptr<IMixSource> MakeReader(const std::shared_ptr<IMixSource>& iSource) const;
-  std::int64_t ControlPosition() const;
+  std::int64_t WantedPosition() const;
   std::int64_t HeardControlPosition() const;
   void Publish();
   void CollectRetired();

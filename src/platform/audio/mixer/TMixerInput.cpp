@@ -7,38 +7,27 @@
 #include <limits>
 
 namespace {
-
 constexpr std::int64_t kNoMixerEvent = std::numeric_limits<std::int64_t>::max();
-
-// The number of mixer frames after which a source at iSourceRate has advanced iSourceFrames.
-std::int64_t MixerFramesFor(std::int64_t iSourceFrames, int iSourceRate, int iMixerRate) {
-  if (iSourceRate == iMixerRate) return iSourceFrames;
-  const __int128 scaled = static_cast<__int128>(iSourceFrames) * iMixerRate;
-  return static_cast<std::int64_t>((scaled + iSourceRate - 1) / iSourceRate);
-}
-
+// Reads in a row that give nothing, without an end or a stall (jumps): a source that keeps jumping
+// without delivering must not spin.
+constexpr int kMixerMaxIdleTurns = 8;
 }  // namespace
 
 void TMixSyncContext::StopInput() {
   if (fInput) fInput->Stop();
 }
 
-TMixerInput::TMixerInput(std::shared_ptr<IMixSource> iSource, int iMixerRate, bool iBuffered)
+TMixerInput::TMixerInput(std::shared_ptr<IMixSource> iSource, int, bool iBuffered)
     : fSource(std::move(iSource)),
-      fSourceRate(fSource->SampleRate()),
-      fMixerRate(iMixerRate),
-      fChannels(fSource->Channels()),
-      fHistory(iBuffered ? std::make_unique<TMixHistory>(fChannels) : nullptr) {}
+      fHistory(iBuffered ? std::make_unique<TMixHistory>(fSource->Channels()) : nullptr) {}
 
 // [audio thread]
 void TMixerInput::Apply(const TMixerInputSettings& iSettings) {
   if (iSettings.Position.Seq != fAppliedPositionSeq.load(std::memory_order_relaxed)) {
-    fBase = iSettings.Position.Value;
-    fSinceBase = 0;
-    fSyncedAt = -1;
     fReader = iSettings.Reader.get();
+    fChecked = false;
     fEnded = false;
-    if (fHistory) fHistory->Restart(fBase);
+    if (fHistory) fHistory->Restart(iSettings.Position.Value);
     fAppliedPositionSeq.store(iSettings.Position.Seq, std::memory_order_release);
   }
   if (iSettings.EnvelopePosition.Seq != fAppliedEnvelopeSeq.load(std::memory_order_relaxed)) {
@@ -56,29 +45,40 @@ void TMixerInput::Apply(const TMixerInputSettings& iSettings) {
   Publish();
 }
 
-std::int64_t TMixerInput::SourcePosition() const {
-  if (fSourceRate == fMixerRate) return fBase + fSinceBase;
-  return fBase + static_cast<std::int64_t>(static_cast<__int128>(fSinceBase) * fSourceRate / fMixerRate);
+std::int64_t TMixerInput::ControlPosition() const {
+  return fSource->ControlPosition() - fPublishedLag.load(std::memory_order_acquire);
 }
 
-std::int64_t TMixerInput::FramesToNextSync(const TMixerInputSettings& iSettings) const {
-  std::int64_t next = kNoMixerEvent;
+// [audio thread]
+void TMixerInput::CheckPosition(const TMixerInputSettings& iSettings, std::int64_t iPosition, std::uint64_t iJumps,
+                                std::int64_t iMixerFrame) {
+  // Syncs that the source passed since the last look fire now, on the first mixer frame at or past
+  // them; after a jump only those on the frame where the new run starts.
+  const bool newRun = !fChecked || iJumps != fCheckedJumps;
+  const std::int64_t after = newRun ? iPosition - 1 : fCheckedAt;
+  fChecked = true;
+  fCheckedAt = iPosition;
+  fCheckedJumps = iJumps;
+  if (iPosition <= after) return;
+  TMixSyncContext context(this, iMixerFrame);
   for (const auto& sync : iSettings.Syncs) {
-    if (sync->Kind != mskPosition || sync->Position < fBase) continue;
-    const std::int64_t at = MixerFramesFor(sync->Position - fBase, fSourceRate, fMixerRate);
-    if (at > fSinceBase) next = std::min(next, at - fSinceBase);
+    if (sync->Kind != mskPosition || !sync->Proc || sync->Position <= after || sync->Position > iPosition) continue;
+    if (sync->OneTime && sync->Fired.exchange(true, std::memory_order_acq_rel)) continue;
+    sync->Proc(sync->Id, context, sync->User);
   }
-  return next;
 }
 
-void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, bool iAtPosition,
-                            std::int64_t iMixerFrame) {
+std::int64_t TMixerInput::FramesToNextSync(const TMixerInputSettings& iSettings, std::int64_t iPosition) const {
+  std::int64_t next = kNoMixerEvent;
+  for (const auto& sync : iSettings.Syncs)
+    if (sync->Kind == mskPosition && sync->Position > iPosition && sync->Position < next) next = sync->Position;
+  return next == kNoMixerEvent ? kNoMixerEvent : std::max<std::int64_t>(1, fReader->FramesTo(next));
+}
+
+void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, std::int64_t iMixerFrame) {
   TMixSyncContext context(this, iMixerFrame);
   for (const auto& sync : iSettings.Syncs) {
     if (sync->Kind != iKind || !sync->Proc) continue;
-    if (iAtPosition && (sync->Position < fBase ||
-                        MixerFramesFor(sync->Position - fBase, fSourceRate, fMixerRate) != fSinceBase))
-      continue;
     if (sync->OneTime && sync->Fired.exchange(true, std::memory_order_acq_rel)) continue;
     sync->Proc(sync->Id, context, sync->User);
   }
@@ -86,11 +86,12 @@ void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind i
 
 void TMixerInput::End(const TMixerInputSettings& iSettings, std::int64_t iMixerFrame) {
   fEnded = true;
-  FireSyncs(iSettings, mskEnd, false, iMixerFrame);
+  FireSyncs(iSettings, mskEnd, iMixerFrame);
 }
 
 void TMixerInput::Publish() {
-  fPublishedPosition.store(SourcePosition(), std::memory_order_release);
+  if (fReader) fPublishedLag.store(fReader == fSource.get() ? 0 : fSource->Position() - fReader->Position(),
+                                   std::memory_order_release);
   fPublishedEnvelope.store(fEnvelope, std::memory_order_release);
   fPublishedVolume.store(fVolume, std::memory_order_release);
   fPublishedEnded.store(fEnded || fStopped, std::memory_order_release);
@@ -105,12 +106,12 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
     if (iSettings.StartFrame - iFirst >= iFrames) return iFrames;  // still waiting for its start
     frame = static_cast<int>(iSettings.StartFrame - iFirst);
   }
+  const int channels = fReader->Channels();
   const TVolumeEnvelope* envelope = iSettings.Envelope.get();
-  while (frame < iFrames) {
-    if (fSyncedAt != fSinceBase) {
-      fSyncedAt = fSinceBase;
-      FireSyncs(iSettings, mskPosition, true, iFirst + frame);
-    }
+  for (int idleTurns = 0; frame < iFrames && idleTurns < kMixerMaxIdleTurns;) {
+    fReader->PrepareRead();
+    const std::int64_t position = fReader->Position();
+    CheckPosition(iSettings, position, fReader->Jumps(), iFirst + frame);
     if (fStopped) break;
     std::int64_t segment = iFrames - frame;
     if (iSettings.Length >= 0) {
@@ -120,7 +121,7 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
       }
       segment = std::min(segment, iSettings.Length - fMixed);
     }
-    segment = std::min(segment, FramesToNextSync(iSettings));
+    segment = std::min(segment, FramesToNextSync(iSettings, position));
     float envGain = 1.0f, envSlope = 0.0f;
     if (envelope && !envelope->IsEmpty()) {
       envelope->GainAt(fEnvelope, envGain, envSlope);
@@ -133,10 +134,11 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
     const int wanted = static_cast<int>(segment);
     const int got = fReader->Read(iScratch.Frames, wanted);
     if (got > 0) {
+      idleTurns = 0;
       float* out = ioOut + static_cast<std::ptrdiff_t>(frame) * iOutChannels;
       const float* matrix = iSettings.Matrix ? iSettings.Matrix->data() : nullptr;
       if (!sliding && envSlope == 0.0f && !matrix) {
-        TMixKernel::AddDirect(iScratch.Frames, fChannels, out, iOutChannels, got, fVolume * envGain);
+        TMixKernel::AddDirect(iScratch.Frames, channels, out, iOutChannels, got, fVolume * envGain);
       } else {
         // Both gains are straight lines over the segment: volume a + b t, envelope c + d t.
         const float a = sliding ? static_cast<float>(fSlideFrom + double(fSlideTarget - fSlideFrom) *
@@ -145,14 +147,12 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
         const float b = sliding ? static_cast<float>(double(fSlideTarget - fSlideFrom) / double(fSlideTotal)) : 0.0f;
         TMixKernel::FillGains(iScratch.Gains, got, a, b, envGain, envSlope);
         if (matrix)
-          TMixKernel::AddMatrix(iScratch.Frames, fChannels, out, iOutChannels, got, matrix, iScratch.Gains);
+          TMixKernel::AddMatrix(iScratch.Frames, channels, out, iOutChannels, got, matrix, iScratch.Gains);
         else
-          TMixKernel::AddDirectRamp(iScratch.Frames, fChannels, out, iOutChannels, got, iScratch.Gains);
+          TMixKernel::AddDirectRamp(iScratch.Frames, channels, out, iOutChannels, got, iScratch.Gains);
       }
-      const std::int64_t sourceBefore = fHistory ? SourcePosition() : 0;
+      if (fHistory) fHistory->Record(iFirst + frame, got, position, fReader->Position(), iScratch.Frames);
       fMixed += got;
-      fSinceBase += got;
-      if (fHistory) fHistory->Record(iFirst + frame, got, sourceBefore, SourcePosition(), iScratch.Frames);
       fEnvelope += got;
       frame += got;
       if (sliding) {
@@ -161,13 +161,19 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
                                                       double(fSlideTotal));
         if (fSlideDone == fSlideTotal) {
           fVolume = fSlideTarget;
-          FireSyncs(iSettings, mskSlide, false, iFirst + frame);
+          FireSyncs(iSettings, mskSlide, iFirst + frame);
         }
       }
+    } else {
+      ++idleTurns;
     }
     if (got < wanted) {
-      if (fReader->Ended()) End(iSettings, iFirst + frame);
-      break;  // ended, or a stall: the rest of the block stays silent for this input
+      if (fReader->Ended()) {
+        End(iSettings, iFirst + frame);
+        break;
+      }
+      if (fReader->Stalled()) break;  // the rest of the block stays silent for this input
+      // A jump: the next segment starts the new run.
     }
   }
   // A length that ends exactly on the block's last frame ends the input now, not on the next block.

@@ -22,9 +22,12 @@ inline constexpr int kMaxMixChannels = 32;
 // One source plugged into a mixer. The control side reads its published state; all other fields
 // belong to the render thread, which changes them only through the requests of the settings.
 //
-// Mixing splits the block at every event frame of the input (start, end of its length, a sync
-// position, an envelope node, the end of a volume slide), so that each segment has a straight-line
-// gain and every event happens on its exact frame.
+// The input's position is always its source's position (IMixSource::Position): a source seeked
+// before it was plugged in, looped by a mixtime sync or stretched by a tempo stage reports where
+// it really is, and position syncs wait for the source to get there. Mixing splits the block at
+// every event frame of the input (start, end of its length, a sync position, an envelope node, the
+// end of a volume slide, a jump of the source), so that each segment has a straight-line gain and
+// every event happens on its exact frame.
 class TMixerInput {
 public:
   // iBuffered keeps a history of what was mixed (positions and levels of what is heard).
@@ -47,7 +50,8 @@ public:
   }
 
   // Published for the control side.
-  std::int64_t PublishedPosition() const { return fPublishedPosition.load(std::memory_order_acquire); }
+  // The source's position as the control side sees it, less what a resampler holds back.
+  std::int64_t ControlPosition() const;
   std::int64_t PublishedEnvelopePosition() const { return fPublishedEnvelope.load(std::memory_order_acquire); }
   float PublishedVolume() const { return fPublishedVolume.load(std::memory_order_acquire); }
   bool PublishedEnded() const { return fPublishedEnded.load(std::memory_order_acquire); }
@@ -57,25 +61,24 @@ public:
   const TMixHistory* History() const { return fHistory.get(); }
 
 private:
-  std::int64_t SourcePosition() const;
-  std::int64_t FramesToNextSync(const TMixerInputSettings& iSettings) const;
-  void FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, bool iAtPosition, std::int64_t iMixerFrame);
+  // Fires the position syncs the source reached at iPosition (a new run: only those at iPosition).
+  void CheckPosition(const TMixerInputSettings& iSettings, std::int64_t iPosition, std::uint64_t iJumps,
+                     std::int64_t iMixerFrame);
+  std::int64_t FramesToNextSync(const TMixerInputSettings& iSettings, std::int64_t iPosition) const;
+  void FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, std::int64_t iMixerFrame);
   void End(const TMixerInputSettings& iSettings, std::int64_t iMixerFrame);
   void Publish();
 
   std::shared_ptr<IMixSource> fSource;
-  const int fSourceRate;
-  const int fMixerRate;
-  const int fChannels;
   const std::unique_ptr<TMixHistory> fHistory;
 
   // Render state.
   IMixSource* fReader = nullptr;
   std::uint64_t fVolumeSeq = 0;
-  std::int64_t fBase = 0;       // source frame at the last position request
-  std::int64_t fSinceBase = 0;  // mixer frames taken since then
-  std::int64_t fSyncedAt = -1;  // fSinceBase whose position syncs have fired
-  std::int64_t fMixed = 0;      // mixer frames played since the start, for the length
+  bool fChecked = false;          // the position syncs of the current run have been looked at
+  std::int64_t fCheckedAt = 0;    // the source position they were looked at last
+  std::uint64_t fCheckedJumps = 0;
+  std::int64_t fMixed = 0;        // mixer frames played since the start, for the length
   std::int64_t fEnvelope = 0;
   float fVolume = 1.0f;
   float fSlideFrom = 1.0f;
@@ -85,7 +88,7 @@ private:
   bool fEnded = false;
   bool fStopped = false;
 
-  std::atomic<std::int64_t> fPublishedPosition{0};
+  std::atomic<std::int64_t> fPublishedLag{0};  // source frames a resampler holds back
   std::atomic<std::int64_t> fPublishedEnvelope{0};
   std::atomic<float> fPublishedVolume{1.0f};
   std::atomic<bool> fPublishedEnded{false};

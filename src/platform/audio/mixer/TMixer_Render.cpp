@@ -32,6 +32,14 @@ void TMixer::TakeSnapshot() {
 }
 
 // [audio thread]
+bool TMixer::Seek(std::int64_t iPosition) {
+  fRendered = std::max<std::int64_t>(iPosition, 0);
+  fEnded.store(false, std::memory_order_release);
+  fPublishedPosition.store(fRendered, std::memory_order_release);
+  return true;
+}
+
+// [audio thread]
 void TMixer::FireEndSyncs() {
   TMixSyncContext context(nullptr, fRendered);
   for (const auto& sync : fCurrent->EndSyncs) sync->Proc(sync->Id, context, sync->User);

@@ -18,6 +18,9 @@ public:
   int Channels() const override { return fChannels; }
   int Read(float* oFrames, int iFrames) override;  // [audio thread]
   bool Ended() const override;
+  bool Stalled() const override { return !Ended(); }
+  // Frames read so far.
+  std::int64_t Position() const override { return fRing.ReadFrames(); }
 
   // [any one thread] Queues float frames; returns the frames accepted.
   int Put(const float* iFrames, int iCount);

@@ -55,6 +55,9 @@ public:
   int Channels() const override { return static_cast<int>(fMap.size()); }
   int Read(float* oFrames, int iFrames) override;  // [audio thread]
   bool Ended() const override;
+  bool Stalled() const override { return !Ended(); }
+  // The frame of the splitter's stream this reader reads next.
+  std::int64_t Position() const override { return fPosition.load(std::memory_order_acquire); }
 
   const TSplitter& Splitter() const { return fSplitter; }
   // Frames this reader has not read yet.

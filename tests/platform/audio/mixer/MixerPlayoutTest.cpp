@@ -36,6 +36,7 @@ public:
     fChannels = iFormat.Channels;
     fInner->Prepare(iFormat);
   }
+  void SetRenderMayWait(bool iMayWait) override { fInner->SetRenderMayWait(iMayWait); }
   void Render(float* oFrames, int iFrameCount) noexcept override {
     fInner->Render(oFrames, iFrameCount);
     Frames.insert(Frames.end(), oFrames, oFrames + std::ptrdiff_t(iFrameCount) * fChannels);

@@ -22,7 +22,11 @@ public:
     return count;
   }
   bool Ended() const override { return fPosition * fChannels >= static_cast<int>(fFrames.size()); }
-  void Seek(int iFrame) { fPosition = iFrame; }
+  std::int64_t Position() const override { return fPosition; }
+  bool Seek(std::int64_t iFrame) override {
+    fPosition = static_cast<int>(iFrame);
+    return true;
+  }
 
 private:
   std::vector<float> fFrames;

@@ -27,7 +27,7 @@ TEST(Resampler, KeepsLengthAndTimingAcrossRates) {
   };
   for (const TRateCase c : {TRateCase{44100, 48000}, TRateCase{48000, 44100}, TRateCase{22050, 48000}}) {
     TBufferSource source(ImpulseAt(c.From, c.From / 10), 1, c.From);
-    TResampler resampler(source, c.To, 256);
+    TResampler resampler(source, c.To);
     std::vector<float> out;
     std::vector<float> block(256);
     int got;

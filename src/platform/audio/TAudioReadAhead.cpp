@@ -1,0 +1,226 @@
+#include "platform/audio/TAudioReadAhead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include <pthread.h>
+
+namespace {
+
+constexpr std::uint32_t kReadAheadRequestMask = (1u << 24) - 1;
+
+// Whether request number iHandled is iWanted or came after it (numbers wrap after 2^24).
+bool ReadAheadReached(std::uint32_t iHandled, std::uint32_t iWanted) {
+  return ((iHandled - iWanted) & kReadAheadRequestMask) < (kReadAheadRequestMask >> 1);
+}
+
+} // namespace
+
+TAudioReadAhead::TAudioReadAhead(ISource& iSource, int iChannels, const QString& iName)
+    : fSource(iSource), fChannels(iChannels),
+      fStorage(static_cast<std::size_t>(kChunks + 2) * kChunkFrames * iChannels) {
+  for (int i = 0; i < kChunks; ++i) fRing[i].Frames = fStorage.data() + static_cast<std::size_t>(i) * kChunkFrames * iChannels;
+  for (int i = 0; i < 2; ++i)
+    fLandings[i].Chunk.Frames = fStorage.data() + static_cast<std::size_t>(kChunks + i) * kChunkFrames * iChannels;
+  const QByteArray name = QStringLiteral("AudioDecoder %1").arg(iName).toUtf8();
+  fThread = std::thread([this, name] {
+    pthread_setname_np(pthread_self(), name.left(15).constData());
+    Run();
+  });
+}
+
+TAudioReadAhead::~TAudioReadAhead() {
+  fStopping.store(true, std::memory_order_release);
+  fWake.Bump();
+  NotifyWaiters();
+  fThread.join();
+}
+
+std::uint32_t TAudioReadAhead::RequestSeek(std::int64_t iFrame) noexcept {
+  const std::uint64_t frame = static_cast<std::uint64_t>(iFrame) & ((std::uint64_t{1} << kRequestFrameBits) - 1);
+  std::uint64_t request = fRequest.load(std::memory_order_acquire);
+  std::uint32_t number;
+  do number = (static_cast<std::uint32_t>(request >> kRequestFrameBits) + 1) & kReadAheadRequestMask;
+  while (!fRequest.compare_exchange_weak(request, (std::uint64_t{number} << kRequestFrameBits) | frame,
+                                         std::memory_order_acq_rel));
+  fWake.Bump();
+  return number;
+}
+
+bool TAudioReadAhead::WaitForSeek(std::uint32_t iRequest) {
+  std::unique_lock lock(fWaitLock);
+  fWaitChanged.wait(lock, [&] {
+    return fStopping.load(std::memory_order_acquire) || ReadAheadReached(fHandled.load(std::memory_order_acquire), iRequest);
+  });
+  // A later request took over: this one no longer matters.
+  return fHandled.load(std::memory_order_acquire) != iRequest || fHandledMoved.load(std::memory_order_acquire);
+}
+
+void TAudioReadAhead::NotifyWaiters() {
+  { std::lock_guard lock(fWaitLock); }
+  fWaitChanged.notify_all();
+}
+
+void TAudioReadAhead::Run() {
+  fSource.StartSourceThread();
+  std::uint32_t handled = 0;
+  while (!fStopping.load(std::memory_order_acquire)) {
+    const std::uint32_t seen = fWake.Value();
+    const std::uint64_t request = fRequest.load(std::memory_order_acquire);
+    if (const auto number = static_cast<std::uint32_t>(request >> kRequestFrameBits); number != handled) {
+      handled = number;
+      Land(number, static_cast<std::int64_t>(request & ((std::uint64_t{1} << kRequestFrameBits) - 1)));
+      continue;
+    }
+    if (ProduceChunk()) continue;
+    // The ring is full (the reader will wake us), the source ended (it may grow) or stalled.
+    fWake.Wait(seen, fProducedEnd ? 250 : 20);
+  }
+}
+
+void TAudioReadAhead::Land(std::uint32_t iRequest, std::int64_t iFrame) {
+  // A slot the reader does not read: an empty one, or one whose landing nobody took yet.
+  TLandingSlot* slot = nullptr;
+  for (TLandingSlot& candidate : fLandings) {
+    for (int state : {alsEmpty, alsReady}) {
+      if (!slot && candidate.State.compare_exchange_strong(state, alsWriting, std::memory_order_acq_rel)) slot = &candidate;
+    }
+  }
+  if (!slot) return; // cannot happen: the reader reads one slot at most
+  const bool moved = fSource.SeekAhead(iFrame);
+  slot->Target = iFrame;
+  slot->Moved = moved;
+  if (moved) {
+    TAudioRun run = fSource.ProduceAheadRun(slot->Chunk.Frames, kChunkFrames);
+    for (int tries = 0; run.Frames == 0 && !run.Ended && tries < 50 && !fStopping.load(std::memory_order_acquire); ++tries) {
+      fWake.Wait(fWake.Value(), 20);
+      run = fSource.ProduceAheadRun(slot->Chunk.Frames, kChunkFrames);
+    }
+    slot->Chunk.Generation = ++fProducing;
+    slot->Chunk.Run = run;
+    fProducedEnd = run.Ended;
+  }
+  slot->State.store(alsReady, std::memory_order_release);
+  fHandledMoved.store(moved, std::memory_order_release);
+  fHandled.store(iRequest, std::memory_order_release);
+  NotifyWaiters();
+}
+
+bool TAudioReadAhead::ProduceChunk() {
+  const std::uint64_t written = fWritten.load(std::memory_order_relaxed);
+  if (written - fRead.load(std::memory_order_acquire) >= kChunks) return false;
+  if (fProducedEnd) {
+    if (!fSource.MayContinue()) return false;
+    fProducedEnd = false;
+  }
+  TChunk& chunk = fRing[written % kChunks];
+  const TAudioRun run = fSource.ProduceAheadRun(chunk.Frames, kChunkFrames);
+  if (run.Frames == 0 && !run.Ended) return false;
+  chunk.Generation = fProducing;
+  chunk.Run = run;
+  fProducedEnd = run.Ended;
+  fWritten.store(written + 1, std::memory_order_release);
+  NotifyWaiters();
+  return true;
+}
+
+// [audio thread]
+TAudioReadAhead::TLanding TAudioReadAhead::TakeLanding() noexcept {
+  int best = -1;
+  for (int i = 0; i < 2; ++i) {
+    if (i == fLandingSlot || fLandings[i].State.load(std::memory_order_acquire) != alsReady) continue;
+    if (best < 0 || fLandings[i].Chunk.Generation > fLandings[best].Chunk.Generation || !fLandings[i].Moved) best = i;
+  }
+  if (best < 0) return {};
+  TLandingSlot& slot = fLandings[best];
+  int ready = alsReady;
+  if (!slot.State.compare_exchange_strong(ready, alsReading, std::memory_order_acq_rel)) return {};
+  if (!slot.Moved || slot.Chunk.Generation <= fReading) {
+    slot.State.store(alsEmpty, std::memory_order_release);
+    return {.Taken = true, .Moved = false, .Target = slot.Target};
+  }
+  if (fLandingSlot >= 0) fLandings[fLandingSlot].State.store(alsEmpty, std::memory_order_release);
+  // An older landing that nobody read goes too.
+  for (int i = 0; i < 2; ++i) {
+    int older = alsReady;
+    if (i != best) fLandings[i].State.compare_exchange_strong(older, alsEmpty, std::memory_order_acq_rel);
+  }
+  fReading = slot.Chunk.Generation;
+  fLandingSlot = best;
+  fOffset = 0;
+  fWake.Bump();
+  return {.Taken = true, .Moved = true, .Target = slot.Target, .Start = slot.Chunk.Run.Start, .Seeks = slot.Chunk.Run.Seeks};
+}
+
+// [audio thread]
+const TAudioReadAhead::TChunk* TAudioReadAhead::CurrentChunk() noexcept {
+  if (fLandingSlot >= 0) return &fLandings[fLandingSlot].Chunk;
+  for (;;) {
+    const std::uint64_t read = fRead.load(std::memory_order_relaxed);
+    if (read == fWritten.load(std::memory_order_acquire)) return nullptr;
+    const TChunk& chunk = fRing[read % kChunks];
+    if (chunk.Generation > fReading) return nullptr; // a seek's chunks: its landing comes first
+    if (chunk.Generation == fReading) return &chunk;
+    fRead.store(read + 1, std::memory_order_release); // left over from before a seek
+    fOffset = 0;
+    fWake.Bump();
+  }
+}
+
+// [audio thread]
+void TAudioReadAhead::ReleaseChunk() noexcept {
+  if (fLandingSlot >= 0) {
+    fLandings[fLandingSlot].State.store(alsEmpty, std::memory_order_release);
+    fLandingSlot = -1;
+  } else {
+    fRead.store(fRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  }
+  fOffset = 0;
+  fWake.Bump();
+}
+
+// [audio thread]
+bool TAudioReadAhead::MoreAfterCurrent() const noexcept {
+  const std::uint64_t read = fRead.load(std::memory_order_relaxed);
+  return read + (fLandingSlot >= 0 ? 0 : 1) < fWritten.load(std::memory_order_acquire);
+}
+
+TAudioRun TAudioReadAhead::Take(float* oFrames, int iFrames, std::int64_t iExpected, std::uint64_t iExpectedSeeks,
+                                bool iStopAtJump, bool iSeekLanding, bool iWait) {
+  for (;;) {
+    const TChunk* chunk = CurrentChunk();
+    if (chunk && chunk->Run.Frames == 0 && MoreAfterCurrent()) { // an end that a growing file overtook
+      ReleaseChunk();
+      continue;
+    }
+    const bool landingReady = std::any_of(std::begin(fLandings), std::end(fLandings), [](const TLandingSlot& iSlot) {
+      return iSlot.State.load(std::memory_order_acquire) == alsReady;
+    });
+    const bool landing = iSeekLanding && landingReady;
+    if (!chunk || landing) {
+      // A seek's landing is the caller's to take first; nothing comes before it is taken.
+      if (landingReady || !iWait || fStopping.load(std::memory_order_acquire))
+        return {.Start = iExpected, .Seeks = iExpectedSeeks, .Landing = landing};
+      std::unique_lock lock(fWaitLock);
+      const std::uint64_t written = fWritten.load(std::memory_order_acquire);
+      fWaitChanged.wait_for(lock, std::chrono::milliseconds(100), [&] {
+        return fStopping.load(std::memory_order_acquire) || fWritten.load(std::memory_order_acquire) != written ||
+               fLandings[0].State.load(std::memory_order_acquire) == alsReady ||
+               fLandings[1].State.load(std::memory_order_acquire) == alsReady;
+      });
+      continue;
+    }
+    const TAudioRun& run = chunk->Run;
+    if (run.Frames == 0) return {.Start = run.Start, .Seeks = run.Seeks, .Ended = run.Ended};
+    const std::int64_t start = run.Start + fOffset;
+    if (iStopAtJump && (start != iExpected || run.Seeks != iExpectedSeeks))
+      return {.Start = start, .Seeks = run.Seeks, .Jump = true};
+    const int count = std::min(iFrames, run.Frames - fOffset);
+    std::memcpy(oFrames, chunk->Frames + static_cast<std::size_t>(fOffset) * fChannels,
+                sizeof(float) * static_cast<std::size_t>(count) * fChannels);
+    fOffset += count;
+    if (fOffset == run.Frames) ReleaseChunk();
+    return {.Frames = count, .Start = start, .Seeks = run.Seeks};
+  }
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/audio/TAudioRun.h"
+#include "platform/audio/TAudioWakeWord.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The decoder thread of a channel that a mixer plays: it reads the channel's source ahead of the
+// reader into a ring of runs, so file reading, downloads and FFmpeg never run on a mixing thread.
+// The reader takes what is there; when nothing is, it reports a stall and tries again on its next
+// block.
+//
+// A seek goes to the decoder thread, which decodes the first run at the new position into a
+// landing slot; the reader plays on from the ring until that landing is ready and then switches,
+// dropping what the ring still held of the old position. Control threads may wait for the landing
+// (and learn whether the seek worked); audio threads never wait.
+class TAudioReadAhead {
+public:
+  // The source layer, run on the decoder thread only.
+  class ISource {
+  public:
+    // Called once on the decoder thread before anything else.
+    virtual void StartSourceThread() = 0;
+    // One run of up to iFrames frames (TAudioRun); after a stall the thread tries again shortly.
+    virtual TAudioRun ProduceAheadRun(float* oFrames, int iFrames) = 0;
+    // Moves the source; false when it cannot (the source then stays where it was).
+    virtual bool SeekAhead(std::int64_t iFrame) = 0;
+    // After the end: whether more frames may come now (a file that grew).
+    virtual bool MayContinue() = 0;
+
+  protected:
+    ~ISource() = default;
+  };
+
+  static constexpr int kChunkFrames = 2048;
+  static constexpr int kChunks = 8;
+
+  // Starts the thread "AudioDecoder <iName>".
+  TAudioReadAhead(ISource& iSource, int iChannels, const QString& iName);
+  // Stops the thread after the read of the source it is in (a download it waits for included).
+  ~TAudioReadAhead();
+  TAudioReadAhead(const TAudioReadAhead&) = delete;
+  TAudioReadAhead& operator=(const TAudioReadAhead&) = delete;
+
+  // Asks the decoder thread to move to iFrame; returns the number to wait for (WaitForSeek). Any
+  // thread, never waits.
+  std::uint32_t RequestSeek(std::int64_t iFrame) noexcept;
+  // Control threads: waits until the decoder thread handled seek iRequest (or a later one); false
+  // when it could not move there.
+  bool WaitForSeek(std::uint32_t iRequest);
+
+  // Reader side: one thread at a time (the channel's read lock), an audio thread unless it waits.
+  struct TLanding {
+    bool Taken = false; // a seek's landing was found
+    bool Moved = false; // it worked: the reader continues at Start
+    std::int64_t Target = 0;
+    std::int64_t Start = 0;
+    std::uint64_t Seeks = 0;
+  };
+  // Switches to the newest seek's landing when one is ready.
+  TLanding TakeLanding() noexcept;
+  // The next run: up to iFrames frames of the current chunk. With iStopAtJump nothing is taken
+  // when the chunk does not continue at iExpected (and seek count iExpectedSeeks). With
+  // iSeekLanding nothing is taken while a seek's landing waits (the result says Landing). iWait:
+  // waits for the decoder thread instead of reporting a stall.
+  TAudioRun Take(float* oFrames, int iFrames, std::int64_t iExpected, std::uint64_t iExpectedSeeks, bool iStopAtJump,
+                 bool iSeekLanding, bool iWait);
+
+private:
+  struct TChunk {
+    std::uint64_t Generation = 0;
+    TAudioRun Run;
+    float* Frames = nullptr;
+  };
+  enum TLandingState : int { alsEmpty, alsWriting, alsReady, alsReading };
+  struct TLandingSlot {
+    std::atomic<int> State{alsEmpty};
+    TChunk Chunk;
+    std::int64_t Target = 0;
+    bool Moved = false;
+  };
+  static constexpr int kRequestFrameBits = 40;
+
+  void Run();
+  void Land(std::uint32_t iRequest, std::int64_t iFrame);
+  bool ProduceChunk();
+  void NotifyWaiters();
+  const TChunk* CurrentChunk() noexcept; // reader
+  void ReleaseChunk() noexcept;          // reader
+  bool MoreAfterCurrent() const noexcept; // reader
+
+  ISource& fSource;
+  const int fChannels;
+  std::vector<float> fStorage; // the ring's chunks, then the two landing slots
+  TChunk fRing[kChunks];
+  TLandingSlot fLandings[2];
+
+  alignas(64) std::atomic<std::uint64_t> fWritten{0}; // chunks published (decoder thread)
+  alignas(64) std::atomic<std::uint64_t> fRead{0};    // chunks released (reader)
+  // The latest request: its number (high 24 bits) and frame (low 40 bits).
+  std::atomic<std::uint64_t> fRequest{0};
+  std::atomic<std::uint32_t> fHandled{0};    // the request number handled last
+  std::atomic<bool> fHandledMoved{true};     // and whether it worked
+  TAudioWakeWord fWake;
+  std::atomic<bool> fStopping{false};
+
+  // Decoder thread.
+  std::uint64_t fProducing = 0; // generation of the chunks it writes
+  bool fProducedEnd = false;
+
+  // Reader.
+  std::uint64_t fReading = 0; // generation it plays
+  int fOffset = 0;            // frames of the current chunk already taken
+  int fLandingSlot = -1;      // the landing slot it reads, -1 while it reads the ring
+
+  // Control threads that wait for a seek or for data.
+  std::mutex fWaitLock;
+  std::condition_variable fWaitChanged;
+
+  std::thread fThread;
+};
