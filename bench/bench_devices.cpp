@@ -171,7 +171,8 @@ void PrintDistribution(const char* iWhat, const TCallbackTimings& iTimings) {
   std::printf("\n");
 }
 
-// 32 decoded files through the real mixer on JACK: callback and render durations, underruns.
+// 32 decoded files through the real mixer on JACK: callback and render durations, underruns
+// (target: none; the tests check only that such a playout plays).
 void BM_Jack32DecodedSources(benchmark::State& state) {
   const int runSeconds = BenchRunSeconds();
   QTemporaryDir folder;
@@ -205,6 +206,26 @@ void BM_Jack32DecodedSources(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Jack32DecodedSources)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Thirty-two tones summed by the trivial test mixer on JACK: the device path alone (the ring, the
+// mixing thread and the callbacks), apart from any decoding or mixing cost. Target: no underrun.
+void BM_Jack32ToneSources(benchmark::State& state) {
+  auto backend = MakeRef<TJackBackend>(JackServer().Name());
+  for (auto _ : state) {
+    auto mixer = MakeRef<TTestMixer>();
+    for (int i = 0; i < 32; ++i) mixer->Add(MakeRef<TToneSource>(110.0 * (i + 1), 0.02f));
+    TAudioOutput output(backend, QStringLiteral("system:playback_1|system:playback_2"), mixer,
+                        JackSettings());
+    output.Start();
+    std::this_thread::sleep_for(std::chrono::seconds(BenchRunSeconds()));
+    output.Stop();
+    state.counters["underruns"] = static_cast<double>(output.Underruns());
+    state.counters["underrun_frames"] = static_cast<double>(output.UnderrunFrames());
+    state.counters["mix_realtime"] = output.IsRealtime() ? 1 : 0;
+    SetTimingCounters(state, "cb_", output.CallbackTimings());
+  }
+}
+BENCHMARK(BM_Jack32ToneSources)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Ten minutes of a 3-source playout on the no-audio device and a virtual clock.
 void BM_NoAudioTenMinutesVirtual(benchmark::State& state) {

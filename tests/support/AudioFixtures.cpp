@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -46,5 +48,48 @@ QString AudioFixturePath(const TAudioFixture& iFixture) {
   }
   QFile::remove(path);
   QFile::rename(partial, path);
+  return path;
+}
+
+QString IndexWavPath(int iRate, double iSeconds) {
+  const auto frames = static_cast<std::int64_t>(iSeconds * iRate + 0.5);
+  const QString path = FixtureCacheFolder() + QStringLiteral("/index-%1-%2.wav").arg(iRate).arg(frames);
+  if (QFile::exists(path)) return path;
+  QByteArray data(static_cast<int>(frames * 8), Qt::Uninitialized);
+  for (std::int64_t frame = 0; frame < frames; ++frame) {
+    const float left = IndexSample(frame), right = -left;
+    qToLittleEndian(left, data.data() + frame * 8);
+    qToLittleEndian(right, data.data() + frame * 8 + 4);
+  }
+  QByteArray header;
+  auto add32 = [&header](std::uint32_t iValue) {
+    char bytes[4];
+    qToLittleEndian(iValue, bytes);
+    header.append(bytes, 4);
+  };
+  auto add16 = [&header](std::uint16_t iValue) {
+    char bytes[2];
+    qToLittleEndian(iValue, bytes);
+    header.append(bytes, 2);
+  };
+  header += "RIFF";
+  add32(static_cast<std::uint32_t>(36 + data.size()));
+  header += "WAVEfmt ";
+  add32(16);
+  add16(3);  // IEEE float
+  add16(2);
+  add32(static_cast<std::uint32_t>(iRate));
+  add32(static_cast<std::uint32_t>(iRate) * 8);
+  add16(8);
+  add16(32);
+  header += "data";
+  add32(static_cast<std::uint32_t>(data.size()));
+  // Parallel test processes may write the same file: QSaveFile renames it into place whole.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() ||
+      file.write(data) != data.size() || !file.commit()) {
+    ADD_FAILURE() << "cannot write " << path.toStdString();
+    return {};
+  }
   return path;
 }

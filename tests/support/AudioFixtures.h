@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 // A generated audio file: a lavfi source (default a 440 Hz sine) rendered by ffmpeg into the given
 // container and codec. Files are cached by their description, so many tests share one generation.
 struct TAudioFixture {
@@ -20,3 +22,15 @@ struct TAudioFixture {
 // Path of a file matching the description, generated on first use; fails the test (and returns an
 // empty path) when ffmpeg is missing or refuses.
 QString AudioFixturePath(const TAudioFixture& iFixture);
+
+// A 32-bit float stereo WAV whose frames tell where they are: frame n holds (n + 1) / 2^24 on the
+// left and its negative on the right, so any output frame shows exactly which source frame it came
+// from, silence shows as 0 and a swapped pair as a sign error. Generated on first use.
+QString IndexWavPath(int iRate, double iSeconds);
+// The left sample of frame n of such a file, and back.
+inline float IndexSample(std::int64_t iFrame) {
+  return static_cast<float>(iFrame + 1) / 16777216.0f;
+}
+inline std::int64_t IndexFrame(float iLeft) {
+  return static_cast<std::int64_t>(iLeft * 16777216.0f + 0.5f) - 1;
+}

@@ -10,9 +10,11 @@
 
 namespace {
 
-TAudioHandle AudioLibraryAddDecoder(std::unique_ptr<TAudioByteSource> iSource, std::uint32_t iFlags, bool iReadAhead) {
+TAudioHandle AudioLibraryAddDecoder(std::unique_ptr<TAudioByteSource> iSource, std::uint32_t iFlags,
+                                    bool iReadAhead) {
   TAudioError error = aeOK;
-  Ref<TAudioDecodingChannel> channel = TAudioDecodingChannel::Open(std::move(iSource), iFlags, iReadAhead, error);
+  Ref<TAudioDecodingChannel> channel =
+      TAudioDecodingChannel::Open(std::move(iSource), iFlags, iReadAhead, error);
   if (!channel) {
     SetAudioError(error);
     return 0;
@@ -51,15 +53,16 @@ TAudioHandle AudioStreamCreateFile(const QString& iPath, std::uint32_t iFlags) {
   return AudioLibraryAddDecoder(std::move(source), iFlags, false);
 }
 
-TAudioHandle AudioStreamCreateFileUser(TAudioFileSystem iSystem, std::uint32_t iFlags, const TAudioFileProcs& iProcs,
-                                       void* iUser) {
+TAudioHandle AudioStreamCreateFileUser(TAudioFileSystem iSystem, std::uint32_t iFlags,
+                                       const TAudioFileProcs& iProcs, void* iUser) {
   if (!iProcs.Read) {
     SetAudioError(aeIllParam);
     return 0;
   }
   // A buffered stream may wait for its data (a download): it is read ahead on a thread of its own
   // from the start, so that no reader ever waits for it.
-  return AudioLibraryAddDecoder(std::make_unique<TAudioUserByteSource>(iProcs, iUser), iFlags, iSystem == afsBuffer);
+  return AudioLibraryAddDecoder(std::make_unique<TAudioUserByteSource>(iProcs, iUser), iFlags,
+                                iSystem == afsBuffer);
 }
 
 bool AudioStreamFree(TAudioHandle iChannel) {

@@ -8,10 +8,13 @@
 // (bytes = frames × channels × 4). Position 0 of a file is its first frame after the encoder delay
 // (see docs/AUDIO.md).
 //
-// Threads: every call may come from any thread. Mixtime sync callbacks and DSP callbacks run on the
-// thread that decodes the channel; inside them only these calls are allowed on their own channel:
-// AudioChannelGetPosition, AudioChannelSetPosition, AudioChannelGetLength, AudioChannelSetSync,
-// AudioChannelRemoveSync (not from DSP callbacks), AudioChannelSetAttribute, AudioChannelPlay.
+// Threads: every call may come from any thread; docs/AUDIO.md ("Real-time rules of the layer") says
+// which calls a sync or DSP callback may make. Non-mixtime sync callbacks run on the "AudioSyncPump"
+// thread and may call anything. A decoding channel's mixtime position and end syncs run where its
+// source is read (its "AudioDecoder" thread once a mixer plays it): there they may move or stop
+// their own channel, query it and remove syncs, but must not free it. Mixtime slide syncs, mixer
+// syncs and DSP callbacks run inside mixing: only lock-free calls (positions, lengths, seek
+// requests, the volume attribute, removing a sync).
 
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/TAudioLastError.h"
@@ -27,8 +30,9 @@ bool AudioInit();
 bool AudioFree();
 int AudioSyncPumpDrain();
 
-// How the program's stream is read (AudioStreamCreateFileUser): either way here, synchronously on
-// the decoding thread; the buffered system is accepted for streams still being downloaded.
+// How the program's stream is read (AudioStreamCreateFileUser): afsBuffer for a stream whose reads
+// may wait (a download still in progress): it is decoded ahead on a thread of its own from the
+// start, and a reader that finds nothing counts a stall instead of waiting.
 enum TAudioFileSystem : std::uint32_t { afsNoBuffer = 0, afsBuffer = 1 };
 
 // Decoding channels. iFlags: asfDecode, asfFloat (implied), asfPrescan, asfAsyncFile (ignored).
@@ -40,6 +44,10 @@ TAudioHandle AudioStreamCreateFileUser(TAudioFileSystem iSystem, std::uint32_t i
 bool AudioStreamFree(TAudioHandle iChannel);
 
 bool AudioChannelGetInfo(TAudioHandle iChannel, TAudioChannelInfo& oInfo);
+// Length and position never wait (atomics). A seek while a mixer plays the channel travels to its
+// decoder thread; the call returns once the new position's first audio is decoded (at once from a
+// callback inside mixing), and the position asked for reads back from then on. aePosition when
+// the file cannot get there: the channel then stays where it was.
 std::int64_t AudioChannelGetLength(TAudioHandle iChannel, TAudioPosMode iMode);
 std::int64_t AudioChannelGetPosition(TAudioHandle iChannel, TAudioPosMode iMode);
 bool AudioChannelSetPosition(TAudioHandle iChannel, std::int64_t iPosition, TAudioPosMode iMode);
@@ -48,7 +56,8 @@ std::int64_t AudioChannelSeconds2Bytes(TAudioHandle iChannel, double iSeconds);
 double AudioChannelBytes2Seconds(TAudioHandle iChannel, std::int64_t iBytes);
 
 // Decodes up to iLength bytes (whole frames) into oBuffer; the bytes delivered, or -1 (aeEnded
-// once the channel has ended). Only for decoding channels that no mixer pulls.
+// once the channel has ended). A control thread's call: it waits for a decoder thread's audio. Not
+// for channels that a mixer pulls (it would take their audio).
 int AudioChannelGetData(TAudioHandle iChannel, void* oBuffer, std::uint32_t iLength);
 
 // Play state of a channel: "playing" until its end, then "stopped"; "stalled" while its source has

@@ -26,9 +26,11 @@ private:
   const TAudioChannel* fPrevious;
 };
 
-} // namespace
+}  // namespace
 
-void TAudioChannel::EnterSourceThread() const { tAudioSourceChannel = this; }
+void TAudioChannel::EnterSourceThread() const {
+  tAudioSourceChannel = this;
+}
 
 int TAudioChannel::Read(float* oFrames, int iFrames) {
   TAudioWaitScope mayWait;
@@ -54,7 +56,9 @@ std::int64_t TAudioChannel::SettledPosition() {
 }
 
 // [audio thread]
-void TAudioChannel::Settle() { TakeRequestedSeek(); }
+void TAudioChannel::Settle() {
+  TakeRequestedSeek();
+}
 
 // [audio thread]
 void TAudioChannel::TakeRequestedSeek() {
@@ -68,7 +72,9 @@ void TAudioChannel::TakeRequestedSeek() {
   fRequestedPosition.compare_exchange_strong(frame, -1, std::memory_order_acq_rel);
 }
 
-bool TAudioChannel::RequestSeek(std::int64_t) { return true; }
+bool TAudioChannel::RequestSeek(std::int64_t) {
+  return true;
+}
 
 // [audio thread]
 void TAudioChannel::RestartReader(std::int64_t iFrame, std::uint64_t iSeeks) {
@@ -138,12 +144,12 @@ TAudioRun TAudioChannel::ProduceRun(float* oFrames, int iFrames, std::int64_t iE
       fSourcePosition += got;
       return run;
     }
-    if (!fSourceEnded && !SourceEnded()) return {.Start = fSourcePosition, .Seeks = fSourceSeeks}; // a stall
+    if (!fSourceEnded && !SourceEnded()) return {.Start = fSourcePosition, .Seeks = fSourceSeeks};  // a stall
     if (!fSourceEnded) {
       fSourceEnded = true;
       const std::uint64_t seeks = fSourceSeeks;
       FireSourceSyncs(astEnd, fSourcePosition);
-      if (fSourceSeeks != seeks) continue; // a mixtime end sync looped the channel
+      if (fSourceSeeks != seeks) continue;  // a mixtime end sync looped the channel
     }
     break;
   }
@@ -161,7 +167,8 @@ void TAudioChannel::FireSourceSyncs(std::uint32_t iKind, std::int64_t iFrame) {
 }
 
 // [audio thread]
-void TAudioChannel::FireReaderSyncs(std::uint32_t iKind, std::int64_t iFirst, std::int64_t iEnd, std::uint32_t iData) {
+void TAudioChannel::FireReaderSyncs(std::uint32_t iKind, std::int64_t iFirst, std::int64_t iEnd,
+                                    std::uint32_t iData) {
   TAudioDueSync due[TAudioSyncList::kMaxDue];
   // Mixtime position and end syncs ran in the source layer; slide syncs all run here.
   const int count = fSyncs.CollectDue(iKind, iFirst, iEnd, iKind == astSlide ? assAll : assQueued, due);
@@ -184,7 +191,7 @@ int TAudioChannel::ReadRuns(float* oFrames, int iFrames, bool iStopAtJump, bool 
   const int channels = ChannelCount();
   int done = 0;
   while (done < iFrames) {
-    if (!iStopAtJump) Settle(); // a seek from a callback of this read
+    if (!iStopAtJump) Settle();  // a seek from a callback of this read
     const auto want = static_cast<int>(std::min<std::int64_t>(iFrames - done, fVolume.FramesToEnd()));
     float* block = oFrames + static_cast<std::size_t>(done) * channels;
     const std::int64_t expected = ReaderPosition();

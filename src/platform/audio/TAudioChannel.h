@@ -63,7 +63,9 @@ public:
   // Moves to a frame; false with the thread's error set (aePosition) when it cannot.
   bool SetPosition(std::int64_t iFrame);
   // Output frames a read delivers until the position reaches iFrame (a tempo stage stretches).
-  virtual std::int64_t OutputFramesTo(std::int64_t iFrame) const { return iFrame - fReadPosition.load(std::memory_order_acquire); }
+  virtual std::int64_t OutputFramesTo(std::int64_t iFrame) const {
+    return iFrame - fReadPosition.load(std::memory_order_acquire);
+  }
   bool HasEnded() const noexcept { return fEnded.load(std::memory_order_acquire); }
   bool IsStalled() const noexcept { return fStalled.load(std::memory_order_acquire); }
   // Reads on an audio thread that found nothing although the channel had not ended.
@@ -153,9 +155,9 @@ private:
   // Source layer.
   std::int64_t fSourcePosition = 0;
   std::uint64_t fSourceSeeks = 0;
-  std::int64_t fSyncedAt = -1;    // frame whose mixtime position syncs already ran (until frames flow again)
-  std::int64_t fFiringFrame = -1; // frame whose mixtime syncs run now
-  bool fSourceEnded = false;      // the end syncs ran
+  std::int64_t fSyncedAt = -1;     // frame whose mixtime position syncs already ran (until frames flow again)
+  std::int64_t fFiringFrame = -1;  // frame whose mixtime syncs run now
+  bool fSourceEnded = false;       // the end syncs ran
   static constexpr int kMaxIdleTurns = 8;
 
   // Reader.

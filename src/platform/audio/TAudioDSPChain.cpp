@@ -7,7 +7,8 @@
 
 void TAudioDSPChain::InsertSorted(TStages& ioStages, Ref<TAudioDSP> iStage) {
   const int priority = iStage->Priority;
-  auto at = std::find_if(ioStages.begin(), ioStages.end(), [&](const Ref<TAudioDSP>& s) { return s->Priority < priority; });
+  auto at = std::find_if(ioStages.begin(), ioStages.end(),
+                         [&](const Ref<TAudioDSP>& s) { return s->Priority < priority; });
   ioStages.insert(at, std::move(iStage));
 }
 
@@ -21,7 +22,8 @@ void TAudioDSPChain::Add(Ref<TAudioDSP> iStage) {
 Ref<TAudioDSP> TAudioDSPChain::Remove(TAudioHandle iHandle) {
   std::lock_guard guard(fControlLock);
   auto next = std::make_unique<TStages>(fStages.Current());
-  auto it = std::find_if(next->begin(), next->end(), [&](const Ref<TAudioDSP>& s) { return s->Handle == iHandle; });
+  auto it =
+      std::find_if(next->begin(), next->end(), [&](const Ref<TAudioDSP>& s) { return s->Handle == iHandle; });
   if (it == next->end()) return {};
   Ref<TAudioDSP> stage = std::move(*it);
   next->erase(it);
@@ -32,7 +34,8 @@ Ref<TAudioDSP> TAudioDSPChain::Remove(TAudioHandle iHandle) {
 bool TAudioDSPChain::SetPriority(TAudioHandle iHandle, int iPriority) {
   std::lock_guard guard(fControlLock);
   auto next = std::make_unique<TStages>(fStages.Current());
-  auto it = std::find_if(next->begin(), next->end(), [&](const Ref<TAudioDSP>& s) { return s->Handle == iHandle; });
+  auto it =
+      std::find_if(next->begin(), next->end(), [&](const Ref<TAudioDSP>& s) { return s->Handle == iHandle; });
   if (it == next->end()) return false;
   Ref<TAudioDSP> stage = std::move(*it);
   next->erase(it);

@@ -292,7 +292,9 @@ bool TAudioDecoder::Seek(std::int64_t iFrame) {
   return false;
 }
 
-bool TAudioDecoder::SeeksByReopening(std::int64_t iFrame) const { return iFrame < DecoderPrerollFrames(fRate); }
+bool TAudioDecoder::SeeksByReopening(std::int64_t iFrame) const {
+  return iFrame < DecoderPrerollFrames(fRate);
+}
 
 std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) const {
   auto fresh = std::make_unique<TAudioDecoder>();

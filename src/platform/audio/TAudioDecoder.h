@@ -115,5 +115,5 @@ private:
   std::int64_t fDecodedEnd = -1;  // timeline frame after the last decoded frame, -1 when unknown
   bool fInputEnded = false;
   bool fDecoderDrained = false;
-  bool fBroken = false; // a failed seek could not even return: nothing more is delivered
+  bool fBroken = false;  // a failed seek could not even return: nothing more is delivered
 };

@@ -12,8 +12,9 @@ namespace {
 std::atomic<int> gAudioDecoderThreads{0};
 }
 
-Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByteSource> iSource, std::uint32_t iFlags,
-                                                       bool iReadAhead, TAudioError& oError) {
+Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByteSource> iSource,
+                                                       std::uint32_t iFlags, bool iReadAhead,
+                                                       TAudioError& oError) {
   auto decoder = std::make_unique<TAudioDecoder>();
   oError = decoder->Open(*iSource);
   if (oError == aeOK && (iFlags & asfPrescan)) oError = decoder->Prescan();
@@ -31,7 +32,8 @@ Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByt
 }
 
 TAudioDecodingChannel::TAudioDecodingChannel(std::unique_ptr<TAudioByteSource> iSource,
-                                             std::unique_ptr<TAudioDecoder> iDecoder, const TAudioChannelInfo& iInfo)
+                                             std::unique_ptr<TAudioDecoder> iDecoder,
+                                             const TAudioChannelInfo& iInfo)
     : TAudioChannel(iInfo), fSource(std::move(iSource)), fDecoder(std::move(iDecoder)) {
   fLength.store(fDecoder->Length(), std::memory_order_release);
 }
@@ -79,8 +81,9 @@ bool TAudioDecodingChannel::GetTags(TAudioTagKind iKind, QByteArray& oTags) {
 }
 
 void TAudioDecodingChannel::StartReadAhead() {
-  fReadAhead = std::make_unique<TAudioReadAhead>(static_cast<TAudioReadAhead::ISource&>(*this), ChannelCount(),
-                                                 QString::number(gAudioDecoderThreads.fetch_add(1) + 1));
+  fReadAhead =
+      std::make_unique<TAudioReadAhead>(static_cast<TAudioReadAhead::ISource&>(*this), ChannelCount(),
+                                        QString::number(gAudioDecoderThreads.fetch_add(1) + 1));
   fAhead.store(true, std::memory_order_release);
 }
 
@@ -113,21 +116,30 @@ bool TAudioDecodingChannel::SeekSource(std::int64_t iFrame) {
   return moved;
 }
 
-void TAudioDecodingChannel::StartSourceThread() { EnterSourceThread(); }
+void TAudioDecodingChannel::StartSourceThread() {
+  EnterSourceThread();
+}
 
 TAudioRun TAudioDecodingChannel::ProduceAheadRun(float* oFrames, int iFrames) {
   return ProduceRun(oFrames, iFrames, 0, 0, false);
 }
 
-bool TAudioDecodingChannel::SeekAhead(std::int64_t iFrame) { return SeekSourceNow(iFrame); }
+bool TAudioDecodingChannel::SeekAhead(std::int64_t iFrame) {
+  return SeekSourceNow(iFrame);
+}
 
-bool TAudioDecodingChannel::MayContinue() { return false; }
+bool TAudioDecodingChannel::MayContinue() {
+  return false;
+}
 
 // [audio thread]
-TAudioRun TAudioDecodingChannel::NextRun(float* oFrames, int iFrames, bool iStopAtJump, bool iMaySettle, bool iWait) {
-  if (!fAhead.load(std::memory_order_acquire)) return TAudioChannel::NextRun(oFrames, iFrames, iStopAtJump, iMaySettle, iWait);
+TAudioRun TAudioDecodingChannel::NextRun(float* oFrames, int iFrames, bool iStopAtJump, bool iMaySettle,
+                                         bool iWait) {
+  if (!fAhead.load(std::memory_order_acquire))
+    return TAudioChannel::NextRun(oFrames, iFrames, iStopAtJump, iMaySettle, iWait);
   for (int turns = 0;; ++turns) {
-    TAudioRun run = fReadAhead->Take(oFrames, iFrames, ReaderPosition(), ReaderSeeks(), iStopAtJump, iMaySettle, iWait);
+    TAudioRun run =
+        fReadAhead->Take(oFrames, iFrames, ReaderPosition(), ReaderSeeks(), iStopAtJump, iMaySettle, iWait);
     if (!run.Landing) return run;
     if (turns == 3) return {.Start = ReaderPosition(), .Seeks = ReaderSeeks()};
     Settle();
@@ -189,7 +201,8 @@ std::int64_t TAudioDecodingChannel::OutputFramesTo(std::int64_t iFrame) const {
   const std::int64_t frames = iFrame - ReaderPosition();
   const TAudioTempoStage* tempo = fTempo.load(std::memory_order_acquire);
   if (!tempo || frames <= 0) return frames;
-  return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(static_cast<double>(frames) / tempo->Speed())));
+  return std::max<std::int64_t>(
+      1, static_cast<std::int64_t>(std::ceil(static_cast<double>(frames) / tempo->Speed())));
 }
 
 // [audio thread]

@@ -37,7 +37,7 @@ public:
 
   // The handle of a new entry; 0 when the table is full.
   TAudioHandle Add(Ref<T> iObject) {
-    std::vector<Ref<T>> released; // dropped after the lock
+    std::vector<Ref<T>> released;  // dropped after the lock
     std::lock_guard guard(fLock);
     CollectRemoved(released);
     std::uint32_t index;
@@ -83,7 +83,7 @@ public:
 
   // Takes the object out of the table; the handle is dead from now on.
   Ref<T> Remove(TAudioHandle iHandle) {
-    std::vector<Ref<T>> released; // dropped after the lock
+    std::vector<Ref<T>> released;  // dropped after the lock
     std::lock_guard guard(fLock);
     const std::uint32_t index = (iHandle & kIndexMask) - 1;
     if ((iHandle & kIndexMask) == 0 || index >= fUsed) return {};
@@ -106,7 +106,7 @@ private:
 
   struct TSlot {
     std::atomic<TAudioHandle> Handle{0};
-    std::atomic<T*> Object{nullptr}; // holds one counted reference
+    std::atomic<T*> Object{nullptr};  // holds one counted reference
   };
 
   TSlot& SlotAt(std::uint32_t iIndex) {
@@ -119,7 +119,7 @@ private:
 
   std::array<std::atomic<TSlot*>, (kIndexMask >> kChunkBits) + 1> fChunks{};
   mutable std::atomic<int> fFinders{0};
-  std::mutex fLock; // Add and Remove
+  std::mutex fLock;  // Add and Remove
   std::uint32_t fUsed = 0;
   std::vector<std::uint32_t> fGenerations;
   std::vector<std::uint32_t> fFree;

@@ -15,14 +15,17 @@ bool ReadAheadReached(std::uint32_t iHandled, std::uint32_t iWanted) {
   return ((iHandled - iWanted) & kReadAheadRequestMask) < (kReadAheadRequestMask >> 1);
 }
 
-} // namespace
+}  // namespace
 
 TAudioReadAhead::TAudioReadAhead(ISource& iSource, int iChannels, const QString& iName)
-    : fSource(iSource), fChannels(iChannels),
+    : fSource(iSource),
+      fChannels(iChannels),
       fStorage(static_cast<std::size_t>(kChunks + 2) * kChunkFrames * iChannels) {
-  for (int i = 0; i < kChunks; ++i) fRing[i].Frames = fStorage.data() + static_cast<std::size_t>(i) * kChunkFrames * iChannels;
+  for (int i = 0; i < kChunks; ++i)
+    fRing[i].Frames = fStorage.data() + static_cast<std::size_t>(i) * kChunkFrames * iChannels;
   for (int i = 0; i < 2; ++i)
-    fLandings[i].Chunk.Frames = fStorage.data() + static_cast<std::size_t>(kChunks + i) * kChunkFrames * iChannels;
+    fLandings[i].Chunk.Frames =
+        fStorage.data() + static_cast<std::size_t>(kChunks + i) * kChunkFrames * iChannels;
   const QByteArray name = QStringLiteral("AudioDecoder %1").arg(iName).toUtf8();
   fThread = std::thread([this, name] {
     pthread_setname_np(pthread_self(), name.left(15).constData());
@@ -38,7 +41,8 @@ TAudioReadAhead::~TAudioReadAhead() {
 }
 
 std::uint32_t TAudioReadAhead::RequestSeek(std::int64_t iFrame) noexcept {
-  const std::uint64_t frame = static_cast<std::uint64_t>(iFrame) & ((std::uint64_t{1} << kRequestFrameBits) - 1);
+  const std::uint64_t frame =
+      static_cast<std::uint64_t>(iFrame) & ((std::uint64_t{1} << kRequestFrameBits) - 1);
   std::uint64_t request = fRequest.load(std::memory_order_acquire);
   std::uint32_t number;
   do number = (static_cast<std::uint32_t>(request >> kRequestFrameBits) + 1) & kReadAheadRequestMask;
@@ -51,10 +55,12 @@ std::uint32_t TAudioReadAhead::RequestSeek(std::int64_t iFrame) noexcept {
 bool TAudioReadAhead::WaitForSeek(std::uint32_t iRequest) {
   std::unique_lock lock(fWaitLock);
   fWaitChanged.wait(lock, [&] {
-    return fStopping.load(std::memory_order_acquire) || ReadAheadReached(fHandled.load(std::memory_order_acquire), iRequest);
+    return fStopping.load(std::memory_order_acquire) ||
+           ReadAheadReached(fHandled.load(std::memory_order_acquire), iRequest);
   });
   // A later request took over: this one no longer matters.
-  return fHandled.load(std::memory_order_acquire) != iRequest || fHandledMoved.load(std::memory_order_acquire);
+  return fHandled.load(std::memory_order_acquire) != iRequest ||
+         fHandledMoved.load(std::memory_order_acquire);
 }
 
 void TAudioReadAhead::NotifyWaiters() {
@@ -84,16 +90,18 @@ void TAudioReadAhead::Land(std::uint32_t iRequest, std::int64_t iFrame) {
   TLandingSlot* slot = nullptr;
   for (TLandingSlot& candidate : fLandings) {
     for (int state : {alsEmpty, alsReady}) {
-      if (!slot && candidate.State.compare_exchange_strong(state, alsWriting, std::memory_order_acq_rel)) slot = &candidate;
+      if (!slot && candidate.State.compare_exchange_strong(state, alsWriting, std::memory_order_acq_rel))
+        slot = &candidate;
     }
   }
-  if (!slot) return; // cannot happen: the reader reads one slot at most
+  if (!slot) return;  // cannot happen: the reader reads one slot at most
   const bool moved = fSource.SeekAhead(iFrame);
   slot->Target = iFrame;
   slot->Moved = moved;
   if (moved) {
     TAudioRun run = fSource.ProduceAheadRun(slot->Chunk.Frames, kChunkFrames);
-    for (int tries = 0; run.Frames == 0 && !run.Ended && tries < 50 && !fStopping.load(std::memory_order_acquire); ++tries) {
+    for (int tries = 0;
+         run.Frames == 0 && !run.Ended && tries < 50 && !fStopping.load(std::memory_order_acquire); ++tries) {
       fWake.Wait(fWake.Value(), 20);
       run = fSource.ProduceAheadRun(slot->Chunk.Frames, kChunkFrames);
     }
@@ -130,7 +138,8 @@ TAudioReadAhead::TLanding TAudioReadAhead::TakeLanding() noexcept {
   int best = -1;
   for (int i = 0; i < 2; ++i) {
     if (i == fLandingSlot || fLandings[i].State.load(std::memory_order_acquire) != alsReady) continue;
-    if (best < 0 || fLandings[i].Chunk.Generation > fLandings[best].Chunk.Generation || !fLandings[i].Moved) best = i;
+    if (best < 0 || fLandings[i].Chunk.Generation > fLandings[best].Chunk.Generation || !fLandings[i].Moved)
+      best = i;
   }
   if (best < 0) return {};
   TLandingSlot& slot = fLandings[best];
@@ -150,7 +159,11 @@ TAudioReadAhead::TLanding TAudioReadAhead::TakeLanding() noexcept {
   fLandingSlot = best;
   fOffset = 0;
   fWake.Bump();
-  return {.Taken = true, .Moved = true, .Target = slot.Target, .Start = slot.Chunk.Run.Start, .Seeks = slot.Chunk.Run.Seeks};
+  return {.Taken = true,
+          .Moved = true,
+          .Target = slot.Target,
+          .Start = slot.Chunk.Run.Start,
+          .Seeks = slot.Chunk.Run.Seeks};
 }
 
 // [audio thread]
@@ -160,9 +173,9 @@ const TAudioReadAhead::TChunk* TAudioReadAhead::CurrentChunk() noexcept {
     const std::uint64_t read = fRead.load(std::memory_order_relaxed);
     if (read == fWritten.load(std::memory_order_acquire)) return nullptr;
     const TChunk& chunk = fRing[read % kChunks];
-    if (chunk.Generation > fReading) return nullptr; // a seek's chunks: its landing comes first
+    if (chunk.Generation > fReading) return nullptr;  // a seek's chunks: its landing comes first
     if (chunk.Generation == fReading) return &chunk;
-    fRead.store(read + 1, std::memory_order_release); // left over from before a seek
+    fRead.store(read + 1, std::memory_order_release);  // left over from before a seek
     fOffset = 0;
     fWake.Bump();
   }
@@ -186,17 +199,18 @@ bool TAudioReadAhead::MoreAfterCurrent() const noexcept {
   return read + (fLandingSlot >= 0 ? 0 : 1) < fWritten.load(std::memory_order_acquire);
 }
 
-TAudioRun TAudioReadAhead::Take(float* oFrames, int iFrames, std::int64_t iExpected, std::uint64_t iExpectedSeeks,
-                                bool iStopAtJump, bool iSeekLanding, bool iWait) {
+TAudioRun TAudioReadAhead::Take(float* oFrames, int iFrames, std::int64_t iExpected,
+                                std::uint64_t iExpectedSeeks, bool iStopAtJump, bool iSeekLanding,
+                                bool iWait) {
   for (;;) {
     const TChunk* chunk = CurrentChunk();
-    if (chunk && chunk->Run.Frames == 0 && MoreAfterCurrent()) { // an end that a growing file overtook
+    if (chunk && chunk->Run.Frames == 0 && MoreAfterCurrent()) {  // an end that a growing file overtook
       ReleaseChunk();
       continue;
     }
-    const bool landingReady = std::any_of(std::begin(fLandings), std::end(fLandings), [](const TLandingSlot& iSlot) {
-      return iSlot.State.load(std::memory_order_acquire) == alsReady;
-    });
+    const bool landingReady = std::any_of(
+        std::begin(fLandings), std::end(fLandings),
+        [](const TLandingSlot& iSlot) { return iSlot.State.load(std::memory_order_acquire) == alsReady; });
     const bool landing = iSeekLanding && landingReady;
     if (!chunk || landing) {
       // A seek's landing is the caller's to take first; nothing comes before it is taken.
@@ -205,13 +219,15 @@ TAudioRun TAudioReadAhead::Take(float* oFrames, int iFrames, std::int64_t iExpec
       std::unique_lock lock(fWaitLock);
       const std::uint64_t written = fWritten.load(std::memory_order_acquire);
       fWaitChanged.wait_for(lock, std::chrono::milliseconds(100), [&] {
-        return fStopping.load(std::memory_order_acquire) || fWritten.load(std::memory_order_acquire) != written ||
+        return fStopping.load(std::memory_order_acquire) ||
+               fWritten.load(std::memory_order_acquire) != written ||
                fLandings[0].State.load(std::memory_order_acquire) == alsReady ||
                fLandings[1].State.load(std::memory_order_acquire) == alsReady;
       });
       continue;
     }
-    const TAudioRun& run = chunk->Run;
+    // A copy: once the chunk is released the decoder thread may write it.
+    const TAudioRun run = chunk->Run;
     if (run.Frames == 0) return {.Start = run.Start, .Seeks = run.Seeks, .Ended = run.Ended};
     const std::int64_t start = run.Start + fOffset;
     if (iStopAtJump && (start != iExpected || run.Seeks != iExpectedSeeks))

@@ -58,8 +58,8 @@ public:
 
   // Reader side: one thread at a time (the channel's read lock), an audio thread unless it waits.
   struct TLanding {
-    bool Taken = false; // a seek's landing was found
-    bool Moved = false; // it worked: the reader continues at Start
+    bool Taken = false;  // a seek's landing was found
+    bool Moved = false;  // it worked: the reader continues at Start
     std::int64_t Target = 0;
     std::int64_t Start = 0;
     std::uint64_t Seeks = 0;
@@ -70,8 +70,8 @@ public:
   // when the chunk does not continue at iExpected (and seek count iExpectedSeeks). With
   // iSeekLanding nothing is taken while a seek's landing waits (the result says Landing). iWait:
   // waits for the decoder thread instead of reporting a stall.
-  TAudioRun Take(float* oFrames, int iFrames, std::int64_t iExpected, std::uint64_t iExpectedSeeks, bool iStopAtJump,
-                 bool iSeekLanding, bool iWait);
+  TAudioRun Take(float* oFrames, int iFrames, std::int64_t iExpected, std::uint64_t iExpectedSeeks,
+                 bool iStopAtJump, bool iSeekLanding, bool iWait);
 
 private:
   struct TChunk {
@@ -92,33 +92,33 @@ private:
   void Land(std::uint32_t iRequest, std::int64_t iFrame);
   bool ProduceChunk();
   void NotifyWaiters();
-  const TChunk* CurrentChunk() noexcept; // reader
-  void ReleaseChunk() noexcept;          // reader
-  bool MoreAfterCurrent() const noexcept; // reader
+  const TChunk* CurrentChunk() noexcept;   // reader
+  void ReleaseChunk() noexcept;            // reader
+  bool MoreAfterCurrent() const noexcept;  // reader
 
   ISource& fSource;
   const int fChannels;
-  std::vector<float> fStorage; // the ring's chunks, then the two landing slots
+  std::vector<float> fStorage;  // the ring's chunks, then the two landing slots
   TChunk fRing[kChunks];
   TLandingSlot fLandings[2];
 
-  alignas(64) std::atomic<std::uint64_t> fWritten{0}; // chunks published (decoder thread)
-  alignas(64) std::atomic<std::uint64_t> fRead{0};    // chunks released (reader)
+  alignas(64) std::atomic<std::uint64_t> fWritten{0};  // chunks published (decoder thread)
+  alignas(64) std::atomic<std::uint64_t> fRead{0};     // chunks released (reader)
   // The latest request: its number (high 24 bits) and frame (low 40 bits).
   std::atomic<std::uint64_t> fRequest{0};
-  std::atomic<std::uint32_t> fHandled{0};    // the request number handled last
-  std::atomic<bool> fHandledMoved{true};     // and whether it worked
+  std::atomic<std::uint32_t> fHandled{0};  // the request number handled last
+  std::atomic<bool> fHandledMoved{true};   // and whether it worked
   TAudioWakeWord fWake;
   std::atomic<bool> fStopping{false};
 
   // Decoder thread.
-  std::uint64_t fProducing = 0; // generation of the chunks it writes
+  std::uint64_t fProducing = 0;  // generation of the chunks it writes
   bool fProducedEnd = false;
 
   // Reader.
-  std::uint64_t fReading = 0; // generation it plays
-  int fOffset = 0;            // frames of the current chunk already taken
-  int fLandingSlot = -1;      // the landing slot it reads, -1 while it reads the ring
+  std::uint64_t fReading = 0;  // generation it plays
+  int fOffset = 0;             // frames of the current chunk already taken
+  int fLandingSlot = -1;       // the landing slot it reads, -1 while it reads the ring
 
   // Control threads that wait for a seek or for data.
   std::mutex fWaitLock;

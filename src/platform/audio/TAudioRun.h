@@ -9,8 +9,8 @@
 struct TAudioRun {
   int Frames = 0;
   std::int64_t Start = 0;
-  std::uint64_t Seeks = 0; // the source's seek count when the run was read: a new count starts a new run
+  std::uint64_t Seeks = 0;  // the source's seek count when the run was read: a new count starts a new run
   bool Ended = false;
   bool Jump = false;
-  bool Landing = false; // nothing taken: a seek's first run waits to be switched to
+  bool Landing = false;  // nothing taken: a seek's first run waits to be switched to
 };

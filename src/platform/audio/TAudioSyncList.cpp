@@ -10,7 +10,7 @@ std::atomic<std::uint32_t> gAudioNextSyncHandle{1};
 bool SyncListSelects(const TAudioSync& iSync, TAudioSyncSelect iSelect) {
   return iSelect == assAll || iSync.IsMixtime() == (iSelect == assMixtime);
 }
-} // namespace
+}  // namespace
 
 std::unique_ptr<TAudioSyncList::TSnapshot> TAudioSyncList::Pruned() const {
   auto next = std::make_unique<TSnapshot>();
@@ -44,7 +44,8 @@ bool TAudioSyncList::Remove(TAudioHandle iSync) {
   {
     TAudioSnapshotSlot<TSnapshot>::TReader syncs(fSnapshot);
     for (const std::shared_ptr<TAudioSync>& sync : *syncs)
-      if (sync->Handle == iSync && !sync->Removed.exchange(true, std::memory_order_acq_rel)) found = sync.get();
+      if (sync->Handle == iSync && !sync->Removed.exchange(true, std::memory_order_acq_rel))
+        found = sync.get();
   }
   if (!found) return false;
   // Inside a callback the mark is enough; the next change on a control thread drops the record.
@@ -63,7 +64,8 @@ bool TAudioSyncList::Contains(TAudioHandle iSync) const {
 
 void TAudioSyncList::Clear() {
   std::lock_guard guard(fControlLock);
-  for (const std::shared_ptr<TAudioSync>& sync : fSnapshot.Current()) sync->Removed.store(true, std::memory_order_release);
+  for (const std::shared_ptr<TAudioSync>& sync : fSnapshot.Current())
+    sync->Removed.store(true, std::memory_order_release);
   fSnapshot.Publish(std::make_unique<TSnapshot>());
 }
 
@@ -87,15 +89,15 @@ std::int64_t TAudioSyncList::NextPosition(std::int64_t iFrame, TAudioSyncSelect 
   TAudioSnapshotSlot<TSnapshot>::TReader syncs(fSnapshot);
   std::int64_t next = kNone;
   for (const std::shared_ptr<TAudioSync>& sync : *syncs)
-    if (sync->Kind() == astPos && sync->Frame >= iFrame && sync->Frame < next && SyncListSelects(*sync, iSelect) &&
-        sync->IsLive())
+    if (sync->Kind() == astPos && sync->Frame >= iFrame && sync->Frame < next &&
+        SyncListSelects(*sync, iSelect) && sync->IsLive())
       next = sync->Frame;
   return next;
 }
 
 // [audio thread]
-int TAudioSyncList::CollectDue(std::uint32_t iKind, std::int64_t iFirst, std::int64_t iEnd, TAudioSyncSelect iSelect,
-                               TAudioDueSync* oDue) const {
+int TAudioSyncList::CollectDue(std::uint32_t iKind, std::int64_t iFirst, std::int64_t iEnd,
+                               TAudioSyncSelect iSelect, TAudioDueSync* oDue) const {
   TAudioSnapshotSlot<TSnapshot>::TReader syncs(fSnapshot);
   int count = 0;
   for (const std::shared_ptr<TAudioSync>& sync : *syncs) {

@@ -20,12 +20,15 @@ struct TAudioSync {
   void* User = nullptr;
   mutable std::atomic<bool> Fired{false};
   mutable std::atomic<bool> Removed{false};
-  mutable std::atomic<bool> Delivered{false}; // the sync pump ran a fired one-time sync
+  mutable std::atomic<bool> Delivered{false};  // the sync pump ran a fired one-time sync
 
   std::uint32_t Kind() const { return Type & 0xFFFFu; }
   bool IsMixtime() const { return (Type & astMixtime) != 0; }
   bool IsOneTime() const { return (Type & astOneTime) != 0; }
-  bool IsLive() const { return !Removed.load(std::memory_order_acquire) && !(IsOneTime() && Fired.load(std::memory_order_acquire)); }
+  bool IsLive() const {
+    return !Removed.load(std::memory_order_acquire) &&
+           !(IsOneTime() && Fired.load(std::memory_order_acquire));
+  }
 };
 
 // What a due sync needs to run, copied out of the list so that it runs outside any read section.
@@ -58,7 +61,7 @@ public:
   void Delivered(TAudioHandle iSync);
 
   // The frame of the nearest live position sync at or after iFrame, kNone when there is none.
-  std::int64_t NextPosition(std::int64_t iFrame, TAudioSyncSelect iSelect) const; // [audio thread]
+  std::int64_t NextPosition(std::int64_t iFrame, TAudioSyncSelect iSelect) const;  // [audio thread]
   // Copies the live syncs of a kind that are due into oDue (position syncs: frames in [iFirst,
   // iEnd); other kinds ignore the range) and marks one-time syncs fired; returns their number.
   // [audio thread]

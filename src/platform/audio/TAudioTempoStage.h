@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace soundtouch {
@@ -17,9 +18,13 @@ class SoundTouch;
 // as fast), pitch a shift in semitones (-60 .. +60).
 //
 // The stage stays out of the way (frames pass untouched) until tempo or pitch first differ from
-// 0, and again after a seek while both are 0. Values set from a control thread are taken over by
-// the reading thread at its next block. SoundTouch's buffers are grown to their largest when the
-// stage is made, so that stretching at any tempo never allocates on the reading thread.
+// 0, and again after a seek while both are 0. Nothing here allocates on the reading thread: a
+// stretcher is made on a control thread and driven there through silence at both ends of a tempo
+// range (by default -50 .. +100 %), in the stage's own pattern, until SoundTouch's buffers have
+// grown as large as they get in it. A tempo inside that range is taken by the reader at its next
+// block; a tempo outside it, and any new pitch (which makes SoundTouch compute a new anti-alias
+// filter), get a new stretcher made on the control thread and handed over. The reader feeds the
+// new one the last block the old one took in, so the stretched audio runs on.
 class TAudioTempoStage {
 public:
   // Produces up to iFrames frames of the channel's stretched audio; iPull(oFrames, iFrames,
@@ -38,18 +43,33 @@ public:
   // Takes new settings; whether frames run through the stretcher now. [audio thread]
   bool Engage();
   int Read(float* oFrames, int iFrames, TPull iPull, void* iContext); // [audio thread]
-  // Output frames per frame of the channel, as set.
-  double Speed() const;
   // The channel moved: frames still inside the stretcher belong to the old position.
   void Reset(); // [audio thread]
+  // Output frames per frame of the channel, as set.
+  double Speed() const;
 
 private:
-  void TakeSettings();
-  void Prime();
+  // A stretcher at iPitch and iTempo with its buffers grown for tempos fLowest .. fHighest.
+  // Control thread, control lock held.
+  std::unique_ptr<soundtouch::SoundTouch> MakeStretcher(float iPitch, float iTempo) const;
+  // Hands a new stretcher to the reader. Control lock held.
+  void Replace(std::unique_ptr<soundtouch::SoundTouch> iNext);
+  void TakeSettings();                              // [audio thread]
+  void Remember(const float* iFrames, int iCount);  // [audio thread]
+  void HandOver(soundtouch::SoundTouch& ioNext);    // [audio thread]
 
-  int fChannels;
-  std::unique_ptr<soundtouch::SoundTouch> fTouch;
+  const int fRate;
+  const int fChannels;
+  std::unique_ptr<soundtouch::SoundTouch> fTouch;           // the reader's
+  std::atomic<soundtouch::SoundTouch*> fIncoming{nullptr};  // made for a new pitch, for the reader
+  std::atomic<soundtouch::SoundTouch*> fOutgoing{nullptr};  // replaced, for the control side to free
+  std::mutex fControlLock;
+  float fLowest = -50.0f;  // the tempo range the current stretchers are grown for
+  float fHighest = 100.0f;
   std::vector<float> fScratch;
+  std::vector<float> fHistory;  // the last input frames, a ring
+  int fHistoryEnd = 0;
+  int fHistoryCount = 0;
   std::atomic<float> fTempo{0.0f};
   std::atomic<float> fPitch{0.0f};
   std::atomic<std::uint32_t> fSettingsVersion{0};

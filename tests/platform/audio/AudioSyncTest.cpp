@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -153,3 +159,57 @@ TEST_F(AudioSyncTest, SettingTheVolumeStopsASlideSilently) {
 }
 
 } // namespace
+
+namespace {
+
+// The pump delivers a sync whose callback reads the channel (it waits for the reader's lock); the
+// reader meanwhile runs a mixtime sync that removes another sync. Removing must not wait for the
+// pump, or neither would ever go on.
+struct TSyncDeadlockScene {
+  TAudioHandle Channel = 0;
+  TAudioHandle Removable = 0;
+  std::atomic<bool> PumpReads{false};
+  std::atomic<bool> Removed{false};
+};
+
+void DeadlockPumpReads(TAudioHandle, TAudioHandle iChannel, std::uint32_t, void* iUser) {
+  auto* scene = static_cast<TSyncDeadlockScene*>(iUser);
+  scene->PumpReads = true;
+  float frames[2 * 16];
+  AudioChannelGetData(iChannel, frames, sizeof frames);
+}
+
+void DeadlockMixtimeRemoves(TAudioHandle, TAudioHandle iChannel, std::uint32_t, void* iUser) {
+  auto* scene = static_cast<TSyncDeadlockScene*>(iUser);
+  while (!scene->PumpReads) std::this_thread::yield();
+  scene->Removed = AudioChannelRemoveSync(iChannel, scene->Removable);
+}
+
+void DeadlockNeverRuns(TAudioHandle, TAudioHandle, std::uint32_t, void*) {}
+
+}  // namespace
+
+TEST_F(AudioSyncTest, MixtimeCallbackRemovesASyncWhileThePumpWaitsForTheChannel) {
+  ASSERT_TRUE(AudioInit());
+  TSyncDeadlockScene scene;
+  scene.Channel = fChannel;
+  scene.Removable = AudioChannelSetSync(fChannel, astPos, 40000 * 8, DeadlockNeverRuns, nullptr);
+  ASSERT_NE(AudioChannelSetSync(fChannel, astPos, 500 * 8, DeadlockPumpReads, &scene), 0u);
+  ASSERT_NE(AudioChannelSetSync(fChannel, astPos | astMixtime, 20000 * 8, DeadlockMixtimeRemoves, &scene),
+            0u);
+  // One read over both syncs holds the channel from the first to the second.
+  auto reading = std::async(std::launch::async, [this] {
+    std::vector<float> frames(2 * 30000);
+    return AudioChannelGetData(fChannel, frames.data(),
+                               static_cast<std::uint32_t>(frames.size() * sizeof(float)));
+  });
+  if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "the mixtime callback and the sync pump wait for each other";
+    std::fflush(nullptr);
+    std::abort();
+  }
+  EXPECT_EQ(reading.get(), 30000 * 8);
+  EXPECT_TRUE(scene.Removed);
+  AudioFree();
+  EXPECT_FALSE(AudioChannelRemoveSync(fChannel, scene.Removable));
+}

@@ -4,10 +4,14 @@ TChannelMixSource::TChannelMixSource(Ref<TAudioChannel> iChannel) : fChannel(std
   fChannel->AttachRealtimeReader();
 }
 
-TChannelMixSource::~TChannelMixSource() { fChannel->DetachRealtimeReader(); }
+TChannelMixSource::~TChannelMixSource() {
+  fChannel->DetachRealtimeReader();
+}
 
 // [audio thread]
-void TChannelMixSource::PrepareRead() { fChannel->SettledPosition(); }
+void TChannelMixSource::PrepareRead() {
+  fChannel->SettledPosition();
+}
 
 // [audio thread]
 int TChannelMixSource::Read(float* oFrames, int iFrames) {

@@ -10,7 +10,9 @@ TChannelRenderSource::TChannelRenderSource(Ref<TAudioChannel> iChannel) : fChann
   fChannel->AttachRealtimeReader();
 }
 
-TChannelRenderSource::~TChannelRenderSource() { fChannel->DetachRealtimeReader(); }
+TChannelRenderSource::~TChannelRenderSource() {
+  fChannel->DetachRealtimeReader();
+}
 
 void TChannelRenderSource::Prepare(const TAudioFormat& iFormat) {
   if (iFormat.SampleRate != fChannel->Rate() || iFormat.Channels != fChannel->ChannelCount())
@@ -24,7 +26,8 @@ void TChannelRenderSource::Prepare(const TAudioFormat& iFormat) {
 // [audio thread]
 void TChannelRenderSource::Render(float* oFrames, int iFrameCount) noexcept {
   // On a virtual clock the render waits for what is still being decoded (Read may wait).
-  const int got = std::max(fMayWait ? fChannel->Read(oFrames, iFrameCount) : fChannel->TryRead(oFrames, iFrameCount, false), 0);
+  const int got = std::max(
+      fMayWait ? fChannel->Read(oFrames, iFrameCount) : fChannel->TryRead(oFrames, iFrameCount, false), 0);
   std::fill(oFrames + static_cast<std::ptrdiff_t>(got) * fChannel->ChannelCount(),
             oFrames + static_cast<std::ptrdiff_t>(iFrameCount) * fChannel->ChannelCount(), 0.0f);
 }

@@ -1,6 +1,5 @@
 #include "platform/audio/mixer/TMixSourceChannel.h"
 
-
 namespace {
 TAudioChannelInfo MixSourceChannelInfo(const IMixSource& iSource, std::uint32_t iFlags) {
   TAudioChannelInfo info;
@@ -14,4 +13,6 @@ TAudioChannelInfo MixSourceChannelInfo(const IMixSource& iSource, std::uint32_t 
 TMixSourceChannel::TMixSourceChannel(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags)
     : TAudioChannel(MixSourceChannelInfo(*iSource, iFlags)), fSource(std::move(iSource)) {}
 
-bool TMixSourceChannel::SeekSource(std::int64_t iFrame) { return fSource->Seek(iFrame); }
+bool TMixSourceChannel::SeekSource(std::int64_t iFrame) {
+  return fSource->Seek(iFrame);
+}

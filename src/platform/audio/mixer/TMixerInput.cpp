@@ -50,8 +50,8 @@ std::int64_t TMixerInput::ControlPosition() const {
 }
 
 // [audio thread]
-void TMixerInput::CheckPosition(const TMixerInputSettings& iSettings, std::int64_t iPosition, std::uint64_t iJumps,
-                                std::int64_t iMixerFrame) {
+void TMixerInput::CheckPosition(const TMixerInputSettings& iSettings, std::int64_t iPosition,
+                                std::uint64_t iJumps, std::int64_t iMixerFrame) {
   // Syncs that the source passed since the last look fire now, on the first mixer frame at or past
   // them; after a jump only those on the frame where the new run starts.
   const bool newRun = !fChecked || iJumps != fCheckedJumps;
@@ -62,20 +62,24 @@ void TMixerInput::CheckPosition(const TMixerInputSettings& iSettings, std::int64
   if (iPosition <= after) return;
   TMixSyncContext context(this, iMixerFrame);
   for (const auto& sync : iSettings.Syncs) {
-    if (sync->Kind != mskPosition || !sync->Proc || sync->Position <= after || sync->Position > iPosition) continue;
+    if (sync->Kind != mskPosition || !sync->Proc || sync->Position <= after || sync->Position > iPosition)
+      continue;
     if (sync->OneTime && sync->Fired.exchange(true, std::memory_order_acq_rel)) continue;
     sync->Proc(sync->Id, context, sync->User);
   }
 }
 
-std::int64_t TMixerInput::FramesToNextSync(const TMixerInputSettings& iSettings, std::int64_t iPosition) const {
+std::int64_t TMixerInput::FramesToNextSync(const TMixerInputSettings& iSettings,
+                                           std::int64_t iPosition) const {
   std::int64_t next = kNoMixerEvent;
   for (const auto& sync : iSettings.Syncs)
-    if (sync->Kind == mskPosition && sync->Position > iPosition && sync->Position < next) next = sync->Position;
+    if (sync->Kind == mskPosition && sync->Position > iPosition && sync->Position < next)
+      next = sync->Position;
   return next == kNoMixerEvent ? kNoMixerEvent : std::max<std::int64_t>(1, fReader->FramesTo(next));
 }
 
-void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind, std::int64_t iMixerFrame) {
+void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind,
+                            std::int64_t iMixerFrame) {
   TMixSyncContext context(this, iMixerFrame);
   for (const auto& sync : iSettings.Syncs) {
     if (sync->Kind != iKind || !sync->Proc) continue;
@@ -90,8 +94,9 @@ void TMixerInput::End(const TMixerInputSettings& iSettings, std::int64_t iMixerF
 }
 
 void TMixerInput::Publish() {
-  if (fReader) fPublishedLag.store(fReader == fSource.get() ? 0 : fSource->Position() - fReader->Position(),
-                                   std::memory_order_release);
+  if (fReader)
+    fPublishedLag.store(fReader == fSource.get() ? 0 : fSource->Position() - fReader->Position(),
+                        std::memory_order_release);
   fPublishedEnvelope.store(fEnvelope, std::memory_order_release);
   fPublishedVolume.store(fVolume, std::memory_order_release);
   fPublishedEnded.store(fEnded || fStopped, std::memory_order_release);

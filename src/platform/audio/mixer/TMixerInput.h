@@ -75,10 +75,10 @@ private:
   // Render state.
   IMixSource* fReader = nullptr;
   std::uint64_t fVolumeSeq = 0;
-  bool fChecked = false;          // the position syncs of the current run have been looked at
-  std::int64_t fCheckedAt = 0;    // the source position they were looked at last
+  bool fChecked = false;        // the position syncs of the current run have been looked at
+  std::int64_t fCheckedAt = 0;  // the source position they were looked at last
   std::uint64_t fCheckedJumps = 0;
-  std::int64_t fMixed = 0;        // mixer frames played since the start, for the length
+  std::int64_t fMixed = 0;  // mixer frames played since the start, for the length
   std::int64_t fEnvelope = 0;
   float fVolume = 1.0f;
   float fSlideFrom = 1.0f;

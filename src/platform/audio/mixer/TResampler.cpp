@@ -26,13 +26,14 @@ int ResamplerBlockFrames(int iInRate, int iOutRate) {
   return unit * std::max(1, (kResamplerBlockFrames + unit / 2) / unit);
 }
 
-} // namespace
+}  // namespace
 
 TResampler::TResampler(IMixSource& iSource, int iOutRate)
     : fSource(iSource), fInRate(iSource.SampleRate()), fOutRate(iOutRate), fChannels(iSource.Channels()) {
   fBlockFrames = ResamplerBlockFrames(fInRate, fOutRate);
   fBlock.assign(static_cast<std::size_t>(fBlockFrames) * fChannels, 0.0f);
-  const auto outFrames = static_cast<std::size_t>(static_cast<std::int64_t>(fBlockFrames) * fOutRate / fInRate) * 2 + 256;
+  const auto outFrames =
+      static_cast<std::size_t>(static_cast<std::int64_t>(fBlockFrames) * fOutRate / fInRate) * 2 + 256;
   fOut.assign(outFrames * fChannels, 0.0f);
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
@@ -43,7 +44,8 @@ TResampler::TResampler(IMixSource& iSource, int iOutRate)
     throw Exception(Translate("Cannot create a resampler: %1").arg(QString::fromUtf8(soxr_strerror(error))));
   for (int block = 0; block < kResamplerWarmUpBlocks; ++block) {
     std::size_t used = 0, done = 0;
-    soxr_process(fSoxr, fBlock.data(), static_cast<std::size_t>(fBlockFrames), &used, fOut.data(), outFrames, &done);
+    soxr_process(fSoxr, fBlock.data(), static_cast<std::size_t>(fBlockFrames), &used, fOut.data(), outFrames,
+                 &done);
     fFed += static_cast<std::int64_t>(used);
     fProduced += static_cast<std::int64_t>(done);
   }
@@ -93,7 +95,8 @@ void TResampler::PrepareRead() {
 std::int64_t TResampler::Position() const {
   if (fMarkCount == 0) return fSource.Position();
   const TMark& mark = fMarks[fFirstMark];
-  const __int128 inputTime = static_cast<__int128>(fNext) * fInRate - static_cast<__int128>(mark.Input) * fOutRate;
+  const __int128 inputTime =
+      static_cast<__int128>(fNext) * fInRate - static_cast<__int128>(mark.Input) * fOutRate;
   return mark.Position + static_cast<std::int64_t>(inputTime / fOutRate);
 }
 
@@ -136,11 +139,13 @@ bool TResampler::Refill() {
   }
   const std::size_t outFrames = fOut.size() / fChannels;
   std::size_t used = 0, done = 0;
-  soxr_process(fSoxr, fBlock.data(), static_cast<std::size_t>(fBlockFrames), &used, fOut.data(), outFrames, &done);
+  soxr_process(fSoxr, fBlock.data(), static_cast<std::size_t>(fBlockFrames), &used, fOut.data(), outFrames,
+               &done);
   fFed += static_cast<std::int64_t>(used);
   fBlockFill = 0;
   // Output frames before the source's first frame belong to the warm-up.
-  const auto skip = static_cast<int>(std::clamp<std::int64_t>(fNext - fProduced, 0, static_cast<std::int64_t>(done)));
+  const auto skip =
+      static_cast<int>(std::clamp<std::int64_t>(fNext - fProduced, 0, static_cast<std::int64_t>(done)));
   fOutStart = skip;
   fOutCount = static_cast<int>(done) - skip;
   fProduced += static_cast<std::int64_t>(done);

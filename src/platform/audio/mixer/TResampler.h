@@ -28,20 +28,20 @@ public:
 
   int SampleRate() const override { return fOutRate; }
   int Channels() const override { return fChannels; }
-  void PrepareRead() override;                       // [audio thread]
-  int Read(float* oFrames, int iFrames) override;    // [audio thread]
+  void PrepareRead() override;                     // [audio thread]
+  int Read(float* oFrames, int iFrames) override;  // [audio thread]
   bool Ended() const override { return fEnded; }
   bool Stalled() const override { return fStalled; }
-  std::int64_t Position() const override;            // [audio thread]
+  std::int64_t Position() const override;  // [audio thread]
   std::uint64_t Jumps() const override { return fJumps; }
   std::int64_t FramesTo(std::int64_t iPosition) const override;
   std::int64_t ControlPosition() const override { return fSource.ControlPosition(); }
 
 private:
   struct TMark {
-    std::int64_t Input = 0;    // input frame (warm-up included) where the run starts
-    std::int64_t Position = 0; // the source's position there
-    bool Jump = false;         // a jump of the source, not only a new pace
+    std::int64_t Input = 0;     // input frame (warm-up included) where the run starts
+    std::int64_t Position = 0;  // the source's position there
+    bool Jump = false;          // a jump of the source, not only a new pace
   };
   static constexpr int kMaxMarks = 64;
 

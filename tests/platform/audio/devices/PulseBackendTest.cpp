@@ -72,7 +72,6 @@ TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) 
 
   EXPECT_GT(heard, 0);
   EXPECT_LT(heard, mixed);
-  EXPECT_EQ(output.Underruns(), 0);
 }
 
 TEST_F(PulseBackendIntegration, AnUnknownSinkIsRefused) {

@@ -1,0 +1,133 @@
+#include "TMixerStreamsTest.h"
+
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/TAudioRegistry.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+#include "platform/audio/mixer/TChannelRenderSource.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <mutex>
+
+namespace {
+
+// The program's own stream over a file's bytes whose reads wait while a gate is shut: a download
+// that has not arrived yet, or a disk that does not answer.
+struct TGatedStream {
+  QByteArray Data;
+  std::int64_t Position = 0;
+  std::mutex Lock;
+  std::condition_variable Opened;
+  bool Shut = false;
+
+  void SetShut(bool iShut) {
+    {
+      std::lock_guard guard(Lock);
+      Shut = iShut;
+    }
+    Opened.notify_all();
+  }
+};
+
+const TAudioFileProcs kGatedProcs = {
+    [](void*) {},
+    [](void* iUser) -> std::uint64_t { return static_cast<TGatedStream*>(iUser)->Data.size(); },
+    [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
+      auto* stream = static_cast<TGatedStream*>(iUser);
+      std::unique_lock guard(stream->Lock);
+      stream->Opened.wait(guard, [&] { return !stream->Shut; });
+      const auto count = std::min<std::int64_t>(iLength, stream->Data.size() - stream->Position);
+      std::memcpy(oBuffer, stream->Data.constData() + stream->Position, static_cast<std::size_t>(count));
+      stream->Position += count;
+      return static_cast<std::uint32_t>(count);
+    },
+    [](std::uint64_t iOffset, void* iUser) {
+      auto* stream = static_cast<TGatedStream*>(iUser);
+      std::lock_guard guard(stream->Lock);
+      stream->Position = static_cast<std::int64_t>(iOffset);
+      return true;
+    },
+};
+
+constexpr float kReadAheadLevel = 0.25f;
+
+}  // namespace
+
+class MixerReadAheadTest : public TMixerStreamsTest {};
+
+// A buffered stream whose reads wait (a download) never holds up the mixer: the render goes on
+// with the other inputs exactly, the waiting input counts stalls, and plays on once its data comes.
+TEST_F(MixerReadAheadTest, WaitingBufferedStreamNeverHoldsUpTheMixer) {
+  TAudioFixture level;
+  level.Seconds = 2.0;
+  level.Source = QStringLiteral("aevalsrc=0.25|0.25:d=%1:s=%2");
+  level.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
+  QFile file(AudioFixturePath(level));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TGatedStream stream;
+  stream.Data = file.readAll();
+  const TAudioHandle waiting = Keep(AudioStreamCreateFileUser(afsBuffer, asfDecode, kGatedProcs, &stream));
+  stream.SetShut(true);
+
+  // The other input: frames put beforehand, so that it never stalls itself.
+  constexpr int kFrames = 200 * 441;
+  const TAudioHandle pushed = Keep(AudioStreamCreatePush(44100, 2, asfDecode, 3.0));
+  std::vector<float> index(2 * kFrames);
+  for (int frame = 0; frame < kFrames; ++frame) {
+    index[2 * frame] = IndexSample(frame);
+    index[2 * frame + 1] = -IndexSample(frame);
+  }
+  ASSERT_EQ(AudioStreamPutData(pushed, index.data(), static_cast<std::uint32_t>(index.size() * 4)),
+            kFrames * 8);
+
+  const TAudioHandle mixer = Keep(AudioMixerStreamCreate(44100, 2, mxfNonStop));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, pushed, 0));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, waiting, 0));
+  auto render = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(mixer));
+  render->Prepare(TAudioFormat{44100, 2});
+  const auto renderBlocks = [&](int iBlocks) {
+    std::vector<float> out;
+    std::vector<float> block(2 * 441);
+    for (int i = 0; i < iBlocks; ++i) {
+      render->Render(block.data(), 441);
+      out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+  };
+  // The mixing thread of a real output: it never waits, so it must come back while the gate is shut.
+  auto shut = std::async(std::launch::async, renderBlocks, 120);
+  if (shut.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "the mixer waits for a buffered stream's data";
+    std::fflush(nullptr);
+    std::abort();
+  }
+  std::vector<float> out = shut.get();
+  stream.SetShut(false);
+  // Now the stream's data comes: it plays again (give its decoder thread the time it needs).
+  bool playsAgain = false;
+  for (int tries = 0; tries < 1000 && !playsAgain; ++tries) {
+    const std::vector<float> more = renderBlocks(1);
+    out.insert(out.end(), more.begin(), more.end());
+    const auto last = static_cast<std::int64_t>(out.size()) / 2 - 1;
+    playsAgain = std::abs(out[2 * last] - IndexSample(last) - kReadAheadLevel) < 1e-6f;
+    if (static_cast<int>(out.size()) / 2 >= kFrames) break;
+  }
+  EXPECT_TRUE(playsAgain);
+  EXPECT_GT(TAudioRegistry::Instance().Channel(waiting)->Stalls(), 0);
+  // Every frame of the pushed input is there, with or without the waiting input's level on top.
+  int wrong = 0;
+  for (std::size_t frame = 0; frame < out.size() / 2; ++frame) {
+    const float left = out[2 * frame] - IndexSample(static_cast<std::int64_t>(frame));
+    if (std::abs(left) > 1e-6f && std::abs(left - kReadAheadLevel) > 1e-6f) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+}
