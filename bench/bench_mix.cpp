@@ -68,6 +68,7 @@ public:
     return done;
   }
   bool Ended() const override { return false; }
+  std::int64_t Position() const override { return fPosition; }
 
 private:
   int Count() const { return static_cast<int>(fFrames.size() / 2); }

@@ -187,8 +187,6 @@ void DeadlockMixtimeRemoves(TAudioHandle, TAudioHandle iChannel, std::uint32_t, 
 
 void DeadlockNeverRuns(TAudioHandle, TAudioHandle, std::uint32_t, void*) {}
 
-}  // namespace
-
 TEST_F(AudioSyncTest, MixtimeCallbackRemovesASyncWhileThePumpWaitsForTheChannel) {
   ASSERT_TRUE(AudioInit());
   TSyncDeadlockScene scene;
@@ -213,3 +211,5 @@ TEST_F(AudioSyncTest, MixtimeCallbackRemovesASyncWhileThePumpWaitsForTheChannel)
   AudioFree();
   EXPECT_FALSE(AudioChannelRemoveSync(fChannel, scene.Removable));
 }
+
+} // namespace

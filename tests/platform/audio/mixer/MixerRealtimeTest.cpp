@@ -121,7 +121,9 @@ TEST_F(MixerRealtimeTest, MixingThreadAllocatesNothingOverTenThousandBlocks) {
     EXPECT_TRUE(AudioChannelSetPosition(enveloped, std::int64_t(random() % (25 * kMixRate)) * 8, apmByte));
     EXPECT_TRUE(AudioChannelSlideAttribute(enveloped, aaVolume, step % 2 ? 0.3f : 1.0f, 200));
     EXPECT_TRUE(AudioChannelSetAttribute(stretched, aaTempo, step == 10 ? 300.0f : 10.0f + float(step)));
-    if (step % 5 == 0) EXPECT_TRUE(AudioChannelSetAttribute(stretched, aaTempoPitch, float(step % 7) - 3.0f));
+    if (step % 5 == 0) {
+      EXPECT_TRUE(AudioChannelSetAttribute(stretched, aaTempoPitch, float(step % 7) - 3.0f));
+    }
     echoParameters.Feedback = 0.01f * float(step);
     EXPECT_TRUE(AudioFXSetParameters(echo, &echoParameters));
   }
