@@ -7,30 +7,19 @@
 #include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/ValueText.h"
 
-#include <QLocale>
+#include "support/TestLocale.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <clocale>
 
 // Stored forms must not follow the user's locale: every test here runs under a German locale
 // (decimal comma), also when the executable is started without one.
 class ValueTextTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    fPreviousLocale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    fPreviousNumeric = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  }
-  void TearDown() override {
-    QLocale::setDefault(fPreviousLocale);
-    std::setlocale(LC_NUMERIC, fPreviousNumeric.constData());
-  }
+  void SetUp() override { ASSERT_TRUE(TDecimalCommaLocaleScope::Active()) << "de_DE.UTF-8 is not installed"; }
 
 private:
-  QLocale fPreviousLocale;
-  QByteArray fPreviousNumeric;
+  TDecimalCommaLocaleScope fLocale;
 };
 
 TEST_F(ValueTextTest, Switches) {
@@ -76,11 +65,9 @@ TEST_F(ValueTextTest, FloatsIgnoreTheLocale) {
   EXPECT_THROW(StrToFloatInvariant("1,5.0"), EConvertError);
   EXPECT_THROW(StrToFloatInvariant(""), EConvertError);
   EXPECT_THROW(StrToFloatInvariant("nan"), EConvertError);
-  try {
-    StrToFloatInvariant("abc");
-  } catch (const EConvertError& error) {
-    EXPECT_EQ(error.Message(), "'abc' is not a valid floating point value");
-  }
+  EXPECT_THAT(
+      [] { StrToFloatInvariant("abc"); },
+      testing::ThrowsMessage<EConvertError>(testing::StrEq("'abc' is not a valid floating point value")));
   EXPECT_DOUBLE_EQ(StrToFloatDefInvariant("x", 2.5), 2.5);
   EXPECT_EQ(FloatToStrInvariant(3, 2.5), "2.500");
   EXPECT_EQ(FloatToStrInvariant(0, 2.4), "2");
