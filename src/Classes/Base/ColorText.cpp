@@ -1,6 +1,7 @@
 #include "Classes/Base/ColorText.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/ValueText.h"
 
@@ -19,7 +20,7 @@ int HTMLColorPair(const QString& iText, qsizetype iPos) {
               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
             });
   const int value = ok ? pair.toInt(&ok, 16) : 0;
-  if (!ok) throw EConvertError(Translate("'%s' is not a valid colour").replace("%s", iText));
+  if (!ok) throw EConvertError(FormatText(Translate("'%s' is not a valid colour"), {iText}));
   return value;
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/Base/ValueText.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <QLocale>
@@ -100,7 +101,7 @@ bool TryStrToFloatInvariant(const QString& iText, double& oValue) {
 double StrToFloatInvariant(const QString& iText) {
   double value = 0;
   if (!TryStrToFloatInvariant(iText, value))
-    throw EConvertError(Translate("'%s' is not a valid floating point value").replace("%s", iText));
+    throw EConvertError(FormatText(Translate("'%s' is not a valid floating point value"), {iText}));
   return value;
 }
 

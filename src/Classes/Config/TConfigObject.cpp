@@ -2,6 +2,7 @@
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/TDateTime.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/ConfigErrorReport.h"
 #include "Classes/Serialization/PersistentFields.h"
@@ -9,7 +10,8 @@
 namespace {
 
 void ReportSwitchError(const QString& iCaption, const Exception& iError) {
-  ReportConfigError(Translate("Error (de-)activating object \"%1\": %2").arg(iCaption, iError.Message()));
+  ReportConfigError(
+      FormatText(Translate("Error (de-)activating object \"%s\": %s"), {iCaption, iError.Message()}));
 }
 
 }  // namespace

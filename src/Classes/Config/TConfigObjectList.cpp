@@ -1,6 +1,7 @@
 #include "Classes/Config/TConfigObjectList.h"
 
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/ConfigErrorReport.h"
 #include "Classes/Config/TBaseConfigObject.h"
@@ -97,7 +98,7 @@ Ref<IConfigObject> TConfigObjectList::CreateMember(const std::vector<Ref<IFactor
   else
     throw ESerializableError(Translate("Type is not specified."));
   const auto member = Supports<IConfigObject>(created);
-  if (!member) throw ESerializableError(Translate("Unknown class: %1").arg(type));
+  if (!member) throw ESerializableError(FormatText(Translate("Unknown class: %s"), {type}));
   member->SetConfig(iConfig);
   return member;
 }
@@ -111,8 +112,8 @@ void TConfigObjectList::SetConfig(const Ref<IConfigValuesList>& iConfig) {
     try {
       Add(CreateMember(classes, entry));
     } catch (const Exception& error) {
-      ReportConfigError(Translate("Error creating object %1: %2")
-                            .arg(entry->ReadString(kMemberTypeKey, {}), error.Message()));
+      ReportConfigError(FormatText(Translate("Error creating object %s: %s"),
+                                   {entry->ReadString(kMemberTypeKey, {}), error.Message()}));
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "Classes/Config/TMemIniFile.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/StringsText.h"
@@ -44,7 +45,7 @@ void TMemIniFile::LoadFromFile(const QString& iFileName) {
     return;
   }
   if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(Translate("Cannot open file \"%1\": %2").arg(iFileName, file.errorString()));
+    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFileName, file.errorString()}));
   LoadFromBytes(file.readAll());
 }
 
@@ -88,7 +89,7 @@ void TMemIniFile::SaveToFile(const QString& iFileName) const {
   QSaveFile file(iFileName);
   const QByteArray bytes = EncodeTextFile(ToText(), tfeUTF8BOM);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EFileError(Translate("Cannot create file \"%1\": %2").arg(iFileName, file.errorString()));
+    throw EFileError(FormatText(Translate("Cannot create file \"%s\": %s"), {iFileName, file.errorString()}));
 }
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& iSection) const {

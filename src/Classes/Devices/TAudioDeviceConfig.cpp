@@ -2,6 +2,7 @@
 
 #include "Classes/Devices/TPlaybackDeviceList.h"
 #include "Classes/Base/ERangeError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Config/TMemIniFile.h"
@@ -80,7 +81,7 @@ void TAudioDeviceConfig::AddNode(TAudioDeviceType iDeviceType, int iPriority, co
                                     : nullptr;
   const int regionCount = regions ? regions->GetCount() : 0;
   if (regionCount > kMaxRegionNodes)
-    throw ERangeError(Translate("Too many regions (%1)").arg(regionCount));
+    throw ERangeError(FormatText(Translate("Too many regions (%d)"), {regionCount}));
   TDeviceConfigNodesDict& nodes = TypeInfo(iDeviceType).Nodes;
   nodes.AddNode({iID, iDefaultID, iReadablePath, iFilterGUID, iPriority, fSequence++});
   AddChanged(kNodesAdded);

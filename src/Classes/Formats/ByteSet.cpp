@@ -1,5 +1,6 @@
 #include "Classes/Formats/ByteSet.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 
@@ -44,7 +45,7 @@ TByteSet TextToByteSet(const QString& iText, const TByteSet& iAllowed) {
     int last = 0;
     const qsizetype hyphen = item.indexOf(u'-');
     if (hyphen < 0 && ParseByteSetNumber(item, first)) {
-      if (first > 255) throw ERangeError(Translate("Range check error: %1").arg(item));
+      if (first > 255) throw ERangeError(FormatText(Translate("Range check error: %s"), {item}));
       result.set(static_cast<std::size_t>(first));
     } else if (hyphen >= 0 && ParseByteSetNumber(item.left(hyphen), first) &&
                ParseByteSetNumber(item.mid(hyphen + 1), last) && first < last && last < 256) {

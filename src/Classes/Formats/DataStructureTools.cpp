@@ -1,5 +1,6 @@
 #include "Classes/Formats/DataStructureTools.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/ValueText.h"
 #include "Classes/Formats/EFormatError.h"
@@ -74,12 +75,12 @@ Ref<IPersistentStorage> PListToPersistentStorage(const Ref<ISXMLNode>& iNode) {
     for (int i = 0; i + 1 < children->GetCount(); i += 2) {
       auto key = children->GetItem(i);
       if (key->GetNodeName() != QLatin1String("key"))
-        throw EJSONError(Translate("Invalid node name in dict: %1").arg(key->GetNodeName()));
+        throw EJSONError(FormatText(Translate("Invalid node name in dict: %s"), {key->GetNodeName()}));
       result->Add(key->GetNodeText(), PListToPersistentStorage(children->GetItem(i + 1)));
     }
     return result;
   }
-  throw EJSONError(Translate("Invalid node name: %1").arg(name));
+  throw EJSONError(FormatText(Translate("Invalid node name: %s"), {name}));
 }
 
 void CopyStringsTo(const Ref<IStrings>& iSource, TStringList& iTarget) {

@@ -1,3 +1,4 @@
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/IConfigValues.h"
@@ -48,7 +49,7 @@ QStringList EnumMemberKeys(const TEnumTypeInfo& iType, std::uint32_t iSet) {
 QString EnumValueToKey(const TEnumTypeInfo* iType, int iOrdinal) {
   const auto& type = CheckedEnumType(iType);
   if (iOrdinal < 0 || iOrdinal >= type.Count)
-    throw ERangeError(Translate("Value %1 is out of range of %2").arg(iOrdinal).arg(type.Name));
+    throw ERangeError(FormatText(Translate("Value %d is out of range of %s"), {iOrdinal, type.Name}));
   return EnumKeyAt(type, iOrdinal);
 }
 

@@ -1,11 +1,12 @@
 #include "Classes/Formats/TConfigValuesList.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 
 void TConfigValuesList::CheckIndex(int iIndex) const {
   if (iIndex < 0 || iIndex >= static_cast<int>(fItems.size()))
-    throw EListError(Translate("List index out of bounds (%1)").arg(iIndex));
+    throw EListError(FormatText(Translate("List index out of bounds (%d)"), {iIndex}));
 }
 
 int TConfigValuesList::GetCount() {

@@ -1,5 +1,6 @@
 #include "Classes/Formats/TSXMLDocument.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/TSXMLNode.h"
@@ -90,10 +91,8 @@ QByteArray SaveXMLWith(int iOptions, const std::function<void(xmlSaveCtxtPtr)>& 
 QString XMLParseErrorText(xmlParserCtxtPtr iContext) {
   const xmlError* error = xmlCtxtGetLastError(iContext);
   if (!error || !error->message) return Translate("Invalid XML document");
-  return Translate("%1 (line %2, position %3)")
-      .arg(QString::fromUtf8(error->message).trimmed())
-      .arg(error->line)
-      .arg(error->int2);
+  return FormatText(Translate("%s (line %d, position %d)"),
+                    {QString::fromUtf8(error->message).trimmed(), error->line, error->int2});
 }
 
 }  // namespace
@@ -210,7 +209,7 @@ void TSXMLDocument::SetXMLUTF8(const QByteArray& iValue) { Parse(iValue, nullptr
 void TSXMLDocument::LoadFromFile(const QString& iFilename) {
   QFile file(iFilename);
   if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(Translate("Cannot open file \"%1\": %2").arg(iFilename, file.errorString()));
+    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, file.errorString()}));
   Parse(file.readAll(), nullptr);
 }
 
@@ -218,7 +217,7 @@ void TSXMLDocument::SaveToFile(const QString& iFilename, bool iIndent) {
   const QByteArray bytes = GetXMLUTF8(iIndent);
   QFile file(iFilename);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-    throw EFileError(Translate("Cannot write file \"%1\": %2").arg(iFilename, file.errorString()));
+    throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {iFilename, file.errorString()}));
 }
 
 void TSXMLDocument::LoadFromStream(QIODevice& iStream) { Parse(iStream.readAll(), nullptr); }
@@ -226,7 +225,7 @@ void TSXMLDocument::LoadFromStream(QIODevice& iStream) { Parse(iStream.readAll()
 void TSXMLDocument::SaveToStream(QIODevice& iStream, bool iIndent) {
   const QByteArray bytes = GetXMLUTF8(iIndent);
   if (iStream.write(bytes) != bytes.size())
-    throw EFileError(Translate("Cannot write stream: %1").arg(iStream.errorString()));
+    throw EFileError(FormatText(Translate("Cannot write stream: %s"), {iStream.errorString()}));
 }
 
 Ref<ISXMLDocument> CreateXMLDoc() { return MakeRef<TSXMLDocument>(); }

@@ -1,5 +1,6 @@
 #include "Classes/Formats/TSXMLNode.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/IStrings.h"
@@ -67,7 +68,7 @@ xmlNodePtr TSXMLNode::SingleTextChild() {
   if (!fNode->children) return nullptr;
   if (!IsTextElement())
     throw EXMLError(
-        Translate("Element \"%1\" does not contain a single text node").arg(GetNodeName()));
+        FormatText(Translate("Element \"%s\" does not contain a single text node"), {GetNodeName()}));
   return fNode->children;
 }
 
@@ -169,7 +170,7 @@ std::vector<xmlNodePtr> TSXMLNode::Select(const QString& iPath) {
     xmlXPathRegisterNs(context, BAD_CAST prefix.constData(), BAD_CAST uri.constData());
   xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST path.constData(), context);
   xmlXPathFreeContext(context);
-  if (!result) throw EXMLError(Translate("Invalid XPath expression: %1").arg(iPath));
+  if (!result) throw EXMLError(FormatText(Translate("Invalid XPath expression: %s"), {iPath}));
   std::vector<xmlNodePtr> nodes;
   if (result->type == XPATH_NODESET && result->nodesetval) {
     for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
@@ -199,7 +200,7 @@ TSXMLNodeList::TSXMLNodeList(Ref<TSXMLDocument> iDocument, TXMLDomPtr iDom,
 
 Ref<ISXMLNode> TSXMLNodeList::GetItem(int iIndex) {
   if (iIndex < 0 || iIndex >= GetCount())
-    throw EListError(Translate("List index out of bounds (%1)").arg(iIndex));
+    throw EListError(FormatText(Translate("List index out of bounds (%d)"), {iIndex}));
   return MakeRef<TSXMLNode>(fDocument, fDom, fNodes[static_cast<std::size_t>(iIndex)]);
 }
 

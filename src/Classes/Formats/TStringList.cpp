@@ -1,5 +1,6 @@
 #include "Classes/Formats/TStringList.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 
@@ -18,7 +19,7 @@ const TStringItem& TStringList::At(int iIndex) const {
 
 void TStringList::CheckIndex(int iIndex, int iLimit) const {
   if (iIndex < 0 || iIndex > iLimit)
-    throw EListError(Translate("List index out of bounds (%1)").arg(iIndex));
+    throw EListError(FormatText(Translate("List index out of bounds (%d)"), {iIndex}));
 }
 
 void TStringList::CheckUnsorted() const {

@@ -1,5 +1,6 @@
 #include "Classes/Formats/TStringsAdapter.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Base/NaturalCompare.h"
@@ -245,7 +246,7 @@ std::uint32_t TStringsAdapter::GetData(int iIndex) {
 void TStringsAdapter::LoadFromFile(const QString& iFilename) {
   QFile file(iFilename);
   if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(Translate("Cannot open file \"%1\": %2").arg(iFilename, file.errorString()));
+    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, file.errorString()}));
   const QByteArray bytes = file.readAll();
   TWriteGuard guard(*this);
   const QString text = DecodeTextFile(bytes, fFileEncoding);
@@ -261,7 +262,7 @@ void TStringsAdapter::SaveToFile(const QString& iFilename) {
   }
   QFile file(iFilename);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-    throw EFileError(Translate("Cannot write file \"%1\": %2").arg(iFilename, file.errorString()));
+    throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {iFilename, file.errorString()}));
 }
 
 void TStringsAdapter::Shuffle() {

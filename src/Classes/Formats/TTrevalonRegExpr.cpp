@@ -1,5 +1,6 @@
 #include "Classes/Formats/TTrevalonRegExpr.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 
@@ -49,10 +50,9 @@ private:
     if (!compiled->Code) {
       PCRE2_UCHAR message[256];
       pcre2_get_error_message(errorCode, message, sizeof message);
-      throw ERegExprError(Translate("Invalid regular expression \"%1\" at %2: %3")
-                              .arg(iPattern)
-                              .arg(errorOffset)
-                              .arg(QString::fromUtf8(reinterpret_cast<const char*>(message))));
+      throw ERegExprError(
+          FormatText(Translate("Invalid regular expression \"%s\" at %d: %s"),
+                     {iPattern, errorOffset, QString::fromUtf8(reinterpret_cast<const char*>(message))}));
     }
     // The JIT is an optimisation only; where it is unavailable the interpreter matches.
     pcre2_jit_compile(compiled->Code, PCRE2_JIT_COMPLETE);

@@ -3,6 +3,7 @@
 #include "Classes/Base/FileSystem.h"
 #include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/UserFolders.h"
 #include "Classes/Formats/IStrings.h"
@@ -58,12 +59,12 @@ int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
   if (rootFolder.isEmpty()) rootFolder = DefaultRootFolder();
   if (!rootFolder.endsWith(QLatin1Char('/'))) rootFolder += QLatin1Char('/');
   if (!QDir().mkpath(rootFolder)) {
-    ShowStartupMessage(Translate("Fatal: Unable to create root folder %1").arg(rootFolder));
+    ShowStartupMessage(FormatText(Translate("Fatal: Unable to create root folder %s"), {rootFolder}));
     return 1;
   }
   if (!QDir().mkpath(rootFolder + QStringLiteral("config"))) {
-    ShowStartupMessage(
-        Translate("Fatal: Unable to create config folder %1").arg(rootFolder + QStringLiteral("config")));
+    ShowStartupMessage(FormatText(Translate("Fatal: Unable to create config folder %s"),
+                                  {rootFolder + QStringLiteral("config")}));
     return 1;
   }
 
@@ -75,7 +76,8 @@ int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
   TModuleRegistry::TFrontEnd frontEnd;
   if (!iModules.FindMainWindowClass(options.Mode, frontEnd) || !frontEnd.WindowClass) {
     const QString mode = options.Mode.isEmpty() ? frontEnd.Mode : options.Mode;
-    ShowStartupMessage(Translate("Mode \"%1\" is not available in this version or edition.").arg(mode));
+    ShowStartupMessage(
+        FormatText(Translate("Mode \"%s\" is not available in this version or edition."), {mode}));
     return 1;
   }
 
@@ -86,7 +88,7 @@ int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
         frontEnd.WindowClass->Create({rootFolder, options.Mode, options.IconText, options.InstanceName});
     return mainWindow->Run(options.Parameters);
   } catch (const std::exception& e) {
-    ShowStartupMessage(Translate("Fatal: %1").arg(QString::fromUtf8(e.what())));
+    ShowStartupMessage(FormatText(Translate("Fatal: %s"), {QString::fromUtf8(e.what())}));
     return 1;
   }
 }

@@ -1,5 +1,6 @@
 #include "Classes/Instance/TModuleList.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 
@@ -16,6 +17,6 @@ int TModuleList::GetCount() {
 Ref<IModule> TModuleList::GetItem(int iIndex) {
   std::lock_guard lock(fMutex);
   if (iIndex < 0 || iIndex >= static_cast<int>(fItems.size()))
-    throw EListError(Translate("List index out of bounds (%1)").arg(iIndex));
+    throw EListError(FormatText(Translate("List index out of bounds (%d)"), {iIndex}));
   return fItems[static_cast<std::size_t>(iIndex)];
 }

@@ -2,6 +2,7 @@
 
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/DataStructureTools.h"
 #include "Classes/Formats/IStrings.h"
@@ -33,7 +34,7 @@ bool IsSleepCommand(const QString& iCommand, std::uint32_t& oMilliseconds) {
   bool ok = false;
   const qlonglong value = match->GetItem(1).toLongLong(&ok);
   if (!ok || value > std::numeric_limits<std::int32_t>::max())
-    throw EConvertError(Translate("'%1' is not a valid integer value").arg(match->GetItem(1)));
+    throw EConvertError(FormatText(Translate("'%s' is not a valid integer value"), {match->GetItem(1)}));
   oMilliseconds = static_cast<std::uint32_t>(value);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "Classes/Lists/TBaseList.h"
 
 #include "Classes/Lists/TBaseListEnumerator.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/ListDiff.h"
@@ -41,7 +42,7 @@ Ref<IBaseList> TBaseList::CreateEmpty() { return Supports<IBaseList>(ClassType()
 void TBaseList::CheckIndex(int iIndex, bool iAllowEnd) const {
   const int count = static_cast<int>(fItems.size());
   if (iIndex < 0 || iIndex > count || (iIndex == count && !iAllowEnd))
-    throw EListError(Translate("List index out of bounds (%1)").arg(iIndex));
+    throw EListError(FormatText(Translate("List index out of bounds (%d)"), {iIndex}));
 }
 
 int TBaseList::GetCount() {

@@ -1,6 +1,7 @@
 #include "Classes/Logging/TLogInterfaceList.h"
 
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Serialization/TPersistentField.h"
 
@@ -33,7 +34,8 @@ void TLogInterfaceList::ForEachMember(bool iReportLocalOnly,
       iCall(*member);
     } catch (const Exception& e) {
       if (fErrorReport)
-        fErrorReport(lcError, Translate("Logging error (%1): %2").arg(member->GetCaption(), e.Message()),
+        fErrorReport(lcError,
+                     FormatText(Translate("Logging error (%s): %s"), {member->GetCaption(), e.Message()}),
                      iReportLocalOnly);
     }
   }

@@ -1,6 +1,7 @@
 #include "Classes/Net/NetTools.h"
 
 #include "Classes/Net/ENetError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <QStringConverter>
@@ -92,7 +93,6 @@ QString DecodeResponseText(const QByteArray& iBody, const QByteArray& iContentTy
 
 int CheckedPortNumber(qint64 iPort) {
   if (iPort < 0 || iPort > 65535)
-    throw ENetError(QString::asprintf(Translate("Port number out of range: %lld").toUtf8().constData(),
-                                      static_cast<long long>(iPort)));
+    throw ENetError(FormatText(Translate("Port number out of range: %d"), {iPort}));
   return static_cast<int>(iPort);
 }

@@ -2,6 +2,7 @@
 
 #include "Classes/Net/ENetError.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <algorithm>
@@ -158,9 +159,8 @@ void TCurlTransfer::Perform() {
 
   if (fCallbackError) std::rethrow_exception(fCallbackError);
   if (fTimedOut)
-    throw ENetTimeout(
-        QString::asprintf(Translate("Read timed out after %d ms").toUtf8().constData(), fReadTimeout),
-        CURLE_OPERATION_TIMEDOUT);
+    throw ENetTimeout(FormatText(Translate("Read timed out after %d ms"), {fReadTimeout}),
+                      CURLE_OPERATION_TIMEDOUT);
   if (result != CURLE_OK) Raise(result);
 }
 

@@ -3,6 +3,7 @@
 #include "Classes/Net/ENetError.h"
 #include "Classes/Net/NetTools.h"
 #include "Classes/Net/TCurlTransfer.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <QSaveFile>
@@ -14,7 +15,7 @@ constexpr int kFTPDefaultPort = 21;
 constexpr int kFTPDownloadTimeout = 10000;
 
 QString FTPText(const char* iText, const QString& iArgument) {
-  return QString::asprintf(Translate(iText).toUtf8().constData(), iArgument.toUtf8().constData());
+  return FormatText(Translate(iText), {iArgument});
 }
 
 }  // namespace

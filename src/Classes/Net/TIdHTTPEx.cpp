@@ -4,6 +4,7 @@
 #include "Classes/Net/NetTools.h"
 #include "Classes/Net/TCurlTransfer.h"
 #include "Classes/Base/ProgramVersion.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <QUrl>
@@ -138,8 +139,7 @@ QString TIdHTTPEx::Put(const QString& iURL, const QByteArray& iData) {
 void TIdHTTPEx::PrepareRequest(TCurlTransfer& ioTransfer, const QString& iURL) {
   QUrl url(iURL);
   if (!url.isValid() || url.host().isEmpty())
-    throw ENetError(QString::asprintf(Translate("Invalid URL: %s").toUtf8().constData(),
-                                      URLForLog(iURL).toUtf8().constData()));
+    throw ENetError(FormatText(Translate("Invalid URL: %s"), {URLForLog(iURL)}));
   QList<QByteArray> headers;
   const QString user = url.userName(QUrl::FullyDecoded);
   if (user == QLatin1String(kBearerUserName)) {

@@ -5,6 +5,7 @@
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/TAsyncThread.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <exception>
@@ -32,8 +33,7 @@ void HTTPCallRunAsync(const char* iVerb, const TNetSettings& iSettings, const QS
         }
         if (!report) return;
         try {
-          report(QString::asprintf(Translate("HTTP call to %s failed: %s").toUtf8().constData(),
-                                   loggableURL.toUtf8().constData(), error.toUtf8().constData()));
+          report(FormatText(Translate("HTTP call to %s failed: %s"), {loggableURL, error}));
         } catch (...) {
           // A failing report must not end the process through the thread's entry point.
         }

@@ -2,6 +2,7 @@
 
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <QDate>
@@ -53,7 +54,7 @@ TBaseMessage::TBaseMessage(QString iMessageType, QVariantList iData, std::int64_
 
 QVariant TBaseMessage::GetData(int iIndex) const {
   if (iIndex < 0 || iIndex >= fData.size())
-    throw ERangeError(Translate("Message data index out of range (%1)").arg(iIndex));
+    throw ERangeError(FormatText(Translate("Message data index out of range (%d)"), {iIndex}));
   return fData.at(iIndex);
 }
 

@@ -3,6 +3,7 @@
 #include "Classes/Objects/EInstanceObjectError.h"
 #include "Classes/Objects/TFactoryClassAdapter.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IStrings.h"
 
@@ -41,13 +42,15 @@ bool TInstanceObjectClass::SupportsClassID(const QString& iID) const {
 }
 
 Ref<IInterface> TInstanceObjectClass::CreateInstance(const Ref<IInstanceData>& iInstance) const {
-  if (!fCreate) throw EInstanceObjectError(Translate("Cannot create an object of class %1").arg(fName));
+  if (!fCreate)
+    throw EInstanceObjectError(FormatText(Translate("Cannot create an object of class %s"), {fName}));
   return fCreate(iInstance, nullptr);
 }
 
 Ref<IInterface> TInstanceObjectClass::CreateInstanceWithParameters(const Ref<IInstanceData>& iInstance,
                                                                    const QVariantList& iParameters) const {
-  if (!fCreate) throw EInstanceObjectError(Translate("Cannot create an object of class %1").arg(fName));
+  if (!fCreate)
+    throw EInstanceObjectError(FormatText(Translate("Cannot create an object of class %s"), {fName}));
   return fCreate(iInstance, &iParameters);
 }
 

@@ -3,6 +3,7 @@
 #include "Classes/Objects/TLockOrder.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <QtDebug>
@@ -121,9 +122,9 @@ void TMessageQueueCore::ReportHandlerError(const Ref<IBaseMessage>& iMessage, co
     if (iUserMessage)
       WriteMessageError(iError, true);
     else if (iReport)
-      WriteMessageError(
-          Translate("Exception in passing %1 to %2: %3").arg(iMessage->GetInfo(), fOwnerClassName, iError),
-          true);
+      WriteMessageError(FormatText(Translate("Exception in passing %s to %s: %s"),
+                                   {iMessage->GetInfo(), fOwnerClassName, iError}),
+                        true);
     else
       WriteMessageError(QStringLiteral("%1: Exception in %2: %3").arg(fQueueClassName, iMessage->GetInfo(), iError),
                         false);

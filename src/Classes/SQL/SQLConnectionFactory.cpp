@@ -1,5 +1,6 @@
 #include "Classes/SQL/SQLConnectionFactory.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/SQL/ESQLError.h"
 #include "Classes/SQL/TSQLConnectionString.h"
@@ -23,7 +24,7 @@ Ref<ISQLConnection> CreateSQLConnection(const QString& iConnectionString) {
   if (is("ODBC"))
     return MakeRef<TODBCConnection>(GenericToODBCConnectionString(settings), QStringLiteral("ODBC"),
                                     loginTimeout);
-  throw ESQLError(Translate("Unknown database driver: \"%1\"").arg(driver));
+  throw ESQLError(FormatText(Translate("Unknown database driver: \"%s\""), {driver}));
 }
 
 QStringList GetSQLDriverIDs() {

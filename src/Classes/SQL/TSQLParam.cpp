@@ -1,6 +1,7 @@
 #include "Classes/SQL/TSQLParam.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/SQL/TSQLDateTimeText.h"
 
@@ -42,7 +43,7 @@ std::int64_t TSQLParam::ToInt64() const {
   if (ok) return result;
   double real = 0;
   if (!TryParseSQLNumber(Value.toString(), real))
-    throw EConvertError(Translate("\"%1\" is not a valid integer value").arg(Value.toString()));
+    throw EConvertError(FormatText(Translate("\"%s\" is not a valid integer value"), {Value.toString()}));
   return std::llround(real);
 }
 
@@ -52,7 +53,8 @@ double TSQLParam::ToDouble() const {
   if (ok) return result;
   double real = 0;
   if (!TryParseSQLNumber(Value.toString(), real))
-    throw EConvertError(Translate("\"%1\" is not a valid floating point value").arg(Value.toString()));
+    throw EConvertError(
+        FormatText(Translate("\"%s\" is not a valid floating point value"), {Value.toString()}));
   return real;
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/SQL/TSQLPreparedStatement.h"
 
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/SQL/ESQLError.h"
 
@@ -67,14 +68,14 @@ TSQLPreparedStatement::TSQLPreparedStatement(Ref<TSQLConnection> iConnection, TS
 
 TSQLParam& TSQLPreparedStatement::Param(int iIndex) {
   if (iIndex < 1 || iIndex > static_cast<int>(fParams.size()))
-    throw Exception(Translate("Invalid param index: %1").arg(iIndex));
+    throw Exception(FormatText(Translate("Invalid param index: %d"), {iIndex}));
   return fParams[iIndex - 1];
 }
 
 TSQLParam& TSQLPreparedStatement::ParamByName(const QString& iName) {
   for (auto& param : fParams)
     if (!param.Name.isEmpty() && param.Name.compare(iName, Qt::CaseInsensitive) == 0) return param;
-  throw Exception(Translate("Invalid param: %1").arg(iName));
+  throw Exception(FormatText(Translate("Invalid param: %s"), {iName}));
 }
 
 void TSQLPreparedStatement::Assign(TSQLParam& ioParam, TFieldType iType, QVariant iValue) {

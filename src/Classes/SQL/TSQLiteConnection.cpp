@@ -5,6 +5,7 @@
 #include "Classes/SQL/TSQLConnectionString.h"
 #include "Classes/SQL/TSQLiteStatement.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <sqlite3.h>
@@ -29,7 +30,7 @@ TSQLiteConnection::TSQLiteConnection(const TSQLConnectionString& iSettings) {
         fHandle ? QString::fromUtf8(sqlite3_errmsg(fHandle)) : QString::fromUtf8(sqlite3_errstr(result));
     sqlite3_close_v2(fHandle);
     fHandle = nullptr;
-    throw ESQLError(Translate("Cannot open database \"%1\": %2").arg(database, message), result);
+    throw ESQLError(FormatText(Translate("Cannot open database \"%s\": %s"), {database, message}), result);
   }
   sqlite3_extended_result_codes(fHandle, 1);
   sqlite3_busy_timeout(fHandle, iSettings.IntValue(QStringLiteral("BusyTimeout"), 10000));
@@ -42,7 +43,8 @@ TSQLiteConnection::TSQLiteConnection(const TSQLConnectionString& iSettings) {
       // Only words reach the pragma; anything else is the server's error to report.
       for (QChar c : value)
         if (!c.isLetterOrNumber() && c != u'_')
-          throw ESQLError(Translate("Invalid value for %1: %2").arg(QString::fromLatin1(iKey), value));
+          throw ESQLError(
+              FormatText(Translate("Invalid value for %s: %s"), {QString::fromLatin1(iKey), value}));
       Execute(QStringLiteral("PRAGMA %1 = %2").arg(QString::fromLatin1(iPragma), value).toUtf8().constData());
     };
     pragma("Synchronous", "synchronous");

@@ -1,6 +1,7 @@
 #include "Classes/Serial/SerialTermios.h"
 
 #include "Classes/Serial/ESerialPortError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <utility>
@@ -17,7 +18,7 @@ speed_t SerialSpeed(int iBaudRate) {
       {1500000, B1500000}, {2000000, B2000000}, {3000000, B3000000}, {4000000, B4000000}};
   for (const auto& [rate, speed] : speeds)
     if (rate == iBaudRate) return speed;
-  throw ESerialPortError(Translate("Unsupported baud rate: %1").arg(iBaudRate));
+  throw ESerialPortError(FormatText(Translate("Unsupported baud rate: %d"), {iBaudRate}));
 }
 
 tcflag_t SerialByteSize(int iByteSize) {

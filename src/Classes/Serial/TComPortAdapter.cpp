@@ -1,6 +1,7 @@
 #include "Classes/Serial/TComPortAdapter.h"
 
 #include "Classes/Serial/ESerialPortError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TStandaloneDispatcherScope.h"
@@ -30,7 +31,7 @@ const TInstanceObjectClass& TComPortAdapter::ClassInfo() {
 
 TComPortAdapter::TComPortAdapter(const Ref<IInstanceData>& iInstance, const QString& iName, IConfiguration* iConfig)
     : TUpdateObject(iInstance), fPort(iName), fPortNumber(ComPortNumber(iName)) {
-  if (fPortNumber <= 0) throw ESerialPortError(Translate("Invalid port: %1").arg(iName));
+  if (fPortNumber <= 0) throw ESerialPortError(FormatText(Translate("Invalid port: %s"), {iName}));
   const TSerialSettings settings = iConfig ? TSerialSettings::Read(*iConfig, iName) : TSerialSettings{};
   fComPort = std::make_unique<TSerialDevice>(iName, SerialDevicePath(iConfig, fPortNumber), settings,
                                              [this](int iCount) { DataAvailable(iCount); });

@@ -3,6 +3,7 @@
 #include "Classes/Serial/ESerialPortError.h"
 #include "Classes/Serial/SerialTermios.h"
 #include "Classes/Base/OSUtils.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <QFile>
@@ -27,8 +28,9 @@ constexpr int kSerialHangupPauseMs = 100;
 constexpr int kSerialPollMs = 1000;
 
 [[noreturn]] void RaiseSerialError(const QString& iPath, const char* iWhat, int iErrorCode) {
-  throw ESerialPortError(Translate("%1 %2: %3").arg(QString::fromLatin1(iWhat), iPath,
-                                                    QString::fromLocal8Bit(std::strerror(iErrorCode))));
+  throw ESerialPortError(
+      FormatText(Translate("%s %s: %s"),
+                 {QString::fromLatin1(iWhat), iPath, QString::fromLocal8Bit(std::strerror(iErrorCode))}));
 }
 
 // Devices without modem lines (pseudo-terminals, some USB adapters) refuse the line ioctls.
@@ -68,7 +70,8 @@ void TSerialDevice::Open() {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) throw ESerialPortError(Translate("Serial port in use: %1").arg(fPath));
+    if (error == EWOULDBLOCK)
+      throw ESerialPortError(FormatText(Translate("Serial port in use: %s"), {fPath}));
     RaiseSerialError(fPath, "Cannot lock", error);
   }
   fFd = fd;
@@ -154,14 +157,15 @@ void TSerialDevice::WaitForDSR() {
       RaiseSerialError(fPath, "Cannot read the lines of", errno);
     }
     if (bits & TIOCM_DSR) return;
-    if (waited >= kSerialWriteTimeoutMs) throw ESerialPortError(Translate("No DSR on %1").arg(fPath));
+    if (waited >= kSerialWriteTimeoutMs)
+      throw ESerialPortError(FormatText(Translate("No DSR on %s"), {fPath}));
     ::poll(nullptr, 0, 10);
   }
 }
 
 void TSerialDevice::Write(const QByteArray& iBytes) {
   std::lock_guard lock(fMutex);
-  if (fFd < 0) throw ESerialPortError(Translate("Serial port not open: %1").arg(fName));
+  if (fFd < 0) throw ESerialPortError(FormatText(Translate("Serial port not open: %s"), {fName}));
   if (fSettings.RequireDSR) WaitForDSR();
   qsizetype done = 0;
   while (done < iBytes.size()) {
@@ -173,7 +177,7 @@ void TSerialDevice::Write(const QByteArray& iBytes) {
     if (written < 0 && errno != EAGAIN && errno != EINTR) RaiseSerialError(fPath, "Cannot write to", errno);
     pollfd ready{fFd, POLLOUT, 0};
     if (::poll(&ready, 1, kSerialWriteTimeoutMs) == 0)
-      throw ESerialPortError(Translate("Write time-out on %1").arg(fPath));
+      throw ESerialPortError(FormatText(Translate("Write time-out on %s"), {fPath}));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "Classes/Serial/ESerialPortError.h"
 #include "Classes/Serial/TComPortAdapter.h"
 #include "Classes/Serial/TSerialDevice.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/TStringsAdapter.h"
@@ -34,7 +35,7 @@ Ref<IStrings> TSerialPortManager::GetPortList() {
 
 Ref<IComPort> TSerialPortManager::GetPort(const QString& iName) {
   const int listed = fPortList->IndexOf(iName);
-  if (listed < 0) throw ESerialPortError(Translate("Invalid serial port: %1").arg(iName));
+  if (listed < 0) throw ESerialPortError(FormatText(Translate("Invalid serial port: %s"), {iName}));
   // "com1" and "COM1" are one port: adapters are kept under the listed spelling.
   const QString name = fPortList->GetItem(listed);
   TUpdateGuard guard(*this);

@@ -1,6 +1,7 @@
 #include "Classes/Serial/TSerialSettings.h"
 
 #include "Classes/Base/ERangeError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 
@@ -41,7 +42,8 @@ TSerialParity SerialParityFromChar(QChar iParity) {
 }
 
 void CheckSerialBufferSize(int iSize) {
-  if (iSize < 0 || iSize > 65535) throw ERangeError(Translate("Buffer size out of range (%1)").arg(iSize));
+  if (iSize < 0 || iSize > 65535)
+    throw ERangeError(FormatText(Translate("Buffer size out of range (%d)"), {iSize}));
 }
 
 QString SerialDevicePath(IConfiguration* iConfig, int iPortNumber) {

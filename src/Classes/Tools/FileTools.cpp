@@ -1,6 +1,7 @@
 #include "Classes/Tools/FileTools.h"
 
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Tools/EResourceError.h"
@@ -192,6 +193,7 @@ Ref<IStrings> ScanDirectory(const QString& iMaskPath, bool iRecursive) {
 
 QByteArray LoadResourceBytes(const QString& iName, const QString& iType) {
   QFile file(QStringLiteral(":/%1/%2").arg(iType, iName));
-  if (!file.open(QIODevice::ReadOnly)) throw EResourceError(Translate("Resource %1 not found").arg(iName));
+  if (!file.open(QIODevice::ReadOnly))
+    throw EResourceError(FormatText(Translate("Resource %s not found"), {iName}));
   return file.readAll();
 }

@@ -3,6 +3,7 @@
 #include "platform/audio/devices/EAudioDevice.h"
 #include "platform/audio/devices/TAudioThread.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <alsa/asoundlib.h>
@@ -32,17 +33,16 @@ TAlsaStream::TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAu
   int result = snd_pcm_open(&fPcm, name.constData(),
                             iDirection == adOutput ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE, 0);
   if (result < 0)
-    throw EAudioDevice(Translate("ALSA: cannot open \"%1\": %2").arg(QString::fromUtf8(name), QString::fromUtf8(snd_strerror(result))));
+    throw EAudioDevice(FormatText(Translate("ALSA: cannot open \"%s\": %s"),
+                                  {QString::fromUtf8(name), QString::fromUtf8(snd_strerror(result))}));
   const int period = std::max(16, iPeriodFrames);
   // Float where the device (or its plug layer) takes it; a card used exclusively may only do 16-bit.
   fFloat = AlsaSetParams(fPcm, SND_PCM_FORMAT_FLOAT_LE, fFormat, period);
   if (!fFloat && !AlsaSetParams(fPcm, SND_PCM_FORMAT_S16_LE, fFormat, period)) {
     snd_pcm_close(fPcm);
     fPcm = nullptr;
-    throw EAudioDevice(Translate("ALSA: \"%1\" does not take %2 Hz, %3 channels")
-                           .arg(QString::fromUtf8(name))
-                           .arg(fFormat.SampleRate)
-                           .arg(fFormat.Channels));
+    throw EAudioDevice(FormatText(Translate("ALSA: \"%s\" does not take %d Hz, %d channels"),
+                                  {QString::fromUtf8(name), fFormat.SampleRate, fFormat.Channels}));
   }
   snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
   snd_pcm_get_params(fPcm, &bufferSize, &periodSize);

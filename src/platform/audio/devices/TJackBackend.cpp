@@ -2,6 +2,7 @@
 
 #include "platform/audio/devices/TJackStream.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <jack/jack.h>
@@ -20,7 +21,7 @@ void AddJackPairs(QList<TAudioEndpoint>& ioEndpoints, const QStringList& iPorts,
   // Consecutive pairs, like the channel groups of a multi-channel card; an odd last port is left out.
   for (int i = 0; i + 1 < iPorts.size(); i += 2) {
     ioEndpoints.append({iPorts[i] + QLatin1Char('|') + iPorts[i + 1],
-                        Translate("JACK: %1, %2").arg(iPorts[i], iPorts[i + 1]), iDirection,
+                        FormatText(Translate("JACK: %s, %s"), {iPorts[i], iPorts[i + 1]}), iDirection,
                         TAudioFormat{iSampleRate, 2}, false, i == 0});
   }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/audio/devices/EAudioDevice.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <jack/jack.h>
@@ -19,9 +20,9 @@ jack_client_t* TJackStream::OpenClient(const QString& iServerName, const char* i
   jack_status_t status{};
   jack_client_t* client = jack_client_open(iClientName, options, &status, server.constData());
   if (!client)
-    throw EAudioDevice(Translate("JACK: no server \"%1\" (status %2)")
-                           .arg(iServerName.isEmpty() ? QStringLiteral("default") : iServerName)
-                           .arg(static_cast<int>(status)));
+    throw EAudioDevice(FormatText(
+        Translate("JACK: no server \"%s\" (status %s)"),
+        {iServerName.isEmpty() ? QStringLiteral("default") : iServerName, static_cast<int>(status)}));
   return client;
 }
 
@@ -41,7 +42,7 @@ TJackStream::TJackStream(const QString& iServerName, TAudioDirection iDirection,
     if (!port) {
       jack_client_close(fClient);
       fClient = nullptr;
-      throw EAudioDevice(Translate("JACK: cannot register port %1").arg(QString::fromUtf8(name)));
+      throw EAudioDevice(FormatText(Translate("JACK: cannot register port %s"), {QString::fromUtf8(name)}));
     }
     fPorts.push_back(port);
   }
@@ -69,7 +70,7 @@ void TJackStream::Start() {
                                               : jack_connect(fClient, target.constData(), own.constData());
     if (result != 0 && result != EEXIST) {
       Stop();
-      throw EAudioDevice(Translate("JACK: cannot connect to port %1").arg(fTargets[c]));
+      throw EAudioDevice(FormatText(Translate("JACK: cannot connect to port %s"), {fTargets[c]}));
     }
   }
 }

@@ -2,12 +2,13 @@
 
 #include "platform/audio/devices/EAudioDevice.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 namespace {
 void CheckNoAudioEndpoint(const QString& iEndpointID) {
   if (iEndpointID != QLatin1String(TNoAudioBackend::kEndpointID))
-    throw EAudioDevice(Translate("Unknown audio device: %1").arg(iEndpointID));
+    throw EAudioDevice(FormatText(Translate("Unknown audio device: %s"), {iEndpointID}));
 }
 
 int NoAudioPeriod(const TNoAudioSettings& iSettings, int iWish) {

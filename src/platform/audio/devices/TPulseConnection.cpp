@@ -2,6 +2,7 @@
 
 #include "platform/audio/devices/EAudioDevice.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <pulse/context.h>
@@ -41,7 +42,7 @@ TPulseConnection::TPulseConnection(const QString& iServer, const QString& iThrea
   if (!ready) {
     const QString error = LastError();
     Close();
-    throw EAudioDevice(Translate("PulseAudio: cannot connect to the server: %1").arg(error));
+    throw EAudioDevice(FormatText(Translate("PulseAudio: cannot connect to the server: %s"), {error}));
   }
 }
 
@@ -66,7 +67,8 @@ QString TPulseConnection::LastError() const {
 
 void TPulseConnection::Await(pa_operation* iOperation, const char* iWhat) {
   if (!iOperation)
-    throw EAudioDevice(Translate("PulseAudio: %1 failed: %2").arg(QLatin1String(iWhat), LastError()));
+    throw EAudioDevice(
+        FormatText(Translate("PulseAudio: %s failed: %s"), {QLatin1String(iWhat), LastError()}));
   // The operation's own state callback wakes us; a reply callback runs before the state changes.
   pa_operation_set_state_callback(iOperation, PulseSignalOperation, fMainloop);
   while (pa_operation_get_state(iOperation) == PA_OPERATION_RUNNING)

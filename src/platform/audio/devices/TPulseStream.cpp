@@ -2,6 +2,7 @@
 
 #include "platform/audio/devices/EAudioDevice.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <pulse/stream.h>
@@ -35,7 +36,8 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
   pa_channel_map_init_extend(&map, sampleSpec.channels, PA_CHANNEL_MAP_DEFAULT);
   fStream = pa_stream_new(fConnection->Context(), "Trevalon", &sampleSpec, &map);
   if (!fStream)
-    throw EAudioDevice(Translate("PulseAudio: cannot create a stream: %1").arg(fConnection->LastError()));
+    throw EAudioDevice(
+        FormatText(Translate("PulseAudio: cannot create a stream: %s"), {fConnection->LastError()}));
   pa_stream_set_state_callback(fStream, StateChanged, this);
 
   const auto periodBytes = static_cast<std::uint32_t>(pa_frame_size(&sampleSpec) * fPeriodFrames);
@@ -69,7 +71,7 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
     pa_stream_set_state_callback(fStream, nullptr, nullptr);
     pa_stream_unref(fStream);
     fStream = nullptr;
-    throw EAudioDevice(Translate("PulseAudio: cannot open \"%1\": %2").arg(iDevice, error));
+    throw EAudioDevice(FormatText(Translate("PulseAudio: cannot open \"%s\": %s"), {iDevice, error}));
   }
   if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(fStream); granted && iDirection == adOutput)
     fPeriodFrames = std::max<int>(1, static_cast<int>(granted->minreq / pa_frame_size(&sampleSpec)));

@@ -2,6 +2,7 @@
 
 #include "platform/audio/devices/EAudioDevice.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <algorithm>
@@ -16,11 +17,9 @@ TChannelRenderSource::~TChannelRenderSource() {
 
 void TChannelRenderSource::Prepare(const TAudioFormat& iFormat) {
   if (iFormat.SampleRate != fChannel->Rate() || iFormat.Channels != fChannel->ChannelCount())
-    throw EAudioDevice(Translate("The device plays %1 Hz with %2 channels, the mixer has %3 Hz with %4 channels")
-                           .arg(iFormat.SampleRate)
-                           .arg(iFormat.Channels)
-                           .arg(fChannel->Rate())
-                           .arg(fChannel->ChannelCount()));
+    throw EAudioDevice(
+        FormatText(Translate("The device plays %d Hz with %d channels, the mixer has %d Hz with %d channels"),
+                   {iFormat.SampleRate, iFormat.Channels, fChannel->Rate(), fChannel->ChannelCount()}));
 }
 
 // [audio thread]

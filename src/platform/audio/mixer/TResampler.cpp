@@ -1,6 +1,7 @@
 #include "platform/audio/mixer/TResampler.h"
 
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <soxr.h>
@@ -41,7 +42,8 @@ TResampler::TResampler(IMixSource& iSource, int iOutRate)
   soxr_error_t error = nullptr;
   fSoxr = soxr_create(fInRate, fOutRate, static_cast<unsigned>(fChannels), &error, &io, &quality, &runtime);
   if (error || !fSoxr)
-    throw Exception(Translate("Cannot create a resampler: %1").arg(QString::fromUtf8(soxr_strerror(error))));
+    throw Exception(
+        FormatText(Translate("Cannot create a resampler: %s"), {QString::fromUtf8(soxr_strerror(error))}));
   for (int block = 0; block < kResamplerWarmUpBlocks; ++block) {
     std::size_t used = 0, done = 0;
     soxr_process(fSoxr, fBlock.data(), static_cast<std::size_t>(fBlockFrames), &used, fOut.data(), outFrames,
