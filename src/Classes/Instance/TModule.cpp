@@ -35,6 +35,6 @@ void TModule::AddClasses() {
     const auto provided = attribute.Value1.value<TProvidedClass>();
     factory->RegisterClass(provided.GUID, provided.Class->CreateAdapter(), provided.Priority);
     // Lists find the classes of their items there.
-    TListItemClasses::Register(provided.GUID, *provided.Class);
+    TListItemClasses::Register(provided.GUID, *provided.Class, provided.Priority);
   }
 }

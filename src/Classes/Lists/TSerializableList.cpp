@@ -3,6 +3,7 @@
 #include "Classes/Lists/TListItemClasses.h"
 #include "Classes/Lists/TSerializableListMetadata.h"
 #include "Classes/Base/GUIDText.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Objects/IFactoryClass.h"
@@ -71,7 +72,8 @@ const TAttribute& TSerializableList::ListGUIDs() {
   for (const TInstanceObjectClass* current = &ClassType(); current; current = current->Parent())
     for (const TAttribute& attribute : current->Attributes())
       if (attribute.Kind == kSerializableListGUIDsAttribute) return attribute;
-  throw ESerializableError(Translate("Cannot determine PersistentList GUIDs for %1").arg(ClassType().Name()));
+  throw ESerializableError(
+      FormatText(Translate("Cannot determine PersistentList GUIDs for %s"), {ClassType().Name()}));
 }
 
 TGUID TSerializableList::GetGUID() {
@@ -95,6 +97,12 @@ void TSerializableList::MetadataChange(TSerializableListMetadata& iSender, std::
 
 void TSerializableList::SetMutex(const Ref<IMutex>& iMutex) {
   TObservableList::SetMutex(iMutex);
+  // The metadata always shares the list's lock (it reports to the list while holding it); owned
+  // items share it too.
+  for (const Ref<IInterface>& metadata : fMetadata)
+    if (const Ref<ISerializableListMetadata> shared = Supports<ISerializableListMetadata>(metadata))
+      shared->SetSharedLock(iMutex);
+  if (!fOwnsObjects) return;
   for (const Ref<IInterface>& item : fItems)
     if (const Ref<ISerializable> serializable = Supports<ISerializable>(item)) serializable->SetSharedLock(iMutex);
 }
@@ -140,7 +148,7 @@ Ref<ISerializable> TSerializableList::CreateItemByClassID(const std::vector<Ref<
   for (const Ref<IFactoryClass>& itemClass : iClasses)
     if (itemClass->SupportsClassID(iClassID))
       if (Ref<ISerializable> item = Supports<ISerializable>(itemClass->CreateInstance(Instance()))) return item;
-  throw ESerializableError(Translate("Unknown class: %1").arg(iClassID));
+  throw ESerializableError(FormatText(Translate("Unknown class: %s"), {iClassID}));
 }
 
 QString TSerializableList::GetClassNameFromXML(const Ref<ISXMLNode>& iItemNode) {

@@ -21,22 +21,39 @@ void TBaseMutexInstanceObject::SetMutex(const Ref<IMutex>& iMutex) {
   fMutex = iMutex;
 }
 
+void TBaseMutexInstanceObject::ReplaceLock(const Ref<IMutex>& iMutex) {
+  LockObject();
+  const Ref<IMutex> oldLock = Mutex();
+  // The holds include the one just taken, which is given back on the new lock below.
+  const int holds = fLockDepth;
+  for (int i = 0; i < holds; ++i) iMutex->Lock();
+  SetMutex(iMutex);
+  for (int i = 0; i < holds; ++i) oldLock->Unlock();
+  UnlockObject();
+}
+
 void TBaseMutexInstanceObject::LockObject() const {
   for (;;) {
     Ref<IMutex> mutex = Mutex();
     mutex->Lock();
-    if (mutex == Mutex()) return;
+    if (mutex == Mutex()) break;
     mutex->Unlock();
   }
+  ++fLockDepth;
 }
 
 bool TBaseMutexInstanceObject::LockObjectWithTimeout(std::uint32_t iMilliseconds) const {
   for (;;) {
     Ref<IMutex> mutex = Mutex();
     if (!mutex->LockWithTimeout(iMilliseconds)) return false;
-    if (mutex == Mutex()) return true;
+    if (mutex == Mutex()) break;
     mutex->Unlock();
   }
+  ++fLockDepth;
+  return true;
 }
 
-void TBaseMutexInstanceObject::UnlockObject() const { Mutex()->Unlock(); }
+void TBaseMutexInstanceObject::UnlockObject() const {
+  --fLockDepth;
+  Mutex()->Unlock();
+}

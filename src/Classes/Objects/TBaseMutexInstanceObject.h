@@ -18,8 +18,12 @@ public:
   Ref<IMutex> Mutex() const;
 
 protected:
-  // Replaces the lock; subclasses that own children hand it on.
+  // Replaces the lock; subclasses that own children hand it on. Called by ReplaceLock.
   virtual void SetMutex(const Ref<IMutex>& iMutex);
+  // Swaps the object's lock for iMutex. Holds taken on the old lock through this object by the
+  // calling thread (an open BeginRead or BeginUpdate) move to the new lock, so the matching end
+  // releases the lock it finds; threads waiting for the old lock move on to the new one.
+  void ReplaceLock(const Ref<IMutex>& iMutex);
   // Takes the object's lock. The lock may be swapped while this thread waits for it, so after
   // taking it the object is checked to still use it, and the wait starts over otherwise.
   void LockObject() const;
@@ -29,4 +33,6 @@ protected:
 private:
   mutable std::mutex fMutexGuard;
   Ref<IMutex> fMutex;
+  // Holds of the lock taken through this object; only the thread holding the lock changes it.
+  mutable int fLockDepth = 0;
 };

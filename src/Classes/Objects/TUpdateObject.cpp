@@ -111,13 +111,7 @@ void TUpdateObject::Invalidate() {
 }
 
 void TUpdateObject::SetSharedLock(const Ref<IMutex>& iLock) {
-  Ref<IMutex> newLock = iLock ? iLock : CreateMutex();
-  // Holding the old lock keeps every other user of the object out while the lock is swapped;
-  // threads already waiting for the old lock notice the swap and wait for the new one.
-  LockObject();
-  Ref<IMutex> oldLock = Mutex();
-  SetMutex(newLock);
-  oldLock->Unlock();
+  ReplaceLock(iLock ? iLock : CreateMutex());
 }
 
 int TUpdateObject::GetUpdateState() { return ReadLocked(fUpdateState); }

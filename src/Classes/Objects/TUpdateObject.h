@@ -49,6 +49,9 @@ public:
 protected:
   // Sets the change bits of the bracket; call inside one. The field setters below report through it.
   virtual void AddChanged(std::uint32_t iBits) { fChanged |= iBits; }
+  // The change bits collected by the running bracket (Invalidate and owner changes included);
+  // subclasses that report the bits elsewhere read them in IncUpdateState or SendChangeMessage.
+  std::uint32_t PendingChanges() const { return fChanged; }
   virtual void CheckChanged(bool& ioChanged);
   virtual void SendChangeMessage();
   virtual void IncUpdateState();

@@ -97,11 +97,6 @@ void TSerializableObject::ApplyFieldDefaults(const TInstanceObjectClass& iClass)
     if (field->IsValue() && field->Default.isValid()) field->Set(*this, field->Default);
 }
 
-void TSerializableObject::SendChangeMessage() {
-  TUpdateObject::SendChangeMessage();
-  fPendingChanges = 0;
-}
-
 void TSerializableObject::SaveXMLData(const Ref<ISXMLNode>& iParent, std::uint32_t iFilter) {
   TReadGuard guard(*this);
   WriteXMLData(iParent, iFilter);
@@ -156,6 +151,7 @@ void TSerializableObject::LoadDefaults() {
 }
 
 void TSerializableObject::WriteXMLData(const Ref<ISXMLNode>& iNode, std::uint32_t iFilter) {
+  const TPersistentCodec codec = TPersistentCodec::ForInstance(Instance());
   for (const TPersistentField* field : PersistentInfo().Fields()) {
     if ((field->Filter & iFilter) != 0) continue;
     switch (field->Kind) {
@@ -183,7 +179,7 @@ void TSerializableObject::WriteXMLData(const Ref<ISXMLNode>& iNode, std::uint32_
       default: {
         const QVariant value = field->Get(*this);
         if (TPersistentCodec::IsDefault(*field, value)) break;
-        const QString text = TPersistentCodec::ToText(*field, value);
+        const QString text = codec.ToText(*field, value);
         if (field->XMLAttribute)
           iNode->SetAttribute(field->Key, text);
         else
@@ -194,6 +190,7 @@ void TSerializableObject::WriteXMLData(const Ref<ISXMLNode>& iNode, std::uint32_
 }
 
 void TSerializableObject::ReadXMLData(const Ref<ISXMLNode>& iNode) {
+  const TPersistentCodec codec = TPersistentCodec::ForInstance(Instance());
   const QHash<QString, Ref<ISXMLNode>> children = SerializableChildElements(iNode);
   for (const TPersistentField* field : PersistentInfo().Fields()) {
     const Ref<ISXMLNode> element = field->XMLAttribute ? nullptr : children.value(field->Key);
@@ -230,7 +227,7 @@ void TSerializableObject::ReadXMLData(const Ref<ISXMLNode>& iNode) {
                                                  : element && SerializableElementText(element, text);
         if (field->XMLAttribute && present) text = iNode->GetAttribute(field->Key);
         const QVariant current = field->Get(*this);
-        field->Set(*this, present ? TPersistentCodec::FromText(*field, text, current)
+        field->Set(*this, present ? codec.FromText(*field, text, current)
                                   : TPersistentCodec::Absent(*field, current));
       }
     }

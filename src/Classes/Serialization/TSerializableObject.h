@@ -63,21 +63,11 @@ protected:
   // Gives the class's own value fields their declared defaults; call in the class's constructor.
   void ApplyFieldDefaults(const TInstanceObjectClass& iClass);
 
-  // The change bits of the running bracket as far as they pass through here (TUpdateObject keeps its
-  // own to itself); subclasses that report the bits elsewhere read them in SendChangeMessage.
-  std::uint32_t PendingChanges() const { return fPendingChanges; }
-  void AddChanged(std::uint32_t iBits) override {
-    TUpdateObject::AddChanged(iBits);
-    fPendingChanges |= iBits;
-  }
   // The typed field setters, beside the by-name SetField above.
   using TUpdateObject::SetField;
-  void SendChangeMessage() override;
 
 private:
   const TPersistentField& FieldByName(const QString& iName) const;
   QVariant ReadFieldValue(const TPersistentField& iField);
   QString JSONText(std::uint32_t iFilter);
-
-  std::uint32_t fPendingChanges = 0;
 };

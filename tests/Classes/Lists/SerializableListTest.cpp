@@ -4,11 +4,14 @@
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Lists/TListItemClasses.h"
+#include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,56 @@ TEST_F(SerializableList, OwningListSharesItsLockWithItemsAndMetadata) {
   EXPECT_TRUE(clone->GetSerializableListItem(0)->GetOwner() == clone);
 }
 
+TEST_F(SerializableList, SwappedListLockReachesItemsAndMetadata) {
+  const auto playlist = Playlist();
+  const Ref<IMutex> lock = CreateMutex();
+  playlist->SetSharedLock(lock);
+  EXPECT_TRUE(
+      dynamic_cast<TSerializableObject*>(playlist->GetSerializableListItem(0)->GetImplementor())->Mutex() ==
+      lock);
+  EXPECT_TRUE(MetadataOf(*playlist, 0)->Mutex() == lock);
+  // Holding the list's lock keeps its metadata out: they are one lock.
+  const Ref<ISerializableListMetadata> metadata = playlist->GetSerializableListMetadata(0);
+  TUpdateGuard guard(*playlist);
+  bool metadataTaken = true;
+  std::thread([&] {
+    metadataTaken = metadata->BeginUpdateWithTimeout(0);
+    if (metadataTaken) metadata->EndUpdate();
+  }).join();
+  EXPECT_FALSE(metadataTaken);
+}
+
+TEST_F(SerializableList, ItemAddedInsideItsOwnBracketEndsTheBracketOnTheListLock) {
+  const auto playlist = MakeRef<TTestPlaylist>(fInstance);
+  const auto song = Song("A");
+  const Ref<IMutex> ownLock = song->Mutex();
+  song->BeginUpdate();
+  song->SetTitle("B");
+  playlist->Add(Ref<IInterface>(song));
+  EXPECT_NO_THROW(song->EndUpdate());
+  EXPECT_TRUE(song->Mutex() == playlist->Mutex());
+  bool freed = false;
+  std::thread([&] {
+    freed = ownLock->TryLock();
+    if (freed) ownLock->Unlock();
+  }).join();
+  EXPECT_TRUE(freed);
+  EXPECT_FALSE(playlist->Mutex()->IsLocked());
+}
+
+TEST_F(SerializableList, InvalidatedMetadataIsForwarded) {
+  const auto playlist = Playlist();
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  TRecordingObserver observer(fInstance);
+  playlist->AddObserver(observer.Handle());
+  playlist->GetSerializableListMetadata(0)->Invalidate();
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  const auto messages = observer.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].MessageType, "LIST_METADATACHANGE");
+  EXPECT_EQ(messages[1].Data.at(1).toUInt(), TUpdateObject::kInvalidated);
+}
+
 TEST_F(SerializableList, MetadataChangesAreForwardedWithTheItemID) {
   const auto playlist = Playlist();
   ASSERT_TRUE(WaitUntilMessagesIdle());
@@ -256,4 +309,15 @@ TEST_F(SerializableList, BaseListOperations) {
     EXPECT_EQ(count, 3);
   }
   EXPECT_FALSE(list->Mutex()->IsLocked());
+}
+
+TEST(ListItemClasses, AreInTheFactorysPriorityOrder) {
+  constexpr TGUID kItemGUID = "{0E6A4C21-7D53-4B9F-8A12-C3D4E5F60718}"_guid;
+  TListItemClasses::Register(kItemGUID, TTestSong::ClassInfo(), 0);
+  TListItemClasses::Register(kItemGUID, TTestJingle::ClassInfo(), 10);
+  TListItemClasses::Register(kItemGUID, TTestSong::ClassInfo(), 20);  // registered already
+  std::vector<QString> order;
+  for (const Ref<IFactoryClass>& itemClass : TListItemClasses::Classes(kItemGUID))
+    order.push_back(itemClass->GetClassID());
+  EXPECT_EQ(order, (std::vector<QString>{"JINGLE", "SONG"}));
 }
