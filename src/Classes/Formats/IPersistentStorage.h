@@ -10,6 +10,7 @@
 
 class IStrings;
 class QIODevice;
+class TPersistentStorage;
 class IPersistentNull;
 class IPersistentNumber;
 class IPersistentString;
@@ -42,6 +43,8 @@ public:
   virtual QString AsJSon(bool iIndent = false, bool iEscape = true) = 0;
   // Writes indented, escaped JSON to the file (created or overwritten); raises EFileError.
   virtual void Save(const QString& iFilename) = 0;
+  // The class behind the interface, through which this library's reader and writer walk a tree.
+  virtual TPersistentStorage* GetImplementor() = 0;
 };
 
 class IPersistentNull : public virtual IPersistentStorage {
@@ -56,7 +59,8 @@ public:
 
   virtual double GetValue() = 0;
   virtual void SetValue(double iValue) = 0;
-  // Exact for integers; otherwise the value rounded to the nearest integer, halves to even.
+  // Exact for integers; otherwise the value rounded to the nearest integer, halves to even. A value
+  // outside the 64-bit range (or not a number) raises ERangeError.
   virtual std::int64_t GetIntValue() = 0;
   virtual void SetIntValue(std::int64_t iValue) = 0;
   // True when the value is held as an exact 64-bit integer.
@@ -122,6 +126,7 @@ public:
   virtual bool TryGetValue(const QString& iName, Ref<IPersistentStorage>& oValue) = 0;
   virtual Ref<IPersistentStorage> FindValue(const QString& iName) = 0;
   virtual double FindNumber(const QString& iName, double iDefault) = 0;
+  // The member's number as GetIntValue (so out of range raises ERangeError), else iDefault.
   virtual std::int64_t FindInteger(const QString& iName, std::int64_t iDefault) = 0;
   // A string member's text or a number member's text; otherwise iDefault.
   virtual QString FindString(const QString& iName, const QString& iDefault) = 0;
@@ -162,6 +167,9 @@ Ref<IPersistentString> CreatePersistentString(const QString& iValue);
 Ref<IPersistentBoolean> CreatePersistentBoolean(bool iValue);
 Ref<IPersistentArray> CreatePersistentArray();
 Ref<IPersistentObject> CreatePersistentObject();
+
+// How deep arrays and objects may nest in JSON text that is read; deeper text raises EJSONError.
+inline constexpr int kMaxJSONDepth = 512;
 
 // Parses the first JSON value of the text (the rest is ignored); raises "Not a valid JSON object".
 Ref<IPersistentStorage> JSONToPersistentStorage(const QString& iJSON);

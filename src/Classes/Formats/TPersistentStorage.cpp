@@ -1,101 +1,129 @@
-#include "Classes/Base/TInterfacedObject.h"
-#include "Classes/Base/Translate.h"
+#include "Classes/Formats/TPersistentStorage.h"
+
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/FloatText.h"
-#include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/PersistentStorageJSON.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
 
-#include <QFile>
+#include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <vector>
+#include <iterator>
 
 namespace {
 
-template <class I>
-Ref<I> PersistentKindOf(IPersistentStorage* iValue) {
-  auto* result = dynamic_cast<I*>(iValue);
-  if (!result) throw EJSONError(Translate("Interface not supported"));
-  return Ref<I>(result);
+[[noreturn]] void RaiseInterfaceNotSupported() {
+  throw EJSONError(Translate("Interface not supported"));
 }
 
-class TPersistentStorageBase : public TInterfacedObject, public virtual IPersistentStorage {
-public:
-  Ref<IPersistentNull> AsNull() override { return PersistentKindOf<IPersistentNull>(this); }
-  Ref<IPersistentNumber> AsNumber() override { return PersistentKindOf<IPersistentNumber>(this); }
-  Ref<IPersistentString> AsString() override { return PersistentKindOf<IPersistentString>(this); }
-  Ref<IPersistentBoolean> AsBoolean() override {
-    return PersistentKindOf<IPersistentBoolean>(this);
+// Each kind as its interface; another kind raises "Interface not supported".
+template <class TKind, class I>
+Ref<I> PersistentKindOf(TPersistentStorage* iValue, TPersistentType iType) {
+  if (iValue->Type() != iType) RaiseInterfaceNotSupported();
+  return Ref<I>(static_cast<TKind*>(iValue));
+}
+
+bool LessByName(const TPersistentMember& iMember, const QString& iName) {
+  return iMember.Name < iName;
+}
+
+}  // namespace
+
+Ref<IPersistentNull> TPersistentStorage::AsNull() {
+  return PersistentKindOf<TPersistentNull, IPersistentNull>(this, ptNull);
+}
+Ref<IPersistentNumber> TPersistentStorage::AsNumber() {
+  return PersistentKindOf<TPersistentNumber, IPersistentNumber>(this, ptNumber);
+}
+Ref<IPersistentString> TPersistentStorage::AsString() {
+  return PersistentKindOf<TPersistentString, IPersistentString>(this, ptString);
+}
+Ref<IPersistentBoolean> TPersistentStorage::AsBoolean() {
+  return PersistentKindOf<TPersistentBoolean, IPersistentBoolean>(this, ptBoolean);
+}
+Ref<IPersistentArray> TPersistentStorage::AsArray() {
+  return PersistentKindOf<TPersistentArray, IPersistentArray>(this, ptArray);
+}
+Ref<IPersistentObject> TPersistentStorage::AsObject() {
+  return PersistentKindOf<TPersistentObject, IPersistentObject>(this, ptObject);
+}
+
+QString TPersistentStorage::AsJSon(bool iIndent, bool iEscape) {
+  return WritePersistentJSON(*this, iIndent, iEscape);
+}
+
+void TPersistentStorage::Save(const QString& iFilename) {
+  const QByteArray bytes = AsJSon(true, true).toLatin1();
+  QSaveFile file(iFilename);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {iFilename, file.errorString()}));
+}
+
+void TPersistentStorage::ReleaseValues(std::vector<Ref<IPersistentStorage>>& ioValues) {
+  thread_local std::vector<Ref<IPersistentStorage>> tlPending;
+  thread_local bool tlReleasing = false;
+  for (Ref<IPersistentStorage>& value : ioValues)
+    if (value) tlPending.push_back(std::move(value));
+  ioValues.clear();
+  if (tlReleasing) return;
+  tlReleasing = true;
+  while (!tlPending.empty()) {
+    Ref<IPersistentStorage> next = std::move(tlPending.back());
+    tlPending.pop_back();
   }
-  Ref<IPersistentArray> AsArray() override { return PersistentKindOf<IPersistentArray>(this); }
-  Ref<IPersistentObject> AsObject() override { return PersistentKindOf<IPersistentObject>(this); }
-  QString AsJSon(bool iIndent, bool iEscape) override {
-    return WritePersistentJSON(*this, iIndent, iEscape);
-  }
-  void Save(const QString& iFilename) override {
-    const QByteArray bytes = AsJSon(true, true).toLatin1();
-    QFile file(iFilename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-      throw EFileError(Translate("Cannot write file \"%1\": %2").arg(iFilename, file.errorString()));
-  }
-};
+  tlReleasing = false;
+}
 
-class TPersistentNull : public TPersistentStorageBase, public virtual IPersistentNull {
-public:
-  TPersistentType GetType() override { return ptNull; }
-};
+std::int64_t TPersistentNumber::GetIntValue() {
+  if (fIsInteger) return fInteger;
+  // Rounded to the nearest, halves to even (the default rounding mode).
+  const double rounded = std::nearbyint(fValue);
+  if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+    throw ERangeError(
+        FormatText(Translate("%s is outside the range of 64-bit integers"), {FloatToStrGeneral(fValue)}));
+  return static_cast<std::int64_t>(rounded);
+}
 
-class TPersistentNumber : public TPersistentStorageBase, public virtual IPersistentNumber {
-public:
-  explicit TPersistentNumber(double iValue) { SetValue(iValue); }
-  explicit TPersistentNumber(std::int64_t iValue) { SetIntValue(iValue); }
-  TPersistentType GetType() override { return ptNumber; }
-  double GetValue() override { return fIsInteger ? static_cast<double>(fInteger) : fValue; }
-  void SetValue(double iValue) override {
-    fValue = iValue;
-    fIsInteger = false;
-  }
-  std::int64_t GetIntValue() override {
-    return fIsInteger ? fInteger : static_cast<std::int64_t>(std::nearbyint(fValue));
-  }
-  void SetIntValue(std::int64_t iValue) override {
-    fInteger = iValue;
-    fIsInteger = true;
-  }
-  bool IsInteger() override { return fIsInteger; }
+// Arrays.
 
-private:
-  double fValue = 0;
-  std::int64_t fInteger = 0;
-  bool fIsInteger = false;
-};
+Ref<IPersistentStorage> TPersistentArray::GetItem(int iIndex) {
+  CheckIndex(iIndex);
+  return fItems[static_cast<std::size_t>(iIndex)];
+}
 
-class TPersistentString : public TPersistentStorageBase, public virtual IPersistentString {
-public:
-  explicit TPersistentString(QString iValue) : fValue(std::move(iValue)) {}
-  TPersistentType GetType() override { return ptString; }
-  QString GetValue() override { return fValue; }
-  void SetValue(const QString& iValue) override { fValue = iValue; }
+Ref<IPersistentNumber> TPersistentArray::AddNumber(double iValue) {
+  return Added(CreatePersistentNumber(iValue));
+}
+Ref<IPersistentNumber> TPersistentArray::AddInteger(std::int64_t iValue) {
+  return Added(CreatePersistentInteger(iValue));
+}
+Ref<IPersistentString> TPersistentArray::AddString(const QString& iValue) {
+  return Added(CreatePersistentString(iValue));
+}
+Ref<IPersistentBoolean> TPersistentArray::AddBoolean(bool iValue) {
+  return Added(CreatePersistentBoolean(iValue));
+}
+Ref<IPersistentObject> TPersistentArray::AddObject() {
+  return Added(CreatePersistentObject());
+}
 
-private:
-  QString fValue;
-};
+void TPersistentArray::Delete(int iIndex) {
+  CheckIndex(iIndex);
+  fItems.erase(fItems.begin() + iIndex);
+}
 
-class TPersistentBoolean : public TPersistentStorageBase, public virtual IPersistentBoolean {
-public:
-  explicit TPersistentBoolean(bool iValue) : fValue(iValue) {}
-  TPersistentType GetType() override { return ptBoolean; }
-  bool GetValue() override { return fValue; }
-  void SetValue(bool iValue) override { fValue = iValue; }
+void TPersistentArray::Clear() {
+  std::vector<Ref<IPersistentStorage>> items;
+  items.swap(fItems);
+  ReleaseValues(items);
+}
 
-private:
-  bool fValue;
-};
+namespace {
 
-class TPersistentArrayEnumerator : public TInterfacedObject,
-                                   public virtual IPersistentArrayEnumerator {
+class TPersistentArrayEnumerator : public TInterfacedObject, public virtual IPersistentArrayEnumerator {
 public:
   explicit TPersistentArrayEnumerator(Ref<IPersistentArray> iList) : fList(std::move(iList)) {}
   Ref<IPersistentStorage> GetCurrent() override { return fList->GetItem(fIndex); }
@@ -106,181 +134,214 @@ private:
   int fIndex = -1;
 };
 
-class TPersistentArray : public TPersistentStorageBase, public virtual IPersistentArray {
-public:
-  TPersistentType GetType() override { return ptArray; }
-  int GetCount() override { return static_cast<int>(fItems.size()); }
-  Ref<IPersistentStorage> GetItem(int iIndex) override {
-    CheckIndex(iIndex);
-    return fItems[static_cast<std::size_t>(iIndex)];
-  }
-  void Add(const Ref<IPersistentStorage>& iItem) override { fItems.push_back(iItem); }
-  Ref<IPersistentNumber> AddNumber(double iValue) override {
-    return Added(CreatePersistentNumber(iValue));
-  }
-  Ref<IPersistentNumber> AddInteger(std::int64_t iValue) override {
-    return Added(CreatePersistentInteger(iValue));
-  }
-  Ref<IPersistentString> AddString(const QString& iValue) override {
-    return Added(CreatePersistentString(iValue));
-  }
-  Ref<IPersistentBoolean> AddBoolean(bool iValue) override {
-    return Added(CreatePersistentBoolean(iValue));
-  }
-  Ref<IPersistentObject> AddObject() override { return Added(CreatePersistentObject()); }
-  void Delete(int iIndex) override {
-    CheckIndex(iIndex);
-    fItems.erase(fItems.begin() + iIndex);
-  }
-  void Clear() override { fItems.clear(); }
-  Ref<IPersistentArrayEnumerator> GetEnumerator() override {
-    return MakeRef<TPersistentArrayEnumerator>(Ref<IPersistentArray>(this));
-  }
-
-private:
-  template <class I>
-  Ref<I> Added(Ref<I> iItem) {
-    fItems.push_back(iItem);
-    return iItem;
-  }
-  void CheckIndex(int iIndex) const {
-    if (iIndex < 0 || iIndex >= static_cast<int>(fItems.size()))
-      throw EListError(Translate("List index out of bounds (%1)").arg(iIndex));
-  }
-
-  std::vector<Ref<IPersistentStorage>> fItems;
-};
-
-class TPersistentObject : public TPersistentStorageBase, public virtual IPersistentObject {
-public:
-  TPersistentType GetType() override { return ptObject; }
-  int GetCount() override { return static_cast<int>(fItems.size()); }
-  void GetNames(const Ref<IStrings>& oNames) override {
-    oNames->Clear();
-    for (const auto& [name, value] : fItems) oNames->Add(name);
-  }
-  Ref<IPersistentStorage> GetValue(const QString& iName) override {
-    auto it = fItems.find(iName);
-    if (it == fItems.end()) throw EJSONError(Translate("No such item: %1").arg(iName));
-    return it->second;
-  }
-  Ref<IPersistentArray> GetValues() override {
-    auto result = CreatePersistentArray();
-    for (const auto& [name, value] : fItems) result->Add(value);
-    return result;
-  }
-  bool TryGetValue(const QString& iName, Ref<IPersistentStorage>& oValue) override {
-    oValue = FindValue(iName);
-    return static_cast<bool>(oValue);
-  }
-  Ref<IPersistentStorage> FindValue(const QString& iName) override {
-    auto it = fItems.find(iName);
-    return it == fItems.end() ? Ref<IPersistentStorage>() : it->second;
-  }
-  double FindNumber(const QString& iName, double iDefault) override {
-    auto number = FindKind<IPersistentNumber>(iName);
-    return number ? number->GetValue() : iDefault;
-  }
-  std::int64_t FindInteger(const QString& iName, std::int64_t iDefault) override {
-    auto number = FindKind<IPersistentNumber>(iName);
-    return number ? number->GetIntValue() : iDefault;
-  }
-  QString FindString(const QString& iName, const QString& iDefault) override {
-    if (auto text = FindKind<IPersistentString>(iName)) return text->GetValue();
-    if (auto number = FindKind<IPersistentNumber>(iName))
-      return number->IsInteger() ? QString::number(number->GetIntValue())
-                                 : FloatToStrGeneral(number->GetValue());
-    return iDefault;
-  }
-  bool FindBoolean(const QString& iName, bool iDefault) override {
-    auto flag = FindKind<IPersistentBoolean>(iName);
-    return flag ? flag->GetValue() : iDefault;
-  }
-  bool FindArray(const QString& iName, Ref<IPersistentArray>& oResult) override {
-    oResult = FindKind<IPersistentArray>(iName);
-    return static_cast<bool>(oResult);
-  }
-  bool FindObject(const QString& iName, Ref<IPersistentObject>& oResult) override {
-    oResult = FindKind<IPersistentObject>(iName);
-    return static_cast<bool>(oResult);
-  }
-  void Add(const QString& iName, const Ref<IPersistentStorage>& iItem) override {
-    if (!fItems.emplace(iName, iItem).second)
-      throw EJSONError(Translate("Duplicates not allowed"));
-  }
-  void SetValue(const QString& iName, const Ref<IPersistentStorage>& iItem) override {
-    fItems.insert_or_assign(iName, iItem);
-  }
-  Ref<IPersistentObject> SetNull(const QString& iName) override {
-    return Set(iName, CreatePersistentNull());
-  }
-  Ref<IPersistentObject> SetNumber(const QString& iName, double iValue) override {
-    return Set(iName, CreatePersistentNumber(iValue));
-  }
-  Ref<IPersistentObject> SetInteger(const QString& iName, std::int64_t iValue) override {
-    return Set(iName, CreatePersistentInteger(iValue));
-  }
-  Ref<IPersistentObject> SetString(const QString& iName, const QString& iValue) override {
-    return Set(iName, CreatePersistentString(iValue));
-  }
-  Ref<IPersistentObject> SetBoolean(const QString& iName, bool iValue) override {
-    return Set(iName, CreatePersistentBoolean(iValue));
-  }
-  Ref<IPersistentObject> SetArray(const QString& iName,
-                                  const Ref<IPersistentArray>& iValue) override {
-    return Set(iName, iValue);
-  }
-  Ref<IPersistentObject> SetObject(const QString& iName,
-                                   const Ref<IPersistentObject>& iValue) override {
-    return Set(iName, iValue);
-  }
-  Ref<IPersistentArray> CreateArray(const QString& iName) override {
-    auto result = CreatePersistentArray();
-    Add(iName, result);
-    return result;
-  }
-  Ref<IPersistentObject> CreateObject(const QString& iName) override {
-    auto result = CreatePersistentObject();
-    Add(iName, result);
-    return result;
-  }
-  Ref<IPersistentObject> FindOrCreateObject(const QString& iName) override {
-    auto result = FindKind<IPersistentObject>(iName);
-    return result ? result : CreateObject(iName);
-  }
-  Ref<IPersistentArray> FindOrCreateArray(const QString& iName) override {
-    auto result = FindKind<IPersistentArray>(iName);
-    return result ? result : CreateArray(iName);
-  }
-  void DeleteValue(const QString& iName) override { fItems.erase(iName); }
-  Ref<IPersistentObject> Merge(const Ref<IPersistentObject>& iValue) override {
-    iValue->ForEachMember(
-        [this](const QString& iName, const Ref<IPersistentStorage>& iItem) { Add(iName, iItem); });
-    return Ref<IPersistentObject>(this);
-  }
-  void ForEachMember(const std::function<void(const QString&, const Ref<IPersistentStorage>&)>&
-                         iVisit) override {
-    for (const auto& [name, value] : fItems) iVisit(name, value);
-  }
-
-private:
-  template <class I>
-  Ref<I> FindKind(const QString& iName) {
-    auto it = fItems.find(iName);
-    return it == fItems.end() ? Ref<I>() : Ref<I>(dynamic_cast<I*>(it->second.Get()));
-  }
-  Ref<IPersistentObject> Set(const QString& iName, const Ref<IPersistentStorage>& iItem) {
-    SetValue(iName, iItem);
-    return Ref<IPersistentObject>(this);
-  }
-
-  // Ordered by name: the same members always give the same JSON text, whatever the order of adding.
-  std::map<QString, Ref<IPersistentStorage>> fItems;
-};
-
 }  // namespace
 
-Ref<IPersistentNull> CreatePersistentNull() { return MakeRef<TPersistentNull>(); }
+Ref<IPersistentArrayEnumerator> TPersistentArray::GetEnumerator() {
+  return MakeRef<TPersistentArrayEnumerator>(Ref<IPersistentArray>(this));
+}
+
+void TPersistentArray::CheckIndex(int iIndex) const {
+  if (iIndex < 0 || iIndex >= static_cast<int>(fItems.size()))
+    throw EListError(FormatText(Translate("List index out of bounds (%d)"), {iIndex}));
+}
+
+// Objects.
+
+TPersistentObject::TPersistentObject(std::vector<TPersistentMember> iMembers)
+    : TPersistentStorage(ptObject), fItems(std::move(iMembers)) {
+  const auto byName = [](const TPersistentMember& iLeft, const TPersistentMember& iRight) {
+    return iLeft.Name < iRight.Name;
+  };
+  // A stable order, so that of equal names the one given last stays last; small objects (the
+  // usual ones) are sorted in place without the buffer of std::stable_sort.
+  if (fItems.size() <= 16) {
+    for (auto it = fItems.begin(); it != fItems.end(); ++it)
+      for (auto at = it; at != fItems.begin() && byName(*at, *std::prev(at)); --at)
+        std::iter_swap(at, std::prev(at));
+  } else if (!std::is_sorted(fItems.begin(), fItems.end(), byName)) {
+    std::stable_sort(fItems.begin(), fItems.end(), byName);
+  }
+  // Of equal names the last one given counts.
+  auto kept = fItems.begin();
+  for (auto it = fItems.begin(); it != fItems.end(); ++it) {
+    if (std::next(it) != fItems.end() && std::next(it)->Name == it->Name) continue;
+    if (kept != it) *kept = std::move(*it);
+    ++kept;
+  }
+  fItems.erase(kept, fItems.end());
+}
+
+TPersistentObject::~TPersistentObject() {
+  std::vector<Ref<IPersistentStorage>> values;
+  values.reserve(fItems.size());
+  for (TPersistentMember& member : fItems) values.push_back(std::move(member.Value));
+  ReleaseValues(values);
+}
+
+std::vector<TPersistentMember>::iterator TPersistentObject::Position(const QString& iName) {
+  return std::lower_bound(fItems.begin(), fItems.end(), iName, LessByName);
+}
+
+TPersistentStorage* TPersistentObject::Find(const QString& iName) {
+  const auto found = Position(iName);
+  return found != fItems.end() && found->Name == iName ? found->Value->GetImplementor() : nullptr;
+}
+
+template <class I>
+Ref<I> TPersistentObject::FindKind(const QString& iName, TPersistentType iType) {
+  TPersistentStorage* value = Find(iName);
+  return value && value->Type() == iType ? Supports<I>(Ref<IPersistentStorage>(value)) : Ref<I>();
+}
+
+void TPersistentObject::GetNames(const Ref<IStrings>& oNames) {
+  oNames->Clear();
+  for (const TPersistentMember& member : fItems) oNames->Add(member.Name);
+}
+
+Ref<IPersistentStorage> TPersistentObject::GetValue(const QString& iName) {
+  const auto found = Position(iName);
+  if (found == fItems.end() || found->Name != iName)
+    throw EJSONError(FormatText(Translate("No such item: %s"), {iName}));
+  return found->Value;
+}
+
+Ref<IPersistentArray> TPersistentObject::GetValues() {
+  std::vector<Ref<IPersistentStorage>> values;
+  values.reserve(fItems.size());
+  for (const TPersistentMember& member : fItems) values.push_back(member.Value);
+  return MakeRef<TPersistentArray>(std::move(values));
+}
+
+bool TPersistentObject::TryGetValue(const QString& iName, Ref<IPersistentStorage>& oValue) {
+  oValue = FindValue(iName);
+  return static_cast<bool>(oValue);
+}
+
+Ref<IPersistentStorage> TPersistentObject::FindValue(const QString& iName) {
+  const auto found = Position(iName);
+  return found != fItems.end() && found->Name == iName ? found->Value : Ref<IPersistentStorage>();
+}
+
+double TPersistentObject::FindNumber(const QString& iName, double iDefault) {
+  TPersistentStorage* value = Find(iName);
+  return value && value->Type() == ptNumber ? static_cast<TPersistentNumber*>(value)->GetValue() : iDefault;
+}
+
+std::int64_t TPersistentObject::FindInteger(const QString& iName, std::int64_t iDefault) {
+  TPersistentStorage* value = Find(iName);
+  return value && value->Type() == ptNumber ? static_cast<TPersistentNumber*>(value)->GetIntValue()
+                                            : iDefault;
+}
+
+QString TPersistentObject::FindString(const QString& iName, const QString& iDefault) {
+  TPersistentStorage* value = Find(iName);
+  if (!value) return iDefault;
+  if (value->Type() == ptString) return static_cast<TPersistentString*>(value)->Text();
+  if (value->Type() != ptNumber) return iDefault;
+  const auto* number = static_cast<TPersistentNumber*>(value);
+  return number->HoldsInteger() ? QString::number(number->Integer()) : FloatToStrGeneral(number->Float());
+}
+
+bool TPersistentObject::FindBoolean(const QString& iName, bool iDefault) {
+  TPersistentStorage* value = Find(iName);
+  return value && value->Type() == ptBoolean ? static_cast<TPersistentBoolean*>(value)->Value() : iDefault;
+}
+
+bool TPersistentObject::FindArray(const QString& iName, Ref<IPersistentArray>& oResult) {
+  oResult = FindKind<IPersistentArray>(iName, ptArray);
+  return static_cast<bool>(oResult);
+}
+
+bool TPersistentObject::FindObject(const QString& iName, Ref<IPersistentObject>& oResult) {
+  oResult = FindKind<IPersistentObject>(iName, ptObject);
+  return static_cast<bool>(oResult);
+}
+
+void TPersistentObject::Add(const QString& iName, const Ref<IPersistentStorage>& iItem) {
+  const auto position = Position(iName);
+  if (position != fItems.end() && position->Name == iName)
+    throw EJSONError(Translate("Duplicates not allowed"));
+  fItems.insert(position, {iName, iItem});
+}
+
+void TPersistentObject::SetValue(const QString& iName, const Ref<IPersistentStorage>& iItem) {
+  const auto position = Position(iName);
+  if (position != fItems.end() && position->Name == iName)
+    position->Value = iItem;
+  else
+    fItems.insert(position, {iName, iItem});
+}
+
+Ref<IPersistentObject> TPersistentObject::Set(const QString& iName, const Ref<IPersistentStorage>& iItem) {
+  SetValue(iName, iItem);
+  return Ref<IPersistentObject>(this);
+}
+
+Ref<IPersistentObject> TPersistentObject::SetNull(const QString& iName) {
+  return Set(iName, CreatePersistentNull());
+}
+Ref<IPersistentObject> TPersistentObject::SetNumber(const QString& iName, double iValue) {
+  return Set(iName, CreatePersistentNumber(iValue));
+}
+Ref<IPersistentObject> TPersistentObject::SetInteger(const QString& iName, std::int64_t iValue) {
+  return Set(iName, CreatePersistentInteger(iValue));
+}
+Ref<IPersistentObject> TPersistentObject::SetString(const QString& iName, const QString& iValue) {
+  return Set(iName, CreatePersistentString(iValue));
+}
+Ref<IPersistentObject> TPersistentObject::SetBoolean(const QString& iName, bool iValue) {
+  return Set(iName, CreatePersistentBoolean(iValue));
+}
+Ref<IPersistentObject> TPersistentObject::SetArray(const QString& iName,
+                                                   const Ref<IPersistentArray>& iValue) {
+  return Set(iName, iValue);
+}
+Ref<IPersistentObject> TPersistentObject::SetObject(const QString& iName,
+                                                    const Ref<IPersistentObject>& iValue) {
+  return Set(iName, iValue);
+}
+
+Ref<IPersistentArray> TPersistentObject::CreateArray(const QString& iName) {
+  auto result = CreatePersistentArray();
+  Add(iName, result);
+  return result;
+}
+
+Ref<IPersistentObject> TPersistentObject::CreateObject(const QString& iName) {
+  auto result = CreatePersistentObject();
+  Add(iName, result);
+  return result;
+}
+
+Ref<IPersistentObject> TPersistentObject::FindOrCreateObject(const QString& iName) {
+  auto result = FindKind<IPersistentObject>(iName, ptObject);
+  return result ? result : CreateObject(iName);
+}
+
+Ref<IPersistentArray> TPersistentObject::FindOrCreateArray(const QString& iName) {
+  auto result = FindKind<IPersistentArray>(iName, ptArray);
+  return result ? result : CreateArray(iName);
+}
+
+void TPersistentObject::DeleteValue(const QString& iName) {
+  const auto found = Position(iName);
+  if (found != fItems.end() && found->Name == iName) fItems.erase(found);
+}
+
+Ref<IPersistentObject> TPersistentObject::Merge(const Ref<IPersistentObject>& iValue) {
+  iValue->ForEachMember(
+      [this](const QString& iName, const Ref<IPersistentStorage>& iItem) { Add(iName, iItem); });
+  return Ref<IPersistentObject>(this);
+}
+
+void TPersistentObject::ForEachMember(
+    const std::function<void(const QString&, const Ref<IPersistentStorage>&)>& iVisit) {
+  for (const TPersistentMember& member : fItems) iVisit(member.Name, member.Value);
+}
+
+Ref<IPersistentNull> CreatePersistentNull() {
+  return MakeRef<TPersistentNull>();
+}
 Ref<IPersistentNumber> CreatePersistentNumber(double iValue) {
   return MakeRef<TPersistentNumber>(iValue);
 }

@@ -3,11 +3,16 @@
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "support/TestFolders.h"
+#include "support/TestLocale.h"
 
 #include <QBuffer>
 #include <QFile>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -51,6 +56,16 @@ TEST(PersistentStorage, ReadsAnyValueAndIgnoresTrailingText) {
   EXPECT_EQ(MessageOf([] { JSONBytesToPersistentStorage("nope"); }), "Not a valid JSON value");
 }
 
+TEST(PersistentStorage, NumbersAreWrittenAndReadWithAPointInEveryLocale) {
+  TDecimalCommaLocaleScope locale;
+  ASSERT_TRUE(TDecimalCommaLocaleScope::Active()) << "de_DE.UTF-8 is not installed";
+  auto object = CreatePersistentObject();
+  object->SetNumber("x", 0.5)->SetNumber("big", 1.5e-7);
+  EXPECT_EQ(object->AsJSon(), R"({"big":1.5E-7,"x":0.5})");
+  EXPECT_EQ(object->FindString("x", ""), "0.5");
+  EXPECT_EQ(JSONToPersistentStorage(object->AsJSon())->AsObject()->FindNumber("x", 0), 0.5);
+}
+
 TEST(PersistentStorage, NumbersKeepSixtyFourBitIntegersExact) {
   auto object = JSONToPersistentStorage(R"({"id":1234567890123456789,"half":2.5,"odd":3.5})")
                     ->AsObject();
@@ -60,6 +75,49 @@ TEST(PersistentStorage, NumbersKeepSixtyFourBitIntegersExact) {
   EXPECT_EQ(object->FindInteger("odd", 0), 4);
   EXPECT_EQ(object->FindString("id", ""), "1234567890123456789");
   EXPECT_EQ(object->FindString("half", ""), "2.5");
+}
+
+TEST(PersistentStorage, IntegersOutsideSixtyFourBitsRaiseInsteadOfWrapping) {
+  const auto object = JSONToPersistentStorage(R"({"big":9223372036854775808,"low":-1e19,)"
+                                              R"("huge":1e300,"min":-9223372036854775808})")
+                          ->AsObject();
+  for (const char* name : {"big", "low", "huge"}) {
+    EXPECT_THROW(object->GetValue(name)->AsNumber()->GetIntValue(), ERangeError) << name;
+    EXPECT_THROW(object->FindInteger(name, 0), ERangeError) << name;
+  }
+  EXPECT_EQ(object->FindInteger("min", 0), std::numeric_limits<std::int64_t>::min());
+  EXPECT_THROW(CreatePersistentNumber(std::nan(""))->GetIntValue(), ERangeError);
+  EXPECT_EQ(CreatePersistentNumber(-2.5)->GetIntValue(), -2);
+}
+
+TEST(PersistentStorage, DeepNestingIsRefusedOnReadingAndCostsNoStackOtherwise) {
+  // A million "[" (1 MB): a clear error, not a stack overflow.
+  EXPECT_THAT([] { JSONBytesToPersistentStorage(QByteArray(1000000, '[')); },
+              testing::ThrowsMessage<EJSONError>(testing::StrEq("JSON text nested deeper than 512 levels")));
+  EXPECT_THROW(JSONToPersistentStorage(QString(kMaxJSONDepth + 1, u'[')), EJSONError);
+  const QByteArray deepest = QByteArray(kMaxJSONDepth, '[') + QByteArray(kMaxJSONDepth, ']');
+  EXPECT_EQ(JSONBytesToPersistentStorage(deepest)->AsJSon().toLatin1(), deepest);
+  // A tree built deeper than any text may be is written and freed without recursion.
+  constexpr int kLevels = 200000;
+  Ref<IPersistentArray> root = CreatePersistentArray();
+  Ref<IPersistentArray> current = root;
+  for (int i = 0; i < kLevels; ++i) {
+    const Ref<IPersistentArray> inner = CreatePersistentArray();
+    current->Add(inner);
+    current = inner;
+  }
+  current.Reset();
+  EXPECT_EQ(root->AsJSon(false, true).size(), 2 * (kLevels + 1));
+  root.Reset();
+}
+
+TEST(PersistentStorage, AContainerInsideItselfGivesEmptyText) {
+  const Ref<IPersistentArray> array = CreatePersistentArray();
+  const Ref<IPersistentObject> object = array->AddObject();
+  object->SetArray("loop", array);
+  EXPECT_EQ(array->AsJSon(), "");
+  object->SetNull("loop");
+  EXPECT_EQ(array->AsJSon(), R"([{"loop":null}])");
 }
 
 TEST(PersistentStorage, Escaping) {
