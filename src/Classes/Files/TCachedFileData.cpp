@@ -1,6 +1,6 @@
 #include "Classes/Files/TCachedFileData.h"
 
-#include "Classes/Files/FormatText.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Files/TStreamFileData.h"
 #include "Classes/Files/TTempFileStream.h"
 #include "Classes/Base/EOSError.h"
@@ -46,7 +46,12 @@ TCachedFileData::TCachedFileData(const TFileServices& iServices, const QString& 
 }
 
 TCachedFileData::~TCachedFileData() {
-  // The worker uses the members below; it ends before any of them goes.
+  // The worker uses the members below; it ends before any of them goes (and before the thread
+  // object, which its procedure asks whether to stop).
+  if (fCacheThread) {
+    fCacheThread->Terminate();
+    fCacheThread->WaitFor();
+  }
   fCacheThread.reset();
   fCurrentStream.Reset();
   fCacheStream.reset();
@@ -85,16 +90,18 @@ void TCachedFileData::CopyFile() {
       buffer->open(QIODevice::ReadWrite);
       target = std::move(buffer);
     }
+    // The thread object running this, which may start before the constructor stored it.
+    const TSimpleThread& thread = *TSimpleThread::Current();
     char block[kCacheBlockSize];
     std::int64_t copied = 0;
-    while (!fCacheThread->Terminated()) {
+    while (!thread.Terminated()) {
       const qint64 count = source->read(block, kCacheBlockSize);
       if (count < 0) throw EOSError(source->errorString(), static_cast<int>(source->error()));
       if (count == 0) break;
       if (target->write(block, count) != count) throw EOSError(target->errorString(), 0);
       copied += count;
     }
-    if (fCacheThread->Terminated() || copied != fOrigStreamSize) return;
+    if (thread.Terminated() || copied != fOrigStreamSize) return;
     std::lock_guard lock(fLock);
     fCacheStream = std::move(target);
     fCurrentStream = MakeRef<TStreamFileData>(fCacheStream.get(), false);

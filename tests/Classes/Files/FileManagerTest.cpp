@@ -6,9 +6,11 @@
 #include "Classes/Base/EOSError.h"
 #include "Classes/Config/TIniFileConfiguration.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <future>
+#include <random>
 #include <thread>
 
 #include <sys/stat.h>
@@ -93,6 +95,29 @@ TEST_F(FileManagerTest, CacheAllFilesCopiesToATemporaryFileAndSwitchesReadsToIt)
   cached.Reset();
   data.Reset();
   EXPECT_FALSE(QFile::exists(tempFile));
+}
+
+TEST_F(FileManagerTest, CopiedDataReleasedAtAnyMomentOfItsCopy) {
+  // Released at random moments of the copy (before the worker runs, while it copies, after it
+  // switched), 200 times into a temporary file and into RAM: nothing crashes and nothing is left.
+  constexpr int kSize = 8 * 1024 * 1024;
+  const QString path = WriteSizedFile(QStringLiteral("long.wav"), kSize);
+  const auto toFile = NewFileManager(0, {fmoCacheAllFiles});
+  const auto toMemory = NewFileManager(kSize / 1024);
+  std::mt19937 random(17);
+  for (int i = 0; i < 200; ++i) {
+    Ref<IFileData> data = (i % 2 ? toMemory : toFile)->CreateFileDataForFile(path);
+    char bytes[4096];
+    for (int reads = std::uniform_int_distribution<int>(0, 40)(random); reads > 0; --reads) {
+      const std::int64_t offset = std::uniform_int_distribution<std::int64_t>(0, kSize - 4096)(random);
+      ASSERT_EQ(4096, data->Read(offset, bytes, 4096));
+      ASSERT_EQ(static_cast<char>(offset % 253), bytes[0]);
+    }
+    data.Reset();
+  }
+  EXPECT_EQ(0, FileDataTable::Count());
+  EXPECT_TRUE(fLog.isEmpty()) << fLog.join('\n').toStdString();
+  EXPECT_EQ(QDir(TempPath()).entryList({QStringLiteral("temp*")}, QDir::Files), QStringList());
 }
 
 TEST_F(FileManagerTest, OnlyNetworkCachingLeavesLocalFilesInPlace) {
