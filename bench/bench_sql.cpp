@@ -1,6 +1,8 @@
 // The SQL wrapper against the same loops written directly on libsqlite3: 100,000 inserts in one
-// transaction and 100,000 point selects by key. The wrapper should cost less than 1.3 times the
-// direct code (compare the Wrapper and Direct lines of each pair).
+// transaction and 100,000 point selects by key, each alone (autocommit, where SQLite's file locking
+// per statement hides much of the wrapper's cost: argument 0) and all inside one read transaction
+// (argument 1). The wrapper should cost less than 1.3 times the direct code (compare the Wrapper
+// and Direct lines of each pair).
 #include "Classes/SQL/ISQLConnection.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 #include "Classes/SQL/TSQLDateTimeText.h"
@@ -140,8 +142,10 @@ void BM_SelectWrapper(benchmark::State& state) {
   ISQLConnection& connection = *BenchDatabase().Connection;
   const auto select = connection.PrepareStatement(
       QStringLiteral("SELECT title, duration, added FROM items WHERE idx = :idx"));
+  const bool inTransaction = state.range(0) != 0;
   double sum = 0;
   for (auto _ : state) {
+    if (inTransaction) connection.BeginTransaction();
     for (int i = 0; i < kRows; ++i) {
       select->SetInt(1, (i * 7919) % kRows);
       const auto rows = select->ExecuteQueryPrepared();
@@ -149,11 +153,12 @@ void BM_SelectWrapper(benchmark::State& state) {
       const QString title = rows->GetString(1);
       sum += rows->GetFloat(2) + rows->GetTimestamp(3) + title.size();
     }
+    if (inTransaction) connection.CommitTransaction();
   }
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_SelectWrapper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectWrapper)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SelectDirect(benchmark::State& state) {
   BenchDatabase();
@@ -162,8 +167,10 @@ void BM_SelectDirect(benchmark::State& state) {
   sqlite3_stmt* select = nullptr;
   sqlite3_prepare_v3(handle, "SELECT title, duration, added FROM items WHERE idx = ?1", -1,
                      SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+  const bool inTransaction = state.range(0) != 0;
   double sum = 0;
   for (auto _ : state) {
+    if (inTransaction) sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
     for (int i = 0; i < kRows; ++i) {
       sqlite3_bind_int(select, 1, (i * 7919) % kRows);
       if (sqlite3_step(select) == SQLITE_ROW) {
@@ -178,13 +185,14 @@ void BM_SelectDirect(benchmark::State& state) {
       }
       sqlite3_reset(select);
     }
+    if (inTransaction) sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
   }
   benchmark::DoNotOptimize(sum);
   sqlite3_finalize(select);
   sqlite3_close(handle);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_SelectDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

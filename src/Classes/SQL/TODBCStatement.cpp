@@ -300,9 +300,11 @@ Ref<ISQLResultSet> TODBCStatement::DoExecuteQuery() {
           ok = ODBCStatementSucceeded(SQLGetData(fStatement, c, SQL_C_TYPE_TIMESTAMP, &stamp, 0, &indicator));
           TDateTime dateTime = 0;
           if (stamp.year != 0 &&
-              !TryEncodeDateTime({stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second,
-                                  static_cast<int>((stamp.fraction + 500000) / 1000000)},
-                                 dateTime))
+              TryEncodeDateTime(
+                  {stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second, 0}, dateTime))
+            // Nanoseconds rounded to milliseconds; from .9995 s on they carry into the next second.
+            dateTime = MSecsToDateTime(DateTimeToMSecs(dateTime) + (stamp.fraction + 500000) / 1000000);
+          else
             dateTime = 0;
           value = dateTime;
           break;

@@ -37,10 +37,12 @@ bool ReadSQLTime(QStringView iText, qsizetype& ioPos, TDateTime& oValue) {
       }
       if (ioPos == start) return false;
       millisecond = static_cast<int>(std::lround(fraction * 1000));
-      if (millisecond == 1000) millisecond = 999;
     }
   }
-  return TryEncodeTime(hour, minute, second, millisecond, oValue);
+  // The fraction is rounded to milliseconds; from .9995 on it carries into the next second.
+  if (!TryEncodeTime(hour, minute, second, 0, oValue)) return false;
+  oValue = MSecsToDateTime(DateTimeToMSecs(oValue) + millisecond);
+  return true;
 }
 
 }  // namespace

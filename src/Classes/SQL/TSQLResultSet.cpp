@@ -1,6 +1,7 @@
 #include "Classes/SQL/TSQLResultSet.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/SQL/TSQLDateTimeText.h"
 
@@ -12,8 +13,8 @@
 namespace {
 
 [[noreturn]] void RaiseSQLConversion(const QVariant& iValue, const char* iTarget) {
-  throw EConvertError(
-      Translate("Could not convert \"%1\" to %2").arg(iValue.toString(), QString::fromLatin1(iTarget)));
+  throw EConvertError(FormatText(Translate("Could not convert \"%s\" to %s"),
+                                 {iValue.toString(), QString::fromLatin1(iTarget)}));
 }
 
 // The nearest int to iNumber, which iValue held.
@@ -42,7 +43,7 @@ bool TSQLResultSet::Next() {
 
 const QVariant& TSQLResultSet::Cell(int iColumn) const {
   if (iColumn < 1 || iColumn > fColumns.size())
-    throw Exception(Translate("Invalid column index: %1").arg(iColumn));
+    throw Exception(FormatText(Translate("Invalid column index: %d"), {iColumn}));
   if (fCurrentRow < 0 || fCurrentRow >= fCount) throw Exception(Translate("No current row"));
   return fValues[static_cast<std::size_t>(fCurrentRow) * fColumns.size() + (iColumn - 1)];
 }
@@ -86,8 +87,12 @@ int TSQLResultSet::GetInt(int iColumn) const {
   switch (value.typeId()) {
     case QMetaType::UnknownType:
       return 0;
-    case QMetaType::LongLong:
-      return static_cast<int>(value.toLongLong());
+    case QMetaType::LongLong: {
+      const qlonglong number = value.toLongLong();
+      if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        RaiseSQLConversion(value, "Integer");
+      return static_cast<int>(number);
+    }
     case QMetaType::Bool:
       return value.toBool() ? 1 : 0;
     case QMetaType::Double:
@@ -192,12 +197,12 @@ int TSQLResultSet::GetColumnCount() const {
 
 QString TSQLResultSet::GetColumnName(int iColumn) const {
   if (iColumn < 1 || iColumn > fColumns.size())
-    throw Exception(Translate("Invalid column index: %1").arg(iColumn));
+    throw Exception(FormatText(Translate("Invalid column index: %d"), {iColumn}));
   return fColumns[iColumn - 1].Name;
 }
 
 TFieldType TSQLResultSet::GetColumnFieldType(int iColumn) const {
   if (iColumn < 1 || iColumn > fColumns.size())
-    throw Exception(Translate("Invalid column index: %1").arg(iColumn));
+    throw Exception(FormatText(Translate("Invalid column index: %d"), {iColumn}));
   return fColumns[iColumn - 1].Type;
 }

@@ -68,6 +68,7 @@ TSQLiteStatement::~TSQLiteStatement() {
 }
 
 void TSQLiteStatement::DoPrepare() {
+  fColumnsDeclared = false;
   const QByteArray text = StatementText().Text().toUtf8();
   const char* tail = nullptr;
   if (sqlite3_prepare_v3(fSQLite->Handle(), text.constData(), static_cast<int>(text.size()) + 1,
@@ -131,20 +132,28 @@ int TSQLiteStatement::DoExecuteUpdate() {
   return sqlite3_total_changes64(handle) != before ? sqlite3_changes(handle) : 0;
 }
 
-Ref<ISQLResultSet> TSQLiteStatement::DoExecuteQuery() {
-  Bind();
-  const int columnCount = sqlite3_column_count(fStatement);
-  QList<TSQLColumn> columns;
-  std::vector<bool> typed(columnCount);
-  for (int c = 0; c < columnCount; ++c) {
+const QList<TSQLColumn>& TSQLiteStatement::DeclaredColumns() {
+  if (fColumnsDeclared) return fDeclaredColumns;
+  fDeclaredColumns.clear();
+  for (int c = 0, count = sqlite3_column_count(fStatement); c < count; ++c) {
     TSQLColumn column;
     column.Name = QString::fromUtf8(sqlite3_column_name(fStatement, c));
     column.Type = SQLiteTypeHint(column.Name);
     if (column.Type == ftUnknown) column.Type = SQLiteFieldTypeOfDecl(sqlite3_column_decltype(fStatement, c));
-    typed[c] = column.Type != ftUnknown;
-    columns << column;
+    fDeclaredColumns << column;
   }
+  fColumnsDeclared = true;
+  return fDeclaredColumns;
+}
+
+Ref<ISQLResultSet> TSQLiteStatement::DoExecuteQuery() {
+  Bind();
+  QList<TSQLColumn> columns = DeclaredColumns();
+  const int columnCount = static_cast<int>(columns.size());
+  std::vector<bool> typed(columnCount);
+  for (int c = 0; c < columnCount; ++c) typed[c] = columns[c].Type != ftUnknown;
   std::vector<QVariant> values;
+  values.reserve(static_cast<std::size_t>(columnCount));
   int result;
   while ((result = sqlite3_step(fStatement)) == SQLITE_ROW) {
     for (int c = 0; c < columnCount; ++c) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Classes/SQL/TSQLPreparedStatement.h"
+#include "Classes/SQL/TSQLResultSet.h"
+
+#include <QList>
 
 class TSQLiteConnection;
 struct sqlite3_stmt;
@@ -21,7 +24,12 @@ protected:
 private:
   void Bind();
   [[noreturn]] void RaiseAfterReset();
+  // The result columns as the statement declares them, read once per preparation; columns without
+  // a declared type (ftUnknown) take the type of their first value in each result.
+  const QList<TSQLColumn>& DeclaredColumns();
 
   Ref<TSQLiteConnection> fSQLite;
   sqlite3_stmt* fStatement = nullptr;
+  QList<TSQLColumn> fDeclaredColumns;
+  bool fColumnsDeclared = false;
 };

@@ -4,6 +4,7 @@
 #include "Classes/SQL/SQLConnectionFactory.h"
 #include "Classes/SQL/TSQLPreparedStatement.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -139,6 +140,16 @@ void RunSQLStatementTable(const QString& iConnectionString, const char* iUniqueV
   rows = select->ExecuteQueryPrepared();
   EXPECT_FALSE(rows->Next());
 
+  // Fractions of a second kept beyond milliseconds are rounded, carrying into the next day.
+  rows = connection
+             ->PrepareStatement(QStringLiteral("SELECT {IF SQLite}'2024-02-29 23:59:59.9996'{FI}{IF "
+                                               "PG}TIMESTAMP '2024-02-29 23:59:59.9996'{FI}"
+                                               "{IF MySQL}CAST('2024-02-29 23:59:59.9996' AS DATETIME(6)){FI}"
+                                               "{IF ODBC}TIMESTAMP '2024-02-29 23:59:59.9996'{FI}"))
+             ->ExecuteQueryPrepared();
+  ASSERT_TRUE(rows->First());
+  EXPECT_EQ(DateTimeToMSecs(rows->GetTimestamp(1)), DateTimeToMSecs(EncodeDate(2024, 3, 1)));
+
   // Rows affected, also by name a second time in the text.
   const auto update = connection->PrepareStatement(
       QStringLiteral("UPDATE tab SET memo = :memo WHERE idx >= :min AND (:min > 0 OR memo = :memo)"));
@@ -184,11 +195,8 @@ void RunSQLStatementTable(const QString& iConnectionString, const char* iUniqueV
     EXPECT_TRUE(error.Message().contains(QStringLiteral("nosuchcolumn"))) << error.what();
   }
   EXPECT_THROW(insertName->SetIntByName(QStringLiteral("nosuch"), 1), Exception);
-  try {
-    insertName->SetStringByName(QStringLiteral("nosuch"), {});
-  } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), QStringLiteral("Invalid param: nosuch"));
-  }
+  EXPECT_THAT([&] { insertName->SetStringByName(QStringLiteral("nosuch"), {}); },
+              testing::ThrowsMessage<Exception>(testing::StrEq("Invalid param: nosuch")));
 }
 
 void RunSQLFromOtherThreads(const QString& iConnectionString) {

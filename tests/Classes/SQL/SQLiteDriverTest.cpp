@@ -83,7 +83,10 @@ TEST_F(SQLiteDriver, ReadsTypeHintedColumnsAsDateTimes) {
 
 TEST_F(SQLiteDriver, ConvertsOnlyWhatConverts) {
   const auto connection = CreateSQLConnection(ConnectionString());
-  const auto rows = connection->PrepareStatement(QStringLiteral("SELECT 'abc', '12', ' 2,5 ', 7.6, 'true'"))
+  const auto rows = connection
+                        ->PrepareStatement(QStringLiteral(
+                            "SELECT 'abc', '12', ' 2,5 ', 7.6, 'true', 3000000000, -2147483649, "
+                            "-2147483648"))
                         ->ExecuteQueryPrepared();
   ASSERT_TRUE(rows->First());
   EXPECT_THROW(rows->GetInt(1), EConvertError);
@@ -94,7 +97,12 @@ TEST_F(SQLiteDriver, ConvertsOnlyWhatConverts) {
   EXPECT_EQ(rows->GetInt(4), 8);
   EXPECT_EQ(rows->GetString(4), QStringLiteral("7.6"));
   EXPECT_TRUE(rows->GetBoolean(5));
-  EXPECT_THROW(rows->GetString(6), Exception);
+  // Integers beyond 32 bits do not wrap.
+  EXPECT_THROW(rows->GetInt(6), EConvertError);
+  EXPECT_THROW(rows->GetInt(7), EConvertError);
+  EXPECT_EQ(rows->GetInt(8), -2147483647 - 1);
+  EXPECT_DOUBLE_EQ(rows->GetFloat(6), 3e9);
+  EXPECT_THROW(rows->GetString(9), Exception);
 }
 
 TEST_F(SQLiteDriver, ReportsConnectionFailures) {

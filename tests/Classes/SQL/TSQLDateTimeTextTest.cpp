@@ -19,6 +19,11 @@ TEST(TSQLDateTimeText, FormatsAndReadsTheStoredForms) {
       {"2024-02-29T13:05:09", stamp},
       {"2024-02-29 13:05:09.250", stamp + 250 * kOneMillisecond},
       {"2024-02-29 13:05:09.250000+01", stamp + 250 * kOneMillisecond},
+      // Fractions are rounded to milliseconds, carrying into the next second, minute and day.
+      {"2024-02-29 13:05:09.2496", stamp + 250 * kOneMillisecond},
+      {"2024-02-29 13:05:09.9996", EncodeDateTime(2024, 2, 29, 13, 5, 10)},
+      {"2024-02-29 23:59:59.99951", EncodeDate(2024, 3, 1)},
+      {"13:59:59.9999", EncodeTime(14, 0, 0)},
       {"2024-02-29 13:05", EncodeDateTime(2024, 2, 29, 13, 5)},
       {"2024-02-29", EncodeDate(2024, 2, 29)},
       {"13:05:09", EncodeTime(13, 5, 9)},
