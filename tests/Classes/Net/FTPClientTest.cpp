@@ -52,7 +52,7 @@ protected:
     delete fRoot;
   }
   void SetUp() override {
-    if (fServer->Port() == 0) GTEST_SKIP() << "no FTP test server";
+    ASSERT_NE(fServer->Port(), 0) << "no FTP test server: the test cannot run without it";
   }
   static QString Port() { return QString::number(fServer->Port()); }
 

@@ -62,7 +62,7 @@ protected:
     fServer = nullptr;
   }
   void SetUp() override {
-    if (fServer->Port() == 0) GTEST_SKIP() << "no HTTP test server";
+    ASSERT_NE(fServer->Port(), 0) << "no HTTP test server: the test cannot run without it";
   }
   static QString URL(const QString& iPath) { return fServer->URL(iPath); }
   static TNetSettings Settings(int iReadTimeout = 5000) {

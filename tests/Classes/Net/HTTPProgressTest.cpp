@@ -49,7 +49,7 @@ protected:
   }
   static void TearDownTestSuite() { delete fServer; }
   void SetUp() override {
-    if (fServer->Port() == 0) GTEST_SKIP() << "no HTTP test server";
+    ASSERT_NE(fServer->Port(), 0) << "no HTTP test server: the test cannot run without it";
   }
   static QString URL(const QString& iPath) { return fServer->URL(iPath); }
 

@@ -25,7 +25,7 @@ protected:
     delete fFolder;
   }
   void SetUp() override {
-    if (fServer->Port() == 0) GTEST_SKIP() << "no HTTPS test server";
+    ASSERT_NE(fServer->Port(), 0) << "no HTTPS test server: the test cannot run without it";
   }
   static QString URL(const QString& iPath) { return fServer->URL(iPath, QStringLiteral("https")); }
 

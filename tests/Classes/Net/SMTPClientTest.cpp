@@ -56,7 +56,7 @@ protected:
     delete fFolder;
   }
   void SetUp() override {
-    if (fServer->Port() == 0) GTEST_SKIP() << "no SMTP test server";
+    ASSERT_NE(fServer->Port(), 0) << "no SMTP test server: the test cannot run without it";
   }
 
   enum TSinkPort : int { spPlain, spStartTLS, spSMTPS };

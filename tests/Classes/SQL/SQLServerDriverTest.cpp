@@ -4,8 +4,6 @@
 #include "SQLStatementTable.h"
 #include "SQLTestServers.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -14,7 +12,7 @@
 
 struct TSQLServerCase {
   std::string Name;
-  QString (*Database)(QString&);
+  QString (*Database)();
   const char* UniqueViolationText;
 };
 
@@ -24,15 +22,11 @@ void PrintTo(const TSQLServerCase& iCase, std::ostream* oStream) {
 
 namespace {
 
-// A PostgreSQL database reached through the PostgreSQL ODBC driver, which reports booleans as
-// booleans and, preparing on the client, leaves typing NULL parameters to the server.
-QString SQLODBCDatabase(QString& oSkipReason) {
-  if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"))) {
-    oSkipReason =
-        QStringLiteral("The PostgreSQL ODBC driver is not installed (scripts/install-deps installs it)");
-    return {};
-  }
-  QString connection = TSQLTestServers::PostgreSQL(oSkipReason);
+// A PostgreSQL database reached through the PostgreSQL ODBC driver (registered as "PostgreSQL
+// Unicode"), which reports booleans as booleans and, preparing on the client, leaves typing NULL
+// parameters to the server.
+QString SQLODBCDatabase() {
+  QString connection = TSQLTestServers::PostgreSQL();
   if (connection.isEmpty()) return connection;
   return connection.replace(QStringLiteral("DriverID=PG"),
                             QStringLiteral("DriverID=ODBC;ODBCDriver=PostgreSQL Unicode;"
@@ -44,9 +38,7 @@ QString SQLODBCDatabase(QString& oSkipReason) {
 class SQLServerIntegration : public ::testing::TestWithParam<TSQLServerCase> {
 protected:
   void SetUp() override {
-    QString skipReason;
-    fConnectionString = GetParam().Database(skipReason);
-    if (!skipReason.isEmpty()) GTEST_SKIP() << skipReason.toStdString();
+    fConnectionString = GetParam().Database();
     ASSERT_FALSE(fConnectionString.isEmpty());
   }
   QString fConnectionString;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -20,8 +21,20 @@
 
 namespace {
 
-const QString kPostgresBin = QStringLiteral("/usr/lib/postgresql/15/bin");
-const QString kMariaDB = QStringLiteral("/usr/sbin/mariadbd");
+// The folder of the PostgreSQL server programs, as the installed client library reports it.
+QString PostgresBinFolder() {
+  QProcess config;
+  config.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
+  if (!config.waitForFinished(10000) || config.exitCode() != 0) return {};
+  return QString::fromLocal8Bit(config.readAllStandardOutput()).trimmed();
+}
+
+// The MariaDB server program: in the system's sbin folders or on the PATH.
+QString MariaDBServerProgram() {
+  const QString found = QStandardPaths::findExecutable(
+      QStringLiteral("mariadbd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+  return found.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("mariadbd")) : found;
+}
 
 // A free TCP port on 127.0.0.1, as the kernel hands out for port 0.
 int FreeLoopbackPort() {
@@ -159,9 +172,17 @@ TSQLServerEnvironment& Servers() {
 void StartPostgreSQL(TRunningServer& ioServer) {
   ioServer.Server = std::make_unique<TTestServer>("postgres");
   TTestServer& server = *ioServer.Server;
+  const QString bin = PostgresBinFolder();
+  if (bin.isEmpty() || !QFile::exists(bin + QStringLiteral("/postgres"))) {
+    ioServer.Error = QStringLiteral(
+                         "The PostgreSQL server is not installed (pg_config --bindir gives \"%1\"; "
+                         "scripts/install-deps installs it)")
+                         .arg(bin);
+    return;
+  }
   const QString data = server.Folder() + QStringLiteral("/data");
   QString output;
-  if (!server.Run(kPostgresBin + QStringLiteral("/initdb"),
+  if (!server.Run(bin + QStringLiteral("/initdb"),
                   {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("trevalon"),
                    QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
                    QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
@@ -172,7 +193,7 @@ void StartPostgreSQL(TRunningServer& ioServer) {
   // Another program may take the port between choosing and binding it: then try another one.
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int port = FreeLoopbackPort();
-    server.Start(kPostgresBin + QStringLiteral("/postgres"),
+    server.Start(bin + QStringLiteral("/postgres"),
                  {QStringLiteral("-D"), data, QStringLiteral("-p"), QString::number(port),
                   QStringLiteral("-k"), server.Folder(), QStringLiteral("-c"),
                   QStringLiteral("listen_addresses=127.0.0.1"), QStringLiteral("-c"),
@@ -191,6 +212,11 @@ void StartPostgreSQL(TRunningServer& ioServer) {
 void StartMariaDB(TRunningServer& ioServer) {
   ioServer.Server = std::make_unique<TTestServer>("mysql");
   TTestServer& server = *ioServer.Server;
+  const QString program = MariaDBServerProgram();
+  if (program.isEmpty()) {
+    ioServer.Error = QStringLiteral("The MariaDB server is not installed (scripts/install-deps installs it)");
+    return;
+  }
   const QString data = server.Folder() + QStringLiteral("/data");
   QDir().mkpath(data);
   server.GiveToUser(data);
@@ -198,7 +224,7 @@ void StartMariaDB(TRunningServer& ioServer) {
     const int port = FreeLoopbackPort();
     // Without grant tables the server needs no installed system database and accepts any login.
     server.Start(
-        kMariaDB,
+        program,
         {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
          QStringLiteral("--port=") + QString::number(port), QStringLiteral("--bind-address=127.0.0.1"),
          QStringLiteral("--socket=") + server.Folder() + QStringLiteral("/mysqld.sock"),
@@ -231,18 +257,10 @@ QString FreshDatabase(TRunningServer& ioServer, void (*iStart)(TRunningServer&))
 
 }  // namespace
 
-QString TSQLTestServers::PostgreSQL(QString& oSkipReason) {
-  if (!QFile::exists(kPostgresBin + QStringLiteral("/postgres"))) {
-    oSkipReason = QStringLiteral("PostgreSQL is not installed (scripts/install-deps installs it)");
-    return {};
-  }
+QString TSQLTestServers::PostgreSQL() {
   return FreshDatabase(Servers().PostgreSQL, &StartPostgreSQL);
 }
 
-QString TSQLTestServers::MariaDB(QString& oSkipReason) {
-  if (!QFile::exists(kMariaDB)) {
-    oSkipReason = QStringLiteral("MariaDB is not installed (scripts/install-deps installs it)");
-    return {};
-  }
+QString TSQLTestServers::MariaDB() {
   return FreshDatabase(Servers().MariaDB, &StartMariaDB);
 }

@@ -7,8 +7,8 @@
 // Every call gives a fresh, empty database on the server.
 class TSQLTestServers {
 public:
-  // A connection string ("DriverID=PG;...") to a new database; empty with oSkipReason set when
-  // the server is not installed. A server that is installed but does not start fails the test.
-  static QString PostgreSQL(QString& oSkipReason);
-  static QString MariaDB(QString& oSkipReason);
+  // A connection string ("DriverID=PG;...") to a new database. A server that is not installed or
+  // does not start fails the test (scripts/install-deps installs both) and gives empty text.
+  static QString PostgreSQL();
+  static QString MariaDB();
 };

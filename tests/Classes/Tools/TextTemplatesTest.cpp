@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMap>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,11 +153,8 @@ TEST_F(TextTemplates, ValidFileNamesAndDisplayTitles) {
   };
   for (const TTemplateCase& c : cases) EXPECT_EQ(MakeValidFilename(c.Template), c.Expected) << c.Template;
   EXPECT_THROW(MakeValidFilename("  "), EConvertError);
-  try {
-    MakeValidFilename("?*");
-  } catch (const EConvertError& error) {
-    EXPECT_EQ(error.Message(), "Resulting FileName was empty Input string was: ?*");
-  }
+  EXPECT_THAT([] { MakeValidFilename("?*"); }, testing::ThrowsMessage<EConvertError>(testing::StrEq(
+                                                   "Resulting FileName was empty Input string was: ?*")));
   const Ref<ITemplateItem> song = TemplateSong("A", "B");
   EXPECT_EQ(FormatItemDisplayTitle(song), "B - A");
   EXPECT_EQ(FormatDataDisplayTitle(song), "A - B");

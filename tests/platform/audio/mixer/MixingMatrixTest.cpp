@@ -1,19 +1,21 @@
 #include "Classes/Base/ERangeError.h"
 #include "platform/audio/mixer/MixingMatrix.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <ostream>
 #include <string>
 
 namespace {
 
-const float kA = static_cast<float>(2.0 - std::sqrt(2.0));
-const float kB = static_cast<float>(std::sqrt(2.0) - 1.0);
-const float kC = static_cast<float>(1.0 - 1.0 / std::sqrt(2.0));
-const float kD = static_cast<float>((std::sqrt(2.0) - 1.0) / 2.0);
-const float kE = static_cast<float>(2.0 * (std::sqrt(2.0) - 1.0));
+// The constant-power coefficients as numbers, so the table checks the library's own arithmetic:
+// 2 - sqrt(2), sqrt(2) - 1, 1 - 1/sqrt(2), (sqrt(2) - 1) / 2 and 2 (sqrt(2) - 1).
+constexpr float kA = 0.5857865f;
+constexpr float kB = 0.4142136f;
+constexpr float kC = 0.2928932f;
+constexpr float kD = 0.2071068f;
+constexpr float kE = 0.8284271f;
 
 struct TMatrixCase {
   int In;
@@ -32,7 +34,7 @@ TEST_P(MixingMatrixTable, FillsTheStandardRouting) {
   const TMatrixCase& c = GetParam();
   TMixMatrix matrix(c.Expected.size(), 7.0f);
   FillMixingMatrix(c.In, c.Out, 0, matrix);
-  EXPECT_EQ(matrix, c.Expected);
+  EXPECT_THAT(matrix, ::testing::Pointwise(::testing::FloatEq(), c.Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,14 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& iInfo) {
       return "From" + std::to_string(iInfo.param.In) + "To" + std::to_string(iInfo.param.Out);
     });
-
-TEST(MixingMatrix, CoefficientsAreTheRoundedConstants) {
-  EXPECT_FLOAT_EQ(kA, 0.5857865f);
-  EXPECT_FLOAT_EQ(kB, 0.4142136f);
-  EXPECT_FLOAT_EQ(kC, 0.2928932f);
-  EXPECT_FLOAT_EQ(kD, 0.2071068f);
-  EXPECT_FLOAT_EQ(kE, 0.8284271f);
-}
 
 TEST(MixingMatrix, OffsetClearsTheWholeMatrixAndRejectsBlocksThatDoNotFit) {
   TMixMatrix matrix(8, 3.0f);
