@@ -3,6 +3,7 @@
 #include "Classes/Logging/LoggerMessages.h"
 #include "Classes/Logging/SystemLogFile.h"
 #include "Classes/Logging/TLogEntry.h"
+#include "Classes/Logging/TLoggerErrorRouting.h"
 #include "Classes/Logging/TLoggingTicket.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/IInstanceData.h"
@@ -38,9 +39,11 @@ TLogger::TLogger(const Ref<IInstanceData>& iInstance, const TLoggerServices& iSe
   fLogInterfaces->SetErrorReport([this](TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) {
     SystemLog(iCategory, iMessage, iLocalOnly);
   });
+  TLoggerErrorRouting::Attach(*this);
 }
 
 TLogger::~TLogger() {
+  TLoggerErrorRouting::Detach(*this);
   MarkDeleting();
   fLogInterfaces->SetErrorReport({});
 }

@@ -45,10 +45,12 @@ TEST_F(TLoggerTest, LoadConfigMakesInterfacesFromTheLoggingCategory) {
   fLogger->LoadConfig();
   const Ref<ILogInterfaceList> list = fLogger->GetLogInterfaces();
   EXPECT_EQ(list->GetSectionPrefix(), "LogInterface");
-  ASSERT_EQ(list->GetCount(), 3) << fConfigErrors.join('\n').toStdString();
+  Idle();
+  ASSERT_EQ(list->GetCount(), 3) << EntryTexts().join('\n').toStdString();
   EXPECT_EQ(list->GetItem(0)->GetCaption(), "first");
   EXPECT_EQ(list->GetItem(2)->GetCaption(), "second");
-  EXPECT_EQ(fConfigErrors, QStringList({"Error creating object NOSUCH: Unknown class: NOSUCH"}));
+  // The layers below the logger report into its system log.
+  EXPECT_EQ(EntryTexts(), QStringList({"Error: Error creating object NOSUCH: Unknown class: NOSUCH"}));
 
   list->SetActive(true);
   EXPECT_TRUE(list->GetItem(0)->GetActive());

@@ -8,13 +8,11 @@
 void TLoggerTest::SetUp() {
   fClock.SetNow(EncodeDateTime(2024, 3, 1, 12, 0, 0));
   TTestLogInterface::Register();
-  fPreviousSink = SetConfigErrorSink([this](const QString& iText) { fConfigErrors.append(iText); });
 }
 
 void TLoggerTest::TearDown() {
   fLogger.Reset();
   TObjectModelFolderTest::TearDown();
-  SetConfigErrorSink(fPreviousSink);
 }
 
 void TLoggerTest::CreateLogger(const QByteArray& iTrevalonIni, const QByteArray& iLoggingIni,

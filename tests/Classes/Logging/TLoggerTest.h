@@ -2,7 +2,6 @@
 
 #include "TTestLogInterface.h"
 
-#include "Classes/Config/ConfigErrorReport.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Logging/TLogger.h"
 #include "support/TObjectModelTest.h"
@@ -10,7 +9,7 @@
 #include <QStringList>
 
 // A logger without a running instance, with its configuration in the test's folder and the clock
-// at 2024-03-01 12:00. Configuration errors the list reports are collected.
+// at 2024-03-01 12:00. Errors that the layers below report reach its system log.
 class TLoggerTest : public TObjectModelFolderTest {
 protected:
   void SetUp() override;
@@ -27,10 +26,6 @@ protected:
   QStringList EntryTexts();
   static QStringList FileLines(const QString& iFileName);
 
-  QStringList fConfigErrors;
   Ref<IConfiguration> fConfig;
   Ref<ILogger> fLogger;
-
-private:
-  TConfigErrorSink fPreviousSink;
 };
