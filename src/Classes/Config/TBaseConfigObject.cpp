@@ -6,6 +6,7 @@
 #include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TEnumSet.h"
 #include "Classes/Serialization/TPersistentClassInfo.h"
+#include "Classes/Serialization/TPersistentCodec.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ void WriteConfigField(TSerializableObject& iObject, const TPersistentField& iFie
       oValues.WriteString(iField.Key, TimeToStrSigned(value().toDouble()));
       break;
     case pkTimeValue:
-      oValues.WriteString(iField.Key, TimeValueToText(false, value().toDouble()));
+      oValues.WriteString(iField.Key,
+                          TimeValueToText(UsesCompat3xTimeValues(iObject.Instance()), value().toDouble()));
       break;
     case pkPassword:
       oValues.WritePassword(iField.Key, value().toString());
@@ -110,7 +112,8 @@ void ReadConfigField(TSerializableObject& iObject, const TPersistentField& iFiel
       set(StrToTimeSigned(iValues.ReadString(iField.Key, {}), current.toDouble()));
       break;
     case pkTimeValue:
-      set(TextToTimeValue(false, iValues.ReadString(iField.Key, {}), current.toDouble()));
+      set(TextToTimeValue(UsesCompat3xTimeValues(iObject.Instance()), iValues.ReadString(iField.Key, {}),
+                          current.toDouble()));
       break;
     case pkPassword:
       set(iValues.ReadPassword(iField.Key, current.toString()));

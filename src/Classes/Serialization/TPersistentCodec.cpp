@@ -3,16 +3,27 @@
 #include "Classes/Serialization/PersistentColorText.h"
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/Encodings.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TimeText.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/ValueText.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/TEnumSet.h"
+#include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Base/ERangeError.h"
 
 #include <QLocale>
 
 #include <limits>
+
+TPersistentCodec TPersistentCodec::ForInstance(const Ref<IInstanceData>& iInstance) {
+  return TPersistentCodec(UsesCompat3xTimeValues(iInstance));
+}
+
+bool UsesCompat3xTimeValues(const Ref<IInstanceData>& iInstance) {
+  return iInstance && iInstance->GetOptions().Contains(goCompat3x);
+}
 
 namespace {
 
@@ -56,7 +67,7 @@ bool TPersistentCodec::IsDefault(const TPersistentField& iField, const QVariant&
   }
 }
 
-QString TPersistentCodec::ToText(const TPersistentField& iField, const QVariant& iValue) {
+QString TPersistentCodec::ToText(const TPersistentField& iField, const QVariant& iValue) const {
   switch (iField.Kind) {
     case pkInteger:
       return QString::number(iValue.toInt());
@@ -71,7 +82,7 @@ QString TPersistentCodec::ToText(const TPersistentField& iField, const QVariant&
     case pkTime:
       return TimeToStrSigned(iValue.toDouble());
     case pkTimeValue:
-      return TimeValueToText(false, iValue.toDouble());
+      return TimeValueToText(fCompat3x, iValue.toDouble());
     case pkColor:
       return PersistentColorToText(iValue.toInt());
     case pkEnum:
@@ -86,7 +97,8 @@ QString TPersistentCodec::ToText(const TPersistentField& iField, const QVariant&
   }
 }
 
-QVariant TPersistentCodec::FromText(const TPersistentField& iField, const QString& iText, const QVariant& iCurrent) {
+QVariant TPersistentCodec::FromText(const TPersistentField& iField, const QString& iText,
+                                    const QVariant& iCurrent) const {
   switch (iField.Kind) {
     case pkInteger:
       return StrToIntOrDefault(iText, iField.Default.toInt());
@@ -100,7 +112,7 @@ QVariant TPersistentCodec::FromText(const TPersistentField& iField, const QStrin
     case pkTime:
       return StrToTimeSigned(iText, iField.Default.toDouble());
     case pkTimeValue:
-      return TextToTimeValue(false, iText, 0);
+      return TextToTimeValue(fCompat3x, iText, 0);
     case pkColor:
       return PersistentTextToColor(iText, iField.Default.toInt());
     case pkEnum:
@@ -119,7 +131,8 @@ QVariant TPersistentCodec::Absent(const TPersistentField& iField, const QVariant
   return iField.Default.isValid() ? iField.Default : iCurrent;
 }
 
-void TPersistentCodec::WriteJSON(const TPersistentField& iField, const QVariant& iValue, IPersistentObject& iObject) {
+void TPersistentCodec::WriteJSON(const TPersistentField& iField, const QVariant& iValue,
+                                 IPersistentObject& iObject) const {
   switch (iField.Kind) {
     case pkInteger:
       iObject.SetInteger(iField.Key, iValue.toInt());
@@ -141,7 +154,8 @@ void TPersistentCodec::WriteJSON(const TPersistentField& iField, const QVariant&
   iObject.SetString(iField.Key, ToText(iField, iValue));
 }
 
-QVariant TPersistentCodec::ReadJSON(const TPersistentField& iField, IPersistentObject& iObject, const QVariant& iCurrent) {
+QVariant TPersistentCodec::ReadJSON(const TPersistentField& iField, IPersistentObject& iObject,
+                                    const QVariant& iCurrent) const {
   Ref<IPersistentStorage> member;
   if (!iObject.TryGetValue(iField.Key, member) || !member) return Absent(iField, iCurrent);
   switch (iField.Kind) {
@@ -165,7 +179,7 @@ QVariant TPersistentCodec::ReadJSON(const TPersistentField& iField, IPersistentO
     }
     case pkTimeValue:
       if (member->GetType() == ptNumber) return member->AsNumber()->GetValue();
-      return TextToTimeValue(false, iObject.FindString(iField.Key, {}), iField.Default.toDouble());
+      return TextToTimeValue(fCompat3x, iObject.FindString(iField.Key, {}), iField.Default.toDouble());
     case pkTime:
     case pkDateTime:
     case pkColor:
@@ -192,8 +206,8 @@ QVariant TPersistentCodec::ToFieldVariant(const TPersistentField& iField, const 
 
 QVariant TPersistentCodec::FromFieldVariant(const TPersistentField& iField, const QVariant& iValue) {
   const auto fail = [&] {
-    return EConvertError(Translate("Could not convert variant of type (%1) into type (%2)")
-                             .arg(QString::fromLatin1(iValue.typeName()), iField.Key));
+    return EConvertError(FormatText(Translate("Could not convert variant of type (%s) into type (%s)"),
+                                    {QString::fromLatin1(iValue.typeName()), iField.Key}));
   };
   switch (iField.Kind) {
     case pkString:
@@ -208,7 +222,8 @@ QVariant TPersistentCodec::FromFieldVariant(const TPersistentField& iField, cons
       if (iValue.typeId() == QMetaType::QString) {
         std::int64_t value = 0;
         if (!TryStrToInt64(iValue.toString(), value))
-          throw EConvertError(Translate("'%1' is not a valid integer value").arg(iValue.toString()));
+          throw EConvertError(
+              FormatText(Translate("'%s' is not a valid integer value"), {iValue.toString()}));
         return static_cast<int>(value);
       }
       bool ok = false;

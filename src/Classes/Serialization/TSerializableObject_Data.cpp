@@ -5,6 +5,7 @@
 #include "Classes/Serialization/TPersistentCodec.h"
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/MD5.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
@@ -28,6 +29,7 @@ void TSerializableObject::Load(const Ref<IPersistentStorage>& iSource) {
 }
 
 void TSerializableObject::WritePersistentData(std::uint32_t iFilter, const Ref<IPersistentObject>& iObject) {
+  const TPersistentCodec codec = TPersistentCodec::ForInstance(Instance());
   for (const TPersistentField* field : PersistentInfo().Fields()) {
     if ((field->Filter & iFilter) != 0) continue;
     switch (field->Kind) {
@@ -47,17 +49,18 @@ void TSerializableObject::WritePersistentData(std::uint32_t iFilter, const Ref<I
         break;
       }
       case pkEnumSet:
-        if (field->Get(*this).toUInt() != 0) TPersistentCodec::WriteJSON(*field, field->Get(*this), *iObject);
+        if (field->Get(*this).toUInt() != 0) codec.WriteJSON(*field, field->Get(*this), *iObject);
         break;
       default: {
         const QVariant value = field->Get(*this);
-        if (!TPersistentCodec::IsDefault(*field, value)) TPersistentCodec::WriteJSON(*field, value, *iObject);
+        if (!TPersistentCodec::IsDefault(*field, value)) codec.WriteJSON(*field, value, *iObject);
       }
     }
   }
 }
 
 void TSerializableObject::ReadPersistentData(const Ref<IPersistentObject>& iObject) {
+  const TPersistentCodec codec = TPersistentCodec::ForInstance(Instance());
   for (const TPersistentField* field : PersistentInfo().Fields()) {
     switch (field->Kind) {
       case pkStrings:
@@ -83,7 +86,7 @@ void TSerializableObject::ReadPersistentData(const Ref<IPersistentObject>& iObje
         }
         break;
       default:
-        field->Set(*this, TPersistentCodec::ReadJSON(*field, *iObject, field->Get(*this)));
+        field->Set(*this, codec.ReadJSON(*field, *iObject, field->Get(*this)));
     }
   }
 }
@@ -132,7 +135,7 @@ Ref<ISerializable> TSerializableObject::Clone() {
 
 const TPersistentField& TSerializableObject::FieldByName(const QString& iName) const {
   const TPersistentField* field = PersistentInfo().Find(iName);
-  if (!field) throw ESerializableError(Translate("Unknown field: %1").arg(iName));
+  if (!field) throw ESerializableError(FormatText(Translate("Unknown field: %s"), {iName}));
   return *field;
 }
 
@@ -142,7 +145,7 @@ QVariant TSerializableObject::ReadFieldValue(const TPersistentField& iField) {
     const Ref<IStrings> list = iField.Strings(*this);
     return list ? list->GetText() : QString();
   }
-  throw EConvertError(Translate("Field %1 has no simple value").arg(iField.Key));
+  throw EConvertError(FormatText(Translate("Field %s has no simple value"), {iField.Key}));
 }
 
 QVariant TSerializableObject::GetValue(const QString& iName) {
@@ -164,7 +167,7 @@ void TSerializableObject::SetValue(const QString& iName, const QVariant& iValue)
   } else if (field.Strings) {
     if (const Ref<IStrings> list = field.Strings(*this)) list->SetText(iValue.toString());
   } else {
-    throw EConvertError(Translate("Field %1 has no simple value").arg(iName));
+    throw EConvertError(FormatText(Translate("Field %s has no simple value"), {iName}));
   }
   AddChanged(field.Change);
 }
