@@ -1,19 +1,21 @@
 #include "TrevalonModules.h"
+#include "Classes/Instance/CommandLine.h"
 #include "Classes/Instance/RunApplication.h"
 #include "Classes/Instance/TModuleRegistry.h"
 #include "GUI/TGuiApplication.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: trevalon [-rootfolder <folder>] [-mode <mode>] [-instancename <name>]\n"
     "                [-icontext <text>] [-sleep <seconds>] [front-end arguments...]\n"
+    "       trevalon -h | -help | --help\n"
     "\n"
     "  -rootfolder    folder that holds the configuration, logs and data\n"
     "  -mode          front end to run (playout, db, dbserver, dbimporter, designer, config, tag,\n"
@@ -22,18 +24,12 @@ constexpr const char* kUsage =
     "  -icontext      text shown on the program's icon\n"
     "  -sleep         wait this many seconds before starting\n";
 
-bool WantsHelp(int iArgc, char** iArgv) {
-  for (int i = 1; i < iArgc; ++i)
-    if (std::strcmp(iArgv[i], "--help") == 0 || std::strcmp(iArgv[i], "-help") == 0 ||
-        std::strcmp(iArgv[i], "-h") == 0)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (WantsHelp(argc, argv)) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  if (WantsHelp(arguments)) {
     std::fputs(kUsage, stdout);
     return 0;
   }

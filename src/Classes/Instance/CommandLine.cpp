@@ -30,3 +30,9 @@ void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions)
       ioOptions.SleepSeconds = value.toInt();
   }
 }
+
+bool WantsHelp(const QStringList& iArguments) {
+  if (iArguments.size() < 2) return false;
+  const QString& first = iArguments[1];
+  return first == QLatin1String("-h") || first == QLatin1String("-help") || first == QLatin1String("--help");
+}

@@ -24,3 +24,8 @@ struct TStartupOptions {
 // compared exactly; an option's value is the next argument, empty when there is none. Values
 // replace what ioOptions holds; a "-sleep" that is no integer counts as 0.
 void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions);
+
+// Whether the command line asks for the usage text: a help switch ("-h", "-help", "--help") as the
+// first argument. Anywhere else it is an option's value or an argument for the front end (a
+// command text of "selftest", an instance name) and starts the program as usual.
+bool WantsHelp(const QStringList& iArguments);

@@ -59,3 +59,12 @@ TEST(CommandLine, RelativeRootFolderIsExpandedAgainstTheCurrentFolder) {
   const TStartupOptions options = Parse({"-rootfolder", "station/../data"});
   EXPECT_EQ(options.RootFolder, QDir::current().absoluteFilePath("data"));
 }
+
+TEST(CommandLine, OnlyTheFirstArgumentAsksForHelp) {
+  for (const char* help : {"-h", "-help", "--help"}) EXPECT_TRUE(WantsHelp({"trevalon", help})) << help;
+  EXPECT_FALSE(WantsHelp({"trevalon"}));
+  // The value of an option, and a command text for the front end.
+  EXPECT_FALSE(WantsHelp({"trevalon", "-instancename", "-h", "-mode", "selftest"}));
+  EXPECT_FALSE(WantsHelp({"trevalon", "-mode", "selftest", "-h"}));
+  EXPECT_FALSE(WantsHelp({"trevalon", "-H"}));
+}

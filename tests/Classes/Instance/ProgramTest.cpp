@@ -74,6 +74,19 @@ TEST_F(ProgramIntegration, SelfTestRunsACommandTextThroughTheWholeInstance) {
   EXPECT_GE(run.Milliseconds, 100);
 }
 
+TEST_F(ProgramIntegration, HelpSwitchesCountOnlyAsTheFirstArgument) {
+  QProcess help;
+  help.start(QStringLiteral(TREVALON_PROGRAM), {"--help"});
+  ASSERT_TRUE(help.waitForFinished(30000));
+  EXPECT_EQ(help.exitCode(), 0);
+  EXPECT_TRUE(help.readAllStandardOutput().startsWith("Usage: trevalon"));
+  // An instance named "-h" and a command text "-h" start the program.
+  const TProgramRun run =
+      RunProgram({"-instancename", "-h", "-rootfolder", TempPath("station"), "-mode", "selftest", "-h"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Log.join('\n').toStdString();
+  EXPECT_EQ(LogTexts(run, "Loading module ").size(), 46);
+}
+
 TEST_F(ProgramIntegration, UnknownModesEndWithTheNotAvailableText) {
   for (const QStringList& arguments : {QStringList{"-mode", "Playout"}, QStringList{"-mode", "nosuchmode"}}) {
     const TProgramRun run = RunProgram(QStringList{"-rootfolder", TempPath()} + arguments);
