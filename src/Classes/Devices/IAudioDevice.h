@@ -38,6 +38,11 @@ public:
 // Index 0 the base device, index n the device of region n.
 using TPlaybackDeviceArray = std::vector<Ref<IPlaybackDevice>>;
 
+// The same length and the same devices (by identity) in the same order.
+inline bool SamePlaybackDeviceArrays(const TPlaybackDeviceArray& iA, const TPlaybackDeviceArray& iB) {
+  return iA == iB;
+}
+
 // The no-audio device's ID and class, and the streaming encoder's device class.
 inline const QString kNoAudioDeviceID = QStringLiteral("NOAUDIO");
 inline const QString kEncoderDeviceClass = QStringLiteral("Encoder");

@@ -1,6 +1,6 @@
 #include "Classes/Files/TFileManager.h"
 
-#include "Classes/Files/FormatText.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Files/TCachedFileData.h"
 #include "Classes/Files/TCachedHTTPFileData.h"
 #include "Classes/Files/TFileDataTable.h"
@@ -34,8 +34,8 @@ TFileManagerSettings TFileManagerSettings::Read(IConfiguration& iConfig, TFileSe
   const QString category = QStringLiteral("Trevalon");
   TFileManagerSettings settings;
   settings.Enabled = iConfig.ReadOnOff(category, kFileManagementSection, QStringLiteral("Enabled"), true);
-  settings.Options = TFileManagementOptions::FromConfigValues(
-      *iConfig.ReadSectionValues(category, kFileManagementSection), settings.Options);
+  settings.Options =
+      TFileManagementOptions::FromConfig(iConfig, category, kFileManagementSection, settings.Options);
   settings.MemoryFileLimit =
       iConfig.ReadInteger(category, kFileManagementSection, QStringLiteral("MemoryFileLimit"), 0);
   const int priority = iConfig.ReadInteger(QStringLiteral("bass"), QStringLiteral("General"),

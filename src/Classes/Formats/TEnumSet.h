@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Formats/IConfigValues.h"
 #include "Classes/Formats/TEnum.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-class IConfigValues;
 class IPersistentArray;
 
 // Run-time set routines on an enumeration given by its metadata; sets are bit masks of ordinals
@@ -90,6 +90,23 @@ public:
                                    const QString& iPostfix = {}) {
     return FromBits(
         ReadEnumSetValues(Type(), iValues, iDefault.fBits, iFilter.fBits, iPrefix, iPostfix));
+  }
+  // The same on/off values through one section of a configuration (an IConfiguration, which lives
+  // above this library): writing appends them to the section, reading takes its values.
+  template <class TConfiguration>
+  static void ToConfig(TConfiguration& iConfig, const QString& iCategory, const QString& iSection,
+                       TEnumSet iSet, const QString& iPrefix = {}, const QString& iPostfix = {},
+                       TEnumSet iFilter = AllValues()) {
+    const Ref<IConfigValues> values = CreateConfigValues();
+    ToConfigValues(*values, iSet, iFilter, iPrefix, iPostfix);
+    iConfig.AppendSectionValues(iCategory, iSection, values->AsStrings());
+  }
+  template <class TConfiguration>
+  static TEnumSet FromConfig(TConfiguration& iConfig, const QString& iCategory, const QString& iSection,
+                             TEnumSet iDefault, const QString& iPrefix = {}, const QString& iPostfix = {},
+                             TEnumSet iFilter = AllValues()) {
+    return FromConfigValues(*iConfig.ReadSectionValues(iCategory, iSection), iDefault, iFilter, iPrefix,
+                            iPostfix);
   }
   static Ref<IPersistentArray> ToPersistentArray(TEnumSet iSet, TEnumSet iFilter = AllValues()) {
     return EnumSetToPersistentArray(Type(), iSet.fBits, iFilter.fBits);

@@ -10,8 +10,8 @@ TLoggerSettings TLoggerSettings::Read(const Ref<IConfiguration>& iConfig) {
   const QString category = QStringLiteral("Trevalon");
   const QString fileSection = QStringLiteral("SystemLogFile");
   settings.LogFile = iConfig->ReadString(category, fileSection, QStringLiteral("Filename"), {});
-  settings.LogFileCategories = TLogCategories::FromConfigValues(
-      *iConfig->ReadSectionValues(category, fileSection), TLogCategories::AllValues());
+  settings.LogFileCategories =
+      TLogCategories::FromConfig(*iConfig, category, fileSection, TLogCategories::AllValues());
   // A negative limit would make trimming the in-memory log delete from an empty list forever.
   settings.LogEntryLimit = std::max(0, iConfig->ReadInteger(category, QStringLiteral("SystemLog"),
                                                             QStringLiteral("Limit"), kDefaultEntryLimit));

@@ -4,6 +4,7 @@
 #include "Classes/Config/TLocalSettings.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Formats/TrevalonTypes.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -251,4 +252,16 @@ TEST_F(TIniFileConfigurationTest, ThreadsShareTheStore) {
   for (std::thread& writer : writers) writer.join();
   store->ReleaseAllFiles();
   for (int t = 0; t < 4; ++t) EXPECT_EQ(store->ReadInteger("shared", QString("T%1").arg(t), "K199", -1), 199);
+}
+
+TEST_F(TIniFileConfigurationTest, EnumerationSetsAsOnOffKeysOfASection) {
+  const auto store = Store();
+  store->WriteString("logging", "File", "Keep", "1");
+  TLogCategories::ToConfig(*store, "logging", "File", {lcError, lcWarning}, "Log", "",
+                           {lcInfo, lcError, lcWarning});
+  EXPECT_EQ(store->ReadSectionValues("logging", "File")->GetText(),
+            "Keep=1\r\nLogInfo=off\r\nLogError=on\r\nLogWarning=on\r\n");
+  EXPECT_EQ(TLogCategories::FromConfig(*store, "logging", "File", {lcInfo, lcDebug}, "Log"),
+            (TLogCategories{lcError, lcWarning, lcDebug}));
+  EXPECT_EQ(TLogCategories::FromConfig(*store, "logging", "Missing", {lcInfo}), TLogCategories{lcInfo});
 }

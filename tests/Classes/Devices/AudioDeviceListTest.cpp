@@ -90,3 +90,12 @@ TEST_F(AudioDeviceList, TakesOnlyDevices) {
   EXPECT_THROW(list->Insert(0, MakeRef<TPlaybackDeviceList>(fInstance)), EListError);
   EXPECT_EQ(list->GetCount(), 0);
 }
+
+TEST_F(AudioDeviceList, PlaybackDeviceArraysAreTheSameByIdentityAndOrder) {
+  const Ref<IPlaybackDevice> a = Device("A"), b = Device("B"), twinOfA = Device("A");
+  EXPECT_TRUE(SamePlaybackDeviceArrays({a, b}, {a, b}));
+  EXPECT_TRUE(SamePlaybackDeviceArrays({}, {}));
+  EXPECT_FALSE(SamePlaybackDeviceArrays({a, b}, {b, a}));
+  EXPECT_FALSE(SamePlaybackDeviceArrays({a}, {a, b}));
+  EXPECT_FALSE(SamePlaybackDeviceArrays({a}, {twinOfA}));
+}
