@@ -6,6 +6,7 @@
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
+#include "Classes/Objects/TMainThreadMessageQueue.h"
 
 #include <algorithm>
 
@@ -23,8 +24,7 @@ void TInstanceData::ReadSettings() {
       config.ReadString(kInstanceCategory, QStringLiteral("General"), QStringLiteral("Description"), {});
   const TGlobalOptions defaultOptions{goFadeOutEffectiveEnd, goOutroEOFWarning, goStartOnAir,
                                       goControlPanelAutoSave};
-  fOptions = TGlobalOptions::FromConfigValues(
-      *config.ReadSectionValues(kInstanceCategory, kInstanceOptionsSection), defaultOptions);
+  fOptions = TGlobalOptions::FromConfig(config, kInstanceCategory, kInstanceOptionsSection, defaultOptions);
   fIconFolder =
       config.ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("IconFolder"), {});
   fDefaultFadeDuration = config.ReadInteger(kInstanceCategory, kInstanceOptionsSection,
@@ -40,6 +40,8 @@ void TInstanceData::ReadSettings() {
       config.ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("EndMonDuration"), 10);
   fEndMonDuration = endMon >= 1000 ? endMon / 1000 : endMon;
   fOnAir = false;
+  TMainThreadMessageQueue::SetPolling(config.ReadOnOff(kInstanceCategory, kInstanceOptionsSection,
+                                                       QStringLiteral("MessageQueuePolling"), false));
 }
 
 void TInstanceData::ReadRegions() {

@@ -9,4 +9,9 @@ class TMainThreadMessageQueue : public TMessageQueue {
 public:
   TMainThreadMessageQueue(const Ref<IInstanceData>& iInstance, bool iCatchAll, const QString& iOwnerClassName);
   ~TMainThreadMessageQueue() override;
+
+  // With polling on ("MessageQueuePolling" of the instance's options), every main-thread queue of
+  // the process is also served once a second of the clock, so a queue whose wake-up was lost does
+  // not wait for the next message. The thread "MainThreadPoll" runs while polling is on.
+  static void SetPolling(bool iPolling);
 };

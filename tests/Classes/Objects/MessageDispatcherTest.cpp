@@ -2,15 +2,22 @@
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Objects/TDispatchThread.h"
+#include "Classes/Objects/TMainThreadMessageQueue.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -166,6 +173,51 @@ TEST_F(MessageDispatcher, HandlerErrorsAreReportedAndTheQueueGoesOn) {
   EXPECT_TRUE(reports[1].second);
   EXPECT_EQ(reports[2], std::make_pair(QString("Disk full"), true));
   EXPECT_EQ(reports[3], std::make_pair(QString("TMainThreadMessageQueue: Exception in BUG 0000000000000000: boom"), false));
+}
+
+TEST_F(MessageDispatcher, PollingServesAMainThreadQueueWhoseWakeUpWasLost) {
+  // A main thread that loses the first piece of work posted to it.
+  class TLosingPump : public TInterfacedObject, public IMainThreadPump {
+  public:
+    void Post(std::function<void()> iWork) override {
+      std::lock_guard lock(fMutex);
+      if (!std::exchange(fLost, true)) return;
+      fPump->Post(std::move(iWork));
+      ++fForwarded;
+      fPosted.notify_all();
+    }
+    int ProcessPending() override { return fPump->ProcessPending(); }
+    // Waits a little (real time) for work to reach the main thread.
+    bool WaitForWork() {
+      std::unique_lock lock(fMutex);
+      return fPosted.wait_for(lock, std::chrono::milliseconds(100), [this] { return fForwarded > 0; });
+    }
+
+  private:
+    const Ref<IMainThreadPump> fPump = MainThreadPump();
+    std::mutex fMutex;
+    std::condition_variable fPosted;
+    bool fLost = false;
+    int fForwarded = 0;
+  };
+  const auto pump = MakeRef<TLosingPump>();
+  SetMainThreadPump(pump);
+  {
+    TRecordingObserver observer(fInstance, mqkMainThread);
+    TMainThreadMessageQueue::SetPolling(true);
+    fDispatcher.PostMessage(observer.Handle(), Message("X"));
+    pump->ProcessPending();
+    EXPECT_EQ(observer.Count(), 0);
+    // The poll thread may start waiting after the clock moved: a period later it has polled.
+    for (int period = 0; period < 100; ++period) {
+      fClock.Advance(1000);
+      if (pump->WaitForWork()) break;
+    }
+    pump->ProcessPending();
+    EXPECT_EQ(observer.Count(), 1);
+    TMainThreadMessageQueue::SetPolling(false);
+  }
+  SetMainThreadPump(nullptr);
 }
 
 TEST(BaseMessage, InfoWritesEveryKindOfValue) {
