@@ -3,6 +3,8 @@
 #include "Classes/Base/IInterface.h"
 #include "Classes/Base/Ref.h"
 #include "Classes/Base/TGUID.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Objects/IFactoryClass.h"
 
 #include <QString>
@@ -34,10 +36,26 @@ public:
   virtual Ref<IInterface> CreateObjectByClassID(const TGUID& iGUID, const QString& iClassID) = 0;
   // As CreateObject, but none for a GUID without classes.
   virtual Ref<IInterface> TryCreateObject(const TGUID& iGUID, int iIndex) = 0;
-  // Runs the class's one-time set-up and files it after every class of higher or equal priority.
+  // Runs the class's one-time set-up and files it after every class of higher or equal priority. A
+  // playlist importer's class (kPlaylistImporterGUID) adds its extensions to the playlist files.
   virtual void RegisterClass(const TGUID& iGUID, const Ref<IFactoryClass>& iClass, int iPriority) = 0;
 
-  // The folder of the metadata side files.
+  // New JSON values, the same as the JSON value tree makes them.
+  virtual Ref<IPersistentNull> CreatePersistentNull() = 0;
+  virtual Ref<IPersistentNumber> CreatePersistentNumber(double iValue) = 0;
+  virtual Ref<IPersistentString> CreatePersistentString(const QString& iValue) = 0;
+  virtual Ref<IPersistentBoolean> CreatePersistentBoolean(bool iValue) = 0;
+  virtual Ref<IPersistentObject> CreatePersistentObject() = 0;
+  virtual Ref<IPersistentArray> CreatePersistentArray() = 0;
+
+  // The instance's file import options, read from section "FileImport" of the main configuration
+  // when the factory is made; not written back.
+  virtual TFileImportOptions GetFileImportOptions() = 0;
+  virtual void SetFileImportOptions(TFileImportOptions iOptions) = 0;
+  // The item type of imported files ("DefaultItemType" of section "FileImport").
+  virtual TPlaylistItemType GetDefaultItemType() = 0;
+  virtual void SetDefaultItemType(TPlaylistItemType iType) = 0;
+  // The folder of the metadata side files ("TMDFolder" of section "Options").
   virtual QString GetTMDFolder() = 0;
   virtual void SetTMDFolder(const QString& iFolder) = 0;
 

@@ -1,6 +1,10 @@
 #include "Classes/Instance/TFactory.h"
 
+#include "Classes/Instance/IFileStorageClass.h"
+#include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/ISXMLDocument.h"
@@ -11,6 +15,12 @@
 #include <algorithm>
 
 namespace {
+
+// The file import options of an installation that has not set them.
+const TFileImportOptions kDefaultFileImportOptions{fioImportComment,          fioImportTags,
+                                                   fioTildeAsFadeOut,         fioStripWhitespace,
+                                                   fioImportReplayGain,       fioReplayGainPreventClipping,
+                                                   fioArtistTitleFromFilename};
 
 Ref<IStrings> NewExtensionList() {
   Ref<IStrings> list = MakeRef<TStringsAdapter>();
@@ -26,8 +36,38 @@ QString NormalizedExtension(const QString& iExtension) {
 
 TFactory::TFactory(IInstanceData* iInstance)
     : fInstance(iInstance),
+      fFileImportOptions(kDefaultFileImportOptions),
       fAudioFileExtensions(NewExtensionList()),
-      fPlaylistFileExtensions(NewExtensionList()) {}
+      fPlaylistFileExtensions(NewExtensionList()) {
+  const Ref<IConfiguration> config = fInstance ? fInstance->GetConfig() : nullptr;
+  if (!config) return;
+  const QString fileImport = QStringLiteral("FileImport");
+  fFileImportOptions =
+      TFileImportOptions::FromConfig(*config, kInstanceCategory, fileImport, kDefaultFileImportOptions);
+  fDefaultItemType = TEnum<TPlaylistItemType>::FromKey(
+      config->ReadString(kInstanceCategory, fileImport, QStringLiteral("DefaultItemType"), {}), pitUnknown);
+  fTMDFolder =
+      config->ReadString(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("TMDFolder"), {});
+}
+
+Ref<IPersistentNull> TFactory::CreatePersistentNull() {
+  return ::CreatePersistentNull();
+}
+Ref<IPersistentNumber> TFactory::CreatePersistentNumber(double iValue) {
+  return ::CreatePersistentNumber(iValue);
+}
+Ref<IPersistentString> TFactory::CreatePersistentString(const QString& iValue) {
+  return ::CreatePersistentString(iValue);
+}
+Ref<IPersistentBoolean> TFactory::CreatePersistentBoolean(bool iValue) {
+  return ::CreatePersistentBoolean(iValue);
+}
+Ref<IPersistentObject> TFactory::CreatePersistentObject() {
+  return ::CreatePersistentObject();
+}
+Ref<IPersistentArray> TFactory::CreatePersistentArray() {
+  return ::CreatePersistentArray();
+}
 
 Ref<IStrings> TFactory::CreateStrings() {
   return MakeRef<TStringsAdapter>();
@@ -55,7 +95,7 @@ Ref<IFactoryClass> TFactory::FindClass(const TGUID& iGUID, int iIndex, bool& oHa
   oHasClasses = it != fClasses.end();
   if (!oHasClasses) return {};
   if (iIndex < 0 || iIndex >= static_cast<int>(it->second.size()))
-    throw EListError(Translate("List index out of bounds (%1)").arg(iIndex));
+    throw EListError(FormatText(Translate("List index out of bounds (%d)"), {iIndex}));
   return it->second[static_cast<std::size_t>(iIndex)].TheClass;
 }
 
@@ -88,7 +128,7 @@ Ref<IInterface> TFactory::CreateObjectByClassID(const TGUID& iGUID, const QStrin
         break;
       }
   }
-  if (!found) throw Exception(Translate("Invalid class ID: %1").arg(iClassID));
+  if (!found) throw Exception(FormatText(Translate("Invalid class ID: %s"), {iClassID}));
   return Create(found);
 }
 
@@ -99,6 +139,31 @@ void TFactory::RegisterClass(const TGUID& iGUID, const Ref<IFactoryClass>& iClas
   const auto position = std::find_if(classes.begin(), classes.end(),
                                      [&](const TClassInfo& iInfo) { return iInfo.Priority < iPriority; });
   classes.insert(position, TClassInfo{iClass, iPriority});
+  if (iGUID != kPlaylistImporterGUID) return;
+  if (const Ref<IFileStorageClass> storage = Supports<IFileStorageClass>(iClass))
+    if (const Ref<IStrings> extensions = storage->GetExtensions())
+      for (int i = 0; i < extensions->GetCount(); ++i)
+        fPlaylistFileExtensions->Add(NormalizedExtension(extensions->GetItem(i)));
+}
+
+TFileImportOptions TFactory::GetFileImportOptions() {
+  TMutexLock lock(fMutex);
+  return fFileImportOptions;
+}
+
+void TFactory::SetFileImportOptions(TFileImportOptions iOptions) {
+  TMutexLock lock(fMutex);
+  fFileImportOptions = iOptions;
+}
+
+TPlaylistItemType TFactory::GetDefaultItemType() {
+  TMutexLock lock(fMutex);
+  return fDefaultItemType;
+}
+
+void TFactory::SetDefaultItemType(TPlaylistItemType iType) {
+  TMutexLock lock(fMutex);
+  fDefaultItemType = iType;
 }
 
 QString TFactory::GetTMDFolder() {

@@ -14,7 +14,8 @@ class IInstanceData;
 class TFactory : public TSemiInterfacedObject, public IFactory {
 public:
   // The instance is handed to every class it creates and initialises; the factory does not keep
-  // it alive.
+  // it alive. Reads the file import settings from the instance's configuration (defaults
+  // without an instance).
   explicit TFactory(IInstanceData* iInstance);
 
   Ref<IStrings> CreateStrings() override;
@@ -27,6 +28,17 @@ public:
   Ref<IInterface> TryCreateObject(const TGUID& iGUID, int iIndex) override;
   void RegisterClass(const TGUID& iGUID, const Ref<IFactoryClass>& iClass, int iPriority) override;
 
+  Ref<IPersistentNull> CreatePersistentNull() override;
+  Ref<IPersistentNumber> CreatePersistentNumber(double iValue) override;
+  Ref<IPersistentString> CreatePersistentString(const QString& iValue) override;
+  Ref<IPersistentBoolean> CreatePersistentBoolean(bool iValue) override;
+  Ref<IPersistentObject> CreatePersistentObject() override;
+  Ref<IPersistentArray> CreatePersistentArray() override;
+
+  TFileImportOptions GetFileImportOptions() override;
+  void SetFileImportOptions(TFileImportOptions iOptions) override;
+  TPlaylistItemType GetDefaultItemType() override;
+  void SetDefaultItemType(TPlaylistItemType iType) override;
   QString GetTMDFolder() override;
   void SetTMDFolder(const QString& iFolder) override;
 
@@ -51,6 +63,8 @@ private:
   const Ref<IMutex> fMutex = CreateMutex();
   IInstanceData* const fInstance;
   std::map<TGUID, std::vector<TClassInfo>> fClasses;
+  TFileImportOptions fFileImportOptions;
+  TPlaylistItemType fDefaultItemType = pitUnknown;
   QString fTMDFolder;
   const Ref<IStrings> fAudioFileExtensions;
   const Ref<IStrings> fPlaylistFileExtensions;

@@ -1,4 +1,5 @@
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IFileStorageClass.h"
 #include "Classes/Instance/TFactory.h"
 #include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Base/TInterfacedObject.h"
@@ -144,4 +145,27 @@ TEST(Factory, AudioExtensionsAreStoredOnceInLowerCaseWithoutTheDot) {
     EXPECT_EQ(factory.IsAudioFile(c.Name), c.Audio) << c.Name;
     EXPECT_EQ(factory.IsPlaylistFile(c.Name), c.Playlist) << c.Name;
   }
+}
+
+TEST(Factory, PlaylistImportersBringTheirExtensions) {
+  // The factory class of an importer names its formats.
+  class TImporterClass : public TFakeFactoryClass, public IFileStorageClass {
+  public:
+    using TFakeFactoryClass::TFakeFactoryClass;
+    Ref<IStrings> GetExtensions() override {
+      Ref<IStrings> extensions = MakeRef<TStringsAdapter>();
+      extensions->Add("m3u");
+      extensions->Add("PLS");
+      return extensions;
+    }
+    Ref<IStrings> GetFileFilter() override { return MakeRef<TStringsAdapter>(); }
+  };
+  TFactory factory(nullptr);
+  factory.RegisterClass(kPluginGUID, MakeRef<TImporterClass>("NotAnImporter"), 0);
+  EXPECT_FALSE(factory.IsPlaylistFile("list.m3u"));
+  factory.RegisterClass(kPlaylistImporterGUID, MakeRef<TImporterClass>("M3U"), 0);
+  EXPECT_TRUE(factory.IsPlaylistFile("list.m3u"));
+  EXPECT_TRUE(factory.IsPlaylistFile("list.Pls"));
+  EXPECT_EQ(CreatedID(factory.CreateObjectByClassID(kPlaylistImporterGUID, "M3U")), "M3U");
+  EXPECT_EQ(factory.CreatePersistentObject()->SetNumber("n", 0.5)->AsJSon(), R"({"n":0.5})");
 }
