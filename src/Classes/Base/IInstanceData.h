@@ -123,8 +123,11 @@ public:
   virtual Ref<ILogger> GetLogger() = 0;
   virtual Ref<IMessageDispatcher> GetMessageDispatcher() = 0;
   virtual bool GetOnAir() = 0;
+  // SetOnAirEx with an empty source.
   virtual void SetOnAir(bool iOnAir) = 0;
-  virtual void SetOnAirEx(bool iOnAir) = 0;
+  // Changes the on-air mode; the change is announced with the source that caused it (a remote, a
+  // command text, the GUI).
+  virtual void SetOnAirEx(bool iOnAir, const QString& iSource) = 0;
   // Load and unload the modules and the configured services.
   virtual void Initialize() = 0;
   virtual void Finalize() = 0;
@@ -135,11 +138,13 @@ public:
   virtual void SetDefaultFadeDuration(TTimeValue iDuration) = 0;
   virtual TTimeValue GetEndMonDuration() = 0;
   virtual void SetEndMonDuration(TTimeValue iDuration) = 0;
-  virtual void IncPFLCount() = 0;
-  virtual void DecPFLCount() = 0;
+  // The counts of open PFL outputs (player and non-player); each returns the count after the
+  // operation. Decrementing a count of 0 raises "Assertion failure" and changes nothing.
+  virtual int IncPFLCount() = 0;
+  virtual int DecPFLCount() = 0;
   virtual int GetPFLCount() = 0;
-  virtual void IncExtPFLCount() = 0;
-  virtual void DecExtPFLCount() = 0;
+  virtual int IncExtPFLCount() = 0;
+  virtual int DecExtPFLCount() = 0;
   virtual int GetExtPFLCount() = 0;
   // Runs the code later on the instance's own execution thread.
   virtual void ExecuteAsync(const Ref<IRunnable>& iCode) = 0;

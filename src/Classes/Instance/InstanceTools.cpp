@@ -1,11 +1,15 @@
 #include "Classes/Instance/InstanceTools.h"
 
 #include "Classes/Base/DateTimeFormat.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/OSUtils.h"
 #include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/StringsText.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IStandardAttribute.h"
+#include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Lists/ISerializableList.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IFactoryClass.h"
@@ -14,6 +18,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <typeinfo>
 
 void SaveExceptionBugReport(const Ref<IInstanceData>& iInstance, const std::exception& iError) {
@@ -34,7 +39,7 @@ void SaveExceptionBugReport(const Ref<IInstanceData>& iInstance, const std::exce
       !file.commit())
     return;
   if (const Ref<ILogger> logger = iInstance->GetLogger())
-    logger->SystemLog(lcInfo, Translate("Bug report saved as %1").arg(filename), false);
+    logger->SystemLog(lcInfo, FormatText(Translate("Bug report saved as %s"), {filename}), false);
 }
 
 Ref<IInterface> CreateInstanceByClassID(const Ref<IInstanceData>& iInstance,
@@ -42,7 +47,7 @@ Ref<IInterface> CreateInstanceByClassID(const Ref<IInstanceData>& iInstance,
                                         const QString& iClassID) {
   for (const Ref<IFactoryClass>& theClass : iClasses)
     if (theClass->SupportsClassID(iClassID)) return theClass->CreateInstance(iInstance);
-  throw Exception(Translate("Unknown class: %1").arg(iClassID));
+  throw Exception(FormatText(Translate("Unknown class: %s"), {iClassID}));
 }
 
 Ref<IFactoryClass> GetBestCueEditor(const Ref<IInstanceData>& iInstance, const TGUID& iGUID) {
@@ -50,6 +55,64 @@ Ref<IFactoryClass> GetBestCueEditor(const Ref<IInstanceData>& iInstance, const T
   for (const Ref<IFactoryClass>& theClass : iInstance->GetFactory()->GetClasses(iGUID))
     if (!best || theClass->GetClassPriority() > best->GetClassPriority()) best = theClass;
   return best;
+}
+
+TNetSettings NetSettingsOf(IInstanceData& iInstance) {
+  TNetSettings settings;
+  if (const Ref<IConfiguration> config = iInstance.GetConfig())
+    settings.ReadTimeout =
+        config->ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("HTTPTimeout"),
+                            TNetSettings::kDefaultReadTimeout);
+  IInstanceData* instance = &iInstance;
+  settings.ReportError = [instance](const QString& iMessage) {
+    if (const Ref<ILogger> logger = instance->GetLogger()) logger->SystemLog(lcError, iMessage, false);
+  };
+  return settings;
+}
+
+TSSLEmail ConfiguredEmail(IConfiguration& iConfig, const QString& iRecipient, const QString& iSubject,
+                          const QString& iBody) {
+  const QString section = QStringLiteral("SMTP");
+  const auto read = [&](const char* iKey, const QString& iDefault = {}) {
+    return iConfig.ReadString(kInstanceCategory, section, QLatin1String(iKey), iDefault);
+  };
+  TSSLEmail mail(read("Host"), iConfig.ReadInteger(kInstanceCategory, section, QStringLiteral("Port"), 25),
+                 read("User"),
+                 iConfig.ReadPassword(kInstanceCategory, section, QStringLiteral("Password"), {}));
+  const TSMTPEncryption encryption = TEnum<TSMTPEncryption>::FromKey(read("Encryption"), encNone);
+  mail.edSSLConnection = encryption != encNone;
+  mail.edRequireTLS = encryption == encSTARTTLS;
+  mail.edSenderEmail = read("SenderAddress", QStringLiteral("Trevalon@") + GetLocalComputerName());
+  mail.edToEmail = iRecipient.isEmpty() ? read("DefaultRecipient") : iRecipient;
+  mail.edSubject = iSubject;
+  mail.edBody = SplitTextLines(iBody);
+  return mail;
+}
+
+void SendEmail(const Ref<IInstanceData>& iInstance, const QString& iRecipient, const QString& iSubject,
+               const QString& iBody) {
+  ConfiguredEmail(*iInstance->GetConfig(), iRecipient, iSubject, iBody).SendEmail();
+}
+
+TTimeValue CalculateFadeEnd(const Ref<IInstanceData>& iInstance, const TCuePositionArray& iPositions,
+                            TTimeValue iFadeDuration, TTimeValue iEnd) {
+  const TTimeValue fadeOut = iPositions[ptFadeOut];
+  const TTimeValue fadeEnd = iPositions[ptFadeEnd];
+  const TTimeValue cueOut = iPositions[ptCueOut];
+  const bool hasCueOut = cueOut > 0;
+  if (fadeOut <= 0) return hasCueOut ? cueOut : iEnd;
+  if (fadeEnd > 0 && fadeOut < fadeEnd)
+    return hasCueOut ? std::min(cueOut, std::min(iEnd, fadeEnd)) : std::min(iEnd, fadeEnd);
+  if (hasCueOut && cueOut > fadeOut && iInstance->GetOptions().Contains(goFadeOutToCueOut)) return cueOut;
+  const TTimeValue length = iFadeDuration > 0 ? iFadeDuration : iInstance->GetDefaultFadeDuration();
+  const TTimeValue result = std::min(iEnd, fadeOut + length);
+  if (!hasCueOut) return result;
+  return fadeOut >= cueOut ? fadeOut : std::min(cueOut, result);
+}
+
+QString StandardActionListFilename(const QString& iConfigFolder, TStandardActionList iKind) {
+  return iConfigFolder + QLatin1Char('/') + TEnum<TStandardActionList>::ToKey(iKind) +
+         QStringLiteral("Actions.tra");
 }
 
 QString GetDefaultDirectory(IConfiguration& iConfig, TDefaultDirectory iKind, const QString& iDefault) {

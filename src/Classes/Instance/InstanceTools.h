@@ -4,9 +4,12 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IModule.h"
+#include "Classes/Net/TNetSettings.h"
+#include "Classes/Net/TSSLEmail.h"
 
 #include <QString>
 
+#include <array>
 #include <exception>
 #include <vector>
 
@@ -37,6 +40,33 @@ Ref<IInterface> CreateInstanceByClassID(const Ref<IInstanceData>& iInstance,
 // Among the classes registered under the GUID, the one of highest class priority (the first of
 // equal ones); none when nothing is registered.
 Ref<IFactoryClass> GetBestCueEditor(const Ref<IInstanceData>& iInstance, const TGUID& iGUID);
+
+// The settings of the instance's HTTP, FTP and mail clients: the read time-out "HTTPTimeout" of the
+// main configuration's options (milliseconds, default 10000) and errors of asynchronous requests
+// ("HTTP call to %s failed: %s") into the system log. The instance must outlive the clients.
+TNetSettings NetSettingsOf(IInstanceData& iInstance);
+
+// A plain-text mail through the SMTP server of the main configuration's section "SMTP" ("Host",
+// "Port" 25, "Encryption" None/STARTTLS/SSL, "User", "Password", "SenderAddress" Trevalon@<computer
+// name>); an empty recipient is its "DefaultRecipient". SendEmail sends it; errors (ENetError)
+// propagate.
+TSSLEmail ConfiguredEmail(IConfiguration& iConfig, const QString& iRecipient, const QString& iSubject,
+                          const QString& iBody);
+void SendEmail(const Ref<IInstanceData>& iInstance, const QString& iRecipient, const QString& iSubject,
+               const QString& iBody);
+
+// The cue positions of an item by type, 0 where one is not set.
+using TCuePositionArray = std::array<TTimeValue, 16>;
+// Where a fade-out ends, from the item's FadeOut, FadeEnd and CueOut points and its end: without a
+// FadeOut, the CueOut or the end; before a FadeEnd, that point (the end and the CueOut bound it);
+// with the global option goFadeOutToCueOut, a later CueOut; otherwise the FadeOut plus the fade
+// duration (the instance's default when 0), bounded by the end and the CueOut.
+TTimeValue CalculateFadeEnd(const Ref<IInstanceData>& iInstance, const TCuePositionArray& iPositions,
+                            TTimeValue iFadeDuration, TTimeValue iEnd);
+
+// The file of a standard action list: the configuration folder, the kind's key and "Actions.tra"
+// ("config/OnAirActions.tra").
+QString StandardActionListFilename(const QString& iConfigFolder, TStandardActionList iKind);
 
 // Configuration category "defaultdirectories", section "DefaultDirectories", the kind's key.
 QString GetDefaultDirectory(IConfiguration& iConfig, TDefaultDirectory iKind, const QString& iDefault);

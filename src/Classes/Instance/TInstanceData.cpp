@@ -2,6 +2,7 @@
 
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FileSystem.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/GUIDText.h"
 #include "Classes/Base/OSUtils.h"
 #include "Classes/Base/ProgramVersion.h"
@@ -14,6 +15,7 @@
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IModule.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/TFactory.h"
 #include "Classes/Instance/TModuleList.h"
 #include "Classes/Instance/TObserveAdapter.h"
@@ -105,6 +107,7 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
   fileServices.SystemLog = [this](TLogCategory iCategory, const QString& iText) {
     SystemLog(iCategory, iText);
   };
+  fileServices.Net = NetSettingsOf(*this);
   fFileManager = CreateFileManager(self, fileServices);
   fRegionNames = MakeRef<TStringsAdapter>();
   fStandardAttributes = MakeRef<TStandardAttributeList>(self);
@@ -115,13 +118,12 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
   fRecordDevices = CreateRecordDeviceList(self);
   fDeviceConfig = CreateAudioDeviceConfig(self);
 
-  fFeatures = TTrevalonFeatures::FromConfigValues(
-      *fConfig->ReadSectionValues(kInstanceCategory, QStringLiteral("EnabledFeatures")),
+  fFeatures = TTrevalonFeatures::FromConfig(
+      *fConfig, kInstanceCategory, QStringLiteral("EnabledFeatures"),
       TTrevalonFeatures::AllValues() - TTrevalonFeatures{mfDirectoryContextMenu});
 
-  SystemLog(
-      lcInfo,
-      Translate("%1 Version %2 is starting...").arg(GetProductName(), FormatProgramVersion(true, true)));
+  SystemLog(lcInfo, FormatText(Translate("%s Version %s is starting..."),
+                               {GetProductName(), FormatProgramVersion(true, true)}));
 }
 
 TInstanceData::~TInstanceData() = default;
@@ -136,7 +138,7 @@ bool TInstanceData::IsPlaybackDeviceLogged(const QString& iDeviceID) {
 
 void TInstanceData::Initialize() {
   for (const TInstanceObjectClass* moduleClass : fModuleClasses) {
-    SystemLog(lcStatus, Translate("Loading module %1...").arg(moduleClass->ClassID()));
+    SystemLog(lcStatus, FormatText(Translate("Loading module %s..."), {moduleClass->ClassID()}));
     const Ref<IModule> module = Supports<IModule>(moduleClass->CreateInstance(Ref<IInstanceData>(this)));
     fModules->Add(module);
     module->Initialize();
@@ -167,7 +169,7 @@ void TInstanceData::Finalize() {
   if (fModules) {
     for (int i = fModules->GetCount() - 1; i >= 0; --i) {
       const Ref<IModule> module = fModules->GetItem(i);
-      SystemLog(lcStatus, Translate("Finalizing module %1...").arg(module->GetObjectClassID()));
+      SystemLog(lcStatus, FormatText(Translate("Finalizing module %s..."), {module->GetObjectClassID()}));
       module->Finalize();
     }
   }
@@ -221,9 +223,15 @@ void TInstanceData::SetOptions(const TGlobalOptions& iOptions) {
   fOptions = iOptions;
 }
 
-Ref<IBasePlaylistItem> TInstanceData::GetRepositoryItem(TRepositoryItem) {
-  // Items from files need the playlist subsystem's item classes in the factory.
-  return {};
+Ref<IBasePlaylistItem> TInstanceData::GetRepositoryItem(TRepositoryItem iItem) {
+  const QString key = TEnum<TRepositoryItem>::ToKey(iItem);
+  const QString filename = GetConfig()->ReadString(kInstanceCategory, QStringLiteral("Repository"), key, {});
+  if (filename.isEmpty()) return {};
+  // Items from files need the playlist model's item classes in the factory.
+  throw Exception(FormatText(
+      Translate(
+          "Playlist items are not available in this version: the repository item %s (%s) cannot be created"),
+      {key, filename}));
 }
 
 Ref<IModuleList> TInstanceData::GetModules() {
@@ -254,7 +262,8 @@ Ref<IStrings> TInstanceData::GetEffectiveRegionNames(bool iAll) {
   const int count = iAll ? 255 : GetActiveRegionCount();
   Ref<IStrings> result = MakeRef<TStringsAdapter>();
   for (int i = 1; i <= count; ++i)
-    result->Add(i <= fRegionNames->GetCount() ? fRegionNames->GetItem(i - 1) : Translate("Region %1").arg(i));
+    result->Add(i <= fRegionNames->GetCount() ? fRegionNames->GetItem(i - 1)
+                                              : FormatText(Translate("Region %d"), {i}));
   return result;
 }
 

@@ -100,8 +100,7 @@ public:
   Ref<IMessageDispatcher> GetMessageDispatcher() override;
   bool GetOnAir() override;
   void SetOnAir(bool iOnAir) override { SetOnAirEx(iOnAir, {}); }
-  void SetOnAirEx(bool iOnAir) override { SetOnAirEx(iOnAir, {}); }
-  void SetOnAirEx(bool iOnAir, const QString& iSource);
+  void SetOnAirEx(bool iOnAir, const QString& iSource) override;
   void Initialize() override;
   void Finalize() override;
   void Startup() override;
@@ -110,11 +109,11 @@ public:
   void SetDefaultFadeDuration(TTimeValue iDuration) override;
   TTimeValue GetEndMonDuration() override;
   void SetEndMonDuration(TTimeValue iDuration) override;
-  void IncPFLCount() override;
-  void DecPFLCount() override;
+  int IncPFLCount() override;
+  int DecPFLCount() override;
   int GetPFLCount() override;
-  void IncExtPFLCount() override;
-  void DecExtPFLCount() override;
+  int IncExtPFLCount() override;
+  int DecExtPFLCount() override;
   int GetExtPFLCount() override;
   void ExecuteAsync(const Ref<IRunnable>& iCode) override;
   void SendNetworkMessage(const QString& iType, const Ref<IPersistentStorage>& iData) override;
@@ -153,8 +152,11 @@ private:
   Ref<TObserveAdapter> ObserveAdapter();
   // Sends one of the instance's messages to its observers and the type's subscribers.
   void Broadcast(const QString& iMessageType, const QVariantList& iValues = {});
-  // Moves a PFL count by one; 0 to 1 and 1 to 0 send the messages.
-  int ChangePFLCount(int& ioCount, int iDelta, const char* iOnMessage, const char* iOffMessage);
+  // Moves a PFL count by one; 0 to 1 and 1 to 0 send the messages and start the action lists.
+  int ChangePFLCount(int& ioCount, int iDelta, const char* iOnMessage, const char* iOffMessage,
+                     TStandardActionList iOnList, TStandardActionList iOffList);
+  // Starts one of the standard action lists without waiting.
+  void StartStandardActionList(TStandardActionList iKind);
 
   mutable std::atomic<int> fRefCount{1};
   std::unique_ptr<TMessageDispatcher> fMessageDispatcher;

@@ -90,6 +90,7 @@ Ref<IStrings> TInstanceData::GetCommandList() {
   for (const char* command : {"ON AIR", "OFF AIR", "ON/OFF AIR"}) result->Add(QLatin1String(command));
   if (fModules)
     for (int i = 0; i < fModules->GetCount(); ++i) result->AddStrings(fModules->GetItem(i)->GetCommandList());
+  if (fDeviceConfig) fDeviceConfig->UpdateDevices();
   result->SortNatural();
   return result;
 }

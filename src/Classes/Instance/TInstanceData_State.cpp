@@ -1,14 +1,18 @@
 #include "Classes/Instance/TInstanceData.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/DataStructureTools.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/InstanceMessages.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/TObserveAdapter.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageDispatcher.h"
 #include "Classes/Objects/TMessageQueue.h"
+
+#include <QFile>
 
 void TInstanceData::Broadcast(const QString& iMessageType, const QVariantList& iValues) {
   if (const Ref<TObserveAdapter> adapter = ObserveAdapter())
@@ -72,35 +76,54 @@ void TInstanceData::SetOnAirEx(bool iOnAir, const QString& iSource) {
   if (fOnAir == iOnAir) return;
   fOnAir = iOnAir;
   Broadcast(QStringLiteral("INSTANCE_ONAIRCHANGE"), {iOnAir, iSource});
+  StartStandardActionList(iOnAir ? salOnAir : salOffAir);
 }
 
-int TInstanceData::ChangePFLCount(int& ioCount, int iDelta, const char* iOnMessage, const char* iOffMessage) {
+int TInstanceData::ChangePFLCount(int& ioCount, int iDelta, const char* iOnMessage, const char* iOffMessage,
+                                  TStandardActionList iOnList, TStandardActionList iOffList) {
   TMutexLock lock(fMutex);
   if (ioCount + iDelta < 0) throw Exception(Translate("Assertion failure"));
   ioCount += iDelta;
-  if (iDelta > 0 && ioCount == 1) Broadcast(QString::fromLatin1(iOnMessage));
-  if (iDelta < 0 && ioCount == 0) Broadcast(QString::fromLatin1(iOffMessage));
+  if (iDelta > 0 && ioCount == 1) {
+    Broadcast(QString::fromLatin1(iOnMessage));
+    StartStandardActionList(iOnList);
+  }
+  if (iDelta < 0 && ioCount == 0) {
+    Broadcast(QString::fromLatin1(iOffMessage));
+    StartStandardActionList(iOffList);
+  }
   return ioCount;
 }
 
-void TInstanceData::IncPFLCount() {
-  ChangePFLCount(fPFLCount, 1, "INSTANCE_PFLON", "INSTANCE_PFLOFF");
+void TInstanceData::StartStandardActionList(TStandardActionList iKind) {
+  // Action lists arrive with the actions; until then a list that the user has stored cannot run,
+  // and the system log says so (a missing file is an empty list, which does nothing).
+  const QString filename = StandardActionListFilename(fConfigFolder, iKind);
+  if (QFile::exists(filename))
+    SystemLog(lcError, FormatText(Translate("Action lists are not available in this version: %s is not run"),
+                                  {filename}));
 }
 
-void TInstanceData::DecPFLCount() {
-  ChangePFLCount(fPFLCount, -1, "INSTANCE_PFLON", "INSTANCE_PFLOFF");
+int TInstanceData::IncPFLCount() {
+  return ChangePFLCount(fPFLCount, 1, "INSTANCE_PFLON", "INSTANCE_PFLOFF", salPFLOn, salPFLOff);
+}
+
+int TInstanceData::DecPFLCount() {
+  return ChangePFLCount(fPFLCount, -1, "INSTANCE_PFLON", "INSTANCE_PFLOFF", salPFLOn, salPFLOff);
 }
 
 int TInstanceData::GetPFLCount() {
   return Locked(fPFLCount);
 }
 
-void TInstanceData::IncExtPFLCount() {
-  ChangePFLCount(fExtPFLCount, 1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF");
+int TInstanceData::IncExtPFLCount() {
+  return ChangePFLCount(fExtPFLCount, 1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF", salExtPFLOn,
+                        salExtPFLOff);
 }
 
-void TInstanceData::DecExtPFLCount() {
-  ChangePFLCount(fExtPFLCount, -1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF");
+int TInstanceData::DecExtPFLCount() {
+  return ChangePFLCount(fExtPFLCount, -1, "INSTANCE_EXTPFLON", "INSTANCE_EXTPFLOFF", salExtPFLOn,
+                        salExtPFLOff);
 }
 
 int TInstanceData::GetExtPFLCount() {

@@ -72,9 +72,10 @@ TEST_F(InstanceData, FoldersAndFixedValues) {
 }
 
 TEST_F(InstanceData, OnAirChangesAreAnnouncedOnce) {
-  fInstance->SetOnAir(true);
-  fInstance->SetOnAir(true);
-  fInstance->SetOnAirEx(false, "remote");
+  const Ref<IInstanceData> instance = fInstance;
+  instance->SetOnAir(true);
+  instance->SetOnAir(true);
+  instance->SetOnAirEx(false, "remote");
   ASSERT_EQ(Announced(), (std::vector<QString>{"INSTANCE_ONAIRCHANGE", "INSTANCE_ONAIRCHANGE"}));
   EXPECT_EQ(fObserver->Messages()[0].Data, (QVariantList{true, QString()}));
   EXPECT_EQ(fObserver->Messages()[1].Data, (QVariantList{false, QString("remote")}));
@@ -82,19 +83,31 @@ TEST_F(InstanceData, OnAirChangesAreAnnouncedOnce) {
 }
 
 TEST_F(InstanceData, PFLCountsAnnounceTheFirstAndTheLast) {
+  const Ref<IInstanceData> instance = fInstance;
   std::vector<int> counts;
   for (auto step : {&IInstanceData::IncPFLCount, &IInstanceData::IncPFLCount, &IInstanceData::DecPFLCount,
                     &IInstanceData::DecPFLCount}) {
-    (fInstance.Get()->*step)();
-    counts.push_back(fInstance->GetPFLCount());
+    counts.push_back((instance.Get()->*step)());
+    EXPECT_EQ(counts.back(), instance->GetPFLCount());
   }
   EXPECT_EQ(counts, (std::vector<int>{1, 2, 1, 0}));
-  EXPECT_THROW(fInstance->DecPFLCount(), Exception);
-  EXPECT_EQ(fInstance->GetPFLCount(), 0);
-  fInstance->IncExtPFLCount();
-  fInstance->DecExtPFLCount();
+  EXPECT_THROW(instance->DecPFLCount(), Exception);
+  EXPECT_EQ(instance->GetPFLCount(), 0);
+  EXPECT_EQ(instance->IncExtPFLCount(), 1);
+  EXPECT_EQ(instance->DecExtPFLCount(), 0);
   EXPECT_EQ(Announced(), (std::vector<QString>{"INSTANCE_PFLON", "INSTANCE_PFLOFF", "INSTANCE_EXTPFLON",
                                                "INSTANCE_EXTPFLOFF"}));
+}
+
+TEST_F(InstanceData, StoredStandardActionListsSayTheyCannotRunYet) {
+  // Without a stored list nothing is run and nothing is reported.
+  fInstance->SetOnAir(true);
+  EXPECT_EQ(LogLines().filter("Action lists"), QStringList());
+  const QString stored = WriteTempFile("config/OffAirActions.tra", "<ActionList/>");
+  fInstance->SetOnAir(false);
+  fInstance->IncPFLCount();
+  EXPECT_EQ(LogLines().filter("Action lists"),
+            QStringList{"Error:Action lists are not available in this version: " + stored + " is not run"});
 }
 
 TEST_F(InstanceData, ChangedValuesAreAnnouncedAndEqualOnesAreNot) {

@@ -1,8 +1,13 @@
 #include "TInstanceTest.h"
 
+#include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/InstanceTools.h"
+#include "Classes/Serialization/PersistentFields.h"
+#include "Classes/Serialization/TSerializableObject.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 class InstanceSettings : public TInstanceTest {
@@ -81,4 +86,73 @@ TEST_F(InstanceSettings, PlayoutConfigAndItsCommands) {
   EXPECT_TRUE(commands.filter("CARTWALL").isEmpty());
   EXPECT_TRUE(commands.contains("PLAYER 2-3 VOLUME"));
   EXPECT_FALSE(commands.contains("PLAYER 1-3 VOLUME"));
+}
+
+TEST_F(InstanceSettings, RepositoryItemsAreNoneWhenUnsetAndSayTheyAreNotAvailableWhenSet) {
+  const Ref<TInstanceData> instance = CreateWithSettings("[Repository]\r\nHookOpener=/audio/opener.wav\r\n");
+  EXPECT_FALSE(instance->GetRepositoryItem(riHookCloser));
+  EXPECT_THAT([&] { instance->GetRepositoryItem(riHookOpener); },
+              testing::ThrowsMessage<Exception>(testing::HasSubstr("not available")));
+}
+
+TEST_F(InstanceSettings, NetworkClientsTakeTheTimeOutAndReportToTheSystemLog) {
+  const Ref<TInstanceData> instance = CreateWithSettings("[Options]\r\nHTTPTimeout=2000\r\n");
+  const TNetSettings settings = NetSettingsOf(*instance);
+  EXPECT_EQ(settings.ReadTimeout, 2000);
+  settings.ReportError("HTTP call to http://127.0.0.1:1/ failed: refused");
+  EXPECT_TRUE(LogLines().contains("Error:HTTP call to http://127.0.0.1:1/ failed: refused"));
+  EXPECT_EQ(NetSettingsOf(*CreateWithSettings("")).ReadTimeout, TNetSettings::kDefaultReadTimeout);
+}
+
+namespace {
+
+// An object with a time value, stored in the form of its instance's options.
+class TTimedRecord : public TSerializableObject {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TTimedRecord, TSerializableObject>(
+        QStringLiteral("TTimedRecord"),
+        {PersistentFieldsAttribute({PersistentTimeValue(&TTimedRecord::fLength, "Length")})});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  explicit TTimedRecord(const Ref<IInstanceData>& iInstance) : TSerializableObject(iInstance) {}
+
+  TTimeValue fLength = 0;
+};
+
+}  // namespace
+
+TEST_F(InstanceSettings, VersionThreeCompatibilityStoresTimeValuesInHundredNanoseconds) {
+  for (const bool compat : {false, true}) {
+    const Ref<TInstanceData> instance =
+        CreateWithSettings(QByteArray("[Options]\r\nCompat3x=") + (compat ? "on" : "off") + "\r\n");
+    const auto record = MakeRef<TTimedRecord>(instance);
+    record->fLength = 1.5;
+    EXPECT_EQ(record->GetXMLDoc()->GetDocumentElement()->GetChildNodeText("Length"),
+              compat ? "15000000" : "1.500");
+    record->LoadFromXML(CreateXMLDocFromXML("<R><Length>5000</Length></R>")->GetDocumentElement());
+    EXPECT_DOUBLE_EQ(record->fLength, compat ? 0.0005 : 5000) << compat;
+    instance->Finalize();
+  }
+}
+
+TEST_F(InstanceSettings, TheFactoryReadsTheFileImportSettings) {
+  const Ref<IFactory> defaults = CreateWithSettings("")->GetFactory();
+  EXPECT_EQ(
+      defaults->GetFileImportOptions(),
+      (TFileImportOptions{fioImportComment, fioImportTags, fioTildeAsFadeOut, fioStripWhitespace,
+                          fioImportReplayGain, fioReplayGainPreventClipping, fioArtistTitleFromFilename}));
+  EXPECT_EQ(defaults->GetDefaultItemType(), pitUnknown);
+  EXPECT_EQ(defaults->GetTMDFolder(), "");
+  const Ref<IFactory> factory =
+      CreateWithSettings(
+          "[FileImport]\r\nImportComment=off\r\nLoudness=on\r\nDefaultItemType=music\r\n"
+          "[Options]\r\nTMDFolder=/data/tmd\r\n")
+          ->GetFactory();
+  EXPECT_FALSE(factory->GetFileImportOptions().Contains(fioImportComment));
+  EXPECT_TRUE(factory->GetFileImportOptions().Contains(fioLoudness));
+  EXPECT_TRUE(factory->GetFileImportOptions().Contains(fioImportTags));
+  EXPECT_EQ(factory->GetDefaultItemType(), pitMusic);
+  EXPECT_EQ(factory->GetTMDFolder(), "/data/tmd");
 }
