@@ -25,6 +25,8 @@ TEST(TMemIniFile, ParsesLinesAsStoredByOlderInstallations) {
       "  [ Options ]  \n"
       "  Name  =  Value with blanks  \r\n"
       "\n"
+      "; a comment inside the section\n"
+      "   ;Indented=comment\n"
       "NoEquals\n"
       "name=second is ignored\n"
       "[General]\n"
@@ -37,6 +39,8 @@ TEST(TMemIniFile, ParsesLinesAsStoredByOlderInstallations) {
   EXPECT_EQ(ini.SectionLines("Options"),
             QStringList({"Name=Value with blanks", "NoEquals", "name=second is ignored"}));
   ini.ReadRaw("Options", "NoEquals", found);
+  EXPECT_FALSE(found);
+  ini.ReadRaw("Options", ";Indented", found);
   EXPECT_FALSE(found);
   ini.ReadRaw("None", "orphan", found);
   EXPECT_FALSE(found);

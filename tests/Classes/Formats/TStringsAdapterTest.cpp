@@ -43,6 +43,16 @@ TEST(TStringsAdapter, NameValueLines) {
   EXPECT_EQ(AllLines(list->GetAllValues()), QStringList({"2", "", "3"}));
 }
 
+TEST(TStringsAdapter, InsertTakesEveryPositionUpToTheEnd) {
+  auto list = Lines({"b", "d"});
+  list->Insert(0, "a");
+  list->Insert(2, "c");
+  list->Insert(list->GetCount(), "e");
+  EXPECT_EQ(AllLines(list), QStringList({"a", "b", "c", "d", "e"}));
+  EXPECT_THROW(list->Insert(list->GetCount() + 1, "x"), EListError);
+  EXPECT_THROW(list->Insert(-1, "x"), EListError);
+}
+
 TEST(TStringsAdapter, SortedListIgnoresEqualLinesAndRefusesPositionalEdits) {
   auto list = Lines({"b", "A", "c"});
   list->SetSorted(true);
