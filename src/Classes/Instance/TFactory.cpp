@@ -146,35 +146,12 @@ void TFactory::RegisterClass(const TGUID& iGUID, const Ref<IFactoryClass>& iClas
         fPlaylistFileExtensions->Add(NormalizedExtension(extensions->GetItem(i)));
 }
 
-TFileImportOptions TFactory::GetFileImportOptions() {
-  TMutexLock lock(fMutex);
-  return fFileImportOptions;
-}
-
-void TFactory::SetFileImportOptions(TFileImportOptions iOptions) {
-  TMutexLock lock(fMutex);
-  fFileImportOptions = iOptions;
-}
-
-TPlaylistItemType TFactory::GetDefaultItemType() {
-  TMutexLock lock(fMutex);
-  return fDefaultItemType;
-}
-
-void TFactory::SetDefaultItemType(TPlaylistItemType iType) {
-  TMutexLock lock(fMutex);
-  fDefaultItemType = iType;
-}
-
-QString TFactory::GetTMDFolder() {
-  TMutexLock lock(fMutex);
-  return fTMDFolder;
-}
-
-void TFactory::SetTMDFolder(const QString& iFolder) {
-  TMutexLock lock(fMutex);
-  fTMDFolder = iFolder;
-}
+TFileImportOptions TFactory::GetFileImportOptions() { return Locked(fFileImportOptions); }
+void TFactory::SetFileImportOptions(TFileImportOptions iOptions) { StoreLocked(fFileImportOptions, iOptions); }
+TPlaylistItemType TFactory::GetDefaultItemType() { return Locked(fDefaultItemType); }
+void TFactory::SetDefaultItemType(TPlaylistItemType iType) { StoreLocked(fDefaultItemType, iType); }
+QString TFactory::GetTMDFolder() { return Locked(fTMDFolder); }
+void TFactory::SetTMDFolder(const QString& iFolder) { StoreLocked(fTMDFolder, iFolder); }
 
 void TFactory::RegisterAudioFileExtension(const QString& iExtension) {
   TMutexLock lock(fMutex);

@@ -54,6 +54,17 @@ private:
     int Priority = 0;
   };
 
+  // A setting read or replaced under the lock.
+  template <class T>
+  T Locked(const T& iField) {
+    TMutexLock lock(fMutex);
+    return iField;
+  }
+  template <class T>
+  void StoreLocked(T& oField, const T& iValue) {
+    TMutexLock lock(fMutex);
+    oField = iValue;
+  }
   // The class at iIndex under the lock; none for a GUID without classes.
   Ref<IFactoryClass> FindClass(const TGUID& iGUID, int iIndex, bool& oHasClasses);
   Ref<IInterface> Create(const Ref<IFactoryClass>& iClass);
