@@ -5,8 +5,8 @@
 #include "Classes/Base/AnsiText.h"
 #include "Classes/Base/ValueText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 QString ScriptFloatToStr(double iValue) {
@@ -14,9 +14,9 @@ QString ScriptFloatToStr(double iValue) {
   if (std::isinf(iValue)) return iValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
   if (iValue == 0) return QStringLiteral("0");
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", iValue);
-  // buffer: "-d.dddddddddddddde+XX"
-  QString text = QString::fromLatin1(buffer);
+  // "-d.dddddddddddddde+XX", with a point whatever the locale.
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, iValue, std::chars_format::scientific, 14).ptr;
+  QString text = QString::fromLatin1(buffer, end - buffer);
   const qsizetype e = text.indexOf(QLatin1Char('e'));
   const int exponent = text.mid(e + 1).toInt();
   const bool negative = text.startsWith(QLatin1Char('-'));

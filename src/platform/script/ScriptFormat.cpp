@@ -5,8 +5,9 @@
 #include "Classes/Base/AnsiText.h"
 #include "Classes/Base/EConvertError.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -37,10 +38,13 @@ QString ScriptGroupThousands(const QString& iFixed) {
 }
 
 QString ScriptFormatScientific(double iValue, int iPrecision) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*E", std::max(0, iPrecision - 1), iValue);
-  // C writes at least two exponent digits; the format has three and always a sign.
-  QString text = QString::fromLatin1(buffer);
+  char buffer[400];
+  // At least two exponent digits, as C writes them, with a point whatever the locale; the format has
+  // three and always a sign.
+  const char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, iValue, std::chars_format::scientific, std::clamp(iPrecision - 1, 0, 380))
+          .ptr;
+  QString text = QString::fromLatin1(buffer, end - buffer).toUpper();
   const qsizetype e = text.indexOf(QLatin1Char('E'));
   if (e < 0) return text;
   const QChar sign = text[e + 1];
