@@ -1,6 +1,7 @@
 #include "Actions/TActionList.h"
 
 #include "Actions/TActionRunner.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/ISXMLDocument.h"
@@ -40,7 +41,7 @@ void TActionList::Execute(int iPlaylist, int iTimeOffset) {
       action->Execute(iPlaylist, iTimeOffset);
     } catch (const Exception& error) {
       Instance()->GetLogger()->SystemLog(
-          lcError, Translate("Error executing action %1: %2").arg(action->GetCaption(), error.Message()),
+          lcError, FormatText(Translate("Error executing action %s: %s"), {action->GetCaption(), error.Message()}),
           false);
       SaveExceptionBugReport(Instance(), error);
       failed = true;

@@ -4,6 +4,7 @@
 #include "Actions/IPlaybackControl.h"
 #include "Actions/IPlayoutInstance.h"
 #include "Actions/TActionList.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Serialization/PersistentFields.h"
 #include "Classes/Tools/TextTemplates.h"
@@ -52,7 +53,7 @@ Ref<IPlaybackControl> TBaseAction::GetPlaybackControl(int iDefaultPlaylist) {
   const int index = playlist == -1 ? iDefaultPlaylist : playlist;
   const Ref<IPlayoutInstance> playout = GetPlayoutInstance();
   if (index < 0 || index >= playout->GetPlaybackControlCount())
-    throw EActionError(Translate("Invalid playlist %1").arg(index));
+    throw EActionError(FormatText(Translate("Invalid playlist %d"), {index}));
   return playout->GetPlaybackControl(index);
 }
 

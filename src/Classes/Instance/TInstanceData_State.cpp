@@ -96,12 +96,14 @@ int TInstanceData::ChangePFLCount(int& ioCount, int iDelta, const char* iOnMessa
 }
 
 void TInstanceData::StartStandardActionList(TStandardActionList iKind) {
-  // Action lists arrive with the actions; until then a list that the user has stored cannot run,
-  // and the system log says so (a missing file is an empty list, which does nothing).
+  // The instance does not reach the action lists yet (they live in a layer above it); until it does,
+  // a list that the user has stored cannot run and the system log says so (a missing file is an
+  // empty list, which does nothing).
   const QString filename = StandardActionListFilename(fConfigFolder, iKind);
   if (QFile::exists(filename))
-    SystemLog(lcError, FormatText(Translate("Action lists are not available in this version: %s is not run"),
-                                  {filename}));
+    SystemLog(lcError,
+              FormatText(Translate("Running the standard action lists is not available in this version: %s is not run"),
+                         {filename}));
 }
 
 int TInstanceData::IncPFLCount() {

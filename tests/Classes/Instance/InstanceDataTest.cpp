@@ -102,12 +102,13 @@ TEST_F(InstanceData, PFLCountsAnnounceTheFirstAndTheLast) {
 TEST_F(InstanceData, StoredStandardActionListsSayTheyCannotRunYet) {
   // Without a stored list nothing is run and nothing is reported.
   fInstance->SetOnAir(true);
-  EXPECT_EQ(LogLines().filter("Action lists"), QStringList());
+  EXPECT_EQ(LogLines().filter("action lists"), QStringList());
   const QString stored = WriteTempFile("config/OffAirActions.tra", "<ActionList/>");
   fInstance->SetOnAir(false);
   fInstance->IncPFLCount();
-  EXPECT_EQ(LogLines().filter("Action lists"),
-            QStringList{"Error:Action lists are not available in this version: " + stored + " is not run"});
+  EXPECT_EQ(LogLines().filter("action lists"),
+            QStringList{"Error:Running the standard action lists is not available in this version: " + stored +
+                        " is not run"});
 }
 
 TEST_F(InstanceData, ChangedValuesAreAnnouncedAndEqualOnesAreNot) {
