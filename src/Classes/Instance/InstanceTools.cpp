@@ -18,7 +18,6 @@
 #include <QLocale>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <typeinfo>
 
 void SaveExceptionBugReport(const Ref<IInstanceData>& iInstance, const std::exception& iError) {
@@ -92,22 +91,6 @@ TSSLEmail ConfiguredEmail(IConfiguration& iConfig, const QString& iRecipient, co
 void SendEmail(const Ref<IInstanceData>& iInstance, const QString& iRecipient, const QString& iSubject,
                const QString& iBody) {
   ConfiguredEmail(*iInstance->GetConfig(), iRecipient, iSubject, iBody).SendEmail();
-}
-
-TTimeValue CalculateFadeEnd(const Ref<IInstanceData>& iInstance, const TCuePositionArray& iPositions,
-                            TTimeValue iFadeDuration, TTimeValue iEnd) {
-  const TTimeValue fadeOut = iPositions[ptFadeOut];
-  const TTimeValue fadeEnd = iPositions[ptFadeEnd];
-  const TTimeValue cueOut = iPositions[ptCueOut];
-  const bool hasCueOut = cueOut > 0;
-  if (fadeOut <= 0) return hasCueOut ? cueOut : iEnd;
-  if (fadeEnd > 0 && fadeOut < fadeEnd)
-    return hasCueOut ? std::min(cueOut, std::min(iEnd, fadeEnd)) : std::min(iEnd, fadeEnd);
-  if (hasCueOut && cueOut > fadeOut && iInstance->GetOptions().Contains(goFadeOutToCueOut)) return cueOut;
-  const TTimeValue length = iFadeDuration > 0 ? iFadeDuration : iInstance->GetDefaultFadeDuration();
-  const TTimeValue result = std::min(iEnd, fadeOut + length);
-  if (!hasCueOut) return result;
-  return fadeOut >= cueOut ? fadeOut : std::min(cueOut, result);
 }
 
 QString StandardActionListFilename(const QString& iConfigFolder, TStandardActionList iKind) {

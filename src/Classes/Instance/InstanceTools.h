@@ -9,7 +9,6 @@
 
 #include <QString>
 
-#include <array>
 #include <exception>
 #include <vector>
 
@@ -54,15 +53,6 @@ TSSLEmail ConfiguredEmail(IConfiguration& iConfig, const QString& iRecipient, co
                           const QString& iBody);
 void SendEmail(const Ref<IInstanceData>& iInstance, const QString& iRecipient, const QString& iSubject,
                const QString& iBody);
-
-// The cue positions of an item by type, 0 where one is not set.
-using TCuePositionArray = std::array<TTimeValue, 16>;
-// Where a fade-out ends, from the item's FadeOut, FadeEnd and CueOut points and its end: without a
-// FadeOut, the CueOut or the end; before a FadeEnd, that point (the end and the CueOut bound it);
-// with the global option goFadeOutToCueOut, a later CueOut; otherwise the FadeOut plus the fade
-// duration (the instance's default when 0), bounded by the end and the CueOut.
-TTimeValue CalculateFadeEnd(const Ref<IInstanceData>& iInstance, const TCuePositionArray& iPositions,
-                            TTimeValue iFadeDuration, TTimeValue iEnd);
 
 // The file of a standard action list: the configuration folder, the kind's key and "Actions.tra"
 // ("config/OnAirActions.tra").

@@ -212,37 +212,3 @@ TEST_F(InstanceTools, ErrorsCaughtBelowTheLoggerReachTheSystemLog) {
   EXPECT_TRUE(lines.contains("Error:Exception in passing BUG 0000000000000000 to TRecordingObserver: boom"))
       << lines.join('\n').toStdString();
 }
-
-TEST_F(InstanceTools, FadeEndsFollowTheCuePoints) {
-  WriteTempFile("config/Trevalon.ini", "[Options]\r\nFadeOutDuration=2000\r\n");
-  const Ref<TInstanceData> instance = CreateInstance();
-  const auto positions = [](TTimeValue iFadeOut, TTimeValue iFadeEnd, TTimeValue iCueOut) {
-    TCuePositionArray result{};
-    result[ptFadeOut] = iFadeOut;
-    result[ptFadeEnd] = iFadeEnd;
-    result[ptCueOut] = iCueOut;
-    return result;
-  };
-  struct TCase {
-    TCuePositionArray Positions;
-    TTimeValue FadeDuration;
-    TTimeValue End;
-    TTimeValue Expected;
-  };
-  const TCase cases[] = {
-      {positions(100, 0, 0), 0, 200, 102},    // the default fade of 2 s
-      {positions(100, 0, 0), 0, 101, 101},    // bounded by the end
-      {positions(100, 0, 0), 5, 200, 105},    // the item's own fade duration
-      {positions(0, 0, 150), 0, 200, 150},    // no FadeOut: the CueOut
-      {positions(0, 0, 0), 0, 200, 200},      // nothing: the end
-      {positions(100, 110, 0), 0, 200, 110},  // a FadeEnd after the FadeOut
-      {positions(100, 110, 105), 0, 200, 105},
-      {positions(100, 0, 101), 0, 200, 101},  // the CueOut comes first
-      {positions(100, 0, 90), 0, 200, 100},   // a CueOut before the FadeOut
-  };
-  for (const TCase& c : cases)
-    EXPECT_DOUBLE_EQ(CalculateFadeEnd(instance, c.Positions, c.FadeDuration, c.End), c.Expected)
-        << c.Expected;
-  instance->SetOptions(instance->GetOptions() + TGlobalOptions{goFadeOutToCueOut});
-  EXPECT_DOUBLE_EQ(CalculateFadeEnd(instance, positions(100, 0, 150), 0, 200), 150);
-}
