@@ -3,6 +3,22 @@
 set(TREVALON_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/src")
 set(TREVALON_PCH "${TREVALON_SOURCE_ROOT}/pch/TrevalonPch.h")
 
+# One precompiled header for every target: a header of Qt and the standard library precompiles to
+# over 100 MB with debug information, and a copy per target filled gigabytes of every build folder.
+# Targets may differ in include folders and in definitions that these headers never test.
+# PulseAudio's compile flags define _REENTRANT, which the standard headers do test; glibc ignores
+# it, so every target defines it and the audio targets can share the header.
+add_compile_definitions(_REENTRANT)
+add_library(trevalon_pch OBJECT "${TREVALON_SOURCE_ROOT}/pch/TrevalonPch.cpp")
+target_include_directories(trevalon_pch PUBLIC "${TREVALON_SOURCE_ROOT}")
+target_link_libraries(trevalon_pch PUBLIC Qt6::Core Threads::Threads)
+target_precompile_headers(trevalon_pch PRIVATE "${TREVALON_PCH}")
+
+# trevalon_use_pch(<target>)
+function(trevalon_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM trevalon_pch)
+endfunction()
+
 function(trevalon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(TREVALON_WERROR)
@@ -32,7 +48,7 @@ function(trevalon_library name)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
-  target_precompile_headers(${name} PRIVATE "${TREVALON_PCH}")
+  trevalon_use_pch(${name})
   trevalon_warnings(${name})
 endfunction()
 
@@ -49,7 +65,7 @@ function(trevalon_test name)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE trevalon_testsupport_gui)
   endif()
-  target_precompile_headers(${name} PRIVATE "${TREVALON_PCH}")
+  trevalon_use_pch(${name})
   trevalon_warnings(${name})
   set(env "TREVALON_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${name}
