@@ -2,6 +2,7 @@
 
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistItemConstants.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
@@ -171,6 +172,13 @@ TEST_F(PlaylistItemFilters, FilteredXMLDropsExactlyTheFieldsOfTheFilterBits) {
     for (const QString& name : c.Dropped) ASSERT_EQ(expected.removeAll(name), 1) << name.toStdString();
     EXPECT_EQ(ChildNames(item->GetFilteredXML(c.Filter)), expected) << c.Dropped.join(',').toStdString();
   }
+}
+
+TEST_F(PlaylistItemFilters, AFixTimeFrameBeyondAnIntegerStopsTheLoad) {
+  const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(Instance());
+  item->Load(JSONToPersistentStorage(R"({"Timing": "Soft", "FixTimeFrame": 90})"));
+  EXPECT_EQ(item->GetFixTimeFrame(), 90);
+  EXPECT_THROW(item->Load(JSONToPersistentStorage(R"({"FixTimeFrame": 4294967296})")), ERangeError);
 }
 
 TEST_F(PlaylistItemFilters, FixTimeIsWrittenTheSameInEveryLocaleAndReadInTheLocaleForm) {
