@@ -42,3 +42,9 @@ public:
   // Marks every change detail when the name differs.
   virtual void SetFilename(const QString& iValue) = 0;
 };
+
+// Plays silence for its duration, with the cue positions and markers of a cueable item.
+class ISilencePlaylistItem : public virtual IPlaylistItem {
+public:
+  static constexpr TGUID IID = "{DA02B967-3352-4158-B11E-DE91B3D5FB2C}"_guid;
+};

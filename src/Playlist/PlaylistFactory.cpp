@@ -4,6 +4,7 @@
 #include "Playlist/TBreakPlaylistItem.h"
 #include "Playlist/TCommandPlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
+#include "Playlist/TSilencePlaylistItem.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -45,4 +46,8 @@ Ref<IPlaylistItem> CreateCommandPlaylistItem(const Ref<IInstanceData>& iInstance
 
 Ref<IPlaylistItem> CreateDummyPlaylistItem(const Ref<IInstanceData>& iInstance) {
   return MakeRef<TDummyPlaylistItem>(iInstance);
+}
+
+Ref<IPlaylistItem> CreateSilencePlaylistItem(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TSilencePlaylistItem>(iInstance);
 }

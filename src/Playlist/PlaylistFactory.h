@@ -30,3 +30,4 @@ Ref<IPlaylistItem> CreatePlaylistItemFromPersistentObject(const Ref<IInstanceDat
 Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateCommandPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateDummyPlaylistItem(const Ref<IInstanceData>& iInstance);
+Ref<IPlaylistItem> CreateSilencePlaylistItem(const Ref<IInstanceData>& iInstance);

@@ -6,6 +6,8 @@
 #include "Playlist/TCommandPlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
 #include "Playlist/TErrorPlaylistItem.h"
+#include "Playlist/TFilePlaylistItem.h"
+#include "Playlist/TSilencePlaylistItem.h"
 #include "Playlist/TTrackCueDataItem.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
@@ -16,10 +18,11 @@ TAttributeList PlaylistModelClassAttributes() {
   };
   for (const TInstanceObjectClass* addable :
        {&TBreakPlaylistItem::ClassInfo(), &TCommandPlaylistItem::ClassInfo(),
-        &TDummyPlaylistItem::ClassInfo()}) {
+        &TDummyPlaylistItem::ClassInfo(), &TSilencePlaylistItem::ClassInfo()}) {
     provide(IPlaylistItem::IID, *addable);
     provide(IAddablePlaylistItem::IID, *addable);
   }
+  provide(IPlaylistItem::IID, TFilePlaylistItem::ClassInfo());
   provide(IPlaylistItem::IID, TErrorPlaylistItem::ClassInfo());
   provide(IPlaylistItem::IID, TCartwallPagePlaylistItem::ClassInfo());
   for (const TInstanceObjectClass* marker :

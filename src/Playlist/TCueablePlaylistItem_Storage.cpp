@@ -45,7 +45,7 @@ void TCueablePlaylistItem::WriteXMLData(const Ref<ISXMLNode>& iNode, std::uint32
 }
 
 void TCueablePlaylistItem::ReadCuePositionElement(const Ref<ISXMLNode>& iElement, bool iCompat3x) {
-  TCuePositionType type;
+  TCuePositionType type = ptCueIn;
   if (CuePositionTypeFromKey(iElement->GetAttribute(QStringLiteral("Type")), type))
     fCuePosition[type] = TextToTimeValue(iCompat3x, iElement->GetAttribute(QStringLiteral("Position")), 0);
 }
@@ -77,7 +77,7 @@ void TCueablePlaylistItem::ReadXMLData(const Ref<ISXMLNode>& iNode) {
     }
     // The oldest form: one element per type, named by its key ("Ramp" for "Ramp1"), holding the
     // position in "Value" children.
-    TCuePositionType type;
+    TCuePositionType type = ptCueIn;
     if (!CuePositionTypeFromKey(name == QStringLiteral("Ramp") ? QStringLiteral("Ramp1") : name, type))
       continue;
     for (int j = 0, partCount = parts->GetCount(); j < partCount; ++j) {

@@ -40,10 +40,11 @@ TEST_F(ItemKinds, AreCreatedByClassIDThroughTheFactory) {
     EXPECT_FALSE(item->IsPlayable()) << c.ClassID;
     EXPECT_FALSE(item->IsCueable()) << c.ClassID;
   }
-  EXPECT_EQ(ClassIDs(IPlaylistItem::IID), (QStringList{"Break", "Command", "Dummy", "Error", "CartwallPage",
-                                                       "TestCueable", "TestPlayable"}));
+  EXPECT_EQ(ClassIDs(IPlaylistItem::IID),
+            (QStringList{"Break", "Command", "Dummy", "Silence", "File", "Error", "CartwallPage",
+                         "TestCueable", "TestPlayable"}));
   // The error item is never offered for adding by hand.
-  EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID), (QStringList{"Break", "Command", "Dummy"}));
+  EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID), (QStringList{"Break", "Command", "Dummy", "Silence"}));
   EXPECT_EQ(ClassIDs(IAddableCueDataItem::IID), (QStringList{"Track", "Actions"}));
 
   try {

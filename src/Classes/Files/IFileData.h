@@ -24,6 +24,12 @@ public:
   virtual int Read(std::int64_t iOffset, void* oBuffer, int iCount) = 0;
   // True while more bytes are still to come.
   virtual bool IsIncomplete() = 0;
+  // Waits at most iMilliseconds (0 or less: without limit) until no more bytes are to come; true
+  // when the data is complete. Data that never grows is complete at once.
+  virtual bool WaitForComplete(int iMilliseconds) {
+    (void)iMilliseconds;
+    return !IsIncomplete();
+  }
   // One line describing the data, for the cache report.
   virtual QString GetSummary() = 0;
 };

@@ -140,6 +140,17 @@ std::int64_t TCachedHTTPFileData::GetDownloadPosition() {
   return fDownloadedSize;
 }
 
+bool TCachedHTTPFileData::WaitForComplete(int iMilliseconds) {
+  std::unique_lock lock(fLock);
+  const auto done = [&] { return fState != csInitializing && fState != csDownloading; };
+  if (iMilliseconds <= 0)
+    fChanged.wait(lock, done);
+  else if (!fChanged.wait_for(lock, std::chrono::milliseconds(iMilliseconds), done))
+    return false;
+  CheckError();
+  return true;
+}
+
 bool TCachedHTTPFileData::IsIncomplete() {
   std::lock_guard lock(fLock);
   return fState == csInitializing || fState == csDownloading;

@@ -37,6 +37,8 @@ public:
   void WaitForPosition(std::int64_t iPosition) override;
   int Read(std::int64_t iOffset, void* oBuffer, int iCount) override;
   bool IsIncomplete() override;
+  // Raises the transfer's error when it failed.
+  bool WaitForComplete(int iMilliseconds) override;
   QString GetSummary() override;
 
   TCacheState State();

@@ -26,6 +26,7 @@ public:
     return fChildFileData->Read(iOffset, oBuffer, iCount);
   }
   bool IsIncomplete() override { return fChildFileData->IsIncomplete(); }
+  bool WaitForComplete(int iMilliseconds) override { return fChildFileData->WaitForComplete(iMilliseconds); }
   QString GetSummary() override;
 
   const QString& URL() const { return fURL; }

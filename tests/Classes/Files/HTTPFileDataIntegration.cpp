@@ -45,6 +45,8 @@ TEST_F(HTTPFileDataIntegration, ReadsWhileDownloadingAndWaitsForBytesNotYetRecei
 
   data->WaitForPosition(100000);
   EXPECT_TRUE(data->IsIncomplete());
+  // Waiting for the whole file gives up after the time-out while the server holds the rest back.
+  EXPECT_FALSE(data->WaitForComplete(50));
   EXPECT_EQ(-1, data->GetSize());
   EXPECT_EQ(100000, data->GetDownloadPosition());
   QByteArray head(1000, '\0');
@@ -60,7 +62,7 @@ TEST_F(HTTPFileDataIntegration, ReadsWhileDownloadingAndWaitsForBytesNotYetRecei
   EXPECT_EQ(std::future_status::timeout, beyond.wait_for(std::chrono::milliseconds(100)));
   sendRest.SetEvent();
   EXPECT_EQ(body.mid(150000, 1000), beyond.get());
-  data->WaitForPosition(300000);
+  EXPECT_TRUE(data->WaitForComplete(0));
   EXPECT_FALSE(data->IsIncomplete());
   EXPECT_EQ(200000, data->GetSize());
   // A length of one byte or more goes to a temporary file with the file manager's limit of 0.

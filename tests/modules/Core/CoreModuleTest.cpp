@@ -61,8 +61,8 @@ protected:
 
 TEST_F(CoreModule, RegistersThePlaylistModelAndTheActionList) {
   EXPECT_EQ(ClassIDs(IPlaylistItem::IID),
-            (QStringList{"Break", "Command", "Dummy", "Error", "CartwallPage"}));
-  EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID), (QStringList{"Break", "Command", "Dummy"}));
+            (QStringList{"Break", "Command", "Dummy", "Silence", "File", "Error", "CartwallPage"}));
+  EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID), (QStringList{"Break", "Command", "Dummy", "Silence"}));
   EXPECT_EQ(ClassIDs(ICueDataItem::IID), (QStringList{"Track", "Actions"}));
   EXPECT_EQ(ClassIDs(IActionList::IID), QStringList{"TActionList"});
   for (const QString& id : ClassIDs(IPlaylistItem::IID))

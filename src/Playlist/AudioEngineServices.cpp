@@ -1,0 +1,49 @@
+#include "Playlist/AudioEngineServices.h"
+
+#include "Playlist/IFilePlaylistItem.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TInterfacedObject.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Instance/IFactory.h"
+
+namespace {
+
+// Stands in for the audio engine's metadata handler until the engine registers one.
+class TUnavailableMetadataHandler : public TInterfacedObject, public virtual IMetadataHandler {
+public:
+  void SetItem(const Ref<IFilePlaylistItem>&) override {}
+  void ReadTMDEx(TMetadataParts&, TCuePositionTypes&) override { Raise(); }
+  void ReadCustomTagEx(TMetadataParts&, TCuePositionTypes&) override { Raise(); }
+  void ReadDurationEx(TMetadataParts&, TCuePositionTypes&) override { Raise(); }
+  void ReadNativeTagsEx(TMetadataParts&, TCuePositionTypes&) override { Raise(); }
+  void WriteTMD() override { Raise(); }
+  QString GetTagData(const QString&) override { Raise(); }
+
+private:
+  [[noreturn]] static void Raise() { throw EMessage(Translate("The metadata handler is not available")); }
+};
+
+}  // namespace
+
+Ref<IPlaybackSourceBuilder> SourceBuilderOf(const Ref<IPlaybackDevice>& iDevice) {
+  if (const Ref<IPlaybackSourceBuilder> builder = Supports<IPlaybackSourceBuilder>(iDevice)) return builder;
+  throw EMessage(FormatText(Translate("Audio playback is not available for device %s"),
+                            {iDevice ? iDevice->GetID() : QString()}));
+}
+
+Ref<IMetadataHandler> CreateMetadataHandler(const Ref<IInstanceData>& iInstance,
+                                            const Ref<IFilePlaylistItem>& iItem) {
+  Ref<IMetadataHandler> handler =
+      Supports<IMetadataHandler>(iInstance->GetFactory()->TryCreateObject(IMetadataHandler::IID, 0));
+  if (!handler) return MakeRef<TUnavailableMetadataHandler>();
+  handler->SetItem(iItem);
+  return handler;
+}
+
+Ref<IAutoCueEngine> CreateAutoCueEngine(const Ref<IInstanceData>& iInstance) {
+  if (const Ref<IAutoCueEngine> engine =
+          Supports<IAutoCueEngine>(iInstance->GetFactory()->TryCreateObject(IAutoCueEngine::IID, 0)))
+    return engine;
+  throw EMessage(Translate("Auto cue is not available"));
+}
