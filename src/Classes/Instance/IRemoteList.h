@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Classes/Config/IConfigObjectList.h"
-
-class IConfigObject;
+#include "Classes/Instance/IRemote.h"
 
 // The item GUID of remotes: the remote control classes register under it.
-inline constexpr TGUID kRemoteItemGUID = "{DB9EEC57-0991-49FF-9D7B-2B2E49379E60}"_guid;
+inline constexpr TGUID kRemoteItemGUID = IRemote::IID;
 
 // The configured remotes, stored as the sections "Remote0", "Remote1", ... of category "remote".
 class IRemoteList : public virtual IConfigObjectList {

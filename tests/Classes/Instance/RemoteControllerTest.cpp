@@ -2,7 +2,7 @@
 
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Config/IConfigObject.h"
-#include "Classes/Config/TConfigObject.h"
+#include "Classes/Instance/TBaseRemote.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModule.h"
 #include "Classes/Instance/TRemoteController.h"
@@ -124,18 +124,18 @@ TEST_F(RemoteController, TheInstanceCarriesOutItsCommandsFromTheController) {
 
 namespace {
 
-// A configured remote that hands command texts to the controller.
-class TTestRemote : public TConfigObject {
+// A configured remote that hands the texts it receives to the controller.
+class TTestRemote : public TBaseRemote {
 public:
   static const TInstanceObjectClass& ClassInfo() {
-    static const auto info = TInstanceObjectClass::Declare<TTestRemote, TConfigObject>(
+    static const auto info = TInstanceObjectClass::Declare<TTestRemote, TBaseRemote>(
         "TTestRemote", {ClassIDAttribute("TestRemote"), ClassDescriptionAttribute("Test remote")});
     return info;
   }
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
-  using TConfigObject::TConfigObject;
+  using TBaseRemote::TBaseRemote;
 
-  void Receive(const QString& iText) { SendMessageWithData("REMOTE_COMMAND", {iText}); }
+  void Receive(const QString& iText) { PostRemoteCommand(iText); }
 };
 
 class TTestRemoteModule : public TModule {
@@ -172,4 +172,27 @@ TEST_F(ConfiguredRemotes, AreLoadedFromTheRemoteCategoryAndTheirTextsReachTheIns
   const Ref<IBaseList> copy = controller->CreateEmpty();
   EXPECT_TRUE(Supports<IRemoteList>(copy));
   EXPECT_FALSE(Supports<IRemoteController>(copy));
+}
+
+TEST_F(ConfiguredRemotes, PostNothingForAnEmptyTextAndFollowTheInstancesPreFadeListening) {
+  WriteTempFile("config/remote.ini", "[Remote0]\r\nType=TestRemote\r\n");
+  const Ref<TInstanceData> instance = CreateInstance({&TTestRemoteModule::ClassInfo()});
+  instance->Initialize();
+  const Ref<TTestRemote> remote = Supports<TTestRemote>(instance->GetRemoteController()->GetItem(0));
+  ASSERT_TRUE(remote);
+  EXPECT_EQ(remote->GetCaption(), "Test remote");
+  TRecordingObserver sent(instance);
+  remote->AddObserver(sent.Handle());
+  remote->Receive("");
+  remote->Receive("SYSTEMLOG one");
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(sent.MessageTypes(), std::vector<QString>{"REMOTE_COMMAND"});
+
+  EXPECT_FALSE(remote->GetPFLActive());
+  instance->IncPFLCount();
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_TRUE(remote->GetPFLActive());
+  instance->DecPFLCount();
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_FALSE(remote->GetPFLActive());
 }
