@@ -2,7 +2,6 @@
 
 #include "support/TestFolders.h"
 
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -45,23 +44,4 @@ bool TServerProcess::StartWithCertificate(const QString& iScript, const QString&
   QString key;
   return MakeSelfSignedCertificate(iFolder, certificate, key) &&
          Start(iScript, iArguments + QStringList{certificate, key});
-}
-
-bool MakeSelfSignedCertificate(const QString& iFolder, QString& oCertificate, QString& oKey) {
-  oCertificate = iFolder + QStringLiteral("/cert.pem");
-  oKey = iFolder + QStringLiteral("/key.pem");
-  QProcess openssl;
-  openssl.setProcessChannelMode(QProcess::MergedChannels);
-  openssl.start(
-      QStringLiteral("openssl"),
-      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
-       oKey, QStringLiteral("-out"), oCertificate});
-  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-    ADD_FAILURE() << "openssl req failed: " << openssl.readAll().constData();
-    return false;
-  }
-  return QFile::exists(oCertificate) && QFile::exists(oKey);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestCertificates.h"
+
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -27,6 +29,3 @@ private:
   std::unique_ptr<QProcess> fProcess;
   QList<int> fPorts;
 };
-
-// Writes a self-signed certificate for 127.0.0.1 and its key (PEM) into iFolder; false on failure.
-bool MakeSelfSignedCertificate(const QString& iFolder, QString& oCertificate, QString& oKey);
