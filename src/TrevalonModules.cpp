@@ -1,10 +1,12 @@
 #include "TrevalonModules.h"
 
 #include "modules/Core/TCoreModule.h"
+#include "modules/REST/TRESTModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModuleRegistry.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -107,9 +109,22 @@ const TInstanceObjectClass& TrevalonModuleClass() {
   return TStandInModule<N>::ClassInfo();
 }
 
+// The place of a module in the list, by its class name (a name not in the list does not compile).
+constexpr std::size_t TrevalonModuleIndex(std::string_view iClassName) {
+  for (std::size_t i = 0; i < kTrevalonModuleCount; ++i)
+    if (kTrevalonModules[i].ClassName == iClassName) return i;
+  throw "no such module";
+}
+
+// The modules whose code is part of the program.
 template <>
-const TInstanceObjectClass& TrevalonModuleClass<0>() {
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreModule")>() {
   return TCoreModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TRESTModule")>() {
+  return TRESTModule::ClassInfo();
 }
 
 template <std::size_t... N>

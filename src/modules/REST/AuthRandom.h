@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The lengths of the user store's random strings.
+inline constexpr int kAuthTokenLength = 16;
+inline constexpr int kAuthSaltLength = 16;
+inline constexpr int kAuthGeneratedPasswordLength = 16;
+
+// iLength characters drawn independently and uniformly from the 58 characters 1-9, a-z without l
+// and A-Z without I and O, by OpenSSL's cryptographic generator. Raises when the generator fails.
+QString GenerateToken(int iLength);

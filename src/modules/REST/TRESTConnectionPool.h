@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+// The threads that serve a REST listener's connections: every accepted connection gets a thread
+// of its own, started on demand and kept for the next connection, so a handler that blocks (a
+// command text with a pause, a database request) holds only its own connection. At most
+// iMaxThreads run at once; connections beyond wait in arrival order until a thread is free. Threads
+// are named iName and run at the lowest priority.
+class TRESTConnectionPool : public httplib::TaskQueue {
+public:
+  TRESTConnectionPool(const QString& iName, std::size_t iMaxThreads);
+  ~TRESTConnectionPool() override;
+
+  void enqueue(std::function<void()> iConnection) override;
+  // Lets the threads finish the connections they have and the waiting ones, and joins them.
+  void shutdown() override;
+
+private:
+  void Serve();
+
+  const QString fName;
+  const std::size_t fMaxThreads;
+  std::mutex fMutex;
+  std::condition_variable fWork;
+  std::deque<std::function<void()>> fConnections;
+  std::vector<std::thread> fThreads;
+  std::size_t fIdleThreads = 0;
+  bool fShutdown = false;
+};

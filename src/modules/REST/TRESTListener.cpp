@@ -1,0 +1,220 @@
+#include "modules/REST/TRESTListener.h"
+
+#include "Classes/Base/OSUtils.h"
+#include "Classes/Base/Translate.h"
+#include "modules/REST/ERESTServerError.h"
+#include "modules/REST/RESTResponseHead.h"
+#include "modules/REST/TRESTConnectionPool.h"
+#include "modules/REST/TRESTSocketStream.h"
+#include "modules/REST/TRESTTLSContext.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <openssl/err.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char kListenerMultipartType[] = "multipart/form-data";
+// Where a multipart request's own Content-Type waits while cpp-httplib sees an opaque body.
+constexpr const char kListenerHiddenContentType[] = "X-Trevalon-Original-Content-Type";
+
+int ListenerTimeoutMSecs(time_t iSeconds, time_t iMicroseconds) {
+  return static_cast<int>(iSeconds * 1000 + iMicroseconds / 1000);
+}
+
+void SetSocketTimeouts(int iSocket, int iReadMSecs, int iWriteMSecs) {
+  const timeval read{iReadMSecs / 1000, (iReadMSecs % 1000) * 1000};
+  const timeval write{iWriteMSecs / 1000, (iWriteMSecs % 1000) * 1000};
+  ::setsockopt(iSocket, SOL_SOCKET, SO_RCVTIMEO, &read, sizeof read);
+  ::setsockopt(iSocket, SOL_SOCKET, SO_SNDTIMEO, &write, sizeof write);
+}
+
+// cpp-httplib parses multipart bodies itself and then gives no raw body; the handlers get every
+// body as it was sent, so such a request's type is hidden from it until the handler runs.
+void HideMultipartContentType(httplib::Request& ioRequest) {
+  const std::string type = ioRequest.get_header_value("Content-Type");
+  if (QByteArray::fromStdString(type).trimmed().toLower().startsWith(kListenerMultipartType)) {
+    ioRequest.headers.erase("Content-Type");
+    ioRequest.headers.emplace("Content-Type", "application/octet-stream");
+    ioRequest.headers.emplace(kListenerHiddenContentType, type);
+  }
+}
+
+QByteArray ListenerHeaderValue(const QString& iValue) {
+  return SanitizeReasonPhrase(iValue);
+}
+
+}  // namespace
+
+TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QString& iServerSoftware,
+                             THandler iHandler)
+    : fTLS(std::move(iTLS)), fHandler(std::move(iHandler)) {
+  const auto plain = [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
+    HandleRequest(iRequest, oResponse, iRequest.body);
+  };
+  const auto reading = [this](const httplib::Request& iRequest, httplib::Response& oResponse,
+                              const httplib::ContentReader& iReader) {
+    std::string body;
+    iReader([&body](const char* iData, size_t iLength) {
+      body.append(iData, iLength);
+      return true;
+    });
+    HandleRequest(iRequest, oResponse, body);
+  };
+  Get(".*", plain);
+  Options(".*", plain);
+  Post(".*", reading);
+  Put(".*", reading);
+  Patch(".*", reading);
+  Delete(".*", reading);
+  set_payload_max_length(kMaxBodyBytes);
+  // cpp-httplib's default adds SO_REUSEPORT, with which a second server (another instance) would
+  // share the port silently and receive part of its requests. Only TIME_WAIT is reused here.
+  set_socket_options([](int iSocket) {
+    const int on = 1;
+    ::setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  });
+  set_default_headers({{"Server", iServerSoftware.toStdString()}});
+  new_task_queue = [this] { return new TRESTConnectionPool(fThreadName, kMaxConnectionThreads); };
+}
+
+TRESTListener::~TRESTListener() {
+  Stop();
+}
+
+int TRESTListener::Start(const QString& iAddress, int iPort) {
+  const std::string address = iAddress.toStdString();
+  errno = 0;
+  const int port = iPort == 0 ? bind_to_any_port(address) : (bind_to_port(address, iPort) ? iPort : -1);
+  if (port < 0)
+    throw ERESTServerError(Translate("Could not bind to %1:%2: %3")
+                               .arg(iAddress)
+                               .arg(iPort)
+                               .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EADDRNOTAVAIL))));
+  fThreadName = QStringLiteral("REST %1").arg(port);
+  fAcceptThread = std::thread([this] {
+    SetCurrentThreadName(QStringLiteral("%1 accept").arg(fThreadName));
+    listen_after_bind();
+  });
+  // stop() does nothing before the accept loop runs: wait for it, so that Stop always ends it.
+  while (!is_running() && fAcceptThread.joinable() && !fStopping) std::this_thread::yield();
+  return port;
+}
+
+void TRESTListener::Stop() {
+  fStopping = true;
+  if (fAcceptThread.joinable()) {
+    stop();
+    {
+      std::lock_guard lock(fSocketsMutex);
+      for (const int socket : fOpenSockets) ::shutdown(socket, SHUT_RDWR);
+    }
+    fAcceptThread.join();
+  }
+}
+
+void TRESTListener::TrackSocket(int iSocket, bool iOpen) {
+  std::lock_guard lock(fSocketsMutex);
+  if (iOpen)
+    fOpenSockets.insert(iSocket);
+  else
+    fOpenSockets.erase(iSocket);
+}
+
+bool TRESTListener::process_and_close_socket(int iSocket) {
+  TrackSocket(iSocket, true);
+  if (!fStopping) ServeConnection(iSocket);
+  TrackSocket(iSocket, false);
+  ::shutdown(iSocket, SHUT_RDWR);
+  ::close(iSocket);
+  return true;
+}
+
+void TRESTListener::ServeConnection(int iSocket) {
+  const int readTimeout = ListenerTimeoutMSecs(read_timeout_sec_, read_timeout_usec_);
+  const int writeTimeout = ListenerTimeoutMSecs(write_timeout_sec_, write_timeout_usec_);
+  SetSocketTimeouts(iSocket, readTimeout, writeTimeout);
+  SSL* tls = nullptr;
+  if (fTLS) {
+    tls = SSL_new(fTLS->Handle());
+    if (!tls || SSL_set_fd(tls, iSocket) != 1 || SSL_accept(tls) != 1) {
+      SSL_free(tls);
+      ERR_clear_error();
+      return;
+    }
+  }
+  {
+    TRESTSocketStream stream(iSocket, tls, readTimeout, writeTimeout);
+    TRESTSocketStream::TCurrentScope current(stream);
+    const auto stopping = [this] { return fStopping.load(); };
+    for (std::size_t remaining = keep_alive_max_count_;
+         remaining > 0 && stream.WaitForRequest(static_cast<int>(keep_alive_timeout_sec_ * 1000), stopping);
+         --remaining) {
+      bool closed = false;
+      const bool served =
+          process_request(stream, remaining == 1, closed, [&stream](httplib::Request& ioRequest) {
+            stream.SetPendingReasonPhrase({});
+            HideMultipartContentType(ioRequest);
+          });
+      if (!served || closed) break;
+    }
+  }
+  if (tls) {
+    SSL_shutdown(tls);
+    SSL_free(tls);
+    ERR_clear_error();
+  }
+}
+
+void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
+                                  const std::string& iBody) {
+  TRESTRequestInfo request;
+  request.Method = QString::fromStdString(iRequest.method);
+  request.Document = QString::fromUtf8(iRequest.path);
+  const std::string::size_type query = iRequest.target.find('?');
+  if (query != std::string::npos)
+    request.Query = QByteArray::fromStdString(iRequest.target.substr(query + 1));
+  request.RequestLine = QString::fromUtf8(iRequest.method + ' ' + iRequest.target + ' ' + iRequest.version);
+  request.RemoteIP = QString::fromStdString(iRequest.remote_addr);
+  request.LocalPort = iRequest.local_port;
+  for (const auto& [name, value] : iRequest.headers) {
+    if (name == kListenerHiddenContentType) continue;
+    QByteArray headerValue = QByteArray::fromStdString(value);
+    if (QByteArray::fromStdString(name).compare("Content-Type", Qt::CaseInsensitive) == 0 &&
+        iRequest.has_header(kListenerHiddenContentType))
+      headerValue = QByteArray::fromStdString(iRequest.get_header_value(kListenerHiddenContentType));
+    request.Headers.append({QByteArray::fromStdString(name), headerValue});
+  }
+  request.Body = QByteArray::fromStdString(iBody);
+
+  TRESTResponseInfo response;
+  try {
+    fHandler(request, response);
+  } catch (const std::exception& error) {
+    response = TRESTResponseInfo();
+    response.ResponseNo = 500;
+    response.ContentText = QString::fromUtf8(error.what());
+  }
+
+  oResponse.status = response.ResponseNo;
+  for (const auto& [name, value] : response.CustomHeaders)
+    oResponse.set_header(name.toStdString(), ListenerHeaderValue(value).toStdString());
+  if (!response.AuthRealm.isEmpty()) {
+    QByteArray realm = ListenerHeaderValue(response.AuthRealm);
+    realm.replace('"', "").replace('\\', "");
+    oResponse.set_header("WWW-Authenticate", "Basic realm=\"" + realm.toStdString() + '"');
+  }
+  const QByteArray content = response.ContentBytes();
+  if (!content.isEmpty() || !response.ContentType.isEmpty()) {
+    QString contentType =
+        response.ContentType.isEmpty() ? QStringLiteral("text/plain") : response.ContentType;
+    contentType += QStringLiteral("; charset=") +
+                   (response.CharSet.isEmpty() ? QStringLiteral("UTF-8") : response.CharSet);
+    oResponse.set_content(content.toStdString(), ListenerHeaderValue(contentType).toStdString());
+  }
+  if (TRESTSocketStream* stream = TRESTSocketStream::Current())
+    stream->SetPendingReasonPhrase(SanitizeReasonPhrase(response.ResponseText));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "modules/REST/TRESTRequestInfo.h"
+#include "modules/REST/TRESTResponseInfo.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <httplib.h>
+
+class TRESTTLSContext;
+
+// One listening socket of a REST server, plain or TLS, on cpp-httplib: it parses requests and
+// writes responses; the connections, their TLS sessions and their streams are our own (so that
+// TLS is at least version 1.2 and responses carry the reason phrase the handler chose). Every
+// request of every method goes to one handler, on the connection's thread.
+class TRESTListener : public httplib::Server {
+public:
+  using THandler = std::function<void(TRESTRequestInfo& ioRequest, TRESTResponseInfo& oResponse)>;
+
+  // iTLS is null for plain HTTP. iServerSoftware is the Server header of every response.
+  TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QString& iServerSoftware, THandler iHandler);
+  ~TRESTListener() override;
+
+  // Binds iAddress:iPort (0 picks a free port) and starts accepting on a thread of its own,
+  // "REST <port> accept"; connections run on threads named "REST <port>". Returns the bound port.
+  // Raises ERESTServerError when the port cannot be bound. Called once.
+  int Start(const QString& iAddress, int iPort);
+  // Stops accepting, cuts open connections (a handler that runs is waited for) and waits for the
+  // threads. Idempotent.
+  void Stop();
+
+  // The largest request body accepted (413 above); bodies are read only after the head was read.
+  static constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kMaxConnectionThreads = 64;
+
+private:
+  bool process_and_close_socket(int iSocket) override;
+  void ServeConnection(int iSocket);
+  void HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
+                     const std::string& iBody);
+  void TrackSocket(int iSocket, bool iOpen);
+
+  QString fThreadName;
+  const std::shared_ptr<TRESTTLSContext> fTLS;
+  const THandler fHandler;
+  std::thread fAcceptThread;
+  std::atomic<bool> fStopping{false};
+  std::mutex fSocketsMutex;
+  std::set<int> fOpenSockets;
+};

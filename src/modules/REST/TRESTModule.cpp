@@ -1,0 +1,19 @@
+#include "modules/REST/TRESTModule.h"
+
+#include "Classes/Instance/IRemote.h"
+#include "Classes/Instance/ModuleAttributes.h"
+#include "modules/REST/IRESTPlugin.h"
+#include "modules/REST/TExecuteCommandRESTPlugin.h"
+#include "modules/REST/TGeneralReadRESTPlugin.h"
+#include "modules/REST/TRESTRemote.h"
+
+const TInstanceObjectClass& TRESTModule::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TRESTModule, TModule>(
+      QStringLiteral("TRESTModule"),
+      {ClassIDAttribute(QStringLiteral("REST")),
+       ClassDescriptionAttribute(QStringLiteral("REST remote control")),
+       ProvidesClassAttribute(IRemote::IID, TRESTRemote::ClassInfo(), 0),
+       ProvidesClassAttribute(IRESTPlugin::IID, TExecuteCommandRESTPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IRESTPlugin::IID, TGeneralReadRESTPlugin::ClassInfo(), 0)});
+  return info;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The answer to one request, filled by the auth manager or the server's owner and sent by the
+// server when the handling is over.
+struct TRESTResponseInfo {
+  int ResponseNo = 200;
+  // The reason phrase of the status line; the standard phrase of the status when empty. Sent
+  // sanitised (SanitizeReasonPhrase).
+  QString ResponseText;
+  // Without charset; "text/plain" when empty and there is content.
+  QString ContentType;
+  // Names the encoding of ContentText and is added to the Content-Type; UTF-8 when empty.
+  QString CharSet;
+  QString ContentText;
+  // When not empty, the answer carries a Basic challenge naming this realm.
+  QString AuthRealm;
+  // Further headers (name, value); values are sent sanitised like the reason phrase.
+  QList<QPair<QByteArray, QString>> CustomHeaders;
+
+  // The body bytes: ContentText encoded with CharSet.
+  QByteArray ContentBytes() const;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <httplib.h>
+
+// The byte stream of one accepted connection, plain or TLS, with the server's time-outs. It is the
+// seam where a response's status line gets the reason phrase the handler chose: cpp-httplib itself
+// always writes the standard phrase. Used by the connection's thread only.
+class TRESTSocketStream : public httplib::Stream {
+public:
+  // iTLS is an accepted TLS session on iSocket, or null for plain HTTP; neither is owned.
+  TRESTSocketStream(int iSocket, SSL* iTLS, int iReadTimeoutMSecs, int iWriteTimeoutMSecs);
+
+  bool is_readable() const override;
+  bool is_writable() const override;
+  ssize_t read(char* oBuffer, size_t iSize) override;
+  ssize_t write(const char* iData, size_t iSize) override;
+  void get_remote_ip_and_port(std::string& oIP, int& oPort) const override;
+  void get_local_ip_and_port(std::string& oIP, int& oPort) const override;
+  int socket() const override { return fSocket; }
+
+  // Whether a request starts within iMilliseconds (TLS records already read count); false when
+  // iStop() turns true meanwhile or the peer closed.
+  bool WaitForRequest(int iMilliseconds, const std::function<bool()>& iStop) const;
+
+  // The reason phrase (sanitised) for the status line of the next response head this stream
+  // writes; empty keeps the standard phrase.
+  void SetPendingReasonPhrase(const QByteArray& iReason) { fPendingReason = iReason; }
+
+  // The stream whose request the calling thread is handling, or null.
+  static TRESTSocketStream* Current() { return sCurrent; }
+
+  // Makes the stream the calling thread's current one for the scope's life.
+  class TCurrentScope {
+  public:
+    explicit TCurrentScope(TRESTSocketStream& iStream) : fPrevious(sCurrent) { sCurrent = &iStream; }
+    ~TCurrentScope() { sCurrent = fPrevious; }
+    TCurrentScope(const TCurrentScope&) = delete;
+    TCurrentScope& operator=(const TCurrentScope&) = delete;
+
+  private:
+    TRESTSocketStream* fPrevious;
+  };
+
+private:
+  bool WaitFor(short iEvents, int iMilliseconds) const;
+  ssize_t WriteAll(const char* iData, size_t iSize);
+  ssize_t WriteSome(const char* iData, size_t iSize);
+
+  const int fSocket;
+  SSL* const fTLS;
+  const int fReadTimeout;
+  const int fWriteTimeout;
+  QByteArray fPendingReason;
+
+  static thread_local TRESTSocketStream* sCurrent;
+};
