@@ -137,6 +137,8 @@ void BM_HttplibDefaultPoolUnderLoad(benchmark::State& ioState) {
     std::this_thread::sleep_for(kSlowHandlerTime);
     oResponse.set_content("ok", "text/plain");
   });
+  // As the REST server does; without it both would measure Nagle's algorithm (40 ms per request).
+  server.set_tcp_nodelay(true);
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread listener([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::yield();

@@ -71,6 +71,10 @@ TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QStrin
   Patch(".*", reading);
   Delete(".*", reading);
   set_payload_max_length(kMaxBodyBytes);
+  set_keep_alive_max_count(kKeepAliveMaxRequests);
+  // Head and body go out in two writes: without this Nagle's algorithm holds the body back until
+  // the client's delayed acknowledgement, 40 ms per request.
+  set_tcp_nodelay(true);
   // cpp-httplib's default adds SO_REUSEPORT, with which a second server (another instance) would
   // share the port silently and receive part of its requests. Only TIME_WAIT is reused here.
   set_socket_options([](int iSocket) {
@@ -94,6 +98,9 @@ int TRESTListener::Start(const QString& iAddress, int iPort) {
                                .arg(iAddress)
                                .arg(iPort)
                                .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EADDRNOTAVAIL))));
+  // cpp-httplib listens with a backlog of 5: clients that connect at once beyond it wait a second
+  // for their retry. Listening again on the bound socket only enlarges the queue.
+  ::listen(svr_sock_, kListenBacklog);
   fThreadName = QStringLiteral("REST %1").arg(port);
   fAcceptThread = std::thread([this] {
     SetCurrentThreadName(QStringLiteral("%1 accept").arg(fThreadName));

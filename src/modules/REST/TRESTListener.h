@@ -39,6 +39,9 @@ public:
   // The largest request body accepted (413 above); bodies are read only after the head was read.
   static constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
   static constexpr std::size_t kMaxConnectionThreads = 64;
+  // Requests served on one connection before it is closed (it stays open 5 s without a request).
+  static constexpr std::size_t kKeepAliveMaxRequests = 100;
+  static constexpr int kListenBacklog = 128;
 
 private:
   bool process_and_close_socket(int iSocket) override;

@@ -47,7 +47,7 @@ bool TRESTSocketStream::WaitFor(short iEvents, int iMilliseconds) const {
 }
 
 bool TRESTSocketStream::is_readable() const {
-  return (fTLS && SSL_pending(fTLS) > 0) || WaitFor(POLLIN, fReadTimeout);
+  return fReadStart < fReadEnd || (fTLS && SSL_pending(fTLS) > 0) || WaitFor(POLLIN, fReadTimeout);
 }
 
 bool TRESTSocketStream::is_writable() const {
@@ -55,7 +55,7 @@ bool TRESTSocketStream::is_writable() const {
 }
 
 bool TRESTSocketStream::WaitForRequest(int iMilliseconds, const std::function<bool()>& iStop) const {
-  if (fTLS && SSL_pending(fTLS) > 0) return true;
+  if (fReadStart < fReadEnd || (fTLS && SSL_pending(fTLS) > 0)) return true;
   for (int waited = 0; waited < iMilliseconds; waited += kRequestPollSliceMSecs) {
     if (iStop()) return false;
     if (WaitFor(POLLIN, std::min(kRequestPollSliceMSecs, iMilliseconds - waited))) {
@@ -68,6 +68,22 @@ bool TRESTSocketStream::WaitForRequest(int iMilliseconds, const std::function<bo
 }
 
 ssize_t TRESTSocketStream::read(char* oBuffer, size_t iSize) {
+  if (fReadStart == fReadEnd && iSize < sizeof fReadBuffer) {
+    const ssize_t received = Receive(fReadBuffer, sizeof fReadBuffer);
+    if (received <= 0) return received;
+    fReadStart = 0;
+    fReadEnd = static_cast<size_t>(received);
+  }
+  if (fReadStart < fReadEnd) {
+    const size_t count = std::min(iSize, fReadEnd - fReadStart);
+    std::memcpy(oBuffer, fReadBuffer + fReadStart, count);
+    fReadStart += count;
+    return static_cast<ssize_t>(count);
+  }
+  return Receive(oBuffer, iSize);
+}
+
+ssize_t TRESTSocketStream::Receive(char* oBuffer, size_t iSize) {
   if (!is_readable()) return -1;
   if (fTLS) {
     const int result = SSL_read(fTLS, oBuffer, static_cast<int>(std::min<size_t>(iSize, INT_MAX)));

@@ -45,6 +45,7 @@ public:
 
 private:
   bool WaitFor(short iEvents, int iMilliseconds) const;
+  ssize_t Receive(char* oBuffer, size_t iSize);
   ssize_t WriteAll(const char* iData, size_t iSize);
   ssize_t WriteSome(const char* iData, size_t iSize);
 
@@ -53,6 +54,11 @@ private:
   const int fReadTimeout;
   const int fWriteTimeout;
   QByteArray fPendingReason;
+  // cpp-httplib reads request heads byte by byte: they come from here, refilled one receive at a
+  // time.
+  char fReadBuffer[4096];
+  size_t fReadStart = 0;
+  size_t fReadEnd = 0;
 
   static thread_local TRESTSocketStream* sCurrent;
 };

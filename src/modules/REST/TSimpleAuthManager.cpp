@@ -23,10 +23,14 @@ constexpr std::int64_t kTokenLifetimeMSecs =
 // A token's expiry is moved on at most once a day, so that using it costs no write most times.
 constexpr std::int64_t kTokenRenewalStepMSecs = 86'400'000;
 
-// A point on the process clock as the store writes times: UTC, like SQLite's CURRENT_TIMESTAMP.
-QString AuthStoreTime(std::int64_t iOffsetMSecs = 0) {
-  return QDateTime::fromMSecsSinceEpoch(LocalDateTimeToUnixMSecs(Clock().Now()) + iOffsetMSecs, Qt::UTC)
-      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+// Now on the process clock, in milliseconds since 1970 UTC.
+std::int64_t AuthStoreNow() {
+  return LocalDateTimeToUnixMSecs(Clock().Now());
+}
+
+// A time as the store writes times: UTC, like SQLite's CURRENT_TIMESTAMP.
+QString AuthStoreTime(std::int64_t iUnixMSecs) {
+  return QDateTime::fromMSecsSinceEpoch(iUnixMSecs, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void SetAuthTextResponse(TRESTResponseInfo& oResponse, int iStatus, const QString& iContent,
@@ -57,7 +61,7 @@ TSimpleAuthManager::TSimpleAuthManager(const QString& iDBFile, const QString& iS
   // Tokens issued without expiry (by older versions) expire like new ones from now on.
   const Ref<ISQLPreparedStatement> date = fConnection->PrepareStatement(
       QStringLiteral("UPDATE auth_tokens SET expires=:expires WHERE expires IS NULL"));
-  date->SetStringByName(QStringLiteral("expires"), AuthStoreTime(kTokenLifetimeMSecs));
+  date->SetStringByName(QStringLiteral("expires"), AuthStoreTime(AuthStoreNow() + kTokenLifetimeMSecs));
   date->ExecuteUpdatePrepared();
 }
 
@@ -111,17 +115,21 @@ void TSimpleAuthManager::ReplacePasswordHash(std::uint32_t iUserID, const QStrin
 
 bool TSimpleAuthManager::AuthToken(const QString& iToken, TAuthInfo& oAuthInfo) {
   std::lock_guard lock(fDBLock);
-  const Ref<ISQLPreparedStatement> select = fConnection->PrepareStatement(QStringLiteral(
-      "SELECT at.permissions, us.permissions, au.id, au.name, at.id, "
-      "(at.expires IS NULL OR at.expires < :renew_before) FROM auth_tokens at "
-      "JOIN auth_user_scopes us ON us.user_id=at.user_id AND us.scope_id=at.scope_id "
-      "JOIN auth_users au ON au.id=at.user_id "
-      "WHERE at.token=:token AND at.scope_id=:scope_id AND (at.expires IS NULL OR at.expires > :now)"));
+  // Every request with a token runs it: prepared once.
+  if (!fTokenQuery)
+    fTokenQuery = fConnection->PrepareStatement(QStringLiteral(
+        "SELECT at.permissions, us.permissions, au.id, au.name, at.id, "
+        "(at.expires IS NULL OR at.expires < :renew_before) FROM auth_tokens at "
+        "JOIN auth_user_scopes us ON us.user_id=at.user_id AND us.scope_id=at.scope_id "
+        "JOIN auth_users au ON au.id=at.user_id "
+        "WHERE at.token=:token AND at.scope_id=:scope_id AND (at.expires IS NULL OR at.expires > :now)"));
+  const Ref<ISQLPreparedStatement>& select = fTokenQuery;
   select->SetStringByName(QStringLiteral("token"), iToken);
   select->SetIntByName(QStringLiteral("scope_id"), fScopeID);
-  select->SetStringByName(QStringLiteral("now"), AuthStoreTime());
+  const std::int64_t now = AuthStoreNow();
+  select->SetStringByName(QStringLiteral("now"), AuthStoreTime(now));
   select->SetStringByName(QStringLiteral("renew_before"),
-                          AuthStoreTime(kTokenLifetimeMSecs - kTokenRenewalStepMSecs));
+                          AuthStoreTime(now + kTokenLifetimeMSecs - kTokenRenewalStepMSecs));
   const Ref<ISQLResultSet> row = select->ExecuteQueryPrepared();
   if (!row->First()) return false;
   oAuthInfo.Permissions = row->IsNull(1) ? row->GetString(2) : row->GetString(1);
@@ -130,7 +138,7 @@ bool TSimpleAuthManager::AuthToken(const QString& iToken, TAuthInfo& oAuthInfo) 
   if (row->GetInt(6) != 0) {
     const Ref<ISQLPreparedStatement> renew =
         fConnection->PrepareStatement(QStringLiteral("UPDATE auth_tokens SET expires=:expires WHERE id=:id"));
-    renew->SetStringByName(QStringLiteral("expires"), AuthStoreTime(kTokenLifetimeMSecs));
+    renew->SetStringByName(QStringLiteral("expires"), AuthStoreTime(now + kTokenLifetimeMSecs));
     renew->SetIntByName(QStringLiteral("id"), row->GetInt(5));
     renew->ExecuteUpdatePrepared();
   }
@@ -147,8 +155,9 @@ TIssuedToken TSimpleAuthManager::IssueToken(std::uint32_t iUserID) {
   insert->SetIntByName(QStringLiteral("scope_id"), fScopeID);
   insert->SetStringByName(QStringLiteral("token"), token.AccessToken);
   insert->SetStringByName(QStringLiteral("refresh_token"), token.RefreshToken);
-  insert->SetStringByName(QStringLiteral("created"), AuthStoreTime());
-  insert->SetStringByName(QStringLiteral("expires"), AuthStoreTime(kTokenLifetimeMSecs));
+  const std::int64_t now = AuthStoreNow();
+  insert->SetStringByName(QStringLiteral("created"), AuthStoreTime(now));
+  insert->SetStringByName(QStringLiteral("expires"), AuthStoreTime(now + kTokenLifetimeMSecs));
   insert->ExecuteUpdatePrepared();
   return token;
 }

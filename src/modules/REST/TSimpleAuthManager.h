@@ -10,6 +10,7 @@
 #include <mutex>
 
 class ISQLConnection;
+class ISQLPreparedStatement;
 struct TRESTRequestInfo;
 struct TRESTResponseInfo;
 
@@ -70,6 +71,7 @@ private:
   const bool fDBFileWasNew;
   std::mutex fDBLock;
   Ref<ISQLConnection> fConnection;
+  Ref<ISQLPreparedStatement> fTokenQuery;
   int fScopeID = 0;
   TLoginThrottle fThrottle;
 };
