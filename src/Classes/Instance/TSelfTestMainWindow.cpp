@@ -61,6 +61,9 @@ void TSelfTestMainWindow::InstanceCreated() {
 int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   const Ref<IInstanceData>& instance = Instance();
   if (instance->GetOptions().Contains(goStartOnAir)) instance->SetOnAir(true);
+  // As the playout front end does: the configured remotes work while the front end runs (the
+  // instance's finalisation switches them off).
+  instance->GetRemoteController()->SetActive(true);
   WaitUntilMessagesIdle(kSelfTestIdleWait);
 
   const Ref<IObservable> observable = Supports<IObservable>(instance);

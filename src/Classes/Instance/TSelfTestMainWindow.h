@@ -4,9 +4,9 @@
 #include "Classes/Instance/TSystemLogEcho.h"
 
 // The front end without a display for tests and scripts ("-mode selftest"): starts the instance
-// (on air when the options say so), hands the command line's texts, joined by ";", to the remote
-// controller as one "REMOTE_COMMAND", waits until the text is carried out and every queue is idle,
-// and ends. Every message the instance announces meanwhile goes to the system log as a debug line;
+// (on air when the options say so) with its configured remotes active, hands the command line's
+// texts, joined by ";", to the remote controller as one "REMOTE_COMMAND", waits until the text is
+// carried out and every queue is idle, and ends. Every message the instance announces meanwhile goes to the system log as a debug line;
 // the system log is echoed on the standard error output.
 class TSelfTestMainWindow : public TBaseMainWindow {
 public:
