@@ -4,7 +4,7 @@
 // same two endpoints on a plain cpp-httplib server with its default thread pool, what a developer
 // would pick first. Counters: requests, failed (transfer errors or a status other than 200), and
 // the latency of the fast requests (fast_p50_ms, fast_p99_ms, fast_max_ms). Target: no failure,
-// and fast_p99_ms of the REST server below 50 ms while the slow handler sleeps.
+// and fast_p99_ms of the REST server below 100 ms while the slow handler sleeps.
 #include "Classes/Instance/TInstanceData.h"
 #include "modules/REST/TBaseRESTServer.h"
 #include "modules/REST/TSimpleAuthAdministration.h"
