@@ -206,7 +206,8 @@ void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Res
     response.ContentText = QString::fromUtf8(error.what());
   }
 
-  oResponse.status = response.ResponseNo;
+  // A status no client understands (a plug-in's choice) is an error of the server.
+  oResponse.status = response.ResponseNo >= 100 && response.ResponseNo <= 599 ? response.ResponseNo : 500;
   for (const auto& [name, value] : response.CustomHeaders)
     oResponse.set_header(name.toStdString(), ListenerHeaderValue(value).toStdString());
   if (!response.AuthRealm.isEmpty()) {
