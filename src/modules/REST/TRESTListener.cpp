@@ -105,9 +105,10 @@ int TRESTListener::Start(const QString& iAddress, int iPort) {
   fAcceptThread = std::thread([this] {
     SetCurrentThreadName(QStringLiteral("%1 accept").arg(fThreadName));
     listen_after_bind();
+    fAcceptEnded = true;
   });
   // stop() does nothing before the accept loop runs: wait for it, so that Stop always ends it.
-  while (!is_running() && fAcceptThread.joinable() && !fStopping) std::this_thread::yield();
+  while (!is_running() && !fAcceptEnded) std::this_thread::yield();
   return port;
 }
 

@@ -55,6 +55,7 @@ private:
   const THandler fHandler;
   std::thread fAcceptThread;
   std::atomic<bool> fStopping{false};
+  std::atomic<bool> fAcceptEnded{false};
   std::mutex fSocketsMutex;
   std::set<int> fOpenSockets;
 };

@@ -48,6 +48,8 @@ TRESTRequestInfo WithCredentials(TRESTRequestInfo iRequest, const QString& iUser
   return iRequest;
 }
 
+}  // namespace
+
 class AuthManager : public TTempFolderTest {
 protected:
   QString StoreFile() const { return TempPath("auth.db"); }
@@ -75,8 +77,6 @@ protected:
   TTestClock fClock;
   TClockScope fClockScope{fClock};
 };
-
-}  // namespace
 
 TEST(AuthTokens, AreDrawnUniformlyFromTheFiftyEightCharacters) {
   const QString alphabet = "123456789abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
@@ -362,4 +362,19 @@ TEST_F(AuthManager, TheAdministrationKeepsUsersTheirScopesAndTheirTokens) {
   EXPECT_FALSE(server.AuthToken(kept, user));
   ASSERT_EQ(serverUsers.LoadUsers().size(), 1u);
   EXPECT_EQ(serverUsers.LoadUsers()[0].Name, "bob");
+}
+
+TEST_F(AuthManager, ATokenWithPermissionsOfItsOwnOverridesTheUsers) {
+  TSimpleAuthManager manager(StoreFile(), "RESTRemote");
+  const int user = AddTestUser(manager, "alice", "pw", "GeneralRead,ExecuteCommand");
+  const QString token = manager.IssueToken(static_cast<std::uint32_t>(user)).AccessToken;
+  const auto restrict = manager.CreateDBConnection()->PrepareStatement(
+      "UPDATE auth_tokens SET permissions='GeneralRead' WHERE token=:token");
+  restrict->SetStringByName("token", token);
+  restrict->ExecuteUpdatePrepared();
+  TAuthInfo info;
+  ASSERT_TRUE(manager.AuthToken(token, info));
+  EXPECT_EQ(info.Permissions, "GeneralRead");
+  ASSERT_TRUE(manager.AuthUserEx("alice", "pw", info));
+  EXPECT_EQ(info.Permissions, "GeneralRead,ExecuteCommand");
 }

@@ -6,6 +6,7 @@
 #include "Classes/Base/Exception.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModule.h"
@@ -87,6 +88,8 @@ public:
   using TModule::TModule;
 };
 
+}  // namespace
+
 // The REST remote of a running instance with the REST module, configured in "remote.ini" like a
 // station's, on loopback.
 class RESTRemoteIntegration : public TInstanceTest {
@@ -133,8 +136,6 @@ protected:
 
   Ref<TRESTRemote> fRemote;
 };
-
-}  // namespace
 
 TEST_F(RESTRemoteIntegration, ATokenFromTheEndpointOpensTheStatusAndRunsCommands) {
   StartRemote();
@@ -282,4 +283,24 @@ TEST_F(RESTRemoteIntegration, AStoreOfTheOlderFormLogsInOverHTTPAndItsHashIsUpgr
   EXPECT_EQ(Call("GET", "/status/onair", token).Status, 200);
   EXPECT_TRUE(StoredPasswordHash(Store(), "desk").section(':', 1).startsWith("pbkdf2-sha256$"));
   EXPECT_EQ(Login("desk", "Funkhaus").size(), 16);
+}
+
+TEST(RESTPluginEndpoints, MatchTheMethodWithLetterCaseAndTheWholePath) {
+  const Ref<TTestRESTPlugin<1>> plugin = MakeRef<TTestRESTPlugin<1>>(Ref<IInstanceData>());
+  struct TCase {
+    QString Method;
+    QString Document;
+    bool Answered;
+  };
+  for (const TCase& c : {TCase{"POST", "/echo/abc", true}, TCase{"post", "/echo/abc", false},
+                         TCase{"POST", "/echo/abc/def", false}, TCase{"POST", "/x/echo/abc", false},
+                         TCase{"GET", "/echo/abc", false}}) {
+    TRESTRequest request{c.Method, c.Document, MakeRef<TStringsAdapter>(), {}, 7, "alice", "Test1"};
+    Ref<IPersistentStorage> answer;
+    plugin->HandleRequest(request, answer);
+    EXPECT_EQ(bool(answer), c.Answered) << qPrintable(c.Method + ' ' + c.Document);
+    if (answer) {
+      EXPECT_EQ(answer->AsJSon(), R"({"group":"abc","user":"alice"})");
+    }
+  }
 }

@@ -52,6 +52,8 @@ bool TLSHandshakeSucceeds(int iPort, int iMaxVersion) {
   return succeeded;
 }
 
+}  // namespace
+
 // A server of the scope "RESTRemote" on loopback whose owner answers with what the test sets.
 class RESTServerIntegration : public TInstanceTest {
 protected:
@@ -117,8 +119,6 @@ protected:
   QStringList fErrors;
   QStringList fSeenParams;
 };
-
-}  // namespace
 
 TEST_F(RESTServerIntegration, BearerAndBasicCredentialsAuthenticateAndTheRestIsChallenged) {
   Start();
