@@ -1,6 +1,7 @@
 #include "platform/script/ScriptHostValues.h"
 
 #include "platform/script/ScriptCallNodes.h"
+#include "platform/script/ScriptValueNodes.h"
 #include "platform/script/TScriptAggregate.h"
 #include "platform/script/TScriptClassInfo.h"
 #include "platform/script/TScriptInterfaceInfo.h"
@@ -72,20 +73,14 @@ bool ScriptConformValue(TScriptValue& ioValue, const TScriptType* iType) {
                                                            : iType->Element);
       break;
     }
-    case TScriptTypeKind::Interface: {
-      IInterface* object = ioValue.AsInterface();
-      const TScriptInterfaceBinding* binding = iType->Interface->Binding;
-      fits = kind == TScriptValue::vkEmpty ||
-             (kind == TScriptValue::vkInterface && (!object || !binding || binding->Supports(object)));
-      break;
-    }
-    case TScriptTypeKind::Class: {
-      const auto* object = dynamic_cast<const TScriptObject*>(ioValue.AsInterface());
+    case TScriptTypeKind::Interface:
+    case TScriptTypeKind::Class:
       fits = kind == TScriptValue::vkEmpty ||
              (kind == TScriptValue::vkInterface &&
-              (!ioValue.AsInterface() || (object && object->ClassInfo().InheritsFrom(iType->Class))));
+              (!ioValue.AsInterface() ||
+               (iType->Kind == TScriptTypeKind::Interface && !iType->Interface->Binding) ||
+               ScriptObjectIsOfType(ioValue.AsInterface(), iType)));
       break;
-    }
     default:
       fits = false;
       break;

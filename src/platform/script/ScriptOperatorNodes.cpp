@@ -1,6 +1,7 @@
 #include "platform/script/ScriptOperatorNodes.h"
 
 #include "platform/script/ScriptConvert.h"
+#include "platform/script/ScriptValueNodes.h"
 #include "platform/script/TScriptAggregate.h"
 #include "platform/script/TScriptInterfaceInfo.h"
 #include "platform/script/TScriptLimits.h"
@@ -77,8 +78,7 @@ int ScriptCompareVariants(TScriptExec& iExec, const TScriptPos& iPos, const TScr
 bool TScriptValueCompareExpr::EvalBool(TScriptExec& iExec) {
   TScriptValue left;
   TScriptValue right;
-  fLeft->Eval(iExec, left);
-  fRight->Eval(iExec, right);
+  EvalOperands(iExec, left, right);
   int order = 0;
   switch (fKind) {
     case ckString:
@@ -129,25 +129,29 @@ bool TScriptValueCompareExpr::EvalBool(TScriptExec& iExec) {
 void TScriptConcatExpr::Eval(TScriptExec& iExec, TScriptValue& oValue) {
   TScriptValue left;
   TScriptValue right;
-  fLeft->Eval(iExec, left);
-  fRight->Eval(iExec, right);
-  if (fType->Kind == TScriptTypeKind::AnsiString) {
-    if (left.AsBytes().size() + right.AsBytes().size() > ScriptLimits::kMaxStringLength)
-      iExec.Raise(fPos, QStringLiteral("String too long"), "EOutOfMemory");
-    left.AsBytes().append(right.AsBytes());
-  } else {
-    if (left.AsString().size() + right.AsString().size() > ScriptLimits::kMaxStringLength)
-      iExec.Raise(fPos, QStringLiteral("String too long"), "EOutOfMemory");
-    left.AsString().append(right.AsString());
-  }
+  EvalOperands(iExec, left, right);
+  ScriptAppendText(iExec, fPos, left, right);
   oValue = std::move(left);
+}
+
+void ScriptAppendText(TScriptExec& iExec, const TScriptPos& iPos, TScriptValue& ioText,
+                      const TScriptValue& iMore) {
+  const qsizetype length = ioText.Kind() == TScriptValue::vkBytes
+                               ? ioText.AsBytes().size() + iMore.AsBytes().size()
+                               : ioText.AsString().size() + iMore.AsString().size();
+  if (length > ScriptLimits::kMaxStringLength)
+    iExec.Raise(iPos, QStringLiteral("String too long"), "EOutOfMemory");
+  if (ioText.Kind() == TScriptValue::vkBytes) {
+    ioText.AsBytes().append(iMore.AsBytes());
+  } else {
+    ioText.AsString().append(iMore.AsString());
+  }
 }
 
 void TScriptSetBinaryExpr::Eval(TScriptExec& iExec, TScriptValue& oValue) {
   TScriptValue left;
   TScriptValue right;
-  fLeft->Eval(iExec, left);
-  fRight->Eval(iExec, right);
+  EvalOperands(iExec, left, right);
   auto bits = ScriptSetBits(left);
   const auto other = ScriptSetBits(right);
   for (int i = 0; i < 4; ++i) {
@@ -200,8 +204,7 @@ void TScriptArrayLiteralExpr::Eval(TScriptExec& iExec, TScriptValue& oValue) {
 void TScriptVariantBinaryExpr::Eval(TScriptExec& iExec, TScriptValue& oValue) {
   TScriptValue left;
   TScriptValue right;
-  fLeft->Eval(iExec, left);
-  fRight->Eval(iExec, right);
+  EvalOperands(iExec, left, right);
   ScriptNormalizeVariant(left);
   ScriptNormalizeVariant(right);
   if (left.Kind() == TScriptValue::vkNull || right.Kind() == TScriptValue::vkNull) {
@@ -307,11 +310,5 @@ bool TScriptIsExpr::EvalBool(TScriptExec& iExec) {
   TScriptValue value;
   fInner->Eval(iExec, value);
   IInterface* object = value.AsInterface();
-  if (!object) return false;
-  if (fTarget->Kind == TScriptTypeKind::Interface) {
-    const TScriptInterfaceBinding* binding = fTarget->Interface->Binding;
-    return binding && binding->Supports(object);
-  }
-  const auto* scriptObject = dynamic_cast<const TScriptObject*>(object);
-  return scriptObject && scriptObject->ClassInfo().InheritsFrom(fTarget->Class);
+  return object && ScriptObjectIsOfType(object, fTarget);
 }

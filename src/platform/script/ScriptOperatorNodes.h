@@ -8,12 +8,28 @@
 enum class TScriptArith : std::uint8_t { Add, Sub, Mul, IntDiv, Mod, And, Or, Xor, Shl, Shr, Div };
 enum class TScriptCompare : std::uint8_t { Eq, Ne, Lt, Le, Gt, Ge };
 
+// Base of the operators with two operands.
+class TScriptBinaryExpr : public TScriptExpr {
+protected:
+  TScriptBinaryExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptExprPtr iLeft,
+                    TScriptExprPtr iRight)
+      : TScriptExpr(iType, iPos), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+  // Both operands as values, left first.
+  void EvalOperands(TScriptExec& iExec, TScriptValue& oLeft, TScriptValue& oRight) {
+    fLeft->Eval(iExec, oLeft);
+    fRight->Eval(iExec, oRight);
+  }
+
+  TScriptExprPtr fLeft;
+  TScriptExprPtr fRight;
+};
+
 template <TScriptArith Op>
-class TScriptIntBinaryExpr final : public TScriptExpr {
+class TScriptIntBinaryExpr final : public TScriptBinaryExpr {
 public:
   TScriptIntBinaryExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptExprPtr iLeft,
                        TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)) {}
 
   std::int64_t EvalInt(TScriptExec& iExec) override {
     const std::int64_t a = fLeft->EvalInt(iExec);
@@ -35,18 +51,14 @@ public:
     }
     return 0;
   }
-
-private:
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
 template <TScriptArith Op>
-class TScriptFloatBinaryExpr final : public TScriptExpr {
+class TScriptFloatBinaryExpr final : public TScriptBinaryExpr {
 public:
   TScriptFloatBinaryExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptExprPtr iLeft,
                          TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)) {}
 
   double EvalFloat(TScriptExec& iExec) override {
     const double a = fLeft->EvalFloat(iExec);
@@ -60,10 +72,6 @@ public:
     }
     return 0;
   }
-
-private:
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
 template <TScriptCompare Op, class T>
@@ -81,67 +89,53 @@ bool ScriptCompareResult(TScriptCompare iOp, int iOrder);
 
 // Ordinals (integers, enumerations, characters, booleans).
 template <TScriptCompare Op>
-class TScriptIntCompareExpr final : public TScriptExpr {
+class TScriptIntCompareExpr final : public TScriptBinaryExpr {
 public:
   TScriptIntCompareExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptExprPtr iLeft,
                         TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)) {}
   bool EvalBool(TScriptExec& iExec) override {
     const std::int64_t a = fLeft->EvalInt(iExec);
     return ScriptCompareValues<Op>(a, fRight->EvalInt(iExec));
   }
   std::int64_t EvalInt(TScriptExec& iExec) override { return EvalBool(iExec) ? 1 : 0; }
-
-private:
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
 template <TScriptCompare Op>
-class TScriptFloatCompareExpr final : public TScriptExpr {
+class TScriptFloatCompareExpr final : public TScriptBinaryExpr {
 public:
   TScriptFloatCompareExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptExprPtr iLeft,
                           TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)) {}
   bool EvalBool(TScriptExec& iExec) override {
     const double a = fLeft->EvalFloat(iExec);
     return ScriptCompareValues<Op>(a, fRight->EvalFloat(iExec));
   }
   std::int64_t EvalInt(TScriptExec& iExec) override { return EvalBool(iExec) ? 1 : 0; }
-
-private:
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
 // Comparison of two values of one non-ordinal kind (strings, byte strings, sets, references,
 // Variants), by a comparer that gives the order (sets and references: only equality).
-class TScriptValueCompareExpr final : public TScriptExpr {
+class TScriptValueCompareExpr final : public TScriptBinaryExpr {
 public:
   enum TKind { ckString, ckBytes, ckSet, ckIdentity, ckVariant };
   TScriptValueCompareExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptCompare iOp, TKind iKind,
                           TScriptExprPtr iLeft, TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos),
-        fOp(iOp),
-        fKind(iKind),
-        fLeft(std::move(iLeft)),
-        fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)), fOp(iOp), fKind(iKind) {}
   bool EvalBool(TScriptExec& iExec) override;
   std::int64_t EvalInt(TScriptExec& iExec) override { return EvalBool(iExec) ? 1 : 0; }
 
 private:
   TScriptCompare fOp;
   TKind fKind;
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
-class TScriptBoolBinaryExpr final : public TScriptExpr {
+class TScriptBoolBinaryExpr final : public TScriptBinaryExpr {
 public:
   enum TOp { boAnd, boOr, boXor };
   TScriptBoolBinaryExpr(const TScriptType* iType, const TScriptPos& iPos, TOp iOp, TScriptExprPtr iLeft,
                         TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos), fOp(iOp), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)), fOp(iOp) {}
   bool EvalBool(TScriptExec& iExec) override {
     const bool a = fLeft->EvalBool(iExec);
     switch (fOp) {
@@ -157,8 +151,6 @@ public:
 
 private:
   TOp fOp;
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
 class TScriptUnaryExpr final : public TScriptExpr {
@@ -188,44 +180,34 @@ private:
 };
 
 // String and byte-string concatenation.
-class TScriptConcatExpr final : public TScriptExpr {
+class TScriptConcatExpr final : public TScriptBinaryExpr {
 public:
   TScriptConcatExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptExprPtr iLeft,
                     TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)) {}
   void Eval(TScriptExec& iExec, TScriptValue& oValue) override;
-
-private:
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
 // Union, difference and intersection of sets.
-class TScriptSetBinaryExpr final : public TScriptExpr {
+class TScriptSetBinaryExpr final : public TScriptBinaryExpr {
 public:
   TScriptSetBinaryExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptArith iOp,
                        TScriptExprPtr iLeft, TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos), fOp(iOp), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)), fOp(iOp) {}
   void Eval(TScriptExec& iExec, TScriptValue& oValue) override;
 
 private:
   TScriptArith fOp;
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
 // "x in s" for an ordinal and a set.
-class TScriptInSetExpr final : public TScriptExpr {
+class TScriptInSetExpr final : public TScriptBinaryExpr {
 public:
   TScriptInSetExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptExprPtr iLeft,
                    TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)) {}
   bool EvalBool(TScriptExec& iExec) override;
   std::int64_t EvalInt(TScriptExec& iExec) override { return EvalBool(iExec) ? 1 : 0; }
-
-private:
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
 // A set constructor "[a, b..c]" whose members are evaluated at run time.
@@ -255,17 +237,15 @@ private:
 };
 
 // Arithmetic on Variants: the operation is chosen by the values' kinds when it runs.
-class TScriptVariantBinaryExpr final : public TScriptExpr {
+class TScriptVariantBinaryExpr final : public TScriptBinaryExpr {
 public:
   TScriptVariantBinaryExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptArith iOp,
                            TScriptExprPtr iLeft, TScriptExprPtr iRight)
-      : TScriptExpr(iType, iPos), fOp(iOp), fLeft(std::move(iLeft)), fRight(std::move(iRight)) {}
+      : TScriptBinaryExpr(iType, iPos, std::move(iLeft), std::move(iRight)), fOp(iOp) {}
   void Eval(TScriptExec& iExec, TScriptValue& oValue) override;
 
 private:
   TScriptArith fOp;
-  TScriptExprPtr fLeft;
-  TScriptExprPtr fRight;
 };
 
 class TScriptVariantNegateExpr final : public TScriptExpr {
@@ -292,6 +272,11 @@ private:
   TScriptExprPtr fInner;
   const TScriptType* fTarget;
 };
+
+// Appends text of the same kind (string or byte string) to a value, refusing results beyond the
+// length limit with EOutOfMemory "String too long".
+void ScriptAppendText(TScriptExec& iExec, const TScriptPos& iPos, TScriptValue& ioText,
+                      const TScriptValue& iMore);
 
 // The order of two Variants (negative, zero, positive): as texts when both hold text, else as
 // numbers; Null and Unassigned are equal to themselves and below everything else.

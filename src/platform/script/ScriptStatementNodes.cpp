@@ -1,5 +1,7 @@
 #include "platform/script/ScriptStatementNodes.h"
 
+#include "platform/script/ScriptOperatorNodes.h"
+
 #include "platform/script/TScriptClassInfo.h"
 #include "platform/script/TScriptLimits.h"
 #include "platform/script/TScriptObject.h"
@@ -61,16 +63,7 @@ TScriptFlow TScriptAppendStmt::Exec(TScriptExec& iExec) {
   TScriptValue value;
   fValue->Eval(iExec, value);
   TScriptBox* keep = nullptr;
-  TScriptValue* target = fTarget->Address(iExec, &keep);
-  if (target->Kind() == TScriptValue::vkBytes) {
-    if (target->AsBytes().size() + value.AsBytes().size() > ScriptLimits::kMaxStringLength)
-      iExec.Raise(fPos, QStringLiteral("String too long"), "EOutOfMemory");
-    target->AsBytes().append(value.AsBytes());
-  } else {
-    if (target->AsString().size() + value.AsString().size() > ScriptLimits::kMaxStringLength)
-      iExec.Raise(fPos, QStringLiteral("String too long"), "EOutOfMemory");
-    target->AsString().append(value.AsString());
-  }
+  ScriptAppendText(iExec, fPos, *fTarget->Address(iExec, &keep), value);
   return TScriptFlow::Normal;
 }
 

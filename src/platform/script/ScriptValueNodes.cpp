@@ -210,8 +210,8 @@ void TScriptFromVariantExpr::Eval(TScriptExec& iExec, TScriptValue& oValue) {
         return;
       }
       IInterface* object = value.AsInterface();
-      const TScriptInterfaceBinding* binding = fType->Interface ? fType->Interface->Binding : nullptr;
-      if (value.Kind() != TScriptValue::vkInterface || (object && binding && !binding->Supports(object)))
+      if (value.Kind() != TScriptValue::vkInterface ||
+          (object && fType->Interface->Binding && !ScriptObjectIsOfType(object, fType)))
         iExec.Raise(fPos,
                     QStringLiteral("Could not convert variant of type (%1) into type (%2)")
                         .arg(ScriptVariantTypeName(value), fType->DisplayName()),
@@ -234,31 +234,24 @@ void TScriptFromVariantExpr::Eval(TScriptExec& iExec, TScriptValue& oValue) {
   }
 }
 
-void TScriptInterfaceCastExpr::Eval(TScriptExec& iExec, TScriptValue& oValue) {
-  TScriptValue value;
-  fInner->Eval(iExec, value);
-  IInterface* object = value.AsInterface();
-  if (!object) {
-    oValue.SetInterface(nullptr);
-    return;
+bool ScriptObjectIsOfType(IInterface* iObject, const TScriptType* iType) {
+  if (iType->Kind == TScriptTypeKind::Interface) {
+    const TScriptInterfaceBinding* binding = iType->Interface->Binding;
+    return binding && binding->Supports(iObject);
   }
-  const TScriptInterfaceBinding* binding = fType->Interface->Binding;
-  if (!binding || !binding->Supports(object))
-    iExec.Raise(fPos, QStringLiteral("Interface not supported"), "EIntfCastError");
-  oValue.SetInterface(object);
+  const auto* object = dynamic_cast<const TScriptObject*>(iObject);
+  return object && iType->Class && object->ClassInfo().InheritsFrom(iType->Class);
 }
 
-void TScriptClassCastExpr::Eval(TScriptExec& iExec, TScriptValue& oValue) {
+void TScriptObjectCastExpr::Eval(TScriptExec& iExec, TScriptValue& oValue) {
   TScriptValue value;
   fInner->Eval(iExec, value);
   IInterface* object = value.AsInterface();
-  if (!object) {
-    oValue.SetInterface(nullptr);
-    return;
-  }
-  auto* scriptObject = dynamic_cast<TScriptObject*>(object);
-  if (!scriptObject || !scriptObject->ClassInfo().InheritsFrom(fType->Class))
+  if (object && !ScriptObjectIsOfType(object, fType)) {
+    if (fType->Kind == TScriptTypeKind::Interface)
+      iExec.Raise(fPos, QStringLiteral("Interface not supported"), "EIntfCastError");
     iExec.Raise(fPos, QStringLiteral("Invalid class typecast"), "EInvalidCast");
+  }
   oValue.SetInterface(object);
 }
 

@@ -8,6 +8,10 @@
 
 class TScriptProcData;
 
+// Whether an object is of an interface type (its native object supports the interface) or of a
+// class (a script object of that class or a descendant).
+bool ScriptObjectIsOfType(IInterface* iObject, const TScriptType* iType);
+
 class TScriptConstExpr final : public TScriptExpr {
 public:
   TScriptConstExpr(const TScriptType* iType, const TScriptPos& iPos, TScriptValue iValue)
@@ -210,22 +214,12 @@ private:
   TScriptExprPtr fInner;
 };
 
-// An interface or object as another interface: checked against the native object ("as" and
-// casts); nil stays nil. A failed query raises EIntfCastError "Interface not supported".
-class TScriptInterfaceCastExpr final : public TScriptExpr {
+// An interface or object as an interface type or a class ("as" and typecasts), checked against the
+// object; nil stays nil. A failed check raises EIntfCastError "Interface not supported" for
+// interfaces, EInvalidCast "Invalid class typecast" for classes.
+class TScriptObjectCastExpr final : public TScriptExpr {
 public:
-  TScriptInterfaceCastExpr(const TScriptType* iType, TScriptExprPtr iInner)
-      : TScriptExpr(iType, iInner->Pos()), fInner(std::move(iInner)) {}
-  void Eval(TScriptExec& iExec, TScriptValue& oValue) override;
-
-private:
-  TScriptExprPtr fInner;
-};
-
-// An object as a class: checked against the object's class; a failed cast raises EInvalidCast.
-class TScriptClassCastExpr final : public TScriptExpr {
-public:
-  TScriptClassCastExpr(const TScriptType* iType, TScriptExprPtr iInner)
+  TScriptObjectCastExpr(const TScriptType* iType, TScriptExprPtr iInner)
       : TScriptExpr(iType, iInner->Pos()), fInner(std::move(iInner)) {}
   void Eval(TScriptExec& iExec, TScriptValue& oValue) override;
 

@@ -417,10 +417,10 @@ TScriptExprPtr TScriptCompiler::IsAs(const TAstExpr& iExpr) {
     return Convert(std::move(object), target.Type, iExpr.Pos);
   }
   if (target.Type->Kind == TScriptTypeKind::Interface)
-    return std::make_unique<TScriptInterfaceCastExpr>(target.Type, std::move(object));
+    return std::make_unique<TScriptObjectCastExpr>(target.Type, std::move(object));
   if (kind != TScriptTypeKind::Class)
     throw EScriptCompileError(iExpr.Pos, QStringLiteral("Class type expected"));
-  return std::make_unique<TScriptClassCastExpr>(target.Type, std::move(object));
+  return std::make_unique<TScriptObjectCastExpr>(target.Type, std::move(object));
 }
 
 TScriptExprPtr TScriptCompiler::SetLiteral(const TAstExpr& iExpr, const TScriptType* iExpected) {

@@ -476,9 +476,9 @@ TScriptExprPtr TScriptCompiler::Cast(TScriptExprPtr iExpr, const TScriptType* iT
       (from->Kind == TScriptTypeKind::Interface || from->Kind == TScriptTypeKind::Class)) {
     if (from->Kind == TScriptTypeKind::Interface && from->Interface->InheritsFrom(iTo->Interface))
       return std::make_unique<TScriptRetypeExpr>(iTo, std::move(iExpr));
-    return std::make_unique<TScriptInterfaceCastExpr>(iTo, std::move(iExpr));
+    return std::make_unique<TScriptObjectCastExpr>(iTo, std::move(iExpr));
   }
   if (iTo->Kind == TScriptTypeKind::Class && from->Kind == TScriptTypeKind::Class)
-    return std::make_unique<TScriptClassCastExpr>(iTo, std::move(iExpr));
+    return std::make_unique<TScriptObjectCastExpr>(iTo, std::move(iExpr));
   return Convert(std::move(iExpr), iTo, iPos);
 }
