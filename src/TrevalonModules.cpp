@@ -2,6 +2,7 @@
 
 #include "modules/Core/TCoreModule.h"
 #include "modules/REST/TRESTModule.h"
+#include "modules/Scripting/TScriptingModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModuleRegistry.h"
 
@@ -125,6 +126,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreModule
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TRESTModule")>() {
   return TRESTModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TScriptingModule")>() {
+  return TScriptingModule::ClassInfo();
 }
 
 template <std::size_t... N>

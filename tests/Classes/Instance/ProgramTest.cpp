@@ -131,3 +131,19 @@ TEST_F(ProgramIntegration, TheSystemLogFileHasOneLinePerEntryInTheStoredFormat) 
   for (const QString& line : lines) EXPECT_TRUE(format.match(line).hasMatch()) << line.toStdString();
   EXPECT_TRUE(lines.filter(QStringLiteral("\tInformation\twritten to the file")).size() == 1);
 }
+
+TEST_F(ProgramIntegration, RunScriptRunsAScriptFileThroughTheScriptingModule) {
+  const QString script = WriteTempFile("scripts/hello.trs",
+                                       "var i, n: Integer;\nbegin\n  for i := 1 to 6 do n := n + 7;\n  "
+                                       "SystemLog('script says ' + IntToStr(n));\nend.");
+  const QString broken = WriteTempFile("scripts/broken.trs", "begin SystemLog(; end.");
+  const TProgramRun run = RunProgram({"-rootfolder", TempPath("station"), "-mode", "selftest",
+                                      "RUNSCRIPT " + script + ";RUNSCRIPT " + broken});
+  ASSERT_EQ(run.ExitCode, 0) << run.Log.join('\n').toStdString();
+  EXPECT_EQ(LogTexts(run, "script says"), QStringList{"script says 42"});
+  EXPECT_EQ(
+      LogTexts(run, "Error running script " + broken + ": [Error] " + broken + "(1:17): Expression expected")
+          .size(),
+      1)
+      << run.Log.join('\n').toStdString();
+}

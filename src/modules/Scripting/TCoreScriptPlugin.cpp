@@ -1,0 +1,27 @@
+#include "modules/Scripting/TCoreScriptPlugin.h"
+
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Scripting/IScript.h"
+#include "scriptapi/TrevalonTypes.gen.h"
+
+const TInstanceObjectClass& TCoreScriptPlugin::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TCoreScriptPlugin, TBaseScriptPlugin>(
+      QStringLiteral("TCoreScriptPlugin"), {});
+  return info;
+}
+
+void TCoreScriptPlugin::OnCreate(const Ref<IScript>& iScript) {
+  iScript->AddPSPlugin(ScriptUnitTrevalonTypes());
+}
+
+void TCoreScriptPlugin::OnCompile(const Ref<IScript>& iScript) {
+  iScript->AddMethod(
+      Ref<IInterface>(this),
+      [](TScriptNativeCall& iCall) {
+        auto* self = dynamic_cast<TCoreScriptPlugin*>(iCall.Self());
+        const Ref<ILogger> logger = self && self->Instance() ? self->Instance()->GetLogger() : nullptr;
+        if (logger) logger->SystemLog(lcInfo, iCall.Arg(0).AsString(), false);
+      },
+      QStringLiteral("procedure SystemLog(iMessage: string);"));
+}

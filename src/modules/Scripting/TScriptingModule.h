@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Classes/Instance/TModule.h"
+
+// The scripting module: runs script files on request (the text command "RUNSCRIPT <file>", which it
+// handles on a thread of its own, one script after another).
+class TScriptingModule : public TModule {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  explicit TScriptingModule(const Ref<IInstanceData>& iInstance);
+  ~TScriptingModule() override;
+
+  // Observes the remote controller, so that every executed command reaches the module.
+  void Initialize() override;
+  void Finalize() override;
+
+  // Runs one script file to its end on the calling thread; raises on failure. A relative name is
+  // found in the configured default folder for running scripts (the process's current folder
+  // when none is configured); the current folder is never changed. iCurrentPlaylist: the playlist
+  // the script is started for, or none.
+  void RunScript(const QString& iFilename, const Ref<IInterface>& iCurrentPlaylist);
+
+protected:
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+};
