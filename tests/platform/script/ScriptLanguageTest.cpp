@@ -297,3 +297,50 @@ TEST(ScriptLanguage, LibraryClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+const TScriptCase kDateCases[] = {
+    {"date arithmetic and formatting",
+     "var d: TDateTime; begin d := EncodeDate(2024, 2, 28) + EncodeTime(23, 30, 0, 0); d := d + 1; "
+     "Print(FormatDateTime("
+     "'yyyy-mm-dd hh:nn', d)); Print(FormatDateTime('yyyy-mm-dd hh:nn:ss', IncMinute(d, 45))); "
+     "Print(IntToStr(DayOfWeek(d))); "
+     "end.",
+     "2024-02-29 23:30|2024-03-01 00:15:00|5"},
+    {"decoding dates",
+     "var y, m, d: Word; begin DecodeDate(EncodeDate(1999, 12, 31), y, m, d); Print(IntToStr(y + m + d)); "
+     "end.",
+     "2042"},
+};
+
+TEST(ScriptLanguage, Dates) {
+  RunScriptCases(kDateCases, std::size(kDateCases));
+}
+
+// Writes through var parameters whose storage the callee replaces meanwhile: no crash, and what the
+// variable holds afterwards is the language's answer.
+const TScriptCase kStorageCases[] = {
+    {"an element of a dynamic array resized during the call", R"(
+var a: array of Integer;
+procedure Grow(var x: Integer); begin SetLength(a, 1000); a[999] := 7; x := 5; end;
+begin SetLength(a, 1); Grow(a[0]); Print(IntToStr(Length(a)) + ' ' + IntToStr(a[999])); end.)",
+     "1000 7"},
+    {"a field of a record replaced during the call", R"(
+type TPair = record A, B: string; end;
+var r, other: TPair;
+procedure Replace(var x: string); begin other.A := 'new'; r := other; x := 'written'; end;
+begin r.A := 'old'; Replace(r.A); Print(r.A); end.)",
+     "new"},
+    {"a string passed by reference twice", R"(
+procedure Both(var a, b: string); begin a := a + '1'; b := b + '2'; end;
+var s: string;
+begin s := 'x'; Both(s, s); Print(s); end.)",
+     "x12"},
+};
+
+TEST(ScriptLanguage, VarParametersIntoReplacedStorage) {
+  RunScriptCases(kStorageCases, std::size(kStorageCases));
+}
+
+}  // namespace
