@@ -1,8 +1,11 @@
 #include "Classes/Instance/TInstanceTest.h"
 
+#include "modules/Scripting/TTrevalonNotificationScript.h"
 #include "modules/Scripting/TTrevalonScript.h"
 
+#include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Scripting/TBaseNotificationScriptPlugin.h"
 #include "Classes/Scripting/TBaseScriptPlugin.h"
 #include "platform/script/ScriptMarshal.h"
 #include "platform/script/TScriptDeclarations.h"
@@ -51,6 +54,35 @@ public:
                          QStringLiteral("function FromPlugin: string;"));
   }
   void Finalize() override { gPluginEvents.append(QStringLiteral("finalize")); }
+};
+
+// A notification plug-in that gives scripts a function, subscribes to one message and calls the
+// script's event procedure once the script has compiled.
+class TScriptTestNotificationPlugin : public TBaseNotificationScriptPlugin {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TScriptTestNotificationPlugin, TBaseNotificationScriptPlugin>(
+            QStringLiteral("TScriptTestNotificationPlugin"), {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TBaseNotificationScriptPlugin::TBaseNotificationScriptPlugin;
+
+  void SubscribeToMessages(const Ref<IStrings>& iMessages) override {
+    gPluginEvents.append(QStringLiteral("subscribe"));
+    iMessages->Add(QStringLiteral("ITEM_START"));
+  }
+  void OnCompile(const Ref<IScript>& iScript) override {
+    gPluginEvents.append(QStringLiteral("notification compile"));
+    iScript->AddFunction(ScriptFunction(+[] { return QStringLiteral("from the notification plug-in"); }),
+                         QStringLiteral("function FromNotification: string;"));
+  }
+  void AfterCompile(const Ref<IScript>& iScript) override {
+    gPluginEvents.append(QStringLiteral("after compile"));
+    if (const TScriptMethod onItemStart = iScript->GetProcMethod(QStringLiteral("ONITEMSTART")))
+      onItemStart.Call({});
+  }
 };
 
 class TrevalonScript : public TInstanceTest {
@@ -123,6 +155,34 @@ TEST_F(TrevalonScript, RuntimeErrorsGiveRowAndColumn) {
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message().toStdString(), "Runtime error: (12,5) Stop here");
   }
+}
+
+TEST_F(TrevalonScript, NotificationPluginsDeclareLastAndLearnOfTheCompiledScript) {
+  fInstance->GetFactory()->RegisterClass(IScriptPlugin::IID, TScriptTestPlugin::ClassInfo().CreateAdapter(),
+                                         0);
+  fInstance->GetFactory()->RegisterClass(INotificationScriptPlugin::IID,
+                                         TScriptTestNotificationPlugin::ClassInfo().CreateAdapter(), 0);
+  TTrevalonNotificationScript script(fInstance, 7);
+  EXPECT_EQ(script.MessageHandle(), 7u);
+  ASSERT_EQ(script.NotificationScriptPlugins().size(), 1u);
+  ASSERT_EQ(script.SubscribedMessages()->GetCount(), 1);
+  EXPECT_EQ(script.SubscribedMessages()->GetItem(0), "ITEM_START");
+
+  // A background script is declarations only; the host appends the empty main block.
+  script.Script() = QStringList{QStringLiteral("procedure OnItemStart;"),
+                                QStringLiteral("begin SystemLog(FromPlugin + ', ' + FromNotification); end;"),
+                                QStringLiteral(" begin end.")};
+  script.Compile();
+  EXPECT_EQ(gPluginEvents,
+            QStringList({"create", "subscribe", "compile", "notification compile", "after compile"}));
+  EXPECT_TRUE(LogLines().contains("Info:from the plug-in, from the notification plug-in"));
+
+  // A compile failure raises before the plug-ins hear of it.
+  gPluginEvents.clear();
+  script.Script() = QStringList{QStringLiteral("procedure OnItemStart; begin Missing; end;"),
+                                QStringLiteral(" begin end.")};
+  EXPECT_THROW(script.Compile(), Exception);
+  EXPECT_EQ(gPluginEvents, QStringList({"compile", "notification compile"}));
 }
 
 }  // namespace

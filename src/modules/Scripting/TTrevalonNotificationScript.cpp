@@ -1,0 +1,33 @@
+#include "modules/Scripting/TTrevalonNotificationScript.h"
+
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Objects/IFactoryClass.h"
+
+TTrevalonNotificationScript::TTrevalonNotificationScript(const Ref<IInstanceData>& iInstance,
+                                                         TMessageHandle iMessageHandle)
+    : TTrevalonScript(iInstance, nullptr), fMessageHandle(iMessageHandle) {
+  const Ref<IFactory> factory = iInstance ? iInstance->GetFactory() : nullptr;
+  if (!factory) return;
+  fSubscribedMessages = factory->CreateStrings();
+  for (const Ref<IFactoryClass>& pluginClass : factory->GetClasses(INotificationScriptPlugin::IID)) {
+    auto plugin = Supports<INotificationScriptPlugin>(pluginClass->CreateInstance(iInstance));
+    if (!plugin) continue;
+    fNotificationScriptPlugins.push_back(plugin);
+    plugin->SubscribeToMessages(fSubscribedMessages);
+  }
+}
+
+TTrevalonNotificationScript::~TTrevalonNotificationScript() = default;
+
+void TTrevalonNotificationScript::Compile() {
+  TTrevalonScript::Compile();
+  for (const Ref<INotificationScriptPlugin>& plugin : fNotificationScriptPlugins)
+    plugin->AfterCompile(Ref<IScript>(this));
+}
+
+void TTrevalonNotificationScript::DoCompileHookEnd(TScriptDeclarations&) {
+  for (const Ref<INotificationScriptPlugin>& plugin : fNotificationScriptPlugins)
+    plugin->OnCompile(Ref<IScript>(this));
+}
