@@ -1,4 +1,5 @@
 #include "platform/script/EScriptInvalidOp.h"
+#include "platform/script/EScriptOutOfMemory.h"
 #include "platform/script/ScriptFormat.h"
 #include "platform/script/ScriptMarshal.h"
 #include "platform/script/ScriptSystemLibrary.h"
@@ -92,6 +93,8 @@ void ScriptBindExceptionClasses(TScriptBindings& ioBindings) {
   ioBindings.BindExceptionClass(QStringLiteral("ERangeError"), {&ScriptExceptionMatches<ERangeError>});
   ioBindings.BindExceptionClass(QStringLiteral("EIntOverflow"), {&ScriptExceptionMatches<EIntOverflow>});
   ioBindings.BindExceptionClass(QStringLiteral("EInvalidOp"), {&ScriptExceptionMatches<EScriptInvalidOp>});
+  ioBindings.BindExceptionClass(QStringLiteral("EOutOfMemory"),
+                                {&ScriptExceptionMatches<EScriptOutOfMemory>});
 }
 
 void ScriptDeclareExceptionClasses(TScriptDeclarations& iDeclarations) {

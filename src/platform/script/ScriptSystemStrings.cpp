@@ -1,7 +1,9 @@
+#include "platform/script/EScriptOutOfMemory.h"
 #include "platform/script/ScriptFormat.h"
 #include "platform/script/ScriptMarshal.h"
 #include "platform/script/ScriptSystemLibrary.h"
 #include "platform/script/TScriptDeclarations.h"
+#include "platform/script/TScriptLimits.h"
 
 #include <algorithm>
 
@@ -58,8 +60,11 @@ void ScriptDeclareStringRoutines(TScriptDeclarations& iDeclarations) {
   d.AddFunction(QStringLiteral("function TrimRight(const S: string): string;"),
                 ScriptFunction(&ScriptTrimRight));
   d.AddFunction(QStringLiteral("function StringOfChar(Ch: Char; Count: Integer): string;"),
-                ScriptFunction(
-                    +[](QChar iChar, int iCount) { return QString(std::clamp(iCount, 0, 1 << 28), iChar); }));
+                ScriptFunction(+[](QChar iChar, int iCount) {
+                  if (iCount > ScriptLimits::kMaxStringLength)
+                    throw EScriptOutOfMemory(QStringLiteral("String too long"));
+                  return QString(std::max(iCount, 0), iChar);
+                }));
   d.AddFunction(QStringLiteral("function CompareStr(const S1, S2: string): Integer;"),
                 ScriptFunction(+[](const QString& iA, const QString& iB) {
                   return ScriptSign(QString::compare(iA, iB, Qt::CaseSensitive));

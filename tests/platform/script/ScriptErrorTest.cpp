@@ -100,6 +100,15 @@ TEST(ScriptErrors, EndlessRecursionIsARuntimeErrorNotACrash) {
             QStringLiteral("Runtime error: (1,32) Stack overflow"));
 }
 
+TEST(ScriptErrors, StringsBeyondTheLimitAreAnErrorNotATruncation) {
+  EXPECT_EQ(ScriptOutcome(QStringLiteral("var s: string; begin s := StringOfChar('x', 2000000000); end.")),
+            QStringLiteral("Runtime error: (1,27) String too long"));
+  EXPECT_EQ(ScriptOutcome(QStringLiteral(
+                "begin try StringOfChar('x', MaxInt); except on E: EOutOfMemory do Print(E.Message); end; "
+                "Print(IntToStr(Length(StringOfChar('x', -3) + StringOfChar('y', 2)))); end.")),
+            QStringLiteral("String too long|2"));
+}
+
 TEST(ScriptErrors, BackgroundFormWithoutAndWithItsOwnMainBlock) {
   const QString declarations =
       QStringLiteral("var Count: Integer;\nprocedure OnTimer; begin Inc(Count); end;\n");
