@@ -58,11 +58,23 @@ TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QStrin
   const auto reading = [this](const httplib::Request& iRequest, httplib::Response& oResponse,
                               const httplib::ContentReader& iReader) {
     std::string body;
-    iReader([&body](const char* iData, size_t iLength) {
-      body.append(iData, iLength);
-      return true;
+    bool tooLarge = false;
+    const bool complete = iReader([&body, &tooLarge](const char* iData, size_t iLength) {
+      // A chunked body declares no length that cpp-httplib could check beforehand.
+      tooLarge = body.size() + iLength > kMaxBodyBytes;
+      if (!tooLarge) body.append(iData, iLength);
+      return !tooLarge;
     });
-    HandleRequest(iRequest, oResponse, body);
+    if (complete) {
+      HandleRequest(iRequest, oResponse, body);
+      return;
+    }
+    // A body cut short or too large is never handed on; cpp-httplib may have chosen the status.
+    if (tooLarge)
+      oResponse.status = 413;
+    else if (oResponse.status < 400)
+      oResponse.status = 400;
+    if (TRESTSocketStream* stream = TRESTSocketStream::Current()) stream->SetCloseAfterResponse();
   };
   Get(".*", plain);
   Options(".*", plain);
@@ -162,12 +174,14 @@ void TRESTListener::ServeConnection(int iSocket) {
          remaining > 0 && stream.WaitForRequest(static_cast<int>(keep_alive_timeout_sec_ * 1000), stopping);
          --remaining) {
       bool closed = false;
+      stream.BeginRequest(kMaxHeadBytes, kMaxBodyBytes + kMaxChunkFramingBytes);
       const bool served =
           process_request(stream, remaining == 1, closed, [&stream](httplib::Request& ioRequest) {
+            stream.EndRequestHead();
             stream.SetPendingReasonPhrase({});
             HideMultipartContentType(ioRequest);
           });
-      if (!served || closed) break;
+      if (!served || closed || stream.CloseAfterResponse()) break;
     }
   }
   if (tls) {

@@ -38,6 +38,11 @@ public:
 
   // The largest request body accepted (413 above); bodies are read only after the head was read.
   static constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
+  // The largest request line and headers together (400 above; cpp-httplib bounds each line to
+  // 8 KB but neither their number nor a line before its end), and what a chunked body may spend on
+  // its chunk sizes beyond kMaxBodyBytes. A request beyond either closes its connection.
+  static constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+  static constexpr std::size_t kMaxChunkFramingBytes = 1024 * 1024;
   static constexpr std::size_t kMaxConnectionThreads = 64;
   // Requests served on one connection before it is closed (it stays open 5 s without a request).
   static constexpr std::size_t kKeepAliveMaxRequests = 100;

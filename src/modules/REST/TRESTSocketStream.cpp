@@ -67,7 +67,26 @@ bool TRESTSocketStream::WaitForRequest(int iMilliseconds, const std::function<bo
   return false;
 }
 
+void TRESTSocketStream::BeginRequest(size_t iHeadLimit, size_t iBodyLimit) {
+  fReadBudget = iHeadLimit;
+  fBodyLimit = iBodyLimit;
+}
+
+void TRESTSocketStream::EndRequestHead() {
+  fReadBudget = fBodyLimit;
+}
+
 ssize_t TRESTSocketStream::read(char* oBuffer, size_t iSize) {
+  if (fReadBudget == 0) {
+    fCloseAfterResponse = true;
+    return -1;
+  }
+  const ssize_t result = ReadBuffered(oBuffer, std::min(iSize, fReadBudget));
+  if (result > 0) fReadBudget -= static_cast<size_t>(result);
+  return result;
+}
+
+ssize_t TRESTSocketStream::ReadBuffered(char* oBuffer, size_t iSize) {
   if (fReadStart == fReadEnd && iSize < sizeof fReadBuffer) {
     const ssize_t received = Receive(fReadBuffer, sizeof fReadBuffer);
     if (received <= 0) return received;

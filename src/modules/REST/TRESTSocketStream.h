@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 #include <httplib.h>
 
 // The byte stream of one accepted connection, plain or TLS, with the server's time-outs. It is the
@@ -24,6 +26,16 @@ public:
   // iStop() turns true meanwhile or the peer closed.
   bool WaitForRequest(int iMilliseconds, const std::function<bool()>& iStop) const;
 
+  // Bounds the bytes cpp-httplib may read of the next request: iHeadLimit for the request line and
+  // headers, then, after EndRequestHead, iBodyLimit for the body as sent (chunk framing included).
+  // A read beyond fails, and the connection closes after its response.
+  void BeginRequest(size_t iHeadLimit, size_t iBodyLimit);
+  void EndRequestHead();
+  // The connection must close after this response: a limit was exceeded or a body was not read
+  // whole, so what follows on the connection is no request.
+  void SetCloseAfterResponse() { fCloseAfterResponse = true; }
+  bool CloseAfterResponse() const { return fCloseAfterResponse; }
+
   // The reason phrase (sanitised) for the status line of the next response head this stream
   // writes; empty keeps the standard phrase.
   void SetPendingReasonPhrase(const QByteArray& iReason) { fPendingReason = iReason; }
@@ -45,6 +57,7 @@ public:
 
 private:
   bool WaitFor(short iEvents, int iMilliseconds) const;
+  ssize_t ReadBuffered(char* oBuffer, size_t iSize);
   ssize_t Receive(char* oBuffer, size_t iSize);
   ssize_t WriteAll(const char* iData, size_t iSize);
   ssize_t WriteSome(const char* iData, size_t iSize);
@@ -59,6 +72,10 @@ private:
   char fReadBuffer[4096];
   size_t fReadStart = 0;
   size_t fReadEnd = 0;
+  size_t fBodyLimit = 0;
+  // Bytes the current part of the request (head or body) may still read.
+  size_t fReadBudget = SIZE_MAX;
+  bool fCloseAfterResponse = false;
 
   static thread_local TRESTSocketStream* sCurrent;
 };

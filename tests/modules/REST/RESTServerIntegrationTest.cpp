@@ -10,11 +10,13 @@
 #include "Classes/Formats/IStrings.h"
 #include "modules/REST/ERESTServerError.h"
 #include "modules/REST/TBaseRESTServer.h"
+#include "modules/REST/TRESTListener.h"
 #include "modules/REST/TTrevalonAuthManager.h"
 
 #include <QDir>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -50,6 +52,38 @@ bool TLSHandshakeSucceeds(int iPort, int iMaxVersion) {
   }
   ::close(socket);
   return succeeded;
+}
+
+// Sends iPieces to the loopback port in order (stopping at the first that the server no longer
+// takes), optionally ends the sending side, and returns what the server answered until it closed.
+QByteArray RawHTTPExchange(int iPort, const QList<QByteArray>& iPieces, bool iEndSending) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(iPort));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Real time: the bound only keeps a broken server from hanging the test.
+  const timeval timeout{20, 0};
+  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  QByteArray answer;
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    bool sending = true;
+    for (const QByteArray& piece : iPieces) {
+      for (qsizetype sent = 0; sending && sent < piece.size();) {
+        const ssize_t result =
+            ::send(socket, piece.constData() + sent, static_cast<size_t>(piece.size() - sent), MSG_NOSIGNAL);
+        sending = result > 0;
+        sent += sending ? result : 0;
+      }
+    }
+    if (iEndSending) ::shutdown(socket, SHUT_WR);
+    char buffer[4096];
+    for (ssize_t received; (received = ::recv(socket, buffer, sizeof buffer, 0)) > 0;)
+      answer.append(buffer, received);
+  }
+  ::close(socket);
+  return answer;
 }
 
 }  // namespace
@@ -284,4 +318,45 @@ TEST_F(RESTServerIntegration, ActivationRefusesBadPortsAndFilesAndStaysInactive)
   EXPECT_FALSE(second.GetActive());
   // The running server was not disturbed.
   EXPECT_EQ(Get("/still").Status, 200);
+}
+
+TEST_F(RESTServerIntegration, RequestsBeyondTheSizeLimitsOrCutShortAreRefusedUnhandled) {
+  std::atomic<int> handled{0};
+  fOwner = [&](TRESTRequestInfo&, TRESTResponseInfo&) { ++handled; };
+  Start();
+  const QByteArray auth = BearerHeader(fToken) + "\r\n";
+
+  // Two megabytes of headers, each line short enough for cpp-httplib on its own.
+  QList<QByteArray> headers = {"GET /many-headers HTTP/1.1\r\nHost: x\r\n" + auth};
+  for (int i = 0; i < 20000; ++i)
+    headers.append(QByteArray("X-Filler-") + QByteArray::number(i) + ": " + QByteArray(80, 'f') + "\r\n");
+  headers.append("\r\n");
+  const QByteArray manyHeaders = RawHTTPExchange(fServer->BoundPort(), headers, false);
+  EXPECT_TRUE(manyHeaders.isEmpty() || manyHeaders.startsWith("HTTP/1.1 400"))
+      << manyHeaders.left(100).constData();
+
+  // A chunked body that never ends within the limit.
+  const QByteArray chunk = QByteArray::number(65536, 16) + "\r\n" + QByteArray(65536, 'b') + "\r\n";
+  QList<QByteArray> chunked = {"POST /chunked HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n" + auth +
+                               "\r\n"};
+  for (std::size_t sent = 0; sent <= TRESTListener::kMaxBodyBytes; sent += 65536) chunked.append(chunk);
+  chunked.append("0\r\n\r\n");
+  const QByteArray tooLarge = RawHTTPExchange(fServer->BoundPort(), chunked, false);
+  EXPECT_TRUE(tooLarge.isEmpty() || tooLarge.startsWith("HTTP/1.1 413")) << tooLarge.left(100).constData();
+
+  // A declared length beyond the limit, and a body that ends before its declared length.
+  EXPECT_TRUE(
+      RawHTTPExchange(fServer->BoundPort(),
+                      {"POST /declared HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n" + auth + "\r\n"},
+                      true)
+          .startsWith("HTTP/1.1 413"));
+  EXPECT_TRUE(RawHTTPExchange(
+                  fServer->BoundPort(),
+                  {"PUT /cut HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n" + auth + "\r\nonly ten.."}, true)
+                  .startsWith("HTTP/1.1 400"));
+
+  EXPECT_EQ(handled, 0);
+  // The server goes on serving.
+  EXPECT_EQ(Get("/after").Status, 200);
+  EXPECT_EQ(handled, 1);
 }
