@@ -2,15 +2,28 @@
 
 #include "Classes/Base/OSUtils.h"
 
-TRESTConnectionPool::TRESTConnectionPool(const QString& iName, std::size_t iMaxThreads)
-    : fName(iName), fMaxThreads(std::max<std::size_t>(iMaxThreads, 1)) {}
+thread_local bool TRESTConnectionPool::sRefusing = false;
+
+TRESTConnectionPool::TRESTConnectionPool(const QString& iName, std::size_t iMaxThreads,
+                                         std::size_t iMaxWaiting)
+    : fName(iName), fMaxThreads(std::max<std::size_t>(iMaxThreads, 1)), fMaxWaiting(iMaxWaiting) {}
 
 TRESTConnectionPool::~TRESTConnectionPool() {
   shutdown();
 }
 
 void TRESTConnectionPool::enqueue(std::function<void()> iConnection) {
-  std::lock_guard lock(fMutex);
+  std::unique_lock lock(fMutex);
+  if (fConnections.size() >= fIdleThreads + fMaxWaiting && fThreads.size() >= fMaxThreads) {
+    lock.unlock();
+    sRefusing = true;
+    try {
+      iConnection();
+    } catch (...) {
+    }
+    sRefusing = false;
+    return;
+  }
   fConnections.push_back(std::move(iConnection));
   // Each idle thread takes one waiting connection; one more waiting needs a new thread.
   if (fConnections.size() > fIdleThreads && fThreads.size() < fMaxThreads)

@@ -94,7 +94,9 @@ TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QStrin
     ::setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   });
   set_default_headers({{"Server", iServerSoftware.toStdString()}});
-  new_task_queue = [this] { return new TRESTConnectionPool(fThreadName, kMaxConnectionThreads); };
+  new_task_queue = [this] {
+    return new TRESTConnectionPool(fThreadName, kMaxConnectionThreads, kMaxWaitingConnections);
+  };
 }
 
 TRESTListener::~TRESTListener() {
@@ -146,7 +148,7 @@ void TRESTListener::TrackSocket(int iSocket, bool iOpen) {
 
 bool TRESTListener::process_and_close_socket(int iSocket) {
   TrackSocket(iSocket, true);
-  if (!fStopping) ServeConnection(iSocket);
+  if (!fStopping && !TRESTConnectionPool::Refusing()) ServeConnection(iSocket);
   TrackSocket(iSocket, false);
   ::shutdown(iSocket, SHUT_RDWR);
   ::close(iSocket);

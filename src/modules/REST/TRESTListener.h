@@ -44,6 +44,8 @@ public:
   static constexpr std::size_t kMaxHeadBytes = 64 * 1024;
   static constexpr std::size_t kMaxChunkFramingBytes = 1024 * 1024;
   static constexpr std::size_t kMaxConnectionThreads = 64;
+  // Connections that wait for a free thread; further ones are closed at once.
+  static constexpr std::size_t kMaxWaitingConnections = 128;
   // Requests served on one connection before it is closed (it stays open 5 s without a request).
   static constexpr std::size_t kKeepAliveMaxRequests = 100;
   static constexpr int kListenBacklog = 128;

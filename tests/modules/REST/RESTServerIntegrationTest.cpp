@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -84,6 +85,21 @@ QByteArray RawHTTPExchange(int iPort, const QList<QByteArray>& iPieces, bool iEn
   }
   ::close(socket);
   return answer;
+}
+
+// A connected loopback socket whose reads give up after 20 s (real time: the bound only keeps a
+// broken server from hanging the test); -1 when the connection failed.
+int ConnectLoopback(int iPort) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(iPort));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const timeval timeout{20, 0};
+  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return socket;
+  ::close(socket);
+  return -1;
 }
 
 }  // namespace
@@ -359,4 +375,50 @@ TEST_F(RESTServerIntegration, RequestsBeyondTheSizeLimitsOrCutShortAreRefusedUnh
   // The server goes on serving.
   EXPECT_EQ(Get("/after").Status, 200);
   EXPECT_EQ(handled, 1);
+}
+
+TEST_F(RESTServerIntegration, ConnectionsBeyondTheThreadsAndTheirQueueAreClosedAtOnce) {
+  std::mutex gate;
+  std::condition_variable changed;
+  std::size_t blocked = 0;
+  bool released = false;
+  fOwner = [&](TRESTRequestInfo& iRequest, TRESTResponseInfo&) {
+    if (iRequest.Document != "/block") return;
+    std::unique_lock lock(gate);
+    ++blocked;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+  };
+  Start();
+  const int port = fServer->BoundPort();
+  std::vector<int> sockets;
+  const QByteArray request = "GET /block HTTP/1.1\r\nHost: x\r\n" + BearerHeader(fToken) + "\r\n\r\n";
+  for (std::size_t i = 0; i < TRESTListener::kMaxConnectionThreads; ++i) {
+    sockets.push_back(ConnectLoopback(port));
+    ASSERT_EQ(::send(sockets.back(), request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL),
+              request.size());
+  }
+  {
+    std::unique_lock lock(gate);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return blocked == TRESTListener::kMaxConnectionThreads; }));
+  }
+  // Every thread is busy: these wait in the queue, the next one is closed without an answer.
+  for (std::size_t i = 0; i < TRESTListener::kMaxWaitingConnections; ++i)
+    sockets.push_back(ConnectLoopback(port));
+  const int refused = ConnectLoopback(port);
+  char byte;
+  EXPECT_EQ(::recv(refused, &byte, 1, 0), 0);
+  ::close(refused);
+
+  {
+    std::lock_guard lock(gate);
+    released = true;
+  }
+  changed.notify_all();
+  char head[12] = {};
+  EXPECT_EQ(::recv(sockets.front(), head, sizeof head, MSG_WAITALL), static_cast<ssize_t>(sizeof head));
+  EXPECT_EQ(QByteArray(head, sizeof head), "HTTP/1.1 200");
+  for (const int socket : sockets) ::close(socket);
+  EXPECT_EQ(Get("/after").Status, 200);
 }
