@@ -40,6 +40,12 @@ void TScriptingModule::Initialize() {
 }
 
 void TScriptingModule::Finalize() {
+  {
+    std::unique_lock<std::mutex> lock(fRunningLock);
+    fStopping = true;
+    for (TScriptEngine* engine : fRunning) engine->RequestStop();
+    fRunningEnded.wait(lock, [this] { return fRunning.empty() && fCommandsRunning == 0; });
+  }
   if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
     MessageQueue()->EndObserve(controller.Get());
   TModule::Finalize();
@@ -51,6 +57,18 @@ void TScriptingModule::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   if (!RegExprMatchToStrings(QStringLiteral("^RUNSCRIPT\\s(.*)"), iMessage->GetData(0).toString(), match))
     return;
   const QString filename = match->GetItem(1);
+  {
+    std::lock_guard<std::mutex> lock(fRunningLock);
+    ++fCommandsRunning;
+  }
+  struct TCommandEnd {
+    TScriptingModule& Module;
+    ~TCommandEnd() {
+      std::lock_guard<std::mutex> lock(Module.fRunningLock);
+      --Module.fCommandsRunning;
+      Module.fRunningEnded.notify_all();
+    }
+  } commandEnd{*this};
   try {
     RunScript(filename, nullptr);
   } catch (const std::exception& error) {
@@ -71,6 +89,21 @@ void TScriptingModule::RunScript(const QString& iFilename, const Ref<IInterface>
   }
   filename = ResolveFileNameIgnoringCase(filename);
   TTrevalonScript script(Instance(), iCurrentPlaylist);
+  TScriptEngine* engine = &script.Engine();
+  {
+    std::lock_guard<std::mutex> lock(fRunningLock);
+    fRunning.insert(engine);
+    if (fStopping) engine->RequestStop();
+  }
+  struct TUnregister {
+    TScriptingModule& Module;
+    TScriptEngine* Engine;
+    ~TUnregister() {
+      std::lock_guard<std::mutex> lock(Module.fRunningLock);
+      Module.fRunning.erase(Engine);
+      Module.fRunningEnded.notify_all();
+    }
+  } unregister{*this, engine};
   script.SetScriptFilename(filename);
   script.LoadFromFile(filename);
   script.Compile();

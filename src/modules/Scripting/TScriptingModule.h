@@ -2,6 +2,12 @@
 
 #include "Classes/Instance/TModule.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+class TScriptEngine;
+
 // The scripting module: runs script files on request (the text command "RUNSCRIPT <file>", which it
 // handles on a thread of its own, one script after another).
 class TScriptingModule : public TModule {
@@ -14,6 +20,8 @@ public:
 
   // Observes the remote controller, so that every executed command reaches the module.
   void Initialize() override;
+  // Stops the scripts that run (and any started from now on) and waits until they have ended and
+  // their errors are logged, so that a script that never ends cannot hold up the program's end.
   void Finalize() override;
 
   // Runs one script file to its end on the calling thread; raises on failure. A relative name is
@@ -25,4 +33,12 @@ public:
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+
+private:
+  // The engines of the scripts that run now, on any thread, and the RUNSCRIPT commands in hand.
+  std::mutex fRunningLock;
+  std::condition_variable fRunningEnded;
+  std::set<TScriptEngine*> fRunning;
+  int fCommandsRunning = 0;
+  bool fStopping = false;
 };

@@ -102,6 +102,7 @@ TScriptFlow TScriptIncStmt::Exec(TScriptExec& iExec) {
 TScriptFlow TScriptWhileStmt::Exec(TScriptExec& iExec) {
   if (fRepeat) {
     do {
+      iExec.PollStop(fPos);
       const TScriptFlow flow = fBody ? fBody->Exec(iExec) : TScriptFlow::Normal;
       if (flow == TScriptFlow::Break) break;
       if (flow == TScriptFlow::Exit) return flow;
@@ -109,6 +110,7 @@ TScriptFlow TScriptWhileStmt::Exec(TScriptExec& iExec) {
     return TScriptFlow::Normal;
   }
   while (fCondition->EvalBool(iExec)) {
+    iExec.PollStop(fPos);
     const TScriptFlow flow = fBody ? fBody->Exec(iExec) : TScriptFlow::Normal;
     if (flow == TScriptFlow::Break) break;
     if (flow == TScriptFlow::Exit) return flow;
@@ -121,6 +123,7 @@ TScriptFlow TScriptForStmt::Exec(TScriptExec& iExec) {
   const std::int64_t to = fTo->EvalInt(iExec);
   if (fDownTo ? from < to : from > to) return TScriptFlow::Normal;
   for (std::int64_t value = from;; fDownTo ? --value : ++value) {
+    iExec.PollStop(fPos);
     TScriptBox* keep = nullptr;
     fVariable->Address(iExec, &keep)->AsInt() = value;
     const TScriptFlow flow = fBody ? fBody->Exec(iExec) : TScriptFlow::Normal;
@@ -171,6 +174,8 @@ TScriptFlow TScriptTryExceptStmt::Exec(TScriptExec& iExec) {
     caught->Pos = fPos;
     caught->HasPos = true;
   }
+  // A script that is asked to stop cannot handle that away.
+  if (iExec.StopRequested()) throw EScriptRaise(caught);
   TScriptHandlingScope scope(iExec, caught);
   if (fHandlers.empty()) return fElse ? fElse->Exec(iExec) : TScriptFlow::Normal;
   for (const THandler& handler : fHandlers) {

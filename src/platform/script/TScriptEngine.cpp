@@ -79,6 +79,10 @@ bool TScriptEngine::Compile() {
   return true;
 }
 
+void TScriptEngine::RequestStop() {
+  fCore->StopRequested.store(true, std::memory_order_relaxed);
+}
+
 bool TScriptEngine::Execute() {
   fErrorText.clear();
   fErrorPos = {};

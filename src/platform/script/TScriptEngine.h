@@ -55,6 +55,11 @@ public:
   const QString& ErrorFileName() const { return fErrorFileName; }
   const QString& ErrorClassName() const { return fErrorClassName; }
 
+  // Asks the script to stop, from any thread, for good: running script code raises EAbort "Script stopped" at
+  // its next loop turn or routine call, which no except block of the script handles (finally blocks run); the
+  // call that runs it fails with that error. Native code the script is in finishes first.
+  void RequestStop();
+
   // The routine of the compiled script with this name (letter case ignored), or an empty method.
   TScriptMethod GetProcMethod(const QString& iName) const;
   // The file names of the compiled texts by file index (0 the main text).

@@ -4,6 +4,7 @@
 #include "platform/script/TScriptExec.h"
 #include "platform/script/TScriptProgram.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -21,6 +22,8 @@ public:
   std::shared_ptr<TScriptProgram> Program;
   std::unique_ptr<TScriptExec> Exec;
   std::shared_ptr<IScriptThreadGate> Gate;
+  // Set from any thread to stop the running script (TScriptEngine::RequestStop).
+  std::atomic<bool> StopRequested{false};
 
   // Runs a routine of the script with argument values (var parameters write back into them) under
   // the lock; raises EScriptRuntimeError when the script raises.

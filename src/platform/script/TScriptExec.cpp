@@ -1,6 +1,7 @@
 #include "platform/script/TScriptExec.h"
 
 #include "platform/script/ScriptStack.h"
+#include "platform/script/TScriptEngineCore.h"
 #include "platform/script/TScriptLimits.h"
 #include "platform/script/TScriptProgram.h"
 
@@ -13,10 +14,16 @@ constexpr std::size_t kScriptChunkSize = 2048;
 // call leaves room for native code called from the script.
 constexpr std::size_t kScriptStackReserve = 384 * 1024;
 
+// The stop flag of run-time states without an engine.
+const std::atomic<bool> kScriptNeverStopped{false};
+
 }  // namespace
 
 TScriptExec::TScriptExec(const TScriptProgram& iProgram, TScriptEngineCore* iCore)
-    : fProgram(iProgram), fCore(iCore), fGlobals(iProgram.GlobalTypes.size()) {
+    : fProgram(iProgram),
+      fCore(iCore),
+      fStop(iCore ? &iCore->StopRequested : &kScriptNeverStopped),
+      fGlobals(iProgram.GlobalTypes.size()) {
   for (std::size_t i = 0; i < fGlobals.size(); ++i) ScriptInitValue(fGlobals[i], iProgram.GlobalTypes[i]);
   Globals = fGlobals.data();
 }
@@ -51,7 +58,12 @@ void TScriptExec::FreeFrame(TScriptValue* iFrame, int iSize, const TMark& iMark)
   fTop = iMark.Top;
 }
 
+void TScriptExec::RaiseStopped(const TScriptPos& iPos) {
+  Raise(iPos, QStringLiteral("Script stopped"), "EAbort");
+}
+
 void TScriptExec::Enter(const TScriptPos& iPos) {
+  PollStop(iPos);
   if (fDepth >= ScriptLimits::kMaxCallDepth || !ScriptStackHasRoom(kScriptStackReserve))
     Raise(iPos, QStringLiteral("Stack overflow"), "EStackOverflow");
   ++fDepth;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -44,6 +45,12 @@ public:
   // Counts a routine entered; refuses when routines nest too deep or the thread's stack runs low.
   void Enter(const TScriptPos& iPos);
   void Leave() noexcept { --fDepth; }
+  // Whether the host asked the script to stop; loops poll it and raise EAbort "Script stopped",
+  // which no except block of the script handles.
+  bool StopRequested() const { return fStop->load(std::memory_order_relaxed); }
+  void PollStop(const TScriptPos& iPos) {
+    if (StopRequested()) RaiseStopped(iPos);
+  }
   int Depth() const { return fDepth; }
 
   // Raises a script exception of the engine's class iClassName ("Exception", "ERangeError" ...).
@@ -56,8 +63,11 @@ public:
   Ref<TScriptExceptionObject> NewException(const char* iClassName, const QString& iText);
 
 private:
+  [[noreturn]] void RaiseStopped(const TScriptPos& iPos);
+
   const TScriptProgram& fProgram;
   TScriptEngineCore* fCore;
+  const std::atomic<bool>* fStop;
   std::vector<TScriptValue> fGlobals;
   std::vector<std::unique_ptr<TScriptValue[]>> fChunks;
   std::vector<std::size_t> fChunkSizes;

@@ -7,6 +7,9 @@
 
 #include <QDir>
 
+#include <chrono>
+#include <future>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +50,19 @@ TEST_F(ScriptingModule, TheCommandNeedsAWhiteSpaceAndKeepsTheRestAsTheName) {
   Execute(QStringLiteral("RUNSCRIPT  x.trs"));
   EXPECT_TRUE(LogLines().contains("Info:leading space"));
   EXPECT_EQ(QDir::currentPath(), before);
+}
+
+TEST_F(ScriptingModule, FinalizingStopsAScriptThatNeverEnds) {
+  const QString endless = WriteTempFile("endless.trs", "begin SystemLog('looping'); while True do ; end.");
+  std::promise<void> looping;
+  fLog->SetOnMessage([&looping](const TRecordedMessage& iMessage) {
+    if (iMessage.Data.value(1).toString() == QLatin1String("looping")) looping.set_value();
+  });
+  Execute(QStringLiteral("RUNSCRIPT ") + endless);
+  ASSERT_EQ(looping.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  fInstance->Finalize();
+  EXPECT_TRUE(LogLines().contains(
+      QStringLiteral("Error:Error running script %1: Runtime error: (1,29) Script stopped").arg(endless)));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -200,6 +201,33 @@ TEST(ScriptHostCalls, ACallbackOfAScriptThatIsGoneDoesNothing) {
     handler(1);
   }
   EXPECT_NO_THROW(handler(2));
+}
+
+TEST(ScriptHostCalls, AScriptAskedToStopEndsAndCannotHandleItAway) {
+  TScriptEngine engine;
+  QStringList output;
+  std::promise<void> started;
+  engine.SetCompileHook([&](TScriptDeclarations& iDeclarations) {
+    iDeclarations.AddFunction(QStringLiteral("procedure Started;"),
+                              [&](TScriptNativeCall&) { started.set_value(); });
+    iDeclarations.AddFunction(QStringLiteral("procedure Print(const S: string);"),
+                              [&](TScriptNativeCall& iCall) { output.append(iCall.Arg(0).AsString()); });
+  });
+  engine.SetText(
+      QStringLiteral("var n: Integer;\nbegin\n  try\n    try\n      Started;\n"
+                     "      while True do Inc(n);\n    except\n      Print('handled');\n"
+                     "    end;\n  finally\n    Print('finally');\n  end;\nend."));
+  ASSERT_TRUE(engine.Compile());
+  bool ran = true;
+  std::thread script([&] { ran = engine.Execute(); });
+  started.get_future().wait();
+  engine.RequestStop();
+  script.join();
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(engine.ErrorText(), QStringLiteral("Script stopped"));
+  EXPECT_EQ(engine.ErrorClassName(), QStringLiteral("EAbort"));
+  EXPECT_EQ(engine.ErrorPos().Row, 6);
+  EXPECT_EQ(output, QStringList{QStringLiteral("finally")});
 }
 
 }  // namespace
