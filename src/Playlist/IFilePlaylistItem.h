@@ -40,3 +40,12 @@ public:
   // The modification time of the file to open, else of the backup; false when neither has one.
   virtual bool GetFileDate(TDateTime& oDate) = 0;
 };
+
+// The factory's record of a file item class: which audio files the class plays.
+class IFilePlaylistItemClass : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{D43B4F02-00D2-409D-8A96-C6BA5EA4FD25}"_guid;
+
+  // iExtension without its point.
+  virtual bool SupportsExtension(const QString& iExtension) = 0;
+};

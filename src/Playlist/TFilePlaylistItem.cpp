@@ -12,6 +12,7 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Logging/ILogger.h"
+#include "Classes/Objects/TFactoryClassAdapter.h"
 #include "Classes/Serialization/PersistentFields.h"
 #include "Classes/Tools/FileTools.h"
 #include "Classes/Tools/TextTemplates.h"
@@ -44,12 +45,22 @@ bool CacheStandsForFile(const QString& iFile, const QString& iCache) {
   return !datesDiffer && !sizesDiffer;
 }
 
+// The factory's record of the file item class; the class plays every extension.
+class TFilePlaylistItemClassAdapter : public TFactoryClassAdapter, public virtual IFilePlaylistItemClass {
+public:
+  using TFactoryClassAdapter::TFactoryClassAdapter;
+  bool SupportsExtension(const QString&) override { return true; }
+};
+
 }  // namespace
 
 const TInstanceObjectClass& TFilePlaylistItem::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TFilePlaylistItem, TCueablePlaylistItem>(
       QStringLiteral("TFilePlaylistItem"),
       {ClassIDAttribute(QStringLiteral("File")), ClassDescriptionAttribute(QStringLiteral("File")),
+       FactoryAdapterAttribute([](const TInstanceObjectClass& iClass) -> Ref<IFactoryClass> {
+         return MakeRef<TFilePlaylistItemClassAdapter>(iClass);
+       }),
        PersistentFieldsAttribute({
            PersistentString(&TFilePlaylistItem::fFilename, QStringLiteral("Filename"), {}, pidFilename),
            PersistentString(&TFilePlaylistItem::fBackupFilename, QStringLiteral("BackupFilename"), {},

@@ -259,6 +259,7 @@ TEST_F(FileItem, MaxAgeRefusesOlderLocalFiles) {
 
 TEST_F(FileItem, NamesOfOtherSystemsAreFoundThroughThePathMapAndIgnoringCase) {
   const QString file = WriteTempFile("Audio/Jingles/Station ID.wav", "x");
+  WriteTempFile("config/Trevalon.ini", "");
   const Ref<IConfiguration> config = Instance()->GetConfig();
   config->WriteString(kInstanceCategory, "PathMap", "From1", "\\\\server\\share");
   config->WriteString(kInstanceCategory, "PathMap", "To1", TempPath("Elsewhere"));

@@ -6,6 +6,7 @@
 #include "Classes/Formats/TSXMLNode.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QIODevice>
 #include <QRegularExpression>
 
@@ -215,8 +216,9 @@ void TSXMLDocument::LoadFromFile(const QString& iFilename) {
 
 void TSXMLDocument::SaveToFile(const QString& iFilename, bool iIndent) {
   const QByteArray bytes = GetXMLUTF8(iIndent);
-  QFile file(iFilename);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+  // Written beside the file and renamed over it, so a failed write leaves the old file whole.
+  QSaveFile file(iFilename);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {iFilename, file.errorString()}));
 }
 

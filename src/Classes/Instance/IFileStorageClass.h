@@ -3,6 +3,8 @@
 #include "Classes/Base/IInterface.h"
 #include "Classes/Base/Ref.h"
 
+#include <QString>
+
 class IStrings;
 
 // The factory class of a playlist importer or exporter, registered in the class factory under the
@@ -16,6 +18,10 @@ public:
   virtual Ref<IStrings> GetExtensions() = 0;
   // One "description=mask" line per entry of a file dialog's filter.
   virtual Ref<IStrings> GetFileFilter() = 0;
+  // Whether one of the extensions equals iExtension (without the point) ignoring letter case.
+  virtual bool SupportsExtension(const QString& iExtension);
+  // The first extension; empty text for a format without one.
+  virtual QString GetDefaultExtension();
 };
 
 // The interface GUIDs under which playlist importers and exporters are registered (the IIDs of

@@ -39,10 +39,7 @@ Ref<IInterface> CreatePlaylistImporterForFile(const Ref<IInstanceData>& iInstanc
   const QString wanted = extension.startsWith(u'.') ? extension.mid(1) : extension;
   for (const Ref<IFactoryClass>& importer : iInstance->GetFactory()->GetClasses(kPlaylistImporterGUID)) {
     const Ref<IFileStorageClass> storage = Supports<IFileStorageClass>(importer);
-    const Ref<IStrings> extensions = storage ? storage->GetExtensions() : nullptr;
-    for (int i = 0; extensions && i < extensions->GetCount(); ++i)
-      if (extensions->GetItem(i).compare(wanted, Qt::CaseInsensitive) == 0)
-        return importer->CreateInstance(iInstance);
+    if (storage && storage->SupportsExtension(wanted)) return importer->CreateInstance(iInstance);
   }
   throw EMessage(FormatText(Translate("Unknown file extension: %s"), {extension}));
 }

@@ -10,8 +10,12 @@
 TInstanceObjectClass::TInstanceObjectClass(QString iName, const TInstanceObjectClass* iParent,
                                            TAttributeList iAttributes, bool iIsRefCounted, TCreate iCreate,
                                            TInitializeClass iInitializeClass)
-    : fName(std::move(iName)), fParent(iParent), fAttributes(std::move(iAttributes)),
-      fIsRefCounted(iIsRefCounted), fCreate(iCreate), fInitializeClass(iInitializeClass) {}
+    : fName(std::move(iName)),
+      fParent(iParent),
+      fAttributes(std::move(iAttributes)),
+      fIsRefCounted(iIsRefCounted),
+      fCreate(iCreate),
+      fInitializeClass(iInitializeClass) {}
 
 bool TInstanceObjectClass::InheritsFrom(const TInstanceObjectClass& iClass) const {
   for (const TInstanceObjectClass* current = this; current; current = current->fParent)
@@ -58,4 +62,10 @@ void TInstanceObjectClass::InitializeClass(const Ref<IInstanceData>& iInstance) 
   if (fInitializeClass) fInitializeClass(iInstance);
 }
 
-Ref<IFactoryClass> TInstanceObjectClass::CreateAdapter() const { return MakeRef<TFactoryClassAdapter>(*this); }
+Ref<IFactoryClass> TInstanceObjectClass::CreateAdapter() const {
+  for (const TInstanceObjectClass* current = this; current; current = current->fParent)
+    for (const TAttribute& attribute : current->fAttributes)
+      if (attribute.Kind == kFactoryAdapterAttribute)
+        return attribute.Value1.value<TFactoryAdapterKind>().Create(*this);
+  return MakeRef<TFactoryClassAdapter>(*this);
+}

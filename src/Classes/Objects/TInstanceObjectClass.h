@@ -64,7 +64,8 @@ public:
   Ref<IInterface> CreateInstanceWithParameters(const Ref<IInstanceData>& iInstance,
                                                const QVariantList& iParameters) const;
   void InitializeClass(const Ref<IInstanceData>& iInstance) const;
-  // A new factory record standing for the class.
+  // A new factory record standing for the class: the kind of record the class or its nearest
+  // ancestor declares with FactoryAdapterAttribute, else a TFactoryClassAdapter.
   Ref<IFactoryClass> CreateAdapter() const;
 
 private:
@@ -98,4 +99,15 @@ TInstanceObjectClass TInstanceObjectClass::Declare(const QString& iName, TAttrib
   }
   return TInstanceObjectClass(iName, parent, std::move(iAttributes), T::IsRefCountedClass(), create,
                               &T::InitializeClass);
+}
+
+// The kind of factory record of a class whose record answers more than IFactoryClass (the class
+// side of playlist file formats, for example); inherited by subclasses.
+inline constexpr std::string_view kFactoryAdapterAttribute = "FactoryAdapter";
+struct TFactoryAdapterKind {
+  Ref<IFactoryClass> (*Create)(const TInstanceObjectClass& iClass) = nullptr;
+};
+Q_DECLARE_METATYPE(TFactoryAdapterKind)
+inline TAttribute FactoryAdapterAttribute(Ref<IFactoryClass> (*iCreate)(const TInstanceObjectClass& iClass)) {
+  return {kFactoryAdapterAttribute, QVariant::fromValue(TFactoryAdapterKind{iCreate}), {}};
 }
