@@ -30,6 +30,12 @@ bool AudioInit();
 bool AudioFree();
 int AudioSyncPumpDrain();
 
+// Where the layer's messages go, FFmpeg's among them (its levels mapped: panic, fatal and error to
+// allError, warning to allWarning, info and verbose to allInfo, debug and trace to allDebug). A
+// null proc restores the default: Qt's logging, category "trevalon.audio" (warnings and errors
+// shown unless the logging rules say otherwise). Repeats of one message are counted, not repeated.
+void AudioSetLogProc(TAudioLogProc iProc, void* iUser);
+
 // How the program's stream is read (AudioStreamCreateFileUser): afsBuffer for a stream whose reads
 // may wait (a download still in progress): it is decoded ahead on a thread of its own from the
 // start, and a reader that finds nothing counts a stall instead of waiting.

@@ -210,6 +210,12 @@ struct TAudioFileProcs {
   bool (*Seek)(std::uint64_t iOffset, void* iUser);
 };
 
+// How much a message of the layer (or of FFmpeg below it) matters.
+enum TAudioLogLevel : int { allError, allWarning, allInfo, allDebug };
+// Receives the layer's messages (AudioSetLogProc), on the thread that logs: a decoder or control
+// thread, never a mixing thread. iText is UTF-8 without a line end.
+using TAudioLogProc = void (*)(TAudioLogLevel iLevel, const char* iText, void* iUser);
+
 // A sync callback. Mixtime syncs run inside decoding, at the exact frame; others run on the
 // "AudioSyncPump" thread. iData is the sync kind's datum (for slide syncs the attribute).
 using TAudioSyncProc = void (*)(TAudioHandle iSync, TAudioHandle iChannel, std::uint32_t iData, void* iUser);

@@ -138,8 +138,10 @@ TAudioRun TAudioChannel::ProduceRun(float* oFrames, int iFrames, std::int64_t iE
     std::int64_t want = iFrames;
     const std::int64_t nextSync = fSyncs.NextPosition(fSourcePosition + 1, assMixtime);
     if (nextSync != TAudioSyncList::kNone) want = std::min(want, nextSync - fSourcePosition);
-    const int got = fSourceEnded ? 0 : ReadSource(oFrames, static_cast<int>(want));
+    // After its end a source that grew since is read on; its end syncs fire again at its new end.
+    const int got = !fSourceEnded || SourceMayGrow() ? ReadSource(oFrames, static_cast<int>(want)) : 0;
     if (got > 0) {
+      fSourceEnded = false;
       const TAudioRun run{.Frames = got, .Start = fSourcePosition, .Seeks = fSourceSeeks};
       fSourcePosition += got;
       return run;

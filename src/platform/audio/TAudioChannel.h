@@ -96,6 +96,8 @@ protected:
   // tells which).
   virtual int ReadSource(float* oFrames, int iFrames) = 0;
   virtual bool SourceEnded() const { return true; }
+  // After the end: whether the source may have more now (a file that grew since it ended there).
+  virtual bool SourceMayGrow() { return false; }
   // Moves the source to a frame.
   virtual bool SeekSource(std::int64_t iFrame) = 0;
   // One run of up to iFrames frames. With iStopAtJump nothing is read when the source's next frame

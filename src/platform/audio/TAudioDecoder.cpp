@@ -1,6 +1,8 @@
 #include "platform/audio/TAudioDecoder.h"
 
 #include "platform/audio/TAudioByteSource.h"
+#include "platform/audio/TAudioLog.h"
+#include "platform/audio/TMp3InfoTag.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -42,6 +44,21 @@ TAudioCodecType DecoderCodecType(const AVCodecParameters* iParameters, std::stri
   return actOther;
 }
 
+bool DecoderIsPcm(const AVCodecParameters* iParameters) {
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(iParameters->codec_id);
+  return descriptor && descriptor->name && std::string_view(descriptor->name).starts_with("pcm_");
+}
+
+// A WAV (or RF64) file of PCM whose header declares its length tells all the decoder needs: the
+// stream probe, most of the time such an open takes, is left out. Others are probed.
+bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
+  if (std::string_view(iFormat->iformat->name) != "wav" || iFormat->nb_streams != 1) return false;
+  const AVStream* stream = iFormat->streams[0];
+  const AVCodecParameters* parameters = stream->codecpar;
+  return DecoderIsPcm(parameters) && parameters->sample_rate > 0 && parameters->ch_layout.nb_channels > 0 &&
+         parameters->block_align > 0 && stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
+}
+
 // The byte-position order of the packet index, for lookups after a byte seek.
 struct TDecoderIndexByPos {
   template <class TEntry>
@@ -50,7 +67,9 @@ struct TDecoderIndexByPos {
 
 } // namespace
 
-TAudioDecoder::TAudioDecoder() = default;
+TAudioDecoder::TAudioDecoder() {
+  TAudioLog::RouteFFmpeg();
+}
 
 TAudioDecoder::~TAudioDecoder() { Close(); }
 
@@ -108,7 +127,7 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
   fFormat->pb = fIO;
   fFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
   if (avformat_open_input(&fFormat, nullptr, nullptr, nullptr) < 0) return aeFileForm; // frees fFormat
-  if (avformat_find_stream_info(fFormat, nullptr) < 0) return aeFileForm;
+  if (!DecoderHeaderSuffices(fFormat) && avformat_find_stream_info(fFormat, nullptr) < 0) return aeFileForm;
 
   const AVCodec* codec = nullptr;
   fStream = av_find_best_stream(fFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -132,6 +151,9 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
   fSourceBits = stream->codecpar->bits_per_raw_sample > 0 ? stream->codecpar->bits_per_raw_sample
                                                            : stream->codecpar->bits_per_coded_sample;
   fRawStream = format == "mp3" || format == "aac";
+  fOpenedSize = iSource.Size();
+  if (DecoderIsPcm(stream->codecpar) && stream->codecpar->block_align > 0)
+    fBytesPerFrame = stream->codecpar->block_align;
 
   // The first frame fixes the timeline: its timestamp, after FFmpeg dropped the encoder delay, is
   // frame 0.
@@ -160,6 +182,14 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
   } else if (fFormat->duration != AV_NOPTS_VALUE && fFormat->duration > 0) {
     fLength = av_rescale(fFormat->duration, fRate, AV_TIME_BASE);
   }
+  // An MP3 file's LAME header tells its exact length: the stream's duration includes the
+  // encoder's padding at the end.
+  if (fCodecType == actMP3) {
+    if (const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource)) {
+      fLength = tag->ExactLength();
+      fLengthExact = true;
+    }
+  }
   return aeOK;
 }
 
@@ -175,7 +205,10 @@ bool TAudioDecoder::ReadPacket() {
       continue;
     }
     if (fOpening) {
-      if (fFirstPacketPts == AV_NOPTS_VALUE) fFirstPacketPts = fPacket->pts;
+      if (fFirstPacketPts == AV_NOPTS_VALUE) {
+        fFirstPacketPts = fPacket->pts;
+        fDataStart = std::max<std::int64_t>(0, fPacket->pos);
+      }
       std::size_t size = 0;
       if (const std::uint8_t* skip = av_packet_get_side_data(fPacket, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 4)
         fStartSkip += AV_RL32(skip);
@@ -296,14 +329,29 @@ bool TAudioDecoder::SeeksByReopening(std::int64_t iFrame) const {
   return iFrame < DecoderPrerollFrames(fRate);
 }
 
+bool TAudioDecoder::Grew() const {
+  return fOpenedSize >= 0 && fSource->Size() > fOpenedSize;
+}
+
+std::int64_t TAudioDecoder::LengthForSize(std::int64_t iSize) const {
+  if (fBytesPerFrame > 0) return std::max<std::int64_t>(0, (iSize - fDataStart) / fBytesPerFrame);
+  if (fLength < 0 || fOpenedSize <= fDataStart) return fLength;
+  return static_cast<std::int64_t>(static_cast<double>(fLength) * static_cast<double>(iSize - fDataStart) /
+                                   static_cast<double>(fOpenedSize - fDataStart));
+}
+
 std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) const {
   auto fresh = std::make_unique<TAudioDecoder>();
   if (fresh->Open(*fSource) != aeOK || fresh->fRate != fRate || fresh->fChannels != fChannels) return nullptr;
-  fresh->fIndex = fIndex;
-  if (fLengthExact) {
-    fresh->fLength = fLength;
-    fresh->fLengthExact = true;
+  // What this decoder learnt holds only while the file is the same size.
+  if (fresh->fOpenedSize == fOpenedSize) {
+    fresh->fIndex = fIndex;
+    if (fLengthExact) {
+      fresh->fLength = fLength;
+      fresh->fLengthExact = true;
+    }
   }
+  if (!fresh->SeeksByReopening(iFrame)) return fresh->SeekTo(iFrame) ? std::move(fresh) : nullptr;
   while (fresh->fNextFrame < iFrame) {
     if (fresh->fPendingOffset >= fresh->fPendingFrames && !fresh->DecodeNext()) return nullptr;
     const auto skip = static_cast<int>(
@@ -395,6 +443,11 @@ TAudioError TAudioDecoder::Prescan() {
     fLength = std::max<std::int64_t>(0, av_rescale_q(end, stream->time_base, frames) -
                                             av_rescale_q(first, stream->time_base, frames) - trimmed);
     fLengthExact = true;
+  }
+  // At MPEG-2 rates the start's trimming spans two packets and the sum above misses part of it:
+  // the LAME header, where there is one, knows.
+  if (fCodecType == actMP3) {
+    if (const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource)) fLength = tag->ExactLength();
   }
   // Back to the start as it was opened (FFmpeg's own seeks change what the first packets decode to).
   const std::vector<TIndexEntry> index = std::move(fIndex);

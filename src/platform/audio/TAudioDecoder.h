@@ -45,6 +45,12 @@ public:
   int SourceBits() const { return fSourceBits; }
   // Frames from 0 to the end; -1 when the file does not tell.
   std::int64_t Length() const { return fLength; }
+  // The frame Read delivers next.
+  std::int64_t NextFrame() const { return fNextFrame; }
+  // The source has grown since it was opened (a file still being written). On the decoder's thread.
+  bool Grew() const;
+  // The length a file of iSize bytes would have: exact for PCM, else scaled from what was opened.
+  std::int64_t LengthForSize(std::int64_t iSize) const;
   bool IsLengthExact() const { return fLengthExact; }
   // The container's and the stream's metadata as FFmpeg names it (Vorbis comments, MP4 atoms...).
   QList<QPair<QByteArray, QByteArray>> Metadata() const;
@@ -61,6 +67,7 @@ public:
   // packet index); nullptr when the source no longer opens with the same rate and channels (a file
   // overwritten or cut short meanwhile).
   std::unique_ptr<TAudioDecoder> Reopened(std::int64_t iFrame) const;
+  TAudioByteSource& Source() const { return *fSource; }
 
 private:
   struct TIndexEntry {
@@ -116,4 +123,7 @@ private:
   bool fInputEnded = false;
   bool fDecoderDrained = false;
   bool fBroken = false;  // a failed seek could not even return: nothing more is delivered
+  std::int64_t fOpenedSize = -1;    // the source's size when it was opened
+  std::int64_t fDataStart = 0;      // byte position of the first packet
+  std::int64_t fBytesPerFrame = 0;  // PCM: bytes of one frame in the file
 };

@@ -97,9 +97,36 @@ void TAudioDecodingChannel::AttachRealtimeReader() {
 }
 
 int TAudioDecodingChannel::ReadSource(float* oFrames, int iFrames) {
-  const int read = fDecoder->Read(oFrames, iFrames);
-  fLength.store(fDecoder->Length(), std::memory_order_release);
+  int read = fDecoder->Read(oFrames, iFrames);
+  if (read < iFrames && fDecoder->Grew()) {
+    // The end of a file still being written: a decoder opened anew sees the new size (and a
+    // header the writer updated) and goes on where this one stopped.
+    if (std::unique_ptr<TAudioDecoder> reopened = fDecoder->Reopened(fDecoder->NextFrame())) {
+      fDecoder = std::move(reopened);
+      read += fDecoder->Read(oFrames + static_cast<std::size_t>(read) * ChannelCount(), iFrames - read);
+    }
+  }
+  // At the end: reading on is worth a try once the file is larger than now.
+  if (read < iFrames) fEndedAtSize = fDecoder->Source().Size();
+  PublishLength();
   return read;
+}
+
+void TAudioDecodingChannel::PublishLength() {
+  std::int64_t length = fDecoder->Length();
+  // Whether the file grows is looked at every 64 reads; while it does, the length follows its size.
+  if (++fReadsSinceSizeCheck >= 64) {
+    fReadsSinceSizeCheck = 0;
+    fGrowing = fDecoder->Grew();
+  }
+  if (fGrowing)
+    length = std::max({length, fLength.load(std::memory_order_relaxed),
+                       fDecoder->LengthForSize(fDecoder->Source().Size())});
+  fLength.store(length, std::memory_order_release);
+}
+
+bool TAudioDecodingChannel::SourceMayGrow() {
+  return fDecoder->Source().Size() > fEndedAtSize;
 }
 
 bool TAudioDecodingChannel::SeekSource(std::int64_t iFrame) {
@@ -112,7 +139,7 @@ bool TAudioDecodingChannel::SeekSource(std::int64_t iFrame) {
   } else {
     moved = fDecoder->Seek(iFrame);
   }
-  fLength.store(fDecoder->Length(), std::memory_order_release);
+  PublishLength();
   return moved;
 }
 
@@ -129,7 +156,7 @@ bool TAudioDecodingChannel::SeekAhead(std::int64_t iFrame) {
 }
 
 bool TAudioDecodingChannel::MayContinue() {
-  return false;
+  return SourceMayGrow();
 }
 
 // [audio thread]

@@ -41,6 +41,7 @@ public:
 protected:
   int ReadSource(float* oFrames, int iFrames) override;
   bool SeekSource(std::int64_t iFrame) override;
+  bool SourceMayGrow() override;
   TAudioRun NextRun(float* oFrames, int iFrames, bool iStopAtJump, bool iMaySettle, bool iWait) override;
   void Settle() override;
   bool RequestSeek(std::int64_t iFrame) override;
@@ -53,6 +54,8 @@ private:
                         const TAudioChannelInfo& iInfo);
   void ReadTags();
   void StartReadAhead();
+  // The decoder's length, grown with the file while it grows. On the thread that reads the source.
+  void PublishLength();
 
   // TAudioReadAhead::ISource, on the decoder thread.
   void StartSourceThread() override;
@@ -64,6 +67,9 @@ private:
   std::unique_ptr<TAudioDecoder> fDecoder;
   QHash<std::uint32_t, QByteArray> fTags;
   std::atomic<std::int64_t> fLength{-1};
+  int fReadsSinceSizeCheck = 0;
+  bool fGrowing = false;
+  std::int64_t fEndedAtSize = -1;  // the file's size when reading last found its end
   // Set once; the reader reaches it without a lock.
   std::unique_ptr<TAudioTempoStage> fTempoOwner;
   std::atomic<TAudioTempoStage*> fTempo{nullptr};

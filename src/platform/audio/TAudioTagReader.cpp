@@ -4,6 +4,9 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr int kTagApeFooterSize = 32;
@@ -125,7 +128,9 @@ void TAudioTagReader::ReadRiff(QByteArray& oInfo, QByteArray& oBext, QByteArray&
     if (id == "data" && size == 0xFFFFFFFF && dataSize64 >= 0) size = dataSize64;
     if (id == "ds64") {
       const QByteArray ds64 = ReadAt(at + 8, 16);
-      if (ds64.size() == 16) dataSize64 = qFromLittleEndian<std::int64_t>(ds64.constData() + 8);
+      // A size beyond what 63 bits hold is damage: the data chunk then ends the walk below.
+      if (ds64.size() == 16)
+        dataSize64 = std::max<std::int64_t>(-1, qFromLittleEndian<std::int64_t>(ds64.constData() + 8));
     } else if (id == "bext" && size <= kTagMaxBlock) {
       oBext = ReadAt(at + 8, static_cast<int>(size));
     } else if (id == "DISP" && size > 4 && size <= kTagMaxBlock) {
@@ -134,14 +139,19 @@ void TAudioTagReader::ReadRiff(QByteArray& oInfo, QByteArray& oBext, QByteArray&
     } else if (id == "LIST" && size > 4 && size <= kTagMaxBlock) {
       const QByteArray list = ReadAt(at + 8, static_cast<int>(size));
       if (list.startsWith("INFO")) {
-        for (int item = 4; item + 8 <= list.size();) {
-          const int itemSize = static_cast<int>(TagLE32(list, item + 4));
-          if (itemSize < 0 || item + 8 + itemSize > list.size()) break;
+        for (std::int64_t item = 4; item + 8 <= list.size();) {
+          const std::int64_t itemSize = TagLE32(list, static_cast<int>(item) + 4);
+          if (item + 8 + itemSize > list.size()) break;
           info.append({list.mid(item, 4), list.mid(item + 8, itemSize).split('\0').first()});
           item += 8 + itemSize + (itemSize & 1);
         }
       }
     }
+    // A chunk that claims to reach past the end of the file ends the walk (the data chunk of a file
+    // still being written included: nothing follows it yet).
+    if (size < 0 || size > std::numeric_limits<std::int64_t>::max() / 2 ||
+        (fSize >= 0 && size > fSize - at - 8))
+      break;
     at += 8 + size + (size & 1);
   }
   oInfo = ToTagList(info);

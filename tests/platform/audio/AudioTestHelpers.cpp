@@ -30,3 +30,7 @@ TAudioFixture Mp3VbrFixture(double iSeconds) {
   fixture.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("4")};
   return fixture;
 }
+
+QString LeftOnlySource(const QString& iSource) {
+  return iSource + QStringLiteral(",pan=stereo|c0=c0|c1=0*c0");
+}

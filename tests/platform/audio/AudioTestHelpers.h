@@ -14,6 +14,9 @@ std::vector<float> ReadAllFrames(TAudioHandle iChannel, int iChannels, std::int6
 // Fixtures shared by the audio tests.
 TAudioFixture WavFixture(double iSeconds = 1.0, const QString& iSource = {});
 TAudioFixture Mp3VbrFixture(double iSeconds = 1.0);
+// A lavfi source (with "%1" and "%2" as in TAudioFixture) on the left channel only: the right one
+// is silent, so a decoder or a stage that swaps or mixes the channels shows.
+QString LeftOnlySource(const QString& iSource);
 
 // A channel handle that is freed with the scope.
 class TChannelGuard {

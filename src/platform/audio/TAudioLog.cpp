@@ -1,0 +1,106 @@
+#include "platform/audio/TAudioLog.h"
+
+#include "platform/audio/AudioLibrary.h"
+
+#include <QLoggingCategory>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstdarg>
+#include <mutex>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAudioLayer, "trevalon.audio", QtWarningMsg)
+
+struct TAudioLogState {
+  std::mutex Lock;
+  TAudioLogProc Proc = nullptr;
+  void* User = nullptr;
+  QByteArray Last;  // the message written last, and how often it came again since
+  TAudioLogLevel LastLevel = allDebug;
+  int Repeats = 0;
+};
+
+TAudioLogState& AudioLogState() {
+  static TAudioLogState state;
+  return state;
+}
+
+// Lock held.
+void AudioLogEmit(TAudioLogState& ioState, TAudioLogLevel iLevel, const QByteArray& iText) {
+  if (ioState.Proc) {
+    ioState.Proc(iLevel, iText.constData(), ioState.User);
+    return;
+  }
+  switch (iLevel) {
+    case allError:
+      qCCritical(lcAudioLayer, "%s", iText.constData());
+      break;
+    case allWarning:
+      qCWarning(lcAudioLayer, "%s", iText.constData());
+      break;
+    case allInfo:
+      qCInfo(lcAudioLayer, "%s", iText.constData());
+      break;
+    case allDebug:
+      qCDebug(lcAudioLayer, "%s", iText.constData());
+      break;
+  }
+}
+
+TAudioLogLevel AudioLogLevelOfFFmpeg(int iLevel) {
+  if (iLevel <= AV_LOG_ERROR) return allError;
+  if (iLevel <= AV_LOG_WARNING) return allWarning;
+  if (iLevel <= AV_LOG_VERBOSE) return allInfo;
+  return allDebug;
+}
+
+void AudioLogFFmpegCallback(void* iContext, int iLevel, const char* iFormat, va_list iArguments) {
+  if (iLevel > av_log_get_level()) return;
+  char line[1024];
+  int printPrefix = 1;
+  va_list arguments;
+  va_copy(arguments, iArguments);
+  av_log_format_line2(iContext, iLevel, iFormat, arguments, line, sizeof line, &printPrefix);
+  va_end(arguments);
+  QByteArray text = QByteArrayLiteral("FFmpeg: ") + QByteArray(line).trimmed();
+  TAudioLog::Write(AudioLogLevelOfFFmpeg(iLevel), text);
+}
+
+}  // namespace
+
+void TAudioLog::SetProc(TAudioLogProc iProc, void* iUser) {
+  TAudioLogState& state = AudioLogState();
+  std::lock_guard guard(state.Lock);
+  state.Proc = iProc;
+  state.User = iUser;
+}
+
+void TAudioLog::Write(TAudioLogLevel iLevel, const QByteArray& iText) {
+  TAudioLogState& state = AudioLogState();
+  std::lock_guard guard(state.Lock);
+  if (iText == state.Last && iLevel == state.LastLevel) {
+    ++state.Repeats;
+    return;
+  }
+  if (state.Repeats > 0)
+    AudioLogEmit(state, state.LastLevel,
+                 "Last message repeated " + QByteArray::number(state.Repeats) + " times");
+  state.Last = iText;
+  state.LastLevel = iLevel;
+  state.Repeats = 0;
+  AudioLogEmit(state, iLevel, iText);
+}
+
+void TAudioLog::RouteFFmpeg() {
+  static std::once_flag routed;
+  std::call_once(routed, [] { av_log_set_callback(AudioLogFFmpegCallback); });
+}
+
+void AudioSetLogProc(TAudioLogProc iProc, void* iUser) {
+  TAudioLog::SetProc(iProc, iUser);
+  SetAudioError(aeOK);
+}
