@@ -103,6 +103,25 @@ TEST_P(AudioFormatTest, SeeksSampleExact) {
   EXPECT_EQ(AudioErrorGetCode(), aePosition);
 }
 
+// The left channel decodes on the left: a left-only file gives a silent right channel in every
+// format (a decoder that swapped or interleaved planar channels wrongly would not).
+TEST_P(AudioFormatTest, KeepsTheLeftChannelOnTheLeft) {
+  TAudioFixture fixture = FixtureOf(GetParam(), 1.0);
+  fixture.Source = LeftOnlySource(QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2"));
+  TChannelGuard channel(AudioStreamCreateFile(AudioFixturePath(fixture), asfDecode));
+  ASSERT_NE(channel.Get(), 0u);
+  const std::vector<float> frames = ReadAllFrames(channel, 2);
+  ASSERT_FALSE(frames.empty());
+  float left = 0, right = 0;
+  for (std::size_t i = 0; i + 1 < frames.size(); i += 2) {
+    left = std::max(left, std::abs(frames[i]));
+    right = std::max(right, std::abs(frames[i + 1]));
+  }
+  EXPECT_GT(left, 0.05f);
+  // Lossy codecs code the pair jointly: a trace may leak into the silent side.
+  EXPECT_LT(right, left * 0.05f);
+}
+
 // ADTS AAC has no gapless information and seeks exactly only through the prescan's packet index,
 // also within the first packets (where the index hands over to decoding up from the start).
 TEST(AudioAdtsTest, SeeksSampleExactWithPrescan) {

@@ -29,8 +29,10 @@ void RecordingSync(TAudioHandle, TAudioHandle iChannel, std::uint32_t iData, voi
 class AudioSyncTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    fChannel = AudioStreamCreateFile(AudioFixturePath(WavFixture(3.0, QStringLiteral("anoisesrc=d=%1:r=%2:seed=3"))),
-                                     asfDecode);
+    // Noise on the left only: a slide or loop that mixed up the channels shows.
+    fChannel = AudioStreamCreateFile(
+        AudioFixturePath(WavFixture(3.0, LeftOnlySource(QStringLiteral("anoisesrc=d=%1:r=%2:seed=3")))),
+        asfDecode);
     ASSERT_NE(fChannel, 0u);
   }
   void TearDown() override { AudioStreamFree(fChannel); }
@@ -141,10 +143,13 @@ TEST_F(AudioSyncTest, VolumeSlideEndsWithItsSyncAtTheExactFrame) {
   float volume = -1;
   ASSERT_TRUE(AudioChannelGetAttribute(fChannel, aaVolume, volume));
   EXPECT_EQ(volume, 0.0f);
-  // Linear: half way down at frame 11025, silent from the slide's last frame on.
+  // Linear: half way down at frame 11025, silent from the slide's last frame on; the right channel
+  // stays silent all along.
   EXPECT_NEAR(frames[2 * 11024], source[2 * 11024] * 0.5f, 1e-4);
+  EXPECT_NE(source[2 * 11024], 0.0f);
   EXPECT_EQ(frames[2 * 22049], 0.0f);
   EXPECT_EQ(frames[2 * 30000], 0.0f);
+  for (std::size_t i = 1; i < frames.size(); i += 2) ASSERT_EQ(frames[i], 0.0f) << "frame " << i / 2;
 }
 
 TEST_F(AudioSyncTest, SettingTheVolumeStopsASlideSilently) {

@@ -24,6 +24,13 @@ std::vector<float> ConstantSignal(int iFrames, int iChannels, float iValue) {
   return std::vector<float>(std::size_t(iFrames) * iChannels, iValue);
 }
 
+// iLeft on the left and iRight on the right of every frame.
+std::vector<float> StereoSignal(int iFrames, float iLeft, float iRight) {
+  std::vector<float> frames;
+  for (int f = 0; f < iFrames; ++f) frames.insert(frames.end(), {iLeft, iRight});
+  return frames;
+}
+
 // Renders iFrames from the mixer in blocks of iBlock.
 std::vector<float> Render(TMixer& ioMixer, int iFrames, int iBlock) {
   std::vector<float> out(std::size_t(iFrames) * ioMixer.Channels(), -1.0f);
@@ -127,6 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
         TMixCase{"volume slide to silence", 1, mxfNonStop,
                  {{.Signal = ConstantSignal(6, 1, 1.0f), .SlideTo = 0.0f, .SlideFrames = 4}}, 6,
                  {1, 0.75f, 0.5f, 0.25f, 0, 0}},
+        TMixCase{"stereo volume slide keeps each side", 2, mxfNonStop,
+                 {{.Signal = StereoSignal(6, 1.0f, 100.0f), .Channels = 2, .SlideTo = 0.0f, .SlideFrames = 4}}, 6,
+                 {1, 100, 0.75f, 75, 0.5f, 50, 0.25f, 25, 0, 0, 0, 0}},
+        TMixCase{"left-only stereo slide stays on the left", 2, mxfNonStop,
+                 {{.Signal = StereoSignal(3, 1.0f, 0.0f), .Channels = 2, .SlideTo = 0.5f, .SlideFrames = 2}}, 3,
+                 {1, 0, 0.75f, 0, 0.5f, 0}},
+        TMixCase{"stereo envelope keeps each side", 2, mxfNonStop,
+                 {{.Signal = StereoSignal(5, 1.0f, 2.0f), .Channels = 2, .Envelope = {{0, 0.0f}, {4, 1.0f}}}}, 5,
+                 {0, 0, 0.25f, 0.5f, 0.5f, 1, 0.75f, 1.5f, 1, 2}},
+        TMixCase{"stereo envelope through a matrix keeps each side", 2, mxfNonStop,
+                 {{.Signal = StereoSignal(3, 1.0f, 0.0f), .Channels = 2, .Flags = mifMatrix, .Matrix = {1, 0, 0, 1},
+                   .Envelope = {{0, 0.0f}, {2, 1.0f}}}},
+                 3, {0, 0, 0.5f, 0, 1, 0}},
         TMixCase{"slide and envelope multiply", 1, mxfNonStop,
                  {{.Signal = ConstantSignal(4, 1, 1.0f), .Envelope = {{0, 1.0f}, {2, 0.5f}}, .SlideTo = 0.5f,
                    .SlideFrames = 2}},
