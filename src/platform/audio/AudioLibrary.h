@@ -17,6 +17,7 @@
 // requests, the volume attribute, removing a sync).
 
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/TAudioFileFormats.h"  // AudioFileFormats: what the layer decodes
 #include "platform/audio/TAudioLastError.h"
 
 #include <QByteArray>
