@@ -150,12 +150,18 @@ bool AudioChannelPause(TAudioHandle iChannel) {
 }
 
 bool AudioChannelStop(TAudioHandle iChannel) {
-  if (!TAudioRegistry::Instance().Channel(iChannel)) return false;
+  TAudioRegistry& registry = TAudioRegistry::Instance();
+  if (!registry.Channel(iChannel)) return false;
+  if (const TAudioRegistry::TStopHook hook = registry.StopHook()) hook(iChannel);
   SetAudioError(aeOK);
   return true;
 }
 
-bool AudioChannelUpdate(TAudioHandle iChannel, std::uint32_t) { return AudioChannelStop(iChannel); }
+bool AudioChannelUpdate(TAudioHandle iChannel, std::uint32_t) {
+  if (!TAudioRegistry::Instance().Channel(iChannel)) return false;
+  SetAudioError(aeOK);
+  return true;
+}
 
 bool AudioChannelGetTags(TAudioHandle iChannel, TAudioTagKind iKind, QByteArray& oTags) {
   Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);

@@ -69,7 +69,9 @@ int AudioChannelGetData(TAudioHandle iChannel, void* oBuffer, std::uint32_t iLen
 
 // Play state of a channel: "playing" until its end, then "stopped"; "stalled" while its source has
 // nothing for now (a mixer without inputs, a push stream waiting for data). Play and Pause are for
-// channels with an output (aeDecode here); Stop and Update are accepted and do nothing.
+// channels with an output (aeDecode here). Stop on a channel that plays in a mixer pauses it there
+// (mifPause: the mixer takes no more of it until AudioMixerChannelFlags clears the flag); otherwise
+// Stop and Update are accepted and do nothing.
 TAudioActiveState AudioChannelIsActive(TAudioHandle iChannel);
 bool AudioChannelPlay(TAudioHandle iChannel, bool iRestart);
 bool AudioChannelPause(TAudioHandle iChannel);

@@ -34,12 +34,18 @@ public:
   // channel out of the mixer it plays in. One hook; set once.
   using TFreeHook = void (*)(TAudioChannel& iChannel);
   void SetFreeHook(TFreeHook iHook) { fFreeHook.store(iHook, std::memory_order_release); }
+  // Called by AudioChannelStop: the mixer library pauses the channel in the mixer it plays in and
+  // says whether it does. One hook; set once.
+  using TStopHook = bool (*)(TAudioHandle iChannel);
+  void SetStopHook(TStopHook iHook) { fStopHook.store(iHook, std::memory_order_release); }
+  TStopHook StopHook() const { return fStopHook.load(std::memory_order_acquire); }
 
 private:
   TAudioRegistry() = default;
   void ReleaseUnused(std::vector<Ref<TAudioChannel>>& oReleased);
 
   std::atomic<TFreeHook> fFreeHook{nullptr};
+  std::atomic<TStopHook> fStopHook{nullptr};
   std::mutex fFreedLock;
   std::vector<Ref<TAudioChannel>> fFreed;
 };

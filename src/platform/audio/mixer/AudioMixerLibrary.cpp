@@ -8,6 +8,7 @@
 #include "platform/audio/mixer/TMixerInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -19,12 +20,32 @@ bool MixerLibraryUnplug(TAudioHandle iChannel, bool iFreeAuto) {
   std::optional<TMixerLinks::TPlug> plug = TMixerLinks::Instance().Remove(iChannel);
   if (!plug) return false;
   if (TMixer* mixer = plug->Mixer->As<TMixer>()) mixer->RemoveInput(*plug->Source);
+  if (auto* subMixer = dynamic_cast<TMixSourceChannel*>(plug->Source->Channel().Get()))
+    if (TMixer* mixer = subMixer->As<TMixer>()) mixer->SetLatencyProvider({});
   plug->Source->Channel()->MixerSyncs().Clear();
   if (iFreeAuto && plug->AutoFree) AudioStreamFree(iChannel);
   return true;
 }
 
+// A mixer playing in another one hears what its parent's output still holds, at its own rate.
+void MixerLibraryInheritLatency(TMixSourceChannel& iParent, TAudioChannel& iInput) {
+  auto* subMixerChannel = dynamic_cast<TMixSourceChannel*>(&iInput);
+  TMixer* subMixer = subMixerChannel ? subMixerChannel->As<TMixer>() : nullptr;
+  if (!subMixer) return;
+  subMixer->SetLatencyProvider([parent = iParent.WeakSource(), rate = subMixer->SampleRate()] {
+    const std::shared_ptr<IMixSource> source = parent.lock();
+    const auto* mixer = dynamic_cast<const TMixer*>(source.get());
+    return mixer ? mixer->LatencyFrames() * rate / mixer->SampleRate() : 0;
+  });
+}
+
 }  // namespace
+
+bool AudioMixerChannelStopped(TAudioHandle iChannel) {
+  const std::optional<TMixerLinks::TPlug> plug = TMixerLinks::Instance().Find(iChannel);
+  TMixer* mixer = plug ? plug->Mixer->As<TMixer>() : nullptr;
+  return mixer && mixer->SetInputPaused(*plug->Source, true);
+}
 
 void AudioMixerChannelFreed(TAudioChannel& iChannel) {
   MixerLibraryUnplug(iChannel.Handle(), false);
@@ -40,6 +61,15 @@ TAudioHandle AudioMixerStreamCreate(int iRate, int iChannels, std::uint32_t iFla
       TAudioRegistry::Instance().AddChannel(MakeRef<TMixSourceChannel>(std::move(mixer), iFlags & asfDecode));
   if (handle) SetAudioError(aeOK);
   return handle;
+}
+
+bool AudioMixerStreamSetLatency(TAudioHandle iMixer, std::function<std::int64_t()> iFrames) {
+  Ref<TMixSourceChannel> mixerChannel =
+      Supports<TMixSourceChannel>(TAudioRegistry::Instance().Channel(iMixer));
+  if (!mixerChannel || !mixerChannel->As<TMixer>()) return FailAudio(aeHandle);
+  mixerChannel->As<TMixer>()->SetLatencyProvider(std::move(iFrames));
+  SetAudioError(aeOK);
+  return true;
 }
 
 bool AudioMixerStreamAddChannel(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags) {
@@ -65,6 +95,7 @@ bool AudioMixerStreamAddChannelEx(TAudioHandle iMixer, TAudioHandle iChannel, st
     TMixerLinks::Instance().Remove(iChannel);
     return FailAudio(aeAlready);
   }
+  MixerLibraryInheritLatency(*mixerChannel, *channel);
   SetAudioError(aeOK);
   return true;
 }
@@ -93,6 +124,23 @@ std::uint32_t AudioMixerChannelFlags(TAudioHandle iChannel, std::uint32_t iFlags
   if (!target->Mixer->Matrix(source).empty()) flags |= mifMatrix;
   SetAudioError(aeOK);
   return flags;
+}
+
+bool AudioMixerChannelSlideVolume(TAudioHandle iChannel, float iVolume, std::uint32_t iMilliseconds) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return false;
+  if (!std::isfinite(iVolume) || iVolume < 0.0f) return FailAudio(aeIllParam);
+  const std::int64_t frames = std::int64_t(iMilliseconds) * target->Mixer->SampleRate() / 1000;
+  target->Mixer->SlideVolume(*target->Plug.Source, iVolume, frames);
+  SetAudioError(aeOK);
+  return true;
+}
+
+float AudioMixerChannelGetVolume(TAudioHandle iChannel) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return -1.0f;
+  SetAudioError(aeOK);
+  return target->Mixer->Volume(*target->Plug.Source);
 }
 
 bool AudioMixerChannelSetMatrix(TAudioHandle iChannel, const float* iMatrix) {

@@ -9,9 +9,13 @@
 // mixer's bytes). Threads: control threads; not from mixtime sync or DSP callbacks.
 
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/devices/IAudioCaptureSink.h"
 #include "platform/audio/mixer/TMixer.h"
 
+#include "Classes/Base/Ref.h"
+
 #include <cstdint>
+#include <functional>
 
 class TAudioChannel;
 
@@ -24,6 +28,13 @@ TAudioHandle AudioMixerStreamCreate(int iRate, int iChannels, std::uint32_t iFla
 // iLength bytes of the mixer (0: until the source ends). Failures: aeHandle, aeAlready (the channel
 // plays in a mixer already), aeFormat (more channels than a mixer takes), aeIllParam.
 inline constexpr std::uint32_t mifAutoFree = 0x40000;  // free the channel when it leaves the mixer
+// What the output that plays this mixer still holds of the mixed frames, in the mixer's frames: the
+// engine passes the output's latency ([&output] { return output.LatencyFrames(); }), and resets it
+// (an empty function) before that output goes away. Buffered positions and levels (mifBuffer) of
+// its inputs, and of the inputs of every mixer that plays in it (a sub-mixer, at its own rate), are
+// then what is heard. Control threads.
+bool AudioMixerStreamSetLatency(TAudioHandle iMixer, std::function<std::int64_t()> iFrames);
+
 bool AudioMixerStreamAddChannel(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags);
 bool AudioMixerStreamAddChannelEx(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags,
                                   std::int64_t iStart, std::int64_t iLength);
@@ -39,6 +50,13 @@ std::uint32_t AudioMixerChannelFlags(TAudioHandle iChannel, std::uint32_t iFlags
 // mifDownmix (aeNotAvail).
 bool AudioMixerChannelSetMatrix(TAudioHandle iChannel, const float* iMatrix);
 bool AudioMixerChannelGetMatrix(TAudioHandle iChannel, float* oMatrix);
+
+// Volume of an input in its mixer, a linear factor on top of the channel's own volume: set at once
+// (iMilliseconds 0) or slid in a straight line over iMilliseconds of the mixer's time (a slide
+// replaces the one running); its end fires the input's astSlide mixer syncs. Control threads only
+// (they take the mixer's control lock). GetVolume: the volume the mixer reached; -1 on failure.
+bool AudioMixerChannelSlideVolume(TAudioHandle iChannel, float iVolume, std::uint32_t iMilliseconds);
+float AudioMixerChannelGetVolume(TAudioHandle iChannel);
 
 // The source position heard now for mifBuffer inputs (mixed minus what the output still holds),
 // else the one mixed last. Setting moves the source and restarts its resampling.
@@ -89,7 +107,15 @@ TAudioHandle AudioStreamCreatePush(int iRate, int iChannels, std::uint32_t iFlag
 // read dry). Returns the bytes queued now, or -1 (aeNotAvail for a channel that is no push stream).
 inline constexpr std::uint32_t apdEnd = 0x80000000;
 std::int64_t AudioStreamPutData(TAudioHandle iStream, const void* iData, std::uint32_t iLength);
+// A capture sink (TAudioInput, IAudioBackend::OpenInput) that feeds a push stream without a handle
+// lookup or a lock per block; it keeps the stream alive while the input holds it. The input must
+// deliver the stream's rate and channel count (EAudioDevice when it is opened otherwise). Null with
+// aeHandle or aeNotAvail (no push stream).
+Ref<IAudioCaptureSink> AudioStreamCreatePushSink(TAudioHandle iStream);
 
 // Registered with the channel registry: takes a channel being freed out of its mixer and, when it
 // is a mixer, its inputs out of it.
 void AudioMixerChannelFreed(TAudioChannel& iChannel);
+// Registered with the channel registry: AudioChannelStop on a channel that plays in a mixer pauses
+// it there; false when it plays in none.
+bool AudioMixerChannelStopped(TAudioHandle iChannel);

@@ -6,6 +6,7 @@
 #include "platform/audio/mixer/TMixSourceChannel.h"
 #include "platform/audio/mixer/TMixerLinks.h"
 #include "platform/audio/mixer/TPushStream.h"
+#include "platform/audio/mixer/TPushStreamCaptureSink.h"
 #include "platform/audio/mixer/TSplitter.h"
 #include "platform/audio/mixer/TChannelMixSource.h"
 
@@ -101,4 +102,12 @@ std::int64_t AudioStreamPutData(TAudioHandle iStream, const void* iData, std::ui
   if (iLength & apdEnd) stream->EndOfData();
   SetAudioError(aeOK);
   return stream->QueuedFrames() * frameBytes;
+}
+
+Ref<IAudioCaptureSink> AudioStreamCreatePushSink(TAudioHandle iStream) {
+  Ref<TMixSourceChannel> channel = StreamsLibraryChannel(iStream);
+  if (!channel) return {};
+  if (!channel->As<TPushStream>()) return FailAudio(aeNotAvail), Ref<IAudioCaptureSink>{};
+  SetAudioError(aeOK);
+  return MakeRef<TPushStreamCaptureSink>(channel);
 }

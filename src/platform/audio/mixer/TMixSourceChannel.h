@@ -16,6 +16,8 @@ public:
   TMixSourceChannel(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags);
 
   IMixSource& Source() const { return *fSource; }
+  // The source as a weak reference (for what must not keep it alive).
+  std::weak_ptr<IMixSource> WeakSource() const { return fSource; }
   // The source as one of its kinds (TMixer, TSplitStream, TPushStream); null when it is another.
   template <class T>
   T* As() const {

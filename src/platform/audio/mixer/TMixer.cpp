@@ -247,6 +247,11 @@ void TMixer::SetLatencyProvider(std::function<std::int64_t()> iProvider) {
   fLatency = std::move(iProvider);
 }
 
+std::int64_t TMixer::LatencyFrames() const {
+  std::lock_guard lock(fControlLock);
+  return fLatency ? fLatency() : 0;
+}
+
 std::int64_t TMixer::HeardControlPosition() const {
   const std::int64_t latency = fLatency ? fLatency() : 0;
   return std::max<std::int64_t>(0, WantedPosition() - latency);

@@ -111,6 +111,8 @@ public:
   // device delay); buffered positions and levels subtract it. Called on control threads; reset it
   // before that output goes away. Without one the latency is 0.
   void SetLatencyProvider(std::function<std::int64_t()> iProvider);
+  // What the provider says now (0 without one). Control threads.
+  std::int64_t LatencyFrames() const;
   // The mixer frame heard now: Position() minus the output latency.
   std::int64_t HeardPosition() const;
 

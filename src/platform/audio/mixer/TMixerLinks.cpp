@@ -13,7 +13,10 @@ TMixerLinks& TMixerLinks::Instance() {
   return links;
 }
 
-TMixerLinks::TMixerLinks() { TAudioRegistry::Instance().SetFreeHook(AudioMixerChannelFreed); }
+TMixerLinks::TMixerLinks() {
+  TAudioRegistry::Instance().SetFreeHook(AudioMixerChannelFreed);
+  TAudioRegistry::Instance().SetStopHook(AudioMixerChannelStopped);
+}
 
 bool TMixerLinks::Add(TAudioHandle iChannel, TPlug iPlug) {
   std::lock_guard lock(fLock);

@@ -1,6 +1,7 @@
 #include "TMixerStreamsTest.h"
 
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/devices/EAudioDevice.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,61 @@ TEST_F(MixerChannelTest, MixerSyncsReachThePumpWhileSetAndStopWithRemoval) {
   EXPECT_EQ(end.Channels.size(), 1u);
 }
 
+// An input's own volume in the mixer, by handle: a slide in the mixer's time with its slide sync,
+// each side of a stereo input kept; a stop pauses the input in its mixer.
+TEST_F(MixerChannelTest, InputVolumeSlidesByHandleAndStopPausesTheInput) {
+  const TAudioHandle mixer = Keep(AudioMixerStreamCreate(44100, 2, std::uint32_t(mxfNonStop) | asfDecode));
+  const TAudioHandle push = Keep(AudioStreamCreatePush(44100, 2, asfDecode));
+  std::vector<float> data;
+  for (int f = 0; f < 4000; ++f) data.insert(data.end(), {0.5f, -0.25f});
+  ASSERT_EQ(AudioStreamPutData(push, data.data(), 4000 * 8), 4000 * 8);
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, push, 0));
+  EXPECT_EQ(AudioMixerChannelGetVolume(push), 1.0f);
+  TPumpRecord slid;
+  ASSERT_NE(AudioMixerChannelSetSync(push, astSlide, 0, MixerRecordSync, &slid), 0u);
+  EXPECT_FALSE(AudioMixerChannelSlideVolume(push, -1.0f, 10));
+  EXPECT_EQ(AudioErrorGetCode(), aeIllParam);
+  ASSERT_TRUE(AudioMixerChannelSlideVolume(push, 0.0f, 10));  // 441 frames
+  const std::vector<float> out = MixerReadAll(mixer, 100, 1000);
+  ASSERT_EQ(out.size(), 2000u);
+  EXPECT_FLOAT_EQ(out[0], 0.5f);
+  EXPECT_FLOAT_EQ(out[1], -0.25f);
+  EXPECT_NEAR(out[2 * 220], 0.25f, 2e-3);
+  EXPECT_NEAR(out[2 * 220 + 1], -0.125f, 1e-3);
+  for (std::size_t i = 2 * 441; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << "sample " << i;
+  EXPECT_EQ(AudioMixerChannelGetVolume(push), 0.0f);
+  AudioSyncPumpDrain();
+  EXPECT_EQ(slid.Channels, std::vector<TAudioHandle>{push});
+
+  ASSERT_TRUE(AudioMixerChannelSlideVolume(push, 1.0f, 0));
+  ASSERT_TRUE(AudioChannelStop(push));
+  EXPECT_EQ(AudioMixerChannelFlags(push, 0, 0) & mifPause, mifPause);
+  const std::int64_t stoppedAt = AudioChannelGetPosition(push, apmByte);
+  EXPECT_EQ(MixerReadAll(mixer, 100, 500), std::vector<float>(500 * 2, 0.0f));
+  EXPECT_EQ(AudioChannelGetPosition(push, apmByte), stoppedAt);
+  EXPECT_EQ(AudioMixerChannelFlags(push, 0, mifPause) & mifPause, 0u);
+  EXPECT_FLOAT_EQ(MixerReadAll(mixer, 100, 1)[0], 0.5f);
+}
+
+// The output's latency set on the device's mixer reaches buffered inputs of its sub-mixers too.
+TEST_F(MixerChannelTest, OutputLatencyReachesBufferedInputsOfSubMixers) {
+  const TAudioHandle device = Keep(AudioMixerStreamCreate(44100, 2, std::uint32_t(mxfNonStop) | asfDecode));
+  const TAudioHandle subMixer = Keep(AudioMixerStreamCreate(44100, 2, std::uint32_t(mxfNonStop) | asfDecode));
+  const TAudioHandle push = Keep(AudioStreamCreatePush(44100, 2, asfDecode));
+  const std::vector<float> data(4000 * 2, 0.5f);
+  ASSERT_EQ(AudioStreamPutData(push, data.data(), 4000 * 8), 4000 * 8);
+  ASSERT_TRUE(AudioMixerStreamAddChannel(subMixer, push, mifBuffer));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(device, subMixer, 0));
+  ASSERT_TRUE(AudioMixerStreamSetLatency(device, [] { return std::int64_t{300}; }));
+  MixerReadAll(device, 250, 1000);
+  EXPECT_EQ(AudioMixerChannelGetPosition(push, apmByte), 700 * 8);
+  // Out of the device's mixer, the sub-mixer no longer hears through its output.
+  ASSERT_TRUE(AudioMixerChannelRemove(subMixer));
+  EXPECT_EQ(AudioMixerChannelGetPosition(push, apmByte), 1000 * 8);
+  EXPECT_FALSE(AudioMixerStreamSetLatency(push, {}));
+  EXPECT_EQ(AudioErrorGetCode(), aeHandle);
+}
+
 TEST_F(MixerChannelTest, PushStreamStallsUntilDataAndEndsAfterTheEndMark) {
   const TAudioHandle push = Keep(AudioStreamCreatePush(44100, 2, asfDecode));
   std::vector<float> out(100 * 2);
@@ -162,4 +218,25 @@ TEST_F(MixerChannelTest, SplitStreamsShareTheSourceAndSlavesReadOnlyWhatWasPulle
   }
   ASSERT_TRUE(AudioSplitStreamResetEx(slave, 100 * 8));
   EXPECT_EQ(AudioSplitStreamGetAvailable(slave), 100 * 8);
+}
+
+// A capture input feeds a push stream through its sink: blocks land in the stream as they come, a
+// format the stream does not take is refused when the input opens.
+TEST_F(MixerChannelTest, CaptureSinkFeedsItsPushStream) {
+  const TAudioHandle push = Keep(AudioStreamCreatePush(44100, 2, asfDecode));
+  const Ref<IAudioCaptureSink> sink = AudioStreamCreatePushSink(push);
+  ASSERT_TRUE(sink);
+  EXPECT_THROW(sink->Prepare(TAudioFormat{48000, 2}), EAudioDevice);
+  EXPECT_THROW(sink->Prepare(TAudioFormat{44100, 1}), EAudioDevice);
+  sink->Prepare(TAudioFormat{44100, 2});
+  std::vector<float> block;
+  for (int f = 0; f < 441; ++f) block.insert(block.end(), {0.5f, -0.25f});
+  sink->Push(block.data(), 441);
+  sink->Push(block.data(), 441);
+  const std::vector<float> out = MixerReadAll(push, 300, 882);
+  ASSERT_EQ(out.size(), 882u * 2);
+  EXPECT_EQ(out[0], 0.5f);
+  EXPECT_EQ(out[882 * 2 - 1], -0.25f);
+  EXPECT_FALSE(AudioStreamCreatePushSink(Decoder(QStringLiteral("sine=duration=%1:sample_rate=%2"))));
+  EXPECT_EQ(AudioErrorGetCode(), aeNotAvail);
 }
