@@ -30,6 +30,7 @@ QList<TAudioEndpoint> TAlsaBackend::Enumerate() {
       endpoints.append({name, description, adInput, TAudioFormat{}, false, isDefault});
   }
   snd_device_name_free_hint(hints);
+  NumberAudioEndpoints(endpoints);
   return endpoints;
 }
 

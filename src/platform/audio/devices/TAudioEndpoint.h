@@ -2,6 +2,7 @@
 
 #include "platform/audio/devices/TAudioFormat.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -19,4 +20,11 @@ struct TAudioEndpoint {
   // A PulseAudio monitor source: what a sink plays, for loopback recording.
   bool IsMonitor = false;
   bool IsDefault = false;
+  // Its place among the endpoints of its back end and direction in the order of their IDs: a number
+  // that stays the same across restarts while the hardware does not change, whatever order the
+  // system lists them in (the engine's numbered logical device IDs build on it). Set by Enumerate.
+  int Index = -1;
 };
+
+// Sets the Index of every endpoint of one back end's list; the list keeps its order.
+void NumberAudioEndpoints(QList<TAudioEndpoint>& ioEndpoints);

@@ -29,6 +29,8 @@ void TAudioOutput::Start() {
   fDirectFrames = 0;
   fUnderruns = 0;
   fUnderrunFrames = 0;
+  fFlushTo = 0;
+  fFlushed = 0;
   if (fSettings.RenderAhead) {
     // The ring must hold at least two device periods, or every callback would find it short.
     const int capacity = std::max(fSettings.RenderAheadFrames, 2 * fPeriodFrames);
@@ -73,7 +75,11 @@ std::int64_t TAudioOutput::HeardFrames() const {
   // Read the delay first: the fill and the mixed count only grow the result if they move meanwhile.
   const std::int64_t delay = DeviceDelayFrames();
   const std::int64_t fill = RingFillFrames();
-  return std::max<std::int64_t>(0, MixedFrames() - fill - delay);
+  return std::max<std::int64_t>(0, MixedFrames() - FlushedFrames() - fill - delay);
+}
+
+void TAudioOutput::Flush() noexcept {
+  if (fRing) fFlushTo.store(fRing->WrittenFrames(), std::memory_order_release);
 }
 
 void TAudioOutput::DeviceRender(float* oFrames, int iFrameCount) noexcept {
@@ -82,12 +88,18 @@ void TAudioOutput::DeviceRender(float* oFrames, int iFrameCount) noexcept {
     fSource->Render(oFrames, iFrameCount);
     fDirectFrames.fetch_add(iFrameCount, std::memory_order_release);
   } else {
+    const std::int64_t stale = fFlushTo.load(std::memory_order_acquire) - fRing->ReadFrames();
+    const int dropped =
+        stale > 0 ? fRing->Skip(static_cast<int>(std::min<std::int64_t>(stale, fRing->CapacityFrames()))) : 0;
+    fFlushed.fetch_add(dropped, std::memory_order_relaxed);
     const int got = fRing->Read(oFrames, iFrameCount);
     if (got < iFrameCount) {
       std::memset(oFrames + static_cast<std::size_t>(got) * fFormat.Channels, 0,
                   sizeof(float) * static_cast<std::size_t>(iFrameCount - got) * fFormat.Channels);
-      fUnderruns.fetch_add(1, std::memory_order_relaxed);
-      fUnderrunFrames.fetch_add(iFrameCount - got, std::memory_order_relaxed);
+      if (dropped == 0) {
+        fUnderruns.fetch_add(1, std::memory_order_relaxed);
+        fUnderrunFrames.fetch_add(iFrameCount - got, std::memory_order_relaxed);
+      }
     }
     fWake.fetch_add(1, std::memory_order_release);
     fWake.notify_one();

@@ -51,13 +51,22 @@ public:
   int PeriodFrames() const { return fPeriodFrames; }
   bool IsRealtime() const;
 
+  // Drops what the mixing thread has rendered ahead so far: a change made before (a stop and a new
+  // position of the device's mixer, new effect settings) is heard from the device's next period on
+  // instead of after the ring. The device callback drops the frames; the period it does so in may
+  // play silence, not counted as an underrun. Any thread; nothing without render-ahead.
+  void Flush() noexcept;
+  // Frames dropped by flushes since the start: mixed, never heard.
+  std::int64_t FlushedFrames() const noexcept { return fFlushed.load(std::memory_order_relaxed); }
+
   // Frames the source has rendered since the start.
   std::int64_t MixedFrames() const noexcept;
   // Frames rendered but not yet taken by the device.
   int RingFillFrames() const noexcept;
   // Frames the device holds that are not audible yet.
   std::int64_t DeviceDelayFrames() const;
-  // What the listener hears now: mixed minus ring fill minus device delay (never below 0).
+  // What the listener hears now: mixed minus flushed minus ring fill minus device delay (never below
+  // 0).
   std::int64_t HeardFrames() const;
   // Mixed frames not heard yet (ring fill plus device delay): what a mixer's buffered positions
   // and levels subtract (TMixer::SetLatencyProvider).
@@ -90,6 +99,9 @@ private:
   // Bumped by the callback after each read and by Stop; the mixing thread sleeps on it.
   std::atomic<std::uint32_t> fWake{0};
   std::atomic<std::int64_t> fDirectFrames{0};
+  // The ring's frames written before this count are dropped by the device callback (Flush).
+  std::atomic<std::int64_t> fFlushTo{0};
+  std::atomic<std::int64_t> fFlushed{0};
   std::atomic<std::int64_t> fUnderruns{0};
   std::atomic<std::int64_t> fUnderrunFrames{0};
   TCallbackTimings fTimings;

@@ -39,6 +39,7 @@ QList<TAudioEndpoint> TJackBackend::Enumerate() {
   AddJackPairs(endpoints, JackPhysicalPorts(client, JackPortIsInput), adOutput, rate);
   AddJackPairs(endpoints, JackPhysicalPorts(client, JackPortIsOutput), adInput, rate);
   jack_client_close(client);
+  NumberAudioEndpoints(endpoints);
   return endpoints;
 }
 

@@ -23,7 +23,9 @@ QList<TAudioEndpoint> TNoAudioBackend::Enumerate() {
                         fSettings.Format, false, true};
   TAudioEndpoint input{QString::fromLatin1(kEndpointID), Translate("No audio input"), adInput,
                        fSettings.Format, false, true};
-  return {output, input};
+  QList<TAudioEndpoint> endpoints{output, input};
+  NumberAudioEndpoints(endpoints);
+  return endpoints;
 }
 
 Ref<IAudioStream> TNoAudioBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat&,

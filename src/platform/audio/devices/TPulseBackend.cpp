@@ -52,6 +52,7 @@ QList<TAudioEndpoint> TPulseBackend::Enumerate() {
                    "pa_context_get_sink_info_list");
   connection.Await(pa_context_get_source_info_list(connection.Context(), PulseCollectSource, &listing),
                    "pa_context_get_source_info_list");
+  NumberAudioEndpoints(listing.Endpoints);
   return listing.Endpoints;
 }
 

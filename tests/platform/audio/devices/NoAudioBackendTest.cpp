@@ -35,6 +35,8 @@ TEST_F(NoAudioBackendTest, ListsOneOutputAndOneInputNamedNoAudio) {
   EXPECT_EQ(endpoints[1].Direction, adInput);
   EXPECT_EQ(endpoints[1].Name, "No audio input");
   EXPECT_EQ(endpoints[1].Format, (TAudioFormat{44100, 2}));
+  EXPECT_EQ(endpoints[0].Index, 0);
+  EXPECT_EQ(endpoints[1].Index, 0);
 }
 
 TEST_F(NoAudioBackendTest, UnknownEndpointIsRefused) {
@@ -63,6 +65,28 @@ TEST_F(NoAudioBackendTest, VirtualClockRendersExactlyTheElapsedFrames) {
   output.Stop();
   fClock.Advance(1000);
   EXPECT_EQ(backend->Pump(), 0);
+}
+
+// A flush drops what was rendered ahead: the device's next period takes nothing of it, and the
+// dropped frames are mixed but never heard.
+TEST_F(NoAudioBackendTest, FlushDropsTheRenderedAheadFrames) {
+  auto backend = MakeRef<TNoAudioBackend>(TNoAudioSettings{napVirtualClock});
+  auto tone = MakeRef<TToneSource>(440.0, 0.5f);
+  TAudioOutputSettings settings = NoAudioVirtualOutputSettings();
+  settings.RenderAhead = true;
+  TAudioOutput output(backend, QStringLiteral("NOAUDIO"), tone, settings);
+  output.Start();
+  // Start filled the ring; the device has taken nothing yet, so the mixing thread waits.
+  const int ahead = output.RingFillFrames();
+  ASSERT_GE(ahead, settings.RenderAheadFrames);
+  EXPECT_EQ(output.HeardFrames(), 0);
+  output.Flush();
+  fClock.Advance(10);
+  backend->Pump();
+  EXPECT_EQ(output.FlushedFrames(), ahead);
+  // Heard: only what the period took after the flush (stopped, so that the refill stands still).
+  output.Stop();
+  EXPECT_LE(output.HeardFrames(), 441);
 }
 
 TEST_F(NoAudioBackendTest, TenMinutesOfThreeSourcePlayoutOnTheVirtualClock) {
