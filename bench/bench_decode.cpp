@@ -1,15 +1,18 @@
 // Decoding speed of the audio library layer per format, side by side with `ffmpeg -threads 1 -i X
 // -f null -` on the same file in the same run, and the time to open a file and deliver its first
-// 100 ms (cold: the file's pages dropped from the page cache first; warm: cached).
+// 100 ms (cold: the file's pages dropped from the page cache first; warm: cached; fresh-process:
+// cold, and the first open of a process that has opened nothing before, as at a program start: a
+// child process of this program, "bench_decode --first-open <file>", measures it and reports it).
 //
-// The whole program is pinned to one core (ffmpeg inherits the pinning). The material is two
+// The whole program is pinned to the core it starts on (ffmpeg inherits the pinning), so that a
+// run on a shared machine stays where the scheduler put it. The material is two
 // minutes (TREVALON_BENCH_SECONDS) of a stereo sweep with noise, encoded once per format into
 // /tmp/trevalon-bench-decode.
 //
 // Counters of BM_Decode: "xRealTime" = seconds of audio decoded per second by the layer (the
 // benchmark's time, which includes opening the file); "ffmpeg_xRealTime" the same for the ffmpeg
 // command by its own -benchmark time; "vs_ffmpeg" = the layer's time / ffmpeg's time (target: at
-// most 1.2).
+// most 1.0).
 #include "platform/audio/AudioLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,67 +122,96 @@ void BM_Decode(benchmark::State& ioState, const TDecodeFormat& iFormat) {
   ioState.counters["vs_ffmpeg"] = layerTotal / ffmpegTotal;
 }
 
-// Opening a file and delivering its first 100 ms, as a start of playout does.
-void BM_OpenFirst100ms(benchmark::State& ioState, const TDecodeFormat& iFormat, bool iCold) {
+void DropFromPageCache(const std::string& iPath) {
+  const int file = open(iPath.c_str(), O_RDONLY);
+  if (file < 0) return;
+  fdatasync(file);
+  posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+  close(file);
+}
+
+// Seconds to open a file and deliver its first 100 ms, as a start of playout does; -1 on failure.
+double OpenFirst100ms(const std::string& iPath) {
+  const auto start = TDecodeClock::now();
+  const TAudioHandle channel = AudioStreamCreateFile(QString::fromStdString(iPath), asfDecode | asfFloat);
+  TAudioChannelInfo info;
+  if (!channel || !AudioChannelGetInfo(channel, info)) return -1;
+  std::vector<float> block(static_cast<std::size_t>(info.Frequency / 10) * info.Channels);
+  const auto want = static_cast<std::uint32_t>(block.size() * 4);
+  std::uint32_t got = 0;
+  while (got < want) {
+    const int bytes = AudioChannelGetData(channel, block.data(), want - got);
+    if (bytes <= 0) break;
+    got += static_cast<std::uint32_t>(bytes);
+  }
+  const double seconds = SecondsSince(start);
+  AudioStreamFree(channel);
+  return got < want ? -1 : seconds;
+}
+
+// The first open of a fresh process: this program run as "--first-open <file>".
+double OpenFirst100msInFreshProcess(const std::string& iPath) {
+  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --first-open " + iPath;
+  FILE* output = popen(command.c_str(), "r");
+  if (!output) return -1;
+  double seconds = -1;
+  char line[128];
+  if (std::fgets(line, sizeof line, output)) seconds = std::atof(line);
+  return pclose(output) == 0 ? seconds : -1;
+}
+
+enum TOpenCase { ocCold, ocWarm, ocFreshProcess };
+
+void BM_OpenFirst100ms(benchmark::State& ioState, const TDecodeFormat& iFormat, TOpenCase iCase) {
   const std::string path = DecodeMaterial(iFormat);
   if (path.empty()) {
     ioState.SkipWithError("ffmpeg could not make the material");
     return;
   }
-  std::vector<float> block(static_cast<std::size_t>(iFormat.Rate / 10) * 2);
   for (auto _ : ioState) {
-    if (iCold) {
-      const int file = open(path.c_str(), O_RDONLY);
-      fdatasync(file);
-      posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
-      close(file);
-    }
-    const auto start = TDecodeClock::now();
-    const TAudioHandle channel = AudioStreamCreateFile(QString::fromStdString(path), asfDecode | asfFloat);
-    const auto want = static_cast<std::uint32_t>(block.size() * 4);
-    std::uint32_t got = 0;
-    while (channel && got < want) {
-      const int bytes = AudioChannelGetData(channel, block.data(), want - got);
-      if (bytes <= 0) break;
-      got += static_cast<std::uint32_t>(bytes);
-    }
-    ioState.SetIterationTime(SecondsSince(start));
-    AudioStreamFree(channel);
-    if (got < want) {
+    if (iCase != ocWarm) DropFromPageCache(path);
+    const double seconds =
+        iCase == ocFreshProcess ? OpenFirst100msInFreshProcess(path) : OpenFirst100ms(path);
+    if (seconds < 0) {
       ioState.SkipWithError("could not deliver 100 ms");
       return;
     }
+    ioState.SetIterationTime(seconds);
   }
 }
 
-// One core for the layer and for ffmpeg, whatever the machine has.
+// One core for the layer and for ffmpeg: the one the program runs on now.
 void PinToOneCore() {
-  cpu_set_t current;
-  if (sched_getaffinity(0, sizeof current, &current) != 0) return;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (!CPU_ISSET(cpu, &current)) continue;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    sched_setaffinity(0, sizeof one, &one);
-    return;
-  }
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--first-open") == 0) {
+    std::printf("%.9f\n", OpenFirst100ms(argv[2]));
+    return 0;
+  }
   PinToOneCore();
   for (const TDecodeFormat& format : kDecodeFormats) {
     benchmark::RegisterBenchmark((std::string("BM_Decode/") + format.Name).c_str(), BM_Decode, format)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    for (const bool cold : {true, false})
-      benchmark::RegisterBenchmark((std::string("BM_OpenFirst100ms/") + format.Name + (cold ? "/cold" : "/warm")).c_str(),
-                                   BM_OpenFirst100ms, format, cold)
-          ->UseManualTime()
-          ->Unit(benchmark::kMicrosecond);
+    for (const auto& [openCase, name] : {std::pair{ocCold, "/cold"}, std::pair{ocWarm, "/warm"},
+                                         std::pair{ocFreshProcess, "/fresh-process"}}) {
+      benchmark::internal::Benchmark* registered =
+          benchmark::RegisterBenchmark((std::string("BM_OpenFirst100ms/") + format.Name + name).c_str(),
+                                       BM_OpenFirst100ms, format, openCase);
+      registered->UseManualTime()->Unit(benchmark::kMicrosecond);
+      // A process start per iteration: a few are enough.
+      if (openCase == ocFreshProcess) registered->Iterations(10);
+    }
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
