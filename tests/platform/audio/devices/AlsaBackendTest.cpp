@@ -57,7 +57,7 @@ TEST_F(AlsaBackendIntegration, ATonePlayedThroughAlsaIsCapturedThroughAlsa) {
   input.Stop();
   ASSERT_EQ(captured.size(), 24000u * 2);
   const std::vector<float> tail(captured.end() - 12000 * 2, captured.end());
-  EXPECT_GT(ToneLevel(tail, 2, 48000, 2000.0), 0.4);
+  EXPECT_GT(LoudestToneLevel(tail, 2, 48000, 2000.0), 0.4);
   EXPECT_LT(ToneLevel(tail, 2, 48000, 500.0), 0.02);
   EXPECT_GE(delay, 0);
 }

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -74,14 +73,8 @@ TEST_F(JackBackendIntegration, CaptureFromPortsPushesEveryServerPeriod) {
   output.Stop();
   ASSERT_EQ(captured.size(), 24000u * 2);
   EXPECT_EQ(stream->PushedFrames(), stream->PushCount() * 256);
-  // The tone came through: in the loudest quarter of the tail (a loaded machine may drop a period
-  // of the loop elsewhere; that is the benchmark's figure, not this test's).
-  double loudest = 0.0;
-  for (int quarter = 0; quarter < 4; ++quarter) {
-    const auto from = captured.end() - (12000 - quarter * 3000) * 2;
-    loudest = std::max(loudest, ToneLevel(std::vector<float>(from, from + 3000 * 2), 2, 48000, 1000.0));
-  }
-  EXPECT_GT(loudest, 0.4);
+  const std::vector<float> tail(captured.end() - 12000 * 2, captured.end());
+  EXPECT_GT(LoudestToneLevel(tail, 2, 48000, 1000.0), 0.4);
 }
 
 TEST(JackBackendTest, NoServerIsAnError) {

@@ -2,6 +2,7 @@
 
 #include "platform/audio/devices/TCapturePushStream.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -65,6 +66,18 @@ double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRa
   }
   const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
   return 2.0 * std::sqrt(std::max(0.0, power)) / static_cast<double>(frames);
+}
+
+double LoudestToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate, double iFrequency,
+                        int iParts) {
+  const std::size_t part = iFrames.size() / static_cast<std::size_t>(iChannels * iParts) * iChannels;
+  double loudest = 0.0;
+  for (int i = 0; i < iParts; ++i) {
+    const auto from = iFrames.begin() + static_cast<std::ptrdiff_t>(part * i);
+    loudest = std::max(loudest, ToneLevel(std::vector<float>(from, from + static_cast<std::ptrdiff_t>(part)),
+                                          iChannels, iSampleRate, iFrequency));
+  }
+  return loudest;
 }
 
 std::vector<float> ReadSoundFrames(TCapturePushStream& iStream, int iFrames, int iTimeoutSeconds) {

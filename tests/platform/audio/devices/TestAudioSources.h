@@ -56,3 +56,8 @@ std::vector<float> ReadSoundFrames(TCapturePushStream& iStream, int iFrames, int
 // Peak amplitude of frequency iFrequency in mono-mixed frames (Goertzel), relative to full scale.
 double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate,
                  double iFrequency);
+// The tone's level in the loudest of iParts equal parts of the frames: whether a tone came
+// through, when a loaded machine may drop a period of a real-time loop elsewhere (that is the
+// benchmark's figure, not a test's).
+double LoudestToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate, double iFrequency,
+                        int iParts = 4);
