@@ -18,8 +18,6 @@
 #include <future>
 #include <mutex>
 
-namespace {
-
 // The program's own stream over a file's bytes whose reads wait while a gate is shut: a download
 // that has not arrived yet, or a disk that does not answer.
 struct TGatedStream {
@@ -37,6 +35,8 @@ struct TGatedStream {
     Opened.notify_all();
   }
 };
+
+namespace {
 
 const TAudioFileProcs kGatedProcs = {
     [](void*) {},
@@ -62,7 +62,12 @@ constexpr float kReadAheadLevel = 0.25f;
 
 }  // namespace
 
-class MixerReadAheadTest : public TMixerStreamsTest {};
+class MixerReadAheadTest : public TMixerStreamsTest {
+protected:
+  // Outlives the channels that read it: they are freed in TearDown, and a decoder thread may read
+  // ahead until then.
+  TGatedStream fStream;
+};
 
 // A buffered stream whose reads wait (a download) never holds up the mixer: the render goes on
 // with the other inputs exactly, the waiting input counts stalls, and plays on once its data comes.
@@ -73,7 +78,7 @@ TEST_F(MixerReadAheadTest, WaitingBufferedStreamNeverHoldsUpTheMixer) {
   level.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
   QFile file(AudioFixturePath(level));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  TGatedStream stream;
+  TGatedStream& stream = fStream;
   stream.Data = file.readAll();
   const TAudioHandle waiting = Keep(AudioStreamCreateFileUser(afsBuffer, asfDecode, kGatedProcs, &stream));
   stream.SetShut(true);
