@@ -2,6 +2,7 @@
 
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/ForeignPaths.h"
+#include "Playlist/IAudioSource.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
