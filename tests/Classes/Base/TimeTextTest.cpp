@@ -1,14 +1,14 @@
+#include "support/TimeZoneScope.h"
+
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/EIntOverflow.h"
 #include "Classes/Base/LocalTime.h"
+#include "Classes/Base/TLocalTimeAxis.h"
 #include "Classes/Base/TimeText.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -20,26 +20,6 @@ public:
 
 private:
   QLocale fPrevious;
-};
-
-// Installs a time zone for the C library's rules.
-class TTimeZoneScope {
-public:
-  explicit TTimeZoneScope(const char* iZone) {
-    if (const char* previous = std::getenv("TZ")) fPrevious = previous;
-    setenv("TZ", iZone, 1);
-    tzset();
-  }
-  ~TTimeZoneScope() {
-    if (fPrevious.isEmpty())
-      unsetenv("TZ");
-    else
-      setenv("TZ", fPrevious.constData(), 1);
-    tzset();
-  }
-
-private:
-  QByteArray fPrevious;
 };
 
 }  // namespace
@@ -261,4 +241,21 @@ TEST(TimeTextTest, DaylightSavingChangesFollowTheZoneRules) {
   // Qt moves a skipped local time forward as well.
   EXPECT_EQ(QDateTimeToDateTime(DateTimeToQDateTime(EncodeDateTime(2024, 3, 31, 2, 30, 0))),
             EncodeDateTime(2024, 3, 31, 3, 30, 0));
+}
+
+TEST(TimeTextTest, ALocalTimeAxisAddsRealTimeAndShowsTheWallClock) {
+  TTimeZoneScope zone("Europe/Berlin");
+  TLocalTimeAxis axis;
+  // Two hours after 01:00 is 04:00 on the spring night and the second 02:00 on the autumn night.
+  const double spring = axis.ToSeconds(EncodeDateTime(2024, 3, 31, 1, 0, 0));
+  EXPECT_EQ(axis.ToLocal(spring + 7200), EncodeDateTime(2024, 3, 31, 4, 0, 0));
+  const double autumn = axis.ToSeconds(EncodeDateTime(2024, 10, 27, 1, 0, 0));
+  EXPECT_EQ(axis.ToLocal(autumn + 3600), EncodeDateTime(2024, 10, 27, 2, 0, 0));
+  EXPECT_EQ(axis.ToLocal(autumn + 7200), EncodeDateTime(2024, 10, 27, 2, 0, 0));
+  EXPECT_EQ(axis.ToLocal(autumn + 7199.5), EncodeDateTime(2024, 10, 27, 2, 59, 59, 500));
+  EXPECT_EQ(axis.SecondsBetween(EncodeDateTime(2024, 10, 27, 0, 0, 0), EncodeDateTime(2024, 10, 28, 0, 0, 0)),
+            25 * 3600);
+  // Far apart and back again, the looked-up spans stay right.
+  EXPECT_EQ(axis.ToLocal(axis.ToSeconds(EncodeDateTime(2024, 7, 1, 12, 0, 0))), EncodeDateTime(2024, 7, 1, 12, 0, 0));
+  EXPECT_EQ(axis.ToLocal(spring - 1), EncodeDateTime(2024, 3, 31, 0, 59, 59));
 }

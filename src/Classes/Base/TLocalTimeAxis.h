@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Classes/Base/TDateTime.h"
+
+#include <cstdint>
+
+// A time line measured in real seconds and read on the local wall clock: sums of durations are
+// taken in absolute time, so that two hours after 01:00 on the night the clocks go forward is
+// 04:00 and two hours after 01:00 on the night they go back is 02:00 (the second one). Absolute
+// times are seconds since 1970-01-01 UTC. Keeps the UTC offset of the span it looked up last, so
+// that converting many nearby times reads the time-zone rules about once per daylight-saving
+// change. One object per computation; not thread-safe.
+class TLocalTimeAxis {
+public:
+  // Reads the time-zone rules (TZ) once.
+  TLocalTimeAxis();
+
+  // A doubled local time is its first occurrence, a skipped one moves forward (LocalTime.h).
+  double ToSeconds(TDateTime iLocal);
+  // To the nearest millisecond.
+  TDateTime ToLocal(double iSeconds);
+  // Real seconds from iFrom to iTo, both local times.
+  double SecondsBetween(TDateTime iFrom, TDateTime iTo) { return ToSeconds(iTo) - ToSeconds(iFrom); }
+
+private:
+  // Finds the span of constant offset around iSecond (at most a day either way).
+  void LookUp(std::int64_t iSecond);
+
+  std::int64_t fFrom = 0;
+  std::int64_t fTo = 0;
+  int fOffset = 0;
+};
