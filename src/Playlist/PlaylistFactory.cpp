@@ -5,6 +5,7 @@
 #include "Playlist/TCommandPlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
 #include "Playlist/TSilencePlaylistItem.h"
+#include "Playlist/TTemporaryPlaylist.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -34,6 +35,14 @@ Ref<IPlaylistItem> CreatePlaylistItemFromPersistentObject(const Ref<IInstanceDat
       CreatePlaylistItem(iInstance, iObject->FindString(QStringLiteral("Class"), {}));
   item->Load(iObject);
   return item;
+}
+
+Ref<IPlaylist> CreatePlaylist(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TPlaylist>(iInstance, false);
+}
+
+Ref<IPlaylist> CreateTemporaryPlaylist(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TTemporaryPlaylist>(iInstance, false);
 }
 
 Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance) {

@@ -7,6 +7,7 @@
 class IActionList;
 class IInstanceData;
 class IPersistentObject;
+class IPlaylist;
 class IPlaylistItem;
 class ISXMLNode;
 
@@ -26,6 +27,10 @@ Ref<IPlaylistItem> CreatePlaylistItemFromXML(const Ref<IInstanceData>& iInstance
 // The same for an object of the JSON value tree (its member "Class").
 Ref<IPlaylistItem> CreatePlaylistItemFromPersistentObject(const Ref<IInstanceData>& iInstance,
                                                           const Ref<IPersistentObject>& iObject);
+// A new, empty playlist that does not own its items.
+Ref<IPlaylist> CreatePlaylist(const Ref<IInstanceData>& iInstance);
+// The same, never computing times (for lists that only carry entries from one place to another).
+Ref<IPlaylist> CreateTemporaryPlaylist(const Ref<IInstanceData>& iInstance);
 // New items of these classes, with no further set-up.
 Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateCommandPlaylistItem(const Ref<IInstanceData>& iInstance);

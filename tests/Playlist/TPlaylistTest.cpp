@@ -1,6 +1,7 @@
 #include "TPlaylistTest.h"
 
 #include "Playlist/IActionList.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistModelClasses.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/IStrings.h"
@@ -139,4 +140,19 @@ QString TPlaylistTest::CanonicalXML(const QString& iXML) {
   QString text;
   AppendCanonicalXML(CreateXMLDocFromXML(iXML)->GetDocumentElement(), text);
   return text;
+}
+
+Ref<IPlaylistItem> TPlaylistTest::Dummy(const QString& iTitle, TTimeValue iDuration) const {
+  const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(fInstance);
+  item->SetTitle(iTitle);
+  item->SetDuration(iDuration);
+  return item;
+}
+
+Ref<IPlaylistItem> TPlaylistTest::Cueable(const QString& iTitle, TTimeValue iDuration, TTimeValue iCueIn) const {
+  const Ref<IPlaylistItem> item = MakeRef<TTestCueableItem>(fInstance);
+  item->SetTitle(iTitle);
+  item->SetDuration(iDuration);
+  item->SetCuePosition(ptCueIn, iCueIn);
+  return item;
 }

@@ -52,6 +52,10 @@ protected:
   // The XML element of an XML text, in a form where attribute order and the order of differently
   // named siblings do not count.
   static QString CanonicalXML(const QString& iXML);
+  // A dummy item (neither playable nor cueable) with a title and a duration.
+  Ref<IPlaylistItem> Dummy(const QString& iTitle, TTimeValue iDuration = 0) const;
+  // A cueable item with a title, a duration and a cue-in.
+  Ref<IPlaylistItem> Cueable(const QString& iTitle, TTimeValue iDuration, TTimeValue iCueIn = 0) const;
 
   Ref<IInstanceData> Instance() const { return fInstance; }
 

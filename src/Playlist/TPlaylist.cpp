@@ -1,0 +1,287 @@
+#include "Playlist/TPlaylist.h"
+
+#include "Playlist/IPlaylistItemKinds.h"
+#include "Playlist/TPlaylistEnumerator.h"
+#include "Playlist/TPlaylistItemMetadata.h"
+#include "Classes/Base/EAbort.h"
+#include "Classes/Base/GUIDText.h"
+#include "Classes/Base/TDummyProgressIndicator.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Serialization/PersistentFields.h"
+
+const TInstanceObjectClass& TPlaylist::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TPlaylist, TSerializableList>(
+      QStringLiteral("TPlaylist"),
+      {PersistentXMLNodeNameAttribute(QStringLiteral("Playlist")),
+       SerializableListGUIDsAttribute(IPlaylist::IID, IPlaylistItem::IID),
+       PersistentFieldsAttribute({
+           PersistentString(&TPlaylist::fTitle, QStringLiteral("Title")).AsXMLAttribute(),
+           PersistentDateTime(&TPlaylist::fBaseTime, QStringLiteral("BaseTime")).AsXMLAttribute(),
+       })});
+  return info;
+}
+
+TPlaylist::TPlaylist(const Ref<IInstanceData>& iInstance, bool iOwnsObjects)
+    : TSerializableList(iInstance, iOwnsObjects) {
+  ApplyFieldDefaults(ClassInfo());
+  fChangeMessage = QStringLiteral("PLAYLIST_CHANGE");
+  fReceivedItemChangeMessage = QStringLiteral("PLAYLISTITEM_CHANGE");
+  fForwardedItemChangeMessage = QStringLiteral("PLAYLIST_ITEMCHANGE");
+  fForwardedMetadataChangeMessage = QStringLiteral("PLAYLIST_METADATACHANGE");
+}
+
+TPlaylist::~TPlaylist() {
+  MarkDeleting();
+}
+
+QString TPlaylist::GetClipboardFormatName() {
+  return QStringLiteral("Trevalon Playlist");
+}
+
+Ref<IPlaylistEnumerator> TPlaylist::GetPlaylistEnumerator() {
+  return MakeRef<TPlaylistEnumerator>(Ref<IPlaylist>(this));
+}
+
+Ref<IPlaylistItem> TPlaylist::DoGetPlaylistItem(int iIndex) const {
+  return Ref<IPlaylistItem>(fEntries[iIndex].Item);
+}
+
+Ref<IPlaylistItemMetadata> TPlaylist::DoGetPlaylistItemMetadata(int iIndex) const {
+  return Ref<IPlaylistItemMetadata>(fEntries[iIndex].Metadata);
+}
+
+Ref<IPlaylistItem> TPlaylist::GetItem(int iIndex) {
+  TReadGuard guard(*this);
+  CheckIndex(iIndex, false);
+  return DoGetPlaylistItem(iIndex);
+}
+
+Ref<IPlaylistItemMetadata> TPlaylist::GetMetadata(int iIndex) {
+  TReadGuard guard(*this);
+  CheckIndex(iIndex, false);
+  return DoGetPlaylistItemMetadata(iIndex);
+}
+
+Ref<IPlaylistItemMetadata> TPlaylist::GetMetadataOfItem(const Ref<IPlaylistItem>& iItem) {
+  TReadGuard guard(*this);
+  const int index = IndexOf(iItem);
+  return index < 0 ? nullptr : DoGetPlaylistItemMetadata(index);
+}
+
+TDateTime TPlaylist::GetStartTime(int iIndex, TStartTimeType iType) {
+  TReadGuard guard(*this);
+  CheckIndex(iIndex, false);
+  return fEntries[iIndex].Metadata->GetStartTime(iType);
+}
+
+int TPlaylist::GetHistoryCount() {
+  TReadGuard guard(*this);
+  int count = 0;
+  for (const TEntry& entry : fEntries) {
+    const TPlaylistItemState state = entry.Metadata->fState;
+    if (state != pisPlayed && state != pisSkipped) break;
+    ++count;
+  }
+  return count;
+}
+
+int TPlaylist::GetTotalHistoryCount() {
+  TReadGuard guard(*this);
+  int count = 0;
+  for (const TEntry& entry : fEntries)
+    if (entry.Metadata->fState == pisPlayed || entry.Metadata->fState == pisSkipped) ++count;
+  return count;
+}
+
+Ref<IPlaylistItem> TPlaylist::GetNext(const Ref<IPlaylistItem>& iItem) {
+  TReadGuard guard(*this);
+  const int index = IndexOf(iItem);
+  if (index < 0 || index + 1 >= static_cast<int>(fEntries.size())) return nullptr;
+  return DoGetPlaylistItem(index + 1);
+}
+
+int TPlaylist::IndexOfUniqueID(const QString& iID) {
+  TReadGuard guard(*this);
+  if (!fUniqueIDs.contains(iID)) return -1;
+  for (int i = 0, count = static_cast<int>(fEntries.size()); i < count; ++i)
+    if (fEntries[i].Metadata->fUniqueID == iID) return i;
+  return -1;
+}
+
+TByteSet TPlaylist::GetRegions(std::uint8_t iDefault) {
+  TReadGuard guard(*this);
+  TByteSet regions;
+  for (const TEntry& entry : fEntries) regions |= entry.Item->GetRegions(iDefault);
+  return regions;
+}
+
+void TPlaylist::Traverse(const TItemCallback& iCallback) {
+  TReadGuard guard(*this);
+  for (const TEntry& entry : fEntries) entry.Item->Traverse(iCallback);
+}
+
+void TPlaylist::SetErrorFlag(TPlaylistItemMetadata& ioMetadata, bool iError) {
+  TPlaylistItemStatusFlags flags = ioMetadata.GetStatusFlags();
+  if (iError)
+    flags.Include(pisfError);
+  else
+    flags.Exclude(pisfError);
+  ioMetadata.SetStatusFlags(flags);
+}
+
+QString TPlaylist::ErrorCheckItem(int iIndex) {
+  TUpdateGuard guard(*this);
+  CheckIndex(iIndex, false);
+  const QString result = fEntries[iIndex].Item->ErrorCheck();
+  SetErrorFlag(*fEntries[iIndex].Metadata, !result.isEmpty());
+  return result;
+}
+
+int TPlaylist::ErrorCheck(const Ref<IStrings>& iMessages, const Ref<IProgressIndicator>& iProgressIndicator) {
+  const Ref<IProgressIndicator> progress = EnsureProgressIndicator(iProgressIndicator);
+  // One update, not a read: the flags it sets end in one timing pass and one change message.
+  TUpdateGuard guard(*this);
+  progress->SetMax(static_cast<std::int64_t>(fEntries.size()));
+  progress->StartProgress();
+  struct TStopProgress {
+    IProgressIndicator& Progress;
+    ~TStopProgress() { Progress.StopProgress(); }
+  } stop{*progress};
+  int count = 0;
+  for (const TEntry& entry : fEntries) {
+    if (progress->WasCanceled()) throw EAbort(Translate("Aborted"));
+    const QString summary = entry.Item->GetSummary();
+    progress->SetCurrentItem(summary);
+    const QString error = entry.Item->ErrorCheck();
+    if (!error.isEmpty()) {
+      const QString line = QStringLiteral("%1: %2").arg(summary, error);
+      progress->AddMessage(line);
+      if (iMessages) iMessages->Add(line);
+      ++count;
+    }
+    SetErrorFlag(*entry.Metadata, !error.isEmpty());
+    progress->StepIt();
+  }
+  return count;
+}
+
+void TPlaylist::IncUpdateState() {
+  TSerializableList::IncUpdateState();
+  CalculateTimes(GetTimingBaseTime());
+  int errors = 0, underruns = 0;
+  for (const TEntry& entry : fEntries) {
+    if (entry.IsError) ++errors;
+    if (entry.Metadata->fCalculatedDurations[cdtUnderrun] > 0) ++underruns;
+  }
+  fErrorCount = errors;
+  fUnderrunCount = underruns;
+}
+
+Ref<IInterface> TPlaylist::CreateMetadata(const Ref<IInterface>&) {
+  return MakeRef<TPlaylistItemMetadata>(Instance(), this);
+}
+
+void TPlaylist::ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
+  if (!Supports<IPlaylistItem>(iItem) || !dynamic_cast<TPlaylistItemMetadata*>(iMetadata.Get()))
+    throw EListError(Translate("Interface not supported"));
+  TSerializableList::ValidateItem(iItem, iMetadata, iIndex);
+}
+
+void TPlaylist::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
+  TSerializableList::ItemAdded(iItem, iMetadata, iIndex);
+  IPlaylistItem* item = dynamic_cast<IPlaylistItem*>(iItem.Get());
+  auto* metadata = dynamic_cast<TPlaylistItemMetadata*>(iMetadata.Get());
+  fEntries.insert(fEntries.begin() + iIndex,
+                  TEntry{item, metadata, dynamic_cast<IErrorPlaylistItem*>(item) != nullptr,
+                         dynamic_cast<IBreakPlaylistItem*>(item) != nullptr});
+  metadata->fIndexed = true;
+  metadata->fIndexedUniqueID = metadata->fUniqueID;
+  ReindexUniqueID({}, metadata->fUniqueID);
+  EnsureUniqueID(*metadata);
+}
+
+void TPlaylist::ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                             bool iClearing) {
+  TPlaylistItemMetadata& metadata = *fEntries[iIndex].Metadata;
+  ReindexUniqueID(metadata.fIndexedUniqueID, {});
+  metadata.fIndexed = false;
+  TSerializableList::ItemDeleting(iItem, iMetadata, iIndex, iClearing);
+}
+
+void TPlaylist::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                            bool iClearing) {
+  fEntries.erase(fEntries.begin() + iIndex);
+  TSerializableList::ItemRemoved(iItem, iMetadata, iIndex, iClearing);
+}
+
+void TPlaylist::ItemMoveDone(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iOldIndex,
+                             int iNewIndex) {
+  const TEntry entry = fEntries[iOldIndex];
+  fEntries.erase(fEntries.begin() + iOldIndex);
+  fEntries.insert(fEntries.begin() + iNewIndex, entry);
+  TSerializableList::ItemMoveDone(iItem, iMetadata, iOldIndex, iNewIndex);
+}
+
+void TPlaylist::ReindexUniqueID(const QString& iOld, const QString& iNew) {
+  if (!iOld.isEmpty()) {
+    const auto found = fUniqueIDs.find(iOld);
+    if (found != fUniqueIDs.end() && --*found <= 0) fUniqueIDs.erase(found);
+  }
+  if (!iNew.isEmpty()) ++fUniqueIDs[iNew];
+}
+
+void TPlaylist::EnsureUniqueID(TPlaylistItemMetadata& ioMetadata) {
+  const QString id = ioMetadata.GetUniqueID();
+  // The entry counts itself once; a second count is another entry's.
+  if (id.isEmpty() || fUniqueIDs.value(id) > 1) ioMetadata.SetUniqueID(CreateGUIDString());
+}
+
+void TPlaylist::MetadataChanged(std::uint32_t iBits, bool iBroadcastNow, std::int64_t iMetadataID) {
+  if ((iBits & 2) != 0) {
+    AddChanged(kTimesCalculated);
+    iBits &= ~std::uint32_t{2};
+  }
+  if (iBits == 0) return;
+  TSerializableList::MetadataChanged(iBits, iBroadcastNow, iMetadataID);
+  constexpr std::uint32_t kTimingRelevant = TPlaylistItemMetadata::kStateChanged |
+                                            TPlaylistItemMetadata::kFlagsChanged | 32;
+  if ((iBits & kTimingRelevant) != 0) Invalidate();
+}
+
+void TPlaylist::ItemLoaded(const Ref<ISerializable>&, const Ref<ISerializableListMetadata>& iMetadata) {
+  auto* metadata = dynamic_cast<TPlaylistItemMetadata*>(iMetadata.Get());
+  if (!metadata) return;
+  if (metadata->GetState() == pisPlaying) metadata->SetState(pisNormal);
+  EnsureUniqueID(*metadata);
+}
+
+QString TPlaylist::GetClassNameFromXML(const Ref<ISXMLNode>& iItemNode) {
+  const QString name = iItemNode->GetNodeName();
+  return name == QStringLiteral("PlaylistItem") ? TSerializableList::GetClassNameFromXML(iItemNode) : name;
+}
+
+void TPlaylist::TranslateClassName(QString& ioClassName) {
+  static const QStringList kOlderFileClasses = {QStringLiteral("MP3File"), QStringLiteral("MP2File"),
+                                                QStringLiteral("OggFile"), QStringLiteral("WAVFile"),
+                                                QStringLiteral("FLACFile"), QStringLiteral("NetworkFile")};
+  if (kOlderFileClasses.contains(ioClassName)) ioClassName = QStringLiteral("File");
+}
+
+TPlaybackInfo TPlaylist::GetPlaybackInfo(int) {
+  return {};
+}
+
+TBacktimingOptions TPlaylist::GetBacktimingOptions() {
+  return {btoWaitHard};
+}
+
+TDateTime TPlaylist::GetTimingBaseTime() {
+  return fBaseTime;
+}
+
+bool TPlaylist::IsExcludedFromTiming(const Ref<IPlaylistItem>&) {
+  return false;
+}

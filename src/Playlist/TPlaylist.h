@@ -1,0 +1,158 @@
+#pragma once
+
+#include "Playlist/IPlaylist.h"
+#include "Classes/Lists/TSerializableList.h"
+
+#include <QHash>
+
+#include <vector>
+
+class TPlaylistItemMetadata;
+
+// What the players know of an entry: whether it plays, when it started, from which position and
+// where it is now (seconds of the item's audio).
+struct TPlaybackInfo {
+  bool Playing = false;
+  TDateTime StartTime = -1.0;
+  TTimeValue StartPosition = 0;
+  TTimeValue Position = 0;
+};
+
+// The playlist (IPlaylist). Its entries' metadata are TPlaylistItemMetadata objects of its own; an
+// owning playlist also owns its items, which then share its lock. The outermost EndUpdate after a
+// change runs IncUpdateState: the timing pass (CalculateTimes, in TPlaylist_Timing.cpp) and the
+// counts of error items and underruns, before "PLAYLIST_CHANGE" goes out.
+//
+// A subclass that plays the list (the playout's playback control) answers the timing hooks from
+// its players and automation: GetPlaybackInfo, GetBacktimingOptions, GetTimingBaseTime and
+// IsExcludedFromTiming. A plain playlist plays nothing, waits for hard fixed times only, times
+// from its base time and excludes nothing.
+class TPlaylist : public TSerializableList, public virtual IPlaylist {
+public:
+  // Change bits of "PLAYLIST_CHANGE" beside the list's own (1 structure, 2 item, 4 metadata).
+  static constexpr std::uint32_t kTimesCalculated = 8;
+
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  explicit TPlaylist(const Ref<IInstanceData>& iInstance, bool iOwnsObjects = false);
+  ~TPlaylist() override;
+
+  Ref<IPlaylistItem> GetItem(int iIndex) override;
+  Ref<IPlaylistItemMetadata> GetMetadata(int iIndex) override;
+  Ref<IPlaylistItemMetadata> GetMetadataOfItem(const Ref<IPlaylistItem>& iItem) override;
+  int GetHistoryCount() override;
+  TTimeValue GetDuration() override { return ReadLocked(fDuration); }
+  TTimeValue GetEffectiveDuration() override { return ReadLocked(fEffectiveDuration); }
+  TTimeValue GetActiveDuration() override { return ReadLocked(fActiveDuration); }
+  QString ErrorCheckItem(int iIndex) override;
+  int ErrorCheck(const Ref<IStrings>& iMessages, const Ref<IProgressIndicator>& iProgressIndicator) override;
+  void SkipToTime(TDateTime iTime) override;
+  Ref<IPlaylistItem> GetNext(const Ref<IPlaylistItem>& iItem) override;
+  TDateTime GetStartTime(int iIndex, TStartTimeType iType) override;
+  TDateTime GetBaseTime() override { return ReadLocked(fBaseTime); }
+  void SetBaseTime(TDateTime iValue) override { SetFieldDefault(fBaseTime, iValue); }
+  TDateTime GetBacktimingBaseTime() override { return ReadLocked(fBacktimingBaseTime); }
+  TDateTime GetEndTime() override { return ReadLocked(fEndTime); }
+  int GetErrorCount() override { return ReadLocked(fErrorCount); }
+  int GetUnderrunCount() override { return ReadLocked(fUnderrunCount); }
+  int IndexOfUniqueID(const QString& iID) override;
+  QString GetTitle() override { return ReadLocked(fTitle); }
+  void SetTitle(const QString& iValue) override { SetFieldDefault(fTitle, iValue); }
+  int GetRemainingCount() override { return ReadLocked(fRemainingCount); }
+  TByteSet GetRegions(std::uint8_t iDefault) override;
+  void BalanceFixTimes() override;
+  TDateTime GetNextFixedTime() override { return ReadLocked(fNextFixedTime); }
+  Ref<IPlaylistItem> GetNextFixedTimeItem() override { return ReadLocked(fNextFixedTimeItem); }
+  void Traverse(const TItemCallback& iCallback) override;
+  Ref<IPlaylistEnumerator> GetPlaylistEnumerator() override;
+  // "Trevalon Playlist" for every kind of playlist.
+  QString GetClipboardFormatName() override;
+
+  // Beyond the interface.
+  Ref<IPlaylistItemMetadata> GetPlaylistItemMetadata(int iIndex) { return GetMetadata(iIndex); }
+  // The number of entries anywhere in the list that were played or skipped.
+  int GetTotalHistoryCount();
+  // Seconds from now (without a base time: from the start) to the computed end; -1.0 when the time
+  // line is broken.
+  TTimeValue GetRemainingDuration() { return ReadLocked(fRemainingDuration); }
+  // Without locking, for callers that hold the lock; the index must be valid.
+  Ref<IPlaylistItem> DoGetPlaylistItem(int iIndex) const;
+  Ref<IPlaylistItemMetadata> DoGetPlaylistItemMetadata(int iIndex) const;
+  // The timing pass, inside an update of the playlist: start times, fixed-time blocks, underruns
+  // and overflows of every entry and the playlist's sums, from iBaseTime (a time of day; 0 or less
+  // times the entries from 0 until a playing or fixed-time entry gives them a wall-clock time).
+  virtual void CalculateTimes(TDateTime iBaseTime);
+
+protected:
+  // An entry as the playlist's own classes see it; the list's vectors hold the references.
+  struct TEntry {
+    IPlaylistItem* Item;
+    TPlaylistItemMetadata* Metadata;
+    bool IsError;
+    bool IsBreak;
+  };
+
+  void IncUpdateState() override;
+  void ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
+  void ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
+  void ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                    bool iClearing) override;
+  void ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                   bool iClearing) override;
+  void ItemMoveDone(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iOldIndex,
+                    int iNewIndex) override;
+  Ref<IInterface> CreateMetadata(const Ref<IInterface>& iItem) override;
+  // Bit 2 of an entry's metadata (its times) becomes the playlist's bit 8; a change of ID, state
+  // or flags also invalidates the playlist, so that its times are recomputed.
+  void MetadataChanged(std::uint32_t iBits, bool iBroadcastNow, std::int64_t iMetadataID) override;
+  // A loaded entry that was playing is Normal again; its ID is made unique.
+  void ItemLoaded(const Ref<ISerializable>& iItem, const Ref<ISerializableListMetadata>& iMetadata) override;
+  // "PlaylistItem" elements name their class in "Class"; older files named the element after it.
+  QString GetClassNameFromXML(const Ref<ISXMLNode>& iItemNode) override;
+  // The file classes of older versions are "File" now.
+  void TranslateClassName(QString& ioClassName) override;
+
+  // The timing hooks.
+  virtual TPlaybackInfo GetPlaybackInfo(int iIndex);
+  virtual TBacktimingOptions GetBacktimingOptions();
+  virtual TDateTime GetTimingBaseTime();
+  virtual bool IsExcludedFromTiming(const Ref<IPlaylistItem>& iItem);
+
+  const std::vector<TEntry>& Entries() const { return fEntries; }
+
+  // Computed by the timing pass and IncUpdateState.
+  TTimeValue fDuration = 0;
+  TTimeValue fActiveDuration = 0;
+  TTimeValue fEffectiveDuration = 0;
+  TDateTime fBacktimingBaseTime = 0;
+  TDateTime fEndTime = 0;
+  int fRemainingCount = 0;
+  TTimeValue fRemainingDuration = 0;
+  TDateTime fNextFixedTime = -1.0;
+  Ref<IPlaylistItem> fNextFixedTimeItem;
+  int fErrorCount = 0;
+  int fUnderrunCount = 0;
+
+private:
+  friend class TPlaylistItemMetadata;
+  struct TTimingPass;
+
+  // A new GUID for an entry whose ID is empty or held by another entry.
+  void EnsureUniqueID(TPlaylistItemMetadata& ioMetadata);
+  void ReindexUniqueID(const QString& iOld, const QString& iNew);
+  void SetErrorFlag(TPlaylistItemMetadata& ioMetadata, bool iError);
+
+  // The timing pass's steps (TPlaylist_Timing.cpp).
+  void TimeEntry(TTimingPass& ioPass, int iIndex);
+  void TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTiming);
+  // One pass of BalanceFixTimes: whether it moved an entry.
+  bool FloatIntoUnderrun();
+  bool FloatOutOfOverflow();
+
+  QString fTitle;
+  TDateTime fBaseTime = 0;
+  std::vector<TEntry> fEntries;
+  // How many entries hold each unique ID.
+  QHash<QString, int> fUniqueIDs;
+};

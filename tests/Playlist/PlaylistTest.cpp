@@ -1,0 +1,309 @@
+#include "TPlaylistTest.h"
+
+#include "Playlist/IPlaylist.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Playlist/TErrorPlaylistItem.h"
+#include "Playlist/TOnlyCueablePlaylist.h"
+#include "Playlist/TPlaylist.h"
+#include "Playlist/TPlaylistItemMetadata.h"
+#include "Playlist/TTemporaryPlaylist.h"
+#include "Classes/Base/EAbort.h"
+#include "Classes/Base/TDummyProgressIndicator.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TStringsAdapter.h"
+
+#include <gtest/gtest.h>
+
+// Playlists with a recorder of the messages they send.
+class Playlist : public TPlaylistTest {
+protected:
+  void TearDown() override {
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    fPlaylistMessages.reset();
+    TPlaylistTest::TearDown();
+  }
+
+  void ObservePlaylist(const Ref<IPlaylist>& iPlaylist) {
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    fPlaylistMessages = std::make_unique<TRecordingObserver>(fInstance);
+    iPlaylist->AddObserver(fPlaylistMessages->Handle());
+  }
+  // Every message since the last call as "TYPE bits" (the forwarded ones name no object).
+  QStringList PlaylistMessages() {
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    QStringList result;
+    for (const TRecordedMessage& message : fPlaylistMessages->Messages())
+      result.append(message.MessageType + u' ' + QString::number(message.Data.last().toUInt()));
+    fPlaylistMessages->Clear();
+    return result;
+  }
+
+  Ref<IPlaylist> Load(const QString& iXML) {
+    const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+    playlist->LoadFromXML(CreateXMLDocFromXML(iXML)->GetDocumentElement());
+    return playlist;
+  }
+
+  std::unique_ptr<TRecordingObserver> fPlaylistMessages;
+};
+
+TEST_F(Playlist, NewMetadataHasNoTimesAndReportsWhatChanged) {
+  const Ref<IPlaylistItemMetadata> created = MakeRef<TPlaylistItemMetadata>(Instance());
+  for (TStartTimeType type : {sttStarted, sttCalculated, sttReal, sttSinceLastBreak, sttExpected})
+    EXPECT_EQ(created->GetStartTime(type), -1.0) << type;
+  for (TCalculatedDurationType type : {cdtTotal, cdtRemaining, cdtUnderrun, cdtOffset})
+    EXPECT_EQ(created->GetCalculatedDuration(type), 0) << type;
+  EXPECT_EQ(created->GetState(), pisNormal);
+  EXPECT_TRUE(created->GetUniqueID().isEmpty());
+
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  playlist->Add(Dummy("A"));
+  const Ref<IPlaylistItemMetadata> metadata = playlist->GetMetadata(0);
+  EXPECT_FALSE(metadata->GetUniqueID().isEmpty());
+
+  // The metadata's own messages: one per change, with its bits.
+  TRecordingObserver changes(fInstance);
+  metadata->AddObserver(changes.Handle());
+  metadata->SetState(pisPlayed);
+  metadata->SetState(pisPlayed);
+  metadata->BeginUpdate();
+  metadata->SetStartTime(sttStarted, 45000.5);
+  metadata->EndUpdate();
+  metadata->BeginUpdate();
+  metadata->SetCalculatedDuration(cdtUnderrun, 12);
+  metadata->SetCalculatedDuration(cdtUnderrun, 0);
+  metadata->EndUpdate();
+  metadata->SetCalculatedDuration(cdtUnderrun, 12);
+  metadata->SetStatusFlags({pisfWasStarted});
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  std::vector<std::uint32_t> bits;
+  for (const TRecordedMessage& message : changes.Messages())
+    if (message.MessageType == "METADATA_CHANGE") bits.push_back(message.Data[0].toUInt());
+  // State 4; start times alone nothing; a duration changed and changed back nothing; then 64 twice.
+  EXPECT_EQ(bits, (std::vector<std::uint32_t>{4, 64, 64}));
+}
+
+TEST_F(Playlist, AssigningMetadataCopiesTheStoredPartAndTheStartOnly) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  playlist->Add(Dummy("A"));
+  const Ref<IPlaylistItemMetadata> source = playlist->GetMetadata(0);
+  source->SetState(pisSkipped);
+  source->SetFlags({pifDummy});
+  source->SetStartTime(sttStarted, 45000.25);
+  source->SetStartTime(sttReal, 45000.5);
+  source->SetStatusFlags({pisfError});
+  source->SetCalculatedDuration(cdtTotal, 5);
+
+  const Ref<TPlaylistItemMetadata> copy = MakeRef<TPlaylistItemMetadata>(Instance());
+  copy->Assign(source);
+  EXPECT_EQ(copy->GetUniqueID(), source->GetUniqueID());
+  EXPECT_EQ(copy->GetState(), pisSkipped);
+  EXPECT_EQ(copy->GetFlags(), TPlaylistItemFlags{pifDummy});
+  EXPECT_EQ(copy->GetStartTime(sttStarted), 45000.25);
+  EXPECT_EQ(copy->GetStartTime(sttReal), -1.0);
+  EXPECT_TRUE(copy->GetStatusFlags().IsEmpty());
+  EXPECT_EQ(copy->GetCalculatedDuration(cdtTotal), 0);
+}
+
+TEST_F(Playlist, EntriesGetUniqueIDsWhenAddedAndLoaded) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  const Ref<TPlaylistItemMetadata> given = MakeRef<TPlaylistItemMetadata>(Instance());
+  given->SetUniqueID("{00000000-0000-0000-0000-000000000001}");
+  playlist->AddWithMetadata(Dummy("A"), Ref<IInterface>(given.Get()));
+  playlist->AddWithMetadata(Dummy("B"), Ref<IInterface>(given.Get()));
+  playlist->Add(Dummy("C"));
+  EXPECT_EQ(playlist->GetMetadata(0)->GetUniqueID(), given->GetUniqueID());
+  EXPECT_NE(playlist->GetMetadata(1)->GetUniqueID(), given->GetUniqueID());
+  EXPECT_TRUE(playlist->GetMetadata(1)->GetUniqueID().startsWith('{'));
+  EXPECT_FALSE(playlist->GetMetadata(2)->GetUniqueID().isEmpty());
+  EXPECT_EQ(playlist->IndexOfUniqueID(playlist->GetMetadata(2)->GetUniqueID()), 2);
+  EXPECT_EQ(playlist->IndexOfUniqueID("{00000000-0000-0000-0000-00000000FFFF}"), -1);
+
+  // Once the first entry is gone, its ID is free again; changing an ID by hand is seen too.
+  playlist->Delete(0);
+  playlist->AddWithMetadata(Dummy("D"), Ref<IInterface>(given.Get()));
+  EXPECT_EQ(playlist->GetMetadata(2)->GetUniqueID(), given->GetUniqueID());
+  playlist->GetMetadata(0)->SetUniqueID("{00000000-0000-0000-0000-000000000002}");
+  EXPECT_EQ(playlist->IndexOfUniqueID("{00000000-0000-0000-0000-000000000002}"), 0);
+
+  const Ref<IPlaylist> loaded = Load(
+      "<Playlist><PlaylistItem Class=\"Dummy\" ID=\"{1}\" State=\"Playing\"/>"
+      "<PlaylistItem Class=\"Dummy\" ID=\"{1}\" State=\"Played\"/><PlaylistItem Class=\"Dummy\"/></Playlist>");
+  EXPECT_EQ(loaded->GetMetadata(0)->GetUniqueID(), "{1}");
+  EXPECT_EQ(loaded->GetMetadata(0)->GetState(), pisNormal);
+  EXPECT_NE(loaded->GetMetadata(1)->GetUniqueID(), "{1}");
+  EXPECT_EQ(loaded->GetMetadata(1)->GetState(), pisPlayed);
+  EXPECT_FALSE(loaded->GetMetadata(2)->GetUniqueID().isEmpty());
+}
+
+TEST_F(Playlist, HistoryNextAndRegionsReadTheEntries) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  for (const char* title : {"A", "B", "C"}) playlist->Add(Dummy(title));
+  playlist->GetMetadata(0)->SetState(pisPlayed);
+  playlist->GetMetadata(2)->SetState(pisSkipped);
+  EXPECT_EQ(playlist->GetHistoryCount(), 1);
+  EXPECT_EQ(dynamic_cast<TPlaylist&>(*playlist).GetTotalHistoryCount(), 2);
+  EXPECT_EQ(playlist->GetRemainingCount(), 1);
+
+  EXPECT_EQ(playlist->GetNext(playlist->GetItem(0)), playlist->GetItem(1));
+  EXPECT_FALSE(playlist->GetNext(playlist->GetItem(2)));
+  EXPECT_FALSE(playlist->GetNext(Dummy("elsewhere")));
+  EXPECT_EQ(playlist->GetMetadataOfItem(playlist->GetItem(1)), playlist->GetMetadata(1));
+  EXPECT_FALSE(playlist->GetMetadataOfItem(Dummy("elsewhere")));
+
+  EXPECT_TRUE(playlist->GetRegions(2).none());
+  playlist->Add(Cueable("Song", 10));
+  EXPECT_EQ(playlist->GetRegions(2), TByteSet().set(2));
+
+  QStringList titles;
+  for (const Ref<IPlaylistEnumerator> items = playlist->GetPlaylistEnumerator(); items->MoveNext();)
+    titles.append(items->GetCurrent()->GetTitle());
+  EXPECT_EQ(titles, (QStringList{"A", "B", "C", "Song"}));
+  playlist->Traverse([&](const Ref<IPlaylistItem>& iItem) { titles.removeOne(iItem->GetTitle()); });
+  EXPECT_TRUE(titles.isEmpty());
+}
+
+TEST_F(Playlist, ChangesLeaveAsPlaylistMessagesAfterTheTimesAreRecomputed) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  const Ref<IPlaylistItem> item = Dummy("A", 10);
+  playlist->Add(item);
+  ObservePlaylist(playlist);
+
+  // The new entry's ID (1) and its times (64) are forwarded after the playlist's own message.
+  playlist->Add(Dummy("B", 20));
+  EXPECT_EQ(PlaylistMessages(), (QStringList{"PLAYLIST_CHANGE 13", "PLAYLIST_METADATACHANGE 65"}));
+  EXPECT_EQ(playlist->GetDuration(), 30);
+
+  item->SetDuration(15);
+  const QStringList itemChange = PlaylistMessages();
+  EXPECT_TRUE(itemChange.contains("PLAYLIST_CHANGE 14")) << itemChange.join(", ").toStdString();
+  EXPECT_TRUE(itemChange.contains(QStringLiteral("PLAYLIST_ITEMCHANGE %1").arg(cdPIDuration)));
+  EXPECT_EQ(playlist->GetDuration(), 35);
+
+  // A state change invalidates the playlist and is forwarded with its bit.
+  playlist->GetMetadata(0)->SetState(pisPlayed);
+  const QStringList stateChange = PlaylistMessages();
+  EXPECT_TRUE(stateChange.contains("PLAYLIST_METADATACHANGE 4")) << stateChange.join(", ").toStdString();
+  EXPECT_EQ(playlist->GetActiveDuration(), 20);
+
+  playlist->SetTitle("Morning");
+  EXPECT_EQ(PlaylistMessages().value(0), "PLAYLIST_CHANGE 4294967295");
+  playlist->SetTitle("Morning");
+  EXPECT_TRUE(PlaylistMessages().isEmpty());
+}
+
+TEST_F(Playlist, XMLAndJSONFormsCarryTheMetadataOnTheItems) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  playlist->SetTitle("Morning");
+  playlist->SetBaseTime(EncodeTime(6, 0, 0));
+  playlist->Add(Dummy("A", 10));
+  playlist->Add(Dummy("B", 20));
+  playlist->GetMetadata(0)->SetUniqueID("{A}");
+  playlist->GetMetadata(1)->SetUniqueID("{B}");
+  playlist->GetMetadata(1)->SetState(pisPlayed);
+  playlist->GetMetadata(1)->SetFlags({pifDummy});
+  EXPECT_EQ(CanonicalXML(playlist->GetXML()),
+            CanonicalXML("<Playlist Title=\"Morning\" BaseTime=\"1899-12-30T06:00:00\">"
+                         "<PlaylistItem Class=\"Dummy\" ID=\"{A}\" State=\"Normal\">"
+                         "<Title>A</Title><Type>Dummy</Type><Duration>10.000</Duration></PlaylistItem>"
+                         "<PlaylistItem Class=\"Dummy\" ID=\"{B}\" State=\"Played\">"
+                         "<Title>B</Title><Type>Dummy</Type><Duration>20.000</Duration>"
+                         "<Flags><Flag Name=\"Dummy\" Value=\"on\"/></Flags></PlaylistItem></Playlist>"));
+
+  // The metadata filter leaves the entries' ID, state and flags out.
+  const Ref<ISXMLDocument> document = CreateXMLDoc();
+  document->SetDocumentElement(playlist->SaveAsXML(document, pidMetadata));
+  EXPECT_FALSE(document->GetXML(false).contains("State="));
+
+  const Ref<IPlaylist> fromXML = Load(playlist->GetXML());
+  const Ref<IPlaylist> fromJSON = CreatePlaylist(Instance());
+  fromJSON->Load(playlist->Save());
+  for (const Ref<IPlaylist>& copy : {fromXML, fromJSON}) {
+    EXPECT_EQ(copy->GetTitle(), "Morning");
+    EXPECT_EQ(copy->GetBaseTime(), EncodeTime(6, 0, 0));
+    ASSERT_EQ(copy->GetCount(), 2);
+    EXPECT_EQ(copy->GetItem(1)->GetTitle(), "B");
+    EXPECT_EQ(copy->GetMetadata(1)->GetUniqueID(), "{B}");
+    EXPECT_EQ(copy->GetMetadata(1)->GetState(), pisPlayed);
+    EXPECT_EQ(copy->GetMetadata(1)->GetFlags(), TPlaylistItemFlags{pifDummy});
+  }
+  const Ref<IPersistentObject> json = playlist->Save()->AsObject();
+  EXPECT_EQ(json->FindString("Title", {}), "Morning");
+  Ref<IPersistentArray> items;
+  ASSERT_TRUE(json->FindArray("Items", items));
+  EXPECT_EQ(items->GetItem(1)->AsObject()->FindString("State", {}), "Played");
+  EXPECT_EQ(playlist->GetClipboardFormatName(), "Trevalon Playlist");
+}
+
+TEST_F(Playlist, OlderItemElementsAndUnknownClasses) {
+  const Ref<IPlaylist> playlist =
+      Load("<Playlist><MP3File><Title>Old</Title></MP3File><Dummy><Title>Older dummy</Title></Dummy></Playlist>");
+  ASSERT_EQ(playlist->GetCount(), 2);
+  EXPECT_EQ(playlist->GetItem(0)->GetObjectClassID(), "File");
+  EXPECT_EQ(playlist->GetItem(0)->GetTitle(), "Old");
+  EXPECT_EQ(playlist->GetItem(1)->GetTitle(), "Older dummy");
+  try {
+    Load("<Playlist><PlaylistItem Class=\"Nonsense\"/></Playlist>");
+    FAIL() << "an unknown class loaded";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "Unknown class: Nonsense");
+  }
+}
+
+TEST_F(Playlist, KindsOfPlaylist) {
+  const Ref<IPlaylist> cueable = MakeRef<TOnlyCueablePlaylist>(Instance());
+  const Ref<IPlaylistItem> breakItem = CreateBreakPlaylistItem(Instance());
+  try {
+    cueable->Add(breakItem);
+    FAIL() << "a break was admitted";
+  } catch (const EMessage& error) {
+    EXPECT_EQ(error.Message(), "The item 'Automation Break Point (BREAK)' has an invalid type and cannot be added "
+                               "to this playlist.");
+  }
+  EXPECT_EQ(cueable->GetCount(), 0);
+  cueable->Add(TErrorPlaylistItem::CreateWithMessage(Instance(), "gone"));
+  cueable->Add(Cueable("Song", 10));
+  EXPECT_EQ(cueable->GetCount(), 2);
+  EXPECT_EQ(cueable->GetErrorCount(), 1);
+
+  const Ref<IPlaylist> temporary = CreateTemporaryPlaylist(Instance());
+  temporary->SetBaseTime(EncodeTime(10, 0, 0));
+  temporary->Add(Dummy("A", 10));
+  temporary->Add(TErrorPlaylistItem::CreateWithMessage(Instance(), "gone"));
+  EXPECT_EQ(temporary->GetStartTime(0, sttCalculated), -1.0);
+  EXPECT_EQ(temporary->GetDuration(), 0);
+  EXPECT_EQ(temporary->GetErrorCount(), 1);
+
+  // Empty copies are plain playlists of the same kind that own nothing.
+  const Ref<IPlaylist> owning = MakeRef<TPlaylist>(Instance(), true);
+  const Ref<IPlaylistItem> item = Dummy("A");
+  owning->Add(item);
+  EXPECT_EQ(item->GetOwner(), owning);
+  const Ref<IPlaylist> empty = Supports<IPlaylist>(owning->CreateEmpty());
+  empty->Add(item);
+  EXPECT_EQ(item->GetOwner(), owning);
+}
+
+TEST_F(Playlist, ErrorCheckFlagsTheEntriesAndCounts) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  const Ref<IPlaylistItem> bad = Dummy("Bad");
+  bad->SetOptions({pioErrorCheckError});
+  playlist->Add(Dummy("Good"));
+  playlist->Add(bad);
+  const Ref<IStrings> messages = MakeRef<TStringsAdapter>();
+  EXPECT_EQ(playlist->ErrorCheck(messages, nullptr), 1);
+  EXPECT_EQ(messages->GetText().trimmed(), "Dummy (Bad): Item marked as erroneous in options");
+  EXPECT_TRUE(playlist->GetMetadata(1)->GetStatusFlags().Contains(pisfError));
+  EXPECT_FALSE(playlist->GetMetadata(0)->GetStatusFlags().Contains(pisfError));
+
+  bad->SetOptions({});
+  EXPECT_EQ(playlist->ErrorCheckItem(1), "");
+  EXPECT_FALSE(playlist->GetMetadata(1)->GetStatusFlags().Contains(pisfError));
+  EXPECT_EQ(playlist->ErrorCheck(nullptr, nullptr), 0);
+
+  const Ref<IProgressIndicator> cancelled = MakeRef<TDummyProgressIndicator>();
+  cancelled->Cancel();
+  EXPECT_THROW(playlist->ErrorCheck(nullptr, cancelled), EAbort);
+}
