@@ -1,0 +1,158 @@
+// The playlist's timing pass: the pass that runs at the end of every change, after a one-entry
+// change (one entry's duration) in playlists of 1,000, 5,000 and 20,000 cueable entries with 24
+// hard fixed-time blocks; beside it, reading every entry's effective duration once, the least any
+// pass over the entries costs. And BalanceFixTimes in its worst case: every entry after 24 fixed
+// times that leave gaps, so that each of its passes floats one entry.
+//
+// Targets: the pass grows linearly (20,000 entries at most 25 times 1,000) and takes under 5 ms at
+// 5,000 entries on one core. Counters: "ms_per_pass", "us_per_entry".
+#include "Playlist/IPlaylist.h"
+#include "Playlist/TCueablePlaylistItem.h"
+#include "Playlist/TPlaylist.h"
+#include "Classes/Instance/TInstanceData.h"
+#include "Classes/Objects/TMessageActivity.h"
+#include "modules/Core/TCoreModule.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using TPlaylistBenchClock = std::chrono::steady_clock;
+
+// A running instance with the core module's classes, in a temporary root folder.
+class TPlaylistBenchInstance {
+public:
+  TPlaylistBenchInstance() {
+    TInstanceArguments arguments;
+    arguments.RootFolder = fRoot.path();
+    arguments.ModuleClasses = {&TCoreModule::ClassInfo()};
+    fInstance = TInstanceData::Create(arguments);
+    fInstance->Initialize();
+  }
+  ~TPlaylistBenchInstance() {
+    WaitUntilMessagesIdle();
+    fInstance->Finalize();
+  }
+  Ref<IInstanceData> Get() const { return Ref<IInstanceData>(fInstance.Get()); }
+
+private:
+  QTemporaryDir fRoot;
+  Ref<TInstanceData> fInstance;
+};
+
+Ref<IPlaylistItem> BenchSong(const Ref<IInstanceData>& iInstance, TTimeValue iDuration) {
+  const Ref<IPlaylistItem> item = MakeRef<TCueablePlaylistItem>(iInstance);
+  item->SetDuration(iDuration);
+  item->SetCuePosition(ptCueIn, 0.5);
+  item->SetCuePosition(ptFadeOut, iDuration - 3);
+  return item;
+}
+
+Ref<IPlaylistItem> BenchFixedTime(const Ref<IInstanceData>& iInstance, int iHour) {
+  const Ref<IPlaylistItem> item = BenchSong(iInstance, 60);
+  item->SetTiming(timHard);
+  item->SetFixTime(EncodeTime(iHour % 24, 0, 0));
+  return item;
+}
+
+// iCount entries from 06:00: 24 hours, each a run of songs that ends a little before the next
+// hour's hard fixed-time entry.
+Ref<IPlaylist> BenchDay(const Ref<IInstanceData>& iInstance, int iCount) {
+  const Ref<IPlaylist> playlist = MakeRef<TPlaylist>(iInstance, true);
+  const int perHour = iCount / 24;
+  const TTimeValue songLength = 3400.0 / (perHour - 1);
+  playlist->BeginUpdate();
+  playlist->SetBaseTime(EncodeTime(6, 0, 0));
+  for (int hour = 0; hour < 24; ++hour) {
+    for (int i = 1; i < perHour; ++i) playlist->Add(BenchSong(iInstance, songLength));
+    playlist->Add(BenchFixedTime(iInstance, 7 + hour));
+  }
+  playlist->EndUpdate();
+  return playlist;
+}
+
+void ReportPass(benchmark::State& ioState, double iSeconds, std::int64_t iPasses, int iEntries) {
+  ioState.counters["ms_per_pass"] = iSeconds * 1000 / static_cast<double>(iPasses);
+  ioState.counters["us_per_entry"] = iSeconds * 1e6 / static_cast<double>(iPasses) / iEntries;
+}
+
+void BM_TimingPassAfterOneChange(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(0));
+  TPlaylistBenchInstance instance;
+  const Ref<IPlaylist> playlist = BenchDay(instance.Get(), count);
+  const Ref<IPlaylistItem> changed = playlist->GetItem(count / 3);
+  const TTimeValue length = changed->GetDuration();
+  WaitUntilMessagesIdle();
+  double seconds = 0;
+  std::int64_t passes = 0;
+  for (auto _ : ioState) {
+    const auto start = TPlaylistBenchClock::now();
+    playlist->BeginUpdate();
+    changed->SetDuration(passes % 2 == 0 ? length + 1 : length);
+    playlist->Invalidate();
+    playlist->EndUpdate();
+    seconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - start).count();
+    ++passes;
+    // The item's own change message brings the playlist one more pass on the dispatch thread:
+    // let it finish outside the measured time.
+    ioState.PauseTiming();
+    WaitUntilMessagesIdle();
+    ioState.ResumeTiming();
+  }
+  ReportPass(ioState, seconds, passes, count);
+}
+
+void BM_ReadEveryDuration(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(0));
+  TPlaylistBenchInstance instance;
+  const Ref<IPlaylist> playlist = BenchDay(instance.Get(), count);
+  TPlaylist& list = dynamic_cast<TPlaylist&>(*playlist);
+  WaitUntilMessagesIdle();
+  double seconds = 0;
+  std::int64_t passes = 0;
+  for (auto _ : ioState) {
+    const auto start = TPlaylistBenchClock::now();
+    playlist->BeginRead();
+    TTimeValue sum = 0;
+    for (int i = 0; i < count; ++i) sum += list.DoGetPlaylistItem(i)->GetEffectivePlaybackDuration();
+    playlist->EndRead();
+    benchmark::DoNotOptimize(sum);
+    seconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - start).count();
+    ++passes;
+  }
+  ReportPass(ioState, seconds, passes, count);
+}
+
+// Every fixed time first, all the songs after them: each pass of BalanceFixTimes floats one song
+// into the first gap, so the work grows with the square of the entries.
+void BM_BalanceFixTimesWorstCase(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(0));
+  TPlaylistBenchInstance instance;
+  for (auto _ : ioState) {
+    ioState.PauseTiming();
+    const Ref<IPlaylist> playlist = MakeRef<TPlaylist>(instance.Get(), true);
+    playlist->BeginUpdate();
+    playlist->SetBaseTime(EncodeTime(6, 0, 0));
+    for (int hour = 0; hour < 24; ++hour) playlist->Add(BenchFixedTime(instance.Get(), 7 + hour));
+    for (int i = 24; i < count; ++i) playlist->Add(BenchSong(instance.Get(), 86400.0 / count));
+    playlist->EndUpdate();
+    WaitUntilMessagesIdle();
+    ioState.ResumeTiming();
+    playlist->BalanceFixTimes();
+    ioState.PauseTiming();
+    WaitUntilMessagesIdle();
+    ioState.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TimingPassAfterOneChange)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEveryDuration)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BalanceFixTimesWorstCase)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
