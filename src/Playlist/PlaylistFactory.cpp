@@ -4,6 +4,7 @@
 #include "Playlist/TBreakPlaylistItem.h"
 #include "Playlist/TCommandPlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
+#include "Playlist/TMultiPlaylist.h"
 #include "Playlist/TSilencePlaylistItem.h"
 #include "Playlist/TTemporaryPlaylist.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -43,6 +44,10 @@ Ref<IPlaylist> CreatePlaylist(const Ref<IInstanceData>& iInstance) {
 
 Ref<IPlaylist> CreateTemporaryPlaylist(const Ref<IInstanceData>& iInstance) {
   return MakeRef<TTemporaryPlaylist>(iInstance, false);
+}
+
+Ref<IMultiPlaylist> CreateMultiPlaylist(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TMultiPlaylist>(iInstance, false);
 }
 
 Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance) {

@@ -7,6 +7,7 @@
 class IActionList;
 class IInstanceData;
 class IPersistentObject;
+class IMultiPlaylist;
 class IPlaylist;
 class IPlaylistItem;
 class ISXMLNode;
@@ -31,6 +32,8 @@ Ref<IPlaylistItem> CreatePlaylistItemFromPersistentObject(const Ref<IInstanceDat
 Ref<IPlaylist> CreatePlaylist(const Ref<IInstanceData>& iInstance);
 // The same, never computing times (for lists that only carry entries from one place to another).
 Ref<IPlaylist> CreateTemporaryPlaylist(const Ref<IInstanceData>& iInstance);
+// A new, empty multi-playlist that does not own its items.
+Ref<IMultiPlaylist> CreateMultiPlaylist(const Ref<IInstanceData>& iInstance);
 // New items of these classes, with no further set-up.
 Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateCommandPlaylistItem(const Ref<IInstanceData>& iInstance);

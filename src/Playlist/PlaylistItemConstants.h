@@ -53,4 +53,7 @@ inline constexpr std::uint32_t pidMetadata = 0x400000;
 inline constexpr std::uint32_t pidLevels = 0x800000;
 inline constexpr std::uint32_t pidURL = 0x1000000;
 inline constexpr std::uint32_t pidOptions = 0x2000000;
+// The offsets of multi-playlist entries (a bit of their own, so that a save without database links
+// keeps them).
+inline constexpr std::uint32_t pidOffset = 0x4000000;
 inline constexpr std::uint32_t pidOther = 0x80000000;

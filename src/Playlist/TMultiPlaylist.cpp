@@ -1,0 +1,155 @@
+#include "Playlist/TMultiPlaylist.h"
+
+#include "Playlist/IAggregatedPlaylistItem.h"
+#include "Playlist/IPlaylistItemKinds.h"
+#include "Playlist/TMultiPlaylistItemMetadata.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/TStringsAdapter.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void RaiseItemNotCueable(const Ref<IPlaylistItem>& iItem) {
+  throw EMessage(Translate("Item '%1' is not cueable.").arg(iItem->GetSummary()));
+}
+
+// The start of an item's audio that a multi-playlist lines up: its effective cue-in.
+TTimeValue MultiPlaylistCueIn(IPlaylistItem& iItem) {
+  return iItem.IsCueable() ? iItem.GetEffectiveCuePosition(ptCueIn) : 0;
+}
+
+}  // namespace
+
+const TInstanceObjectClass& TMultiPlaylist::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TMultiPlaylist, TPlaylist>(
+      QStringLiteral("TMultiPlaylist"), {PersistentXMLNodeNameAttribute(QStringLiteral("MultiPlaylist"))});
+  return info;
+}
+
+TMultiPlaylist::TMultiPlaylist(const Ref<IInstanceData>& iInstance, bool iOwnsObjects)
+    : TPlaylist(iInstance, iOwnsObjects) {}
+
+Ref<IInterface> TMultiPlaylist::CreateMetadata(const Ref<IInterface>&) {
+  return MakeRef<TMultiPlaylistItemMetadata>(Instance(), this);
+}
+
+TMultiPlaylistItemMetadata& TMultiPlaylist::MultiMetadata(int iIndex) const {
+  return static_cast<TMultiPlaylistItemMetadata&>(*Entries()[iIndex].Metadata);
+}
+
+Ref<IMultiPlaylistItemMetadata> TMultiPlaylist::GetMultiMetadata(int iIndex) {
+  TReadGuard guard(*this);
+  CheckIndex(iIndex, false);
+  return Ref<IMultiPlaylistItemMetadata>(&MultiMetadata(iIndex));
+}
+
+TByteSet TMultiPlaylist::GetRegions() {
+  TReadGuard guard(*this);
+  TByteSet regions;
+  for (int i = 0, count = static_cast<int>(Entries().size()); i < count; ++i) {
+    const int region = MultiMetadata(i).fRegion;
+    if (region >= 0 && region < static_cast<int>(regions.size())) regions.set(static_cast<std::size_t>(region));
+  }
+  return regions;
+}
+
+void TMultiPlaylist::CalculateTimes(TDateTime) {
+  fDuration = 0;
+  fEffectiveDuration = 0;
+  for (int i = 0, count = static_cast<int>(Entries().size()); i < count; ++i) {
+    IPlaylistItem& item = *Entries()[i].Item;
+    const TTimeValue offset = MultiMetadata(i).fOffset;
+    // Any item may be added by AddItem; only cueable ones have a fade end.
+    const TTimeValue end = item.IsCueable() ? item.GetFadeEnd() : item.GetAudibleDuration();
+    fDuration = std::max(fDuration, offset + end);
+    fEffectiveDuration = std::max(fEffectiveDuration, offset + item.GetEffectivePlaybackEnd());
+  }
+}
+
+void TMultiPlaylist::AddEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, bool iExpand,
+                              std::uint8_t iRegion, int iLevel) {
+  if (iExpand)
+    if (const Ref<IAggregatedPlaylistItem> aggregated = Supports<IAggregatedPlaylistItem>(iItem)) {
+      int errorCount = 0;
+      AddMultiPlaylist(aggregated->GetMultiPlaylist(nullptr, errorCount), iOffset, true, iRegion, iLevel + 1,
+                       nullptr);
+      return;
+    }
+  const Ref<TMultiPlaylistItemMetadata> metadata = MakeRef<TMultiPlaylistItemMetadata>(Instance());
+  metadata->fOffset = iOffset;
+  metadata->fRegion = iRegion;
+  metadata->fLevel = iLevel;
+  AddWithMetadata(iItem, Ref<IInterface>(metadata.Get()));
+}
+
+void TMultiPlaylist::AddItem(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion,
+                             int iLevel, const Ref<IPlaylist>& iBlacklist) {
+  TUpdateGuard guard(*this);
+  if (iBlacklist && iBlacklist->Contains(iItem)) return;
+  AddEntry(iItem, iOffset, iExpand, iRegion, iLevel);
+}
+
+void TMultiPlaylist::AddPlaylist(const Ref<IPlaylist>& iList, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion,
+                                 int iLevel, TTimeValue iExtraOffset, const Ref<IPlaylist>& iBlacklist) {
+  TUpdateGuard guard(*this);
+  TReadGuard sourceGuard(*iList);
+  TTimeValue offset = iOffset;
+  for (int i = 0, count = iList->GetCount(); i < count; ++i) {
+    const Ref<IPlaylistItem> item = iList->GetItem(i);
+    if (Supports<IErrorPlaylistItem>(item) || (iBlacklist && iBlacklist->Contains(item))) continue;
+    if (!item->IsCueable()) RaiseItemNotCueable(item);
+    const TTimeValue padding = item->GetPadding();
+    const TTimeValue cueIn = MultiPlaylistCueIn(*item);
+    if (padding <= 0) {
+      AddEntry(item, offset - cueIn, iExpand, iRegion, iLevel);
+      offset += item->GetEffectivePlaybackDuration() + iExtraOffset;
+    } else {
+      AddEntry(item, offset + padding - cueIn, iExpand, iRegion, iLevel);
+    }
+  }
+}
+
+void TMultiPlaylist::AddMultiPlaylist(const Ref<IMultiPlaylist>& iList, TTimeValue iOffset, bool iExpand,
+                                      std::uint8_t iRegion, int iLevel, const Ref<IPlaylist>&) {
+  TUpdateGuard guard(*this);
+  TReadGuard sourceGuard(*iList);
+  for (int i = 0, count = iList->GetCount(); i < count; ++i) {
+    const Ref<IPlaylistItem> item = iList->GetItem(i);
+    if (!item->IsCueable()) RaiseItemNotCueable(item);
+    AddEntry(item, iOffset + iList->GetMultiMetadata(i)->GetOffset(), iExpand, iRegion, iLevel);
+  }
+}
+
+Ref<IStrings> TMultiPlaylist::CreateCueSheet(const QString& iFilename, TTimeValue iMinCueIn, const TByteSet& iRegions,
+                                             const TPlaylistItemTypes& iItemTypes) {
+  TReadGuard guard(*this);
+  const Ref<IStrings> sheet = MakeRef<TStringsAdapter>();
+  const QFileInfo file(iFilename);
+  QString type = file.suffix().toUpper();
+  if (type == QStringLiteral("WAV")) type = QStringLiteral("WAVE");
+  sheet->Add(QStringLiteral("FILE \"%1\" %2").arg(file.fileName(), type));
+  int track = 0;
+  for (int i = 0, count = static_cast<int>(Entries().size()); i < count; ++i) {
+    IPlaylistItem& item = *Entries()[i].Item;
+    const TMultiPlaylistItemMetadata& metadata = MultiMetadata(i);
+    if (!iItemTypes.Contains(item.GetItemType())) continue;
+    if (metadata.fRegion < 0 || metadata.fRegion > 255 || !iRegions.test(static_cast<std::size_t>(metadata.fRegion)))
+      continue;
+    const TTimeValue position = std::max(0.0, MultiPlaylistCueIn(item) + metadata.fOffset - iMinCueIn);
+    // Minutes, seconds and frames from one rounded count of milliseconds, so that they agree.
+    const auto milliseconds = static_cast<long long>(std::llround(position * 1000));
+    const auto frame = (milliseconds % 1000) * 75 / 1000;
+    sheet->Add(QStringLiteral("  TRACK %1 AUDIO").arg(++track, 2, 10, QLatin1Char('0')));
+    sheet->Add(QStringLiteral("    TITLE \"%1\"").arg(item.GetTitle()));
+    sheet->Add(QStringLiteral("    PERFORMER \"%1\"").arg(item.GetArtist()));
+    sheet->Add(QStringLiteral("    INDEX 01 %1:%2:%3")
+                   .arg(milliseconds / 60000, 2, 10, QLatin1Char('0'))
+                   .arg(milliseconds / 1000 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(frame, 2, 10, QLatin1Char('0')));
+  }
+  return sheet;
+}

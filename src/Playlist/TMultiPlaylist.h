@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Playlist/IMultiPlaylist.h"
+#include "Playlist/TPlaylist.h"
+
+class TMultiPlaylistItemMetadata;
+
+// The multi-playlist (IMultiPlaylist): a playlist whose entries carry TMultiPlaylistItemMetadata
+// and whose timing pass only takes the latest ends. The add operations run in one update of the
+// multi-playlist and read their source under its read lock. Does not own its items.
+class TMultiPlaylist : public TPlaylist, public virtual IMultiPlaylist {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  explicit TMultiPlaylist(const Ref<IInstanceData>& iInstance, bool iOwnsObjects = false);
+
+  Ref<IMultiPlaylistItemMetadata> GetMultiMetadata(int iIndex) override;
+  TByteSet GetRegions() override;
+  using TPlaylist::GetRegions;
+  void AddItem(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion, int iLevel,
+               const Ref<IPlaylist>& iBlacklist) override;
+  void AddPlaylist(const Ref<IPlaylist>& iList, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion, int iLevel,
+                   TTimeValue iExtraOffset, const Ref<IPlaylist>& iBlacklist) override;
+  void AddMultiPlaylist(const Ref<IMultiPlaylist>& iList, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion,
+                        int iLevel, const Ref<IPlaylist>& iBlacklist) override;
+  Ref<IStrings> CreateCueSheet(const QString& iFilename, TTimeValue iMinCueIn, const TByteSet& iRegions,
+                               const TPlaylistItemTypes& iItemTypes) override;
+
+  // Duration: the latest fade end (for an item that is not cueable, the end of its audible
+  // duration); effective duration: the latest effective playback end; each from the entry's offset.
+  void CalculateTimes(TDateTime iBaseTime) override;
+
+protected:
+  Ref<IInterface> CreateMetadata(const Ref<IInterface>& iItem) override;
+
+private:
+  // Adds one entry, or with iExpand the content of an aggregated item one level deeper.
+  void AddEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion, int iLevel);
+  TMultiPlaylistItemMetadata& MultiMetadata(int iIndex) const;
+};
