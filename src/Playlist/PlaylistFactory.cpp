@@ -1,6 +1,7 @@
 #include "Playlist/PlaylistFactory.h"
 
 #include "Playlist/IActionList.h"
+#include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/TBreakPlaylistItem.h"
 #include "Playlist/TCommandPlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
@@ -48,6 +49,10 @@ Ref<IPlaylist> CreateTemporaryPlaylist(const Ref<IInstanceData>& iInstance) {
 
 Ref<IMultiPlaylist> CreateMultiPlaylist(const Ref<IInstanceData>& iInstance) {
   return MakeRef<TMultiPlaylist>(iInstance, false);
+}
+
+Ref<IRecycleBinPlaylist> RecycleBinOf(const Ref<IInstanceData>& iInstance) {
+  return Supports<IRecycleBinPlaylist>(iInstance->GetRecycleBin());
 }
 
 Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance) {

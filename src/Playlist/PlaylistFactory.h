@@ -10,6 +10,7 @@ class IPersistentObject;
 class IMultiPlaylist;
 class IPlaylist;
 class IPlaylistItem;
+class IRecycleBinPlaylist;
 class ISXMLNode;
 
 // The instance factory's operations that name playlist types. The factory lies below the playlist
@@ -34,6 +35,8 @@ Ref<IPlaylist> CreatePlaylist(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylist> CreateTemporaryPlaylist(const Ref<IInstanceData>& iInstance);
 // A new, empty multi-playlist that does not own its items.
 Ref<IMultiPlaylist> CreateMultiPlaylist(const Ref<IInstanceData>& iInstance);
+// The instance's recycle bin; none before the instance's modules are initialised.
+Ref<IRecycleBinPlaylist> RecycleBinOf(const Ref<IInstanceData>& iInstance);
 // New items of these classes, with no further set-up.
 Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateCommandPlaylistItem(const Ref<IInstanceData>& iInstance);

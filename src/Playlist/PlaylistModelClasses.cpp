@@ -5,8 +5,10 @@
 #include "Playlist/TCartwallPagePlaylistItem.h"
 #include "Playlist/TCommandPlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
+#include "Playlist/TEmbeddedPlaylistPlaylistItem.h"
 #include "Playlist/TErrorPlaylistItem.h"
 #include "Playlist/TFilePlaylistItem.h"
+#include "Playlist/TRecycleBinPlaylist.h"
 #include "Playlist/TSilencePlaylistItem.h"
 #include "Playlist/TTrackCueDataItem.h"
 #include "Classes/Instance/ModuleAttributes.h"
@@ -18,7 +20,8 @@ TAttributeList PlaylistModelClassAttributes() {
   };
   for (const TInstanceObjectClass* addable :
        {&TBreakPlaylistItem::ClassInfo(), &TCommandPlaylistItem::ClassInfo(),
-        &TDummyPlaylistItem::ClassInfo(), &TSilencePlaylistItem::ClassInfo()}) {
+        &TDummyPlaylistItem::ClassInfo(), &TSilencePlaylistItem::ClassInfo(),
+        &TEmbeddedPlaylistPlaylistItem::ClassInfo()}) {
     provide(IPlaylistItem::IID, *addable);
     provide(IAddablePlaylistItem::IID, *addable);
   }
@@ -30,5 +33,7 @@ TAttributeList PlaylistModelClassAttributes() {
     provide(ICueDataItem::IID, *marker);
     provide(IAddableCueDataItem::IID, *marker);
   }
+  // The instance creates its recycle bin by the GUID it knows.
+  provide(IBaseRecycleBinPlaylist::IID, TRecycleBinPlaylist::ClassInfo());
   return attributes;
 }

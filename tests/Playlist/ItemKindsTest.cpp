@@ -41,10 +41,11 @@ TEST_F(ItemKinds, AreCreatedByClassIDThroughTheFactory) {
     EXPECT_FALSE(item->IsCueable()) << c.ClassID;
   }
   EXPECT_EQ(ClassIDs(IPlaylistItem::IID),
-            (QStringList{"Break", "Command", "Dummy", "Silence", "File", "Error", "CartwallPage",
-                         "TestCueable", "TestPlayable"}));
+            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "File", "Error",
+                         "CartwallPage", "TestCueable", "TestPlayable"}));
   // The error item is never offered for adding by hand.
-  EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID), (QStringList{"Break", "Command", "Dummy", "Silence"}));
+  EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID),
+            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist"}));
   EXPECT_EQ(ClassIDs(IAddableCueDataItem::IID), (QStringList{"Track", "Actions"}));
 
   try {

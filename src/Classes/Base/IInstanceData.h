@@ -24,8 +24,8 @@ class IModuleList;
 class IPersistentStorage;
 class IPlaybackDeviceList;
 class IBasePlaylistItem;
+class IBaseRecycleBinPlaylist;
 class IRecordDeviceList;
-class IRecycleBinPlaylist;
 class IRemoteController;
 class ISerialPortManager;
 class IStandardAttributeList;
@@ -103,7 +103,9 @@ public:
   virtual Ref<IStrings> GetEffectiveRegionNames(bool iAll) = 0;
   virtual TRegionMappingArray GetRegionMapping() = 0;
   virtual TTrevalonFeatures GetFeatures() = 0;
-  virtual Ref<IRecycleBinPlaylist> GetRecycleBin() = 0;
+  // The instance's one recycle bin (IRecycleBinPlaylist of the playlist layer); none before the
+  // modules are initialised.
+  virtual Ref<IBaseRecycleBinPlaylist> GetRecycleBin() = 0;
   virtual Ref<IStandardAttributeList> GetStandardAttributes() = 0;
   virtual QString GetRuntimeData(const QString& iKey) = 0;
   virtual void SetRuntimeData(const QString& iKey, const QString& iValue) = 0;

@@ -6,4 +6,3 @@
 // hands out none of them; each declaration moves to its subsystem's own header when that subsystem
 // arrives (and leaves this file).
 class IDatabaseList : public virtual IInterface {};
-class IRecycleBinPlaylist : public virtual IInterface {};

@@ -143,7 +143,10 @@ void TInstanceData::Initialize() {
     fModules->Add(module);
     module->Initialize();
   }
+  const Ref<IBaseRecycleBinPlaylist> recycleBin =
+      Supports<IBaseRecycleBinPlaylist>(fFactory->TryCreateObject(IBaseRecycleBinPlaylist::IID, 0));
   TMutexLock lock(fMutex);
+  fRecycleBin = recycleBin;
   fRemoteController->SetConfig(
       fConfig->ReadMultiSectionValues(QStringLiteral("remote"), QStringLiteral("Remote")));
   fLogger->LoadConfig();
@@ -182,7 +185,8 @@ void TInstanceData::Finalize() {
   {
     TMutexLock lock(fMutex);
     services = {std::move(fRemoteController), std::move(fPlaybackDevices),   std::move(fRecordDevices),
-                std::move(fModules),          std::move(fFileManager),       std::move(fStandardAttributes),
+                std::move(fModules),          std::move(fFileManager),       std::move(fRecycleBin),
+                std::move(fStandardAttributes),
                 std::move(fConfig),           std::move(fSerialPortManager), std::move(fLogger),
                 std::move(fObserveAdapter)};
     factory = std::move(fFactory);
@@ -240,6 +244,10 @@ Ref<IModuleList> TInstanceData::GetModules() {
 
 Ref<IStrings> TInstanceData::GetDisabledModules() {
   return fDisabledModules->Clone();
+}
+
+Ref<IBaseRecycleBinPlaylist> TInstanceData::GetRecycleBin() {
+  return Locked(fRecycleBin);
 }
 
 Ref<IStandardAttributeList> TInstanceData::GetStandardAttributes() {

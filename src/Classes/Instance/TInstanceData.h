@@ -7,6 +7,7 @@
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Files/IFileManager.h"
+#include "Classes/Instance/IBaseRecycleBinPlaylist.h"
 #include "Classes/Instance/IStandardAttribute.h"
 #include "Classes/Instance/PendingServiceInterfaces.h"
 #include "Classes/Logging/ILogger.h"
@@ -82,7 +83,7 @@ public:
   Ref<IStrings> GetEffectiveRegionNames(bool iAll) override;
   TRegionMappingArray GetRegionMapping() override;
   TTrevalonFeatures GetFeatures() override;
-  Ref<IRecycleBinPlaylist> GetRecycleBin() override { return {}; }
+  Ref<IBaseRecycleBinPlaylist> GetRecycleBin() override;
   Ref<IStandardAttributeList> GetStandardAttributes() override;
   QString GetRuntimeData(const QString& iKey) override;
   void SetRuntimeData(const QString& iKey, const QString& iValue) override;
@@ -188,6 +189,8 @@ private:
   std::mutex fTimeCorrectionMutex;
   TDateTime fTimeCorrection = 0;
   Ref<TStandardAttributeList> fStandardAttributes;
+  // Made by the class a module registers under IBaseRecycleBinPlaylist, once the modules are in.
+  Ref<IBaseRecycleBinPlaylist> fRecycleBin;
   Ref<IAudioDeviceConfig> fDeviceConfig;
   Ref<TLogger> fLogger;
   Ref<ISerialPortManager> fSerialPortManager;

@@ -5,6 +5,7 @@
 #include "Playlist/IActionList.h"
 #include "Playlist/ICueData.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
@@ -60,11 +61,14 @@ protected:
 };
 
 TEST_F(CoreModule, RegistersThePlaylistModelAndTheActionList) {
-  EXPECT_EQ(ClassIDs(IPlaylistItem::IID),
-            (QStringList{"Break", "Command", "Dummy", "Silence", "File", "Error", "CartwallPage"}));
-  EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID), (QStringList{"Break", "Command", "Dummy", "Silence"}));
+  EXPECT_EQ(ClassIDs(IPlaylistItem::IID), (QStringList{"Break", "Command", "Dummy", "Silence",
+                                                       "EmbeddedPlaylist", "File", "Error", "CartwallPage"}));
+  EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID),
+            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist"}));
   EXPECT_EQ(ClassIDs(ICueDataItem::IID), (QStringList{"Track", "Actions"}));
   EXPECT_EQ(ClassIDs(IActionList::IID), QStringList{"TActionList"});
+  // The instance made its recycle bin from the class the module registered.
+  EXPECT_TRUE(RecycleBinOf(fInstance));
   for (const QString& id : ClassIDs(IPlaylistItem::IID))
     EXPECT_EQ(CreatePlaylistItem(fInstance, id)->GetObjectClassID(), id);
   try {
