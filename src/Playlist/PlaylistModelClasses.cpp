@@ -7,6 +7,8 @@
 #include "Playlist/TDummyPlaylistItem.h"
 #include "Playlist/TEmbeddedPlaylistPlaylistItem.h"
 #include "Playlist/TErrorPlaylistItem.h"
+#include "Playlist/NativePlaylistExporters.h"
+#include "Playlist/NativePlaylistImporters.h"
 #include "Playlist/TFilePlaylistItem.h"
 #include "Playlist/TRecycleBinPlaylist.h"
 #include "Playlist/TSilencePlaylistItem.h"
@@ -33,6 +35,14 @@ TAttributeList PlaylistModelClassAttributes() {
     provide(ICueDataItem::IID, *marker);
     provide(IAddableCueDataItem::IID, *marker);
   }
+  // The program's own playlist files, in the order in which loading and saving by extension try them.
+  for (const TInstanceObjectClass* importer :
+       {&TTRPPlaylistImporter::ClassInfo(), &TTRPJPlaylistImporter::ClassInfo(),
+        &TTRDPlaylistImporter::ClassInfo(), &TTRPXPlaylistImporter::ClassInfo()})
+    provide(IPlaylistImporter::IID, *importer);
+  for (const TInstanceObjectClass* exporter :
+       {&TTRPPlaylistExporter::ClassInfo(), &TTRPJPlaylistExporter::ClassInfo()})
+    provide(IPlaylistExporter::IID, *exporter);
   // The instance creates its recycle bin by the GUID it knows.
   provide(IBaseRecycleBinPlaylist::IID, TRecycleBinPlaylist::ClassInfo());
   return attributes;

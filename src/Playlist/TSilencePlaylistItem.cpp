@@ -1,6 +1,7 @@
 #include "Playlist/TSilencePlaylistItem.h"
 
 #include "Playlist/AudioEngineServices.h"
+#include "Playlist/IAudioSource.h"
 #include "Playlist/TSilenceFileData.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Translate.h"

@@ -1,0 +1,171 @@
+#include "TPlaylistTest.h"
+
+#include "Playlist/IPlaylist.h"
+#include "Playlist/NativePlaylistImporters.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileOperations.h"
+#include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Instance/PlaylistImporters.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+class PlaylistFiles : public TPlaylistTest {
+protected:
+  Ref<IPlaylistImporter> ImporterFor(const QString& iFilename) {
+    return InterfaceCast<IPlaylistImporter>(CreatePlaylistImporterForFile(Instance(), iFilename));
+  }
+  static QStringList Titles(const Ref<IPlaylist>& iPlaylist) {
+    QStringList titles;
+    for (int i = 0; i < iPlaylist->GetCount(); ++i) titles.append(iPlaylist->GetItem(i)->GetTitle());
+    return titles;
+  }
+};
+
+TEST_F(PlaylistFiles, HandWrittenTRPLoadsSavesAsJSONAndLoadsBackEqual) {
+  const QString trp = WriteTempFile("day.TRP", R"(<?xml version="1.0"?>
+<Playlist Title="Day" BaseTime="06:00:00">
+  <PlaylistItem Class="Break" ID="{00000000-0000-0000-0000-000000000001}"><Title>Stop</Title></PlaylistItem>
+  <PlaylistItem Class="Command" ID="{00000000-0000-0000-0000-000000000001}"><Title>Cmd</Title></PlaylistItem>
+  <PlaylistItem Class="Dummy" ID="" State="Playing"><Title>Placeholder</Title><Duration>12.000</Duration></PlaylistItem>
+  <PlaylistItem Class="Silence"><Title>Pause</Title><Duration>2.500</Duration></PlaylistItem>
+  <PlaylistItem Class="File"><Title>Song</Title><Filename>/music/song.mp3</Filename><Duration>180.000</Duration>
+    <Markers><Marker Type="CueIn" Position="1.500"/><Marker Type="FadeOut" Position="170.000"/></Markers>
+    <Levels><Peak>-0.500</Peak><Loudness>-14.000</Loudness></Levels></PlaylistItem>
+  <MP3File><Title>Old song</Title><URL>/music/old.mp3</URL></MP3File>
+  <PlaylistItem Class="Error"><Title>Broken</Title></PlaylistItem>
+  <PlaylistItem Class="CartwallPage"><Title>Page</Title><Filename>/pages/a.cwp</Filename></PlaylistItem>
+  <PlaylistItem Class="EmbeddedPlaylist"><Title>Inner</Title></PlaylistItem>
+</Playlist>)");
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  LoadPlaylistFromFile(Instance(), playlist, trp);
+  ASSERT_EQ(Titles(playlist), (QStringList{"Stop", "Cmd", "Placeholder", "Pause", "Song", "Old song",
+                                           "Broken", "Page", "Inner"}));
+  EXPECT_EQ(playlist->GetTitle(), "Day");
+  EXPECT_EQ(playlist->GetMetadata(2)->GetState(), pisNormal);
+  QStringList ids;
+  for (int i = 0; i < playlist->GetCount(); ++i) ids.append(playlist->GetMetadata(i)->GetUniqueID());
+  EXPECT_EQ(ids.removeDuplicates(), 0);
+  EXPECT_FALSE(ids.contains(""));
+  EXPECT_EQ(playlist->GetItem(5)->AsFile()->GetFilename(), "/music/old.mp3");
+  EXPECT_DOUBLE_EQ(playlist->GetItem(4)->GetCuePosition(ptCueIn), 1.5);
+  EXPECT_FLOAT_EQ(playlist->GetItem(4)->AsFile()->GetLevel(ltLoudness), -14);
+
+  const QString trpj = TempPath("day.trpj");
+  SavePlaylistToFile(Instance(), playlist, trpj);
+  const Ref<IPlaylist> back = CreatePlaylistFromFile(Instance(), trpj);
+  ASSERT_EQ(back->GetCount(), playlist->GetCount());
+  for (int i = 0; i < back->GetCount(); ++i) {
+    EXPECT_TRUE(back->GetItem(i)->Equals(playlist->GetItem(i))) << i;
+    EXPECT_EQ(back->GetMetadata(i)->GetUniqueID(), playlist->GetMetadata(i)->GetUniqueID());
+    EXPECT_EQ(back->GetMetadata(i)->GetState(), playlist->GetMetadata(i)->GetState());
+  }
+  // The JSON importer's exporter writes JSON again.
+  EXPECT_EQ(ImporterFor(trpj)->CreateExporter()->GetObjectClassID(), "TRPJ");
+  EXPECT_FALSE(ImporterFor("x.trd")->CreateExporter());
+}
+
+TEST_F(PlaylistFiles, UnknownElementsExtensionsAndFiltersFailClearly) {
+  const QString bad = WriteTempFile("bad.trp", "<Playlist><Hologram/></Playlist>");
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  try {
+    LoadPlaylistFromFile(Instance(), playlist, bad);
+    ADD_FAILURE();
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "Unknown class: Hologram");
+  }
+  for (const auto& [filename, filter, message] : std::vector<std::tuple<QString, QString, QString>>{
+           {TempPath("a.xyz"), "", "Error saving playlist: Unknown file extension: .xyz"},
+           {TempPath("a.trp"), "NOPE", "Error saving playlist: Unknown file filter: NOPE"}}) {
+    try {
+      SavePlaylistToFile(Instance(), playlist, filename, filter);
+      ADD_FAILURE();
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), message);
+    }
+  }
+  EXPECT_THROW(CreatePlaylistFromFile(Instance(), TempPath("list.xyz")), EMessage);
+  // A filter picks the exporter whatever the extension says.
+  SavePlaylistToFile(Instance(), playlist, TempPath("x.txt"), "TRPJ");
+  QFile json(TempPath("x.txt"));
+  ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(json.readAll().trimmed().startsWith("{"));
+}
+
+TEST_F(PlaylistFiles, DesktopGivesTheFirstPlaybackControlsPlaylist) {
+  const QString desktop = WriteTempFile("studio.trd", R"(<Trevalon>
+    <PlaybackControl><Playlist Title="A"><PlaylistItem Class="Dummy"><Title>First</Title></PlaylistItem></Playlist></PlaybackControl>
+    <PlaybackControl><Playlist Title="B"><PlaylistItem Class="Dummy"><Title>Second</Title></PlaylistItem></Playlist></PlaybackControl>
+  </Trevalon>)");
+  EXPECT_EQ(Titles(CreatePlaylistFromFile(Instance(), desktop)), QStringList{"First"});
+  const QString empty = WriteTempFile("empty.trt", "<Trevalon><PlaybackControl/></Trevalon>");
+  try {
+    CreatePlaylistFromFile(Instance(), empty);
+    ADD_FAILURE();
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "Cannot find playlist in desktop file.");
+  }
+}
+
+TEST_F(PlaylistFiles, PackageSelectsHoursAndBlocksAndSkipsBlockTags) {
+  const QString package = WriteTempFile("2019-03-15.trpx", R"(<Playlists>
+    <Playlist Hour="7"><Block>1</Block><PlaylistItem Class="Dummy"><Title>7.1</Title></PlaylistItem></Playlist>
+    <Playlist Hour="8"><Block>1</Block><PlaylistItem Class="Dummy"><Title>8.1</Title></PlaylistItem></Playlist>
+    <Playlist Hour="7"><Block>2</Block><PlaylistItem Class="Dummy"><Title>7.2a</Title></PlaylistItem>
+      <PlaylistItem Class="Dummy"><Title>7.2b</Title></PlaylistItem></Playlist>
+  </Playlists>)");
+  const Ref<IPlaylistImporter> importer = ImporterFor(package);
+  EXPECT_EQ(Titles(importer->LoadPlaylistHour(package, 7, smAutomatic, {}, {}, {}, {})),
+            (QStringList{"7.1", "7.2a", "7.2b"}));
+  EXPECT_EQ(Titles(importer->LoadPlaylistBlock(package, 7, 2, smAutomatic, {}, smAutomatic, {}, {}, {}, {})),
+            (QStringList{"7.2a", "7.2b"}));
+  EXPECT_EQ(importer->LoadPlaylistHour(package, 9, smAutomatic, {}, {}, {}, {})->GetCount(), 0);
+  EXPECT_EQ(Titles(CreatePlaylistFromFile(Instance(), package)), (QStringList{"7.1", "8.1", "7.2a", "7.2b"}));
+  // Formats that hold one playlist cannot pick hours themselves.
+  EXPECT_THROW(ImporterFor("a.trp")->LoadPlaylistHour(TempPath("a.trp"), 1, smAutomatic, {}, {}, {}, {}),
+               Exception);
+}
+
+TEST_F(PlaylistFiles, ExplicitSplitsCutHoursAndBlocks) {
+  const QString trp = WriteTempFile("hours.trp", R"(<Playlist>
+    <PlaylistItem Class="Dummy"><Title>News</Title></PlaylistItem>
+    <PlaylistItem Class="Dummy"><Title>a</Title></PlaylistItem>
+    <PlaylistItem Class="Dummy"><Title>News</Title></PlaylistItem>
+    <PlaylistItem Class="Dummy"><Title>b</Title></PlaylistItem>
+    <PlaylistItem Class="Dummy"><Title>Top News</Title></PlaylistItem>
+  </Playlist>)");
+  const Ref<IPlaylistImporter> importer = ImporterFor(trp);
+  EXPECT_EQ(Titles(importer->LoadPlaylistHour(trp, 1, smExactTitle, "News", {}, {}, {})),
+            (QStringList{"News", "b", "Top News"}));
+  EXPECT_EQ(Titles(importer->LoadPlaylistHour(trp, 2, smTitle, "News", {}, {}, {})), QStringList{"Top News"});
+  EXPECT_EQ(importer->LoadPlaylistHour(trp, 3, smTitle, "News", {}, {}, {})->GetCount(), 0);
+  EXPECT_EQ(Titles(importer->LoadPlaylistHour(trp, 0, smNone, {}, {}, {}, {})).size(), 5);
+  EXPECT_EQ(Titles(importer->LoadPlaylistBlock(trp, -1, 2, smNone, {}, smTitle, "News", {}, {}, {})),
+            (QStringList{"News", "b"}));
+  // The parts are copies: changing one leaves the next answer whole.
+  importer->LoadPlaylistHour(trp, 0, smTitle, "News", {}, {}, {})->Clear();
+  EXPECT_EQ(importer->LoadPlaylistHour(trp, 0, smTitle, "News", {}, {}, {})->GetCount(), 2);
+  EXPECT_THROW(importer->LoadPlaylistHour(trp, 0, smTitle, "", {}, {}, {}), Exception);
+  EXPECT_THROW(importer->LoadPlaylistHour(trp, 0, smDuration, "x", {}, {}, {}), Exception);
+}
+
+TEST_F(PlaylistFiles, FileNamesTellSlots) {
+  const Ref<IPlaylistImporter> importer = ImporterFor("a.trp");
+  TDateTime slot = 0;
+  int block = -1;
+  for (const char* name : {"/x/2019-03-15-14-2.trp", "19-03-15-14-2.csv", "2019031514-2.txt"}) {
+    EXPECT_TRUE(importer->FilenameToSlot(name, isBlock, slot, block)) << name;
+    EXPECT_EQ(slot, EncodeDateTime(2019, 3, 15, 14));
+    EXPECT_EQ(block, 2);
+  }
+  EXPECT_TRUE(importer->FilenameToSlot("2019-03-15.trp", isDay, slot, block));
+  EXPECT_EQ(slot, EncodeDate(2019, 3, 15));
+  EXPECT_EQ(block, 0);
+  slot = 1;
+  EXPECT_FALSE(importer->FilenameToSlot("19-03-15-14", isDay, slot, block));
+  EXPECT_FALSE(importer->FilenameToSlot("2019-03-15-14-x", isBlock, slot, block));
+  // A name of the form that is no date is no slot either.
+  EXPECT_FALSE(importer->FilenameToSlot("2019-13-45", isDay, slot, block));
+  EXPECT_EQ(slot, 1);
+}
