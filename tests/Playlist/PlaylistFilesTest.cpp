@@ -4,6 +4,9 @@
 #include "Playlist/NativePlaylistImporters.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
+#include "Playlist/PlaylistStorageAttributes.h"
+#include "Playlist/TLineBasedPlaylistImporter.h"
+#include "Playlist/IPlaylistItemKinds.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Instance/PlaylistImporters.h"
 
@@ -168,4 +171,44 @@ TEST_F(PlaylistFiles, FileNamesTellSlots) {
   // A name of the form that is no date is no slot either.
   EXPECT_FALSE(importer->FilenameToSlot("2019-13-45", isDay, slot, block));
   EXPECT_EQ(slot, 1);
+}
+
+namespace playlist_files_test {
+
+// One dummy item per line; "?" is a line it cannot read.
+class TLineImporter : public TLineBasedPlaylistImporter {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TLineImporter, TLineBasedPlaylistImporter>(
+        "TLineImporter", {ClassIDAttribute("LINES"), SupportsExtensionAttribute("lines")});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TLineBasedPlaylistImporter::TLineBasedPlaylistImporter;
+
+protected:
+  void ImportLine(const QString& iLine, const Ref<IPlaylist>& iPlaylist, int, int, TFileImportTasks,
+                  const Ref<IProgressIndicator>&) override {
+    if (iLine == "?") throw EInvalidLine();
+    const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(Instance());
+    item->SetTitle(iLine);
+    iPlaylist->Add(item);
+  }
+};
+
+}  // namespace playlist_files_test
+
+TEST_F(PlaylistFiles, LineBasedImportTurnsBadLinesIntoErrorItems) {
+  using playlist_files_test::TLineImporter;
+  // Not UTF-8: the legacy code page.
+  const QString file = WriteTempFile("a.lines", "Caf\xE9\r\n?\nEnd\n");
+  const Ref<IPlaylist> playlist = MakeRef<TLineImporter>(Instance())->LoadPlaylist(file, {}, {}, nullptr);
+  ASSERT_EQ(Titles(playlist).size(), 3);
+  EXPECT_EQ(playlist->GetItem(0)->GetTitle(), QString::fromUtf8("Café"));
+  EXPECT_TRUE(Supports<IErrorPlaylistItem>(playlist->GetItem(1)));
+  EXPECT_TRUE(playlist->GetItem(1)->GetComment().contains("\rLine 1\r?"))
+      << playlist->GetItem(1)->GetComment().toStdString();
+  EXPECT_EQ(playlist->GetItem(2)->GetTitle(), "End");
+  EXPECT_EQ(TLineBasedPlaylistImporter::ReadLines(WriteTempFile("b.lines", "\xEF\xBB\xBFx\ny"), lfeDetect),
+            (QStringList{"x", "y"}));
 }
