@@ -1,15 +1,16 @@
 #include "Classes/Base/FileSystem.h"
 
 #include "Classes/Base/EOSError.h"
+#include "Classes/Base/TAtomicFileWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <array>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
+#include <fcntl.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -40,6 +41,15 @@ QString ExistingPathOf(const QString& iPath) {
   return info.absoluteFilePath();
 }
 
+[[noreturn]] void RaiseFileSystemError(int iError) {
+  throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
+}
+
+struct TFileHandleCloser {
+  int Handle;
+  ~TFileHandleCloser() { ::close(Handle); }
+};
+
 QString WithTrailingSlash(const QString& iFolder) {
   return iFolder.endsWith(u'/') ? iFolder : iFolder + u'/';
 }
@@ -47,12 +57,21 @@ QString WithTrailingSlash(const QString& iFolder) {
 }  // namespace
 
 void CopyFileOrRaise(const QString& iSource, const QString& iTarget, bool iOverwrite) {
-  std::error_code error;
-  const auto options =
-      iOverwrite ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
-  std::filesystem::copy_file(std::filesystem::path(iSource.toStdString()),
-                             std::filesystem::path(iTarget.toStdString()), options, error);
-  if (error) throw EOSError(QString::fromStdString(error.message()), error.value());
+  const int source = ::open(QFile::encodeName(iSource).constData(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) RaiseFileSystemError(errno);
+  const TFileHandleCloser closer{source};
+  // Refused before copying anything; the writer refuses a target created meanwhile as well.
+  if (!iOverwrite && QFileInfo(iTarget).exists()) RaiseFileSystemError(EEXIST);
+  TAtomicFileWriter target(iTarget, iOverwrite);
+  std::array<char, 65536> block;
+  for (;;) {
+    const ssize_t count = ::read(source, block.data(), block.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) RaiseFileSystemError(errno);
+    if (count == 0) break;
+    target.Write(block.data(), count);
+  }
+  target.Commit();
 }
 
 bool IsUNCPath(const QString& iPath) {

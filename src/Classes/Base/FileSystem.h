@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-// Copies a file. With iOverwrite false an existing target makes the copy fail. Failures raise
-// EOSError with the system's message ("File exists", "No such file or directory", ...).
+// Copies a file. With iOverwrite false an existing target makes the copy fail. The target is
+// written as a whole (TAtomicFileWriter): a failed copy leaves it as it was. Failures raise EOSError
+// with the system's message ("File exists", "No such file or directory", ...).
 void CopyFileOrRaise(const QString& iSource, const QString& iTarget, bool iOverwrite);
 
 // True for files reached over the network: "//server/share" or "\\server\share" paths and paths

@@ -1,6 +1,7 @@
 #include "Classes/Config/TMemIniFile.h"
 
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/StringsText.h"
@@ -8,7 +9,6 @@
 #include "Classes/Tools/TextTrim.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QString IniLineName(const QString& iLine) {
   const qsizetype equals = iLine.indexOf(u'=');
@@ -86,10 +86,7 @@ QString TMemIniFile::ToText() const {
 }
 
 void TMemIniFile::SaveToFile(const QString& iFileName) const {
-  QSaveFile file(iFileName);
-  const QByteArray bytes = EncodeTextFile(ToText(), tfeUTF8BOM);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EFileError(FormatText(Translate("Cannot create file \"%s\": %s"), {iFileName, file.errorString()}));
+  SaveFileAtomically(iFileName, EncodeTextFile(ToText(), tfeUTF8BOM));
 }
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& iSection) const {

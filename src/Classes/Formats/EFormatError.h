@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Classes/Base/EFileError.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Exception.h"
 
-// Failures of the format layer: list indexes, sorted-list misuse, XML and JSON errors, files.
+// Failures of the format layer: list indexes, sorted-list misuse, XML and JSON errors (files: EFileError).
 class EListError : public Exception {
 public:
   using Exception::Exception;
@@ -15,11 +16,6 @@ public:
 };
 
 class EJSONError : public Exception {
-public:
-  using Exception::Exception;
-};
-
-class EFileError : public Exception {
 public:
   using Exception::Exception;
 };

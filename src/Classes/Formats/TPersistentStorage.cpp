@@ -1,13 +1,12 @@
 #include "Classes/Formats/TPersistentStorage.h"
 
+#include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/FloatText.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/PersistentStorageJSON.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -56,10 +55,7 @@ QString TPersistentStorage::AsJSon(bool iIndent, bool iEscape) {
 }
 
 void TPersistentStorage::Save(const QString& iFilename) {
-  const QByteArray bytes = AsJSon(true, true).toLatin1();
-  QSaveFile file(iFilename);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {iFilename, file.errorString()}));
+  SaveFileAtomically(iFilename, AsJSon(true, true).toLatin1());
 }
 
 void TPersistentStorage::ReleaseValues(std::vector<Ref<IPersistentStorage>>& ioValues) {

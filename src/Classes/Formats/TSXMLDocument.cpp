@@ -1,12 +1,12 @@
 #include "Classes/Formats/TSXMLDocument.h"
 
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/TSXMLNode.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QIODevice>
 #include <QRegularExpression>
 
@@ -215,11 +215,7 @@ void TSXMLDocument::LoadFromFile(const QString& iFilename) {
 }
 
 void TSXMLDocument::SaveToFile(const QString& iFilename, bool iIndent) {
-  const QByteArray bytes = GetXMLUTF8(iIndent);
-  // Written beside the file and renamed over it, so a failed write leaves the old file whole.
-  QSaveFile file(iFilename);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {iFilename, file.errorString()}));
+  SaveFileAtomically(iFilename, GetXMLUTF8(iIndent));
 }
 
 void TSXMLDocument::LoadFromStream(QIODevice& iStream) { Parse(iStream.readAll(), nullptr); }

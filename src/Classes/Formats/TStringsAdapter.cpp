@@ -1,6 +1,7 @@
 #include "Classes/Formats/TStringsAdapter.h"
 
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Base/NaturalCompare.h"
@@ -260,9 +261,7 @@ void TStringsAdapter::SaveToFile(const QString& iFilename) {
     TReadGuard guard(Mutex());
     bytes = EncodeTextFile(GetText(), fFileEncoding);
   }
-  QFile file(iFilename);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-    throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {iFilename, file.errorString()}));
+  SaveFileAtomically(iFilename, bytes);
 }
 
 void TStringsAdapter::Shuffle() {

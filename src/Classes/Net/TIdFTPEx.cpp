@@ -4,10 +4,13 @@
 #include "Classes/Net/NetTools.h"
 #include "Classes/Net/TCurlTransfer.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/EOSError.h"
+#include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
 
-#include <QSaveFile>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -21,8 +24,16 @@ QString FTPText(const char* iText, const QString& iArgument) {
 }  // namespace
 
 void TIdFTPEx::Get(const QString& iRemoteFile, const QString& iLocalFile) {
-  QSaveFile file(iLocalFile);
-  if (!file.open(QIODevice::WriteOnly)) throw ENetError(FTPText("Cannot create file %s", iLocalFile));
+  // The local file is written beside its place and replaces it only once the whole file is in.
+  const auto fileError = [&iLocalFile](const char* iText, const EOSError& iError) {
+    return ENetError(FTPText(iText, iLocalFile) + QStringLiteral(": ") + iError.Message());
+  };
+  std::optional<TAtomicFileWriter> file;
+  try {
+    file.emplace(iLocalFile);
+  } catch (const EOSError& error) {
+    throw fileError("Cannot create file %s", error);
+  }
 
   TCurlTransfer transfer;
   // The remote name goes to RETR as it stands (no CWD per path part), as the server names it.
@@ -41,11 +52,19 @@ void TIdFTPEx::Get(const QString& iRemoteFile, const QString& iLocalFile) {
   transfer.SetOption(CURLOPT_TRANSFERTEXT, 0L);
   if (fTimeout > 0) transfer.SetOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(fTimeout));
   transfer.SetReadTimeout(fTimeout);
-  transfer.SetSink([&file, &iLocalFile](const char* iData, qsizetype iSize) {
-    if (file.write(iData, iSize) != iSize) throw ENetError(FTPText("Cannot write file %s", iLocalFile));
+  transfer.SetSink([&](const char* iData, qsizetype iSize) {
+    try {
+      file->Write(iData, iSize);
+    } catch (const EOSError& error) {
+      throw fileError("Cannot write file %s", error);
+    }
   });
   transfer.Perform();
-  if (!file.commit()) throw ENetError(FTPText("Cannot write file %s", iLocalFile));
+  try {
+    file->Commit();
+  } catch (const EOSError& error) {
+    throw fileError("Cannot write file %s", error);
+  }
 }
 
 int FTPPortNumber(const QString& iPort) {

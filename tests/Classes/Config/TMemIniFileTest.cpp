@@ -1,6 +1,7 @@
 #include "Classes/Config/TMemIniFile.h"
 
 #include "Classes/Formats/EFormatError.h"
+#include "support/FullDisk.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -83,4 +84,15 @@ TEST_F(TMemIniFileFiles, MissingFileIsEmptyAndWriteErrorsRaise) {
   EXPECT_TRUE(ini.SectionNames().isEmpty());
   ini.WriteRaw("A", "k", "v");
   EXPECT_THROW(ini.SaveToFile(TempPath("no/such/folder/x.ini")), EFileError);
+}
+
+// The save that once left a truncated file (4,096 bytes) on a full disk without an error.
+TEST(FullDiskIntegration, IniFileSaveKeepsTheOldFileAndRaises) {
+  const QByteArray old = "\xEF\xBB\xBF[A]\r\nk=old\r\n\r\n";
+  const TFullDiskSave save = SaveOnFullDisk(old, 4096, [](const QString& iPath) {
+    TMemIniFile ini(iPath);
+    ini.WriteRaw("A", "k", QString(16000, u'v'));
+    ini.Save();
+  });
+  EXPECT_TRUE(KeptOldFileAndRaised(save, old, typeid(EFileError)));
 }

@@ -2,6 +2,7 @@
 #include "Classes/Net/TIdFTPEx.h"
 
 #include "TestServers.h"
+#include "support/FullDisk.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -99,6 +100,15 @@ TEST_F(FTPIntegration, FailedDownloadKeepsTheLocalFile) {
     EXPECT_EQ(FTPReadFile(local), QByteArray("keep me"));
   }
   EXPECT_EQ(QDir(TempPath()).entryList(QDir::Files), QStringList{QStringLiteral("keep.mp3")});
+}
+
+TEST_F(FTPIntegration, DownloadOntoAFullDiskKeepsTheLocalFileAndRaises) {
+  const QByteArray old = "older content";
+  const TFullDiskSave save = SaveOnFullDisk(old, 4096, [](const QString& iPath) {
+    FTPDownloadFile(QStringLiteral("127.0.0.1"), Port(), QStringLiteral("songs/track 1.mp3"), iPath,
+                    QStringLiteral("alice"), QStringLiteral("s3cret"));
+  });
+  EXPECT_TRUE(KeptOldFileAndRaised(save, old, typeid(ENetError)));
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "Classes/Base/TAtomicFileWriter.h"
+
+#include "Classes/Base/EFileError.h"
+#include "Classes/Base/EOSError.h"
+#include "Classes/Base/Translate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void RaiseAtomicWriteError(int iError) {
+  throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
+}
+
+// The file a save replaces: for a symbolic link the file it points to, so that the link stays.
+QByteArray AtomicWriteTarget(const QString& iFileName) {
+  const QFileInfo info(iFileName);
+  if (!info.isSymLink()) return QFile::encodeName(iFileName);
+  const QString resolved = info.canonicalFilePath();
+  return QFile::encodeName(resolved.isEmpty() ? info.symLinkTarget() : resolved);
+}
+
+// Moves the finished temporary file to the target, without replacing an existing target when
+// iReplace is false. File systems without RENAME_NOREPLACE get the same effect from a hard link.
+int RenameAtomicFile(const QByteArray& iFrom, const QByteArray& iTo, bool iReplace) {
+  if (iReplace) return ::rename(iFrom.constData(), iTo.constData()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, iFrom.constData(), AT_FDCWD, iTo.constData(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(iFrom.constData(), iTo.constData()) != 0) return errno;
+  ::unlink(iFrom.constData());
+  return 0;
+}
+
+// Makes the rename itself durable. The new content is in place by then, so a failure here is not
+// reported: the caller would otherwise take a completed save for a failed one.
+void SyncParentFolder(const QByteArray& iPath) {
+  const qsizetype slash = iPath.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : iPath.left(slash);
+  const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return;
+  ::fsync(handle);
+  ::close(handle);
+}
+
+}  // namespace
+
+TAtomicFileWriter::TAtomicFileWriter(const QString& iFileName, bool iReplace)
+    : fTarget(AtomicWriteTarget(iFileName)), fReplace(iReplace) {
+  const qsizetype slash = fTarget.lastIndexOf('/');
+  const QByteArray folder = fTarget.left(slash + 1);
+  const QByteArray name = fTarget.mid(slash + 1);
+  // 0666 lets the umask decide, as for any new file; O_EXCL never touches a file of somebody else.
+  for (int attempt = 0; fFile < 0; ++attempt) {
+    fTemporary =
+        folder + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+    fFile = ::open(fTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fFile < 0 && (errno != EEXIST || attempt >= 100)) RaiseAtomicWriteError(errno);
+  }
+  struct stat existing {};
+  if (::stat(fTarget.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+    ::fchmod(fFile, existing.st_mode & 07777);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+  if (fFile >= 0) ::close(fFile);
+  if (!fCommitted) ::unlink(fTemporary.constData());
+}
+
+void TAtomicFileWriter::Write(const char* iData, qint64 iSize) {
+  while (iSize > 0) {
+    const ssize_t written = ::write(fFile, iData, static_cast<std::size_t>(iSize));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      RaiseAtomicWriteError(errno);
+    }
+    // A short count means the rest did not fit (or a signal came): the next call says why.
+    iData += written;
+    iSize -= written;
+  }
+}
+
+void TAtomicFileWriter::Commit() {
+  if (::fsync(fFile) != 0) RaiseAtomicWriteError(errno);
+  const int handle = std::exchange(fFile, -1);
+  // Network file systems may report a failed write only here.
+  if (::close(handle) != 0) RaiseAtomicWriteError(errno);
+  if (const int error = RenameAtomicFile(fTemporary, fTarget, fReplace)) RaiseAtomicWriteError(error);
+  fCommitted = true;
+  SyncParentFolder(fTarget);
+}
+
+void SaveFileAtomically(const QString& iFileName, const QByteArray& iBytes) {
+  try {
+    TAtomicFileWriter writer(iFileName);
+    writer.Write(iBytes);
+    writer.Commit();
+  } catch (const EOSError& error) {
+    throw EFileError(Translate("Cannot write file \"%1\": %2").arg(iFileName, error.Message()));
+  }
+}

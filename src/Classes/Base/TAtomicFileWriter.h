@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces a file as a whole. The bytes go into a temporary file beside the target, which is synced
+// and then renamed over it, so a crash, a full disk or a failed write leaves the old file as it
+// was. Every write, the sync, the close and the rename are checked; a failure raises EOSError with
+// the system's message and its errno. Until Commit the target is untouched, and a writer destroyed
+// without a successful Commit removes its temporary file. A target that is a symbolic link stays
+// one (the file it points to is replaced); a replaced file keeps its permissions, a new one gets
+// those the umask leaves. One thread at a time.
+class TAtomicFileWriter {
+public:
+  // iReplace false: an existing target makes Commit fail with EEXIST, even one created meanwhile.
+  explicit TAtomicFileWriter(const QString& iFileName, bool iReplace = true);
+  ~TAtomicFileWriter();
+  TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+  TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+  void Write(const char* iData, qint64 iSize);
+  void Write(const QByteArray& iBytes) { Write(iBytes.constData(), iBytes.size()); }
+  // Syncs the temporary file and puts it in the target's place.
+  void Commit();
+
+private:
+  QByteArray fTarget;
+  QByteArray fTemporary;
+  bool fReplace;
+  int fFile = -1;
+  bool fCommitted = false;
+};
+
+// Writes iBytes as the whole new content of the file through TAtomicFileWriter; raises EFileError
+// "Cannot write file "<name>": <reason>" and leaves the old file as it was when that fails.
+void SaveFileAtomically(const QString& iFileName, const QByteArray& iBytes);
