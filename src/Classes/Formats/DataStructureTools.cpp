@@ -8,6 +8,7 @@
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
+#include "Classes/Formats/TXMLDom.h"
 
 bool RegExprMatchToStrings(const QString& iPattern, const QString& iText, Ref<IStrings>& oStrings,
                            bool iGreedy) {
@@ -53,7 +54,12 @@ Ref<IStrings> PersistentObjectToStrings(const Ref<IPersistentObject>& iObject) {
   return result;
 }
 
-Ref<IPersistentStorage> PListToPersistentStorage(const Ref<ISXMLNode>& iNode) {
+namespace {
+
+Ref<IPersistentStorage> PListNodeToPersistentStorage(const Ref<ISXMLNode>& iNode, int iDepth) {
+  // Parsed documents are never deeper; a tree built in code could overflow the stack.
+  if (iDepth > kMaxXMLDepth)
+    throw EXMLError(Translate("The XML node is nested deeper than %1 levels").arg(kMaxXMLDepth));
   const QString name = iNode->GetNodeName();
   if (name == QLatin1String("string") || name == QLatin1String("date") ||
       name == QLatin1String("data"))
@@ -67,7 +73,7 @@ Ref<IPersistentStorage> PListToPersistentStorage(const Ref<ISXMLNode>& iNode) {
   if (name == QLatin1String("array")) {
     auto result = CreatePersistentArray();
     for (int i = 0; i < children->GetCount(); ++i)
-      result->Add(PListToPersistentStorage(children->GetItem(i)));
+      result->Add(PListNodeToPersistentStorage(children->GetItem(i), iDepth + 1));
     return result;
   }
   if (name == QLatin1String("dict")) {
@@ -76,11 +82,17 @@ Ref<IPersistentStorage> PListToPersistentStorage(const Ref<ISXMLNode>& iNode) {
       auto key = children->GetItem(i);
       if (key->GetNodeName() != QLatin1String("key"))
         throw EJSONError(FormatText(Translate("Invalid node name in dict: %s"), {key->GetNodeName()}));
-      result->Add(key->GetNodeText(), PListToPersistentStorage(children->GetItem(i + 1)));
+      result->Add(key->GetNodeText(), PListNodeToPersistentStorage(children->GetItem(i + 1), iDepth + 1));
     }
     return result;
   }
   throw EJSONError(FormatText(Translate("Invalid node name: %s"), {name}));
+}
+
+}  // namespace
+
+Ref<IPersistentStorage> PListToPersistentStorage(const Ref<ISXMLNode>& iNode) {
+  return PListNodeToPersistentStorage(iNode, 0);
 }
 
 void CopyStringsTo(const Ref<IStrings>& iSource, TStringList& iTarget) {

@@ -13,6 +13,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -59,17 +60,17 @@ private:
     xmlNodePtr Next;
   };
 
-  void Detach(xmlNodePtr iParent) {
-    bool hasElements = false;
-    for (xmlNodePtr child = iParent->children; child; child = child->next)
-      if (child->type == XML_ELEMENT_NODE) hasElements = true;
+  void Detach(xmlNodePtr iRoot) {
+    ForEachXMLElement(iRoot, [this](xmlNodePtr iNode, int) { DetachBlankChildren(iNode); });
+  }
+
+  void DetachBlankChildren(xmlNodePtr iParent) {
+    if (!XMLElementFrom(iParent->children)) return;
     for (xmlNodePtr child = iParent->children; child;) {
       xmlNodePtr next = child->next;
-      if (hasElements && child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) {
+      if (child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) {
         fDetached.push_back({child, child->parent, child->prev, child->next});
         xmlUnlinkNode(child);
-      } else if (child->type == XML_ELEMENT_NODE) {
-        Detach(child);
       }
       child = next;
     }
@@ -92,8 +93,19 @@ QByteArray SaveXMLWith(int iOptions, const std::function<void(xmlSaveCtxtPtr)>& 
 QString XMLParseErrorText(xmlParserCtxtPtr iContext) {
   const xmlError* error = xmlCtxtGetLastError(iContext);
   if (!error || !error->message) return Translate("Invalid XML document");
-  return FormatText(Translate("%s (line %d, position %d)"),
-                    {QString::fromUtf8(error->message).trimmed(), error->line, error->int2});
+  QString reason = QString::fromUtf8(error->message).trimmed();
+  // libxml2's own texts for its limits point to an option that is not the user's to choose.
+  if (error->code == XML_ERR_INTERNAL_ERROR && reason.startsWith(QLatin1String("Excessive depth")))
+    reason = FormatText(Translate("The document is nested deeper than %d levels"), {kMaxXMLDepth});
+  else if (error->code == XML_ERR_ENTITY_LOOP)
+    reason = Translate("The document's entities refer to themselves or expand too much");
+  return FormatText(Translate("%s (line %d, position %d)"), {reason, error->line, error->int2});
+}
+
+int XMLElementLevelsBelow(xmlNodePtr iNode) {
+  int deepest = 0;
+  ForEachXMLElement(iNode, [&deepest](xmlNodePtr, int iDepth) { deepest = std::max(deepest, iDepth); });
+  return deepest;
 }
 
 }  // namespace
@@ -139,6 +151,9 @@ xmlNodePtr TSXMLDocument::NodeForThisDocument(const Ref<ISXMLNode>& iNode) {
   auto* node = dynamic_cast<TSXMLNode*>(iNode.Get());
   if (!node) throw EXMLError(Translate("Not a node of an XML document"));
   if (node->Dom() == fDom) return node->Node();
+  // The library copies recursively.
+  if (XMLElementLevelsBelow(node->Node()) > kMaxXMLDepth)
+    throw EXMLError(Translate("The XML node is nested deeper than %1 levels").arg(kMaxXMLDepth));
   xmlNodePtr copy = xmlDocCopyNode(node->Node(), fDom->Doc(), 1);
   fDom->AdoptLoose(copy);
   return copy;
@@ -185,11 +200,11 @@ QString TSXMLDocument::GetXML(bool iIndent) {
 void TSXMLDocument::Parse(const QByteArray& iBytes, const char* iEncoding) {
   EnsureXMLParserInitialised();
   xmlParserCtxtPtr context = xmlNewParserCtxt();
-  // No network access and no external entities: documents come from files and peers alike.
-  xmlDocPtr doc = xmlCtxtReadMemory(context, iBytes.constData(), static_cast<int>(iBytes.size()),
-                                    nullptr, iEncoding,
-                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                        XML_PARSE_HUGE);
+  // No network access and no external entities: documents come from files and peers alike. The
+  // library's limits stay on (no XML_PARSE_HUGE): nesting depth, the size of texts and names, and
+  // the check that refuses entities expanding far beyond the document's own size.
+  xmlDocPtr doc = xmlCtxtReadMemory(context, iBytes.constData(), static_cast<int>(iBytes.size()), nullptr,
+                                    iEncoding, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) {
     const QString message = XMLParseErrorText(context);
     xmlFreeParserCtxt(context);

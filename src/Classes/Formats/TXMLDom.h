@@ -29,6 +29,37 @@ private:
 
 using TXMLDomPtr = std::shared_ptr<TXMLDom>;
 
+// How many levels of elements a document may have below its root: libxml2's parser refuses deeper
+// documents (without XML_PARSE_HUGE), and whatever walks a tree recursively relies on it.
+inline constexpr int kMaxXMLDepth = 256;
+
+// The first element among iNode and its following siblings.
+inline xmlNodePtr XMLElementFrom(xmlNodePtr iNode) {
+  while (iNode && iNode->type != XML_ELEMENT_NODE) iNode = iNode->next;
+  return iNode;
+}
+
+// Calls iVisit(node, levels below iRoot) for iRoot and every element below it, in document order,
+// without recursion: a tree built in code may be nested deeper than any stack allows. iVisit may
+// unlink children of its node that are not elements.
+template <class TVisit>
+void ForEachXMLElement(xmlNodePtr iRoot, TVisit&& iVisit) {
+  int depth = 0;
+  for (xmlNodePtr node = iRoot; node;) {
+    iVisit(node, depth);
+    if (xmlNodePtr child = XMLElementFrom(node->children)) {
+      node = child;
+      ++depth;
+      continue;
+    }
+    while (node != iRoot && !XMLElementFrom(node->next)) {
+      node = node->parent;
+      --depth;
+    }
+    node = node == iRoot ? nullptr : XMLElementFrom(node->next);
+  }
+}
+
 // Conversions between libxml2's UTF-8 strings and QString.
 inline QString XmlToQString(const xmlChar* iText) {
   return iText ? QString::fromUtf8(reinterpret_cast<const char*>(iText)) : QString();

@@ -9,12 +9,40 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <pthread.h>
+
 namespace {
 
 QByteArray ReadFileBytes(const QString& iPath) {
   QFile file(iPath);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << iPath.toStdString();
   return file.readAll();
+}
+
+// Runs iWork on a thread with a small stack, where deep recursion overflows at once.
+void RunOnSmallStack(std::function<void()> iWork) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 512 * 1024);
+  pthread_t thread;
+  auto entry = [](void* iWork) -> void* {
+    (*static_cast<std::function<void()>*>(iWork))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, entry, &iWork), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+QString XMLErrorOf(const QByteArray& iXML) {
+  try {
+    CreateXMLDoc()->SetXMLUTF8(iXML);
+  } catch (const EXMLError& error) {
+    return error.Message();
+  }
+  return QStringLiteral("(no error)");
 }
 
 }  // namespace
@@ -157,6 +185,54 @@ TEST_F(TSXMLDocumentTest, NodesOfAnotherDocumentAreCopied) {
   auto root = target->CreateElement("new");
   target->SetDocumentElement(root);
   EXPECT_EQ(target->GetXML(), "<new/>");
+}
+
+// Entities that expand to far more than the document ("billion laughs", 1 KB), in text and in
+// attributes, and nesting beyond the limit are refused while parsing, with a clear text.
+TEST_F(TSXMLDocumentTest, ParserLimitsStayOn) {
+  QByteArray entities = "<!DOCTYPE d [<!ENTITY e0 \"lol\">";
+  for (int i = 1; i <= 9; ++i)
+    entities += "<!ENTITY e" + QByteArray::number(i) + " \"" +
+                QByteArray("&e" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+  entities += "]>";
+  EXPECT_TRUE(
+      XMLErrorOf(entities + "<d>&e9;</d>").contains("entities refer to themselves or expand too much"))
+      << XMLErrorOf(entities + "<d>&e9;</d>").toStdString();
+  EXPECT_TRUE(XMLErrorOf(entities + "<d a=\"&e5;\"/>").contains("expand too much"));
+  // Entities of a plain size stay entities in the tree and read as their text.
+  auto document = CreateXMLDoc();
+  document->SetXMLUTF8(entities + "<d a=\"&e1;\">&e1;</d>");
+  EXPECT_EQ(document->GetDocumentElement()->GetAttribute("a"), QString("lol").repeated(10));
+
+  const QByteArray deep = QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300);
+  EXPECT_TRUE(XMLErrorOf(deep).startsWith("The document is nested deeper than 256 levels (line 1"))
+      << XMLErrorOf(deep).toStdString();
+}
+
+// A tree built in code may be deeper than parsed documents: indenting it walks without recursion,
+// copying it into another document (which the library does recursively) is refused.
+TEST_F(TSXMLDocumentTest, DeepTreesSaveWithoutRecursion) {
+  auto document = CreateXMLDocFromXML("<root/>");
+  Ref<ISXMLNode> node = document->GetDocumentElement();
+  for (int i = 0; i < 50000; ++i) {
+    Ref<ISXMLNode> child = document->CreateElement("a");
+    node->AppendChild(child);
+    node = child;
+  }
+  node->SetNodeText("deepest");
+  QByteArray saved;
+  QString copyError;
+  RunOnSmallStack([&] {
+    saved = document->GetXMLUTF8(true);
+    try {
+      CreateXMLDocFromXML("<t/>")->GetDocumentElement()->AppendChild(document->GetDocumentElement());
+    } catch (const EXMLError& error) {
+      copyError = error.Message();
+    }
+  });
+  EXPECT_TRUE(saved.contains("<a>deepest</a>"));
+  EXPECT_EQ(saved.count("<a>"), 50000);
+  EXPECT_EQ(copyError, "The XML node is nested deeper than 256 levels");
 }
 
 TEST_F(TSXMLDocumentTest, ParseErrorsNameTheLine) {
