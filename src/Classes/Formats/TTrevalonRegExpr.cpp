@@ -72,6 +72,19 @@ struct TMatchDataDeleter {
   void operator()(pcre2_match_data* iData) const { pcre2_match_data_free(iData); }
 };
 
+// Limits of the interpreter when it stands in for the JIT: 10 million steps (the library's default)
+// and 64 MiB of backtracking memory instead of the default 20 GB. Read-only once made, so every
+// thread may pass it to a search.
+pcre2_match_context* InterpreterMatchContext() {
+  static pcre2_match_context* const context = [] {
+    pcre2_match_context* made = pcre2_match_context_create(nullptr);
+    pcre2_set_match_limit(made, 10'000'000);
+    pcre2_set_heap_limit(made, 64 * 1024);
+    return made;
+  }();
+  return context;
+}
+
 }  // namespace
 
 void TTrevalonRegExpr::Reset() {
@@ -108,6 +121,8 @@ void TTrevalonRegExpr::SetInputString(const QString& iInput) {
   fInput = iInput;
   fInputUtf8 = iInput.toUtf8();
   fGroups.clear();
+  fIndexedByte = 0;
+  fIndexedUnits = 0;
 }
 
 bool TTrevalonRegExpr::Exec() { return Search(0); }
@@ -153,11 +168,22 @@ bool TTrevalonRegExpr::Search(std::size_t iStartByte) {
   }
   std::unique_ptr<pcre2_match_data, TMatchDataDeleter> data(
       pcre2_match_data_create_from_pattern(fCompiled->Code, nullptr));
-  const int result = pcre2_match(fCompiled->Code,
-                                 reinterpret_cast<PCRE2_SPTR>(fInputUtf8.constData()),
-                                 static_cast<PCRE2_SIZE>(fInputUtf8.size()), iStartByte,
-                                 PCRE2_NO_UTF_CHECK, data.get(), nullptr);
-  if (result < 0) return false;
+  const auto match = [&](std::uint32_t iOptions, pcre2_match_context* iContext) {
+    return pcre2_match(fCompiled->Code, reinterpret_cast<PCRE2_SPTR>(fInputUtf8.constData()),
+                       static_cast<PCRE2_SIZE>(fInputUtf8.size()), iStartByte, PCRE2_NO_UTF_CHECK | iOptions,
+                       data.get(), iContext);
+  };
+  int result = match(0, nullptr);
+  // The JIT's stack runs out on long texts for patterns such as "(?:a|b)*$"; the interpreter keeps
+  // its backtracking on the heap, within the limits of InterpreterMatchContext.
+  if (result == PCRE2_ERROR_JIT_STACKLIMIT) result = match(PCRE2_NO_JIT, InterpreterMatchContext());
+  if (result == PCRE2_ERROR_NOMATCH) return false;
+  if (result < 0) {
+    PCRE2_UCHAR message[256];
+    pcre2_get_error_message(result, message, sizeof message);
+    throw ERegExprError(Translate("Regular expression \"%1\" cannot search the text: %2")
+                            .arg(fExpression, QString::fromUtf8(reinterpret_cast<const char*>(message))));
+  }
   const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
   const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
   fGroups.assign(vector, vector + 2 * pairs);
@@ -168,8 +194,26 @@ int TTrevalonRegExpr::SubExprMatchCount() const {
   return fGroups.empty() ? -1 : static_cast<int>(fGroups.size() / 2) - 1;
 }
 
+qsizetype TTrevalonRegExpr::CodeUnitsBetween(std::size_t iFrom, std::size_t iTo) const {
+  // Every character but a continuation byte starts one code unit; four-byte characters take two.
+  // The bytes are the UTF-8 of a QString, so they are well formed.
+  qsizetype units = 0;
+  for (std::size_t i = iFrom; i < iTo; ++i) {
+    const auto byte = static_cast<unsigned char>(fInputUtf8[qsizetype(i)]);
+    if ((byte & 0xC0) != 0x80) ++units;
+    if (byte >= 0xF0) ++units;
+  }
+  return units;
+}
+
 int TTrevalonRegExpr::IndexOfByte(std::size_t iByte) const {
-  return static_cast<int>(QString::fromUtf8(fInputUtf8.constData(), qsizetype(iByte)).size());
+  if (iByte < fIndexedByte) {
+    fIndexedByte = 0;
+    fIndexedUnits = 0;
+  }
+  fIndexedUnits += CodeUnitsBetween(fIndexedByte, iByte);
+  fIndexedByte = iByte;
+  return static_cast<int>(fIndexedUnits);
 }
 
 QString TTrevalonRegExpr::Match(int iGroup) const {

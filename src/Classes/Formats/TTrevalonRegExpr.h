@@ -31,7 +31,8 @@ public:
   const QString& InputString() const { return fInput; }
   void SetInputString(const QString& iInput);
 
-  // Searches the input from its start; raises ERegExprError for a pattern that does not compile.
+  // Searches the input from its start; raises ERegExprError for a pattern that does not compile and
+  // for a search that hits a limit of the engine (match steps, memory), which is no "no match".
   bool Exec();
   bool Exec(const QString& iInput);
   // The next match after the last one (an empty match moves on by one character).
@@ -42,7 +43,9 @@ public:
   bool Matches(const QString& iPattern, const QString& iText);
 
   // Results of the last successful search: group 0 is the whole match. A group that took no part
-  // gives empty text and position -1. Positions are indexes into the input text.
+  // gives empty text and position -1. Positions are indexes into the input text; asking for them
+  // in ascending order, as a scan through the matches does, costs time in proportion to the
+  // distance from the last position asked for, not to the text before it.
   int SubExprMatchCount() const;
   QString Match(int iGroup) const;
   int MatchPos(int iGroup) const;
@@ -53,6 +56,8 @@ private:
   void Reset();
   // A QString index of a byte offset into fInputUtf8.
   int IndexOfByte(std::size_t iByte) const;
+  // The UTF-16 code units of the UTF-8 bytes [iFrom, iTo) of the input.
+  qsizetype CodeUnitsBetween(std::size_t iFrom, std::size_t iTo) const;
 
   QString fExpression;
   bool fGreedy = true;
@@ -64,4 +69,7 @@ private:
   std::shared_ptr<const TCompiledRegExpr> fCompiled;
   // Byte offsets of the last match: begin and end per group, or PCRE2_UNSET.
   std::vector<std::size_t> fGroups;
+  // The last byte offset turned into an index, and that index.
+  mutable std::size_t fIndexedByte = 0;
+  mutable qsizetype fIndexedUnits = 0;
 };

@@ -54,6 +54,30 @@ TEST(TTrevalonRegExpr, MatchesWithTheProgramDefaults) {
   EXPECT_THROW(expression.Matches("(", "x"), ERegExprError);
 }
 
+// Beyond the JIT's stack (about 3,000 characters for this pattern) the search was reported as no
+// match; the interpreter finishes it. Hitting the match limit is an error, not "no match".
+TEST(TTrevalonRegExpr, DeepSearchesFallBackToTheInterpreterAndLimitsAreErrors) {
+  TTrevalonRegExpr expression;
+  EXPECT_TRUE(expression.Matches("(?:a|b)*$", QString("ab").repeated(5000)));
+  EXPECT_EQ(expression.MatchLen(0), 10000);
+  EXPECT_THROW(expression.Matches("^(a+)+$", QString(40, u'a') + u'b'), ERegExprError);
+}
+
+// Positions are UTF-16 indexes of a text of one- to four-byte characters, match after match; each
+// is found from the one before, not by decoding the text before it again.
+TEST(TTrevalonRegExpr, PositionsOfEveryMatchInALongText) {
+  const QString unit = QString::fromUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5;");
+  const QString text = unit.repeated(20000);
+  TTrevalonRegExpr expression(";");
+  int count = 0;
+  for (bool found = expression.Exec(text); found; found = expression.ExecNext(), ++count)
+    ASSERT_EQ(expression.MatchPos(0), (count + 1) * unit.size() - 1);
+  EXPECT_EQ(count, 20000);
+  ASSERT_TRUE(expression.Matches("\xC3\xA9", text));
+  EXPECT_EQ(expression.MatchPos(0), 1);
+  EXPECT_EQ(LinesOfList(RegExprSplit(";", text)).size(), 20001);
+}
+
 TEST(DataStructureTools, RegularExpressionRoutines) {
   Ref<IStrings> strings;
   EXPECT_TRUE(RegExprMatchToStrings("(\\d+)-(\\d+)", "a 12-34 b", strings));
