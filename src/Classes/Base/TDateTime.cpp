@@ -1,6 +1,7 @@
 #include "Classes/Base/TDateTime.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/LocalTime.h"
 #include "Classes/Base/Translate.h"
 
@@ -15,6 +16,8 @@ const QDate kDateTimeEpoch(1899, 12, 30);
 }  // namespace
 
 std::int64_t DateTimeToMSecs(TDateTime iValue) {
+  if (!(iValue > kMinDateTime && iValue < kMaxDateTime))
+    throw ERangeError(Translate("Date and time out of range: %1").arg(QString::number(iValue, 'g', 17)));
   const double days = std::trunc(iValue);
   const double fraction = std::fabs(iValue - days);
   return static_cast<std::int64_t>(days) * kMSecsPerDay +

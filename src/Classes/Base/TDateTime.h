@@ -30,7 +30,14 @@ struct TDateTimeParts {
   int Millisecond = 0;
 };
 
-// The date-time as milliseconds since 1899-12-30 00:00 (rounded), and back.
+// The open range of date-times from 0001-01-01 00:00 to 9999-12-31 24:00 (negative days keep their
+// time of day as a positive fraction, so -693593.5 is 0001-01-01 12:00).
+inline constexpr TDateTime kMinDateTime = -693594.0;
+inline constexpr TDateTime kMaxDateTime = 2958466.0;
+
+// The date-time as milliseconds since 1899-12-30 00:00 (rounded), and back. A date-time outside
+// years 1 to 9999 and not-a-number raise ERangeError in DateTimeToMSecs and all that decode
+// through it (DecodeDateTime, the formatting routines).
 std::int64_t DateTimeToMSecs(TDateTime iValue);
 TDateTime MSecsToDateTime(std::int64_t iMSecs);
 

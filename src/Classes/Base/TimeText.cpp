@@ -2,6 +2,7 @@
 
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/EIntOverflow.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/ValueText.h"
 
@@ -19,6 +20,14 @@ namespace {
 constexpr double kTimeValueUnitsPerSecond = 10'000'000.0;
 // Integers up to this many are seconds even when they might be old 100-ns units.
 constexpr std::int64_t kTimeValueSecondsLimit = 10'000;
+// About 29,000 years: the most whose 100-ns units still fit 64 bits.
+constexpr double kMaxTimeValueSeconds = 9.2e11;
+
+TTimeValue CheckedTimeValue(TTimeValue iSeconds) {
+  if (!(std::fabs(iSeconds) <= kMaxTimeValueSeconds))
+    throw ERangeError(Translate("Time value out of range: %1").arg(QString::number(iSeconds, 'g', 17)));
+  return iSeconds;
+}
 
 // Reads a captured group of digits that must fit a 32-bit integer.
 std::int64_t TimeTextField(const QRegularExpressionMatch& iMatch, int iGroup) {
@@ -80,7 +89,7 @@ QString FormatSecondsInvariant(TTimeValue iSeconds) {
 
 QString TimeValueToText(bool iCompat3x, TTimeValue iSeconds) {
   if (!iCompat3x) return FormatSecondsInvariant(iSeconds);
-  return QString::number(static_cast<std::int64_t>(std::trunc(iSeconds * kTimeValueUnitsPerSecond)));
+  return QString::number(TruncToInt64(CheckedTimeValue(iSeconds) * kTimeValueUnitsPerSecond));
 }
 
 TTimeValue TextToTimeValue(bool iCompat3x, const QString& iText, TTimeValue iDefault) {
@@ -100,7 +109,11 @@ TTimeValue TextToTimeValue(bool iCompat3x, const QString& iText, TTimeValue iDef
     const qlonglong units = iText.toLongLong(&ok);
     return (ok ? static_cast<double>(units) : 0.0) / kTimeValueUnitsPerSecond;
   }
-  return StrToFloatDefInvariant(iText, iDefault);
+  // Like absurd hours above, absurd numbers ("1e300") are refused: nothing could write them back.
+  const TTimeValue value = StrToFloatDefInvariant(iText, iDefault);
+  if (std::fabs(value) > kMaxTimeValueSeconds)
+    throw ERangeError(Translate("Time value out of range: %1").arg(iText));
+  return value;
 }
 
 QString DateTimeToISO(TDateTime iValue, bool iEmptyForZero) {
@@ -176,17 +189,16 @@ QString FormatDuration(const QString& iPattern, bool iStrip, TTimeValue iSeconds
   const qsizetype keep = mark < 0 ? 0 : pattern.size() - (mark + 1);
   pattern.remove(u'!');
   QString text = FormatDateTimeEx(pattern, std::fabs(iSeconds) / kSecsPerDay);
-  while (iStrip) {
-    const qsizetype before = text.size();
-    if (keep > 0) {
-      if (text.size() > keep && (text.startsWith(u'0') || text.startsWith(u':') || text.startsWith(u'.')))
-        text.remove(0, 1);
-    } else if (text.size() > 1 && text[0] == u'0' && text[1].isDigit()) {
-      text.remove(0, 1);
-    }
-    if (text.size() == before) break;
+  if (!iStrip) return text;
+  // Counted first and cut once: cutting one character at a time costs the square of the length.
+  qsizetype strip = 0;
+  if (keep > 0) {
+    while (text.size() - strip > keep && (text[strip] == u'0' || text[strip] == u':' || text[strip] == u'.'))
+      ++strip;
+  } else {
+    while (text.size() - strip > 1 && text[strip] == u'0' && text[strip + 1].isDigit()) ++strip;
   }
-  return text;
+  return text.mid(strip);
 }
 
 QString HourGridToText(const THourGrid& iGrid, bool iDefault) {

@@ -23,8 +23,9 @@ int GetISOWeekNumber(TDateTime iDate);
 QString TimeValueToText(bool iCompat3x, TTimeValue iSeconds);
 QString FormatSecondsInvariant(TTimeValue iSeconds);
 // Reads "[h:]m:ss[.zzz]", an integer (100-ns units in compatibility mode, seconds otherwise) or a
-// decimal number with "." or ","; the default for anything else. Raises EIntOverflow for absurdly
-// large hour or minute numbers.
+// decimal number with "." or ","; the default for anything else (an integer beyond 64 bits gives 0).
+// Raises EIntOverflow for absurdly large hour or minute numbers and ERangeError for a decimal
+// number beyond about 29,000 years ("1e300"). TimeValueToText raises ERangeError for such values.
 TTimeValue TextToTimeValue(bool iCompat3x, const QString& iText, TTimeValue iDefault);
 
 // ISO forms of database values, JSON documents and attributes ("2024-01-15T12:00:00", no

@@ -2,6 +2,7 @@
 
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Translate.h"
 
 #include <QLocale>
@@ -70,6 +71,16 @@ int StrToIntOrDefault(const QString& iText, int iDefault) {
 std::int64_t StrToInt64OrZero(const QString& iText) {
   std::int64_t value = 0;
   return ParseValueInt64(iText, value) ? value : 0;
+}
+
+std::int64_t TruncToInt64(double iValue) {
+  // 2^63 is exact as a double; every double below it in magnitude converts without overflow.
+  constexpr double kLimit = 9223372036854775808.0;
+  const double whole = std::trunc(iValue);
+  if (!(whole >= -kLimit && whole < kLimit))
+    throw ERangeError(
+        Translate("%1 is outside the range of 64-bit integers").arg(QString::number(iValue, 'g', 17)));
+  return static_cast<std::int64_t>(whole);
 }
 
 QString IntToStrZeroPad(int iWidth, std::int64_t iValue) {

@@ -20,6 +20,9 @@ inline bool ByteToBool(std::uint8_t iValue) {
 int StrToIntOrDefault(const QString& iText, int iDefault);
 std::int64_t StrToInt64OrZero(const QString& iText);
 bool TryStrToInt64(const QString& iText, std::int64_t& oValue);
+// The integer part of iValue; raises ERangeError for not-a-number and values beyond 64 bits.
+std::int64_t TruncToInt64(double iValue);
+
 // At least iWidth characters, zeros put after the sign of a negative value ("-07").
 QString IntToStrZeroPad(int iWidth, std::int64_t iValue);
 // Empty text when the value is the default (leaves default IDs out of stored texts).

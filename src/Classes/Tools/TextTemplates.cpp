@@ -7,17 +7,22 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/ValueText.h"
 #include "Classes/Formats/FloatText.h"
-#include "Classes/Formats/TTrevalonRegExpr.h"
 #include "Classes/Tools/FileTools.h"
+#include "Classes/Tools/TemplatePlaceholders.h"
 
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace {
+
+// Zero-padding beyond this is a typing error, not a wish for gigabytes of zeros.
+constexpr int kMaxTemplateNumberWidth = 64;
 
 std::mutex gListenerSourceMutex;
 std::shared_ptr<const TListenerCountSource> gListenerSource;
@@ -106,7 +111,7 @@ bool ExpandGeneralCode(QChar iCode, const Ref<IInstanceData>& iInstance, const T
     case u'$': {
       bool ok = false;
       const int digits = iParameter.toInt(&ok);
-      oText = IntToStrZeroPad(ok ? digits : 1, iInputs.Number);
+      oText = IntToStrZeroPad(ok ? std::min(digits, kMaxTemplateNumberWidth) : 1, iInputs.Number);
       return true;
     }
     default:
@@ -165,7 +170,7 @@ QString ExpandItemCode(QChar iCode, ITemplateItem& iItem, const TTemplateInputs&
     case u'L':
       return FormatDuration(QStringLiteral("hh:nn:ss"), false, iItem.GetDuration());
     case u'p':
-      return QString::number(static_cast<std::int64_t>(std::trunc(iItem.GetEffectiveDuration())));
+      return QString::number(TruncToInt64(iItem.GetEffectiveDuration()));
     case u'P':
       return FormatDuration(QStringLiteral("hh:nn:ss"), false, iItem.GetEffectiveDuration());
     case u'c':
@@ -174,7 +179,7 @@ QString ExpandItemCode(QChar iCode, ITemplateItem& iItem, const TTemplateInputs&
       if (iItem.IsPlayable() && !iItem.IsCueable()) return {};
       return FormatDateTimePlain(iParameter, iInputs.Value + iItem.GetEffectiveDuration() / kSecsPerDay);
     case u'd':
-      return QString::number(static_cast<std::int64_t>(std::trunc(iInputs.Seconds * 10'000'000.0)));
+      return QString::number(TruncToInt64(iInputs.Seconds * 10'000'000.0));
     case u'e':
       return iParameter.isEmpty() ? TemplateFloatText(iInputs.Seconds)
                                   : FormatDuration(iParameter, false, iInputs.Seconds);
@@ -183,8 +188,20 @@ QString ExpandItemCode(QChar iCode, ITemplateItem& iItem, const TTemplateInputs&
   }
 }
 
-QString ApplyUpperCase(const QString& iText, bool iUpper) {
-  return iUpper ? QLocale().toUpper(iText) : iText;
+// The template with every placeholder replaced by iExpand's text for it (upper case after "^").
+QString ExpandPlaceholders(const QString& iTemplate, bool iWithPlusRun,
+                           const std::function<QString(const TTemplatePlaceholder&)>& iExpand) {
+  QString result;
+  qsizetype done = 0;
+  TTemplatePlaceholderScanner scanner(iTemplate, iWithPlusRun);
+  for (TTemplatePlaceholder placeholder; scanner.Next(placeholder);) {
+    result += QStringView(iTemplate).mid(done, placeholder.Start - done);
+    const QString expansion = iExpand(placeholder);
+    result += placeholder.UpperCase ? QLocale().toUpper(expansion) : expansion;
+    done = placeholder.Start + placeholder.Length;
+  }
+  result += QStringView(iTemplate).mid(done);
+  return result;
 }
 
 }  // namespace
@@ -199,44 +216,27 @@ QString ExpandFilenameTemplate(const Ref<ITemplateItem>& iItem, const Ref<IInsta
 
 QString ExpandTextTemplate(const QString& iTemplate, const Ref<IInstanceData>& iInstance,
                            const Ref<ITemplateItem>& iItem, const TTemplateInputs& iInputs) {
-  // Groups: 1 "^", 2 code, 4 parameter.
-  TTrevalonRegExpr placeholder(QStringLiteral("%(\\^)?(\\S)(\\{(.*?)\\})?"));
   const TDateTime start = iInputs.Value - iInputs.Seconds / kSecsPerDay;
-  QString result;
-  int done = 0;
-  for (bool found = placeholder.Exec(iTemplate); found; found = placeholder.ExecNext()) {
-    result += QStringView(iTemplate).mid(done, placeholder.MatchPos(0) - done);
-    const QString expansion = ExpandFilenameTemplate(iItem, iInstance, placeholder.Match(2).at(0), iInputs,
-                                                     start, placeholder.Match(4));
-    result += ApplyUpperCase(expansion, placeholder.MatchLen(1) > 0);
-    done = placeholder.MatchPos(0) + placeholder.MatchLen(0);
-  }
-  return result + iTemplate.mid(done);
+  return ExpandPlaceholders(iTemplate, false, [&](const TTemplatePlaceholder& iPlaceholder) {
+    return ExpandFilenameTemplate(iItem, iInstance, iPlaceholder.Code, iInputs, start,
+                                  iPlaceholder.Parameter);
+  });
 }
 
 QString ExpandItemTextTemplate(const QString& iTemplate, const Ref<IInstanceData>& iInstance,
                                const TTemplateItemList& iItems, const TTemplateInputs& iInputs) {
-  // Groups: 1 "+" run, 2 "^", 3 code, 5 parameter.
-  TTrevalonRegExpr placeholder(QStringLiteral("%(\\+*)(\\^)?(\\S)(\\{(.*?)\\})?"));
   const TDateTime start = iInputs.Value - iInputs.Seconds / kSecsPerDay;
-  QString result;
-  int done = 0;
-  for (bool found = placeholder.Exec(iTemplate); found; found = placeholder.ExecNext()) {
-    result += QStringView(iTemplate).mid(done, placeholder.MatchPos(0) - done);
-    const std::size_t index =
-        static_cast<std::size_t>(placeholder.MatchLen(1) > 0 ? placeholder.MatchLen(1) : 0);
+  return ExpandPlaceholders(iTemplate, true, [&](const TTemplatePlaceholder& iPlaceholder) {
+    const auto index = static_cast<std::size_t>(iPlaceholder.PlusCount);
     Ref<ITemplateItem> item;
     TDateTime itemStart = start;
     if (index < iItems.size()) {
       item = iItems[index].Item;
       if (index > 0) itemStart = iItems[index].ExpectedStart;
     }
-    const QString expansion = ExpandFilenameTemplate(item, iInstance, placeholder.Match(3).at(0), iInputs,
-                                                     itemStart, placeholder.Match(5));
-    result += ApplyUpperCase(expansion, placeholder.MatchLen(2) > 0);
-    done = placeholder.MatchPos(0) + placeholder.MatchLen(0);
-  }
-  return result + iTemplate.mid(done);
+    return ExpandFilenameTemplate(item, iInstance, iPlaceholder.Code, iInputs, itemStart,
+                                  iPlaceholder.Parameter);
+  });
 }
 
 QString ExpandImportFilenameTemplate(const Ref<IInstanceData>& iInstance, const QString& iFolder,

@@ -13,7 +13,9 @@
 // texts, e-mails, export names): literal text with placeholders "%", an optional "^" (upper case),
 // one code character and an optional parameter in braces. Stored in users' files, so its codes
 // and quirks stay as they are: "%" before white space or at the end is literal, "%%" and unknown
-// codes expand to nothing, and expanded text is never scanned again.
+// codes expand to nothing, and expanded text is never scanned again. The zero-padded number
+// "%${width}" is at most 64 digits wide. Expanding takes time in proportion to the template's
+// length and the expanded texts.
 //
 // Inputs besides the template: the instance (may be null: runtime data and listeners are then
 // empty and 0), the item (may be null: item codes give empty text), a number, an extra text, a

@@ -2,13 +2,19 @@
 
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/EIntOverflow.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/LocalTime.h"
 #include "Classes/Base/TLocalTimeAxis.h"
 #include "Classes/Base/TimeText.h"
 
+#include <QDate>
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -91,6 +97,27 @@ TEST(TimeTextTest, DateTimeTypeBeforeTheEpoch) {
   EXPECT_FALSE(TryEncodeTime(24, 0, 0, 0, unused));
 }
 
+// Values far out of range were undefined behaviour (garbage, or an abort under the sanitizer): now
+// a range error, while the first and last day of the range still decode.
+TEST(TimeTextTest, OutOfRangeValuesRaiseRangeErrors) {
+  EXPECT_THROW(TextToTimeValue(true, "1e300", 0), ERangeError);
+  EXPECT_THROW(TextToTimeValue(false, "-1e300", 0), ERangeError);
+  EXPECT_THROW(TimeValueToText(true, 1e300), ERangeError);
+  EXPECT_THROW(TimeValueToText(true, std::nan("")), ERangeError);
+  EXPECT_THROW(FormatDuration("hh:nn:ss", false, ParseDuration("99999999999999999999")), ERangeError);
+  EXPECT_THROW(FormatDateTimeWithOffset("hh:nn+99999999999999999999", 45000), ERangeError);
+  for (const double value : {1e20, -1e20, 2958466.0, -693594.0, std::nan(""), HUGE_VAL})
+    EXPECT_THROW(DecodeDateTime(value), ERangeError) << value;
+
+  const TDateTimeParts first = DecodeDateTime(-693593.5);
+  EXPECT_EQ(QDate(first.Year, first.Month, first.Day), QDate(1, 1, 1));
+  EXPECT_EQ(first.Hour, 12);
+  const TDateTimeParts last = DecodeDateTime(2958465.75);
+  EXPECT_EQ(QDate(last.Year, last.Month, last.Day), QDate(9999, 12, 31));
+  EXPECT_EQ(last.Hour, 18);
+  EXPECT_EQ(TimeValueToText(true, -9e11), "-9000000000000000000");
+}
+
 TEST(TimeTextTest, SignedTimeOfDay) {
   TLocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(TimeToStrSigned(EncodeTime(1, 2, 3)), "01:02:03");
@@ -146,7 +173,9 @@ TEST(TimeTextTest, FormatDuration) {
                      {"nn:ss", false, 3600, "00:00"},
                      {"nn:ss", true, 3600, "0:00"},
                      {"hh:nn:ss", false, -205, "00:03:25"},
-                     {"hh:nn:ss", false, 86400 + 3725, "01:02:05"}};
+                     {"hh:nn:ss", false, 86400 + 3725, "01:02:05"},
+                     {"'0000':nn:ss", true, 5, "0:00:05"},
+                     {"'00:0.0'n!n:ss", true, 5, "0:05"}};
   for (const auto& c : cases)
     EXPECT_EQ(FormatDuration(c.Pattern, c.Strip, c.Seconds), c.Expected) << c.Pattern << " " << c.Seconds;
 }

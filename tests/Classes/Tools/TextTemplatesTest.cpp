@@ -1,6 +1,7 @@
 #include "Classes/Tools/TextTemplates.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Base/TInterfacedObject.h"
 
 #include <QLocale>
@@ -8,6 +9,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -117,6 +120,45 @@ TEST_F(TextTemplates, CodesOfTheLanguage) {
     SCOPED_TRACE(c.Template);
     EXPECT_EQ(ExpandTextTemplate(c.Template, nullptr, item, fInputs), QString::fromUtf8(c.Expected));
   }
+}
+
+// Placeholders at the edges of the language read as they always did: a "+" or "^" without a code
+// character after it is the code, a brace without its closing one is text.
+TEST_F(TextTemplates, EdgesOfThePlaceholderForm) {
+  const Ref<ITemplateItem> item = TemplateSong("A", "B");
+  const TTemplateCase cases[] = {
+      {"%^", ""},           {"%^ x", " x"},
+      {"%b{a}{b}", "B{b}"}, {"%u{Genre", "{Genre"},
+      {"%\tb", "%\tb"},     {"%\xF0\x9F\x8E\xB5x", "x"},
+      {"%{a}", "a}"},       {"%b{}", "B"},
+      {"%b{%a}", "B"},      {"%b{%a", "B{A"},
+      {"%a%", "A%"},        {"%%a", "a"},
+  };
+  for (const TTemplateCase& c : cases) {
+    SCOPED_TRACE(c.Template);
+    EXPECT_EQ(ExpandTextTemplate(QString::fromUtf8(c.Template), nullptr, item, fInputs),
+              QString::fromUtf8(c.Expected));
+  }
+  const TTemplateItemList items = {{TemplateSong("A", "Now"), fValue}};
+  EXPECT_EQ(ExpandItemTextTemplate("[%+][%++][%+ b]", nullptr, items, fInputs), "[[[ b]");
+}
+
+// Widths are capped, numbers out of range raise, and a template of many unclosed braces expands in
+// one pass (a regular expression looked for the closing brace anew after every "%").
+TEST_F(TextTemplates, LimitsOfCodes) {
+  const QString padded = ExpandTextTemplate("%${2000000000}", nullptr, nullptr, fInputs);
+  EXPECT_EQ(padded, QString(63, u'0') + u'7');
+  EXPECT_EQ(ExpandTextTemplate("%${-5}", nullptr, nullptr, fInputs), "7");
+  EXPECT_THROW(ExpandTextTemplate("%T{hh:nn+99999999999999999999}", nullptr, nullptr, fInputs), ERangeError);
+  EXPECT_THROW(ExpandTextTemplate("%d", nullptr, TemplateSong("A", "B"), {0, {}, fValue, 1e300}),
+               ERangeError);
+  auto endless = TemplateSong("A", "B");
+  endless->EffectiveDuration = std::numeric_limits<double>::infinity();
+  EXPECT_THROW(ExpandTextTemplate("%p", nullptr, endless, fInputs), ERangeError);
+
+  const QString unclosed = QStringLiteral("%a{").repeated(100000);
+  EXPECT_EQ(ExpandTextTemplate(unclosed, nullptr, TemplateSong("A", "B"), fInputs),
+            QStringLiteral("A{").repeated(100000));
 }
 
 TEST_F(TextTemplates, ItemCodesWithoutItemOrForOtherKinds) {
