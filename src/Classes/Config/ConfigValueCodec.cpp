@@ -15,16 +15,23 @@ bool IsQuotedConfigText(const QString& iText) {
 
 QString EncodeConfigValue(const QString& iValue) {
   QString result = iValue;
-  if (result.contains(u'\r') || result.contains(u'\n'))
-    result = kMultilineMark + ToCommaText(SplitTextLines(result));
-  if (result != TrimSpaceAndControl(result) || IsQuotedConfigText(result)) result = u'"' + result + u'"';
+  const bool multiline = result.contains(u'\r') || result.contains(u'\n');
+  if (multiline) result = kMultilineMark + ToCommaText(SplitTextLines(result));
+  // A one-line value that begins with the mark itself is quoted, which keeps it from being read as
+  // a multi-line value.
+  if (result != TrimSpaceAndControl(result) || IsQuotedConfigText(result) ||
+      (!multiline && result.startsWith(kMultilineMark)))
+    result = u'"' + result + u'"';
   return result;
 }
 
 QString DecodeConfigValue(const QString& iStored) {
   QString result = iStored;
-  if (IsQuotedConfigText(result)) result = result.mid(1, result.size() - 2);
-  if (result.startsWith(kMultilineMark)) {
+  // No writer ever quoted a multi-line value (it starts with the mark and ends without a blank),
+  // so a quoted text is always the value as it stands.
+  const bool quoted = IsQuotedConfigText(result);
+  if (quoted) result = result.mid(1, result.size() - 2);
+  if (!quoted && result.startsWith(kMultilineMark)) {
     QString lines;
     for (const QString& line : FromCommaText(result.mid(kMultilineMark.size())))
       lines += line + QLatin1String("\r\n");

@@ -3,6 +3,8 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/ConfigErrorReport.h"
+#include "Classes/Config/EIniFileError.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/StringsText.h"
 #include "Classes/Formats/TextEncoding.h"
@@ -21,6 +23,28 @@ QString IniLineValue(const QString& iLine) {
 }
 
 namespace {
+
+bool HasIniLineBreak(const QString& iText) {
+  return iText.contains(u'\r') || iText.contains(u'\n');
+}
+
+// Raises when the name would not read back as itself: a line break would start a line of its own,
+// and blanks and control characters at either end are trimmed when the file is read.
+void CheckIniName(const QString& iName, const char* iKind) {
+  if (HasIniLineBreak(iName) || iName != TrimSpaceAndControl(iName))
+    throw EIniFileError(
+        Translate("Invalid %1 name \"%2\": line breaks and blanks at either end cannot be stored")
+            .arg(QLatin1String(iKind), iName));
+}
+
+// A key line that would read back as another key, a comment or a section header.
+void CheckIniKey(const QString& iKey) {
+  CheckIniName(iKey, "key");
+  if (iKey.contains(u'=') || iKey.startsWith(u';') || iKey.startsWith(u'['))
+    throw EIniFileError(
+        Translate("Invalid key name \"%1\": it must not contain \"=\" nor start with \";\" or \"[\"")
+            .arg(iKey));
+}
 
 int IniFindKeyLine(const QStringList& iLines, const QString& iKey) {
   for (qsizetype i = 0; i < iLines.size(); ++i) {
@@ -57,11 +81,23 @@ void TMemIniFile::LoadFromBytes(const QByteArray& iBytes) {
 void TMemIniFile::LoadFromText(const QString& iText) {
   fSections.clear();
   TSection* current = nullptr;
-  for (const QString& rawLine : SplitTextLines(iText)) {
-    const QString line = TrimSpaceAndControl(rawLine);
+  const QStringList lines = SplitTextLines(iText);
+  for (qsizetype lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
+    const QString line = TrimSpaceAndControl(lines[lineIndex]);
     if (line.isEmpty() || line.startsWith(u';')) continue;
     if (line.startsWith(u'[') && line.endsWith(u']')) {
       fSections.push_back({TrimSpaceAndControl(line.mid(1, line.size() - 2)), {}});
+      current = &fSections.back();
+      continue;
+    }
+    // "[A" or "[A] text" would put the keys that follow into the section before, unnoticed. The
+    // keys go to the section the header names, so that the next save writes it whole.
+    if (line.startsWith(u'[') && !line.contains(u'=')) {
+      ReportConfigError(Translate("Malformed section header \"%1\" in line %2 of \"%3\"")
+                            .arg(line)
+                            .arg(lineIndex + 1)
+                            .arg(fFileName));
+      fSections.push_back({TrimSpaceAndControl(line.mid(1).section(u']', 0, 0)), {}});
       current = &fSections.back();
       continue;
     }
@@ -114,6 +150,10 @@ QString TMemIniFile::ReadRaw(const QString& iSection, const QString& iKey, bool&
 }
 
 void TMemIniFile::WriteRaw(const QString& iSection, const QString& iKey, const QString& iValue) {
+  CheckIniName(iSection, "section");
+  CheckIniKey(iKey);
+  if (HasIniLineBreak(iValue))
+    throw EIniFileError(Translate("The value of key \"%1\" holds a line break").arg(iKey));
   TSection* section = FindSection(iSection);
   if (!section) {
     fSections.push_back({iSection, {}});

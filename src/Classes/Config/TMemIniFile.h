@@ -19,7 +19,9 @@ public:
   const QString& FileName() const { return fFileName; }
 
   // Replaces the content by the text of the file (byte-order mark for UTF-8 and UTF-16, otherwise
-  // UTF-8 with Windows-1252 for invalid bytes); a missing file gives an empty content.
+  // UTF-8 with Windows-1252 for invalid bytes); a missing file gives an empty content. A line that
+  // starts with "[" and has no "=" but does not end with "]" is a malformed section header: it is
+  // reported (ReportConfigError) and starts the section named up to its first "]".
   void LoadFromFile(const QString& iFileName);
   void LoadFromBytes(const QByteArray& iBytes);
   void LoadFromText(const QString& iText);
@@ -35,6 +37,9 @@ public:
   // The raw text after the first "=" of the key's first line; oFound false when there is none.
   QString ReadRaw(const QString& iSection, const QString& iKey, bool& oFound) const;
   // Replaces the first matching line in place or appends one; a missing section is appended.
+  // Raises EIniFileError for what would not read back as written: a line break in any of the
+  // three, blanks or control characters at either end of a name, a key with "=" or starting with
+  // ";" or "[".
   void WriteRaw(const QString& iSection, const QString& iKey, const QString& iValue);
   // The section's lines as stored; empty for a missing section.
   QStringList SectionLines(const QString& iSection) const;

@@ -27,6 +27,9 @@ TEST(ConfigValueCodec, StoredFormsAndReadBack) {
       {"\r\n", "**multiline**\"\"", "\r\n"},
       {"lf\nonly", "**multiline**lf,only", "lf\r\nonly\r\n"},
       {"tab\t", "\"tab\t\"", "tab\t"},
+      // The mark itself as the start of a one-line value.
+      {"**multiline**x", "\"**multiline**x\"", "**multiline**x"},
+      {"**multiline**", "\"**multiline**\"", "**multiline**"},
   };
   for (const TCodecCase& c : cases) {
     SCOPED_TRACE(c.Value);
@@ -37,5 +40,6 @@ TEST(ConfigValueCodec, StoredFormsAndReadBack) {
 
 TEST(ConfigValueCodec, MultilineItemsAlsoSplitAtBlanksOutsideQuotes) {
   EXPECT_EQ(DecodeConfigValue("**multiline**a b,\"c d\""), "a\r\nb\r\nc d\r\n");
-  EXPECT_EQ(DecodeConfigValue("\"**multiline**x\""), "x\r\n");
+  // Quoted, the mark is text: no writer quotes a multi-line value.
+  EXPECT_EQ(DecodeConfigValue("\"**multiline**x\""), "**multiline**x");
 }

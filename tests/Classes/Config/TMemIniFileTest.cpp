@@ -1,5 +1,7 @@
 #include "Classes/Config/TMemIniFile.h"
 
+#include "Classes/Config/ConfigErrorReport.h"
+#include "Classes/Config/EIniFileError.h"
 #include "Classes/Formats/EFormatError.h"
 #include "support/FullDisk.h"
 #include "support/TestFolders.h"
@@ -58,6 +60,53 @@ TEST(TMemIniFile, WritesInPlaceAndAppendsMissingSections) {
   EXPECT_FALSE(ini.DeleteKey("B", "y"));
   ini.EraseSection("a");
   EXPECT_EQ(ini.SectionNames(), QStringList({"B", "C"}));
+}
+
+// Names and values that would read back as something else are refused; a crafted key once made a
+// new section appear after the next load.
+TEST(TMemIniFile, RefusesNamesAndValuesThatWouldNotReadBack) {
+  struct TCase {
+    const char* Section;
+    const char* Key;
+    const char* Value;
+  };
+  const TCase cases[] = {
+      {"A\r\n[B]", "k", "v"}, {"A\n", "k", "v"},      {" A", "k", "v"},  {"A", "k\r\n[X]\r\ny", "v"},
+      {"A", "a=b", "v"},      {"A", ";comment", "v"}, {"A", "[X", "]"},  {"A", "k ", "v"},
+      {"A", "\tk", "v"},      {"A", "k", "v\n[X]"},   {"A", "k", "v\r"},
+  };
+  for (const TCase& c : cases) {
+    TMemIniFile ini;
+    ini.LoadFromText("[A]\nk=old\n");
+    EXPECT_THROW(ini.WriteRaw(c.Section, c.Key, c.Value), EIniFileError) << c.Section << "|" << c.Key;
+    EXPECT_EQ(ini.ToText(), "[A]\r\nk=old\r\n\r\n") << c.Section << "|" << c.Key;
+  }
+  // What reads back as itself is still accepted.
+  TMemIniFile ini;
+  ini.WriteRaw("A]B", "]k", " spaced value ");
+  ini.WriteRaw("", "", "x=y");
+  TMemIniFile reloaded;
+  reloaded.LoadFromText(ini.ToText());
+  bool found = false;
+  EXPECT_EQ(reloaded.SectionNames(), QStringList({"A]B", ""}));
+  EXPECT_EQ(reloaded.ReadRaw("A]B", "]k", found), "spaced value");
+  EXPECT_EQ(reloaded.ReadRaw("", "", found), "x=y");
+}
+
+TEST(TMemIniFile, MalformedSectionHeadersAreReportedAndStartTheirSection) {
+  QStringList reports;
+  const TConfigErrorSink previous = SetConfigErrorSink([&](const QString& iText) { reports.append(iText); });
+  TMemIniFile ini;
+  ini.LoadFromText("[A]\nx=1\n[B\ny=2\n[C] ; note\nz=3\n[D=1\n");
+  SetConfigErrorSink(previous);
+  bool found = false;
+  EXPECT_EQ(ini.SectionNames(), QStringList({"A", "B", "C"}));
+  EXPECT_EQ(ini.ReadRaw("B", "y", found), "2");
+  EXPECT_EQ(ini.ReadRaw("C", "z", found), "3");
+  EXPECT_EQ(ini.SectionLines("A"), QStringList({"x=1"}));
+  EXPECT_EQ(ini.SectionLines("C"), QStringList({"z=3", "[D=1"}));
+  EXPECT_EQ(reports, QStringList({"Malformed section header \"[B\" in line 3 of \"\"",
+                                  "Malformed section header \"[C] ; note\" in line 5 of \"\""}));
 }
 
 class TMemIniFileFiles : public TTempFolderTest {};
