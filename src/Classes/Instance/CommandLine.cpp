@@ -1,8 +1,11 @@
 #include "Classes/Instance/CommandLine.h"
 
+#include "Classes/Base/TClock.h"
 #include "Classes/Formats/TStringsAdapter.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions) {
   if (!ioOptions.Parameters) ioOptions.Parameters = MakeRef<TStringsAdapter>();
@@ -35,4 +38,10 @@ bool WantsHelp(const QStringList& iArguments) {
   if (iArguments.size() < 2) return false;
   const QString& first = iArguments[1];
   return first == QLatin1String("-h") || first == QLatin1String("-help") || first == QLatin1String("--help");
+}
+
+void SleepBeforeStart(int iSeconds) {
+  constexpr int kSecondsPerStep = 86'400;
+  for (int left = iSeconds; left > 0; left -= kSecondsPerStep)
+    Clock().Sleep(static_cast<std::uint32_t>(std::min(left, kSecondsPerStep)) * 1000u);
 }

@@ -29,3 +29,7 @@ void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions)
 // first argument. Anywhere else it is an option's value or an argument for the front end (a
 // command text of "selftest", an instance name) and starts the program as usual.
 bool WantsHelp(const QStringList& iArguments);
+
+// Blocks the start-up for iSeconds of the clock (not at all for 0 or less). Every int is a length
+// of its own: the wait is cut into days, so the clock's 32-bit milliseconds never wrap.
+void SleepBeforeStart(int iSeconds);

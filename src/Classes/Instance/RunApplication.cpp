@@ -2,7 +2,6 @@
 
 #include "Classes/Base/FileSystem.h"
 #include "Classes/Base/ProgramVersion.h"
-#include "Classes/Base/TClock.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/UserFolders.h"
@@ -41,8 +40,10 @@ QString DefaultRootFolder() {
          QLatin1Char('/');
 }
 
-int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
-                   const TCreateApplication& iCreateApplication) {
+namespace {
+
+int StartApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
+                     const TCreateApplication& iCreateApplication) {
   const TLocalStartup local =
       TLocalStartup::Read(GetProgramDirectory() + QString::fromLatin1(TLocalSettings::kFileName));
   textdomain(kTextDomain);
@@ -52,7 +53,7 @@ int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
   TStartupOptions options;
   options.Mode = local.Mode;
   ParseCommandLine(ArgumentsOf(ioArgc, iArgv), options);
-  if (options.SleepSeconds > 0) Clock().Sleep(static_cast<std::uint32_t>(options.SleepSeconds) * 1000);
+  SleepBeforeStart(options.SleepSeconds);
 
   QString rootFolder = options.RootFolder;
   if (rootFolder.isEmpty()) rootFolder = local.RootFolder;
@@ -83,12 +84,23 @@ int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
 
   const std::unique_ptr<QCoreApplication> application =
       iCreateApplication(ioArgc, iArgv, frontEnd.WindowClass->NeedsDisplay);
+  const std::unique_ptr<TBaseMainWindow> mainWindow =
+      frontEnd.WindowClass->Create({rootFolder, options.Mode, options.IconText, options.InstanceName});
+  return mainWindow->Run(options.Parameters);
+}
+
+}  // namespace
+
+int RunApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
+                   const TCreateApplication& iCreateApplication) {
+  // Every failure of the start-up (settings that cannot be read, a language file that is a folder,
+  // an instance that cannot start) ends here, never in std::terminate.
   try {
-    const std::unique_ptr<TBaseMainWindow> mainWindow =
-        frontEnd.WindowClass->Create({rootFolder, options.Mode, options.IconText, options.InstanceName});
-    return mainWindow->Run(options.Parameters);
+    return StartApplication(ioArgc, iArgv, iModules, iCreateApplication);
   } catch (const std::exception& e) {
     ShowStartupMessage(FormatText(Translate("Fatal: %s"), {QString::fromUtf8(e.what())}));
-    return 1;
+  } catch (...) {
+    ShowStartupMessage(FormatText(Translate("Fatal: %s"), {QStringLiteral("unknown error")}));
   }
+  return 1;
 }

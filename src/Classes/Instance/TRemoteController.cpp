@@ -1,43 +1,17 @@
 #include "Classes/Instance/TRemoteController.h"
 
+#include "Classes/Instance/CommandText.h"
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
-#include "Classes/Formats/DataStructureTools.h"
-#include "Classes/Formats/IStrings.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TDispatchThread.h"
 #include "Classes/Objects/TStandaloneDispatcherScope.h"
-#include "Classes/Tools/TextTrim.h"
-
-#include <limits>
 
 namespace {
 
 const QString kRemoteResumeMessage = QStringLiteral("REMOTE_COMMAND_RESUME");
-
-// The non-empty commands of a text, in order.
-QStringList SplitCommandText(const QString& iText) {
-  QStringList result;
-  const Ref<IStrings> pieces = RegExprSplit(QStringLiteral(";"), iText);
-  for (int i = 0; i < pieces->GetCount(); ++i)
-    if (QString piece = TrimSpaceAndControl(pieces->GetItem(i)); !piece.isEmpty()) result.append(piece);
-  return result;
-}
-
-// Whether the command is a pause; oMilliseconds is its length. A length beyond the 32-bit range
-// raises EConvertError.
-bool IsSleepCommand(const QString& iCommand, std::uint32_t& oMilliseconds) {
-  Ref<IStrings> match;
-  if (!RegExprMatchToStrings(QStringLiteral("^SLEEP (\\d+)"), iCommand, match)) return false;
-  bool ok = false;
-  const qlonglong value = match->GetItem(1).toLongLong(&ok);
-  if (!ok || value > std::numeric_limits<std::int32_t>::max())
-    throw EConvertError(FormatText(Translate("'%s' is not a valid integer value"), {match->GetItem(1)}));
-  oMilliseconds = static_cast<std::uint32_t>(value);
-  return true;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Objects/TInstanceObject.h"
 #include "Classes/Objects/TMessageActivity.h"
+#include "Classes/Objects/TMessageQueueCore.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void TSelfTestMainWindow::InstanceCreated() {
 }
 
 int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
+  const std::int64_t errorsBefore = TMessageQueueCore::HandlerErrorCount();
   const Ref<IInstanceData>& instance = Instance();
   if (instance->GetOptions().Contains(goStartOnAir)) instance->SetOnAir(true);
   // As the playout front end does: the configured remotes work while the front end runs (the
@@ -83,5 +85,7 @@ int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   } while (!remoteController->WaitUntilCommandsDone(0));
 
   if (observable) observable->RemoveObserver(observer->GetMessageHandle());
-  return 0;
+  // A command that raised an error (reported on the error output) fails the run, so that scripts
+  // and tests see it.
+  return TMessageQueueCore::HandlerErrorCount() == errorsBefore ? 0 : 1;
 }

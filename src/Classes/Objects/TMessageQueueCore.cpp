@@ -8,10 +8,13 @@
 
 #include <QtDebug>
 
+#include <atomic>
+
 namespace {
 
 std::mutex gMessageErrorSinkMutex;
 TMessageErrorSink gMessageErrorSink;
+std::atomic<std::int64_t> gHandlerErrorCount{0};
 
 void WriteMessageError(const QString& iText, bool iSystemLog) {
   TMessageErrorSink sink;
@@ -117,6 +120,7 @@ bool TMessageQueueCore::ProcessNextMessage(bool iReport) {
 
 void TMessageQueueCore::ReportHandlerError(const Ref<IBaseMessage>& iMessage, const QString& iError,
                                            bool iUserMessage, bool iReport) const {
+  gHandlerErrorCount.fetch_add(1, std::memory_order_relaxed);
   // Reporting must never take a queue's thread down.
   try {
     if (iUserMessage)
@@ -158,4 +162,8 @@ bool TMessageQueueCore::IsServedByCurrentThread() const {
 void TMessageQueueCore::SetErrorSink(TMessageErrorSink iSink) {
   std::lock_guard lock(gMessageErrorSinkMutex);
   gMessageErrorSink = std::move(iSink);
+}
+
+std::int64_t TMessageQueueCore::HandlerErrorCount() {
+  return gHandlerErrorCount.load(std::memory_order_relaxed);
 }

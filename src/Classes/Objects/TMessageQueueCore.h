@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,6 +54,9 @@ public:
   // The process-wide destination of handler errors (default: Qt's warning and debug output). The
   // logger installs its own once it runs.
   static void SetErrorSink(TMessageErrorSink iSink);
+  // How many handler errors the process has had, on every queue and whatever the sink did with
+  // them: a run that must not fail compares the count before and after.
+  static std::int64_t HandlerErrorCount();
 
 private:
   void ReportHandlerError(const Ref<IBaseMessage>& iMessage, const QString& iError, bool iUserMessage,

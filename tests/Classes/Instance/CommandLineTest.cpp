@@ -1,9 +1,13 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/CommandLine.h"
+#include "Classes/Base/TClock.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -67,4 +71,31 @@ TEST(CommandLine, OnlyTheFirstArgumentAsksForHelp) {
   EXPECT_FALSE(WantsHelp({"trevalon", "-instancename", "-h", "-mode", "selftest"}));
   EXPECT_FALSE(WantsHelp({"trevalon", "-mode", "selftest", "-h"}));
   EXPECT_FALSE(WantsHelp({"trevalon", "-H"}));
+}
+
+// A clock that notes the length of every wait instead of waiting.
+class TWaitRecordingClock : public TClock {
+public:
+  std::vector<std::int64_t> Waits;
+
+  TDateTime Now() const override { return 0; }
+  std::int64_t Ticks() const override { return 0; }
+  bool WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, std::int64_t iDeadline,
+                 const std::function<bool()>& iReady) override {
+    Waits.push_back(iDeadline);
+    return iReady();
+  }
+};
+
+// "-sleep 4294968" once slept 0.7 s: seconds times 1000 wrapped in 32 bits.
+TEST(CommandLine, ASleepOfManyDaysDoesNotWrapAround) {
+  TWaitRecordingClock clock;
+  TClockScope scope(clock);
+  SleepBeforeStart(4'294'968);
+  EXPECT_EQ(std::accumulate(clock.Waits.begin(), clock.Waits.end(), std::int64_t{0}), 4'294'968'000);
+  EXPECT_EQ(clock.Waits.size(), 50u);
+  clock.Waits.clear();
+  SleepBeforeStart(-1);
+  SleepBeforeStart(0);
+  EXPECT_TRUE(clock.Waits.empty());
 }

@@ -113,6 +113,26 @@ TEST_F(ProgramIntegration, AnInstanceThatCannotStartEndsWithAFatalMessage) {
   EXPECT_TRUE(run.Log.last().startsWith("Fatal: ")) << run.Log.join('\n').toStdString();
 }
 
+// The language lookup read config/GUI.ini outside the start-up's error handling: a folder in its
+// place ended in std::terminate (exit 134).
+TEST_F(ProgramIntegration, AnUnreadableLanguageFileEndsWithAFatalMessage) {
+  QDir().mkpath(TempPath("config/GUI.ini"));
+  const TProgramRun run = RunProgram({"-rootfolder", TempPath(), "-mode", "selftest"});
+  EXPECT_EQ(run.ExitCode, 1);
+  ASSERT_EQ(run.Log.size(), 1) << run.Log.join('\n').toStdString();
+  EXPECT_TRUE(run.Log[0].startsWith("Fatal: Cannot open file ")) << run.Log[0].toStdString();
+}
+
+TEST_F(ProgramIntegration, SelfTestFailsWhenACommandRaisedAnError) {
+  const TProgramRun run = RunProgram({"-rootfolder", TempPath("station"), "-mode", "selftest",
+                                      "SYSTEMLOG before;SLEEP 1e3;SYSTEMLOG after"});
+  EXPECT_EQ(run.ExitCode, 1) << run.Log.join('\n').toStdString();
+  EXPECT_EQ(LogTexts(run, "before").size(), 1);
+  EXPECT_TRUE(LogTexts(run, "after").isEmpty());
+  EXPECT_EQ(run.Log.filter("'1e3' is not a valid integer value").size(), 1)
+      << run.Log.join('\n').toStdString();
+}
+
 TEST_F(ProgramIntegration, TheSystemLogFileHasOneLinePerEntryInTheStoredFormat) {
   const QString root = TempPath("station");
   const QString logFile = TempPath("system.log");

@@ -2,11 +2,13 @@
 
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Config/IConfigObject.h"
+#include "Classes/Instance/CommandText.h"
 #include "Classes/Instance/TBaseRemote.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModule.h"
 #include "Classes/Instance/TRemoteController.h"
 #include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TMessageQueueCore.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,26 @@ TEST_F(RemoteController, OnlyTheExactPauseCommandPauses) {
 TEST_F(RemoteController, APauseBeyondTheIntegerRangeDropsTheRest) {
   EXPECT_THROW(fController->ExecuteCommand("A;SLEEP 4294967296;B"), EConvertError);
   EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A"}));
+}
+
+// "SLEEP 1e3" once paused 1 ms and went on: text after the digits is an error like an out-of-range
+// number, which drops the rest ("ms" after the digits is the one suffix a pause may have).
+TEST_F(RemoteController, APauseWithOtherTextAfterItsDigitsDropsTheRest) {
+  const std::int64_t errors = TMessageQueueCore::HandlerErrorCount();
+  PostText({"A;SLEEP 1e3;B"});
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A"}));
+  EXPECT_EQ(TMessageQueueCore::HandlerErrorCount(), errors + 1);
+  EXPECT_THROW(fController->ExecuteCommand("C;SLEEP 5 ms;D"), EConvertError);
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A", "EXECUTE C"}));
+}
+
+// Splitting stays linear in the text's length: half a megabyte of commands (once 38 s) is split and
+// sent in order.
+TEST_F(RemoteController, ALongCommandTextIsSplitWhole) {
+  const QString command = QString::fromUtf8("SYSTEMLOG caf\xC3\xA9 \xF0\x9F\x8E\xB5");
+  EXPECT_EQ(SplitCommandText((command + u';').repeated(20000)).size(), 20000);
+  EXPECT_EQ(SplitCommandText(QString(480'000, u'x') + u';' + command),
+            (QStringList{QString(480'000, u'x'), command}));
 }
 
 TEST_F(RemoteController, APauseOnAnyOtherThreadSleepsOnTheCallersThread) {
