@@ -4,6 +4,7 @@
 #include "platform/script/TScriptDeclarations.h"
 #include "platform/script/TScriptObject.h"
 
+#include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Formats/TStringsAdapter.h"
 
 #include <QBuffer>
@@ -71,12 +72,6 @@ QByteArray ScriptReadFile(const QString& iFileName) {
   return file.readAll();
 }
 
-void ScriptWriteFile(const QString& iFileName, const QByteArray& iBytes) {
-  QFile file(iFileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(iBytes) != iBytes.size() ||
-      !file.flush())
-    throw Exception(QStringLiteral("Cannot write file \"%1\": %2").arg(iFileName, file.errorString()));
-}
 
 }  // namespace
 
@@ -264,7 +259,7 @@ void ScriptDeclareStreamClasses(TScriptDeclarations& iDeclarations) {
                    });
   d.AddClassMember(memory, QStringLiteral("procedure SaveToFile(const FileName: string);"),
                    [](TScriptNativeCall& iCall) {
-                     ScriptWriteFile(iCall.Arg(0).AsString(), ScriptStreamSelf(iCall).Memory);
+                     SaveFileAtomically(iCall.Arg(0).AsString(), ScriptStreamSelf(iCall).Memory);
                    });
   d.AddClassMember(
       text, QStringLiteral("constructor Create(const S: string);"),

@@ -1,8 +1,10 @@
 #include "TScriptApiGenerator.h"
 
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/TAtomicFileWriter.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -12,8 +14,13 @@ bool WriteIfChanged(const QString& iFileName, const QString& iText) {
   const QByteArray bytes = iText.toUtf8();
   QFile existing(iFileName);
   if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) return true;
-  QSaveFile file(iFileName);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  try {
+    SaveFileAtomically(iFileName, bytes);
+    return true;
+  } catch (const Exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return false;
+  }
 }
 
 }  // namespace
