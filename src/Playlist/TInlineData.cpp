@@ -3,10 +3,10 @@
 #include "Classes/Base/EOSError.h"
 #include "Classes/Base/Encodings.h"
 #include "Classes/Base/MD5.h"
+#include "Classes/Base/TAtomicFileWriter.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 
 const TInstanceObjectClass& TInlineData::ClassInfo() {
   static const auto info =
@@ -71,10 +71,9 @@ void TInlineData::WriteToStream(QIODevice& iStream) {
 }
 
 void TInlineData::SaveToFile(const QString& iFilename) {
-  const QByteArray data = AsString();
-  QSaveFile file(iFilename);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw EOSError(file.errorString(), static_cast<int>(file.error()));
+  TAtomicFileWriter file(iFilename);
+  file.Write(AsString());
+  file.Commit();
 }
 
 void TInlineData::LoadFromFile(const QString& iFilename) {

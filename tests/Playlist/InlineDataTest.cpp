@@ -3,6 +3,7 @@
 #include "Playlist/TInlineData.h"
 #include "Classes/Base/EOSError.h"
 #include "Classes/Base/MD5.h"
+#include "support/FullDisk.h"
 
 #include <QBuffer>
 
@@ -75,6 +76,20 @@ TEST_F(InlineData, BlobsAssignedFromEachOtherAtOnceDoNotDeadlock) {
   for (int i = 0; i < 2000; ++i) a->Assign(b);
   other.join();
   EXPECT_EQ(a->AsString(), b->AsString());
+}
+
+class InlineDataFullDiskIntegration : public InlineData {};
+
+// Saved on a full disk, the old file stays and the error is raised (an unchecked flush once left a
+// truncated file behind).
+TEST_F(InlineDataFullDiskIntegration, SaveKeepsTheOldFileAndRaises) {
+  const Ref<TInlineData> blob = NewBlob();
+  const QByteArray content(20000, 'n');
+  blob->Write(content.constData(), static_cast<int>(content.size()));
+  const QByteArray old = "old content";
+  const TFullDiskSave save =
+      SaveOnFullDisk(old, 4096, [&](const QString& iPath) { blob->SaveToFile(iPath); });
+  EXPECT_TRUE(KeptOldFileAndRaised(save, old, typeid(EOSError)));
 }
 
 TEST_F(InlineData, FilesAndStreams) {

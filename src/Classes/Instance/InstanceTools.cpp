@@ -1,9 +1,11 @@
 #include "Classes/Instance/InstanceTools.h"
 
 #include "Classes/Base/DateTimeFormat.h"
+#include "Classes/Base/EFileError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/OSUtils.h"
 #include "Classes/Base/ProgramVersion.h"
+#include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/StringsText.h"
@@ -16,7 +18,6 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <typeinfo>
 
@@ -33,10 +34,12 @@ void SaveExceptionBugReport(const Ref<IInstanceData>& iInstance, const std::exce
       QStringLiteral("Error: ") + QString::fromLatin1(typeid(iError).name()),
       QStringLiteral("Message: ") + QString::fromUtf8(iError.what()), QString()};
   const QByteArray report = lines.join(u'\n').toUtf8();
-  QSaveFile file(filename);
-  if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(report) != report.size() ||
-      !file.commit())
+  if (!QDir().mkpath(folder)) return;
+  try {
+    SaveFileAtomically(filename, report);
+  } catch (const EFileError&) {
     return;
+  }
   if (const Ref<ILogger> logger = iInstance->GetLogger())
     logger->SystemLog(lcInfo, FormatText(Translate("Bug report saved as %s"), {filename}), false);
 }
