@@ -2,6 +2,7 @@
 
 #include "Classes/Base/EFileError.h"
 #include "Classes/Base/EOSError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <QFile>
@@ -106,6 +107,6 @@ void SaveFileAtomically(const QString& iFileName, const QByteArray& iBytes) {
     writer.Write(iBytes);
     writer.Commit();
   } catch (const EOSError& error) {
-    throw EFileError(Translate("Cannot write file \"%1\": %2").arg(iFileName, error.Message()));
+    throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {iFileName, error.Message()}));
   }
 }

@@ -1,5 +1,6 @@
 #include "Classes/Base/TDateTime.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/LocalTime.h"
@@ -17,7 +18,7 @@ const QDate kDateTimeEpoch(1899, 12, 30);
 
 std::int64_t DateTimeToMSecs(TDateTime iValue) {
   if (!(iValue > kMinDateTime && iValue < kMaxDateTime))
-    throw ERangeError(Translate("Date and time out of range: %1").arg(QString::number(iValue, 'g', 17)));
+    throw ERangeError(FormatText(Translate("Date and time out of range: %.17g"), {iValue}));
   const double days = std::trunc(iValue);
   const double fraction = std::fabs(iValue - days);
   return static_cast<std::int64_t>(days) * kMSecsPerDay +

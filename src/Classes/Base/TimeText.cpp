@@ -1,5 +1,6 @@
 #include "Classes/Base/TimeText.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/EIntOverflow.h"
 #include "Classes/Base/ERangeError.h"
@@ -25,7 +26,7 @@ constexpr double kMaxTimeValueSeconds = 9.2e11;
 
 TTimeValue CheckedTimeValue(TTimeValue iSeconds) {
   if (!(std::fabs(iSeconds) <= kMaxTimeValueSeconds))
-    throw ERangeError(Translate("Time value out of range: %1").arg(QString::number(iSeconds, 'g', 17)));
+    throw ERangeError(FormatText(Translate("Time value out of range: %.17g"), {iSeconds}));
   return iSeconds;
 }
 
@@ -112,7 +113,7 @@ TTimeValue TextToTimeValue(bool iCompat3x, const QString& iText, TTimeValue iDef
   // Like absurd hours above, absurd numbers ("1e300") are refused: nothing could write them back.
   const TTimeValue value = StrToFloatDefInvariant(iText, iDefault);
   if (std::fabs(value) > kMaxTimeValueSeconds)
-    throw ERangeError(Translate("Time value out of range: %1").arg(iText));
+    throw ERangeError(FormatText(Translate("Time value out of range: %s"), {iText}));
   return value;
 }
 

@@ -78,8 +78,7 @@ std::int64_t TruncToInt64(double iValue) {
   constexpr double kLimit = 9223372036854775808.0;
   const double whole = std::trunc(iValue);
   if (!(whole >= -kLimit && whole < kLimit))
-    throw ERangeError(
-        Translate("%1 is outside the range of 64-bit integers").arg(QString::number(iValue, 'g', 17)));
+    throw ERangeError(FormatText(Translate("%.17g is outside the range of 64-bit integers"), {iValue}));
   return static_cast<std::int64_t>(whole);
 }
 

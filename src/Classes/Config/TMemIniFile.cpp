@@ -33,17 +33,17 @@ bool HasIniLineBreak(const QString& iText) {
 void CheckIniName(const QString& iName, const char* iKind) {
   if (HasIniLineBreak(iName) || iName != TrimSpaceAndControl(iName))
     throw EIniFileError(
-        Translate("Invalid %1 name \"%2\": line breaks and blanks at either end cannot be stored")
-            .arg(QLatin1String(iKind), iName));
+        FormatText(Translate("Invalid %s name \"%s\": line breaks and blanks at either end cannot be stored"),
+                   {iKind, iName}));
 }
 
 // A key line that would read back as another key, a comment or a section header.
 void CheckIniKey(const QString& iKey) {
   CheckIniName(iKey, "key");
   if (iKey.contains(u'=') || iKey.startsWith(u';') || iKey.startsWith(u'['))
-    throw EIniFileError(
-        Translate("Invalid key name \"%1\": it must not contain \"=\" nor start with \";\" or \"[\"")
-            .arg(iKey));
+    throw EIniFileError(FormatText(
+        Translate("Invalid key name \"%s\": it must not contain \"=\" nor start with \";\" or \"[\""),
+        {iKey}));
 }
 
 int IniFindKeyLine(const QStringList& iLines, const QString& iKey) {
@@ -93,10 +93,8 @@ void TMemIniFile::LoadFromText(const QString& iText) {
     // "[A" or "[A] text" would put the keys that follow into the section before, unnoticed. The
     // keys go to the section the header names, so that the next save writes it whole.
     if (line.startsWith(u'[') && !line.contains(u'=')) {
-      ReportConfigError(Translate("Malformed section header \"%1\" in line %2 of \"%3\"")
-                            .arg(line)
-                            .arg(lineIndex + 1)
-                            .arg(fFileName));
+      ReportConfigError(FormatText(Translate("Malformed section header \"%s\" in line %d of \"%s\""),
+                                   {line, lineIndex + 1, fFileName}));
       fSections.push_back({TrimSpaceAndControl(line.mid(1).section(u']', 0, 0)), {}});
       current = &fSections.back();
       continue;
@@ -153,7 +151,7 @@ void TMemIniFile::WriteRaw(const QString& iSection, const QString& iKey, const Q
   CheckIniName(iSection, "section");
   CheckIniKey(iKey);
   if (HasIniLineBreak(iValue))
-    throw EIniFileError(Translate("The value of key \"%1\" holds a line break").arg(iKey));
+    throw EIniFileError(FormatText(Translate("The value of key \"%s\" holds a line break"), {iKey}));
   TSection* section = FindSection(iSection);
   if (!section) {
     fSections.push_back({iSection, {}});

@@ -59,7 +59,7 @@ namespace {
 Ref<IPersistentStorage> PListNodeToPersistentStorage(const Ref<ISXMLNode>& iNode, int iDepth) {
   // Parsed documents are never deeper; a tree built in code could overflow the stack.
   if (iDepth > kMaxXMLDepth)
-    throw EXMLError(Translate("The XML node is nested deeper than %1 levels").arg(kMaxXMLDepth));
+    throw EXMLError(FormatText(Translate("The XML node is nested deeper than %d levels"), {kMaxXMLDepth}));
   const QString name = iNode->GetNodeName();
   if (name == QLatin1String("string") || name == QLatin1String("date") ||
       name == QLatin1String("data"))

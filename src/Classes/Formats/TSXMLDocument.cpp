@@ -153,7 +153,7 @@ xmlNodePtr TSXMLDocument::NodeForThisDocument(const Ref<ISXMLNode>& iNode) {
   if (node->Dom() == fDom) return node->Node();
   // The library copies recursively.
   if (XMLElementLevelsBelow(node->Node()) > kMaxXMLDepth)
-    throw EXMLError(Translate("The XML node is nested deeper than %1 levels").arg(kMaxXMLDepth));
+    throw EXMLError(FormatText(Translate("The XML node is nested deeper than %d levels"), {kMaxXMLDepth}));
   xmlNodePtr copy = xmlDocCopyNode(node->Node(), fDom->Doc(), 1);
   fDom->AdoptLoose(copy);
   return copy;

@@ -181,8 +181,8 @@ bool TTrevalonRegExpr::Search(std::size_t iStartByte) {
   if (result < 0) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(result, message, sizeof message);
-    throw ERegExprError(Translate("Regular expression \"%1\" cannot search the text: %2")
-                            .arg(fExpression, QString::fromUtf8(reinterpret_cast<const char*>(message))));
+    throw ERegExprError(FormatText(Translate("Regular expression \"%s\" cannot search the text: %s"),
+                                   {fExpression, QString::fromUtf8(reinterpret_cast<const char*>(message))}));
   }
   const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
   const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());

@@ -1,5 +1,6 @@
 #include "Classes/Instance/CommandText.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/DataStructureTools.h"
@@ -24,7 +25,7 @@ bool IsSleepCommand(const QString& iCommand, std::uint32_t& oMilliseconds) {
   const qlonglong value = digits.toLongLong(&ok);
   const QString rest = match->GetItem(2);
   if (!ok || value > std::numeric_limits<std::int32_t>::max() || (!rest.isEmpty() && rest != u"ms"))
-    throw EConvertError(Translate("'%1' is not a valid integer value").arg(digits + rest));
+    throw EConvertError(FormatText(Translate("'%s' is not a valid integer value"), {digits + rest}));
   oMilliseconds = static_cast<std::uint32_t>(value);
   return true;
 }
