@@ -29,3 +29,16 @@ int TAudioUserByteSource::ReadAt(std::int64_t iOffset, void* oBuffer, int iLengt
   fPosition += read;
   return static_cast<int>(read);
 }
+
+QByteArray TAudioByteSource::ReadBytes(std::int64_t iOffset, int iLength) {
+  if (iOffset < 0 || iLength <= 0) return {};
+  QByteArray bytes(iLength, Qt::Uninitialized);
+  int done = 0;
+  while (done < iLength) {
+    const int read = ReadAt(iOffset + done, bytes.data() + done, iLength - done);
+    if (read <= 0) break;
+    done += read;
+  }
+  bytes.truncate(done);
+  return bytes;
+}

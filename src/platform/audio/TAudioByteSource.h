@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioTypes.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -17,6 +18,8 @@ public:
   virtual std::int64_t Size() = 0;
   // Reads up to iLength bytes at iOffset; the bytes read, 0 at the end, -1 on a read error.
   virtual int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) = 0;
+  // Up to iLength bytes at iOffset, fewer at the end or after a read error.
+  QByteArray ReadBytes(std::int64_t iOffset, int iLength);
 };
 
 class TAudioFileByteSource final : public TAudioByteSource {

@@ -22,16 +22,7 @@ std::uint32_t TagLE32(const QByteArray& iBytes, int iOffset) {
 TAudioTagReader::TAudioTagReader(TAudioByteSource& iSource) : fSource(iSource), fSize(iSource.Size()) {}
 
 QByteArray TAudioTagReader::ReadAt(std::int64_t iOffset, int iLength) {
-  if (iOffset < 0 || iLength <= 0) return {};
-  QByteArray bytes(iLength, Qt::Uninitialized);
-  int done = 0;
-  while (done < iLength) {
-    const int read = fSource.ReadAt(iOffset + done, bytes.data() + done, iLength - done);
-    if (read <= 0) break;
-    done += read;
-  }
-  bytes.truncate(done);
-  return bytes;
+  return fSource.ReadBytes(iOffset, iLength);
 }
 
 QByteArray TAudioTagReader::ToTagList(const QList<QPair<QByteArray, QByteArray>>& iPairs) {

@@ -10,18 +10,6 @@ namespace {
 constexpr int kMp3SyncSearchBytes = 16 * 1024;
 constexpr int kMp3InfoBytes = 4 + 32 + 8 + 4 + 4 + 100 + 4 + 24;  // frame header to the LAME delay
 
-QByteArray Mp3ReadAt(TAudioByteSource& iSource, std::int64_t iOffset, int iLength) {
-  QByteArray bytes(iLength, Qt::Uninitialized);
-  int done = 0;
-  while (done < iLength) {
-    const int read = iSource.ReadAt(iOffset + done, bytes.data() + done, iLength - done);
-    if (read <= 0) break;
-    done += read;
-  }
-  bytes.truncate(done);
-  return bytes;
-}
-
 std::uint32_t Mp3BE32(const QByteArray& iBytes, int iAt) {
   return qFromBigEndian<std::uint32_t>(iBytes.constData() + iAt);
 }
@@ -30,12 +18,12 @@ std::uint32_t Mp3BE32(const QByteArray& iBytes, int iAt) {
 
 std::optional<TMp3InfoTag> TMp3InfoTag::Read(TAudioByteSource& iSource) {
   std::int64_t start = 0;
-  const QByteArray id3 = Mp3ReadAt(iSource, 0, 10);
+  const QByteArray id3 = iSource.ReadBytes(0, 10);
   if (id3.size() == 10 && id3.startsWith("ID3")) {
     for (int i = 6; i < 10; ++i) start = (start << 7) | (static_cast<unsigned char>(id3[i]) & 0x7F);
     start += 10 + ((static_cast<unsigned char>(id3[5]) & 0x10) ? 10 : 0);
   }
-  const QByteArray head = Mp3ReadAt(iSource, start, kMp3SyncSearchBytes + kMp3InfoBytes);
+  const QByteArray head = iSource.ReadBytes(start, kMp3SyncSearchBytes + kMp3InfoBytes);
   for (int at = 0; at + kMp3InfoBytes <= head.size() && at < kMp3SyncSearchBytes; ++at) {
     const auto b1 = static_cast<unsigned char>(head[at + 1]);
     if (static_cast<unsigned char>(head[at]) != 0xFF || (b1 & 0xE0) != 0xE0) continue;
