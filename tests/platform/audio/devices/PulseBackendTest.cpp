@@ -62,7 +62,7 @@ TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) 
 
   ASSERT_EQ(captured.size(), 22050u * 2);
   const std::vector<float> tail(captured.end() - 11025 * 2, captured.end());
-  EXPECT_GT(ToneLevel(tail, 2, 44100, 1000.0), 0.4);
+  EXPECT_GT(LoudestToneLevel(tail, 2, 44100, 1000.0), 0.4);
   EXPECT_LT(ToneLevel(tail, 2, 44100, 3000.0), 0.02);
 
   // Capture arrives in whole 10 ms periods.
