@@ -385,6 +385,19 @@ void PaintPagePlus(QPainter& p, const QColor& c) {
   p.drawRect(QRectF(7, 9.8, 8, 2.4));
 }
 
+void PaintPageCross(QPainter& p, const QColor& c) {
+  PaintDocument(p, kGrey);
+  Stroke(p, c, 2.2);
+  p.drawLine(QPointF(8.5, 8.5), QPointF(14, 14));
+  p.drawLine(QPointF(14, 8.5), QPointF(8.5, 14));
+}
+
+void PaintPagePencil(QPainter& p, const QColor& c) {
+  PaintDocument(p, kGrey);
+  Fill(p, c);
+  Polygon(p, {{13, 6}, {15, 8}, {9.5, 13.5}, {7.5, 13.5}, {7.5, 11.5}});
+}
+
 void PaintSave(QPainter& p, const QColor& c) {
   Fill(p, c);
   Polygon(p, {{2, 2}, {12, 2}, {14, 4}, {14, 14}, {2, 14}});
@@ -556,6 +569,8 @@ const QHash<QString, TGlyph>& Glyphs() {
       {"pencil", {PaintPencil, kOrange}},
       {"plus", {PaintPlus, kGreen}},
       {"pageplus", {PaintPagePlus, kGreen}},
+      {"pagecross", {PaintPageCross, kRed}},
+      {"pagepencil", {PaintPagePencil, kOrange}},
       {"save", {PaintSave, kBlue}},
       {"palette", {PaintPalette, kDark}},
       {"wave", {PaintWave, kBlue}},
@@ -618,6 +633,27 @@ QImage DrawAboutPicture(int iHeight) {
   return image;
 }
 
+// The picture of the configuration utility's welcome page: a gear on the program's colours,
+// iSize square.
+QImage DrawConfigPicture(int iSize) {
+  QImage image = NewCanvas(iSize, iSize);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient gradient(0, 0, iSize, iSize);
+  gradient.setColorAt(0, kDark);
+  gradient.setColorAt(1, kBlue);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(gradient);
+  painter.drawRoundedRect(QRectF(0, 0, iSize, iSize), iSize / 8.0, iSize / 8.0);
+  painter.scale(iSize / 16.0, iSize / 16.0);
+  painter.translate(2, 2);
+  painter.scale(12.0 / 16, 12.0 / 16);
+  PaintGear(painter, Qt::white);
+  Fill(painter, kDark);
+  painter.drawEllipse(QPointF(8, 8), 2, 2);
+  return image;
+}
+
 }  // namespace
 
 bool DrawBuiltInIcon(const QString& iName, QImage& oImage) {
@@ -630,6 +666,10 @@ bool DrawBuiltInIcon(const QString& iName, QImage& oImage) {
   if (size < 1) return false;
   if (glyphName == QLatin1String("about")) {
     oImage = DrawAboutPicture(size).convertToFormat(QImage::Format_ARGB32);
+    return true;
+  }
+  if (glyphName == QLatin1String("config")) {
+    oImage = DrawConfigPicture(size).convertToFormat(QImage::Format_ARGB32);
     return true;
   }
   static const QRegularExpression badgePattern(QStringLiteral("^badge_([a-z0-9]{1,3})_([0-9a-f]{6})$"));

@@ -1,5 +1,6 @@
 #include "GUI/MessageDialogs.h"
 
+#include "Classes/Base/EAbort.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/Translate.h"
 
@@ -61,6 +62,19 @@ QStyle::StandardPixmap TaskDialogPixmap(TTaskDialogIcon iIcon) {
 }
 
 }  // namespace
+
+void ShowMessage(const QString& iText) {
+  ShowMessageBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), iText, QMessageBox::Ok,
+                 QMessageBox::Ok);
+}
+
+void ShowException(const std::exception& iError) {
+  if (dynamic_cast<const EAbort*>(&iError)) return;
+  const auto* error = dynamic_cast<const Exception*>(&iError);
+  ShowMessageBox(QMessageBox::Critical, Translate("Error"),
+                 error ? error->Message() : QString::fromUtf8(iError.what()), QMessageBox::Ok,
+                 QMessageBox::Ok);
+}
 
 bool ConfirmYesNo(const QString& iText, bool iYesIsDefault) {
   return ShowMessageBox(QMessageBox::Question, Translate("Confirmation"), iText,

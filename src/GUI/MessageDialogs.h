@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 // The buttons a dialog closed with (the numbers stored configurations and scripts know).
 enum TModalResult : int {
   mrNone = 0,
@@ -22,6 +24,11 @@ enum TTaskDialogIcon : int { tiBlank, tiWarning, tiQuestion, tiError, tiInformat
 // Modal message boxes of the application, always on top; their captions are translated, their texts
 // shown as given. Main thread only.
 
+// The text with OK under the application's name.
+void ShowMessage(const QString& iText);
+// The application's handler of an error nobody caught: its text in an error box (nothing for the
+// silent EAbort).
+void ShowException(const std::exception& iError);
 // "Confirmation" with Yes and No (No the default unless iYesIsDefault); true for Yes.
 bool ConfirmYesNo(const QString& iText, bool iYesIsDefault = false);
 // "Confirmation" with OK and Cancel (Cancel the default unless iOKIsDefault); true for OK.

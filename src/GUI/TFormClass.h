@@ -34,6 +34,11 @@ public:
   static TFormClass Declare(const QString& iName, TAttributeList iAttributes,
                             TCreateAdapter iCreateAdapter = nullptr);
 
+  // Families of forms with constructors of their own (configuration pages and dialogs) extend the
+  // descriptor; their adapters find the extension by dynamic_cast.
+  TFormClass(TFormClass&&) = default;
+  virtual ~TFormClass() = default;
+
   const QString& Name() const { return fName; }
   const TFormClass* Parent() const { return fParent; }
   const TAttributeList& Attributes() const { return fAttributes; }

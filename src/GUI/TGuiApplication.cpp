@@ -1,5 +1,6 @@
 #include "GUI/TGuiApplication.h"
 
+#include "GUI/MessageDialogs.h"
 #include "GUI/SharedImageLists.h"
 #include "GUI/TGuiMainThreadPump.h"
 #include "GUI/TPNGStore.h"
@@ -20,6 +21,15 @@ TGuiApplication::~TGuiApplication() {
   // Work still posted runs on the headless pump's terms from here on (nobody serves it).
   SetMainThreadPump(nullptr);
   SetColorResolver(nullptr);
+}
+
+bool TGuiApplication::notify(QObject* iReceiver, QEvent* iEvent) {
+  try {
+    return QApplication::notify(iReceiver, iEvent);
+  } catch (const std::exception& error) {
+    ShowException(error);
+    return false;
+  }
 }
 
 bool TGuiApplication::event(QEvent* iEvent) {

@@ -10,6 +10,10 @@ public:
   TGuiApplication(int& ioArgc, char** iArgv);
   ~TGuiApplication() override;
 
+  // Errors that event handlers raise end here: shown to the user (EAbort silently), and the
+  // application goes on.
+  bool notify(QObject* iReceiver, QEvent* iEvent) override;
+
 protected:
   bool event(QEvent* iEvent) override;
 };

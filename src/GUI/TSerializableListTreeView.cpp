@@ -198,7 +198,7 @@ void TSerializableListTreeView::startDrag(Qt::DropActions) {
 void TSerializableListTreeView::dragEnterEvent(QDragEnterEvent* iEvent) {
   TListTreeNode* target = nullptr;
   DropModeOf(*iEvent, target);
-  if (CanDropFrom(iEvent->source(), target))
+  if (CanDropFrom(iEvent->source(), target) || (OnDragOver && OnDragOver(*iEvent)))
     iEvent->acceptProposedAction();
   else
     iEvent->ignore();
@@ -211,6 +211,8 @@ void TSerializableListTreeView::dragMoveEvent(QDragMoveEvent* iEvent) {
   if (CanDropFrom(iEvent->source(), target)) {
     iEvent->setDropAction(iEvent->source() == this ? Qt::MoveAction : Qt::CopyAction);
     iEvent->accept();
+  } else if (OnDragOver && OnDragOver(*iEvent)) {
+    iEvent->accept();
   } else {
     iEvent->ignore();
   }
@@ -221,6 +223,7 @@ void TSerializableListTreeView::dropEvent(QDropEvent* iEvent) {
   const TDropMode mode = DropModeOf(*iEvent, target);
   if (!CanDropFrom(iEvent->source(), target)) {
     iEvent->ignore();
+    if (OnDragDrop) OnDragDrop(*iEvent);
     return;
   }
   DropFrom(iEvent->source(), target, mode);

@@ -4,7 +4,11 @@
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/TObservableListTreeView.h"
 
+#include <functional>
+
 class ISerializableList;
+class QDragMoveEvent;
+class QDropEvent;
 class QMimeData;
 
 // A list view of a serializable list with Copy, Cut and Paste through the list's own clipboard
@@ -38,6 +42,11 @@ public:
   int GetDragDataLevel(const Ref<ISerializableList>& iParentList) override;
 
   void PopupMenuPopup() override;
+
+  // Drags the view does not take itself go to its owner: OnDragOver tells whether the owner takes
+  // the drop, OnDragDrop receives it (and accepts or ignores the event).
+  std::function<bool(QDragMoveEvent& iEvent)> OnDragOver;
+  std::function<void(QDropEvent& iEvent)> OnDragDrop;
 
 protected:
   void DoSetList(const Ref<IBaseList>& iList) override;

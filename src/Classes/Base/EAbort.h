@@ -6,4 +6,5 @@
 class EAbort : public Exception {
 public:
   using Exception::Exception;
+  EAbort() : Exception(QStringLiteral("Aborted")) {}
 };

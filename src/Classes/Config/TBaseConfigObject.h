@@ -16,8 +16,9 @@ public:
   Ref<IConfigValues> GetConfig() override;
   void SetConfig(const Ref<IConfigValues>& iConfig) override;
 
-  // The class ID the class itself declares; empty for classes without one.
-  QString DeclaredClassID() const;
+  // The class ID the object is stored under ("Type"): the one its class itself declares, empty for
+  // classes without one. Wrappers of another kind of class answer that class's ID.
+  virtual QString DeclaredClassID() const;
 
   void ReadXMLData(const Ref<ISXMLNode>& iNode) override;
   void WriteXMLData(const Ref<ISXMLNode>& iNode, std::uint32_t iFilter) override;

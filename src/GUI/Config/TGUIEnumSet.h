@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Classes/Formats/TEnumSet.h"
+
+#include <cstdint>
+
+class QListWidget;
+
+// Option sets shown in check lists (a list of checkable rows): one row per value of the filter, in
+// value order, with the caption of the value. Filling and reading must use the same filter.
+void EnumSetToCheckListBox(QListWidget& ioBox, const TEnumTypeInfo* iType, std::uint32_t iSet,
+                           std::uint32_t iFilter);
+std::uint32_t EnumSetFromCheckListBox(const QListWidget& iBox, const TEnumTypeInfo* iType,
+                                      std::uint32_t iFilter);
+
+// The set routines of an enumeration set S (TEnumSet<E>) for check lists.
+template <class S>
+struct TGUIEnumSet;
+
+template <class E>
+struct TGUIEnumSet<TEnumSet<E>> {
+  using TSet = TEnumSet<E>;
+  // Fills an empty box with the filter's captions first; checks row k exactly when the k-th value
+  // of the filter is in the set; gives the box the check-list menu when it has none.
+  static void ToCheckListBoxFiltered(QListWidget& ioBox, TSet iSet, TSet iFilter) {
+    EnumSetToCheckListBox(ioBox, &EnumTypeInfo<E>(), iSet.Bits(), iFilter.Bits());
+  }
+  static void ToCheckListBox(QListWidget& ioBox, TSet iSet) {
+    ToCheckListBoxFiltered(ioBox, iSet, TSet::AllValues());
+  }
+  // The values of the filter whose rows are checked; values outside the filter are never members.
+  static TSet FromCheckListBoxFiltered(const QListWidget& iBox, TSet iFilter) {
+    return TSet::FromBits(EnumSetFromCheckListBox(iBox, &EnumTypeInfo<E>(), iFilter.Bits()));
+  }
+  static TSet FromCheckListBox(const QListWidget& iBox) {
+    return FromCheckListBoxFiltered(iBox, TSet::AllValues());
+  }
+};
