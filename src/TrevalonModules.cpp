@@ -1,6 +1,7 @@
 #include "TrevalonModules.h"
 
 #include "modules/Core/TCoreModule.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/REST/TRESTModule.h"
 #include "modules/Scripting/TScriptingModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
@@ -131,6 +132,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TRESTModule
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TScriptingModule")>() {
   return TScriptingModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreGUIModule")>() {
+  return TCoreGUIModule::ClassInfo();
 }
 
 template <std::size_t... N>

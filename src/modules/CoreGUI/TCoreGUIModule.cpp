@@ -1,0 +1,19 @@
+#include "modules/CoreGUI/TCoreGUIModule.h"
+
+#include "modules/CoreGUI/TConfigMainWindow.h"
+
+#include "GUI/Config/IConfigPage.h"
+#include "GUI/Config/TUpgradeConfigPageForm.h"
+#include "GUI/FormAttributes.h"
+
+#include "Classes/Instance/ModuleAttributes.h"
+
+const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TCoreGUIModule, TModule>(
+      QStringLiteral("TCoreGUIModule"),
+      {ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
+       ProvidesMainWindowAttribute(QStringLiteral("config"), &TConfigMainWindow::WindowClassInfo(), 0),
+       ProvidesMainWindowAttribute(QStringLiteral("tag"), nullptr, 0),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12)});
+  return info;
+}

@@ -1,0 +1,31 @@
+#include "modules/CoreGUI/TConfigMainWindow.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
+
+#include "GUI/Config/IConfigPage.h"
+#include "GUI/Config/TConfigPageFormAdapter.h"
+
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Instance/TInstanceTest.h"
+
+class CoreGUIModule : public TInstanceTest {};
+
+TEST_F(CoreGUIModule, RegistersTheUpgradePageAndOffersTheConfigurationUtility) {
+  CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
+  const auto pages = fInstance->GetFactory()->GetClasses(IConfigPageAdapter::IID);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0]->GetClassID(), "UpgradeConfigPage");
+  EXPECT_EQ(Supports<IConfigPageAdapter>(pages[0])->GetPath(), "Advanced\\Upgrade");
+  EXPECT_FALSE(Supports<IConfigPageAdapter>(pages[0])->IsRuntimeConfigPage());
+
+  QStringList modes;
+  for (const TAttribute& attribute : TCoreGUIModule::ClassInfo().Attributes())
+    if (attribute.Kind == kProvidesMainWindowAttribute) {
+      const auto frontEnd = attribute.Value1.value<TProvidedMainWindow>();
+      modes.append(frontEnd.ID + (frontEnd.WindowClass ? "" : " (not available)"));
+      if (frontEnd.WindowClass) {
+        EXPECT_TRUE(frontEnd.WindowClass->NeedsDisplay);
+      }
+    }
+  EXPECT_EQ(modes, (QStringList{"config", "tag (not available)"}));
+}
