@@ -1,18 +1,81 @@
 #pragma once
 
 #include "Classes/Base/TDateTime.h"
+#include "Classes/Devices/IAudioDevice.h"
+#include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Objects/IUpdateObject.h"
 
+class ICueData;
+class IEnvelope;
+class IPlaylistItem;
+
 // The audio an item plays: what an item's BuildSource returns for a set of playback devices, built
-// on the audio engine's devices or on the sources of the playlist layer. Only the operations the
-// items use so far are declared; the source base and the engine's sources complete it.
+// on the audio engine's devices or on the sources of the playlist layer. Volumes and amplifications
+// are in dB (0 = unity, -999 = silence); positions and durations in seconds of the item's audio.
+// A source reports "AUDIOSOURCE_EOF", "AUDIOSOURCE_ENDOFFADE", "AUDIOSOURCE_MARKER" (datum: the cue
+// position type's ordinal) and "AUDIOSOURCE_CUEDATA_EOFWARNING" to its observers, sender its ID.
 class IAudioSource : public virtual IUpdateObject {
 public:
   static constexpr TGUID IID = "{1D5B8E20-6A4C-4F73-9E0B-37C2A58F1D96}"_guid;
 
+  virtual Ref<IPlaylistItem> GetItem() = 0;
+  virtual std::uint8_t GetRegion() = 0;
+  virtual void SetRegion(std::uint8_t iValue) = 0;
+  virtual TAudioSourceCapabilities GetCapabilities() = 0;
+  virtual TAudioSourceOptions GetOptions() = 0;
+  virtual void SetOptions(const TAudioSourceOptions& iValue) = 0;
+  virtual float GetAmplification() = 0;
+  virtual void SetAmplification(float iValue) = 0;
+  virtual float GetVolume() = 0;
+  virtual void SetVolume(float iValue) = 0;
+  virtual bool GetIsPlaying() = 0;
+  virtual void Start() = 0;
+  virtual void Pause() = 0;
+  virtual void Stop() = 0;
+  virtual void FadeOut(TTimeValue iDuration) = 0;
+  // Back to the item's Cue In.
+  virtual void Reset() = 0;
+  virtual bool CanChangeDevices(const TPlaybackDeviceArray& iDevices) = 0;
+  virtual void ChangeDevices(const TPlaybackDeviceArray& iDevices) = 0;
+  // Brings the source's own marker list into line with iValue (the markers are shared).
+  virtual void SetCueData(const Ref<ICueData>& iValue) = 0;
   // The length of the opened audio in seconds; raises "Source is not cueable" when the source has
   // no time line.
   virtual TTimeValue GetDuration() = 0;
+  virtual TTimeValue GetPosition() = 0;
+  virtual void SetPosition(TTimeValue iValue) = 0;
+  virtual float GetPitch() = 0;
+  virtual void SetPitch(float iValue) = 0;
+  virtual float GetTempo() = 0;
+  virtual void SetTempo(float iValue) = 0;
+  virtual void SetVolumeEnvelope(const Ref<IEnvelope>& iValue) = 0;
+  virtual QString GetDynamicTitle() = 0;
   // Whether duration, position and seeking work.
   virtual bool IsCueable() = 0;
+  // Whether the audio is still being written (a file being recorded).
+  virtual bool IsGrowing() = 0;
+  // Cue mode: a short loop at a position, for cueing by ear.
+  virtual void CueModeOn(TTimeValue iPosition) = 0;
+  virtual void CueModeOff() = 0;
 };
+
+// Peak levels of something that plays: one linear peak (0 to 1) per channel.
+class ILevelInfo : public virtual IObservable {
+public:
+  static constexpr TGUID IID = "{7E3B5A61-0F2C-4D84-9B1E-5C6A2D8F4E17}"_guid;
+
+  virtual void GetLevels(TLevelArray& oLevels) = 0;
+};
+
+// An item that wants to know when a logged playback of it starts.
+class INotifyItemStarted : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{C0A9E4F2-3B71-4E58-8D26-A1F5B7C93E40}"_guid;
+
+  virtual void ItemStarted(const Ref<IAudioSource>& iSource) = 0;
+};
+
+inline const QString kAudioSourceEOF = QStringLiteral("AUDIOSOURCE_EOF");
+inline const QString kAudioSourceEndOfFade = QStringLiteral("AUDIOSOURCE_ENDOFFADE");
+inline const QString kAudioSourceMarker = QStringLiteral("AUDIOSOURCE_MARKER");
+inline const QString kAudioSourceEOFWarning = QStringLiteral("AUDIOSOURCE_CUEDATA_EOFWARNING");

@@ -3,6 +3,7 @@
 #include "Playlist/IActionList.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistModelClasses.h"
+#include "Playlist/TBaseAudioSource.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
@@ -52,12 +53,16 @@ public:
   using TModule::TModule;
 };
 
-class TTestAudioSource : public TUpdateObject, public virtual IAudioSource {
+class TTestAudioSource : public TBaseAudioSource {
 public:
   TTestAudioSource(const Ref<IInstanceData>& iInstance, TTimeValue iDuration, bool iCueable)
-      : TUpdateObject(iInstance), fDuration(iDuration), fCueable(iCueable) {}
-  TTimeValue GetDuration() override { return fDuration; }
-  bool IsCueable() override { return fCueable; }
+      : TBaseAudioSource(iInstance, nullptr, QString()), fDuration(iDuration), fCueable(iCueable) {}
+  TAudioSourceCapabilities GetCapabilities() override {
+    return fCueable ? TAudioSourceCapabilities{ascCueable} : TAudioSourceCapabilities{};
+  }
+
+protected:
+  TTimeValue DoGetDuration() override { return fDuration; }
 
 private:
   const TTimeValue fDuration;
