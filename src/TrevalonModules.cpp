@@ -1,5 +1,6 @@
 #include "TrevalonModules.h"
 
+#include "modules/Audio/TBassAudioModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/REST/TRESTModule.h"
@@ -122,6 +123,11 @@ constexpr std::size_t TrevalonModuleIndex(std::string_view iClassName) {
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreModule")>() {
   return TCoreModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioModule")>() {
+  return TBassAudioModule::ClassInfo();
 }
 
 template <>

@@ -1,0 +1,204 @@
+#include "modules/Audio/BassTools.h"
+
+#include "modules/Audio/BassErrors.h"
+#include "modules/Audio/EBassAudio.h"
+#include "modules/Audio/IBassMixer.h"
+#include "Classes/Base/ERangeError.h"
+#include "Classes/Base/Translate.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+std::atomic<bool> SuspendLevelQueries{false};
+
+QString ChannelPairName(int iIndex) {
+  switch (iIndex) {
+    case 0:
+      return Translate("default");
+    case 1:
+      return Translate("front (1/2)");
+    case 2:
+      return Translate("rear (3/4)");
+    case 3:
+      return Translate("sub/center (5/6)");
+    default:
+      return QStringLiteral("%1/%2").arg(2 * iIndex - 1).arg(2 * iIndex);
+  }
+}
+
+std::uint32_t SpeakerPairFlag(int iIndex) {
+  if (iIndex < 0 || iIndex >= 128) throw ERangeError(Translate("Range check error"));
+  return static_cast<std::uint32_t>(iIndex) << 24;
+}
+
+void GetRegionMatrix(IBassMixer& iMixer, TAudioHandle iChannel, int iRegion, TMixMatrix& oMatrix,
+                     std::uint32_t& ioFlags) {
+  TAudioChannelInfo info;
+  AudioChannelGetInfo(iChannel, info);
+  const int inChannels = static_cast<int>(info.Channels);
+  switch (RegionMatrix(inChannels, iMixer.GetChannelCount(), iMixer.GetRegionCount(), iRegion, oMatrix)) {
+    case rrDirect:
+      ioFlags = 0;
+      break;
+    case rrDownmix:
+      ioFlags = mifDownmix;
+      break;
+    case rrMatrix:
+      ioFlags = mifMatrix;
+      break;
+    case rrNone:
+      break;
+  }
+}
+
+TAudioHandle CreateSubMixer(TAudioHandle iMixer, int iChannelOffset, int iChannelCount) {
+  TAudioChannelInfo info;
+  BassCheck(QStringLiteral("BASS_ChannelGetInfo"), AudioChannelGetInfo(iMixer, info));
+  if (static_cast<int>(info.Channels) < iChannelCount)
+    throw Exception(QStringLiteral("Assertion failure (modules\\BassAudio\\BassTools)"));
+  // The matrix first: a range that does not fit fails before anything is made.
+  const TMixMatrix matrix = SubMixerMatrix(static_cast<int>(info.Channels), iChannelOffset, iChannelCount);
+  const TAudioHandle mixer =
+      AudioMixerStreamCreate(static_cast<int>(info.Frequency), iChannelCount,
+                             std::uint32_t(asfFloat) | std::uint32_t(asfDecode) | std::uint32_t(mxfNonStop));
+  BassCheck(QStringLiteral("BASS_Mixer_StreamCreate"), mixer != 0);
+  try {
+    BassCheck(QStringLiteral("BASS_Mixer_StreamAddChannel"),
+              AudioMixerStreamAddChannel(iMixer, mixer, mifMatrix | mifPause));
+    BassCheck(QStringLiteral("BASS_Mixer_ChannelSetMatrix"),
+              AudioMixerChannelSetMatrix(mixer, matrix.data()));
+  } catch (...) {
+    AudioStreamFree(mixer);
+    throw;
+  }
+  AudioMixerChannelFlags(mixer, 0, mifPause);
+  return mixer;
+}
+
+void ParseChannelGroups(const QString& iText, TChannelGroups& oGroups) {
+  oGroups.clear();
+  if (iText == QStringLiteral("-")) return;
+  static const QRegularExpression groupSeparator(QStringLiteral("\\s*;\\s*"));
+  static const QRegularExpression entrySeparator(QStringLiteral("\\s*,\\s*"));
+  try {
+    for (const QString& group : iText.split(groupSeparator)) {
+      std::vector<int> channels;
+      for (const QString& entry : group.split(entrySeparator)) {
+        bool ok = false;
+        const int channel = entry.toInt(&ok, 10);
+        if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(entry));
+        channels.push_back(channel - 1);
+      }
+      oGroups.push_back(std::move(channels));
+    }
+  } catch (const Exception& error) {
+    throw Exception(
+        Translate("Error parsing channel group configuration \"%1\": %2").arg(iText, error.Message()));
+  }
+}
+
+namespace {
+
+// [audio thread] The peak of each channel over windows of 10 ms that run across blocks.
+void LevelDSPProc(TAudioHandle, TAudioHandle, float* ioFrames, int iFrames, int iChannels, void* iUser) {
+  auto& data = *static_cast<TBassLevelData*>(iUser);
+  if (data.ChannelCount == 0 || iChannels != data.ChannelCount) return;
+  const float* frame = ioFrames;
+  for (int i = 0; i < iFrames; ++i, frame += iChannels) {
+    for (int c = 0; c < iChannels; ++c)
+      data.TempLevels[c] = std::max(data.TempLevels[c], std::fabs(frame[c]));
+    if (++data.CurSample < data.WindowSize) continue;
+    data.CurSample = 0;
+    for (int c = 0; c < iChannels; ++c) {
+      data.Levels[c].store(data.TempLevels[c], std::memory_order_relaxed);
+      data.TempLevels[c] = 0;
+    }
+  }
+}
+
+}  // namespace
+
+void AttachLevelDSP(TAudioHandle iChannel, TBassLevelData& ioData, int iPriority) {
+  TAudioChannelInfo info;
+  BassCheck(QStringLiteral("BASS_ChannelGetInfo"), AudioChannelGetInfo(iChannel, info));
+  ioData.ChannelCount = static_cast<int>(info.Channels);
+  ioData.WindowSize = static_cast<int>(info.Frequency / 100);
+  ioData.CurSample = 0;
+  ioData.Levels = std::make_unique<std::atomic<float>[]>(info.Channels);
+  for (int c = 0; c < ioData.ChannelCount; ++c) ioData.Levels[c].store(0, std::memory_order_relaxed);
+  ioData.TempLevels.assign(info.Channels, 0.0f);
+  ioData.DSP = AudioChannelSetDSP(iChannel, LevelDSPProc, &ioData, iPriority);
+}
+
+void ReadLevels(const TBassLevelData& iData, TLevelArray& oLevels) {
+  oLevels.resize(iData.ChannelCount);
+  for (int c = 0; c < iData.ChannelCount; ++c) oLevels[c] = iData.Levels[c].load(std::memory_order_relaxed);
+}
+
+void GetChannelLevels(TAudioHandle iChannel, int iCount, bool iIsMixerSource, TLevelArray& oLevels) {
+  oLevels.resize(std::max(iCount, 0));
+  if (SuspendLevelQueries.load(std::memory_order_relaxed) || oLevels.empty()) return;
+  const bool ok = iIsMixerSource ? AudioMixerChannelGetLevelEx(iChannel, oLevels.data(), 0.02f)
+                                 : AudioChannelGetLevelEx(iChannel, oLevels.data(), 0.02f);
+  if (!ok) std::fill(oLevels.begin(), oLevels.end(), 0.0f);
+}
+
+std::int64_t TFileDataStream::GetSize() {
+  return fData->GetSize();
+}
+
+std::int64_t TFileDataStream::Read(void* oBuffer, std::int64_t iCount) {
+  if (iCount < 0) return -1;
+  std::lock_guard lock(fMutex);
+  const int count = static_cast<int>(std::min<std::int64_t>(iCount, 1 << 30));
+  const int read = fData->Read(fPosition, oBuffer, count);
+  if (read < 0) return -1;
+  fPosition += read;
+  return read;
+}
+
+std::int64_t TFileDataStream::Seek(std::int64_t iOffset) {
+  std::lock_guard lock(fMutex);
+  const std::int64_t size = fData->GetSize();
+  fPosition = std::clamp<std::int64_t>(iOffset, 0, size < 0 ? iOffset : size);
+  return fPosition;
+}
+
+namespace {
+
+void FileProcClose(void*) {}
+
+std::uint64_t FileProcLength(void* iUser) {
+  try {
+    const std::int64_t size = static_cast<TFileDataStream*>(iUser)->GetSize();
+    return size < 0 ? 0 : static_cast<std::uint64_t>(size);
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::uint32_t FileProcRead(void* oBuffer, std::uint32_t iLength, void* iUser) {
+  try {
+    const std::int64_t read = static_cast<TFileDataStream*>(iUser)->Read(oBuffer, iLength);
+    return read < 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(read);
+  } catch (...) {
+    return 0xFFFFFFFFu;
+  }
+}
+
+bool FileProcSeek(std::uint64_t iOffset, void* iUser) {
+  try {
+    const auto offset = static_cast<std::int64_t>(iOffset);
+    return static_cast<TFileDataStream*>(iUser)->Seek(offset) == offset;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+const TAudioFileProcs BassFileProcs = {FileProcClose, FileProcLength, FileProcRead, FileProcSeek};

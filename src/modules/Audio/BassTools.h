@@ -1,0 +1,84 @@
+#pragma once
+
+// Free routines of the audio engine around the audio library layer: speaker pairs, region
+// matrices and sub-mixers, channel groups, peak levels and the file callbacks over file data.
+
+#include "Classes/Files/IFileData.h"
+#include "Classes/Formats/TrevalonTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/mixer/MixingMatrix.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class IBassMixer;
+
+// "default", "front (1/2)", "rear (3/4)", "sub/center (5/6)" for 0 to 3 (translated), "%d/%d" with
+// 2n - 1 and 2n for every further pair n.
+QString ChannelPairName(int iIndex);
+// The speaker flag of pair iIndex (iIndex << 24); ERangeError from 128 on.
+std::uint32_t SpeakerPairFlag(int iIndex);
+
+// The matrix and the mixer flags with which source iChannel plays into region iRegion of iMixer:
+// flags 0 (plain add), mifDownmix (the mixer downmixes to its one or two channels) or mifMatrix
+// with the matrix; oMatrix gets source channels × mixer channels elements. A region the mixer does
+// not have leaves the flags as they are and the matrix all 0.
+void GetRegionMatrix(IBassMixer& iMixer, TAudioHandle iChannel, int iRegion, TMixMatrix& oMatrix,
+                     std::uint32_t& ioFlags);
+// A decoding mixer of iChannelCount channels playing into channels iChannelOffset .. of mixer
+// iMixer, at its rate. EBassAudio when a call fails; ERangeError when the block does not fit.
+TAudioHandle CreateSubMixer(TAudioHandle iMixer, int iChannelOffset, int iChannelCount);
+
+// Channel groups: lists of 0-based channel indices. "1,2;3,4" gives {0,1} and {2,3} (spaces around
+// the separators allowed); "-" gives none. Anything else raises "Error parsing channel group
+// configuration "%s": %s"; the groups parsed before the failure stay.
+using TChannelGroups = std::vector<std::vector<int>>;
+void ParseChannelGroups(const QString& iText, TChannelGroups& oGroups);
+
+// The state of one level DSP: the peak of each channel over the last complete 10 ms window. The
+// DSP (on the mixing or decoding thread) publishes the peaks through atomics, so meters on other
+// threads read whole values without a lock; the running peaks are the DSP's own.
+struct TBassLevelData {
+  int ChannelCount = 0;
+  int WindowSize = 0;
+  int CurSample = 0;
+  std::unique_ptr<std::atomic<float>[]> Levels;
+  std::vector<float> TempLevels;
+  TAudioHandle DSP = 0;
+};
+// Sizes the data for the channel (EBassAudio "BASS_ChannelGetInfo: …" when it is unknown) and
+// attaches the level DSP at iPriority.
+void AttachLevelDSP(TAudioHandle iChannel, TBassLevelData& ioData, int iPriority);
+// The published peaks.
+void ReadLevels(const TBassLevelData& iData, TLevelArray& oLevels);
+
+// Set while a plug-in editor is measured: level queries then leave the levels as they are.
+extern std::atomic<bool> SuspendLevelQueries;
+// The peaks of the next 20 ms of a channel (of a mixer input: heard now) into iCount levels; 0
+// for every channel when the query fails.
+void GetChannelLevels(TAudioHandle iChannel, int iCount, bool iIsMixerSource, TLevelArray& oLevels);
+
+// A stream over file data with its own position and lock: the user value of BassFileProcs. It
+// holds the file data for its whole life.
+class TFileDataStream {
+public:
+  explicit TFileDataStream(Ref<IFileData> iData) : fData(std::move(iData)) {}
+  std::int64_t GetSize();
+  // The bytes read at the position, which moves on; -1 on a failure.
+  std::int64_t Read(void* oBuffer, std::int64_t iCount);
+  // Moves to iOffset (clamped to 0 .. size); the position reached.
+  std::int64_t Seek(std::int64_t iOffset);
+
+private:
+  const Ref<IFileData> fData;
+  std::mutex fMutex;
+  std::int64_t fPosition = 0;
+};
+// The file callbacks of the audio library over a TFileDataStream. They never throw: length 0, read
+// 0xFFFFFFFF, seek false on a failure; close does nothing (the stream's owner frees it).
+extern const TAudioFileProcs BassFileProcs;

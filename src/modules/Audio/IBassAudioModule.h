@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Classes/Formats/TEnumSet.h"
+#include "Classes/Base/IInterface.h"
+
+class IInstanceData;
+
+class IPlaylistItem;
+class IBassMixerPlaybackDevice;
+
+// Options of the audio engine (configuration category "bass", section "Options", one on/off key
+// per member without its prefix).
+#define TREVALON_TBassOption(V)                                                         \
+  V(boPitching, "Pitch and tempo adjustment using BASS_FX.DLL")                         \
+  V(boStreamPrescan, "Force high precision cueing for VBR files (BASS_STREAM_PRESCAN)") \
+  V(boCacheRemoteFiles, "Cache remote files (faster opening, needs RAM)")               \
+  V(boAsyncFileReading, "Use asynchronous file reading")
+TREVALON_ENUM(TBassOption, "bo", TREVALON_TBassOption)
+using TBassOptions = TEnumSet<TBassOption>;
+
+// The audio engine's module as its sources and devices reach it (GetBassAudioModule); the module
+// object is also the instance's IModule.
+class IBassAudioModule : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{E2A41C7D-5F03-4B98-8C6E-19D7B3A05F22}"_guid;
+
+  virtual TBassOptions GetOptions() = 0;
+  virtual void SetOptions(const TBassOptions& iValue) = 0;
+  virtual int GetDefaultRecordingPrebufferLength() = 0;
+  virtual void SetDefaultRecordingPrebufferLength(int iValue) = 0;
+  // The "NOAUDIO" output.
+  virtual Ref<IBassMixerPlaybackDevice> GetNoPlaybackDevice() = 0;
+  // Stream creation flags for an item (or none): prescan and asynchronous reading by the options,
+  // prescan also for items with pioVBR.
+  virtual std::uint32_t GetCreateFlags(const Ref<IPlaylistItem>& iItem) = 0;
+};
+
+// The audio module of the instance; "Module not found" when it has none.
+Ref<IBassAudioModule> GetBassAudioModule(const Ref<IInstanceData>& iInstance);

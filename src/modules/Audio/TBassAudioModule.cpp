@@ -1,0 +1,121 @@
+#include "modules/Audio/TBassAudioModule.h"
+
+#include "modules/Audio/BassErrors.h"
+#include "modules/Audio/TBassMixerPlaybackDevice.h"
+#include "modules/Audio/TBassNoAudioMixer.h"
+#include "modules/Audio/TBassNoRecordDevice.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/InstanceTools.h"
+#include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Logging/ILogger.h"
+#include "platform/audio/AudioLibrary.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kBassCategory = QStringLiteral("bass");
+const QString kNoAudioSection = QStringLiteral("NoAudio");
+
+// The extensions the engine plays besides those its decoders announce.
+constexpr const char* kAudioFileExtensions[] = {"mp3", "mp2", "mus", "00",   "01",  "02",  "03",  "mpa",
+                                                "ogg", "wav", "aif", "aiff", "m4a", "m4b", "aac", "3gp"};
+
+}  // namespace
+
+Ref<IBassAudioModule> GetBassAudioModule(const Ref<IInstanceData>& iInstance) {
+  return GetModule<IBassAudioModule>(iInstance, true);
+}
+
+const TInstanceObjectClass& TBassAudioModule::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TBassAudioModule, TModule>(
+      QStringLiteral("TBassAudioModule"), {ClassIDAttribute(QStringLiteral("BassAudio")),
+                                           ClassDescriptionAttribute(QStringLiteral("Audio engine"))});
+  return info;
+}
+
+TBassAudioModule::TBassAudioModule(const Ref<IInstanceData>& iInstance) : TModule(iInstance) {}
+
+TBassAudioModule::~TBassAudioModule() {
+  MarkDeleting();
+}
+
+void TBassAudioModule::Initialize() {
+  TModule::Initialize();
+  AudioInit();
+  const Ref<IConfiguration> config = Instance()->GetConfig();
+  {
+    TUpdateGuard guard(*this);
+    fOptions = TBassOptions::FromConfig(*config, kBassCategory, QStringLiteral("Options"), {});
+    fDefaultRecordingPrebufferLength = config->ReadInteger(
+        kBassCategory, QStringLiteral("General"), QStringLiteral("DefaultRecordingPrebufferLength"), 0);
+  }
+  const Ref<IFactory> factory = Instance()->GetFactory();
+  for (const char* extension : kAudioFileExtensions)
+    factory->RegisterAudioFileExtension(QString::fromLatin1(extension));
+  CreateNoAudioDevices();
+  ScanFormatPlugins();
+}
+
+void TBassAudioModule::CreateNoAudioDevices() {
+  const Ref<IConfiguration> config = Instance()->GetConfig();
+  const int buffer = config->ReadInteger(kBassCategory, kNoAudioSection, QStringLiteral("BufferSize"), 500);
+  const int interval =
+      config->ReadInteger(kBassCategory, kNoAudioSection, QStringLiteral("UpdateInterval"), 100);
+  // Tests run the no-audio output on the injectable clock, rendered when they pump it.
+  const bool virtualClock =
+      config->ReadOnOff(kBassCategory, kNoAudioSection, QStringLiteral("VirtualClock"), false);
+  fNoAudioMixer =
+      MakeRef<TBassNoAudioMixer>(Instance(), interval, buffer, virtualClock ? napVirtualClock : napWallClock);
+  fNoPlaybackDevice = MakeRef<TBassMixerPlaybackDevice>(Instance(), Ref<IBassMixerProvider>(fNoAudioMixer), 0,
+                                                        0, 2, 1, kNoAudioDeviceID, kNoAudioDeviceID,
+                                                        Translate("No audio output"), QString());
+  Instance()->GetPlaybackDevices()->Add(Ref<IInterface>(Ref<IPlaybackDevice>(fNoPlaybackDevice)));
+  fNoRecordDevice = MakeRef<TBassNoRecordDevice>(Instance());
+  Instance()->GetRecordDevices()->Add(Ref<IInterface>(fNoRecordDevice));
+}
+
+void TBassAudioModule::ScanFormatPlugins() {
+  // Formats come from the decoders of the audio library layer; plug-in libraries of other
+  // programs cannot be loaded, and each one found is reported.
+  const QDir folder(QDir(Instance()->GetRootFolder()).filePath(QStringLiteral("plugins/bass")));
+  if (!folder.exists()) return;
+  for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+    Instance()->GetLogger()->SystemLog(lcError,
+                                       Translate("Error loading BASS plugin %1: %2")
+                                           .arg(file.absoluteFilePath(), BassErrorToText(aeFileForm)),
+                                       false);
+}
+
+void TBassAudioModule::Finalize() {
+  Instance()->GetPlaybackDevices()->DeleteByDeviceClass(kNoAudioDeviceID);
+  Instance()->GetRecordDevices()->DeleteByDeviceClass(kNoAudioDeviceID);
+  fNoRecordDevice = nullptr;
+  fNoPlaybackDevice = nullptr;
+  fNoAudioMixer = nullptr;
+  TModule::Finalize();
+}
+
+Ref<IBassMixerPlaybackDevice> TBassAudioModule::GetNoPlaybackDevice() {
+  TReadGuard guard(*this);
+  return fNoPlaybackDevice;
+}
+
+Ref<TBassNoAudioMixer> TBassAudioModule::NoAudioMixer() {
+  TReadGuard guard(*this);
+  return fNoAudioMixer;
+}
+
+std::uint32_t TBassAudioModule::GetCreateFlags(const Ref<IPlaylistItem>& iItem) {
+  std::uint32_t flags = 0;
+  const TBassOptions options = GetOptions();
+  if (options.Contains(boStreamPrescan)) flags |= asfPrescan;
+  if (options.Contains(boAsyncFileReading)) flags |= asfAsyncFile;
+  if (iItem && iItem->GetOptions().Contains(pioVBR)) flags |= asfPrescan;
+  return flags;
+}

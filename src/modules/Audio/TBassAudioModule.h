@@ -1,0 +1,45 @@
+#pragma once
+
+#include "modules/Audio/IBassAudioModule.h"
+#include "Classes/Instance/TModule.h"
+
+class TBassMixerPlaybackDevice;
+class TBassNoAudioMixer;
+
+// The audio engine's module (class ID "BassAudio"): starts the audio library layer, reads the
+// engine's settings (configuration category "bass"), registers the audio file extensions, creates
+// the no-audio output and input ("NOAUDIO") and adds them to the instance's device lists, and
+// reports the files of the format plug-in folder it cannot load.
+class TBassAudioModule : public TModule, public virtual IBassAudioModule {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  explicit TBassAudioModule(const Ref<IInstanceData>& iInstance);
+  ~TBassAudioModule() override;
+
+  void Initialize() override;
+  void Finalize() override;
+
+  TBassOptions GetOptions() override { return ReadLocked(fOptions); }
+  void SetOptions(const TBassOptions& iValue) override { SetFieldDefault(fOptions, iValue); }
+  int GetDefaultRecordingPrebufferLength() override { return ReadLocked(fDefaultRecordingPrebufferLength); }
+  void SetDefaultRecordingPrebufferLength(int iValue) override {
+    SetFieldDefault(fDefaultRecordingPrebufferLength, iValue);
+  }
+  Ref<IBassMixerPlaybackDevice> GetNoPlaybackDevice() override;
+  std::uint32_t GetCreateFlags(const Ref<IPlaylistItem>& iItem) override;
+
+  // The no-audio output's mixer (tests pump it on a virtual clock).
+  Ref<TBassNoAudioMixer> NoAudioMixer();
+
+private:
+  void CreateNoAudioDevices();
+  void ScanFormatPlugins();
+
+  TBassOptions fOptions;
+  int fDefaultRecordingPrebufferLength = 0;
+  Ref<TBassNoAudioMixer> fNoAudioMixer;
+  Ref<TBassMixerPlaybackDevice> fNoPlaybackDevice;
+  Ref<IRecordDevice> fNoRecordDevice;
+};

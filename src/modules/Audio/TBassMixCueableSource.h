@@ -1,0 +1,56 @@
+#pragma once
+
+#include "modules/Audio/IBassMixer.h"
+#include "modules/Audio/TBaseBassCueableSource.h"
+#include "platform/audio/mixer/MixingMatrix.h"
+
+class IFileData;
+
+// A cueable source that decodes a file (or file data) and plays by being plugged into a playback
+// device's mixer: plugging in starts it, unplugging pauses it, and it can move to another mixer
+// while it plays. Its time-line syncs are the mixer's, so markers, ends and cue points fire on the
+// frame the mixer takes them.
+class TBassMixCueableSource : public TBaseBassCueableSource {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  TBassMixCueableSource(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
+                        const QString& iPlaybackDeviceID, const Ref<IBassMixer>& iMixer);
+  ~TBassMixCueableSource() override;
+
+  bool GetIsPlaying() override { return ReadLocked(fPluggedIn); }
+  bool CanChangeDevices(const TPlaybackDeviceArray& iDevices) override;
+  void ChangeDevices(const TPlaybackDeviceArray& iDevices) override;
+
+  // Open the channel, once, right after construction (so that the hooks of the whole class run):
+  // a local path (a URL, memory or database location raises "Invalid file location type"), or file
+  // data. EBassAudio with the layer's error text when the file cannot be opened.
+  void OpenURL(const QString& iURL);
+  void OpenFileData(const Ref<IFileData>& iData);
+
+protected:
+  void DoStart() override;
+  void DoPause() override;
+  void DoStop() override;
+  TTimeValue ChannelPosition() override;
+  void DoSetPosition(TTimeValue iValue) override;
+  void PrepareChannel() override;
+  void ChannelEnded() override;
+  TAudioHandle PlaceTimelineSync(std::uint32_t iType, std::int64_t iParam, TAudioSyncProc iProc,
+                                 void* iUser) override;
+  void RemoveTimelineSync(TAudioHandle iSync) override;
+
+  // The channel the decoder made; a tempo source puts its stage on it here.
+  virtual void ChannelCreated() {}
+
+  Ref<IBassMixer> fMixer;
+  bool fPluggedIn = false;
+  std::uint32_t fFlags = 0;
+  std::uint32_t fMatrixFlags = 0;
+  TMixMatrix fMatrix;
+
+private:
+  void PlugIn();
+  void Unplug();
+};

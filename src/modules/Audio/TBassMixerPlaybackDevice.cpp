@@ -1,0 +1,151 @@
+#include "modules/Audio/TBassMixerPlaybackDevice.h"
+
+#include "modules/Audio/BassTools.h"
+#include "modules/Audio/IBassAudioModule.h"
+#include "modules/Audio/TBassFxMixCueableSource.h"
+#include "modules/Audio/TBassLevelInfo.h"
+#include "modules/Audio/TBassMixer.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TInterfacedObject.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Logging/ILogger.h"
+#include "platform/audio/AudioLibrary.h"
+
+namespace {
+
+// Keeps a device acquired while it lives; a failed acquisition is never released.
+class TPlaybackDeviceAccessLocker final : public TInterfacedObject, public virtual IInterface {
+public:
+  TPlaybackDeviceAccessLocker(Ref<IPlaybackDeviceAccess> iDevice, int iSubDevice)
+      : fDevice(std::move(iDevice)), fSubDevice(iSubDevice) {
+    fDevice->AcquirePlaybackDevice(fSubDevice);
+    fSuccess = true;
+  }
+  ~TPlaybackDeviceAccessLocker() override {
+    if (fSuccess) fDevice->ReleasePlaybackDevice(fSubDevice);
+  }
+
+private:
+  Ref<IPlaybackDeviceAccess> fDevice;
+  int fSubDevice;
+  bool fSuccess = false;
+};
+
+class TEmptyLocker final : public TInterfacedObject, public virtual IInterface {};
+
+QString AssertionFailure(int iLine) {
+  return Translate("Assertion failure") +
+         QStringLiteral(" (modules\\BassAudio\\BassMixerPlaybackDevice, line %1)").arg(iLine);
+}
+
+}  // namespace
+
+const TInstanceObjectClass& TBassMixerPlaybackDevice::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TBassMixerPlaybackDevice, TUpdateObject>(
+      QStringLiteral("TBassMixerPlaybackDevice"), {});
+  return info;
+}
+
+TBassMixerPlaybackDevice::TBassMixerPlaybackDevice(const Ref<IInstanceData>& iInstance,
+                                                   const Ref<IBassMixerProvider>& iParentDevice,
+                                                   int iParentSubDevice, int iChannelOffset,
+                                                   int iChannelCount, int iRegionCount,
+                                                   const QString& iDeviceClass, const QString& iID,
+                                                   const QString& iDisplayName, const QString& iSummary)
+    : TUpdateObject(iInstance),
+      fParentDevice(iParentDevice),
+      fParentSubDevice(iParentSubDevice),
+      fChannelOffset(iChannelOffset),
+      fChannelCount(iChannelCount),
+      fRegionCount(iRegionCount),
+      fDeviceClass(iDeviceClass),
+      fID(iID),
+      fDisplayName(iDisplayName),
+      fSummary(iSummary),
+      fModule(GetBassAudioModule(iInstance)) {
+  if (iRegionCount <= 0 || iChannelCount % iRegionCount != 0) throw Exception(AssertionFailure(102));
+}
+
+TBassMixerPlaybackDevice::~TBassMixerPlaybackDevice() {
+  MarkDeleting();
+}
+
+bool TBassMixerPlaybackDevice::IsMuted() {
+  return fParentDevice->IsMixerMuted(fParentSubDevice);
+}
+
+Ref<IInterface> TBassMixerPlaybackDevice::CreateLocker() {
+  return Ref<IInterface>(MakeRef<TPlaybackDeviceAccessLocker>(Ref<IPlaybackDeviceAccess>(this), 0));
+}
+
+Ref<IInterface> TBassMixerPlaybackDevice::GetLocker() {
+  TReadGuard guard(*this);
+  try {
+    return CreateLocker();
+  } catch (const Exception& error) {
+    Instance()->GetLogger()->SystemLog(
+        lcWarning, Translate("Error opening audio device %1: %2").arg(fDisplayName, error.Message()), false);
+    return Ref<IInterface>(MakeRef<TEmptyLocker>());
+  }
+}
+
+TAudioHandle TBassMixerPlaybackDevice::AcquirePlaybackDevice(int) {
+  TUpdateGuard guard(*this);
+  if (fMixerChannel == 0) {
+    const Ref<IBassMixer> parent = fParentDevice->GetMixer(fParentSubDevice);
+    const TAudioHandle channel = CreateSubMixer(parent->GetChannel(), fChannelOffset, fChannelCount);
+    fParentMixer = parent;
+    fMixerChannel = channel;
+    fMixerInterface = MakeRef<TBassMixerWithParent>(Instance(), fParentMixer, fMixerChannel, fRegionCount);
+  }
+  ++fMixerUseCount;
+  return fMixerChannel;
+}
+
+void TBassMixerPlaybackDevice::ReleasePlaybackDevice(int) {
+  TUpdateGuard guard(*this);
+  if (fMixerUseCount <= 0) return;
+  if (--fMixerUseCount > 0) return;
+  fMixerInterface = nullptr;
+  // The channel goes before its meter: nothing runs the meter's DSP afterwards.
+  AudioStreamFree(fMixerChannel);
+  fMixerChannel = 0;
+  fLevelInfo = nullptr;
+  fParentMixer = nullptr;
+}
+
+Ref<ILevelInfo> TBassMixerPlaybackDevice::GetPlaybackLevelInfo(int) {
+  TUpdateGuard guard(*this);
+  if (!fLevelInfo && fMixerChannel != 0)
+    fLevelInfo = MakeRef<TBassLevelInfo>(Instance(), fMixerChannel, -999);
+  return fLevelInfo;
+}
+
+Ref<IBassMixer> TBassMixerPlaybackDevice::GetMixer(int iSubDevice) {
+  if (iSubDevice != 0) throw Exception(AssertionFailure(299));
+  TUpdateGuard guard(*this);
+  const Ref<IInterface> locker = CreateLocker();
+  return MakeRef<TBassSlaveMixer>(Instance(), fMixerInterface, locker);
+}
+
+Ref<TBassMixCueableSource> TBassMixerPlaybackDevice::NewCueableSource(const Ref<IPlaylistItem>& iItem) {
+  TUpdateGuard guard(*this);
+  const Ref<IBassMixer> mixer = GetMixer(0);
+  if (fModule->GetOptions().Contains(boPitching))
+    return MakeRef<TBassFxMixCueableSource>(Instance(), iItem, fID, mixer);
+  return MakeRef<TBassMixCueableSource>(Instance(), iItem, fID, mixer);
+}
+
+Ref<IAudioSource> TBassMixerPlaybackDevice::BuildFileSource(const Ref<IPlaylistItem>& iItem,
+                                                            const QString& iURL) {
+  const Ref<TBassMixCueableSource> source = NewCueableSource(iItem);
+  source->OpenURL(iURL);
+  return source;
+}
+
+Ref<IAudioSource> TBassMixerPlaybackDevice::BuildFileDataSource(const Ref<IPlaylistItem>& iItem,
+                                                                const Ref<IFileData>& iData) {
+  const Ref<TBassMixCueableSource> source = NewCueableSource(iItem);
+  source->OpenFileData(iData);
+  return source;
+}

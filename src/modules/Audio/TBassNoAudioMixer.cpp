@@ -1,0 +1,69 @@
+#include "modules/Audio/TBassNoAudioMixer.h"
+
+#include "modules/Audio/BassErrors.h"
+#include "modules/Audio/TBassMixer.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/TAudioRegistry.h"
+#include "platform/audio/devices/TAudioOutput.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+#include "platform/audio/mixer/TChannelRenderSource.h"
+
+namespace {
+constexpr int kNoAudioRate = 44100;
+constexpr int kNoAudioChannels = 2;
+}  // namespace
+
+const TInstanceObjectClass& TBassNoAudioMixer::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TBassNoAudioMixer, TUpdateObject>(
+      QStringLiteral("TBassNoAudioMixer"), {});
+  return info;
+}
+
+TBassNoAudioMixer::TBassNoAudioMixer(const Ref<IInstanceData>& iInstance, int iUpdateIntervalMilliseconds,
+                                     int iBufferMilliseconds, TNoAudioPace iPace)
+    : TUpdateObject(iInstance) {
+  fMixerChannel =
+      AudioMixerStreamCreate(kNoAudioRate, kNoAudioChannels,
+                             std::uint32_t(asfFloat) | std::uint32_t(asfDecode) | std::uint32_t(mxfNonStop));
+  BassCheck(QStringLiteral("BASS_Mixer_StreamCreate"), fMixerChannel != 0);
+  fMixerInterface = MakeRef<TBassMixer>(iInstance, fMixerChannel, 1);
+  TNoAudioSettings settings;
+  settings.Pace = iPace;
+  settings.Format = {kNoAudioRate, kNoAudioChannels};
+  settings.BufferMilliseconds = iBufferMilliseconds;
+  settings.UpdateIntervalMilliseconds = iUpdateIntervalMilliseconds;
+  fBackend = MakeRef<TNoAudioBackend>(settings);
+  TAudioOutputSettings output;
+  output.Name = QStringLiteral("NOAUDIO");
+  output.Format = settings.Format;
+  // On a virtual clock the output renders straight from the mixer, so each pump is complete.
+  output.RenderAhead = iPace == napWallClock;
+  fOutput = std::make_unique<TAudioOutput>(
+      fBackend, QString::fromLatin1(TNoAudioBackend::kEndpointID),
+      MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel)), output);
+  try {
+    fOutput->Start();
+  } catch (...) {
+    fOutput.reset();
+    AudioStreamFree(fMixerChannel);
+    throw;
+  }
+}
+
+TBassNoAudioMixer::~TBassNoAudioMixer() {
+  MarkDeleting();
+  fOutput->Stop();
+  fOutput.reset();
+  fMixerInterface = nullptr;
+  AudioStreamFree(fMixerChannel);
+}
+
+Ref<IBassMixer> TBassNoAudioMixer::GetMixer(int iSubDevice) {
+  if (iSubDevice != 0)
+    throw Exception(QStringLiteral("Assertion failure (modules\\BassAudio\\BassNoAudioDevice, line 122)"));
+  return fMixerInterface;
+}
+
+std::int64_t TBassNoAudioMixer::Pump() {
+  return fBackend->Pump();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "modules/Audio/IBassMixerPlaybackDevice.h"
+#include "Classes/Objects/TUpdateObject.h"
+#include "platform/audio/devices/TNoAudioBackend.h"
+
+#include <memory>
+
+class TAudioOutput;
+
+// The mixer of the no-audio output: a stereo 44.1 kHz mixer that the no-audio back end pulls and
+// throws away at the pace of the process clock, so sources advance, fade and end as on a sound
+// card. In wall-clock pace the "NoAudioPullThread" pulls every update interval at most one buffer;
+// in virtual-clock pace (tests) nothing runs by itself and Pump renders exactly the frames the
+// clock moved on since the last pump.
+class TBassNoAudioMixer : public TUpdateObject, public virtual IBassMixerProvider {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  TBassNoAudioMixer(const Ref<IInstanceData>& iInstance, int iUpdateIntervalMilliseconds,
+                    int iBufferMilliseconds, TNoAudioPace iPace);
+  ~TBassNoAudioMixer() override;
+
+  // Sub-device 0 only; the mixer always runs, so no locker is held.
+  Ref<IBassMixer> GetMixer(int iSubDevice) override;
+  bool IsMixerMuted(int) override { return false; }
+
+  TAudioHandle MixerChannel() const { return fMixerChannel; }
+  // Renders what the clock moved on since the last pump; the frames rendered.
+  std::int64_t Pump();
+
+private:
+  TAudioHandle fMixerChannel = 0;
+  Ref<IBassMixer> fMixerInterface;
+  Ref<TNoAudioBackend> fBackend;
+  std::unique_ptr<TAudioOutput> fOutput;
+};

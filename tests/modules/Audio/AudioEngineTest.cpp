@@ -1,0 +1,209 @@
+#include "TAudioEngineTest.h"
+
+#include "modules/Audio/IBassMixerPlaybackDevice.h"
+#include "modules/Audio/TBassMixerPlaybackDevice.h"
+#include "support/AudioFixtures.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+class AudioEngine : public TAudioEngineTest {
+protected:
+  // Frames [iFrom, iTo) of the render are frames iSourceFrom... of an index file, left and right.
+  void ExpectIndexRun(std::int64_t iFrom, std::int64_t iTo, std::int64_t iSourceFrom) {
+    ASSERT_LE(iTo, fCapture.FrameCount());
+    for (std::int64_t frame = iFrom; frame < iTo; ++frame) {
+      const float expected = IndexSample(iSourceFrom + frame - iFrom);
+      if (fCapture.Left(frame) != expected || fCapture.Right(frame) != -expected) {
+        ADD_FAILURE() << "frame " << frame << " holds source frame " << IndexFrame(fCapture.Left(frame))
+                      << " (right " << fCapture.Right(frame) << "), expected " << iSourceFrom + frame - iFrom;
+        return;
+      }
+    }
+  }
+  void ExpectSilence(std::int64_t iFrom, std::int64_t iTo) {
+    for (std::int64_t frame = iFrom; frame < iTo; ++frame)
+      if (fCapture.Left(frame) != 0 || fCapture.Right(frame) != 0) {
+        ADD_FAILURE() << "frame " << frame << " is not silent: " << fCapture.Left(frame);
+        return;
+      }
+  }
+};
+
+TEST_F(AudioEngine, AnInstanceWithoutHardwareListsTheNoAudioDevices) {
+  const Ref<IAudioDevice> output = fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO"));
+  ASSERT_TRUE(output);
+  EXPECT_EQ(output->GetDeviceClass(), QStringLiteral("NOAUDIO"));
+  EXPECT_EQ(output->GetDisplayName(), QStringLiteral("No audio output"));
+  EXPECT_EQ(output.Get(), static_cast<IAudioDevice*>(fModule->GetNoPlaybackDevice().Get()));
+  const Ref<IAudioDevice> input = fInstance->GetRecordDevices()->FindByID(QStringLiteral("NOAUDIO"));
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->GetDisplayName(), QStringLiteral("No audio input"));
+}
+
+TEST_F(AudioEngine, AFilePlaysSampleExactlyAndReportsItsEnd) {
+  const Ref<IAudioSource> source = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  EXPECT_TRUE(source->IsCueable());
+  EXPECT_DOUBLE_EQ(source->GetDuration(), 3.0);
+  source->Start();
+  EXPECT_TRUE(source->GetIsPlaying());
+  Play(2000);
+  EXPECT_NEAR(source->GetPosition(), 2.0, 1e-9);
+  EXPECT_TRUE(Events().empty());
+  Play(1200);
+  ExpectIndexRun(0, 3 * kRate, 0);
+  ExpectSilence(3 * kRate, fCapture.FrameCount());
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
+  EXPECT_FALSE(source->GetIsPlaying());
+}
+
+TEST_F(AudioEngine, PauseResumesWhereItWasAndStopRewinds) {
+  const Ref<IAudioSource> source = BuildSource(NewItem(5), IndexWavPath(kRate, 5.0));
+  source->Start();
+  Play(1000);
+  source->Pause();
+  Play(500);
+  source->Start();
+  Play(500);
+  ExpectIndexRun(0, kRate, 0);
+  ExpectSilence(kRate, kRate * 3 / 2);
+  ExpectIndexRun(kRate * 3 / 2, 2 * kRate, kRate);
+  source->Stop();
+  source->Start();
+  Play(100);
+  ExpectIndexRun(2 * kRate, 2 * kRate + kRate / 10, 0);
+}
+
+TEST_F(AudioEngine, CueInWithFadeInGivesSilenceThenTheRampThenFullLevel) {
+  const Ref<IPlaylistItem> item = NewItem(5);
+  item->SetCuePosition(ptCueIn, 1.0);
+  item->SetCuePosition(ptFadeIn, 3.0);
+  const Ref<IAudioSource> source = BuildSource(item, IndexWavPath(kRate, 5.0));
+  source->Start();
+  Play(4000);
+  ExpectSilence(0, kRate);
+  float last = 0;
+  for (std::int64_t frame = kRate; frame < 3 * kRate; ++frame) {
+    const float gain = fCapture.Left(frame) / IndexSample(frame);
+    const float expected = float(frame - kRate) / float(2 * kRate);
+    ASSERT_NEAR(gain, expected, 1e-4) << frame;
+    ASSERT_GE(gain, last) << frame;
+    ASSERT_FLOAT_EQ(fCapture.Right(frame), -fCapture.Left(frame));
+    last = gain;
+  }
+  ExpectIndexRun(3 * kRate, 4 * kRate, 3 * kRate);
+}
+
+TEST_F(AudioEngine, ALoopBetweenLoopInAndLoopOutIsGapless) {
+  const Ref<IPlaylistItem> item = NewItem(25);
+  item->SetCuePosition(ptLoopIn, 12.0);
+  item->SetCuePosition(ptLoopOut, 20.0);
+  const Ref<IAudioSource> source = BuildSource(item, IndexWavPath(kRate, 25.0));
+  source->SetOptions({asoLoop});
+  source->Start();
+  Play(30000, 100);
+  ExpectIndexRun(0, 20 * kRate, 0);
+  ExpectIndexRun(20 * kRate, 28 * kRate, 12 * kRate);
+  ExpectIndexRun(28 * kRate, 30 * kRate, 12 * kRate);
+  EXPECT_TRUE(source->GetIsPlaying());
+  EXPECT_TRUE(Events().empty());
+  const std::vector<int> markers = Markers();
+  EXPECT_EQ(std::count(markers.begin(), markers.end(), int(ptLoopOut)), 2);
+}
+
+TEST_F(AudioEngine, MarkersArriveInPositionOrder) {
+  const Ref<IPlaylistItem> item = NewItem(3);
+  item->SetCuePosition(ptOutro, 1.5);
+  item->SetCuePosition(ptRamp1, 0.5);
+  item->SetCuePosition(ptStartNext, 2.0);
+  item->SetCuePosition(ptHookIn, 1.0);
+  const Ref<IAudioSource> source = BuildSource(item, IndexWavPath(kRate, 3.0));
+  source->Start();
+  Play(2500);
+  EXPECT_EQ(Markers(), (std::vector<int>{ptRamp1, ptHookIn, ptOutro, ptStartNext}));
+}
+
+TEST_F(AudioEngine, StartNextFiresOnItsExactFrame) {
+  const Ref<IPlaylistItem> item = NewItem(3);
+  item->SetCuePosition(ptStartNext, 2.0);
+  const Ref<IAudioSource> source = BuildSource(item, IndexWavPath(kRate, 3.0));
+  source->Start();
+  // 2000 ms render frames 0 .. 88199: the marker's frame 88200 is not mixed yet.
+  Play(2000);
+  EXPECT_TRUE(Markers().empty());
+  // The next millisecond mixes frame 88200.
+  Play(1, 1);
+  EXPECT_EQ(Markers(), std::vector<int>{ptStartNext});
+}
+
+TEST_F(AudioEngine, AFadeOutEndsWithEndOfFade) {
+  const Ref<IAudioSource> source = BuildSource(NewItem(5), IndexWavPath(kRate, 5.0));
+  source->Start();
+  Play(1000);
+  source->FadeOut(0.5);
+  Play(700);
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEndOfFade});
+  EXPECT_FALSE(source->GetIsPlaying());
+  ExpectIndexRun(0, kRate, 0);
+  // The level falls over the fade.
+  EXPECT_LT(fCapture.Left(kRate + kRate / 4) / IndexSample(kRate + kRate / 4), 0.6f);
+  ExpectSilence(kRate * 3 / 2 + kRate / 50, fCapture.FrameCount());
+}
+
+TEST_F(AudioEngine, ChangingDevicesKeepsThePosition) {
+  const Ref<TBassMixerPlaybackDevice> other = MakeRef<TBassMixerPlaybackDevice>(
+      Ref<IInstanceData>(fInstance), Ref<IBassMixerProvider>(fNoAudio), 0, 0, 2, 1, QStringLiteral("NOAUDIO"),
+      QStringLiteral("NOAUDIO:2"), QStringLiteral("Second"), QString());
+  const Ref<IAudioSource> source = BuildSource(NewItem(5), IndexWavPath(kRate, 5.0));
+  source->Start();
+  Play(1000);
+  const TPlaybackDeviceArray devices{Ref<IPlaybackDevice>(other)};
+  ASSERT_TRUE(source->CanChangeDevices(devices));
+  source->ChangeDevices(devices);
+  Play(1000);
+  ExpectIndexRun(0, 2 * kRate, 0);
+  EXPECT_TRUE(source->GetIsPlaying());
+}
+
+TEST_F(AudioEngine, AMixerDeviceSharesOneSubMixerAndMetersIt) {
+  const Ref<IBassMixerPlaybackDevice> device = fModule->GetNoPlaybackDevice();
+  const Ref<IPlaybackDeviceAccess> access = Supports<IPlaybackDeviceAccess>(device);
+  EXPECT_FALSE(access->GetPlaybackLevelInfo(0));
+  const Ref<IAudioSource> first = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  const Ref<IAudioSource> second = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  const Ref<ILevelInfo> meter = access->GetPlaybackLevelInfo(0);
+  ASSERT_TRUE(meter);
+  first->Start();
+  Play(100);
+  TLevelArray levels;
+  meter->GetLevels(levels);
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_FLOAT_EQ(levels[0], IndexSample(kRate / 10 - 1));
+  EXPECT_FLOAT_EQ(levels[1], IndexSample(kRate / 10 - 1));
+}
+
+TEST_F(AudioEngine, MixerDeviceRegionsMustDivideItsChannels) {
+  EXPECT_THROW(MakeRef<TBassMixerPlaybackDevice>(
+                   Ref<IInstanceData>(fInstance), Ref<IBassMixerProvider>(fNoAudio), 0, 0, 6, 4,
+                   QStringLiteral("X"), QStringLiteral("X"), QString(), QString()),
+               Exception);
+  EXPECT_TRUE(MakeRef<TBassMixerPlaybackDevice>(
+                  Ref<IInstanceData>(fInstance), Ref<IBassMixerProvider>(fNoAudio), 0, 0, 4, 2,
+                  QStringLiteral("X"), QStringLiteral("X"), QString(), QString())
+                  ->IsMultiRegion());
+}
+
+TEST_F(AudioEngine, UnplayableLocationsFailAtOnce) {
+  const Ref<IAudioSourceBuilder> device = Supports<IAudioSourceBuilder>(fModule->GetNoPlaybackDevice());
+  for (const QString& location : {QString(), QStringLiteral("ram:item"), QStringLiteral("dbserver:1")}) {
+    try {
+      device->BuildFileSource(NewItem(1), location);
+      ADD_FAILURE() << location.toStdString();
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), QStringLiteral("Invalid file location type"));
+    }
+  }
+  EXPECT_THROW(device->BuildFileSource(NewItem(1), TempPath() + QStringLiteral("/missing.wav")), Exception);
+}

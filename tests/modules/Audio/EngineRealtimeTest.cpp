@@ -1,0 +1,83 @@
+#include "TAllocationCounter.h"
+#include "TAudioEngineTest.h"
+#include "TLockCounter.h"
+
+#include "support/AudioFixtures.h"
+#include "Playlist/TEnvelope.h"
+#include "platform/audio/TAudioRegistry.h"
+#include "platform/audio/mixer/TChannelRenderSource.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#if defined(TREVALON_ALLOCATION_COUNTER)
+
+class EngineRealtime : public TAudioEngineTest {};
+
+// The real-time rule through the engine: rendering the no-audio output's mixer (device sub-mixers,
+// sources with fade-in and volume envelopes, amplification, loops, marker and end syncs, fades)
+// neither allocates nor takes a mutex, while the control side starts, seeks, fades and stops.
+TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
+  {
+    TLockCounter probe;
+    std::mutex mutex;
+    mutex.lock();
+    mutex.unlock();
+    ASSERT_EQ(probe.Count(), 1);
+  }
+  std::vector<Ref<IAudioSource>> sources;
+  for (int i = 0; i < 4; ++i) {
+    const Ref<IPlaylistItem> item = NewItem(25);
+    item->SetCuePosition(ptFadeIn, 0.5);
+    item->SetCuePosition(ptLoopIn, 2.0);
+    item->SetCuePosition(ptLoopOut, 4.0 + i);
+    item->SetCuePosition(ptOutro, 1.0 + i);
+    item->SetAmplification(-3.0f * float(i));
+    const Ref<TEnvelope> envelope = MakeRef<TEnvelope>(Ref<IInstanceData>(fInstance));
+    envelope->AddPoint(1.0, -6.0f, QString());
+    envelope->AddPoint(3.0, 0.0f, QString());
+    const Ref<IAudioSource> source = BuildSource(item, IndexWavPath(kRate, 25.0));
+    source->SetVolumeEnvelope(envelope);
+    source->SetAmplification(item->GetAmplification());
+    source->SetOptions(i % 2 ? TAudioSourceOptions{asoLoop} : TAudioSourceOptions{});
+    sources.push_back(source);
+  }
+  auto render = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fNoAudio->MixerChannel()));
+  render->Prepare(TAudioFormat{44100, 2});
+  constexpr int kBlocks = 4000;
+  std::atomic<int> blocks{0};
+  std::int64_t allocations = -1, locks = -1;
+  std::thread mixing([&] {
+    std::vector<float> out(2 * 256);
+    TAllocationCounter allocationCounter;
+    TLockCounter lockCounter;
+    for (int block = 0; block < kBlocks; ++block) {
+      render->Render(out.data(), 256);
+      blocks.store(block + 1, std::memory_order_release);
+    }
+    locks = lockCounter.Count();
+    allocations = allocationCounter.Count();
+  });
+  const auto waitFor = [&](int iBlock) {
+    while (blocks.load(std::memory_order_acquire) < iBlock) std::this_thread::yield();
+  };
+  for (const Ref<IAudioSource>& source : sources) source->Start();
+  waitFor(kBlocks / 5);
+  sources[0]->SetPosition(10.0);
+  sources[1]->SetVolume(-6.0f);
+  waitFor(2 * kBlocks / 5);
+  sources[2]->FadeOut(0.5);
+  sources[3]->Pause();
+  waitFor(3 * kBlocks / 5);
+  sources[3]->Start();
+  sources[0]->Stop();
+  mixing.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(locks, 0);
+  EXPECT_GT(fCapture.Used, 0u);
+  for (const Ref<IAudioSource>& source : sources) source->Stop();
+}
+
+#endif

@@ -1,0 +1,93 @@
+#include "TAudioEngineTest.h"
+
+#include "modules/Audio/IBassMixerPlaybackDevice.h"
+#include "modules/Core/TCoreModule.h"
+#include "Playlist/IAudioSourceBuilder.h"
+#include "Playlist/TCueablePlaylistItem.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+#include "platform/audio/AudioLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void CaptureDSP(TAudioHandle, TAudioHandle, float* ioFrames, int iFrames, int iChannels, void* iUser) {
+  auto& capture = *static_cast<TRenderCapture*>(iUser);
+  const std::size_t count =
+      std::min(std::size_t(iFrames) * std::size_t(iChannels), capture.Frames.size() - capture.Used);
+  std::memcpy(capture.Frames.data() + capture.Used, ioFrames, count * sizeof(float));
+  capture.Used += count;
+}
+
+}  // namespace
+
+void TAudioEngineTest::SetUp() {
+  TInstanceTest::SetUp();
+  const Ref<TInstanceData> instance =
+      CreateInstance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
+  instance->GetConfig()->WriteString(QStringLiteral("bass"), QStringLiteral("NoAudio"),
+                                     QStringLiteral("VirtualClock"), QStringLiteral("on"));
+  instance->Initialize();
+  fModule = Supports<TBassAudioModule>(GetBassAudioModule(Ref<IInstanceData>(instance)));
+  ASSERT_TRUE(fModule);
+  fNoAudio = fModule->NoAudioMixer();
+  fCapture.Frames.assign(std::size_t(kRate) * 2 * 40, 0.0f);
+  fCaptureDSP = AudioChannelSetDSP(fNoAudio->MixerChannel(), CaptureDSP, &fCapture, -1000);
+  fEvents = std::make_unique<TRecordingObserver>(Ref<IInstanceData>(instance));
+}
+
+void TAudioEngineTest::TearDown() {
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  fEvents.reset();
+  AudioChannelRemoveDSP(fNoAudio->MixerChannel(), fCaptureDSP);
+  fNoAudio = nullptr;
+  fModule = nullptr;
+  TInstanceTest::TearDown();
+}
+
+void TAudioEngineTest::Play(int iMilliseconds, int iStep) {
+  for (int done = 0; done < iMilliseconds; done += iStep) {
+    fClock.Advance(std::min(iStep, iMilliseconds - done));
+    fNoAudio->Pump();
+  }
+  AudioSyncPumpDrain();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+}
+
+Ref<IPlaylistItem> TAudioEngineTest::NewItem(TTimeValue iDuration) {
+  const Ref<TCueablePlaylistItem> item = MakeRef<TCueablePlaylistItem>(Ref<IInstanceData>(fInstance));
+  item->SetDuration(iDuration);
+  return item;
+}
+
+Ref<IAudioSource> TAudioEngineTest::BuildSource(const Ref<IPlaylistItem>& iItem, const QString& iFile,
+                                                const QString& iDeviceID) {
+  const Ref<IAudioSourceBuilder> device =
+      Supports<IAudioSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(iDeviceID));
+  EXPECT_TRUE(device);
+  const Ref<IAudioSource> source = device->BuildFileSource(iItem, iFile);
+  source->AddObserver(fEvents->Handle());
+  return source;
+}
+
+std::vector<QString> TAudioEngineTest::Events() {
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  std::vector<QString> types;
+  for (const TRecordedMessage& message : fEvents->Messages())
+    if (message.MessageType.startsWith(QStringLiteral("AUDIOSOURCE_")) &&
+        message.MessageType != kAudioSourceMarker)
+      types.push_back(message.MessageType);
+  return types;
+}
+
+std::vector<int> TAudioEngineTest::Markers() {
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  std::vector<int> kinds;
+  for (const TRecordedMessage& message : fEvents->Messages())
+    if (message.MessageType == kAudioSourceMarker) kinds.push_back(message.Data.value(0).toInt());
+  return kinds;
+}

@@ -1,0 +1,29 @@
+#include "TLockCounter.h"
+
+#include <pthread.h>
+
+// The C library's own entry point, bound by its symbol version (it is not for linking otherwise).
+extern "C" int TrevalonRealMutexLock(pthread_mutex_t*);
+__asm__(".symver TrevalonRealMutexLock,__pthread_mutex_lock@GLIBC_2.2.5");
+
+namespace {
+thread_local bool tCountingLocks = false;
+thread_local std::int64_t tLocks = 0;
+}  // namespace
+
+extern "C" int pthread_mutex_lock(pthread_mutex_t* iMutex) noexcept {
+  if (tCountingLocks) ++tLocks;
+  return TrevalonRealMutexLock(iMutex);
+}
+
+TLockCounter::TLockCounter() : fStart(tLocks) {
+  tCountingLocks = true;
+}
+
+TLockCounter::~TLockCounter() {
+  tCountingLocks = false;
+}
+
+std::int64_t TLockCounter::Count() const {
+  return tLocks - fStart;
+}
