@@ -55,6 +55,7 @@ TEST(TrevalonModules, TheFortySixModulesInTheirFixedOrder) {
                               "NexusCore",
                               "NexusSync",
                               "NexusDatabase"}));
+  EXPECT_EQ(registry.Modules()[1]->Name(), "TBassAudioModule");
   EXPECT_EQ(registry.Modules()[18]->Name(), "TPlayoutModule");
   EXPECT_EQ(registry.Modules()[45]->ClassDescription(), "MusicMaster Nexus Database Connection (direct)");
 }

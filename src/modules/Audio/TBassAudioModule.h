@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/Audio/IBassAudioModule.h"
+#include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Instance/TModule.h"
 
 class TBassMixerPlaybackDevice;

@@ -3,6 +3,9 @@
 #include "modules/Audio/IBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "support/AudioFixtures.h"
+#include "Playlist/IEnvelope.h"
+#include "Playlist/TBaseCueDataItem.h"
+#include "Playlist/TCueData.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 
 #include <gtest/gtest.h>
@@ -206,4 +209,53 @@ TEST_F(AudioEngine, UnplayableLocationsFailAtOnce) {
     }
   }
   EXPECT_THROW(device->BuildFileSource(NewItem(1), TempPath() + QStringLiteral("/missing.wav")), Exception);
+}
+
+TEST_F(AudioEngine, CueModeRepeatsATenthOfASecondAndHoldsItsPosition) {
+  const Ref<IAudioSource> source = BuildSource(NewItem(5), IndexWavPath(kRate, 5.0));
+  source->CueModeOn(2.0);
+  Play(250, 5);
+  EXPECT_DOUBLE_EQ(source->GetPosition(), 2.0);
+  source->SetPosition(4.0);
+  EXPECT_DOUBLE_EQ(source->GetPosition(), 2.0);
+  ExpectIndexRun(0, kRate / 10, 2 * kRate);
+  ExpectIndexRun(kRate / 10, kRate / 5, 2 * kRate);
+  source->CueModeOff();
+  source->Stop();
+}
+
+TEST_F(AudioEngine, TheVolumeEnvelopeShapesTheItemBetweenFullLevelAtBothEnds) {
+  const Ref<IAudioSource> source = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  const Ref<IEnvelope> envelope = NewItem(3)->GetVolumeEnvelope();
+  envelope->AddPoint(1.0, -6.0f, QString());
+  envelope->AddPoint(2.0, -6.0f, QString());
+  // A point beyond the end lies on the end.
+  envelope->AddPoint(9.0, -20.0f, QString());
+  source->SetVolumeEnvelope(envelope);
+  source->Start();
+  Play(2900);
+  const float half = std::pow(10.0f, -6.0f / 20.0f);
+  EXPECT_FLOAT_EQ(fCapture.Left(0), IndexSample(0));
+  EXPECT_NEAR(fCapture.Left(kRate / 2) / IndexSample(kRate / 2), (1.0f + half) / 2, 1e-4);
+  EXPECT_NEAR(fCapture.Left(3 * kRate / 2) / IndexSample(3 * kRate / 2), half, 1e-5);
+  EXPECT_NEAR(fCapture.Right(3 * kRate / 2) / -IndexSample(3 * kRate / 2), half, 1e-5);
+}
+
+// The run-time marker of an end-of-file warning, as a player adds it.
+class TEngineEOFWarning : public TBaseCueDataItem, public virtual IEOFWarningCueDataItem {
+public:
+  using TBaseCueDataItem::TBaseCueDataItem;
+};
+
+TEST_F(AudioEngine, AMarkerAddedWhilePlayingFiresWhenReached) {
+  const Ref<IAudioSource> source = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  source->Start();
+  Play(500);
+  const Ref<TCueData> markers = MakeRef<TCueData>(Ref<IInstanceData>(fInstance));
+  markers->Add(Ref<IInterface>(MakeRef<TEngineEOFWarning>(Ref<IInstanceData>(fInstance), 1.5)));
+  source->SetCueData(markers);
+  Play(990);
+  EXPECT_TRUE(Events().empty());
+  Play(20);
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOFWarning});
 }
