@@ -2,6 +2,7 @@
 
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Playlist/TBaseAudioSource.h"
 #include "Playlist/TFilePlaylistItem.h"
 #include "Playlist/TSilenceFileData.h"
 #include "Playlist/TSilencePlaylistItem.h"
@@ -21,15 +22,17 @@
 
 namespace file_item_test {
 
-class TFakeSource : public TUpdateObject, public virtual IAudioSource {
+class TFakeSource : public TBaseAudioSource {
 public:
   TFakeSource(const Ref<IInstanceData>& iInstance, QString iOpened, Ref<IFileData> iData)
-      : TUpdateObject(iInstance), Opened(std::move(iOpened)), Data(std::move(iData)) {}
-  TTimeValue GetDuration() override { return 10; }
-  bool IsCueable() override { return true; }
+      : TBaseAudioSource(iInstance, nullptr, QString()), Opened(std::move(iOpened)), Data(std::move(iData)) {}
+  TAudioSourceCapabilities GetCapabilities() override { return {ascCueable}; }
 
   const QString Opened;
   const Ref<IFileData> Data;
+
+protected:
+  TTimeValue DoGetDuration() override { return 10; }
 };
 
 // A playback device of the audio engine: records what it opens and fails for the names it is told.

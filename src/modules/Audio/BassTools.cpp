@@ -5,6 +5,7 @@
 #include "modules/Audio/IBassMixer.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Translate.h"
+#include "Playlist/IStream.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
@@ -147,34 +148,13 @@ void GetChannelLevels(TAudioHandle iChannel, int iCount, bool iIsMixerSource, TL
   if (!ok) std::fill(oLevels.begin(), oLevels.end(), 0.0f);
 }
 
-std::int64_t TFileDataStream::GetSize() {
-  return fData->GetSize();
-}
-
-std::int64_t TFileDataStream::Read(void* oBuffer, std::int64_t iCount) {
-  if (iCount < 0) return -1;
-  std::lock_guard lock(fMutex);
-  const int count = static_cast<int>(std::min<std::int64_t>(iCount, 1 << 30));
-  const int read = fData->Read(fPosition, oBuffer, count);
-  if (read < 0) return -1;
-  fPosition += read;
-  return read;
-}
-
-std::int64_t TFileDataStream::Seek(std::int64_t iOffset) {
-  std::lock_guard lock(fMutex);
-  const std::int64_t size = fData->GetSize();
-  fPosition = std::clamp<std::int64_t>(iOffset, 0, size < 0 ? iOffset : size);
-  return fPosition;
-}
-
 namespace {
 
 void FileProcClose(void*) {}
 
 std::uint64_t FileProcLength(void* iUser) {
   try {
-    const std::int64_t size = static_cast<TFileDataStream*>(iUser)->GetSize();
+    const std::int64_t size = static_cast<IStream*>(iUser)->GetSize();
     return size < 0 ? 0 : static_cast<std::uint64_t>(size);
   } catch (...) {
     return 0;
@@ -183,7 +163,8 @@ std::uint64_t FileProcLength(void* iUser) {
 
 std::uint32_t FileProcRead(void* oBuffer, std::uint32_t iLength, void* iUser) {
   try {
-    const std::int64_t read = static_cast<TFileDataStream*>(iUser)->Read(oBuffer, iLength);
+    if (iLength > 0x7FFFFFFFu) return 0xFFFFFFFFu;
+    const int read = static_cast<IStream*>(iUser)->Read(oBuffer, static_cast<int>(iLength));
     return read < 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(read);
   } catch (...) {
     return 0xFFFFFFFFu;
@@ -193,7 +174,7 @@ std::uint32_t FileProcRead(void* oBuffer, std::uint32_t iLength, void* iUser) {
 bool FileProcSeek(std::uint64_t iOffset, void* iUser) {
   try {
     const auto offset = static_cast<std::int64_t>(iOffset);
-    return static_cast<TFileDataStream*>(iUser)->Seek(offset) == offset;
+    return static_cast<IStream*>(iUser)->Seek(offset, soBeginning) == offset;
   } catch (...) {
     return false;
   }

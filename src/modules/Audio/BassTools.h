@@ -3,7 +3,6 @@
 // Free routines of the audio engine around the audio library layer: speaker pairs, region
 // matrices and sub-mixers, channel groups, peak levels and the file callbacks over file data.
 
-#include "Classes/Files/IFileData.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/mixer/MixingMatrix.h"
@@ -13,7 +12,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class IBassMixer;
@@ -63,22 +61,7 @@ extern std::atomic<bool> SuspendLevelQueries;
 // for every channel when the query fails.
 void GetChannelLevels(TAudioHandle iChannel, int iCount, bool iIsMixerSource, TLevelArray& oLevels);
 
-// A stream over file data with its own position and lock: the user value of BassFileProcs. It
-// holds the file data for its whole life.
-class TFileDataStream {
-public:
-  explicit TFileDataStream(Ref<IFileData> iData) : fData(std::move(iData)) {}
-  std::int64_t GetSize();
-  // The bytes read at the position, which moves on; -1 on a failure.
-  std::int64_t Read(void* oBuffer, std::int64_t iCount);
-  // Moves to iOffset (clamped to 0 .. size); the position reached.
-  std::int64_t Seek(std::int64_t iOffset);
-
-private:
-  const Ref<IFileData> fData;
-  std::mutex fMutex;
-  std::int64_t fPosition = 0;
-};
-// The file callbacks of the audio library over a TFileDataStream. They never throw: length 0, read
-// 0xFFFFFFFF, seek false on a failure; close does nothing (the stream's owner frees it).
+// The file callbacks of the audio library over an IStream (the user value; a TFileDataStream over
+// file data). They never throw: length 0, read 0xFFFFFFFF, seek false on a failure; close does
+// nothing (the stream's owner frees it).
 extern const TAudioFileProcs BassFileProcs;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "modules/Audio/IBassMixer.h"
-#include "Playlist/IAudioSourceBuilder.h"
+#include "Playlist/AudioEngineServices.h"
+#include "Playlist/IAudioSource.h"
 
 // A playback device whose sources play into a mixer of the engine.
-class IBassMixerPlaybackDevice : public virtual IPlaybackDevice, public virtual IAudioSourceBuilder {
+class IBassMixerPlaybackDevice : public virtual IPlaybackDevice, public virtual IPlaybackSourceBuilder {
 public:
   static constexpr TGUID IID = "{9D4E7B21-3C68-4A05-B1F2-6E8D0A37C5B9}"_guid;
 

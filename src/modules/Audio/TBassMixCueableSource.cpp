@@ -6,6 +6,7 @@
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Levels.h"
 #include "Classes/Base/Translate.h"
+#include "Playlist/TFileDataStream.h"
 #include "Classes/Files/IFileData.h"
 #include "Classes/Tools/FileTools.h"
 #include "platform/audio/AudioLibrary.h"
@@ -51,8 +52,8 @@ void TBassMixCueableSource::OpenFileData(const Ref<IFileData>& iData) {
   const bool downloading = iData->GetDownloadPosition() != iData->GetSize();
   const TAudioFileSystem system =
       downloading && fModule->GetOptions().Contains(boCacheRemoteFiles) ? afsBuffer : afsNoBuffer;
-  fStream = std::make_unique<TFileDataStream>(iData);
-  fChannel = AudioStreamCreateFileUser(system, fFlags | asfDecode | asfFloat, BassFileProcs, fStream.get());
+  fStream = MakeRef<TFileDataStream>(iData);
+  fChannel = AudioStreamCreateFileUser(system, fFlags | asfDecode | asfFloat, BassFileProcs, fStream.Get());
   if (fChannel != 0) ChannelCreated();
   PrepareChannel();
 }

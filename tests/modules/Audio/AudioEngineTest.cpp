@@ -6,6 +6,7 @@
 #include "Playlist/IEnvelope.h"
 #include "Playlist/TBaseCueDataItem.h"
 #include "Playlist/TCueData.h"
+#include "Playlist/TFilePlaylistItem.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +200,7 @@ TEST_F(AudioEngine, MixerDeviceRegionsMustDivideItsChannels) {
 }
 
 TEST_F(AudioEngine, UnplayableLocationsFailAtOnce) {
-  const Ref<IAudioSourceBuilder> device = Supports<IAudioSourceBuilder>(fModule->GetNoPlaybackDevice());
+  const Ref<IPlaybackSourceBuilder> device = Supports<IPlaybackSourceBuilder>(fModule->GetNoPlaybackDevice());
   for (const QString& location : {QString(), QStringLiteral("ram:item"), QStringLiteral("dbserver:1")}) {
     try {
       device->BuildFileSource(NewItem(1), location);
@@ -258,4 +259,18 @@ TEST_F(AudioEngine, AMarkerAddedWhilePlayingFiresWhenReached) {
   EXPECT_TRUE(Events().empty());
   Play(20);
   EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOFWarning});
+}
+
+TEST_F(AudioEngine, AFileItemBuildsItsSourceOnTheNoAudioDeviceAndPlaysToItsEnd) {
+  const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(Ref<IInstanceData>(fInstance));
+  item->SetFilename(IndexWavPath(kRate, 2.0));
+  const TPlaybackDeviceArray devices{Ref<IPlaybackDevice>(fModule->GetNoPlaybackDevice())};
+  const Ref<IAudioSource> source = item->BuildSource(devices);
+  source->AddObserver(fEvents->Handle());
+  EXPECT_DOUBLE_EQ(source->GetDuration(), 2.0);
+  source->Start();
+  Play(2100);
+  ExpectIndexRun(0, 2 * kRate, 0);
+  ExpectSilence(2 * kRate, fCapture.FrameCount());
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
 }

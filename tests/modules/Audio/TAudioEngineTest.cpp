@@ -2,7 +2,7 @@
 
 #include "modules/Audio/IBassMixerPlaybackDevice.h"
 #include "modules/Core/TCoreModule.h"
-#include "Playlist/IAudioSourceBuilder.h"
+#include "Playlist/AudioEngineServices.h"
 #include "Playlist/TCueablePlaylistItem.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Devices/IAudioDeviceList.h"
@@ -66,8 +66,8 @@ Ref<IPlaylistItem> TAudioEngineTest::NewItem(TTimeValue iDuration) {
 
 Ref<IAudioSource> TAudioEngineTest::BuildSource(const Ref<IPlaylistItem>& iItem, const QString& iFile,
                                                 const QString& iDeviceID) {
-  const Ref<IAudioSourceBuilder> device =
-      Supports<IAudioSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(iDeviceID));
+  const Ref<IPlaybackSourceBuilder> device =
+      Supports<IPlaybackSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(iDeviceID));
   EXPECT_TRUE(device);
   const Ref<IAudioSource> source = device->BuildFileSource(iItem, iFile);
   source->AddObserver(fEvents->Handle());
