@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Playlist/IAudioSource.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Files/IFileData.h"
 #include "Classes/Files/IFileImportItem.h"
 
-class IAudioSource;
 class IInstanceData;
 class IFilePlaylistItem;
 
