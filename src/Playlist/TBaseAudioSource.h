@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Playlist/IAudioSource.h"
+#include "Playlist/TCueData.h"
 #include "Classes/Objects/TUpdateObject.h"
 
 #include <vector>
 
 class ICueDataItem;
 class ILoggingTicket;
-class TCueData;
 
 // The base of every audio source: the playing flag, options, volume, amplification, tempo, pitch,
 // region, a marker list of its own (sharing the source's lock), the log entries of the item and of
