@@ -150,7 +150,9 @@ void GetChannelLevels(TAudioHandle iChannel, int iCount, bool iIsMixerSource, TL
 
 namespace {
 
-void FileProcClose(void*) {}
+void FileProcClose(void* iUser) {
+  static_cast<IStream*>(iUser)->Release();
+}
 
 std::uint64_t FileProcLength(void* iUser) {
   try {

@@ -62,6 +62,7 @@ extern std::atomic<bool> SuspendLevelQueries;
 void GetChannelLevels(TAudioHandle iChannel, int iCount, bool iIsMixerSource, TLevelArray& oLevels);
 
 // The file callbacks of the audio library over an IStream (the user value; a TFileDataStream over
-// file data). They never throw: length 0, read 0xFFFFFFFF, seek false on a failure; close does
-// nothing (the stream's owner frees it).
+// file data). They never throw: length 0, read 0xFFFFFFFF, seek false on a failure. The channel
+// holds a reference of the stream, taken by the caller before creating it and released by close:
+// the channel's decoder thread may still read after the source that opened it has let go.
 extern const TAudioFileProcs BassFileProcs;

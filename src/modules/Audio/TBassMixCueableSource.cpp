@@ -53,6 +53,7 @@ void TBassMixCueableSource::OpenFileData(const Ref<IFileData>& iData) {
   const TAudioFileSystem system =
       downloading && fModule->GetOptions().Contains(boCacheRemoteFiles) ? afsBuffer : afsNoBuffer;
   fStream = MakeRef<TFileDataStream>(iData);
+  fStream->AddRef();  // the channel's, released by its close callback
   fChannel = AudioStreamCreateFileUser(system, fFlags | asfDecode | asfFloat, BassFileProcs, fStream.Get());
   if (fChannel != 0) ChannelCreated();
   PrepareChannel();
