@@ -3,6 +3,7 @@
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
+#include "modules/Playout/TPlayoutModule.h"
 #include "modules/REST/TRESTModule.h"
 #include "modules/Scripting/TScriptingModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
@@ -128,6 +129,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreModule
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioModule")>() {
   return TBassAudioModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TPlayoutModule")>() {
+  return TPlayoutModule::ClassInfo();
 }
 
 template <>
