@@ -8,16 +8,23 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/intreadwrite.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 }
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 namespace {
 
 constexpr int kDecoderIOBufferSize = 64 * 1024;
+
+// FFmpeg sizes some allocations by lengths read from the file (RIFF INFO chunks, tags), so a file
+// of 200 bytes can ask for gigabytes before anything is decoded. No audio file needs one block
+// near this size; beyond it FFmpeg's allocation fails and the file does not open.
+constexpr std::size_t kMaxFFmpegAllocation = 128 * 1024 * 1024;
 
 // Frames decoded ahead of a seek target and thrown away: enough for the MP3 bit reservoir, the AAC
 // and Vorbis overlap and the 80 ms that Opus asks for.
@@ -111,6 +118,8 @@ std::int64_t TAudioDecoder::IOSeek(void* iOpaque, std::int64_t iOffset, int iWhe
 }
 
 TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
+  static std::once_flag allocationBounded;
+  std::call_once(allocationBounded, [] { av_max_alloc(kMaxFFmpegAllocation); });
   fSource = &iSource;
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(kDecoderIOBufferSize));
   fIOPosition = 0;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <ostream>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct TFormatCase {
@@ -229,6 +231,25 @@ TEST_F(AudioOpenTest, DecodesProgramStream) {
   const std::size_t frames = ReadAllFrames(channel, 2).size() / 2;
   EXPECT_GT(frames, 0u);
   EXPECT_LT(frames, 882000u);
+}
+
+// A WAV file of 224 bytes whose INFO chunk claims 3 GB: opening it must not allocate what the chunk
+// claims (the decoder's library zeroes such a block, which a station's machine may not have).
+TEST_F(AudioOpenTest, ChunkSizesInTheFileDoNotSizeAllocations) {
+  TMemoryStream stream{QByteArray::fromBase64(
+      "UklGRqgGAABXQVZFZm10IBAAAAABAAIAQB8AAAB9AAAEABAATElTVDwAAP1JTkZPSUGuq3QgUmlnaHQAAEmzs7Ozs7Oz"
+      "s7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Ozs7Oz"
+      "s7Ozs7Ozs7Ozs7NOQU0FAAAAU2VlZAAASVNGVA4AAABMYXZmNjAuMjcuMTAwAGRhdGFAD/sDnQ8x+YINh/HOCYHw8oIN"
+      "M/DyBEnwHPo78vzxzfVJ8JT6zfU=")};
+  const auto peakMegabytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+  };
+  const long before = peakMegabytes();
+  const TAudioHandle channel = AudioStreamCreateFileUser(afsNoBuffer, asfDecode, kMemoryProcs, &stream);
+  if (channel != 0) AudioStreamFree(channel);
+  EXPECT_LT(peakMegabytes() - before, 256);
 }
 
 } // namespace
