@@ -3,6 +3,24 @@
 set(TREVALON_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/src")
 set(TREVALON_PCH "${TREVALON_SOURCE_ROOT}/pch/TrevalonPch.h")
 
+# Sanitizer options come before the precompiled header, which must be built with the same ones.
+
+# float-cast-overflow is not part of "undefined" in GCC, yet the model turns doubles (date-times,
+# positions, samples) into integers everywhere; every report aborts the test that caused it.
+if(TREVALON_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+endif()
+
+# Fuzz builds instrument every library for libFuzzer's coverage and catch memory and undefined
+# behaviour faults; the fuzz targets add libFuzzer's driver (fuzz/CMakeLists.txt).
+if(TREVALON_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+                      -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+endif()
+
 # One precompiled header for every target: a header of Qt and the standard library precompiles to
 # over 100 MB with debug information, and a copy per target filled gigabytes of every build folder.
 # Targets may differ in include folders and in definitions that these headers never test.
@@ -25,14 +43,6 @@ function(trevalon_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
-
-# float-cast-overflow is not part of "undefined" in GCC, yet the model turns doubles (date-times,
-# positions, samples) into integers everywhere; every report aborts the test that caused it.
-if(TREVALON_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                      -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
-endif()
 
 # trevalon_library(<name> [GUI] [LINKS <targets>...])
 # One static library per source folder, built from the folder's own sources (not its sub-folders:
