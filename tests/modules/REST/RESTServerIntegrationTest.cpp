@@ -420,5 +420,11 @@ TEST_F(RESTServerIntegration, ConnectionsBeyondTheThreadsAndTheirQueueAreClosedA
   EXPECT_EQ(::recv(sockets.front(), head, sizeof head, MSG_WAITALL), static_cast<ssize_t>(sizeof head));
   EXPECT_EQ(QByteArray(head, sizeof head), "HTTP/1.1 200");
   for (const int socket : sockets) ::close(socket);
-  EXPECT_EQ(Get("/after").Status, 200);
+  // The closed connections hold their places in the queue until the threads take them; a request
+  // arriving before that is closed at once, one after it is answered.
+  int status = 0;
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       status != 200 && std::chrono::steady_clock::now() < deadline;)
+    status = Get("/after").Status;
+  EXPECT_EQ(status, 200);
 }
