@@ -1,6 +1,7 @@
 #include "Playlist/PlaylistFactory.h"
 
 #include "Playlist/IActionList.h"
+#include "Playlist/IEventList.h"
 #include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/TBreakPlaylistItem.h"
 #include "Playlist/TCommandPlaylistItem.h"
@@ -17,6 +18,10 @@
 
 Ref<IActionList> CreateActionList(const Ref<IInstanceData>& iInstance) {
   return InterfaceCast<IActionList>(iInstance->GetFactory()->CreateObject(IActionList::IID, 0));
+}
+
+Ref<IEventList> CreateEventList(const Ref<IInstanceData>& iInstance) {
+  return InterfaceCast<IEventList>(iInstance->GetFactory()->CreateObject(IEventList::IID, 0));
 }
 
 Ref<IPlaylistItem> CreatePlaylistItem(const Ref<IInstanceData>& iInstance, const QString& iClassID) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class IActionList;
+class IEventList;
 class IInstanceData;
 class IPersistentObject;
 class IMultiPlaylist;
@@ -15,11 +16,14 @@ class ISXMLNode;
 
 // The instance factory's operations that name playlist types. The factory lies below the playlist
 // layer, so they are functions over its class registry: the classes registered under IPlaylistItem
-// and IActionList (by the core module).
+// IActionList and IEventList (by the core module).
 
 // A new, empty action list that does not own its actions; "Don't have any classes of this kind"
 // when no module registered the action list class.
 Ref<IActionList> CreateActionList(const Ref<IInstanceData>& iInstance);
+// A new, empty event list that does not own its events, its thread running; "Don't have any
+// classes of this kind" when no module registered the event list class.
+Ref<IEventList> CreateEventList(const Ref<IInstanceData>& iInstance);
 // A new item of the first class registered under IPlaylistItem that accepts the class ID (exactly,
 // or an alias ignoring letter case); "Unknown class: %s" when none does.
 Ref<IPlaylistItem> CreatePlaylistItem(const Ref<IInstanceData>& iInstance, const QString& iClassID);

@@ -40,7 +40,10 @@ TByteSet TextToByteSet(const QString& iText, const TByteSet& iAllowed) {
   TByteSet result;
   QString text = iText;
   text.remove(u' ');
-  for (const QString& item : text.split(u',')) {
+  QStringList items = text.split(u',');
+  // A trailing comma ends the list; it adds no empty item.
+  if (items.size() > 1 && items.last().isEmpty()) items.removeLast();
+  for (const QString& item : items) {
     int first = 0;
     int last = 0;
     const qsizetype hyphen = item.indexOf(u'-');

@@ -143,6 +143,8 @@ TEST(ByteSet, TextForms) {
   all.set();
   EXPECT_EQ(TextToByteSet("1-3,x,5", all), ByteSetOf({5}));
   EXPECT_EQ(TextToByteSet("5-5", all), TByteSet());
+  EXPECT_EQ(TextToByteSet("1,2,", all), ByteSetOf({1, 2}));
+  EXPECT_EQ(TextToByteSet("1,,2", all), ByteSetOf({2}));
   EXPECT_EQ(TextToByteSet(" 1 - 3 , 9", all), ByteSetOf({1, 2, 3, 9}));
   EXPECT_EQ(TextToByteSet("1-3,200-300", all), TByteSet());
   EXPECT_EQ(TextToByteSet("1-4", ByteSetOf({2, 4, 6})), ByteSetOf({2, 4}));
