@@ -37,15 +37,31 @@ void ScriptCheckListIndex(TStringsAdapter& iStrings, std::int64_t iIndex) {
     throw Exception(QStringLiteral("List index out of bounds (%1)").arg(iIndex));
 }
 
-// A stream of a script: memory, text or a file, as a device of its own.
+// A stream of a script: memory, text or a file, as a device of its own. A file stream that creates
+// its file collects the bytes in memory and replaces the file as a whole when it is freed, so a
+// full disk or a script error halfway leaves the old file as it was.
 class TScriptStreamObject final : public TScriptObject {
 public:
   using TScriptObject::TScriptObject;
+  ~TScriptStreamObject() override {
+    // A script that never frees the stream still gets its file; a failure here has no caller left
+    // to tell, and the old file stays.
+    try {
+      FreeResources();
+    } catch (const Exception&) {
+    }
+  }
+
   std::unique_ptr<QIODevice> Device;
-  QByteArray Memory;  // the bytes of memory and string streams
+  QByteArray Memory;  // the bytes of memory and string streams, and of a file being created
+  std::unique_ptr<TAtomicFileWriter> CreatedFile;
 
   void FreeResources() override {
     if (Device) Device->close();
+    if (const std::unique_ptr<TAtomicFileWriter> file = std::move(CreatedFile)) {
+      file->Write(Memory);
+      file->Commit();
+    }
   }
 };
 
@@ -272,16 +288,24 @@ void ScriptDeclareStreamClasses(TScriptDeclarations& iDeclarations) {
       [](TScriptNativeCall& iCall) {
         const QString name = iCall.Arg(0).AsString();
         const std::int64_t mode = iCall.Arg(1).AsInt();
-        auto device = std::make_unique<QFile>(name);
-        QIODevice::OpenMode openMode = (mode & 0xFF00) == 0xFF00 ? QIODevice::ReadWrite | QIODevice::Truncate
-                                       : (mode & 3) == 0         ? QIODevice::ReadOnly
-                                       : (mode & 3) == 1         ? QIODevice::WriteOnly
-                                                                 : QIODevice::ReadWrite;
-        if ((mode & 3) != 0 && (mode & 0xFF00) != 0xFF00) openMode |= QIODevice::ExistingOnly;
-        if (!device->open(openMode))
-          throw Exception(QStringLiteral("Cannot open file \"%1\": %2").arg(name, device->errorString()));
         auto stream = MakeRef<TScriptStreamObject>(*iCall.Class());
-        stream->Device = std::move(device);
+        if ((mode & 0xFF00) == 0xFF00) {
+          // fmCreate: the temporary file beside the target is made now, so a folder that cannot
+          // take the file fails here, as creating it would.
+          stream->CreatedFile = std::make_unique<TAtomicFileWriter>(name);
+          auto buffer = std::make_unique<QBuffer>(&stream->Memory);
+          buffer->open(QIODevice::ReadWrite);
+          stream->Device = std::move(buffer);
+        } else {
+          auto device = std::make_unique<QFile>(name);
+          QIODevice::OpenMode openMode = (mode & 3) == 0   ? QIODevice::ReadOnly
+                                         : (mode & 3) == 1 ? QIODevice::WriteOnly
+                                                           : QIODevice::ReadWrite;
+          if ((mode & 3) != 0) openMode |= QIODevice::ExistingOnly;
+          if (!device->open(openMode))
+            throw Exception(QStringLiteral("Cannot open file \"%1\": %2").arg(name, device->errorString()));
+          stream->Device = std::move(device);
+        }
         iCall.Result().SetInterface(stream.Get());
       });
 
