@@ -1,0 +1,324 @@
+#include "modules/Playout/TBaseSourceControl.h"
+
+#include "Playlist/ICueData.h"
+#include "Playlist/IEnvelope.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Playlist/TCueData.h"
+#include "Playlist/TEOFWarningCueDataItem.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
+#include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TDefaultMessageQueue.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+const TInstanceObjectClass& TBaseSourceControl::ClassInfo() {
+  static const auto info =
+      TInstanceObjectClass::Declare<TBaseSourceControl, TUpdateObject>(QStringLiteral("TBaseSourceControl"), {});
+  return info;
+}
+
+TBaseSourceControl::TBaseSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
+                                       const TPlaybackDeviceArray& iDevices)
+    : TUpdateObject(iInstance), fItem(iItem) {
+  fChangeMessage = kSourceControlChange;
+  fSource = fItem->BuildSource(iDevices);
+  fSourceLevelInfo = Supports<ILevelInfo>(fSource);
+  fIsCueable = fItem->IsCueable();
+  if (fIsCueable) {
+    fSource->Reset();
+    fDuration = fSource->GetDuration();
+    fItem->SetDuration(fDuration);
+  }
+  fEOFWarningCueDataItem = MakeRef<TEOFWarningCueDataItem>(iInstance);
+  ApplyItemSettings();
+}
+
+TBaseSourceControl::~TBaseSourceControl() {
+  EndPlaybackOnRelease();
+  MarkDeleting();
+}
+
+void TBaseSourceControl::EndPlaybackOnRelease() {
+  if (std::exchange(fReleased, true)) return;
+  try {
+    TUpdateGuard guard(*this);
+    if (IsPlayingOrFading()) DoStopped();
+  } catch (const std::exception&) {
+    // A destructor cannot pass on what the log or the instance's counters raised.
+  }
+}
+
+std::unique_ptr<TMessageQueue> TBaseSourceControl::CreateMessageQueue() {
+  auto queue = std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+  queue->BeginObserve(fItem.Get());
+  queue->BeginObserve(fSource.Get());
+  return queue;
+}
+
+void TBaseSourceControl::InitOptions(const TSourceControlOptions& iOptions) {
+  SetOptions(iOptions);
+}
+
+bool TBaseSourceControl::IsPlaying() {
+  return fSource->GetIsPlaying();
+}
+
+TTimeValue TBaseSourceControl::GetPosition() {
+  TReadGuard guard(*this);
+  return fIsCueable ? fSource->GetPosition() : 0;
+}
+
+void TBaseSourceControl::SetPosition(TTimeValue iValue) {
+  TUpdateGuard guard(*this);
+  if (!fIsCueable) return;
+  fSource->SetPosition(iValue);
+  if (fState == scsEOF) SetState(scsPaused);
+}
+
+void TBaseSourceControl::SetOptions(const TSourceControlOptions& iValue) {
+  TUpdateGuard guard(*this);
+  if (iValue == fOptions) return;
+  const TSourceControlOptions changed = (iValue - fOptions) + (fOptions - iValue);
+  fOptions = iValue;
+  TAudioSourceOptions sourceOptions = fSource->GetOptions();
+  const auto mirror = [&](TSourceControlOption iOption, TAudioSourceOption iSourceOption) {
+    if (!changed.Contains(iOption)) return;
+    if (iValue.Contains(iOption))
+      sourceOptions.Include(iSourceOption);
+    else
+      sourceOptions.Exclude(iSourceOption);
+  };
+  mirror(scoLogging, asoLogging);
+  mirror(scoWorkActionLists, asoWorkActionLists);
+  mirror(scoLoop, asoLoop);
+  fSource->SetOptions(sourceOptions);
+  AddChanged(kAllChanged);
+}
+
+void TBaseSourceControl::SetVolume(float iValue) {
+  TUpdateGuard guard(*this);
+  if (iValue == fVolume) return;
+  fVolume = iValue;
+  if (fState != scsFading) fSource->SetVolume(iValue);
+  AddChanged(1);
+}
+
+void TBaseSourceControl::SetEOFWarning(TTimeValue iValue) {
+  TUpdateGuard guard(*this);
+  if (iValue == fEOFWarning) return;
+  fEOFWarning = iValue;
+  ApplyItemSettings();
+  AddChanged(kAllChanged);
+}
+
+double TBaseSourceControl::GetElapsedSeconds() const {
+  return static_cast<double>(Clock().Ticks() - fStartTickCount) / 1000.0;
+}
+
+TTimeValue TBaseSourceControl::GetPlaybackDuration() {
+  TReadGuard guard(*this);
+  return GetElapsedSeconds();
+}
+
+bool TBaseSourceControl::IsAfterEOFWarning() {
+  TReadGuard guard(*this);
+  return fEOFWarning > 0 && fIsCueable && IsPlayingOrFading() && fSource->GetPosition() > fEOFWarningPosition;
+}
+
+void TBaseSourceControl::SetState(TSourceControlState iValue) {
+  if (iValue == fState) return;
+  fState = iValue;
+  AddChanged(kAllChanged);
+}
+
+void TBaseSourceControl::StartPlayback() {
+  fStartTime = Instance()->FakeNow();
+  if (fIsCueable) fStartPosition = fSource->GetPosition();
+  fAfterStartNext = false;
+  fSource->Start();
+  fStartTickCount = Clock().Ticks();
+  DoStarted();
+}
+
+void TBaseSourceControl::Play() {
+  TUpdateGuard guard(*this);
+  if (fState != scsStopped && fState != scsPaused) return;
+  StartPlayback();
+  SetState(scsPlaying);
+}
+
+void TBaseSourceControl::Pause() {
+  TUpdateGuard guard(*this);
+  if (!IsPlayingOrFading()) return;
+  fSource->Pause();
+  DoStopped();
+  SetState(scsPaused);
+}
+
+void TBaseSourceControl::Stop() {
+  TUpdateGuard guard(*this);
+  const bool wasPlaying = IsPlayingOrFading();
+  {
+    TUpdateGuard sourceGuard(*fSource);
+    if (fSource->GetIsPlaying()) fSource->Stop();
+    if (fIsCueable) fSource->Reset();
+  }
+  if (wasPlaying) DoStopped();
+  SetState(scsStopped);
+}
+
+void TBaseSourceControl::FadeOut() {
+  TUpdateGuard guard(*this);
+  InternalFadeOut(true);
+}
+
+void TBaseSourceControl::InternalFadeOut(bool iManual) {
+  if (fState != scsPlaying) return;
+  TTimeValue length = fItem->GetFadeDuration();
+  if (length <= 0) length = fFadeDuration;
+  if (length <= 0) length = Instance()->GetDefaultFadeDuration();
+  if (fIsCueable && !fOptions.Contains(scoLoop)) {
+    const TTimeValue position = fSource->GetPosition();
+    length = std::min(length, fDuration - position);
+    const TTimeValue cueOut = fItem->GetEffectiveCuePosition(ptCueOut);
+    if (!iManual && cueOut > position)
+      length = Instance()->GetOptions().Contains(goFadeOutToCueOut) ? cueOut - position
+                                                                    : std::min(cueOut - position, length);
+  }
+  fSource->FadeOut(std::max<TTimeValue>(length, 0));
+  SetState(scsFading);
+  SendMessage(kSourceControlFade);
+}
+
+void TBaseSourceControl::EndMon(TTimeValue iDuration) {
+  TUpdateGuard guard(*this);
+  if (!fIsCueable) return;
+  {
+    TUpdateGuard sourceGuard(*fSource);
+    const TTimeValue length = iDuration < 0 ? Instance()->GetEndMonDuration() : iDuration;
+    fSource->SetPosition(std::max<TTimeValue>(fItem->GetEffectivePlaybackEnd() - length, 0));
+    // A control that rests (stopped, paused or at its end) starts its playback, so that every
+    // DoStarted has its DoStopped; one that plays only has its source resumed.
+    if (!fSource->GetIsPlaying()) {
+      if (IsPlayingOrFading())
+        fSource->Start();
+      else
+        StartPlayback();
+    }
+  }
+  SetState(scsPlaying);
+}
+
+void TBaseSourceControl::ApplyItemSettings() {
+  if (!fIsCueable) return;
+  const TTimeValue outro = fItem->GetEffectiveCuePosition(ptOutro);
+  const TTimeValue reference = Instance()->GetOptions().Contains(goOutroEOFWarning) && outro > 0
+                                   ? outro
+                                   : fItem->GetEffectivePlaybackEnd();
+  fEOFWarningPosition = std::max<TTimeValue>(reference - fEOFWarning, 0);
+  fEOFWarningCueDataItem->SetPosition(fEOFWarningPosition);
+  const Ref<TCueData> cueData = MakeRef<TCueData>(Instance());
+  if (const Ref<ICueData> itemCueData = fItem->GetCueData()) cueData->Assign(Ref<ISerializable>(itemCueData));
+  if (fEOFWarning > 0) cueData->Add(Ref<IInterface>(fEOFWarningCueDataItem));
+  fSource->SetCueData(cueData);
+  if (fState == scsStopped) fSource->Reset();
+  fSource->SetAmplification(fItem->GetAmplification());
+  if (fSource->IsCueable()) {
+    fSource->SetTempo(fItem->GetTempo());
+    fSource->SetPitch(fItem->GetPitch());
+    fSource->SetVolumeEnvelope(fItem->GetVolumeEnvelope());
+  }
+}
+
+void TBaseSourceControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  if (IsDeleting()) return;
+  if (iMessage->GetSender() == fItem->GetObjectID()) {
+    ApplyItemSettings();
+    AddChanged(kAllChanged);
+    return;
+  }
+  if (iMessage->GetSender() != fSource->GetObjectID()) return;
+  const QString type = iMessage->GetMessageType();
+  if (type == kAudioSourceEOF)
+    HandleSourceEOF();
+  else if (type == kAudioSourceEndOfFade)
+    HandleEndOfFade();
+  else if (type == kAudioSourceMarker)
+    DoCueMarker(static_cast<TCuePositionType>(iMessage->GetData(0).toInt()));
+  else if (type == kAudioSourceEOFWarning)
+    SendMessage(kSourceControlEOFWarning);
+}
+
+bool TBaseSourceControl::LoopsByItself() {
+  return fSource->GetCapabilities().Contains(ascLoop);
+}
+
+void TBaseSourceControl::EndReached() {
+  SendMessageWithData(kSourceControlEOF, {GetElapsedSeconds()});
+  if (fOptions.Contains(scoAutoRewind)) {
+    Stop();
+    return;
+  }
+  fSource->Pause();
+  SetState(scsEOF);
+  DoStopped();
+}
+
+void TBaseSourceControl::HandleSourceEOF() {
+  if (!IsPlayingOrFading()) return;
+  if (fIsCueable && fOptions.Contains(scoLoop) && !LoopsByItself()) {
+    RestartLoop();
+    return;
+  }
+  EndReached();
+}
+
+void TBaseSourceControl::HandleEndOfFade() {
+  if (IsPlayingOrFading()) EndReached();
+}
+
+void TBaseSourceControl::DoCueMarker(TCuePositionType iType) {
+  switch (iType) {
+    case ptLoopOut:
+      if (fOptions.Contains(scoLoop) && !LoopsByItself()) RestartLoop();
+      break;
+    case ptStartNext:
+      SendMessage(kSourceControlStartNext);
+      fAfterStartNext = true;
+      AddChanged(kAllChanged);
+      break;
+    case ptFadeOut:
+      if (fState == scsPlaying && fOptions.Contains(scoAutoFadeOut)) InternalFadeOut(false);
+      break;
+    case ptCueOut:
+      if (!IsPlayingOrFading() || !fOptions.Contains(scoAutoCueOut)) break;
+      fSource->SetVolume(fVolume);
+      if (fIsCueable && fOptions.Contains(scoLoop) && !LoopsByItself())
+        RestartLoop();
+      else
+        EndReached();
+      break;
+    default:
+      break;
+  }
+}
+
+void TBaseSourceControl::RestartLoop() {
+  const TTimeValue loopIn = fItem->GetEffectiveCuePosition(ptLoopIn);
+  if (loopIn <= 0)
+    fSource->Reset();
+  else
+    fSource->SetPosition(loopIn);
+  fSource->SetVolume(fVolume);
+  fSource->Start();
+}
+
+void TBaseSourceControl::GetLevels(TLevelArray& oLevels) {
+  if (fSourceLevelInfo)
+    fSourceLevelInfo->GetLevels(oLevels);
+  else
+    oLevels.clear();
+}

@@ -1,0 +1,30 @@
+#include "modules/Playout/TPFLSourceControl.h"
+
+#include "Playlist/IPlaylistItem.h"
+#include "Classes/Base/IInstanceData.h"
+
+const TInstanceObjectClass& TPFLSourceControl::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TPFLSourceControl, TBaseSourceControl>(
+      QStringLiteral("TPFLSourceControl"), {});
+  return info;
+}
+
+TPFLSourceControl::TPFLSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
+                                     const TPlaybackDeviceArray& iDevices)
+    : TBaseSourceControl(iInstance, iItem, iDevices) {
+  InitOptions({scoAutoCueOut, scoAutoRewind});
+}
+
+TPFLSourceControl::~TPFLSourceControl() {
+  EndPlaybackOnRelease();
+}
+
+void TPFLSourceControl::DoStarted() {
+  const int count = Instance()->IncPFLCount();
+  SendMessageWithData(kPFLSourceControlStart, {QVariant::fromValue(Ref<IBasePlaylistItem>(fItem)), count});
+}
+
+void TPFLSourceControl::DoStopped() {
+  const int count = Instance()->DecPFLCount();
+  SendMessageWithData(kPFLSourceControlStop, {QVariant::fromValue(Ref<IBasePlaylistItem>(fItem)), count});
+}

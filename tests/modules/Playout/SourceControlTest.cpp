@@ -1,0 +1,226 @@
+#include "TPlayoutTest.h"
+
+#include "modules/Playout/TExtPFLSourceControl.h"
+#include "modules/Playout/TOnAirSourceControl.h"
+#include "modules/Playout/TPFLSourceControl.h"
+#include "Playlist/IPlaylistItem.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A control that counts its starts and stops of playback, with no options of its own (it rests at
+// its end).
+class TCountingSourceControl : public TBaseSourceControl {
+public:
+  TCountingSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
+                         const TPlaybackDeviceArray& iDevices, int& oStarted, int& oStopped)
+      : TBaseSourceControl(iInstance, iItem, iDevices), fStarted(oStarted), fStopped(oStopped) {}
+  ~TCountingSourceControl() override { EndPlaybackOnRelease(); }
+
+protected:
+  void DoStarted() override { ++fStarted; }
+  void DoStopped() override { ++fStopped; }
+
+private:
+  int& fStarted;
+  int& fStopped;
+};
+
+const char* StateName(TSourceControlState iState) {
+  static const char* const kNames[] = {"Stopped", "Playing", "Paused", "Fading", "EOF"};
+  return kNames[iState];
+}
+
+}  // namespace
+
+class SourceControl : public TPlayoutTest {
+protected:
+  template <class T>
+  Ref<T> NewControl(const Ref<IPlaylistItem>& iItem) {
+    const Ref<T> control = MakeRef<T>(Ref<IInstanceData>(fInstance), iItem, NoAudioDevices());
+    control->AddObserver(fRecorder->Handle());
+    return control;
+  }
+
+  // Brings a control of a 3 s item into a state.
+  void Reach(ISourceControl& iControl, TSourceControlState iState) {
+    switch (iState) {
+      case scsStopped:
+        break;
+      case scsPlaying:
+        iControl.Play();
+        Play(100);
+        break;
+      case scsPaused:
+        iControl.Play();
+        Play(100);
+        iControl.Pause();
+        break;
+      case scsFading:
+        iControl.Play();
+        Play(100);
+        iControl.FadeOut();
+        break;
+      case scsEOF:
+        iControl.Play();
+        iControl.SetPosition(2.9);
+        Play(200);
+        break;
+    }
+    ASSERT_EQ(iControl.GetState(), iState);
+  }
+};
+
+// Every operation in every state, and the pairs of DoStarted and DoStopped the PFL counters rely on.
+TEST_F(SourceControl, EveryOperationInEveryState) {
+  struct TOperation {
+    const char* Name;
+    std::function<void(ISourceControl&)> Run;
+    // The state after the operation, by the state before it (stopped, playing, paused, fading, EOF).
+    TSourceControlState After[5];
+  };
+  const TOperation operations[] = {
+      {"Play", [](ISourceControl& c) { c.Play(); }, {scsPlaying, scsPlaying, scsPlaying, scsFading, scsEOF}},
+      {"Pause", [](ISourceControl& c) { c.Pause(); }, {scsStopped, scsPaused, scsPaused, scsPaused, scsEOF}},
+      {"Stop", [](ISourceControl& c) { c.Stop(); }, {scsStopped, scsStopped, scsStopped, scsStopped, scsStopped}},
+      {"FadeOut", [](ISourceControl& c) { c.FadeOut(); }, {scsStopped, scsFading, scsPaused, scsFading, scsEOF}},
+      {"EndMon", [](ISourceControl& c) { c.EndMon(0.5); }, {scsPlaying, scsPlaying, scsPlaying, scsPlaying, scsPlaying}},
+      {"SetPosition",
+       [](ISourceControl& c) { c.SetPosition(1.0); },
+       {scsStopped, scsPlaying, scsPaused, scsFading, scsPaused}},
+  };
+  for (const TOperation& operation : operations) {
+    for (int before = scsStopped; before <= scsEOF; ++before) {
+      SCOPED_TRACE(std::string(operation.Name) + " in " + StateName(TSourceControlState(before)));
+      int started = 0;
+      int stopped = 0;
+      {
+        const Ref<IPlaylistItem> item = FileItem(3);
+        item->SetFadeDuration(2);
+        const Ref<TCountingSourceControl> control =
+            MakeRef<TCountingSourceControl>(Ref<IInstanceData>(fInstance), item, NoAudioDevices(), started, stopped);
+        Reach(*control, TSourceControlState(before));
+        operation.Run(*control);
+        const TSourceControlState after = control->GetState();
+        EXPECT_STREQ(StateName(after), StateName(operation.After[before]));
+        const bool plays = after == scsPlaying || after == scsFading;
+        EXPECT_EQ(control->IsPlaying(), plays);
+        EXPECT_EQ(started - stopped, plays ? 1 : 0);
+        Play(20);
+      }
+      EXPECT_EQ(started, stopped) << "after the release";
+    }
+  }
+}
+
+TEST_F(SourceControl, ACueableItemTakesTheDurationOfItsAudio) {
+  const Ref<IPlaylistItem> item = FileItem(2.5);
+  item->SetDuration(9);
+  const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(item);
+  EXPECT_TRUE(control->IsCueable());
+  EXPECT_DOUBLE_EQ(control->GetDuration(), 2.5);
+  EXPECT_DOUBLE_EQ(item->GetDuration(), 2.5);
+  EXPECT_EQ(control->GetOptions(), TSourceControlOptions({scoAutoCueOut, scoWorkActionLists}));
+  EXPECT_TRUE(control->GetSource()->GetOptions().Contains(asoWorkActionLists));
+}
+
+TEST_F(SourceControl, TheEOFWarningFiresItsSecondsBeforeTheEnd) {
+  struct TCase {
+    double Warning;
+    int PlayedMs;
+    int Fired;  // -1: not asked (a warning at position 0 lies at the very start of the audio)
+    bool After;
+  };
+  for (const TCase& c : {TCase{1, 1900, 0, false}, TCase{1, 2100, 1, true}, TCase{5, 100, -1, true},
+                         TCase{0, 2900, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "warning " << c.Warning << " after " << c.PlayedMs << " ms");
+    fRecorder->Clear();
+    const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(FileItem(3));
+    control->SetEOFWarning(c.Warning);
+    control->Play();
+    Play(c.PlayedMs);
+    const std::vector<QString> events = Recorded();
+    if (c.Fired >= 0) {
+      EXPECT_EQ(std::count(events.begin(), events.end(), kSourceControlEOFWarning), c.Fired);
+    }
+    EXPECT_EQ(control->IsAfterEOFWarning(), c.After);
+    control->Stop();
+  }
+}
+
+TEST_F(SourceControl, TheEndRestsAnOnAirControlAndRewindsAPFLControl) {
+  const Ref<TOnAirSourceControl> onAir = NewControl<TOnAirSourceControl>(FileItem(1));
+  const Ref<TPFLSourceControl> pfl = NewControl<TPFLSourceControl>(FileItem(1));
+  onAir->Play();
+  pfl->Play();
+  EXPECT_EQ(fInstance->GetPFLCount(), 1);
+  Play(1010);
+  Play(100);
+  EXPECT_EQ(onAir->GetState(), scsEOF);
+  EXPECT_EQ(pfl->GetState(), scsStopped);
+  EXPECT_DOUBLE_EQ(pfl->GetPosition(), 0);
+  EXPECT_EQ(fInstance->GetPFLCount(), 0);
+  double played = 0;
+  for (const TRecordedMessage& message : fRecorder->Messages())
+    if (message.MessageType == kSourceControlEOF && message.Sender == onAir->GetObjectID())
+      played = message.Data.value(0).toDouble();
+  EXPECT_NEAR(played, 1.0, 0.05);
+  const QStringList stops = LogLines().filter(QStringLiteral("Playlist:Stop: "));
+  ASSERT_EQ(stops.size(), 1);
+  EXPECT_TRUE(stops[0].endsWith(QStringLiteral("index-44100-44100.wav (1 seconds)"))) << stops[0].toStdString();
+}
+
+TEST_F(SourceControl, StartNextAndCueOutMarkersOfAnOnAirControl) {
+  const Ref<IPlaylistItem> item = FileItem(3);
+  item->SetCuePosition(ptStartNext, 1.0);
+  item->SetCuePosition(ptCueOut, 2.0);
+  const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(item);
+  control->Play();
+  Play(900);
+  EXPECT_FALSE(control->IsAfterStartNext());
+  Play(200);
+  EXPECT_TRUE(control->IsAfterStartNext());
+  Play(1000);
+  EXPECT_EQ(control->GetState(), scsEOF);
+  const std::vector<QString> events = Recorded();
+  EXPECT_EQ(std::count(events.begin(), events.end(), kSourceControlStartNext), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), kSourceControlEOF), 1);
+  EXPECT_GE(std::count(events.begin(), events.end(), kOnAirSourceControlMarker), 2);
+}
+
+TEST_F(SourceControl, AVolumeSetWhileFadingIsKeptForLater) {
+  const Ref<IPlaylistItem> item = FileItem(3);
+  item->SetFadeDuration(2);
+  const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(item);
+  control->Play();
+  Play(100);
+  control->FadeOut();
+  control->SetVolume(-6);
+  EXPECT_FLOAT_EQ(control->GetVolume(), -6);
+  EXPECT_FLOAT_EQ(control->GetSource()->GetVolume(), 0);
+  control->Stop();
+}
+
+TEST_F(SourceControl, ReleasingAPlayingControlEndsItsPlaybackOnce) {
+  {
+    const Ref<TOnAirSourceControl> onAir = NewControl<TOnAirSourceControl>(FileItem(3));
+    const Ref<TExtPFLSourceControl> extPFL = NewControl<TExtPFLSourceControl>(FileItem(3));
+    onAir->Play();
+    extPFL->Play();
+    EXPECT_EQ(fInstance->GetPFLCount(), 1);
+    EXPECT_EQ(fInstance->GetExtPFLCount(), 1);
+    Play(1100);
+  }
+  EXPECT_EQ(fInstance->GetPFLCount(), 0);
+  EXPECT_EQ(fInstance->GetExtPFLCount(), 0);
+  const QStringList stops = LogLines().filter(QStringLiteral("Playlist:Stop: "));
+  ASSERT_EQ(stops.size(), 1);
+  EXPECT_TRUE(stops[0].endsWith(QStringLiteral("index-44100-132300.wav (1 seconds)"))) << stops[0].toStdString();
+  const std::vector<QString> events = Recorded();
+  for (const QString& type : {kPFLSourceControlStart, kPFLSourceControlStop, kExtPFLSourceControlStart,
+                              kExtPFLSourceControlStop})
+    EXPECT_EQ(std::count(events.begin(), events.end(), type), 1) << type.toStdString();
+}
