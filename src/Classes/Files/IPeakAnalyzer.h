@@ -3,7 +3,12 @@
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Objects/IUpdateObject.h"
 
+#include <QString>
+
 #include <array>
+
+// What an analyser sends its observers once it has finished computing data.
+inline const QString kPeakDataReadyMessage = QStringLiteral("DATA_READY");
 
 // One stored block of a file analyser's peak data, fed back from a cache.
 using TPeakData = std::array<float, 4096>;

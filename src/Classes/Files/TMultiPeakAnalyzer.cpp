@@ -6,12 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString kDataReady = QStringLiteral("DATA_READY");
-
-}  // namespace
-
 const TInstanceObjectClass& TMultiPeakAnalyzer::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TMultiPeakAnalyzer, TUpdateObject>(
       QStringLiteral("TMultiPeakAnalyzer"), {});
@@ -47,7 +41,7 @@ std::unique_ptr<TMessageQueue> TMultiPeakAnalyzer::CreateMessageQueue() {
 
 void TMultiPeakAnalyzer::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TUpdateObject::DoProcessMessage(iMessage);
-  if (iMessage->GetMessageType() == kDataReady) SendMessage(kDataReady);
+  if (iMessage->GetMessageType() == kPeakDataReadyMessage) SendMessage(kPeakDataReadyMessage);
 }
 
 bool TMultiPeakAnalyzer::GetData(TTimeValue iOffset, long double iResolution, TSingleArray& ioData) {
