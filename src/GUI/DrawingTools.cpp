@@ -1,6 +1,7 @@
 #include "GUI/DrawingTools.h"
 
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/IConfigValues.h"
 #include "Classes/Formats/IStrings.h"
 
 #include <QFontMetrics>
@@ -21,6 +22,16 @@ QColor ToQColor(TColor iColor) {
 
 TColor FromQColor(const QColor& iColor) {
   return RGBToColor(iColor.red(), iColor.green(), iColor.blue());
+}
+
+QFont ToQFont(const TFontSettings& iFont) {
+  QFont font(iFont.Name);
+  if (iFont.Size > 0) font.setPointSize(iFont.Size);
+  font.setBold(iFont.Style & 1);
+  font.setItalic(iFont.Style & 2);
+  font.setUnderline(iFont.Style & 4);
+  font.setStrikeOut(iFont.Style & 8);
+  return font;
 }
 
 void DrawCenteredText(QPainter& ioPainter, const QRect& iRect, const QString& iText) {

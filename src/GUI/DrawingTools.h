@@ -4,10 +4,12 @@
 #include "Classes/Base/Ref.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
 class IConfiguration;
+struct TFontSettings;
 class IStrings;
 class QPainter;
 class QRect;
@@ -16,6 +18,8 @@ class QWidget;
 // The colour as Qt draws it; theme colours resolved, clNone transparent.
 QColor ToQColor(TColor iColor);
 TColor FromQColor(const QColor& iColor);
+// The font's face, point size (none for 0 or less) and style; its colour is the caller's.
+QFont ToQFont(const TFontSettings& iFont);
 
 // The text with its extent centred in the rectangle (halves of odd remainders dropped).
 void DrawCenteredText(QPainter& ioPainter, const QRect& iRect, const QString& iText);

@@ -7,20 +7,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-namespace {
-
-QFont ToQFont(const TFontSettings& iFont) {
-  QFont font(iFont.Name);
-  if (iFont.Size > 0) font.setPointSize(iFont.Size);
-  font.setBold(iFont.Style & 1);
-  font.setItalic(iFont.Style & 2);
-  font.setUnderline(iFont.Style & 4);
-  font.setStrikeOut(iFont.Style & 8);
-  return font;
-}
-
-}  // namespace
-
 TALButton::TALButton(QWidget* iParent) : QAbstractButton(iParent) {
   setAttribute(Qt::WA_Hover);
 }

@@ -1,0 +1,99 @@
+// Drawing a waveform: a 1920 × 200 strip of a 5-minute item from peak data, as the waveform display
+// re-renders its image, with the display's default options (markers with labels and times, fade
+// and volume envelopes, position line) and a volume envelope of four points; beside it the same
+// strip at -6 dB amplification, where every column is drawn twice (dimmed, then attenuated).
+//
+// Target: under 5 ms per drawing on one core (the display checks its position every 50 ms).
+// Counter: "ms_per_draw".
+#include "GUI/TWaveformSkin.h"
+#include "GUI/WaveformDrawing.h"
+
+#include "Playlist/IEnvelope.h"
+#include "Playlist/TCueablePlaylistItem.h"
+#include "Classes/Instance/TInstanceData.h"
+#include "Classes/Objects/TMessageActivity.h"
+#include "modules/Core/TCoreModule.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr int kWaveformBenchWidth = 1920;
+constexpr int kWaveformBenchHeight = 200;
+constexpr TTimeValue kWaveformBenchDuration = 300;
+
+class TWaveformBenchInstance {
+public:
+  TWaveformBenchInstance() {
+    TInstanceArguments arguments;
+    arguments.RootFolder = fRoot.path();
+    arguments.ModuleClasses = {&TCoreModule::ClassInfo()};
+    fInstance = TInstanceData::Create(arguments);
+    fInstance->Initialize();
+  }
+  ~TWaveformBenchInstance() {
+    WaitUntilMessagesIdle();
+    fInstance->Finalize();
+  }
+  Ref<IInstanceData> Get() const { return Ref<IInstanceData>(fInstance.Get()); }
+
+private:
+  QTemporaryDir fRoot;
+  Ref<TInstanceData> fInstance;
+};
+
+void BM_DrawWaveform(benchmark::State& ioState) {
+  TWaveformBenchInstance instance;
+  const Ref<IPlaylistItem> item = MakeRef<TCueablePlaylistItem>(instance.Get());
+  item->SetDuration(kWaveformBenchDuration);
+  item->SetCuePosition(ptCueIn, 1.5);
+  item->SetCuePosition(ptFadeIn, 4);
+  item->SetCuePosition(ptRamp1, 12);
+  item->SetCuePosition(ptOutro, 280);
+  item->SetCuePosition(ptFadeOut, 292);
+  item->SetAmplification(static_cast<float>(ioState.range(0)));
+  for (const TTimeValue position : {20.0, 100.0, 200.0, 290.0})
+    item->GetVolumeEnvelope()->AddPoint(position, position < 150 ? -3.0f : -8.0f, QString());
+
+  TSingleArray peaks(kWaveformBenchWidth);
+  for (int x = 0; x < kWaveformBenchWidth; ++x) peaks[x] = static_cast<float>(0.5 + 0.45 * std::sin(x * 0.05));
+  TWaveformView view;
+  view.Item = item;
+  view.Resolution = kWaveformBenchWidth / kWaveformBenchDuration;
+  view.Position = 120;
+  const TWaveformSkin skin;
+  const TWaveformOptions options{woCurrentPositionLine, woCueData,        woCueDataLabel, woCueDataPosition,
+                                 woFadeEnvelope,        woVolumeEnvelope, woTimeline,     woScrollbar};
+  QImage image(kWaveformBenchWidth, kWaveformBenchHeight, QImage::Format_RGB32);
+  const QRect rect(0, 0, kWaveformBenchWidth, kWaveformBenchHeight);
+
+  double seconds = 0;
+  for (auto _ : ioState) {
+    const auto start = std::chrono::steady_clock::now();
+    QPainter painter(&image);
+    DrawWaveform(instance.Get(), painter, rect, peaks, view, skin, options);
+    painter.end();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  ioState.counters["ms_per_draw"] = seconds * 1000 / static_cast<double>(ioState.iterations());
+}
+BENCHMARK(BM_DrawWaveform)->Arg(0)->Arg(-6)->ArgName("amplification_db")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
