@@ -2,7 +2,9 @@
 
 #include "modules/CoreGUI/TConfigMainWindow.h"
 
+#include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
+#include "GUI/Config/TBaseActionConfigForm.h"
 #include "GUI/Config/TUpgradeConfigPageForm.h"
 #include "GUI/FormAttributes.h"
 
@@ -14,6 +16,8 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
        ProvidesMainWindowAttribute(QStringLiteral("config"), &TConfigMainWindow::WindowClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("tag"), nullptr, 0),
-       ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12)});
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
+       // The dialog of every action that has none of its own.
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseActionConfigForm::FormClassInfo(), 0)});
   return info;
 }

@@ -1,7 +1,10 @@
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
+#include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
+#include "GUI/Config/TConfigFormAdapter.h"
+#include "GUI/Config/TConfigFormClass.h"
 #include "GUI/Config/TConfigPageFormAdapter.h"
 
 #include "Classes/Instance/IFactory.h"
@@ -10,13 +13,16 @@
 
 class CoreGUIModule : public TInstanceTest {};
 
-TEST_F(CoreGUIModule, RegistersTheUpgradePageAndOffersTheConfigurationUtility) {
+TEST_F(CoreGUIModule, RegistersTheUpgradePageTheGenericActionDialogAndOffersTheConfigurationUtility) {
   CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
   const auto pages = fInstance->GetFactory()->GetClasses(IConfigPageAdapter::IID);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0]->GetClassID(), "UpgradeConfigPage");
   EXPECT_EQ(Supports<IConfigPageAdapter>(pages[0])->GetPath(), "Advanced\\Upgrade");
   EXPECT_FALSE(Supports<IConfigPageAdapter>(pages[0])->IsRuntimeConfigPage());
+  const auto dialogs = fInstance->GetFactory()->GetClasses(IConfigFormAdapter::IID);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dynamic_cast<TConfigFormAdapter*>(dialogs[0].Get())->DialogClass().Name(), "TBaseActionConfigForm");
 
   QStringList modes;
   for (const TAttribute& attribute : TCoreGUIModule::ClassInfo().Attributes())
