@@ -2,15 +2,18 @@
 
 #include "Playlist/IActionList.h"
 #include "Playlist/IEventList.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/TBreakPlaylistItem.h"
 #include "Playlist/TCommandPlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
 #include "Playlist/TMultiPlaylist.h"
+#include "Playlist/TPlaylistFileImportEnvironment.h"
 #include "Playlist/TSilencePlaylistItem.h"
 #include "Playlist/TTemporaryPlaylist.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Files/TFileImporter.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Instance/IFactory.h"
@@ -74,4 +77,16 @@ Ref<IPlaylistItem> CreateDummyPlaylistItem(const Ref<IInstanceData>& iInstance) 
 
 Ref<IPlaylistItem> CreateSilencePlaylistItem(const Ref<IInstanceData>& iInstance) {
   return MakeRef<TSilencePlaylistItem>(iInstance);
+}
+
+Ref<IPlaylistItem> CreatePlaylistItemFromFile(const Ref<IInstanceData>& iInstance, const QString& iFilename,
+                                              TFileImportTasks iTasks, const Ref<IInterface>& iReferenceDatabase) {
+  TFileImporter importer(MakeRef<TPlaylistFileImportEnvironment>(iInstance));
+  return InterfaceCast<IPlaylistItem>(importer.CreatePlaylistItemFromFile(iFilename, iTasks, iReferenceDatabase));
+}
+
+Ref<IFilePlaylistItem> CreateFilePlaylistItem(const Ref<IInstanceData>& iInstance, const QString& iFilename,
+                                              TFileImportTasks iTasks) {
+  TFileImporter importer(MakeRef<TPlaylistFileImportEnvironment>(iInstance));
+  return InterfaceCast<IFilePlaylistItem>(importer.CreateFilePlaylistItem(iFilename, iTasks));
 }

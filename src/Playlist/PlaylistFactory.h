@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Classes/Base/Ref.h"
+#include "Classes/Formats/TrevalonTypes.h"
 
 #include <QString>
 
 class IActionList;
 class IEventList;
+class IFilePlaylistItem;
 class IInstanceData;
 class IPersistentObject;
 class IMultiPlaylist;
@@ -46,3 +48,13 @@ Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateCommandPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateDummyPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateSilencePlaylistItem(const Ref<IInstanceData>& iInstance);
+
+// The item a file becomes: a text file a dummy item, a cartwall page its item, a playlist file an
+// embedded playlist (loaded with the reference database), anything else a file item filled by the
+// import tasks. Raises the file error of a text file that cannot be read; other unreadable files
+// still give an item with what their name tells.
+Ref<IPlaylistItem> CreatePlaylistItemFromFile(const Ref<IInstanceData>& iInstance, const QString& iFilename,
+                                              TFileImportTasks iTasks, const Ref<IInterface>& iReferenceDatabase = {});
+// The file item of an audio file, filled by the import tasks.
+Ref<IFilePlaylistItem> CreateFilePlaylistItem(const Ref<IInstanceData>& iInstance, const QString& iFilename,
+                                              TFileImportTasks iTasks);

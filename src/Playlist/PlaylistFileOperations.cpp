@@ -2,6 +2,7 @@
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/EAbort.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -9,7 +10,10 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/PlaylistImporters.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Tools/FileTools.h"
+
+#include <QFileInfo>
 
 void LoadPlaylistFromFile(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist,
                           const QString& iFilename, const TReferenceDatabase& iReferenceDatabase,
@@ -47,4 +51,96 @@ Ref<IPlaylist> CreatePlaylistFromFile(const Ref<IInstanceData>& iInstance, const
   const Ref<IPlaylist> playlist = CreatePlaylist(iInstance);
   LoadPlaylistFromFile(iInstance, playlist, iFilename);
   return playlist;
+}
+
+namespace {
+
+// The paths of an insert: a folder becomes the audio files of it and its subfolders.
+QStringList ExpandInsertPaths(const Ref<IInstanceData>& iInstance, const Ref<IStrings>& iFiles) {
+  const Ref<IFactory> factory = iInstance->GetFactory();
+  QStringList paths;
+  for (int i = 0; i < iFiles->GetCount(); ++i) {
+    const QString path = iFiles->GetItem(i);
+    if (!QFileInfo(path).isDir()) {
+      paths.append(path);
+      continue;
+    }
+    const Ref<IStrings> found = ScanDirectory(IncludeTrailingPathDelimiterIfNotEmpty(path) + "*.*", true);
+    for (int j = 0; j < found->GetCount(); ++j)
+      if (factory->IsAudioFile(found->GetItem(j))) paths.append(found->GetItem(j));
+  }
+  return paths;
+}
+
+// The entries a file gives (InsertFile's rule), added to the end of iTarget.
+int AppendFileEntries(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iTarget, const QString& iFilename,
+                      TFileImportTasks iTasks) {
+  if (iTasks.Contains(fitUnpackPlaylists) && iInstance->GetFactory()->IsPlaylistFile(iFilename)) {
+    const Ref<IPlaylist> unpacked = CreatePlaylistFromFile(iInstance, iFilename);
+    iTarget->InsertList(iTarget->GetCount(), unpacked, true);
+    return unpacked->GetCount();
+  }
+  iTarget->Add(CreatePlaylistItemFromFile(iInstance, iFilename, iTasks));
+  return 1;
+}
+
+class TProgressRun {
+public:
+  explicit TProgressRun(Ref<IProgressIndicator> iIndicator) : fIndicator(std::move(iIndicator)) {
+    fIndicator->StartProgress();
+  }
+  ~TProgressRun() { fIndicator->StopProgress(); }
+  TProgressRun(const TProgressRun&) = delete;
+  TProgressRun& operator=(const TProgressRun&) = delete;
+
+private:
+  Ref<IProgressIndicator> fIndicator;
+};
+
+} // namespace
+
+int InsertFileIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, int iIndex,
+                           const QString& iFilename, TFileImportTasks iTasks) {
+  const Ref<IPlaylist> entries = CreateTemporaryPlaylist(iInstance);
+  const int count = AppendFileEntries(iInstance, entries, iFilename, iTasks);
+  iPlaylist->InsertList(iIndex, entries, true);
+  return count;
+}
+
+int InsertFilesIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, int iIndex,
+                            const Ref<IStrings>& iFiles, TFileImportTasks iTasks,
+                            const Ref<IProgressIndicator>& iProgressIndicator, bool iSkipFailures) {
+  const Ref<IProgressIndicator> progress = EnsureProgressIndicator(iProgressIndicator);
+  const QStringList paths = ExpandInsertPaths(iInstance, iFiles);
+  // The items are made into a playlist of their own; the target is locked only to take them all.
+  const Ref<IPlaylist> entries = CreateTemporaryPlaylist(iInstance);
+  int inserted = 0;
+  {
+    progress->SetMax(paths.size());
+    TProgressRun run(progress);
+    for (const QString& path : paths) {
+      progress->SetCurrentItem(path);
+      try {
+        AppendFileEntries(iInstance, entries, path, iTasks);
+        ++inserted;
+      } catch (const Exception& error) {
+        if (!iSkipFailures) throw;
+        const QString text = FormatText(Translate("Error inserting file %s: %s"), {path, error.Message()});
+        progress->AddMessage(text);
+        iInstance->GetLogger()->SystemLog(lcError, text, false);
+      }
+      progress->StepIt();
+      if (progress->WasCanceled()) throw EAbort();
+    }
+  }
+  iPlaylist->InsertList(iIndex, entries, true);
+  return inserted;
+}
+
+int InsertDirectoryIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, int iIndex,
+                                const QString& iDirectory, TFileImportTasks iTasks,
+                                const Ref<IProgressIndicator>& iProgressIndicator) {
+  const Ref<IStrings> folder = iInstance->GetFactory()->CreateStrings();
+  folder->Add(iDirectory);
+  return InsertFilesIntoPlaylist(iInstance, iPlaylist, iIndex, folder, iTasks, iProgressIndicator, true);
 }

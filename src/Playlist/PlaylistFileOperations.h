@@ -4,6 +4,7 @@
 
 class IInstanceData;
 class IPlaylist;
+class IStrings;
 
 // Playlists from and to files through the importers and exporters of the instance's factory.
 
@@ -20,5 +21,25 @@ void LoadPlaylistFromFile(const Ref<IInstanceData>& iInstance, const Ref<IPlayli
 // extension: %s", the file system's errors).
 void SavePlaylistToFile(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist,
                         const QString& iFilename, const QString& iFilter = {});
+// InsertFile: with fitUnpackPlaylists in the tasks a playlist file's entries go in at iIndex with
+// their metadata, otherwise one item made of the file (CreatePlaylistItemFromFile); the number of
+// entries inserted. The items are made before the playlist is locked, so the on-air playback that
+// shares its lock never waits for file reads.
+int InsertFileIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, int iIndex,
+                           const QString& iFilename, TFileImportTasks iTasks);
+// InsertFilesEx: each path in order as InsertFile, a folder as every audio file of it and its
+// subfolders (ScanDirectory's order and skipped folders), all inserted at iIndex at once when every
+// path is done; the number of paths inserted (a folder counts its files, a playlist unpacked into
+// several entries counts once). Cancelling through the indicator inserts nothing and raises EAbort. With iSkipFailures a
+// file that cannot be made into an item is left out and reported to the indicator and the system
+// log; without, its error ends the insert with nothing inserted.
+int InsertFilesIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, int iIndex,
+                            const Ref<IStrings>& iFiles, TFileImportTasks iTasks,
+                            const Ref<IProgressIndicator>& iProgressIndicator = {}, bool iSkipFailures = false);
+// InsertDirectory: the audio files of the folder and its subfolders; files that cannot be made
+// into items are skipped and reported. The number of files inserted.
+int InsertDirectoryIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, int iIndex,
+                                const QString& iDirectory, TFileImportTasks iTasks,
+                                const Ref<IProgressIndicator>& iProgressIndicator = {});
 // A new playlist loaded from the file.
 Ref<IPlaylist> CreatePlaylistFromFile(const Ref<IInstanceData>& iInstance, const QString& iFilename);
