@@ -11,6 +11,9 @@ public:
 
   // A mixer to play into (sub-device 0); the device stays open while the mixer is held.
   virtual Ref<IBassMixer> GetMixer(int iSubDevice) = 0;
+  // A token that keeps the device acquired while it is held (players hold one for every device
+  // they may play on); never fails.
+  virtual Ref<IInterface> GetLocker() = 0;
 };
 
 // What owns the mixers logical devices play into: the no-audio mixer, the physical outputs.
