@@ -24,12 +24,30 @@ private:
   [[noreturn]] static void Raise() { throw EMessage(Translate("The metadata handler is not available")); }
 };
 
+// A device's builder of the kind I, or "<what> is not available for device %s".
+template <class I>
+Ref<I> BuilderOf(const Ref<IPlaybackDevice>& iDevice, const QString& iUnavailable) {
+  if (const Ref<I> builder = Supports<I>(iDevice)) return builder;
+  throw EMessage(FormatText(iUnavailable, {iDevice ? iDevice->GetID() : QString()}));
+}
+
 }  // namespace
 
 Ref<IPlaybackSourceBuilder> SourceBuilderOf(const Ref<IPlaybackDevice>& iDevice) {
-  if (const Ref<IPlaybackSourceBuilder> builder = Supports<IPlaybackSourceBuilder>(iDevice)) return builder;
-  throw EMessage(FormatText(Translate("Audio playback is not available for device %s"),
-                            {iDevice ? iDevice->GetID() : QString()}));
+  return BuilderOf<IPlaybackSourceBuilder>(iDevice, Translate("Audio playback is not available for device %s"));
+}
+
+Ref<IStreamSourceBuilder> StreamSourceBuilderOf(const Ref<IPlaybackDevice>& iDevice) {
+  return BuilderOf<IStreamSourceBuilder>(iDevice, Translate("Stream playback is not available for device %s"));
+}
+
+Ref<IMultiSourceBuilder> MultiSourceBuilderOf(const Ref<IPlaybackDevice>& iDevice) {
+  return BuilderOf<IMultiSourceBuilder>(iDevice, Translate("Container playback is not available for device %s"));
+}
+
+TPlaybackDeviceCapabilities PlaybackDeviceCapabilitiesOf(const Ref<IPlaybackDevice>& iDevice) {
+  const Ref<IMultiSourceBuilder> builder = Supports<IMultiSourceBuilder>(iDevice);
+  return builder ? builder->GetCapabilities() : TPlaybackDeviceCapabilities{};
 }
 
 Ref<IMetadataHandler> CreateMetadataHandler(const Ref<IInstanceData>& iInstance,

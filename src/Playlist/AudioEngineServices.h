@@ -4,12 +4,15 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Files/IFileData.h"
 #include "Classes/Files/IFileImportItem.h"
+#include "Classes/Formats/ByteSet.h"
 
 class IInstanceData;
 class IFilePlaylistItem;
+class IMultiPlaylist;
+class IRecordDevice;
 
 // What the playlist model needs of the audio engine. The engine's playback devices implement
-// IPlaybackSourceBuilder, and its module registers a metadata handler class under IMetadataHandler
+// IPlaybackSourceBuilder (and IStreamSourceBuilder, IMultiSourceBuilder), and its module registers a metadata handler class under IMetadataHandler
 // and an auto-cue engine under IAutoCueEngine. Until the engine is part of the program the helpers
 // below raise "... is not available".
 
@@ -23,6 +26,56 @@ public:
   // Raises when the data cannot be decoded.
   virtual Ref<IAudioSource> BuildFileDataSource(const Ref<IPlaylistItem>& iItem,
                                                 const Ref<IFileData>& iData) = 0;
+};
+
+// A source that plays the entries of a multi-playlist, each at its offset, as one (the engine's
+// multi source). Offsets are seconds on the multi-playlist's time axis.
+class IMultiAudioSource : public virtual IAudioSource {
+public:
+  static constexpr TGUID IID = "{5B0E7D42-C1A9-4F36-8E27-D94A06B3C1F8}"_guid;
+
+  // The latest entry offset before iBefore (at or after iFrom), and the earliest after iFrom
+  // (before iBefore).
+  virtual TTimeValue FindPreviousOffset(TTimeValue iFrom, TTimeValue iBefore) = 0;
+  virtual TTimeValue FindNextOffset(TTimeValue iFrom, TTimeValue iBefore) = 0;
+  virtual TTimeValue GetItemOffset(int iIndex) = 0;
+  // Takes over changed entries of the multi-playlist the source was built from.
+  virtual void SyncPlaylist(const Ref<IMultiPlaylist>& iPlaylist) = 0;
+};
+
+// The sources a playback device builds for items without audio of their own: a network stream and
+// the input of a record device. Both slide the volume up over iFadeIn seconds at each start and keep
+// iDelay as their start delay; on a lost connection they end at once for iTimeout -1, after
+// iTimeout seconds above 0, and never for 0.
+class IStreamSourceBuilder : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{A8C34F19-6D2E-4B07-9E51-3F7B20D8C6A4}"_guid;
+
+  virtual Ref<IAudioSource> BuildNetworkStreamSource(const Ref<IPlaylistItem>& iItem, const QString& iURL,
+                                                     TTimeValue iDelay, TTimeValue iFadeIn, int iTimeout) = 0;
+  // Raises when the input cannot be opened.
+  virtual Ref<IAudioSource> BuildRecordDeviceSource(const Ref<IPlaylistItem>& iItem,
+                                                    const Ref<IRecordDevice>& iDevice, TTimeValue iDelay,
+                                                    TTimeValue iFadeIn, int iTimeout) = 0;
+};
+
+// The sources a playback device builds for containers: one source over the entries of a
+// multi-playlist. With iFailsafe an entry whose audio cannot be opened plays as silence of its
+// duration and the warning "Error opening item "%s": %s. Playing silence instead." is logged;
+// without it the failure is raised and no source is built.
+class IMultiSourceBuilder : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{3E91B6D7-2F84-4C5A-B0D3-71C8A5E94F26}"_guid;
+
+  // pdcMultiRegion: the device plays all regions of a multi-playlist itself.
+  virtual TPlaybackDeviceCapabilities GetCapabilities() = 0;
+  // The entries whose region is in iRegions.
+  virtual Ref<IMultiAudioSource> BuildMultiSource(const Ref<IPlaylistItem>& iItem,
+                                                  const Ref<IMultiPlaylist>& iItems, const TByteSet& iRegions,
+                                                  bool iFailsafe) = 0;
+  // All regions, on a device with pdcMultiRegion.
+  virtual Ref<IMultiAudioSource> BuildMultiRegionSource(const Ref<IPlaylistItem>& iItem,
+                                                        const Ref<IMultiPlaylist>& iItems, bool iFailsafe) = 0;
 };
 
 // The reader and writer of a file item's stored metadata: the side file (".tmd"), the custom tag and
@@ -50,6 +103,12 @@ public:
 // The device's source builder; "Audio playback is not available for device %s" for a device that
 // builds none (or for no device at all).
 Ref<IPlaybackSourceBuilder> SourceBuilderOf(const Ref<IPlaybackDevice>& iDevice);
+// The same for streams ("Stream playback is not available for device %s") and multi-playlists
+// ("Container playback is not available for device %s").
+Ref<IStreamSourceBuilder> StreamSourceBuilderOf(const Ref<IPlaybackDevice>& iDevice);
+Ref<IMultiSourceBuilder> MultiSourceBuilderOf(const Ref<IPlaybackDevice>& iDevice);
+// The device's capabilities; empty for a device that builds no multi sources.
+TPlaybackDeviceCapabilities PlaybackDeviceCapabilitiesOf(const Ref<IPlaybackDevice>& iDevice);
 // A new handler of the first class registered under IMetadataHandler, bound to the item; without
 // one a stand-in whose every operation raises "The metadata handler is not available".
 Ref<IMetadataHandler> CreateMetadataHandler(const Ref<IInstanceData>& iInstance,
