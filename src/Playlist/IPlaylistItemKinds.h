@@ -48,3 +48,9 @@ class ISilencePlaylistItem : public virtual IPlaylistItem {
 public:
   static constexpr TGUID IID = "{DA02B967-3352-4158-B11E-DE91B3D5FB2C}"_guid;
 };
+
+// Plays silence until the player stops it or a fade-out ends.
+class IInfiniteSilencePlaylistItem : public virtual IPlaylistItem {
+public:
+  static constexpr TGUID IID = "{6B1F3E08-2D7C-4A95-B364-E9C05A17D2F3}"_guid;
+};

@@ -10,6 +10,7 @@
 #include "Playlist/NativePlaylistExporters.h"
 #include "Playlist/NativePlaylistImporters.h"
 #include "Playlist/TFilePlaylistItem.h"
+#include "Playlist/TInfiniteSilencePlaylistItem.h"
 #include "Playlist/TRecycleBinPlaylist.h"
 #include "Playlist/TSilencePlaylistItem.h"
 #include "Playlist/TTrackCueDataItem.h"
@@ -23,7 +24,7 @@ TAttributeList PlaylistModelClassAttributes() {
   for (const TInstanceObjectClass* addable :
        {&TBreakPlaylistItem::ClassInfo(), &TCommandPlaylistItem::ClassInfo(),
         &TDummyPlaylistItem::ClassInfo(), &TSilencePlaylistItem::ClassInfo(),
-        &TEmbeddedPlaylistPlaylistItem::ClassInfo()}) {
+        &TEmbeddedPlaylistPlaylistItem::ClassInfo(), &TInfiniteSilencePlaylistItem::ClassInfo()}) {
     provide(IPlaylistItem::IID, *addable);
     provide(IAddablePlaylistItem::IID, *addable);
   }

@@ -84,8 +84,8 @@ protected:
 
   // The end of the audio and the end of a fade-out, called with the source locked: a playing
   // source stops; the event is queued in any case.
-  void DoEOF();
-  void DoEndOfFade();
+  virtual void DoEOF();
+  virtual void DoEndOfFade();
   // A marker of the source's own list that playback passed.
   void HandleCuePoint(const Ref<ICueDataItem>& iItem);
   // Queues an event for the observers (sent when the outermost update ends).

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Playlist/CuePositions.h"
+#include "Playlist/TBaseAudioSource.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class TSimpleThread;
+
+// A source that plays nothing for a fixed duration: a clock with the whole behaviour of a cueable
+// source. Its thread "SilenceAudioThread" computes the position from the tick counter every 5 ms
+// while the source plays, reports the item's cue positions (AUDIOSOURCE_MARKER) and the markers of
+// the source's own list as they are passed, ends fades and reports the end of the duration.
+//
+// The item's cue positions are read when the source starts, seeks or resets, on the caller's thread
+// and before the source's lock is taken, so the timer never takes the item's (playlist's) lock while
+// it holds the source's: a player that holds the playlist's lock may call the source at any time.
+class TSilenceAudioSource : public TBaseAudioSource, public virtual ILevelInfo {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  TSilenceAudioSource(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
+                      const QString& iPlaybackDeviceID, TTimeValue iDuration);
+  ~TSilenceAudioSource() override;
+
+  TAudioSourceCapabilities GetCapabilities() override { return {ascCueable}; }
+  void Start() override;
+  void Reset() override;
+  void SetPosition(TTimeValue iValue) override;
+  bool CanChangeDevices(const TPlaybackDeviceArray&) override { return true; }
+  // The first device's ID; an empty array raises a range error.
+  void ChangeDevices(const TPlaybackDeviceArray& iDevices) override;
+  // One level of 0.
+  void GetLevels(TLevelArray& oLevels) override;
+
+  // The tick count of the timer's latest pass (a caller that moves a test clock waits for it).
+  std::int64_t GetLastPassTicks() const { return fLastPassTicks.load(std::memory_order_acquire); }
+
+protected:
+  void DoStart() override;
+  void DoFadeOut(TTimeValue iDuration) override;
+  void DoReset() override;
+  TTimeValue DoGetDuration() override { return fDuration; }
+  TTimeValue DoGetPosition() override { return fPosition; }
+  void DoSetPosition(TTimeValue iValue) override;
+
+  // Ends the timer thread (after its running pass); subclasses call it first in their destructor,
+  // so that no pass runs into a half-destroyed source.
+  void StopTimer();
+
+private:
+  // Reads the item's effective cue positions (without the source's lock) and keeps them.
+  void TakeCuePositions();
+  void Execute();
+  // One pass of the timer; false when the source does not play.
+  bool RunPass();
+  // Wakes the timer thread, or lets it wait until the tick count iDeadline (on the clock) or a wake.
+  void WakeTimer();
+  void WaitForTimer(std::int64_t iDeadline);
+
+  const TTimeValue fDuration;
+  TTimeValue fPosition = 0;
+  TTimeValue fLastPosition = -1;
+  std::int64_t fVirtualStartTime = 0;
+  TTimeValue fFadeEnd = -1;
+  TCuePositions fCuePositions{};
+  bool fItemCueable = false;
+  std::atomic<std::int64_t> fLastPassTicks{0};
+  std::mutex fWakeMutex;
+  std::condition_variable fWakeCondition;
+  bool fWoken = false;
+  std::unique_ptr<TSimpleThread> fThread;
+};
