@@ -10,9 +10,13 @@
 #include "Playlist/NativePlaylistExporters.h"
 #include "Playlist/NativePlaylistImporters.h"
 #include "Playlist/TFilePlaylistItem.h"
+#include "Playlist/TFiniteLiveFeedPlaylistItem.h"
+#include "Playlist/TInfiniteLiveFeedPlaylistItem.h"
 #include "Playlist/TInfiniteSilencePlaylistItem.h"
+#include "Playlist/TInfiniteStreamPlaylistItem.h"
 #include "Playlist/TRecycleBinPlaylist.h"
 #include "Playlist/TSilencePlaylistItem.h"
+#include "Playlist/TStreamPlaylistItem.h"
 #include "Playlist/TTrackCueDataItem.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
@@ -24,7 +28,9 @@ TAttributeList PlaylistModelClassAttributes() {
   for (const TInstanceObjectClass* addable :
        {&TBreakPlaylistItem::ClassInfo(), &TCommandPlaylistItem::ClassInfo(),
         &TDummyPlaylistItem::ClassInfo(), &TSilencePlaylistItem::ClassInfo(),
-        &TEmbeddedPlaylistPlaylistItem::ClassInfo(), &TInfiniteSilencePlaylistItem::ClassInfo()}) {
+        &TEmbeddedPlaylistPlaylistItem::ClassInfo(), &TInfiniteSilencePlaylistItem::ClassInfo(),
+        &TStreamPlaylistItem::ClassInfo(), &TInfiniteStreamPlaylistItem::ClassInfo(),
+        &TFiniteLiveFeedPlaylistItem::ClassInfo(), &TInfiniteLiveFeedPlaylistItem::ClassInfo()}) {
     provide(IPlaylistItem::IID, *addable);
     provide(IAddablePlaylistItem::IID, *addable);
   }

@@ -41,11 +41,13 @@ TEST_F(ItemKinds, AreCreatedByClassIDThroughTheFactory) {
     EXPECT_FALSE(item->IsCueable()) << c.ClassID;
   }
   EXPECT_EQ(ClassIDs(IPlaylistItem::IID),
-            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence", "File", "Error",
+            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence", "Stream",
+                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed", "File", "Error",
                          "CartwallPage", "TestCueable", "TestPlayable"}));
   // The error item is never offered for adding by hand.
   EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID),
-            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence"}));
+            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence", "Stream",
+                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed"}));
   EXPECT_EQ(ClassIDs(IAddableCueDataItem::IID), (QStringList{"Track", "Actions"}));
 
   try {

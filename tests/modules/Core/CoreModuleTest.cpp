@@ -62,9 +62,11 @@ protected:
 
 TEST_F(CoreModule, RegistersThePlaylistModelAndTheActionList) {
   EXPECT_EQ(ClassIDs(IPlaylistItem::IID), (QStringList{"Break", "Command", "Dummy", "Silence",
-                                                       "EmbeddedPlaylist", "InfiniteSilence", "File", "Error", "CartwallPage"}));
+                                                       "EmbeddedPlaylist", "InfiniteSilence", "Stream",
+                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed", "File", "Error", "CartwallPage"}));
   EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID),
-            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence"}));
+            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence", "Stream",
+                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed"}));
   EXPECT_EQ(ClassIDs(ICueDataItem::IID), (QStringList{"Track", "Actions"}));
   EXPECT_EQ(ClassIDs(IActionList::IID), QStringList{"TActionList"});
   // The instance made its recycle bin from the class the module registered.
