@@ -4,11 +4,17 @@
 #include "Playlist/IEventList.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IRecycleBinPlaylist.h"
+#include "Playlist/TAdContainerPlaylistItem.h"
+#include "Playlist/TAdRegionContainerPlaylistItem.h"
 #include "Playlist/TBreakPlaylistItem.h"
 #include "Playlist/TCommandPlaylistItem.h"
+#include "Playlist/TContainerPlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
+#include "Playlist/THookContainerPlaylistItem.h"
 #include "Playlist/TMultiPlaylist.h"
+#include "Playlist/TNewsContainerPlaylistItem.h"
 #include "Playlist/TPlaylistFileImportEnvironment.h"
+#include "Playlist/TRegionContainerPlaylistItem.h"
 #include "Playlist/TSilencePlaylistItem.h"
 #include "Playlist/TTemporaryPlaylist.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -89,4 +95,30 @@ Ref<IFilePlaylistItem> CreateFilePlaylistItem(const Ref<IInstanceData>& iInstanc
                                               TFileImportTasks iTasks) {
   TFileImporter importer(MakeRef<TPlaylistFileImportEnvironment>(iInstance));
   return InterfaceCast<IFilePlaylistItem>(importer.CreateFilePlaylistItem(iFilename, iTasks));
+}
+
+Ref<IPlaylistItem> CreateContainerPlaylistItem(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TContainerPlaylistItem>(iInstance);
+}
+
+Ref<IPlaylistItem> CreateRegionContainerPlaylistItem(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TRegionContainerPlaylistItem>(iInstance);
+}
+
+Ref<IPlaylistItem> CreateNewsContainerPlaylistItem(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TNewsContainerPlaylistItem>(iInstance);
+}
+
+Ref<IPlaylistItem> CreateAdContainerPlaylistItem(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TAdContainerPlaylistItem>(iInstance);
+}
+
+Ref<IPlaylistItem> CreateAdRegionContainerPlaylistItem(const Ref<IInstanceData>& iInstance) {
+  return MakeRef<TAdRegionContainerPlaylistItem>(iInstance);
+}
+
+Ref<IPlaylistItem> CreateHookContainer(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iItems) {
+  const Ref<THookContainerPlaylistItem> container = MakeRef<THookContainerPlaylistItem>(iInstance);
+  container->GetPlaylist()->Append(iItems, false);
+  return container;
 }

@@ -58,3 +58,11 @@ Ref<IPlaylistItem> CreatePlaylistItemFromFile(const Ref<IInstanceData>& iInstanc
 // The file item of an audio file, filled by the import tasks.
 Ref<IFilePlaylistItem> CreateFilePlaylistItem(const Ref<IInstanceData>& iInstance, const QString& iFilename,
                                               TFileImportTasks iTasks);
+// New containers of these classes, empty.
+Ref<IPlaylistItem> CreateContainerPlaylistItem(const Ref<IInstanceData>& iInstance);
+Ref<IPlaylistItem> CreateRegionContainerPlaylistItem(const Ref<IInstanceData>& iInstance);
+Ref<IPlaylistItem> CreateNewsContainerPlaylistItem(const Ref<IInstanceData>& iInstance);
+Ref<IPlaylistItem> CreateAdContainerPlaylistItem(const Ref<IInstanceData>& iInstance);
+Ref<IPlaylistItem> CreateAdRegionContainerPlaylistItem(const Ref<IInstanceData>& iInstance);
+// A new hook container holding iItems themselves.
+Ref<IPlaylistItem> CreateHookContainer(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iItems);

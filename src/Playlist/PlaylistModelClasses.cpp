@@ -1,20 +1,29 @@
 #include "Playlist/PlaylistModelClasses.h"
 
+#include "Playlist/NativePlaylistExporters.h"
+#include "Playlist/NativePlaylistImporters.h"
 #include "Playlist/TActionsCueDataItem.h"
+#include "Playlist/TAdContainerPlaylistItem.h"
+#include "Playlist/TAdRegionContainerPlaylistItem.h"
+#include "Playlist/TAutoHookContainerMarkerPlaylistItem.h"
+#include "Playlist/TAutoHookContainerPlaylistItem.h"
 #include "Playlist/TBreakPlaylistItem.h"
 #include "Playlist/TCartwallPagePlaylistItem.h"
 #include "Playlist/TCommandPlaylistItem.h"
+#include "Playlist/TContainerPlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
 #include "Playlist/TEmbeddedPlaylistPlaylistItem.h"
 #include "Playlist/TErrorPlaylistItem.h"
-#include "Playlist/NativePlaylistExporters.h"
-#include "Playlist/NativePlaylistImporters.h"
 #include "Playlist/TFilePlaylistItem.h"
 #include "Playlist/TFiniteLiveFeedPlaylistItem.h"
+#include "Playlist/THookContainerPlaylistItem.h"
 #include "Playlist/TInfiniteLiveFeedPlaylistItem.h"
 #include "Playlist/TInfiniteSilencePlaylistItem.h"
 #include "Playlist/TInfiniteStreamPlaylistItem.h"
+#include "Playlist/TMultiTrackContainerPlaylistItem.h"
+#include "Playlist/TNewsContainerPlaylistItem.h"
 #include "Playlist/TRecycleBinPlaylist.h"
+#include "Playlist/TRegionContainerPlaylistItem.h"
 #include "Playlist/TSilencePlaylistItem.h"
 #include "Playlist/TStreamPlaylistItem.h"
 #include "Playlist/TTrackCueDataItem.h"
@@ -30,13 +39,20 @@ TAttributeList PlaylistModelClassAttributes() {
         &TDummyPlaylistItem::ClassInfo(), &TSilencePlaylistItem::ClassInfo(),
         &TEmbeddedPlaylistPlaylistItem::ClassInfo(), &TInfiniteSilencePlaylistItem::ClassInfo(),
         &TStreamPlaylistItem::ClassInfo(), &TInfiniteStreamPlaylistItem::ClassInfo(),
-        &TFiniteLiveFeedPlaylistItem::ClassInfo(), &TInfiniteLiveFeedPlaylistItem::ClassInfo()}) {
+        &TFiniteLiveFeedPlaylistItem::ClassInfo(), &TInfiniteLiveFeedPlaylistItem::ClassInfo(),
+        &TContainerPlaylistItem::ClassInfo(), &THookContainerPlaylistItem::ClassInfo(),
+        &TAutoHookContainerPlaylistItem::ClassInfo(), &TAutoHookContainerMarkerPlaylistItem::ClassInfo(),
+        &TMultiTrackContainerPlaylistItem::ClassInfo(), &TRegionContainerPlaylistItem::ClassInfo(),
+        &TNewsContainerPlaylistItem::ClassInfo()}) {
     provide(IPlaylistItem::IID, *addable);
     provide(IAddablePlaylistItem::IID, *addable);
   }
   provide(IPlaylistItem::IID, TFilePlaylistItem::ClassInfo());
   provide(IPlaylistItem::IID, TErrorPlaylistItem::ClassInfo());
   provide(IPlaylistItem::IID, TCartwallPagePlaylistItem::ClassInfo());
+  // Advertising breaks are made by the scheduler, not by hand.
+  provide(IPlaylistItem::IID, TAdContainerPlaylistItem::ClassInfo());
+  provide(IPlaylistItem::IID, TAdRegionContainerPlaylistItem::ClassInfo());
   for (const TInstanceObjectClass* marker :
        {&TTrackCueDataItem::ClassInfo(), &TActionsCueDataItem::ClassInfo()}) {
     provide(ICueDataItem::IID, *marker);

@@ -42,12 +42,16 @@ TEST_F(ItemKinds, AreCreatedByClassIDThroughTheFactory) {
   }
   EXPECT_EQ(ClassIDs(IPlaylistItem::IID),
             (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence", "Stream",
-                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed", "File", "Error",
-                         "CartwallPage", "TestCueable", "TestPlayable"}));
-  // The error item is never offered for adding by hand.
+                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed", "Container", "HookContainer",
+                         "AutoHookContainer", "AutoHookContainerMarker", "MultiTrackContainer",
+                         "RegionContainer", "NewsContainer", "File", "Error",
+                         "CartwallPage", "AdContainer", "AdRegionContainer", "TestCueable", "TestPlayable"}));
+  // The error item and the advertising breaks are never offered for adding by hand.
   EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID),
             (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence", "Stream",
-                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed"}));
+                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed", "Container", "HookContainer",
+                         "AutoHookContainer", "AutoHookContainerMarker", "MultiTrackContainer",
+                         "RegionContainer", "NewsContainer"}));
   EXPECT_EQ(ClassIDs(IAddableCueDataItem::IID), (QStringList{"Track", "Actions"}));
 
   try {

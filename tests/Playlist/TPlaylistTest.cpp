@@ -114,6 +114,8 @@ Ref<IAudioSource> TTestPlayableItem::BuildSource(const TPlaybackDeviceArray& iDe
 
 void TPlaylistTest::SetUp() {
   TInstanceTest::SetUp();
+  if (const QByteArray settings = InstanceSettings(); !settings.isEmpty())
+    WriteTempFile("config/Trevalon.ini", settings);
   CreateInstance({&TPlaylistTestModule::ClassInfo()})->Initialize();
   fItemMessages = std::make_unique<TRecordingObserver>(fInstance);
 }

@@ -58,6 +58,8 @@ protected:
   Ref<IPlaylistItem> Cueable(const QString& iTitle, TTimeValue iDuration, TTimeValue iCueIn = 0) const;
 
   Ref<IInstanceData> Instance() const { return fInstance; }
+  // The instance's "Trevalon.ini" (none when empty), written before the instance is created.
+  virtual QByteArray InstanceSettings() const { return {}; }
 
   std::unique_ptr<TRecordingObserver> fItemMessages;
 };

@@ -61,12 +61,17 @@ protected:
 };
 
 TEST_F(CoreModule, RegistersThePlaylistModelAndTheActionList) {
-  EXPECT_EQ(ClassIDs(IPlaylistItem::IID), (QStringList{"Break", "Command", "Dummy", "Silence",
-                                                       "EmbeddedPlaylist", "InfiniteSilence", "Stream",
-                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed", "File", "Error", "CartwallPage"}));
+  EXPECT_EQ(ClassIDs(IPlaylistItem::IID),
+            (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence", "Stream",
+                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed", "Container", "HookContainer",
+                         "AutoHookContainer", "AutoHookContainerMarker", "MultiTrackContainer",
+                         "RegionContainer", "NewsContainer", "File", "Error",
+                         "CartwallPage", "AdContainer", "AdRegionContainer"}));
   EXPECT_EQ(ClassIDs(IAddablePlaylistItem::IID),
             (QStringList{"Break", "Command", "Dummy", "Silence", "EmbeddedPlaylist", "InfiniteSilence", "Stream",
-                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed"}));
+                         "InfiniteStream", "LiveFeed", "InfiniteLiveFeed", "Container", "HookContainer",
+                         "AutoHookContainer", "AutoHookContainerMarker", "MultiTrackContainer",
+                         "RegionContainer", "NewsContainer"}));
   EXPECT_EQ(ClassIDs(ICueDataItem::IID), (QStringList{"Track", "Actions"}));
   EXPECT_EQ(ClassIDs(IActionList::IID), QStringList{"TActionList"});
   // The instance made its recycle bin from the class the module registered.

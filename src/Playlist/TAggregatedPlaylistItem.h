@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Playlist/IAggregatedPlaylistItem.h"
+#include "Playlist/TCueablePlaylistItem.h"
+
+// The base of every container: an item whose audio is a set of other items played as one entry.
+// Subclasses flatten their content into a multi-playlist (DoGetMultiPlaylist); this class turns it
+// into the item's duration, effective duration, StartNext and one audio source.
+//
+// The flattening is cached until the content changes: a change that carries cdPIContent rebuilds
+// the cache and the durations before the item's change message goes out. BuildSource opens the
+// files of the content without holding the item's (the playlist's) lock, so a container that opens
+// slow files does not hold up everyone else who needs that lock.
+class TAggregatedPlaylistItem : public TCueablePlaylistItem, public virtual IAggregatedPlaylistItem {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  explicit TAggregatedPlaylistItem(const Ref<IInstanceData>& iInstance);
+  ~TAggregatedPlaylistItem() override;
+
+  Ref<IMultiPlaylist> GetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) override;
+  Ref<IMultiPlaylist> GetCachedMultiPlaylist() override;
+  bool IsContentEmpty() override;
+  // The source of the whole content: one multi source, or a slave source over one multi source
+  // per region. With pioFailsafeContainerPlayback files that do not open are logged and left out;
+  // the source then carries asoWarning, as it does when the content holds erroneous items.
+  // EContainerIsEmpty "Container is empty." when nothing is left to play.
+  Ref<IAudioSource> BuildSource(const TPlaybackDeviceArray& iDevices) override;
+
+protected:
+  void IncUpdateState() override;
+  // With the automatic StartNext, a StartNext of 0 reads as the content's effective duration.
+  TCuePositions GetCuePositions() override;
+
+  // A new flattening of the content without the items iBlacklist holds (when given); oErrorCount:
+  // the erroneous items of the content. Runs under the item's read lock.
+  virtual Ref<IMultiPlaylist> DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) = 0;
+
+  // Sets the duration and the effective duration of the content.
+  void SetContentDurations(TTimeValue iDuration, TTimeValue iEffectiveDuration);
+
+  bool fAutoStartNext = false;
+  TTimeValue fEffectiveDuration = 0;
+
+private:
+  // Builds each file item of the content once (outside the item's lock) and takes its duration;
+  // returns the sources, which must stay open until the container's source is built. Failures go
+  // to iBlacklist when the container is failsafe, else they are raised.
+  std::vector<Ref<IAudioSource>> PreOpenFiles(const TPlaybackDeviceArray& iDevices, const Ref<IPlaylist>& iBlacklist);
+  Ref<IAudioSource> BuildRegionSources(const TPlaybackDeviceArray& iDevices, const Ref<IMultiPlaylist>& iItems);
+
+  Ref<IMultiPlaylist> fCachedMultiplaylist;
+};

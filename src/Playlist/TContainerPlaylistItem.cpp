@@ -1,0 +1,23 @@
+#include "Playlist/TContainerPlaylistItem.h"
+
+#include "Playlist/TMultiPlaylist.h"
+#include "Classes/Base/Translate.h"
+
+const TInstanceObjectClass& TContainerPlaylistItem::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TContainerPlaylistItem, TBaseContainerPlaylistItem>(
+      QStringLiteral("TContainerPlaylistItem"),
+      {ClassIDAttribute(QStringLiteral("Container")), ClassDescriptionAttribute(QStringLiteral("Container"))});
+  return info;
+}
+
+TContainerPlaylistItem::TContainerPlaylistItem(const Ref<IInstanceData>& iInstance)
+    : TBaseContainerPlaylistItem(iInstance) {
+  SetTitle(Translate("Container"));
+}
+
+Ref<IMultiPlaylist> TContainerPlaylistItem::DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) {
+  const Ref<IMultiPlaylist> multi = MakeRef<TMultiPlaylist>(Instance());
+  multi->AddPlaylist(fPlaylist, 0, true, 0, 0, 0, iBlacklist);
+  oErrorCount = fPlaylist->GetErrorCount();
+  return multi;
+}

@@ -1,0 +1,75 @@
+#include "Playlist/THookContainerPlaylistItem.h"
+
+#include "Playlist/HookItem.h"
+#include "Playlist/IMultiPlaylist.h"
+#include "Playlist/IPlaylistItemKinds.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/TStringsAdapter.h"
+
+namespace {
+
+Ref<IPlaylistItem> RepositoryItem(const Ref<IInstanceData>& iInstance, TRepositoryItem iItem) {
+  return Supports<IPlaylistItem>(iInstance->GetRepositoryItem(iItem));
+}
+
+Ref<IPlaylistItem> CloneItem(const Ref<IPlaylistItem>& iItem) {
+  return Supports<IPlaylistItem>(iItem->Clone());
+}
+
+}  // namespace
+
+const TInstanceObjectClass& THookContainerPlaylistItem::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<THookContainerPlaylistItem, TBaseContainerPlaylistItem>(
+      QStringLiteral("THookContainerPlaylistItem"),
+      {ClassIDAttribute(QStringLiteral("HookContainer")),
+       ClassDescriptionAttribute(QStringLiteral("Hook Container"))});
+  return info;
+}
+
+THookContainerPlaylistItem::THookContainerPlaylistItem(const Ref<IInstanceData>& iInstance)
+    : THookContainerPlaylistItem(iInstance, RepositoryItem(iInstance, riHookOpener),
+                                 RepositoryItem(iInstance, riHookSweeper), RepositoryItem(iInstance, riHookCloser)) {}
+
+THookContainerPlaylistItem::THookContainerPlaylistItem(const Ref<IInstanceData>& iInstance, Ref<IPlaylistItem> iOpener,
+                                                       Ref<IPlaylistItem> iSweeper, Ref<IPlaylistItem> iCloser)
+    : TBaseContainerPlaylistItem(iInstance),
+      fOpenerItem(std::move(iOpener)),
+      fSweeperItem(std::move(iSweeper)),
+      fCloserItem(std::move(iCloser)) {
+  SetTitle(Translate("Hook Container"));
+  fInnerFadeDuration = 1.0;
+  SetOptions(GetOptions() + TPlaylistItemOptions{pioNoLogging});
+}
+
+Ref<IMultiPlaylist> THookContainerPlaylistItem::DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist,
+                                                                   int& oErrorCount) {
+  oErrorCount = 0;
+  std::vector<Ref<IPlaylistItem>> songs;
+  for (int i = 0, count = fPlaylist->GetCount(); i < count; ++i) {
+    const Ref<IPlaylistItem> item = fPlaylist->GetItem(i);
+    if (iBlacklist && iBlacklist->Contains(item)) continue;
+    // An error item has nothing to hook: it is left out and counted, as a plain container does.
+    if (Supports<IErrorPlaylistItem>(item)) {
+      ++oErrorCount;
+      continue;
+    }
+    songs.push_back(item);
+  }
+  if (Instance()->GetOptions().Contains(goReverseHookContainers)) std::reverse(songs.begin(), songs.end());
+  const Ref<IStrings> titles = MakeRef<TStringsAdapter>();
+  for (const Ref<IPlaylistItem>& song : songs) titles->Add(song->GetTitle());
+  SetComment(titles->GetText());
+
+  const Ref<IPlaylist> sequence = CreatePlaylist(Instance());
+  if (fOpenerItem) sequence->Add(CloneItem(fOpenerItem));
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    if (i > 0 && fSweeperItem) sequence->Add(CloneItem(fSweeperItem));
+    sequence->Add(CreateHookItem(Instance(), songs[i]));
+  }
+  if (fCloserItem) sequence->Add(CloneItem(fCloserItem));
+  const Ref<IMultiPlaylist> multi = CreateMultiPlaylist(Instance());
+  multi->AddPlaylist(sequence, 0, true, 0, 0, 0, nullptr);
+  return multi;
+}
