@@ -10,6 +10,7 @@
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -162,10 +163,14 @@ std::vector<Ref<IInterface>> LockDevices(const TPlaybackDeviceArray& iDevices) {
   return lockers;
 }
 
+// A source that cannot move (or fails to) keeps its old devices.
 void MoveSourceControl(const Ref<ISourceControl>& iControl, const TPlaybackDeviceArray& iDevices) {
   if (!iControl) return;
-  const Ref<IAudioSource> source = iControl->GetSource();
-  if (source->CanChangeDevices(iDevices)) source->ChangeDevices(iDevices);
+  try {
+    const Ref<IAudioSource> source = iControl->GetSource();
+    if (source->CanChangeDevices(iDevices)) source->ChangeDevices(iDevices);
+  } catch (const std::exception&) {
+  }
 }
 
 }  // namespace

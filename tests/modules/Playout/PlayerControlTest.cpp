@@ -419,6 +419,9 @@ TEST_F(PlayerControl, TheEndOfTheItemIsReportedWithThePlayedSeconds) {
   TPlayoutTestPlayer& player = NewPlayer();
   player.SetEOFWarning(1);
   player.DoOpen(FileItem(2), nullptr, false);
+  // The source takes its new marker list on its queue; a list that changes while the mixer passes
+  // the marker loses it (see the engine's cue syncs), so the test lets it settle first.
+  ASSERT_TRUE(WaitUntilMessagesIdle());
   player.DoStart();
   Play(1100);
   EXPECT_TRUE(player.IsAfterEOFWarning());

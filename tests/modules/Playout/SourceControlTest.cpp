@@ -140,6 +140,7 @@ TEST_F(SourceControl, TheEOFWarningFiresItsSecondsBeforeTheEnd) {
     fRecorder->Clear();
     const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(FileItem(3));
     control->SetEOFWarning(c.Warning);
+    ASSERT_TRUE(WaitUntilMessagesIdle());
     control->Play();
     Play(c.PlayedMs);
     const std::vector<QString> events = Recorded();
@@ -223,4 +224,44 @@ TEST_F(SourceControl, ReleasingAPlayingControlEndsItsPlaybackOnce) {
   for (const QString& type : {kPFLSourceControlStart, kPFLSourceControlStop, kExtPFLSourceControlStart,
                               kExtPFLSourceControlStop})
     EXPECT_EQ(std::count(events.begin(), events.end(), type), 1) << type.toStdString();
+}
+
+// An automatic fade starts at the Fade Out marker; with goFadeOutToCueOut it lasts until Cue Out,
+// otherwise it keeps its own length when that is shorter.
+TEST_F(SourceControl, AnAutomaticFadeEndsAtCueOutWhenTheInstanceSaysSo) {
+  for (const bool toCueOut : {false, true}) {
+    SCOPED_TRACE(toCueOut ? "to Cue Out" : "own length");
+    TGlobalOptions options = fInstance->GetOptions();
+    if (toCueOut)
+      options.Include(goFadeOutToCueOut);
+    else
+      options.Exclude(goFadeOutToCueOut);
+    fInstance->SetOptions(options);
+    const Ref<IPlaylistItem> item = FileItem(3);
+    item->SetCuePosition(ptFadeOut, 1.0);
+    item->SetCuePosition(ptCueOut, 1.5);
+    item->SetFadeDuration(0.2);
+    const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(item);
+    control->SetOptions(control->GetOptions() + TSourceControlOptions{scoAutoFadeOut});
+    control->Play();
+    Play(1050);
+    EXPECT_EQ(control->GetState(), scsFading);
+    Play(250);
+    EXPECT_EQ(control->GetState(), toCueOut ? scsFading : scsEOF);
+    Play(300);
+    EXPECT_EQ(control->GetState(), scsEOF);
+  }
+}
+
+// A source that loops by itself (every engine source does) plays on over its end with scoLoop.
+TEST_F(SourceControl, ALoopPlaysOnOverTheEnd) {
+  const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(FileItem(1));
+  control->SetOptions(control->GetOptions() + TSourceControlOptions{scoLoop});
+  EXPECT_TRUE(control->GetSource()->GetOptions().Contains(asoLoop));
+  control->Play();
+  Play(2500);
+  EXPECT_EQ(control->GetState(), scsPlaying);
+  EXPECT_NEAR(control->GetPosition(), 0.5, 0.05);
+  const std::vector<QString> events = Recorded();
+  EXPECT_EQ(std::count(events.begin(), events.end(), kSourceControlEOF), 0);
 }
