@@ -1,12 +1,16 @@
 #include "modules/Playout/TBaseSourceControl.h"
 
+#include "Playlist/AudioEngineServices.h"
 #include "Playlist/ICueData.h"
 #include "Playlist/IEnvelope.h"
+#include "Playlist/IMultiPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Playlist/TCueData.h"
 #include "Playlist/TEOFWarningCueDataItem.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
@@ -15,16 +19,28 @@
 #include <utility>
 
 const TInstanceObjectClass& TBaseSourceControl::ClassInfo() {
-  static const auto info =
-      TInstanceObjectClass::Declare<TBaseSourceControl, TUpdateObject>(QStringLiteral("TBaseSourceControl"), {});
+  static const auto info = TInstanceObjectClass::Declare<TBaseSourceControl, TUpdateObject>(
+      QStringLiteral("TBaseSourceControl"), {});
   return info;
 }
 
 TBaseSourceControl::TBaseSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
                                        const TPlaybackDeviceArray& iDevices)
     : TUpdateObject(iInstance), fItem(iItem) {
+  TakeSource(fItem->BuildSource(iDevices));
+}
+
+TBaseSourceControl::TBaseSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IMultiPlaylist>& iItems,
+                                       const TByteSet& iRegions, const Ref<IPlaybackDevice>& iDevice,
+                                       const Ref<IPlaybackDeviceList>&)
+    : TUpdateObject(iInstance), fItem(CreateSilencePlaylistItem(iInstance)) {
+  TakeSource(
+      Ref<IAudioSource>(MultiSourceBuilderOf(iDevice)->BuildMultiSource(fItem, iItems, iRegions, false)));
+}
+
+void TBaseSourceControl::TakeSource(const Ref<IAudioSource>& iSource) {
   fChangeMessage = kSourceControlChange;
-  fSource = fItem->BuildSource(iDevices);
+  fSource = iSource;
   fSourceLevelInfo = Supports<ILevelInfo>(fSource);
   fIsCueable = fItem->IsCueable();
   if (fIsCueable) {
@@ -32,7 +48,7 @@ TBaseSourceControl::TBaseSourceControl(const Ref<IInstanceData>& iInstance, cons
     fDuration = fSource->GetDuration();
     fItem->SetDuration(fDuration);
   }
-  fEOFWarningCueDataItem = MakeRef<TEOFWarningCueDataItem>(iInstance);
+  fEOFWarningCueDataItem = MakeRef<TEOFWarningCueDataItem>(Instance());
   ApplyItemSettings();
 }
 

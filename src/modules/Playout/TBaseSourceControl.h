@@ -1,9 +1,12 @@
 #pragma once
 
 #include "modules/Playout/ISourceControl.h"
+#include "Classes/Formats/ByteSet.h"
 #include "Classes/Objects/TUpdateObject.h"
 
 class IEOFWarningCueDataItem;
+class IMultiPlaylist;
+class IPlaybackDeviceList;
 
 // The source control every kind shares: it builds the item's source on the devices it is given,
 // keeps it in line with the item (markers with the EOF warning, amplification, tempo, pitch,
@@ -19,6 +22,12 @@ public:
   // Builds the item's source on the devices; a failure to build raises and leaves no control.
   TBaseSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
                      const TPlaybackDeviceArray& iDevices);
+  // Plays the entries of a multi-playlist in iRegions as one source built by iDevice, for a silence
+  // item of its own that takes the source's duration (the mix editor's pre-listening). The region
+  // devices are accepted for the callers' sake and not used.
+  TBaseSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IMultiPlaylist>& iItems,
+                     const TByteSet& iRegions, const Ref<IPlaybackDevice>& iDevice,
+                     const Ref<IPlaybackDeviceList>& iRegionDevices);
   ~TBaseSourceControl() override;
 
   Ref<IPlaylistItem> GetItem() override { return ReadLocked(fItem); }
@@ -71,6 +80,8 @@ protected:
   Ref<IAudioSource> fSource;
 
 private:
+  // The rest of the creation once the item is known: takes the source and brings it in line.
+  void TakeSource(const Ref<IAudioSource>& iSource);
   bool IsPlayingOrFading() const { return fState == scsPlaying || fState == scsFading; }
   void SetState(TSourceControlState iValue);
   // The steps of Play without its state test.

@@ -19,6 +19,14 @@ TOnAirSourceControl::TOnAirSourceControl(const Ref<IInstanceData>& iInstance, co
   InitOptions({scoAutoCueOut, scoWorkActionLists});
 }
 
+TOnAirSourceControl::TOnAirSourceControl(const Ref<IInstanceData>& iInstance,
+                                         const Ref<IMultiPlaylist>& iItems, const TByteSet& iRegions,
+                                         const Ref<IPlaybackDevice>& iDevice,
+                                         const Ref<IPlaybackDeviceList>& iRegionDevices)
+    : TBaseSourceControl(iInstance, iItems, iRegions, iDevice, iRegionDevices) {
+  InitOptions({scoAutoCueOut, scoWorkActionLists});
+}
+
 TOnAirSourceControl::~TOnAirSourceControl() {
   EndPlaybackOnRelease();
 }

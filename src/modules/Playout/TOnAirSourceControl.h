@@ -13,6 +13,10 @@ public:
 
   TOnAirSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
                       const TPlaybackDeviceArray& iDevices);
+  // Over a multi-playlist (see TBaseSourceControl).
+  TOnAirSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IMultiPlaylist>& iItems,
+                      const TByteSet& iRegions, const Ref<IPlaybackDevice>& iDevice,
+                      const Ref<IPlaybackDeviceList>& iRegionDevices);
   ~TOnAirSourceControl() override;
 
 protected:

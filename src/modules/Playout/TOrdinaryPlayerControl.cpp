@@ -16,7 +16,8 @@ const QString kPlayerSettingsCategory = QStringLiteral("Trevalon");
 constexpr std::array<TColor, 4> kPlayerColors{0x0000FF, 0xF0CAA6, 0x00FFFF, 0x00FF00};
 
 QString DefaultPlayerCaption(int iIndex) {
-  return iIndex >= 0 && iIndex < 26 ? QString(QChar(static_cast<char16_t>(u'A' + iIndex))) : QString::number(iIndex);
+  return iIndex >= 0 && iIndex < 26 ? QString(QChar(static_cast<char16_t>(u'A' + iIndex)))
+                                    : QString::number(iIndex);
 }
 
 }  // namespace
@@ -50,8 +51,8 @@ void TOrdinaryPlayerControl::RegisterDeviceNodes() {
                        FormatText(QStringLiteral("Player %d"), {GetIndex() + 1}) + QLatin1Char('\\');
   config->AddNode(adtPlayback, 1, id, QStringLiteral("Default"), path + Translate("Playback"),
                   IPlaybackDevice::IID, true, false);
-  config->AddNode(adtPlayback, 1, id + QStringLiteral("_PFL"), id, path + Translate("PFL"), IPlaybackDevice::IID,
-                  true, true);
+  config->AddNode(adtPlayback, 1, id + QStringLiteral("_PFL"), id, path + Translate("PFL"),
+                  IPlaybackDevice::IID, true, true);
 }
 
 void TOrdinaryPlayerControl::LoadSettings() {

@@ -15,6 +15,13 @@ TPFLSourceControl::TPFLSourceControl(const Ref<IInstanceData>& iInstance, const 
   InitOptions({scoAutoCueOut, scoAutoRewind});
 }
 
+TPFLSourceControl::TPFLSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IMultiPlaylist>& iItems,
+                                     const TByteSet& iRegions, const Ref<IPlaybackDevice>& iDevice,
+                                     const Ref<IPlaybackDeviceList>& iRegionDevices)
+    : TBaseSourceControl(iInstance, iItems, iRegions, iDevice, iRegionDevices) {
+  InitOptions({scoAutoCueOut, scoAutoRewind});
+}
+
 TPFLSourceControl::~TPFLSourceControl() {
   EndPlaybackOnRelease();
 }

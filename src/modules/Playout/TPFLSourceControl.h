@@ -12,6 +12,10 @@ public:
 
   TPFLSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
                     const TPlaybackDeviceArray& iDevices);
+  // Over a multi-playlist (see TBaseSourceControl).
+  TPFLSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IMultiPlaylist>& iItems,
+                    const TByteSet& iRegions, const Ref<IPlaybackDevice>& iDevice,
+                    const Ref<IPlaybackDeviceList>& iRegionDevices);
   ~TPFLSourceControl() override;
 
 protected:

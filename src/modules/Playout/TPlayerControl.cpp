@@ -49,7 +49,8 @@ TPlayerControl::~TPlayerControl() {
   } catch (const std::exception&) {
     // The PFL off of a dying player cannot fail in a way anyone could act on.
   }
-  if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig(); config && !fDeviceConfigID.isEmpty())
+  if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
+      config && !fDeviceConfigID.isEmpty())
     config->DeleteNodesByPrefix(adtPlayback, fDeviceConfigID);
 }
 
@@ -61,7 +62,8 @@ void TPlayerControl::InitializePlayer() {
 
 std::unique_ptr<TMessageQueue> TPlayerControl::CreateMessageQueue() {
   auto queue = std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
-  if (const Ref<IRemoteController> remote = Instance()->GetRemoteController()) queue->BeginObserve(remote.Get());
+  if (const Ref<IRemoteController> remote = Instance()->GetRemoteController())
+    queue->BeginObserve(remote.Get());
   if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig()) queue->BeginObserve(config.Get());
   return queue;
 }
@@ -184,7 +186,8 @@ void TPlayerControl::UpdateDevices() {
   fPFLDevices = config->GetPlaybackDevices(fDeviceConfigID + QStringLiteral("_PFL"));
   fOnAirDeviceLockers = LockDevices(fOnAirDevices);
   fPFLDeviceLockers = LockDevices(fPFLDevices);
-  if (!SamePlaybackDeviceArrays(oldOnAir, fOnAirDevices)) MoveSourceControl(fOnAirSourceControl, fOnAirDevices);
+  if (!SamePlaybackDeviceArrays(oldOnAir, fOnAirDevices))
+    MoveSourceControl(fOnAirSourceControl, fOnAirDevices);
   if (!SamePlaybackDeviceArrays(oldPFL, fPFLDevices)) MoveSourceControl(fPFLSourceControl, fPFLDevices);
 }
 
@@ -246,8 +249,8 @@ bool TPlayerControl::IsActive() {
   if (!fOnAirSourceControl) return false;
   if (fState == psPlaying) return !fOnAirSourceControl->IsAfterStartNext();
   if (fState == psFading)
-    return !fWasManualFade && fItem && fItem->IsCueable() && fItem->GetEffectiveCuePosition(ptStartNext) > 0 &&
-           !fOnAirSourceControl->IsAfterStartNext();
+    return !fWasManualFade && fItem && fItem->IsCueable() &&
+           fItem->GetEffectiveCuePosition(ptStartNext) > 0 && !fOnAirSourceControl->IsAfterStartNext();
   return false;
 }
 

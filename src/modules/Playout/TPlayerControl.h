@@ -54,7 +54,9 @@ public:
   TTimeValue GetEOFWarning() override { return ReadLocked(fEOFWarning); }
   void SetEOFWarning(TTimeValue iValue) override { SetField(fEOFWarning, kPlayerChangedSettings, iValue); }
   TTimeValue GetFadeDuration() override { return ReadLocked(fFadeDuration); }
-  void SetFadeDuration(TTimeValue iValue) override { SetField(fFadeDuration, kPlayerChangedSettings, iValue); }
+  void SetFadeDuration(TTimeValue iValue) override {
+    SetField(fFadeDuration, kPlayerChangedSettings, iValue);
+  }
   float GetVolume() override { return ReadLocked(fVolume); }
   void SetVolume(float iValue) override { SetField(fVolume, kPlayerChangedVolume, iValue); }
   TPlayerControlOptions GetOptions() override { return ReadLocked(fOptions); }
@@ -85,8 +87,8 @@ public:
   // Loads an item: with a prebuffered control that can move to the player's devices at once, else
   // built here (iAsynchronous false) or on a build thread (psLoading until it reports). Failures
   // never raise: the player goes to psError and keeps the text (GetErrorMessage).
-  void DoOpen(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata, bool iAsynchronous,
-              const Ref<ISourceControl>& iPrebuffered = nullptr);
+  void DoOpen(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata,
+              bool iAsynchronous, const Ref<ISourceControl>& iPrebuffered = nullptr);
   void DoInheritSourceControl(const Ref<ISourceControl>& iSourceControl);
   void DoClose();
   // True when playback started.

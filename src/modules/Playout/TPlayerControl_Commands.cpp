@@ -23,7 +23,8 @@ TPlayerCommand FoldPlayerCommand(TPlayerCommand iCommand, TPlayerState iState, b
       if (iState == psEmpty || iState == psLoaded || iState == psPaused) return pcStart;
       return iState == psPlaying ? pcPause : pcStop;
     case pcStartStop:
-      return iState == psPlaying || iState == psEOF || iState == psError || iState == psPaused ? pcStop : pcStart;
+      return iState == psPlaying || iState == psEOF || iState == psError || iState == psPaused ? pcStop
+                                                                                               : pcStart;
     case pcStartFadeOut:
       return iState == psPlaying || iState == psEOF || iState == psError || iState == psPaused ? pcFadeOut
                                                                                                : pcStart;
@@ -63,7 +64,8 @@ void TPlayerControl::ExecuteCommand(const QString& iCommand) {
   regExpr.SetInputString(iCommand);
   for (int command = pcNone; command <= pcClose; ++command) {
     const auto value = static_cast<TPlayerCommand>(command);
-    if (regExpr.Matches(prefix + QRegularExpression::escape(GetPlayerCommandName(value)) + QLatin1Char('$'))) {
+    if (regExpr.Matches(prefix + QRegularExpression::escape(GetPlayerCommandName(value)) +
+                        QLatin1Char('$'))) {
       ExecutePlayerCommand(value);
       return;
     }
@@ -71,13 +73,15 @@ void TPlayerControl::ExecuteCommand(const QString& iCommand) {
 }
 
 bool TPlayerControl::ExecuteVolumeCommand(const QString& iCommand) {
-  const QString prefix = QLatin1Char('^') + QRegularExpression::escape(fCommandID) + QStringLiteral(" VOLUME\\s+");
+  const QString prefix =
+      QLatin1Char('^') + QRegularExpression::escape(fCommandID) + QStringLiteral(" VOLUME\\s+");
   TTrevalonRegExpr match;
   match.SetInputString(iCommand);
   if (match.Matches(prefix + QStringLiteral("(\\d+)%$"))) {
     SetVolume(LinearToDecibel(static_cast<float>(match.Match(1).toDouble() / 100)));
   } else if (match.Matches(prefix + QStringLiteral("\\+(\\d+)%$"))) {
-    SetVolume(LinearToDecibel(static_cast<float>(DecibelToLinear(fVolume) + match.Match(1).toDouble() / 100)));
+    SetVolume(
+        LinearToDecibel(static_cast<float>(DecibelToLinear(fVolume) + match.Match(1).toDouble() / 100)));
   } else if (match.Matches(prefix + QStringLiteral("\\-(\\d+)%$"))) {
     const double linear = std::max(0.0, DecibelToLinear(fVolume) - match.Match(1).toDouble() / 100);
     SetVolume(LinearToDecibel(static_cast<float>(linear)));
@@ -85,7 +89,8 @@ bool TPlayerControl::ExecuteVolumeCommand(const QString& iCommand) {
     SetVolume(static_cast<float>(StrToFloatInvariant(match.Match(1))));
   } else if (match.Matches(prefix + QStringLiteral("(\\d+)/(\\d+)$"))) {
     if (match.Match(2).toDouble() != 0)
-      SetVolume(static_cast<float>(FaderPositionToDecibel(0, VolumeFraction(match.Match(1), match.Match(2), 0, 1))));
+      SetVolume(static_cast<float>(
+          FaderPositionToDecibel(0, VolumeFraction(match.Match(1), match.Match(2), 0, 1))));
   } else if (match.Matches(prefix + QStringLiteral("(\\d+)/(\\d+)(/(%|dB)(/(\\-?\\d+)/(\\-?\\d+))?)?"))) {
     if (match.Match(2).toDouble() == 0) return true;
     if (match.Match(4).toUpper() == QLatin1String("DB")) {
@@ -112,7 +117,8 @@ bool TPlayerControl::ExecuteOptionCommand(const QString& iCommand) {
   const QString action = match.Match(2);
   for (int option = 0; option <= poResetLoop; ++option) {
     const auto value = static_cast<TPlayerControlOption>(option);
-    if (!fRuntimeOptions.Contains(value) || TEnum<TPlayerControlOption>::ToKey(value).toUpper() != key) continue;
+    if (!fRuntimeOptions.Contains(value) || TEnum<TPlayerControlOption>::ToKey(value).toUpper() != key)
+      continue;
     TPlayerControlOptions options = fOptions;
     if (action == QLatin1String("ON") || (action == QLatin1String("ON/OFF") && !options.Contains(value)))
       options.Include(value);

@@ -53,8 +53,9 @@ void TPlayerControl::RunBuildRequest(const std::shared_ptr<TBuild>& iBuild) {
   iBuild->Devices.clear();
   try {
     iBuild->Dispatcher->PostMessage(
-        iBuild->Handle, MakeRef<TBaseMessage>(kPlayerControlBuildReady,
-                                              QVariantList{QVariant::fromValue<qulonglong>(iBuild->Serial)}, 0));
+        iBuild->Handle,
+        MakeRef<TBaseMessage>(kPlayerControlBuildReady,
+                              QVariantList{QVariant::fromValue<qulonglong>(iBuild->Serial)}, 0));
   } catch (const std::exception&) {
     // A player whose queue is gone no longer waits for the result.
   }
@@ -204,7 +205,8 @@ Ref<ISourceControl> TPlayerControl::GetPFLSourceControl() {
   if (fPFLSourceControl) return fPFLSourceControl;
   if (!fItem) throw Exception(Translate("No item"));
   try {
-    const bool onAirDevices = fOptions.Contains(poPFLOutputPlayback) && (IsResting(fState) || fState == psEOF);
+    const bool onAirDevices =
+        fOptions.Contains(poPFLOutputPlayback) && (IsResting(fState) || fState == psEOF);
     const Ref<ISourceControl> control =
         MakeRef<TPFLSourceControl>(Instance(), fItem, onAirDevices ? fOnAirDevices : fPFLDevices);
     ObserveSourceControl(control);

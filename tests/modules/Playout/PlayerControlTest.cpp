@@ -63,7 +63,8 @@ class PlayerControl : public TPlayoutTest {
 protected:
   void SetUp() override {
     TPlayoutTest::SetUp();
-    fInstance->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), kNoAudioDeviceID);
+    fInstance->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"),
+                                                      kNoAudioDeviceID);
   }
   void TearDown() override {
     for (TPlayoutTestPlayer* player : fPlayers) player->RunHeldBuilds();
@@ -88,15 +89,32 @@ protected:
 
   static void CarryOut(TPlayerControl& iPlayer, TPlayerCommand iCommand) {
     switch (iCommand) {
-      case pcStart: iPlayer.DoStart(); break;
-      case pcPause: iPlayer.DoPause(); break;
-      case pcStop: iPlayer.DoStop(); break;
-      case pcFadeOut: iPlayer.DoFadeOut(); break;
-      case pcPFLOn: iPlayer.DoSetPFL(true); break;
-      case pcPFLOff: iPlayer.DoSetPFL(false); break;
-      case pcReset: iPlayer.DoReset(); break;
-      case pcClose: iPlayer.DoClose(); break;
-      default: break;
+      case pcStart:
+        iPlayer.DoStart();
+        break;
+      case pcPause:
+        iPlayer.DoPause();
+        break;
+      case pcStop:
+        iPlayer.DoStop();
+        break;
+      case pcFadeOut:
+        iPlayer.DoFadeOut();
+        break;
+      case pcPFLOn:
+        iPlayer.DoSetPFL(true);
+        break;
+      case pcPFLOff:
+        iPlayer.DoSetPFL(false);
+        break;
+      case pcReset:
+        iPlayer.DoReset();
+        break;
+      case pcClose:
+        iPlayer.DoClose();
+        break;
+      default:
+        break;
     }
   }
 
@@ -202,10 +220,14 @@ TEST_F(PlayerControl, TogglesAreFoldedByTheState) {
                          {pcStartFadeOut, "SSSFSFFFS"},   {pcStart, "SSSSSSSSS"}};
   const auto plain = [](char iLetter) {
     switch (iLetter) {
-      case 'S': return pcStart;
-      case 'P': return pcPause;
-      case 'T': return pcStop;
-      default: return pcFadeOut;
+      case 'S':
+        return pcStart;
+      case 'P':
+        return pcPause;
+      case 'T':
+        return pcStop;
+      default:
+        return pcFadeOut;
     }
   };
   TPlayoutTestPlayer& player = NewPlayer();
@@ -284,8 +306,8 @@ TEST_F(PlayerControl, OptionCommandsSwitchTheRuntimeOptions) {
 TEST_F(PlayerControl, CommandWordsGoThroughTheOwner) {
   TPlayoutTestPlayer& player = NewPlayer();
   fOwnerActs = false;
-  for (const char* text : {"PLAYER 1-1 START", "PLAYER 1-1 START/STOP", "PLAYER 1-1 PFL ON/OFF", "PLAYER 1-1 CLOSE",
-                           "PLAYER 1-2 START", "PLAYER 1-1 STARTX", "PLAYER 11-1 START"})
+  for (const char* text : {"PLAYER 1-1 START", "PLAYER 1-1 START/STOP", "PLAYER 1-1 PFL ON/OFF",
+                           "PLAYER 1-1 CLOSE", "PLAYER 1-2 START", "PLAYER 1-1 STARTX", "PLAYER 11-1 START"})
     player.ExecuteCommand(QString::fromLatin1(text));
   EXPECT_EQ(fCommands, (std::vector<TPlayerCommand>{pcStart, pcStart, pcPFLOn, pcClose}));
 }

@@ -12,7 +12,8 @@
 
 namespace {
 
-void CaptureSecondOutput(TAudioHandle, TAudioHandle, float* ioFrames, int iFrames, int iChannels, void* iUser) {
+void CaptureSecondOutput(TAudioHandle, TAudioHandle, float* ioFrames, int iFrames, int iChannels,
+                         void* iUser) {
   auto& capture = *static_cast<TRenderCapture*>(iUser);
   const std::size_t count =
       std::min(std::size_t(iFrames) * std::size_t(iChannels), capture.Frames.size() - capture.Used);
@@ -35,15 +36,16 @@ protected:
     TPlayoutTest::SetUp();
     const Ref<IInstanceData> instance(fInstance);
     fSecondMixer = MakeRef<TBassNoAudioMixer>(instance, 100, 500, napVirtualClock);
-    fSecondDevice = MakeRef<TBassMixerPlaybackDevice>(instance, Ref<IBassMixerProvider>(fSecondMixer), 0, 0, 2, 1,
-                                                      QStringLiteral("TEST"), QStringLiteral("SECOND"),
+    fSecondDevice = MakeRef<TBassMixerPlaybackDevice>(instance, Ref<IBassMixerProvider>(fSecondMixer), 0, 0,
+                                                      2, 1, QStringLiteral("TEST"), QStringLiteral("SECOND"),
                                                       QStringLiteral("Second"), QString());
     fInstance->GetPlaybackDevices()->Add(Ref<IInterface>(Ref<IPlaybackDevice>(fSecondDevice)));
     fConfig = fInstance->GetDeviceConfig();
     fConfig->UpdateDevices();
     fConfig->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), kNoAudioDeviceID);
     fSecondCapture.Frames.assign(std::size_t(kRate) * 2 * 20, 0.0f);
-    fSecondDSP = AudioChannelSetDSP(fSecondMixer->MixerChannel(), CaptureSecondOutput, &fSecondCapture, -1000);
+    fSecondDSP =
+        AudioChannelSetDSP(fSecondMixer->MixerChannel(), CaptureSecondOutput, &fSecondCapture, -1000);
   }
   void TearDown() override {
     if (fPlayer) fPlayer->Free();

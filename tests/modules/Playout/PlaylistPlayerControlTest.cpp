@@ -15,7 +15,8 @@ protected:
 
   TPlayerPointer NewPlayer(int iPlaylist, int iIndex) {
     return TPlayerPointer(
-        MakeRef<TOrdinaryPlayerControl>(Ref<IInstanceData>(fInstance), iPlaylist, iIndex, Ref<IMutex>()).Get());
+        MakeRef<TOrdinaryPlayerControl>(Ref<IInstanceData>(fInstance), iPlaylist, iIndex, Ref<IMutex>())
+            .Get());
   }
   void Configure(const QString& iSection, const QString& iKey, const QString& iValue) {
     fInstance->GetConfig()->WriteString(QStringLiteral("Trevalon"), iSection, iKey, iValue);
@@ -68,8 +69,8 @@ TEST_F(PlaylistPlayerControl, SettingsComeFromThePlayersSection) {
   EXPECT_EQ(player->GetColor(), 4210752);
   EXPECT_DOUBLE_EQ(player->GetEOFWarning(), 7);
   EXPECT_DOUBLE_EQ(player->GetFadeDuration(), 2.5);
-  EXPECT_EQ(player->GetOptions(),
-            kDefaultPlayerControlOptions + TPlayerControlOptions{poLoopAudio} - TPlayerControlOptions{poLogging});
+  EXPECT_EQ(player->GetOptions(), kDefaultPlayerControlOptions + TPlayerControlOptions{poLoopAudio} -
+                                      TPlayerControlOptions{poLogging});
   EXPECT_TRUE(player->GetAutoLoadItemTypes().IsEmpty());
 
   // An empty list allows every type; the setter marks bit 8.

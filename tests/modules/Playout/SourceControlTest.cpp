@@ -4,6 +4,8 @@
 #include "modules/Playout/TOnAirSourceControl.h"
 #include "modules/Playout/TPFLSourceControl.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/TMultiPlaylist.h"
+#include "Classes/Devices/IAudioDeviceList.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +87,15 @@ TEST_F(SourceControl, EveryOperationInEveryState) {
   const TOperation operations[] = {
       {"Play", [](ISourceControl& c) { c.Play(); }, {scsPlaying, scsPlaying, scsPlaying, scsFading, scsEOF}},
       {"Pause", [](ISourceControl& c) { c.Pause(); }, {scsStopped, scsPaused, scsPaused, scsPaused, scsEOF}},
-      {"Stop", [](ISourceControl& c) { c.Stop(); }, {scsStopped, scsStopped, scsStopped, scsStopped, scsStopped}},
-      {"FadeOut", [](ISourceControl& c) { c.FadeOut(); }, {scsStopped, scsFading, scsPaused, scsFading, scsEOF}},
-      {"EndMon", [](ISourceControl& c) { c.EndMon(0.5); }, {scsPlaying, scsPlaying, scsPlaying, scsPlaying, scsPlaying}},
+      {"Stop",
+       [](ISourceControl& c) { c.Stop(); },
+       {scsStopped, scsStopped, scsStopped, scsStopped, scsStopped}},
+      {"FadeOut",
+       [](ISourceControl& c) { c.FadeOut(); },
+       {scsStopped, scsFading, scsPaused, scsFading, scsEOF}},
+      {"EndMon",
+       [](ISourceControl& c) { c.EndMon(0.5); },
+       {scsPlaying, scsPlaying, scsPlaying, scsPlaying, scsPlaying}},
       {"SetPosition",
        [](ISourceControl& c) { c.SetPosition(1.0); },
        {scsStopped, scsPlaying, scsPaused, scsFading, scsPaused}},
@@ -100,8 +108,8 @@ TEST_F(SourceControl, EveryOperationInEveryState) {
       {
         const Ref<IPlaylistItem> item = FileItem(3);
         item->SetFadeDuration(2);
-        const Ref<TCountingSourceControl> control =
-            MakeRef<TCountingSourceControl>(Ref<IInstanceData>(fInstance), item, NoAudioDevices(), started, stopped);
+        const Ref<TCountingSourceControl> control = MakeRef<TCountingSourceControl>(
+            Ref<IInstanceData>(fInstance), item, NoAudioDevices(), started, stopped);
         Reach(*control, TSourceControlState(before));
         operation.Run(*control);
         const TSourceControlState after = control->GetState();
@@ -171,7 +179,8 @@ TEST_F(SourceControl, TheEndRestsAnOnAirControlAndRewindsAPFLControl) {
   EXPECT_NEAR(played, 1.0, 0.05);
   const QStringList stops = LogLines().filter(QStringLiteral("Playlist:Stop: "));
   ASSERT_EQ(stops.size(), 1);
-  EXPECT_TRUE(stops[0].endsWith(QStringLiteral("index-44100-44100.wav (1 seconds)"))) << stops[0].toStdString();
+  EXPECT_TRUE(stops[0].endsWith(QStringLiteral("index-44100-44100.wav (1 seconds)")))
+      << stops[0].toStdString();
 }
 
 TEST_F(SourceControl, StartNextAndCueOutMarkersOfAnOnAirControl) {
@@ -219,10 +228,11 @@ TEST_F(SourceControl, ReleasingAPlayingControlEndsItsPlaybackOnce) {
   EXPECT_EQ(fInstance->GetExtPFLCount(), 0);
   const QStringList stops = LogLines().filter(QStringLiteral("Playlist:Stop: "));
   ASSERT_EQ(stops.size(), 1);
-  EXPECT_TRUE(stops[0].endsWith(QStringLiteral("index-44100-132300.wav (1 seconds)"))) << stops[0].toStdString();
+  EXPECT_TRUE(stops[0].endsWith(QStringLiteral("index-44100-132300.wav (1 seconds)")))
+      << stops[0].toStdString();
   const std::vector<QString> events = Recorded();
-  for (const QString& type : {kPFLSourceControlStart, kPFLSourceControlStop, kExtPFLSourceControlStart,
-                              kExtPFLSourceControlStop})
+  for (const QString& type :
+       {kPFLSourceControlStart, kPFLSourceControlStop, kExtPFLSourceControlStart, kExtPFLSourceControlStop})
     EXPECT_EQ(std::count(events.begin(), events.end(), type), 1) << type.toStdString();
 }
 
@@ -264,4 +274,19 @@ TEST_F(SourceControl, ALoopPlaysOnOverTheEnd) {
   EXPECT_NEAR(control->GetPosition(), 0.5, 0.05);
   const std::vector<QString> events = Recorded();
   EXPECT_EQ(std::count(events.begin(), events.end(), kSourceControlEOF), 0);
+}
+
+// A device that builds no multi sources gives no control over a multi-playlist.
+TEST_F(SourceControl, AMultiPlaylistNeedsADeviceThatBuildsMultiSources) {
+  const Ref<IMultiPlaylist> items = MakeRef<TMultiPlaylist>(Ref<IInstanceData>(fInstance));
+  TByteSet regions;
+  regions.set(0);
+  try {
+    MakeRef<TExtPFLSourceControl>(Ref<IInstanceData>(fInstance), items, regions, NoAudioDevices().front(),
+                                  Ref<IPlaybackDeviceList>());
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), QStringLiteral("Container playback is not available for device NOAUDIO"));
+  }
+  EXPECT_EQ(fInstance->GetPFLCount(), 0);
 }
