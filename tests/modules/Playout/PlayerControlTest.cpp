@@ -459,3 +459,23 @@ TEST_F(PlayerControl, TheEndOfTheItemIsReportedWithThePlayedSeconds) {
       EXPECT_NEAR(message.Data.value(3).toDouble(), 2.0, 0.05);
     }
 }
+
+TEST_F(PlayerControl, AChangeOfTheLoadedItemIsAnnounced) {
+  const auto itemChanges = [this] {
+    const std::vector<QString> events = Recorded();
+    return std::count(events.begin(), events.end(), kPlayerControlItemChange);
+  };
+  TPlayoutTestPlayer& player = NewPlayer();
+  const Ref<IPlaylistItem> item = FileItem(1);
+  player.DoOpen(item, nullptr, false);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  fRecorder->Clear();
+  item->SetTitle(QStringLiteral("Renamed"));
+  EXPECT_EQ(itemChanges(), 1);
+  // A closed player no longer follows its former item.
+  player.DoClose();
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  fRecorder->Clear();
+  item->SetTitle(QStringLiteral("Again"));
+  EXPECT_EQ(itemChanges(), 0);
+}

@@ -290,3 +290,38 @@ TEST_F(SourceControl, AMultiPlaylistNeedsADeviceThatBuildsMultiSources) {
   }
   EXPECT_EQ(fInstance->GetPFLCount(), 0);
 }
+
+// With goOutroEOFWarning the warning counts back from the Outro marker instead of the end.
+TEST_F(SourceControl, TheEOFWarningCountsFromTheOutroWhenTheInstanceSaysSo) {
+  for (const bool fromOutro : {false, true}) {
+    SCOPED_TRACE(fromOutro ? "from the Outro" : "from the end");
+    TGlobalOptions options = fInstance->GetOptions();
+    if (fromOutro)
+      options.Include(goOutroEOFWarning);
+    else
+      options.Exclude(goOutroEOFWarning);
+    fInstance->SetOptions(options);
+    const Ref<IPlaylistItem> item = FileItem(3);
+    item->SetCuePosition(ptOutro, 1.5);
+    const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(item);
+    control->SetEOFWarning(1);
+    control->Play();
+    Play(700);
+    EXPECT_EQ(control->IsAfterEOFWarning(), fromOutro);
+    control->Stop();
+  }
+}
+
+// An item with a fixed time and pioAdjustTime sets the instance clock to that time when it starts.
+TEST_F(SourceControl, AnAdjustingItemSetsTheInstanceClockWhenItStarts) {
+  const Ref<IPlaylistItem> item = FileItem(3);
+  item->SetTiming(timHard);
+  item->SetFixTime(TimeOf(fClock.Now()) + 30 * kOneSecond);
+  item->SetOptions(item->GetOptions() + TPlaylistItemOptions{pioAdjustTime});
+  const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(item);
+  EXPECT_NEAR(fInstance->GetTimeCorrection(), 0, 1e-9);
+  control->Play();
+  EXPECT_NEAR(fInstance->GetTimeCorrection(), 30 * kOneSecond, 1e-6);
+  EXPECT_TRUE(LogLines().filter(QStringLiteral("Playlist:Start: ")).size() == 1);
+  control->Stop();
+}

@@ -31,7 +31,9 @@ std::vector<QString> TPlayoutTest::Recorded() {
   EXPECT_TRUE(WaitUntilMessagesIdle());
   std::vector<QString> types;
   for (const TRecordedMessage& message : fRecorder->Messages())
-    if (!message.MessageType.endsWith(QStringLiteral("CHANGE"))) types.push_back(message.MessageType);
+    if (message.MessageType != QLatin1String("CHANGE") &&
+        !message.MessageType.endsWith(QLatin1String("_CHANGE")))
+      types.push_back(message.MessageType);
   return types;
 }
 

@@ -17,7 +17,7 @@ protected:
   // A file item of a 32-bit float index file of that length.
   Ref<IPlaylistItem> FileItem(double iSeconds);
   TPlaybackDeviceArray NoAudioDevices();
-  // The types of the messages recorded so far, without change messages.
+  // The types of the messages recorded so far, without the change messages ("CHANGE", "..._CHANGE").
   std::vector<QString> Recorded();
   // The frame of the capture at which the first sound after iFrom was mixed; -1 when none.
   std::int64_t FirstSoundFrom(std::int64_t iFrom) const;
