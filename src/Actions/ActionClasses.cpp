@@ -1,12 +1,32 @@
 #include "Actions/ActionClasses.h"
 
 #include "Actions/TActionList.h"
+#include "Actions/TActionListAction.h"
+#include "Actions/TAutomationActions.h"
+#include "Actions/TComPortAction.h"
+#include "Actions/TDummyAction.h"
 #include "Actions/TEventList.h"
 #include "Actions/TEventListItem.h"
+#include "Actions/TExecuteCommandAction.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
 TAttributeList ActionClassAttributes() {
-  return {ProvidesClassAttribute(IActionList::IID, TActionList::ClassInfo(), 0),
-          ProvidesClassAttribute(IEventList::IID, TEventList::ClassInfo(), 0),
-          ProvidesClassAttribute(IEventListItem::IID, TEventListItem::ClassInfo(), 0)};
+  TAttributeList result = {ProvidesClassAttribute(IActionList::IID, TActionList::ClassInfo(), 0),
+                           ProvidesClassAttribute(IEventList::IID, TEventList::ClassInfo(), 0),
+                           ProvidesClassAttribute(IEventListItem::IID, TEventListItem::ClassInfo(), 0)};
+  // All of priority 0, so that the factory lists the actions in this order.
+  for (const TInstanceObjectClass* action : {
+           &TComPortAction::ClassInfo(),
+           &TExecuteCommandAction::ClassInfo(),
+           &TActionListAction::ClassInfo(),
+           &TEmergencyActionListAction::ClassInfo(),
+           &TDummyAction::ClassInfo(),
+           &TAutomationOnAction::ClassInfo(),
+           &TAutomationOffAction::ClassInfo(),
+           &TAutomationPlayAction::ClassInfo(),
+           &TAutomationNextAction::ClassInfo(),
+           &TAutomationStopAction::ClassInfo(),
+       })
+    result.push_back(ProvidesClassAttribute(IAction::IID, *action, 0));
+  return result;
 }

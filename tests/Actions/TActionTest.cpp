@@ -1,0 +1,122 @@
+#include "TActionTest.h"
+
+#include "Actions/ActionClasses.h"
+#include "Playlist/PlaylistModelClasses.h"
+#include "Classes/Base/ERangeError.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Instance/TModule.h"
+#include "Classes/Serial/ESerialPortError.h"
+
+namespace ActionTestDoubles {
+
+class TActionTestModule : public TModule {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = [] {
+      TAttributeList attributes = PlaylistModelClassAttributes();
+      for (const TAttribute& attribute : ActionClassAttributes()) attributes.push_back(attribute);
+      attributes.push_back(ClassIDAttribute("ActionTest"));
+      return TInstanceObjectClass::Declare<TActionTestModule, TModule>("TActionTestModule", attributes);
+    }();
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TModule::TModule;
+};
+
+class TFakeComPort : public TInterfacedObject, public virtual IComPort {
+public:
+  TFakeComPort(int iPort, TPlayoutCallLog& iLog) : fPort(iPort), fLog(iLog) {}
+  void AddObserver(TMessageHandle) override {}
+  void RemoveObserver(TMessageHandle) override {}
+  std::int64_t GetObjectID() override { return fPort; }
+  void SetParameters(int, int, char, float) override {}
+  void SetRxBuffer(int) override {}
+  void SetTxBuffer(int) override {}
+  void Open() override {}
+  void Close() override {}
+  void SendStr(const QByteArray& iTx) override {
+    fLog.Add(QStringLiteral("COM%1: %2").arg(fPort).arg(QString::fromLatin1(iTx.toHex(' '))));
+  }
+  int GetPort() override { return fPort; }
+  void SetDTR(bool) override {}
+
+private:
+  const int fPort;
+  TPlayoutCallLog& fLog;
+};
+
+}  // namespace ActionTestDoubles
+
+using namespace ActionTestDoubles;
+
+Ref<IStrings> TFakeSerialPortManager::GetPortList() {
+  const Ref<IStrings> result = MakeRef<TStringsAdapter>();
+  for (int i = 1; i <= 4; ++i) result->Add(QStringLiteral("COM%1").arg(i));
+  return result;
+}
+
+Ref<IComPort> TFakeSerialPortManager::GetPort(const QString& iName) {
+  for (int i = 1; i <= 4; ++i)
+    if (iName.compare(QStringLiteral("COM%1").arg(i), Qt::CaseInsensitive) == 0)
+      return MakeRef<TFakeComPort>(i, fLog);
+  throw ESerialPortError(FormatText("Invalid serial port: %s", {iName}));
+}
+
+Ref<TFakePlayoutInstance> TFakePlayoutInstance::Create(const TInstanceArguments& iArguments, TPlayoutCallLog& iLog) {
+  Ref<TFakePlayoutInstance> instance(new TFakePlayoutInstance(iArguments, iLog));
+  // Ends the hold of construction, as TInstanceData::Create does.
+  instance->Release();
+  return instance;
+}
+
+TFakePlayoutInstance::TFakePlayoutInstance(const TInstanceArguments& iArguments, TPlayoutCallLog& iLog)
+    : TInstanceData(iArguments), fSerialPorts(MakeRef<TFakeSerialPortManager>(iLog)) {}
+
+Ref<IPlaybackControl> TFakePlayoutInstance::GetPlaybackControl(int iIndex) {
+  if (iIndex < 0 || iIndex >= GetPlaybackControlCount()) throw ERangeError("Range check error");
+  return Controls[static_cast<std::size_t>(iIndex)];
+}
+
+void TFakePlayoutInstance::Finalize() {
+  Controls.clear();
+  TInstanceData::Finalize();
+}
+
+void TActionTest::SetUp() {
+  TInstanceTest::SetUp();
+  TInstanceArguments arguments;
+  arguments.RootFolder = TempPath("playout");
+  arguments.ModuleClasses = {&TActionTestModule::ClassInfo()};
+  fPlayout = TFakePlayoutInstance::Create(arguments, fCalls);
+  fPlayoutLog = std::make_unique<TRecordingObserver>(fPlayout);
+  fPlayout->GetLogger()->AddObserver(fPlayoutLog->Handle());
+  fPlayout->Initialize();
+  for (int i = 0; i < 2; ++i)
+    fPlayout->Controls.push_back(MakeRef<TFakePlaybackControl>(Ref<IInstanceData>(fPlayout), i, fCalls));
+}
+
+void TActionTest::TearDown() {
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  fPlayoutLog.reset();
+  fPlayout->Finalize();
+  fPlayout = {};
+  TInstanceTest::TearDown();
+}
+
+Ref<IAction> TActionTest::NewAction(const QString& iClassID) {
+  return Supports<IAction>(fPlayout->GetFactory()->CreateObjectByClassID(IAction::IID, iClassID));
+}
+
+QStringList TActionTest::PlayoutLogLines() {
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  QStringList result;
+  for (const TRecordedMessage& message : fPlayoutLog->Messages())
+    if (message.MessageType == kLoggerSystemLogMessage)
+      result.append(TEnum<TLogCategory>::ToKey(static_cast<TLogCategory>(message.Data[0].toUInt())) + ':' +
+                    message.Data[1].toString());
+  return result;
+}
