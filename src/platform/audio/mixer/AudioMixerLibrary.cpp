@@ -72,6 +72,20 @@ bool AudioMixerStreamSetLatency(TAudioHandle iMixer, std::function<std::int64_t(
   return true;
 }
 
+bool AudioMixerStreamSetPosition(TAudioHandle iMixer, std::int64_t iPosition) {
+  Ref<TMixSourceChannel> mixerChannel =
+      Supports<TMixSourceChannel>(TAudioRegistry::Instance().Channel(iMixer));
+  if (!mixerChannel || !mixerChannel->As<TMixer>()) return FailAudio(aeHandle);
+  if (iPosition < 0) return FailAudio(aeIllParam);
+  TMixer& mixer = *mixerChannel->As<TMixer>();
+  const std::int64_t frame = iPosition / (mixer.Channels() * std::int64_t(sizeof(float)));
+  // The channel forgets its end (its reader takes the seek); the mixer's time line moves now.
+  if (!mixerChannel->SetPosition(frame)) return false;
+  mixer.SetPosition(frame);
+  SetAudioError(aeOK);
+  return true;
+}
+
 bool AudioMixerStreamAddChannel(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags) {
   return AudioMixerStreamAddChannelEx(iMixer, iChannel, iFlags, 0, 0);
 }

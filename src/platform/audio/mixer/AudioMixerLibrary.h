@@ -35,6 +35,12 @@ inline constexpr std::uint32_t mifAutoFree = 0x40000;  // free the channel when 
 // then what is heard. Control threads.
 bool AudioMixerStreamSetLatency(TAudioHandle iMixer, std::function<std::int64_t()> iFrames);
 
+// A new position of a mixer (and a revival when it ended), in its bytes: a seek of the mixer as a
+// channel (AudioChannelSetPosition) whose time line also moves at once on the control side, so
+// that inputs added from now on count their starts from it even before the mixer's reader takes
+// the seek. Failures: aeHandle (no mixer), aeIllParam (a negative position).
+bool AudioMixerStreamSetPosition(TAudioHandle iMixer, std::int64_t iPosition);
+
 bool AudioMixerStreamAddChannel(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags);
 bool AudioMixerStreamAddChannelEx(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags,
                                   std::int64_t iStart, std::int64_t iLength);

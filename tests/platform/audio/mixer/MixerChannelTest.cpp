@@ -240,3 +240,24 @@ TEST_F(MixerChannelTest, CaptureSinkFeedsItsPushStream) {
   EXPECT_FALSE(AudioStreamCreatePushSink(Decoder(QStringLiteral("sine=duration=%1:sample_rate=%2"))));
   EXPECT_EQ(AudioErrorGetCode(), aeNotAvail);
 }
+
+// A mixer that ended starts its time line anew from the control side: inputs added right after
+// count their start delays from the new position, and the mixer plays again.
+TEST_F(MixerChannelTest, AMixerPositionSetByHandleRevivesItAndPlacesTheNextInputs) {
+  const QString tone = QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2");
+  const std::vector<float> expected = MixerReadAll(Decoder(tone, 0.1), 1000);
+  const TAudioHandle mixer = Keep(AudioMixerStreamCreate(44100, 2, std::uint32_t(mxfEnd) | asfDecode));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, Decoder(tone, 0.1), 0));
+  EXPECT_EQ(MixerReadAll(mixer, 512).size(), expected.size());
+  EXPECT_EQ(AudioChannelIsActive(mixer), aasStopped);
+
+  EXPECT_FALSE(AudioMixerStreamSetPosition(mixer, -8));
+  EXPECT_EQ(AudioErrorGetCode(), aeIllParam);
+  ASSERT_TRUE(AudioMixerStreamSetPosition(mixer, 0));
+  ASSERT_TRUE(AudioMixerStreamAddChannelEx(mixer, Decoder(tone, 0.1), 0, 100 * 8, 0));
+  const std::vector<float> again = MixerReadAll(mixer, 333);
+  ASSERT_EQ(again.size(), expected.size() + 200);
+  EXPECT_TRUE(std::all_of(again.begin(), again.begin() + 200, [](float iSample) { return iSample == 0.0f; }));
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), again.begin() + 200));
+  EXPECT_EQ(AudioChannelGetPosition(mixer, apmByte), std::int64_t(again.size()) * 4);
+}
