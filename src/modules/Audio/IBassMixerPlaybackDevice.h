@@ -2,10 +2,14 @@
 
 #include "modules/Audio/IBassMixer.h"
 #include "Playlist/AudioEngineServices.h"
+#include "Playlist/IMultiPlaylist.h"
 #include "Playlist/IAudioSource.h"
 
 // A playback device whose sources play into a mixer of the engine.
-class IBassMixerPlaybackDevice : public virtual IPlaybackDevice, public virtual IPlaybackSourceBuilder {
+class IBassMixerPlaybackDevice : public virtual IPlaybackDevice,
+                                 public virtual IPlaybackSourceBuilder,
+                                 public virtual IStreamSourceBuilder,
+                                 public virtual IMultiSourceBuilder {
 public:
   static constexpr TGUID IID = "{9D4E7B21-3C68-4A05-B1F2-6E8D0A37C5B9}"_guid;
 

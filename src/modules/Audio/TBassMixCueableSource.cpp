@@ -85,7 +85,7 @@ void TBassMixCueableSource::PlugIn() {
 void TBassMixCueableSource::Unplug() {
   // The channel decodes ahead of the mixer: it stays where the mixer took it last, so that a start
   // (in this mixer or another) goes on from there.
-  const std::int64_t position = AudioMixerChannelGetPosition(fChannel, apmByte);
+  const std::int64_t position = RewindsWhenUnplugged() ? AudioMixerChannelGetPosition(fChannel, apmByte) : -1;
   AudioMixerChannelRemove(fChannel);
   if (position >= 0) AudioChannelSetPosition(fChannel, position, apmByte);
   // The mixer's syncs went with the channel.

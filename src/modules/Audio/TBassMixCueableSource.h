@@ -44,13 +44,16 @@ protected:
   // The channel the decoder made; a tempo source puts its stage on it here.
   virtual void ChannelCreated() {}
 
+  // Into the mixer (counted as its source) and out of it.
+  void PlugIn();
+  void Unplug();
+  // Whether unplugging takes the channel back to the frame the mixer took last: a decoding
+  // channel has decoded ahead of it.
+  virtual bool RewindsWhenUnplugged() const { return true; }
+
   Ref<IBassMixer> fMixer;
   bool fPluggedIn = false;
   std::uint32_t fFlags = 0;
   std::uint32_t fMatrixFlags = 0;
   TMixMatrix fMatrix;
-
-private:
-  void PlugIn();
-  void Unplug();
 };

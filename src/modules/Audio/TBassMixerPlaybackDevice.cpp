@@ -3,6 +3,9 @@
 #include "modules/Audio/BassTools.h"
 #include "modules/Audio/IBassAudioModule.h"
 #include "modules/Audio/TBassFxMixCueableSource.h"
+#include "modules/Audio/TBassHTTPStreamData.h"
+#include "modules/Audio/TBassMixStreamDataSource.h"
+#include "modules/Audio/TBassMultiAudioSource.h"
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassMixer.h"
 #include "Classes/Base/IInstanceData.h"
@@ -148,4 +151,34 @@ Ref<IAudioSource> TBassMixerPlaybackDevice::BuildFileDataSource(const Ref<IPlayl
   const Ref<TBassMixCueableSource> source = NewCueableSource(iItem);
   source->OpenFileData(iData);
   return source;
+}
+
+Ref<IMultiAudioSource> TBassMixerPlaybackDevice::BuildMultiSource(const Ref<IPlaylistItem>& iItem,
+                                                                  const Ref<IMultiPlaylist>& iItems,
+                                                                  const TByteSet& iRegions, bool iFailsafe) {
+  return MakeRef<TBassMultiAudioSource>(Instance(), iItem, fID, iItems, iRegions, GetMixer(0), iFailsafe);
+}
+
+Ref<IMultiAudioSource> TBassMixerPlaybackDevice::BuildMultiRegionSource(const Ref<IPlaylistItem>& iItem,
+                                                                        const Ref<IMultiPlaylist>& iItems,
+                                                                        bool iFailsafe) {
+  if (fRegionCount <= 1) throw Exception(AssertionFailure(203));
+  return BuildMultiSource(iItem, iItems, TByteSet().set(), iFailsafe);
+}
+
+Ref<IAudioSource> TBassMixerPlaybackDevice::BuildNetworkStreamSource(const Ref<IPlaylistItem>& iItem,
+                                                                    const QString& iURL, TTimeValue iDelay,
+                                                                    TTimeValue iFadeIn, int iTimeout) {
+  return MakeRef<TBassMixStreamDataSource>(Instance(), iItem, fID, GetHTTPStreamData(Instance(), iURL), iTimeout,
+                                           iDelay, iFadeIn, GetMixer(0));
+}
+
+Ref<IAudioSource> TBassMixerPlaybackDevice::BuildRecordDeviceSource(const Ref<IPlaylistItem>&,
+                                                                   const Ref<IRecordDevice>&, TTimeValue, TTimeValue,
+                                                                   int) {
+  throw Exception(Translate("Playing a record device is not available"));
+}
+
+TPlaybackDeviceCapabilities TBassMixerPlaybackDevice::GetCapabilities() {
+  return IsMultiRegion() ? TPlaybackDeviceCapabilities{pdcMultiRegion} : TPlaybackDeviceCapabilities{};
 }

@@ -44,6 +44,21 @@ public:
   Ref<IAudioSource> BuildFileSource(const Ref<IPlaylistItem>& iItem, const QString& iURL) override;
   Ref<IAudioSource> BuildFileDataSource(const Ref<IPlaylistItem>& iItem,
                                         const Ref<IFileData>& iData) override;
+  // A TBassMultiAudioSource into this device's mixer; the multi-region one (all regions) needs a
+  // device of at least two regions ("Assertion failure" otherwise).
+  Ref<IMultiAudioSource> BuildMultiSource(const Ref<IPlaylistItem>& iItem, const Ref<IMultiPlaylist>& iItems,
+                                          const TByteSet& iRegions, bool iFailsafe) override;
+  // A TBassMixStreamDataSource over the shared stream data of the URL.
+  Ref<IAudioSource> BuildNetworkStreamSource(const Ref<IPlaylistItem>& iItem, const QString& iURL, TTimeValue iDelay,
+                                             TTimeValue iFadeIn, int iTimeout) override;
+  // Raises "Playing a record device is not available": record devices do not offer their input as
+  // stream data yet.
+  Ref<IAudioSource> BuildRecordDeviceSource(const Ref<IPlaylistItem>& iItem, const Ref<IRecordDevice>& iDevice,
+                                            TTimeValue iDelay, TTimeValue iFadeIn, int iTimeout) override;
+  // pdcMultiRegion for a device of two regions or more.
+  TPlaybackDeviceCapabilities GetCapabilities() override;
+  Ref<IMultiAudioSource> BuildMultiRegionSource(const Ref<IPlaylistItem>& iItem, const Ref<IMultiPlaylist>& iItems,
+                                                bool iFailsafe) override;
 
 private:
   Ref<IInterface> CreateLocker();

@@ -3,18 +3,53 @@
 #include "TLockCounter.h"
 
 #include "support/AudioFixtures.h"
+#include "Playlist/AudioEngineServices.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Playlist/TEnvelope.h"
+#include "Playlist/TFilePlaylistItem.h"
+#include "Classes/Devices/IAudioDeviceList.h"
 #include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/mixer/TChannelRenderSource.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #if defined(TREVALON_ALLOCATION_COUNTER)
 
-class EngineRealtime : public TAudioEngineTest {};
+class EngineRealtime : public TAudioEngineTest {
+protected:
+  static constexpr int kBlocks = 4000;
+
+  // Renders the no-audio mixer for kBlocks blocks on a thread of its own, counting its allocations
+  // and mutex locks, while iControl (given a wait for a block number) works on the control side.
+  void RenderCounting(const std::function<void(const std::function<void(int)>& iWaitFor)>& iControl) {
+    auto render = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fNoAudio->MixerChannel()));
+    render->Prepare(TAudioFormat{44100, 2});
+    std::atomic<int> blocks{0};
+    std::int64_t allocations = -1, locks = -1;
+    std::thread mixing([&] {
+      std::vector<float> out(2 * 256);
+      TAllocationCounter allocationCounter;
+      TLockCounter lockCounter;
+      for (int block = 0; block < kBlocks; ++block) {
+        render->Render(out.data(), 256);
+        blocks.store(block + 1, std::memory_order_release);
+      }
+      locks = lockCounter.Count();
+      allocations = allocationCounter.Count();
+    });
+    iControl([&](int iBlock) {
+      while (blocks.load(std::memory_order_acquire) < iBlock) std::this_thread::yield();
+    });
+    mixing.join();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(locks, 0);
+    EXPECT_GT(fCapture.Used, 0u);
+  }
+};
 
 // The real-time rule through the engine: rendering the no-audio output's mixer (device sub-mixers,
 // sources with fade-in and volume envelopes, amplification, loops, marker and end syncs, fades)
@@ -44,40 +79,49 @@ TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
     source->SetOptions(i % 2 ? TAudioSourceOptions{asoLoop} : TAudioSourceOptions{});
     sources.push_back(source);
   }
-  auto render = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fNoAudio->MixerChannel()));
-  render->Prepare(TAudioFormat{44100, 2});
-  constexpr int kBlocks = 4000;
-  std::atomic<int> blocks{0};
-  std::int64_t allocations = -1, locks = -1;
-  std::thread mixing([&] {
-    std::vector<float> out(2 * 256);
-    TAllocationCounter allocationCounter;
-    TLockCounter lockCounter;
-    for (int block = 0; block < kBlocks; ++block) {
-      render->Render(out.data(), 256);
-      blocks.store(block + 1, std::memory_order_release);
-    }
-    locks = lockCounter.Count();
-    allocations = allocationCounter.Count();
+  RenderCounting([&](const std::function<void(int)>& waitFor) {
+    for (const Ref<IAudioSource>& source : sources) source->Start();
+    waitFor(kBlocks / 5);
+    sources[0]->SetPosition(10.0);
+    sources[1]->SetVolume(-6.0f);
+    waitFor(2 * kBlocks / 5);
+    sources[2]->FadeOut(0.5);
+    sources[3]->Pause();
+    waitFor(3 * kBlocks / 5);
+    sources[3]->Start();
+    sources[0]->Stop();
   });
-  const auto waitFor = [&](int iBlock) {
-    while (blocks.load(std::memory_order_acquire) < iBlock) std::this_thread::yield();
-  };
-  for (const Ref<IAudioSource>& source : sources) source->Start();
-  waitFor(kBlocks / 5);
-  sources[0]->SetPosition(10.0);
-  sources[1]->SetVolume(-6.0f);
-  waitFor(2 * kBlocks / 5);
-  sources[2]->FadeOut(0.5);
-  sources[3]->Pause();
-  waitFor(3 * kBlocks / 5);
-  sources[3]->Start();
-  sources[0]->Stop();
-  mixing.join();
-  EXPECT_EQ(allocations, 0);
-  EXPECT_EQ(locks, 0);
-  EXPECT_GT(fCapture.Used, 0u);
   for (const Ref<IAudioSource>& source : sources) source->Stop();
+}
+
+// The same for a multi-item source: entries waiting for their start delay, starting and ending on
+// their frames inside its mixer, with fade-in and fade-out envelopes and the entries' start and
+// stop syncs, while the control side seeks (every entry plugged in anew), pauses and resumes it.
+TEST_F(EngineRealtime, AMultiItemSourceMixesWithoutAllocatingOrLocking) {
+  const Ref<IMultiPlaylist> list = CreateMultiPlaylist(Ref<IInstanceData>(fInstance));
+  for (int i = 0; i < 4; ++i) {
+    const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(Ref<IInstanceData>(fInstance));
+    item->SetFilename(IndexWavPath(kRate, 6.0));
+    item->SetCuePosition(ptCueIn, 0.2);
+    item->SetCuePosition(ptFadeIn, 0.7);
+    item->SetCuePosition(ptFadeOut, 4.0);
+    item->SetCuePosition(ptCueOut, 5.0);
+    list->AddItem(item, 3.0 * i, false, 0, 0, nullptr);
+  }
+  const Ref<IMultiSourceBuilder> device =
+      Supports<IMultiSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
+  const Ref<IMultiAudioSource> source = device->BuildMultiSource(NewItem(0), list, TByteSet().set(0), false);
+  RenderCounting([&](const std::function<void(int)>& waitFor) {
+    source->Start();
+    waitFor(kBlocks / 5);
+    source->SetPosition(4.5);
+    waitFor(2 * kBlocks / 5);
+    source->Pause();
+    waitFor(3 * kBlocks / 5);
+    source->Start();
+    source->SetPosition(1.0);
+  });
+  source->Stop();
 }
 
 #endif

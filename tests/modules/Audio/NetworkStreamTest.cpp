@@ -1,0 +1,214 @@
+#include "TAudioEngineTest.h"
+#include "TIcyTestServer.h"
+
+#include "modules/Audio/TBassHTTPStreamData.h"
+#include "modules/Audio/TBassNetworkStream.h"
+#include "support/AudioFixtures.h"
+#include "Playlist/AudioEngineServices.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+#include "platform/audio/AudioLibrary.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// An MP3 of distinct tones left and right, without tags or an info frame, so that it can be sent
+// over and over as one endless stream.
+QByteArray StreamAudio(double iSeconds) {
+  TAudioFixture fixture;
+  fixture.Extension = QStringLiteral("mp3");
+  fixture.Seconds = iSeconds;
+  fixture.Source = QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.25*sin(2*PI*660*t):d=%1:s=%2");
+  fixture.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                              QStringLiteral("128k"), QStringLiteral("-write_xing"), QStringLiteral("0"),
+                              QStringLiteral("-id3v2_version"), QStringLiteral("0")};
+  QFile file(AudioFixturePath(fixture));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+std::int64_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return -1;
+}
+
+}  // namespace
+
+// Network streams from a loopback ICY server, played on the no-audio device's virtual clock. The
+// network itself runs in real time, so conditions are awaited (with a deadline), never slept for.
+class NetworkStreamIntegration : public TAudioEngineTest {
+protected:
+  void SetUp() override {
+    TAudioEngineTest::SetUp();
+    fServer = std::make_unique<TIcyTestServer>(StreamAudio(5.0), [this](int iBlock) {
+      return iBlock < 2 ? QByteArray() : "StreamTitle='" + fTitle + "';StreamUrl='';";
+    });
+  }
+  void TearDown() override {
+    fSources.clear();
+    TAudioEngineTest::TearDown();
+    fServer.reset();
+  }
+
+  Ref<IAudioSource> BuildStream(const QByteArray& iPath, int iTimeout) {
+    const Ref<IStreamSourceBuilder> device =
+        Supports<IStreamSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
+    const Ref<IAudioSource> source =
+        device->BuildNetworkStreamSource(NewItem(0), QString::fromLatin1(fServer->URL(iPath)), 0, 0, iTimeout);
+    source->AddObserver(fEvents->Handle());
+    fSources.push_back(source);
+    return source;
+  }
+  Ref<TBassHTTPStreamData> StreamData(const QByteArray& iPath) {
+    return Supports<TBassHTTPStreamData>(GetHTTPStreamData(Ref<IInstanceData>(fInstance), QString::fromLatin1(fServer->URL(iPath))));
+  }
+
+  // Renders the no-audio output (and so drains the downloads) in 100 ms steps until iDone, for at
+  // most 20 s of real time.
+  bool PlayUntil(const std::function<bool()>& iDone, bool iRender = true) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!iDone()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (iRender)
+        Play(100);
+      else
+        EXPECT_TRUE(WaitUntilMessagesIdle());
+    }
+    return true;
+  }
+  std::vector<TRecordedMessage> Messages(const QString& iType) {
+    std::vector<TRecordedMessage> found;
+    for (const TRecordedMessage& message : fEvents->Messages())
+      if (message.MessageType == iType) found.push_back(message);
+    return found;
+  }
+  bool Audible(const Ref<IAudioSource>& iSource) {
+    TLevelArray levels;
+    Supports<ILevelInfo>(iSource)->GetLevels(levels);
+    return !levels.empty() && levels[0] > 0.1f;
+  }
+
+  std::unique_ptr<TIcyTestServer> fServer;
+  QByteArray fTitle = "First song";
+  std::vector<Ref<IAudioSource>> fSources;
+};
+
+TEST_F(NetworkStreamIntegration, PlayersOfOneURLShareADownloadAndHearTheStreamWithItsTitle) {
+  const Ref<IAudioSource> onAir = BuildStream("/stream", 0);
+  const Ref<IAudioSource> preListen = BuildStream("/stream", 0);
+  EXPECT_EQ(fServer->Connections(), 1);
+  EXPECT_TRUE(fServer->LastRequest().toLower().contains("icy-metadata: 1"));
+  EXPECT_TRUE(onAir->GetCapabilities().Contains(ascDynamicTitle));
+  EXPECT_EQ(onAir->GetDynamicTitle(), QStringLiteral("First song"));
+  onAir->Start();
+  preListen->Start();
+  ASSERT_TRUE(PlayUntil([&] { return Audible(onAir) && Audible(preListen); }));
+  // Another spelling of the URL is another stream.
+  BuildStream("/Stream", 0);
+  EXPECT_EQ(fServer->Connections(), 2);
+
+  const Ref<TBassHTTPStreamData> data = StreamData("/stream");
+  data->AddObserver(fEvents->Handle());
+  fTitle = "Second song";
+  ASSERT_TRUE(PlayUntil([&] { return onAir->GetDynamicTitle() == QStringLiteral("Second song"); }));
+  Play(2000);
+  // The title repeats in every block, but changed once.
+  const auto titles = Messages(kStreamDataSongTitle);
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0].Data.value(0).toString(), QStringLiteral("Second song"));
+}
+
+TEST_F(NetworkStreamIntegration, APlaylistBehindTheURLLeadsToTheStream) {
+  const Ref<IAudioSource> source = BuildStream("/radio.pls", 0);
+  EXPECT_EQ(fServer->Connections(), 2);
+  EXPECT_TRUE(fServer->LastRequest().startsWith("GET /stream "));
+  source->Start();
+  ASSERT_TRUE(PlayUntil([&] { return Audible(source); }));
+}
+
+TEST_F(NetworkStreamIntegration, ALostConnectionIsReportedAndRetriedEverySecondUntilTheSameClientsPlayAgain) {
+  const Ref<IAudioSource> endsAtOnce = BuildStream("/stream", -1);
+  const Ref<IAudioSource> waits = BuildStream("/stream", 5);
+  const Ref<TBassHTTPStreamData> data = StreamData("/stream");
+  data->AddObserver(fEvents->Handle());
+  const TAudioHandle clientA = Supports<IBassAudioSource>(endsAtOnce)->GetChannel();
+  const TAudioHandle clientB = Supports<IBassAudioSource>(waits)->GetChannel();
+  endsAtOnce->Start();
+  waits->Start();
+  ASSERT_TRUE(PlayUntil([&] { return Audible(waits); }));
+
+  fServer->SetRefusing(true);
+  fServer->DropConnections();
+  // What the buffer held plays out first.
+  ASSERT_TRUE(PlayUntil([&] { return !Messages(kStreamDataConnectionLost).empty(); }));
+  EXPECT_EQ(Messages(kStreamDataConnectionLost)[0].Data.value(0).toLongLong(), 0);
+  EXPECT_EQ(waits->GetDynamicTitle(), QStringLiteral("Connection lost"));
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
+  EXPECT_FALSE(endsAtOnce->GetIsPlaying());
+  EXPECT_TRUE(waits->GetIsPlaying());
+
+  // One attempt a second after the loss, on the clock; refused. (The loss was seen up to one
+  // render step after it happened.)
+  const int connections = fServer->Connections();
+  fClock.Advance(1000);
+  ASSERT_TRUE(PlayUntil([&] { return Messages(kStreamDataConnectionLost).size() == 2; }, false));
+  const std::int64_t elapsed = Messages(kStreamDataConnectionLost)[1].Data.value(0).toLongLong();
+  EXPECT_GE(elapsed, 1000);
+  EXPECT_LT(elapsed, 1100);
+  EXPECT_EQ(fServer->Connections(), connections + 1);
+  EXPECT_NE(waits->GetDynamicTitle(), QStringLiteral("Connection lost"));
+  EXPECT_FALSE(waits->GetDynamicTitle().isEmpty());
+
+  // The next one succeeds: the same client streams play the stream again.
+  fServer->SetRefusing(false);
+  fClock.Advance(1000);
+  ASSERT_TRUE(PlayUntil([&] { return !Messages(kConnectionEstablished).empty(); }, false));
+  EXPECT_EQ(waits->GetDynamicTitle(), QStringLiteral("First song"));
+  EXPECT_EQ(Supports<IBassAudioSource>(waits)->GetChannel(), clientB);
+  EXPECT_EQ(Supports<IBassAudioSource>(endsAtOnce)->GetChannel(), clientA);
+  ASSERT_TRUE(PlayUntil([&] { return Audible(waits); }));
+  EXPECT_TRUE(waits->GetIsPlaying());
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
+}
+
+TEST_F(NetworkStreamIntegration, AnUnreachableURLFailsTheSource) {
+  fServer->SetRefusing(true);
+  EXPECT_THROW(BuildStream("/stream", 0), Exception);
+  const Ref<IStreamSourceBuilder> device =
+      Supports<IStreamSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
+  EXPECT_THROW(device->BuildNetworkStreamSource(NewItem(0), QStringLiteral("file:///etc/passwd"), 0, 0, 0),
+               Exception);
+}
+
+// Ten minutes of a stream, taken as fast as it decodes: what the connection holds never exceeds
+// its buffer, and the process does not grow with the stream.
+TEST_F(NetworkStreamIntegration, TenMinutesOfAStreamStayWithinTheBuffer) {
+  const Ref<TBassHTTPStreamData> data = StreamData("/stream");
+  const TAudioHandle client = data->GetClientStream(asfDecode | asfFloat);
+  const std::shared_ptr<const TBassNetworkStream> stream = data->Stream();
+  ASSERT_TRUE(stream);
+  constexpr std::int64_t kTenMinutes = 128000 / 8 * 600;
+  std::vector<float> block(2 * 4096);
+  std::int64_t residentAfterWarmUp = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (stream->Buffer().Written() < kTenMinutes && std::chrono::steady_clock::now() < deadline) {
+    AudioChannelGetData(client, block.data(), std::uint32_t(block.size() * sizeof(float)));
+    if (residentAfterWarmUp < 0 && stream->Buffer().Written() > kTenMinutes / 10) residentAfterWarmUp = ResidentBytes();
+  }
+  ASSERT_GE(stream->Buffer().Written(), kTenMinutes);
+  EXPECT_LE(stream->Buffer().HighWater(), TBassNetworkStream::kBufferBytes);
+  const std::int64_t growth = ResidentBytes() - residentAfterWarmUp;
+  RecordProperty("ResidentGrowthBytes", std::to_string(growth));
+  // Keeping the stream would take 8.6 MiB more from the warm-up on.
+  EXPECT_LT(growth, 4 * 1024 * 1024);
+  data->FreeClientStream(client);
+}
