@@ -276,8 +276,9 @@ TEST_F(SourceControl, ALoopPlaysOnOverTheEnd) {
   EXPECT_EQ(std::count(events.begin(), events.end(), kSourceControlEOF), 0);
 }
 
-// A device that builds no multi sources gives no control over a multi-playlist.
-TEST_F(SourceControl, AMultiPlaylistNeedsADeviceThatBuildsMultiSources) {
+// A multi-playlist whose source cannot be built (here an empty one) gives no control, and counts
+// no pre-listening.
+TEST_F(SourceControl, AMultiPlaylistWhoseSourceCannotBeBuiltGivesNoControl) {
   const Ref<IMultiPlaylist> items = MakeRef<TMultiPlaylist>(Ref<IInstanceData>(fInstance));
   TByteSet regions;
   regions.set(0);
@@ -286,7 +287,7 @@ TEST_F(SourceControl, AMultiPlaylistNeedsADeviceThatBuildsMultiSources) {
                                   Ref<IPlaybackDeviceList>());
     ADD_FAILURE() << "no error";
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), QStringLiteral("Container playback is not available for device NOAUDIO"));
+    EXPECT_EQ(error.Message(), QStringLiteral("Playlist must not be empty."));
   }
   EXPECT_EQ(fInstance->GetPFLCount(), 0);
 }
