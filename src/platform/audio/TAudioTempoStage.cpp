@@ -10,6 +10,7 @@
 namespace {
 constexpr int kTempoPullFrames = 1024;
 constexpr int kTempoHistoryFrames = kTempoPullFrames;
+constexpr int kTempoWarmUpBlocks = 4;
 }  // namespace
 
 TAudioTempoStage::TAudioTempoStage(int iRate, int iChannels)
@@ -26,23 +27,25 @@ TAudioTempoStage::~TAudioTempoStage() {
 }
 
 // SoundTouch grows its buffers as it first needs them. Here, before the reading thread gets it, it
-// is driven the way Read drives it (blocks of kTempoPullFrames in, all out) through silence at the
-// ends of the tempo range and at 0, each long enough for its largest input sequence to pass twice:
-// its buffers then never need to grow in Read within that range (checked by a test counting
-// allocations).
+// is driven through silence at the ends of the tempo range and at 0, each long enough for its
+// largest input sequence to pass twice, in blocks of kTempoWarmUpBlocks times what Read puts in at
+// once: Read never holds more than one block beside what is left of the last one in either of
+// SoundTouch's buffers (a hand-over adds one more), so they never need to grow in Read within that
+// range, whatever sizes the reader asks for (checked by a test counting allocations).
 std::unique_ptr<soundtouch::SoundTouch> TAudioTempoStage::MakeStretcher(float iPitch, float iTempo) const {
   auto touch = std::make_unique<soundtouch::SoundTouch>();
   touch->setSampleRate(static_cast<unsigned>(fRate));
   touch->setChannels(static_cast<unsigned>(fChannels));
   touch->setPitchSemiTones(static_cast<double>(iPitch));
-  const std::vector<float> silence(static_cast<std::size_t>(kTempoPullFrames) * fChannels, 0.0f);
-  std::vector<float> out(static_cast<std::size_t>(kTempoPullFrames) * 64 * fChannels);
+  constexpr int kWarmUpFrames = kTempoWarmUpBlocks * kTempoPullFrames;
+  const std::vector<float> silence(static_cast<std::size_t>(kWarmUpFrames) * fChannels, 0.0f);
+  std::vector<float> out(static_cast<std::size_t>(kWarmUpFrames) * 64 * fChannels);
   for (const float tempo : {fLowest, fHighest, 0.0f}) {
     touch->clear();
     touch->setTempoChange(tempo);
-    const int blocks = 3 * touch->getSetting(SETTING_NOMINAL_INPUT_SEQUENCE) / kTempoPullFrames + 16;
+    const int blocks = 3 * touch->getSetting(SETTING_NOMINAL_INPUT_SEQUENCE) / kWarmUpFrames + 8;
     for (int block = 0; block < blocks; ++block) {
-      touch->putSamples(silence.data(), kTempoPullFrames);
+      touch->putSamples(silence.data(), kWarmUpFrames);
       while (touch->receiveSamples(out.data(), static_cast<unsigned>(out.size()) / fChannels) > 0) {
       }
     }
