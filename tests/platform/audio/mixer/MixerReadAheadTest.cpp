@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <thread>
 
 // The program's own stream over a file's bytes whose reads wait while a gate is shut: a download
 // that has not arrived yet, or a disk that does not answer.
@@ -45,7 +47,9 @@ const TAudioFileProcs kGatedProcs = {
       auto* stream = static_cast<TGatedStream*>(iUser);
       std::unique_lock guard(stream->Lock);
       stream->Opened.wait(guard, [&] { return !stream->Shut; });
-      const auto count = std::min<std::int64_t>(iLength, stream->Data.size() - stream->Position);
+      // FFmpeg may seek beyond the end; reads there find nothing.
+      const auto count =
+          std::clamp<std::int64_t>(stream->Data.size() - stream->Position, 0, static_cast<std::int64_t>(iLength));
       std::memcpy(oBuffer, stream->Data.constData() + stream->Position, static_cast<std::size_t>(count));
       stream->Position += count;
       return static_cast<std::uint32_t>(count);
@@ -64,6 +68,12 @@ constexpr float kReadAheadLevel = 0.25f;
 
 class MixerReadAheadTest : public TMixerStreamsTest {
 protected:
+  // A test that ends early must not leave the decoder thread waiting at the gate for ever.
+  void TearDown() override {
+    fStream.SetShut(false);
+    TMixerStreamsTest::TearDown();
+  }
+
   // Outlives the channels that read it: they are freed in TearDown, and a decoder thread may read
   // ahead until then.
   TGatedStream fStream;
@@ -83,9 +93,10 @@ TEST_F(MixerReadAheadTest, WaitingBufferedStreamNeverHoldsUpTheMixer) {
   const TAudioHandle waiting = Keep(AudioStreamCreateFileUser(afsBuffer, asfDecode, kGatedProcs, &stream));
   stream.SetShut(true);
 
-  // The other input: frames put beforehand, so that it never stalls itself.
-  constexpr int kFrames = 200 * 441;
-  const TAudioHandle pushed = Keep(AudioStreamCreatePush(44100, 2, asfDecode, 3.0));
+  // The other input: frames put beforehand, so that it never stalls itself (enough for the waiting
+  // input's decoder thread to come back on a loaded machine).
+  constexpr int kFrames = 2000 * 441;
+  const TAudioHandle pushed = Keep(AudioStreamCreatePush(44100, 2, asfDecode, 21.0));
   std::vector<float> index(2 * kFrames);
   for (int frame = 0; frame < kFrames; ++frame) {
     index[2 * frame] = IndexSample(frame);
@@ -117,14 +128,15 @@ TEST_F(MixerReadAheadTest, WaitingBufferedStreamNeverHoldsUpTheMixer) {
   }
   std::vector<float> out = shut.get();
   stream.SetShut(false);
-  // Now the stream's data comes: it plays again (give its decoder thread the time it needs).
+  // Now the stream's data comes: it plays again once its decoder thread has run (a millisecond
+  // between blocks gives it the time; the pushed input lasts 18 s of such blocks).
   bool playsAgain = false;
-  for (int tries = 0; tries < 1000 && !playsAgain; ++tries) {
+  while (!playsAgain && static_cast<int>(out.size()) / 2 < kFrames) {
     const std::vector<float> more = renderBlocks(1);
     out.insert(out.end(), more.begin(), more.end());
     const auto last = static_cast<std::int64_t>(out.size()) / 2 - 1;
     playsAgain = std::abs(out[2 * last] - IndexSample(last) - kReadAheadLevel) < 1e-6f;
-    if (static_cast<int>(out.size()) / 2 >= kFrames) break;
+    if (!playsAgain) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(playsAgain);
   EXPECT_GT(TAudioRegistry::Instance().Channel(waiting)->Stalls(), 0);
