@@ -105,7 +105,7 @@ void TBassNetworkStream::Transfer(const QString& iURL, QByteArray& oPlaylist) {
   transfer.SetOption(CURLOPT_FAILONERROR, 1L);
   transfer.SetOption(CURLOPT_CONNECTTIMEOUT_MS, 10000L);
   // Shoutcast servers answer "ICY 200 OK".
-  transfer.SetOption(CURLOPT_HTTP09_ALLOWED, 1L);
+  transfer.SetOption(CURLOPT_HTTP200ALIASES, QList<QByteArray>{"ICY 200 OK"});
   transfer.SetOption(CURLOPT_HTTPHEADER, QList<QByteArray>{"Icy-MetaData: 1"});
   transfer.SetOption(CURLOPT_USERAGENT, QByteArray("Trevalon"));
   curl_easy_setopt(transfer.Handle(), CURLOPT_XFERINFOFUNCTION, &CurlAbortCheck);

@@ -4,6 +4,7 @@
 #include "modules/Audio/TBassHTTPStreamData.h"
 #include "modules/Audio/TBassNetworkStream.h"
 #include "support/AudioFixtures.h"
+#include "support/TestCertificates.h"
 #include "Playlist/AudioEngineServices.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "platform/audio/AudioLibrary.h"
@@ -49,6 +50,30 @@ std::int64_t ResidentBytes() {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
   return -1;
+}
+
+// A port nobody listens on now.
+int FreeLoopbackPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+bool Listening(int iPort) {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(std::uint16_t(iPort));
+  const bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(probe);
+  return connected;
 }
 
 }  // namespace
@@ -148,13 +173,16 @@ TEST_F(NetworkStreamIntegration, APlaylistBehindTheURLLeadsToTheStream) {
 TEST_F(NetworkStreamIntegration, ALostConnectionIsReportedAndRetriedEverySecondUntilTheSameClientsPlayAgain) {
   const Ref<IAudioSource> endsAtOnce = BuildStream("/stream", -1);
   const Ref<IAudioSource> waits = BuildStream("/stream", 5);
+  const Ref<IAudioSource> never = BuildStream("/stream", 0);
   const Ref<TBassHTTPStreamData> data = StreamData("/stream");
   data->AddObserver(fEvents->Handle());
   const TAudioHandle clientA = Supports<IBassAudioSource>(endsAtOnce)->GetChannel();
   const TAudioHandle clientB = Supports<IBassAudioSource>(waits)->GetChannel();
   endsAtOnce->Start();
   waits->Start();
-  ASSERT_TRUE(PlayUntil([&] { return Audible(waits); }));
+  never->Start();
+  ASSERT_TRUE(PlayUntil([&] { return Audible(waits) && Audible(never); }));
+  EXPECT_EQ(fServer->Connections(), 1);
 
   fServer->SetRefusing(true);
   fServer->DropConnections();
@@ -185,9 +213,44 @@ TEST_F(NetworkStreamIntegration, ALostConnectionIsReportedAndRetriedEverySecondU
   EXPECT_EQ(waits->GetDynamicTitle(), QStringLiteral("First song"));
   EXPECT_EQ(Supports<IBassAudioSource>(waits)->GetChannel(), clientB);
   EXPECT_EQ(Supports<IBassAudioSource>(endsAtOnce)->GetChannel(), clientA);
-  ASSERT_TRUE(PlayUntil([&] { return Audible(waits); }));
+  // Both players that were still on go on with the stream.
+  ASSERT_TRUE(PlayUntil([&] { return Audible(waits) && Audible(never); }));
   EXPECT_TRUE(waits->GetIsPlaying());
+  EXPECT_TRUE(never->GetIsPlaying());
   EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
+}
+
+TEST_F(NetworkStreamIntegration, AShoutcastServerPlaysWithItsTitle) {
+  fServer->SetShoutcastStatus(true);
+  const Ref<IAudioSource> source = BuildStream("/", 0);
+  EXPECT_EQ(source->GetDynamicTitle(), QStringLiteral("First song"));
+  source->Start();
+  ASSERT_TRUE(PlayUntil([&] { return Audible(source); }));
+}
+
+// Certificates are verified: a server whose certificate nobody vouches for is refused.
+TEST_F(NetworkStreamIntegration, AnHTTPSServerWithAnUntrustedCertificateIsRefused) {
+  QString certificate, key;
+  ASSERT_TRUE(MakeSelfSignedCertificate(TempPath(), certificate, key));
+  const int port = FreeLoopbackPort();
+  QProcess server;
+  server.start(QStringLiteral("openssl"), {QStringLiteral("s_server"), QStringLiteral("-quiet"), QStringLiteral("-www"),
+                                           QStringLiteral("-accept"), QStringLiteral("127.0.0.1:%1").arg(port),
+                                           QStringLiteral("-cert"), certificate, QStringLiteral("-key"), key});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Listening(port) && std::chrono::steady_clock::now() < deadline && server.state() != QProcess::NotRunning)
+    server.waitForFinished(20);
+  ASSERT_TRUE(Listening(port)) << "openssl s_server did not start";
+  const Ref<IStreamSourceBuilder> device =
+      Supports<IStreamSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
+  try {
+    device->BuildNetworkStreamSource(NewItem(0), QStringLiteral("https://127.0.0.1:%1/stream").arg(port), 0, 0, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << error.what();
+  }
+  server.kill();
+  server.waitForFinished(5000);
 }
 
 TEST_F(NetworkStreamIntegration, AnUnreachableURLFailsTheSource) {
@@ -216,6 +279,7 @@ TEST_F(NetworkStreamIntegration, TenMinutesOfAStreamStayWithinTheBuffer) {
   }
   ASSERT_GE(stream->Buffer().Written(), kTenMinutes);
   EXPECT_LE(stream->Buffer().HighWater(), TBassNetworkStream::kBufferBytes);
+  RecordProperty("BufferHighWaterBytes", std::to_string(stream->Buffer().HighWater()));
   const std::int64_t growth = ResidentBytes() - residentAfterWarmUp;
   RecordProperty("ResidentGrowthBytes", std::to_string(growth));
   // Keeping the stream would take 8.6 MiB more from the warm-up on.
@@ -224,30 +288,6 @@ TEST_F(NetworkStreamIntegration, TenMinutesOfAStreamStayWithinTheBuffer) {
 }
 
 namespace {
-
-// A port nobody listens on now.
-int FreeLoopbackPort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
-bool Listening(int iPort) {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(std::uint16_t(iPort));
-  const bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-  ::close(probe);
-  return connected;
-}
 
 // An Icecast server of its own on a private port and folder (run as nobody when started as root,
 // which it refuses), and ffmpeg feeding it a tone in real time on "/live.mp3".

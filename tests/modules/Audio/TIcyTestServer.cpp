@@ -95,7 +95,8 @@ void TIcyTestServer::Serve(int iSocket) {
     SendAll(iSocket, body.constData(), std::size_t(body.size()));
   } else {
     const bool metadata = request.toLower().contains("icy-metadata: 1");
-    QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-name: Test\r\n";
+    QByteArray head = fShoutcast.load() ? "ICY 200 OK\r\nicy-name: Test\r\n"
+                                        : "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-name: Test\r\n";
     if (metadata) head += "icy-metaint: " + QByteArray::number(kInterval) + "\r\n";
     head += "\r\n";
     bool open = SendAll(iSocket, head.constData(), std::size_t(head.size()));

@@ -28,6 +28,8 @@ public:
   // Closes every open connection; with Refuse, new ones are closed right after their request.
   void DropConnections();
   void SetRefusing(bool iRefuse) { fRefusing.store(iRefuse); }
+  // Answers with the status line of a Shoutcast server ("ICY 200 OK") instead of HTTP's.
+  void SetShoutcastStatus(bool iShoutcast) { fShoutcast.store(iShoutcast); }
   // The request head of the last connection.
   QByteArray LastRequest() const;
 
@@ -41,6 +43,7 @@ private:
   int fPort = 0;
   std::atomic<bool> fStopping{false};
   std::atomic<bool> fRefusing{false};
+  std::atomic<bool> fShoutcast{false};
   std::atomic<int> fConnections{0};
   mutable std::mutex fLock;
   std::vector<int> fOpen;
