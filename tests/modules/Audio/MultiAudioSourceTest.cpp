@@ -1,5 +1,6 @@
 #include "TAudioEngineTest.h"
 
+#include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassMultiAudioSource.h"
 #include "support/AudioFixtures.h"
 #include "Playlist/AudioEngineServices.h"
@@ -8,6 +9,8 @@
 #include "Playlist/TFilePlaylistItem.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
+#include "Classes/Logging/IBasePlaylistItem.h"
+#include "Classes/Logging/LoggerMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +231,58 @@ TEST_F(MultiAudioSource, SyncPlaylistMovesEntries) {
 
 TEST_F(MultiAudioSource, AnEmptyPlaylistIsRefused) {
   EXPECT_THROW(Build(), Exception);
+}
+
+// A device of two regions (one channel each here) plays a multi-region source: each entry in its
+// own region, so an entry of region 1 is heard on the second channel only; a device of one region
+// builds none.
+TEST_F(MultiAudioSource, AMultiRegionSourcePutsEachEntryIntoItsRegion) {
+  TAudioFixture constant;
+  constant.Seconds = 2.0;
+  constant.Source = QStringLiteral("aevalsrc=0.5|0.25:d=%1:s=%2");
+  const Ref<TFilePlaylistItem> item = FileItem(AudioFixturePath(constant), 0, 2.0, QStringLiteral("R"));
+  fList->AddItem(item, 0.5, false, 1, 0, nullptr);
+  const auto regions = MakeRef<TBassMixerPlaybackDevice>(Ref<IInstanceData>(fInstance),
+                                                        Ref<IBassMixerProvider>(fNoAudio), 0, 0, 2, 2,
+                                                        QStringLiteral("X"), QStringLiteral("REGIONS"), QString(), QString());
+  EXPECT_TRUE(regions->GetCapabilities().Contains(pdcMultiRegion));
+  EXPECT_FALSE(fModule->GetNoPlaybackDevice()->GetCapabilities().Contains(pdcMultiRegion));
+  EXPECT_THROW(fModule->GetNoPlaybackDevice()->BuildMultiRegionSource(NewItem(0), fList, false), Exception);
+  const Ref<IMultiAudioSource> source = regions->BuildMultiRegionSource(NewItem(0), fList, false);
+  source->Start();
+  Play(3000);
+  for (std::int64_t frame = 0; frame < 3 * kRate; ++frame) {
+    const bool sounding = frame >= kRate / 2 && frame < kRate * 5 / 2;
+    ASSERT_EQ(fCapture.Left(frame), 0.0f) << frame;
+    ASSERT_EQ(fCapture.Right(frame) != 0.0f, sounding) << frame;
+  }
+}
+
+// With logging, each entry is logged from its real start to its real stop: a pause ends the log
+// entries of the entries that play, and the resume starts new ones.
+TEST_F(MultiAudioSource, EntriesAreLoggedFromTheirStartToTheirStopAndAPauseEndsTheirEntries) {
+  AddExample();
+  const Ref<IMultiAudioSource> source = Build();
+  source->SetOptions({asoLogging});
+  const auto logged = [&] {
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    QStringList lines;
+    for (const TRecordedMessage& message : fLog->Messages())
+      if (message.MessageType == kItemStartMessage || message.MessageType == kItemStopMessage) {
+        // The source's own item (the container's) has its log entry too.
+        const QString title =
+            Supports<IPlaylistItem>(message.Data.value(0).value<Ref<IBasePlaylistItem>>())->GetTitle();
+        if (title == QLatin1String("A") || title == QLatin1String("B"))
+          lines.append(message.MessageType + QLatin1Char(' ') + title);
+      }
+    return lines;
+  };
+  source->Start();
+  Play(30000);
+  EXPECT_EQ(logged(), (QStringList{"ITEM_START A", "ITEM_START B"}));
+  source->Pause();
+  EXPECT_EQ(logged().mid(2), (QStringList{"ITEM_STOP A", "ITEM_STOP B"}));
+  source->Start();
+  Play(2000);
+  EXPECT_EQ(logged().mid(4), (QStringList{"ITEM_START A", "ITEM_START B", "ITEM_STOP A"}));
 }
