@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Classes/Formats/TrevalonTypes.h"
+#include "Classes/Objects/IUpdateObject.h"
+
+class IPlaylist;
+class IPlaylistContentProvider;
+class IPlaylistVersionInfo;
+
+// A playback control's record of its content: the provider it came from, the content as last
+// loaded or saved (the base content, with its version info) and status flags (pcsfModifiedLocally: the
+// content changed after it was last loaded from or saved to its provider). Shares the playback
+// control's lock; a change sends "CONTENTINFO_CHANGE". Any thread.
+class IPlaylistContentInfo : public virtual IUpdateObject {
+public:
+  static constexpr TGUID IID = "{0D6B82F4-71C5-4E3A-9A27-E85F14C3B690}"_guid;
+
+  virtual Ref<IPlaylistContentProvider> GetProvider() = 0;
+  virtual void SetProvider(const Ref<IPlaylistContentProvider>& iValue) = 0;
+  // Objects that live as long as the content info; their content is replaced on load and save.
+  virtual Ref<IPlaylist> GetBaseContent() = 0;
+  virtual Ref<IPlaylistVersionInfo> GetBaseVersionInfo() = 0;
+  virtual TPlaylistContentStatusFlags GetStatusFlags() = 0;
+  virtual void SetStatusFlags(const TPlaylistContentStatusFlags& iValue) = 0;
+};
