@@ -1,4 +1,5 @@
 #include "Classes/Instance/TInstanceTest.h"
+#include "TStubPlaybackControl.h"
 
 #include "Actions/ActionClasses.h"
 #include "Actions/EActionError.h"
@@ -144,26 +145,20 @@ public:
   using TModule::TModule;
 };
 
-class TTestPlaybackControl : public TUpdateObject, public virtual IPlaybackControl {
+// A playlist that records what the actions ask of it and plays nothing.
+class TTestPlaybackControl : public TStubPlaybackControl {
 public:
-  TTestPlaybackControl(const Ref<IInstanceData>& iInstance, int iIndex)
-      : TUpdateObject(iInstance), fIndex(iIndex) {}
-  bool IsPlaying() override { return false; }
-  int GetNextIndex() override { return 0; }
+  TTestPlaybackControl(const Ref<IInstanceData>& iInstance, int iIndex) : TStubPlaybackControl(iInstance), fIndex(iIndex) {}
   void SetAutomation(bool iValue) override {
     RecordActionRun(QStringLiteral("automation %1 %2").arg(fIndex).arg(iValue));
   }
-  bool GetAutomation() override { return false; }
-  void AutomationPlay() override {}
-  void AutomationNext() override {}
-  void AutomationStop() override {}
 
 private:
   const int fIndex;
 };
 
 // A running instance with two playback controls, as the playout's instance is.
-class TTestPlayoutInstance : public TInstanceData, public virtual IPlayoutInstance {
+class TTestPlayoutInstance : public TStubPlayoutInstance {
 public:
   static Ref<TTestPlayoutInstance> Create(const TInstanceArguments& iArguments) {
     Ref<TTestPlayoutInstance> instance(new TTestPlayoutInstance(iArguments));
@@ -186,7 +181,7 @@ public:
   }
 
 private:
-  using TInstanceData::TInstanceData;
+  using TStubPlayoutInstance::TStubPlayoutInstance;
   std::vector<Ref<IPlaybackControl>> fControls;
 };
 

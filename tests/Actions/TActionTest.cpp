@@ -74,7 +74,7 @@ Ref<TFakePlayoutInstance> TFakePlayoutInstance::Create(const TInstanceArguments&
 }
 
 TFakePlayoutInstance::TFakePlayoutInstance(const TInstanceArguments& iArguments, TPlayoutCallLog& iLog)
-    : TInstanceData(iArguments), fSerialPorts(MakeRef<TFakeSerialPortManager>(iLog)) {}
+    : TStubPlayoutInstance(iArguments), fSerialPorts(MakeRef<TFakeSerialPortManager>(iLog)) {}
 
 Ref<IPlaybackControl> TFakePlayoutInstance::GetPlaybackControl(int iIndex) {
   if (iIndex < 0 || iIndex >= GetPlaybackControlCount()) throw ERangeError("Range check error");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Instance/TInstanceTest.h"
+#include "TStubPlaybackControl.h"
 
 #include "Actions/IPlaybackControl.h"
 #include "Actions/IPlayoutInstance.h"
@@ -32,10 +33,10 @@ private:
 
 // A playlist that plays: it logs the automation commands and whether it was locked while it was
 // asked whether it plays.
-class TFakePlaybackControl : public TPlaylist, public virtual IPlaybackControl {
+class TFakePlaybackControl : public TStubPlaybackControl {
 public:
   TFakePlaybackControl(const Ref<IInstanceData>& iInstance, int iIndex, TPlayoutCallLog& iLog)
-      : TPlaylist(iInstance), fIndex(iIndex), fLog(iLog) {}
+      : TStubPlaybackControl(iInstance), fIndex(iIndex), fLog(iLog) {}
 
   bool IsPlaying() override { return Playing; }
   int GetNextIndex() override { return NextIndex; }
@@ -71,7 +72,7 @@ private:
 };
 
 // A running instance of the playout with two playback controls and the fake serial ports.
-class TFakePlayoutInstance : public TInstanceData, public virtual IPlayoutInstance {
+class TFakePlayoutInstance : public TStubPlayoutInstance {
 public:
   static Ref<TFakePlayoutInstance> Create(const TInstanceArguments& iArguments, TPlayoutCallLog& iLog);
 

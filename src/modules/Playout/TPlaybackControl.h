@@ -1,0 +1,244 @@
+#pragma once
+
+#include "modules/Playout/IPlaylistContentInfo.h"
+#include "modules/Playout/TOwnedPlayer.h"
+#include "Actions/IPlaybackControl.h"
+#include "Playlist/TPlaylist.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class IPlaybackControlItemMetadata;
+class ISourceControl;
+class TSimpleThread;
+class TPlaybackControlItemMetadata;
+
+// A source control that plays on without its player (the player was reused) or without any
+// player (PlayerIndex -1).
+struct TBackgroundSourceControlInfo {
+  int PlayerIndex = -1;
+  Ref<ISourceControl> SourceControl;
+};
+
+// The playlist that plays (IPlaybackControl): its players, prebuffered sources, item states,
+// automation and assist steps, fixed times, text commands and content. Split by concern:
+// TPlaybackControl.cpp (players, list hooks, item states), _Automation.cpp (the update pass and the
+// automation steps), _Assist.cpp (the assist steps and the players' requests), _Threads.cpp (the
+// update and prebuffer threads, jumps, timing hooks), _Commands.cpp (messages and text commands)
+// and _Content.cpp (loading and saving content).
+//
+// Threads: its own "MessageThread TPlaybackControl" (every message, inside its update), the
+// "PlaybackControl UpdateThread %d" and the "PlaybackControl PrebufferThread"; callers of
+// IPlaybackControl on any thread. One lock guards the control, its items and metadata, its players
+// and its content info.
+class TPlaybackControl : public TPlaylist, public virtual IPlaybackControl {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  // iPlayerFactory: how players are made (the playlist players by default).
+  TPlaybackControl(const Ref<IInstanceData>& iInstance, int iIndex, TOwnedPlayerFactory iPlayerFactory = {});
+  ~TPlaybackControl() override;
+
+  // IPlaybackControl.
+  int GetIndex() override { return fIndex; }
+  int GetPlayerCount() override;
+  void SetPlayerCount(int iValue) override;
+  Ref<IPlaylistPlayerControl> GetPlayer(int iIndex) override;
+  int GetPlayerOfItem(const Ref<IPlaylistItem>& iItem) override;
+  bool IsPlaying() override;
+  bool PlayerAutoLoad(int iPlayer, bool iAsync) override;
+  void AssistNext() override;
+  void AutomationJump(const Ref<IPlaylistItem>& iItem) override { DoAutomationJump(iItem, false); }
+  void AutomationJumpSoft(const Ref<IPlaylistItem>& iItem) override { DoAutomationJump(iItem, true); }
+  void AutomationBreak() override { fAutomationPlaying = false; }
+  void SwapPlayers(int iPlayer1, int iPlayer2) override;
+  void PlayItemDetached(const Ref<IPlaylistItem>& iItem, const TPlaybackDeviceArray& iDevices) override;
+  void ReleaseBackgroundSources() override;
+  int GetMaxHistoryCount() override { return ReadLocked(fMaxHistoryCount); }
+  void SetMaxHistoryCount(int iValue) override { SetField(fMaxHistoryCount, kPlaybackControlOptionsChanged, iValue); }
+  TTimeValue GetRemainingDuration() override { return TPlaylist::GetRemainingDuration(); }
+  TPlaybackControlOptions GetOptions() override { return ReadLocked(fOptions); }
+  void SetOptions(const TPlaybackControlOptions& iValue) override;
+  int GetNextIndex() override;
+  void SetItemState(const Ref<IPlaylistItem>& iItem, TPlaylistItemState iState) override;
+  void SkipTo(const Ref<IPlaylistItem>& iItem) override;
+  void RecycleFrom(const Ref<IPlaylistItem>& iItem) override;
+  void UnpackEmbeddedPlaylist(const Ref<IPlaylistItem>& iItem) override;
+  void GetItemPlaybackState(int iIndex, TPlaybackState& oState, int& oPlayerIndex, TTimeValue& oPosition) override;
+  bool GetAutomation() override { return ReadLocked(fAutomation); }
+  void SetAutomation(bool iValue) override;
+  bool GetAutomationPlaying() override { return fAutomationPlaying; }
+  void AutomationPlay() override;
+  void AutomationNext() override;
+  void AutomationForceNext() override;
+  void AutomationStop() override;
+  Ref<ISourceControl> GetSourceControl(int iIndex) override;
+  Ref<IPlaybackControlItemMetadata> GetActivePlaylistItemMetadata(int iIndex) override;
+  Ref<IPlaylistContentInfo> GetContentInfo() override { return fContentInfo; }
+  QString GetCurrentPlaylistFilename() override;
+  Ref<IPlaylist> GetNextItems() override;
+  void ContentNew() override;
+  void ContentLoadDefault() override;
+  void ContentLoadFile(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter) override;
+  void ContentLoadFileData(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter,
+                           const Ref<IPlaylist>& iData) override;
+  void ContentSave() override;
+  void ContentSaveAsFile(const QString& iFilename, const Ref<IPlaylistExporter>& iExporter,
+                         const Ref<IProgressIndicator>& iProgressIndicator) override;
+  void ContentSaveDefault() override;
+
+  // The default playlist file of this playlist ("default<index>.trp" in the configuration folder).
+  QString DefaultPlaylistFilename();
+  // The background source controls (a copy, under the lock).
+  std::vector<TBackgroundSourceControlInfo> BackgroundSourceControls();
+  // The update thread's next check, at once (tests step it instead of waiting 100 ms).
+  void CheckNow();
+
+protected:
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  // The handlers take the update themselves (see TPlaybackControl_Commands.cpp).
+  bool TryBeginProcessMessage() override { return true; }
+  void EndProcessMessage() override {}
+  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) override;
+  void IncUpdateState() override;
+  void ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
+  void ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
+  void CanDelete(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex, bool iClearing,
+                 bool& ioAllowed) override;
+  void ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                   bool iClearing) override;
+  void ItemMoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iOldIndex,
+                 int iNewIndex) override;
+  Ref<IInterface> CreateMetadata(const Ref<IInterface>& iItem) override;
+  // Bit 8192 of an item (its audio changed) drops its prebuffered source control.
+  void ItemChanged(std::uint32_t iBits, std::int64_t iItemID) override;
+  // The timing hooks.
+  TPlaybackInfo GetPlaybackInfo(int iIndex) override;
+  TBacktimingOptions GetBacktimingOptions() override;
+  TDateTime GetTimingBaseTime() override;
+  bool IsExcludedFromTiming(const Ref<IPlaylistItem>& iItem) override;
+
+private:
+  // Posted to itself when a fixed start is due (see ScheduleFixedStart).
+  static inline const QString kFixedStartMessage = QStringLiteral("PLAYBACKCONTROL_FIXEDSTART");
+
+  // A flag written without the lock (AutomationBreak) and read under it.
+  struct TAtomicFlag {
+    std::atomic<bool> Value{false};
+    TAtomicFlag& operator=(bool iValue) { Value = iValue; return *this; }
+    operator bool() const { return Value; }
+  };
+
+  // Players (TPlaybackControl.cpp).
+  TOwnedPlayer& Player(int iIndex) { return *fPlayers[std::size_t(iIndex)]; }
+  int PlayerCount() const { return int(fPlayers.size()); }
+  TPlayerState PlayerState(int iIndex) { return Player(iIndex).Control().GetState(); }
+  // The index of the item the player holds in this list; -1 when none or not in the list.
+  int PlayerItemIndex(int iIndex);
+  int IndexOfItem(const Ref<IPlaylistItem>& iItem) { return IndexOf(iItem); }
+  int PlayerIndexOf(IPlayerControl* iPlayer);
+  Ref<IPlaylistItem> ItemAt(int iIndex) { return DoGetPlaylistItem(iIndex); }
+  TPlaybackControlItemMetadata& MetadataAt(int iIndex);
+  Ref<IPlaybackControlItemMetadata> DoGetPlaybackControlItemMetadata(int iIndex);
+  TPlaylistItemState StateAt(int iIndex);
+  void SetStateAt(int iIndex, TPlaylistItemState iState);
+  bool IsHistory(int iIndex);
+  // Marks the player's item played or skipped.
+  void MarkPlayerItem(int iPlayer, TPlaylistItemState iState);
+  void CloseAutoLoadedPlayersFrom(int iIndex);
+  void AddBackgroundSourceControl(int iPlayerIndex, const Ref<ISourceControl>& iControl);
+  void ReadSettings();
+  void Log(TLogCategory iCategory, const QString& iText);
+  TOwnedPlayerEvents PlayerEvents();
+
+  // The update pass and the automation (TPlaybackControl_Automation.cpp).
+  bool RunAutomationChain();
+  bool RunAssistChain();
+  void EndOfPass(TDateTime iReferenceTime);
+  bool UnpackEmbeddedPlaylistsStep();
+  bool CloseFinishedPlayersStep();
+  bool StartNextStep();
+  bool LoadStep();
+  void LoadAutomationPlayers();
+  bool RepeatStep();
+  bool CleanUpHistoryStep();
+  void UpdateLinkFlags();
+  void UpdateNextPlayer();
+  void UpdateNextItems();
+  void ReleaseFinishedBackgroundSources();
+  void CheckModified();
+  int FindFirstItem(const TPlaylistItemCapabilities& iCapabilities, const TPlaylistItemTypes& iTypes,
+                    const TPlaylistItemOptions& iExcludedOptions, const TPlaylistItemStatusFlags& iExcludedFlags);
+  // Logs a consumed item that plays nothing and runs its start and stop actions.
+  void ConsumeNonPlayable(const Ref<IPlaylistItem>& iItem);
+  void MarkItemStarted(int iIndex);
+  void PlayLinkedDetached(const Ref<IPlaylistItem>& iItem, int iPlayerIndex);
+  void FadeOutOthersFor(const Ref<IPlaylistItem>& iItem);
+  TTimeValue GetPlayerRemainingTime(int iPlayer);
+  bool StartLinkedNext(int iPlayer);
+  // Opens the item in the player (closing what it held, moving a playing source to the
+  // background) synchronously.
+  void ReopenPlayer(int iPlayer, int iItemIndex);
+  void LogSkippedError(int iPlayer, const QString& iTitle);
+  // Whether a pending fixed start was scheduled for the item (the wait runs without the lock).
+  bool ScheduleFixedStart(int iItemIndex, TTimeValue iWait);
+
+  // The assist steps and the players' requests (TPlaybackControl_Assist.cpp).
+  bool AssistPlayersStep();
+  bool AssistLinksStep();
+  bool AssistAutoLoadStep();
+  bool CleanUpNonPlayablesStep();
+  void StopBackgroundSourcesOfPlayer(int iPlayer);
+  void PlayerPlayerCommand(IPlayerControl* iSender, TPlayerCommand iCommand);
+  void PlayerCanOpen(IPlayerControl* iSender, const Ref<IPlaylistItem>& iItem, bool& oAccept);
+  void PlayerOpen(IPlayerControl* iSender, const Ref<IPlaylistItem>& iItem,
+                  const Ref<IPlaylistItemMetadata>& iMetadata, const Ref<ISourceControl>& iSourceControl);
+
+  // The threads (TPlaybackControl_Threads.cpp).
+  void DoAutomationJump(const Ref<IPlaylistItem>& iItem, bool iSoft);
+  void UpdateThreadProc();
+  void UpdateCheck();
+  void PrebufferThreadProc();
+  bool PrebufferOne();
+  Ref<ISourceControl> BuildPrebufferSourceControl(const Ref<IPlaylistItem>& iItem);
+  TPlaybackDeviceArray PlayerDevices(int iPlayer);
+
+  // Commands (TPlaybackControl_Commands.cpp).
+  void ExecuteCommand(const QString& iCommand);
+  void ExecuteFileCommand(const QString& iCommand);
+
+  // Content (TPlaybackControl_Content.cpp).
+  void Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo);
+
+  Ref<IPlaylist> fToRecycleBin;
+  std::vector<std::unique_ptr<TOwnedPlayer>> fPlayers;
+  std::vector<TBackgroundSourceControlInfo> fBackgroundSourceControls;
+  bool fAutomation = false;
+  TAtomicFlag fAutomationPlaying;
+  TPlaybackControlOptions fOptions;
+  bool fPlaylistEmptySent = false;
+  bool fEmbeddedPlaylistsCheck = false;
+  QString fFirstPlayerDeviceID;
+  Ref<IPlaylistContentInfo> fContentInfo;
+  QString fBaseContentHash;
+  int fMaxHistoryCount = 0;
+  const int fIndex;
+  TTimeValue fGracePeriod = 0;
+  bool fForceNext = false;
+  std::unique_ptr<TSimpleThread> fUpdateThread;
+  int fAutomationPlayer = -1;
+  int fIgnoreOverflowCount = 0;
+  int fPrebufferCount = 5;
+  std::unique_ptr<TSimpleThread> fPrebufferThread;
+  Ref<IPlaylist> fNextItems;
+  int fNextItemsLimit = 3;
+  const TOwnedPlayerFactory fPlayerFactory;
+  // The update thread's state.
+  TDateTime fTimeCorrection = 0;
+  int fPassCounter = 0;
+  // The item whose fixed start is pending (the wait for it runs on the delay line).
+  Ref<IPlaylistItem> fFixedStartItem;
+};

@@ -1,0 +1,189 @@
+// The messages a playback control handles and the text commands of a playlist. Each handler takes
+// the control's update itself (not the message framework), so that the playlist files of LOAD,
+// INSERT, APPEND, ADDFILE and INSERTFILE are read before the lock that the on-air players share is
+// taken; the update then only takes over what was read.
+#include "modules/Playout/TPlaybackControl.h"
+
+#include "modules/Playout/IPlayerControl.h"
+#include "modules/Playout/ISourceControl.h"
+#include "Playlist/IFilePlaylistItem.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileOperations.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/DataStructureTools.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Logging/IBasePlaylistItem.h"
+#include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TUpdateGuard.h"
+
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+// The player type of an error-check player, whose changes the playback control ignores.
+constexpr int kErrorCheckPlayerType = 2;
+
+// A file item of the audio file, with what its side file says.
+Ref<IPlaylistItem> CreateFileItemOf(const Ref<IInstanceData>& iInstance, const QString& iFilename) {
+  const Ref<IFilePlaylistItem> item = InterfaceCast<IFilePlaylistItem>(CreatePlaylistItem(iInstance, QStringLiteral("File")));
+  item->SetFilename(iFilename);
+  item->SetTitle(QFileInfo(iFilename).completeBaseName());
+  item->LoadTMD();
+  return item;
+}
+
+}  // namespace
+
+void TPlaybackControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  const QString type = iMessage->GetMessageType();
+  if (type == QLatin1String("EXECUTE")) {
+    // Takes the update itself, reading files before it.
+    ExecuteCommand(iMessage->GetData(0).toString());
+    return;
+  }
+  TUpdateGuard guard(*this);
+  if (IsDeleting()) return;
+  TPlaylist::DoProcessMessage(iMessage);
+  if (type == kPlayerControlChange) {
+    if (iMessage->GetDataCount() > 0 && iMessage->GetData(0).toInt() != kErrorCheckPlayerType) Invalidate();
+  } else if (type == kSourceControlEOF) {
+    AddChanged(kAllChanged);
+  } else if (type == QLatin1String("PLAY_DETACHED")) {
+    const Ref<IPlaylistItem> item =
+        Supports<IPlaylistItem>(iMessage->GetData(0).value<Ref<IBasePlaylistItem>>());
+    PlayItemDetached(item, PlayerDevices(fAutomationPlayer < 1 ? 0 : fAutomationPlayer));
+  } else if (type == QLatin1String("CONTENTINFO_CHANGE")) {
+    SendMessage(kPlaybackControlContentInfoChange);
+  } else if (type == kFixedStartMessage) {
+    fFixedStartItem = {};
+    Invalidate();
+  }
+}
+
+void TPlaybackControl::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
+  TUpdateGuard guard(*this);
+  if (!IsDeleting()) TPlaylist::DoProcessMessageEx(iMessage, iRemaining, iIsLast);
+}
+
+void TPlaybackControl::ExecuteCommand(const QString& iCommand) {
+  const QString number = QString::number(fIndex + 1);
+  const QString prefix = QStringLiteral("^PLAYLIST %1 ").arg(number);
+  Ref<IStrings> match;
+  if (RegExprMatchToStrings(QStringLiteral("AUTOMATION\\s") + number + QStringLiteral("\\s(.+)$"), iCommand, match)) {
+    const QString argument = match->GetItem(1);
+    if (argument == QLatin1String("ON"))
+      SetAutomation(true);
+    else if (argument == QLatin1String("OFF"))
+      SetAutomation(false);
+    else if (argument == QLatin1String("ON/OFF"))
+      SetAutomation(!fAutomation);
+    else if (argument == QLatin1String("PLAY"))
+      AutomationPlay();
+    else if (argument == QLatin1String("NEXT"))
+      AutomationNext();
+    else if (argument == QLatin1String("FORCENEXT"))
+      AutomationForceNext();
+    else if (argument == QLatin1String("STOP"))
+      AutomationStop();
+    else if (argument == QLatin1String("BREAK"))
+      AutomationBreak();
+    return;
+  }
+  if (RegExprMatchToStrings(prefix + QStringLiteral("NEXT"), iCommand, match)) {
+    AssistNext();
+    return;
+  }
+  if (RegExprMatchToStrings(prefix + QStringLiteral("SWAP\\s+(\\d+)\\s+(\\d+)"), iCommand, match)) {
+    SwapPlayers(match->GetItem(1).toInt() - 1, match->GetItem(2).toInt() - 1);
+    return;
+  }
+  if (RegExprMatchToStrings(prefix + QStringLiteral("OPTION\\s+(.*)\\s+(ON|OFF|ON/OFF)$"), iCommand, match)) {
+    const QString key = match->GetItem(1).toUpper();
+    const QString value = match->GetItem(2);
+    for (int ordinal = int(plcoAllowAutomation) + 1; ordinal <= int(plcoRepeatMode); ++ordinal) {
+      const auto option = static_cast<TPlaybackControlOption>(ordinal);
+      if (TEnum<TPlaybackControlOption>::ToKey(option).toUpper() != key) continue;
+      TPlaybackControlOptions options = GetOptions();
+      const bool on = value == QLatin1String("ON") || (value == QLatin1String("ON/OFF") && !options.Contains(option));
+      if (on)
+        options.Include(option);
+      else
+        options.Exclude(option);
+      SetOptions(options);
+      break;
+    }
+    return;
+  }
+  if (RegExprMatchToStrings(prefix + QStringLiteral("CHECK$"), iCommand, match)) {
+    TUpdateGuard guard(*this);
+    const int errors = ErrorCheck(nullptr, nullptr);
+    if (errors > 0)
+      Log(lcError, FormatText(Translate("Error check completed, %d errors found"), {errors}));
+    else
+      Log(lcInfo, Translate("Error check completed, no errors found"));
+    return;
+  }
+  ExecuteFileCommand(iCommand);
+}
+
+void TPlaybackControl::ExecuteFileCommand(const QString& iCommand) {
+  const QString prefix = QStringLiteral("^PLAYLIST %1 ").arg(fIndex + 1);
+  struct TFileCommand {
+    const char* Pattern;
+    const char* Done;
+    const char* Failed;
+    std::function<void(const QString&)> Run;
+  };
+  const Ref<IInstanceData> instance = Instance();
+  const TFileCommand commands[] = {
+      {"LOAD\\s+(.*)", "Loaded %s", "Error loading %s: %s",
+       [&](const QString& iFile) {
+         const Ref<IPlaylist> loaded = CreatePlaylistFromFile(instance, iFile);
+         Assign(loaded);
+       }},
+      {"INSERT\\s+(.*)", "Inserted %s", "Error inserting %s: %s",
+       [&](const QString& iFile) {
+         const Ref<IPlaylist> loaded = CreatePlaylistFromFile(instance, iFile);
+         TUpdateGuard guard(*this);
+         InsertList(std::max(GetNextIndex(), 0), loaded, true);
+       }},
+      {"APPEND\\s+(.*)", "Appended %s", "Error appending %s: %s",
+       [&](const QString& iFile) { Append(CreatePlaylistFromFile(instance, iFile), true); }},
+      {"ADDFILE\\s+(.*)", "Added %s", "Error adding %s: %s",
+       [&](const QString& iFile) { Add(CreateFileItemOf(instance, iFile)); }},
+      {"INSERTFILE\\s+(.*)", "Inserted %s", "Error inserting %s: %s",
+       [&](const QString& iFile) {
+         const Ref<IPlaylistItem> item = CreateFileItemOf(instance, iFile);
+         TUpdateGuard guard(*this);
+         Insert(std::max(GetNextIndex(), 0), item);
+       }},
+  };
+  Ref<IStrings> match;
+  for (const TFileCommand& command : commands) {
+    if (!RegExprMatchToStrings(prefix + QString::fromLatin1(command.Pattern), iCommand, match)) continue;
+    const QString file = match->GetItem(1);
+    try {
+      command.Run(file);
+      Log(lcInfo, FormatText(Translate(command.Done), {file}));
+    } catch (const Exception& error) {
+      Log(lcError, FormatText(Translate(command.Failed), {file, error.Message()}));
+    }
+    return;
+  }
+  for (int ordinal = int(pcNone); ordinal <= int(pcClose); ++ordinal) {
+    const auto command = static_cast<TPlayerCommand>(ordinal);
+    if (!RegExprMatches(QStringLiteral("^ALL PLAYERS ") + GetPlayerCommandName(command) + QStringLiteral("$"),
+                        iCommand))
+      continue;
+    TUpdateGuard guard(*this);
+    for (int p = 0; p < PlayerCount(); ++p) Player(p).Control().ExecutePlayerCommand(command);
+    return;
+  }
+}

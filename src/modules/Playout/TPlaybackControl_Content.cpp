@@ -1,0 +1,125 @@
+// Loading and saving a playback control's content. Files are read and written outside the
+// control's lock (the lock the on-air players share): what was read is taken over in one update,
+// and what is written is a copy taken in one.
+#include "modules/Playout/TPlaybackControl.h"
+
+#include "modules/Playout/IPlaylistContentInfo.h"
+#include "modules/Playout/IPlaylistContentProvider.h"
+#include "modules/Playout/IPlaylistVersionInfo.h"
+#include "modules/Playout/TFilePlaylistContentProvider.h"
+#include "modules/Playout/TUntitledPlaylistContentProvider.h"
+#include "Playlist/IPlaylistStorage.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileOperations.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Objects/TUpdateGuard.h"
+
+#include <QFile>
+
+namespace {
+
+// A copy of the playlist with items of its own.
+Ref<IPlaylist> DeepCopyOf(const Ref<IInstanceData>& iInstance, IPlaylist& iSource) {
+  const Ref<IPlaylist> copy = CreatePlaylist(iInstance);
+  copy->Load(iSource.Save(0));
+  return copy;
+}
+
+}  // namespace
+
+QString TPlaybackControl::DefaultPlaylistFilename() {
+  QString folder = Instance()->GetConfigFolder();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder + QStringLiteral("default%1.trp").arg(fIndex);
+}
+
+QString TPlaybackControl::GetCurrentPlaylistFilename() {
+  const Ref<IFilePlaylistContentProvider> provider =
+      Supports<IFilePlaylistContentProvider>(fContentInfo->GetProvider());
+  return provider ? provider->GetFilename() : QString();
+}
+
+void TPlaybackControl::Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo) {
+  const Ref<IPlaylist> base = fContentInfo->GetBaseContent();
+  base->Assign(iContent);
+  if (iClearVersionInfo) fContentInfo->GetBaseVersionInfo()->Clear();
+  fBaseContentHash = base->GetHash(0);
+  fContentInfo->SetStatusFlags(fContentInfo->GetStatusFlags() - TPlaylistContentStatusFlags{pcsfModifiedLocally});
+}
+
+void TPlaybackControl::ContentNew() {
+  TUpdateGuard guard(*this);
+  Clear();
+  fContentInfo->SetProvider(MakeRef<TUntitledPlaylistContentProvider>(Instance()));
+  Rebase(CreatePlaylist(Instance()), true);
+}
+
+void TPlaybackControl::ContentLoadDefault() {
+  const Ref<IPlaylist> loaded = CreatePlaylist(Instance());
+  const QString filename = DefaultPlaylistFilename();
+  if (QFile::exists(filename)) LoadPlaylistFromFile(Instance(), loaded, filename);
+  const Ref<IPlaylist> base = DeepCopyOf(Instance(), *loaded);
+  TUpdateGuard guard(*this);
+  Assign(loaded);
+  fContentInfo->SetProvider(MakeRef<TUntitledPlaylistContentProvider>(Instance()));
+  Rebase(base, true);
+}
+
+void TPlaybackControl::ContentLoadFile(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter) {
+  const Ref<IPlaylist> loaded = CreatePlaylist(Instance());
+  LoadPlaylistFromFile(Instance(), loaded, iFilename);
+  ContentLoadFileData(iFilename, iImporter, loaded);
+}
+
+void TPlaybackControl::ContentLoadFileData(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter,
+                                           const Ref<IPlaylist>& iData) {
+  const Ref<IPersistentStorage> saved = iData->Save(0);
+  const Ref<IPlaylist> base = DeepCopyOf(Instance(), *iData);
+  const Ref<IPlaylistExporter> exporter = iImporter ? iImporter->CreateExporter() : nullptr;
+  TUpdateGuard guard(*this);
+  Load(saved);
+  fContentInfo->SetProvider(MakeRef<TFilePlaylistContentProvider>(Instance(), iFilename, exporter));
+  Rebase(base, true);
+}
+
+void TPlaybackControl::ContentSave() {
+  Ref<IPlaylist> copy;
+  Ref<IPlaylistContentProvider> provider;
+  Ref<IPlaylistVersionInfo> version;
+  Ref<IPlaylist> base;
+  {
+    TUpdateGuard guard(*this);
+    copy = DeepCopyOf(Instance(), *this);
+    provider = fContentInfo->GetProvider();
+    version = fContentInfo->GetBaseVersionInfo()->Clone();
+    base = DeepCopyOf(Instance(), *fContentInfo->GetBaseContent());
+  }
+  provider->SaveContent(copy, base, version);
+  const Ref<IPlaylist> newBase = DeepCopyOf(Instance(), *copy);
+  TUpdateGuard guard(*this);
+  fContentInfo->GetBaseVersionInfo()->Assign(version);
+  Rebase(newBase, false);
+}
+
+void TPlaybackControl::ContentSaveAsFile(const QString& iFilename, const Ref<IPlaylistExporter>& iExporter,
+                                         const Ref<IProgressIndicator>& iProgressIndicator) {
+  Ref<IPlaylist> copy;
+  {
+    TUpdateGuard guard(*this);
+    copy = DeepCopyOf(Instance(), *this);
+  }
+  iExporter->SavePlaylist(copy, iFilename, iProgressIndicator);
+  const Ref<IPlaylist> newBase = DeepCopyOf(Instance(), *copy);
+  TUpdateGuard guard(*this);
+  fContentInfo->SetProvider(MakeRef<TFilePlaylistContentProvider>(Instance(), iFilename, iExporter));
+  Rebase(newBase, true);
+}
+
+void TPlaybackControl::ContentSaveDefault() {
+  Ref<IPlaylist> copy;
+  {
+    TUpdateGuard guard(*this);
+    copy = DeepCopyOf(Instance(), *this);
+  }
+  SavePlaylistToFile(Instance(), copy, DefaultPlaylistFilename());
+}

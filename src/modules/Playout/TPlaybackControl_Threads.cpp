@@ -1,0 +1,208 @@
+// The update and prebuffer threads of a playback control, its jumps and its answers to the
+// playlist's timing pass.
+#include "modules/Playout/TPlaybackControl.h"
+
+#include "modules/Playout/ISourceControl.h"
+#include "modules/Playout/OnAirSourceControls.h"
+#include "modules/Playout/TPlaybackControlItemMetadata.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/TSimpleThread.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Objects/TReadGuard.h"
+#include "Classes/Objects/TUpdateGuard.h"
+
+namespace {
+
+constexpr std::uint32_t kUpdateCycle = 100;
+// Passes of the update thread between two recomputations of the times while the clock matters.
+constexpr int kPassesPerRecomputation = 10;
+
+}  // namespace
+
+// The timing hooks.
+
+TBacktimingOptions TPlaybackControl::GetBacktimingOptions() {
+  TBacktimingOptions options;
+  if (fOptions.Contains(plcoFixedTimeWaitHard)) options += TBacktimingOptions{btoWaitHard};
+  if (fOptions.Contains(plcoFixedTimeWaitSoft)) options += TBacktimingOptions{btoWaitSoft};
+  if (fOptions.Contains(plcoLiveBacktiming) || fAutomation) options += TBacktimingOptions{btoLiveRemaining};
+  return options;
+}
+
+TDateTime TPlaybackControl::GetTimingBaseTime() {
+  return fAutomation || fOptions.Contains(plcoLiveBacktiming) ? Instance()->FakeNow() : 0;
+}
+
+bool TPlaybackControl::IsExcludedFromTiming(const Ref<IPlaylistItem>& iItem) {
+  return fAutomation && iItem->GetOptions().Contains(pioSkipInAutomation);
+}
+
+TPlaybackInfo TPlaybackControl::GetPlaybackInfo(int iIndex) {
+  TPlaybackInfo info;
+  const Ref<IPlaylistItem> item = ItemAt(iIndex);
+  for (int p = 0; p < PlayerCount(); ++p) {
+    IPlaylistPlayerControl& control = Player(p).Control();
+    if (control.GetItem() != item) continue;
+    const TPlayerState state = control.GetState();
+    if (state != psPlaying && state != psFading) return info;
+    const Ref<ISourceControl> source = control.GetOnAirSourceControl();
+    if (!source) return info;
+    info.Playing = true;
+    info.Position = source->IsCueable() ? source->GetPosition() : 0;
+    info.StartPosition = source->GetStartPosition();
+    info.StartTime = source->GetStartTime();
+    return info;
+  }
+  return info;
+}
+
+// Jumps.
+
+void TPlaybackControl::DoAutomationJump(const Ref<IPlaylistItem>& iItem, bool iSoft) {
+  TUpdateGuard guard(*this);
+  if (!fAutomation) return;
+  const int target = IndexOf(iItem);
+  if (target < 0) throw Exception(Translate("AutomationJump: Invalid item"));
+  {
+    TUpdateGuard skipping(*this);
+    for (int i = 0; i < target; ++i) {
+      if (StateAt(i) != pisNormal) continue;
+      bool allowed = true;
+      CanDelete(ItemAt(i), DoGetPlaylistItemMetadata(i), i, false, allowed);
+      if (allowed) SetStateAt(i, pisSkipped);
+    }
+  }
+  if (!iSoft) AutomationNext();
+}
+
+// The update thread.
+
+void TPlaybackControl::UpdateThreadProc() {
+  TSimpleThread& thread = *TSimpleThread::Current();
+  fTimeCorrection = Instance()->GetTimeCorrection();
+  while (!thread.Terminated() && !IsDeleting()) {
+    try {
+      UpdateCheck();
+    } catch (const Exception& error) {
+      // The pass that ended the check failed (no player for the next item): reported, and the
+      // next check tries again.
+      Log(lcError, error.Message());
+    }
+    thread.WaitForEvent(kUpdateCycle);
+  }
+}
+
+void TPlaybackControl::CheckNow() {
+  UpdateCheck();
+}
+
+void TPlaybackControl::UpdateCheck() {
+  TUpdateGuard guard(*this, kUpdateCycle);
+  if (!guard.Owns() || IsDeleting()) return;
+  const TDateTime correction = Instance()->GetTimeCorrection();
+  if (correction != fTimeCorrection) {
+    fTimeCorrection = correction;
+    Invalidate();
+  } else if (fAutomation && fOptions.Contains(plcoHandleFixedTime) && fNextFixedTimeItem &&
+             Instance()->FakeNow() >= fNextFixedTime) {
+    try {
+      DoAutomationJump(fNextFixedTimeItem, false);
+      Invalidate();
+    } catch (const Exception&) {
+      // The jump is tried again at the next check.
+    }
+  }
+  if (fAutomation || fOptions.Contains(plcoLiveBacktiming)) {
+    fPassCounter = (fPassCounter + 1) % kPassesPerRecomputation;
+    if (fPassCounter == 0) Invalidate();
+  }
+}
+
+// The prebuffer thread.
+
+void TPlaybackControl::PrebufferThreadProc() {
+  TSimpleThread& thread = *TSimpleThread::Current();
+  while (!thread.Terminated() && !IsDeleting()) {
+    if (!PrebufferOne()) thread.WaitForEvent(kUpdateCycle);
+  }
+}
+
+bool TPlaybackControl::PrebufferOne() {
+  Ref<IPlaylistItem> chosen;
+  {
+    TReadGuard guard(*this);
+    if (fPrebufferCount <= 0 || IsDeleting()) return false;
+    int count = 0;
+    for (int i = 0; i < GetCount() && !chosen; ++i) {
+      TPlaybackControlItemMetadata& metadata = MetadataAt(i);
+      if (IsHistory(i)) {
+        if (metadata.GetSourceControl()) metadata.SetSourceControl(nullptr);
+        continue;
+      }
+      const Ref<IPlaylistItem> item = ItemAt(i);
+      const TPlaylistItemStatusFlags flags = metadata.GetStatusFlags();
+      if (item->GetOptions().Contains(pioNoPrebuffering) || flags.Contains(pisfOverflow) ||
+          flags.Contains(pisfPrebufferError) || !item->IsPlayable() || GetPlayerOfItem(item) >= 0)
+        continue;
+      const Ref<ISourceControl> control = metadata.GetSourceControl();
+      if (!control) {
+        chosen = item;
+      } else if (control->GetState() == scsStopped && ++count >= fPrebufferCount) {
+        return false;
+      }
+    }
+  }
+  if (!chosen) return false;
+
+  const auto setPrebuffering = [this, &chosen](bool iOn) {
+    TUpdateGuard guard(*this);
+    const int index = IndexOf(chosen);
+    if (index < 0) return;
+    TPlaybackControlItemMetadata& metadata = MetadataAt(index);
+    const TPlaylistItemStatusFlags flags = metadata.GetStatusFlags();
+    metadata.SetStatusFlags(iOn ? flags + TPlaylistItemStatusFlags{pisfPrebuffering}
+                                : flags - TPlaylistItemStatusFlags{pisfPrebuffering});
+  };
+  setPrebuffering(true);
+  const QString hash = chosen->GetHash(0);
+  Ref<ISourceControl> built;
+  QString error;
+  try {
+    built = BuildPrebufferSourceControl(chosen);
+  } catch (const Exception& exception) {
+    error = exception.Message();
+  } catch (...) {
+  }
+  if (!built && error.isEmpty()) error = Translate("Unknown error");
+  setPrebuffering(false);
+  if (IsDeleting() || TSimpleThread::Current()->Terminated()) return false;
+
+  TUpdateGuard guard(*this);
+  const int index = IndexOf(chosen);
+  if (index < 0 || IsHistory(index) || MetadataAt(index).GetSourceControl() || chosen->GetHash(0) != hash)
+    return true;
+  TPlaybackControlItemMetadata& metadata = MetadataAt(index);
+  if (!built) {
+    Log(lcWarning, FormatText(Translate("Error prebuffering item \"%s\": %s"), {chosen->GetTitle(), error}));
+    metadata.SetStatusFlags(metadata.GetStatusFlags() + TPlaylistItemStatusFlags{pisfPrebufferError});
+    return true;
+  }
+  {
+    TUpdateGuard metadataGuard(metadata);
+    metadata.SetSourceControl(built);
+    metadata.SetStatusFlags(metadata.GetStatusFlags() - TPlaylistItemStatusFlags{pisfError, pisfPrebufferError});
+  }
+  ItemChanged(32, chosen->GetObjectID());
+  return true;
+}
+
+Ref<ISourceControl> TPlaybackControl::BuildPrebufferSourceControl(const Ref<IPlaylistItem>& iItem) {
+  int player;
+  {
+    TReadGuard guard(*this);
+    player = fAutomation && fAutomationPlayer >= 0 ? fAutomationPlayer : 0;
+  }
+  return CreateOnAirSourceControl(Instance(), iItem, PlayerDevices(player));
+}

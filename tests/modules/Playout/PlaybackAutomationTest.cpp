@@ -1,0 +1,245 @@
+#include "TPlaybackControlTest.h"
+
+#include "Playlist/IPlaylistItemKinds.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Objects/TUpdateGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TPlaylistItemStatusFlags kLinkFlags{pisfInLinkChain, pisfLinkSlave, pisfLinkSlavePadded};
+
+}  // namespace
+
+class PlaybackControl : public TPlaybackControlTest {};
+
+TEST_F(PlaybackControl, ANewControlHasTheDefaultSettings) {
+  fControl = {};
+  Configure(QStringLiteral("PrebufferCount"), QString());
+  CreateControl();
+  EXPECT_EQ(fControl->GetOptions(), TPlaybackControlOptions::FromBits(3215));
+  EXPECT_EQ(fControl->GetPlayerCount(), 2);
+  EXPECT_EQ(fControl->GetMaxHistoryCount(), 0);
+  EXPECT_FALSE(fControl->GetAutomation());
+  EXPECT_EQ(fControl->GetIndex(), 0);
+  EXPECT_EQ(fControl->GetPlayer(1)->GetDeviceConfigID(), "Player0_1");
+  EXPECT_THROW(fControl->GetPlayer(2), Exception);
+}
+
+TEST_F(PlaybackControl, PlayerCountGrowsAndShrinks) {
+  fControl->SetPlayerCount(3);
+  EXPECT_EQ(fControl->GetPlayerCount(), 3);
+  EXPECT_EQ(fControl->GetPlayer(2)->GetIndex(), 2);
+  fControl->SetPlayerCount(1);
+  EXPECT_EQ(fControl->GetPlayerCount(), 1);
+}
+
+TEST_F(PlaybackControl, NextIndexFollowsThePlayers) {
+  fControl = {};
+  fPlayers.Options.Exclude(poAutoLoad);
+  CreateControl();
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  for (const char* title : {"0", "1", "2", "3", "4", "5", "6"}) AddMusic(title);
+  {
+    TUpdateGuard guard(*fControl);
+    fControl->GetMetadata(0)->SetState(pisPlayed);
+    fControl->GetMetadata(1)->SetState(pisPlayed);
+  }
+  EXPECT_EQ(fControl->GetNextIndex(), 2);
+  Player(0).DoOpen(fControl->GetItem(2), fControl->GetMetadata(2), false);
+  Player(0).DoStart();
+  Player(1).DoOpen(fControl->GetItem(3), fControl->GetMetadata(3), false);
+  Idle();
+  EXPECT_TRUE(Player(1).GetIsNext());
+  EXPECT_EQ(fControl->GetNextIndex(), 3);
+  Player(1).DoClose();
+  Player(0).DoClose();
+  Player(0).DoOpen(fControl->GetItem(4), fControl->GetMetadata(4), false);
+  Player(1).DoOpen(fControl->GetItem(6), fControl->GetMetadata(6), false);
+  Player(1).DoStart();
+  Idle();
+  EXPECT_EQ(fControl->GetNextIndex(), 4);
+}
+
+TEST_F(PlaybackControl, AutomationSeguesAtStartNextInOnePlayer) {
+  AddMusic("A");
+  AddMusic("B");
+  AddMusic("C");
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  EXPECT_EQ(PlayerItem(0), "A");
+  EXPECT_EQ(PlayerState(0), psPlaying);
+  EXPECT_EQ(StateOf("A"), pisPlaying);
+  EXPECT_TRUE(FlagsOf("A").Contains(pisfWasStarted));
+  EXPECT_EQ(PlayerItem(1), "");
+
+  Player(0).PassStartNext();
+  EXPECT_EQ(PlayerItem(0), "B");
+  // A was played and cleaned up into the recycle bin.
+  EXPECT_EQ(Items(), QStringList({"B:Playing", "C"}));
+  Player(0).PassStartNext();
+  Player(0).PassStartNext();
+  EXPECT_EQ(Items(), QStringList({"C:Playing"}));
+}
+
+TEST_F(PlaybackControl, AutomationWithTwoPlayersPreloadsTheNextItem) {
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoAutomationSinglePlayer});
+  AddMusic("A");
+  AddMusic("B");
+  AddMusic("C");
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  EXPECT_EQ(PlayerItem(0), "A");
+  EXPECT_EQ(PlayerItem(1), "B");
+  EXPECT_EQ(PlayerState(1), psLoaded);
+  EXPECT_TRUE(Player(1).GetIsNext());
+
+  Player(0).PassStartNext();
+  EXPECT_EQ(Items(), QStringList({"A:Playing", "B:Playing", "C"}));
+  EXPECT_EQ(PlayerState(1), psPlaying);
+  EXPECT_EQ(StateOf("B"), pisPlaying);
+  EXPECT_EQ(StateOf("A"), pisPlaying);
+  Player(0).ReachEnd();
+  EXPECT_EQ(Items(), QStringList({"B:Playing", "C"}));
+  EXPECT_EQ(PlayerItem(0), "C");
+}
+
+TEST_F(PlaybackControl, ALoadingPlayerHoldsTheStart) {
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoAutomationSinglePlayer});
+  Player(1).HoldLoads(true);
+  AddMusic("A");
+  AddMusic("B");
+  EXPECT_EQ(PlayerState(1), psLoading);
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  Idle();
+  EXPECT_NE(PlayerState(0), psPlaying);
+  Player(1).FinishLoading();
+  Idle();
+  EXPECT_EQ(PlayerState(0), psPlaying);
+  EXPECT_EQ(PlayerItem(0), "A");
+}
+
+TEST_F(PlaybackControl, AutomationSkipsConsumesAndBreaks) {
+  AddMusic("A");
+  const Ref<IPlaylistItem> skipped = AddMusic("Skipped");
+  skipped->SetOptions(TPlaylistItemOptions{pioSkipInAutomation});
+  const Ref<IPlaylistItem> command = CreateCommandPlaylistItem(Ref<IInstanceData>(fInstance));
+  command->SetTitle("Command");
+  Supports<ICommandPlaylistItem>(command)->SetCommand("SYSTEMLOG from the playlist");
+  fControl->Add(command);
+  AddMusic("B");
+  const Ref<IPlaylistItem> stop = CreateBreakPlaylistItem(Ref<IInstanceData>(fInstance));
+  stop->SetTitle("Break");
+  fControl->Add(stop);
+  AddMusic("C");
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  Player(0).PassStartNext();
+  EXPECT_EQ(Items(), QStringList({"A:Played", "Skipped:Skipped", "Command:Played", "B:Playing", "Break", "C"}));
+  EXPECT_TRUE(LogLines().contains("Info:from the playlist"));
+  Player(0).PassStartNext();
+  EXPECT_EQ(StateOf("Break"), pisPlayed);
+  EXPECT_FALSE(fControl->GetAutomationPlaying());
+  EXPECT_EQ(StateOf("C"), pisNormal);
+  fControl->AutomationPlay();
+  EXPECT_EQ(StateOf("C"), pisPlaying);
+}
+
+TEST_F(PlaybackControl, RunningEmptyIsReportedOnce) {
+  AddMusic("A");
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  Player(0).PassStartNext();
+  Player(0).ReachEnd();
+  Idle();
+  EXPECT_EQ(LogLines().filter("Playlist 0 ran empty.").size(), 1);
+  AddMusic("B");
+  EXPECT_EQ(StateOf("B"), pisPlaying);
+}
+
+TEST_F(PlaybackControl, AnItemThatFailsIsSkippedWithAWarning) {
+  AddMusic("ERROR one");
+  AddMusic("B");
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  EXPECT_EQ(PlayerItem(0), "B");
+  EXPECT_TRUE(LogLines().contains("Warning:Skipping erroneous item \"Silence (ERROR one)\": cannot open"))
+      << LogLines().join('\n').toStdString();
+}
+
+TEST_F(PlaybackControl, LinkFlagsFollowLinkedAndPaddedItems) {
+  const Ref<IPlaylistItem> first = AddMusic("0");
+  AddMusic("1");
+  first->SetOptions(TPlaylistItemOptions{pioLinked});
+  fControl->SetAutomation(true);
+  EXPECT_EQ(FlagsOf("1") * kLinkFlags, (TPlaylistItemStatusFlags{pisfInLinkChain, pisfLinkSlave}));
+  first->SetPadding(2);
+  fControl->Invalidate();
+  EXPECT_EQ(FlagsOf("0") * kLinkFlags, (TPlaylistItemStatusFlags{pisfLinkSlave, pisfLinkSlavePadded}));
+  EXPECT_EQ(FlagsOf("1") * kLinkFlags, TPlaylistItemStatusFlags{pisfInLinkChain});
+}
+
+TEST_F(PlaybackControl, HistoryCleanUpKeepsTheLimitAndTheTop) {
+  fControl->SetMaxHistoryCount(2);
+  for (const char* title : {"0", "1", "2", "3", "4", "5"}) AddMusic(title);
+  {
+    TUpdateGuard guard(*fControl);
+    for (int i = 0; i < 5; ++i) fControl->GetMetadata(i)->SetState(pisPlayed);
+  }
+  EXPECT_EQ(Items(), QStringList({"3:Played", "4:Played", "5"}));
+  fControl->SetMaxHistoryCount(0);
+  fControl->Invalidate();
+  EXPECT_EQ(Items(), QStringList({"5"}));
+  AddMusic("6");
+  fControl->SetItemState(fControl->GetItem(1), pisPlayed);
+  EXPECT_EQ(Items(), QStringList({"5", "6:Played"}));
+}
+
+TEST_F(PlaybackControl, RepeatModeMovesPlayedItemsToTheEnd) {
+  fControl->SetOptions(fControl->GetOptions() + TPlaybackControlOptions{plcoRepeatMode});
+  AddMusic("A");
+  AddMusic("B");
+  fControl->SetItemState(fControl->GetItem(0), pisPlayed);
+  EXPECT_EQ(Items(), QStringList({"B", "A"}));
+}
+
+TEST_F(PlaybackControl, SwitchingAutomationWithoutPermissionChangesNothing) {
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoAllowAutomation});
+  fControl->SetAutomation(true);
+  EXPECT_FALSE(fControl->GetAutomation());
+}
+
+TEST_F(PlaybackControl, AutomationStopFadesAndNextFadesToTheNextItem) {
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoAutomationSinglePlayer});
+  AddMusic("A");
+  AddMusic("B");
+  AddMusic("C");
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  fControl->AutomationNext();
+  Idle();
+  EXPECT_EQ(PlayerState(0), psFading);
+  EXPECT_EQ(StateOf("B"), pisPlaying);
+  fControl->AutomationStop();
+  Idle();
+  EXPECT_EQ(PlayerState(1), psFading);
+  EXPECT_FALSE(fControl->GetAutomationPlaying());
+}
+
+TEST_F(PlaybackControl, SoftJumpSkipsAndTheTargetFollowsAtStartNext) {
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  for (const char* title : {"0", "1", "2", "3", "4", "5"}) AddMusic(title);
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  fControl->AutomationJumpSoft(fControl->GetItem(4));
+  EXPECT_EQ(Items(), QStringList({"0:Playing", "1:Skipped", "2:Skipped", "3:Skipped", "4", "5"}));
+  Player(0).PassStartNext();
+  EXPECT_EQ(StateOf("4"), pisPlaying);
+  fControl->SetAutomation(false);
+  EXPECT_NO_THROW(fControl->AutomationJump(Music("not in the list")));
+  fControl->SetAutomation(true);
+  EXPECT_THROW(fControl->AutomationJump(Music("not in the list")), Exception);
+}

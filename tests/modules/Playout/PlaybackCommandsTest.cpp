@@ -1,0 +1,132 @@
+#include "TPlaybackControlTest.h"
+
+#include "Playlist/IPlaylist.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileOperations.h"
+#include "Classes/Instance/IRemoteController.h"
+
+#include <QDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+class PlaybackCommands : public TPlaybackControlTest {
+public:
+  // Sends the text as a remote would and waits until it is carried out.
+  void Execute(const QString& iText) {
+    fInstance->GetRemoteController()->ExecuteCommand(iText);
+    Idle();
+  }
+  QString SavePlaylistFile(const QString& iName, const QStringList& iTitles) {
+    const Ref<IPlaylist> playlist = CreatePlaylist(Ref<IInstanceData>(fInstance));
+    for (const QString& title : iTitles) playlist->Add(Music(title));
+    const QString filename = TempPath(iName);
+    SavePlaylistToFile(Ref<IInstanceData>(fInstance), playlist, filename);
+    return filename;
+  }
+};
+
+// The edge cases of the playlist's text commands, each from a fresh control with the items A, B,
+// C in assist mode (players 1 and 2 hold A and B after auto-load).
+TEST_F(PlaybackCommands, TheCommandsOfAPlaylist) {
+  struct TCase {
+    const char* Name;
+    std::function<void(PlaybackCommands&)> Arrange;
+    QString Text;
+    std::function<void(PlaybackCommands&)> Check;
+  };
+  const auto automation = [](PlaybackCommands& t) { t.fControl->SetAutomation(true); };
+  const TCase cases[] = {
+      {"AUTOMATION n ON switches the n-th playlist only", {}, "AUTOMATION 1 ON",
+       [](PlaybackCommands& t) { EXPECT_TRUE(t.fControl->GetAutomation()); }},
+      {"another playlist's number does nothing", {}, "AUTOMATION 2 ON",
+       [](PlaybackCommands& t) { EXPECT_FALSE(t.fControl->GetAutomation()); }},
+      {"ON/OFF toggles", automation, "AUTOMATION 1 ON/OFF",
+       [](PlaybackCommands& t) { EXPECT_FALSE(t.fControl->GetAutomation()); }},
+      {"an unknown argument does nothing", automation, "AUTOMATION 1 PAUSE",
+       [](PlaybackCommands& t) {
+         EXPECT_TRUE(t.fControl->GetAutomation());
+         EXPECT_FALSE(t.fControl->GetAutomationPlaying());
+       }},
+      {"AUTOMATION n PLAY starts the first item", automation, "AUTOMATION 1 PLAY",
+       [](PlaybackCommands& t) { EXPECT_EQ(t.StateOf("A"), pisPlaying); }},
+      {"NEXT in assist mode starts the loaded player of the first item", {}, "PLAYLIST 1 NEXT",
+       [](PlaybackCommands& t) {
+         EXPECT_EQ(t.PlayerState(0), psPlaying);
+         EXPECT_EQ(t.PlayerState(1), psLoaded);
+       }},
+      {"NEXT in automation mode does nothing", automation, "PLAYLIST 1 NEXT",
+       [](PlaybackCommands& t) { EXPECT_NE(t.PlayerState(0), psPlaying); }},
+      {"SWAP exchanges the items of two idle players", {}, "PLAYLIST 1 SWAP 1 2",
+       [](PlaybackCommands& t) {
+         EXPECT_EQ(t.PlayerItem(0), "B");
+         EXPECT_EQ(t.PlayerItem(1), "A");
+       }},
+      {"SWAP beyond the players does nothing", {}, "PLAYLIST 1 SWAP 1 5",
+       [](PlaybackCommands& t) { EXPECT_EQ(t.PlayerItem(0), "A"); }},
+      {"OPTION compares the key ignoring case", {}, "PLAYLIST 1 OPTION repeatmode ON",
+       [](PlaybackCommands& t) { EXPECT_TRUE(t.fControl->GetOptions().Contains(plcoRepeatMode)); }},
+      {"OPTION never switches AllowAutomation", {}, "PLAYLIST 1 OPTION AllowAutomation OFF",
+       [](PlaybackCommands& t) { EXPECT_TRUE(t.fControl->GetOptions().Contains(plcoAllowAutomation)); }},
+      {"OPTION ON/OFF toggles", {}, "PLAYLIST 1 OPTION CleanUpHistory ON/OFF",
+       [](PlaybackCommands& t) { EXPECT_FALSE(t.fControl->GetOptions().Contains(plcoCleanUpHistory)); }},
+      {"CHECK counts the missing files as errors", [](PlaybackCommands& t) {
+         t.fControl->Clear();
+         for (const char* name : {"missing1.wav", "missing2.wav"}) {
+           const Ref<IPlaylistItem> missing = CreatePlaylistItem(Ref<IInstanceData>(t.fInstance), "File");
+           missing->SetField("Filename", t.TempPath(name));
+           t.fControl->Add(missing);
+         }
+       }, "PLAYLIST 1 CHECK",
+       [](PlaybackCommands& t) {
+         EXPECT_EQ(t.LogLines().filter("Error:Error check completed, 2 errors found").size(), 1)
+             << t.LogLines().join('\n').toStdString();
+       }},
+      {"LOAD of a missing file keeps the content", {}, "PLAYLIST 1 LOAD /no/such/file.trp",
+       [](PlaybackCommands& t) {
+         EXPECT_EQ(t.Items(), QStringList({"A", "B", "C"}));
+         EXPECT_EQ(t.LogLines().filter("Error:Error loading /no/such/file.trp: ").size(), 1)
+             << t.LogLines().join('\n').toStdString();
+       }},
+      {"LOAD replaces the content", [](PlaybackCommands& t) { t.SavePlaylistFile("load.trp", {"X", "Y"}); },
+       "", [](PlaybackCommands& t) {
+         t.Execute("PLAYLIST 1 LOAD " + t.TempPath("load.trp"));
+         EXPECT_EQ(t.Items(), QStringList({"X", "Y"}));
+         EXPECT_TRUE(t.LogLines().contains("Info:Loaded " + t.TempPath("load.trp")));
+       }},
+      {"INSERT puts the file's items at the next index (the next player's item) in file order",
+       [](PlaybackCommands& t) { t.SavePlaylistFile("insert.trp", {"X", "Y", "Z"}); }, "",
+       [](PlaybackCommands& t) {
+         t.Execute("PLAYLIST 1 INSERT " + t.TempPath("insert.trp"));
+         EXPECT_EQ(t.Items(), QStringList({"X", "Y", "Z", "A", "B", "C"}));
+       }},
+      {"APPEND adds them at the end", [](PlaybackCommands& t) { t.SavePlaylistFile("append.trp", {"X"}); }, "",
+       [](PlaybackCommands& t) {
+         t.Execute("PLAYLIST 1 APPEND " + t.TempPath("append.trp"));
+         EXPECT_EQ(t.Items(), QStringList({"A", "B", "C", "X"}));
+       }},
+      {"ALL PLAYERS STOP stops every player in assist mode", {}, "PLAYLIST 1 NEXT;ALL PLAYERS STOP",
+       [](PlaybackCommands& t) {
+         // Stopped, closed into the history and cleaned up.
+         EXPECT_EQ(t.Items(), QStringList({"B", "C"}));
+         EXPECT_NE(t.PlayerState(0), psPlaying);
+       }},
+      {"ALL PLAYERS STOP is ignored in automation", automation, "AUTOMATION 1 PLAY;ALL PLAYERS STOP",
+       [](PlaybackCommands& t) { EXPECT_EQ(t.PlayerState(0), psPlaying); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fControl = {};
+    fPlayers.Players.clear();
+    CreateControl();
+    AddMusic("A");
+    AddMusic("B");
+    AddMusic("C");
+    Idle();
+    if (c.Arrange) c.Arrange(*this);
+    Idle();
+    if (!c.Text.isEmpty()) Execute(c.Text);
+    c.Check(*this);
+  }
+}

@@ -1,0 +1,129 @@
+#include "TPlaybackControlTest.h"
+
+#include "modules/Playout/IPlaylistContentProvider.h"
+#include "modules/Playout/IPlaylistVersionInfo.h"
+#include "modules/Playout/TFilePlaylistContentProvider.h"
+#include "modules/Playout/TPlaylistContentInfo.h"
+#include "modules/Playout/TUntitledPlaylistContentProvider.h"
+#include "Playlist/IPlaylistStorage.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileOperations.h"
+#include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Instance/PlaylistImporters.h"
+#include "Classes/Objects/TRecordingObserver.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+class PlaybackContent : public TPlaybackControlTest {
+public:
+  void SetUp() override {
+    TPlaybackControlTest::SetUp();
+    fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  }
+  bool Modified() {
+    Idle();
+    return fControl->GetContentInfo()->GetStatusFlags().Contains(pcsfModifiedLocally);
+  }
+  Ref<IPlaylistImporter> ImporterFor(const QString& iFilename) {
+    return InterfaceCast<IPlaylistImporter>(CreatePlaylistImporterForFile(Ref<IInstanceData>(fInstance), iFilename));
+  }
+  QString WritePlaylistFile(const QString& iName, const QStringList& iTitles) {
+    const Ref<IPlaylist> playlist = CreatePlaylist(Ref<IInstanceData>(fInstance));
+    for (const QString& title : iTitles) playlist->Add(Music(title));
+    const QString filename = TempPath(iName);
+    SavePlaylistToFile(Ref<IInstanceData>(fInstance), playlist, filename);
+    return filename;
+  }
+};
+
+TEST_F(PlaybackContent, WithoutADefaultFileTheContentIsEmptyAndUntitled) {
+  fControl->ContentLoadDefault();
+  EXPECT_EQ(fControl->GetCount(), 0);
+  EXPECT_TRUE(Supports<IUntitledPlaylistContentProvider>(fControl->GetContentInfo()->GetProvider()));
+  EXPECT_EQ(fControl->GetContentInfo()->GetProvider()->GetShortCaption(), "(Untitled)");
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(fControl->GetCurrentPlaylistFilename(), "");
+}
+
+TEST_F(PlaybackContent, TheDefaultPlaylistKeepsItemsAndStates) {
+  AddMusic("A");
+  AddMusic("B");
+  AddMusic("C");
+  fControl->SetItemState(fControl->GetItem(2), pisSkipped);
+  Idle();
+  fControl->ContentSaveDefault();
+  EXPECT_TRUE(QFile::exists(TempPath("config/default0.trp")));
+  EXPECT_EQ(fControl->DefaultPlaylistFilename(), TempPath("config/default0.trp"));
+  fControl->ContentNew();
+  EXPECT_EQ(Items(), QStringList());
+  fControl->ContentLoadDefault();
+  EXPECT_EQ(Items(), QStringList({"A", "B", "C:Skipped"}));
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(PlaybackContent, ALoadedFileBecomesModifiedAndIsSavedBack) {
+  const QString file = WritePlaylistFile("show.trp", {"A", "B", "C"});
+  fControl->ContentLoadFile(file, ImporterFor(file));
+  EXPECT_EQ(Items(), QStringList({"A", "B", "C"}));
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(fControl->GetCurrentPlaylistFilename(), file);
+  fControl->Move(0, 2);
+  EXPECT_TRUE(Modified());
+  fControl->ContentSave();
+  EXPECT_FALSE(Modified());
+  const Ref<IPlaylist> saved = CreatePlaylistFromFile(Ref<IInstanceData>(fInstance), file);
+  ASSERT_EQ(saved->GetCount(), 3);
+  EXPECT_EQ(saved->GetItem(0)->GetTitle(), "B");
+}
+
+TEST_F(PlaybackContent, DataWithoutAnImporterCannotBeSavedBack) {
+  const Ref<IPlaylist> data = CreatePlaylist(Ref<IInstanceData>(fInstance));
+  data->Add(Music("A"));
+  fControl->ContentLoadFileData(TempPath("x.m3u"), nullptr, data);
+  EXPECT_EQ(Items(), QStringList({"A"}));
+  EXPECT_FALSE(fControl->GetContentInfo()->GetProvider()->CanSaveContent());
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(PlaybackContent, UntitledContentIsNotSavedAndStaysAsItIs) {
+  AddMusic("A");
+  EXPECT_THROW(fControl->ContentSave(), Exception);
+  EXPECT_TRUE(Modified());
+}
+
+TEST_F(PlaybackContent, NewContentKeepsThePlayingItem) {
+  AddMusic("A");
+  AddMusic("B");
+  fControl->AssistNext();
+  EXPECT_EQ(PlayerState(0), psPlaying);
+  fControl->ContentNew();
+  EXPECT_EQ(Items(), QStringList({"A:Playing"}));
+  EXPECT_TRUE(Modified());
+}
+
+TEST_F(PlaybackContent, ProvidersCompareByKindAndExactFileName) {
+  const Ref<IInstanceData> instance(fInstance);
+  const auto file = [&](const QString& iName) {
+    return Ref<IPlaylistContentProvider>(MakeRef<TFilePlaylistContentProvider>(instance, iName, nullptr));
+  };
+  EXPECT_TRUE(file("/a/show.trp")->Equals(file("/a/show.trp")));
+  EXPECT_FALSE(file("/a/show.trp")->Equals(file("/a/Show.trp")));
+  EXPECT_FALSE(file("/a/show.trp")->CanSaveContent());
+  const Ref<IPlaylistContentProvider> untitled = MakeRef<TUntitledPlaylistContentProvider>(instance);
+  EXPECT_TRUE(untitled->Equals(MakeRef<TUntitledPlaylistContentProvider>(instance)));
+  EXPECT_FALSE(untitled->Equals(file("/a/show.trp")));
+
+  const Ref<TPlaylistContentInfo> info = MakeRef<TPlaylistContentInfo>(instance);
+  TRecordingObserver observer(instance);
+  info->AddObserver(observer.Handle());
+  const Ref<IPlaylistContentProvider> provider = file("/a/show.trp");
+  info->SetProvider(provider);
+  Idle();
+  EXPECT_EQ(observer.Count(), 1);
+  info->SetProvider(provider);
+  Idle();
+  EXPECT_EQ(observer.Count(), 1);
+  info->RemoveObserver(observer.Handle());
+}
