@@ -2,6 +2,7 @@
 
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/Playlist/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/TPlayoutModule.h"
 #include "modules/REST/TRESTModule.h"
@@ -144,6 +145,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TRESTModule
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TScriptingModule")>() {
   return TScriptingModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TPlaylistModule")>() {
+  return TPlaylistModule::ClassInfo();
 }
 
 template <>

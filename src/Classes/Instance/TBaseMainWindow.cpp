@@ -14,14 +14,18 @@ void TBaseMainWindow::FinalizeInstance() {
   if (fInstance) std::exchange(fInstance, {})->Finalize();
 }
 
-Ref<IInstanceData> TBaseMainWindow::CreateInstance() {
+TInstanceArguments TBaseMainWindow::InstanceArguments() const {
   TInstanceArguments arguments;
   arguments.RootFolder = fArguments.RootFolder;
   arguments.ConfigParts = fClass.GetConfigParts();
   arguments.IconText = fArguments.IconText;
   arguments.InstanceName = fArguments.InstanceName;
   arguments.ModuleClasses = ModuleRegistry().Modules();
-  return TInstanceData::Create(arguments);
+  return arguments;
+}
+
+Ref<IInstanceData> TBaseMainWindow::CreateInstance() {
+  return TInstanceData::Create(InstanceArguments());
 }
 
 void TBaseMainWindow::StartInstance() {

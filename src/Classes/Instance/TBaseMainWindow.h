@@ -8,6 +8,7 @@
 class IInstanceData;
 class IStrings;
 class TModuleRegistry;
+struct TInstanceArguments;
 
 // Base of the front ends: creates the running instance, initialises it, runs the front end and
 // finalises the instance when destroyed. Create main windows with CreateMainWindow.
@@ -37,6 +38,9 @@ protected:
 
   // The instance of the front end; playout front ends create a playout instance.
   virtual Ref<IInstanceData> CreateInstance();
+  // What the instance is created with: the front end's root folder, names and configuration parts,
+  // and every registered module.
+  TInstanceArguments InstanceArguments() const;
   // Runs between the instance's creation and its initialisation.
   virtual void InstanceCreated() {}
   // Finalises and releases the instance once; main windows that must act after the finalisation

@@ -49,6 +49,9 @@ const TMainWindowClass& TSelfTestMainWindow::WindowClassInfo() {
 TSelfTestMainWindow::TSelfTestMainWindow(const TMainWindowArguments& iArguments)
     : TBaseMainWindow(iArguments, WindowClassInfo()) {}
 
+TSelfTestMainWindow::TSelfTestMainWindow(const TMainWindowArguments& iArguments, const TMainWindowClass& iClass)
+    : TBaseMainWindow(iArguments, iClass) {}
+
 TSelfTestMainWindow::~TSelfTestMainWindow() {
   FinalizeInstance();
   // The last lines of the finalisation are still on their way to the echo.

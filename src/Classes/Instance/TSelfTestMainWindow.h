@@ -18,6 +18,9 @@ public:
   int Run(const Ref<IStrings>& iParameters) override;
 
 protected:
+  // For front ends that run the self-test with an instance of their own.
+  TSelfTestMainWindow(const TMainWindowArguments& iArguments, const TMainWindowClass& iClass);
+
   void InstanceCreated() override;
 
 private:

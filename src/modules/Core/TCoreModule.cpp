@@ -3,16 +3,12 @@
 #include "Actions/ActionClasses.h"
 #include "Playlist/PlaylistModelClasses.h"
 #include "Classes/Instance/ModuleAttributes.h"
-#include "Classes/Instance/TSelfTestMainWindow.h"
 
 namespace {
 
 TAttributeList CoreModuleAttributes() {
-  // The self-test front end has a priority below every choice without a mode: it runs only when
-  // asked for by name.
-  TAttributeList attributes = {
-      ClassIDAttribute(QStringLiteral("Core")), ClassDescriptionAttribute(QStringLiteral("Core Module")),
-      ProvidesMainWindowAttribute(QStringLiteral("selftest"), &TSelfTestMainWindow::WindowClassInfo(), -1)};
+  TAttributeList attributes = {ClassIDAttribute(QStringLiteral("Core")),
+                               ClassDescriptionAttribute(QStringLiteral("Core Module"))};
   for (TAttributeList provided : {PlaylistModelClassAttributes(), ActionClassAttributes()})
     attributes.insert(attributes.end(), provided.begin(), provided.end());
   return attributes;

@@ -2,8 +2,8 @@
 
 #include "Classes/Instance/TModule.h"
 
-// The module every instance loads first: the core services, the front ends that need no display,
-// and the classes of the playlist model and the actions, which it registers in the factory.
+// The module every instance loads first: the core services, and the classes of the playlist model
+// and the actions, which it registers in the factory.
 class TCoreModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();

@@ -1,0 +1,29 @@
+#include "modules/Playlist/TPlaylistModule.h"
+
+#include "modules/Playlist/TPlayoutSelfTestMainWindow.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TrevalonTypes.h"
+#include "Classes/Instance/ModuleAttributes.h"
+
+const TInstanceObjectClass& TPlaylistModule::ClassInfo() {
+  // The self-test front end has a priority below every choice without a mode: it runs only when
+  // asked for by name. The playout front end's windows come with the main window's module.
+  static const auto info = TInstanceObjectClass::Declare<TPlaylistModule, TModule>(
+      QStringLiteral("TPlaylistModule"),
+      {ClassIDAttribute(QStringLiteral("Playlist")), ClassDescriptionAttribute(QStringLiteral("Playout with playlist")),
+       ProvidesMainWindowAttribute(QStringLiteral("playout"), nullptr, 100),
+       ProvidesMainWindowAttribute(QStringLiteral("selftest"), &TPlayoutSelfTestMainWindow::WindowClassInfo(), -1)});
+  return info;
+}
+
+Ref<IStrings> TPlaylistModule::GetCommandList() {
+  const Ref<IStrings> commands = TModule::GetCommandList();
+  for (const char* argument : {"ON", "OFF", "ON/OFF", "PLAY", "NEXT", "FORCENEXT", "STOP", "BREAK"})
+    commands->Add(QStringLiteral("AUTOMATION %d ") + QString::fromLatin1(argument));
+  for (const char* command : {"NEXT", "SWAP %d %d", "OPTION %s ON", "OPTION %s OFF", "OPTION %s ON/OFF", "CHECK",
+                              "LOAD %s", "INSERT %s", "APPEND %s", "ADDFILE %s", "INSERTFILE %s"})
+    commands->Add(QStringLiteral("PLAYLIST %d ") + QString::fromLatin1(command));
+  for (int command = int(pcStart); command <= int(pcClose); ++command)
+    commands->Add(QStringLiteral("ALL PLAYERS ") + GetPlayerCommandName(static_cast<TPlayerCommand>(command)));
+  return commands;
+}

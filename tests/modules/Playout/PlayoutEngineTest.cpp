@@ -1,0 +1,201 @@
+#include "TPlayoutEngineTest.h"
+
+#include "modules/Playout/IPlaylistPlayerControl.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/InstanceConfigKeys.h"
+#include "Classes/Objects/TUpdateGuard.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One 10 ms step of the test's rendering: a start that reacts to a marker lands on the step after it.
+constexpr std::int64_t kStepFrames = TPlayoutEngineTest::kRate / 100;
+
+}  // namespace
+
+class PlayoutEngine : public TPlayoutEngineTest {
+public:
+  // The first output frame from iFrom on whose index differs from what the items that already
+  // play give (each started at its frame and playing the index file from its frame 0).
+  std::int64_t NextStart(std::int64_t iFrom, const std::vector<std::pair<std::int64_t, std::int64_t>>& iPlaying) {
+    for (std::int64_t t = iFrom; t < RenderedFrames(); ++t) {
+      std::int64_t expected = -1, sum = 0;
+      for (const auto& [start, length] : iPlaying)
+        if (t >= start && t < start + length) sum += t - start + 1;
+      if (sum > 0) expected = sum - 1;
+      if (OutputFrame(t) != expected) return t;
+    }
+    return -1;
+  }
+  QString StateText(int iControl, const QString& iTitle) {
+    TPlaybackControl& control = Control(iControl);
+    for (int i = 0; i < control.GetCount(); ++i)
+      if (control.GetItem(i)->GetTitle() == iTitle)
+        return TEnum<TPlaylistItemState>::ToKey(control.GetMetadata(i)->GetState());
+    return QStringLiteral("gone");
+  }
+};
+
+TEST_F(PlayoutEngine, AutomationSeguesThreeItemsAtTheirStartNext) {
+  StartPlayout();
+  TPlaybackControl& control = Control();
+  for (const char* title : {"A", "B", "C"}) control.Add(IndexItem(title, 5, 4));
+  control.SetAutomation(true);
+  control.AutomationPlay();
+  Play(13500);
+
+  const std::int64_t length = 5 * kRate;
+  const std::int64_t a = NextStart(0, {});
+  ASSERT_GE(a, 0);
+  EXPECT_LE(a, kStepFrames);
+  const std::int64_t b = NextStart(a, {{a, length}});
+  const std::int64_t c = NextStart(b, {{a, length}, {b, length}});
+  std::cout << "segue errors: B " << b - a - 4 * kRate << " frames, C " << c - b - 4 * kRate << " frames\n";
+  EXPECT_GE(b - a, 4 * kRate);
+  EXPECT_LE(b - a, 4 * kRate + kStepFrames);
+  EXPECT_GE(c - b, 4 * kRate);
+  EXPECT_LE(c - b, 4 * kRate + kStepFrames);
+  // A and B were played and cleaned up; C ran to its end and the playlist ran empty.
+  EXPECT_EQ(control.GetCount(), 0);
+  EXPECT_EQ(LogLines().filter("Playlist 0 ran empty.").size(), 1);
+}
+
+TEST_F(PlayoutEngine, AHardFixedTimeSkipsAndJumpsAtItsTime) {
+  StartPlayout();
+  TPlaybackControl& control = Control();
+  control.SetOptions(control.GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  control.Add(IndexItem("A", 20));
+  control.Add(IndexItem("B", 5));
+  const Ref<IPlaylistItem> fixed = IndexItem("F", 5);
+  fixed->SetTiming(timHard);
+  fixed->SetFixTime(EncodeTime(12, 0, 0, 0));
+  control.Add(fixed);
+  control.SetAutomation(true);
+  control.AutomationPlay();
+  Play(9000);
+  EXPECT_EQ(StateText(0, "A"), "Playing") << LogLines().join('\n').toStdString();
+  EXPECT_EQ(StateText(0, "F"), "Normal");
+  Play(2000);
+  EXPECT_EQ(StateText(0, "B"), "Skipped");
+  EXPECT_EQ(StateText(0, "F"), "Playing");
+  // F starts at 12:00:00, ten seconds after A, within the update thread's cycle.
+  const std::int64_t a = NextStart(0, {});
+  const std::int64_t f = NextStart(a, {{a, 20 * kRate}});
+  std::cout << "fixed start error: " << f - 10 * kRate << " frames\n";
+  EXPECT_GE(f, 10 * kRate);
+  EXPECT_LE(f, 10 * kRate + kRate / 5);
+}
+
+TEST_F(PlayoutEngine, ASoftFixedTimeWaitsForTheRunningItem) {
+  StartPlayout();
+  TPlaybackControl& control = Control();
+  control.SetOptions(control.GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  control.Add(IndexItem("A", 15));
+  control.Add(IndexItem("B", 5));
+  const Ref<IPlaylistItem> fixed = IndexItem("F", 5);
+  fixed->SetTiming(timSoft);
+  fixed->SetFixTime(EncodeTime(12, 0, 0, 0));
+  control.Add(fixed);
+  control.SetAutomation(true);
+  control.AutomationPlay();
+  Play(12000);
+  EXPECT_EQ(StateText(0, "A"), "Playing");
+  Play(4000);
+  EXPECT_EQ(StateText(0, "A"), "Played");
+  EXPECT_EQ(StateText(0, "B"), "Skipped");
+  EXPECT_EQ(StateText(0, "F"), "Playing");
+  const std::int64_t a = NextStart(0, {});
+  const std::int64_t f = NextStart(a, {{a, 15 * kRate}});
+  EXPECT_GE(f, a + 15 * kRate);
+  EXPECT_LE(f, a + 15 * kRate + kRate / 5);
+}
+
+TEST_F(PlayoutEngine, TwoPlaylistsKeepTheirDefaultPlaylists) {
+  const auto twoPlaylists = [](IConfiguration& iConfig) {
+    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("General"), QStringLiteral("PlaylistCount"), 2);
+    for (const char* section : {"Playlist0", "Playlist1"})
+      iConfig.WriteOnOff(kInstanceCategory, QString::fromLatin1(section), QStringLiteral("CleanUpHistory"), false);
+  };
+  StartPlayout(twoPlaylists);
+  ASSERT_EQ(fPlayout->GetPlaybackControlCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    TPlaybackControl& control = Control(i);
+    control.Add(IndexItem(QStringLiteral("first of %1").arg(i), 2));
+    control.Add(IndexItem(QStringLiteral("second of %1").arg(i), 2));
+  }
+  // Auto-loaded players let go of an item only once loaded.
+  Play(100);
+  Control(1).SetItemState(Control(1).GetItem(0), pisSkipped);
+  Idle();
+  for (int i = 0; i < 2; ++i) Control(i).ContentSaveDefault();
+  EXPECT_TRUE(QFile::exists(TempPath("config/default0.trp")));
+  EXPECT_TRUE(QFile::exists(TempPath("config/default1.trp")));
+  fLog.reset();
+  fPlayout->Finalize();
+  fPlayout = {};
+
+  StartPlayout(twoPlaylists);
+  for (int i = 0; i < 2; ++i) Control(i).ContentLoadDefault();
+  Idle();
+  EXPECT_EQ(Control(0).GetCount(), 2);
+  EXPECT_EQ(StateText(0, "first of 0"), "Normal");
+  EXPECT_EQ(StateText(1, "first of 1"), "Skipped");
+  EXPECT_EQ(StateText(1, "second of 1"), "Normal");
+  EXPECT_THROW(fPlayout->GetPlaybackControl(2), Exception);
+}
+
+TEST_F(PlayoutEngine, NoPlaylistsWithACountOfZero) {
+  StartPlayout([](IConfiguration& iConfig) {
+    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("General"), QStringLiteral("PlaylistCount"), 0);
+  });
+  EXPECT_EQ(fPlayout->GetPlaybackControlCount(), 0);
+  EXPECT_FALSE(fPlayout->GetCartwallControl());
+}
+
+TEST_F(PlayoutEngine, TheLastStartedPlayerIsFirstOnAir) {
+  StartPlayout();
+  TPlaybackControl& control = Control();
+  control.Add(IndexItem("A", 5));
+  control.Add(IndexItem("B", 5));
+  Play(100);
+  const Ref<IPlaylistPlayerControl> first = control.GetPlayer(0);
+  const Ref<IPlaylistPlayerControl> second = control.GetPlayer(1);
+  first->Start();
+  Play(100);
+  second->Start();
+  Play(100);
+  std::vector<Ref<IInterface>> onAir = fPlayout->GetActivePlayers();
+  ASSERT_EQ(onAir.size(), 2u);
+  EXPECT_EQ(onAir[0], Ref<IInterface>(second));
+  EXPECT_EQ(onAir[1], Ref<IInterface>(first));
+  second->Pause();
+  Play(100);
+  onAir = fPlayout->GetActivePlayers();
+  ASSERT_EQ(onAir.size(), 1u);
+  EXPECT_EQ(onAir[0], Ref<IInterface>(first));
+}
+
+TEST_F(PlayoutEngine, AStopWithinTheGracePeriodRewinds) {
+  StartPlayout([](IConfiguration& iConfig) {
+    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("GracePeriod"), 5);
+  });
+  TPlaybackControl& control = Control();
+  control.Add(IndexItem("A", 10));
+  Play(100);
+  const Ref<IPlaylistPlayerControl> player = control.GetPlayer(0);
+  player->Start();
+  Play(3000);
+  player->Stop();
+  Play(100);
+  EXPECT_EQ(player->GetState(), psLoaded);
+  EXPECT_EQ(player->GetPosition(), 0);
+  EXPECT_EQ(StateText(0, "A"), "Normal");
+  player->Start();
+  Play(6000);
+  player->Stop();
+  Play(100);
+  EXPECT_EQ(StateText(0, "A"), "gone");
+}
