@@ -101,8 +101,16 @@ void TBaseAudioSource::SetPitch(float iValue) {
   DoSetPitch(iValue);
 }
 
+TPlaylistItemOptions TBaseAudioSource::ItemOptions() {
+  return fItem->GetOptions();
+}
+
+TPlaylistItemType TBaseAudioSource::ItemType() {
+  return fItem->GetItemType();
+}
+
 bool TBaseAudioSource::ItemWantsLogging() {
-  return fOptions.Contains(asoLogging) && fItem && !fItem->GetOptions().Contains(pioNoLogging);
+  return fOptions.Contains(asoLogging) && fItem && !ItemOptions().Contains(pioNoLogging);
 }
 
 void TBaseAudioSource::Start() {
@@ -237,8 +245,8 @@ void TBaseAudioSource::HandleCuePoint(const Ref<ICueDataItem>& iItem) {
     logged->SetArtist(track->GetArtist());
     logged->SetComment(track->GetFilename());
     logged->SetDatabaseID(track->GetDatabaseID());
-    logged->SetItemType(fItem->GetItemType());
-    logged->SetOptions(fItem->GetOptions());
+    logged->SetItemType(ItemType());
+    logged->SetOptions(ItemOptions());
     fCurrentTrackMarkerLoggingTicket =
         Instance()->GetLogger()->StartLog(Ref<IPlaylistItem>(logged), fRegion, fPlaybackDeviceID);
   } else if (const Ref<IActionsCueDataItem> actions = Supports<IActionsCueDataItem>(iItem)) {

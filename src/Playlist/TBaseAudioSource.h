@@ -88,6 +88,9 @@ protected:
   virtual void DoEndOfFade();
   // A marker of the source's own list that playback passed.
   void HandleCuePoint(const Ref<ICueDataItem>& iItem);
+  // The item's options and type as logging uses them (the item must exist); read from the item.
+  virtual TPlaylistItemOptions ItemOptions();
+  virtual TPlaylistItemType ItemType();
   // Queues an event for the observers (sent when the outermost update ends).
   void QueueMessage(const QString& iMessageType, const QVariantList& iData = {});
   // Ends the logs and runs the stop actions.

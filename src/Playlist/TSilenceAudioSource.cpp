@@ -46,30 +46,34 @@ void TSilenceAudioSource::StopTimer() {
   fThread.reset();
 }
 
-void TSilenceAudioSource::TakeCuePositions() {
+void TSilenceAudioSource::TakeItemValues() {
   TCuePositions positions{};
   const bool cueable = fItem && fItem->IsCueable();
   if (cueable)
     for (int type = 0; type < static_cast<int>(positions.size()); ++type)
       positions[type] = fItem->GetEffectiveCuePosition(static_cast<TCuePositionType>(type));
+  const TPlaylistItemOptions options = fItem ? fItem->GetOptions() : TPlaylistItemOptions{};
+  const TPlaylistItemType itemType = fItem ? fItem->GetItemType() : pitUnknown;
   TUpdateGuard guard(*this);
   fCuePositions = positions;
   fItemCueable = cueable;
+  fItemOptions = options;
+  fItemType = itemType;
 }
 
 void TSilenceAudioSource::Start() {
-  TakeCuePositions();
+  TakeItemValues();
   TBaseAudioSource::Start();
   WakeTimer();
 }
 
 void TSilenceAudioSource::Reset() {
-  TakeCuePositions();
+  TakeItemValues();
   TBaseAudioSource::Reset();
 }
 
 void TSilenceAudioSource::SetPosition(TTimeValue iValue) {
-  TakeCuePositions();
+  TakeItemValues();
   TBaseAudioSource::SetPosition(iValue);
 }
 

@@ -15,9 +15,10 @@ class TSimpleThread;
 // while the source plays, reports the item's cue positions (AUDIOSOURCE_MARKER) and the markers of
 // the source's own list as they are passed, ends fades and reports the end of the duration.
 //
-// The item's cue positions are read when the source starts, seeks or resets, on the caller's thread
-// and before the source's lock is taken, so the timer never takes the item's (playlist's) lock while
-// it holds the source's: a player that holds the playlist's lock may call the source at any time.
+// The item's cue positions, options and type are read when the source starts, seeks or resets, on
+// the caller's thread and before the source's lock is taken, so the timer never takes the item's
+// (playlist's) lock while it holds the source's: a player that holds the playlist's lock may call
+// the source at any time.
 class TSilenceAudioSource : public TBaseAudioSource, public virtual ILevelInfo {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -44,6 +45,8 @@ protected:
   void DoStart() override;
   void DoFadeOut(TTimeValue iDuration) override;
   void DoReset() override;
+  TPlaylistItemOptions ItemOptions() override { return fItemOptions; }
+  TPlaylistItemType ItemType() override { return fItemType; }
   TTimeValue DoGetDuration() override { return fDuration; }
   TTimeValue DoGetPosition() override { return fPosition; }
   void DoSetPosition(TTimeValue iValue) override;
@@ -53,8 +56,8 @@ protected:
   void StopTimer();
 
 private:
-  // Reads the item's effective cue positions (without the source's lock) and keeps them.
-  void TakeCuePositions();
+  // Reads what the timer needs of the item (without the source's lock) and keeps it.
+  void TakeItemValues();
   void Execute();
   // One pass of the timer; false when the source does not play.
   bool RunPass();
@@ -69,6 +72,8 @@ private:
   TTimeValue fFadeEnd = -1;
   TCuePositions fCuePositions{};
   bool fItemCueable = false;
+  TPlaylistItemOptions fItemOptions;
+  TPlaylistItemType fItemType = pitUnknown;
   std::atomic<std::int64_t> fLastPassTicks{0};
   std::mutex fWakeMutex;
   std::condition_variable fWakeCondition;

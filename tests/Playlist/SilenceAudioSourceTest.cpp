@@ -5,6 +5,7 @@
 #include "Playlist/TCueData.h"
 #include "Playlist/TInfiniteSilencePlaylistItem.h"
 #include "Playlist/TSlaveAudioSource.h"
+#include "Playlist/TTrackCueDataItem.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Logging/LoggerMessages.h"
 #include "Classes/Objects/IMessageDispatcher.h"
@@ -133,13 +134,28 @@ TEST_F(SilenceAudioSource, TheFirstPassFiresNothingAndZeroLengthEndsAtOnce) {
 TEST_F(SilenceAudioSource, TheTimerGoesOnWhileTheItemIsLocked) {
   fItem->SetCuePosition(ptOutro, 2);
   const Ref<TSilenceAudioSource> source = NewSource(3);
+  const Ref<TCueData> markers = MakeRef<TCueData>(Instance());
+  const Ref<TTrackCueDataItem> track = MakeRef<TTrackCueDataItem>(Instance(), 1);
+  track->SetTitle("Second song");
+  markers->Add(track);
+  source->SetCueData(Ref<ICueData>(markers));
+  source->SetOptions({asoLogging});
   Start(*source);
-  // A player holds the playlist's (here: the item's) lock while the source plays on.
+  // A player holds the playlist's (here: the item's) lock while the source plays on, its track
+  // markers logged, up to its end; nothing here may take the source's lock meanwhile.
   fItem->BeginUpdate();
-  const int ended = Run(*source, 4000);
+  bool passed = true;
+  for (int step = 0; passed && step < 601; ++step) {
+    fClock.Advance(5);
+    passed = AwaitLockFreePass(*source);
+  }
   fItem->EndUpdate();
-  EXPECT_EQ(ended, 3005);
+  ASSERT_TRUE(passed) << "the timer waited for the item's lock";
+  EXPECT_FALSE(source->GetIsPlaying());
   EXPECT_EQ(Events(), (std::vector<QString>{Marker(ptOutro), kAudioSourceEOF}));
+  int starts = 0;
+  for (const QString& type : fLog->MessageTypes()) starts += type == kItemStartMessage ? 1 : 0;
+  EXPECT_EQ(starts, 2);
 }
 
 TEST_F(SilenceAudioSource, ChangesDevicesToTheFirstDevice) {

@@ -187,13 +187,25 @@ protected:
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   }
+  // Waits (in real time, without the source's lock) until the timer made its pass at the present
+  // tick; false when it made none within 5 s.
+  bool AwaitLockFreePass(TSilenceAudioSource& iSource) {
+    const std::int64_t now = fClock.Ticks();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (iSource.GetLastPassTicks() < now) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+  }
   // Starts the source and waits for its first pass.
   void Start(TSilenceAudioSource& iSource) {
     iSource.Start();
     AwaitPass(iSource);
   }
   // Moves the clock by iMilliseconds in 5 ms steps; returns the milliseconds after which the source
-  // stopped playing, or iMilliseconds when it still plays. Messages are handled after every step.
+  // stopped playing, iMilliseconds when it still plays, or -1 when the timer made no pass. Messages
+  // are handled after every step.
   int Run(TSilenceAudioSource& iSource, int iMilliseconds) {
     for (int done = 0; done < iMilliseconds;) {
       if (!iSource.GetIsPlaying()) return done;
@@ -201,6 +213,7 @@ protected:
       fClock.Advance(step);
       done += step;
       AwaitPass(iSource);
+      if (HasFatalFailure()) return -1;
       EXPECT_TRUE(WaitUntilMessagesIdle());
       if (!iSource.GetIsPlaying()) return done;
     }
