@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 class SmallActions : public TActionTest {
 protected:
   Ref<IActionList> NewList(const std::vector<Ref<IAction>>& iActions) {
@@ -126,10 +128,10 @@ TEST_F(SmallActions, ACommandPauseHoldsTheRun) {
   TRecordingObserver commands(fPlayout);
   Supports<IObservable>(fPlayout->GetRemoteController())->AddObserver(commands.Handle());
   ASSERT_TRUE(WaitUntilMessagesIdle());
-  const int waitingBefore = fClock.WaiterCount();
+  const std::int64_t pauseEnd = fClock.Ticks() + 500;
   std::thread run([&] { Command("FIRST; SLEEP 500 ;THIRD")->Execute(0, 0); });
-  // The run sleeps on the clock.
-  EXPECT_TRUE(fClock.AwaitWaiters(waitingBefore + 1));
+  // The run sleeps on the clock (other threads of the instance wait on it too).
+  EXPECT_TRUE(fClock.AwaitWaiterUntil(pauseEnd));
   EXPECT_EQ(ExecutedCommands(commands), QStringList{"FIRST"});
   fClock.Advance(500);
   run.join();

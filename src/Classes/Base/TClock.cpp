@@ -68,11 +68,13 @@ void TClock::Sleep(std::uint32_t iMilliseconds) {
 // A wait blocked on a test clock. Advance reaches the waiter's lock only while holding fUse and
 // seeing fActive, and the waiter clears fActive before it returns, so the lock outlives its use.
 struct TTestClock::TWaiter {
-  TWaiter(std::mutex* iLock, std::condition_variable* iCondition) : Lock(iLock), Condition(iCondition) {}
+  TWaiter(std::mutex* iLock, std::condition_variable* iCondition, std::int64_t iDeadline)
+      : Lock(iLock), Condition(iCondition), Deadline(iDeadline) {}
   std::mutex Use;
   bool Active = true;
   std::mutex* Lock;
   std::condition_variable* Condition;
+  const std::int64_t Deadline;
 };
 
 TTestClock::TTestClock(TDateTime iNow, std::int64_t iTicks)
@@ -93,7 +95,7 @@ std::int64_t TTestClock::Ticks() const {
 bool TTestClock::WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,
                            std::int64_t iDeadline, const std::function<bool()>& iReady) {
   if (iReady()) return true;
-  auto waiter = std::make_shared<TWaiter>(iLock.mutex(), &iCondition);
+  auto waiter = std::make_shared<TWaiter>(iLock.mutex(), &iCondition, iDeadline);
   {
     std::lock_guard guard(fMutex);
     fWaiters.push_back(waiter);
@@ -156,12 +158,28 @@ int TTestClock::WaiterCount() const {
 }
 
 bool TTestClock::AwaitWaiters(int iCount, std::uint32_t iRealMilliseconds) const {
+  return AwaitCondition([&] { return static_cast<int>(fWaiters.size()) >= iCount; }, iRealMilliseconds);
+}
+
+bool TTestClock::AwaitWaiterUntil(std::int64_t iDeadline, std::uint32_t iRealMilliseconds) const {
+  return AwaitCondition(
+      [&] {
+        return std::any_of(fWaiters.begin(), fWaiters.end(),
+                           [&](const std::shared_ptr<TWaiter>& iWaiter) { return iWaiter->Deadline == iDeadline; });
+      },
+      iRealMilliseconds);
+}
+
+bool TTestClock::AwaitCondition(const std::function<bool()>& iHolds, std::uint32_t iRealMilliseconds) const {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(iRealMilliseconds);
-  while (WaiterCount() < iCount) {
+  for (;;) {
+    {
+      std::lock_guard guard(fMutex);
+      if (iHolds()) return true;
+    }
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  return true;
 }
 
 TClockScope::TClockScope(TClock& iClock)

@@ -72,10 +72,15 @@ public:
   // Blocks (in real time, polling briefly) until at least iCount waits are blocked on this clock;
   // false when that did not happen within iRealMilliseconds.
   bool AwaitWaiters(int iCount, std::uint32_t iRealMilliseconds = 5000) const;
+  // The same until a wait whose deadline is the tick iDeadline is blocked: the wait of one
+  // particular worker (Sleep(n) at tick t waits until t + n), whatever other waits come and go.
+  bool AwaitWaiterUntil(std::int64_t iDeadline, std::uint32_t iRealMilliseconds = 5000) const;
 
 private:
   struct TWaiter;
   void WakeAll();
+  // Polls iHolds under the registry's lock.
+  bool AwaitCondition(const std::function<bool()>& iHolds, std::uint32_t iRealMilliseconds) const;
 
   mutable std::mutex fMutex;
   std::int64_t fNowMSecs;
