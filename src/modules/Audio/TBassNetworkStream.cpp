@@ -104,6 +104,10 @@ void TBassNetworkStream::Transfer(const QString& iURL, QByteArray& oPlaylist) {
   transfer.SetOption(CURLOPT_REDIR_PROTOCOLS_STR, QByteArray("http,https"));
   transfer.SetOption(CURLOPT_FAILONERROR, 1L);
   transfer.SetOption(CURLOPT_CONNECTTIMEOUT_MS, 10000L);
+  // A server that keeps the connection but sends nothing ends it like a dropped one (measured by
+  // libcurl on the wall clock: the stream's own pace, not the program's time).
+  transfer.SetOption(CURLOPT_LOW_SPEED_LIMIT, 1L);
+  transfer.SetOption(CURLOPT_LOW_SPEED_TIME, 15L);
   // Shoutcast servers answer "ICY 200 OK".
   transfer.SetOption(CURLOPT_HTTP200ALIASES, QList<QByteArray>{"ICY 200 OK"});
   transfer.SetOption(CURLOPT_HTTPHEADER, QList<QByteArray>{"Icy-MetaData: 1"});

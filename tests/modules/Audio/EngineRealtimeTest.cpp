@@ -2,6 +2,7 @@
 #include "TAudioEngineTest.h"
 #include "TLockCounter.h"
 
+#include "TIcyTestServer.h"
 #include "support/AudioFixtures.h"
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/PlaylistFactory.h"
@@ -13,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -121,6 +125,35 @@ TEST_F(EngineRealtime, AMultiItemSourceMixesWithoutAllocatingOrLocking) {
     source->Start();
     source->SetPosition(1.0);
   });
+  source->Stop();
+}
+
+// A network stream source: its client stream (a mixer fed by a splitter of the download) and the
+// download's splitter in the no-audio mixer are mixed without allocating or locking, while the
+// download runs and the control side starts, pauses and restarts the source.
+TEST_F(EngineRealtime, AStreamSourceMixesWithoutAllocatingOrLocking) {
+  TAudioFixture tone;
+  tone.Extension = QStringLiteral("mp3");
+  tone.Seconds = 5.0;
+  tone.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-write_xing"),
+                           QStringLiteral("0"), QStringLiteral("-id3v2_version"), QStringLiteral("0")};
+  QFile file(AudioFixturePath(tone));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TIcyTestServer server(file.readAll(), [](int) { return QByteArray("StreamTitle='Tone';"); });
+  const Ref<IStreamSourceBuilder> device =
+      Supports<IStreamSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
+  const Ref<IAudioSource> source =
+      device->BuildNetworkStreamSource(NewItem(0), QString::fromLatin1(server.URL("/stream")), 0, 0.2, 0);
+  RenderCounting([&](const std::function<void(int)>& waitFor) {
+    source->Start();
+    waitFor(kBlocks / 3);
+    source->Pause();
+    waitFor(2 * kBlocks / 3);
+    source->Start();
+  });
+  // The stream was heard (the no-audio mixer plays the download's splitter too).
+  EXPECT_TRUE(std::any_of(fCapture.Frames.begin(), fCapture.Frames.begin() + std::ptrdiff_t(fCapture.Used),
+                          [](float iSample) { return iSample != 0.0f; }));
   source->Stop();
 }
 
