@@ -76,6 +76,16 @@ TBassStreamMultiplexer::TBassStreamMultiplexer(const Ref<IInstanceData>& iInstan
   if (iSharedLock) SetSharedLock(iSharedLock);
   fCallbackInfo->Dispatcher = iInstance->GetMessageDispatcher().Get();
   TUpdateGuard guard(*this);
+  try {
+    Build(iItems, iFailsafe);
+  } catch (...) {
+    // No destructor runs for a construction that fails: the entries opened so far go here.
+    FreeChannels();
+    throw;
+  }
+}
+
+void TBassStreamMultiplexer::Build(const Ref<IMultiPlaylist>& iItems, bool iFailsafe) {
   {
     TReadGuard itemsGuard(*iItems);
     const int count = iItems->GetCount();
@@ -106,6 +116,10 @@ TBassStreamMultiplexer::~TBassStreamMultiplexer() {
   MarkDeleting();
   fCallbackInfo->Ready.store(false, std::memory_order_release);
   if (fEndSync != 0) AudioChannelRemoveSync(fMixerChannel, fEndSync);
+  FreeChannels();
+}
+
+void TBassStreamMultiplexer::FreeChannels() {
   for (TItemInfo& info : fInfo) {
     // Freeing the channel takes it out of the mixer, with its syncs.
     if (info.Channel != 0) AudioStreamFree(info.Channel);

@@ -85,6 +85,9 @@ protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 
 private:
+  // Opens the entries and plugs them in at 0.
+  void Build(const Ref<IMultiPlaylist>& iItems, bool iFailsafe);
+  void FreeChannels();
   void OpenEntry(TItemInfo& ioInfo, bool iFailsafe);
   void PlugIn(TItemInfo& ioInfo);
   void ApplyEnvelope(TItemInfo& ioInfo);

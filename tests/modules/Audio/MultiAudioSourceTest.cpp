@@ -7,6 +7,7 @@
 #include "Playlist/IMultiPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/TFilePlaylistItem.h"
+#include "Playlist/TSilencePlaylistItem.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 #include "Classes/Logging/IBasePlaylistItem.h"
@@ -285,4 +286,20 @@ TEST_F(MultiAudioSource, EntriesAreLoggedFromTheirStartToTheirStopAndAPauseEndsT
   source->Start();
   Play(2000);
   EXPECT_EQ(logged().mid(4), (QStringList{"ITEM_START A", "ITEM_START B", "ITEM_STOP A"}));
+}
+
+// A build that fails lets go of the entries it had opened (here a silence, whose data holds the
+// instance: kept, it would outlive the test's instance).
+TEST_F(MultiAudioSource, AFailedBuildFreesTheEntriesItOpened) {
+  const Ref<IPlaylistItem> silence = MakeRef<TSilencePlaylistItem>(Ref<IInstanceData>(fInstance));
+  silence->SetDuration(2.0);
+  fList->AddItem(silence, 0.0, false, 0, 0, nullptr);
+  fList->AddItem(FileItem(QStringLiteral("/nonexistent/missing.wav"), 0, 1.0, QStringLiteral("M")), 1.0, false, 0, 0,
+                 nullptr);
+  try {
+    Build();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Cannot handle item"))) << error.what();
+  }
 }
