@@ -117,6 +117,7 @@ public:
   std::function<void(TTimeValue iPosition)> OnSetPosition;
   // The ordinary handling of presses, drags and drops that are not cue marker drags.
   std::function<void(QMouseEvent* iEvent)> OnMouseDown;
+  std::function<void()> OnDblClick;
   std::function<void(QDragMoveEvent* iEvent)> OnDragOver;
   std::function<void(QDropEvent* iEvent)> OnDragDrop;
 
@@ -129,6 +130,7 @@ protected:
   void mousePressEvent(QMouseEvent* iEvent) override;
   void mouseMoveEvent(QMouseEvent* iEvent) override;
   void mouseReleaseEvent(QMouseEvent* iEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* iEvent) override;
   void dragEnterEvent(QDragEnterEvent* iEvent) override;
   void dragMoveEvent(QDragMoveEvent* iEvent) override;
   void dragLeaveEvent(QDragLeaveEvent* iEvent) override;

@@ -281,6 +281,12 @@ void TWaveformDisplay::mouseReleaseEvent(QMouseEvent* iEvent) {
   }
 }
 
+void TWaveformDisplay::mouseDoubleClickEvent(QMouseEvent* iEvent) {
+  if (OnDblClick) OnDblClick();
+  // The second press of a double click is a press as well.
+  QWidget::mouseDoubleClickEvent(iEvent);
+}
+
 bool TWaveformDisplay::DragCueMarker(QDropEvent* iEvent) {
   fPositionDragDrop = false;
   auto* source = dynamic_cast<ICueMarkerDragSource*>(iEvent->source());

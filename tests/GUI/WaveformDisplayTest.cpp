@@ -319,6 +319,16 @@ TEST_F(TWaveformDisplayGui, AClickSeeksToTheTimeOrToTheMarkerClicked) {
   EXPECT_DOUBLE_EQ(fItem->GetCuePosition(ptOutro), 62.75);
   EXPECT_EQ(Paint().pixel(252, Middle()), qRgb(39, 174, 96));
 
+  int doubleClicks = 0;
+  fDisplay->OnDblClick = [&] { ++doubleClicks; };
+  Press(100, Middle());
+  Release(100, Middle());
+  Mouse(QEvent::MouseButtonDblClick, 100, Middle(), Qt::LeftButton);
+  Release(100, Middle());
+  EXPECT_EQ(doubleClicks, 1);
+  EXPECT_EQ(fSeeks.size(), 4u);
+  fSeeks.resize(2);
+
   // A read-only view neither seeks nor edits, but the wheel still zooms.
   fDisplay->SetOptions(fDisplay->Options() + TWaveformOptions{woReadOnly});
   Press(100, Middle());
