@@ -2,6 +2,7 @@
 
 #include "Classes/Base/IInstanceData.h"
 
+class IEventList;
 class IPlaybackControl;
 class IUpdateObject;
 
@@ -15,6 +16,11 @@ public:
   // Builds the event list, the playback controls with their players and the cartwall, activates
   // the remotes and connects the databases; once, before the front end shows anything.
   virtual void InitializePlayout() = 0;
+  // The event list; none before InitializePlayout.
+  virtual Ref<IEventList> GetEventList() = 0;
+  // Saves the event list as "events.tre" in the configuration folder; a failure is logged
+  // ("Error saving event list: %s"), not raised.
+  virtual void SaveEventList() = 0;
   // The playback controls, numbered from 0; an index outside them raises ERangeError.
   virtual int GetPlaybackControlCount() = 0;
   virtual Ref<IPlaybackControl> GetPlaybackControl(int iIndex) = 0;

@@ -2,6 +2,7 @@
 
 #include "Actions/IPlaybackControl.h"
 #include "Actions/IPlayoutInstance.h"
+#include "Playlist/IEventList.h"
 #include "Playlist/TPlaylist.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Instance/TInstanceData.h"
@@ -68,6 +69,8 @@ public:
 class TStubPlayoutInstance : public TInstanceData, public virtual IPlayoutInstance {
 public:
   void InitializePlayout() override {}
+  Ref<IEventList> GetEventList() override { return {}; }
+  void SaveEventList() override {}
   Ref<IUpdateObject> GetCartwallControl() override { return {}; }
   std::vector<Ref<IInterface>> GetActivePlayers() override { return {}; }
 

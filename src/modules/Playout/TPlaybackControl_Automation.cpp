@@ -441,8 +441,9 @@ void TPlaybackControl::MarkItemStarted(int iIndex) {
 }
 
 void TPlaybackControl::PlayLinkedDetached(const Ref<IPlaylistItem>& iItem, int iPlayerIndex) {
-  const Ref<IPlaylistItem> copy = InterfaceCast<IPlaylistItem>(iItem->Clone());
-  PlayItemDetached(copy, PlayerDevices(iPlayerIndex));
+  const Ref<IPlaylistItem> container = CreateContainerPlaylistItem(Instance());
+  InterfaceCast<IContainerLikePlaylistItem>(container)->GetPlaylist()->Add(iItem->Clone());
+  PlayItemDetached(container, PlayerDevices(iPlayerIndex));
   SetItemState(iItem, pisPlayed);
 }
 

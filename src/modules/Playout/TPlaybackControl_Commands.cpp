@@ -6,12 +6,10 @@
 
 #include "modules/Playout/IPlayerControl.h"
 #include "modules/Playout/ISourceControl.h"
-#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/DataStructureTools.h"
@@ -21,8 +19,6 @@
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
-#include <QFileInfo>
-
 #include <functional>
 
 namespace {
@@ -30,13 +26,9 @@ namespace {
 // The player type of an error-check player, whose changes the playback control ignores.
 constexpr int kErrorCheckPlayerType = 2;
 
-// A file item of the audio file, with what its side file says.
+// The item a file becomes, filled by every import task.
 Ref<IPlaylistItem> CreateFileItemOf(const Ref<IInstanceData>& iInstance, const QString& iFilename) {
-  const Ref<IFilePlaylistItem> item = InterfaceCast<IFilePlaylistItem>(CreatePlaylistItem(iInstance, QStringLiteral("File")));
-  item->SetFilename(iFilename);
-  item->SetTitle(QFileInfo(iFilename).completeBaseName());
-  item->LoadTMD();
-  return item;
+  return CreatePlaylistItemFromFile(iInstance, iFilename, TFileImportTasks::AllValues());
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include "modules/Playout/IPlaylistModule.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "modules/Playout/TPlaybackControl.h"
+#include "Playlist/IActionList.h"
+#include "Playlist/IEventList.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/ERangeError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IRemoteController.h"
@@ -13,6 +17,8 @@
 #include "Classes/Logging/ILogInterfaceList.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -27,6 +33,14 @@ void TPlayoutInstance::InitializePlayout() {
   const Ref<IInstanceData> self(this);
   SystemLog(lcStatus, Translate("Starting Engine..."));
   GetLogger()->GetLogInterfaces()->SetActive(true);
+  const Ref<IEventList> eventList = CreateEventList(self);
+  LoadEventList(eventList);
+  eventList->AddObserver(GetMessageHandle());
+  eventList->SetEnabled(true);
+  {
+    std::lock_guard lock(fPlayoutMutex);
+    fEventList = eventList;
+  }
   SystemLog(lcStatus, Translate("Initializing Players..."));
   if (GetModule<IPlaylistModule>(self, false)) {
     const int count =
@@ -43,6 +57,35 @@ void TPlayoutInstance::InitializePlayout() {
   }
   // The cartwall engine comes with the cartwall module, which this program does not have yet.
   GetRemoteController()->SetActive(true);
+}
+
+void TPlayoutInstance::LoadEventList(const Ref<IEventList>& iEventList) {
+  for (const QString& filename : {GetConfigFolder() + QStringLiteral("/events.tre"),
+                                  GetRootFolder() + QStringLiteral("standard0.tre"),
+                                  GetRootFolder() + QStringLiteral("standard.tre")}) {
+    if (!QFile::exists(filename)) continue;
+    try {
+      iEventList->LoadFromFile(filename);
+    } catch (const Exception& error) {
+      SystemLog(lcError, FormatText(Translate("Error loading event list: %s"), {error.Message()}));
+    }
+    return;
+  }
+}
+
+Ref<IEventList> TPlayoutInstance::GetEventList() {
+  std::lock_guard lock(fPlayoutMutex);
+  return fEventList;
+}
+
+void TPlayoutInstance::SaveEventList() {
+  const Ref<IEventList> eventList = GetEventList();
+  if (!eventList) return;
+  try {
+    eventList->SaveToFile(GetConfigFolder() + QStringLiteral("/events.tre"));
+  } catch (const Exception& error) {
+    SystemLog(lcError, FormatText(Translate("Error saving event list: %s"), {error.Message()}));
+  }
 }
 
 int TPlayoutInstance::GetPlaybackControlCount() {
@@ -78,16 +121,41 @@ void TPlayoutInstance::HandleMessage(const Ref<IBaseMessage>& iMessage) {
     const Ref<IInterface> player = PlayerOf(iMessage);
     std::lock_guard lock(fPlayoutMutex);
     fActivePlayers.erase(std::remove(fActivePlayers.begin(), fActivePlayers.end(), player), fActivePlayers.end());
+  } else if (type == kEventListEventMessage && GetEventList()) {
+    RunEvent(iMessage->GetData(0).toLongLong(), iMessage->GetData(1).toBool());
+  }
+}
+
+void TPlayoutInstance::RunEvent(std::int64_t iEventID, bool iSkipModeTest) {
+  const Ref<IEventListItem> event = Supports<IEventListItem>(GetEventList()->FindByID(iEventID));
+  if (!event) return;
+  const int playlist = event->GetPlaylist();
+  if (!iSkipModeTest && playlist >= 0 && playlist < GetPlaybackControlCount()) {
+    const bool automation = GetPlaybackControl(playlist)->GetAutomation();
+    if (!(event->GetRunInAutomation() && automation) && !(event->GetRunInAssist() && !automation)) return;
+  }
+  if (!(GetOnAir() ? event->GetRunOnAir() : event->GetRunOffAir())) return;
+  try {
+    if (!event->GetNoLogging())
+      SystemLog(lcInfo, FormatText(Translate("Executing event %s"), {event->GetDescription()}));
+    event->GetActions()->ExecuteAsync(playlist, 0);
+  } catch (const Exception& error) {
+    SystemLog(lcError, error.Message());
+    SaveExceptionBugReport(Ref<IInstanceData>(this), error);
   }
 }
 
 void TPlayoutInstance::Finalize() {
   std::vector<Ref<TPlaybackControl>> controls;
+  Ref<IEventList> eventList;
   {
     std::lock_guard lock(fPlayoutMutex);
     fActivePlayers.clear();
+    eventList = std::move(fEventList);
     controls = std::move(fPlaybackControls);
   }
+  if (eventList) eventList->RemoveObserver(GetMessageHandle());
+  eventList = {};
   for (const Ref<TPlaybackControl>& control : controls) control->RemoveObserver(GetMessageHandle());
   controls.clear();
   TInstanceData::Finalize();

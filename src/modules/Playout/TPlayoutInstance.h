@@ -9,14 +9,17 @@
 class TPlaybackControl;
 
 // The running instance of the playout front ends (and of the headless "selftest"): the instance
-// with the playback controls of its playlists, the cartwall (none until the cartwall module
-// exists) and the list of players on air, which its own queue keeps from the players' start and
-// stop messages. InitializePlayout builds them once; Finalize releases them before the modules go.
+// with the event list, the playback controls of its playlists, the cartwall (none until the
+// cartwall module exists) and the list of players on air. Its own queue keeps that list from the
+// players' start and stop messages and runs the events the event list announces. InitializePlayout
+// builds them once; Finalize releases them before the modules go.
 class TPlayoutInstance : public TInstanceData, public virtual IPlayoutInstance {
 public:
   static Ref<TPlayoutInstance> Create(const TInstanceArguments& iArguments);
 
   void InitializePlayout() override;
+  Ref<IEventList> GetEventList() override;
+  void SaveEventList() override;
   int GetPlaybackControlCount() override;
   Ref<IPlaybackControl> GetPlaybackControl(int iIndex) override;
   Ref<IUpdateObject> GetCartwallControl() override { return {}; }
@@ -32,8 +35,14 @@ private:
   // The player a "PLAYERCONTROL_*" message names; raises "Invalid sender" for one that is not a
   // playlist player.
   Ref<IInterface> PlayerOf(const Ref<IBaseMessage>& iMessage);
+  // Loads the first of "events.tre" (configuration folder), "standard0.tre" and "standard.tre"
+  // (root folder) that exists.
+  void LoadEventList(const Ref<IEventList>& iEventList);
+  // Runs the actions of the event that the event list announced, when its conditions hold.
+  void RunEvent(std::int64_t iEventID, bool iSkipModeTest);
 
   std::mutex fPlayoutMutex;
   std::vector<Ref<TPlaybackControl>> fPlaybackControls;
   std::vector<Ref<IInterface>> fActivePlayers;
+  Ref<IEventList> fEventList;
 };

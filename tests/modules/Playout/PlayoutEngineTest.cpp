@@ -1,8 +1,11 @@
 #include "TPlayoutEngineTest.h"
 
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "Actions/TEventListItem.h"
+#include "Playlist/IEventList.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
+#include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <QFile>
@@ -198,4 +201,38 @@ TEST_F(PlayoutEngine, AStopWithinTheGracePeriodRewinds) {
   player->Stop();
   Play(100);
   EXPECT_EQ(StateText(0, "A"), "gone");
+}
+
+TEST_F(PlayoutEngine, EventsRunOnlyInTheirModeAndComeFromTheStandardFile) {
+  StartPlayout();
+  const Ref<TEventListItem> event = MakeRef<TEventListItem>(Ref<IInstanceData>(fPlayout));
+  event->SetDescription(QStringLiteral("assist event"));
+  event->SetPlaylist(0);
+  event->SetRunInAssist(true);
+  event->SetRunInAutomation(false);
+  event->SetRunOnAir(true);
+  event->SetRunOffAir(true);
+  fPlayout->GetEventList()->Add(event);
+  const auto announce = [&] {
+    fPlayout->GetMessageDispatcher()->PostMessage(
+        fPlayout->GetMessageHandle(),
+        MakeRef<TBaseMessage>(kEventListEventMessage, QVariantList{QVariant::fromValue<qint64>(event->GetObjectID()), false},
+                              0));
+    Idle();
+    return LogLines().filter("Executing event assist event").size();
+  };
+  Control().SetAutomation(true);
+  EXPECT_EQ(announce(), 0);
+  Control().SetAutomation(false);
+  EXPECT_EQ(announce(), 1);
+
+  fPlayout->GetEventList()->SaveToFile(TempPath("standard0.tre"));
+  fLog.reset();
+  fPlayout->Finalize();
+  fPlayout = {};
+  StartPlayout();
+  ASSERT_EQ(fPlayout->GetEventList()->GetCount(), 1);
+  EXPECT_EQ(fPlayout->GetEventList()->GetItem(0)->GetDescription(), "assist event");
+  fPlayout->SaveEventList();
+  EXPECT_TRUE(QFile::exists(TempPath("config/events.tre")));
 }
