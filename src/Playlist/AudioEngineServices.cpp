@@ -18,6 +18,7 @@ public:
   void ReadDurationEx(TMetadataParts&, TCuePositionTypes&) override { Raise(); }
   void ReadNativeTagsEx(TMetadataParts&, TCuePositionTypes&) override { Raise(); }
   void WriteTMD() override { Raise(); }
+  void WriteCustomTag() override { Raise(); }
   QString GetTagData(const QString&) override { Raise(); }
 
 private:
@@ -64,4 +65,8 @@ Ref<IAutoCueEngine> CreateAutoCueEngine(const Ref<IInstanceData>& iInstance) {
           Supports<IAutoCueEngine>(iInstance->GetFactory()->TryCreateObject(IAutoCueEngine::IID, 0)))
     return engine;
   throw EMessage(Translate("Auto cue is not available"));
+}
+
+Ref<ILoudnessAnalyzer> TryCreateLoudnessAnalyzer(const Ref<IInstanceData>& iInstance) {
+  return Supports<ILoudnessAnalyzer>(iInstance->GetFactory()->TryCreateObject(ILoudnessAnalyzer::IID, 0));
 }

@@ -6,6 +6,8 @@
 #include "Classes/Files/IFileImportItem.h"
 #include "Classes/Formats/ByteSet.h"
 
+#include <array>
+
 class IInstanceData;
 class IFilePlaylistItem;
 class IMultiPlaylist;
@@ -88,6 +90,9 @@ public:
   // Binds the handler to its item; the factory calls it once, right after creating the handler.
   virtual void SetItem(const Ref<IFilePlaylistItem>& iItem) = 0;
   virtual void WriteTMD() = 0;
+  // Writes the program's own tag (the item's XML in a TXXX frame "Trevalon") into an MP3 file;
+  // raises "Writing file tag not supported for this file type or location." for any other file.
+  virtual void WriteCustomTag() = 0;
   // The text of a tag of the item's file.
   virtual QString GetTagData(const QString& iTag) = 0;
 };
@@ -98,6 +103,36 @@ public:
   static constexpr TGUID IID = "{A61F0D38-5E2C-47B9-9D74-1B8E3F6C2A50}"_guid;
 
   virtual void PerformAutoCueSelective(const Ref<IPlaylistItem>& iItem, const TCuePositionTypes& iTypes) = 0;
+};
+
+// What one decoding pass over a file measured: its length, sample peak (dBFS), true peak (dBTP)
+// and integrated loudness (LUFS), and for each level from -100 to 0 dB (index 0 .. 100) where the
+// first and the last sample reaching it lie, in seconds (-1 when none does).
+struct TLoudnessInfo {
+  double Duration = 0;
+  std::array<float, 3> Levels{};
+  std::array<double, 101> FirstSampleValuePosition{};
+  std::array<double, 101> LastSampleValuePosition{};
+};
+
+class IPlaylist;
+class IProgressIndicator;
+
+// Measures peaks and loudness of files and normalises items to the configured peak target
+// (category "Trevalon", section "Normalization", "PeakTargetLevel"). Runs on the caller's thread;
+// a null indicator is allowed.
+class ILoudnessAnalyzer : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{C4E1A7D2-58B3-4F09-9D6A-2E7B13F0A8C5}"_guid;
+
+  // Raises "BASS_StreamCreateFile: Error %s" for data that does not decode, EAbort when cancelled.
+  virtual void AnalyzeFile(const Ref<IFileData>& iFileData, TLoudnessInfo& oResult,
+                           const Ref<IProgressIndicator>& iIndicator) = 0;
+  // Measures the item when its peak was never measured, then sets its amplification so that the
+  // peak reaches the target.
+  virtual void NormalizeFile(const Ref<IPlaylistItem>& iItem, const Ref<IProgressIndicator>& iIndicator) = 0;
+  // Every item in turn; a failure is reported per item and the batch goes on until cancelled.
+  virtual void NormalizeFiles(const Ref<IPlaylist>& iItems, const Ref<IProgressIndicator>& iIndicator) = 0;
 };
 
 // The device's source builder; "Audio playback is not available for device %s" for a device that
@@ -115,3 +150,5 @@ Ref<IMetadataHandler> CreateMetadataHandler(const Ref<IInstanceData>& iInstance,
                                             const Ref<IFilePlaylistItem>& iItem);
 // The first auto-cue engine registered; "Auto cue is not available" without one.
 Ref<IAutoCueEngine> CreateAutoCueEngine(const Ref<IInstanceData>& iInstance);
+// The first loudness analyser registered; none without one.
+Ref<ILoudnessAnalyzer> TryCreateLoudnessAnalyzer(const Ref<IInstanceData>& iInstance);

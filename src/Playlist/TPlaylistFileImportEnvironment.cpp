@@ -75,9 +75,13 @@ Ref<IFileImportMetadata> TPlaylistFileImportEnvironment::CreateMetadataHandler(c
   return ::CreateMetadataHandler(fInstance, FileItemOf(iItem));
 }
 
-bool TPlaylistFileImportEnvironment::AnalyzeLoudness(const Ref<IFileData>&, std::array<float, 3>&) {
-  // No loudness analyser is registered in this program yet.
-  return false;
+bool TPlaylistFileImportEnvironment::AnalyzeLoudness(const Ref<IFileData>& iData, std::array<float, 3>& oLevels) {
+  const Ref<ILoudnessAnalyzer> analyzer = TryCreateLoudnessAnalyzer(fInstance);
+  if (!analyzer) return false;
+  TLoudnessInfo info;
+  analyzer->AnalyzeFile(iData, info, {});
+  oLevels = info.Levels;
+  return true;
 }
 
 bool TPlaylistFileImportEnvironment::PerformAutoCue(const Ref<IFileImportItem>& iItem,

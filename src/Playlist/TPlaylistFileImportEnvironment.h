@@ -5,9 +5,8 @@
 #include "Classes/Base/TInterfacedObject.h"
 
 // What the file import (TFileImporter) needs of a running instance, given by the playlist layer: its
-// file items, metadata handler, auto-cue engine and the items other kinds of file become. Until the
-// library databases and the loudness analyser are part of the program, reverse lookup finds nothing
-// and loudness analysis reports that none is registered.
+// file items, metadata handler, auto-cue engine, loudness analyser and the items other kinds of file
+// become. Until the library databases are part of the program, reverse lookup finds nothing.
 class TPlaylistFileImportEnvironment : public TInterfacedObject, public virtual IFileImportEnvironment {
 public:
   explicit TPlaylistFileImportEnvironment(Ref<IInstanceData> iInstance) : fInstance(std::move(iInstance)) {}

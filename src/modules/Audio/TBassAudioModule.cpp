@@ -1,6 +1,7 @@
 #include "modules/Audio/TBassAudioModule.h"
 
 #include "modules/Audio/BassErrors.h"
+#include "modules/Audio/TBassMetadataHandler.h"
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Audio/TBassNoRecordDevice.h"
@@ -34,8 +35,9 @@ Ref<IBassAudioModule> GetBassAudioModule(const Ref<IInstanceData>& iInstance) {
 
 const TInstanceObjectClass& TBassAudioModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassAudioModule, TModule>(
-      QStringLiteral("TBassAudioModule"), {ClassIDAttribute(QStringLiteral("BassAudio")),
-                                           ClassDescriptionAttribute(QStringLiteral("Audio engine"))});
+      QStringLiteral("TBassAudioModule"),
+      {ClassIDAttribute(QStringLiteral("BassAudio")), ClassDescriptionAttribute(QStringLiteral("Audio engine")),
+       ProvidesClassAttribute(IMetadataHandler::IID, TBassMetadataHandler::ClassInfo(), 0)});
   return info;
 }
 

@@ -1,0 +1,17 @@
+#include "modules/Audio/TBassFileDataChannel.h"
+
+#include "modules/Audio/BassTools.h"
+#include "Playlist/TFileDataStream.h"
+#include "platform/audio/AudioLibrary.h"
+
+TBassFileDataChannel::TBassFileDataChannel(const Ref<IFileData>& iData, std::uint32_t iFlags) {
+  const Ref<TFileDataStream> stream = MakeRef<TFileDataStream>(iData);
+  stream->AddRef();  // the channel's, released by its close callback (also when the open fails)
+  fHandle = AudioStreamCreateFileUser(afsNoBuffer, iFlags | asfDecode | asfFloat, BassFileProcs,
+                                      static_cast<IStream*>(stream.Get()));
+  if (fHandle == 0) fErrorCode = AudioErrorGetCode();
+}
+
+TBassFileDataChannel::~TBassFileDataChannel() {
+  if (fHandle != 0) AudioStreamFree(fHandle);
+}
