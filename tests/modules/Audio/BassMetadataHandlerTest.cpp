@@ -190,7 +190,9 @@ TEST_F(BassMetadataHandlerTest, ImportsEveryKindOfStoredMetadata) {
     SCOPED_TRACE(entry.Name);
     const Ref<IFilePlaylistItem> item = Import(entry.MakeFile(*this));
     // Files without titles keep the item's own.
-    if (!entry.Title.isNull()) EXPECT_EQ(item->GetTitle(), entry.Title);
+    if (!entry.Title.isNull()) {
+      EXPECT_EQ(item->GetTitle(), entry.Title);
+    }
     EXPECT_EQ(item->GetArtist(), entry.Artist);
     EXPECT_NEAR(item->GetDuration(), entry.Duration, 0.03);
     for (const auto& [type, position] : entry.Cues) EXPECT_NEAR(item->GetCuePosition(type), position, 0.03) << type;
