@@ -3,6 +3,7 @@
 #include "modules/Audio/TBassMetadataHandler.h"
 #include "modules/Audio/TID3v2Tag.h"
 #include "Playlist/AudioEngineServices.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Playlist/TFilePlaylistItem.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Formats/IStrings.h"
@@ -199,6 +200,19 @@ TEST_F(BassMetadataHandlerTest, ImportsEveryKindOfStoredMetadata) {
     EXPECT_FLOAT_EQ(item->GetAmplification(), entry.Amplification);
     for (const auto& [name, value] : entry.Attributes) EXPECT_EQ(item->GetAttributes()->GetValue(name), value) << name.toStdString();
   }
+}
+
+TEST_F(BassMetadataHandlerTest, FilesBecomeItemsWithTheirLengthAndCuePoints) {
+  const QString file = CopyFixture(
+      TaggedFixture(QStringLiteral("mp3"), QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame")} +
+                                               Metadata({"title=Imported", "INTRO=1250"}),
+                    2.0),
+      QStringLiteral("import.mp3"));
+  const Ref<IFilePlaylistItem> item =
+      CreateFilePlaylistItem(fInstance, file, {fitTMD, fitTags, fitDuration, fitNativeTags});
+  EXPECT_EQ(item->GetTitle(), QStringLiteral("Imported"));
+  EXPECT_NEAR(item->GetDuration(), 2.0, 0.001);
+  EXPECT_DOUBLE_EQ(item->GetCuePosition(ptRamp1), 1.25);
 }
 
 TEST_F(BassMetadataHandlerTest, SideFileRoundTripsAndWinsOverTheCustomTag) {
