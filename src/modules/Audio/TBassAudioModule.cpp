@@ -1,6 +1,8 @@
 #include "modules/Audio/TBassAudioModule.h"
 
 #include "modules/Audio/BassErrors.h"
+#include "modules/Audio/TBassAutoCueEngine.h"
+#include "modules/Audio/TBassLoudnessAnalyzer.h"
 #include "modules/Audio/TBassMetadataHandler.h"
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
@@ -37,7 +39,9 @@ const TInstanceObjectClass& TBassAudioModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassAudioModule, TModule>(
       QStringLiteral("TBassAudioModule"),
       {ClassIDAttribute(QStringLiteral("BassAudio")), ClassDescriptionAttribute(QStringLiteral("Audio engine")),
-       ProvidesClassAttribute(IMetadataHandler::IID, TBassMetadataHandler::ClassInfo(), 0)});
+       ProvidesClassAttribute(IMetadataHandler::IID, TBassMetadataHandler::ClassInfo(), 0),
+       ProvidesClassAttribute(IAutoCueEngine::IID, TBassAutoCueEngine::ClassInfo(), 0),
+       ProvidesClassAttribute(ILoudnessAnalyzer::IID, TBassLoudnessAnalyzer::ClassInfo(), 0)});
   return info;
 }
 
