@@ -4,6 +4,7 @@
 #include "modules/Audio/TBassAutoCueEngine.h"
 #include "modules/Audio/TBassLoudnessAnalyzer.h"
 #include "modules/Audio/TBassMetadataHandler.h"
+#include "modules/Audio/TBassPeakAnalyzer.h"
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Audio/TBassNoRecordDevice.h"
@@ -41,7 +42,8 @@ const TInstanceObjectClass& TBassAudioModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("BassAudio")), ClassDescriptionAttribute(QStringLiteral("Audio engine")),
        ProvidesClassAttribute(IMetadataHandler::IID, TBassMetadataHandler::ClassInfo(), 0),
        ProvidesClassAttribute(IAutoCueEngine::IID, TBassAutoCueEngine::ClassInfo(), 0),
-       ProvidesClassAttribute(ILoudnessAnalyzer::IID, TBassLoudnessAnalyzer::ClassInfo(), 0)});
+       ProvidesClassAttribute(ILoudnessAnalyzer::IID, TBassLoudnessAnalyzer::ClassInfo(), 0),
+       ProvidesClassAttribute(IPeakAnalyzer::IID, TBassPeakAnalyzer::ClassInfo(), 0)});
   return info;
 }
 
