@@ -30,6 +30,8 @@ constexpr int kMaxChainRuns = 10000;
 // Long enough to outlast any wait for a fixed time: the fixed-time jump ends it.
 constexpr TTimeValue kInfiniteSilenceDuration = 86400;
 constexpr double kSecondsPerDay = 86400;
+// A fixed start this close counts as due (the day fractions of the times do not add up exactly).
+constexpr TTimeValue kDueWithin = 0.001;
 
 }  // namespace
 
@@ -169,7 +171,7 @@ bool TPlaybackControl::StartNextStep() {
     if (!fForceNext && flags.Contains(pisfFixedStart) && flags.Contains(pisfFixedStartWait)) {
       const TTimeValue wait =
           (MetadataAt(next).GetStartTime(sttCalculated) - Instance()->FakeNow()) * kSecondsPerDay;
-      if (wait > 0 && wait < 0.5) {
+      if (wait > kDueWithin && wait < 0.5) {
         ScheduleFixedStart(next, wait);
         return false;
       }
@@ -240,7 +242,8 @@ bool TPlaybackControl::ScheduleFixedStart(int iItemIndex, TTimeValue iWait) {
   fFixedStartItem = item;
   // The wait runs on the delay line, not on this thread under the lock: the next pass at the
   // fixed time starts the item.
-  const auto milliseconds = static_cast<std::uint32_t>(std::ceil(iWait * 1000));
+  // To the nearest millisecond: the times are day fractions, so a wait of 300 ms reads 300.000001.
+  const auto milliseconds = static_cast<std::uint32_t>(std::max(1L, std::lround(iWait * 1000)));
   Instance()->GetMessageDispatcher()->PostMessageDelayed(
       GetMessageHandle(), milliseconds, MakeRef<TBaseMessage>(kFixedStartMessage, GetObjectID()));
   return true;

@@ -4,6 +4,10 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -242,4 +246,37 @@ TEST_F(PlaybackControl, SoftJumpSkipsAndTheTargetFollowsAtStartNext) {
   EXPECT_NO_THROW(fControl->AutomationJump(Music("not in the list")));
   fControl->SetAutomation(true);
   EXPECT_THROW(fControl->AutomationJump(Music("not in the list")), Exception);
+}
+
+// A fixed item due in less than half a second starts on time without the control's lock held
+// meanwhile (the wait runs on the delay line); one due later gets an infinite silence before it.
+TEST_F(PlaybackControl, FixedStartWaitsAreScheduledOrFilledWithSilence) {
+  const Ref<IPlaylistItem> soon = Music("soon");
+  soon->SetTiming(timHard);
+  soon->SetFixTime(EncodeTime(12, 0, 0, 300));
+  fControl->Add(soon);
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  EXPECT_EQ(StateOf("soon"), pisNormal);
+  EXPECT_TRUE(FlagsOf("soon").Contains(pisfFixedStartWait));
+  // Another thread gets the lock while the start waits.
+  EXPECT_TRUE(std::async(std::launch::async, [this] { return fControl->GetNextIndex(); }).wait_for(std::chrono::seconds(5)) ==
+              std::future_status::ready);
+  fClock.Advance(299);
+  EXPECT_EQ(StateOf("soon"), pisNormal);
+  fClock.Advance(1);
+  EXPECT_EQ(StateOf("soon"), pisPlaying);
+
+  const Ref<IPlaylistItem> later = Music("later");
+  later->SetTiming(timHard);
+  later->SetFixTime(EncodeTime(12, 0, 30, 0));
+  fControl->Add(later);
+  Player(0).PassStartNext();
+  Player(0).ReachEnd();
+  Idle();
+  ASSERT_EQ(fControl->GetCount(), 2);
+  EXPECT_EQ(fControl->GetItem(0)->GetItemType(), pitSilence);
+  EXPECT_EQ(fControl->GetMetadata(0)->GetState(), pisPlaying);
+  EXPECT_TRUE(LogLines().filter("Debug:Infinite wait: 12:00:30.000 vs. 12:00:00.300").size() == 1)
+      << LogLines().join('\n').toStdString();
 }
