@@ -168,6 +168,13 @@ TEST_F(NetworkStreamIntegration, APlaylistBehindTheURLLeadsToTheStream) {
   EXPECT_TRUE(fServer->LastRequest().startsWith("GET /stream "));
   source->Start();
   ASSERT_TRUE(PlayUntil([&] { return Audible(source); }));
+  // A playlist is read up to 64 KiB.
+  try {
+    BuildStream("/big.pls", 0);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().endsWith(QStringLiteral("The playlist is too large"))) << error.what();
+  }
 }
 
 TEST_F(NetworkStreamIntegration, ALostConnectionIsReportedAndRetriedEverySecondUntilTheSameClientsPlayAgain) {

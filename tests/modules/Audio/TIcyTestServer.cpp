@@ -88,7 +88,9 @@ void TIcyTestServer::Serve(int iSocket) {
   if (fRefusing.load() || fStopping.load()) {
     // Closed without an answer.
   } else if (path.endsWith(".pls")) {
-    const QByteArray body = "[playlist]\nNumberOfEntries=1\nFile1=" + URL("/stream") + "\nTitle1=Test\n";
+    // "/big.pls" pads the playlist beyond what a client should read.
+    const QByteArray padding = path == "/big.pls" ? QByteArray(70 * 1024, ';') + "\n" : QByteArray();
+    const QByteArray body = "[playlist]\n" + padding + "NumberOfEntries=1\nFile1=" + URL("/stream") + "\nTitle1=Test\n";
     const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/x-scpls\r\nContent-Length: " +
                             QByteArray::number(body.size()) + "\r\n\r\n";
     SendAll(iSocket, head.constData(), std::size_t(head.size()));

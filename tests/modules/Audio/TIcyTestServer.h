@@ -12,7 +12,7 @@
 // An Icecast-like HTTP server on loopback for the network stream tests: every path serves the same
 // endless stream (the audio bytes over and over, as fast as the client takes them) with ICY
 // metadata every Interval bytes when the client asks for it; a path ending in ".pls" serves a
-// playlist naming "/stream". The test can drop every connection and refuse new ones.
+// playlist naming "/stream" ("/big.pls" one of more than 70 KiB). The test can drop every connection and refuse new ones.
 class TIcyTestServer {
 public:
   static constexpr int kInterval = 8192;
