@@ -1,0 +1,217 @@
+// The file analyses of the audio engine on a 3-minute MP3 and FLAC (TREVALON_BENCH_SECONDS), on
+// one core: the loudness analyser's one pass (sample peak, true peak, integrated loudness and the
+// level positions) followed by the auto cue (Cue In forwards, Fade Out and Cue Out from the end),
+// beside a bare reference in this program that decodes the file with libav (libavformat,
+// libavcodec, libswresample to interleaved float) and feeds libebur128 in the same mode.
+//
+// Counters: "xRealTime" = seconds of audio analysed per second of work; BM_Engine's "vs_reference"
+// = its time / the reference's time on the same file in the same run (target: at most 1.1).
+#include "modules/Audio/TBassAudioModule.h"
+#include "modules/Audio/TBassAutoCueEngine.h"
+#include "modules/Audio/TBassLoudnessAnalyzer.h"
+#include "modules/Core/TCoreModule.h"
+#include "Playlist/TFilePlaylistItem.h"
+#include "Classes/Instance/TInstanceData.h"
+#include "Classes/Objects/TMessageActivity.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+#include <ebur128.h>
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TAnalysisFormat {
+  const char* Name;
+  const char* Extension;
+  const char* Encoder;
+};
+
+const TAnalysisFormat kAnalysisFormats[] = {
+    {"mp3", "mp3", "-c:a libmp3lame -b:a 192k"},
+    {"flac", "flac", "-c:a flac"},
+};
+
+double AnalysisSeconds() {
+  const char* seconds = std::getenv("TREVALON_BENCH_SECONDS");
+  return seconds ? std::atof(seconds) : 180.0;
+}
+
+// Music-like material with distinct channels and a second of silence at both ends.
+std::string AnalysisMaterial(const TAnalysisFormat& iFormat) {
+  const std::string folder = "/tmp/trevalon-bench-analysis";
+  const std::string seconds = std::to_string(static_cast<int>(AnalysisSeconds()));
+  const std::string path = folder + "/" + iFormat.Name + "-" + seconds + "." + iFormat.Extension;
+  if (access(path.c_str(), R_OK) == 0) return path;
+  const std::string envelope = "between(t\\,1\\," + std::to_string(static_cast<int>(AnalysisSeconds()) - 1) + ")";
+  const std::string command = "mkdir -p " + folder + " && ffmpeg -nostdin -loglevel error -y -f lavfi -i 'aevalsrc=" +
+                              envelope + "*(0.4*sin(2*PI*(200+20*t)*t)+0.1*random(0))|" + envelope +
+                              "*(0.4*sin(2*PI*(300+10*t)*t)+0.1*random(1)):d=" + seconds + ":s=44100' " +
+                              iFormat.Encoder + " " + path + ".part." + iFormat.Extension + " && mv " + path +
+                              ".part." + iFormat.Extension + " " + path;
+  return std::system(command.c_str()) == 0 ? path : std::string();
+}
+
+using TAnalysisClock = std::chrono::steady_clock;
+
+double SecondsSince(TAnalysisClock::time_point iStart) {
+  return std::chrono::duration<double>(TAnalysisClock::now() - iStart).count();
+}
+
+// The reference: libav's decoder straight into libebur128, nothing else.
+bool ReferenceAnalysis(const std::string& iPath, double& oLoudness) {
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, iPath.c_str(), nullptr, nullptr) < 0) return false;
+  avformat_find_stream_info(format, nullptr);
+  const AVCodec* codec = nullptr;
+  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  AVCodecContext* decoder = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
+  decoder->thread_count = 1;
+  avcodec_open2(decoder, codec, nullptr);
+  const int channels = decoder->ch_layout.nb_channels;
+  SwrContext* resampler = nullptr;
+  swr_alloc_set_opts2(&resampler, &decoder->ch_layout, AV_SAMPLE_FMT_FLT, decoder->sample_rate, &decoder->ch_layout,
+                      decoder->sample_fmt, decoder->sample_rate, 0, nullptr);
+  swr_init(resampler);
+  ebur128_state* state = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(decoder->sample_rate),
+                                      EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::vector<float> samples;
+  auto drain = [&] {
+    while (avcodec_receive_frame(decoder, frame) == 0) {
+      samples.resize(std::size_t(frame->nb_samples) * std::size_t(channels));
+      auto* out = reinterpret_cast<std::uint8_t*>(samples.data());
+      const int converted = swr_convert(resampler, &out, frame->nb_samples,
+                                        const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+      if (converted > 0) ebur128_add_frames_float(state, samples.data(), std::size_t(converted));
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) == 0) drain();
+    av_packet_unref(packet);
+  }
+  avcodec_send_packet(decoder, nullptr);
+  drain();
+  ebur128_loudness_global(state, &oLoudness);
+  double peak = 0;
+  for (int channel = 0; channel < channels; ++channel) ebur128_true_peak(state, unsigned(channel), &peak);
+  ebur128_destroy(&state);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  swr_free(&resampler);
+  avcodec_free_context(&decoder);
+  avformat_close_input(&format);
+  return true;
+}
+
+// A running instance with the core and audio modules, in a temporary root folder.
+class TAnalysisBenchInstance {
+public:
+  TAnalysisBenchInstance() {
+    TInstanceArguments arguments;
+    arguments.RootFolder = fRoot.path();
+    arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()};
+    fInstance = TInstanceData::Create(arguments);
+    fInstance->Initialize();
+  }
+  ~TAnalysisBenchInstance() {
+    WaitUntilMessagesIdle();
+    fInstance->Finalize();
+  }
+  Ref<IInstanceData> Get() const { return Ref<IInstanceData>(fInstance.Get()); }
+
+private:
+  QTemporaryDir fRoot;
+  Ref<TInstanceData> fInstance;
+};
+
+std::map<std::string, double> gReferenceSeconds;
+
+void BM_Reference(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
+  const std::string path = AnalysisMaterial(iFormat);
+  if (path.empty()) return ioState.SkipWithError("ffmpeg could not make the material");
+  double total = 0;
+  for (auto _ : ioState) {
+    const auto start = TAnalysisClock::now();
+    double loudness = 0;
+    if (!ReferenceAnalysis(path, loudness)) return ioState.SkipWithError("libav could not open the material");
+    benchmark::DoNotOptimize(loudness);
+    const double seconds = SecondsSince(start);
+    ioState.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gReferenceSeconds[iFormat.Name] = total / double(ioState.iterations());
+  ioState.counters["xRealTime"] = AnalysisSeconds() / gReferenceSeconds[iFormat.Name];
+}
+
+void BM_Engine(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
+  const std::string path = AnalysisMaterial(iFormat);
+  if (path.empty()) return ioState.SkipWithError("ffmpeg could not make the material");
+  TAnalysisBenchInstance instance;
+  const Ref<TBassLoudnessAnalyzer> loudness = MakeRef<TBassLoudnessAnalyzer>(instance.Get());
+  const Ref<TBassAutoCueEngine> autoCue = MakeRef<TBassAutoCueEngine>(instance.Get());
+  const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(instance.Get());
+  item->SetFilename(QString::fromStdString(path));
+  double total = 0;
+  for (auto _ : ioState) {
+    const auto start = TAnalysisClock::now();
+    TLoudnessInfo info;
+    loudness->AnalyzeFile(item->CreateFileData(), info, {});
+    autoCue->PerformAutoCue(item);
+    benchmark::DoNotOptimize(info);
+    const double seconds = SecondsSince(start);
+    ioState.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double average = total / double(ioState.iterations());
+  ioState.counters["xRealTime"] = AnalysisSeconds() / average;
+  if (gReferenceSeconds.count(iFormat.Name)) ioState.counters["vs_reference"] = average / gReferenceSeconds[iFormat.Name];
+}
+
+// The whole program stays on the core it starts on, so that both sides run alike.
+void PinToOneCore() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PinToOneCore();
+  for (const TAnalysisFormat& format : kAnalysisFormats) {
+    benchmark::RegisterBenchmark((std::string("BM_Reference/") + format.Name).c_str(), BM_Reference, format)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark((std::string("BM_Engine/") + format.Name).c_str(), BM_Engine, format)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
