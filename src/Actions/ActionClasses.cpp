@@ -8,6 +8,9 @@
 #include "Actions/TEventList.h"
 #include "Actions/TEventListItem.h"
 #include "Actions/TExecuteCommandAction.h"
+#include "Actions/TFileActions.h"
+#include "Actions/TPlaylistActions.h"
+#include "Actions/TURLActions.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
 TAttributeList ActionClassAttributes() {
@@ -21,11 +24,23 @@ TAttributeList ActionClassAttributes() {
            &TActionListAction::ClassInfo(),
            &TEmergencyActionListAction::ClassInfo(),
            &TDummyAction::ClassInfo(),
+           &TPlayFileAction::ClassInfo(),
+           &TInsertFileAction::ClassInfo(),
+           &TLoadPlaylistAction::ClassInfo(),
+           &TLoadAndPlayPlaylistAction::ClassInfo(),
+           &TInsertPlaylistAction::ClassInfo(),
+           &TInsertAndPlayPlaylistAction::ClassInfo(),
+           &TAppendPlaylistAction::ClassInfo(),
+           &TShufflePlaylistAction::ClassInfo(),
            &TAutomationOnAction::ClassInfo(),
            &TAutomationOffAction::ClassInfo(),
            &TAutomationPlayAction::ClassInfo(),
            &TAutomationNextAction::ClassInfo(),
            &TAutomationStopAction::ClassInfo(),
+           &TPlayNetworkFileAction::ClassInfo(),
+           &TInsertNetworkFileAction::ClassInfo(),
+           &TPlayStreamAction::ClassInfo(),
+           &TInsertStreamAction::ClassInfo(),
        })
     result.push_back(ProvidesClassAttribute(IAction::IID, *action, 0));
   return result;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Playlist/IAction.h"
+#include "Classes/Base/TDateTime.h"
+#include "Classes/Formats/TEnum.h"
+#include "Classes/Formats/TEnumSet.h"
 #include "Classes/Formats/TrevalonTypes.h"
 
 class IActionList;
@@ -34,4 +37,54 @@ public:
   virtual void SetPort(const QString& iValue) = 0;
   virtual QString GetData() = 0;
   virtual void SetData(const QString& iValue) = 0;
+};
+
+// The playlist file actions' option: load only the hour of the instance clock (plus the action's
+// time offset) when the file's format has hours.
+#define TREVALON_TPlaylistActionOption(V) V(paoCurrentHourOnly, "Only load current hour (if supported by file type)")
+TREVALON_ENUM(TPlaylistActionOption, "pao", TREVALON_TPlaylistActionOption)
+using TPlaylistActionOptions = TEnumSet<TPlaylistActionOption>;
+
+// An action on a file; the filter is that of the open dialog for its file name.
+class IBaseFileAction : public virtual IAction {
+public:
+  static constexpr TGUID IID = "{E3A95C07-4B1D-4F28-9A6E-0C71D5B8F324}"_guid;
+
+  virtual QString GetFilename() = 0;
+  virtual void SetFilename(const QString& iValue) = 0;
+  virtual QString GetFilter() = 0;
+};
+
+// An action that loads a playlist file: the importer's class ID (empty: by extension), the file
+// import tasks of its items and the options.
+class IPlaylistAction : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{5C1B7E94-0A3D-4862-B7F5-D92E60A41C8B}"_guid;
+
+  virtual QString GetFileFormat() = 0;
+  virtual void SetFileFormat(const QString& iValue) = 0;
+  virtual TFileImportTasks GetFileImportTasks() = 0;
+  virtual void SetFileImportTasks(const TFileImportTasks& iValue) = 0;
+  virtual TPlaylistActionOptions GetPlaylistOptions() = 0;
+  virtual void SetPlaylistOptions(const TPlaylistActionOptions& iValue) = 0;
+};
+
+// An action on an address: a stream, a network file; the item it makes gets the title.
+class IURLAction : public virtual IAction {
+public:
+  static constexpr TGUID IID = "{91D40F6B-3E28-4C75-8A1F-B6E07C3D2A58}"_guid;
+
+  virtual QString GetURL() = 0;
+  virtual void SetURL(const QString& iValue) = 0;
+  virtual QString GetItemTitle() = 0;
+  virtual void SetItemTitle(const QString& iValue) = 0;
+};
+
+// A stream action: a stream item of that many seconds, or an infinite one for 0.
+class IStreamAction : public virtual IURLAction {
+public:
+  static constexpr TGUID IID = "{2A7E6D31-C95B-4F04-8D63-17F8B0E4A9C2}"_guid;
+
+  virtual TTimeValue GetDuration() = 0;
+  virtual void SetDuration(TTimeValue iValue) = 0;
 };

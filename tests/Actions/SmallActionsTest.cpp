@@ -55,10 +55,12 @@ TEST_F(SmallActions, TheCoreRegistersItsActionsInTheirOrder) {
   QStringList classIDs;
   for (const Ref<IFactoryClass>& actionClass : fPlayout->GetFactory()->GetClasses(IAction::IID))
     classIDs.append(actionClass->GetClassID());
-  EXPECT_EQ(classIDs.mid(0, 10),
-            (QStringList{"ComPortSend", "ExecuteCommand", "ActionContainer", "EmergencyActionContainer",
-                         "DummyAction", "AutomationOn", "AutomationOff", "AutomationPlay", "AutomationNext",
-                         "AutomationStop"}));
+  EXPECT_EQ(classIDs, (QStringList{"ComPortSend", "ExecuteCommand", "ActionContainer", "EmergencyActionContainer",
+                                   "DummyAction", "PlayFile", "InsertFile", "LoadPlaylist", "LoadAndPlayPlaylist",
+                                   "InsertPlaylist", "InsertAndPlayPlaylist", "AppendPlaylist", "ShufflePlaylist",
+                                   "AutomationOn", "AutomationOff", "AutomationPlay", "AutomationNext",
+                                   "AutomationStop", "PlayNetworkFile", "InsertNetworkFile", "PlayStream",
+                                   "InsertStream"}));
   EXPECT_EQ(NewAction("DummyAction")->GetCaption(), "No action");
   EXPECT_TRUE(Supports<IDummyAction>(NewAction("DummyAction")));
   EXPECT_EQ(Command("SYSTEMLOG x")->GetCaption(), "Execute command (SYSTEMLOG x)");
