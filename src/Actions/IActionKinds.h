@@ -88,3 +88,50 @@ public:
   virtual TTimeValue GetDuration() = 0;
   virtual void SetDuration(TTimeValue iValue) = 0;
 };
+
+// The download types: the file at the address, or the enclosure of a feed's first item.
+#define TREVALON_TDownloadType(V) V(dtDirect, "Direct download") V(dtAtom, "RSS/Atom feed, most recent item")
+TREVALON_ENUM(TDownloadType, "dt", TREVALON_TDownloadType)
+
+// Downloads a file to a local file.
+class IDownloadFileAction : public virtual IAction {
+public:
+  static constexpr TGUID IID = "{6D15A8E3-2B7C-4F09-A4D6-91C3E0B57F28}"_guid;
+
+  virtual TDownloadType GetDownloadType() = 0;
+  virtual void SetDownloadType(TDownloadType iValue) = 0;
+  virtual QString GetURL() = 0;
+  virtual void SetURL(const QString& iValue) = 0;
+  virtual QString GetLocalFilename() = 0;
+  virtual void SetLocalFilename(const QString& iValue) = 0;
+  virtual QString GetUser() = 0;
+  virtual void SetUser(const QString& iValue) = 0;
+  virtual QString GetPassword() = 0;
+  virtual void SetPassword(const QString& iValue) = 0;
+};
+
+// Sends an e-mail.
+class ISendEmailAction : public virtual IAction {
+public:
+  static constexpr TGUID IID = "{C3F87B26-94E1-4D0A-B5C9-0A6E2D71F843}"_guid;
+
+  virtual QString GetRecipient() = 0;
+  virtual void SetRecipient(const QString& iValue) = 0;
+  virtual QString GetSubject() = 0;
+  virtual void SetSubject(const QString& iValue) = 0;
+  virtual QString GetBody() = 0;
+  virtual void SetBody(const QString& iValue) = 0;
+};
+
+// Mutes or unmutes one line of a sound card's mixer.
+class IBaseMixerAction : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{79A0C4E5-3D28-4B16-8F7E-E5B92A0D61C3}"_guid;
+
+  virtual int GetDevice() = 0;
+  virtual void SetDevice(int iValue) = 0;
+  virtual int GetDestination() = 0;
+  virtual void SetDestination(int iValue) = 0;
+  virtual int GetSource() = 0;
+  virtual void SetSource(int iValue) = 0;
+};

@@ -1,6 +1,7 @@
 #include "TActionTest.h"
 
 #include "Actions/ActionClasses.h"
+#include "Actions/IMixerLines.h"
 #include "Playlist/PlaylistModelClasses.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
@@ -12,12 +13,30 @@
 
 namespace ActionTestDoubles {
 
+// Stands for the sound cards' mixers, ahead of the ALSA ones.
+class TFakeMixerLines : public TInstanceObject, public virtual IMixerLines {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TFakeMixerLines, TInstanceObject>("TFakeMixerLines", {ClassIDAttribute("FakeMixer")});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TInstanceObject::TInstanceObject;
+
+  void SetLineMute(int iDevice, int iDestination, int iSource, bool iMute) override {
+    MixerLineCalls().Add(QStringLiteral("%1/%2/%3 %4").arg(iDevice).arg(iDestination).arg(iSource).arg(
+        iMute ? QStringLiteral("mute") : QStringLiteral("unmute")));
+  }
+};
+
 class TActionTestModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo() {
     static const auto info = [] {
       TAttributeList attributes = PlaylistModelClassAttributes();
       for (const TAttribute& attribute : ActionClassAttributes()) attributes.push_back(attribute);
+      attributes.push_back(ProvidesClassAttribute(IMixerLines::IID, TFakeMixerLines::ClassInfo(), 10));
       attributes.push_back(ClassIDAttribute("ActionTest"));
       return TInstanceObjectClass::Declare<TActionTestModule, TModule>("TActionTestModule", attributes);
     }();
@@ -52,6 +71,11 @@ private:
 }  // namespace ActionTestDoubles
 
 using namespace ActionTestDoubles;
+
+TPlayoutCallLog& MixerLineCalls() {
+  static TPlayoutCallLog calls;
+  return calls;
+}
 
 Ref<IStrings> TFakeSerialPortManager::GetPortList() {
   const Ref<IStrings> result = MakeRef<TStringsAdapter>();

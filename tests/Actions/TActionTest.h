@@ -31,6 +31,9 @@ private:
   QStringList fCalls;
 };
 
+// What the stand-in of the sound cards' mixer lines was asked ("2/1/3 mute").
+TPlayoutCallLog& MixerLineCalls();
+
 // A playlist that plays: it logs the automation commands and whether it was locked while it was
 // asked whether it plays.
 class TFakePlaybackControl : public TStubPlaybackControl {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Classes/Base/IInterface.h"
+
+// The lines of the sound cards' mixers, addressed by device, destination line and source line
+// (indexes from 0), as the mixer actions store them. The core registers the ALSA mixers under this
+// interface; tests register a stand-in of higher priority.
+class IMixerLines : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{3F7A2C95-D410-4B6E-8E27-A95C0B1D64F8}"_guid;
+
+  // Raises for a device or line that does not exist.
+  virtual void SetLineMute(int iDevice, int iDestination, int iSource, bool iMute) = 0;
+};

@@ -1,0 +1,13 @@
+#include "Actions/TAlsaMixerLines.h"
+
+#include "platform/audio/devices/AlsaMixerSwitches.h"
+
+const TInstanceObjectClass& TAlsaMixerLines::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TAlsaMixerLines, TInstanceObject>(
+      QStringLiteral("TAlsaMixerLines"), {ClassIDAttribute(QStringLiteral("AlsaMixerLines"))});
+  return info;
+}
+
+void TAlsaMixerLines::SetLineMute(int iDevice, int iDestination, int iSource, bool iMute) {
+  SetAlsaMixerSwitchMute(iDevice, iDestination, iSource, iMute);
+}
