@@ -213,24 +213,22 @@ TEST_F(EventList, TheThreadAnnouncesDueEventsOnePerPass) {
       }
     return result;
   };
-  ASSERT_TRUE(WaitUntilMessagesIdle());
-  const int waitingBefore = fClock.WaiterCount();
   const Ref<IEventList> list = CreateEventList(fInstance);
-  // The clock moves only while the list's thread waits, so that its next wait ends by the move.
-  const auto whenThreadWaits = [&](const std::function<void()>& iMoveClock) {
-    ASSERT_TRUE(fClock.AwaitWaiters(waitingBefore + 1));
-    iMoveClock();
-  };
-  // Waits in real time for the thread's pass that the clock released, then for the end of that
-  // pass (it holds the list's lock) and for the messages it caused.
-  const auto awaitAnnouncements = [&](std::size_t iCount) {
-    bool result = false;
-    {
-      std::unique_lock lock(mutex);
-      result = announced.wait_for(lock, std::chrono::seconds(10), [&] { return eventsAnnounced().size() >= iCount; });
+  // Moves the clock on in small steps until the thread has announced iCount events: its wait of
+  // 100 ms may have begun before or after the last move. Then waits for the end of that pass (it
+  // holds the list's lock) and for the messages it caused.
+  const auto announceByClock = [&](std::size_t iCount) {
+    for (int step = 0; step < 1000; ++step) {
+      {
+        std::unique_lock lock(mutex);
+        if (announced.wait_for(lock, std::chrono::milliseconds(20),
+                               [&] { return eventsAnnounced().size() >= iCount; }))
+          break;
+      }
+      fClock.Advance(10);
     }
     list->GetCount();
-    return result && WaitUntilMessagesIdle();
+    return eventsAnnounced().size() >= iCount && WaitUntilMessagesIdle();
   };
 
   list->AddObserver(observer.Handle());
@@ -243,20 +241,20 @@ TEST_F(EventList, TheThreadAnnouncesDueEventsOnePerPass) {
   EXPECT_EQ(list->GetNextItem(), first);
   EXPECT_EQ(EventTimeText(list->GetNextExecution()), EventTimeText(EncodeDateTime(2024, 1, 15, 12, 0, 0)));
 
-  whenThreadWaits([&] { fClock.SetNow(EncodeDateTime(2024, 1, 15, 12, 0, 0)); });
-  ASSERT_TRUE(awaitAnnouncements(1));
-  EXPECT_EQ(eventsAnnounced(), std::vector<std::int64_t>{first->GetObjectID()});
-  EXPECT_EQ(first->GetLastExecution(), EncodeDateTime(2024, 1, 15, 12, 0, 0));
-  EXPECT_EQ(NextText(first), EventTimeText(EncodeDateTime(2024, 1, 16, 12, 0, 0)));
-  EXPECT_EQ(list->GetNextItem(), second);
-
-  whenThreadWaits([&] { fClock.Advance(100); });
-  ASSERT_TRUE(awaitAnnouncements(2));
+  // Both events of 12:00:00 are announced, the first in the list first, in passes at least 100 ms
+  // of the clock apart.
+  fClock.SetNow(EncodeDateTime(2024, 1, 15, 12, 0, 0));
+  ASSERT_TRUE(announceByClock(2));
   EXPECT_EQ(eventsAnnounced(), (std::vector<std::int64_t>{first->GetObjectID(), second->GetObjectID()}));
+  EXPECT_GE(first->GetLastExecution(), EncodeDateTime(2024, 1, 15, 12, 0, 0));
+  EXPECT_LT(first->GetLastExecution(), EncodeDateTime(2024, 1, 15, 12, 0, 1));
+  EXPECT_GE(DateTimeToMSecs(second->GetLastExecution()) - DateTimeToMSecs(first->GetLastExecution()), 100);
+  EXPECT_EQ(NextText(first), EventTimeText(EncodeDateTime(2024, 1, 16, 12, 0, 0)));
   EXPECT_EQ(list->GetNextItem(), later);
+
   // A jump over several executions announces the event once.
-  whenThreadWaits([&] { fClock.SetNow(EncodeDateTime(2024, 1, 15, 18, 0, 0)); });
-  ASSERT_TRUE(awaitAnnouncements(3));
+  fClock.SetNow(EncodeDateTime(2024, 1, 15, 18, 0, 0));
+  ASSERT_TRUE(announceByClock(3));
   EXPECT_EQ(eventsAnnounced().back(), later->GetObjectID());
   EXPECT_EQ(NextText(later), EventTimeText(EncodeDateTime(2024, 1, 16, 12, 0, 30)));
   EXPECT_EQ(list->FindByID(later->GetObjectID()), Ref<IObservable>(later));
@@ -265,5 +263,6 @@ TEST_F(EventList, TheThreadAnnouncesDueEventsOnePerPass) {
   later->SetHour("19");
   ASSERT_TRUE(WaitUntilMessagesIdle());
   EXPECT_EQ(EventTimeText(list->GetNextExecution()), EventTimeText(EncodeDateTime(2024, 1, 15, 19, 0, 30)));
+  EXPECT_EQ(eventsAnnounced().size(), 3u);
   list->RemoveObserver(observer.Handle());
 }
