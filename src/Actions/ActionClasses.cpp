@@ -4,6 +4,7 @@
 #include "Actions/TActionListAction.h"
 #include "Actions/TAlsaMixerLines.h"
 #include "Actions/TAutomationActions.h"
+#include "Actions/TDatabaseActions.h"
 #include "Actions/TComPortAction.h"
 #include "Actions/TDownloadFileAction.h"
 #include "Actions/TDummyAction.h"
@@ -46,6 +47,11 @@ TAttributeList ActionClassAttributes() {
            &TInsertNetworkFileAction::ClassInfo(),
            &TPlayStreamAction::ClassInfo(),
            &TInsertStreamAction::ClassInfo(),
+           &TDatabaseLoadPlaylistAction::ClassInfo(),
+           &TDatabaseLoadAndPlayPlaylistAction::ClassInfo(),
+           &TDatabaseInsertPlaylistAction::ClassInfo(),
+           &TDatabaseInsertAndPlayPlaylistAction::ClassInfo(),
+           &TDatabaseAppendPlaylistAction::ClassInfo(),
            &TDownloadFileAction::ClassInfo(),
            &TSendEmailAction::ClassInfo(),
            &TMuteMixerAction::ClassInfo(),

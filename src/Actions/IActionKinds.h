@@ -89,6 +89,45 @@ public:
   virtual void SetDuration(TTimeValue iValue) = 0;
 };
 
+// The preparation steps of the database playlist actions.
+#define TREVALON_TDatabasePlaylistActionOption(V) \
+  V(paoNextPlaylist, "Load the playlist for the next hour (instead of the current hour)") \
+  V(paoFixedTime, "Set fixed time on first element") \
+  V(paoSoftFixedTime, "Use soft fixed time") \
+  V(paoFixedTimeDummy, "Use an extra Dummy element for fixed time") \
+  V(paoSkipToCurrentTime, "Skip to current time") \
+  V(paoUpdateAdvertising, "Update advertising") \
+  V(paoUpdateAdvertisingSave, "If advertising was updated, save playlist to database") \
+  V(paoRemoveEmptyAdvertising, "Remove empty advertising containers") \
+  V(paoErrorIfEmpty, "Report an error if the playlist is empty") \
+  V(paoErrorIfPostprocessingFails, "Report an error if the postprocessing script fails") \
+  V(paoSystemLogWarnings, "Report error and underrun count to System Log")
+TREVALON_ENUM(TDatabasePlaylistActionOption, "pao", TREVALON_TDatabasePlaylistActionOption)
+using TDatabasePlaylistActionOptions = TEnumSet<TDatabasePlaylistActionOption>;
+
+// An action on a library database: its unique ID (empty: the first enabled database) and the
+// sub-playlist number passed with the hour.
+class IDatabaseAction : public virtual IAction {
+public:
+  static constexpr TGUID IID = "{4E9D0B72-C6A3-4F15-8B2E-D07A59C13E86}"_guid;
+
+  virtual QString GetDatabaseID() = 0;
+  virtual void SetDatabaseID(const QString& iValue) = 0;
+  virtual int GetSubPlaylist() = 0;
+  virtual void SetSubPlaylist(int iValue) = 0;
+};
+
+// An action that puts the hour playlist of a database into a playback control.
+class IDatabasePlaylistAction : public virtual IDatabaseAction {
+public:
+  static constexpr TGUID IID = "{A27C5F38-0D94-4B61-9E7A-3C18E6B2D50F}"_guid;
+
+  virtual TDatabasePlaylistActionOptions GetPlaylistOptions() = 0;
+  virtual void SetPlaylistOptions(const TDatabasePlaylistActionOptions& iValue) = 0;
+  virtual QString GetPostprocessingScript() = 0;
+  virtual void SetPostprocessingScript(const QString& iValue) = 0;
+};
+
 // The download types: the file at the address, or the enclosure of a feed's first item.
 #define TREVALON_TDownloadType(V) V(dtDirect, "Direct download") V(dtAtom, "RSS/Atom feed, most recent item")
 TREVALON_ENUM(TDownloadType, "dt", TREVALON_TDownloadType)

@@ -1,5 +1,6 @@
 #include "Actions/TComPortAction.h"
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/AnsiText.h"
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/FormatText.h"

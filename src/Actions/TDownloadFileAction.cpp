@@ -1,5 +1,6 @@
 #include "Actions/TDownloadFileAction.h"
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"

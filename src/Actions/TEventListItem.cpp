@@ -58,5 +58,8 @@ TDateTime TEventListItem::ComputeNextExecution() {
     // would fail the load of the whole list.
     return kNoEventExecution;
   }
-  return NextEventExecution(schedule, now, Instance()->GetOptions().Contains(goNoEventsDuringTimeSwitch));
+  const TDateTime next =
+      NextEventExecution(schedule, now, Instance()->GetOptions().Contains(goNoEventsDuringTimeSwitch));
+  // An execution at or after the expiration would run an expired event once more.
+  return fExpiration > 0 && next >= fExpiration ? kNoEventExecution : next;
 }

@@ -1,5 +1,6 @@
 #include "Actions/TExecuteCommandAction.h"
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Serialization/PersistentFields.h"

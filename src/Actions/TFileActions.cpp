@@ -4,6 +4,7 @@
 #include "Actions/PlaybackInsertion.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IStrings.h"

@@ -1,5 +1,6 @@
 #include "Actions/TSendEmailAction.h"
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Serialization/PersistentFields.h"
 #include "Classes/Tools/TextTemplates.h"

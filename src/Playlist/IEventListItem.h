@@ -29,7 +29,7 @@ public:
   virtual void SetMinute(const QString& iValue) = 0;
   virtual QString GetSecond() = 0;
   virtual void SetSecond(const QString& iValue) = 0;
-  // From this moment on the event gets no new next execution; 0 or less: never.
+  // From this moment on the event is not executed; 0 or less: never.
   virtual TDateTime GetExpiration() = 0;
   virtual void SetExpiration(TDateTime iValue) = 0;
   // When the event list last announced the event; 0: never.

@@ -145,6 +145,10 @@ TEST_F(EventList, AnEventComputesItsNextExecutionWhenItChanges) {
   EXPECT_EQ(NextText(event), "none");
   event->SetExpiration(EncodeDateTime(2024, 1, 16, 0, 0, 0));
   EXPECT_EQ(NextText(event), EventTimeText(EncodeDateTime(2024, 1, 15, 12, 45, 0)));
+  // An execution at the expiration or later does not come.
+  event->SetExpiration(EncodeDateTime(2024, 1, 15, 12, 45, 0));
+  EXPECT_EQ(NextText(event), "none");
+  event->SetExpiration(0);
   // A number no range can hold makes the event inert instead of failing.
   event->SetHour("300");
   EXPECT_EQ(NextText(event), "none");

@@ -60,7 +60,9 @@ TEST_F(SmallActions, TheCoreRegistersItsActionsInTheirOrder) {
                                    "InsertPlaylist", "InsertAndPlayPlaylist", "AppendPlaylist", "ShufflePlaylist",
                                    "AutomationOn", "AutomationOff", "AutomationPlay", "AutomationNext",
                                    "AutomationStop", "PlayNetworkFile", "InsertNetworkFile", "PlayStream",
-                                   "InsertStream", "DownloadFile", "SendEmail", "MuteMixer", "UnmuteMixer"}));
+                                   "InsertStream", "DatabaseLoadPlaylist", "DatabaseLoadAndPlayPlaylist",
+                                   "DatabaseInsertPlaylist", "DatabaseInsertAndPlayPlaylist", "DatabaseAppendPlaylist",
+                                   "DownloadFile", "SendEmail", "MuteMixer", "UnmuteMixer"}));
   EXPECT_EQ(NewAction("DummyAction")->GetCaption(), "No action");
   EXPECT_TRUE(Supports<IDummyAction>(NewAction("DummyAction")));
   EXPECT_EQ(Command("SYSTEMLOG x")->GetCaption(), "Execute command (SYSTEMLOG x)");

@@ -3,7 +3,9 @@
 #include "Actions/ActionClasses.h"
 #include "Actions/IMixerLines.h"
 #include "Playlist/PlaylistModelClasses.h"
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/ERangeError.h"
+#include "Classes/Instance/IScriptingModule.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IFactory.h"
@@ -30,7 +32,8 @@ public:
   }
 };
 
-class TActionTestModule : public TModule {
+// Also the scripting module: it logs the scripts it runs and fails those named "broken".
+class TActionTestModule : public TModule, public virtual IScriptingModule {
 public:
   static const TInstanceObjectClass& ClassInfo() {
     static const auto info = [] {
@@ -44,6 +47,14 @@ public:
   }
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
   using TModule::TModule;
+
+  void RunScript(const QString& iFilename, const QString&, const Ref<IInterface>& iCurrentPlaylist) override {
+    if (iFilename.contains(QStringLiteral("broken")))
+      throw Exception(QStringLiteral("Script %1 failed").arg(iFilename));
+    ScriptCalls().Add(QStringLiteral("script %1 on %2 items")
+                          .arg(iFilename)
+                          .arg(InterfaceCast<IPlaylist>(iCurrentPlaylist)->GetCount()));
+  }
 };
 
 class TFakeComPort : public TInterfacedObject, public virtual IComPort {
@@ -71,6 +82,11 @@ private:
 }  // namespace ActionTestDoubles
 
 using namespace ActionTestDoubles;
+
+TPlayoutCallLog& ScriptCalls() {
+  static TPlayoutCallLog calls;
+  return calls;
+}
 
 TPlayoutCallLog& MixerLineCalls() {
   static TPlayoutCallLog calls;
@@ -107,6 +123,7 @@ Ref<IPlaybackControl> TFakePlayoutInstance::GetPlaybackControl(int iIndex) {
 
 void TFakePlayoutInstance::Finalize() {
   Controls.clear();
+  Databases = {};
   TInstanceData::Finalize();
 }
 

@@ -7,6 +7,7 @@
 #include "Actions/IPlayoutInstance.h"
 #include "Playlist/IAction.h"
 #include "Playlist/TPlaylist.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Serial/ISerialPortManager.h"
 
 #include <QStringList>
@@ -31,6 +32,8 @@ private:
   QStringList fCalls;
 };
 
+// The scripts the test module ran as the scripting module ("script tidy.trs on 4 items").
+TPlayoutCallLog& ScriptCalls();
 // What the stand-in of the sound cards' mixer lines was asked ("2/1/3 mute").
 TPlayoutCallLog& MixerLineCalls();
 
@@ -82,9 +85,11 @@ public:
   int GetPlaybackControlCount() override { return static_cast<int>(Controls.size()); }
   Ref<IPlaybackControl> GetPlaybackControl(int iIndex) override;
   Ref<ISerialPortManager> GetSerialPortManager() override { return fSerialPorts; }
+  Ref<IDatabaseList> GetDatabases() override { return Databases; }
   void Finalize() override;
 
   std::vector<Ref<TFakePlaybackControl>> Controls;
+  Ref<IDatabaseList> Databases;
 
 private:
   TFakePlayoutInstance(const TInstanceArguments& iArguments, TPlayoutCallLog& iLog);

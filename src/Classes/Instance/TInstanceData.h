@@ -9,7 +9,7 @@
 #include "Classes/Files/IFileManager.h"
 #include "Classes/Instance/IBaseRecycleBinPlaylist.h"
 #include "Classes/Instance/IStandardAttribute.h"
-#include "Classes/Instance/PendingServiceInterfaces.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/IBasePlaylistItem.h"
 #include "Classes/Objects/IObservable.h"

@@ -70,7 +70,7 @@ void TScriptingModule::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     }
   } commandEnd{*this};
   try {
-    RunScript(filename, nullptr);
+    RunScript(filename, {}, nullptr);
   } catch (const std::exception& error) {
     const auto* exception = dynamic_cast<const Exception*>(&error);
     const QString text = exception ? exception->Message() : QString::fromUtf8(error.what());
@@ -80,7 +80,7 @@ void TScriptingModule::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   }
 }
 
-void TScriptingModule::RunScript(const QString& iFilename, const Ref<IInterface>& iCurrentPlaylist) {
+void TScriptingModule::RunScript(const QString& iFilename, const QString&, const Ref<IInterface>& iCurrentPlaylist) {
   QString filename = ToNativePath(iFilename);
   if (QDir::isRelativePath(filename)) {
     const Ref<IConfiguration> config = Instance()->GetConfig();

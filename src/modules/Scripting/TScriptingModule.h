@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Instance/IScriptingModule.h"
 #include "Classes/Instance/TModule.h"
 
 #include <condition_variable>
@@ -10,7 +11,7 @@ class TScriptEngine;
 
 // The scripting module: runs script files on request (the text command "RUNSCRIPT <file>", which it
 // handles on a thread of its own, one script after another).
-class TScriptingModule : public TModule {
+class TScriptingModule : public TModule, public virtual IScriptingModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
@@ -27,8 +28,9 @@ public:
   // Runs one script file to its end on the calling thread; raises on failure. A relative name is
   // found in the configured default folder for running scripts (the process's current folder
   // when none is configured); the current folder is never changed. iCurrentPlaylist: the playlist
-  // the script is started for, or none.
-  void RunScript(const QString& iFilename, const Ref<IInterface>& iCurrentPlaylist);
+  // the script is started for, or none. iParameters is reserved (always empty).
+  void RunScript(const QString& iFilename, const QString& iParameters,
+                 const Ref<IInterface>& iCurrentPlaylist) override;
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
