@@ -248,6 +248,38 @@ TEST_F(BassMetadataHandlerTest, SideFileRoundTripsAndWinsOverTheCustomTag) {
   EXPECT_TRUE(QFile::exists(TempPath(QStringLiteral("tmd/song.mp3.tmd"))));
 }
 
+TEST_F(BassMetadataHandlerTest, OtherSystemsSideFiles) {
+  const TAudioFixture wav = TaggedFixture(QStringLiteral("wav"), {});
+  // Key/value side file: brackets around the keys; characters 2 and 3 stand for brackets in values.
+  const QString dbeAudio = CopyFixture(wav, QStringLiteral("dbe.wav"));
+  WriteFile(QStringLiteral("dbe.DBE"), QByteArray("[TITLE]Song \x02live\x03[PERFORMER]Band[CLASS]News[MARKIN]0.5"
+                                                  "[MARKOUT]2.5[FADEIN]0.25[FADEOUT]0.5[LINKOUT]1[PLAYOUTGAIN]-2,5"
+                                                  "[ALBUM]Record[MUSICID]M-17"));
+  const Ref<IFilePlaylistItem> dbe = Import(dbeAudio);
+  EXPECT_EQ(dbe->GetTitle(), QStringLiteral("Song [live]"));
+  EXPECT_EQ(dbe->GetArtist(), QStringLiteral("Band"));
+  EXPECT_EQ(dbe->GetItemType(), pitNews);
+  EXPECT_EQ(dbe->GetExternalID(), QStringLiteral("M-17"));
+  EXPECT_FLOAT_EQ(dbe->GetAmplification(), -2.5f);
+  EXPECT_NEAR(dbe->GetDuration(), 3.0, 0.001);  // no length of its own: the file's
+  const std::pair<TCuePositionType, double> dbeCues[] = {
+      {ptCueIn, 0.5}, {ptFadeIn, 0.75}, {ptCueOut, 2.5}, {ptFadeOut, 2.0}, {ptStartNext, 1.5}};
+  for (const auto& [type, position] : dbeCues) EXPECT_DOUBLE_EQ(dbe->GetCuePosition(type), position) << type;
+  EXPECT_EQ(dbe->GetAttributes()->GetValue(QStringLiteral("Album")), QStringLiteral("Record"));
+
+  // XML side file: cue points only; the rest comes from the file.
+  const QString pfmdAudio = CopyFixture(wav, QStringLiteral("pfmd.wav"));
+  WriteFile(QStringLiteral("pfmd.wav.pfmd"),
+            "<MediaEntry><cuePoints><cueIn>0.25</cueIn><outro>2</outro><next>2.5</next></cuePoints>"
+            "<otherCuePoints><point><name>HOOK</name><cueIn>1</cueIn><cueOut>1.5</cueOut></point>"
+            "<point><name>OTHER</name><cueIn>9</cueIn></point></otherCuePoints></MediaEntry>");
+  const Ref<IFilePlaylistItem> pfmd = Import(pfmdAudio);
+  const std::pair<TCuePositionType, double> pfmdCues[] = {
+      {ptCueIn, 0.25}, {ptOutro, 2.0}, {ptStartNext, 2.5}, {ptHookIn, 1.0}, {ptHookOut, 1.5}};
+  for (const auto& [type, position] : pfmdCues) EXPECT_DOUBLE_EQ(pfmd->GetCuePosition(type), position) << type;
+  EXPECT_NEAR(pfmd->GetDuration(), 3.0, 0.001);
+}
+
 TEST_F(BassMetadataHandlerTest, CustomTagRoundTripsAndKeepsTheAudio) {
   const QString file = CopyFixture(
       TaggedFixture(QStringLiteral("mp3"), QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
