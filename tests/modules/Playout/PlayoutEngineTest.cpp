@@ -112,7 +112,8 @@ TEST_F(PlayoutEngine, ASoftFixedTimeWaitsForTheRunningItem) {
   EXPECT_EQ(StateText(0, "F"), "Playing");
   const std::int64_t a = NextStart(0, {});
   const std::int64_t f = NextStart(a, {{a, 15 * kRate}});
-  EXPECT_GE(f, a + 15 * kRate);
+  // A's time counts from the start call, its audio from the step after it.
+  EXPECT_GE(f, a + 15 * kRate - kStepFrames);
   EXPECT_LE(f, a + 15 * kRate + kRate / 5);
 }
 
