@@ -8,6 +8,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Levels.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TBaseMutexInstanceObject.h"
 #include "Classes/Objects/TMessageQueue.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/TAudioLastError.h"
@@ -26,6 +27,13 @@ TBaseBassSource::TBaseBassSource(const Ref<IInstanceData>& iInstance, const Ref<
       fModule(GetBassAudioModule(iInstance)),
       fCallbackInfo(std::make_unique<TBassCallbackInfo>()) {
   fCallbackInfo->Dispatcher = iInstance->GetMessageDispatcher().Get();
+  // The source runs on its item's lock (a playlist's items share the playlist's), as its source
+  // control does: its handlers read the item while holding their own lock, and players ask it for
+  // positions while holding the playlist's, so two locks would be taken in both orders.
+  if (const auto* item = dynamic_cast<const TBaseMutexInstanceObject*>(iItem.Get())) {
+    ReplaceLock(item->Mutex());
+    fCueData->SetSharedLock(Mutex());
+  }
 }
 
 TBaseBassSource::~TBaseBassSource() {

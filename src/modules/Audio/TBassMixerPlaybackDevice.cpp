@@ -132,7 +132,7 @@ Ref<IBassMixer> TBassMixerPlaybackDevice::GetMixer(int iSubDevice) {
 }
 
 Ref<TBassMixCueableSource> TBassMixerPlaybackDevice::NewCueableSource(const Ref<IPlaylistItem>& iItem) {
-  TUpdateGuard guard(*this);
+  // Not under the device's lock: the source reads its item, whose playlist's lock comes first.
   const Ref<IBassMixer> mixer = GetMixer(0);
   if (fModule->GetOptions().Contains(boPitching))
     return MakeRef<TBassFxMixCueableSource>(Instance(), iItem, fID, mixer);

@@ -12,6 +12,7 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TBaseMutexInstanceObject.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
 #include <algorithm>
@@ -39,6 +40,10 @@ TBaseSourceControl::TBaseSourceControl(const Ref<IInstanceData>& iInstance, cons
 }
 
 void TBaseSourceControl::TakeSource(const Ref<IAudioSource>& iSource) {
+  // The control runs on its item's lock (a playlist's items share the playlist's): its handlers
+  // read the item while holding its own lock, and the playback control asks it for its state
+  // while holding the playlist's, so two locks would be taken in both orders.
+  if (const auto* item = dynamic_cast<const TBaseMutexInstanceObject*>(fItem.Get())) ReplaceLock(item->Mutex());
   fChangeMessage = kSourceControlChange;
   fSource = iSource;
   fSourceLevelInfo = Supports<ILevelInfo>(fSource);

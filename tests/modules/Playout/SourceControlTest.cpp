@@ -6,6 +6,7 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/TMultiPlaylist.h"
 #include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Objects/TBaseMutexInstanceObject.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,21 @@ TEST_F(SourceControl, EveryOperationInEveryState) {
       EXPECT_EQ(started, stopped) << "after the release";
     }
   }
+}
+
+// The lock order is playlist (shared by its items), then source control, then source. A control and
+// its source read their item in their own message handlers, so they run on the item's lock; with
+// locks of their own, a handler holding its lock and waiting for the playlist's met a player or
+// the playback control holding the playlist's and asking the control or source (a deadlock seen
+// in about one playout run in fifteen).
+TEST_F(SourceControl, AControlAndItsSourceRunOnTheirItemsLock) {
+  const Ref<IPlaylistItem> item = FileItem(2.5);
+  const Ref<TOnAirSourceControl> control = NewControl<TOnAirSourceControl>(item);
+  const auto lockOf = [](const auto& iObject) {
+    return dynamic_cast<const TBaseMutexInstanceObject&>(*iObject.Get()).Mutex();
+  };
+  EXPECT_TRUE(lockOf(control) == lockOf(item));
+  EXPECT_TRUE(lockOf(control->GetSource()) == lockOf(item));
 }
 
 TEST_F(SourceControl, ACueableItemTakesTheDurationOfItsAudio) {
