@@ -205,6 +205,9 @@ TEST_F(SerializableList, ItemAddedInsideItsOwnBracketEndsTheBracketOnTheListLock
     if (freed) ownLock->Unlock();
   }).join();
   EXPECT_TRUE(freed);
+  // The list handles the item's change message on another thread, under its lock: once that is
+  // done, nobody holds the lock.
+  ASSERT_TRUE(WaitUntilMessagesIdle());
   EXPECT_FALSE(playlist->Mutex()->IsLocked());
 }
 
