@@ -149,6 +149,7 @@ TEST_F(MixerPositionTest, SeeksWhileRenderingReachTheRenderTogetherWithTheirPosi
   constexpr int kBlock = 441;
   const TAudioHandle mixer = Mixer();
   const TAudioHandle channel = IndexChannel(20.0);
+  constexpr std::int64_t kFileFrames = 20 * kIndexRate;
   ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, channel, 0));
 
   std::mutex lock;
@@ -213,9 +214,12 @@ TEST_F(MixerPositionTest, SeeksWhileRenderingReachTheRenderTogetherWithTheirPosi
       ++misplaced;
       continue;
     }
+    // A slow seek call lets the render run on to the file's end, after which it renders silence.
+    const auto expected = [&](std::int64_t iFrame) { return iFrame < kFileFrames ? iFrame : -1; };
     for (auto frame = landed; frame != rendered.end(); ++frame)
-      if (*frame != target + (frame - landed)) ++broken;
-    if (AudioMixerChannelGetPosition(channel, apmByte) / 8 != rendered.back() + 1) ++misplaced;
+      if (*frame != expected(target + (frame - landed))) ++broken;
+    const std::int64_t next = rendered.back() < 0 ? kFileFrames : rendered.back() + 1;
+    if (AudioMixerChannelGetPosition(channel, apmByte) / 8 != next) ++misplaced;
   }
   {
     std::lock_guard guard(lock);
