@@ -6,15 +6,13 @@
 //
 // Counters: "xRealTime" = seconds of audio analysed per second of work; BM_Engine's "vs_reference"
 // = its time / the reference's time on the same file in the same run (target: at most 1.1).
+#include "BenchSupport.h"
+
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Audio/TBassAutoCueEngine.h"
 #include "modules/Audio/TBassLoudnessAnalyzer.h"
 #include "modules/Core/TCoreModule.h"
 #include "Playlist/TFilePlaylistItem.h"
-#include "Classes/Instance/TInstanceData.h"
-#include "Classes/Objects/TMessageActivity.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +24,6 @@ extern "C" {
 }
 #include <ebur128.h>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -122,27 +119,6 @@ bool ReferenceAnalysis(const std::string& iPath, double& oLoudness) {
   return true;
 }
 
-// A running instance with the core and audio modules, in a temporary root folder.
-class TAnalysisBenchInstance {
-public:
-  TAnalysisBenchInstance() {
-    TInstanceArguments arguments;
-    arguments.RootFolder = fRoot.path();
-    arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()};
-    fInstance = TInstanceData::Create(arguments);
-    fInstance->Initialize();
-  }
-  ~TAnalysisBenchInstance() {
-    WaitUntilMessagesIdle();
-    fInstance->Finalize();
-  }
-  Ref<IInstanceData> Get() const { return Ref<IInstanceData>(fInstance.Get()); }
-
-private:
-  QTemporaryDir fRoot;
-  Ref<TInstanceData> fInstance;
-};
-
 std::map<std::string, double> gReferenceSeconds;
 
 void BM_Reference(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
@@ -165,7 +141,7 @@ void BM_Reference(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
 void BM_Engine(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
   const std::string path = AnalysisMaterial(iFormat);
   if (path.empty()) return ioState.SkipWithError("ffmpeg could not make the material");
-  TAnalysisBenchInstance instance;
+  TBenchInstance instance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
   const Ref<TBassLoudnessAnalyzer> loudness = MakeRef<TBassLoudnessAnalyzer>(instance.Get());
   const Ref<TBassAutoCueEngine> autoCue = MakeRef<TBassAutoCueEngine>(instance.Get());
   const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(instance.Get());
@@ -184,16 +160,6 @@ void BM_Engine(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
   const double average = total / double(ioState.iterations());
   ioState.counters["xRealTime"] = AnalysisSeconds() / average;
   if (gReferenceSeconds.count(iFormat.Name)) ioState.counters["vs_reference"] = average / gReferenceSeconds[iFormat.Name];
-}
-
-// The whole program stays on the core it starts on, so that both sides run alike.
-void PinToOneCore() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  sched_setaffinity(0, sizeof one, &one);
 }
 
 }  // namespace

@@ -13,12 +13,13 @@
 // benchmark's time, which includes opening the file); "ffmpeg_xRealTime" the same for the ffmpeg
 // command by its own -benchmark time; "vs_ffmpeg" = the layer's time / ffmpeg's time (target: at
 // most 1.0).
+#include "BenchSupport.h"
+
 #include "platform/audio/AudioLibrary.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -178,16 +179,6 @@ void BM_OpenFirst100ms(benchmark::State& ioState, const TDecodeFormat& iFormat, 
     }
     ioState.SetIterationTime(seconds);
   }
-}
-
-// One core for the layer and for ffmpeg: the one the program runs on now.
-void PinToOneCore() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  sched_setaffinity(0, sizeof one, &one);
 }
 
 } // namespace

@@ -6,14 +6,13 @@
 //
 // Targets: the pass grows linearly (20,000 entries at most 25 times 1,000) and takes under 5 ms at
 // 5,000 entries on one core. Counters: "ms_per_pass", "us_per_entry".
+#include "BenchSupport.h"
+
 #include "Playlist/IPlaylist.h"
 #include "Playlist/TCueablePlaylistItem.h"
 #include "Playlist/TPlaylist.h"
-#include "Classes/Instance/TInstanceData.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "modules/Core/TCoreModule.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,27 +21,6 @@
 namespace {
 
 using TPlaylistBenchClock = std::chrono::steady_clock;
-
-// A running instance with the core module's classes, in a temporary root folder.
-class TPlaylistBenchInstance {
-public:
-  TPlaylistBenchInstance() {
-    TInstanceArguments arguments;
-    arguments.RootFolder = fRoot.path();
-    arguments.ModuleClasses = {&TCoreModule::ClassInfo()};
-    fInstance = TInstanceData::Create(arguments);
-    fInstance->Initialize();
-  }
-  ~TPlaylistBenchInstance() {
-    WaitUntilMessagesIdle();
-    fInstance->Finalize();
-  }
-  Ref<IInstanceData> Get() const { return Ref<IInstanceData>(fInstance.Get()); }
-
-private:
-  QTemporaryDir fRoot;
-  Ref<TInstanceData> fInstance;
-};
 
 Ref<IPlaylistItem> BenchSong(const Ref<IInstanceData>& iInstance, TTimeValue iDuration) {
   const Ref<IPlaylistItem> item = MakeRef<TCueablePlaylistItem>(iInstance);
@@ -82,7 +60,7 @@ void ReportPass(benchmark::State& ioState, double iSeconds, std::int64_t iPasses
 
 void BM_TimingPassAfterOneChange(benchmark::State& ioState) {
   const int count = static_cast<int>(ioState.range(0));
-  TPlaylistBenchInstance instance;
+  TBenchInstance instance({&TCoreModule::ClassInfo()});
   const Ref<IPlaylist> playlist = BenchDay(instance.Get(), count);
   const Ref<IPlaylistItem> changed = playlist->GetItem(count / 3);
   const TTimeValue length = changed->GetDuration();
@@ -108,7 +86,7 @@ void BM_TimingPassAfterOneChange(benchmark::State& ioState) {
 
 void BM_ReadEveryDuration(benchmark::State& ioState) {
   const int count = static_cast<int>(ioState.range(0));
-  TPlaylistBenchInstance instance;
+  TBenchInstance instance({&TCoreModule::ClassInfo()});
   const Ref<IPlaylist> playlist = BenchDay(instance.Get(), count);
   TPlaylist& list = dynamic_cast<TPlaylist&>(*playlist);
   WaitUntilMessagesIdle();
@@ -131,7 +109,7 @@ void BM_ReadEveryDuration(benchmark::State& ioState) {
 // into the first gap, so the work grows with the square of the entries.
 void BM_BalanceFixTimesWorstCase(benchmark::State& ioState) {
   const int count = static_cast<int>(ioState.range(0));
-  TPlaylistBenchInstance instance;
+  TBenchInstance instance({&TCoreModule::ClassInfo()});
   for (auto _ : ioState) {
     ioState.PauseTiming();
     const Ref<IPlaylist> playlist = MakeRef<TPlaylist>(instance.Get(), true);

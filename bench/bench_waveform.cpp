@@ -5,19 +5,18 @@
 //
 // Target: under 5 ms per drawing on one core (the display checks its position every 50 ms).
 // Counter: "ms_per_draw".
+#include "BenchSupport.h"
+
 #include "GUI/TWaveformSkin.h"
 #include "GUI/WaveformDrawing.h"
 
 #include "Playlist/IEnvelope.h"
 #include "Playlist/TCueablePlaylistItem.h"
-#include "Classes/Instance/TInstanceData.h"
-#include "Classes/Objects/TMessageActivity.h"
 #include "modules/Core/TCoreModule.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,28 +29,8 @@ constexpr int kWaveformBenchWidth = 1920;
 constexpr int kWaveformBenchHeight = 200;
 constexpr TTimeValue kWaveformBenchDuration = 300;
 
-class TWaveformBenchInstance {
-public:
-  TWaveformBenchInstance() {
-    TInstanceArguments arguments;
-    arguments.RootFolder = fRoot.path();
-    arguments.ModuleClasses = {&TCoreModule::ClassInfo()};
-    fInstance = TInstanceData::Create(arguments);
-    fInstance->Initialize();
-  }
-  ~TWaveformBenchInstance() {
-    WaitUntilMessagesIdle();
-    fInstance->Finalize();
-  }
-  Ref<IInstanceData> Get() const { return Ref<IInstanceData>(fInstance.Get()); }
-
-private:
-  QTemporaryDir fRoot;
-  Ref<TInstanceData> fInstance;
-};
-
 void BM_DrawWaveform(benchmark::State& ioState) {
-  TWaveformBenchInstance instance;
+  TBenchInstance instance({&TCoreModule::ClassInfo()});
   const Ref<IPlaylistItem> item = MakeRef<TCueablePlaylistItem>(instance.Get());
   item->SetDuration(kWaveformBenchDuration);
   item->SetCuePosition(ptCueIn, 1.5);

@@ -1,0 +1,46 @@
+#pragma once
+
+// What several benchmarks share: a running instance in a temporary root folder, and one core.
+
+#include "Classes/Instance/TInstanceData.h"
+#include "Classes/Objects/TMessageActivity.h"
+
+#include <QTemporaryDir>
+
+#include <sched.h>
+
+#include <vector>
+
+// A running instance with the given modules' classes, in a temporary root folder.
+class TBenchInstance {
+public:
+  explicit TBenchInstance(std::vector<const TInstanceObjectClass*> iModuleClasses) {
+    TInstanceArguments arguments;
+    arguments.RootFolder = fRoot.path();
+    arguments.ModuleClasses = std::move(iModuleClasses);
+    fInstance = TInstanceData::Create(arguments);
+    fInstance->Initialize();
+  }
+  ~TBenchInstance() {
+    WaitUntilMessagesIdle();
+    fInstance->Finalize();
+  }
+  TBenchInstance(const TBenchInstance&) = delete;
+  TBenchInstance& operator=(const TBenchInstance&) = delete;
+
+  Ref<IInstanceData> Get() const { return Ref<IInstanceData>(fInstance.Get()); }
+
+private:
+  QTemporaryDir fRoot;
+  Ref<TInstanceData> fInstance;
+};
+
+// Keeps the whole program on the core it runs on now, so that what is compared runs alike.
+inline void PinToOneCore() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
