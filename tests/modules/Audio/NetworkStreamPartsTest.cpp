@@ -84,9 +84,10 @@ TEST(NetworkStreamBuffer, HoldsNoMoreThanItsCapacityAndGoesBackWithinIt) {
   });
   std::vector<char> read;
   char block[7];
-  // The probe's way: read a little, go back to the start, read on.
+  // The probe's way: read a little (no more than the history, or the writer may already have
+  // overwritten the start), go back to the start, read on.
   ASSERT_TRUE(buffer.WaitForBytes(8));
-  ASSERT_EQ(buffer.Read(block, 5), 5);
+  ASSERT_EQ(buffer.Read(block, 4), 4);
   ASSERT_TRUE(buffer.Seek(0));
   for (qsizetype got; (got = buffer.Read(block, sizeof(block))) > 0;) read.insert(read.end(), block, block + got);
   writer.join();
