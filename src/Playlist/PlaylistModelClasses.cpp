@@ -22,6 +22,7 @@
 #include "Playlist/TInfiniteStreamPlaylistItem.h"
 #include "Playlist/TMultiTrackContainerPlaylistItem.h"
 #include "Playlist/TNewsContainerPlaylistItem.h"
+#include "Playlist/TPlaylistItemFileSource.h"
 #include "Playlist/TRecycleBinPlaylist.h"
 #include "Playlist/TRegionContainerPlaylistItem.h"
 #include "Playlist/TSilencePlaylistItem.h"
@@ -48,6 +49,7 @@ TAttributeList PlaylistModelClassAttributes() {
     provide(IAddablePlaylistItem::IID, *addable);
   }
   provide(IPlaylistItem::IID, TFilePlaylistItem::ClassInfo());
+  provide(IPlaylistItemFileSource::IID, TPlaylistItemFileSource::ClassInfo());
   provide(IPlaylistItem::IID, TErrorPlaylistItem::ClassInfo());
   provide(IPlaylistItem::IID, TCartwallPagePlaylistItem::ClassInfo());
   // Advertising breaks are made by the scheduler, not by hand.

@@ -112,4 +112,22 @@ TEST_F(PlaylistInsertFiles, CancellingOrAFailureInsertsNothingAndSkippingReports
             QStringList{QStringLiteral("Error inserting file %1: Unknown class: Hologram").arg(broken)});
 }
 
+// The instance's repository items (hook openers, closers, sweepers) are made from their files by
+// the playlist model, anew on every call.
+class RepositoryItems : public TPlaylistTest {
+protected:
+  QByteArray InstanceSettings() const override {
+    return "[Repository]\r\nHookOpener=/audio/Station - Opener.wav\r\n";
+  }
+};
+
+TEST_F(RepositoryItems, AreMadeFromTheirFilesAnewOnEveryCall) {
+  const Ref<IPlaylistItem> opener = Supports<IPlaylistItem>(Instance()->GetRepositoryItem(riHookOpener));
+  ASSERT_TRUE(opener);
+  EXPECT_EQ(opener->AsFile()->GetFilename(), "/audio/Station - Opener.wav");
+  EXPECT_EQ(opener->GetTitle(), "Opener");
+  EXPECT_FALSE(Instance()->GetRepositoryItem(riHookOpener) == Ref<IBasePlaylistItem>(opener));
+  EXPECT_FALSE(Instance()->GetRepositoryItem(riHookCloser));
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "Classes/Files/TFileServices.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IModule.h"
+#include "Classes/Instance/IPlaylistItemFileSource.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/TFactory.h"
@@ -231,11 +232,17 @@ Ref<IBasePlaylistItem> TInstanceData::GetRepositoryItem(TRepositoryItem iItem) {
   const QString key = TEnum<TRepositoryItem>::ToKey(iItem);
   const QString filename = GetConfig()->ReadString(kInstanceCategory, QStringLiteral("Repository"), key, {});
   if (filename.isEmpty()) return {};
-  // Items from files need the playlist model's item classes in the factory.
-  throw Exception(FormatText(
-      Translate(
-          "Playlist items are not available in this version: the repository item %s (%s) cannot be created"),
-      {key, filename}));
+  // Items from files need the playlist model, whose module registers the way there.
+  const Ref<IPlaylistItemFileSource> source =
+      Supports<IPlaylistItemFileSource>(GetFactory()->TryCreateObject(IPlaylistItemFileSource::IID, 0));
+  if (!source)
+    throw Exception(FormatText(
+        Translate("Playlist items are not available: the repository item %s (%s) cannot be created"),
+        {key, filename}));
+  // Every import task but the database lookup, made anew on every call.
+  TFileImportTasks tasks = TFileImportTasks::AllValues();
+  tasks.Exclude(fitDatabaseLookup);
+  return source->CreatePlaylistItemFromFile(filename, tasks);
 }
 
 Ref<IModuleList> TInstanceData::GetModules() {
