@@ -14,12 +14,19 @@ bool TMutex::Acquire(std::thread::id iThread) {
   return true;
 }
 
+bool TMutex::ReEnter(std::thread::id iThread) {
+  if (fOwner.load(std::memory_order_relaxed) != iThread) return false;
+  fDepth.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
 void TMutex::Lock() {
   LockWithTimeout(kInfinite);
 }
 
 bool TMutex::LockWithTimeout(std::uint32_t iMilliseconds) {
   const auto self = std::this_thread::get_id();
+  if (ReEnter(self)) return true;
   std::unique_lock lock(fState);
   if (Acquire(self)) return true;
   if (iMilliseconds == 0) return false;
@@ -27,23 +34,29 @@ bool TMutex::LockWithTimeout(std::uint32_t iMilliseconds) {
 }
 
 bool TMutex::TryLock() {
+  const auto self = std::this_thread::get_id();
+  if (ReEnter(self)) return true;
   std::lock_guard guard(fState);
-  return Acquire(std::this_thread::get_id());
+  return Acquire(self);
 }
 
 void TMutex::Unlock() {
-  std::lock_guard guard(fState);
-  if (fDepth == 0 || fOwner != std::this_thread::get_id())
+  if (!IsOwnedByCurrentThread())
     throw EMutexError(Translate("Unlock of a lock that the calling thread does not hold"));
-  if (--fDepth == 0) {
-    fOwner = {};
-    fReleased.notify_all();
+  // An inner hold: only the owner changes the depth while it is above 1.
+  if (fDepth.load(std::memory_order_relaxed) > 1) {
+    fDepth.fetch_sub(1, std::memory_order_relaxed);
+    return;
   }
+  std::lock_guard guard(fState);
+  fDepth = 0;
+  fOwner = std::thread::id();
+  fReleased.notify_all();
 }
 
 bool TMutex::IsOwnedByCurrentThread() const {
-  std::lock_guard guard(fState);
-  return fDepth != 0 && fOwner == std::this_thread::get_id();
+  return fOwner.load(std::memory_order_relaxed) == std::this_thread::get_id() &&
+         fDepth.load(std::memory_order_relaxed) != 0;
 }
 
 bool TMutex::IsLocked() const {
