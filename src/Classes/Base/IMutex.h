@@ -4,6 +4,7 @@
 #include "Classes/Base/IInterface.h"
 #include "Classes/Base/Ref.h"
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -17,6 +18,11 @@ public:
   virtual void Lock() = 0;
   // Waits at most iMilliseconds (kInfinite: without limit); true when the lock is now held.
   virtual bool LockWithTimeout(std::uint32_t iMilliseconds) = 0;
+  // As LockWithTimeout, but gives up (false) once iGiveUp is set and WakeWaiters has been called:
+  // a handler waiting for the lock of an object that is going away.
+  virtual bool LockWithTimeoutUnless(std::uint32_t iMilliseconds, const std::atomic<bool>& iGiveUp) = 0;
+  // Makes every waiting thread look at its give-up flag again.
+  virtual void WakeWaiters() = 0;
   // Takes the lock only when it is free or already held by the calling thread; never waits.
   virtual bool TryLock() = 0;
   // Releases one level; raises EMutexError when the calling thread does not hold the lock.

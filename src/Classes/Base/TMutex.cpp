@@ -33,6 +33,24 @@ bool TMutex::LockWithTimeout(std::uint32_t iMilliseconds) {
   return Clock().WaitFor(lock, fReleased, iMilliseconds, [&] { return Acquire(self); });
 }
 
+bool TMutex::LockWithTimeoutUnless(std::uint32_t iMilliseconds, const std::atomic<bool>& iGiveUp) {
+  const auto self = std::this_thread::get_id();
+  if (ReEnter(self)) return true;
+  std::unique_lock lock(fState);
+  bool acquired = Acquire(self);
+  if (acquired || iMilliseconds == 0) return acquired;
+  Clock().WaitFor(lock, fReleased, iMilliseconds, [&] {
+    acquired = Acquire(self);
+    return acquired || iGiveUp.load(std::memory_order_acquire);
+  });
+  return acquired;
+}
+
+void TMutex::WakeWaiters() {
+  std::lock_guard guard(fState);
+  fReleased.notify_all();
+}
+
 bool TMutex::TryLock() {
   const auto self = std::this_thread::get_id();
   if (ReEnter(self)) return true;

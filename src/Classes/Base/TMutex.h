@@ -18,6 +18,8 @@ public:
 
   void Lock() override;
   bool LockWithTimeout(std::uint32_t iMilliseconds) override;
+  bool LockWithTimeoutUnless(std::uint32_t iMilliseconds, const std::atomic<bool>& iGiveUp) override;
+  void WakeWaiters() override;
   bool TryLock() override;
   void Unlock() override;
   bool IsOwnedByCurrentThread() const override;

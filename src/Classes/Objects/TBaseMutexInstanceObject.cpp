@@ -45,12 +45,18 @@ void TBaseMutexInstanceObject::LockObject() const {
 bool TBaseMutexInstanceObject::LockObjectWithTimeout(std::uint32_t iMilliseconds) const {
   for (;;) {
     Ref<IMutex> mutex = Mutex();
-    if (!mutex->LockWithTimeout(iMilliseconds)) return false;
+    // A handler waiting here for an object that is being destroyed (maybe by the thread that holds
+    // the lock, waiting for this handler) gives up.
+    if (!mutex->LockWithTimeoutUnless(iMilliseconds, DeletingFlag())) return false;
     if (mutex == Mutex()) break;
     mutex->Unlock();
   }
   ++fLockDepth;
   return true;
+}
+
+void TBaseMutexInstanceObject::DeletingStarted() {
+  if (const Ref<IMutex> mutex = Mutex()) mutex->WakeWaiters();
 }
 
 void TBaseMutexInstanceObject::UnlockObject() const {

@@ -18,6 +18,8 @@ public:
   Ref<IMutex> Mutex() const;
 
 protected:
+  // Waiters for the lock that handle this object's messages give up once it is deleting.
+  void DeletingStarted() override;
   // Replaces the lock; subclasses that own children hand it on. Called by ReplaceLock.
   virtual void SetMutex(const Ref<IMutex>& iMutex);
   // Swaps the object's lock for iMutex. Holds taken on the old lock through this object by the

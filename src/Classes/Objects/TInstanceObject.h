@@ -67,7 +67,14 @@ protected:
   virtual void DoProcessMessageEx(const Ref<IBaseMessage>&, int /*iRemaining*/, bool /*iIsLast*/) {}
   virtual void DoProcessMessagesDone() {}
   // Marks the object as deleting; subclasses that hold a lock set it under the lock.
-  void SetDeleting() { fDeleting.store(true, std::memory_order_release); }
+  void SetDeleting() {
+    fDeleting.store(true, std::memory_order_release);
+    DeletingStarted();
+  }
+  // Called once the object counts as deleting: wakes what waits for it (see
+  // TBaseMutexInstanceObject), so a handler that waits for its lock gives up.
+  virtual void DeletingStarted() {}
+  const std::atomic<bool>& DeletingFlag() const { return fDeleting; }
 
 private:
   template <class THandler>
