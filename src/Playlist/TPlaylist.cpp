@@ -170,6 +170,16 @@ int TPlaylist::ErrorCheck(const Ref<IStrings>& iMessages, const Ref<IProgressInd
 
 void TPlaylist::IncUpdateState() {
   TSerializableList::IncUpdateState();
+  // The entries report the times a pass gave them, one message each: a bracket that only took
+  // those reports needs no new pass.
+  if (PendingChanges() == kTimesCalculated) return;
+  // Messages of the entries come in batches (adding 5,000 entries sends 5,000): one pass at the
+  // batch's end, not one per message, which made the list's thread hold its lock for seconds.
+  if (fBatchThread == std::this_thread::get_id()) {
+    fTimesDeferred = true;
+    return;
+  }
+  fTimesDeferred = false;
   CalculateTimes(GetTimingBaseTime());
   int errors = 0, underruns = 0;
   for (const TEntry& entry : fEntries) {
@@ -178,6 +188,17 @@ void TPlaylist::IncUpdateState() {
   }
   fErrorCount = errors;
   fUnderrunCount = underruns;
+}
+
+void TPlaylist::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
+  fBatchThread = iIsLast ? std::thread::id() : std::this_thread::get_id();
+  TSerializableList::DoProcessMessageEx(iMessage, iRemaining, iIsLast);
+  if (iIsLast && fTimesDeferred) Invalidate();
+}
+
+void TPlaylist::EndProcessMessage() {
+  TSerializableList::EndProcessMessage();
+  BatchMessageHandled();
 }
 
 Ref<IInterface> TPlaylist::CreateMetadata(const Ref<IInterface>&) {

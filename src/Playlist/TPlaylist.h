@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <thread>
 #include <vector>
 
 class TPlaylistItemMetadata;
@@ -94,6 +95,11 @@ protected:
   };
 
   void IncUpdateState() override;
+  // Knows whether more messages of a batch follow: the timing pass waits for the batch's end.
+  void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) override;
+  void EndProcessMessage() override;
+  // A subclass whose handlers take the update themselves calls it once a handler's update ended.
+  void BatchMessageHandled() { fBatchThread = {}; }
   void ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
   void ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
   void ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
@@ -135,6 +141,10 @@ protected:
   int fUnderrunCount = 0;
 
 private:
+  // The thread that handles a message which is not the last of its batch (none otherwise): only
+  // its own update brackets leave the pass to the batch's end.
+  std::thread::id fBatchThread;
+  bool fTimesDeferred = false;  // a change in the batch so far waits for the pass at its end
   friend class TPlaylistItemMetadata;
   struct TTimingPass;
 

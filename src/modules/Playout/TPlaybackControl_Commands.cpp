@@ -60,6 +60,11 @@ void TPlaybackControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 }
 
 void TPlaybackControl::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
+  // Ends the batch's hold on the timing pass once the update below has ended, also on an error.
+  struct TBatchEnd {
+    TPlaybackControl& Control;
+    ~TBatchEnd() { Control.BatchMessageHandled(); }
+  } batchEnd{*this};
   TUpdateGuard guard(*this);
   if (!IsDeleting()) TPlaylist::DoProcessMessageEx(iMessage, iRemaining, iIsLast);
 }
