@@ -84,11 +84,12 @@ TEST_F(PlayoutEngine, AHardFixedTimeSkipsAndJumpsAtItsTime) {
   Play(2000);
   EXPECT_EQ(StateText(0, "B"), "Skipped");
   EXPECT_EQ(StateText(0, "F"), "Playing");
-  // F starts at 12:00:00, ten seconds after A, within the update thread's cycle.
+  // F starts at 12:00:00, ten seconds after A's start call, within the update thread's cycle
+  // (the call falls into a render step, so its frame is known to a step).
   const std::int64_t a = NextStart(0, {});
   const std::int64_t f = NextStart(a, {{a, 20 * kRate}});
   std::cout << "fixed start error: " << f - 10 * kRate << " frames\n";
-  EXPECT_GE(f, 10 * kRate);
+  EXPECT_GE(f, 10 * kRate - kStepFrames);
   EXPECT_LE(f, 10 * kRate + kRate / 5);
 }
 
