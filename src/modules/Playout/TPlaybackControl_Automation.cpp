@@ -412,16 +412,12 @@ void TPlaybackControl::UpdateNextItems() {
 void TPlaybackControl::ReleaseFinishedBackgroundSources() {
   for (auto info = fBackgroundSourceControls.begin(); info != fBackgroundSourceControls.end();) {
     ISourceControl& control = *info->SourceControl;
-    // A source control's own handlers read its item (under this control's lock) while holding
-    // the source control's lock: a control that is busy there is looked at in a later pass.
-    TUpdateGuard guard(control, 0);
-    const TSourceControlState state = guard.Owns() ? control.GetState() : scsPlaying;
+    const TSourceControlState state = control.GetState();
     if (state == scsPlaying || state == scsFading) {
       ++info;
       continue;
     }
     if (MessageQueue()) MessageQueue()->EndObserve(&control);
-    guard.EndUpdate();
     info = fBackgroundSourceControls.erase(info);
   }
 }
