@@ -4,6 +4,7 @@
 #include "modules/Audio/TBassMixer.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -26,7 +27,10 @@ TBassMultiAudioSource::TBassMultiAudioSource(const Ref<IInstanceData>& iInstance
                                              const QString& iPlaybackDeviceID, const Ref<IMultiPlaylist>& iItems,
                                              const TByteSet& iRegions, const Ref<IBassMixer>& iMixer,
                                              bool iFailsafe)
-    : TBassMixCueableSource(iInstance, iItem, iPlaybackDeviceID, iMixer) {
+    // Without an item of its own (a mix that no container item stands for) the source plays as a
+    // silence item, so that its handlers, players and logs always have an item to ask.
+    : TBassMixCueableSource(iInstance, iItem ? iItem : CreateSilencePlaylistItem(iInstance), iPlaybackDeviceID,
+                            iMixer) {
   TUpdateGuard guard(*this);
   fChannel = AudioMixerStreamCreate(iMixer->GetSamplerate(), iMixer->GetChannelCount(),
                                     fFlags | asfDecode | asfFloat | mxfEnd);
@@ -177,7 +181,7 @@ TTimeValue TBassMultiAudioSource::FindNextOffset(TTimeValue, TTimeValue iBefore)
 void TBassMultiAudioSource::ItemStarted(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion) {
   fLastStartedItem = iItem;
   if (fOptions.Contains(asoLogging) && !iItem->GetOptions().Contains(pioNoLogging) &&
-      !(fItem && fItem->GetOptions().Contains(pioNoLogging))) {
+      !ItemOptions().Contains(pioNoLogging)) {
     const Ref<ILoggingTicket> ticket = Instance()->GetLogger()->StartLog(iItem, iRegion, fPlaybackDeviceID);
     const auto found = std::find_if(fLoggingTickets.begin(), fLoggingTickets.end(),
                                     [&](const auto& iEntry) { return iEntry.first == iItem; });

@@ -19,7 +19,8 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   // Plays into iMixer (its channels whole: each entry goes to its own region of it when it has
-  // several). Raises what the multiplexer raises, and "BASS_Mixer_StreamCreate: %s".
+  // several). Without iItem the source's item is a new silence item. Raises what the multiplexer
+  // raises, and "BASS_Mixer_StreamCreate: %s".
   TBassMultiAudioSource(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
                         const QString& iPlaybackDeviceID, const Ref<IMultiPlaylist>& iItems,
                         const TByteSet& iRegions, const Ref<IBassMixer>& iMixer, bool iFailsafe);

@@ -61,10 +61,12 @@ protected:
     fEntries = {{fA, 0.0}, {fB, 28.0}};
   }
 
+  Ref<IMultiSourceBuilder> Device() {
+    return Supports<IMultiSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
+  }
+
   Ref<IMultiAudioSource> Build(const TByteSet& iRegions = TByteSet().set(0), bool iFailsafe = false) {
-    const Ref<IMultiSourceBuilder> device =
-        Supports<IMultiSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
-    const Ref<IMultiAudioSource> source = device->BuildMultiSource(NewItem(0), fList, iRegions, iFailsafe);
+    const Ref<IMultiAudioSource> source = Device()->BuildMultiSource(NewItem(0), fList, iRegions, iFailsafe);
     source->AddObserver(fEvents->Handle());
     return source;
   }
@@ -124,6 +126,23 @@ TEST_F(MultiAudioSource, EntriesSoundFromTheirCueInToTheirFadeEndAndTheMixEndsOn
   EXPECT_EQ(Expected(kRate * 97 / 2, fEntries), 0.0f);
   EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
   EXPECT_FALSE(source->GetIsPlaying());
+}
+
+// A mix built without an item of its own plays as a silence item, which its players and log
+// entries ask for.
+TEST_F(MultiAudioSource, ASourceWithoutAnItemPlaysAsASilenceItem) {
+  AddExample();
+  const Ref<IMultiAudioSource> source = Device()->BuildMultiSource(nullptr, fList, TByteSet().set(0), false);
+  source->AddObserver(fEvents->Handle());
+  const Ref<IPlaylistItem> item = source->GetItem();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->GetItemType(), pitSilence);
+  source->SetOptions({asoLogging, asoWorkActionLists});
+  source->Start();
+  Play(49000, 100);
+  ExpectTimeline(0, fCapture.FrameCount(), 0, fEntries);
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
+  EXPECT_EQ(source->GetItem(), item);
 }
 
 TEST_F(MultiAudioSource, ASeekPlugsEveryEntryInAtItsPositionInTheTimeline) {
