@@ -101,7 +101,15 @@ void TComPortAdapter::SetDTR(bool iValue) {
 }
 
 void TComPortAdapter::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
-  if (iMessage->GetMessageType() == kComPortSendData) fComPort->Write(iMessage->GetData(0).toByteArray());
+  if (iMessage->GetMessageType() != kComPortSendData) return;
+  // Senders such as the serial action never open the port themselves: data for a closed port
+  // opens it, and it stays open until the last user closes it or the program ends. Dropping the
+  // data would lose it with only a line in the log.
+  {
+    TUpdateGuard guard(*this);
+    fComPort->Open();
+  }
+  fComPort->Write(iMessage->GetData(0).toByteArray());
 }
 
 void TComPortAdapter::DataAvailable(int iCount) {

@@ -11,8 +11,8 @@ class IConfiguration;
 
 // The shared port object of one "COMn". Received bytes go to the observers as "COMPORT_DATA";
 // SendStr posts "COMPORT_SENDDATA" to the adapter's own thread queue ("MessageThread
-// TComPortAdapter", lower priority), whose handler writes them in posting order. Owned and freed by
-// the manager (not reference counted).
+// TComPortAdapter", lower priority), whose handler writes them in posting order, opening the port
+// when no user has. Owned and freed by the manager (not reference counted).
 class TComPortAdapter : public TUpdateObject, public virtual IComPort {
 public:
   static const TInstanceObjectClass& ClassInfo();

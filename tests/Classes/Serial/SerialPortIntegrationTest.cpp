@@ -3,16 +3,13 @@
 #include "Classes/Serial/ESerialPortError.h"
 #include "Classes/Serial/TComPortAdapter.h"
 #include "Classes/Objects/TRecordingObserver.h"
-
-#include <QFileInfo>
-#include <QProcess>
+#include "support/TPseudoTerminalPair.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,15 +19,8 @@
 class SerialPortIntegration : public TSerialTest {
 protected:
   void SetUp() override {
-    fSocat.setProgram("socat");
-    fSocat.setArguments({"pty,raw,echo=0,link=" + TempPath("ttyA"), "pty,raw,echo=0,link=" + TempPath("ttyB")});
-    fSocat.start();
-    ASSERT_TRUE(fSocat.waitForStarted(5000)) << "socat is missing";
-    // socat makes the links once both terminals exist; wait for them in real time, bounded.
-    for (int waited = 0; !(QFileInfo::exists(TempPath("ttyA")) && QFileInfo::exists(TempPath("ttyB"))); waited += 10) {
-      ASSERT_LT(waited, 5000) << "socat made no terminals";
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const QString failure = fTerminals.Start(TempPath("ttyA"), TempPath("ttyB"));
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     fManager = Manager("[COM1]\r\nDevice=" + TempPath("ttyA").toUtf8() + "\r\n[COM2]\r\nDevice=" +
                        TempPath("ttyB").toUtf8() + "\r\nBaudRate=57600\r\n");
     fReceiver.SetOnMessage([this](const TRecordedMessage& iMessage) {
@@ -43,8 +33,6 @@ protected:
 
   void TearDown() override {
     fManager = nullptr;
-    fSocat.terminate();
-    fSocat.waitForFinished(5000);
     TSerialTest::TearDown();
   }
 
@@ -55,7 +43,7 @@ protected:
     return fReceived;
   }
 
-  QProcess fSocat;
+  TPseudoTerminalPair fTerminals;
   Ref<TSerialPortManager> fManager;
   std::mutex fMutex;
   std::condition_variable fArrived;
@@ -107,6 +95,22 @@ TEST_F(SerialPortIntegration, APortStaysOpenUntilEveryUserClosedIt) {
   com2->Close();
 }
 
+// Senders that never open the port (the serial action) still get their data out: it opens the port,
+// which a user's later Open and Close then close.
+TEST_F(SerialPortIntegration, DataForAPortNobodyOpenedOpensIt) {
+  const Ref<IComPort> com1 = fManager->GetPort("COM1"), com2 = fManager->GetPort("COM2");
+  auto& adapter = dynamic_cast<TComPortAdapter&>(*com1);
+  com2->AddObserver(fReceiver.Handle());
+  com2->Open();
+  com1->SendStr("\r\n");
+  EXPECT_EQ(Received(2), "\r\n");
+  EXPECT_TRUE(adapter.IsOpen());
+  com1->Open();
+  com1->Close();
+  EXPECT_FALSE(adapter.IsOpen());
+  com2->Close();
+}
+
 TEST_F(SerialPortIntegration, APortInUseByAnotherOwnerCannotBeOpened) {
   const Ref<IComPort> com1 = fManager->GetPort("COM1");
   com1->Open();
@@ -140,11 +144,15 @@ TEST_F(SerialPortIntegration, OpeningAndSetParametersConfigureTheTerminal) {
   com2->Close();
 }
 
-TEST_F(SerialPortIntegration, WritingToAClosedPortFailsInTheHandlerOnly) {
-  const Ref<IComPort> com1 = fManager->GetPort("COM1");
+// Data for a port that cannot be opened (another owner holds it) fails in the handler only and is
+// not kept; once the port is free, the next data goes out.
+TEST_F(SerialPortIntegration, WritingToAPortThatCannotBeOpenedFailsInTheHandlerOnly) {
+  const Ref<IComPort> com1 = fManager->GetPort("COM1"), com2 = fManager->GetPort("COM2");
+  const auto otherManager = Manager("[COM1]\r\nDevice=" + TempPath("ttyA").toUtf8() + "\r\n");
+  otherManager->GetPort("COM1")->Open();
   com1->SendStr("lost");
   EXPECT_TRUE(WaitUntilMessagesIdle());
-  const Ref<IComPort> com2 = fManager->GetPort("COM2");
+  otherManager->GetPort("COM1")->Close();
   com2->AddObserver(fReceiver.Handle());
   com2->Open();
   com1->Open();
