@@ -5,7 +5,7 @@
 #include "modules/Playlist/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/TPlayoutModule.h"
-#include "modules/REST/TRESTModule.h"
+#include "modules/REST/GUI/TRESTModule.h"
 #include "modules/Scripting/TScriptingModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModuleRegistry.h"

@@ -16,7 +16,7 @@
 #include "modules/REST/ERESTException.h"
 #include "modules/REST/TBaseRESTPlugin.h"
 #include "modules/REST/TBaseRESTServer.h"
-#include "modules/REST/TRESTModule.h"
+#include "modules/REST/GUI/TRESTModule.h"
 #include "modules/REST/TRESTRemote.h"
 #include "modules/REST/TTrevalonAuthManager.h"
 

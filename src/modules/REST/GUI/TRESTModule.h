@@ -2,8 +2,8 @@
 
 #include "Classes/Instance/TModule.h"
 
-// The REST module: registers the REST remote under the remotes and the core REST plug-ins
-// (command execution, general status) under IRESTPlugin.
+// The REST module: registers the REST remote under the remotes, the core REST plug-ins (command
+// execution, general status) under IRESTPlugin and the REST remote's settings dialog.
 class TRESTModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
