@@ -1,6 +1,7 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "modules/CoreGUI/TConfigMainWindow.h"
+#include "modules/CoreGUI/TRemotesConfigPageForm.h"
 
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
@@ -16,6 +17,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
        ProvidesMainWindowAttribute(QStringLiteral("config"), &TConfigMainWindow::WindowClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("tag"), nullptr, 0),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TRemotesConfigPageForm::FormClassInfo(), 130),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
        // The dialog of every action that has none of its own.
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseActionConfigForm::FormClassInfo(), 0)});

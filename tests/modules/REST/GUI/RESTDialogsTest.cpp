@@ -1,6 +1,8 @@
 #include "ModalAnswer.h"
 #include "RESTTestUsers.h"
 
+#include "modules/CoreGUI/TCoreGUIModule.h"
+#include "modules/CoreGUI/TRemotesConfigPageForm.h"
 #include "modules/REST/GUI/TRESTModule.h"
 #include "modules/REST/GUI/TRESTRemoteConfigForm.h"
 #include "modules/REST/GUI/TSelectItemsForm.h"
@@ -13,6 +15,8 @@
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/TConfigFormAdapter.h"
 
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/TInstanceTest.h"
 #include "Classes/SQL/ISQLConnection.h"
 
@@ -45,7 +49,7 @@ protected:
     TInstanceTest::SetUp();
     // The program's start-up makes the configuration folder, where the store lives.
     QDir().mkpath(TempPath("config"));
-    CreateInstance({&TRESTModule::ClassInfo()})->Initialize();
+    CreateInstance({&TCoreGUIModule::ClassInfo(), &TRESTModule::ClassInfo()})->Initialize();
     fManager = std::make_unique<TTrevalonAuthManager>(Ref<IInstanceData>(fInstance), TRESTRemote::kScope);
   }
   void TearDown() override {
@@ -323,4 +327,25 @@ TEST_F(RESTDialogsGui, TheRemotesSettingsDialogShowsAndStoresItsSettings) {
   EXPECT_EQ(remote->GetField("SSLPort").toInt(), 9443);
   EXPECT_EQ(remote->GetField("BindAddress").toString(), "127.0.0.1");
   EXPECT_EQ(remote->GetField("SSLKeyFile").toString(), "/etc/station/key.pem");
+}
+
+// The remote list of the configuration utility adds a REST remote through its settings dialog and
+// saves it with those settings.
+TEST_F(RESTDialogsGui, TheRemoteListAddsARESTRemoteThroughItsSettingsDialog) {
+  const std::unique_ptr<TBaseConfigPageForm> page(
+      TRemotesConfigPageForm::FormClassInfo().CreatePage(nullptr, false, fInstance));
+  auto& remotes = dynamic_cast<TRemotesConfigPageForm&>(*page);
+  QString shown;
+  AnswerNextModal([&](QWidget* iDialog) {
+    auto& form = dynamic_cast<TRESTRemoteConfigForm&>(*iDialog);
+    shown = form.windowTitle();
+    form.edPort->setValue(9400);
+    ClickButton(iDialog, "OK");
+  });
+  remotes.AddItem(MakeRef<TRESTRemote>(Ref<IInstanceData>(fInstance)));
+  EXPECT_EQ(shown, "Configure REST Remote");
+  ASSERT_EQ(fInstance->GetRemoteController()->GetCount(), 1);
+  remotes.SavePermanently();
+  EXPECT_EQ(fInstance->GetConfig()->ReadString("remote", "Remote0", "Type", ""), "REST");
+  EXPECT_EQ(fInstance->GetConfig()->ReadString("remote", "Remote0", "Port", ""), "9400");
 }
