@@ -2,7 +2,9 @@
 
 #include "platform/audio/TAudioByteSource.h"
 #include "platform/audio/TAudioLog.h"
+#include "platform/audio/TAudioTagReader.h"
 #include "platform/audio/TMp3InfoTag.h"
+#include "platform/audio/TMp3SeekMap.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -191,15 +193,27 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
   } else if (fFormat->duration != AV_NOPTS_VALUE && fFormat->duration > 0) {
     fLength = av_rescale(fFormat->duration, fRate, AV_TIME_BASE);
   }
-  // An MP3 file's LAME header tells its exact length: the stream's duration includes the
-  // encoder's padding at the end.
-  if (fCodecType == actMP3) {
-    if (const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource)) {
-      fLength = tag->ExactLength();
-      fLengthExact = true;
-    }
-  }
+  if (fCodecType == actMP3) OpenMp3();
   return aeOK;
+}
+
+// An MP3 file's LAME header tells its exact length (the stream's duration includes the encoder's
+// padding at the end); at a constant bit rate without one, the frames that fit in the file do.
+// Both without reading the file.
+void TAudioDecoder::OpenMp3() {
+  const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource);
+  if (tag && tag->Gapless) {
+    fLength = tag->ExactLength();
+    fLengthExact = true;
+  }
+  fSeekMap = TMp3SeekMap::Create(*fSource, fDataStart, TAudioTagReader(*fSource).AudioEnd(),
+                                 !tag || tag->ConstantBitRate);
+  if (!fSeekMap || fLengthExact || fSeekMap->ConstantFrameCount() < 0 || fFirstPacketPts == AV_NOPTS_VALUE) return;
+  // Nothing is trimmed without gapless information: every frame decodes whole.
+  const AVRational frames{1, fRate};
+  fLength = fSeekMap->ConstantFrameCount() * fSeekMap->SamplesPerFrame() -
+            (fOrigin - av_rescale_q(fFirstPacketPts, fFormat->streams[fStream]->time_base, frames));
+  fLengthExact = true;
 }
 
 std::int64_t TAudioDecoder::FrameOfPts(std::int64_t iPts) const {
@@ -223,16 +237,30 @@ bool TAudioDecoder::ReadPacket() {
         fStartSkip += AV_RL32(skip);
     }
     if (fByteSeeked) {
-      // After a byte seek the demuxer guesses timestamps; the index knows them, and the gapless
-      // trimming that the demuxer derives from its guesses must not apply.
-      auto entry = std::lower_bound(fIndex.begin(), fIndex.end(), fPacket->pos, TDecoderIndexByPos());
-      fPacket->pts = fPacket->dts = entry != fIndex.end() && entry->BytePos == fPacket->pos ? entry->Pts : AV_NOPTS_VALUE;
+      // After a byte seek the demuxer guesses timestamps; the index or the seek map knows them, and
+      // the gapless trimming that the demuxer derives from its guesses must not apply.
+      fPacket->pts = fPacket->dts = PtsAfterByteSeek(fPacket->pos, fPacket->size);
       std::size_t size = 0;
       if (std::uint8_t* skip = av_packet_get_side_data(fPacket, AV_PKT_DATA_SKIP_SAMPLES, &size))
         std::memset(skip, 0, size);
     }
     return true;
   }
+}
+
+std::int64_t TAudioDecoder::PtsAfterByteSeek(std::int64_t iPos, int iSize) {
+  if (!fIndex.empty()) {
+    auto entry = std::lower_bound(fIndex.begin(), fIndex.end(), iPos, TDecoderIndexByPos());
+    return entry != fIndex.end() && entry->BytePos == iPos ? entry->Pts : AV_NOPTS_VALUE;
+  }
+  // The seek map placed one frame: the packets from there follow on one another.
+  if (iPos != fMapNextPos) return AV_NOPTS_VALUE;
+  const std::int64_t pts =
+      fFirstPacketPts + av_rescale_q(fMapNextNumber * fSeekMap->SamplesPerFrame(), AVRational{1, fRate},
+                                     fFormat->streams[fStream]->time_base);
+  fMapNextPos += iSize;
+  ++fMapNextNumber;
+  return pts;
 }
 
 bool TAudioDecoder::DecodeNext() {
@@ -355,6 +383,7 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) cons
   // What this decoder learnt holds only while the file is the same size.
   if (fresh->fOpenedSize == fOpenedSize) {
     fresh->fIndex = fIndex;
+    fresh->fSeekMap = fSeekMap;
     if (fLengthExact) {
       fresh->fLength = fLength;
       fresh->fLengthExact = true;
@@ -373,7 +402,25 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) cons
 
 bool TAudioDecoder::SeekTo(std::int64_t iFrame) {
   if (!fIndex.empty() && SeekByIndex(iFrame)) return true;
+  if (fIndex.empty() && fSeekMap && SeekByMap(iFrame)) return true;
   return SeekByTime(iFrame);
+}
+
+bool TAudioDecoder::SeekByMap(std::int64_t iFrame) {
+  const std::int64_t from = iFrame - DecoderPrerollFrames(fRate);
+  const std::int64_t firstPacket = av_rescale_q(fFirstPacketPts, fFormat->streams[fStream]->time_base, AVRational{1, fRate});
+  const std::int64_t packet = (from + fOrigin - firstPacket) / fSeekMap->SamplesPerFrame();
+  // The packets' own timestamps stand in for the start's gapless trimming, so the first packet is a
+  // landing place like any other.
+  if (from < 0) return false;
+  const std::optional<TMp3SeekMap::TFrame> frame = fSeekMap->FrameAtOrBefore(packet);
+  if (!frame) return false;
+  if (av_seek_frame(fFormat, fStream, frame->BytePos, AVSEEK_FLAG_BYTE) < 0) return false;
+  fByteSeeked = true;
+  fMapNextPos = frame->BytePos;
+  fMapNextNumber = frame->Number;
+  fDecodedEnd = -1;
+  return SettleAt(iFrame);
 }
 
 bool TAudioDecoder::SeekByTime(std::int64_t iFrame) {

@@ -17,12 +17,14 @@ struct AVIOContext;
 struct AVPacket;
 struct SwrContext;
 class TAudioByteSource;
+class TMp3SeekMap;
 
 // Decodes one audio stream of a file with FFmpeg into interleaved float frames on a timeline of
 // its own: frame 0 is the first frame FFmpeg delivers after it applied the file's gapless
 // information (encoder delay of LAME/Xing headers, MP4 edit lists, Opus pre-skip), and the end
 // drops the encoder's padding where the file declares it. Positions are exact for every format
-// FFmpeg seeks exactly in; MP3 and ADTS AAC are exact after Prescan (a packet index).
+// FFmpeg seeks exactly in, for MP3 through a seek map of its frames (computed at a constant bit
+// rate, walked once otherwise), and for ADTS AAC after Prescan (a packet index).
 //
 // Not thread-safe: the owning channel serialises all calls.
 class TAudioDecoder {
@@ -75,10 +77,13 @@ private:
     std::int64_t Pts; // in the stream's time base
   };
 
+  void OpenMp3();
+  std::int64_t PtsAfterByteSeek(std::int64_t iPos, int iSize);
   bool DecodeNext();
   bool ReadPacket();
   bool ConvertFrame();
   bool SeekByIndex(std::int64_t iFrame);
+  bool SeekByMap(std::int64_t iFrame);
   bool SeekByTime(std::int64_t iFrame);
   bool SeekTo(std::int64_t iFrame);
   bool SettleAt(std::int64_t iFrame);
@@ -107,6 +112,9 @@ private:
   std::int64_t fLength = -1;
   bool fLengthExact = false;
   std::vector<TIndexEntry> fIndex;
+  std::shared_ptr<TMp3SeekMap> fSeekMap;  // MP3 without a prescan: where its frames lie
+  std::int64_t fMapNextPos = -1;          // after a seek by the map: the packet expected next
+  std::int64_t fMapNextNumber = 0;
   bool fByteSeeked = false;
   bool fOpening = false;
   std::int64_t fFirstPacketPts = 0;

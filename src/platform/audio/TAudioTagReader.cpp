@@ -78,16 +78,33 @@ QByteArray TAudioTagReader::ID3v2() {
   return ReadAt(0, static_cast<int>(size));
 }
 
-QByteArray TAudioTagReader::APE() {
-  if (fSize < kTagApeFooterSize) return {};
+bool TAudioTagReader::FindApeFooter(QByteArray& oFooter, std::int64_t& oFooterAt) {
+  if (fSize < kTagApeFooterSize) return false;
   // The footer ends the file or stands right before an ID3v1 record.
-  std::int64_t footerAt = fSize - kTagApeFooterSize;
-  QByteArray footer = ReadAt(footerAt, kTagApeFooterSize);
-  if (!footer.startsWith("APETAGEX") && fSize >= kTagApeFooterSize + kTagID3v1Size) {
-    footerAt -= kTagID3v1Size;
-    footer = ReadAt(footerAt, kTagApeFooterSize);
+  oFooterAt = fSize - kTagApeFooterSize;
+  oFooter = ReadAt(oFooterAt, kTagApeFooterSize);
+  if (!oFooter.startsWith("APETAGEX") && fSize >= kTagApeFooterSize + kTagID3v1Size) {
+    oFooterAt -= kTagID3v1Size;
+    oFooter = ReadAt(oFooterAt, kTagApeFooterSize);
   }
-  if (footer.size() < kTagApeFooterSize || !footer.startsWith("APETAGEX")) return {};
+  return oFooter.size() == kTagApeFooterSize && oFooter.startsWith("APETAGEX");
+}
+
+std::int64_t TAudioTagReader::AudioEnd() {
+  std::int64_t end = fSize - (ID3v1().isEmpty() ? 0 : kTagID3v1Size);
+  QByteArray footer;
+  std::int64_t footerAt = 0;
+  if (FindApeFooter(footer, footerAt)) {
+    const std::int64_t tagSize = TagLE32(footer, 12) + ((TagLE32(footer, 20) & 0x80000000u) ? kTagApeFooterSize : 0);
+    if (tagSize <= footerAt + kTagApeFooterSize) end = std::min(end, footerAt + kTagApeFooterSize - tagSize);
+  }
+  return end;
+}
+
+QByteArray TAudioTagReader::APE() {
+  QByteArray footer;
+  std::int64_t footerAt = 0;
+  if (!FindApeFooter(footer, footerAt)) return {};
   const std::uint32_t tagSize = TagLE32(footer, 12);
   const std::uint32_t itemCount = TagLE32(footer, 16);
   if (tagSize < kTagApeFooterSize || tagSize > kTagMaxBlock || tagSize > footerAt + kTagApeFooterSize) return {};

@@ -19,6 +19,8 @@ public:
   QByteArray ID3v1();
   QByteArray ID3v2();
   QByteArray APE();
+  // Where the audio ends: the size less the ID3v1 record and the APE tag at the end of the file.
+  std::int64_t AudioEnd();
   // INFO list, bext chunk and DISP text of a RIFF/RF64 WAVE file.
   void ReadRiff(QByteArray& oInfo, QByteArray& oBext, QByteArray& oDisp);
 
@@ -33,6 +35,9 @@ public:
 
 private:
   QByteArray ReadAt(std::int64_t iOffset, int iLength);
+  // The APE tag's footer (at the end of the file or before an ID3v1 record) and where it starts;
+  // false when there is none.
+  bool FindApeFooter(QByteArray& oFooter, std::int64_t& oFooterAt);
 
   TAudioByteSource& fSource;
   std::int64_t fSize;

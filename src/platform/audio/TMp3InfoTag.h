@@ -9,15 +9,16 @@ class TAudioByteSource;
 // extension: the number of frames, and the encoder's delay at the start and padding at the end.
 // From them the exact length of the programme audio is known at open, without a prescan.
 struct TMp3InfoTag {
-  std::int64_t Frames = 0;  // frames of the stream, the header's own frame included
-  int SamplesPerFrame = 0;  // 1152 (MPEG-1) or 576 (MPEG-2 and 2.5)
+  bool ConstantBitRate = false;  // "Info" (what encoders write for CBR), not "Xing"
+  bool Gapless = false;          // a frame count and the LAME extension's delay and padding
+  std::int64_t Frames = 0;       // audio frames, the header's own frame not included
+  int SamplesPerFrame = 0;       // 1152 (MPEG-1) or 576 (MPEG-2 and 2.5)
   int EncoderDelay = 0;
   int EncoderPadding = 0;
 
-  // The programme audio's frames: what a gapless decoder delivers.
+  // The programme audio's frames, what a gapless decoder delivers; for a Gapless tag only.
   std::int64_t ExactLength() const { return Frames * SamplesPerFrame - EncoderDelay - EncoderPadding; }
 
-  // The header with a frame count and a LAME extension; nothing when the file has none (it then
-  // has no gapless information either).
+  // The header of the file's first frame; nothing when that frame carries none.
   static std::optional<TMp3InfoTag> Read(TAudioByteSource& iSource);
 };

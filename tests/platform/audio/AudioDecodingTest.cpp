@@ -69,9 +69,7 @@ TEST_P(AudioFormatTest, DecodesExactLength) {
     EXPECT_EQ(info.Channels, 2u);
     EXPECT_EQ(info.CodecType, format.CodecType);
     const std::int64_t expectedFrames = 3 * format.Rate;
-    if (flags & asfPrescan || (format.CodecType != actMP3)) {
-      EXPECT_EQ(AudioChannelGetLength(channel, apmByte), expectedFrames * 8);
-    }
+    EXPECT_EQ(AudioChannelGetLength(channel, apmByte), expectedFrames * 8);
     const std::vector<float> frames = ReadAllFrames(channel, 2);
     EXPECT_EQ(static_cast<std::int64_t>(frames.size() / 2), expectedFrames);
     EXPECT_EQ(AudioChannelGetLength(channel, apmByte), expectedFrames * 8);
