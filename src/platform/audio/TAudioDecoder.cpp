@@ -68,6 +68,18 @@ bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
          parameters->block_align > 0 && stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
 }
 
+// The demuxer of a file whose first bytes name its container beyond doubt. FFmpeg's probe asks
+// every demuxer it has to look at the file's first kilobytes (a few ms of a WAV file's open); the
+// others are probed.
+const AVInputFormat* DecoderKnownFormat(TAudioByteSource& iSource) {
+  const QByteArray head = iSource.ReadBytes(0, 12);
+  if (head.size() < 12) return nullptr;
+  if ((head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE") return av_find_input_format("wav");
+  if (head.startsWith("fLaC")) return av_find_input_format("flac");
+  if (head.mid(4, 4) == "ftyp") return av_find_input_format("mov");
+  return nullptr;
+}
+
 // The byte-position order of the packet index, for lookups after a byte seek.
 struct TDecoderIndexByPos {
   template <class TEntry>
@@ -137,7 +149,12 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
   }
   fFormat->pb = fIO;
   fFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&fFormat, nullptr, nullptr, nullptr) < 0) return aeFileForm; // frees fFormat
+  const AVInputFormat* knownFormat = DecoderKnownFormat(iSource);
+  // FFmpeg looks for compressed audio inside a WAV file's PCM (S/PDIF bursts) packet by packet,
+  // probing a growing buffer with every demuxer it has, until it holds 5 MB or 2500 packets (most of
+  // a WAV open): such bursts start with the data, so the first packet tells.
+  if (knownFormat) fFormat->max_probe_packets = 1;
+  if (avformat_open_input(&fFormat, nullptr, knownFormat, nullptr) < 0) return aeFileForm;  // frees fFormat
   if (!DecoderHeaderSuffices(fFormat) && avformat_find_stream_info(fFormat, nullptr) < 0) return aeFileForm;
 
   const AVCodec* codec = nullptr;
