@@ -1,13 +1,14 @@
 #pragma once
 
-// What several benchmarks share: a running instance in a temporary root folder, and one core.
+// What several benchmarks share: a running instance in a temporary root folder, and one quiet core
+// (BenchCore.h).
+
+#include "BenchCore.h"
 
 #include "Classes/Instance/TInstanceData.h"
 #include "Classes/Objects/TMessageActivity.h"
 
 #include <QTemporaryDir>
-
-#include <sched.h>
 
 #include <vector>
 
@@ -34,13 +35,3 @@ private:
   QTemporaryDir fRoot;
   Ref<TInstanceData> fInstance;
 };
-
-// Keeps the whole program on the core it runs on now, so that what is compared runs alike.
-inline void PinToOneCore() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  sched_setaffinity(0, sizeof one, &one);
-}

@@ -4,20 +4,31 @@
 // cold, and the first open of a process that has opened nothing before, as at a program start: a
 // child process of this program, "bench_decode --first-open <file>", measures it and reports it).
 //
-// The whole program is pinned to the core it starts on (ffmpeg inherits the pinning), so that a
-// run on a shared machine stays where the scheduler put it. The material is two
+// The whole program is pinned to the quietest core (ffmpeg inherits the pinning; BenchCore.h), so
+// that both sides run alike on a shared machine. The material is two
 // minutes (TREVALON_BENCH_SECONDS) of a stereo sweep with noise, encoded once per format into
 // /tmp/trevalon-bench-decode.
+//
+// BM_SeekMp3/<cbr|vbr>: the first seek to 60 minutes of a channel just opened on a 70-minute MP3
+// file without a prescan (target: at most 1 ms), and BM_SeekMp3Libav/<cbr|vbr>/<toc|default>: the
+// same seek in libavformat, by the file's table of contents (usetoc=1: lands up to 1/256 of the
+// file away) and by its default (reading every packet up to the target); each followed by the
+// first 100 ms decoded.
 //
 // Counters of BM_Decode: "xRealTime" = seconds of audio decoded per second by the layer (the
 // benchmark's time, which includes opening the file); "ffmpeg_xRealTime" the same for the ffmpeg
 // command by its own -benchmark time; "vs_ffmpeg" = the layer's time / ffmpeg's time (target: at
 // most 1.0).
-#include "BenchSupport.h"
+#include "BenchCore.h"
 
 #include "platform/audio/AudioLibrary.h"
 
 #include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -181,6 +192,85 @@ void BM_OpenFirst100ms(benchmark::State& ioState, const TDecodeFormat& iFormat, 
   }
 }
 
+const TDecodeFormat kSeekFormats[] = {
+    {"cbr", "mp3", "-c:a libmp3lame -b:a 192k", 44100},
+    {"vbr", "mp3", "-c:a libmp3lame -q:a 2", 44100},
+};
+
+constexpr double kSeekMaterialSeconds = 70 * 60;
+constexpr double kSeekTarget = 60 * 60;
+
+std::string SeekMaterial(const TDecodeFormat& iFormat) {
+  const std::string path = "/tmp/trevalon-bench-decode/seek-" + std::string(iFormat.Name) + "-70min.mp3";
+  if (access(path.c_str(), R_OK) == 0) return path;
+  const std::string command =
+      "mkdir -p /tmp/trevalon-bench-decode && ffmpeg -nostdin -loglevel error -y -f lavfi -i "
+      "'aevalsrc=0.4*sin(2*PI*(200+20*mod(t\\,60))*t)+0.1*random(0)|0.4*sin(2*PI*(300+10*mod(t\\,60))*t)+0.1*random(1):d=" +
+      std::to_string(static_cast<int>(kSeekMaterialSeconds)) + ":s=44100' " + iFormat.Encoder + " " + path +
+      ".part.mp3 && mv " + path + ".part.mp3 " + path;
+  return std::system(command.c_str()) == 0 ? path : std::string();
+}
+
+void BM_SeekMp3(benchmark::State& ioState, const TDecodeFormat& iFormat) {
+  const std::string path = SeekMaterial(iFormat);
+  std::vector<float> block(4410 * 2);
+  for (auto _ : ioState) {
+    const TAudioHandle channel = AudioStreamCreateFile(QString::fromStdString(path), asfDecode | asfFloat);
+    if (!channel) {
+      ioState.SkipWithError("could not open the material");
+      return;
+    }
+    const auto start = TDecodeClock::now();
+    const bool seeked = AudioChannelSetPosition(channel, static_cast<std::int64_t>(kSeekTarget * 44100) * 8, apmByte);
+    const int got = AudioChannelGetData(channel, block.data(), static_cast<std::uint32_t>(block.size() * 4));
+    ioState.SetIterationTime(SecondsSince(start));
+    AudioStreamFree(channel);
+    if (!seeked || got <= 0) {
+      ioState.SkipWithError("the seek failed");
+      return;
+    }
+  }
+}
+
+void BM_SeekMp3Libav(benchmark::State& ioState, const TDecodeFormat& iFormat, bool iUseToc) {
+  const std::string path = SeekMaterial(iFormat);
+  for (auto _ : ioState) {
+    AVFormatContext* format = nullptr;
+    AVDictionary* options = nullptr;
+    if (iUseToc) av_dict_set(&options, "usetoc", "1", 0);
+    const bool opened = avformat_open_input(&format, path.c_str(), nullptr, &options) >= 0 &&
+                        avformat_find_stream_info(format, nullptr) >= 0;
+    av_dict_free(&options);
+    const AVCodec* codec = opened ? avcodec_find_decoder(format->streams[0]->codecpar->codec_id) : nullptr;
+    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder || avcodec_parameters_to_context(decoder, format->streams[0]->codecpar) < 0 ||
+        avcodec_open2(decoder, codec, nullptr) < 0) {
+      avcodec_free_context(&decoder);
+      avformat_close_input(&format);
+      ioState.SkipWithError("libav could not open the material");
+      return;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto start = TDecodeClock::now();
+    const AVStream* stream = format->streams[0];
+    av_seek_frame(format, 0, av_rescale_q(static_cast<std::int64_t>(kSeekTarget * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base),
+                  AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(decoder);
+    int decoded = 0;
+    while (decoded < 4410 && av_read_frame(format, packet) >= 0) {
+      avcodec_send_packet(decoder, packet);
+      av_packet_unref(packet);
+      while (avcodec_receive_frame(decoder, frame) == 0) decoded += frame->nb_samples;
+    }
+    ioState.SetIterationTime(SecondsSince(start));
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +293,19 @@ int main(int argc, char** argv) {
       // A process start per iteration: a few are enough.
       if (openCase == ocFreshProcess) registered->Iterations(10);
     }
+  }
+  av_log_set_level(AV_LOG_ERROR);
+  for (const TDecodeFormat& format : kSeekFormats) {
+    benchmark::RegisterBenchmark((std::string("BM_SeekMp3/") + format.Name).c_str(), BM_SeekMp3, format)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    for (const bool toc : {true, false})
+      benchmark::RegisterBenchmark((std::string("BM_SeekMp3Libav/") + format.Name + (toc ? "/toc" : "/default")).c_str(),
+                                   BM_SeekMp3Libav, format, toc)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(10);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,14 +1,25 @@
-// Cost of mixing N stereo sources, each with a volume slide and an envelope, at 48 kHz on one core:
-// 48 kHz FLAC (mixed at its rate) and 44.1 kHz MP3 (resampled by the mixer) alternate. The material
-// is decoded by ffmpeg once before timing, so the figures are mixing and resampling alone. BM_Memcpy
-// copies the same bytes the sources deliver: the physical limit of the machine, in the same run.
+// Cost of mixing N stereo sources, each with a volume slide and an envelope, at 48 kHz on one core
+// (the program pins itself to a quiet core): BM_MixAtMixerRate with 48 kHz FLAC material only,
+// BM_MixResampled with 44.1 kHz MP3 material only, every source resampled by the mixer. The material
+// is decoded by ffmpeg once before timing and every source reads its own two seconds of it from its
+// own memory (as decoded sources do, not one buffer shared in the cache), so the figures are mixing
+// and resampling alone. BM_Memcpy copies the same bytes the sources deliver: the physical limit of
+// the machine, in the same run. BM_FirstMixInFreshProcess: a child process started for it (this
+// program as "bench_mix --first-mix") opens 8 files through the layer (FLAC 48 kHz and MP3 44.1 kHz
+// alternating), plugs them into a mixer channel and mixes its first block: the time from the first
+// open to that block, as at a program start (files cached).
 //
-// Counters: "xRealTime" = seconds of audio mixed per second of work; "ns/frame/src" = nanoseconds
-// per output frame and source.
+// Counters: "xRealTime" = seconds of audio mixed per second of real time; "ns/frame/src" =
+// nanoseconds of real time per output frame and source.
+#include "BenchCore.h"
+
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
 #include "platform/audio/mixer/TMixer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,14 +28,18 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kMixRate = 48000;
 constexpr int kBlock = 1024;
 
+const std::string kMixFolder = "/tmp/trevalon-bench-mix";
+
 // Ten seconds of a sweep encoded by ffmpeg and decoded back to float frames.
 std::vector<float> DecodedMaterial(const std::string& iCodec, int iRate) {
-  const std::string folder = "/tmp/trevalon-bench-mix";
+  const std::string& folder = kMixFolder;
   const std::string encoded = folder + "/material." + iCodec;
   const std::string raw = encoded + ".f32";
   const std::string codecArgs = iCodec == "mp3" ? "-c:a libmp3lame -b:a 192k" : "-c:a flac";
@@ -50,20 +65,30 @@ const std::vector<float>& Mp344k() {
   return frames;
 }
 
-// Decoded material played in a loop from memory.
+constexpr int kMixLoopFrames = 2 * 48000;
+
+// Two seconds of decoded material, copied from its own offset into memory of its own, played in a
+// loop.
 class TLoopSource : public IMixSource {
 public:
-  TLoopSource(const std::vector<float>& iFrames, int iRate, int iStart)
-      : fFrames(iFrames), fRate(iRate), fPosition(iStart % Count()) {}
+  TLoopSource(const std::vector<float>& iMaterial, int iRate, int iStart) : fRate(iRate) {
+    const std::size_t materialFrames = iMaterial.size() / 2;
+    fFrames.resize(std::size_t(kMixLoopFrames) * 2);
+    for (std::size_t f = 0; f < std::size_t(kMixLoopFrames); ++f) {
+      const std::size_t from = (std::size_t(iStart) + f) % materialFrames;
+      fFrames[2 * f] = iMaterial[2 * from];
+      fFrames[2 * f + 1] = iMaterial[2 * from + 1];
+    }
+  }
   int SampleRate() const override { return fRate; }
   int Channels() const override { return 2; }
   int Read(float* oFrames, int iFrames) override {
     int done = 0;
     while (done < iFrames) {
-      const int run = std::min(iFrames - done, Count() - fPosition);
+      const int run = std::min(iFrames - done, kMixLoopFrames - fPosition);
       std::memcpy(oFrames + 2 * done, fFrames.data() + 2 * fPosition, sizeof(float) * 2 * run);
       done += run;
-      fPosition = (fPosition + run) % Count();
+      fPosition = (fPosition + run) % kMixLoopFrames;
     }
     return done;
   }
@@ -71,10 +96,9 @@ public:
   std::int64_t Position() const override { return fPosition; }
 
 private:
-  int Count() const { return static_cast<int>(fFrames.size() / 2); }
-  const std::vector<float>& fFrames;
+  std::vector<float> fFrames;
   int fRate;
-  int fPosition;
+  int fPosition = 0;
 };
 
 void SetCounters(benchmark::State& ioState, int iSources) {
@@ -85,7 +109,7 @@ void SetCounters(benchmark::State& ioState, int iSources) {
       benchmark::Counter(frames * iSources / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void MixSources(benchmark::State& ioState, bool iResampleHalf) {
+void MixSources(benchmark::State& ioState, bool iResampled) {
   const int sources = static_cast<int>(ioState.range(0));
   if (Flac48k().empty() || Mp344k().empty()) {
     ioState.SkipWithError("ffmpeg could not make the material");
@@ -94,8 +118,8 @@ void MixSources(benchmark::State& ioState, bool iResampleHalf) {
   TMixer mixer(kMixRate, 2, mxfNonStop);
   std::vector<std::shared_ptr<TLoopSource>> inputs;
   for (int s = 0; s < sources; ++s) {
-    const bool mp3 = iResampleHalf && s % 2 == 1;
-    auto source = std::make_shared<TLoopSource>(mp3 ? Mp344k() : Flac48k(), mp3 ? 44100 : 48000, s * 4410);
+    auto source = std::make_shared<TLoopSource>(iResampled ? Mp344k() : Flac48k(), iResampled ? 44100 : 48000,
+                                                s * 4410);
     mixer.AddInput(source, 0);
     // A slide that lasts the whole run and an envelope with a node every half second.
     mixer.SlideVolume(*source, 0.1f, std::int64_t(kMixRate) * 3600);
@@ -113,7 +137,7 @@ void MixSources(benchmark::State& ioState, bool iResampleHalf) {
 }
 
 void BM_MixResampled(benchmark::State& ioState) { MixSources(ioState, true); }
-void BM_MixSameRate(benchmark::State& ioState) { MixSources(ioState, false); }
+void BM_MixAtMixerRate(benchmark::State& ioState) { MixSources(ioState, false); }
 
 // The bytes all sources deliver per block, copied once: what any mixer must at least move.
 void BM_Memcpy(benchmark::State& ioState) {
@@ -127,10 +151,55 @@ void BM_Memcpy(benchmark::State& ioState) {
   SetCounters(ioState, sources);
 }
 
-BENCHMARK(BM_MixResampled)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
-BENCHMARK(BM_MixSameRate)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
-BENCHMARK(BM_Memcpy)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
+// In the child: opens the files, mixes one block; prints the seconds from the first open.
+int FirstMix(int iFiles) {
+  const std::string flac = kMixFolder + "/material.flac", mp3 = kMixFolder + "/material.mp3";
+  const auto start = std::chrono::steady_clock::now();
+  const TAudioHandle mixer = AudioMixerStreamCreate(kMixRate, 2, asfDecode | asfFloat | mxfNonStop);
+  for (int f = 0; f < iFiles; ++f) {
+    const TAudioHandle channel =
+        AudioStreamCreateFile(QString::fromStdString(f % 2 ? mp3 : flac), asfDecode | asfFloat);
+    if (!channel || !AudioMixerStreamAddChannel(mixer, channel, 0)) return 1;
+  }
+  std::vector<float> out(kBlock * 2);
+  if (AudioChannelGetData(mixer, out.data(), static_cast<std::uint32_t>(out.size() * sizeof(float))) <= 0) return 1;
+  std::printf("%.9f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  std::fflush(stdout);
+  // The process ends here: tearing down threads and handles is not what is measured.
+  _exit(0);
+}
+
+void BM_FirstMixInFreshProcess(benchmark::State& ioState) {
+  if (Flac48k().empty() || Mp344k().empty()) {
+    ioState.SkipWithError("ffmpeg could not make the material");
+    return;
+  }
+  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --first-mix 8";
+  for (auto _ : ioState) {
+    FILE* output = popen(command.c_str(), "r");
+    double seconds = -1;
+    char line[128];
+    if (output && std::fgets(line, sizeof line, output)) seconds = std::atof(line);
+    if (!output || pclose(output) != 0 || seconds < 0) {
+      ioState.SkipWithError("the child could not mix");
+      return;
+    }
+    ioState.SetIterationTime(seconds);
+  }
+}
+
+BENCHMARK(BM_MixAtMixerRate)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->UseRealTime();
+BENCHMARK(BM_MixResampled)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->UseRealTime();
+BENCHMARK(BM_Memcpy)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->UseRealTime();
+BENCHMARK(BM_FirstMixInFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--first-mix") == 0) return FirstMix(std::atoi(argv[2]));
+  PinToOneCore();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -9,6 +9,9 @@
 #include "Playlist/TFilePlaylistItem.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 
+#include <QFile>
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -272,5 +275,48 @@ TEST_F(AudioEngine, AFileItemBuildsItsSourceOnTheNoAudioDeviceAndPlaysToItsEnd) 
   Play(2100);
   ExpectIndexRun(0, 2 * kRate, 0);
   ExpectSilence(2 * kRate, fCapture.FrameCount());
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
+}
+
+// A recording still being written plays on: the file grows from 2 s to 3 s of audio while it plays,
+// the item's duration follows at a size check (once a second), and the new second plays on without
+// a gap before the end is reported.
+TEST_F(AudioEngine, AFileThatGrowsWhilePlayingExtendsTheDurationAndPlaysOn) {
+  TGlobalOptions options = fInstance->GetOptions();
+  options.Include(goHandleGrowingFiles);
+  fInstance->SetOptions(options);
+  QFile complete(IndexWavPath(kRate, 3.0));
+  ASSERT_TRUE(complete.open(QIODevice::ReadOnly));
+  const QByteArray whole = complete.readAll();
+  const int dataAt = whole.indexOf("data") + 8;
+  ASSERT_GT(dataAt, 8);
+  // The first two seconds, with a header that says so, as a recorder has written them so far.
+  const std::uint32_t twoSeconds = 2 * kRate * 8;
+  QByteArray partial = whole.left(dataAt + twoSeconds);
+  qToLittleEndian<std::uint32_t>(twoSeconds, partial.data() + dataAt - 4);
+  qToLittleEndian<std::uint32_t>(std::uint32_t(partial.size() - 8), partial.data() + 4);
+  const QString path = TempPath(QStringLiteral("recording.wav"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(partial), partial.size());
+  ASSERT_TRUE(file.flush());
+
+  const Ref<IPlaylistItem> item = NewItem(2.0);
+  const Ref<IAudioSource> source = BuildSource(item, path);
+  EXPECT_DOUBLE_EQ(source->GetDuration(), 2.0);
+  source->Start();
+  Play(500);
+  // The recorder writes on and updates its header.
+  ASSERT_TRUE(file.seek(0));
+  ASSERT_EQ(file.write(whole), whole.size());
+  ASSERT_TRUE(file.flush());
+  // The layer follows the size on the thread that decodes (every 64 reads, and at the old end):
+  // by the size check at 2 s the longer length shows.
+  Play(1600);
+  EXPECT_DOUBLE_EQ(item->GetDuration(), 3.0);
+  EXPECT_TRUE(Events().empty());
+  Play(1100);
+  ExpectIndexRun(0, 3 * kRate, 0);
+  ExpectSilence(3 * kRate, fCapture.FrameCount());
   EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
 }
