@@ -1,7 +1,17 @@
 #include "modules/Audio/TBassAudioModule.h"
 
 #include "modules/Audio/BassErrors.h"
+#include "modules/Audio/TAdvancedCompressorDSPPlugin.h"
+#include "modules/Audio/TAmplificationDSPPlugin.h"
 #include "modules/Audio/TBassAutoCueEngine.h"
+#include "modules/Audio/TCompressorDSPPlugin.h"
+#include "modules/Audio/TCustomDownmixDSPPlugin.h"
+#include "modules/Audio/TDynamicAmplificationDSPPlugin.h"
+#include "modules/Audio/TEchoDelayDSPPlugin.h"
+#include "modules/Audio/TLeftChannelOnlyDSPPlugin.h"
+#include "modules/Audio/TNormalizeDSPPlugin.h"
+#include "modules/Audio/TRightChannelOnlyDSPPlugin.h"
+#include "modules/Audio/TStereoToMonoDSPPlugin.h"
 #include "modules/Audio/TBassLoudnessAnalyzer.h"
 #include "modules/Audio/TBassMetadataHandler.h"
 #include "modules/Audio/TBassPeakAnalyzer.h"
@@ -43,7 +53,26 @@ const TInstanceObjectClass& TBassAudioModule::ClassInfo() {
        ProvidesClassAttribute(IMetadataHandler::IID, TBassMetadataHandler::ClassInfo(), 0),
        ProvidesClassAttribute(IAutoCueEngine::IID, TBassAutoCueEngine::ClassInfo(), 0),
        ProvidesClassAttribute(ILoudnessAnalyzer::IID, TBassLoudnessAnalyzer::ClassInfo(), 0),
-       ProvidesClassAttribute(IPeakAnalyzer::IID, TBassPeakAnalyzer::ClassInfo(), 0)});
+       ProvidesClassAttribute(IPeakAnalyzer::IID, TBassPeakAnalyzer::ClassInfo(), 0),
+       // DSP plug-ins of live channels, then those of file processing, each in the order offered.
+       ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TAmplificationDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TDynamicAmplificationDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TCompressorDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TAdvancedCompressorDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TEchoDelayDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TLeftChannelOnlyDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TRightChannelOnlyDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TStereoToMonoDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TCustomDownmixDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassFileDSPPlugin::IID, TAmplificationDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassFileDSPPlugin::IID, TCompressorDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassFileDSPPlugin::IID, TAdvancedCompressorDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassFileDSPPlugin::IID, TEchoDelayDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassFileDSPPlugin::IID, TLeftChannelOnlyDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassFileDSPPlugin::IID, TRightChannelOnlyDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassFileDSPPlugin::IID, TStereoToMonoDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassFileDSPPlugin::IID, TCustomDownmixDSPPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IBassFileDSPPlugin::IID, TNormalizeDSPPlugin::ClassInfo(), 0)});
   return info;
 }
 
