@@ -2,6 +2,7 @@
 
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/ExternalDSP/TExternalDSPModule.h"
 #include "modules/Playlist/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/TPlayoutModule.h"
@@ -130,6 +131,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreModule
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioModule")>() {
   return TBassAudioModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDSPModule")>() {
+  return TExternalDSPModule::ClassInfo();
 }
 
 template <>
