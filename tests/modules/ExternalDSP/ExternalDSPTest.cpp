@@ -28,8 +28,13 @@
 
 namespace {
 
-// The stand-in library's record of calls (the plug-in loaded it from the test program's folder).
+// The stand-in library's record of calls (the library plug-ins load from the test program's folder).
 TStereoToolStandInState& StandIn() {
+  static TStereoToolStandInState none;
+  if (!TStereoToolLibrary::Shared()) {
+    ADD_FAILURE() << "no processor library at " << TStereoToolLibrary::DefaultPath().toStdString();
+    return none;
+  }
   void* library =
       dlopen(QFile::encodeName(TStereoToolLibrary::DefaultPath()).constData(), RTLD_NOW | RTLD_NOLOAD);
   EXPECT_NE(library, nullptr) << "the stand-in library was not loaded";
