@@ -1,5 +1,7 @@
 #include "Playlist/PlaylistModelClasses.h"
 
+#include "Playlist/M3UPlaylistExporters.h"
+#include "Playlist/M3UPlaylistImporters.h"
 #include "Playlist/NativePlaylistExporters.h"
 #include "Playlist/NativePlaylistImporters.h"
 #include "Playlist/TActionsCueDataItem.h"
@@ -10,12 +12,15 @@
 #include "Playlist/TBreakPlaylistItem.h"
 #include "Playlist/TCartwallPagePlaylistItem.h"
 #include "Playlist/TCommandPlaylistItem.h"
+#include "Playlist/TCSVPlaylistImporter.h"
 #include "Playlist/TContainerPlaylistItem.h"
+#include "Playlist/TCustomTextPlaylistExporter.h"
 #include "Playlist/TDummyPlaylistItem.h"
 #include "Playlist/TEmbeddedPlaylistPlaylistItem.h"
 #include "Playlist/TErrorPlaylistItem.h"
 #include "Playlist/TFilePlaylistItem.h"
 #include "Playlist/TFiniteLiveFeedPlaylistItem.h"
+#include "Playlist/THTMLPlaylistExporter.h"
 #include "Playlist/THookContainerPlaylistItem.h"
 #include "Playlist/TInfiniteLiveFeedPlaylistItem.h"
 #include "Playlist/TInfiniteSilencePlaylistItem.h"
@@ -27,6 +32,8 @@
 #include "Playlist/TRegionContainerPlaylistItem.h"
 #include "Playlist/TSilencePlaylistItem.h"
 #include "Playlist/TStreamPlaylistItem.h"
+#include "Playlist/TTRPEPlaylistExporter.h"
+#include "Playlist/TTRPEPlaylistImporter.h"
 #include "Playlist/TTrackCueDataItem.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
@@ -60,13 +67,19 @@ TAttributeList PlaylistModelClassAttributes() {
     provide(ICueDataItem::IID, *marker);
     provide(IAddableCueDataItem::IID, *marker);
   }
-  // The program's own playlist files, in the order in which loading and saving by extension try them.
+  // The playlist files, in the order in which loading and saving by extension try them: the plain
+  // M3U importer and exporter before the URL-encoded and extended ones.
   for (const TInstanceObjectClass* importer :
        {&TTRPPlaylistImporter::ClassInfo(), &TTRPJPlaylistImporter::ClassInfo(),
-        &TTRDPlaylistImporter::ClassInfo(), &TTRPXPlaylistImporter::ClassInfo()})
+        &TTRDPlaylistImporter::ClassInfo(), &TTRPXPlaylistImporter::ClassInfo(),
+        &TTRPEPlaylistImporter::ClassInfo(), &TM3UPlaylistImporter::ClassInfo(),
+        &TUrlEncodedM3UPlaylistImporter::ClassInfo(), &TCSVPlaylistImporter::ClassInfo()})
     provide(IPlaylistImporter::IID, *importer);
   for (const TInstanceObjectClass* exporter :
-       {&TTRPPlaylistExporter::ClassInfo(), &TTRPJPlaylistExporter::ClassInfo()})
+       {&TTRPPlaylistExporter::ClassInfo(), &TTRPJPlaylistExporter::ClassInfo(),
+        &TTRPEPlaylistExporter::ClassInfo(), &TM3UPlaylistExporter::ClassInfo(),
+        &TExtM3UPlaylistExporter::ClassInfo(), &THTMLPlaylistExporter::ClassInfo(),
+        &TCustomTextPlaylistExporter::ClassInfo()})
     provide(IPlaylistExporter::IID, *exporter);
   // The instance creates its recycle bin by the GUID it knows.
   provide(IBaseRecycleBinPlaylist::IID, TRecycleBinPlaylist::ClassInfo());
