@@ -95,7 +95,8 @@ TPlaylistItemType SPLItemType(const QString& iField) {
 }  // namespace
 
 TM3UPlaylistReader::TM3UPlaylistReader(Ref<IInstanceData> iInstance, QString iFolder, bool iURLEncoded,
-                                       TFileImportTasks iFileImportTasks, TReferenceDatabase iReferenceDatabase,
+                                       TFileImportTasks iFileImportTasks,
+                                       TReferenceDatabase iReferenceDatabase,
                                        Ref<IProgressIndicator> iProgressIndicator)
     : fInstance(std::move(iInstance)),
       fFolder(std::move(iFolder)),
@@ -109,6 +110,7 @@ void TM3UPlaylistReader::Read(const QStringList& iLines, const Ref<IPlaylist>& i
   fNext = 0;
   fProgressIndicator->SetMax(fLines.size());
   ReadLevel(iPlaylist, 0);
+  PlaceErrors(iPlaylist);
 }
 
 bool TM3UPlaylistReader::NextLine(QString& oLine) {
@@ -129,15 +131,23 @@ void TM3UPlaylistReader::ReadLevel(const Ref<IPlaylist>& iPlaylist, int iDepth) 
     } catch (const EAbort&) {
       throw;
     } catch (const Exception& error) {
-      Add(LineErrorItem(line, error.Message()), iPlaylist, pending);
+      const Ref<IPlaylistItem> item = LineErrorItem(line, error.Message());
+      try {
+        Add(item, iPlaylist, pending);
+      } catch (const Exception&) {
+        // A container's content takes only what it can play.
+        fUnplacedErrors.push_back(item);
+        pending = {};
+      }
     }
   }
 }
 
-TM3UPlaylistReader::TLineResult TM3UPlaylistReader::ReadLine(const QString& iLine, const Ref<IPlaylist>& iPlaylist,
+TM3UPlaylistReader::TLineResult TM3UPlaylistReader::ReadLine(const QString& iLine,
+                                                             const Ref<IPlaylist>& iPlaylist,
                                                              TPendingAttributes& ioPending, int iDepth) {
-  static const QRegularExpression endLevel = M3UPattern(
-      "^#Trevalon\\s+(ENDCONTAINER|ENDADCONTAINER|ENDREGIONCONTAINER$|ENDREGION$)");
+  static const QRegularExpression endLevel =
+      M3UPattern("^#Trevalon\\s+(ENDCONTAINER|ENDADCONTAINER|ENDREGIONCONTAINER$|ENDREGION$)");
   static const QRegularExpression include = M3UPattern("^#Trevalon\\s+INCLUDE\\s+(.*)");
   static const QRegularExpression libraryItem = M3UPattern("^#Trevalon\\s+ID\\s+(\\S+)(\\s+(.*))?");
   const QString line = iLine.trimmed();
@@ -175,14 +185,17 @@ bool TM3UPlaylistReader::ReadContainer(const QString& iLine, const Ref<IPlaylist
     item->SetTitle(match.captured(2));
     ReadLevel(InterfaceCast<IContainerPlaylistItem>(item)->GetPlaylist(), iDepth + 1);
     Add(item, iPlaylist, ioPending);
+    PlaceErrors(iPlaylist);
   } else if (const QRegularExpressionMatch match = adContainer.match(iLine); match.hasMatch()) {
     CheckNesting(iDepth);
-    const Ref<IAdContainerPlaylistItem> item = InterfaceCast<IAdContainerPlaylistItem>(CreateAdContainerPlaylistItem(fInstance));
+    const Ref<IAdContainerPlaylistItem> item =
+        InterfaceCast<IAdContainerPlaylistItem>(CreateAdContainerPlaylistItem(fInstance));
     item->SetTitle(match.captured(1));
     item->SetAdSlot(ISOToDateTime(match.captured(2), 0));
     item->SetAdBlock(match.captured(3).toInt());
     ReadLevel(item->GetPlaylist(), iDepth + 1);
     Add(item, iPlaylist, ioPending);
+    PlaceErrors(iPlaylist);
   } else if (const QRegularExpressionMatch match = regionContainer.match(iLine); match.hasMatch()) {
     CheckNesting(iDepth);
     ReadRegionContainer(match.captured(2), iPlaylist, iDepth);
@@ -192,14 +205,14 @@ bool TM3UPlaylistReader::ReadContainer(const QString& iLine, const Ref<IPlaylist
   return true;
 }
 
-void TM3UPlaylistReader::ReadRegionContainer(const QString& iTitle, const Ref<IPlaylist>& iPlaylist, int iDepth) {
+void TM3UPlaylistReader::ReadRegionContainer(const QString& iTitle, const Ref<IPlaylist>& iPlaylist,
+                                             int iDepth) {
   static const QRegularExpression region = M3UPattern("^#Trevalon BEGINREGION (\\d+)");
   const Ref<IRegionContainerPlaylistItem> item =
       InterfaceCast<IRegionContainerPlaylistItem>(CreateRegionContainerPlaylistItem(fInstance));
   item->SetTitle(iTitle);
-  // A region beyond the numbers a container has is read (so that its end ends only it) and left
-  // out, and reported after the container.
-  std::vector<Ref<IPlaylistItem>> errors;
+  // A region beyond the numbers a container has is read (so that its end ends only it), left out
+  // and reported after the container.
   QString line;
   while (NextLine(line) && line.trimmed() != QStringLiteral("#Trevalon ENDREGIONCONTAINER")) {
     const QRegularExpressionMatch match = region.match(line.trimmed());
@@ -210,12 +223,25 @@ void TM3UPlaylistReader::ReadRegionContainer(const QString& iTitle, const Ref<IP
       ReadLevel(item->GetContent(static_cast<std::uint8_t>(number)), iDepth + 1);
     } else {
       ReadLevel(CreateTemporaryPlaylist(fInstance), iDepth + 1);
-      errors.push_back(LineErrorItem(line, FormatText(Translate("Region %s is out of range (1-255)."), {match.captured(1)})));
+      fUnplacedErrors.push_back(LineErrorItem(
+          line, FormatText(Translate("Region %s is out of range (1-255)."), {match.captured(1)})));
     }
   }
   // The container itself takes no pending attributes.
   iPlaylist->Add(item);
-  for (const Ref<IPlaylistItem>& error : errors) iPlaylist->Add(error);
+  PlaceErrors(iPlaylist);
+}
+
+void TM3UPlaylistReader::PlaceErrors(const Ref<IPlaylist>& iPlaylist) {
+  std::vector<Ref<IPlaylistItem>> unplaced;
+  for (const Ref<IPlaylistItem>& error : fUnplacedErrors) {
+    try {
+      iPlaylist->Add(error);
+    } catch (const Exception&) {
+      unplaced.push_back(error);
+    }
+  }
+  fUnplacedErrors = std::move(unplaced);
 }
 
 bool TM3UPlaylistReader::ReadItem(const QString& iLine, const Ref<IPlaylist>& iPlaylist,
@@ -224,7 +250,8 @@ bool TM3UPlaylistReader::ReadItem(const QString& iLine, const Ref<IPlaylist>& iP
   static const QRegularExpression silence = M3UPattern("^#Trevalon\\s+SILENCE(\\s+(\\S+)(\\s+(\\S+.*))?)?");
   static const QRegularExpression breakItem = M3UPattern("^#Trevalon\\s+BREAK(\\s+(\\S+.*))?");
   static const QRegularExpression command = M3UPattern("^#Trevalon\\s+COMMAND\\s+(\\[(.*)\\]\\s+)?(.*)");
-  static const QRegularExpression stream = M3UPattern("^#Trevalon\\s+STREAM\\s+(\\S+)\\s+(\\[(.*)\\]\\s+)?(.*)");
+  static const QRegularExpression stream =
+      M3UPattern("^#Trevalon\\s+STREAM\\s+(\\S+)\\s+(\\[(.*)\\]\\s+)?(.*)");
   Ref<IPlaylistItem> item;
   QRegularExpressionMatch match;
   if ((match = dummy.match(iLine)).hasMatch() || (match = silence.match(iLine)).hasMatch()) {
@@ -246,7 +273,8 @@ bool TM3UPlaylistReader::ReadItem(const QString& iLine, const Ref<IPlaylist>& iP
   } else if ((match = stream.match(iLine)).hasMatch()) {
     // "-": the stream that plays until stopped.
     const bool infinite = match.captured(1) == QStringLiteral("-");
-    item = CreatePlaylistItem(fInstance, infinite ? QStringLiteral("InfiniteStream") : QStringLiteral("Stream"));
+    item =
+        CreatePlaylistItem(fInstance, infinite ? QStringLiteral("InfiniteStream") : QStringLiteral("Stream"));
     if (!infinite) item->SetDuration(ParseDuration(match.captured(1)));
     item->SetTitle(match.captured(3).isEmpty() ? match.captured(4) : match.captured(3));
     InterfaceCast<IStreamPlaylistItem>(item)->SetURL(match.captured(4));
@@ -267,7 +295,8 @@ bool TM3UPlaylistReader::ReadAttribute(const QString& iLine, TPendingAttributes&
   QRegularExpressionMatch match;
   if ((match = fixTime.match(iLine)).hasMatch()) {
     TDateTime time = 0;
-    if (!TryEncodeTime(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), 0, time))
+    if (!TryEncodeTime(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), 0,
+                       time))
       throw Exception(FormatText(Translate("Invalid time: %s"), {match.captured(0)}));
     ioPending.FixTime = time;
   } else if ((match = color.match(iLine)).hasMatch()) {
@@ -308,12 +337,14 @@ void TM3UPlaylistReader::ReadFileLine(const QString& iLine, const Ref<IPlaylist>
                                       TPendingAttributes& ioPending) {
   QString name = iLine;
   if (fURLEncoded)
-    name = name.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive) ? QUrl(name).toLocalFile()
-                                                                         : QUrl::fromPercentEncoding(name.toUtf8());
+    name = name.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)
+               ? QUrl(name).toLocalFile()
+               : QUrl::fromPercentEncoding(name.toUtf8());
   TFileImportTasks tasks = fFileImportTasks;
   // The extended information carries the cue points.
   if (ioPending.ExtendedInfo) tasks.Exclude(fitAutoCue);
-  Add(CreatePlaylistItemFromFile(fInstance, ResolvePlaylistRelativeName(fFolder, name), tasks), iPlaylist, ioPending);
+  Add(CreatePlaylistItemFromFile(fInstance, ResolvePlaylistRelativeName(fFolder, name), tasks), iPlaylist,
+      ioPending);
 }
 
 Ref<IPlaylistItem> TM3UPlaylistReader::LineErrorItem(const QString& iLine, const QString& iMessage) {
@@ -343,9 +374,11 @@ void TM3UPlaylistReader::Add(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylis
   ioPending = {};
 }
 
-void TM3UPlaylistReader::ApplyExtendedInfo(const Ref<IPlaylistItem>& iItem, const TPendingAttributes& iPending) {
+void TM3UPlaylistReader::ApplyExtendedInfo(const Ref<IPlaylistItem>& iItem,
+                                           const TPendingAttributes& iPending) {
   const bool cueable = iItem->IsCueable();
-  if (const QStringList fields = SplitBarFields(iPending.SPLInfo); !iPending.SPLInfo.isEmpty() && fields.size() >= 7) {
+  if (const QStringList fields = SplitBarFields(iPending.SPLInfo);
+      !iPending.SPLInfo.isEmpty() && fields.size() >= 7) {
     iItem->SetArtist(fields[0]);
     iItem->SetTitle(fields[1]);
     iItem->SetDuration(StrToFloatDefInvariant(fields[2], iItem->GetDuration()));

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 class IInstanceData;
 class IPlaylistItem;
 
@@ -61,6 +63,8 @@ private:
   // A dummy item titled with the message, artist "Error".
   Ref<IPlaylistItem> LibraryErrorItem(const QString& iMessage);
   void CheckNesting(int iDepth);
+  // Adds the error items a container's content could not take to the level that holds it.
+  void PlaceErrors(const Ref<IPlaylist>& iPlaylist);
 
   const Ref<IInstanceData> fInstance;
   const QString fFolder;
@@ -70,4 +74,5 @@ private:
   const Ref<IProgressIndicator> fProgressIndicator;
   QStringList fLines;
   qsizetype fNext = 0;
+  std::vector<Ref<IPlaylistItem>> fUnplacedErrors;
 };
