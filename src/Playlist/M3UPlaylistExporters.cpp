@@ -87,7 +87,8 @@ void TBaseM3UPlaylistExporter::SaveItem(const Ref<IPlaylistItem>& iItem, const R
     // The infinite stream plays until stopped and is not cueable: it has no duration to write.
     const QString length = iItem->IsCueable() ? QString::number(duration) : QStringLiteral("-");
     add("#Trevalon STREAM %s [%s] %s", {length, title, OneM3ULine(stream->GetURL())});
-  } else if (const Ref<IRegionContainerPlaylistItem> regions = Supports<IRegionContainerPlaylistItem>(iItem)) {
+  } else if (const Ref<IRegionContainerPlaylistItem> regions =
+                 Supports<IRegionContainerPlaylistItem>(iItem)) {
     add("#Trevalon BEGINREGIONCONTAINER %s", {title});
     for (int region = 1; region <= 255; ++region) {
       if (!regions->HasContent(static_cast<std::uint8_t>(region))) continue;

@@ -26,7 +26,8 @@ void TCSVPlaylistImporter::ImportLine(const QString& iLine, const Ref<IPlaylist>
                                       TFileImportTasks iFileImportTasks, const Ref<IProgressIndicator>&) {
   static const QRegularExpression hourStamp(QStringLiteral("^(\\d\\d):\\d\\d"));
   const QStringList fields = FromCommaText(iLine);
-  const QRegularExpressionMatch match = fields.size() >= 2 ? hourStamp.match(fields[0]) : QRegularExpressionMatch();
+  const QRegularExpressionMatch match =
+      fields.size() >= 2 ? hourStamp.match(fields[0]) : QRegularExpressionMatch();
   if (!match.hasMatch()) throw EInvalidLine();
   const int hour = match.captured(1).toInt();
   if (iHour != -1 && iHour != hour) return;

@@ -22,8 +22,8 @@ const TInstanceObjectClass& TCustomTextPlaylistExporter::ClassInfo() {
 
 void TCustomTextPlaylistExporter::SavePlaylist(const Ref<IPlaylist>& iPlaylist, const QString& iFilename,
                                                const Ref<IProgressIndicator>&) {
-  const QString format = Instance()->GetConfig()->ReadString(kInstanceCategory, QStringLiteral("CustomTextExport"),
-                                                             QStringLiteral("Format"), {});
+  const QString format = Instance()->GetConfig()->ReadString(
+      kInstanceCategory, QStringLiteral("CustomTextExport"), QStringLiteral("Format"), {});
   const Ref<IStrings> lines = MakeRef<TStringsAdapter>();
   {
     TReadGuard guard(*iPlaylist);

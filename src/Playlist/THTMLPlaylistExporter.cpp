@@ -46,9 +46,12 @@ void THTMLPlaylistExporter::SavePlaylist(const Ref<IPlaylist>& iPlaylist, const 
     AddPageTemplate(page, QStringLiteral("playlistexport_header"), title);
     for (int i = 0; i < iPlaylist->GetCount(); ++i) {
       const Ref<IPlaylistItem> item = iPlaylist->GetItem(i);
-      const QString duration = FormatDuration(QStringLiteral("hh:nn:ss"), false, item->GetEffectivePlaybackDuration());
-      const QString ramps = FormatRampCountdown(item, RampCountdownStart(item), QStringLiteral("nn:ss"),
-                                                QStringLiteral("/"), false, false, false);
+      const QString duration =
+          FormatDuration(QStringLiteral("hh:nn:ss"), false, item->GetEffectivePlaybackDuration());
+      const QString ramps = item->IsCueable()
+                                ? FormatRampCountdown(item, RampCountdownStart(item), QStringLiteral("nn:ss"),
+                                                      QStringLiteral("/"), false, false, false)
+                                : QString();
       const auto cell = [](const char* iClass, const QString& iText) {
         return QStringLiteral("<td class=\"%1\">%2</td>").arg(QLatin1String(iClass), iText.toHtmlEscaped());
       };
@@ -56,7 +59,8 @@ void THTMLPlaylistExporter::SavePlaylist(const Ref<IPlaylist>& iPlaylist, const 
            {QStringLiteral("<tr class=\"item\">"), cell("itemposition", QString::number(i + 1)),
             QStringLiteral("<td>"),
             QStringLiteral("<span class=\"itemtitle\">%1</span><br />").arg(item->GetTitle().toHtmlEscaped()),
-            QStringLiteral("<span class=\"itemartist\">%1</span><br />").arg(item->GetArtist().toHtmlEscaped()),
+            QStringLiteral("<span class=\"itemartist\">%1</span><br />")
+                .arg(item->GetArtist().toHtmlEscaped()),
             QStringLiteral("</td>"), cell("itemduration", duration), cell("itemramp", ramps),
             cell("itemending", item->GetEndType()), QStringLiteral("</tr>")})
         page->Add(line);

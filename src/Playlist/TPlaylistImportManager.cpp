@@ -9,8 +9,8 @@
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Tools/TextTemplates.h"
 
-
-TPlaylistImportManager::TPlaylistImportManager(Ref<IInstanceData> iInstance, TReferenceDatabase iReferenceDatabase,
+TPlaylistImportManager::TPlaylistImportManager(Ref<IInstanceData> iInstance,
+                                               TReferenceDatabase iReferenceDatabase,
                                                const Ref<IPlaylistImportSettings>& iSettings)
     : fInstance(std::move(iInstance)),
       fReferenceDatabase(std::move(iReferenceDatabase)),
@@ -34,19 +34,21 @@ Ref<IPlaylist> TPlaylistImportManager::GetPlaylist(TDateTime iSlot, int iBlock, 
     importer->SetConfig(fSettings->GetExtConfig());
     return importer->GetPlaylist(iSlot, iBlock, iRegion, fReferenceDatabase, tasks);
   }
-  const QString filename = ExpandImportFilenameTemplate(fInstance, fSettings->GetSourceFolder(),
-                                                        fSettings->GetFilenameFormat(), iRegion, iBlock, iSlot);
+  const QString filename = ExpandImportFilenameTemplate(
+      fInstance, fSettings->GetSourceFolder(), fSettings->GetFilenameFormat(), iRegion, iBlock, iSlot);
   const Ref<IPlaylistImporter> importer = ImporterFor(filename);
   switch (fSettings->GetImportStyle()) {
     case isDay: {
       const int hour = DecodeDateTime(iSlot).Hour;
       return importer->LoadPlaylistBlock(filename, hour, iBlock, fSettings->GetHourSplitMode(),
                                          fSettings->GetHourSplitParameter(), fSettings->GetBlockSplitMode(),
-                                         fSettings->GetBlockSplitParameter(), fReferenceDatabase, tasks, nullptr);
+                                         fSettings->GetBlockSplitParameter(), fReferenceDatabase, tasks,
+                                         nullptr);
     }
     case isHour:
       return importer->LoadPlaylistBlock(filename, -1, iBlock, smNone, {}, fSettings->GetBlockSplitMode(),
-                                         fSettings->GetBlockSplitParameter(), fReferenceDatabase, tasks, nullptr);
+                                         fSettings->GetBlockSplitParameter(), fReferenceDatabase, tasks,
+                                         nullptr);
     case isBlock:
       break;
   }

@@ -27,7 +27,9 @@ public:
   TPlaylistSplitMode GetBlockSplitMode() override { return ReadLocked(fBlockSplitMode); }
   void SetBlockSplitMode(TPlaylistSplitMode iValue) override { SetFieldDefault(fBlockSplitMode, iValue); }
   QString GetBlockSplitParameter() override { return ReadLocked(fBlockSplitParameter); }
-  void SetBlockSplitParameter(const QString& iValue) override { SetFieldDefault(fBlockSplitParameter, iValue); }
+  void SetBlockSplitParameter(const QString& iValue) override {
+    SetFieldDefault(fBlockSplitParameter, iValue);
+  }
   QString GetFileFormat() override { return ReadLocked(fFileFormat); }
   void SetFileFormat(const QString& iValue) override { SetFieldDefault(fFileFormat, iValue); }
   QString GetSourceFolder() override { return ReadLocked(fSourceFolder); }

@@ -13,12 +13,24 @@ Ref<ITemplateItem> TPlaylistTemplateItem::Of(const Ref<IPlaylistItem>& iItem) {
   return MakeRef<TPlaylistTemplateItem>(iItem);
 }
 
-QString TPlaylistTemplateItem::GetArtist() { return fItem->GetArtist(); }
-QString TPlaylistTemplateItem::GetTitle() { return fItem->GetTitle(); }
-QString TPlaylistTemplateItem::GetComment() { return fItem->GetComment(); }
-std::int64_t TPlaylistTemplateItem::GetDatabaseID() { return fItem->GetDatabaseID().toLongLong(); }
-QString TPlaylistTemplateItem::GetExternalID() { return fItem->GetExternalID(); }
-QString TPlaylistTemplateItem::GetEndType() { return fItem->GetEndType(); }
+QString TPlaylistTemplateItem::GetArtist() {
+  return fItem->GetArtist();
+}
+QString TPlaylistTemplateItem::GetTitle() {
+  return fItem->GetTitle();
+}
+QString TPlaylistTemplateItem::GetComment() {
+  return fItem->GetComment();
+}
+std::int64_t TPlaylistTemplateItem::GetDatabaseID() {
+  return fItem->GetDatabaseID().toLongLong();
+}
+QString TPlaylistTemplateItem::GetExternalID() {
+  return fItem->GetExternalID();
+}
+QString TPlaylistTemplateItem::GetEndType() {
+  return fItem->GetEndType();
+}
 
 QString TPlaylistTemplateItem::GetItemTypeKey() {
   return TEnum<TPlaylistItemType>::ToKey(fItem->GetItemType());
@@ -28,7 +40,9 @@ QString TPlaylistTemplateItem::GetItemTypeCaption() {
   return TEnum<TPlaylistItemType>::ToCaption(fItem->GetItemType());
 }
 
-QString TPlaylistTemplateItem::GetIconFileName() { return fItem->GetIconFilename(); }
+QString TPlaylistTemplateItem::GetIconFileName() {
+  return fItem->GetIconFilename();
+}
 
 QByteArray TPlaylistTemplateItem::GetIconData() {
   const Ref<IInlineData> icon = fItem->GetIconData();
@@ -39,10 +53,18 @@ QString TPlaylistTemplateItem::GetAttribute(const QString& iName) {
   return fItem->GetAttributes()->GetValue(iName);
 }
 
-TTimeValue TPlaylistTemplateItem::GetDuration() { return fItem->GetDuration(); }
-TTimeValue TPlaylistTemplateItem::GetEffectiveDuration() { return fItem->GetEffectivePlaybackDuration(); }
-bool TPlaylistTemplateItem::IsPlayable() { return fItem->IsPlayable(); }
-bool TPlaylistTemplateItem::IsCueable() { return fItem->IsCueable(); }
+TTimeValue TPlaylistTemplateItem::GetDuration() {
+  return fItem->GetDuration();
+}
+TTimeValue TPlaylistTemplateItem::GetEffectiveDuration() {
+  return fItem->GetEffectivePlaybackDuration();
+}
+bool TPlaylistTemplateItem::IsPlayable() {
+  return fItem->IsPlayable();
+}
+bool TPlaylistTemplateItem::IsCueable() {
+  return fItem->IsCueable();
+}
 
 TTimeValue TPlaylistTemplateItem::GetCuePosition(const QString& iCueKey) {
   TCuePositionType type{};
@@ -50,7 +72,9 @@ TTimeValue TPlaylistTemplateItem::GetCuePosition(const QString& iCueKey) {
   return fItem->GetCuePosition(type);
 }
 
-bool TPlaylistTemplateItem::IsFileItem() { return fItem->IsFile(); }
+bool TPlaylistTemplateItem::IsFileItem() {
+  return fItem->IsFile();
+}
 
 QString TPlaylistTemplateItem::GetFileName() {
   return fItem->IsFile() ? fItem->AsFile()->GetFilename() : QString();

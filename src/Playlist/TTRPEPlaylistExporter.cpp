@@ -44,10 +44,9 @@ QString UniquePackageName(const QString& iBareName, QSet<QString>& ioTaken) {
 
 const TInstanceObjectClass& TTRPEPlaylistExporter::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TTRPEPlaylistExporter, TBasePlaylistExporter>(
-      QStringLiteral("TTRPEPlaylistExporter"),
-      {ClassIDAttribute(QStringLiteral("TRPEExport")),
-       ClassDescriptionAttribute(QStringLiteral("Export Playlist")),
-       SupportsExtensionAttribute(QStringLiteral("trpe"))});
+      QStringLiteral("TTRPEPlaylistExporter"), {ClassIDAttribute(QStringLiteral("TRPEExport")),
+                                                ClassDescriptionAttribute(QStringLiteral("Export Playlist")),
+                                                SupportsExtensionAttribute(QStringLiteral("trpe"))});
   return info;
 }
 
@@ -74,7 +73,8 @@ void TTRPEPlaylistExporter::SavePlaylist(const Ref<IPlaylist>& iPlaylist, const 
     else
       copies.emplace(name, QString());
   });
-  for (auto& [source, packageName] : copies) packageName = UniquePackageName(ExtractBareFileName(source), taken);
+  for (auto& [source, packageName] : copies)
+    packageName = UniquePackageName(ExtractBareFileName(source), taken);
   for (const auto& [file, name] : fileItems) {
     const auto copy = copies.find(name);
     file->SetFilename(copy != copies.end() ? copy->second : ExtractBareFileName(name));

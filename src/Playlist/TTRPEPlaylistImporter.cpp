@@ -11,10 +11,9 @@
 
 const TInstanceObjectClass& TTRPEPlaylistImporter::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TTRPEPlaylistImporter, TBasePlaylistImporter>(
-      QStringLiteral("TTRPEPlaylistImporter"),
-      {ClassIDAttribute(QStringLiteral("TPREImport")),
-       ClassDescriptionAttribute(QStringLiteral("Export Playlist")),
-       SupportsExtensionAttribute(QStringLiteral("trpe"))});
+      QStringLiteral("TTRPEPlaylistImporter"), {ClassIDAttribute(QStringLiteral("TPREImport")),
+                                                ClassDescriptionAttribute(QStringLiteral("Export Playlist")),
+                                                SupportsExtensionAttribute(QStringLiteral("trpe"))});
   return info;
 }
 
@@ -23,8 +22,9 @@ Ref<IPlaylist> TTRPEPlaylistImporter::DoLoadPlaylist(const QString& iFilename,
                                                      TFileImportTasks iFileImportTasks,
                                                      const Ref<IProgressIndicator>& iProgressIndicator) {
   const QString folder = IncludeTrailingPathDelimiterIfNotEmpty(QFileInfo(iFilename).absolutePath());
-  const Ref<IPlaylist> playlist = MakeRef<TTRPPlaylistImporter>(Instance())->LoadPlaylist(
-      iFilename, iReferenceDatabase, iFileImportTasks, iProgressIndicator);
+  const Ref<IPlaylist> playlist =
+      MakeRef<TTRPPlaylistImporter>(Instance())
+          ->LoadPlaylist(iFilename, iReferenceDatabase, iFileImportTasks, iProgressIndicator);
   playlist->Traverse([&](const Ref<IPlaylistItem>& iItem) {
     const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(iItem);
     if (file && GetFilenameType(file->GetFilename()) == ftLocal)
