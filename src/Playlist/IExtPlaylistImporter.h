@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Classes/Config/IBaseConfigObject.h"
-#include "Classes/Base/TDateTime.h"
-#include "Classes/Formats/TrevalonTypes.h"
 #include "Playlist/IPlaylistStorage.h"
+#include "Classes/Base/TDateTime.h"
+#include "Classes/Config/IBaseConfigObject.h"
+#include "Classes/Formats/TrevalonTypes.h"
 
 class IPlaylist;
 

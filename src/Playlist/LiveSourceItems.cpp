@@ -2,6 +2,7 @@
 
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/TPlaylistTemplateItem.h"
 #include "Playlist/TSlaveAudioSource.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
@@ -27,7 +28,7 @@ QString StreamAddress(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistIt
   if (!iItem->GetOptions().Contains(pioExpandVariables)) return iURL;
   TTemplateInputs inputs;
   inputs.Value = iInstance->FakeNow();
-  return ExpandTextTemplate(iURL, iInstance, Supports<ITemplateItem>(iItem), inputs);
+  return ExpandTextTemplate(iURL, iInstance, TPlaylistTemplateItem::Of(iItem), inputs);
 }
 
 Ref<IAudioSource> TimedSource(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,

@@ -121,6 +121,16 @@ TEST_F(StreamItems, ExpandsTheURLOnlyWhenAsked) {
                                                   "stream http://radio/2024.mp3 delay 0 fade 0 timeout -1"}));
 }
 
+TEST_F(StreamItems, ExpandsTheItemsOwnCodesInTheURL) {
+  const Ref<TStreamPlaylistItem> item = MakeRef<TStreamPlaylistItem>(Instance());
+  item->SetTitle("Jazz");
+  item->SetURL("http://radio/%b.mp3");
+  item->SetTimeout(-1);
+  item->SetOptions({pioExpandVariables});
+  item->BuildSource(Devices());
+  EXPECT_EQ(fDevice->Calls, (std::vector<QString>{"stream http://radio/Jazz.mp3 delay 0 fade 0 timeout -1"}));
+}
+
 TEST_F(StreamItems, AnInfiniteStreamIsTheDevicesOwnSource) {
   const Ref<TInfiniteStreamPlaylistItem> item = MakeRef<TInfiniteStreamPlaylistItem>(Instance());
   item->SetURL("http://radio/live");
