@@ -88,7 +88,8 @@ TEST(FileDialogFilters, PairsBecomeNameFiltersWithTheirMasks) {
 TEST_F(TPlaylistFileDialogsGui, AllSupportedFilesReadsEachFileWithTheImporterOfItsExtension) {
   Save(Playlist({"A", "B"}), "TRP", "first.trp");
   Save(Playlist({"C"}), "TRPJ", "second.json");
-  Choose({"first.trp", "second.json"}, "All supported files (*.json *.trd *.trp *.trpj *.trpx *.trt)");
+  Choose({"first.trp", "second.json"},
+         "All supported files (*.csv *.json *.m3u *.trd *.trp *.trpe *.trpj *.trpx *.trt)");
   TImportedPlaylistInfoArray infos;
   ASSERT_TRUE(OpenPlaylistFilesDialog(Instance(), "Open", true, nullptr, nullptr, infos));
   ASSERT_EQ(infos.size(), 2u);
@@ -107,7 +108,7 @@ TEST_F(TPlaylistFileDialogsGui, OneImportersFilterReadsEveryFileWithThatImporter
   Choose({"xml.json"}, "Playlist (*.trp)", &shown);
   TImportedPlaylistInfoArray infos;
   ASSERT_TRUE(OpenPlaylistFilesDialog(Instance(), "Open", false, nullptr, nullptr, infos));
-  EXPECT_EQ(shown, "All supported files (*.json *.trd *.trp *.trpj *.trpx *.trt)");
+  EXPECT_EQ(shown, "All supported files (*.csv *.json *.m3u *.trd *.trp *.trpe *.trpj *.trpx *.trt)");
   ASSERT_EQ(infos.size(), 1u);
   EXPECT_EQ(infos[0].Importer->GetObjectClassID(), "TRP");
   EXPECT_EQ(Titles(infos[0].Playlist), QStringList{"A"});
