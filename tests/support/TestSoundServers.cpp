@@ -62,13 +62,16 @@ TPulseTestServer::TPulseTestServer() {
 
 TPulseTestServer::~TPulseTestServer() { StopSoundServer(fProcess); }
 
-TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames)
+void TPulseTestServer::Stop() { StopSoundServer(fProcess); }
+
+TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames, int iPorts)
     : fName(QStringLiteral("trevalon-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12))) {
   fProcess.setProcessChannelMode(QProcess::MergedChannels);
-  fProcess.start(QStringLiteral("jackd"),
-                 {QStringLiteral("-n"), fName, QStringLiteral("-d"), QStringLiteral("dummy"),
-                  QStringLiteral("-r"), QString::number(iSampleRate), QStringLiteral("-p"),
-                  QString::number(iPeriodFrames)});
+  fProcess.start(
+      QStringLiteral("jackd"),
+      {QStringLiteral("-n"), fName, QStringLiteral("-d"), QStringLiteral("dummy"), QStringLiteral("-r"),
+       QString::number(iSampleRate), QStringLiteral("-p"), QString::number(iPeriodFrames),
+       QStringLiteral("-C"), QString::number(iPorts), QStringLiteral("-P"), QString::number(iPorts)});
   if (!fProcess.waitForStarted(5000)) {
     fError = QStringLiteral("jackd did not start: ") + fProcess.errorString();
     return;
@@ -87,3 +90,5 @@ TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames)
 }
 
 TJackTestServer::~TJackTestServer() { StopSoundServer(fProcess); }
+
+void TJackTestServer::Stop() { StopSoundServer(fProcess); }

@@ -14,6 +14,8 @@ public:
   // Empty when the daemon did not come up; Error() says why.
   QString Address() const { return fReady ? QStringLiteral("unix:") + fSocket : QString(); }
   QString Error() const { return fError; }
+  // Ends the daemon now (by its process ID), as when a sound server goes away under a program.
+  void Stop();
 
 private:
   QTemporaryDir fFolder;
@@ -24,14 +26,16 @@ private:
 };
 
 // A JACK server with the dummy driver (no sound card) under a name of its own, gone with the
-// object: 2 playback and 2 capture ports, the given rate and period.
+// object: iPorts playback and iPorts capture ports, the given rate and period.
 class TJackTestServer {
 public:
-  explicit TJackTestServer(int iSampleRate = 48000, int iPeriodFrames = 256);
+  explicit TJackTestServer(int iSampleRate = 48000, int iPeriodFrames = 256, int iPorts = 2);
   ~TJackTestServer();
   // Empty when the server did not come up; Error() says why.
   QString Name() const { return fReady ? fName : QString(); }
   QString Error() const { return fError; }
+  // Ends the server now (by its process ID), as when a sound server goes away under a program.
+  void Stop();
 
 private:
   QString fName;

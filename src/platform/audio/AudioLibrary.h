@@ -78,9 +78,10 @@ bool AudioChannelPause(TAudioHandle iChannel);
 bool AudioChannelStop(TAudioHandle iChannel);
 bool AudioChannelUpdate(TAudioHandle iChannel, std::uint32_t iLength);
 
-// Syncs. iType: astPos (iParam = byte position), astEnd, astSlide, astMeta, with astMixtime and
-// astOneTime. A position beyond the end is accepted and never fires; a negative one fails
-// (aeIllParam).
+// Syncs. iType: astPos (iParam = byte position), astEnd, astSlide, astMeta, astDevFail (the output
+// that plays the channel, or the input that feeds it, went away; always run on the sync pump), with
+// astMixtime and astOneTime. A position beyond the end is accepted and never fires; a negative one
+// fails (aeIllParam).
 TAudioHandle AudioChannelSetSync(TAudioHandle iChannel, std::uint32_t iType, std::int64_t iParam, TAudioSyncProc iProc,
                                  void* iUser);
 bool AudioChannelRemoveSync(TAudioHandle iChannel, TAudioHandle iSync);

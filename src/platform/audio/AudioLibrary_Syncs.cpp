@@ -11,7 +11,9 @@ TAudioHandle AudioChannelSetSync(TAudioHandle iChannel, std::uint32_t iType, std
   Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);
   if (!channel) return 0;
   const std::uint32_t kind = iType & 0xFFFFu;
-  if (!iProc || (kind != astPos && kind != astEnd && kind != astMeta && kind != astSlide)) return FailAudio(aeIllType), 0;
+  if (!iProc ||
+      (kind != astPos && kind != astEnd && kind != astMeta && kind != astSlide && kind != astDevFail))
+    return FailAudio(aeIllType), 0;
   if (kind == astPos && iParam < 0) return FailAudio(aeIllParam), 0;
   const std::int64_t frame = kind == astPos ? iParam / (channel->ChannelCount() * static_cast<std::int64_t>(sizeof(float))) : 0;
   SetAudioError(aeOK);

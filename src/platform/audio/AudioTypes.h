@@ -72,6 +72,7 @@ enum TAudioSyncType : std::uint32_t {
   astEnd = 2,                 // the channel reached its end
   astMeta = 4,                // new stream metadata (network streams)
   astSlide = 5,               // an attribute slide ended
+  astDevFail = 14,            // the device it plays on (or records from) went away; never mixtime
   astMixtime = 0x40000000,    // run inside decoding, at the exact frame (may move the position)
   astOneTime = 0x80000000,    // remove itself after firing once
 };

@@ -184,6 +184,13 @@ void TAudioChannel::FireReaderSyncs(std::uint32_t iKind, std::int64_t iFirst, st
   }
 }
 
+void TAudioChannel::PostSyncs(std::uint32_t iKind, std::uint32_t iData) noexcept {
+  TAudioDueSync due[TAudioSyncList::kMaxDue];
+  const int count = fSyncs.CollectDue(iKind, 0, 0, assAll, due);
+  for (int i = 0; i < count; ++i)
+    TAudioSyncPump::Instance().Post({due[i].Proc, due[i].Handle, fHandle, iData, due[i].User});
+}
+
 TAudioRun TAudioChannel::NextRun(float* oFrames, int iFrames, bool iStopAtJump, bool, bool) {
   return ProduceRun(oFrames, iFrames, ReaderPosition(), fReadSeeks, iStopAtJump);
 }

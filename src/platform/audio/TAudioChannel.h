@@ -82,6 +82,9 @@ public:
   virtual bool GetTags(TAudioTagKind iKind, QByteArray& oTags);
 
   TAudioSyncList& Syncs() { return fSyncs; }
+  // Hands the channel's live syncs of a kind that no position belongs to (astDevFail) to the sync
+  // pump, mixtime ones too. Lock-free and allocation-free. // [audio thread]
+  void PostSyncs(std::uint32_t iKind, std::uint32_t iData) noexcept;
   // Syncs set on the channel as an input of a mixer: the mixer fires them in its own timeline, the
   // channel's reading never does.
   TAudioSyncList& MixerSyncs() { return fMixerSyncs; }

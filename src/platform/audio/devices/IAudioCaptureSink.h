@@ -14,4 +14,7 @@ public:
   virtual void Prepare(const TAudioFormat& iFormat) = 0;
   // One captured block of interleaved float frames. // [audio thread]
   virtual void Push(const float* iFrames, int iFrameCount) noexcept = 0;
+  // The device went away: no Push follows. At most once, on a thread of the back end; set flags
+  // and wake, nothing else. // [audio thread]
+  virtual void DeviceFailed() noexcept {}
 };

@@ -17,4 +17,7 @@ public:
   virtual void SetRenderMayWait(bool) {}
   // Fills all iFrameCount frames (silence where there is nothing to play). // [audio thread]
   virtual void Render(float* oFrames, int iFrameCount) noexcept = 0;
+  // The output's device went away: the output renders no more. At most once, on a thread of the
+  // back end; set flags and wake, nothing else. // [audio thread]
+  virtual void DeviceFailed() noexcept {}
 };

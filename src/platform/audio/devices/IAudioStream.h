@@ -10,6 +10,10 @@
 class IAudioDeviceCallback {
 public:
   virtual void DeviceRender(float* oFrames, int iFrameCount) noexcept = 0;
+  // The device went away (its sound server shut down, the card was unplugged): no DeviceRender
+  // follows. Called at most once, on a thread of the back end (possibly a notification thread of
+  // the server's library), so implementations only set flags and wake. // [audio thread]
+  virtual void DeviceFailed() noexcept {}
 
 protected:
   ~IAudioDeviceCallback() = default;

@@ -1,8 +1,14 @@
 #include "platform/audio/devices/TAlsaBackend.h"
 
+#include "platform/audio/devices/EAudioDevice.h"
 #include "platform/audio/devices/TAlsaStream.h"
 
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+
 #include <alsa/asoundlib.h>
+
+#include <algorithm>
 
 namespace {
 QString AlsaHint(void* iHint, const char* iKey) {
@@ -32,6 +38,29 @@ QList<TAudioEndpoint> TAlsaBackend::Enumerate() {
   snd_device_name_free_hint(hints);
   NumberAudioEndpoints(endpoints);
   return endpoints;
+}
+
+TAudioFormat TAlsaBackend::Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) {
+  const QByteArray name = iEndpointID.toUtf8();
+  snd_pcm_t* pcm = nullptr;
+  int result = snd_pcm_open(&pcm, name.constData(),
+                            iDirection == adOutput ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE,
+                            SND_PCM_NONBLOCK);
+  snd_pcm_hw_params_t* params = nullptr;
+  if (result >= 0) result = snd_pcm_hw_params_malloc(&params);
+  if (result >= 0) result = snd_pcm_hw_params_any(pcm, params);
+  unsigned channels = 0, minRate = 0, maxRate = 0;
+  if (result >= 0) result = snd_pcm_hw_params_get_channels_max(params, &channels);
+  if (result >= 0) result = snd_pcm_hw_params_get_rate_min(params, &minRate, nullptr);
+  if (result >= 0) result = snd_pcm_hw_params_get_rate_max(params, &maxRate, nullptr);
+  snd_pcm_hw_params_free(params);
+  if (pcm) snd_pcm_close(pcm);
+  if (result < 0)
+    throw EAudioDevice(FormatText(Translate("ALSA: cannot open \"%s\": %s"),
+                                  {iEndpointID, QString::fromUtf8(snd_strerror(result))}));
+  constexpr unsigned kLargestLayout = 8;
+  return TAudioFormat{static_cast<int>(std::clamp(static_cast<unsigned>(iPreferredRate), minRate, maxRate)),
+                      channels >= 1 && channels <= kLargestLayout ? static_cast<int>(channels) : 2};
 }
 
 Ref<IAudioStream> TAlsaBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,

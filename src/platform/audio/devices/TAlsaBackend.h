@@ -10,6 +10,11 @@ class TAlsaBackend final : public TInterfacedObject, public IAudioBackend {
 public:
   QString Name() const override { return QStringLiteral("ALSA"); }
   QList<TAudioEndpoint> Enumerate() override;
+  // The format a PCM is best opened with: its own channel count where it has one of at most eight
+  // (a card's "hw:" device, a surround PCM), else stereo (plug devices convert any count), and
+  // iPreferredRate where the PCM takes it, else the nearest rate it takes. Opens the PCM for a
+  // moment without waiting; raises EAudioDevice when it cannot (missing, busy, its server down).
+  TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate);
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
                                int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
   Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,

@@ -77,16 +77,23 @@ void TAlsaStream::Run() {
   while (!fStopping.load(std::memory_order_acquire)) {
     const int ready = snd_pcm_wait(fPcm, kAlsaWaitMilliseconds);
     if (ready == 0) continue;
-    if (ready < 0 || !Transfer()) {
-      // An xrun or a suspend: count it and carry on with a prepared device.
-      fXruns.fetch_add(1, std::memory_order_relaxed);
-      if (snd_pcm_recover(fPcm, ready < 0 ? ready : -EPIPE, 1) < 0) snd_pcm_prepare(fPcm);
-      if (fDirection == adInput) snd_pcm_start(fPcm);
+    const int error = ready < 0 ? ready : Transfer();
+    if (error == 0) continue;
+    // An xrun or a suspend: count it and carry on with a prepared device. A device that cannot
+    // be prepared again is gone (unplugged, its server stopped).
+    fXruns.fetch_add(1, std::memory_order_relaxed);
+    if (snd_pcm_recover(fPcm, error, 1) < 0 && snd_pcm_prepare(fPcm) < 0) {
+      if (fDirection == adOutput)
+        fCallback->DeviceFailed();
+      else
+        fSink->DeviceFailed();
+      return;
     }
+    if (fDirection == adInput) snd_pcm_start(fPcm);
   }
 }
 
-bool TAlsaStream::Transfer() {
+int TAlsaStream::Transfer() {
   const int channels = fFormat.Channels;
   const std::size_t samples = static_cast<std::size_t>(fPeriodFrames) * channels;
   snd_pcm_sframes_t moved;
@@ -111,5 +118,5 @@ bool TAlsaStream::Transfer() {
   }
   snd_pcm_sframes_t delay = 0;
   if (snd_pcm_delay(fPcm, &delay) == 0) fDelayFrames.store(std::max<snd_pcm_sframes_t>(0, delay), std::memory_order_relaxed);
-  return moved >= 0;
+  return moved >= 0 ? 0 : static_cast<int>(moved);
 }

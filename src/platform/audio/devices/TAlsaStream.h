@@ -30,7 +30,8 @@ public:
 
 private:
   void Run();            // [audio thread]
-  bool Transfer();       // [audio thread]
+  // Moves one period; 0, or the negative error of the transfer.
+  int Transfer();        // [audio thread]
 
   TAudioDirection fDirection;
   QString fDevice;

@@ -17,12 +17,18 @@ TAudioOutput::TAudioOutput(Ref<IAudioBackend> iBackend, QString iEndpointID,
 
 TAudioOutput::~TAudioOutput() { Stop(); }
 
+void TAudioOutput::Open() {
+  if (fStream || fOpened) return;
+  fFailed = false;
+  fOpened = fBackend->OpenOutput(fEndpointID, fSettings.Format, fSettings.PeriodFrames, this);
+  fFormat = fOpened->Format();
+  fPeriodFrames = fOpened->PeriodFrames();
+}
+
 void TAudioOutput::Start() {
   if (fStream) return;
-  Ref<IAudioStream> stream =
-      fBackend->OpenOutput(fEndpointID, fSettings.Format, fSettings.PeriodFrames, this);
-  fFormat = stream->Format();
-  fPeriodFrames = stream->PeriodFrames();
+  Open();
+  Ref<IAudioStream> stream = std::move(fOpened);
   fSource->Prepare(fFormat);
   fSource->SetRenderMayWait(!fSettings.RenderAhead);
   fStopping = false;
@@ -50,6 +56,8 @@ void TAudioOutput::Start() {
 }
 
 void TAudioOutput::Stop() {
+  if (fOpened) fOpened->Stop();
+  fOpened.Reset();
   if (!fStream) return;
   fStream->Stop();
   fStopping = true;
@@ -107,6 +115,14 @@ void TAudioOutput::DeviceRender(float* oFrames, int iFrameCount) noexcept {
   fTimings.Add(std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::steady_clock::now() - begin)
                    .count());
+}
+
+void TAudioOutput::DeviceFailed() noexcept {
+  if (fFailed.exchange(true, std::memory_order_acq_rel)) return;
+  if (fSource) fSource->DeviceFailed();
+  // The device takes nothing any more: the mixing thread must not wait for it.
+  fWake.fetch_add(1, std::memory_order_release);
+  fWake.notify_all();
 }
 
 void TAudioOutput::FillRing() noexcept {

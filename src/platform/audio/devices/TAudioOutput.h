@@ -39,12 +39,21 @@ public:
   TAudioOutput(const TAudioOutput&) = delete;
   TAudioOutput& operator=(const TAudioOutput&) = delete;
 
+  // Opens the device without starting it, so that Format() tells what it runs at before a source
+  // is made to match (SetSource). Raises EAudioDevice when it cannot be opened. Start opens it when
+  // this was not called.
+  void Open();
+  // The source to play from the next Start on.
+  void SetSource(Ref<IAudioRenderSource> iSource) { fSource = std::move(iSource); }
   // Opens the device, prepares the source, fills the ring and starts the device and the mixing
   // thread. Raises EAudioDevice when the device cannot be opened; nothing is left open then.
   void Start();
   // Stops the device and the mixing thread and closes the device. Positions stay readable.
   void Stop();
   bool IsRunning() const { return static_cast<bool>(fStream); }
+  // The device went away while it ran (the source heard of it through DeviceFailed). Nothing plays
+  // any more; Stop still closes it. Any thread.
+  bool Failed() const noexcept { return fFailed.load(std::memory_order_acquire); }
 
   // The running device's format and period (the requested ones while stopped).
   TAudioFormat Format() const { return fFormat; }
@@ -81,6 +90,7 @@ public:
 
 private:
   void DeviceRender(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
+  void DeviceFailed() noexcept override;                                   // [audio thread]
   void MixLoop();                                                          // [audio thread]
   void FillRing() noexcept;                                                // [audio thread]
 
@@ -91,11 +101,14 @@ private:
   TAudioFormat fFormat;
   int fPeriodFrames;
 
+  // Opened, not started yet.
+  Ref<IAudioStream> fOpened;
   Ref<IAudioStream> fStream;
   std::unique_ptr<TFrameRing> fRing;
   std::vector<float> fMixBuffer;
   std::unique_ptr<TAudioThread> fMixThread;
   std::atomic<bool> fStopping{false};
+  std::atomic<bool> fFailed{false};
   // Bumped by the callback after each read and by Stop; the mixing thread sleeps on it.
   std::atomic<std::uint32_t> fWake{0};
   std::atomic<std::int64_t> fDirectFrames{0};

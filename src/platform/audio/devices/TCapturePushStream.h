@@ -17,7 +17,10 @@ public:
 
   void Prepare(const TAudioFormat& iFormat) override;
   void Push(const float* iFrames, int iFrameCount) noexcept override;  // [audio thread]
+  void DeviceFailed() noexcept override { fFailed.store(true, std::memory_order_release); }
 
+  // The input's device went away: nothing more arrives.
+  bool Failed() const noexcept { return fFailed.load(std::memory_order_acquire); }
   // Valid after Prepare.
   TAudioFormat Format() const { return fFormat; }
   // Reads up to iFrameCount frames; returns how many there were. One consumer thread.
@@ -35,4 +38,5 @@ private:
   std::atomic<std::int64_t> fPushed{0};
   std::atomic<std::int64_t> fDropped{0};
   std::atomic<std::int64_t> fPushes{0};
+  std::atomic<bool> fFailed{false};
 };

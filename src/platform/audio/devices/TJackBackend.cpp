@@ -31,14 +31,23 @@ QStringList JackTargets(const QString& iEndpointID) {
 }
 }  // namespace
 
-QList<TAudioEndpoint> TJackBackend::Enumerate() {
+TJackServerInfo TJackBackend::ServerInfo() {
   jack_client_t* client = TJackStream::OpenClient(fServerName, "trevalon-list");
-  const int rate = static_cast<int>(jack_get_sample_rate(client));
-  QList<TAudioEndpoint> endpoints;
+  TJackServerInfo info;
+  info.SampleRate = static_cast<int>(jack_get_sample_rate(client));
+  info.PeriodFrames = static_cast<int>(jack_get_buffer_size(client));
   // Physical playback ports take our output (they are inputs to JACK), capture ports give input.
-  AddJackPairs(endpoints, JackPhysicalPorts(client, JackPortIsInput), adOutput, rate);
-  AddJackPairs(endpoints, JackPhysicalPorts(client, JackPortIsOutput), adInput, rate);
+  info.PlaybackPorts = JackPhysicalPorts(client, JackPortIsInput);
+  info.CapturePorts = JackPhysicalPorts(client, JackPortIsOutput);
   jack_client_close(client);
+  return info;
+}
+
+QList<TAudioEndpoint> TJackBackend::Enumerate() {
+  const TJackServerInfo info = ServerInfo();
+  QList<TAudioEndpoint> endpoints;
+  AddJackPairs(endpoints, info.PlaybackPorts, adOutput, info.SampleRate);
+  AddJackPairs(endpoints, info.CapturePorts, adInput, info.SampleRate);
   NumberAudioEndpoints(endpoints);
   return endpoints;
 }

@@ -49,6 +49,7 @@ TJackStream::TJackStream(const QString& iServerName, TAudioDirection iDirection,
   fScratchFrames = kJackLargestPeriod;
   fScratch.assign(static_cast<std::size_t>(fScratchFrames) * channels, 0.0f);
   jack_set_process_callback(fClient, Process, this);
+  jack_on_info_shutdown(fClient, ServerShutdown, this);
 }
 
 TJackStream::~TJackStream() {
@@ -76,9 +77,19 @@ void TJackStream::Start() {
 }
 
 void TJackStream::Stop() {
-  // Deactivation returns once the process callback has left and will not be called again.
-  if (fActive) jack_deactivate(fClient);
+  // Deactivation returns once the process callback has left and will not be called again; a
+  // client whose server is gone runs no callback any more and only needs closing.
+  if (fActive && !fFailed.load(std::memory_order_acquire)) jack_deactivate(fClient);
   fActive = false;
+}
+
+void TJackStream::ServerShutdown(jack_status_t, const char*, void* iSelf) {
+  auto* self = static_cast<TJackStream*>(iSelf);
+  if (self->fFailed.exchange(true, std::memory_order_acq_rel)) return;
+  if (self->fDirection == adOutput)
+    self->fCallback->DeviceFailed();
+  else
+    self->fSink->DeviceFailed();
 }
 
 std::int64_t TJackStream::DelayFrames() const {

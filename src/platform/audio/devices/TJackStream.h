@@ -5,10 +5,10 @@
 
 #include <QStringList>
 
-#include <vector>
+#include <jack/types.h>
 
-typedef struct _jack_client jack_client_t;
-typedef struct _jack_port jack_port_t;
+#include <atomic>
+#include <vector>
 
 // One JACK client with a port per channel. The process callback is the device callback: it
 // interleaves between the ports and a scratch buffer sized once for the largest period allowed,
@@ -33,6 +33,8 @@ public:
 
 private:
   static int Process(std::uint32_t iFrames, void* iSelf);  // [audio thread]
+  // The server shut the client down (it stopped, or threw the client out). [audio thread]
+  static void ServerShutdown(jack_status_t iCode, const char* iReason, void* iSelf);
 
   TAudioDirection fDirection;
   QStringList fTargets;
@@ -44,4 +46,6 @@ private:
   std::vector<float> fScratch;
   int fScratchFrames = 0;
   bool fActive = false;
+  // The server is gone: the client is a zombie that only closing frees.
+  std::atomic<bool> fFailed{false};
 };

@@ -75,6 +75,7 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
   }
   if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(fStream); granted && iDirection == adOutput)
     fPeriodFrames = std::max<int>(1, static_cast<int>(granted->minreq / pa_frame_size(&sampleSpec)));
+  fConnected = true;
 }
 
 TPulseStream::~TPulseStream() {
@@ -105,13 +106,30 @@ void TPulseStream::Stop() {
 void TPulseStream::SetCorked(bool iCorked) {
   TPulseConnection::TLock lock(*fConnection);
   if (iCorked) fActive = false;
+  // A stream whose server went away takes no more operations; it has nothing left to cork.
+  if (pa_stream_get_state(fStream) != PA_STREAM_READY) {
+    if (!iCorked)
+      throw EAudioDevice(
+          FormatText(Translate("PulseAudio: the stream is gone: %s"), {fConnection->LastError()}));
+    return;
+  }
   fConnection->Await(pa_stream_cork(fStream, iCorked ? 1 : 0, PulseStreamOperationDone,
                                     fConnection->Mainloop()),
                      "pa_stream_cork");
 }
 
-void TPulseStream::StateChanged(pa_stream*, void* iSelf) {
+void TPulseStream::StateChanged(pa_stream* iStream, void* iSelf) {
   auto* self = static_cast<TPulseStream*>(iSelf);
+  const pa_stream_state_t state = pa_stream_get_state(iStream);
+  // Our own disconnect drops this callback first: an end seen here is the server's doing.
+  if ((state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) &&
+      self->fConnected.load(std::memory_order_acquire) && !self->fFailed.exchange(true)) {
+    self->fActive = false;
+    if (self->fDirection == adOutput)
+      self->fCallback->DeviceFailed();
+    else
+      self->fSink->DeviceFailed();
+  }
   pa_threaded_mainloop_signal(self->fConnection->Mainloop(), 0);
 }
 

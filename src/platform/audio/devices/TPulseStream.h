@@ -41,6 +41,9 @@ private:
   std::unique_ptr<TPulseConnection> fConnection;
   pa_stream* fStream = nullptr;
   std::atomic<bool> fActive{false};
+  // Connected: from now on a failed or ended stream is a device that went away.
+  std::atomic<bool> fConnected{false};
+  std::atomic<bool> fFailed{false};
   std::atomic<std::int64_t> fDelayFrames{0};
   // Capture: the period being collected.
   std::vector<float> fPending;

@@ -30,3 +30,8 @@ void TChannelRenderSource::Render(float* oFrames, int iFrameCount) noexcept {
   std::fill(oFrames + static_cast<std::ptrdiff_t>(got) * fChannel->ChannelCount(),
             oFrames + static_cast<std::ptrdiff_t>(iFrameCount) * fChannel->ChannelCount(), 0.0f);
 }
+
+// [audio thread]
+void TChannelRenderSource::DeviceFailed() noexcept {
+  fChannel->PostSyncs(astDevFail, 0);
+}

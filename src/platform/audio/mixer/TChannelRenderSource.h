@@ -21,6 +21,8 @@ public:
   void Prepare(const TAudioFormat& iFormat) override;
   void SetRenderMayWait(bool iMayWait) override { fMayWait = iMayWait; }
   void Render(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
+  // Fires the channel's astDevFail syncs.
+  void DeviceFailed() noexcept override;  // [audio thread]
 
 private:
   Ref<TAudioChannel> fChannel;

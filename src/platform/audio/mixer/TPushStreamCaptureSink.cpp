@@ -19,3 +19,7 @@ void TPushStreamCaptureSink::Prepare(const TAudioFormat& iFormat) {
 void TPushStreamCaptureSink::Push(const float* iFrames, int iFrameCount) noexcept {
   fStream.Put(iFrames, iFrameCount);
 }
+
+void TPushStreamCaptureSink::DeviceFailed() noexcept {
+  fChannel->PostSyncs(astDevFail, 0);
+}

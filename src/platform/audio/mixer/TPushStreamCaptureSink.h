@@ -19,6 +19,8 @@ public:
   // Raises EAudioDevice when the input delivers another rate or channel count than the stream has.
   void Prepare(const TAudioFormat& iFormat) override;
   void Push(const float* iFrames, int iFrameCount) noexcept override;  // [audio thread]
+  // Fires the stream channel's astDevFail syncs.
+  void DeviceFailed() noexcept override;  // [audio thread]
 
 private:
   Ref<TMixSourceChannel> fChannel;

@@ -77,6 +77,25 @@ TEST_F(JackBackendIntegration, CaptureFromPortsPushesEveryServerPeriod) {
   EXPECT_GT(LoudestToneLevel(tail, 2, 48000, 1000.0), 0.4);
 }
 
+// The server stops under a running output and input: both hear of it, and closing them returns.
+TEST_F(JackBackendIntegration, AServerThatGoesAwayIsReportedAndClosingDoesNotHang) {
+  auto tone = MakeRef<TToneSource>(1000.0, 0.5f);
+  TAudioOutput output(fBackend, QStringLiteral("system:playback_1|system:playback_2"), tone, {});
+  output.Start();
+  auto stream = MakeRef<TCapturePushStream>(1.0);
+  TAudioInput input(fBackend, QStringLiteral("system:capture_1|system:capture_2"), stream,
+                    TAudioFormat{48000, 2});
+  input.Start();
+  ASSERT_TRUE(WaitForSoundServer([&] { return stream->PushCount() > 0; }, 5));
+
+  fServer.Stop();
+  EXPECT_TRUE(WaitForSoundServer([&] { return tone->DeviceGone() && stream->Failed(); }, 10));
+  EXPECT_TRUE(output.Failed());
+  input.Stop();
+  output.Stop();
+  EXPECT_FALSE(output.IsRunning());
+}
+
 TEST(JackBackendTest, NoServerIsAnError) {
   auto backend = MakeRef<TJackBackend>(QStringLiteral("trevalon-no-such-server"));
   EXPECT_THROW(backend->Enumerate(), EAudioDevice);

@@ -82,6 +82,25 @@ TEST_F(PulseBackendIntegration, AnUnknownSinkIsRefused) {
   EXPECT_FALSE(output.IsRunning());
 }
 
+// The daemon stops under a running output and input: both hear of it, and closing them returns.
+TEST_F(PulseBackendIntegration, AServerThatGoesAwayIsReportedAndClosingDoesNotHang) {
+  auto tone = MakeRef<TToneSource>(1000.0, 0.5f);
+  TAudioOutputSettings settings;
+  settings.PeriodFrames = 441;
+  TAudioOutput output(fBackend, QStringLiteral("null"), tone, settings);
+  output.Start();
+  auto stream = MakeRef<TCapturePushStream>(1.0);
+  TAudioInput input(fBackend, QStringLiteral("null.monitor"), stream, TAudioFormat{44100, 2});
+  input.Start();
+
+  fServer.Stop();
+  EXPECT_TRUE(WaitForSoundServer([&] { return tone->DeviceGone() && stream->Failed(); }, 10));
+  EXPECT_TRUE(output.Failed());
+  input.Stop();
+  output.Stop();
+  EXPECT_FALSE(output.IsRunning());
+}
+
 TEST(PulseBackendTest, NoServerIsAnErrorNotAHang) {
   auto backend = MakeRef<TPulseBackend>(QStringLiteral("unix:/nonexistent/trevalon-pulse"));
   EXPECT_THROW(backend->Enumerate(), EAudioDevice);

@@ -100,3 +100,12 @@ std::vector<float> ReadSoundFrames(TCapturePushStream& iStream, int iFrames, int
   if (captured.size() > wanted) captured.resize(wanted);
   return captured;
 }
+
+bool WaitForSoundServer(const std::function<bool()>& iDone, int iTimeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iTimeoutSeconds);
+  while (!iDone()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A sine tone of a fixed frequency and amplitude on every channel, optionally ending after a
@@ -18,11 +19,13 @@ public:
 
   void Prepare(const TAudioFormat& iFormat) override;
   void Render(float* oFrames, int iFrameCount) noexcept override;
+  void DeviceFailed() noexcept override { fDeviceFailed = true; }
   // Also usable by a mixer, which adds the tone into its own buffer.
   void AddTo(float* ioFrames, int iFrameCount) noexcept;
 
   std::int64_t RenderedFrames() const { return fRendered.load(); }
   bool Ended() const { return fLengthFrames >= 0 && fRendered.load() >= fLengthFrames; }
+  bool DeviceGone() const { return fDeviceFailed.load(); }
 
 private:
   double fFrequency;
@@ -31,7 +34,12 @@ private:
   int fChannels = 2;
   double fRe = 1.0, fIm = 0.0, fStepRe = 1.0, fStepIm = 0.0;
   std::atomic<std::int64_t> fRendered{0};
+  std::atomic<bool> fDeviceFailed{false};
 };
+
+// Waits (real time, at most iTimeoutSeconds) until iDone holds: what a sound server does in its own
+// time.
+bool WaitForSoundServer(const std::function<bool()>& iDone, int iTimeoutSeconds);
 
 // Stands in for the mixer until it exists: sums its tones into the output buffer.
 class TTestMixer final : public TInterfacedObject, public IAudioRenderSource {
