@@ -2,6 +2,7 @@
 
 #include "modules/Audio/EBassAudio.h"
 #include "platform/audio/TAudioLastError.h"
+#include "platform/audio/devices/AudioAsioLibrary.h"
 
 namespace {
 
@@ -61,4 +62,8 @@ QString BassErrorToText(int iCode) {
 
 void RaiseBassError(const QString& iContext) {
   throw EBassAudio(QStringLiteral("%1: %2").arg(iContext, BassErrorToText(AudioErrorGetCode())));
+}
+
+void RaiseBassASIOError(const QString& iContext) {
+  throw EBassAudio(QStringLiteral("%1: %2").arg(iContext, BassErrorToText(AudioAsioErrorGetCode())));
 }

@@ -12,3 +12,10 @@ QString BassErrorToText(int iCode);
 inline void BassCheck(const QString& iContext, bool iSuccess) {
   if (!iSuccess) RaiseBassError(iContext);
 }
+
+// The same for the calls of the multichannel interface (AudioAsioLibrary.h, JACK), with its own
+// last error (AudioAsioErrorGetCode) and the same texts.
+[[noreturn]] void RaiseBassASIOError(const QString& iContext);
+inline void BassASIOCheck(const QString& iContext, bool iSuccess) {
+  if (!iSuccess) RaiseBassASIOError(iContext);
+}

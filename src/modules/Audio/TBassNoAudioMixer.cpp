@@ -37,7 +37,7 @@ TBassNoAudioMixer::TBassNoAudioMixer(const Ref<IInstanceData>& iInstance, int iU
   output.Name = QStringLiteral("NOAUDIO");
   output.Format = settings.Format;
   // On a virtual clock the output renders straight from the mixer, so each pump is complete.
-  output.RenderAhead = iPace == napWallClock;
+  output.RenderAhead = !fBackend->IsVirtualClock();
   fOutput = std::make_unique<TAudioOutput>(
       fBackend, QString::fromLatin1(TNoAudioBackend::kEndpointID),
       MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel)), output);

@@ -4,6 +4,7 @@
 #include "Classes/Base/ERangeError.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/TAudioLastError.h"
+#include "platform/audio/devices/AudioAsioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,24 @@ TEST(BassTools, FailedCallsRaiseWithTheirNameAndTheLayersError) {
     EXPECT_EQ(error.Message(), QStringLiteral("BASS_ChannelGetInfo: invalid handle (BASS error 5)"));
   }
   EXPECT_NO_THROW(BassCheck(QStringLiteral("BASS_ChannelPlay"), true));
+}
+
+// The multichannel interface keeps an error of its own: a failure there reads its code, not the
+// layer's.
+TEST(BassTools, FailedMultichannelCallsRaiseWithTheInterfacesError) {
+  TAudioAsioDeviceInfo info;
+  EXPECT_FALSE(AudioAsioGetDeviceInfo(5, info));
+  TAudioChannelInfo channel;
+  EXPECT_FALSE(AudioChannelGetInfo(0x7FFFFFF0u, channel));  // the layer's own error: invalid handle
+  try {
+    BassASIOCheck(QStringLiteral("BASS_ASIO_GetDeviceInfo()"), false);
+    FAIL() << "no exception";
+  } catch (const EBassAudio& error) {
+    EXPECT_EQ(error.Message(),
+              QStringLiteral("BASS_ASIO_GetDeviceInfo(): illegal device number (BASS error 23)"));
+  }
+  EXPECT_TRUE(AudioAsioGetDeviceInfo(0, info));
+  EXPECT_NO_THROW(BassASIOCheck(QStringLiteral("BASS_ASIO_Init"), true));
 }
 
 TEST(BassTools, ChannelPairsAndSpeakerFlags) {

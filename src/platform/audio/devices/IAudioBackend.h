@@ -16,7 +16,13 @@ public:
   static constexpr TGUID IID = "{D57A0C3E-91B8-4E26-A0F4-6C3B8E19D2A7}"_guid;
 
   virtual QString Name() const = 0;
+  // Whether its streams run on a virtual clock (they deliver only when pumped): an output then
+  // renders straight in its device callback, so that each pump is complete.
+  virtual bool IsVirtualClock() const { return false; }
   virtual QList<TAudioEndpoint> Enumerate() = 0;
+  // The format an endpoint is best opened with (its own channel count, and iPreferredRate where the
+  // endpoint has no rate of its own). Raises EAudioDevice when the endpoint is not there.
+  virtual TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) = 0;
   // iPeriodFrames is a wish; the stream's PeriodFrames says what the device does. The callback
   // and the sink must outlive the stream. OpenInput prepares the sink with the format the stream
   // delivers before it returns.

@@ -14,7 +14,7 @@ public:
   // (a card's "hw:" device, a surround PCM), else stereo (plug devices convert any count), and
   // iPreferredRate where the PCM takes it, else the nearest rate it takes. Opens the PCM for a
   // moment without waiting; raises EAudioDevice when it cannot (missing, busy, its server down).
-  TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate);
+  TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) override;
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
                                int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
   Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,

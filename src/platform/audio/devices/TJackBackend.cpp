@@ -52,6 +52,12 @@ QList<TAudioEndpoint> TJackBackend::Enumerate() {
   return endpoints;
 }
 
+TAudioFormat TJackBackend::Probe(const QString& iEndpointID, TAudioDirection, int) {
+  const TJackServerInfo info = ServerInfo();
+  const qsizetype ports = JackTargets(iEndpointID).size();
+  return TAudioFormat{info.SampleRate, ports > 0 ? static_cast<int>(ports) : 2};
+}
+
 Ref<IAudioStream> TJackBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat, int,
                                            IAudioDeviceCallback* iCallback) {
   return MakeRef<TJackStream>(fServerName, adOutput, JackTargets(iEndpointID), iFormat.Channels, iCallback,

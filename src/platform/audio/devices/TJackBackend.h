@@ -25,6 +25,9 @@ public:
 
   QString Name() const override { return QStringLiteral("JACK"); }
   QList<TAudioEndpoint> Enumerate() override;
+  // The server's rate, and a channel per port of the group (as many as the format asked for when
+  // the group is empty).
+  TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) override;
   // Raises EAudioDevice when the server does not run.
   TJackServerInfo ServerInfo();
   QString ServerName() const { return fServerName; }

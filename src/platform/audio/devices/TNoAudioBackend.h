@@ -25,7 +25,10 @@ public:
   explicit TNoAudioBackend(TNoAudioSettings iSettings = {}) : fSettings(iSettings) {}
 
   QString Name() const override { return QStringLiteral("NOAUDIO"); }
+  bool IsVirtualClock() const override { return fSettings.Pace == napVirtualClock; }
   QList<TAudioEndpoint> Enumerate() override;
+  // The settings' format, whatever the rate wished.
+  TAudioFormat Probe(const QString&, TAudioDirection, int) override { return fSettings.Format; }
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
                                int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
   Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,

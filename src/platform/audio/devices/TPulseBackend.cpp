@@ -1,11 +1,15 @@
 #include "platform/audio/devices/TPulseBackend.h"
 
+#include "platform/audio/devices/EAudioDevice.h"
 #include "platform/audio/devices/TPulseConnection.h"
 #include "platform/audio/devices/TPulseStream.h"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/thread-mainloop.h>
+
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
 
 namespace {
 struct TPulseListing {
@@ -54,6 +58,15 @@ QList<TAudioEndpoint> TPulseBackend::Enumerate() {
                    "pa_context_get_source_info_list");
   NumberAudioEndpoints(listing.Endpoints);
   return listing.Endpoints;
+}
+
+TAudioFormat TPulseBackend::Probe(const QString& iEndpointID, TAudioDirection iDirection, int) {
+  for (const TAudioEndpoint& endpoint : Enumerate())
+    if (endpoint.Direction == iDirection &&
+        (endpoint.ID == iEndpointID || (iEndpointID.isEmpty() && endpoint.IsDefault)))
+      return endpoint.Format;
+  throw EAudioDevice(FormatText(Translate("PulseAudio: cannot open \"%s\": %s"),
+                                {iEndpointID, Translate("No such entity")}));
 }
 
 Ref<IAudioStream> TPulseBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,

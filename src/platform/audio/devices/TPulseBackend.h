@@ -13,6 +13,8 @@ public:
 
   QString Name() const override { return QStringLiteral("PulseAudio"); }
   QList<TAudioEndpoint> Enumerate() override;
+  // The sink's or source's own format (the server's default one for an empty ID).
+  TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) override;
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
                                int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
   Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,

@@ -41,6 +41,7 @@ class TOutputTestBackend final : public TInterfacedObject, public IAudioBackend 
 public:
   QString Name() const override { return QStringLiteral("test"); }
   QList<TAudioEndpoint> Enumerate() override { return {}; }
+  TAudioFormat Probe(const QString&, TAudioDirection, int) override { return {}; }
   Ref<IAudioStream> OpenOutput(const QString&, const TAudioFormat&, int iPeriodFrames,
                                IAudioDeviceCallback* iCallback) override {
     fStream = MakeRef<TOutputTestStream>(iCallback, iPeriodFrames);
