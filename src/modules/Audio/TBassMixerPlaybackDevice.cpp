@@ -8,33 +8,13 @@
 #include "modules/Audio/TBassMultiAudioSource.h"
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassMixer.h"
+#include "modules/Audio/TPlaybackDeviceAccessLocker.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Logging/ILogger.h"
 #include "platform/audio/AudioLibrary.h"
 
 namespace {
-
-// Keeps a device acquired while it lives; a failed acquisition is never released.
-class TPlaybackDeviceAccessLocker final : public TInterfacedObject, public virtual IInterface {
-public:
-  TPlaybackDeviceAccessLocker(Ref<IPlaybackDeviceAccess> iDevice, int iSubDevice)
-      : fDevice(std::move(iDevice)), fSubDevice(iSubDevice) {
-    fDevice->AcquirePlaybackDevice(fSubDevice);
-    fSuccess = true;
-  }
-  ~TPlaybackDeviceAccessLocker() override {
-    if (fSuccess) fDevice->ReleasePlaybackDevice(fSubDevice);
-  }
-
-private:
-  Ref<IPlaybackDeviceAccess> fDevice;
-  int fSubDevice;
-  bool fSuccess = false;
-};
-
-class TEmptyLocker final : public TInterfacedObject, public virtual IInterface {};
 
 QString AssertionFailure(int iLine) {
   return Translate("Assertion failure") +
@@ -88,7 +68,7 @@ Ref<IInterface> TBassMixerPlaybackDevice::GetLocker() {
   } catch (const Exception& error) {
     Instance()->GetLogger()->SystemLog(
         lcWarning, Translate("Error opening audio device %1: %2").arg(fDisplayName, error.Message()), false);
-    return Ref<IInterface>(MakeRef<TEmptyLocker>());
+    return Ref<IInterface>(MakeRef<TEmptyDeviceLocker>());
   }
 }
 

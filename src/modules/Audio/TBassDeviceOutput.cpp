@@ -1,0 +1,94 @@
+#include "modules/Audio/TBassDeviceOutput.h"
+
+#include "modules/Audio/BassErrors.h"
+#include "Classes/Objects/TUpdateGuard.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/TAudioRegistry.h"
+#include "platform/audio/devices/TAudioOutput.h"
+#include "platform/audio/devices/TNoAudioBackend.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+#include "platform/audio/mixer/TChannelRenderSource.h"
+
+const TInstanceObjectClass& TBassDeviceOutput::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TBassDeviceOutput, TBassDeviceStream>(
+      QStringLiteral("TBassDeviceOutput"), {});
+  return info;
+}
+
+TBassDeviceOutput::TBassDeviceOutput(const Ref<IInstanceData>& iInstance, Ref<IAudioBackend> iBackend,
+                                     QString iEndpointID, QString iName)
+    : TBassDeviceStream(iInstance, std::move(iBackend), std::move(iEndpointID), std::move(iName)) {}
+
+TBassDeviceOutput::~TBassDeviceOutput() {
+  MarkDeleting();
+  Close();
+}
+
+TAudioFormat TBassDeviceOutput::Open(const QString& iContext, const TAudioFormat& iFormat,
+                                     int iPeriodMilliseconds, int iBufferMilliseconds) {
+  TUpdateGuard guard(*this);
+  TAudioOutputSettings settings;
+  settings.Name = Name();
+  settings.Format = iFormat;
+  settings.PeriodFrames = static_cast<int>(iFormat.FramesFor(iPeriodMilliseconds / 1000.0));
+  settings.RenderAheadFrames = static_cast<int>(iFormat.FramesFor(iBufferMilliseconds / 1000.0));
+  settings.RenderAhead = !fBackend->IsVirtualClock();
+  auto output = std::make_unique<TAudioOutput>(fBackend, fEndpointID, nullptr, settings);
+  OpenDevice(iContext, [&] { output->Open(); });
+  fOutput = std::move(output);
+  fFormat = fOutput->Format();
+  fBufferMilliseconds = iBufferMilliseconds;
+  fWithoutDevice = false;
+  return fFormat;
+}
+
+TAudioHandle TBassDeviceOutput::Start(const QString& iContext) {
+  TUpdateGuard guard(*this);
+  try {
+    fMixerChannel = AudioMixerStreamCreate(
+        fFormat.SampleRate, fFormat.Channels,
+        std::uint32_t(asfFloat) | std::uint32_t(asfDecode) | std::uint32_t(mxfNonStop));
+    BassCheck(QStringLiteral("BASS_Mixer_StreamCreate"), fMixerChannel != 0);
+    WatchDevice(fMixerChannel);
+    OpenDevice(iContext, [&] { PlayOn(std::move(fOutput)); });
+  } catch (...) {
+    Close();
+    throw;
+  }
+  return fMixerChannel;
+}
+
+void TBassDeviceOutput::PlayOn(std::unique_ptr<TAudioOutput> iOutput) {
+  fOutput = std::move(iOutput);
+  fOutput->SetSource(MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel)));
+  fOutput->Start();
+  TAudioOutput* output = fOutput.get();
+  AudioMixerStreamSetLatency(fMixerChannel, [output] { return output->LatencyFrames(); });
+}
+
+void TBassDeviceOutput::StopOutput() {
+  if (fMixerChannel != 0) AudioMixerStreamSetLatency(fMixerChannel, {});
+  fOutput.reset();
+}
+
+void TBassDeviceOutput::Close() {
+  TUpdateGuard guard(*this);
+  StopOutput();
+  if (fMixerChannel != 0) AudioStreamFree(fMixerChannel);
+  fMixerChannel = 0;
+  fWithoutDevice = false;
+}
+
+void TBassDeviceOutput::DeviceGone(TAudioHandle iChannel) {
+  if (iChannel != fMixerChannel || fWithoutDevice) return;
+  StopOutput();
+  fWithoutDevice = true;
+  TNoAudioSettings clock;
+  clock.Format = fFormat;
+  TAudioOutputSettings settings;
+  settings.Name = Name();
+  settings.Format = fFormat;
+  settings.RenderAheadFrames = static_cast<int>(fFormat.FramesFor(fBufferMilliseconds / 1000.0));
+  PlayOn(std::make_unique<TAudioOutput>(
+      MakeRef<TNoAudioBackend>(clock), QString::fromLatin1(TNoAudioBackend::kEndpointID), nullptr, settings));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "modules/Audio/TBassDeviceStream.h"
+#include "platform/audio/devices/TAudioFormat.h"
+
+#include <memory>
+
+class TAudioOutput;
+
+// The output of a physical device: a mixer of the device's format played on an endpoint of a back
+// end. When the device goes away while it plays, the mixer plays on silently at the pace of the
+// clock (the no-audio back end), so that its sources still advance and end; the next opening after
+// Close tries the device again.
+class TBassDeviceOutput : public TBassDeviceStream {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  TBassDeviceOutput(const Ref<IInstanceData>& iInstance, Ref<IAudioBackend> iBackend, QString iEndpointID,
+                    QString iName);
+  ~TBassDeviceOutput() override;
+
+  // Opens the device for iFormat with a period of iPeriodMilliseconds and iBufferMilliseconds
+  // rendered ahead; raises EBassAudio "<iContext>: <reason>" when it cannot. Returns the format the
+  // device runs at. Nothing plays yet.
+  TAudioFormat Open(const QString& iContext, const TAudioFormat& iFormat, int iPeriodMilliseconds,
+                    int iBufferMilliseconds);
+  // Makes the mixer (float, non-stop) at the device's format and plays it; raises EBassAudio
+  // "<iContext>: <reason>" and closes the device when that fails. Returns the mixer.
+  TAudioHandle Start(const QString& iContext);
+  // Stops the output and frees its mixer.
+  void Close();
+
+  TAudioHandle MixerChannel() const { return fMixerChannel; }
+  // The device went away and the mixer plays on without it.
+  bool PlaysWithoutDevice() { return ReadLocked(fWithoutDevice); }
+
+protected:
+  void DeviceGone(TAudioHandle iChannel) override;
+
+private:
+  // Plays the mixer on iOutput from now on, its latency the output's.
+  void PlayOn(std::unique_ptr<TAudioOutput> iOutput);
+  void StopOutput();
+
+  std::unique_ptr<TAudioOutput> fOutput;
+  TAudioFormat fFormat;
+  int fBufferMilliseconds = 0;
+  TAudioHandle fMixerChannel = 0;
+  bool fWithoutDevice = false;
+};
