@@ -21,6 +21,11 @@ class IBassMixer;
 QString ChannelPairName(int iIndex);
 // The speaker flag of pair iIndex (iIndex << 24); ERangeError from 128 on.
 std::uint32_t SpeakerPairFlag(int iIndex);
+// The first output channel (from 0) of speaker pair iIndex: the default and the front pair at 0,
+// then 2 for each further pair (rear 2, centre/LFE 4, 7/8 at 6).
+inline int SpeakerPairOffset(int iIndex) {
+  return iIndex <= 1 ? 0 : 2 * (iIndex - 1);
+}
 
 // The matrix and the mixer flags with which source iChannel plays into region iRegion of iMixer:
 // flags 0 (plain add), mifDownmix (the mixer downmixes to its one or two channels) or mifMatrix

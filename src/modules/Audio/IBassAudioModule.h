@@ -6,7 +6,11 @@
 class IInstanceData;
 
 class IPlaylistItem;
+class IBassASIOPhysicalDevice;
 class IBassMixerPlaybackDevice;
+class IBassNativePhysicalPlaybackDevice;
+class IBassWASAPIPhysicalPlaybackDevice;
+class IBassWASAPIPhysicalRecordDevice;
 
 // Options of the audio engine (configuration category "bass", section "Options", one on/off key
 // per member without its prefix).
@@ -33,6 +37,22 @@ public:
   // Stream creation flags for an item (or none): prescan and asynchronous reading by the options,
   // prescan also for items with pioVBR.
   virtual std::uint32_t GetCreateFlags(const Ref<IPlaylistItem>& iItem) = 0;
+  // The period (ms) in which outputs are fed: "UpdatePeriod" of section "General" (10 without it);
+  // an output whose buffer is not longer lowers it (UseBufferSize).
+  virtual int GetUpdatePeriod() = 0;
+  virtual void SetUpdatePeriod(int iValue) = 0;
+
+  // The physical devices found at the start: the outputs counted from 1 (index i is the i-th output
+  // not ignored, whatever its own number), the endpoints and the multichannel drivers from 0. An
+  // index out of range raises ERangeError.
+  virtual int GetPlaybackDeviceCount() = 0;
+  virtual Ref<IBassNativePhysicalPlaybackDevice> GetPlaybackDevice(int iIndex) = 0;
+  virtual int GetWASAPIPhysicalPlaybackDeviceCount() = 0;
+  virtual Ref<IBassWASAPIPhysicalPlaybackDevice> GetWASAPIPhysicalPlaybackDevice(int iIndex) = 0;
+  virtual int GetWASAPIPhysicalRecordDeviceCount() = 0;
+  virtual Ref<IBassWASAPIPhysicalRecordDevice> GetWASAPIPhysicalRecordDevice(int iIndex) = 0;
+  virtual int GetASIODeviceCount() = 0;
+  virtual Ref<IBassASIOPhysicalDevice> GetASIODevice(int iIndex) = 0;
 };
 
 // The audio module of the instance; "Module not found" when it has none.

@@ -19,15 +19,20 @@
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Audio/TBassNoRecordDevice.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Classes/Base/ERangeError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Logging/ILogger.h"
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/devices/TAlsaBackend.h"
+#include "platform/audio/devices/TPulseBackend.h"
 
 #include <QDir>
 
@@ -95,8 +100,26 @@ void TBassAudioModule::Initialize() {
   const Ref<IFactory> factory = Instance()->GetFactory();
   for (const char* extension : kAudioFileExtensions)
     factory->RegisterAudioFileExtension(QString::fromLatin1(extension));
+  ReadUpdatePeriod();
   CreateNoAudioDevices();
   ScanFormatPlugins();
+  if (Instance()->GetConfigParts().Contains(icpAudio))
+    fDevices = DiscoverBassDevices(Instance(), {MakeRef<TAlsaBackend>(), MakeRef<TPulseBackend>()});
+  // Nodes declared before (the live feed inputs of the core module) resolve to these devices now.
+  if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig()) config->UpdateDevices();
+}
+
+void TBassAudioModule::ReadUpdatePeriod() {
+  // Only an integer counts; other text leaves the period as it is.
+  bool isNumber = false;
+  const int value =
+      Instance()
+          ->GetConfig()
+          ->ReadString(kBassCategory, QStringLiteral("General"), QStringLiteral("UpdatePeriod"), QString())
+          .toInt(&isNumber);
+  if (!isNumber) return;
+  if (value < 0) throw ERangeError(Translate("Range check error"));
+  SetUpdatePeriod(value);
 }
 
 void TBassAudioModule::CreateNoAudioDevices() {
@@ -130,6 +153,7 @@ void TBassAudioModule::ScanFormatPlugins() {
 }
 
 void TBassAudioModule::Finalize() {
+  RemoveBassDevices(Instance(), fDevices);
   Instance()->GetPlaybackDevices()->DeleteByDeviceClass(kNoAudioDeviceID);
   Instance()->GetRecordDevices()->DeleteByDeviceClass(kNoAudioDeviceID);
   fNoRecordDevice = nullptr;
@@ -155,4 +179,55 @@ std::uint32_t TBassAudioModule::GetCreateFlags(const Ref<IPlaylistItem>& iItem) 
   if (options.Contains(boAsyncFileReading)) flags |= asfAsyncFile;
   if (iItem && iItem->GetOptions().Contains(pioVBR)) flags |= asfPrescan;
   return flags;
+}
+
+namespace {
+
+template <class TDevice>
+Ref<TDevice> BassDeviceAt(const std::vector<Ref<TDevice>>& iDevices, int iIndex) {
+  if (iIndex < 0 || iIndex >= static_cast<int>(iDevices.size()))
+    throw ERangeError(FormatText(Translate("List index out of bounds (%d)"), {iIndex}));
+  return iDevices[std::size_t(iIndex)];
+}
+
+}  // namespace
+
+int TBassAudioModule::GetPlaybackDeviceCount() {
+  TReadGuard guard(*this);
+  return static_cast<int>(fDevices.Playback.size());
+}
+
+Ref<IBassNativePhysicalPlaybackDevice> TBassAudioModule::GetPlaybackDevice(int iIndex) {
+  TReadGuard guard(*this);
+  return BassDeviceAt(fDevices.Playback, iIndex - 1);
+}
+
+int TBassAudioModule::GetWASAPIPhysicalPlaybackDeviceCount() {
+  TReadGuard guard(*this);
+  return static_cast<int>(fDevices.WASAPIPlayback.size());
+}
+
+Ref<IBassWASAPIPhysicalPlaybackDevice> TBassAudioModule::GetWASAPIPhysicalPlaybackDevice(int iIndex) {
+  TReadGuard guard(*this);
+  return BassDeviceAt(fDevices.WASAPIPlayback, iIndex);
+}
+
+int TBassAudioModule::GetWASAPIPhysicalRecordDeviceCount() {
+  TReadGuard guard(*this);
+  return static_cast<int>(fDevices.WASAPIRecord.size());
+}
+
+Ref<IBassWASAPIPhysicalRecordDevice> TBassAudioModule::GetWASAPIPhysicalRecordDevice(int iIndex) {
+  TReadGuard guard(*this);
+  return BassDeviceAt(fDevices.WASAPIRecord, iIndex);
+}
+
+int TBassAudioModule::GetASIODeviceCount() {
+  TReadGuard guard(*this);
+  return static_cast<int>(fDevices.ASIO.size());
+}
+
+Ref<IBassASIOPhysicalDevice> TBassAudioModule::GetASIODevice(int iIndex) {
+  TReadGuard guard(*this);
+  return BassDeviceAt(fDevices.ASIO, iIndex);
 }

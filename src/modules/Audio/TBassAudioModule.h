@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/Audio/BassDeviceDiscovery.h"
 #include "modules/Audio/IBassAudioModule.h"
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Instance/TModule.h"
@@ -9,8 +10,9 @@ class TBassNoAudioMixer;
 
 // The audio engine's module (class ID "BassAudio"): starts the audio library layer, reads the
 // engine's settings (configuration category "bass"), registers the audio file extensions, creates
-// the no-audio output and input ("NOAUDIO") and adds them to the instance's device lists, and
-// reports the files of the format plug-in folder it cannot load.
+// the no-audio output and input ("NOAUDIO") and adds them to the instance's device lists, reports
+// the files of the format plug-in folder it cannot load and, when the instance configures audio,
+// discovers the physical devices of ALSA, PulseAudio and JACK (BassDeviceDiscovery.h).
 class TBassAudioModule : public TModule, public virtual IBassAudioModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -30,6 +32,16 @@ public:
   }
   Ref<IBassMixerPlaybackDevice> GetNoPlaybackDevice() override;
   std::uint32_t GetCreateFlags(const Ref<IPlaylistItem>& iItem) override;
+  int GetUpdatePeriod() override { return ReadLocked(fUpdatePeriod); }
+  void SetUpdatePeriod(int iValue) override { SetFieldDefault(fUpdatePeriod, iValue); }
+  int GetPlaybackDeviceCount() override;
+  Ref<IBassNativePhysicalPlaybackDevice> GetPlaybackDevice(int iIndex) override;
+  int GetWASAPIPhysicalPlaybackDeviceCount() override;
+  Ref<IBassWASAPIPhysicalPlaybackDevice> GetWASAPIPhysicalPlaybackDevice(int iIndex) override;
+  int GetWASAPIPhysicalRecordDeviceCount() override;
+  Ref<IBassWASAPIPhysicalRecordDevice> GetWASAPIPhysicalRecordDevice(int iIndex) override;
+  int GetASIODeviceCount() override;
+  Ref<IBassASIOPhysicalDevice> GetASIODevice(int iIndex) override;
 
   // The no-audio output's mixer (tests pump it on a virtual clock).
   Ref<TBassNoAudioMixer> NoAudioMixer();
@@ -37,9 +49,12 @@ public:
 private:
   void CreateNoAudioDevices();
   void ScanFormatPlugins();
+  void ReadUpdatePeriod();
 
   TBassOptions fOptions;
   int fDefaultRecordingPrebufferLength = 0;
+  int fUpdatePeriod = 10;
+  TBassPhysicalDevices fDevices;
   Ref<TBassNoAudioMixer> fNoAudioMixer;
   Ref<TBassMixerPlaybackDevice> fNoPlaybackDevice;
   Ref<IRecordDevice> fNoRecordDevice;

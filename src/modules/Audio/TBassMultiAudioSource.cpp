@@ -1,10 +1,12 @@
 #include "modules/Audio/TBassMultiAudioSource.h"
 
 #include "modules/Audio/BassErrors.h"
+#include "modules/Audio/BassTools.h"
 #include "modules/Audio/TBassMixer.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -31,13 +33,33 @@ TBassMultiAudioSource::TBassMultiAudioSource(const Ref<IInstanceData>& iInstance
     // silence item, so that its handlers, players and logs always have an item to ask.
     : TBassMixCueableSource(iInstance, iItem ? iItem : CreateSilencePlaylistItem(iInstance), iPlaybackDeviceID,
                             iMixer) {
+  Build(iMixer->GetChannelCount(), iItems, iRegions, iFailsafe);
+}
+
+TBassMultiAudioSource::TBassMultiAudioSource(const Ref<IInstanceData>& iInstance,
+                                             const Ref<IPlaylistItem>& iItem,
+                                             const QString& iPlaybackDeviceID,
+                                             const Ref<IMultiPlaylist>& iItems, const TByteSet& iRegions,
+                                             const Ref<IBassNativePhysicalPlaybackDevice>& iPhysicalDevice,
+                                             int iSpeakers, std::uint32_t iFlags, bool iFailsafe)
+    : TBassMixCueableSource(iInstance, iItem ? iItem : CreateSilencePlaylistItem(iInstance), iPlaybackDeviceID,
+                            InterfaceCast<IBassMixerProvider>(iPhysicalDevice)->GetMixer(0)),
+      fPhysicalDevice(iPhysicalDevice),
+      fSpeakers(iSpeakers) {
+  fFlags = iFlags;
+  Build(2, iItems, iRegions, iFailsafe);
+}
+
+void TBassMultiAudioSource::Build(int iChannels, const Ref<IMultiPlaylist>& iItems, const TByteSet& iRegions,
+                                  bool iFailsafe) {
   TUpdateGuard guard(*this);
-  fChannel = AudioMixerStreamCreate(iMixer->GetSamplerate(), iMixer->GetChannelCount(),
-                                    fFlags | asfDecode | asfFloat | mxfEnd);
+  fChannel =
+      AudioMixerStreamCreate(fMixer->GetSamplerate(), iChannels, fFlags | asfDecode | asfFloat | mxfEnd);
   if (fChannel == 0)
     throw Exception(FormatText(QStringLiteral("BASS_Mixer_StreamCreate: %s"), {BassErrorToText(AudioErrorGetCode())}));
-  fChannelMixer = MakeRef<TBassMixer>(iInstance, fChannel, iMixer->GetRegionCount());
-  fMultiplexer = MakeRef<TBassStreamMultiplexer>(iInstance, fChannelMixer, iItems, iRegions, iFailsafe, Mutex());
+  fChannelMixer = MakeRef<TBassMixer>(Instance(), fChannel, fPhysicalDevice ? 1 : fMixer->GetRegionCount());
+  fMultiplexer =
+      MakeRef<TBassStreamMultiplexer>(Instance(), fChannelMixer, iItems, iRegions, iFailsafe, Mutex());
   fMultiplexer->SetOnItemStarted(
       [this](TBassStreamMultiplexer&, const Ref<IPlaylistItem>& iStarted, std::uint8_t iRegion) {
         ItemStarted(iStarted, iRegion);
@@ -66,10 +88,21 @@ TBassMultiAudioSource::~TBassMultiAudioSource() {
 
 void TBassMultiAudioSource::PrepareChannel() {
   TBaseBassCueableSource::PrepareChannel();
-  // The source's mixer has the device mixer's channels and regions, and the entries are routed
-  // into their regions inside it: it plays into the device mixer channel for channel.
   fMatrix.clear();
   fMatrixFlags = 0;
+  // Direct access: the stereo mixer goes onto its speaker pair of the output (a mono output takes
+  // its downmix).
+  if (fPhysicalDevice) {
+    const int offset = SpeakerPairOffset(fSpeakers);
+    if (fMixer->GetChannelCount() >= offset + 2) {
+      fMatrix = SubMixerMatrix(fMixer->GetChannelCount(), offset, 2);
+      fMatrixFlags = mifMatrix;
+    } else {
+      GetRegionMatrix(*fMixer, fChannel, 0, fMatrix, fMatrixFlags);
+    }
+  }
+  // Otherwise the source's mixer has the device mixer's channels and regions, and the entries are
+  // routed into their regions inside it: it plays into the device mixer channel for channel.
 }
 
 void TBassMultiAudioSource::ChangeDevices(const TPlaybackDeviceArray& iDevices) {

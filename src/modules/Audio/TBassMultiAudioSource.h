@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/Audio/IBassNativePhysicalPlaybackDevice.h"
 #include "modules/Audio/TBassMixCueableSource.h"
 #include "modules/Audio/TBassStreamMultiplexer.h"
 #include "Playlist/AudioEngineServices.h"
@@ -24,6 +25,14 @@ public:
   TBassMultiAudioSource(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
                         const QString& iPlaybackDeviceID, const Ref<IMultiPlaylist>& iItems,
                         const TByteSet& iRegions, const Ref<IBassMixer>& iMixer, bool iFailsafe);
+  // Plays on speaker pair iSpeakers of an output (direct access): a stereo mixer of the output's
+  // rate, made with iFlags, routed onto the pair of the output's mixer, which stays open while the
+  // source lives.
+  TBassMultiAudioSource(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
+                        const QString& iPlaybackDeviceID, const Ref<IMultiPlaylist>& iItems,
+                        const TByteSet& iRegions,
+                        const Ref<IBassNativePhysicalPlaybackDevice>& iPhysicalDevice, int iSpeakers,
+                        std::uint32_t iFlags, bool iFailsafe);
   ~TBassMultiAudioSource() override;
 
   TAudioSourceCapabilities GetCapabilities() override { return {ascCueable, ascLoop, ascDynamicTitle}; }
@@ -52,11 +61,16 @@ protected:
   bool RewindsWhenUnplugged() const override { return false; }
 
 private:
+  // Makes the source's mixer of iChannels and the multiplexer on it.
+  void Build(int iChannels, const Ref<IMultiPlaylist>& iItems, const TByteSet& iRegions, bool iFailsafe);
   // Plugs the entries in anew at iPosition, pausing and resuming around it when playing.
   void Reposition(TTimeValue iPosition, const Ref<IMultiPlaylist>& iPlaylist);
   void ItemStarted(const Ref<IPlaylistItem>& iItem, std::uint8_t iRegion);
   void ItemStopped(const Ref<IPlaylistItem>& iItem);
 
+  // Direct access: the output and its speaker pair.
+  Ref<IBassNativePhysicalPlaybackDevice> fPhysicalDevice;
+  int fSpeakers = 0;
   Ref<IBassMixer> fChannelMixer;
   Ref<TBassStreamMultiplexer> fMultiplexer;
   Ref<IPlaylistItem> fLastStartedItem;

@@ -2,6 +2,10 @@
 
 #include "Actions/ActionClasses.h"
 #include "Playlist/PlaylistModelClasses.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
 namespace {
@@ -20,4 +24,16 @@ const TInstanceObjectClass& TCoreModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TCoreModule, TModule>(QStringLiteral("TCoreModule"),
                                                                                CoreModuleAttributes());
   return info;
+}
+
+void TCoreModule::Initialize() {
+  TModule::Initialize();
+  const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
+  if (!config) return;
+  constexpr int kLiveFeedInputs = 8;
+  for (int input = 1; input <= kLiveFeedInputs; ++input)
+    config->AddNode(
+        adtRecording, 10, FormatText(QStringLiteral("LiveFeed_Input%d"), {input}), kNoAudioDeviceID,
+        Translate("Live Feed") + QLatin1Char('\\') + FormatText(Translate("Live Feed Input %d"), {input}),
+        IRecordDevice::IID, false, false);
 }
