@@ -14,6 +14,7 @@
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Logging/ILogger.h"
 #include "platform/audio/devices/AudioAsioLibrary.h"
+#include "platform/audio/devices/EAudioDevice.h"
 #include "platform/audio/devices/IAudioBackend.h"
 
 #include <algorithm>
@@ -52,6 +53,8 @@ void DiscoverNativeOutputs(const Ref<IInstanceData>& iInstance, const Ref<IAudio
     try {
       ioDevices.Playback.push_back(
           MakeRef<TBassNativePhysicalPlaybackDevice>(iInstance, index, iSystem, endpoint));
+    } catch (const EAudioDeviceMissing& error) {
+      DebugLogFmt(QStringLiteral("No audio device %1: %2"), index, error.Message());
     } catch (const Exception& error) {
       iInstance->GetLogger()->SystemLog(
           lcError,

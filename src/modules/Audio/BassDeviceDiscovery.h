@@ -34,9 +34,11 @@ struct TBassPhysicalDevices {
 // Creates a physical device for every output of the native system (unless the on/off key "BASS:%d"
 // of category "devices", section "IgnoreDevice" is on), every endpoint of the shared system and
 // every card endpoint, every multichannel driver and every input of the native system, in this
-// order. A native output or an endpoint that fails is logged ("Error initializing native audio
-// device %d: %s", "Error initializing WASAPI device %d: %s") and the next one follows; a system
-// that does not run (no server) has no devices. The instance's module must be the audio module.
+// order. A native output that is not there at all (a PCM of a missing plug-in, card or server) is
+// left out like an ignored one; a native output or an endpoint that fails is logged ("Error
+// initializing native audio device %d: %s", "Error initializing WASAPI device %d: %s") and the next
+// one follows; a system that does not run (no server) has no devices. The instance's module must be the audio
+// module.
 TBassPhysicalDevices DiscoverBassDevices(const Ref<IInstanceData>& iInstance,
                                          const TBassSoundSystems& iSystems);
 // Takes the logical devices of the classes "ASIO", "WASAPI" and "BASS" out of the instance's lists

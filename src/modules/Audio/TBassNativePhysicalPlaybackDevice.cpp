@@ -14,6 +14,7 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Logging/ILogger.h"
+#include "platform/audio/devices/EAudioDevice.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ TBassNativePhysicalPlaybackDevice::TBassNativePhysicalPlaybackDevice(const Ref<I
   try {
     fSpeakerCount = fBackend->Probe(fEndpointID, adOutput, fSampleRate).Channels;
     AddLogicalDevices();
+  } catch (const EAudioDeviceMissing&) {
+    throw;
   } catch (const Exception& error) {
     Instance()->GetLogger()->SystemLog(
         lcError,

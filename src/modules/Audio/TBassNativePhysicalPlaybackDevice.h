@@ -23,7 +23,7 @@ public:
 
   // iDeviceIndex: the engine's number (from 1); iEndpoint an output of iBackend. A device whose
   // format cannot be learnt logs "Initializing audio device %d failed: %s" and adds no logical
-  // device.
+  // device; one that is not there at all raises EAudioDeviceMissing.
   TBassNativePhysicalPlaybackDevice(const Ref<IInstanceData>& iInstance, int iDeviceIndex,
                                     const Ref<IAudioBackend>& iBackend, const TAudioEndpoint& iEndpoint);
   ~TBassNativePhysicalPlaybackDevice() override;

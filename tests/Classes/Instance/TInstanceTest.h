@@ -28,10 +28,12 @@ protected:
     TTempFolderTest::TearDown();
   }
 
-  Ref<TInstanceData> CreateInstance(std::vector<const TInstanceObjectClass*> iModules = {}) {
+  Ref<TInstanceData> CreateInstance(std::vector<const TInstanceObjectClass*> iModules = {},
+                                    TInstanceConfigParts iConfigParts = {}) {
     TInstanceArguments arguments;
     arguments.RootFolder = TempPath();
     arguments.ModuleClasses = std::move(iModules);
+    arguments.ConfigParts = iConfigParts;
     fInstance = TInstanceData::Create(arguments);
     fInstances.push_back(fInstance);
     if (fLog) fEarlierLogs.push_back(std::move(fLog));

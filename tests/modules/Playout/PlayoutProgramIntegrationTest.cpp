@@ -1,5 +1,11 @@
+#include "TestAudioSources.h"
 #include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
+#include "support/TestSoundServers.h"
+
+#include "platform/audio/devices/TAudioInput.h"
+#include "platform/audio/devices/TCapturePushStream.h"
+#include "platform/audio/devices/TPulseBackend.h"
 
 #include <QFile>
 #include <QProcess>
@@ -41,4 +47,44 @@ TEST_F(PlayoutProgramIntegration, APlaylistFileLoadedByCommandPlaysInAutomationA
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   const QString content = QString::fromUtf8(saved.readAll());
   EXPECT_EQ(content.count(QStringLiteral("State=\"Played\"")), 3) << content.toStdString();
+}
+
+// A station whose players are assigned to a PulseAudio sink: the program finds the sink at its start
+// and its player plays the tone into it, heard back on the sink's monitor.
+TEST_F(PlayoutProgramIntegration, APlayerAssignedToAPulseAudioSinkPlaysIntoIt) {
+  TPulseTestServer pulse;
+  ASSERT_FALSE(pulse.Address().isEmpty()) << pulse.Error().toStdString();
+  TAudioFixture fixture;
+  fixture.Seconds = 3.0;
+  fixture.Source = QStringLiteral("sine=frequency=1000:duration=%1:sample_rate=%2");
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
+  const QString playlist = WriteTempFile(
+      "tone.trp",
+      ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist><PlaylistItem Class=\"File\"><Filename>" + audio +
+       "</Filename><Duration>3.000</Duration></PlaylistItem></Playlist>")
+          .toUtf8());
+  WriteTempFile("station/config/devices.ini",
+                "[Playback]\r\nPlayer0_0=WASAPI:null\r\nPlayer0_1=WASAPI:null\r\n");
+
+  auto monitor = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(MakeRef<TPulseBackend>(pulse.Address()), QStringLiteral("null.monitor"), monitor,
+                    TAudioFormat{44100, 2});
+  input.Start();
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Address());
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 3500"});
+  const std::vector<float> heard = ReadSoundFrames(*monitor, 44100, 30);
+  ASSERT_TRUE(program.waitForFinished(60000));
+  input.Stop();
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  ASSERT_EQ(heard.size(), 44100u * 2) << log.toStdString();
+  // The file's sine has an eighth of full scale.
+  EXPECT_GT(LoudestToneLevel(heard, 2, 44100, 1000.0), 0.06);
+  EXPECT_LT(ToneLevel(heard, 2, 44100, 500.0), 0.01);
 }

@@ -27,7 +27,7 @@ QString AsioServerName(int iDevice) {
 bool AudioAsioGetDeviceInfo(int iDevice, TAudioAsioDeviceInfo& oInfo) {
   const QString server = AsioServerName(iDevice);
   if (server.isEmpty()) return AsioFails(aeDevice);
-  oInfo.Name = FormatText(Translate("JACK server %s"), {server});
+  oInfo.Name = server;
   oInfo.Driver = server;
   tAudioAsioLastError = aeOK;
   return true;

@@ -55,9 +55,15 @@ TAudioFormat TAlsaBackend::Probe(const QString& iEndpointID, TAudioDirection iDi
   if (result >= 0) result = snd_pcm_hw_params_get_rate_max(params, &maxRate, nullptr);
   snd_pcm_hw_params_free(params);
   if (pcm) snd_pcm_close(pcm);
-  if (result < 0)
-    throw EAudioDevice(FormatText(Translate("ALSA: cannot open \"%s\": %s"),
-                                  {iEndpointID, QString::fromUtf8(snd_strerror(result))}));
+  if (result < 0) {
+    const QString text = FormatText(Translate("ALSA: cannot open \"%s\": %s"),
+                                    {iEndpointID, QString::fromUtf8(snd_strerror(result))});
+    // ALSA lists every PCM its configuration defines, also those whose plug-in, card or server is
+    // not there; a busy or refusing device is there.
+    if (result == -ENOENT || result == -ENODEV || result == -ENXIO || result == -ECONNREFUSED)
+      throw EAudioDeviceMissing(text);
+    throw EAudioDevice(text);
+  }
   constexpr unsigned kLargestLayout = 8;
   return TAudioFormat{static_cast<int>(std::clamp(static_cast<unsigned>(iPreferredRate), minRate, maxRate)),
                       channels >= 1 && channels <= kLargestLayout ? static_cast<int>(channels) : 2};

@@ -13,7 +13,8 @@ public:
   // The format a PCM is best opened with: its own channel count where it has one of at most eight
   // (a card's "hw:" device, a surround PCM), else stereo (plug devices convert any count), and
   // iPreferredRate where the PCM takes it, else the nearest rate it takes. Opens the PCM for a
-  // moment without waiting; raises EAudioDevice when it cannot (missing, busy, its server down).
+  // moment without waiting; raises EAudioDeviceMissing when it is not there (its plug-in, card or
+  // server missing) and EAudioDevice when it cannot be opened (busy).
   TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) override;
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
                                int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
