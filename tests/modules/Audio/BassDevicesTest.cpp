@@ -1,9 +1,12 @@
+#include "TAllocationCounter.h"
 #include "TAudioEngineTest.h"
+#include "TLockCounter.h"
 #include "TStandInSoundSystem.h"
 
 #include "modules/Audio/BassDeviceDiscovery.h"
 #include "modules/Audio/IBassNativePhysicalPlaybackDevice.h"
 #include "modules/Audio/IBassWASAPIPhysicalDevice.h"
+#include "modules/Audio/TBassASIOPhysicalDevice.h"
 #include "modules/Audio/TBassDeviceOutput.h"
 #include "modules/Audio/TBassNativePhysicalPlaybackDevice.h"
 #include "modules/Audio/TBassRecordDevice.h"
@@ -261,7 +264,17 @@ TEST_F(BassDevices, AnOutputWhoseDeviceGoesAwayIsReportedAndItsSourcesPlayOnToTh
   source->Start();
   fSources.push_back(source);
   Pump(200);
-  fNative->FailOutput(QStringLiteral("card3"));
+  // The report comes from a thread of the sound system, so it neither allocates nor locks.
+  std::int64_t allocations = -1, locks = -1;
+  {
+    TAllocationCounter allocationCounter;
+    TLockCounter lockCounter;
+    fNative->FailOutput(QStringLiteral("card3"));
+    locks = lockCounter.Count();
+    allocations = allocationCounter.Count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(locks, 0);
   AudioSyncPumpDrain();
   ASSERT_TRUE(WaitUntilMessagesIdle());
   EXPECT_TRUE(
@@ -326,6 +339,34 @@ TEST_F(BassDevices, AWASAPIEndpointOfMoreThanTwoChannelsGivesItsPairs) {
             QStringLiteral("PulseAudio: Surround (multichannel)"));
   EXPECT_EQ(Device(QStringLiteral("WASAPI:surround:3/4"))->GetSummary(),
             QStringLiteral("Surround, Mode=Shared, SampleRate=48000, Channels=0, BufferSize=50, Options=-"));
+}
+
+// In exclusive mode the endpoint is opened in the configured format; one that runs another format is
+// logged and its mixer made in the format it runs.
+TEST_F(BassDevices, AnEndpointRunningAnotherFormatThanConfiguredIsLoggedAndItsMixerFollowsIt) {
+  const auto shared = MakeRef<TStandInSoundSystem>(QStringLiteral("PulseAudio"));
+  shared->Add(QStringLiteral("studio"), QStringLiteral("Studio"), adOutput, {48000, 2});
+  const QString section = QStringLiteral("WASAPI Playback Device studio");
+  WriteConfig(section, QStringLiteral("Mode"), QStringLiteral("Exclusive"));
+  WriteConfig(section, QStringLiteral("SampleRate"), QStringLiteral("44100"));
+  WriteConfig(section, QStringLiteral("Channels"), QStringLiteral("2"));
+  fDevices = DiscoverBassDevices(Ref<IInstanceData>(fInstance), {nullptr, shared});
+  const Ref<IInterface> locker =
+      Supports<IBassMixerPlaybackDevice>(Device(QStringLiteral("WASAPI:studio")))->GetLocker();
+  EXPECT_TRUE(LogLines().contains(QStringLiteral(
+      "Warning:WASAPI device Studio using different parameters (48000/2) than expected (44100/2)")))
+      << LogLines().join('\n').toStdString();
+  const Ref<IBassMixer> mixer = Supports<IBassMixerProvider>(fDevices.WASAPIPlayback.front())->GetMixer(0);
+  EXPECT_EQ(mixer->GetSamplerate(), 48000);
+}
+
+TEST_F(BassDevices, AMultichannelDriverIsIgnoredUntilSwitchedOn) {
+  const auto driver = MakeRef<TBassASIOPhysicalDevice>(Ref<IInstanceData>(fInstance), 0);
+  EXPECT_TRUE(driver->IsIgnored());
+  EXPECT_TRUE(driver->GetDeviceName().endsWith(QStringLiteral(" (ignored)")))
+      << driver->GetDeviceName().toStdString();
+  EXPECT_TRUE(DeviceIDs().isEmpty());
+  EXPECT_TRUE(DeviceIDs(true).isEmpty());
 }
 
 TEST_F(BassDevices, TheLiveFeedInputsPlayFromNoAudioUntilAssigned) {
