@@ -107,9 +107,18 @@ TBassPhysicalDevices DiscoverBassDevices(const Ref<IInstanceData>& iInstance,
   TAudioAsioDeviceInfo driver;
   for (int index = 0; AudioAsioGetDeviceInfo(index, driver); ++index)
     devices.ASIO.push_back(MakeRef<TBassASIOPhysicalDevice>(iInstance, index));
-  for (const TAudioEndpoint& endpoint : DiscoveredEndpoints(native, adInput))
+  for (const TAudioEndpoint& endpoint : DiscoveredEndpoints(native, adInput)) {
+    try {
+      iSystems.Native->Probe(endpoint.ID, adInput, 44100);
+    } catch (const EAudioDeviceMissing& error) {
+      DebugLogFmt(QStringLiteral("No audio input %1: %2"), endpoint.Index, error.Message());
+      continue;
+    } catch (const EAudioDevice&) {
+      // There but busy: it records once it is free.
+    }
     devices.Record.push_back(
         MakeRef<TBassNativeRecordDevice>(iInstance, endpoint.Index, iSystems.Native, endpoint));
+  }
   return devices;
 }
 

@@ -1,6 +1,7 @@
 #include "modules/Audio/TBaseBassWASAPIPhysicalDevice.h"
 
 #include "modules/Audio/EBassAudio.h"
+#include "platform/audio/devices/EAudioDevice.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -30,9 +31,13 @@ TBaseBassWASAPIPhysicalDevice::TBaseBassWASAPIPhysicalDevice(const Ref<IInstance
       fDeviceName(iEndpoint.Name.isEmpty() ? iEndpoint.ID : iEndpoint.Name) {
   try {
     fSharedFormat = fBackend->Probe(fDeviceID, fDirection, 48000);
-  } catch (const Exception& error) {
+  } catch (const EAudioDeviceMissing& error) {
     throw EBassAudio(
         FormatText(QStringLiteral("%s: %s"), {QStringLiteral("BASS_WASAPI_GetDeviceInfo"), error.Message()}));
+  } catch (const EAudioDevice&) {
+    // There but busy (a card another program holds): the format it was listed with, as the
+    // endpoint's description needs no opening.
+    fSharedFormat = iEndpoint.Format;
   }
   if (iEndpoint.IsMonitor) fDeviceName += QStringLiteral(" (loopback)");
   ReadSettings();

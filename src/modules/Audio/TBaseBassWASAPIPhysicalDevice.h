@@ -14,7 +14,8 @@ public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
-  // Raises EBassAudio "BASS_WASAPI_GetDeviceInfo: <reason>" when the endpoint is not there.
+  // Raises EBassAudio "BASS_WASAPI_GetDeviceInfo: <reason>" when the endpoint is not there; one
+  // that is busy keeps the format it was listed with.
   TBaseBassWASAPIPhysicalDevice(const Ref<IInstanceData>& iInstance, int iDeviceIndex, bool iIsDefault,
                                 const Ref<IAudioBackend>& iBackend, const TAudioEndpoint& iEndpoint);
 

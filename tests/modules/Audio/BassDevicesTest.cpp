@@ -298,10 +298,14 @@ TEST_F(BassDevices, DiscoveryNumbersOutputsStablyAndLeavesOutTheIgnoredOnes) {
   fNative->Add(QStringLiteral("card10"), QStringLiteral("Ten"), adOutput, {44100, 2});
   fNative->Add(QStringLiteral("hw:CARD=Ten,DEV=0"), QStringLiteral("Ten direct"), adOutput, {48000, 2});
   fNative->Add(QStringLiteral("card1"), QStringLiteral("One in"), adInput, {44100, 2});
+  // A PCM of a plug-in that is not installed: no device, and nothing to report.
+  fNative->Add(QStringLiteral("lavrate"), QStringLiteral("Rate converter"), adOutput, {44100, 2}, false,
+               true);
+  fNative->Add(QStringLiteral("lavrate"), QStringLiteral("Rate converter"), adInput, {44100, 2}, false, true);
   const auto shared = MakeRef<TStandInSoundSystem>(QStringLiteral("PulseAudio"));
   shared->Add(QStringLiteral("null"), QStringLiteral("Null Output"), adOutput, {44100, 2});
   shared->Add(QStringLiteral("surround"), QStringLiteral("Surround"), adOutput, {48000, 6});
-  shared->Add(QStringLiteral("busy"), QStringLiteral("Busy"), adOutput, {44100, 2}, false, true);
+  shared->Add(QStringLiteral("gone"), QStringLiteral("Gone"), adOutput, {44100, 2}, false, true);
   shared->Add(QStringLiteral("null.monitor"), QStringLiteral("Monitor of Null Output"), adInput, {44100, 2},
               true);
   WriteConfig(QStringLiteral("IgnoreDevice"), QStringLiteral("BASS:2"), QStringLiteral("on"),
@@ -321,7 +325,7 @@ TEST_F(BassDevices, DiscoveryNumbersOutputsStablyAndLeavesOutTheIgnoredOnes) {
   // Exclusive without "Channels": an endpoint without playback devices.
   EXPECT_EQ(fDevices.WASAPIPlayback.size(), 3u);
   EXPECT_TRUE(LogLines().contains(QStringLiteral(
-      "Error:Error initializing WASAPI device 0: BASS_WASAPI_GetDeviceInfo: stand-in: busy is busy")))
+      "Error:Error initializing WASAPI device 0: BASS_WASAPI_GetDeviceInfo: stand-in: gone is gone")))
       << LogLines().join('\n').toStdString();
 
   RemoveBassDevices(Ref<IInstanceData>(fInstance), fDevices);

@@ -35,7 +35,7 @@ TStandInSoundSystem::TStandInEndpoint& TStandInSoundSystem::Find(const QString& 
 TAudioFormat TStandInSoundSystem::Probe(const QString& iEndpointID, TAudioDirection iDirection, int) {
   const TStandInEndpoint& endpoint = Find(iEndpointID, iDirection);
   if (endpoint.FailProbe)
-    throw EAudioDevice(QStringLiteral("stand-in: ") + iEndpointID + QStringLiteral(" is busy"));
+    throw EAudioDeviceMissing(QStringLiteral("stand-in: ") + iEndpointID + QStringLiteral(" is gone"));
   return endpoint.Endpoint.Format;
 }
 

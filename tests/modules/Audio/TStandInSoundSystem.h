@@ -14,7 +14,7 @@ class TStandInSoundSystem final : public TInterfacedObject, public IAudioBackend
 public:
   explicit TStandInSoundSystem(QString iName = QStringLiteral("stand-in")) : fName(std::move(iName)) {}
 
-  // iFailProbe: the endpoint is listed but not there when asked for its format.
+  // iFailProbe: the endpoint is listed but no longer there when asked for its format.
   void Add(const QString& iID, const QString& iName, TAudioDirection iDirection, TAudioFormat iFormat,
            bool iIsMonitor = false, bool iFailProbe = false);
 
