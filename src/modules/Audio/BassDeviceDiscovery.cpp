@@ -86,7 +86,7 @@ void DiscoverEndpointDevices(const Ref<IInstanceData>& iInstance, const Ref<IAud
     }
 }
 
-QList<TAudioEndpoint> CardEndpoints(const QList<TAudioEndpoint>& iEndpoints) {
+QList<TAudioEndpoint> DiscoveredCardEndpoints(const QList<TAudioEndpoint>& iEndpoints) {
   QList<TAudioEndpoint> cards;
   for (const TAudioEndpoint& endpoint : iEndpoints)
     if (endpoint.ID.startsWith(QStringLiteral("hw:"))) cards.append(endpoint);
@@ -103,7 +103,7 @@ TBassPhysicalDevices DiscoverBassDevices(const Ref<IInstanceData>& iInstance,
   int endpointIndex = 0;
   DiscoverEndpointDevices(iInstance, iSystems.Shared, DiscoverEndpoints(iSystems.Shared), endpointIndex,
                           devices);
-  DiscoverEndpointDevices(iInstance, iSystems.Native, CardEndpoints(native), endpointIndex, devices);
+  DiscoverEndpointDevices(iInstance, iSystems.Native, DiscoveredCardEndpoints(native), endpointIndex, devices);
   TAudioAsioDeviceInfo driver;
   for (int index = 0; AudioAsioGetDeviceInfo(index, driver); ++index)
     devices.ASIO.push_back(MakeRef<TBassASIOPhysicalDevice>(iInstance, index));

@@ -40,7 +40,7 @@ TChannelGroups DefaultASIOChannelPairs(int iCount) {
 }
 
 // The endpoint of the enabled channels: their names in order.
-QString ChannelsEndpoint(const std::vector<int>& iChannels, const QStringList& iNames) {
+QString ASIOChannelsEndpoint(const std::vector<int>& iChannels, const QStringList& iNames) {
   QStringList ports;
   for (const int channel : iChannels) ports.append(iNames[channel]);
   return AudioAsioEndpoint(ports);
@@ -117,12 +117,12 @@ void TBassASIOPhysicalDevice::Probe() {
   const TChannelGroups outputs =
       CheckedGroups(fOutputChannelGroups, fOutputChannelNames, true, fEnabledOutputChannels);
   fOutput = MakeRef<TBassDeviceOutput>(Instance(), backend,
-                                       ChannelsEndpoint(fEnabledOutputChannels, fOutputChannelNames), name);
+                                       ASIOChannelsEndpoint(fEnabledOutputChannels, fOutputChannelNames), name);
   AddPlaybackDevices(outputs);
   const TChannelGroups inputs =
       CheckedGroups(fInputChannelGroups, fInputChannelNames, false, fEnabledInputChannels);
   fInput = MakeRef<TBassDeviceInput>(Instance(), backend,
-                                     ChannelsEndpoint(fEnabledInputChannels, fInputChannelNames), name);
+                                     ASIOChannelsEndpoint(fEnabledInputChannels, fInputChannelNames), name);
   AddRecordDevices(inputs);
 }
 
