@@ -119,8 +119,12 @@ TEST_F(BassDevicesIntegration, TheDeviceListsShowTheServersDevicesByTheirIDs) {
   Start();
   EXPECT_EQ(IDs(QStringLiteral("WASAPI")), QStringList{"WASAPI:null"});
   EXPECT_EQ(IDs(QStringLiteral("WASAPI"), true), QStringList{"WASAPI:null.monitor"});
-  EXPECT_EQ(fInstance->GetRecordDevices()->FindByID(QStringLiteral("WASAPI:null.monitor"))->GetDisplayName(),
-            QStringLiteral("PulseAudio: Monitor of Null Output (loopback)"));
+  // The daemon describes its monitor in the language of its locale.
+  const QString monitor =
+      fInstance->GetRecordDevices()->FindByID(QStringLiteral("WASAPI:null.monitor"))->GetDisplayName();
+  EXPECT_TRUE(monitor.startsWith(QStringLiteral("PulseAudio: ")) &&
+              monitor.endsWith(QStringLiteral(" (loopback)")))
+      << monitor.toStdString();
   const QStringList pairs{"ASIO:0:1/2", "ASIO:0:3/4", "ASIO:0:5/6", "ASIO:0:7/8"};
   EXPECT_EQ(IDs(QStringLiteral("ASIO")), pairs);
   EXPECT_EQ(IDs(QStringLiteral("ASIO"), true), pairs);
