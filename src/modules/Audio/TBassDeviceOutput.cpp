@@ -9,6 +9,8 @@
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 #include "platform/audio/mixer/TChannelRenderSource.h"
 
+#include <algorithm>
+
 const TInstanceObjectClass& TBassDeviceOutput::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassDeviceOutput, TBassDeviceStream>(
       QStringLiteral("TBassDeviceOutput"), {});
@@ -30,7 +32,8 @@ TAudioFormat TBassDeviceOutput::Open(const QString& iContext, const TAudioFormat
   TAudioOutputSettings settings;
   settings.Name = Name();
   settings.Format = iFormat;
-  settings.PeriodFrames = static_cast<int>(iFormat.FramesFor(iPeriodMilliseconds / 1000.0));
+  // At least a millisecond: a period (or buffer) of 0 would feed the device a frame at a time.
+  settings.PeriodFrames = static_cast<int>(iFormat.FramesFor(std::max(1, iPeriodMilliseconds) / 1000.0));
   settings.RenderAheadFrames = static_cast<int>(iFormat.FramesFor(iBufferMilliseconds / 1000.0));
   settings.RenderAhead = !fBackend->IsVirtualClock();
   auto output = std::make_unique<TAudioOutput>(fBackend, fEndpointID, nullptr, settings);

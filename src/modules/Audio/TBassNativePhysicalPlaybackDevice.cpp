@@ -16,6 +16,8 @@
 #include "Classes/Logging/ILogger.h"
 #include "platform/audio/devices/EAudioDevice.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kNativeDeviceCategory = QStringLiteral("bass");
@@ -202,7 +204,8 @@ void TBassNativePhysicalPlaybackDevice::UseBufferSize(int iSize) {
                 "BASS update period (%d) is too large for buffer size (%d) for device (%d) - decreasing"),
             {period, iSize, fDeviceIndex}),
         false);
-    fModule->SetUpdatePeriod(iSize / 2);
+    // Never 0: outputs would be fed a frame at a time.
+    fModule->SetUpdatePeriod(std::max(1, iSize / 2));
   }
   fNextBufferSize = iSize;
 }

@@ -253,6 +253,13 @@ TEST_F(BassDevices, AnUpdatePeriodNotShorterThanTheMixerBufferIsLowered) {
   EXPECT_TRUE(LogLines().contains(QStringLiteral(
       "Warning:BASS update period (10) is too large for buffer size (8) for device (3) - decreasing")))
       << LogLines().join('\n').toStdString();
+  // A buffer of nothing leaves a period of a millisecond, and the output plays.
+  WriteConfig(QStringLiteral("Device 4"), QStringLiteral("MixerBufferSize"), QStringLiteral("0"));
+  NativeOutput(4, 2);
+  PlayIndexFile(QStringLiteral("BASS:4"));
+  EXPECT_EQ(fModule->GetUpdatePeriod(), 1);
+  Pump(100);
+  EXPECT_TRUE(fSources.back()->GetIsPlaying());
 }
 
 // A device that goes away while it plays is reported; its mixer plays on at the pace of the clock,
