@@ -4,13 +4,13 @@
 #include "modules/Audio/IBassASIOPhysicalDevice.h"
 #include "modules/Audio/IBassMixerPlaybackDevice.h"
 #include "modules/Audio/IRecordDeviceAccess.h"
+#include "modules/Audio/TBassDeviceOutput.h"
 #include "Classes/Objects/TUpdateObject.h"
 
 #include <QStringList>
 
 class IBassAudioModule;
 class TBassDeviceInput;
-class TBassDeviceOutput;
 
 // One driver of the multichannel interface (a JACK server): its output and input channels in
 // groups, each group a logical device, registered at creation ("ASIO:%d:%s" with the group's
