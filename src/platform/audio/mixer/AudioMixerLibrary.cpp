@@ -86,6 +86,15 @@ bool AudioMixerStreamSetPosition(TAudioHandle iMixer, std::int64_t iPosition) {
   return true;
 }
 
+std::int64_t AudioMixerStreamGetHeardPosition(TAudioHandle iMixer) {
+  Ref<TMixSourceChannel> mixerChannel =
+      Supports<TMixSourceChannel>(TAudioRegistry::Instance().Channel(iMixer));
+  if (!mixerChannel || !mixerChannel->As<TMixer>()) return FailAudio(aeHandle), -1;
+  const TMixer& mixer = *mixerChannel->As<TMixer>();
+  SetAudioError(aeOK);
+  return mixer.HeardPosition() * mixer.Channels() * std::int64_t(sizeof(float));
+}
+
 bool AudioMixerStreamAddChannel(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags) {
   return AudioMixerStreamAddChannelEx(iMixer, iChannel, iFlags, 0, 0);
 }
@@ -117,6 +126,29 @@ bool AudioMixerStreamAddChannelEx(TAudioHandle iMixer, TAudioHandle iChannel, st
 bool AudioMixerChannelRemove(TAudioHandle iChannel) {
   if (!TAudioRegistry::Instance().Channel(iChannel)) return false;
   if (!MixerLibraryUnplug(iChannel, true)) return FailAudio(aeNotAvail);
+  SetAudioError(aeOK);
+  return true;
+}
+
+bool AudioMixerChannelStartAt(TAudioHandle iChannel, std::int64_t iPosition) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return false;
+  if (iPosition < 0) return FailAudio(aeIllParam);
+  target->Mixer->StartInputAt(*target->Plug.Source, iPosition / target->MixerFrameBytes());
+  SetAudioError(aeOK);
+  return true;
+}
+
+bool AudioMixerChannelStartWith(TAudioHandle iChannel, TAudioHandle iLeader, std::int64_t iLeaderPosition) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return false;
+  const std::optional<TMixerCallTarget> leader = TMixerCallTarget::Of(iLeader);
+  if (!leader) return false;
+  if (iLeaderPosition < 0) return FailAudio(aeIllParam);
+  if (leader->Mixer != target->Mixer || iLeader == iChannel) return FailAudio(aeNotAvail);
+  if (!target->Mixer->StartInputWith(*target->Plug.Source, *leader->Plug.Source,
+                                     iLeaderPosition / leader->SourceFrameBytes()))
+    return FailAudio(aeNotAvail);
   SetAudioError(aeOK);
   return true;
 }

@@ -41,9 +41,24 @@ bool AudioMixerStreamSetLatency(TAudioHandle iMixer, std::function<std::int64_t(
 // the seek. Failures: aeHandle (no mixer), aeIllParam (a negative position).
 bool AudioMixerStreamSetPosition(TAudioHandle iMixer, std::int64_t iPosition);
 
+// The frame of a mixer's time line heard now, in its bytes: what it mixed less what its output
+// still holds (AudioMixerStreamSetLatency). The time line that AudioMixerChannelStartAt counts in.
+// -1 (aeHandle) for no mixer.
+std::int64_t AudioMixerStreamGetHeardPosition(TAudioHandle iMixer);
+
 bool AudioMixerStreamAddChannel(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags);
 bool AudioMixerStreamAddChannelEx(TAudioHandle iMixer, TAudioHandle iChannel, std::uint32_t iFlags,
                                   std::int64_t iStart, std::int64_t iLength);
+// Starts of an input that waits in its mixer (added with mifPause) on an exact frame, inside a
+// block. At: on byte iPosition of the mixer's time line, at once when the mixer has passed it (a
+// start now, which also takes over a start that waits). With: on the frame where iLeader, an input
+// of the same mixer, reaches byte iLeaderPosition of its own source, where a mixer position sync
+// of the leader fires; until then the input waits, for good when the leader never gets there.
+// Another start, a pause (AudioMixerChannelFlags) or the removal ends a wait. Failures: aeHandle,
+// aeNotAvail (the channel or the leader plays in no mixer, or in another one), aeIllParam (a
+// negative position).
+bool AudioMixerChannelStartAt(TAudioHandle iChannel, std::int64_t iPosition);
+bool AudioMixerChannelStartWith(TAudioHandle iChannel, TAudioHandle iLeader, std::int64_t iLeaderPosition);
 // Takes a channel out of its mixer (its mixer syncs go with it). aeNotAvail when it plays in none.
 bool AudioMixerChannelRemove(TAudioHandle iChannel);
 // The mixer a channel plays in; 0 (aeNotAvail) when none.

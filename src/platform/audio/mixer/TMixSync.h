@@ -16,16 +16,20 @@ enum TMixSyncKind : int {
 // Handed to a sync procedure while the mixer renders, at the exact frame of the event.
 class TMixSyncContext {
 public:
-  TMixSyncContext(TMixerInput* iInput, std::int64_t iMixerFrame) : fInput(iInput), fMixerFrame(iMixerFrame) {}
+  TMixSyncContext(TMixerInput* iInput, std::int64_t iMixerFrame, std::uint64_t iChunk = 0)
+      : fInput(iInput), fMixerFrame(iMixerFrame), fChunk(iChunk) {}
   // Stops the input from this frame on, as if it had ended but without an end event. A no-op for
   // syncs of the mixer itself.
   void StopInput();
   // The mixer frame at which the event happens.
   std::int64_t MixerFrame() const { return fMixerFrame; }
+  // The number of the chunk of the block being mixed (the mixer counts them from 1).
+  std::uint64_t Chunk() const { return fChunk; }
 
 private:
   TMixerInput* fInput;
   std::int64_t fMixerFrame;
+  std::uint64_t fChunk;
 };
 
 // [audio thread] Runs inside the mixing, so it must not block, allocate, log or do I/O: syncs that

@@ -5,6 +5,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// [audio thread] The leader's sync that starts a waiting input on the frame it fires.
+void MixerStartTrigger(std::uint32_t, TMixSyncContext& ioContext, void* iUser) {
+  static_cast<TMixerInput*>(iUser)->Trigger(ioContext.MixerFrame(), ioContext.Chunk());
+}
+
+}  // namespace
+
 TMixer::TMixer(int iSampleRate, int iChannels, std::uint32_t iFlags)
     : fSampleRate(iSampleRate),
       fChannels(std::clamp(iChannels, 1, kMaxMixChannels)),
@@ -65,7 +74,8 @@ bool TMixer::AddInput(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags,
   input.Buffered = (iFlags & mifBuffer) != 0;
   input.StartFrame = WantedPosition() + std::max<std::int64_t>(iStart, 0);
   input.Length = iLength;
-  input.Position = {fNextSeq++, 0};
+  // A source seeked before it was plugged in is where it was seeked to, until it mixes.
+  input.Position = {fNextSeq++, input.Input->Source().ControlPosition()};
   fWanted.Inputs.push_back(std::move(input));
   Publish();
   return true;
@@ -77,7 +87,11 @@ bool TMixer::RemoveInput(const IMixSource& iSource) {
   const auto it = std::find_if(inputs.begin(), inputs.end(),
                                [&](const TMixerInputSettings& iInput) { return &iInput.Input->Source() == &iSource; });
   if (it == inputs.end()) return false;
+  DropTrigger(*it);
   inputs.erase(it);
+  // Inputs that waited for its trigger wait for good now (until started otherwise).
+  for (TMixerInputSettings& input : inputs)
+    if (input.TriggerLeader == &iSource) input.TriggerLeader = nullptr;
   Publish();
   return true;
 }
@@ -92,8 +106,52 @@ bool TMixer::SetInputPaused(const IMixSource& iSource, bool iPaused) {
   TMixerInputSettings* input = Find(iSource);
   if (!input) return false;
   input->Paused = iPaused;
+  DropTrigger(*input);
   Publish();
   return true;
+}
+
+bool TMixer::StartInputAt(const IMixSource& iSource, std::int64_t iFrame) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  if (!input) return false;
+  DropTrigger(*input);
+  input->Paused = false;
+  input->StartFrame = std::max<std::int64_t>(iFrame, 0);
+  Publish();
+  return true;
+}
+
+bool TMixer::StartInputWith(const IMixSource& iSource, const IMixSource& iLeader, std::int64_t iPosition) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  TMixerInputSettings* leader = Find(iLeader);
+  if (!input || !leader || input == leader) return false;
+  DropTrigger(*input);
+  auto sync = std::make_shared<TMixSync>();
+  sync->Id = fNextSync++;
+  sync->Kind = mskPosition;
+  sync->Position = iPosition;
+  sync->OneTime = true;
+  sync->Proc = MixerStartTrigger;
+  sync->User = input->Input.get();
+  sync->Keep = input->Input;
+  leader->Syncs.push_back(std::move(sync));
+  input->TriggerSeq = fNextSeq++;
+  input->TriggerLeader = &iLeader;
+  input->TriggerSync = leader->Syncs.back()->Id;
+  input->Paused = false;
+  Publish();
+  return true;
+}
+
+void TMixer::DropTrigger(TMixerInputSettings& ioInput) {
+  if (ioInput.TriggerSeq == 0) return;
+  if (TMixerInputSettings* leader = ioInput.TriggerLeader ? Find(*ioInput.TriggerLeader) : nullptr)
+    std::erase_if(leader->Syncs, [&](const auto& iSync) { return iSync->Id == ioInput.TriggerSync; });
+  ioInput.TriggerSeq = 0;
+  ioInput.TriggerLeader = nullptr;
+  ioInput.TriggerSync = 0;
 }
 
 bool TMixer::InputPaused(const IMixSource& iSource) const {

@@ -69,8 +69,17 @@ public:
                 std::int64_t iLength = -1);
   bool RemoveInput(const IMixSource& iSource);
   bool HasInput(const IMixSource& iSource) const;
-  // Sets or clears mifPause on an input.
+  // Sets or clears mifPause on an input; either ends a wait for a trigger (StartInputWith).
   bool SetInputPaused(const IMixSource& iSource, bool iPaused);
+  // Scheduled starts of an input that waits in the mixer (added with mifPause), so that it begins
+  // on an exact frame inside a block. At: on mixer frame iFrame of the time line ControlPosition
+  // counts, at once when the mixer has passed it (a start now, also one that takes over a start
+  // that waits). With: on the frame where input iLeader reaches iPosition of its own source, as
+  // a position sync of the leader would fire there; the input waits until then, for good when the
+  // leader never gets there (another start or a pause ends the wait). False when the source is no
+  // input (or the leader is none).
+  bool StartInputAt(const IMixSource& iSource, std::int64_t iFrame);
+  bool StartInputWith(const IMixSource& iSource, const IMixSource& iLeader, std::int64_t iPosition);
   bool InputPaused(const IMixSource& iSource) const;
   // Needs mifMatrix or mifDownmix; iMatrix has Channels() rows of the input's channel count.
   bool SetMatrix(const IMixSource& iSource, TMixMatrix iMatrix);
@@ -125,6 +134,8 @@ private:
 
   TMixerInputSettings* Find(const IMixSource& iSource);
   const TMixerInputSettings* Find(const IMixSource& iSource) const;
+  // Ends the wait of an input for its trigger: the leader's sync goes.
+  void DropTrigger(TMixerInputSettings& ioInput);
   std::shared_ptr<IMixSource> MakeReader(const std::shared_ptr<IMixSource>& iSource) const;
   std::int64_t WantedPosition() const;
   std::int64_t HeardControlPosition() const;
@@ -133,6 +144,8 @@ private:
   void TakeSnapshot();  // [audio thread]
   void RetireSnapshot(TSnapshot* iSnapshot);  // [audio thread]
   void FireEndSyncs();  // [audio thread]
+  // Mixes the inputs that a trigger started inside this chunk after their turn in it.
+  int MixLateStarts(std::int64_t iFirst, float* ioOut, int iFrames);  // [audio thread]
 
   const int fSampleRate;
   const int fChannels;
@@ -157,6 +170,7 @@ private:
   // Render side.
   TSnapshot* fCurrent = nullptr;
   std::int64_t fRendered = 0;
+  std::uint64_t fChunk = 0;  // chunks mixed so far
   std::vector<float> fScratchFrames;
   std::vector<float> fScratchGains;
 };

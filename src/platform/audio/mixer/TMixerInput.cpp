@@ -34,6 +34,10 @@ void TMixerInput::Apply(const TMixerInputSettings& iSettings) {
     fEnvelope = iSettings.EnvelopePosition.Value;
     fAppliedEnvelopeSeq.store(iSettings.EnvelopePosition.Seq, std::memory_order_release);
   }
+  if (iSettings.TriggerSeq != fTriggerSeq) {
+    fTriggerSeq = iSettings.TriggerSeq;
+    fTriggeredAt = -1;
+  }
   if (iSettings.Volume.Seq != fVolumeSeq) {
     fVolumeSeq = iSettings.Volume.Seq;
     fSlideFrom = fVolume;
@@ -60,7 +64,7 @@ void TMixerInput::CheckPosition(const TMixerInputSettings& iSettings, std::int64
   fCheckedAt = iPosition;
   fCheckedJumps = iJumps;
   if (iPosition <= after) return;
-  TMixSyncContext context(this, iMixerFrame);
+  TMixSyncContext context(this, iMixerFrame, fChunk);
   for (const auto& sync : iSettings.Syncs) {
     if (sync->Kind != mskPosition || !sync->Proc || sync->Position <= after || sync->Position > iPosition)
       continue;
@@ -80,7 +84,7 @@ std::int64_t TMixerInput::FramesToNextSync(const TMixerInputSettings& iSettings,
 
 void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind iKind,
                             std::int64_t iMixerFrame) {
-  TMixSyncContext context(this, iMixerFrame);
+  TMixSyncContext context(this, iMixerFrame, fChunk);
   for (const auto& sync : iSettings.Syncs) {
     if (sync->Kind != iKind || !sync->Proc) continue;
     if (sync->OneTime && sync->Fired.exchange(true, std::memory_order_acq_rel)) continue;
@@ -91,6 +95,13 @@ void TMixerInput::FireSyncs(const TMixerInputSettings& iSettings, TMixSyncKind i
 void TMixerInput::End(const TMixerInputSettings& iSettings, std::int64_t iMixerFrame) {
   fEnded = true;
   FireSyncs(iSettings, mskEnd, iMixerFrame);
+}
+
+// [audio thread]
+void TMixerInput::Trigger(std::int64_t iMixerFrame, std::uint64_t iChunk) {
+  if (fTriggerSeq == 0 || fTriggeredAt >= 0) return;
+  fTriggeredAt = iMixerFrame;
+  if (iChunk == fChunk) fLateStart = true;
 }
 
 void TMixerInput::Publish() {
@@ -105,11 +116,18 @@ void TMixerInput::Publish() {
 // [audio thread]
 int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFirst, float* ioOut,
                          int iOutChannels, int iFrames, const TMixScratch& iScratch) {
+  fChunk = iScratch.Chunk;
   if (!IsActive(iSettings) || !fReader) return -1;
+  std::int64_t start = iSettings.StartFrame;
+  if (fTriggerSeq != 0) {
+    // Waiting for a trigger that may never come counts as paused.
+    if (fTriggeredAt < 0) return -1;
+    start = std::max(start, fTriggeredAt);
+  }
   int frame = 0;
-  if (iFirst < iSettings.StartFrame) {
-    if (iSettings.StartFrame - iFirst >= iFrames) return iFrames;  // still waiting for its start
-    frame = static_cast<int>(iSettings.StartFrame - iFirst);
+  if (iFirst < start) {
+    if (start - iFirst >= iFrames) return iFrames;  // still waiting for its start
+    frame = static_cast<int>(start - iFirst);
   }
   const int channels = fReader->Channels();
   const TVolumeEnvelope* envelope = iSettings.Envelope.get();

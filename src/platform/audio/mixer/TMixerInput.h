@@ -7,13 +7,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class IMixSource;
 
-// Scratch memory of one mixer, lent to each input while it mixes. [audio thread]
+// What a mixer lends each input while it mixes a chunk: scratch memory and the chunk's number.
+// [audio thread]
 struct TMixScratch {
   float* Frames;  // kMixChunkFrames frames of up to kMaxMixChannels channels
   float* Gains;   // kMixChunkFrames gains
+  std::uint64_t Chunk;  // counted by the mixer from 1
 };
 
 inline constexpr int kMixChunkFrames = 1024;
@@ -45,6 +48,11 @@ public:
               int iFrames, const TMixScratch& iScratch);
   // [audio thread] Stops the input at once (from a sync procedure).
   void Stop() { fStopped = true; }
+  // [audio thread] The trigger the input waits for fired on iMixerFrame of chunk iChunk (from the
+  // leader's sync). When the input's turn in that chunk has passed, TakeLateStart says so once,
+  // and the mixer mixes it again from that frame.
+  void Trigger(std::int64_t iMixerFrame, std::uint64_t iChunk);
+  bool TakeLateStart() { return std::exchange(fLateStart, false); }
   bool IsActive(const TMixerInputSettings& iSettings) const {
     return !iSettings.Paused && !fEnded && !fStopped;
   }
@@ -87,6 +95,10 @@ private:
   std::int64_t fSlideDone = 0;
   bool fEnded = false;
   bool fStopped = false;
+  std::uint64_t fTriggerSeq = 0;
+  std::int64_t fTriggeredAt = -1;  // the frame where the trigger fired, -1 while it waits
+  std::uint64_t fChunk = 0;        // the chunk mixed last
+  bool fLateStart = false;
 
   std::atomic<std::int64_t> fPublishedLag{0};  // source frames a resampler holds back
   std::atomic<std::int64_t> fPublishedEnvelope{0};

@@ -46,20 +46,38 @@ void TMixer::FireEndSyncs() {
 }
 
 // [audio thread]
+int TMixer::MixLateStarts(std::int64_t iFirst, float* ioOut, int iFrames) {
+  const TMixScratch scratch{fScratchFrames.data(), fScratchGains.data(), fChunk};
+  int alive = -1;
+  // A late start may trigger another input before it in turn: again, at most once per input.
+  bool late = true;
+  for (std::size_t turn = 0; late && turn < fCurrent->Inputs.size(); ++turn) {
+    late = false;
+    for (const auto& input : fCurrent->Inputs) {
+      if (!input.Input->TakeLateStart()) continue;
+      late = true;
+      alive = std::max(alive, input.Input->MixInto(input, iFirst, ioOut, fChannels, iFrames, scratch));
+    }
+  }
+  return alive;
+}
+
+// [audio thread]
 int TMixer::Read(float* oFrames, int iFrames) {
   TakeSnapshot();
   if (fEnded.load(std::memory_order_relaxed)) return 0;
   for (const auto& input : fCurrent->Inputs) input.Input->Apply(input);
 
-  const TMixScratch scratch{fScratchFrames.data(), fScratchGains.data()};
   int done = 0;
   while (done < iFrames) {
     const int chunk = std::min(iFrames - done, kMixChunkFrames);
+    const TMixScratch scratch{fScratchFrames.data(), fScratchGains.data(), ++fChunk};
     float* out = oFrames + static_cast<std::ptrdiff_t>(done) * fChannels;
     std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(chunk) * fChannels);
     int alive = -1;  // frames of the chunk up to the last input's last sound
     for (const auto& input : fCurrent->Inputs)
       alive = std::max(alive, input.Input->MixInto(input, fRendered, out, fChannels, chunk, scratch));
+    alive = std::max(alive, MixLateStarts(fRendered, out, chunk));
     if (alive < chunk && ((fFlags & mxfEnd) || !(fFlags & mxfNonStop))) {
       // No input plays through the whole chunk: an ending mixer ends where its last input ended,
       // any other mixer without the non-stop flag stalls there.

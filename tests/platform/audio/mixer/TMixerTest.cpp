@@ -177,6 +177,70 @@ TEST(Mixer, SourcesSetToMeetOnOneFrameSegueWithoutGapOrOverlap) {
   }
 }
 
+// A plays ones from mixer frame 5; B (twos) starts where A reaches its frame 300 and C (fours) where
+// B reaches its frame 100, whatever the order of the inputs (a start triggered after the input's
+// turn in its chunk is mixed from its frame all the same) and the block size.
+TEST(Mixer, AnInputStartsOnTheFrameWhereItsLeaderReachesAPosition) {
+  for (const bool followersFirst : {false, true}) {
+    for (int block : {1, 7, 64, 1000}) {
+      TMixer mixer(44100, 1, mxfNonStop);
+      auto a = std::make_shared<TBufferSource>(ConstantSignal(1000, 1, 1.0f), 1, 44100);
+      auto b = std::make_shared<TBufferSource>(ConstantSignal(1000, 1, 2.0f), 1, 44100);
+      auto c = std::make_shared<TBufferSource>(ConstantSignal(1000, 1, 4.0f), 1, 44100);
+      if (!followersFirst) mixer.AddInput(a, 0, 5);
+      mixer.AddInput(c, mifPause);
+      mixer.AddInput(b, mifPause);
+      if (followersFirst) mixer.AddInput(a, 0, 5);
+      ASSERT_TRUE(mixer.StartInputWith(*b, *a, 300));
+      ASSERT_TRUE(mixer.StartInputWith(*c, *b, 100));
+      const std::vector<float> out = Render(mixer, 600, block);
+      ASSERT_EQ(out.size(), 600u);
+      for (int f = 0; f < 600; ++f) {
+        const float expected = (f >= 5 ? 1.0f : 0.0f) + (f >= 305 ? 2.0f : 0.0f) + (f >= 405 ? 4.0f : 0.0f);
+        ASSERT_EQ(out[std::size_t(f)], expected)
+            << "frame " << f << ", blocks of " << block << (followersFirst ? ", followers first" : "");
+      }
+    }
+  }
+}
+
+TEST(Mixer, AWaitingStartEndsWithAnotherStartAPauseOrTheLeadersRemoval) {
+  TMixer mixer(44100, 1, mxfNonStop);
+  auto a = std::make_shared<TBufferSource>(ConstantSignal(100, 1, 1.0f), 1, 44100);
+  auto b = std::make_shared<TBufferSource>(ConstantSignal(100, 1, 2.0f), 1, 44100);
+  auto c = std::make_shared<TBufferSource>(ConstantSignal(100, 1, 4.0f), 1, 44100);
+  mixer.AddInput(a, 0);
+  mixer.AddInput(b, mifPause);
+  mixer.AddInput(c, mifPause);
+  EXPECT_FALSE(mixer.StartInputWith(*b, *b, 0));
+  // Beyond the end of A: B would wait for good. C is paused again before its frame comes.
+  ASSERT_TRUE(mixer.StartInputWith(*b, *a, 500));
+  ASSERT_TRUE(mixer.StartInputWith(*c, *a, 6));
+  EXPECT_FALSE(mixer.InputPaused(*c));
+  EXPECT_EQ(Render(mixer, 4, 64), (std::vector<float>{1, 1, 1, 1}));
+  ASSERT_TRUE(mixer.SetInputPaused(*c, true));
+  EXPECT_EQ(Render(mixer, 4, 64), (std::vector<float>{1, 1, 1, 1}));
+  // A start at a frame ends B's wait: it begins on mixer frame 10.
+  ASSERT_TRUE(mixer.StartInputAt(*b, 10));
+  EXPECT_EQ(Render(mixer, 4, 64), (std::vector<float>{1, 1, 3, 3}));
+  // C waits for A, which goes; a start at a frame already mixed begins at once.
+  ASSERT_TRUE(mixer.StartInputWith(*c, *a, 90));
+  ASSERT_TRUE(mixer.RemoveInput(*a));
+  EXPECT_EQ(Render(mixer, 2, 64), (std::vector<float>{2, 2}));
+  ASSERT_TRUE(mixer.StartInputAt(*c, 0));
+  EXPECT_EQ(Render(mixer, 2, 64), (std::vector<float>{6, 6}));
+}
+
+TEST(Mixer, AnInputAddedAfterItsSourceWasSeekedReportsThatPosition) {
+  TMixer mixer(48000, 1, mxfNonStop);
+  auto source = std::make_shared<TBufferSource>(RampSignal(100, 1), 1);
+  source->Seek(40);
+  mixer.AddInput(source, mifPause | mifBuffer);
+  EXPECT_EQ(mixer.InputPosition(*source), 40);
+  Render(mixer, 8, 8);
+  EXPECT_EQ(mixer.InputPosition(*source), 40);
+}
+
 struct TSyncLog {
   std::vector<std::uint32_t> Fired;
   bool StopOnFire = false;
