@@ -8,6 +8,7 @@
 class ICueData;
 class IEnvelope;
 class IPlaylistItem;
+struct TAudioStartTarget;
 
 // The audio an item plays: what an item's BuildSource returns for a set of playback devices, built
 // on the audio engine's devices or on the sources of the playlist layer. Volumes and amplifications
@@ -29,7 +30,18 @@ public:
   virtual float GetVolume() = 0;
   virtual void SetVolume(float iValue) = 0;
   virtual bool GetIsPlaying() = 0;
-  virtual void Start() = 0;
+  // Starts playing. A start at a target the source can keep (CanStartAt) is scheduled: the source
+  // waits in its device's mixer, prebuffered, and the mixing begins it on the target's frame. It
+  // counts as started (GetIsPlaying, its log entry and start actions) only from the next Start,
+  // which takes the playback over where it is by then, or begins it at once when the frame has
+  // not come. Pause and Stop cancel a scheduled start. A target the source cannot keep is a start
+  // at once.
+  virtual void Start(const TAudioStartTarget& iAt) = 0;
+  void Start();
+  // Whether a start at that target can be scheduled now.
+  virtual bool CanStartAt(const TAudioStartTarget& iAt) = 0;
+  // A scheduled start waits for its frame, or has begun and waits for the Start that takes it over.
+  virtual bool IsStartScheduled() = 0;
   virtual void Pause() = 0;
   virtual void Stop() = 0;
   virtual void FadeOut(TTimeValue iDuration) = 0;
@@ -58,6 +70,21 @@ public:
   virtual void CueModeOn(TTimeValue iPosition) = 0;
   virtual void CueModeOff() = 0;
 };
+
+// Where a start lands. Empty: at once. Otherwise on a frame of the mixer that plays the source:
+// the one heard at Moment of the instance's clock (FakeNow), or the one where AtStartNextOf, a
+// source that plays in the same mixer, passes its Start Next marker (so that a segue has neither
+// gap nor overlap, whatever the block size).
+struct TAudioStartTarget {
+  TDateTime Moment = 0;
+  Ref<IAudioSource> AtStartNextOf;
+
+  bool IsImmediate() const { return Moment == 0 && !AtStartNextOf; }
+};
+
+inline void IAudioSource::Start() {
+  Start(TAudioStartTarget{});
+}
 
 // Peak levels of something that plays: one linear peak (0 to 1) per channel.
 class ILevelInfo : public virtual IObservable {

@@ -12,6 +12,8 @@
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
+#include <utility>
+
 const TInstanceObjectClass& TBaseAudioSource::ClassInfo() {
   static const auto info =
       TInstanceObjectClass::Declare<TBaseAudioSource, TUpdateObject>(QStringLiteral("TBaseAudioSource"), {});
@@ -113,13 +115,21 @@ bool TBaseAudioSource::ItemWantsLogging() {
   return fOptions.Contains(asoLogging) && fItem && !ItemOptions().Contains(pioNoLogging);
 }
 
-void TBaseAudioSource::Start() {
+void TBaseAudioSource::Start(const TAudioStartTarget& iAt) {
   TUpdateGuard guard(*this);
   if (fIsPlaying) return;
+  if (!iAt.IsImmediate() && CanStartAt(iAt)) {
+    CancelScheduledStart();
+    if (DoScheduleStart(iAt)) {
+      fStartScheduled = true;
+      return;
+    }
+  }
   if (fOptions.Contains(asoLogging))
     if (const Ref<INotifyItemStarted> notified = Supports<INotifyItemStarted>(fItem))
       notified->ItemStarted(Ref<IAudioSource>(this));
   DoStart();
+  fStartScheduled = false;
   fIsPlaying = true;
   fStartTime = Clock().Ticks();
   if (ItemWantsLogging())
@@ -127,8 +137,14 @@ void TBaseAudioSource::Start() {
   if (fOptions.Contains(asoWorkActionLists) && fItem) fItem->GetStartActions()->ExecuteAsync(0, 0);
 }
 
+void TBaseAudioSource::CancelScheduledStart() {
+  if (!std::exchange(fStartScheduled, false)) return;
+  DoCancelScheduledStart();
+}
+
 void TBaseAudioSource::Pause() {
   TUpdateGuard guard(*this);
+  CancelScheduledStart();
   if (!fIsPlaying) return;
   fIsPlaying = false;
   DoPause();
@@ -137,6 +153,7 @@ void TBaseAudioSource::Pause() {
 
 void TBaseAudioSource::Stop() {
   TUpdateGuard guard(*this);
+  CancelScheduledStart();
   if (!fIsPlaying) return;
   EndStopped();
 }

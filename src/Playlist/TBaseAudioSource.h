@@ -36,7 +36,11 @@ public:
   float GetVolume() override { return ReadLocked(fVolume); }
   void SetVolume(float iValue) override;
   bool GetIsPlaying() override { return ReadLocked(fIsPlaying); }
-  void Start() override;
+  using IAudioSource::Start;
+  void Start(const TAudioStartTarget& iAt) override;
+  // Only sources that play through a mixer schedule their starts.
+  bool CanStartAt(const TAudioStartTarget&) override { return false; }
+  bool IsStartScheduled() override { return ReadLocked(fStartScheduled); }
   void Pause() override;
   void Stop() override;
   void FadeOut(TTimeValue iDuration) override;
@@ -63,7 +67,13 @@ protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   void SendChangeMessage() override;
 
+  // Starts playback; with IsStartScheduled still set it takes over the scheduled start.
   virtual void DoStart() {}
+  // Schedules a start that CanStartAt allows; false when it cannot after all.
+  virtual bool DoScheduleStart(const TAudioStartTarget&) { return false; }
+  virtual void DoCancelScheduledStart() {}
+  // Cancels a scheduled start (and stops what of it has begun).
+  void CancelScheduledStart();
   virtual void DoPause() {}
   virtual void DoStop() {}
   virtual void DoFadeOut(TTimeValue) {}
@@ -104,6 +114,7 @@ protected:
   bool fIsGrowing = false;
   Ref<TCueData> fCueData;
   bool fIsPlaying = false;
+  bool fStartScheduled = false;
   float fVolume = 0;
   float fAmplification = 0;
   float fTempo = 0;

@@ -61,9 +61,9 @@ void TSilenceAudioSource::TakeItemValues() {
   fItemType = itemType;
 }
 
-void TSilenceAudioSource::Start() {
+void TSilenceAudioSource::Start(const TAudioStartTarget& iAt) {
   TakeItemValues();
-  TBaseAudioSource::Start();
+  TBaseAudioSource::Start(iAt);
   WakeTimer();
 }
 

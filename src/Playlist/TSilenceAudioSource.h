@@ -29,7 +29,8 @@ public:
   ~TSilenceAudioSource() override;
 
   TAudioSourceCapabilities GetCapabilities() override { return {ascCueable}; }
-  void Start() override;
+  using IAudioSource::Start;
+  void Start(const TAudioStartTarget& iAt) override;
   void Reset() override;
   void SetPosition(TTimeValue iValue) override;
   bool CanChangeDevices(const TPlaybackDeviceArray&) override { return true; }

@@ -151,19 +151,34 @@ void TBaseBassCueableSource::PlaceMarkerSyncs(const TCuePositions& iPositions, b
   for (TMarkerSyncInfo& marker : fMarkerSyncInfo) {
     const double position = iPositions[marker.Kind];
     if (!iForce && !offsetMoved && marker.Position == position && fLastCuePositionsValid) continue;
-    if (marker.Sync != 0) RemoveTimelineSync(marker.Sync);
-    if (marker.LoopSync != 0) AudioChannelRemoveSync(fChannel, marker.LoopSync);
-    marker.Sync = marker.LoopSync = 0;
-    marker.Position = position;
-    // A marker at 0 or before is never reported.
-    if (position <= 0) continue;
-    const std::int64_t bytes = AudioChannelSeconds2Bytes(fChannel, position - fCueOffset);
-    if (bytes < 0) continue;
-    marker.Sync = PlaceTimelineSync(astPos, bytes, MarkerSyncProc, &marker);
-    if (marker.Kind == ptLoopOut || marker.Kind == ptCueOut)
-      marker.LoopSync =
-          AudioChannelSetSync(fChannel, astPos | astMixtime, bytes, MarkerMixtimeSyncProc, &marker);
+    PlaceMarkerSync(marker, position);
+    if (marker.Kind == ptStartNext) StartNextSyncPlaced();
   }
+}
+
+void TBaseBassCueableSource::PlaceMarkerSync(TMarkerSyncInfo& ioMarker, double iPosition) {
+  if (ioMarker.Sync != 0) RemoveTimelineSync(ioMarker.Sync);
+  if (ioMarker.LoopSync != 0) AudioChannelRemoveSync(fChannel, ioMarker.LoopSync);
+  ioMarker.Sync = ioMarker.LoopSync = 0;
+  ioMarker.Position = iPosition;
+  // A marker at 0 or before is never reported.
+  if (iPosition <= 0) return;
+  const std::int64_t bytes = MarkerBytes(iPosition);
+  if (bytes < 0) return;
+  ioMarker.Sync = PlaceTimelineSync(astPos, bytes, MarkerSyncProc, &ioMarker);
+  if (ioMarker.Kind == ptLoopOut || ioMarker.Kind == ptCueOut)
+    ioMarker.LoopSync =
+        AudioChannelSetSync(fChannel, astPos | astMixtime, bytes, MarkerMixtimeSyncProc, &ioMarker);
+}
+
+std::int64_t TBaseBassCueableSource::MarkerBytes(double iPosition) {
+  return AudioChannelSeconds2Bytes(fChannel, iPosition - fCueOffset);
+}
+
+std::int64_t TBaseBassCueableSource::StartNextTimelinePosition() {
+  TReadGuard guard(*this);
+  const TMarkerSyncInfo& marker = fMarkerSyncInfo[ptStartNext];
+  return marker.Sync != 0 ? MarkerBytes(marker.Position) : -1;
 }
 
 void TBaseBassCueableSource::UpdateFadeIn(const TCuePositions& iPositions) {

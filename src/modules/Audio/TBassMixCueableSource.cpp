@@ -5,12 +5,17 @@
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Levels.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Base/Translate.h"
 #include "Playlist/TFileDataStream.h"
 #include "Classes/Files/IFileData.h"
 #include "Classes/Tools/FileTools.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
+
+#include <cmath>
+#include <utility>
 
 const TInstanceObjectClass& TBassMixCueableSource::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassMixCueableSource, TBaseBassCueableSource>(
@@ -28,6 +33,7 @@ TBassMixCueableSource::TBassMixCueableSource(const Ref<IInstanceData>& iInstance
 
 TBassMixCueableSource::~TBassMixCueableSource() {
   MarkDeleting();
+  LeaveLeader();
   if (fPluggedIn) Unplug();
 }
 
@@ -65,21 +71,21 @@ void TBassMixCueableSource::PrepareChannel() {
   GetRegionMatrix(*fMixer, fChannel, 0, fMatrix, fMatrixFlags);
 }
 
-void TBassMixCueableSource::PlugIn() {
-  const TAudioHandle mixer = fMixer->GetChannel();
-  if (fMatrixFlags == mifMatrix) {
-    // Added paused, so that no frame is mixed before the matrix is set.
-    AudioMixerStreamAddChannel(mixer, fChannel, mifMatrix | mifPause | mifBuffer);
-    AudioMixerChannelSetMatrix(fChannel, fMatrix.data());
-    PlaceTimelineSyncs();
-    AudioMixerChannelFlags(fChannel, 0, mifPause);
-  } else {
-    AudioMixerStreamAddChannel(mixer, fChannel, fMatrixFlags | mifPause | mifBuffer);
-    PlaceTimelineSyncs();
-    AudioMixerChannelFlags(fChannel, 0, mifPause);
-  }
+void TBassMixCueableSource::PlugIn(bool iWaiting) {
+  // Added paused, so that no frame is mixed before the matrix and the syncs are in place.
+  AudioMixerStreamAddChannel(fMixer->GetChannel(), fChannel, fMatrixFlags | mifPause | mifBuffer);
+  if (fMatrixFlags == mifMatrix) AudioMixerChannelSetMatrix(fChannel, fMatrix.data());
+  PlaceTimelineSyncs();
   fPluggedIn = true;
+  if (iWaiting) return;
+  AudioMixerChannelFlags(fChannel, 0, mifPause);
+  fCountedInMixer = true;
   fMixer->SourceAdded(fChannel);
+}
+
+bool TBassMixCueableSource::PlaysIn(TAudioHandle iMixerChannel) {
+  TReadGuard guard(*this);
+  return fPluggedIn && fMixer->GetChannel() == iMixerChannel;
 }
 
 void TBassMixCueableSource::Unplug() {
@@ -91,7 +97,79 @@ void TBassMixCueableSource::Unplug() {
   // The mixer's syncs went with the channel.
   ForgetTimelineSyncs();
   fPluggedIn = false;
-  fMixer->SourceRemoved(fChannel);
+  if (std::exchange(fCountedInMixer, false)) fMixer->SourceRemoved(fChannel);
+}
+
+bool TBassMixCueableSource::GetIsPlaying() {
+  TReadGuard guard(*this);
+  return fPluggedIn && !fStartScheduled;
+}
+
+bool TBassMixCueableSource::CanStartAt(const TAudioStartTarget& iAt) {
+  TReadGuard guard(*this);
+  if (fChannel == 0 || (fPluggedIn && !fStartScheduled)) return false;
+  if (!iAt.AtStartNextOf) return iAt.Moment > Instance()->FakeNow();
+  const Ref<TBassMixCueableSource> leader = Supports<TBassMixCueableSource>(iAt.AtStartNextOf);
+  return leader && leader.Get() != this && leader->PlaysIn(fMixer->GetChannel()) && leader->GetIsPlaying() &&
+         leader->StartNextTimelinePosition() > AudioMixerChannelGetPosition(leader->fChannel, apmByte);
+}
+
+bool TBassMixCueableSource::DoScheduleStart(const TAudioStartTarget& iAt) {
+  AudioChannelSetAttribute(fChannel, aaVolume, LinearVolume());
+  PlugIn(true);
+  bool scheduled = false;
+  if (const Ref<TBassMixCueableSource> leader = Supports<TBassMixCueableSource>(iAt.AtStartNextOf)) {
+    scheduled = leader->AddStartNextFollower(fChannel);
+    if (scheduled) fLeader = leader;
+  } else {
+    // The frame of the mixer's time line heard at the moment: what is heard now and the time to go.
+    const TAudioHandle mixer = fMixer->GetChannel();
+    const std::int64_t frameBytes = std::int64_t(fMixer->GetChannelCount()) * std::int64_t(sizeof(float));
+    const double seconds = (iAt.Moment - Instance()->FakeNow()) * kSecsPerDay;
+    const std::int64_t frame = AudioMixerStreamGetHeardPosition(mixer) / frameBytes +
+                               std::llround(seconds * fMixer->GetSamplerate());
+    scheduled = AudioMixerChannelStartAt(fChannel, frame * frameBytes);
+  }
+  if (!scheduled) Unplug();
+  return scheduled;
+}
+
+void TBassMixCueableSource::DoCancelScheduledStart() {
+  LeaveLeader();
+  if (fPluggedIn) Unplug();
+}
+
+void TBassMixCueableSource::LeaveLeader() {
+  if (const Ref<TBassMixCueableSource> leader = std::exchange(fLeader, nullptr))
+    leader->RemoveStartNextFollower(fChannel);
+}
+
+bool TBassMixCueableSource::AddStartNextFollower(TAudioHandle iFollower) {
+  TUpdateGuard guard(*this);
+  // A former follower waits no more (its owner starts it when due).
+  if (fStartNextFollower != 0 && fStartNextFollower != iFollower)
+    AudioMixerChannelFlags(fStartNextFollower, mifPause, mifPause);
+  fStartNextFollower = iFollower;
+  if (ArmStartNextFollower()) return true;
+  fStartNextFollower = 0;
+  return false;
+}
+
+void TBassMixCueableSource::RemoveStartNextFollower(TAudioHandle iFollower) {
+  TUpdateGuard guard(*this);
+  if (fStartNextFollower == iFollower) fStartNextFollower = 0;
+}
+
+void TBassMixCueableSource::StartNextSyncPlaced() {
+  if (fStartNextFollower != 0) ArmStartNextFollower();
+}
+
+bool TBassMixCueableSource::ArmStartNextFollower() {
+  const std::int64_t position = StartNextTimelinePosition();
+  if (position >= 0 && AudioMixerChannelStartWith(fStartNextFollower, fChannel, position)) return true;
+  // Without the marker here the follower waits paused, until its owner starts it.
+  AudioMixerChannelFlags(fStartNextFollower, mifPause, mifPause);
+  return false;
 }
 
 TAudioHandle TBassMixCueableSource::PlaceTimelineSync(std::uint32_t iType, std::int64_t iParam,
@@ -106,6 +184,17 @@ void TBassMixCueableSource::RemoveTimelineSync(TAudioHandle iSync) {
 }
 
 void TBassMixCueableSource::DoStart() {
+  if (fStartScheduled && fPluggedIn) {
+    // Takes the scheduled start over. A start at a frame begins there in any case; one that waits
+    // for another source begins now unless it has begun.
+    if (fLeader) {
+      LeaveLeader();
+      AudioMixerChannelStartAt(fChannel, 0);
+    }
+    fCountedInMixer = true;
+    fMixer->SourceAdded(fChannel);
+    return;
+  }
   if (fPluggedIn) return;
   AudioChannelSetAttribute(fChannel, aaVolume, LinearVolume());
   PlugIn();
@@ -151,6 +240,11 @@ void TBassMixCueableSource::ChangeDevices(const TPlaybackDeviceArray& iDevices) 
   const Ref<IBassMixerPlaybackDevice> device = InterfaceCast<IBassMixerPlaybackDevice>(iDevices.front());
   TUpdateGuard guard(*this);
   const Ref<IBassMixer> mixer = device->GetMixer(0);
+  if (mixer->GetChannel() == fMixer->GetChannel()) {
+    fPlaybackDeviceID = device->GetID();
+    return;
+  }
+  CancelScheduledStart();
   const bool playing = fPluggedIn;
   if (playing) Unplug();
   fPlaybackDeviceID = device->GetID();

@@ -110,10 +110,14 @@ void TBassMultiAudioSource::ChangeDevices(const TPlaybackDeviceArray& iDevices) 
 }
 
 void TBassMultiAudioSource::DoStart() {
-  if (fPluggedIn) return;
-  AudioChannelSetAttribute(fChannel, aaVolume, LinearVolume());
+  if (fPluggedIn && !fStartScheduled) return;
   fMultiplexer->PlaybackStarted();
-  PlugIn();
+  TBassMixCueableSource::DoStart();
+}
+
+void TBassMultiAudioSource::DoCancelScheduledStart() {
+  fMultiplexer->PlaybackPaused();
+  TBassMixCueableSource::DoCancelScheduledStart();
 }
 
 void TBassMultiAudioSource::DoPause() {
@@ -131,6 +135,8 @@ void TBassMultiAudioSource::DoStop() {
 
 void TBassMultiAudioSource::Reposition(TTimeValue iPosition, const Ref<IMultiPlaylist>& iPlaylist) {
   TUpdateGuard guard(*this);
+  // The mix is laid out anew: a start that waits is cancelled (its owner starts it when due).
+  CancelScheduledStart();
   const bool playing = fPluggedIn;
   if (playing) DoPause();
   fLastStartedItem = nullptr;

@@ -48,6 +48,7 @@ public:
 
 protected:
   void DoStart() override;
+  void DoCancelScheduledStart() override;
   void DoPause() override;
   void DoStop() override;
   void DoReset() override { DoSetPosition(0); }

@@ -30,6 +30,19 @@ protected:
       }
     }
   }
+  // Every rendered frame is the sum of index files started on the given frames, left and right.
+  void ExpectIndexSum(const std::vector<std::int64_t>& iStarts) {
+    for (std::int64_t frame = 0; frame < fCapture.FrameCount(); ++frame) {
+      float expected = 0;
+      for (const std::int64_t start : iStarts)
+        if (frame >= start) expected += IndexSample(frame - start);
+      if (fCapture.Left(frame) != expected || fCapture.Right(frame) != -expected) {
+        ADD_FAILURE() << "frame " << frame << " holds " << fCapture.Left(frame) << " (right "
+                      << fCapture.Right(frame) << "), expected " << expected;
+        return;
+      }
+    }
+  }
   void ExpectSilence(std::int64_t iFrom, std::int64_t iTo) {
     for (std::int64_t frame = iFrom; frame < iTo; ++frame)
       if (fCapture.Left(frame) != 0 || fCapture.Right(frame) != 0) {
@@ -319,4 +332,71 @@ TEST_F(AudioEngine, AFileThatGrowsWhilePlayingExtendsTheDurationAndPlaysOn) {
   ExpectIndexRun(0, 3 * kRate, 0);
   ExpectSilence(3 * kRate, fCapture.FrameCount());
   EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
+}
+
+// A start scheduled on another source's Start Next begins on the frame where that source passes
+// the marker (following the marker when it moves), inside a render step of any length; the source
+// counts as playing only from the Start that takes it over.
+TEST_F(AudioEngine, AStartOnAnotherSourcesStartNextBeginsOnItsFrame) {
+  const Ref<IPlaylistItem> leadItem = NewItem(3);
+  leadItem->SetCuePosition(ptStartNext, 1.0);
+  const Ref<IAudioSource> lead = BuildSource(leadItem, IndexWavPath(kRate, 3.0));
+  const Ref<IAudioSource> next = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  const TAudioStartTarget atStartNext{0, lead};
+  EXPECT_FALSE(next->CanStartAt(atStartNext)) << "the leader does not play";
+  lead->Start();
+  ASSERT_TRUE(next->CanStartAt(atStartNext));
+  next->Start(atStartNext);
+  EXPECT_TRUE(next->IsStartScheduled());
+  EXPECT_FALSE(next->GetIsPlaying());
+  leadItem->SetCuePosition(ptStartNext, 1.5);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  Play(2000, 7);
+  EXPECT_EQ(Markers(), std::vector<int>{ptStartNext});
+  EXPECT_TRUE(next->IsStartScheduled());
+  next->Start();
+  EXPECT_FALSE(next->IsStartScheduled());
+  EXPECT_TRUE(next->GetIsPlaying());
+  Play(500);
+  ExpectIndexSum({0, 3 * kRate / 2});
+  EXPECT_NEAR(next->GetPosition(), 1.0, 1e-9);
+}
+
+// A start at a moment of the instance's clock begins on the mixer's frame heard then; one that
+// has passed cannot be scheduled.
+TEST_F(AudioEngine, AStartAtAMomentBeginsOnTheFrameHeardThen) {
+  const Ref<IAudioSource> source = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  Play(100);
+  EXPECT_FALSE(source->CanStartAt(TAudioStartTarget{fInstance->FakeNow() - kOneMillisecond, {}}));
+  source->Start(TAudioStartTarget{fInstance->FakeNow() + 250 * kOneMillisecond, {}});
+  EXPECT_TRUE(source->IsStartScheduled());
+  Play(1000, 3);
+  source->Start();
+  Play(100);
+  ExpectIndexSum({kRate * 35 / 100});
+}
+
+// Stop cancels a scheduled start; a source on another mixer (another device, even on the same
+// output) cannot wait for the leader's marker, so its start at that target is a start at once.
+TEST_F(AudioEngine, AScheduledStartIsCancelledByStopAndWaitsOnlyInTheLeadersMixer) {
+  const Ref<TBassMixerPlaybackDevice> other = MakeRef<TBassMixerPlaybackDevice>(
+      Ref<IInstanceData>(fInstance), Ref<IBassMixerProvider>(fNoAudio), 0, 0, 2, 1, QStringLiteral("NOAUDIO"),
+      QStringLiteral("NOAUDIO:2"), QStringLiteral("Second"), QString());
+  const Ref<IPlaylistItem> leadItem = NewItem(3);
+  leadItem->SetCuePosition(ptStartNext, 0.5);
+  const Ref<IAudioSource> lead = BuildSource(leadItem, IndexWavPath(kRate, 3.0));
+  const Ref<IAudioSource> cancelled = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  const Ref<IAudioSource> elsewhere = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  elsewhere->ChangeDevices({Ref<IPlaybackDevice>(other)});
+  lead->Start();
+  const TAudioStartTarget atStartNext{0, lead};
+  cancelled->Start(atStartNext);
+  ASSERT_TRUE(cancelled->IsStartScheduled());
+  cancelled->Stop();
+  EXPECT_FALSE(cancelled->IsStartScheduled());
+  EXPECT_FALSE(elsewhere->CanStartAt(atStartNext));
+  elsewhere->Start(atStartNext);
+  EXPECT_TRUE(elsewhere->GetIsPlaying());
+  Play(1000);
+  ExpectIndexSum({0, 0});
 }

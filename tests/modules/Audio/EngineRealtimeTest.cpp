@@ -56,8 +56,9 @@ protected:
 };
 
 // The real-time rule through the engine: rendering the no-audio output's mixer (device sub-mixers,
-// sources with fade-in and volume envelopes, amplification, loops, marker and end syncs, fades)
-// neither allocates nor takes a mutex, while the control side starts, seeks, fades and stops.
+// sources with fade-in and volume envelopes, amplification, loops, marker and end syncs, fades,
+// starts scheduled on another source's Start Next and at a moment) neither allocates nor takes a
+// mutex, while the control side starts, seeks, fades and stops.
 TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
   {
     TLockCounter probe;
@@ -73,6 +74,7 @@ TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
     item->SetCuePosition(ptLoopIn, 2.0);
     item->SetCuePosition(ptLoopOut, 4.0 + i);
     item->SetCuePosition(ptOutro, 1.0 + i);
+    item->SetCuePosition(ptStartNext, 1.5);
     item->SetAmplification(-3.0f * float(i));
     const Ref<TEnvelope> envelope = MakeRef<TEnvelope>(Ref<IInstanceData>(fInstance));
     envelope->AddPoint(1.0, -6.0f, QString());
@@ -83,8 +85,14 @@ TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
     source->SetOptions(i % 2 ? TAudioSourceOptions{asoLoop} : TAudioSourceOptions{});
     sources.push_back(source);
   }
+  const Ref<IAudioSource> follower = BuildSource(NewItem(25), IndexWavPath(kRate, 25.0));
+  const Ref<IAudioSource> timed = BuildSource(NewItem(25), IndexWavPath(kRate, 25.0));
   RenderCounting([&](const std::function<void(int)>& waitFor) {
     for (const Ref<IAudioSource>& source : sources) source->Start();
+    follower->Start(TAudioStartTarget{0, sources[1]});
+    timed->Start(TAudioStartTarget{fInstance->FakeNow() + 2 * kOneSecond, {}});
+    ASSERT_TRUE(follower->IsStartScheduled());
+    ASSERT_TRUE(timed->IsStartScheduled());
     waitFor(kBlocks / 5);
     sources[0]->SetPosition(10.0);
     sources[1]->SetVolume(-6.0f);
@@ -95,7 +103,12 @@ TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
     sources[3]->Start();
     sources[0]->Stop();
   });
+  // Both scheduled starts have begun.
+  EXPECT_GT(follower->GetPosition(), 0.0);
+  EXPECT_GT(timed->GetPosition(), 0.0);
   for (const Ref<IAudioSource>& source : sources) source->Stop();
+  follower->Stop();
+  timed->Stop();
 }
 
 // The same for a multi-item source: entries waiting for their start delay, starting and ending on

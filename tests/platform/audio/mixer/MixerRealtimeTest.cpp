@@ -38,8 +38,8 @@ class MixerRealtimeTest : public TMixerStreamsTest {};
 // The real-time rule as the code keeps it: the mixing thread of an output allocates nothing over
 // 10,000 blocks of a playout with resampled inputs, seeks from a control thread, a mixtime loop,
 // a tempo stage (new tempos, one beyond its first range, and new pitches), volume slides and
-// envelopes, mixer syncs, and DSP chains of callbacks and built-in effects on an input and on the
-// mixer.
+// envelopes, mixer syncs, starts scheduled at a frame and on another input's position, and DSP
+// chains of callbacks and built-in effects on an input and on the mixer.
 TEST_F(MixerRealtimeTest, MixingThreadAllocatesNothingOverTenThousandBlocks) {
   constexpr int kMixRate = 48000;
   constexpr int kBlocks = 10000;
@@ -89,6 +89,13 @@ TEST_F(MixerRealtimeTest, MixingThreadAllocatesNothingOverTenThousandBlocks) {
   ASSERT_NE(AudioMixerChannelSetSync(enveloped, astPos, kMixRate * 8, RealtimeCountSync, &mixerSyncs), 0u);
   ASSERT_NE(AudioMixerChannelSetSync(enveloped, astSlide | astMixtime, 0, RealtimeCountSync, &mixerSyncs),
             0u);
+  // One input starts where the stretched one first reaches 9 s, another on the mixer's frame of 5 s.
+  const TAudioHandle triggered = Keep(AudioStreamCreateFile(IndexWavPath(44100, 5.0), asfDecode));
+  const TAudioHandle timed = Keep(AudioStreamCreateFile(IndexWavPath(44100, 5.0), asfDecode));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, triggered, mifPause));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, timed, mifPause));
+  ASSERT_TRUE(AudioMixerChannelStartWith(triggered, stretched, 9 * 44100 * 8));
+  ASSERT_TRUE(AudioMixerChannelStartAt(timed, 5 * kMixRate * 8));
 
   auto render = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(mixer));
   render->Prepare(TAudioFormat{kMixRate, 2});
@@ -129,6 +136,8 @@ TEST_F(MixerRealtimeTest, MixingThreadAllocatesNothingOverTenThousandBlocks) {
   }
   mixing.join();
   EXPECT_EQ(allocations, 0);
+  EXPECT_GT(AudioMixerChannelGetPosition(triggered, apmByte), 0);
+  EXPECT_GT(AudioMixerChannelGetPosition(timed, apmByte), 0);
   EXPECT_GT(inputDSPBlocks, 0);
   EXPECT_GT(mixerDSPBlocks, 0);
   EXPECT_GT(loudest, 0.0f);
