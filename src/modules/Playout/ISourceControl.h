@@ -61,11 +61,20 @@ public:
   // The warning is on, the item cueable, the control plays or fades and the source is past the
   // warning position.
   virtual bool IsAfterEOFWarning() = 0;
-  // From scsStopped or scsPaused.
-  virtual void Play() = 0;
+  // From scsStopped or scsPaused. A start at a target the source can keep (CanPlayAt) is
+  // scheduled: the audio begins on the target's frame of the device's mixer while the control
+  // stays as it is, until Play is called again, which takes the playback over where it is by then
+  // (or starts it at once when the frame has not come); Stop cancels it. Another target plays at
+  // once.
+  virtual void Play(const TAudioStartTarget& iAt) = 0;
+  void Play() { Play(TAudioStartTarget{}); }
+  // Whether Play can schedule a start at that target now.
+  virtual bool CanPlayAt(const TAudioStartTarget& iAt) = 0;
+  // A scheduled start waits for its frame or, begun, for the Play that takes it over.
+  virtual bool IsStartScheduled() = 0;
   // From scsPlaying or scsFading.
   virtual void Pause() = 0;
-  // From any state; stops and rewinds the source.
+  // From any state (a scheduled start included); stops and rewinds the source.
   virtual void Stop() = 0;
   // A manual fade, from scsPlaying.
   virtual void FadeOut() = 0;

@@ -16,7 +16,7 @@ public:
     fControl->DoOpen(iItem, iMetadata, iAsync, iSourceControl);
   }
   void DoClose() override { fControl->DoClose(); }
-  bool DoStart() override { return fControl->DoStart(); }
+  bool DoStart(const TAudioStartTarget& iAt) override { return fControl->DoStart(iAt); }
   bool DoPause() override { return fControl->DoPause(); }
   void DoStop() override { fControl->DoStop(); }
   void DoReset() override { fControl->DoReset(); }

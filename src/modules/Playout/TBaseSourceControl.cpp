@@ -10,12 +10,14 @@
 #include "Playlist/TEOFWarningCueDataItem.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TBaseMutexInstanceObject.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -156,19 +158,36 @@ void TBaseSourceControl::SetState(TSourceControlState iValue) {
 }
 
 void TBaseSourceControl::StartPlayback() {
+  const bool scheduled = fSource->IsStartScheduled();
   fStartTime = Instance()->FakeNow();
-  if (fIsCueable) fStartPosition = fSource->GetPosition();
+  if (fIsCueable) fStartPosition = scheduled ? fScheduledStartPosition : fSource->GetPosition();
   fAfterStartNext = false;
   fSource->Start();
   fStartTickCount = Clock().Ticks();
+  if (scheduled && fIsCueable) {
+    // A scheduled start that has begun counts from the frame where it began.
+    const TTimeValue played = std::max<TTimeValue>(fSource->GetPosition() - fStartPosition, 0);
+    fStartTime -= played / kSecsPerDay;
+    fStartTickCount -= std::llround(played * 1000);
+  }
   DoStarted();
 }
 
-void TBaseSourceControl::Play() {
+void TBaseSourceControl::Play(const TAudioStartTarget& iAt) {
   TUpdateGuard guard(*this);
   if (fState != scsStopped && fState != scsPaused) return;
+  if (!iAt.IsImmediate() && fSource->CanStartAt(iAt)) {
+    fScheduledStartPosition = fIsCueable ? fSource->GetPosition() : 0;
+    fSource->Start(iAt);
+    if (fSource->IsStartScheduled()) return;
+  }
   StartPlayback();
   SetState(scsPlaying);
+}
+
+bool TBaseSourceControl::CanPlayAt(const TAudioStartTarget& iAt) {
+  TReadGuard guard(*this);
+  return (fState == scsStopped || fState == scsPaused) && fSource->CanStartAt(iAt);
 }
 
 void TBaseSourceControl::Pause() {
@@ -184,7 +203,7 @@ void TBaseSourceControl::Stop() {
   const bool wasPlaying = IsPlayingOrFading();
   {
     TUpdateGuard sourceGuard(*fSource);
-    if (fSource->GetIsPlaying()) fSource->Stop();
+    if (fSource->GetIsPlaying() || fSource->IsStartScheduled()) fSource->Stop();
     if (fIsCueable) fSource->Reset();
   }
   if (wasPlaying) DoStopped();
@@ -245,7 +264,8 @@ void TBaseSourceControl::ApplyItemSettings() {
   if (const Ref<ICueData> itemCueData = fItem->GetCueData()) cueData->Assign(Ref<ISerializable>(itemCueData));
   if (fEOFWarning > 0) cueData->Add(Ref<IInterface>(fEOFWarningCueDataItem));
   fSource->SetCueData(cueData);
-  if (fState == scsStopped) fSource->Reset();
+  // A start that waits (or has begun) stays where it is.
+  if (fState == scsStopped && !fSource->IsStartScheduled()) fSource->Reset();
   fSource->SetAmplification(fItem->GetAmplification());
   if (fSource->IsCueable()) {
     fSource->SetTempo(fItem->GetTempo());

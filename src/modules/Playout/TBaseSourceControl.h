@@ -52,7 +52,10 @@ public:
   TTimeValue GetPlaybackDuration() override;
   bool IsAfterStartNext() override { return ReadLocked(fAfterStartNext); }
   bool IsAfterEOFWarning() override;
-  void Play() override;
+  using ISourceControl::Play;
+  void Play(const TAudioStartTarget& iAt) override;
+  bool CanPlayAt(const TAudioStartTarget& iAt) override;
+  bool IsStartScheduled() override { return fSource->IsStartScheduled(); }
   void Pause() override;
   void Stop() override;
   void FadeOut() override;
@@ -105,6 +108,8 @@ private:
   TTimeValue fDuration = 0;
   TDateTime fStartTime = 0;
   TTimeValue fStartPosition = 0;
+  // Where the source stood when its start was scheduled.
+  TTimeValue fScheduledStartPosition = 0;
   std::int64_t fStartTickCount = 0;
   float fVolume = 0;
   bool fAfterStartNext = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "Playlist/IAudioSource.h"
 #include "Classes/Base/IMutex.h"
 
 #include <functional>
@@ -24,8 +25,11 @@ public:
   virtual void DoOpen(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata, bool iAsync,
                       const Ref<ISourceControl>& iSourceControl) = 0;
   virtual void DoClose() = 0;
-  // Whether it started (psLoaded or psPaused, PFL off or independent).
-  virtual bool DoStart() = 0;
+  // Whether it started (psLoaded or psPaused, PFL off or independent). A start at a target that
+  // the player's on-air control can keep is scheduled (false): the audio begins on the target's
+  // frame, and the next DoStart takes it over.
+  virtual bool DoStart(const TAudioStartTarget& iAt) = 0;
+  bool DoStart() { return DoStart(TAudioStartTarget{}); }
   virtual bool DoPause() = 0;
   virtual void DoStop() = 0;
   virtual void DoReset() = 0;

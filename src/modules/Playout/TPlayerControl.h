@@ -91,8 +91,10 @@ public:
               bool iAsynchronous, const Ref<ISourceControl>& iPrebuffered = nullptr);
   void DoInheritSourceControl(const Ref<ISourceControl>& iSourceControl);
   void DoClose();
-  // True when playback started.
-  bool DoStart();
+  // True when playback started. A start at a target the on-air control can keep is scheduled
+  // instead (false): the audio begins on the target's frame while the player stays as it is,
+  // until DoStart is called again and takes the playback over.
+  bool DoStart(const TAudioStartTarget& iAt = {});
   void DoStop();
   // True when it paused.
   bool DoPause();

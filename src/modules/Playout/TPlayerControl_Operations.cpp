@@ -76,7 +76,9 @@ void TPlayerControl::DoOpen(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylist
         const Ref<IAudioSource> source = iPrebuffered->GetSource();
         if (source->CanChangeDevices(fOnAirDevices)) {
           source->ChangeDevices(fOnAirDevices);
-          iPrebuffered->Stop();
+          // A control whose start is scheduled (and may have begun) keeps it: the player takes it
+          // over with its next start.
+          if (!iPrebuffered->IsStartScheduled()) iPrebuffered->Stop();
           DoInheritSourceControl(iPrebuffered);
           return;
         }
@@ -156,11 +158,12 @@ void TPlayerControl::DoClose() {
   AddChanged(kPlayerChangedSources);
 }
 
-bool TPlayerControl::DoStart() {
+bool TPlayerControl::DoStart(const TAudioStartTarget& iAt) {
   TUpdateGuard guard(*this);
   if (fPFL && !fOptions.Contains(poIndependentPFL)) return false;
   if ((fState != psLoaded && fState != psPaused) || !fOnAirSourceControl) return false;
-  fOnAirSourceControl->Play();
+  fOnAirSourceControl->Play(iAt);
+  if (fOnAirSourceControl->IsStartScheduled()) return false;
   SetState(psPlaying);
   SendPlayerMessage(kPlayerControlStart, {ItemData()});
   return true;

@@ -124,7 +124,8 @@ public:
     fControl->DoOpen(iItem, iMetadata, iAsync);
   }
   void DoClose() override { fControl->DoClose(); }
-  bool DoStart() override { return fControl->DoStart(); }
+  // Plays no audio, so a start at a target is a start at once.
+  bool DoStart(const TAudioStartTarget&) override { return fControl->DoStart(); }
   bool DoPause() override { return fControl->DoPause(); }
   void DoStop() override { fControl->DoStop(); }
   void DoReset() override { fControl->DoReset(); }
