@@ -3,7 +3,8 @@
 // - BM_SegueFrameError/<step ms>: a playback control in automation plays A (5 s, Start Next at
 //   4 s) and then B; "error_frames" is how many frames after A's Start Next position B's first
 //   sample comes out, rendering in steps of the given length with every queue idle in between
-//   (goal: 0 frames, which needs starts scheduled on the mixer's frame).
+//   (goal: 0 frames whatever the step: B's start is scheduled on the mixer's frame where A
+//   reaches its Start Next, ahead of the pass that reacts to the marker).
 // - BM_MarkerToMessage: a source's Start Next marker fires when the mixer takes its frame; the time
 //   from the render call that mixes it to "AUDIOSOURCE_MARKER" arriving on a queue of the
 //   "DispatchThread" ("p50_ms", "p99_ms"; goal p99 < 5 ms).

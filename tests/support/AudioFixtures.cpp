@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,16 +53,12 @@ QString AudioFixturePath(const TAudioFixture& iFixture) {
   return path;
 }
 
-QString IndexWavPath(int iRate, double iSeconds) {
-  const auto frames = static_cast<std::int64_t>(iSeconds * iRate + 0.5);
-  const QString path = FixtureCacheFolder() + QStringLiteral("/index-%1-%2.wav").arg(iRate).arg(frames);
-  if (QFile::exists(path)) return path;
-  QByteArray data(static_cast<int>(frames * 8), Qt::Uninitialized);
-  for (std::int64_t frame = 0; frame < frames; ++frame) {
-    const float left = IndexSample(frame), right = -left;
-    qToLittleEndian(left, data.data() + frame * 8);
-    qToLittleEndian(right, data.data() + frame * 8 + 4);
-  }
+bool WriteFloatWav(const QString& iPath, int iRate, int iChannels, const float* iFrames,
+                   std::int64_t iFrameCount) {
+  const std::int64_t frameBytes = std::int64_t(iChannels) * 4;
+  QByteArray data(static_cast<int>(iFrameCount * frameBytes), Qt::Uninitialized);
+  for (std::int64_t sample = 0; sample < iFrameCount * iChannels; ++sample)
+    qToLittleEndian(iFrames[sample], data.data() + sample * 4);
   QByteArray header;
   auto add32 = [&header](std::uint32_t iValue) {
     char bytes[4];
@@ -77,17 +75,29 @@ QString IndexWavPath(int iRate, double iSeconds) {
   header += "WAVEfmt ";
   add32(16);
   add16(3);  // IEEE float
-  add16(2);
+  add16(static_cast<std::uint16_t>(iChannels));
   add32(static_cast<std::uint32_t>(iRate));
-  add32(static_cast<std::uint32_t>(iRate) * 8);
-  add16(8);
+  add32(static_cast<std::uint32_t>(iRate * frameBytes));
+  add16(static_cast<std::uint16_t>(frameBytes));
   add16(32);
   header += "data";
   add32(static_cast<std::uint32_t>(data.size()));
   // Parallel test processes may write the same file: QSaveFile renames it into place whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() ||
-      file.write(data) != data.size() || !file.commit()) {
+  QSaveFile file(iPath);
+  return file.open(QIODevice::WriteOnly) && file.write(header) == header.size() &&
+         file.write(data) == data.size() && file.commit();
+}
+
+QString IndexWavPath(int iRate, double iSeconds) {
+  const auto frames = static_cast<std::int64_t>(iSeconds * iRate + 0.5);
+  const QString path = FixtureCacheFolder() + QStringLiteral("/index-%1-%2.wav").arg(iRate).arg(frames);
+  if (QFile::exists(path)) return path;
+  std::vector<float> samples(static_cast<std::size_t>(frames) * 2);
+  for (std::int64_t frame = 0; frame < frames; ++frame) {
+    samples[std::size_t(frame) * 2] = IndexSample(frame);
+    samples[std::size_t(frame) * 2 + 1] = -IndexSample(frame);
+  }
+  if (!WriteFloatWav(path, iRate, 2, samples.data(), frames)) {
     ADD_FAILURE() << "cannot write " << path.toStdString();
     return {};
   }

@@ -27,6 +27,9 @@ QString AudioFixturePath(const TAudioFixture& iFixture);
 // left and its negative on the right, so any output frame shows exactly which source frame it came
 // from, silence shows as 0 and a swapped pair as a sign error. Generated on first use.
 QString IndexWavPath(int iRate, double iSeconds);
+// Writes interleaved float frames as a 32-bit float WAV file; false when it cannot.
+bool WriteFloatWav(const QString& iPath, int iRate, int iChannels, const float* iFrames,
+                   std::int64_t iFrameCount);
 // The left sample of frame n of such a file, and back.
 inline float IndexSample(std::int64_t iFrame) {
   return static_cast<float>(iFrame + 1) / 16777216.0f;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class IAudioSource;
 class IPlaybackControlItemMetadata;
 class ISourceControl;
 class TSimpleThread;
@@ -24,9 +25,10 @@ struct TBackgroundSourceControlInfo {
 // The playlist that plays (IPlaybackControl): its players, prebuffered sources, item states,
 // automation and assist steps, fixed times, text commands and content. Split by concern:
 // TPlaybackControl.cpp (players, list hooks, item states), _Automation.cpp (the update pass and the
-// automation steps), _Assist.cpp (the assist steps and the players' requests), _Threads.cpp (the
-// update and prebuffer threads, jumps, timing hooks), _Commands.cpp (messages and text commands)
-// and _Content.cpp (loading and saving content).
+// automation steps), _ScheduledStarts.cpp (starts scheduled on the mixer's frame: segues and fixed
+// starts), _Assist.cpp (the assist steps and the players' requests), _Threads.cpp (the update and
+// prebuffer threads, jumps, timing hooks), _Commands.cpp (messages and text commands) and
+// _Content.cpp (loading and saving content).
 //
 // Threads: its own "MessageThread TPlaybackControl" (every message, inside its update), the
 // "PlaybackControl UpdateThread %d" and the "PlaybackControl PrebufferThread"; callers of
@@ -170,6 +172,9 @@ private:
   void UpdateNextItems();
   void ReleaseFinishedBackgroundSources();
   void CheckModified();
+  // The item StartNextStep starts next: the first normal one that no player holds busy; -1 when
+  // none (or, with plcoAutomationKeepNonPlayables, none may be).
+  int NextStartIndex();
   int FindFirstItem(const TPlaylistItemCapabilities& iCapabilities, const TPlaylistItemTypes& iTypes,
                     const TPlaylistItemOptions& iExcludedOptions, const TPlaylistItemStatusFlags& iExcludedFlags);
   // Logs a consumed item that plays nothing and runs its start and stop actions.
@@ -185,6 +190,19 @@ private:
   void LogSkippedError(int iPlayer, const QString& iTitle);
   // Whether a pending fixed start was scheduled for the item (the wait runs without the lock).
   bool ScheduleFixedStart(int iItemIndex, TTimeValue iWait);
+
+  // Starts scheduled on a frame of the device's mixer (TPlaybackControl_ScheduledStarts.cpp): the
+  // audio begins on that frame, and the pass that starts the item then takes it over.
+  // The fixed start of the player's item: heard at iMoment where its source can (else it starts
+  // with the pass at that time).
+  void ScheduleFixedStartAudio(int iPlayer, TDateTime iMoment);
+  // At the end of each pass: the next item's start is scheduled on the frame where the running
+  // item reaches its Start Next; a scheduled start that the playlist no longer wants is cancelled.
+  void UpdateScheduledStart();
+  // The source control (and its player, -1 for a prebuffered one) that the pass at the running
+  // item's Start Next starts as it is, and the running item's source.
+  bool FindSegue(int& oPlayer, Ref<ISourceControl>& oControl, Ref<IAudioSource>& oLeader);
+  void CancelScheduledStart();
 
   // The assist steps and the players' requests (TPlaybackControl_Assist.cpp).
   bool AssistPlayersStep();
@@ -241,4 +259,11 @@ private:
   int fPassCounter = 0;
   // The item whose fixed start is pending (the wait for it runs on the delay line).
   Ref<IPlaylistItem> fFixedStartItem;
+  // The start scheduled on the mixer's frame: on the Start Next of Leader's source (a segue), or,
+  // without a leader, at the time of fFixedStartItem.
+  struct TScheduledStart {
+    Ref<ISourceControl> Control;
+    Ref<IAudioSource> Leader;
+  };
+  TScheduledStart fScheduledStart;
 };

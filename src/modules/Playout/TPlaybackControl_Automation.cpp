@@ -74,6 +74,7 @@ void TPlaybackControl::EndOfPass(TDateTime iReferenceTime) {
   }
   ReleaseFinishedBackgroundSources();
   CheckModified();
+  UpdateScheduledStart();
   fForceNext = false;
 }
 
@@ -132,23 +133,7 @@ bool TPlaybackControl::StartNextStep() {
     for (int p = 0; p < PlayerCount(); ++p)
       if (PlayerState(p) == psLoading) return false;
 
-    // The next item: the first normal one that no player holds busy.
-    bool mayExist = true;
-    if (fOptions.Contains(plcoAutomationKeepNonPlayables)) {
-      mayExist = false;
-      for (int i = 0; i < GetCount() && !mayExist; ++i)
-        mayExist = StateAt(i) == pisNormal && ItemAt(i)->IsPlayable() &&
-                   !ItemAt(i)->GetOptions().Contains(pioSkipInAutomation);
-    }
-    int next = -1;
-    for (int i = 0; mayExist && i < GetCount(); ++i) {
-      if (StateAt(i) != pisNormal) continue;
-      const int player = GetPlayerOfItem(ItemAt(i));
-      if (player < 0 || PlayerState(player) == psLoaded || PlayerState(player) == psPaused) {
-        next = i;
-        break;
-      }
-    }
+    const int next = NextStartIndex();
     if (next < 0) {
       if (fPlaylistEmptySent) return false;
       Log(lcWarning, FormatText(Translate("Playlist %d ran empty."), {fIndex}));
@@ -168,12 +153,16 @@ bool TPlaybackControl::StartNextStep() {
       continue;
     }
     if (item->GetOptions().Contains(pioNoOverlap) && overlapping) return false;
+    // A fixed start due within half a second: the pass at its time starts it; its audio, where
+    // the source can, is scheduled on the mixer's frame of that time below.
+    TDateTime fixedStart = 0;
     if (!fForceNext && flags.Contains(pisfFixedStart) && flags.Contains(pisfFixedStartWait)) {
-      const TTimeValue wait =
-          (MetadataAt(next).GetStartTime(sttCalculated) - Instance()->FakeNow()) * kSecondsPerDay;
+      const TDateTime due = MetadataAt(next).GetStartTime(sttCalculated);
+      const TTimeValue wait = (due - Instance()->FakeNow()) * kSecondsPerDay;
       if (wait > kDueWithin && wait < 0.5) {
         ScheduleFixedStart(next, wait);
-        return false;
+        if (!item->IsPlayable() || item->GetPadding() > 0) return false;
+        fixedStart = due;
       }
       if (wait >= 0.5) {
         Log(lcDebug, FormatText(Translate("Infinite wait: %s vs. %s"),
@@ -222,6 +211,10 @@ bool TPlaybackControl::StartNextStep() {
       ReopenPlayer(player, next);
     }
     const TPlayerState state = PlayerState(player);
+    if (fixedStart != 0 && (state == psLoaded || state == psPaused)) {
+      ScheduleFixedStartAudio(player, fixedStart);
+      return false;
+    }
     if (state == psLoaded || state == psPaused) {
       if (Player(player).DoStart()) MarkItemStarted(IndexOf(item));
       FadeOutOthersFor(item);
@@ -234,6 +227,22 @@ bool TPlaybackControl::StartNextStep() {
     }
   }
   return result;
+}
+
+int TPlaybackControl::NextStartIndex() {
+  if (fOptions.Contains(plcoAutomationKeepNonPlayables)) {
+    bool mayExist = false;
+    for (int i = 0; i < GetCount() && !mayExist; ++i)
+      mayExist = StateAt(i) == pisNormal && ItemAt(i)->IsPlayable() &&
+                 !ItemAt(i)->GetOptions().Contains(pioSkipInAutomation);
+    if (!mayExist) return -1;
+  }
+  for (int i = 0; i < GetCount(); ++i) {
+    if (StateAt(i) != pisNormal) continue;
+    const int player = GetPlayerOfItem(ItemAt(i));
+    if (player < 0 || PlayerState(player) == psLoaded || PlayerState(player) == psPaused) return i;
+  }
+  return -1;
 }
 
 bool TPlaybackControl::ScheduleFixedStart(int iItemIndex, TTimeValue iWait) {

@@ -5,6 +5,7 @@
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -256,12 +257,20 @@ TEST_F(PlaybackControl, FixedStartWaitsAreScheduledOrFilledWithSilence) {
   soon->SetFixTime(EncodeTime(12, 0, 0, 300));
   fControl->Add(soon);
   fControl->SetAutomation(true);
-  fControl->AutomationPlay();
+  // The passes that schedule the start return at once (on the test clock a wait would never end):
+  // one of a caller and one of the update thread's checks (every tenth check runs a pass).
+  const auto returns = [](std::function<void()> iPass) {
+    return std::async(std::launch::async, std::move(iPass)).wait_for(std::chrono::seconds(5)) ==
+           std::future_status::ready;
+  };
+  EXPECT_TRUE(returns([this] { fControl->AutomationPlay(); }));
+  EXPECT_TRUE(returns([this] {
+    for (int check = 0; check < 10; ++check) fControl->CheckNow();
+  }));
   EXPECT_EQ(StateOf("soon"), pisNormal);
   EXPECT_TRUE(FlagsOf("soon").Contains(pisfFixedStartWait));
   // Another thread gets the lock while the start waits.
-  EXPECT_TRUE(std::async(std::launch::async, [this] { return fControl->GetNextIndex(); }).wait_for(std::chrono::seconds(5)) ==
-              std::future_status::ready);
+  EXPECT_TRUE(returns([this] { fControl->GetNextIndex(); }));
   fClock.Advance(299);
   EXPECT_EQ(StateOf("soon"), pisNormal);
   fClock.Advance(1);

@@ -10,6 +10,11 @@
 
 #include <QFile>
 
+#include <chrono>
+#include <future>
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,28 +47,86 @@ public:
   }
 };
 
-TEST_F(PlayoutEngine, AutomationSeguesThreeItemsAtTheirStartNext) {
-  StartPlayout();
+// How a playlist plays three items of 5 s with their Start Next at 4 s.
+struct TSegueCase {
+  const char* Name;
+  bool SinglePlayer;
+  int PrebufferCount;
+  // Whether each item starts on the frame of the Start Next before it.
+  bool Exact;
+};
+
+void PrintTo(const TSegueCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.Name;
+}
+
+class PlayoutEngineSegue : public PlayoutEngine, public ::testing::WithParamInterface<TSegueCase> {};
+
+// The next item's start is scheduled on the mixer's frame where the running item reaches its
+// Start Next (the next item prebuffered in the one automation player, or loaded in another
+// player), so the items start at 0, 4 and 8 s to the frame. Without a prebuffered source in the
+// one automation player the next item is built at the Start Next and starts within a render step.
+TEST_P(PlayoutEngineSegue, ThreeItemsStartAtTheirStartNext) {
+  const TSegueCase& segue = GetParam();
+  StartPlayout([&](IConfiguration& iConfig) {
+    iConfig.WriteOnOff(kInstanceCategory, QStringLiteral("Playlist0"),
+                       QStringLiteral("AutomationSinglePlayer"), segue.SinglePlayer);
+    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"),
+                         segue.PrebufferCount);
+  });
   TPlaybackControl& control = Control();
-  for (const char* title : {"A", "B", "C"}) control.Add(IndexItem(title, 5, 4));
   control.SetAutomation(true);
+  for (const char* title : {"A", "B", "C"}) control.Add(IndexItem(title, 5, 4));
   control.AutomationPlay();
   Play(13500);
 
   const std::int64_t length = 5 * kRate;
-  const std::int64_t a = NextStart(0, {});
-  ASSERT_GE(a, 0);
-  EXPECT_LE(a, kStepFrames);
-  const std::int64_t b = NextStart(a, {{a, length}});
-  const std::int64_t c = NextStart(b, {{a, length}, {b, length}});
-  std::cout << "segue errors: B " << b - a - 4 * kRate << " frames, C " << c - b - 4 * kRate << " frames\n";
-  EXPECT_GE(b - a, 4 * kRate);
-  EXPECT_LE(b - a, 4 * kRate + kStepFrames);
-  EXPECT_GE(c - b, 4 * kRate);
-  EXPECT_LE(c - b, 4 * kRate + kStepFrames);
+  std::int64_t b = 4 * kRate, c = 8 * kRate;
+  if (!segue.Exact) {
+    b = NextStart(0, {{0, length}});
+    c = NextStart(b, {{0, length}, {b, length}});
+    EXPECT_GT(b, 4 * kRate);
+    EXPECT_LE(b, 4 * kRate + kStepFrames);
+    EXPECT_GT(c - b, 4 * kRate);
+    EXPECT_LE(c - b, 4 * kRate + kStepFrames);
+  }
+  EXPECT_EQ(FirstMismatch({{0, length}, {b, length}, {c, length}}), -1);
   // A and B were played and cleaned up; C ran to its end and the playlist ran empty.
   EXPECT_EQ(control.GetCount(), 0);
   EXPECT_EQ(LogLines().filter("Playlist 0 ran empty.").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, PlayoutEngineSegue,
+                         ::testing::Values(TSegueCase{"OnePlayerPrebuffered", true, 5, true},
+                                           TSegueCase{"TwoPlayers", false, 5, true},
+                                           TSegueCase{"OnePlayerWithoutPrebuffering", true, 0, false}),
+                         [](const ::testing::TestParamInfo<TSegueCase>& iInfo) {
+                           return std::string(iInfo.param.Name);
+                         });
+
+// A hard fixed-time item that the running item leaves waiting less than half a second starts on
+// the frame of its time; nothing holds the playlist's lock while it waits.
+TEST_F(PlayoutEngine, AHardFixedTimeDueWithinHalfASecondStartsOnItsFrame) {
+  StartPlayout();
+  TPlaybackControl& control = Control();
+  control.SetOptions(control.GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  control.SetAutomation(true);
+  control.Add(IndexItem("A", 9.7));
+  const Ref<IPlaylistItem> fixed = IndexItem("F", 5);
+  fixed->SetTiming(timHard);
+  fixed->SetFixTime(EncodeTime(12, 0, 0, 0));
+  control.Add(fixed);
+  control.AutomationPlay();
+  // A ends at 11:59:59.700; F waits for 12:00:00.
+  Play(9750);
+  EXPECT_EQ(StateText(0, "A"), "Played");
+  EXPECT_EQ(StateText(0, "F"), "Normal");
+  EXPECT_TRUE(std::async(std::launch::async, [&control] {
+                return control.GetNextIndex();
+              }).wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+  Play(500);
+  EXPECT_EQ(StateText(0, "F"), "Playing");
+  EXPECT_EQ(FirstMismatch({{0, std::llround(9.7 * kRate)}, {10 * kRate, 5 * kRate}}), -1);
 }
 
 TEST_F(PlayoutEngine, AHardFixedTimeSkipsAndJumpsAtItsTime) {

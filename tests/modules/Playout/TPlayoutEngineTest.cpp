@@ -20,6 +20,8 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 struct TPlayoutEngineTest::TCapture {
   std::vector<float> Frames;
   std::size_t Used = 0;
@@ -106,6 +108,23 @@ std::int64_t TPlayoutEngineTest::RenderedFrames() const {
 std::int64_t TPlayoutEngineTest::OutputFrame(std::int64_t iFrame) const {
   const float left = fCapture->Frames[std::size_t(iFrame) * 2];
   return left == 0 ? -1 : IndexFrame(left);
+}
+
+std::int64_t TPlayoutEngineTest::FirstMismatch(const std::vector<TPlayed>& iPlayed) const {
+  for (std::int64_t t = 0; t < RenderedFrames(); ++t) {
+    float left = 0;
+    for (const TPlayed& played : iPlayed)
+      if (t >= played.Start && t < played.Start + played.Frames) left += IndexSample(t - played.Start);
+    if (fCapture->Frames[std::size_t(t) * 2] == left && fCapture->Frames[std::size_t(t) * 2 + 1] == -left)
+      continue;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    WriteFloatWav(QStringLiteral("%1.%2.actual.wav")
+                      .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))
+                      .replace('/', '_'),
+                  int(kRate), 2, fCapture->Frames.data(), RenderedFrames());
+    return t;
+  }
+  return -1;
 }
 
 QStringList TPlayoutEngineTest::LogLines() {

@@ -37,6 +37,15 @@ public:
   Ref<IPlaylistItem> IndexItem(const QString& iTitle, TTimeValue iSeconds, TTimeValue iStartNext = 0);
   // The output's left channel as frame indices of the index file (-1 for silence).
   std::int64_t OutputFrame(std::int64_t iFrame) const;
+  // One item's audio in the output: the index file from its frame 0, from output frame Start on.
+  struct TPlayed {
+    std::int64_t Start;
+    std::int64_t Frames;
+  };
+  // The first output frame that is not, on both channels, the sum of what iPlayed gives there (-1
+  // when every frame is); on a mismatch the output goes to "<test>.actual.wav" in the working
+  // folder for inspection.
+  std::int64_t FirstMismatch(const std::vector<TPlayed>& iPlayed) const;
   std::int64_t RenderedFrames() const;
   QStringList LogLines();
 
