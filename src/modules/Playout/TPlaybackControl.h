@@ -168,6 +168,7 @@ private:
   bool RepeatStep();
   bool CleanUpHistoryStep();
   void UpdateLinkFlags();
+  void UpdateAutoHookContainers();
   void UpdateNextPlayer();
   void UpdateNextItems();
   void ReleaseFinishedBackgroundSources();

@@ -7,6 +7,7 @@
 #include "modules/Playout/TPlaybackControlItemMetadata.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
+#include "Playlist/IHookContainerPlaylistItems.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
@@ -64,6 +65,7 @@ bool TPlaybackControl::RunAssistChain() {
 }
 
 void TPlaybackControl::EndOfPass(TDateTime iReferenceTime) {
+  UpdateAutoHookContainers();
   CalculateTimes(iReferenceTime);
   UpdateNextPlayer();
   UpdateNextItems();
@@ -397,6 +399,30 @@ void TPlaybackControl::UpdateNextPlayer() {
     }
   }
   for (int p = 0; p < PlayerCount(); ++p) Player(p).Control().SetIsNext(p == next);
+}
+
+void TPlaybackControl::UpdateAutoHookContainers() {
+  const int count = GetCount();
+  for (int i = 0; i < count; ++i) {
+    const Ref<IAutoHookContainerPlaylistItem> container = Supports<IAutoHookContainerPlaylistItem>(ItemAt(i));
+    if (!container || StateAt(i) != pisNormal) continue;
+    // The songs follow the container, or a marker placed before the next automatic hook container.
+    int first = i + 1;
+    for (int j = i + 1; j < count && !Supports<IAutoHookContainerPlaylistItem>(ItemAt(j)); ++j) {
+      if (Supports<IAutoHookContainerMarkerPlaylistItem>(ItemAt(j))) {
+        first = j + 1;
+        break;
+      }
+    }
+    const int wanted = container->GetCount();
+    const Ref<IPlaylist> songs = CreateTemporaryPlaylist(Instance());
+    {
+      TUpdateGuard guard(*songs);
+      for (int j = first; j < count && songs->GetCount() < wanted; ++j)
+        if (StateAt(j) == pisNormal && ItemAt(j)->GetItemType() == pitMusic) songs->Add(ItemAt(j));
+    }
+    container->SetCurrentItems(songs);
+  }
 }
 
 void TPlaybackControl::UpdateNextItems() {

@@ -1,7 +1,9 @@
 #include "TPlaybackControlTest.h"
 
+#include "Playlist/IHookContainerPlaylistItems.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <chrono>
@@ -288,4 +290,50 @@ TEST_F(PlaybackControl, FixedStartWaitsAreScheduledOrFilledWithSilence) {
   EXPECT_EQ(fControl->GetMetadata(0)->GetState(), pisPlaying);
   EXPECT_TRUE(LogLines().filter("Debug:Infinite wait: 12:00:30.000 vs. 12:00:00.300").size() == 1)
       << LogLines().join('\n').toStdString();
+}
+
+// Each automatic hook container that is still to play hooks the music items that follow it (or a
+// marker placed before the next automatic hook container), as many as its count.
+TEST_F(PlaybackControl, AutoHookContainersTakeTheMusicThatFollows) {
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  const auto add = [this](const Ref<IPlaylistItem>& iItem, const QString& iTitle, TPlaylistItemType iType) {
+    iItem->SetTitle(iTitle);
+    iItem->SetItemType(iType);
+    fControl->Add(iItem);
+    return iItem;
+  };
+  const Ref<IInstanceData> instance(fInstance);
+  const auto container = [&](const QString& iTitle) {
+    return InterfaceCast<IAutoHookContainerPlaylistItem>(
+        add(CreatePlaylistItem(instance, QStringLiteral("AutoHookContainer")), iTitle, pitUnknown));
+  };
+  const auto music = [&](const QString& iTitle, TPlaylistItemType iType = pitMusic) {
+    return add(Music(iTitle), iTitle, iType);
+  };
+  const auto hooked = [this](const Ref<IAutoHookContainerPlaylistItem>& iContainer) {
+    Idle();
+    QStringList titles;
+    const Ref<IPlaylist> content = iContainer->GetPlaylist();
+    for (int i = 0; i < content->GetCount(); ++i) titles.append(content->GetItem(i)->GetTitle());
+    return titles;
+  };
+  const Ref<IAutoHookContainerPlaylistItem> first = container(QStringLiteral("H1"));
+  first->SetCount(2);
+  music(QStringLiteral("A"));
+  music(QStringLiteral("jingle"), pitJingle);
+  const Ref<IAutoHookContainerPlaylistItem> second = container(QStringLiteral("H2"));
+  music(QStringLiteral("B"));
+  add(CreatePlaylistItem(instance, QStringLiteral("AutoHookContainerMarker")), QStringLiteral("M"), pitDummy);
+  music(QStringLiteral("C"));
+  music(QStringLiteral("D"));
+  music(QStringLiteral("E"));
+  EXPECT_EQ(hooked(first), QStringList({"A", "B"}));
+  EXPECT_EQ(hooked(second), QStringList({"C", "D", "E"}));
+  // Items played are passed over; a container that plays keeps its hooks.
+  fControl->SetItemState(fControl->GetItem(1), pisPlayed);
+  EXPECT_EQ(hooked(first), QStringList({"B", "C"}));
+  fControl->SetItemState(fControl->GetItem(0), pisPlaying);
+  fControl->SetItemState(fControl->GetItem(4), pisPlayed);
+  EXPECT_EQ(hooked(first), QStringList({"B", "C"}));
+  EXPECT_EQ(hooked(second), QStringList({"C", "D", "E"}));
 }
