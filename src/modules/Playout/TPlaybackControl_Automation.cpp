@@ -7,6 +7,7 @@
 #include "modules/Playout/TPlaybackControlItemMetadata.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
+#include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/IHookContainerPlaylistItems.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/IRecycleBinPlaylist.h"
@@ -429,13 +430,25 @@ void TPlaybackControl::UpdateNextItems() {
   if (fNextItemsLimit == 0) return;
   const Ref<IPlaylist> items = CreateTemporaryPlaylist(Instance());
   std::vector<TDateTime> starts;
+  // Whether the list may grow: it ends once it holds the limit (a negative one gives one entry).
+  const auto add = [&](const Ref<IPlaylistItem>& iItem, TDateTime iStart) {
+    items->Add(iItem);
+    starts.push_back(iStart);
+    return int(starts.size()) < fNextItemsLimit;
+  };
   {
     TUpdateGuard guard(*items);
-    for (int i = 0; i < GetCount(); ++i) {
+    bool more = true;
+    for (int i = 0; i < GetCount() && more; ++i) {
       if (IsHistory(i) || MetadataAt(i).GetStatusFlags().Contains(pisfOverflow)) continue;
-      items->Add(ItemAt(i));
-      starts.push_back(MetadataAt(i).GetStartTime(sttCalculated));
-      if (int(starts.size()) >= fNextItemsLimit) break;
+      const Ref<IPlaylistItem> item = ItemAt(i);
+      const TDateTime start = MetadataAt(i).GetStartTime(sttCalculated);
+      more = add(item, start);
+      // A container's own items follow it, timed from its start.
+      const Ref<IContainerPlaylistItem> container = Supports<IContainerPlaylistItem>(item);
+      const Ref<IPlaylist> inner = container ? container->GetPlaylist() : nullptr;
+      for (int j = 0; inner && j < inner->GetCount() && more; ++j)
+        more = add(inner->GetItem(j), inner->GetMetadata(j)->GetStartTime(sttCalculated) + start);
     }
   }
   TUpdateGuard guard(*fNextItems);

@@ -1,5 +1,6 @@
 #include "TPlaybackControlTest.h"
 
+#include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IHookContainerPlaylistItems.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/PlaylistFactory.h"
@@ -336,4 +337,46 @@ TEST_F(PlaybackControl, AutoHookContainersTakeTheMusicThatFollows) {
   fControl->SetItemState(fControl->GetItem(4), pisPlayed);
   EXPECT_EQ(hooked(first), QStringList({"B", "C"}));
   EXPECT_EQ(hooked(second), QStringList({"C", "D", "E"}));
+}
+
+// The next items are the coming ones with their expected starts, a container followed by its own
+// items (timed from its start), up to the limit ("NextLoggingLimit"; a negative one gives one).
+TEST_F(PlaybackControl, NextItemsFollowContainersIntoTheirItems) {
+  struct TCase {
+    int Limit;
+    QStringList Titles;
+  };
+  for (const TCase& c : {TCase{3, {"A", "B", "C"}}, TCase{4, {"A", "B", "C", "C1"}},
+                         TCase{6, {"A", "B", "C", "C1", "C2", "D"}}, TCase{-1, {"A"}}}) {
+    fControl = {};
+    Configure(QStringLiteral("NextLoggingLimit"), QString::number(c.Limit), QStringLiteral("Options"));
+    CreateControl();
+    fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+    AddMusic(QStringLiteral("played"));
+    AddMusic(QStringLiteral("A"), 10);
+    AddMusic(QStringLiteral("B"), 20);
+    const Ref<IPlaylistItem> container = CreateContainerPlaylistItem(Ref<IInstanceData>(fInstance));
+    container->SetTitle(QStringLiteral("C"));
+    const Ref<IPlaylist> content = InterfaceCast<IContainerLikePlaylistItem>(container)->GetPlaylist();
+    content->Add(Music(QStringLiteral("C1"), 4));
+    content->Add(Music(QStringLiteral("C2"), 6));
+    fControl->Add(container);
+    AddMusic(QStringLiteral("D"));
+    fControl->SetItemState(fControl->GetItem(0), pisPlayed);
+    Idle();
+    const Ref<IPlaylist> next = fControl->GetNextItems();
+    QStringList titles;
+    for (int i = 0; i < next->GetCount(); ++i) titles.append(next->GetItem(i)->GetTitle());
+    EXPECT_EQ(titles, c.Titles) << "limit " << c.Limit;
+    const TDateTime containerStart = fControl->GetMetadata(3)->GetStartTime(sttCalculated);
+    const TDateTime expected[] = {fControl->GetMetadata(1)->GetStartTime(sttCalculated),
+                                  fControl->GetMetadata(2)->GetStartTime(sttCalculated),
+                                  containerStart,
+                                  containerStart,
+                                  containerStart + 4 * kOneSecond,
+                                  fControl->GetMetadata(4)->GetStartTime(sttCalculated)};
+    for (int i = 0; i < next->GetCount(); ++i)
+      EXPECT_NEAR(next->GetMetadata(i)->GetStartTime(sttExpected), expected[i], kOneMillisecond)
+          << c.Limit << ", entry " << i;
+  }
 }
