@@ -110,8 +110,10 @@ bool TBassMixCueableSource::CanStartAt(const TAudioStartTarget& iAt) {
   if (fChannel == 0 || (fPluggedIn && !fStartScheduled)) return false;
   if (!iAt.AtStartNextOf) return iAt.Moment > Instance()->FakeNow();
   const Ref<TBassMixCueableSource> leader = Supports<TBassMixCueableSource>(iAt.AtStartNextOf);
-  return leader && leader.Get() != this && leader->PlaysIn(fMixer->GetChannel()) && leader->GetIsPlaying() &&
-         leader->StartNextTimelinePosition() > AudioMixerChannelGetPosition(leader->fChannel, apmByte);
+  if (!leader || leader.Get() == this || !leader->PlaysIn(fMixer->GetChannel()) || !leader->GetIsPlaying())
+    return false;
+  const std::int64_t startNext = leader->StartNextTimelinePosition();
+  return startNext >= 0 && startNext > AudioMixerChannelGetPosition(leader->fChannel, apmByte);
 }
 
 bool TBassMixCueableSource::DoScheduleStart(const TAudioStartTarget& iAt) {
