@@ -283,8 +283,12 @@ TEST_F(PlaybackControl, FixedStartWaitsAreScheduledOrFilledWithSilence) {
   later->SetTiming(timHard);
   later->SetFixTime(EncodeTime(12, 0, 30, 0));
   fControl->Add(later);
-  Player(0).PassStartNext();
-  Player(0).ReachEnd();
+  {
+    // Both before the control reacts: otherwise the end could reach the silence it inserted.
+    TUpdateGuard guard(*fControl);
+    Player(0).PassStartNext();
+    Player(0).ReachEnd();
+  }
   Idle();
   ASSERT_EQ(fControl->GetCount(), 2);
   EXPECT_EQ(fControl->GetItem(0)->GetItemType(), pitSilence);
