@@ -87,12 +87,14 @@ TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
   }
   const Ref<IAudioSource> follower = BuildSource(NewItem(25), IndexWavPath(kRate, 25.0));
   const Ref<IAudioSource> timed = BuildSource(NewItem(25), IndexWavPath(kRate, 25.0));
+  // Scheduled before the render runs ahead of the control side (past the leader's Start Next).
+  sources[1]->Start();
+  follower->Start(TAudioStartTarget{0, sources[1]});
+  timed->Start(TAudioStartTarget{fInstance->FakeNow() + 2 * kOneSecond, {}});
+  ASSERT_TRUE(follower->IsStartScheduled());
+  ASSERT_TRUE(timed->IsStartScheduled());
   RenderCounting([&](const std::function<void(int)>& waitFor) {
     for (const Ref<IAudioSource>& source : sources) source->Start();
-    follower->Start(TAudioStartTarget{0, sources[1]});
-    timed->Start(TAudioStartTarget{fInstance->FakeNow() + 2 * kOneSecond, {}});
-    ASSERT_TRUE(follower->IsStartScheduled());
-    ASSERT_TRUE(timed->IsStartScheduled());
     waitFor(kBlocks / 5);
     sources[0]->SetPosition(10.0);
     sources[1]->SetVolume(-6.0f);
