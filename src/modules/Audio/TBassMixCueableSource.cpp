@@ -127,6 +127,7 @@ bool TBassMixCueableSource::DoScheduleStart(const TAudioStartTarget& iAt) {
     // The frame of the mixer's time line heard at the moment: what is heard now and the time to go.
     const TAudioHandle mixer = fMixer->GetChannel();
     const std::int64_t frameBytes = std::int64_t(fMixer->GetChannelCount()) * std::int64_t(sizeof(float));
+    fScheduledMoment = iAt.Moment;
     const double seconds = (iAt.Moment - Instance()->FakeNow()) * kSecsPerDay;
     const std::int64_t frame = AudioMixerStreamGetHeardPosition(mixer) / frameBytes +
                                std::llround(seconds * fMixer->GetSamplerate());
@@ -187,9 +188,11 @@ void TBassMixCueableSource::RemoveTimelineSync(TAudioHandle iSync) {
 
 void TBassMixCueableSource::DoStart() {
   if (fStartScheduled && fPluggedIn) {
-    // Takes the scheduled start over. A start at a frame begins there in any case; one that waits
-    // for another source begins now unless it has begun.
-    if (fLeader) {
+    // Takes the scheduled start over: one that waits for another source's Start Next, or for a
+    // moment more than a millisecond away (a start forced early), begins now unless it has begun;
+    // one taken over at its moment begins on its frame.
+    const bool early = !fLeader && Instance()->FakeNow() + kOneMillisecond < fScheduledMoment;
+    if (fLeader || early) {
       LeaveLeader();
       AudioMixerChannelStartAt(fChannel, 0);
     }

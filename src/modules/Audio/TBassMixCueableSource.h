@@ -83,4 +83,6 @@ private:
   // Whose Start Next a scheduled start waits for, and whose scheduled start waits for this one's.
   Ref<TBassMixCueableSource> fLeader;
   TAudioHandle fStartNextFollower = 0;
+  // The moment a scheduled start without a leader waits for.
+  TDateTime fScheduledMoment = 0;
 };

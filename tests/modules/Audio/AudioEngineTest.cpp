@@ -362,18 +362,22 @@ TEST_F(AudioEngine, AStartOnAnotherSourcesStartNextBeginsOnItsFrame) {
   EXPECT_NEAR(next->GetPosition(), 1.0, 1e-9);
 }
 
-// A start at a moment of the instance's clock begins on the mixer's frame heard then; one that
-// has passed cannot be scheduled.
+// A start at a moment of the instance's clock begins on the mixer's frame heard then, also when
+// it is taken over after that frame; taken over before its moment it begins at once. A moment
+// that has passed cannot be scheduled.
 TEST_F(AudioEngine, AStartAtAMomentBeginsOnTheFrameHeardThen) {
   const Ref<IAudioSource> source = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  const Ref<IAudioSource> forced = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
   Play(100);
   EXPECT_FALSE(source->CanStartAt(TAudioStartTarget{fInstance->FakeNow() - kOneMillisecond, {}}));
   source->Start(TAudioStartTarget{fInstance->FakeNow() + 250 * kOneMillisecond, {}});
+  forced->Start(TAudioStartTarget{fInstance->FakeNow() + 2 * kOneSecond, {}});
   EXPECT_TRUE(source->IsStartScheduled());
   Play(1000, 3);
   source->Start();
+  forced->Start();
   Play(100);
-  ExpectIndexSum({kRate * 35 / 100});
+  ExpectIndexSum({kRate * 35 / 100, kRate * 11 / 10});
 }
 
 // Stop cancels a scheduled start; a source on another mixer (another device, even on the same

@@ -104,9 +104,13 @@ INSTANTIATE_TEST_SUITE_P(Players, PlayoutEngineSegue,
                            return std::string(iInfo.param.Name);
                          });
 
+class PlayoutEngineFixedStart : public PlayoutEngine, public ::testing::WithParamInterface<bool> {};
+
 // A hard fixed-time item that the running item leaves waiting less than half a second starts on
-// the frame of its time; nothing holds the playlist's lock while it waits.
-TEST_F(PlayoutEngine, AHardFixedTimeDueWithinHalfASecondStartsOnItsFrame) {
+// the frame of its time, or at once when the next start is forced meanwhile; nothing holds the
+// playlist's lock while it waits.
+TEST_P(PlayoutEngineFixedStart, DueWithinHalfASecondStartsOnItsFrame) {
+  const bool forced = GetParam();
   StartPlayout();
   TPlaybackControl& control = Control();
   control.SetOptions(control.GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
@@ -124,10 +128,17 @@ TEST_F(PlayoutEngine, AHardFixedTimeDueWithinHalfASecondStartsOnItsFrame) {
   EXPECT_TRUE(std::async(std::launch::async, [&control] {
                 return control.GetNextIndex();
               }).wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+  if (forced) control.AutomationForceNext();
   Play(500);
   EXPECT_EQ(StateText(0, "F"), "Playing");
-  EXPECT_EQ(FirstMismatch({{0, std::llround(9.7 * kRate)}, {10 * kRate, 5 * kRate}}), -1);
+  const std::int64_t start = forced ? kRate * 975 / 100 : 10 * kRate;
+  EXPECT_EQ(FirstMismatch({{0, std::llround(9.7 * kRate)}, {start, 5 * kRate}}), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hard, PlayoutEngineFixedStart, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& iInfo) {
+                           return std::string(iInfo.param ? "Forced" : "OnTime");
+                         });
 
 TEST_F(PlayoutEngine, AHardFixedTimeSkipsAndJumpsAtItsTime) {
   StartPlayout();
