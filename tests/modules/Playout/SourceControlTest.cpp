@@ -252,6 +252,40 @@ TEST_F(SourceControl, ReleasingAPlayingControlEndsItsPlaybackOnce) {
     EXPECT_EQ(std::count(events.begin(), events.end(), type), 1) << type.toStdString();
 }
 
+// A Play at a target leaves the control stopped (no DoStarted) while its audio waits and begins on
+// the target's frame; the next Play takes the playback over, counted from where it began. Stop
+// cancels a scheduled start.
+TEST_F(SourceControl, APlayAtATargetWaitsForThePlayThatTakesItOver) {
+  int started = 0, stopped = 0, cancelledStarts = 0, cancelledStops = 0;
+  const Ref<IPlaylistItem> leadItem = FileItem(3);
+  leadItem->SetCuePosition(ptStartNext, 1.0);
+  const Ref<TOnAirSourceControl> lead = NewControl<TOnAirSourceControl>(leadItem);
+  const Ref<TCountingSourceControl> next = MakeRef<TCountingSourceControl>(
+      Ref<IInstanceData>(fInstance), FileItem(3), NoAudioDevices(), started, stopped);
+  const Ref<TCountingSourceControl> cancelled = MakeRef<TCountingSourceControl>(
+      Ref<IInstanceData>(fInstance), FileItem(3), NoAudioDevices(), cancelledStarts, cancelledStops);
+  lead->Play();
+  const TAudioStartTarget atStartNext{0, lead->GetSource()};
+  ASSERT_TRUE(next->CanPlayAt(atStartNext));
+  next->Play(atStartNext);
+  cancelled->Play(TAudioStartTarget{fInstance->FakeNow() + 200 * kOneMillisecond, {}});
+  EXPECT_TRUE(next->IsStartScheduled());
+  EXPECT_EQ(next->GetState(), scsStopped);
+  cancelled->Stop();
+  EXPECT_FALSE(cancelled->IsStartScheduled());
+  Play(1500);
+  EXPECT_EQ(started, 0);
+  next->Play();
+  EXPECT_EQ(next->GetState(), scsPlaying);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(next->GetStartPosition(), 0);
+  EXPECT_NEAR(next->GetPosition(), 0.5, 1e-9);
+  EXPECT_NEAR(next->GetPlaybackDuration(), 0.5, 1e-9);
+  EXPECT_NEAR(next->GetStartTime(), fInstance->FakeNow() - 500 * kOneMillisecond, kOneMillisecond / 100);
+  EXPECT_EQ(cancelled->GetPosition(), 0);
+  EXPECT_EQ(cancelledStarts + cancelledStops, 0);
+}
+
 // An automatic fade starts at the Fade Out marker; with goFadeOutToCueOut it lasts until Cue Out,
 // otherwise it keeps its own length when that is shorter.
 TEST_F(SourceControl, AnAutomaticFadeEndsAtCueOutWhenTheInstanceSaysSo) {
