@@ -27,6 +27,9 @@ struct TPlayoutEngineTest::TCapture {
   std::size_t Used = 0;
 };
 
+// Out of line: TCapture is complete only here.
+TPlayoutEngineTest::TPlayoutEngineTest() = default;
+TPlayoutEngineTest::~TPlayoutEngineTest() = default;
 
 void TPlayoutEngineTest::SetUp() {
   TTempFolderTest::SetUp();

@@ -24,6 +24,8 @@ class TPlayoutEngineTest : public TTempFolderTest {
 public:
   static constexpr std::int64_t kRate = 44100;
 
+  TPlayoutEngineTest();
+  ~TPlayoutEngineTest() override;
   void SetUp() override;
   void TearDown() override;
 
