@@ -211,7 +211,7 @@ Ref<ISQLResultSet> TMySQLStatement::DoExecuteQuery() {
   Execute();
   MYSQL_RES* metadata = mysql_stmt_result_metadata(fStatement);
   QList<TSQLColumn> columns;
-  std::vector<QVariant> values;
+  TSQLValues values;
   if (!metadata) return MakeRef<TSQLResultSet>(std::move(columns), std::move(values));
   const unsigned int columnCount = mysql_num_fields(metadata);
   const MYSQL_FIELD* fields = mysql_fetch_fields(metadata);

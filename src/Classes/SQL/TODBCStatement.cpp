@@ -259,7 +259,7 @@ Ref<ISQLResultSet> TODBCStatement::DoExecuteQuery() {
                                              qMin<qsizetype>(nameLength, std::size(name) - 1)),
                           fieldType == ftUnknown ? ftWideString : fieldType};
   }
-  std::vector<QVariant> values;
+  TSQLValues values;
   auto fail = [this] {
     try {
       RaiseError();

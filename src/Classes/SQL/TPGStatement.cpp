@@ -204,8 +204,8 @@ Ref<ISQLResultSet> TPGStatement::DoExecuteQuery() {
     if (type == ftUnknown) type = ftWideString;
     columns << TSQLColumn{QString::fromUtf8(PQfname(result, c)), type};
   }
-  std::vector<QVariant> values;
-  values.reserve(static_cast<std::size_t>(rowCount) * columnCount);
+  TSQLValues values;
+  values.reserve(static_cast<qsizetype>(rowCount) * columnCount);
   for (int r = 0; r < rowCount; ++r)
     for (int c = 0; c < columnCount; ++c) {
       if (PQgetisnull(result, r, c))

@@ -3,6 +3,7 @@
 #include "Classes/Base/TDateTime.h"
 #include "Classes/SQL/SQLTypes.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -17,4 +18,6 @@ public:
   // Reads a date, a time of day, or both separated by " " or "T", with optional fractional
   // seconds and an ignored zone suffix ("Z", "+01", "-05:30"). False for anything else.
   static bool TryParse(QStringView iText, TDateTime& oValue);
+  // The same for UTF-8 text as drivers receive it, without making a QString of ASCII text.
+  static bool TryParseUtf8(QByteArrayView iText, TDateTime& oValue);
 };

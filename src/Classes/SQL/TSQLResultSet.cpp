@@ -26,7 +26,7 @@ int SQLRoundedInt(const QVariant& iValue, double iNumber) {
 
 }  // namespace
 
-TSQLResultSet::TSQLResultSet(QList<TSQLColumn> iColumns, std::vector<QVariant> iValues)
+TSQLResultSet::TSQLResultSet(QList<TSQLColumn> iColumns, TSQLValues iValues)
     : fColumns(std::move(iColumns)),
       fValues(std::move(iValues)),
       fCount(fColumns.isEmpty() ? 0 : static_cast<int>(fValues.size() / fColumns.size())) {}
@@ -45,7 +45,7 @@ const QVariant& TSQLResultSet::Cell(int iColumn) const {
   if (iColumn < 1 || iColumn > fColumns.size())
     throw Exception(FormatText(Translate("Invalid column index: %d"), {iColumn}));
   if (fCurrentRow < 0 || fCurrentRow >= fCount) throw Exception(Translate("No current row"));
-  return fValues[static_cast<std::size_t>(fCurrentRow) * fColumns.size() + (iColumn - 1)];
+  return fValues[static_cast<qsizetype>(fCurrentRow) * fColumns.size() + (iColumn - 1)];
 }
 
 bool TSQLResultSet::IsNull(int iColumn) const {

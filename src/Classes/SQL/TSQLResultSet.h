@@ -5,21 +5,24 @@
 
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
-
-#include <vector>
 
 struct TSQLColumn {
   QString Name;
   TFieldType Type = ftUnknown;
 };
 
+// The values of a result, row after row. A few rows of a few columns (a point select) stay inside
+// the result set object, so such a query allocates once for its result.
+using TSQLValues = QVarLengthArray<QVariant, 8>;
+
 // The rows of a query, copied out of the driver. Values are null variants, qlonglong, double
 // (also the day numbers of date-time columns), bool, QString or QByteArray.
 class TSQLResultSet : public TInterfacedObject, public ISQLResultSet {
 public:
   // iValues holds the rows one after the other, iColumns.size() values each.
-  TSQLResultSet(QList<TSQLColumn> iColumns, std::vector<QVariant> iValues);
+  TSQLResultSet(QList<TSQLColumn> iColumns, TSQLValues iValues);
 
   bool First() override;
   bool Next() override;
@@ -43,7 +46,7 @@ private:
   TDateTime DateTimeValue(int iColumn) const;
 
   QList<TSQLColumn> fColumns;
-  std::vector<QVariant> fValues;
+  TSQLValues fValues;
   int fCount;
   int fCurrentRow = -1;
 };

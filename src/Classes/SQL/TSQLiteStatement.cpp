@@ -4,6 +4,8 @@
 #include "Classes/SQL/TSQLResultSet.h"
 #include "Classes/SQL/TSQLiteConnection.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -148,19 +150,21 @@ const QList<TSQLColumn>& TSQLiteStatement::DeclaredColumns() {
 
 Ref<ISQLResultSet> TSQLiteStatement::DoExecuteQuery() {
   Bind();
+  // The result shares the declared columns; only columns without a declared type make it a copy
+  // (read them with at(): the list's operator[] would copy it).
   QList<TSQLColumn> columns = DeclaredColumns();
   const int columnCount = static_cast<int>(columns.size());
-  std::vector<bool> typed(columnCount);
-  for (int c = 0; c < columnCount; ++c) typed[c] = columns[c].Type != ftUnknown;
-  std::vector<QVariant> values;
-  values.reserve(static_cast<std::size_t>(columnCount));
+  auto untyped = std::count_if(columns.cbegin(), columns.cend(),
+                               [](const TSQLColumn& iColumn) { return iColumn.Type == ftUnknown; });
+  TSQLValues values;
+  values.reserve(columnCount);
   int result;
   while ((result = sqlite3_step(fStatement)) == SQLITE_ROW) {
     for (int c = 0; c < columnCount; ++c) {
       const int storage = sqlite3_column_type(fStatement, c);
-      if (!typed[c] && storage != SQLITE_NULL) {
+      if (untyped > 0 && storage != SQLITE_NULL && columns.at(c).Type == ftUnknown) {
         columns[c].Type = SQLiteFieldTypeOfValue(storage);
-        typed[c] = true;
+        --untyped;
       }
       switch (storage) {
         case SQLITE_NULL:
@@ -179,22 +183,23 @@ Ref<ISQLResultSet> TSQLiteStatement::DoExecuteQuery() {
           break;
         }
         default: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(fStatement, c));
-          const QString string = QString::fromUtf8(text, sqlite3_column_bytes(fStatement, c));
-          const TSQLValueKind kind = SQLValueKindOf(columns[c].Type);
+          const QByteArrayView text(reinterpret_cast<const char*>(sqlite3_column_text(fStatement, c)),
+                                    sqlite3_column_bytes(fStatement, c));
+          const TSQLValueKind kind = SQLValueKindOf(columns.at(c).Type);
           TDateTime dateTime = 0;
           if ((kind == vkDate || kind == vkTime || kind == vkDateTime) &&
-              TSQLDateTimeText::TryParse(string, dateTime))
+              TSQLDateTimeText::TryParseUtf8(text, dateTime))
             values.emplace_back(dateTime);
           else
-            values.emplace_back(string);
+            values.emplace_back(QString::fromUtf8(text));
         }
       }
     }
   }
   if (result != SQLITE_DONE) RaiseAfterReset();
   sqlite3_reset(fStatement);
-  for (auto& column : columns)
-    if (column.Type == ftUnknown) column.Type = ftWideString;
+  if (untyped > 0)
+    for (auto& column : columns)
+      if (column.Type == ftUnknown) column.Type = ftWideString;
   return MakeRef<TSQLResultSet>(std::move(columns), std::move(values));
 }

@@ -29,14 +29,22 @@ TEST(TSQLDateTimeText, FormatsAndReadsTheStoredForms) {
       {"13:05:09", EncodeTime(13, 5, 9)},
       {"0000-00-00 00:00:00", 0},
       {"1899-12-29 06:00:00", -1.25},
+      // Blanks around the text, also a no-break space (read through UTF-16 from UTF-8 too).
+      {" 2024-02-29 13:05:09\t", stamp},
+      {"\u00a02024-02-29 13:05:09\u00a0", stamp},
   };
+  // Drivers hand column texts over as UTF-8 bytes: both readers must agree.
   for (const Case& c : cases) {
-    TDateTime value = -99;
-    ASSERT_TRUE(TSQLDateTimeText::TryParse(QString::fromLatin1(c.text), value)) << c.text;
+    TDateTime value = -99, fromBytes = -99;
+    ASSERT_TRUE(TSQLDateTimeText::TryParse(QString::fromUtf8(c.text), value)) << c.text;
     EXPECT_EQ(DateTimeToMSecs(value), DateTimeToMSecs(c.expected)) << c.text;
+    ASSERT_TRUE(TSQLDateTimeText::TryParseUtf8(c.text, fromBytes)) << c.text;
+    EXPECT_EQ(DateTimeToMSecs(fromBytes), DateTimeToMSecs(c.expected)) << c.text;
   }
-  for (const char* bad : {"", "2024-13-01", "2024-02-30", "hello", "2024-02-29 25:00:00", "12"}) {
+  for (const char* bad : {"", "2024-13-01", "2024-02-30", "hello", "2024-02-29 25:00:00", "12",
+                          "2024-02-29 13:05:09 x", "2024-02-29\u00e9"}) {
     TDateTime value = 0;
-    EXPECT_FALSE(TSQLDateTimeText::TryParse(QString::fromLatin1(bad), value)) << bad;
+    EXPECT_FALSE(TSQLDateTimeText::TryParse(QString::fromUtf8(bad), value)) << bad;
+    EXPECT_FALSE(TSQLDateTimeText::TryParseUtf8(bad, value)) << bad;
   }
 }
