@@ -41,12 +41,13 @@ Ref<IPlaylistItem> BenchFixedTime(const Ref<IInstanceData>& iInstance, int iHour
 // hour's hard fixed-time entry.
 Ref<IPlaylist> BenchDay(const Ref<IInstanceData>& iInstance, int iCount) {
   const Ref<IPlaylist> playlist = MakeRef<TPlaylist>(iInstance, true);
-  const int perHour = iCount / 24;
-  const TTimeValue songLength = 3400.0 / (perHour - 1);
   playlist->BeginUpdate();
   playlist->SetBaseTime(EncodeTime(6, 0, 0));
   for (int hour = 0; hour < 24; ++hour) {
-    for (int i = 1; i < perHour; ++i) playlist->Add(BenchSong(iInstance, songLength));
+    // Exactly iCount entries: the first hours take the remainder.
+    const int entries = iCount / 24 + (hour < iCount % 24 ? 1 : 0);
+    const TTimeValue songLength = 3400.0 / (entries - 1);
+    for (int i = 1; i < entries; ++i) playlist->Add(BenchSong(iInstance, songLength));
     playlist->Add(BenchFixedTime(iInstance, 7 + hour));
   }
   playlist->EndUpdate();

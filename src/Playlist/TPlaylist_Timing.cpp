@@ -33,22 +33,22 @@ bool IsPlayableOnly(const TPlaylistItemCapabilities& iCapabilities) {
   return iCapabilities.Contains(picPlayable) && !iCapabilities.Contains(picCueable);
 }
 
-// Every entry's metadata in one update for the whole pass, so each reports its changes once.
+// Every entry's metadata in one update for the whole pass, so each reports its changes once. An
+// entry's update opens when the pass reaches it (the pass changes no later entry), so that a long
+// list's metadata are read once before the updates close, not once more to open them.
 class TMetadataUpdates {
 public:
-  template <class TEntries>
-  explicit TMetadataUpdates(const TEntries& iEntries) {
-    fMetadata.reserve(iEntries.size());
-    for (const auto& entry : iEntries) {
-      entry.Metadata->BeginUpdate();
-      fMetadata.push_back(entry.Metadata);
-    }
-  }
+  explicit TMetadataUpdates(std::size_t iCount) { fMetadata.reserve(iCount); }
   ~TMetadataUpdates() {
     for (IUpdateObject* metadata : fMetadata) metadata->EndUpdate();
   }
   TMetadataUpdates(const TMetadataUpdates&) = delete;
   TMetadataUpdates& operator=(const TMetadataUpdates&) = delete;
+
+  void Open(IUpdateObject* iMetadata) {
+    iMetadata->BeginUpdate();
+    fMetadata.push_back(iMetadata);
+  }
 
 private:
   std::vector<IUpdateObject*> fMetadata;
@@ -100,8 +100,11 @@ void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
   pass.Starts.assign(fEntries.size(), kNoTime);
   pass.Durations.assign(fEntries.size(), 0);
   {
-    TMetadataUpdates updates(fEntries);
-    for (int i = 0, count = static_cast<int>(fEntries.size()); i < count; ++i) TimeEntry(pass, i);
+    TMetadataUpdates updates(fEntries.size());
+    for (int i = 0, count = static_cast<int>(fEntries.size()); i < count; ++i) {
+      updates.Open(fEntries[i].Metadata);
+      TimeEntry(pass, i);
+    }
   }
   AddChanged(kTimesCalculated);
 

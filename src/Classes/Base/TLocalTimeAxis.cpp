@@ -2,6 +2,7 @@
 
 #include "Classes/Base/LocalTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -24,7 +25,21 @@ int LocalAxisOffsetAt(std::int64_t iSecond) {
 TLocalTimeAxis::TLocalTimeAxis() { tzset(); }
 
 double TLocalTimeAxis::ToSeconds(TDateTime iLocal) {
-  return static_cast<double>(LocalDateTimeToUnixMSecs(iLocal)) / 1000.0;
+  // Local milliseconds since 1970 as the wall clock counts them, split into whole seconds and the
+  // milliseconds that LocalDateTimeToUnixMSecs carries over unchanged.
+  const std::int64_t localMSecs =
+      DateTimeToMSecs(iLocal) - static_cast<std::int64_t>(kLocalAxisUnixEpochDays * kSecsPerDay) * 1000;
+  std::int64_t localSecond = localMSecs / 1000;
+  if (localMSecs % 1000 < 0) --localSecond;
+  // Inside the span every local time names exactly one second, read with the span's offset.
+  const std::int64_t second = localSecond - fOffset;
+  if (second >= fFrom + fRepeatedAtStart && second < fTo)
+    return static_cast<double>(second * 1000 + (localMSecs - localSecond * 1000)) / 1000.0;
+  const std::int64_t unixMSecs = LocalDateTimeToUnixMSecs(iLocal);
+  std::int64_t unixSecond = unixMSecs / 1000;
+  if (unixMSecs % 1000 < 0) --unixSecond;
+  LookUp(unixSecond);
+  return static_cast<double>(unixMSecs) / 1000.0;
 }
 
 TDateTime TLocalTimeAxis::ToLocal(double iSeconds) {
@@ -58,4 +73,8 @@ void TLocalTimeAxis::LookUp(std::int64_t iSecond) {
     }
     fFrom = same;
   }
+  // A change at fFrom or within the day before it (no zone changes twice a day).
+  const int earlierOffset =
+      std::max(LocalAxisOffsetAt(fFrom - 1), LocalAxisOffsetAt(fFrom - 1 - kLocalAxisSpanReach));
+  fRepeatedAtStart = std::max(0, earlierOffset - fOffset);
 }

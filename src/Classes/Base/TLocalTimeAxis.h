@@ -15,7 +15,8 @@ public:
   // Reads the time-zone rules (TZ) once.
   TLocalTimeAxis();
 
-  // A doubled local time is its first occurrence, a skipped one moves forward (LocalTime.h).
+  // A doubled local time is its first occurrence, a skipped one moves forward (LocalTime.h). Within
+  // the span looked up last (and away from a doubled hour at its start) without the C library.
   double ToSeconds(TDateTime iLocal);
   // To the nearest millisecond.
   TDateTime ToLocal(double iSeconds);
@@ -29,4 +30,7 @@ private:
   std::int64_t fFrom = 0;
   std::int64_t fTo = 0;
   int fOffset = 0;
+  // How far the offset before fFrom exceeds fOffset: local times of the span's first seconds that
+  // the span before already showed (clocks set back), whose first occurrence lies there.
+  int fRepeatedAtStart = 0;
 };

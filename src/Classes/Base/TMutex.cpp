@@ -16,7 +16,8 @@ bool TMutex::Acquire(std::thread::id iThread) {
 
 bool TMutex::ReEnter(std::thread::id iThread) {
   if (fOwner.load(std::memory_order_relaxed) != iThread) return false;
-  fDepth.fetch_add(1, std::memory_order_relaxed);
+  // Only the owner changes a depth of 1 or more, and never through 0: no locked read-modify-write.
+  fDepth.store(fDepth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   return true;
 }
 
@@ -62,8 +63,8 @@ void TMutex::Unlock() {
   if (!IsOwnedByCurrentThread())
     throw EMutexError(Translate("Unlock of a lock that the calling thread does not hold"));
   // An inner hold: only the owner changes the depth while it is above 1.
-  if (fDepth.load(std::memory_order_relaxed) > 1) {
-    fDepth.fetch_sub(1, std::memory_order_relaxed);
+  if (const unsigned depth = fDepth.load(std::memory_order_relaxed); depth > 1) {
+    fDepth.store(depth - 1, std::memory_order_relaxed);
     return;
   }
   std::lock_guard guard(fState);

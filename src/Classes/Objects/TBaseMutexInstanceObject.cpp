@@ -9,7 +9,9 @@ const TInstanceObjectClass& TBaseMutexInstanceObject::ClassInfo() {
 }
 
 TBaseMutexInstanceObject::TBaseMutexInstanceObject(const Ref<IInstanceData>& iInstance, Ref<IMutex> iSharedLock)
-    : TInstanceObject(iInstance), fMutex(iSharedLock ? std::move(iSharedLock) : CreateMutex()) {}
+    : TInstanceObject(iInstance),
+      fMutex(iSharedLock ? std::move(iSharedLock) : CreateMutex()),
+      fCurrentMutex(fMutex.Get()) {}
 
 Ref<IMutex> TBaseMutexInstanceObject::Mutex() const {
   std::lock_guard guard(fMutexGuard);
@@ -18,7 +20,10 @@ Ref<IMutex> TBaseMutexInstanceObject::Mutex() const {
 
 void TBaseMutexInstanceObject::SetMutex(const Ref<IMutex>& iMutex) {
   std::lock_guard guard(fMutexGuard);
+  if (iMutex == fMutex) return;
+  fFormerMutexes.push_back(std::move(fMutex));
   fMutex = iMutex;
+  fCurrentMutex.store(fMutex.Get(), std::memory_order_release);
 }
 
 void TBaseMutexInstanceObject::ReplaceLock(const Ref<IMutex>& iMutex) {
@@ -34,9 +39,9 @@ void TBaseMutexInstanceObject::ReplaceLock(const Ref<IMutex>& iMutex) {
 
 void TBaseMutexInstanceObject::LockObject() const {
   for (;;) {
-    Ref<IMutex> mutex = Mutex();
+    IMutex* mutex = CurrentMutex();
     mutex->Lock();
-    if (mutex == Mutex()) break;
+    if (mutex == CurrentMutex()) break;
     mutex->Unlock();
   }
   ++fLockDepth;
@@ -44,11 +49,11 @@ void TBaseMutexInstanceObject::LockObject() const {
 
 bool TBaseMutexInstanceObject::LockObjectWithTimeout(std::uint32_t iMilliseconds) const {
   for (;;) {
-    Ref<IMutex> mutex = Mutex();
+    IMutex* mutex = CurrentMutex();
     // A handler waiting here for an object that is being destroyed (maybe by the thread that holds
     // the lock, waiting for this handler) gives up.
     if (!mutex->LockWithTimeoutUnless(iMilliseconds, DeletingFlag())) return false;
-    if (mutex == Mutex()) break;
+    if (mutex == CurrentMutex()) break;
     mutex->Unlock();
   }
   ++fLockDepth;
@@ -61,5 +66,5 @@ void TBaseMutexInstanceObject::DeletingStarted() {
 
 void TBaseMutexInstanceObject::UnlockObject() const {
   --fLockDepth;
-  Mutex()->Unlock();
+  CurrentMutex()->Unlock();
 }

@@ -3,7 +3,9 @@
 #include "Classes/Base/IMutex.h"
 #include "Classes/Objects/TInstanceObject.h"
 
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 // An instance object with a lock: a shared one (a tree of objects guarded together) or its own.
 class TBaseMutexInstanceObject : public TInstanceObject {
@@ -33,8 +35,16 @@ protected:
   void UnlockObject() const;
 
 private:
+  // The lock in use without a reference count: every lock and unlock reads it, a playlist's timing
+  // pass a dozen times per entry.
+  IMutex* CurrentMutex() const { return fCurrentMutex.load(std::memory_order_acquire); }
+
   mutable std::mutex fMutexGuard;
   Ref<IMutex> fMutex;
+  std::atomic<IMutex*> fCurrentMutex;
+  // Locks the object used before: kept while it lives, so that a thread which read one of them just
+  // before a swap still holds a valid lock (objects change their lock a few times in their life).
+  std::vector<Ref<IMutex>> fFormerMutexes;
   // Holds of the lock taken through this object; only the thread holding the lock changes it.
   mutable int fLockDepth = 0;
 };

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -287,4 +288,36 @@ TEST(TimeTextTest, ALocalTimeAxisAddsRealTimeAndShowsTheWallClock) {
   // Far apart and back again, the looked-up spans stay right.
   EXPECT_EQ(axis.ToLocal(axis.ToSeconds(EncodeDateTime(2024, 7, 1, 12, 0, 0))), EncodeDateTime(2024, 7, 1, 12, 0, 0));
   EXPECT_EQ(axis.ToLocal(spring - 1), EncodeDateTime(2024, 3, 31, 0, 59, 59));
+}
+
+// The axis reads local times within the span it looked up last by itself: every local time around
+// the changes, read in order and back again by one axis, must give what the C library gives.
+TEST(TimeTextTest, ALocalTimeAxisReadsLocalTimesLikeTheCLibrary) {
+  struct TChangeNight {
+    const char* Zone;
+    TDateTime Night;
+  };
+  const TChangeNight nights[] = {
+      {"Europe/Berlin", EncodeDate(2024, 3, 31)},       {"Europe/Berlin", EncodeDate(2024, 10, 27)},
+      {"America/New_York", EncodeDate(2024, 11, 3)},    {"Australia/Lord_Howe", EncodeDate(2024, 4, 7)},
+      {"Australia/Lord_Howe", EncodeDate(2024, 10, 6)}, {"UTC", EncodeDate(2024, 6, 1)},
+  };
+  for (const TChangeNight& night : nights) {
+    TTimeZoneScope zone(night.Zone);
+    TLocalTimeAxis axis;
+    std::vector<TDateTime> locals;
+    // Every 10 minutes and 250 ms for two days, then backwards over the same times.
+    for (int step = -144; step < 144; ++step)
+      locals.push_back(night.Night + step * (10 * kOneMinute) + 0.25 * kOneSecond);
+    for (int i = static_cast<int>(locals.size()) - 1; i >= 0; --i) locals.push_back(locals[i]);
+    for (const TDateTime local : locals)
+      ASSERT_EQ(axis.ToSeconds(local), static_cast<double>(LocalDateTimeToUnixMSecs(local)) / 1000.0)
+          << night.Zone << " " << FormatDateTimePlain("yyyy-mm-dd hh:nn:ss.zzz", local).toStdString();
+  }
+  // A span looked up a day after the clocks went back starts less than an hour after the change:
+  // the doubled 02:45 is still its first occurrence.
+  TTimeZoneScope zone("Europe/Berlin");
+  TLocalTimeAxis axis;
+  axis.ToSeconds(EncodeDateTime(2024, 10, 28, 2, 45, 0));
+  EXPECT_EQ(axis.ToSeconds(EncodeDateTime(2024, 10, 27, 2, 45, 0)), 1729989900.0);
 }
