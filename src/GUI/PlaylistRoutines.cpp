@@ -9,6 +9,7 @@
 #include "Playlist/IStreamPlaylistItems.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
+#include "Playlist/TPlaylistTemplateItem.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -18,10 +19,7 @@
 #include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Tools/FileTools.h"
-#include "Classes/Tools/ITemplateItem.h"
 #include "Classes/Tools/TextTemplates.h"
-
-#include <QFileInfo>
 
 Ref<IPlaylist> CreatePlaylistFromFiles(const Ref<IInstanceData>& iInstance, const Ref<IStrings>& iFiles,
                                        TFileImportTasks iImportTasks) {
@@ -68,11 +66,8 @@ void CopyListToClipboard(const Ref<IInstanceData>& iInstance, const Ref<IPlaylis
       const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(item);
       if (!file || GetFilenameType(file->GetFilename()) != ftLocal) continue;
       files->Add(file->GetFilename());
-      // Items without template data keep the file's own name, as with no export format.
-      const Ref<ITemplateItem> templateItem = Supports<ITemplateItem>(item);
-      names->Add(templateItem ? GetExportFilename(exportFormat, iInstance, templateItem, files->GetCount(),
-                                                  iInstance->FakeNow())
-                              : QFileInfo(file->GetFilename()).fileName());
+      names->Add(GetExportFilename(exportFormat, iInstance, TemplateItemOf(item), files->GetCount(),
+                                   iInstance->FakeNow()));
     }
   }
   SetClipboardFiles(files);

@@ -28,7 +28,7 @@ QString StreamAddress(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistIt
   if (!iItem->GetOptions().Contains(pioExpandVariables)) return iURL;
   TTemplateInputs inputs;
   inputs.Value = iInstance->FakeNow();
-  return ExpandTextTemplate(iURL, iInstance, TPlaylistTemplateItem::Of(iItem), inputs);
+  return ExpandTextTemplate(iURL, iInstance, TemplateItemOf(iItem), inputs);
 }
 
 Ref<IAudioSource> TimedSource(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,

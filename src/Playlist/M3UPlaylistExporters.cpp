@@ -71,7 +71,7 @@ void TBaseM3UPlaylistExporter::SaveItem(const Ref<IPlaylistItem>& iItem, const R
   if (const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(iItem)) {
     if (fExtM3U)
       add("#EXTINF:%d,%s",
-          {ExtInfLength(iItem), OneM3ULine(FormatDataDisplayTitle(TPlaylistTemplateItem::Of(iItem)))});
+          {ExtInfLength(iItem), OneM3ULine(FormatDataDisplayTitle(TemplateItemOf(iItem)))});
     iData->Add(file->GetFilename());
   } else if (Supports<IBreakPlaylistItem>(iItem)) {
     add("#Trevalon BREAK %s", {title});

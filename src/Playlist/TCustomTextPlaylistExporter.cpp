@@ -30,7 +30,7 @@ void TCustomTextPlaylistExporter::SavePlaylist(const Ref<IPlaylist>& iPlaylist, 
     for (int i = 0; i < iPlaylist->GetCount(); ++i) {
       const Ref<IPlaylistItem> item = iPlaylist->GetItem(i);
       const TTemplateInputs inputs{0, {}, iPlaylist->GetStartTime(i, sttCalculated), item->GetDuration()};
-      lines->Add(ExpandTextTemplate(format, Instance(), TPlaylistTemplateItem::Of(item), inputs));
+      lines->Add(ExpandTextTemplate(format, Instance(), TemplateItemOf(item), inputs));
     }
   }
   lines->SaveToFile(iFilename);

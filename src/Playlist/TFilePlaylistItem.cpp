@@ -3,6 +3,7 @@
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/ForeignPaths.h"
 #include "Playlist/IAudioSource.h"
+#include "Playlist/TPlaylistTemplateItem.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
@@ -137,8 +138,10 @@ TFilePlaylistItem::TResolvedNames TFilePlaylistItem::ResolveFilenames() {
   if (GetOptions().Contains(pioExpandVariables)) {
     TTemplateInputs inputs;
     inputs.Value = Instance()->FakeNow();
+    // The file's own tags cannot name the file: reading them would resolve the names again.
+    const Ref<ITemplateItem> item = TemplateItemOf(Ref<IPlaylistItem>(this), false);
     for (QString* name : {&file, &backup, &cache})
-      *name = ExpandTextTemplate(*name, Instance(), nullptr, inputs);
+      *name = ExpandTextTemplate(*name, Instance(), item, inputs);
   }
   for (QString* name : {&file, &backup, &cache})
     if (GetFilenameType(*name) == ftLocal) *name = ResolveForeignPath(Instance(), *name);

@@ -54,10 +54,13 @@ public:
   void AutomationPlay() override { Log("play"); }
   void AutomationNext() override { Log("next"); }
   void AutomationStop() override { Log("stop"); }
+  Ref<IPlaylist> GetNextItems() override { return NextItems; }
 
   bool Playing = false;
   int NextIndex = 0;
   bool Automation = false;
+  // What GetNextItems hands out (the control's own list of next items).
+  Ref<IPlaylist> NextItems;
 
 private:
   void Log(const QString& iCall) { fLog.Add(QStringLiteral("control %1: %2").arg(fIndex).arg(iCall)); }

@@ -189,6 +189,18 @@ TEST_F(FileItem, RAMNamesPlayTheDataInMemory) {
   EXPECT_EQ(dynamic_cast<TFakeSource&>(*managed.Get()).Data, Ref<IFileData>(data));
 }
 
+// With "expand variables" the names are text templates of this item: its artist, title and
+// number codes, but not the tags of its own file, which would need the name first (and used to
+// resolve the name again and again).
+TEST_F(FileItem, NamesExpandTheItemsOwnCodes) {
+  const Ref<TFilePlaylistItem> item = NewItem(TempPath("music/%a - %b%i{TIT2}.wav"));
+  item->SetArtist(QStringLiteral("Björk"));
+  item->SetTitle(QStringLiteral("Jóga"));
+  EXPECT_EQ(Opened(item), "file:" + TempPath("music/%a - %b%i{TIT2}.wav"));
+  item->SetOptions({pioExpandVariables});
+  EXPECT_EQ(Opened(item), "file:" + TempPath("music/Björk - Jóga.wav"));
+}
+
 TEST_F(FileItem, BackupIsOpenedWithAWarningAndWithoutAutoCue) {
   const QString file = TempPath("a.wav");
   const QString backup = TempPath("b.wav");

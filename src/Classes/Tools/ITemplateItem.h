@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <cstdint>
 #include <vector>
 
 // What text templates read of a playlist item. The playlist layer, which lies above these tools,
@@ -18,7 +17,8 @@ public:
   virtual QString GetArtist() = 0;
   virtual QString GetTitle() = 0;
   virtual QString GetComment() = 0;
-  virtual std::int64_t GetDatabaseID() = 0;
+  // As the item stores it: a text.
+  virtual QString GetDatabaseID() = 0;
   virtual QString GetExternalID() = 0;
   // The key of the end type.
   virtual QString GetEndType() = 0;

@@ -149,7 +149,7 @@ QString ExpandItemCode(QChar iCode, ITemplateItem& iItem, const TTemplateInputs&
     case u'C':
       return iItem.GetComment();
     case u'U':
-      return QString::number(iItem.GetDatabaseID());
+      return iItem.GetDatabaseID();
     case u'V':
       return iItem.GetExternalID();
     case u'E':

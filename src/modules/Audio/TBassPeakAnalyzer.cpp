@@ -3,6 +3,7 @@
 #include "modules/Audio/BassErrors.h"
 #include "modules/Audio/TBassFileDataChannel.h"
 #include "Playlist/IFilePlaylistItem.h"
+#include "Playlist/TPlaylistTemplateItem.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -70,7 +71,7 @@ void TBassPeakAnalyzer::Initialize(const Ref<IInterface>& iItem) {
   if (item->GetOptions().Contains(pioExpandVariables)) {
     TTemplateInputs inputs;
     inputs.Value = Instance()->FakeNow();
-    url = ExpandTextTemplate(url, Instance(), nullptr, inputs);
+    url = ExpandTextTemplate(url, Instance(), TemplateItemOf(item, false), inputs);
   }
   QString cacheURL;
   TDateTime fileDate = 0;

@@ -29,7 +29,7 @@ public:
   QString GetArtist() override { return Artist; }
   QString GetTitle() override { return Title; }
   QString GetComment() override { return QStringLiteral("comment"); }
-  std::int64_t GetDatabaseID() override { return 42; }
+  QString GetDatabaseID() override { return QStringLiteral("42"); }
   QString GetExternalID() override { return QStringLiteral("EXT-1"); }
   QString GetEndType() override { return QStringLiteral("Fade"); }
   QString GetItemTypeKey() override { return QStringLiteral("File"); }
