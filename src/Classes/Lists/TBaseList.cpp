@@ -8,11 +8,20 @@
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
 // The identity under which an item is stored, whatever interface the caller held.
 Ref<IInterface> ListItemIdentity(const Ref<IInterface>& iItem) { return iItem; }
+
+// Shuffling draws from a generator of its own on each thread, seeded once: one in every list made
+// each list read the system's random source and carry 5 KB, and re-seeding one shared with the
+// object IDs would repeat them.
+std::mt19937& ListShuffleGenerator() {
+  static thread_local std::mt19937 generator{std::random_device{}()};
+  return generator;
+}
 
 }  // namespace
 
@@ -227,7 +236,7 @@ void TBaseList::ShuffleFrom(int iStart) {
   const int count = static_cast<int>(fItems.size());
   for (int i = 1; i < count - iStart; ++i) {
     std::uniform_int_distribution<int> draw(0, i);
-    Move(iStart + i, iStart + draw(fShuffleGenerator));
+    Move(iStart + i, iStart + draw(ListShuffleGenerator()));
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <QHash>
 
-#include <random>
 #include <vector>
 
 // The list every list of the system builds on. Structural changes run through a fixed set of
@@ -78,6 +77,4 @@ private:
 
   bool fIndexValid = false;
   QHash<const IInterface*, int> fItemsIndex;
-  // Shuffling draws from its own generator: re-seeding a shared one would repeat object IDs.
-  std::mt19937 fShuffleGenerator{std::random_device{}()};
 };
