@@ -175,7 +175,7 @@ TEST_F(PlaylistFiles, FileNamesTellSlots) {
 
 namespace playlist_files_test {
 
-// One dummy item per line; "?" is a line it cannot read.
+// One dummy item per line; "?" is a line it cannot read, "db:<id>" names a library item.
 class TLineImporter : public TLineBasedPlaylistImporter {
 public:
   static const TInstanceObjectClass& ClassInfo() {
@@ -190,6 +190,10 @@ protected:
   void ImportLine(const QString& iLine, const Ref<IPlaylist>& iPlaylist, int, int, TFileImportTasks,
                   const Ref<IProgressIndicator>&) override {
     if (iLine == "?") throw EInvalidLine();
+    if (iLine.startsWith("db:")) {
+      iPlaylist->Add(CreateDatabaseItem(iLine.mid(3), 2));
+      return;
+    }
     const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(Instance());
     item->SetTitle(iLine);
     iPlaylist->Add(item);
@@ -211,4 +215,18 @@ TEST_F(PlaylistFiles, LineBasedImportTurnsBadLinesIntoErrorItems) {
   EXPECT_EQ(playlist->GetItem(2)->GetTitle(), "End");
   EXPECT_EQ(TLineBasedPlaylistImporter::ReadLines(WriteTempFile("b.lines", "\xEF\xBB\xBFx\ny"), lfeDetect),
             (QStringList{"x", "y"}));
+}
+
+// Until the database model exists no import finds a library: a line naming a library item becomes
+// an error item saying so, and a warning, and the import goes on.
+TEST_F(PlaylistFiles, LibraryLinesSayThereIsNoActiveDatabase) {
+  using playlist_files_test::TLineImporter;
+  const Ref<TLineImporter> importer = MakeRef<TLineImporter>(Instance());
+  const Ref<IPlaylist> playlist = importer->LoadPlaylist(WriteTempFile("c.lines", "db:17\nEnd\n"), {}, {}, nullptr);
+  ASSERT_EQ(Titles(playlist).size(), 2);
+  EXPECT_TRUE(Supports<IErrorPlaylistItem>(playlist->GetItem(0)));
+  EXPECT_EQ(playlist->GetItem(0)->GetTitle(), "No active database connection found.");
+  EXPECT_TRUE(playlist->GetItem(0)->GetComment().contains("\rLine 0\rdb:17"));
+  EXPECT_EQ(importer->GetWarnings()->GetText().trimmed(), "No active database connection found.");
+  EXPECT_EQ(playlist->GetItem(1)->GetTitle(), "End");
 }
