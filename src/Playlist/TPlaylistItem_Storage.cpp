@@ -27,6 +27,8 @@ QString FixTimeToText(TDateTime iTime) {
 }
 
 TDateTime TextToFixTime(const QString& iText) {
+  // Most entries have none: no need to try every time form of the locale on an empty text.
+  if (iText.trimmed().isEmpty()) return 0;
   const TDateTime invariant = ISOToTime(iText.trimmed(), -1);
   return invariant >= 0 ? invariant : StrToTimeSigned(iText, 0);
 }
