@@ -6,13 +6,21 @@
 //
 // Targets: the pass grows linearly (20,000 entries at most 25 times 1,000) and takes under 5 ms at
 // 5,000 entries on one core. Counters: "ms_per_pass", "us_per_entry".
+//
+// And the program's own playlist files: saving and loading 10,000 and 20,000 file entries as XML
+// (".trp", argument 0) and JSON (".trpj", argument 1); the time must grow linearly (20,000 entries
+// at most 2.5 times 10,000). Counters: "ms_per_pass" (one file), "us_per_entry".
 #include "BenchSupport.h"
 
 #include "Playlist/IPlaylist.h"
+#include "Playlist/PlaylistFileOperations.h"
 #include "Playlist/TCueablePlaylistItem.h"
+#include "Playlist/TFilePlaylistItem.h"
 #include "Playlist/TPlaylist.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "modules/Core/TCoreModule.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +62,7 @@ Ref<IPlaylist> BenchDay(const Ref<IInstanceData>& iInstance, int iCount) {
   return playlist;
 }
 
+// Per pass (or per file saved or loaded) and per entry.
 void ReportPass(benchmark::State& ioState, double iSeconds, std::int64_t iPasses, int iEntries) {
   ioState.counters["ms_per_pass"] = iSeconds * 1000 / static_cast<double>(iPasses);
   ioState.counters["us_per_entry"] = iSeconds * 1e6 / static_cast<double>(iPasses) / iEntries;
@@ -128,8 +137,73 @@ void BM_BalanceFixTimesWorstCase(benchmark::State& ioState) {
   }
 }
 
+// iCount file entries as a music log would have them: names, titles and artists beyond ASCII, a
+// few cue points.
+Ref<IPlaylist> BenchFilePlaylist(const Ref<IInstanceData>& iInstance, int iCount) {
+  const Ref<IPlaylist> playlist = MakeRef<TPlaylist>(iInstance, true);
+  playlist->BeginUpdate();
+  for (int i = 0; i < iCount; ++i) {
+    const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(iInstance);
+    item->SetFilename(QStringLiteral("/music/Künstler %1/Titel %2.mp3").arg(i % 97).arg(i));
+    item->SetTitle(QStringLiteral("Titel %1 – Größe").arg(i));
+    item->SetArtist(QStringLiteral("Künstler %1").arg(i % 97));
+    item->SetDuration(180 + i % 60);
+    item->SetCuePosition(ptCueIn, 0.5);
+    item->SetCuePosition(ptStartNext, 175 + i % 60);
+    item->SetCuePosition(ptFadeOut, 177 + i % 60);
+    playlist->Add(Ref<IPlaylistItem>(item));
+  }
+  playlist->EndUpdate();
+  return playlist;
+}
+
+QString BenchPlaylistFile(const QTemporaryDir& iFolder, std::int64_t iFormat) {
+  return iFolder.filePath(iFormat == 0 ? QStringLiteral("bench.trp") : QStringLiteral("bench.trpj"));
+}
+
+void BM_SavePlaylistFile(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(1));
+  TBenchInstance instance({&TCoreModule::ClassInfo()});
+  const Ref<IPlaylist> playlist = BenchFilePlaylist(instance.Get(), count);
+  WaitUntilMessagesIdle();
+  QTemporaryDir folder;
+  double seconds = 0;
+  std::int64_t saves = 0;
+  for (auto _ : ioState) {
+    const auto start = TPlaylistBenchClock::now();
+    SavePlaylistToFile(instance.Get(), playlist, BenchPlaylistFile(folder, ioState.range(0)));
+    seconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - start).count();
+    ++saves;
+  }
+  ReportPass(ioState, seconds, saves, count);
+}
+
+void BM_LoadPlaylistFile(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(1));
+  TBenchInstance instance({&TCoreModule::ClassInfo()});
+  QTemporaryDir folder;
+  const QString file = BenchPlaylistFile(folder, ioState.range(0));
+  SavePlaylistToFile(instance.Get(), BenchFilePlaylist(instance.Get(), count), file);
+  WaitUntilMessagesIdle();
+  double seconds = 0;
+  std::int64_t loads = 0;
+  for (auto _ : ioState) {
+    const auto start = TPlaylistBenchClock::now();
+    const Ref<IPlaylist> loaded = CreatePlaylistFromFile(instance.Get(), file);
+    seconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - start).count();
+    ++loads;
+    if (loaded->GetCount() != count) ioState.SkipWithError("the file lost entries");
+    ioState.PauseTiming();
+    WaitUntilMessagesIdle();
+    ioState.ResumeTiming();
+  }
+  ReportPass(ioState, seconds, loads, count);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SavePlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimingPassAfterOneChange)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEveryDuration)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalanceFixTimesWorstCase)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
