@@ -11,11 +11,23 @@
 #include "Classes/Objects/TUpdateGuard.h"
 #include "Classes/Tools/TextTemplates.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
-// The item codes of the text templates, read from real items through the adapter.
+// The item codes of the text templates, read from real items through the adapter. Numbers follow
+// the user's locale: the C locale, then German.
 class PlaylistTemplateItem : public TPlaylistTest {
 protected:
+  void SetUp() override {
+    TPlaylistTest::SetUp();
+    fLocale = QLocale();
+    QLocale::setDefault(QLocale::c());
+  }
+  void TearDown() override {
+    QLocale::setDefault(fLocale);
+    TPlaylistTest::TearDown();
+  }
   // A file item with text beyond ASCII, cue points, attributes and a type.
   Ref<TFilePlaylistItem> Song() {
     const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(Instance());
@@ -38,6 +50,8 @@ protected:
     inputs.Value = EncodeDateTime(2024, 3, 5, 14, 7, 9);
     return ExpandTextTemplate(iTemplate, Instance(), TemplateItemOf(iItem), inputs);
   }
+
+  QLocale fLocale;
 };
 
 TEST_F(PlaylistTemplateItem, ItemCodesReadTheItemInEveryLocale) {
