@@ -9,9 +9,9 @@ const TInstanceObjectClass& TBaseMutexInstanceObject::ClassInfo() {
 }
 
 TBaseMutexInstanceObject::TBaseMutexInstanceObject(const Ref<IInstanceData>& iInstance, Ref<IMutex> iSharedLock)
-    : TInstanceObject(iInstance),
-      fMutex(iSharedLock ? std::move(iSharedLock) : CreateMutex()),
-      fCurrentMutex(fMutex.Get()) {}
+    : TInstanceObject(iInstance), fMutex(iSharedLock ? std::move(iSharedLock) : CreateMutex()) {
+  fCurrentMutex.store(fMutex.Get(), std::memory_order_release);
+}
 
 Ref<IMutex> TBaseMutexInstanceObject::Mutex() const {
   std::lock_guard guard(fMutexGuard);

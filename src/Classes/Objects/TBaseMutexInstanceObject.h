@@ -39,12 +39,14 @@ private:
   // pass a dozen times per entry.
   IMutex* CurrentMutex() const { return fCurrentMutex.load(std::memory_order_acquire); }
 
+  // Holds of the lock taken through this object; only the thread holding the lock changes it.
+  // Declared first, with the lock pointer, so that both share the object's first cache line (a pass
+  // over a long playlist waits for memory on every line an entry touches).
+  mutable int fLockDepth = 0;
+  std::atomic<IMutex*> fCurrentMutex{nullptr};
   mutable std::mutex fMutexGuard;
   Ref<IMutex> fMutex;
-  std::atomic<IMutex*> fCurrentMutex;
   // Locks the object used before: kept while it lives, so that a thread which read one of them just
   // before a swap still holds a valid lock (objects change their lock a few times in their life).
   std::vector<Ref<IMutex>> fFormerMutexes;
-  // Holds of the lock taken through this object; only the thread holding the lock changes it.
-  mutable int fLockDepth = 0;
 };
