@@ -22,6 +22,7 @@ extern "C" {
 namespace {
 
 constexpr int kDecoderIOBufferSize = 64 * 1024;
+constexpr const char* kDecoderWavPacketSize = "65536";
 
 // FFmpeg sizes some allocations by lengths read from the file (RIFF INFO chunks, tags), so a file
 // of 200 bytes can ask for gigabytes before anything is decoded. No audio file needs one block
@@ -58,14 +59,23 @@ bool DecoderIsPcm(const AVCodecParameters* iParameters) {
   return descriptor && descriptor->name && std::string_view(descriptor->name).starts_with("pcm_");
 }
 
-// A WAV (or RF64) file of PCM whose header declares its length tells all the decoder needs: the
-// stream probe, most of the time such an open takes, is left out. Others are probed.
+// A WAV (or RF64) file of PCM, a FLAC file and an Ogg stream of Vorbis, Opus or FLAC whose
+// headers declare the length tell all the decoder needs: the stream probe, most of a WAV open and a
+// third of an Ogg open (it sets up a second Vorbis decoder, codebooks and all, and decodes with
+// it), is left out. Others are probed.
 bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
-  if (std::string_view(iFormat->iformat->name) != "wav" || iFormat->nb_streams != 1) return false;
+  if (iFormat->nb_streams != 1) return false;
   const AVStream* stream = iFormat->streams[0];
   const AVCodecParameters* parameters = stream->codecpar;
-  return DecoderIsPcm(parameters) && parameters->sample_rate > 0 && parameters->ch_layout.nb_channels > 0 &&
-         parameters->block_align > 0 && stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
+  if (parameters->sample_rate <= 0 || parameters->ch_layout.nb_channels <= 0 ||
+      stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+    return false;
+  const std::string_view format = iFormat->iformat->name;
+  if (format == "wav") return DecoderIsPcm(parameters) && parameters->block_align > 0;
+  if (format == "ogg")
+    return parameters->codec_id == AV_CODEC_ID_VORBIS || parameters->codec_id == AV_CODEC_ID_OPUS ||
+           parameters->codec_id == AV_CODEC_ID_FLAC;
+  return format == "flac";
 }
 
 // The demuxer of a file whose first bytes name its container beyond doubt. FFmpeg's probe asks
@@ -76,6 +86,7 @@ const AVInputFormat* DecoderKnownFormat(TAudioByteSource& iSource) {
   if (head.size() < 12) return nullptr;
   if ((head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE") return av_find_input_format("wav");
   if (head.startsWith("fLaC")) return av_find_input_format("flac");
+  if (head.startsWith("OggS")) return av_find_input_format("ogg");
   if (head.mid(4, 4) == "ftyp") return av_find_input_format("mov");
   return nullptr;
 }
@@ -154,7 +165,14 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
   // probing a growing buffer with every demuxer it has, until it holds 5 MB or 2500 packets (most of
   // a WAV open): such bursts start with the data, so the first packet tells.
   if (knownFormat) fFormat->max_probe_packets = 1;
-  if (avformat_open_input(&fFormat, nullptr, knownFormat, nullptr) < 0) return aeFileForm;  // frees fFormat
+  // The WAV demuxer's packets of 4096 bytes made the cost per packet (allocations, a decoder call,
+  // a conversion call) half of reading PCM.
+  AVDictionary* options = nullptr;
+  if (knownFormat == av_find_input_format("wav")) av_dict_set(&options, "max_size", kDecoderWavPacketSize, 0);
+  const int opened =
+      avformat_open_input(&fFormat, nullptr, knownFormat, &options);  // frees fFormat on failure
+  av_dict_free(&options);
+  if (opened < 0) return aeFileForm;
   if (!DecoderHeaderSuffices(fFormat) && avformat_find_stream_info(fFormat, nullptr) < 0) return aeFileForm;
 
   const AVCodec* codec = nullptr;
@@ -280,13 +298,12 @@ std::int64_t TAudioDecoder::PtsAfterByteSeek(std::int64_t iPos, int iSize) {
   return pts;
 }
 
-bool TAudioDecoder::DecodeNext() {
+bool TAudioDecoder::ReceiveFrame() {
   for (;;) {
     const int received = avcodec_receive_frame(fCodec, fFrame);
     if (received == 0) {
-      const bool converted = ConvertFrame();
+      if (fFrame->nb_samples > 0 && fFrame->ch_layout.nb_channels == fChannels) return true;
       av_frame_unref(fFrame);
-      if (converted) return true;
       continue;
     }
     if (received == AVERROR_EOF) {
@@ -305,42 +322,63 @@ bool TAudioDecoder::DecodeNext() {
   }
 }
 
-bool TAudioDecoder::ConvertFrame() {
+bool TAudioDecoder::DecodeNext() {
+  while (ReceiveFrame())
+    if (TakeFrame(nullptr, 0)) return true;
+  return false;
+}
+
+// The first iDirect frames of the received frame go to oDirect, the rest to fPending (at their
+// place in the frame, so that fPendingOffset counts from the frame's start either way).
+bool TAudioDecoder::TakeFrame(float* oDirect, int iDirect) {
   const int frames = fFrame->nb_samples;
-  if (frames <= 0 || fFrame->ch_layout.nb_channels != fChannels) return false;
-  const std::size_t needed = static_cast<std::size_t>(frames) * fChannels;
-  if (fPending.size() < needed) fPending.resize(needed);
-  float* out = fPending.data();
-  switch (fFrame->format) {
-  case AV_SAMPLE_FMT_FLT:
-    std::memcpy(out, fFrame->extended_data[0], needed * sizeof(float));
-    break;
-  case AV_SAMPLE_FMT_FLTP:
-    for (int c = 0; c < fChannels; ++c) {
-      const auto* plane = reinterpret_cast<const float*>(fFrame->extended_data[c]);
-      for (int i = 0; i < frames; ++i) out[i * fChannels + c] = plane[i];
-    }
-    break;
-  default: {
-    if (!fResampler) {
-      if (swr_alloc_set_opts2(&fResampler, &fFrame->ch_layout, AV_SAMPLE_FMT_FLT, fRate, &fFrame->ch_layout,
-                              static_cast<AVSampleFormat>(fFrame->format), fRate, 0, nullptr) < 0 ||
-          swr_init(fResampler) < 0)
-        return false;
-    }
-    auto* target = reinterpret_cast<std::uint8_t*>(out);
-    if (swr_convert(fResampler, &target, frames, const_cast<const std::uint8_t**>(fFrame->extended_data), frames) != frames)
-      return false;
-  }
-  }
   const std::int64_t timestamp = fFrame->best_effort_timestamp;
+  const std::size_t needed = static_cast<std::size_t>(frames) * fChannels;
+  if (iDirect < frames && fPending.size() < needed) fPending.resize(needed);
+  const bool converted = ConvertFrames(oDirect, 0, iDirect) &&
+                         ConvertFrames(fPending.data() + static_cast<std::size_t>(iDirect) * fChannels,
+                                       iDirect, frames - iDirect);
+  av_frame_unref(fFrame);
+  if (!converted) return false;
   if (fOpening) fFirstFrameTimestamp = timestamp;
   fPendingKnown = timestamp != AV_NOPTS_VALUE || fDecodedEnd >= 0;
   fPendingStart = timestamp != AV_NOPTS_VALUE ? FrameOfPts(timestamp) : fDecodedEnd;
   fDecodedEnd = fPendingKnown ? fPendingStart + frames : -1;
-  fPendingOffset = 0;
+  fPendingOffset = iDirect;
   fPendingFrames = frames;
   return true;
+}
+
+// Frames iFirst .. iFirst + iCount - 1 of the received frame as interleaved float.
+bool TAudioDecoder::ConvertFrames(float* oTarget, int iFirst, int iCount) {
+  if (iCount <= 0) return true;
+  const auto format = static_cast<AVSampleFormat>(fFrame->format);
+  const int sampleBytes = av_get_bytes_per_sample(format);
+  if (format == AV_SAMPLE_FMT_FLT) {
+    std::memcpy(oTarget,
+                fFrame->extended_data[0] + static_cast<std::size_t>(iFirst) * fChannels * sampleBytes,
+                static_cast<std::size_t>(iCount) * fChannels * sizeof(float));
+    return true;
+  }
+  // libswresample interleaves planar float and converts integer samples with SIMD code; a loop of
+  // our own over the planes cost a tenth of an MP3 or Vorbis decode.
+  if (!fResampler || fResamplerFormat != format) {
+    swr_free(&fResampler);
+    fResamplerFormat = format;
+    if (swr_alloc_set_opts2(&fResampler, &fFrame->ch_layout, AV_SAMPLE_FMT_FLT, fRate, &fFrame->ch_layout,
+                            format, fRate, 0, nullptr) < 0 ||
+        swr_init(fResampler) < 0) {
+      swr_free(&fResampler);
+      return false;
+    }
+  }
+  const bool planar = av_sample_fmt_is_planar(format) != 0;
+  fConvertInputs.resize(planar ? static_cast<std::size_t>(fChannels) : 1);
+  const std::size_t skip = static_cast<std::size_t>(iFirst) * sampleBytes * (planar ? 1 : fChannels);
+  for (std::size_t plane = 0; plane < fConvertInputs.size(); ++plane)
+    fConvertInputs[plane] = fFrame->extended_data[plane] + skip;
+  auto* target = reinterpret_cast<std::uint8_t*>(oTarget);
+  return swr_convert(fResampler, &target, iCount, fConvertInputs.data(), iCount) == iCount;
 }
 
 int TAudioDecoder::Read(float* oFrames, int iFrames) {
@@ -349,11 +387,18 @@ int TAudioDecoder::Read(float* oFrames, int iFrames) {
   while (done < iFrames) {
     if (fLengthExact && fNextFrame >= fLength) break;
     if (fPendingOffset >= fPendingFrames) {
-      if (!DecodeNext()) {
+      if (!ReceiveFrame()) {
         // The real end is the length from now on, whatever the file declared.
         fLength = fNextFrame;
         fLengthExact = true;
         break;
+      }
+      // What the caller takes goes straight to it: only the rest of the frame is copied twice.
+      int direct = std::min(fFrame->nb_samples, iFrames - done);
+      if (fLengthExact) direct = static_cast<int>(std::min<std::int64_t>(direct, fLength - fNextFrame));
+      if (TakeFrame(oFrames + static_cast<std::size_t>(done) * fChannels, direct)) {
+        fNextFrame += direct;
+        done += direct;
       }
       continue;
     }

@@ -79,9 +79,11 @@ private:
 
   void OpenMp3();
   std::int64_t PtsAfterByteSeek(std::int64_t iPos, int iSize);
+  bool ReceiveFrame();
   bool DecodeNext();
+  bool TakeFrame(float* oDirect, int iDirect);
+  bool ConvertFrames(float* oTarget, int iFirst, int iCount);
   bool ReadPacket();
-  bool ConvertFrame();
   bool SeekByIndex(std::int64_t iFrame);
   bool SeekByMap(std::int64_t iFrame);
   bool SeekByTime(std::int64_t iFrame);
@@ -98,7 +100,9 @@ private:
   AVIOContext* fIO = nullptr;
   AVFormatContext* fFormat = nullptr;
   AVCodecContext* fCodec = nullptr;
-  SwrContext* fResampler = nullptr;
+  SwrContext* fResampler = nullptr;  // converts every sample format but interleaved float
+  int fResamplerFormat = -1;
+  std::vector<const std::uint8_t*> fConvertInputs;
   AVPacket* fPacket = nullptr;
   AVFrame* fFrame = nullptr;
   int fStream = -1;

@@ -103,6 +103,29 @@ TEST_P(AudioFormatTest, SeeksSampleExact) {
   EXPECT_EQ(AudioErrorGetCode(), aePosition);
 }
 
+// Whatever the reader asks for at a time, the frames are the same: a decoded frame that fits the
+// request goes straight to the reader, one that does not waits in the decoder, and the two ways
+// meet without a frame lost, doubled or moved, up to the exact end.
+TEST_P(AudioFormatTest, ReadsTheSameFramesInAnyBlockSize) {
+  const QString path = AudioFixturePath(FixtureOf(GetParam()));
+  std::vector<float> reference;
+  for (const int blockFrames : {1, 333, 1152, 4096, 200000}) {
+    SCOPED_TRACE(blockFrames);
+    TChannelGuard channel(AudioStreamCreateFile(path, asfDecode | asfFloat));
+    ASSERT_NE(channel.Get(), 0u);
+    std::vector<float> frames, block(static_cast<std::size_t>(blockFrames) * 2);
+    for (int got; (got = AudioChannelGetData(channel, block.data(),
+                                             static_cast<std::uint32_t>(block.size() * 4))) > 0;)
+      frames.insert(frames.end(), block.begin(), block.begin() + got / 4);
+    if (reference.empty()) {
+      reference = frames;
+      EXPECT_EQ(static_cast<std::int64_t>(reference.size() / 2), 3 * GetParam().Rate);
+    } else {
+      EXPECT_TRUE(frames == reference);
+    }
+  }
+}
+
 // The left channel decodes on the left: a left-only file gives a silent right channel in every
 // format (a decoder that swapped or interleaved planar channels wrongly would not).
 TEST_P(AudioFormatTest, KeepsTheLeftChannelOnTheLeft) {
