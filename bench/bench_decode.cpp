@@ -18,7 +18,8 @@
 // Counters of BM_Decode: "xRealTime" = seconds of audio decoded per second by the layer (the
 // benchmark's time, which includes opening the file); "ffmpeg_xRealTime" the same for the ffmpeg
 // command by its own -benchmark time; "vs_ffmpeg" = the layer's time / ffmpeg's time (target: at
-// most 1.0).
+// most 1.0), "vs_ffmpeg_cpu" the same in processor time (user and system), which a shared machine
+// disturbs less: time spent waiting for the core does not count.
 #include "BenchCore.h"
 
 #include "platform/audio/AudioLibrary.h"
@@ -31,6 +32,7 @@ extern "C" {
 }
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -83,17 +85,36 @@ double SecondsSince(TDecodeClock::time_point iStart) {
   return std::chrono::duration<double>(TDecodeClock::now() - iStart).count();
 }
 
-// ffmpeg's own time for decoding a file: the real time of its decoding loop as its -benchmark
-// option reports it, so that its start-up (loading every codec library) does not count.
-double RunFFmpeg(const std::string& iPath) {
+// The processor time of this process so far (user and system), in seconds.
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+struct TFFmpegTimes {
+  double Real = -1;
+  double Processor = -1;  // user and system
+};
+
+// ffmpeg's own times for decoding a file, as its -benchmark option reports them for its decoding
+// loop, so that its start-up (loading every codec library) does not count.
+TFFmpegTimes RunFFmpeg(const std::string& iPath) {
   const std::string command = "ffmpeg -nostdin -hide_banner -nostats -benchmark -threads 1 -i " + iPath + " -f null - 2>&1";
   FILE* output = popen(command.c_str(), "r");
-  if (!output) return -1;
-  double seconds = -1;
+  if (!output) return {};
+  TFFmpegTimes times;
   char line[512];
-  while (std::fgets(line, sizeof line, output))
-    if (const char* rtime = std::strstr(line, "rtime=")) seconds = std::atof(rtime + 6);
-  return pclose(output) == 0 ? seconds : -1;
+  while (std::fgets(line, sizeof line, output)) {
+    const char* utime = std::strstr(line, "utime=");
+    const char* stime = std::strstr(line, "stime=");
+    const char* rtime = std::strstr(line, "rtime=");
+    if (utime && stime && rtime) {
+      times.Real = std::atof(rtime + 6);
+      times.Processor = std::atof(utime + 6) + std::atof(stime + 6);
+    }
+  }
+  return pclose(output) == 0 ? times : TFFmpegTimes{};
 }
 
 // Decodes the whole file through the layer; the frames delivered.
@@ -114,24 +135,32 @@ void BM_Decode(benchmark::State& ioState, const TDecodeFormat& iFormat) {
     ioState.SkipWithError("ffmpeg could not make the material");
     return;
   }
-  double layerTotal = 0, ffmpegTotal = 0, audioTotal = 0;
+  double layerTotal = 0, layerProcessorTotal = 0, ffmpegTotal = 0, ffmpegProcessorTotal = 0, audioTotal = 0;
+  // Both sides start with the file in the page cache and the code paged in.
+  DecodeThroughLayer(path);
+  RunFFmpeg(path);
   for (auto _ : ioState) {
     const auto start = TDecodeClock::now();
+    const double processorStart = ProcessSeconds();
     const std::int64_t frames = DecodeThroughLayer(path);
+    const double layerProcessor = ProcessSeconds() - processorStart;
     const double layer = SecondsSince(start);
     ioState.SetIterationTime(layer);
-    const double ffmpeg = RunFFmpeg(path);
-    if (frames <= 0 || ffmpeg <= 0) {
+    const TFFmpegTimes ffmpeg = RunFFmpeg(path);
+    if (frames <= 0 || ffmpeg.Real <= 0) {
       ioState.SkipWithError("decoding failed");
       return;
     }
     layerTotal += layer;
-    ffmpegTotal += ffmpeg;
+    layerProcessorTotal += layerProcessor;
+    ffmpegTotal += ffmpeg.Real;
+    ffmpegProcessorTotal += ffmpeg.Processor;
     audioTotal += static_cast<double>(frames) / iFormat.Rate;
   }
   ioState.counters["xRealTime"] = audioTotal / layerTotal;
   ioState.counters["ffmpeg_xRealTime"] = audioTotal / ffmpegTotal;
   ioState.counters["vs_ffmpeg"] = layerTotal / ffmpegTotal;
+  ioState.counters["vs_ffmpeg_cpu"] = layerProcessorTotal / ffmpegProcessorTotal;
 }
 
 void DropFromPageCache(const std::string& iPath) {
@@ -283,7 +312,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("BM_Decode/") + format.Name).c_str(), BM_Decode, format)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(5);
     for (const auto& [openCase, name] : {std::pair{ocCold, "/cold"}, std::pair{ocWarm, "/warm"},
                                          std::pair{ocFreshProcess, "/fresh-process"}}) {
       benchmark::internal::Benchmark* registered =
