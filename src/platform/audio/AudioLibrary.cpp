@@ -1,6 +1,7 @@
 #include "platform/audio/AudioLibrary.h"
 
 #include "platform/audio/TAudioByteSource.h"
+#include "platform/audio/TAudioCallbackScope.h"
 #include "platform/audio/TAudioDecodingChannel.h"
 #include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/TAudioSyncPump.h"
@@ -83,7 +84,7 @@ std::int64_t AudioChannelGetLength(TAudioHandle iChannel, TAudioPosMode iMode) {
   Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);
   if (!channel) return -1;
   if (iMode != apmByte) return FailAudio(aeNotAvail), -1;
-  const std::int64_t frames = channel->Length();
+  const std::int64_t frames = TAudioCallbackScope::Active() ? channel->Length() : channel->LengthNow();
   if (frames < 0) return FailAudio(aeNotAvail), -1;
   SetAudioError(aeOK);
   return frames * AudioLibraryBytesPerFrame(channel);

@@ -1,8 +1,16 @@
 #include "platform/audio/TAudioByteSource.h"
 
+#include <sys/stat.h>
+
 TAudioError TAudioFileByteSource::Open(const QString& iPath) {
   fFile.setFileName(iPath);
+  fLocalPath = QFile::encodeName(iPath);
   return fFile.open(QIODevice::ReadOnly) ? aeOK : aeFileOpen;
+}
+
+std::int64_t TAudioFileByteSource::SizeFromAnyThread() const {
+  struct stat status {};
+  return ::stat(fLocalPath.constData(), &status) == 0 ? std::int64_t(status.st_size) : -1;
 }
 
 int TAudioFileByteSource::ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) {

@@ -20,6 +20,8 @@ public:
   virtual int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) = 0;
   // Up to iLength bytes at iOffset, fewer at the end or after a read error.
   QByteArray ReadBytes(std::int64_t iOffset, int iLength);
+  // The size now, asked on any thread while another one reads; -1 when only a read can tell.
+  virtual std::int64_t SizeFromAnyThread() const { return -1; }
 };
 
 class TAudioFileByteSource final : public TAudioByteSource {
@@ -28,9 +30,11 @@ public:
   TAudioError Open(const QString& iPath);
   std::int64_t Size() override { return fFile.size(); }
   int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) override;
+  std::int64_t SizeFromAnyThread() const override;
 
 private:
   QFile fFile;
+  QByteArray fLocalPath;  // for stat(), which leaves the QFile that a reader uses alone
 };
 
 // Over the program's stream callbacks, whose user stream has one current position: seeks only when

@@ -53,6 +53,9 @@ public:
 
   // Frames from 0 to the end; -1 when unknown. Lock-free.
   virtual std::int64_t Length() = 0;
+  // The same as the source's bytes tell it now, for the control side: a file that grew since it
+  // was opened is longer than its decoder has seen. Not on audio threads (it may ask the file).
+  virtual std::int64_t LengthNow() { return Length(); }
   // The frame of the next frame a read delivers (a seek asked for but not yet taken reads back as
   // asked). Inside a mixtime callback of this channel: the frame of the sync. Lock-free.
   std::int64_t Position() const;

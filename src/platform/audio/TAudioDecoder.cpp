@@ -432,11 +432,11 @@ bool TAudioDecoder::Grew() const {
   return fOpenedSize >= 0 && fSource->Size() > fOpenedSize;
 }
 
-std::int64_t TAudioDecoder::LengthForSize(std::int64_t iSize) const {
-  if (fBytesPerFrame > 0) return std::max<std::int64_t>(0, (iSize - fDataStart) / fBytesPerFrame);
-  if (fLength < 0 || fOpenedSize <= fDataStart) return fLength;
-  return static_cast<std::int64_t>(static_cast<double>(fLength) * static_cast<double>(iSize - fDataStart) /
-                                   static_cast<double>(fOpenedSize - fDataStart));
+std::int64_t TAudioDecoder::TSizeScale::LengthForSize(std::int64_t iSize) const {
+  if (BytesPerFrame > 0) return std::max<std::int64_t>(0, (iSize - DataStart) / BytesPerFrame);
+  if (Length < 0 || OpenedSize <= DataStart) return Length;
+  return static_cast<std::int64_t>(static_cast<double>(Length) * static_cast<double>(iSize - DataStart) /
+                                   static_cast<double>(OpenedSize - DataStart));
 }
 
 std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) const {

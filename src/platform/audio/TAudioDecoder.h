@@ -51,8 +51,17 @@ public:
   std::int64_t NextFrame() const { return fNextFrame; }
   // The source has grown since it was opened (a file still being written). On the decoder's thread.
   bool Grew() const;
-  // The length a file of iSize bytes would have: exact for PCM, else scaled from what was opened.
-  std::int64_t LengthForSize(std::int64_t iSize) const;
+  // The length a file of a size would have: exact for PCM, else scaled from what was opened. A
+  // value, so that other threads can ask it while the decoder reads.
+  struct TSizeScale {
+    std::int64_t DataStart = 0;
+    std::int64_t BytesPerFrame = 0;  // PCM
+    std::int64_t OpenedSize = -1;
+    std::int64_t Length = -1;  // frames at OpenedSize
+    std::int64_t LengthForSize(std::int64_t iSize) const;
+  };
+  TSizeScale SizeScale() const { return {fDataStart, fBytesPerFrame, fOpenedSize, fLength}; }
+  std::int64_t LengthForSize(std::int64_t iSize) const { return SizeScale().LengthForSize(iSize); }
   bool IsLengthExact() const { return fLengthExact; }
   // The container's and the stream's metadata as FFmpeg names it (Vorbis comments, MP4 atoms...).
   QList<QPair<QByteArray, QByteArray>> Metadata() const;

@@ -34,7 +34,10 @@ Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByt
 TAudioDecodingChannel::TAudioDecodingChannel(std::unique_ptr<TAudioByteSource> iSource,
                                              std::unique_ptr<TAudioDecoder> iDecoder,
                                              const TAudioChannelInfo& iInfo)
-    : TAudioChannel(iInfo), fSource(std::move(iSource)), fDecoder(std::move(iDecoder)) {
+    : TAudioChannel(iInfo),
+      fSource(std::move(iSource)),
+      fDecoder(std::move(iDecoder)),
+      fSizeScale(fDecoder->SizeScale()) {
   fLength.store(fDecoder->Length(), std::memory_order_release);
 }
 
@@ -123,6 +126,15 @@ void TAudioDecodingChannel::PublishLength() {
     length = std::max({length, fLength.load(std::memory_order_relaxed),
                        fDecoder->LengthForSize(fDecoder->Source().Size())});
   fLength.store(length, std::memory_order_release);
+}
+
+// A recording read to its end, or read ahead only as far as its reader plays, shows its new length
+// as soon as it is asked, not when its decoder thread reads on.
+std::int64_t TAudioDecodingChannel::LengthNow() {
+  const std::int64_t length = Length();
+  const std::int64_t size = fSource->SizeFromAnyThread();
+  if (size <= fSizeScale.OpenedSize || length < 0) return length;
+  return std::max(length, fSizeScale.LengthForSize(size));
 }
 
 bool TAudioDecodingChannel::SourceMayGrow() {

@@ -28,6 +28,7 @@ public:
   ~TAudioDecodingChannel() override;
 
   std::int64_t Length() override { return fLength.load(std::memory_order_acquire); }
+  std::int64_t LengthNow() override;
   bool GetTags(TAudioTagKind iKind, QByteArray& oTags) override;
   void AttachRealtimeReader() override;
   std::int64_t OutputFramesTo(std::int64_t iFrame) const override;
@@ -67,6 +68,7 @@ private:
   std::unique_ptr<TAudioDecoder> fDecoder;
   QHash<std::uint32_t, QByteArray> fTags;
   std::atomic<std::int64_t> fLength{-1};
+  const TAudioDecoder::TSizeScale fSizeScale;  // of the decoder first opened
   int fReadsSinceSizeCheck = 0;
   bool fGrowing = false;
   std::int64_t fEndedAtSize = -1;  // the file's size when reading last found its end

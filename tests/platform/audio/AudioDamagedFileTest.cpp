@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TTruncationCase{"Flac", TruncationFixture("flac", {"-c:a", "flac"})}),
     [](const auto& iInfo) { return std::string(iInfo.param.Name); });
 
-// A file still being written: read to its end, it grows (the writer updates the header) and
-// reading goes on where it stopped, with the new length.
+// A file still being written: read to its end, it grows (the writer updates the header), its new
+// length shows at once without a read (the engine's size check asks while nothing reads on), and
+// reading goes on where it stopped.
 TEST_F(AudioDamagedFileTest, GrowingFileReadsOnAfterItsEnd) {
   for (const bool headerUpdated : {true, false}) {
     SCOPED_TRACE(headerUpdated);
@@ -192,6 +193,7 @@ TEST_F(AudioDamagedFileTest, GrowingFileReadsOnAfterItsEnd) {
         ASSERT_EQ(file.write(grown.left(44)), 44);
       }
     }
+    EXPECT_EQ(AudioChannelGetLength(channel, apmByte), 2 * 44100 * 8);
     EXPECT_EQ(ReadAllFrames(channel, 2).size(), 44100u * 2);
     EXPECT_EQ(AudioChannelGetLength(channel, apmByte), 2 * 44100 * 8);
     EXPECT_EQ(AudioChannelGetPosition(channel, apmByte), 2 * 44100 * 8);
