@@ -1,18 +1,21 @@
 // The file analyses of the audio engine on a 3-minute MP3 and FLAC (TREVALON_BENCH_SECONDS), on
-// one core: the loudness analyser's one pass (sample peak, true peak, integrated loudness and the
-// level positions) followed by the auto cue (Cue In forwards, Fade Out and Cue Out from the end),
-// beside a bare reference in this program that decodes the file with libav (libavformat,
-// libavcodec, libswresample to interleaved float) and feeds libebur128 in the same mode.
+// one core: the import's one pass (TBassFileAnalyzer: sample peak, true peak, integrated loudness,
+// the level positions, the auto cue's Cue In, Fade Out and Cue Out, and the peak pyramid's levels 0
+// to 6 handed to a registered peak data service), beside a bare reference in this program that
+// decodes the file with libav (libavformat, libavcodec, libswresample to interleaved float) and
+// feeds libebur128 in the same mode.
 //
 // Counters: "xRealTime" = seconds of audio analysed per second of work; BM_Engine's "vs_reference"
-// = its time / the reference's time on the same file in the same run (target: at most 1.1).
+// = its time / the reference's time on the same file in the same run (target: at most 1.1), and
+// "vs_reference_cpu" the same in processor time, which a shared machine disturbs less.
 #include "BenchSupport.h"
+#include "TRecordingPeakDataService.h"
 
 #include "modules/Audio/TBassAudioModule.h"
-#include "modules/Audio/TBassAutoCueEngine.h"
-#include "modules/Audio/TBassLoudnessAnalyzer.h"
+#include "modules/Audio/TBassFileAnalyzer.h"
 #include "modules/Core/TCoreModule.h"
 #include "Playlist/TFilePlaylistItem.h"
+#include "Classes/Instance/IFactory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,7 @@ extern "C" {
 }
 #include <ebur128.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -69,6 +73,13 @@ using TAnalysisClock = std::chrono::steady_clock;
 
 double SecondsSince(TAnalysisClock::time_point iStart) {
   return std::chrono::duration<double>(TAnalysisClock::now() - iStart).count();
+}
+
+// The processor time of this process so far (user and system), in seconds.
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // The reference: libav's decoder straight into libebur128, nothing else.
@@ -119,47 +130,70 @@ bool ReferenceAnalysis(const std::string& iPath, double& oLoudness) {
   return true;
 }
 
-std::map<std::string, double> gReferenceSeconds;
+struct TReferenceTimes {
+  double Real = 0;
+  double Processor = 0;
+};
+std::map<std::string, TReferenceTimes> gReference;
 
 void BM_Reference(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
   const std::string path = AnalysisMaterial(iFormat);
   if (path.empty()) return ioState.SkipWithError("ffmpeg could not make the material");
-  double total = 0;
+  double loudness = 0;
+  ReferenceAnalysis(path, loudness);  // the file in the page cache, the code paged in
+  TReferenceTimes total;
   for (auto _ : ioState) {
     const auto start = TAnalysisClock::now();
-    double loudness = 0;
+    const double processorStart = ProcessSeconds();
     if (!ReferenceAnalysis(path, loudness)) return ioState.SkipWithError("libav could not open the material");
     benchmark::DoNotOptimize(loudness);
+    total.Processor += ProcessSeconds() - processorStart;
     const double seconds = SecondsSince(start);
     ioState.SetIterationTime(seconds);
-    total += seconds;
+    total.Real += seconds;
   }
-  gReferenceSeconds[iFormat.Name] = total / double(ioState.iterations());
-  ioState.counters["xRealTime"] = AnalysisSeconds() / gReferenceSeconds[iFormat.Name];
+  const auto iterations = double(ioState.iterations());
+  gReference[iFormat.Name] = {total.Real / iterations, total.Processor / iterations};
+  ioState.counters["xRealTime"] = AnalysisSeconds() / gReference[iFormat.Name].Real;
 }
 
 void BM_Engine(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
   const std::string path = AnalysisMaterial(iFormat);
   if (path.empty()) return ioState.SkipWithError("ffmpeg could not make the material");
   TBenchInstance instance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
-  const Ref<TBassLoudnessAnalyzer> loudness = MakeRef<TBassLoudnessAnalyzer>(instance.Get());
-  const Ref<TBassAutoCueEngine> autoCue = MakeRef<TBassAutoCueEngine>(instance.Get());
+  // A receiver of the peaks that keeps every level the pass computes.
+  instance.Get()->GetFactory()->RegisterClass(IPeakDataService::IID,
+                                              TRecordingPeakDataService::ClassInfo().CreateAdapter(), 0);
+  TRecordingPeakDataService::sThreshold = 0;
+  const Ref<TBassFileAnalyzer> analyzer = MakeRef<TBassFileAnalyzer>(instance.Get());
   const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(instance.Get());
   item->SetFilename(QString::fromStdString(path));
-  double total = 0;
+  item->SetDuration(AnalysisSeconds());
+  const auto analyse = [&] {
+    TAudioAnalysis analysis;
+    analysis.MeasureLevels = true;
+    analysis.AutoCue = {ptCueIn, ptFadeOut, ptCueOut};
+    analyzer->AnalyzeItem(item, analysis, {});
+    benchmark::DoNotOptimize(analysis);
+  };
+  analyse();
+  TReferenceTimes total;
   for (auto _ : ioState) {
     const auto start = TAnalysisClock::now();
-    TLoudnessInfo info;
-    loudness->AnalyzeFile(item->CreateFileData(), info, {});
-    autoCue->PerformAutoCue(item);
-    benchmark::DoNotOptimize(info);
+    const double processorStart = ProcessSeconds();
+    analyse();
+    total.Processor += ProcessSeconds() - processorStart;
     const double seconds = SecondsSince(start);
     ioState.SetIterationTime(seconds);
-    total += seconds;
+    total.Real += seconds;
   }
-  const double average = total / double(ioState.iterations());
-  ioState.counters["xRealTime"] = AnalysisSeconds() / average;
-  if (gReferenceSeconds.count(iFormat.Name)) ioState.counters["vs_reference"] = average / gReferenceSeconds[iFormat.Name];
+  const auto iterations = double(ioState.iterations());
+  ioState.counters["xRealTime"] = AnalysisSeconds() / (total.Real / iterations);
+  ioState.counters["peak_chunks"] = double(TRecordingPeakDataService::sChunks.size());
+  if (const auto reference = gReference.find(iFormat.Name); reference != gReference.end()) {
+    ioState.counters["vs_reference"] = total.Real / iterations / reference->second.Real;
+    ioState.counters["vs_reference_cpu"] = total.Processor / iterations / reference->second.Processor;
+  }
 }
 
 }  // namespace
@@ -170,11 +204,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("BM_Reference/") + format.Name).c_str(), BM_Reference, format)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(5);
     benchmark::RegisterBenchmark((std::string("BM_Engine/") + format.Name).c_str(), BM_Engine, format)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(5);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -67,6 +67,6 @@ Ref<IAutoCueEngine> CreateAutoCueEngine(const Ref<IInstanceData>& iInstance) {
   throw EMessage(Translate("Auto cue is not available"));
 }
 
-Ref<ILoudnessAnalyzer> TryCreateLoudnessAnalyzer(const Ref<IInstanceData>& iInstance) {
-  return Supports<ILoudnessAnalyzer>(iInstance->GetFactory()->TryCreateObject(ILoudnessAnalyzer::IID, 0));
+Ref<IFileAnalyzer> TryCreateFileAnalyzer(const Ref<IInstanceData>& iInstance) {
+  return Supports<IFileAnalyzer>(iInstance->GetFactory()->TryCreateObject(IFileAnalyzer::IID, 0));
 }

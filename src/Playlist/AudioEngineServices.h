@@ -135,6 +135,19 @@ public:
   virtual void NormalizeFiles(const Ref<IPlaylist>& iItems, const Ref<IProgressIndicator>& iIndicator) = 0;
 };
 
+// One decoding pass over a file item's audio for every analysis the import asks for (levels,
+// normalisation, auto cue); the peak chunks of the item's waveform go to the peak data service in
+// the same pass when one is registered. Runs on the caller's thread; a null indicator is allowed.
+class IFileAnalyzer : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{5D0B7E93-A2C4-4F1E-8B63-E19A07C4D2F8}"_guid;
+
+  // Fills ioAnalysis.Levels, sets the item's amplification and cue points as asked. Raises
+  // "BASS_StreamCreateFile: Error %s" for data that does not decode, EAbort when cancelled.
+  virtual void AnalyzeItem(const Ref<IFilePlaylistItem>& iItem, TAudioAnalysis& ioAnalysis,
+                           const Ref<IProgressIndicator>& iIndicator) = 0;
+};
+
 // The device's source builder; "Audio playback is not available for device %s" for a device that
 // builds none (or for no device at all).
 Ref<IPlaybackSourceBuilder> SourceBuilderOf(const Ref<IPlaybackDevice>& iDevice);
@@ -150,5 +163,5 @@ Ref<IMetadataHandler> CreateMetadataHandler(const Ref<IInstanceData>& iInstance,
                                             const Ref<IFilePlaylistItem>& iItem);
 // The first auto-cue engine registered; "Auto cue is not available" without one.
 Ref<IAutoCueEngine> CreateAutoCueEngine(const Ref<IInstanceData>& iInstance);
-// The first loudness analyser registered; none without one.
-Ref<ILoudnessAnalyzer> TryCreateLoudnessAnalyzer(const Ref<IInstanceData>& iInstance);
+// The first file analyser registered; none without one.
+Ref<IFileAnalyzer> TryCreateFileAnalyzer(const Ref<IInstanceData>& iInstance);

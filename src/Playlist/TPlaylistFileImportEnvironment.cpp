@@ -75,20 +75,11 @@ Ref<IFileImportMetadata> TPlaylistFileImportEnvironment::CreateMetadataHandler(c
   return ::CreateMetadataHandler(fInstance, FileItemOf(iItem));
 }
 
-bool TPlaylistFileImportEnvironment::AnalyzeLoudness(const Ref<IFileData>& iData, std::array<float, 3>& oLevels) {
-  const Ref<ILoudnessAnalyzer> analyzer = TryCreateLoudnessAnalyzer(fInstance);
+bool TPlaylistFileImportEnvironment::AnalyzeAudio(const Ref<IFileImportItem>& iItem,
+                                                  TAudioAnalysis& ioAnalysis) {
+  const Ref<IFileAnalyzer> analyzer = TryCreateFileAnalyzer(fInstance);
   if (!analyzer) return false;
-  TLoudnessInfo info;
-  analyzer->AnalyzeFile(iData, info, {});
-  oLevels = info.Levels;
-  return true;
-}
-
-bool TPlaylistFileImportEnvironment::PerformAutoCue(const Ref<IFileImportItem>& iItem,
-                                                    TCuePositionTypes iCuePositions) {
-  if (fInstance->GetFactory()->GetClasses(IAutoCueEngine::IID).empty()) return false;
-  const Ref<IAutoCueEngine> engine = CreateAutoCueEngine(fInstance);
-  if (iItem->CanAutoCue()) engine->PerformAutoCueSelective(FileItemOf(iItem), iCuePositions);
+  analyzer->AnalyzeItem(FileItemOf(iItem), ioAnalysis, {});
   return true;
 }
 

@@ -5,8 +5,8 @@
 #include "Classes/Base/TInterfacedObject.h"
 
 // What the file import (TFileImporter) needs of a running instance, given by the playlist layer: its
-// file items, metadata handler, auto-cue engine, loudness analyser and the items other kinds of file
-// become. Until the library databases are part of the program, reverse lookup finds nothing.
+// file items, metadata handler, file analyser and the items other kinds of file become. Until the library
+// databases are part of the program, reverse lookup finds nothing.
 class TPlaylistFileImportEnvironment : public TInterfacedObject, public virtual IFileImportEnvironment {
 public:
   explicit TPlaylistFileImportEnvironment(Ref<IInstanceData> iInstance) : fInstance(std::move(iInstance)) {}
@@ -15,8 +15,7 @@ public:
   Ref<IInterface> ReverseLookup(const QString& iFilename) override;
   Ref<IFileImportItem> CreateFileItem() override;
   Ref<IFileImportMetadata> CreateMetadataHandler(const Ref<IFileImportItem>& iItem) override;
-  bool AnalyzeLoudness(const Ref<IFileData>& iData, std::array<float, 3>& oLevels) override;
-  bool PerformAutoCue(const Ref<IFileImportItem>& iItem, TCuePositionTypes iCuePositions) override;
+  bool AnalyzeAudio(const Ref<IFileImportItem>& iItem, TAudioAnalysis& ioAnalysis) override;
   float GetPeakTargetLevel() override;
 
   bool IsPlaylistFile(const QString& iFilename) override;

@@ -54,6 +54,19 @@ public:
   virtual void ReadNativeTagsEx(TMetadataParts& ioParts, TCuePositionTypes& ioCuePositions) = 0;
 };
 
+// One analysis of a file item's audio: what is asked for, and the levels found.
+struct TAudioAnalysis {
+  // Sample peak (dBFS), true peak (dBTP) and integrated loudness (LUFS) into Levels.
+  bool MeasureLevels = false;
+  // The item's amplification becomes PeakTarget (dBFS) minus its sample peak.
+  bool Normalize = false;
+  float PeakTarget = 0;
+  // Auto cue points among Cue In, Fade Out and Cue Out, searched with the amplification the item
+  // has after the normalisation.
+  TCuePositionTypes AutoCue;
+  std::array<float, 3> Levels{};
+};
+
 // What the file import needs of the instance: its options, the class factory's item classes and
 // registered engines, the database list and the configuration. The factory implements it.
 class IFileImportEnvironment : public virtual IInterface {
@@ -66,11 +79,9 @@ public:
   virtual Ref<IInterface> ReverseLookup(const QString& iFilename) = 0;
   virtual Ref<IFileImportItem> CreateFileItem() = 0;
   virtual Ref<IFileImportMetadata> CreateMetadataHandler(const Ref<IFileImportItem>& iItem) = 0;
-  // Peak, true peak and loudness of the data by the first registered loudness analyser; false when
-  // none is registered.
-  virtual bool AnalyzeLoudness(const Ref<IFileData>& iData, std::array<float, 3>& oLevels) = 0;
-  // Runs the first registered auto-cue engine on the item for the cue positions; false when none.
-  virtual bool PerformAutoCue(const Ref<IFileImportItem>& iItem, TCuePositionTypes iCuePositions) = 0;
+  // The analysis of the item's audio in one decoding pass by the first registered file analyser;
+  // false when none is registered.
+  virtual bool AnalyzeAudio(const Ref<IFileImportItem>& iItem, TAudioAnalysis& ioAnalysis) = 0;
   // Category "Trevalon", section "Normalization", "PeakTargetLevel" (dB, default 0).
   virtual float GetPeakTargetLevel() = 0;
 

@@ -120,27 +120,25 @@ void TFileImporter::ImportMetadata(const Ref<IFileImportItem>& iItem, const QStr
       iFilename, iName, iItem->GetDuration(), iOptions, iTasks.Contains(fitTilde), cuePositions,
       [&](TCuePositionType iType, TTimeValue iPosition) { iItem->SetCuePosition(iType, iPosition); });
 
-  const bool normalize = iTasks.Contains(fitNormalize) && parts.Contains(mpNormalization);
+  // Levels, normalisation and the auto cue come from one decoding pass over the file.
+  TAudioAnalysis analysis;
+  analysis.Normalize = iTasks.Contains(fitNormalize) && parts.Contains(mpNormalization);
   const bool loudness = iTasks.Contains(fitLoudness) && parts.Contains(mpPeaks);
-  std::array<float, 3> levels{};
-  if ((normalize || loudness) && fEnvironment->AnalyzeLoudness(iItem->CreateFileData(), levels)) {
+  analysis.MeasureLevels = analysis.Normalize || loudness;
+  if (analysis.Normalize) analysis.PeakTarget = fEnvironment->GetPeakTargetLevel();
+  if (iTasks.Contains(fitAutoCue) && iItem->CanAutoCue())
+    for (const TCuePositionType type : {ptCueIn, ptFadeOut, ptCueOut})
+      if (cuePositions.Contains(type)) analysis.AutoCue.Include(type);
+  if ((analysis.MeasureLevels || !analysis.AutoCue.IsEmpty()) &&
+      fEnvironment->AnalyzeAudio(iItem, analysis)) {
     if (loudness) {
-      iItem->SetLevel(ltPeak, levels[ltPeak]);
-      iItem->SetLevel(ltTruePeak, levels[ltTruePeak]);
-      iItem->SetLevel(ltLoudness, levels[ltLoudness]);
+      iItem->SetLevel(ltPeak, analysis.Levels[ltPeak]);
+      iItem->SetLevel(ltTruePeak, analysis.Levels[ltTruePeak]);
+      iItem->SetLevel(ltLoudness, analysis.Levels[ltLoudness]);
       parts.Exclude(mpPeaks);
     }
-    if (normalize) {
-      iItem->SetAmplification(fEnvironment->GetPeakTargetLevel() - levels[ltPeak]);
-      parts.Exclude(mpNormalization);
-    }
+    if (analysis.Normalize) parts.Exclude(mpNormalization);
   }
-
-  if (iTasks.Contains(fitAutoCue) &&
-      (cuePositions.Contains(ptCueIn) || cuePositions.Contains(ptFadeOut) ||
-       cuePositions.Contains(ptCueOut)) &&
-      iItem->CanAutoCue())
-    fEnvironment->PerformAutoCue(iItem, cuePositions);
 
   for (const QString& suffix : {QStringLiteral(".cue"), QStringLiteral(".csv")}) {
     const QString cueFile = iFilename + suffix;

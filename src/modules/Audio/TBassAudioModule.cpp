@@ -4,6 +4,7 @@
 #include "modules/Audio/TAdvancedCompressorDSPPlugin.h"
 #include "modules/Audio/TAmplificationDSPPlugin.h"
 #include "modules/Audio/TBassAutoCueEngine.h"
+#include "modules/Audio/TBassFileAnalyzer.h"
 #include "modules/Audio/TCompressorDSPPlugin.h"
 #include "modules/Audio/TCustomDownmixDSPPlugin.h"
 #include "modules/Audio/TDynamicAmplificationDSPPlugin.h"
@@ -54,10 +55,12 @@ Ref<IBassAudioModule> GetBassAudioModule(const Ref<IInstanceData>& iInstance) {
 const TInstanceObjectClass& TBassAudioModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassAudioModule, TModule>(
       QStringLiteral("TBassAudioModule"),
-      {ClassIDAttribute(QStringLiteral("BassAudio")), ClassDescriptionAttribute(QStringLiteral("Audio engine")),
+      {ClassIDAttribute(QStringLiteral("BassAudio")),
+       ClassDescriptionAttribute(QStringLiteral("Audio engine")),
        ProvidesClassAttribute(IMetadataHandler::IID, TBassMetadataHandler::ClassInfo(), 0),
        ProvidesClassAttribute(IAutoCueEngine::IID, TBassAutoCueEngine::ClassInfo(), 0),
        ProvidesClassAttribute(ILoudnessAnalyzer::IID, TBassLoudnessAnalyzer::ClassInfo(), 0),
+       ProvidesClassAttribute(IFileAnalyzer::IID, TBassFileAnalyzer::ClassInfo(), 0),
        ProvidesClassAttribute(IPeakAnalyzer::IID, TBassPeakAnalyzer::ClassInfo(), 0),
        // DSP plug-ins of live channels, then those of file processing, each in the order offered.
        ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TAmplificationDSPPlugin::ClassInfo(), 0),

@@ -2,6 +2,7 @@
 
 #include "modules/Audio/BassErrors.h"
 #include "modules/Audio/EBassAudio.h"
+#include "modules/Audio/TBassAnalysisPass.h"
 #include "modules/Audio/TBassFileDataChannel.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Classes/Base/IInstanceData.h"
@@ -55,21 +56,38 @@ void TBassAutoCueEngine::PerformAutoCue(const Ref<IPlaylistItem>& iItem) {
 
 void TBassAutoCueEngine::PerformAutoCueSelective(const Ref<IPlaylistItem>& iItem, const TCuePositionTypes& iTypes) {
   TUpdateGuard guard(*iItem);
-  const float amplification = iItem->GetAmplification();
+  TSearch search = PlanSearch(iTypes, iItem->GetAmplification());
+  if (search.CueIn || search.FadeOut || search.CueOut) Search(iItem, search);
+  ApplySearch(iItem, iTypes, search);
+}
+
+TBassAutoCueEngine::TSearch TBassAutoCueEngine::PlanSearch(const TCuePositionTypes& iTypes,
+                                                           float iAmplification) const {
   TSearch search;
   search.CueIn = fEnabled[ptCueIn] && iTypes.Contains(ptCueIn);
   search.FadeOut = fEnabled[ptFadeOut] && iTypes.Contains(ptFadeOut);
   search.CueOut = fEnabled[ptCueOut] && iTypes.Contains(ptCueOut);
-  search.CueInLevel = LinearThreshold(fThreshold[ptCueIn], amplification);
-  search.FadeOutLevel = LinearThreshold(fThreshold[ptFadeOut], amplification);
-  search.CueOutLevel = LinearThreshold(fThreshold[ptCueOut], amplification);
-  if (search.CueIn || search.FadeOut || search.CueOut) Search(iItem, search);
+  search.CueInLevel = LinearThreshold(fThreshold[ptCueIn], iAmplification);
+  search.FadeOutLevel = LinearThreshold(fThreshold[ptFadeOut], iAmplification);
+  search.CueOutLevel = LinearThreshold(fThreshold[ptCueOut], iAmplification);
+  return search;
+}
+
+void TBassAutoCueEngine::SearchInPass(const TBassAnalysisPass& iPass, TSearch& ioSearch) {
+  if (ioSearch.CueIn) ioSearch.CueInResult = iPass.StartOfFirstAbove(ioSearch.CueInLevel).value_or(0);
+  if (ioSearch.FadeOut) ioSearch.FadeOutResult = iPass.EndOfLastAbove(ioSearch.FadeOutLevel).value_or(0);
+  if (ioSearch.CueOut) ioSearch.CueOutResult = iPass.EndOfLastAbove(ioSearch.CueOutLevel).value_or(0);
+}
+
+void TBassAutoCueEngine::ApplySearch(const Ref<IPlaylistItem>& iItem, const TCuePositionTypes& iTypes,
+                                     TSearch iSearch) const {
   // A limited fade: the sound ends at most that long after the fade-out point.
-  if (fMaxFadeLength > 0 && search.FadeOutResult > 0 && search.CueOutResult > search.FadeOutResult + fMaxFadeLength)
-    search.CueOutResult = search.FadeOutResult + fMaxFadeLength;
-  if (iTypes.Contains(ptCueIn)) iItem->SetCuePosition(ptCueIn, search.CueInResult);
-  if (iTypes.Contains(ptFadeOut)) iItem->SetCuePosition(ptFadeOut, search.FadeOutResult);
-  if (iTypes.Contains(ptCueOut)) iItem->SetCuePosition(ptCueOut, search.CueOutResult);
+  if (fMaxFadeLength > 0 && iSearch.FadeOutResult > 0 &&
+      iSearch.CueOutResult > iSearch.FadeOutResult + fMaxFadeLength)
+    iSearch.CueOutResult = iSearch.FadeOutResult + fMaxFadeLength;
+  if (iTypes.Contains(ptCueIn)) iItem->SetCuePosition(ptCueIn, iSearch.CueInResult);
+  if (iTypes.Contains(ptFadeOut)) iItem->SetCuePosition(ptFadeOut, iSearch.FadeOutResult);
+  if (iTypes.Contains(ptCueOut)) iItem->SetCuePosition(ptCueOut, iSearch.CueOutResult);
 }
 
 void TBassAutoCueEngine::Search(const Ref<IPlaylistItem>& iItem, TSearch& ioSearch) {

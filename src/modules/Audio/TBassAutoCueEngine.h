@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+class TBassAnalysisPass;
+
 // The engine's automatic cue engine (registered for IAutoCueEngine): sets an item's Cue In to the
 // first sample above a level and its Fade Out and Cue Out to the end of the last sample above their
 // levels, searching forwards from the start and backwards block by block from the end. Thresholds
@@ -21,12 +23,21 @@ public:
   void PerformAutoCue(const Ref<IPlaylistItem>& iItem);
   void PerformAutoCueSelective(const Ref<IPlaylistItem>& iItem, const TCuePositionTypes& iTypes) override;
 
-private:
+  // The points searched (enabled and asked for) with their levels on the file as stored, and what
+  // was found (0 where nothing was).
   struct TSearch {
     bool CueIn = false, FadeOut = false, CueOut = false;
     float CueInLevel = 0, FadeOutLevel = 0, CueOutLevel = 0;
     double CueInResult = 0, FadeOutResult = 0, CueOutResult = 0;
   };
+  // The search the settings ask for among iTypes on an item played with iAmplification (dB).
+  TSearch PlanSearch(const TCuePositionTypes& iTypes, float iAmplification) const;
+  // The results from a pass that kept its loud samples (TBassAnalysisPass::LoudSamplesComplete).
+  static void SearchInPass(const TBassAnalysisPass& iPass, TSearch& ioSearch);
+  // Sets the item's cue positions of iTypes (within an update of the item).
+  void ApplySearch(const Ref<IPlaylistItem>& iItem, const TCuePositionTypes& iTypes, TSearch iSearch) const;
+
+private:
   void Search(const Ref<IPlaylistItem>& iItem, TSearch& ioSearch);
 
   std::array<bool, 16> fEnabled{};

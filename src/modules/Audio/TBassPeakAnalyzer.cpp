@@ -67,32 +67,40 @@ void TBassPeakAnalyzer::Initialize(const Ref<IInterface>& iItem) {
     throw Exception(FormatText(QStringLiteral("BassPeakAnalyzer: Invalid item class: %s"),
                                {object ? object->GetObjectClassID() : QString()}));
   }
-  QString url = item->GetFilename();
-  if (item->GetOptions().Contains(pioExpandVariables)) {
-    TTemplateInputs inputs;
-    inputs.Value = Instance()->FakeNow();
-    url = ExpandTextTemplate(url, Instance(), TemplateItemOf(item, false), inputs);
-  }
-  QString cacheURL;
-  TDateTime fileDate = 0;
-  switch (GetFilenameType(url)) {
-    case ftLocal:
-      cacheURL = QStringLiteral("file://") + url;
-      if (!item->GetFileDate(fileDate)) fileDate = 0;
-      break;
-    case ftURL:
-    case ftDBServer: cacheURL = url; break;
-    default: break;
-  }
+  const TCacheKey key = CacheKeyOf(Instance(), item);
   {
     TReadGuard guard(*this);
     fState = pasUninitialized;
     fItem = item;
-    fStreamURL = url;
-    fCacheURL = cacheURL;
-    fFileDate = fileDate;
+    fStreamURL = key.StreamURL;
+    fCacheURL = key.CacheURL;
+    fFileDate = key.FileDate;
   }
-  if (fService && !cacheURL.isEmpty()) fService->FillCache(cacheURL, Ref<IPeakAnalyzer>(this), fileDate);
+  if (fService && !key.CacheURL.isEmpty())
+    fService->FillCache(key.CacheURL, Ref<IPeakAnalyzer>(this), key.FileDate);
+}
+
+TBassPeakAnalyzer::TCacheKey TBassPeakAnalyzer::CacheKeyOf(const Ref<IInstanceData>& iInstance,
+                                                           const Ref<IFilePlaylistItem>& iItem) {
+  TCacheKey key;
+  key.StreamURL = iItem->GetFilename();
+  if (iItem->GetOptions().Contains(pioExpandVariables)) {
+    TTemplateInputs inputs;
+    inputs.Value = iInstance->FakeNow();
+    key.StreamURL = ExpandTextTemplate(key.StreamURL, iInstance, TemplateItemOf(iItem, false), inputs);
+  }
+  switch (GetFilenameType(key.StreamURL)) {
+    case ftLocal:
+      key.CacheURL = QStringLiteral("file://") + key.StreamURL;
+      if (!iItem->GetFileDate(key.FileDate)) key.FileDate = 0;
+      break;
+    case ftURL:
+    case ftDBServer:
+      key.CacheURL = key.StreamURL;
+      break;
+    default: break;
+  }
+  return key;
 }
 
 void TBassPeakAnalyzer::EnsureLevel(int iLevel) {

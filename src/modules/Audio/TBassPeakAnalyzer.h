@@ -37,6 +37,16 @@ public:
   void SetCacheData(int iLevel, int iIndex, const TPeakData& iData) override;
   void ClearCache() override;
 
+  // The file an item's waveform decodes (its name, expanded when the item asks for it) and the key
+  // of its peak data in the peak data service with the file's date: "file://" and the name for a
+  // local file, the name for a URL or database reference, none for other names.
+  struct TCacheKey {
+    QString StreamURL;
+    QString CacheURL;
+    TDateTime FileDate = 0;
+  };
+  static TCacheKey CacheKeyOf(const Ref<IInstanceData>& iInstance, const Ref<IFilePlaylistItem>& iItem);
+
 private:
   struct TChunk {
     TPeakData Data;

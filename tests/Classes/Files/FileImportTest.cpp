@@ -90,13 +90,14 @@ public:
     Metadata = MakeRef<TFakeMetadata>(*Item, Duration, CompleteTMD);
     return Metadata;
   }
-  bool AnalyzeLoudness(const Ref<IFileData>&, std::array<float, 3>& oLevels) override {
-    ++LoudnessAnalyses;
-    oLevels = {-3.0f, -2.5f, -14.0f};
-    return true;
-  }
-  bool PerformAutoCue(const Ref<IFileImportItem>&, TCuePositionTypes iCuePositions) override {
-    AutoCued = iCuePositions;
+  bool AnalyzeAudio(const Ref<IFileImportItem>& iItem, TAudioAnalysis& ioAnalysis) override {
+    ++Analyses;
+    if (ioAnalysis.MeasureLevels) {
+      ++LoudnessAnalyses;
+      ioAnalysis.Levels = {-3.0f, -2.5f, -14.0f};
+    }
+    if (ioAnalysis.Normalize) iItem->SetAmplification(ioAnalysis.PeakTarget - ioAnalysis.Levels[ltPeak]);
+    AutoCued = ioAnalysis.AutoCue;
     return true;
   }
   float GetPeakTargetLevel() override { return -1.0f; }
@@ -129,6 +130,7 @@ public:
   Ref<IInterface> DatabaseItem;
   Ref<TFakeImportItem> Item;
   Ref<TFakeMetadata> Metadata;
+  int Analyses = 0;
   int LoudnessAnalyses = 0;
   TCuePositionTypes AutoCued;
 };
@@ -247,14 +249,18 @@ TEST_F(FileImportTest, ACompleteSideFileEndsTheReadersAndIsNotSavedAgain) {
 }
 
 TEST_F(FileImportTest, NormalizationAndLoudnessNeedTheInstanceOptions) {
-  const TFileImportTasks tasks{fitNormalize, fitLoudness};
+  const TFileImportTasks tasks{fitNormalize, fitLoudness, fitAutoCue};
   auto item = Import(QStringLiteral("/a/Song.mp3"), tasks);
   EXPECT_EQ(0, fEnvironment->LoudnessAnalyses);
   EXPECT_TRUE(item->Levels.empty());
   EXPECT_EQ(0, item->Amplification);
 
+  // Levels, normalisation and the auto cue (only its three points) in one analysis of the file.
   fEnvironment->Options = {fioNormalize, fioLoudness};
+  fEnvironment->Analyses = 0;
   item = Import(QStringLiteral("/a/Song.mp3"), tasks);
+  EXPECT_EQ(1, fEnvironment->Analyses);
+  EXPECT_EQ((TCuePositionTypes{ptCueIn, ptFadeOut, ptCueOut}), fEnvironment->AutoCued);
   EXPECT_EQ(1, fEnvironment->LoudnessAnalyses);
   EXPECT_EQ((std::map<TLevelType, float>{{ltPeak, -3.0f}, {ltTruePeak, -2.5f}, {ltLoudness, -14.0f}}),
             item->Levels);

@@ -1,4 +1,5 @@
 #include "TAudioEngineTest.h"
+#include "TRecordingPeakDataService.h"
 
 #include "modules/Audio/EBassAudio.h"
 #include "modules/Audio/TBassAutoCueEngine.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -172,12 +174,14 @@ TEST_F(BassAnalysisTest, NormalizationToThePeakTarget) {
   EXPECT_FLOAT_EQ(last->GetAmplification(), 0.0f);
 }
 
-TEST_F(BassAnalysisTest, ImportMeasuresLevels) {
+TEST_F(BassAnalysisTest, ImportMeasuresLevelsAndCuePoints) {
   fInstance->GetFactory()->SetFileImportOptions({fioNormalize, fioLoudness});
-  const Ref<IFilePlaylistItem> item =
-      CreateFilePlaylistItem(fInstance, AudioFixturePath(SilentHeadAndTail()), {fitDuration, fitLoudness, fitNormalize});
+  const Ref<IFilePlaylistItem> item = CreateFilePlaylistItem(
+      fInstance, AudioFixturePath(SilentHeadAndTail()), {fitDuration, fitLoudness, fitNormalize, fitAutoCue});
   EXPECT_NEAR(item->GetLevel(ltPeak), -6.02, 0.05);
   EXPECT_NEAR(item->GetAmplification(), 6.02, 0.05);
+  EXPECT_NEAR(item->GetCuePosition(ptCueIn), 0.5, 0.01);
+  EXPECT_NEAR(item->GetCuePosition(ptCueOut), 1.5, 0.01);
   const TLoudnessInfo info = Analyze(SilentHeadAndTail());
   EXPECT_EQ(item->GetLevel(ltLoudness), info.Levels[ltLoudness]);
   EXPECT_EQ(item->GetLevel(ltTruePeak), info.Levels[ltTruePeak]);
@@ -227,6 +231,83 @@ TEST_F(BassAnalysisTest, AutoCueThresholdsAndSilence) {
 
   Configure("AutoCue", "CueOutThreshold", QStringLiteral("loud"));
   EXPECT_ANY_THROW(CreateAutoCueEngine(fInstance));
+}
+
+// The import's one pass sets the auto cue points the engine's own search finds, to the sample,
+// for any levels: those configured, an amplification taken off them, the one a normalisation in
+// the same pass sets, and a file falling steadily for longer than the pass keeps loud samples
+// (where the engine searches by itself).
+TEST_F(BassAnalysisTest, OnePassFindsTheAutoCuePointsOfTheEngine) {
+  struct TCase {
+    const char* Name;
+    TAudioFixture File;
+    const char *CueIn, *FadeOut, *CueOut;
+    float Amplification;
+    bool Normalize;
+  };
+  const TCase cases[] = {
+      {"defaults", SilentHeadAndTail(), "-200", "-20", "-200", 0, false},
+      {"levels and amplification", SilentHeadAndTail(), "-20", "-12", "-9", -6, false},
+      {"nothing reaches them", SilentHeadAndTail(), "0", "-3", "-1", 0, false},
+      {"normalised", SilentHeadAndTail(), "-30", "-3", "-40", 3, true},
+      {"steady fall", Fixture(QStringLiteral("aevalsrc=0.9-0.9*t/25|0.9-0.9*t/25:d=%1:s=%2"), 25.0), "-200",
+       "-20", "-60", 0, false},
+  };
+  Configure("Normalization", "PeakTargetLevel", QStringLiteral("-1"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Configure("AutoCue", "CueInThreshold", QString::fromLatin1(c.CueIn));
+    Configure("AutoCue", "FadeOutThreshold", QString::fromLatin1(c.FadeOut));
+    Configure("AutoCue", "CueOutThreshold", QString::fromLatin1(c.CueOut));
+    const QString path = AudioFixturePath(c.File);
+    const Ref<IFilePlaylistItem> analysed = NewFileItem(path);
+    analysed->SetAmplification(c.Amplification);
+    TAudioAnalysis analysis;
+    analysis.MeasureLevels = true;
+    analysis.Normalize = c.Normalize;
+    analysis.PeakTarget = -1;
+    analysis.AutoCue = {ptCueIn, ptFadeOut, ptCueOut};
+    TryCreateFileAnalyzer(fInstance)->AnalyzeItem(analysed, analysis, {});
+    EXPECT_EQ(analysis.Levels, Analyze(c.File).Levels);
+
+    const Ref<IFilePlaylistItem> searched = NewFileItem(path);
+    searched->SetAmplification(c.Normalize ? -1 - analysis.Levels[ltPeak] : c.Amplification);
+    CreateAutoCueEngine(fInstance)->PerformAutoCueSelective(searched, {ptCueIn, ptFadeOut, ptCueOut});
+    EXPECT_EQ(analysed->GetAmplification(), searched->GetAmplification());
+    for (const TCuePositionType type : {ptCueIn, ptFadeOut, ptCueOut})
+      EXPECT_EQ(analysed->GetCuePosition(type), searched->GetCuePosition(type))
+          << TEnum<TCuePositionType>::ToKey(type).toStdString();
+  }
+}
+
+// Peak chunks are computed in the pass only for a registered peak data service, at every level it
+// keeps: level 0 and those whose chunks cover at least its threshold (here 0.5 s of 2 s: levels 1
+// and 2), each value the largest magnitude of its stretch and a coarser value the larger of its two.
+TEST_F(BassAnalysisTest, OnePassHandsThePeaksToThePeakDataService) {
+  fInstance->GetFactory()->RegisterClass(IPeakDataService::IID,
+                                         TRecordingPeakDataService::ClassInfo().CreateAdapter(), 0);
+  TRecordingPeakDataService::sChunks.clear();
+  TRecordingPeakDataService::sThreshold = 0.5;
+  const QString path = AudioFixturePath(SilentHeadAndTail());
+  TAudioAnalysis analysis;
+  analysis.MeasureLevels = true;
+  TryCreateFileAnalyzer(fInstance)->AnalyzeItem(NewFileItem(path), analysis, {});
+  const QString url = QStringLiteral("file://") + path;
+  ASSERT_EQ(TRecordingPeakDataService::sChunks.size(), 1u + 2u + 4u);
+  const TPeakData& whole = TRecordingPeakDataService::sChunks.at({url, 0, 0});
+  EXPECT_EQ(whole[0], 0.0f);
+  EXPECT_EQ(whole[1000], 0.0f);  // before 0.5 s
+  EXPECT_EQ(whole[4095], 0.0f);
+  // The tone: a value spans a fifth of its period, so each is between its two channels' peaks.
+  EXPECT_NEAR(*std::max_element(whole.begin() + 1100, whole.begin() + 3000), 0.5f, 1e-3f);
+  EXPECT_GT(*std::min_element(whole.begin() + 1100, whole.begin() + 3000), 0.25f);
+  const TPeakData& firstHalf = TRecordingPeakDataService::sChunks.at({url, 1, 0});
+  const TPeakData& secondHalf = TRecordingPeakDataService::sChunks.at({url, 1, 1});
+  for (std::size_t k = 0; k < whole.size(); ++k) {
+    const TPeakData& finer = k < 2048 ? firstHalf : secondHalf;
+    const std::size_t at = (k % 2048) * 2;
+    ASSERT_EQ(whole[k], std::max(finer[at], finer[at + 1])) << k;
+  }
 }
 
 }  // namespace
