@@ -8,8 +8,23 @@
 // - BM_MarkerToMessage: a source's Start Next marker fires when the mixer takes its frame; the time
 //   from the render call that mixes it to "AUDIOSOURCE_MARKER" arriving on a queue of the
 //   "DispatchThread" ("p50_ms", "p99_ms"; goal p99 < 5 ms).
+// - BM_StartLatency/<noaudio|jack>/<warm|cold>: from a player's Start call to the first non-zero
+//   sample its device's mixer renders into the output's ring, on the no-audio output in wall-clock
+//   pace and on a JACK server with the dummy driver that the benchmark starts (44.1 kHz, 256-frame
+//   period). Warm: the item was loaded 200 ms before, its decoder has read ahead; cold: the file
+//   was dropped from the page cache and the player loaded it just before the start. Goals: warm at
+//   most one mixer block (the device's period; the no-audio output's update interval) + 3 ms,
+//   cold at most 10 ms.
+// - BM_MixDensity/<N>: N cueable sources (MP3 VBR and 48 kHz FLAC in turn, on the 44.1 kHz
+//   no-audio output, rendered on the virtual clock), each with a fade-in and a volume envelope:
+//   processor time of the whole process (mixing, resampling, decoder threads) per source per
+//   second of audio ("cpu_per_source_pct", % of one core; goal at most 0.5 % with 32 sources).
+#include "support/TestSoundServers.h"
+
 #include "modules/Audio/IBassAudioModule.h"
 #include "modules/Audio/TBassAudioModule.h"
+#include "modules/Audio/TBassMixer.h"
+#include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/Playlist/TPlaylistModule.h"
@@ -17,6 +32,7 @@
 #include "modules/Playout/TPlayoutInstance.h"
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/IAudioSource.h"
+#include "Playlist/IEnvelope.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -29,17 +45,30 @@
 #include "Classes/Objects/TInstanceObject.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/TAudioRegistry.h"
+#include "platform/audio/devices/TAudioOutput.h"
+#include "platform/audio/devices/TJackBackend.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+#include "platform/audio/mixer/TChannelRenderSource.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -235,6 +264,248 @@ void BM_MarkerToMessage(benchmark::State& ioState) {
 }
 BENCHMARK(BM_MarkerToMessage)->Iterations(200)->Unit(benchmark::kMillisecond);
 
+// A stereo 44.1 kHz mixer that a JACK output pulls (the dummy driver of the server the benchmark
+// starts), where the engine's JACK device will stand: the parent of a mixer playback device.
+class TBenchJackMixer : public TUpdateObject, public virtual IBassMixerProvider {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TBenchJackMixer, TUpdateObject>(QStringLiteral("TBenchJackMixer"), {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  TBenchJackMixer(const Ref<IInstanceData>& iInstance, const QString& iServer) : TUpdateObject(iInstance) {
+    fChannel = AudioMixerStreamCreate(
+        kRate, 2, std::uint32_t(asfFloat) | std::uint32_t(asfDecode) | std::uint32_t(mxfNonStop));
+    fMixer = MakeRef<TBassMixer>(iInstance, fChannel, 1);
+    TAudioOutputSettings settings;
+    settings.Name = QStringLiteral("bench");
+    settings.Format = {kRate, 2};
+    fOutput = std::make_unique<TAudioOutput>(
+        MakeRef<TJackBackend>(iServer), QStringLiteral("system:playback_1|system:playback_2"),
+        MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fChannel)), settings);
+    fOutput->Start();
+  }
+  ~TBenchJackMixer() override {
+    MarkDeleting();
+    fOutput.reset();
+    fMixer = nullptr;
+    AudioStreamFree(fChannel);
+  }
+  Ref<IBassMixer> GetMixer(int) override { return fMixer; }
+  bool IsMixerMuted(int) override { return false; }
+  TAudioHandle MixerChannel() const { return fChannel; }
+
+private:
+  TAudioHandle fChannel = 0;
+  Ref<IBassMixer> fMixer;
+  std::unique_ptr<TAudioOutput> fOutput;
+};
+
+TJackTestServer& BenchJackServer() {
+  static TJackTestServer server(kRate, 256);
+  return server;
+}
+
+using TLatencyClock = std::chrono::steady_clock;
+
+std::int64_t LatencyNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(TLatencyClock::now().time_since_epoch())
+      .count();
+}
+
+// A playout instance on a device in real time (the no-audio output at wall-clock pace, or a mixer
+// playback device on JACK) that notes when its mixer first renders a non-zero sample.
+struct TLatencyPlayout {
+  QTemporaryDir Folder;
+  Ref<TPlayoutInstance> Playout;
+  Ref<TBenchJackMixer> Jack;
+  Ref<TBassMixerPlaybackDevice> JackDevice;
+  TAudioHandle Mixer = 0;
+  TAudioHandle DSP = 0;
+  std::atomic<std::int64_t> FirstSound{0};
+  QString File;
+
+  explicit TLatencyPlayout(bool iJack) {
+    QDir().mkpath(Folder.path() + QStringLiteral("/config"));
+    File = WriteIndexWav(Folder.path(), 5);
+    TInstanceArguments arguments;
+    arguments.RootFolder = Folder.path();
+    arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(),
+                               &TPlaylistModule::ClassInfo()};
+    Playout = TPlayoutInstance::Create(arguments);
+    Playout->Initialize();
+    const Ref<IInstanceData> instance(Playout);
+    QString device = kNoAudioDeviceID;
+    Mixer = Supports<TBassAudioModule>(GetBassAudioModule(instance))->NoAudioMixer()->MixerChannel();
+    if (iJack) {
+      Jack = MakeRef<TBenchJackMixer>(instance, BenchJackServer().Name());
+      device = QStringLiteral("BENCHJACK");
+      JackDevice = MakeRef<TBassMixerPlaybackDevice>(instance, Ref<IBassMixerProvider>(Jack), 0, 0, 2, 1,
+                                                     device, device, device, device);
+      Playout->GetPlaybackDevices()->Add(Ref<IInterface>(Ref<IPlaybackDevice>(JackDevice)));
+      Mixer = Jack->MixerChannel();
+    }
+    Playout->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), device);
+    const auto noteSound = [](TAudioHandle, TAudioHandle, float* ioFrames, int iFrames, int iChannels,
+                              void* iUser) {
+      auto& self = *static_cast<TLatencyPlayout*>(iUser);
+      if (self.FirstSound.load(std::memory_order_relaxed) != 0) return;
+      for (int i = 0; i < iFrames * iChannels; ++i)
+        if (ioFrames[i] != 0) {
+          self.FirstSound.store(LatencyNow(), std::memory_order_release);
+          return;
+        }
+    };
+    FirstSound = 1;  // nothing is noted until a start arms it
+    DSP = AudioChannelSetDSP(Mixer, noteSound, this, -1000);
+    Playout->InitializePlayout();
+    WaitUntilMessagesIdle();
+  }
+  ~TLatencyPlayout() {
+    WaitUntilMessagesIdle();
+    AudioChannelRemoveDSP(Mixer, DSP);
+    if (JackDevice) Playout->GetPlaybackDevices()->DeleteByDeviceClass(JackDevice->GetDeviceClass());
+    JackDevice = nullptr;
+    Playout->Finalize();
+    Jack = nullptr;
+  }
+  Ref<IPlaylistItem> Item() {
+    const Ref<IFilePlaylistItem> item = InterfaceCast<IFilePlaylistItem>(
+        CreatePlaylistItem(Ref<IInstanceData>(Playout), QStringLiteral("File")));
+    item->SetFilename(File);
+    item->SetDuration(5);
+    return item;
+  }
+};
+
+void DropFileFromPageCache(const QString& iPath) {
+  const int file = open(QFile::encodeName(iPath).constData(), O_RDONLY);
+  if (file < 0) return;
+  posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+  close(file);
+}
+
+void BM_StartLatency(benchmark::State& ioState, bool iJack, bool iWarm) {
+  if (iJack && BenchJackServer().Name().isEmpty()) {
+    ioState.SkipWithError(BenchJackServer().Error().toStdString().c_str());
+    return;
+  }
+  TLatencyPlayout engine(iJack);
+  TPlaybackControl& control = dynamic_cast<TPlaybackControl&>(*engine.Playout->GetPlaybackControl(0));
+  std::vector<double> latencies;
+  for (auto _ : ioState) {
+    if (!iWarm) DropFileFromPageCache(engine.File);
+    // The assist mode loads a new item into the empty player on its own (building it off the
+    // caller's thread).
+    control.Add(engine.Item());
+    const Ref<IPlaylistPlayerControl> player = control.GetPlayer(0);
+    const std::int64_t added = LatencyNow();
+    while (player->GetState() != psLoaded && LatencyNow() - added < 2'000'000'000) std::this_thread::yield();
+    if (player->GetState() != psLoaded) {
+      ioState.SkipWithError("the player did not load the item");
+      return;
+    }
+    if (iWarm) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    engine.FirstSound = 0;
+    const std::int64_t start = LatencyNow();
+    player->Start();
+    while (engine.FirstSound.load(std::memory_order_acquire) == 0 && LatencyNow() - start < 1'000'000'000)
+      std::this_thread::yield();
+    const std::int64_t sounded = engine.FirstSound.load(std::memory_order_acquire);
+    const double seconds = sounded > 1 ? double(sounded - start) / 1e9 : 1.0;
+    ioState.SetIterationTime(seconds);
+    latencies.push_back(seconds * 1000.0);
+    engine.FirstSound = 1;
+    player->Stop();
+    player->Close();
+    WaitUntilMessagesIdle();
+  }
+  std::sort(latencies.begin(), latencies.end());
+  ioState.counters["p50_ms"] = latencies[latencies.size() / 2];
+  ioState.counters["max_ms"] = latencies.back();
+}
+
+// The density material: 12 s with distinct channels, MP3 VBR at 44.1 kHz and FLAC at 48 kHz.
+QString DensityMaterial(bool iFlac) {
+  const std::string folder = "/tmp/trevalon-bench-engine";
+  const std::string path = folder + (iFlac ? "/density-48k.flac" : "/density-vbr.mp3");
+  if (access(path.c_str(), R_OK) != 0) {
+    const std::string command = "mkdir -p " + folder +
+                                " && ffmpeg -nostdin -loglevel error -y -f lavfi -i "
+                                "'aevalsrc=0.4*sin(2*PI*(200+20*t)*t)+0.1*random(0)|0.4*sin(2*PI*(300+10*t)*"
+                                "t)+0.1*random(1):d=12:s=" +
+                                std::string(iFlac ? "48000' -c:a flac " : "44100' -c:a libmp3lame -q:a 2 ") +
+                                path;
+    if (std::system(command.c_str()) != 0) return {};
+  }
+  return QString::fromStdString(path);
+}
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void BM_MixDensity(benchmark::State& ioState) {
+  const int count = int(ioState.range(0));
+  const QString files[] = {DensityMaterial(false), DensityMaterial(true)};
+  if (files[0].isEmpty() || files[1].isEmpty()) {
+    ioState.SkipWithError("ffmpeg could not make the material");
+    return;
+  }
+  constexpr int kSeconds = 10;
+  double cpu = 0;
+  for (auto _ : ioState) {
+    TEnginePlayout engine;
+    const Ref<IPlaybackSourceBuilder> builder =
+        Supports<IPlaybackSourceBuilder>(engine.Playout->GetPlaybackDevices()->FindByID(kNoAudioDeviceID));
+    std::vector<Ref<IAudioSource>> sources;
+    for (int i = 0; i < count; ++i) {
+      const Ref<IFilePlaylistItem> item = InterfaceCast<IFilePlaylistItem>(
+          CreatePlaylistItem(Ref<IInstanceData>(engine.Playout), QStringLiteral("File")));
+      item->SetFilename(files[i % 2]);
+      item->SetDuration(12);
+      item->SetCuePosition(ptFadeIn, 1.0);
+      const Ref<IEnvelope> envelope = item->GetVolumeEnvelope();
+      envelope->AddPoint(2.0, -3.0f, QString());
+      envelope->AddPoint(5.0, -12.0f, QString());
+      envelope->AddPoint(8.0, 0.0f, QString());
+      const Ref<IAudioSource> source = builder->BuildFileSource(item, files[i % 2]);
+      source->SetVolumeEnvelope(envelope);
+      source->Start();
+      sources.push_back(source);
+    }
+    WaitUntilMessagesIdle();
+    const double before = ProcessCpuSeconds();
+    for (int done = 0; done < kSeconds * 1000; done += 100) engine.Step(100);
+    cpu += ProcessCpuSeconds() - before;
+    for (const Ref<IAudioSource>& source : sources) source->Stop();
+  }
+  const double audio = double(kSeconds) * double(ioState.iterations());
+  ioState.counters["cpu_per_source_pct"] = cpu / audio / count * 100.0;
+  ioState.counters["cpu_total_pct"] = cpu / audio * 100.0;
+}
+BENCHMARK(BM_MixDensity)->Arg(8)->Arg(32)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);  // the JACK server runs as a QProcess
+  for (const bool jack : {false, true})
+    for (const bool warm : {true, false})
+      benchmark::RegisterBenchmark(
+          (std::string("BM_StartLatency/") + (jack ? "jack" : "noaudio") + (warm ? "/warm" : "/cold"))
+              .c_str(),
+          BM_StartLatency, jack, warm)
+          ->UseManualTime()
+          ->Iterations(20)
+          ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
