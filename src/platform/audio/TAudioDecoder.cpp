@@ -59,10 +59,10 @@ bool DecoderIsPcm(const AVCodecParameters* iParameters) {
   return descriptor && descriptor->name && std::string_view(descriptor->name).starts_with("pcm_");
 }
 
-// A WAV (or RF64) file of PCM, a FLAC file and an Ogg stream of Vorbis, Opus or FLAC whose
-// headers declare the length tell all the decoder needs: the stream probe, most of a WAV open and a
-// third of an Ogg open (it sets up a second Vorbis decoder, codebooks and all, and decodes with
-// it), is left out. Others are probed.
+// A WAV (or RF64) file of PCM and an Ogg stream of Vorbis, Opus or FLAC whose headers declare rate,
+// channels and length tell all the decoder needs: the stream probe, most of a WAV open and a third
+// of an Ogg open (it sets up a second Vorbis decoder, codebooks and all, and decodes with it), is
+// left out. Others are probed (FFmpeg's FLAC demuxer leaves rate and channels to the probe).
 bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
   if (iFormat->nb_streams != 1) return false;
   const AVStream* stream = iFormat->streams[0];
@@ -72,10 +72,8 @@ bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
     return false;
   const std::string_view format = iFormat->iformat->name;
   if (format == "wav") return DecoderIsPcm(parameters) && parameters->block_align > 0;
-  if (format == "ogg")
-    return parameters->codec_id == AV_CODEC_ID_VORBIS || parameters->codec_id == AV_CODEC_ID_OPUS ||
-           parameters->codec_id == AV_CODEC_ID_FLAC;
-  return format == "flac";
+  return format == "ogg" && (parameters->codec_id == AV_CODEC_ID_VORBIS || parameters->codec_id == AV_CODEC_ID_OPUS ||
+                             parameters->codec_id == AV_CODEC_ID_FLAC);
 }
 
 // The demuxer of a file whose first bytes name its container beyond doubt. FFmpeg's probe asks
