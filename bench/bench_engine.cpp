@@ -11,7 +11,7 @@
 // - BM_StartLatency/<noaudio|jack>/<warm|cold>: from a player's Start call to the first non-zero
 //   sample its device's mixer renders into the output's ring, on the no-audio output in wall-clock
 //   pace and on a JACK server with the dummy driver that the benchmark starts (44.1 kHz, 256-frame
-//   period). Warm: the item was loaded 200 ms before, its decoder has read ahead; cold: the file
+//   period). Warm: the item was loaded 200 to 291 ms before, its decoder has read ahead; cold: the file
 //   was dropped from the page cache and the player loaded it just before the start. Goals: warm at
 //   most one mixer block (the device's period; the no-audio output's update interval) + 3 ms,
 //   cold at most 10 ms.
@@ -407,7 +407,8 @@ void BM_StartLatency(benchmark::State& ioState, bool iJack, bool iWarm) {
       ioState.SkipWithError("the player did not load the item");
       return;
     }
-    if (iWarm) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Warm: the decoder has read ahead; the start falls anywhere in the device's cycle.
+    if (iWarm) std::this_thread::sleep_for(std::chrono::milliseconds(200 + 13 * (latencies.size() % 8)));
     engine.FirstSound = 0;
     const std::int64_t start = LatencyNow();
     player->Start();
