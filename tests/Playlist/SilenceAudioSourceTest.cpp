@@ -119,9 +119,13 @@ TEST_F(SilenceAudioSource, SeekingSkipsWhatLiesBetweenAndAtTheNewPosition) {
 TEST_F(SilenceAudioSource, TheFirstPassFiresNothingAndZeroLengthEndsAtOnce) {
   fItem->SetCuePosition(ptCueIn, 0.001);
   const Ref<TSilenceAudioSource> source = NewSource(0);
-  // The clock moves before the first pass: the cue-in lies behind the first measured position.
-  source->Start();
-  fClock.Advance(3);
+  // The clock moves before the first pass (the source's lock holds the timer back until then): the
+  // cue-in lies behind the first measured position.
+  {
+    TUpdateGuard holdTheTimer(*source);
+    source->Start();
+    fClock.Advance(3);
+  }
   AwaitPass(*source);
   EXPECT_TRUE(WaitUntilMessagesIdle());
   EXPECT_FALSE(source->GetIsPlaying());

@@ -155,6 +155,8 @@ private:
 // waits until the timer has made its pass.
 class TSourceTimerTest : public TPlaylistTest {
 protected:
+  static constexpr std::chrono::seconds kTimerTimeout{60};
+
   void TearDown() override {
     EXPECT_TRUE(WaitUntilMessagesIdle());
     fEvents.reset();
@@ -178,20 +180,21 @@ protected:
     fEvents->Clear();
     return events;
   }
-  // Waits (in real time) until the timer made its pass at the present tick or stopped playing.
+  // Waits (in real time) until the timer made its pass at the present tick or stopped playing. The
+  // time-out only ends a test that hangs: a loaded machine may keep the timer's thread from running.
   void AwaitPass(TSilenceAudioSource& iSource) {
     const std::int64_t now = fClock.Ticks();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + kTimerTimeout;
     while (iSource.GetIsPlaying() && iSource.GetLastPassTicks() < now) {
       ASSERT_LT(std::chrono::steady_clock::now(), end) << "the timer made no pass";
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   }
   // Waits (in real time, without the source's lock) until the timer made its pass at the present
-  // tick; false when it made none within 5 s.
+  // tick; false when it made none within the time-out.
   bool AwaitLockFreePass(TSilenceAudioSource& iSource) {
     const std::int64_t now = fClock.Ticks();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + kTimerTimeout;
     while (iSource.GetLastPassTicks() < now) {
       if (std::chrono::steady_clock::now() >= end) return false;
       std::this_thread::sleep_for(std::chrono::microseconds(100));
