@@ -1,5 +1,7 @@
 #include "support/TPseudoTerminalPair.h"
 
+#include "support/TestProcesses.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
@@ -20,6 +22,7 @@ TPseudoTerminalPair::~TPseudoTerminalPair() {
 QString TPseudoTerminalPair::Start(const QString& iLinkA, const QString& iLinkB) {
   fSocat.setProgram(QStringLiteral("socat"));
   fSocat.setArguments({"pty,raw,echo=0,link=" + iLinkA, "pty,raw,echo=0,link=" + iLinkB});
+  EndWithTheTest(fSocat);
   fSocat.start();
   if (!fSocat.waitForStarted(5000)) return QStringLiteral("socat is missing");
   // socat makes the links once both terminals exist.

@@ -1,5 +1,7 @@
 #include "support/TestSoundServers.h"
 
+#include "support/TestProcesses.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -8,7 +10,6 @@
 #include <jack/jack.h>
 
 #include <chrono>
-#include <thread>
 
 namespace {
 // Real servers start in real time; a generous bound keeps a loaded CI machine from failing.
@@ -19,8 +20,9 @@ bool SoundServerUp(QProcess& iProcess, TPredicate iReady) {
   const auto deadline = std::chrono::steady_clock::now() + kSoundServerStartLimit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (iReady()) return true;
-    if (iProcess.state() == QProcess::NotRunning) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Waiting on the process (not sleeping) lets QProcess see its end without an event loop, so a
+    // server that gave up is reported at once, with its output.
+    if (iProcess.state() == QProcess::NotRunning || iProcess.waitForFinished(20)) return false;
   }
   return false;
 }
@@ -45,6 +47,7 @@ TPulseTestServer::TPulseTestServer() {
   env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
   fProcess.setProcessEnvironment(env);
   fProcess.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(fProcess);
   fProcess.start(QStringLiteral("pulseaudio"),
                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                   QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--system=false"),
@@ -67,6 +70,7 @@ void TPulseTestServer::Stop() { StopSoundServer(fProcess); }
 TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames, int iPorts)
     : fName(QStringLiteral("trevalon-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12))) {
   fProcess.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(fProcess);
   fProcess.start(
       QStringLiteral("jackd"),
       {QStringLiteral("-n"), fName, QStringLiteral("-d"), QStringLiteral("dummy"), QStringLiteral("-r"),

@@ -1,7 +1,7 @@
 #include "TestServers.h"
 
 #include "support/TestFolders.h"
-
+#include "support/TestProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@ bool TServerProcess::Start(const QString& iScript, const QStringList& iArguments
   for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
     fProcess = std::make_unique<QProcess>();
     fProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithTheTest(*fProcess);
     fProcess->start(python, QStringList{QStringLiteral("-B"), FixturePath(QStringLiteral("net/") + iScript)} +
                                 iArguments);
     output.clear();

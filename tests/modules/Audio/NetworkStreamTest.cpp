@@ -5,6 +5,7 @@
 #include "modules/Audio/TBassNetworkStream.h"
 #include "support/AudioFixtures.h"
 #include "support/TestCertificates.h"
+#include "support/TestProcesses.h"
 #include "Playlist/AudioEngineServices.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "platform/audio/AudioLibrary.h"
@@ -325,6 +326,8 @@ public:
                                         : QString())
                    .toUtf8());
     file.close();
+    EndWithTheTest(fIcecast);
+    EndWithTheTest(fFeed);
     fIcecast.start(QStringLiteral("icecast2"), {QStringLiteral("-c"), config});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!Listening(fPort) && std::chrono::steady_clock::now() < deadline && fIcecast.state() != QProcess::NotRunning)

@@ -1,0 +1,8 @@
+#pragma once
+
+class QProcess;
+
+// Makes the process, once started, receive SIGTERM when the test process ends, also when CTest
+// kills a test that ran out of time: a server left behind (jackd above all, which allows only a few
+// servers on a machine) would make the next tests fail. Call it before starting the process.
+void EndWithTheTest(QProcess& ioProcess);
