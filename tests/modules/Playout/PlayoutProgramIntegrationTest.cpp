@@ -33,10 +33,12 @@ TEST_F(PlayoutProgramIntegration, APlaylistFileLoadedByCommandPlaysInAutomationA
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   WriteTempFile("station/config/Trevalon.ini", "[Playlist0]\r\nCleanUpHistory=off\r\n");
 
+  // The program plays on the wall clock: the pause leaves a loaded machine ample time beyond the
+  // 1.8 s of audio (the played states are what is checked, not how fast they came).
   QProcess program;
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
-                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 2500"});
+                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 8000"});
   ASSERT_TRUE(program.waitForFinished(60000));
   const QString log = QString::fromUtf8(program.readAllStandardError());
   ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
