@@ -13,7 +13,19 @@
 
 #include <gtest/gtest.h>
 
-class PlayoutProgramIntegration : public TTempFolderTest {};
+class PlayoutProgramIntegration : public TTempFolderTest {
+protected:
+  // Runs the program headless on the root folder "station" with the command text; the exit code,
+  // with the system log in oLog.
+  int RunSelfTest(const QString& iCommands, QString& oLog) {
+    QProcess program;
+    program.start(QStringLiteral(TREVALON_PROGRAM),
+                  {"-rootfolder", TempPath("station"), "-mode", "selftest", iCommands});
+    EXPECT_TRUE(program.waitForFinished(60000));
+    oLog = QString::fromUtf8(program.readAllStandardError());
+    return program.exitCode();
+  }
+};
 
 // As a new user runs it: a root folder with nothing but the no-audio device as default output and
 // the history kept, a playlist file loaded by text command and played in automation. The default
@@ -89,4 +101,20 @@ TEST_F(PlayoutProgramIntegration, APlayerAssignedToAPulseAudioSinkPlaysIntoIt) {
   // The file's sine has an eighth of full scale.
   EXPECT_GT(LoudestToneLevel(heard, 2, 44100, 1000.0), 0.06);
   EXPECT_LT(ToneLevel(heard, 2, 44100, 500.0), 0.01);
+}
+
+// A default playlist that cannot be read (here cut short) is reported, and the file stays as it was
+// for the user to repair: the session's empty playlist is not saved over it.
+TEST_F(PlayoutProgramIntegration, AnUnreadableDefaultPlaylistIsKeptAsItWas) {
+  const QByteArray damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist><PlaylistItem Class=\"Dummy\">"
+                             "<Title>Morning show</Title></PlaylistItem>";
+  const QString file = WriteTempFile("station/config/default0.trp", damaged);
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  QString log;
+  EXPECT_EQ(RunSelfTest("SYSTEMLOG on air", log), 1) << log.toStdString();
+  EXPECT_TRUE(log.contains("Error loading the default playlist of playlist 1: ")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Kept the default playlist of playlist 1 as it was")) << log.toStdString();
+  QFile kept(file);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damaged);
 }
