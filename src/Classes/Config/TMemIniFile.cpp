@@ -1,5 +1,6 @@
 #include "Classes/Config/TMemIniFile.h"
 
+#include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
@@ -70,7 +71,7 @@ void TMemIniFile::LoadFromFile(const QString& iFileName) {
   }
   if (!file.open(QIODevice::ReadOnly))
     throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFileName, file.errorString()}));
-  LoadFromBytes(file.readAll());
+  LoadFromBytes(ReadAllBounded(file, iFileName));
 }
 
 void TMemIniFile::LoadFromBytes(const QByteArray& iBytes) {

@@ -2,6 +2,7 @@
 
 #include "Classes/Files/FileImportNames.h"
 #include "Classes/Files/IFileData.h"
+#include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/EOSError.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/ISXMLDocument.h"
@@ -18,7 +19,7 @@ QStringList ReadImportTextLines(const QString& iFilename) {
   QFile file(iFilename);
   if (!file.open(QIODevice::ReadOnly)) throw EOSError(file.errorString(), static_cast<int>(file.error()));
   TTextFileEncoding encoding;
-  QString text = DecodeTextFile(file.readAll(), encoding);
+  QString text = DecodeTextFile(ReadAllBounded(file, iFilename), encoding);
   if (text.endsWith(u'\n')) text.chop(1);
   if (text.endsWith(u'\r')) text.chop(1);
   if (text.isEmpty()) return {};

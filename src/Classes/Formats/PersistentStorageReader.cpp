@@ -2,6 +2,7 @@
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/TPersistentStorage.h"
 #include "Classes/Formats/TextEncoding.h"
+#include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
@@ -364,14 +365,14 @@ Ref<IPersistentStorage> JSONBytesToPersistentStorage(const QByteArray& iBytes) {
 
 Ref<IPersistentStorage> LoadPersistentStorageFromStream(QIODevice& iStream) {
   iStream.seek(0);
-  return JSONBytesToPersistentStorage(iStream.readAll());
+  return JSONBytesToPersistentStorage(ReadAllBounded(iStream, QStringLiteral("(stream)")));
 }
 
 Ref<IPersistentStorage> LoadPersistentStorageFromFile(const QString& iFilename) {
   QFile file(iFilename);
   if (!file.open(QIODevice::ReadOnly))
     throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, file.errorString()}));
-  return JSONBytesToPersistentStorage(file.readAll());
+  return JSONBytesToPersistentStorage(ReadAllBounded(file, iFilename));
 }
 
 void SavePersistentStorageToStream(const Ref<IPersistentStorage>& iValue, QIODevice& iStream) {

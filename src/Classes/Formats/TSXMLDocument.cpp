@@ -1,5 +1,6 @@
 #include "Classes/Formats/TSXMLDocument.h"
 
+#include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
@@ -14,6 +15,7 @@
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -199,6 +201,9 @@ QString TSXMLDocument::GetXML(bool iIndent) {
 
 void TSXMLDocument::Parse(const QByteArray& iBytes, const char* iEncoding) {
   EnsureXMLParserInitialised();
+  // The parser counts in int: a longer text would be read as a part of it.
+  if (iBytes.size() > std::numeric_limits<int>::max())
+    throw EXMLError(FormatText(Translate("The document is too large (%d bytes)"), {iBytes.size()}));
   xmlParserCtxtPtr context = xmlNewParserCtxt();
   // No network access and no external entities: documents come from files and peers alike. The
   // library's limits stay on (no XML_PARSE_HUGE): nesting depth, the size of texts and names, and
@@ -226,14 +231,16 @@ void TSXMLDocument::LoadFromFile(const QString& iFilename) {
   QFile file(iFilename);
   if (!file.open(QIODevice::ReadOnly))
     throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, file.errorString()}));
-  Parse(file.readAll(), nullptr);
+  Parse(ReadAllBounded(file, iFilename), nullptr);
 }
 
 void TSXMLDocument::SaveToFile(const QString& iFilename, bool iIndent) {
   SaveFileAtomically(iFilename, GetXMLUTF8(iIndent));
 }
 
-void TSXMLDocument::LoadFromStream(QIODevice& iStream) { Parse(iStream.readAll(), nullptr); }
+void TSXMLDocument::LoadFromStream(QIODevice& iStream) {
+  Parse(ReadAllBounded(iStream, QStringLiteral("(stream)")), nullptr);
+}
 
 void TSXMLDocument::SaveToStream(QIODevice& iStream, bool iIndent) {
   const QByteArray bytes = GetXMLUTF8(iIndent);

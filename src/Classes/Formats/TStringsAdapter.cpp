@@ -1,5 +1,6 @@
 #include "Classes/Formats/TStringsAdapter.h"
 
+#include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
@@ -248,7 +249,7 @@ void TStringsAdapter::LoadFromFile(const QString& iFilename) {
   QFile file(iFilename);
   if (!file.open(QIODevice::ReadOnly))
     throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, file.errorString()}));
-  const QByteArray bytes = file.readAll();
+  const QByteArray bytes = ReadAllBounded(file, iFilename);
   TWriteGuard guard(*this);
   const QString text = DecodeTextFile(bytes, fFileEncoding);
   fStrings->Clear();

@@ -2,6 +2,7 @@
 
 #include "Playlist/IFilePlaylistItem.h"
 #include "Classes/Base/AnsiText.h"
+#include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TimeText.h"
@@ -127,7 +128,7 @@ bool TBassMetadataHandler::ReadTMDFile(const QString& iFilename) {
     QFile file(iFilename);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const Ref<ISXMLDocument> document = Instance()->GetFactory()->CreateXMLDocument();
-    document->SetXMLUTF8(file.readAll());
+    document->SetXMLUTF8(ReadAllBounded(file, iFilename));
     TKeepFilename keep(fItem);
     fItem->LoadFromXML(document->GetDocumentElement());
     return true;
@@ -141,7 +142,7 @@ bool TBassMetadataHandler::ReadDBEFile(const QString& iFilename) {
   try {
     QFile file(iFilename);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    QString text = AnsiToText(file.readAll());
+    QString text = AnsiToText(ReadAllBounded(file, iFilename));
     text.replace(QChar('['), QChar('\n')).replace(QChar(']'), QChar('='));
     text.replace(QChar(2), QChar('[')).replace(QChar(3), QChar(']'));
     const Ref<IStrings> values = Instance()->GetFactory()->CreateStrings();
@@ -201,7 +202,7 @@ bool TBassMetadataHandler::ReadPFMDFile(const QString& iFilename, TCuePositionTy
     QFile file(iFilename);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const Ref<ISXMLDocument> document = Instance()->GetFactory()->CreateXMLDocument();
-    document->SetXMLUTF8(file.readAll());
+    document->SetXMLUTF8(ReadAllBounded(file, iFilename));
     const Ref<IFilePlaylistItem> item = fItem;
     TUpdateGuard itemGuard(*item);
     static const std::pair<const char*, TCuePositionType> kCuePoints[] = {
