@@ -43,8 +43,7 @@ void TPlayoutInstance::InitializePlayout() {
   }
   SystemLog(lcStatus, Translate("Initializing Players..."));
   if (GetModule<IPlaylistModule>(self, false)) {
-    const int count =
-        GetConfig()->ReadInteger(kInstanceCategory, QStringLiteral("General"), QStringLiteral("PlaylistCount"), 1);
+    const int count = ConfiguredPlaylistCount();
     std::vector<Ref<TPlaybackControl>> controls;
     for (int i = 0; i < count; ++i) {
       const Ref<TPlaybackControl> control = MakeRef<TPlaybackControl>(self, i);
@@ -57,6 +56,17 @@ void TPlayoutInstance::InitializePlayout() {
   }
   // The cartwall engine comes with the cartwall module, which this program does not have yet.
   GetRemoteController()->SetActive(true);
+}
+
+int TPlayoutInstance::ConfiguredPlaylistCount() {
+  const int configured =
+      GetConfig()->ReadInteger(kInstanceCategory, QStringLiteral("General"), QStringLiteral("PlaylistCount"), 1);
+  // Every playlist has threads of its own: a mistyped count would keep the start from ever ending.
+  const int count = std::clamp(configured, 0, kMaxPlaylistCount);
+  if (count != configured)
+    SystemLog(lcWarning, FormatText(Translate("The number of playlists %d is out of range; %d are used"),
+                                    {configured, count}));
+  return count;
 }
 
 void TPlayoutInstance::LoadEventList(const Ref<IEventList>& iEventList) {

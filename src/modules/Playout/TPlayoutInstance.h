@@ -8,6 +8,10 @@
 
 class TPlaybackControl;
 
+// The most playlists a playout runs: beyond the ten the configuration utility offers, and few
+// enough that every one of them starts within seconds.
+inline constexpr int kMaxPlaylistCount = 32;
+
 // The running instance of the playout front ends (and of the headless "selftest"): the instance
 // with the event list, the playback controls of its playlists, the cartwall (none until the
 // cartwall module exists) and the list of players on air. Its own queue keeps that list from the
@@ -35,6 +39,8 @@ private:
   // The player a "PLAYERCONTROL_*" message names; raises "Invalid sender" for one that is not a
   // playlist player.
   Ref<IInterface> PlayerOf(const Ref<IBaseMessage>& iMessage);
+  // "PlaylistCount" of the configuration, bound to 0 … kMaxPlaylistCount (a warning says so).
+  int ConfiguredPlaylistCount();
   // Loads the first of "events.tre" (configuration folder), "standard0.tre" and "standard.tre"
   // (root folder) that exists.
   void LoadEventList(const Ref<IEventList>& iEventList);
