@@ -10,7 +10,7 @@ class TPlaybackControl;
 
 // The most playlists a playout runs: beyond the ten the configuration utility offers, and few
 // enough that every one of them starts within seconds.
-inline constexpr int kMaxPlaylistCount = 32;
+inline constexpr int kMaxPlaylistCount = 16;
 
 // The running instance of the playout front ends (and of the headless "selftest"): the instance
 // with the event list, the playback controls of its playlists, the cartwall (none until the

@@ -234,16 +234,6 @@ TEST_F(PlayoutEngine, NoPlaylistsWithACountOfZero) {
   EXPECT_FALSE(fPlayout->GetCartwallControl());
 }
 
-// A mistyped count (each playlist has threads of its own) is bound, and the log says so.
-TEST_F(PlayoutEngine, APlaylistCountOutOfRangeIsBound) {
-  StartPlayout([](IConfiguration& iConfig) {
-    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("General"), QStringLiteral("PlaylistCount"), 1000000);
-  });
-  EXPECT_EQ(fPlayout->GetPlaybackControlCount(), kMaxPlaylistCount);
-  EXPECT_EQ(LogLines().filter("The number of playlists 1000000 is out of range; 32 are used").size(), 1)
-      << LogLines().join('\n').toStdString();
-}
-
 TEST_F(PlayoutEngine, TheLastStartedPlayerIsFirstOnAir) {
   StartPlayout();
   TPlaybackControl& control = Control();

@@ -118,3 +118,15 @@ TEST_F(PlayoutProgramIntegration, AnUnreadableDefaultPlaylistIsKeptAsItWas) {
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), damaged);
 }
+
+// A mistyped count of playlists (each has threads of its own) no longer keeps the start from ever
+// ending: it is bound, and the log says so.
+TEST_F(PlayoutProgramIntegration, AnAbsurdPlaylistCountIsBoundAndSaidSo) {
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/Trevalon.ini", "[General]\r\nPlaylistCount=1000000\r\n");
+  QString log;
+  ASSERT_EQ(RunSelfTest("SYSTEMLOG on air", log), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains("The number of playlists 1000000 is out of range; 16 are used")) << log.toStdString();
+  EXPECT_TRUE(QFile::exists(TempPath("station/config/default15.trp")));
+  EXPECT_FALSE(QFile::exists(TempPath("station/config/default16.trp")));
+}
