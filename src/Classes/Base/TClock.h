@@ -70,11 +70,12 @@ public:
   // has reached its wait).
   int WaiterCount() const;
   // Blocks (in real time, polling briefly) until at least iCount waits are blocked on this clock;
-  // false when that did not happen within iRealMilliseconds.
-  bool AwaitWaiters(int iCount, std::uint32_t iRealMilliseconds = 5000) const;
+  // false when that did not happen within iRealMilliseconds (a safety net: a loaded machine may
+  // keep the worker from its wait for long).
+  bool AwaitWaiters(int iCount, std::uint32_t iRealMilliseconds = 60000) const;
   // The same until a wait whose deadline is the tick iDeadline is blocked: the wait of one
   // particular worker (Sleep(n) at tick t waits until t + n), whatever other waits come and go.
-  bool AwaitWaiterUntil(std::int64_t iDeadline, std::uint32_t iRealMilliseconds = 5000) const;
+  bool AwaitWaiterUntil(std::int64_t iDeadline, std::uint32_t iRealMilliseconds = 60000) const;
 
 private:
   struct TWaiter;

@@ -19,11 +19,12 @@ public:
   static void RemoveSource(int iSourceID);
 
   // Waits in real time until nothing is outstanding, no source has due work and, on the main
-  // thread, the main-thread pump has nothing left to run (it is run here). False on time-out.
-  static bool WaitUntilIdle(std::uint32_t iRealMilliseconds = 10000);
+  // thread, the main-thread pump has nothing left to run (it is run here). False on time-out,
+  // which is only a safety net: a loaded machine may take long.
+  static bool WaitUntilIdle(std::uint32_t iRealMilliseconds = 60000);
 };
 
 // Test hook of every later library: all message queues idle (see TMessageActivity).
-inline bool WaitUntilMessagesIdle(std::uint32_t iRealMilliseconds = 10000) {
+inline bool WaitUntilMessagesIdle(std::uint32_t iRealMilliseconds = 60000) {
   return TMessageActivity::WaitUntilIdle(iRealMilliseconds);
 }

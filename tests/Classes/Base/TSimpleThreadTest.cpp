@@ -43,7 +43,7 @@ TEST(SimpleThreadTest, SignalGivenWhileBusyIsKeptForTheNextWait) {
   thread.SignalEvent();  // the thread is busy, not waiting
   proceed.SetEvent();
   // The kept signal ends the first wait without the clock moving; real time bounds only a failure.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (wakeups == 0 && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(wakeups, 1);

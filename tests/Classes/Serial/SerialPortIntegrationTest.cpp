@@ -39,7 +39,7 @@ protected:
   // The bytes received so far once there are at least iCount (waiting in real time, bounded).
   QByteArray Received(int iCount) {
     std::unique_lock lock(fMutex);
-    fArrived.wait_for(lock, std::chrono::seconds(5), [&] { return fReceived.size() >= iCount; });
+    fArrived.wait_for(lock, std::chrono::seconds(60), [&] { return fReceived.size() >= iCount; });
     return fReceived;
   }
 

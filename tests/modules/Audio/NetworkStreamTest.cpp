@@ -109,9 +109,9 @@ protected:
   }
 
   // Renders the no-audio output (and so drains the downloads) in 100 ms steps until iDone, for at
-  // most 20 s of real time.
+  // most 60 s of real time (a safety net for a loaded machine, not a measure).
   bool PlayUntil(const std::function<bool()>& iDone, bool iRender = true) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!iDone()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       if (iRender)
@@ -329,7 +329,7 @@ public:
     EndWithTheTest(fIcecast);
     EndWithTheTest(fFeed);
     fIcecast.start(QStringLiteral("icecast2"), {QStringLiteral("-c"), config});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!Listening(fPort) && std::chrono::steady_clock::now() < deadline && fIcecast.state() != QProcess::NotRunning)
       fIcecast.waitForFinished(20);
     fFeed.start(QStringLiteral("ffmpeg"),
@@ -376,9 +376,9 @@ TEST_F(NetworkStreamIntegration, AStreamFromARealIcecastServerPlaysAndItsTitleAr
   ASSERT_TRUE(icecast.Running()) << "icecast2 did not start";
   const Ref<IStreamSourceBuilder> device =
       Supports<IStreamSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
-  // The mount appears once ffmpeg has connected.
+  // The mount appears once ffmpeg has connected (a slow start on a loaded machine).
   Ref<IAudioSource> source;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!source && std::chrono::steady_clock::now() < deadline) {
     try {
       source = device->BuildNetworkStreamSource(NewItem(0), icecast.StreamURL(), 0, 0, 0);

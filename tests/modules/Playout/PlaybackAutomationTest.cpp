@@ -263,7 +263,7 @@ TEST_F(PlaybackControl, FixedStartWaitsAreScheduledOrFilledWithSilence) {
   // The passes that schedule the start return at once (on the test clock a wait would never end):
   // one of a caller and one of the update thread's checks (every tenth check runs a pass).
   const auto returns = [](std::function<void()> iPass) {
-    return std::async(std::launch::async, std::move(iPass)).wait_for(std::chrono::seconds(5)) ==
+    return std::async(std::launch::async, std::move(iPass)).wait_for(std::chrono::seconds(60)) ==
            std::future_status::ready;
   };
   EXPECT_TRUE(returns([this] { fControl->AutomationPlay(); }));

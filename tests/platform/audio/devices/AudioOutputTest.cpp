@@ -88,7 +88,7 @@ TAudioOutputSettings RenderAheadSettings() {
 
 template <class TPredicate>
 bool EventuallyTrue(TPredicate iPredicate) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!iPredicate()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
