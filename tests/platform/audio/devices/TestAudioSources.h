@@ -68,4 +68,4 @@ double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRa
 // through, when a loaded machine may drop a period of a real-time loop elsewhere (that is the
 // benchmark's figure, not a test's).
 double LoudestToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate, double iFrequency,
-                        int iParts = 4);
+                        int iParts = 8);
