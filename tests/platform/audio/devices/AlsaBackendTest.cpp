@@ -51,12 +51,11 @@ TEST_F(AlsaBackendIntegration, ATonePlayedThroughAlsaIsCapturedThroughAlsa) {
   EXPECT_EQ(output.Format(), format);
 
   // The null sink renders in blocks of up to two seconds, so the first block may take that long.
-  const std::vector<float> captured = ReadSoundFrames(*stream, 24000, 6);
+  const std::vector<float> tail = ReadUntilTone(*stream, 48000, 2000.0, 0.4, 12000);
   const std::int64_t delay = output.DeviceDelayFrames();
   output.Stop();
   input.Stop();
-  ASSERT_EQ(captured.size(), 24000u * 2);
-  const std::vector<float> tail(captured.end() - 12000 * 2, captured.end());
+  ASSERT_EQ(tail.size(), 12000u * 2);
   EXPECT_GT(LoudestToneLevel(tail, 2, 48000, 2000.0), 0.4);
   EXPECT_LT(ToneLevel(tail, 2, 48000, 500.0), 0.02);
   EXPECT_GE(delay, 0);

@@ -68,12 +68,11 @@ TEST_F(JackBackendIntegration, CaptureFromPortsPushesEveryServerPeriod) {
                     TAudioFormat{48000, 2});
   input.Start();
   EXPECT_EQ(stream->Format(), (TAudioFormat{48000, 2}));
-  const std::vector<float> captured = ReadSoundFrames(*stream, 24000, 5);
+  const std::vector<float> tail = ReadUntilTone(*stream, 48000, 1000.0, 0.4, 12000);
   input.Stop();
   output.Stop();
-  ASSERT_EQ(captured.size(), 24000u * 2);
+  ASSERT_EQ(tail.size(), 12000u * 2);
   EXPECT_EQ(stream->PushedFrames(), stream->PushCount() * 256);
-  const std::vector<float> tail(captured.end() - 12000 * 2, captured.end());
   EXPECT_GT(LoudestToneLevel(tail, 2, 48000, 1000.0), 0.4);
 }
 

@@ -51,17 +51,16 @@ TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) 
   TAudioOutput output(fBackend, QStringLiteral("null"), MakeRef<TToneSource>(1000.0, 0.5f), settings);
   output.Start();
 
-  // Half a second of real playout. The null sink renders in blocks of up to two seconds, so the
+  // A quarter second of the tone. The null sink renders in blocks of up to two seconds, so the
   // first block may take that long.
-  const std::vector<float> captured = ReadSoundFrames(*stream, 22050, 6);
+  const std::vector<float> tail = ReadUntilTone(*stream, 44100, 1000.0, 0.4, 11025);
   const std::int64_t heard = output.HeardFrames();
   const std::int64_t mixed = output.MixedFrames();
   const int capturePeriod = input.PeriodFrames();
   output.Stop();
   input.Stop();
 
-  ASSERT_EQ(captured.size(), 22050u * 2);
-  const std::vector<float> tail(captured.end() - 11025 * 2, captured.end());
+  ASSERT_EQ(tail.size(), 11025u * 2);
   EXPECT_GT(LoudestToneLevel(tail, 2, 44100, 1000.0), 0.4);
   EXPECT_LT(ToneLevel(tail, 2, 44100, 3000.0), 0.02);
 

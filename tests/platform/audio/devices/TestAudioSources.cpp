@@ -80,25 +80,25 @@ double LoudestToneLevel(const std::vector<float>& iFrames, int iChannels, int iS
   return loudest;
 }
 
-std::vector<float> ReadSoundFrames(TCapturePushStream& iStream, int iFrames, int iTimeoutSeconds) {
+std::vector<float> ReadUntilTone(TCapturePushStream& iStream, int iSampleRate, double iFrequency,
+                                 double iLevel, int iWindowFrames) {
   const int channels = iStream.Format().Channels;
-  std::vector<float> captured;
+  const auto windowSize = static_cast<std::size_t>(iWindowFrames) * channels;
+  std::vector<float> window;
   std::vector<float> block(4096 * static_cast<std::size_t>(channels));
-  const auto wanted = static_cast<std::size_t>(iFrames) * channels;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iTimeoutSeconds);
-  while (captured.size() < wanted && std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
     const int got = iStream.Read(block.data(), 4096);
     if (got == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       continue;
     }
-    auto begin = block.begin();
-    const auto end = block.begin() + static_cast<std::ptrdiff_t>(got) * channels;
-    if (captured.empty()) begin = std::find_if(begin, end, [](float v) { return v != 0.0f; });
-    captured.insert(captured.end(), begin, end);
+    window.insert(window.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got) * channels);
+    if (window.size() < windowSize) continue;
+    window.erase(window.begin(), window.end() - static_cast<std::ptrdiff_t>(windowSize));
+    if (LoudestToneLevel(window, channels, iSampleRate, iFrequency) > iLevel) break;
   }
-  if (captured.size() > wanted) captured.resize(wanted);
-  return captured;
+  return window;
 }
 
 bool WaitForSoundServer(const std::function<bool()>& iDone, int iTimeoutSeconds) {

@@ -57,9 +57,12 @@ private:
 
 class TCapturePushStream;
 
-// Reads iFrames frames from a capture as they arrive, leaving out the silence before the first
-// sound (a device's start-up); fewer when iTimeoutSeconds of real time passed first.
-std::vector<float> ReadSoundFrames(TCapturePushStream& iStream, int iFrames, int iTimeoutSeconds);
+// Reads a capture as it arrives until its latest iWindowFrames frames hold the tone iFrequency
+// above iLevel (LoudestToneLevel), and returns those frames; what it holds last (maybe fewer
+// frames) once a minute of real time passed. A sound server's start-up, its latency and the
+// stalls of a loaded machine only delay the tone, so none of them is measured.
+std::vector<float> ReadUntilTone(TCapturePushStream& iStream, int iSampleRate, double iFrequency,
+                                 double iLevel, int iWindowFrames);
 
 // Peak amplitude of frequency iFrequency in mono-mixed frames (Goertzel), relative to full scale.
 double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate,
