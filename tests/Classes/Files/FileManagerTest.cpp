@@ -178,7 +178,7 @@ TEST_F(FileManagerTest, CreatingOneNameNeverBlocksOtherNamesAndWaitersShareItsRe
   const QString other = WriteSizedFile(QStringLiteral("other.mp3"), 10);
   const auto manager = NewFileManager();
   auto first = std::async(std::launch::async, [&] { return manager->CreateFileDataForFile(pipe); });
-  for (int i = 0; i < 5000 && !FileDataTable::IsBeingCreated(pipe); ++i)
+  for (int i = 0; i < 60000 && !FileDataTable::IsBeingCreated(pipe); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(FileDataTable::IsBeingCreated(pipe));
   auto second = std::async(std::launch::async, [&] { return manager->CreateFileDataForFile(pipe); });

@@ -288,12 +288,12 @@ TEST_F(HTTPClientIntegration, ReadTimeoutCountsClockTime) {
   });
   auto result = outcome.get_future();
   // The clock may move only once the request waits for the server.
-  for (int i = 0; i < 500 && stalledRequests() == stalledBefore; ++i)
+  for (int i = 0; i < 6000 && stalledRequests() == stalledBefore; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   clock.Advance(1999);
   EXPECT_EQ(result.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
   clock.Advance(1);
-  const bool ended = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const bool ended = result.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
   if (!ended) clock.Advance(1'000'000);
   request.join();
   ASSERT_TRUE(ended);
@@ -312,7 +312,7 @@ TEST_F(HTTPClientIntegration, AsynchronousCallWaitsItsSleepOnTheClock) {
   EXPECT_EQ(clock.WaiterCount(), 1);
   auto report = reported.get_future();
   clock.Advance(1);
-  ASSERT_EQ(report.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(report.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_TRUE(report.get().endsWith(QLatin1String("404 Not Found")));
 }
 

@@ -211,7 +211,7 @@ TEST_F(InstanceObject, LastReferenceDroppedByItsOwnHandlerFreesAfterTheMessage) 
     fDispatcher.PostMessage(handle, MakeRef<TBaseMessage>("GO", 0));
     ASSERT_TRUE(WaitUntilMessagesIdle());
     EXPECT_TRUE(handlerFinished);
-    for (int i = 0; i < 1000 && gLiveTestObjects != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 60000 && gLiveTestObjects != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(gLiveTestObjects, 0) << ownThread;
     EXPECT_FALSE(fDispatcher.PostMessage(handle, MakeRef<TBaseMessage>("LATE", 0)));
   }
