@@ -59,8 +59,8 @@ void TPlayoutInstance::InitializePlayout() {
 }
 
 int TPlayoutInstance::ConfiguredPlaylistCount() {
-  const int configured =
-      GetConfig()->ReadInteger(kInstanceCategory, QStringLiteral("General"), QStringLiteral("PlaylistCount"), 1);
+  const int configured = GetConfig()->ReadInteger(kInstanceCategory, QStringLiteral("General"),
+                                                  QStringLiteral("PlaylistCount"), 1);
   // Every playlist has threads of its own: a mistyped count would keep the start from ever ending.
   const int count = std::clamp(configured, 0, kMaxPlaylistCount);
   if (count != configured)
@@ -69,15 +69,20 @@ int TPlayoutInstance::ConfiguredPlaylistCount() {
   return count;
 }
 
+QString TPlayoutInstance::EventListFilename() {
+  return GetConfigFolder() + QStringLiteral("/events.tre");
+}
+
 void TPlayoutInstance::LoadEventList(const Ref<IEventList>& iEventList) {
-  for (const QString& filename : {GetConfigFolder() + QStringLiteral("/events.tre"),
-                                  GetRootFolder() + QStringLiteral("standard0.tre"),
+  for (const QString& filename : {EventListFilename(), GetRootFolder() + QStringLiteral("standard0.tre"),
                                   GetRootFolder() + QStringLiteral("standard.tre")}) {
     if (!QFile::exists(filename)) continue;
     try {
       iEventList->LoadFromFile(filename);
     } catch (const Exception& error) {
       SystemLog(lcError, FormatText(Translate("Error loading event list: %s"), {error.Message()}));
+      std::lock_guard lock(fPlayoutMutex);
+      fKeepEventListFile = filename == EventListFilename();
     }
     return;
   }
@@ -91,8 +96,19 @@ Ref<IEventList> TPlayoutInstance::GetEventList() {
 void TPlayoutInstance::SaveEventList() {
   const Ref<IEventList> eventList = GetEventList();
   if (!eventList) return;
+  bool keepFile = false;
+  {
+    std::lock_guard lock(fPlayoutMutex);
+    keepFile = fKeepEventListFile;
+  }
+  if (keepFile) {
+    SystemLog(lcError, FormatText(Translate("Error saving event list: %s"),
+                                  {FormatText(Translate("%s could not be loaded and is kept as it was"),
+                                              {EventListFilename()})}));
+    return;
+  }
   try {
-    eventList->SaveToFile(GetConfigFolder() + QStringLiteral("/events.tre"));
+    eventList->SaveToFile(EventListFilename());
   } catch (const Exception& error) {
     SystemLog(lcError, FormatText(Translate("Error saving event list: %s"), {error.Message()}));
   }

@@ -44,6 +44,7 @@ private:
   // Loads the first of "events.tre" (configuration folder), "standard0.tre" and "standard.tre"
   // (root folder) that exists.
   void LoadEventList(const Ref<IEventList>& iEventList);
+  QString EventListFilename();
   // Runs the actions of the event that the event list announced, when its conditions hold.
   void RunEvent(std::int64_t iEventID, bool iSkipModeTest);
 
@@ -51,4 +52,6 @@ private:
   std::vector<Ref<TPlaybackControl>> fPlaybackControls;
   std::vector<Ref<IInterface>> fActivePlayers;
   Ref<IEventList> fEventList;
+  // "events.tre" could not be loaded: saving over it would lose the events the user may repair.
+  bool fKeepEventListFile = false;
 };

@@ -234,6 +234,22 @@ TEST_F(PlayoutEngine, NoPlaylistsWithACountOfZero) {
   EXPECT_FALSE(fPlayout->GetCartwallControl());
 }
 
+// An event list file that does not load stays as it was for the user to repair: saving the list
+// (empty after the failed load) over it is refused and said so.
+TEST_F(PlayoutEngine, AnUnreadableEventListIsNotSavedOver) {
+  const QByteArray damaged = "<EventList><Event><Hour>7</Hour><Description>News</Description></Event><Ev";
+  WriteTempFile("config/events.tre", damaged);
+  StartPlayout();
+  EXPECT_EQ(LogLines().filter("Error loading event list: ").size(), 1) << LogLines().join('\n').toStdString();
+  fPlayout->SaveEventList();
+  Idle();
+  EXPECT_EQ(LogLines().filter("could not be loaded and is kept as it was").size(), 1)
+      << LogLines().join('\n').toStdString();
+  QFile kept(TempPath("config/events.tre"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damaged);
+}
+
 TEST_F(PlayoutEngine, TheLastStartedPlayerIsFirstOnAir) {
   StartPlayout();
   TPlaybackControl& control = Control();
