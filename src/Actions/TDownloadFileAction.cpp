@@ -1,5 +1,7 @@
 #include "Actions/TDownloadFileAction.h"
 
+#include "Classes/Base/EFileError.h"
+#include "Classes/Base/EOSError.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TAtomicFileWriter.h"
@@ -69,8 +71,16 @@ void TDownloadFileAction::DownloadHTTP(const QUrl& iURL) {
     address = enclosure->GetAttribute(QStringLiteral("url"));
     logger->SystemLog(lcInfo, FormatText(Translate("Current item is: %s"), {address}), false);
   }
-  // The whole file first: a failed transfer leaves the local file as it was.
-  SaveFileAtomically(fLocalFilename, client.Get(address));
+  // Into a temporary file beside the local file, which replaces it only once the transfer is
+  // complete: a failed transfer leaves the local file as it was, and a long one needs no memory.
+  try {
+    TAtomicFileWriter writer(fLocalFilename);
+    client.Get(address, [&writer](QByteArrayView iData) { writer.Write(iData.data(), iData.size()); });
+    writer.Commit();
+  } catch (const EOSError& error) {
+    throw EFileError(
+        FormatText(Translate("Cannot write file \"%s\": %s"), {fLocalFilename, error.Message()}));
+  }
   logger->SystemLog(lcInfo, FormatText(Translate("Download of %s finished"), {fURL}), false);
 }
 

@@ -3,6 +3,7 @@
 #include "Classes/Net/ENetError.h"
 #include "Classes/Net/NetTools.h"
 #include "Classes/Net/TCurlTransfer.h"
+#include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
@@ -24,6 +25,17 @@ bool HTTPIsHtmlType(const QString& iContentType) {
   const QString type = iContentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
   return type == QLatin1String("text/html") || type == QLatin1String("text/html-sandboxed") ||
          type == QLatin1String("application/xhtml+xml");
+}
+
+// Collects a response body in memory up to the bound of a document: an endless response (a radio
+// stream given where a file or a feed was meant) would otherwise take all the memory.
+THTTPConsumer HTTPBodyCollector(QByteArray& oBody) {
+  return [&oBody](QByteArrayView iData) {
+    if (oBody.size() + iData.size() > kMaxDocumentBytes)
+      throw ENetError(FormatText(Translate("The response is too large: it holds more than %d bytes"),
+                                 {kMaxDocumentBytes}));
+    oBody.append(iData);
+  };
 }
 
 }  // namespace
@@ -91,7 +103,7 @@ void TIdHTTPEx::Get(const QString& iURL, const THTTPConsumer& iConsumer) {
 
 QByteArray TIdHTTPEx::Get(const QString& iURL) {
   QByteArray body;
-  Get(iURL, [&body](QByteArrayView iData) { body.append(iData); });
+  Get(iURL, HTTPBodyCollector(body));
   return body;
 }
 
@@ -106,7 +118,7 @@ void TIdHTTPEx::Post(const QString& iURL, const QByteArray& iData, const THTTPCo
 
 QByteArray TIdHTTPEx::Post(const QString& iURL, const QByteArray& iData) {
   QByteArray body;
-  Post(iURL, iData, [&body](QByteArrayView iBlock) { body.append(iBlock); });
+  Post(iURL, iData, HTTPBodyCollector(body));
   return body;
 }
 
@@ -126,13 +138,13 @@ void TIdHTTPEx::Put(const QString& iURL, const std::optional<QStringList>& iFiel
 
 QString TIdHTTPEx::Put(const QString& iURL, const std::optional<QStringList>& iFields) {
   QByteArray body;
-  Put(iURL, iFields, [&body](QByteArrayView iBlock) { body.append(iBlock); });
+  Put(iURL, iFields, HTTPBodyCollector(body));
   return DecodeResponseText(body, ResponseHeader("Content-Type"));
 }
 
 QString TIdHTTPEx::Put(const QString& iURL, const QByteArray& iData) {
   QByteArray body;
-  Perform("PUT", iURL, &iData, [&body](QByteArrayView iBlock) { body.append(iBlock); });
+  Perform("PUT", iURL, &iData, HTTPBodyCollector(body));
   return DecodeResponseText(body, ResponseHeader("Content-Type"));
 }
 

@@ -103,6 +103,18 @@ TEST_F(HTTPClientIntegration, ConsumerGetsTheBodyInBlocksAndMayStopIt) {
                std::runtime_error);
 }
 
+// A body read into memory is bounded: a stream given where a document was meant fails with a
+// clear error instead of taking all the memory.
+TEST_F(HTTPClientIntegration, AnEndlessBodyReadIntoMemoryIsCutAtTheDocumentBound) {
+  TIdHTTPEx client(Settings());
+  try {
+    client.Get(URL(QStringLiteral("/endless")));
+    ADD_FAILURE() << "an endless body was read whole";
+  } catch (const ENetError& e) {
+    EXPECT_EQ(e.Message(), "The response is too large: it holds more than 268435456 bytes");
+  }
+}
+
 TEST_F(HTTPClientIntegration, AStalledServerRunsIntoTheReadTimeout) {
   for (const char* path : {"/stall", "/stallbody"}) {
     TIdHTTPEx client(Settings(300));
