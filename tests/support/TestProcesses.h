@@ -4,5 +4,7 @@ class QProcess;
 
 // Makes the process, once started, receive SIGTERM when the test process ends, also when CTest
 // kills a test that ran out of time: a server left behind (jackd above all, which allows only a few
-// servers on a machine) would make the next tests fail. Call it before starting the process.
+// servers on a machine) would make the next tests fail. Call it before starting the process, on a
+// thread that lives as long as the process should: the kernel sends the signal when the thread that
+// started the process ends.
 void EndWithTheTest(QProcess& ioProcess);
