@@ -231,7 +231,7 @@ TEST_F(BassDevicesIntegration, AServerThatGoesAwayIsReportedAndTheOtherOutputsPl
   TAudioInput input(MakeRef<TPulseBackend>(fPulse.Address()), QStringLiteral("null.monitor"), monitor,
                     TAudioFormat{44100, 2});
   input.Start();
-  ASSERT_EQ(ReadSoundFrames(*monitor, 4410, 6).size(), 4410u * 2);
+  ASSERT_EQ(ReadUntilTone(*monitor, 44100, 1000.0, 0.06, 4410).size(), 4410u * 2);
 
   fJack.Stop();
   const QString failure = QStringLiteral("Error:Audio device ASIO:0 failed: the JACK device went away");
@@ -239,7 +239,7 @@ TEST_F(BassDevicesIntegration, AServerThatGoesAwayIsReportedAndTheOtherOutputsPl
       << LogLines().join('\n').toStdString();
   EXPECT_TRUE(Driver()->Output()->PlaysWithoutDevice());
 
-  const std::vector<float> after = ReadSoundFrames(*monitor, 22050, 6);
+  const std::vector<float> after = ReadUntilTone(*monitor, 44100, 1000.0, 0.06, 22050);
   input.Stop();
   ASSERT_EQ(after.size(), 22050u * 2);
   // The file's sine has an eighth of full scale.

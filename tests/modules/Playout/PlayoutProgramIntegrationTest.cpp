@@ -92,7 +92,7 @@ TEST_F(PlayoutProgramIntegration, APlayerAssignedToAPulseAudioSinkPlaysIntoIt) {
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
                  "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 3500"});
-  const std::vector<float> heard = ReadSoundFrames(*monitor, 44100, 30);
+  const std::vector<float> heard = ReadUntilTone(*monitor, 44100, 1000.0, 0.06, 44100);
   ASSERT_TRUE(program.waitForFinished(60000));
   input.Stop();
   const QString log = QString::fromUtf8(program.readAllStandardError());
