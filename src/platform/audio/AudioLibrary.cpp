@@ -6,6 +6,7 @@
 #include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/TAudioSyncPump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -129,6 +130,17 @@ int AudioChannelGetData(TAudioHandle iChannel, void* oBuffer, std::uint32_t iLen
   if (!channel) return -1;
   const auto frames = static_cast<int>(iLength / AudioLibraryBytesPerFrame(channel));
   const int read = channel->Read(static_cast<float*>(oBuffer), frames);
+  if (read == 0 && frames > 0 && channel->HasEnded()) return FailAudio(aeEnded), -1;
+  SetAudioError(aeOK);
+  return static_cast<int>(read * AudioLibraryBytesPerFrame(channel));
+}
+
+// [audio thread]
+int AudioChannelGetDataNow(TAudioHandle iChannel, void* oBuffer, std::uint32_t iLength) {
+  Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);
+  if (!channel) return -1;
+  const auto frames = static_cast<int>(iLength / AudioLibraryBytesPerFrame(channel));
+  const int read = std::max(channel->TryRead(static_cast<float*>(oBuffer), frames, false), 0);
   if (read == 0 && frames > 0 && channel->HasEnded()) return FailAudio(aeEnded), -1;
   SetAudioError(aeOK);
   return static_cast<int>(read * AudioLibraryBytesPerFrame(channel));

@@ -66,6 +66,9 @@ double AudioChannelBytes2Seconds(TAudioHandle iChannel, std::int64_t iBytes);
 // once the channel has ended). A control thread's call: it waits for a decoder thread's audio. Not
 // for channels that a mixer pulls (it would take their audio).
 int AudioChannelGetData(TAudioHandle iChannel, void* oBuffer, std::uint32_t iLength);
+// The same for a real-time thread (a capture callback draining a split stream): what the channel
+// has now, without waiting, locking or allocating; 0 while another thread reads the channel.
+int AudioChannelGetDataNow(TAudioHandle iChannel, void* oBuffer, std::uint32_t iLength);
 
 // Play state of a channel: "playing" until its end, then "stopped"; "stalled" while its source has
 // nothing for now (a mixer without inputs, a push stream waiting for data). Play and Pause are for

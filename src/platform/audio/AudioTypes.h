@@ -56,6 +56,7 @@ enum TAudioError : int {
 
 // Flags of channel creation and information.
 enum TAudioStreamFlag : std::uint32_t {
+  asfSoftware = 0x10,        // accepted for compatibility; every channel is mixed in software here
   asfFloat = 0x100,          // samples are 32-bit float (always so in this layer)
   asfPrescan = 0x20000,      // scan the whole file at creation: exact length and seeking
   asfDecode = 0x200000,      // the channel is read by its owner (GetData or a mixer)

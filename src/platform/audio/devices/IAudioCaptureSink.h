@@ -14,7 +14,9 @@ public:
   virtual void Prepare(const TAudioFormat& iFormat) = 0;
   // One captured block of interleaved float frames. // [audio thread]
   virtual void Push(const float* iFrames, int iFrameCount) noexcept = 0;
-  // The device went away: no Push follows. At most once, on a thread of the back end; set flags
-  // and wake, nothing else. // [audio thread]
-  virtual void DeviceFailed() noexcept {}
+  // The input stopped for good: its device or sound server went away. No Push follows. Called at
+  // most once, on a thread of the back end (a device thread, or a notification thread of the
+  // server's library): iReason is a fixed text of the back end ("JACK: the server shut down"), and
+  // the call only sets flags and wakes, nothing else. // [audio thread]
+  virtual void DeviceFailed(const char* iReason) noexcept { (void)iReason; }
 };

@@ -86,7 +86,7 @@ void TAlsaStream::Run() {
       if (fDirection == adOutput)
         fCallback->DeviceFailed();
       else
-        fSink->DeviceFailed();
+        fSink->DeviceFailed("ALSA: the capture device is no longer available");
       return;
     }
     if (fDirection == adInput) snd_pcm_start(fPcm);

@@ -17,10 +17,14 @@ public:
 
   void Prepare(const TAudioFormat& iFormat) override;
   void Push(const float* iFrames, int iFrameCount) noexcept override;  // [audio thread]
-  void DeviceFailed() noexcept override { fFailed.store(true, std::memory_order_release); }
+  void DeviceFailed(const char* iReason) noexcept override {
+    fFailureReason.store(iReason, std::memory_order_release);
+  }
 
-  // The input's device went away: nothing more arrives.
-  bool Failed() const noexcept { return fFailed.load(std::memory_order_acquire); }
+  // The input's device went away: nothing more arrives. FailureReason is the back end's text then,
+  // null while the input runs.
+  bool Failed() const noexcept { return FailureReason() != nullptr; }
+  const char* FailureReason() const noexcept { return fFailureReason.load(std::memory_order_acquire); }
   // Valid after Prepare.
   TAudioFormat Format() const { return fFormat; }
   // Reads up to iFrameCount frames; returns how many there were. One consumer thread.
@@ -38,5 +42,5 @@ private:
   std::atomic<std::int64_t> fPushed{0};
   std::atomic<std::int64_t> fDropped{0};
   std::atomic<std::int64_t> fPushes{0};
-  std::atomic<bool> fFailed{false};
+  std::atomic<const char*> fFailureReason{nullptr};
 };

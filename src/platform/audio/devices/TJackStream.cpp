@@ -89,7 +89,7 @@ void TJackStream::ServerShutdown(jack_status_t, const char*, void* iSelf) {
   if (self->fDirection == adOutput)
     self->fCallback->DeviceFailed();
   else
-    self->fSink->DeviceFailed();
+    self->fSink->DeviceFailed("JACK: the server shut down");
 }
 
 std::int64_t TJackStream::DelayFrames() const {

@@ -128,7 +128,7 @@ void TPulseStream::StateChanged(pa_stream* iStream, void* iSelf) {
     if (self->fDirection == adOutput)
       self->fCallback->DeviceFailed();
     else
-      self->fSink->DeviceFailed();
+      self->fSink->DeviceFailed("PulseAudio: the connection to the server or the source was lost");
   }
   pa_threaded_mainloop_signal(self->fConnection->Mainloop(), 0);
 }

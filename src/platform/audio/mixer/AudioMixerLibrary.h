@@ -114,6 +114,8 @@ bool AudioMixerChannelRemoveSync(TAudioHandle iChannel, TAudioHandle iSync);
 // channel indices ended by -1 (null: all channels). Failures: aeHandle, aeIllParam (a map index
 // beyond the source's channels).
 inline constexpr std::uint32_t asfSplitSlave = 0x1000;
+// The splitter's ring: what slave streams and resets can reach back to.
+inline constexpr int kAudioSplitBufferMilliseconds = 2000;
 TAudioHandle AudioSplitStreamCreate(TAudioHandle iChannel, std::uint32_t iFlags, const int* iChannelMap);
 // The source channel of a split stream; 0 (aeNotAvail) for another kind of channel.
 TAudioHandle AudioSplitStreamGetSource(TAudioHandle iSplit);

@@ -15,8 +15,7 @@
 
 namespace {
 
-// The splitter's ring: what slave streams and resets can reach back to.
-constexpr double kSplitterRingSeconds = 2.0;
+constexpr double kSplitterRingSeconds = kAudioSplitBufferMilliseconds / 1000.0;
 
 TAudioHandle StreamsLibraryAdd(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags) {
   TMixerLinks::Instance();  // the registry's free hook must be in place

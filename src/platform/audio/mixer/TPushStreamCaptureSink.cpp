@@ -20,6 +20,6 @@ void TPushStreamCaptureSink::Push(const float* iFrames, int iFrameCount) noexcep
   fStream.Put(iFrames, iFrameCount);
 }
 
-void TPushStreamCaptureSink::DeviceFailed() noexcept {
+void TPushStreamCaptureSink::DeviceFailed(const char*) noexcept {
   fChannel->PostSyncs(astDevFail, 0);
 }

@@ -20,7 +20,7 @@ public:
   void Prepare(const TAudioFormat& iFormat) override;
   void Push(const float* iFrames, int iFrameCount) noexcept override;  // [audio thread]
   // Fires the stream channel's astDevFail syncs.
-  void DeviceFailed() noexcept override;  // [audio thread]
+  void DeviceFailed(const char* iReason) noexcept override;  // [audio thread]
 
 private:
   Ref<TMixSourceChannel> fChannel;

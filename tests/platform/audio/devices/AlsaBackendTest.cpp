@@ -61,6 +61,19 @@ TEST_F(AlsaBackendIntegration, ATonePlayedThroughAlsaIsCapturedThroughAlsa) {
   EXPECT_GE(delay, 0);
 }
 
+// The "pulse" PCM ends when its server does: the capture thread reports the input lost and stops
+// instead of retrying a device that fails at once.
+TEST_F(AlsaBackendIntegration, ACaptureWhoseServerDiesReportsItselfLost) {
+  auto stream = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(fBackend, QStringLiteral("pulse"), stream, TAudioFormat{48000, 2});
+  input.Start();
+  ASSERT_TRUE(AwaitCapturedFrames(*stream, 4800, 10));
+  fServer.Stop();
+  ASSERT_TRUE(AwaitLostInput(*stream, 10));
+  EXPECT_TRUE(QString::fromUtf8(stream->FailureReason()).startsWith(QStringLiteral("ALSA:")));
+  input.Stop();
+}
+
 TEST(AlsaBackendTest, AnUnknownPcmIsRefused) {
   auto backend = MakeRef<TAlsaBackend>();
   TAudioOutput output(backend, QStringLiteral("trevalon_no_such_pcm"), MakeRef<TToneSource>(440.0, 0.5f), {});

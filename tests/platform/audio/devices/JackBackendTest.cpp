@@ -95,6 +95,20 @@ TEST_F(JackBackendIntegration, AServerThatGoesAwayIsReportedAndClosingDoesNotHan
   EXPECT_FALSE(output.IsRunning());
 }
 
+// A server that goes away while it records ends the capture as lost; stopping and closing the
+// dead client then return at once.
+TEST_F(JackBackendIntegration, ACaptureWhoseServerDiesReportsItselfLost) {
+  auto stream = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(fBackend, QStringLiteral("system:capture_1|system:capture_2"), stream,
+                    TAudioFormat{48000, 2});
+  input.Start();
+  ASSERT_TRUE(AwaitCapturedFrames(*stream, 4800, 10));
+  fServer.Stop();
+  ASSERT_TRUE(AwaitLostInput(*stream, 10));
+  EXPECT_TRUE(QString::fromUtf8(stream->FailureReason()).startsWith(QStringLiteral("JACK:")));
+  input.Stop();
+}
+
 TEST(JackBackendTest, NoServerIsAnError) {
   auto backend = MakeRef<TJackBackend>(QStringLiteral("trevalon-no-such-server"));
   EXPECT_THROW(backend->Enumerate(), EAudioDevice);

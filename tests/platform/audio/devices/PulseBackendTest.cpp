@@ -73,6 +73,20 @@ TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) 
   EXPECT_LT(heard, mixed);
 }
 
+// A server that goes away while it records ends the capture as lost; stopping it then neither
+// raises nor waits for the dead server.
+TEST_F(PulseBackendIntegration, ACaptureWhoseServerDiesReportsItselfLost) {
+  auto stream = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(fBackend, QStringLiteral("null.monitor"), stream, TAudioFormat{44100, 2});
+  input.Start();
+  ASSERT_TRUE(AwaitCapturedFrames(*stream, 4410, 10));
+  fServer.Stop();
+  ASSERT_TRUE(AwaitLostInput(*stream, 10));
+  EXPECT_TRUE(QString::fromUtf8(stream->FailureReason()).startsWith(QStringLiteral("PulseAudio:")));
+  input.Stop();
+  EXPECT_FALSE(input.IsRunning());
+}
+
 TEST_F(PulseBackendIntegration, AnUnknownSinkIsRefused) {
   TAudioOutputSettings settings;
   TAudioOutput output(fBackend, QStringLiteral("no-such-sink"), MakeRef<TToneSource>(440.0, 0.5f),

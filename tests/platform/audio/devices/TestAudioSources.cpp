@@ -80,6 +80,14 @@ double LoudestToneLevel(const std::vector<float>& iFrames, int iChannels, int iS
   return loudest;
 }
 
+bool AwaitCapturedFrames(const TCapturePushStream& iStream, std::int64_t iFrames, int iTimeoutSeconds) {
+  return WaitForSoundServer([&] { return iStream.PushedFrames() >= iFrames; }, iTimeoutSeconds);
+}
+
+bool AwaitLostInput(const TCapturePushStream& iStream, int iTimeoutSeconds) {
+  return WaitForSoundServer([&] { return iStream.Failed(); }, iTimeoutSeconds);
+}
+
 std::vector<float> ReadUntilTone(TCapturePushStream& iStream, int iSampleRate, double iFrequency,
                                  double iLevel, int iWindowFrames) {
   const int channels = iStream.Format().Channels;

@@ -64,6 +64,11 @@ class TCapturePushStream;
 std::vector<float> ReadUntilTone(TCapturePushStream& iStream, int iSampleRate, double iFrequency,
                                  double iLevel, int iWindowFrames);
 
+// Waits (at most iTimeoutSeconds of real time) until a capture has pushed iFrames frames, and until
+// its input reported itself lost; whether that happened.
+bool AwaitCapturedFrames(const TCapturePushStream& iStream, std::int64_t iFrames, int iTimeoutSeconds);
+bool AwaitLostInput(const TCapturePushStream& iStream, int iTimeoutSeconds);
+
 // Peak amplitude of frequency iFrequency in mono-mixed frames (Goertzel), relative to full scale.
 double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate,
                  double iFrequency);
