@@ -4,9 +4,11 @@
 #include "modules/Audio/EBassAudio.h"
 #include "modules/Audio/IBassMixer.h"
 #include "Classes/Base/ERangeError.h"
+#include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
 #include "Playlist/IStream.h"
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/devices/IAudioCaptureSink.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
 #include <QRegularExpression>
@@ -15,6 +17,20 @@
 #include <cmath>
 
 std::atomic<bool> SuspendLevelQueries{false};
+
+std::uint32_t BassOptionsToFlags(const TBassOptions& iOptions) {
+  std::uint32_t flags = 0;
+  if (iOptions.Contains(boStreamPrescan)) flags |= asfPrescan;
+  if (iOptions.Contains(boAsyncFileReading)) flags |= asfAsyncFile;
+  return flags;
+}
+
+std::uint32_t NativeDeviceOptionsToFlags(const TBassNativePlaybackDeviceOptions& iOptions) {
+  std::uint32_t flags = 0;
+  if (iOptions.Contains(bnpdoSampleSoftware)) flags |= asfSoftware;
+  if (iOptions.Contains(bnpdoSampleFloat)) flags |= asfFloat;
+  return flags;
+}
 
 QString ChannelPairName(int iIndex) {
   switch (iIndex) {
@@ -78,6 +94,40 @@ TAudioHandle CreateSubMixer(TAudioHandle iMixer, int iChannelOffset, int iChanne
   }
   AudioMixerChannelFlags(mixer, 0, mifPause);
   return mixer;
+}
+
+void FeedRecordChannelPair(const TRecordChannelPair& iPair, const float* iFrames, int iFrameCount) noexcept {
+  if (iFrameCount <= 0) return;
+  iPair.RecordSink->Push(iFrames, iFrameCount);
+  // The drain pulls the block through the splitter's ring, where the clients find it; its own
+  // copy goes nowhere. A read of nothing means the record channel is empty again.
+  float scratch[2048];
+  while (AudioChannelGetDataNow(iPair.SplitChannel, scratch, sizeof(scratch)) > 0) {
+  }
+}
+
+void PrebufferSplitStream(TAudioHandle iSplit, int iMilliseconds) {
+  if (iMilliseconds <= 0) return;
+  const TAudioHandle source = AudioSplitStreamGetSource(iSplit);
+  BassCheck(QStringLiteral("BASS_Split_StreamGetSource"), source != 0);
+  const int milliseconds = std::min(iMilliseconds, kAudioSplitBufferMilliseconds);
+  const std::int64_t bytes = AudioChannelSeconds2Bytes(source, milliseconds / 1000.0);
+  // "At least" rather than "more than": with the whole split buffer asked for, the ring never
+  // holds more than that.
+  std::int64_t seen = -1;
+  std::int64_t stalledSince = Clock().Ticks();
+  for (;;) {
+    const std::int64_t available = AudioSplitStreamGetAvailable(source);
+    if (available >= bytes) break;
+    if (available != seen) {
+      seen = available;
+      stalledSince = Clock().Ticks();
+    } else if (Clock().Ticks() - stalledSince >= 4 * std::int64_t(milliseconds)) {
+      break;
+    }
+    Clock().Sleep(1);
+  }
+  AudioSplitStreamResetEx(iSplit, bytes);
 }
 
 void ParseChannelGroups(const QString& iText, TChannelGroups& oGroups) {

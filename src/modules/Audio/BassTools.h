@@ -1,8 +1,12 @@
 #pragma once
 
-// Free routines of the audio engine around the audio library layer: speaker pairs, region
-// matrices and sub-mixers, channel groups, peak levels and the file callbacks over file data.
+// Free routines of the audio engine around the audio library layer: option flags, speaker pairs,
+// region matrices and sub-mixers, the capture pipeline's feed and prebuffer, channel groups, peak
+// levels and the file callbacks over file data.
 
+#include "modules/Audio/BassTypes.h"
+#include "modules/Audio/IBassAudioModule.h"
+#include "Classes/Base/Ref.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/mixer/MixingMatrix.h"
@@ -14,7 +18,15 @@
 #include <memory>
 #include <vector>
 
+class IAudioCaptureSink;
 class IBassMixer;
+
+// Stream creation flags of the engine options: asfPrescan for boStreamPrescan, asfAsyncFile for
+// boAsyncFileReading.
+std::uint32_t BassOptionsToFlags(const TBassOptions& iOptions);
+// Channel flags of a sound card output's options: asfSoftware for bnpdoSampleSoftware, asfFloat
+// for bnpdoSampleFloat.
+std::uint32_t NativeDeviceOptionsToFlags(const TBassNativePlaybackDeviceOptions& iOptions);
 
 // "default", "front (1/2)", "rear (3/4)", "sub/center (5/6)" for 0 to 3 (translated), "%d/%d" with
 // 2n - 1 and 2n for every further pair n.
@@ -36,6 +48,24 @@ void GetRegionMatrix(IBassMixer& iMixer, TAudioHandle iChannel, int iRegion, TMi
 // A decoding mixer of iChannelCount channels playing into channels iChannelOffset .. of mixer
 // iMixer, at its rate. EBassAudio when a call fails; ERangeError when the block does not fit.
 TAudioHandle CreateSubMixer(TAudioHandle iMixer, int iChannelOffset, int iChannelCount);
+
+// The two channels of a capture pipeline: the record channel, a push stream that the input feeds
+// (through RecordSink, the stream's capture sink, without a lookup or a lock), and a split stream
+// on it that the feed reads dry after every block. Consumers take split streams in slave mode on
+// the record channel: they get only what the drain pulled, so they all follow the live input.
+struct TRecordChannelPair {
+  TAudioHandle RecordChannel = 0;
+  TAudioHandle SplitChannel = 0;
+  Ref<IAudioCaptureSink> RecordSink;
+};
+// The body of every capture callback: pushes the block into the record channel, then reads the
+// drain dry and throws what it read away. Takes no lock and allocates nothing. [audio thread]
+void FeedRecordChannelPair(const TRecordChannelPair& iPair, const float* iFrames, int iFrameCount) noexcept;
+// Makes a split stream go on iMilliseconds (at most the split buffer) behind the newest data of
+// its source: waits on the clock until the source's splitter holds that much, giving up when it
+// has not grown for four times as long, then sets the stream back. Nothing for 0 or less.
+// EBassAudio "BASS_Split_StreamGetSource: …" for a handle that is no split stream.
+void PrebufferSplitStream(TAudioHandle iSplit, int iMilliseconds);
 
 // Channel groups: lists of 0-based channel indices. "1,2;3,4" gives {0,1} and {2,3} (spaces around
 // the separators allowed); "-" gives none. Anything else raises "Error parsing channel group

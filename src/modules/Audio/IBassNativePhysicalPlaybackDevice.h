@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/Audio/BassTypes.h"
 #include "modules/Audio/IBassMixerPlaybackDevice.h"
 #include "Classes/Formats/TEnumSet.h"
 #include "Classes/Objects/IUpdateObject.h"
@@ -11,17 +12,6 @@
 #define TREVALON_TBassNativePlaybackDeviceMode(V) \
   V(bndmHardwareMixing, "Direct access (hardware mixing)") V(bndmSoftwareMixing, "Software mixing")
 TREVALON_ENUM(TBassNativePlaybackDeviceMode, "bndm", TREVALON_TBassNativePlaybackDeviceMode)
-
-// Options of an output (one on/off key per member without its prefix). Kept for the stored
-// configurations; the output always mixes floats in software, so only "KeepOpen" acts.
-#define TREVALON_TBassNativePlaybackDeviceOption(V)                         \
-  V(bnpdoForceMultichannel, "Force multichannel output (requires restart)") \
-  V(bnpdoIgnoreSpeakers, "Ignore speaker assignment (requires restart)")    \
-  V(bnpdoSampleSoftware, "Disable hardware mixing (BASS_SAMPLE_SOFTWARE)")  \
-  V(bnpdoSampleFloat, "Use floating point data (BASS_SAMPLE_FLOAT)")        \
-  V(bnpdoKeepOpen, "Keep device open")
-TREVALON_ENUM(TBassNativePlaybackDeviceOption, "bnpdo", TREVALON_TBassNativePlaybackDeviceOption)
-using TBassNativePlaybackDeviceOptions = TEnumSet<TBassNativePlaybackDeviceOption>;
 
 // The sound system the outputs belong to, as their display names say it ("ALSA: <name>").
 inline const QString kNativeAudioSystem = QStringLiteral("ALSA");

@@ -1,6 +1,7 @@
 #include "modules/Audio/TBassAudioModule.h"
 
 #include "modules/Audio/BassErrors.h"
+#include "modules/Audio/BassTools.h"
 #include "modules/Audio/TAdvancedCompressorDSPPlugin.h"
 #include "modules/Audio/TAmplificationDSPPlugin.h"
 #include "modules/Audio/TBassAutoCueEngine.h"
@@ -176,10 +177,7 @@ Ref<TBassNoAudioMixer> TBassAudioModule::NoAudioMixer() {
 }
 
 std::uint32_t TBassAudioModule::GetCreateFlags(const Ref<IPlaylistItem>& iItem) {
-  std::uint32_t flags = 0;
-  const TBassOptions options = GetOptions();
-  if (options.Contains(boStreamPrescan)) flags |= asfPrescan;
-  if (options.Contains(boAsyncFileReading)) flags |= asfAsyncFile;
+  std::uint32_t flags = BassOptionsToFlags(GetOptions());
   if (iItem && iItem->GetOptions().Contains(pioVBR)) flags |= asfPrescan;
   return flags;
 }

@@ -53,6 +53,16 @@ TEST(BassTools, FailedMultichannelCallsRaiseWithTheInterfacesError) {
   EXPECT_NO_THROW(BassASIOCheck(QStringLiteral("BASS_ASIO_Init"), true));
 }
 
+TEST(BassTools, OptionsBecomeStreamFlags) {
+  EXPECT_EQ(BassOptionsToFlags({}), 0u);
+  EXPECT_EQ(BassOptionsToFlags({boPitching, boCacheRemoteFiles}), 0u);
+  EXPECT_EQ(BassOptionsToFlags({boStreamPrescan}), std::uint32_t(asfPrescan));
+  EXPECT_EQ(BassOptionsToFlags(TBassOptions::AllValues()), std::uint32_t(asfPrescan | asfAsyncFile));
+  EXPECT_EQ(NativeDeviceOptionsToFlags({bnpdoKeepOpen, bnpdoForceMultichannel, bnpdoIgnoreSpeakers}), 0u);
+  EXPECT_EQ(NativeDeviceOptionsToFlags({bnpdoSampleSoftware}), 0x10u);
+  EXPECT_EQ(NativeDeviceOptionsToFlags(TBassNativePlaybackDeviceOptions::AllValues()), 0x110u);
+}
+
 TEST(BassTools, ChannelPairsAndSpeakerFlags) {
   EXPECT_EQ(ChannelPairName(0), QStringLiteral("default"));
   EXPECT_EQ(ChannelPairName(3), QStringLiteral("sub/center (5/6)"));
