@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Objects/IObservable.h"
 
 #include <QString>
@@ -29,10 +30,26 @@ public:
   virtual bool IsMuted() = 0;
 };
 
-// A device that records.
+class IFileDataRecorder;
+class IWritableFileData;
+
+// A device that records: an input, or a range of an input's channels. Any thread.
 class IRecordDevice : public virtual IAudioDevice {
 public:
   static constexpr TGUID IID = "{49B32210-D14D-4460-9E2A-A586DF9B48BF}"_guid;
+
+  // Opens the device for one more user (the input opens with the first); raises when it cannot be
+  // opened, and the count stays as it was.
+  virtual void Acquire() = 0;
+  // Closes it for one user; the input closes with the last. (Release is the reference count's.)
+  virtual void ReleaseDevice() = 0;
+  // The format of the open device; "Device is not open" while nobody holds it.
+  virtual int GetSamplerate() = 0;
+  virtual TSampleFormat GetSampleFormat() = 0;
+  // At any time.
+  virtual int GetChannelCount() = 0;
+  // Records the device into the file data from now on, for as long as the recorder lives.
+  virtual Ref<IFileDataRecorder> RecordToFileData(const Ref<IWritableFileData>& iFileData) = 0;
 };
 
 // Index 0 the base device, index n the device of region n.

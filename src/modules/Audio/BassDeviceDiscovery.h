@@ -3,7 +3,7 @@
 #include "modules/Audio/IBassASIOPhysicalDevice.h"
 #include "modules/Audio/IBassNativePhysicalPlaybackDevice.h"
 #include "modules/Audio/IBassWASAPIPhysicalDevice.h"
-#include "modules/Audio/IRecordDeviceAccess.h"
+#include "modules/Audio/IBassRecordDevice.h"
 #include "Classes/Base/Ref.h"
 
 #include <vector>

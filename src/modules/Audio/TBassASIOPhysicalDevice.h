@@ -3,7 +3,7 @@
 #include "modules/Audio/BassTools.h"
 #include "modules/Audio/IBassASIOPhysicalDevice.h"
 #include "modules/Audio/IBassMixerPlaybackDevice.h"
-#include "modules/Audio/IRecordDeviceAccess.h"
+#include "modules/Audio/IBassRecordDevice.h"
 #include "modules/Audio/TBassDeviceOutput.h"
 #include "Classes/Objects/TUpdateObject.h"
 

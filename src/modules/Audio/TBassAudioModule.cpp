@@ -19,7 +19,8 @@
 #include "modules/Audio/TBassPeakAnalyzer.h"
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
-#include "modules/Audio/TBassNoRecordDevice.h"
+#include "modules/Audio/TBassNoRecordDeviceAccess.h"
+#include "modules/Audio/TBassRecordDevice.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
@@ -140,8 +141,11 @@ void TBassAudioModule::CreateNoAudioDevices() {
                                                         0, 2, 1, kNoAudioDeviceID, kNoAudioDeviceID,
                                                         Translate("No audio output"), QString());
   Instance()->GetPlaybackDevices()->Add(Ref<IInterface>(Ref<IPlaybackDevice>(fNoPlaybackDevice)));
-  fNoRecordDevice = MakeRef<TBassNoRecordDevice>(Instance());
-  Instance()->GetRecordDevices()->Add(Ref<IInterface>(fNoRecordDevice));
+  fNoRecordPhysicalDevice = MakeRef<TBassNoRecordDeviceAccess>(Instance(), fNoAudioMixer->Backend());
+  const auto noRecordDevice = MakeRef<TBassRecordDevice>(
+      Instance(), Ref<IRecordDeviceAccess>(fNoRecordPhysicalDevice), 0, 0, 2, 1, true, kNoAudioDeviceID,
+      kNoAudioDeviceID, Translate("No audio input"), QString());
+  Instance()->GetRecordDevices()->Add(Ref<IInterface>(Ref<IRecordDevice>(noRecordDevice)));
 }
 
 void TBassAudioModule::ScanFormatPlugins() {
@@ -160,7 +164,7 @@ void TBassAudioModule::Finalize() {
   RemoveBassDevices(Instance(), fDevices);
   Instance()->GetPlaybackDevices()->DeleteByDeviceClass(kNoAudioDeviceID);
   Instance()->GetRecordDevices()->DeleteByDeviceClass(kNoAudioDeviceID);
-  fNoRecordDevice = nullptr;
+  fNoRecordPhysicalDevice = nullptr;
   fNoPlaybackDevice = nullptr;
   fNoAudioMixer = nullptr;
   TModule::Finalize();

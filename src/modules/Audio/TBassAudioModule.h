@@ -5,6 +5,7 @@
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Instance/TModule.h"
 
+class TBaseBassPhysicalRecordDevice;
 class TBassMixerPlaybackDevice;
 class TBassNoAudioMixer;
 
@@ -57,5 +58,5 @@ private:
   TBassPhysicalDevices fDevices;
   Ref<TBassNoAudioMixer> fNoAudioMixer;
   Ref<TBassMixerPlaybackDevice> fNoPlaybackDevice;
-  Ref<IRecordDevice> fNoRecordDevice;
+  Ref<TBaseBassPhysicalRecordDevice> fNoRecordPhysicalDevice;
 };

@@ -5,6 +5,7 @@
 #include "modules/Audio/TBassFxMixCueableSource.h"
 #include "modules/Audio/TBassHTTPStreamData.h"
 #include "modules/Audio/TBassMixStreamDataSource.h"
+#include "modules/Audio/TBassRecordStreamData.h"
 #include "modules/Audio/TBassMultiAudioSource.h"
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassMixer.h"
@@ -153,10 +154,15 @@ Ref<IAudioSource> TBassMixerPlaybackDevice::BuildNetworkStreamSource(const Ref<I
                                            iDelay, iFadeIn, GetMixer(0));
 }
 
-Ref<IAudioSource> TBassMixerPlaybackDevice::BuildRecordDeviceSource(const Ref<IPlaylistItem>&,
-                                                                   const Ref<IRecordDevice>&, TTimeValue, TTimeValue,
-                                                                   int) {
-  throw Exception(Translate("Playing a record device is not available"));
+Ref<IAudioSource> TBassMixerPlaybackDevice::BuildRecordDeviceSource(const Ref<IPlaylistItem>& iItem,
+                                                                    const Ref<IRecordDevice>& iDevice,
+                                                                    TTimeValue iDelay, TTimeValue iFadeIn,
+                                                                    int iTimeout) {
+  const Ref<IBassRecordDevice> device = Supports<IBassRecordDevice>(iDevice);
+  if (!device) throw Exception(Translate("The record device is not compatible with this output device"));
+  return MakeRef<TBassMixStreamDataSource>(Instance(), iItem, fID,
+                                           MakeRef<TBassRecordStreamData>(Instance(), device), iTimeout,
+                                           iDelay, iFadeIn, GetMixer(0));
 }
 
 TPlaybackDeviceCapabilities TBassMixerPlaybackDevice::GetCapabilities() {

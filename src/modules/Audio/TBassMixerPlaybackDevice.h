@@ -51,8 +51,8 @@ public:
   // A TBassMixStreamDataSource over the shared stream data of the URL.
   Ref<IAudioSource> BuildNetworkStreamSource(const Ref<IPlaylistItem>& iItem, const QString& iURL, TTimeValue iDelay,
                                              TTimeValue iFadeIn, int iTimeout) override;
-  // Raises "Playing a record device is not available": record devices do not offer their input as
-  // stream data yet.
+  // A TBassMixStreamDataSource over a new TBassRecordStreamData of the record device; "The record
+  // device is not compatible with this output device" for a device of another engine.
   Ref<IAudioSource> BuildRecordDeviceSource(const Ref<IPlaylistItem>& iItem, const Ref<IRecordDevice>& iDevice,
                                             TTimeValue iDelay, TTimeValue iFadeIn, int iTimeout) override;
   // pdcMultiRegion for a device of two regions or more.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/Audio/IRecordDeviceAccess.h"
+#include "modules/Audio/IBassRecordDevice.h"
 #include "Classes/Objects/TUpdateObject.h"
 #include "platform/audio/devices/IAudioBackend.h"
 

@@ -27,6 +27,8 @@ public:
   bool IsMixerMuted(int) override { return false; }
 
   TAudioHandle MixerChannel() const { return fMixerChannel; }
+  // The back end the output runs on; the no-audio input records from it at the same pace.
+  const Ref<TNoAudioBackend>& Backend() const { return fBackend; }
   // Renders what the clock moved on since the last pump; the frames rendered.
   std::int64_t Pump();
 

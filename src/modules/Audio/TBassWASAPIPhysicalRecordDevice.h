@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/Audio/IRecordDeviceAccess.h"
+#include "modules/Audio/IBassRecordDevice.h"
 #include "modules/Audio/TBaseBassWASAPIPhysicalDevice.h"
 
 class TBassDeviceInput;

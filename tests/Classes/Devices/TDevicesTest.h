@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Devices/IAudioDevice.h"
+#include "Classes/Devices/IFileDataRecorder.h"
 #include "Classes/Objects/TUpdateObject.h"
 #include "support/TObjectModelTest.h"
 
@@ -18,6 +19,13 @@ public:
   QString GetSummary() override { return fName; }
   QString GetDeviceClass() override { return fClass; }
   bool IsMuted() override { return false; }
+  // The lists and the configuration never record.
+  void Acquire() override {}
+  void ReleaseDevice() override {}
+  int GetSamplerate() override { return 44100; }
+  TSampleFormat GetSampleFormat() override { return sfFloat; }
+  int GetChannelCount() override { return 2; }
+  Ref<IFileDataRecorder> RecordToFileData(const Ref<IWritableFileData>&) override { return {}; }
 
 private:
   const QString fID, fName, fClass;

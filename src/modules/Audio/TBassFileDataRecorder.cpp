@@ -1,0 +1,68 @@
+#include "modules/Audio/TBassFileDataRecorder.h"
+
+#include "modules/Audio/BassErrors.h"
+#include "modules/Audio/BassTools.h"
+#include "Classes/Base/TSimpleThread.h"
+#include "Classes/Files/IFileData.h"
+#include "platform/audio/AudioLibrary.h"
+
+#include <vector>
+
+namespace {
+
+// The live input is read this far behind, in blocks this long, with this pause after each read.
+constexpr int kRecorderPrebufferMilliseconds = 20;
+constexpr double kRecorderBlockSeconds = 0.02;
+constexpr std::uint32_t kRecorderPauseMilliseconds = 10;
+
+}  // namespace
+
+const TInstanceObjectClass& TBassFileDataRecorder::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TBassFileDataRecorder, TUpdateObject>(
+      QStringLiteral("TBassFileDataRecorder"), {});
+  return info;
+}
+
+TBassFileDataRecorder::TBassFileDataRecorder(const Ref<IInstanceData>& iInstance,
+                                             const Ref<IBassRecordDevice>& iDevice,
+                                             const Ref<IWritableFileData>& iFileData)
+    : TUpdateObject(iInstance), fDevice(iDevice), fFileData(iFileData) {
+  fStream = fDevice->CreateClientStream(asfDecode | asfFloat);
+  try {
+    PrebufferSplitStream(fStream, kRecorderPrebufferMilliseconds);
+    BassCheck(QStringLiteral("BASS_ChannelGetInfo"), AudioChannelGetInfo(fStream, fChannelInfo));
+    fSampleSize = (fChannelInfo.Flags & asfFloat) != 0 ? 4 : 2;
+    fBytesPerSecond = static_cast<int>(fChannelInfo.Frequency * fChannelInfo.Channels) * fSampleSize;
+    fPullThread = std::make_unique<TSimpleThread>(true, QStringLiteral("BassFileDataRecorder PullThread"),
+                                                  [this] { Pull(); });
+    fPullThread->Start();
+  } catch (...) {
+    fDevice->FreeClientStream(fStream);
+    throw;
+  }
+}
+
+TBassFileDataRecorder::~TBassFileDataRecorder() {
+  MarkDeleting();
+  fPullThread.reset();
+  fDevice->FreeClientStream(fStream);
+}
+
+void TBassFileDataRecorder::Pull() {
+  TSimpleThread* self = TSimpleThread::Current();
+  const auto blockBytes =
+      static_cast<std::uint32_t>(AudioChannelSeconds2Bytes(fStream, kRecorderBlockSeconds));
+  std::vector<char> block(blockBytes);
+  while (!self->Terminated()) {
+    const int read = AudioChannelGetData(fStream, block.data(), blockBytes);
+    // The count follows the file data: it grows by what the data took, once the data holds it,
+    // so a reader that goes by it never reads beyond what was appended.
+    const int appended = read > 0 ? fFileData->Append(block.data(), read) : 0;
+    if (appended > 0) {
+      TUpdateGuard guard(*this);
+      fBytesWritten += appended;
+    }
+    // Also after a read that found nothing: reading again at once would only spin.
+    self->WaitForEvent(kRecorderPauseMilliseconds);
+  }
+}
