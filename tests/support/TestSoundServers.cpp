@@ -3,6 +3,7 @@
 #include "support/TestProcesses.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QUuid>
@@ -10,6 +11,10 @@
 #include <jack/jack.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+
+#include <sys/sem.h>
 
 namespace {
 // Real servers start in real time; a generous bound keeps a loaded CI machine from failing.
@@ -25,6 +30,57 @@ bool SoundServerUp(QProcess& iProcess, TPredicate iReady) {
     if (iProcess.state() == QProcess::NotRunning || iProcess.waitForFinished(20)) return false;
   }
   return false;
+}
+
+// The registry's lock: a System V semaphore under JACK's key, taken as JACK takes it.
+class TJackRegistryLock {
+public:
+  TJackRegistryLock() : fSemaphore(::semget(0x282929, 1, 0)) {
+    sembuf take{0, -1, SEM_UNDO};
+    fHeld = fSemaphore >= 0 && ::semop(fSemaphore, &take, 1) == 0;
+  }
+  ~TJackRegistryLock() {
+    sembuf give{0, 1, SEM_UNDO};
+    if (fHeld) ::semop(fSemaphore, &give, 1);
+  }
+  bool Held() const { return fHeld; }
+
+private:
+  int fSemaphore;
+  bool fHeld = false;
+};
+
+// jackd keeps a slot in the machine's registry of JACK servers ("/dev/shm/jack-shm-registry": a
+// header of six 32-bit fields, the first the magic number, the fifth the size of the header, then
+// eight slots of a 32-bit process ID and the server's name). It frees its slot at a clean exit,
+// and the slot of a dead server only for a server of the same name; one that ends without that
+// (stopped while a client is still connected, crashed, killed) leaves its slot taken, and once the
+// eight are taken no JACK server starts on the machine any more. Our servers have names of their
+// own, so the slots of those that ended are freed here.
+void FreeEndedJackServerSlots() {
+  constexpr int kSlots = 8;
+  constexpr std::uint32_t kMagic = 0x4A41434B;  // "JACK"
+  const TJackRegistryLock lock;
+  QFile registry(QStringLiteral("/dev/shm/jack-shm-registry"));
+  if (!lock.Held() || !registry.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || registry.size() < 24)
+    return;
+  const qint64 size = registry.size();
+  uchar* data = registry.map(0, size);
+  if (!data) return;
+  std::uint32_t magic, headerBytes;
+  std::memcpy(&magic, data, sizeof(magic));
+  std::memcpy(&headerBytes, data + 16, sizeof(headerBytes));
+  const qint64 slotBytes = (qint64(headerBytes) - 24) / kSlots;
+  for (int slot = 0; magic == kMagic && slotBytes >= 8 && headerBytes <= size && slot < kSlots; ++slot) {
+    uchar* entry = data + 24 + slot * slotBytes;
+    std::int32_t pid;
+    std::memcpy(&pid, entry, sizeof(pid));
+    const QByteArray name(reinterpret_cast<const char*>(entry) + 4, int(slotBytes) - 4);
+    QFile command(QStringLiteral("/proc/%1/comm").arg(pid));
+    const bool running = command.open(QIODevice::ReadOnly) && command.readAll().startsWith("jackd");
+    if (pid > 0 && name.contains(":trevalon-") && !running) std::memset(entry, 0, std::size_t(slotBytes));
+  }
+  registry.unmap(data);
 }
 
 void StopSoundServer(QProcess& iProcess) {
@@ -69,6 +125,7 @@ void TPulseTestServer::Stop() { StopSoundServer(fProcess); }
 
 TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames, int iPorts)
     : fName(QStringLiteral("trevalon-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12))) {
+  FreeEndedJackServerSlots();
   fProcess.setProcessChannelMode(QProcess::MergedChannels);
   EndWithTheTest(fProcess);
   fProcess.start(
@@ -93,6 +150,11 @@ TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames, int iPorts)
   if (!fReady) fError = QStringLiteral("jackd did not come up: ") + QString::fromUtf8(fProcess.readAll());
 }
 
-TJackTestServer::~TJackTestServer() { StopSoundServer(fProcess); }
+TJackTestServer::~TJackTestServer() {
+  Stop();
+}
 
-void TJackTestServer::Stop() { StopSoundServer(fProcess); }
+void TJackTestServer::Stop() {
+  StopSoundServer(fProcess);
+  FreeEndedJackServerSlots();
+}

@@ -14,7 +14,7 @@ public:
   // Empty when the daemon did not come up; Error() says why.
   QString Address() const { return fReady ? QStringLiteral("unix:") + fSocket : QString(); }
   QString Error() const { return fError; }
-  // Ends the daemon now (by its process ID), as when a sound server goes away under a program.
+  // Ends the daemon now, while its clients still run (SIGTERM to its process ID).
   void Stop();
 
 private:
@@ -34,7 +34,10 @@ public:
   // Empty when the server did not come up; Error() says why.
   QString Name() const { return fReady ? fName : QString(); }
   QString Error() const { return fError; }
-  // Ends the server now (by its process ID), as when a sound server goes away under a program.
+  // Ends the server now, while its clients still run (SIGTERM to its process ID). A server that
+  // ends with clients connected keeps its slot in the machine's JACK registry; the slots of our
+  // ended servers are freed at every start and stop, or no JACK server would start once the few
+  // slots were taken.
   void Stop();
 
 private:

@@ -55,7 +55,10 @@ TJackStream::TJackStream(const QString& iServerName, TAudioDirection iDirection,
 TJackStream::~TJackStream() {
   if (!fClient) return;
   Stop();
-  jack_client_close(fClient);
+  // A client whose server died is libjack's to free: it deletes such clients itself once its
+  // last live client closes, and a close of ours may come after that (a crash) or wait on
+  // libjack's own threads for good. It calls none of our callbacks any more.
+  if (!fFailed.load(std::memory_order_acquire)) jack_client_close(fClient);
 }
 
 int TJackStream::PeriodFrames() const { return static_cast<int>(jack_get_buffer_size(fClient)); }
@@ -78,7 +81,7 @@ void TJackStream::Start() {
 
 void TJackStream::Stop() {
   // Deactivation returns once the process callback has left and will not be called again; a
-  // client whose server is gone runs no callback any more and only needs closing.
+  // client whose server is gone runs no callback any more.
   if (fActive && !fFailed.load(std::memory_order_acquire)) jack_deactivate(fClient);
   fActive = false;
 }

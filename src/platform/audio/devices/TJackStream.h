@@ -46,6 +46,6 @@ private:
   std::vector<float> fScratch;
   int fScratchFrames = 0;
   bool fActive = false;
-  // The server is gone: the client is a zombie that only closing frees.
+  // Set by the shutdown callback: the client is dead and takes no more calls, its close included.
   std::atomic<bool> fFailed{false};
 };
