@@ -117,7 +117,7 @@ TBassPhysicalDevices DiscoverBassDevices(const Ref<IInstanceData>& iInstance,
       // There but busy: it records once it is free.
     }
     devices.Record.push_back(
-        MakeRef<TBassNativeRecordDevice>(iInstance, endpoint.Index, iSystems.Native, endpoint));
+        MakeRef<TBassNativeRecordDevice>(iInstance, iSystems.Native, endpoint));
   }
   return devices;
 }

@@ -121,8 +121,10 @@ void TBassASIOPhysicalDevice::Probe() {
   AddPlaybackDevices(outputs);
   const TChannelGroups inputs =
       CheckedGroups(fInputChannelGroups, fInputChannelNames, false, fEnabledInputChannels);
-  fInput = MakeRef<TBassDeviceInput>(Instance(), backend,
-                                     ASIOChannelsEndpoint(fEnabledInputChannels, fInputChannelNames), name);
+  fInput = MakeRef<TBassDeviceInput>(
+      Instance(), backend, ASIOChannelsEndpoint(fEnabledInputChannels, fInputChannelNames),
+      FormatText(QStringLiteral("JACK: %s"), {fDeviceName}), QStringLiteral("BASS_ASIO_Start"),
+      [this](const QString& iMessageType, const QVariantList& iData) { SendMessageWithData(iMessageType, iData); });
   AddRecordDevices(inputs);
 }
 
@@ -229,7 +231,6 @@ void TBassASIOPhysicalDevice::FreeDevice() {
 }
 
 void TBassASIOPhysicalDevice::CloseStream() {
-  fRecordLevelInfo = nullptr;
   fPlaybackLevelInfo = nullptr;
   fMixerInterface = nullptr;
   if (fOutput) fOutput->Close();
@@ -246,9 +247,7 @@ void TBassASIOPhysicalDevice::StartStream() {
     fOutput->Open(context, format, fModule->GetUpdatePeriod(), bufferMilliseconds);
     fMixerInterface = MakeRef<TBassMixer>(Instance(), fOutput->Start(context), 1);
   }
-  if (!fEnabledInputChannels.empty())
-    fInput->Open(context, TAudioFormat{rate, static_cast<int>(fEnabledInputChannels.size())},
-                 bufferMilliseconds);
+  if (!fEnabledInputChannels.empty()) fInput->Open(TAudioFormat{rate, static_cast<int>(fEnabledInputChannels.size())});
 }
 
 void TBassASIOPhysicalDevice::AcquireStream() {
@@ -313,8 +312,5 @@ void TBassASIOPhysicalDevice::ReleaseRecordDevice(int iSubDevice) {
 
 Ref<ILevelInfo> TBassASIOPhysicalDevice::GetRecordLevelInfo(int iSubDevice) {
   CheckASIOAssertion(iSubDevice == 1);
-  TUpdateGuard guard(*this);
-  if (!fRecordLevelInfo && fInput && fInput->RecordChannel() != 0)
-    fRecordLevelInfo = MakeRef<TBassLevelInfo>(Instance(), fInput->RecordChannel(), -999);
-  return fRecordLevelInfo;
+  return fInput ? fInput->LevelInfo() : Ref<ILevelInfo>();
 }

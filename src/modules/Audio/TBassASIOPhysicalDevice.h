@@ -106,5 +106,4 @@ private:
   Ref<TBassDeviceInput> fInput;
   Ref<IBassMixer> fMixerInterface;
   Ref<ILevelInfo> fPlaybackLevelInfo;
-  Ref<ILevelInfo> fRecordLevelInfo;
 };

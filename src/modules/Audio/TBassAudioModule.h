@@ -5,9 +5,9 @@
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Instance/TModule.h"
 
-class TBaseBassPhysicalRecordDevice;
 class TBassMixerPlaybackDevice;
 class TBassNoAudioMixer;
+class TBassNoRecordDeviceAccess;
 
 // The audio engine's module (class ID "BassAudio"): starts the audio library layer, reads the
 // engine's settings (configuration category "bass"), registers the audio file extensions, creates
@@ -58,5 +58,5 @@ private:
   TBassPhysicalDevices fDevices;
   Ref<TBassNoAudioMixer> fNoAudioMixer;
   Ref<TBassMixerPlaybackDevice> fNoPlaybackDevice;
-  Ref<TBaseBassPhysicalRecordDevice> fNoRecordPhysicalDevice;
+  Ref<TBassNoRecordDeviceAccess> fNoRecordPhysicalDevice;
 };

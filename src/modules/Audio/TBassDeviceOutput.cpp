@@ -1,6 +1,10 @@
 #include "modules/Audio/TBassDeviceOutput.h"
 
 #include "modules/Audio/BassErrors.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TUpdateGuard.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/TAudioRegistry.h"
@@ -84,6 +88,10 @@ void TBassDeviceOutput::Close() {
 
 void TBassDeviceOutput::DeviceGone(TAudioHandle iChannel) {
   if (iChannel != fMixerChannel || fWithoutDevice) return;
+  Instance()->GetLogger()->SystemLog(
+      lcError,
+      FormatText(Translate("Audio device %s failed: the %s device went away"), {Name(), fBackend->Name()}),
+      false);
   StopOutput();
   fWithoutDevice = true;
   TNoAudioSettings clock;

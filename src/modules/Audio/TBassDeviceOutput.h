@@ -8,9 +8,10 @@
 class TAudioOutput;
 
 // The output of a physical device: a mixer of the device's format played on an endpoint of a back
-// end. When the device goes away while it plays, the mixer plays on silently at the pace of the
-// clock (the no-audio back end), so that its sources still advance and end; the next opening after
-// Close tries the device again.
+// end. When the device goes away while it plays, that is logged as "Audio device %s failed: the %s
+// device went away" (lcError) and the mixer plays on silently at the pace of the clock (the
+// no-audio back end), so that its sources still advance and end; the next opening after Close
+// tries the device again.
 class TBassDeviceOutput : public TBassDeviceStream {
 public:
   static const TInstanceObjectClass& ClassInfo();

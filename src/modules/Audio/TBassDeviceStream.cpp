@@ -3,8 +3,6 @@
 #include "modules/Audio/EBassAudio.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/Translate.h"
-#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -54,12 +52,7 @@ void TBassDeviceStream::WatchDevice(TAudioHandle iChannel) {
 
 void TBassDeviceStream::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TUpdateObject::DoProcessMessage(iMessage);
-  if (iMessage->GetMessageType() != kDeviceStreamFailed) return;
-  Instance()->GetLogger()->SystemLog(
-      lcError,
-      FormatText(Translate("Audio device %s failed: the %s device went away"), {fName, fBackend->Name()}),
-      false);
-  DeviceGone(iMessage->GetData(0).toUInt());
+  if (iMessage->GetMessageType() == kDeviceStreamFailed) DeviceGone(iMessage->GetData(0).toUInt());
 }
 
 void TBassDeviceStream::RaiseDeviceError(const QString& iContext, const QString& iReason) {

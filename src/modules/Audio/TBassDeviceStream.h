@@ -7,9 +7,8 @@
 #include <memory>
 
 // What the outputs and inputs of the physical devices share: a channel (the mixer an output plays,
-// the push stream an input fills) on an endpoint of a back end, and the device going away while it
-// runs, which the channel's astDevFail sync reports on the stream's own queue. The failure is
-// logged as "Audio device %s failed: the %s device went away" (lcError) and handed to DeviceGone.
+// the record channel an input fills) on an endpoint of a back end, and the device going away while
+// it runs, which the channel's astDevFail sync reports on the stream's own queue (DeviceGone).
 class TBassDeviceStream : public TUpdateObject {
 public:
   static const TInstanceObjectClass& ClassInfo();

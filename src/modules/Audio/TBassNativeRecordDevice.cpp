@@ -2,7 +2,6 @@
 
 #include "modules/Audio/IBassNativePhysicalPlaybackDevice.h"
 #include "modules/Audio/TBassDeviceInput.h"
-#include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassRecordDevice.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -26,52 +25,49 @@ const TInstanceObjectClass& TBassNativeRecordDevice::ClassInfo() {
   return info;
 }
 
-TBassNativeRecordDevice::TBassNativeRecordDevice(const Ref<IInstanceData>& iInstance, int iDeviceIndex,
+TBassNativeRecordDevice::TBassNativeRecordDevice(const Ref<IInstanceData>& iInstance,
                                                  const Ref<IAudioBackend>& iBackend,
                                                  const TAudioEndpoint& iEndpoint)
     : TUpdateObject(iInstance),
-      fDeviceIndex(iDeviceIndex),
+      fDevice(iEndpoint.Index),
       fDeviceName(iEndpoint.Name.isEmpty() ? iEndpoint.ID : iEndpoint.Name) {
   const Ref<IConfiguration> config = iInstance->GetConfig();
-  const QString section = FormatText(QStringLiteral("Record Device %d"), {iDeviceIndex});
-  fSampleRate = config->ReadInteger(QStringLiteral("bass"), section, QStringLiteral("Samplerate"), 44100);
-  fChannels = config->ReadInteger(QStringLiteral("bass"), section, QStringLiteral("Channels"), 2);
-  fInput = MakeRef<TBassDeviceInput>(iInstance, iBackend, iEndpoint.ID,
-                                     FormatText(QStringLiteral("BASS:%d"), {iDeviceIndex}));
+  const QString category = QStringLiteral("bass");
+  const QString section = FormatText(QStringLiteral("Record Device %d"), {fDevice});
+  fSampleRate = config->ReadInteger(category, section, QStringLiteral("Samplerate"), 44100);
+  fChannels = config->ReadInteger(category, section, QStringLiteral("Channels"), 2);
+  fOptions = TBassNativeRecordDeviceOptions::FromConfig(*config, category, section, {bnrdoSampleFloat});
+  const QString displayName = FormatText(QStringLiteral("%s: %s"), {kNativeAudioSystem, fDeviceName});
+  fInput = MakeRef<TBassDeviceInput>(
+      iInstance, iBackend, iEndpoint.ID, displayName,
+      FormatText(QStringLiteral("BASS_RecordInit(%d)"), {fDevice}),
+      [this](const QString& iMessageType, const QVariantList& iData) { SendMessageWithData(iMessageType, iData); });
   iInstance->GetRecordDevices()->Add(Ref<IInterface>(Ref<IRecordDevice>(MakeRef<TBassRecordDevice>(
       iInstance, Ref<IRecordDeviceAccess>(this), 0, 0, fChannels, 1, true, QStringLiteral("BASS"),
-      FormatText(QStringLiteral("BASS:%d"), {iDeviceIndex}),
-      FormatText(QStringLiteral("%s: %s"), {kNativeAudioSystem, fDeviceName}), fDeviceName))));
+      FormatText(QStringLiteral("BASS:%d"), {fDevice}), displayName, GetSummary()))));
 }
 
 TBassNativeRecordDevice::~TBassNativeRecordDevice() {
   MarkDeleting();
-  fLevelInfo = nullptr;
   fInput->Close();
+}
+
+QString TBassNativeRecordDevice::GetSummary() const {
+  return FormatText(QStringLiteral("%s, Options=%s"),
+                    {fDeviceName, TBassNativeRecordDeviceOptions::ToString(fOptions)});
 }
 
 TAudioHandle TBassNativeRecordDevice::AcquireRecordDevice(int iSubDevice) {
   CheckNativeRecordSubDevice(iSubDevice);
-  TUpdateGuard guard(*this);
-  if (fUseCount == 0)
-    fInput->Open(FormatText(QStringLiteral("BASS_RecordInit(%d)"), {fDeviceIndex}),
-                 TAudioFormat{fSampleRate, fChannels}, 1000);
-  ++fUseCount;
-  return fInput->RecordChannel();
+  return fInput->AcquireInput(TAudioFormat{fSampleRate, fChannels});
 }
 
 void TBassNativeRecordDevice::ReleaseRecordDevice(int iSubDevice) {
   CheckNativeRecordSubDevice(iSubDevice);
-  TUpdateGuard guard(*this);
-  if (fUseCount <= 0 || --fUseCount > 0) return;
-  fLevelInfo = nullptr;
-  fInput->Close();
+  fInput->ReleaseInput();
 }
 
 Ref<ILevelInfo> TBassNativeRecordDevice::GetRecordLevelInfo(int iSubDevice) {
   CheckNativeRecordSubDevice(iSubDevice);
-  TUpdateGuard guard(*this);
-  if (!fLevelInfo && fInput->RecordChannel() != 0)
-    fLevelInfo = MakeRef<TBassLevelInfo>(Instance(), fInput->RecordChannel(), -999);
-  return fLevelInfo;
+  return fInput->LevelInfo();
 }

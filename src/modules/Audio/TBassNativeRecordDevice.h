@@ -1,36 +1,41 @@
 #pragma once
 
+#include "modules/Audio/BassTypes.h"
 #include "modules/Audio/IBassRecordDevice.h"
 #include "Classes/Objects/TUpdateObject.h"
 #include "platform/audio/devices/IAudioBackend.h"
 
 class TBassDeviceInput;
 
-// One input of the sound system (an ALSA PCM), numbered by the engine from 0. It reads its format
-// (configuration category "bass", section "Record Device %d": "Samplerate", "Channels"), names its
-// logical record device "BASS:%d" in the instance's record device list and records the PCM into a
-// push stream while it is acquired. What the record side builds on it (client streams, recorders)
-// arrives with the record devices.
+// A sound card's input: an ALSA capture PCM, numbered among the ALSA inputs from 0 (the endpoint's
+// index). Its settings are section "Record Device %d" of category "bass": "Samplerate" (44100),
+// "Channels" (2) and "SampleFloat" (on). It registers one record device over all its channels,
+// "BASS:%d" ("ALSA: <name>"), in the instance's record device list, and records the PCM from the
+// first use of the device to the last.
 class TBassNativeRecordDevice : public TUpdateObject, public virtual IRecordDeviceAccess {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
-  TBassNativeRecordDevice(const Ref<IInstanceData>& iInstance, int iDeviceIndex,
-                          const Ref<IAudioBackend>& iBackend, const TAudioEndpoint& iEndpoint);
+  TBassNativeRecordDevice(const Ref<IInstanceData>& iInstance, const Ref<IAudioBackend>& iBackend,
+                          const TAudioEndpoint& iEndpoint);
   ~TBassNativeRecordDevice() override;
 
-  // Sub-device 0 only ("Assertion failure" otherwise).
+  // Sub-device 0 only ("Assertion failure" otherwise). Opening raises EBassAudio
+  // "BASS_RecordInit(%d): <reason>" with the use count unchanged.
   TAudioHandle AcquireRecordDevice(int iSubDevice) override;
   void ReleaseRecordDevice(int iSubDevice) override;
   Ref<ILevelInfo> GetRecordLevelInfo(int iSubDevice) override;
 
+  int GetDeviceIndex() const { return fDevice; }
+  // "%s, Options=%s": the device name and the options.
+  QString GetSummary() const;
+
 private:
-  const int fDeviceIndex;
+  const int fDevice;
   const QString fDeviceName;
   int fSampleRate = 44100;
   int fChannels = 2;
-  int fUseCount = 0;
+  TBassNativeRecordDeviceOptions fOptions;
   Ref<TBassDeviceInput> fInput;
-  Ref<ILevelInfo> fLevelInfo;
 };

@@ -1,7 +1,6 @@
 #include "modules/Audio/TBassWASAPIPhysicalRecordDevice.h"
 
 #include "modules/Audio/TBassDeviceInput.h"
-#include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassRecordDevice.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -29,8 +28,13 @@ TBassWASAPIPhysicalRecordDevice::TBassWASAPIPhysicalRecordDevice(const Ref<IInst
                                                                  const Ref<IAudioBackend>& iBackend,
                                                                  const TAudioEndpoint& iEndpoint)
     : TBaseBassWASAPIPhysicalDevice(iInstance, iDeviceIndex, iIsDefault, iBackend, iEndpoint),
-      fInput(MakeRef<TBassDeviceInput>(iInstance, iBackend, iEndpoint.ID,
-                                       QStringLiteral("WASAPI:") + iEndpoint.ID)) {
+      fInput(MakeRef<TBassDeviceInput>(
+          iInstance, iBackend, iEndpoint.ID, LogicalDisplayName(), QStringLiteral("BASS_WASAPI_Init"),
+          [this](const QString& iMessageType, const QVariantList& iData) {
+            SendMessageWithData(iMessageType, iData);
+          })) {
+  // Exclusive mode without a channel count has nothing to record.
+  if (EffectiveFormat().Channels <= 0) return;
   Instance()->GetRecordDevices()->Add(Ref<IInterface>(Ref<IRecordDevice>(
       MakeRef<TBassRecordDevice>(Instance(), Ref<IRecordDeviceAccess>(this), 0, 0, EffectiveFormat().Channels,
                                  1, true, QStringLiteral("WASAPI"), QStringLiteral("WASAPI:") + GetDeviceID(),
@@ -39,38 +43,24 @@ TBassWASAPIPhysicalRecordDevice::TBassWASAPIPhysicalRecordDevice(const Ref<IInst
 
 TBassWASAPIPhysicalRecordDevice::~TBassWASAPIPhysicalRecordDevice() {
   MarkDeleting();
-  fLevelInfo = nullptr;
   fInput->Close();
 }
 
 TAudioHandle TBassWASAPIPhysicalRecordDevice::AcquireRecordDevice(int iSubDevice) {
   CheckWASAPIRecordSubDevice(iSubDevice);
   TUpdateGuard guard(*this);
-  if (fUseCount == 0) {
-    const TAudioHandle channel =
-        fInput->Open(QStringLiteral("BASS_WASAPI_Init"), RequestedFormat(), GetBufferSize());
-    try {
-      fLevelInfo = MakeRef<TBassLevelInfo>(Instance(), channel, -999);
-    } catch (...) {
-      fInput->Close();
-      throw;
-    }
-  }
-  ++fUseCount;
-  return fInput->RecordChannel();
+  const bool opening = fInput->RecordChannel() == 0;
+  const TAudioHandle channel = fInput->AcquireInput(RequestedFormat());
+  if (opening) CheckReportedFormat(fInput->Format());
+  return channel;
 }
 
 void TBassWASAPIPhysicalRecordDevice::ReleaseRecordDevice(int iSubDevice) {
   CheckWASAPIRecordSubDevice(iSubDevice);
-  TUpdateGuard guard(*this);
-  if (fUseCount <= 0) throw Exception(Translate("Assertion failure"));
-  if (--fUseCount > 0) return;
-  fLevelInfo = nullptr;
-  fInput->Close();
+  fInput->ReleaseInput();
 }
 
 Ref<ILevelInfo> TBassWASAPIPhysicalRecordDevice::GetRecordLevelInfo(int iSubDevice) {
   CheckWASAPIRecordSubDevice(iSubDevice);
-  TReadGuard guard(*this);
-  return fLevelInfo;
+  return fInput->LevelInfo();
 }

@@ -188,6 +188,31 @@ TEST_F(BassDevicesIntegration, AnOutputAndAnInputOfTheDriverShareOneStream) {
   EXPECT_EQ(Driver()->Output()->MixerChannel(), 0u);
 }
 
+// Each input group is a record device over its range of the driver's one record channel.
+TEST_F(BassDevicesIntegration, InputChannelGroupsGiveARecordDeviceEach) {
+  const struct {
+    const char* Groups;
+    QStringList Devices;  // "ID|channels|offset"
+  } cases[] = {
+      {"", {"ASIO:0:1/2|2|0", "ASIO:0:3/4|2|2", "ASIO:0:5/6|2|4", "ASIO:0:7/8|2|6"}},
+      {"-", {}},
+      {"1,2,3,4;7,8", {"ASIO:0:1/2/3/4|4|0", "ASIO:0:7/8|2|4"}},
+  };
+  for (const auto& example : cases) {
+    SCOPED_TRACE(example.Groups);
+    Start({}, QString::fromLatin1(example.Groups));
+    QStringList devices;
+    for (const QString& id : IDs(QStringLiteral("ASIO"), true)) {
+      const Ref<TBassRecordDevice> device =
+          Supports<TBassRecordDevice>(fInstance->GetRecordDevices()->FindByID(id));
+      devices.append(QStringLiteral("%1|%2|%3").arg(id).arg(device->GetChannelCount()).arg(device->ChannelOffset()));
+    }
+    EXPECT_EQ(devices, example.Devices);
+  }
+  EXPECT_EQ(fInstance->GetRecordDevices()->FindByID(QStringLiteral("ASIO:0:7/8"))->GetDisplayName(),
+            QStringLiteral("JACK: %1 (system:capture_7, system:capture_8)").arg(fJack.Name()));
+}
+
 TEST_F(BassDevicesIntegration, WrongChannelGroupsAreLoggedAndTheirDirectionGetsNoDevices) {
   const struct {
     const char* Outputs;
@@ -199,6 +224,7 @@ TEST_F(BassDevicesIntegration, WrongChannelGroupsAreLoggedAndTheirDirectionGetsN
       {"9,10", "", "Invalid channel 9 in output configuration", 0},
       {"1,x", "", "Error parsing channel group configuration \"1,x\": ", 0},
       {"", "1,2;2,3", "Channel 2 is used twice in input configuration", 4},
+      {"", "9,10", "Invalid channel 9 in input configuration", 4},
   };
   for (const auto& example : cases) {
     SCOPED_TRACE(example.Outputs + std::string(" / ") + example.Inputs);

@@ -1,10 +1,13 @@
 #include "TAudioEngineTest.h"
 
+#include "modules/Audio/BassDeviceDiscovery.h"
 #include "modules/Audio/IBassStreamData.h"
-#include "modules/Audio/TBaseBassPhysicalRecordDevice.h"
+#include "modules/Audio/TBassDeviceInput.h"
 #include "modules/Audio/TBassRecordDevice.h"
 #include "modules/Audio/TBassRecordStreamData.h"
 #include "Classes/Base/TInterfacedObject.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDeviceList.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/devices/EAudioDevice.h"
 
@@ -23,12 +26,19 @@ public:
   Ref<IAudioCaptureSink> fSink;
 };
 
-// A sound system with one input, "test", that the test can take down and bring back.
+// A sound system with one input, "test", that the test can take down and bring back; it lists the
+// endpoints the test gives it.
 class TScriptedCaptureBackend : public TInterfacedObject, public IAudioBackend {
 public:
-  QString Name() const override { return QStringLiteral("TEST"); }
-  QList<TAudioEndpoint> Enumerate() override { return {}; }
-  TAudioFormat Probe(const QString&, TAudioDirection, int) override { return {48000, 2}; }
+  explicit TScriptedCaptureBackend(QString iName = QStringLiteral("TEST"), QList<TAudioEndpoint> iEndpoints = {})
+      : fName(std::move(iName)), fEndpoints(std::move(iEndpoints)) {}
+  QString Name() const override { return fName; }
+  QList<TAudioEndpoint> Enumerate() override { return fEndpoints; }
+  TAudioFormat Probe(const QString& iEndpointID, TAudioDirection, int) override {
+    for (const TAudioEndpoint& endpoint : fEndpoints)
+      if (endpoint.ID == iEndpointID) return endpoint.Format;
+    return {48000, 2};
+  }
   Ref<IAudioStream> OpenOutput(const QString&, const TAudioFormat&, int, IAudioDeviceCallback*) override {
     throw EAudioDevice(QStringLiteral("no outputs"));
   }
@@ -45,19 +55,30 @@ public:
     Stream->fSink->Push(block.data(), 480);
   }
 
+  const QString fName;
+  const QList<TAudioEndpoint> fEndpoints;
   bool Down = false;
   Ref<TScriptedCaptureStream> Stream;
 };
 
-class TScriptedRecordDevice : public TBaseBassPhysicalRecordDevice {
+// A physical input of one direction on the scripted system, as the sound systems' inputs are.
+class TScriptedRecordDevice : public TUpdateObject, public virtual IRecordDeviceAccess {
 public:
   TScriptedRecordDevice(const Ref<IInstanceData>& iInstance, const Ref<IAudioBackend>& iBackend)
-      : TBaseBassPhysicalRecordDevice(iInstance, iBackend, 0, QStringLiteral("Test input")) {}
+      : TUpdateObject(iInstance),
+        fInput(MakeRef<TBassDeviceInput>(
+            iInstance, iBackend, QStringLiteral("test"), QStringLiteral("Test input"),
+            QStringLiteral("TEST_Open"), [this](const QString& iMessageType, const QVariantList& iData) {
+              SendMessageWithData(iMessageType, iData);
+            })) {}
+  ~TScriptedRecordDevice() override { fInput->Close(); }
 
-protected:
-  QString GetEndpointID() override { return QStringLiteral("test"); }
-  TAudioFormat GetWantedFormat() override { return {48000, 2}; }
-  QString GetOpenContext() override { return QStringLiteral("TEST_Open"); }
+  TAudioHandle AcquireRecordDevice(int) override { return fInput->AcquireInput({48000, 2}); }
+  void ReleaseRecordDevice(int) override { fInput->ReleaseInput(); }
+  Ref<ILevelInfo> GetRecordLevelInfo(int) override { return fInput->LevelInfo(); }
+
+private:
+  Ref<TBassDeviceInput> fInput;
 };
 
 class PhysicalRecordDeviceTest : public TAudioEngineTest {
@@ -157,4 +178,60 @@ TEST_F(PhysicalRecordDeviceTest, ALateLossOfAnEarlierOpeningChangesNothing) {
   Play(10);
   EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("too late")));
   fDevice->ReleaseDevice();
+}
+
+// The inputs of ALSA and PulseAudio register their record devices under the engine's device IDs
+// (the JACK server's channel groups are checked on a real server, in BassDevicesIntegration).
+TEST_F(PhysicalRecordDeviceTest, TheInputsOfEachSoundSystemRegisterTheirRecordDevices) {
+  const auto input = [](const QString& iID, const QString& iName, int iChannels, int iIndex,
+                        bool iMonitor = false) {
+    TAudioEndpoint endpoint{iID, iName, adInput, TAudioFormat{48000, iChannels}, iMonitor, false};
+    endpoint.Index = iIndex;
+    return endpoint;
+  };
+  struct TCase {
+    QString Backend;
+    QList<TAudioEndpoint> Inputs;
+    QString Section, Key, Value;
+    QStringList Devices;  // "ID|display name|channels"
+  };
+  const TCase cases[] = {
+      {"ALSA",
+       {input("hw:1", "USB Audio", 2, 0), input("pulse", "", 2, 1)},
+       "Record Device 0",
+       "Channels",
+       "1",
+       // A card's "hw:" device is an endpoint of its own too.
+       {"BASS:0|ALSA: USB Audio|1", "BASS:1|ALSA: pulse|2", "WASAPI:hw:1|ALSA: USB Audio|2"}},
+      {"PulseAudio",
+       {input("null.monitor", "Monitor of Null Output", 2, 0, true)},
+       {},
+       {},
+       {},
+       {"WASAPI:null.monitor|PulseAudio: Monitor of Null Output (loopback)|2"}},
+      {"PulseAudio", {input("mic", "Microphone", 1, 0)}, "WASAPI Record Device mic", "Mode", "Exclusive", {}},
+  };
+  const Ref<IConfiguration> config = fInstance->GetConfig();
+  for (const TCase& test : cases) {
+    if (!test.Section.isEmpty())
+      config->WriteString(QStringLiteral("bass"), test.Section, test.Key, test.Value);
+    const Ref<IAudioBackend> system = MakeRef<TScriptedCaptureBackend>(test.Backend, test.Inputs);
+    TBassPhysicalDevices found =
+        DiscoverBassDevices(Ref<IInstanceData>(fInstance), test.Backend == QLatin1String("ALSA")
+                                                               ? TBassSoundSystems{system, nullptr}
+                                                               : TBassSoundSystems{nullptr, system});
+    QStringList devices;
+    const Ref<IRecordDeviceList> list = fInstance->GetRecordDevices();
+    for (int index = 0; index < list->GetCount(); ++index)
+      if (const Ref<IRecordDevice> device = list->GetItem(index); device->GetID() != QLatin1String("NOAUDIO"))
+        devices.append(QStringLiteral("%1|%2|%3")
+                           .arg(device->GetID(), device->GetDisplayName())
+                           .arg(device->GetChannelCount()));
+    // The list keeps its devices in the order of their names.
+    QStringList expected = test.Devices;
+    devices.sort();
+    expected.sort();
+    EXPECT_EQ(devices, expected) << test.Backend.toStdString() << " " << test.Value.toStdString();
+    RemoveBassDevices(Ref<IInstanceData>(fInstance), found);
+  }
 }
