@@ -103,7 +103,7 @@ public:
 
 namespace {
 
-std::int64_t FrameBytes(int iChannels) {
+std::int64_t RecordFrameBytes(int iChannels) {
   return std::int64_t(iChannels) * sizeof(float);
 }
 
@@ -221,7 +221,7 @@ TEST_F(RecordDeviceTest, StreamDataStartsClientStreamsThePrebufferBehindTheInput
   for (const auto& [prebuffer, behind] : {std::pair{500, 24000}, std::pair{0, 0}, std::pair{5000, 96000}}) {
     fModule->SetDefaultRecordingPrebufferLength(prebuffer);
     const TAudioHandle client = data->GetClientStream(asfDecode | asfFloat);
-    EXPECT_EQ(AudioSplitStreamGetAvailable(client), behind * FrameBytes(2)) << prebuffer;
+    EXPECT_EQ(AudioSplitStreamGetAvailable(client), behind * RecordFrameBytes(2)) << prebuffer;
     data->FreeClientStream(client);
   }
 }
@@ -278,7 +278,7 @@ TEST_F(RecordDeviceTest, FeedingTheCapturePipelineNeitherAllocatesNorLocks) {
   TLevelArray levels;
   meter->GetLevels(levels);
   EXPECT_EQ(levels, (TLevelArray{0.25f, 0.25f}));
-  EXPECT_EQ(AudioSplitStreamGetAvailable(client), std::int64_t(2002 * 441) * FrameBytes(2));
+  EXPECT_EQ(AudioSplitStreamGetAvailable(client), std::int64_t(2002 * 441) * RecordFrameBytes(2));
   device->FreeClientStream(client);
 }
 
