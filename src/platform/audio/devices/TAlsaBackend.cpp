@@ -1,6 +1,7 @@
 #include "platform/audio/devices/TAlsaBackend.h"
 
 #include "platform/audio/devices/EAudioDevice.h"
+#include "platform/audio/devices/SoundLibraryMessages.h"
 #include "platform/audio/devices/TAlsaStream.h"
 
 #include "Classes/Base/FormatText.h"
@@ -18,6 +19,10 @@ QString AlsaHint(void* iHint, const char* iKey) {
   return text;
 }
 }  // namespace
+
+TAlsaBackend::TAlsaBackend() {
+  RouteSoundLibraryMessages();
+}
 
 QList<TAudioEndpoint> TAlsaBackend::Enumerate() {
   QList<TAudioEndpoint> endpoints;

@@ -8,6 +8,8 @@
 // float). Endpoint IDs are the PCM names from the ALSA hints.
 class TAlsaBackend final : public TInterfacedObject, public IAudioBackend {
 public:
+  TAlsaBackend();
+
   QString Name() const override { return QStringLiteral("ALSA"); }
   QList<TAudioEndpoint> Enumerate() override;
   // The format a PCM is best opened with: its own channel count where it has one of at most eight

@@ -1,5 +1,6 @@
 #include "platform/audio/devices/TJackBackend.h"
 
+#include "platform/audio/devices/SoundLibraryMessages.h"
 #include "platform/audio/devices/TJackStream.h"
 
 #include "Classes/Base/FormatText.h"
@@ -30,6 +31,10 @@ QStringList JackTargets(const QString& iEndpointID) {
   return iEndpointID.isEmpty() ? QStringList() : iEndpointID.split(QLatin1Char('|'));
 }
 }  // namespace
+
+TJackBackend::TJackBackend(QString iServerName) : fServerName(std::move(iServerName)) {
+  RouteSoundLibraryMessages();
+}
 
 TJackServerInfo TJackBackend::ServerInfo() {
   jack_client_t* client = TJackStream::OpenClient(fServerName, "trevalon-list");

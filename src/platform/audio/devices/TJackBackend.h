@@ -21,7 +21,7 @@ struct TJackServerInfo {
 class TJackBackend final : public TInterfacedObject, public IAudioBackend {
 public:
   // iServerName: the server to use, or empty for the default one (JACK_DEFAULT_SERVER).
-  explicit TJackBackend(QString iServerName = {}) : fServerName(std::move(iServerName)) {}
+  explicit TJackBackend(QString iServerName = {});
 
   QString Name() const override { return QStringLiteral("JACK"); }
   QList<TAudioEndpoint> Enumerate() override;

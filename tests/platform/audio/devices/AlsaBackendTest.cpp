@@ -79,3 +79,13 @@ TEST(AlsaBackendTest, AnUnknownPcmIsRefused) {
   TAudioOutput output(backend, QStringLiteral("trevalon_no_such_pcm"), MakeRef<TToneSource>(440.0, 0.5f), {});
   EXPECT_THROW(output.Start(), EAudioDevice);
 }
+
+// ALSA's complaints about PCMs that are not there (every start on a machine without the servers of
+// its plug-ins) are debug lines of the log, not text on standard error.
+TEST(AlsaBackendTest, AnUnknownPcmLeavesStandardErrorQuiet) {
+  EXPECT_EQ(StandardErrorOf([] {
+              EXPECT_THROW(MakeRef<TAlsaBackend>()->Probe(QStringLiteral("trevalon_no_such_pcm"), adOutput, 44100),
+                           EAudioDevice);
+            }),
+            "");
+}

@@ -113,3 +113,13 @@ TEST(JackBackendTest, NoServerIsAnError) {
   auto backend = MakeRef<TJackBackend>(QStringLiteral("trevalon-no-such-server"));
   EXPECT_THROW(backend->Enumerate(), EAudioDevice);
 }
+
+// Looking for a server that does not run (the program's start on most machines) leaves standard
+// error as it was: libjack's complaints are debug lines of the log.
+TEST(JackBackendTest, NoServerLeavesStandardErrorQuiet) {
+  EXPECT_EQ(StandardErrorOf([] {
+              EXPECT_THROW(MakeRef<TJackBackend>(QStringLiteral("trevalon-no-such-server"))->Enumerate(),
+                           EAudioDevice);
+            }),
+            "");
+}

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <thread>
+
+#include <unistd.h>
 
 void TToneSource::Prepare(const TAudioFormat& iFormat) {
   fChannels = iFormat.Channels;
@@ -116,4 +119,20 @@ bool WaitForSoundServer(const std::function<bool()>& iDone, int iTimeoutSeconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+std::string StandardErrorOf(const std::function<void()>& iRun) {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  FILE* captured = std::tmpfile();
+  ::dup2(::fileno(captured), STDERR_FILENO);
+  iRun();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::rewind(captured);
+  std::string text;
+  for (int c = std::fgetc(captured); c != EOF; c = std::fgetc(captured)) text += static_cast<char>(c);
+  std::fclose(captured);
+  return text;
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // A sine tone of a fixed frequency and amplitude on every channel, optionally ending after a
@@ -40,6 +41,9 @@ private:
 // Waits (real time, at most iTimeoutSeconds) until iDone holds: what a sound server does in its own
 // time.
 bool WaitForSoundServer(const std::function<bool()>& iDone, int iTimeoutSeconds);
+
+// What iRun writes to the process's standard error (the sound libraries write there themselves).
+std::string StandardErrorOf(const std::function<void()>& iRun);
 
 // Stands in for the mixer until it exists: sums its tones into the output buffer.
 class TTestMixer final : public TInterfacedObject, public IAudioRenderSource {
