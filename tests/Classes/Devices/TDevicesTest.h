@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Classes/Devices/IAudioDevice.h"
-#include "Classes/Devices/IFileDataRecorder.h"
 #include "Classes/Objects/TUpdateObject.h"
+#include "support/TNotRecordingDevice.h"
 #include "support/TObjectModelTest.h"
 
-// A device as the audio engine would add it; plays and records, so either list takes it.
-class TTestAudioDevice : public TUpdateObject, public virtual IPlaybackDevice, public virtual IRecordDevice {
+// A device as the audio engine would add it; plays and records, so either list takes it (the lists
+// and the configuration never record).
+class TTestAudioDevice : public TUpdateObject, public virtual IPlaybackDevice, public TNotRecordingDevice {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
@@ -19,13 +20,6 @@ public:
   QString GetSummary() override { return fName; }
   QString GetDeviceClass() override { return fClass; }
   bool IsMuted() override { return false; }
-  // The lists and the configuration never record.
-  void Acquire() override {}
-  void ReleaseDevice() override {}
-  int GetSamplerate() override { return 44100; }
-  TSampleFormat GetSampleFormat() override { return sfFloat; }
-  int GetChannelCount() override { return 2; }
-  Ref<IFileDataRecorder> RecordToFileData(const Ref<IWritableFileData>&) override { return {}; }
 
 private:
   const QString fID, fName, fClass;

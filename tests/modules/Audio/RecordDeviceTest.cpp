@@ -7,6 +7,7 @@
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassRecordDevice.h"
 #include "modules/Audio/TBassRecordStreamData.h"
+#include "support/TNotRecordingDevice.h"
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/TInfiniteLiveFeedPlaylistItem.h"
 #include "Classes/Devices/IAudioDeviceList.h"
@@ -86,19 +87,13 @@ private:
 };
 
 // A record device of another engine.
-class TForeignRecordDevice : public TUpdateObject, public virtual IRecordDevice {
+class TForeignRecordDevice : public TUpdateObject, public TNotRecordingDevice {
 public:
   using TUpdateObject::TUpdateObject;
   QString GetID() override { return QStringLiteral("OTHER"); }
   QString GetDisplayName() override { return GetID(); }
   QString GetSummary() override { return {}; }
   QString GetDeviceClass() override { return GetID(); }
-  void Acquire() override {}
-  void ReleaseDevice() override {}
-  int GetSamplerate() override { return 44100; }
-  TSampleFormat GetSampleFormat() override { return sfFloat; }
-  int GetChannelCount() override { return 2; }
-  Ref<IFileDataRecorder> RecordToFileData(const Ref<IWritableFileData>&) override { return {}; }
 };
 
 namespace {

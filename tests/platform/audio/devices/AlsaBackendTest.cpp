@@ -64,14 +64,9 @@ TEST_F(AlsaBackendIntegration, ATonePlayedThroughAlsaIsCapturedThroughAlsa) {
 // The "pulse" PCM ends when its server does: the capture thread reports the input lost and stops
 // instead of retrying a device that fails at once.
 TEST_F(AlsaBackendIntegration, ACaptureWhoseServerDiesReportsItselfLost) {
-  auto stream = MakeRef<TCapturePushStream>(5.0);
-  TAudioInput input(fBackend, QStringLiteral("pulse"), stream, TAudioFormat{48000, 2});
-  input.Start();
-  ASSERT_TRUE(AwaitCapturedFrames(*stream, 4800, 10));
-  fServer.Stop();
-  ASSERT_TRUE(AwaitLostInput(*stream, 10));
-  EXPECT_TRUE(QString::fromUtf8(stream->FailureReason()).startsWith(QStringLiteral("ALSA:")));
-  input.Stop();
+  const QString reason =
+      ReasonOfLostCapture(fBackend, QStringLiteral("pulse"), TAudioFormat{48000, 2}, [&] { fServer.Stop(); });
+  EXPECT_TRUE(reason.startsWith(QStringLiteral("ALSA:"))) << reason.toStdString();
 }
 
 TEST(AlsaBackendTest, AnUnknownPcmIsRefused) {

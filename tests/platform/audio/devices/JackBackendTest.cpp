@@ -98,15 +98,9 @@ TEST_F(JackBackendIntegration, AServerThatGoesAwayIsReportedAndClosingDoesNotHan
 // A server that goes away while it records ends the capture as lost; stopping and closing the
 // dead client then return at once.
 TEST_F(JackBackendIntegration, ACaptureWhoseServerDiesReportsItselfLost) {
-  auto stream = MakeRef<TCapturePushStream>(5.0);
-  TAudioInput input(fBackend, QStringLiteral("system:capture_1|system:capture_2"), stream,
-                    TAudioFormat{48000, 2});
-  input.Start();
-  ASSERT_TRUE(AwaitCapturedFrames(*stream, 4800, 10));
-  fServer.Stop();
-  ASSERT_TRUE(AwaitLostInput(*stream, 10));
-  EXPECT_TRUE(QString::fromUtf8(stream->FailureReason()).startsWith(QStringLiteral("JACK:")));
-  input.Stop();
+  const QString reason = ReasonOfLostCapture(fBackend, QStringLiteral("system:capture_1|system:capture_2"),
+                                             TAudioFormat{48000, 2}, [&] { fServer.Stop(); });
+  EXPECT_TRUE(reason.startsWith(QStringLiteral("JACK:"))) << reason.toStdString();
 }
 
 TEST(JackBackendTest, NoServerIsAnError) {

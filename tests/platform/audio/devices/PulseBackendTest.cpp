@@ -76,15 +76,9 @@ TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) 
 // A server that goes away while it records ends the capture as lost; stopping it then neither
 // raises nor waits for the dead server.
 TEST_F(PulseBackendIntegration, ACaptureWhoseServerDiesReportsItselfLost) {
-  auto stream = MakeRef<TCapturePushStream>(5.0);
-  TAudioInput input(fBackend, QStringLiteral("null.monitor"), stream, TAudioFormat{44100, 2});
-  input.Start();
-  ASSERT_TRUE(AwaitCapturedFrames(*stream, 4410, 10));
-  fServer.Stop();
-  ASSERT_TRUE(AwaitLostInput(*stream, 10));
-  EXPECT_TRUE(QString::fromUtf8(stream->FailureReason()).startsWith(QStringLiteral("PulseAudio:")));
-  input.Stop();
-  EXPECT_FALSE(input.IsRunning());
+  const QString reason = ReasonOfLostCapture(fBackend, QStringLiteral("null.monitor"), TAudioFormat{44100, 2},
+                                             [&] { fServer.Stop(); });
+  EXPECT_TRUE(reason.startsWith(QStringLiteral("PulseAudio:"))) << reason.toStdString();
 }
 
 TEST_F(PulseBackendIntegration, AnUnknownSinkIsRefused) {

@@ -1,6 +1,9 @@
 #include "TestAudioSources.h"
 
+#include "platform/audio/devices/TAudioInput.h"
 #include "platform/audio/devices/TCapturePushStream.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,12 +86,17 @@ double LoudestToneLevel(const std::vector<float>& iFrames, int iChannels, int iS
   return loudest;
 }
 
-bool AwaitCapturedFrames(const TCapturePushStream& iStream, std::int64_t iFrames, int iTimeoutSeconds) {
-  return WaitForSoundServer([&] { return iStream.PushedFrames() >= iFrames; }, iTimeoutSeconds);
-}
-
-bool AwaitLostInput(const TCapturePushStream& iStream, int iTimeoutSeconds) {
-  return WaitForSoundServer([&] { return iStream.Failed(); }, iTimeoutSeconds);
+QString ReasonOfLostCapture(const Ref<IAudioBackend>& iBackend, const QString& iEndpoint, TAudioFormat iFormat,
+                            const std::function<void()>& iStopServer) {
+  auto stream = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(iBackend, iEndpoint, stream, iFormat);
+  input.Start();
+  EXPECT_TRUE(WaitForSoundServer([&] { return stream->PushedFrames() >= iFormat.SampleRate / 10; }, 10));
+  iStopServer();
+  WaitForSoundServer([&] { return stream->Failed(); }, 10);
+  input.Stop();
+  EXPECT_FALSE(input.IsRunning());
+  return QString::fromUtf8(stream->FailureReason());
 }
 
 std::vector<float> ReadUntilTone(TCapturePushStream& iStream, int iSampleRate, double iFrequency,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Base/TInterfacedObject.h"
+#include "platform/audio/devices/IAudioBackend.h"
 #include "platform/audio/devices/IAudioRenderSource.h"
 
 #include <QList>
@@ -68,10 +69,11 @@ class TCapturePushStream;
 std::vector<float> ReadUntilTone(TCapturePushStream& iStream, int iSampleRate, double iFrequency,
                                  double iLevel, int iWindowFrames);
 
-// Waits (at most iTimeoutSeconds of real time) until a capture has pushed iFrames frames, and until
-// its input reported itself lost; whether that happened.
-bool AwaitCapturedFrames(const TCapturePushStream& iStream, std::int64_t iFrames, int iTimeoutSeconds);
-bool AwaitLostInput(const TCapturePushStream& iStream, int iTimeoutSeconds);
+// Captures iEndpoint of iBackend until a tenth of a second came, has iStopServer end its sound
+// server, waits until the capture reports itself lost and stops it (which must neither raise nor
+// wait): the reason the back end gave, empty when it gave none within ten seconds.
+QString ReasonOfLostCapture(const Ref<IAudioBackend>& iBackend, const QString& iEndpoint, TAudioFormat iFormat,
+                            const std::function<void()>& iStopServer);
 
 // Peak amplitude of frequency iFrequency in mono-mixed frames (Goertzel), relative to full scale.
 double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate,
