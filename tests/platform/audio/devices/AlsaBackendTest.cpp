@@ -69,6 +69,19 @@ TEST_F(AlsaBackendIntegration, ACaptureWhoseServerDiesReportsItselfLost) {
   EXPECT_TRUE(reason.startsWith(QStringLiteral("ALSA:"))) << reason.toStdString();
 }
 
+// The output's thread gives up a PCM that can be neither recovered nor prepared any more (it used
+// to retry the dead device for ever) and reports it; stopping the output then returns.
+TEST_F(AlsaBackendIntegration, AnOutputWhoseServerDiesIsReportedAndEnds) {
+  auto tone = MakeRef<TToneSource>(1000.0, 0.5f);
+  TAudioOutput output(fBackend, QStringLiteral("pulse"), tone, {});
+  output.Start();
+  ASSERT_TRUE(WaitForSoundServer([&] { return tone->RenderedFrames() > 4410; }, 10));
+  fServer.Stop();
+  EXPECT_TRUE(WaitForSoundServer([&] { return tone->DeviceGone() && output.Failed(); }, 10));
+  output.Stop();
+  EXPECT_FALSE(output.IsRunning());
+}
+
 TEST(AlsaBackendTest, AnUnknownPcmIsRefused) {
   auto backend = MakeRef<TAlsaBackend>();
   TAudioOutput output(backend, QStringLiteral("trevalon_no_such_pcm"), MakeRef<TToneSource>(440.0, 0.5f), {});
