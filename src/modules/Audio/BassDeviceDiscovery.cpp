@@ -116,8 +116,7 @@ TBassPhysicalDevices DiscoverBassDevices(const Ref<IInstanceData>& iInstance,
     } catch (const EAudioDevice&) {
       // There but busy: it records once it is free.
     }
-    devices.Record.push_back(
-        MakeRef<TBassNativeRecordDevice>(iInstance, iSystems.Native, endpoint));
+    devices.Record.push_back(MakeRef<TBassNativeRecordDevice>(iInstance, iSystems.Native, endpoint));
   }
   return devices;
 }

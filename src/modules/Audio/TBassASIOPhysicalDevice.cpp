@@ -124,7 +124,9 @@ void TBassASIOPhysicalDevice::Probe() {
   fInput = MakeRef<TBassDeviceInput>(
       Instance(), backend, ASIOChannelsEndpoint(fEnabledInputChannels, fInputChannelNames),
       FormatText(QStringLiteral("JACK: %s"), {fDeviceName}), QStringLiteral("BASS_ASIO_Start"),
-      [this](const QString& iMessageType, const QVariantList& iData) { SendMessageWithData(iMessageType, iData); });
+      [this](const QString& iMessageType, const QVariantList& iData) {
+        SendMessageWithData(iMessageType, iData);
+      });
   AddRecordDevices(inputs);
 }
 
@@ -247,7 +249,8 @@ void TBassASIOPhysicalDevice::StartStream() {
     fOutput->Open(context, format, fModule->GetUpdatePeriod(), bufferMilliseconds);
     fMixerInterface = MakeRef<TBassMixer>(Instance(), fOutput->Start(context), 1);
   }
-  if (!fEnabledInputChannels.empty()) fInput->Open(TAudioFormat{rate, static_cast<int>(fEnabledInputChannels.size())});
+  if (!fEnabledInputChannels.empty())
+    fInput->Open(TAudioFormat{rate, static_cast<int>(fEnabledInputChannels.size())});
 }
 
 void TBassASIOPhysicalDevice::AcquireStream() {

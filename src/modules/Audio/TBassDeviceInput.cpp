@@ -84,7 +84,8 @@ TAudioHandle TBassDeviceInput::AcquireInput(const TAudioFormat& iFormat) {
 void TBassDeviceInput::ReleaseInput() {
   TUpdateGuard guard(*this);
   if (fUseCount <= 0)
-    throw Exception(Translate("Assertion failure") + QStringLiteral(" (modules\\BassAudio\\BassRecordDevice)"));
+    throw Exception(Translate("Assertion failure") +
+                    QStringLiteral(" (modules\\BassAudio\\BassRecordDevice)"));
   if (--fUseCount == 0) Close();
 }
 
@@ -98,7 +99,8 @@ Ref<ILevelInfo> TBassDeviceInput::LevelInfo() {
 void TBassDeviceInput::StartInput() {
   auto sink = MakeRef<TBassRecordCaptureSink>(
       [this](const TAudioFormat& iFormat) { return PreparePipeline(iFormat); });
-  auto input = std::make_unique<TAudioInput>(fBackend, fEndpointID, Ref<IAudioCaptureSink>(sink), fWantedFormat);
+  auto input =
+      std::make_unique<TAudioInput>(fBackend, fEndpointID, Ref<IAudioCaptureSink>(sink), fWantedFormat);
   OpenDevice(fOpenContext, [&] { input->Start(); });
   fFormat = input->Format();
   fInput = std::move(input);
@@ -139,7 +141,8 @@ void TBassDeviceInput::DeviceGone(TAudioHandle iChannel) {
       lcError, FormatText(Translate("Error recording from audio device %s: %s"), {Name(), reason}), false);
   fReport(kStreamDataConnectionLost, {0});
   Instance()->GetMessageDispatcher()->PostMessageDelayed(
-      GetMessageHandle(), kDeviceInputReopenInterval, MakeRef<TBaseMessage>(kDeviceInputReopen, GetObjectID()));
+      GetMessageHandle(), kDeviceInputReopenInterval,
+      MakeRef<TBaseMessage>(kDeviceInputReopen, GetObjectID()));
 }
 
 void TBassDeviceInput::TryReopen() {
@@ -149,7 +152,8 @@ void TBassDeviceInput::TryReopen() {
     StartInput();
     fReport(kConnectionEstablished, {});
     Instance()->GetLogger()->SystemLog(
-        lcWarning, FormatText(Translate("Reconnected to %s after %d milliseconds"), {Name(), elapsed}), false);
+        lcWarning, FormatText(Translate("Reconnected to %s after %d milliseconds"), {Name(), elapsed}),
+        false);
   } catch (const Exception& error) {
     fReport(kStreamDataConnectionLost, {QVariant::fromValue<qlonglong>(elapsed)});
     Instance()->GetMessageDispatcher()->PostMessageDelayed(

@@ -38,10 +38,11 @@ TBassNativeRecordDevice::TBassNativeRecordDevice(const Ref<IInstanceData>& iInst
   fChannels = config->ReadInteger(category, section, QStringLiteral("Channels"), 2);
   fOptions = TBassNativeRecordDeviceOptions::FromConfig(*config, category, section, {bnrdoSampleFloat});
   const QString displayName = FormatText(QStringLiteral("%s: %s"), {kNativeAudioSystem, fDeviceName});
-  fInput = MakeRef<TBassDeviceInput>(
-      iInstance, iBackend, iEndpoint.ID, displayName,
-      FormatText(QStringLiteral("BASS_RecordInit(%d)"), {fDevice}),
-      [this](const QString& iMessageType, const QVariantList& iData) { SendMessageWithData(iMessageType, iData); });
+  fInput = MakeRef<TBassDeviceInput>(iInstance, iBackend, iEndpoint.ID, displayName,
+                                     FormatText(QStringLiteral("BASS_RecordInit(%d)"), {fDevice}),
+                                     [this](const QString& iMessageType, const QVariantList& iData) {
+                                       SendMessageWithData(iMessageType, iData);
+                                     });
   iInstance->GetRecordDevices()->Add(Ref<IInterface>(Ref<IRecordDevice>(MakeRef<TBassRecordDevice>(
       iInstance, Ref<IRecordDeviceAccess>(this), 0, 0, fChannels, 1, true, QStringLiteral("BASS"),
       FormatText(QStringLiteral("BASS:%d"), {fDevice}), displayName, GetSummary()))));

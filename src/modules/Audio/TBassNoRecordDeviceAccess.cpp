@@ -8,7 +8,8 @@ namespace {
 
 void CheckNoRecordSubDevice(int iSubDevice) {
   if (iSubDevice != 0)
-    throw Exception(Translate("Assertion failure") + QStringLiteral(" (modules\\BassAudio\\BassNoAudioDevice)"));
+    throw Exception(Translate("Assertion failure") +
+                    QStringLiteral(" (modules\\BassAudio\\BassNoAudioDevice)"));
 }
 
 }  // namespace
@@ -23,12 +24,11 @@ TBassNoRecordDeviceAccess::TBassNoRecordDeviceAccess(const Ref<IInstanceData>& i
                                                      const Ref<TNoAudioBackend>& iBackend)
     : TUpdateObject(iInstance),
       fFormat(iBackend->Settings().Format),
-      fInput(MakeRef<TBassDeviceInput>(
-          iInstance, iBackend, QString::fromLatin1(TNoAudioBackend::kEndpointID), Translate("No audio input"),
-          QStringLiteral("BASS_StreamCreate"),
-          [this](const QString& iMessageType, const QVariantList& iData) {
-            SendMessageWithData(iMessageType, iData);
-          })) {}
+      fInput(MakeRef<TBassDeviceInput>(iInstance, iBackend, QString::fromLatin1(TNoAudioBackend::kEndpointID),
+                                       Translate("No audio input"), QStringLiteral("BASS_StreamCreate"),
+                                       [this](const QString& iMessageType, const QVariantList& iData) {
+                                         SendMessageWithData(iMessageType, iData);
+                                       })) {}
 
 TBassNoRecordDeviceAccess::~TBassNoRecordDeviceAccess() {
   MarkDeleting();

@@ -28,11 +28,11 @@ TBassWASAPIPhysicalRecordDevice::TBassWASAPIPhysicalRecordDevice(const Ref<IInst
                                                                  const Ref<IAudioBackend>& iBackend,
                                                                  const TAudioEndpoint& iEndpoint)
     : TBaseBassWASAPIPhysicalDevice(iInstance, iDeviceIndex, iIsDefault, iBackend, iEndpoint),
-      fInput(MakeRef<TBassDeviceInput>(
-          iInstance, iBackend, iEndpoint.ID, LogicalDisplayName(), QStringLiteral("BASS_WASAPI_Init"),
-          [this](const QString& iMessageType, const QVariantList& iData) {
-            SendMessageWithData(iMessageType, iData);
-          })) {
+      fInput(MakeRef<TBassDeviceInput>(iInstance, iBackend, iEndpoint.ID, LogicalDisplayName(),
+                                       QStringLiteral("BASS_WASAPI_Init"),
+                                       [this](const QString& iMessageType, const QVariantList& iData) {
+                                         SendMessageWithData(iMessageType, iData);
+                                       })) {
   // Exclusive mode without a channel count has nothing to record.
   if (EffectiveFormat().Channels <= 0) return;
   Instance()->GetRecordDevices()->Add(Ref<IInterface>(Ref<IRecordDevice>(

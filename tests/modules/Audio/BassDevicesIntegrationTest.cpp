@@ -205,7 +205,8 @@ TEST_F(BassDevicesIntegration, InputChannelGroupsGiveARecordDeviceEach) {
     for (const QString& id : IDs(QStringLiteral("ASIO"), true)) {
       const Ref<TBassRecordDevice> device =
           Supports<TBassRecordDevice>(fInstance->GetRecordDevices()->FindByID(id));
-      devices.append(QStringLiteral("%1|%2|%3").arg(id).arg(device->GetChannelCount()).arg(device->ChannelOffset()));
+      devices.append(
+          QStringLiteral("%1|%2|%3").arg(id).arg(device->GetChannelCount()).arg(device->ChannelOffset()));
     }
     EXPECT_EQ(devices, example.Devices);
   }

@@ -30,7 +30,8 @@ public:
 // endpoints the test gives it.
 class TScriptedCaptureBackend : public TInterfacedObject, public IAudioBackend {
 public:
-  explicit TScriptedCaptureBackend(QString iName = QStringLiteral("TEST"), QList<TAudioEndpoint> iEndpoints = {})
+  explicit TScriptedCaptureBackend(QString iName = QStringLiteral("TEST"),
+                                   QList<TAudioEndpoint> iEndpoints = {})
       : fName(std::move(iName)), fEndpoints(std::move(iEndpoints)) {}
   QString Name() const override { return fName; }
   QList<TAudioEndpoint> Enumerate() override { return fEndpoints; }
@@ -66,11 +67,11 @@ class TScriptedRecordDevice : public TUpdateObject, public virtual IRecordDevice
 public:
   TScriptedRecordDevice(const Ref<IInstanceData>& iInstance, const Ref<IAudioBackend>& iBackend)
       : TUpdateObject(iInstance),
-        fInput(MakeRef<TBassDeviceInput>(
-            iInstance, iBackend, QStringLiteral("test"), QStringLiteral("Test input"),
-            QStringLiteral("TEST_Open"), [this](const QString& iMessageType, const QVariantList& iData) {
-              SendMessageWithData(iMessageType, iData);
-            })) {}
+        fInput(MakeRef<TBassDeviceInput>(iInstance, iBackend, QStringLiteral("test"),
+                                         QStringLiteral("Test input"), QStringLiteral("TEST_Open"),
+                                         [this](const QString& iMessageType, const QVariantList& iData) {
+                                           SendMessageWithData(iMessageType, iData);
+                                         })) {}
   ~TScriptedRecordDevice() override { fInput->Close(); }
 
   TAudioHandle AcquireRecordDevice(int) override { return fInput->AcquireInput({48000, 2}); }

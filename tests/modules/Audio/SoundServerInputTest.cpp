@@ -122,7 +122,8 @@ TEST_F(PulseInputIntegration, ATonePlayedIntoTheNullSinkIsRecordedFromItsMonitor
   TAudioFixture tone;
   tone.Seconds = 30.0;
   tone.Source = QStringLiteral("aevalsrc=0.5*sin(2*PI*1000*t)|0.25*sin(2*PI*2000*t):d=%1:s=%2");
-  const Ref<IAudioSource> player = BuildSource(NewItem(tone.Seconds), AudioFixturePath(tone), QStringLiteral("WASAPI:null"));
+  const Ref<IAudioSource> player =
+      BuildSource(NewItem(tone.Seconds), AudioFixturePath(tone), QStringLiteral("WASAPI:null"));
   player->Start();
   fSources.push_back(player);
   const auto data = MakeRef<TMemoryFileData>();
@@ -272,8 +273,10 @@ TEST_F(JackInputIntegration, ALiveFeedOnARecordInputPlaysWhatAJackClientSends) {
 
   fOutput.reset();
   fServer.Stop();
-  ASSERT_TRUE(PlayUntil(
-      [&] { return LogHas(QStringLiteral("Error:Error recording from audio device JACK: %1: JACK: ").arg(fServer.Name())); }));
+  ASSERT_TRUE(PlayUntil([&] {
+    return LogHas(
+        QStringLiteral("Error:Error recording from audio device JACK: %1: JACK: ").arg(fServer.Name()));
+  }));
   EXPECT_TRUE(Events().empty());
   ASSERT_TRUE(PlayUntil([&] { return !Events().empty(); }));
   EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});

@@ -92,8 +92,9 @@ TEST(AlsaBackendTest, AnUnknownPcmIsRefused) {
 // its plug-ins) are debug lines of the log, not text on standard error.
 TEST(AlsaBackendTest, AnUnknownPcmLeavesStandardErrorQuiet) {
   EXPECT_EQ(StandardErrorOf([] {
-              EXPECT_THROW(MakeRef<TAlsaBackend>()->Probe(QStringLiteral("trevalon_no_such_pcm"), adOutput, 44100),
-                           EAudioDevice);
+              EXPECT_THROW(
+                  MakeRef<TAlsaBackend>()->Probe(QStringLiteral("trevalon_no_such_pcm"), adOutput, 44100),
+                  EAudioDevice);
             }),
             "");
 }

@@ -86,8 +86,8 @@ double LoudestToneLevel(const std::vector<float>& iFrames, int iChannels, int iS
   return loudest;
 }
 
-QString ReasonOfLostCapture(const Ref<IAudioBackend>& iBackend, const QString& iEndpoint, TAudioFormat iFormat,
-                            const std::function<void()>& iStopServer) {
+QString ReasonOfLostCapture(const Ref<IAudioBackend>& iBackend, const QString& iEndpoint,
+                            TAudioFormat iFormat, const std::function<void()>& iStopServer) {
   auto stream = MakeRef<TCapturePushStream>(5.0);
   TAudioInput input(iBackend, iEndpoint, stream, iFormat);
   input.Start();

@@ -72,8 +72,8 @@ std::vector<float> ReadUntilTone(TCapturePushStream& iStream, int iSampleRate, d
 // Captures iEndpoint of iBackend until a tenth of a second came, has iStopServer end its sound
 // server, waits until the capture reports itself lost and stops it (which must neither raise nor
 // wait): the reason the back end gave, empty when it gave none within ten seconds.
-QString ReasonOfLostCapture(const Ref<IAudioBackend>& iBackend, const QString& iEndpoint, TAudioFormat iFormat,
-                            const std::function<void()>& iStopServer);
+QString ReasonOfLostCapture(const Ref<IAudioBackend>& iBackend, const QString& iEndpoint,
+                            TAudioFormat iFormat, const std::function<void()>& iStopServer);
 
 // Peak amplitude of frequency iFrequency in mono-mixed frames (Goertzel), relative to full scale.
 double ToneLevel(const std::vector<float>& iFrames, int iChannels, int iSampleRate,
