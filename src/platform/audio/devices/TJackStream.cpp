@@ -12,13 +12,22 @@
 namespace {
 // JACK periods go up to 8192 frames; the scratch buffer covers that once and for all.
 constexpr int kJackLargestPeriod = 8192;
+// A server that is there but fails a client's request (JackServerError) shares its metadata store
+// (/dev/shm/jack_db-<uid>) with the other JACK servers of the machine, and one of them starting or
+// ending renews it under the others; asked again at once, the server answers. With three servers
+// starting and stopping side by side, eight attempts were the most one opening needed.
+constexpr int kJackOpenAttempts = 20;
 }  // namespace
 
 jack_client_t* TJackStream::OpenClient(const QString& iServerName, const char* iClientName) {
   const QByteArray server = iServerName.toUtf8();
   auto options = static_cast<jack_options_t>(JackNoStartServer | (server.isEmpty() ? 0 : JackServerName));
   jack_status_t status{};
-  jack_client_t* client = jack_client_open(iClientName, options, &status, server.constData());
+  jack_client_t* client = nullptr;
+  for (int attempt = 0; !client && attempt < kJackOpenAttempts; ++attempt) {
+    client = jack_client_open(iClientName, options, &status, server.constData());
+    if (!client && (status & JackServerError) == 0) break;
+  }
   if (!client)
     throw EAudioDevice(FormatText(
         Translate("JACK: no server \"%s\" (status %s)"),
