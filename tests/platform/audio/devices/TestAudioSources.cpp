@@ -3,8 +3,6 @@
 #include "platform/audio/devices/TAudioInput.h"
 #include "platform/audio/devices/TCapturePushStream.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -91,12 +89,11 @@ QString ReasonOfLostCapture(const Ref<IAudioBackend>& iBackend, const QString& i
   auto stream = MakeRef<TCapturePushStream>(5.0);
   TAudioInput input(iBackend, iEndpoint, stream, iFormat);
   input.Start();
-  EXPECT_TRUE(WaitForSoundServer([&] { return stream->PushedFrames() >= iFormat.SampleRate / 10; }, 10));
+  if (!WaitForSoundServer([&] { return stream->PushedFrames() >= iFormat.SampleRate / 10; }, 10)) return {};
   iStopServer();
   WaitForSoundServer([&] { return stream->Failed(); }, 10);
   input.Stop();
-  EXPECT_FALSE(input.IsRunning());
-  return QString::fromUtf8(stream->FailureReason());
+  return input.IsRunning() ? QString() : QString::fromUtf8(stream->FailureReason());
 }
 
 std::vector<float> ReadUntilTone(TCapturePushStream& iStream, int iSampleRate, double iFrequency,
