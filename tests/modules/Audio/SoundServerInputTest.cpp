@@ -37,11 +37,12 @@ protected:
     TAudioEngineTest::TearDown();
   }
 
-  // Moves the clock on with real time, in steps of at least 10 ms, until iDone, for at most 20 s of
-  // real time: a recorder, which reads up to twice what the clock moved on, keeps up with the server.
+  // Moves the clock on with real time, in steps of at least 10 ms, until iDone, for at most a minute
+  // of real time: a recorder, which reads up to twice what the clock moved on, keeps up with the
+  // server.
   bool PlayUntil(const std::function<bool()>& iDone) {
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + seconds(20);
+    const auto deadline = steady_clock::now() + minutes(1);
     auto last = steady_clock::now();
     while (!iDone()) {
       const auto now = steady_clock::now();

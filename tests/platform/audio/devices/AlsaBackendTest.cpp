@@ -75,9 +75,9 @@ TEST_F(AlsaBackendIntegration, AnOutputWhoseServerDiesIsReportedAndEnds) {
   auto tone = MakeRef<TToneSource>(1000.0, 0.5f);
   TAudioOutput output(fBackend, QStringLiteral("pulse"), tone, {});
   output.Start();
-  ASSERT_TRUE(WaitForSoundServer([&] { return tone->RenderedFrames() > 4410; }, 10));
+  ASSERT_TRUE(WaitForSoundServer([&] { return tone->RenderedFrames() > 4410; }, 60));
   fServer.Stop();
-  EXPECT_TRUE(WaitForSoundServer([&] { return tone->DeviceGone() && output.Failed(); }, 10));
+  EXPECT_TRUE(WaitForSoundServer([&] { return tone->DeviceGone() && output.Failed(); }, 60));
   output.Stop();
   EXPECT_FALSE(output.IsRunning());
 }

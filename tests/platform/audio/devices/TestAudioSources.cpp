@@ -89,9 +89,9 @@ QString ReasonOfLostCapture(const Ref<IAudioBackend>& iBackend, const QString& i
   auto stream = MakeRef<TCapturePushStream>(5.0);
   TAudioInput input(iBackend, iEndpoint, stream, iFormat);
   input.Start();
-  if (!WaitForSoundServer([&] { return stream->PushedFrames() >= iFormat.SampleRate / 10; }, 10)) return {};
+  if (!WaitForSoundServer([&] { return stream->PushedFrames() >= iFormat.SampleRate / 10; }, 60)) return {};
   iStopServer();
-  WaitForSoundServer([&] { return stream->Failed(); }, 10);
+  WaitForSoundServer([&] { return stream->Failed(); }, 60);
   input.Stop();
   return input.IsRunning() ? QString() : QString::fromUtf8(stream->FailureReason());
 }

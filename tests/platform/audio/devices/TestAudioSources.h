@@ -72,7 +72,7 @@ std::vector<float> ReadUntilTone(TCapturePushStream& iStream, int iSampleRate, d
 // Captures iEndpoint of iBackend until a tenth of a second came, has iStopServer end its sound
 // server, waits until the capture reports itself lost and stops it (which must neither raise nor
 // wait): the reason the back end gave; empty when nothing was captured, no loss was reported within
-// ten seconds, or the input still ran after it was stopped.
+// a minute, or the input still ran after it was stopped.
 QString ReasonOfLostCapture(const Ref<IAudioBackend>& iBackend, const QString& iEndpoint,
                             TAudioFormat iFormat, const std::function<void()>& iStopServer);
 
