@@ -25,7 +25,8 @@ public:
 // Counted access to a physical input, the record-side twin of IPlaybackDeviceAccess: the record
 // channel (a push stream the input feeds), its release, its meter. iSubDevice selects an input
 // section of the physical device (0, or 1 for the inputs of a JACK server). The physical input is
-// open exactly while one of its uses is held. Any thread; the input is observable and sends
+// open while one of its uses is held (the JACK server's also while its outputs play: they run as
+// one stream), and only then. Any thread; the input is observable and sends
 // "STREAMDATA_CONNECTIONLOST" (datum: milliseconds since the loss) when it stops while open and at
 // each failed attempt to reopen it, then "CONNECTION_ESTABLISHED" when it runs again.
 class IRecordDeviceAccess : public virtual IInterface {

@@ -17,7 +17,8 @@ class TBassDeviceInput;
 // channels from 1 joined by "/"). The enabled outputs play one mixer whose channels are the groups
 // one after another; the enabled inputs fill one record channel likewise. Outputs and inputs run
 // as one stream, started by the first user of either and stopped by the last. Rate and period are
-// the server's.
+// the server's. A server that goes away leaves the mixer playing on silently (TBassDeviceOutput)
+// and the inputs reported lost to their record devices and opened again (TBassDeviceInput).
 class TBassASIOPhysicalDevice : public TUpdateObject,
                                 public virtual IBassASIOPhysicalDevice,
                                 public virtual IBassMixerProvider,
