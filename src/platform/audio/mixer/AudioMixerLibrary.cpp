@@ -153,6 +153,19 @@ bool AudioMixerChannelStartWith(TAudioHandle iChannel, TAudioHandle iLeader, std
   return true;
 }
 
+bool AudioMixerChannelStartAfter(TAudioHandle iChannel, TAudioHandle iLeader, std::int64_t iLeaderStop) {
+  const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
+  if (!target) return false;
+  const std::optional<TMixerCallTarget> leader = TMixerCallTarget::Of(iLeader);
+  if (!leader) return false;
+  if (leader->Mixer != target->Mixer || iLeader == iChannel) return FailAudio(aeNotAvail);
+  const std::int64_t stop = iLeaderStop < 0 ? -1 : iLeaderStop / leader->SourceFrameBytes();
+  if (!target->Mixer->StartInputAfter(*target->Plug.Source, *leader->Plug.Source, stop))
+    return FailAudio(aeNotAvail);
+  SetAudioError(aeOK);
+  return true;
+}
+
 TAudioHandle AudioMixerChannelGetMixer(TAudioHandle iChannel) {
   const std::optional<TMixerCallTarget> target = TMixerCallTarget::Of(iChannel);
   if (!target) return 0;

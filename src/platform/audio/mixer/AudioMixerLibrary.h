@@ -54,11 +54,14 @@ bool AudioMixerStreamAddChannelEx(TAudioHandle iMixer, TAudioHandle iChannel, st
 // start now, which also takes over a start that waits). With: on the frame where iLeader, an input
 // of the same mixer, reaches byte iLeaderPosition of its own source, where a mixer position sync
 // of the leader fires; until then the input waits, for good when the leader never gets there.
-// Another start, a pause (AudioMixerChannelFlags) or the removal ends a wait. Failures: aeHandle,
-// aeNotAvail (the channel or the leader plays in no mixer, or in another one), aeIllParam (a
-// negative position).
+// After: on the frame where iLeader ends (its source ends, as its astEnd syncs fire) or, with
+// iLeaderStop of 0 or more, where it reaches that byte of its source first: the leader stops
+// there without an end event, so that it hands over on that frame (a Cue Out). Another start, a
+// pause (AudioMixerChannelFlags) or the removal ends a wait. Failures: aeHandle, aeNotAvail (the
+// channel or the leader plays in no mixer, or in another one), aeIllParam (a negative position).
 bool AudioMixerChannelStartAt(TAudioHandle iChannel, std::int64_t iPosition);
 bool AudioMixerChannelStartWith(TAudioHandle iChannel, TAudioHandle iLeader, std::int64_t iLeaderPosition);
+bool AudioMixerChannelStartAfter(TAudioHandle iChannel, TAudioHandle iLeader, std::int64_t iLeaderStop);
 // Takes a channel out of its mixer (its mixer syncs go with it). aeNotAvail when it plays in none.
 bool AudioMixerChannelRemove(TAudioHandle iChannel);
 // The mixer a channel plays in; 0 (aeNotAvail) when none.

@@ -12,6 +12,13 @@ void MixerStartTrigger(std::uint32_t, TMixSyncContext& ioContext, void* iUser) {
   static_cast<TMixerInput*>(iUser)->Trigger(ioContext.MixerFrame(), ioContext.Chunk());
 }
 
+// [audio thread] The leader's sync at the position where it hands over: it stops there, and the
+// waiting input starts on that frame.
+void MixerHandOverTrigger(std::uint32_t iSync, TMixSyncContext& ioContext, void* iUser) {
+  MixerStartTrigger(iSync, ioContext, iUser);
+  ioContext.StopInput();
+}
+
 }  // namespace
 
 TMixer::TMixer(int iSampleRate, int iChannels, std::uint32_t iFlags)
@@ -128,30 +135,47 @@ bool TMixer::StartInputWith(const IMixSource& iSource, const IMixSource& iLeader
   TMixerInputSettings* leader = Find(iLeader);
   if (!input || !leader || input == leader) return false;
   DropTrigger(*input);
-  auto sync = std::make_shared<TMixSync>();
-  sync->Id = fNextSync++;
-  sync->Kind = mskPosition;
-  sync->Position = iPosition;
-  sync->OneTime = true;
-  sync->Proc = MixerStartTrigger;
-  sync->User = input->Input.get();
-  sync->Keep = input->Input;
-  leader->Syncs.push_back(std::move(sync));
-  input->TriggerSeq = fNextSeq++;
-  input->TriggerLeader = &iLeader;
-  input->TriggerSync = leader->Syncs.back()->Id;
-  input->Paused = false;
+  AddTrigger(*input, *leader, mskPosition, iPosition, MixerStartTrigger);
   Publish();
   return true;
 }
 
+bool TMixer::StartInputAfter(const IMixSource& iSource, const IMixSource& iLeader, std::int64_t iStopPosition) {
+  std::lock_guard lock(fControlLock);
+  TMixerInputSettings* input = Find(iSource);
+  TMixerInputSettings* leader = Find(iLeader);
+  if (!input || !leader || input == leader) return false;
+  DropTrigger(*input);
+  AddTrigger(*input, *leader, mskEnd, 0, MixerStartTrigger);
+  if (iStopPosition >= 0) AddTrigger(*input, *leader, mskPosition, iStopPosition, MixerHandOverTrigger);
+  Publish();
+  return true;
+}
+
+void TMixer::AddTrigger(TMixerInputSettings& ioInput, TMixerInputSettings& ioLeader, TMixSyncKind iKind,
+                        std::int64_t iPosition, TMixSyncProc iProc) {
+  auto sync = std::make_shared<TMixSync>();
+  sync->Id = fNextSync++;
+  sync->Kind = iKind;
+  sync->Position = iPosition;
+  sync->OneTime = true;
+  sync->Proc = iProc;
+  sync->User = ioInput.Input.get();
+  sync->Keep = ioInput.Input;
+  ioLeader.Syncs.push_back(std::move(sync));
+  // Every trigger of one wait shares its number: whichever fires first starts the input.
+  if (ioInput.TriggerLeader != &ioLeader.Input->Source()) ioInput.TriggerSeq = fNextSeq++;
+  ioInput.TriggerLeader = &ioLeader.Input->Source();
+  ioInput.Paused = false;
+}
+
 void TMixer::DropTrigger(TMixerInputSettings& ioInput) {
   if (ioInput.TriggerSeq == 0) return;
+  // The leader's syncs that would start this input (they keep it alive).
   if (TMixerInputSettings* leader = ioInput.TriggerLeader ? Find(*ioInput.TriggerLeader) : nullptr)
-    std::erase_if(leader->Syncs, [&](const auto& iSync) { return iSync->Id == ioInput.TriggerSync; });
+    std::erase_if(leader->Syncs, [&](const auto& iSync) { return iSync->Keep == ioInput.Input; });
   ioInput.TriggerSeq = 0;
   ioInput.TriggerLeader = nullptr;
-  ioInput.TriggerSync = 0;
 }
 
 bool TMixer::InputPaused(const IMixSource& iSource) const {

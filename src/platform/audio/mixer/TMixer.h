@@ -80,6 +80,10 @@ public:
   // input (or the leader is none).
   bool StartInputAt(const IMixSource& iSource, std::int64_t iFrame);
   bool StartInputWith(const IMixSource& iSource, const IMixSource& iLeader, std::int64_t iPosition);
+  // After: on the frame where input iLeader ends (its source ends or its length is played) or,
+  // with iStopPosition of 0 or more, where it reaches that position of its source, where the leader
+  // stops without an end event (a hand-over at a cue point before the source's end).
+  bool StartInputAfter(const IMixSource& iSource, const IMixSource& iLeader, std::int64_t iStopPosition);
   bool InputPaused(const IMixSource& iSource) const;
   // Needs mifMatrix or mifDownmix; iMatrix has Channels() rows of the input's channel count.
   bool SetMatrix(const IMixSource& iSource, TMixMatrix iMatrix);
@@ -134,7 +138,10 @@ private:
 
   TMixerInputSettings* Find(const IMixSource& iSource);
   const TMixerInputSettings* Find(const IMixSource& iSource) const;
-  // Ends the wait of an input for its trigger: the leader's sync goes.
+  // A one-time sync of the leader that starts the waiting input on the frame it fires.
+  void AddTrigger(TMixerInputSettings& ioInput, TMixerInputSettings& ioLeader, TMixSyncKind iKind,
+                  std::int64_t iPosition, TMixSyncProc iProc);
+  // Ends the wait of an input for its trigger: the leader's syncs go.
   void DropTrigger(TMixerInputSettings& ioInput);
   std::shared_ptr<IMixSource> MakeReader(const std::shared_ptr<IMixSource>& iSource) const;
   std::int64_t WantedPosition() const;

@@ -26,7 +26,9 @@ void TMixerInput::Apply(const TMixerInputSettings& iSettings) {
   if (iSettings.Position.Seq != fAppliedPositionSeq.load(std::memory_order_relaxed)) {
     fReader = iSettings.Reader.get();
     fChecked = false;
+    // A new position plays on, also after an end or a stop.
     fEnded = false;
+    fStopped = false;
     if (fHistory) fHistory->Restart(iSettings.Position.Value);
     fAppliedPositionSeq.store(iSettings.Position.Seq, std::memory_order_release);
   }

@@ -34,11 +34,10 @@ struct TMixerInputSettings {
   bool Paused = false;
   bool Buffered = false;
   std::int64_t StartFrame = 0;  // the mixer frame where the input begins
-  // Not 0: the input also waits for a trigger, a one-time position sync of another input (the
-  // leader) that starts it on the frame it fires; each new wait has a new number.
+  // Not 0: the input also waits for a trigger, a one-time sync of another input (the leader) that
+  // starts it on the frame it fires; each new wait has a new number.
   std::uint64_t TriggerSeq = 0;
-  const IMixSource* TriggerLeader = nullptr;  // control side: whose sync it is
-  std::uint32_t TriggerSync = 0;
+  const IMixSource* TriggerLeader = nullptr;  // control side: whose syncs they are
   std::int64_t Length = -1;     // mixer frames it plays from there; -1 until its source ends
   TMixerRequest Position;       // a new source position (the source has been moved already)
   std::shared_ptr<IMixSource> Reader;  // what Position's render state reads: the source or a resampler

@@ -204,6 +204,34 @@ TEST(Mixer, AnInputStartsOnTheFrameWhereItsLeaderReachesAPosition) {
   }
 }
 
+// A plays 300 ones from mixer frame 5 and ends; B (twos) starts on the frame where A ends and hands
+// over to C (fours) where it reaches its frame 100: B stops there without an end and C starts on
+// that frame. C also waits for B's end, which never comes. No gap and no overlap, whatever the order
+// of the inputs and the block size.
+TEST(Mixer, AnInputStartsOnTheFrameWhereItsLeaderEndsOrHandsOver) {
+  for (const bool followersFirst : {false, true}) {
+    for (int block : {1, 7, 64, 1000}) {
+      TMixer mixer(44100, 1, mxfNonStop);
+      auto a = std::make_shared<TBufferSource>(ConstantSignal(300, 1, 1.0f), 1, 44100);
+      auto b = std::make_shared<TBufferSource>(ConstantSignal(1000, 1, 2.0f), 1, 44100);
+      auto c = std::make_shared<TBufferSource>(ConstantSignal(150, 1, 4.0f), 1, 44100);
+      if (!followersFirst) mixer.AddInput(a, 0, 5);
+      mixer.AddInput(c, mifPause);
+      mixer.AddInput(b, mifPause);
+      if (followersFirst) mixer.AddInput(a, 0, 5);
+      ASSERT_TRUE(mixer.StartInputAfter(*b, *a, -1));
+      ASSERT_TRUE(mixer.StartInputAfter(*c, *b, 100));
+      const std::vector<float> out = Render(mixer, 600, block);
+      ASSERT_EQ(out.size(), 600u);
+      for (int f = 0; f < 600; ++f) {
+        const float expected = f < 5 ? 0.0f : f < 305 ? 1.0f : f < 405 ? 2.0f : f < 555 ? 4.0f : 0.0f;
+        ASSERT_EQ(out[std::size_t(f)], expected)
+            << "frame " << f << ", blocks of " << block << (followersFirst ? ", followers first" : "");
+      }
+    }
+  }
+}
+
 TEST(Mixer, AWaitingStartEndsWithAnotherStartAPauseOrTheLeadersRemoval) {
   TMixer mixer(44100, 1, mxfNonStop);
   auto a = std::make_shared<TBufferSource>(ConstantSignal(100, 1, 1.0f), 1, 44100);
@@ -229,6 +257,11 @@ TEST(Mixer, AWaitingStartEndsWithAnotherStartAPauseOrTheLeadersRemoval) {
   EXPECT_EQ(Render(mixer, 2, 64), (std::vector<float>{2, 2}));
   ASSERT_TRUE(mixer.StartInputAt(*c, 0));
   EXPECT_EQ(Render(mixer, 2, 64), (std::vector<float>{6, 6}));
+  // A hand-over that another start replaced neither starts nor stops anything.
+  ASSERT_TRUE(mixer.SetInputPaused(*c, true));
+  ASSERT_TRUE(mixer.StartInputAfter(*c, *b, 20));
+  ASSERT_TRUE(mixer.SetInputPaused(*c, true));
+  EXPECT_EQ(Render(mixer, 20, 64), (std::vector<float>(20, 2.0f)));
 }
 
 TEST(Mixer, AnInputAddedAfterItsSourceWasSeekedReportsThatPosition) {
