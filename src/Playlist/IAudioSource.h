@@ -71,15 +71,22 @@ public:
   virtual void CueModeOff() = 0;
 };
 
+// Where a start that follows another source lands on that source's playback.
+enum TLeaderPoint : int {
+  lptStartNext,  // where it passes its Start Next marker
+  lptEnd         // where its playback ends: at its Cue Out (it stops there) or the end of its audio
+};
+
 // Where a start lands. Empty: at once. Otherwise on a frame of the mixer that plays the source:
-// the one heard at Moment of the instance's clock (FakeNow), or the one where AtStartNextOf, a
-// source that plays in the same mixer, passes its Start Next marker (so that a segue has neither
-// gap nor overlap, whatever the block size).
+// the one heard at Moment of the instance's clock (FakeNow), or the one where Leader, a source
+// that plays in the same mixer, reaches LeaderPoint (so that a segue has neither gap nor overlap,
+// whatever the block size).
 struct TAudioStartTarget {
   TDateTime Moment = 0;
-  Ref<IAudioSource> AtStartNextOf;
+  Ref<IAudioSource> Leader;
+  TLeaderPoint LeaderPoint = lptStartNext;
 
-  bool IsImmediate() const { return Moment == 0 && !AtStartNextOf; }
+  bool IsImmediate() const { return Moment == 0 && !Leader; }
 };
 
 inline void IAudioSource::Start() {

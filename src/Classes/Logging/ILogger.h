@@ -36,4 +36,8 @@ public:
   // The one way to report an event. Local only: kept in memory, but neither written to the file nor
   // sent to the log interfaces.
   virtual void SystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) = 0;
+  // The same for an event that happened at iTime of the instance's clock (FakeNow), before the
+  // call: the entry and the file's line carry that time (a start noticed after its audio began).
+  virtual void SystemLogAt(TDateTime iTime, TLogCategory iCategory, const QString& iMessage,
+                           bool iLocalOnly) = 0;
 };

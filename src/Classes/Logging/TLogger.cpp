@@ -89,7 +89,11 @@ void TLogger::CurrentTitleLog(const Ref<IBasePlaylistItem>& iItem, const QString
 }
 
 void TLogger::SystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) {
-  SendMessageWithData(kLoggerSystemLogMessage, {uint(iCategory), iMessage, iLocalOnly});
+  SystemLogAt(0, iCategory, iMessage, iLocalOnly);
+}
+
+void TLogger::SystemLogAt(TDateTime iTime, TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) {
+  SendMessageWithData(kLoggerSystemLogMessage, {uint(iCategory), iMessage, iLocalOnly, iTime});
 }
 
 TDateTime TLogger::InstanceNow() const {
@@ -119,8 +123,8 @@ void TLogger::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   const auto item = [&] { return iMessage->GetData(0).value<Ref<IBasePlaylistItem>>(); };
   const auto region = [&] { return static_cast<std::uint8_t>(iMessage->GetData(1).toUInt()); };
   if (type == kLoggerSystemLogMessage) {
-    HandleSystemLog(static_cast<TLogCategory>(iMessage->GetData(0).toUInt()), iMessage->GetData(1).toString(),
-                    iMessage->GetData(2).toBool());
+    HandleSystemLog(iMessage->GetData(3).toDouble(), static_cast<TLogCategory>(iMessage->GetData(0).toUInt()),
+                    iMessage->GetData(1).toString(), iMessage->GetData(2).toBool());
   } else if (type == kItemStartMessage) {
     fLogInterfaces->StartLog(item(), region(), iMessage->GetData(2).toBool(),
                              iMessage->GetData(3).toString());
@@ -130,25 +134,26 @@ void TLogger::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   }
 }
 
-void TLogger::HandleSystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) {
+void TLogger::HandleSystemLog(TDateTime iTime, TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) {
   if (!iLocalOnly) fLogInterfaces->SystemLog(iCategory, iMessage);
-  AddEntry(iCategory, iMessage);
-  if (!iLocalOnly && fSettings.LogFileCategories.Contains(iCategory)) WriteToFile(iCategory, iMessage);
+  const TDateTime time = iTime != 0 ? iTime : InstanceNow();
+  AddEntry(time, iCategory, iMessage);
+  if (!iLocalOnly && fSettings.LogFileCategories.Contains(iCategory)) WriteToFile(time, iCategory, iMessage);
 }
 
-void TLogger::AddEntry(TLogCategory iCategory, const QString& iMessage) {
+void TLogger::AddEntry(TDateTime iTime, TLogCategory iCategory, const QString& iMessage) {
   TUpdateGuard guard(*fLogEntries);
-  fLogEntries->Add(MakeRef<TLogEntry>(InstanceNow(), iCategory, QString(), iMessage));
+  fLogEntries->Add(MakeRef<TLogEntry>(iTime, iCategory, QString(), iMessage));
   while (fLogEntries->GetCount() > fSettings.LogEntryLimit) fLogEntries->Delete(0);
 }
 
-void TLogger::WriteToFile(TLogCategory iCategory, const QString& iMessage) {
+void TLogger::WriteToFile(TDateTime iTime, TLogCategory iCategory, const QString& iMessage) {
   if (fSettings.LogFile.isEmpty()) return;
   try {
-    // Date placeholders in the template give one file per day (or month, hour ...).
-    const QString fileName =
-        ExpandTextTemplate(fSettings.LogFile, Instance(), nullptr, {0, {}, InstanceNow(), 0});
-    AppendSystemLogLine(fileName, Clock().Now(), iCategory, iMessage);
+    // Date placeholders in the template give one file per day (or month, hour ...). The line's
+    // time is the process clock's, as far before now as the event was.
+    const QString fileName = ExpandTextTemplate(fSettings.LogFile, Instance(), nullptr, {0, {}, iTime, 0});
+    AppendSystemLogLine(fileName, Clock().Now() - (InstanceNow() - iTime), iCategory, iMessage);
   } catch (const Exception&) {
     // The system log cannot report its own failure; the line is lost.
   }

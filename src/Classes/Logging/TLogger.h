@@ -49,6 +49,7 @@ public:
   void CurrentTitleLog(const Ref<IBasePlaylistItem>& iItem, const QString& iPlaybackDeviceID,
                        std::uint8_t iRegion, const QString& iTitle) override;
   void SystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) override;
+  void SystemLogAt(TDateTime iTime, TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) override;
 
   // Waits (on the clock, at most iMilliseconds) until everything sent to the logger before the call
   // has been handled; false on time-out or when called on the logger's own thread. Messages still
@@ -63,9 +64,10 @@ private:
   bool IsDeviceLogged(const QString& iPlaybackDeviceID) const;
   // The instance's clock, or the process clock without an instance.
   TDateTime InstanceNow() const;
-  void HandleSystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly);
-  void AddEntry(TLogCategory iCategory, const QString& iMessage);
-  void WriteToFile(TLogCategory iCategory, const QString& iMessage);
+  // iTime 0: now.
+  void HandleSystemLog(TDateTime iTime, TLogCategory iCategory, const QString& iMessage, bool iLocalOnly);
+  void AddEntry(TDateTime iTime, TLogCategory iCategory, const QString& iMessage);
+  void WriteToFile(TDateTime iTime, TLogCategory iCategory, const QString& iMessage);
 
   const Ref<TLogInterfaceList> fLogInterfaces;
   const Ref<TLogEntryList> fLogEntries;

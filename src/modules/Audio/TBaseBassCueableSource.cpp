@@ -152,7 +152,7 @@ void TBaseBassCueableSource::PlaceMarkerSyncs(const TCuePositions& iPositions, b
     const double position = iPositions[marker.Kind];
     if (!iForce && !offsetMoved && marker.Position == position && fLastCuePositionsValid) continue;
     PlaceMarkerSync(marker, position);
-    if (marker.Kind == ptStartNext) StartNextSyncPlaced();
+    MarkerSyncPlaced(marker.Kind);
   }
 }
 
@@ -175,9 +175,9 @@ std::int64_t TBaseBassCueableSource::MarkerBytes(double iPosition) {
   return AudioChannelSeconds2Bytes(fChannel, iPosition - fCueOffset);
 }
 
-std::int64_t TBaseBassCueableSource::StartNextTimelinePosition() {
+std::int64_t TBaseBassCueableSource::MarkerTimelinePosition(TCuePositionType iKind) {
   TReadGuard guard(*this);
-  const TMarkerSyncInfo& marker = fMarkerSyncInfo[ptStartNext];
+  const TMarkerSyncInfo& marker = fMarkerSyncInfo[iKind];
   return marker.Sync != 0 ? MarkerBytes(marker.Position) : -1;
 }
 

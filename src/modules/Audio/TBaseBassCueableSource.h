@@ -50,9 +50,9 @@ public:
   // Seconds by which channel positions lag item positions; the markers are placed anew.
   void SetCueOffset(double iValue);
 
-  // The byte position of the source's time line where its Start Next marker is reported; -1 while
-  // that marker has no sync (none set, or the time line is not there).
-  std::int64_t StartNextTimelinePosition();
+  // The byte position of the source's time line where a marker is reported; -1 while that marker
+  // has no sync (none set, or the time line is not there).
+  std::int64_t MarkerTimelinePosition(TCuePositionType iKind);
 
   // The byte position the cue-mode loop returns to. [audio thread]
   std::int64_t CueModePosition() const { return fCueModePosition.load(std::memory_order_relaxed); }
@@ -80,8 +80,8 @@ protected:
   void ForgetTimelineSyncs();
   // The channel's position in seconds, as the time line sees it.
   virtual TTimeValue ChannelPosition();
-  // The Start Next marker's sync was placed anew (StartNextTimelinePosition tells where, if at all).
-  virtual void StartNextSyncPlaced() {}
+  // A marker's sync was placed anew (MarkerTimelinePosition tells where, if at all).
+  virtual void MarkerSyncPlaced(TCuePositionType) {}
 
   // The file whose size is watched for growth; empty for URLs and file data.
   QString fFileSizeFilename;

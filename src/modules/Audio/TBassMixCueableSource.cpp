@@ -108,20 +108,32 @@ bool TBassMixCueableSource::GetIsPlaying() {
 bool TBassMixCueableSource::CanStartAt(const TAudioStartTarget& iAt) {
   TReadGuard guard(*this);
   if (fChannel == 0 || (fPluggedIn && !fStartScheduled)) return false;
-  if (!iAt.AtStartNextOf) return iAt.Moment > Instance()->FakeNow();
-  const Ref<TBassMixCueableSource> leader = Supports<TBassMixCueableSource>(iAt.AtStartNextOf);
-  if (!leader || leader.Get() == this || !leader->PlaysIn(fMixer->GetChannel()) || !leader->GetIsPlaying())
-    return false;
-  const std::int64_t startNext = leader->StartNextTimelinePosition();
-  return startNext >= 0 && startNext > AudioMixerChannelGetPosition(leader->fChannel, apmByte);
+  if (!iAt.Leader) return iAt.Moment > Instance()->FakeNow();
+  const Ref<TBassMixCueableSource> leader = Supports<TBassMixCueableSource>(iAt.Leader);
+  return leader && leader.Get() != this && leader->PlaysIn(fMixer->GetChannel()) && leader->GetIsPlaying() &&
+         leader->IsBefore(iAt.LeaderPoint);
+}
+
+bool TBassMixCueableSource::IsBefore(TLeaderPoint iPoint) {
+  TReadGuard guard(*this);
+  const std::int64_t position = AudioMixerChannelGetPosition(fChannel, apmByte);
+  if (iPoint == lptStartNext) {
+    const std::int64_t startNext = MarkerTimelinePosition(ptStartNext);
+    return startNext >= 0 && startNext > position;
+  }
+  // A playback that loops has no end; one without a Cue Out ahead ends with its audio (an end
+  // that has been mixed already leaves the follower waiting until its owner starts it).
+  if (fOptions.Contains(asoLoop)) return false;
+  const std::int64_t cueOut = MarkerTimelinePosition(ptCueOut);
+  return cueOut < 0 || cueOut > position;
 }
 
 bool TBassMixCueableSource::DoScheduleStart(const TAudioStartTarget& iAt) {
   AudioChannelSetAttribute(fChannel, aaVolume, LinearVolume());
   PlugIn(true);
   bool scheduled = false;
-  if (const Ref<TBassMixCueableSource> leader = Supports<TBassMixCueableSource>(iAt.AtStartNextOf)) {
-    scheduled = leader->AddStartNextFollower(fChannel);
+  if (const Ref<TBassMixCueableSource> leader = Supports<TBassMixCueableSource>(iAt.Leader)) {
+    scheduled = leader->AddFollower(fChannel, iAt.LeaderPoint);
     if (scheduled) fLeader = leader;
   } else {
     // The frame of the mixer's time line heard at the moment: what is heard now and the time to go.
@@ -143,36 +155,42 @@ void TBassMixCueableSource::DoCancelScheduledStart() {
 }
 
 void TBassMixCueableSource::LeaveLeader() {
-  if (const Ref<TBassMixCueableSource> leader = std::exchange(fLeader, nullptr))
-    leader->RemoveStartNextFollower(fChannel);
+  if (const Ref<TBassMixCueableSource> leader = std::exchange(fLeader, nullptr)) leader->RemoveFollower(fChannel);
 }
 
-bool TBassMixCueableSource::AddStartNextFollower(TAudioHandle iFollower) {
+bool TBassMixCueableSource::AddFollower(TAudioHandle iFollower, TLeaderPoint iPoint) {
   TUpdateGuard guard(*this);
   // A former follower waits no more (its owner starts it when due).
-  if (fStartNextFollower != 0 && fStartNextFollower != iFollower)
-    AudioMixerChannelFlags(fStartNextFollower, mifPause, mifPause);
-  fStartNextFollower = iFollower;
-  if (ArmStartNextFollower()) return true;
-  fStartNextFollower = 0;
+  if (fFollower != 0 && fFollower != iFollower) AudioMixerChannelFlags(fFollower, mifPause, mifPause);
+  fFollower = iFollower;
+  fFollowerPoint = iPoint;
+  if (ArmFollower()) return true;
+  fFollower = 0;
   return false;
 }
 
-void TBassMixCueableSource::RemoveStartNextFollower(TAudioHandle iFollower) {
+void TBassMixCueableSource::RemoveFollower(TAudioHandle iFollower) {
   TUpdateGuard guard(*this);
-  if (fStartNextFollower == iFollower) fStartNextFollower = 0;
+  if (fFollower == iFollower) fFollower = 0;
 }
 
-void TBassMixCueableSource::StartNextSyncPlaced() {
-  if (fStartNextFollower != 0) ArmStartNextFollower();
+void TBassMixCueableSource::MarkerSyncPlaced(TCuePositionType iKind) {
+  if (fFollower != 0 && iKind == (fFollowerPoint == lptStartNext ? ptStartNext : ptCueOut)) ArmFollower();
 }
 
-bool TBassMixCueableSource::ArmStartNextFollower() {
-  const std::int64_t position = StartNextTimelinePosition();
-  if (position >= 0 && AudioMixerChannelStartWith(fStartNextFollower, fChannel, position)) return true;
-  // Without the marker here the follower waits paused, until its owner starts it.
-  AudioMixerChannelFlags(fStartNextFollower, mifPause, mifPause);
-  return false;
+bool TBassMixCueableSource::ArmFollower() {
+  bool armed = false;
+  if (fFollowerPoint == lptStartNext) {
+    const std::int64_t position = MarkerTimelinePosition(ptStartNext);
+    armed = position >= 0 && AudioMixerChannelStartWith(fFollower, fChannel, position);
+  } else if (!fOptions.Contains(asoLoop)) {
+    // Cue Out ends the playback on its frame (the source control ends it there too, a message
+    // later); without it the audio's end does.
+    armed = AudioMixerChannelStartAfter(fFollower, fChannel, MarkerTimelinePosition(ptCueOut));
+  }
+  // Without the point here the follower waits paused, until its owner starts it.
+  if (!armed) AudioMixerChannelFlags(fFollower, mifPause, mifPause);
+  return armed;
 }
 
 TAudioHandle TBassMixCueableSource::PlaceTimelineSync(std::uint32_t iType, std::int64_t iParam,

@@ -20,19 +20,20 @@ public:
   ~TBassMixCueableSource() override;
 
   bool GetIsPlaying() override;
-  // A moment still ahead, or the Start Next of another mixer source that plays in the same mixer
-  // with a Start Next marker ahead of it.
+  // A moment still ahead, or a point of another mixer source that plays in the same mixer and has
+  // not reached it: a Start Next marker ahead, or the end of a playback that does not loop.
   bool CanStartAt(const TAudioStartTarget& iAt) override;
   bool CanChangeDevices(const TPlaybackDeviceArray& iDevices) override;
   // A move to the mixer it plays in already changes nothing (a scheduled start stays).
   void ChangeDevices(const TPlaybackDeviceArray& iDevices) override;
 
-  // A source of the same mixer whose scheduled start waits for this one's Start Next (one at a
-  // time): it is kept on the frame where the marker fires while the marker moves or this source
-  // plugs in anew, and waits paused while the marker has no sync here. False when it cannot start
-  // there now.
-  bool AddStartNextFollower(TAudioHandle iFollower);
-  void RemoveStartNextFollower(TAudioHandle iFollower);
+  // A source of the same mixer whose scheduled start waits for a point of this one (one at a
+  // time): it is kept on the frame where the Start Next marker fires, or where this playback ends
+  // (at Cue Out, where this source then stops, or at the end of its audio), while the marker
+  // moves or this source plugs in anew, and waits paused while the point is not there. False when
+  // it cannot start there now.
+  bool AddFollower(TAudioHandle iFollower, TLeaderPoint iPoint);
+  void RemoveFollower(TAudioHandle iFollower);
 
   // Open the channel, once, right after construction (so that the hooks of the whole class run):
   // a local path (a URL, memory or database location raises "Invalid file location type"), or file
@@ -51,7 +52,7 @@ protected:
   void DoSetPosition(TTimeValue iValue) override;
   void PrepareChannel() override;
   void ChannelEnded() override;
-  void StartNextSyncPlaced() override;
+  void MarkerSyncPlaced(TCuePositionType iKind) override;
   TAudioHandle PlaceTimelineSync(std::uint32_t iType, std::int64_t iParam, TAudioSyncProc iProc,
                                  void* iUser) override;
   void RemoveTimelineSync(TAudioHandle iSync) override;
@@ -76,13 +77,17 @@ protected:
 private:
   // Whether it plays in the mixer whose channel that is.
   bool PlaysIn(TAudioHandle iMixerChannel);
-  bool ArmStartNextFollower();
+  // Whether its playback has yet to reach the point.
+  bool IsBefore(TLeaderPoint iPoint);
+  bool ArmFollower();
   void LeaveLeader();
 
   bool fCountedInMixer = false;
-  // Whose Start Next a scheduled start waits for, and whose scheduled start waits for this one's.
+  // Whose point a scheduled start waits for, and whose scheduled start waits for a point of this
+  // one.
   Ref<TBassMixCueableSource> fLeader;
-  TAudioHandle fStartNextFollower = 0;
+  TAudioHandle fFollower = 0;
+  TLeaderPoint fFollowerPoint = lptStartNext;
   // The moment a scheduled start without a leader waits for.
   TDateTime fScheduledMoment = 0;
 };

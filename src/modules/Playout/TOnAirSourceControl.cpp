@@ -32,8 +32,9 @@ TOnAirSourceControl::~TOnAirSourceControl() {
 }
 
 void TOnAirSourceControl::DoStarted() {
-  Instance()->GetLogger()->SystemLog(lcPlaylist, FormatText(Translate("Start: %s"), {fItem->GetSummary()}),
-                                     false);
+  // At the time the audio began: a scheduled start is taken over after it.
+  Instance()->GetLogger()->SystemLogAt(GetStartTime(), lcPlaylist,
+                                       FormatText(Translate("Start: %s"), {fItem->GetSummary()}), false);
   const TTiming timing = fItem->GetTiming();
   if (fItem->GetOptions().Contains(pioAdjustTime) && (timing == timHard || timing == timSoft))
     Instance()->SetTimeCorrection(TimeOf(fItem->GetFixTime()) - TimeOf(Clock().Now()));

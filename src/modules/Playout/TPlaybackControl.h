@@ -198,11 +198,12 @@ private:
   // with the pass at that time).
   void ScheduleFixedStartAudio(int iPlayer, TDateTime iMoment);
   // At the end of each pass: the next item's start is scheduled on the frame where the running
-  // item reaches its Start Next; a scheduled start that the playlist no longer wants is cancelled.
+  // item reaches its Start Next, or where it ends when it has none; a scheduled start that the
+  // playlist no longer wants is cancelled.
   void UpdateScheduledStart();
   // The source control (and its player, -1 for a prebuffered one) that the pass at the running
-  // item's Start Next starts as it is, and the running item's source.
-  bool FindSegue(int& oPlayer, Ref<ISourceControl>& oControl, Ref<IAudioSource>& oLeader);
+  // item's Start Next (or end) starts as it is, and where on the running item's source it starts.
+  bool FindSegue(int& oPlayer, Ref<ISourceControl>& oControl, TAudioStartTarget& oTarget);
   void CancelScheduledStart();
 
   // The assist steps and the players' requests (TPlaybackControl_Assist.cpp).
@@ -260,11 +261,12 @@ private:
   int fPassCounter = 0;
   // The item whose fixed start is pending (the wait for it runs on the delay line).
   Ref<IPlaylistItem> fFixedStartItem;
-  // The start scheduled on the mixer's frame: on the Start Next of Leader's source (a segue), or,
-  // without a leader, at the time of fFixedStartItem.
+  // The start scheduled on the mixer's frame: on the Start Next or the end of Leader's source (a
+  // segue), or, without a leader, at the time of fFixedStartItem.
   struct TScheduledStart {
     Ref<ISourceControl> Control;
     Ref<IAudioSource> Leader;
+    TLeaderPoint LeaderPoint = lptStartNext;
   };
   TScheduledStart fScheduledStart;
 };

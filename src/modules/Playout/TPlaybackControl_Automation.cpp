@@ -485,10 +485,15 @@ void TPlaybackControl::ConsumeNonPlayable(const Ref<IPlaylistItem>& iItem) {
 
 void TPlaybackControl::MarkItemStarted(int iIndex) {
   if (iIndex < 0) return;
+  // When its audio began: a scheduled start is taken over after it.
+  TDateTime started = Instance()->FakeNow();
+  const int player = GetPlayerOfItem(ItemAt(iIndex));
+  if (const Ref<ISourceControl> control = player >= 0 ? Player(player).Control().GetOnAirSourceControl() : nullptr)
+    started = control->GetStartTime();
   TPlaybackControlItemMetadata& metadata = MetadataAt(iIndex);
   TUpdateGuard guard(metadata);
   metadata.SetState(pisPlaying);
-  metadata.SetStartTime(sttStarted, Instance()->FakeNow());
+  metadata.SetStartTime(sttStarted, started);
   metadata.SetStatusFlags(metadata.GetStatusFlags() + TPlaylistItemStatusFlags{pisfWasStarted});
 }
 

@@ -1,8 +1,8 @@
 // Starts of a playback control scheduled on a frame of the device's mixer. A pass reacts to a
-// Start Next marker or a fixed time only after the mixer has mixed past it (the marker reaches
-// the pass as messages, the time as a delayed message), so a start made there comes late by up to
-// a block of the output. Scheduled ahead, the audio begins on the exact frame, and the pass that
-// then starts the item takes the playback over where it is.
+// Start Next marker, an item's end or a fixed time only after the mixer has mixed past it (the
+// marker and the end reach the pass as messages, the time as a delayed message), so a start made
+// there comes late by up to a block of the output. Scheduled ahead, the audio begins on the exact
+// frame, and the pass that then starts the item takes the playback over where it is.
 #include "modules/Playout/TPlaybackControl.h"
 
 #include "modules/Playout/ISourceControl.h"
@@ -31,21 +31,22 @@ void TPlaybackControl::UpdateScheduledStart() {
   }
   int player = -1;
   Ref<ISourceControl> control;
-  Ref<IAudioSource> leader;
-  FindSegue(player, control, leader);
-  if (fScheduledStart.Control && (fScheduledStart.Control != control || fScheduledStart.Leader != leader))
+  TAudioStartTarget target;
+  FindSegue(player, control, target);
+  if (fScheduledStart.Control &&
+      (fScheduledStart.Control != control || fScheduledStart.Leader != target.Leader ||
+       fScheduledStart.LeaderPoint != target.LeaderPoint))
     CancelScheduledStart();
   if (!control || fScheduledStart.Control) return;
-  const TAudioStartTarget target{0, leader};
   if (!control->CanPlayAt(target)) return;
   if (player >= 0)
     Player(player).DoStart(target);
   else
     control->Play(target);
-  if (control->IsStartScheduled()) fScheduledStart = {control, leader};
+  if (control->IsStartScheduled()) fScheduledStart = {control, target.Leader, target.LeaderPoint};
 }
 
-bool TPlaybackControl::FindSegue(int& oPlayer, Ref<ISourceControl>& oControl, Ref<IAudioSource>& oLeader) {
+bool TPlaybackControl::FindSegue(int& oPlayer, Ref<ISourceControl>& oControl, TAudioStartTarget& oTarget) {
   if (!fAutomation || !fAutomationPlaying || IsDeleting()) return false;
   // One player plays before its Start Next; StartNextStep starts the next item when it passes it.
   int running = -1;
@@ -62,6 +63,19 @@ bool TPlaybackControl::FindSegue(int& oPlayer, Ref<ISourceControl>& oControl, Re
   if (running < 0 || !automationPlayers) return false;
   const Ref<ISourceControl> runningControl = Player(running).Control().GetOnAirSourceControl();
   if (!runningControl || runningControl->IsAfterStartNext()) return false;
+  // The pass starts the next item at the running one's Start Next, else when it has ended: at its
+  // Cue Out or the end of its audio, or at the end of the fade that its Fade Out begins, which
+  // starts with the pass that reacts to the marker and so has no frame to schedule on.
+  oTarget.Leader = runningControl->GetSource();
+  const Ref<IPlaylistItem> runningItem = runningControl->GetItem();
+  if (runningItem->GetEffectiveCuePosition(ptStartNext) > 0) {
+    oTarget.LeaderPoint = lptStartNext;
+  } else {
+    const TTimeValue fadeOut = runningItem->GetEffectiveCuePosition(ptFadeOut);
+    const TTimeValue cueOut = runningItem->GetEffectiveCuePosition(ptCueOut);
+    if (fadeOut > 0 && (cueOut <= 0 || fadeOut < cueOut)) return false;
+    oTarget.LeaderPoint = lptEnd;
+  }
 
   // Only an item that that pass starts as it is: not skipped, consumed, waited for or played
   // without a player.
@@ -85,12 +99,12 @@ bool TPlaybackControl::FindSegue(int& oPlayer, Ref<ISourceControl>& oControl, Re
     if (fAutomationPlayer != running) return false;
     oControl = MetadataAt(next).GetSourceControl();
   }
-  oLeader = runningControl->GetSource();
   return oControl != nullptr;
 }
 
 void TPlaybackControl::CancelScheduledStart() {
   const Ref<ISourceControl> control = std::exchange(fScheduledStart.Control, nullptr);
   fScheduledStart.Leader = nullptr;
+  fScheduledStart.LeaderPoint = lptStartNext;
   if (control && control->IsStartScheduled()) control->Stop();
 }

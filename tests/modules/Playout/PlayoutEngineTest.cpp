@@ -1,6 +1,12 @@
 #include "TPlayoutEngineTest.h"
 
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "Playlist/IContainerPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Logging/ILogEntryList.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Objects/TReadGuard.h"
 #include "Actions/TEventListItem.h"
 #include "Playlist/IEventList.h"
 #include "Classes/Config/IConfiguration.h"
@@ -11,6 +17,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <ostream>
 #include <string>
@@ -37,6 +44,18 @@ public:
       if (OutputFrame(t) != expected) return t;
     }
     return -1;
+  }
+  // The seconds from iBegin at which the system log's "Start: %s" lines say each item started, in
+  // the order they were logged.
+  std::vector<double> LoggedStarts(TDateTime iBegin) {
+    Idle();
+    std::vector<double> starts;
+    const Ref<ILogEntryList> entries = fPlayout->GetLogger()->GetEntries();
+    TReadGuard guard(*entries);
+    for (int i = 0; i < entries->GetCount(); ++i)
+      if (entries->GetItem(i)->GetMessage().startsWith(QStringLiteral("Start: ")))
+        starts.push_back((entries->GetItem(i)->GetTime() - iBegin) * kSecsPerDay);
+    return starts;
   }
   QString StateText(int iControl, const QString& iTitle) {
     TPlaybackControl& control = Control(iControl);
@@ -96,6 +115,53 @@ TEST_P(PlayoutEngineSegue, ThreeItemsStartAtTheirStartNext) {
   EXPECT_EQ(LogLines().filter("Playlist 0 ran empty.").size(), 1);
 }
 
+// Items without a Start Next follow where the running one ends: at its Cue Out, where it stops on
+// that frame, or at the end of its audio; a gapless album plays without a silent frame. The system
+// log's start times and the player's position are what is heard, also when the pass takes the
+// start over after its audio began.
+TEST_P(PlayoutEngineSegue, ItemsWithoutStartNextFollowAtTheirCueOutOrEnd) {
+  const TSegueCase& segue = GetParam();
+  StartPlayout([&](IConfiguration& iConfig) {
+    iConfig.WriteOnOff(kInstanceCategory, QStringLiteral("Playlist0"),
+                       QStringLiteral("AutomationSinglePlayer"), segue.SinglePlayer);
+    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"),
+                         segue.PrebufferCount);
+  });
+  TPlaybackControl& control = Control();
+  control.SetAutomation(true);
+  const Ref<IPlaylistItem> a = IndexItem("A", 3);
+  a->SetCuePosition(ptCueOut, 2.25);
+  control.Add(a);
+  control.Add(IndexItem("B", 1.5));
+  control.Add(IndexItem("C", 1));
+  const TDateTime begin = fPlayout->FakeNow();
+  control.AutomationPlay();
+  Play(3000);
+  // Without a start scheduled ahead, A plays on past its Cue Out until the pass stops it and starts
+  // B, within a render step.
+  const std::int64_t cueOut = std::llround(2.25 * kRate);
+  const std::int64_t b = segue.Exact ? cueOut : NextStart(0, {{0, 3 * kRate}});
+  const Ref<IPlaylistPlayerControl> playing = control.GetPlayer(segue.SinglePlayer ? 0 : 1);
+  EXPECT_EQ(std::llround(playing->GetPosition() * kRate), 3 * kRate - b);
+  Play(2000);
+
+  std::int64_t c = b + std::llround(1.5 * kRate);
+  if (!segue.Exact) {
+    EXPECT_GT(b, cueOut);
+    EXPECT_LE(b, cueOut + kStepFrames);
+    c = NextStart(b, {{b, std::llround(1.5 * kRate)}});
+    EXPECT_GT(c - b, std::llround(1.5 * kRate));
+    EXPECT_LE(c - b, std::llround(1.5 * kRate) + kStepFrames);
+  }
+  EXPECT_EQ(FirstMismatch({{0, b}, {b, std::llround(1.5 * kRate)}, {c, kRate}}), -1);
+  const std::vector<double> starts = LoggedStarts(begin);
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_NEAR(starts[0], 0, 1e-6);
+  EXPECT_NEAR(starts[1], double(b) / kRate, 1e-6);
+  EXPECT_NEAR(starts[2], double(c) / kRate, 1e-6);
+  EXPECT_EQ(control.GetCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Players, PlayoutEngineSegue,
                          ::testing::Values(TSegueCase{"OnePlayerPrebuffered", true, 5, true},
                                            TSegueCase{"TwoPlayers", false, 5, true},
@@ -103,6 +169,27 @@ INSTANTIATE_TEST_SUITE_P(Players, PlayoutEngineSegue,
                          [](const ::testing::TestParamInfo<TSegueCase>& iInfo) {
                            return std::string(iInfo.param.Name);
                          });
+
+// A container (two items one after the other in its own mixer inside the device's) is followed on
+// the frame where its mix ends.
+TEST_F(PlayoutEngine, AContainerIsFollowedOnTheFrameItsMixEnds) {
+  StartPlayout();
+  TPlaybackControl& control = Control();
+  control.SetAutomation(true);
+  const Ref<IContainerPlaylistItem> container =
+      InterfaceCast<IContainerPlaylistItem>(CreateContainerPlaylistItem(Ref<IInstanceData>(fPlayout)));
+  container->GetPlaylist()->Add(IndexItem("X", 1.5));
+  container->GetPlaylist()->Add(IndexItem("Y", 1));
+  control.Add(container);
+  control.Add(IndexItem("B", 1));
+  control.AutomationPlay();
+  Play(4000);
+  EXPECT_EQ(FirstMismatch({{0, std::llround(1.5 * kRate)},
+                           {std::llround(1.5 * kRate), kRate},
+                           {std::llround(2.5 * kRate), kRate}}),
+            -1);
+  EXPECT_EQ(control.GetCount(), 0);
+}
 
 class PlayoutEngineFixedStart : public PlayoutEngine, public ::testing::WithParamInterface<bool> {};
 
