@@ -31,11 +31,12 @@ protected:
     }
   }
   // Every rendered frame is the sum of index files started on the given frames, left and right.
-  void ExpectIndexSum(const std::vector<std::int64_t>& iStarts) {
+  // The index file played from each start on, up to its end in iEnds where there is one.
+  void ExpectIndexSum(const std::vector<std::int64_t>& iStarts, const std::vector<std::int64_t>& iEnds = {}) {
     for (std::int64_t frame = 0; frame < fCapture.FrameCount(); ++frame) {
       float expected = 0;
-      for (const std::int64_t start : iStarts)
-        if (frame >= start) expected += IndexSample(frame - start);
+      for (std::size_t i = 0; i < iStarts.size(); ++i)
+        if (frame >= iStarts[i] && (i >= iEnds.size() || frame < iEnds[i])) expected += IndexSample(frame - iStarts[i]);
       if (fCapture.Left(frame) != expected || fCapture.Right(frame) != -expected) {
         ADD_FAILURE() << "frame " << frame << " holds " << fCapture.Left(frame) << " (right "
                       << fCapture.Right(frame) << "), expected " << expected;
@@ -360,6 +361,32 @@ TEST_F(AudioEngine, AStartOnAnotherSourcesStartNextBeginsOnItsFrame) {
   Play(500);
   ExpectIndexSum({0, 3 * kRate / 2});
   EXPECT_NEAR(next->GetPosition(), 1.0, 1e-9);
+}
+
+// A start at another source's end begins where that source stops at its Cue Out (which it follows
+// while the start waits) or where its audio ends; a source that loops has no end to wait for.
+TEST_F(AudioEngine, AStartAtAnotherSourcesEndBeginsWhereItStopsAtCueOutOrEnds) {
+  const Ref<IPlaylistItem> leadItem = NewItem(3);
+  leadItem->SetCuePosition(ptCueOut, 1.0);
+  const Ref<IAudioSource> lead = BuildSource(leadItem, IndexWavPath(kRate, 3.0));
+  const Ref<IAudioSource> next = BuildSource(NewItem(1), IndexWavPath(kRate, 1.0));
+  const Ref<IAudioSource> last = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  const TAudioStartTarget atLeadEnd{0, lead, lptEnd};
+  EXPECT_FALSE(next->CanStartAt(atLeadEnd)) << "the leader does not play";
+  lead->SetOptions({asoLoop});
+  lead->Start();
+  EXPECT_FALSE(next->CanStartAt(atLeadEnd)) << "the leader loops";
+  lead->SetOptions({});
+  next->Start(atLeadEnd);
+  EXPECT_TRUE(next->IsStartScheduled());
+  leadItem->SetCuePosition(ptCueOut, 1.25);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  Play(1500, 7);
+  next->Start();
+  last->Start(TAudioStartTarget{0, next, lptEnd});
+  EXPECT_TRUE(last->IsStartScheduled());
+  Play(1500, 7);
+  ExpectIndexSum({0, kRate * 5 / 4, kRate * 9 / 4}, {kRate * 5 / 4, kRate * 9 / 4});
 }
 
 // A start at a moment of the instance's clock begins on the mixer's frame heard then, also when

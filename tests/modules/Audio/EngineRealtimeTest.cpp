@@ -57,8 +57,9 @@ protected:
 
 // The real-time rule through the engine: rendering the no-audio output's mixer (device sub-mixers,
 // sources with fade-in and volume envelopes, amplification, loops, marker and end syncs, fades,
-// starts scheduled on another source's Start Next and at a moment) neither allocates nor takes a
-// mutex, while the control side starts, seeks, fades and stops.
+// starts scheduled on another source's Start Next, on its Cue Out where it hands over, and at a
+// moment) neither allocates nor takes a mutex, while the control side starts, seeks, fades and
+// stops.
 TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
   {
     TLockCounter probe;
@@ -87,11 +88,18 @@ TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
   }
   const Ref<IAudioSource> follower = BuildSource(NewItem(25), IndexWavPath(kRate, 25.0));
   const Ref<IAudioSource> timed = BuildSource(NewItem(25), IndexWavPath(kRate, 25.0));
+  const Ref<IPlaylistItem> cutItem = NewItem(25);
+  cutItem->SetCuePosition(ptCueOut, 1.0);
+  const Ref<IAudioSource> cut = BuildSource(cutItem, IndexWavPath(kRate, 25.0));
+  const Ref<IAudioSource> after = BuildSource(NewItem(25), IndexWavPath(kRate, 25.0));
   // Scheduled before the render runs ahead of the control side (past the leader's Start Next).
   sources[1]->Start();
+  cut->Start();
   follower->Start(TAudioStartTarget{0, sources[1]});
+  after->Start(TAudioStartTarget{0, cut, lptEnd});
   timed->Start(TAudioStartTarget{fInstance->FakeNow() + 2 * kOneSecond, {}});
   ASSERT_TRUE(follower->IsStartScheduled());
+  ASSERT_TRUE(after->IsStartScheduled());
   ASSERT_TRUE(timed->IsStartScheduled());
   RenderCounting([&](const std::function<void(int)>& waitFor) {
     for (const Ref<IAudioSource>& source : sources) source->Start();
@@ -105,12 +113,12 @@ TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
     sources[3]->Start();
     sources[0]->Stop();
   });
-  // Both scheduled starts have begun.
+  // The scheduled starts have begun.
   EXPECT_GT(follower->GetPosition(), 0.0);
+  EXPECT_GT(after->GetPosition(), 0.0);
   EXPECT_GT(timed->GetPosition(), 0.0);
   for (const Ref<IAudioSource>& source : sources) source->Stop();
-  follower->Stop();
-  timed->Stop();
+  for (const Ref<IAudioSource>& source : {follower, timed, cut, after}) source->Stop();
 }
 
 // The same for a multi-item source: entries waiting for their start delay, starting and ending on
