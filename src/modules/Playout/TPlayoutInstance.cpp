@@ -133,7 +133,10 @@ std::vector<Ref<IInterface>> TPlayoutInstance::GetActivePlayers() {
 Ref<IInterface> TPlayoutInstance::PlayerOf(const Ref<IBaseMessage>& iMessage) {
   if (iMessage->GetDataCount() < 3 || iMessage->GetData(0).toInt() != int(ptOrdinaryPlayer))
     throw Exception(Translate("Invalid sender"));
-  return GetPlaybackControl(iMessage->GetData(1).toInt())->GetPlayer(iMessage->GetData(2).toInt());
+  // A player that ends while the playout is finalized reports it after its playlist went.
+  const int playlist = iMessage->GetData(1).toInt();
+  if (playlist < 0 || playlist >= GetPlaybackControlCount()) return {};
+  return GetPlaybackControl(playlist)->GetPlayer(iMessage->GetData(2).toInt());
 }
 
 void TPlayoutInstance::HandleMessage(const Ref<IBaseMessage>& iMessage) {
@@ -141,6 +144,7 @@ void TPlayoutInstance::HandleMessage(const Ref<IBaseMessage>& iMessage) {
   const QString type = iMessage->GetMessageType();
   if (type == kPlayerControlStart) {
     const Ref<IInterface> player = PlayerOf(iMessage);
+    if (!player) return;
     std::lock_guard lock(fPlayoutMutex);
     fActivePlayers.insert(fActivePlayers.begin(), player);
   } else if (type == kPlayerControlStop) {

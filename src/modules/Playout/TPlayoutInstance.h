@@ -36,8 +36,8 @@ protected:
   void HandleMessage(const Ref<IBaseMessage>& iMessage) override;
 
 private:
-  // The player a "PLAYERCONTROL_*" message names; raises "Invalid sender" for one that is not a
-  // playlist player.
+  // The player a "PLAYERCONTROL_*" message names, none when its playlist is not there (any more);
+  // raises "Invalid sender" for one that is not a playlist player.
   Ref<IInterface> PlayerOf(const Ref<IBaseMessage>& iMessage);
   // "PlaylistCount" of the configuration, bound to 0 … kMaxPlaylistCount (a warning says so).
   int ConfiguredPlaylistCount();

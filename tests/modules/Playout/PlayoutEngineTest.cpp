@@ -360,6 +360,23 @@ TEST_F(PlayoutEngine, TheLastStartedPlayerIsFirstOnAir) {
   EXPECT_EQ(onAir[0], Ref<IInterface>(first));
 }
 
+// A player that ends while the playout is finalized reports its stop after the playlists were let
+// go: a stop of a playlist that is not there is no error; a message from a player that is not a
+// playlist player is.
+TEST_F(PlayoutEngine, AStopOfAPlaylistThatIsGoneIsNoError) {
+  StartPlayout();
+  const auto post = [&](const QString& iType, int iPlayerType, int iPlaylist) {
+    fPlayout->GetMessageDispatcher()->PostMessage(
+        fPlayout->GetMessageHandle(),
+        MakeRef<TBaseMessage>(iType, QVariantList{iPlayerType, iPlaylist, 0, 0.5}, 0));
+    Idle();
+  };
+  post(kPlayerControlStop, int(ptOrdinaryPlayer), 7);
+  EXPECT_EQ(LogLines().filter(QStringLiteral("Range check error")).size(), 0);
+  post(kPlayerControlStart, int(ptOrdinaryPlayer) + 1, 0);
+  EXPECT_EQ(LogLines().filter(QStringLiteral("Invalid sender")).size(), 1);
+}
+
 TEST_F(PlayoutEngine, AStopWithinTheGracePeriodRewinds) {
   StartPlayout([](IConfiguration& iConfig) {
     iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("GracePeriod"), 5);
