@@ -29,16 +29,19 @@ protected:
 
 // As a new user runs it: a root folder with nothing but the no-audio device as default output and
 // the history kept, a playlist file loaded by text command and played in automation. The default
-// playlist left behind holds the items with the states they got.
+// playlist left behind holds the items with the states they got. The program plays on the wall
+// clock and counts its pause from when the commands were handed out (the file is loaded and the
+// items are built meanwhile): the pause is seven times the 0.9 s of audio, so that a machine slowed
+// down by other work still plays every item to its end before the program ends.
 TEST_F(PlayoutProgramIntegration, APlaylistFileLoadedByCommandPlaysInAutomationAndStaysAsDefault) {
   TAudioFixture fixture;
-  fixture.Seconds = 0.6;
+  fixture.Seconds = 0.3;
   const QString audio = AudioFixturePath(fixture);
   ASSERT_FALSE(audio.isEmpty());
   QString items;
   for (const char* title : {"first", "second", "third"})
     items += QStringLiteral("<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
-                            "<Duration>0.600</Duration></PlaylistItem>")
+                            "<Duration>0.300</Duration></PlaylistItem>")
                  .arg(audio, QString::fromLatin1(title));
   const QString playlist =
       WriteTempFile("show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
@@ -50,12 +53,15 @@ TEST_F(PlayoutProgramIntegration, APlaylistFileLoadedByCommandPlaysInAutomationA
   QProcess program;
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
-                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 8000"});
+                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 6500"});
   ASSERT_TRUE(program.waitForFinished(60000));
   const QString log = QString::fromUtf8(program.readAllStandardError());
   ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
   EXPECT_TRUE(log.contains("Loaded " + playlist)) << log.toStdString();
   EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("\\tStart: "))), 3) << log.toStdString();
+  EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("\\tStop: "))), 3) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Playlist 0 ran empty."))) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << log.toStdString();
 
   QFile saved(TempPath("station/config/default0.trp"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
