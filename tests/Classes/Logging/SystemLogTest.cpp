@@ -49,6 +49,18 @@ TEST_F(TLoggerTest, EntriesCarryTheInstanceTimeAndRisingSerials) {
   EXPECT_TRUE(entries->GetItem(0)->GetSender().isEmpty());
 }
 
+// A line about an event noticed late carries the event's time, in the entries and in the file.
+TEST_F(TLoggerTest, ALineLoggedAtAnEarlierTimeCarriesThatTime) {
+  CreateLogger("[SystemLogFile]\nFilename=" + TempPath("system.log").toUtf8() + "\n");
+  fClock.Advance(3000);
+  fLogger->SystemLogAt(EncodeDateTime(2024, 3, 1, 12, 0, 1), lcPlaylist, "Start: A", false);
+  Idle();
+  const Ref<ILogEntryList> entries = fLogger->GetEntries();
+  ASSERT_EQ(entries->GetCount(), 1);
+  EXPECT_EQ(entries->GetItem(0)->GetTime(), EncodeDateTime(2024, 3, 1, 12, 0, 1));
+  EXPECT_EQ(FileLines(TempPath("system.log")), QStringList{"2024-03-01 12:00:01\tPlaylist\tStart: A"});
+}
+
 // The limit keeps the newest entries; a negative one is taken as 0 instead of trimming forever.
 TEST_F(TLoggerTest, LimitKeepsTheNewestEntries) {
   struct TCase {
