@@ -5,6 +5,8 @@
 //   sample comes out, rendering in steps of the given length with every queue idle in between
 //   (goal: 0 frames whatever the step: B's start is scheduled on the mixer's frame where A
 //   reaches its Start Next, ahead of the pass that reacts to the marker).
+// - BM_EndSegueFrameError/<step ms>: the same with A without a Start Next: B follows where A's
+//   audio ends, at 5 s (goal: 0 frames whatever the step, a gapless album).
 // - BM_MarkerToMessage: a source's Start Next marker fires when the mixer takes its frame; the time
 //   from the render call that mixes it to "AUDIOSOURCE_MARKER" arriving on a queue of the
 //   "DispatchThread" ("p50_ms", "p99_ms"; goal p99 < 5 ms).
@@ -65,6 +67,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -170,30 +173,41 @@ struct TEnginePlayout {
   std::int64_t Frames() const { return std::int64_t(Used / 2); }
 };
 
-void BM_SegueFrameError(benchmark::State& ioState) {
-  const int step = int(ioState.range(0));
-  std::int64_t error = 0;
-  for (auto _ : ioState) {
-    TEnginePlayout engine;
-    TPlaybackControl& control = dynamic_cast<TPlaybackControl&>(*engine.Playout->GetPlaybackControl(0));
-    control.Add(engine.Item(4));
-    control.Add(engine.Item(0));
-    control.SetAutomation(true);
-    control.AutomationPlay();
-    for (int done = 0; done < 4600; done += step) {
-      engine.Step(step);
-      control.CheckNow();
-    }
-    std::int64_t a = -1, b = -1;
-    for (std::int64_t t = 0; t < engine.Frames() && a < 0; ++t)
-      if (engine.Frame(t) == 0) a = t;
-    for (std::int64_t t = a; a >= 0 && t < engine.Frames() && b < 0; ++t)
-      if (engine.Frame(t) != t - a) b = t;
-    error = b < 0 ? -1 : b - a - 4 * kRate;
+// Frames after A's segue position (its Start Next, or its end without one) at which B's first
+// sample comes out, rendering in steps of iStep ms.
+std::int64_t SegueFrameError(int iStep, TTimeValue iStartNext) {
+  TEnginePlayout engine;
+  TPlaybackControl& control = dynamic_cast<TPlaybackControl&>(*engine.Playout->GetPlaybackControl(0));
+  control.Add(engine.Item(iStartNext));
+  control.Add(engine.Item(0));
+  control.SetAutomation(true);
+  control.AutomationPlay();
+  const TTimeValue segue = iStartNext > 0 ? iStartNext : 5;
+  for (int done = 0; done < int(segue * 1000) + 600; done += iStep) {
+    engine.Step(iStep);
+    control.CheckNow();
   }
+  std::int64_t a = -1, b = -1;
+  for (std::int64_t t = 0; t < engine.Frames() && a < 0; ++t)
+    if (engine.Frame(t) == 0) a = t;
+  for (std::int64_t t = a; a >= 0 && t < engine.Frames() && b < 0; ++t)
+    if (engine.Frame(t) != t - a) b = t;
+  return b < 0 ? -1 : b - a - std::llround(segue * kRate);
+}
+
+void BM_SegueFrameError(benchmark::State& ioState) {
+  std::int64_t error = 0;
+  for (auto _ : ioState) error = SegueFrameError(int(ioState.range(0)), 4);
   ioState.counters["error_frames"] = double(error);
 }
 BENCHMARK(BM_SegueFrameError)->Arg(1)->Arg(10)->Arg(23)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EndSegueFrameError(benchmark::State& ioState) {
+  std::int64_t error = 0;
+  for (auto _ : ioState) error = SegueFrameError(int(ioState.range(0)), 0);
+  ioState.counters["error_frames"] = double(error);
+}
+BENCHMARK(BM_EndSegueFrameError)->Arg(1)->Arg(10)->Arg(23)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Notes when "AUDIOSOURCE_MARKER" reaches its queue on the "DispatchThread".
 class TMarkerClock : public TInstanceObject {
