@@ -134,7 +134,8 @@ void TLogger::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   }
 }
 
-void TLogger::HandleSystemLog(TDateTime iTime, TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) {
+void TLogger::HandleSystemLog(TDateTime iTime, TLogCategory iCategory, const QString& iMessage,
+                              bool iLocalOnly) {
   if (!iLocalOnly) fLogInterfaces->SystemLog(iCategory, iMessage);
   const TDateTime time = iTime != 0 ? iTime : InstanceNow();
   AddEntry(time, iCategory, iMessage);

@@ -49,7 +49,8 @@ public:
   void CurrentTitleLog(const Ref<IBasePlaylistItem>& iItem, const QString& iPlaybackDeviceID,
                        std::uint8_t iRegion, const QString& iTitle) override;
   void SystemLog(TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) override;
-  void SystemLogAt(TDateTime iTime, TLogCategory iCategory, const QString& iMessage, bool iLocalOnly) override;
+  void SystemLogAt(TDateTime iTime, TLogCategory iCategory, const QString& iMessage,
+                   bool iLocalOnly) override;
 
   // Waits (on the clock, at most iMilliseconds) until everything sent to the logger before the call
   // has been handled; false on time-out or when called on the logger's own thread. Messages still

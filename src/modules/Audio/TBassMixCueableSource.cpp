@@ -155,7 +155,8 @@ void TBassMixCueableSource::DoCancelScheduledStart() {
 }
 
 void TBassMixCueableSource::LeaveLeader() {
-  if (const Ref<TBassMixCueableSource> leader = std::exchange(fLeader, nullptr)) leader->RemoveFollower(fChannel);
+  if (const Ref<TBassMixCueableSource> leader = std::exchange(fLeader, nullptr))
+    leader->RemoveFollower(fChannel);
 }
 
 bool TBassMixCueableSource::AddFollower(TAudioHandle iFollower, TLeaderPoint iPoint) {

@@ -488,7 +488,8 @@ void TPlaybackControl::MarkItemStarted(int iIndex) {
   // When its audio began: a scheduled start is taken over after it.
   TDateTime started = Instance()->FakeNow();
   const int player = GetPlayerOfItem(ItemAt(iIndex));
-  if (const Ref<ISourceControl> control = player >= 0 ? Player(player).Control().GetOnAirSourceControl() : nullptr)
+  if (const Ref<ISourceControl> control =
+          player >= 0 ? Player(player).Control().GetOnAirSourceControl() : nullptr)
     started = control->GetStartTime();
   TPlaybackControlItemMetadata& metadata = MetadataAt(iIndex);
   TUpdateGuard guard(metadata);

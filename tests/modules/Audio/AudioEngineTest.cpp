@@ -36,7 +36,8 @@ protected:
     for (std::int64_t frame = 0; frame < fCapture.FrameCount(); ++frame) {
       float expected = 0;
       for (std::size_t i = 0; i < iStarts.size(); ++i)
-        if (frame >= iStarts[i] && (i >= iEnds.size() || frame < iEnds[i])) expected += IndexSample(frame - iStarts[i]);
+        if (frame >= iStarts[i] && (i >= iEnds.size() || frame < iEnds[i]))
+          expected += IndexSample(frame - iStarts[i]);
       if (fCapture.Left(frame) != expected || fCapture.Right(frame) != -expected) {
         ADD_FAILURE() << "frame " << frame << " holds " << fCapture.Left(frame) << " (right "
                       << fCapture.Right(frame) << "), expected " << expected;

@@ -40,8 +40,9 @@ TEST_F(PlayoutProgramIntegration, APlaylistFileLoadedByCommandPlaysInAutomationA
   ASSERT_FALSE(audio.isEmpty());
   QString items;
   for (const char* title : {"first", "second", "third"})
-    items += QStringLiteral("<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
-                            "<Duration>0.300</Duration></PlaylistItem>")
+    items += QStringLiteral(
+                 "<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
+                 "<Duration>0.300</Duration></PlaylistItem>")
                  .arg(audio, QString::fromLatin1(title));
   const QString playlist =
       WriteTempFile("show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());

@@ -140,7 +140,8 @@ bool TMixer::StartInputWith(const IMixSource& iSource, const IMixSource& iLeader
   return true;
 }
 
-bool TMixer::StartInputAfter(const IMixSource& iSource, const IMixSource& iLeader, std::int64_t iStopPosition) {
+bool TMixer::StartInputAfter(const IMixSource& iSource, const IMixSource& iLeader,
+                             std::int64_t iStopPosition) {
   std::lock_guard lock(fControlLock);
   TMixerInputSettings* input = Find(iSource);
   TMixerInputSettings* leader = Find(iLeader);
