@@ -14,11 +14,14 @@
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Logging/LoggerMessages.h"
 #include "Classes/Objects/TMessageActivity.h"
+#include "Classes/Objects/TReadGuard.h"
 #include "platform/audio/AudioLibrary.h"
 
 #include <QDir>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,8 +79,16 @@ void TPlayoutEngineTest::StartPlayout(const std::function<void(IConfiguration&)>
 
 void TPlayoutEngineTest::Play(int iMilliseconds, int iStep) {
   for (int done = 0; done < iMilliseconds; done += iStep) {
-    fClock.Advance(std::min(iStep, iMilliseconds - done));
-    fNoAudio->Pump();
+    {
+      // The clock moves before the step is rendered: the playlists' passes (and the handlers of
+      // their sources) wait for the render, so that what they see of the clock has been heard,
+      // as on a device, and an end or a marker is reacted to between two steps.
+      std::vector<std::unique_ptr<TReadGuard>> playlists;
+      for (int i = 0; i < fPlayout->GetPlaybackControlCount(); ++i)
+        playlists.push_back(std::make_unique<TReadGuard>(Control(i)));
+      fClock.Advance(std::min(iStep, iMilliseconds - done));
+      fNoAudio->Pump();
+    }
     AudioSyncPumpDrain();
     Idle();
     // The update threads' checks run at every step, not whenever their threads get to it.
