@@ -140,6 +140,7 @@ struct TAstType {
   QString Parent;
   QString Guid;
   std::vector<TAstRoutineHeading> Methods;
+  bool InAdvance = false;  // "interface ['{GUID}'] forward": the name and GUID only
 };
 
 struct TAstCaseBranch {

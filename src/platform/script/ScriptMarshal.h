@@ -5,8 +5,9 @@
 // hand-written bindings use the same templates, so that every native type crosses the same way:
 //   integers, enumerations, floats, bool, QString, QByteArray (byte strings), QChar, TGUID,
 //   Ref<I> (interfaces), TEnumSet<E> (sets), std::vector<T> (arrays), records described by
-//   TScriptRecordFields<T>, TScriptValue (a Variant or any value as it is), and std::function
-//   (a script procedure value handed to native code as a callback).
+//   TScriptRecordFields<T>, TScriptValue (a Variant or any value as it is), QVariant (a Variant of
+//   a simple kind), std::bitset<256> (a set of byte), and std::function (a script procedure value
+//   handed to native code as a callback).
 
 #include "Classes/Base/AnsiText.h"
 #include "Classes/Base/Exception.h"
@@ -18,7 +19,9 @@
 #include "platform/script/TScriptNativeCall.h"
 
 #include <QString>
+#include <QVariant>
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -122,6 +125,21 @@ template <>
 struct TScriptMarshal<TScriptValue> {
   static TScriptValue FromScript(const TScriptValue& iValue, TScriptNativeCall*) { return iValue; }
   static void ToScript(TScriptValue& oValue, const TScriptValue& iValue) { oValue = iValue; }
+};
+
+// A Variant of the native side: empty, null, numbers, booleans, texts and bytes cross as they are;
+// other kinds of QVariant reach scripts as their text.
+template <>
+struct TScriptMarshal<QVariant> {
+  static QVariant FromScript(const TScriptValue& iValue, TScriptNativeCall*);
+  static void ToScript(TScriptValue& oValue, const QVariant& iValue);
+};
+
+// A set of byte (regions and the like).
+template <>
+struct TScriptMarshal<std::bitset<256>> {
+  static std::bitset<256> FromScript(const TScriptValue& iValue, TScriptNativeCall*);
+  static void ToScript(TScriptValue& oValue, const std::bitset<256>& iValue);
 };
 
 // Raises "Interface not supported" for an object that lacks the interface a native call needs.

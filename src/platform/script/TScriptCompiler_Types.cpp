@@ -327,7 +327,7 @@ const TScriptType* TScriptCompiler::MakeInterfaceType(const TAstType& iType, con
     throw EScriptCompileError(iType.Pos, QStringLiteral("Invalid GUID '%1'").arg(iType.Guid));
   TScriptInterfaceInfo* info =
       DeclareInterface(iName, iType.Parent.isEmpty() ? QStringLiteral("IUnknown") : iType.Parent,
-                       TGUID::Parse(iType.Guid.toStdString()), false);
+                       TGUID::Parse(iType.Guid.toStdString()), iType.InAdvance);
   if (!info) throw EScriptCompileError(iType.Pos, QStringLiteral("Cannot declare interface '%1'").arg(iName));
   for (const TAstRoutineHeading& heading : iType.Methods) {
     TScriptMethodSlot slot;

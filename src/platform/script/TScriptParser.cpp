@@ -442,6 +442,12 @@ TAstTypePtr TScriptParser::ParseInterfaceType(const TScriptPos& iPos) {
     Advance();
     Expect(TScriptPunct::RBracket);
   }
+  // An interface declared in advance, so that declarations before its full one can name it.
+  if (IsDirectiveWord("forward")) {
+    Advance();
+    type->InAdvance = true;
+    return type;
+  }
   while (fToken.Is(TScriptKeyword::Procedure) || fToken.Is(TScriptKeyword::Function)) {
     TAstRoutineHeading heading = ParseHeading(false);
     ParseHeadingDirectives(heading, true);

@@ -53,6 +53,7 @@ bool TScriptApiGenerator::Load(const QString& iText, const QString& iFileName) {
     const TAstType& type = *decl.Type;
     const QString& name = decl.Names[0];
     if (type.Kind == TAstTypeKind::Interface) {
+      if (type.InAdvance) continue;  // bound where it is declared in full
       TInterface info;
       info.Name = name;
       info.Guid = type.Guid;
