@@ -3,6 +3,9 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Scripting/IScript.h"
+#include "scriptapi/CartwallInterfaces.gen.h"
+#include "scriptapi/ObjectModelInterfaces.gen.h"
+#include "scriptapi/PlaylistItemInterfaces.gen.h"
 #include "scriptapi/TrevalonTypes.gen.h"
 
 const TInstanceObjectClass& TCoreScriptPlugin::ClassInfo() {
@@ -12,7 +15,11 @@ const TInstanceObjectClass& TCoreScriptPlugin::ClassInfo() {
 }
 
 void TCoreScriptPlugin::OnCreate(const Ref<IScript>& iScript) {
+  // Each unit names only what the units before it declare.
   iScript->AddPSPlugin(ScriptUnitTrevalonTypes());
+  iScript->AddPSPlugin(ScriptUnitObjectModelInterfaces());
+  iScript->AddPSPlugin(ScriptUnitPlaylistItemInterfaces());
+  iScript->AddPSPlugin(ScriptUnitCartwallInterfaces());
 }
 
 void TCoreScriptPlugin::OnCompile(const Ref<IScript>& iScript) {
