@@ -1,5 +1,7 @@
 #include "modules/Scripting/TTrevalonNotificationScript.h"
 
+#include "modules/Scripting/TCoreNotificationScriptPlugin.h"
+
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IFactory.h"
@@ -11,6 +13,10 @@ TTrevalonNotificationScript::TTrevalonNotificationScript(const Ref<IInstanceData
   const Ref<IFactory> factory = iInstance ? iInstance->GetFactory() : nullptr;
   if (!factory) return;
   fSubscribedMessages = factory->CreateStrings();
+  // The core plug-in always comes first, whatever the priorities of the modules' plug-ins.
+  auto core = MakeRef<TCoreNotificationScriptPlugin>(iInstance, fMessageHandle);
+  fNotificationScriptPlugins.push_back(core);
+  core->SubscribeToMessages(fSubscribedMessages);
   for (const Ref<IFactoryClass>& pluginClass : factory->GetClasses(INotificationScriptPlugin::IID)) {
     auto plugin = Supports<INotificationScriptPlugin>(pluginClass->CreateInstance(iInstance));
     if (!plugin) continue;

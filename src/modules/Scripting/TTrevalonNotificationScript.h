@@ -7,8 +7,9 @@
 
 class IStrings;
 
-// The engine object of a background script: besides the script plug-ins it creates one of every
-// notification plug-in class of the factory (in the factory's order), collects the message types
+// The engine object of a background script: besides the script plug-ins it creates the core
+// notification plug-in and then one of every notification plug-in class of the factory (in the
+// factory's order), collects the message types
 // they subscribe to, lets them declare their functions last in the compile hook (after the IID_
 // constants) and tells them when the script has compiled, so that they look up its event
 // procedures.

@@ -164,9 +164,9 @@ TEST_F(TrevalonScript, NotificationPluginsDeclareLastAndLearnOfTheCompiledScript
                                          TScriptTestNotificationPlugin::ClassInfo().CreateAdapter(), 0);
   TTrevalonNotificationScript script(fInstance, 7);
   EXPECT_EQ(script.MessageHandle(), 7u);
-  ASSERT_EQ(script.NotificationScriptPlugins().size(), 1u);
-  ASSERT_EQ(script.SubscribedMessages()->GetCount(), 1);
-  EXPECT_EQ(script.SubscribedMessages()->GetItem(0), "ITEM_START");
+  // The core notification plug-in comes first.
+  ASSERT_EQ(script.NotificationScriptPlugins().size(), 2u);
+  EXPECT_EQ(script.SubscribedMessages()->IndexOf(QStringLiteral("ITEM_START")), 15);
 
   // A background script is declarations only; the host appends the empty main block.
   script.Script() = QStringList{QStringLiteral("procedure OnItemStart;"),
