@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class INotificationScriptList;
+
 // The scripting module as other modules reach it (GetModule).
 class IScriptingModule : public virtual IInterface {
 public:
@@ -14,4 +16,6 @@ public:
   // errors. iParameters is reserved: every caller passes an empty text.
   virtual void RunScript(const QString& iFilename, const QString& iParameters,
                          const Ref<IInterface>& iCurrentPlaylist) = 0;
+  // The module's background scripts (an empty list in front ends that never start them).
+  virtual Ref<INotificationScriptList> GetNotificationScripts() = 0;
 };

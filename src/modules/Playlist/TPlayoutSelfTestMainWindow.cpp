@@ -51,7 +51,11 @@ int TPlayoutSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   const std::set<int> unreadable =
       ForEachPlaybackControl(playout, "Error loading the default playlist of playlist %d: %s", {},
                              [](IPlaybackControl& iControl) { iControl.ContentLoadDefault(); });
+  // As the playout front end does: what waits for the start (background scripts) starts now and
+  // stops before the default playlists are saved.
+  playout->Startup();
   const int result = TSelfTestMainWindow::Run(iParameters);
+  playout->Shutdown();
   // A default playlist that could not be read stays as it is: saving the session's content over it
   // would lose what the user may still repair.
   for (const int index : unreadable)

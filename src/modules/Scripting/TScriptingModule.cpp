@@ -1,5 +1,7 @@
 #include "modules/Scripting/TScriptingModule.h"
 
+#include "modules/Scripting/TNotificationScript.h"
+#include "modules/Scripting/TNotificationScriptList.h"
 #include "modules/Scripting/TTrevalonScript.h"
 
 #include "Classes/Base/FormatText.h"
@@ -20,8 +22,9 @@
 
 const TInstanceObjectClass& TScriptingModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TScriptingModule, TModule>(
-      QStringLiteral("TScriptingModule"), {ClassIDAttribute(QStringLiteral("Scripting")),
-                                           ClassDescriptionAttribute(QStringLiteral("Scripting"))});
+      QStringLiteral("TScriptingModule"),
+      {ClassIDAttribute(QStringLiteral("Scripting")), ClassDescriptionAttribute(QStringLiteral("Scripting")),
+       ProvidesClassAttribute(INotificationScript::IID, TNotificationScript::ClassInfo(), 0)});
   return info;
 }
 
@@ -37,9 +40,14 @@ void TScriptingModule::Initialize() {
   TModule::Initialize();
   if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
     MessageQueue()->BeginObserve(controller.Get());
+  fNotificationScripts = MakeRef<TNotificationScriptList>(Instance(), false);
+  if (const Ref<IConfiguration> config = Instance()->GetConfig())
+    fNotificationScripts->SetConfig(
+        config->ReadMultiSectionValues(QStringLiteral("scripting"), QStringLiteral("NotificationScript")));
 }
 
 void TScriptingModule::Finalize() {
+  if (fNotificationScripts) fNotificationScripts->Clear();
   {
     std::unique_lock<std::mutex> lock(fRunningLock);
     fStopping = true;
@@ -49,6 +57,10 @@ void TScriptingModule::Finalize() {
   if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
     MessageQueue()->EndObserve(controller.Get());
   TModule::Finalize();
+}
+
+Ref<INotificationScriptList> TScriptingModule::GetNotificationScripts() {
+  return fNotificationScripts;
 }
 
 void TScriptingModule::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {

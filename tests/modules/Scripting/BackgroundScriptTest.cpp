@@ -1,0 +1,179 @@
+#include "TScriptingPlayoutTest.h"
+
+#include "Classes/Instance/IRemoteController.h"
+#include "Classes/Instance/InstanceTools.h"
+#include "Classes/Scripting/INotificationScript.h"
+#include "Classes/Scripting/INotificationScriptList.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BackgroundScripts : public TScriptingPlayoutTest {
+protected:
+  // Writes a script file whose last-write time lies iSecondsLater seconds after a fixed time, so
+  // that a rewrite within the same second counts as a change.
+  QString WriteScript(const QString& iName, const QByteArray& iText, int iSecondsLater = 0) {
+    const QString path = WriteTempFile(iName, iText);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(file.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(12, 0)).addSecs(iSecondsLater),
+                                 QFileDevice::FileModificationTime));
+    return path;
+  }
+  void Execute(const QString& iCommand) {
+    fPlayout->GetRemoteController()->ExecuteCommand(iCommand);
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+  }
+  Ref<INotificationScript> Entry(int iIndex) {
+    const Ref<IScriptingModule> module = GetModule<IScriptingModule>(Ref<IInstanceData>(fPlayout), true);
+    return Supports<INotificationScript>(module->GetNotificationScripts()->GetListItem(iIndex));
+  }
+};
+
+TEST_F(BackgroundScripts, RunFromThePlayoutsStartToItsShutdown) {
+  const QString file =
+      WriteScript("show.trs",
+                  "procedure OnLoad; begin SystemLog('loaded'); end;\n"
+                  "procedure OnUnload; begin SystemLog('unloaded'); end;\n"
+                  "procedure OnExecuteCommand(Command: string); begin SystemLog('heard ' + Command); end;\n");
+  Initialize({file});
+  Execute(QStringLiteral("BEFORE"));
+  EXPECT_EQ(PlayoutLog(), QStringList());
+
+  fPlayout->Startup();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  Execute(QStringLiteral("JINGLE 1"));
+  fPlayout->Shutdown();
+  const QStringList log = PlayoutLog();
+  EXPECT_EQ(log, QStringList({"Info:Loaded background script " + file, "Info:loaded", "Info:heard JINGLE 1",
+                              "Info:unloaded"}))
+      << log.join('\n').toStdString();
+  Execute(QStringLiteral("AFTER"));
+  EXPECT_EQ(PlayoutLog(), QStringList());
+}
+
+TEST_F(BackgroundScripts, LoadErrorsAreLoggedAndTheEntryWaitsWithoutAScript) {
+  const QString withMainBlock =
+      WriteScript("main.trs", "procedure OnLoad; begin SystemLog('x'); end;\nbegin end.\n");
+  const QString missing = TempPath("missing.trs");
+  Initialize({QString(), withMainBlock, missing});
+  fPlayout->Startup();
+  const QStringList log = PlayoutLog();
+  ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
+  EXPECT_EQ(log[0], "Error:Error loading background script : File name is not specified");
+  EXPECT_TRUE(log[1].startsWith("Error:Error loading background script " + withMainBlock + ": [Error] "))
+      << log[1].toStdString();
+  EXPECT_TRUE(log[2].startsWith("Error:Error loading background script " + missing + ": "))
+      << log[2].toStdString();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Entry(i)->GetActive());
+  Execute(QStringLiteral("NOTHING LISTENS"));
+  EXPECT_EQ(PlayoutLog(), QStringList());
+}
+
+TEST_F(BackgroundScripts, RuntimeErrorsNameTheLineAndTheMessageAndTheScriptStaysLoaded) {
+  const QString file =
+      WriteScript("fail.trs",
+                  "procedure OnExecuteCommand(Command: string);\n"
+                  "begin\n"
+                  "  if Command = 'FAIL' then raise Exception.Create('boom');\n"
+                  "  SystemLog('heard ' + Command);\n"
+                  "end;\n"
+                  "procedure OnSystemLog(Category: TLogCategory; Text: string);\n"
+                  "begin if Category = lcError then raise Exception.Create('again'); end;\n");
+  Initialize({file});
+  fPlayout->Startup();
+  PlayoutLog();
+  Execute(QStringLiteral("FAIL"));
+  Execute(QStringLiteral("OK"));
+  const QStringList log = PlayoutLog();
+  // The error line reaches ONSYSTEMLOG, which fails once on it, and no further on its own report.
+  ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
+  EXPECT_TRUE(log[0].startsWith(
+      QStringLiteral("Error:Runtime error \"boom\" in background script %1 (line 3, column 28) "
+                     "handling message: EXECUTE ")
+          .arg(file)))
+      << log[0].toStdString();
+  EXPECT_TRUE(log[0].endsWith(" FAIL")) << log[0].toStdString();
+  EXPECT_TRUE(log[1].startsWith(
+      QStringLiteral(
+          "Error:Runtime error \"again\" in background script %1 (line 7, column 34) handling message: "
+          "LOGGER_SYSTEMLOG ")
+          .arg(file)))
+      << log[1].toStdString();
+  EXPECT_EQ(log[2], "Info:heard OK");
+}
+
+TEST_F(BackgroundScripts, ASavedFileIsReloadedWithinASecondUnlessAutoReloadIsOff) {
+  const QString file = WriteScript("reload.trs",
+                                   "procedure OnLoad; begin SystemLog('load 1'); end;\n"
+                                   "procedure OnUnload; begin SystemLog('unload 1'); end;\n");
+  Initialize({file});
+  fPlayout->Startup();
+  PlayoutLog();
+  Advance(1000);
+  EXPECT_EQ(PlayoutLog(), QStringList());
+
+  WriteScript("reload.trs",
+              "procedure OnLoad; begin SystemLog('load 2'); end;\nprocedure Broken; begin Oops; end;\n", 10);
+  Advance(1000);
+  QStringList log = PlayoutLog();
+  ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+  EXPECT_EQ(log[0], "Info:unload 1");
+  EXPECT_TRUE(log[1].startsWith("Error:Error loading background script " + file + ": [Error] "));
+
+  // A script that failed to compile is reloaded as soon as it is saved again.
+  WriteScript("reload.trs", "procedure OnLoad; begin SystemLog('load 3'); end;\n", 20);
+  Advance(1000);
+  EXPECT_EQ(PlayoutLog(), QStringList({"Info:Loaded background script " + file, "Info:load 3"}));
+
+  Entry(0)->SetOptions({});
+  WriteScript("reload.trs", "procedure OnLoad; begin SystemLog('load 4'); end;\n", 30);
+  Advance(2000);
+  EXPECT_EQ(PlayoutLog(), QStringList());
+}
+
+TEST_F(BackgroundScripts, TheTimerCallsOnTimerOnTheClockUntilItIsDisabledOrEnabledAnew) {
+  // ONTIMER logs the script's own count and the clock's milliseconds since the load; "AGAIN"
+  // enables the timer once more, the third ONTIMER disables it.
+  const QString file =
+      WriteScript("timer.trs",
+                  "var Count: Integer; Start: TDateTime;\n"
+                  "procedure OnLoad; begin Start := Now; EnableTimer(1000); end;\n"
+                  "procedure OnExecuteCommand(Command: string); begin EnableTimer(1000); end;\n"
+                  "procedure OnTimer;\n"
+                  "begin\n"
+                  "  Count := Count + 1;\n"
+                  "  SystemLog(IntToStr(Count) + ' at ' + IntToStr(Round((Now - Start) * 86400000)));\n"
+                  "  if Count = 3 then DisableTimer;\n"
+                  "end;\n");
+  Initialize({file});
+  fPlayout->Startup();
+  PlayoutLog();
+  struct TStep {
+    const char* Name;
+    std::int64_t Advance;
+    const char* Command;  // executed after the advance
+    QStringList Expected;
+  };
+  const TStep steps[] = {
+      {"300 ms after the load the timer is enabled anew", 300, "AGAIN", {}},
+      {"the first timer's message is stale", 700, nullptr, {}},
+      {"1000 ms after the second EnableTimer", 300, nullptr, {"1 at 1300"}},
+      {"one chain", 1000, nullptr, {"2 at 2300"}},
+      {"disabled inside ONTIMER", 1000, nullptr, {"3 at 3300"}},
+      {"silent", 5000, nullptr, {}},
+  };
+  for (const TStep& step : steps) {
+    Advance(step.Advance);
+    if (step.Command) Execute(QString::fromLatin1(step.Command));
+    QStringList lines;
+    for (const QString& line : PlayoutLog()) lines.append(line.mid(5));
+    EXPECT_EQ(lines, step.Expected) << step.Name;
+  }
+}
+
+}  // namespace
