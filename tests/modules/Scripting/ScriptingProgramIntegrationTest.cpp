@@ -1,0 +1,53 @@
+#include "support/AudioFixtures.h"
+#include "support/TestFolders.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+class ScriptingProgramIntegration : public TTempFolderTest {};
+
+// As a station uses it: a background script configured in the root folder hears every item that
+// starts on air and ticks on its timer while the playout plays a playlist in automation.
+TEST_F(ScriptingProgramIntegration, ABackgroundScriptHearsItemsStartAndItsTimerWhileThePlayoutRuns) {
+  TAudioFixture fixture;
+  fixture.Seconds = 0.6;
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
+  QString items;
+  for (const char* title : {"first", "second"})
+    items += QStringLiteral(
+                 "<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
+                 "<Duration>0.600</Duration></PlaylistItem>")
+                 .arg(audio, QString::fromLatin1(title));
+  const QString playlist = WriteTempFile(
+      "show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
+  const QString script = WriteTempFile(
+      "station/scripts/onair.trs",
+      "var Ticks: Integer;\n"
+      "procedure OnLoad; begin EnableTimer(400); end;\n"
+      "procedure OnItemStart(Item: IPlaylistItem; Region: Integer; OnAir: Boolean; UniqueID: string);\n"
+      "begin SystemLog('Script heard ' + Item.GetTitle + ' start in region ' + IntToStr(Region)); end;\n"
+      "procedure OnTimer;\n"
+      "begin\n"
+      "  Ticks := Ticks + 1;\n"
+      "  if Ticks = 3 then begin SystemLog('Script ticked 3 times'); DisableTimer; end;\n"
+      "end;\n"
+      "procedure OnUnload; begin SystemLog('Script unloaded'); end;\n");
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/scripting.ini",
+                ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + script + "\r\n").toUtf8());
+
+  QProcess program;
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 2500"});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains("Loaded background script " + script)) << log.toStdString();
+  EXPECT_EQ(log.count(QStringLiteral("Script heard first start in region 0")), 1) << log.toStdString();
+  EXPECT_EQ(log.count(QStringLiteral("Script heard second start in region 0")), 1) << log.toStdString();
+  EXPECT_EQ(log.count(QStringLiteral("Script ticked 3 times")), 1) << log.toStdString();
+  EXPECT_EQ(log.count(QStringLiteral("Script unloaded")), 1) << log.toStdString();
+}
