@@ -7,7 +7,7 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/TPlayoutModule.h"
 #include "modules/REST/GUI/TRESTModule.h"
-#include "modules/Scripting/TScriptingModule.h"
+#include "modules/Scripting/GUI/TScriptingModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModuleRegistry.h"
 

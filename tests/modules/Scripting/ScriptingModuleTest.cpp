@@ -1,6 +1,6 @@
 #include "Classes/Instance/TInstanceTest.h"
 
-#include "modules/Scripting/TScriptingModule.h"
+#include "modules/Scripting/GUI/TScriptingModule.h"
 
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IRemoteController.h"

@@ -4,7 +4,7 @@
 #include "Classes/Instance/TInstanceTest.h"
 
 #include "modules/Core/TCoreModule.h"
-#include "modules/Scripting/TScriptingModule.h"
+#include "modules/Scripting/GUI/TScriptingModule.h"
 
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Logging/ILogger.h"

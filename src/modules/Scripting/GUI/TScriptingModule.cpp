@@ -1,8 +1,14 @@
-#include "modules/Scripting/TScriptingModule.h"
+#include "modules/Scripting/GUI/TScriptingModule.h"
 
+#include "modules/Scripting/GUI/TNotificationScriptConfigForm.h"
+#include "modules/Scripting/GUI/TNotificationScriptsConfigPageForm.h"
 #include "modules/Scripting/TNotificationScript.h"
 #include "modules/Scripting/TNotificationScriptList.h"
 #include "modules/Scripting/TTrevalonScript.h"
+
+#include "GUI/Config/IConfigForm.h"
+#include "GUI/Config/IConfigPage.h"
+#include "GUI/FormAttributes.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -24,7 +30,10 @@ const TInstanceObjectClass& TScriptingModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TScriptingModule, TModule>(
       QStringLiteral("TScriptingModule"),
       {ClassIDAttribute(QStringLiteral("Scripting")), ClassDescriptionAttribute(QStringLiteral("Scripting")),
-       ProvidesClassAttribute(INotificationScript::IID, TNotificationScript::ClassInfo(), 0)});
+       ProvidesClassAttribute(INotificationScript::IID, TNotificationScript::ClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TNotificationScriptConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TNotificationScriptsConfigPageForm::FormClassInfo(),
+                             110)});
   return info;
 }
 
@@ -92,7 +101,8 @@ void TScriptingModule::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   }
 }
 
-void TScriptingModule::RunScript(const QString& iFilename, const QString&, const Ref<IInterface>& iCurrentPlaylist) {
+void TScriptingModule::RunScript(const QString& iFilename, const QString&,
+                                 const Ref<IInterface>& iCurrentPlaylist) {
   QString filename = ToNativePath(iFilename);
   if (QDir::isRelativePath(filename)) {
     const Ref<IConfiguration> config = Instance()->GetConfig();
