@@ -44,8 +44,9 @@ protected:
   // Calls ONUNLOAD and frees the engine object.
   void DoDeactivate() override;
   QString DoGetCaption() override;
-  // Events run without the entry's lock (which it shares with its list), so that one script's
-  // event does not hold up the others, the list or the configuration page.
+  // Events run without the entry's lock, so that a long event holds up neither its list nor the
+  // configuration page, which switch and edit the entry under that lock; the engine's own lock
+  // keeps the script's procedures apart.
   bool TryBeginProcessMessage() override { return true; }
   void EndProcessMessage() override {}
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;

@@ -56,6 +56,35 @@ TEST_F(BackgroundScripts, RunFromThePlayoutsStartToItsShutdown) {
   EXPECT_EQ(PlayoutLog(), QStringList());
 }
 
+TEST_F(BackgroundScripts, AnInstanceThatIsNoPlayoutLoadsNone) {
+  const QString file = WriteScript("db.trs", "procedure OnLoad; begin SystemLog('loaded'); end;\n");
+  QDir().mkpath(TempPath("config"));
+  const QString section = QStringLiteral("NotificationScript0");
+  const Ref<TInstanceData> instance = CreateInstance({&TScriptingModule::ClassInfo()});
+  instance->GetConfig()->WriteString("scripting", section, "Type", "NotificationScript");
+  instance->GetConfig()->WriteString("scripting", section, "Filename", file);
+  instance->Initialize();
+  instance->Startup();
+  EXPECT_FALSE(LogLines().contains("Info:loaded"));
+  EXPECT_FALSE(Supports<INotificationScript>(GetModule<IScriptingModule>(Ref<IInstanceData>(instance), true)
+                                                 ->GetNotificationScripts()
+                                                 ->GetListItem(0))
+                   ->GetActive());
+}
+
+TEST_F(BackgroundScripts, WithoutThreadingTheMainThreadServesTheScripts) {
+  const QString file = WriteScript("main.trs",
+                                   "procedure OnExecuteCommand(Command: string);\n"
+                                   "begin SystemLog('heard ' + Command); end;\n");
+  QDir().mkpath(TempPath("playout/config"));
+  fPlayout->GetConfig()->WriteOnOff("scripting", "NotificationScripts", "Threading", false);
+  Initialize({file});
+  fPlayout->Startup();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  Execute(QStringLiteral("JINGLE 2"));
+  EXPECT_EQ(PlayoutLog(), QStringList({"Info:Loaded background script " + file, "Info:heard JINGLE 2"}));
+}
+
 TEST_F(BackgroundScripts, LoadErrorsAreLoggedAndTheEntryWaitsWithoutAScript) {
   const QString withMainBlock =
       WriteScript("main.trs", "procedure OnLoad; begin SystemLog('x'); end;\nbegin end.\n");
