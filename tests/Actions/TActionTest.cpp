@@ -6,6 +6,7 @@
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Instance/IScriptingModule.h"
+#include "Classes/Scripting/INotificationScriptList.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IFactory.h"
@@ -55,6 +56,7 @@ public:
                           .arg(iFilename)
                           .arg(InterfaceCast<IPlaylist>(iCurrentPlaylist)->GetCount()));
   }
+  Ref<INotificationScriptList> GetNotificationScripts() override { return {}; }
 };
 
 class TFakeComPort : public TInterfacedObject, public virtual IComPort {
