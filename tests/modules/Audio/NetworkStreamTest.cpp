@@ -350,8 +350,9 @@ public:
 
   bool Running() const { return fIcecast.state() == QProcess::Running && Listening(fPort); }
   QString StreamURL() const { return QStringLiteral("http://127.0.0.1:%1/live.mp3").arg(fPort); }
-  // Sets the mount's title through the admin interface.
-  void SetTitle(const QString& iTitle) {
+  // Sets the mount's title through the admin interface; false when Icecast refused or was not reached
+  // (a mount whose source has only just connected may not take it yet).
+  bool SetTitle(const QString& iTitle) {
     TCurlTransfer transfer;
     transfer.SetOption(CURLOPT_URL, QStringLiteral("http://127.0.0.1:%1/admin/metadata?mount=/live.mp3&mode=updinfo&song=%2")
                                         .arg(fPort)
@@ -359,7 +360,19 @@ public:
                                         .toUtf8());
     transfer.SetOption(CURLOPT_USERPWD, QByteArray("admin:admin-secret"));
     transfer.SetOption(CURLOPT_FAILONERROR, 1L);
-    transfer.Perform();
+    try {
+      transfer.Perform();
+      return true;
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  // What Icecast and the feed said, for a failure's message.
+  QString Diagnostics() {
+    QFile log(fFolder + QStringLiteral("/log/error.log"));
+    log.open(QIODevice::ReadOnly);
+    return QStringLiteral("icecast: %1\nffmpeg: %2")
+        .arg(QString::fromUtf8(log.readAll().right(4096)), QString::fromUtf8(fFeed.readAllStandardError()));
   }
 
 private:
@@ -373,7 +386,7 @@ private:
 
 TEST_F(NetworkStreamIntegration, AStreamFromARealIcecastServerPlaysAndItsTitleArrives) {
   TIcecastServer icecast;
-  ASSERT_TRUE(icecast.Running()) << "icecast2 did not start";
+  ASSERT_TRUE(icecast.Running()) << "icecast2 did not start\n" << icecast.Diagnostics().toStdString();
   const Ref<IStreamSourceBuilder> device =
       Supports<IStreamSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
   // The mount appears once ffmpeg has connected (a slow start on a loaded machine).
@@ -386,10 +399,17 @@ TEST_F(NetworkStreamIntegration, AStreamFromARealIcecastServerPlaysAndItsTitleAr
       EXPECT_TRUE(WaitUntilMessagesIdle());
     }
   }
-  ASSERT_TRUE(source) << "the Icecast mount did not come up";
+  ASSERT_TRUE(source) << "the Icecast mount did not come up\n" << icecast.Diagnostics().toStdString();
   fSources.push_back(source);
   source->Start();
-  ASSERT_TRUE(PlayUntil([&] { return Audible(source); }));
-  icecast.SetTitle(QStringLiteral("Tone from Icecast"));
-  ASSERT_TRUE(PlayUntil([&] { return source->GetDynamicTitle() == QStringLiteral("Tone from Icecast"); }));
+  ASSERT_TRUE(PlayUntil([&] { return Audible(source); })) << icecast.Diagnostics().toStdString();
+  // The title is asked for again each second of waiting until it arrives.
+  auto nextRequest = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PlayUntil([&] {
+    if (std::chrono::steady_clock::now() >= nextRequest) {
+      icecast.SetTitle(QStringLiteral("Tone from Icecast"));
+      nextRequest = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    }
+    return source->GetDynamicTitle() == QStringLiteral("Tone from Icecast");
+  })) << icecast.Diagnostics().toStdString();
 }
