@@ -318,7 +318,7 @@ public:
                    "<listen-socket><port>%1</port><bind-address>127.0.0.1</bind-address></listen-socket>"
                    "<paths><basedir>%2</basedir><logdir>%2/log</logdir><webroot>/usr/share/icecast2/web</webroot>"
                    "<adminroot>/usr/share/icecast2/admin</adminroot></paths>"
-                   "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>2</loglevel></logging>"
+                   "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel></logging>"
                    "<security><chroot>0</chroot>%3</security></icecast>")
                    .arg(fPort)
                    .arg(fFolder)
@@ -333,7 +333,7 @@ public:
     while (!Listening(fPort) && std::chrono::steady_clock::now() < deadline && fIcecast.state() != QProcess::NotRunning)
       fIcecast.waitForFinished(20);
     fFeed.start(QStringLiteral("ffmpeg"),
-                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-re"),
+                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("warning"), QStringLiteral("-re"),
                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                  QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.25*sin(2*PI*660*t):s=44100"), QStringLiteral("-c:a"),
                  QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"),
@@ -371,8 +371,13 @@ public:
   QString Diagnostics() {
     QFile log(fFolder + QStringLiteral("/log/error.log"));
     log.open(QIODevice::ReadOnly);
-    return QStringLiteral("icecast: %1\nffmpeg: %2")
-        .arg(QString::fromUtf8(log.readAll().right(4096)), QString::fromUtf8(fFeed.readAllStandardError()));
+    // The test runs no event loop: the feed's output is read here.
+    fFeed.waitForReadyRead(100);
+    return QStringLiteral("icecast: %1\nffmpeg (%2, exit code %3): %4")
+        .arg(QString::fromUtf8(log.readAll().right(4096)),
+             fFeed.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))
+        .arg(fFeed.exitCode())
+        .arg(QString::fromUtf8(fFeed.readAllStandardError()));
   }
 
 private:
@@ -391,15 +396,18 @@ TEST_F(NetworkStreamIntegration, AStreamFromARealIcecastServerPlaysAndItsTitleAr
       Supports<IStreamSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
   // The mount appears once ffmpeg has connected (a slow start on a loaded machine).
   Ref<IAudioSource> source;
+  QString lastError;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!source && std::chrono::steady_clock::now() < deadline) {
     try {
       source = device->BuildNetworkStreamSource(NewItem(0), icecast.StreamURL(), 0, 0, 0);
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
+      lastError = error.Message();
       EXPECT_TRUE(WaitUntilMessagesIdle());
     }
   }
-  ASSERT_TRUE(source) << "the Icecast mount did not come up\n" << icecast.Diagnostics().toStdString();
+  ASSERT_TRUE(source) << "the Icecast mount did not come up: " << lastError.toStdString() << "\n"
+                      << icecast.Diagnostics().toStdString();
   fSources.push_back(source);
   source->Start();
   ASSERT_TRUE(PlayUntil([&] { return Audible(source); })) << icecast.Diagnostics().toStdString();

@@ -427,4 +427,6 @@ TEST_F(RESTServerIntegration, ConnectionsBeyondTheThreadsAndTheirQueueAreClosedA
        status != 200 && std::chrono::steady_clock::now() < deadline;)
     status = Get("/after").Status;
   EXPECT_EQ(status, 200);
+  // The handlers still returning use this test's mutex and condition: the server's threads end first.
+  fServer.reset();
 }
