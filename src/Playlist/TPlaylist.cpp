@@ -2,6 +2,7 @@
 
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/TPlaylistEnumerator.h"
+#include "Playlist/TPlaylistItem.h"
 #include "Playlist/TPlaylistItemMetadata.h"
 #include "Classes/Base/EAbort.h"
 #include "Classes/Base/GUIDText.h"
@@ -11,6 +12,8 @@
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Serialization/PersistentFields.h"
+
+#include <algorithm>
 
 const TInstanceObjectClass& TPlaylist::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TPlaylist, TSerializableList>(
@@ -35,6 +38,11 @@ TPlaylist::TPlaylist(const Ref<IInstanceData>& iInstance, bool iOwnsObjects)
 
 TPlaylist::~TPlaylist() {
   MarkDeleting();
+  // Items and metadata may outlive the list: none may report to it any more.
+  for (TEntry& entry : fEntries) {
+    entry.Metadata->fIndexed = false;
+    if (entry.Watched) dynamic_cast<TPlaylistItem&>(*entry.Item).UnwatchTiming(fTimingChanges);
+  }
 }
 
 QString TPlaylist::GetClipboardFormatName() {
@@ -181,10 +189,12 @@ void TPlaylist::IncUpdateState() {
   }
   fTimesDeferred = false;
   CalculateTimes(GetTimingBaseTime());
+  // A subclass with a pass of its own leaves the entries' metadata to be read here.
+  RefreshTimingInputs();
   int errors = 0, underruns = 0;
   for (const TEntry& entry : fEntries) {
     if (entry.IsError) ++errors;
-    if (entry.Metadata->fCalculatedDurations[cdtUnderrun] > 0) ++underruns;
+    if (entry.Timing.Published.Underrun > 0) ++underruns;
   }
   fErrorCount = errors;
   fUnderrunCount = underruns;
@@ -215,13 +225,21 @@ void TPlaylist::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& i
   TSerializableList::ItemAdded(iItem, iMetadata, iIndex);
   IPlaylistItem* item = dynamic_cast<IPlaylistItem*>(iItem.Get());
   auto* metadata = dynamic_cast<TPlaylistItemMetadata*>(iMetadata.Get());
+  auto* watchable = dynamic_cast<TPlaylistItem*>(item);
+  const bool isError = dynamic_cast<IErrorPlaylistItem*>(item) != nullptr;
+  const bool isBreak = dynamic_cast<IBreakPlaylistItem*>(item) != nullptr;
   fEntries.insert(fEntries.begin() + iIndex,
-                  TEntry{item, metadata, dynamic_cast<IErrorPlaylistItem*>(item) != nullptr,
-                         dynamic_cast<IBreakPlaylistItem*>(item) != nullptr});
+                  TEntry{item, metadata, isError, isBreak, watchable != nullptr, {}});
   metadata->fIndexed = true;
   metadata->fIndexedUniqueID = metadata->fUniqueID;
   ReindexUniqueID({}, metadata->fUniqueID);
   EnsureUniqueID(*metadata);
+  if (watchable)
+    watchable->WatchTiming(fTimingChanges);
+  else
+    ++fUnwatchedCount;
+  fEntries[iIndex].Timing.ReadItem(*item);
+  fEntries[iIndex].Timing.ReadMetadata(*metadata);
 }
 
 void TPlaylist::ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
@@ -234,15 +252,25 @@ void TPlaylist::ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>
 
 void TPlaylist::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
                             bool iClearing) {
+  TEntry& entry = fEntries[iIndex];
+  if (entry.Watched) {
+    dynamic_cast<TPlaylistItem&>(*entry.Item).UnwatchTiming(fTimingChanges);
+    fTimingChanges.Forget(entry.Item.Get());
+  } else {
+    --fUnwatchedCount;
+  }
+  fTimingChanges.Forget(entry.Metadata);
   fEntries.erase(fEntries.begin() + iIndex);
   TSerializableList::ItemRemoved(iItem, iMetadata, iIndex, iClearing);
 }
 
 void TPlaylist::ItemMoveDone(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iOldIndex,
                              int iNewIndex) {
-  const TEntry entry = fEntries[iOldIndex];
-  fEntries.erase(fEntries.begin() + iOldIndex);
-  fEntries.insert(fEntries.begin() + iNewIndex, entry);
+  const auto from = fEntries.begin() + iOldIndex, to = fEntries.begin() + iNewIndex;
+  if (iNewIndex < iOldIndex)
+    std::rotate(to, from, from + 1);
+  else
+    std::rotate(from, from + 1, to + 1);
   TSerializableList::ItemMoveDone(iItem, iMetadata, iOldIndex, iNewIndex);
 }
 
@@ -270,6 +298,14 @@ void TPlaylist::MetadataChanged(std::uint32_t iBits, bool iBroadcastNow, std::in
   constexpr std::uint32_t kTimingRelevant = TPlaylistItemMetadata::kStateChanged |
                                             TPlaylistItemMetadata::kFlagsChanged | 32;
   if ((iBits & kTimingRelevant) != 0) Invalidate();
+}
+
+void TPlaylist::MetadataUpdateOpened(TPlaylistItemMetadata& iMetadata) {
+  if (!fPublishingTimes) fTimingChanges.Opened(&iMetadata);
+}
+
+void TPlaylist::MetadataUpdateClosed(TPlaylistItemMetadata& iMetadata) {
+  if (!fPublishingTimes) fTimingChanges.Closed(&iMetadata);
 }
 
 void TPlaylist::ItemLoaded(const Ref<ISerializable>&, const Ref<ISerializableListMetadata>& iMetadata) {

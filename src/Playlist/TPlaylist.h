@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Playlist/IPlaylist.h"
+#include "Playlist/TPlaylistEntryTiming.h"
+#include "Playlist/TTimingInputChanges.h"
 #include "Classes/Lists/TSerializableList.h"
 
 #include <QHash>
@@ -22,7 +24,10 @@ struct TPlaybackInfo {
 // The playlist (IPlaylist). Its entries' metadata are TPlaylistItemMetadata objects of its own; an
 // owning playlist also owns its items, which then share its lock. The outermost EndUpdate after a
 // change runs IncUpdateState: the timing pass (CalculateTimes, in TPlaylist_Timing.cpp) and the
-// counts of error items and underruns, before "PLAYLIST_CHANGE" goes out.
+// counts of error items and underruns, before "PLAYLIST_CHANGE" goes out. The pass works on the
+// entries' array (TPlaylistEntryTiming): it reads an item or a metadata object again only when its
+// outermost update opened or closed since the last pass (TTimingInputChanges), and writes to the
+// metadata only the times that changed.
 //
 // A subclass that plays the list (the playout's playback control) answers the timing hooks from
 // its players and automation: GetPlaybackInfo, GetBacktimingOptions, GetTimingBaseTime and
@@ -86,12 +91,15 @@ public:
   virtual void CalculateTimes(TDateTime iBaseTime);
 
 protected:
-  // An entry as the playlist's own classes see it; the list's vectors hold the references.
+  // An entry as the playlist's own classes see it; the list's vectors hold the metadata.
   struct TEntry {
-    IPlaylistItem* Item;
+    Ref<IPlaylistItem> Item;
     TPlaylistItemMetadata* Metadata;
     bool IsError;
     bool IsBreak;
+    // Whether the item reports its updates to fTimingChanges (else every pass reads it).
+    bool Watched;
+    TPlaylistEntryTiming Timing;
   };
 
   void IncUpdateState() override;
@@ -147,6 +155,11 @@ private:
   bool fTimesDeferred = false;  // a change in the batch so far waits for the pass at its end
   friend class TPlaylistItemMetadata;
   struct TTimingPass;
+  class TDeferredPublishing;
+
+  // The outermost updates of the entries' metadata, as they open and close.
+  void MetadataUpdateOpened(TPlaylistItemMetadata& iMetadata);
+  void MetadataUpdateClosed(TPlaylistItemMetadata& iMetadata);
 
   // A new GUID for an entry whose ID is empty or held by another entry.
   void EnsureUniqueID(TPlaylistItemMetadata& ioMetadata);
@@ -154,6 +167,10 @@ private:
   void SetErrorFlag(TPlaylistItemMetadata& ioMetadata, bool iError);
 
   // The timing pass's steps (TPlaylist_Timing.cpp).
+  // Reads the inputs of the entries whose item or metadata changed since the last pass.
+  void RefreshTimingInputs();
+  // Hands the times that changed to the entries' metadata, each in one update.
+  void PublishTimes();
   void TimeEntry(TTimingPass& ioPass, int iIndex);
   void TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTiming);
   // One pass of BalanceFixTimes: whether it moved an entry.
@@ -165,4 +182,11 @@ private:
   std::vector<TEntry> fEntries;
   // How many entries hold each unique ID.
   QHash<QString, int> fUniqueIDs;
+  TTimingInputChanges fTimingChanges;
+  // The changes the pass took from fTimingChanges (kept for its capacity).
+  std::vector<const void*> fChangedTimingInputs;
+  int fUnwatchedCount = 0;
+  // The pass's own updates of the metadata tell nothing new; BalanceFixTimes publishes once.
+  bool fPublishingTimes = false;
+  bool fPublishingDeferred = false;
 };

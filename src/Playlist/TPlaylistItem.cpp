@@ -6,6 +6,7 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/TEnvelope.h"
 #include "Playlist/TInlineData.h"
+#include "Playlist/TTimingInputChanges.h"
 #include "Playlist/TUserDataStringList.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/ERangeError.h"
@@ -17,6 +18,8 @@
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Serialization/PersistentFields.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -113,6 +116,27 @@ void TPlaylistItem::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     AddChanged(cdPIVolumeEnvelope);
   else if (iMessage->GetSender() == fIconData->GetObjectID())
     PartChange(cdPIIcon);
+}
+
+void TPlaylistItem::DoBeginUpdate() {
+  TSerializableObject::DoBeginUpdate();
+  for (TTimingInputChanges* changes : fTimingWatchers) changes->Opened(static_cast<IPlaylistItem*>(this));
+}
+
+void TPlaylistItem::DoEndUpdate() {
+  TSerializableObject::DoEndUpdate();
+  for (TTimingInputChanges* changes : fTimingWatchers) changes->Closed(static_cast<IPlaylistItem*>(this));
+}
+
+void TPlaylistItem::WatchTiming(TTimingInputChanges& iChanges) {
+  TReadGuard guard(*this);
+  fTimingWatchers.push_back(&iChanges);
+}
+
+void TPlaylistItem::UnwatchTiming(TTimingInputChanges& iChanges) {
+  TReadGuard guard(*this);
+  const auto found = std::find(fTimingWatchers.begin(), fTimingWatchers.end(), &iChanges);
+  if (found != fTimingWatchers.end()) fTimingWatchers.erase(found);
 }
 
 void TPlaylistItem::PartChange(std::uint32_t iDetails) {

@@ -5,7 +5,10 @@
 #include "Playlist/PlaylistItemConstants.h"
 #include "Classes/Serialization/TSerializableObject.h"
 
+#include <vector>
+
 class TInlineData;
+class TTimingInputChanges;
 class TUserDataStringList;
 
 // The base of every playlist item: the fields every item stores (element "PlaylistItem" with the
@@ -18,6 +21,9 @@ class TUserDataStringList;
 // envelope and the start and stop action lists have locks of their own. Changes of the envelope
 // and of the icon blob reach the item through its message queue (served by the "DispatchThread"),
 // so their lock is never held while the item's is taken.
+//
+// Playlists that keep the item's timing inputs watch it: every outermost update of the item tells
+// them when it opens and when it closes, under the item's lock.
 class TPlaylistItem : public TSerializableObject, public virtual IPlaylistItem {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -111,11 +117,18 @@ public:
   // The source must be a playlist item (EInterfaceCastError otherwise).
   void AssignFields(const Ref<ISerializable>& iSource, bool iCopy) override;
 
+  // Beyond the interface: a playlist's log of changed timing inputs starts or stops hearing of the
+  // item's updates (once per entry of the item). Takes the item's lock.
+  void WatchTiming(TTimingInputChanges& iChanges);
+  void UnwatchTiming(TTimingInputChanges& iChanges);
+
 protected:
   // Runs once construction is over: the item's queue, observing the envelope and the icon blob;
   // the class description as title when the constructors gave none; the change message.
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  void DoBeginUpdate() override;
+  void DoEndUpdate() override;
 
   // The consistency messages, under the read lock; none in the base.
   virtual Ref<IStrings> DoConsistencyCheck();
@@ -162,4 +175,5 @@ private:
   Ref<TInlineData> fIconData;
   Ref<IActionList> fStartActions;
   Ref<IActionList> fStopActions;
+  std::vector<TTimingInputChanges*> fTimingWatchers;
 };

@@ -72,6 +72,7 @@ void TPlaylistItemMetadata::DoBeginUpdate() {
   fLastStatusFlags = fStatusFlags;
   fLastStartTimes = fStartTimes;
   fLastCalculatedDurations = fCalculatedDurations;
+  if (fIndexed && fPlaylist) fPlaylist->MetadataUpdateOpened(*this);
 }
 
 void TPlaylistItemMetadata::DoEndUpdate() {
@@ -82,4 +83,5 @@ void TPlaylistItemMetadata::DoEndUpdate() {
     fPlaylist->ReindexUniqueID(fIndexedUniqueID, fUniqueID);
     fIndexedUniqueID = fUniqueID;
   }
+  if (fIndexed && fPlaylist) fPlaylist->MetadataUpdateClosed(*this);
 }

@@ -8,7 +8,9 @@ class TPlaylist;
 // run-time part, every start time -1.0, every calculated duration 0 and no status flags when
 // created. Shares the playlist's lock; the playlist's timing pass writes the run-time fields
 // directly inside one update of each entry's metadata. The playlist indexes the entries' unique
-// IDs: the end of an update that changed the ID tells the playlist.
+// IDs: the end of an update that changed the ID tells the playlist. It also keeps what its timing
+// pass reads of the entry: every outermost update of an indexed entry's metadata tells the
+// playlist when it opens and when it closes.
 class TPlaylistItemMetadata : public TPersistentPlaylistItemMetadata, public virtual IPlaylistItemMetadata {
 public:
   static constexpr std::uint32_t kStatusChanged = 64;
@@ -35,6 +37,7 @@ protected:
 
 private:
   friend class TPlaylist;
+  friend struct TPlaylistEntryTiming;
 
   TPlaylistItemStatusFlags fStatusFlags;
   TStartTimeArray fStartTimes;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -33,12 +34,11 @@ bool IsPlayableOnly(const TPlaylistItemCapabilities& iCapabilities) {
   return iCapabilities.Contains(picPlayable) && !iCapabilities.Contains(picCueable);
 }
 
-// Every entry's metadata in one update for the whole pass, so each reports its changes once. An
-// entry's update opens when the pass reaches it (the pass changes no later entry), so that a long
-// list's metadata are read once before the updates close, not once more to open them.
+// The metadata the pass writes to, each in one update that opens when the pass first writes to it
+// and closes with all the others at the end, so that each reports its changes once.
 class TMetadataUpdates {
 public:
-  explicit TMetadataUpdates(std::size_t iCount) { fMetadata.reserve(iCount); }
+  TMetadataUpdates() = default;
   ~TMetadataUpdates() {
     for (IUpdateObject* metadata : fMetadata) metadata->EndUpdate();
   }
@@ -70,16 +70,53 @@ struct TPlaylist::TTimingPass {
   double OffsetSum = 0;
   double LastBreak = kNoTime;
   bool LastBreakKnown = false;
-  // Per entry, as this pass computed them: the absolute start (NaN when none or not absolute) and
-  // the effective playback duration.
-  std::vector<double> Starts;
-  std::vector<double> Durations;
 
   // A time of the pass as the entries store it: local wall time, or days from the start.
   TDateTime ToStored(double iTime, bool iKnown) { return iKnown ? Axis.ToLocal(iTime) : iTime / kSecsPerDay; }
 };
 
+// BalanceFixTimes runs a pass per entry it moves: the metadata learn only the times of the last.
+class TPlaylist::TDeferredPublishing {
+public:
+  explicit TDeferredPublishing(TPlaylist& iPlaylist)
+      : fPlaylist(iPlaylist), fWasDeferred(std::exchange(iPlaylist.fPublishingDeferred, true)) {}
+  ~TDeferredPublishing() { fPlaylist.fPublishingDeferred = fWasDeferred; }
+  TDeferredPublishing(const TDeferredPublishing&) = delete;
+  TDeferredPublishing& operator=(const TDeferredPublishing&) = delete;
+
+private:
+  TPlaylist& fPlaylist;
+  const bool fWasDeferred;
+};
+
+void TPlaylist::RefreshTimingInputs() {
+  const bool all = fTimingChanges.Take(fChangedTimingInputs);
+  if (!all && fChangedTimingInputs.empty() && fUnwatchedCount == 0) return;
+  const auto changed = [this](const void* iObject) {
+    return std::binary_search(fChangedTimingInputs.begin(), fChangedTimingInputs.end(), iObject);
+  };
+  for (TEntry& entry : fEntries) {
+    if (all || !entry.Watched || changed(entry.Item.Get())) entry.Timing.ReadItem(*entry.Item);
+    if (all || changed(entry.Metadata)) entry.Timing.ReadMetadata(*entry.Metadata);
+  }
+}
+
+void TPlaylist::PublishTimes() {
+  fPublishingTimes = true;
+  struct TEndPublishing {
+    bool& Publishing;
+    ~TEndPublishing() { Publishing = false; }
+  } endPublishing{fPublishingTimes};
+  TMetadataUpdates updates;
+  for (TEntry& entry : fEntries) {
+    if (!entry.Timing.IsUnpublished()) continue;
+    updates.Open(entry.Metadata);
+    entry.Timing.Publish(*entry.Metadata);
+  }
+}
+
 void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
+  RefreshTimingInputs();
   TTimingPass pass;
   const TDateTime now = Instance() ? Instance()->FakeNow() : Clock().Now();
   pass.Now = pass.Axis.ToSeconds(now);
@@ -97,20 +134,13 @@ void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
   fNextFixedTimeItem = nullptr;
   fDuration = fEffectiveDuration = fActiveDuration = 0;
   fRemainingCount = 0;
-  pass.Starts.assign(fEntries.size(), kNoTime);
-  pass.Durations.assign(fEntries.size(), 0);
-  {
-    TMetadataUpdates updates(fEntries.size());
-    for (int i = 0, count = static_cast<int>(fEntries.size()); i < count; ++i) {
-      updates.Open(fEntries[i].Metadata);
-      TimeEntry(pass, i);
-    }
-  }
+  for (int i = 0, count = static_cast<int>(fEntries.size()); i < count; ++i) TimeEntry(pass, i);
+  if (!fPublishingDeferred) PublishTimes();
   AddChanged(kTimesCalculated);
 
   for (const TEntry& entry : fEntries)
-    if (entry.Metadata->fStatusFlags.Contains(pisfFixedStart)) {
-      fNextFixedTime = entry.Metadata->fStartTimes[sttCalculated];
+    if (entry.Timing.Times.Flags.Contains(pisfFixedStart)) {
+      fNextFixedTime = entry.Timing.Times.Calculated;
       fNextFixedTimeItem = entry.Item;
       break;
     }
@@ -124,80 +154,80 @@ void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
 }
 
 void TPlaylist::TimeEntry(TTimingPass& ioPass, int iIndex) {
-  IPlaylistItem& item = *fEntries[iIndex].Item;
-  TPlaylistItemMetadata& metadata = *fEntries[iIndex].Metadata;
-  TStartTimeArray& starts = metadata.fStartTimes;
-  TCalculatedDurationsArray& durations = metadata.fCalculatedDurations;
-  TPlaylistItemStatusFlags& flags = metadata.fStatusFlags;
-  const TPlaylistItemState state = metadata.fState;
+  TEntry& entry = fEntries[iIndex];
+  TPlaylistEntryTiming& timing = entry.Timing;
+  TPlaylistEntryTimes& times = timing.Times;
+  TPlaylistItemStatusFlags& flags = times.Flags;
+  const TPlaylistItemState state = timing.State;
   const bool last = iIndex + 1 == static_cast<int>(fEntries.size());
 
-  const TTimeValue duration = item.GetEffectivePlaybackDuration();
-  ioPass.Durations[iIndex] = duration;
+  const TTimeValue duration = timing.Duration;
+  timing.Start = kNoTime;
   fEffectiveDuration += duration;
-  fDuration += last ? item.GetAudibleDuration() : duration;
+  // The audible duration depends on the instance's fade settings too: read when needed.
+  fDuration += last ? entry.Item->GetAudibleDuration() : duration;
   if (state == pisNormal || state == pisPlaying) {
     ++fRemainingCount;
     fActiveDuration += duration;
   }
-  const TTimeValue padding = item.GetPadding();
-  durations[cdtOffset] = padding + ioPass.OffsetSum;
+  const TTimeValue padding = timing.Padding;
+  times.Offset = padding + ioPass.OffsetSum;
   if (padding == 0) ioPass.OffsetSum += duration;
   const TPlaybackInfo playback = GetPlaybackInfo(iIndex);
-  durations[cdtUnderrun] = 0;
-  durations[cdtRemaining] = item.GetDuration();
+  times.Underrun = 0;
+  times.Remaining = timing.ItemDuration;
   flags -= TPlaylistItemStatusFlags{pisfFixedStart, pisfFixedStartWait, pisfOverflow};
 
   if (std::isnan(ioPass.LastBreak)) {
-    starts[sttSinceLastBreak] = -1.0;
+    times.SinceLastBreak = -1.0;
   } else {
     // A break timed from the start lies that far after now once the times are absolute.
     const double lastBreak = ioPass.LastBreak + (ioPass.Known && !ioPass.LastBreakKnown ? ioPass.Now : 0);
-    starts[sttSinceLastBreak] = (ioPass.T - lastBreak) / kSecsPerDay;
+    times.SinceLastBreak = (ioPass.T - lastBreak) / kSecsPerDay;
   }
-  if (fEntries[iIndex].IsBreak) {
+  if (entry.IsBreak) {
     ioPass.LastBreak = ioPass.T;
     ioPass.LastBreakKnown = ioPass.Known;
   }
 
-  const TTiming timing = item.GetTiming();
-  const TPlaylistItemCapabilities capabilities = item.GetCapabilities();
-  ioPass.Valid = ioPass.Valid || IsFixedTiming(timing) ||
-                 (playback.Playing && capabilities.Contains(picCueable));
+  const TTiming itemTiming = timing.Timing;
+  const TPlaylistItemCapabilities capabilities = timing.Capabilities;
+  ioPass.Valid =
+      ioPass.Valid || IsFixedTiming(itemTiming) || (playback.Playing && capabilities.Contains(picCueable));
 
   if (state == pisPlaying) {
-    starts[sttCalculated] = starts[sttStarted];
+    times.Calculated = timing.Started;
     flags.Exclude(pisfFixedStart);
     // A playing entry whose start the playout has not written yet starts now.
-    const double started = starts[sttStarted] > 0 ? ioPass.Axis.ToSeconds(starts[sttStarted]) : ioPass.Now;
-    ioPass.Starts[iIndex] = started;
-    const TTimeValue remaining = item.GetEffectivePlaybackEnd() - playback.StartPosition;
+    const double started = timing.Started > 0 ? ioPass.Axis.ToSeconds(timing.Started) : ioPass.Now;
+    timing.Start = started;
+    // The playing entry's end is read from its item: its position may move it at any time.
+    const TTimeValue remaining = entry.Item->GetEffectivePlaybackEnd() - playback.StartPosition;
     ioPass.T = started + remaining;
     ioPass.Known = true;
-    if (ioPass.Options.Contains(btoLiveRemaining)) durations[cdtRemaining] = remaining;
+    if (ioPass.Options.Contains(btoLiveRemaining)) times.Remaining = remaining;
     for (int j = 0; j < iIndex; ++j) {
-      TPlaylistItemMetadata& earlier = *fEntries[j].Metadata;
-      if (earlier.fState != pisNormal) continue;
-      earlier.fStatusFlags.Include(pisfOverflow);
-      earlier.fCalculatedDurations[cdtUnderrun] = 0;
+      TPlaylistEntryTiming& earlier = fEntries[j].Timing;
+      if (earlier.State != pisNormal) continue;
+      earlier.Times.Flags.Include(pisfOverflow);
+      earlier.Times.Underrun = 0;
     }
   } else if (IsHistoryState(state)) {
-    starts[sttCalculated] = starts[sttStarted];
+    times.Calculated = timing.Started;
     flags.Exclude(pisfFixedStart);
   } else if (!ioPass.Valid) {
-    starts[sttCalculated] = -1.0;
+    times.Calculated = -1.0;
     flags.Exclude(pisfFixedStart);
   } else {
-    const TTiming effective =
-        padding > 0 || IsExcludedFromTiming(Ref<IPlaylistItem>(&item)) ? timExcluded : timing;
+    const TTiming effective = padding > 0 || IsExcludedFromTiming(entry.Item) ? timExcluded : itemTiming;
     if (effective == timExcluded) {
-      starts[sttCalculated] = -1.0;
+      times.Calculated = -1.0;
       flags.Exclude(pisfFixedStart);
     } else if (IsFixedTiming(effective)) {
       TimeFixedTimeBlock(ioPass, iIndex, effective);
     } else {
-      starts[sttCalculated] = ioPass.ToStored(ioPass.T, ioPass.Known);
-      if (ioPass.Known) ioPass.Starts[iIndex] = ioPass.T;
+      times.Calculated = ioPass.ToStored(ioPass.T, ioPass.Known);
+      if (ioPass.Known) timing.Start = ioPass.T;
       ioPass.T += duration;
       flags -= TPlaylistItemStatusFlags{pisfFixedStart, pisfOverflow};
     }
@@ -211,32 +241,31 @@ void TPlaylist::TimeEntry(TTimingPass& ioPass, int iIndex) {
 }
 
 void TPlaylist::TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTiming) {
-  IPlaylistItem& item = *fEntries[iIndex].Item;
-  const TDateTime fixTime = item.GetFixTime();
-  const int frame = item.GetFixTimeFrame();
+  const TPlaylistEntryTiming& block = fEntries[iIndex].Timing;
+  const TDateTime fixTime = block.FixTime;
+  const int frame = block.FixTimeFrame;
 
   double fixed = ioPass.Known ? ioPass.T : ioPass.Now + ioPass.T;
   const TDateTime reference = ioPass.Axis.ToLocal(fixed);
-  const TDateTime target = item.GetOptions().Contains(pioHourlyFixTime)
+  const TDateTime target = block.Options.Contains(pioHourlyFixTime)
                                ? NearestMinuteOfHour(reference, fixTime)
                                : NearestTimeOfDay(reference, TimeOf(fixTime));
   double start = ioPass.Axis.ToSeconds(target);
   // The anchor, not the start, falls on the fixed time.
-  if (item.IsCueable()) start -= std::max(0.0, item.GetEffectiveCuePosition(ptAnchor));
+  if (block.Cueable) start -= std::max(0.0, block.Anchor);
   const bool wait = (iTiming == timHard && ioPass.Options.Contains(btoWaitHard)) ||
                     (iTiming == timSoft && ioPass.Options.Contains(btoWaitSoft));
 
   // Earlier entries with the same fixed time give way: the last of them keeps it.
   int before = iIndex - 1;
   for (; before >= 0; --before) {
-    IPlaylistItem& earlier = *fEntries[before].Item;
-    if (earlier.GetTiming() != iTiming || earlier.GetFixTime() != fixTime ||
-        (iTiming == timSoft && earlier.GetFixTimeFrame() != frame))
+    TPlaylistEntryTiming& earlier = fEntries[before].Timing;
+    if (earlier.Timing != iTiming || earlier.FixTime != fixTime ||
+        (iTiming == timSoft && earlier.FixTimeFrame != frame))
       break;
-    TPlaylistItemMetadata& metadata = *fEntries[before].Metadata;
-    metadata.fStatusFlags += TPlaylistItemStatusFlags{pisfOverflow};
-    metadata.fStatusFlags.Exclude(pisfFixedStart);
-    metadata.fCalculatedDurations[cdtUnderrun] = 0;
+    earlier.Times.Flags += TPlaylistItemStatusFlags{pisfOverflow};
+    earlier.Times.Flags.Exclude(pisfFixedStart);
+    earlier.Times.Underrun = 0;
   }
   const int firstGivingWay = before + 1;
 
@@ -246,36 +275,35 @@ void TPlaylist::TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTim
   for (int r = before;; --r) {
     if (r < 0) {
       if (ioPass.Known && !std::isnan(ioPass.Base))
-        fEntries[first].Metadata->fCalculatedDurations[cdtUnderrun] = std::max(0.0, fixed - ioPass.Base);
+        fEntries[first].Timing.Times.Underrun = std::max(0.0, fixed - ioPass.Base);
       break;
     }
-    IPlaylistItem& previous = *fEntries[r].Item;
-    TPlaylistItemMetadata& metadata = *fEntries[r].Metadata;
-    if (IsHistoryState(metadata.fState)) continue;
-    if (!metadata.fStatusFlags.Contains(pisfRealtime)) break;
+    TPlaylistEntryTiming& previous = fEntries[r].Timing;
+    if (IsHistoryState(previous.State)) continue;
+    if (!previous.Times.Flags.Contains(pisfRealtime)) break;
     const bool playing = GetPlaybackInfo(r).Playing;
-    const TPlaylistItemCapabilities capabilities = previous.GetCapabilities();
-    if (!playing && pulling && previous.GetTiming() == timBacktimed &&
+    const TPlaylistItemCapabilities capabilities = previous.Capabilities;
+    if (!playing && pulling && previous.Timing == timBacktimed &&
         (capabilities.Contains(picCueable) || !capabilities.Contains(picPlayable))) {
       // A backtimed entry just before the block ends where the block begins.
-      fixed -= ioPass.Durations[r];
+      fixed -= previous.Duration;
       first = r;
       continue;
     }
     pulling = false;
-    if (!playing && (std::isnan(ioPass.Starts[r]) || ioPass.Starts[r] > fixed)) {
+    if (!playing && (std::isnan(previous.Start) || previous.Start > fixed)) {
       // The entry will not get its turn before the fixed time.
-      metadata.fStatusFlags += TPlaylistItemStatusFlags{pisfOverflow};
-      metadata.fStatusFlags.Exclude(pisfFixedStart);
-      metadata.fCalculatedDurations[cdtUnderrun] = 0;
+      previous.Times.Flags += TPlaylistItemStatusFlags{pisfOverflow};
+      previous.Times.Flags.Exclude(pisfFixedStart);
+      previous.Times.Underrun = 0;
       continue;
     }
-    TTimeValue& underrun = fEntries[first].Metadata->fCalculatedDurations[cdtUnderrun];
+    TTimeValue& underrun = fEntries[first].Timing.Times.Underrun;
     if (IsPlayableOnly(capabilities)) {
       underrun = 0;
       break;
     }
-    const double previousEnd = ioPass.Starts[r] + ioPass.Durations[r];
+    const double previousEnd = previous.Start + previous.Duration;
     if (ioPass.Known && previousEnd < fixed) {
       underrun = fixed - previousEnd;
       if (!wait) fixed = previousEnd;
@@ -290,46 +318,52 @@ void TPlaylist::TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTim
     // Entries that gave way to this one keep their times (they lie between the pulled-in
     // backtimed entries and this one, but do not play in the block).
     if (r >= firstGivingWay && r < iIndex) continue;
-    TPlaylistItemMetadata& metadata = *fEntries[r].Metadata;
-    metadata.fStartTimes[sttCalculated] = ioPass.Axis.ToLocal(fixed);
-    ioPass.Starts[r] = fixed;
+    TPlaylistEntryTiming& member = fEntries[r].Timing;
+    member.Times.Calculated = ioPass.Axis.ToLocal(fixed);
+    member.Start = fixed;
     if (r == first) {
-      metadata.fStatusFlags.Include(pisfFixedStart);
+      member.Times.Flags.Include(pisfFixedStart);
       if (wait) {
-        metadata.fStatusFlags.Include(pisfFixedStartWait);
-        metadata.fStatusFlags.Exclude(pisfOverflow);
+        member.Times.Flags.Include(pisfFixedStartWait);
+        member.Times.Flags.Exclude(pisfOverflow);
       } else {
-        metadata.fStatusFlags -= TPlaylistItemStatusFlags{pisfFixedStartWait, pisfOverflow};
+        member.Times.Flags -= TPlaylistItemStatusFlags{pisfFixedStartWait, pisfOverflow};
       }
     } else {
-      metadata.fStatusFlags.Include(pisfFixedStartWait);
+      member.Times.Flags.Include(pisfFixedStartWait);
     }
-    fixed += ioPass.Durations[r];
+    fixed += member.Duration;
   }
-  ioPass.T = ioPass.Starts[iIndex] + ioPass.Durations[iIndex];
+  ioPass.T = fEntries[iIndex].Timing.Start + fEntries[iIndex].Timing.Duration;
   ioPass.Known = true;
 }
 
 void TPlaylist::BalanceFixTimes() {
   TUpdateGuard guard(*this);
-  // Every pass moves one entry; the bound only guards against entries that would keep trading
-  // places for ever.
-  const std::size_t maxPasses = 4 * fEntries.size() + 16;
-  for (std::size_t pass = 0; pass < maxPasses; ++pass) {
-    CalculateTimes(fBaseTime);
-    if (!FloatIntoUnderrun() && !FloatOutOfOverflow()) break;
+  {
+    TDeferredPublishing deferred(*this);
+    // Every pass moves one entry; the bound only guards against entries that would keep trading
+    // places for ever.
+    const std::size_t maxPasses = 4 * fEntries.size() + 16;
+    for (std::size_t pass = 0; pass < maxPasses; ++pass) {
+      CalculateTimes(fBaseTime);
+      // A subclass with a pass of its own leaves the entries' metadata to be read here.
+      RefreshTimingInputs();
+      if (!FloatIntoUnderrun() && !FloatOutOfOverflow()) break;
+    }
   }
+  if (!fPublishingDeferred) PublishTimes();
 }
 
 bool TPlaylist::FloatIntoUnderrun() {
   const int count = static_cast<int>(fEntries.size());
   for (int i = 0; i < count; ++i) {
-    const TPlaylistItemMetadata& gap = *fEntries[i].Metadata;
-    if (gap.fState != pisNormal || gap.fCalculatedDurations[cdtUnderrun] <= 0) continue;
+    const TPlaylistEntryTiming& gap = fEntries[i].Timing;
+    if (gap.State != pisNormal || gap.Times.Underrun <= 0) continue;
     for (int j = i + 1; j < count; ++j) {
-      IPlaylistItem& candidate = *fEntries[j].Item;
-      if (candidate.GetOptions().Contains(pioPreventFloat)) break;
-      if (fEntries[j].Metadata->fState == pisNormal && candidate.GetTiming() == timNormal) {
+      const TPlaylistEntryTiming& candidate = fEntries[j].Timing;
+      if (candidate.Options.Contains(pioPreventFloat)) break;
+      if (candidate.State == pisNormal && candidate.Timing == timNormal) {
         Move(j, i);
         return true;
       }
@@ -341,20 +375,19 @@ bool TPlaylist::FloatIntoUnderrun() {
 bool TPlaylist::FloatOutOfOverflow() {
   const int count = static_cast<int>(fEntries.size());
   for (int i = count - 1; i >= 0; --i) {
-    const TPlaylistItemMetadata& overflow = *fEntries[i].Metadata;
-    if (fEntries[i].Item->GetTiming() != timNormal || overflow.fState != pisNormal ||
-        !overflow.fStatusFlags.Contains(pisfOverflow))
+    const TPlaylistEntryTiming& overflow = fEntries[i].Timing;
+    if (overflow.Timing != timNormal || overflow.State != pisNormal ||
+        !overflow.Times.Flags.Contains(pisfOverflow))
       continue;
     for (int j = i + 1;; ++j) {
       if (j == count) {
         Move(i, count);
         return true;
       }
-      IPlaylistItem& candidate = *fEntries[j].Item;
-      if (candidate.GetOptions().Contains(pioPreventFloat)) break;
-      const TPlaylistItemMetadata& metadata = *fEntries[j].Metadata;
-      if (!metadata.fStatusFlags.Contains(pisfOverflow) && metadata.fState == pisNormal &&
-          candidate.GetTiming() == timNormal) {
+      const TPlaylistEntryTiming& candidate = fEntries[j].Timing;
+      if (candidate.Options.Contains(pioPreventFloat)) break;
+      if (!candidate.Times.Flags.Contains(pisfOverflow) && candidate.State == pisNormal &&
+          candidate.Timing == timNormal) {
         Move(i, j);
         return true;
       }

@@ -112,6 +112,14 @@ protected:
   void SetNow(int iYear, int iMonth, int iDay, int iHour, int iMinute) {
     fClock.SetNow(EncodeDateTime(iYear, iMonth, iDay, iHour, iMinute));
   }
+
+  // The times of a pass run now, under the playlist's lock, so that no change message reaches the
+  // playlist before they are read: what a change did is what that one pass saw of it.
+  static QStringList TimesOfAPassNow(TPlaylist& iPlaylist) {
+    TUpdateGuard guard(iPlaylist);
+    iPlaylist.CalculateTimes(iPlaylist.GetBaseTime());
+    return DescribeAll(iPlaylist);
+  }
 };
 
 TEST_F(PlaylistTiming, FixedTimeCases) {
@@ -306,12 +314,83 @@ TEST_F(PlaylistTiming, BalanceFixTimesFloatsEntriesIntoGapsAndOutOfOverflows) {
   overflows->BalanceFixTimes();
   EXPECT_EQ(Titles(*overflows), "1 2 4 5 3");
 
+  // Inside an update that goes on, the entries hold the times of the last pass when it returns.
+  const Ref<TTimingTestPlaylist> inside =
+      Build({{'D', 600}, {'D', 60, timHard, "11:20:00"}, {'D', 300}, {'D', 300}}, "11:00:00");
+  {
+    TUpdateGuard guard(*inside);
+    inside->BalanceFixTimes();
+    EXPECT_EQ(DescribeAll(*inside), (QStringList{"11:00:00", "11:10:00", "11:15:00", "11:20:00 fixed wait"}));
+  }
+
   // An entry that must not float ends the search.
   const Ref<TTimingTestPlaylist> fenced =
       Build({{'D', 600}, {'D', 60, timHard, "11:20:00"}, {'D', 300}, {'D', 300}}, "11:00:00");
   fenced->GetItem(2)->SetOptions({pioPreventFloat});
   fenced->BalanceFixTimes();
   EXPECT_EQ(Titles(*fenced), "1 2 3 4");
+}
+
+// The pass reads an item or a metadata object again only after it opened or closed an update, so
+// every way of changing an entry must reach the very next pass.
+TEST_F(PlaylistTiming, EveryChangeOfAnEntryReachesTheNextPass) {
+  SetNow(2024, 1, 15, 11, 0);
+  const Ref<TTimingTestPlaylist> playlist =
+      Build({{'C', 600}, {'D', 600}, {'D', 60, timHard, "11:30:00"}}, "11:00:00");
+  ASSERT_EQ(TimesOfAPassNow(*playlist),
+            (QStringList{"11:00:00", "11:10:00", "11:30:00 fixed wait underrun=600"}));
+
+  // The item's own update, and one inside the playlist's.
+  playlist->GetItem(0)->SetDuration(900);
+  EXPECT_EQ(TimesOfAPassNow(*playlist),
+            (QStringList{"11:00:00", "11:15:00", "11:30:00 fixed wait underrun=300"}));
+  {
+    TUpdateGuard guard(*playlist);
+    playlist->GetItem(2)->SetFixTime(Time("11:40:00"));
+    EXPECT_EQ(TimesOfAPassNow(*playlist),
+              (QStringList{"11:00:00", "11:15:00", "11:40:00 fixed wait underrun=900"}));
+  }
+
+  // An update of the item that stays open across passes: each pass sees the item as it is then.
+  const Ref<IPlaylistItem> first = playlist->GetItem(0);
+  first->BeginUpdate();
+  first->SetCuePosition(ptCueIn, 300);
+  EXPECT_EQ(TimesOfAPassNow(*playlist)[1], "11:10:00");
+  first->SetCuePosition(ptCueIn, 600);
+  EXPECT_EQ(TimesOfAPassNow(*playlist)[1], "11:05:00");
+  first->EndUpdate();
+
+  // A computed time written over by hand is computed again; a new state counts at once.
+  playlist->GetMetadata(1)->SetStartTime(sttCalculated, Time("09:00:00"));
+  EXPECT_EQ(TimesOfAPassNow(*playlist)[1], "11:05:00");
+  playlist->GetMetadata(0)->SetState(pisSkipped);
+  EXPECT_EQ(TimesOfAPassNow(*playlist), (QStringList{"-", "11:00:00", "11:40:00 fixed wait underrun=1800"}));
+}
+
+// Items of a playlist that does not own them keep their own locks: they report to the playlist
+// while they are in it, once per entry, and may outlive it.
+TEST_F(PlaylistTiming, ItemsReportToAPlaylistThatDoesNotOwnThemWhileTheyAreInIt) {
+  SetNow(2024, 1, 15, 11, 0);
+  Ref<TTimingTestPlaylist> playlist = MakeRef<TTimingTestPlaylist>(Instance(), false);
+  playlist->SetBaseTime(Time("11:00:00"));
+  const Ref<IPlaylistItem> once = Dummy("1", 600), twice = Dummy("2", 600);
+  playlist->Add(once);
+  playlist->Add(twice);
+  playlist->Add(twice);
+  once->SetDuration(300);
+  twice->SetDuration(120);
+  EXPECT_EQ(TimesOfAPassNow(*playlist), (QStringList{"11:00:00", "11:05:00", "11:07:00"}));
+
+  playlist->Delete(1);
+  twice->SetDuration(60);
+  EXPECT_EQ(TimesOfAPassNow(*playlist), (QStringList{"11:00:00", "11:05:00"}));
+  playlist->Delete(0);
+  once->SetDuration(30);
+  EXPECT_EQ(TimesOfAPassNow(*playlist), (QStringList{"11:00:00"}));
+
+  playlist = nullptr;
+  twice->SetDuration(30);
+  EXPECT_EQ(twice->GetDuration(), 30);
 }
 
 TEST_F(PlaylistTiming, SkipToTimeDropsWhatIsOverAndCuesIntoTheCurrentItem) {
