@@ -32,9 +32,20 @@ double TLocalTimeAxis::ToSeconds(TDateTime iLocal) {
   std::int64_t localSecond = localMSecs / 1000;
   if (localMSecs % 1000 < 0) --localSecond;
   // Inside the span every local time names exactly one second, read with the span's offset.
-  const std::int64_t second = localSecond - fOffset;
-  if (second >= fFrom + fRepeatedAtStart && second < fTo)
-    return static_cast<double>(second * 1000 + (localMSecs - localSecond * 1000)) / 1000.0;
+  const auto inSpan = [&](std::int64_t& oSecond) {
+    oSecond = localSecond - fOffset;
+    return oSecond >= fFrom + fRepeatedAtStart && oSecond < fTo;
+  };
+  const auto atSecond = [&](std::int64_t iSecond) {
+    return static_cast<double>(iSecond * 1000 + (localMSecs - localSecond * 1000)) / 1000.0;
+  };
+  std::int64_t second = 0;
+  if (inSpan(second)) return atSecond(second);
+  // The span around the instant read with the offset that the local time has as a UTC time lies
+  // within hours of the right one and holds it unless a change is near; mktime, which the C
+  // library makes search, only then.
+  LookUp(localSecond - LocalAxisOffsetAt(localSecond));
+  if (inSpan(second)) return atSecond(second);
   const std::int64_t unixMSecs = LocalDateTimeToUnixMSecs(iLocal);
   std::int64_t unixSecond = unixMSecs / 1000;
   if (unixMSecs % 1000 < 0) --unixSecond;

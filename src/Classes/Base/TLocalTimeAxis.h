@@ -16,7 +16,8 @@ public:
   TLocalTimeAxis();
 
   // A doubled local time is its first occurrence, a skipped one moves forward (LocalTime.h). Within
-  // the span looked up last (and away from a doubled hour at its start) without the C library.
+  // the span looked up last, or one looked up around it (and away from a doubled hour at its start),
+  // without the C library's mktime.
   double ToSeconds(TDateTime iLocal);
   // To the nearest millisecond.
   TDateTime ToLocal(double iSeconds);

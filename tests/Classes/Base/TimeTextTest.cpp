@@ -310,9 +310,15 @@ TEST(TimeTextTest, ALocalTimeAxisReadsLocalTimesLikeTheCLibrary) {
     for (int step = -144; step < 144; ++step)
       locals.push_back(night.Night + step * (10 * kOneMinute) + 0.25 * kOneSecond);
     for (int i = static_cast<int>(locals.size()) - 1; i >= 0; --i) locals.push_back(locals[i]);
-    for (const TDateTime local : locals)
-      ASSERT_EQ(axis.ToSeconds(local), static_cast<double>(LocalDateTimeToUnixMSecs(local)) / 1000.0)
+    for (const TDateTime local : locals) {
+      const double expected = static_cast<double>(LocalDateTimeToUnixMSecs(local)) / 1000.0;
+      ASSERT_EQ(axis.ToSeconds(local), expected)
           << night.Zone << " " << FormatDateTimePlain("yyyy-mm-dd hh:nn:ss.zzz", local).toStdString();
+      // A new axis looks its first span up around a guess.
+      ASSERT_EQ(TLocalTimeAxis().ToSeconds(local), expected)
+          << "first of an axis: " << night.Zone << " "
+          << FormatDateTimePlain("yyyy-mm-dd hh:nn:ss.zzz", local).toStdString();
+    }
   }
   // A span looked up a day after the clocks went back starts less than an hour after the change:
   // the doubled 02:45 is still its first occurrence.
