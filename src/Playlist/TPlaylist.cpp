@@ -191,13 +191,8 @@ void TPlaylist::IncUpdateState() {
   CalculateTimes(GetTimingBaseTime());
   // A subclass with a pass of its own leaves the entries' metadata to be read here.
   RefreshTimingInputs();
-  int errors = 0, underruns = 0;
-  for (const TEntry& entry : fEntries) {
-    if (entry.IsError) ++errors;
-    if (entry.Timing.Published.Underrun > 0) ++underruns;
-  }
-  fErrorCount = errors;
-  fUnderrunCount = underruns;
+  fErrorCount = fErrorEntries;
+  fUnderrunCount = fUnderrunEntries;
 }
 
 void TPlaylist::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
@@ -239,7 +234,8 @@ void TPlaylist::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& i
   else
     ++fUnwatchedCount;
   fEntries[iIndex].Timing.ReadItem(*item);
-  fEntries[iIndex].Timing.ReadMetadata(*metadata);
+  ReadEntryMetadata(fEntries[iIndex]);
+  if (isError) ++fErrorEntries;
 }
 
 void TPlaylist::ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
@@ -260,6 +256,8 @@ void TPlaylist::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>&
     --fUnwatchedCount;
   }
   fTimingChanges.Forget(entry.Metadata);
+  if (entry.IsError) --fErrorEntries;
+  if (entry.Timing.HoldsUnderrun) --fUnderrunEntries;
   fEntries.erase(fEntries.begin() + iIndex);
   TSerializableList::ItemRemoved(iItem, iMetadata, iIndex, iClearing);
 }

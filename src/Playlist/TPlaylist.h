@@ -169,6 +169,18 @@ private:
   // The timing pass's steps (TPlaylist_Timing.cpp).
   // Reads the inputs of the entries whose item or metadata changed since the last pass.
   void RefreshTimingInputs();
+  // Takes the changes that RefreshEntryTiming reads: whether any entry may need reading.
+  bool TakeTimingChanges();
+  void RefreshEntryTiming(TEntry& ioEntry);
+  // Keeps the count of entries whose metadata hold an underrun.
+  void ReadEntryMetadata(TEntry& ioEntry);
+  // The pass changed entry iIndex's times, which were iBefore: they are to be published unless the
+  // same.
+  void NoteTimesChange(int iIndex, const TPlaylistEntryTimes& iBefore);
+  // Runs iEdit on entry iIndex's times, for a step that may change other entries than the one it
+  // times.
+  template <class TEdit>
+  void EditTimes(const TTimingPass& iPass, int iIndex, const TEdit& iEdit);
   // Hands the times that changed to the entries' metadata, each in one update.
   void PublishTimes();
   void TimeEntry(TTimingPass& ioPass, int iIndex);
@@ -183,9 +195,18 @@ private:
   // How many entries hold each unique ID.
   QHash<QString, int> fUniqueIDs;
   TTimingInputChanges fTimingChanges;
-  // The changes the pass took from fTimingChanges (kept for its capacity).
+  // The changes the pass took from fTimingChanges (kept for its capacity), or all.
   std::vector<const void*> fChangedTimingInputs;
+  bool fReadAllTimingInputs = false;
   int fUnwatchedCount = 0;
+  // Entries that are error items, and entries whose metadata hold an underrun: the counts.
+  int fErrorEntries = 0;
+  int fUnderrunEntries = 0;
+  // The entries whose times the pass changed, in the order it changed them; all entries with
+  // changed times are looked for instead after passes that did not publish (BalanceFixTimes moves
+  // entries between its passes).
+  std::vector<int> fUnpublishedIndices;
+  bool fSweepForUnpublished = false;
   // The pass's own updates of the metadata tell nothing new; BalanceFixTimes publishes once.
   bool fPublishingTimes = false;
   bool fPublishingDeferred = false;

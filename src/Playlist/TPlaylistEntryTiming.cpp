@@ -2,27 +2,13 @@
 
 #include "Playlist/TPlaylistItemMetadata.h"
 
-#include <bit>
-#include <cstdint>
-
 namespace {
 
 // The status flags the timing pass sets; the others belong to whoever set them.
 constexpr TPlaylistItemStatusFlags kTimingPassFlags{pisfFixedStart, pisfFixedStartWait, pisfOverflow,
                                                     pisfRealtime};
 
-bool SameTimingBits(double iA, double iB) {
-  return std::bit_cast<std::uint64_t>(iA) == std::bit_cast<std::uint64_t>(iB);
-}
-
 }  // namespace
-
-bool TPlaylistEntryTimes::operator==(const TPlaylistEntryTimes& iOther) const {
-  return SameTimingBits(Calculated, iOther.Calculated) &&
-         SameTimingBits(SinceLastBreak, iOther.SinceLastBreak) && SameTimingBits(Offset, iOther.Offset) &&
-         SameTimingBits(Underrun, iOther.Underrun) && SameTimingBits(Remaining, iOther.Remaining) &&
-         Flags == iOther.Flags;
-}
 
 void TPlaylistEntryTiming::ReadItem(IPlaylistItem& iItem) {
   Duration = iItem.GetEffectivePlaybackDuration();
@@ -40,13 +26,14 @@ void TPlaylistEntryTiming::ReadItem(IPlaylistItem& iItem) {
 void TPlaylistEntryTiming::ReadMetadata(const TPlaylistItemMetadata& iMetadata) {
   State = iMetadata.fState;
   Started = iMetadata.fStartTimes[sttStarted];
-  Published.Calculated = iMetadata.fStartTimes[sttCalculated];
-  Published.SinceLastBreak = iMetadata.fStartTimes[sttSinceLastBreak];
-  Published.Offset = iMetadata.fCalculatedDurations[cdtOffset];
-  Published.Underrun = iMetadata.fCalculatedDurations[cdtUnderrun];
-  Published.Remaining = iMetadata.fCalculatedDurations[cdtRemaining];
-  Published.Flags = iMetadata.fStatusFlags;
-  Times = Published;
+  Times.Calculated = iMetadata.fStartTimes[sttCalculated];
+  Times.SinceLastBreak = iMetadata.fStartTimes[sttSinceLastBreak];
+  Times.Offset = iMetadata.fCalculatedDurations[cdtOffset];
+  Times.Underrun = iMetadata.fCalculatedDurations[cdtUnderrun];
+  Times.Remaining = iMetadata.fCalculatedDurations[cdtRemaining];
+  Times.Flags = iMetadata.fStatusFlags;
+  Unpublished = false;
+  HoldsUnderrun = Times.Underrun > 0;
 }
 
 void TPlaylistEntryTiming::Publish(TPlaylistItemMetadata& ioMetadata) {
@@ -56,6 +43,7 @@ void TPlaylistEntryTiming::Publish(TPlaylistItemMetadata& ioMetadata) {
   ioMetadata.fCalculatedDurations[cdtUnderrun] = Times.Underrun;
   ioMetadata.fCalculatedDurations[cdtRemaining] = Times.Remaining;
   ioMetadata.fStatusFlags = (ioMetadata.fStatusFlags - kTimingPassFlags) + (Times.Flags * kTimingPassFlags);
-  Published = Times;
-  Published.Flags = ioMetadata.fStatusFlags;
+  Times.Flags = ioMetadata.fStatusFlags;
+  Unpublished = false;
+  HoldsUnderrun = Times.Underrun > 0;
 }

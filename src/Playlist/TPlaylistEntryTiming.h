@@ -3,6 +3,9 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemMetadata.h"
 
+#include <bit>
+#include <cstdint>
+
 class TPlaylistItemMetadata;
 
 // What the timing pass gives an entry's metadata: its calculated start times, calculated durations
@@ -16,14 +19,23 @@ struct TPlaylistEntryTimes {
   TPlaylistItemStatusFlags Flags;
 
   // Bit for bit, as the metadata would store them.
-  bool operator==(const TPlaylistEntryTimes& iOther) const;
+  bool operator==(const TPlaylistEntryTimes& iOther) const {
+    return SameBits(Calculated, iOther.Calculated) && SameBits(SinceLastBreak, iOther.SinceLastBreak) &&
+           SameBits(Offset, iOther.Offset) && SameBits(Underrun, iOther.Underrun) &&
+           SameBits(Remaining, iOther.Remaining) && Flags == iOther.Flags;
+  }
+
+private:
+  static bool SameBits(double iA, double iB) {
+    return std::bit_cast<std::uint64_t>(iA) == std::bit_cast<std::uint64_t>(iB);
+  }
 };
 
 // One entry as the playlist's timing pass sees it, kept in the playlist's contiguous array of
 // entries: the inputs of its item and metadata, read again only when they may have changed
-// (TTimingInputChanges), and the times the pass computed, handed to the metadata only where they
-// differ from what it holds. A pass over a long list thus reads one array instead of every item
-// and metadata object with their locks.
+// (TTimingInputChanges), and the times the pass computed, handed to the metadata only when a pass
+// changed them. A pass over a long list thus reads one array instead of every item and metadata
+// object with their locks.
 struct TPlaylistEntryTiming {
   // Of the item.
   TTimeValue Duration = 0;  // the effective playback duration
@@ -35,21 +47,22 @@ struct TPlaylistEntryTiming {
   TTiming Timing = timNormal;
   TPlaylistItemCapabilities Capabilities;
   TPlaylistItemOptions Options;
-  bool Cueable = false;
   // Of the metadata.
   TPlaylistItemState State = pisNormal;
   TDateTime Started = -1.0;
-  // The times of the last pass, and those the metadata holds.
+  // The times of the last pass: what the metadata hold, unless Unpublished.
   TPlaylistEntryTimes Times;
-  TPlaylistEntryTimes Published;
   // The pass's own: the entry's absolute start in seconds (NaN when none or not absolute).
   double Start = 0;
+  bool Cueable = false;
+  bool Unpublished = false;
+  // Whether the metadata hold an underrun (the playlist counts them).
+  bool HoldsUnderrun = false;
 
   // Under the item's lock, which the caller may hold.
   void ReadItem(IPlaylistItem& iItem);
-  // Under the playlist's lock, which the metadata shares; the times become what the metadata holds.
+  // Under the playlist's lock, which the metadata shares; the times become what the metadata hold.
   void ReadMetadata(const TPlaylistItemMetadata& iMetadata);
-  bool IsUnpublished() const { return !(Times == Published); }
   // Inside an update of the metadata.
   void Publish(TPlaylistItemMetadata& ioMetadata);
 };

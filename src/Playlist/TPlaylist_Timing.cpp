@@ -21,6 +21,10 @@
 namespace {
 
 constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
+// Sets of the flags the pass clears, made once rather than per entry.
+constexpr TPlaylistItemStatusFlags kFixedStartAndOverflow{pisfFixedStart, pisfOverflow};
+constexpr TPlaylistItemStatusFlags kFixedStartWaitAndOverflow{pisfFixedStartWait, pisfOverflow};
+constexpr TPlaylistItemStatusFlags kEveryFixedStartFlag{pisfFixedStart, pisfFixedStartWait, pisfOverflow};
 
 bool IsFixedTiming(TTiming iTiming) {
   return iTiming == timHard || iTiming == timSoft;
@@ -70,6 +74,8 @@ struct TPlaylist::TTimingPass {
   double OffsetSum = 0;
   double LastBreak = kNoTime;
   bool LastBreakKnown = false;
+  // The entry being timed.
+  int Current = 0;
 
   // A time of the pass as the entries store it: local wall time, or days from the start.
   TDateTime ToStored(double iTime, bool iKnown) { return iKnown ? Axis.ToLocal(iTime) : iTime / kSecsPerDay; }
@@ -89,34 +95,94 @@ private:
   const bool fWasDeferred;
 };
 
-void TPlaylist::RefreshTimingInputs() {
-  const bool all = fTimingChanges.Take(fChangedTimingInputs);
-  if (!all && fChangedTimingInputs.empty() && fUnwatchedCount == 0) return;
+bool TPlaylist::TakeTimingChanges() {
+  fReadAllTimingInputs = fTimingChanges.Take(fChangedTimingInputs);
+  return fReadAllTimingInputs || !fChangedTimingInputs.empty() || fUnwatchedCount > 0;
+}
+
+void TPlaylist::RefreshEntryTiming(TEntry& ioEntry) {
+  // Mostly one object changed: most entries lie outside the range of the sorted changes.
   const auto changed = [this](const void* iObject) {
-    return std::binary_search(fChangedTimingInputs.begin(), fChangedTimingInputs.end(), iObject);
+    return !fChangedTimingInputs.empty() && iObject >= fChangedTimingInputs.front() &&
+           iObject <= fChangedTimingInputs.back() &&
+           std::binary_search(fChangedTimingInputs.begin(), fChangedTimingInputs.end(), iObject);
   };
-  for (TEntry& entry : fEntries) {
-    if (all || !entry.Watched || changed(entry.Item.Get())) entry.Timing.ReadItem(*entry.Item);
-    if (all || changed(entry.Metadata)) entry.Timing.ReadMetadata(*entry.Metadata);
+  if (fReadAllTimingInputs || !ioEntry.Watched || changed(ioEntry.Item.Get())) ioEntry.Timing.ReadItem(*ioEntry.Item);
+  if (fReadAllTimingInputs || changed(ioEntry.Metadata)) ReadEntryMetadata(ioEntry);
+}
+
+void TPlaylist::RefreshTimingInputs() {
+  if (!TakeTimingChanges()) return;
+  for (TEntry& entry : fEntries) RefreshEntryTiming(entry);
+}
+
+void TPlaylist::ReadEntryMetadata(TEntry& ioEntry) {
+  fUnderrunEntries -= ioEntry.Timing.HoldsUnderrun ? 1 : 0;
+  ioEntry.Timing.ReadMetadata(*ioEntry.Metadata);
+  fUnderrunEntries += ioEntry.Timing.HoldsUnderrun ? 1 : 0;
+}
+
+void TPlaylist::NoteTimesChange(int iIndex, const TPlaylistEntryTimes& iBefore) {
+  TPlaylistEntryTiming& timing = fEntries[iIndex].Timing;
+  if (timing.Unpublished || timing.Times == iBefore) return;
+  timing.Unpublished = true;
+  if (fPublishingDeferred)
+    fSweepForUnpublished = true;
+  else
+    fUnpublishedIndices.push_back(iIndex);
+}
+
+template <class TEdit>
+void TPlaylist::EditTimes(const TTimingPass& iPass, int iIndex, const TEdit& iEdit) {
+  TPlaylistEntryTimes& times = fEntries[iIndex].Timing.Times;
+  // The entry being timed notes its change once it is done: a step may set again what it cleared.
+  if (iIndex == iPass.Current) {
+    iEdit(times);
+    return;
   }
+  const TPlaylistEntryTimes before = times;
+  iEdit(times);
+  NoteTimesChange(iIndex, before);
 }
 
 void TPlaylist::PublishTimes() {
+  if (fSweepForUnpublished) {
+    fUnpublishedIndices.clear();
+    for (int i = 0, count = static_cast<int>(fEntries.size()); i < count; ++i)
+      if (fEntries[i].Timing.Unpublished) fUnpublishedIndices.push_back(i);
+  } else {
+    // Steps that change earlier entries note them late.
+    std::sort(fUnpublishedIndices.begin(), fUnpublishedIndices.end());
+  }
   fPublishingTimes = true;
   struct TEndPublishing {
-    bool& Publishing;
-    ~TEndPublishing() { Publishing = false; }
-  } endPublishing{fPublishingTimes};
+    TPlaylist& Playlist;
+    ~TEndPublishing() {
+      Playlist.fPublishingTimes = false;
+      Playlist.fUnpublishedIndices.clear();
+    }
+  } endPublishing{*this};
+  // Until all are published, a later publication looks for them again.
+  fSweepForUnpublished = true;
   TMetadataUpdates updates;
-  for (TEntry& entry : fEntries) {
-    if (!entry.Timing.IsUnpublished()) continue;
+  for (const int index : fUnpublishedIndices) {
+    TEntry& entry = fEntries[index];
     updates.Open(entry.Metadata);
+    fUnderrunEntries -= entry.Timing.HoldsUnderrun ? 1 : 0;
     entry.Timing.Publish(*entry.Metadata);
+    fUnderrunEntries += entry.Timing.HoldsUnderrun ? 1 : 0;
   }
+  fSweepForUnpublished = false;
 }
 
 void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
-  RefreshTimingInputs();
+  // An entry's inputs are read when the pass reaches it: no step reads a later entry.
+  const bool refresh = TakeTimingChanges();
+  // Changes noted by a pass that did not get to publish them are looked for.
+  if (!fUnpublishedIndices.empty()) fSweepForUnpublished = true;
+  fUnpublishedIndices.clear();
+  // Each entry is noted once: noting never allocates.
+  fUnpublishedIndices.reserve(fEntries.size());
   TTimingPass pass;
   const TDateTime now = Instance() ? Instance()->FakeNow() : Clock().Now();
   pass.Now = pass.Axis.ToSeconds(now);
@@ -134,7 +200,10 @@ void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
   fNextFixedTimeItem = nullptr;
   fDuration = fEffectiveDuration = fActiveDuration = 0;
   fRemainingCount = 0;
-  for (int i = 0, count = static_cast<int>(fEntries.size()); i < count; ++i) TimeEntry(pass, i);
+  for (int i = 0, count = static_cast<int>(fEntries.size()); i < count; ++i) {
+    if (refresh) RefreshEntryTiming(fEntries[i]);
+    TimeEntry(pass, i);
+  }
   if (!fPublishingDeferred) PublishTimes();
   AddChanged(kTimesCalculated);
 
@@ -160,6 +229,8 @@ void TPlaylist::TimeEntry(TTimingPass& ioPass, int iIndex) {
   TPlaylistItemStatusFlags& flags = times.Flags;
   const TPlaylistItemState state = timing.State;
   const bool last = iIndex + 1 == static_cast<int>(fEntries.size());
+  const TPlaylistEntryTimes before = times;
+  ioPass.Current = iIndex;
 
   const TTimeValue duration = timing.Duration;
   timing.Start = kNoTime;
@@ -176,7 +247,7 @@ void TPlaylist::TimeEntry(TTimingPass& ioPass, int iIndex) {
   const TPlaybackInfo playback = GetPlaybackInfo(iIndex);
   times.Underrun = 0;
   times.Remaining = timing.ItemDuration;
-  flags -= TPlaylistItemStatusFlags{pisfFixedStart, pisfFixedStartWait, pisfOverflow};
+  flags -= kEveryFixedStartFlag;
 
   if (std::isnan(ioPass.LastBreak)) {
     times.SinceLastBreak = -1.0;
@@ -207,10 +278,11 @@ void TPlaylist::TimeEntry(TTimingPass& ioPass, int iIndex) {
     ioPass.Known = true;
     if (ioPass.Options.Contains(btoLiveRemaining)) times.Remaining = remaining;
     for (int j = 0; j < iIndex; ++j) {
-      TPlaylistEntryTiming& earlier = fEntries[j].Timing;
-      if (earlier.State != pisNormal) continue;
-      earlier.Times.Flags.Include(pisfOverflow);
-      earlier.Times.Underrun = 0;
+      if (fEntries[j].Timing.State != pisNormal) continue;
+      EditTimes(ioPass, j, [](TPlaylistEntryTimes& ioTimes) {
+        ioTimes.Flags.Include(pisfOverflow);
+        ioTimes.Underrun = 0;
+      });
     }
   } else if (IsHistoryState(state)) {
     times.Calculated = timing.Started;
@@ -229,7 +301,7 @@ void TPlaylist::TimeEntry(TTimingPass& ioPass, int iIndex) {
       times.Calculated = ioPass.ToStored(ioPass.T, ioPass.Known);
       if (ioPass.Known) timing.Start = ioPass.T;
       ioPass.T += duration;
-      flags -= TPlaylistItemStatusFlags{pisfFixedStart, pisfOverflow};
+      flags -= kFixedStartAndOverflow;
     }
   }
 
@@ -238,6 +310,7 @@ void TPlaylist::TimeEntry(TTimingPass& ioPass, int iIndex) {
   else
     flags.Exclude(pisfRealtime);
   if (IsPlayableOnly(capabilities) && (state == pisNormal || state == pisPlaying)) ioPass.Valid = false;
+  NoteTimesChange(iIndex, before);
 }
 
 void TPlaylist::TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTiming) {
@@ -259,13 +332,15 @@ void TPlaylist::TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTim
   // Earlier entries with the same fixed time give way: the last of them keeps it.
   int before = iIndex - 1;
   for (; before >= 0; --before) {
-    TPlaylistEntryTiming& earlier = fEntries[before].Timing;
+    const TPlaylistEntryTiming& earlier = fEntries[before].Timing;
     if (earlier.Timing != iTiming || earlier.FixTime != fixTime ||
         (iTiming == timSoft && earlier.FixTimeFrame != frame))
       break;
-    earlier.Times.Flags += TPlaylistItemStatusFlags{pisfOverflow};
-    earlier.Times.Flags.Exclude(pisfFixedStart);
-    earlier.Times.Underrun = 0;
+    EditTimes(ioPass, before, [](TPlaylistEntryTimes& ioTimes) {
+      ioTimes.Flags.Include(pisfOverflow);
+      ioTimes.Flags.Exclude(pisfFixedStart);
+      ioTimes.Underrun = 0;
+    });
   }
   const int firstGivingWay = before + 1;
 
@@ -275,10 +350,10 @@ void TPlaylist::TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTim
   for (int r = before;; --r) {
     if (r < 0) {
       if (ioPass.Known && !std::isnan(ioPass.Base))
-        fEntries[first].Timing.Times.Underrun = std::max(0.0, fixed - ioPass.Base);
+        EditTimes(ioPass, first, [&](TPlaylistEntryTimes& ioTimes) { ioTimes.Underrun = std::max(0.0, fixed - ioPass.Base); });
       break;
     }
-    TPlaylistEntryTiming& previous = fEntries[r].Timing;
+    const TPlaylistEntryTiming& previous = fEntries[r].Timing;
     if (IsHistoryState(previous.State)) continue;
     if (!previous.Times.Flags.Contains(pisfRealtime)) break;
     const bool playing = GetPlaybackInfo(r).Playing;
@@ -293,19 +368,20 @@ void TPlaylist::TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTim
     pulling = false;
     if (!playing && (std::isnan(previous.Start) || previous.Start > fixed)) {
       // The entry will not get its turn before the fixed time.
-      previous.Times.Flags += TPlaylistItemStatusFlags{pisfOverflow};
-      previous.Times.Flags.Exclude(pisfFixedStart);
-      previous.Times.Underrun = 0;
+      EditTimes(ioPass, r, [](TPlaylistEntryTimes& ioTimes) {
+        ioTimes.Flags.Include(pisfOverflow);
+        ioTimes.Flags.Exclude(pisfFixedStart);
+        ioTimes.Underrun = 0;
+      });
       continue;
     }
-    TTimeValue& underrun = fEntries[first].Timing.Times.Underrun;
     if (IsPlayableOnly(capabilities)) {
-      underrun = 0;
+      EditTimes(ioPass, first, [](TPlaylistEntryTimes& ioTimes) { ioTimes.Underrun = 0; });
       break;
     }
     const double previousEnd = previous.Start + previous.Duration;
     if (ioPass.Known && previousEnd < fixed) {
-      underrun = fixed - previousEnd;
+      EditTimes(ioPass, first, [&](TPlaylistEntryTimes& ioTimes) { ioTimes.Underrun = fixed - previousEnd; });
       if (!wait) fixed = previousEnd;
     } else if (iTiming == timSoft) {
       // A soft fixed time gives way to the entry that runs into it, within its frame.
@@ -319,19 +395,21 @@ void TPlaylist::TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTim
     // backtimed entries and this one, but do not play in the block).
     if (r >= firstGivingWay && r < iIndex) continue;
     TPlaylistEntryTiming& member = fEntries[r].Timing;
-    member.Times.Calculated = ioPass.Axis.ToLocal(fixed);
     member.Start = fixed;
-    if (r == first) {
-      member.Times.Flags.Include(pisfFixedStart);
-      if (wait) {
-        member.Times.Flags.Include(pisfFixedStartWait);
-        member.Times.Flags.Exclude(pisfOverflow);
+    EditTimes(ioPass, r, [&](TPlaylistEntryTimes& ioTimes) {
+      ioTimes.Calculated = ioPass.Axis.ToLocal(fixed);
+      if (r == first) {
+        ioTimes.Flags.Include(pisfFixedStart);
+        if (wait) {
+          ioTimes.Flags.Include(pisfFixedStartWait);
+          ioTimes.Flags.Exclude(pisfOverflow);
+        } else {
+          ioTimes.Flags -= kFixedStartWaitAndOverflow;
+        }
       } else {
-        member.Times.Flags -= TPlaylistItemStatusFlags{pisfFixedStartWait, pisfOverflow};
+        ioTimes.Flags.Include(pisfFixedStartWait);
       }
-    } else {
-      member.Times.Flags.Include(pisfFixedStartWait);
-    }
+    });
     fixed += member.Duration;
   }
   ioPass.T = fEntries[iIndex].Timing.Start + fEntries[iIndex].Timing.Duration;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 // A playlist whose timing hooks the test sets, as a playback control answers them from its players.
 class TTimingTestPlaylist : public TPlaylist {
@@ -113,10 +114,11 @@ protected:
     fClock.SetNow(EncodeDateTime(iYear, iMonth, iDay, iHour, iMinute));
   }
 
-  // The times of a pass run now, under the playlist's lock, so that no change message reaches the
-  // playlist before they are read: what a change did is what that one pass saw of it.
-  static QStringList TimesOfAPassNow(TPlaylist& iPlaylist) {
+  // The times of the first pass after a change: change and pass under the playlist's lock, so that
+  // no change message brings the playlist a pass of its own in between.
+  static QStringList TimesAfter(TPlaylist& iPlaylist, const std::function<void()>& iChange = {}) {
     TUpdateGuard guard(iPlaylist);
+    if (iChange) iChange();
     iPlaylist.CalculateTimes(iPlaylist.GetBaseTime());
     return DescribeAll(iPlaylist);
   }
@@ -337,34 +339,37 @@ TEST_F(PlaylistTiming, EveryChangeOfAnEntryReachesTheNextPass) {
   SetNow(2024, 1, 15, 11, 0);
   const Ref<TTimingTestPlaylist> playlist =
       Build({{'C', 600}, {'D', 600}, {'D', 60, timHard, "11:30:00"}}, "11:00:00");
-  ASSERT_EQ(TimesOfAPassNow(*playlist),
-            (QStringList{"11:00:00", "11:10:00", "11:30:00 fixed wait underrun=600"}));
+  const Ref<IPlaylistItem> first = playlist->GetItem(0), second = playlist->GetItem(1), fixed = playlist->GetItem(2);
+  ASSERT_EQ(TimesAfter(*playlist), (QStringList{"11:00:00", "11:10:00", "11:30:00 fixed wait underrun=600"}));
 
-  // The item's own update, and one inside the playlist's.
-  playlist->GetItem(0)->SetDuration(900);
-  EXPECT_EQ(TimesOfAPassNow(*playlist),
+  EXPECT_EQ(TimesAfter(*playlist, [&] { first->SetDuration(900); }),
             (QStringList{"11:00:00", "11:15:00", "11:30:00 fixed wait underrun=300"}));
-  {
-    TUpdateGuard guard(*playlist);
-    playlist->GetItem(2)->SetFixTime(Time("11:40:00"));
-    EXPECT_EQ(TimesOfAPassNow(*playlist),
-              (QStringList{"11:00:00", "11:15:00", "11:40:00 fixed wait underrun=900"}));
-  }
+  EXPECT_EQ(TimesAfter(*playlist, [&] { fixed->SetFixTime(Time("11:40:00")); }),
+            (QStringList{"11:00:00", "11:15:00", "11:40:00 fixed wait underrun=900"}));
 
   // An update of the item that stays open across passes: each pass sees the item as it is then.
-  const Ref<IPlaylistItem> first = playlist->GetItem(0);
   first->BeginUpdate();
-  first->SetCuePosition(ptCueIn, 300);
-  EXPECT_EQ(TimesOfAPassNow(*playlist)[1], "11:10:00");
-  first->SetCuePosition(ptCueIn, 600);
-  EXPECT_EQ(TimesOfAPassNow(*playlist)[1], "11:05:00");
+  EXPECT_EQ(TimesAfter(*playlist, [&] { first->SetCuePosition(ptCueIn, 300); })[1], "11:10:00");
+  EXPECT_EQ(TimesAfter(*playlist, [&] { first->SetCuePosition(ptCueIn, 600); })[1], "11:05:00");
   first->EndUpdate();
 
   // A computed time written over by hand is computed again; a new state counts at once.
-  playlist->GetMetadata(1)->SetStartTime(sttCalculated, Time("09:00:00"));
-  EXPECT_EQ(TimesOfAPassNow(*playlist)[1], "11:05:00");
-  playlist->GetMetadata(0)->SetState(pisSkipped);
-  EXPECT_EQ(TimesOfAPassNow(*playlist), (QStringList{"-", "11:00:00", "11:40:00 fixed wait underrun=1800"}));
+  EXPECT_EQ(TimesAfter(*playlist, [&] { playlist->GetMetadata(1)->SetStartTime(sttCalculated, Time("09:00:00")); })[1],
+            "11:05:00");
+  EXPECT_EQ(TimesAfter(*playlist, [&] { playlist->GetMetadata(0)->SetState(pisSkipped); }),
+            (QStringList{"-", "11:00:00", "11:40:00 fixed wait underrun=1800"}));
+
+  // A later entry's step changes an earlier entry whose own times stay: a fixed time it would start
+  // after, and two fixed times alike.
+  EXPECT_EQ(TimesAfter(*playlist, [&] { fixed->SetFixTime(Time("10:58:00")); }),
+            (QStringList{"-", "11:00:00 overflow", "10:58:00 fixed wait"}));
+  EXPECT_EQ(TimesAfter(*playlist,
+                       [&] {
+                         fixed->SetFixTime(Time("11:05:00"));
+                         second->SetTiming(timHard);
+                         second->SetFixTime(Time("11:05:00"));
+                       }),
+            (QStringList{"-", "11:05:00 wait overflow", "11:05:00 fixed wait underrun=300"}));
 }
 
 // Items of a playlist that does not own them keep their own locks: they report to the playlist
@@ -379,14 +384,14 @@ TEST_F(PlaylistTiming, ItemsReportToAPlaylistThatDoesNotOwnThemWhileTheyAreInIt)
   playlist->Add(twice);
   once->SetDuration(300);
   twice->SetDuration(120);
-  EXPECT_EQ(TimesOfAPassNow(*playlist), (QStringList{"11:00:00", "11:05:00", "11:07:00"}));
+  EXPECT_EQ(TimesAfter(*playlist), (QStringList{"11:00:00", "11:05:00", "11:07:00"}));
 
   playlist->Delete(1);
   twice->SetDuration(60);
-  EXPECT_EQ(TimesOfAPassNow(*playlist), (QStringList{"11:00:00", "11:05:00"}));
+  EXPECT_EQ(TimesAfter(*playlist), (QStringList{"11:00:00", "11:05:00"}));
   playlist->Delete(0);
   once->SetDuration(30);
-  EXPECT_EQ(TimesOfAPassNow(*playlist), (QStringList{"11:00:00"}));
+  EXPECT_EQ(TimesAfter(*playlist), (QStringList{"11:00:00"}));
 
   playlist = nullptr;
   twice->SetDuration(30);
