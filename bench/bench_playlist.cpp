@@ -174,6 +174,11 @@ void BM_SavePlaylistFile(benchmark::State& ioState) {
     SavePlaylistToFile(instance.Get(), playlist, BenchPlaylistFile(folder, ioState.range(0)));
     seconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - start).count();
     ++saves;
+    // The saved copy's messages keep the dispatch thread busy a while after it is gone: not on the
+    // next save's time.
+    ioState.PauseTiming();
+    WaitUntilMessagesIdle();
+    ioState.ResumeTiming();
   }
   ReportPass(ioState, seconds, saves, count);
 }
