@@ -10,6 +10,15 @@
 // And the program's own playlist files: saving and loading 10,000 and 20,000 file entries as XML
 // (".trp", argument 0) and JSON (".trpj", argument 1); the time must grow linearly (20,000 entries
 // at most 2.5 times 10,000). Counters: "ms_per_pass" (one file), "us_per_entry".
+//
+// And the text command "PLAYLIST 1 LOAD <file>" of a running playout (no-audio output) with 1,000,
+// 5,000 and 20,000 file entries of a short WAV file, until every queue is idle: the command reads
+// the file, the playback control takes the entries over, its players load the first ones and its
+// update passes follow. Beside it, reading the same file and taking its entries over into a plain
+// playlist ("file_ms"): the part of the command that is not the playback control's own work.
+// Targets: linear growth (the fitted complexity is N) and well under a second of the control's own
+// work ("control_ms") at 5,000 entries. Counters: "ms_per_pass" (one command), "us_per_entry",
+// "file_ms", "control_ms".
 #include "BenchSupport.h"
 
 #include "Playlist/IPlaylist.h"
@@ -17,9 +26,17 @@
 #include "Playlist/TCueablePlaylistItem.h"
 #include "Playlist/TFilePlaylistItem.h"
 #include "Playlist/TPlaylist.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/TMessageActivity.h"
+#include "modules/Audio/TBassAudioModule.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/Playlist/TPlaylistModule.h"
+#include "modules/Playout/TPlayoutInstance.h"
+#include "Actions/IPlaybackControl.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -205,8 +222,104 @@ void BM_LoadPlaylistFile(benchmark::State& ioState) {
   ReportPass(ioState, seconds, loads, count);
 }
 
+// A 16-bit stereo WAV of one second, a tone on the left and silence on the right.
+QString WriteBenchWav(const QTemporaryDir& iFolder) {
+  constexpr std::uint32_t kRate = 44100;
+  QByteArray data;
+  const auto put32 = [&](std::uint32_t iValue) { data.append(reinterpret_cast<const char*>(&iValue), 4); };
+  const auto put16 = [&](std::uint16_t iValue) { data.append(reinterpret_cast<const char*>(&iValue), 2); };
+  data.append("RIFF");
+  put32(36 + kRate * 4);
+  data.append("WAVEfmt ");
+  put32(16);
+  put16(1);
+  put16(2);
+  put32(kRate);
+  put32(kRate * 4);
+  put16(4);
+  put16(16);
+  data.append("data");
+  put32(kRate * 4);
+  for (std::uint32_t n = 0; n < kRate; ++n) {
+    put16(static_cast<std::uint16_t>((n / 50) % 2 == 0 ? 8000 : -8000));
+    put16(0);
+  }
+  const QString filename = iFolder.filePath(QStringLiteral("tone.wav"));
+  QFile file(filename);
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) return {};
+  return filename;
+}
+
+// A running playout with one playlist on the no-audio output, in a temporary root folder.
+struct TBenchPlayout {
+  QTemporaryDir Folder;
+  Ref<TPlayoutInstance> Playout;
+
+  TBenchPlayout() {
+    QDir().mkpath(Folder.filePath(QStringLiteral("config")));
+    TInstanceArguments arguments;
+    arguments.RootFolder = Folder.path();
+    arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(),
+                               &TPlaylistModule::ClassInfo()};
+    Playout = TPlayoutInstance::Create(arguments);
+    Playout->Initialize();
+    Playout->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), kNoAudioDeviceID);
+    Playout->InitializePlayout();
+    WaitUntilMessagesIdle();
+  }
+  ~TBenchPlayout() {
+    WaitUntilMessagesIdle();
+    Playout->Finalize();
+  }
+};
+
+void BM_LoadCommand(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(0));
+  TBenchPlayout playout;
+  const Ref<IInstanceData> instance(playout.Playout.Get());
+  const QString wav = WriteBenchWav(playout.Folder);
+  const Ref<IPlaylist> content = MakeRef<TPlaylist>(instance, true);
+  content->BeginUpdate();
+  for (int i = 0; i < count; ++i) {
+    const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(instance);
+    item->SetFilename(wav);
+    item->SetTitle(QStringLiteral("Titel %1").arg(i));
+    item->SetDuration(1);
+    content->Add(Ref<IPlaylistItem>(item));
+  }
+  content->EndUpdate();
+  const QString file = playout.Folder.filePath(QStringLiteral("day.trp"));
+  SavePlaylistToFile(instance, content, file);
+  WaitUntilMessagesIdle();
+  const QString command = QStringLiteral("PLAYLIST 1 LOAD ") + file;
+  // What the command does besides the control's own work: reading the file and taking the
+  // entries over into a list.
+  const Ref<IPlaylist> plain = MakeRef<TPlaylist>(instance, true);
+  double seconds = 0, fileSeconds = 0;
+  std::int64_t loads = 0;
+  for (auto _ : ioState) {
+    const auto start = TPlaylistBenchClock::now();
+    instance->GetRemoteController()->ExecuteCommand(command);
+    WaitUntilMessagesIdle();
+    seconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - start).count();
+    ++loads;
+    ioState.PauseTiming();
+    if (playout.Playout->GetPlaybackControl(0)->GetCount() != count) ioState.SkipWithError("entries were lost");
+    const auto fileStart = TPlaylistBenchClock::now();
+    plain->Assign(CreatePlaylistFromFile(instance, file));
+    WaitUntilMessagesIdle();
+    fileSeconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - fileStart).count();
+    ioState.ResumeTiming();
+  }
+  ReportPass(ioState, seconds, loads, count);
+  ioState.counters["file_ms"] = fileSeconds * 1000 / static_cast<double>(loads);
+  ioState.counters["control_ms"] = (seconds - fileSeconds) * 1000 / static_cast<double>(loads);
+  ioState.SetComplexityN(count);
+}
+
 }  // namespace
 
+BENCHMARK(BM_LoadCommand)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_SavePlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimingPassAfterOneChange)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

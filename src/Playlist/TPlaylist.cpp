@@ -178,16 +178,24 @@ int TPlaylist::ErrorCheck(const Ref<IStrings>& iMessages, const Ref<IProgressInd
 
 void TPlaylist::IncUpdateState() {
   TSerializableList::IncUpdateState();
+  if (UpdatePassDue()) UpdatePass();
+}
+
+bool TPlaylist::UpdatePassDue() {
   // The entries report the times a pass gave them, one message each: a bracket that only took
   // those reports needs no new pass.
-  if (PendingChanges() == kTimesCalculated) return;
+  if (PendingChanges() == kTimesCalculated) return false;
   // Messages of the entries come in batches (adding 5,000 entries sends 5,000): one pass at the
   // batch's end, not one per message, which made the list's thread hold its lock for seconds.
   if (fBatchThread == std::this_thread::get_id()) {
     fTimesDeferred = true;
-    return;
+    return false;
   }
   fTimesDeferred = false;
+  return true;
+}
+
+void TPlaylist::UpdatePass() {
   CalculateTimes(GetTimingBaseTime());
   // A subclass with a pass of its own leaves the entries' metadata to be read here.
   RefreshTimingInputs();

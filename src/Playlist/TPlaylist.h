@@ -103,6 +103,9 @@ protected:
   };
 
   void IncUpdateState() override;
+  // The pass that the outermost EndUpdate after a change runs (the timing pass and the counts); a
+  // subclass that plays the list adds its own steps after it.
+  virtual void UpdatePass();
   // Knows whether more messages of a batch follow: the timing pass waits for the batch's end.
   void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) override;
   void EndProcessMessage() override;
@@ -149,6 +152,9 @@ protected:
   int fUnderrunCount = 0;
 
 private:
+  // Whether the ending bracket runs the pass now: not for the entries' reports of their times, and
+  // not before the end of a batch of messages, where it runs instead.
+  bool UpdatePassDue();
   // The thread that handles a message which is not the last of its batch (none otherwise): only
   // its own update brackets leave the pass to the batch's end.
   std::thread::id fBatchThread;

@@ -103,9 +103,11 @@ protected:
   // The handlers take the update themselves (see TPlaybackControl_Commands.cpp).
   bool TryBeginProcessMessage() override { return true; }
   void EndProcessMessage() override {}
-  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  // Every message is handled here, where the handler knows whether more of its batch follow: the
+  // update pass waits for the batch's end.
   void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) override;
-  void IncUpdateState() override;
+  // The automation or assist steps after the timing pass, then the end-of-pass work.
+  void UpdatePass() override;
   void ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
   void ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
   void CanDelete(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex, bool iClearing,

@@ -37,8 +37,8 @@ constexpr TTimeValue kDueWithin = 0.001;
 
 }  // namespace
 
-void TPlaybackControl::IncUpdateState() {
-  TPlaylist::IncUpdateState();
+void TPlaybackControl::UpdatePass() {
+  TPlaylist::UpdatePass();
   if (IsDeleting()) return;
   const TDateTime referenceTime = GetTimingBaseTime();
   for (int run = 0; run < kMaxChainRuns; ++run) {
@@ -626,7 +626,7 @@ void TPlaybackControl::AutomationNext() {
   AddChanged(kPlaybackControlAutomationPlayingChanged);
   ++fIgnoreOverflowCount;
   try {
-    IncUpdateState();
+    UpdatePass();
   } catch (...) {
     --fIgnoreOverflowCount;
     throw;

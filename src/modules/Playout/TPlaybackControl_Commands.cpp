@@ -33,40 +33,37 @@ Ref<IPlaylistItem> CreateFileItemOf(const Ref<IInstanceData>& iInstance, const Q
 
 }  // namespace
 
-void TPlaybackControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
-  const QString type = iMessage->GetMessageType();
-  if (type == QLatin1String("EXECUTE")) {
-    // Takes the update itself, reading files before it.
-    ExecuteCommand(iMessage->GetData(0).toString());
-    return;
-  }
-  TUpdateGuard guard(*this);
-  if (IsDeleting()) return;
-  TPlaylist::DoProcessMessage(iMessage);
-  if (type == kPlayerControlChange) {
-    if (iMessage->GetDataCount() > 0 && iMessage->GetData(0).toInt() != kErrorCheckPlayerType) Invalidate();
-  } else if (type == kSourceControlEOF) {
-    AddChanged(kAllChanged);
-  } else if (type == QLatin1String("PLAY_DETACHED")) {
-    const Ref<IPlaylistItem> item =
-        Supports<IPlaylistItem>(iMessage->GetData(0).value<Ref<IBasePlaylistItem>>());
-    PlayItemDetached(item, PlayerDevices(fAutomationPlayer < 1 ? 0 : fAutomationPlayer));
-  } else if (type == QLatin1String("CONTENTINFO_CHANGE")) {
-    SendMessage(kPlaybackControlContentInfoChange);
-  } else if (type == kFixedStartMessage) {
-    fFixedStartItem = {};
-    Invalidate();
-  }
-}
-
 void TPlaybackControl::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
-  // Ends the batch's hold on the timing pass once the update below has ended, also on an error.
-  struct TBatchEnd {
-    TPlaybackControl& Control;
-    ~TBatchEnd() { Control.BatchMessageHandled(); }
-  } batchEnd{*this};
-  TUpdateGuard guard(*this);
-  if (!IsDeleting()) TPlaylist::DoProcessMessageEx(iMessage, iRemaining, iIsLast);
+  const QString type = iMessage->GetMessageType();
+  // A command acts on what the messages before it brought: it ends their batch, so that the pass
+  // they left for its end runs first, and its own brackets run their passes at once.
+  const bool command = type == QLatin1String("EXECUTE");
+  {
+    // Ends the batch's hold on the pass once the update below has ended, also on an error.
+    struct TBatchEnd {
+      TPlaybackControl& Control;
+      ~TBatchEnd() { Control.BatchMessageHandled(); }
+    } batchEnd{*this};
+    TUpdateGuard guard(*this);
+    if (IsDeleting()) return;
+    TPlaylist::DoProcessMessageEx(iMessage, iRemaining, iIsLast || command);
+    if (type == kPlayerControlChange) {
+      if (iMessage->GetDataCount() > 0 && iMessage->GetData(0).toInt() != kErrorCheckPlayerType) Invalidate();
+    } else if (type == kSourceControlEOF) {
+      AddChanged(kAllChanged);
+    } else if (type == QLatin1String("PLAY_DETACHED")) {
+      const Ref<IPlaylistItem> item =
+          Supports<IPlaylistItem>(iMessage->GetData(0).value<Ref<IBasePlaylistItem>>());
+      PlayItemDetached(item, PlayerDevices(fAutomationPlayer < 1 ? 0 : fAutomationPlayer));
+    } else if (type == QLatin1String("CONTENTINFO_CHANGE")) {
+      SendMessage(kPlaybackControlContentInfoChange);
+    } else if (type == kFixedStartMessage) {
+      fFixedStartItem = {};
+      Invalidate();
+    }
+  }
+  // Takes the update itself, reading files before it.
+  if (command) ExecuteCommand(iMessage->GetData(0).toString());
 }
 
 void TPlaybackControl::ExecuteCommand(const QString& iCommand) {

@@ -130,3 +130,50 @@ TEST_F(PlaybackCommands, TheCommandsOfAPlaylist) {
     c.Check(*this);
   }
 }
+
+namespace {
+
+// Counts the timing passes: every update pass of the control runs at least one.
+class TPassCountingPlaybackControl : public TPlaybackControl {
+public:
+  using TPlaybackControl::TPlaybackControl;
+  void CalculateTimes(TDateTime iBaseTime) override {
+    ++Passes;
+    TPlaybackControl::CalculateTimes(iBaseTime);
+  }
+  std::atomic<int> Passes{0};
+};
+
+}  // namespace
+
+class PlaybackCommandPasses : public PlaybackCommands {
+public:
+  PlaybackCommandPasses() { fDelayControl = true; }
+  int LoadAndCountPasses(int iCount) {
+    QStringList titles;
+    for (int i = 0; i < iCount; ++i) titles.append(QStringLiteral("Song %1").arg(i));
+    const QString file = SavePlaylistFile(QStringLiteral("day%1.trp").arg(iCount), titles);
+    const Ref<TPassCountingPlaybackControl> control =
+        MakeRef<TPassCountingPlaybackControl>(Ref<IInstanceData>(fInstance), 0, fPlayers.Factory());
+    fControl = control;
+    Idle();
+    control->Passes = 0;
+    Execute("PLAYLIST 1 LOAD " + file);
+    EXPECT_EQ(fControl->GetCount(), iCount);
+    const int passes = control->Passes;
+    fControl = {};
+    fPlayers.Players.clear();
+    Idle();
+    return passes;
+  }
+};
+
+// The entries of a loaded list report their times and changes, one message each: the control runs
+// its update pass once at the end of such a batch, not once per message (which made a LOAD grow
+// with the square of its length: 1,000 entries took 15 s).
+TEST_F(PlaybackCommandPasses, LoadingAListTakesAFewPassesWhateverItsLength) {
+  const int few = LoadAndCountPasses(50);
+  const int many = LoadAndCountPasses(2000);
+  EXPECT_LT(many, 40);
+  EXPECT_LE(many, few + 10);
+}
