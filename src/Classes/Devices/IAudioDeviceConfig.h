@@ -9,11 +9,17 @@
 // devices. Each logical ID is a node of its device type; two assignment lists (logical ID =
 // physical device ID) come from configuration category "devices", and unassigned nodes fall back
 // along their chain of defaults. Results are cached; every completed change rebuilds the cache
-// before the change message "AUDIODEVICECONFIG_CHANGE" goes out (bit 1 nodes added, bit 2 an
-// assignment changed). Any thread; getters read under the object lock.
+// before the change message "AUDIODEVICECONFIG_CHANGE" goes out (its change bits below). Any
+// thread; getters read under the object lock.
 class IAudioDeviceConfig : public virtual IUpdateObject {
 public:
   static constexpr TGUID IID = "{0FE5710B-9EF8-42EE-A697-F94DFC4B3985}"_guid;
+  // Change bits. Nodes added alone (bit 1) leave every other node's device as it was, so users of
+  // nodes may pass over such a change; where a chain of defaults named a node that did not exist
+  // yet, the change also carries bit 4.
+  static constexpr std::uint32_t kNodesAdded = 1;
+  static constexpr std::uint32_t kAssignmentChanged = 2;
+  static constexpr std::uint32_t kResolvedDevicesChanged = 4;
 
   // Adds the node, and with iAutoAddRegions one node "%s_Region%d" per effective region (default:
   // "DefaultPFL_Region%d" with iUseRegionPFL, else the default's region node, else the base node).

@@ -9,6 +9,9 @@
 #include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TStringsAdapter.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kDevicesCategory = QStringLiteral("devices");
@@ -64,7 +67,25 @@ TAudioDeviceConfig::TAudioDeviceConfig(const Ref<IInstanceData>& iInstance, TAud
 
 void TAudioDeviceConfig::IncUpdateState() {
   TUpdateObject::IncUpdateState();
+  if (PendingChanges() != kNodesAdded) {
+    RebuildCaches();
+    return;
+  }
+  // Every player adds its nodes at its start: the players that are there already need to know
+  // only when a node they resolve through came with them.
+  std::array<std::vector<std::pair<QString, IAudioDevice*>>, 2> resolved;
+  for (std::size_t type = 0; type < fTypeDeviceInfo.size(); ++type)
+    for (const auto& [id, info] : fTypeDeviceInfo[type].Nodes.Nodes())
+      if (info.CacheValid) resolved[type].emplace_back(id, info.CacheDevice.Get());
   RebuildCaches();
+  for (std::size_t type = 0; type < fTypeDeviceInfo.size(); ++type) {
+    const TDeviceConfigNodesDict::TMap& nodes = fTypeDeviceInfo[type].Nodes.Nodes();
+    for (const auto& [id, device] : resolved[type]) {
+      const auto node = nodes.find(id);
+      if (node != nodes.end() && node->second.CacheDevice.Get() != device)
+        AddChanged(kResolvedDevicesChanged);
+    }
+  }
 }
 
 void TAudioDeviceConfig::RebuildCaches() {

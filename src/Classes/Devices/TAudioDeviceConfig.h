@@ -30,8 +30,6 @@ struct TDeviceTypeInfo {
 
 class TAudioDeviceConfig : public TUpdateObject, public virtual IAudioDeviceConfig {
 public:
-  static constexpr std::uint32_t kNodesAdded = 1;
-  static constexpr std::uint32_t kAssignmentChanged = 2;
   static constexpr int kRegionDeviceCount = 256;
 
   static const TInstanceObjectClass& ClassInfo();

@@ -144,7 +144,10 @@ void TPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   } else if (type == kPlayerItemChangeMessage) {
     SendMessage(kPlayerControlItemChange);
   } else if (type == kPlayerDeviceConfigChangeMessage) {
-    UpdateDevices();
+    // Each new player announces its nodes: taken by every player there already, start-up grew
+    // with the square of the players.
+    if (iMessage->GetDataCount() == 0 || iMessage->GetData(0).toUInt() != IAudioDeviceConfig::kNodesAdded)
+      UpdateDevices();
   }
 }
 

@@ -258,3 +258,21 @@ TEST_F(AudioDeviceConfig, AssignmentFilesLoadBothSectionsAndSaveKeepingOtherSect
   EXPECT_TRUE(text.contains("[Other]\r\nKeep=1\r\n"));
   EXPECT_FALSE(text.contains("Old=X"));
 }
+
+// Every player adds its nodes at its start; the players there already pass over a change of bit 1
+// alone, so it must say (bit 4) when a node completes a chain of defaults that others resolve.
+TEST_F(AudioDeviceConfig, NodesAddedSayWhetherOtherNodesResolveToOtherDevicesNow) {
+  const auto config = Config({}, "[Playback]\nLate=ALSA:2\n");
+  TRecordingObserver observer(fInstance);
+  config->AddObserver(observer.Handle());
+  config->AddNode(adtPlayback, 1, "Early", "Late", "Early", IPlaybackDevice::IID, false, false);
+  config->AddNode(adtPlayback, 1, "P1", "Default", "P1", IPlaybackDevice::IID, false, false);
+  config->AddNode(adtPlayback, 1, "Late", "Default", "Late", IPlaybackDevice::IID, false, false);
+  config->AddNode(adtPlayback, 1, "P2", "Late", "P2", IPlaybackDevice::IID, false, false);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  std::vector<std::uint32_t> bits;
+  for (const TRecordedMessage& message : observer.Messages()) bits.push_back(message.Data.at(0).toUInt());
+  EXPECT_EQ(bits, (std::vector<std::uint32_t>{1, 1, 1 | 4, 1}));
+  EXPECT_EQ(config->GetPlaybackDevice("Early"), Ref<IPlaybackDevice>(fSecond));
+  EXPECT_EQ(config->GetPlaybackDevice("P2"), Ref<IPlaybackDevice>(fSecond));
+}

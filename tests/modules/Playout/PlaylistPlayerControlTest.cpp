@@ -104,3 +104,23 @@ TEST_F(PlaylistPlayerControl, DeviceNodesLiveAsLongAsThePlayer) {
   // The nodes went with the player: the same player can be made again.
   EXPECT_NO_THROW(NewPlayer(0, 0));
 }
+
+// Every new player announces its device nodes to the players there already; that a player may pass
+// over such an announcement is what keeps the start of many players linear. A playlist player's
+// nodes change no other node's device, so none of their announcements asks for more.
+TEST_F(PlaylistPlayerControl, NewPlayersAnnounceOnlyNodesThatOtherPlayersMayPassOver) {
+  const Ref<IAudioDeviceConfig> config = fInstance->GetDeviceConfig();
+  TRecordingObserver observer(fInstance);
+  config->AddObserver(observer.Handle());
+  std::vector<TPlayerPointer> players;
+  for (int playlist = 0; playlist < 3; ++playlist)
+    for (int index = 0; index < 4; ++index) players.push_back(NewPlayer(playlist, index));
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  ASSERT_GT(observer.Count(), 0);
+  for (const TRecordedMessage& message : observer.Messages())
+    EXPECT_EQ(message.Data.at(0).toUInt(), IAudioDeviceConfig::kNodesAdded);
+  // A change of an assignment still reaches them.
+  config->SetSingleAssignment(adtPlayback, QStringLiteral("Player1_2"), kNoAudioDeviceID);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(observer.Messages().back().Data.at(0).toUInt(), IAudioDeviceConfig::kAssignmentChanged);
+}
