@@ -24,10 +24,16 @@
 #include "Classes/Objects/TThreadMessageQueue.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
+#include <algorithm>
+
 namespace {
 
 // The options of a playback control without configuration.
 constexpr std::uint32_t kDefaultPlaybackControlOptions = 3215;
+// The players of one playlist: the configuration utility offers 1 to 10; every player has device
+// nodes and a build thread while it opens, so a mistyped count would keep the start from ending.
+constexpr int kMinConfiguredPlayerCount = 1;
+constexpr int kMaxConfiguredPlayerCount = 16;
 
 }  // namespace
 
@@ -93,7 +99,13 @@ void TPlaybackControl::ReadSettings() {
   fPrebufferCount = config->ReadInteger(kInstanceCategory, section, QStringLiteral("PrebufferCount"), 5);
   fNextItemsLimit =
       config->ReadInteger(kInstanceCategory, kInstanceOptionsSection, QStringLiteral("NextLoggingLimit"), 3);
-  SetPlayerCount(config->ReadInteger(kInstanceCategory, section, QStringLiteral("PlayerCount"), 2));
+  const int players = config->ReadInteger(kInstanceCategory, section, QStringLiteral("PlayerCount"), 2);
+  const int bound = std::clamp(players, kMinConfiguredPlayerCount, kMaxConfiguredPlayerCount);
+  if (bound != players)
+    Log(lcWarning,
+        FormatText(Translate("The number of players %d of playlist %d is out of range; %d are used"),
+                   {players, fIndex + 1, bound}));
+  SetPlayerCount(bound);
 }
 
 void TPlaybackControl::Log(TLogCategory iCategory, const QString& iText) {

@@ -43,6 +43,50 @@ TEST_F(PlaybackControl, PlayerCountGrowsAndShrinks) {
   EXPECT_EQ(fControl->GetPlayerCount(), 1);
 }
 
+// A hand-edited count beyond what the configuration utility offers (1 to 10) is bound, and the
+// log says so: 100000 players kept the start from ever ending, 0 left the playlist silent.
+TEST_F(PlaybackControl, AConfiguredPlayerCountOutOfRangeIsBound) {
+  struct TCase {
+    const char* Configured;
+    int Players;
+    const char* Warning;
+  } const cases[] = {
+      {"100000", 16, "The number of players 100000 of playlist 1 is out of range; 16 are used"},
+      {"0", 1, "The number of players 0 of playlist 1 is out of range; 1 are used"},
+      {"-3", 1, "The number of players -3 of playlist 1 is out of range; 1 are used"},
+      {"10", 10, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Configured);
+    fControl = {};
+    fPlayers.Players.clear();
+    Configure(QStringLiteral("PlayerCount"), QString::fromLatin1(c.Configured));
+    const qsizetype warningsBefore = LogLines().filter("is out of range").size();
+    CreateControl();
+    EXPECT_EQ(fControl->GetPlayerCount(), c.Players);
+    const QStringList warnings = LogLines().filter("is out of range").mid(warningsBefore);
+    EXPECT_EQ(warnings.size(), c.Warning ? 1 : 0) << warnings.join('\n').toStdString();
+    if (c.Warning && !warnings.isEmpty()) {
+      EXPECT_TRUE(warnings.front().contains(c.Warning)) << warnings.front().toStdString();
+    }
+  }
+}
+
+// Automation starts items only in players used in automation: without one, nothing plays, and
+// the log says why.
+TEST_F(PlaybackControl, AutomationWithoutAutomationPlayersSaysWhyNothingPlays) {
+  for (int p = 0; p < fControl->GetPlayerCount(); ++p)
+    fControl->GetPlayer(p)->SetOptions(fControl->GetPlayer(p)->GetOptions() -
+                                       TPlayerControlOptions{poUseInAutomation});
+  AddMusic("A");
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  EXPECT_EQ(PlayerItem(0), "");
+  EXPECT_EQ(LogLines().filter("Playlist 1 has no player that is used in automation; nothing plays.").size(),
+            1)
+      << LogLines().join('\n').toStdString();
+}
+
 TEST_F(PlaybackControl, NextIndexFollowsThePlayers) {
   fControl = {};
   fPlayers.Options.Exclude(poAutoLoad);
