@@ -7,7 +7,9 @@ namespace {
 // A playlist player owned by its playback control; freeing it frees the player (which closes it).
 class TOwnedPlaylistPlayer final : public TOwnedPlayer {
 public:
-  explicit TOwnedPlaylistPlayer(TOrdinaryPlayerControl* iControl) : fControl(iControl) {}
+  explicit TOwnedPlaylistPlayer(TOrdinaryPlayerControl* iControl) : fControl(iControl) {
+    fControl->TakeCommandsFromOwner();
+  }
   ~TOwnedPlaylistPlayer() override { fControl->Free(); }
 
   IPlaylistPlayerControl& Control() override { return *fControl; }
@@ -22,6 +24,7 @@ public:
   void DoReset() override { fControl->DoReset(); }
   void DoFadeOut() override { fControl->DoFadeOut(); }
   void DoSetPFL(bool iValue) override { fControl->DoSetPFL(iValue); }
+  void ExecuteCommand(const QString& iCommand) override { fControl->ExecuteCommand(iCommand); }
 
 private:
   TOrdinaryPlayerControl* const fControl;

@@ -4,6 +4,8 @@
 #include "Playlist/IAudioSource.h"
 #include "Classes/Base/IMutex.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,9 @@ public:
   virtual void DoReset() = 0;
   virtual void DoFadeOut() = 0;
   virtual void DoSetPFL(bool iValue) = 0;
+  // A text command: the playback control passes each one on after its own, so that a command text
+  // acts in order on the playlist and its players (the player takes none from the remote controller).
+  virtual void ExecuteCommand(const QString& iCommand) = 0;
 };
 
 // The handlers a playback control gives each of its players.

@@ -62,8 +62,13 @@ void TPlaybackControl::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int
       Invalidate();
     }
   }
+  if (!command) return;
   // Takes the update itself, reading files before it.
-  if (command) ExecuteCommand(iMessage->GetData(0).toString());
+  const QString text = iMessage->GetData(0).toString();
+  ExecuteCommand(text);
+  // The players' commands follow the playlist's: "PLAYLIST 1 ADDFILE x; PLAYER 1-1 START" starts x.
+  TReadGuard guard(*this);
+  for (int p = 0; p < PlayerCount(); ++p) Player(p).ExecuteCommand(text);
 }
 
 void TPlaybackControl::ExecuteCommand(const QString& iCommand) {

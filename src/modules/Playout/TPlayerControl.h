@@ -112,6 +112,9 @@ public:
   // Carries out a text command addressed to the player (the command ID, then VOLUME, OPTION or a
   // command word); others are ignored. "EXECUTE" messages of the remote controller come here.
   void ExecuteCommand(const QString& iCommand);
+  // From now on the text commands come from the owner, which passes each on after its own, instead
+  // of from the remote controller: a command text then acts in order on the playlist and its players.
+  void TakeCommandsFromOwner();
 
 protected:
   // Registers the device nodes, observes the remote controller and the device configuration (once
@@ -184,4 +187,6 @@ private:
   // The open that is being built; its result is taken only when it answers this request.
   std::shared_ptr<TBuild> fBuild;
   std::uint64_t fBuildCount = 0;
+  // A start that was asked for while the item was opening: it goes to the owner once it is open.
+  bool fStartWhenLoaded = false;
 };

@@ -5,6 +5,7 @@
 #include "Classes/Base/Levels.h"
 #include "Classes/Base/ValueText.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
+#include "Classes/Instance/IRemoteController.h"
 
 #include <QRegularExpression>
 
@@ -50,9 +51,21 @@ double GroupOr(const TTrevalonRegExpr& iMatch, int iGroup, double iDefault) {
 void TPlayerControl::ExecutePlayerCommand(TPlayerCommand iCommand) {
   TUpdateGuard guard(*this);
   if (!fOnPlayerCommand) return;
+  const TPlayerCommand command = FoldPlayerCommand(iCommand, fState, fPFL);
   // The handler may replace itself: call a copy.
   const TPlayerControlPlayerCommandEvent handler = fOnPlayerCommand;
-  handler(this, FoldPlayerCommand(iCommand, fState, fPFL));
+  handler(this, command);
+  // A start while the item opens finds nothing to start: the owner is asked again once the item
+  // is open (a stop, pause, fade, reset or close meanwhile drops it).
+  if (command == pcStart)
+    fStartWhenLoaded = fState == psLoading;
+  else if (command != pcPFLOn && command != pcPFLOff)
+    fStartWhenLoaded = false;
+}
+
+void TPlayerControl::TakeCommandsFromOwner() {
+  if (const Ref<IRemoteController> remote = Instance()->GetRemoteController(); remote && MessageQueue())
+    MessageQueue()->EndObserve(remote.Get());
 }
 
 void TPlayerControl::ExecuteCommand(const QString& iCommand) {

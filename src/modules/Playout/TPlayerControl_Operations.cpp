@@ -11,6 +11,7 @@
 #include "Classes/Base/TAsyncThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageActivity.h"
@@ -118,16 +119,24 @@ void TPlayerControl::TakeBuildResult(const Ref<IBaseMessage>& iMessage) {
   if (!fBuild || iMessage->GetData(0).toULongLong() != fBuild->Serial) return;
   const std::shared_ptr<TBuild> build = std::exchange(fBuild, nullptr);
   const Ref<ISourceControl> control = std::exchange(build->SourceControl, nullptr);
-  if (!build->Success) {
+  bool opened = false;
+  if (build->Success) {
+    try {
+      DoInheritSourceControl(control);
+      opened = true;
+    } catch (const std::exception& error) {
+      fErrorMessage = ErrorText(error);
+    }
+  } else {
     fErrorMessage = build->Error;
-    SetState(psError);
-    return;
   }
-  try {
-    DoInheritSourceControl(control);
-  } catch (const std::exception& error) {
-    fErrorMessage = ErrorText(error);
-    SetState(psError);
+  if (!opened) SetState(psError);
+  if (!std::exchange(fStartWhenLoaded, false)) return;
+  if (opened) {
+    ExecutePlayerCommand(pcStart);
+  } else if (const Ref<ILogger> logger = Instance()->GetLogger()) {
+    logger->SystemLog(
+        lcWarning, FormatText(Translate("Cannot start player \"%s\": %s"), {fCaption, fErrorMessage}), false);
   }
 }
 
@@ -146,6 +155,7 @@ void TPlayerControl::DoInheritSourceControl(const Ref<ISourceControl>& iSourceCo
 void TPlayerControl::DoClose() {
   TUpdateGuard guard(*this);
   fBuild = nullptr;
+  fStartWhenLoaded = false;
   DoSetPFL(false);
   ReleaseSourceControl(fOnAirSourceControl);
   ReleaseSourceControl(fPFLSourceControl);

@@ -357,6 +357,49 @@ TEST_F(PlayerControl, AnItemBuiltInTheBackgroundIsLoadedOnTheBuildReport) {
   EXPECT_EQ(player.GetState(), psLoaded);
 }
 
+// A start asked for while the item opens (a command text that adds an item and starts the player
+// at once) is asked of the owner again once the item is open; a later stop drops it, and an open
+// that fails says why nothing started.
+TEST_F(PlayerControl, AStartWhileTheItemOpensStartsItOnceItIsOpen) {
+  struct TCase {
+    const char* Name;
+    bool Missing;
+    std::vector<TPlayerCommand> Commands;
+    TPlayerState After;
+    std::vector<TPlayerCommand> Asked;
+  } const cases[] = {
+      {"start", false, {pcStart}, psPlaying, {pcStart, pcStart}},
+      {"start toggle", false, {pcStartStop}, psPlaying, {pcStart, pcStart}},
+      {"start, then stop", false, {pcStart, pcStop}, psLoaded, {pcStart, pcStop}},
+      {"start, then PFL on and off",
+       false,
+       {pcStart, pcPFLOn, pcPFLOff},
+       psPlaying,
+       {pcStart, pcPFLOn, pcPFLOff, pcStart}},
+      {"start of an item that fails to open", true, {pcStart}, psError, {pcStart}},
+  };
+  TPlayoutTestPlayer& player = NewPlayer();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    player.fHoldBuilds = true;
+    player.DoOpen(c.Missing ? MissingItem() : FileItem(2), nullptr, true);
+    ASSERT_EQ(player.GetState(), psLoading);
+    fCommands.clear();
+    for (const TPlayerCommand command : c.Commands) player.ExecutePlayerCommand(command);
+    EXPECT_EQ(player.GetState(), psLoading);
+    player.RunHeldBuilds();
+    ASSERT_TRUE(WaitUntilMessagesIdle());
+    EXPECT_STREQ(PlayerStateName(player.GetState()), PlayerStateName(c.After));
+    EXPECT_EQ(fCommands, c.Asked);
+    if (c.Missing) {
+      EXPECT_EQ(LogLines().filter(QStringLiteral("Warning:Cannot start player \"A\": ")).size(), 1)
+          << LogLines().join('\n').toStdString();
+    }
+    player.DoClose();
+    Play(20);
+  }
+}
+
 // The report of a build that was asked for before the player was closed must not attach that
 // build's item to the next open.
 TEST_F(PlayerControl, AStaleBuildReportIsDropped) {

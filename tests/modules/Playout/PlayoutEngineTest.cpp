@@ -9,7 +9,9 @@
 #include "Classes/Objects/TReadGuard.h"
 #include "Actions/TEventListItem.h"
 #include "Playlist/IEventList.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -397,6 +399,29 @@ TEST_F(PlayoutEngine, AStopWithinTheGracePeriodRewinds) {
   player->Stop();
   Play(100);
   EXPECT_EQ(StateText(0, "A"), "gone");
+}
+
+// A command text acts in order: the player's START follows the playlist's ADDFILE, and finds the
+// item that the control's pass began to open (without a prebuffered source the open runs on a
+// build thread). The START was lost every time when players took their commands straight from the
+// remote controller, before the playlist had added the item.
+TEST_F(PlayoutEngine, ACommandTextThatAddsAnItemAndStartsThePlayerPlaysIt) {
+  StartPlayout([](IConfiguration& iConfig) {
+    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"), 0);
+  });
+  TPlaybackControl& control = Control();
+  const QString file = IndexItem("A", 2)->AsFile()->GetFilename();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    fPlayout->GetRemoteController()->ExecuteCommand(
+        QStringLiteral("PLAYLIST 1 ADDFILE %1; PLAYER 1-1 START").arg(file));
+    Play(100);
+    const Ref<IPlaylistPlayerControl> player = control.GetPlayer(0);
+    EXPECT_EQ(player->GetState(), psPlaying);
+    EXPECT_EQ(StateText(0, player->GetItem() ? player->GetItem()->GetTitle() : QString()), "Playing");
+    player->Stop();
+    Play(100);
+  }
 }
 
 TEST_F(PlayoutEngine, EventsRunOnlyInTheirModeAndComeFromTheStandardFile) {

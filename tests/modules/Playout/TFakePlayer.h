@@ -131,6 +131,8 @@ public:
   void DoReset() override { fControl->DoReset(); }
   void DoFadeOut() override { fControl->DoFadeOut(); }
   void DoSetPFL(bool iValue) override { fControl->DoSetPFL(iValue); }
+  // Fake players take no text commands.
+  void ExecuteCommand(const QString&) override {}
 
 private:
   TFakePlayerControl* fControl;
