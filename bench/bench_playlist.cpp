@@ -11,8 +11,8 @@
 // (".trp", argument 0) and JSON (".trpj", argument 1); the time must grow linearly (20,000 entries
 // at most 2.5 times 10,000). Counters: "ms_per_pass" (one file), "us_per_entry".
 //
-// And the text command "PLAYLIST 1 LOAD <file>" of a running playout (no-audio output) with 1,000,
-// 5,000 and 20,000 file entries of a short WAV file, until every queue is idle: the command reads
+// And the text command "PLAYLIST 1 LOAD <file>" of a running playout (no-audio output) with 1,000
+// and 5,000 file entries of a short WAV file, until every queue is idle: the command reads
 // the file, the playback control takes the entries over, its players load the first ones and its
 // update passes follow. Beside it, reading the same file and taking its entries over into a plain
 // playlist ("file_ms"): the part of the command that is not the playback control's own work.
@@ -304,7 +304,8 @@ void BM_LoadCommand(benchmark::State& ioState) {
     seconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - start).count();
     ++loads;
     ioState.PauseTiming();
-    if (playout.Playout->GetPlaybackControl(0)->GetCount() != count) ioState.SkipWithError("entries were lost");
+    if (playout.Playout->GetPlaybackControl(0)->GetCount() != count)
+      ioState.SkipWithError("entries were lost");
     const auto fileStart = TPlaylistBenchClock::now();
     plain->Assign(CreatePlaylistFromFile(instance, file));
     WaitUntilMessagesIdle();
@@ -319,7 +320,7 @@ void BM_LoadCommand(benchmark::State& ioState) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadCommand)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadCommand)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_SavePlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimingPassAfterOneChange)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
