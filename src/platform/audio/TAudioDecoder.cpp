@@ -3,6 +3,7 @@
 #include "platform/audio/TAudioByteSource.h"
 #include "platform/audio/TAudioLog.h"
 #include "platform/audio/TAudioTagReader.h"
+#include "platform/audio/TMp3FrameHeader.h"
 #include "platform/audio/TMp3InfoTag.h"
 #include "platform/audio/TMp3SeekMap.h"
 
@@ -87,6 +88,14 @@ const AVInputFormat* DecoderKnownFormat(TAudioByteSource& iSource) {
   if (head.startsWith("OggS")) return av_find_input_format("ogg");
   if (head.mid(4, 4) == "ftyp") return av_find_input_format("mov");
   return nullptr;
+}
+
+// The last packet of an MP3 file cut short within a frame: FFmpeg decodes the bytes there as
+// a frame, the missing ones as noise. The length ends before it, with or without a prescan.
+bool IsMp3FrameCutShort(const AVPacket* iPacket) {
+  if (iPacket->size < 4) return false;
+  const std::optional<TMp3FrameHeader> header = TMp3FrameHeader::Parse(iPacket->data);
+  return header && header->Size > iPacket->size;
 }
 
 // The byte-position order of the packet index, for lookups after a byte seek.
@@ -232,20 +241,38 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
 
 // An MP3 file's LAME header tells its exact length (the stream's duration includes the encoder's
 // padding at the end); at a constant bit rate without one, the frames that fit in the file do.
-// Both without reading the file.
+// Both without reading the file. A file cut short keeps its header, and so FFmpeg's duration: its
+// length is then that of the frames still there, so that the length the engine times its segues
+// from is where decoding ends.
 void TAudioDecoder::OpenMp3() {
   const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource);
-  if (tag && tag->Gapless) {
+  const bool gapless = tag && tag->Gapless;
+  if (gapless && tag->HoldsIn(fOpenedSize)) {
     fLength = tag->ExactLength();
     fLengthExact = true;
   }
   fSeekMap = TMp3SeekMap::Create(*fSource, fDataStart, TAudioTagReader(*fSource).AudioEnd(),
                                  !tag || tag->ConstantBitRate);
-  if (!fSeekMap || fLengthExact || fSeekMap->ConstantFrameCount() < 0 || fFirstPacketPts == AV_NOPTS_VALUE) return;
-  // Nothing is trimmed without gapless information: every frame decodes whole.
-  const AVRational frames{1, fRate};
-  fLength = fSeekMap->ConstantFrameCount() * fSeekMap->SamplesPerFrame() -
-            (fOrigin - av_rescale_q(fFirstPacketPts, fFormat->streams[fStream]->time_base, frames));
+  if (!fSeekMap || fLengthExact || fFirstPacketPts == AV_NOPTS_VALUE) return;
+  const std::int64_t frames = gapless ? fSeekMap->WholeFrames() : fSeekMap->ConstantFrameCount();
+  if (frames < 0) {
+    // Damage ends the count: an estimate from the bytes present, until decoding reaches the end.
+    if (gapless)
+      fLength = static_cast<std::int64_t>(static_cast<double>(tag->ExactLength()) *
+                                          static_cast<double>(fOpenedSize - tag->FrameStart) /
+                                          static_cast<double>(tag->CountedBytes()));
+    return;
+  }
+  if (gapless && frames >= tag->Frames) {
+    // All the frames are there after all (the header counted its bytes differently).
+    fLength = tag->ExactLength();
+    fLengthExact = true;
+    return;
+  }
+  // Nothing is trimmed at the end without the header's end: every frame decodes whole.
+  const AVRational rate{1, fRate};
+  fLength = frames * fSeekMap->SamplesPerFrame() -
+            (fOrigin - av_rescale_q(fFirstPacketPts, fFormat->streams[fStream]->time_base, rate));
   fLengthExact = true;
 }
 
@@ -541,7 +568,7 @@ TAudioError TAudioDecoder::Prescan() {
   fByteSeeked = false;
   std::int64_t first = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE, trimmed = 0;
   while (av_read_frame(fFormat, fPacket) >= 0) {
-    if (fPacket->stream_index == fStream) {
+    if (fPacket->stream_index == fStream && !(fCodecType == actMP3 && IsMp3FrameCutShort(fPacket))) {
       if (fPacket->pts != AV_NOPTS_VALUE) fIndex.push_back({fPacket->pos, fPacket->pts});
       std::size_t size = 0;
       if (const std::uint8_t* skip = av_packet_get_side_data(fPacket, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8)
@@ -561,9 +588,11 @@ TAudioError TAudioDecoder::Prescan() {
     fLengthExact = true;
   }
   // At MPEG-2 rates the start's trimming spans two packets and the sum above misses part of it:
-  // the LAME header, where there is one, knows.
+  // the LAME header, where there is one, knows, unless the file was cut short (or its header is a
+  // placeholder that counts no frames).
   if (fCodecType == actMP3) {
-    if (const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource)) fLength = tag->ExactLength();
+    const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource);
+    if (tag && tag->Gapless && tag->HoldsIn(fOpenedSize)) fLength = tag->ExactLength();
   }
   // Back to the start as it was opened (FFmpeg's own seeks change what the first packets decode to).
   const std::vector<TIndexEntry> index = std::move(fIndex);

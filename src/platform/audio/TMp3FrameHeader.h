@@ -18,6 +18,8 @@ struct TMp3FrameHeader {
   bool SameStream(const TMp3FrameHeader& iOther) const {
     return Mpeg1 == iOther.Mpeg1 && SampleRate == iOther.SampleRate && Mono == iOther.Mono;
   }
-  // Bytes per frame on average at this bit rate: frames pad themselves to keep it.
+  // Bytes per frame on average at this bit rate: frames pad themselves to keep it, so frame k of a
+  // constant bit rate stream starts within a byte of k average frames (a slack of two).
+  static constexpr int kAverageSlack = 2;
   double AverageSize() const { return (Mpeg1 ? 144000.0 : 72000.0) * BitRate / SampleRate; }
 };

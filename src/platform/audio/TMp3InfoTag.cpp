@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kMp3SyncSearchBytes = 16 * 1024;
@@ -16,6 +18,16 @@ std::uint32_t Mp3BE32(const QByteArray& iBytes, int iAt) {
 }
 
 }  // namespace
+
+std::int64_t TMp3InfoTag::CountedBytes() const {
+  if (ConstantBitRate) return FrameSize + std::llround(static_cast<double>(Frames) * AverageFrameSize);
+  return StreamBytes;
+}
+
+bool TMp3InfoTag::HoldsIn(std::int64_t iFileSize) const {
+  const std::int64_t counted = CountedBytes();
+  return counted < 0 || iFileSize - FrameStart + TMp3FrameHeader::kAverageSlack >= counted;
+}
 
 std::optional<TMp3InfoTag> TMp3InfoTag::Read(TAudioByteSource& iSource) {
   std::int64_t start = 0;
@@ -37,13 +49,19 @@ std::optional<TMp3InfoTag> TMp3InfoTag::Read(TAudioByteSource& iSource) {
     TMp3InfoTag tag;
     tag.ConstantBitRate = id == "Info";
     tag.SamplesPerFrame = frame->SamplesPerFrame;
+    tag.FrameStart = start + at;
+    tag.FrameSize = frame->Size;
+    tag.AverageFrameSize = frame->AverageSize();
     const std::uint32_t flags = Mp3BE32(head, field + 4);
     field += 8;
     if (flags & 1) {
       tag.Frames = Mp3BE32(head, field);
       field += 4;
     }
-    if (flags & 2) field += 4;    // bytes
+    if (flags & 2) {
+      tag.StreamBytes = Mp3BE32(head, field);
+      field += 4;
+    }
     if (flags & 4) field += 100;  // table of contents
     if (flags & 8) field += 4;    // quality
     const QByteArray encoder = head.mid(field, 4);

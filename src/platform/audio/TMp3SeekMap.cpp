@@ -5,13 +5,12 @@
 #include <QByteArray>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int kMp3CheckpointEvery = 8;
 constexpr int kMp3WalkBlock = 256 * 1024;
-// How far a frame may lie from k average frames: padding keeps it within a byte, a slack of two.
-constexpr int kMp3ConstantSlack = 2;
 
 std::optional<TMp3FrameHeader> Mp3HeaderIn(const QByteArray& iBytes, int iAt) {
   if (iAt < 0 || iAt + 4 > iBytes.size()) return std::nullopt;
@@ -45,7 +44,7 @@ bool TMp3SeekMap::IsFrameOfStream(std::int64_t iPos, bool iConstant) {
 std::optional<std::int64_t> TMp3SeekMap::ConstantFrame(std::int64_t iNumber) {
   const auto expected = fFirstFrame + static_cast<std::int64_t>(
                                           std::floor(static_cast<double>(iNumber) * fFirst.AverageSize()));
-  for (std::int64_t pos = expected - kMp3ConstantSlack; pos <= expected + kMp3ConstantSlack; ++pos)
+  for (std::int64_t pos = expected - TMp3FrameHeader::kAverageSlack; pos <= expected + TMp3FrameHeader::kAverageSlack; ++pos)
     if (pos >= fFirstFrame && IsFrameOfStream(pos, true)) return pos;
   return std::nullopt;
 }
@@ -56,7 +55,7 @@ std::optional<std::int64_t> TMp3SeekMap::ConstantFrame(std::int64_t iNumber) {
 std::int64_t TMp3SeekMap::CountConstantFrames() {
   const double fit = static_cast<double>(fAudioEnd - fFirstFrame) / fFirst.AverageSize();
   const auto count = static_cast<std::int64_t>(std::llround(fit));
-  if (count < 1 || std::abs(fit - static_cast<double>(count)) * fFirst.AverageSize() > kMp3ConstantSlack)
+  if (count < 1 || std::abs(fit - static_cast<double>(count)) * fFirst.AverageSize() > TMp3FrameHeader::kAverageSlack)
     return -1;
   const std::optional<std::int64_t> last = ConstantFrame(count - 1);
   if (!last) return -1;
@@ -84,11 +83,20 @@ const std::uint8_t* TMp3SeekMap::WalkBytes(std::int64_t iPos) {
 
 void TMp3SeekMap::WalkTo(std::int64_t iNumber) {
   while (!fWalkEnded && fWalkNumber <= iNumber) {
+    // A frame that the end of the audio cuts off is not counted (it would decode as noise).
+    if (fWalkPos + 4 > fAudioEnd) {
+      fWalkEnded = fWalkReachedEnd = true;
+      break;
+    }
     const std::uint8_t* bytes = WalkBytes(fWalkPos);
     const std::optional<TMp3FrameHeader> header = bytes ? TMp3FrameHeader::Parse(bytes) : std::nullopt;
-    // The end, a tag or damage: the walk goes no further (a seek there is FFmpeg's).
+    // A tag or damage: the walk goes no further (a seek there is FFmpeg's).
     if (!header || !header->SameStream(fFirst)) {
       fWalkEnded = true;
+      break;
+    }
+    if (fWalkPos + header->Size > fAudioEnd) {
+      fWalkEnded = fWalkReachedEnd = true;
       break;
     }
     if (fWalkNumber % kMp3CheckpointEvery == 0) fCheckpoints.push_back(fWalkPos);
@@ -100,6 +108,12 @@ void TMp3SeekMap::WalkTo(std::int64_t iNumber) {
     fBlock.clear();
     fBlock.shrink_to_fit();
   }
+}
+
+std::int64_t TMp3SeekMap::WholeFrames() {
+  if (fConstantFrames >= 0) return fConstantFrames;
+  WalkTo(std::numeric_limits<std::int64_t>::max() - 1);
+  return fWalkReachedEnd ? fWalkNumber : -1;
 }
 
 std::optional<TMp3SeekMap::TFrame> TMp3SeekMap::FrameAtOrBefore(std::int64_t iNumber) {

@@ -37,6 +37,10 @@ public:
   std::optional<TFrame> FrameAtOrBefore(std::int64_t iNumber);
   // The stream's frames at a constant bit rate; -1 when the bit rate is not constant.
   std::int64_t ConstantFrameCount() const { return fConstantFrames; }
+  // The frames that lie whole before the end of the audio (the part of a frame left at the end of a
+  // file cut short would decode as noise), computed at a constant bit rate, else counted by walking all of them;
+  // -1 when damage or something that is no frame ends the walk before the end.
+  std::int64_t WholeFrames();
   int SamplesPerFrame() const { return fFirst.SamplesPerFrame; }
 
 private:
@@ -63,6 +67,7 @@ private:
   std::int64_t fWalkPos;
   std::int64_t fWalkNumber = 0;
   bool fWalkEnded = false;
+  bool fWalkReachedEnd = false;  // it ended with the audio, not at damage
   std::vector<std::int64_t> fCheckpoints;
   std::vector<std::uint8_t> fBlock;
   std::int64_t fBlockStart = 0;

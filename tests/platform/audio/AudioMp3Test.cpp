@@ -1,7 +1,10 @@
 #include "AudioTestHelpers.h"
 
 #include "platform/audio/TAudioByteSource.h"
+#include "platform/audio/TMp3InfoTag.h"
 #include "platform/audio/TMp3SeekMap.h"
+
+#include "support/TestFolders.h"
 
 #include <QFile>
 
@@ -94,6 +97,150 @@ TEST_P(AudioMp3Test, SeeksSampleExactWithoutPrescan) {
 
 INSTANTIATE_TEST_SUITE_P(Mp3, AudioMp3Test, ::testing::ValuesIn(Mp3Cases()),
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// A file cut short keeps its LAME header, whose frame count then claims audio that is gone (6 s of
+// header on 3 s of audio): the length at open is that of the whole frames still there, with a
+// prescan or without, and decoding ends exactly there, so that a segue timed from the length comes
+// when the audio ends. What is left decodes as the whole file does up to the cut.
+struct TMp3CutCase {
+  const char* Name;
+  int EncoderCase;       // of Mp3Cases(): 0 CBR "Info", 1 VBR "Xing"
+  double Share = 1.0;    // of the file kept, unless cut at a frame
+  int CutAtFrame = -1;   // the audio frame the cut comes before...
+  int BytesIntoFrame = 0;  // ...or this far into
+  bool HeaderUnfinished = false;
+};
+
+void PrintTo(const TMp3CutCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.Name;
+}
+
+class AudioMp3CutTest : public TTempFolderTest, public ::testing::WithParamInterface<TMp3CutCase> {
+protected:
+  struct TCutFile {
+    QString Path;
+    std::int64_t WholeFrames = -1;  // audio frames left whole, when cut at a frame
+  };
+
+  TCutFile CutFile(const QString& iOriginal, const TMp3CutCase& iCase) {
+    QFile original(iOriginal);
+    EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    auto cut = static_cast<qsizetype>(static_cast<double>(bytes.size()) * iCase.Share);
+    TCutFile file;
+    if (iCase.CutAtFrame >= 0) {
+      TAudioFileByteSource source;
+      EXPECT_EQ(source.Open(iOriginal), aeOK);
+      const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(source);
+      EXPECT_TRUE(tag.has_value());
+      const auto map = TMp3SeekMap::Create(source, tag->FrameStart + tag->FrameSize, source.Size(),
+                                           tag->ConstantBitRate);
+      const std::optional<TMp3SeekMap::TFrame> frame = map ? map->FrameAtOrBefore(iCase.CutAtFrame) : std::nullopt;
+      EXPECT_TRUE(frame && frame->Number == iCase.CutAtFrame);
+      if (frame) cut = static_cast<qsizetype>(frame->BytePos + iCase.BytesIntoFrame);
+      file.WholeFrames = iCase.CutAtFrame;
+    }
+    QByteArray kept = bytes.left(cut);
+    if (iCase.HeaderUnfinished) {
+      const qsizetype id = std::max(kept.indexOf("Xing"), kept.indexOf("Info"));
+      EXPECT_GT(id, 0);
+      kept.replace(id + 8, 8, QByteArray(8, '\0'));  // the frame and byte counts
+    }
+    file.Path = WriteTempFile(QStringLiteral("cut.mp3"), kept);
+    return file;
+  }
+};
+
+TEST_P(AudioMp3CutTest, LengthAtOpenIsWhatDecodes) {
+  const QString original = Mp3FixturePath(Mp3Cases()[GetParam().EncoderCase]);
+  TChannelGuard whole(AudioStreamCreateFile(original, asfDecode));
+  ASSERT_NE(whole.Get(), 0u);
+  const std::int64_t wholeLength = AudioChannelGetLength(whole, apmByte) / 8;
+  const std::vector<float> wholeFrames = ReadAllFrames(whole, 2);
+  ASSERT_EQ(static_cast<std::int64_t>(wholeFrames.size() / 2), wholeLength);
+
+  const TCutFile cut = CutFile(original, GetParam());
+  std::int64_t length = -1;
+  for (const std::uint32_t flags : {std::uint32_t(asfDecode), asfDecode | asfPrescan}) {
+    SCOPED_TRACE(flags);
+    TChannelGuard channel(AudioStreamCreateFile(cut.Path, flags));
+    ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
+    const std::int64_t atOpen = AudioChannelGetLength(channel, apmByte) / 8;
+    const std::vector<float> frames = ReadAllFrames(channel, 2);
+    EXPECT_EQ(static_cast<std::int64_t>(frames.size() / 2), atOpen);
+    EXPECT_EQ(AudioChannelGetLength(channel, apmByte) / 8, atOpen);
+    if (length < 0) length = atOpen;
+    EXPECT_EQ(atOpen, length);
+    ASSERT_LE(frames.size(), wholeFrames.size());
+    EXPECT_TRUE(std::equal(frames.begin(), frames.end(), wholeFrames.begin()));
+  }
+  if (GetParam().Share < 1.0 || cut.WholeFrames >= 0) {
+    EXPECT_LT(length, wholeLength / 2 + 44100);
+  }
+  if (cut.WholeFrames >= 0) {
+    // Every whole frame decodes, less the start's trimming: the header's encoder delay and the 529
+    // samples that a layer III decoder lags behind (the end's trimming went with the cut).
+    constexpr int kMp3DecoderDelay = 529;
+    TAudioFileByteSource source;
+    ASSERT_EQ(source.Open(original), aeOK);
+    const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(source);
+    ASSERT_TRUE(tag.has_value());
+    EXPECT_EQ(length, cut.WholeFrames * tag->SamplesPerFrame - tag->EncoderDelay - kMp3DecoderDelay);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, AudioMp3CutTest,
+    ::testing::Values(TMp3CutCase{"Complete", 0}, TMp3CutCase{"CbrCutInHalf", 0, 0.5},
+                      TMp3CutCase{"CbrCutAtAFrame", 0, 1.0, 120}, TMp3CutCase{"CbrCutMidFrame", 0, 1.0, 120, 150},
+                      TMp3CutCase{"VbrCutInHalf", 1, 0.5}, TMp3CutCase{"VbrCutMidFrame", 1, 1.0, 120, 60}),
+    [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// A recording that stopped before its encoder filled in the header (the delay is there, no frames
+// and no bytes counted) plays whole, prescanned too: a prescan took the header's 0 frames for the
+// length, and nothing played. Nothing tells the padding, so it stays.
+TEST_F(AudioMp3CutTest, UnfinishedHeaderPlaysWhole) {
+  const QString original = Mp3FixturePath(Mp3Cases()[1]);
+  TChannelGuard whole(AudioStreamCreateFile(original, asfDecode));
+  const std::size_t wholeFrames = ReadAllFrames(whole, 2).size() / 2;
+  const TCutFile unfinished = CutFile(original, {"Unfinished", 1, 1.0, -1, 0, true});
+  TChannelGuard prescanned(AudioStreamCreateFile(unfinished.Path, asfDecode | asfPrescan));
+  ASSERT_NE(prescanned.Get(), 0u);
+  const std::int64_t length = AudioChannelGetLength(prescanned, apmByte);
+  const std::vector<float> frames = ReadAllFrames(prescanned, 2);
+  EXPECT_EQ(static_cast<std::int64_t>(frames.size()) * 4, length);
+  EXPECT_GE(frames.size() / 2, wholeFrames);
+  TChannelGuard plain(AudioStreamCreateFile(unfinished.Path, asfDecode));
+  EXPECT_EQ(ReadAllFrames(plain, 2), frames);
+}
+
+// A file still arriving (copied in while it plays) has its whole header from the start: it plays to
+// where it has arrived, and on once it has grown, to the header's exact length.
+TEST_F(AudioMp3CutTest, FileArrivingPlaysOnToTheHeadersLength) {
+  const QString original = Mp3FixturePath(Mp3Cases()[1]);
+  TChannelGuard whole(AudioStreamCreateFile(original, asfDecode));
+  const std::vector<float> wholeFrames = ReadAllFrames(whole, 2);
+  const TCutFile cut = CutFile(original, {"Arriving", 1, 1.0, 120, 60});
+  TChannelGuard channel(AudioStreamCreateFile(cut.Path, asfDecode));
+  ASSERT_NE(channel.Get(), 0u);
+  const std::vector<float> first = ReadAllFrames(channel, 2);
+  EXPECT_EQ(AudioChannelGetLength(channel, apmByte), static_cast<std::int64_t>(first.size()) * 4);
+  {
+    QFile file(cut.Path);
+    QFile rest(original);
+    ASSERT_TRUE(file.open(QIODevice::Append) && rest.open(QIODevice::ReadOnly));
+    const QByteArray all = rest.readAll();
+    ASSERT_EQ(file.write(all.mid(file.size())), all.size() - file.size());
+  }
+  const std::vector<float> second = ReadAllFrames(channel, 2);
+  EXPECT_EQ(first.size() + second.size(), wholeFrames.size());
+  EXPECT_EQ(AudioChannelGetLength(channel, apmByte), static_cast<std::int64_t>(wholeFrames.size()) * 4);
+  // The decoder opened anew goes on from the same frame (after its preroll, as any MP3 seek).
+  double worst = 0;
+  for (std::size_t i = 0; i < second.size(); ++i)
+    worst = std::max(worst, std::abs(double(second[i]) - wholeFrames[first.size() + i]));
+  EXPECT_LT(worst, 2e-3);
+}
 
 // A file that only looks constant at its start (VBR without a header, its first frame at some
 // bit rate) is not taken for constant: frames computed from the first one's size would be wrong.
