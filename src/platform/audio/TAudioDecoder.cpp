@@ -32,6 +32,10 @@ constexpr std::size_t kMaxFFmpegAllocation = 128 * 1024 * 1024;
 
 // Frames decoded ahead of a seek target and thrown away: enough for the MP3 bit reservoir, the AAC
 // and Vorbis overlap and the 80 ms that Opus asks for.
+// A search of bytes probes at most this often, and stops once its range is this small.
+constexpr int kDecoderMaxProbes = 40;
+constexpr std::int64_t kDecoderProbeBytes = 4096;
+
 int DecoderPrerollFrames(int iRate) { return std::max(iRate / 10, 4096); }
 
 TAudioCodecType DecoderCodecType(const AVCodecParameters* iParameters, std::string_view iFormat) {
@@ -204,6 +208,7 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
   fSourceBits = stream->codecpar->bits_per_raw_sample > 0 ? stream->codecpar->bits_per_raw_sample
                                                            : stream->codecpar->bits_per_coded_sample;
   fRawStream = format == "mp3" || format == "aac";
+  fFramesNumbered = format == "flac";
   fOpenedSize = iSource.Size();
   if (DecoderIsPcm(stream->codecpar) && stream->codecpar->block_align > 0)
     fBytesPerFrame = stream->codecpar->block_align;
@@ -488,6 +493,7 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) cons
 }
 
 bool TAudioDecoder::SeekTo(std::int64_t iFrame) {
+  if (fFramesNumbered) return SeekByBytes(iFrame);
   if (!fIndex.empty() && SeekByIndex(iFrame)) return true;
   if (fIndex.empty() && fSeekMap && SeekByMap(iFrame)) return true;
   return SeekByTime(iFrame);
@@ -526,6 +532,53 @@ bool TAudioDecoder::SeekByTime(std::int64_t iFrame) {
   return !fromStart && av_seek_frame(fFormat, fStream, stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0,
                                      AVSEEK_FLAG_BACKWARD) >= 0 &&
          (fDecodedEnd = 0, SettleAt(iFrame));
+}
+
+// FLAC frames carry the number of their first sample: after a jump to any byte, FFmpeg's parser
+// finds the next frame with its true timestamp. FFmpeg's own search by timestamp (its FLAC demuxer
+// seeks by itself only through a seek table, which FFmpeg's encoder does not write) asks its parser
+// for timestamps near the end, where it finds none in a complete file, and fails with "read_timestamp()
+// failed in the middle". This search probes bytes instead (every other probe halves the range, the
+// others interpolate) until a frame less than a second before the target.
+bool TAudioDecoder::SeekByBytes(std::int64_t iFrame) {
+  std::int64_t low = fDataStart, lowFrame = 0;
+  std::int64_t high = fSource->Size(), highFrame = fLength;
+  for (int probe = 0; probe < kDecoderMaxProbes && iFrame - lowFrame > fRate && high - low > kDecoderProbeBytes;
+       ++probe) {
+    std::int64_t guess = low + (high - low) / 2;
+    if (probe % 2 == 0 && highFrame > lowFrame)
+      guess = low + static_cast<std::int64_t>(static_cast<double>(high - low) *
+                                              static_cast<double>(iFrame - lowFrame) /
+                                              static_cast<double>(highFrame - lowFrame));
+    guess = std::clamp(guess, low + 1, high - 1);
+    const std::optional<TIndexEntry> frame = FrameAtByte(guess);
+    if (frame && FrameOfPts(frame->Pts) <= iFrame) {
+      low = frame->BytePos;
+      lowFrame = FrameOfPts(frame->Pts);
+    } else {
+      high = guess;
+      if (frame) highFrame = FrameOfPts(frame->Pts);
+    }
+  }
+  for (const std::int64_t from : {low, fDataStart}) {
+    if (av_seek_frame(fFormat, fStream, from, AVSEEK_FLAG_BYTE) < 0) return false;
+    fByteSeeked = false;
+    fDecodedEnd = from == fDataStart ? 0 : -1;
+    if (SettleAt(iFrame)) return true;
+  }
+  return false;
+}
+
+// The first frame that starts at or after byte iPos; nothing when none follows.
+std::optional<TAudioDecoder::TIndexEntry> TAudioDecoder::FrameAtByte(std::int64_t iPos) {
+  if (av_seek_frame(fFormat, fStream, iPos, AVSEEK_FLAG_BYTE) < 0) return std::nullopt;
+  while (av_read_frame(fFormat, fPacket) >= 0) {
+    const TIndexEntry frame{fPacket->pos, fPacket->pts};
+    const bool found = fPacket->stream_index == fStream;
+    av_packet_unref(fPacket);
+    if (found) return frame.BytePos >= 0 && frame.Pts != AV_NOPTS_VALUE ? std::optional(frame) : std::nullopt;
+  }
+  return std::nullopt;
 }
 
 bool TAudioDecoder::SeekByIndex(std::int64_t iFrame) {

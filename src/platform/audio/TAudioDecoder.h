@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct AVCodecContext;
@@ -24,7 +25,8 @@ class TMp3SeekMap;
 // information (encoder delay of LAME/Xing headers, MP4 edit lists, Opus pre-skip), and the end
 // drops the encoder's padding where the file declares it. Positions are exact for every format
 // FFmpeg seeks exactly in, for MP3 through a seek map of its frames (computed at a constant bit
-// rate, walked once otherwise), and for ADTS AAC after Prescan (a packet index).
+// rate, walked once otherwise), for FLAC through a search of bytes (its frames tell their first
+// sample), and for ADTS AAC after Prescan (a packet index).
 //
 // Not thread-safe: the owning channel serialises all calls.
 class TAudioDecoder {
@@ -96,6 +98,8 @@ private:
   bool SeekByIndex(std::int64_t iFrame);
   bool SeekByMap(std::int64_t iFrame);
   bool SeekByTime(std::int64_t iFrame);
+  bool SeekByBytes(std::int64_t iFrame);
+  std::optional<TIndexEntry> FrameAtByte(std::int64_t iPos);
   bool SeekTo(std::int64_t iFrame);
   bool SettleAt(std::int64_t iFrame);
   std::int64_t FrameOfPts(std::int64_t iPts) const;
@@ -120,6 +124,7 @@ private:
   int fSourceBits = 0;
   TAudioCodecType fCodecType = actUnknown;
   bool fRawStream = false; // a bare frame stream (MP3, ADTS AAC): seekable exactly only by index
+  bool fFramesNumbered = false;  // FLAC: every frame tells its first sample, so a seek goes by bytes
 
   std::int64_t fOrigin = 0;     // timestamp (in frames) of frame 0
   std::int64_t fLength = -1;

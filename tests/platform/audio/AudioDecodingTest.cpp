@@ -172,6 +172,47 @@ TEST(AudioAdtsTest, SeeksSampleExactWithPrescan) {
   }
 }
 
+// FFmpeg's FLAC demuxer seeks by itself only through a seek table (which FFmpeg's encoder does not
+// write); its search by timestamp then asks for timestamps near the end of a complete file, finds
+// none and fails with "read_timestamp() failed in the middle" (the engine seeks to the end of each
+// item it takes out of its mixer). Seeks go by the frames' own numbers instead: they land exactly,
+// at the end and near it too, after the file was decoded anew from its start and to its end, and
+// FFmpeg has nothing to say.
+void RecordAudioLog(TAudioLogLevel iLevel, const char* iText, void* iUser) {
+  static_cast<std::vector<std::pair<TAudioLogLevel, std::string>>*>(iUser)->emplace_back(iLevel, iText);
+}
+
+TEST(AudioFlacTest, SeeksNearTheEndLandExactlyAndQuietly) {
+  TAudioFixture fixture;
+  fixture.Extension = QStringLiteral("flac");
+  fixture.Seconds = 4.0;
+  fixture.Source = LeftOnlySource(QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2"));
+  fixture.EncoderArguments = {"-c:a", "flac"};
+  const QString path = AudioFixturePath(fixture);
+  std::vector<std::pair<TAudioLogLevel, std::string>> log;
+  AudioSetLogProc(RecordAudioLog, &log);
+  {
+    TChannelGuard channel(AudioStreamCreateFile(path, asfDecode));
+    ASSERT_NE(channel.Get(), 0u);
+    const std::vector<float> linear = ReadAllFrames(channel, 2);
+    const auto length = static_cast<std::int64_t>(linear.size() / 2);
+    ASSERT_EQ(length, 4 * 44100);
+    ASSERT_TRUE(AudioChannelSetPosition(channel, 0, apmByte));
+    EXPECT_EQ(ReadAllFrames(channel, 2), linear);
+    for (const std::int64_t frame : {length, length - 1493, length - 1, length - 4096 - 3, length - 44100 / 2 - 17,
+                                     std::int64_t{44100 + 5}, length, std::int64_t{3}}) {
+      SCOPED_TRACE(frame);
+      ASSERT_TRUE(AudioChannelSetPosition(channel, frame * 8, apmByte)) << AudioErrorGetCode();
+      EXPECT_EQ(AudioChannelGetPosition(channel, apmByte), frame * 8);
+      const std::vector<float> part = ReadAllFrames(channel, 2, 5000);
+      ASSERT_EQ(static_cast<std::int64_t>(part.size() / 2), std::min<std::int64_t>(5000, length - frame));
+      EXPECT_TRUE(std::equal(part.begin(), part.end(), linear.begin() + frame * 2));
+    }
+  }
+  AudioSetLogProc(nullptr, nullptr);
+  for (const auto& [level, text] : log) ADD_FAILURE() << level << ": " << text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest, ::testing::ValuesIn(FormatCases()),
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
 
