@@ -543,8 +543,8 @@ bool TAudioDecoder::SeekByTime(std::int64_t iFrame) {
 bool TAudioDecoder::SeekByBytes(std::int64_t iFrame) {
   std::int64_t low = fDataStart, lowFrame = 0;
   std::int64_t high = fSource->Size(), highFrame = fLength;
-  for (int probe = 0; probe < kDecoderMaxProbes && iFrame - lowFrame > fRate && high - low > kDecoderProbeBytes;
-       ++probe) {
+  for (int probe = 0;
+       probe < kDecoderMaxProbes && iFrame - lowFrame > fRate && high - low > kDecoderProbeBytes; ++probe) {
     std::int64_t guess = low + (high - low) / 2;
     if (probe % 2 == 0 && highFrame > lowFrame)
       guess = low + static_cast<std::int64_t>(static_cast<double>(high - low) *

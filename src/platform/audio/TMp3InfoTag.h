@@ -15,10 +15,10 @@ struct TMp3InfoTag {
   int SamplesPerFrame = 0;       // 1152 (MPEG-1) or 576 (MPEG-2 and 2.5)
   int EncoderDelay = 0;
   int EncoderPadding = 0;
-  std::int64_t FrameStart = 0;   // where the header's own frame starts
-  int FrameSize = 0;             // and its bytes
-  double AverageFrameSize = 0;   // bytes per frame at the header frame's bit rate
-  std::int64_t StreamBytes = -1; // the stream's bytes from the header's frame on, when it counts them
+  std::int64_t FrameStart = 0;    // where the header's own frame starts
+  int FrameSize = 0;              // and its bytes
+  double AverageFrameSize = 0;    // bytes per frame at the header frame's bit rate
+  std::int64_t StreamBytes = -1;  // the stream's bytes from the header's frame on, when it counts them
 
   // The programme audio's frames, what a gapless decoder delivers; for a Gapless tag only.
   std::int64_t ExactLength() const { return Frames * SamplesPerFrame - EncoderDelay - EncoderPadding; }

@@ -44,7 +44,8 @@ bool TMp3SeekMap::IsFrameOfStream(std::int64_t iPos, bool iConstant) {
 std::optional<std::int64_t> TMp3SeekMap::ConstantFrame(std::int64_t iNumber) {
   const auto expected = fFirstFrame + static_cast<std::int64_t>(
                                           std::floor(static_cast<double>(iNumber) * fFirst.AverageSize()));
-  for (std::int64_t pos = expected - TMp3FrameHeader::kAverageSlack; pos <= expected + TMp3FrameHeader::kAverageSlack; ++pos)
+  for (std::int64_t pos = expected - TMp3FrameHeader::kAverageSlack;
+       pos <= expected + TMp3FrameHeader::kAverageSlack; ++pos)
     if (pos >= fFirstFrame && IsFrameOfStream(pos, true)) return pos;
   return std::nullopt;
 }
@@ -55,7 +56,8 @@ std::optional<std::int64_t> TMp3SeekMap::ConstantFrame(std::int64_t iNumber) {
 std::int64_t TMp3SeekMap::CountConstantFrames() {
   const double fit = static_cast<double>(fAudioEnd - fFirstFrame) / fFirst.AverageSize();
   const auto count = static_cast<std::int64_t>(std::llround(fit));
-  if (count < 1 || std::abs(fit - static_cast<double>(count)) * fFirst.AverageSize() > TMp3FrameHeader::kAverageSlack)
+  if (count < 1 ||
+      std::abs(fit - static_cast<double>(count)) * fFirst.AverageSize() > TMp3FrameHeader::kAverageSlack)
     return -1;
   const std::optional<std::int64_t> last = ConstantFrame(count - 1);
   if (!last) return -1;

@@ -38,8 +38,8 @@ public:
   // The stream's frames at a constant bit rate; -1 when the bit rate is not constant.
   std::int64_t ConstantFrameCount() const { return fConstantFrames; }
   // The frames that lie whole before the end of the audio (the part of a frame left at the end of a
-  // file cut short would decode as noise), computed at a constant bit rate, else counted by walking all of them;
-  // -1 when damage or something that is no frame ends the walk before the end.
+  // file cut short would decode as noise), computed at a constant bit rate, else counted by walking
+  // all of them; -1 when damage or something that is no frame ends the walk before the end.
   std::int64_t WholeFrames();
   int SamplesPerFrame() const { return fFirst.SamplesPerFrame; }
 

@@ -199,8 +199,9 @@ TEST(AudioFlacTest, SeeksNearTheEndLandExactlyAndQuietly) {
     ASSERT_EQ(length, 4 * 44100);
     ASSERT_TRUE(AudioChannelSetPosition(channel, 0, apmByte));
     EXPECT_EQ(ReadAllFrames(channel, 2), linear);
-    for (const std::int64_t frame : {length, length - 1493, length - 1, length - 4096 - 3, length - 44100 / 2 - 17,
-                                     std::int64_t{44100 + 5}, length, std::int64_t{3}}) {
+    for (const std::int64_t frame :
+         {length, length - 1493, length - 1, length - 4096 - 3, length - 44100 / 2 - 17,
+          std::int64_t{44100 + 5}, length, std::int64_t{3}}) {
       SCOPED_TRACE(frame);
       ASSERT_TRUE(AudioChannelSetPosition(channel, frame * 8, apmByte)) << AudioErrorGetCode();
       EXPECT_EQ(AudioChannelGetPosition(channel, apmByte), frame * 8);

@@ -104,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Mp3, AudioMp3Test, ::testing::ValuesIn(Mp3Cases()),
 // when the audio ends. What is left decodes as the whole file does up to the cut.
 struct TMp3CutCase {
   const char* Name;
-  int EncoderCase;       // of Mp3Cases(): 0 CBR "Info", 1 VBR "Xing"
-  double Share = 1.0;    // of the file kept, unless cut at a frame
-  int CutAtFrame = -1;   // the audio frame the cut comes before...
+  int EncoderCase;         // of Mp3Cases(): 0 CBR "Info", 1 VBR "Xing"
+  double Share = 1.0;      // of the file kept, unless cut at a frame
+  int CutAtFrame = -1;     // the audio frame the cut comes before...
   int BytesIntoFrame = 0;  // ...or this far into
   bool HeaderUnfinished = false;
 };
@@ -133,9 +133,10 @@ protected:
       EXPECT_EQ(source.Open(iOriginal), aeOK);
       const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(source);
       EXPECT_TRUE(tag.has_value());
-      const auto map = TMp3SeekMap::Create(source, tag->FrameStart + tag->FrameSize, source.Size(),
-                                           tag->ConstantBitRate);
-      const std::optional<TMp3SeekMap::TFrame> frame = map ? map->FrameAtOrBefore(iCase.CutAtFrame) : std::nullopt;
+      const auto map =
+          TMp3SeekMap::Create(source, tag->FrameStart + tag->FrameSize, source.Size(), tag->ConstantBitRate);
+      const std::optional<TMp3SeekMap::TFrame> frame =
+          map ? map->FrameAtOrBefore(iCase.CutAtFrame) : std::nullopt;
       EXPECT_TRUE(frame && frame->Number == iCase.CutAtFrame);
       if (frame) cut = static_cast<qsizetype>(frame->BytePos + iCase.BytesIntoFrame);
       file.WholeFrames = iCase.CutAtFrame;
@@ -189,12 +190,13 @@ TEST_P(AudioMp3CutTest, LengthAtOpenIsWhatDecodes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, AudioMp3CutTest,
-    ::testing::Values(TMp3CutCase{"Complete", 0}, TMp3CutCase{"CbrCutInHalf", 0, 0.5},
-                      TMp3CutCase{"CbrCutAtAFrame", 0, 1.0, 120}, TMp3CutCase{"CbrCutMidFrame", 0, 1.0, 120, 150},
-                      TMp3CutCase{"VbrCutInHalf", 1, 0.5}, TMp3CutCase{"VbrCutMidFrame", 1, 1.0, 120, 60}),
-    [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cuts, AudioMp3CutTest,
+                         ::testing::Values(TMp3CutCase{"Complete", 0}, TMp3CutCase{"CbrCutInHalf", 0, 0.5},
+                                           TMp3CutCase{"CbrCutAtAFrame", 0, 1.0, 120},
+                                           TMp3CutCase{"CbrCutMidFrame", 0, 1.0, 120, 150},
+                                           TMp3CutCase{"VbrCutInHalf", 1, 0.5},
+                                           TMp3CutCase{"VbrCutMidFrame", 1, 1.0, 120, 60}),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
 
 // A recording that stopped before its encoder filled in the header (the delay is there, no frames
 // and no bytes counted) plays whole, prescanned too: a prescan took the header's 0 frames for the
