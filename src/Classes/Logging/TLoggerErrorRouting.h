@@ -14,7 +14,7 @@ public:
   static void Attach(TLogger& iLogger);
   // Waits until a line being handed to the logger has been handed over.
   static void Detach(TLogger& iLogger);
-
-private:
+  // Hands an error of a layer below the logger to the system log (the debug trace while no logger
+  // is attached).
   static void Route(const QString& iText);
 };

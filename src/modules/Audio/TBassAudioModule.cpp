@@ -32,7 +32,9 @@
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Config/DebugLog.h"
 #include "Classes/Logging/ILogger.h"
+#include "Classes/Logging/TLoggerErrorRouting.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/devices/TAlsaBackend.h"
 #include "platform/audio/devices/TPulseBackend.h"
@@ -40,6 +42,16 @@
 #include <QDir>
 
 namespace {
+
+// The audio layer's messages, FFmpeg's among them: errors (with the file's name) to the system log,
+// warnings and details to the debug trace. Without this the layer writes to Qt's logging, which
+// prints warnings on the standard error output of a headless run. On a decoder or control thread.
+void BassAudioLayerLog(TAudioLogLevel iLevel, const char* iText, void*) {
+  if (iLevel == allError)
+    TLoggerErrorRouting::Route(QString::fromUtf8(iText));
+  else
+    DebugLog(QString::fromUtf8(iText));
+}
 
 const QString kBassCategory = QStringLiteral("bass");
 const QString kNoAudioSection = QStringLiteral("NoAudio");
@@ -94,6 +106,7 @@ TBassAudioModule::~TBassAudioModule() {
 
 void TBassAudioModule::Initialize() {
   TModule::Initialize();
+  AudioSetLogProc(BassAudioLayerLog, nullptr);
   AudioInit();
   const Ref<IConfiguration> config = Instance()->GetConfig();
   {

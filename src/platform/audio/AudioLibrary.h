@@ -32,7 +32,8 @@ bool AudioFree();
 int AudioSyncPumpDrain();
 
 // Where the layer's messages go, FFmpeg's among them (its levels mapped: panic, fatal and error to
-// allError, warning to allWarning, info and verbose to allInfo, debug and trace to allDebug). A
+// allError, warning to allWarning, info and verbose to allInfo, debug and trace to allDebug; each
+// line whole and naming the file being decoded; a decoder's errors after its third as allDebug). A
 // null proc restores the default: Qt's logging, category "trevalon.audio" (warnings and errors
 // shown unless the logging rules say otherwise). Repeats of one message are counted, not repeated.
 void AudioSetLogProc(TAudioLogProc iProc, void* iUser);

@@ -22,6 +22,8 @@ public:
   QByteArray ReadBytes(std::int64_t iOffset, int iLength);
   // The size now, asked on any thread while another one reads; -1 when only a read can tell.
   virtual std::int64_t SizeFromAnyThread() const { return -1; }
+  // The file's name for messages about it; empty for the program's own stream.
+  virtual QString Name() const { return {}; }
 };
 
 class TAudioFileByteSource final : public TAudioByteSource {
@@ -31,6 +33,7 @@ public:
   std::int64_t Size() override { return fFile.size(); }
   int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) override;
   std::int64_t SizeFromAnyThread() const override;
+  QString Name() const override { return fFile.fileName(); }
 
 private:
   QFile fFile;

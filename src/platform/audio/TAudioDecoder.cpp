@@ -114,7 +114,10 @@ TAudioDecoder::TAudioDecoder() {
   TAudioLog::RouteFFmpeg();
 }
 
-TAudioDecoder::~TAudioDecoder() { Close(); }
+TAudioDecoder::~TAudioDecoder() {
+  TAudioLog::TSubjectScope scope(fLogSubject);
+  Close();
+}
 
 void TAudioDecoder::Close() {
   av_frame_free(&fFrame);
@@ -157,6 +160,8 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
   static std::once_flag allocationBounded;
   std::call_once(allocationBounded, [] { av_max_alloc(kMaxFFmpegAllocation); });
   fSource = &iSource;
+  fLogSubject.Name = iSource.Name().toUtf8();
+  TAudioLog::TSubjectScope scope(fLogSubject);
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(kDecoderIOBufferSize));
   fIOPosition = 0;
   fIO = buffer ? avio_alloc_context(buffer, kDecoderIOBufferSize, 0, this, &TAudioDecoder::IORead, nullptr,
@@ -413,6 +418,7 @@ bool TAudioDecoder::ConvertFrames(float* oTarget, int iFirst, int iCount) {
 
 int TAudioDecoder::Read(float* oFrames, int iFrames) {
   if (fBroken) return 0;
+  TAudioLog::TSubjectScope scope(fLogSubject);
   int done = 0;
   while (done < iFrames) {
     if (fLengthExact && fNextFrame >= fLength) break;
@@ -446,6 +452,7 @@ int TAudioDecoder::Read(float* oFrames, int iFrames) {
 
 bool TAudioDecoder::Seek(std::int64_t iFrame) {
   if (iFrame < 0 || (fLengthExact && iFrame > fLength) || fBroken) return false;
+  TAudioLog::TSubjectScope scope(fLogSubject);
   const std::int64_t before = fNextFrame;
   if (SeekTo(iFrame)) return true;
   // A seek that failed changes nothing: back to where the decoder was (a file cut short meanwhile
@@ -472,6 +479,7 @@ std::int64_t TAudioDecoder::TSizeScale::LengthForSize(std::int64_t iSize) const 
 std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) const {
   auto fresh = std::make_unique<TAudioDecoder>();
   if (fresh->Open(*fSource) != aeOK || fresh->fRate != fRate || fresh->fChannels != fChannels) return nullptr;
+  TAudioLog::TSubjectScope scope(fresh->fLogSubject);
   // What this decoder learnt holds only while the file is the same size.
   if (fresh->fOpenedSize == fOpenedSize) {
     fresh->fIndex = fIndex;
@@ -613,6 +621,7 @@ bool TAudioDecoder::SettleAt(std::int64_t iFrame) {
 TAudioError TAudioDecoder::Prescan() {
   // Other containers declare their exact length and seek exactly by themselves.
   if (!fRawStream) return aeOK;
+  TAudioLog::TSubjectScope scope(fLogSubject);
   AVStream* stream = fFormat->streams[fStream];
   if (av_seek_frame(fFormat, fStream, stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0,
                     AVSEEK_FLAG_BACKWARD) < 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/TAudioLog.h"
 
 #include <QByteArray>
 #include <QList>
@@ -109,6 +110,7 @@ private:
 
   TAudioByteSource* fSource = nullptr;
   std::int64_t fIOPosition = 0;
+  TAudioLogSubject fLogSubject;
 
   AVIOContext* fIO = nullptr;
   AVFormatContext* fFormat = nullptr;

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <cstdarg>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -58,16 +59,38 @@ TAudioLogLevel AudioLogLevelOfFFmpeg(int iLevel) {
   return allDebug;
 }
 
+// One file's damage is told as an error a few times, not once for every broken frame: the rest are
+// details for the debug trace.
+constexpr int kAudioLogErrorsPerSubject = 3;
+
+// FFmpeg writes some lines in parts ("Packet corrupt (...)", then "."): each thread gathers its
+// parts until the line ends.
+struct TAudioLogLine {
+  QByteArray Text;
+  int PrintPrefix = 1;
+};
+
+thread_local TAudioLogSubject* gAudioLogSubject = nullptr;
+thread_local TAudioLogLine gAudioLogLine;
+
 void AudioLogFFmpegCallback(void* iContext, int iLevel, const char* iFormat, va_list iArguments) {
   if (iLevel > av_log_get_level()) return;
-  char line[1024];
-  int printPrefix = 1;
+  char part[1024];
   va_list arguments;
   va_copy(arguments, iArguments);
-  av_log_format_line2(iContext, iLevel, iFormat, arguments, line, sizeof line, &printPrefix);
+  av_log_format_line2(iContext, iLevel, iFormat, arguments, part, sizeof part, &gAudioLogLine.PrintPrefix);
   va_end(arguments);
-  QByteArray text = QByteArrayLiteral("FFmpeg: ") + QByteArray(line).trimmed();
-  TAudioLog::Write(AudioLogLevelOfFFmpeg(iLevel), text);
+  gAudioLogLine.Text += part;
+  // av_log_format_line2 asks for the prefix again once a part ends the line.
+  if (!gAudioLogLine.PrintPrefix) return;
+  const QByteArray line = std::exchange(gAudioLogLine.Text, {}).trimmed();
+  if (line.isEmpty()) return;
+  TAudioLogSubject* subject = gAudioLogSubject;
+  QByteArray text = QByteArrayLiteral("FFmpeg: ");
+  if (subject && !subject->Name.isEmpty()) text += subject->Name + ": ";
+  TAudioLogLevel level = AudioLogLevelOfFFmpeg(iLevel);
+  if (level == allError && subject && ++subject->Errors > kAudioLogErrorsPerSubject) level = allDebug;
+  TAudioLog::Write(level, text + line);
 }
 
 }  // namespace
@@ -93,6 +116,13 @@ void TAudioLog::Write(TAudioLogLevel iLevel, const QByteArray& iText) {
   state.LastLevel = iLevel;
   state.Repeats = 0;
   AudioLogEmit(state, iLevel, iText);
+}
+
+TAudioLog::TSubjectScope::TSubjectScope(TAudioLogSubject& iSubject)
+    : fPrevious(std::exchange(gAudioLogSubject, &iSubject)) {}
+
+TAudioLog::TSubjectScope::~TSubjectScope() {
+  gAudioLogSubject = fPrevious;
 }
 
 void TAudioLog::RouteFFmpeg() {

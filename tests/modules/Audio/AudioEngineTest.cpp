@@ -7,6 +7,7 @@
 #include "Playlist/TBaseCueDataItem.h"
 #include "Playlist/TCueData.h"
 #include "Playlist/TFilePlaylistItem.h"
+#include "Classes/Config/DebugLog.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 
 class AudioEngine : public TAudioEngineTest {
 protected:
@@ -431,4 +433,73 @@ TEST_F(AudioEngine, AScheduledStartIsCancelledByStopAndWaitsOnlyInTheLeadersMixe
   EXPECT_TRUE(elsewhere->GetIsPlaying());
   Play(1000);
   ExpectIndexSum({0, 0});
+}
+
+// Messages of Qt's logging, which prints them on the standard error output of a headless run.
+std::mutex gQtMessagesMutex;
+QStringList gQtMessages;
+
+void RecordQtMessage(QtMsgType, const QMessageLogContext& iContext, const QString& iText) {
+  std::lock_guard lock(gQtMessagesMutex);
+  gQtMessages.append(QString::fromLatin1(iContext.category ? iContext.category : "") + ": " + iText);
+}
+
+// The audio layer's messages, FFmpeg's among them, reach the program's logging and never Qt's: a
+// damaged file's errors go to the system log with the file's name, a few of them, and the rest to
+// the debug trace with its warnings. A complete FLAC played to its end and taken out of the mixer
+// (which seeks it to its end) gives FFmpeg nothing to say.
+TEST_F(AudioEngine, FFmpegMessagesGoToTheSystemLogAndTheDebugTrace) {
+  TAudioFixture flac;
+  flac.Extension = QStringLiteral("flac");
+  flac.Seconds = 2.0;
+  flac.EncoderArguments = {"-c:a", "flac"};
+  const QString flacPath = AudioFixturePath(flac);
+  TAudioFixture mp3;
+  mp3.Extension = QStringLiteral("mp3");
+  mp3.Seconds = 2.0;
+  mp3.Source = QStringLiteral("anoisesrc=d=%1:r=%2:seed=7:a=0.5");
+  mp3.EncoderArguments = {"-c:a", "libmp3lame", "-q:a", "4"};
+  QFile original(AudioFixturePath(mp3));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  QByteArray damaged = original.readAll();
+  for (qsizetype from = damaged.size() / 4; from + 2000 < damaged.size(); from += damaged.size() / 4)
+    for (qsizetype i = from; i < from + 1000; ++i) damaged[i] = char(i % 7 == 0 ? 0xFF : 0xF3 + i % 5);
+  const QString damagedPath = TempPath(QStringLiteral("damaged.mp3"));
+  QFile file(damagedPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(damaged), damaged.size());
+  file.close();
+
+  std::mutex traceMutex;
+  QStringList trace;
+  const TDebugLogSink previousSink = SetDebugLogSink([&](const QString& iText) {
+    std::lock_guard lock(traceMutex);
+    trace.append(iText);
+  });
+  const QtMessageHandler previousHandler = qInstallMessageHandler(RecordQtMessage);
+  for (const QString& path : {flacPath, damagedPath}) {
+    const Ref<IAudioSource> source = BuildSource(NewItem(2.0), path);
+    source->Start();
+    Play(2500);
+    source->Stop();
+    Play(100);
+  }
+  qInstallMessageHandler(previousHandler);
+  SetDebugLogSink(previousSink);
+
+  int errors = 0;
+  for (const QString& line : LogLines()) {
+    if (!line.contains(QStringLiteral("FFmpeg"))) continue;
+    EXPECT_TRUE(line.startsWith(TEnum<TLogCategory>::ToKey(lcError) + ":FFmpeg: " + damagedPath + ": "))
+        << line.toStdString();
+    ++errors;
+  }
+  EXPECT_GE(errors, 1);
+  EXPECT_LE(errors, 3);
+  std::lock_guard lock(traceMutex);
+  EXPECT_TRUE(trace.filter(QStringLiteral("FFmpeg: ") + damagedPath).size() > 0);
+  EXPECT_TRUE(trace.filter(flacPath).isEmpty()) << trace.filter(flacPath).join('\n').toStdString();
+  std::lock_guard qtLock(gQtMessagesMutex);
+  EXPECT_TRUE(gQtMessages.filter(QStringLiteral("trevalon.audio")).isEmpty())
+      << gQtMessages.join('\n').toStdString();
 }

@@ -269,4 +269,44 @@ TEST_F(AudioDamagedFileTest, FFmpegMessagesGoToTheLogProc) {
   }));
 }
 
+// Each of FFmpeg's lines names the file it is about and comes whole (FFmpeg writes some in parts:
+// "Packet corrupt (...)", then "."). A damaged file's errors are told as errors a few times, the
+// rest as details.
+TEST_F(AudioDamagedFileTest, FFmpegLinesNameTheirFileAndComeWhole) {
+  QFile original(AudioFixturePath(Mp3VbrFixture(3.0)));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  QByteArray mp3 = original.readAll();
+  // Stretches of garbage with frame syncs all through the stream.
+  for (qsizetype from = mp3.size() / 6; from + 2000 < mp3.size(); from += mp3.size() / 6)
+    for (qsizetype i = from; i < from + 1000; ++i) mp3[i] = char(i % 7 == 0 ? 0xFF : 0xF3 + i % 5);
+  const QString mp3Path = WriteTempFile(QStringLiteral("garbage.mp3"), mp3);
+  // Cut short: the data chunk claims more than is there.
+  const QByteArray pcm = DamagedPcm(4410, 2);
+  const QString wavPath = WriteTempFile(
+      QStringLiteral("cut.wav"), DamagedWave(DamagedChunk("fmt ", DamagedFormat(2)), pcm, pcm.size() + 1000));
+  TDamagedLog log;
+  AudioSetLogProc(DamagedLogProc, &log);
+  for (const QString& path : {mp3Path, wavPath}) {
+    TChannelGuard channel(AudioStreamCreateFile(path, asfDecode));
+    ASSERT_NE(channel.Get(), 0u);
+    ReadAllFrames(channel, 2);
+  }
+  AudioSetLogProc(nullptr, nullptr);
+  int mp3Errors = 0, mp3Details = 0;
+  bool corruptPacket = false;
+  for (const auto& [level, text] : log.Lines) {
+    if (text.rfind("Last message repeated", 0) == 0) continue;
+    SCOPED_TRACE(text);
+    const bool aboutMp3 = text.rfind("FFmpeg: " + mp3Path.toStdString() + ": [", 0) == 0;
+    EXPECT_TRUE(aboutMp3 || text.rfind("FFmpeg: " + wavPath.toStdString() + ": [", 0) == 0);
+    EXPECT_FALSE(text.ends_with("] ."));  // the end of a line never comes alone
+    if (aboutMp3 && level == allError) ++mp3Errors;
+    if (aboutMp3 && level == allDebug) ++mp3Details;
+    if (text.find("Packet corrupt (stream = 0, dts = NOPTS).") != std::string::npos) corruptPacket = true;
+  }
+  EXPECT_EQ(mp3Errors, 3);
+  EXPECT_GT(mp3Details, 0);
+  EXPECT_TRUE(corruptPacket);
+}
+
 }  // namespace
