@@ -215,6 +215,28 @@ TEST_F(BassMetadataHandlerTest, FilesBecomeItemsWithTheirLengthAndCuePoints) {
   EXPECT_DOUBLE_EQ(item->GetCuePosition(ptRamp1), 1.25);
 }
 
+// An MP3 file cut short, its LAME header still counting 4 s, becomes an item of the length of the
+// audio still there, and its source ends there: a segue timed from the duration comes when the audio
+// ends, not 2 s of silence later.
+TEST_F(BassMetadataHandlerTest, ACutMp3BecomesAnItemOfTheAudioStillThere) {
+  QFile original(AudioFixturePath(
+      TaggedFixture(QStringLiteral("mp3"), {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, 4.0)));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray bytes = original.readAll();
+  const QString file = WriteFile(QStringLiteral("cut.mp3"), bytes.left(bytes.size() / 2));
+  const Ref<IFilePlaylistItem> item = CreateFilePlaylistItem(fInstance, file, {fitDuration});
+  const double duration = item->GetDuration();
+  EXPECT_GT(duration, 1.8);
+  EXPECT_LT(duration, 2.1);
+  const Ref<IAudioSource> source = BuildSource(item, file);
+  EXPECT_NEAR(source->GetDuration(), duration, 0.001);
+  source->Start();
+  Play(static_cast<int>(duration * 1000) - 20);
+  EXPECT_TRUE(Events().empty());
+  Play(40);
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
+}
+
 TEST_F(BassMetadataHandlerTest, SideFileRoundTripsAndWinsOverTheCustomTag) {
   const QString file = CopyFixture(
       TaggedFixture(QStringLiteral("mp3"), {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}), QStringLiteral("song.mp3"));
