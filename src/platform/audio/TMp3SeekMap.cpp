@@ -83,22 +83,23 @@ const std::uint8_t* TMp3SeekMap::WalkBytes(std::int64_t iPos) {
   return fBlock.data() + (iPos - fBlockStart);
 }
 
+// Where the file ends, once the walk's block has reached it (a block read short).
+std::int64_t TMp3SeekMap::WalkedFileEnd() const {
+  const auto have = static_cast<std::int64_t>(fBlock.size());
+  return have < kMp3WalkBlock ? fBlockStart + have : std::numeric_limits<std::int64_t>::max();
+}
+
 void TMp3SeekMap::WalkTo(std::int64_t iNumber) {
   while (!fWalkEnded && fWalkNumber <= iNumber) {
-    // A frame that the end of the audio cuts off is not counted (it would decode as noise).
-    if (fWalkPos + 4 > fAudioEnd) {
-      fWalkEnded = fWalkReachedEnd = true;
-      break;
-    }
     const std::uint8_t* bytes = WalkBytes(fWalkPos);
     const std::optional<TMp3FrameHeader> header = bytes ? TMp3FrameHeader::Parse(bytes) : std::nullopt;
-    // A tag or damage: the walk goes no further (a seek there is FFmpeg's).
-    if (!header || !header->SameStream(fFirst)) {
+    // The end of the file, the tags at the end or damage: the walk goes no further (a seek there
+    // is FFmpeg's). A frame that the end of the file cuts off is not counted: it would decode as
+    // noise.
+    const bool cutOff = header && fWalkPos + header->Size > WalkedFileEnd();
+    if (!header || !header->SameStream(fFirst) || cutOff) {
       fWalkEnded = true;
-      break;
-    }
-    if (fWalkPos + header->Size > fAudioEnd) {
-      fWalkEnded = fWalkReachedEnd = true;
+      fWalkReachedEnd = !bytes || cutOff || fWalkPos >= fAudioEnd;
       break;
     }
     if (fWalkNumber % kMp3CheckpointEvery == 0) fCheckpoints.push_back(fWalkPos);

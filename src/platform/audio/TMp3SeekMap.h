@@ -57,6 +57,7 @@ private:
   std::int64_t CountConstantFrames();
   void WalkTo(std::int64_t iNumber);
   const std::uint8_t* WalkBytes(std::int64_t iPos);
+  std::int64_t WalkedFileEnd() const;
 
   TAudioByteSource& fSource;
   std::int64_t fFirstFrame;
@@ -67,7 +68,7 @@ private:
   std::int64_t fWalkPos;
   std::int64_t fWalkNumber = 0;
   bool fWalkEnded = false;
-  bool fWalkReachedEnd = false;  // it ended with the audio, not at damage
+  bool fWalkReachedEnd = false;  // it ended with the file or at the tags after the audio, not at damage
   std::vector<std::int64_t> fCheckpoints;
   std::vector<std::uint8_t> fBlock;
   std::int64_t fBlockStart = 0;

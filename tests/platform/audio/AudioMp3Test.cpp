@@ -7,6 +7,7 @@
 #include "support/TestFolders.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Mp3, AudioMp3Test, ::testing::ValuesIn(Mp3Cases()),
 // A file cut short keeps its LAME header, whose frame count then claims audio that is gone (6 s of
 // header on 3 s of audio): the length at open is that of the whole frames still there, with a
 // prescan or without, and decoding ends exactly there, so that a segue timed from the length comes
-// when the audio ends. What is left decodes as the whole file does up to the cut.
+// when the audio ends. What is left decodes as the whole file does up to the cut. A complete file
+// whose header counts more bytes than the stream has (as an encoder that counts the tags at the end
+// would) keeps its exact length: its frames are all there.
 struct TMp3CutCase {
   const char* Name;
   int EncoderCase;         // of Mp3Cases(): 0 CBR "Info", 1 VBR "Xing"
@@ -109,6 +112,7 @@ struct TMp3CutCase {
   int CutAtFrame = -1;     // the audio frame the cut comes before...
   int BytesIntoFrame = 0;  // ...or this far into
   bool HeaderUnfinished = false;
+  int BytesOvercounted = 0;  // added to a "Xing" header's byte count
 };
 
 void PrintTo(const TMp3CutCase& iCase, std::ostream* oStream) {
@@ -147,6 +151,12 @@ protected:
       EXPECT_GT(id, 0);
       kept.replace(id + 8, 8, QByteArray(8, '\0'));  // the frame and byte counts
     }
+    if (iCase.BytesOvercounted) {
+      const qsizetype bytesAt = kept.indexOf("Xing") + 12;
+      EXPECT_GT(bytesAt, 12);
+      qToBigEndian(qFromBigEndian<std::uint32_t>(kept.constData() + bytesAt) + iCase.BytesOvercounted,
+                   kept.data() + bytesAt);
+    }
     file.Path = WriteTempFile(QStringLiteral("cut.mp3"), kept);
     return file;
   }
@@ -177,6 +187,8 @@ TEST_P(AudioMp3CutTest, LengthAtOpenIsWhatDecodes) {
   }
   if (GetParam().Share < 1.0 || cut.WholeFrames >= 0) {
     EXPECT_LT(length, wholeLength / 2 + 44100);
+  } else {
+    EXPECT_EQ(length, wholeLength);
   }
   if (cut.WholeFrames >= 0) {
     // Every whole frame decodes, less the start's trimming: the header's encoder delay and the 529
@@ -195,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Cuts, AudioMp3CutTest,
                                            TMp3CutCase{"CbrCutAtAFrame", 0, 1.0, 120},
                                            TMp3CutCase{"CbrCutMidFrame", 0, 1.0, 120, 150},
                                            TMp3CutCase{"VbrCutInHalf", 1, 0.5},
-                                           TMp3CutCase{"VbrCutMidFrame", 1, 1.0, 120, 60}),
+                                           TMp3CutCase{"VbrCutMidFrame", 1, 1.0, 120, 60},
+                                           TMp3CutCase{"VbrBytesOvercounted", 1, 1.0, -1, 0, false, 128}),
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
 
 // A recording that stopped before its encoder filled in the header (the delay is there, no frames
