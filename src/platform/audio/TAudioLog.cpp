@@ -64,7 +64,8 @@ TAudioLogLevel AudioLogLevelOfFFmpeg(int iLevel) {
 constexpr int kAudioLogErrorsPerSubject = 3;
 
 // FFmpeg writes some lines in parts ("Packet corrupt (...)", then "."): each thread gathers its
-// parts until the line ends.
+// parts until the line ends, or a line's worth of them.
+constexpr qsizetype kAudioLogLineMax = 4096;
 struct TAudioLogLine {
   QByteArray Text;
   int PrintPrefix = 1;
@@ -82,7 +83,7 @@ void AudioLogFFmpegCallback(void* iContext, int iLevel, const char* iFormat, va_
   va_end(arguments);
   gAudioLogLine.Text += part;
   // av_log_format_line2 asks for the prefix again once a part ends the line.
-  if (!gAudioLogLine.PrintPrefix) return;
+  if (!gAudioLogLine.PrintPrefix && gAudioLogLine.Text.size() < kAudioLogLineMax) return;
   const QByteArray line = std::exchange(gAudioLogLine.Text, {}).trimmed();
   if (line.isEmpty()) return;
   TAudioLogSubject* subject = gAudioLogSubject;
