@@ -25,8 +25,9 @@ std::int64_t TMp3InfoTag::CountedBytes() const {
 }
 
 bool TMp3InfoTag::HoldsIn(std::int64_t iFileSize) const {
+  // A download of unknown size cannot tell (and must not be read through to find out).
   const std::int64_t counted = CountedBytes();
-  return counted < 0 || iFileSize - FrameStart + TMp3FrameHeader::kAverageSlack >= counted;
+  return iFileSize < 0 || counted < 0 || iFileSize - FrameStart + TMp3FrameHeader::kAverageSlack >= counted;
 }
 
 std::optional<TMp3InfoTag> TMp3InfoTag::Read(TAudioByteSource& iSource) {

@@ -25,8 +25,9 @@ struct TMp3InfoTag {
   // The bytes of the stream from the header's frame on, as the header counts them: its frames at
   // the constant bit rate of an "Info" header, its byte count otherwise; -1 when it counts none.
   std::int64_t CountedBytes() const;
-  // Whether a file of iFileSize bytes holds what the header counts. A file cut short keeps its
-  // header, whose frame count is then a claim that the bytes present no longer make good.
+  // Whether a file of iFileSize bytes (-1: not known) holds what the header counts. A file cut
+  // short keeps its header, whose frame count is then a claim that the bytes present no longer
+  // make good.
   bool HoldsIn(std::int64_t iFileSize) const;
 
   // The header of the file's first frame; nothing when that frame carries none.

@@ -257,6 +257,39 @@ TEST_F(AudioMp3CutTest, FileArrivingPlaysOnToTheHeadersLength) {
   EXPECT_LT(worst, 2e-3);
 }
 
+// A stream whose size is not known (a download) cannot show that it was cut: its header's length
+// stands, and it is not read through at open to count its frames.
+TEST(AudioMp3StreamTest, StreamOfUnknownSizeIsNotReadThroughAtOpen) {
+  TAudioFixture fixture;
+  fixture.Extension = QStringLiteral("mp3");
+  fixture.Seconds = 60.0;
+  fixture.Source = QStringLiteral("anoisesrc=d=%1:r=%2:seed=5:a=0.5,pan=stereo|c0=c0|c1=-0.5*c0");
+  fixture.EncoderArguments = Mp3Cases()[1].Encoder;
+  const QString path = AudioFixturePath(fixture);
+  TChannelGuard file(AudioStreamCreateFile(path, asfDecode));
+  ASSERT_NE(file.Get(), 0u);
+  struct TStream {
+    QFile File;
+    std::int64_t Furthest = 0;
+  } stream;
+  stream.File.setFileName(path);
+  ASSERT_TRUE(stream.File.open(QIODevice::ReadOnly));
+  const TAudioFileProcs procs = {[](void*) {}, [](void*) -> std::uint64_t { return 0; },
+                                 [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
+                                   auto* self = static_cast<TStream*>(iUser);
+                                   const qint64 read = self->File.read(static_cast<char*>(oBuffer), iLength);
+                                   self->Furthest = std::max<std::int64_t>(self->Furthest, self->File.pos());
+                                   return read < 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(read);
+                                 },
+                                 [](std::uint64_t iOffset, void* iUser) {
+                                   return static_cast<TStream*>(iUser)->File.seek(qint64(iOffset));
+                                 }};
+  TChannelGuard channel(AudioStreamCreateFileUser(afsNoBuffer, asfDecode, procs, &stream));
+  ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
+  EXPECT_EQ(AudioChannelGetLength(channel, apmByte), AudioChannelGetLength(file, apmByte));
+  EXPECT_LT(stream.Furthest, stream.File.size() / 4);
+}
+
 // A file that only looks constant at its start (VBR without a header, its first frame at some
 // bit rate) is not taken for constant: frames computed from the first one's size would be wrong.
 TEST(AudioMp3SeekMapTest, VbrWithoutHeaderIsWalkedNotComputed) {
