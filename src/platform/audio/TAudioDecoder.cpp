@@ -293,10 +293,11 @@ std::int64_t TAudioDecoder::FrameOfPts(std::int64_t iPts) const {
 bool TAudioDecoder::ReadPacket() {
   for (;;) {
     if (av_read_frame(fFormat, fPacket) < 0) return false;
-    if (fPacket->stream_index != fStream) {
+    if (fPacket->stream_index != fStream || (fSkipUntimed && fPacket->pts == AV_NOPTS_VALUE)) {
       av_packet_unref(fPacket);
       continue;
     }
+    fSkipUntimed = false;
     if (fOpening) {
       if (fFirstPacketPts == AV_NOPTS_VALUE) {
         fFirstPacketPts = fPacket->pts;
@@ -543,48 +544,52 @@ bool TAudioDecoder::SeekByTime(std::int64_t iFrame) {
 }
 
 // FLAC frames carry the number of their first sample: after a jump to any byte, FFmpeg's parser
-// finds the next frame with its true timestamp. FFmpeg's own search by timestamp (its FLAC demuxer
-// seeks by itself only through a seek table, which FFmpeg's encoder does not write) asks its parser
-// for timestamps near the end, where it finds none in a complete file, and fails with "read_timestamp()
-// failed in the middle". This search probes bytes instead (every other probe halves the range, the
-// others interpolate) until a frame less than a second before the target.
+// finds the next frame with its true timestamp (what lies before it comes as a packet without one,
+// which is dropped). FFmpeg's own search by timestamp (its FLAC demuxer seeks by itself only
+// through a seek table, which FFmpeg's encoder does not write) asks its parser for timestamps near
+// the end, where it finds none in a complete file, and fails with "read_timestamp() failed in the
+// middle". This search probes bytes instead (every other probe halves the range, the others
+// interpolate) until the first frame after a probe lies less than a second before the target, and
+// decodes on from that probe.
 bool TAudioDecoder::SeekByBytes(std::int64_t iFrame) {
   std::int64_t low = fDataStart, lowFrame = 0;
   std::int64_t high = fSource->Size(), highFrame = fLength;
   for (int probe = 0;
        probe < kDecoderMaxProbes && iFrame - lowFrame > fRate && high - low > kDecoderProbeBytes; ++probe) {
+    // Interpolation aims half a second before the target, the middle of what it accepts.
     std::int64_t guess = low + (high - low) / 2;
     if (probe % 2 == 0 && highFrame > lowFrame)
       guess = low + static_cast<std::int64_t>(static_cast<double>(high - low) *
-                                              static_cast<double>(iFrame - lowFrame) /
+                                              static_cast<double>(iFrame - fRate / 2 - lowFrame) /
                                               static_cast<double>(highFrame - lowFrame));
     guess = std::clamp(guess, low + 1, high - 1);
-    const std::optional<TIndexEntry> frame = FrameAtByte(guess);
-    if (frame && FrameOfPts(frame->Pts) <= iFrame) {
-      low = frame->BytePos;
-      lowFrame = FrameOfPts(frame->Pts);
+    const std::optional<std::int64_t> frame = FrameAfterByte(guess);
+    if (frame && *frame <= iFrame) {
+      low = guess;
+      lowFrame = *frame;
     } else {
       high = guess;
-      if (frame) highFrame = FrameOfPts(frame->Pts);
+      if (frame) highFrame = *frame;
     }
   }
   for (const std::int64_t from : {low, fDataStart}) {
     if (av_seek_frame(fFormat, fStream, from, AVSEEK_FLAG_BYTE) < 0) return false;
     fByteSeeked = false;
+    fSkipUntimed = true;
     fDecodedEnd = from == fDataStart ? 0 : -1;
     if (SettleAt(iFrame)) return true;
   }
   return false;
 }
 
-// The first frame that starts at or after byte iPos; nothing when none follows.
-std::optional<TAudioDecoder::TIndexEntry> TAudioDecoder::FrameAtByte(std::int64_t iPos) {
+// The first sample of the first frame that the parser finds after byte iPos; nothing when none
+// follows.
+std::optional<std::int64_t> TAudioDecoder::FrameAfterByte(std::int64_t iPos) {
   if (av_seek_frame(fFormat, fStream, iPos, AVSEEK_FLAG_BYTE) < 0) return std::nullopt;
   while (av_read_frame(fFormat, fPacket) >= 0) {
-    const TIndexEntry frame{fPacket->pos, fPacket->pts};
-    const bool found = fPacket->stream_index == fStream;
+    const std::int64_t pts = fPacket->stream_index == fStream ? fPacket->pts : AV_NOPTS_VALUE;
     av_packet_unref(fPacket);
-    if (found) return frame.BytePos >= 0 && frame.Pts != AV_NOPTS_VALUE ? std::optional(frame) : std::nullopt;
+    if (pts != AV_NOPTS_VALUE) return FrameOfPts(pts);
   }
   return std::nullopt;
 }

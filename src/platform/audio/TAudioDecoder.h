@@ -100,7 +100,7 @@ private:
   bool SeekByMap(std::int64_t iFrame);
   bool SeekByTime(std::int64_t iFrame);
   bool SeekByBytes(std::int64_t iFrame);
-  std::optional<TIndexEntry> FrameAtByte(std::int64_t iPos);
+  std::optional<std::int64_t> FrameAfterByte(std::int64_t iPos);
   bool SeekTo(std::int64_t iFrame);
   bool SettleAt(std::int64_t iFrame);
   std::int64_t FrameOfPts(std::int64_t iPts) const;
@@ -136,6 +136,7 @@ private:
   std::int64_t fMapNextPos = -1;          // after a seek by the map: the packet expected next
   std::int64_t fMapNextNumber = 0;
   bool fByteSeeked = false;
+  bool fSkipUntimed = false;  // after a jump into a FLAC frame: its rest comes without a timestamp
   bool fOpening = false;
   std::int64_t fFirstPacketPts = 0;
   std::int64_t fStartSkip = 0;

@@ -214,6 +214,26 @@ TEST(AudioFlacTest, SeeksNearTheEndLandExactlyAndQuietly) {
   for (const auto& [level, text] : log) ADD_FAILURE() << level << ": " << text;
 }
 
+// The search finds the frame by probing a few places: a seek near the end of a minute of FLAC reads
+// a small part of the file, not all of it from the start.
+TEST(AudioFlacTest, SeekReadsLittleOfTheFile) {
+  TAudioFixture fixture;
+  fixture.Extension = QStringLiteral("flac");
+  fixture.Seconds = 60.0;
+  fixture.Source = QStringLiteral("anoisesrc=d=%1:r=%2:seed=3:a=0.3,pan=stereo|c0=c0|c1=-0.5*c0");
+  fixture.EncoderArguments = {"-c:a", "flac"};
+  TCountingFileStream stream(AudioFixturePath(fixture), true);
+  TChannelGuard channel(
+      AudioStreamCreateFileUser(afsNoBuffer, asfDecode, TCountingFileStream::Procs, &stream));
+  ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
+  for (const double seconds : {59.5, 30.0, 45.25}) {
+    SCOPED_TRACE(seconds);
+    const std::int64_t before = stream.BytesRead;
+    ASSERT_TRUE(AudioChannelSetPosition(channel, static_cast<std::int64_t>(seconds * 44100) * 8, apmByte));
+    EXPECT_LT(stream.BytesRead - before, stream.File.size() / 8);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest, ::testing::ValuesIn(FormatCases()),
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
 

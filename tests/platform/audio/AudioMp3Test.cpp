@@ -268,23 +268,9 @@ TEST(AudioMp3StreamTest, StreamOfUnknownSizeIsNotReadThroughAtOpen) {
   const QString path = AudioFixturePath(fixture);
   TChannelGuard file(AudioStreamCreateFile(path, asfDecode));
   ASSERT_NE(file.Get(), 0u);
-  struct TStream {
-    QFile File;
-    std::int64_t Furthest = 0;
-  } stream;
-  stream.File.setFileName(path);
-  ASSERT_TRUE(stream.File.open(QIODevice::ReadOnly));
-  const TAudioFileProcs procs = {[](void*) {}, [](void*) -> std::uint64_t { return 0; },
-                                 [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
-                                   auto* self = static_cast<TStream*>(iUser);
-                                   const qint64 read = self->File.read(static_cast<char*>(oBuffer), iLength);
-                                   self->Furthest = std::max<std::int64_t>(self->Furthest, self->File.pos());
-                                   return read < 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(read);
-                                 },
-                                 [](std::uint64_t iOffset, void* iUser) {
-                                   return static_cast<TStream*>(iUser)->File.seek(qint64(iOffset));
-                                 }};
-  TChannelGuard channel(AudioStreamCreateFileUser(afsNoBuffer, asfDecode, procs, &stream));
+  TCountingFileStream stream(path, false);
+  TChannelGuard channel(
+      AudioStreamCreateFileUser(afsNoBuffer, asfDecode, TCountingFileStream::Procs, &stream));
   ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
   EXPECT_EQ(AudioChannelGetLength(channel, apmByte), AudioChannelGetLength(file, apmByte));
   EXPECT_LT(stream.Furthest, stream.File.size() / 4);

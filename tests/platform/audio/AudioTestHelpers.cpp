@@ -34,3 +34,26 @@ TAudioFixture Mp3VbrFixture(double iSeconds) {
 QString LeftOnlySource(const QString& iSource) {
   return iSource + QStringLiteral(",pan=stereo|c0=c0|c1=0*c0");
 }
+
+TCountingFileStream::TCountingFileStream(const QString& iPath, bool iSizeKnown)
+    : File(iPath), SizeKnown(iSizeKnown) {
+  File.open(QIODevice::ReadOnly);
+}
+
+const TAudioFileProcs TCountingFileStream::Procs = {
+    [](void*) {},
+    [](void* iUser) -> std::uint64_t {
+      const auto* self = static_cast<TCountingFileStream*>(iUser);
+      return self->SizeKnown ? static_cast<std::uint64_t>(self->File.size()) : 0;
+    },
+    [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
+      auto* self = static_cast<TCountingFileStream*>(iUser);
+      const qint64 read = self->File.read(static_cast<char*>(oBuffer), iLength);
+      if (read < 0) return 0xFFFFFFFFu;
+      self->BytesRead += read;
+      self->Furthest = std::max<std::int64_t>(self->Furthest, self->File.pos());
+      return static_cast<std::uint32_t>(read);
+    },
+    [](std::uint64_t iOffset, void* iUser) {
+      return static_cast<TCountingFileStream*>(iUser)->File.seek(static_cast<qint64>(iOffset));
+    }};

@@ -4,6 +4,7 @@
 
 #include "support/AudioFixtures.h"
 
+#include <QFile>
 #include <QString>
 
 #include <vector>
@@ -17,6 +18,17 @@ TAudioFixture Mp3VbrFixture(double iSeconds = 1.0);
 // A lavfi source (with "%1" and "%2" as in TAudioFixture) on the left channel only: the right one
 // is silent, so a decoder or a stage that swaps or mixes the channels shows.
 QString LeftOnlySource(const QString& iSource);
+
+// A file read through the program's stream callbacks (AudioStreamCreateFileUser with Procs and the
+// stream as user data), counting what is read; its size is told, or not (as of a download).
+struct TCountingFileStream {
+  TCountingFileStream(const QString& iPath, bool iSizeKnown);
+  QFile File;
+  bool SizeKnown;
+  std::int64_t BytesRead = 0;
+  std::int64_t Furthest = 0;  // the furthest byte read
+  static const TAudioFileProcs Procs;
+};
 
 // A channel handle that is freed with the scope.
 class TChannelGuard {
