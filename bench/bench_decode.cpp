@@ -15,6 +15,17 @@
 // file away) and by its default (reading every packet up to the target); each followed by the
 // first 100 ms decoded.
 //
+// BM_OpenCutMp3/<cbr|vbr>: opening the 70-minute MP3 cut in half (its header still counting 70
+// minutes: the layer counts the frames still there, at a constant bit rate by computing, else by
+// walking the frame headers) and delivering its first 100 ms, warm; BM_OpenCutMp3Libav/<cbr|vbr>:
+// the same in libavformat and libavcodec (which keep the header's length).
+//
+// BM_SeekFlac/<middle|end>: a seek to 10 minutes, and to a quarter second before the end, of a
+// channel just opened on a 20-minute FLAC file (written by FFmpeg, so without a seek table: the
+// layer searches the bytes), and BM_SeekFlacLibav/<middle|end>: the same seek in libavformat (its
+// search by timestamp); each followed by the first 100 ms decoded. "failed" counts seeks that
+// failed (libavformat's search fails near the end, "read_timestamp() failed in the middle").
+//
 // Counters of BM_Decode: "xRealTime" = seconds of audio decoded per second by the layer (the
 // benchmark's time, which includes opening the file); "ffmpeg_xRealTime" the same for the ffmpeg
 // command by its own -benchmark time; "vs_ffmpeg" = the layer's time / ffmpeg's time (target: at
@@ -39,6 +50,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -229,19 +241,27 @@ const TDecodeFormat kSeekFormats[] = {
 constexpr double kSeekMaterialSeconds = 70 * 60;
 constexpr double kSeekTarget = 60 * 60;
 
-std::string SeekMaterial(const TDecodeFormat& iFormat) {
-  const std::string path = "/tmp/trevalon-bench-decode/seek-" + std::string(iFormat.Name) + "-70min.mp3";
+const TDecodeFormat kFlacSeekFormat = {"flac", "flac", "-c:a flac", 44100};
+constexpr double kFlacSeekMaterialSeconds = 20 * 60;
+const std::pair<const char*, double> kFlacSeekTargets[] = {{"middle", 10 * 60},
+                                                           {"end", kFlacSeekMaterialSeconds - 0.25}};
+
+std::string SeekMaterial(const TDecodeFormat& iFormat, double iSeconds) {
+  const std::string minutes = std::to_string(static_cast<int>(iSeconds / 60));
+  const std::string path = "/tmp/trevalon-bench-decode/seek-" + std::string(iFormat.Name) + "-" + minutes +
+                           "min." + iFormat.Extension;
   if (access(path.c_str(), R_OK) == 0) return path;
   const std::string command =
       "mkdir -p /tmp/trevalon-bench-decode && ffmpeg -nostdin -loglevel error -y -f lavfi -i "
-      "'aevalsrc=0.4*sin(2*PI*(200+20*mod(t\\,60))*t)+0.1*random(0)|0.4*sin(2*PI*(300+10*mod(t\\,60))*t)+0.1*random(1):d=" +
-      std::to_string(static_cast<int>(kSeekMaterialSeconds)) + ":s=44100' " + iFormat.Encoder + " " + path +
-      ".part.mp3 && mv " + path + ".part.mp3 " + path;
+      "'aevalsrc=0.4*sin(2*PI*(200+20*mod(t\\,60))*t)+0.1*random(0)|0.4*sin(2*PI*(300+10*mod(t\\,60))*t)+0.1*"
+      "random(1):d=" +
+      std::to_string(static_cast<int>(iSeconds)) + ":s=44100' " + iFormat.Encoder + " " + path + ".part." +
+      iFormat.Extension + " && mv " + path + ".part." + iFormat.Extension + " " + path;
   return std::system(command.c_str()) == 0 ? path : std::string();
 }
 
-void BM_SeekMp3(benchmark::State& ioState, const TDecodeFormat& iFormat) {
-  const std::string path = SeekMaterial(iFormat);
+void BM_Seek(benchmark::State& ioState, const TDecodeFormat& iFormat, double iSeconds, double iTarget) {
+  const std::string path = SeekMaterial(iFormat, iSeconds);
   std::vector<float> block(4410 * 2);
   for (auto _ : ioState) {
     const TAudioHandle channel = AudioStreamCreateFile(QString::fromStdString(path), asfDecode | asfFloat);
@@ -250,7 +270,8 @@ void BM_SeekMp3(benchmark::State& ioState, const TDecodeFormat& iFormat) {
       return;
     }
     const auto start = TDecodeClock::now();
-    const bool seeked = AudioChannelSetPosition(channel, static_cast<std::int64_t>(kSeekTarget * 44100) * 8, apmByte);
+    const bool seeked =
+        AudioChannelSetPosition(channel, static_cast<std::int64_t>(iTarget * 44100) * 8, apmByte);
     const int got = AudioChannelGetData(channel, block.data(), static_cast<std::uint32_t>(block.size() * 4));
     ioState.SetIterationTime(SecondsSince(start));
     AudioStreamFree(channel);
@@ -261,42 +282,100 @@ void BM_SeekMp3(benchmark::State& ioState, const TDecodeFormat& iFormat) {
   }
 }
 
-void BM_SeekMp3Libav(benchmark::State& ioState, const TDecodeFormat& iFormat, bool iUseToc) {
-  const std::string path = SeekMaterial(iFormat);
-  for (auto _ : ioState) {
-    AVFormatContext* format = nullptr;
+// A file opened in libavformat and libavcodec, as a program using them directly would.
+struct TLibavDecoder {
+  AVFormatContext* Format = nullptr;
+  AVCodecContext* Decoder = nullptr;
+  AVPacket* Packet = av_packet_alloc();
+  AVFrame* Frame = av_frame_alloc();
+
+  bool Open(const std::string& iPath, bool iUseToc) {
     AVDictionary* options = nullptr;
     if (iUseToc) av_dict_set(&options, "usetoc", "1", 0);
-    const bool opened = avformat_open_input(&format, path.c_str(), nullptr, &options) >= 0 &&
-                        avformat_find_stream_info(format, nullptr) >= 0;
+    const bool opened = avformat_open_input(&Format, iPath.c_str(), nullptr, &options) >= 0 &&
+                        avformat_find_stream_info(Format, nullptr) >= 0;
     av_dict_free(&options);
-    const AVCodec* codec = opened ? avcodec_find_decoder(format->streams[0]->codecpar->codec_id) : nullptr;
-    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!decoder || avcodec_parameters_to_context(decoder, format->streams[0]->codecpar) < 0 ||
-        avcodec_open2(decoder, codec, nullptr) < 0) {
-      avcodec_free_context(&decoder);
-      avformat_close_input(&format);
+    const AVCodec* codec = opened ? avcodec_find_decoder(Format->streams[0]->codecpar->codec_id) : nullptr;
+    Decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    return Decoder && avcodec_parameters_to_context(Decoder, Format->streams[0]->codecpar) >= 0 &&
+           avcodec_open2(Decoder, codec, nullptr) >= 0;
+  }
+  void Decode100ms() {
+    int decoded = 0;
+    while (decoded < 4410 && av_read_frame(Format, Packet) >= 0) {
+      avcodec_send_packet(Decoder, Packet);
+      av_packet_unref(Packet);
+      while (avcodec_receive_frame(Decoder, Frame) == 0) decoded += Frame->nb_samples;
+    }
+  }
+  ~TLibavDecoder() {
+    av_frame_free(&Frame);
+    av_packet_free(&Packet);
+    avcodec_free_context(&Decoder);
+    avformat_close_input(&Format);
+  }
+};
+
+void BM_SeekLibav(benchmark::State& ioState, const TDecodeFormat& iFormat, double iSeconds, double iTarget,
+                  bool iUseToc) {
+  const std::string path = SeekMaterial(iFormat, iSeconds);
+  int failed = 0;
+  for (auto _ : ioState) {
+    TLibavDecoder libav;
+    if (!libav.Open(path, iUseToc)) {
       ioState.SkipWithError("libav could not open the material");
       return;
     }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
     const auto start = TDecodeClock::now();
-    const AVStream* stream = format->streams[0];
-    av_seek_frame(format, 0, av_rescale_q(static_cast<std::int64_t>(kSeekTarget * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base),
-                  AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(decoder);
-    int decoded = 0;
-    while (decoded < 4410 && av_read_frame(format, packet) >= 0) {
-      avcodec_send_packet(decoder, packet);
-      av_packet_unref(packet);
-      while (avcodec_receive_frame(decoder, frame) == 0) decoded += frame->nb_samples;
-    }
+    const AVStream* stream = libav.Format->streams[0];
+    if (av_seek_frame(libav.Format, 0,
+                      av_rescale_q(static_cast<std::int64_t>(iTarget * AV_TIME_BASE), AV_TIME_BASE_Q,
+                                   stream->time_base),
+                      AVSEEK_FLAG_BACKWARD) < 0)
+      ++failed;
+    avcodec_flush_buffers(libav.Decoder);
+    libav.Decode100ms();
     ioState.SetIterationTime(SecondsSince(start));
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+  }
+  ioState.counters["failed"] = failed;
+}
+
+// The 70-minute material cut in half, as a copy cut short: its header still counts 70 minutes.
+std::string CutSeekMaterial(const TDecodeFormat& iFormat) {
+  const std::string whole = SeekMaterial(iFormat, kSeekMaterialSeconds);
+  if (whole.empty()) return {};
+  const std::string path = whole.substr(0, whole.size() - 4) + "-cut.mp3";
+  if (access(path.c_str(), R_OK) == 0) return path;
+  std::error_code error;
+  std::filesystem::copy_file(whole, path + ".part", std::filesystem::copy_options::overwrite_existing, error);
+  if (!error) std::filesystem::resize_file(path + ".part", std::filesystem::file_size(whole) / 2, error);
+  if (!error) std::filesystem::rename(path + ".part", path, error);
+  return error ? std::string() : path;
+}
+
+void BM_OpenCutMp3(benchmark::State& ioState, const TDecodeFormat& iFormat) {
+  const std::string path = CutSeekMaterial(iFormat);
+  for (auto _ : ioState) {
+    const double seconds = path.empty() ? -1 : OpenFirst100ms(path);
+    if (seconds < 0) {
+      ioState.SkipWithError("could not deliver 100 ms");
+      return;
+    }
+    ioState.SetIterationTime(seconds);
+  }
+}
+
+void BM_OpenCutMp3Libav(benchmark::State& ioState, const TDecodeFormat& iFormat) {
+  const std::string path = CutSeekMaterial(iFormat);
+  for (auto _ : ioState) {
+    const auto start = TDecodeClock::now();
+    TLibavDecoder libav;
+    if (path.empty() || !libav.Open(path, false)) {
+      ioState.SkipWithError("libav could not open the material");
+      return;
+    }
+    libav.Decode100ms();
+    ioState.SetIterationTime(SecondsSince(start));
   }
 }
 
@@ -325,16 +404,39 @@ int main(int argc, char** argv) {
   }
   av_log_set_level(AV_LOG_ERROR);
   for (const TDecodeFormat& format : kSeekFormats) {
-    benchmark::RegisterBenchmark((std::string("BM_SeekMp3/") + format.Name).c_str(), BM_SeekMp3, format)
+    benchmark::RegisterBenchmark((std::string("BM_SeekMp3/") + format.Name).c_str(), BM_Seek, format,
+                                 kSeekMaterialSeconds, kSeekTarget)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
     for (const bool toc : {true, false})
-      benchmark::RegisterBenchmark((std::string("BM_SeekMp3Libav/") + format.Name + (toc ? "/toc" : "/default")).c_str(),
-                                   BM_SeekMp3Libav, format, toc)
+      benchmark::RegisterBenchmark(
+          (std::string("BM_SeekMp3Libav/") + format.Name + (toc ? "/toc" : "/default")).c_str(), BM_SeekLibav,
+          format, kSeekMaterialSeconds, kSeekTarget, toc)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(10);
+    benchmark::RegisterBenchmark((std::string("BM_OpenCutMp3/") + format.Name).c_str(), BM_OpenCutMp3, format)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark((std::string("BM_OpenCutMp3Libav/") + format.Name).c_str(),
+                                 BM_OpenCutMp3Libav, format)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+  }
+  for (const auto& [name, target] : kFlacSeekTargets) {
+    benchmark::RegisterBenchmark((std::string("BM_SeekFlac/") + name).c_str(), BM_Seek, kFlacSeekFormat,
+                                 kFlacSeekMaterialSeconds, target)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark((std::string("BM_SeekFlacLibav/") + name).c_str(), BM_SeekLibav,
+                                 kFlacSeekFormat, kFlacSeekMaterialSeconds, target, false)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
