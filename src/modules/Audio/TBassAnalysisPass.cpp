@@ -43,8 +43,9 @@ void TBassAnalysisPass::TEbur128Deleter::operator()(ebur128_state* iState) const
   ebur128_destroy(&iState);
 }
 
-TBassAnalysisPass::TBassAnalysisPass(const Ref<IFileData>& iData, const TRequest& iRequest)
-    : fRequest(iRequest), fChannel(iData, iRequest.PeakLevels > 0 ? std::uint32_t(asfPrescan) : 0u) {
+TBassAnalysisPass::TBassAnalysisPass(const Ref<IFileData>& iData, const QString& iName,
+                                     const TRequest& iRequest)
+    : fRequest(iRequest), fChannel(iData, iRequest.PeakLevels > 0 ? std::uint32_t(asfPrescan) : 0u, iName) {
   if (fChannel.Handle() == 0)
     throw Exception(
         FormatText(Translate("BASS_StreamCreateFile: Error %s"), {BassErrorToText(fChannel.ErrorCode())}));

@@ -29,8 +29,9 @@ public:
     int PeakLevels = 0;
   };
 
-  // Raises "BASS_StreamCreateFile: Error %s" for data that does not decode.
-  TBassAnalysisPass(const Ref<IFileData>& iData, const TRequest& iRequest);
+  // Raises "BASS_StreamCreateFile: Error %s" for data that does not decode. iName, the file's name
+  // (empty for data of no file), names the library's messages about it.
+  TBassAnalysisPass(const Ref<IFileData>& iData, const QString& iName, const TRequest& iRequest);
   ~TBassAnalysisPass();
   TBassAnalysisPass(const TBassAnalysisPass&) = delete;
   TBassAnalysisPass& operator=(const TBassAnalysisPass&) = delete;

@@ -95,7 +95,8 @@ void TBassAutoCueEngine::Search(const Ref<IPlaylistItem>& iItem, TSearch& ioSear
   if (!file) throw EBassAudio(BassErrorToText(aeFileOpen));
   const bool exactSeeking =
       Instance()->GetConfig()->ReadOnOff(kAutoCueCategory, kAutoCueSection, QStringLiteral("SetPos"), true);
-  const TBassFileDataChannel channel(file->CreateFileData(), exactSeeking ? std::uint32_t(asfPrescan) : 0u);
+  const TBassFileDataChannel channel(file->CreateFileData(), exactSeeking ? std::uint32_t(asfPrescan) : 0u,
+                                     file->GetFilename());
   if (channel.Handle() == 0) throw EBassAudio(BassErrorToText(channel.ErrorCode()));
   const TAudioHandle handle = channel.Handle();
   std::vector<float> buffer(fSearchBufferSize);

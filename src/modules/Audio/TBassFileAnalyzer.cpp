@@ -45,7 +45,7 @@ void TBassFileAnalyzer::AnalyzeItem(const Ref<IFilePlaylistItem>& iItem, TAudioA
   request.Loudness = ioAnalysis.MeasureLevels || ioAnalysis.Normalize;
   request.LoudSamples = !ioAnalysis.AutoCue.IsEmpty();
   request.PeakLevels = peaks ? FileAnalyzerPeakLevels(*service, iItem->GetDuration()) : 0;
-  TBassAnalysisPass pass(iItem->CreateFileData(), request);
+  TBassAnalysisPass pass(iItem->CreateFileData(), iItem->GetFilename(), request);
   pass.Run(iIndicator);
 
   TUpdateGuard guard(*iItem);

@@ -73,7 +73,7 @@ Ref<IFileData> TBassFileDSPPluginList::ProcessFile(const Ref<IFileData>& iFile,
 
 Ref<IFileData> TBassFileDSPPluginList::RunPass(TBassFileDSPPluginList& iPass, const Ref<IFileData>& iFile,
                                                const Ref<IProgressIndicator>& iProgressIndicator) {
-  const TBassFileDataChannel channel(iFile, 0);
+  const TBassFileDataChannel channel(iFile, 0, QString());
   const TAudioHandle handle = channel.Handle();
   BassCheck(QStringLiteral("BASS_StreamCreateFileUser"), handle != 0);
   TAudioChannelInfo info;

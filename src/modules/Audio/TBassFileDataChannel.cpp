@@ -4,11 +4,12 @@
 #include "Playlist/TFileDataStream.h"
 #include "platform/audio/AudioLibrary.h"
 
-TBassFileDataChannel::TBassFileDataChannel(const Ref<IFileData>& iData, std::uint32_t iFlags) {
+TBassFileDataChannel::TBassFileDataChannel(const Ref<IFileData>& iData, std::uint32_t iFlags,
+                                           const QString& iName) {
   const Ref<TFileDataStream> stream = MakeRef<TFileDataStream>(iData);
   stream->AddRef();  // the channel's, released by its close callback (also when the open fails)
-  fHandle = AudioStreamCreateFileUser(afsNoBuffer, iFlags | asfDecode | asfFloat, BassFileProcs,
-                                      static_cast<IStream*>(stream.Get()));
+  fHandle = AudioStreamCreateFileUserNamed(afsNoBuffer, iFlags | asfDecode | asfFloat, BassFileProcs,
+                                           static_cast<IStream*>(stream.Get()), iName);
   if (fHandle == 0) fErrorCode = AudioErrorGetCode();
 }
 

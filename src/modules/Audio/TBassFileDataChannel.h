@@ -3,6 +3,8 @@
 #include "Classes/Base/Ref.h"
 #include "platform/audio/AudioTypes.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class IFileData;
@@ -13,7 +15,8 @@ class IFileData;
 class TBassFileDataChannel {
 public:
   // iFlags besides asfDecode and asfFloat, which are always set (asfPrescan for exact lengths).
-  TBassFileDataChannel(const Ref<IFileData>& iData, std::uint32_t iFlags);
+  // iName, the file's name (empty for data of no file), names the library's messages about it.
+  TBassFileDataChannel(const Ref<IFileData>& iData, std::uint32_t iFlags, const QString& iName);
   ~TBassFileDataChannel();
   TBassFileDataChannel(const TBassFileDataChannel&) = delete;
   TBassFileDataChannel& operator=(const TBassFileDataChannel&) = delete;

@@ -23,7 +23,7 @@ TBassLoudnessAnalyzer::TBassLoudnessAnalyzer(const Ref<IInstanceData>& iInstance
 
 void TBassLoudnessAnalyzer::AnalyzeFile(const Ref<IFileData>& iFileData, TLoudnessInfo& oResult,
                                         const Ref<IProgressIndicator>& iIndicator) {
-  TBassAnalysisPass pass(iFileData, {.Loudness = true});
+  TBassAnalysisPass pass(iFileData, QString(), {.Loudness = true});
   pass.Run(iIndicator);
   oResult = pass.Loudness();
 }

@@ -57,7 +57,7 @@ void TBassMetadataHandler::ScanFile() {
   const Ref<IFilePlaylistItem> item = Item();
   try {
     const Ref<IFileData> data = item->CreateFileData();
-    const TBassFileDataChannel channel(data, 0);
+    const TBassFileDataChannel channel(data, 0, item->GetFilename());
     if (channel.Handle() == 0) {
       fState = hsError;
       return;

@@ -60,7 +60,9 @@ void TBassMixCueableSource::OpenFileData(const Ref<IFileData>& iData) {
       downloading && fModule->GetOptions().Contains(boCacheRemoteFiles) ? afsBuffer : afsNoBuffer;
   fStream = MakeRef<TFileDataStream>(iData);
   fStream->AddRef();  // the channel's, released by its close callback
-  fChannel = AudioStreamCreateFileUser(system, fFlags | asfDecode | asfFloat, BassFileProcs, fStream.Get());
+  const Ref<IFilePlaylistItem> file = fItem->AsFile();
+  fChannel = AudioStreamCreateFileUserNamed(system, fFlags | asfDecode | asfFloat, BassFileProcs,
+                                            fStream.Get(), file ? file->GetFilename() : QString());
   if (fChannel != 0) ChannelCreated();
   PrepareChannel();
 }

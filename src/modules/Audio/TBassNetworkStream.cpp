@@ -56,7 +56,8 @@ TAudioHandle TBassNetworkStream::Open(const QString& iURL, TMetaHandler iMeta,
   }
   auto* holder = new TStreamHolder(stream);
   static const TAudioFileProcs kProcs{&CloseProc, &LengthProc, &ReadProc, &SeekProc};
-  const TAudioHandle channel = AudioStreamCreateFileUser(afsBuffer, asfDecode | asfFloat, kProcs, holder);
+  const TAudioHandle channel =
+      AudioStreamCreateFileUserNamed(afsBuffer, asfDecode | asfFloat, kProcs, holder, URLForLog(iURL));
   if (channel == 0) {
     const TAudioError code = AudioErrorGetCode();
     // The channel closed the holder when it could not open.

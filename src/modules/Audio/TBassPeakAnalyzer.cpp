@@ -248,7 +248,8 @@ void TBassPeakAnalyzer::WorkerLoop() {
 void TBassPeakAnalyzer::OpenDecoder() {
   try {
     const Ref<IFilePlaylistItem> item = ReadLocked(fItem);
-    auto channel = std::make_unique<TBassFileDataChannel>(item->CreateFileData(), asfPrescan);
+    auto channel =
+        std::make_unique<TBassFileDataChannel>(item->CreateFileData(), asfPrescan, item->GetFilename());
     if (channel->Handle() == 0)
       throw Exception(FormatText(Translate("BASS_StreamCreateFile: Error %s"), {BassErrorToText(channel->ErrorCode())}));
     TAudioChannelInfo info;

@@ -49,11 +49,12 @@ void EndSyncProc(TAudioHandle, TAudioHandle, std::uint32_t, void* iUser) {
   static_cast<const TBassCallbackInfo*>(iUser)->Post(kMultiplexerEOF);
 }
 
-// A decoding channel over a stream; the channel holds its own reference, released when it closes
-// (also when it cannot be opened).
-TAudioHandle CreateStreamChannel(const Ref<IStream>& iStream, std::uint32_t iFlags) {
+// A decoding channel over a stream (of the file iName, or of none); the channel holds its own
+// reference, released when it closes (also when it cannot be opened).
+TAudioHandle CreateStreamChannel(const Ref<IStream>& iStream, std::uint32_t iFlags, const QString& iName) {
   iStream->AddRef();
-  return AudioStreamCreateFileUser(afsNoBuffer, iFlags | asfDecode | asfFloat, BassFileProcs, iStream.Get());
+  return AudioStreamCreateFileUserNamed(afsNoBuffer, iFlags | asfDecode | asfFloat, BassFileProcs,
+                                        iStream.Get(), iName);
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ void TBassStreamMultiplexer::OpenEntry(TItemInfo& ioInfo, bool iFailsafe) {
   const Ref<IPlaylistItem>& item = ioInfo.Item;
   auto silence = [&] {
     ioInfo.Stream = MakeRef<TFileDataStream>(MakeRef<TSilenceFileData>(Instance(), item->GetDuration()));
-    ioInfo.Channel = CreateStreamChannel(ioInfo.Stream, 0);
+    ioInfo.Channel = CreateStreamChannel(ioInfo.Stream, 0, QString());
     if (ioInfo.Channel == 0) throw Exception(FormatText(QStringLiteral("BASS_StreamCreateFile: %s"), {LastErrorText()}));
   };
   if (const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(item)) {
@@ -140,7 +141,9 @@ void TBassStreamMultiplexer::OpenEntry(TItemInfo& ioInfo, bool iFailsafe) {
     QString error;
     try {
       ioInfo.Stream = MakeRef<TFileDataStream>(file->CreateFileData());
-      ioInfo.Channel = CreateStreamChannel(ioInfo.Stream, item->GetOptions().Contains(pioVBR) ? std::uint32_t(asfPrescan) : 0u);
+      ioInfo.Channel = CreateStreamChannel(
+          ioInfo.Stream, item->GetOptions().Contains(pioVBR) ? std::uint32_t(asfPrescan) : 0u,
+          file->GetFilename());
       if (ioInfo.Channel == 0) error = LastErrorText();
     } catch (const Exception& e) {
       // File data that cannot be read counts as a file that cannot be opened.

@@ -57,13 +57,19 @@ TAudioHandle AudioStreamCreateFile(const QString& iPath, std::uint32_t iFlags) {
 
 TAudioHandle AudioStreamCreateFileUser(TAudioFileSystem iSystem, std::uint32_t iFlags,
                                        const TAudioFileProcs& iProcs, void* iUser) {
+  return AudioStreamCreateFileUserNamed(iSystem, iFlags, iProcs, iUser, {});
+}
+
+TAudioHandle AudioStreamCreateFileUserNamed(TAudioFileSystem iSystem, std::uint32_t iFlags,
+                                            const TAudioFileProcs& iProcs, void* iUser,
+                                            const QString& iName) {
   if (!iProcs.Read) {
     SetAudioError(aeIllParam);
     return 0;
   }
   // A buffered stream may wait for its data (a download): it is read ahead on a thread of its own
   // from the start, so that no reader ever waits for it.
-  return AudioLibraryAddDecoder(std::make_unique<TAudioUserByteSource>(iProcs, iUser), iFlags,
+  return AudioLibraryAddDecoder(std::make_unique<TAudioUserByteSource>(iProcs, iUser, iName), iFlags,
                                 iSystem == afsBuffer);
 }
 

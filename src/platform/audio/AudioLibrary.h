@@ -49,6 +49,10 @@ enum TAudioFileSystem : std::uint32_t { afsNoBuffer = 0, afsBuffer = 1 };
 TAudioHandle AudioStreamCreateFile(const QString& iPath, std::uint32_t iFlags);
 TAudioHandle AudioStreamCreateFileUser(TAudioFileSystem iSystem, std::uint32_t iFlags, const TAudioFileProcs& iProcs,
                                        void* iUser);
+// The same for a stream that stands for a file or an address: iName (its path, or its URL without
+// credentials) names the layer's messages about it, as AudioStreamCreateFile's path does.
+TAudioHandle AudioStreamCreateFileUserNamed(TAudioFileSystem iSystem, std::uint32_t iFlags,
+                                            const TAudioFileProcs& iProcs, void* iUser, const QString& iName);
 bool AudioStreamFree(TAudioHandle iChannel);
 
 bool AudioChannelGetInfo(TAudioHandle iChannel, TAudioChannelInfo& oInfo);

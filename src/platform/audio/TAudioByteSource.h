@@ -44,13 +44,16 @@ private:
 // the wanted offset is not where the last read ended.
 class TAudioUserByteSource final : public TAudioByteSource {
 public:
-  TAudioUserByteSource(const TAudioFileProcs& iProcs, void* iUser) : fProcs(iProcs), fUser(iUser) {}
+  TAudioUserByteSource(const TAudioFileProcs& iProcs, void* iUser, const QString& iName)
+      : fProcs(iProcs), fUser(iUser), fName(iName) {}
   ~TAudioUserByteSource() override;
   std::int64_t Size() override;
   int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) override;
+  QString Name() const override { return fName; }
 
 private:
   TAudioFileProcs fProcs;
   void* fUser;
+  QString fName;
   std::int64_t fPosition = 0;
 };

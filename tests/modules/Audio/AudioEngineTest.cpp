@@ -445,9 +445,10 @@ void RecordQtMessage(QtMsgType, const QMessageLogContext& iContext, const QStrin
 }
 
 // The audio layer's messages, FFmpeg's among them, reach the program's logging and never Qt's: a
-// damaged file's errors go to the system log with the file's name, a few of them, and the rest to
-// the debug trace with its warnings. A complete FLAC played to its end and taken out of the mixer
-// (which seeks it to its end) gives FFmpeg nothing to say.
+// damaged file's errors go to the system log with the file's name (also when it plays through its
+// file data), a few of them, and the rest to the debug trace with its warnings. A complete FLAC
+// played to its end and taken out of the mixer (which seeks it to its end) gives FFmpeg nothing to
+// say.
 TEST_F(AudioEngine, FFmpegMessagesGoToTheSystemLogAndTheDebugTrace) {
   TAudioFixture flac;
   flac.Extension = QStringLiteral("flac");
@@ -477,8 +478,16 @@ TEST_F(AudioEngine, FFmpegMessagesGoToTheSystemLogAndTheDebugTrace) {
     trace.append(iText);
   });
   const QtMessageHandler previousHandler = qInstallMessageHandler(RecordQtMessage);
-  for (const QString& path : {flacPath, damagedPath}) {
-    const Ref<IAudioSource> source = BuildSource(NewItem(2.0), path);
+  // The FLAC by its name, the damaged file as the program plays a file item: through its file data.
+  const Ref<TFilePlaylistItem> damagedItem = MakeRef<TFilePlaylistItem>(Ref<IInstanceData>(fInstance));
+  damagedItem->SetFilename(damagedPath);
+  damagedItem->SetDuration(2.0);
+  const Ref<IPlaybackSourceBuilder> device =
+      Supports<IPlaybackSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
+  ASSERT_TRUE(device);
+  for (const Ref<IAudioSource>& source :
+       {BuildSource(NewItem(2.0), flacPath),
+        device->BuildFileDataSource(Ref<IPlaylistItem>(damagedItem), damagedItem->CreateFileData())}) {
     source->Start();
     Play(2500);
     source->Stop();
