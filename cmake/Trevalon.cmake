@@ -66,7 +66,9 @@ endfunction()
 # One GoogleTest executable per library, from the sources of the calling folder. Test suites whose
 # name ends in "Integration" start servers or processes and are labelled "integration"; suites ending
 # in "Gui" run on the Qt offscreen platform (their main selects it) and are labelled "gui"; all
-# others are "unit".
+# others are "unit". Integration suites with "Jack" in their name start JACK servers, which share the
+# machine's one registry of servers and their memory: they run one at a time (a server starting
+# beside another's start had crashed a client of it with a bus error).
 function(trevalon_test name)
   cmake_parse_arguments(ARG "GUI" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -82,8 +84,11 @@ function(trevalon_test name)
     TEST_FILTER "-*Integration.*:*Gui.*" DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS unit ENVIRONMENT "${env}")
   gtest_discover_tests(${name}
-    TEST_FILTER "*Integration.*" DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "*Integration.*-*Jack*Integration.*" DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS integration ENVIRONMENT "${env}")
+  gtest_discover_tests(${name}
+    TEST_FILTER "*Jack*Integration.*" DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS integration RESOURCE_LOCK jackd ENVIRONMENT "${env}")
   gtest_discover_tests(${name}
     TEST_FILTER "*Gui.*" DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS gui ENVIRONMENT "${env}")

@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -373,8 +374,9 @@ public:
     log.open(QIODevice::ReadOnly);
     // The test runs no event loop: the feed's output is read here.
     fFeed.waitForReadyRead(100);
-    return QStringLiteral("icecast: %1\nffmpeg (%2, exit code %3): %4")
-        .arg(QString::fromUtf8(log.readAll().right(4096)),
+    return QStringLiteral("icecast (%1): %2\nffmpeg (%3, exit code %4): %5")
+        .arg(fIcecast.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"),
+             QString::fromUtf8(log.readAll().right(4096)),
              fFeed.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))
         .arg(fFeed.exitCode())
         .arg(QString::fromUtf8(fFeed.readAllStandardError()));
@@ -390,24 +392,30 @@ private:
 }  // namespace
 
 TEST_F(NetworkStreamIntegration, AStreamFromARealIcecastServerPlaysAndItsTitleArrives) {
-  TIcecastServer icecast;
-  ASSERT_TRUE(icecast.Running()) << "icecast2 did not start\n" << icecast.Diagnostics().toStdString();
   const Ref<IStreamSourceBuilder> device =
       Supports<IStreamSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
-  // The mount appears once ffmpeg has connected (a slow start on a loaded machine).
+  // The mount appears once ffmpeg has connected (a slow start on a loaded machine). The port picked
+  // free may be taken by another test's connection before Icecast binds it: a server whose mount
+  // does not come up is started again on another port.
+  std::unique_ptr<TIcecastServer> server;
   Ref<IAudioSource> source;
-  QString lastError;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!source && std::chrono::steady_clock::now() < deadline) {
-    try {
-      source = device->BuildNetworkStreamSource(NewItem(0), icecast.StreamURL(), 0, 0, 0);
-    } catch (const Exception& error) {
-      lastError = error.Message();
-      EXPECT_TRUE(WaitUntilMessagesIdle());
+  QString failures;
+  for (int attempt = 0; attempt < 3 && !source; ++attempt) {
+    server = std::make_unique<TIcecastServer>();
+    QString lastError = QStringLiteral("icecast2 did not start");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server->Running() && !source && std::chrono::steady_clock::now() < deadline) {
+      try {
+        source = device->BuildNetworkStreamSource(NewItem(0), server->StreamURL(), 0, 0, 0);
+      } catch (const Exception& error) {
+        lastError = error.Message();
+        EXPECT_TRUE(WaitUntilMessagesIdle());
+      }
     }
+    if (!source) failures += lastError + QLatin1Char('\n') + server->Diagnostics() + QLatin1Char('\n');
   }
-  ASSERT_TRUE(source) << "the Icecast mount did not come up: " << lastError.toStdString() << "\n"
-                      << icecast.Diagnostics().toStdString();
+  ASSERT_TRUE(source) << "the Icecast mount did not come up:\n" << failures.toStdString();
+  TIcecastServer& icecast = *server;
   fSources.push_back(source);
   source->Start();
   ASSERT_TRUE(PlayUntil([&] { return Audible(source); })) << icecast.Diagnostics().toStdString();

@@ -182,7 +182,7 @@ TEST_F(PhysicalRecordDeviceTest, ALateLossOfAnEarlierOpeningChangesNothing) {
 }
 
 // The inputs of ALSA and PulseAudio register their record devices under the engine's device IDs
-// (the JACK server's channel groups are checked on a real server, in BassDevicesIntegration).
+// (the JACK server's channel groups are checked on a real server, in BassDevicesJackIntegration).
 TEST_F(PhysicalRecordDeviceTest, TheInputsOfEachSoundSystemRegisterTheirRecordDevices) {
   const auto input = [](const QString& iID, const QString& iName, int iChannels, int iIndex,
                         bool iMonitor = false) {

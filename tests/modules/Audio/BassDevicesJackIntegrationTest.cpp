@@ -48,7 +48,7 @@ void DriverCaptureDSP(TAudioHandle, TAudioHandle, float* ioFrames, int iFrames, 
 
 // The engine on a private PulseAudio daemon (a null sink) and a private JACK server with eight
 // playback and eight capture ports, found by the module's own discovery at its start.
-class BassDevicesIntegration : public TInstanceTest {
+class BassDevicesJackIntegration : public TInstanceTest {
 protected:
   void SetUp() override {
     TInstanceTest::SetUp();
@@ -115,7 +115,7 @@ protected:
   TDriverCapture fCapture;
 };
 
-TEST_F(BassDevicesIntegration, TheDeviceListsShowTheServersDevicesByTheirIDs) {
+TEST_F(BassDevicesJackIntegration, TheDeviceListsShowTheServersDevicesByTheirIDs) {
   Start();
   EXPECT_EQ(IDs(QStringLiteral("WASAPI")), QStringList{"WASAPI:null"});
   EXPECT_EQ(IDs(QStringLiteral("WASAPI"), true), QStringList{"WASAPI:null.monitor"});
@@ -141,7 +141,7 @@ TEST_F(BassDevicesIntegration, TheDeviceListsShowTheServersDevicesByTheirIDs) {
 }
 
 // Groups "1,2,3,4;7,8": a six-channel mixer on ports 1-4, 7 and 8, the stereo device at offset 4.
-TEST_F(BassDevicesIntegration, ChannelGroupsLayOutTheDriversMixer) {
+TEST_F(BassDevicesJackIntegration, ChannelGroupsLayOutTheDriversMixer) {
   Start(QStringLiteral("1,2,3,4;7,8"));
   EXPECT_EQ(IDs(QStringLiteral("ASIO")), (QStringList{"ASIO:0:1/2/3/4", "ASIO:0:7/8"}));
   EXPECT_EQ(Driver()->EnabledOutputChannels(), (std::vector<int>{0, 1, 2, 3, 6, 7}));
@@ -173,7 +173,7 @@ TEST_F(BassDevicesIntegration, ChannelGroupsLayOutTheDriversMixer) {
 }
 
 // Outputs and inputs of the driver run as one stream: the first user of either starts both.
-TEST_F(BassDevicesIntegration, AnOutputAndAnInputOfTheDriverShareOneStream) {
+TEST_F(BassDevicesJackIntegration, AnOutputAndAnInputOfTheDriverShareOneStream) {
   Start();
   const Ref<TBassRecordDevice> input =
       Supports<TBassRecordDevice>(fInstance->GetRecordDevices()->FindByID(QStringLiteral("ASIO:0:5/6")));
@@ -189,7 +189,7 @@ TEST_F(BassDevicesIntegration, AnOutputAndAnInputOfTheDriverShareOneStream) {
 }
 
 // Each input group is a record device over its range of the driver's one record channel.
-TEST_F(BassDevicesIntegration, InputChannelGroupsGiveARecordDeviceEach) {
+TEST_F(BassDevicesJackIntegration, InputChannelGroupsGiveARecordDeviceEach) {
   const struct {
     const char* Groups;
     QStringList Devices;  // "ID|channels|offset"
@@ -214,7 +214,7 @@ TEST_F(BassDevicesIntegration, InputChannelGroupsGiveARecordDeviceEach) {
             QStringLiteral("JACK: %1 (system:capture_7, system:capture_8)").arg(fJack.Name()));
 }
 
-TEST_F(BassDevicesIntegration, WrongChannelGroupsAreLoggedAndTheirDirectionGetsNoDevices) {
+TEST_F(BassDevicesJackIntegration, WrongChannelGroupsAreLoggedAndTheirDirectionGetsNoDevices) {
   const struct {
     const char* Outputs;
     const char* Inputs;
@@ -244,7 +244,7 @@ TEST_F(BassDevicesIntegration, WrongChannelGroupsAreLoggedAndTheirDirectionGetsN
 // The JACK server stops while a source plays on it and another on the PulseAudio sink: the failure
 // is logged, the sink plays on (heard on its monitor), and the source on JACK plays on without
 // sound at the pace of the clock to its end.
-TEST_F(BassDevicesIntegration, AServerThatGoesAwayIsReportedAndTheOtherOutputsPlayOn) {
+TEST_F(BassDevicesJackIntegration, AServerThatGoesAwayIsReportedAndTheOtherOutputsPlayOn) {
   Start();
   TAudioFixture jackTone;
   jackTone.SampleRate = 48000;
