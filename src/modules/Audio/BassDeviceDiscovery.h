@@ -2,6 +2,7 @@
 
 #include "modules/Audio/IBassASIOPhysicalDevice.h"
 #include "modules/Audio/IBassNativePhysicalPlaybackDevice.h"
+#include "modules/Audio/IBassNativeRecordDevice.h"
 #include "modules/Audio/IBassWASAPIPhysicalDevice.h"
 #include "modules/Audio/IBassRecordDevice.h"
 #include "Classes/Base/Ref.h"
@@ -24,8 +25,8 @@ struct TBassSoundSystems {
 struct TBassPhysicalDevices {
   // Outputs in their order (index n at n - 1), those named under "IgnoreDevice" left out.
   std::vector<Ref<IBassNativePhysicalPlaybackDevice>> Playback;
-  // Inputs in their order.
-  std::vector<Ref<IRecordDeviceAccess>> Record;
+  // Inputs in their order (index n at n).
+  std::vector<Ref<IBassNativeRecordDevice>> Record;
   std::vector<Ref<IBassWASAPIPhysicalPlaybackDevice>> WASAPIPlayback;
   std::vector<Ref<IBassWASAPIPhysicalRecordDevice>> WASAPIRecord;
   std::vector<Ref<IBassASIOPhysicalDevice>> ASIO;

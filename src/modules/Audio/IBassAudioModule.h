@@ -9,6 +9,7 @@ class IPlaylistItem;
 class IBassASIOPhysicalDevice;
 class IBassMixerPlaybackDevice;
 class IBassNativePhysicalPlaybackDevice;
+class IBassNativeRecordDevice;
 class IBassWASAPIPhysicalPlaybackDevice;
 class IBassWASAPIPhysicalRecordDevice;
 
@@ -43,10 +44,13 @@ public:
   virtual void SetUpdatePeriod(int iValue) = 0;
 
   // The physical devices found at the start: the outputs counted from 1 (index i is the i-th output
-  // not ignored, whatever its own number), the endpoints and the multichannel drivers from 0. An
+  // not ignored, whatever its own number), the inputs, the endpoints and the multichannel drivers
+  // from 0. An
   // index out of range raises ERangeError.
   virtual int GetPlaybackDeviceCount() = 0;
   virtual Ref<IBassNativePhysicalPlaybackDevice> GetPlaybackDevice(int iIndex) = 0;
+  virtual int GetRecordDeviceCount() = 0;
+  virtual Ref<IBassNativeRecordDevice> GetRecordDevice(int iIndex) = 0;
   virtual int GetWASAPIPhysicalPlaybackDeviceCount() = 0;
   virtual Ref<IBassWASAPIPhysicalPlaybackDevice> GetWASAPIPhysicalPlaybackDevice(int iIndex) = 0;
   virtual int GetWASAPIPhysicalRecordDeviceCount() = 0;

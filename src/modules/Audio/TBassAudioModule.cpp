@@ -220,6 +220,16 @@ Ref<IBassNativePhysicalPlaybackDevice> TBassAudioModule::GetPlaybackDevice(int i
   return BassDeviceAt(fDevices.Playback, iIndex - 1);
 }
 
+int TBassAudioModule::GetRecordDeviceCount() {
+  TReadGuard guard(*this);
+  return static_cast<int>(fDevices.Record.size());
+}
+
+Ref<IBassNativeRecordDevice> TBassAudioModule::GetRecordDevice(int iIndex) {
+  TReadGuard guard(*this);
+  return BassDeviceAt(fDevices.Record, iIndex);
+}
+
 int TBassAudioModule::GetWASAPIPhysicalPlaybackDeviceCount() {
   TReadGuard guard(*this);
   return static_cast<int>(fDevices.WASAPIPlayback.size());

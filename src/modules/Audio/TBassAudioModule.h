@@ -37,6 +37,8 @@ public:
   void SetUpdatePeriod(int iValue) override { SetFieldDefault(fUpdatePeriod, iValue); }
   int GetPlaybackDeviceCount() override;
   Ref<IBassNativePhysicalPlaybackDevice> GetPlaybackDevice(int iIndex) override;
+  int GetRecordDeviceCount() override;
+  Ref<IBassNativeRecordDevice> GetRecordDevice(int iIndex) override;
   int GetWASAPIPhysicalPlaybackDeviceCount() override;
   Ref<IBassWASAPIPhysicalPlaybackDevice> GetWASAPIPhysicalPlaybackDevice(int iIndex) override;
   int GetWASAPIPhysicalRecordDeviceCount() override;

@@ -60,7 +60,7 @@ QString TBassNativeRecordDevice::GetSummary() const {
 
 TAudioHandle TBassNativeRecordDevice::AcquireRecordDevice(int iSubDevice) {
   CheckNativeRecordSubDevice(iSubDevice);
-  return fInput->AcquireInput(TAudioFormat{fSampleRate, fChannels});
+  return fInput->AcquireInput(TAudioFormat{GetSampleRate(), GetChannels()});
 }
 
 void TBassNativeRecordDevice::ReleaseRecordDevice(int iSubDevice) {

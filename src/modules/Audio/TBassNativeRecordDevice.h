@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/Audio/BassTypes.h"
+#include "modules/Audio/IBassNativeRecordDevice.h"
 #include "modules/Audio/IBassRecordDevice.h"
 #include "Classes/Objects/TUpdateObject.h"
 #include "platform/audio/devices/IAudioBackend.h"
@@ -12,7 +13,9 @@ class TBassDeviceInput;
 // "Channels" (2) and "SampleFloat" (on). It registers one record device over all its channels,
 // "BASS:%d" ("ALSA: <name>"), in the instance's record device list, and records the PCM from the
 // first use of the device to the last.
-class TBassNativeRecordDevice : public TUpdateObject, public virtual IRecordDeviceAccess {
+class TBassNativeRecordDevice : public TUpdateObject,
+                                public virtual IRecordDeviceAccess,
+                                public virtual IBassNativeRecordDevice {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
@@ -26,6 +29,16 @@ public:
   TAudioHandle AcquireRecordDevice(int iSubDevice) override;
   void ReleaseRecordDevice(int iSubDevice) override;
   Ref<ILevelInfo> GetRecordLevelInfo(int iSubDevice) override;
+
+  QString GetDeviceName() override { return fDeviceName; }
+  int GetSampleRate() override { return ReadLocked(fSampleRate); }
+  void SetSampleRate(int iValue) override { SetFieldDefault(fSampleRate, iValue); }
+  int GetChannels() override { return ReadLocked(fChannels); }
+  void SetChannels(int iValue) override { SetFieldDefault(fChannels, iValue); }
+  TBassNativeRecordDeviceOptions GetOptions() override { return ReadLocked(fOptions); }
+  void SetOptions(const TBassNativeRecordDeviceOptions& iValue) override {
+    SetFieldDefault(fOptions, iValue);
+  }
 
   int GetDeviceIndex() const { return fDevice; }
   // "%s, Options=%s": the device name and the options.

@@ -319,8 +319,19 @@ TEST_F(BassDevices, DiscoveryNumbersOutputsStablyAndLeavesOutTheIgnoredOnes) {
               QStringLiteral("devices"));
   WriteConfig(QStringLiteral("WASAPI Playback Device surround"), QStringLiteral("Mode"),
               QStringLiteral("Exclusive"));
+  WriteConfig(QStringLiteral("Record Device 0"), QStringLiteral("Samplerate"), QStringLiteral("48000"));
+  WriteConfig(QStringLiteral("Record Device 0"), QStringLiteral("SampleFloat"), QStringLiteral("off"));
 
   fDevices = DiscoverBassDevices(Ref<IInstanceData>(fInstance), {fNative, shared});
+  // The input's settings as its configuration page sees them; a setter only stores.
+  ASSERT_EQ(fDevices.Record.size(), 1u);
+  const Ref<IBassNativeRecordDevice> input = fDevices.Record[0];
+  EXPECT_EQ(input->GetDeviceName(), QStringLiteral("One in"));
+  EXPECT_EQ(input->GetSampleRate(), 48000);
+  EXPECT_EQ(input->GetChannels(), 2);
+  EXPECT_TRUE(input->GetOptions().IsEmpty());
+  input->SetChannels(1);
+  EXPECT_EQ(input->GetChannels(), 1);
   // "card10" is output 3 however the system lists it; "card2" is left out.
   EXPECT_EQ(DeviceIDs(),
             (QStringList{"BASS:1", "BASS:3", "BASS:4", "WASAPI:hw:CARD=Ten,DEV=0", "WASAPI:null"}));
