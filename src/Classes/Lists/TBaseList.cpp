@@ -136,8 +136,9 @@ void TBaseList::Remove(const Ref<IInterface>& iItem) {
 void TBaseList::DoClear() {
   if (fItems.empty()) return;
   const std::size_t count = fItems.size();
-  for (std::size_t position = 0; position < fItems.size();)
-    if (!DeleteAt(static_cast<int>(position), true)) ++position;
+  // From the end: each deletion then moves nothing (from the front, clearing n entries moved n²/2).
+  // A refused entry stays where it is, and the ones before it keep their indexes.
+  for (std::size_t position = count; position-- > 0;) DeleteAt(static_cast<int>(position), true);
   if (fItems.size() != count) AddChanged(kSequenceChanged);
 }
 
