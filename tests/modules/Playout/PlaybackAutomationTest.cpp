@@ -3,6 +3,7 @@
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IHookContainerPlaylistItems.h"
 #include "Playlist/IPlaylistItemKinds.h"
+#include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -337,6 +338,12 @@ TEST_F(PlaybackControl, FixedStartWaitsAreScheduledOrFilledWithSilence) {
   ASSERT_EQ(fControl->GetCount(), 2);
   EXPECT_EQ(fControl->GetItem(0)->GetItemType(), pitSilence);
   EXPECT_EQ(fControl->GetMetadata(0)->GetState(), pisPlaying);
+  // One silence in all: a second one would have left the first played or skipped in the bin.
+  const Ref<IRecycleBinPlaylist> recycleBin = RecycleBinOf(Ref<IInstanceData>(fInstance));
+  ASSERT_TRUE(recycleBin);
+  QStringList binned;
+  for (int i = 0; i < recycleBin->GetCount(); ++i) binned.append(recycleBin->GetItem(i)->GetTitle());
+  EXPECT_EQ(binned.join(", ").toStdString(), "soon");
   EXPECT_TRUE(LogLines().filter("Debug:Infinite wait: 12:00:30.000 vs. 12:00:00.300").size() == 1)
       << LogLines().join('\n').toStdString();
 }
