@@ -9,7 +9,12 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <thread>
+
+#include <poll.h>
 
 namespace {
 // How long the device thread waits for the device before it looks at its stop flag again.
@@ -26,9 +31,12 @@ bool AlsaSetParams(snd_pcm_t* iPcm, snd_pcm_format_t iFormat, const TAudioFormat
 }  // namespace
 
 TAlsaStream::TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAudioFormat iFormat,
-                         int iPeriodFrames, IAudioDeviceCallback* iCallback,
-                         Ref<IAudioCaptureSink> iSink)
-    : fDirection(iDirection), fDevice(iDevice), fFormat(iFormat), fCallback(iCallback), fSink(std::move(iSink)) {
+                         int iPeriodFrames, IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink)
+    : fDirection(iDirection),
+      fDevice(iDevice),
+      fFormat(iFormat),
+      fCallback(iCallback),
+      fSink(std::move(iSink)) {
   const QByteArray name = (iDevice.isEmpty() ? QStringLiteral("default") : iDevice).toUtf8();
   int result = snd_pcm_open(&fPcm, name.constData(),
                             iDirection == adOutput ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE, 0);
@@ -49,6 +57,7 @@ TAlsaStream::TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAu
   fPeriodFrames = periodSize > 0 ? static_cast<int>(periodSize) : period;
   fFrames.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
   if (!fFloat) fIntegers.assign(fFrames.size(), 0);
+  fPollDescriptors.resize(static_cast<std::size_t>(std::max(1, snd_pcm_poll_descriptors_count(fPcm))));
 }
 
 TAlsaStream::~TAlsaStream() {
@@ -62,7 +71,8 @@ void TAlsaStream::Start() {
   snd_pcm_prepare(fPcm);
   if (fDirection == adInput) snd_pcm_start(fPcm);
   fThread = std::make_unique<TAudioThread>(
-      (fDirection == adOutput ? QStringLiteral("AlsaOutput %1") : QStringLiteral("AlsaCapture %1")).arg(fDevice),
+      (fDirection == adOutput ? QStringLiteral("AlsaOutput %1") : QStringLiteral("AlsaCapture %1"))
+          .arg(fDevice),
       atpRealtime, [this] { Run(); });
 }
 
@@ -75,7 +85,7 @@ void TAlsaStream::Stop() {
 
 void TAlsaStream::Run() {
   while (!fStopping.load(std::memory_order_acquire)) {
-    const int ready = snd_pcm_wait(fPcm, kAlsaWaitMilliseconds);
+    const int ready = WaitReady();
     if (ready == 0) continue;
     const int error = ready < 0 ? ready : Transfer();
     if (error == 0) continue;
@@ -91,6 +101,42 @@ void TAlsaStream::Run() {
     }
     if (fDirection == adInput) snd_pcm_start(fPcm);
   }
+}
+
+// As snd_pcm_wait, but without its loop: a plug-in whose descriptors stay ready while the device is
+// not (the PulseAudio plug-in once its server died) made snd_pcm_wait spin, and on this real-time
+// thread the spin starved the plug-in's own thread, which was to report the loss, and every other
+// thread of the core. Such a wake-up sleeps a millisecond instead.
+int TAlsaStream::WaitReady() {
+  const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
+  if (available < 0) return static_cast<int>(available);
+  if (available >= fPeriodFrames) return 1;
+  const int count =
+      snd_pcm_poll_descriptors(fPcm, fPollDescriptors.data(), static_cast<unsigned>(fPollDescriptors.size()));
+  if (count < 0) return count;
+  const int polled = ::poll(fPollDescriptors.data(), static_cast<nfds_t>(count), kAlsaWaitMilliseconds);
+  if (polled < 0) return errno == EINTR ? 0 : -errno;
+  if (polled == 0) return 0;
+  unsigned short events = 0;
+  if (const int error = snd_pcm_poll_descriptors_revents(fPcm, fPollDescriptors.data(),
+                                                         static_cast<unsigned>(count), &events);
+      error < 0)
+    return error;
+  if (events & (POLLERR | POLLNVAL)) {
+    switch (snd_pcm_state(fPcm)) {
+      case SND_PCM_STATE_XRUN:
+        return -EPIPE;
+      case SND_PCM_STATE_SUSPENDED:
+        return -ESTRPIPE;
+      case SND_PCM_STATE_DISCONNECTED:
+        return -ENODEV;
+      default:
+        return -EIO;
+    }
+  }
+  if (events & (POLLIN | POLLOUT)) return 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 0;
 }
 
 int TAlsaStream::Transfer() {
@@ -117,6 +163,7 @@ int TAlsaStream::Transfer() {
     }
   }
   snd_pcm_sframes_t delay = 0;
-  if (snd_pcm_delay(fPcm, &delay) == 0) fDelayFrames.store(std::max<snd_pcm_sframes_t>(0, delay), std::memory_order_relaxed);
+  if (snd_pcm_delay(fPcm, &delay) == 0)
+    fDelayFrames.store(std::max<snd_pcm_sframes_t>(0, delay), std::memory_order_relaxed);
   return moved >= 0 ? 0 : static_cast<int>(moved);
 }

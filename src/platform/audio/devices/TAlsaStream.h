@@ -10,14 +10,15 @@
 
 class TAudioThread;
 typedef struct _snd_pcm snd_pcm_t;
+struct pollfd;
 
 // An opened ALSA PCM with a device thread of its own that waits for the device and moves one
 // period per wake-up: rendering through the callback for playback, pushing to the sink for
 // capture. Underruns and overruns are recovered from and counted.
 class TAlsaStream final : public TInterfacedObject, public IAudioStream {
 public:
-  TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAudioFormat iFormat,
-              int iPeriodFrames, IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink);
+  TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAudioFormat iFormat, int iPeriodFrames,
+              IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink);
   ~TAlsaStream() override;
 
   TAudioFormat Format() const override { return fFormat; }
@@ -29,9 +30,11 @@ public:
   std::int64_t Xruns() const { return fXruns.load(std::memory_order_relaxed); }
 
 private:
-  void Run();            // [audio thread]
+  void Run();  // [audio thread]
+  // Waits up to kAlsaWaitMilliseconds for a period: 1 ready, 0 not yet, or a negative error.
+  int WaitReady();  // [audio thread]
   // Moves one period; 0, or the negative error of the transfer.
-  int Transfer();        // [audio thread]
+  int Transfer();  // [audio thread]
 
   TAudioDirection fDirection;
   QString fDevice;
@@ -43,6 +46,7 @@ private:
   snd_pcm_t* fPcm = nullptr;
   std::vector<float> fFrames;
   std::vector<std::int16_t> fIntegers;
+  std::vector<pollfd> fPollDescriptors;
   std::atomic<bool> fStopping{false};
   std::atomic<std::int64_t> fDelayFrames{0};
   std::atomic<std::int64_t> fXruns{0};
