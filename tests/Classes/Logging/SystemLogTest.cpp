@@ -127,8 +127,9 @@ TEST_F(TLoggerTest, EachChangeOfTheEntriesAnnouncesTheEntriesItAddsAndRemoves) {
       change += '-' + entry->GetMessage();
     changes.append(change);
   }
-  // The third line trims the first in the same change; clearing removes the rest at once.
-  EXPECT_EQ(changes, QStringList({"+one", "+two", "+three-one", "-two-three"}));
+  // The third line trims the first in the same change; clearing removes the rest at once (a list
+  // clears from its end).
+  EXPECT_EQ(changes, QStringList({"+one", "+two", "+three-one", "-three-two"}));
 }
 
 TEST_F(TLoggerTest, LocalOnlyLinesStayInMemory) {
