@@ -5,6 +5,7 @@
 
 #include "BenchCore.h"
 
+#include "Classes/Base/MemoryAllocator.h"
 #include "Classes/Instance/TInstanceData.h"
 #include "Classes/Objects/TMessageActivity.h"
 
@@ -16,6 +17,8 @@
 class TBenchInstance {
 public:
   explicit TBenchInstance(std::vector<const TInstanceObjectClass*> iModuleClasses) {
+    // The allocator as the program's main sets it.
+    TuneMemoryAllocator();
     TInstanceArguments arguments;
     arguments.RootFolder = fRoot.path();
     arguments.ModuleClasses = std::move(iModuleClasses);

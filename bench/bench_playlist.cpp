@@ -256,6 +256,7 @@ struct TBenchPlayout {
   Ref<TPlayoutInstance> Playout;
 
   TBenchPlayout() {
+    TuneMemoryAllocator();
     QDir().mkpath(Folder.filePath(QStringLiteral("config")));
     TInstanceArguments arguments;
     arguments.RootFolder = Folder.path();

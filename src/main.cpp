@@ -2,6 +2,7 @@
 #include "Classes/Instance/CommandLine.h"
 #include "Classes/Instance/RunApplication.h"
 #include "Classes/Instance/TModuleRegistry.h"
+#include "Classes/Base/MemoryAllocator.h"
 #include "GUI/TGuiApplication.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  TuneMemoryAllocator();
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
   if (WantsHelp(arguments)) {

@@ -1,0 +1,7 @@
+#include "Classes/Base/MemoryAllocator.h"
+
+#include <malloc.h>
+
+void TuneMemoryAllocator() {
+  mallopt(M_MXFAST, 0);
+}
