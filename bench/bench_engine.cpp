@@ -21,6 +21,7 @@
 //   no-audio output, rendered on the virtual clock), each with a fade-in and a volume envelope:
 //   processor time of the whole process (mixing, resampling, decoder threads) per source per
 //   second of audio ("cpu_per_source_pct", % of one core; goal at most 0.5 % with 32 sources).
+#include "BenchWav.h"
 #include "support/TestSoundServers.h"
 
 #include "modules/Audio/IBassAudioModule.h"
@@ -82,29 +83,13 @@ constexpr int kRate = 44100;
 // source frame it came from.
 QString WriteIndexWav(const QString& iFolder, double iSeconds) {
   const QString filename = iFolder + QStringLiteral("/index.wav");
-  const auto frames = static_cast<std::uint32_t>(iSeconds * kRate);
-  QByteArray data;
-  const auto put32 = [&](std::uint32_t iValue) { data.append(reinterpret_cast<const char*>(&iValue), 4); };
-  const auto put16 = [&](std::uint16_t iValue) { data.append(reinterpret_cast<const char*>(&iValue), 2); };
-  data.append("RIFF");
-  put32(36 + frames * 8);
-  data.append("WAVEfmt ");
-  put32(16);
-  put16(3);
-  put16(2);
-  put32(kRate);
-  put32(kRate * 8);
-  put16(8);
-  put16(32);
-  data.append("data");
-  put32(frames * 8);
-  for (std::uint32_t n = 0; n < frames; ++n) {
-    const float left = float(n + 1) / 16777216.0f, right = -left;
-    data.append(reinterpret_cast<const char*>(&left), 4);
-    data.append(reinterpret_cast<const char*>(&right), 4);
+  const auto count = static_cast<std::uint32_t>(iSeconds * kRate);
+  std::vector<float> frames(2 * std::size_t(count));
+  for (std::uint32_t n = 0; n < count; ++n) {
+    frames[2 * n] = float(n + 1) / 16777216.0f;
+    frames[2 * n + 1] = -frames[2 * n];
   }
-  QFile file(filename);
-  if (file.open(QIODevice::WriteOnly)) file.write(data);
+  WriteStereoFloatWav(filename, kRate, frames);
   return filename;
 }
 

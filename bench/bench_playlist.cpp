@@ -20,6 +20,7 @@
 // work ("control_ms") at 5,000 entries. Counters: "ms_per_pass" (one command), "us_per_entry",
 // "file_ms", "control_ms".
 #include "BenchSupport.h"
+#include "BenchWav.h"
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFileOperations.h"
@@ -222,32 +223,13 @@ void BM_LoadPlaylistFile(benchmark::State& ioState) {
   ReportPass(ioState, seconds, loads, count);
 }
 
-// A 16-bit stereo WAV of one second, a tone on the left and silence on the right.
+// A stereo WAV of one second, a tone on the left and silence on the right.
 QString WriteBenchWav(const QTemporaryDir& iFolder) {
   constexpr std::uint32_t kRate = 44100;
-  QByteArray data;
-  const auto put32 = [&](std::uint32_t iValue) { data.append(reinterpret_cast<const char*>(&iValue), 4); };
-  const auto put16 = [&](std::uint16_t iValue) { data.append(reinterpret_cast<const char*>(&iValue), 2); };
-  data.append("RIFF");
-  put32(36 + kRate * 4);
-  data.append("WAVEfmt ");
-  put32(16);
-  put16(1);
-  put16(2);
-  put32(kRate);
-  put32(kRate * 4);
-  put16(4);
-  put16(16);
-  data.append("data");
-  put32(kRate * 4);
-  for (std::uint32_t n = 0; n < kRate; ++n) {
-    put16(static_cast<std::uint16_t>((n / 50) % 2 == 0 ? 8000 : -8000));
-    put16(0);
-  }
+  std::vector<float> frames(2 * kRate, 0.0f);
+  for (std::uint32_t n = 0; n < kRate; ++n) frames[2 * n] = (n / 50) % 2 == 0 ? 0.25f : -0.25f;
   const QString filename = iFolder.filePath(QStringLiteral("tone.wav"));
-  QFile file(filename);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) return {};
-  return filename;
+  return WriteStereoFloatWav(filename, kRate, frames) ? filename : QString();
 }
 
 // A running playout with one playlist on the no-audio output, in a temporary root folder.
