@@ -161,7 +161,6 @@ private:
   bool fTimesDeferred = false;  // a change in the batch so far waits for the pass at its end
   friend class TPlaylistItemMetadata;
   struct TTimingPass;
-  class TDeferredPublishing;
 
   // The outermost updates of the entries' metadata, as they open and close.
   void MetadataUpdateOpened(TPlaylistItemMetadata& iMetadata);

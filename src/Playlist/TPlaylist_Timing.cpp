@@ -13,6 +13,8 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/TLocalTimeAxis.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -79,20 +81,6 @@ struct TPlaylist::TTimingPass {
 
   // A time of the pass as the entries store it: local wall time, or days from the start.
   TDateTime ToStored(double iTime, bool iKnown) { return iKnown ? Axis.ToLocal(iTime) : iTime / kSecsPerDay; }
-};
-
-// BalanceFixTimes runs a pass per entry it moves: the metadata learn only the times of the last.
-class TPlaylist::TDeferredPublishing {
-public:
-  explicit TDeferredPublishing(TPlaylist& iPlaylist)
-      : fPlaylist(iPlaylist), fWasDeferred(std::exchange(iPlaylist.fPublishingDeferred, true)) {}
-  ~TDeferredPublishing() { fPlaylist.fPublishingDeferred = fWasDeferred; }
-  TDeferredPublishing(const TDeferredPublishing&) = delete;
-  TDeferredPublishing& operator=(const TDeferredPublishing&) = delete;
-
-private:
-  TPlaylist& fPlaylist;
-  const bool fWasDeferred;
 };
 
 bool TPlaylist::TakeTimingChanges() {
@@ -419,7 +407,8 @@ void TPlaylist::TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTim
 void TPlaylist::BalanceFixTimes() {
   TUpdateGuard guard(*this);
   {
-    TDeferredPublishing deferred(*this);
+    // A pass per entry it moves: the metadata learn only the times of the last.
+    const QScopedValueRollback<bool> deferred(fPublishingDeferred, true);
     // Every pass moves one entry; the bound only guards against entries that would keep trading
     // places for ever.
     const std::size_t maxPasses = 4 * fEntries.size() + 16;

@@ -4,6 +4,7 @@
 #include "modules/Audio/IBassStreamData.h"
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassRecordCaptureSink.h"
+#include "modules/Audio/TBassRecordDevice.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
@@ -84,8 +85,7 @@ TAudioHandle TBassDeviceInput::AcquireInput(const TAudioFormat& iFormat) {
 void TBassDeviceInput::ReleaseInput() {
   TUpdateGuard guard(*this);
   if (fUseCount <= 0)
-    throw Exception(Translate("Assertion failure") +
-                    QStringLiteral(" (modules\\BassAudio\\BassRecordDevice)"));
+    throw Exception(RecordDeviceAssertion());
   if (--fUseCount == 0) Close();
 }
 

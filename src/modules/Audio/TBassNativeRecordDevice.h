@@ -40,11 +40,10 @@ public:
     SetFieldDefault(fOptions, iValue);
   }
 
-  int GetDeviceIndex() const { return fDevice; }
+private:
   // "%s, Options=%s": the device name and the options.
   QString GetSummary() const;
 
-private:
   const int fDevice;
   const QString fDeviceName;
   int fSampleRate = 44100;

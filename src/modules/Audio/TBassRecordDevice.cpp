@@ -13,13 +13,9 @@
 
 #include <algorithm>
 
-namespace {
-
 QString RecordDeviceAssertion() {
   return Translate("Assertion failure") + QStringLiteral(" (modules\\BassAudio\\BassRecordDevice)");
 }
-
-}  // namespace
 
 bool IsRecordInputStateMessage(const Ref<IBaseMessage>& iMessage, QVariantList& oData) {
   const QString type = iMessage->GetMessageType();

@@ -75,3 +75,6 @@ private:
 // a physical input through its record devices and their stream data to the sources, each passing
 // them on: true for such a message, with its data in oData.
 bool IsRecordInputStateMessage(const Ref<IBaseMessage>& iMessage, QVariantList& oData);
+
+// The text of a record device's broken use count ("Assertion failure (…BassRecordDevice)").
+QString RecordDeviceAssertion();

@@ -17,13 +17,13 @@ TBassRecordStreamData::TBassRecordStreamData(const Ref<IInstanceData>& iInstance
                                              const Ref<IBassRecordDevice>& iDevice)
     : TUpdateObject(iInstance), fDevice(iDevice), fModule(GetBassAudioModule(iInstance)) {
   fDevice->Acquire();
-  fSuccess = true;
 }
 
 TBassRecordStreamData::~TBassRecordStreamData() {
   MarkDeleting();
   if (MessageQueue()) MessageQueue()->EndObserve(fDevice.Get());
-  if (fSuccess) fDevice->ReleaseDevice();
+  // A constructor that raised never reaches here, so the device was acquired.
+  fDevice->ReleaseDevice();
 }
 
 std::unique_ptr<TMessageQueue> TBassRecordStreamData::CreateMessageQueue() {

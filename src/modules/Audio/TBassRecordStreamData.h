@@ -35,5 +35,4 @@ protected:
 private:
   const Ref<IBassRecordDevice> fDevice;
   const Ref<IBassAudioModule> fModule;
-  bool fSuccess = false;
 };

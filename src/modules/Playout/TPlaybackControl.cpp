@@ -192,6 +192,12 @@ int TPlaybackControl::PlayerItemIndex(int iIndex) {
   return item ? IndexOf(item) : -1;
 }
 
+bool TPlaybackControl::HasAutomationPlayer() {
+  for (int p = 0; p < PlayerCount(); ++p)
+    if (Player(p).Control().GetOptions().Contains(poUseInAutomation)) return true;
+  return false;
+}
+
 int TPlaybackControl::PlayerIndexOf(IPlayerControl* iPlayer) {
   for (int p = 0; p < PlayerCount(); ++p)
     if (&Player(p).Control() == iPlayer) return p;

@@ -139,6 +139,8 @@ private:
   // Players (TPlaybackControl.cpp).
   TOwnedPlayer& Player(int iIndex) { return *fPlayers[std::size_t(iIndex)]; }
   int PlayerCount() const { return int(fPlayers.size()); }
+  // Whether a player is used in automation (automation starts items only in those).
+  bool HasAutomationPlayer();
   TPlayerState PlayerState(int iIndex) { return Player(iIndex).Control().GetState(); }
   // The index of the item the player holds in this list; -1 when none or not in the list.
   int PlayerItemIndex(int iIndex);

@@ -592,11 +592,7 @@ void TPlaybackControl::SetAutomation(bool iValue) {
 void TPlaybackControl::AutomationPlay() {
   TUpdateGuard guard(*this);
   if (!fAutomation) return;
-  bool automationPlayers = false;
-  for (int p = 0; p < PlayerCount() && !automationPlayers; ++p)
-    automationPlayers = Player(p).Control().GetOptions().Contains(poUseInAutomation);
-  // Automation starts items only in players that are used in automation.
-  if (!automationPlayers)
+  if (!HasAutomationPlayer())
     Log(lcWarning,
         FormatText(Translate("Playlist %d has no player that is used in automation; nothing plays."),
                    {fIndex + 1}));

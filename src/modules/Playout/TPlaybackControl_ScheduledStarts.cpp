@@ -47,20 +47,18 @@ void TPlaybackControl::UpdateScheduledStart() {
 }
 
 bool TPlaybackControl::FindSegue(int& oPlayer, Ref<ISourceControl>& oControl, TAudioStartTarget& oTarget) {
-  if (!fAutomation || !fAutomationPlaying || IsDeleting()) return false;
+  if (!fAutomation || !fAutomationPlaying || IsDeleting() || !HasAutomationPlayer()) return false;
   // One player plays before its Start Next; StartNextStep starts the next item when it passes it.
   int running = -1;
-  bool automationPlayers = false;
   for (int p = 0; p < PlayerCount(); ++p) {
     IPlaylistPlayerControl& control = Player(p).Control();
     const TPlayerState state = control.GetState();
-    if (control.GetOptions().Contains(poUseInAutomation)) automationPlayers = true;
     if (state == psLoading) return false;
     if (!control.IsActive()) continue;
     if (state != psPlaying || running >= 0) return false;
     running = p;
   }
-  if (running < 0 || !automationPlayers) return false;
+  if (running < 0) return false;
   const Ref<ISourceControl> runningControl = Player(running).Control().GetOnAirSourceControl();
   if (!runningControl || runningControl->IsAfterStartNext()) return false;
   // The pass starts the next item at the running one's Start Next, else when it has ended: at its

@@ -30,12 +30,12 @@ constexpr const char* kDecoderWavPacketSize = "65536";
 // near this size; beyond it FFmpeg's allocation fails and the file does not open.
 constexpr std::size_t kMaxFFmpegAllocation = 128 * 1024 * 1024;
 
-// Frames decoded ahead of a seek target and thrown away: enough for the MP3 bit reservoir, the AAC
-// and Vorbis overlap and the 80 ms that Opus asks for.
 // A search of bytes probes at most this often, and stops once its range is this small.
 constexpr int kDecoderMaxProbes = 40;
 constexpr std::int64_t kDecoderProbeBytes = 4096;
 
+// Frames decoded ahead of a seek target and thrown away: enough for the MP3 bit reservoir, the AAC
+// and Vorbis overlap and the 80 ms that Opus asks for.
 int DecoderPrerollFrames(int iRate) { return std::max(iRate / 10, 4096); }
 
 TAudioCodecType DecoderCodecType(const AVCodecParameters* iParameters, std::string_view iFormat) {
@@ -257,8 +257,9 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
 void TAudioDecoder::OpenMp3() {
   const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource);
   const bool gapless = tag && tag->Gapless;
-  if (gapless && tag->HoldsIn(fOpenedSize)) {
-    fLength = tag->ExactLength();
+  fMp3HeaderLength = gapless && tag->HoldsIn(fOpenedSize) ? tag->ExactLength() : -1;
+  if (fMp3HeaderLength >= 0) {
+    fLength = fMp3HeaderLength;
     fLengthExact = true;
   }
   fSeekMap = TMp3SeekMap::Create(*fSource, fDataStart, TAudioTagReader(*fSource).AudioEnd(),
@@ -657,10 +658,7 @@ TAudioError TAudioDecoder::Prescan() {
   // At MPEG-2 rates the start's trimming spans two packets and the sum above misses part of it:
   // the LAME header, where there is one, knows, unless the file was cut short (or its header is a
   // placeholder that counts no frames).
-  if (fCodecType == actMP3) {
-    const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource);
-    if (tag && tag->Gapless && tag->HoldsIn(fOpenedSize)) fLength = tag->ExactLength();
-  }
+  if (fCodecType == actMP3 && fMp3HeaderLength >= 0) fLength = fMp3HeaderLength;
   // Back to the start as it was opened (FFmpeg's own seeks change what the first packets decode to).
   const std::vector<TIndexEntry> index = std::move(fIndex);
   const std::int64_t length = fLength;

@@ -131,6 +131,7 @@ private:
   std::int64_t fOrigin = 0;     // timestamp (in frames) of frame 0
   std::int64_t fLength = -1;
   bool fLengthExact = false;
+  std::int64_t fMp3HeaderLength = -1;  // MP3: the exact length its LAME header gives, if it holds
   std::vector<TIndexEntry> fIndex;
   std::shared_ptr<TMp3SeekMap> fSeekMap;  // MP3 without a prescan: where its frames lie
   std::int64_t fMapNextPos = -1;          // after a seek by the map: the packet expected next

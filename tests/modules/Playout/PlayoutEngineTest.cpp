@@ -81,7 +81,19 @@ void PrintTo(const TSegueCase& iCase, std::ostream* oStream) {
   *oStream << iCase.Name;
 }
 
-class PlayoutEngineSegue : public PlayoutEngine, public ::testing::WithParamInterface<TSegueCase> {};
+class PlayoutEngineSegue : public PlayoutEngine, public ::testing::WithParamInterface<TSegueCase> {
+protected:
+  // The playout with the case's automation players and prebuffering.
+  void StartSeguePlayout() {
+    const TSegueCase& segue = GetParam();
+    StartPlayout([&](IConfiguration& iConfig) {
+      iConfig.WriteOnOff(kInstanceCategory, QStringLiteral("Playlist0"),
+                         QStringLiteral("AutomationSinglePlayer"), segue.SinglePlayer);
+      iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"),
+                           segue.PrebufferCount);
+    });
+  }
+};
 
 // The next item's start is scheduled on the mixer's frame where the running item reaches its
 // Start Next (the next item prebuffered in the one automation player, or loaded in another
@@ -89,12 +101,7 @@ class PlayoutEngineSegue : public PlayoutEngine, public ::testing::WithParamInte
 // one automation player the next item is built at the Start Next and starts within a render step.
 TEST_P(PlayoutEngineSegue, ThreeItemsStartAtTheirStartNext) {
   const TSegueCase& segue = GetParam();
-  StartPlayout([&](IConfiguration& iConfig) {
-    iConfig.WriteOnOff(kInstanceCategory, QStringLiteral("Playlist0"),
-                       QStringLiteral("AutomationSinglePlayer"), segue.SinglePlayer);
-    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"),
-                         segue.PrebufferCount);
-  });
+  StartSeguePlayout();
   TPlaybackControl& control = Control();
   control.SetAutomation(true);
   for (const char* title : {"A", "B", "C"}) control.Add(IndexItem(title, 5, 4));
@@ -123,12 +130,7 @@ TEST_P(PlayoutEngineSegue, ThreeItemsStartAtTheirStartNext) {
 // start over after its audio began.
 TEST_P(PlayoutEngineSegue, ItemsWithoutStartNextFollowAtTheirCueOutOrEnd) {
   const TSegueCase& segue = GetParam();
-  StartPlayout([&](IConfiguration& iConfig) {
-    iConfig.WriteOnOff(kInstanceCategory, QStringLiteral("Playlist0"),
-                       QStringLiteral("AutomationSinglePlayer"), segue.SinglePlayer);
-    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"),
-                         segue.PrebufferCount);
-  });
+  StartSeguePlayout();
   TPlaybackControl& control = Control();
   control.SetAutomation(true);
   const Ref<IPlaylistItem> a = IndexItem("A", 3);
