@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class IAudioSource;
@@ -97,6 +98,9 @@ public:
   std::vector<TBackgroundSourceControlInfo> BackgroundSourceControls();
   // The update thread's next check, at once (tests step it instead of waiting 100 ms).
   void CheckNow();
+  // The prebuffer thread's work, at once: returns when every item it would prebuffer now has its
+  // source (tests step it, as the virtual clock outruns the thread's cycle).
+  void PrebufferNow();
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
@@ -257,6 +261,8 @@ private:
   int fIgnoreOverflowCount = 0;
   int fPrebufferCount = 5;
   std::unique_ptr<TSimpleThread> fPrebufferThread;
+  // One prebuffering at a time: PrebufferNow returns only after a build the thread had begun.
+  std::mutex fPrebufferMutex;
   Ref<IPlaylist> fNextItems;
   int fNextItemsLimit = 3;
   const TOwnedPlayerFactory fPlayerFactory;

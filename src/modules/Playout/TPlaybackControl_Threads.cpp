@@ -129,7 +129,13 @@ void TPlaybackControl::PrebufferThreadProc() {
   }
 }
 
+void TPlaybackControl::PrebufferNow() {
+  while (PrebufferOne()) {
+  }
+}
+
 bool TPlaybackControl::PrebufferOne() {
+  const std::lock_guard prebuffering(fPrebufferMutex);
   Ref<IPlaylistItem> chosen;
   {
     TReadGuard guard(*this);
@@ -177,7 +183,9 @@ bool TPlaybackControl::PrebufferOne() {
   }
   if (!built && error.isEmpty()) error = Translate("Unknown error");
   setPrebuffering(false);
-  if (IsDeleting() || TSimpleThread::Current()->Terminated()) return false;
+  // PrebufferNow runs on a thread of the caller's, not a TSimpleThread.
+  const TSimpleThread* thread = TSimpleThread::Current();
+  if (IsDeleting() || (thread && thread->Terminated())) return false;
 
   TUpdateGuard guard(*this);
   const int index = IndexOf(chosen);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -29,7 +30,12 @@ protected:
 
   // Renders the no-audio mixer for kBlocks blocks on a thread of its own, counting its allocations
   // and mutex locks, while iControl (given a wait for a block number) works on the control side.
-  void RenderCounting(const std::function<void(const std::function<void(int)>& iWaitFor)>& iControl) {
+  // The loop renders far ahead of real time, and on a loaded machine the sources' decoder threads
+  // fall behind it: the no-audio mixer then plays silence in their place while they stand still
+  // (once a source had not reached its Start Next, at 1.5 s, in the 23 s rendered, and the start
+  // that followed it had not begun). So afterwards, uncounted, it renders on until iReached holds.
+  void RenderCounting(const std::function<void(const std::function<void(int)>& iWaitFor)>& iControl,
+                      const std::function<bool()>& iReached = {}) {
     auto render = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fNoAudio->MixerChannel()));
     render->Prepare(TAudioFormat{44100, 2});
     std::atomic<int> blocks{0};
@@ -52,6 +58,12 @@ protected:
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(locks, 0);
     EXPECT_GT(fCapture.Used, 0u);
+    std::vector<float> rest(2 * 256);
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+         iReached && !iReached() && std::chrono::steady_clock::now() < deadline;) {
+      render->Render(rest.data(), 256);
+      std::this_thread::yield();
+    }
   }
 };
 
@@ -112,7 +124,7 @@ TEST_F(EngineRealtime, MixingAllocatesNothingAndTakesNoLock) {
     waitFor(3 * kBlocks / 5);
     sources[3]->Start();
     sources[0]->Stop();
-  });
+  }, [&] { return follower->GetPosition() > 0.0 && after->GetPosition() > 0.0 && timed->GetPosition() > 0.0; });
   // The scheduled starts have begun.
   EXPECT_GT(follower->GetPosition(), 0.0);
   EXPECT_GT(after->GetPosition(), 0.0);

@@ -8,6 +8,8 @@
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "platform/audio/AudioLibrary.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +29,9 @@ void CaptureDSP(TAudioHandle, TAudioHandle, float* ioFrames, int iFrames, int iC
 
 void TAudioEngineTest::SetUp() {
   TInstanceTest::SetUp();
+  // The configuration folder, as the program makes it: without it the instance's settings (the
+  // virtual clock's among them) could not be saved, and every test said so.
+  QDir().mkpath(TempPath(QStringLiteral("config")));
   const Ref<TInstanceData> instance =
       CreateInstance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
   instance->GetConfig()->WriteString(QStringLiteral("bass"), QStringLiteral("NoAudio"),

@@ -91,8 +91,13 @@ void TPlayoutEngineTest::Play(int iMilliseconds, int iStep) {
     }
     AudioSyncPumpDrain();
     Idle();
-    // The update threads' checks run at every step, not whenever their threads get to it.
-    for (int i = 0; i < fPlayout->GetPlaybackControlCount(); ++i) Control(i).CheckNow();
+    // The update threads' checks and the prebuffering run at every step, not whenever their
+    // threads get to it: on a loaded machine the clock's steps outran the prebuffer thread, and the
+    // next item, not yet prebuffered at its Start Next, started a step late.
+    for (int i = 0; i < fPlayout->GetPlaybackControlCount(); ++i) {
+      Control(i).CheckNow();
+      Control(i).PrebufferNow();
+    }
     Idle();
   }
 }

@@ -17,9 +17,8 @@ class TBassNoAudioMixer;
 
 // A playout instance (core, audio engine and playlist modules) whose players play on the no-audio
 // output on the test clock: the test moves the clock and exactly that much audio is rendered, the
-// syncs that fired are delivered, the update threads' check runs and every queue runs idle after
-// each step. The output is kept, so
-// a test can find where each item started.
+// syncs that fired are delivered, the update threads' check and the prebuffering run and every
+// queue runs idle after each step. The output is kept, so a test can find where each item started.
 class TPlayoutEngineTest : public TTempFolderTest {
 public:
   static constexpr std::int64_t kRate = 44100;
