@@ -104,7 +104,14 @@ bool TPlaybackControl::CloseFinishedPlayersStep() {
   for (int p = 0; p < PlayerCount(); ++p) {
     const TPlayerState state = PlayerState(p);
     if (state == psEOF || state == psError || state == psStopped) {
-      MarkPlayerItem(p, pisPlayed);
+      // A player in error never aired its item: an open that failed after automation came on (a
+      // load begun in assist mode) is skipped with its warning, as at any other automation step.
+      if (state == psError) {
+        if (const Ref<IPlaylistItem> item = Player(p).Control().GetItem()) LogSkippedError(p, item->GetTitle());
+        MarkPlayerItem(p, pisSkipped);
+      } else {
+        MarkPlayerItem(p, pisPlayed);
+      }
       Player(p).DoStop();
       Player(p).DoClose();
       return true;

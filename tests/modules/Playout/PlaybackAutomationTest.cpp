@@ -8,6 +8,8 @@
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
+#include <QRegularExpression>
+
 #include <chrono>
 #include <functional>
 #include <future>
@@ -221,6 +223,27 @@ TEST_F(PlaybackControl, AnItemThatFailsIsSkippedWithAWarning) {
   EXPECT_EQ(PlayerItem(0), "B");
   EXPECT_TRUE(LogLines().contains("Warning:Skipping erroneous item \"Silence (ERROR one)\": cannot open"))
       << LogLines().join('\n').toStdString();
+}
+
+// A load begun in assist mode that fails after automation came on: the automation's pass finds the
+// player in error. The item never aired: "Skipped" with the warning, as when the open failed
+// before (it was marked "Played" without a word).
+TEST_F(PlaybackControl, AnAssistLoadThatFailsUnderAutomationIsSkippedWithAWarning) {
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  Player(0).HoldLoads(true);
+  Player(1).HoldLoads(true);
+  AddMusic("ERROR one");
+  AddMusic("B");
+  ASSERT_EQ(PlayerState(0), psLoading);
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  Player(0).FinishLoading();
+  Player(1).FinishLoading();
+  Idle();
+  EXPECT_EQ(StateOf("ERROR one"), pisSkipped);
+  const QRegularExpression warning("^Warning:Skipping erroneous item \".*ERROR one.*\": cannot open$");
+  EXPECT_EQ(LogLines().filter(warning).size(), 1) << LogLines().join('\n').toStdString();
+  EXPECT_EQ(StateOf("B"), pisPlaying);
 }
 
 TEST_F(PlaybackControl, LinkFlagsFollowLinkedAndPaddedItems) {

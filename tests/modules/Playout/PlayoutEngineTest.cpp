@@ -1,5 +1,7 @@
 #include "TPlayoutEngineTest.h"
 
+#include "support/AudioFixtures.h"
+
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
@@ -16,10 +18,12 @@
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <ostream>
 #include <string>
@@ -425,6 +429,94 @@ TEST_F(PlayoutEngine, ACommandTextThatAddsAnItemAndStartsThePlayerPlaysIt) {
     Play(100);
   }
 }
+
+// How an item that cannot be opened comes into the playlist.
+struct TUnplayableCase {
+  const char* Name;
+  // Makes the file (or leaves it out) and answers its path.
+  std::function<QString(const QString& iFolder)> Make;
+  // The file goes between the add and the automation's start.
+  bool Vanishes;
+};
+
+void PrintTo(const TUnplayableCase& iCase, std::ostream* oStream) {
+  *oStream << iCase.Name;
+}
+
+class PlayoutEngineUnplayable : public PlayoutEngine, public ::testing::WithParamInterface<TUnplayableCase> {};
+
+// An item added and started at once is "Skipped" with its warning, whenever its open fails: before
+// automation came on, or after it (a load begun in assist mode that fails during the automation's
+// pass, which marked it "Played" without a word). Nothing of it airs, and automation goes on to the
+// next item.
+TEST_P(PlayoutEngineUnplayable, AnItemThatCannotOpenIsSkippedWithItsWarning) {
+  const TUnplayableCase& unplayable = GetParam();
+  StartPlayout([&](IConfiguration& iConfig) {
+    // Nothing opens the file before it goes.
+    if (unplayable.Vanishes)
+      iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"), 0);
+  });
+  TPlaybackControl& control = Control();
+  control.SetOptions(control.GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  const QString path = unplayable.Make(TempPath());
+  const QString next = IndexItem("Next", 1)->AsFile()->GetFilename();
+  if (unplayable.Vanishes) {
+    fPlayout->GetRemoteController()->ExecuteCommand(
+        QStringLiteral("PLAYLIST 1 ADDFILE %1; PLAYLIST 1 ADDFILE %2").arg(path, next));
+    Idle();
+    ASSERT_TRUE(QFile::remove(path));
+    fPlayout->GetRemoteController()->ExecuteCommand(QStringLiteral("AUTOMATION 1 ON; AUTOMATION 1 PLAY"));
+  } else {
+    fPlayout->GetRemoteController()->ExecuteCommand(
+        QStringLiteral("PLAYLIST 1 ADDFILE %1; PLAYLIST 1 ADDFILE %2; AUTOMATION 1 ON; AUTOMATION 1 PLAY")
+            .arg(path, next));
+  }
+  Play(300);
+  ASSERT_EQ(control.GetCount(), 2);
+  EXPECT_EQ(TEnum<TPlaylistItemState>::ToKey(control.GetMetadata(0)->GetState()), "Skipped");
+  EXPECT_EQ(TEnum<TPlaylistItemState>::ToKey(control.GetMetadata(1)->GetState()), "Playing");
+  const QStringList lines = LogLines();
+  EXPECT_EQ(lines.filter(QStringLiteral("Warning:Skipping erroneous item \"")).size(), 1)
+      << lines.join('\n').toStdString();
+  EXPECT_EQ(lines.filter(QStringLiteral("Start: ")).size(), 1) << lines.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlayoutEngineUnplayable,
+    ::testing::Values(
+        TUnplayableCase{"Missing", [](const QString& iFolder) { return iFolder + QStringLiteral("/missing.wav"); },
+                        false},
+        // A file the process may not read, not even as root (who reads past file modes).
+        TUnplayableCase{"Unreadable",
+                        [](const QString& iFolder) {
+                          const QString path = iFolder + QStringLiteral("/unreadable.wav");
+                          EXPECT_TRUE(QFile::link(QStringLiteral("/proc/sys/vm/drop_caches"), path));
+                          return path;
+                        },
+                        false},
+        TUnplayableCase{"Directory",
+                        [](const QString& iFolder) {
+                          const QString path = iFolder + QStringLiteral("/folder.wav");
+                          EXPECT_TRUE(QDir().mkpath(path));
+                          return path;
+                        },
+                        false},
+        TUnplayableCase{"Empty",
+                        [](const QString& iFolder) {
+                          const QString path = iFolder + QStringLiteral("/empty.wav");
+                          QFile file(path);
+                          EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                          return path;
+                        },
+                        false},
+        TUnplayableCase{"VanishesBeforeTheStart",
+                        [](const QString& iFolder) {
+                          const QString path = iFolder + QStringLiteral("/vanishing.wav");
+                          EXPECT_TRUE(QFile::copy(IndexWavPath(int(TPlayoutEngineTest::kRate), 2), path));
+                          return path;
+                        },
+                        true}),
+    [](const ::testing::TestParamInfo<TUnplayableCase>& iInfo) { return std::string(iInfo.param.Name); });
 
 TEST_F(PlayoutEngine, EventsRunOnlyInTheirModeAndComeFromTheStandardFile) {
   StartPlayout();

@@ -45,12 +45,20 @@ void TFakePlayerControl::DoOpen(const Ref<IPlaylistItem>& iItem, const Ref<IPlay
   fItem = iItem;
   fMetadata = iMetadata;
   fPosition = 0;
-  if (iItem->GetTitle().startsWith(QLatin1String("ERROR"))) {
+  if (iAsync && fHoldLoads) {
+    SetState(psLoading);
+    return;
+  }
+  FinishOpen();
+}
+
+void TFakePlayerControl::FinishOpen() {
+  if (fItem->GetTitle().startsWith(QLatin1String("ERROR"))) {
     fErrorMessage = QStringLiteral("cannot open");
     SetState(psError);
     return;
   }
-  SetState(iAsync && fHoldLoads ? psLoading : psLoaded);
+  SetState(psLoaded);
 }
 
 void TFakePlayerControl::DoClose() {
@@ -131,7 +139,7 @@ void TFakePlayerControl::ReachEnd() {
 
 void TFakePlayerControl::FinishLoading() {
   TUpdateGuard guard(*this);
-  if (fState == psLoading) SetState(psLoaded);
+  if (fState == psLoading) FinishOpen();
 }
 
 void TFakePlayerControl::SetPositionForTest(TTimeValue iValue) {

@@ -11,7 +11,7 @@
 // A player without audio for the playback control's tests: the state machine of a playlist player
 // (psEmpty, psLoading, psLoaded, psPlaying, psFading, psEOF, psError, psPaused, psStopped) moved by
 // the owner's operations and by the test (PassStartNext, ReachEnd, FinishLoading; asynchronous opens load at once unless held). An item whose
-// title starts with "ERROR" fails to open. It sends "PLAYERCONTROL_CHANGE" (player type, playlist,
+// title starts with "ERROR" fails to open (a held one when its loading finishes). It sends "PLAYERCONTROL_CHANGE" (player type, playlist,
 // player) with every change and "PLAYERCONTROL_START"/"_STOP" like a playlist player.
 class TFakePlayerControl : public TUpdateObject, public virtual IPlaylistPlayerControl {
 public:
@@ -92,6 +92,8 @@ protected:
 
 private:
   void SetState(TPlayerState iState);
+  // Loaded, or in error for an "ERROR" item.
+  void FinishOpen();
   QVariantList Identification() const;
 
   const int fPlaylistIndex;
