@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // An immutable snapshot that control threads replace and audio threads read without locks or
@@ -43,6 +44,13 @@ public:
   // Control side: replaces the snapshot.
   void Publish(std::unique_ptr<T> iNext) {
     fRetired.push_back(fCurrent.exchange(iNext.release(), std::memory_order_seq_cst));
+    Collect();
+  }
+  // Control side: waits until no reader is inside (read sections are short), then frees the
+  // replaced snapshots. After it no reader looks at anything that was published before the current
+  // snapshot, so what only an old snapshot named may go.
+  void AwaitReaders() {
+    while (fReaders.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
     Collect();
   }
   // Control side: frees replaced snapshots that no reader can see any more.

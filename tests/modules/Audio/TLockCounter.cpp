@@ -1,5 +1,7 @@
 #include "TLockCounter.h"
 
+#if !defined(__SANITIZE_ADDRESS__)
+
 #include <pthread.h>
 
 // The C library's own entry point, bound by its symbol version (it is not for linking otherwise).
@@ -27,3 +29,5 @@ TLockCounter::~TLockCounter() {
 std::int64_t TLockCounter::Count() const {
   return tLocks - fStart;
 }
+
+#endif

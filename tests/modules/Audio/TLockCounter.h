@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// Not under AddressSanitizer, whose run-time library intercepts the locks itself.
+#if !defined(__SANITIZE_ADDRESS__)
+
 // Counts the mutex locks the calling thread takes while a counter lives on it, by standing in for
 // pthread_mutex_lock in the test program (forwarding to the C library). Spin locks and try-locks,
 // which never wait, do not count.
@@ -17,3 +20,4 @@ public:
 private:
   std::int64_t fStart;
 };
+#endif

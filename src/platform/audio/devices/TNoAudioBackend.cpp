@@ -5,6 +5,9 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 void CheckNoAudioEndpoint(const QString& iEndpointID) {
   if (iEndpointID != QLatin1String(TNoAudioBackend::kEndpointID))
@@ -46,19 +49,26 @@ Ref<IAudioStream> TNoAudioBackend::OpenInput(const QString& iEndpointID, const T
                                  nullptr, iSink);
 }
 
-std::int64_t TNoAudioBackend::Pump() {
-  std::lock_guard lock(fStreamsMutex);
+std::int64_t TNoAudioBackend::Pump() noexcept {
+  const TAudioSnapshotSlot<std::vector<TNoAudioStream*>>::TReader streams(fStreams);
   std::int64_t frames = 0;
-  for (TNoAudioStream* stream : fStreams) frames += stream->Pump();
+  for (TNoAudioStream* stream : *streams) frames += stream->Pump();
   return frames;
 }
 
 void TNoAudioBackend::Register(TNoAudioStream* iStream) {
   std::lock_guard lock(fStreamsMutex);
-  if (!fStreams.contains(iStream)) fStreams.append(iStream);
+  const std::vector<TNoAudioStream*>& current = fStreams.Current();
+  if (std::find(current.begin(), current.end(), iStream) != current.end()) return;
+  auto next = std::make_unique<std::vector<TNoAudioStream*>>(current);
+  next->push_back(iStream);
+  fStreams.Publish(std::move(next));
 }
 
 void TNoAudioBackend::Unregister(TNoAudioStream* iStream) {
   std::lock_guard lock(fStreamsMutex);
-  fStreams.removeAll(iStream);
+  auto next = std::make_unique<std::vector<TNoAudioStream*>>(fStreams.Current());
+  next->erase(std::remove(next->begin(), next->end(), iStream), next->end());
+  fStreams.Publish(std::move(next));
+  fStreams.AwaitReaders();
 }

@@ -3,10 +3,12 @@
 #include "Classes/Base/TInterfacedObject.h"
 #include "platform/audio/devices/IAudioBackend.h"
 #include "platform/audio/devices/TNoAudioStream.h"
+#include "platform/audio/TAudioSnapshotSlot.h"
 
 #include <QList>
 
 #include <mutex>
+#include <vector>
 
 struct TNoAudioSettings {
   TNoAudioPace Pace = napWallClock;
@@ -37,15 +39,18 @@ public:
 
   const TNoAudioSettings& Settings() const { return fSettings; }
   // Brings every started stream up to the clock; what a test calls after advancing a virtual
-  // clock. Returns the frames delivered by all streams together.
-  std::int64_t Pump();
+  // clock. Returns the frames delivered by all streams together. Takes no lock and allocates
+  // nothing: streams start and stop meanwhile without waiting for it. // [audio thread]
+  std::int64_t Pump() noexcept;
 
 private:
   friend class TNoAudioStream;
   void Register(TNoAudioStream* iStream);
+  // Returns once no pump can still be rendering the stream.
   void Unregister(TNoAudioStream* iStream);
 
   TNoAudioSettings fSettings;
+  // Serialises Register and Unregister; pumps read the published list of started streams.
   std::mutex fStreamsMutex;
-  QList<TNoAudioStream*> fStreams;
+  TAudioSnapshotSlot<std::vector<TNoAudioStream*>> fStreams;
 };

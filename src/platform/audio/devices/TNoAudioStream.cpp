@@ -21,13 +21,10 @@ TNoAudioStream::TNoAudioStream(TNoAudioBackend* iBackend, TAudioDirection iDirec
 TNoAudioStream::~TNoAudioStream() { Stop(); }
 
 void TNoAudioStream::Start() {
-  {
-    std::lock_guard lock(fPumpMutex);
-    if (fRunning) return;
-    fRunning = true;
-    fStartTicks = Clock().Ticks();
-    fPosition = 0;
-  }
+  if (fRunning.load(std::memory_order_acquire)) return;
+  fStartTicks = Clock().Ticks();
+  fPosition.store(0, std::memory_order_relaxed);
+  fRunning.store(true, std::memory_order_release);
   fBackend->Register(this);
   if (fBackend->Settings().Pace == napWallClock) {
     fPullThread = std::make_unique<TSimpleThread>(false, QStringLiteral("NoAudioPullThread"),
@@ -36,36 +33,34 @@ void TNoAudioStream::Start() {
 }
 
 void TNoAudioStream::Stop() {
+  fRunning.store(false, std::memory_order_release);
   fPullThread.reset();
+  // Returns once no pump of the back end can still be rendering this stream.
   fBackend->Unregister(this);
-  std::lock_guard lock(fPumpMutex);
-  fRunning = false;
 }
 
-std::int64_t TNoAudioStream::Position() const {
-  std::lock_guard lock(fPumpMutex);
-  return fPosition;
-}
-
-std::int64_t TNoAudioStream::TargetPosition() const {
+std::int64_t TNoAudioStream::TargetPosition() const noexcept {
   // From the total elapsed time, not summed steps, so rounding never drifts.
   const std::int64_t elapsed = std::max<std::int64_t>(0, Clock().Ticks() - fStartTicks);
   return elapsed * fFormat.SampleRate / 1000;
 }
 
-std::int64_t TNoAudioStream::Pump() {
-  std::lock_guard lock(fPumpMutex);
-  if (!fRunning) return 0;
-  std::int64_t due = TargetPosition() - fPosition;
-  if (due <= 0) return 0;
-  if (fBackend->Settings().Pace == napWallClock)
-    due = std::min(due, fFormat.FramesFor(fBackend->Settings().BufferMilliseconds / 1000.0));
-  Deliver(due);
-  fPosition += due;
+std::int64_t TNoAudioStream::Pump() noexcept {
+  if (fPumping.test_and_set(std::memory_order_acquire)) return 0;
+  std::int64_t due = 0;
+  if (fRunning.load(std::memory_order_acquire)) {
+    const std::int64_t position = fPosition.load(std::memory_order_relaxed);
+    due = std::max<std::int64_t>(0, TargetPosition() - position);
+    if (fBackend->Settings().Pace == napWallClock)
+      due = std::min(due, fFormat.FramesFor(fBackend->Settings().BufferMilliseconds / 1000.0));
+    Deliver(due);
+    fPosition.store(position + due, std::memory_order_release);
+  }
+  fPumping.clear(std::memory_order_release);
   return due;
 }
 
-void TNoAudioStream::Deliver(std::int64_t iFrames) {
+void TNoAudioStream::Deliver(std::int64_t iFrames) noexcept {
   while (iFrames > 0) {
     const int block = static_cast<int>(std::min<std::int64_t>(iFrames, fPeriodFrames));
     if (fDirection == adOutput) {

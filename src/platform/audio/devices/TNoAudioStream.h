@@ -3,9 +3,9 @@
 #include "Classes/Base/TInterfacedObject.h"
 #include "platform/audio/devices/IAudioBackend.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class TSimpleThread;
@@ -21,7 +21,9 @@ enum TNoAudioPace : int {
 };
 
 // An output or input of the no-audio back end: output audio is pulled and thrown away, input is
-// silence, both at the position the process clock gives since Start.
+// silence, both at the position the process clock gives since Start. Its pumps keep the real-time
+// rule of every device: they take no lock and allocate nothing, and the control side (Position,
+// Start, Stop) never waits for a render, except that Stop returns only once none runs any more.
 class TNoAudioStream final : public TInterfacedObject, public IAudioStream {
 public:
   TNoAudioStream(TNoAudioBackend* iBackend, TAudioDirection iDirection, TAudioFormat iFormat,
@@ -34,15 +36,18 @@ public:
   void Stop() override;
   std::int64_t DelayFrames() const override { return 0; }
 
-  // Brings the stream up to the clock; in wall-clock pace at most one buffer per call. Returns the
-  // frames delivered.
-  std::int64_t Pump();
-  std::int64_t Position() const;
+  // Frames delivered since the start. Any thread.
+  std::int64_t Position() const noexcept { return fPosition.load(std::memory_order_acquire); }
 
 private:
+  friend class TNoAudioBackend;
+  // Brings the stream up to the clock; in wall-clock pace at most one buffer per call. Returns the
+  // frames delivered; 0 while another pump of this stream runs (its pull thread and a pump of the
+  // back end never render at once). // [audio thread]
+  std::int64_t Pump() noexcept;
   void PullLoop();
-  void Deliver(std::int64_t iFrames);
-  std::int64_t TargetPosition() const;
+  void Deliver(std::int64_t iFrames) noexcept;  // [audio thread]
+  std::int64_t TargetPosition() const noexcept;
 
   Ref<TNoAudioBackend> fBackend;
   TAudioDirection fDirection;
@@ -52,10 +57,11 @@ private:
   Ref<IAudioCaptureSink> fSink;
   std::vector<float> fBuffer;
 
-  // Guards the position against a Pump from a test while the pull thread runs.
-  mutable std::mutex fPumpMutex;
-  bool fRunning = false;
+  std::atomic<bool> fRunning{false};
+  // Taken by the pump that renders (a try-lock: a second pump gives up instead of waiting).
+  std::atomic_flag fPumping;
+  // Written by Start before fRunning is set; read by pumps after they saw it set.
   std::int64_t fStartTicks = 0;
-  std::int64_t fPosition = 0;
+  std::atomic<std::int64_t> fPosition{0};
   std::unique_ptr<TSimpleThread> fPullThread;
 };
