@@ -68,6 +68,8 @@ TAlsaStream::~TAlsaStream() {
 void TAlsaStream::Start() {
   if (fThread) return;
   fStopping = false;
+  // What a stop left unwritten was dropped with the device's buffer.
+  fWrite.Begin(0);
   snd_pcm_prepare(fPcm);
   if (fDirection == adInput) snd_pcm_start(fPcm);
   fThread = std::make_unique<TAudioThread>(
@@ -142,28 +144,33 @@ int TAlsaStream::WaitReady() {
 int TAlsaStream::Transfer() {
   const int channels = fFormat.Channels;
   const std::size_t samples = static_cast<std::size_t>(fPeriodFrames) * channels;
-  snd_pcm_sframes_t moved;
+  int error = 0;
   if (fDirection == adOutput) {
-    fCallback->DeviceRender(fFrames.data(), fPeriodFrames);
-    if (fFloat) {
-      moved = snd_pcm_writei(fPcm, fFrames.data(), fPeriodFrames);
-    } else {
-      for (std::size_t i = 0; i < samples; ++i)
-        fIntegers[i] = static_cast<std::int16_t>(std::lrint(std::clamp(fFrames[i], -1.0f, 1.0f) * 32767.0f));
-      moved = snd_pcm_writei(fPcm, fIntegers.data(), fPeriodFrames);
+    if (fWrite.Done()) {
+      fCallback->DeviceRender(fFrames.data(), fPeriodFrames);
+      if (!fFloat)
+        for (std::size_t i = 0; i < samples; ++i)
+          fIntegers[i] = static_cast<std::int16_t>(std::lrint(std::clamp(fFrames[i], -1.0f, 1.0f) * 32767.0f));
+      fWrite.Begin(fPeriodFrames);
     }
+    error = fWrite.WriteRest([this, channels](int iFirst, int iCount) -> long {
+      const std::size_t offset = static_cast<std::size_t>(iFirst) * channels;
+      return fFloat ? snd_pcm_writei(fPcm, fFrames.data() + offset, static_cast<snd_pcm_uframes_t>(iCount))
+                    : snd_pcm_writei(fPcm, fIntegers.data() + offset, static_cast<snd_pcm_uframes_t>(iCount));
+    });
   } else {
-    moved = fFloat ? snd_pcm_readi(fPcm, fFrames.data(), fPeriodFrames)
-                   : snd_pcm_readi(fPcm, fIntegers.data(), fPeriodFrames);
+    const snd_pcm_sframes_t moved = fFloat ? snd_pcm_readi(fPcm, fFrames.data(), fPeriodFrames)
+                                           : snd_pcm_readi(fPcm, fIntegers.data(), fPeriodFrames);
     if (moved > 0) {
       if (!fFloat)
         for (std::size_t i = 0; i < static_cast<std::size_t>(moved) * channels; ++i)
           fFrames[i] = static_cast<float>(fIntegers[i]) / 32768.0f;
       fSink->Push(fFrames.data(), static_cast<int>(moved));
     }
+    error = moved >= 0 ? 0 : static_cast<int>(moved);
   }
   snd_pcm_sframes_t delay = 0;
   if (snd_pcm_delay(fPcm, &delay) == 0)
     fDelayFrames.store(std::max<snd_pcm_sframes_t>(0, delay), std::memory_order_relaxed);
-  return moved >= 0 ? 0 : static_cast<int>(moved);
+  return error;
 }

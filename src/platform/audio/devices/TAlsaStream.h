@@ -2,6 +2,7 @@
 
 #include "Classes/Base/TInterfacedObject.h"
 #include "platform/audio/devices/IAudioBackend.h"
+#include "platform/audio/devices/TAlsaPeriodWrite.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,7 +34,8 @@ private:
   void Run();  // [audio thread]
   // Waits up to kAlsaWaitMilliseconds for a period: 1 ready, 0 not yet, or a negative error.
   int WaitReady();  // [audio thread]
-  // Moves one period; 0, or the negative error of the transfer.
+  // Moves one period (playback: first the rest of one written short); 0, or the negative error of
+  // the transfer.
   int Transfer();  // [audio thread]
 
   TAudioDirection fDirection;
@@ -47,6 +49,7 @@ private:
   std::vector<float> fFrames;
   std::vector<std::int16_t> fIntegers;
   std::vector<pollfd> fPollDescriptors;
+  TAlsaPeriodWrite fWrite;
   std::atomic<bool> fStopping{false};
   std::atomic<std::int64_t> fDelayFrames{0};
   std::atomic<std::int64_t> fXruns{0};
