@@ -2,7 +2,11 @@
 
 #include "modules/Audio/BassErrors.h"
 #include "modules/Audio/BassTools.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TSimpleThread.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Files/IFileData.h"
 #include "platform/audio/AudioLibrary.h"
 
@@ -56,13 +60,37 @@ void TBassFileDataRecorder::Pull() {
   while (!self->Terminated()) {
     const int read = AudioChannelGetData(fStream, block.data(), blockBytes);
     // The count follows the file data: it grows by what the data took, once the data holds it,
-    // so a reader that goes by it never reads beyond what was appended.
-    const int appended = read > 0 ? fFileData->Append(block.data(), read) : 0;
+    // so a reader that goes by it never reads beyond what was appended. A short append is tried
+    // again for the rest; what the data takes no more of is counted and logged, never lost
+    // without a word.
+    int appended = 0;
+    while (appended < read) {
+      const int taken = fFileData->Append(block.data() + appended, read - appended);
+      if (taken <= 0) break;
+      appended += taken;
+    }
     if (appended > 0) {
       TUpdateGuard guard(*this);
       fBytesWritten += appended;
     }
+    if (read > appended) NoteDropped(read - appended);
     // Also after a read that found nothing: reading again at once would only spin.
     self->WaitForEvent(kRecorderPauseMilliseconds);
+  }
+}
+
+void TBassFileDataRecorder::NoteDropped(int iBytes) {
+  std::int64_t dropped;
+  {
+    TUpdateGuard guard(*this);
+    dropped = fBytesDropped += iBytes;
+  }
+  // The first loss, then one line a second of recorded audio lost.
+  if (dropped - iBytes == 0 || dropped / fBytesPerSecond != (dropped - iBytes) / fBytesPerSecond) {
+    if (const Ref<ILogger> logger = Instance()->GetLogger())
+      logger->SystemLog(lcError,
+                        FormatText(Translate("Recording: the file takes no more data; %.3f s of audio lost so far"),
+                                   {double(dropped) / fBytesPerSecond}),
+                        false);
   }
 }

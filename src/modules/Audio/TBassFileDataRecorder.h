@@ -12,7 +12,8 @@ class TSimpleThread;
 // Records a record device into growing file data: a client stream of the device, started 20 ms
 // behind the live input, that the "BassFileDataRecorder PullThread" reads in blocks of 20 ms and
 // appends to the file data, pausing 10 ms of the clock after each read. It records from its
-// creation to its destruction; what the file data did not take is not counted.
+// creation to its destruction; what the file data does not take is counted as dropped and logged
+// as an error.
 class TBassFileDataRecorder : public TUpdateObject, public virtual IFileDataRecorder {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -28,9 +29,12 @@ public:
   TSampleFormat GetSampleFormat() override { return fSampleSize == 4 ? sfFloat : sf16bit; }
   std::int64_t GetBytesWritten() override { return ReadLocked(fBytesWritten); }
   TTimeValue GetDuration() override { return static_cast<TTimeValue>(GetBytesWritten()) / fBytesPerSecond; }
+  // Bytes recorded that the file data did not take.
+  std::int64_t GetBytesDropped() { return ReadLocked(fBytesDropped); }
 
 private:
   void Pull();
+  void NoteDropped(int iBytes);
 
   const Ref<IBassRecordDevice> fDevice;
   const Ref<IWritableFileData> fFileData;
@@ -40,4 +44,5 @@ private:
   int fSampleSize = 4;
   int fBytesPerSecond = 0;
   std::int64_t fBytesWritten = 0;
+  std::int64_t fBytesDropped = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "modules/Audio/BassTools.h"
 #include "modules/Audio/IBassStreamData.h"
+#include "modules/Audio/TBassFileDataRecorder.h"
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassRecordDevice.h"
 #include "modules/Audio/TBassRecordStreamData.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 // Fixed levels, one per channel of the input.
@@ -309,6 +311,47 @@ TEST_F(RecordDeviceTest, ARecorderOfTheNoAudioInputWritesItsByteRateOfTheClock) 
   EXPECT_EQ((recorder->GetBytesWritten() - before) * 1000, 352800 * (endTicks - startTicks));
   EXPECT_EQ(data->GetSize(), recorder->GetBytesWritten());
   EXPECT_DOUBLE_EQ(recorder->GetDuration(), double(recorder->GetBytesWritten()) / 352800);
+  input->ReleaseDevice();
+}
+
+// File data that takes a limited number of bytes, at most a few per append (a disk that fills).
+class TFillingFileData final : public TMemoryFileData {
+public:
+  explicit TFillingFileData(std::int64_t iRoom) : fRoom(iRoom) {}
+  int Append(const void* iBuffer, int iCount) override {
+    const int count = static_cast<int>(std::min<std::int64_t>({iCount, fRoom - GetSize(), 1000}));
+    return count > 0 ? TMemoryFileData::Append(iBuffer, count) : 0;
+  }
+
+private:
+  const std::int64_t fRoom;
+};
+
+// What the file data does not take is never lost without a word: short appends are completed while
+// it takes data, and what it refuses is counted and logged as an error (at the first loss and
+// once a second of lost audio).
+TEST_F(RecordDeviceTest, ARecorderCountsAndLogsWhatTheFileDataDoesNotTake) {
+  const Ref<IBassRecordDevice> input = NoAudioInput();
+  ASSERT_TRUE(input);
+  input->Acquire();
+  Play(100);
+  const auto data = MakeRef<TFillingFileData>(100'000);
+  const Ref<IFileDataRecorder> recorder = input->RecordToFileData(data);
+  const Ref<TBassFileDataRecorder> counted = Supports<TBassFileDataRecorder>(recorder);
+  ASSERT_TRUE(counted);
+  // Until everything the input delivered in 1.5 s of the clock went somewhere.
+  Play(1500);
+  const std::int64_t delivered = 352800 * 1500 / 1000;
+  for (int step = 0; step < 1000 && counted->GetBytesWritten() + counted->GetBytesDropped() < delivered; ++step) {
+    fClock.Advance(10);
+    ASSERT_TRUE(fClock.AwaitWaiterUntil(fClock.Ticks() + 10));
+  }
+  EXPECT_EQ(counted->GetBytesWritten(), 100'000);
+  EXPECT_EQ(data->GetSize(), 100'000);
+  EXPECT_GE(counted->GetBytesWritten() + counted->GetBytesDropped(), delivered);
+  const QStringList losses = LogLines().filter(QStringLiteral("Error:Recording: the file takes no more data; "));
+  EXPECT_GE(losses.size(), 2) << LogLines().join('\n').toStdString();
+  EXPECT_LE(losses.size(), 3) << LogLines().join('\n').toStdString();
   input->ReleaseDevice();
 }
 
