@@ -71,17 +71,32 @@ void TAudioReadAhead::NotifyWaiters() {
 void TAudioReadAhead::Run() {
   fSource.StartSourceThread();
   std::uint32_t handled = 0;
+  // Whether the thread fills the ring; once it is full the thread sleeps until the reader has
+  // taken it down to kRefillAt, so that it decodes in batches of several runs, not one per wake-up.
+  bool refilling = true;
   while (!fStopping.load(std::memory_order_acquire)) {
     const std::uint32_t seen = fWake.Value();
     const std::uint64_t request = fRequest.load(std::memory_order_acquire);
     if (const auto number = static_cast<std::uint32_t>(request >> kRequestFrameBits); number != handled) {
       handled = number;
       Land(number, static_cast<std::int64_t>(request & ((std::uint64_t{1} << kRequestFrameBits) - 1)));
+      refilling = true;
       continue;
     }
-    if (ProduceChunk()) continue;
-    // The ring is full (the reader will wake us), the source ended (it may grow) or stalled.
-    fWake.Wait(seen, fProducedEnd ? 250 : 20);
+    if (!refilling &&
+        fWritten.load(std::memory_order_relaxed) - fRead.load(std::memory_order_seq_cst) > kRefillAt) {
+      // Nothing to do until the reader or a seek wakes the thread: no time-out.
+      fWake.Wait(seen, TAudioWakeWord::kForever);
+      continue;
+    }
+    if (!refilling) fRefills.fetch_add(1, std::memory_order_relaxed);
+    switch (ProduceChunk()) {
+    case apProduced: refilling = true; break;
+    case apFull: refilling = false; break;
+    // The source has nothing for now (a download waits) or ended (a file may grow): look again.
+    case apStalled: fWake.Wait(seen, 20); break;
+    case apEnded: fWake.Wait(seen, 250); break;
+    }
   }
 }
 
@@ -115,22 +130,31 @@ void TAudioReadAhead::Land(std::uint32_t iRequest, std::int64_t iFrame) {
   NotifyWaiters();
 }
 
-bool TAudioReadAhead::ProduceChunk() {
+TAudioReadAhead::TProduced TAudioReadAhead::ProduceChunk() {
   const std::uint64_t written = fWritten.load(std::memory_order_relaxed);
-  if (written - fRead.load(std::memory_order_acquire) >= kChunks) return false;
+  if (written - fRead.load(std::memory_order_seq_cst) >= kChunks) return apFull;
   if (fProducedEnd) {
-    if (!fSource.MayContinue()) return false;
+    if (!fSource.MayContinue()) return apEnded;
     fProducedEnd = false;
   }
   TChunk& chunk = fRing[written % kChunks];
   const TAudioRun run = fSource.ProduceAheadRun(chunk.Frames, kChunkFrames);
-  if (run.Frames == 0 && !run.Ended) return false;
+  if (run.Frames == 0 && !run.Ended) return apStalled;
   chunk.Generation = fProducing;
   chunk.Run = run;
   fProducedEnd = run.Ended;
-  fWritten.store(written + 1, std::memory_order_release);
+  fWritten.store(written + 1, std::memory_order_seq_cst);
   NotifyWaiters();
-  return true;
+  return apProduced;
+}
+
+// [audio thread]
+void TAudioReadAhead::ReleaseRingTo(std::uint64_t iRead) noexcept {
+  fRead.store(iRead, std::memory_order_seq_cst);
+  // Every release at or below the mark wakes the thread (a bump costs a system call only while it
+  // sleeps): the thread sleeps only after it saw the ring above the mark, and with both counters
+  // sequentially consistent, one of the two sides sees the other's latest count.
+  if (fWritten.load(std::memory_order_seq_cst) - iRead <= kRefillAt) fWake.Bump();
 }
 
 // [audio thread]
@@ -158,7 +182,14 @@ TAudioReadAhead::TLanding TAudioReadAhead::TakeLanding() noexcept {
   fReading = slot.Chunk.Generation;
   fLandingSlot = best;
   fOffset = 0;
-  fWake.Bump();
+  // What the ring holds of the old position goes now, so the thread can decode on from the landing
+  // while the reader plays the landing's run.
+  const std::uint64_t read = fRead.load(std::memory_order_relaxed);
+  std::uint64_t keep = read;
+  for (const std::uint64_t written = fWritten.load(std::memory_order_acquire);
+       keep != written && fRing[keep % kChunks].Generation < fReading;)
+    ++keep;
+  if (keep != read) ReleaseRingTo(keep);
   return {.Taken = true,
           .Moved = true,
           .Target = slot.Target,
@@ -175,9 +206,8 @@ const TAudioReadAhead::TChunk* TAudioReadAhead::CurrentChunk() noexcept {
     const TChunk& chunk = fRing[read % kChunks];
     if (chunk.Generation > fReading) return nullptr;  // a seek's chunks: its landing comes first
     if (chunk.Generation == fReading) return &chunk;
-    fRead.store(read + 1, std::memory_order_release);  // left over from before a seek
+    ReleaseRingTo(read + 1);  // left over from before a seek
     fOffset = 0;
-    fWake.Bump();
   }
 }
 
@@ -187,10 +217,9 @@ void TAudioReadAhead::ReleaseChunk() noexcept {
     fLandings[fLandingSlot].State.store(alsEmpty, std::memory_order_release);
     fLandingSlot = -1;
   } else {
-    fRead.store(fRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    ReleaseRingTo(fRead.load(std::memory_order_relaxed) + 1);
   }
   fOffset = 0;
-  fWake.Bump();
 }
 
 // [audio thread]

@@ -15,7 +15,8 @@
 // The decoder thread of a channel that a mixer plays: it reads the channel's source ahead of the
 // reader into a ring of runs, so file reading, downloads and FFmpeg never run on a mixing thread.
 // The reader takes what is there; when nothing is, it reports a stall and tries again on its next
-// block.
+// block. The thread works in batches: it fills the ring, sleeps until the reader has taken it down
+// to kRefillAt runs, and fills it again.
 //
 // A seek goes to the decoder thread, which decodes the first run at the new position into a
 // landing slot; the reader plays on from the ring until that landing is ready and then switches,
@@ -41,6 +42,8 @@ public:
 
   static constexpr int kChunkFrames = 2048;
   static constexpr int kChunks = 8;
+  // The thread sleeps while the ring holds more than this many runs, and then fills it up.
+  static constexpr int kRefillAt = kChunks / 2;
 
   // Starts the thread "AudioDecoder <iName>".
   TAudioReadAhead(ISource& iSource, int iChannels, const QString& iName);
@@ -73,6 +76,9 @@ public:
   TAudioRun Take(float* oFrames, int iFrames, std::int64_t iExpected, std::uint64_t iExpectedSeeks,
                  bool iStopAtJump, bool iSeekLanding, bool iWait);
 
+  // How often the thread woke to refill the ring after it had filled it (diagnostics).
+  std::uint64_t Refills() const noexcept { return fRefills.load(std::memory_order_relaxed); }
+
 private:
   struct TChunk {
     std::uint64_t Generation = 0;
@@ -86,14 +92,16 @@ private:
     std::int64_t Target = 0;
     bool Moved = false;
   };
+  enum TProduced { apProduced, apFull, apStalled, apEnded };
   static constexpr int kRequestFrameBits = 40;
 
   void Run();
   void Land(std::uint32_t iRequest, std::int64_t iFrame);
-  bool ProduceChunk();
+  TProduced ProduceChunk();
   void NotifyWaiters();
   const TChunk* CurrentChunk() noexcept;   // reader
   void ReleaseChunk() noexcept;            // reader
+  void ReleaseRingTo(std::uint64_t iRead) noexcept;  // reader
   bool MoreAfterCurrent() const noexcept;  // reader
 
   ISource& fSource;
@@ -110,6 +118,7 @@ private:
   std::atomic<bool> fHandledMoved{true};   // and whether it worked
   TAudioWakeWord fWake;
   std::atomic<bool> fStopping{false};
+  std::atomic<std::uint64_t> fRefills{0};
 
   // Decoder thread.
   std::uint64_t fProducing = 0;  // generation of the chunks it writes

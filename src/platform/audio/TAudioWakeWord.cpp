@@ -21,8 +21,8 @@ void TAudioWakeWord::Wait(std::uint32_t iSeen, int iMilliseconds) noexcept {
   fSleepers.fetch_add(1, std::memory_order_seq_cst);
   if (fWord.load(std::memory_order_seq_cst) == iSeen) {
     const timespec timeout{iMilliseconds / 1000, static_cast<long>(iMilliseconds % 1000) * 1000000L};
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&fWord), FUTEX_WAIT_PRIVATE, iSeen, &timeout, nullptr,
-            0);
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&fWord), FUTEX_WAIT_PRIVATE, iSeen,
+            iMilliseconds < 0 ? nullptr : &timeout, nullptr, 0);
   }
   fSleepers.fetch_sub(1, std::memory_order_seq_cst);
 }

@@ -1,0 +1,120 @@
+#include "platform/audio/TAudioReadAhead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// A source of iLength stereo frames whose frame n holds n on the left and -n on the right.
+class TIndexRunSource final : public TAudioReadAhead::ISource {
+public:
+  explicit TIndexRunSource(std::int64_t iLength) : fLength(iLength) {}
+
+  void StartSourceThread() override {}
+  TAudioRun ProduceAheadRun(float* oFrames, int iFrames) override {
+    const auto count = static_cast<int>(std::clamp<std::int64_t>(fLength - fPosition, 0, iFrames));
+    for (int i = 0; i < count; ++i) {
+      oFrames[2 * i] = static_cast<float>(fPosition + i);
+      oFrames[2 * i + 1] = -static_cast<float>(fPosition + i);
+    }
+    const TAudioRun run{.Frames = count, .Start = fPosition, .Seeks = fSeeks, .Ended = count == 0};
+    fPosition += count;
+    return run;
+  }
+  bool SeekAhead(std::int64_t iFrame) override {
+    if (iFrame > fLength) return false;
+    fPosition = iFrame;
+    ++fSeeks;
+    return true;
+  }
+  bool MayContinue() override { return false; }
+
+private:
+  const std::int64_t fLength;
+  std::int64_t fPosition = 0;
+  std::uint64_t fSeeks = 0;
+};
+
+// Reads the ring as a mixer input does (stopping at jumps, taking a seek's landing first), waiting
+// for the decoder thread instead of stalling so that the test does not depend on its pace.
+struct TRingReader {
+  explicit TRingReader(TAudioReadAhead& iRing) : Ring(iRing) {}
+
+  TAudioReadAhead& Ring;
+  std::int64_t Position = 0;
+  std::uint64_t Seeks = 0;
+  std::vector<float> Block;
+
+  // Up to iFrames frames; checks each against its index. The frames read, 0 at the end.
+  int Read(int iFrames) {
+    Block.assign(static_cast<std::size_t>(iFrames) * 2, 0.0f);
+    for (;;) {
+      const TAudioRun run = Ring.Take(Block.data(), iFrames, Position, Seeks, true, true, true);
+      if (run.Landing || run.Jump) {
+        const TAudioReadAhead::TLanding landing = Ring.TakeLanding();
+        if (landing.Moved) {
+          Position = landing.Start;
+          Seeks = landing.Seeks;
+        }
+        continue;
+      }
+      if (run.Frames == 0) return 0;
+      for (int i = 0; i < run.Frames; ++i) {
+        EXPECT_EQ(Block[std::size_t(2 * i)], static_cast<float>(Position + i)) << "frame " << Position + i;
+        EXPECT_EQ(Block[std::size_t(2 * i + 1)], -static_cast<float>(Position + i));
+      }
+      Position += run.Frames;
+      return run.Frames;
+    }
+  }
+};
+
+}  // namespace
+
+// The decoder thread sleeps while the ring holds more than half of it, and then fills it up: each
+// refill follows at least kChunks - kRefillAt runs taken by the reader, so a track costs a few
+// wake-ups a second, not one per run (or a poll).
+TEST(AudioReadAhead, TheDecoderThreadRefillsInBatchesOfHalfTheRing) {
+  constexpr int kRuns = 200;
+  TIndexRunSource source(std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames);
+  TAudioReadAhead ring(source, 2, QStringLiteral("test"));
+  TRingReader reader(ring);
+  // Blocks that cut across the runs, as a mixer's do.
+  while (reader.Read(441) > 0) {
+  }
+  EXPECT_EQ(reader.Position, std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames);
+  EXPECT_LE(ring.Refills(), kRuns / (TAudioReadAhead::kChunks - TAudioReadAhead::kRefillAt) + 1);
+}
+
+// Every frame comes once and in order, whatever the reader's block, up to an end that falls inside
+// a run and inside a block; after a seek the first frame read is the target, the ring's frames of
+// the old position are dropped, and reading goes on to the end from there.
+TEST(AudioReadAhead, FramesArriveExactlyAcrossBlocksSeeksAndTheEnd) {
+  struct TCase {
+    int Block;
+    std::int64_t Length;
+  };
+  const TCase cases[] = {{441, 100 * 2048 + 17}, {2048, 40 * 2048}, {4000, 33 * 2048 - 1}, {1, 9 * 2048 + 5}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "block " << c.Block << ", length " << c.Length);
+    TIndexRunSource source(c.Length);
+    TAudioReadAhead ring(source, 2, QStringLiteral("test"));
+    TRingReader reader(ring);
+    while (reader.Position < c.Length / 3 && reader.Read(c.Block) > 0) {
+    }
+    const std::int64_t target = c.Length / 2 + 3;
+    ASSERT_TRUE(ring.WaitForSeek(ring.RequestSeek(target)));
+    ASSERT_GT(reader.Read(c.Block), 0);
+    // The block after the landing starts at the target.
+    EXPECT_EQ(reader.Block[0], static_cast<float>(target));
+    while (reader.Read(c.Block) > 0) {
+    }
+    EXPECT_EQ(reader.Position, c.Length);
+    // The end stays the end.
+    EXPECT_EQ(reader.Read(c.Block), 0);
+  }
+}
