@@ -7,56 +7,56 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
-#include "Classes/Objects/TUpdateObject.h"
+#include "DB/TBaseAutoLockingDatabase.h"
+#include "DB/TDatabaseList.h"
 #include "support/TimeZoneScope.h"
 
 #include <gtest/gtest.h>
 
 namespace DatabaseActionDoubles {
 
-// A library database whose every hour is the same list of dummy items (title and minutes).
-class TFakeDatabase : public TInterfacedObject, public virtual IDBConnection {
+// A library database whose every hour is the same list of dummy items (title and minutes), served
+// whether or not it is connected.
+class TFakeDatabase : public TBaseAutoLockingDatabase, public virtual IDBConnection {
 public:
-  TFakeDatabase(Ref<IInstanceData> iInstance, QString iID, bool iEnabled, TPlayoutCallLog& iLog)
-      : fInstance(std::move(iInstance)), fID(std::move(iID)), fEnabled(iEnabled), fLog(iLog) {}
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TFakeDatabase, TBaseAutoLockingDatabase>("TFakeDatabase", {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  TFakeDatabase(const Ref<IInstanceData>& iInstance, QString iID, bool iEnabled, TPlayoutCallLog& iLog)
+      : TBaseAutoLockingDatabase(iInstance), fID(std::move(iID)), fLog(iLog) {
+    SetEnabled(iEnabled);
+  }
+  ~TFakeDatabase() override { StopDatabase(); }
 
   QString GetUniqueID() override { return fID; }
-  bool GetEnabled() override { return fEnabled; }
-  Ref<IInterface> GetPlaylist(TDateTime iSlot, int iSubPlaylist) override {
+  Ref<IPlaylist> GetPlaylist(TDateTime iSlot, int iSubPlaylist) override {
     fLog.Add(QStringLiteral("%1: hour %2 sub %3").arg(fID, DateTimeToISO(iSlot)).arg(iSubPlaylist));
-    const Ref<IPlaylist> playlist = CreatePlaylist(fInstance);
+    const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
     for (const auto& [title, minutes] : Hour) {
-      const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(fInstance);
+      const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(Instance());
       item->SetTitle(title);
       item->SetDuration(minutes * 60.0);
       playlist->Add(item);
     }
     return playlist;
   }
-  void SavePlaylist(TDateTime iSlot, int, const Ref<IInterface>&) override {
+  void SavePlaylist(TDateTime iSlot, int, const Ref<IPlaylist>&) override {
     fLog.Add(QStringLiteral("%1: saved %2").arg(fID, DateTimeToISO(iSlot)));
   }
 
   std::vector<std::pair<QString, int>> Hour = {{"one", 4}, {"two", 8}, {"three", 13}, {"four", 5}};
 
-private:
-  const Ref<IInstanceData> fInstance;
-  const QString fID;
-  const bool fEnabled;
-  TPlayoutCallLog& fLog;
-};
+protected:
+  void DoConnect() override {}
+  void DoDisconnect() override {}
 
-class TFakeDatabaseList : public TUpdateObject, public virtual IDatabaseList {
-public:
-  using TUpdateObject::TUpdateObject;
-  int GetCount() override { return static_cast<int>(Databases.size()); }
-  Ref<IDatabase> GetItem(int iIndex) override { return Databases.at(static_cast<std::size_t>(iIndex)); }
-  Ref<IDatabase> FindByUniqueID(const QString& iID) override {
-    for (const Ref<TFakeDatabase>& database : Databases)
-      if (database->GetUniqueID() == iID) return database;
-    return {};
-  }
-  std::vector<Ref<TFakeDatabase>> Databases;
+private:
+  const QString fID;
+  TPlayoutCallLog& fLog;
 };
 
 }  // namespace DatabaseActionDoubles
@@ -67,9 +67,9 @@ class DatabaseActions : public TActionTest {
 protected:
   void SetUp() override {
     TActionTest::SetUp();
-    fList = MakeRef<TFakeDatabaseList>(Ref<IInstanceData>(fPlayout));
+    fList = MakeRef<TDatabaseList>(Ref<IInstanceData>(fPlayout));
     for (const auto& [id, enabled] : {std::pair{"{OFF}", false}, std::pair{"{LIB}", true}, std::pair{"{ARCHIVE}", true}})
-      fList->Databases.push_back(MakeRef<TFakeDatabase>(Ref<IInstanceData>(fPlayout), id, enabled, fCalls));
+      fList->Add(MakeRef<TFakeDatabase>(Ref<IInstanceData>(fPlayout), id, enabled, fCalls));
     fPlayout->Databases = fList;
   }
 
@@ -92,7 +92,9 @@ protected:
     return result;
   }
 
-  Ref<TFakeDatabaseList> fList;
+  Ref<TDatabaseList> fList;
+  // The database of a position of the list.
+  TFakeDatabase& Database(int iIndex) { return dynamic_cast<TFakeDatabase&>(*fList->GetItem(iIndex)); }
 };
 
 TEST_F(DatabaseActions, TheSlotIsTheHourOfTheClockPlusBothOffsets) {
@@ -117,7 +119,7 @@ TEST_F(DatabaseActions, TheDatabaseIsFoundByIDOrAsTheFirstEnabledOne) {
   EXPECT_EQ(fCalls.Take().first().section(':', 0, 0), "{ARCHIVE}");
   action->SetDatabaseID("{GONE}");
   EXPECT_EQ(FailureOf(action), "Unknown database: {GONE}");
-  fList->Databases.erase(fList->Databases.begin() + 1, fList->Databases.end());
+  while (fList->GetCount() > 1) fList->Delete(1);
   EXPECT_EQ(FailureOf(Action("DatabaseAppendPlaylist", {})), "No active database connection found.");
   fPlayout->Databases = {};
   EXPECT_EQ(FailureOf(Action("DatabaseAppendPlaylist", {})), "Database access is not available.");
@@ -145,7 +147,7 @@ TEST_F(DatabaseActions, TheHourGetsItsFixedTimeAndGoesInLikeAPlaylistFile) {
   EXPECT_EQ(TimeToISO(Control(0).GetItem(0)->GetFixTime()), "13:00:00");
 
   // An empty hour: fixed times change nothing, the option reports it and nothing is inserted.
-  fList->Databases[1]->Hour.clear();
+  Database(1).Hour.clear();
   Action("DatabaseInsertPlaylist", {paoFixedTime, paoFixedTimeDummy})->Execute(0, 0);
   EXPECT_EQ(Control(0).GetCount(), 4);
   EXPECT_EQ(FailureOf(Action("DatabaseInsertPlaylist", {paoErrorIfEmpty})),

@@ -77,6 +77,13 @@ void TConfigObject::SetSwitch(bool& ioSwitch, bool iValue) {
   AddChanged(kEnabledActiveChanged);
 }
 
+void TConfigObject::MarkActive() {
+  TUpdateGuard guard(*this);
+  if (fActive) return;
+  fActive = true;
+  AddChanged(kEnabledActiveChanged);
+}
+
 QString TConfigObject::GetCaption() {
   TReadGuard guard(*this);
   return DoGetCaption();

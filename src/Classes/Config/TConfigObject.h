@@ -37,6 +37,9 @@ protected:
   void IncUpdateState() override;
   void StopBeforeDestruction();
   bool Running() const { return fEnabled && fActive; }
+  // Marks an object active that started its work by itself (a database connected on the caller's
+  // thread), without running DoActivate.
+  void MarkActive();
 
 private:
   void SetSwitch(bool& ioSwitch, bool iValue);

@@ -32,6 +32,7 @@
 namespace {
 
 const QString kInstanceClassName = QStringLiteral("TInstanceData");
+const QString kDatabaseCategory = QStringLiteral("database");
 constexpr std::uint32_t kLoggerDrainTime = 5000;
 
 QString WithTrailingDelimiter(const QString& iFolder) {
@@ -146,8 +147,13 @@ void TInstanceData::Initialize() {
   }
   const Ref<IBaseRecycleBinPlaylist> recycleBin =
       Supports<IBaseRecycleBinPlaylist>(fFactory->TryCreateObject(IBaseRecycleBinPlaylist::IID, 0));
+  const Ref<IDatabaseList> databases =
+      Supports<IDatabaseList>(fFactory->TryCreateObject(IDatabaseList::IID, 0));
+  if (databases)
+    databases->SetConfig(fConfig->ReadMultiSectionValues(kDatabaseCategory, databases->GetSectionPrefix()));
   TMutexLock lock(fMutex);
   fRecycleBin = recycleBin;
+  fDatabases = databases;
   fRemoteController->SetConfig(
       fConfig->ReadMultiSectionValues(QStringLiteral("remote"), QStringLiteral("Remote")));
   fLogger->LoadConfig();
@@ -156,11 +162,15 @@ void TInstanceData::Initialize() {
 }
 
 void TInstanceData::Finalize() {
+  Ref<IDatabaseList> databases = Locked(fDatabases);
+  if (databases) databases->SetActive(false);
   if (fRemoteController) fRemoteController->SetActive(false);
   if (fLogger) fLogger->GetLogInterfaces()->SetActive(false);
   if (fRemoteController) fMessageQueue->EndObserve(fRemoteController.Get());
   fMessageQueue.reset();
   fAsyncExecutionMessageQueue.reset();
+  if (databases) databases->Clear();
+  databases = {};
   if (fRemoteController) fRemoteController->Clear();
   if (fLogger) fLogger->GetLogInterfaces()->Clear();
   Ref<IAudioDeviceConfig> deviceConfig;
@@ -186,7 +196,7 @@ void TInstanceData::Finalize() {
   {
     TMutexLock lock(fMutex);
     services = {std::move(fRemoteController), std::move(fPlaybackDevices),   std::move(fRecordDevices),
-                std::move(fModules),          std::move(fFileManager),       std::move(fRecycleBin),
+                std::move(fModules),          std::move(fFileManager),       std::move(fRecycleBin), std::move(fDatabases),
                 std::move(fStandardAttributes),
                 std::move(fConfig),           std::move(fSerialPortManager), std::move(fLogger),
                 std::move(fObserveAdapter)};
@@ -251,6 +261,10 @@ Ref<IModuleList> TInstanceData::GetModules() {
 
 Ref<IStrings> TInstanceData::GetDisabledModules() {
   return fDisabledModules->Clone();
+}
+
+Ref<IDatabaseList> TInstanceData::GetDatabases() {
+  return Locked(fDatabases);
 }
 
 Ref<IBaseRecycleBinPlaylist> TInstanceData::GetRecycleBin() {

@@ -76,7 +76,7 @@ public:
   Ref<IModuleList> GetModules() override;
   Ref<IStrings> GetDisabledModules() override;
   Ref<IRemoteController> GetRemoteController() override;
-  Ref<IDatabaseList> GetDatabases() override { return {}; }
+  Ref<IDatabaseList> GetDatabases() override;
   Ref<IFileManager> GetFileManager() override;
   int GetActiveRegionCount() override;
   Ref<IStrings> GetRegionNames() override;
@@ -191,6 +191,9 @@ private:
   Ref<TStandardAttributeList> fStandardAttributes;
   // Made by the class a module registers under IBaseRecycleBinPlaylist, once the modules are in.
   Ref<IBaseRecycleBinPlaylist> fRecycleBin;
+  // Made by the class a module registers under IDatabaseList, once the modules are in; loaded from
+  // the category "database".
+  Ref<IDatabaseList> fDatabases;
   Ref<IAudioDeviceConfig> fDeviceConfig;
   Ref<TLogger> fLogger;
   Ref<ISerialPortManager> fSerialPortManager;

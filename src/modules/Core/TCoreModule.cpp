@@ -1,6 +1,7 @@
 #include "modules/Core/TCoreModule.h"
 
 #include "Actions/ActionClasses.h"
+#include "DB/DatabaseModelClasses.h"
 #include "Playlist/PlaylistModelClasses.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -13,7 +14,8 @@ namespace {
 TAttributeList CoreModuleAttributes() {
   TAttributeList attributes = {ClassIDAttribute(QStringLiteral("Core")),
                                ClassDescriptionAttribute(QStringLiteral("Core Module"))};
-  for (TAttributeList provided : {PlaylistModelClassAttributes(), ActionClassAttributes()})
+  for (TAttributeList provided :
+       {PlaylistModelClassAttributes(), ActionClassAttributes(), DatabaseModelClassAttributes()})
     attributes.insert(attributes.end(), provided.begin(), provided.end());
   return attributes;
 }

@@ -1,6 +1,6 @@
 #include "modules/Playout/TBasePlaylistContentProvider.h"
 
-#include "modules/Playout/TPlaylistVersionInfo.h"
+#include "DB/TPlaylistVersionInfo.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 

@@ -5,7 +5,7 @@
 
 #include "modules/Playout/IPlaylistContentInfo.h"
 #include "modules/Playout/IPlaylistContentProvider.h"
-#include "modules/Playout/IPlaylistVersionInfo.h"
+#include "DB/IPlaylistVersionInfo.h"
 #include "modules/Playout/TFilePlaylistContentProvider.h"
 #include "modules/Playout/TUntitledPlaylistContentProvider.h"
 #include "Playlist/IPlaylistStorage.h"
@@ -91,7 +91,7 @@ void TPlaybackControl::ContentSave() {
     TUpdateGuard guard(*this);
     copy = DeepCopyOf(Instance(), *this);
     provider = fContentInfo->GetProvider();
-    version = fContentInfo->GetBaseVersionInfo()->Clone();
+    version = Supports<IPlaylistVersionInfo>(fContentInfo->GetBaseVersionInfo()->Clone());
     base = DeepCopyOf(Instance(), *fContentInfo->GetBaseContent());
   }
   provider->SaveContent(copy, base, version);

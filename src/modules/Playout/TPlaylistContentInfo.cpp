@@ -1,6 +1,6 @@
 #include "modules/Playout/TPlaylistContentInfo.h"
 
-#include "modules/Playout/TPlaylistVersionInfo.h"
+#include "DB/TPlaylistVersionInfo.h"
 #include "modules/Playout/TUntitledPlaylistContentProvider.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"

@@ -11,6 +11,7 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Instance/InstanceTools.h"
@@ -56,6 +57,7 @@ void TPlayoutInstance::InitializePlayout() {
   }
   // The cartwall engine comes with the cartwall module, which this program does not have yet.
   GetRemoteController()->SetActive(true);
+  if (const Ref<IDatabaseList> databases = GetDatabases()) databases->ConnectAllSync();
 }
 
 int TPlayoutInstance::ConfiguredPlaylistCount() {

@@ -1,7 +1,7 @@
 #include "TPlaybackControlTest.h"
 
 #include "modules/Playout/IPlaylistContentProvider.h"
-#include "modules/Playout/IPlaylistVersionInfo.h"
+#include "DB/IPlaylistVersionInfo.h"
 #include "modules/Playout/TFilePlaylistContentProvider.h"
 #include "modules/Playout/TPlaylistContentInfo.h"
 #include "modules/Playout/TUntitledPlaylistContentProvider.h"

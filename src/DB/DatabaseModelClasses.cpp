@@ -1,0 +1,8 @@
+#include "DB/DatabaseModelClasses.h"
+
+#include "DB/TDatabaseList.h"
+#include "Classes/Instance/ModuleAttributes.h"
+
+TAttributeList DatabaseModelClassAttributes() {
+  return {ProvidesClassAttribute(IDatabaseList::IID, TDatabaseList::ClassInfo(), 0)};
+}
