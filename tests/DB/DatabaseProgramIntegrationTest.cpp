@@ -1,3 +1,4 @@
+#include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
 
 #include <QProcess>
@@ -13,10 +14,15 @@ TEST_F(DatabaseProgramIntegration, AnEmptyDatabaseListHasNoConnection) {
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   WriteTempFile("station/config/PlaylistEmptyActions.tra",
                 R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="DatabaseLoadPlaylist"/></ActionList>)");
+  TAudioFixture fixture;
+  fixture.Seconds = 0.3;
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
   const QString playlist = WriteTempFile(
-      "gap.trp", R"(<?xml version="1.0" encoding="UTF-8"?><Playlist><PlaylistItem Class="Silence">)"
-                 R"(<Title>gap</Title><Duration>0.100</Duration></PlaylistItem></Playlist>)");
-  // The pause leaves a loaded machine ample time to play the 0.1 s and run the list.
+      "one.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist><PlaylistItem Class=\"File\"><Filename>" +
+                  audio + "</Filename><Duration>0.300</Duration></PlaylistItem></Playlist>")
+                     .toUtf8());
+  // The pause leaves a loaded machine ample time to play the 0.3 s and run the list.
   QProcess program;
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
