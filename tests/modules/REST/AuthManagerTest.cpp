@@ -18,6 +18,8 @@
 #include <QCryptographicHash>
 #include <QSet>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +120,52 @@ TEST(AuthPasswords, NewHashesArePBKDF2AndOldMD5HashesStillVerify) {
   for (const QString& malformed : {QString("pbkdf2-sha256$0$AAAA"), QString("pbkdf2-sha256$1000$not base64!"),
                                    QString("pbkdf2-sha256$99999999999$AAAA"), QString(""), QString("plain")})
     EXPECT_FALSE(VerifyPassword(QStringLiteral("sécret"), {hash.Salt, malformed})) << qPrintable(malformed);
+}
+
+// A compare that stopped short of the end, or started late, would let through every hash or token
+// that differs from the right one only there.
+TEST_F(AuthManager, AStoredHashOrATokenOneByteOffIsRefusedWhereverThatByteIs) {
+  TSimpleAuthManager manager(StoreFile(), "RESTRemote");
+  AddTestUser(manager, "alice", "pw", "GeneralRead");
+  const QString token = RequestToken(manager, "alice", "pw");
+  const TPasswordHash pbkdf2 = HashPassword(QStringLiteral("pw"));
+  const QByteArray pbkdf2Key = QByteArray::fromBase64(pbkdf2.Hash.section(QLatin1Char('$'), 2).toLatin1());
+  const QByteArray md5Hex = QCryptographicHash::hash("saltpw", QCryptographicHash::Md5).toHex().toUpper();
+
+  // Each form: its right bytes, and whether the right password or token is accepted against them.
+  struct TStoredForm {
+    const char* Name;
+    QByteArray Right;
+    std::function<bool(const QByteArray&)> Accepts;
+    std::function<char(char)> OtherByte;  // a different byte the form may hold at that place
+  } forms[] = {
+      {"MD5 hash (hexadecimal text)", md5Hex,
+       [](const QByteArray& iHex) { return VerifyPassword("pw", {"salt", QString::fromLatin1(iHex)}); },
+       [](char iByte) { return iByte == 'A' ? 'B' : 'A'; }},
+      {"PBKDF2 key", pbkdf2Key,
+       [&](const QByteArray& iKey) {
+         return VerifyPassword("pw", {pbkdf2.Salt, pbkdf2.Hash.section(QLatin1Char('$'), 0, 1) + '$' +
+                                                       QString::fromLatin1(iKey.toBase64())});
+       },
+       [](char iByte) { return static_cast<char>(iByte ^ 0x01); }},
+      {"token", token.toLatin1(),
+       [&](const QByteArray& iToken) {
+         TAuthInfo user;
+         return manager.AuthToken(QString::fromLatin1(iToken), user);
+       },
+       [](char iByte) { return iByte == 'a' ? 'b' : 'a'; }},
+  };
+  for (const TStoredForm& form : forms) {
+    SCOPED_TRACE(form.Name);
+    ASSERT_GE(form.Right.size(), 16);
+    EXPECT_TRUE(form.Accepts(form.Right));
+    for (const qsizetype position : {qsizetype{0}, form.Right.size() / 2, form.Right.size() - 1}) {
+      QByteArray wrong = form.Right;
+      wrong[position] = form.OtherByte(wrong[position]);
+      EXPECT_FALSE(form.Accepts(wrong)) << "byte " << position;
+    }
+    EXPECT_FALSE(form.Accepts(form.Right.chopped(1))) << "one byte short";
+  }
 }
 
 TEST_F(AuthManager, ANewStoreGetsEveryTableAndIndexAndEachScopeItsRow) {
