@@ -2,6 +2,8 @@
 
 #include "GUI/DrawingTools.h"
 
+#include "Classes/Base/StandardColors.h"
+
 #include "Classes/Config/IConfiguration.h"
 
 #include <QImage>
@@ -150,6 +152,19 @@ void DrawBusyIndicator(QPainter& ioPainter, const QPoint& iCenter, int iRadius, 
     ioPainter.drawLine(at(iRadius / 2.0), at(iRadius));
   }
   ioPainter.restore();
+}
+
+TProgressBarColors DefaultProgressBarColors() {
+  return {clBtnFace,
+          clBlack,
+          RGBToColor(128, 128, 128),
+          RGBToColor(128, 128, 128),
+          RGBToColor(0, 255, 0),
+          RGBToColor(0, 128, 0),
+          RGBToColor(255, 0, 0),
+          RGBToColor(255, 102, 0),
+          RGBToColor(255, 255, 0),
+          RGBToColor(128, 128, 128)};
 }
 
 TProgressBarColors LoadProgressBarColors(IConfiguration& iConfig, const QString& iCategory,

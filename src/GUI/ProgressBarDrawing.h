@@ -53,6 +53,8 @@ void DrawProgressBar(const TProgressBarState& iState, bool iDoubleBuffered, TPro
 // spinner by one spoke.
 void DrawBusyIndicator(QPainter& ioPainter, const QPoint& iCenter, int iRadius, int iPhase);
 
+// The shared default set: button face, black, grey, grey, lime, green, red, orange, yellow, grey.
+TProgressBarColors DefaultProgressBarColors();
 // The ten colours from keys "ProgressBar…Color" of the section, each defaulting to iDefaults.
 TProgressBarColors LoadProgressBarColors(IConfiguration& iConfig, const QString& iCategory,
                                          const QString& iSection, const TProgressBarColors& iDefaults);

@@ -181,6 +181,14 @@ void TWaveformDisplay::ScrollTo(int iValue) {
   update();
 }
 
+void TWaveformDisplay::LoadSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections,
+                                const QString& iPrefix) {
+  fSkin.LoadSkin(iConfig, iCategory, iSections, iPrefix);
+  UpdateLayout();
+  InvalidateImage();
+  update();
+}
+
 void TWaveformDisplay::UpdateLayout() {
   const int w = width();
   const int scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);

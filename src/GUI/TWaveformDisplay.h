@@ -17,6 +17,7 @@
 #include <memory>
 
 class IBaseMessage;
+class IConfiguration;
 class ICueDataItem;
 class IEnvelope;
 class IEnvelopePoint;
@@ -76,6 +77,9 @@ public:
   // Resets zoom and scroll and shows the item (none: the inactive colour).
   void SetItem(const Ref<IPlaylistItem>& iItem);
   const TWaveformSkin& Skin() const { return fSkin; }
+  // Loads skin values over the current ones (see TWaveformSkin::LoadSkin) and repaints.
+  void LoadSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections,
+                const QString& iPrefix);
   TWaveformOptions Options() const { return fOptions; }
   void SetOptions(TWaveformOptions iOptions);
   // Where analysers come from (the item's own analyser by default).

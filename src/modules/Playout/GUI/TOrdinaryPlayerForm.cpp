@@ -1,0 +1,128 @@
+#include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
+
+#include "Actions/IPlaybackControl.h"
+#include "modules/Playout/IPlayerControl.h"
+#include "GUI/FormAttributes.h"
+#include "GUI/ISerializableListDragSource.h"
+#include "GUI/MessageDialogs.h"
+#include "Playlist/IContainerPlaylistItem.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Playlist/IPlaylistItemMetadata.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/TTrevalonRegExpr.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TMessageQueue.h"
+
+const TFormClass& TOrdinaryPlayerForm::FormClassInfo() {
+  static const auto info = TFormClass::Declare<TOrdinaryPlayerForm, TBasePlayerForm>(
+      "TOrdinaryPlayerForm", {ClassIDAttribute("OrdinaryPlayerForm")});
+  return info;
+}
+
+TOrdinaryPlayerForm::TOrdinaryPlayerForm(QWidget* iOwner, const Ref<IPlaybackControl>& iPlaybackControl,
+                                         const Ref<IPlayerControl>& iPlayerControl, const Ref<IInstanceData>& iInstance)
+    : TBasePlayerForm(FormClassInfo(), iOwner, iPlayerControl, iInstance), fPlaybackControl(iPlaybackControl) {
+  fConfigSection = QStringLiteral("Player%1_%2").arg(fPlaybackControl->GetIndex()).arg(iPlayerControl->GetIndex());
+  fOptions = {poTruncateTime, poCueEditor, poFlashEOFWarning, poShowRamp, poCueMode, poVolumeSlider};
+  fUsedButtons = TPlayerButtons::AllValues();
+  fWaveformOptions = {woVisible, woCurrentPositionLine, woCurrentPositionColor, woCueData, woMouseNavigation};
+  FormCreate();
+  MessageQueue().BeginObserve(fPlaybackControl.Get());
+}
+
+TOrdinaryPlayerForm::~TOrdinaryPlayerForm() {
+  MessageQueue().EndObserve(fPlaybackControl.Get());
+}
+
+void TOrdinaryPlayerForm::ApplySkin() {
+  LoadSkin({QStringLiteral("Player"), QStringLiteral("PlaylistPlayer"), fConfigSection});
+}
+
+void TOrdinaryPlayerForm::UpdateEnabledButtons() {
+  if (fPlaybackControl->GetAutomation())
+    fEnabledButtons = {};
+  else
+    TBasePlayerForm::UpdateEnabledButtons();
+}
+
+bool TOrdinaryPlayerForm::AcceptsDrag(QObject* iSource) {
+  // Rows of this playlist (or of lists inside it) are not dropped onto its own player.
+  if (auto* source = dynamic_cast<ISerializableListDragSource*>(iSource);
+      source && source->HasDragData(IPlaylist::IID) && source->GetDragDataLevel(fPlaybackControl) > 0)
+    return false;
+  return TBasePlayerForm::AcceptsDrag(iSource);
+}
+
+void TOrdinaryPlayerForm::DropPlaylist(const Ref<IPlaylist>& iPlaylist, Qt::KeyboardModifiers iModifiers) {
+  Ref<IPlaylistItem> item;
+  Ref<IPlaylistItemMetadata> metadata;
+  try {
+    if (iModifiers.testFlag(Qt::ShiftModifier)) {
+      item = CreateHookContainer(Instance(), iPlaylist);
+    } else if (iPlaylist->GetCount() <= 1) {
+      item = iPlaylist->GetItem(0);
+      metadata = iPlaylist->GetMetadata(0);
+    } else {
+      item = CreateContainerPlaylistItem(Instance());
+      Supports<IContainerPlaylistItem>(item)->GetPlaylist()->Assign(iPlaylist);
+    }
+    PlayerControl().Open(item, metadata, nullptr);
+  } catch (const Exception& error) {
+    const QString message = FormatText(Translate("Error loading player: %s"), {error.Message()});
+    // An unattended station keeps a record of what did not load.
+    if (const Ref<ILogger> logger = Instance()->GetLogger()) logger->SystemLog(lcError, message, false);
+    ShowMessage(message);
+  }
+}
+
+void TOrdinaryPlayerForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  TBasePlayerForm::DoProcessMessage(iMessage);
+  const QString type = iMessage->GetMessageType();
+  if (type == QLatin1String("PLAYLIST_CHANGE") && iMessage->GetSender() == fPlaybackControl->GetObjectID()) {
+    // The automation decides which buttons are enabled.
+    UpdateDisplay();
+  } else if (type == QLatin1String("EXECUTE") && iMessage->GetDataCount() > 0) {
+    ExecuteCommand(iMessage->GetData(0).toString());
+  }
+}
+
+template <class E>
+TEnumSet<E> TOrdinaryPlayerForm::ChangeSet(TEnumSet<E> iSet, E iValue, const QString& iChange) {
+  if (iChange == QLatin1String("ON") || (iChange == QLatin1String("ON/OFF") && !iSet.Contains(iValue)))
+    iSet.Include(iValue);
+  else
+    iSet.Exclude(iValue);
+  return iSet;
+}
+
+void TOrdinaryPlayerForm::ExecuteCommand(const QString& iCommand) {
+  const QString id = PlayerControl().GetCommandID();
+  if (Instance()->GetFeatures().Contains(mfExtraPFL)) {
+    for (const char* change : {" EXTRAPFL ON", " EXTRAPFL OFF", " EXTRAPFL ON/OFF"})
+      if (iCommand == id + QLatin1String(change)) {
+        if (PlayerControl().GetItem()) LogPropertiesDialogMissing();
+        return;
+      }
+  }
+  TTrevalonRegExpr regExpr;
+  if (regExpr.Matches(u'^' + id + QStringLiteral(" GUIOPTION\\s+(.*)\\s+(ON|OFF|ON/OFF)$"), iCommand)) {
+    TPlayerOption option;
+    if (!TEnum<TPlayerOption>::TryFromKey(regExpr.Match(1), option)) return;
+    SetOptions(ChangeSet(fOptions, option, regExpr.Match(2)));
+    UpdateDisplay();
+    NotifyAppearanceChanged();
+  } else if (regExpr.Matches(u'^' + id + QStringLiteral(" PROGRESSBAR\\s+(.*)\\s+(ON|OFF|ON/OFF)$"), iCommand)) {
+    TProgressBarOption option;
+    if (!TEnum<TProgressBarOption>::TryFromKey(regExpr.Match(1), option)) return;
+    // The bar itself stays shown or hidden; the painter follows the new options.
+    fProgressBarOptions = ChangeSet(fProgressBarOptions, option, regExpr.Match(2));
+    UpdateDisplay();
+    NotifyAppearanceChanged();
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "modules/Playout/GUI/TBasePlayerForm.h"
+
+class IPlaybackControl;
+
+// The panel of one player of a playlist: configuration section "Player%d_%d" (playlist and player
+// index from 0) of "gui" with the playlist players' defaults, skin sections "Player",
+// "PlaylistPlayer" and its own section, no enabled button while the playlist runs in automation,
+// drops loaded into the player, and the text commands "EXTRAPFL", "GUIOPTION" and "PROGRESSBAR"
+// addressed to the player's command ID. Main thread.
+class TOrdinaryPlayerForm : public TBasePlayerForm {
+public:
+  static const TFormClass& FormClassInfo();
+
+  TOrdinaryPlayerForm(QWidget* iOwner, const Ref<IPlaybackControl>& iPlaybackControl,
+                      const Ref<IPlayerControl>& iPlayerControl, const Ref<IInstanceData>& iInstance);
+  ~TOrdinaryPlayerForm() override;
+
+  bool AcceptsDrag(QObject* iSource) override;
+
+protected:
+  void ApplySkin() override;
+  void UpdateEnabledButtons() override;
+  // Shift held: one hook container of the whole playlist; one item: that item with its metadata;
+  // more: a container holding a copy of them. A player that cannot open it logs and shows why.
+  void DropPlaylist(const Ref<IPlaylist>& iPlaylist, Qt::KeyboardModifiers iModifiers) override;
+  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+
+private:
+  void ExecuteCommand(const QString& iCommand);
+  // "ON" adds the value, "OFF" removes it, "ON/OFF" toggles it.
+  template <class E>
+  static TEnumSet<E> ChangeSet(TEnumSet<E> iSet, E iValue, const QString& iChange);
+
+  Ref<IPlaybackControl> fPlaybackControl;
+};

@@ -1,0 +1,270 @@
+#include "TPlayerPanelTest.h"
+
+#include "modules/Playout/GUI/PlayerButtonRules.h"
+#include "modules/Playout/GUI/TPlayerDragPanel.h"
+#include "modules/Playout/TPlayerControl.h"
+#include "GUI/ISerializableListDragSource.h"
+#include "GUI/TALButton.h"
+#include "Playlist/IHookContainerPlaylistItems.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IRemoteController.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kGui = QStringLiteral("gui");
+const QString kSkin = QStringLiteral("skin");
+const QString kOwnSection = QStringLiteral("Player0_0");
+
+// Another view dragging a playlist onto the panel.
+class TTestDragSource : public QWidget, public ISerializableListDragSource {
+public:
+  explicit TTestDragSource(Ref<IPlaylist> iPlaylist) : fPlaylist(std::move(iPlaylist)) {}
+  void AddRef() const noexcept override {}
+  void Release() const noexcept override {}
+  bool HasDragData(const TGUID& iGUID) override { return iGUID == IPlaylist::IID; }
+  Ref<ISerializableList> GetDragData(const TGUID&) override { return fPlaylist; }
+  int GetDragDataLevel(const Ref<ISerializableList>&) override { return -1; }
+
+private:
+  Ref<IPlaylist> fPlaylist;
+};
+
+void Press(QWidget& ioWidget, QPoint iAt, Qt::KeyboardModifiers iModifiers = {}) {
+  QMouseEvent press(QEvent::MouseButtonPress, iAt, ioWidget.mapToGlobal(iAt), Qt::LeftButton, Qt::LeftButton,
+                    iModifiers);
+  QApplication::sendEvent(&ioWidget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, iAt, ioWidget.mapToGlobal(iAt), Qt::LeftButton, Qt::NoButton,
+                      iModifiers);
+  QApplication::sendEvent(&ioWidget, &release);
+}
+
+// Paints the status line, which records where the time text is.
+QPoint TimeTextCentre(TBasePlayerForm& ioPanel) {
+  ioPanel.StatusLine()->grab();
+  return ioPanel.TimeRect().center();
+}
+
+}  // namespace
+
+// The buttons of the player's state, PFL and independent PFL, as the panel draws and enables them.
+struct TButtonRuleCase {
+  TPlayerState State;
+  bool PFL;
+  bool Independent;
+  TPlayerButtons Active;
+  TPlayerButtons Enabled;
+};
+
+class PlayerButtonRules : public ::testing::TestWithParam<TButtonRuleCase> {};
+
+TEST_P(PlayerButtonRules, GiveTheActiveAndEnabledButtons) {
+  const TButtonRuleCase& c = GetParam();
+  TPlayerControlOptions options;
+  if (c.Independent) options.Include(poIndependentPFL);
+  EXPECT_EQ(TPlayerButtons::ToString(PlayerActiveButtons(c.State, c.PFL, options)), TPlayerButtons::ToString(c.Active));
+  EXPECT_EQ(TPlayerButtons::ToString(PlayerEnabledButtons(c.State, c.PFL, options)),
+            TPlayerButtons::ToString(c.Enabled));
+}
+
+constexpr TPlayerButtons kTransport{btnStart, btnStop, btnFadeOut, btnPause};
+constexpr TPlayerButtons kIdle = kTransport + TPlayerButtons{btnClose, btnPFL, btnLoop, btnReset};
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PlayerButtonRules,
+    ::testing::Values(TButtonRuleCase{psEmpty, false, false, {}, {}},
+                      TButtonRuleCase{psLoading, false, false, {}, kTransport + TPlayerButtons{btnClose, btnLoop, btnReset}},
+                      TButtonRuleCase{psLoaded, false, false, {btnStop}, kIdle},
+                      TButtonRuleCase{psLoaded, true, false, {btnPFL}, {btnClose, btnPFL, btnLoop}},
+                      TButtonRuleCase{psLoaded, true, true, {btnStop, btnPFL}, kIdle},
+                      TButtonRuleCase{psPlaying, false, false, {btnStart}, kTransport + TPlayerButtons{btnLoop}},
+                      TButtonRuleCase{psPlaying, true, true, {btnStart, btnPFL}, kTransport + TPlayerButtons{btnPFL, btnLoop}},
+                      TButtonRuleCase{psFading, false, false, {btnFadeOut}, kTransport + TPlayerButtons{btnLoop}},
+                      TButtonRuleCase{psEOF, true, false, {btnPFL}, {btnClose, btnPFL, btnLoop}},
+                      TButtonRuleCase{psError, false, false, {}, {btnClose}},
+                      TButtonRuleCase{psPaused, false, false, {btnPause}, kIdle},
+                      TButtonRuleCase{psPaused, true, false, {btnPFL}, {btnClose, btnPFL, btnLoop}},
+                      TButtonRuleCase{psStopped, false, true, {}, kIdle}));
+
+class PlayerPanelGui : public TPlayerPanelTest {};
+
+TEST_F(PlayerPanelGui, WithoutTheStartButtonPauseIsAtTheRightEdge) {
+  CreatePanel([](IConfiguration& ioConfig) { ioConfig.WriteOnOff(kGui, kOwnSection, QStringLiteral("ShowStartButton"), false); });
+  EXPECT_EQ(fPanel->Button(btnStart), nullptr);
+  int buttons = 0;
+  for (int button = 0; button < 8; ++button) buttons += fPanel->Button(TPlayerButton(button)) ? 1 : 0;
+  EXPECT_EQ(buttons, 7);
+  TALGraphicButton* pause = fPanel->Button(btnPause);
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(pause->geometry().right(), pause->parentWidget()->width() - 1);
+  EXPECT_LT(fPanel->Button(btnFadeOut)->geometry().right(), pause->geometry().left());
+  EXPECT_EQ(fPanel->Button(btnPFL)->geometry().left(), 0);
+}
+
+TEST_F(PlayerPanelGui, ALoadedPlayerShowsItsItemAndButtons) {
+  CreatePanel();
+  Load(IndexItem("Song", 12));
+  EXPECT_EQ(fPanel->TitleText(), "Song");
+  EXPECT_EQ(fPanel->NamedPart("State")->property("text").toString(), "NEXT ");
+  EXPECT_EQ(TPlayerButtons::ToString(fPanel->ActiveButtons()), TPlayerButtons::ToString({btnStop}));
+  EXPECT_TRUE(fPanel->Button(btnStart)->isEnabled());
+}
+
+TEST_F(PlayerPanelGui, AClickOnTheTimeOfALoadedPlayerShowsTheNextModeAtOnce) {
+  CreatePanel();
+  Load(IndexItem("Song", 12));
+  const auto timeText = [&] { return fPanel->NamedPart("Time")->property("text").toString(); };
+  EXPECT_TRUE(timeText().startsWith(u'-')) << timeText().toStdString();
+  const QImage before = fPanel->StatusLine()->grab().toImage();
+  Press(*fPanel->StatusLine(), TimeTextCentre(*fPanel));
+  EXPECT_EQ(fPanel->DisplayMode(), dmElapsed);
+  EXPECT_TRUE(timeText().startsWith(u'+')) << timeText().toStdString();
+  EXPECT_NE(fPanel->StatusLine()->grab().toImage(), before);
+}
+
+// A left click on the time runs the click command; with Shift held it changes the time's mode.
+struct TClickCase {
+  Qt::KeyboardModifiers Modifiers;
+  TPlayerState State;
+  TPlayerDisplayMode Mode;
+};
+
+class PlayerPanelClickGui : public TPlayerPanelTest, public ::testing::WithParamInterface<TClickCase> {};
+
+TEST_P(PlayerPanelClickGui, OnTheTime) {
+  CreatePanel([](IConfiguration& ioConfig) {
+    ioConfig.WriteString(kGui, kOwnSection, QStringLiteral("ClickCommand"), QStringLiteral("StartStop"));
+  });
+  Load(IndexItem("Song", 12));
+  Press(*fPanel->StatusLine(), TimeTextCentre(*fPanel), GetParam().Modifiers);
+  Play(100);
+  EXPECT_EQ(Player().GetState(), GetParam().State);
+  EXPECT_EQ(fPanel->DisplayMode(), GetParam().Mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modifiers, PlayerPanelClickGui,
+                         ::testing::Values(TClickCase{Qt::NoModifier, psPlaying, dmRemain},
+                                           TClickCase{Qt::ShiftModifier, psLoaded, dmElapsed}));
+
+TEST_F(PlayerPanelGui, TheBackgroundFlashesEveryHalfSecondOfTheEOFWarning) {
+  CreatePanel([](IConfiguration& ioConfig) {
+    ioConfig.WriteColor(kSkin, QStringLiteral("Player"), QStringLiteral("PlayingColor"), clWhite);
+    ioConfig.WriteColor(kSkin, kOwnSection, QStringLiteral("PlayingColor"), clLime);
+    ioConfig.WriteColor(kSkin, QStringLiteral("Player"), QStringLiteral("FlashEOFColor"), clBlue);
+    ioConfig.WriteInteger(QStringLiteral("Trevalon"), kOwnSection, QStringLiteral("EOFWarning"), 10);
+  });
+  // The player's own section overrides the general one.
+  EXPECT_EQ(fPanel->StateColor(psPlaying), clLime);
+  Load(IndexItem("Song", 12));
+  Player().Start();
+  // The warning of 10 s starts 2 s into the 12 s item.
+  const struct {
+    int Until;
+    TColor Color;
+  } steps[] = {{1250, clLime}, {2250, clBlue}, {2750, clLime}, {3250, clBlue}, {3750, clLime}};
+  int played = 0;
+  for (const auto& step : steps) {
+    Play(step.Until - played);
+    played = step.Until;
+    fPanel->timUpdateTimer();
+    EXPECT_EQ(fPanel->PanelColor(), step.Color) << "at " << step.Until << " ms";
+  }
+}
+
+TEST_F(PlayerPanelGui, AutomationDisablesEveryButtonUntilItIsSwitchedOff) {
+  CreatePanel();
+  Load(IndexItem("Song", 12));
+  EXPECT_FALSE(fPanel->EnabledButtons().IsEmpty());
+  Control().SetAutomation(true);
+  Idle();
+  EXPECT_TRUE(fPanel->EnabledButtons().IsEmpty());
+  for (int button = 0; button < 8; ++button) EXPECT_FALSE(fPanel->Button(TPlayerButton(button))->isEnabled());
+  Control().SetAutomation(false);
+  Idle();
+  EXPECT_TRUE(fPanel->Button(btnStart)->isEnabled());
+}
+
+// Several dropped items become one container, with Shift one hook container.
+struct TDropCase {
+  Qt::KeyboardModifiers Modifiers;
+  bool Hook;
+};
+
+class PlayerPanelDropGui : public TPlayerPanelTest, public ::testing::WithParamInterface<TDropCase> {};
+
+TEST_P(PlayerPanelDropGui, ThreeItems) {
+  CreatePanel();
+  const Ref<IPlaylist> dragged = CreatePlaylist(Ref<IInstanceData>(fPlayout));
+  for (const char* title : {"A", "B", "C"}) dragged->Add(IndexItem(title, 2));
+  TTestDragSource source(dragged);
+  ASSERT_TRUE(fPanel->AcceptsDrag(&source));
+  fPanel->DropFrom(&source, GetParam().Modifiers);
+  Play(100);
+  const Ref<IContainerPlaylistItem> container = Supports<IContainerPlaylistItem>(Player().GetItem());
+  ASSERT_TRUE(container);
+  EXPECT_EQ(bool(Supports<IHookContainerPlaylistItem>(container)), GetParam().Hook);
+  EXPECT_EQ(container->GetPlaylist()->GetCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modifiers, PlayerPanelDropGui,
+                         ::testing::Values(TDropCase{Qt::NoModifier, false}, TDropCase{Qt::ShiftModifier, true}));
+
+TEST_F(PlayerPanelGui, ThePlayersDragPanelGivesItsItem) {
+  CreatePanel();
+  TPlayerDragPanel& drag = *fPanel->DragPanel();
+  EXPECT_FALSE(drag.HasDragData(IPlaylist::IID));
+  const Ref<IPlaylistItem> item = IndexItem("Song", 2);
+  Load(item);
+  ASSERT_TRUE(drag.HasDragData(IPlaylist::IID));
+  const Ref<IPlaylist> playlist = Supports<IPlaylist>(drag.GetDragData(IPlaylist::IID));
+  ASSERT_EQ(playlist->GetCount(), 1);
+  EXPECT_EQ(playlist->GetItem(0), item);
+  EXPECT_THROW(drag.GetDragData(IPlaylistItem::IID), Exception);
+  // The panel's own item is not dropped back onto it.
+  EXPECT_FALSE(fPanel->AcceptsDrag(&drag));
+}
+
+// Text commands addressed to the player change the panel's options; others are ignored.
+struct TCommandCase {
+  const char* Command;
+  TPlayerOptions Options;
+  TProgressBarOptions ProgressBarOptions;
+};
+
+class PlayerPanelCommandGui : public TPlayerPanelTest, public ::testing::WithParamInterface<TCommandCase> {};
+
+constexpr TPlayerOptions kDefaultOptions{poTruncateTime, poCueEditor, poFlashEOFWarning, poShowRamp, poCueMode,
+                                         poVolumeSlider};
+constexpr TProgressBarOptions kDefaultBar{pboEnabled, pboRamp, pboSplit};
+
+TEST_P(PlayerPanelCommandGui, ChangesTheOptions) {
+  CreatePanel();
+  int appearanceChanges = 0;
+  fPanel->OnAppearanceChanged = [&] { ++appearanceChanges; };
+  fPlayout->GetRemoteController()->ExecuteCommand(QString::fromUtf8(GetParam().Command));
+  Idle();
+  EXPECT_EQ(TPlayerOptions::ToString(fPanel->Options()), TPlayerOptions::ToString(GetParam().Options));
+  EXPECT_EQ(TProgressBarOptions::ToString(fPanel->ProgressBarOptions()),
+            TProgressBarOptions::ToString(GetParam().ProgressBarOptions));
+  const bool changed = fPanel->Options() != kDefaultOptions || fPanel->ProgressBarOptions() != kDefaultBar;
+  EXPECT_EQ(appearanceChanges > 0, changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PlayerPanelCommandGui,
+    ::testing::Values(TCommandCase{"PLAYER 1-1 GUIOPTION showramp OFF", kDefaultOptions - TPlayerOptions{poShowRamp}, kDefaultBar},
+                      TCommandCase{"PLAYER 1-1 GUIOPTION Dragging ON", kDefaultOptions + TPlayerOptions{poDragging}, kDefaultBar},
+                      TCommandCase{"PLAYER 1-1 GUIOPTION ItemColor ON/OFF", kDefaultOptions + TPlayerOptions{poItemColor},
+                                   kDefaultBar},
+                      TCommandCase{"PLAYER 1-1 PROGRESSBAR Split ON/OFF", kDefaultOptions, kDefaultBar - TProgressBarOptions{pboSplit}},
+                      TCommandCase{"PLAYER 1-1 PROGRESSBAR AutoHide ON", kDefaultOptions,
+                                   kDefaultBar + TProgressBarOptions{pboAutoHide}},
+                      TCommandCase{"PLAYER 1-1 GUIOPTION NoSuchOption ON", kDefaultOptions, kDefaultBar},
+                      TCommandCase{"PLAYER 1-2 GUIOPTION ShowRamp OFF", kDefaultOptions, kDefaultBar}));
