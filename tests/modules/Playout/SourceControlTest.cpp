@@ -286,6 +286,32 @@ TEST_F(SourceControl, APlayAtATargetWaitsForThePlayThatTakesItOver) {
   EXPECT_EQ(cancelledStarts + cancelledStops, 0);
 }
 
+// An item whose scheduled audio has already played to its end when the Play that takes it over
+// comes (a short item, or a pass that reacts late) is taken over as ended: it reports its end
+// and rests, instead of counting as playing with nothing left to play.
+TEST_F(SourceControl, AScheduledStartThatEndedBeforeItsTakeOverEnds) {
+  int started = 0, stopped = 0;
+  const Ref<IPlaylistItem> leadItem = FileItem(3);
+  leadItem->SetCuePosition(ptStartNext, 1.0);
+  const Ref<TOnAirSourceControl> lead = NewControl<TOnAirSourceControl>(leadItem);
+  const Ref<TCountingSourceControl> next = MakeRef<TCountingSourceControl>(
+      Ref<IInstanceData>(fInstance), FileItem(0.1), NoAudioDevices(), started, stopped);
+  next->AddObserver(fRecorder->Handle());
+  lead->Play();
+  next->Play(TAudioStartTarget{0, lead->GetSource()});
+  Play(1500);
+  ASSERT_TRUE(next->IsStartScheduled());
+  next->Play();
+  Play(100);
+  EXPECT_EQ(next->GetState(), scsEOF);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(stopped, 1);
+  int ends = 0;
+  for (const TRecordedMessage& message : fRecorder->Messages())
+    if (message.MessageType == kSourceControlEOF && message.Sender == next->GetObjectID()) ++ends;
+  EXPECT_EQ(ends, 1);
+}
+
 // An automatic fade starts at the Fade Out marker; with goFadeOutToCueOut it lasts until Cue Out,
 // otherwise it keeps its own length when that is shorter.
 TEST_F(SourceControl, AnAutomaticFadeEndsAtCueOutWhenTheInstanceSaysSo) {
