@@ -5,15 +5,46 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Logging/ILogger.h"
+#include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/IMessageDispatcher.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/devices/TAudioOutput.h"
+#include "platform/audio/devices/TAudioThread.h"
 #include "platform/audio/devices/TNoAudioBackend.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 #include "platform/audio/mixer/TChannelRenderSource.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+const QString kDeviceOutputUnderrunCheck = QStringLiteral("AUDIOOUTPUT_UNDERRUNCHECK");
+constexpr std::uint32_t kUnderrunCheckInterval = 1000;
+
+int Milliseconds(std::int64_t iFrames, int iSampleRate) {
+  return iSampleRate > 0 ? static_cast<int>(iFrames * 1000 / iSampleRate) : 0;
+}
+
+// Said once per process: every output's threads ask, and all get the same answer.
+void LogNormalPriorityOnce(ILogger& iLogger) {
+  static std::atomic<bool> logged{false};
+  if (logged.exchange(true)) return;
+  iLogger.SystemLog(
+      lcWarning,
+      FormatText(Translate("Audio threads run at normal priority: real-time scheduling was refused (%s). "
+                           "Under load the output may drop out; allow it with an rtprio limit for the user "
+                           "(/etc/security/limits.conf) or a larger buffer"),
+                 {QString::fromLocal8Bit(std::strerror(RealtimePriorityRefusal()))}),
+      false);
+}
+
+}  // namespace
 
 const TInstanceObjectClass& TBassDeviceOutput::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassDeviceOutput, TBassDeviceStream>(
@@ -62,6 +93,12 @@ TAudioHandle TBassDeviceOutput::Start(const QString& iContext) {
     Close();
     throw;
   }
+  // A device on a virtual clock renders when pumped: it has neither threads nor underruns.
+  if (!fBackend->IsVirtualClock()) {
+    LogOpened();
+    fLoggedUnderruns = 0;
+    CheckUnderruns(++fWatchGeneration);
+  }
   return fMixerChannel;
 }
 
@@ -73,6 +110,47 @@ void TBassDeviceOutput::PlayOn(std::unique_ptr<TAudioOutput> iOutput) {
   AudioMixerStreamSetLatency(fMixerChannel, [output] { return output->LatencyFrames(); });
 }
 
+void TBassDeviceOutput::LogOpened() {
+  const Ref<ILogger> logger = Instance()->GetLogger();
+  logger->SystemLog(
+      lcInfo,
+      FormatText(Translate("Audio device %s opened: %s \"%s\", %d Hz, %d channels, buffer %d ms, period %d ms"),
+                 {Name(), fBackend->Name(), fEndpointID, fFormat.SampleRate, fFormat.Channels,
+                  Milliseconds(fOutput->BufferFrames(), fFormat.SampleRate),
+                  Milliseconds(fOutput->PeriodFrames(), fFormat.SampleRate)}),
+      false);
+  if (!fOutput->IsRealtime()) LogNormalPriorityOnce(*logger);
+}
+
+std::int64_t TBassDeviceOutput::Underruns() {
+  TReadGuard guard(*this);
+  return fOutput && !fWithoutDevice ? fOutput->Underruns() : 0;
+}
+
+void TBassDeviceOutput::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  TBassDeviceStream::DoProcessMessage(iMessage);
+  if (iMessage->GetMessageType() == kDeviceOutputUnderrunCheck)
+    CheckUnderruns(iMessage->GetData(0).toULongLong());
+}
+
+void TBassDeviceOutput::CheckUnderruns(std::uint64_t iGeneration) {
+  TUpdateGuard guard(*this);
+  if (iGeneration != fWatchGeneration || !fOutput || fWithoutDevice) return;
+  const std::int64_t underruns = fOutput->Underruns();
+  if (underruns > fLoggedUnderruns) {
+    Instance()->GetLogger()->SystemLog(
+        lcWarning,
+        FormatText(Translate("Audio device %s: %d underruns, %d ms of silence since it was opened"),
+                   {Name(), underruns, Milliseconds(fOutput->UnderrunFrames(), fFormat.SampleRate)}),
+        false);
+    fLoggedUnderruns = underruns;
+  }
+  Instance()->GetMessageDispatcher()->PostMessageDelayed(
+      GetMessageHandle(), kUnderrunCheckInterval,
+      MakeRef<TBaseMessage>(kDeviceOutputUnderrunCheck,
+                            QVariantList{QVariant::fromValue<qulonglong>(iGeneration)}, GetObjectID()));
+}
+
 void TBassDeviceOutput::StopOutput() {
   if (fMixerChannel != 0) AudioMixerStreamSetLatency(fMixerChannel, {});
   fOutput.reset();
@@ -81,6 +159,7 @@ void TBassDeviceOutput::StopOutput() {
 void TBassDeviceOutput::Close() {
   TUpdateGuard guard(*this);
   StopOutput();
+  ++fWatchGeneration;
   if (fMixerChannel != 0) AudioStreamFree(fMixerChannel);
   fMixerChannel = 0;
   fWithoutDevice = false;

@@ -12,6 +12,10 @@ class TAudioOutput;
 // device went away" (lcError) and the mixer plays on silently at the pace of the clock (the
 // no-audio back end), so that its sources still advance and end; the next opening after Close
 // tries the device again.
+//
+// Each start is logged with the sound system, endpoint, format and buffer the device runs at
+// (lcInfo). While it plays, underruns (the device found nothing mixed and played silence) are
+// counted and logged once a second from the output's queue, never from the device's threads.
 class TBassDeviceOutput : public TBassDeviceStream {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -35,18 +39,28 @@ public:
   TAudioHandle MixerChannel() const { return fMixerChannel; }
   // The device went away and the mixer plays on without it.
   bool PlaysWithoutDevice() { return ReadLocked(fWithoutDevice); }
+  // Underruns since the device was last opened (0 while closed). Any thread.
+  std::int64_t Underruns();
 
 protected:
+  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   void DeviceGone(TAudioHandle iChannel) override;
 
 private:
   // Plays the mixer on iOutput from now on, its latency the output's.
   void PlayOn(std::unique_ptr<TAudioOutput> iOutput);
   void StopOutput();
+  void LogOpened();
+  // Logs the underruns since the last check and looks again in a second while the watch of
+  // iGeneration is the current one.
+  void CheckUnderruns(std::uint64_t iGeneration);
 
   std::unique_ptr<TAudioOutput> fOutput;
   TAudioFormat fFormat;
   int fBufferMilliseconds = 0;
   TAudioHandle fMixerChannel = 0;
   bool fWithoutDevice = false;
+  // A new watch per start: the check of a closed output's watch ends it.
+  std::uint64_t fWatchGeneration = 0;
+  std::int64_t fLoggedUnderruns = 0;
 };

@@ -6,6 +6,9 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
@@ -168,6 +171,13 @@ std::vector<Ref<IInterface>> LockDevices(const TPlaybackDeviceArray& iDevices) {
   return lockers;
 }
 
+QString DeviceNames(const TPlaybackDeviceArray& iDevices) {
+  QStringList names;
+  for (const Ref<IPlaybackDevice>& device : iDevices)
+    if (device) names.append(device->GetDisplayName());
+  return names.isEmpty() ? Translate("no device") : names.join(QStringLiteral(", "));
+}
+
 // A source that cannot move (or fails to) keeps its old devices.
 void MoveSourceControl(const Ref<ISourceControl>& iControl, const TPlaybackDeviceArray& iDevices) {
   if (!iControl) return;
@@ -189,8 +199,12 @@ void TPlayerControl::UpdateDevices() {
   fPFLDevices = config->GetPlaybackDevices(fDeviceConfigID + QStringLiteral("_PFL"));
   fOnAirDeviceLockers = LockDevices(fOnAirDevices);
   fPFLDeviceLockers = LockDevices(fPFLDevices);
-  if (!SamePlaybackDeviceArrays(oldOnAir, fOnAirDevices))
+  if (!SamePlaybackDeviceArrays(oldOnAir, fOnAirDevices)) {
+    // What the player opened (its locker opened the device, or logged why it could not).
+    Instance()->GetLogger()->SystemLog(
+        lcInfo, FormatText(Translate("%s plays on %s"), {fDeviceConfigID, DeviceNames(fOnAirDevices)}), false);
     MoveSourceControl(fOnAirSourceControl, fOnAirDevices);
+  }
   if (!SamePlaybackDeviceArrays(oldPFL, fPFLDevices)) MoveSourceControl(fPFLSourceControl, fPFLDevices);
 }
 

@@ -40,7 +40,7 @@ public:
       if (endpoint.ID == iEndpointID) return endpoint.Format;
     return {48000, 2};
   }
-  Ref<IAudioStream> OpenOutput(const QString&, const TAudioFormat&, int, IAudioDeviceCallback*) override {
+  Ref<IAudioStream> OpenOutput(const QString&, const TAudioFormat&, int, int, IAudioDeviceCallback*) override {
     throw EAudioDevice(QStringLiteral("no outputs"));
   }
   Ref<IAudioStream> OpenInput(const QString&, const TAudioFormat& iFormat, int,

@@ -40,10 +40,11 @@ TAudioFormat TStandInSoundSystem::Probe(const QString& iEndpointID, TAudioDirect
 }
 
 Ref<IAudioStream> TStandInSoundSystem::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
-                                                  int iPeriodFrames, IAudioDeviceCallback* iCallback) {
+                                                  int iPeriodFrames, int iBufferFrames,
+                                                  IAudioDeviceCallback* iCallback) {
   const Ref<IAudioStream> stream = Find(iEndpointID, adOutput)
                                        .Backend->OpenOutput(QString::fromLatin1(TNoAudioBackend::kEndpointID),
-                                                            iFormat, iPeriodFrames, iCallback);
+                                                            iFormat, iPeriodFrames, iBufferFrames, iCallback);
   fCallbacks.insert(iEndpointID, iCallback);
   return stream;
 }

@@ -25,7 +25,7 @@ public:
   QList<TAudioEndpoint> Enumerate() override;
   TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) override;
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat, int iPeriodFrames,
-                               IAudioDeviceCallback* iCallback) override;
+                               int iBufferFrames, IAudioDeviceCallback* iCallback) override;
   Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
                               int iPeriodMilliseconds, const Ref<IAudioCaptureSink>& iSink) override;
 

@@ -108,6 +108,12 @@ TEST_F(PlayoutProgramIntegration, APlayerAssignedToAPulseAudioSinkPlaysIntoIt) {
   // The file's sine has an eighth of full scale.
   EXPECT_GT(LoudestToneLevel(heard, 2, 44100, 1000.0), 0.06);
   EXPECT_LT(ToneLevel(heard, 2, 44100, 500.0), 0.01);
+  // The log says what each player plays on and what the device opened with.
+  EXPECT_TRUE(log.contains(QStringLiteral("Player0_0 plays on PulseAudio: "))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QRegularExpression(
+      QStringLiteral("Audio device WASAPI:null opened: PulseAudio \"null\", 44100 Hz, 2 channels, "
+                     "buffer \\d+ ms, period \\d+ ms"))))
+      << log.toStdString();
 }
 
 // A default playlist that cannot be read (here cut short) is reported, and the file stays as it was

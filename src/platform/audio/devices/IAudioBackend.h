@@ -23,11 +23,14 @@ public:
   // The format an endpoint is best opened with (its own channel count, and iPreferredRate where the
   // endpoint has no rate of its own). Raises EAudioDevice when the endpoint is not there.
   virtual TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) = 0;
-  // iPeriodFrames is a wish; the stream's PeriodFrames says what the device does. The callback
-  // and the sink must outlive the stream. OpenInput prepares the sink with the format the stream
-  // delivers before it returns.
+  // iPeriodFrames is a wish; the stream's PeriodFrames says what the device does. iBufferFrames is
+  // how much the device itself should hold ahead of the listener where it keeps a buffer of its own
+  // (a sound server); the stream's BufferFrames says what it holds. The callback and the sink must
+  // outlive the stream. OpenInput prepares the sink with the format the stream delivers before it
+  // returns.
   virtual Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
-                                       int iPeriodFrames, IAudioDeviceCallback* iCallback) = 0;
+                                       int iPeriodFrames, int iBufferFrames,
+                                       IAudioDeviceCallback* iCallback) = 0;
   // Captured audio reaches the sink in blocks of iPeriodMilliseconds at the device's own rate.
   virtual Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
                                       int iPeriodMilliseconds,

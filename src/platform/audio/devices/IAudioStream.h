@@ -34,4 +34,7 @@ public:
   // Frames handed to the device that have not been heard yet (output) or that were captured but
   // not delivered yet (input); 0 when unknown. Any thread.
   virtual std::int64_t DelayFrames() const = 0;
+  // Frames the device itself holds ahead of the listener when it is full (a sound server's target
+  // buffer, a PCM's buffer); 0 when it holds no more than the block it plays.
+  virtual int BufferFrames() const { return 0; }
 };

@@ -75,7 +75,7 @@ TAudioFormat TAlsaBackend::Probe(const QString& iEndpointID, TAudioDirection iDi
 }
 
 Ref<IAudioStream> TAlsaBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
-                                           int iPeriodFrames, IAudioDeviceCallback* iCallback) {
+                                           int iPeriodFrames, int, IAudioDeviceCallback* iCallback) {
   return MakeRef<TAlsaStream>(adOutput, iEndpointID, iFormat, iPeriodFrames, iCallback, nullptr);
 }
 

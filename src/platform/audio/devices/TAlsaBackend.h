@@ -19,7 +19,7 @@ public:
   // server missing) and EAudioDevice when it cannot be opened (busy).
   TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) override;
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
-                               int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
+                               int iPeriodFrames, int iBufferFrames, IAudioDeviceCallback* iCallback) override;
   Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
                               int iPeriodMilliseconds,
                               const Ref<IAudioCaptureSink>& iSink) override;

@@ -55,6 +55,7 @@ TAlsaStream::TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAu
   snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
   snd_pcm_get_params(fPcm, &bufferSize, &periodSize);
   fPeriodFrames = periodSize > 0 ? static_cast<int>(periodSize) : period;
+  fBufferFrames = static_cast<int>(bufferSize);
   fFrames.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
   if (!fFloat) fIntegers.assign(fFrames.size(), 0);
   fPollDescriptors.resize(static_cast<std::size_t>(std::max(1, snd_pcm_poll_descriptors_count(fPcm))));

@@ -27,6 +27,7 @@ public:
   void Start() override;
   void Stop() override;
   std::int64_t DelayFrames() const override { return fDelayFrames.load(std::memory_order_relaxed); }
+  int BufferFrames() const override { return fBufferFrames; }
   // Device-level xruns the stream recovered from.
   std::int64_t Xruns() const { return fXruns.load(std::memory_order_relaxed); }
 
@@ -42,6 +43,7 @@ private:
   QString fDevice;
   TAudioFormat fFormat;
   int fPeriodFrames = 0;
+  int fBufferFrames = 0;
   bool fFloat = true;
   IAudioDeviceCallback* fCallback;
   Ref<IAudioCaptureSink> fSink;

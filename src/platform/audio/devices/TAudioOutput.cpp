@@ -20,7 +20,9 @@ TAudioOutput::~TAudioOutput() { Stop(); }
 void TAudioOutput::Open() {
   if (fStream || fOpened) return;
   fFailed = false;
-  fOpened = fBackend->OpenOutput(fEndpointID, fSettings.Format, fSettings.PeriodFrames, this);
+  const int ringShare = 2 * std::max(1, fSettings.PeriodFrames);
+  fOpened = fBackend->OpenOutput(fEndpointID, fSettings.Format, fSettings.PeriodFrames,
+                                 std::max(ringShare, fSettings.RenderAheadFrames - ringShare), this);
   fFormat = fOpened->Format();
   fPeriodFrames = fOpened->PeriodFrames();
 }
@@ -38,8 +40,10 @@ void TAudioOutput::Start() {
   fFlushTo = 0;
   fFlushed = 0;
   if (fSettings.RenderAhead) {
-    // The ring must hold at least two device periods, or every callback would find it short.
-    const int capacity = std::max(fSettings.RenderAheadFrames, 2 * fPeriodFrames);
+    // What the device does not hold of the buffer; at least two device periods, or every callback
+    // would find it short.
+    const int capacity =
+        std::max(fSettings.RenderAheadFrames - stream->BufferFrames(), 2 * fPeriodFrames);
     fRing = std::make_unique<TFrameRing>(capacity, fFormat.Channels);
     fMixBuffer.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
     FillRing();
@@ -68,6 +72,11 @@ void TAudioOutput::Stop() {
 }
 
 bool TAudioOutput::IsRealtime() const { return fMixThread && fMixThread->IsRealtime(); }
+
+int TAudioOutput::BufferFrames() const {
+  if (!fStream) return fSettings.RenderAheadFrames;
+  return fStream->BufferFrames() + (fRing ? fRing->CapacityFrames() : fPeriodFrames);
+}
 
 std::int64_t TAudioOutput::MixedFrames() const noexcept {
   return fRing ? fRing->WrittenFrames() : fDirectFrames.load(std::memory_order_acquire);

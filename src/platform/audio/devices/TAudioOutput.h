@@ -21,7 +21,9 @@ struct TAudioOutputSettings {
   TAudioFormat Format;
   // The device period asked for; the back end may choose another.
   int PeriodFrames = 256;
-  // How far the mixing thread renders ahead of the device (the ring's size).
+  // The output's buffer: what is mixed ahead of the listener, in the device (a sound server's
+  // buffer, a PCM's) and in the ring the mixing thread renders into. The device is asked to hold
+  // all of it but two periods, which the ring keeps; the ring holds what the device does not.
   int RenderAheadFrames = 4096;
   // Off: the device callback renders straight from the source, with no ring and no mixing thread.
   // The no-audio device on a virtual clock runs like this, so tests are deterministic.
@@ -58,6 +60,9 @@ public:
   // The running device's format and period (the requested ones while stopped).
   TAudioFormat Format() const { return fFormat; }
   int PeriodFrames() const { return fPeriodFrames; }
+  // What the running output holds ahead of the listener when full: the device's own buffer and
+  // the ring's (the requested buffer while stopped).
+  int BufferFrames() const;
   bool IsRealtime() const;
 
   // Drops what the mixing thread has rendered ahead so far: a change made before (a stop and a new

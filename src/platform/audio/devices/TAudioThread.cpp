@@ -2,6 +2,7 @@
 
 #include "Classes/Base/OSUtils.h"
 
+#include <atomic>
 #include <future>
 
 #include <pthread.h>
@@ -11,13 +12,19 @@ namespace {
 // Below JACK's default (10 for clients, server higher) would starve it; a mid value keeps our
 // mixing threads above ordinary work but under the sound server's own threads.
 constexpr int kAudioThreadFifoPriority = 8;
+
+std::atomic<int> gRealtimeRefusal{0};
 }  // namespace
 
 bool RequestRealtimePriority() {
   sched_param param{};
   param.sched_priority = kAudioThreadFifoPriority;
-  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+  const int result = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+  gRealtimeRefusal.store(result, std::memory_order_relaxed);
+  return result == 0;
 }
+
+int RealtimePriorityRefusal() { return gRealtimeRefusal.load(std::memory_order_relaxed); }
 
 TAudioThread::TAudioThread(const QString& iName, TAudioThreadPriority iPriority,
                            std::function<void()> iBody) {

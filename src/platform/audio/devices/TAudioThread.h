@@ -27,5 +27,9 @@ private:
   bool fRealtime = false;
 };
 
-// Asks for SCHED_FIFO at a moderate priority for the calling thread; false when refused.
+// Asks for SCHED_FIFO at a moderate priority for the calling thread; false when refused. The
+// answer is recorded for RealtimePriorityRefusal.
 bool RequestRealtimePriority();
+// The error (errno) of the last refused real-time request of an audio thread, 0 when none was
+// refused. Any thread.
+int RealtimePriorityRefusal();

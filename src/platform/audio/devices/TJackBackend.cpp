@@ -63,7 +63,7 @@ TAudioFormat TJackBackend::Probe(const QString& iEndpointID, TAudioDirection, in
   return TAudioFormat{info.SampleRate, ports > 0 ? static_cast<int>(ports) : 2};
 }
 
-Ref<IAudioStream> TJackBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat, int,
+Ref<IAudioStream> TJackBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat, int, int,
                                            IAudioDeviceCallback* iCallback) {
   return MakeRef<TJackStream>(fServerName, adOutput, JackTargets(iEndpointID), iFormat.Channels, iCallback,
                               nullptr);

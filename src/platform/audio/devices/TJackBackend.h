@@ -32,7 +32,7 @@ public:
   TJackServerInfo ServerInfo();
   QString ServerName() const { return fServerName; }
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
-                               int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
+                               int iPeriodFrames, int iBufferFrames, IAudioDeviceCallback* iCallback) override;
   Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
                               int iPeriodMilliseconds,
                               const Ref<IAudioCaptureSink>& iSink) override;

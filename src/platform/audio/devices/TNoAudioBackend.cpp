@@ -32,7 +32,7 @@ QList<TAudioEndpoint> TNoAudioBackend::Enumerate() {
 }
 
 Ref<IAudioStream> TNoAudioBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat&,
-                                              int iPeriodFrames, IAudioDeviceCallback* iCallback) {
+                                              int iPeriodFrames, int, IAudioDeviceCallback* iCallback) {
   CheckNoAudioEndpoint(iEndpointID);
   // The no-audio device runs at its own format, like a sound card at its configured rate.
   return MakeRef<TNoAudioStream>(this, adOutput, fSettings.Format,

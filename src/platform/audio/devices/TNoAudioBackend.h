@@ -32,7 +32,7 @@ public:
   // The settings' format, whatever the rate wished.
   TAudioFormat Probe(const QString&, TAudioDirection, int) override { return fSettings.Format; }
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
-                               int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
+                               int iPeriodFrames, int iBufferFrames, IAudioDeviceCallback* iCallback) override;
   Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
                               int iPeriodMilliseconds,
                               const Ref<IAudioCaptureSink>& iSink) override;

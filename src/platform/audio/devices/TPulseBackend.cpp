@@ -70,9 +70,10 @@ TAudioFormat TPulseBackend::Probe(const QString& iEndpointID, TAudioDirection iD
 }
 
 Ref<IAudioStream> TPulseBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
-                                            int iPeriodFrames, IAudioDeviceCallback* iCallback) {
-  return MakeRef<TPulseStream>(fServer, adOutput, iEndpointID, iFormat, iPeriodFrames, iCallback,
-                               nullptr);
+                                            int iPeriodFrames, int iBufferFrames,
+                                            IAudioDeviceCallback* iCallback) {
+  return MakeRef<TPulseStream>(fServer, adOutput, iEndpointID, iFormat, iPeriodFrames, iBufferFrames,
+                               iCallback, nullptr);
 }
 
 Ref<IAudioStream> TPulseBackend::OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
@@ -81,6 +82,6 @@ Ref<IAudioStream> TPulseBackend::OpenInput(const QString& iEndpointID, const TAu
   // The server converts to the format asked for, so the sink gets exactly that.
   iSink->Prepare(iFormat);
   return MakeRef<TPulseStream>(fServer, adInput, iEndpointID, iFormat,
-                               static_cast<int>(iFormat.FramesFor(iPeriodMilliseconds / 1000.0)),
+                               static_cast<int>(iFormat.FramesFor(iPeriodMilliseconds / 1000.0)), 0,
                                nullptr, iSink);
 }

@@ -16,7 +16,7 @@ public:
   // The sink's or source's own format (the server's default one for an empty ID).
   TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) override;
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
-                               int iPeriodFrames, IAudioDeviceCallback* iCallback) override;
+                               int iPeriodFrames, int iBufferFrames, IAudioDeviceCallback* iCallback) override;
   Ref<IAudioStream> OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
                               int iPeriodMilliseconds,
                               const Ref<IAudioCaptureSink>& iSink) override;

@@ -1,6 +1,7 @@
 #include "platform/audio/devices/TPulseConnection.h"
 
 #include "platform/audio/devices/EAudioDevice.h"
+#include "platform/audio/devices/TAudioThread.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
@@ -47,6 +48,11 @@ TPulseConnection::TPulseConnection(const QString& iServer, const QString& iThrea
 }
 
 TPulseConnection::~TPulseConnection() { Close(); }
+
+void TPulseConnection::RunAtRealtimePriority() {
+  pa_threaded_mainloop_once_unlocked(
+      fMainloop, [](pa_threaded_mainloop*, void*) { RequestRealtimePriority(); }, nullptr);
+}
 
 void TPulseConnection::Close() {
   if (fMainloop) pa_threaded_mainloop_stop(fMainloop);

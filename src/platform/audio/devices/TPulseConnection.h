@@ -24,6 +24,9 @@ public:
   // With the loop locked: waits until the operation is done, then drops it. Raises when the
   // operation could not even be started (null).
   void Await(pa_operation* iOperation, const char* iWhat);
+  // With the loop locked: has the loop's thread ask for real-time scheduling (soon, on that thread;
+  // RequestRealtimePriority records the answer). Its callbacks feed a device.
+  void RunAtRealtimePriority();
 
   // Holds the loop's lock for a scope: no callback runs meanwhile.
   class TLock {

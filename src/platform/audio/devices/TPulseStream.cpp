@@ -19,7 +19,8 @@ void PulseStreamOperationDone(pa_stream*, int, void* iMainloop) {
 
 TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
                            const QString& iDevice, TAudioFormat iFormat, int iPeriodFrames,
-                           IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink)
+                           int iBufferFrames, IAudioDeviceCallback* iCallback,
+                           Ref<IAudioCaptureSink> iSink)
     : fDirection(iDirection),
       fFormat(iFormat),
       fPeriodFrames(std::max(1, iPeriodFrames)),
@@ -29,6 +30,7 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
   fConnection = std::make_unique<TPulseConnection>(
       iServer, iDirection == adOutput ? QStringLiteral("PulseOutput") : QStringLiteral("PulseCapture"));
   TPulseConnection::TLock lock(*fConnection);
+  fConnection->RunAtRealtimePriority();
 
   pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(iFormat.SampleRate),
                       static_cast<std::uint8_t>(iFormat.Channels)};
@@ -43,9 +45,13 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
   const auto periodBytes = static_cast<std::uint32_t>(pa_frame_size(&sampleSpec) * fPeriodFrames);
   pa_buffer_attr attr;
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.prebuf = static_cast<std::uint32_t>(-1);
-  // Two periods queued at the server: low latency, yet one period of slack for our loop thread.
-  attr.tlength = 2 * periodBytes;
+  // The server holds the buffer asked for (never less than two periods): it is what carries the
+  // output over a moment in which our threads are not scheduled. The server starts playing, and
+  // after an underrun starts again, only once it holds all of it, so that a stream never starts
+  // on an empty buffer. It asks for a period at a time.
+  attr.tlength = static_cast<std::uint32_t>(
+      pa_frame_size(&sampleSpec) * static_cast<std::size_t>(std::max(iBufferFrames, 2 * fPeriodFrames)));
+  attr.prebuf = attr.tlength;
   attr.minreq = periodBytes;
   attr.fragsize = periodBytes;
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
@@ -73,8 +79,10 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
     fStream = nullptr;
     throw EAudioDevice(FormatText(Translate("PulseAudio: cannot open \"%s\": %s"), {iDevice, error}));
   }
-  if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(fStream); granted && iDirection == adOutput)
+  if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(fStream); granted && iDirection == adOutput) {
     fPeriodFrames = std::max<int>(1, static_cast<int>(granted->minreq / pa_frame_size(&sampleSpec)));
+    fBufferFrames = static_cast<int>(granted->tlength / pa_frame_size(&sampleSpec));
+  }
   fConnected = true;
 }
 

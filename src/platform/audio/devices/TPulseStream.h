@@ -16,7 +16,7 @@ struct pa_stream;
 class TPulseStream final : public TInterfacedObject, public IAudioStream {
 public:
   TPulseStream(const QString& iServer, TAudioDirection iDirection, const QString& iDevice,
-               TAudioFormat iFormat, int iPeriodFrames, IAudioDeviceCallback* iCallback,
+               TAudioFormat iFormat, int iPeriodFrames, int iBufferFrames, IAudioDeviceCallback* iCallback,
                Ref<IAudioCaptureSink> iSink);
   ~TPulseStream() override;
 
@@ -25,6 +25,7 @@ public:
   void Start() override;
   void Stop() override;
   std::int64_t DelayFrames() const override { return fDelayFrames.load(std::memory_order_relaxed); }
+  int BufferFrames() const override { return fBufferFrames; }
 
 private:
   static void WriteRequested(pa_stream* iStream, std::size_t iBytes, void* iSelf);  // [audio thread]
@@ -36,6 +37,8 @@ private:
   TAudioDirection fDirection;
   TAudioFormat fFormat;
   int fPeriodFrames;
+  // Output: the server's target buffer as granted.
+  int fBufferFrames = 0;
   IAudioDeviceCallback* fCallback;
   Ref<IAudioCaptureSink> fSink;
   std::unique_ptr<TPulseConnection> fConnection;

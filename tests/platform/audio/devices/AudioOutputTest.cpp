@@ -42,7 +42,7 @@ public:
   QString Name() const override { return QStringLiteral("test"); }
   QList<TAudioEndpoint> Enumerate() override { return {}; }
   TAudioFormat Probe(const QString&, TAudioDirection, int) override { return {}; }
-  Ref<IAudioStream> OpenOutput(const QString&, const TAudioFormat&, int iPeriodFrames,
+  Ref<IAudioStream> OpenOutput(const QString&, const TAudioFormat&, int iPeriodFrames, int,
                                IAudioDeviceCallback* iCallback) override {
     fStream = MakeRef<TOutputTestStream>(iCallback, iPeriodFrames);
     return fStream;

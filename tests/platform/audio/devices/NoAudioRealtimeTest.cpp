@@ -125,7 +125,7 @@ TEST_F(NoAudioRealtime, ARenderInProgressHoldsNoControlThread) {
   TAudioOutput output(fBackend, QStringLiteral("NOAUDIO"), held, NoAudioDirectOutput());
   output.Start();
   TNoAudioDiscardingCallback discard;
-  const Ref<IAudioStream> other = fBackend->OpenOutput(QStringLiteral("NOAUDIO"), {}, 0, &discard);
+  const Ref<IAudioStream> other = fBackend->OpenOutput(QStringLiteral("NOAUDIO"), {}, 0, 0, &discard);
   held->Hold = true;
   fClock.Advance(10);
   std::thread device([&] { fBackend->Pump(); });

@@ -73,6 +73,22 @@ TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) 
   EXPECT_LT(heard, mixed);
 }
 
+// The server holds the output's buffer but the two periods the ring keeps: what carries the output
+// over a moment in which the machine does not schedule our threads (it held two periods once, and
+// a loaded machine then dropped out many times a minute).
+TEST_F(PulseBackendIntegration, TheServerHoldsTheOutputsBuffer) {
+  TAudioOutputSettings settings;
+  settings.Format = TAudioFormat{44100, 2};
+  settings.PeriodFrames = 441;
+  settings.RenderAheadFrames = 8820;
+  TAudioOutput output(fBackend, QStringLiteral("null"), MakeRef<TToneSource>(1000.0, 0.5f), settings);
+  output.Start();
+  EXPECT_NEAR(output.BufferFrames(), 8820, 441);
+  EXPECT_GE(output.RingFillFrames(), 0);
+  EXPECT_TRUE(WaitForSoundServer([&] { return output.DeviceDelayFrames() > 4410; }, 60));
+  output.Stop();
+}
+
 // A server that goes away while it records ends the capture as lost; stopping it then neither
 // raises nor waits for the dead server.
 TEST_F(PulseBackendIntegration, ACaptureWhoseServerDiesReportsItselfLost) {
