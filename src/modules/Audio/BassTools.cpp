@@ -235,3 +235,10 @@ bool FileProcSeek(std::uint64_t iOffset, void* iUser) {
 }  // namespace
 
 const TAudioFileProcs BassFileProcs = {FileProcClose, FileProcLength, FileProcRead, FileProcSeek};
+
+TAudioHandle BassStreamCreateFileData(TAudioFileSystem iSystem, std::uint32_t iFlags, const Ref<IStream>& iStream,
+                                      const QString& iName) {
+  iStream->AddRef();  // the channel's: BassFileProcs' close releases it, also on a failed open
+  return AudioStreamCreateFileUserNamed(iSystem, iFlags | asfDecode | asfFloat, BassFileProcs, iStream.Get(),
+                                        iName);
+}

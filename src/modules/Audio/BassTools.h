@@ -6,8 +6,10 @@
 
 #include "modules/Audio/BassTypes.h"
 #include "modules/Audio/IBassAudioModule.h"
+#include "Playlist/IStream.h"
 #include "Classes/Base/Ref.h"
 #include "Classes/Formats/TrevalonTypes.h"
+#include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/mixer/MixingMatrix.h"
 
@@ -97,7 +99,13 @@ extern std::atomic<bool> SuspendLevelQueries;
 void GetChannelLevels(TAudioHandle iChannel, int iCount, bool iIsMixerSource, TLevelArray& oLevels);
 
 // The file callbacks of the audio library over an IStream (the user value; a TFileDataStream over
-// file data). They never throw: length 0, read 0xFFFFFFFF, seek false on a failure. The channel
-// holds a reference of the stream, taken by the caller before creating it and released by close:
-// the channel's decoder thread may still read after the source that opened it has let go.
+// file data). They never throw: length 0, read 0xFFFFFFFF, seek false on a failure. Close releases
+// the channel's reference: open channels over a stream with BassStreamCreateFileData only.
 extern const TAudioFileProcs BassFileProcs;
+
+// A decoding channel (iFlags plus decode and float) over iStream, the file iName or none; 0 with
+// the library's error when it cannot be opened. The channel is the stream's one owner: it takes a
+// reference that its close gives back once the channel and its decoder thread are done with it
+// (a decoder may still read after the source that opened it let go), also when the open fails.
+TAudioHandle BassStreamCreateFileData(TAudioFileSystem iSystem, std::uint32_t iFlags, const Ref<IStream>& iStream,
+                                      const QString& iName);

@@ -3,7 +3,6 @@
 #include "modules/Audio/BassTools.h"
 #include "modules/Audio/TBaseBassSource.h"
 #include "Playlist/CuePositions.h"
-#include "Playlist/IStream.h"
 
 #include <QString>
 
@@ -85,8 +84,6 @@ protected:
 
   // The file whose size is watched for growth; empty for URLs and file data.
   QString fFileSizeFilename;
-  // The stream behind a channel created from file data, held for the channel's lifetime.
-  Ref<IStream> fStream;
 
 private:
   void PlaceMarkerSyncs(const TCuePositions& iPositions, bool iForce);

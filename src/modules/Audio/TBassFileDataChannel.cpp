@@ -6,10 +6,7 @@
 
 TBassFileDataChannel::TBassFileDataChannel(const Ref<IFileData>& iData, std::uint32_t iFlags,
                                            const QString& iName) {
-  const Ref<TFileDataStream> stream = MakeRef<TFileDataStream>(iData);
-  stream->AddRef();  // the channel's, released by its close callback (also when the open fails)
-  fHandle = AudioStreamCreateFileUserNamed(afsNoBuffer, iFlags | asfDecode | asfFloat, BassFileProcs,
-                                           static_cast<IStream*>(stream.Get()), iName);
+  fHandle = BassStreamCreateFileData(afsNoBuffer, iFlags, MakeRef<TFileDataStream>(iData), iName);
   if (fHandle == 0) fErrorCode = AudioErrorGetCode();
 }
 

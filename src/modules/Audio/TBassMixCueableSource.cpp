@@ -58,11 +58,9 @@ void TBassMixCueableSource::OpenFileData(const Ref<IFileData>& iData) {
   const bool downloading = iData->GetDownloadPosition() != iData->GetSize();
   const TAudioFileSystem system =
       downloading && fModule->GetOptions().Contains(boCacheRemoteFiles) ? afsBuffer : afsNoBuffer;
-  fStream = MakeRef<TFileDataStream>(iData);
-  fStream->AddRef();  // the channel's, released by its close callback
   const Ref<IFilePlaylistItem> file = fItem->AsFile();
-  fChannel = AudioStreamCreateFileUserNamed(system, fFlags | asfDecode | asfFloat, BassFileProcs,
-                                            fStream.Get(), file ? file->GetFilename() : QString());
+  fChannel = BassStreamCreateFileData(system, fFlags, MakeRef<TFileDataStream>(iData),
+                                      file ? file->GetFilename() : QString());
   if (fChannel != 0) ChannelCreated();
   PrepareChannel();
 }

@@ -49,13 +49,6 @@ void EndSyncProc(TAudioHandle, TAudioHandle, std::uint32_t, void* iUser) {
   static_cast<const TBassCallbackInfo*>(iUser)->Post(kMultiplexerEOF);
 }
 
-// A decoding channel over a stream (of the file iName, or of none); the channel holds its own
-// reference, released when it closes (also when it cannot be opened).
-TAudioHandle CreateStreamChannel(const Ref<IStream>& iStream, std::uint32_t iFlags, const QString& iName) {
-  iStream->AddRef();
-  return AudioStreamCreateFileUserNamed(afsNoBuffer, iFlags | asfDecode | asfFloat, BassFileProcs,
-                                        iStream.Get(), iName);
-}
 
 }  // namespace
 
@@ -125,25 +118,24 @@ void TBassStreamMultiplexer::FreeChannels() {
     // Freeing the channel takes it out of the mixer, with its syncs.
     if (info.Channel != 0) AudioStreamFree(info.Channel);
     info.Channel = 0;
-    info.Stream = nullptr;
   }
 }
 
 void TBassStreamMultiplexer::OpenEntry(TItemInfo& ioInfo, bool iFailsafe) {
   const Ref<IPlaylistItem>& item = ioInfo.Item;
   auto silence = [&] {
-    ioInfo.Stream = MakeRef<TFileDataStream>(MakeRef<TSilenceFileData>(Instance(), item->GetDuration()));
-    ioInfo.Channel = CreateStreamChannel(ioInfo.Stream, 0, QString());
+    ioInfo.Channel = BassStreamCreateFileData(
+        afsNoBuffer, 0, MakeRef<TFileDataStream>(MakeRef<TSilenceFileData>(Instance(), item->GetDuration())),
+        QString());
     if (ioInfo.Channel == 0) throw Exception(FormatText(QStringLiteral("BASS_StreamCreateFile: %s"), {LastErrorText()}));
   };
   if (const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(item)) {
     if (item->GetOptions().Contains(pioAutoAutoCue)) item->AutoSearchPositions({ptCueIn, ptFadeOut, ptCueOut});
     QString error;
     try {
-      ioInfo.Stream = MakeRef<TFileDataStream>(file->CreateFileData());
-      ioInfo.Channel = CreateStreamChannel(
-          ioInfo.Stream, item->GetOptions().Contains(pioVBR) ? std::uint32_t(asfPrescan) : 0u,
-          file->GetFilename());
+      ioInfo.Channel = BassStreamCreateFileData(
+          afsNoBuffer, item->GetOptions().Contains(pioVBR) ? std::uint32_t(asfPrescan) : 0u,
+          MakeRef<TFileDataStream>(file->CreateFileData()), file->GetFilename());
       if (ioInfo.Channel == 0) error = LastErrorText();
     } catch (const Exception& e) {
       // File data that cannot be read counts as a file that cannot be opened.

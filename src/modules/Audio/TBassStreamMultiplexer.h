@@ -2,7 +2,6 @@
 
 #include "modules/Audio/IBassMixer.h"
 #include "modules/Audio/TBassCallbackInfo.h"
-#include "Playlist/IStream.h"
 #include "Classes/Formats/ByteSet.h"
 #include "Classes/Objects/TUpdateObject.h"
 
@@ -36,7 +35,6 @@ public:
     double FadeOut = 0;
     double CueOut = 0;
     double PlayUntil = 0;
-    Ref<IStream> Stream;
     // 0 for an entry outside the wanted regions.
     TAudioHandle Channel = 0;
     std::uint8_t Region = 0;

@@ -7,7 +7,20 @@
 #include "platform/audio/devices/AudioAsioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
+#include "Classes/Base/TInterfacedObject.h"
+#include "Playlist/IStream.h"
+
+#include <QByteArray>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
 
 TEST(BassTools, ErrorTexts) {
   const std::pair<int, const char*> cases[] = {
@@ -136,4 +149,111 @@ TEST(BassTools, PeakLevelsOverTenMillisecondWindows) {
   GetChannelLevels(0x7FFFFFF0u, 2, false, levels);
   EXPECT_EQ(levels, (TLevelArray{0, 0}));
   AudioStreamFree(stream);
+}
+
+namespace {
+
+// A stream over bytes in memory that tells when it is destroyed; each read takes a millisecond, so
+// that a decoder is caught in the middle of reading.
+struct TStreamLife {
+  std::atomic<int> Reads{0};
+  std::atomic<int> Destroyed{0};
+};
+
+class TWatchedStream final : public TInterfacedObject, public IStream {
+public:
+  TWatchedStream(QByteArray iBytes, TStreamLife& iLife) : fBytes(std::move(iBytes)), fLife(iLife) {}
+  ~TWatchedStream() override { ++fLife.Destroyed; }
+  void Lock() override {}
+  void Unlock() override {}
+  std::int64_t Seek(std::int64_t iOffset, TSeekOrigin) override {
+    fPosition = std::clamp<std::int64_t>(iOffset, 0, fBytes.size());
+    return fPosition;
+  }
+  int Read(void* oBuffer, int iCount) override {
+    ++fLife.Reads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int count = static_cast<int>(std::min<std::int64_t>(iCount, fBytes.size() - fPosition));
+    std::memcpy(oBuffer, fBytes.constData() + fPosition, count);
+    fPosition += count;
+    return count;
+  }
+  std::int64_t GetSize() override { return fBytes.size(); }
+
+private:
+  QByteArray fBytes;
+  TStreamLife& fLife;
+  std::int64_t fPosition = 0;
+};
+
+// Ten seconds of 16-bit stereo silence at 44.1 kHz as a WAV file.
+QByteArray SilentWav() {
+  const std::uint32_t dataBytes = 44100u * 4u * 10u;
+  QByteArray wav;
+  const auto add32 = [&](std::uint32_t iValue) { wav.append(reinterpret_cast<const char*>(&iValue), 4); };
+  const auto add16 = [&](std::uint16_t iValue) { wav.append(reinterpret_cast<const char*>(&iValue), 2); };
+  wav.append("RIFF");
+  add32(36 + dataBytes);
+  wav.append("WAVEfmt ");
+  add32(16);
+  add16(1);
+  add16(2);
+  add32(44100);
+  add32(44100 * 4);
+  add16(4);
+  add16(16);
+  wav.append("data");
+  add32(dataBytes);
+  wav.append(QByteArray(static_cast<qsizetype>(dataBytes), '\0'));
+  return wav;
+}
+
+bool WaitFor(const std::function<bool()>& iDone) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!iDone()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+}  // namespace
+
+// The channel is a file-data stream's one owner: the stream goes exactly once, when the channel is
+// done with it, also when the channel is freed while it plays (a reader decodes from it), and when
+// it cannot be opened at all.
+TEST(BassTools, AFileDataChannelReleasesItsStreamOnceWhenItCloses) {
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    bool Opens;
+  };
+  const TCase cases[] = {{"freed while it plays", SilentWav(), true},
+                         {"bytes that are no audio", QByteArray(4096, 'x'), false}};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TStreamLife life;
+    const TAudioHandle channel =
+        BassStreamCreateFileData(afsNoBuffer, 0, MakeRef<TWatchedStream>(test.Bytes, life), QString());
+    EXPECT_EQ(channel != 0, test.Opens);
+    if (channel != 0) {
+      const int readsAtOpen = life.Reads.load();
+      std::thread player([channel] {
+        std::vector<float> block(4096);
+        while (AudioChannelGetData(channel, block.data(), 4096 * sizeof(float)) >= 0) {
+        }
+      });
+      const bool playing = WaitFor([&] { return life.Reads.load() > readsAtOpen + 3; });
+      EXPECT_EQ(life.Destroyed.load(), 0);
+      EXPECT_TRUE(AudioStreamFree(channel));
+      player.join();
+      ASSERT_TRUE(playing);
+    }
+    // A channel freed while a reader still held it is let go at the library's next channel call.
+    ASSERT_TRUE(WaitFor([&] {
+      AudioStreamFree(AudioStreamCreatePush(44100, 2, asfDecode | asfFloat, 0.1));
+      return life.Destroyed.load() > 0;
+    }));
+    EXPECT_EQ(life.Destroyed.load(), 1);
+  }
 }
