@@ -107,27 +107,26 @@ void TBasePlayerForm::CreateControls() {
   for (QLabel* label : {lblName, lblState, lblTime}) label->hide();
   // The time label passes its presses to the status line's handler.
   lblTime->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  // The status line and the progress bar paint every pixel themselves, so that their ten repaints a
+  // second do not repaint the panels beneath them.
   pbStatus = new TPlayerPaintBox(pnlInner);
+  pbStatus->setAttribute(Qt::WA_OpaquePaintEvent);
   pbStatus->OnPaint = [this](QPainter& ioPainter) { pbStatusPaint(ioPainter); };
   pbStatus->OnMouseDown = [this](QMouseEvent* iEvent) { pbStatusMouseDown(iEvent); };
   pbStatus->OnClick = [this](QMouseEvent*) { pbStatusClick(); };
   pbStatus->OnDblClick = [this](QMouseEvent*) { pbStatusDblClick(); };
   pnlWaveform = new QFrame(pnlInner);
-  pnlWaveform->resize(width(), 40);
   pbProgressBar = new TPlayerPaintBox(pnlInner);
-  pbProgressBar->resize(width(), 26);
+  pbProgressBar->setAttribute(Qt::WA_OpaquePaintEvent);
   pbProgressBar->OnPaint = [this](QPainter& ioPainter) { pbProgressBarPaint(ioPainter); };
   pbProgressBar->OnMouseDown = [this](QMouseEvent* iEvent) { pnlMainMouseDown(iEvent); };
   pnlButtons = new QFrame(pnlInner);
-  pnlButtons->resize(width(), fButtonSize);
   tbVolume = new QSlider(Qt::Vertical, pnlMain);
   tbVolume->setRange(0, 100);
   tbVolume->setTickPosition(QSlider::TicksLeft);
   tbVolume->setTickInterval(6);
-  tbVolume->resize(35, height());
   connect(tbVolume, &QSlider::valueChanged, this, [this](int iValue) { tbVolumeChange(iValue); });
   pnlPeakmeter = new QFrame(pnlMain);
-  pnlPeakmeter->resize(26, height());
   mnuPopup = new QMenu(this);
   QAction* pfl = mnuPopup->addAction(QStringLiteral("PFL"));
   pfl->setObjectName(QStringLiteral("miPFL"));
@@ -250,7 +249,6 @@ void TBasePlayerForm::CreateButtons() {
     control->SetShowCaption(false);
     control->SetImageIndex(index);
     control->setToolTip(TEnum<TPlayerButton>::ToKey(button));
-    control->resize(fButtonSize, fButtonSize);
     fButtons[std::size_t(index)] = control;
     connect(control, &QAbstractButton::pressed, this, [this, button] { ButtonClick(button); });
     PaintButton(button);
@@ -283,6 +281,8 @@ void TBasePlayerForm::ArrangeStandard() {
   fCustomLayout = false;
 
   auto* buttons = new TDockLayout(pnlButtons);
+  for (TALGraphicButton* button : fButtons)
+    if (button) button->resize(fButtonSize, fButtonSize);
   for (const TPlayerButton button : kLeftButtons)
     if (TALGraphicButton* control = fButtons[button]) buttons->AddWidget(control, dsLeft);
   for (const TPlayerButton button : kRightButtons)
@@ -308,6 +308,12 @@ void TBasePlayerForm::RestackBottomParts() {
   pnlWaveform->setVisible(waveform);
   pbProgressBar->setVisible(progressBar);
   pnlButtons->setVisible(buttons);
+  // The dock layout keeps the sizes the parts have when they are added.
+  pnlWaveform->resize(pnlWaveform->width(), fWaveformHeight);
+  pbProgressBar->resize(pbProgressBar->width(), fProgressBarHeight);
+  pnlButtons->resize(pnlButtons->width(), fButtonSize);
+  pnlPeakmeter->resize(26, pnlPeakmeter->height());
+  tbVolume->resize(fVolumeSliderWidth, tbVolume->height());
   if (waveform) inner->AddWidget(pnlWaveform, dsBottom, QMargins(1, fWaveformMargin, 1, 1));
   if (progressBar) inner->AddWidget(pbProgressBar, dsBottom, QMargins(1, fProgressBarMargin, 1, 1));
   if (buttons) inner->AddWidget(pnlButtons, dsBottom);

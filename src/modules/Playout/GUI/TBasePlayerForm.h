@@ -210,7 +210,11 @@ private:
   TPlayerCommand fClickCommand = pcNone;
   TColor fPanelColor = clNone;
   int fButtonSize = 38;
+  // Sizes of the standard arrangement, from the skin.
+  int fProgressBarHeight = 26;
   int fProgressBarMargin = 1;
+  int fWaveformHeight = 40;
+  int fVolumeSliderWidth = 35;
   int fWaveformMargin = 1;
   // The change bits of the player's last "CHANGE", which comes just before its "PLAYERCONTROL_CHANGE".
   std::uint32_t fLastChangeBits = 0;

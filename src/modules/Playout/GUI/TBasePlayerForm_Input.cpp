@@ -43,6 +43,7 @@ void TBasePlayerForm::pbStatusPaint(QPainter& ioPainter) {
     else if (fontState == psLoaded && fPlayerControl->GetIsNext())
       fontState = psNext;
   }
+  ioPainter.fillRect(pbStatus->rect(), ToQColor(fPanelColor));
   const int baseline = pbStatus->height() - 4;
   const auto useFont = [&](TPlayerFontCategory iCategory) {
     const TFontSettings& font = StatusFont(iCategory, fontState);

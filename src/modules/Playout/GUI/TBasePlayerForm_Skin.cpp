@@ -82,12 +82,11 @@ void TBasePlayerForm::LoadSkin(const QStringList& iSections) {
   };
   fStatusHeightAdjustment = readInteger("StatusHeightAdjustment", fStatusHeightAdjustment);
   fButtonSize = readInteger("ButtonSize", fButtonSize);
-  pnlButtons->resize(pnlButtons->width(), fButtonSize);
-  pbProgressBar->resize(pbProgressBar->width(), readInteger("ProgressBarHeight", pbProgressBar->height()));
+  fProgressBarHeight = readInteger("ProgressBarHeight", fProgressBarHeight);
   fProgressBarMargin = readInteger("ProgressBarMargin", fProgressBarMargin);
-  pnlWaveform->resize(pnlWaveform->width(), readInteger("WaveformHeight", pnlWaveform->height()));
+  fWaveformHeight = readInteger("WaveformHeight", fWaveformHeight);
   fWaveformMargin = readInteger("WaveformMargin", fWaveformMargin);
-  tbVolume->resize(readInteger("VolumeSliderWidth", tbVolume->width()), tbVolume->height());
+  fVolumeSliderWidth = readInteger("VolumeSliderWidth", fVolumeSliderWidth);
   fCustomLayoutFile = config.ReadStringEx(kSkinCategory, iSections, QStringLiteral("XMLLayout"), fCustomLayoutFile);
   if (fWaveformDisplay) fWaveformDisplay->LoadSkin(config, kSkinCategory, iSections, QStringLiteral("Waveform"));
   RestackBottomParts();
@@ -155,8 +154,8 @@ int TBasePlayerForm::OptimalHeight() {
   // The form's frame around the main panel.
   int height = 2;
   height += lblTitle->fontMetrics().height() + lblArtist->fontMetrics().height();
-  if (fProgressBarOptions.Contains(pboEnabled)) height += pbProgressBar->height() + fProgressBarMargin + 1;
-  if (fWaveformOptions.Contains(woVisible)) height += pnlWaveform->height() + fWaveformMargin + 1;
+  if (fProgressBarOptions.Contains(pboEnabled)) height += fProgressBarHeight + fProgressBarMargin + 1;
+  if (fWaveformOptions.Contains(woVisible)) height += fWaveformHeight + fWaveformMargin + 1;
   if (!fUsedButtons.IsEmpty()) height += fButtonSize;
   // The status line's bottom margin and the tallest of its fonts in any state.
   height += 1;

@@ -1,7 +1,7 @@
 #include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
 
 #include "Actions/IPlaybackControl.h"
-#include "modules/Playout/IPlayerControl.h"
+#include "modules/Playout/IPlaylistPlayerControl.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/MessageDialogs.h"
@@ -32,7 +32,9 @@ TOrdinaryPlayerForm::TOrdinaryPlayerForm(QWidget* iOwner, const Ref<IPlaybackCon
   fOptions = {poTruncateTime, poCueEditor, poFlashEOFWarning, poShowRamp, poCueMode, poVolumeSlider};
   fUsedButtons = TPlayerButtons::AllValues();
   fWaveformOptions = {woVisible, woCurrentPositionLine, woCurrentPositionColor, woCueData, woMouseNavigation};
+  fPlaylistPlayer = Supports<IPlaylistPlayerControl>(iPlayerControl);
   FormCreate();
+  CreateOptionMenus();
   MessageQueue().BeginObserve(fPlaybackControl.Get());
 }
 

@@ -3,6 +3,7 @@
 #include "modules/Playout/GUI/TBasePlayerForm.h"
 
 class IPlaybackControl;
+class IPlaylistPlayerControl;
 
 // The panel of one player of a playlist: configuration section "Player%d_%d" (playlist and player
 // index from 0) of "gui" with the playlist players' defaults, skin sections "Player",
@@ -18,6 +19,8 @@ public:
   ~TOrdinaryPlayerForm() override;
 
   bool AcceptsDrag(QObject* iSource) override;
+  // The context menu with its option menus.
+  QMenu& PopupMenu() const { return *mnuPopup; }
 
 protected:
   void ApplySkin() override;
@@ -28,10 +31,20 @@ protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 
 private:
+  void CreateOptionMenus();
+  // Check marks of the option menus, and which of them the instance's features offer.
+  void OptionMenusPopup();
   void ExecuteCommand(const QString& iCommand);
   // "ON" adds the value, "OFF" removes it, "ON/OFF" toggles it.
   template <class E>
   static TEnumSet<E> ChangeSet(TEnumSet<E> iSet, E iValue, const QString& iChange);
 
   Ref<IPlaybackControl> fPlaybackControl;
+  Ref<IPlaylistPlayerControl> fPlaylistPlayer;
+  QMenu* miPlayerControlOptions = nullptr;
+  QMenu* miPlayerOptions = nullptr;
+  QMenu* miProgressBarOptions = nullptr;
+  QMenu* miWaveformOptions = nullptr;
+  QMenu* miPeakmeterOptions = nullptr;
+  QMenu* miItemTypes = nullptr;
 };

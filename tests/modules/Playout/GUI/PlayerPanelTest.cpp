@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -268,3 +269,40 @@ INSTANTIATE_TEST_SUITE_P(
                                    kDefaultBar + TProgressBarOptions{pboAutoHide}},
                       TCommandCase{"PLAYER 1-1 GUIOPTION NoSuchOption ON", kDefaultOptions, kDefaultBar},
                       TCommandCase{"PLAYER 1-2 GUIOPTION ShowRamp OFF", kDefaultOptions, kDefaultBar}));
+
+// The option menus of the context menu: "Peakmeter" and "Item Types" always, the others with the
+// runtime feature; a click changes the panel's options.
+class PlayerPanelMenuGui : public TPlayerPanelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerPanelMenuGui, OffersTheOptionMenusTheFeaturesAllow) {
+  const bool runtimeOptions = GetParam();
+  // The instance reads its features when it is made.
+  WriteTempFile("config/Trevalon.ini",
+                runtimeOptions ? "[EnabledFeatures]\r\n" : "[EnabledFeatures]\r\nRuntimePlayerOptions=off\r\n");
+  CreatePanel();
+  QMenu& popup = fPanel->PopupMenu();
+  emit popup.aboutToShow();
+  QStringList shown;
+  QMenu* guiOptions = nullptr;
+  for (QAction* action : popup.actions()) {
+    if (action->isSeparator()) {
+      shown.append(QStringLiteral("-"));
+    } else if (action->isVisible()) {
+      shown.append(action->text());
+      if (action->text() == "GUI Options") guiOptions = action->menu();
+    }
+  }
+  EXPECT_EQ(shown.join(','), runtimeOptions ? "PFL,-,Options,GUI Options,Progress Bar,Waveform,Peakmeter,-,Item Types,-,Properties"
+                                            : "PFL,-,Peakmeter,-,Item Types,-,Properties");
+  if (!runtimeOptions) return;
+  ASSERT_NE(guiOptions, nullptr);
+  EXPECT_EQ(guiOptions->actions().size(), 12);
+  for (QAction* item : guiOptions->actions())
+    if (item->text() == "Show ramp") {
+      EXPECT_TRUE(item->isChecked());
+      item->trigger();
+    }
+  EXPECT_FALSE(fPanel->Options().Contains(poShowRamp));
+}
+
+INSTANTIATE_TEST_SUITE_P(RuntimePlayerOptions, PlayerPanelMenuGui, ::testing::Bool());
