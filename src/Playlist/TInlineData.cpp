@@ -3,6 +3,7 @@
 #include "Classes/Base/EOSError.h"
 #include "Classes/Base/Encodings.h"
 #include "Classes/Base/MD5.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 
 #include <QFile>
@@ -77,8 +78,8 @@ void TInlineData::SaveToFile(const QString& iFilename) {
 }
 
 void TInlineData::LoadFromFile(const QString& iFilename) {
-  QFile file(iFilename);
-  if (!file.open(QIODevice::ReadOnly)) throw EOSError(file.errorString(), static_cast<int>(file.error()));
+  QFile file;
+  OpenRegularFileOrRaise(file, iFilename);
   LoadFromStream(file);
 }
 

@@ -2,14 +2,16 @@
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileLimits.h"
 #include "Playlist/TErrorPlaylistItem.h"
 #include "Classes/Base/AnsiText.h"
+#include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/EAbort.h"
-#include "Classes/Base/EOSError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/IProgressIndicator.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TextEncoding.h"
 
@@ -41,9 +43,9 @@ const TInstanceObjectClass& TLineBasedPlaylistImporter::ClassInfo() {
 }
 
 QStringList TLineBasedPlaylistImporter::ReadLines(const QString& iFilename, TLineFileEncoding iEncoding) {
-  QFile file(iFilename);
-  if (!file.open(QIODevice::ReadOnly)) throw EOSError(file.errorString(), static_cast<int>(file.error()));
-  const QByteArray bytes = file.readAll();
+  QFile file;
+  OpenRegularFileOrRaise(file, iFilename);
+  const QByteArray bytes = ReadAllBounded(file, iFilename);
   QString text;
   TTextFileEncoding detected = tfeUTF8;
   switch (iEncoding) {
@@ -91,6 +93,7 @@ Ref<IPlaylist> TLineBasedPlaylistImporter::ImportLines(const QString& iFilename,
                                                        const Ref<IProgressIndicator>& iProgressIndicator) {
   const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
   const QStringList lines = ReadLines(iFilename, GetEncoding());
+  CheckPlaylistFileEntries(iFilename, CountLinePlaylistEntries(lines));
   StartImport(playlist, iHour, iBlock, iReferenceDatabase, iFileImportTasks);
   iProgressIndicator->SetMax(lines.size());
   TProgressScope progress(iProgressIndicator);

@@ -4,6 +4,7 @@
 #include "Classes/Files/TStreamFileData.h"
 #include "Classes/Files/TTempFileStream.h"
 #include "Classes/Base/EOSError.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 
@@ -19,9 +20,8 @@ namespace {
 constexpr int kCacheBlockSize = 16384;
 
 std::unique_ptr<QFile> OpenCacheSource(const QString& iFilename) {
-  auto file = std::make_unique<QFile>(iFilename);
-  if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-    throw EOSError(file->errorString(), static_cast<int>(file->error()));
+  auto file = std::make_unique<QFile>();
+  OpenRegularFileOrRaise(*file, iFilename, QIODevice::ReadOnly | QIODevice::Unbuffered);
   return file;
 }
 

@@ -3,7 +3,7 @@
 #include "Classes/Files/FileImportNames.h"
 #include "Classes/Files/IFileData.h"
 #include "Classes/Base/BoundedRead.h"
-#include "Classes/Base/EOSError.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/TextEncoding.h"
@@ -16,8 +16,8 @@
 namespace {
 
 QStringList ReadImportTextLines(const QString& iFilename) {
-  QFile file(iFilename);
-  if (!file.open(QIODevice::ReadOnly)) throw EOSError(file.errorString(), static_cast<int>(file.error()));
+  QFile file;
+  OpenRegularFileOrRaise(file, iFilename);
   TTextFileEncoding encoding;
   QString text = DecodeTextFile(ReadAllBounded(file, iFilename), encoding);
   if (text.endsWith(u'\n')) text.chop(1);

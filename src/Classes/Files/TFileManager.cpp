@@ -7,9 +7,9 @@
 #include "Classes/Files/TFileManagerFileData.h"
 #include "Classes/Files/TStreamFileData.h"
 #include "Classes/Files/TTempFileStream.h"
-#include "Classes/Base/EOSError.h"
 #include "Classes/Base/FileSystem.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IConfigValues.h"
@@ -137,7 +137,7 @@ Ref<IFileData> TFileManager::CreateLocalProvider(const QString& iFilename, TFile
   std::int64_t size = 0;
   {
     QFile file(iFilename);
-    if (!file.open(QIODevice::ReadOnly)) throw EOSError(file.errorString(), static_cast<int>(file.error()));
+    OpenRegularFileOrRaise(file, iFilename);
     size = file.size();
   }
   TFileCacheTarget target = fctNone;

@@ -4,6 +4,7 @@
 #include "Classes/Formats/TextEncoding.h"
 #include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/Translate.h"
 
 #include <QByteArrayView>
@@ -369,9 +370,9 @@ Ref<IPersistentStorage> LoadPersistentStorageFromStream(QIODevice& iStream) {
 }
 
 Ref<IPersistentStorage> LoadPersistentStorageFromFile(const QString& iFilename) {
-  QFile file(iFilename);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, file.errorString()}));
+  QFile file;
+  if (const QString error = OpenRegularFile(file, iFilename); !error.isEmpty())
+    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, error}));
   return JSONBytesToPersistentStorage(ReadAllBounded(file, iFilename));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
@@ -228,9 +229,9 @@ QByteArray TSXMLDocument::GetXMLUTF8(bool iIndent) {
 void TSXMLDocument::SetXMLUTF8(const QByteArray& iValue) { Parse(iValue, nullptr); }
 
 void TSXMLDocument::LoadFromFile(const QString& iFilename) {
-  QFile file(iFilename);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, file.errorString()}));
+  QFile file;
+  if (const QString error = OpenRegularFile(file, iFilename); !error.isEmpty())
+    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, error}));
   Parse(ReadAllBounded(file, iFilename), nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
@@ -246,9 +247,9 @@ std::uint32_t TStringsAdapter::GetData(int iIndex) {
 }
 
 void TStringsAdapter::LoadFromFile(const QString& iFilename) {
-  QFile file(iFilename);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, file.errorString()}));
+  QFile file;
+  if (const QString error = OpenRegularFile(file, iFilename); !error.isEmpty())
+    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, error}));
   const QByteArray bytes = ReadAllBounded(file, iFilename);
   TWriteGuard guard(*this);
   const QString text = DecodeTextFile(bytes, fFileEncoding);

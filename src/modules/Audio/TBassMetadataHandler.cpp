@@ -4,6 +4,7 @@
 #include "Classes/Base/AnsiText.h"
 #include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
@@ -24,6 +25,9 @@ namespace {
 // The item's fields that describe where the audio lies (file names, database reference) are left
 // out of side files and the custom tag.
 constexpr std::uint32_t kMetadataFilter = 144;
+// Side files of markers and tags beside an audio file hold a few kilobytes; one beyond this is no
+// side file of ours and is not read.
+constexpr qint64 kMaxSideFileBytes = 4 * 1024 * 1024;
 const QString kCustomTagDescription = QStringLiteral("Trevalon");
 
 [[noreturn]] void MetadataAssertionFailure() {
@@ -125,10 +129,10 @@ void TBassMetadataHandler::ReadTMDEx(TMetadataParts& ioParts, TCuePositionTypes&
 
 bool TBassMetadataHandler::ReadTMDFile(const QString& iFilename) {
   try {
-    QFile file(iFilename);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!OpenRegularFile(file, iFilename).isEmpty()) return false;
     const Ref<ISXMLDocument> document = Instance()->GetFactory()->CreateXMLDocument();
-    document->SetXMLUTF8(ReadAllBounded(file, iFilename));
+    document->SetXMLUTF8(ReadAllBounded(file, iFilename, kMaxSideFileBytes));
     TKeepFilename keep(fItem);
     fItem->LoadFromXML(document->GetDocumentElement());
     return true;
@@ -140,9 +144,9 @@ bool TBassMetadataHandler::ReadTMDFile(const QString& iFilename) {
 
 bool TBassMetadataHandler::ReadDBEFile(const QString& iFilename) {
   try {
-    QFile file(iFilename);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QString text = AnsiToText(ReadAllBounded(file, iFilename));
+    QFile file;
+    if (!OpenRegularFile(file, iFilename).isEmpty()) return false;
+    QString text = AnsiToText(ReadAllBounded(file, iFilename, kMaxSideFileBytes));
     text.replace(QChar('['), QChar('\n')).replace(QChar(']'), QChar('='));
     text.replace(QChar(2), QChar('[')).replace(QChar(3), QChar(']'));
     const Ref<IStrings> values = Instance()->GetFactory()->CreateStrings();
@@ -199,10 +203,10 @@ bool TBassMetadataHandler::ReadDBEFile(const QString& iFilename) {
 
 bool TBassMetadataHandler::ReadPFMDFile(const QString& iFilename, TCuePositionTypes& ioCuePositions) {
   try {
-    QFile file(iFilename);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!OpenRegularFile(file, iFilename).isEmpty()) return false;
     const Ref<ISXMLDocument> document = Instance()->GetFactory()->CreateXMLDocument();
-    document->SetXMLUTF8(ReadAllBounded(file, iFilename));
+    document->SetXMLUTF8(ReadAllBounded(file, iFilename, kMaxSideFileBytes));
     const Ref<IFilePlaylistItem> item = fItem;
     TUpdateGuard itemGuard(*item);
     static const std::pair<const char*, TCuePositionType> kCuePoints[] = {
@@ -278,8 +282,8 @@ void TBassMetadataHandler::WriteCustomTag() {
     throw EMessage(Translate("Writing file tag not supported for this file type or location."));
   TID3v2Tag tag;
   {
-    QFile file(filename);
-    if (file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (OpenRegularFile(file, filename).isEmpty()) {
       const QByteArray header = file.read(10);
       const qint64 size = TID3v2Tag::TagSize(header);
       if (size > 0) {

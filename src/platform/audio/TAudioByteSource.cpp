@@ -1,11 +1,12 @@
 #include "platform/audio/TAudioByteSource.h"
 
+#include "Classes/Base/RegularFile.h"
+
 #include <sys/stat.h>
 
 TAudioError TAudioFileByteSource::Open(const QString& iPath) {
-  fFile.setFileName(iPath);
   fLocalPath = QFile::encodeName(iPath);
-  return fFile.open(QIODevice::ReadOnly) ? aeOK : aeFileOpen;
+  return OpenRegularFile(fFile, iPath).isEmpty() ? aeOK : aeFileOpen;
 }
 
 std::int64_t TAudioFileByteSource::SizeFromAnyThread() const {

@@ -33,7 +33,7 @@ public:
   std::int64_t Size() override { return fFile.size(); }
   int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) override;
   std::int64_t SizeFromAnyThread() const override;
-  QString Name() const override { return fFile.fileName(); }
+  QString Name() const override { return QFile::decodeName(fLocalPath); }
 
 private:
   QFile fFile;
