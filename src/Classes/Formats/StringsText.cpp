@@ -74,7 +74,8 @@ QStringList FromCommaText(const QString& iText) {
       }
     } else {
       const qsizetype start = pos;
-      while (pos < length && iText[pos].unicode() > ' ' && iText[pos] != QLatin1Char(',')) ++pos;
+      // NUL is no blank: it stays in the item, so that every character is consumed.
+      while (pos < length && !IsCommaTextBlank(iText[pos]) && iText[pos] != QLatin1Char(',')) ++pos;
       item = iText.mid(start, pos - start);
     }
     items << item;

@@ -92,6 +92,27 @@ TEST(TStringsAdapter, CommaText) {
   EXPECT_EQ(AllLines(list), QStringList({"x", "y", ""}));
 }
 
+// Every character is consumed: a NUL (once read as an empty item over and over) stays in its item.
+TEST(TStringsAdapter, CommaTextWithControlCharactersEnds) {
+  const QChar nul(0);
+  const std::pair<QString, QStringList> cases[] = {
+      {QString("00:00,,,a") + nul + "b", {"00:00", "", "", QString("a") + nul + "b"}},
+      {nul, {nul}},
+      {QString("a,") + nul + ",", {"a", nul, ""}},
+      {QString("\"x") + nul + "\"" + nul, {QString("x") + nul, nul}},
+      {"a\x01b\x1f", {"a", "b"}},
+  };
+  for (const auto& [text, lines] : cases) {
+    auto list = Lines({});
+    list->SetCommaText(text);
+    EXPECT_EQ(AllLines(list), lines) << text.toStdString();
+  }
+  auto list = Lines({});
+  list->Add(QString("a") + nul + "b");
+  list->SetCommaText(list->GetCommaText());
+  EXPECT_EQ(AllLines(list), QStringList{QString("a") + nul + "b"});
+}
+
 TEST(TStringsAdapter, TextJoinAndNaturalSort) {
   auto list = Lines({});
   EXPECT_EQ(list->Join(";"), "");
