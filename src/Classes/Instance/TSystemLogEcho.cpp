@@ -6,6 +6,7 @@
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/LoggerMessages.h"
+#include "Classes/Logging/SystemLogFile.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
 #include <cstdio>
@@ -27,7 +28,7 @@ std::unique_ptr<TMessageQueue> TSystemLogEcho::CreateMessageQueue() {
 QString TSystemLogEcho::FormatLine(TDateTime iTime, TLogCategory iCategory, const QString& iText) {
   return QStringLiteral("%1\t%2\t%3")
       .arg(FormatDateTimeEx(QStringLiteral("yyyy-mm-dd hh:nn:ss"), iTime),
-           TEnum<TLogCategory>::ToCaption(iCategory), iText);
+           TEnum<TLogCategory>::ToCaption(iCategory), SystemLogText(iText));
 }
 
 void TSystemLogEcho::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {

@@ -12,15 +12,28 @@ QString SystemLogCategoryName(TLogCategory iCategory) {
                                                   : QString::fromLatin1(info.Captions[lcUnknown]);
 }
 
-// A line break inside a message would start a line that readers take for a new entry.
-QString SingleLineText(QString iText) {
-  iText.replace(QLatin1String("\r\n"), QLatin1String(" "));
-  iText.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  iText.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return iText;
-}
-
 }  // namespace
+
+QString SystemLogText(const QString& iText) {
+  QString result;
+  result.reserve(iText.size());
+  for (qsizetype i = 0; i < iText.size(); ++i) {
+    const char16_t c = iText[i].unicode();
+    if (c == u'\r' || c == u'\n') {
+      // A line break inside a message would start a line that readers take for a new entry.
+      if (c == u'\r' && i + 1 < iText.size() && iText[i + 1] == u'\n') ++i;
+      result += u' ';
+    } else if (c == u'\t' || (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c != 0x2028 && c != 0x2029)) {
+      result += QChar(c);
+    } else {
+      // Other control characters (terminal escapes, NUL, Unicode line separators) are shown, not
+      // sent: a message may carry text a user typed.
+      result += c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
+                          : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    }
+  }
+  return result;
+}
 
 QString FormatSystemLogLine(TDateTime iTime, TLogCategory iCategory, const QString& iText) {
   const TDateTimeParts parts = DecodeDateTime(iTime);
@@ -31,7 +44,7 @@ QString FormatSystemLogLine(TDateTime iTime, TLogCategory iCategory, const QStri
       .arg(parts.Hour, 2, 10, QLatin1Char('0'))
       .arg(parts.Minute, 2, 10, QLatin1Char('0'))
       .arg(parts.Second, 2, 10, QLatin1Char('0'))
-      .arg(SystemLogCategoryName(iCategory), SingleLineText(iText));
+      .arg(SystemLogCategoryName(iCategory), SystemLogText(iText));
 }
 
 bool AppendSystemLogLine(const QString& iFileName, TDateTime iTime, TLogCategory iCategory,

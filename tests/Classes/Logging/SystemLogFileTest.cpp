@@ -24,6 +24,22 @@ TEST(SystemLogFileTest, LineHasPaddedTimeEnglishCaptionAndOneLine) {
     EXPECT_EQ(FormatSystemLogLine(test.Time, test.Category, test.Text), test.Expected);
 }
 
+// A command sent over the network (REST "/execute", a remote console) is logged with what the user
+// typed: nothing in it may start a line of its own or reach a terminal as a control sequence.
+TEST(SystemLogFileTest, ControlCharactersOfTheTextAreEscaped) {
+  const std::pair<QString, QString> cases[] = {
+      {"PLAY\r\n2024-01-01 00:00:00\tError\tfake", "PLAY 2024-01-01 00:00:00\tError\tfake"},
+      {QString("a\x1b[2Jb\x7f") + QChar(0) + "c", "a\\x1b[2Jb\\x7f\\x00c"},
+      {QString("next") + QChar(0x85) + QChar(0x2028) + QChar(0x2029) + "line", "next\\x85\\u2028\\u2029line"},
+      {"Grüße \\x41 ♪", "Grüße \\x41 ♪"},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(SystemLogText(text), expected);
+    EXPECT_EQ(FormatSystemLogLine(EncodeDateTime(2024, 1, 2, 3, 4, 5), lcInfo, text),
+              "2024-01-02 03:04:05\tInformation\t" + expected);
+  }
+}
+
 class SystemLogFileAppendTest : public TTempFolderTest {};
 
 TEST_F(SystemLogFileAppendTest, AppendsWithCrLfAndCreatesTheFile) {
