@@ -2,13 +2,16 @@
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/M3UPlaylistExporters.h"
+#include "Playlist/PlaylistFileLimits.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistStorageAttributes.h"
 #include "Playlist/TLineBasedPlaylistImporter.h"
 #include "Playlist/TM3UPlaylistReader.h"
 #include "Classes/Base/EAbort.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <QFileInfo>
@@ -21,13 +24,22 @@ thread_local QStringList tM3UFilesBeingRead;
 
 class TM3UIncludeScope {
 public:
-  explicit TM3UIncludeScope(const QString& iFilename) {
+  TM3UIncludeScope(const Ref<IInstanceData>& iInstance, const QString& iFilename) {
     const QFileInfo info(iFilename);
     const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     if (tM3UFilesBeingRead.contains(path))
       throw Exception(FormatText(Translate("Playlist includes itself: %s"), {iFilename}));
-    if (tM3UFilesBeingRead.size() >= TBaseM3UPlaylistImporter::kMaxIncludeDepth)
+    if (tM3UFilesBeingRead.size() >= TBaseM3UPlaylistImporter::kMaxIncludeDepth) {
+      // The error item stands where the include was; the log says which file was left out, and
+      // with it everything that file would have included.
+      if (const Ref<ILogger> logger = iInstance->GetLogger())
+        logger->SystemLog(
+            lcWarning,
+            FormatText(Translate("Playlist %s left out: playlists are included more than %d deep (in %s)"),
+                       {iFilename, TBaseM3UPlaylistImporter::kMaxIncludeDepth, tM3UFilesBeingRead.last()}),
+            false);
       throw Exception(FormatText(Translate("Playlists are included too deeply: %s"), {iFilename}));
+    }
     tM3UFilesBeingRead.append(path);
   }
   ~TM3UIncludeScope() { tM3UFilesBeingRead.removeLast(); }
@@ -47,13 +59,14 @@ Ref<IPlaylist> TBaseM3UPlaylistImporter::DoLoadPlaylist(const QString& iFilename
                                                         const TReferenceDatabase& iReferenceDatabase,
                                                         TFileImportTasks iFileImportTasks,
                                                         const Ref<IProgressIndicator>& iProgressIndicator) {
-  const TM3UIncludeScope scope(iFilename);
+  const TM3UIncludeScope scope(Instance(), iFilename);
   const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
   try {
     const QFileInfo info(iFilename);
     if (info.size() > kMaxFileSize)
       throw Exception(FormatText(Translate("The file is larger than %d bytes."), {kMaxFileSize}));
     const QStringList lines = TLineBasedPlaylistImporter::ReadLines(iFilename, lfeDetect);
+    CheckPlaylistFileEntries(iFilename, CountLinePlaylistEntries(lines));
     TM3UPlaylistReader reader(Instance(), info.absolutePath(), fURLEncoded, iFileImportTasks,
                               iReferenceDatabase, iProgressIndicator);
     const TUpdateGuard guard(*playlist);

@@ -5,6 +5,7 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/IStreamPlaylistItems.h"
+#include "Playlist/M3UPlaylistImporters.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -14,6 +15,7 @@
 #include "Classes/Instance/PlaylistImporters.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +282,26 @@ TEST_F(M3UFiles, SelfAndMutualIncludesBecomeErrorItems) {
   EXPECT_EQ(ClassesAndTitles(chain),
             (QStringList{"Dummy A", "Dummy B", "Dummy M3U IMPORT ERROR: #Trevalon INCLUDE a.m3u",
                          "Dummy M3U IMPORT ERROR: a.m3u"}));
+}
+
+TEST_F(M3UFiles, IncludeChainBeyondTheDepthLimitLogsWhatWasLeftOut) {
+  // 30 files, each with one item and an include of the next.
+  constexpr int kChainLength = 30;
+  for (int i = 0; i < kChainLength; ++i)
+    WriteTempFile(QStringLiteral("chain/%1.m3u").arg(i),
+                  QStringLiteral("#Trevalon DUMMY 1 %1\n#Trevalon INCLUDE %2.m3u\n").arg(i).arg(i + 1).toUtf8());
+  const Ref<IPlaylist> chain = CreatePlaylistFromFile(Instance(), TempPath("chain/0.m3u"));
+  constexpr int kRead = TBaseM3UPlaylistImporter::kMaxIncludeDepth;
+  ASSERT_EQ(chain->GetCount(), kRead + 1);
+  EXPECT_EQ(chain->GetItem(kRead - 1)->GetTitle(), QString::number(kRead - 1));
+  EXPECT_EQ(chain->GetItem(kRead)->GetTitle(), QStringLiteral("M3U IMPORT ERROR: #Trevalon INCLUDE %1.m3u").arg(kRead));
+  const QString leftOut = TempPath(QStringLiteral("chain/%1.m3u").arg(kRead));
+  EXPECT_EQ(LogLines().filter("left out"),
+            QStringList{QStringLiteral("lcWarning:Playlist %1 left out: playlists are included more than %2 deep "
+                                       "(in %3)")
+                            .arg(leftOut)
+                            .arg(kRead)
+                            .arg(QFileInfo(TempPath(QStringLiteral("chain/%1.m3u").arg(kRead - 1))).canonicalFilePath())});
 }
 
 TEST_F(M3UFiles, UrlEncodedLinesAndStrayEndsAndUnreadableFiles) {
