@@ -1,7 +1,9 @@
 #include "Classes/Instance/TSelfTestMainWindow.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/Translate.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Instance/TRemoteController.h"
@@ -11,6 +13,11 @@
 #include "Classes/Objects/TInstanceObject.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TMessageQueueCore.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -36,7 +43,14 @@ protected:
   }
 };
 
-constexpr std::uint32_t kSelfTestIdleWait = 60000;
+// How long, in real time, the queues may stay busy before the self-test gives up (see the header).
+constexpr std::uint32_t kSelfTestDefaultWorkLimit = 60000;
+
+std::uint32_t SelfTestWorkLimit() {
+  bool ok = false;
+  const int seconds = qEnvironmentVariableIntValue("TREVALON_SELFTEST_LIMIT", &ok);
+  return ok && seconds > 0 ? std::uint32_t(std::min(seconds, 24 * 3600)) * 1000 : kSelfTestDefaultWorkLimit;
+}
 
 }  // namespace
 
@@ -55,8 +69,10 @@ TSelfTestMainWindow::TSelfTestMainWindow(const TMainWindowArguments& iArguments,
 TSelfTestMainWindow::~TSelfTestMainWindow() {
   FinalizeInstance();
   // The last lines of the finalisation are still on their way to the echo.
-  WaitUntilMessagesIdle(kSelfTestIdleWait);
+  WaitUntilMessagesIdle(SelfTestWorkLimit());
 }
+
+bool TSelfTestMainWindow::GaveUp() const { return fGaveUp; }
 
 void TSelfTestMainWindow::InstanceCreated() {
   fLogEcho = MakeRef<TSystemLogEcho>(Instance());
@@ -69,7 +85,8 @@ int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   // As the playout front end does: the configured remotes work while the front end runs (the
   // instance's finalisation switches them off).
   instance->GetRemoteController()->SetActive(true);
-  WaitUntilMessagesIdle(kSelfTestIdleWait);
+  const std::uint32_t workLimit = SelfTestWorkLimit();
+  if (!WaitUntilMessagesIdle(workLimit)) return GiveUp(workLimit);
 
   const Ref<IObservable> observable = Supports<IObservable>(instance);
   const Ref<TSelfTestObserver> observer = MakeRef<TSelfTestObserver>(instance);
@@ -81,14 +98,30 @@ int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
       remoteController->GetMessageHandle(),
       MakeRef<TBaseMessage>(QStringLiteral("REMOTE_COMMAND"),
                             QVariantList{iParameters->Join(QStringLiteral(";"))}, 0));
-  // A pause parks the rest of the text in the delay line, which counts as idle until it is due.
+  // A pause parks the rest of the text in the delay line, which counts as idle until it is due:
+  // the pauses the text asks for are waited for in full, the work between them within the limit.
   do {
     remoteController->WaitUntilCommandsDone(kInfinite);
-    WaitUntilMessagesIdle(kSelfTestIdleWait);
+    if (!WaitUntilMessagesIdle(workLimit)) {
+      if (observable) observable->RemoveObserver(observer->GetMessageHandle());
+      return GiveUp(workLimit);
+    }
   } while (!remoteController->WaitUntilCommandsDone(0));
 
   if (observable) observable->RemoveObserver(observer->GetMessageHandle());
   // A command that raised an error (reported on the error output) fails the run, so that scripts
   // and tests see it.
   return TMessageQueueCore::HandlerErrorCount() == errorsBefore ? 0 : 1;
+}
+
+int TSelfTestMainWindow::GiveUp(std::uint32_t iWorkLimit) {
+  fGaveUp = true;
+  // Straight to the error output: the queue of the system log may be among the busy ones.
+  const QByteArray text =
+      FormatText(Translate("Self test gave up: the program was still busy after %d seconds"), {iWorkLimit / 1000})
+          .toUtf8() +
+      '\n';
+  std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
+  std::fflush(stderr);
+  return kSelfTestGaveUpExitCode;
 }

@@ -3,11 +3,17 @@
 #include "Classes/Instance/TBaseMainWindow.h"
 #include "Classes/Instance/TSystemLogEcho.h"
 
+#include <cstdint>
+
 // The front end without a display for tests and scripts ("-mode selftest"): starts the instance
 // (on air when the options say so) with its configured remotes active, hands the command line's
 // texts, joined by ";", to the remote controller as one "REMOTE_COMMAND", waits until the text is
-// carried out and every queue is idle, and ends. Every message the instance announces meanwhile goes to the system log as a debug line;
-// the system log is echoed on the standard error output.
+// carried out and every queue is idle, and ends. Every message the instance announces meanwhile
+// goes to the system log as a debug line; the system log is echoed on the standard error output.
+// The pauses of the text ("SLEEP") are waited for in full; the work is not: when the queues are
+// still busy a minute (or the seconds of the environment variable TREVALON_SELFTEST_LIMIT) after
+// the last pause or command, the self-test says so on the error output and ends with
+// kSelfTestGaveUpExitCode, leaving what still runs (a front end then saves nothing).
 class TSelfTestMainWindow : public TBaseMainWindow {
 public:
   static const TMainWindowClass& WindowClassInfo();
@@ -15,7 +21,11 @@ public:
   explicit TSelfTestMainWindow(const TMainWindowArguments& iArguments);
   ~TSelfTestMainWindow() override;
 
+  static constexpr int kSelfTestGaveUpExitCode = 2;
+
   int Run(const Ref<IStrings>& iParameters) override;
+  // Whether Run gave up waiting for the work.
+  bool GaveUp() const;
 
 protected:
   // For front ends that run the self-test with an instance of their own.
@@ -24,5 +34,8 @@ protected:
   void InstanceCreated() override;
 
 private:
+  int GiveUp(std::uint32_t iWorkLimit);
+
   Ref<TSystemLogEcho> fLogEcho;
+  bool fGaveUp = false;
 };

@@ -56,6 +56,13 @@ int TPlayoutSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   playout->Startup();
   const int result = TSelfTestMainWindow::Run(iParameters);
   playout->Shutdown();
+  // Work still running (a playlist still loading) would be saved half done over the default.
+  if (GaveUp()) {
+    playout->GetLogger()->SystemLog(
+        lcWarning, Translate("Kept the default playlists as they were: the self test gave up while work was running"),
+        false);
+    return result;
+  }
   // A default playlist that could not be read stays as it is: saving the session's content over it
   // would lose what the user may still repair.
   for (const int index : unreadable)

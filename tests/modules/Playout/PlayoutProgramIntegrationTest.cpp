@@ -143,3 +143,27 @@ TEST_F(PlayoutProgramIntegration, AnAbsurdPlaylistCountIsBoundAndSaidSo) {
   EXPECT_TRUE(QFile::exists(TempPath("station/config/default15.trp")));
   EXPECT_FALSE(QFile::exists(TempPath("station/config/default16.trp")));
 }
+
+// Work that does not end (here a script looping for ever) makes the self-test give up after its
+// limit, say so and fail, and the default playlist is not saved over while the work still runs.
+TEST_F(PlayoutProgramIntegration, ASelfTestWhoseWorkDoesNotEndGivesUpAndSavesNothing) {
+  const QByteArray before = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist><PlaylistItem Class=\"Dummy\">"
+                            "<Title>Morning show</Title></PlaylistItem></Playlist>";
+  const QString file = WriteTempFile("station/config/default0.trp", before);
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  const QString endless = WriteTempFile("endless.trs", "begin SystemLog('looping'); while True do ; end.");
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("TREVALON_SELFTEST_LIMIT", "1");
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                                                   "RUNSCRIPT " + endless});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  EXPECT_EQ(program.exitCode(), 2) << log.toStdString();
+  EXPECT_TRUE(log.contains("Self test gave up: the program was still busy after 1 seconds")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Kept the default playlists as they were")) << log.toStdString();
+  QFile kept(file);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), before);
+}
