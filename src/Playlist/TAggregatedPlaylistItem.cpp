@@ -12,6 +12,8 @@
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Logging/ILogger.h"
 
+#include <atomic>
+
 const TInstanceObjectClass& TAggregatedPlaylistItem::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TAggregatedPlaylistItem, TCueablePlaylistItem>(
       QStringLiteral("TAggregatedPlaylistItem"), {});
@@ -23,17 +25,30 @@ TAggregatedPlaylistItem::TAggregatedPlaylistItem(const Ref<IInstanceData>& iInst
 
 TAggregatedPlaylistItem::~TAggregatedPlaylistItem() = default;
 
+namespace {
+
+std::atomic<std::int64_t> gContentFlattenings{0};
+
+}  // namespace
+
+std::int64_t TAggregatedPlaylistItem::FlatteningCount() { return gContentFlattenings.load(); }
+
+Ref<IMultiPlaylist> TAggregatedPlaylistItem::Flatten(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) {
+  gContentFlattenings.fetch_add(1, std::memory_order_relaxed);
+  return DoGetMultiPlaylist(iBlacklist, oErrorCount);
+}
+
 Ref<IMultiPlaylist> TAggregatedPlaylistItem::GetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) {
   TReadGuard guard(*this);
   oErrorCount = 0;
-  return DoGetMultiPlaylist(iBlacklist, oErrorCount);
+  return Flatten(iBlacklist, oErrorCount);
 }
 
 Ref<IMultiPlaylist> TAggregatedPlaylistItem::GetCachedMultiPlaylist() {
   TReadGuard guard(*this);
   if (!fCachedMultiplaylist) {
     int errorCount = 0;
-    fCachedMultiplaylist = DoGetMultiPlaylist(nullptr, errorCount);
+    fCachedMultiplaylist = Flatten(nullptr, errorCount);
   }
   return fCachedMultiplaylist;
 }
@@ -106,9 +121,9 @@ Ref<IAudioSource> TAggregatedPlaylistItem::BuildSource(const TPlaybackDeviceArra
   int errorCount = 0;
   {
     TReadGuard guard(*this);
-    whole = DoGetMultiPlaylist(nullptr, errorCount);
+    whole = Flatten(nullptr, errorCount);
     errorCount = 0;
-    playing = DoGetMultiPlaylist(blacklist, errorCount);
+    playing = Flatten(blacklist, errorCount);
   }
   // The durations count the files that did not open too.
   SetContentDurations(whole->GetDuration(), whole->GetEffectiveDuration());

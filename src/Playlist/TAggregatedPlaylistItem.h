@@ -8,7 +8,10 @@
 // into the item's duration, effective duration, StartNext and one audio source.
 //
 // The flattening is cached until the content changes: a change that carries cdPIContent rebuilds
-// the cache and the durations before the item's change message goes out. BuildSource opens the
+// the cache and the durations before the item's change message goes out. A container inside the
+// content is laid out from its own cache, so that one change costs one flattening per container
+// above it, however deep they nest (a change inside reaches each of them as a change of its
+// content, after the inner container has rebuilt its cache). BuildSource opens the
 // files of the content without holding the item's (the playlist's) lock, so a container that opens
 // slow files does not hold up everyone else who needs that lock.
 class TAggregatedPlaylistItem : public TCueablePlaylistItem, public virtual IAggregatedPlaylistItem {
@@ -28,6 +31,10 @@ public:
   // EContainerIsEmpty "Container is empty." when nothing is left to play.
   Ref<IAudioSource> BuildSource(const TPlaybackDeviceArray& iDevices) override;
 
+  // How many flattenings of container content the process has made: each costs time in the
+  // content's size, so tests count them to see that a change is not laid out again and again.
+  static std::int64_t FlatteningCount();
+
 protected:
   void IncUpdateState() override;
   // With the automatic StartNext, a StartNext of 0 reads as the content's effective duration.
@@ -44,6 +51,7 @@ protected:
   TTimeValue fEffectiveDuration = 0;
 
 private:
+  Ref<IMultiPlaylist> Flatten(const Ref<IPlaylist>& iBlacklist, int& oErrorCount);
   // Builds each file item of the content once (outside the item's lock) and takes its duration;
   // returns the sources, which must stay open until the container's source is built. Failures go
   // to iBlacklist when the container is failsafe, else they are raised.

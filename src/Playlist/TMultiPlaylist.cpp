@@ -74,9 +74,9 @@ void TMultiPlaylist::AddEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffse
                               std::uint8_t iRegion, int iLevel) {
   if (iExpand)
     if (const Ref<IAggregatedPlaylistItem> aggregated = Supports<IAggregatedPlaylistItem>(iItem)) {
-      int errorCount = 0;
-      AddMultiPlaylist(aggregated->GetMultiPlaylist(nullptr, errorCount), iOffset, true, iRegion, iLevel + 1,
-                       nullptr);
+      // Its cached flattening: laying it out anew would lay out everything inside it again, for
+      // every level above it.
+      AddMultiPlaylist(aggregated->GetCachedMultiPlaylist(), iOffset, true, iRegion, iLevel + 1, nullptr);
       return;
     }
   const Ref<TMultiPlaylistItemMetadata> metadata = MakeRef<TMultiPlaylistItemMetadata>(Instance());
