@@ -2,6 +2,7 @@
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/NativePlaylistExporters.h"
+#include "Playlist/PlaylistFileLimits.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistStorageAttributes.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -18,8 +19,10 @@ const TInstanceObjectClass& TTRPPlaylistImporter::ClassInfo() {
 
 Ref<IPlaylist> TTRPPlaylistImporter::DoLoadPlaylist(const QString& iFilename, const TReferenceDatabase&,
                                                     TFileImportTasks, const Ref<IProgressIndicator>&) {
+  const Ref<ISXMLNode> root = CreateXMLDocFromFile(iFilename)->GetDocumentElement();
+  CheckPlaylistFileEntries(iFilename, CountXMLPlaylistEntries(root));
   const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
-  playlist->LoadFromXML(CreateXMLDocFromFile(iFilename)->GetDocumentElement());
+  playlist->LoadFromXML(root);
   return playlist;
 }
 
@@ -34,8 +37,10 @@ const TInstanceObjectClass& TTRPJPlaylistImporter::ClassInfo() {
 
 Ref<IPlaylist> TTRPJPlaylistImporter::DoLoadPlaylist(const QString& iFilename, const TReferenceDatabase&,
                                                      TFileImportTasks, const Ref<IProgressIndicator>&) {
+  const Ref<IPersistentStorage> root = LoadPersistentStorageFromFile(iFilename);
+  CheckPlaylistFileEntries(iFilename, CountJSONPlaylistEntries(root));
   const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
-  playlist->Load(LoadPersistentStorageFromFile(iFilename));
+  playlist->Load(root);
   return playlist;
 }
 
@@ -53,6 +58,7 @@ Ref<IPlaylist> TTRDPlaylistImporter::DoLoadPlaylist(const QString& iFilename, co
   const Ref<ISXMLNodeList> nodes = CreateXMLDocFromFile(iFilename)->GetDocumentElement()->SelectNodes(
       QStringLiteral("/Trevalon/PlaybackControl/Playlist"));
   if (nodes->GetCount() == 0) throw Exception(QStringLiteral("Cannot find playlist in desktop file."));
+  CheckPlaylistFileEntries(iFilename, CountXMLPlaylistEntries(nodes->GetItem(0)));
   playlist->LoadFromXML(nodes->GetItem(0));
   return playlist;
 }
@@ -71,6 +77,7 @@ void TTRPXPlaylistImporter::BeginImport(const QString& iFilename,
                                         const TReferenceDatabase& iReferenceDatabase) {
   TBasePlaylistImporter::BeginImport(iFilename, iReferenceDatabase);
   fDocument = CreateXMLDocFromFile(iFilename);
+  CheckPlaylistFileEntries(iFilename, CountXMLPlaylistEntries(fDocument->GetDocumentElement()));
 }
 
 Ref<IPlaylist> TTRPXPlaylistImporter::DoLoadPlaylist(const QString& iFilename,

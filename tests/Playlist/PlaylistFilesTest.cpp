@@ -1,10 +1,14 @@
 #include "TPlaylistTest.h"
 
+#include "Playlist/IContainerPlaylistItem.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/NativePlaylistImporters.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileLimits.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Playlist/PlaylistStorageAttributes.h"
+#include "Playlist/TAggregatedPlaylistItem.h"
 #include "Playlist/TLineBasedPlaylistImporter.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -13,6 +17,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 class PlaylistFiles : public TPlaylistTest {
 protected:
@@ -229,4 +235,87 @@ TEST_F(PlaylistFiles, LibraryLinesSayThereIsNoActiveDatabase) {
   EXPECT_TRUE(playlist->GetItem(0)->GetComment().contains("\rLine 0\rdb:17"));
   EXPECT_EQ(importer->GetWarnings()->GetText().trimmed(), "No active database connection found.");
   EXPECT_EQ(playlist->GetItem(1)->GetTitle(), "End");
+}
+
+// 126 containers, each holding an item and the next container: loading them lays out each
+// container's content a bounded number of times, not once for every change below it (which kept
+// a queue busy for minutes). What is counted is the layouts, not the time they took.
+TEST_F(PlaylistFiles, DeeplyNestedContainersAreLaidOutAFewTimesEach) {
+  constexpr int kDepth = 126;
+  const Ref<IPlaylist> outer = CreatePlaylist(Instance());
+  Ref<IPlaylist> level = outer;
+  for (int i = 0; i < kDepth; ++i) {
+    level->Add(Cueable(QStringLiteral("Item %1").arg(i), 1));
+    const Ref<IPlaylistItem> container = CreateContainerPlaylistItem(Instance());
+    level->Add(container);
+    level = InterfaceCast<IContainerPlaylistItem>(container)->GetPlaylist();
+  }
+  level->Add(Cueable(QStringLiteral("Innermost"), 1));
+  const QString trp = TempPath("nested.trp");
+  SavePlaylistToFile(Instance(), outer, trp);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+
+  const std::int64_t before = TAggregatedPlaylistItem::FlatteningCount();
+  const Ref<IPlaylist> loaded = CreatePlaylistFromFile(Instance(), trp);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  const std::int64_t layouts = TAggregatedPlaylistItem::FlatteningCount() - before;
+  EXPECT_LE(layouts, 4 * kDepth);
+  ASSERT_EQ(loaded->GetCount(), 2);
+  EXPECT_DOUBLE_EQ(loaded->GetItem(1)->GetDuration(), outer->GetItem(1)->GetDuration());
+  EXPECT_DOUBLE_EQ(loaded->GetDuration(), kDepth + 1);
+}
+
+// Input that once made loading hang: a FIFO given as a playlist (open() waited for a writer) or
+// named in one, and a CSV line with a NUL byte (its fields were split for ever). Each ends at once
+// with a clear error or a result.
+TEST_F(PlaylistFiles, SpecialFilesAndNULBytesEndTheLoadAtOnce) {
+  for (const char* name : {"fifo.trp", "fifo.trpj", "fifo.m3u", "fifo.csv"}) {
+    const QString fifo = TempPath(name);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    try {
+      CreatePlaylistFromFile(Instance(), fifo);
+      ADD_FAILURE() << name << " was read";
+    } catch (const Exception& error) {
+      EXPECT_TRUE(error.Message().contains(fifo + " is not a regular file")) << error.Message().toStdString();
+    }
+  }
+  const Ref<IPlaylist> named =
+      CreatePlaylistFromFile(Instance(), WriteTempFile("names.m3u", TempPath("fifo.m3u").toUtf8() + "\n"));
+  ASSERT_EQ(named->GetCount(), 1);
+  EXPECT_EQ(named->GetItem(0)->GetObjectClassID(), "Error");
+
+  const Ref<IPlaylist> csv = CreatePlaylistFromFile(Instance(), WriteTempFile("nul.csv", QByteArray("00:00,,,a\0b\n", 12)));
+  ASSERT_EQ(csv->GetCount(), 1);
+  EXPECT_EQ(csv->GetItem(0)->AsFile()->GetFilename(), TempPath(QString("a") + QChar(0) + "b"));
+}
+
+// A playlist file with more entries than any real one (here one more than the limit) is refused
+// before a single item is made: a million items once took gigabytes and minutes.
+TEST_F(PlaylistFiles, FilesBeyondTheEntryLimitAreRefusedBeforeLoading) {
+  const int count = kMaxPlaylistFileEntries + 1;
+  QByteArray trp = "<?xml version=\"1.0\"?><Playlist>";
+  QByteArray trpj = "{\"Items\":[";
+  QByteArray m3u;
+  QByteArray csv;
+  for (int i = 0; i < count; ++i) {
+    trp += "<PlaylistItem Class=\"Dummy\"/>";
+    trpj += i == 0 ? "{\"Class\":\"Dummy\"}" : ",{\"Class\":\"Dummy\"}";
+    m3u += "#Trevalon DUMMY 1 x\n";
+    csv += "06:00,,,a.wav\n";
+  }
+  trp += "</Playlist>";
+  trpj += "]}";
+  const std::pair<QString, QByteArray> files[] = {
+      {"big.trp", trp}, {"big.trpj", trpj}, {"big.m3u", m3u}, {"big.csv", csv}};
+  for (const auto& [name, content] : files) {
+    const QString path = WriteTempFile(name, content);
+    try {
+      CreatePlaylistFromFile(Instance(), path);
+      ADD_FAILURE() << name.toStdString() << " was loaded";
+    } catch (const Exception& error) {
+      EXPECT_TRUE(error.Message().contains(
+          QStringLiteral("Playlist %1 holds more than %2 entries; it is not loaded").arg(path).arg(kMaxPlaylistFileEntries)))
+          << error.Message().toStdString();
+    }
+  }
 }
