@@ -5,12 +5,12 @@
 #include "modules/Audio/IBassAudioModule.h"
 #include "modules/Audio/IBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassNetworkStream.h"
+#include "modules/Audio/TIcyStreamParser.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
-#include "Classes/Formats/TTrevalonRegExpr.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TBaseMessage.h"
@@ -164,13 +164,8 @@ std::shared_ptr<const TBassNetworkStream> TBassHTTPStreamData::Stream() {
 void TBassHTTPStreamData::UpdateTitle(const QByteArray& iMeta) {
   if (IsDeleting()) return;
   TUpdateGuard guard(*this);
-  // ICY metadata is 8-bit text; servers send UTF-8 nowadays, older ones Latin-1.
-  QString text = QString::fromUtf8(iMeta);
-  if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(iMeta);
-  TTrevalonRegExpr expression(QStringLiteral("StreamTitle='(.*?)';"));
-  if (!expression.Exec(text)) return;
-  const QString title = expression.Match(1);
-  if (title == fSongTitle) return;
+  QString title;
+  if (!IcyStreamTitle(iMeta, title) || title == fSongTitle) return;
   fSongTitle = title;
   SendMessageWithData(kStreamDataSongTitle, {title});
 }

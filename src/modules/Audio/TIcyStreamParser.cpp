@@ -1,5 +1,7 @@
 #include "modules/Audio/TIcyStreamParser.h"
 
+#include "Classes/Formats/TTrevalonRegExpr.h"
+
 #include <algorithm>
 
 TIcyStreamParser::TIcyStreamParser(int iInterval, TAudioSink iAudio, TMetaSink iMeta)
@@ -40,4 +42,14 @@ void TIcyStreamParser::Feed(const char* iData, qsizetype iSize) {
       if (!fBlock.isEmpty()) fMeta(fBlock);
     }
   }
+}
+
+bool IcyStreamTitle(const QByteArray& iMeta, QString& oTitle) {
+  // ICY metadata is 8-bit text; servers send UTF-8 nowadays, older ones Latin-1.
+  QString text = QString::fromUtf8(iMeta);
+  if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(iMeta);
+  TTrevalonRegExpr expression(QStringLiteral("StreamTitle='(.*?)';"));
+  if (!expression.Exec(text)) return false;
+  oTitle = expression.Match(1);
+  return true;
 }

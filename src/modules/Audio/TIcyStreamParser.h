@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -31,3 +32,7 @@ private:
   bool fInMeta = false;
   QByteArray fBlock;
 };
+
+// The title of a metadata block ("StreamTitle='...';"), read as UTF-8 or, when it is none, as
+// Latin-1 (older servers); false when the block has none.
+bool IcyStreamTitle(const QByteArray& iMeta, QString& oTitle);
