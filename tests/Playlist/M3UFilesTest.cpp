@@ -297,7 +297,7 @@ TEST_F(M3UFiles, IncludeChainBeyondTheDepthLimitLogsWhatWasLeftOut) {
   EXPECT_EQ(chain->GetItem(kRead)->GetTitle(), QStringLiteral("M3U IMPORT ERROR: #Trevalon INCLUDE %1.m3u").arg(kRead));
   const QString leftOut = TempPath(QStringLiteral("chain/%1.m3u").arg(kRead));
   EXPECT_EQ(LogLines().filter("left out"),
-            QStringList{QStringLiteral("lcWarning:Playlist %1 left out: playlists are included more than %2 deep "
+            QStringList{QStringLiteral("Warning:Playlist %1 left out: playlists are included more than %2 deep "
                                        "(in %3)")
                             .arg(leftOut)
                             .arg(kRead)

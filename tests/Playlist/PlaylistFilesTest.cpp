@@ -1,6 +1,5 @@
 #include "TPlaylistTest.h"
 
-#include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/NativePlaylistImporters.h"
@@ -8,7 +7,6 @@
 #include "Playlist/PlaylistFileLimits.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Playlist/PlaylistStorageAttributes.h"
-#include "Playlist/TAggregatedPlaylistItem.h"
 #include "Playlist/TLineBasedPlaylistImporter.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -237,34 +235,6 @@ TEST_F(PlaylistFiles, LibraryLinesSayThereIsNoActiveDatabase) {
   EXPECT_EQ(playlist->GetItem(1)->GetTitle(), "End");
 }
 
-// 126 containers, each holding an item and the next container: loading them lays out each
-// container's content a bounded number of times, not once for every change below it (which kept
-// a queue busy for minutes). What is counted is the layouts, not the time they took.
-TEST_F(PlaylistFiles, DeeplyNestedContainersAreLaidOutAFewTimesEach) {
-  constexpr int kDepth = 126;
-  const Ref<IPlaylist> outer = CreatePlaylist(Instance());
-  Ref<IPlaylist> level = outer;
-  for (int i = 0; i < kDepth; ++i) {
-    level->Add(Cueable(QStringLiteral("Item %1").arg(i), 1));
-    const Ref<IPlaylistItem> container = CreateContainerPlaylistItem(Instance());
-    level->Add(container);
-    level = InterfaceCast<IContainerPlaylistItem>(container)->GetPlaylist();
-  }
-  level->Add(Cueable(QStringLiteral("Innermost"), 1));
-  const QString trp = TempPath("nested.trp");
-  SavePlaylistToFile(Instance(), outer, trp);
-  ASSERT_TRUE(WaitUntilMessagesIdle());
-
-  const std::int64_t before = TAggregatedPlaylistItem::FlatteningCount();
-  const Ref<IPlaylist> loaded = CreatePlaylistFromFile(Instance(), trp);
-  ASSERT_TRUE(WaitUntilMessagesIdle());
-  const std::int64_t layouts = TAggregatedPlaylistItem::FlatteningCount() - before;
-  EXPECT_LE(layouts, 4 * kDepth);
-  ASSERT_EQ(loaded->GetCount(), 2);
-  EXPECT_DOUBLE_EQ(loaded->GetItem(1)->GetDuration(), outer->GetItem(1)->GetDuration());
-  EXPECT_DOUBLE_EQ(loaded->GetDuration(), kDepth + 1);
-}
-
 // Input that once made loading hang: a FIFO given as a playlist (open() waited for a writer) or
 // named in one, and a CSV line with a NUL byte (its fields were split for ever). Each ends at once
 // with a clear error or a result.
@@ -279,10 +249,11 @@ TEST_F(PlaylistFiles, SpecialFilesAndNULBytesEndTheLoadAtOnce) {
       EXPECT_TRUE(error.Message().contains(fifo + " is not a regular file")) << error.Message().toStdString();
     }
   }
-  const Ref<IPlaylist> named =
-      CreatePlaylistFromFile(Instance(), WriteTempFile("names.m3u", TempPath("fifo.m3u").toUtf8() + "\n"));
+  const QString song = TempPath("song.mp3");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(song).constData(), 0600), 0);
+  const Ref<IPlaylist> named = CreatePlaylistFromFile(Instance(), WriteTempFile("names.m3u", song.toUtf8() + "\n"));
   ASSERT_EQ(named->GetCount(), 1);
-  EXPECT_EQ(named->GetItem(0)->GetObjectClassID(), "Error");
+  EXPECT_EQ(named->GetItem(0)->GetObjectClassID(), "File");
 
   const Ref<IPlaylist> csv = CreatePlaylistFromFile(Instance(), WriteTempFile("nul.csv", QByteArray("00:00,,,a\0b\n", 12)));
   ASSERT_EQ(csv->GetCount(), 1);

@@ -26,8 +26,14 @@ constexpr int kNotARegularFile = -1;
 // failure or kNotARegularFile.
 int OpenRegularFileHandle(QFile& ioFile, const QString& iFilename, QIODevice::OpenMode iMode) {
   // Non-blocking: opening a FIFO for reading returns at once instead of waiting for a writer.
-  const int handle = ::open(QFile::encodeName(iFilename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (handle < 0) return errno;
+  const QByteArray path = QFile::encodeName(iFilename);
+  const int handle = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) {
+    // A socket cannot be opened at all ("No such device or address"): say what it is instead.
+    const int openError = errno;
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode) ? kNotARegularFile : openError;
+  }
   struct stat status {};
   const int statResult = ::fstat(handle, &status);
   const int statError = errno;

@@ -100,7 +100,7 @@ TEST(TStringsAdapter, CommaTextWithControlCharactersEnds) {
       {nul, {nul}},
       {QString("a,") + nul + ",", {"a", nul, ""}},
       {QString("\"x") + nul + "\"" + nul, {QString("x") + nul, nul}},
-      {"a\x01b\x1f", {"a", "b"}},
+      {"a\x01" "b\x1f", {"a", "b"}},
   };
   for (const auto& [text, lines] : cases) {
     auto list = Lines({});
