@@ -5,6 +5,8 @@
 #include "FuzzInstance.h"
 
 #include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistStorage.h"
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Instance/PlaylistImporters.h"
 #include "Classes/Objects/TMessageActivity.h"

@@ -3,6 +3,8 @@
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IMultiPlaylist.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/TSlaveAudioSource.h"
 #include "Classes/Base/ERangeError.h"
@@ -61,6 +63,11 @@ bool TAggregatedPlaylistItem::IsContentEmpty() {
 void TAggregatedPlaylistItem::IncUpdateState() {
   TCueablePlaylistItem::IncUpdateState();
   if ((PendingChanges() & cdPIContent) == 0) return;
+  // A change inside reaches every container above it; most leave their layouts as they were.
+  std::vector<TLayoutInput> inputs;
+  const bool known = GetLayoutInputs(inputs);
+  if (known && fCachedMultiplaylist && !fCachedLayoutInputs.empty() && inputs == fCachedLayoutInputs) return;
+  fCachedLayoutInputs.clear();
   fCachedMultiplaylist = nullptr;
   // Content that cannot be laid out (an item the multi-playlist refuses) must not break the update
   // that reports it: the durations stay, and the next reader of the flattening gets the error.
@@ -71,7 +78,26 @@ void TAggregatedPlaylistItem::IncUpdateState() {
     fCachedMultiplaylist = nullptr;
     return;
   }
+  if (known) fCachedLayoutInputs = std::move(inputs);
   SetContentDurations(multi->GetDuration(), multi->GetEffectiveDuration());
+}
+
+void TAggregatedPlaylistItem::AddLayoutInputs(IPlaylist& iContent, std::vector<TLayoutInput>& ioInputs) {
+  for (int i = 0, count = iContent.GetCount(); i < count; ++i) {
+    const Ref<IPlaylistItem> item = iContent.GetItem(i);
+    TLayoutInput input;
+    input.Item = item.Get();
+    input.Error = Supports<IErrorPlaylistItem>(item) != nullptr;
+    if (!input.Error && item->IsCueable()) {
+      input.Padding = item->GetPadding();
+      input.CueIn = item->GetEffectiveCuePosition(ptCueIn);
+      input.PlaybackDuration = item->GetEffectivePlaybackDuration();
+      input.Duration = item->GetDuration();
+      if (const Ref<IAggregatedPlaylistItem> inner = Supports<IAggregatedPlaylistItem>(item))
+        input.Layout = inner->GetCachedMultiPlaylist().Get();
+    }
+    ioInputs.push_back(input);
+  }
 }
 
 void TAggregatedPlaylistItem::SetContentDurations(TTimeValue iDuration, TTimeValue iEffectiveDuration) {

@@ -3,6 +3,8 @@
 #include "Playlist/IAggregatedPlaylistItem.h"
 #include "Playlist/TCueablePlaylistItem.h"
 
+#include <vector>
+
 // The base of every container: an item whose audio is a set of other items played as one entry.
 // Subclasses flatten their content into a multi-playlist (DoGetMultiPlaylist); this class turns it
 // into the item's duration, effective duration, StartNext and one audio source.
@@ -47,6 +49,25 @@ protected:
   // Sets the duration and the effective duration of the content.
   void SetContentDurations(TTimeValue iDuration, TTimeValue iEffectiveDuration);
 
+  // One part of what a flattening depends on: a content item, the values of it that the
+  // flattening reads and, for a container, its own cached flattening.
+  struct TLayoutInput {
+    const void* Item = nullptr;
+    const void* Layout = nullptr;
+    TTimeValue Padding = 0, CueIn = 0, PlaybackDuration = 0, Duration = 0;
+    bool Error = false;
+    bool operator==(const TLayoutInput&) const = default;
+  };
+  // Everything the flattening of the content depends on, when a subclass can tell it cheaply
+  // (in the time of its own items, not of all items inside): a content change that leaves it as it
+  // was keeps the cached flattening and the durations. False: lay out anew at every change.
+  virtual bool GetLayoutInputs(std::vector<TLayoutInput>& oInputs) {
+    (void)oInputs;
+    return false;
+  }
+  // The inputs of the content's items, for subclasses that lay out one playlist in order.
+  static void AddLayoutInputs(IPlaylist& iContent, std::vector<TLayoutInput>& ioInputs);
+
   bool fAutoStartNext = false;
   TTimeValue fEffectiveDuration = 0;
 
@@ -59,4 +80,6 @@ private:
   Ref<IAudioSource> BuildRegionSources(const TPlaybackDeviceArray& iDevices, const Ref<IMultiPlaylist>& iItems);
 
   Ref<IMultiPlaylist> fCachedMultiplaylist;
+  // What fCachedMultiplaylist was laid out from; empty when unknown.
+  std::vector<TLayoutInput> fCachedLayoutInputs;
 };

@@ -21,3 +21,8 @@ Ref<IMultiPlaylist> TContainerPlaylistItem::DoGetMultiPlaylist(const Ref<IPlayli
   oErrorCount = fPlaylist->GetErrorCount();
   return multi;
 }
+
+bool TContainerPlaylistItem::GetLayoutInputs(std::vector<TLayoutInput>& oInputs) {
+  AddLayoutInputs(*fPlaylist, oInputs);
+  return true;
+}

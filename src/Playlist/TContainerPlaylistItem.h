@@ -13,4 +13,5 @@ public:
 
 protected:
   Ref<IMultiPlaylist> DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) override;
+  bool GetLayoutInputs(std::vector<TLayoutInput>& oInputs) override;
 };

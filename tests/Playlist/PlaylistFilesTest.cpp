@@ -1,5 +1,6 @@
 #include "TPlaylistTest.h"
 
+#include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/NativePlaylistImporters.h"
@@ -7,6 +8,7 @@
 #include "Playlist/PlaylistFileLimits.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Playlist/PlaylistStorageAttributes.h"
+#include "Playlist/TAggregatedPlaylistItem.h"
 #include "Playlist/TLineBasedPlaylistImporter.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -233,6 +235,37 @@ TEST_F(PlaylistFiles, LibraryLinesSayThereIsNoActiveDatabase) {
   EXPECT_TRUE(playlist->GetItem(0)->GetComment().contains("\rLine 0\rdb:17"));
   EXPECT_EQ(importer->GetWarnings()->GetText().trimmed(), "No active database connection found.");
   EXPECT_EQ(playlist->GetItem(1)->GetTitle(), "End");
+}
+
+// 126 containers, each holding an item and the next container: loading them lays out each
+// container's content a bounded number of times, not once for every change below it (which kept
+// a queue busy for minutes). What is counted is the layouts, not the time they took.
+TEST_F(PlaylistFiles, DeeplyNestedContainersAreLaidOutAFewTimesEach) {
+  constexpr int kDepth = 126;
+  // Built from the inside out, so that the building itself stays short.
+  Ref<IPlaylistItem> inner = Cueable(QStringLiteral("Innermost"), 1);
+  const Ref<IPlaylist> outer = CreatePlaylist(Instance());
+  for (int i = kDepth - 1; i >= 0; --i) {
+    const Ref<IPlaylistItem> container = CreateContainerPlaylistItem(Instance());
+    const Ref<IPlaylist> content = InterfaceCast<IContainerPlaylistItem>(container)->GetPlaylist();
+    content->Add(Cueable(QStringLiteral("Item %1").arg(i + 1), 1));
+    content->Add(inner);
+    inner = container;
+  }
+  outer->Add(Cueable(QStringLiteral("Item 0"), 1));
+  outer->Add(inner);
+  const QString trp = TempPath("nested.trp");
+  SavePlaylistToFile(Instance(), outer, trp);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+
+  const std::int64_t before = TAggregatedPlaylistItem::FlatteningCount();
+  const Ref<IPlaylist> loaded = CreatePlaylistFromFile(Instance(), trp);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  const std::int64_t layouts = TAggregatedPlaylistItem::FlatteningCount() - before;
+  EXPECT_LE(layouts, 4 * kDepth);
+  ASSERT_EQ(loaded->GetCount(), 2);
+  EXPECT_DOUBLE_EQ(loaded->GetItem(1)->GetDuration(), outer->GetItem(1)->GetDuration());
+  EXPECT_DOUBLE_EQ(loaded->GetDuration(), kDepth + 2);
 }
 
 // Input that once made loading hang: a FIFO given as a playlist (open() waited for a writer) or

@@ -3,6 +3,7 @@
 #include "Classes/Files/TCachedFileData.h"
 #include "Classes/Files/TFileDataTable.h"
 #include "Classes/Files/TFileManagerFileData.h"
+#include "Classes/Files/TMemoryFileData.h"
 #include "Classes/Base/EOSError.h"
 #include "Classes/Config/TIniFileConfiguration.h"
 
@@ -171,22 +172,38 @@ TEST_F(FileManagerTest, DatabaseNamesShareTheEntryOfTheResolvedName) {
   EXPECT_TRUE(direct == manager->CreateFileDataForFile(QStringLiteral("DBSERVER://host/42")));
 }
 
-// A named pipe blocks its opener until a writer comes: a creation caught in the middle of its I/O.
+// A creation caught in the middle of its I/O (held here until the test lets it go) blocks no other
+// name, and a second caller of the same name waits for it and shares its result. A named pipe,
+// which once kept its opener waiting for a writer, is refused at once.
 TEST_F(FileManagerTest, CreatingOneNameNeverBlocksOtherNamesAndWaitersShareItsResult) {
   const QString pipe = TempPath(QStringLiteral("slow.pipe"));
   ASSERT_EQ(0, mkfifo(pipe.toLocal8Bit().constData(), 0600));
+  const QString slow = WriteSizedFile(QStringLiteral("slow.mp3"), 20);
   const QString other = WriteSizedFile(QStringLiteral("other.mp3"), 10);
   const auto manager = NewFileManager();
-  auto first = std::async(std::launch::async, [&] { return manager->CreateFileDataForFile(pipe); });
-  for (int i = 0; i < 60000 && !FileDataTable::IsBeingCreated(pipe); ++i)
+  try {
+    manager->CreateFileDataForFile(pipe);
+    ADD_FAILURE() << "the pipe was opened";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), pipe + " is not a regular file");
+  }
+
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  auto first = std::async(std::launch::async, [&] {
+    return FileDataTable::Acquire(slow, [&] {
+      released.wait();
+      return TFileManagerFileData::Create(slow, MakeRef<TMemoryFileData>());
+    });
+  });
+  for (int i = 0; i < 60000 && !FileDataTable::IsBeingCreated(slow); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(FileDataTable::IsBeingCreated(pipe));
-  auto second = std::async(std::launch::async, [&] { return manager->CreateFileDataForFile(pipe); });
-  // Another name is served while the pipe's creation waits in its open.
+  ASSERT_TRUE(FileDataTable::IsBeingCreated(slow));
+  auto second = std::async(std::launch::async, [&] { return manager->CreateFileDataForFile(slow); });
+  // Another name is served while the first creation is held.
   EXPECT_EQ(10, manager->CreateFileDataForFile(other)->GetSize());
   EXPECT_EQ(std::future_status::timeout, first.wait_for(std::chrono::milliseconds(50)));
-  QFile writer(pipe);
-  ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+  release.set_value();
   const Ref<IFileData> a = first.get();
   const Ref<IFileData> b = second.get();
   EXPECT_TRUE(a == b);
