@@ -19,10 +19,17 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String kCheckFileAgeMessage("CHECK_FILEAGE");
+const QLatin1String kLoadMessage("NOTIFICATIONSCRIPT_LOAD");
 constexpr std::uint32_t kFileAgeCheckInterval = 1000;
+constexpr int kDefaultEventTimeout = 5000;
+// ONUNLOAD ends the script's run (the program's end, a reload): it gets a budget even when events
+// have none.
+constexpr int kUnloadTimeout = 5000;
 constexpr std::uint32_t kFilenameChanged = 0x1004;
 constexpr std::uint32_t kOptionsChanged = 0x2000;
 
@@ -105,57 +112,119 @@ void TNotificationScript::DoActivate() {
   TConfigObject::DoActivate();
   fScript.reset();
   try {
-    Load();
+    fLoading = std::make_shared<TTrevalonNotificationScript>(Instance(), GetMessageHandle());
   } catch (const Exception& error) {
-    fScript.reset();
     LogError(FormatText(Translate("Error loading background script %s: %s"), {fFilename, error.Message()}));
     return;
   }
-  if (const TScriptMethod onLoad = fScript->GetProcMethod(QStringLiteral("ONLOAD"))) {
+  // Subscribed now, so that no message sent after the activation is missed: what comes before the
+  // script is loaded waits behind the load in the queue.
+  const Ref<IStrings> messages = fLoading->SubscribedMessages();
+  for (int i = 0; messages && i < messages->GetCount(); ++i)
+    MessageQueue()->SubscribeToMessage(messages->GetItem(i));
+  // Compiling and an ONLOAD that takes long hold up only the script's own thread.
+  Instance()->GetMessageDispatcher()->PostMessage(
+      GetMessageHandle(),
+      MakeRef<TBaseMessage>(QString(kLoadMessage), QVariantList{++fLoadSerial}, GetObjectID()));
+}
+
+void TNotificationScript::LoadAndCallOnLoad(int iLoadSerial) {
+  QString filename;
+  std::shared_ptr<TTrevalonNotificationScript> script;
+  {
+    TUpdateGuard guard(*this);
+    if (!Running() || iLoadSerial != fLoadSerial || !fLoading) return;
+    filename = fFilename;
+    script = std::exchange(fLoading, nullptr);
+  }
+  try {
+    Load(*script, filename);
+  } catch (const Exception& error) {
+    LogError(FormatText(Translate("Error loading background script %s: %s"), {filename, error.Message()}));
+    return;
+  }
+  {
+    TUpdateGuard guard(*this);
+    // Switched off while it compiled: it never ran, so it needs no ONUNLOAD.
+    if (!Running() || iLoadSerial != fLoadSerial) return;
+    fScript = script;
+  }
+  if (const Ref<ILogger> logger = Instance()->GetLogger())
+    logger->SystemLog(lcInfo, FormatText(Translate("Loaded background script %s"), {filename}), false);
+  if (const TScriptMethod onLoad = script->GetProcMethod(QStringLiteral("ONLOAD"))) {
     try {
       onLoad.Call({});
     } catch (const Exception& error) {
-      LogError(error.Message());
+      if (!script->Engine().StopRequested()) LogError(error.Message());
     }
+    DropIfStopped(script);
   }
 }
 
-void TNotificationScript::Load() {
-  if (fFilename.isEmpty()) throw Exception(Translate("File name is not specified"));
-  auto script = std::make_shared<TTrevalonNotificationScript>(Instance(), GetMessageHandle());
-  script->SetScriptFilename(fFilename);
-  script->LoadFromFile(fFilename);
-  fLastFileAgeSuccess = NotificationScriptFileAge(fFilename, fLastFileAge);
+void TNotificationScript::Load(TTrevalonNotificationScript& ioScript, const QString& iFilename) {
+  if (iFilename.isEmpty()) throw Exception(Translate("File name is not specified"));
+  ioScript.SetScriptFilename(iFilename);
+  ioScript.LoadFromFile(iFilename);
+  TDateTime age = 0;
+  const bool ageKnown = NotificationScriptFileAge(iFilename, age);
+  {
+    TUpdateGuard guard(*this);
+    fLastFileAge = age;
+    fLastFileAgeSuccess = ageKnown;
+  }
   // A background script holds declarations only; a main block of its own fails to compile.
-  script->Script().append(QStringLiteral(" begin end."));
-  script->Compile();
-  fScript = script;
-  const Ref<IStrings> messages = script->SubscribedMessages();
-  for (int i = 0; messages && i < messages->GetCount(); ++i)
-    MessageQueue()->SubscribeToMessage(messages->GetItem(i));
-  if (const Ref<ILogger> logger = Instance()->GetLogger())
-    logger->SystemLog(lcInfo, FormatText(Translate("Loaded background script %s"), {fFilename}), false);
+  ioScript.Script().append(QStringLiteral(" begin end."));
+  ioScript.Compile();
+  const Ref<IConfiguration> config = Instance()->GetConfig();
+  const int budget =
+      config ? config->ReadInteger(QStringLiteral("scripting"), QStringLiteral("NotificationScripts"),
+                                   QStringLiteral("ScriptEventTimeout"), kDefaultEventTimeout)
+             : kDefaultEventTimeout;
+  ioScript.SetEventBudget(std::max(budget, 0));
 }
 
 void TNotificationScript::DoDeactivate() {
   TConfigObject::DoDeactivate();
+  ++fLoadSerial;
+  fLoading.reset();
   const std::shared_ptr<TTrevalonNotificationScript> script = std::exchange(fScript, nullptr);
   if (!script) return;
+  // Still in an event (on the script's thread, while this runs elsewhere): stopped rather than
+  // waited for, and without ONUNLOAD, which could only run after it.
+  const QString running = script->Engine().RunningRoutine();
+  if (!running.isEmpty()) {
+    LogError(FormatText(Translate("Script %s stopped: unloaded while it ran %s"), {fFilename, running}));
+    script->Engine().RequestStop();
+    return;
+  }
   if (const TScriptMethod onUnload = script->GetProcMethod(QStringLiteral("ONUNLOAD"))) {
+    if (script->EventBudget() == 0) script->SetEventBudget(kUnloadTimeout);
     try {
       onUnload.Call({});
     } catch (const Exception& error) {
-      LogError(error.Message());
+      if (!script->Engine().StopRequested()) LogError(error.Message());
     }
   }
 }
 
+void TNotificationScript::DropIfStopped(const std::shared_ptr<TTrevalonNotificationScript>& iScript) {
+  if (!iScript->Engine().StopRequested()) return;
+  TUpdateGuard guard(*this);
+  if (fScript == iScript) fScript.reset();
+}
+
 void TNotificationScript::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TConfigObject::DoProcessMessage(iMessage);
-  if (iMessage->GetMessageType() == kCheckFileAgeMessage && iMessage->GetSender() == GetObjectID()) {
-    CheckFileAge();
-    PostFileAgeCheck(GetMessageHandle());
-    return;
+  if (iMessage->GetSender() == GetObjectID()) {
+    if (iMessage->GetMessageType() == kCheckFileAgeMessage) {
+      CheckFileAge();
+      PostFileAgeCheck(GetMessageHandle());
+      return;
+    }
+    if (iMessage->GetMessageType() == kLoadMessage) {
+      LoadAndCallOnLoad(iMessage->GetData(0).toInt());
+      return;
+    }
   }
   if (iMessage->GetMessageType() == kLoggerSystemLogMessage && !fLastLoggedError.isEmpty() &&
       iMessage->GetData(1).toString() == fLastLoggedError)
@@ -184,6 +253,8 @@ void TNotificationScript::DispatchToPlugins(const std::shared_ptr<TTrevalonNotif
     for (const Ref<INotificationScriptPlugin>& plugin : iScript->NotificationScriptPlugins())
       plugin->ProcessMessage(iMessage);
   } catch (const EScriptRuntimeError& error) {
+    // A stopped script was logged by whoever stopped it.
+    if (iScript->Engine().StopRequested()) return DropIfStopped(iScript);
     LogRuntimeError(
         FormatText(
             Translate(
@@ -191,11 +262,13 @@ void TNotificationScript::DispatchToPlugins(const std::shared_ptr<TTrevalonNotif
             {error.Message(), iScript->ScriptFilename(), error.Row(), error.Col(), iMessage->GetInfo()}),
         *iMessage, error);
   } catch (const Exception& error) {
+    if (iScript->Engine().StopRequested()) return DropIfStopped(iScript);
     LogRuntimeError(
         FormatText(Translate("Runtime error \"%s\" in background script %s, handling message: %s"),
                    {error.Message(), iScript->ScriptFilename(), iMessage->GetInfo()}),
         *iMessage, error);
   }
+  DropIfStopped(iScript);
 }
 
 void TNotificationScript::LogRuntimeError(const QString& iText, const IBaseMessage& iMessage,

@@ -15,9 +15,11 @@ class TTrevalonNotificationScript;
 // A background script: while enabled and active, its script file stays compiled and the
 // notification plug-ins call its event procedures with the messages its queue subscribed to. The
 // queue has a thread of its own unless "Threading" (category "scripting", section
-// "NotificationScripts") is off, when the main thread serves it. Once a second the entry looks at
-// the file's last-write time and reloads a changed file (nsoAutoReload). Load and run-time errors
-// go to the system log; nothing is raised to the caller.
+// "NotificationScripts") is off, when the main thread serves it; the file is compiled and ONLOAD
+// called there too. Every call into the script (ONLOAD, an event, ONUNLOAD) has a time budget,
+// "ScriptEventTimeout" of that section: a call that outruns it is stopped, logged, and the script
+// unloaded. Once a second the entry looks at the file's last-write time and reloads a changed file
+// (nsoAutoReload). Load and run-time errors go to the system log; nothing is raised to the caller.
 class TNotificationScript : public TConfigObject, public virtual INotificationScript {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -38,10 +40,11 @@ public:
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
-  // Loads and compiles the file, subscribes the queue, calls ONLOAD; a failure is logged and
-  // leaves the entry running without a script.
+  // Has the script's own thread load and compile the file, subscribe the queue and call ONLOAD;
+  // a failure is logged and leaves the entry running without a script.
   void DoActivate() override;
-  // Calls ONUNLOAD and frees the engine object.
+  // Calls ONUNLOAD and frees the engine object; a script still in a call is stopped instead, so
+  // that unloading never waits for it.
   void DoDeactivate() override;
   QString DoGetCaption() override;
   // Events run without the entry's lock, so that a long event holds up neither its list nor the
@@ -52,7 +55,11 @@ protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 
 private:
-  void Load();
+  // Reads and compiles the file into the engine object; raises on failure.
+  void Load(TTrevalonNotificationScript& ioScript, const QString& iFilename);
+  void LoadAndCallOnLoad(int iLoadSerial);
+  // Drops the script when a call stopped it (its budget ran out, or it was unloaded meanwhile).
+  void DropIfStopped(const std::shared_ptr<TTrevalonNotificationScript>& iScript);
   void CheckFileAge();
   void PostFileAgeCheck(TMessageHandle iHandle);
   void DispatchToPlugins(const std::shared_ptr<TTrevalonNotificationScript>& iScript,
@@ -63,8 +70,12 @@ private:
   QString fFilename;
   TNotificationScriptOptions fOptions;
   std::shared_ptr<TTrevalonNotificationScript> fScript;
+  // The engine object between the activation and its load on the script's thread.
+  std::shared_ptr<TTrevalonNotificationScript> fLoading;
   TDateTime fLastFileAge = 0;
   bool fLastFileAgeSuccess = false;
+  // Counts activations and deactivations: a load message of an earlier activation is stale.
+  int fLoadSerial = 0;
   // The last run-time error this entry logged while it handled a system log line: that line is not
   // handed to the script, so that a failing ONSYSTEMLOG cannot feed itself forever.
   QString fLastLoggedError;

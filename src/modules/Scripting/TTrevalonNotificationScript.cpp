@@ -2,7 +2,10 @@
 
 #include "modules/Scripting/TCoreNotificationScriptPlugin.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Objects/IFactoryClass.h"
@@ -36,4 +39,17 @@ void TTrevalonNotificationScript::Compile() {
 void TTrevalonNotificationScript::DoCompileHookEnd(TScriptDeclarations&) {
   for (const Ref<INotificationScriptPlugin>& plugin : fNotificationScriptPlugins)
     plugin->OnCompile(Ref<IScript>(this));
+}
+
+void TTrevalonNotificationScript::SetEventBudget(int iMilliseconds) {
+  fEventBudget = iMilliseconds;
+  const Ref<ILogger> logger = Instance() ? Instance()->GetLogger() : nullptr;
+  Engine().SetCallBudget(
+      iMilliseconds, [logger, file = ScriptFilename(), iMilliseconds](const QString& iRoutine) {
+        if (logger)
+          logger->SystemLog(lcError,
+                            FormatText(Translate("Script %s stopped: event %s ran longer than %d ms"),
+                                       {file, iRoutine, iMilliseconds}),
+                            false);
+      });
 }

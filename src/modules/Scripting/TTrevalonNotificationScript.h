@@ -30,6 +30,12 @@ public:
   // plug-in in list order.
   void Compile() override;
 
+  // Gives each call into the script (ONLOAD, an event procedure, ONUNLOAD) iMilliseconds (0: no
+  // limit): one that runs longer is stopped, for good, and logged as "Script %s stopped: event %s
+  // ran longer than %d ms".
+  void SetEventBudget(int iMilliseconds);
+  int EventBudget() const { return fEventBudget; }
+
 protected:
   void DoCompileHookEnd(TScriptDeclarations& iDeclarations) override;
 
@@ -37,4 +43,5 @@ private:
   TMessageHandle fMessageHandle;
   std::vector<Ref<INotificationScriptPlugin>> fNotificationScriptPlugins;
   Ref<IStrings> fSubscribedMessages;
+  int fEventBudget = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "modules/Scripting/TCoreScriptPlugin.h"
 
+#include "Classes/Base/BoundedRead.h"
+#include "Classes/Base/EFileError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -10,14 +12,38 @@
 #include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Tools/FileTools.h"
 #include "platform/script/TScriptDeclarations.h"
+#include "platform/script/TScriptLimits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr QLatin1String kRootFolderPrefix("$rootfolder\\");
+// No compilation takes more characters than the engine's limit, and none takes 4 bytes of UTF-8.
+constexpr qint64 kMaxScriptFileBytes = 4 * qint64{ScriptLimits::kMaxSourceSize};
+
+// The bytes of a script file. What is no regular file is refused before a byte is read (a FIFO
+// would block, a device never end), and a file beyond what a compilation takes is refused while
+// it is read.
+QByteArray ReadScriptFile(const QString& iFilename) {
+  const int descriptor = ::open(QFile::encodeName(iFilename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0)
+    throw EFileError(Translate("Cannot open file \"%1\": %2").arg(iFilename, qt_error_string(errno)));
+  struct stat status {};
+  QFile file;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    throw EFileError(FormatText(Translate("%s is not a regular file"), {iFilename}));
+  }
+  return ReadAllBounded(file, iFilename, kMaxScriptFileBytes);
+}
 
 }  // namespace
 
@@ -49,11 +75,8 @@ TTrevalonScript::~TTrevalonScript() {
 }
 
 void TTrevalonScript::LoadFromFile(const QString& iFilename) {
-  QFile file(iFilename);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Exception(Translate("Cannot open file \"%1\": %2").arg(iFilename, file.errorString()));
   TTextFileEncoding encoding = tfeUTF8;
-  const QString text = DecodeTextFile(file.readAll(), encoding);
+  const QString text = DecodeTextFile(ReadScriptFile(iFilename), encoding);
   fScript = text.split(QLatin1Char('\n'));
   for (QString& line : fScript)
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
@@ -103,11 +126,12 @@ bool TTrevalonScript::ResolveInclude(const QString& iName, TScriptIncludeFile& o
         QDir::isAbsolutePath(name) ? name : QFileInfo(fScriptFilename).absoluteDir().absoluteFilePath(name);
   }
   path = ResolveFileNameIgnoringCase(QDir::cleanPath(path));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  TTextFileEncoding encoding = tfeUTF8;
-  oFile.Text = DecodeTextFile(file.readAll(), encoding);
-  if (file.error() != QFileDevice::NoError) return false;
+  try {
+    TTextFileEncoding encoding = tfeUTF8;
+    oFile.Text = DecodeTextFile(ReadScriptFile(path), encoding);
+  } catch (const Exception&) {
+    return false;
+  }
   oFile.FileName = path;
   return true;
 }

@@ -83,6 +83,22 @@ void TScriptEngine::RequestStop() {
   fCore->StopRequested.store(true, std::memory_order_relaxed);
 }
 
+bool TScriptEngine::StopRequested() const {
+  return fCore->StopRequested.load(std::memory_order_relaxed);
+}
+
+void TScriptEngine::SetCallBudget(int iMilliseconds,
+                                  std::function<void(const QString& iRoutine)> iOnOverrun) {
+  std::lock_guard<std::recursive_mutex> lock(fCore->Mutex);
+  fCore->CallBudgetMSecs = iMilliseconds;
+  fCore->OnOverrun = std::move(iOnOverrun);
+}
+
+QString TScriptEngine::RunningRoutine() const {
+  std::lock_guard<std::mutex> lock(fCore->RunningRoutineLock);
+  return fCore->RunningRoutine;
+}
+
 bool TScriptEngine::Execute() {
   fErrorText.clear();
   fErrorPos = {};

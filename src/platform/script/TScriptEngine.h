@@ -59,6 +59,16 @@ public:
   // its next loop turn or routine call, which no except block of the script handles (finally blocks run); the
   // call that runs it fails with that error. Native code the script is in finishes first.
   void RequestStop();
+  // Whether the script was asked to stop (RequestStop, or a call that overran its budget).
+  bool StopRequested() const;
+  // Gives each call from native code into the script (the main block, a routine through
+  // GetProcMethod, a callback; of calls inside each other the outermost) iMilliseconds to run: a
+  // call still running then is stopped as RequestStop stops it, once iOnOverrun has heard the
+  // routine's name on the watchdog's thread (it must be short and must not raise). 0: no limit.
+  void SetCallBudget(int iMilliseconds, std::function<void(const QString& iRoutine)> iOnOverrun);
+  // The routine that native code is calling now (the outermost), empty while the script is idle
+  // (the main block has an empty name too). From any thread.
+  QString RunningRoutine() const;
 
   // The routine of the compiled script with this name (letter case ignored), or an empty method.
   TScriptMethod GetProcMethod(const QString& iName) const;

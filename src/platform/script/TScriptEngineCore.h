@@ -5,8 +5,11 @@
 #include "platform/script/TScriptProgram.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+
+#include <QString>
 #include <vector>
 
 class TScriptRoutine;
@@ -24,6 +27,15 @@ public:
   std::shared_ptr<IScriptThreadGate> Gate;
   // Set from any thread to stop the running script (TScriptEngine::RequestStop).
   std::atomic<bool> StopRequested{false};
+  // The time each outermost call from native code may run (0: no limit) and who hears of an
+  // overrun (TScriptEngine::SetCallBudget); under the lock.
+  int CallBudgetMSecs = 0;
+  std::function<void(const QString& iRoutine)> OnOverrun;
+  // Calls from native code into the script now running inside each other; under the lock.
+  int CallDepth = 0;
+  // The routine of the outermost of them, read from any thread.
+  mutable std::mutex RunningRoutineLock;
+  QString RunningRoutine;
 
   // Runs a routine of the script with argument values (var parameters write back into them) under
   // the lock; raises EScriptRuntimeError when the script raises.

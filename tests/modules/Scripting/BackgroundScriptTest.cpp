@@ -8,6 +8,10 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,13 +95,15 @@ TEST_F(BackgroundScripts, LoadErrorsAreLoggedAndTheEntryWaitsWithoutAScript) {
   const QString missing = TempPath("missing.trs");
   Initialize({QString(), withMainBlock, missing});
   fPlayout->Startup();
-  const QStringList log = PlayoutLog();
+  // Each script loads on its own thread, so their lines come in any order.
+  QStringList log = PlayoutLog();
+  log.sort();
   ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
-  EXPECT_EQ(log[0], "Error:Error loading background script : File name is not specified");
-  EXPECT_TRUE(log[1].startsWith("Error:Error loading background script " + withMainBlock + ": [Error] "))
+  EXPECT_TRUE(log[0].startsWith("Error:Error loading background script " + withMainBlock + ": [Error] "))
+      << log[0].toStdString();
+  EXPECT_TRUE(log[1].startsWith("Error:Error loading background script " + missing + ": "))
       << log[1].toStdString();
-  EXPECT_TRUE(log[2].startsWith("Error:Error loading background script " + missing + ": "))
-      << log[2].toStdString();
+  EXPECT_EQ(log[2], "Error:Error loading background script : File name is not specified");
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Entry(i)->GetActive());
   Execute(QStringLiteral("NOTHING LISTENS"));
   EXPECT_EQ(PlayoutLog(), QStringList());
@@ -203,6 +209,84 @@ TEST_F(BackgroundScripts, TheTimerCallsOnTimerOnTheClockUntilItIsDisabledOrEnabl
     for (const QString& line : PlayoutLog()) lines.append(line.mid(5));
     EXPECT_EQ(lines, step.Expected) << step.Name;
   }
+}
+
+// Every call into a background script has a budget ("ScriptEventTimeout"): one that outruns it, in
+// whichever procedure, is stopped and logged by script and procedure, and the script is unloaded,
+// while the other scripts go on hearing what happens.
+TEST_F(BackgroundScripts, ACallBeyondItsBudgetIsStoppedAndItsScriptUnloaded) {
+  struct TCase {
+    const char* Procedure;
+    QByteArray Script;
+  } cases[] = {
+      {"OnLoad", "procedure OnLoad; begin while True do ; end;\n"},
+      {"OnTimer",
+       "procedure OnLoad; begin EnableTimer(0); end;\nprocedure OnTimer; begin while True do ; end;\n"},
+      {"OnExecuteCommand",
+       "procedure OnExecuteCommand(Command: string);\nbegin if Command = 'LOOP' then repeat until False; "
+       "end;\n"},
+      {"OnUnload", "procedure OnUnload; begin while True do ; end;\n"},
+  };
+  QStringList files;
+  for (const TCase& test : cases)
+    files.append(WriteScript(QStringLiteral("%1.trs").arg(QLatin1String(test.Procedure)), test.Script));
+  files.append(WriteScript("healthy.trs",
+                           "procedure OnExecuteCommand(Command: string);\n"
+                           "begin SystemLog('heard ' + Command); end;\n"));
+  QDir().mkpath(TempPath("playout/config"));
+  fPlayout->GetConfig()->WriteInteger("scripting", "NotificationScripts", "ScriptEventTimeout", 200);
+  Initialize(files);
+  fPlayout->Startup();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  Execute(QStringLiteral("LOOP"));
+  // The stopped script is unloaded: it hears nothing more.
+  Execute(QStringLiteral("LOOP"));
+  fPlayout->Shutdown();
+  const QStringList log = PlayoutLog();
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    EXPECT_EQ(log.count(QStringLiteral("Error:Script %1 stopped: event %2 ran longer than 200 ms")
+                            .arg(files[i], QLatin1String(cases[i].Procedure))),
+              1)
+        << cases[i].Procedure << "\n"
+        << log.join('\n').toStdString();
+  EXPECT_EQ(log.count(QStringLiteral("Info:heard LOOP")), 2) << log.join('\n').toStdString();
+  EXPECT_EQ(log.filter(QStringLiteral("Runtime error")), QStringList()) << log.join('\n').toStdString();
+}
+
+// Without a budget an endless ONLOAD runs on its script's own thread: the other scripts and every
+// shared queue go on, and the playout's shutdown stops it instead of waiting for it.
+TEST_F(BackgroundScripts, WithoutABudgetAnEndlessOnLoadHoldsUpNothingAndShutdownStopsIt) {
+  const QString endless = WriteScript("endless.trs",
+                                      "procedure OnLoad; begin SystemLog('looping'); while True do ; end;\n"
+                                      "procedure OnUnload; begin SystemLog('never'); end;\n");
+  const QString healthy = WriteScript("healthy.trs",
+                                      "procedure OnExecuteCommand(Command: string);\n"
+                                      "begin SystemLog('heard ' + Command); end;\n");
+  QDir().mkpath(TempPath("playout/config"));
+  fPlayout->GetConfig()->WriteInteger("scripting", "NotificationScripts", "ScriptEventTimeout", 0);
+  std::mutex seenLock;
+  std::condition_variable seenChanged;
+  QStringList seen;
+  fPlayoutLog->SetOnMessage([&](const TRecordedMessage& iMessage) {
+    if (iMessage.MessageType != kLoggerSystemLogMessage) return;
+    std::lock_guard<std::mutex> lock(seenLock);
+    seen.append(iMessage.Data[1].toString());
+    seenChanged.notify_all();
+  });
+  const auto waitFor = [&](const QString& iLine) {
+    std::unique_lock<std::mutex> lock(seenLock);
+    return seenChanged.wait_for(lock, std::chrono::seconds(60), [&] { return seen.contains(iLine); });
+  };
+  Initialize({endless, healthy});
+  fPlayout->Startup();
+  ASSERT_TRUE(waitFor(QStringLiteral("looping")));
+  fPlayout->GetRemoteController()->ExecuteCommand(QStringLiteral("JINGLE 3"));
+  EXPECT_TRUE(waitFor(QStringLiteral("heard JINGLE 3")));
+  fPlayout->Shutdown();
+  EXPECT_TRUE(waitFor(QStringLiteral("Script %1 stopped: unloaded while it ran OnLoad").arg(endless)));
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  std::lock_guard<std::mutex> lock(seenLock);
+  EXPECT_FALSE(seen.contains(QStringLiteral("never")));
 }
 
 }  // namespace

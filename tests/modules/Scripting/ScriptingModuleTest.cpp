@@ -6,9 +6,14 @@
 #include "Classes/Instance/IRemoteController.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +21,29 @@ namespace {
 
 class ScriptingModule : public TInstanceTest {
 protected:
-  void SetUp() override { CreateInstance({&TScriptingModule::ClassInfo()})->Initialize(); }
+  void SetUp() override {
+    CreateInstance({&TScriptingModule::ClassInfo()})->Initialize();
+    fLog->SetOnMessage([this](const TRecordedMessage& iMessage) {
+      if (iMessage.MessageType != kLoggerSystemLogMessage) return;
+      std::lock_guard<std::mutex> lock(fSeenLock);
+      fSeen.append(TEnum<TLogCategory>::ToKey(static_cast<TLogCategory>(iMessage.Data[0].toUInt())) + ':' +
+                   iMessage.Data[1].toString());
+      fSeenChanged.notify_all();
+    });
+  }
   void Execute(const QString& iCommand) { fInstance->GetRemoteController()->ExecuteCommand(iCommand); }
+  // Waits until the log holds the line, also while scripts that never end keep the queues busy.
+  bool WaitForLogLine(const QString& iLine) {
+    std::unique_lock<std::mutex> lock(fSeenLock);
+    return fSeenChanged.wait_for(lock, std::chrono::seconds(60), [&] { return fSeen.contains(iLine); });
+  }
+
+  std::mutex fSeenLock;
+  std::condition_variable fSeenChanged;
+  QStringList fSeen;
 };
 
-TEST_F(ScriptingModule, RunScriptCommandRunsTheFileOnTheModulesThread) {
+TEST_F(ScriptingModule, RunScriptCommandRunsTheFile) {
   const QString file = WriteTempFile("nightly.trs", "begin SystemLog('ran ' + IntToStr(6 * 7)); end.");
   Execute(QStringLiteral("RUNSCRIPT ") + file);
   EXPECT_TRUE(LogLines().contains("Info:ran 42"));
@@ -63,6 +86,71 @@ TEST_F(ScriptingModule, FinalizingStopsAScriptThatNeverEnds) {
   fInstance->Finalize();
   EXPECT_TRUE(LogLines().contains(
       QStringLiteral("Error:Error running script %1: Runtime error: (1,29) Script stopped").arg(endless)));
+}
+
+// Each RUNSCRIPT has a worker of its own, so a script that never ends holds up no other; STOPSCRIPT
+// ends scripts by file name or all at once and says what it stopped, or why nothing.
+TEST_F(ScriptingModule, EachRunScriptHasItsOwnWorkerAndStopScriptEndsThem) {
+  const QString endless = WriteTempFile("endless.trs", "begin SystemLog('looping'); while True do ; end.");
+  const QString other =
+      WriteTempFile("other.trs", "begin SystemLog('looping too'); repeat until False; end.");
+  const QString quick = WriteTempFile("quick.trs", "begin SystemLog('quick ran'); end.");
+  struct TStep {
+    QString Command;
+    QStringList Expected;  // log lines the command brings, each waited for
+  } steps[] = {
+      {"RUNSCRIPT " + endless, {"Info:looping"}},
+      {"RUNSCRIPT " + other, {"Info:looping too"}},
+      {"RUNSCRIPT " + quick, {"Info:quick ran"}},
+      {"STOPSCRIPT " + endless,
+       {"Info:Stopped script " + endless,
+        "Error:Error running script " + endless + ": Runtime error: (1,29) Script stopped"}},
+      {"STOPSCRIPT " + endless, {"Warning:STOPSCRIPT: script " + endless + " is not running"}},
+      {"STOPSCRIPT ALL",
+       {"Info:Stopped script " + other,
+        "Error:Error running script " + other + ": Runtime error: (1,33) Script stopped"}},
+      {"STOPSCRIPT ALL", {"Warning:STOPSCRIPT: no script is running"}},
+  };
+  for (const TStep& step : steps) {
+    Execute(step.Command);
+    for (const QString& line : step.Expected)
+      EXPECT_TRUE(WaitForLogLine(line)) << qPrintable(step.Command) << ": " << qPrintable(line);
+  }
+  EXPECT_EQ(LogLines().filter(QStringLiteral("Stopped script ")).size(), 2);
+}
+
+// Only a regular file of a size a compilation takes is read: a device or FIFO would never end or
+// block the worker for good, a huge file would take the memory of the running station.
+TEST_F(ScriptingModule, WhatIsNoScriptFileIsRefusedBeforeItIsRead) {
+  const QString fifo = TempPath("pipe.trs");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = TempPath("folder.trs");
+  QDir().mkpath(folder);
+  const QString huge = TempPath("huge.trs");
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64{64} * 1024 * 1024 + 1));  // sparse: takes no disk
+  }
+  const QString including = WriteTempFile("including.trs", "{$I pipe.trs}\nbegin end.");
+  struct TCase {
+    QString Filename;
+    QString Error;  // the log line begins so
+  } cases[] = {
+      {"/dev/zero", "/dev/zero is not a regular file"},
+      {fifo, fifo + " is not a regular file"},
+      {folder, folder + " is not a regular file"},
+      {huge, "File \"" + huge + "\" is too large: it holds more than 67108864 bytes"},
+      {including, "[Error] " + including + "(1:1): "},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Filename.toStdString());
+    Execute("RUNSCRIPT " + test.Filename);
+    const QStringList errors = LogLines().filter("Error:Error running script " + test.Filename + ": ");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Error:Error running script " + test.Filename + ": " + test.Error))
+        << errors[0].toStdString();
+  }
 }
 
 }  // namespace

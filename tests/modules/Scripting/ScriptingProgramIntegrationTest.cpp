@@ -1,6 +1,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -50,4 +51,70 @@ TEST_F(ScriptingProgramIntegration, ABackgroundScriptHearsItemsStartAndItsTimerW
   EXPECT_EQ(log.count(QStringLiteral("Script heard second start in region 0")), 1) << log.toStdString();
   EXPECT_EQ(log.count(QStringLiteral("Script ticked 3 times")), 1) << log.toStdString();
   EXPECT_EQ(log.count(QStringLiteral("Script unloaded")), 1) << log.toStdString();
+}
+
+// Scripts that never end, as a careless writer makes them, in the running program: each is stopped
+// (by its budget, or by STOPSCRIPT), the log names it, the playout plays on, and the program ends.
+TEST_F(ScriptingProgramIntegration, ScriptsThatNeverEndAreStoppedAndThePlayoutPlaysOn) {
+  TAudioFixture fixture;
+  fixture.Seconds = 0.6;
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
+  QString items;
+  for (const char* title : {"first", "second"})
+    items += QStringLiteral(
+                 "<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
+                 "<Duration>0.600</Duration></PlaylistItem>")
+                 .arg(audio, QString::fromLatin1(title));
+  const QString playlist = WriteTempFile(
+      "show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
+  const QString listener = WriteTempFile(
+      "listener.trs",
+      "procedure OnItemStart(Item: IPlaylistItem; Region: Integer; OnAir: Boolean; UniqueID: string);\n"
+      "begin SystemLog('Script heard ' + Item.GetTitle + ' start'); end;\n");
+  const QString play = "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 2500";
+
+  struct TCase {
+    const char* Name;
+    QByteArray Script;
+    bool Background;       // else run with RUNSCRIPT
+    const char* StopLine;  // %1: the script file
+  } cases[] = {
+      {"ONLOAD", "procedure OnLoad; begin while True do ; end;\n", true,
+       "Script %1 stopped: event OnLoad ran longer than 500 ms"},
+      {"ONTIMER",
+       "procedure OnLoad; begin EnableTimer(10); end;\nprocedure OnTimer; begin while True do ; end;\n", true,
+       "Script %1 stopped: event OnTimer ran longer than 500 ms"},
+      {"an event",
+       "procedure OnItemStart(Item: IPlaylistItem; Region: Integer; OnAir: Boolean; UniqueID: string);\n"
+       "begin while True do ; end;\n",
+       true, "Script %1 stopped: event OnItemStart ran longer than 500 ms"},
+      {"ONUNLOAD", "procedure OnUnload; begin while True do ; end;\n", true,
+       "Script %1 stopped: event OnUnload ran longer than 500 ms"},
+      {"RUNSCRIPT", "begin while True do ; end.", false, "Stopped script %1"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const QString root = TempPath(QStringLiteral("station-%1").arg(&test - cases));
+    const QString script = WriteTempFile(QFileInfo(root).fileName() + "/endless.trs", test.Script);
+    WriteTempFile(QFileInfo(root).fileName() + "/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+    QByteArray scripting =
+        "[NotificationScripts]\r\nScriptEventTimeout=500\r\n"
+        "[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" +
+        listener.toUtf8() + "\r\n";
+    if (test.Background)
+      scripting += "[NotificationScript1]\r\nType=NotificationScript\r\nFilename=" + script.toUtf8() + "\r\n";
+    WriteTempFile(QFileInfo(root).fileName() + "/config/scripting.ini", scripting);
+    const QString commands =
+        test.Background ? play : "RUNSCRIPT " + script + ";" + play + ";STOPSCRIPT " + script;
+
+    QProcess program;
+    program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "selftest", commands});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const QString log = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
+    EXPECT_EQ(log.count(QString::fromLatin1(test.StopLine).arg(script)), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Script heard first start")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Script heard second start")), 1) << log.toStdString();
+  }
 }

@@ -230,4 +230,42 @@ TEST(ScriptHostCalls, AScriptAskedToStopEndsAndCannotHandleItAway) {
   EXPECT_EQ(output, QStringList{QStringLiteral("finally")});
 }
 
+// A routine that outruns its budget is stopped for good after the host heard its name; a quick
+// one and routines called inside it are not, and the running routine is known from any thread.
+TEST(ScriptHostCalls, ACallBeyondItsBudgetIsStoppedAndNamed) {
+  TScriptEngine engine;
+  std::promise<QString> runningSeen;
+  CompileWithTestApi(engine,
+                     QStringLiteral("procedure Inner; begin end;\n"
+                                    "procedure Quick; begin Inner; Tell; end;\n"
+                                    "procedure Spin; begin while True do Inner; end;\n"
+                                    "begin end."),
+                     [&](TScriptDeclarations& iDeclarations) {
+                       iDeclarations.AddFunction(QStringLiteral("procedure Tell;"), [&](TScriptNativeCall&) {
+                         runningSeen.set_value(engine.RunningRoutine());
+                       });
+                     });
+  std::mutex overrunLock;
+  QStringList overruns;
+  engine.SetCallBudget(50, [&](const QString& iRoutine) {
+    std::lock_guard<std::mutex> lock(overrunLock);
+    overruns.append(iRoutine);
+  });
+  EXPECT_EQ(engine.RunningRoutine(), QString());
+  engine.GetProcMethod(QStringLiteral("quick")).Call({});
+  EXPECT_EQ(runningSeen.get_future().get(), QStringLiteral("Quick"));
+  EXPECT_FALSE(engine.StopRequested());
+
+  try {
+    engine.GetProcMethod(QStringLiteral("SPIN")).Call({});
+    ADD_FAILURE() << "the endless routine returned";
+  } catch (const EScriptRuntimeError& error) {
+    EXPECT_EQ(error.Message(), QStringLiteral("Script stopped"));
+  }
+  EXPECT_TRUE(engine.StopRequested());
+  EXPECT_EQ(engine.RunningRoutine(), QString());
+  std::lock_guard<std::mutex> lock(overrunLock);
+  EXPECT_EQ(overruns, QStringList{QStringLiteral("Spin")});
+}
+
 }  // namespace

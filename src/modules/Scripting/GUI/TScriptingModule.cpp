@@ -4,6 +4,7 @@
 #include "modules/Scripting/GUI/TNotificationScriptsConfigPageForm.h"
 #include "modules/Scripting/TNotificationScript.h"
 #include "modules/Scripting/TNotificationScriptList.h"
+#include "modules/Scripting/TScriptRunners.h"
 #include "modules/Scripting/TTrevalonScript.h"
 
 #include "GUI/Config/IConfigForm.h"
@@ -26,6 +27,17 @@
 
 #include <QDir>
 
+namespace {
+
+// How long the program's end waits for stopped scripts to finish what they do.
+constexpr int kScriptsEndWait = 10000;
+
+void LogScriptingModule(const Ref<IInstanceData>& iInstance, TLogCategory iCategory, const QString& iText) {
+  if (const Ref<ILogger> logger = iInstance->GetLogger()) logger->SystemLog(iCategory, iText, false);
+}
+
+}  // namespace
+
 const TInstanceObjectClass& TScriptingModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TScriptingModule, TModule>(
       QStringLiteral("TScriptingModule"),
@@ -37,7 +49,8 @@ const TInstanceObjectClass& TScriptingModule::ClassInfo() {
   return info;
 }
 
-TScriptingModule::TScriptingModule(const Ref<IInstanceData>& iInstance) : TModule(iInstance) {}
+TScriptingModule::TScriptingModule(const Ref<IInstanceData>& iInstance)
+    : TModule(iInstance), fRunners(std::make_shared<TScriptRunners>()) {}
 
 TScriptingModule::~TScriptingModule() = default;
 
@@ -57,12 +70,11 @@ void TScriptingModule::Initialize() {
 
 void TScriptingModule::Finalize() {
   if (fNotificationScripts) fNotificationScripts->Clear();
-  {
-    std::unique_lock<std::mutex> lock(fRunningLock);
-    fStopping = true;
-    for (TScriptEngine* engine : fRunning) engine->RequestStop();
-    fRunningEnded.wait(lock, [this] { return fRunning.empty() && fCommandsRunning == 0; });
-  }
+  const QStringList stillRunning = fRunners->StopAll(kScriptsEndWait);
+  if (!stillRunning.isEmpty())
+    LogScriptingModule(Instance(), lcError,
+                       FormatText(Translate("Scripts still running at the end: %s"),
+                                  {stillRunning.join(QStringLiteral(", "))}));
   if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
     MessageQueue()->EndObserve(controller.Get());
   TModule::Finalize();
@@ -74,58 +86,61 @@ Ref<INotificationScriptList> TScriptingModule::GetNotificationScripts() {
 
 void TScriptingModule::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   if (iMessage->GetMessageType() != QLatin1String("EXECUTE")) return;
+  const QString command = iMessage->GetData(0).toString();
   Ref<IStrings> match;
-  if (!RegExprMatchToStrings(QStringLiteral("^RUNSCRIPT\\s(.*)"), iMessage->GetData(0).toString(), match))
-    return;
-  const QString filename = match->GetItem(1);
-  {
-    std::lock_guard<std::mutex> lock(fRunningLock);
-    ++fCommandsRunning;
-  }
-  struct TCommandEnd {
-    TScriptingModule& Module;
-    ~TCommandEnd() {
-      std::lock_guard<std::mutex> lock(Module.fRunningLock);
-      --Module.fCommandsRunning;
-      Module.fRunningEnded.notify_all();
-    }
-  } commandEnd{*this};
-  try {
-    RunScript(filename, {}, nullptr);
-  } catch (const std::exception& error) {
-    const auto* exception = dynamic_cast<const Exception*>(&error);
-    const QString text = exception ? exception->Message() : QString::fromUtf8(error.what());
-    if (const Ref<ILogger> logger = Instance()->GetLogger())
-      logger->SystemLog(lcError, FormatText(Translate("Error running script %s: %s"), {filename, text}),
-                        false);
-  }
+  if (RegExprMatchToStrings(QStringLiteral("^RUNSCRIPT\\s(.*)"), command, match))
+    StartScriptCommand(match->GetItem(1));
+  else if (RegExprMatchToStrings(QStringLiteral("^STOPSCRIPT\\s(.*)"), command, match))
+    StopScriptCommand(match->GetItem(1));
 }
 
-void TScriptingModule::RunScript(const QString& iFilename, const QString&,
-                                 const Ref<IInterface>& iCurrentPlaylist) {
+void TScriptingModule::StartScriptCommand(const QString& iFilename) {
+  // The worker counts its reference to the module: a script that outlives the module's end (see
+  // Finalize) still finds it.
+  const bool started = fRunners->Start(
+      ResolveScriptFilename(iFilename),
+      [module = Ref<IScriptingModule>(this), instance = Instance(), iFilename] {
+        try {
+          module->RunScript(iFilename, {}, nullptr);
+        } catch (const std::exception& error) {
+          const auto* exception = dynamic_cast<const Exception*>(&error);
+          const QString text = exception ? exception->Message() : QString::fromUtf8(error.what());
+          LogScriptingModule(instance, lcError,
+                             FormatText(Translate("Error running script %s: %s"), {iFilename, text}));
+        }
+      });
+  if (!started)
+    LogScriptingModule(
+        Instance(), lcError,
+        FormatText(Translate("Cannot run script %s: too many scripts are running already"), {iFilename}));
+}
+
+void TScriptingModule::StopScriptCommand(const QString& iFilename) {
+  const bool all = iFilename == QLatin1String("ALL");
+  const QStringList stopped = fRunners->Stop(all ? QString() : ResolveScriptFilename(iFilename));
+  for (const QString& filename : stopped)
+    LogScriptingModule(Instance(), lcInfo, FormatText(Translate("Stopped script %s"), {filename}));
+  if (stopped.isEmpty())
+    LogScriptingModule(Instance(), lcWarning,
+                       all ? Translate("STOPSCRIPT: no script is running")
+                           : FormatText(Translate("STOPSCRIPT: script %s is not running"), {iFilename}));
+}
+
+QString TScriptingModule::ResolveScriptFilename(const QString& iFilename) {
   QString filename = ToNativePath(iFilename);
   if (QDir::isRelativePath(filename)) {
     const Ref<IConfiguration> config = Instance()->GetConfig();
     const QString folder = config ? GetDefaultDirectory(*config, ddRunScript, {}) : QString();
     if (!folder.isEmpty()) filename = QDir(ToNativePath(folder)).absoluteFilePath(filename);
   }
-  filename = ResolveFileNameIgnoringCase(filename);
+  return ResolveFileNameIgnoringCase(filename);
+}
+
+void TScriptingModule::RunScript(const QString& iFilename, const QString&,
+                                 const Ref<IInterface>& iCurrentPlaylist) {
+  const QString filename = ResolveScriptFilename(iFilename);
   TTrevalonScript script(Instance(), iCurrentPlaylist);
-  TScriptEngine* engine = &script.Engine();
-  {
-    std::lock_guard<std::mutex> lock(fRunningLock);
-    fRunning.insert(engine);
-    if (fStopping) engine->RequestStop();
-  }
-  struct TUnregister {
-    TScriptingModule& Module;
-    TScriptEngine* Engine;
-    ~TUnregister() {
-      std::lock_guard<std::mutex> lock(Module.fRunningLock);
-      Module.fRunning.erase(Engine);
-      Module.fRunningEnded.notify_all();
-    }
-  } unregister{*this, engine};
+  const TScriptRunners::TRegistration registration(*fRunners, filename, script.Engine());
   script.SetScriptFilename(filename);
   script.LoadFromFile(filename);
   script.Compile();

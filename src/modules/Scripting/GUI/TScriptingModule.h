@@ -3,17 +3,15 @@
 #include "Classes/Instance/IScriptingModule.h"
 #include "Classes/Instance/TModule.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <set>
+#include <memory>
 
-class TScriptEngine;
 class TNotificationScriptList;
+class TScriptRunners;
 
-// The scripting module: runs script files on request (the text command "RUNSCRIPT <file>", which it
-// handles on a thread of its own, one script after another) and owns the background scripts
-// configured in category "scripting" (numbered "NotificationScript" sections), which a playout
-// instance starts when it announces its start.
+// The scripting module: runs script files on request (the text command "RUNSCRIPT <file>", each on
+// a worker of its own; "STOPSCRIPT <file>" and "STOPSCRIPT ALL" stop them) and owns the background
+// scripts configured in category "scripting" (numbered "NotificationScript" sections), which a
+// playout instance starts when it announces its start.
 class TScriptingModule : public TModule, public virtual IScriptingModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -26,8 +24,8 @@ public:
   // the background scripts' configuration.
   void Initialize() override;
   // Unloads the background scripts, stops the scripts that run (and any started from now on) and
-  // waits until they have ended and their errors are logged, so that a script that never ends
-  // cannot hold up the program's end.
+  // waits a while for them to end and log their errors, so that a script that never ends cannot
+  // hold up the program's end.
   void Finalize() override;
 
   // Runs one script file to its end on the calling thread; raises on failure. A relative name is
@@ -43,11 +41,11 @@ protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 
 private:
+  // A file name as RunScript finds it: relative ones in the default folder for running scripts.
+  QString ResolveScriptFilename(const QString& iFilename);
+  void StartScriptCommand(const QString& iFilename);
+  void StopScriptCommand(const QString& iFilename);
+
   Ref<TNotificationScriptList> fNotificationScripts;
-  // The engines of the scripts that run now, on any thread, and the RUNSCRIPT commands in hand.
-  std::mutex fRunningLock;
-  std::condition_variable fRunningEnded;
-  std::set<TScriptEngine*> fRunning;
-  int fCommandsRunning = 0;
-  bool fStopping = false;
+  const std::shared_ptr<TScriptRunners> fRunners;
 };
