@@ -6,6 +6,7 @@
 #include "modules/REST/AuthRandom.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QStringList>
 
 #include <openssl/crypto.h>
@@ -77,6 +78,24 @@ bool VerifyPassword(const QString& iPassword, const TPasswordHash& iStored) {
   QByteArray key;
   return ParsePBKDF2Hash(iStored.Hash, iterations, key) &&
          SameBytes(DerivePasswordKey(iPassword, iStored.Salt, iterations), key);
+}
+
+void VerifyPasswordOfNoUser(const QString& iPassword) {
+  static const TPasswordHash dummy = HashPassword(GenerateToken(kAuthGeneratedPasswordLength));
+  VerifyPassword(iPassword, dummy);
+}
+
+QString TokenDigest(const QString& iToken) {
+  return QStringLiteral("sha256:") +
+         QString::fromLatin1(QCryptographicHash::hash(iToken.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool IsTokenDigest(const QString& iStored) {
+  return iStored.size() == 71 && iStored.startsWith(QLatin1String("sha256:"));
+}
+
+bool SameTokenDigest(const QString& iA, const QString& iB) {
+  return SameBytes(iA.toLatin1(), iB.toLatin1());
 }
 
 bool PasswordHashIsOutdated(const TPasswordHash& iStored) {

@@ -21,3 +21,13 @@ bool VerifyPassword(const QString& iPassword, const TPasswordHash& iStored);
 // Whether a hash should be replaced by a new one at the next successful login (an MD5 hash, or
 // fewer iterations than new hashes get).
 bool PasswordHashIsOutdated(const TPasswordHash& iStored);
+// Spends the time of verifying a password against a new hash, for a user who does not exist: the
+// answer then takes as long as for one who does.
+void VerifyPasswordOfNoUser(const QString& iPassword);
+
+// The form in which the store keeps a token: "sha256:" and the 64 lower-case hexadecimal digits of
+// the SHA-256 of its UTF-8 bytes, so that a token read from the file opens nothing.
+QString TokenDigest(const QString& iToken);
+bool IsTokenDigest(const QString& iStored);
+// Whether two digests are the same, in a time that does not depend on where they differ.
+bool SameTokenDigest(const QString& iA, const QString& iB);

@@ -1,5 +1,7 @@
 #include "modules/REST/TRESTRemote.h"
 
+#include "Classes/Base/FormatText.h"
+
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -58,9 +60,26 @@ void TRESTRemote::DoActivate() {
   QStringList listeners;
   if (fServer->BoundPort() != 0) listeners << QStringLiteral("HTTP port %1").arg(fServer->BoundPort());
   if (fServer->BoundSSLPort() != 0) listeners << QStringLiteral("HTTPS port %1").arg(fServer->BoundSSLPort());
-  if (const Ref<ILogger> logger = Instance()->GetLogger())
+  const Ref<ILogger> logger = Instance()->GetLogger();
+  if (!logger) return;
+  logger->SystemLog(
+      lcInfo, Translate("REST remote listening on %1").arg(listeners.join(QStringLiteral(", "))), false);
+  // Every request carries a password or a token, which plain HTTP shows to the whole network.
+  if (fServer->BoundPort() != 0 && !IsLoopbackAddress(fBindAddress))
     logger->SystemLog(
-        lcInfo, Translate("REST remote listening on %1").arg(listeners.join(QStringLiteral(", "))), false);
+        lcWarning,
+        FormatText(
+            Translate("The REST remote serves plain HTTP on port %d of %s: passwords and "
+                      "tokens cross the network readable; serve HTTPS, or bind it to "
+                      "127.0.0.1 behind a proxy that does"),
+            {fServer->BoundPort(), fBindAddress.isEmpty() ? QStringLiteral("every address") : fBindAddress}),
+        false);
+}
+
+bool TRESTRemote::IsLoopbackAddress(const QString& iBindAddress) {
+  const QString address = iBindAddress.trimmed();
+  return address.startsWith(QLatin1String("127.")) || address == QLatin1String("::1") ||
+         address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
 void TRESTRemote::DoDeactivate() {

@@ -22,6 +22,9 @@ struct TRESTResponseInfo;
 class TRESTRemote : public TBaseRemote, public virtual IRESTRemote {
 public:
   static constexpr const char* kScope = "RESTRemote";
+  // Whether a bind address is reached from this computer only (a 127.x address, ::1, localhost);
+  // empty means every address.
+  static bool IsLoopbackAddress(const QString& iBindAddress);
 
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }

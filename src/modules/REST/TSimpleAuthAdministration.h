@@ -25,6 +25,7 @@ public:
   };
   struct TTokenInfo {
     int ID = 0;
+    // As the store keeps it: the digest (TokenDigest), never the token.
     QString Token;
     // UTC, as the store writes them ("yyyy-MM-dd hh:mm:ss"); Expires empty when not set.
     QString Created;

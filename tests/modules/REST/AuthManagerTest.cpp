@@ -16,9 +16,12 @@
 #include "modules/REST/TSimpleAuthManager.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QSet>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -140,7 +143,9 @@ TEST_F(AuthManager, AStoredHashOrATokenOneByteOffIsRefusedWhereverThatByteIs) {
     std::function<char(char)> OtherByte;  // a different byte the form may hold at that place
   } forms[] = {
       {"MD5 hash (hexadecimal text)", md5Hex,
-       [](const QByteArray& iHex) { return VerifyPassword("pw", {"salt", QString::fromLatin1(iHex)}); },
+       [](const QByteArray& iHex) {
+         return VerifyPassword("pw", {"salt", QString::fromLatin1(iHex)});
+       },
        [](char iByte) { return iByte == 'A' ? 'B' : 'A'; }},
       {"PBKDF2 key", pbkdf2Key,
        [&](const QByteArray& iKey) {
@@ -306,7 +311,12 @@ TEST_F(AuthManager, AStoreOfTheOlderFormOpensAndItsMD5PasswordIsRehashedAtLogin)
   EXPECT_TRUE(manager.AuthUserEx("bob", "München 1", user));
   EXPECT_EQ(StoredPasswordHash(manager, "bob"), upgraded);
 
-  // Its token, issued without expiry, works and now expires like new ones.
+  // Its token, issued without expiry and kept in clear, is kept as a digest now: the token works,
+  // the file's text does not, and it expires like new ones.
+  const QStringList stored = QueryColumn(manager.CreateDBConnection(), "SELECT token FROM auth_tokens");
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0], TokenDigest("OldTokenOldToken"));
+  EXPECT_FALSE(manager.AuthToken(stored[0], user));
   EXPECT_TRUE(manager.AuthToken("OldTokenOldToken", user));
   fClock.Advance(91 * kAuthTestDay);
   EXPECT_FALSE(manager.AuthToken("OldTokenOldToken", user));
@@ -326,17 +336,27 @@ TEST_F(AuthManager, TokensExpireNinetyDaysAfterTheirLastUse) {
   EXPECT_FALSE(manager.AuthToken("", user));
 }
 
-TEST_F(AuthManager, AnAddressWithTooManyFailedLoginsWaitsAMinute) {
+// Failed logins count per user and address, so that behind a proxy nobody locks out anyone else;
+// a token is no login attempt, neither counted nor held back.
+TEST_F(AuthManager, AUserWithTooManyFailedLoginsFromAnAddressWaitsAMinuteThere) {
   TSimpleAuthManager manager(StoreFile(), "RESTRemote");
   AddTestUser(manager, "alice", "pw", "GeneralRead");
+  AddTestUser(manager, "bob", "pw", "GeneralRead");
+  const QString token = RequestToken(manager, "alice", "pw");
   const TRESTRequestInfo right = WithCredentials(AuthRequest("GET", "/status/onair"), "alice", "pw");
   const TRESTRequestInfo wrong = WithCredentials(AuthRequest("GET", "/status/onair"), "alice", "guess");
   const TRESTRequestInfo badToken =
       WithCredentials(AuthRequest("GET", "/status/onair"), TSimpleAuthManager::kBearerUserName, "guess");
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Ask(manager, wrong).Response.ResponseNo, 401);
-  EXPECT_EQ(Ask(manager, badToken).Response.ResponseNo, 401);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Ask(manager, badToken).Response.ResponseNo, 401);
+  EXPECT_FALSE(Ask(manager, right).Answered);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Ask(manager, wrong).Response.ResponseNo, 401);
 
-  // Even the right password waits now, and so does the token endpoint; other addresses do not.
+  // Even the right password waits now, and so does the token endpoint; the user's token, other
+  // users at this address and the user at other addresses do not.
+  EXPECT_FALSE(Ask(manager, WithCredentials(AuthRequest("GET", "/status/onair"),
+                                            TSimpleAuthManager::kBearerUserName, token))
+                   .Answered);
+  EXPECT_FALSE(Ask(manager, WithCredentials(AuthRequest("GET", "/status/onair"), "bob", "pw")).Answered);
   const TAnswer throttled = Ask(manager, right);
   EXPECT_EQ(throttled.Response.ResponseNo, 429);
   ASSERT_EQ(throttled.Response.CustomHeaders.size(), 1);
@@ -356,6 +376,63 @@ TEST_F(AuthManager, AnAddressWithTooManyFailedLoginsWaitsAMinute) {
   EXPECT_EQ(Ask(manager, right).Response.ResponseNo, 429);
   fClock.Advance(1'000);
   EXPECT_FALSE(Ask(manager, right).Answered);
+}
+
+// The store holds secrets: it is its owner's alone, a file that others could read is made so, and
+// no token can be read from it.
+TEST_F(AuthManager, TheStoreIsItsOwnersAloneAndKeepsOnlyDigestsOfTokens) {
+  struct TCase {
+    const char* Name;
+    int ModeBefore;  // -1: no file
+    bool Tightened;
+  } cases[] = {{"a new store", -1, false},
+               {"a store others may read", 0644, true},
+               {"a store of its owner's", 0600, false}};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    QFile::remove(StoreFile());
+    if (test.ModeBefore >= 0) {
+      TSimpleAuthManager(StoreFile(), "RESTRemote");
+      ASSERT_EQ(chmod(QFile::encodeName(StoreFile()).constData(), static_cast<mode_t>(test.ModeBefore)), 0);
+    }
+    TSimpleAuthManager manager(StoreFile(), "RESTRemote");
+    EXPECT_EQ(manager.DBFileWasTightened(), test.Tightened);
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(StoreFile()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+  }
+
+  TSimpleAuthManager manager(StoreFile(), "RESTRemote");
+  AddTestUser(manager, "alice", "pw", "GeneralRead");
+  const QString token = RequestToken(manager, "alice", "pw");
+  const QStringList stored = QueryColumn(manager.CreateDBConnection(), "SELECT token FROM auth_tokens");
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_FALSE(stored[0].contains(token));
+  TAuthInfo user;
+  EXPECT_FALSE(manager.AuthToken(stored[0], user));
+  EXPECT_TRUE(manager.AuthToken(token, user));
+}
+
+// An error of the store reaches the station's log; a client who has not proved who he is hears no
+// more than that something went wrong.
+TEST_F(AuthManager, StoreErrorsAreAPlainInternalServerErrorToTheClient) {
+  struct TReportingManager : TSimpleAuthManager {
+    using TSimpleAuthManager::TSimpleAuthManager;
+    void ReportStoreError(const QString& iText) override { Reported.append(iText); }
+    QStringList Reported;
+  } manager(StoreFile(), "RESTRemote");
+  AddTestUser(manager, "alice", "pw", "GeneralRead");
+  manager.CreateDBConnection()->PrepareStatement("DROP TABLE auth_tokens")->ExecuteUpdatePrepared();
+  for (const TRESTRequestInfo& request :
+       {WithCredentials(AuthRequest("GET", "/status/onair"), TSimpleAuthManager::kBearerUserName, "token"),
+        AuthRequest("POST", "/auth/token", {"grant_type=password", "username=alice", "password=pw"})}) {
+    const TAnswer answer = Ask(manager, request);
+    EXPECT_EQ(answer.Response.ResponseNo, 500);
+    EXPECT_EQ(answer.Response.ContentText, "Internal server error");
+    EXPECT_FALSE(answer.Response.ContentText.contains("auth_tokens"));
+  }
+  ASSERT_EQ(manager.Reported.size(), 2);
+  EXPECT_TRUE(manager.Reported[0].contains("auth_tokens")) << qPrintable(manager.Reported[0]);
 }
 
 TEST_F(AuthManager, TheAdministrationKeepsUsersTheirScopesAndTheirTokens) {
@@ -393,7 +470,7 @@ TEST_F(AuthManager, TheAdministrationKeepsUsersTheirScopesAndTheirTokens) {
   const QString second = remoteUsers.AddToken(alice).AccessToken;
   auto tokens = remoteUsers.LoadTokens(alice);
   ASSERT_EQ(tokens.size(), 2u);
-  EXPECT_EQ(tokens[0].Token, first);
+  EXPECT_EQ(tokens[0].Token, TokenDigest(first));
   EXPECT_TRUE(tokens[0].Created.startsWith("2024-01-1")) << qPrintable(tokens[0].Created);
   EXPECT_FALSE(tokens[0].Expires.isEmpty());
   remoteUsers.DeleteToken(tokens[0].ID);
@@ -418,7 +495,7 @@ TEST_F(AuthManager, ATokenWithPermissionsOfItsOwnOverridesTheUsers) {
   const QString token = manager.IssueToken(static_cast<std::uint32_t>(user)).AccessToken;
   const auto restrict = manager.CreateDBConnection()->PrepareStatement(
       "UPDATE auth_tokens SET permissions='GeneralRead' WHERE token=:token");
-  restrict->SetStringByName("token", token);
+  restrict->SetStringByName("token", TokenDigest(token));
   restrict->ExecuteUpdatePrepared();
   TAuthInfo info;
   ASSERT_TRUE(manager.AuthToken(token, info));

@@ -20,6 +20,7 @@
 #include "Classes/Objects/IFactoryClass.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -74,6 +75,20 @@ TRESTRemoteConfigForm::TRESTRemoteConfigForm(const TConfigFormClass& iClass, QWi
   server->addRow(Translate("HTTP Port:"), edPort);
   server->addRow(Translate("HTTPS Port:"), edSSLPort);
   server->addRow(Translate("Bind Address:"), edBindAddress);
+  lblPlainHTTPWarning =
+      new QLabel(Translate("Passwords and tokens cross the network readable over plain HTTP. "
+                           "Serve HTTPS, or bind to 127.0.0.1 behind a proxy that does."),
+                 gbServer);
+  lblPlainHTTPWarning->setObjectName(QStringLiteral("lblPlainHTTPWarning"));
+  lblPlainHTTPWarning->setWordWrap(true);
+  server->addRow(lblPlainHTTPWarning);
+  const auto updateWarning = [this] {
+    lblPlainHTTPWarning->setVisible(TEnum<TRESTServerMode>::FromOrd(cbServerMode->currentIndex()) !=
+                                        smHTTPS &&
+                                    !TRESTRemote::IsLoopbackAddress(edBindAddress->text()));
+  };
+  connect(cbServerMode, &QComboBox::currentIndexChanged, this, updateWarning);
+  connect(edBindAddress, &QLineEdit::textChanged, this, updateWarning);
 
   gbCertificates = new QGroupBox(Translate("SSL Certificate Files"), pnlMain);
   auto* certificates = new QFormLayout(gbCertificates);

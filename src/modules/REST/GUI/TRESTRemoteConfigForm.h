@@ -3,6 +3,7 @@
 #include "GUI/Config/TBaseConfigForm.h"
 
 class QComboBox;
+class QLabel;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +31,8 @@ public:
   QSpinBox* edPort;
   QSpinBox* edSSLPort;
   QLineEdit* edBindAddress;
+  // Shown while the settings serve plain HTTP on an address other computers reach.
+  QLabel* lblPlainHTTPWarning;
   QGroupBox* gbCertificates;
   QLineEdit* edSSLCertificateFile;
   QLineEdit* edSSLKeyFile;

@@ -1,5 +1,7 @@
 #include "modules/REST/GUI/TSimpleAuthConfigUserForm.h"
 
+#include "modules/REST/AuthPasswordHash.h"
+
 #include "modules/REST/AuthRandom.h"
 #include "modules/REST/TSimpleAuthManager.h"
 
@@ -34,6 +36,7 @@ QString AuthTimeText(const QString& iStored) {
 }
 
 constexpr int kTokenIDRole = Qt::UserRole;
+constexpr int kTokenDigestRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -145,15 +148,20 @@ void TSimpleAuthConfigUserForm::SetOnEditPermissions(TEditPermissionsEvent iHand
 void TSimpleAuthConfigUserForm::UpdateControls() {
   btnEditPermissions->setEnabled(cbAllowAccess->isChecked() && fOnEditPermissions);
   btnDeleteToken->setEnabled(!lvTokens->selectedItems().isEmpty());
-  acCopyToken->setEnabled(lvTokens->selectedItems().size() == 1);
+  const QList<QTreeWidgetItem*> selected = lvTokens->selectedItems();
+  acCopyToken->setEnabled(selected.size() == 1 &&
+                          fIssuedTokens.contains(selected.first()->data(0, kTokenDigestRole).toString()));
 }
 
 void TSimpleAuthConfigUserForm::LoadTokens() {
   lvTokens->clear();
   for (const TSimpleAuthAdministration::TTokenInfo& token : fAdministration.LoadTokens(fUser.ID)) {
-    auto* row = new QTreeWidgetItem(lvTokens,
-                                    {token.Token, AuthTimeText(token.Created), AuthTimeText(token.Expires)});
+    const QString issued = fIssuedTokens.value(token.Token);
+    auto* row =
+        new QTreeWidgetItem(lvTokens, {issued.isEmpty() ? Translate("(shown only when issued)") : issued,
+                                       AuthTimeText(token.Created), AuthTimeText(token.Expires)});
     row->setData(0, kTokenIDRole, token.ID);
+    row->setData(0, kTokenDigestRole, token.Token);
   }
   UpdateControls();
 }
@@ -170,7 +178,8 @@ void TSimpleAuthConfigUserForm::btnEditPermissionsClick() {
 }
 
 void TSimpleAuthConfigUserForm::btnAddTokenClick() {
-  fAdministration.AddToken(fUser.ID);
+  const QString token = fAdministration.AddToken(fUser.ID).AccessToken;
+  fIssuedTokens.insert(TokenDigest(token), token);
   LoadTokens();
 }
 

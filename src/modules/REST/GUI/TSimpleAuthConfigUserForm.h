@@ -3,6 +3,7 @@
 #include "modules/REST/TSimpleAuthAdministration.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -63,6 +64,9 @@ private:
   void UpdateControls();
 
   TSimpleAuthAdministration fAdministration;
+  // The tokens issued in this dialog by their stored digests: the store keeps no token itself, so
+  // a token can be shown and copied only until the dialog closes.
+  QHash<QString, QString> fIssuedTokens;
   TSimpleAuthAdministration::TUserInfo fUser;
   bool fHeldScope = false;
   TEditPermissionsEvent fOnEditPermissions;

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -318,6 +319,17 @@ TEST_F(RESTDialogsGui, TheRemotesSettingsDialogShowsAndStoresItsSettings) {
   EXPECT_EQ(form.edPort->value(), 9300);
   EXPECT_EQ(form.edSSLPort->value(), 9301);
   EXPECT_EQ(form.edSSLCertificateFile->text(), "/etc/station/cert.pem");
+  // Plain HTTP on an address other computers reach is warned of.
+  struct TWarningCase {
+    int Mode;
+    const char* BindAddress;
+    bool Warned;
+  } warnings[] = {{0, "", true}, {2, "10.0.0.5", true}, {0, "127.0.0.1", false}, {1, "", false}};
+  for (const TWarningCase& test : warnings) {
+    form.cbServerMode->setCurrentIndex(test.Mode);
+    form.edBindAddress->setText(test.BindAddress);
+    EXPECT_EQ(!form.lblPlainHTTPWarning->isHidden(), test.Warned) << test.Mode << " " << test.BindAddress;
+  }
   form.cbServerMode->setCurrentIndex(1);
   form.edSSLPort->setValue(9443);
   form.edBindAddress->setText("127.0.0.1");
