@@ -1,7 +1,7 @@
 // The refresh of the playout's player panels: one tick of the 100 ms refresh of 16 panels whose
 // players play, offscreen (time, state text, colour, level meter and the repaint of what changed:
 // status line and progress bar, as the window's event loop paints them), against drawing the same
-// 16 progress bars alone with the painter the panels use.
+// 16 progress bars alone with the painter the panels use. The panels show no waveform.
 //
 // Target: at most 2 × the bars alone, and far below the 100 ms period.
 // Counters: "ms_per_refresh" (the panels), "ms_per_bars" (the reference), "vs_bars".
@@ -72,6 +72,11 @@ struct TPanelPlayout {
                        QStringLiteral("on"));
     config.WriteInteger(QStringLiteral("Trevalon"), QStringLiteral("Playlist0"), QStringLiteral("PlayerCount"),
                         kPanelCount);
+    // The waveforms' peak analysis would run beside the timed ticks on the same core; the refresh
+    // does not touch the waveform, which follows the position on a timer of its own.
+    for (int i = 0; i < kPanelCount; ++i)
+      config.WriteOnOff(QStringLiteral("gui"), QStringLiteral("Player0_%1").arg(i), QStringLiteral("WaveformVisible"),
+                        false);
     Playout->Initialize();
     Playout->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), kNoAudioDeviceID);
     NoAudio = Supports<TBassAudioModule>(GetBassAudioModule(Ref<IInstanceData>(Playout)))->NoAudioMixer();
