@@ -50,6 +50,12 @@ QString TBaseBassWASAPIPhysicalDevice::GetConfigSectionName() {
                     {fDeviceID});
 }
 
+namespace {
+// An output's buffer when none is configured, chosen by measurement (bench_airchain): 50 ms dropped
+// out on a PulseAudio sink several times a minute with every core busy, 200 ms did not.
+constexpr int kWASAPIDefaultOutputBufferSize = 200;
+}  // namespace
+
 void TBaseBassWASAPIPhysicalDevice::ReadSettings() {
   const Ref<IConfiguration> config = Instance()->GetConfig();
   const QString section = GetConfigSectionName();
@@ -59,7 +65,7 @@ void TBaseBassWASAPIPhysicalDevice::ReadSettings() {
       config->ReadInteger(kWASAPICategory, section, QStringLiteral("SampleRate"), fSharedFormat.SampleRate);
   fChannels = config->ReadInteger(kWASAPICategory, section, QStringLiteral("Channels"), 0);
   fBufferSize = config->ReadInteger(kWASAPICategory, section, QStringLiteral("BufferSize"),
-                                    fDirection == adOutput ? 50 : 1000);
+                                    fDirection == adOutput ? kWASAPIDefaultOutputBufferSize : 1000);
   fUpdatePeriod = config->ReadInteger(kWASAPICategory, section, QStringLiteral("UpdatePeriod"), 0);
   fOptions = TWASAPIOptions::FromConfig(*config, kWASAPICategory, section, {});
 }

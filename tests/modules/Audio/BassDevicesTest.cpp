@@ -360,7 +360,7 @@ TEST_F(BassDevices, AWASAPIEndpointOfMoreThanTwoChannelsGivesItsPairs) {
   EXPECT_EQ(Device(QStringLiteral("WASAPI:surround"))->GetDisplayName(),
             QStringLiteral("PulseAudio: Surround (multichannel)"));
   EXPECT_EQ(Device(QStringLiteral("WASAPI:surround:3/4"))->GetSummary(),
-            QStringLiteral("Surround, Mode=Shared, SampleRate=48000, Channels=0, BufferSize=50, Options=-"));
+            QStringLiteral("Surround, Mode=Shared, SampleRate=48000, Channels=0, BufferSize=200, Options=-"));
 }
 
 // In exclusive mode the endpoint is opened in the configured format; one that runs another format is

@@ -20,9 +20,9 @@ TAudioOutput::~TAudioOutput() { Stop(); }
 void TAudioOutput::Open() {
   if (fStream || fOpened) return;
   fFailed = false;
-  const int ringShare = 2 * std::max(1, fSettings.PeriodFrames);
-  fOpened = fBackend->OpenOutput(fEndpointID, fSettings.Format, fSettings.PeriodFrames,
-                                 std::max(ringShare, fSettings.RenderAheadFrames - ringShare), this);
+  // The device holds half of the buffer (at least two periods), the ring the rest.
+  const int deviceShare = std::max(2 * std::max(1, fSettings.PeriodFrames), fSettings.RenderAheadFrames / 2);
+  fOpened = fBackend->OpenOutput(fEndpointID, fSettings.Format, fSettings.PeriodFrames, deviceShare, this);
   fFormat = fOpened->Format();
   fPeriodFrames = fOpened->PeriodFrames();
 }
@@ -40,10 +40,12 @@ void TAudioOutput::Start() {
   fFlushTo = 0;
   fFlushed = 0;
   if (fSettings.RenderAhead) {
-    // What the device does not hold of the buffer; at least two device periods, or every callback
+    // What the device does not hold of the buffer. At least what the device holds: a sound server
+    // may ask for its whole buffer in one callback (it consumes in blocks of its own), and a ring
+    // that could not give it would play silence. At least two device periods, or every callback
     // would find it short.
-    const int capacity =
-        std::max(fSettings.RenderAheadFrames - stream->BufferFrames(), 2 * fPeriodFrames);
+    const int capacity = std::max({fSettings.RenderAheadFrames - stream->BufferFrames(),
+                                   stream->BufferFrames(), 2 * fPeriodFrames});
     fRing = std::make_unique<TFrameRing>(capacity, fFormat.Channels);
     fMixBuffer.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
     FillRing();

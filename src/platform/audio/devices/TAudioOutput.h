@@ -23,7 +23,7 @@ struct TAudioOutputSettings {
   int PeriodFrames = 256;
   // The output's buffer: what is mixed ahead of the listener, in the device (a sound server's
   // buffer, a PCM's) and in the ring the mixing thread renders into. The device is asked to hold
-  // all of it but two periods, which the ring keeps; the ring holds what the device does not.
+  // half of it; the ring holds what the device does not, and never less than the device holds.
   int RenderAheadFrames = 4096;
   // Off: the device callback renders straight from the source, with no ring and no mixing thread.
   // The no-audio device on a virtual clock runs like this, so tests are deterministic.

@@ -73,9 +73,9 @@ TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) 
   EXPECT_LT(heard, mixed);
 }
 
-// The server holds the output's buffer but the two periods the ring keeps: what carries the output
-// over a moment in which the machine does not schedule our threads (it held two periods once, and
-// a loaded machine then dropped out many times a minute).
+// The server holds half of the output's buffer, the ring the other half: the server's part carries
+// the output over a moment in which the machine does not schedule our threads (it held two periods
+// once, and a loaded machine then dropped out many times a minute).
 TEST_F(PulseBackendIntegration, TheServerHoldsTheOutputsBuffer) {
   TAudioOutputSettings settings;
   settings.Format = TAudioFormat{44100, 2};
@@ -85,7 +85,7 @@ TEST_F(PulseBackendIntegration, TheServerHoldsTheOutputsBuffer) {
   output.Start();
   EXPECT_NEAR(output.BufferFrames(), 8820, 441);
   EXPECT_GE(output.RingFillFrames(), 0);
-  EXPECT_TRUE(WaitForSoundServer([&] { return output.DeviceDelayFrames() > 4410; }, 60));
+  EXPECT_TRUE(WaitForSoundServer([&] { return output.DeviceDelayFrames() > 2205; }, 60));
   output.Stop();
 }
 
