@@ -3,9 +3,9 @@
 #include "modules/Scripting/TCoreScriptPlugin.h"
 
 #include "Classes/Base/BoundedRead.h"
-#include "Classes/Base/EFileError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TextEncoding.h"
 #include "Classes/Instance/IFactory.h"
@@ -18,10 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr QLatin1String kRootFolderPrefix("$rootfolder\\");
@@ -32,16 +28,8 @@ constexpr qint64 kMaxScriptFileBytes = 4 * qint64{ScriptLimits::kMaxSourceSize};
 // would block, a device never end), and a file beyond what a compilation takes is refused while
 // it is read.
 QByteArray ReadScriptFile(const QString& iFilename) {
-  const int descriptor = ::open(QFile::encodeName(iFilename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0)
-    throw EFileError(Translate("Cannot open file \"%1\": %2").arg(iFilename, qt_error_string(errno)));
-  struct stat status {};
   QFile file;
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(descriptor);
-    throw EFileError(FormatText(Translate("%s is not a regular file"), {iFilename}));
-  }
+  OpenRegularFileOrRaise(file, iFilename);
   return ReadAllBounded(file, iFilename, kMaxScriptFileBytes);
 }
 
