@@ -1,36 +1,9 @@
-#include "modules/Playlist/TPlayoutSelfTestMainWindow.h"
+#include "modules/Playout/TPlayoutSelfTestMainWindow.h"
 
+#include "modules/Playout/DefaultPlaylists.h"
 #include "modules/Playout/TPlayoutInstance.h"
-#include "Actions/IPlaybackControl.h"
-#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Logging/ILogger.h"
-
-#include <functional>
-#include <set>
-
-namespace {
-
-// Runs iStep for every playback control whose index iSkipped does not list; the indices whose step
-// failed are logged and returned.
-std::set<int> ForEachPlaybackControl(const Ref<IPlayoutInstance>& iPlayout, const char* iFailure,
-                                     const std::set<int>& iSkipped,
-                                     const std::function<void(IPlaybackControl&)>& iStep) {
-  std::set<int> failed;
-  for (int i = 0; i < iPlayout->GetPlaybackControlCount(); ++i) {
-    if (iSkipped.contains(i)) continue;
-    try {
-      iStep(*iPlayout->GetPlaybackControl(i));
-    } catch (const Exception& error) {
-      iPlayout->GetLogger()->SystemLog(lcError, FormatText(Translate(iFailure), {i + 1, error.Message()}),
-                                       false);
-      failed.insert(i);
-    }
-  }
-  return failed;
-}
-
-}  // namespace
 
 const TMainWindowClass& TPlayoutSelfTestMainWindow::WindowClassInfo() {
   static const TMainWindowClass info{QStringLiteral("TPlayoutSelfTestMainWindow"), false, std::nullopt,
@@ -48,9 +21,7 @@ Ref<IInstanceData> TPlayoutSelfTestMainWindow::CreateInstance() {
 int TPlayoutSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   const Ref<IPlayoutInstance> playout = Supports<IPlayoutInstance>(Instance());
   playout->InitializePlayout();
-  const std::set<int> unreadable =
-      ForEachPlaybackControl(playout, "Error loading the default playlist of playlist %d: %s", {},
-                             [](IPlaybackControl& iControl) { iControl.ContentLoadDefault(); });
+  const std::set<int> unreadable = LoadDefaultPlaylists(playout);
   // As the playout front end does: what waits for the start (background scripts) starts now and
   // stops before the default playlists are saved.
   playout->Startup();
@@ -63,16 +34,5 @@ int TPlayoutSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
         false);
     return result;
   }
-  // A default playlist that could not be read stays as it is: saving the session's content over it
-  // would lose what the user may still repair.
-  for (const int index : unreadable)
-    playout->GetLogger()->SystemLog(
-        lcWarning,
-        FormatText(Translate("Kept the default playlist of playlist %d as it was: it could not be loaded"),
-                   {index + 1}),
-        false);
-  const std::set<int> unsaved =
-      ForEachPlaybackControl(playout, "Error saving the default playlist of playlist %d: %s", unreadable,
-                             [](IPlaybackControl& iControl) { iControl.ContentSaveDefault(); });
-  return unreadable.empty() && unsaved.empty() ? result : 1;
+  return SaveDefaultPlaylists(playout, unreadable) ? result : 1;
 }
