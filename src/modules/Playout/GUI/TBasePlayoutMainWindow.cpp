@@ -28,7 +28,7 @@ int TBasePlayoutMainWindow::Run(const Ref<IStrings>&) {
 
   QApplication::setApplicationDisplayName(
       Instance()->GetInstanceName().isEmpty() ? QStringLiteral("Trevalon") : Instance()->GetInstanceName());
-  SetApplicationIcon();
+  SetPlayoutApplicationIcon(Instance());
   playout->InitializePlayout();
   const std::unique_ptr<TMainForm> form = DoCreateForm(playout);
   lock.OnRestore = [form = form.get()] { form->RestoreFromOtherStart(); };
@@ -37,18 +37,16 @@ int TBasePlayoutMainWindow::Run(const Ref<IStrings>&) {
   return 0;
 }
 
-void TBasePlayoutMainWindow::SetApplicationIcon() {
+void SetPlayoutApplicationIcon(const Ref<IInstanceData>& iInstance) {
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(
       PNGStore().GetPNG(QStringLiteral("oem__about"), 32, false, false, false)->GetImage())));
-  const QString filename = Instance()->GetConfig()->ReadString(
+  const QString filename = iInstance->GetConfig()->ReadString(
       QStringLiteral("gui"), QStringLiteral("Instance"), QStringLiteral("Icon"), {});
   if (filename.isEmpty()) return;
-  // An icon that cannot be read is no reason to keep the station off the air: the program's own
-  // icon stays, and the start-up errors name the file.
   QImageReader reader(filename);
   const QImage image = reader.read();
   if (image.isNull()) {
-    Instance()->GetLogger()->SystemLog(
+    iInstance->GetLogger()->SystemLog(
         lcError, FormatText(Translate("Cannot load the icon %s: %s"), {filename, reader.errorString()}),
         false);
     return;

@@ -19,7 +19,9 @@ protected:
 
   Ref<IInstanceData> CreateInstance() override;
   virtual std::unique_ptr<TMainForm> DoCreateForm(const Ref<IPlayoutInstance>& iInstance) = 0;
-
-private:
-  void SetApplicationIcon();
 };
+
+// The application's icon: the file "gui"/"Instance"/"Icon" names, else the program's own. A file
+// that cannot be read is logged as an error (the start-up errors show it) and the program's icon
+// stays: a picture is no reason to keep the station off the air.
+void SetPlayoutApplicationIcon(const Ref<IInstanceData>& iInstance);

@@ -2,6 +2,7 @@
 #include "ModalAnswer.h"
 
 #include "modules/Playout/GUI/MainFormSettings.h"
+#include "modules/Playout/GUI/TBasePlayoutMainWindow.h"
 #include "modules/Playout/GUI/TAutoMainForm.h"
 #include "modules/Playout/GUI/TPlaylistStandInForm.h"
 #include "Playlist/IPlaylistItem.h"
@@ -207,4 +208,18 @@ TEST_F(MainFormGui, BrokenStartupAndShutdownListsAreLoggedAndEndNothing) {
   for (const QString& line : LogLines())
     if (line.startsWith("Error:Error in action list ")) ++errors;
   EXPECT_EQ(errors, 2) << LogLines().join('\n').toStdString();
+}
+
+// An icon file that cannot be read ended the station's start; now it is a start-up error.
+TEST_F(MainFormGui, AnIconThatCannotBeReadIsLoggedAndTheProgramsIconStays) {
+  WriteTempFile("bad.png", "not a picture");
+  OpenMainForm(1, [&](IConfiguration& ioConfig) {
+    WriteConfig(ioConfig, "gui", "Instance", "Icon", TempPath("bad.png"));
+  });
+  SetPlayoutApplicationIcon(fPlayout);
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  bool logged = false;
+  for (const QString& line : LogLines())
+    logged = logged || line.startsWith("Error:Cannot load the icon " + TempPath("bad.png"));
+  EXPECT_TRUE(logged) << LogLines().join('\n').toStdString();
 }

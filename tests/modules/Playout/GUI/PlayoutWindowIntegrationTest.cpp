@@ -147,6 +147,7 @@ TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayi
   EXPECT_TRUE(saved.readAll().contains("State="));
 }
 
+// One playout per root folder, however the folder is written; the configuration utility asks first.
 TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnotherFolderStartsItsOwn) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
   const QString root = PrepareStation("station");
@@ -160,6 +161,19 @@ TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnothe
   }
   EXPECT_EQ(Windows(kMainWindow).size(), 1);
 
+  // The configuration utility asks before it runs beside the playout; No (the default) ends it.
+  auto config = std::make_unique<QProcess>();
+  config->setProcessEnvironment(fDisplay.Environment());
+  EndWithTheTest(*config);
+  config->start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
+  const QString question = WaitForWindow("Confirmation");
+  ASSERT_FALSE(question.isEmpty()) << config->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", question});
+  fDisplay.XDoTool({"key", "Return"});
+  ASSERT_TRUE(config->waitForFinished(kPlayoutWindowWaitMs));
+  EXPECT_EQ(config->exitCode(), 0) << config->readAllStandardError().toStdString();
+
+  // A folder differing in letter case is another station.
   const std::unique_ptr<QProcess> other = Start(PrepareStation("STATION"));
   ASSERT_TRUE(WaitUntil([&] { return Windows(kMainWindow).size() == 2; }));
   for (const QString& window : Windows(kMainWindow)) RequestClose(window);
