@@ -30,7 +30,7 @@
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Core/TCoreModule.h"
-#include "modules/Playlist/TPlaylistModule.h"
+#include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/Playout/TPlaybackControl.h"
 #include "modules/Playout/TPlayoutInstance.h"
 #include "Playlist/AudioEngineServices.h"

@@ -1,2 +1,2 @@
 trevalon_benchmark(bench_playlist ${CMAKE_CURRENT_LIST_DIR}/bench_playlist.cpp
-  LINKS trevalon_module_playlist trevalon_module_playout trevalon_module_audio trevalon_module_core)
+  LINKS trevalon_module_playout_gui trevalon_module_playout trevalon_module_audio trevalon_module_core)

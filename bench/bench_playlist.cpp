@@ -32,7 +32,7 @@
 #include "Classes/Objects/TMessageActivity.h"
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Core/TCoreModule.h"
-#include "modules/Playlist/TPlaylistModule.h"
+#include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/Playout/TPlayoutInstance.h"
 #include "Actions/IPlaybackControl.h"
 

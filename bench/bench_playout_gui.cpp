@@ -11,7 +11,7 @@
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Core/TCoreModule.h"
-#include "modules/Playlist/TPlaylistModule.h"
+#include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "modules/Playout/TPlayoutInstance.h"

@@ -3,7 +3,8 @@
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/ExternalDSP/TExternalDSPModule.h"
-#include "modules/Playlist/TPlaylistModule.h"
+#include "modules/LayoutSkin/TLayoutSkinModule.h"
+#include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/TPlayoutModule.h"
 #include "modules/REST/GUI/TRESTModule.h"
@@ -136,6 +137,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioM
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDSPModule")>() {
   return TExternalDSPModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TLayoutSkinModule")>() {
+  return TLayoutSkinModule::ClassInfo();
 }
 
 template <>

@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
   return RunApplication(
       argc, argv, ModuleRegistry(),
       [](int& ioArgc, char** iArgv, bool iNeedsDisplay) -> std::unique_ptr<QCoreApplication> {
-        if (iNeedsDisplay) return std::make_unique<TGuiApplication>(ioArgc, iArgv);
+        if (iNeedsDisplay) return TGuiApplication::CreateOnDisplay(ioArgc, iArgv);
         return std::make_unique<QCoreApplication>(ioArgc, iArgv);
       });
 }

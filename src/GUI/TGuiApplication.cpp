@@ -6,8 +6,58 @@
 #include "GUI/TPNGStore.h"
 #include "GUI/ThemeColors.h"
 
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+
 #include <QEvent>
 #include <QPalette>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString NoDisplayText() {
+  return Translate("No display to open the window on; without one, run the playout with \"-mode selftest\"");
+}
+
+// A platform given by name (offscreen, vnc …), an X server or a Wayland compositor.
+bool DisplayConfigured() {
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// While the application connects to its display, Qt's messages wait here: a display that cannot be
+// reached ends in a fatal message (and an abort), which becomes the one line for the user instead.
+struct TDisplayConnectMessages {
+  QtMessageHandler Previous = nullptr;
+  std::vector<std::pair<QtMsgType, QString>> Held;
+};
+TDisplayConnectMessages gDisplayConnectMessages;
+
+void HoldDisplayConnectMessage(QtMsgType iType, const QMessageLogContext&, const QString& iText) {
+  if (iType != QtFatalMsg) {
+    gDisplayConnectMessages.Held.emplace_back(iType, iText);
+    return;
+  }
+  std::fputs(qPrintable(FormatText(Translate("Fatal: %s"), {NoDisplayText()}) + QLatin1Char('\n')), stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+std::unique_ptr<TGuiApplication> TGuiApplication::CreateOnDisplay(int& ioArgc, char** iArgv) {
+  if (!DisplayConfigured()) throw EMessage(NoDisplayText());
+  gDisplayConnectMessages.Previous = qInstallMessageHandler(&HoldDisplayConnectMessage);
+  auto application = std::make_unique<TGuiApplication>(ioArgc, iArgv);
+  qInstallMessageHandler(gDisplayConnectMessages.Previous);
+  for (const auto& [type, text] : std::exchange(gDisplayConnectMessages.Held, {}))
+    qt_message_output(type, QMessageLogContext(), text);
+  return application;
+}
 
 TGuiApplication::TGuiApplication(int& ioArgc, char** iArgv) : QApplication(ioArgc, iArgv) {
   CaptureThemeColors(palette());

@@ -2,12 +2,17 @@
 
 #include <QApplication>
 
+#include <memory>
+
 // The application object of the front ends with windows. While it lives, main-thread message
 // queues are served by its event loop, theme colours come from its palette, and the GUI's
 // process-wide objects (the icon store and its shared image lists, the clipboard formats) exist.
 class TGuiApplication : public QApplication {
 public:
   TGuiApplication(int& ioArgc, char** iArgv);
+  // The application of a front end with windows, or EMessage when there is no display to open them
+  // on (the one line for the user names the front end that runs without one), where Qt would abort.
+  static std::unique_ptr<TGuiApplication> CreateOnDisplay(int& ioArgc, char** iArgv);
   ~TGuiApplication() override;
 
   // Errors that event handlers raise end here: shown to the user (EAbort silently), and the

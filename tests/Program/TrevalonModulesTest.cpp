@@ -68,10 +68,13 @@ TEST(TrevalonModules, FrontEndChoiceByMode) {
     bool Found;
     QString Chosen;
     int Priority;
+    // Whether the front end's code is part of the program (it has a window class).
+    bool Built = false;
   };
   for (const TCase& c :
-       {TCase{"", true, "playout", 100}, TCase{"db", true, "db", 99}, TCase{"tag", true, "tag", 0},
-        TCase{"nexusimporter", true, "nexusimporter", 0}, TCase{"selftest", true, "selftest", -1},
+       {TCase{"", true, "playout", 100, true}, TCase{"db", true, "db", 99},
+        TCase{"tag", true, "tag", 0, true}, TCase{"designer", true, "designer", 0, true},
+        TCase{"nexusimporter", true, "nexusimporter", 0}, TCase{"selftest", true, "selftest", -1, true},
         TCase{"Playout", false, "", 0}, TCase{"none", false, "", 0}}) {
     TModuleRegistry::TFrontEnd frontEnd;
     ASSERT_EQ(registry.FindMainWindowClass(c.Mode, frontEnd), c.Found) << c.Mode.toStdString();
@@ -79,6 +82,6 @@ TEST(TrevalonModules, FrontEndChoiceByMode) {
     EXPECT_EQ(frontEnd.Mode, c.Chosen);
     EXPECT_EQ(frontEnd.Priority, c.Priority);
     // Only the front ends whose code is part of the program have a window class.
-    EXPECT_EQ(frontEnd.WindowClass != nullptr, c.Mode == "selftest") << c.Mode.toStdString();
+    EXPECT_EQ(frontEnd.WindowClass != nullptr, c.Built) << c.Mode.toStdString();
   }
 }

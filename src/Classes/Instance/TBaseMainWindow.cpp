@@ -2,6 +2,10 @@
 
 #include "Classes/Instance/TInstanceData.h"
 #include "Classes/Instance/TModuleRegistry.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+
+#include <cstdio>
 
 TBaseMainWindow::TBaseMainWindow(const TMainWindowArguments& iArguments, const TMainWindowClass& iClass)
     : fArguments(iArguments), fClass(iClass) {}
@@ -38,4 +42,12 @@ void TBaseMainWindow::StartInstance() {
     std::exchange(fInstance, {})->Finalize();
     throw;
   }
+}
+
+int TBaseMainWindow::ReportNotAvailable() const {
+  std::fputs(qPrintable(FormatText(Translate("Mode \"%s\" is not available in this version or edition."),
+                                   {fArguments.Mode}) +
+                        QLatin1Char('\n')),
+             stderr);
+  return 1;
 }

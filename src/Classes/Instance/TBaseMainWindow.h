@@ -47,6 +47,9 @@ protected:
   // call it in their own destructor.
   void FinalizeInstance();
   const TMainWindowClass& WindowClass() const { return fClass; }
+  // For a front end whose window is not part of this version: says so on the standard error output
+  // as the start-up does for an unknown mode; the exit code 1.
+  int ReportNotAvailable() const;
 
 private:
   void StartInstance();

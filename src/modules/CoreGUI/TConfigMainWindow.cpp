@@ -1,6 +1,8 @@
 #include "modules/CoreGUI/TConfigMainWindow.h"
 
 #include "GUI/Config/TConfigForm.h"
+#include "GUI/MessageDialogs.h"
+#include "GUI/PlayoutProcessLock.h"
 #include "GUI/TPNGStore.h"
 
 #include "Classes/Base/IInstanceData.h"
@@ -24,6 +26,12 @@ TConfigMainWindow::~TConfigMainWindow() {
 }
 
 int TConfigMainWindow::Run(const Ref<IStrings>&) {
+  if (PlayoutProcessRunning(GetPlayoutWindowClassName(Instance())) &&
+      !ConfirmYesNo(
+          Translate("The playout process seems to be running. It is strongly recommended that you do not "
+                    "use this configuration program while playout is running. Continue anyway?"),
+          false))
+    return 0;
   ConfigFormInstance() = Instance();
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(
       PNGStore().GetPNG(QStringLiteral("oem__config"), 32, false, false, false)->GetImage())));

@@ -2,6 +2,7 @@
 
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TRemotesConfigPageForm.h"
+#include "modules/CoreGUI/TTagMainWindow.h"
 
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
@@ -16,7 +17,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
       QStringLiteral("TCoreGUIModule"),
       {ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
        ProvidesMainWindowAttribute(QStringLiteral("config"), &TConfigMainWindow::WindowClassInfo(), 0),
-       ProvidesMainWindowAttribute(QStringLiteral("tag"), nullptr, 0),
+       ProvidesMainWindowAttribute(QStringLiteral("tag"), &TTagMainWindow::WindowClassInfo(), 0),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TRemotesConfigPageForm::FormClassInfo(), 130),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
        // The dialog of every action that has none of its own.

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@ struct TProgramRun {
   qint64 Milliseconds = 0;
 };
 
-TProgramRun RunProgram(const QStringList& iArguments) {
+TProgramRun RunProgram(const QStringList& iArguments,
+                       const QProcessEnvironment& iEnvironment = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
+  process.setProcessEnvironment(iEnvironment);
   QElapsedTimer timer;
   timer.start();
   process.start(QStringLiteral(TREVALON_PROGRAM), iArguments);
@@ -94,6 +97,34 @@ TEST_F(ProgramIntegration, UnknownModesEndWithTheNotAvailableText) {
     EXPECT_EQ(
         run.Log,
         QStringList{QString("Mode \"%1\" is not available in this version or edition.").arg(arguments[1])});
+  }
+}
+
+// Qt aborted (exit 134) with its own lines when a front end with windows found no display.
+TEST_F(ProgramIntegration, WithoutADisplayWindowsEndInOneLineThatNamesTheHeadlessFrontEnd) {
+  struct TCase {
+    const char* Display;  // nullptr: unset
+    QStringList Arguments;
+    int ExitCode;
+  };
+  const TCase cases[] = {
+      {nullptr, {}, 1},  // the playout's window
+      {nullptr, {"-mode", "config"}, 1},
+      {":4711", {"-mode", "config"}, 1},  // no server there
+      {nullptr, {"-mode", "selftest", "SYSTEMLOG headless"}, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE((c.Display ? c.Display : "unset") + (" " + c.Arguments.join(' ')).toStdString());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    if (c.Display) environment.insert("DISPLAY", c.Display);
+    const TProgramRun run =
+        RunProgram(QStringList{"-rootfolder", TempPath("station")} + c.Arguments, environment);
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Log.join('\n').toStdString();
+    if (c.ExitCode == 0) continue;
+    ASSERT_EQ(run.Log.size(), 1) << run.Log.join('\n').toStdString();
+    EXPECT_TRUE(run.Log[0].startsWith("Fatal: No display")) << run.Log[0].toStdString();
+    EXPECT_TRUE(run.Log[0].contains("\"-mode selftest\"")) << run.Log[0].toStdString();
   }
 }
 

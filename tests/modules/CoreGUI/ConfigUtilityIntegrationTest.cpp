@@ -1,4 +1,5 @@
 #include "support/TestFolders.h"
+#include "support/VirtualDisplay.h"
 
 #include "Classes/Config/TMemIniFile.h"
 #include "Classes/Formats/TrevalonGUITypes.h"
@@ -11,50 +12,10 @@
 
 #include <gtest/gtest.h>
 
-// A virtual X server on a display of its own, for the front ends with windows.
-class TVirtualDisplay {
-public:
-  TVirtualDisplay() {
-    fServer.setProgram(QStringLiteral("Xvfb"));
-    fServer.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    fServer.start();
-    if (!fServer.waitForStarted(10000)) return;
-    // Xvfb writes the number of the display it took once it accepts clients.
-    while (!fServer.canReadLine() && fServer.waitForReadyRead(10000)) {
-    }
-    const QString number = QString::fromLatin1(fServer.readLine()).trimmed();
-    if (!number.isEmpty()) fDisplay = QLatin1Char(':') + number;
-  }
-  ~TVirtualDisplay() {
-    fServer.terminate();
-    fServer.waitForFinished(5000);
-  }
-  const QString& Display() const { return fDisplay; }
-
-private:
-  QProcess fServer;
-  QString fDisplay;
-};
-
 class ConfigUtilityIntegration : public TTempFolderTest {
 protected:
-  // Runs xdotool on the virtual display; its standard output.
-  QString XDoTool(const QStringList& iArguments) {
-    QProcess tool;
-    tool.setProcessEnvironment(DisplayEnvironment());
-    tool.start(QStringLiteral("xdotool"), iArguments);
-    EXPECT_TRUE(tool.waitForFinished(30000)) << iArguments.join(' ').toStdString();
-    EXPECT_EQ(tool.exitCode(), 0) << iArguments.join(' ').toStdString() << ": "
-                                  << tool.readAllStandardError().toStdString();
-    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
-  }
-  QProcessEnvironment DisplayEnvironment() const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), fDisplay.Display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-    return environment;
-  }
+  QString XDoTool(const QStringList& iArguments) { return fDisplay.XDoTool(iArguments); }
+  QProcessEnvironment DisplayEnvironment() const { return fDisplay.Environment(); }
   void WriteConfig(const QString& iCategory, const QString& iText) {
     TMemIniFile file;
     file.LoadFromText(iText);

@@ -37,5 +37,5 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheGenericActionDialogAndOffersTheConfigu
         EXPECT_TRUE(frontEnd.WindowClass->NeedsDisplay);
       }
     }
-  EXPECT_EQ(modes, (QStringList{"config", "tag (not available)"}));
+  EXPECT_EQ(modes, (QStringList{"config", "tag"}));
 }

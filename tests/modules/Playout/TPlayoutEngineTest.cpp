@@ -6,7 +6,7 @@
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Core/TCoreModule.h"
-#include "modules/Playlist/TPlaylistModule.h"
+#include "modules/Playout/GUI/TPlaylistModule.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EInterfaceCastError.h"

@@ -5,7 +5,8 @@
 
 // The module that gives the playout its playlists ("Playout with playlist"): with it, a playout
 // instance creates a playback control per configured playlist. It declares the playout front end
-// and the headless "selftest" front end, which runs a playout instance without windows.
+// (the station's window) and the headless "selftest" front end, which runs a playout instance
+// without windows.
 class TPlaylistModule : public TModule, public virtual IPlaylistModule {
 public:
   static const TInstanceObjectClass& ClassInfo();

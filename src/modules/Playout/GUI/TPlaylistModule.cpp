@@ -1,17 +1,18 @@
-#include "modules/Playlist/TPlaylistModule.h"
+#include "modules/Playout/GUI/TPlaylistModule.h"
 
-#include "modules/Playlist/TPlayoutSelfTestMainWindow.h"
+#include "modules/Playout/GUI/TPlayoutMainWindow.h"
+#include "modules/Playout/TPlayoutSelfTestMainWindow.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
 const TInstanceObjectClass& TPlaylistModule::ClassInfo() {
   // The self-test front end has a priority below every choice without a mode: it runs only when
-  // asked for by name. The playout front end's windows come with the main window's module.
+  // asked for by name.
   static const auto info = TInstanceObjectClass::Declare<TPlaylistModule, TModule>(
       QStringLiteral("TPlaylistModule"),
       {ClassIDAttribute(QStringLiteral("Playlist")), ClassDescriptionAttribute(QStringLiteral("Playout with playlist")),
-       ProvidesMainWindowAttribute(QStringLiteral("playout"), nullptr, 100),
+       ProvidesMainWindowAttribute(QStringLiteral("playout"), &TPlayoutMainWindow::WindowClassInfo(), 100),
        ProvidesMainWindowAttribute(QStringLiteral("selftest"), &TPlayoutSelfTestMainWindow::WindowClassInfo(), -1)});
   return info;
 }

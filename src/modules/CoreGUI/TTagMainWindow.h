@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Classes/Instance/TBaseMainWindow.h"
+
+// The "tag" front end, the file tagger: starts its instance's remotes when the tagger may use them
+// ("Enable remote controls in file tagger and database applications") and connects the databases
+// before its window opens; the window itself is not part of this version yet.
+class TTagMainWindow : public TBaseMainWindow {
+public:
+  static const TMainWindowClass& WindowClassInfo();
+
+  explicit TTagMainWindow(const TMainWindowArguments& iArguments);
+
+  int Run(const Ref<IStrings>& iParameters) override;
+};

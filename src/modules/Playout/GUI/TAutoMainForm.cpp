@@ -1,0 +1,104 @@
+#include "modules/Playout/GUI/TAutoMainForm.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPlaylistSplitterWidth = 2;
+constexpr int kPlayerRowPadding = 2;
+
+QWidget* PlainPanel(QWidget* iParent, const char* iName, QLayout*& oLayout, bool iVertical = true) {
+  auto* panel = new QWidget(iParent);
+  panel->setObjectName(QString::fromLatin1(iName));
+  oLayout = iVertical ? static_cast<QLayout*>(new QVBoxLayout(panel)) : new QHBoxLayout(panel);
+  oLayout->setContentsMargins(0, 0, 0, 0);
+  oLayout->setSpacing(0);
+  return panel;
+}
+
+}  // namespace
+
+TAutoMainForm::TAutoMainForm(const Ref<IPlayoutInstance>& iInstance) : TMainForm(iInstance) {
+  QLayout* mainLayout = nullptr;
+  QLayout* leftLayout = nullptr;
+  QLayout* playlistsCartwallLayout = nullptr;
+  QLayout* playerLayout = nullptr;
+  pnlMain = PlainPanel(this, "pnlMain", mainLayout);
+  pnlLeft = PlainPanel(pnlMain, "pnlLeft", leftLayout);
+  pnlPlaylistsCartwall = PlainPanel(pnlLeft, "pnlPlaylistsCartwall", playlistsCartwallLayout);
+  pnlPlaylists = new QSplitter(pnlPlaylistsCartwall);
+  pnlPlaylists->setObjectName(QStringLiteral("pnlPlaylists"));
+  pnlPlaylists->setHandleWidth(kPlaylistSplitterWidth);
+  pnlPlaylists->setChildrenCollapsible(false);
+  pnlPlaylists->installEventFilter(this);
+  gpPlayers = PlainPanel(pnlMain, "gpPlayers", playerLayout, false);
+  fPlayerLayout = static_cast<QHBoxLayout*>(playerLayout);
+  fPlayerLayout->setContentsMargins(kPlayerRowPadding, kPlayerRowPadding, kPlayerRowPadding,
+                                    kPlayerRowPadding);
+  fPlayerLayout->setSpacing(kPlayerRowPadding);
+  gpPlayers->setFixedHeight(153);
+
+  playlistsCartwallLayout->addWidget(pnlPlaylists);
+  leftLayout->addWidget(pnlPlaylistsCartwall);
+  mainLayout->addWidget(pnlLeft);
+  mainLayout->addWidget(gpPlayers);
+  static_cast<QVBoxLayout*>(mainLayout)->setStretch(0, 1);
+  setCentralWidget(pnlMain);
+}
+
+void TAutoMainForm::FormCreate() {
+  TMainForm::FormCreate();
+  pnlPlaylists->setOrientation(fOptions.Contains(mfoPlaylistsSideBySide) ? Qt::Horizontal : Qt::Vertical);
+  if (fPlaybackForm.empty()) {
+    pnlPlaylists->hide();
+    gpPlayers->hide();
+  }
+  PlayerAppearanceChanged();
+}
+
+void TAutoMainForm::PlacePlaylist(int iPlaylist) {
+  pnlPlaylists->addWidget(fPlaybackForm[iPlaylist]);
+}
+
+void TAutoMainForm::PlacePlayer(int iPlaylist, int iPlayer) {
+  // Every player takes an equal share of the row.
+  fPlayerLayout->addWidget(fPlayer[iPlaylist][iPlayer], 1);
+}
+
+void TAutoMainForm::FormResize() {
+  TMainForm::FormResize();
+  DividePlaylistArea();
+  PlayerAppearanceChanged();
+}
+
+bool TAutoMainForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
+  if (iWatched == pnlPlaylists && iEvent->type() == QEvent::Resize) DividePlaylistArea();
+  return TMainForm::eventFilter(iWatched, iEvent);
+}
+
+void TAutoMainForm::DividePlaylistArea() {
+  // Each playlist but the last gets its equal share less the splitter; the last takes the rest,
+  // whatever the splitters were dragged to before.
+  const int count = int(fPlaybackForm.size());
+  if (count < 2) return;
+  const int extent =
+      pnlPlaylists->orientation() == Qt::Horizontal ? pnlPlaylists->width() : pnlPlaylists->height();
+  const int share = std::max(0, extent / count - kPlaylistSplitterWidth);
+  QList<int> sizes(count, share);
+  sizes.last() = std::max(0, extent - (count - 1) * (share + kPlaylistSplitterWidth));
+  pnlPlaylists->setSizes(sizes);
+}
+
+void TAutoMainForm::PlayerAppearanceChanged() {
+  int tallest = 0;
+  for (const auto& players : fPlayer)
+    for (QWidget* panel : players) tallest = std::max(tallest, OptimalHeightOf(panel));
+  if (tallest == fLastMaxPlayerHeight) return;
+  fLastMaxPlayerHeight = tallest;
+  gpPlayers->setFixedHeight(tallest + 2 * kPlayerRowPadding);
+}

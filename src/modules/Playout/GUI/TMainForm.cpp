@@ -1,0 +1,307 @@
+#include "modules/Playout/GUI/TMainForm.h"
+
+#include "modules/Playout/GUI/MainFormSettings.h"
+#include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
+#include "modules/Playout/GUI/TPlaylistStandInForm.h"
+
+#include "GUI/DrawingTools.h"
+#include "GUI/IPngImage.h"
+#include "GUI/SkinCategory.h"
+#include "GUI/TPNGStore.h"
+#include "GUI/TSystemLogViewerForm.h"
+
+#include "Actions/IPlaybackControl.h"
+#include "Actions/IPlayoutInstance.h"
+#include "Playlist/IEventList.h"
+#include "modules/Playout/IPlaylistPlayerControl.h"
+#include "Classes/Base/ColorText.h"
+#include "Classes/Base/DateTimeFormat.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/IConfigValues.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Logging/LoggerMessages.h"
+#include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/IObservable.h"
+#include "Classes/Objects/TMainThreadMessageQueue.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kClockIntervalMs = 100;
+
+// The toolbar in its order: name, caption, icon glyph; separators have no caption.
+struct TToolbarButton {
+  const char* Name;
+  const char* Caption;
+  const char* Icon;
+};
+constexpr TToolbarButton kToolbarButtons[] = {
+    {"tbNew", "New", "document"},
+    {"tbOpen", "Open", "folder"},
+    {"tbSave", "Save", "drive"},
+    {"tbSeparator0", nullptr, nullptr},
+    {"tbInsert", "Insert", "list"},
+    {"tbProperties", "Edit", "tag"},
+    {"tbDelete", "Delete", "close"},
+    {"tbSeparator1", nullptr, nullptr},
+    {"tbEvents", "Events", "clock"},
+    {"tbActions", "Actions", "gear"},
+    {"tbCartwall", "Cartwall", "shapes"},
+    {"tbMixEditor", "Mix Editor", "fade"},
+    {"tbVoiceTracking", "Voice Tracking", "record"},
+    {"tbBrowser", "Browser", "folderroot"},
+    {"tbDatabase", "Database", "database"},
+    {"tbSeparator2", nullptr, nullptr},
+    {"tbTools", "Tools", "dots"},
+    {"tbSeparator3", nullptr, nullptr},
+    {"tbAbout", "Trevalon", "info"},
+};
+
+}  // namespace
+
+TMainForm::TMainForm(const Ref<IPlayoutInstance>& iInstance) : fInstance(iInstance) {
+  setObjectName(QStringLiteral("MainForm"));
+  resize(1024, 700);
+}
+
+TMainForm::~TMainForm() {
+  FormDestroy();
+}
+
+void TMainForm::FormCreate() {
+  // Steps of the construction that wait for their windows (cartwall, progress bar, browser, tool
+  // windows, menus, tray, helper windows) are left out until those exist.
+  fMessageQueue = std::make_unique<TMainThreadMessageQueue>(Ref<IInstanceData>(fInstance), false,
+                                                            QStringLiteral("TMainForm"));
+  fMessageQueue->SetHandlers([this](const Ref<IBaseMessage>& iMessage) { DoProcessMessage(iMessage); });
+
+  IConfiguration& config = *fInstance->GetConfig();
+  const TMainFormSettings settings = ReadMainFormSettings(config);
+  fOptions = settings.Options;
+  fClockFormat = settings.ClockFormat;
+  fLogCategories = settings.LogCategories;
+  fShutdownPassword = settings.ShutdownPassword;
+
+  for (int i = 0; i < fInstance->GetPlaybackControlCount(); ++i)
+    fPlayerCount += fInstance->GetPlaybackControl(i)->GetPlayerCount();
+
+  const TColor color =
+      config.ReadColorEx(SkinCategory(), {QStringLiteral("MainWindow")}, QStringLiteral("Color"), clNone);
+  if (color != clNone) {
+    QPalette colored = palette();
+    colored.setColor(QPalette::Window, ToQColor(color));
+    setPalette(colored);
+    setAutoFillBackground(true);
+  }
+
+  CreateToolbar();
+  for (int i = 0; i < fInstance->GetPlaybackControlCount(); ++i) {
+    fPlaybackForm.push_back(CreatePlaylistWindow(i));
+    PlacePlaylist(i);
+    fPlaybackForm[i]->show();
+    fPlayer.emplace_back();
+    for (int j = 0; j < fInstance->GetPlaybackControl(i)->GetPlayerCount(); ++j) {
+      fPlayer[i].push_back(CreatePlayerPanel(i, j));
+      PlacePlayer(i, j);
+      fPlayer[i][j]->show();
+    }
+  }
+  ApplyToolbarSkin();
+  CreateStatusBar();
+  statusBar()->setVisible(fOptions.Contains(mfoStatusBar));
+  fLogViewerForm = new TSystemLogViewerForm(this, fInstance);
+  ObserveInstance(true);
+  ShowOnAirState();
+  setWindowTitle(settings.FullCaption.isEmpty() ? QApplication::applicationDisplayName()
+                                                : settings.FullCaption);
+}
+
+QWidget* TMainForm::CreatePlaylistWindow(int iPlaylist) {
+  return new TPlaylistStandInForm(fInstance, fInstance->GetPlaybackControl(iPlaylist));
+}
+
+QWidget* TMainForm::CreatePlayerPanel(int iPlaylist, int iPlayer) {
+  const Ref<IPlaybackControl> control = fInstance->GetPlaybackControl(iPlaylist);
+  auto* panel = new TOrdinaryPlayerForm(nullptr, control, control->GetPlayer(iPlayer), fInstance);
+  panel->OnAppearanceChanged = [this] { PlayerAppearanceChanged(); };
+  return panel;
+}
+
+int TMainForm::OptimalHeightOf(QWidget* iPlayerPanel) {
+  return static_cast<TBasePlayerForm*>(iPlayerPanel)->OptimalHeight();
+}
+
+void TMainForm::CreateToolbar() {
+  tbMain = new QToolBar(this);
+  tbMain->setObjectName(QStringLiteral("tbMain"));
+  tbMain->setMovable(false);
+  tbMain->setFloatable(false);
+  const int iconSize = fOptions.Contains(mfoSmallIcons) ? 16 : 22;
+  tbMain->setIconSize(QSize(iconSize, iconSize));
+  tbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  for (const TToolbarButton& button : kToolbarButtons) {
+    QAction* action = nullptr;
+    if (button.Caption) {
+      const QString caption = QString::fromLatin1(button.Name) == QLatin1String("tbAbout")
+                                  ? QStringLiteral("Trevalon")
+                                  : Translate(button.Caption);
+      action = tbMain->addAction(caption);
+      const auto png =
+          PNGStore().GetPNG(QStringLiteral("trevalon__%1__%2").arg(iconSize).arg(QLatin1String(button.Icon)),
+                            iconSize, false, false, true);
+      if (png) action->setIcon(QIcon(QPixmap::fromImage(png->GetImage())));
+    } else {
+      action = tbMain->addSeparator();
+    }
+    action->setObjectName(QString::fromLatin1(button.Name));
+    fToolbarActions.emplace_back(QString::fromLatin1(button.Name), action);
+  }
+  ToolbarAction(QStringLiteral("tbAbout"))
+      ->setToolTip(FormatText(Translate("About %s..."), {QStringLiteral("Trevalon")}));
+  addToolBar(Qt::TopToolBarArea, tbMain);
+  ConnectToolbarActions();
+}
+
+void TMainForm::ApplyToolbarSkin() {
+  // What has a function here: the rest waits for its windows (cartwall, menu actions, browser,
+  // mix editor, voice tracking, databases, tool windows) and stays hidden.
+  const auto show = [this](const char* iName, bool iVisible) {
+    ToolbarAction(QString::fromLatin1(iName))->setVisible(iVisible);
+  };
+  for (const char* hidden : {"tbActions", "tbCartwall", "tbMixEditor", "tbVoiceTracking", "tbBrowser",
+                             "tbDatabase", "tbTools", "tbSeparator3"})
+    show(hidden, false);
+  show("tbNew", fInstance->GetPlaybackControlCount() > 0);
+  show("tbProperties", fInstance->GetFeatures().Contains(mfProperties));
+  show("tbEvents", bool(fInstance->GetEventList()));
+  show("tbSeparator2", ToolbarAction(QStringLiteral("tbActions"))->isVisible() ||
+                           ToolbarAction(QStringLiteral("tbCartwall"))->isVisible() ||
+                           ToolbarAction(QStringLiteral("tbEvents"))->isVisible());
+  IConfiguration& config = *fInstance->GetConfig();
+  const QString toolbar = QStringLiteral("Toolbar");
+  for (const auto& [name, action] : fToolbarActions) {
+    const QString key = QStringLiteral("Show") + name.mid(2);
+    if (name == QLatin1String("tbDatabase")) continue;
+    // A "Show" key only hides: a button without its function stays hidden. "ShowAbout" alone
+    // decides its button.
+    const bool wanted = config.ReadOnOff(SkinCategory(), toolbar, key, true);
+    if (name == QLatin1String("tbAbout"))
+      action->setVisible(wanted);
+    else if (!wanted)
+      action->setVisible(false);
+  }
+  tbMain->setVisible(config.ReadOnOff(SkinCategory(), toolbar, QStringLiteral("Visible"), true));
+  const bool list = config.ReadOnOff(SkinCategory(), toolbar, QStringLiteral("List"), false);
+  const bool captions = config.ReadOnOff(SkinCategory(), toolbar, QStringLiteral("Captions"), true);
+  tbMain->setToolButtonStyle(!captions ? Qt::ToolButtonIconOnly
+                             : list    ? Qt::ToolButtonTextBesideIcon
+                                       : Qt::ToolButtonTextUnderIcon);
+  TFontSettings font{tbMain->font().family(), int(tbMain->font().pointSizeF()), 0,
+                     FromQColor(palette().color(QPalette::ButtonText))};
+  config.ReadFont(SkinCategory(), toolbar, QString(), font);
+  tbMain->setFont(ToQFont(font));
+}
+
+QAction* TMainForm::ToolbarAction(const QString& iName) const {
+  for (const auto& [name, action] : fToolbarActions)
+    if (name == iName) return action;
+  return nullptr;
+}
+
+void TMainForm::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  for (int i = 0; i < 3; ++i) {
+    fStatusPanels[i] = new QLabel(bar);
+    fStatusPanels[i]->setObjectName(QStringLiteral("sbStatusPanel%1").arg(i));
+  }
+  fStatusPanels[1]->setAlignment(Qt::AlignCenter);
+  fStatusPanels[2]->setAlignment(Qt::AlignCenter);
+  fStatusPanels[1]->setFixedWidth(70);
+  fStatusPanels[2]->setFixedWidth(80);
+  bar->addWidget(fStatusPanels[0], 1);
+  bar->addPermanentWidget(fStatusPanels[1]);
+  bar->addPermanentWidget(fStatusPanels[2]);
+  tiClock = new QTimer(this);
+  tiClock->setInterval(kClockIntervalMs);
+  connect(tiClock, &QTimer::timeout, this, [this] { UpdateClock(); });
+  tiClock->start();
+  UpdateClock();
+}
+
+QLabel* TMainForm::StatusPanel(int iIndex) const {
+  return iIndex >= 0 && iIndex < 3 ? fStatusPanels[iIndex] : nullptr;
+}
+
+QWidget* TMainForm::PlaylistWindow(int iPlaylist) const {
+  return iPlaylist >= 0 && iPlaylist < int(fPlaybackForm.size()) ? fPlaybackForm[iPlaylist] : nullptr;
+}
+
+QWidget* TMainForm::PlayerPanel(int iPlaylist, int iPlayer) const {
+  if (iPlaylist < 0 || iPlaylist >= int(fPlayer.size())) return nullptr;
+  return iPlayer >= 0 && iPlayer < int(fPlayer[iPlaylist].size()) ? fPlayer[iPlaylist][iPlayer] : nullptr;
+}
+
+void TMainForm::UpdateClock() {
+  // A pattern the formatter cannot take shows nothing rather than stop the clock.
+  try {
+    fStatusPanels[2]->setText(FormatDateTimeEx(fClockFormat, fInstance->FakeNow()));
+  } catch (const std::exception&) {
+    fStatusPanels[2]->clear();
+  }
+}
+
+void TMainForm::ShowOnAirState() {
+  const bool onAir = fInstance->GetOnAir();
+  fStatusPanels[1]->setText(onAir ? Translate("ON AIR") : Translate("OFF AIR"));
+  fStatusPanels[1]->setStyleSheet(
+      onAir ? QStringLiteral("QLabel { background-color: #c62828; color: white; font-weight: bold; }")
+            : QString());
+}
+
+void TMainForm::ShowLogLine(TLogCategory iCategory, const QString& iText) {
+  if (!fLogCategories.Contains(iCategory)) return;
+  fStatusPanels[0]->setText(iText);
+  fStatusPanels[0]->setToolTip(iText);
+}
+
+void TMainForm::ObserveInstance(bool iObserve) {
+  const TMessageHandle handle = fMessageQueue->GetHandle();
+  const Ref<IObservable> instance = Supports<IObservable>(fInstance);
+  const Ref<ILogger> logger = fInstance->GetLogger();
+  if (iObserve) {
+    if (instance) instance->AddObserver(handle);
+    if (logger) logger->AddObserver(handle);
+  } else {
+    if (instance) instance->RemoveObserver(handle);
+    if (logger) logger->RemoveObserver(handle);
+  }
+}
+
+void TMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  const QString type = iMessage->GetMessageType();
+  if (type == QLatin1String("INSTANCE_ONAIRCHANGE"))
+    ShowOnAirState();
+  else if (type == kLoggerSystemLogMessage && iMessage->GetDataCount() >= 2)
+    ShowLogLine(static_cast<TLogCategory>(iMessage->GetData(0).toUInt()), iMessage->GetData(1).toString());
+}
+
+void TMainForm::RestoreFromOtherStart() {
+  if (isMinimized() || !isVisible()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* iEvent) {
+  QMainWindow::resizeEvent(iEvent);
+  FormResize();
+}
+
+void TMainForm::FormResize() {}

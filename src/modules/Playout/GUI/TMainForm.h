@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+#include "Classes/Formats/TrevalonGUITypes.h"
+#include "Classes/Formats/TrevalonTypes.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class IBaseMessage;
+class IPlayoutInstance;
+class QAction;
+class QLabel;
+class QTimer;
+class QToolBar;
+class TMessageQueue;
+class TSystemLogViewerForm;
+
+// The common main window of the playout: one playlist window per playlist, one player panel per
+// player, the toolbar, and the status bar with the last log line, the on-air state and the clock.
+// Derived forms decide where each part goes (the Place… operations). Create it with Create<T>, which
+// runs the construction once every override is in place; the first show starts the instance, a
+// close asks whether players on air may stop, and the destructor runs the shutdown. Main thread.
+class TMainForm : public QMainWindow {
+public:
+  template <class T>
+  static std::unique_ptr<T> Create(const Ref<IPlayoutInstance>& iInstance) {
+    std::unique_ptr<T> form(new T(iInstance));
+    form->FormCreate();
+    return form;
+  }
+  ~TMainForm() override;
+
+  const Ref<IPlayoutInstance>& Instance() const { return fInstance; }
+  // Brings the window back for a second start of the same station (also out of the tray).
+  void RestoreFromOtherStart();
+  // The toolbar's action for a button ("tbNew" … "tbAbout"); none for another name.
+  QAction* ToolbarAction(const QString& iName) const;
+  QToolBar* Toolbar() const { return tbMain; }
+  // The status bar's three texts: log line, on-air state, clock.
+  QLabel* StatusPanel(int iIndex) const;
+  int PlaylistWindowCount() const { return int(fPlaybackForm.size()); }
+  QWidget* PlaylistWindow(int iPlaylist) const;
+  QWidget* PlayerPanel(int iPlaylist, int iPlayer) const;
+  int PlayerCount() const { return fPlayerCount; }
+  // Whether a close now would be allowed; asks what the close asks ("At least one player is
+  // playing. Exit anyway?", the shutdown password).
+  bool CloseQuery();
+
+protected:
+  explicit TMainForm(const Ref<IPlayoutInstance>& iInstance);
+
+  // The construction, in its fixed order; derived forms add their steps around it.
+  virtual void FormCreate();
+  // Runs once, on the first show: default playlists, position, the instance's start.
+  virtual void FormFirstShow();
+  virtual void FormResize();
+
+  virtual void PlacePlaylist(int iPlaylist) = 0;
+  virtual void PlacePlayer(int iPlaylist, int iPlayer) = 0;
+  virtual void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
+  // A player panel asked for another height (its look changed).
+  virtual void PlayerAppearanceChanged() {}
+
+  // The panel's preferred height.
+  static int OptimalHeightOf(QWidget* iPlayerPanel);
+
+  void showEvent(QShowEvent* iEvent) override;
+  void resizeEvent(QResizeEvent* iEvent) override;
+  void closeEvent(QCloseEvent* iEvent) override;
+  void changeEvent(QEvent* iEvent) override;
+
+  QToolBar* tbMain = nullptr;
+  std::vector<QWidget*> fPlaybackForm;
+  std::vector<std::vector<QWidget*>> fPlayer;
+  TMainFormOptions fOptions;
+  int fPlayerCount = 0;
+
+private:
+  // The windows the main form hosts for playlists and players (the hosting is here, once).
+  QWidget* CreatePlaylistWindow(int iPlaylist);
+  QWidget* CreatePlayerPanel(int iPlaylist, int iPlayer);
+  void CreateToolbar();
+  void ConnectToolbarActions();
+  // A button whose window is not part of this version says so in the system log.
+  void LogNotAvailable(const QString& iWhat);
+  // The destruction, in its fixed order: the shutdown action list, the instance's shutdown, the
+  // default playlists and the window position.
+  void FormDestroy();
+  void ApplyToolbarSkin();
+  void CreateStatusBar();
+  void ShowOnAirState();
+  void ShowLogLine(TLogCategory iCategory, const QString& iText);
+  void UpdateClock();
+  void RestoreMainWindowPosition();
+  void RunStartupActions();
+  void ObserveInstance(bool iObserve);
+
+  const Ref<IPlayoutInstance> fInstance;
+  std::unique_ptr<TMessageQueue> fMessageQueue;
+  QTimer* tiClock = nullptr;
+  QLabel* fStatusPanels[3] = {};
+  std::vector<std::pair<QString, QAction*>> fToolbarActions;
+  TSystemLogViewerForm* fLogViewerForm = nullptr;
+  QString fClockFormat;
+  TLogCategories fLogCategories;
+  bool fFirstShow = true;
+  bool fStarted = false;
+  // Filled in the first show: the default playlists that could not be read are not saved over.
+  std::set<int> fUnreadableDefaultPlaylists;
+  QString fShutdownPassword;
+};

@@ -1,0 +1,171 @@
+// The main form's first show, close and destruction.
+#include "modules/Playout/GUI/TMainForm.h"
+
+#include "modules/Playout/GUI/MainFormSettings.h"
+#include "modules/Playout/GUI/TPlaylistStandInForm.h"
+
+#include "GUI/FormPosition.h"
+#include "GUI/MessageDialogs.h"
+#include "GUI/StartupErrors.h"
+#include "GUI/TAboutForm.h"
+#include "GUI/TObservableListTreeView.h"
+#include "GUI/TPasswordCheckForm.h"
+#include "GUI/TSystemLogViewerForm.h"
+#include "GUI/TaskbarIcon.h"
+
+#include "Actions/IPlaybackControl.h"
+#include "Actions/IPlayoutInstance.h"
+#include "Playlist/IActionList.h"
+#include "Playlist/PlaylistFactory.h"
+#include "modules/Playout/DefaultPlaylists.h"
+#include "modules/Playout/IPlaylistPlayerControl.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/InstanceTools.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Logging/TLogger.h"
+#include "Classes/Objects/IObservable.h"
+#include "Classes/Objects/TMessageQueue.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+constexpr std::uint32_t kStartupLogWaitMs = 5000;
+
+// Runs a standard action list the user stored; an error is logged with its text and ends nothing.
+// The start-up list runs beside the window, the shutdown list to its end before the instance stops.
+void RunStandardList(const Ref<IPlayoutInstance>& iInstance, TStandardActionList iKind, bool iWait) {
+  const QString filename = StandardActionListFilename(iInstance->GetConfigFolder(), iKind);
+  if (!QFile::exists(filename)) return;
+  try {
+    const Ref<IActionList> actions = CreateActionList(Ref<IInstanceData>(iInstance));
+    actions->LoadFromFile(filename);
+    if (iWait)
+      actions->Execute(-1, 0);
+    else
+      actions->ExecuteAsync(-1, 0);
+  } catch (const std::exception& error) {
+    iInstance->GetLogger()->SystemLog(
+        lcError,
+        FormatText(Translate("Error in action list %s: %s"), {filename, QString::fromUtf8(error.what())}),
+        false);
+  }
+}
+
+bool IsPlayingState(TPlayerState iState) {
+  return iState == psPlaying || iState == psFading;
+}
+
+}  // namespace
+
+void TMainForm::ConnectToolbarActions() {
+  connect(ToolbarAction(QStringLiteral("tbAbout")), &QAction::triggered, this, [this] {
+    TAboutForm about(this, fInstance);
+    about.exec();
+  });
+  connect(ToolbarAction(QStringLiteral("tbDelete")), &QAction::triggered, this, [this] {
+    for (QWidget* window : fPlaybackForm) {
+      TObservableListTreeView* view = static_cast<TPlaylistStandInForm*>(window)->View();
+      if (view->hasFocus()) return view->DeleteSelectedWithConfirmation();
+    }
+    fInstance->GetLogger()->SystemLog(lcWarning, Translate("Delete: no playlist has the focus"), true);
+  });
+  for (const char* name : {"tbNew", "tbOpen", "tbSave", "tbInsert", "tbProperties", "tbEvents"}) {
+    QAction* action = ToolbarAction(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [this, action] { LogNotAvailable(action->text()); });
+  }
+}
+
+void TMainForm::LogNotAvailable(const QString& iWhat) {
+  fInstance->GetLogger()->SystemLog(
+      lcWarning, FormatText(Translate("%s: not available in this version"), {iWhat}), true);
+}
+
+void TMainForm::showEvent(QShowEvent* iEvent) {
+  QMainWindow::showEvent(iEvent);
+  if (!fFirstShow) return FormResize();
+  fFirstShow = false;
+  FormFirstShow();
+}
+
+void TMainForm::FormFirstShow() {
+  if (fInstance->GetOptions().Contains(goStartOnAir)) fInstance->SetOnAir(true);
+  fUnreadableDefaultPlaylists = LoadDefaultPlaylists(fInstance);
+  RestoreMainWindowPosition();
+  FormResize();
+  fInstance->Startup();
+  fStarted = true;
+  RunStandardList(fInstance, salStartup, false);
+  // The report of start-up errors is a modal dialog: it opens once the window is up, with what the
+  // logger's thread has taken in by then.
+  QTimer::singleShot(0, this, [this] {
+    WaitUntilLogged(fInstance->GetLogger(), kStartupLogWaitMs);
+    if (ShowStartupErrors(fInstance)) fLogViewerForm->show();
+  });
+}
+
+void TMainForm::RestoreMainWindowPosition() {
+  const int monitor =
+      EffectiveMonitor(fInstance->GetConfig()->ReadInteger(
+                           QStringLiteral("gui"), QStringLiteral("MainWindow"), QStringLiteral("Monitor"), 0),
+                       int(QGuiApplication::screens().size()));
+  if (monitor == 0) return RestoreFormPosition(fInstance, QStringLiteral("MainWindow"), *this, true);
+  const QScreen* screen = QGuiApplication::screens().at(monitor - 1);
+  move(screen->geometry().topLeft());
+  showMaximized();
+}
+
+bool TMainForm::CloseQuery() {
+  if (fOptions.Contains(mfoCloseConfirmation)) {
+    bool playing = false;
+    for (int i = 0; i < fInstance->GetPlaybackControlCount() && !playing; ++i) {
+      const Ref<IPlaybackControl> control = fInstance->GetPlaybackControl(i);
+      for (int j = 0; j < control->GetPlayerCount() && !playing; ++j)
+        playing = IsPlayingState(control->GetPlayer(j)->GetState());
+    }
+    if (playing && !ConfirmYesNo(Translate("At least one player is playing. Exit anyway?"), false))
+      return false;
+  }
+  // The playlists' and the cartwall's save questions come with their windows.
+  return TPasswordCheckForm::CheckPassword(fShutdownPassword);
+}
+
+void TMainForm::closeEvent(QCloseEvent* iEvent) {
+  if (!CloseQuery()) return iEvent->ignore();
+  iEvent->accept();
+  // The tools and log windows may still be open: the main form's close ends the program.
+  QCoreApplication::quit();
+}
+
+void TMainForm::changeEvent(QEvent* iEvent) {
+  QMainWindow::changeEvent(iEvent);
+  if (iEvent->type() == QEvent::ActivationChange && isActiveWindow()) UpdateTaskbarIcon(fInstance, *this);
+}
+
+void TMainForm::FormDestroy() {
+  if (!fMessageQueue) return;
+  ObserveInstance(false);
+  fMessageQueue.reset();
+  if (fStarted) {
+    RunStandardList(fInstance, salShutdown, true);
+    fInstance->Shutdown();
+    SaveDefaultPlaylists(fInstance, fUnreadableDefaultPlaylists);
+  }
+  if (fOptions.Contains(mfoRememberPosition))
+    SaveFormPosition(fInstance, QStringLiteral("MainWindow"), *this);
+  // The panels observe their players: they go before the instance finalises them.
+  for (auto& players : fPlayer)
+    for (QWidget* panel : players) delete panel;
+  fPlayer.clear();
+  for (QWidget* window : fPlaybackForm) delete window;
+  fPlaybackForm.clear();
+  fPlayerCount = 0;
+}

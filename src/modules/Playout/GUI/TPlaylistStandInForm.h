@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class IBaseMessage;
+class IPlaybackControl;
+class IPlayoutInstance;
+class QLabel;
+class QPushButton;
+class TMessageQueue;
+class TObservableListTreeView;
+
+// The window of one playlist until the playlist view comes: the playlist's caption, its items with
+// their state in a list view that follows the playlist, and the automation buttons ASSIST/AUTO,
+// PLAY, STOP and NEXT. Main thread.
+class TPlaylistStandInForm : public QWidget {
+public:
+  TPlaylistStandInForm(const Ref<IPlayoutInstance>& iInstance, const Ref<IPlaybackControl>& iControl);
+  ~TPlaylistStandInForm() override;
+
+  TObservableListTreeView* View() const { return fView; }
+  // The button of "ASSIST/AUTO", "PLAY", "STOP" or "NEXT".
+  QPushButton* Button(const QString& iCaption) const;
+
+private:
+  void UpdateButtons();
+  QString CellText(const Ref<IInterface>& iItem, int iColumn);
+
+  const Ref<IPlayoutInstance> fInstance;
+  const Ref<IPlaybackControl> fControl;
+  std::unique_ptr<TMessageQueue> fMessageQueue;
+  TObservableListTreeView* fView = nullptr;
+  QLabel* fCaption = nullptr;
+  QPushButton* fAutomation = nullptr;
+  QPushButton* fPlay = nullptr;
+  QPushButton* fStop = nullptr;
+  QPushButton* fNext = nullptr;
+};

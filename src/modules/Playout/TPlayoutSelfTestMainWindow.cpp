@@ -1,0 +1,38 @@
+#include "modules/Playout/TPlayoutSelfTestMainWindow.h"
+
+#include "modules/Playout/DefaultPlaylists.h"
+#include "modules/Playout/TPlayoutInstance.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Logging/ILogger.h"
+
+const TMainWindowClass& TPlayoutSelfTestMainWindow::WindowClassInfo() {
+  static const TMainWindowClass info{QStringLiteral("TPlayoutSelfTestMainWindow"), false, std::nullopt,
+                                     &TBaseMainWindow::CreateMainWindow<TPlayoutSelfTestMainWindow>};
+  return info;
+}
+
+TPlayoutSelfTestMainWindow::TPlayoutSelfTestMainWindow(const TMainWindowArguments& iArguments)
+    : TSelfTestMainWindow(iArguments, WindowClassInfo()) {}
+
+Ref<IInstanceData> TPlayoutSelfTestMainWindow::CreateInstance() {
+  return TPlayoutInstance::Create(InstanceArguments());
+}
+
+int TPlayoutSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
+  const Ref<IPlayoutInstance> playout = Supports<IPlayoutInstance>(Instance());
+  playout->InitializePlayout();
+  const std::set<int> unreadable = LoadDefaultPlaylists(playout);
+  // As the playout front end does: what waits for the start (background scripts) starts now and
+  // stops before the default playlists are saved.
+  playout->Startup();
+  const int result = TSelfTestMainWindow::Run(iParameters);
+  playout->Shutdown();
+  // Work still running (a playlist still loading) would be saved half done over the default.
+  if (GaveUp()) {
+    playout->GetLogger()->SystemLog(
+        lcWarning, Translate("Kept the default playlists as they were: the self test gave up while work was running"),
+        false);
+    return result;
+  }
+  return SaveDefaultPlaylists(playout, unreadable) ? result : 1;
+}

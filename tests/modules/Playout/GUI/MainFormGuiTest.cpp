@@ -1,0 +1,225 @@
+#include "TPlayoutEngineTest.h"
+#include "ModalAnswer.h"
+
+#include "modules/Playout/GUI/MainFormSettings.h"
+#include "modules/Playout/GUI/TBasePlayoutMainWindow.h"
+#include "modules/Playout/GUI/TAutoMainForm.h"
+#include "modules/Playout/GUI/TPlaylistStandInForm.h"
+#include "Playlist/IPlaylistItem.h"
+#include "modules/Playout/IPlaylistPlayerControl.h"
+#include "GUI/SkinCategory.h"
+#include "GUI/TObservableListTreeView.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/InstanceTools.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteConfig(IConfiguration& ioConfig, const QString& iCategory, const QString& iSection, const QString& iKey,
+                 const QString& iValue) {
+  ioConfig.WriteString(iCategory, iSection, iKey, iValue);
+}
+
+}  // namespace
+
+class MainFormGui : public TPlayoutEngineTest {
+protected:
+  void TearDown() override {
+    fForm.reset();
+    TPlayoutEngineTest::TearDown();
+  }
+
+  // A playout of iPlaylists playlists with two players each, and its main window.
+  void OpenMainForm(int iPlaylists, const std::function<void(IConfiguration&)>& iConfigure = {}) {
+    StartPlayout([&](IConfiguration& ioConfig) {
+      WriteConfig(ioConfig, "Trevalon", "General", "PlaylistCount", QString::number(iPlaylists));
+      if (iConfigure) iConfigure(ioConfig);
+    });
+    fForm = TMainForm::Create<TAutoMainForm>(fPlayout);
+  }
+  void ShowMainForm() {
+    fForm->show();
+    Idle();
+  }
+  QPushButton* PlaylistButton(int iPlaylist, const char* iCaption) {
+    return static_cast<TPlaylistStandInForm*>(fForm->PlaylistWindow(iPlaylist))->Button(iCaption);
+  }
+  // Serves the window until iDone holds (a minute at most, as a safety net).
+  static void WaitFor(const std::function<bool()>& iDone) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!iDone() && timer.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+
+  std::unique_ptr<TAutoMainForm> fForm;
+};
+
+TEST_F(MainFormGui, PlaylistsShareTheirAreaEquallyAtEveryResize) {
+  struct TCase {
+    int Playlists;
+    bool SideBySide;
+    int Extent;
+    std::vector<int> Sizes;
+  };
+  const TCase cases[] = {
+      {3, true, 900, {298, 298, 300}},
+      {3, false, 900, {298, 298, 300}},
+      {2, true, 601, {298, 301}},
+      {1, true, 900, {900}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Playlists << (c.SideBySide ? " side by side " : " stacked ") << c.Extent);
+    OpenMainForm(c.Playlists, [&](IConfiguration& ioConfig) {
+      WriteConfig(ioConfig, "gui", "MainWindow", "PlaylistsSideBySide", c.SideBySide ? "on" : "off");
+    });
+    ShowMainForm();
+    QSplitter* area = fForm->PlaylistArea();
+    // A splitter dragged elsewhere is set back by the next resize.
+    if (c.Playlists > 1) area->setSizes(QList<int>(c.Playlists, 10));
+    area->resize(c.SideBySide ? QSize(c.Extent, 500) : QSize(500, c.Extent));
+    std::vector<int> sizes;
+    for (int i = 0; i < c.Playlists; ++i) {
+      const QWidget* window = fForm->PlaylistWindow(i);
+      sizes.push_back(c.SideBySide ? window->width() : window->height());
+    }
+    EXPECT_EQ(sizes, c.Sizes);
+    EXPECT_EQ(fForm->PlayerCount(), 2 * c.Playlists);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MainFormGui, WithoutPlaylistsNeitherAreaIsShownAndNewIsHidden) {
+  OpenMainForm(0);
+  ShowMainForm();
+  EXPECT_FALSE(fForm->PlaylistArea()->isVisible());
+  EXPECT_FALSE(fForm->PlayerRow()->isVisible());
+  EXPECT_FALSE(fForm->ToolbarAction("tbNew")->isVisible());
+}
+
+TEST_F(MainFormGui, ShowKeysOnlyHideButtons) {
+  struct TCase {
+    const char* Key;
+    const char* Value;
+    const char* Button;
+    bool Visible;
+  };
+  const TCase cases[] = {
+      {"ShowCartwall", "on", "tbCartwall", false},  // no cartwall: nothing to show
+      {"ShowActions", "on", "tbActions", false},    // no menu actions
+      {"ShowTools", "on", "tbTools", false},        // no tool windows
+      {"ShowEvents", "on", "tbEvents", true},
+      {"ShowEvents", "off", "tbEvents", false},
+      {"ShowSave", "off", "tbSave", false},
+      {"ShowAbout", "off", "tbAbout", false},
+      {"ShowAbout", "on", "tbAbout", true},
+  };
+  SetSkinCategory("skin");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Key << "=" << c.Value);
+    OpenMainForm(1, [&](IConfiguration& ioConfig) { WriteConfig(ioConfig, "skin", "Toolbar", c.Key, c.Value); });
+    EXPECT_EQ(fForm->ToolbarAction(c.Button)->isVisible(), c.Visible);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MainFormGui, MonitorPicksTheLastScreenAtMostAndNoneBelowOne) {
+  struct TCase {
+    int Configured;
+    int Screens;
+    int Monitor;
+  };
+  for (const TCase& c : {TCase{5, 2, 2}, TCase{2, 2, 2}, TCase{1, 2, 1}, TCase{0, 2, 0}, TCase{-1, 2, 0},
+                         TCase{3, 1, 1}})
+    EXPECT_EQ(EffectiveMonitor(c.Configured, c.Screens), c.Monitor) << c.Configured << " of " << c.Screens;
+}
+
+// The stand-in's buttons drive the real playback control on the no-audio output.
+TEST_F(MainFormGui, AutoAndPlayStartTheFirstItemAndCloseAsksOnlyWhilePlaying) {
+  OpenMainForm(1);
+  Control(0).Add(IndexItem("first", 20));
+  Control(0).Add(IndexItem("second", 20));
+  ShowMainForm();
+  EXPECT_EQ(static_cast<TPlaylistStandInForm*>(fForm->PlaylistWindow(0))->View()->model()->rowCount(), 2);
+  PlaylistButton(0, "ASSIST/AUTO")->click();
+  Idle();
+  ASSERT_TRUE(Control(0).GetAutomation());
+  PlaylistButton(0, "PLAY")->click();
+  Play(200);
+  const Ref<IPlaylistPlayerControl> player = Control(0).GetPlayer(0);
+  ASSERT_EQ(player->GetState(), psPlaying);
+  EXPECT_EQ(player->GetItem()->GetTitle(), "first");
+
+  struct TCase {
+    const char* Answer;  // nullptr: no question
+    bool Allowed;
+  };
+  for (const TCase& c : {TCase{"No", false}, TCase{"Yes", true}}) {
+    QString question;
+    AnswerNextModal([&](QWidget* iDialog) {
+      question = DialogText(iDialog);
+      ClickButton(iDialog, c.Answer);
+    });
+    EXPECT_EQ(fForm->CloseQuery(), c.Allowed) << c.Answer;
+    EXPECT_TRUE(question.contains("At least one player is playing. Exit anyway?")) << question.toStdString();
+  }
+  EXPECT_EQ(player->GetState(), psPlaying);
+
+  // STOP fades the player out; the clock runs on until it has.
+  PlaylistButton(0, "STOP")->click();
+  for (int step = 0; step < 300 && (player->GetState() == psPlaying || player->GetState() == psFading); ++step)
+    Play(100);
+  ASSERT_NE(player->GetState(), psPlaying);
+  ASSERT_NE(player->GetState(), psFading);
+  // Nothing plays: the close goes ahead without a question.
+  EXPECT_TRUE(fForm->CloseQuery());
+}
+
+TEST_F(MainFormGui, BrokenStartupAndShutdownListsAreLoggedAndEndNothing) {
+  OpenMainForm(1);
+  for (const TStandardActionList kind : {salStartup, salShutdown}) {
+    QFile file(StandardActionListFilename(fPlayout->GetConfigFolder(), kind));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<not an action list");
+  }
+  bool reported = false;
+  AnswerNextModal([&](QWidget* iDialog) {
+    reported = true;
+    ClickButton(iDialog, "Continue");
+  });
+  ShowMainForm();
+  WaitFor([&] { return reported; });
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(fForm->StatusPanel(1)->text(), fPlayout->GetOnAir() ? "ON AIR" : "OFF AIR");
+  fForm.reset();
+  Idle();
+  int errors = 0;
+  for (const QString& line : LogLines())
+    if (line.startsWith("Error:Error in action list ")) ++errors;
+  EXPECT_EQ(errors, 2) << LogLines().join('\n').toStdString();
+}
+
+// An icon file that cannot be read ended the station's start; now it is a start-up error.
+TEST_F(MainFormGui, AnIconThatCannotBeReadIsLoggedAndTheProgramsIconStays) {
+  WriteTempFile("bad.png", "not a picture");
+  OpenMainForm(1, [&](IConfiguration& ioConfig) {
+    WriteConfig(ioConfig, "gui", "Instance", "Icon", TempPath("bad.png"));
+  });
+  SetPlayoutApplicationIcon(fPlayout);
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  bool logged = false;
+  for (const QString& line : LogLines())
+    logged = logged || line.startsWith("Error:Cannot load the icon " + TempPath("bad.png"));
+  EXPECT_TRUE(logged) << LogLines().join('\n').toStdString();
+}

@@ -1,0 +1,184 @@
+#include "support/AudioFixtures.h"
+#include "support/TestFolders.h"
+#include "support/TestProcesses.h"
+#include "support/VirtualDisplay.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kPlayoutWindowWaitMs = 60000;
+const QString kMainWindow = QStringLiteral("^Trevalon$");
+
+// Waits for a state of the program under test (a minute at most, as a safety net).
+bool WaitUntil(const std::function<bool()>& iDone) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!iDone()) {
+    if (timer.elapsed() > kPlayoutWindowWaitMs) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The station's window as a user runs it: the real program under a virtual X server, worked with
+// mouse and keyboard (xdotool), its effects read from its system log file.
+class PlayoutWindowIntegration : public TTempFolderTest {
+protected:
+  // A station with two playlists of two players each on the no-audio output, whose first playlist
+  // holds two long items, with the window's place fixed so that the first playlist's rows are at
+  // (500, 245) of the window.
+  QString PrepareStation(const QString& iFolder) {
+    TAudioFixture fixture;
+    fixture.Seconds = 60;
+    const QString audio = AudioFixturePath(fixture);
+    QString items;
+    for (const char* title : {"first", "second"})
+      items += QStringLiteral("<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
+                              "<Artist>Trevalon</Artist><Duration>60</Duration></PlaylistItem>")
+                   .arg(audio, QString::fromLatin1(title));
+    const QString root = TempPath(iFolder);
+    WriteTempFile(iFolder + "/config/default0.trp",
+                  ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
+    WriteTempFile(iFolder + "/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+    WriteTempFile(iFolder + "/config/Trevalon.ini",
+                  ("[General]\r\nPlaylistCount=2\r\n[Playlist0]\r\nPlayerCount=2\r\n[Playlist1]\r\nPlayerCount=2\r\n"
+                   "[SystemLogFile]\r\nFilename=" + root + "/system.log\r\n").toUtf8());
+    WriteTempFile(iFolder + "/config/position.ini",
+                  "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n");
+    return root;
+  }
+  std::unique_ptr<QProcess> Start(const QString& iRoot) {
+    auto program = std::make_unique<QProcess>();
+    program->setProcessEnvironment(fDisplay.Environment());
+    EndWithTheTest(*program);
+    program->start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", iRoot});
+    EXPECT_TRUE(program->waitForStarted(10000));
+    return program;
+  }
+  // The visible windows whose title matches the pattern.
+  QStringList Windows(const QString& iPattern) {
+    QProcess tool;
+    tool.setProcessEnvironment(fDisplay.Environment());
+    tool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", iPattern});
+    tool.waitForFinished(60000);
+    return QString::fromLatin1(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  }
+  QString WaitForWindow(const QString& iPattern) {
+    QStringList windows;
+    WaitUntil([&] { return !(windows = Windows(iPattern)).isEmpty(); });
+    return windows.value(0);
+  }
+  bool LogHas(const QString& iRoot, const QString& iText) {
+    QFile log(iRoot + "/system.log");
+    return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(iText);
+  }
+  // Focuses a button of the first playlist: a click into its rows, then back through the buttons
+  // (ASSIST/AUTO 4, PLAY 3, STOP 2, NEXT 1) and Space.
+  void PressPlaylistButton(const QString& iWindow, int iStepsBack) {
+    fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
+    fDisplay.XDoTool({"mousemove", "--window", iWindow, "--sync", "500", "245", "click", "1"});
+    QStringList keys{"key", "--delay", "100"};
+    for (int i = 0; i < iStepsBack; ++i) keys.append("shift+Tab");
+    keys.append("space");
+    fDisplay.XDoTool(keys);
+  }
+  void RequestClose(const QString& iWindow) {
+    QProcess close;
+    close.setProcessEnvironment(fDisplay.Environment());
+    close.start(QStringLiteral(TREVALON_WINDOWCLOSE), {iWindow});
+    ASSERT_TRUE(close.waitForFinished(30000));
+    ASSERT_EQ(close.exitCode(), 0);
+  }
+
+  TVirtualDisplay fDisplay;
+};
+
+TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayingIsAsked) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  ASSERT_EQ(Windows(kMainWindow).size(), 1);
+
+  PressPlaylistButton(window, 4);  // ASSIST/AUTO
+  PressPlaylistButton(window, 3);  // PLAY
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "\tStart: "); }))
+      << program->readAllStandardError().toStdString();
+  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT"); !picture.isEmpty()) {
+    QProcess grab;
+    grab.setProcessEnvironment(fDisplay.Environment());
+    grab.start(QStringLiteral(TREVALON_SCREENGRAB), {window, QString::fromLocal8Bit(picture)});
+    EXPECT_TRUE(grab.waitForFinished(30000));
+    EXPECT_EQ(grab.exitCode(), 0);
+  }
+
+  // The question while a player is on air; No (the default) keeps everything running.
+  RequestClose(window);
+  const QString question = WaitForWindow("Confirmation");
+  ASSERT_FALSE(question.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", question});
+  fDisplay.XDoTool({"key", "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows("Confirmation").isEmpty(); }));
+  EXPECT_EQ(program->state(), QProcess::Running);
+  EXPECT_FALSE(LogHas(root, "Stop: "));
+
+  PressPlaylistButton(window, 2);  // STOP
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "Stop: "); }));
+  // Nothing plays now: the window closes without a question.
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kPlayoutWindowWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  // The close saved the default playlist (the items' states are the program's own).
+  QFile saved(root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("State="));
+}
+
+// One playout per root folder, however the folder is written; the configuration utility asks first.
+TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnotherFolderStartsItsOwn) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  ASSERT_TRUE(QFile::link(root, TempPath("link")));
+  const std::unique_ptr<QProcess> first = Start(root);
+  ASSERT_FALSE(WaitForWindow(kMainWindow).isEmpty()) << first->readAllStandardError().toStdString();
+  for (const QString& again : {root + "/", TempPath("link")}) {
+    const std::unique_ptr<QProcess> second = Start(again);
+    ASSERT_TRUE(second->waitForFinished(kPlayoutWindowWaitMs)) << again.toStdString();
+    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+  }
+  EXPECT_EQ(Windows(kMainWindow).size(), 1);
+
+  // The configuration utility asks before it runs beside the playout; No (the default) ends it.
+  auto config = std::make_unique<QProcess>();
+  config->setProcessEnvironment(fDisplay.Environment());
+  EndWithTheTest(*config);
+  config->start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
+  const QString question = WaitForWindow("Confirmation");
+  ASSERT_FALSE(question.isEmpty()) << config->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", question});
+  fDisplay.XDoTool({"key", "Return"});
+  ASSERT_TRUE(config->waitForFinished(kPlayoutWindowWaitMs));
+  EXPECT_EQ(config->exitCode(), 0) << config->readAllStandardError().toStdString();
+
+  // A folder differing in letter case is another station.
+  const std::unique_ptr<QProcess> other = Start(PrepareStation("STATION"));
+  ASSERT_TRUE(WaitUntil([&] { return Windows(kMainWindow).size() == 2; }));
+  for (const QString& window : Windows(kMainWindow)) RequestClose(window);
+  for (QProcess* program : {first.get(), other.get()}) {
+    ASSERT_TRUE(program->waitForFinished(kPlayoutWindowWaitMs));
+    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  }
+}
