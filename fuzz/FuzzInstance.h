@@ -6,6 +6,7 @@
 #include "Classes/Instance/TInstanceData.h"
 #include "Classes/Instance/TModule.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 // A running instance for targets that read through the object model: the playlist model's and the
@@ -33,6 +34,8 @@ inline QTemporaryDir& FuzzRootFolder() {
 
 inline const Ref<TInstanceData>& FuzzInstance() {
   static const Ref<TInstanceData> instance = [] {
+    // The configuration folder is where services keep their stores (the REST server's users).
+    QDir(FuzzRootFolder().path()).mkpath(QStringLiteral("config"));
     TInstanceArguments arguments;
     arguments.RootFolder = FuzzRootFolder().path();
     arguments.ModuleClasses = {&TFuzzModule::ClassInfo()};
