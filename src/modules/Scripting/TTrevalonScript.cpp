@@ -34,7 +34,7 @@ constexpr qint64 kMaxScriptFileBytes = 4 * qint64{ScriptLimits::kMaxSourceSize};
 QByteArray ReadScriptFile(const QString& iFilename) {
   const int descriptor = ::open(QFile::encodeName(iFilename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0)
-    throw EFileError(Translate("Cannot open file \"%1\": %2").arg(iFilename, qt_error_string(errno)));
+    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFilename, qt_error_string(errno)}));
   struct stat status {};
   QFile file;
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
