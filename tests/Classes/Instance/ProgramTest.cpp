@@ -74,6 +74,31 @@ TEST_F(ProgramIntegration, SelfTestRunsACommandTextThroughTheWholeInstance) {
   EXPECT_GE(run.Milliseconds, 100);
 }
 
+// A station's start-up action list runs at the start; playlists of older versions, whose file items
+// are stored as "MP3File", load in both stored forms and are saved with file items.
+TEST_F(ProgramIntegration, SelfTestRunsTheStartupListAndLoadsOlderPlaylistsInBothForms) {
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/StartupActions.tra",
+                R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="ExecuteCommand">)"
+                R"(<Command>SYSTEMLOG The start-up list ran</Command></Action></ActionList>)");
+  const QString xml =
+      WriteTempFile("old.trp", "<Playlist><MP3File><Title>Old song</Title><URL>/music/a.mp3</URL></MP3File></Playlist>");
+  const QString json =
+      WriteTempFile("old.trpj", R"({"Items":[{"Class":"MP3File","Title":"Old song","Filename":"/music/a.mp3"}]})");
+  for (const QString& file : {xml, json}) {
+    const TProgramRun run =
+        RunProgram({"-rootfolder", TempPath("station"), "-mode", "selftest", "PLAYLIST 1 LOAD " + file});
+    ASSERT_EQ(run.ExitCode, 0) << run.Log.join('\n').toStdString();
+    EXPECT_EQ(LogTexts(run, "The start-up list ran").size(), 1) << run.Log.join('\n').toStdString();
+    EXPECT_EQ(LogTexts(run, "Loaded " + file).size(), 1) << run.Log.join('\n').toStdString();
+    QFile saved(TempPath("station/config/default0.trp"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(content.contains(R"(Class="File")")) << content.toStdString();
+    EXPECT_TRUE(content.contains("/music/a.mp3")) << content.toStdString();
+  }
+}
+
 TEST_F(ProgramIntegration, HelpSwitchesCountOnlyAsTheFirstArgument) {
   QProcess help;
   help.start(QStringLiteral(TREVALON_PROGRAM), {"--help"});
