@@ -6,6 +6,7 @@
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/MessageDialogs.h"
 #include "Playlist/IContainerPlaylistItem.h"
+#include "Playlist/IHookContainerPlaylistItems.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemMetadata.h"
