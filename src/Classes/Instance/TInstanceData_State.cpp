@@ -170,6 +170,13 @@ void TInstanceData::SendNetworkMessage(const QString& iType, const Ref<IPersiste
   Broadcast(QStringLiteral("NETWORKMSG"), {iType, QString(), QVariant::fromValue(iData)});
 }
 
+TCommandDeclarations TInstanceData::Commands() {
+  return {{QStringLiteral("ON AIR"), QStringLiteral("Switches the station on air")},
+          {QStringLiteral("OFF AIR"), QStringLiteral("Switches the station off air")},
+          {QStringLiteral("ON/OFF AIR"), QStringLiteral("Switches between on air and off air")},
+          {QStringLiteral("SYSTEMLOG <text>"), QStringLiteral("Writes the text to the system log")}};
+}
+
 void TInstanceData::HandleMessage(const Ref<IBaseMessage>& iMessage) {
   const QString type = iMessage->GetMessageType();
   if (type == QLatin1String("EXECUTE")) {

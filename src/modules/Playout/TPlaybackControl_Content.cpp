@@ -12,6 +12,7 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "Actions/IPlaybackControl.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "modules/Playout/PlayoutCommands.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/MessageDialogs.h"
@@ -16,6 +17,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
@@ -37,6 +39,8 @@ TOrdinaryPlayerForm::TOrdinaryPlayerForm(QWidget* iOwner, const Ref<IPlaybackCon
   FormCreate();
   CreateOptionMenus();
   MessageQueue().BeginObserve(fPlaybackControl.Get());
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+    controller->DeclareCommands(QStringLiteral("Player panels"), PlayerPanelCommands());
 }
 
 TOrdinaryPlayerForm::~TOrdinaryPlayerForm() {
