@@ -20,7 +20,9 @@ constexpr const char* kUsage =
     "\n"
     "  -rootfolder    folder that holds the configuration, logs and data\n"
     "  -mode          front end to run (playout, db, dbserver, dbimporter, designer, config, tag,\n"
-    "                 vt, nexusimporter); without it the playout front end runs\n"
+    "                 vt, nexusimporter); without it the playout front end runs. \"selftest\" runs\n"
+    "                 the playout without a window and carries out the command text given after\n"
+    "                 the options (see docs/USER-GUIDE.md, \"Text commands\")\n"
     "  -instancename  name of this instance, shown in titles and logs\n"
     "  -icontext      text shown on the program's icon\n"
     "  -sleep         wait this many seconds before starting\n";

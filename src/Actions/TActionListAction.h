@@ -2,6 +2,7 @@
 
 #include "Actions/IActionKinds.h"
 #include "Actions/TBaseAction.h"
+#include "Playlist/IActionList.h"
 
 // "ActionContainer": runs its nested action list (element "Actions") now, on the same thread, with
 // the run's default playlist and the run's time offset plus its own. Failures stay inside the

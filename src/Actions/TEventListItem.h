@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Playlist/IActionList.h"
 #include "Playlist/IEventListItem.h"
 #include "Classes/Serialization/TSerializableObject.h"
 

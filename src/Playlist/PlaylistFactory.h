@@ -7,13 +7,18 @@
 
 class IActionList;
 class IEventList;
+class IContainerPlaylistItem;
+class IEventListItem;
+class IEmbeddedPlaylistPlaylistItem;
 class IFilePlaylistItem;
+class IHookContainerPlaylistItem;
 class IInstanceData;
 class IPersistentObject;
 class IMultiPlaylist;
 class IPlaylist;
 class IPlaylistItem;
 class IRecycleBinPlaylist;
+class IStreamPlaylistItem;
 class ISXMLNode;
 
 // The instance factory's operations that name playlist types. The factory lies below the playlist
@@ -26,13 +31,25 @@ Ref<IActionList> CreateActionList(const Ref<IInstanceData>& iInstance);
 // A new, empty event list that does not own its events, its thread running; "Don't have any
 // classes of this kind" when no module registered the event list class.
 Ref<IEventList> CreateEventList(const Ref<IInstanceData>& iInstance);
+// A new event of the class registered under IEventListItem (by the core module).
+Ref<IEventListItem> CreateEventListItem(const Ref<IInstanceData>& iInstance);
 // A new item of the first class registered under IPlaylistItem that accepts the class ID (exactly,
 // or an alias ignoring letter case); "Unknown class: %s" when none does.
 Ref<IPlaylistItem> CreatePlaylistItem(const Ref<IInstanceData>& iInstance, const QString& iClassID);
-// A new item of the class named by the element's "Class" attribute, loaded from the element.
+// The current class ID of an item class name read from a stored playlist: the file classes of
+// older versions ("MP3File", "MP2File", "OggFile", "WAVFile", "FLACFile", "NetworkFile") are "File";
+// every other name stays.
+QString TranslateItemClassName(const QString& iClassName);
+// A new item of the element's class (the "Class" attribute of a "PlaylistItem" element, or the
+// element's name in the older form), translated by TranslateItemClassName, loaded from the element;
+// a translated item is told the name it was stored under. "Unknown class: %s" for a class that no
+// registered item class accepts.
 Ref<IPlaylistItem> CreatePlaylistItemFromXML(const Ref<IInstanceData>& iInstance,
                                              const Ref<ISXMLNode>& iNode);
-// The same for an object of the JSON value tree (its member "Class").
+// The same for the text of such an element.
+Ref<IPlaylistItem> CreatePlaylistItemFromXMLString(const Ref<IInstanceData>& iInstance, const QString& iXML);
+// The same for an object of the JSON value tree (its member "Class"); "Invalid playlist item
+// class: %s" for a class that no registered item class accepts.
 Ref<IPlaylistItem> CreatePlaylistItemFromPersistentObject(const Ref<IInstanceData>& iInstance,
                                                           const Ref<IPersistentObject>& iObject);
 // A new, empty playlist that does not own its items.
@@ -48,6 +65,9 @@ Ref<IPlaylistItem> CreateBreakPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateCommandPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateDummyPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateSilencePlaylistItem(const Ref<IInstanceData>& iInstance);
+Ref<IStreamPlaylistItem> CreateStreamPlaylistItem(const Ref<IInstanceData>& iInstance);
+// An embedded playlist item with an empty playlist (what a playlist file becomes when inserted whole).
+Ref<IEmbeddedPlaylistPlaylistItem> CreateEmbeddedPlaylistPlaylistItem(const Ref<IInstanceData>& iInstance);
 
 // The item a file becomes: a text file a dummy item, a cartwall page its item, a playlist file an
 // embedded playlist (loaded with the reference database), anything else a file item filled by the
@@ -64,5 +84,10 @@ Ref<IPlaylistItem> CreateRegionContainerPlaylistItem(const Ref<IInstanceData>& i
 Ref<IPlaylistItem> CreateNewsContainerPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateAdContainerPlaylistItem(const Ref<IInstanceData>& iInstance);
 Ref<IPlaylistItem> CreateAdRegionContainerPlaylistItem(const Ref<IInstanceData>& iInstance);
-// A new hook container holding iItems themselves.
-Ref<IPlaylistItem> CreateHookContainer(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iItems);
+// A new container (titled "Container") of the entries of iPlaylist: copies of its items with
+// iCopy, else the items themselves (which then belong to the container).
+Ref<IContainerPlaylistItem> CreateContainerFromPlaylist(const Ref<IInstanceData>& iInstance,
+                                                        const Ref<IPlaylist>& iPlaylist, bool iCopy);
+// A new hook container holding copies of iItems; empty without them.
+Ref<IHookContainerPlaylistItem> CreateHookContainer(const Ref<IInstanceData>& iInstance,
+                                                    const Ref<IPlaylist>& iItems = {});

@@ -13,6 +13,7 @@
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Tools/FileTools.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 void LoadPlaylistFromFile(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist,
@@ -140,7 +141,13 @@ int InsertFilesIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlay
 int InsertDirectoryIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, int iIndex,
                                 const QString& iDirectory, TFileImportTasks iTasks,
                                 const Ref<IProgressIndicator>& iProgressIndicator) {
-  const Ref<IStrings> folder = iInstance->GetFactory()->CreateStrings();
-  folder->Add(iDirectory);
-  return InsertFilesIntoPlaylist(iInstance, iPlaylist, iIndex, folder, iTasks, iProgressIndicator, true);
+  // The folder's own entries, each taken as InsertFiles takes a path: playlist files and other
+  // files as they are, subfolders as their audio files.
+  const Ref<IStrings> entries = iInstance->GetFactory()->CreateStrings();
+  entries->SetSorted(true);
+  const QDir folder(iDirectory);
+  if (!folder.exists()) throw EMessage(FormatText(Translate("Folder not found: %s"), {iDirectory}));
+  for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    entries->Add(folder.filePath(name));
+  return InsertFilesIntoPlaylist(iInstance, iPlaylist, iIndex, entries, iTasks, iProgressIndicator);
 }

@@ -36,8 +36,10 @@ int InsertFileIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlayl
 int InsertFilesIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, int iIndex,
                             const Ref<IStrings>& iFiles, TFileImportTasks iTasks,
                             const Ref<IProgressIndicator>& iProgressIndicator = {}, bool iSkipFailures = false);
-// InsertDirectory: the audio files of the folder and its subfolders; files that cannot be made
-// into items are skipped and reported. The number of files inserted.
+// InsertDirectory: the entries of the folder in sorted order as InsertFilesEx takes them (a
+// playlist file unpacked with fitUnpackPlaylists, a subfolder as its audio files); a file that
+// cannot be made into an item ends the insert with its error and nothing inserted. The number of
+// paths inserted.
 int InsertDirectoryIntoPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, int iIndex,
                                 const QString& iDirectory, TFileImportTasks iTasks,
                                 const Ref<IProgressIndicator>& iProgressIndicator = {});

@@ -3,6 +3,7 @@
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/TimeText.h"
 #include "Playlist/CuePositions.h"
+#include "Playlist/IAudioSource.h"
 #include "Playlist/IPlaylistItem.h"
 
 #include <algorithm>
@@ -76,4 +77,17 @@ QString FormatRampCountdownText(const Ref<IPlaylistItem>& iItem, bool iNearestOn
     entries << format(*countdown);
   }
   return entries.join(iSeparator);
+}
+
+QString FormatRampCountdownAt(const Ref<IPlaylistItem>& iItem, TTimeValue iPosition, bool iNearestOnly,
+                              const QString& iPattern, TTimeValue& oSeconds, const QString& iSeparator) {
+  return FormatRampCountdownText(iItem, iNearestOnly, iPattern, oSeconds, iSeparator, iPosition);
+}
+
+QString FormatRampCountdownForSource(const Ref<IPlaylistItem>& iItem, const Ref<IAudioSource>& iSource,
+                                     bool iNearestOnly, const QString& iPattern, TTimeValue& oSeconds,
+                                     const QString& iSeparator) {
+  const TTimeValue position =
+      iSource && iSource->IsCueable() ? iSource->GetPosition() : RampCountdownStart(iItem);
+  return FormatRampCountdownAt(iItem, position, iNearestOnly, iPattern, oSeconds, iSeparator);
 }

@@ -4,7 +4,8 @@
 #include "Playlist/ICueData.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/TCueData.h"
-#include "Playlist/TDummyPlaylistItem.h"
+#include "Playlist/IFilePlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Logging/ILogger.h"
@@ -255,12 +256,10 @@ void TBaseAudioSource::HandleCuePoint(const Ref<ICueDataItem>& iItem) {
   } else if (const Ref<ITrackCueDataItem> track = Supports<ITrackCueDataItem>(iItem)) {
     if (!ItemWantsLogging()) return;
     EndTrackMarkerLog();
-    // File items are not part of the program yet: the track is logged as a placeholder item with
-    // the marker's file name, title, artist and database ID.
-    const Ref<TDummyPlaylistItem> logged = MakeRef<TDummyPlaylistItem>(Instance());
+    // The track is logged as the file it names (no import tasks: the log needs no file read).
+    const Ref<IFilePlaylistItem> logged = CreateFilePlaylistItem(Instance(), track->GetFilename(), {});
     logged->SetTitle(track->GetTitle());
     logged->SetArtist(track->GetArtist());
-    logged->SetComment(track->GetFilename());
     logged->SetDatabaseID(track->GetDatabaseID());
     logged->SetItemType(ItemType());
     logged->SetOptions(ItemOptions());

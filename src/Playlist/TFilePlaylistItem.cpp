@@ -98,21 +98,14 @@ QString TFilePlaylistItem::GetFileTagData(const QString& iTag) {
   return CreateMetadataHandler(Instance(), Ref<IFilePlaylistItem>(this))->GetTagData(iTag);
 }
 
-template <class TWork>
-bool TFilePlaylistItem::WorkOnCopy(const TWork& iWork) {
-  const Ref<IFilePlaylistItem> copy = InterfaceCast<IFilePlaylistItem>(Clone());
-  if (!iWork(copy)) return false;
-  Assign(copy);
-  return true;
-}
-
 bool TFilePlaylistItem::LoadTMD() {
-  return WorkOnCopy([&](const Ref<IFilePlaylistItem>& iCopy) {
-    TMetadataParts parts = TMetadataParts::AllValues();
-    TCuePositionTypes cuePositions = TCuePositionTypes::AllValues();
-    CreateMetadataHandler(Instance(), iCopy)->ReadTMDEx(parts, cuePositions);
-    return parts != TMetadataParts::AllValues() || cuePositions != TCuePositionTypes::AllValues();
-  });
+  // The side file is small: it is read inside the item's update, so nothing edited meanwhile can
+  // be overwritten by what the handler sets.
+  TUpdateGuard guard(*this);
+  TMetadataParts parts = TMetadataParts::AllValues();
+  TCuePositionTypes cuePositions = TCuePositionTypes::AllValues();
+  CreateMetadataHandler(Instance(), Ref<IFilePlaylistItem>(this))->ReadTMDEx(parts, cuePositions);
+  return parts != TMetadataParts::AllValues() || cuePositions != TCuePositionTypes::AllValues();
 }
 
 void TFilePlaylistItem::SaveTMD() {
@@ -121,10 +114,14 @@ void TFilePlaylistItem::SaveTMD() {
 
 void TFilePlaylistItem::AutoSearchPositions(const TCuePositionTypes& iTypes) {
   const Ref<IAutoCueEngine> engine = CreateAutoCueEngine(Instance());
-  WorkOnCopy([&](const Ref<IFilePlaylistItem>& iCopy) {
-    engine->PerformAutoCueSelective(iCopy, iTypes);
-    return true;
-  });
+  // The analysis decodes the whole file: it runs on a copy, without the lock that the item shares
+  // with its playlist (and so with the playback), and only the positions it searched are taken over.
+  const Ref<IPlaylistItem> copy = InterfaceCast<IPlaylistItem>(Clone());
+  engine->PerformAutoCueSelective(copy, iTypes);
+  TUpdateGuard guard(*this);
+  for (int ordinal = 0; ordinal < TEnum<TCuePositionType>::Count(); ++ordinal)
+    if (const auto type = static_cast<TCuePositionType>(ordinal); iTypes.Contains(type))
+      SetCuePosition(type, copy->GetCuePosition(type));
 }
 
 TFilePlaylistItem::TResolvedNames TFilePlaylistItem::ResolveFilenames() {

@@ -83,10 +83,6 @@ private:
   // The item's RAM data for a "ram:" item, else the file manager's data once complete.
   Ref<IFileData> OpenFileData(const QString& iName);
   void LogBackupWarning(const QString& iName, const QString& iError, const QString& iBackup);
-  // Runs iWork on a copy of the item and takes the copy's fields over when iWork says it changed
-  // anything.
-  template <class TWork>
-  bool WorkOnCopy(const TWork& iWork);
 
   QString fFilename;
   QString fBackupFilename;

@@ -3,6 +3,7 @@
 #include "Playlist/IAggregatedPlaylistItem.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/TMultiPlaylistItemMetadata.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TStringsAdapter.h"
 
@@ -14,7 +15,7 @@
 namespace {
 
 [[noreturn]] void RaiseItemNotCueable(const Ref<IPlaylistItem>& iItem) {
-  throw EMessage(Translate("Item '%1' is not cueable.").arg(iItem->GetSummary()));
+  throw EMessage(FormatText(Translate("Item '%s' is not cueable."), {iItem->GetSummary()}));
 }
 
 // The start of an item's audio that a multi-playlist lines up: its effective cue-in.

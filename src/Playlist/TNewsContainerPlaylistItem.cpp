@@ -80,11 +80,18 @@ Ref<IMultiPlaylist> TNewsContainerPlaylistItem::DoGetMultiPlaylist(const Ref<IPl
   const Ref<IPlaylistItem> bumper = taken(fItems[ncirBumper]);
   const Ref<IPlaylistItem> closer = taken(fItems[ncirCloser]);
 
-  // The stories end where the next begins: their own ends are cleared on copies.
+  // The stories end where the next begins: their own ends are cleared on copies. A story that has
+  // no cue points to clear (an error item, a break) cannot play: it is left out and counted, as a
+  // hook container does, so the rest of the bulletin still goes on air with its source marked.
+  int skipped = 0;
   const Ref<IPlaylist> stories = CreatePlaylist(Instance());
   for (int i = 0, count = fContent->GetCount(); i < count; ++i) {
     const Ref<IPlaylistItem> story = taken(fContent->GetItem(i));
     if (!story) continue;
+    if (!story->IsCueable()) {
+      ++skipped;
+      continue;
+    }
     const Ref<IPlaylistItem> copy = CloneItem(story);
     for (const TCuePositionType type : {ptStartNext, ptFadeOut, ptCueOut}) copy->SetCuePosition(type, 0);
     stories->Add(copy);
@@ -94,7 +101,7 @@ Ref<IMultiPlaylist> TNewsContainerPlaylistItem::DoGetMultiPlaylist(const Ref<IPl
     sequence->Add(stories->GetItem(i));
     if (bumper && i + 1 < count) sequence->Add(CloneItem(bumper));
   }
-  oErrorCount = sequence->GetErrorCount();
+  oErrorCount = skipped + sequence->GetErrorCount();
   const TTimeValue storiesLength = sequence->GetEffectiveDuration();
 
   const Ref<IMultiPlaylist> result = CreateMultiPlaylist(Instance());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Playlist/INewsContainerPlaylistItem.h"
+#include "Playlist/IPlaylist.h"
 #include "Playlist/TAggregatedPlaylistItem.h"
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "Playlist/TOnlyCueablePlaylist.h"
 
 #include "Playlist/IPlaylistItemKinds.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 const TInstanceObjectClass& TOnlyCueablePlaylist::ClassInfo() {
@@ -14,6 +15,6 @@ void TOnlyCueablePlaylist::ValidateItem(const Ref<IInterface>& iItem, const Ref<
   TPlaylist::ValidateItem(iItem, iMetadata, iIndex);
   const Ref<IPlaylistItem> item = Supports<IPlaylistItem>(iItem);
   if (!item->IsCueable() && !Supports<IErrorPlaylistItem>(item))
-    throw EMessage(Translate("The item '%1' has an invalid type and cannot be added to this playlist.")
-                       .arg(item->GetSummary()));
+    throw EMessage(FormatText(Translate("The item '%s' has an invalid type and cannot be added to this playlist."),
+                              {item->GetSummary()}));
 }

@@ -1,6 +1,8 @@
 #include "Playlist/TPlaylist.h"
 
 #include "Playlist/IPlaylistItemKinds.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileOperations.h"
 #include "Playlist/TPlaylistEnumerator.h"
 #include "Playlist/TPlaylistItem.h"
 #include "Playlist/TPlaylistItemMetadata.h"
@@ -138,42 +140,6 @@ void TPlaylist::SetErrorFlag(TPlaylistItemMetadata& ioMetadata, bool iError) {
   else
     flags.Exclude(pisfError);
   ioMetadata.SetStatusFlags(flags);
-}
-
-QString TPlaylist::ErrorCheckItem(int iIndex) {
-  TUpdateGuard guard(*this);
-  CheckIndex(iIndex, false);
-  const QString result = fEntries[iIndex].Item->ErrorCheck();
-  SetErrorFlag(*fEntries[iIndex].Metadata, !result.isEmpty());
-  return result;
-}
-
-int TPlaylist::ErrorCheck(const Ref<IStrings>& iMessages, const Ref<IProgressIndicator>& iProgressIndicator) {
-  const Ref<IProgressIndicator> progress = EnsureProgressIndicator(iProgressIndicator);
-  // One update, not a read: the flags it sets end in one timing pass and one change message.
-  TUpdateGuard guard(*this);
-  progress->SetMax(static_cast<std::int64_t>(fEntries.size()));
-  progress->StartProgress();
-  struct TStopProgress {
-    IProgressIndicator& Progress;
-    ~TStopProgress() { Progress.StopProgress(); }
-  } stop{*progress};
-  int count = 0;
-  for (const TEntry& entry : fEntries) {
-    if (progress->WasCanceled()) throw EAbort(Translate("Aborted"));
-    const QString summary = entry.Item->GetSummary();
-    progress->SetCurrentItem(summary);
-    const QString error = entry.Item->ErrorCheck();
-    if (!error.isEmpty()) {
-      const QString line = QStringLiteral("%1: %2").arg(summary, error);
-      progress->AddMessage(line);
-      if (iMessages) iMessages->Add(line);
-      ++count;
-    }
-    SetErrorFlag(*entry.Metadata, !error.isEmpty());
-    progress->StepIt();
-  }
-  return count;
 }
 
 void TPlaylist::IncUpdateState() {
@@ -327,10 +293,15 @@ QString TPlaylist::GetClassNameFromXML(const Ref<ISXMLNode>& iItemNode) {
 }
 
 void TPlaylist::TranslateClassName(QString& ioClassName) {
-  static const QStringList kOlderFileClasses = {QStringLiteral("MP3File"), QStringLiteral("MP2File"),
-                                                QStringLiteral("OggFile"), QStringLiteral("WAVFile"),
-                                                QStringLiteral("FLACFile"), QStringLiteral("NetworkFile")};
-  if (kOlderFileClasses.contains(ioClassName)) ioClassName = QStringLiteral("File");
+  ioClassName = TranslateItemClassName(ioClassName);
+}
+
+void TPlaylist::LoadFromFile(const QString& iFilename) {
+  LoadPlaylistFromFile(Instance(), Ref<IPlaylist>(this), iFilename);
+}
+
+void TPlaylist::SaveToFile(const QString& iFilename) {
+  SavePlaylistToFile(Instance(), Ref<IPlaylist>(this), iFilename);
 }
 
 TPlaybackInfo TPlaylist::GetPlaybackInfo(int) {

@@ -74,6 +74,10 @@ public:
   Ref<IPlaylistEnumerator> GetPlaylistEnumerator() override;
   // "Trevalon Playlist" for every kind of playlist.
   QString GetClipboardFormatName() override;
+  // Through the importer or the exporter that the factory has for the file's extension (the
+  // program's own forms, M3U, CSV ...); "Unknown file extension: %s" for one that none claims.
+  void LoadFromFile(const QString& iFilename) override;
+  void SaveToFile(const QString& iFilename) override;
 
   // Beyond the interface.
   Ref<IPlaylistItemMetadata> GetPlaylistItemMetadata(int iIndex) { return GetMetadata(iIndex); }
@@ -170,6 +174,11 @@ private:
   void EnsureUniqueID(TPlaylistItemMetadata& ioMetadata);
   void ReindexUniqueID(const QString& iOld, const QString& iNew);
   void SetErrorFlag(TPlaylistItemMetadata& ioMetadata, bool iError);
+  // The error check (TPlaylist_ErrorCheck.cpp): copies of the entries' items are checked outside
+  // the lock; the results go back to the entries still in the list in one update.
+  struct TItemErrorCheck;
+  std::vector<TItemErrorCheck> CopiesToCheck(int iFirst, int iCount);  // iCount -1: to the end
+  void ApplyErrorChecks(const std::vector<TItemErrorCheck>& iChecks, std::size_t iCount);
 
   // The timing pass's steps (TPlaylist_Timing.cpp).
   // Reads the inputs of the entries whose item or metadata changed since the last pass.

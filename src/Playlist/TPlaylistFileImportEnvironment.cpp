@@ -115,7 +115,7 @@ Ref<IInterface> TPlaylistFileImportEnvironment::CreateCartwallPageItem(const QSt
 
 Ref<IInterface> TPlaylistFileImportEnvironment::CreateEmbeddedPlaylistItem(
     const QString& iFilename, const QString& iTitle, const Ref<IInterface>& iReferenceDatabase) {
-  const Ref<TEmbeddedPlaylistPlaylistItem> item = MakeRef<TEmbeddedPlaylistPlaylistItem>(fInstance);
+  const Ref<IEmbeddedPlaylistPlaylistItem> item = CreateEmbeddedPlaylistPlaylistItem(fInstance);
   item->SetTitle(iTitle);
   LoadPlaylistFromFile(fInstance, item->GetPlaylist(), iFilename, iReferenceDatabase);
   return item;

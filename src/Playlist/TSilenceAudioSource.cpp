@@ -46,19 +46,46 @@ void TSilenceAudioSource::StopTimer() {
   fThread.reset();
 }
 
-void TSilenceAudioSource::TakeItemValues() {
-  TCuePositions positions{};
-  const bool cueable = fItem && fItem->IsCueable();
-  if (cueable)
-    for (int type = 0; type < static_cast<int>(positions.size()); ++type)
-      positions[type] = fItem->GetEffectiveCuePosition(static_cast<TCuePositionType>(type));
-  const TPlaylistItemOptions options = fItem ? fItem->GetOptions() : TPlaylistItemOptions{};
-  const TPlaylistItemType itemType = fItem ? fItem->GetItemType() : pitUnknown;
+TSilenceAudioSource::TItemValues TSilenceAudioSource::ReadItemValues() const {
+  TItemValues values;
+  values.Cueable = fItem && fItem->IsCueable();
+  if (values.Cueable)
+    for (int type = 0; type < static_cast<int>(values.CuePositions.size()); ++type)
+      values.CuePositions[type] = fItem->GetEffectiveCuePosition(static_cast<TCuePositionType>(type));
+  values.Options = fItem ? fItem->GetOptions() : TPlaylistItemOptions{};
+  values.ItemType = fItem ? fItem->GetItemType() : pitUnknown;
+  return values;
+}
+
+void TSilenceAudioSource::KeepItemValues(const TItemValues& iValues) {
   TUpdateGuard guard(*this);
-  fCuePositions = positions;
-  fItemCueable = cueable;
-  fItemOptions = options;
-  fItemType = itemType;
+  fCuePositions = iValues.CuePositions;
+  fItemCueable = iValues.Cueable;
+  fItemOptions = iValues.Options;
+  fItemType = iValues.ItemType;
+}
+
+void TSilenceAudioSource::TakeItemValues() {
+  KeepItemValues(ReadItemValues());
+}
+
+bool TSilenceAudioSource::TryTakeItemValues() {
+  if (!fItem) return true;
+  TItemValues values;
+  {
+    // Never waits: a player may hold the item's (playlist's) lock for long.
+    TUpdateGuard itemGuard(*fItem, 0);
+    if (!itemGuard.Owns()) return false;
+    values = ReadItemValues();
+  }
+  KeepItemValues(values);
+  return true;
+}
+
+void TSilenceAudioSource::DoProcessItemMessage(const Ref<IBaseMessage>&) {
+  // The handler holds the source's lock, so it must not wait for the item's: the timer reads the
+  // edited values at its next pass, before it takes the source's lock.
+  fItemChanged.store(true, std::memory_order_release);
 }
 
 void TSilenceAudioSource::Start(const TAudioStartTarget& iAt) {
@@ -120,6 +147,9 @@ void TSilenceAudioSource::WaitForTimer(std::int64_t iDeadline) {
 void TSilenceAudioSource::Execute() {
   while (!IsDeleting()) {
     const std::int64_t passTicks = Clock().Ticks();
+    // A cue point edited while the item plays counts from the next pass on, as for file sources.
+    if (fItemChanged.exchange(false, std::memory_order_acq_rel) && !TryTakeItemValues())
+      fItemChanged.store(true, std::memory_order_release);
     // Idle until started (Start wakes the thread); while playing, passes keep their 5 ms beat on
     // the clock, whatever a pass took.
     WaitForTimer(RunPass() ? passTicks + kPassInterval : std::numeric_limits<std::int64_t>::max());

@@ -18,7 +18,8 @@ class TSimpleThread;
 // The item's cue positions, options and type are read when the source starts, seeks or resets, on
 // the caller's thread and before the source's lock is taken, so the timer never takes the item's
 // (playlist's) lock while it holds the source's: a player that holds the playlist's lock may call
-// the source at any time.
+// the source at any time. A change of the item while it plays is read by the timer before its next
+// pass, when it gets the item's lock without waiting (else at a later pass).
 class TSilenceAudioSource : public TBaseAudioSource, public virtual ILevelInfo {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -56,9 +57,22 @@ protected:
   // so that no pass runs into a half-destroyed source.
   void StopTimer();
 
+  void DoProcessItemMessage(const Ref<IBaseMessage>& iMessage) override;
+
 private:
+  // What the timer needs of the item.
+  struct TItemValues {
+    TCuePositions CuePositions{};
+    bool Cueable = false;
+    TPlaylistItemOptions Options;
+    TPlaylistItemType ItemType = pitUnknown;
+  };
+  TItemValues ReadItemValues() const;
+  void KeepItemValues(const TItemValues& iValues);
   // Reads what the timer needs of the item (without the source's lock) and keeps it.
   void TakeItemValues();
+  // The same on the timer's thread: false when the item's lock is not free at once.
+  bool TryTakeItemValues();
   void Execute();
   // One pass of the timer; false when the source does not play.
   bool RunPass();
@@ -76,6 +90,7 @@ private:
   TPlaylistItemOptions fItemOptions;
   TPlaylistItemType fItemType = pitUnknown;
   std::atomic<std::int64_t> fLastPassTicks{0};
+  std::atomic<bool> fItemChanged{false};
   std::mutex fWakeMutex;
   std::condition_variable fWakeCondition;
   bool fWoken = false;

@@ -2,7 +2,10 @@
 
 #include "Playlist/TBaseAudioSource.h"
 #include "Playlist/TBaseCueDataItem.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/TCueData.h"
+#include "Playlist/TTrackCueDataItem.h"
+#include "Classes/Logging/IBasePlaylistItem.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/LoggerMessages.h"
 #include "Classes/Objects/TRecordingObserver.h"
@@ -200,4 +203,26 @@ TEST_F(BaseAudioSource, EveryStartOpensALogEntryUnlessTheItemIsNotLogged) {
   fSource->Start();
   fSource->Stop();
   EXPECT_EQ(logEvents().size(), 4u);
+}
+
+TEST_F(BaseAudioSource, APassedTrackMarkerIsLoggedAsTheFileItNames) {
+  const Ref<TTrackCueDataItem> track = MakeRef<TTrackCueDataItem>(Instance(), 1);
+  track->SetTitle("Second song");
+  track->SetArtist("Singer");
+  track->SetFilename("/music/second.wav");
+  fSource->SetOptions({asoLogging});
+  fSource->Start();
+  fSource->PassCuePoint(track);
+  fSource->Stop();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  std::vector<Ref<IFilePlaylistItem>> logged;
+  for (const TRecordedMessage& message : fLog->Messages())
+    if (message.MessageType == kItemStartMessage)
+      logged.push_back(Supports<IFilePlaylistItem>(message.Data.value(0).value<Ref<IBasePlaylistItem>>()));
+  ASSERT_EQ(logged.size(), 2u);
+  ASSERT_TRUE(logged[1]);
+  EXPECT_EQ(logged[1]->GetFilename(), "/music/second.wav");
+  EXPECT_EQ(logged[1]->GetTitle(), "Second song");
+  EXPECT_EQ(logged[1]->GetArtist(), "Singer");
+  EXPECT_EQ(logged[1]->GetComment(), "");
 }

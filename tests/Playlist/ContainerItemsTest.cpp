@@ -210,6 +210,16 @@ TEST_F(ContainerItems, HookContainersPlayOpenerHooksSweepersAndCloser) {
   EXPECT_EQ(Titles(bare->GetMultiPlaylist(nullptr, errors)), QStringList{"[HOOK] A"});
 }
 
+TEST_F(ContainerItems, TheFactorysHookContainerHoldsCopiesOfTheGivenItems) {
+  EXPECT_EQ(CreateHookContainer(Instance())->GetPlaylist()->GetCount(), 0);
+  const Ref<IPlaylist> songs = CreatePlaylist(Instance());
+  for (const char* title : {"A", "B"}) songs->Add(Song(title));
+  const Ref<IHookContainerPlaylistItem> container = CreateHookContainer(Instance(), songs);
+  EXPECT_EQ(Titles(container->GetPlaylist()), (QStringList{"A", "B"}));
+  EXPECT_NE(container->GetPlaylist()->GetItem(0), songs->GetItem(0));
+  EXPECT_EQ(songs->GetCount(), 2);
+}
+
 TEST_F(ContainerItems, AnErrorItemInAHookContainerIsSkippedAndCounted) {
   const Ref<THookContainerPlaylistItem> container =
       MakeRef<THookContainerPlaylistItem>(Instance(), nullptr, Cueable("S", 3), nullptr);

@@ -14,9 +14,14 @@
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
+#include "Classes/Objects/TInstanceObject.h"
 
 #include <QFile>
+
+#include <functional>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,59 @@ public:
   }
 
   QStringList Failing;
+};
+
+// An auto cue engine that sets Cue In 1 and Cue Out 9, while the test edits the item meanwhile.
+class TEditingAutoCue : public TInstanceObject, public virtual IAutoCueEngine {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TEditingAutoCue, TInstanceObject>("TEditingAutoCue", {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TInstanceObject::TInstanceObject;
+  void PerformAutoCueSelective(const Ref<IPlaylistItem>& iItem, const TCuePositionTypes& iTypes) override {
+    if (EditMeanwhile) EditMeanwhile();
+    for (const auto& [type, position] : {std::pair{ptCueIn, 1.0}, std::pair{ptCueOut, 9.0}, std::pair{ptFadeOut, 8.0}})
+      if (iTypes.Contains(type)) iItem->SetCuePosition(type, position);
+  }
+  static inline std::function<void()> EditMeanwhile;
+};
+
+// A metadata handler whose side file sets the title, and that notes whether another thread could
+// have edited its item while it read.
+class TProbingMetadataHandler : public TInstanceObject, public virtual IMetadataHandler {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TProbingMetadataHandler, TInstanceObject>("TProbingMetadataHandler", {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TInstanceObject::TInstanceObject;
+  void SetItem(const Ref<IFilePlaylistItem>& iItem) override { fItem = iItem; }
+  void ReadTMDEx(TMetadataParts& ioParts, TCuePositionTypes&) override {
+    HandedItem = fItem.Get();
+    OthersCouldEdit = std::async(std::launch::async, [item = fItem] {
+                        if (!item->BeginUpdateWithTimeout(0)) return false;
+                        item->EndUpdate();
+                        return true;
+                      }).get();
+    fItem->SetTitle("From the side file");
+    ioParts.Exclude(mpGeneral);
+  }
+  void ReadCustomTagEx(TMetadataParts&, TCuePositionTypes&) override {}
+  void ReadDurationEx(TMetadataParts&, TCuePositionTypes&) override {}
+  void ReadNativeTagsEx(TMetadataParts&, TCuePositionTypes&) override {}
+  void WriteTMD() override {}
+  void WriteCustomTag() override {}
+  QString GetTagData(const QString&) override { return {}; }
+
+  static inline const IFilePlaylistItem* HandedItem = nullptr;
+  static inline bool OthersCouldEdit = true;
+
+private:
+  Ref<IFilePlaylistItem> fItem;
 };
 
 }  // namespace file_item_test
@@ -319,4 +377,31 @@ TEST_F(FileItem, SilenceItemPlaysSilenceDataOfItsDuration) {
   // Stored and loaded by its class ID.
   EXPECT_TRUE(
       CreatePlaylistItemFromXML(Instance(), silence->GetXMLDoc()->GetDocumentElement())->Equals(silence));
+}
+
+TEST_F(FileItem, AutoCueTakesOverOnlyThePositionsItSearchedAndKeepsEditsMadeMeanwhile) {
+  Instance()->GetFactory()->RegisterClass(IAutoCueEngine::IID, TEditingAutoCue::ClassInfo().CreateAdapter(), 100);
+  const Ref<TFilePlaylistItem> item = NewItem("a.wav");
+  item->SetCuePosition(ptFadeOut, 5);
+  TEditingAutoCue::EditMeanwhile = [&] {
+    item->SetTitle("Edited");
+    item->SetCuePosition(ptRamp1, 3);
+  };
+  item->AutoSearchPositions({ptCueIn, ptCueOut});
+  TEditingAutoCue::EditMeanwhile = nullptr;
+  EXPECT_EQ(item->GetTitle(), "Edited");
+  EXPECT_DOUBLE_EQ(item->GetCuePosition(ptRamp1), 3);
+  EXPECT_DOUBLE_EQ(item->GetCuePosition(ptCueIn), 1);
+  EXPECT_DOUBLE_EQ(item->GetCuePosition(ptCueOut), 9);
+  EXPECT_DOUBLE_EQ(item->GetCuePosition(ptFadeOut), 5);
+}
+
+TEST_F(FileItem, TheSideFileIsReadIntoTheItemItselfWhileNobodyElseEditsIt) {
+  Instance()->GetFactory()->RegisterClass(IMetadataHandler::IID, TProbingMetadataHandler::ClassInfo().CreateAdapter(),
+                                          100);
+  const Ref<TFilePlaylistItem> item = NewItem("a.wav");
+  EXPECT_TRUE(item->LoadTMD());
+  EXPECT_EQ(TProbingMetadataHandler::HandedItem, static_cast<IFilePlaylistItem*>(item.Get()));
+  EXPECT_FALSE(TProbingMetadataHandler::OthersCouldEdit);
+  EXPECT_EQ(item->GetTitle(), "From the side file");
 }

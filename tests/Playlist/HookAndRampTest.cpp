@@ -5,6 +5,7 @@
 #include "Playlist/HookItem.h"
 #include "Playlist/RampCountdown.h"
 #include "Playlist/TDummyPlaylistItem.h"
+#include "Playlist/TSilenceAudioSource.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,13 @@ TEST_F(HookAndRamp, RampCountdownsStopAtTheDisplayEndAndStartAtTheCueIn) {
   EXPECT_EQ(FormatRampCountdown(MakeRef<TDummyPlaylistItem>(Instance()), 0, QStringLiteral("ss"), {}, true,
                                 false, true),
             "");
+  // A playing source counts from where it plays.
+  TTimeValue seconds = 0;
+  EXPECT_EQ(FormatRampCountdownForSource(item, nullptr, true, QStringLiteral("ss"), seconds, {}), "26");
+  const Ref<TSilenceAudioSource> source = MakeRef<TSilenceAudioSource>(Instance(), item, QString(), 180);
+  source->SetPosition(10);
+  EXPECT_EQ(FormatRampCountdownForSource(item, Ref<IAudioSource>(source), true, QStringLiteral("ss"), seconds, {}),
+            "20");
+  EXPECT_DOUBLE_EQ(seconds, 20);
+  EXPECT_EQ(FormatRampCountdownAt(item, 25, true, QStringLiteral("ss"), seconds, {}), "05");
 }

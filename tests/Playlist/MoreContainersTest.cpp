@@ -4,6 +4,7 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/TAdContainerPlaylistItem.h"
 #include "Playlist/TAdRegionContainerPlaylistItem.h"
+#include "Playlist/TErrorPlaylistItem.h"
 #include "Playlist/TMultiTrackContainerPlaylistItem.h"
 #include "Playlist/TNewsContainerPlaylistItem.h"
 #include "Playlist/TRegionContainerPlaylistItem.h"
@@ -245,6 +246,19 @@ TEST_F(NewsContainers, FollowsChangesOfItsStories) {
   EXPECT_DOUBLE_EQ(news->GetDuration(), 70);
   news->SetItem(ncirBumper, Cueable("Bu", 3));
   EXPECT_DOUBLE_EQ(news->GetDuration(), 76);
+}
+
+TEST_F(NewsContainers, StoriesThatCannotPlayAreLeftOutAndCounted) {
+  const Ref<TNewsContainerPlaylistItem> news = Bulletin(1);
+  news->GetContent()->Add(MakeRef<TErrorPlaylistItem>(Instance()));
+  news->GetContent()->Add(CreateBreakPlaylistItem(Instance()));
+  news->GetContent()->Add(Cueable("N2", 20));
+  news->SetItem(ncirBumper, Cueable("Bu", 3));
+  int errors = 0;
+  EXPECT_EQ(Layout(news->GetMultiPlaylist(nullptr, errors)), (QStringList{"N1@0/0", "Bu@20/0", "N2@23/0"}));
+  EXPECT_EQ(errors, 2);
+  EXPECT_DOUBLE_EQ(news->GetDuration(), 43);
+  EXPECT_TRUE(news->BuildSource(Devices(1))->GetOptions().Contains(asoWarning));
 }
 
 TEST_F(NewsContainers, RoundTripsItsStoriesAndRoles) {

@@ -12,6 +12,8 @@
 #include "Playlist/TLineBasedPlaylistImporter.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/PlaylistImporters.h"
 
 #include <QFile>
@@ -100,6 +102,52 @@ TEST_F(PlaylistFiles, UnknownElementsExtensionsAndFiltersFailClearly) {
   QFile json(TempPath("x.txt"));
   ASSERT_TRUE(json.open(QIODevice::ReadOnly));
   EXPECT_TRUE(json.readAll().trimmed().startsWith("{"));
+}
+
+TEST_F(PlaylistFiles, APlaylistsOwnLoadAndSaveGoThroughTheFormatOfTheExtension) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  playlist->Add(Dummy("One", 5));
+  playlist->SaveToFile(TempPath("list.trpj"));
+  QFile json(TempPath("list.trpj"));
+  ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(json.readAll().trimmed().startsWith("{"));
+  const Ref<IPlaylist> back = CreatePlaylist(Instance());
+  back->LoadFromFile(TempPath("list.trpj"));
+  EXPECT_EQ(Titles(back), QStringList{"One"});
+  back->LoadFromFile(WriteTempFile("list.m3u", "#EXTM3U\n#EXTINF:10,Artist - Song\n/music/song.mp3\n"));
+  ASSERT_EQ(back->GetCount(), 1);
+  EXPECT_EQ(back->GetItem(0)->AsFile()->GetFilename(), "/music/song.mp3");
+  EXPECT_THROW(playlist->SaveToFile(TempPath("list.xyz")), Exception);
+  EXPECT_THROW(back->LoadFromFile(TempPath("list.xyz")), EMessage);
+  EXPECT_EQ(back->GetCount(), 1);
+}
+
+// Items of older versions' file classes load as file items in both stored forms, through a list and
+// through the factory, and learn the name they were stored under.
+TEST_F(PlaylistFiles, OlderFileClassesLoadAsFileItemsInBothForms) {
+  const QString xml = WriteTempFile("old.trp", R"(<Playlist><MP3File><Title>A</Title><URL>/music/a.mp3</URL></MP3File>)"
+                                               R"(<PlaylistItem Class="WAVFile"><Title>B</Title></PlaylistItem></Playlist>)");
+  const QString json = WriteTempFile("old.trpj", R"({"Items":[{"Class":"MP3File","Title":"A","Filename":"/music/a.mp3"},)"
+                                                 R"({"Class":"FLACFile","Title":"B"}]})");
+  for (const QString& file : {xml, json}) {
+    const Ref<IPlaylist> playlist = CreatePlaylistFromFile(Instance(), file);
+    ASSERT_EQ(Titles(playlist), (QStringList{"A", "B"})) << file.toStdString();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(playlist->GetItem(i)->GetObjectClassID(), "File");
+    EXPECT_EQ(playlist->GetItem(0)->AsFile()->GetFilename(), "/music/a.mp3");
+  }
+  EXPECT_EQ(CreatePlaylistItemFromXMLString(Instance(), "<MP3File><Title>C</Title></MP3File>")->GetObjectClassID(),
+            "File");
+  const Ref<IPersistentObject> stored = Instance()->GetFactory()->CreatePersistentObject();
+  stored->SetString("Class", "OggFile");
+  EXPECT_EQ(CreatePlaylistItemFromPersistentObject(Instance(), stored)->GetObjectClassID(), "File");
+  stored->SetString("Class", "Hologram");
+  try {
+    CreatePlaylistItemFromPersistentObject(Instance(), stored);
+    ADD_FAILURE();
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "Invalid playlist item class: Hologram");
+  }
+  EXPECT_THROW(CreatePlaylistItemFromXMLString(Instance(), R"(<PlaylistItem Class="Hologram"/>)"), Exception);
 }
 
 TEST_F(PlaylistFiles, DesktopGivesTheFirstPlaybackControlsPlaylist) {

@@ -59,16 +59,34 @@ protected:
   Ref<IPlaylist> fPlaylist;
 };
 
-TEST_F(PlaylistInsertFiles, FolderTreeGivesItsAudioFilesAndSkipsSystemFoldersAndOtherFiles) {
+TEST_F(PlaylistInsertFiles, AFolderInTheListGivesTheAudioFilesOfItsTreeAndSkipsSystemFolders) {
   for (const char* name : {"music/Artist - Title.wav", "music/notes.doc", "music/readme.txt", "music/sub/b.wav",
                            "music/.appledouble/a.wav", "music/$RECYCLE.BIN/c.wav", "music/.hidden/d.wav"})
     WriteTempFile(name, "not really audio");
   const Ref<TRecordingProgress> progress = MakeRef<TRecordingProgress>();
-  EXPECT_EQ(InsertDirectoryIntoPlaylist(Instance(), fPlaylist, 1, TempPath("music"), {fitTags}, progress), 2);
+  EXPECT_EQ(InsertFilesIntoPlaylist(Instance(), fPlaylist, 1, Paths({TempPath("music")}), {fitTags}, progress), 2);
   EXPECT_EQ(Titles(), (QStringList{"Before", "Title", "b", "After"}));
   EXPECT_EQ(fPlaylist->GetItem(1)->GetArtist(), "Artist");
   EXPECT_EQ(fPlaylist->GetItem(2)->AsFile()->GetFilename(), TempPath("music/sub/b.wav"));
   EXPECT_TRUE(progress->Messages.isEmpty());
+}
+
+TEST_F(PlaylistInsertFiles, AnInsertedFolderGivesItsOwnEntriesInOrderAndFailsWhole) {
+  TwoEntryPlaylist(QStringLiteral("show/b-list.trp"));
+  for (const char* name : {"show/c.wav", "show/a.txt", "show/sub/d.wav", "show/sub/skip.doc"})
+    WriteTempFile(name, "x");
+  // The folder's entries in order: a text file, a playlist (unpacked), an audio file, a subfolder
+  // (as its audio files).
+  EXPECT_EQ(InsertDirectoryIntoPlaylist(Instance(), fPlaylist, 1, TempPath("show"), {fitUnpackPlaylists}), 4);
+  EXPECT_EQ(Titles(), (QStringList{"Before", "a", "One", "Two", "c", "d", "After"}));
+  EXPECT_EQ(fPlaylist->GetItem(1)->GetObjectClassID(), "Dummy");
+
+  WriteTempFile(QStringLiteral("broken/a.trp"), "<Playlist><Hologram/></Playlist>");
+  WriteTempFile(QStringLiteral("broken/b.wav"), "x");
+  EXPECT_THROW(InsertDirectoryIntoPlaylist(Instance(), fPlaylist, 0, TempPath("broken"), {fitUnpackPlaylists}),
+               Exception);
+  EXPECT_THROW(InsertDirectoryIntoPlaylist(Instance(), fPlaylist, 0, TempPath("missing"), {}), EMessage);
+  EXPECT_EQ(fPlaylist->GetCount(), 7);
 }
 
 TEST_F(PlaylistInsertFiles, PlaylistFilesUnpackOnlyWhenAskedAndCountOnceAsAPath) {

@@ -14,7 +14,46 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
 
+#include <future>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// A playable item whose opening notes whether another thread could take its playlist's lock
+// meanwhile (the playback shares that lock), and whose audio has a duration of 42 s.
+class TLockProbingItem : public TPlayablePlaylistItem {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TLockProbingItem, TPlayablePlaylistItem>("TLockProbingItem", {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TPlayablePlaylistItem::TPlayablePlaylistItem;
+
+  Ref<IAudioSource> BuildSource(const TPlaybackDeviceArray&) override {
+    const bool free = std::async(std::launch::async, [] {
+                        if (!sPlaylist->BeginUpdateWithTimeout(0)) return false;
+                        sPlaylist->EndUpdate();
+                        return true;
+                      }).get();
+    if (!free) ++sOpenedUnderTheLock;
+    return CueableSourceOf(42);
+  }
+
+  static inline IPlaylist* sPlaylist = nullptr;
+  static inline int sOpenedUnderTheLock = 0;
+
+private:
+  Ref<IAudioSource> CueableSourceOf(TTimeValue iDuration) {
+    const Ref<TTestPlayableItem> stand = MakeRef<TTestPlayableItem>(Instance());
+    stand->SourceDuration = iDuration;
+    return stand->BuildSource({});
+  }
+};
+
+}  // namespace
 
 // Playlists with a recorder of the messages they send.
 class Playlist : public TPlaylistTest {
@@ -306,4 +345,21 @@ TEST_F(Playlist, ErrorCheckFlagsTheEntriesAndCounts) {
   const Ref<IProgressIndicator> cancelled = MakeRef<TDummyProgressIndicator>();
   cancelled->Cancel();
   EXPECT_THROW(playlist->ErrorCheck(nullptr, cancelled), EAbort);
+}
+
+TEST_F(Playlist, ErrorCheckOpensTheItemsOutsideTheLockAndWritesTheResultsBack) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  TLockProbingItem::sPlaylist = playlist.Get();
+  TLockProbingItem::sOpenedUnderTheLock = 0;
+  playlist->Add(MakeRef<TLockProbingItem>(Instance()));
+  const Ref<IPlaylistItem> bad = Dummy("Bad");
+  bad->SetOptions({pioErrorCheckError});
+  playlist->Add(bad);
+  EXPECT_EQ(playlist->ErrorCheck(nullptr, nullptr), 1);
+  EXPECT_EQ(playlist->ErrorCheckItem(0), "");
+  EXPECT_EQ(TLockProbingItem::sOpenedUnderTheLock, 0);
+  // The measured duration reached the entry's item, and the flag its metadata.
+  EXPECT_DOUBLE_EQ(playlist->GetItem(0)->GetDuration(), 42);
+  EXPECT_TRUE(playlist->GetMetadata(1)->GetStatusFlags().Contains(pisfError));
+  TLockProbingItem::sPlaylist = nullptr;
 }

@@ -103,6 +103,18 @@ TEST_F(SilenceAudioSource, ReportsCuePositionsInTypeOrderBeforeTheMarkersOfItsLi
   EXPECT_EQ(Events(), std::vector<QString>{Marker(ptFadeOut)});
 }
 
+TEST_F(SilenceAudioSource, ACuePointEditedWhileTheItemPlaysIsPassedWhereItNowLies) {
+  fItem->SetCuePosition(ptRamp1, 5);
+  const Ref<TSilenceAudioSource> source = NewSource(10);
+  Start(*source);
+  Run(*source, 1000);
+  fItem->SetCuePosition(ptOutro, 2);
+  fItem->SetCuePosition(ptRamp1, 0);
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  Run(*source, 5000);
+  EXPECT_EQ(Events(), std::vector<QString>{Marker(ptOutro)});
+}
+
 TEST_F(SilenceAudioSource, SeekingSkipsWhatLiesBetweenAndAtTheNewPosition) {
   fItem->SetCuePosition(ptRamp1, 5);
   fItem->SetCuePosition(ptRamp2, 7);

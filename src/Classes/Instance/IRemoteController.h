@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Instance/CommandDeclarations.h"
 #include "Classes/Instance/IRemoteList.h"
 
 #include <QString>
@@ -21,4 +22,9 @@ public:
   // thread the caller sleeps. Raises EConvertError for a pause beyond the 32-bit range; the
   // commands before it are carried out, those after it dropped.
   virtual void ExecuteCommand(const QString& iCommand) = 0;
+  // The commands a part carries out in its "EXECUTE" handler, under the part's name; a later call
+  // for the same name replaces them (none withdraws them). A command that no declaration matches
+  // is still sent, and logged as the warning "Unknown command: %s".
+  virtual void DeclareCommands(const QString& iOwner, const TCommandDeclarations& iCommands) = 0;
+  virtual bool IsKnownCommand(const QString& iCommand) = 0;
 };

@@ -10,6 +10,7 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/StringsText.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/IScriptingModule.h"
 #include "Classes/Instance/IStandardAttribute.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Lists/ISerializableList.h"
@@ -94,6 +95,10 @@ TSSLEmail ConfiguredEmail(IConfiguration& iConfig, const QString& iRecipient, co
 void SendEmail(const Ref<IInstanceData>& iInstance, const QString& iRecipient, const QString& iSubject,
                const QString& iBody) {
   ConfiguredEmail(*iInstance->GetConfig(), iRecipient, iSubject, iBody).SendEmail();
+}
+
+void RunScriptFile(const Ref<IInstanceData>& iInstance, const QString& iFilename, const QString& iParameters) {
+  GetModule<IScriptingModule>(iInstance, true)->RunScript(iFilename, iParameters, nullptr);
 }
 
 QString StandardActionListFilename(const QString& iConfigFolder, TStandardActionList iKind) {

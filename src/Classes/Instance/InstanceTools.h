@@ -26,6 +26,10 @@ Ref<I> GetModule(const Ref<IInstanceData>& iInstance, bool iRequired) {
   return {};
 }
 
+// The scripting module (GetModule, required) runs the script file to its end on the calling thread
+// with the parameters; load, compile and run errors raise.
+void RunScriptFile(const Ref<IInstanceData>& iInstance, const QString& iFilename, const QString& iParameters);
+
 // In debug mode (goDebugMode in the instance's options): writes a report of the error being handled
 // (time, program version, error type and message) to a new file in the folder "bugreports" of the
 // root folder and logs "Bug report saved as %s"; otherwise nothing. Never raises.

@@ -105,6 +105,7 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
                                                      return IsPlaybackDeviceLogged(iDeviceID);
                                                    }});
   fRemoteController = MakeRef<TRemoteController>(self);
+  fRemoteController->DeclareCommands(QStringLiteral("Station"), Commands());
   TFileServices fileServices = TFileServices::ForInstance(self);
   fileServices.SystemLog = [this](TLogCategory iCategory, const QString& iText) {
     SystemLog(iCategory, iText);

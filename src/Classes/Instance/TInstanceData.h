@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Classes/Instance/CommandDeclarations.h"
+
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/IMutex.h"
 #include "Classes/Formats/TrevalonTypes.h"
@@ -49,6 +51,9 @@ struct TInstanceArguments {
 // "MessageThread TInstanceData" of lower priority. Thread-safe.
 class TInstanceData : public virtual IInstanceData, public virtual IObservable {
 public:
+  // The commands the instance carries out itself (on air, off air, the system log).
+  static TCommandDeclarations Commands();
+
   static Ref<TInstanceData> Create(const TInstanceArguments& iArguments);
 
   void AddRef() const noexcept override;

@@ -1,18 +1,19 @@
 #include "Classes/Instance/TInstanceData.h"
 
-#include "Classes/Base/FormatText.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/DataStructureTools.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/InstanceMessages.h"
+#include "Classes/Instance/IStandardActionLists.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/TObserveAdapter.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageDispatcher.h"
 #include "Classes/Objects/TMessageQueue.h"
 
-#include <QFile>
+#include <utility>
 
 void TInstanceData::Broadcast(const QString& iMessageType, const QVariantList& iValues) {
   if (const Ref<TObserveAdapter> adapter = ObserveAdapter())
@@ -95,15 +96,28 @@ int TInstanceData::ChangePFLCount(int& ioCount, int iDelta, const char* iOnMessa
   return ioCount;
 }
 
+namespace {
+
+// Runs a standard action list on the instance's asynchronous-execution thread: the file is read
+// there, not under the instance's lock, and runs follow one another in the order started.
+class TStandardActionListRun : public TInterfacedObject, public IRunnable {
+public:
+  TStandardActionListRun(Ref<IInstanceData> iInstance, TStandardActionList iKind)
+      : fInstance(std::move(iInstance)), fKind(iKind) {}
+  void Run() override {
+    if (const Ref<IStandardActionLists> lists = GetModule<IStandardActionLists>(fInstance, false))
+      lists->RunStandardActionList(fKind, 0);
+  }
+
+private:
+  const Ref<IInstanceData> fInstance;
+  const TStandardActionList fKind;
+};
+
+}  // namespace
+
 void TInstanceData::StartStandardActionList(TStandardActionList iKind) {
-  // The instance does not reach the action lists yet (they live in a layer above it); until it does,
-  // a list that the user has stored cannot run and the system log says so (a missing file is an
-  // empty list, which does nothing).
-  const QString filename = StandardActionListFilename(fConfigFolder, iKind);
-  if (QFile::exists(filename))
-    SystemLog(lcError,
-              FormatText(Translate("Running the standard action lists is not available in this version: %s is not run"),
-                         {filename}));
+  ExecuteAsync(MakeRef<TStandardActionListRun>(Ref<IInstanceData>(this), iKind));
 }
 
 int TInstanceData::IncPFLCount() {
@@ -154,6 +168,13 @@ void TInstanceData::ExecuteAsync(const Ref<IRunnable>& iCode) {
 void TInstanceData::SendNetworkMessage(const QString& iType, const Ref<IPersistentStorage>& iData) {
   // Other instances are reached once a network synchronisation module is loaded.
   Broadcast(QStringLiteral("NETWORKMSG"), {iType, QString(), QVariant::fromValue(iData)});
+}
+
+TCommandDeclarations TInstanceData::Commands() {
+  return {{QStringLiteral("ON AIR"), QStringLiteral("Switches the station on air")},
+          {QStringLiteral("OFF AIR"), QStringLiteral("Switches the station off air")},
+          {QStringLiteral("ON/OFF AIR"), QStringLiteral("Switches between on air and off air")},
+          {QStringLiteral("SYSTEMLOG <text>"), QStringLiteral("Writes the text to the system log")}};
 }
 
 void TInstanceData::HandleMessage(const Ref<IBaseMessage>& iMessage) {

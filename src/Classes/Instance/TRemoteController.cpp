@@ -5,9 +5,13 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TDispatchThread.h"
 #include "Classes/Objects/TStandaloneDispatcherScope.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +25,14 @@ const TInstanceObjectClass& TRemoteController::ClassInfo() {
   return info;
 }
 
-TRemoteController::TRemoteController(const Ref<IInstanceData>& iInstance) : TRemoteList(iInstance) {}
+TRemoteController::TRemoteController(const Ref<IInstanceData>& iInstance) : TRemoteList(iInstance) {
+  DeclareCommands(QStringLiteral("Pauses"), Commands());
+}
+
+TCommandDeclarations TRemoteController::Commands() {
+  return {{QStringLiteral("SLEEP <milliseconds>"),
+           QStringLiteral("Waits that long before the commands after it in the same text")}};
+}
 
 TRemoteController::~TRemoteController() {
   MarkDeleting();
@@ -48,7 +59,26 @@ int TRemoteController::GetPFLCount() {
 }
 
 void TRemoteController::SendCommand(const QString& iCommand) {
+  if (!IsKnownCommand(iCommand))
+    if (const Ref<ILogger> logger = Instance()->GetLogger())
+      logger->SystemLog(lcWarning, FormatText(Translate("Unknown command: %s"), {iCommand}), false);
   SendMessageWithData(QStringLiteral("EXECUTE"), {iCommand});
+}
+
+void TRemoteController::DeclareCommands(const QString& iOwner, const TCommandDeclarations& iCommands) {
+  std::vector<TDeclaredCommand> added;
+  for (const TCommandDeclaration& command : iCommands)
+    added.push_back({iOwner, command, CommandFormExpression(command.Form)});
+  std::lock_guard lock(fDeclarationsMutex);
+  std::erase_if(fDeclarations, [&](const TDeclaredCommand& iDeclared) { return iDeclared.Owner == iOwner; });
+  fDeclarations.insert(fDeclarations.end(), added.begin(), added.end());
+}
+
+bool TRemoteController::IsKnownCommand(const QString& iCommand) {
+  std::lock_guard lock(fDeclarationsMutex);
+  return std::any_of(fDeclarations.begin(), fDeclarations.end(), [&](const TDeclaredCommand& iDeclared) {
+    return iDeclared.Expression.match(iCommand).hasMatch();
+  });
 }
 
 void TRemoteController::ExecuteCommand(const QString& iCommand) {

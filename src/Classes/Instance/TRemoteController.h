@@ -29,6 +29,10 @@ public:
   void EndPFL() override;
   int GetPFLCount() override;
   void ExecuteCommand(const QString& iCommand) override;
+  void DeclareCommands(const QString& iOwner, const TCommandDeclarations& iCommands) override;
+  bool IsKnownCommand(const QString& iCommand) override;
+  // The controller's own command, the pause.
+  static TCommandDeclarations Commands();
 
   // Waits on the clock until no command waits behind a pause; false on time-out.
   bool WaitUntilCommandsDone(std::uint32_t iMilliseconds);
@@ -43,7 +47,15 @@ private:
   // Carries out the waiting commands on the "DispatchThread" up to the next pause.
   void RunPendingCommands();
 
+  struct TDeclaredCommand {
+    QString Owner;
+    TCommandDeclaration Declaration;
+    QRegularExpression Expression;
+  };
+
   int fPFLCount = 0;
+  std::mutex fDeclarationsMutex;
+  std::vector<TDeclaredCommand> fDeclarations;
   std::mutex fPendingMutex;
   std::condition_variable fPendingDone;
   std::deque<QString> fPendingCommands;

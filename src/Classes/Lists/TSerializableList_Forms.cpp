@@ -65,9 +65,13 @@ void TSerializableList::ReadPersistentData(const Ref<IPersistentObject>& iObject
   if (!iObject->FindArray(QStringLiteral("Items"), items)) return;
   for (int i = 0, count = items->GetCount(); i < count; ++i) {
     const Ref<IPersistentObject> element = items->GetItem(i)->AsObject();
-    const Ref<ISerializable> item = CreateItemByClassID(classes, element->FindString(QStringLiteral("Class"), {}));
+    const QString className = element->FindString(QStringLiteral("Class"), {});
+    QString translated = className;
+    TranslateClassName(translated);
+    const Ref<ISerializable> item = CreateItemByClassID(classes, translated);
     if (!item) continue;
     item->Load(element);
+    if (translated != className) item->HandleTranslatedClassName(className);
     AddLoadedItem(item, [&](const Ref<ISerializableListMetadata>& iMetadata) { iMetadata->Load(element); });
   }
 }

@@ -52,8 +52,26 @@ TBaseToolWindowForm::TBaseToolWindowForm(const TFormClass& iClass, QWidget* iOwn
 }
 
 TBaseToolWindowForm::~TBaseToolWindowForm() {
-  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController()) {
     controller->RemoveObserver(MessageQueue().GetHandle());
+    controller->DeclareCommands(CommandOwner(), {});
+  }
+}
+
+QString TBaseToolWindowForm::CommandOwner() const {
+  return QStringLiteral("Tool window %1").arg(reinterpret_cast<quintptr>(this));
+}
+
+void TBaseToolWindowForm::SetRemoteID(const QString& iValue) {
+  fRemoteID = iValue;
+  const Ref<IRemoteController> controller = Instance()->GetRemoteController();
+  if (!controller) return;
+  if (!GetCapabilities().Contains(twcExecuteCommand) || fRemoteID.isEmpty()) {
+    controller->DeclareCommands(CommandOwner(), {});
+    return;
+  }
+  controller->DeclareCommands(CommandOwner(), {{fRemoteID.toUpper() + QStringLiteral(" <command>"),
+                                                QStringLiteral("A command for the tool window with that remote ID")}});
 }
 
 QString TBaseToolWindowForm::GetCaption() {
@@ -101,7 +119,7 @@ void TBaseToolWindowForm::SetConfig(const Ref<IConfigValues>& iConfig) {
   if (capabilities.Contains(twcAutoHide))
     fAutoHide = iConfig->ReadOnOff(QStringLiteral("AutoHide"), fAutoHide);
   if (capabilities.Contains(twcExecuteCommand))
-    fRemoteID = iConfig->ReadString(QStringLiteral("RemoteID"), fRemoteID);
+    SetRemoteID(iConfig->ReadString(QStringLiteral("RemoteID"), fRemoteID));
 }
 
 void TBaseToolWindowForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {

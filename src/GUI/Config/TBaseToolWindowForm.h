@@ -60,7 +60,8 @@ public:
   bool AutoHide() const { return fAutoHide; }
   void SetAutoHide(bool iValue) { fAutoHide = iValue; }
   const QString& RemoteID() const { return fRemoteID; }
-  void SetRemoteID(const QString& iValue) { fRemoteID = iValue; }
+  // Also declares the window's commands ("<remote ID> <command>") to the remote controller.
+  void SetRemoteID(const QString& iValue);
   bool Active() const { return fActive; }
   void SetActive(bool iValue) { fActive = iValue; }
   void SetOnRunControlPanel(TRunControlPanelEvent iEvent) { fOnRunControlPanel = std::move(iEvent); }
@@ -77,6 +78,9 @@ protected:
   // "EXECUTE" texts that start with the remote ID (the text's start upper-cased) and a blank reach
   // DoExecuteCommand, for windows that take commands.
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+
+  // The name under which the window declares its commands.
+  QString CommandOwner() const;
 
   bool fActive = false;
   bool fAutoHide = false;

@@ -3,6 +3,7 @@
 #include "GUI/MessageDialogs.h"
 #include "GUI/TProgressForm.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/EAbort.h"
 #include "Classes/Base/FileSystem.h"
 #include "Classes/Base/IInstanceData.h"
@@ -54,7 +55,7 @@ QStringList UpgradeDatabaseFiles(const QString& iSourceFolder) {
 
 void CopyUpgradeFile(const QString& iSource, const QString& iTarget) {
   if (!QDir().mkpath(QFileInfo(iTarget).absolutePath()))
-    throw Exception(Translate("Unable to create folder %1").arg(QFileInfo(iTarget).absolutePath()));
+    throw Exception(FormatText(Translate("Unable to create folder %s"), {QFileInfo(iTarget).absolutePath()}));
   CopyFileOrRaise(iSource, iTarget, true);
 }
 

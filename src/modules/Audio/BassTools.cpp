@@ -3,6 +3,7 @@
 #include "modules/Audio/BassErrors.h"
 #include "modules/Audio/EBassAudio.h"
 #include "modules/Audio/IBassMixer.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
@@ -148,7 +149,7 @@ void ParseChannelGroups(const QString& iText, TChannelGroups& oGroups) {
     }
   } catch (const Exception& error) {
     throw Exception(
-        Translate("Error parsing channel group configuration \"%1\": %2").arg(iText, error.Message()));
+        FormatText(Translate("Error parsing channel group configuration \"%s\": %s"), {iText, error.Message()}));
   }
 }
 

@@ -168,8 +168,8 @@ void TBassAudioModule::ScanFormatPlugins() {
   if (!folder.exists()) return;
   for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
     Instance()->GetLogger()->SystemLog(lcError,
-                                       Translate("Error loading BASS plugin %1: %2")
-                                           .arg(file.absoluteFilePath(), BassErrorToText(aeFileForm)),
+                                       FormatText(Translate("Error loading BASS plugin %s: %s"),
+                                                  {file.absoluteFilePath(), BassErrorToText(aeFileForm)}),
                                        false);
 }
 

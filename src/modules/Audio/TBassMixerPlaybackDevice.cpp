@@ -10,6 +10,7 @@
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassMixer.h"
 #include "modules/Audio/TPlaybackDeviceAccessLocker.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Logging/ILogger.h"
@@ -68,7 +69,7 @@ Ref<IInterface> TBassMixerPlaybackDevice::GetLocker() {
     return CreateLocker();
   } catch (const Exception& error) {
     Instance()->GetLogger()->SystemLog(
-        lcWarning, Translate("Error opening audio device %1: %2").arg(fDisplayName, error.Message()), false);
+        lcWarning, FormatText(Translate("Error opening audio device %s: %s"), {fDisplayName, error.Message()}), false);
     return Ref<IInterface>(MakeRef<TEmptyDeviceLocker>());
   }
 }

@@ -2,7 +2,9 @@
 
 #include "Actions/ActionClasses.h"
 #include "DB/DatabaseModelClasses.h"
+#include "Playlist/IActionList.h"
 #include "Playlist/PlaylistModelClasses.h"
+#include "Playlist/StandardActionListFiles.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -38,4 +40,8 @@ void TCoreModule::Initialize() {
         adtRecording, 10, FormatText(QStringLiteral("LiveFeed_Input%d"), {input}), kNoAudioDeviceID,
         Translate("Live Feed") + QLatin1Char('\\') + FormatText(Translate("Live Feed Input %d"), {input}),
         IRecordDevice::IID, false, false);
+}
+
+void TCoreModule::RunStandardActionList(TStandardActionList iKind, int iDefaultPlaylist) {
+  LoadStandardActionList(Instance(), iKind)->Execute(iDefaultPlaylist, 0);
 }

@@ -7,5 +7,5 @@ class IInstanceData;
 
 // Runs the standard action list of that kind (its file in the configuration folder) without
 // waiting, with iPlaylist as default playlist; a list the user has not stored does nothing. A file
-// that cannot be read is logged ("Error loading action list %s: %s").
+// that cannot be read is logged (LoadStandardActionList).
 void RunStandardActionList(const Ref<IInstanceData>& iInstance, TStandardActionList iKind, int iPlaylist);

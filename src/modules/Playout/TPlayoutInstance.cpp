@@ -3,6 +3,7 @@
 #include "modules/Playout/IPlayerControl.h"
 #include "modules/Playout/IPlaylistModule.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "modules/Playout/PlayoutCommands.h"
 #include "modules/Playout/TPlaybackControl.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/IEventList.h"
@@ -52,8 +53,12 @@ void TPlayoutInstance::InitializePlayout() {
       for (int p = 0; p < control->GetPlayerCount(); ++p) control->GetPlayer(p)->AddObserver(GetMessageHandle());
       controls.push_back(control);
     }
-    std::lock_guard lock(fPlayoutMutex);
-    fPlaybackControls = std::move(controls);
+    {
+      std::lock_guard lock(fPlayoutMutex);
+      fPlaybackControls = std::move(controls);
+    }
+    GetRemoteController()->DeclareCommands(QStringLiteral("Playlists"), PlaybackControlCommands());
+    GetRemoteController()->DeclareCommands(QStringLiteral("Players"), PlayerCommands());
   }
   // The cartwall engine comes with the cartwall module, which this program does not have yet.
   GetRemoteController()->SetActive(true);

@@ -2,6 +2,8 @@
 
 #include "modules/Playout/DefaultPlaylists.h"
 #include "modules/Playout/TPlayoutInstance.h"
+#include "Playlist/IActionList.h"
+#include "Playlist/StandardActionListFiles.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Logging/ILogger.h"
 
@@ -25,7 +27,11 @@ int TPlayoutSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   // As the playout front end does: what waits for the start (background scripts) starts now and
   // stops before the default playlists are saved.
   playout->Startup();
+  // The station's lists "After Startup" and "Before Shutdown" run whole on this thread: the first
+  // and the last thing of the session.
+  LoadStandardActionList(Instance(), salStartup)->Execute(0, 0);
   const int result = TSelfTestMainWindow::Run(iParameters);
+  LoadStandardActionList(Instance(), salShutdown)->Execute(0, 0);
   playout->Shutdown();
   // Work still running (a playlist still loading) would be saved half done over the default.
   if (GaveUp()) {

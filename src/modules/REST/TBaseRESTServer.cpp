@@ -1,5 +1,6 @@
 #include "modules/REST/TBaseRESTServer.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Exception.h"
@@ -19,7 +20,7 @@ constexpr const char kRESTServerAuthPathPrefix[] = "/auth";
 constexpr const char kRESTServerAnyAddress[] = "0.0.0.0";
 
 void CheckRESTServerPort(int iPort) {
-  if (iPort < 0 || iPort > 65535) throw ERangeError(Translate("Port number out of range: %1").arg(iPort));
+  if (iPort < 0 || iPort > 65535) throw ERangeError(FormatText(Translate("Port number out of range: %d"), {iPort}));
 }
 
 // The credentials of an Authorization header: a token after the scheme written exactly "Bearer"

@@ -1,5 +1,6 @@
 #include "modules/REST/TRESTListener.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/OSUtils.h"
 #include "Classes/Base/Translate.h"
 #include "modules/REST/ERESTServerError.h"
@@ -108,10 +109,9 @@ int TRESTListener::Start(const QString& iAddress, int iPort) {
   errno = 0;
   const int port = iPort == 0 ? bind_to_any_port(address) : (bind_to_port(address, iPort) ? iPort : -1);
   if (port < 0)
-    throw ERESTServerError(Translate("Could not bind to %1:%2: %3")
-                               .arg(iAddress)
-                               .arg(iPort)
-                               .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EADDRNOTAVAIL))));
+    throw ERESTServerError(FormatText(Translate("Could not bind to %s:%d: %s"),
+                                      {iAddress, iPort,
+                                       QString::fromLocal8Bit(std::strerror(errno ? errno : EADDRNOTAVAIL))}));
   // cpp-httplib listens with a backlog of 5: clients that connect at once beyond it wait a second
   // for their retry. Listening again on the bound socket only enlarges the queue.
   ::listen(svr_sock_, kListenBacklog);

@@ -1,7 +1,6 @@
 #include "modules/REST/TRESTRemote.h"
 
 #include "Classes/Base/FormatText.h"
-
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -63,7 +62,7 @@ void TRESTRemote::DoActivate() {
   const Ref<ILogger> logger = Instance()->GetLogger();
   if (!logger) return;
   logger->SystemLog(
-      lcInfo, Translate("REST remote listening on %1").arg(listeners.join(QStringLiteral(", "))), false);
+      lcInfo, FormatText(Translate("REST remote listening on %s"), {listeners.join(QStringLiteral(", "))}), false);
   // Every request carries a password or a token, which plain HTTP shows to the whole network.
   if (fServer->BoundPort() != 0 && !IsLoopbackAddress(fBindAddress))
     logger->SystemLog(

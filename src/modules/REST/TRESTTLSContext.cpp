@@ -1,5 +1,6 @@
 #include "modules/REST/TRESTTLSContext.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "modules/REST/ERESTServerError.h"
 
@@ -23,7 +24,7 @@ QString TakeOpenSSLErrors() {
 }
 
 [[noreturn]] void RaiseTLSError(const QString& iWhat, const QString& iFile) {
-  throw ERESTServerError(Translate("Cannot use %1 \"%2\": %3").arg(iWhat, iFile, TakeOpenSSLErrors()));
+  throw ERESTServerError(FormatText(Translate("Cannot use %s \"%s\": %s"), {iWhat, iFile, TakeOpenSSLErrors()}));
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ TRESTTLSContext::TRESTTLSContext(const QString& iCertificateFile, const QString&
   ERR_clear_error();
   fContext = SSL_CTX_new(TLS_server_method());
   if (!fContext)
-    throw ERESTServerError(Translate("Cannot create the TLS context: %1").arg(TakeOpenSSLErrors()));
+    throw ERESTServerError(FormatText(Translate("Cannot create the TLS context: %s"), {TakeOpenSSLErrors()}));
   try {
     SSL_CTX_set_min_proto_version(fContext, TLS1_2_VERSION);
     SSL_CTX_set_options(fContext,

@@ -127,7 +127,7 @@ TSimpleAuthManager::TSimpleAuthManager(const QString& iDBFile, const QString& iS
   select->SetStringByName(QStringLiteral("name"), fScope);
   const Ref<ISQLResultSet> scope = select->ExecuteQueryPrepared();
   if (!scope->First())
-    throw Exception(Translate("Cannot add the scope \"%1\" to the user store").arg(fScope));
+    throw Exception(FormatText(Translate("Cannot add the scope \"%s\" to the user store"), {fScope}));
   fScopeID = scope->GetInt(1);
   // Tokens issued without expiry (by older versions) expire like new ones from now on.
   const Ref<ISQLPreparedStatement> date = fConnection->PrepareStatement(

@@ -276,9 +276,31 @@ void TCoreNotificationScriptPlugin::OnCompile(const Ref<IScript>& iScript) {
       QStringLiteral("procedure DisableTimer;"));
 }
 
+TCoreNotificationScriptPlugin::~TCoreNotificationScriptPlugin() {
+  if (const Ref<IInstanceData> instance = Instance())
+    if (const Ref<IRemoteController> controller = instance->GetRemoteController())
+      controller->DeclareCommands(CommandOwner(), {});
+}
+
+QString TCoreNotificationScriptPlugin::CommandOwner() {
+  return QStringLiteral("Background script %1").arg(GetObjectID());
+}
+
 void TCoreNotificationScriptPlugin::AfterCompile(const Ref<IScript>& iScript) {
   for (int row = 0; row < kEventCount; ++row)
     fEvents[row] = iScript->GetProcMethod(kNotificationEvents[row].Procedure);
+  // A script with ONEXECUTECOMMAND is told every command and may take any (command words of its
+  // own): while it is loaded, no command is unknown.
+  const auto onExecute = std::find_if(std::begin(kNotificationEvents), std::end(kNotificationEvents),
+                                      [](const TNotificationEvent& iEvent) {
+                                        return iEvent.Procedure == QLatin1String("ONEXECUTECOMMAND");
+                                      });
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+    controller->DeclareCommands(
+        CommandOwner(), fEvents[onExecute - std::begin(kNotificationEvents)]
+                            ? TCommandDeclarations{{QStringLiteral("<command>"),
+                                                    QStringLiteral("Any command, for a background script")}}
+                            : TCommandDeclarations{});
 }
 
 void TCoreNotificationScriptPlugin::SubscribeToMessages(const Ref<IStrings>& iMessages) {

@@ -19,6 +19,8 @@ public:
 
   // iMessageHandle: the background script's queue, which receives the "TIMER" messages.
   TCoreNotificationScriptPlugin(const Ref<IInstanceData>& iInstance, TMessageHandle iMessageHandle);
+  // Withdraws the commands the script declared.
+  ~TCoreNotificationScriptPlugin() override;
 
   // Declares "procedure EnableTimer(iInterval: integer);" and "procedure DisableTimer;".
   void OnCompile(const Ref<IScript>& iScript) override;
@@ -40,6 +42,8 @@ protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 
 private:
+  // The name under which a script with ONEXECUTECOMMAND declares that it takes every command.
+  QString CommandOwner();
   void PostTimer(int iSerial, int iInterval);
   void HandleTimer(const IBaseMessage& iMessage);
 

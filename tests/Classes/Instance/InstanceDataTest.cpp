@@ -1,9 +1,16 @@
 #include "TInstanceTest.h"
 
+#include "support/TNotRecordingDevice.h"
+
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IModule.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Instance/IStandardActionLists.h"
+#include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Instance/TModule.h"
 #include "Classes/Logging/ILogEntryList.h"
 #include "Classes/Logging/TLogger.h"
 #include "Classes/Objects/TBaseMessage.h"
@@ -11,6 +18,8 @@
 #include "Classes/Objects/TRecordingObserver.h"
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -27,6 +36,22 @@ public:
   std::atomic<int> fRuns{0};
   bool fFails = false;
   std::thread::id fThread;
+};
+
+// A sound card that appears while the program runs.
+class TLateDevice : public TUpdateObject, public virtual IPlaybackDevice, public TNotRecordingDevice {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TLateDevice, TUpdateObject>("TLateDevice", {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  TLateDevice() : TUpdateObject(nullptr) {}
+  QString GetID() override { return QStringLiteral("ALSA:late"); }
+  QString GetDisplayName() override { return GetID(); }
+  QString GetSummary() override { return GetID(); }
+  QString GetDeviceClass() override { return QStringLiteral("ALSA"); }
+  bool IsMuted() override { return false; }
 };
 
 }  // namespace
@@ -99,16 +124,50 @@ TEST_F(InstanceData, PFLCountsAnnounceTheFirstAndTheLast) {
                                                "INSTANCE_EXTPFLOFF"}));
 }
 
-TEST_F(InstanceData, StoredStandardActionListsSayTheyCannotRunYet) {
-  // Without a stored list nothing is run and nothing is reported.
-  fInstance->SetOnAir(true);
-  EXPECT_EQ(LogLines().filter("action lists"), QStringList());
-  const QString stored = WriteTempFile("config/OffAirActions.tra", "<ActionList/>");
-  fInstance->SetOnAir(false);
-  fInstance->IncPFLCount();
-  EXPECT_EQ(LogLines().filter("action lists"),
-            QStringList{"Error:Running the standard action lists is not available in this version: " + stored +
-                        " is not run"});
+namespace {
+
+// Records the standard action lists the instance has run, and on which thread.
+class TActionListsModule : public TModule, public virtual IStandardActionLists {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TActionListsModule, TModule>("TActionListsModule", {ClassIDAttribute("Lists")});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TModule::TModule;
+  void RunStandardActionList(TStandardActionList iKind, int iDefaultPlaylist) override {
+    std::lock_guard lock(sMutex);
+    sRuns.push_back(TEnum<TStandardActionList>::ToKey(iKind) + QString::number(iDefaultPlaylist));
+    sThreads.insert(std::this_thread::get_id());
+  }
+  static inline std::mutex sMutex;
+  static inline QStringList sRuns;
+  static inline std::set<std::thread::id> sThreads;
+};
+
+}  // namespace
+
+TEST_F(InstanceData, OnAirAndPFLChangesRunTheirStandardActionListsOnTheAsynchronousThread) {
+  TActionListsModule::sRuns.clear();
+  TActionListsModule::sThreads.clear();
+  const Ref<TInstanceData> instance = CreateInstance({&TActionListsModule::ClassInfo()});
+  instance->Initialize();
+  instance->SetOnAir(true);
+  instance->SetOnAir(true);
+  instance->IncPFLCount();
+  instance->IncPFLCount();
+  instance->DecPFLCount();
+  instance->DecPFLCount();
+  instance->IncExtPFLCount();
+  instance->DecExtPFLCount();
+  instance->SetOnAir(false);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  std::lock_guard lock(TActionListsModule::sMutex);
+  EXPECT_EQ(TActionListsModule::sRuns,
+            (QStringList{"OnAir0", "PFLOn0", "PFLOff0", "ExtPFLOn0", "ExtPFLOff0", "OffAir0"}));
+  ASSERT_EQ(TActionListsModule::sThreads.size(), 1u);
+  EXPECT_NE(*TActionListsModule::sThreads.begin(), std::this_thread::get_id());
 }
 
 TEST_F(InstanceData, ChangedValuesAreAnnouncedAndEqualOnesAreNot) {
@@ -185,4 +244,16 @@ TEST_F(InstanceData, ServicesAreReleasedByFinalize) {
   EXPECT_FALSE(fInstance->GetModules());
   EXPECT_TRUE(fInstance->GetMessageDispatcher());
   fInstance->SetOnAir(true);  // nobody left to tell
+}
+
+// The editors ask for the command list when they open: the devices found since are resolved then.
+TEST_F(InstanceData, TheCommandListRefreshesTheDeviceAssignments) {
+  const Ref<IAudioDeviceConfig> config = fInstance->GetDeviceConfig();
+  const Ref<IPlaybackDevice> before = config->GetPlaybackDevice("Default");
+  const Ref<TLateDevice> late = MakeRef<TLateDevice>();
+  fInstance->GetPlaybackDevices()->Add(Ref<IInterface>(Ref<IPlaybackDevice>(late)));
+  EXPECT_EQ(config->GetPlaybackDevice("Default"), before);
+  fInstance->GetCommandList();
+  EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(late));
+  fInstance->GetPlaybackDevices()->Clear();
 }

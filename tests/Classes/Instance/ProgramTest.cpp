@@ -1,5 +1,7 @@
 #include "support/TestFolders.h"
 
+#include "Classes/Instance/CommandDeclarations.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -77,12 +79,62 @@ TEST_F(ProgramIntegration, SelfTestRunsACommandTextThroughTheWholeInstance) {
   EXPECT_GE(run.Milliseconds, 100);
 }
 
+// A station's start-up action list runs at the start; playlists of older versions, whose file items
+// are stored as "MP3File", load in both stored forms and are saved with file items.
+TEST_F(ProgramIntegration, SelfTestRunsTheStartupListAndLoadsOlderPlaylistsInBothForms) {
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/StartupActions.tra",
+                R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="ExecuteCommand">)"
+                R"(<Command>SYSTEMLOG The start-up list ran</Command></Action></ActionList>)");
+  const QString xml =
+      WriteTempFile("old.trp", "<Playlist><MP3File><Title>Old song</Title><URL>/music/a.mp3</URL></MP3File></Playlist>");
+  const QString json =
+      WriteTempFile("old.trpj", R"({"Items":[{"Class":"MP3File","Title":"Old song","Filename":"/music/a.mp3"}]})");
+  for (const QString& file : {xml, json}) {
+    const TProgramRun run =
+        RunProgram({"-rootfolder", TempPath("station"), "-mode", "selftest", "PLAYLIST 1 LOAD " + file});
+    ASSERT_EQ(run.ExitCode, 0) << run.Log.join('\n').toStdString();
+    EXPECT_EQ(LogTexts(run, "The start-up list ran").size(), 1) << run.Log.join('\n').toStdString();
+    EXPECT_EQ(LogTexts(run, "Loaded " + file).size(), 1) << run.Log.join('\n').toStdString();
+    QFile saved(TempPath("station/config/default0.trp"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(content.contains(R"(Class="File")")) << content.toStdString();
+    EXPECT_TRUE(content.contains("/music/a.mp3")) << content.toStdString();
+  }
+}
+
+// Every command of the user guide's list is known to the running program (an example of each runs
+// in one text); a command no part takes is logged as unknown.
+TEST_F(ProgramIntegration, TheGuidesCommandsAreKnownAndOthersLoggedAsUnknown) {
+  QFile guide(QStringLiteral(TREVALON_DOCS "/USER-GUIDE.md"));
+  ASSERT_TRUE(guide.open(QIODevice::ReadOnly | QIODevice::Text));
+  QStringList commands;
+  const QRegularExpression line(QStringLiteral("^- `([^`]+)`"));
+  // The commands of the player panels are known where the windowed playout shows them.
+  bool windowed = false;
+  for (const QString& text : QString::fromUtf8(guide.readAll()).split(u'\n')) {
+    if (text.startsWith(QStringLiteral("#"))) windowed = text == QStringLiteral("### Player panels");
+    if (const QRegularExpressionMatch match = line.match(text); match.hasMatch() && !windowed)
+      commands << CommandFormExample(match.captured(1));
+  }
+  ASSERT_GT(commands.size(), 10);
+  commands << QStringLiteral("PLAYLIST 1 FROBNICATE");
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  const TProgramRun run =
+      RunProgram({"-rootfolder", TempPath("station"), "-mode", "selftest", commands.join(QStringLiteral(";"))});
+  EXPECT_EQ(LogTexts(run, "Unknown command"), QStringList{"Unknown command: PLAYLIST 1 FROBNICATE"})
+      << commands.join(u'\n').toStdString();
+}
+
 TEST_F(ProgramIntegration, HelpSwitchesCountOnlyAsTheFirstArgument) {
   QProcess help;
   help.start(QStringLiteral(TREVALON_PROGRAM), {"--help"});
   ASSERT_TRUE(help.waitForFinished(30000));
   EXPECT_EQ(help.exitCode(), 0);
-  EXPECT_TRUE(help.readAllStandardOutput().startsWith("Usage: trevalon"));
+  const QByteArray usage = help.readAllStandardOutput();
+  EXPECT_TRUE(usage.startsWith("Usage: trevalon"));
+  EXPECT_TRUE(usage.contains("\"selftest\"")) << usage.toStdString();
   // An instance named "-h" and a command text "-h" start the program.
   const TProgramRun run =
       RunProgram({"-instancename", "-h", "-rootfolder", TempPath("station"), "-mode", "selftest", "-h"});

@@ -136,6 +136,17 @@ TEST_F(RemoteController, PFLIsAnnouncedWhenTheFirstBeginsAndTheLastEnds) {
   EXPECT_EQ(Sent(), (TCommandTexts{"PFL_ON", "PFL_OFF"}));
 }
 
+// A command that no part declared still goes out, and the log says that nothing takes it.
+TEST_F(RemoteController, ACommandNoPartDeclaredIsLoggedAsUnknown) {
+  fController->DeclareCommands("Test", {{"PLAYLIST <playlist> CHECK", "checks"}});
+  PostText({"PLAYLIST 1 CHECK;PLAYLIST 1 FROBNICATE;SLEEP 0;ON AIR"});
+  EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE PLAYLIST 1 CHECK", "EXECUTE PLAYLIST 1 FROBNICATE", "EXECUTE ON AIR"}));
+  EXPECT_EQ(LogLines().filter("Unknown command"), QStringList{"Warning:Unknown command: PLAYLIST 1 FROBNICATE"});
+  fController->DeclareCommands("Test", {});
+  PostText({"PLAYLIST 1 CHECK"});
+  EXPECT_EQ(LogLines().filter("Unknown command").size(), 2);
+}
+
 TEST_F(RemoteController, TheInstanceCarriesOutItsCommandsFromTheController) {
   fInstance->Initialize();
   PostText({"ON AIR;SYSTEMLOG on the air"});

@@ -45,8 +45,9 @@ TEST_F(BackgroundScripts, RunFromThePlayoutsStartToItsShutdown) {
                   "procedure OnUnload; begin SystemLog('unloaded'); end;\n"
                   "procedure OnExecuteCommand(Command: string); begin SystemLog('heard ' + Command); end;\n");
   Initialize({file});
+  // Before the script is loaded nothing takes the command; while it is, its OnExecuteCommand does.
   Execute(QStringLiteral("BEFORE"));
-  EXPECT_EQ(PlayoutLog(), QStringList());
+  EXPECT_EQ(PlayoutLog(), QStringList{"Warning:Unknown command: BEFORE"});
 
   fPlayout->Startup();
   EXPECT_TRUE(WaitUntilMessagesIdle());
@@ -57,7 +58,7 @@ TEST_F(BackgroundScripts, RunFromThePlayoutsStartToItsShutdown) {
                               "Info:unloaded"}))
       << log.join('\n').toStdString();
   Execute(QStringLiteral("AFTER"));
-  EXPECT_EQ(PlayoutLog(), QStringList());
+  EXPECT_EQ(PlayoutLog(), QStringList{"Warning:Unknown command: AFTER"});
 }
 
 TEST_F(BackgroundScripts, AnInstanceThatIsNoPlayoutLoadsNone) {
@@ -106,7 +107,7 @@ TEST_F(BackgroundScripts, LoadErrorsAreLoggedAndTheEntryWaitsWithoutAScript) {
   EXPECT_EQ(log[2], "Error:Error loading background script : File name is not specified");
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Entry(i)->GetActive());
   Execute(QStringLiteral("NOTHING LISTENS"));
-  EXPECT_EQ(PlayoutLog(), QStringList());
+  EXPECT_EQ(PlayoutLog(), QStringList{"Warning:Unknown command: NOTHING LISTENS"});
 }
 
 TEST_F(BackgroundScripts, RuntimeErrorsNameTheLineAndTheMessageAndTheScriptStaysLoaded) {

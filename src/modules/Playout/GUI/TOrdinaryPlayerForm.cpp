@@ -2,10 +2,12 @@
 
 #include "Actions/IPlaybackControl.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "modules/Playout/PlayoutCommands.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/MessageDialogs.h"
 #include "Playlist/IContainerPlaylistItem.h"
+#include "Playlist/IHookContainerPlaylistItems.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemMetadata.h"
@@ -15,6 +17,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
@@ -36,6 +39,8 @@ TOrdinaryPlayerForm::TOrdinaryPlayerForm(QWidget* iOwner, const Ref<IPlaybackCon
   FormCreate();
   CreateOptionMenus();
   MessageQueue().BeginObserve(fPlaybackControl.Get());
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+    controller->DeclareCommands(QStringLiteral("Player panels"), PlayerPanelCommands());
 }
 
 TOrdinaryPlayerForm::~TOrdinaryPlayerForm() {

@@ -58,10 +58,16 @@ std::unique_ptr<TMessageQueue> TScriptingModule::CreateMessageQueue() {
   return std::make_unique<TThreadMessageQueue>(Instance(), tpLower, false, ClassType().Name());
 }
 
+TCommandDeclarations TScriptingModule::Commands() {
+  return {{QStringLiteral("RUNSCRIPT <file>"), QStringLiteral("Runs a script file to its end")}};
+}
+
 void TScriptingModule::Initialize() {
   TModule::Initialize();
-  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController()) {
     MessageQueue()->BeginObserve(controller.Get());
+    controller->DeclareCommands(QStringLiteral("Scripts"), Commands());
+  }
   fNotificationScripts = MakeRef<TNotificationScriptList>(Instance(), false);
   if (const Ref<IConfiguration> config = Instance()->GetConfig())
     fNotificationScripts->SetConfig(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Classes/Instance/CommandDeclarations.h"
+
 #include "Classes/Instance/IScriptingModule.h"
 #include "Classes/Instance/TModule.h"
 
@@ -14,6 +16,9 @@ class TScriptRunners;
 // playout instance starts when it announces its start.
 class TScriptingModule : public TModule, public virtual IScriptingModule {
 public:
+  // The commands the module carries out.
+  static TCommandDeclarations Commands();
+
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
