@@ -59,7 +59,9 @@ std::unique_ptr<TMessageQueue> TScriptingModule::CreateMessageQueue() {
 }
 
 TCommandDeclarations TScriptingModule::Commands() {
-  return {{QStringLiteral("RUNSCRIPT <file>"), QStringLiteral("Runs a script file to its end")}};
+  return {{QStringLiteral("RUNSCRIPT <file>"), QStringLiteral("Runs a script file to its end")},
+          {QStringLiteral("STOPSCRIPT <file>"),
+           QStringLiteral("Stops the scripts run from that file (ALL: every script RUNSCRIPT started)")}};
 }
 
 void TScriptingModule::Initialize() {
