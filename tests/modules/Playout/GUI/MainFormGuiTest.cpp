@@ -148,10 +148,17 @@ TEST_F(MainFormGui, MonitorPicksTheLastScreenAtMostAndNoneBelowOne) {
 // The stand-in's buttons drive the real playback control on the no-audio output.
 TEST_F(MainFormGui, AutoAndPlayStartTheFirstItemAndCloseAsksOnlyWhilePlaying) {
   OpenMainForm(1);
+  // The first show loads the default playlists: the items come after it, or it would replace them.
+  ShowMainForm();
   Control(0).Add(IndexItem("first", 20));
   Control(0).Add(IndexItem("second", 20));
-  ShowMainForm();
-  EXPECT_EQ(static_cast<TPlaylistStandInForm*>(fForm->PlaylistWindow(0))->View()->model()->rowCount(), 2);
+  Idle();
+  // The view takes the playlist's changes through the window's event loop: serve it until they came.
+  const auto rows = [&] {
+    return static_cast<TPlaylistStandInForm*>(fForm->PlaylistWindow(0))->View()->model()->rowCount();
+  };
+  WaitFor([&] { return rows() == 2; });
+  EXPECT_EQ(rows(), 2);
   PlaylistButton(0, "ASSIST/AUTO")->click();
   Idle();
   ASSERT_TRUE(Control(0).GetAutomation());
