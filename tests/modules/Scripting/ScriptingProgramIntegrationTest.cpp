@@ -6,23 +6,31 @@
 
 #include <gtest/gtest.h>
 
-class ScriptingProgramIntegration : public TTempFolderTest {};
+class ScriptingProgramIntegration : public TTempFolderTest {
+protected:
+  // A playlist file of two 0.6-second items, "first" and "second" (empty when the audio fixture
+  // cannot be made).
+  QString TwoItemPlaylist() {
+    TAudioFixture fixture;
+    fixture.Seconds = 0.6;
+    const QString audio = AudioFixturePath(fixture);
+    if (audio.isEmpty()) return {};
+    QString items;
+    for (const char* title : {"first", "second"})
+      items += QStringLiteral(
+                   "<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
+                   "<Duration>0.600</Duration></PlaylistItem>")
+                   .arg(audio, QString::fromLatin1(title));
+    return WriteTempFile(
+        "show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
+  }
+};
 
 // As a station uses it: a background script configured in the root folder hears every item that
 // starts on air and ticks on its timer while the playout plays a playlist in automation.
 TEST_F(ScriptingProgramIntegration, ABackgroundScriptHearsItemsStartAndItsTimerWhileThePlayoutRuns) {
-  TAudioFixture fixture;
-  fixture.Seconds = 0.6;
-  const QString audio = AudioFixturePath(fixture);
-  ASSERT_FALSE(audio.isEmpty());
-  QString items;
-  for (const char* title : {"first", "second"})
-    items += QStringLiteral(
-                 "<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
-                 "<Duration>0.600</Duration></PlaylistItem>")
-                 .arg(audio, QString::fromLatin1(title));
-  const QString playlist = WriteTempFile(
-      "show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
+  const QString playlist = TwoItemPlaylist();
+  ASSERT_FALSE(playlist.isEmpty());
   const QString script = WriteTempFile(
       "station/scripts/onair.trs",
       "var Ticks: Integer;\n"
@@ -56,18 +64,8 @@ TEST_F(ScriptingProgramIntegration, ABackgroundScriptHearsItemsStartAndItsTimerW
 // Scripts that never end, as a careless writer makes them, in the running program: each is stopped
 // (by its budget, or by STOPSCRIPT), the log names it, the playout plays on, and the program ends.
 TEST_F(ScriptingProgramIntegration, ScriptsThatNeverEndAreStoppedAndThePlayoutPlaysOn) {
-  TAudioFixture fixture;
-  fixture.Seconds = 0.6;
-  const QString audio = AudioFixturePath(fixture);
-  ASSERT_FALSE(audio.isEmpty());
-  QString items;
-  for (const char* title : {"first", "second"})
-    items += QStringLiteral(
-                 "<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
-                 "<Duration>0.600</Duration></PlaylistItem>")
-                 .arg(audio, QString::fromLatin1(title));
-  const QString playlist = WriteTempFile(
-      "show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
+  const QString playlist = TwoItemPlaylist();
+  ASSERT_FALSE(playlist.isEmpty());
   const QString listener = WriteTempFile(
       "listener.trs",
       "procedure OnItemStart(Item: IPlaylistItem; Region: Integer; OnAir: Boolean; UniqueID: string);\n"
