@@ -1,5 +1,7 @@
 #include "modules/Playout/GUI/TAutoMainForm.h"
 
+#include "modules/Playout/GUI/TProgressPanel.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -68,6 +70,11 @@ void TAutoMainForm::PlacePlaylist(int iPlaylist) {
 void TAutoMainForm::PlacePlayer(int iPlaylist, int iPlayer) {
   // Every player takes an equal share of the row.
   fPlayerLayout->addWidget(fPlayer[iPlaylist][iPlayer], 1);
+}
+
+void TAutoMainForm::PlaceProgressPanel() {
+  // Under the playlists (and under the cartwall, once that is placed there too).
+  static_cast<QVBoxLayout*>(pnlPlaylistsCartwall->layout())->addWidget(fProgressPanel);
 }
 
 void TAutoMainForm::FormResize() {

@@ -2,6 +2,7 @@
 
 #include "modules/Playout/GUI/MainFormSettings.h"
 #include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
+#include "modules/Playout/GUI/TProgressPanel.h"
 #include "modules/Playout/GUI/TPlaylistStandInForm.h"
 
 #include "GUI/DrawingTools.h"
@@ -77,8 +78,8 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  // Steps of the construction that wait for their windows (cartwall, progress bar, browser, tool
-  // windows, menus, tray, helper windows) are left out until those exist.
+  // Steps of the construction that wait for their windows (cartwall, browser, tool windows, menus,
+  // tray, helper windows) are left out until those exist.
   fMessageQueue = std::make_unique<TMainThreadMessageQueue>(Ref<IInstanceData>(fInstance), false,
                                                             QStringLiteral("TMainForm"));
   fMessageQueue->SetHandlers([this](const Ref<IBaseMessage>& iMessage) { DoProcessMessage(iMessage); });
@@ -113,6 +114,10 @@ void TMainForm::FormCreate() {
       PlacePlayer(i, j);
       fPlayer[i][j]->show();
     }
+  }
+  if (TProgressPanel::ReadOptions(config).Contains(pboEnabled)) {
+    fProgressPanel = new TProgressPanel(this, fInstance);
+    PlaceProgressPanel();
   }
   ApplyToolbarSkin();
   CreateStatusBar();

@@ -17,6 +17,7 @@ class QLabel;
 class QTimer;
 class QToolBar;
 class TMessageQueue;
+class TProgressPanel;
 class TSystemLogViewerForm;
 
 // The common main window of the playout: one playlist window per playlist, one player panel per
@@ -46,6 +47,7 @@ public:
   QWidget* PlaylistWindow(int iPlaylist) const;
   QWidget* PlayerPanel(int iPlaylist, int iPlayer) const;
   int PlayerCount() const { return fPlayerCount; }
+  TProgressPanel* ProgressPanel() const { return fProgressPanel; }
   // Whether a close now would be allowed; asks what the close asks ("At least one player is
   // playing. Exit anyway?", the shutdown password).
   bool CloseQuery();
@@ -61,6 +63,7 @@ protected:
 
   virtual void PlacePlaylist(int iPlaylist) = 0;
   virtual void PlacePlayer(int iPlaylist, int iPlayer) = 0;
+  virtual void PlaceProgressPanel() = 0;
   virtual void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
   // A player panel asked for another height (its look changed).
   virtual void PlayerAppearanceChanged() {}
@@ -78,6 +81,8 @@ protected:
   std::vector<std::vector<QWidget*>> fPlayer;
   TMainFormOptions fOptions;
   int fPlayerCount = 0;
+  // The bar across the window for what is on air; none unless "ProgressBar"/"Enabled" is on.
+  TProgressPanel* fProgressPanel = nullptr;
 
 private:
   // The windows the main form hosts for playlists and players (the hosting is here, once).

@@ -23,7 +23,7 @@ TProgressPanel::TProgressPanel(QWidget* iOwner, const Ref<IPlayoutInstance>& iIn
   IConfiguration& config = *fInstance->GetConfig();
   const int interval =
       config.ReadInteger(QStringLiteral("gui"), kProgressBarSection, QStringLiteral("UpdateInterval"), 100);
-  fOptions = TProgressBarOptions::FromConfig(config, QStringLiteral("gui"), kProgressBarSection, fOptions);
+  fOptions = ReadOptions(config);
   setFixedHeight(32);
   LoadSkin(config, {kProgressBarSection});
   fTimer.setInterval(std::max(1, interval));
@@ -33,6 +33,11 @@ TProgressPanel::TProgressPanel(QWidget* iOwner, const Ref<IPlayoutInstance>& iIn
 
 TProgressPanel::~TProgressPanel() {
   fTimer.stop();
+}
+
+TProgressBarOptions TProgressPanel::ReadOptions(IConfiguration& iConfig) {
+  return TProgressBarOptions::FromConfig(iConfig, QStringLiteral("gui"), kProgressBarSection,
+                                         TProgressBarOptions{pboRamp, pboSplit});
 }
 
 void TProgressPanel::LoadSkin(IConfiguration& iConfig, const QStringList& iSections) {

@@ -22,6 +22,9 @@ public:
   TProgressPanel(QWidget* iOwner, const Ref<IPlayoutInstance>& iInstance);
   ~TProgressPanel() override;
 
+  // The bar's options as configured; the main window creates the bar only with `pboEnabled`.
+  static TProgressBarOptions ReadOptions(IConfiguration& iConfig);
+
   // Fills the colours from the skin sections, later ones overriding earlier ones.
   void LoadSkin(IConfiguration& iConfig, const QStringList& iSections);
   // The refresh of one tick.
@@ -40,6 +43,6 @@ private:
   Ref<IPlayoutInstance> fInstance;
   QTimer fTimer;
   TProgressBarColors fColors;
-  TProgressBarOptions fOptions{pboRamp, pboSplit};
+  TProgressBarOptions fOptions;
   QImage fPicture;
 };

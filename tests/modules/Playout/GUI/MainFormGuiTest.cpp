@@ -5,6 +5,7 @@
 #include "modules/Playout/GUI/TBasePlayoutMainWindow.h"
 #include "modules/Playout/GUI/TAutoMainForm.h"
 #include "modules/Playout/GUI/TPlaylistStandInForm.h"
+#include "modules/Playout/GUI/TProgressPanel.h"
 #include "Playlist/IPlaylistItem.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "GUI/SkinCategory.h"
@@ -105,6 +106,25 @@ TEST_F(MainFormGui, WithoutPlaylistsNeitherAreaIsShownAndNewIsHidden) {
   EXPECT_FALSE(fForm->PlaylistArea()->isVisible());
   EXPECT_FALSE(fForm->PlayerRow()->isVisible());
   EXPECT_FALSE(fForm->ToolbarAction("tbNew")->isVisible());
+}
+
+TEST_F(MainFormGui, TheProgressBarIsCreatedOnlyWhenEnabledAndSitsUnderThePlaylists) {
+  for (const bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled ? "enabled" : "not configured");
+    OpenMainForm(2, [&](IConfiguration& ioConfig) {
+      if (enabled) WriteConfig(ioConfig, "gui", "ProgressBar", "Enabled", "on");
+    });
+    ShowMainForm();
+    QWidget* bar = fForm->ProgressPanel();
+    ASSERT_EQ(bar != nullptr, enabled);
+    if (enabled) {
+      EXPECT_EQ(bar->parentWidget(), fForm->PlaylistArea()->parentWidget());
+      EXPECT_GE(bar->y(), fForm->PlaylistArea()->geometry().bottom());
+      EXPECT_EQ(bar->width(), fForm->PlaylistArea()->width());
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(MainFormGui, ShowKeysOnlyHideButtons) {
