@@ -114,7 +114,7 @@ void BM_RESTServerUnderLoad(benchmark::State& ioState) {
           if (ioRequest.Document == QLatin1String("/slow")) std::this_thread::sleep_for(kSlowHandlerTime);
           oResponse.ContentText = QStringLiteral("ok");
         });
-    server.SetSettings({smHTTP, 0, 0, {}, {}, {}, QStringLiteral("127.0.0.1")});
+    server.SetSettings({smHTTP, 0, 0, {}, {}, {}, QStringLiteral("127.0.0.1"), {}});
     server.SetActive(true);
     for (auto _ : ioState) {
       TLoadResult result;

@@ -3,6 +3,7 @@
 #include "Classes/Base/Ref.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "modules/REST/SimpleAuthTypes.h"
+#include "modules/REST/TRESTConnectionLimits.h"
 #include "modules/REST/TRESTRequestInfo.h"
 #include "modules/REST/TRESTResponseInfo.h"
 
@@ -29,6 +30,7 @@ struct TRESTServerSettings {
   QString SSLRootCertificateFile;
   // The local IPv4 address the listeners bind; every local address when empty.
   QString BindAddress;
+  TRESTConnectionLimits Limits;
 };
 
 // The program's HTTP and HTTPS server: plain, TLS (1.2 or newer) or both listeners; every request

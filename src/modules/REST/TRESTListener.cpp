@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include <openssl/err.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,8 +53,11 @@ QByteArray ListenerHeaderValue(const QString& iValue) {
 }  // namespace
 
 TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QString& iServerSoftware,
-                             THandler iHandler)
-    : fTLS(std::move(iTLS)), fHandler(std::move(iHandler)) {
+                             const TRESTConnectionLimits& iLimits, THandler iHandler)
+    : fTLS(std::move(iTLS)),
+      fLimits(iLimits),
+      fServerSoftware(ListenerHeaderValue(iServerSoftware)),
+      fHandler(std::move(iHandler)) {
   const auto plain = [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
     HandleRequest(iRequest, oResponse, iRequest.body);
   };
@@ -95,9 +100,6 @@ TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QStrin
     ::setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   });
   set_default_headers({{"Server", iServerSoftware.toStdString()}});
-  new_task_queue = [this] {
-    return new TRESTConnectionPool(fThreadName, kMaxConnectionThreads, kMaxWaitingConnections);
-  };
 }
 
 TRESTListener::~TRESTListener() {
@@ -116,26 +118,66 @@ int TRESTListener::Start(const QString& iAddress, int iPort) {
   // for their retry. Listening again on the bound socket only enlarges the queue.
   ::listen(svr_sock_, kListenBacklog);
   fThreadName = QStringLiteral("REST %1").arg(port);
+  fWakeUp = ::eventfd(0, EFD_CLOEXEC);
+  fPool = std::make_unique<TRESTConnectionPool>(fThreadName, fLimits,
+                                                [this](int iSocket) { process_and_close_socket(iSocket); });
   fAcceptThread = std::thread([this] {
     SetCurrentThreadName(QStringLiteral("%1 accept").arg(fThreadName));
-    listen_after_bind();
-    fAcceptEnded = true;
+    AcceptConnections();
   });
-  // stop() does nothing before the accept loop runs: wait for it, so that Stop always ends it.
-  while (!is_running() && !fAcceptEnded) std::this_thread::yield();
   return port;
 }
 
 void TRESTListener::Stop() {
   fStopping = true;
   if (fAcceptThread.joinable()) {
-    stop();
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fWakeUp, &one, sizeof one);
+    fAcceptThread.join();
     {
       std::lock_guard lock(fSocketsMutex);
       for (const int socket : fOpenSockets) ::shutdown(socket, SHUT_RDWR);
     }
-    fAcceptThread.join();
+    fPool->Shutdown();
   }
+  if (fWakeUp >= 0) ::close(fWakeUp);
+  fWakeUp = -1;
+  if (svr_sock_ != INVALID_SOCKET) ::close(svr_sock_);
+  svr_sock_ = INVALID_SOCKET;
+}
+
+void TRESTListener::AcceptConnections() {
+  while (!fStopping) {
+    pollfd entries[2] = {{svr_sock_, POLLIN, 0}, {fWakeUp, POLLIN, 0}};
+    if (::poll(entries, 2, -1) < 0 && errno != EINTR) break;
+    if (fStopping) break;
+    if ((entries[0].revents & POLLIN) == 0) continue;
+    const int socket = ::accept4(svr_sock_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socket < 0) {
+      // Out of file handles: the waiting connection stays queued until one is free.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    if (!fPool->Admit(socket, TRESTSocketStream::PeerAddress(socket))) RefuseConnection(socket);
+  }
+}
+
+void TRESTListener::RefuseConnection(int iSocket) {
+  if (!fTLS) {
+    // What the client sent already is read first: closing on unread data would reset the
+    // connection and could destroy the answer before the client reads it.
+    char discard[4096];
+    for (int i = 0; i < 16 && ::recv(iSocket, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
+    }
+    const QByteArray answer = "HTTP/1.1 503 Service Unavailable\r\nServer: " + fServerSoftware +
+                              "\r\nRetry-After: " + QByteArray::number(fLimits.RetryAfterSeconds) +
+                              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    [[maybe_unused]] const ssize_t sent =
+        ::send(iSocket, answer.constData(), static_cast<size_t>(answer.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+  }
+  ::shutdown(iSocket, SHUT_RDWR);
+  ::close(iSocket);
 }
 
 void TRESTListener::TrackSocket(int iSocket, bool iOpen) {
@@ -148,7 +190,7 @@ void TRESTListener::TrackSocket(int iSocket, bool iOpen) {
 
 bool TRESTListener::process_and_close_socket(int iSocket) {
   TrackSocket(iSocket, true);
-  if (!fStopping && !TRESTConnectionPool::Refusing()) ServeConnection(iSocket);
+  if (!fStopping) ServeConnection(iSocket);
   TrackSocket(iSocket, false);
   ::shutdown(iSocket, SHUT_RDWR);
   ::close(iSocket);
@@ -162,19 +204,24 @@ void TRESTListener::ServeConnection(int iSocket) {
   SSL* tls = nullptr;
   if (fTLS) {
     tls = SSL_new(fTLS->Handle());
-    if (!tls || SSL_set_fd(tls, iSocket) != 1 || SSL_accept(tls) != 1) {
+    if (!tls || SSL_set_fd(tls, iSocket) != 1) {
       SSL_free(tls);
       ERR_clear_error();
       return;
     }
   }
   {
-    TRESTSocketStream stream(iSocket, tls, readTimeout, writeTimeout);
+    TRESTSocketStream stream(iSocket, tls, readTimeout, writeTimeout, fLimits);
     TRESTSocketStream::TCurrentScope current(stream);
-    const auto stopping = [this] { return fStopping.load(); };
-    for (std::size_t remaining = keep_alive_max_count_;
-         remaining > 0 && stream.WaitForRequest(static_cast<int>(keep_alive_timeout_sec_ * 1000), stopping);
-         --remaining) {
+    const auto stopping = [this] { return fStopping || fPool->YieldRequested(); };
+    const auto waitForRequest = [&] {
+      fPool->SetKeepAliveIdle(true);
+      const bool arrived = stream.WaitForRequest(fLimits.KeepAliveTimeoutMSecs, stopping);
+      fPool->SetKeepAliveIdle(false);
+      return arrived;
+    };
+    for (std::size_t remaining = tls && !stream.AcceptTLS() ? 0 : keep_alive_max_count_;
+         remaining > 0 && waitForRequest(); --remaining) {
       bool closed = false;
       stream.BeginRequest(kMaxHeadBytes, kMaxBodyBytes + kMaxChunkFramingBytes);
       const bool served =

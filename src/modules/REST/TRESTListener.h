@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/REST/TRESTConnectionLimits.h"
 #include "modules/REST/TRESTRequestInfo.h"
 #include "modules/REST/TRESTResponseInfo.h"
 
@@ -14,18 +15,22 @@
 
 #include <httplib.h>
 
+class TRESTConnectionPool;
 class TRESTTLSContext;
 
 // One listening socket of a REST server, plain or TLS, on cpp-httplib: it parses requests and
-// writes responses; the connections, their TLS sessions and their streams are our own (so that
-// TLS is at least version 1.2 and responses carry the reason phrase the handler chose). Every
-// request of every method goes to one handler, on the connection's thread.
+// writes responses; accepting, the connections, their TLS sessions and their streams are our own
+// (so that TLS is at least version 1.2, responses carry the reason phrase the handler chose, and
+// the connection limits hold). Every request of every method goes to one handler, on the
+// connection's thread. A connection beyond the limits is answered 503 with "Retry-After" and
+// closed; on a TLS listener it is closed at once, as a handshake would cost the thread it lacks.
 class TRESTListener : public httplib::Server {
 public:
   using THandler = std::function<void(TRESTRequestInfo& ioRequest, TRESTResponseInfo& oResponse)>;
 
   // iTLS is null for plain HTTP. iServerSoftware is the Server header of every response.
-  TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QString& iServerSoftware, THandler iHandler);
+  TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QString& iServerSoftware,
+                const TRESTConnectionLimits& iLimits, THandler iHandler);
   ~TRESTListener() override;
 
   // Binds iAddress:iPort (0 picks a free port) and starts accepting on a thread of its own,
@@ -43,15 +48,14 @@ public:
   // its chunk sizes beyond kMaxBodyBytes. A request beyond either closes its connection.
   static constexpr std::size_t kMaxHeadBytes = 64 * 1024;
   static constexpr std::size_t kMaxChunkFramingBytes = 1024 * 1024;
-  static constexpr std::size_t kMaxConnectionThreads = 64;
-  // Connections that wait for a free thread; further ones are closed at once.
-  static constexpr std::size_t kMaxWaitingConnections = 128;
-  // Requests served on one connection before it is closed (it stays open 5 s without a request).
+  // Requests served on one connection before it is closed.
   static constexpr std::size_t kKeepAliveMaxRequests = 100;
   static constexpr int kListenBacklog = 128;
 
 private:
   bool process_and_close_socket(int iSocket) override;
+  void AcceptConnections();
+  void RefuseConnection(int iSocket);
   void ServeConnection(int iSocket);
   void HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
                      const std::string& iBody);
@@ -59,10 +63,14 @@ private:
 
   QString fThreadName;
   const std::shared_ptr<TRESTTLSContext> fTLS;
+  const TRESTConnectionLimits fLimits;
+  const QByteArray fServerSoftware;
   const THandler fHandler;
+  std::unique_ptr<TRESTConnectionPool> fPool;
   std::thread fAcceptThread;
+  // Wakes the accept loop when the listener stops.
+  int fWakeUp = -1;
   std::atomic<bool> fStopping{false};
-  std::atomic<bool> fAcceptEnded{false};
   std::mutex fSocketsMutex;
   std::set<int> fOpenSockets;
 };

@@ -54,7 +54,7 @@ void TRESTRemote::DoActivate() {
       fPlugins.push_back(plugin);
 
   fServer->SetSettings({fServerMode, fPort, fSSLPort, fSSLCertificateFile, fSSLKeyFile,
-                        fSSLRootCertificateFile, fBindAddress});
+                        fSSLRootCertificateFile, fBindAddress, {}});
   fServer->SetActive(true);
   QStringList listeners;
   if (fServer->BoundPort() != 0) listeners << QStringLiteral("HTTP port %1").arg(fServer->BoundPort());

@@ -9,6 +9,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
+#include <openssl/err.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -17,6 +19,8 @@ thread_local TRESTSocketStream* TRESTSocketStream::sCurrent = nullptr;
 namespace {
 
 constexpr int kRequestPollSliceMSecs = 100;
+// What of a request line is kept for the access log.
+constexpr qsizetype kMaxRequestLineBytes = 8192;
 
 void SocketAddressText(const sockaddr_storage& iAddress, std::string& oIP, int& oPort) {
   char text[INET6_ADDRSTRLEN] = {};
@@ -34,8 +38,61 @@ void SocketAddressText(const sockaddr_storage& iAddress, std::string& oIP, int& 
 
 }  // namespace
 
-TRESTSocketStream::TRESTSocketStream(int iSocket, SSL* iTLS, int iReadTimeoutMSecs, int iWriteTimeoutMSecs)
-    : fSocket(iSocket), fTLS(iTLS), fReadTimeout(iReadTimeoutMSecs), fWriteTimeout(iWriteTimeoutMSecs) {}
+TRESTSocketStream::TRESTSocketStream(int iSocket, SSL* iTLS, int iReadTimeoutMSecs, int iWriteTimeoutMSecs,
+                                     const TRESTConnectionLimits& iLimits)
+    : fSocket(iSocket),
+      fTLS(iTLS),
+      fReadTimeout(iReadTimeoutMSecs),
+      fWriteTimeout(iWriteTimeoutMSecs),
+      fLimits(iLimits) {
+  if (fTLS) ::fcntl(fSocket, F_SETFL, ::fcntl(fSocket, F_GETFL) | O_NONBLOCK);
+}
+
+std::string TRESTSocketStream::PeerAddress(int iSocket) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  std::string ip;
+  int port = 0;
+  if (::getpeername(iSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    SocketAddressText(address, ip, port);
+  return ip;
+}
+
+template <typename TOperation>
+int TRESTSocketStream::RunTLS(TOperation iOperation, bool iReading) {
+  for (;;) {
+    ERR_clear_error();
+    const int result = iOperation();
+    if (result > 0) return result;
+    const int error = SSL_get_error(fTLS, result);
+    if (error == SSL_ERROR_WANT_READ) {
+      const int wait = iReading ? ReadWaitMSecs() : fWriteTimeout;
+      if (wait > 0 && WaitFor(POLLIN, wait)) continue;
+    } else if (error == SSL_ERROR_WANT_WRITE) {
+      if (WaitFor(POLLOUT, fWriteTimeout)) continue;
+    }
+    return -1;
+  }
+}
+
+bool TRESTSocketStream::AcceptTLS() {
+  fHeadDeadline = TClock::now() + std::chrono::milliseconds(fLimits.HeadTimeoutMSecs);
+  const bool accepted = RunTLS([this] { return SSL_accept(fTLS); }, true) > 0;
+  fHeadDeadline = TClock::time_point::max();
+  return accepted;
+}
+
+int TRESTSocketStream::ReadWaitMSecs() const {
+  TClock::time_point deadline = fHeadDeadline;
+  if (fReadingBody) {
+    const auto rateAllowance = std::chrono::milliseconds(
+        fBodyBytes * 1000 / std::max<size_t>(fLimits.MinBodyBytesPerSecond, 1));
+    deadline = fBodyStart + std::chrono::milliseconds(fLimits.BodyGraceMSecs) + rateAllowance;
+  }
+  if (deadline == TClock::time_point::max()) return fReadTimeout;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, fReadTimeout));
+}
 
 bool TRESTSocketStream::WaitFor(short iEvents, int iMilliseconds) const {
   pollfd entry{fSocket, iEvents, 0};
@@ -47,7 +104,9 @@ bool TRESTSocketStream::WaitFor(short iEvents, int iMilliseconds) const {
 }
 
 bool TRESTSocketStream::is_readable() const {
-  return fReadStart < fReadEnd || (fTLS && SSL_pending(fTLS) > 0) || WaitFor(POLLIN, fReadTimeout);
+  if (fReadStart < fReadEnd || (fTLS && SSL_pending(fTLS) > 0)) return true;
+  const int wait = ReadWaitMSecs();
+  return wait > 0 && WaitFor(POLLIN, wait);
 }
 
 bool TRESTSocketStream::is_writable() const {
@@ -70,10 +129,26 @@ bool TRESTSocketStream::WaitForRequest(int iMilliseconds, const std::function<bo
 void TRESTSocketStream::BeginRequest(size_t iHeadLimit, size_t iBodyLimit) {
   fReadBudget = iHeadLimit;
   fBodyLimit = iBodyLimit;
+  fRequestLine.clear();
+  fRequestLineComplete = false;
+  fHeadDeadline = TClock::now() + std::chrono::milliseconds(fLimits.HeadTimeoutMSecs);
+  fReadingBody = false;
 }
 
 void TRESTSocketStream::EndRequestHead() {
   fReadBudget = fBodyLimit;
+  fReadingBody = true;
+  fBodyStart = TClock::now();
+  fBodyBytes = 0;
+}
+
+void TRESTSocketStream::NoteRequestLine(const char* iData, size_t iSize) {
+  const QByteArrayView data(iData, static_cast<qsizetype>(iSize));
+  const qsizetype end = data.indexOf('\n');
+  fRequestLine.append(data.first(std::min(end < 0 ? data.size() : end, kMaxRequestLineBytes - fRequestLine.size())));
+  if (end < 0) return;
+  fRequestLineComplete = true;
+  if (fRequestLine.endsWith('\r')) fRequestLine.chop(1);
 }
 
 ssize_t TRESTSocketStream::read(char* oBuffer, size_t iSize) {
@@ -82,7 +157,16 @@ ssize_t TRESTSocketStream::read(char* oBuffer, size_t iSize) {
     return -1;
   }
   const ssize_t result = ReadBuffered(oBuffer, std::min(iSize, fReadBudget));
-  if (result > 0) fReadBudget -= static_cast<size_t>(result);
+  if (result <= 0) {
+    // A request whose time ran out is not read on.
+    if (ReadWaitMSecs() == 0) fCloseAfterResponse = true;
+    return result;
+  }
+  fReadBudget -= static_cast<size_t>(result);
+  if (fReadingBody)
+    fBodyBytes += static_cast<size_t>(result);
+  else if (!fRequestLineComplete)
+    NoteRequestLine(oBuffer, static_cast<size_t>(result));
   return result;
 }
 
@@ -103,11 +187,11 @@ ssize_t TRESTSocketStream::ReadBuffered(char* oBuffer, size_t iSize) {
 }
 
 ssize_t TRESTSocketStream::Receive(char* oBuffer, size_t iSize) {
-  if (!is_readable()) return -1;
   if (fTLS) {
-    const int result = SSL_read(fTLS, oBuffer, static_cast<int>(std::min<size_t>(iSize, INT_MAX)));
-    return result > 0 ? result : -1;
+    const int size = static_cast<int>(std::min<size_t>(iSize, INT_MAX));
+    return RunTLS([&] { return SSL_read(fTLS, oBuffer, size); }, true);
   }
+  if (!is_readable()) return -1;
   ssize_t result;
   do {
     result = ::recv(fSocket, oBuffer, iSize, 0);
@@ -116,11 +200,11 @@ ssize_t TRESTSocketStream::Receive(char* oBuffer, size_t iSize) {
 }
 
 ssize_t TRESTSocketStream::WriteSome(const char* iData, size_t iSize) {
-  if (!is_writable()) return -1;
   if (fTLS) {
-    const int result = SSL_write(fTLS, iData, static_cast<int>(std::min<size_t>(iSize, INT_MAX)));
-    return result > 0 ? result : -1;
+    const int size = static_cast<int>(std::min<size_t>(iSize, INT_MAX));
+    return RunTLS([&] { return SSL_write(fTLS, iData, size); }, false);
   }
+  if (!is_writable()) return -1;
   ssize_t result;
   do {
     result = ::send(fSocket, iData, iSize, MSG_NOSIGNAL);

@@ -1,18 +1,29 @@
 #pragma once
 
+#include "modules/REST/TRESTConnectionLimits.h"
+
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 
 #include <httplib.h>
 
-// The byte stream of one accepted connection, plain or TLS, with the server's time-outs. It is the
-// seam where a response's status line gets the reason phrase the handler chose: cpp-httplib itself
-// always writes the standard phrase. Used by the connection's thread only.
+// The byte stream of one accepted connection, plain or TLS, with the server's time-outs and the
+// deadlines of iLimits: a request head must arrive whole in time and a body at the minimum rate,
+// however steadily a client trickles. It is the seam where a response's status line gets the
+// reason phrase the handler chose: cpp-httplib itself always writes the standard phrase. Used by
+// the connection's thread only.
 class TRESTSocketStream : public httplib::Stream {
 public:
-  // iTLS is an accepted TLS session on iSocket, or null for plain HTTP; neither is owned.
-  TRESTSocketStream(int iSocket, SSL* iTLS, int iReadTimeoutMSecs, int iWriteTimeoutMSecs);
+  // iTLS is a TLS session on iSocket, to be accepted by AcceptTLS, or null for plain HTTP; neither
+  // is owned. A TLS socket is switched to non-blocking, so that no deadline waits inside OpenSSL.
+  TRESTSocketStream(int iSocket, SSL* iTLS, int iReadTimeoutMSecs, int iWriteTimeoutMSecs,
+                    const TRESTConnectionLimits& iLimits);
+
+  // The TLS handshake, within the head deadline; false when it failed or took too long.
+  bool AcceptTLS();
 
   bool is_readable() const override;
   bool is_writable() const override;
@@ -28,7 +39,8 @@ public:
 
   // Bounds the bytes cpp-httplib may read of the next request: iHeadLimit for the request line and
   // headers, then, after EndRequestHead, iBodyLimit for the body as sent (chunk framing included).
-  // A read beyond fails, and the connection closes after its response.
+  // A read beyond fails, and the connection closes after its response. Starts the head deadline;
+  // EndRequestHead starts the body's.
   void BeginRequest(size_t iHeadLimit, size_t iBodyLimit);
   void EndRequestHead();
   // The connection must close after this response: a limit was exceeded or a body was not read
@@ -39,6 +51,12 @@ public:
   // The reason phrase (sanitised) for the status line of the next response head this stream
   // writes; empty keeps the standard phrase.
   void SetPendingReasonPhrase(const QByteArray& iReason) { fPendingReason = iReason; }
+
+  // The request line of the current request as received (without its line end), as far as it came.
+  const QByteArray& RequestLine() const { return fRequestLine; }
+
+  // The dotted address of a connected socket's peer; empty when unknown.
+  static std::string PeerAddress(int iSocket);
 
   // The stream whose request the calling thread is handling, or null.
   static TRESTSocketStream* Current() { return sCurrent; }
@@ -56,7 +74,16 @@ public:
   };
 
 private:
+  using TClock = std::chrono::steady_clock;
+
   bool WaitFor(short iEvents, int iMilliseconds) const;
+  // How long the next read may wait: the read time-out, cut to what the request's deadline leaves;
+  // 0 when the deadline has passed.
+  int ReadWaitMSecs() const;
+  // Runs a TLS operation of the non-blocking session to its end, waiting as OpenSSL asks.
+  template <typename TOperation>
+  int RunTLS(TOperation iOperation, bool iReading);
+  void NoteRequestLine(const char* iData, size_t iSize);
   ssize_t ReadBuffered(char* oBuffer, size_t iSize);
   ssize_t Receive(char* oBuffer, size_t iSize);
   ssize_t WriteAll(const char* iData, size_t iSize);
@@ -66,7 +93,15 @@ private:
   SSL* const fTLS;
   const int fReadTimeout;
   const int fWriteTimeout;
+  const TRESTConnectionLimits fLimits;
   QByteArray fPendingReason;
+  QByteArray fRequestLine;
+  bool fRequestLineComplete = false;
+  // The end of the head's time, or the start of the body with the bytes read of it so far.
+  TClock::time_point fHeadDeadline = TClock::time_point::max();
+  bool fReadingBody = false;
+  TClock::time_point fBodyStart;
+  size_t fBodyBytes = 0;
   // cpp-httplib reads request heads byte by byte: they come from here, refilled one receive at a
   // time.
   char fReadBuffer[4096];

@@ -1,4 +1,5 @@
 #include "RESTTestClient.h"
+#include "RESTTestSockets.h"
 #include "RESTTestUsers.h"
 
 #include "Classes/Instance/TInstanceTest.h"
@@ -53,53 +54,6 @@ bool TLSHandshakeSucceeds(int iPort, int iMaxVersion) {
   }
   ::close(socket);
   return succeeded;
-}
-
-// Sends iPieces to the loopback port in order (stopping at the first that the server no longer
-// takes), optionally ends the sending side, and returns what the server answered until it closed.
-QByteArray RawHTTPExchange(int iPort, const QList<QByteArray>& iPieces, bool iEndSending) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(iPort));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  // Real time: the bound only keeps a broken server from hanging the test.
-  const timeval timeout{20, 0};
-  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  QByteArray answer;
-  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    bool sending = true;
-    for (const QByteArray& piece : iPieces) {
-      for (qsizetype sent = 0; sending && sent < piece.size();) {
-        const ssize_t result =
-            ::send(socket, piece.constData() + sent, static_cast<size_t>(piece.size() - sent), MSG_NOSIGNAL);
-        sending = result > 0;
-        sent += sending ? result : 0;
-      }
-    }
-    if (iEndSending) ::shutdown(socket, SHUT_WR);
-    char buffer[4096];
-    for (ssize_t received; (received = ::recv(socket, buffer, sizeof buffer, 0)) > 0;)
-      answer.append(buffer, received);
-  }
-  ::close(socket);
-  return answer;
-}
-
-// A connected loopback socket whose reads give up after 20 s (real time: the bound only keeps a
-// broken server from hanging the test); -1 when the connection failed.
-int ConnectLoopback(int iPort) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(iPort));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const timeval timeout{20, 0};
-  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return socket;
-  ::close(socket);
-  return -1;
 }
 
 }  // namespace
@@ -320,16 +274,16 @@ TEST_F(RESTServerIntegration, ActivationRefusesBadPortsAndFilesAndStaysInactive)
     TRESTServerSettings Settings;
   };
   const TCase cases[] = {
-      {"port in use", {smHTTP, fServer->BoundPort(), 0, {}, {}, {}, "127.0.0.1"}},
-      {"missing certificate", {smHTTPS, 0, 0, TempPath("none.pem"), TempPath("none.key"), {}, "127.0.0.1"}},
-      {"address not local", {smHTTP, 0, 0, {}, {}, {}, "192.0.2.1"}},
+      {"port in use", {smHTTP, fServer->BoundPort(), 0, {}, {}, {}, "127.0.0.1", {}}},
+      {"missing certificate", {smHTTPS, 0, 0, TempPath("none.pem"), TempPath("none.key"), {}, "127.0.0.1", {}}},
+      {"address not local", {smHTTP, 0, 0, {}, {}, {}, "192.0.2.1", {}}},
   };
   for (const TCase& c : cases) {
     second.SetSettings(c.Settings);
     EXPECT_THROW(second.SetActive(true), ERESTServerError) << c.What;
     EXPECT_FALSE(second.GetActive()) << c.What;
   }
-  second.SetSettings({smBoth, 0, 65536, {}, {}, {}, "127.0.0.1"});
+  second.SetSettings({smBoth, 0, 65536, {}, {}, {}, "127.0.0.1", {}});
   EXPECT_THROW(second.SetActive(true), ERangeError);
   EXPECT_FALSE(second.GetActive());
   // The running server was not disturbed.
@@ -375,58 +329,4 @@ TEST_F(RESTServerIntegration, RequestsBeyondTheSizeLimitsOrCutShortAreRefusedUnh
   // The server goes on serving.
   EXPECT_EQ(Get("/after").Status, 200);
   EXPECT_EQ(handled, 1);
-}
-
-TEST_F(RESTServerIntegration, ConnectionsBeyondTheThreadsAndTheirQueueAreClosedAtOnce) {
-  std::mutex gate;
-  std::condition_variable changed;
-  std::size_t blocked = 0;
-  bool released = false;
-  fOwner = [&](TRESTRequestInfo& iRequest, TRESTResponseInfo&) {
-    if (iRequest.Document != "/block") return;
-    std::unique_lock lock(gate);
-    ++blocked;
-    changed.notify_all();
-    changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
-  };
-  Start();
-  const int port = fServer->BoundPort();
-  std::vector<int> sockets;
-  const QByteArray request = "GET /block HTTP/1.1\r\nHost: x\r\n" + BearerHeader(fToken) + "\r\n\r\n";
-  for (std::size_t i = 0; i < TRESTListener::kMaxConnectionThreads; ++i) {
-    sockets.push_back(ConnectLoopback(port));
-    ASSERT_EQ(::send(sockets.back(), request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL),
-              request.size());
-  }
-  {
-    std::unique_lock lock(gate);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20),
-                                 [&] { return blocked == TRESTListener::kMaxConnectionThreads; }));
-  }
-  // Every thread is busy: these wait in the queue, the next one is closed without an answer.
-  for (std::size_t i = 0; i < TRESTListener::kMaxWaitingConnections; ++i)
-    sockets.push_back(ConnectLoopback(port));
-  const int refused = ConnectLoopback(port);
-  char byte;
-  EXPECT_EQ(::recv(refused, &byte, 1, 0), 0);
-  ::close(refused);
-
-  {
-    std::lock_guard lock(gate);
-    released = true;
-  }
-  changed.notify_all();
-  char head[12] = {};
-  EXPECT_EQ(::recv(sockets.front(), head, sizeof head, MSG_WAITALL), static_cast<ssize_t>(sizeof head));
-  EXPECT_EQ(QByteArray(head, sizeof head), "HTTP/1.1 200");
-  for (const int socket : sockets) ::close(socket);
-  // The closed connections hold their places in the queue until the threads take them; a request
-  // arriving before that is closed at once, one after it is answered.
-  int status = 0;
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-       status != 200 && std::chrono::steady_clock::now() < deadline;)
-    status = Get("/after").Status;
-  EXPECT_EQ(status, 200);
-  // The handlers still returning use this test's mutex and condition: the server's threads end first.
-  fServer.reset();
 }
