@@ -20,7 +20,8 @@ constexpr const char kRESTServerAuthPathPrefix[] = "/auth";
 constexpr const char kRESTServerAnyAddress[] = "0.0.0.0";
 
 void CheckRESTServerPort(int iPort) {
-  if (iPort < 0 || iPort > 65535) throw ERangeError(FormatText(Translate("Port number out of range: %d"), {iPort}));
+  if (iPort < 0 || iPort > 65535)
+    throw ERangeError(FormatText(Translate("Port number out of range: %d"), {iPort}));
 }
 
 // The credentials of an Authorization header: a token after the scheme written exactly "Bearer"
@@ -83,15 +84,20 @@ void TBaseRESTServer::SetActive(bool iActive) {
   const auto handler = [this](TRESTRequestInfo& ioRequest, TRESTResponseInfo& oResponse) {
     HandleRequest(ioRequest, oResponse);
   };
+  const auto libraryResponse = [this](const TRESTRequestInfo& iRequest, int iStatus) {
+    LogRequest(iRequest, QString(), iStatus);
+  };
   try {
     if (plain) {
-      fPlainListener = std::make_unique<TRESTListener>(nullptr, ServerSoftware(), fSettings.Limits, handler);
+      fPlainListener = std::make_unique<TRESTListener>(nullptr, ServerSoftware(), fSettings.Limits, handler,
+                                                       libraryResponse);
       fBoundPort = fPlainListener->Start(address, fSettings.Port);
     }
     if (tls) {
       auto context = std::make_shared<TRESTTLSContext>(fSettings.SSLCertificateFile, fSettings.SSLKeyFile,
                                                        fSettings.SSLRootCertificateFile);
-      fTLSListener = std::make_unique<TRESTListener>(std::move(context), ServerSoftware(), fSettings.Limits, handler);
+      fTLSListener = std::make_unique<TRESTListener>(std::move(context), ServerSoftware(), fSettings.Limits,
+                                                     handler, libraryResponse);
       fBoundSSLPort = fTLSListener->Start(address, fSettings.SSLPort);
     }
   } catch (...) {
@@ -152,16 +158,19 @@ void TBaseRESTServer::HandleRequest(TRESTRequestInfo& ioRequest, TRESTResponseIn
     oResponse.ContentText = QString::fromUtf8(error.what());
   }
 
-  if (fOnLogRequest) {
-    TRESTAccessLogEntry entry;
-    entry.RemoteIP = ioRequest.RemoteIP;
-    entry.UserName = authenticated ? authInfo.UserName : QString();
-    entry.Time = Clock().Now();
-    entry.UTCOffsetSeconds = LocalUTCOffsetSeconds(LocalDateTimeToUnixMSecs(entry.Time));
-    entry.RequestLine = ioRequest.RequestLine;
-    entry.Status = oResponse.ResponseNo;
-    entry.UserAgent = ioRequest.UserAgent();
-    fOnLogRequest(FormatAccessLogLine(entry));
-  }
+  LogRequest(ioRequest, authenticated ? authInfo.UserName : QString(), oResponse.ResponseNo);
   if (oResponse.ResponseNo == 500 && fOnLogError) fOnLogError(oResponse.ContentText);
+}
+
+void TBaseRESTServer::LogRequest(const TRESTRequestInfo& iRequest, const QString& iUserName, int iStatus) {
+  if (!fOnLogRequest) return;
+  TRESTAccessLogEntry entry;
+  entry.RemoteIP = iRequest.RemoteIP;
+  entry.UserName = iUserName;
+  entry.Time = Clock().Now();
+  entry.UTCOffsetSeconds = LocalUTCOffsetSeconds(LocalDateTimeToUnixMSecs(entry.Time));
+  entry.RequestLine = iRequest.RequestLine;
+  entry.Status = iStatus;
+  entry.UserAgent = iRequest.UserAgent();
+  fOnLogRequest(FormatAccessLogLine(entry));
 }

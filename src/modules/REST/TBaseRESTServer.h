@@ -36,8 +36,8 @@ struct TRESTServerSettings {
 // The program's HTTP and HTTPS server: plain, TLS (1.2 or newer) or both listeners; every request
 // of every method is authenticated by the auth manager of the server's scope (which answers the
 // token endpoint "/auth/token" and refusals itself) and handed to the owner; escaped errors become
-// status 500; every request gives one access-log line. Each connection is served on a thread of
-// its own ("REST <port>"), several at once: the events are called there.
+// status 500; every request gives one access-log line, also one that the HTTP library answered itself. Each
+// connection is served on a thread of its own ("REST <port>"), several at once: the events are called there.
 class TBaseRESTServer {
 public:
   using TLogRequestEvent = std::function<void(const QString& iMessage)>;
@@ -87,6 +87,8 @@ public:
 
 private:
   void Deactivate();
+  // One access-log line; iUserName is empty for a request that was not authenticated.
+  void LogRequest(const TRESTRequestInfo& iRequest, const QString& iUserName, int iStatus);
 
   const Ref<IInstanceData> fInstance;
   const QString fScope;

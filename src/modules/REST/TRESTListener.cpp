@@ -53,11 +53,13 @@ QByteArray ListenerHeaderValue(const QString& iValue) {
 }  // namespace
 
 TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QString& iServerSoftware,
-                             const TRESTConnectionLimits& iLimits, THandler iHandler)
+                             const TRESTConnectionLimits& iLimits, THandler iHandler,
+                             TLibraryResponseEvent iOnLibraryResponse)
     : fTLS(std::move(iTLS)),
       fLimits(iLimits),
       fServerSoftware(ListenerHeaderValue(iServerSoftware)),
-      fHandler(std::move(iHandler)) {
+      fHandler(std::move(iHandler)),
+      fOnLibraryResponse(std::move(iOnLibraryResponse)) {
   const auto plain = [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
     HandleRequest(iRequest, oResponse, iRequest.body);
   };
@@ -82,12 +84,30 @@ TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QStrin
       oResponse.status = 400;
     if (TRESTSocketStream* stream = TRESTSocketStream::Current()) stream->SetCloseAfterResponse();
   };
-  Get(".*", plain);
-  Options(".*", plain);
-  Post(".*", reading);
-  Put(".*", reading);
-  Patch(".*", reading);
-  Delete(".*", reading);
+  // Every path, control characters included ("." takes no line end).
+  static const std::string kEveryPath = "[\\s\\S]*";
+  Get(kEveryPath, plain);
+  Options(kEveryPath, plain);
+  Post(kEveryPath, reading);
+  Put(kEveryPath, reading);
+  Patch(kEveryPath, reading);
+  Delete(kEveryPath, reading);
+  // cpp-httplib asks this of every response with an error status before it writes it.
+  set_error_handler(
+      HandlerWithResponse([this](const httplib::Request& iRequest, httplib::Response& ioResponse) {
+        TRESTSocketStream* stream = TRESTSocketStream::Current();
+        if (stream && !stream->RequestHandled()) {
+          // What follows a request that could not be read is no request.
+          stream->SetCloseAfterResponse();
+          if (fOnLibraryResponse) {
+            TRESTRequestInfo request = RequestInfo(iRequest);
+            request.RequestLine = QString::fromUtf8(stream->RequestLine());
+            request.RemoteIP = QString::fromStdString(TRESTSocketStream::PeerAddress(stream->socket()));
+            fOnLibraryResponse(request, ioResponse.status);
+          }
+        }
+        return HandlerResponse::Unhandled;
+      }));
   set_payload_max_length(kMaxBodyBytes);
   set_keep_alive_max_count(kKeepAliveMaxRequests);
   // Head and body go out in two writes: without this Nagle's algorithm holds the body back until
@@ -111,9 +131,9 @@ int TRESTListener::Start(const QString& iAddress, int iPort) {
   errno = 0;
   const int port = iPort == 0 ? bind_to_any_port(address) : (bind_to_port(address, iPort) ? iPort : -1);
   if (port < 0)
-    throw ERESTServerError(FormatText(Translate("Could not bind to %s:%d: %s"),
-                                      {iAddress, iPort,
-                                       QString::fromLocal8Bit(std::strerror(errno ? errno : EADDRNOTAVAIL))}));
+    throw ERESTServerError(
+        FormatText(Translate("Could not bind to %s:%d: %s"),
+                   {iAddress, iPort, QString::fromLocal8Bit(std::strerror(errno ? errno : EADDRNOTAVAIL))}));
   // cpp-httplib listens with a backlog of 5: clients that connect at once beyond it wait a second
   // for their retry. Listening again on the bound socket only enlarges the queue.
   ::listen(svr_sock_, kListenBacklog);
@@ -240,8 +260,7 @@ void TRESTListener::ServeConnection(int iSocket) {
   }
 }
 
-void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
-                                  const std::string& iBody) {
+TRESTRequestInfo TRESTListener::RequestInfo(const httplib::Request& iRequest) {
   TRESTRequestInfo request;
   request.Method = QString::fromStdString(iRequest.method);
   request.Document = QString::fromUtf8(iRequest.path);
@@ -259,6 +278,13 @@ void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Res
       headerValue = QByteArray::fromStdString(iRequest.get_header_value(kListenerHiddenContentType));
     request.Headers.append({QByteArray::fromStdString(name), headerValue});
   }
+  return request;
+}
+
+void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
+                                  const std::string& iBody) {
+  if (TRESTSocketStream* stream = TRESTSocketStream::Current()) stream->SetRequestHandled();
+  TRESTRequestInfo request = RequestInfo(iRequest);
   request.Body = QByteArray::fromStdString(iBody);
 
   TRESTResponseInfo response;

@@ -27,10 +27,14 @@ class TRESTTLSContext;
 class TRESTListener : public httplib::Server {
 public:
   using THandler = std::function<void(TRESTRequestInfo& ioRequest, TRESTResponseInfo& oResponse)>;
+  // Told of every response that cpp-httplib gave itself, without the handler: a request it could
+  // not parse, or one too large or cut short. The request holds what was read of it.
+  using TLibraryResponseEvent = std::function<void(const TRESTRequestInfo& iRequest, int iStatus)>;
 
   // iTLS is null for plain HTTP. iServerSoftware is the Server header of every response.
   TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QString& iServerSoftware,
-                const TRESTConnectionLimits& iLimits, THandler iHandler);
+                const TRESTConnectionLimits& iLimits, THandler iHandler,
+                TLibraryResponseEvent iOnLibraryResponse);
   ~TRESTListener() override;
 
   // Binds iAddress:iPort (0 picks a free port) and starts accepting on a thread of its own,
@@ -60,12 +64,14 @@ private:
   void HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
                      const std::string& iBody);
   void TrackSocket(int iSocket, bool iOpen);
+  static TRESTRequestInfo RequestInfo(const httplib::Request& iRequest);
 
   QString fThreadName;
   const std::shared_ptr<TRESTTLSContext> fTLS;
   const TRESTConnectionLimits fLimits;
   const QByteArray fServerSoftware;
   const THandler fHandler;
+  const TLibraryResponseEvent fOnLibraryResponse;
   std::unique_ptr<TRESTConnectionPool> fPool;
   std::thread fAcceptThread;
   // Wakes the accept loop when the listener stops.

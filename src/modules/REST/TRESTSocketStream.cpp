@@ -85,8 +85,8 @@ bool TRESTSocketStream::AcceptTLS() {
 int TRESTSocketStream::ReadWaitMSecs() const {
   TClock::time_point deadline = fHeadDeadline;
   if (fReadingBody) {
-    const auto rateAllowance = std::chrono::milliseconds(
-        fBodyBytes * 1000 / std::max<size_t>(fLimits.MinBodyBytesPerSecond, 1));
+    const auto rateAllowance =
+        std::chrono::milliseconds(fBodyBytes * 1000 / std::max<size_t>(fLimits.MinBodyBytesPerSecond, 1));
     deadline = fBodyStart + std::chrono::milliseconds(fLimits.BodyGraceMSecs) + rateAllowance;
   }
   if (deadline == TClock::time_point::max()) return fReadTimeout;
@@ -131,6 +131,7 @@ void TRESTSocketStream::BeginRequest(size_t iHeadLimit, size_t iBodyLimit) {
   fBodyLimit = iBodyLimit;
   fRequestLine.clear();
   fRequestLineComplete = false;
+  fRequestHandled = false;
   fHeadDeadline = TClock::now() + std::chrono::milliseconds(fLimits.HeadTimeoutMSecs);
   fReadingBody = false;
 }
@@ -145,7 +146,8 @@ void TRESTSocketStream::EndRequestHead() {
 void TRESTSocketStream::NoteRequestLine(const char* iData, size_t iSize) {
   const QByteArrayView data(iData, static_cast<qsizetype>(iSize));
   const qsizetype end = data.indexOf('\n');
-  fRequestLine.append(data.first(std::min(end < 0 ? data.size() : end, kMaxRequestLineBytes - fRequestLine.size())));
+  fRequestLine.append(
+      data.first(std::min(end < 0 ? data.size() : end, kMaxRequestLineBytes - fRequestLine.size())));
   if (end < 0) return;
   fRequestLineComplete = true;
   if (fRequestLine.endsWith('\r')) fRequestLine.chop(1);

@@ -52,6 +52,11 @@ public:
   // writes; empty keeps the standard phrase.
   void SetPendingReasonPhrase(const QByteArray& iReason) { fPendingReason = iReason; }
 
+  // Whether the current request reached the listener's handler; a response to one that did not is
+  // the HTTP library's own (a request it could not parse or route).
+  void SetRequestHandled() { fRequestHandled = true; }
+  bool RequestHandled() const { return fRequestHandled; }
+
   // The request line of the current request as received (without its line end), as far as it came.
   const QByteArray& RequestLine() const { return fRequestLine; }
 
@@ -111,6 +116,7 @@ private:
   // Bytes the current part of the request (head or body) may still read.
   size_t fReadBudget = SIZE_MAX;
   bool fCloseAfterResponse = false;
+  bool fRequestHandled = false;
 
   static thread_local TRESTSocketStream* sCurrent;
 };

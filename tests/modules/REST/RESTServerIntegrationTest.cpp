@@ -181,6 +181,34 @@ TEST_F(RESTServerIntegration, EveryRequestGivesOneAccessLogLine) {
                .arg(zone)}));
 }
 
+TEST_F(RESTServerIntegration, RequestsTheHTTPLibraryAnswersItselfAreLoggedToo) {
+  Start();
+  const QByteArray auth = BearerHeader(fToken) + "\r\n";
+  struct TCase {
+    QByteArray Request;
+    QByteArray Status;
+    // The request line and status as the access log shows them.
+    QString Logged;
+  };
+  const TCase cases[] = {
+      {"GET /a%0Ab%01 HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n", "200", "\"GET /a%0Ab%01 HTTP/1.1\" 200"},
+      {"BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n", "400", "\"BREW /pot HTTP/1.1\" 400"},
+      {"GET /x\x01y HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n", "200", "\"GET /x?y HTTP/1.1\" 200"},
+      {"NOT-HTTP\r\nHost: x\r\n\r\n", "400", "\"NOT-HTTP\" 400"},
+      {"POST /big HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n" + auth + "\r\n", "413",
+       "\"POST /big HTTP/1.1\" 413"},
+  };
+  for (const TCase& c : cases) {
+    const QByteArray answer = RawHTTPExchange(fServer->BoundPort(), {c.Request}, true);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + c.Status))
+        << c.Request.constData() << answer.left(40).constData();
+    const QStringList lines = AccessLog().filter(c.Logged);
+    EXPECT_EQ(lines.size(), 1) << qPrintable(c.Logged) << qPrintable(AccessLog().join('\n'));
+    for (const QString& line : lines) EXPECT_TRUE(line.startsWith("127.0.0.1 - ")) << qPrintable(line);
+  }
+  EXPECT_EQ(AccessLog().size(), std::size(cases));
+}
+
 TEST_F(RESTServerIntegration, ErrorsBecomeStatus500AndNoTextCanInjectAHeader) {
   fOwner = [](TRESTRequestInfo& iRequest, TRESTResponseInfo& oResponse) {
     if (iRequest.Document == "/reason") {
@@ -275,7 +303,8 @@ TEST_F(RESTServerIntegration, ActivationRefusesBadPortsAndFilesAndStaysInactive)
   };
   const TCase cases[] = {
       {"port in use", {smHTTP, fServer->BoundPort(), 0, {}, {}, {}, "127.0.0.1", {}}},
-      {"missing certificate", {smHTTPS, 0, 0, TempPath("none.pem"), TempPath("none.key"), {}, "127.0.0.1", {}}},
+      {"missing certificate",
+       {smHTTPS, 0, 0, TempPath("none.pem"), TempPath("none.key"), {}, "127.0.0.1", {}}},
       {"address not local", {smHTTP, 0, 0, {}, {}, {}, "192.0.2.1", {}}},
   };
   for (const TCase& c : cases) {

@@ -31,7 +31,8 @@ constexpr auto kStateBound = std::chrono::seconds(60);
 // Sends one byte after another, as a slow or hostile client does, until the server closes the
 // connection (true) or the bound passes (false). What the server answers before is read away.
 bool TrickleUntilClosed(int iSocket) {
-  for (const auto bound = std::chrono::steady_clock::now() + kStateBound; std::chrono::steady_clock::now() < bound;) {
+  for (const auto bound = std::chrono::steady_clock::now() + kStateBound;
+       std::chrono::steady_clock::now() < bound;) {
     char buffer[512];
     const ssize_t received = ::recv(iSocket, buffer, sizeof buffer, MSG_DONTWAIT);
     if (received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
@@ -58,7 +59,8 @@ QByteArray ReceiveResponse(int iSocket, const QByteArray& iBodyEnd) {
 bool OneIsClosed(const std::vector<int>& iSockets) {
   std::vector<pollfd> entries;
   for (const int socket : iSockets) entries.push_back({socket, POLLIN, 0});
-  if (::poll(entries.data(), entries.size(), static_cast<int>(std::chrono::milliseconds(kStateBound).count())) <= 0)
+  if (::poll(entries.data(), entries.size(),
+             static_cast<int>(std::chrono::milliseconds(kStateBound).count())) <= 0)
     return false;
   for (const pollfd& entry : entries) {
     char byte;
