@@ -7,6 +7,7 @@
 #include "modules/Playout/IPlayerControl.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/FormAttributes.h"
+#include "GUI/SliderThumbLength.h"
 #include "GUI/TALButton.h"
 #include "GUI/TDockLayout.h"
 #include "GUI/TPngImageList.h"
@@ -26,6 +27,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -314,6 +316,8 @@ void TBasePlayerForm::RestackBottomParts() {
   pnlButtons->resize(pnlButtons->width(), fButtonSize);
   pnlPeakmeter->resize(26, pnlPeakmeter->height());
   tbVolume->resize(fVolumeSliderWidth, tbVolume->height());
+  SetSliderThumbLength(*tbVolume, fVolumeSliderThumbWidth >= 0 ? fVolumeSliderThumbWidth
+                                                                : std::max(1, fVolumeSliderWidth - 15));
   if (waveform) inner->AddWidget(pnlWaveform, dsBottom, QMargins(1, fWaveformMargin, 1, 1));
   if (progressBar) inner->AddWidget(pbProgressBar, dsBottom, QMargins(1, fProgressBarMargin, 1, 1));
   if (buttons) inner->AddWidget(pnlButtons, dsBottom);

@@ -215,6 +215,8 @@ private:
   int fProgressBarMargin = 1;
   int fWaveformHeight = 40;
   int fVolumeSliderWidth = 35;
+  // The thumb's length; below 0: the slider's width less 15.
+  int fVolumeSliderThumbWidth = -1;
   int fWaveformMargin = 1;
   // The change bits of the player's last "CHANGE", which comes just before its "PLAYERCONTROL_CHANGE".
   std::uint32_t fLastChangeBits = 0;

@@ -87,6 +87,7 @@ void TBasePlayerForm::LoadSkin(const QStringList& iSections) {
   fWaveformHeight = readInteger("WaveformHeight", fWaveformHeight);
   fWaveformMargin = readInteger("WaveformMargin", fWaveformMargin);
   fVolumeSliderWidth = readInteger("VolumeSliderWidth", fVolumeSliderWidth);
+  fVolumeSliderThumbWidth = readInteger("VolumeSliderThumbWidth", fVolumeSliderThumbWidth);
   fCustomLayoutFile = config.ReadStringEx(kSkinCategory, iSections, QStringLiteral("XMLLayout"), fCustomLayoutFile);
   if (fWaveformDisplay) fWaveformDisplay->LoadSkin(config, kSkinCategory, iSections, QStringLiteral("Waveform"));
   RestackBottomParts();

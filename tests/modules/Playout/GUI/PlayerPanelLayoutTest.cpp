@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QSlider>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "<Object Name=\"Title\" Align=\"Top\"/></Container></Panel>",
                     false, 0}),
     [](const ::testing::TestParamInfo<TLayoutCase>& iInfo) { return std::string(iInfo.param.Name); });
+
+// The volume slider's thumb is as long as the skin says, by default its width less 15.
+struct TThumbCase {
+  const char* Name;
+  const char* Width;
+  const char* ThumbWidth;
+  int Length;
+};
+
+class PlayerPanelThumbGui : public TPlayerPanelTest, public ::testing::WithParamInterface<TThumbCase> {};
+
+TEST_P(PlayerPanelThumbGui, TheVolumeThumbFollowsTheSkin) {
+  const TThumbCase& c = GetParam();
+  CreatePanel([&](IConfiguration& ioConfig) {
+    if (c.Width)
+      ioConfig.WriteString(QStringLiteral("skin"), kPanelSection, QStringLiteral("VolumeSliderWidth"),
+                           QString::fromLatin1(c.Width));
+    if (c.ThumbWidth)
+      ioConfig.WriteString(QStringLiteral("skin"), kPanelSection, QStringLiteral("VolumeSliderThumbWidth"),
+                           QString::fromLatin1(c.ThumbWidth));
+  });
+  QSlider* slider = fPanel->VolumeSlider();
+  EXPECT_EQ(slider->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, slider), c.Length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, PlayerPanelThumbGui,
+                         ::testing::Values(TThumbCase{"Default", nullptr, nullptr, 20},
+                                           TThumbCase{"WiderSlider", "45", nullptr, 30},
+                                           TThumbCase{"OwnLength", "45", "12", 12},
+                                           TThumbCase{"NarrowSlider", "10", nullptr, 1}),
+                         [](const ::testing::TestParamInfo<TThumbCase>& iInfo) { return std::string(iInfo.param.Name); });
 
 class PlayerPanelLayoutExampleGui : public TPlayerPanelTest {};
 
