@@ -107,8 +107,9 @@ void TBasePlayerForm::CreateControls() {
   lblState = makeLabel(pnlMain);
   lblTime = makeLabel(pnlMain);
   for (QLabel* label : {lblName, lblState, lblTime}) label->hide();
-  // The time label passes its presses to the status line's handler.
+  // The time label takes its presses (eventFilter).
   lblTime->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  lblTime->installEventFilter(this);
   // The status line and the progress bar paint every pixel themselves, so that their ten repaints a
   // second do not repaint the panels beneath them.
   pbStatus = new TPlayerPaintBox(pnlInner);

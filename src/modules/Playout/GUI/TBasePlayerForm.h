@@ -131,6 +131,8 @@ protected:
   void dragMoveEvent(QDragMoveEvent* iEvent) override;
   void dropEvent(QDropEvent* iEvent) override;
   void mousePressEvent(QMouseEvent* iEvent) override;
+  // The time label of an XML layout: its presses change the time's mode as on the status line.
+  bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
 
   void NotifyAppearanceChanged();
   void LogPropertiesDialogMissing();
@@ -179,6 +181,7 @@ private:
   void pbStatusMouseDown(QMouseEvent* iEvent);
   void pbStatusClick();
   void pbStatusDblClick();
+  void lblTimeMouseDown(QMouseEvent* iEvent);
   void pnlMainMouseDown(QMouseEvent* iEvent);
   void WaveformMouseDown(QMouseEvent* iEvent);
   TTimeValue WaveformGetPosition();

@@ -104,6 +104,34 @@ void TBasePlayerForm::pbStatusMouseDown(QMouseEvent* iEvent) {
   if (!fTimeClicked) pnlMainMouseDown(iEvent);
 }
 
+void TBasePlayerForm::lblTimeMouseDown(QMouseEvent* iEvent) {
+  // The label shows the time alone, so the whole label is the time: the status line's rectangle
+  // of its time text says nothing about where the label sits.
+  const bool shift = iEvent->modifiers().testFlag(Qt::ShiftModifier);
+  fTimeClicked = iEvent->button() == Qt::LeftButton && (fClickCommand == pcNone || shift);
+  if (!fTimeClicked) pnlMainMouseDown(iEvent);
+}
+
+bool TBasePlayerForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
+  if (iWatched != lblTime) return TBaseInstanceForm::eventFilter(iWatched, iEvent);
+  switch (iEvent->type()) {
+    case QEvent::MouseButtonPress:
+      lblTimeMouseDown(static_cast<QMouseEvent*>(iEvent));
+      return true;
+    case QEvent::MouseButtonRelease: {
+      const auto* release = static_cast<QMouseEvent*>(iEvent);
+      if (release->button() == Qt::LeftButton && lblTime->rect().contains(release->position().toPoint()))
+        pbStatusClick();
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (static_cast<QMouseEvent*>(iEvent)->button() == Qt::LeftButton) pbStatusDblClick();
+      return true;
+    default:
+      return TBaseInstanceForm::eventFilter(iWatched, iEvent);
+  }
+}
+
 void TBasePlayerForm::pbStatusClick() {
   if (!fTimeClicked) return;
   switch (fDisplayMode) {

@@ -12,6 +12,7 @@
 #include "Classes/Instance/IRemoteController.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -128,6 +129,26 @@ TEST_F(PlayerPanelGui, AClickOnTheTimeOfALoadedPlayerShowsTheNextModeAtOnce) {
   EXPECT_EQ(fPanel->DisplayMode(), dmElapsed);
   EXPECT_TRUE(timeText().startsWith(u'+')) << timeText().toStdString();
   EXPECT_NE(fPanel->StatusLine()->grab().toImage(), before);
+}
+
+// In an XML layout the time has a label of its own, which takes the presses the status line does.
+TEST_F(PlayerPanelGui, TheTimeLabelOfALayoutChangesTheTimesMode) {
+  CreatePanel([&](IConfiguration& ioConfig) {
+    ioConfig.WriteString(kSkin, kOwnSection, QStringLiteral("XMLLayout"), TempPath(QStringLiteral("panel.xml")));
+    QFile file(TempPath(QStringLiteral("panel.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Panel Height=\"60\"><Object Name=\"Title\" Align=\"Top\"/><Object Name=\"Time\" Align=\"Client\"/></Panel>");
+  });
+  ASSERT_TRUE(fPanel->CustomLayout());
+  Load(IndexItem("Song", 12));
+  QWidget& time = *fPanel->NamedPart(QStringLiteral("Time"));
+  ASSERT_TRUE(time.isVisible());
+  Press(time, time.rect().center());
+  EXPECT_EQ(fPanel->DisplayMode(), dmElapsed);
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, time.rect().center(), time.mapToGlobal(time.rect().center()),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&time, &doubleClick);
+  EXPECT_EQ(fPanel->DisplayMode(), dmBacktime);
 }
 
 // A left click on the time runs the click command; with Shift held it changes the time's mode.
