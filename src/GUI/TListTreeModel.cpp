@@ -43,6 +43,7 @@ void TListTreeModel::DeleteNode(TListTreeNode* iNode) {
   TListTreeNode& parent = *iNode->Parent;
   const int row = iNode->Row();
   beginRemoveRows(IndexOf(&parent), row, row);
+  NotifyFreed(*iNode);
   // The row's item and metadata go with it.
   parent.Children.erase(parent.Children.begin() + row);
   parent.fRowsValid = false;
@@ -51,9 +52,15 @@ void TListTreeModel::DeleteNode(TListTreeNode* iNode) {
 
 void TListTreeModel::Clear() {
   beginResetModel();
+  for (auto& child : fRoot.Children) NotifyFreed(*child);
   fRoot.Children.clear();
   fRoot.fRowsValid = true;
   endResetModel();
+}
+
+void TListTreeModel::NotifyFreed(TListTreeNode& ioNode) {
+  for (auto& child : ioNode.Children) NotifyFreed(*child);
+  fClient.NodeFreed(ioNode);
 }
 
 void TListTreeModel::NodeChanged(const TListTreeNode* iNode) {

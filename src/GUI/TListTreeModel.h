@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+// What a view keeps with its rows beside item and metadata (its own record, freed with the row).
+struct TListTreeNodeExtra {
+  virtual ~TListTreeNodeExtra() = default;
+};
+
 // One row of a list view: a list item with its metadata (kind 1), or a row of another kind that a
 // view adds itself. A row keeps its identity while it shows the same item, so selection, focus and
 // scroll position stay with it.
@@ -19,6 +24,7 @@ struct TListTreeNode {
   Ref<IInterface> Metadata;
   Qt::CheckState Check = Qt::Unchecked;
   bool Hidden = false;
+  std::unique_ptr<TListTreeNodeExtra> Extra;
 
   TListTreeNode* Parent = nullptr;
   std::vector<std::unique_ptr<TListTreeNode>> Children;
@@ -39,6 +45,9 @@ public:
   virtual Qt::ItemFlags NodeFlags(const TListTreeNode& iNode, int iColumn) = 0;
   // Negative, 0 or positive as the first row sorts before, with or after the second.
   virtual int CompareNodes(const TListTreeNode& iFirst, const TListTreeNode& iSecond, int iColumn) = 0;
+  // A row is about to be freed (each row of a removed subtree, children first); not called when
+  // the model itself is destroyed.
+  virtual void NodeFreed(TListTreeNode&) {}
 
 protected:
   ~TListTreeModelClient() = default;
@@ -77,6 +86,7 @@ public:
   void sort(int iColumn, Qt::SortOrder iOrder) override;
 
 private:
+  void NotifyFreed(TListTreeNode& ioNode);
   void SortChildren(TListTreeNode& ioParent, int iColumn, Qt::SortOrder iOrder);
 
   TListTreeModelClient& fClient;

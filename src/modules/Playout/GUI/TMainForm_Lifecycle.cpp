@@ -8,7 +8,7 @@
 #include "GUI/MessageDialogs.h"
 #include "GUI/StartupErrors.h"
 #include "GUI/TAboutForm.h"
-#include "GUI/TObservableListTreeView.h"
+#include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 #include "GUI/TPasswordCheckForm.h"
 #include "GUI/TSystemLogViewerForm.h"
 #include "GUI/TaskbarIcon.h"
@@ -73,8 +73,11 @@ void TMainForm::ConnectToolbarActions() {
   });
   connect(ToolbarAction(QStringLiteral("tbDelete")), &QAction::triggered, this, [this] {
     for (QWidget* window : fPlaybackForm) {
-      TObservableListTreeView* view = static_cast<TPlaylistStandInForm*>(window)->View();
-      if (view->hasFocus()) return view->DeleteSelectedWithConfirmation();
+      TPlaybackTreeView* view = static_cast<TPlaylistStandInForm*>(window)->View();
+      if (view->hasFocus()) {
+        view->DeleteSelectedItems();
+        return;
+      }
     }
     fInstance->GetLogger()->SystemLog(lcWarning, Translate("Delete: no playlist has the focus"), true);
   });

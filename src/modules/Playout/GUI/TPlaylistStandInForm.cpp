@@ -1,50 +1,20 @@
 #include "modules/Playout/GUI/TPlaylistStandInForm.h"
 
-#include "GUI/TListTreeModel.h"
-#include "GUI/TObservableListTreeView.h"
+#include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "Actions/IPlaybackControl.h"
 #include "Actions/IPlayoutInstance.h"
-#include "Playlist/IPlaylistItem.h"
-#include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Classes/Base/FormatText.h"
-#include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMainThreadMessageQueue.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-enum TStandInColumn : int { scState, scTitle, scArtist, scDuration };
-
-// The list view on a playlist, whose changes carry the playlist's own message names.
-class TPlaylistStandInView : public TObservableListTreeView {
-public:
-  using TObservableListTreeView::TObservableListTreeView;
-
-protected:
-  void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) override {
-    TObservableListTreeView::DoProcessMessageEx(iMessage, iRemaining, iIsLast);
-    const QString type = iMessage->GetMessageType();
-    if (type == QLatin1String("PLAYLIST_CHANGE"))
-      fPlaylistChanged = true;
-    else if (type.startsWith(QLatin1String("PLAYLIST_")))
-      viewport()->update();
-    if (iIsLast && fPlaylistChanged) {
-      fPlaylistChanged = false;
-      SyncWithList();
-    }
-  }
-
-private:
-  bool fPlaylistChanged = false;
-};
 
 QPushButton* AutomationButton(QWidget* iParent, const QString& iCaption) {
   auto* button = new QPushButton(iCaption, iParent);
@@ -83,14 +53,7 @@ TPlaylistStandInForm::TPlaylistStandInForm(const Ref<IPlayoutInstance>& iInstanc
   for (QPushButton* button : {fAutomation, fPlay, fStop, fNext}) buttons->addWidget(button);
   layout->addLayout(buttons);
 
-  fView = new TPlaylistStandInView(this, fInstance);
-  fView->Model().SetColumns(
-      {Translate("State"), Translate("Title"), Translate("Artist"), Translate("Duration")});
-  fView->OnGetText = [this](const Ref<IInterface>& iItem, int iColumn) { return CellText(iItem, iColumn); };
-  fView->SetDeleteConfirmation(true);
-  fView->header()->setStretchLastSection(false);
-  fView->header()->setSectionResizeMode(scTitle, QHeaderView::Stretch);
-  fView->SetList(fControl);
+  fView = new TPlaybackTreeView(this, fControl, fInstance);
   layout->addWidget(fView, 1);
 
   connect(fAutomation, &QPushButton::clicked, this,
@@ -137,24 +100,4 @@ void TPlaylistStandInForm::UpdateButtons() {
   fPlay->setStyleSheet(automation && fControl->GetAutomationPlaying()
                            ? QStringLiteral("background-color: #c62828; color: white;")
                            : QString());
-}
-
-QString TPlaylistStandInForm::CellText(const Ref<IInterface>& iInterface, int iColumn) {
-  const Ref<IPlaylistItem> item = Supports<IPlaylistItem>(iInterface);
-  if (!item) return {};
-  switch (iColumn) {
-    case scState: {
-      const int player = fControl->GetPlayerOfItem(item);
-      if (player < 0) return {};
-      return fControl->GetPlayer(player)->GetCaption();
-    }
-    case scTitle:
-      return item->GetTitle();
-    case scArtist:
-      return item->GetArtist();
-    case scDuration:
-      return FormatDuration(QStringLiteral("nn:ss"), false, item->GetDuration());
-    default:
-      return {};
-  }
 }

@@ -12,28 +12,26 @@ class IPlayoutInstance;
 class QLabel;
 class QPushButton;
 class TMessageQueue;
-class TObservableListTreeView;
+class TPlaybackTreeView;
 
-// The window of one playlist until the playlist view comes: the playlist's caption, its items with
-// their state in a list view that follows the playlist, and the automation buttons ASSIST/AUTO,
-// PLAY, STOP and NEXT. Main thread.
+// The window of one playlist until its control bar comes: the playlist's caption, the playlist
+// view, and the automation buttons ASSIST/AUTO, PLAY, STOP and NEXT. Main thread.
 class TPlaylistStandInForm : public QWidget {
 public:
   TPlaylistStandInForm(const Ref<IPlayoutInstance>& iInstance, const Ref<IPlaybackControl>& iControl);
   ~TPlaylistStandInForm() override;
 
-  TObservableListTreeView* View() const { return fView; }
+  TPlaybackTreeView* View() const { return fView; }
   // The button of "ASSIST/AUTO", "PLAY", "STOP" or "NEXT".
   QPushButton* Button(const QString& iCaption) const;
 
 private:
   void UpdateButtons();
-  QString CellText(const Ref<IInterface>& iItem, int iColumn);
 
   const Ref<IPlayoutInstance> fInstance;
   const Ref<IPlaybackControl> fControl;
   std::unique_ptr<TMessageQueue> fMessageQueue;
-  TObservableListTreeView* fView = nullptr;
+  TPlaybackTreeView* fView = nullptr;
   QLabel* fCaption = nullptr;
   QPushButton* fAutomation = nullptr;
   QPushButton* fPlay = nullptr;

@@ -9,7 +9,7 @@
 #include "Playlist/IPlaylistItem.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "GUI/SkinCategory.h"
-#include "GUI/TObservableListTreeView.h"
+#include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/InstanceTools.h"
 

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "modules/Playout/GUI/PlaybackTreeView/PlaylistNodeData.h"
+
+#include "GUI/ListTreeSync.h"
+#include "GUI/ProgressBarDrawing.h"
+#include "GUI/TListTreeModel.h"
+
+#include "Classes/Base/TDateTime.h"
+#include "Classes/Formats/TrevalonGUITypes.h"
+
+#include <QFont>
+#include <QStringList>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class IBaseMessage;
+class IInstanceData;
+class IPlaybackControl;
+class IPlaylist;
+class IStrings;
+class QMenu;
+class QTimer;
+class TMessageQueue;
+class TSimpleThread;
+
+// The columns of a playlist view before the attribute columns.
+enum TPlaybackTreeColumn : int { pcTime, pcTitle, pcDuration, pcRamp, pcEnd, pcLink, pcFirstAttribute };
+
+// The multi-column tree of one playlist of the playout (a playback control): a row per item with
+// the state of the players that hold it, start times, durations, ramps, links, attributes,
+// comments and progress bars; under containers their items, under region containers a row per
+// region, and before an item that starts after a gap an underrun row. The rows follow the playback
+// control, its players and its items through the view's main-thread message queue; structural
+// changes are mirrored once per batch of messages. Every cell is painted by the view itself.
+// Main thread only (the album-art thread touches only its work list).
+class TPlaybackTreeView : public QTreeView, public IListTreeView, protected TListTreeModelClient {
+public:
+  TPlaybackTreeView(QWidget* iOwner, const Ref<IPlaybackControl>& iPlaybackControl,
+                    const Ref<IInstanceData>& iInstance);
+  ~TPlaybackTreeView() override;
+
+  const Ref<IInstanceData>& Instance() const { return fInstance; }
+  const Ref<IPlaybackControl>& PlaybackControl() const { return fPlaybackControl; }
+  TListTreeModel& Model() const { return *fModel; }
+  TMessageQueue& MessageQueue() const { return *fMessageQueue; }
+
+  TPlaylistGUIOptions Options() const { return fOptions; }
+  // Applies a new option set: container rows, album art, underrun rows; then OnOptionsChange.
+  void SetOptions(TPlaylistGUIOptions iOptions);
+  // Header, column 0's width, comment buttons and tree lines after an option change.
+  void ApplyOptions();
+  TProgressBarOptions ProgressBarOptions() const { return fProgressBarOptions; }
+  const QStringList& AttributeColumns() const { return fAttributeColumns; }
+  // Column widths came from a stored layout.
+  bool ManualColWidths() const { return fManualColWidths; }
+  QMenu& HeaderMenu() const { return *fHeaderMenu; }
+  void SaveColumnLayout();
+  // Forgets the stored layout; the columns stay as they are until the next start.
+  void ResetColumnLayout();
+  std::function<void()> OnOptionsChange;
+
+  // The index of the focused item in the playback control; -1 when the focus is on no item row
+  // at the top level.
+  int FocusedIndex();
+  Ref<IPlaylistItem> FocusedItem();
+  Ref<IPlaylistItemMetadata> FocusedMetadata();
+  TListTreeNode* NodeOfItem(const Ref<IPlaylistItem>& iItem) const;
+  // The playlist that holds the row's item; none for region rows and the root. Raises
+  // "Invalid parent." for a row under a row of another kind.
+  Ref<IPlaylist> GetParentPlaylistOfNode(const TListTreeNode* iNode);
+  // The row's derived state, player and caches, computed again when no longer valid.
+  void UpdateNodeCache(TListTreeNode& ioNode);
+  // Re-reads the row (state, comment, height) and repaints it.
+  void ReinitNode(TListTreeNode& ioNode);
+
+  // Deletes the selected items from the list of the first selected row that has one, those the
+  // list lets go (a player holding one on air keeps it); returns how many went.
+  int DeleteSelectedItems();
+
+  // Re-mirrors the whole tree from the playback control.
+  void SyncTree();
+  void ForceUpdate() { SyncTree(); }
+  // Mirrors the children of the item rows under the row (the root for none), recursively.
+  void SyncContainerChildren(TListTreeNode& ioNode);
+  // Inserts and removes the underrun rows before items that start after a gap.
+  void UpdateUnderrunRows();
+  // The overlay text and the moving parts of playing rows; every 50 ms.
+  void UpdateOverlay();
+  // The row's start time; -1 unknown, -2 overflow, -3 an item with padding. Other rows leave
+  // the value as it is.
+  virtual void GetNodeStartTime(const TListTreeNode& iNode, TDateTime& ioStartTime);
+  const QString& OverlayString() const { return fOverlayString; }
+  // How often SyncTree has run (a full re-mirroring is the view's costly work).
+  int SyncTreeRuns() const { return fSyncTreeRuns; }
+
+  // IListTreeView
+  void BeginSync() override;
+  void EndSync() override;
+  Ref<IInterface> GetListItemOfNode(const TListTreeNode& iNode) override { return iNode.Item; }
+  void InitNodeWithListItem(TListTreeNode& ioNode, const Ref<IInterface>& iItem,
+                            const Ref<IInterface>& iMetadata) override;
+  void SetMetadata(TListTreeNode& ioNode, const Ref<IInterface>& iMetadata) override;
+  bool IsSorted() override;
+  bool IsItemNode(const TListTreeNode& iNode) override;
+
+  // Painting, used by the view's cell delegate.
+  void PaintCell(QPainter& ioPainter, const QRect& iRect, bool iSelected, TListTreeNode& ioNode, int iColumn);
+  int MeasureRow(TListTreeNode& ioNode);
+  // The row's font of a category (its cached name, size, style and colour).
+  const TPlaylistNodeFont& NodeFont(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);
+  // A font of the measuring size of a category (Arial 16 until a skin says otherwise).
+  QFont MeasureFont(TPlaylistFontCategory iCategory) const;
+
+protected:
+  void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bool iIsLast);
+  void paintEvent(QPaintEvent* iEvent) override;
+  void scrollContentsBy(int iDx, int iDy) override;
+
+  // TListTreeModelClient
+  QVariant NodeData(const TListTreeNode& iNode, int iColumn, int iRole) override;
+  bool SetNodeData(TListTreeNode&, int, const QVariant&, int) override { return false; }
+  Qt::ItemFlags NodeFlags(const TListTreeNode& iNode, int iColumn) override;
+  int CompareNodes(const TListTreeNode&, const TListTreeNode&, int) override { return 0; }
+  void NodeFreed(TListTreeNode& ioNode) override;
+
+private:
+  void CreateWnd();
+  void ReadAttributeColumns();
+  void CreateColumns();
+  void BuildHeaderMenu();
+  void ReadSettings();
+  void Observe(bool iOn);
+  void InitItemNode(TListTreeNode& ioNode, const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata);
+  TListTreeNode* InsertNode(TListTreeNode& ioParent, int iRow, TPlaylistNodeType iType);
+  void SyncChildrenWithList(TListTreeNode& ioNode, const Ref<IPlaylist>& iList);
+  void DeleteChildren(TListTreeNode& ioNode);
+  void RepaintNode(const TListTreeNode* iNode);
+  void RepaintCell(const TListTreeNode* iNode, int iColumn);
+  void RepaintColumn(int iColumn);
+  void ForAllItemNodes(const std::function<void(TListTreeNode&)>& iVisit);
+  QString GetCommentText(const Ref<IPlaylistItem>& iItem);
+  void UpdateArtwork() {}
+  void AlbumArtWork();
+
+  // Painting (TPlaybackTreeView_Paint.cpp).
+  void PaintUnderrunRow(QPainter& ioPainter, const QRect& iContent, TListTreeNode& ioNode, int iColumn);
+  void PaintItemRow(QPainter& ioPainter, const QRect& iCell, const QRect& iContent, bool iSelected,
+                    TListTreeNode& ioNode, int iColumn);
+  void PaintTimeCell(QPainter& ioPainter, const QRect& iBase, bool iSelected, TListTreeNode& ioNode);
+  void PaintTitleCell(QPainter& ioPainter, const QRect& iCell, const QRect& iContent, const QRect& iBase,
+                      bool iSelected, TListTreeNode& ioNode);
+  void PaintClockCell(QPainter& ioPainter, const QRect& iArea, const QString& iTime, const QString& iIcon,
+                      bool iGreyed, int iIconHeight);
+  void PaintOverlay(QPainter& ioPainter);
+  void ApplyNodeFont(QPainter& ioPainter, TListTreeNode& ioNode, TPlaylistFontCategory iCategory, bool iSelected,
+                     bool iUseSelectedColor);
+  TColor GetRowColor(TListTreeNode& ioNode);
+  TColor GetRibbonColor(TListTreeNode& ioNode);
+  int GetRowPadding(TListTreeNode& ioNode);
+  int GetTitlePadding(TListTreeNode& ioNode);
+  QString FormatDurationText(TTimeValue iSeconds) const;
+  int TreeLevel(const TListTreeNode& iNode) const;
+
+  const Ref<IInstanceData> fInstance;
+  std::unique_ptr<TListTreeModel> fModel;
+  std::unique_ptr<TMessageQueue> fMessageQueue;
+  const Ref<IPlaybackControl> fPlaybackControl;
+  QStringList fRegions;
+  bool fInitialized = false;
+  TPlaylistGUIOptions fOptions;
+  bool fRTLTextOption = false;
+  TProgressBarOptions fProgressBarOptions{pboEnabled, pboRamp, pboSplit};
+  int fFixedIconSize = 0;
+  bool fManualColWidths = false;
+  QStringList fAttributeColumns;
+  int fProgressBarHeight = 28;
+  TProgressBarColors fProgressBarColors;
+  QString fTimeFormatDuration;
+  QString fTimeFormatRamp;
+  QString fTimeFormatRampOverlay;
+  QString fTimeFormatEOFWarningOverlay;
+  QString fClockFormat;
+  QString fAutoCommentFormat;
+  QString fRampSeparator;
+  QString fOverlayString;
+  QFont fOverlayFont;
+  TColor fOverlayFontColor = 0x0000FF;
+  TColor fOverlayBackgroundColor = clBlack;
+  bool fOverlayBackgroundColorSet = false;
+  TColor fOverlayOutlineColor = 0xFFFFFF;
+  int fOverlayOutlineWidth = 2;
+  QString fOverlayPosition = QStringLiteral("C");
+  int fOverlayPaddingX = 0;
+  int fOverlayPaddingY = 0;
+  TColor fPlayerBorderColor = clBlack;
+  QTimer* fUpdateTimer = nullptr;
+  bool fSyncPending = false;
+  std::unordered_map<std::int64_t, TListTreeNode*> fItemIDNodeMap;
+  int fTitlePercentage = 50;
+  std::array<TColor, 32> fItemTypeColors;
+  TColor fSelectedFontColor = 0xFFFFFF;
+  QMenu* fHeaderMenu = nullptr;
+  std::unique_ptr<TSimpleThread> fAlbumArtWorkThread;
+  int fSyncTreeRuns = 0;
+  int fUpdateDepth = 0;
+};

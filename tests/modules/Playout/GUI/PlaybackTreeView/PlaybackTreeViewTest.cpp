@@ -1,0 +1,394 @@
+#include "TPlayoutEngineTest.h"
+
+#include "modules/Playout/GUI/PlaybackTreeView/PlaybackTreeTexts.h"
+#include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
+
+#include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TMessageQueue.h"
+#include "Playlist/IContainerLikePlaylistItem.h"
+#include "Playlist/IRegionContainerPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// Paints through the view as its own delegate does and notes which columns were painted.
+class TRecordingDelegate : public QStyledItemDelegate {
+public:
+  explicit TRecordingDelegate(TPlaybackTreeView& iView) : QStyledItemDelegate(&iView), fView(iView) {}
+  void paint(QPainter* ioPainter, const QStyleOptionViewItem& iOption, const QModelIndex& iIndex) const override {
+    Painted.insert(iIndex.column());
+    fView.PaintCell(*ioPainter, iOption.rect, false, *fView.Model().NodeOf(iIndex), iIndex.column());
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& iIndex) const override {
+    return QSize(0, fView.MeasureRow(*fView.Model().NodeOf(iIndex)));
+  }
+  mutable std::set<int> Painted;
+
+private:
+  TPlaybackTreeView& fView;
+};
+
+}  // namespace
+
+class PlaybackTreeViewGui : public TPlayoutEngineTest {
+protected:
+  void TearDown() override {
+    fView.reset();
+    TPlayoutEngineTest::TearDown();
+  }
+  // The view of the first playlist; iRegions effective regions (their names from the instance's
+  // settings, which are read before any configuration is written).
+  void Open(const std::function<void(IConfiguration&)>& iConfigure = {}, const QByteArray& iRegions = {}) {
+    if (!iRegions.isEmpty()) WriteTempFile("config/Trevalon.ini", "[Regions]\r\n" + iRegions);
+    StartPlayout(iConfigure);
+    // Played items stay in the playlist.
+    Control().SetMaxHistoryCount(100);
+    fView = std::make_unique<TPlaybackTreeView>(nullptr, fPlayout->GetPlaybackControl(0), Ref<IInstanceData>(fPlayout));
+    fView->resize(900, 600);
+    fView->show();
+    Idle();
+  }
+  Ref<IPlaylistItem> Item(const QString& iClassID, const QString& iTitle) {
+    const Ref<IPlaylistItem> item = CreatePlaylistItem(Ref<IInstanceData>(fPlayout), iClassID);
+    item->SetTitle(iTitle);
+    return item;
+  }
+  // A container holding items with these titles.
+  Ref<IPlaylistItem> Container(const QString& iTitle, const QStringList& iChildren) {
+    const Ref<IPlaylistItem> container = Item("Container", iTitle);
+    for (const QString& child : iChildren)
+      InterfaceCast<IContainerLikePlaylistItem>(container)->GetPlaylist()->Add(IndexItem(child, 5));
+    return container;
+  }
+  TListTreeNode& Root() { return fView->Model().Root(); }
+  TListTreeNode& Top(int iRow) { return *Root().Children.at(iRow); }
+  // The top-level rows: "I " and the title of item rows, "U " and the item's title of underrun rows.
+  QStringList Rows() {
+    QStringList rows;
+    for (auto& child : Root().Children) {
+      const TPlaylistNodeData& data = PlaylistNodeData(*child);
+      rows << (data.NodeType == ntUnderrun ? QStringLiteral("U ") : QStringLiteral("I ")) + data.Item->GetTitle();
+    }
+    return rows;
+  }
+  TPlayerState StateOf(TListTreeNode& ioNode) {
+    fView->UpdateNodeCache(ioNode);
+    return PlaylistNodeData(ioNode).State;
+  }
+  // An item of a hard fixed time at 12:00:30, which the clock (11:59:50) reaches only after a gap.
+  Ref<IPlaylistItem> FixedItem(const QString& iTitle) {
+    const Ref<IPlaylistItem> item = IndexItem(iTitle, 5);
+    item->SetTiming(timHard);
+    item->SetFixTime(EncodeTime(12, 0, 30, 0));
+    return item;
+  }
+  // The first item plays: the start times are known from now on.
+  void StartAutomation() {
+    Control().SetAutomation(true);
+    Control().AutomationPlay();
+    Play(200);
+  }
+  TTimeValue UnderrunOf(const Ref<IPlaylistItem>& iItem) {
+    return Control().GetMetadataOfItem(iItem)->GetCalculatedDuration(cdtUnderrun);
+  }
+  void Enqueue(const QString& iType, const QVariantList& iData) {
+    fView->MessageQueue().EnqueueMessage(MakeRef<TBaseMessage>(iType, iData, Control().GetObjectID()));
+  }
+  // Lets the window paint what is due (posted paint requests are handled at once, no waiting).
+  static void Paint() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<TPlaybackTreeView> fView;
+};
+
+TEST_F(PlaybackTreeViewGui, RowsMirrorThePlaylistWithContainerChildren) {
+  Open();
+  Control().Add(Item("Dummy", "one"));
+  Control().Add(Container("box", {"inner a", "inner b"}));
+  Idle();
+  ASSERT_EQ(Rows(), (QStringList{"I one", "I box"}));
+  EXPECT_EQ(Top(1).Children.size(), 2u);
+  EXPECT_EQ(fView->GetParentPlaylistOfNode(Top(1).Children[0].get()).Get(),
+            InterfaceCast<IContainerLikePlaylistItem>(PlaylistNodeData(Top(1)).Item)->GetPlaylist().Get());
+  // Without expandable containers the children go at once and come back from the playlist.
+  fView->SetOptions(fView->Options() - TPlaylistGUIOptions{plgoExpandContainers});
+  EXPECT_TRUE(Top(1).Children.empty());
+  fView->SetOptions(fView->Options() + TPlaylistGUIOptions{plgoExpandContainers});
+  EXPECT_EQ(Top(1).Children.size(), 2u);
+  Control().Move(1, 0);
+  Idle();
+  EXPECT_EQ(Rows(), (QStringList{"I box", "I one"}));
+}
+
+TEST_F(PlaybackTreeViewGui, ARowOutsideTheControlIsEmptyAndANestedRowIsPlayedOnlyWithItsContainer) {
+  Open();
+  const Ref<IPlaylistItem> single = Item("Dummy", "single");
+  const Ref<IPlaylistItem> box = Container("box", {"inner"});
+  Control().Add(single);
+  Control().Add(box);
+  Idle();
+  TListTreeNode& inner = *Top(1).Children.at(0);
+  EXPECT_EQ(StateOf(inner), psEmpty);
+  Control().SetItemState(box, pisPlayed);
+  fView->ReinitNode(inner);
+  EXPECT_EQ(StateOf(inner), psPlayed);
+  Control().SetItemState(box, pisSkipped);
+  fView->ReinitNode(inner);
+  EXPECT_EQ(StateOf(inner), psSkipped);
+
+  // Removed from the playlist, its row not yet gone: empty, and asked again at the next paint.
+  TListTreeNode& row = Top(0);
+  Control().SetItemState(single, pisPlayed);
+  fView->ReinitNode(row);
+  ASSERT_EQ(StateOf(row), psPlayed);
+  Control().Remove(single);
+  fView->ReinitNode(row);
+  EXPECT_EQ(StateOf(row), psEmpty);
+  EXPECT_FALSE(PlaylistNodeData(row).CacheValid);
+}
+
+TEST_F(PlaybackTreeViewGui, UnderrunRowsStayOnePerGapAndFreeingThemKeepsTheItemInTheMap) {
+  Open();
+  const Ref<IPlaylistItem> first = IndexItem("first", 5);
+  const Ref<IPlaylistItem> second = FixedItem("second");
+  Control().Add(first);
+  Control().Add(second);
+  StartAutomation();
+  ASSERT_GT(UnderrunOf(second), 0);
+  fView->UpdateUnderrunRows();
+  fView->UpdateUnderrunRows();
+  ASSERT_EQ(Rows(), (QStringList{"I first", "U second", "I second"}));
+  TListTreeNode* secondRow = &Top(2);
+  EXPECT_EQ(fView->NodeOfItem(second), secondRow);
+
+  fView->SetOptions(fView->Options() - TPlaylistGUIOptions{plgoUnderruns});
+  EXPECT_EQ(Rows(), (QStringList{"I first", "I second"}));
+  EXPECT_EQ(fView->NodeOfItem(second), secondRow);
+  Control().Remove(second);
+  Idle();
+  EXPECT_EQ(fView->NodeOfItem(second), nullptr);
+}
+
+TEST_F(PlaybackTreeViewGui, FocusedIndexIsOnlyForTopLevelItemRows) {
+  Open({}, "ActiveCount=1\r\n");
+  Control().Add(IndexItem("first", 5));
+  Control().Add(Container("box", {"inner"}));
+  Control().Add(FixedItem("late"));
+  Control().Add(Item("RegionContainer", "regions"));
+  StartAutomation();
+  ASSERT_EQ(Rows(), (QStringList{"I first", "I box", "U late", "I late", "I regions"}));
+  struct TCase {
+    const char* Row;
+    TListTreeNode* Node;
+    int Index;
+  };
+  const TCase cases[] = {
+      {"first", &Top(0), 0},
+      {"box", &Top(1), 1},
+      {"inner", Top(1).Children.at(0).get(), -1},
+      {"underrun", &Top(2), -1},
+      {"late", &Top(3), 2},
+      {"regions", &Top(4), 3},
+      {"region row", Top(4).Children.at(0).get(), -1},
+  };
+  for (const TCase& c : cases) {
+    fView->setCurrentIndex(fView->Model().IndexOf(c.Node));
+    EXPECT_EQ(fView->FocusedIndex(), c.Index) << c.Row;
+  }
+}
+
+TEST_F(PlaybackTreeViewGui, ARegionContainerShowsARowPerEffectiveRegion) {
+  Open({}, "ActiveCount=3\r\nItem1=North\r\n");
+  const Ref<IPlaylistItem> regions = Item("RegionContainer", "regions");
+  InterfaceCast<IRegionContainerPlaylistItem>(regions)->GetContent(2)->Add(IndexItem("south news", 5));
+  Control().Add(regions);
+  Idle();
+  TListTreeNode& row = Top(0);
+  ASSERT_EQ(row.Children.size(), 3u);
+  std::vector<std::size_t> children;
+  QStringList names;
+  for (auto& region : row.Children) {
+    children.push_back(region->Children.size());
+    names << fView->Model().data(fView->Model().IndexOf(region.get(), pcTitle), Qt::DisplayRole).toString();
+  }
+  EXPECT_EQ(children, (std::vector<std::size_t>{0, 1, 0}));
+  EXPECT_EQ(names, (QStringList{"North", "Region 2", "Region 3"}));
+  EXPECT_EQ(fView->GetParentPlaylistOfNode(row.Children[1]->Children[0].get()).Get(),
+            InterfaceCast<IRegionContainerPlaylistItem>(regions)->GetContent(2).Get());
+  EXPECT_FALSE(fView->GetParentPlaylistOfNode(row.Children[1].get()));
+}
+
+TEST_F(PlaybackTreeViewGui, NewContainersOpenExpandedAndACollapsedOneStaysCollapsed) {
+  Open([](IConfiguration& ioConfig) { ioConfig.WriteString("gui", "Playlist0", "AlwaysExpandContainers", "on"); });
+  Control().Add(Container("first", {"a"}));
+  Idle();
+  const QModelIndex first = fView->Model().IndexOf(&Top(0));
+  EXPECT_TRUE(fView->isExpanded(first));
+  fView->collapse(first);
+  Control().Add(Container("second", {"b"}));
+  Idle();
+  EXPECT_FALSE(fView->isExpanded(fView->Model().IndexOf(&Top(0))));
+  EXPECT_TRUE(fView->isExpanded(fView->Model().IndexOf(&Top(1))));
+}
+
+TEST_F(PlaybackTreeViewGui, StructureChangesOfOneBatchSyncOnceAndStartTimesRepaintOnlyTheTimeColumn) {
+  Open();
+  Control().Add(Item("Dummy", "one"));
+  Control().Add(Item("Dummy", "two"));
+  Idle();
+  const int before = fView->SyncTreeRuns();
+  for (int i = 0; i < 20; ++i) Enqueue("PLAYLIST_CHANGE", {1u});
+  Idle();
+  EXPECT_EQ(fView->SyncTreeRuns(), before + 1);
+
+  auto* recorder = new TRecordingDelegate(*fView);
+  fView->setItemDelegate(recorder);
+  Paint();
+  recorder->Painted.clear();
+  // A structural change and then start times only, in one batch: the last one repaints the time
+  // column and nothing else, and the pending synchronisation waits for a later message.
+  Enqueue("PLAYLIST_CHANGE", {1u});
+  Enqueue("PLAYLIST_CHANGE", {8u});
+  Idle();
+  Paint();
+  EXPECT_EQ(recorder->Painted, (std::set<int>{pcTime}));
+  EXPECT_EQ(fView->SyncTreeRuns(), before + 1);
+  Enqueue("PLAYLIST_METADATACHANGE", {qint64(-1)});
+  Idle();
+  EXPECT_EQ(fView->SyncTreeRuns(), before + 2);
+}
+
+TEST_F(PlaybackTreeViewGui, AttributeColumnsEndAtTheFirstMissingItemKey) {
+  Open([](IConfiguration& ioConfig) {
+    ioConfig.WriteString("gui", "PlaylistColumns0", "Item0", "Genre");
+    ioConfig.WriteString("gui", "PlaylistColumns0", "Item2", "Mood");
+  });
+  EXPECT_EQ(fView->AttributeColumns(), QStringList{"Genre"});
+  EXPECT_EQ(fView->Model().columnCount(), pcFirstAttribute + 1);
+  EXPECT_EQ(fView->Model().headerData(pcFirstAttribute, Qt::Horizontal, Qt::DisplayRole).toString(), "Genre");
+  EXPECT_EQ(fView->columnWidth(pcFirstAttribute), 100);
+}
+
+TEST_F(PlaybackTreeViewGui, ColumnZeroIsMeasuredAgainOnOptionChangesOnlyWithoutAStoredLayout) {
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored layout" : "no stored layout");
+    Open([&](IConfiguration& ioConfig) {
+      if (stored) ioConfig.WriteString("preferences", "Playlist0", "ColumnWidths", "77,300,90,60,40,32");
+    });
+    EXPECT_EQ(fView->ManualColWidths(), stored);
+    const int measured = stored ? 77 : fView->columnWidth(pcTime);
+    fView->setColumnWidth(pcTime, 55);
+    fView->SetOptions(fView->Options() - TPlaylistGUIOptions{plgoExtended});
+    EXPECT_EQ(fView->columnWidth(pcTime), stored ? 55 : measured);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlaybackTreeViewGui, OptionsComeFromTheirKeysWithTheirDefaults) {
+  Open([](IConfiguration& ioConfig) {
+    ioConfig.WriteString("gui", "Playlist0", "Extended", "off");
+    ioConfig.WriteString("gui", "Playlist0", "AlbumArt", "on");
+    ioConfig.WriteString("gui", "Playlist0", "ProgressBarAutoHide", "on");
+    ioConfig.WriteString("gui", "Playlist0", "ProgressBarSplit", "off");
+  });
+  const TPlaylistGUIOptions options = fView->Options();
+  struct TCase {
+    TPlaylistGUIOption Option;
+    bool On;
+  };
+  for (const TCase& c : {TCase{plgoExtended, false}, TCase{plgoAlbumArt, true}, TCase{plgoSaveConfirmation, true},
+                         TCase{plgoUnderruns, true}, TCase{plgoItemColorsRow, false}, TCase{plgoAutoRecycle, true},
+                         TCase{plgoEOFWarningOverlay, false}})
+    EXPECT_EQ(options.Contains(c.Option), c.On) << TEnum<TPlaylistGUIOption>::ToKey(c.Option).toStdString();
+  EXPECT_EQ(fView->ProgressBarOptions(), (TProgressBarOptions{pboEnabled, pboRamp, pboAutoHide}));
+  EXPECT_FALSE(fView->header()->isHidden());
+  fView->SetOptions(options - TPlaylistGUIOptions{plgoColumnHeaders});
+  EXPECT_TRUE(fView->header()->isHidden());
+}
+
+TEST(PlaybackTreeTexts, StateTextsFollowThePlayerAndTheNameOption) {
+  struct TCase {
+    TPlayerState State;
+    bool PFL, Next, Automation, PlayerName;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {psEmpty, false, false, false, false, "EMPTY"},
+      {psLoading, false, false, false, true, "LOAD - Player A"},
+      {psLoaded, true, true, true, false, "PFL"},
+      {psLoaded, false, true, true, true, "NEXT - Player A"},
+      {psLoaded, false, false, true, false, "AUTO"},
+      {psLoaded, false, false, false, true, "Player A"},
+      {psPlaying, false, false, false, false, "ON AIR"},
+      {psPlaying, false, false, false, true, "ON AIR - Player A"},
+      {psFading, false, false, false, false, "FADE"},
+      {psEOF, false, false, false, false, "EOF"},
+      {psError, false, false, false, false, "ERROR"},
+      {psPaused, false, false, false, false, "PAUSE"},
+      {psStopped, false, false, false, true, "STOP - Player A"},
+      {psPlayed, false, false, false, true, "???"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(PlayerStateText(c.State, c.PFL, c.Next, c.Automation, "Player A", c.PlayerName), c.Text)
+        << TEnum<TPlayerState>::ToKey(c.State).toStdString() << " pfl " << c.PFL << " next " << c.Next << " auto "
+        << c.Automation;
+}
+
+TEST(PlaybackTreeTexts, OverlayPositionsByCompassLetters) {
+  struct TCase {
+    const char* Position;
+    QPoint At;
+  };
+  // A 100 by 20 text in a 500 by 300 area with paddings 7 and 5.
+  const TCase cases[] = {
+      {"NE", {393, 5}}, {"", {200, 140}}, {"C", {200, 140}}, {"n", {200, 140}},
+      {"SW", {7, 275}}, {"W", {7, 140}},  {"S", {200, 275}}, {"ne", {200, 140}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(OverlayTextPosition(c.Position, 7, 5, QSize(500, 300), QSize(100, 20)), c.At) << c.Position;
+}
+
+TEST(PlaybackTreeTexts, StartTimeMarkers) {
+  EXPECT_EQ(StartTimeText(-2, false, "tt"), "-");
+  EXPECT_EQ(StartTimeText(-1, false, "tt"), "?");
+  EXPECT_EQ(StartTimeText(-3, false, "tt"), " ");
+  EXPECT_EQ(StartTimeText(EncodeTime(13, 4, 5, 0), false, "tt"), "13:04:05");
+}
+
+// Right to left by the characters' direction, and only with the option on.
+TEST(PlaybackTreeTexts, RightToLeftTextIsRecognisedByItsDirection) {
+  struct TCase {
+    const char* Script;
+    QString Text;
+    bool RightToLeft;
+  };
+  const TCase cases[] = {
+      {"Latin", "Song title", false},
+      {"Hebrew", QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD"), true},
+      {"Arabic", QString::fromUtf8("\u0623\u063A\u0646\u064A\u0629"), true},
+      {"Arabic Supplement", QString::fromUtf8("\u0750\u0751"), true},
+      {"Syriac", QString::fromUtf8("\u0710\u0712"), true},
+      {"Thaana", QString::fromUtf8("\u0780\u0781"), true},
+      {"Arabic presentation forms A", QString::fromUtf8("\uFB50\uFB51"), true},
+      {"Arabic presentation forms B", QString::fromUtf8("\uFE8D\uFE8F"), true},
+      {"digits before Hebrew", QString::fromUtf8("12 \u05E9\u05DC"), true},
+      {"Latin before Hebrew", QString::fromUtf8("Live \u05E9\u05DC"), false},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(ReadsRightToLeft(true, c.Text), c.RightToLeft) << c.Script;
+    EXPECT_FALSE(ReadsRightToLeft(false, c.Text)) << c.Script;
+  }
+}
