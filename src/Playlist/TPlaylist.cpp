@@ -304,7 +304,7 @@ void TPlaylist::SaveToFile(const QString& iFilename) {
   SavePlaylistToFile(Instance(), Ref<IPlaylist>(this), iFilename);
 }
 
-TPlaybackInfo TPlaylist::GetPlaybackInfo(int) {
+TTimingPlaybackInfo TPlaylist::GetPlaybackInfo(int) {
   return {};
 }
 

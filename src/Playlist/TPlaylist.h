@@ -14,7 +14,7 @@ class TPlaylistItemMetadata;
 
 // What the players know of an entry: whether it plays, when it started, from which position and
 // where it is now (seconds of the item's audio).
-struct TPlaybackInfo {
+struct TTimingPlaybackInfo {
   bool Playing = false;
   TDateTime StartTime = -1.0;
   TTimeValue StartPosition = 0;
@@ -135,7 +135,7 @@ protected:
   void TranslateClassName(QString& ioClassName) override;
 
   // The timing hooks.
-  virtual TPlaybackInfo GetPlaybackInfo(int iIndex);
+  virtual TTimingPlaybackInfo GetPlaybackInfo(int iIndex);
   virtual TBacktimingOptions GetBacktimingOptions();
   virtual TDateTime GetTimingBaseTime();
   virtual bool IsExcludedFromTiming(const Ref<IPlaylistItem>& iItem);

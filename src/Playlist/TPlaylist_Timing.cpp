@@ -232,7 +232,7 @@ void TPlaylist::TimeEntry(TTimingPass& ioPass, int iIndex) {
   const TTimeValue padding = timing.Padding;
   times.Offset = padding + ioPass.OffsetSum;
   if (padding == 0) ioPass.OffsetSum += duration;
-  const TPlaybackInfo playback = GetPlaybackInfo(iIndex);
+  const TTimingPlaybackInfo playback = GetPlaybackInfo(iIndex);
   times.Underrun = 0;
   times.Remaining = timing.ItemDuration;
   flags -= kEveryFixedStartFlag;

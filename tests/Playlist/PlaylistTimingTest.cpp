@@ -24,8 +24,8 @@ public:
 
 protected:
   TBacktimingOptions GetBacktimingOptions() override { return Options; }
-  TPlaybackInfo GetPlaybackInfo(int iIndex) override {
-    TPlaybackInfo info;
+  TTimingPlaybackInfo GetPlaybackInfo(int iIndex) override {
+    TTimingPlaybackInfo info;
     info.Playing = iIndex == PlayingIndex;
     if (info.Playing) info.StartPosition = StartPosition;
     return info;

@@ -124,7 +124,7 @@ protected:
   // Bit 8192 of an item (its audio changed) drops its prebuffered source control.
   void ItemChanged(std::uint32_t iBits, std::int64_t iItemID) override;
   // The timing hooks.
-  TPlaybackInfo GetPlaybackInfo(int iIndex) override;
+  TTimingPlaybackInfo GetPlaybackInfo(int iIndex) override;
   TBacktimingOptions GetBacktimingOptions() override;
   TDateTime GetTimingBaseTime() override;
   bool IsExcludedFromTiming(const Ref<IPlaylistItem>& iItem) override;

@@ -39,8 +39,8 @@ bool TPlaybackControl::IsExcludedFromTiming(const Ref<IPlaylistItem>& iItem) {
   return fAutomation && iItem->GetOptions().Contains(pioSkipInAutomation);
 }
 
-TPlaybackInfo TPlaybackControl::GetPlaybackInfo(int iIndex) {
-  TPlaybackInfo info;
+TTimingPlaybackInfo TPlaybackControl::GetPlaybackInfo(int iIndex) {
+  TTimingPlaybackInfo info;
   const Ref<IPlaylistItem> item = ItemAt(iIndex);
   for (int p = 0; p < PlayerCount(); ++p) {
     IPlaylistPlayerControl& control = Player(p).Control();
