@@ -1,7 +1,9 @@
 #include "modules/Playout/GUI/TPlaylistModule.h"
 
 #include "modules/Playout/GUI/TPlayoutMainWindow.h"
+#include "modules/Playout/TPlaylistReadRESTPlugin.h"
 #include "modules/Playout/TPlayoutSelfTestMainWindow.h"
+#include "modules/REST/IRESTPlugin.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/ModuleAttributes.h"
@@ -12,6 +14,7 @@ const TInstanceObjectClass& TPlaylistModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TPlaylistModule, TModule>(
       QStringLiteral("TPlaylistModule"),
       {ClassIDAttribute(QStringLiteral("Playlist")), ClassDescriptionAttribute(QStringLiteral("Playout with playlist")),
+       ProvidesClassAttribute(IRESTPlugin::IID, TPlaylistReadRESTPlugin::ClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("playout"), &TPlayoutMainWindow::WindowClassInfo(), 100),
        ProvidesMainWindowAttribute(QStringLiteral("selftest"), &TPlayoutSelfTestMainWindow::WindowClassInfo(), -1)});
   return info;

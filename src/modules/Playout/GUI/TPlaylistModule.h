@@ -6,7 +6,7 @@
 // The module that gives the playout its playlists ("Playout with playlist"): with it, a playout
 // instance creates a playback control per configured playlist. It declares the playout front end
 // (the station's window) and the headless "selftest" front end, which runs a playout instance
-// without windows.
+// without windows, and registers the REST plug-in that reads the playlists' content.
 class TPlaylistModule : public TModule, public virtual IPlaylistModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
