@@ -35,15 +35,16 @@ QString ContentStateText(TPlaylistItemState iItemState, TPlaybackState iState) {
   return TEnum<TPlaybackState>::ToKey(iState).toLower();
 }
 
+// An entry's real start is the time the playout took when its player started it (sttStarted).
 QString ContentStartTimeText(IPlaylistItem& iItem, IPlaylistItemMetadata& iMetadata, TPlaybackState iState) {
   switch (iMetadata.GetState()) {
-    case pisPlayed: return ContentTimeText(iMetadata.GetStartTime(sttReal));
+    case pisPlayed: return ContentTimeText(iMetadata.GetStartTime(sttStarted));
     case pisSkipped: return {};
     default: break;
   }
   if (iItem.GetTiming() == timExcluded || iMetadata.GetStatusFlags().Contains(pisfError)) return {};
   const bool onAir = iState == pbsPlaying || iState == pbsFading || iState == pbsEOF;
-  return ContentTimeText(iMetadata.GetStartTime(onAir ? sttReal : sttCalculated));
+  return ContentTimeText(iMetadata.GetStartTime(onAir ? sttStarted : sttCalculated));
 }
 
 // The three positions as both answers write them ("." and three decimals), or none when no player
