@@ -38,9 +38,12 @@ QString ContentStateText(TPlaylistItemState iItemState, TPlaybackState iState) {
 // An entry's real start is the time the playout took when its player started it (sttStarted).
 QString ContentStartTimeText(IPlaylistItem& iItem, IPlaylistItemMetadata& iMetadata, TPlaybackState iState) {
   switch (iMetadata.GetState()) {
-    case pisPlayed: return ContentTimeText(iMetadata.GetStartTime(sttStarted));
-    case pisSkipped: return {};
-    default: break;
+    case pisPlayed:
+      return ContentTimeText(iMetadata.GetStartTime(sttStarted));
+    case pisSkipped:
+      return {};
+    default:
+      break;
   }
   if (iItem.GetTiming() == timExcluded || iMetadata.GetStatusFlags().Contains(pisfError)) return {};
   const bool onAir = iState == pbsPlaying || iState == pbsFading || iState == pbsEOF;
@@ -66,7 +69,8 @@ const TInstanceObjectClass& TPlaylistReadRESTPlugin::ClassInfo() {
   return info;
 }
 
-TPlaylistReadRESTPlugin::TPlaylistReadRESTPlugin(const Ref<IInstanceData>& iInstance) : TBaseRESTPlugin(iInstance) {
+TPlaylistReadRESTPlugin::TPlaylistReadRESTPlugin(const Ref<IInstanceData>& iInstance)
+    : TBaseRESTPlugin(iInstance) {
   AddEndpoint(QStringLiteral("GET"), QStringLiteral("/playlist/(\\d+)/content"),
               QStringLiteral("Retrieve playlist content"),
               [this](const TRESTRequest&, const Ref<IStrings>& iMatch) -> Ref<IPersistentStorage> {
@@ -136,7 +140,8 @@ Ref<ISXMLDocument> TPlaylistReadRESTPlugin::ContentAsXML(IPlaybackControl& iCont
     element->SetAttribute(QStringLiteral("Version"), version);
     element->SetAttribute(QStringLiteral("State"), info.StateText);
     element->SetAttribute(QStringLiteral("Time"), info.Time);
-    if (info.PlayerIndex >= 0) element->SetAttribute(QStringLiteral("Player"), QString::number(info.PlayerIndex));
+    if (info.PlayerIndex >= 0)
+      element->SetAttribute(QStringLiteral("Player"), QString::number(info.PlayerIndex));
     for (const auto& [name, text] : ContentPositionTexts(info)) element->SetAttribute(name, text);
     root->AppendChild(element);
   }

@@ -30,7 +30,8 @@ protected:
   // Starts the program with the command text and logs in as "studio"; false when it does not serve.
   bool Start(const QString& iCommands) {
     fProgram.setProcessChannelMode(QProcess::MergedChannels);
-    fProgram.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("station"), "-mode", "selftest", iCommands});
+    fProgram.start(QStringLiteral(TREVALON_PROGRAM),
+                   {"-rootfolder", TempPath("station"), "-mode", "selftest", iCommands});
     int port = 0;
     const QRegularExpression listening("REST remote listening on HTTP port (\\d+)");
     while (port == 0 && fProgram.waitForReadyRead(30000)) {
@@ -44,11 +45,12 @@ protected:
     return !fToken.isEmpty();
   }
   QString Login(const QString& iUser) {
-    const TTestHTTPReply reply =
-        PerformTestRequest(FormPost(fBase + "/auth/token", "grant_type=password&username=" + iUser.toUtf8() + "&password=pw"));
+    const TTestHTTPReply reply = PerformTestRequest(
+        FormPost(fBase + "/auth/token", "grant_type=password&username=" + iUser.toUtf8() + "&password=pw"));
     EXPECT_EQ(reply.Status, 200) << reply.Body.constData() << qPrintable(reply.Error);
-    return reply.Status == 200 ? JSONBytesToPersistentStorage(reply.Body)->AsObject()->FindString("access_token", {})
-                               : QString();
+    return reply.Status == 200
+               ? JSONBytesToPersistentStorage(reply.Body)->AsObject()->FindString("access_token", {})
+               : QString();
   }
   TTestHTTPReply Get(const QString& iPath, const QString& iToken) {
     TTestHTTPRequest request;
@@ -89,11 +91,12 @@ TEST_F(PlaylistContentProgramIntegration, AClientFollowsThePlaylistAsItPlays) {
   ASSERT_FALSE(audio.isEmpty());
   QString items;
   for (const char* title : {"first", "second", "third"})
-    items += QStringLiteral("<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
-                            "<Duration>30.000</Duration></PlaylistItem>")
+    items += QStringLiteral(
+                 "<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
+                 "<Duration>30.000</Duration></PlaylistItem>")
                  .arg(audio, QString::fromLatin1(title));
-  const QString show =
-      WriteTempFile("show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
+  const QString show = WriteTempFile(
+      "show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   WriteTempFile("station/config/Trevalon.ini", "[Playlist0]\r\nCleanUpHistory=off\r\n");
   WriteTempFile("station/config/remote.ini",
@@ -103,7 +106,8 @@ TEST_F(PlaylistContentProgramIntegration, AClientFollowsThePlaylistAsItPlays) {
     TSimpleAuthAdministration(store).SaveUser({0, "studio", "", true, "PlaylistRead,ExecuteCommand"}, "pw");
     TSimpleAuthAdministration(store).SaveUser({0, "guest", "", true, "GeneralRead"}, "pw");
   }
-  ASSERT_TRUE(Start("PLAYLIST 1 LOAD " + show + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 600000")) << qPrintable(fLog);
+  ASSERT_TRUE(Start("PLAYLIST 1 LOAD " + show + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 600000"))
+      << qPrintable(fLog);
 
   const Ref<IPersistentArray> playing = ItemsOnceThey([](const Ref<IPersistentArray>& iItems) {
     return iItems->GetCount() == 3 && iItems->GetItem(0)->AsObject()->FindString("State", {}) == "playing";
@@ -113,11 +117,13 @@ TEST_F(PlaylistContentProgramIntegration, AClientFollowsThePlaylistAsItPlays) {
   EXPECT_EQ(first->FindInteger("Player", -1), 0);
   EXPECT_TRUE(first->FindString("PlaybackPosition", {}).contains(QRegularExpression("^\\d+\\.\\d{3}$")));
   EXPECT_EQ(first->FindString("PlaybackEnd", {}), "30.000");
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(playing->GetItem(i)->AsObject()->FindString("Time", {}).isEmpty()) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(playing->GetItem(i)->AsObject()->FindString("Time", {}).isEmpty()) << i;
 
   const TTestHTTPReply xml = Get("/playlist/0/content.xml", fToken);
   ASSERT_EQ(xml.Status, 200);
-  EXPECT_TRUE(xml.Header("Content-Type").startsWith("application/xml")) << xml.Header("Content-Type").constData();
+  EXPECT_TRUE(xml.Header("Content-Type").startsWith("application/xml"))
+      << xml.Header("Content-Type").constData();
   const Ref<ISXMLNodeList> elements =
       CreateXMLDocFromXML(QString::fromUtf8(xml.Body))->GetDocumentElement()->GetChildNodes();
   ASSERT_EQ(elements->GetCount(), 3);
