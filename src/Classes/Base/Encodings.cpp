@@ -80,6 +80,13 @@ QString EncodePassword(const QString& iPassword) {
   return kPasswordPrefix + QString::fromLatin1(EncodeBase64Mime(TextToAnsi(iPassword)));
 }
 
+bool HoldsStoredSecret(const QString& iStored) {
+  if (iStored.startsWith(kPasswordPrefix)) return true;
+  static const QRegularExpression kURLWithPassword(
+      QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*://[^/?#@\\s]*:[^/?#@\\s]*@"));
+  return iStored.contains(u'@') && kURLWithPassword.match(iStored).hasMatch();
+}
+
 QString DecodePassword(const QString& iStored) {
   if (!iStored.startsWith(kPasswordPrefix)) return iStored;
   return AnsiToText(DecodeBase64Mime(iStored.mid(kPasswordPrefix.size()).toLatin1()));

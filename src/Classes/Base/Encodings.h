@@ -22,6 +22,9 @@ QString BytesToHexText(const QByteArray& iBytes);
 // stored value without the prefix is a plain password of an older file and comes back unchanged.
 QString EncodePassword(const QString& iPassword);
 QString DecodePassword(const QString& iStored);
+// Whether a stored setting holds a secret: a password in its stored form, or a URL with a password
+// ("scheme://user:password@host", a bearer token travels so).
+bool HoldsStoredSecret(const QString& iStored);
 // MIME Base64: a line break (CR LF) after every 76 characters. The decoder reads any Base64 text: it
 // skips every character outside the alphabet ("=" padding and line breaks included) and turns two
 // or three characters left over at the end into one or two bytes.

@@ -56,21 +56,29 @@ void SyncParentFolder(const QByteArray& iPath) {
 
 }  // namespace
 
-TAtomicFileWriter::TAtomicFileWriter(const QString& iFileName, bool iReplace)
+TAtomicFileWriter::TAtomicFileWriter(const QString& iFileName, bool iReplace, TAccess iAccess)
     : fTarget(AtomicWriteTarget(iFileName)), fReplace(iReplace) {
+  const bool ownerOnly = iAccess == TAccess::OwnerOnly;
   const qsizetype slash = fTarget.lastIndexOf('/');
   const QByteArray folder = fTarget.left(slash + 1);
   const QByteArray name = fTarget.mid(slash + 1);
   // 0666 lets the umask decide, as for any new file; O_EXCL never touches a file of somebody else.
+  // An owner-only file is created so, before the first byte is in it.
   for (int attempt = 0; fFile < 0; ++attempt) {
     fTemporary =
         folder + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-    fFile = ::open(fTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fFile = ::open(fTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (fFile < 0 && (errno != EEXIST || attempt >= 100)) RaiseAtomicWriteError(errno);
   }
   struct stat existing {};
-  if (::stat(fTarget.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-    ::fchmod(fFile, existing.st_mode & 07777);
+  if (::stat(fTarget.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    mode_t mode = existing.st_mode & 07777;
+    if (ownerOnly) {
+      fReplacedFileWasOpen = (mode & 077) != 0;
+      mode &= 0700;
+    }
+    ::fchmod(fFile, mode);
+  }
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -101,12 +109,25 @@ void TAtomicFileWriter::Commit() {
   SyncParentFolder(fTarget);
 }
 
-void SaveFileAtomically(const QString& iFileName, const QByteArray& iBytes) {
+namespace {
+
+bool SaveWholeFile(const QString& iFileName, const QByteArray& iBytes, TAtomicFileWriter::TAccess iAccess) {
   try {
-    TAtomicFileWriter writer(iFileName);
+    TAtomicFileWriter writer(iFileName, true, iAccess);
     writer.Write(iBytes);
     writer.Commit();
+    return writer.ReplacedFileWasOpen();
   } catch (const EOSError& error) {
     throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {iFileName, error.Message()}));
   }
+}
+
+}  // namespace
+
+void SaveFileAtomically(const QString& iFileName, const QByteArray& iBytes) {
+  SaveWholeFile(iFileName, iBytes, TAtomicFileWriter::TAccess::Usual);
+}
+
+bool SaveOwnerOnlyFileAtomically(const QString& iFileName, const QByteArray& iBytes) {
+  return SaveWholeFile(iFileName, iBytes, TAtomicFileWriter::TAccess::OwnerOnly);
 }

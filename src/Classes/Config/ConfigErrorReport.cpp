@@ -11,21 +11,20 @@ namespace {
 
 std::mutex gConfigErrorMutex;
 std::shared_ptr<const TConfigErrorSink> gConfigErrorSink;
+std::shared_ptr<const TConfigErrorSink> gConfigWarningSink;
 
-}  // namespace
-
-TConfigErrorSink SetConfigErrorSink(TConfigErrorSink iSink) {
+TConfigErrorSink ReplaceSink(std::shared_ptr<const TConfigErrorSink>& ioSink, TConfigErrorSink iNew) {
   std::lock_guard lock(gConfigErrorMutex);
-  TConfigErrorSink previous = gConfigErrorSink ? *gConfigErrorSink : TConfigErrorSink();
-  gConfigErrorSink = iSink ? std::make_shared<const TConfigErrorSink>(std::move(iSink)) : nullptr;
+  TConfigErrorSink previous = ioSink ? *ioSink : TConfigErrorSink();
+  ioSink = iNew ? std::make_shared<const TConfigErrorSink>(std::move(iNew)) : nullptr;
   return previous;
 }
 
-void ReportConfigError(const QString& iText) {
+void Report(const std::shared_ptr<const TConfigErrorSink>& iSink, const QString& iText) {
   std::shared_ptr<const TConfigErrorSink> sink;
   {
     std::lock_guard lock(gConfigErrorMutex);
-    sink = gConfigErrorSink;
+    sink = iSink;
   }
   if (sink) {
     (*sink)(iText);
@@ -33,4 +32,22 @@ void ReportConfigError(const QString& iText) {
   }
   DebugLog(iText);
   qWarning("%s", qUtf8Printable(iText));
+}
+
+}  // namespace
+
+TConfigErrorSink SetConfigErrorSink(TConfigErrorSink iSink) {
+  return ReplaceSink(gConfigErrorSink, std::move(iSink));
+}
+
+void ReportConfigError(const QString& iText) {
+  Report(gConfigErrorSink, iText);
+}
+
+TConfigErrorSink SetConfigWarningSink(TConfigErrorSink iSink) {
+  return ReplaceSink(gConfigWarningSink, std::move(iSink));
+}
+
+void ReportConfigWarning(const QString& iText) {
+  Report(gConfigWarningSink, iText);
 }

@@ -14,3 +14,7 @@ using TConfigErrorSink = std::function<void(const QString& iText)>;
 // Installs the sink (an empty one restores the default); returns the previous one.
 TConfigErrorSink SetConfigErrorSink(TConfigErrorSink iSink);
 void ReportConfigError(const QString& iText);
+// What the store did to keep a file safe (a settings file others could read made its owner's
+// alone): the same way, as a warning.
+TConfigErrorSink SetConfigWarningSink(TConfigErrorSink iSink);
+void ReportConfigWarning(const QString& iText);

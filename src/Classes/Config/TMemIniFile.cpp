@@ -1,6 +1,8 @@
 #include "Classes/Config/TMemIniFile.h"
 
 #include "Classes/Base/BoundedRead.h"
+#include "Classes/Base/EFileError.h"
+#include "Classes/Base/Encodings.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
@@ -12,6 +14,10 @@
 #include "Classes/Tools/TextTrim.h"
 
 #include <QFile>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 QString IniLineName(const QString& iLine) {
   const qsizetype equals = iLine.indexOf(u'=');
@@ -47,6 +53,24 @@ void CheckIniKey(const QString& iKey) {
         {iKey}));
 }
 
+void ReportSecretFileTightened(const QString& iFileName) {
+  ReportConfigWarning(FormatText(
+      Translate(
+          "The settings file %s holds passwords and could be read by others: it is its owner's alone now"),
+      {iFileName}));
+}
+
+// Takes the permissions of group and others from an existing file; true when it had some.
+bool MakeOwnerOnly(const QString& iFileName) {
+  const QByteArray path = QFile::encodeName(iFileName);
+  struct stat status {};
+  if (::stat(path.constData(), &status) != 0 || (status.st_mode & 077) == 0) return false;
+  if (::chmod(path.constData(), status.st_mode & 0700) != 0)
+    throw EFileError(FormatText(Translate("Cannot make file \"%s\" its owner's alone: %s"),
+                                {iFileName, qt_error_string(errno)}));
+  return true;
+}
+
 int IniFindKeyLine(const QStringList& iLines, const QString& iKey) {
   for (qsizetype i = 0; i < iLines.size(); ++i) {
     const qsizetype equals = iLines[i].indexOf(u'=');
@@ -72,6 +96,14 @@ void TMemIniFile::LoadFromFile(const QString& iFileName) {
   if (!file.open(QIODevice::ReadOnly))
     throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iFileName, file.errorString()}));
   LoadFromBytes(ReadAllBounded(file, iFileName));
+  if (HoldsSecrets() && MakeOwnerOnly(iFileName)) ReportSecretFileTightened(iFileName);
+}
+
+bool TMemIniFile::HoldsSecrets() const {
+  for (const TSection& section : fSections)
+    for (const QString& line : section.Lines)
+      if (HoldsStoredSecret(IniLineValue(line))) return true;
+  return false;
 }
 
 void TMemIniFile::LoadFromBytes(const QByteArray& iBytes) {
@@ -121,7 +153,11 @@ QString TMemIniFile::ToText() const {
 }
 
 void TMemIniFile::SaveToFile(const QString& iFileName) const {
-  SaveFileAtomically(iFileName, EncodeTextFile(ToText(), tfeUTF8BOM));
+  const QByteArray bytes = EncodeTextFile(ToText(), tfeUTF8BOM);
+  if (!HoldsSecrets())
+    SaveFileAtomically(iFileName, bytes);
+  else if (SaveOwnerOnlyFileAtomically(iFileName, bytes))
+    ReportSecretFileTightened(iFileName);
 }
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& iSection) const {

@@ -28,11 +28,15 @@ public:
 
   // UTF-8 with byte-order mark, CR LF line ends, an empty line after every section. The file is
   // replaced atomically (temporary file and rename), so a crash or a full disk leaves the old file
-  // whole. Raises EFileError when the file cannot be written.
+  // whole. Raises EFileError when the file cannot be written. A file that holds passwords is its
+  // owner's alone (0600); when a file others could read is loaded or replaced with passwords in it,
+  // it is made so and a warning reported (ReportConfigWarning).
   void SaveToFile(const QString& iFileName) const;
   void Save() const { SaveToFile(fFileName); }
   QString ToText() const;
 
+  // Whether a value holds a password or a URL with one (HoldsStoredSecret).
+  bool HoldsSecrets() const;
   bool SectionExists(const QString& iSection) const;
   // The raw text after the first "=" of the key's first line; oFound false when there is none.
   QString ReadRaw(const QString& iSection, const QString& iKey, bool& oFound) const;

@@ -21,6 +21,7 @@ void TLoggerErrorRouting::Attach(TLogger& iLogger) {
   std::lock_guard lock(gLoggerRoutingMutex);
   if (gRoutedLoggers.empty()) {
     SetConfigErrorSink([](const QString& iText) { Route(iText); });
+    SetConfigWarningSink([](const QString& iText) { Route(iText, lcWarning); });
     TMessageQueueCore::SetErrorSink([](const QString& iText, bool iSystemLog) {
       if (iSystemLog)
         Route(iText);
@@ -36,10 +37,11 @@ void TLoggerErrorRouting::Detach(TLogger& iLogger) {
   std::erase(gRoutedLoggers, &iLogger);
   if (!gRoutedLoggers.empty()) return;
   SetConfigErrorSink({});
+  SetConfigWarningSink({});
   TMessageQueueCore::SetErrorSink({});
 }
 
-void TLoggerErrorRouting::Route(const QString& iText) {
+void TLoggerErrorRouting::Route(const QString& iText, TLogCategory iCategory) {
   std::unique_lock lock(gLoggerRoutingMutex);
   if (gRoutedLoggers.empty()) {
     // Detached meanwhile: the default of the layers below.
@@ -47,5 +49,5 @@ void TLoggerErrorRouting::Route(const QString& iText) {
     DebugLog(iText);
     return;
   }
-  gRoutedLoggers.back()->SystemLog(lcError, iText, false);
+  gRoutedLoggers.back()->SystemLog(iCategory, iText, false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Classes/Formats/TrevalonTypes.h"
+
 #include <QString>
 
 class TLogger;
@@ -14,7 +16,7 @@ public:
   static void Attach(TLogger& iLogger);
   // Waits until a line being handed to the logger has been handed over.
   static void Detach(TLogger& iLogger);
-  // Hands an error of a layer below the logger to the system log (the debug trace while no logger
-  // is attached).
-  static void Route(const QString& iText);
+  // Hands an error (or a warning) of a layer below the logger to the system log (the debug trace
+  // while no logger is attached).
+  static void Route(const QString& iText, TLogCategory iCategory = lcError);
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <openssl/err.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -137,6 +138,8 @@ int TRESTListener::Start(const QString& iAddress, int iPort) {
   // cpp-httplib listens with a backlog of 5: clients that connect at once beyond it wait a second
   // for their retry. Listening again on the bound socket only enlarges the queue.
   ::listen(svr_sock_, kListenBacklog);
+  // A connection reset between poll and accept must not block the accept loop.
+  ::fcntl(svr_sock_, F_SETFL, ::fcntl(svr_sock_, F_GETFL) | O_NONBLOCK);
   fThreadName = QStringLiteral("REST %1").arg(port);
   fWakeUp = ::eventfd(0, EFD_CLOEXEC);
   fPool = std::make_unique<TRESTConnectionPool>(fThreadName, fLimits,

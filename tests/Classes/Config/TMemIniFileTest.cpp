@@ -1,5 +1,6 @@
 #include "Classes/Config/TMemIniFile.h"
 
+#include "Classes/Base/Encodings.h"
 #include "Classes/Config/ConfigErrorReport.h"
 #include "Classes/Config/EIniFileError.h"
 #include "Classes/Formats/EFormatError.h"
@@ -8,14 +9,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
 QByteArray IniFileBytes(const QString& iPath) {
   QFile file(iPath);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t FileMode(const QString& iPath) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(iPath).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 }  // namespace
@@ -133,6 +142,53 @@ TEST_F(TMemIniFileFiles, MissingFileIsEmptyAndWriteErrorsRaise) {
   EXPECT_TRUE(ini.SectionNames().isEmpty());
   ini.WriteRaw("A", "k", "v");
   EXPECT_THROW(ini.SaveToFile(TempPath("no/such/folder/x.ini")), EFileError);
+}
+
+TEST_F(TMemIniFileFiles, FilesHoldingPasswordsAreTheirOwnersAlone) {
+  struct TCase {
+    const char* What;
+    QString Value;
+    // The file before (0: none); whether it is loaded with the value or saved with it.
+    mode_t Before;
+    bool Load;
+    mode_t After;
+    bool Warned;
+  };
+  const QString password = EncodePassword("secret");
+  const TCase cases[] = {
+      {"settings without a password", "plain", 0644, false, 0644, false},
+      {"a new file with a password", password, 0, false, 0600, false},
+      {"a readable file saved with a password", password, 0644, false, 0600, true},
+      {"a writable one", password, 0620, false, 0600, true},
+      {"a file already its owner's", password, 0600, false, 0600, false},
+      {"a URL with a password", "http://___BEARER___:dG9rZW4=@studio:9300/x", 0640, false, 0600, true},
+      {"a URL without one", "http://user@studio:9300/x", 0644, false, 0644, false},
+      {"a readable file loaded with a password", password, 0644, true, 0600, true},
+      {"a readable file loaded without", "plain", 0644, true, 0644, false},
+  };
+  QStringList warnings;
+  const TConfigErrorSink previous =
+      SetConfigWarningSink([&](const QString& iText) { warnings.append(iText); });
+  const mode_t previousMask = ::umask(022);
+  int index = 0;
+  for (const TCase& c : cases) {
+    warnings.clear();
+    const QString path = TempPath(QStringLiteral("case%1.ini").arg(index++));
+    if (c.Before != 0) {
+      WriteTempFile(QFileInfo(path).fileName(), "[A]\r\nk=" + (c.Load ? c.Value.toUtf8() : "old") + "\r\n");
+      ::chmod(QFile::encodeName(path).constData(), c.Before);
+    }
+    TMemIniFile ini(path);
+    if (!c.Load) {
+      ini.WriteRaw("A", "k", c.Value);
+      ini.SaveToFile(path);
+    }
+    EXPECT_EQ(FileMode(path), c.After) << c.What;
+    EXPECT_EQ(warnings.size(), c.Warned ? 1 : 0) << c.What;
+    for (const QString& warning : warnings) EXPECT_TRUE(warning.contains(path)) << c.What;
+  }
+  ::umask(previousMask);
+  SetConfigWarningSink(previous);
 }
 
 // The save that once left a truncated file (4,096 bytes) on a full disk without an error.
