@@ -102,6 +102,7 @@ TAudioHandle TBassDeviceOutput::Start(const QString& iContext) {
   if (!fBackend->IsVirtualClock()) {
     LogOpened();
     fLoggedUnderruns = 0;
+    PublishUnderruns(0);
     CheckUnderruns(++fWatchGeneration);
   }
   return fMixerChannel;
@@ -149,11 +150,16 @@ void TBassDeviceOutput::CheckUnderruns(std::uint64_t iGeneration) {
                    {Name(), underruns, Milliseconds(fOutput->UnderrunFrames(), fFormat.SampleRate)}),
         false);
     fLoggedUnderruns = underruns;
+    PublishUnderruns(underruns);
   }
   Instance()->GetMessageDispatcher()->PostMessageDelayed(
       GetMessageHandle(), kUnderrunCheckInterval,
       MakeRef<TBaseMessage>(kDeviceOutputUnderrunCheck,
                             QVariantList{QVariant::fromValue<qulonglong>(iGeneration)}, GetObjectID()));
+}
+
+void TBassDeviceOutput::PublishUnderruns(std::int64_t iCount) {
+  Instance()->SetRuntimeData(FormatText(QStringLiteral("Underruns %s"), {Name()}), QString::number(iCount));
 }
 
 void TBassDeviceOutput::StopOutput() {
