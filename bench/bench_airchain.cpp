@@ -6,10 +6,15 @@
 // a gap. Beside it paplay plays a tone of the same length at its default buffer into the same sink
 // under the same load. Reported: gaps and their silence, the underruns the program logged, the
 // buffer it logged for the device, and the server's latency of each stream (pactl, mid-run).
+// The program then plays the same playlist on a JACK dummy server (44.1 kHz, 256-frame periods)
+// through the multichannel driver's first pair, its ports recorded by a JACK client of the bench
+// (what reaches the dummy's playback ports), with JACK's playback latency of its ports.
 //
 // TREVALON_BENCH_SECONDS sets the length of each run (150); TREVALON_BENCH_BUFFER writes the
 // device's "BufferSize" (ms) into the station's configuration (unset: the default).
 #include "support/TestSoundServers.h"
+
+#include <jack/jack.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -107,13 +113,115 @@ double ServerLatencyMs(const QString& iServer) {
   return (buffer.captured(1).toDouble() + sink.captured(1).toDouble()) / 1000.0;
 }
 
-// Records the monitor while iPlayer plays, under the hogs; iPlayer is started by the call.
-TRun Measure(const QString& iServer, QProcess& iPlayer, const QString& iProgram, const QStringList& iArguments,
+// What the listener hears: started before the player, read while it plays.
+struct TRecorder {
+  std::function<QByteArray()> Take;
+  std::function<double()> LatencyMs;
+  std::function<void()> Stop;
+};
+
+// The monitor of the private PulseAudio server's null sink, through parec.
+class TPulseRecorder {
+public:
+  explicit TPulseRecorder(const QString& iServer) : fServer(iServer) {
+    fProcess.start(QStringLiteral("parec"), {"-s", iServer, "-d", "null.monitor", "--format=float32le",
+                                             "--rate=44100", "--channels=2", "--raw", "--latency-msec=500"});
+    fProcess.waitForStarted();
+  }
+  TRecorder Recorder() {
+    return {[this] { return fProcess.readAllStandardOutput(); }, [this] { return ServerLatencyMs(fServer); },
+            [this] {
+              fProcess.terminate();
+              fProcess.waitForFinished();
+            }};
+  }
+
+private:
+  QString fServer;
+  QProcess fProcess;
+};
+
+// A client of the JACK server with two inputs, connected to the first two output ports of any
+// other client but the server's own once they appear; its process callback copies them into room
+// reserved beforehand.
+class TJackRecorder {
+public:
+  TJackRecorder(const QString& iServer, double iSeconds) : fSamples(std::size_t((iSeconds + 30) * kRate) * 2) {
+    jack_status_t status;
+    fClient = jack_client_open("airchain-recorder", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                               &status, iServer.toUtf8().constData());
+    if (!fClient) return;
+    for (int c = 0; c < 2; ++c)
+      fPorts[c] = jack_port_register(fClient, c ? "in_2" : "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(fClient, &TJackRecorder::Process, this);
+    jack_activate(fClient);
+  }
+  ~TJackRecorder() {
+    if (fClient) jack_client_close(fClient);
+  }
+  bool IsOpen() const { return fClient != nullptr; }
+  TRecorder Recorder() {
+    return {[this] { return Take(); }, [this] { return LatencyMs(); }, [] {}};
+  }
+
+private:
+  static int Process(jack_nframes_t iFrames, void* iSelf) {
+    auto& self = *static_cast<TJackRecorder*>(iSelf);
+    const auto* left = static_cast<const float*>(jack_port_get_buffer(self.fPorts[0], iFrames));
+    const auto* right = static_cast<const float*>(jack_port_get_buffer(self.fPorts[1], iFrames));
+    std::size_t used = self.fWritten.load(std::memory_order_relaxed);
+    for (jack_nframes_t f = 0; f < iFrames && used + 2 <= self.fSamples.size(); ++f, used += 2) {
+      self.fSamples[used] = left[f];
+      self.fSamples[used + 1] = right[f];
+    }
+    self.fWritten.store(used, std::memory_order_release);
+    return 0;
+  }
+  // Connects to the program's ports while they are not yet connected.
+  void Connect() {
+    if (fSource[0].size() > 0) return;
+    const char** ports = jack_get_ports(fClient, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    QStringList found;
+    for (const char** port = ports; port && *port; ++port) {
+      const QString name = QString::fromUtf8(*port);
+      if (!name.startsWith(QLatin1String("system:")) && !name.startsWith(QLatin1String("airchain-recorder:")))
+        found.append(name);
+    }
+    jack_free(ports);
+    if (found.size() < 2) return;
+    for (int c = 0; c < 2; ++c) {
+      fSource[c] = found[c].toUtf8();
+      jack_connect(fClient, fSource[c].constData(), jack_port_name(fPorts[c]));
+    }
+  }
+  QByteArray Take() {
+    Connect();
+    const std::size_t written = fWritten.load(std::memory_order_acquire);
+    QByteArray taken(reinterpret_cast<const char*>(fSamples.data() + fTaken),
+                     qsizetype((written - fTaken) * sizeof(float)));
+    fTaken = written;
+    return taken;
+  }
+  double LatencyMs() {
+    if (fSource[0].isEmpty()) return -1;
+    jack_port_t* port = jack_port_by_name(fClient, fSource[0].constData());
+    if (!port) return -1;
+    jack_latency_range_t range{};
+    jack_port_get_latency_range(port, JackPlaybackLatency, &range);
+    return range.max * 1000.0 / jack_get_sample_rate(fClient);
+  }
+
+  jack_client_t* fClient = nullptr;
+  jack_port_t* fPorts[2] = {};
+  QByteArray fSource[2];
+  std::vector<float> fSamples;
+  std::atomic<std::size_t> fWritten{0};
+  std::size_t fTaken = 0;
+};
+
+// Records while iPlayer plays, under the hogs; iPlayer is started by the call.
+TRun Measure(const TRecorder& iRecorder, QProcess& iPlayer, const QString& iProgram, const QStringList& iArguments,
              double iSeconds) {
-  QProcess recorder;
-  recorder.start(QStringLiteral("parec"), {"-s", iServer, "-d", "null.monitor", "--format=float32le",
-                                           "--rate=44100", "--channels=2", "--raw", "--latency-msec=500"});
-  recorder.waitForStarted();
   TRun run;
   {
     THogs hogs(2 * std::max(1u, std::thread::hardware_concurrency()));
@@ -121,18 +229,34 @@ TRun Measure(const QString& iServer, QProcess& iPlayer, const QString& iProgram,
     QByteArray recording;
     const auto halfway = std::chrono::steady_clock::now() + std::chrono::duration<double>(iSeconds / 2);
     while (!iPlayer.waitForFinished(200)) {
-      recording += recorder.readAllStandardOutput();
+      recording += iRecorder.Take();
       if (run.ServerLatencyMs < 0 && std::chrono::steady_clock::now() > halfway)
-        run.ServerLatencyMs = ServerLatencyMs(iServer);
+        run.ServerLatencyMs = iRecorder.LatencyMs();
     }
-    recording += recorder.readAllStandardOutput();
-    recorder.terminate();
-    recorder.waitForFinished();
-    recording += recorder.readAllStandardOutput();
+    recording += iRecorder.Take();
+    iRecorder.Stop();
+    recording += iRecorder.Take();
     CountGaps(recording, run);
   }
   run.Log = QString::fromUtf8(iPlayer.readAllStandardError());
   return run;
+}
+
+// The program's last count of underruns of a device, whether its threads ran at real-time
+// priority, and the line of the device's opening.
+QString ProgramFacts(const TRun& iRun, const QString& iDevice) {
+  const auto underruns =
+      QRegularExpression(QStringLiteral("Audio device %1: (\\d+) underruns").arg(QRegularExpression::escape(iDevice)))
+          .globalMatch(iRun.Log);
+  QString count = QStringLiteral("0");
+  for (auto match = underruns; match.hasNext();) count = match.next().captured(1);
+  const auto opened =
+      QRegularExpression(QStringLiteral("Audio device %1 opened: [^\\n]*").arg(QRegularExpression::escape(iDevice)))
+          .match(iRun.Log);
+  const bool realtime = !iRun.Log.contains(QStringLiteral("Audio threads run at normal priority"));
+  return QStringLiteral("underruns %1, %2, %3")
+      .arg(count, realtime ? QStringLiteral("real-time") : QStringLiteral("normal priority"),
+           opened.hasMatch() ? opened.captured(0) : QStringLiteral("(not opened)"));
 }
 
 void Report(const char* iName, const TRun& iRun, const QString& iExtra) {
@@ -183,32 +307,57 @@ int main(int argc, char** argv) {
   list.write(playlist);
   list.close();
 
+  const QStringList commands = {
+      "-rootfolder", root, "-mode", "selftest",
+      QStringLiteral("PLAYLIST 1 LOAD %1;AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP %2")
+          .arg(list.fileName())
+          .arg(qRound(seconds * 1000))};
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Address());
   program.setProcessEnvironment(environment);
-  const TRun ours = Measure(
-      pulse.Address(), program, QStringLiteral(TREVALON_PROGRAM),
-      {"-rootfolder", root, "-mode", "selftest",
-       QStringLiteral("PLAYLIST 1 LOAD %1;AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP %2")
-           .arg(list.fileName())
-           .arg(qRound(seconds * 1000))},
-      seconds);
-  const auto underruns = QRegularExpression(QStringLiteral("Audio device WASAPI:null: (\\d+) underruns"))
-                             .globalMatch(ours.Log);
-  QString underrunCount = QStringLiteral("0");
-  for (auto match = underruns; match.hasNext();) underrunCount = match.next().captured(1);
-  const auto opened = QRegularExpression(QStringLiteral("Audio device WASAPI:null opened: [^\\n]*")).match(ours.Log);
-  const bool realtime = !ours.Log.contains(QStringLiteral("Audio threads run at normal priority"));
+  TRun ours;
+  {
+    TPulseRecorder monitor(pulse.Address());
+    ours = Measure(monitor.Recorder(), program, QStringLiteral(TREVALON_PROGRAM), commands, seconds);
+  }
+  TRun theirs;
+  {
+    TPulseRecorder monitor(pulse.Address());
+    QProcess paplay;
+    theirs = Measure(monitor.Recorder(), paplay, QStringLiteral("paplay"),
+                     {"-s", pulse.Address(), "-d", "null", whole}, seconds);
+  }
 
-  QProcess paplay;
-  const TRun theirs = Measure(pulse.Address(), paplay, QStringLiteral("paplay"),
-                              {"-s", pulse.Address(), "-d", "null", whole}, seconds);
+  // The same station on a JACK dummy server: both players on the multichannel driver's first pair.
+  TRun onJack;
+  TJackTestServer jack(kRate, 256, 2);
+  if (jack.Name().isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(jack.Error()));
+    return 1;
+  }
+  devices.open(QIODevice::WriteOnly);
+  devices.write("[Playback]\r\nPlayer0_0=ASIO:0:1/2\r\nPlayer0_1=ASIO:0:1/2\r\n");
+  devices.close();
+  QFile bass(root + QStringLiteral("/config/bass.ini"));
+  bass.open(QIODevice::Append);
+  bass.write("\r\n[ASIO Device 0]\r\nIgnoreDevice=off\r\n");
+  bass.close();
+  {
+    TJackRecorder ports(jack.Name(), seconds);
+    if (!ports.IsOpen()) {
+      std::fprintf(stderr, "the recorder could not join the JACK server\n");
+      return 1;
+    }
+    QProcess onJackProgram;
+    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), jack.Name());
+    onJackProgram.setProcessEnvironment(environment);
+    onJack = Measure(ports.Recorder(), onJackProgram, QStringLiteral(TREVALON_PROGRAM), commands, seconds);
+  }
 
   std::printf("%.0f s each, %u busy loops\n", seconds, 2 * std::max(1u, std::thread::hardware_concurrency()));
-  Report("trevalon", ours,
-         QStringLiteral("underruns %1, %2, %3").arg(underrunCount, realtime ? "real-time" : "normal priority",
-                                                    opened.captured(0)));
+  Report("trevalon", ours, ProgramFacts(ours, QStringLiteral("WASAPI:null")));
   Report("paplay", theirs, QString());
+  Report("jack", onJack, ProgramFacts(onJack, QStringLiteral("ASIO:0")));
   return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <atomic>
+
 #include <thread>
 #include <vector>
 
@@ -152,6 +154,9 @@ protected:
   TTimeValue fRemainingDuration = 0;
   TDateTime fNextFixedTime = -1.0;
   Ref<IPlaylistItem> fNextFixedTimeItem;
+  // fNextFixedTime as the last timing pass left it, readable without the lock by a thread that
+  // must decide whether waiting for the lock is worth it.
+  std::atomic<TDateTime> fPublishedNextFixedTime{-1.0};
   int fErrorCount = 0;
   int fUnderrunCount = 0;
 

@@ -201,6 +201,7 @@ void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
       fNextFixedTimeItem = entry.Item;
       break;
     }
+  fPublishedNextFixedTime.store(fNextFixedTime, std::memory_order_release);
   if (pass.Valid) {
     fEndTime = pass.ToStored(pass.T, pass.Known);
     fRemainingDuration = pass.Known ? pass.T - pass.Now : pass.T;

@@ -161,6 +161,16 @@ bool TTestClock::AwaitWaiters(int iCount, std::uint32_t iRealMilliseconds) const
   return AwaitCondition([&] { return static_cast<int>(fWaiters.size()) >= iCount; }, iRealMilliseconds);
 }
 
+bool TTestClock::AwaitWaiterBetween(std::int64_t iFirst, std::int64_t iLast, std::uint32_t iRealMilliseconds) const {
+  return AwaitCondition(
+      [&] {
+        return std::any_of(fWaiters.begin(), fWaiters.end(), [&](const std::shared_ptr<TWaiter>& iWaiter) {
+          return iWaiter->Deadline >= iFirst && iWaiter->Deadline <= iLast;
+        });
+      },
+      iRealMilliseconds);
+}
+
 bool TTestClock::AwaitWaiterUntil(std::int64_t iDeadline, std::uint32_t iRealMilliseconds) const {
   return AwaitCondition(
       [&] {

@@ -76,6 +76,9 @@ public:
   // The same until a wait whose deadline is the tick iDeadline is blocked: the wait of one
   // particular worker (Sleep(n) at tick t waits until t + n), whatever other waits come and go.
   bool AwaitWaiterUntil(std::int64_t iDeadline, std::uint32_t iRealMilliseconds = 60000) const;
+  // The same until a wait whose deadline lies from iFirst to iLast is blocked: a worker's wait of
+  // a known length that began at a tick the test does not know exactly.
+  bool AwaitWaiterBetween(std::int64_t iFirst, std::int64_t iLast, std::uint32_t iRealMilliseconds = 60000) const;
 
 private:
   struct TWaiter;

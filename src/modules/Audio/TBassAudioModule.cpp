@@ -18,6 +18,7 @@
 #include "modules/Audio/TBassMetadataHandler.h"
 #include "modules/Audio/TBassPeakAnalyzer.h"
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
+#include "modules/Audio/TBassNetworkStream.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Audio/TBassNoRecordDeviceAccess.h"
 #include "modules/Audio/TBassRecordDevice.h"
@@ -119,6 +120,8 @@ void TBassAudioModule::Initialize() {
   for (const char* extension : kAudioFileExtensions)
     factory->RegisterAudioFileExtension(QString::fromLatin1(extension));
   ReadUpdatePeriod();
+  ReadNetworkSettings();
+  ReportKeysWithoutEffect();
   CreateNoAudioDevices();
   ScanFormatPlugins();
   if (Instance()->GetConfigParts().Contains(icpAudio))
@@ -138,6 +141,39 @@ void TBassAudioModule::ReadUpdatePeriod() {
   if (!isNumber) return;
   if (value < 0) throw ERangeError(Translate("Range check error"));
   SetUpdatePeriod(value);
+}
+
+void TBassAudioModule::ReadNetworkSettings() {
+  const Ref<IConfiguration> config = Instance()->GetConfig();
+  // As "UpdatePeriod": only an integer counts; other text keeps the value as it is.
+  const auto read = [&config](const QString& iKey, int& ioValue) {
+    bool isNumber = false;
+    const int value = config->ReadString(kBassCategory, QStringLiteral("General"), iKey, QString()).toInt(&isNumber);
+    if (isNumber) ioValue = value;
+  };
+  TNetworkStreamSettings settings;
+  read(QStringLiteral("NetworkBuffer"), settings.BufferMilliseconds);
+  read(QStringLiteral("NetworkPreBuffer"), settings.PreBufferPercent);
+  read(QStringLiteral("NetworkConnectionTimeout"), settings.ConnectionTimeout);
+  read(QStringLiteral("NetworkReadTimeout"), settings.ReadTimeout);
+  TBassNetworkStream::SetSettings(settings);
+}
+
+void TBassAudioModule::ReportKeysWithoutEffect() {
+  // Keys that tune the threads of other engines: this one has a mixing thread per output and a
+  // read-ahead thread per decoding channel already, so a station that set them learns why they
+  // change nothing.
+  const Ref<IConfiguration> config = Instance()->GetConfig();
+  const std::pair<QString, QString> keys[] = {
+      {QStringLiteral("UpdateThreads"), Translate("every output mixes on a thread of its own")},
+      {QStringLiteral("AsyncFileBuffer"), Translate("every file is decoded ahead on a thread of its own")}};
+  for (const auto& [key, reason] : keys) {
+    bool isNumber = false;
+    config->ReadString(kBassCategory, QStringLiteral("General"), key, QString()).toInt(&isNumber);
+    if (isNumber)
+      Instance()->GetLogger()->SystemLog(
+          lcInfo, FormatText(Translate("The setting \"%s\" has no effect: %s"), {key, reason}), false);
+  }
 }
 
 void TBassAudioModule::CreateNoAudioDevices() {

@@ -53,6 +53,9 @@ private:
   void CreateNoAudioDevices();
   void ScanFormatPlugins();
   void ReadUpdatePeriod();
+  // The network streams' keys, and those of the engine's threads that have nothing to set here.
+  void ReadNetworkSettings();
+  void ReportKeysWithoutEffect();
 
   TBassOptions fOptions;
   int fDefaultRecordingPrebufferLength = 0;

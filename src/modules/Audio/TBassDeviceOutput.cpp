@@ -32,15 +32,20 @@ int Milliseconds(std::int64_t iFrames, int iSampleRate) {
 }
 
 // Said once per process: every output's threads ask, and all get the same answer.
-void LogNormalPriorityOnce(ILogger& iLogger) {
+void LogRealtimePriorityOnce(ILogger& iLogger, bool iGranted) {
   static std::atomic<bool> logged{false};
+  if (iGranted && !RealtimePriorityFromRealtimeKit()) return;
   if (logged.exchange(true)) return;
+  if (iGranted) {
+    iLogger.SystemLog(lcInfo, Translate("Audio threads run at real-time priority, granted by RealtimeKit"), false);
+    return;
+  }
   iLogger.SystemLog(
       lcWarning,
       FormatText(Translate("Audio threads run at normal priority: real-time scheduling was refused (%s). "
                            "Under load the output may drop out; allow it with an rtprio limit for the user "
                            "(/etc/security/limits.conf) or a larger buffer"),
-                 {QString::fromLocal8Bit(std::strerror(RealtimePriorityRefusal()))}),
+                 {RealtimePriorityRefusalText()}),
       false);
 }
 
@@ -97,6 +102,7 @@ TAudioHandle TBassDeviceOutput::Start(const QString& iContext) {
   if (!fBackend->IsVirtualClock()) {
     LogOpened();
     fLoggedUnderruns = 0;
+    PublishUnderruns(0);
     CheckUnderruns(++fWatchGeneration);
   }
   return fMixerChannel;
@@ -119,7 +125,7 @@ void TBassDeviceOutput::LogOpened() {
                   Milliseconds(fOutput->BufferFrames(), fFormat.SampleRate),
                   Milliseconds(fOutput->PeriodFrames(), fFormat.SampleRate)}),
       false);
-  if (!fOutput->IsRealtime()) LogNormalPriorityOnce(*logger);
+  LogRealtimePriorityOnce(*logger, fOutput->IsRealtime());
 }
 
 std::int64_t TBassDeviceOutput::Underruns() {
@@ -144,11 +150,16 @@ void TBassDeviceOutput::CheckUnderruns(std::uint64_t iGeneration) {
                    {Name(), underruns, Milliseconds(fOutput->UnderrunFrames(), fFormat.SampleRate)}),
         false);
     fLoggedUnderruns = underruns;
+    PublishUnderruns(underruns);
   }
   Instance()->GetMessageDispatcher()->PostMessageDelayed(
       GetMessageHandle(), kUnderrunCheckInterval,
       MakeRef<TBaseMessage>(kDeviceOutputUnderrunCheck,
                             QVariantList{QVariant::fromValue<qulonglong>(iGeneration)}, GetObjectID()));
+}
+
+void TBassDeviceOutput::PublishUnderruns(std::int64_t iCount) {
+  Instance()->SetRuntimeData(FormatText(QStringLiteral("Underruns %s"), {Name()}), QString::number(iCount));
 }
 
 void TBassDeviceOutput::StopOutput() {

@@ -54,6 +54,9 @@ private:
   // Logs the underruns since the last check and looks again in a second while the watch of
   // iGeneration is the current one.
   void CheckUnderruns(std::uint64_t iGeneration);
+  // The device's status for stations: the runtime data "Underruns <name>" holds its underruns since
+  // it was opened (read by templates as R{Underruns <name>}, scripts and the REST remote).
+  void PublishUnderruns(std::int64_t iCount);
 
   std::unique_ptr<TAudioOutput> fOutput;
   TAudioFormat fFormat;

@@ -5,6 +5,7 @@
 #include "modules/Audio/NetworkStreamPlaylists.h"
 #include "modules/Audio/TIcyStreamParser.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Net/ENetError.h"
@@ -20,10 +21,17 @@ namespace {
 // Keeps the stream alive for the channel that reads it, until the channel closes.
 using TStreamHolder = std::shared_ptr<TBassNetworkStream>;
 
-constexpr qsizetype kProbeHistoryBytes = 64 * 1024;
+std::mutex gSettingsLock;
+TNetworkStreamSettings gSettings;
 
 int CurlAbortCheck(void* iAborted, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<std::atomic<bool>*>(iAborted)->load(std::memory_order_acquire) ? 1 : 0;
+}
+
+// A connection timeout of 0 or less would wait for ever with nothing on air: the default then.
+std::uint32_t ConnectionTimeout(const TNetworkStreamSettings& iSettings) {
+  return std::uint32_t(iSettings.ConnectionTimeout > 0 ? iSettings.ConnectionTimeout
+                                                       : TNetworkStreamSettings().ConnectionTimeout);
 }
 
 // The URL without user and password, for thread names and messages.
@@ -33,8 +41,39 @@ QString PublicURL(const QString& iURL) {
 
 }  // namespace
 
-TBassNetworkStream::TBassNetworkStream(const QString& iURL, TMetaHandler iMeta)
-    : fURL(iURL), fOnMeta(std::move(iMeta)), fBuffer(kBufferBytes, kProbeHistoryBytes) {}
+qsizetype TNetworkStreamSettings::BufferBytes() const {
+  // The decoder's probe history and as much again at least; at most ten minutes.
+  const qsizetype milliseconds = std::clamp(BufferMilliseconds, 0, 600000);
+  return std::max(milliseconds * kBytesPerMillisecond, 2 * TBassNetworkStream::kProbeHistoryBytes);
+}
+
+qsizetype TNetworkStreamSettings::PreBufferBytes() const {
+  // At least one byte, and never more than the download may put in before the decoder reads.
+  const qsizetype bytes = BufferBytes() * std::clamp(PreBufferPercent, 0, 100) / 100;
+  return std::clamp<qsizetype>(bytes, 1, BufferBytes() - TBassNetworkStream::kProbeHistoryBytes);
+}
+
+void TBassNetworkStream::SetSettings(const TNetworkStreamSettings& iSettings) {
+  std::lock_guard lock(gSettingsLock);
+  gSettings = iSettings;
+}
+
+TNetworkStreamSettings TBassNetworkStream::Settings() {
+  std::lock_guard lock(gSettingsLock);
+  return gSettings;
+}
+
+QByteArray TBassNetworkStream::UserAgent() {
+  const TProgramVersion version = GetProgramVersion();
+  return "Trevalon/" + QByteArray::number(version.Major) + '.' + QByteArray::number(version.Minor) + '.' +
+         QByteArray::number(version.Release);
+}
+
+TBassNetworkStream::TBassNetworkStream(const QString& iURL, TMetaHandler iMeta, const TNetworkStreamSettings& iSettings)
+    : fURL(iURL),
+      fOnMeta(std::move(iMeta)),
+      fSettings(iSettings),
+      fBuffer(iSettings.BufferBytes(), kProbeHistoryBytes) {}
 
 TBassNetworkStream::~TBassNetworkStream() {
   Abort();
@@ -46,10 +85,18 @@ TAudioHandle TBassNetworkStream::Open(const QString& iURL, TMetaHandler iMeta,
   const QString scheme = QUrl(iURL).scheme().toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
     throw EBassAudio(FormatText(QStringLiteral("BASS_StreamCreateURL: %s"), {BassErrorToText(aeFileOpen)}));
-  std::shared_ptr<TBassNetworkStream> stream(new TBassNetworkStream(iURL, std::move(iMeta)));
+  const TNetworkStreamSettings settings = Settings();
+  std::shared_ptr<TBassNetworkStream> stream(new TBassNetworkStream(iURL, std::move(iMeta), settings));
   stream->fThread = std::make_unique<TSimpleThread>(
       false, FormatText(QStringLiteral("NetworkStream %s"), {PublicURL(iURL)}), [stream = stream.get()] { stream->Run(); });
-  if (!stream->fBuffer.WaitForBytes(kPrebufferBytes) && stream->fBuffer.Written() == 0) {
+  // A stream that trickles never fills its pre-buffer: it fails like one that cannot be reached,
+  // so that automation goes on. One that ends before (a short file) plays what it sent.
+  const bool arrived = stream->fBuffer.WaitForBytes(settings.PreBufferBytes(), ConnectionTimeout(settings));
+  if (!arrived && !stream->fBuffer.Ended()) {
+    stream->Abort();
+    throw EBassAudio(FormatText(QStringLiteral("BASS_StreamCreateURL: %s"), {BassErrorToText(aeTimeout)}));
+  }
+  if (!arrived && stream->fBuffer.Written() == 0) {
     const QString error = stream->Error();
     throw EBassAudio(FormatText(QStringLiteral("BASS_StreamCreateURL: %s"),
                                 {error.isEmpty() ? BassErrorToText(aeFileForm) : error}));
@@ -104,15 +151,17 @@ void TBassNetworkStream::Transfer(const QString& iURL, QByteArray& oPlaylist) {
   transfer.SetOption(CURLOPT_PROTOCOLS_STR, QByteArray("http,https"));
   transfer.SetOption(CURLOPT_REDIR_PROTOCOLS_STR, QByteArray("http,https"));
   transfer.SetOption(CURLOPT_FAILONERROR, 1L);
-  transfer.SetOption(CURLOPT_CONNECTTIMEOUT_MS, 10000L);
+  transfer.SetOption(CURLOPT_CONNECTTIMEOUT_MS, long(ConnectionTimeout(fSettings)));
   // A server that keeps the connection but sends nothing ends it like a dropped one (measured by
   // libcurl on the wall clock: the stream's own pace, not the program's time).
-  transfer.SetOption(CURLOPT_LOW_SPEED_LIMIT, 1L);
-  transfer.SetOption(CURLOPT_LOW_SPEED_TIME, 15L);
+  if (fSettings.ReadTimeout > 0) {
+    transfer.SetOption(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    transfer.SetOption(CURLOPT_LOW_SPEED_TIME, long((fSettings.ReadTimeout + 999) / 1000));
+  }
   // Shoutcast servers answer "ICY 200 OK".
   transfer.SetOption(CURLOPT_HTTP200ALIASES, QList<QByteArray>{"ICY 200 OK"});
   transfer.SetOption(CURLOPT_HTTPHEADER, QList<QByteArray>{"Icy-MetaData: 1"});
-  transfer.SetOption(CURLOPT_USERAGENT, QByteArray("Trevalon"));
+  transfer.SetOption(CURLOPT_USERAGENT, UserAgent());
   curl_easy_setopt(transfer.Handle(), CURLOPT_XFERINFOFUNCTION, &CurlAbortCheck);
   curl_easy_setopt(transfer.Handle(), CURLOPT_XFERINFODATA, &fAborted);
   transfer.SetOption(CURLOPT_NOPROGRESS, 0L);

@@ -1,5 +1,7 @@
 #include "modules/Audio/TNetworkStreamBuffer.h"
 
+#include "Classes/Base/TClock.h"
+
 #include <algorithm>
 
 TNetworkStreamBuffer::TNetworkStreamBuffer(qsizetype iCapacity, qsizetype iHistory)
@@ -68,9 +70,9 @@ bool TNetworkStreamBuffer::Seek(std::int64_t iPosition) {
   return true;
 }
 
-bool TNetworkStreamBuffer::WaitForBytes(std::int64_t iBytes) {
+bool TNetworkStreamBuffer::WaitForBytes(std::int64_t iBytes, std::uint32_t iMilliseconds) {
   std::unique_lock lock(fLock);
-  fChanged.wait(lock, [&] { return fClosed || fFinished || fWritten >= iBytes; });
+  Clock().WaitFor(lock, fChanged, iMilliseconds, [&] { return fClosed || fFinished || fWritten >= iBytes; });
   return fWritten >= iBytes;
 }
 
@@ -82,4 +84,9 @@ qsizetype TNetworkStreamBuffer::HighWater() const {
 std::int64_t TNetworkStreamBuffer::Written() const {
   std::lock_guard lock(fLock);
   return fWritten;
+}
+
+bool TNetworkStreamBuffer::Ended() const {
+  std::lock_guard lock(fLock);
+  return fFinished || fClosed;
 }

@@ -10,7 +10,7 @@
 // The bytes of a network stream between its download and its decoder: a ring of fixed capacity,
 // allocated once, so a stream never holds more than that however long it runs. The download waits
 // while the ring is full and the decoder while it is empty; neither waits on a clock (a close wakes
-// both). The decoder may go back to bytes the ring still holds: a format probe rereads the start.
+// both; only the wait for the first bytes has a time-out, on the process clock). The decoder may go back to bytes the ring still holds: a format probe rereads the start.
 class TNetworkStreamBuffer {
 public:
   // iHistory bytes behind the reader are kept for going back (part of iCapacity).
@@ -26,14 +26,16 @@ public:
   qsizetype Read(char* oData, qsizetype iSize);
   // [decoder] Goes to a byte the ring holds or the next one to arrive; false elsewhere.
   bool Seek(std::int64_t iPosition);
-  // Waits until iBytes have arrived in all, or the download finished, or the buffer closed; whether
-  // they arrived.
-  bool WaitForBytes(std::int64_t iBytes);
+  // Waits until iBytes have arrived in all, or the download finished, or the buffer closed, or
+  // iMilliseconds passed; whether they arrived.
+  bool WaitForBytes(std::int64_t iBytes, std::uint32_t iMilliseconds);
 
   qsizetype Capacity() const { return static_cast<qsizetype>(fRing.size()); }
   // The most bytes ever waiting for the reader at once.
   qsizetype HighWater() const;
   std::int64_t Written() const;
+  // Whether the download finished or the buffer was closed.
+  bool Ended() const;
 
 private:
   qsizetype Room() const;

@@ -171,25 +171,70 @@ void TLV2Effect::Process(float* ioFrames, int iFrames, int iChannels) {
     fParams[i] = fParamStaging[i].load(std::memory_order_relaxed);
   const std::size_t inputs = fAudioInputs.size(), outputs = fAudioOutputs.size();
   const std::size_t portsPerGroup = inputs + outputs;
+  const std::size_t channels = std::size_t(iChannels);
   for (int done = 0; done < iFrames; done += kBlockFrames) {
     const int frames = std::min(kBlockFrames, iFrames - done);
-    float* block = ioFrames + static_cast<std::size_t>(done) * iChannels;
+    float* block = ioFrames + static_cast<std::size_t>(done) * channels;
+    if (inputs != outputs) {
+      // One instance: its inputs and outputs are mapped onto all channels, nothing left dry.
+      for (std::size_t i = 0; i < inputs; ++i)
+        MapOntoPort(block, channels, frames, i, inputs, fAudioBuffers[i].data());
+      PrepareAtomPorts(0);
+      lilv_instance_run(fInstances[0], static_cast<std::uint32_t>(frames));
+      MapOntoChannels(&fAudioBuffers[inputs], outputs, frames, block, channels);
+      continue;
+    }
     for (std::size_t g = 0; g < fInstances.size(); ++g) {
       const std::size_t first = g * inputs;  // the group's first channel
       for (std::size_t i = 0; i < inputs; ++i) {
         float* buffer = fAudioBuffers[g * portsPerGroup + i].data();
         const std::size_t channel = first + i;
         for (int f = 0; f < frames; ++f)
-          buffer[f] = channel < std::size_t(iChannels) ? block[std::size_t(f) * iChannels + channel] : 0.0f;
+          buffer[f] = channel < channels ? block[std::size_t(f) * channels + channel] : 0.0f;
       }
       PrepareAtomPorts(g);
       lilv_instance_run(fInstances[g], static_cast<std::uint32_t>(frames));
       for (std::size_t o = 0; o < outputs; ++o) {
         const float* buffer = fAudioBuffers[g * portsPerGroup + inputs + o].data();
-        const std::size_t channel = (inputs == outputs ? first : 0) + o;
-        if (channel >= std::size_t(iChannels)) continue;
-        for (int f = 0; f < frames; ++f) block[std::size_t(f) * iChannels + channel] = buffer[f];
+        const std::size_t channel = first + o;
+        if (channel >= channels) continue;
+        for (int f = 0; f < frames; ++f) block[std::size_t(f) * channels + channel] = buffer[f];
       }
+    }
+  }
+}
+
+// Of N sources onto K targets: target k is the mean of the sources s with s mod K = k when there
+// are at least as many sources, else source k mod N. [audio thread]
+void TLV2Effect::MapOntoPort(const float* iBlock, std::size_t iChannels, int iFrames, std::size_t iPort,
+                             std::size_t iPorts, float* oBuffer) {
+  if (iChannels < iPorts) {
+    const std::size_t channel = iPort % iChannels;
+    for (int f = 0; f < iFrames; ++f) oBuffer[f] = iBlock[std::size_t(f) * iChannels + channel];
+    return;
+  }
+  const float share = 1.0f / float((iChannels - iPort + iPorts - 1) / iPorts);
+  for (int f = 0; f < iFrames; ++f) {
+    float sum = 0.0f;
+    for (std::size_t c = iPort; c < iChannels; c += iPorts) sum += iBlock[std::size_t(f) * iChannels + c];
+    oBuffer[f] = sum * share;
+  }
+}
+
+// [audio thread]
+void TLV2Effect::MapOntoChannels(const std::vector<float>* iOutputs, std::size_t iCount, int iFrames, float* ioBlock,
+                                 std::size_t iChannels) {
+  for (std::size_t c = 0; c < iChannels; ++c) {
+    if (iCount < iChannels) {
+      const float* buffer = iOutputs[c % iCount].data();
+      for (int f = 0; f < iFrames; ++f) ioBlock[std::size_t(f) * iChannels + c] = buffer[f];
+      continue;
+    }
+    const float share = 1.0f / float((iCount - c + iChannels - 1) / iChannels);
+    for (int f = 0; f < iFrames; ++f) {
+      float sum = 0.0f;
+      for (std::size_t o = c; o < iCount; o += iChannels) sum += iOutputs[o][std::size_t(f)];
+      ioBlock[std::size_t(f) * iChannels + c] = sum * share;
     }
   }
 }

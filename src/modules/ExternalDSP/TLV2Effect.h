@@ -11,8 +11,10 @@ struct LilvInstanceImpl;
 
 // One LV2 effect running on interleaved float audio of a fixed format. Channels are given to the
 // plug-in in groups of its audio inputs, one plug-in instance per group (a mono effect on stereo
-// runs twice); a plug-in whose inputs and outputs differ in number runs once on the first
-// channels. Its parameters are its control inputs in port order: set from any thread, taken by
+// runs twice); a plug-in whose inputs and outputs differ in number runs once, each input taking
+// the mean of the channels that fall to it (channel c to input c mod inputs) or, with fewer
+// channels than inputs, channel i mod channels, and the outputs mapped onto the channels the same
+// way (a mono output fills every channel), so that no channel stays unprocessed. Its parameters are its control inputs in port order: set from any thread, taken by
 // the processing at its next block. Everything is allocated and activated here, so Process
 // neither allocates nor locks. Raises Exception with the reason when the plug-in cannot be found
 // or started.
@@ -40,6 +42,11 @@ private:
   void ConnectPorts(LilvInstanceImpl* iInstance);
   // Empty event input, full room for event output, before every run. [audio thread]
   void PrepareAtomPorts(std::size_t iGroup);
+  // The mapping of a plug-in whose inputs and outputs differ in number. [audio thread]
+  static void MapOntoPort(const float* iBlock, std::size_t iChannels, int iFrames, std::size_t iPort,
+                          std::size_t iPorts, float* oBuffer);
+  static void MapOntoChannels(const std::vector<float>* iOutputs, std::size_t iCount, int iFrames, float* ioBlock,
+                              std::size_t iChannels);
 
   QString fName;
   int fChannels = 0;

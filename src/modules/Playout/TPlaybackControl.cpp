@@ -94,6 +94,7 @@ void TPlaybackControl::ReadSettings() {
   const QString section = QStringLiteral("Playlist%1").arg(fIndex);
   fOptions = TPlaybackControlOptions::FromConfig(*config, kInstanceCategory, section,
                                                  TPlaybackControlOptions::FromBits(kDefaultPlaybackControlOptions));
+  PublishFixedTimeHandling();
   fMaxHistoryCount = config->ReadInteger(kInstanceCategory, section, QStringLiteral("MaxHistoryCount"), 0);
   fGracePeriod = config->ReadInteger(kInstanceCategory, section, QStringLiteral("GracePeriod"), 0);
   fPrebufferCount = config->ReadInteger(kInstanceCategory, section, QStringLiteral("PrebufferCount"), 5);
@@ -265,6 +266,7 @@ void TPlaybackControl::SetOptions(const TPlaybackControlOptions& iValue) {
   TUpdateGuard guard(*this);
   if (fOptions != iValue) {
     fOptions = iValue;
+    PublishFixedTimeHandling();
     AddChanged(kPlaybackControlOptionsChanged);
   }
   fEmbeddedPlaylistsCheck = true;

@@ -98,6 +98,8 @@ public:
   std::vector<TBackgroundSourceControlInfo> BackgroundSourceControls();
   // The update thread's next check, at once (tests step it instead of waiting 100 ms).
   void CheckNow();
+  // How long the update thread waits for the lock once a fixed time is due (5000 ms; tests shorten it).
+  void SetFixedTimeLockWait(std::uint32_t iMilliseconds) { fFixedTimeLockWait.store(iMilliseconds); }
   // The prebuffer thread's work, at once: returns when every item it would prebuffer now has its
   // source (tests step it, as the virtual clock outruns the thread's cycle).
   void PrebufferNow();
@@ -161,6 +163,10 @@ private:
   void CloseAutoLoadedPlayersFrom(int iIndex);
   void AddBackgroundSourceControl(int iPlayerIndex, const Ref<ISourceControl>& iControl);
   void ReadSettings();
+  // Keeps fHandlesFixedTime true to fAutomation and fOptions; call under the lock after changing either.
+  void PublishFixedTimeHandling();
+  // Whether a hard fixed time is due by what the last timing pass found, read without the lock.
+  bool FixedTimeDueUnlocked();
   void Log(TLogCategory iCategory, const QString& iText);
   TOwnedPlayerEvents PlayerEvents();
 
@@ -269,6 +275,11 @@ private:
   // The update thread's state.
   TDateTime fTimeCorrection = 0;
   int fPassCounter = 0;
+  std::atomic<bool> fHandlesFixedTime{false};
+  // How long the update thread waits for the lock when a fixed time is due, and the due time it
+  // last reported late (each is reported once).
+  std::atomic<std::uint32_t> fFixedTimeLockWait{5000};
+  std::atomic<TDateTime> fFixedTimeReportedLate{-1.0};
   // The item whose fixed start is pending (the wait for it runs on the delay line).
   Ref<IPlaylistItem> fFixedStartItem;
   // The start scheduled on the mixer's frame: on the Start Next or the end of Leader's source (a

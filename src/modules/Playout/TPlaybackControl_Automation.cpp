@@ -564,6 +564,7 @@ void TPlaybackControl::SetAutomation(bool iValue) {
   TUpdateGuard guard(*this);
   if (!fOptions.Contains(plcoAllowAutomation) || iValue == fAutomation) return;
   fAutomation = iValue;
+  PublishFixedTimeHandling();
   fAutomationPlaying = false;
   fAutomationPlayer = -1;
   const bool singlePlayer = fOptions.Contains(plcoAutomationSinglePlayer);

@@ -13,6 +13,8 @@
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
+#include <optional>
+
 namespace {
 
 constexpr std::uint32_t kUpdateCycle = 100;
@@ -99,8 +101,24 @@ void TPlaybackControl::CheckNow() {
 }
 
 void TPlaybackControl::UpdateCheck() {
-  TUpdateGuard guard(*this, kUpdateCycle);
-  if (!guard.Owns() || IsDeleting()) return;
+  // Routine work may wait for the next cycle when a view or a command holds the lock; a due hard
+  // fixed time may not, so then the check waits for the lock, bounded so that the thread is never
+  // lost to a lock that is not given back, and says so in the log once per fixed time.
+  std::optional<TUpdateGuard> guard(std::in_place, *this, kUpdateCycle);
+  if (!guard->Owns()) {
+    if (!FixedTimeDueUnlocked()) return;
+    const std::uint32_t wait = fFixedTimeLockWait.load();
+    guard.emplace(*this, wait);
+    if (!guard->Owns()) {
+      const TDateTime due = fPublishedNextFixedTime.load(std::memory_order_acquire);
+      if (fFixedTimeReportedLate.exchange(due) != due)
+        Log(lcWarning, FormatText(Translate("Playlist %d: a fixed time is due, but the playlist stayed locked for %d ms; "
+                                            "the next check tries again"),
+                                  {fIndex + 1, static_cast<int>(wait)}));
+      return;
+    }
+  }
+  if (IsDeleting()) return;
   const TDateTime correction = Instance()->GetTimeCorrection();
   if (correction != fTimeCorrection) {
     fTimeCorrection = correction;
@@ -118,6 +136,15 @@ void TPlaybackControl::UpdateCheck() {
     fPassCounter = (fPassCounter + 1) % kPassesPerRecomputation;
     if (fPassCounter == 0) Invalidate();
   }
+}
+
+bool TPlaybackControl::FixedTimeDueUnlocked() {
+  const TDateTime due = fPublishedNextFixedTime.load(std::memory_order_acquire);
+  return fHandlesFixedTime.load() && due >= 0 && Instance()->FakeNow() >= due;
+}
+
+void TPlaybackControl::PublishFixedTimeHandling() {
+  fHandlesFixedTime.store(fAutomation && fOptions.Contains(plcoHandleFixedTime));
 }
 
 // The prebuffer thread.

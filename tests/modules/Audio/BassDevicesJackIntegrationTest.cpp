@@ -259,6 +259,12 @@ TEST_F(BassDevicesJackIntegration, AServerThatGoesAwayIsReportedAndTheOtherOutpu
                     TAudioFormat{44100, 2});
   input.Start();
   ASSERT_EQ(ReadUntilTone(*monitor, 44100, 1000.0, 0.06, 4410).size(), 4410u * 2);
+  // Each output's status holds its underruns since it opened (how many depends on the load).
+  for (const char* output : {"Underruns WASAPI:null", "Underruns ASIO:0"}) {
+    bool isCount = false;
+    EXPECT_GE(fInstance->GetRuntimeData(QString::fromLatin1(output)).toInt(&isCount), 0);
+    EXPECT_TRUE(isCount) << output;
+  }
 
   fJack.Stop();
   const QString failure = QStringLiteral("Error:Audio device ASIO:0 failed: the JACK device went away");

@@ -1,6 +1,8 @@
 #include "modules/Audio/NetworkStreamPlaylists.h"
 #include "modules/Audio/TIcyStreamParser.h"
+#include "modules/Audio/TBassNetworkStream.h"
 #include "modules/Audio/TNetworkStreamBuffer.h"
+#include "Classes/Base/TClock.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,29 @@ TEST(NetworkPlaylists, FindTheirFirstStreamAndAreRecognised) {
 
 // The ring holds at most its capacity: the writer waits for the reader, which may go back within
 // what is still held.
+// The buffer's bytes hold the decoder's probe history and as much again; the pre-buffer is at least
+// one byte and fits beside that history, so that a download can always deliver it.
+TEST(NetworkStreamSettings, BufferAndPreBufferStayWithinWhatAStreamCanDeliver) {
+  constexpr qsizetype kHistory = TBassNetworkStream::kProbeHistoryBytes;
+  struct TCase {
+    int Milliseconds;
+    int Percent;
+    qsizetype Buffer;
+    qsizetype PreBuffer;
+  };
+  const TCase cases[] = {{5000, 8, 200000, 16000},        {0, 8, 2 * kHistory, 2 * kHistory * 8 / 100},
+                         {-5, 50, 2 * kHistory, kHistory}, {5000, 0, 200000, 1},
+                         {5000, 100, 200000, 200000 - kHistory}, {5000, 250, 200000, 200000 - kHistory},
+                         {10'000'000, 1, 24'000'000, 240'000}};
+  for (const TCase& test : cases) {
+    TNetworkStreamSettings settings;
+    settings.BufferMilliseconds = test.Milliseconds;
+    settings.PreBufferPercent = test.Percent;
+    EXPECT_EQ(settings.BufferBytes(), test.Buffer) << test.Milliseconds << " ms";
+    EXPECT_EQ(settings.PreBufferBytes(), test.PreBuffer) << test.Milliseconds << " ms, " << test.Percent << " %";
+  }
+}
+
 TEST(NetworkStreamBuffer, HoldsNoMoreThanItsCapacityAndGoesBackWithinIt) {
   TNetworkStreamBuffer buffer(16, 4);
   std::vector<char> written(100);
@@ -86,7 +111,7 @@ TEST(NetworkStreamBuffer, HoldsNoMoreThanItsCapacityAndGoesBackWithinIt) {
   char block[7];
   // The probe's way: read a little (no more than the history, or the writer may already have
   // overwritten the start), go back to the start, read on.
-  ASSERT_TRUE(buffer.WaitForBytes(8));
+  ASSERT_TRUE(buffer.WaitForBytes(8, kInfinite));
   ASSERT_EQ(buffer.Read(block, 4), 4);
   ASSERT_TRUE(buffer.Seek(0));
   for (qsizetype got; (got = buffer.Read(block, sizeof(block))) > 0;) read.insert(read.end(), block, block + got);
@@ -103,7 +128,7 @@ TEST(NetworkStreamBuffer, ClosingWakesAWaitingWriterAndReader) {
   char data[8] = {};
   // Nobody reads: the writer waits after four bytes until the close.
   std::thread writer([&] { EXPECT_FALSE(full.Write(data, 8)); });
-  EXPECT_TRUE(full.WaitForBytes(4));
+  EXPECT_TRUE(full.WaitForBytes(4, kInfinite));
   full.Close();
   writer.join();
   EXPECT_EQ(full.Written(), 4);

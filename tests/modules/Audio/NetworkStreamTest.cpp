@@ -3,6 +3,7 @@
 
 #include "modules/Audio/TBassHTTPStreamData.h"
 #include "modules/Audio/TBassNetworkStream.h"
+#include "modules/Core/TCoreModule.h"
 #include "support/AudioFixtures.h"
 #include "support/TestCertificates.h"
 #include "support/TestProcesses.h"
@@ -26,8 +27,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -271,6 +274,68 @@ TEST_F(NetworkStreamIntegration, AnUnreachableURLFailsTheSource) {
                Exception);
 }
 
+// The engine's network keys: an integer counts, other text keeps the value; keys for threads this
+// engine does not have are reported as without effect.
+class NetworkStreamConfiguration : public TInstanceTest {
+protected:
+  void TearDown() override {
+    TBassNetworkStream::SetSettings({});
+    TInstanceTest::TearDown();
+  }
+};
+
+TEST_F(NetworkStreamConfiguration, TheEngineTakesItsKeysFromTheConfiguration) {
+  QDir().mkpath(TempPath(QStringLiteral("config")));
+  const Ref<TInstanceData> instance =
+      CreateInstance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
+  const std::pair<const char*, const char*> keys[] = {{"NetworkBuffer", "10000"},
+                                                      {"NetworkPreBuffer", "50"},
+                                                      {"NetworkConnectionTimeout", "2500"},
+                                                      {"NetworkReadTimeout", "soon"},
+                                                      {"UpdateThreads", "2"}};
+  for (const auto& [key, value] : keys)
+    instance->GetConfig()->WriteString(QStringLiteral("bass"), QStringLiteral("General"), QString::fromLatin1(key),
+                                       QString::fromLatin1(value));
+  instance->Initialize();
+  const TNetworkStreamSettings settings = TBassNetworkStream::Settings();
+  EXPECT_EQ(settings.BufferMilliseconds, 10000);
+  EXPECT_EQ(settings.PreBufferPercent, 50);
+  EXPECT_EQ(settings.ConnectionTimeout, 2500);
+  EXPECT_EQ(settings.ReadTimeout, TNetworkStreamSettings().ReadTimeout);
+  EXPECT_EQ(settings.BufferBytes(), 400000);
+  EXPECT_EQ(settings.PreBufferBytes(), 200000);
+  EXPECT_EQ(LogLines().filter(QStringLiteral("\"UpdateThreads\" has no effect")).size(), 1);
+  EXPECT_EQ(LogLines().filter(QStringLiteral("\"AsyncFileBuffer\"")).size(), 0);
+}
+
+// A server that sends a byte now and then never fills the pre-buffer: the stream fails when its
+// connection timeout runs out (on the test clock here), as one that cannot be reached, so that
+// automation goes on to the next item instead of waiting with nothing on air.
+TEST_F(NetworkStreamIntegration, AStreamWhosePreBufferDoesNotArriveInTimeFails) {
+  fServer->SetTrickling(true);
+  const std::int64_t start = fClock.Ticks();
+  std::future<void> build = std::async(std::launch::async, [this] { BuildStream("/stream", 0); });
+  const std::uint32_t timeout = std::uint32_t(TBassNetworkStream::Settings().ConnectionTimeout);
+  const bool waiting = fClock.AwaitWaiterUntil(start + timeout);
+  // Without the time-out, only a dropped connection ends the build.
+  if (!waiting) fServer->DropConnections();
+  ASSERT_TRUE(waiting) << "the stream does not wait for its pre-buffer on the clock";
+  // The server has the request and trickles.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (fServer->LastRequest().isEmpty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fServer->LastRequest().contains("User-Agent: " + TBassNetworkStream::UserAgent() + "\r\n"))
+      << fServer->LastRequest().toStdString();
+  EXPECT_EQ(build.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  fClock.Advance(timeout);
+  try {
+    build.get();
+    ADD_FAILURE() << "the stream opened";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("timedout"))) << error.Message().toStdString();
+  }
+}
+
 // Ten minutes of a stream, taken as fast as it decodes: what the connection holds never exceeds
 // its buffer, and the process does not grow with the stream.
 TEST_F(NetworkStreamIntegration, TenMinutesOfAStreamStayWithinTheBuffer) {
@@ -287,7 +352,7 @@ TEST_F(NetworkStreamIntegration, TenMinutesOfAStreamStayWithinTheBuffer) {
     if (residentAfterWarmUp < 0 && stream->Buffer().Written() > kTenMinutes / 10) residentAfterWarmUp = ResidentBytes();
   }
   ASSERT_GE(stream->Buffer().Written(), kTenMinutes);
-  EXPECT_LE(stream->Buffer().HighWater(), TBassNetworkStream::kBufferBytes);
+  EXPECT_LE(stream->Buffer().HighWater(), stream->Buffer().Capacity());
   RecordProperty("BufferHighWaterBytes", std::to_string(stream->Buffer().HighWater()));
   const std::int64_t growth = ResidentBytes() - residentAfterWarmUp;
   RecordProperty("ResidentGrowthBytes", std::to_string(growth));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -102,6 +103,10 @@ void TIcyTestServer::Serve(int iSocket) {
     if (metadata) head += "icy-metaint: " + QByteArray::number(kInterval) + "\r\n";
     head += "\r\n";
     bool open = SendAll(iSocket, head.constData(), std::size_t(head.size()));
+    for (qsizetype at = 0; open && fTrickling.load() && !fStopping.load(); at = (at + 1) % fAudio.size()) {
+      open = SendAll(iSocket, fAudio.constData() + at, 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     qsizetype at = 0;
     for (int block = 0; open && !fStopping.load(); ++block) {
       QByteArray data;

@@ -30,6 +30,8 @@ public:
   void SetRefusing(bool iRefuse) { fRefusing.store(iRefuse); }
   // Answers with the status line of a Shoutcast server ("ICY 200 OK") instead of HTTP's.
   void SetShoutcastStatus(bool iShoutcast) { fShoutcast.store(iShoutcast); }
+  // Sends the stream one byte every 100 ms of real time, as a server that barely keeps up.
+  void SetTrickling(bool iTrickle) { fTrickling.store(iTrickle); }
   // The request head of the last connection.
   QByteArray LastRequest() const;
 
@@ -44,6 +46,7 @@ private:
   std::atomic<bool> fStopping{false};
   std::atomic<bool> fRefusing{false};
   std::atomic<bool> fShoutcast{false};
+  std::atomic<bool> fTrickling{false};
   std::atomic<int> fConnections{0};
   mutable std::mutex fLock;
   std::vector<int> fOpen;

@@ -195,6 +195,35 @@ TEST_F(ExternalDSPTest, LV2EffectChangesTheToneByItsParameter) {
   EXPECT_NEAR(ReadPeaks(channel)[0], 1.0f, 0.002f);
 }
 
+// Plug-ins whose inputs and outputs differ in number run once, and every channel is processed:
+// the mono-to-stereo splitter takes the mean of a stereo signal and gives it on both channels, the
+// ring modulator (depth 0: twice its input) takes left as input and right as modulator and its
+// mono output fills both channels; on one channel a plug-in's two inputs both take it and its two
+// outputs are averaged onto it.
+TEST_F(ExternalDSPTest, LV2PluginsWithMoreOrFewerOutputsThanInputsProcessEveryChannel) {
+  struct TCase {
+    const char* URI;
+    std::vector<float> Frame;
+    std::vector<float> Expected;
+  };
+  const TCase cases[] = {{"http://plugin.org.uk/swh-plugins/split", {0.5f, 0.25f}, {0.375f, 0.375f}},
+                         {"http://plugin.org.uk/swh-plugins/split", {0.5f}, {0.5f}},
+                         {"http://plugin.org.uk/swh-plugins/ringmod_2i1o", {0.5f, 0.25f}, {1.0f, 1.0f}},
+                         {"http://plugin.org.uk/swh-plugins/ringmod_2i1o", {0.25f}, {0.5f}}};
+  for (const TCase& test : cases) {
+    const int channels = int(test.Frame.size());
+    TLV2Effect effect(QString::fromLatin1(test.URI), 44100, channels);
+    constexpr int kFrames = TLV2Effect::kBlockFrames * 2 + 7;
+    std::vector<float> block;
+    for (int f = 0; f < kFrames; ++f) block.insert(block.end(), test.Frame.begin(), test.Frame.end());
+    effect.Process(block.data(), kFrames, channels);
+    for (int f = 0; f < kFrames; ++f)
+      for (int c = 0; c < channels; ++c)
+        ASSERT_FLOAT_EQ(block[std::size_t(f * channels + c)], test.Expected[std::size_t(c)])
+            << test.URI << " on " << channels << " channels, frame " << f << ", channel " << c;
+  }
+}
+
 TEST_F(ExternalDSPTest, LV2ParametersLoadUpToTheFirstEmptyValue) {
   const Ref<IConfigValues> config = CreateConfigValues();
   config->WriteString(QStringLiteral("Param0"), QStringLiteral("1,5"));  // written where "," is the separator
@@ -250,12 +279,14 @@ TEST_F(ExternalDSPTest, ExternalProcessingAllocatesNothing) {
   const auto processor = NewPlugin<TStereoToolDSPPlugin>();
   processor->Attach(channel, 0);
   TLV2Effect effect(QString::fromLatin1(kAmplifierURI), 44100, 2);
+  TLV2Effect splitter(QStringLiteral("http://plugin.org.uk/swh-plugins/split"), 44100, 2);
   std::vector<float> block(2 * 4096, 0.25f);
   TAllocationCounter counter;
   for (int i = 0; i < 100; ++i) {
     processor->ProcessData(block.data(), std::int64_t(block.size()) * 4);
     effect.SetParam(0, float(i % 10) - 5.0f);
     effect.Process(block.data(), 4096, 2);
+    splitter.Process(block.data(), 4096, 2);
   }
   EXPECT_EQ(counter.Count(), 0);
 }

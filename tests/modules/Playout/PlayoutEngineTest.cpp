@@ -27,6 +27,7 @@
 #include <future>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,69 @@ TEST_F(PlayoutEngine, AHardFixedTimeSkipsAndJumpsAtItsTime) {
   EXPECT_GE(f, 10 * kRate - kStepFrames);
   EXPECT_LE(f, 10 * kRate + kRate / 5);
 }
+
+// A view or a command holds the playlist's lock when a hard fixed time comes due: the update
+// check waits for the lock (its routine 100 ms try would skip the jump), and past its bound it says
+// so once and the next check jumps. The lock's waits run on the test clock, and the bound is far
+// longer than any other worker's wait, so the test sees the check waiting.
+class PlayoutEngineFixedTimeLock : public PlayoutEngine, public ::testing::WithParamInterface<bool> {
+public:
+  int LateReports() {
+    int count = 0;
+    for (const TRecordedMessage& message : fLog->Messages())
+      if (message.MessageType == kLoggerSystemLogMessage &&
+          message.Data[1].toString().contains(QStringLiteral("stayed locked")))
+        ++count;
+    return count;
+  }
+};
+
+TEST_P(PlayoutEngineFixedTimeLock, ADueFixedTimeWaitsForALockedPlaylist) {
+  const bool heldPastBound = GetParam();
+  constexpr std::uint32_t kBound = 600000;
+  StartPlayout();
+  TPlaybackControl& control = Control();
+  control.SetOptions(control.GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  control.SetFixedTimeLockWait(kBound);
+  control.Add(IndexItem("A", 20));
+  control.Add(IndexItem("B", 5));
+  const Ref<IPlaylistItem> fixed = IndexItem("F", 5);
+  fixed->SetTiming(timHard);
+  fixed->SetFixTime(EncodeTime(12, 0, 0, 0));
+  control.Add(fixed);
+  control.SetAutomation(true);
+  control.AutomationPlay();
+  Play(9000);
+  ASSERT_EQ(StateText(0, "A"), "Playing");
+
+  auto view = std::make_unique<TUpdateGuard>(control);
+  fClock.Advance(2000);
+  const std::int64_t start = fClock.Ticks();
+  // The update thread wakes, tries the lock for 100 ms, then waits for it at length.
+  bool waiting = false;
+  for (int step = 0; step < 20 && !waiting; ++step) {
+    fClock.Advance(100);
+    waiting = fClock.AwaitWaiterBetween(start + kBound, fClock.Ticks() + kBound, 3000);
+  }
+  ASSERT_TRUE(waiting) << "the check did not wait for the lock";
+  if (heldPastBound) {
+    fClock.Advance(kBound);
+    for (int polls = 0; polls < 6000 && LateReports() == 0; ++polls)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(LateReports(), 1);
+    EXPECT_EQ(StateText(0, "B"), "Normal");
+  }
+  view.reset();
+  Play(500);
+  EXPECT_EQ(StateText(0, "B"), "Skipped");
+  EXPECT_EQ(StateText(0, "F"), "Playing");
+  EXPECT_EQ(LateReports(), heldPastBound ? 1 : 0) << LogLines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lock, PlayoutEngineFixedTimeLock, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& iInfo) {
+                           return std::string(iInfo.param ? "HeldPastTheBound" : "ReleasedInTime");
+                         });
 
 TEST_F(PlayoutEngine, ASoftFixedTimeWaitsForTheRunningItem) {
   StartPlayout();

@@ -1,12 +1,16 @@
 #include "platform/audio/devices/TAudioThread.h"
 
+#include "platform/audio/devices/TRealtimeKit.h"
 #include "Classes/Base/OSUtils.h"
 
 #include <atomic>
+#include <cstring>
 #include <future>
+#include <mutex>
 
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace {
 // Below JACK's default (10 for clients, server higher) would starve it; a mid value keeps our
@@ -14,6 +18,9 @@ namespace {
 constexpr int kAudioThreadFifoPriority = 8;
 
 std::atomic<int> gRealtimeRefusal{0};
+std::atomic<bool> gGrantedByRealtimeKit{false};
+std::mutex gRefusalLock;
+QString gRealtimeKitRefusal;
 }  // namespace
 
 bool RequestRealtimePriority() {
@@ -21,10 +28,27 @@ bool RequestRealtimePriority() {
   param.sched_priority = kAudioThreadFifoPriority;
   const int result = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
   gRealtimeRefusal.store(result, std::memory_order_relaxed);
-  return result == 0;
+  if (result == 0) return true;
+  // Desktop systems grant real-time priority to users through RealtimeKit instead of an rtprio limit.
+  const QString refusal = RealtimeKitMakeThreadRealtime(gettid(), kAudioThreadFifoPriority);
+  if (refusal.isEmpty()) {
+    gGrantedByRealtimeKit.store(true, std::memory_order_relaxed);
+    return true;
+  }
+  std::lock_guard lock(gRefusalLock);
+  gRealtimeKitRefusal = refusal;
+  return false;
 }
 
 int RealtimePriorityRefusal() { return gRealtimeRefusal.load(std::memory_order_relaxed); }
+
+QString RealtimePriorityRefusalText() {
+  std::lock_guard lock(gRefusalLock);
+  return QStringLiteral("%1; RealtimeKit: %2")
+      .arg(QString::fromLocal8Bit(std::strerror(RealtimePriorityRefusal())), gRealtimeKitRefusal);
+}
+
+bool RealtimePriorityFromRealtimeKit() { return gGrantedByRealtimeKit.load(std::memory_order_relaxed); }
 
 TAudioThread::TAudioThread(const QString& iName, TAudioThreadPriority iPriority,
                            std::function<void()> iBody) {
