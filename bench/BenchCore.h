@@ -1,13 +1,17 @@
 #pragma once
 
 // Keeps a benchmark on one core, and on the quietest one: the machine is shared, and whatever else
-// runs on a core (another build, a test) would be measured too.
+// runs on a core (another build, a test) would be measured too. Runs benchmarks that are compared
+// with each other interleaved.
+
+#include <benchmark/benchmark.h>
 
 #include <sched.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,4 +61,29 @@ inline void PinToOneCore() {
   CPU_ZERO(&one);
   CPU_SET(chosen, &one);
   if (sched_setaffinity(0, sizeof one, &one) == 0) std::fprintf(stderr, "pinned to core %d\n", chosen);
+}
+
+// Runs the registered benchmarks with their repetitions in random order, each reported as the
+// median of five unless the command line says otherwise: run one after the other, cases compared
+// with each other drift with the machine's load and warmth, and their ratio with the order.
+inline int RunBenchmarksInterleaved(int iArgc, char** iArgv) {
+  std::vector<char*> arguments(iArgv, iArgv + iArgc);
+  const auto given = [&](const char* iFlag) {
+    for (int i = 1; i < iArgc; ++i)
+      if (std::strncmp(iArgv[i], iFlag, std::strlen(iFlag)) == 0) return true;
+    return false;
+  };
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  if (!given("--benchmark_enable_random_interleaving")) arguments.push_back(interleave);
+  if (!given("--benchmark_repetitions")) arguments.push_back(repetitions);
+  if (!given("--benchmark_report_aggregates_only")) arguments.push_back(aggregates);
+  int count = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

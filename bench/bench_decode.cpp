@@ -30,7 +30,10 @@
 // benchmark's time, which includes opening the file); "ffmpeg_xRealTime" the same for the ffmpeg
 // command by its own -benchmark time; "vs_ffmpeg" = the layer's time / ffmpeg's time (target: at
 // most 1.0), "vs_ffmpeg_cpu" the same in processor time (user and system), which a shared machine
-// disturbs less: time spent waiting for the core does not count.
+// disturbs less: time spent waiting for the core does not count. Counter of BM_OpenFirst100ms:
+// "cpu_ms" = the processor time of the open and its first 100 ms (the whole process, the decoder
+// thread included; target at most 10 ms), beside the time itself, which includes waiting for a core
+// and, cold, for the disk.
 #include "BenchCore.h"
 
 #include "platform/audio/AudioLibrary.h"
@@ -183,12 +186,18 @@ void DropFromPageCache(const std::string& iPath) {
   close(file);
 }
 
-// Seconds to open a file and deliver its first 100 ms, as a start of playout does; -1 on failure.
-double OpenFirst100ms(const std::string& iPath) {
+struct TOpenTimes {
+  double Real = -1;       // seconds; -1 on failure
+  double Processor = -1;  // seconds of the whole process (user and system), its decoder thread included
+};
+
+// The time to open a file and deliver its first 100 ms, as a start of playout does.
+TOpenTimes OpenFirst100ms(const std::string& iPath) {
   const auto start = TDecodeClock::now();
+  const double processorStart = ProcessSeconds();
   const TAudioHandle channel = AudioStreamCreateFile(QString::fromStdString(iPath), asfDecode | asfFloat);
   TAudioChannelInfo info;
-  if (!channel || !AudioChannelGetInfo(channel, info)) return -1;
+  if (!channel || !AudioChannelGetInfo(channel, info)) return {};
   std::vector<float> block(static_cast<std::size_t>(info.Frequency / 10) * info.Channels);
   const auto want = static_cast<std::uint32_t>(block.size() * 4);
   std::uint32_t got = 0;
@@ -197,20 +206,21 @@ double OpenFirst100ms(const std::string& iPath) {
     if (bytes <= 0) break;
     got += static_cast<std::uint32_t>(bytes);
   }
-  const double seconds = SecondsSince(start);
+  const TOpenTimes times{SecondsSince(start), ProcessSeconds() - processorStart};
   AudioStreamFree(channel);
-  return got < want ? -1 : seconds;
+  return got < want ? TOpenTimes{} : times;
 }
 
 // The first open of a fresh process: this program run as "--first-open <file>".
-double OpenFirst100msInFreshProcess(const std::string& iPath) {
+TOpenTimes OpenFirst100msInFreshProcess(const std::string& iPath) {
   const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --first-open " + iPath;
   FILE* output = popen(command.c_str(), "r");
-  if (!output) return -1;
-  double seconds = -1;
+  if (!output) return {};
+  TOpenTimes times;
   char line[128];
-  if (std::fgets(line, sizeof line, output)) seconds = std::atof(line);
-  return pclose(output) == 0 ? seconds : -1;
+  if (std::fgets(line, sizeof line, output) && std::sscanf(line, "%lf %lf", &times.Real, &times.Processor) != 2)
+    times = {};
+  return pclose(output) == 0 ? times : TOpenTimes{};
 }
 
 enum TOpenCase { ocCold, ocWarm, ocFreshProcess };
@@ -221,16 +231,19 @@ void BM_OpenFirst100ms(benchmark::State& ioState, const TDecodeFormat& iFormat, 
     ioState.SkipWithError("ffmpeg could not make the material");
     return;
   }
+  double processorTotal = 0;
   for (auto _ : ioState) {
     if (iCase != ocWarm) DropFromPageCache(path);
-    const double seconds =
-        iCase == ocFreshProcess ? OpenFirst100msInFreshProcess(path) : OpenFirst100ms(path);
-    if (seconds < 0) {
+    const TOpenTimes times = iCase == ocFreshProcess ? OpenFirst100msInFreshProcess(path) : OpenFirst100ms(path);
+    if (times.Real < 0) {
       ioState.SkipWithError("could not deliver 100 ms");
       return;
     }
-    ioState.SetIterationTime(seconds);
+    ioState.SetIterationTime(times.Real);
+    processorTotal += times.Processor;
   }
+  // The cost, which waiting for a core or the disk does not change.
+  ioState.counters["cpu_ms"] = processorTotal * 1000 / static_cast<double>(ioState.iterations());
 }
 
 const TDecodeFormat kSeekFormats[] = {
@@ -356,7 +369,7 @@ std::string CutSeekMaterial(const TDecodeFormat& iFormat) {
 void BM_OpenCutMp3(benchmark::State& ioState, const TDecodeFormat& iFormat) {
   const std::string path = CutSeekMaterial(iFormat);
   for (auto _ : ioState) {
-    const double seconds = path.empty() ? -1 : OpenFirst100ms(path);
+    const double seconds = path.empty() ? -1 : OpenFirst100ms(path).Real;
     if (seconds < 0) {
       ioState.SkipWithError("could not deliver 100 ms");
       return;
@@ -383,7 +396,8 @@ void BM_OpenCutMp3Libav(benchmark::State& ioState, const TDecodeFormat& iFormat)
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-open") == 0) {
-    std::printf("%.9f\n", OpenFirst100ms(argv[2]));
+    const TOpenTimes times = OpenFirst100ms(argv[2]);
+    std::printf("%.9f %.9f\n", times.Real, times.Processor);
     return 0;
   }
   PinToOneCore();

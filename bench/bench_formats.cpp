@@ -1,6 +1,8 @@
 // Reading and writing 10 MB XML and JSON documents through the format layer, beside the same work
 // done by libxml2 and nlohmann-json directly: the difference is the cost of our wrappers and value
 // tree. Bytes per second refer to the document's size in every case.
+#include "BenchCore.h"
+
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
 
@@ -169,4 +171,4 @@ BENCHMARK(BM_JSONWrite_Nlohmann)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarksInterleaved(argc, argv); }

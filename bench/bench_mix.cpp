@@ -9,8 +9,10 @@
 // alternating), plugs them into a mixer channel and mixes its first block: the time from the first
 // open to that block, as at a program start (files cached).
 //
-// Counters: "xRealTime" = seconds of audio mixed per second of real time; "ns/frame/src" =
-// nanoseconds of real time per output frame and source.
+// Times are processor time (the mixing runs on the calling thread), so that waiting for a core on
+// a loaded machine does not count; the cases run interleaved. Counters: "xRealTime" = seconds of
+// audio mixed per second of processor time; "ns/frame/src" = nanoseconds of processor time per
+// output frame and source.
 #include "BenchCore.h"
 
 #include "platform/audio/AudioLibrary.h"
@@ -188,9 +190,9 @@ void BM_FirstMixInFreshProcess(benchmark::State& ioState) {
   }
 }
 
-BENCHMARK(BM_MixAtMixerRate)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->UseRealTime();
-BENCHMARK(BM_MixResampled)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->UseRealTime();
-BENCHMARK(BM_Memcpy)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->UseRealTime();
+BENCHMARK(BM_MixAtMixerRate)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(BM_MixResampled)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(BM_Memcpy)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
 BENCHMARK(BM_FirstMixInFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
@@ -198,8 +200,5 @@ BENCHMARK(BM_FirstMixInFreshProcess)->UseManualTime()->Unit(benchmark::kMillisec
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-mix") == 0) return FirstMix(std::atoi(argv[2]));
   PinToOneCore();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksInterleaved(argc, argv);
 }

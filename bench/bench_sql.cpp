@@ -3,6 +3,8 @@
 // per statement hides much of the wrapper's cost: argument 0) and all inside one read transaction
 // (argument 1). The wrapper should cost less than 1.3 times the direct code (compare the Wrapper
 // and Direct lines of each pair).
+#include "BenchCore.h"
+
 #include "Classes/SQL/ISQLConnection.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 #include "Classes/SQL/TSQLDateTimeText.h"
@@ -196,4 +198,4 @@ BENCHMARK(BM_SelectDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarksInterleaved(argc, argv); }

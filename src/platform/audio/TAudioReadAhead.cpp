@@ -95,7 +95,12 @@ void TAudioReadAhead::Run() {
     case apFull: refilling = false; break;
     // The source has nothing for now (a download waits) or ended (a file may grow): look again.
     case apStalled: fWake.Wait(seen, 20); break;
-    case apEnded: fWake.Wait(seen, 250); break;
+    // Looking for growth after the end is no refill: the thread stays in filling mode, so that
+    // the ring going down while it looks does not count as one wake-up after another.
+    case apEnded:
+      refilling = true;
+      fWake.Wait(seen, 250);
+      break;
     }
   }
 }
