@@ -19,7 +19,7 @@
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/TStandardAttributeList.h"
 #include "Classes/Logging/ILogger.h"
-#include "Classes/Objects/TDefaultMessageQueue.h"
+#include "Classes/Objects/TThreadMessageQueue.h"
 
 #include <QRegularExpression>
 
@@ -94,7 +94,9 @@ void TBaseDBConnection::StopConnection() {
 }
 
 std::unique_ptr<TMessageQueue> TBaseDBConnection::CreateMessageQueue() {
-  auto queue = std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+  // A thread of its own: a log request waits for the database, and the shared dispatch thread serves
+  // every default queue of the process.
+  auto queue = std::make_unique<TThreadMessageQueue>(Instance(), tpLower, false, ClassType().Name());
   if (const Ref<ILogger> logger = Instance()->GetLogger()) queue->BeginObserve(logger.Get());
   // Here rather than in the constructor: only now does the concrete class answer its capabilities.
   if (GetDBCapabilities().Contains(dbcPlaylistCaching)) fPlaylistCache = std::make_unique<TPlaylistCache>(*this);
