@@ -15,6 +15,7 @@
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IScriptingModule.h"

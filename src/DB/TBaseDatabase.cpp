@@ -140,6 +140,29 @@ void TBaseDatabase::SetActiveSync() {
   StartConnectThread(false);
 }
 
+void TBaseDatabase::ConnectWith(const std::function<void()>& iConnect) {
+  const std::lock_guard attempt(fAttemptMutex);
+  std::uint64_t generation = 0;
+  {
+    TUpdateGuard guard(*this);
+    generation = fDeactivations;
+    fAttemptRunning = true;
+  }
+  try {
+    iConnect();
+  } catch (const Exception& error) {
+    TUpdateGuard guard(*this);
+    fAttemptRunning = false;
+    fErrorMessage = error.Message();
+    SetState(dsDisconnected);
+    throw;
+  }
+  TUpdateGuard guard(*this);
+  if (AttemptOvertaken(generation)) return;
+  SetState(dsConnected);
+  SendMessage(kDatabaseConnected);
+}
+
 bool TBaseDatabase::AttemptOvertaken(std::uint64_t iGeneration) {
   fAttemptRunning = false;
   if (fDeactivations == iGeneration) return false;

@@ -6,6 +6,7 @@
 #include "Classes/Instance/IDatabase.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -71,10 +72,14 @@ protected:
   // Ends the connect thread and deactivates while the concrete class's DoDisconnect is reachable.
   void StopDatabase();
   void SystemLog(TLogCategory iCategory, const QString& iText);
-
-private:
   // Under the lock.
   void SetState(TDatabaseState iState);
+  // Connects now on the caller's thread without changing the active flag: iConnect runs outside the
+  // lock as DoConnect does; on success the state is connected and "DATABASE_CONNECTED" goes out, on
+  // failure the message is kept, the state is disconnected and the failure raised again.
+  void ConnectWith(const std::function<void()>& iConnect);
+
+private:
   // Once; the thread begins with a cycle, or with a wait when the database is connected already.
   void StartConnectThread(bool iCycleFirst);
   void ConnectThreadProc(bool iCycleFirst);

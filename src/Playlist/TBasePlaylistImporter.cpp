@@ -5,9 +5,12 @@
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Playlist/PlaylistStorageAttributes.h"
 #include "Playlist/TErrorPlaylistItem.h"
+#include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TDummyProgressIndicator.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Instance/IDBConnection.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Tools/FileTools.h"
 
 #include <QFileInfo>
@@ -52,6 +55,11 @@ void TBasePlaylistImporter::BeginImport(const QString& iFilename,
   fCurrentFilename = iFilename;
   fCurrentReferenceDatabase = iReferenceDatabase;
   fCurrentContext.clear();
+  fDatabaseSearched = false;
+  fCurrentDatabase = {};
+  fCurrentDBConnection = {};
+  fAutoCreateErrorItem = false;
+  fAutoCreateErrorItemFolder.clear();
 }
 
 bool TBasePlaylistImporter::FilenameToSlot(const QString& iFilename, TPlaylistImportStyle iStyle,
@@ -156,12 +164,45 @@ Ref<IPlaylistExporter> TBasePlaylistImporter::CreateExporter() {
   return nullptr;
 }
 
-Ref<IPlaylistItem> TBasePlaylistImporter::CreateDatabaseItem(const QString&, int) {
-  // The database model is not part of the program yet, so no import finds an active database: the
-  // line becomes a warning and an error item, as every failure of this lookup does.
-  const QString message = Translate("No active database connection found.");
-  AddWarning(message);
-  const Ref<TErrorPlaylistItem> item = TErrorPlaylistItem::CreateWithMessage(Instance(), message);
-  item->SetComment(fCurrentContext);
-  return item;
+void TBasePlaylistImporter::FindImportDatabase() {
+  if (fDatabaseSearched) return;
+  fDatabaseSearched = true;
+  fCurrentDatabase = Supports<IDatabase>(fCurrentReferenceDatabase);
+  if (!fCurrentDatabase)
+    if (const Ref<IDatabaseList> databases = Instance()->GetDatabases()) {
+      TReadGuard guard(*databases);
+      for (int i = 0; i < databases->GetCount() && !fCurrentDatabase; ++i)
+        if (const Ref<IDatabase> database = databases->GetItem(i); database->GetEnabled()) fCurrentDatabase = database;
+    }
+  fCurrentDBConnection = Supports<IDBConnection>(fCurrentDatabase);
+  if (!fCurrentDBConnection) return;
+  fAutoCreateErrorItem = fCurrentDBConnection->GetConfigValue(QStringLiteral("AutoCreateErrorItem"),
+                                                              QStringLiteral("off")) == QLatin1String("on");
+  fAutoCreateErrorItemFolder = fCurrentDBConnection->GetConfigValue(QStringLiteral("AutoCreateErrorItemFolder"), {});
+}
+
+Ref<IPlaylistItem> TBasePlaylistImporter::CreateDatabaseItem(const QString& iID, int iMode) {
+  try {
+    FindImportDatabase();
+    if (!fCurrentDatabase) throw Exception(Translate("No active database connection found."));
+    if (iMode == 2)
+      iMode = fCurrentDBConnection && fCurrentDBConnection->GetOptions().Contains(dboUseExternalIDs) ? 1 : 0;
+    if (iMode != 1) return fCurrentDatabase->CreatePlaylistItem(iID);
+    if (!fCurrentDBConnection) throw Exception(QStringLiteral("Create by External ID requires a TrevalonDB connection"));
+    try {
+      return fCurrentDBConnection->CreatePlaylistItemEx(iID, true);
+    } catch (const Exception& error) {
+      if (!fAutoCreateErrorItem) throw;
+      // The library keeps a placeholder for the missing item, so that it shows up to be fixed.
+      const Ref<TErrorPlaylistItem> item = TErrorPlaylistItem::CreateWithMessage(Instance(), error.Message());
+      item->SetExternalID(iID);
+      item->SetComment(fCurrentFilename + u'\r' + FormatDateTimeEx(QStringLiteral("ddddd ttt"), Instance()->FakeNow()));
+      return fCurrentDBConnection->SavePlaylistItemEx(item, {soAddItem}, fAutoCreateErrorItemFolder);
+    }
+  } catch (const Exception& error) {
+    AddWarning(error.Message());
+    const Ref<TErrorPlaylistItem> item = TErrorPlaylistItem::CreateWithMessage(Instance(), error.Message());
+    item->SetComment(fCurrentContext);
+    return item;
+  }
 }

@@ -4,6 +4,9 @@
 
 #include <map>
 
+class IDatabase;
+class IDBConnection;
+
 class IPlaylistItem;
 
 // Playlists cut out of a loaded playlist, by part number.
@@ -79,8 +82,16 @@ private:
   static QString CacheKey(const QString& iFilename, TPlaylistSplitMode iMode, const QString& iParameter);
   Ref<IPlaylist> CopyOfPart(const TPlaylistParts& iParts, int iNumber);
 
+  // Once per import: the database of library lines and its settings.
+  void FindImportDatabase();
+
   QString fCurrentFilename;
   TReferenceDatabase fCurrentReferenceDatabase;
+  bool fDatabaseSearched = false;
+  Ref<IDatabase> fCurrentDatabase;
+  Ref<IDBConnection> fCurrentDBConnection;
+  bool fAutoCreateErrorItem = false;
+  QString fAutoCreateErrorItemFolder;
   QString fHourPartsKey;
   TPlaylistParts fHourParts;
   QString fBlockPartsKey;

@@ -18,6 +18,7 @@
 #include "Classes/Base/ValueText.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TEnum.h"
+#include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Objects/TReadGuard.h"
 
@@ -156,7 +157,7 @@ TM3UPlaylistReader::TLineResult TM3UPlaylistReader::ReadLine(const QString& iLin
       ReadAttribute(line, ioPending))
     return lrGoOn;
   if (const QRegularExpressionMatch match = libraryItem.match(line); match.hasMatch()) {
-    ReadLibraryItem(match.captured(3), iPlaylist);
+    ReadLibraryItem(match.captured(1), match.captured(3), iPlaylist);
   } else if (const QRegularExpressionMatch match = include.match(line); match.hasMatch()) {
     // The entries join this level as they are: pending attributes wait for the next item.
     const QString filename = ResolvePlaylistRelativeName(fFolder, match.captured(1).trimmed());
@@ -317,7 +318,8 @@ bool TM3UPlaylistReader::ReadAttribute(const QString& iLine, TPendingAttributes&
   return true;
 }
 
-void TM3UPlaylistReader::ReadLibraryItem(const QString& iDatabaseID, const Ref<IPlaylist>& iPlaylist) {
+void TM3UPlaylistReader::ReadLibraryItem(const QString& iLibraryID, const QString& iDatabaseID,
+                                         const Ref<IPlaylist>& iPlaylist) {
   Ref<IDatabase> database;
   if (const Ref<IDatabaseList> databases = fInstance->GetDatabases()) {
     TReadGuard guard(*databases);
@@ -328,9 +330,20 @@ void TM3UPlaylistReader::ReadLibraryItem(const QString& iDatabaseID, const Ref<I
     else if (databases->GetCount() > 0)
       database = databases->GetItem(0);
   }
-  // Library items are made by the database model, which is not part of the program yet.
-  iPlaylist->Add(LibraryErrorItem(database ? Translate("Database access is not available.")
-                                           : Translate("Invalid database")));
+  if (!database) {
+    iPlaylist->Add(LibraryErrorItem(Translate("Invalid database")));
+    return;
+  }
+  Ref<IPlaylistItem> item;
+  try {
+    const Ref<IDBConnection> connection = Supports<IDBConnection>(database);
+    item = connection && connection->GetOptions().Contains(dboUseExternalIDs)
+               ? connection->CreatePlaylistItemEx(iLibraryID, true)
+               : database->CreatePlaylistItem(iLibraryID);
+  } catch (const Exception& error) {
+    item = LibraryErrorItem(error.Message());
+  }
+  iPlaylist->Add(item);
 }
 
 void TM3UPlaylistReader::ReadFileLine(const QString& iLine, const Ref<IPlaylist>& iPlaylist,

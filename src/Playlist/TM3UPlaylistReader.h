@@ -51,7 +51,8 @@ private:
   void ReadRegionContainer(const QString& iTitle, const Ref<IPlaylist>& iPlaylist, int iDepth);
   bool ReadItem(const QString& iLine, const Ref<IPlaylist>& iPlaylist, TPendingAttributes& ioPending);
   bool ReadAttribute(const QString& iLine, TPendingAttributes& ioPending);
-  void ReadLibraryItem(const QString& iDatabaseID, const Ref<IPlaylist>& iPlaylist);
+  // "#Trevalon ID <id> [<database>]": the library item from that database, or an error item.
+  void ReadLibraryItem(const QString& iLibraryID, const QString& iDatabaseID, const Ref<IPlaylist>& iPlaylist);
   void ReadFileLine(const QString& iLine, const Ref<IPlaylist>& iPlaylist, TPendingAttributes& ioPending);
   // The next line, counted on the indicator; false at the end.
   bool NextLine(QString& oLine);

@@ -7,7 +7,7 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
-#include "DB/TBaseAutoLockingDatabase.h"
+#include "DB/TBaseDBConnection.h"
 #include "DB/TDatabaseList.h"
 #include "support/TimeZoneScope.h"
 
@@ -16,21 +16,21 @@
 namespace DatabaseActionDoubles {
 
 // A library database whose every hour is the same list of dummy items (title and minutes), served
-// whether or not it is connected.
-class TFakeDatabase : public TBaseAutoLockingDatabase, public virtual IDBConnection {
+// whether or not it is connected; saving is recorded, nothing else reaches a back end.
+class TFakeDatabase : public TBaseDBConnection {
 public:
   static const TInstanceObjectClass& ClassInfo() {
     static const auto info =
-        TInstanceObjectClass::Declare<TFakeDatabase, TBaseAutoLockingDatabase>("TFakeDatabase", {});
+        TInstanceObjectClass::Declare<TFakeDatabase, TBaseDBConnection>("TFakeDatabase", {});
     return info;
   }
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   TFakeDatabase(const Ref<IInstanceData>& iInstance, QString iID, bool iEnabled, TPlayoutCallLog& iLog)
-      : TBaseAutoLockingDatabase(iInstance), fID(std::move(iID)), fLog(iLog) {
+      : TBaseDBConnection(iInstance), fID(std::move(iID)), fLog(iLog) {
     SetEnabled(iEnabled);
   }
-  ~TFakeDatabase() override { StopDatabase(); }
+  ~TFakeDatabase() override { StopConnection(); }
 
   QString GetUniqueID() override { return fID; }
   Ref<IPlaylist> GetPlaylist(TDateTime iSlot, int iSubPlaylist) override {
@@ -50,9 +50,14 @@ public:
 
   std::vector<std::pair<QString, int>> Hour = {{"one", 4}, {"two", 8}, {"three", 13}, {"four", 5}};
 
+  TDBCapabilities GetDBCapabilities() override { return {}; }
+  Ref<IDBBackend> CreateBackend(const QString&, const QString&) override { return {}; }
+  void DeleteFile(const QString&) override {}
+
 protected:
   void DoConnect() override {}
   void DoDisconnect() override {}
+  Ref<IDBPermissions> GetLoginPermissions() override { return {}; }
 
 private:
   const QString fID;

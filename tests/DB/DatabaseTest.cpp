@@ -46,14 +46,6 @@ protected:
     fLogSeen = lines.size();
     return result;
   }
-  static QString FailureOf(const std::function<void()>& iCall) {
-    try {
-      iCall();
-    } catch (const Exception& error) {
-      return error.Message();
-    }
-    return QStringLiteral("(no failure)");
-  }
 
   Ref<TTestDatabase> fDatabase;
   std::unique_ptr<TRecordingObserver> fMessages;

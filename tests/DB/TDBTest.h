@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Classes/Instance/TInstanceTest.h"
+#include "modules/Core/TCoreModule.h"
 
 #include <QString>
 
+#include <functional>
 #include <ostream>
 
 // Texts in failure messages as text.
@@ -19,4 +21,22 @@ protected:
     CreateInstance();
   }
   Ref<IInstanceData> Instance() const { return fInstance; }
+  // The message of the call's failure, "(no failure)" when it succeeded.
+  static QString FailureOf(const std::function<void()>& iCall) {
+    try {
+      iCall();
+    } catch (const Exception& error) {
+      return error.Message();
+    }
+    return QStringLiteral("(no failure)");
+  }
+};
+
+// A running instance with the core module, whose classes make playlists and items.
+class TDBItemTest : public TDBTest {
+protected:
+  void SetUp() override {
+    TInstanceTest::SetUp();
+    CreateInstance({&TCoreModule::ClassInfo()})->Initialize();
+  }
 };

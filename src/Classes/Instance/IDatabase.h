@@ -72,12 +72,3 @@ public:
   virtual Ref<IStandardAttributeList> GetStandardAttributes() = 0;
   virtual void SetCustomCaption(const QString& iValue) = 0;
 };
-
-// A database that is a client connection to a library database.
-class IDBConnection : public virtual IDatabase {
-public:
-  static constexpr TGUID IID = "{2F5F4478-F760-4F14-BA8F-B7820D588A8F}"_guid;
-
-  // Stores the playlist of the hour that starts at iSlot without a version check; raises on failure.
-  virtual void SavePlaylist(TDateTime iSlot, int iSubPlaylist, const Ref<IPlaylist>& iData) = 0;
-};

@@ -9,6 +9,8 @@
 #include "Classes/Base/TimeText.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/StringsText.h"
+#include "Classes/Instance/IDBClientDatabase.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IScriptingModule.h"
 #include "Classes/Instance/IStandardAttribute.h"
@@ -16,6 +18,7 @@
 #include "Classes/Lists/ISerializableList.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IFactoryClass.h"
+#include "Classes/Objects/TReadGuard.h"
 
 #include <QDir>
 #include <QLocale>
@@ -118,10 +121,27 @@ void ChangeToDefaultDirectory(const Ref<IInstanceData>& iInstance, TDefaultDirec
     QDir::setCurrent(folder);
 }
 
+bool ResolveDBClientFile(const Ref<IInstanceData>& iInstance, const QString& iFilename, QString& oURL) {
+  const Ref<IDatabaseList> databases = iInstance->GetDatabases();
+  if (!databases) return false;
+  TReadGuard guard(*databases);
+  for (int i = 0; i < databases->GetCount(); ++i)
+    if (const Ref<IDBClientDatabase> client = Supports<IDBClientDatabase>(databases->GetItem(i)))
+      if (client->ResolveDBUrl(iFilename, true, oURL)) return true;
+  return false;
+}
+
 Ref<IStandardAttributeList> GetMergedAttributeList(const Ref<IInstanceData>& iInstance) {
   const Ref<IStandardAttributeList> own = iInstance->GetStandardAttributes();
-  // The databases' own attribute lists join once databases are part of the program.
-  return own ? Supports<IStandardAttributeList>(own->CloneList()) : Ref<IStandardAttributeList>();
+  if (!own) return {};
+  const Ref<IStandardAttributeList> merged = Supports<IStandardAttributeList>(own->CloneList());
+  if (const Ref<IDatabaseList> databases = iInstance->GetDatabases()) {
+    TReadGuard guard(*databases);
+    for (int i = 0; i < databases->GetCount(); ++i)
+      if (const Ref<IStandardAttributeList> attributes = databases->GetItem(i)->GetStandardAttributes())
+        merged->Merge(attributes);
+  }
+  return merged;
 }
 
 QString FormatAttributeValueText(TAttributeKind iKind, const QString& iText) {

@@ -67,6 +67,10 @@ QString GetDefaultDirectory(IConfiguration& iConfig, TDefaultDirectory iKind, co
 // Makes the configured folder of the kind the process's current folder; errors are ignored.
 void ChangeToDefaultDirectory(const Ref<IInstanceData>& iInstance, TDefaultDirectory iKind);
 
+// The URL of a "dbserver:" name from the first database client that knows it (the absolute URL,
+// with credentials); false when none does.
+bool ResolveDBClientFile(const Ref<IInstanceData>& iInstance, const QString& iFilename, QString& oURL);
+
 // A copy of the instance's standard attributes merged with those of its databases.
 Ref<IStandardAttributeList> GetMergedAttributeList(const Ref<IInstanceData>& iInstance);
 // The display text of an attribute value: dates in the short date format, ISO date-times other than

@@ -110,6 +110,9 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
   fileServices.SystemLog = [this](TLogCategory iCategory, const QString& iText) {
     SystemLog(iCategory, iText);
   };
+  fileServices.ResolveDBClientFile = [this](const QString& iName, QString& oResolved) {
+    return ::ResolveDBClientFile(Ref<IInstanceData>(this), iName, oResolved);
+  };
   fileServices.Net = NetSettingsOf(*this);
   fFileManager = CreateFileManager(self, fileServices);
   fRegionNames = MakeRef<TStringsAdapter>();

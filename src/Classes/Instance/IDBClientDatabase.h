@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Classes/Instance/IDatabase.h"
+
+// A database reached through the database server: its storages' files are "dbserver:<database
+// ID>:<storage>:<path>" names, which only it can turn into URLs.
+class IDBClientDatabase : public virtual IDatabase {
+public:
+  static constexpr TGUID IID = "{5B0E3C61-2A7D-4F98-B1C4-8E6D27A90F35}"_guid;
+
+  // Whether the name is a file of this database; its URL path, or with iAbsolute the whole URL
+  // with the credentials.
+  virtual bool ResolveDBUrl(const QString& iFilename, bool iAbsolute, QString& oURL) = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+#include "Classes/Base/TDateTime.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class IDatabase;
+class IPlaylistItem;
+
+// The kind of a node of the GUI's database tree; each kind of database numbers its own kinds.
+using TDatabaseTreeNodeType = std::uint8_t;
+
+// What the tree view keeps per node and hands back when the node is expanded. Users that copy or
+// destroy it include the playlist item's header.
+struct TDatabaseNodeData {
+  Ref<IDatabase> Database;
+  TDatabaseTreeNodeType NodeType = 0;
+  QString Caption;
+  TTimeValue Duration = 0;
+  bool ExpectChildren = false;
+  // First and second key of the node (folder ID, attribute name and value, type key …).
+  QString Data;
+  QString Data2;
+  // The grouping level of a group of values.
+  std::int32_t SubType = 0;
+  Ref<IPlaylistItem> Item;
+};
+
+// The GUI's tree of databases, which opens level by level: a database adds the children of a node
+// when the user expands it. The GUI thread.
+class IDatabaseTree : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{E4D94B7B-283D-41A8-95B9-3BB4F0C35A00}"_guid;
+
+  // Adds a child of iParent (0: the root); returns the new node's handle.
+  virtual std::uint32_t AddNode(std::uint32_t iParent, const Ref<IDatabase>& iDatabase,
+                                TDatabaseTreeNodeType iNodeType, const QString& iCaption, bool iExpectChildren,
+                                TTimeValue iDuration, const QString& iData, const QString& iData2,
+                                std::int32_t iSubType, const Ref<IPlaylistItem>& iItem) = 0;
+};

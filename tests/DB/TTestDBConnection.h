@@ -1,0 +1,31 @@
+#pragma once
+
+#include "support/TFakeDBBackend.h"
+
+#include "DB/TBaseDBConnection.h"
+
+// A connection (class ID "TestDBConnection") to the fake back end: CreateBackend hands out Backend
+// unless the password is "wrong", which is refused as a server refuses a login. Its capabilities are
+// set by the test.
+class TTestDBConnection : public TBaseDBConnection {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  TTestDBConnection(const Ref<IInstanceData>& iInstance, TDBCapabilities iCapabilities);
+  ~TTestDBConnection() override;
+
+  TDBCapabilities GetDBCapabilities() override { return fCapabilities; }
+  Ref<IDBBackend> CreateBackend(const QString& iUser, const QString& iPassword) override;
+  // Files of a storage are the subclasses' own; none here.
+  void DeleteFile(const QString&) override {}
+
+  // The back end every login gets, with the answers a database of station 1 and storage 3 gives.
+  Ref<TFakeDBBackend> Backend;
+
+protected:
+  Ref<IDBPermissions> GetLoginPermissions() override { return {}; }
+
+private:
+  const TDBCapabilities fCapabilities;
+};
