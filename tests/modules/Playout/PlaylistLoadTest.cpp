@@ -6,7 +6,9 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Files/ImportAnalysisWorkers.h"
+#include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TMessageActivity.h"
@@ -113,7 +115,10 @@ public:
 // A LOAD reads on the control's file reader and leaves the files' analysis to the workers: once
 // everything is idle, the list is what reading the file at once gives, for every kind of entry.
 TEST_F(PlaylistLoad, ALoadGivesTheListThatReadingTheFileGives) {
-  StartPlayout();
+  // A prebuffered source would correct a duration that the list's extended information gave.
+  StartPlayout([](IConfiguration& iConfig) {
+    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"), 0);
+  });
   const QString tone = WriteLateTone(TempPath("late tone.wav"), 0.5, 1.5);
   const QString m3u = WriteM3U(TempPath("kinds.m3u"),
                                {tone,
