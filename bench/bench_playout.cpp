@@ -3,10 +3,10 @@
 // automation for TREVALON_BENCH_SECONDS (60) of wall-clock time, on the no-audio output and on a
 // private PulseAudio server's null sink, once on a calm machine and once while busy loops at normal
 // priority, twice as many as cores, keep every core busy. Measured: the processor time of the
-// program's whole process (every thread, from the kernel's accounting of the finished child) minus
-// that of the same run with nothing to play on the same output, per second of audio; beside it the
-// bare decoding cost of the same material (ffmpeg -threads 1 decoding a long MP3 of the same kind
-// to nothing, processor time per second of audio). Goal: at most 1.2 times the bare decoding cost,
+// program's whole process (every thread, /proc/<pid>/stat) over that time, from 10 s after its
+// start (its start-up is not measured), minus that of the same run with nothing to play on the same
+// output, per second of audio; beside it the bare decoding cost of the same material (ffmpeg
+// -threads 1 decoding a long MP3 of the same kind to nothing, processor time per second of audio). Goal: at most 1.2 times the bare decoding cost,
 // with and without the busy loops.
 #include "support/TestSoundServers.h"
 
@@ -18,7 +18,11 @@
 
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -30,6 +34,7 @@ constexpr int kRate = 44100;
 constexpr double kToneSeconds = 20.0;
 constexpr double kSegueSeconds = 19.5;
 constexpr double kReferenceSeconds = 300.0;
+constexpr int kWarmUpMilliseconds = 10000;
 
 // Busy loops at normal priority until destroyed.
 class THogs {
@@ -59,15 +64,39 @@ double ChildrenSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// Runs the program to its end (or ffmpeg) and answers its processor seconds.
-double RunChild(const QString& iProgram, const QStringList& iArguments, const QProcessEnvironment& iEnvironment) {
+// Processor seconds a running process has used so far (user and system time of every thread).
+double ProcessSeconds(qint64 iProcessID) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(iProcessID));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  // The fields after the command's name in parentheses; utime and stime are the 14th and 15th.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return 0;
+  return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Runs ffmpeg to its end and answers its processor seconds.
+double RunChild(const QString& iProgram, const QStringList& iArguments) {
   const double before = ChildrenSeconds();
   QProcess child;
-  child.setProcessEnvironment(iEnvironment);
   child.start(iProgram, iArguments);
   if (!child.waitForFinished(-1) || child.exitCode() != 0)
     std::fprintf(stderr, "%s failed: %s\n", qPrintable(iProgram), child.readAllStandardError().constData());
   return ChildrenSeconds() - before;
+}
+
+// Runs the program for warm-up plus iSeconds and answers its processor seconds within the iSeconds.
+double MeasureProgram(const QStringList& iArguments, const QProcessEnvironment& iEnvironment, double iSeconds) {
+  QProcess child;
+  child.setProcessEnvironment(iEnvironment);
+  child.start(QStringLiteral(TREVALON_PROGRAM), iArguments);
+  if (!child.waitForStarted(-1)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMilliseconds));
+  const double start = ProcessSeconds(child.processId());
+  std::this_thread::sleep_for(std::chrono::duration<double>(iSeconds));
+  const double used = ProcessSeconds(child.processId()) - start;
+  child.waitForFinished(-1);
+  return used;
 }
 
 bool MakeTone(const QString& iPath, int iFrequency, double iSeconds) {
@@ -110,7 +139,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QByteArray playlist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>";
-  for (int i = 0; i * kSegueSeconds < seconds + kToneSeconds; ++i)
+  for (int i = 0; i * kSegueSeconds < seconds + kToneSeconds + kWarmUpMilliseconds / 1000.0 + 1; ++i)
     playlist += ("<PlaylistItem Class=\"File\"><Filename>" + (i % 2 ? high : low) +
                  "</Filename><Duration>20.000</Duration><Markers><Marker Type=\"StartNext\" Position=\"19.500\"/>"
                  "</Markers></PlaylistItem>")
@@ -122,16 +151,16 @@ int main(int argc, char** argv) {
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Address());
-  const QString sleep = QStringLiteral("SLEEP %1").arg(qRound(seconds * 1000));
   const QString play = QStringLiteral("PLAYLIST 1 LOAD %1;AUTOMATION 1 ON;AUTOMATION 1 PLAY;").arg(list.fileName());
+  // The program runs a second beyond the measured time.
   const auto run = [&](const QString& iRoot, bool iPlay) {
-    return RunChild(QStringLiteral(TREVALON_PROGRAM),
-                    {"-rootfolder", iRoot, "-mode", "selftest", (iPlay ? play : QString()) + sleep}, environment);
+    const QString sleep = QStringLiteral("SLEEP %1").arg(qRound(seconds * 1000) + kWarmUpMilliseconds + 1000);
+    return MeasureProgram({"-rootfolder", iRoot, "-mode", "selftest", (iPlay ? play : QString()) + sleep},
+                          environment, seconds);
   };
 
   const double decode =
-      RunChild(QStringLiteral("ffmpeg"), {"-v", "error", "-threads", "1", "-i", reference, "-f", "null", "-"},
-               environment) /
+      RunChild(QStringLiteral("ffmpeg"), {"-v", "error", "-threads", "1", "-i", reference, "-f", "null", "-"}) /
       kReferenceSeconds;
   std::printf("%.0f s each, %u busy loops under load; bare decoding %.3f ms per second of audio\n", seconds,
               2 * std::max(1u, std::thread::hardware_concurrency()), decode * 1000);
@@ -146,7 +175,7 @@ int main(int argc, char** argv) {
         used = run(root, true);
       }
       const double perSecond = (used - idle) / seconds;
-      std::printf("%-12s %-6s program %.2f s, idle run %.2f s: %.3f ms per second of audio (%.2f %% of a core), "
+      std::printf("%-12s %-6s program %.3f s, idle run %.3f s: %.3f ms per second of audio (%.2f %% of a core), "
                   "%.2f times the bare decoding\n",
                   device, loaded ? "hogs" : "calm", used, idle, perSecond * 1000, perSecond * 100, perSecond / decode);
     }
