@@ -31,3 +31,28 @@ inline bool WriteStereoFloatWav(const QString& iFilename, std::uint32_t iRate,
   QFile file(iFilename);
   return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
+
+// A 16-bit PCM WAV file of iChannels interleaved channels: small files where a benchmark needs
+// thousands of distinct ones.
+inline bool WritePcm16Wav(const QString& iFilename, std::uint32_t iRate, std::uint16_t iChannels,
+                          const std::vector<std::int16_t>& iSamples) {
+  const auto dataBytes = static_cast<std::uint32_t>(iSamples.size() * sizeof(std::int16_t));
+  QByteArray data;
+  const auto put32 = [&](std::uint32_t iValue) { data.append(reinterpret_cast<const char*>(&iValue), 4); };
+  const auto put16 = [&](std::uint16_t iValue) { data.append(reinterpret_cast<const char*>(&iValue), 2); };
+  data.append("RIFF");
+  put32(36 + dataBytes);
+  data.append("WAVEfmt ");
+  put32(16);
+  put16(1);  // PCM
+  put16(iChannels);
+  put32(iRate);
+  put32(iRate * 2u * iChannels);
+  put16(static_cast<std::uint16_t>(2 * iChannels));
+  put16(16);
+  data.append("data");
+  put32(dataBytes);
+  data.append(reinterpret_cast<const char*>(iSamples.data()), static_cast<qsizetype>(dataBytes));
+  QFile file(iFilename);
+  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}

@@ -11,14 +11,15 @@
 // (".trp", argument 0) and JSON (".trpj", argument 1); the time must grow linearly (20,000 entries
 // at most 2.5 times 10,000). Counters: "ms_per_pass" (one file), "us_per_entry".
 //
-// And the text command "PLAYLIST 1 LOAD <file>" of a running playout (no-audio output) with 1,000
-// and 5,000 file entries of a short WAV file, until every queue is idle: the command reads
-// the file, the playback control takes the entries over, its players load the first ones and its
-// update passes follow. Beside it, reading the same file and taking its entries over into a plain
-// playlist ("file_ms"): the part of the command that is not the playback control's own work.
-// Targets: linear growth (the fitted complexity is N) and well under a second of the control's own
-// work ("control_ms") at 5,000 entries. Counters: "ms_per_pass" (one command), "us_per_entry",
-// "file_ms", "control_ms".
+// And the text command "PLAYLIST 1 LOAD <file>" of a running playout (no-audio output) with an M3U
+// of 5,000 and 20,000 distinct WAV files of 0.2 s, in processor time of the whole program (every
+// thread) until every queue and the import's analysis are idle: the control's file reader reads
+// the list (each file's header and tags), the control takes it over, its players load the first
+// entries, and the import's workers analyse the files (the auto cue) and fill the items in.
+// Argument 1: every file has a new date before each load (each is analysed); 0: the files are
+// unchanged since an untimed first load (none may be analysed). Targets: under 3 s at 5,000 new
+// files, 20,000 at most 4.5 times 5,000, no analysis in a second load. Counters: "ms_per_pass"
+// (one command), "us_per_entry", "analyses" (decoding passes per load).
 #include "BenchSupport.h"
 #include "BenchWav.h"
 
@@ -31,6 +32,7 @@
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "modules/Audio/TBassAudioModule.h"
+#include "modules/Audio/TBassFileAnalyzer.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/Playout/TPlayoutInstance.h"
@@ -38,6 +40,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -223,13 +226,39 @@ void BM_LoadPlaylistFile(benchmark::State& ioState) {
   ReportPass(ioState, seconds, loads, count);
 }
 
-// A stereo WAV of one second, a tone on the left and silence on the right.
-QString WriteBenchWav(const QTemporaryDir& iFolder) {
-  constexpr std::uint32_t kRate = 44100;
-  std::vector<float> frames(2 * kRate, 0.0f);
-  for (std::uint32_t n = 0; n < kRate; ++n) frames[2 * n] = (n / 50) % 2 == 0 ? 0.25f : -0.25f;
-  const QString filename = iFolder.filePath(QStringLiteral("tone.wav"));
-  return WriteStereoFloatWav(filename, kRate, frames) ? filename : QString();
+// iCount distinct WAV files of 0.2 s (a tone whose pitch differs from file to file, 8 kHz mono to
+// keep 20,000 of them small) and an M3U file that lists them; returns the M3U file's name.
+QString WriteBenchM3U(const QTemporaryDir& iFolder, int iCount) {
+  constexpr std::uint32_t kRate = 8000;
+  QDir().mkpath(iFolder.filePath(QStringLiteral("songs")));
+  QByteArray list;
+  std::vector<std::int16_t> samples(kRate / 5);
+  for (int i = 0; i < iCount; ++i) {
+    for (std::size_t n = 0; n < samples.size(); ++n)
+      samples[n] = static_cast<std::int16_t>((n / (10 + i % 40)) % 2 == 0 ? 8000 : -8000);
+    const QString name = QStringLiteral("songs/Song %1.wav").arg(i);
+    if (!WritePcm16Wav(iFolder.filePath(name), kRate, 1, samples)) return {};
+    list += name.toUtf8() + '\n';
+  }
+  const QString filename = iFolder.filePath(QStringLiteral("day.m3u"));
+  QFile file(filename);
+  if (!file.open(QIODevice::WriteOnly) || file.write(list) != list.size()) return {};
+  return filename;
+}
+
+// Gives every song a new modification time: a new version of each file, to be analysed anew.
+void TouchBenchSongs(const QTemporaryDir& iFolder, int iCount, int iRound) {
+  const QDateTime stamp = QDateTime::currentDateTimeUtc().addSecs(-3600 + iRound);
+  for (int i = 0; i < iCount; ++i) {
+    QFile file(iFolder.filePath(QStringLiteral("songs/Song %1.wav").arg(i)));
+    if (file.open(QIODevice::ReadWrite)) file.setFileTime(stamp, QFileDevice::FileModificationTime);
+  }
+}
+
+double ProcessCPUSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // A running playout with one playlist on the no-audio output, in a temporary root folder.
@@ -256,54 +285,56 @@ struct TBenchPlayout {
   }
 };
 
+// "PLAYLIST 1 LOAD" of an M3U of distinct files through a running playout, measured in processor
+// time of the whole program (every thread) until every queue and the import's analysis are idle.
+// Argument 1: 1 gives every file a new date before each load, so that each load analyses every
+// file (the first load of a day's playlist); 0 loads files whose analysis is known (after one
+// untimed load), which must cost no analysis.
 void BM_LoadCommand(benchmark::State& ioState) {
   const int count = static_cast<int>(ioState.range(0));
+  const bool newFiles = ioState.range(1) != 0;
   TBenchPlayout playout;
   const Ref<IInstanceData> instance(playout.Playout.Get());
-  const QString wav = WriteBenchWav(playout.Folder);
-  const Ref<IPlaylist> content = MakeRef<TPlaylist>(instance, true);
-  content->BeginUpdate();
-  for (int i = 0; i < count; ++i) {
-    const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(instance);
-    item->SetFilename(wav);
-    item->SetTitle(QStringLiteral("Titel %1").arg(i));
-    item->SetDuration(1);
-    content->Add(Ref<IPlaylistItem>(item));
+  const QString file = WriteBenchM3U(playout.Folder, count);
+  if (file.isEmpty()) {
+    ioState.SkipWithError("the files could not be written");
+    return;
   }
-  content->EndUpdate();
-  const QString file = playout.Folder.filePath(QStringLiteral("day.trp"));
-  SavePlaylistToFile(instance, content, file);
-  WaitUntilMessagesIdle();
   const QString command = QStringLiteral("PLAYLIST 1 LOAD ") + file;
-  // What the command does besides the control's own work: reading the file and taking the
-  // entries over into a list.
-  const Ref<IPlaylist> plain = MakeRef<TPlaylist>(instance, true);
-  double seconds = 0, fileSeconds = 0;
-  std::int64_t loads = 0;
-  for (auto _ : ioState) {
-    const auto start = TPlaylistBenchClock::now();
+  const auto load = [&] {
     instance->GetRemoteController()->ExecuteCommand(command);
     WaitUntilMessagesIdle();
-    seconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - start).count();
-    ++loads;
+  };
+  if (!newFiles) load();
+  double seconds = 0;
+  std::int64_t loads = 0, analyses = 0;
+  for (auto _ : ioState) {
     ioState.PauseTiming();
-    if (playout.Playout->GetPlaybackControl(0)->GetCount() != count)
-      ioState.SkipWithError("entries were lost");
-    const auto fileStart = TPlaylistBenchClock::now();
-    plain->Assign(CreatePlaylistFromFile(instance, file));
+    if (newFiles) TouchBenchSongs(playout.Folder, count, static_cast<int>(loads));
     WaitUntilMessagesIdle();
-    fileSeconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - fileStart).count();
+    const std::int64_t analysesBefore = TBassFileAnalyzer::PassesRun();
     ioState.ResumeTiming();
+    const double start = ProcessCPUSeconds();
+    load();
+    const double used = ProcessCPUSeconds() - start;
+    ioState.SetIterationTime(used);
+    seconds += used;
+    ++loads;
+    analyses += TBassFileAnalyzer::PassesRun() - analysesBefore;
+    if (playout.Playout->GetPlaybackControl(0)->GetCount() != count) ioState.SkipWithError("entries were lost");
   }
   ReportPass(ioState, seconds, loads, count);
-  ioState.counters["file_ms"] = fileSeconds * 1000 / static_cast<double>(loads);
-  ioState.counters["control_ms"] = (seconds - fileSeconds) * 1000 / static_cast<double>(loads);
+  ioState.counters["analyses"] = static_cast<double>(analyses) / static_cast<double>(loads);
   ioState.SetComplexityN(count);
 }
 
 }  // namespace
 
-BENCHMARK(BM_LoadCommand)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadCommand)
+    ->ArgsProduct({{5000, 20000}, {1, 0}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimingPassAfterOneChange)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "Classes/Base/TimeText.h"
 #include "Classes/Tools/FileTools.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -10,9 +11,13 @@
 namespace {
 
 // The first match anywhere in the text, as the name conventions have always been read.
+// Each pattern is compiled once per thread: compiling one cost more than the rest of a file's import
+// of names and tags together.
 QRegularExpressionMatch MatchImportPattern(const QString& iPattern, const QString& iText) {
-  const QRegularExpression expression(iPattern);
-  return expression.match(iText);
+  thread_local QHash<QString, QRegularExpression> compiled;
+  auto found = compiled.constFind(iPattern);
+  if (found == compiled.constEnd()) found = compiled.insert(iPattern, QRegularExpression(iPattern));
+  return found->match(iText);
 }
 
 void SetIfWanted(TCuePositionType iType, TTimeValue iPosition, TCuePositionTypes& ioWanted,

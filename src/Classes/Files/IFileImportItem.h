@@ -64,6 +64,10 @@ struct TAudioAnalysis {
   // Auto cue points among Cue In, Fade Out and Cue Out, searched with the amplification the item
   // has after the normalisation.
   TCuePositionTypes AutoCue;
+  // Answer only from an earlier analysis of the same version of the file, without decoding it;
+  // Answered tells whether there was one (a full analysis always answers).
+  bool KeptOnly = false;
+  bool Answered = false;
   std::array<float, 3> Levels{};
 };
 

@@ -2,6 +2,7 @@
 
 #include "Classes/Files/FileImportNames.h"
 #include "Classes/Files/IFileData.h"
+#include "Classes/Files/ImportAnalysisWorkers.h"
 #include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/RegularFile.h"
 #include "Classes/Base/Translate.h"
@@ -51,6 +52,37 @@ public:
 private:
   const Ref<IFileImportItem>& fItem;
 };
+
+void ApplyLoudness(const Ref<IFileImportItem>& iItem, const TAudioAnalysis& iAnalysis) {
+  TImportUpdateGuard guard(iItem);
+  iItem->SetLevel(ltPeak, iAnalysis.Levels[ltPeak]);
+  iItem->SetLevel(ltTruePeak, iAnalysis.Levels[ltTruePeak]);
+  iItem->SetLevel(ltLoudness, iAnalysis.Levels[ltLoudness]);
+}
+
+// The markers of the cue sheet or audition list beside the file, where the parts still want them.
+void ImportCueFiles(const Ref<IFileImportItem>& iItem, const QString& iFilename, TMetadataParts iParts) {
+  for (const QString& suffix : {QStringLiteral(".cue"), QStringLiteral(".csv")}) {
+    const QString cueFile = iFilename + suffix;
+    if (!iParts.Contains(mpCueData) || !QFileInfo::exists(cueFile)) continue;
+    try {
+      if (suffix == QStringLiteral(".cue"))
+        iItem->LoadCueSheet(cueFile);
+      else
+        iItem->LoadAuditionCSV(cueFile);
+    } catch (const std::exception&) {
+      // A broken marker file leaves the markers the item has.
+    }
+  }
+}
+
+void SaveSideFile(const Ref<IFileImportItem>& iItem) {
+  try {
+    iItem->SaveTMD();
+  } catch (const std::exception&) {
+    // The item is complete without its side file.
+  }
+}
 
 }  // namespace
 
@@ -130,35 +162,27 @@ void TFileImporter::ImportMetadata(const Ref<IFileImportItem>& iItem, const QStr
   if (iTasks.Contains(fitAutoCue) && iItem->CanAutoCue())
     for (const TCuePositionType type : {ptCueIn, ptFadeOut, ptCueOut})
       if (cuePositions.Contains(type)) analysis.AutoCue.Include(type);
-  if ((analysis.MeasureLevels || !analysis.AutoCue.IsEmpty()) &&
-      fEnvironment->AnalyzeAudio(iItem, analysis)) {
-    if (loudness) {
-      iItem->SetLevel(ltPeak, analysis.Levels[ltPeak]);
-      iItem->SetLevel(ltTruePeak, analysis.Levels[ltTruePeak]);
-      iItem->SetLevel(ltLoudness, analysis.Levels[ltLoudness]);
-      parts.Exclude(mpPeaks);
-    }
-    if (analysis.Normalize) parts.Exclude(mpNormalization);
-  }
+  const bool analyze = analysis.MeasureLevels || !analysis.AutoCue.IsEmpty();
+  const bool saveTMD =
+      iTasks.Contains(fitAutoSaveTMD) && iOptions.Contains(fioAutoSaveTMD) && !completeFromStoredMetadata;
+  // Where the analysis is left to the workers, what is known of the file is still taken at once.
+  const void* deferringOwner = TDeferredImportAnalysisScope::CurrentOwner();
+  analysis.KeptOnly = deferringOwner != nullptr;
+  const bool analyzed = analyze && fEnvironment->AnalyzeAudio(iItem, analysis);
+  if (analyzed && (analysis.Answered || !analysis.KeptOnly) && loudness) ApplyLoudness(iItem, analysis);
+  const bool analyzeLater = analyzed && analysis.KeptOnly && !analysis.Answered;
 
-  for (const QString& suffix : {QStringLiteral(".cue"), QStringLiteral(".csv")}) {
-    const QString cueFile = iFilename + suffix;
-    if (!parts.Contains(mpCueData) || !QFileInfo::exists(cueFile)) continue;
-    try {
-      if (suffix == QStringLiteral(".cue"))
-        iItem->LoadCueSheet(cueFile);
-      else
-        iItem->LoadAuditionCSV(cueFile);
-    } catch (const std::exception&) {
-      // A broken marker file leaves the markers the item has.
-    }
-  }
+  ImportCueFiles(iItem, iFilename, parts);
 
-  if (iTasks.Contains(fitAutoSaveTMD) && iOptions.Contains(fioAutoSaveTMD) && !completeFromStoredMetadata) {
-    try {
-      iItem->SaveTMD();
-    } catch (const std::exception&) {
-      // The item is complete without its side file.
-    }
+  if (analyzeLater) {
+    // The analysis fills the item in later, and its side file waits for it.
+    analysis.KeptOnly = false;
+    TImportAnalysisWorkers::Instance().Post(
+        deferringOwner, [environment = fEnvironment, item = iItem, analysis, loudness, saveTMD]() mutable {
+          if (environment->AnalyzeAudio(item, analysis) && loudness) ApplyLoudness(item, analysis);
+          if (saveTMD) SaveSideFile(item);
+        });
+  } else if (saveTMD) {
+    SaveSideFile(iItem);
   }
 }

@@ -7,6 +7,8 @@
 // into their items, everything else into a file item filled by the import pipeline (file name
 // conventions, stored metadata, tilde and bracket cue positions, loudness, auto-cue, cue files,
 // side file), as the tasks and the instance's import options ask. The items belong to the caller.
+// Within a TDeferredImportAnalysisScope the audio analysis (loudness, auto-cue) and the side file
+// after it are left to the import's workers, unless the analyser already knows the file's version.
 class TFileImporter {
 public:
   explicit TFileImporter(Ref<IFileImportEnvironment> iEnvironment) : fEnvironment(std::move(iEnvironment)) {}

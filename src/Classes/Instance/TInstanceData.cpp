@@ -1,6 +1,7 @@
 #include "Classes/Instance/TInstanceData.h"
 
 #include "Classes/Base/ERangeError.h"
+#include "Classes/Files/ImportAnalysisWorkers.h"
 #include "Classes/Base/FileSystem.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/GUIDText.h"
@@ -166,6 +167,8 @@ void TInstanceData::Initialize() {
 }
 
 void TInstanceData::Finalize() {
+  // The import's analyses use the modules: none may start once they finalise.
+  TImportAnalysisWorkers::Instance().CancelFor(static_cast<const IInstanceData*>(this));
   Ref<IDatabaseList> databases = Locked(fDatabases);
   if (databases) databases->SetActive(false);
   if (fRemoteController) fRemoteController->SetActive(false);
@@ -191,6 +194,8 @@ void TInstanceData::Finalize() {
       module->Finalize();
     }
   }
+  // Those of loads that ran while the modules finalised.
+  TImportAnalysisWorkers::Instance().CancelFor(static_cast<const IInstanceData*>(this));
   // What was logged until now still reaches the log file and the log interfaces.
   if (fLogger) fLogger->WaitUntilHandled(kLoggerDrainTime);
 

@@ -50,6 +50,13 @@ TBassAutoCueEngine::TBassAutoCueEngine(const Ref<IInstanceData>& iInstance) : TI
   fSearchBufferSize = static_cast<std::uint32_t>(std::max(bufferSize, 1024));
 }
 
+QString TBassAutoCueEngine::SettingsKey() const {
+  QString key;
+  for (const TCuePositionType type : kSearchedTypes)
+    key += QStringLiteral("%1:%2;").arg(fEnabled[type] ? 1 : 0).arg(fThreshold[type]);
+  return key + QString::number(fMaxFadeLength, 'g', 17);
+}
+
 void TBassAutoCueEngine::PerformAutoCue(const Ref<IPlaylistItem>& iItem) {
   PerformAutoCueSelective(iItem, {ptCueIn, ptFadeOut, ptCueOut});
 }

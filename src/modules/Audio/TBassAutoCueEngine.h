@@ -34,6 +34,8 @@ public:
   TSearch PlanSearch(const TCuePositionTypes& iTypes, float iAmplification) const;
   // The results from a pass that kept its loud samples (TBassAnalysisPass::LoudSamplesComplete).
   static void SearchInPass(const TBassAnalysisPass& iPass, TSearch& ioSearch);
+  // The settings that decide the engine's answers, as text (part of the key of a kept analysis).
+  QString SettingsKey() const;
   // Sets the item's cue positions of iTypes (within an update of the item).
   void ApplySearch(const Ref<IPlaylistItem>& iItem, const TCuePositionTypes& iTypes, TSearch iSearch) const;
 

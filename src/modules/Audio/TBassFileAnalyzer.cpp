@@ -1,5 +1,6 @@
 #include "modules/Audio/TBassFileAnalyzer.h"
 
+#include "modules/Audio/TBassAnalysisCache.h"
 #include "modules/Audio/TBassAnalysisPass.h"
 #include "modules/Audio/TBassAutoCueEngine.h"
 #include "modules/Audio/TBassPeakAnalyzer.h"
@@ -11,6 +12,7 @@
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -23,7 +25,41 @@ int FileAnalyzerPeakLevels(IPeakDataService& iService, double iDuration) {
   return levels;
 }
 
+std::atomic<std::int64_t> gPassesRun{0};
+
+// Everything the outcome of an analysis of the item's file depends on besides the file.
+QString AnalysisQuestion(const TAudioAnalysis& iAnalysis, float iAmplification, const TBassAutoCueEngine& iAutoCue) {
+  QString question = QStringLiteral("%1%2:%3:").arg(iAnalysis.MeasureLevels ? 1 : 0).arg(iAnalysis.Normalize ? 1 : 0);
+  for (const TCuePositionType type : {ptCueIn, ptFadeOut, ptCueOut})
+    question += iAnalysis.AutoCue.Contains(type) ? u'1' : u'0';
+  return question + QStringLiteral(":%1:%2:%3")
+                        .arg(QString::number(double(iAnalysis.PeakTarget), 'g', 9),
+                             QString::number(double(iAmplification), 'g', 9), iAutoCue.SettingsKey());
+}
+
+void ApplyOutcome(const Ref<IFilePlaylistItem>& iItem, const TBassAnalysisCache::TOutcome& iOutcome,
+                  TAudioAnalysis& ioAnalysis) {
+  TUpdateGuard guard(*iItem);
+  ioAnalysis.Levels = iOutcome.Levels;
+  if (iOutcome.Amplification) iItem->SetAmplification(*iOutcome.Amplification);
+  for (const auto& [type, position] : iOutcome.CuePositions) iItem->SetCuePosition(type, position);
+}
+
+// Read within the item's update that applied the pass.
+TBassAnalysisCache::TOutcome OutcomeOf(const Ref<IFilePlaylistItem>& iItem, const TAudioAnalysis& iAnalysis) {
+  TBassAnalysisCache::TOutcome outcome;
+  outcome.Levels = iAnalysis.Levels;
+  if (iAnalysis.Normalize) outcome.Amplification = iItem->GetAmplification();
+  for (const TCuePositionType type : {ptCueIn, ptFadeOut, ptCueOut})
+    if (iAnalysis.AutoCue.Contains(type)) outcome.CuePositions.emplace_back(type, iItem->GetCuePosition(type));
+  return outcome;
+}
+
 }  // namespace
+
+std::int64_t TBassFileAnalyzer::PassesRun() {
+  return gPassesRun.load(std::memory_order_relaxed);
+}
 
 const TInstanceObjectClass& TBassFileAnalyzer::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassFileAnalyzer, TInstanceObject>(
@@ -40,12 +76,30 @@ void TBassFileAnalyzer::AnalyzeItem(const Ref<IFilePlaylistItem>& iItem, TAudioA
   const TBassPeakAnalyzer::TCacheKey key = TBassPeakAnalyzer::CacheKeyOf(Instance(), iItem);
   const bool peaks = service && !key.CacheURL.isEmpty();
   const auto autoCue = MakeRef<TBassAutoCueEngine>(Instance());
+  const QString localFile = key.CacheURL.startsWith(QStringLiteral("file://")) ? key.StreamURL : QString();
+  const QString cacheKey =
+      TBassAnalysisCache::KeyOf(localFile, AnalysisQuestion(ioAnalysis, iItem->GetAmplification(), *autoCue));
+  std::optional<TBassAnalysisCache::TOutcome> known;
+  if (!cacheKey.isEmpty())
+    known = ioAnalysis.KeptOnly ? TBassAnalysisCache::Find(cacheKey) : TBassAnalysisCache::FindOrClaim(cacheKey);
+  ioAnalysis.Answered = known || !ioAnalysis.KeptOnly;
+  if (known) ApplyOutcome(iItem, *known, ioAnalysis);
+  if (known || ioAnalysis.KeptOnly) return;
+  // Another thread waiting for this version analyses it itself when this one fails.
+  struct TClaim {
+    const QString& Key;
+    bool Stored = false;
+    ~TClaim() {
+      if (!Stored && !Key.isEmpty()) TBassAnalysisCache::Abandon(Key);
+    }
+  } claim{cacheKey};
 
   TBassAnalysisPass::TRequest request;
   request.Loudness = ioAnalysis.MeasureLevels || ioAnalysis.Normalize;
   request.LoudSamples = !ioAnalysis.AutoCue.IsEmpty();
   request.PeakLevels = peaks ? FileAnalyzerPeakLevels(*service, iItem->GetDuration()) : 0;
   TBassAnalysisPass pass(iItem->CreateFileData(), iItem->GetFilename(), request);
+  gPassesRun.fetch_add(1, std::memory_order_relaxed);
   pass.Run(iIndicator);
 
   TUpdateGuard guard(*iItem);
@@ -60,6 +114,8 @@ void TBassFileAnalyzer::AnalyzeItem(const Ref<IFilePlaylistItem>& iItem, TAudioA
       autoCue->PerformAutoCueSelective(iItem, ioAnalysis.AutoCue);
     }
   }
+  if (!cacheKey.isEmpty()) TBassAnalysisCache::Store(cacheKey, OutcomeOf(iItem, ioAnalysis));
+  claim.Stored = true;
   if (!peaks) return;
   const std::vector<std::vector<float>>& levels = pass.PeakLevels();
   for (std::size_t level = 0; level < levels.size(); ++level)

@@ -72,6 +72,7 @@ TPlaybackControl::~TPlaybackControl() {
     MarkDeleting();
   }
   // The threads act on the control until they have ended.
+  fFileReader.reset();
   fPrebufferThread.reset();
   fUpdateThread.reset();
   DoClear();

@@ -2,10 +2,12 @@
 
 #include "modules/Playout/IPlaylistContentInfo.h"
 #include "modules/Playout/TOwnedPlayer.h"
+#include "modules/Playout/TPlaylistFileReader.h"
 #include "Actions/IPlaybackControl.h"
 #include "Playlist/TPlaylist.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -106,6 +108,9 @@ public:
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  // The list of a LOAD, INSERT or APPEND, read on the control's file reader (raises the file's
+  // error).
+  virtual Ref<IPlaylist> ReadPlaylistFile(const QString& iFilename);
   // The handlers take the update themselves (see TPlaybackControl_Commands.cpp).
   bool TryBeginProcessMessage() override { return true; }
   void EndProcessMessage() override {}
@@ -241,8 +246,11 @@ private:
   TPlaybackDeviceArray PlayerDevices(int iPlayer);
 
   // Commands (TPlaybackControl_Commands.cpp).
+  void RunCommandText(const QString& iText);
   void ExecuteCommand(const QString& iCommand);
   void ExecuteFileCommand(const QString& iCommand);
+  void RequestFileRead(int iKind, const QString& iFilename);
+  void TakeFileReads();
 
   // Content (TPlaybackControl_Content.cpp).
   void Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo);
@@ -290,4 +298,10 @@ private:
     TLeaderPoint LeaderPoint = lptStartNext;
   };
   TScheduledStart fScheduledStart;
+  // The playlist files of LOAD, INSERT and APPEND are read there; the commands that come while
+  // reads are pending wait (in order) until the last of them is taken over. Both only on the
+  // control's message thread.
+  std::unique_ptr<TPlaylistFileReader> fFileReader;
+  int fFileReadsPending = 0;
+  std::deque<QString> fCommandsAfterReads;
 };

@@ -12,6 +12,7 @@
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -79,6 +80,7 @@ void TPlaybackControl::EndOfPass(TDateTime iReferenceTime) {
   CheckModified();
   UpdateScheduledStart();
   fForceNext = false;
+  if (fPrebufferThread) fPrebufferThread->SignalEvent();
 }
 
 bool TPlaybackControl::UnpackEmbeddedPlaylistsStep() {

@@ -1,7 +1,8 @@
 // The messages a playback control handles and the text commands of a playlist. Each handler takes
-// the control's update itself (not the message framework), so that the playlist files of LOAD,
-// INSERT, APPEND, ADDFILE and INSERTFILE are read before the lock that the on-air players share is
-// taken; the update then only takes over what was read.
+// the control's update itself (not the message framework), so that the files of ADDFILE and
+// INSERTFILE are read before the lock that the on-air players share is taken; the update then only
+// takes over what was read. The playlist files of LOAD, INSERT and APPEND are read on the control's
+// file reader, and the commands after them wait until their lists are taken over.
 #include "modules/Playout/TPlaybackControl.h"
 
 #include "modules/Playout/IPlayerControl.h"
@@ -17,14 +18,34 @@
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Logging/IBasePlaylistItem.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/IMessageDispatcher.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Files/ImportAnalysisWorkers.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
 // The player type of an error-check player, whose changes the playback control ignores.
 constexpr int kErrorCheckPlayerType = 2;
+
+// The control's file reader has a read done.
+const QString kFileReadMessage = QStringLiteral("PLAYBACKCONTROL_FILEREAD");
+
+// What the file reader reads for.
+enum TFileReadKind : int { frkLoad, frkInsert, frkAppend };
+
+struct TFileReadTexts {
+  const char* Done;
+  const char* Failed;
+};
+
+constexpr TFileReadTexts kFileReadTexts[] = {{"Loaded %s", "Error loading %s: %s"},
+                                             {"Inserted %s", "Error inserting %s: %s"},
+                                             {"Appended %s", "Error appending %s: %s"}};
 
 // The item a file becomes, filled by every import task.
 Ref<IPlaylistItem> CreateFileItemOf(const Ref<IInstanceData>& iInstance, const QString& iFilename) {
@@ -36,8 +57,10 @@ Ref<IPlaylistItem> CreateFileItemOf(const Ref<IInstanceData>& iInstance, const Q
 void TPlaybackControl::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
   const QString type = iMessage->GetMessageType();
   // A command acts on what the messages before it brought: it ends their batch, so that the pass
-  // they left for its end runs first, and its own brackets run their passes at once.
-  const bool command = type == QLatin1String("EXECUTE");
+  // they left for its end runs first, and its own brackets run their passes at once. So does the
+  // taking over of a list that was read.
+  const bool fileRead = type == kFileReadMessage;
+  const bool command = type == QLatin1String("EXECUTE") || fileRead;
   {
     // Ends the batch's hold on the pass once the update below has ended, also on an error.
     struct TBatchEnd {
@@ -62,13 +85,77 @@ void TPlaybackControl::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int
       Invalidate();
     }
   }
+  if (fileRead) {
+    TakeFileReads();
+    // The commands that waited for the lists, until one of them reads another.
+    while (fFileReadsPending == 0 && !fCommandsAfterReads.empty()) {
+      const QString text = fCommandsAfterReads.front();
+      fCommandsAfterReads.pop_front();
+      RunCommandText(text);
+    }
+    return;
+  }
   if (!command) return;
-  // Takes the update itself, reading files before it.
   const QString text = iMessage->GetData(0).toString();
-  ExecuteCommand(text);
+  // "PLAYLIST 1 LOAD x; AUTOMATION 1 PLAY" plays x.
+  if (fFileReadsPending > 0)
+    fCommandsAfterReads.push_back(text);
+  else
+    RunCommandText(text);
+}
+
+void TPlaybackControl::RunCommandText(const QString& iText) {
+  // Takes the update itself, reading files before it.
+  ExecuteCommand(iText);
   // The players' commands follow the playlist's: "PLAYLIST 1 ADDFILE x; PLAYER 1-1 START" starts x.
   TReadGuard guard(*this);
-  for (int p = 0; p < PlayerCount(); ++p) Player(p).ExecuteCommand(text);
+  for (int p = 0; p < PlayerCount(); ++p) Player(p).ExecuteCommand(iText);
+}
+
+void TPlaybackControl::RequestFileRead(int iKind, const QString& iFilename) {
+  if (!fFileReader) {
+    const Ref<IMessageDispatcher> dispatcher = Instance()->GetMessageDispatcher();
+    const TMessageHandle handle = GetMessageHandle();
+    const std::int64_t sender = GetObjectID();
+    fFileReader = std::make_unique<TPlaylistFileReader>(
+        Instance(), QStringLiteral("PlaylistFileReader %1").arg(fIndex),
+        [this](const QString& iFilename) { return ReadPlaylistFile(iFilename); },
+        [dispatcher, handle, sender] {
+          dispatcher->PostMessage(handle, MakeRef<TBaseMessage>(kFileReadMessage, sender));
+        });
+  }
+  fFileReader->Request(iKind, iFilename);
+  ++fFileReadsPending;
+}
+
+Ref<IPlaylist> TPlaybackControl::ReadPlaylistFile(const QString& iFilename) {
+  return CreatePlaylistFromFile(Instance(), iFilename);
+}
+
+void TPlaybackControl::TakeFileReads() {
+  while (std::optional<TPlaylistFileReader::TRead> read = fFileReader->TakeDone()) {
+    --fFileReadsPending;
+    const TFileReadTexts& texts = kFileReadTexts[read->Kind];
+    try {
+      if (!read->Content) throw Exception(read->Error);
+      switch (read->Kind) {
+        case frkLoad:
+          Assign(read->Content);
+          break;
+        case frkInsert: {
+          TUpdateGuard guard(*this);
+          InsertList(std::max(GetNextIndex(), 0), read->Content, true);
+          break;
+        }
+        default:
+          Append(read->Content, true);
+          break;
+      }
+      Log(lcInfo, FormatText(Translate(texts.Done), {read->Filename}));
+    } catch (const Exception& error) {
+      Log(lcError, FormatText(Translate(texts.Failed), {read->Filename, error.Message()}));
+    }
+  }
 }
 
 void TPlaybackControl::ExecuteCommand(const QString& iCommand) {
@@ -141,20 +228,17 @@ void TPlaybackControl::ExecuteFileCommand(const QString& iCommand) {
     std::function<void(const QString&)> Run;
   };
   const Ref<IInstanceData> instance = Instance();
+  const std::pair<const char*, TFileReadKind> reads[] = {
+      {"LOAD\\s+(.*)", frkLoad}, {"INSERT\\s+(.*)", frkInsert}, {"APPEND\\s+(.*)", frkAppend}};
+  Ref<IStrings> match;
+  for (const auto& [pattern, kind] : reads) {
+    if (!RegExprMatchToStrings(prefix + QString::fromLatin1(pattern), iCommand, match)) continue;
+    RequestFileRead(kind, match->GetItem(1));
+    return;
+  }
+  // A file's analysis fills its item in later.
+  const TDeferredImportAnalysisScope deferred(instance.Get());
   const TFileCommand commands[] = {
-      {"LOAD\\s+(.*)", "Loaded %s", "Error loading %s: %s",
-       [&](const QString& iFile) {
-         const Ref<IPlaylist> loaded = CreatePlaylistFromFile(instance, iFile);
-         Assign(loaded);
-       }},
-      {"INSERT\\s+(.*)", "Inserted %s", "Error inserting %s: %s",
-       [&](const QString& iFile) {
-         const Ref<IPlaylist> loaded = CreatePlaylistFromFile(instance, iFile);
-         TUpdateGuard guard(*this);
-         InsertList(std::max(GetNextIndex(), 0), loaded, true);
-       }},
-      {"APPEND\\s+(.*)", "Appended %s", "Error appending %s: %s",
-       [&](const QString& iFile) { Append(CreatePlaylistFromFile(instance, iFile), true); }},
       {"ADDFILE\\s+(.*)", "Added %s", "Error adding %s: %s",
        [&](const QString& iFile) { Add(CreateFileItemOf(instance, iFile)); }},
       {"INSERTFILE\\s+(.*)", "Inserted %s", "Error inserting %s: %s",
@@ -164,7 +248,6 @@ void TPlaybackControl::ExecuteFileCommand(const QString& iCommand) {
          Insert(std::max(GetNextIndex(), 0), item);
        }},
   };
-  Ref<IStrings> match;
   for (const TFileCommand& command : commands) {
     if (!RegExprMatchToStrings(prefix + QString::fromLatin1(command.Pattern), iCommand, match)) continue;
     const QString file = match->GetItem(1);

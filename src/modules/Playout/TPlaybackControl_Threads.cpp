@@ -7,6 +7,7 @@
 #include "modules/Playout/TPlaybackControlItemMetadata.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/TClock.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
@@ -151,8 +152,9 @@ void TPlaybackControl::PublishFixedTimeHandling() {
 
 void TPlaybackControl::PrebufferThreadProc() {
   TSimpleThread& thread = *TSimpleThread::Current();
+  // What it would build changes only in the control's passes, which wake it: no time-out.
   while (!thread.Terminated() && !IsDeleting()) {
-    if (!PrebufferOne()) thread.WaitForEvent(kUpdateCycle);
+    if (!PrebufferOne()) thread.WaitForEvent(kInfinite);
   }
 }
 

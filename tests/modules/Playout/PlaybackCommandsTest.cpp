@@ -7,7 +7,11 @@
 
 #include <QDir>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -176,4 +180,63 @@ TEST_F(PlaybackCommandPasses, LoadingAListTakesAFewPassesWhateverItsLength) {
   const int many = LoadAndCountPasses(2000);
   EXPECT_LT(many, 40);
   EXPECT_LE(many, few + 10);
+}
+
+namespace {
+
+// Reads a playlist file only once the test lets it.
+class TGatedReadPlaybackControl : public TPlaybackControl {
+public:
+  using TPlaybackControl::TPlaybackControl;
+  Ref<IPlaylist> ReadPlaylistFile(const QString& iFilename) override {
+    {
+      std::unique_lock lock(Mutex);
+      Reading = true;
+      Changed.notify_all();
+      Changed.wait(lock, [this] { return Released; });
+    }
+    return TPlaybackControl::ReadPlaylistFile(iFilename);
+  }
+  bool WaitUntilReading() {
+    std::unique_lock lock(Mutex);
+    return Changed.wait_for(lock, std::chrono::seconds(60), [this] { return Reading; });
+  }
+  void Release() {
+    std::lock_guard lock(Mutex);
+    Released = true;
+    Changed.notify_all();
+  }
+
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  bool Reading = false;
+  bool Released = false;
+};
+
+}  // namespace
+
+// A LOAD reads its file off the control's thread and lock: meanwhile the control serves its
+// players, and the commands sent after the LOAD wait for its list, in order.
+TEST_F(PlaybackCommandPasses, WhileALoadReadsItsFileTheControlServesItsPlayersAndLaterCommandsWait) {
+  const QString file = SavePlaylistFile(QStringLiteral("next.trp"), {"X", "Y"});
+  const Ref<TGatedReadPlaybackControl> control =
+      MakeRef<TGatedReadPlaybackControl>(Ref<IInstanceData>(fInstance), 0, fPlayers.Factory());
+  fControl = control;
+  for (const char* title : {"A", "B"}) AddMusic(title);
+  Idle();
+  fInstance->GetRemoteController()->ExecuteCommand("PLAYLIST 1 LOAD " + file + ";AUTOMATION 1 ON");
+  ASSERT_TRUE(control->WaitUntilReading());
+  fControl->GetPlayer(0)->Start();
+  // The player's change reaches the control's thread behind the LOAD and the held AUTOMATION (no
+  // Idle: the read is outstanding work until released).
+  const auto playingA = [&] { return fControl->GetMetadata(0)->GetState() == pisPlaying; };
+  for (int wait = 0; wait < 6000 && !playingA(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(playingA());
+  EXPECT_FALSE(fControl->GetAutomation());
+  control->Release();
+  Idle();
+  // The item on air stays.
+  EXPECT_EQ(Items(), QStringList({"A:Playing", "X", "Y"}));
+  EXPECT_TRUE(fControl->GetAutomation());
+  EXPECT_TRUE(LogLines().contains("Info:Loaded " + file));
 }
