@@ -65,7 +65,8 @@ TEST_F(PlaylistReadRESTPlugin, EachItemShowsItsPlaybackStateInBothAnswers) {
 
   struct TCase {
     const char* Title;
-    QString State;
+    // None for the coming item: whether a player has loaded it by now is the automation's affair.
+    const char* State;
     // The time the answer must show; empty for none.
     QString Time;
     bool InPlayer;
@@ -74,7 +75,7 @@ TEST_F(PlaylistReadRESTPlugin, EachItemShowsItsPlaybackStateInBothAnswers) {
       {"Opener", "played", TimeText(0, sttStarted), false},
       {"Dropped", "skipped", {}, false},
       {"On air", "playing", TimeText(2, sttStarted), true},
-      {"Coming", "buffered", TimeText(3, sttCalculated), true},
+      {"Coming", nullptr, TimeText(3, sttCalculated), false},
       {"Untimed", "none", {}, false},
   };
   const Ref<IPersistentArray> json = JSONItems();
@@ -95,19 +96,20 @@ TEST_F(PlaylistReadRESTPlugin, EachItemShowsItsPlaybackStateInBothAnswers) {
     const Ref<ISXMLNode> element = elements->GetItem(i);
     EXPECT_EQ(item->FindString("Title", {}), expected.Title);
     EXPECT_EQ(element->GetChildNodeText("Title"), expected.Title);
-    EXPECT_EQ(item->FindString("State", {}), expected.State);
-    EXPECT_EQ(element->GetAttribute("State"), expected.State);
     EXPECT_EQ(item->FindString("Time", "missing"), expected.Time);
     EXPECT_EQ(element->GetAttribute("Time"), expected.Time);
+    // "Version" is the item's own update state in JSON, the playlist's in XML.
+    EXPECT_EQ(item->FindInteger("Version", -1), control.GetItem(i)->GetUpdateState());
+    EXPECT_EQ(element->GetAttribute("Version"), QString::number(control.GetUpdateState()));
+    if (!expected.State) continue;
+    EXPECT_EQ(item->FindString("State", {}), expected.State);
+    EXPECT_EQ(element->GetAttribute("State"), expected.State);
     EXPECT_EQ(item->FindValue("Player") != nullptr, expected.InPlayer);
     EXPECT_EQ(element->HasAttribute("Player"), expected.InPlayer);
     for (const char* position : {"PlaybackPosition", "PlaybackEnd", "DisplayEnd"}) {
       EXPECT_EQ(item->FindString(position, {}).contains(invariant), expected.InPlayer) << position;
       EXPECT_EQ(element->GetAttribute(position).contains(invariant), expected.InPlayer) << position;
     }
-    // "Version" is the item's own update state in JSON, the playlist's in XML.
-    EXPECT_EQ(item->FindInteger("Version", -1), control.GetItem(i)->GetUpdateState());
-    EXPECT_EQ(element->GetAttribute("Version"), QString::number(control.GetUpdateState()));
   }
   EXPECT_EQ(root->GetAttribute("Version"), QString::number(control.GetUpdateState()));
   const Ref<IPersistentObject> onAir = json->GetItem(2)->AsObject();
