@@ -3,10 +3,15 @@
 #include "modules/Playout/GUI/PlaybackTreeView/PlaybackTreeTexts.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
+#include "modules/Playout/IPlaylistPlayerControl.h"
+#include "GUI/DrawingTools.h"
+#include "GUI/ProgressBarDrawing.h"
 #include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/TimeText.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
+#include "Playlist/IAudioSource.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IRegionContainerPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
@@ -391,4 +396,97 @@ TEST(PlaybackTreeTexts, RightToLeftTextIsRecognisedByItsDirection) {
     EXPECT_EQ(ReadsRightToLeft(true, c.Text), c.RightToLeft) << c.Script;
     EXPECT_FALSE(ReadsRightToLeft(false, c.Text)) << c.Script;
   }
+}
+
+// Painting, sampled from the view's image ------------------------------------------------------------
+
+class PlaybackTreePaintGui : public PlaybackTreeViewGui {
+protected:
+  QImage Image() { return fView->viewport()->grab().toImage(); }
+  // The pixels of the colour on the row of pixels at y between x0 and x1.
+  static int CountOnLine(const QImage& iImage, int iY, int iX0, int iX1, QColor iColor) {
+    int count = 0;
+    for (int x = std::max(0, iX0); x < std::min(iImage.width(), iX1); ++x)
+      if (iImage.pixelColor(x, iY) == iColor) ++count;
+    return count;
+  }
+  QRect CellRect(TListTreeNode& ioNode, int iColumn) { return fView->visualRect(fView->Model().IndexOf(&ioNode, iColumn)); }
+};
+
+TEST_F(PlaybackTreePaintGui, APlayingRowShowsItsPlayersBoxAndAProgressBarThatMoves) {
+  Open();
+  const Ref<IPlaylistItem> item = IndexItem("first", 20);
+  Control().Add(item);
+  Play(100);
+  const Ref<IPlaylistPlayerControl> player = Control().GetPlayer(0);
+  ASSERT_EQ(player->GetState(), psLoaded);
+  player->Start();
+  Play(2000);
+  ASSERT_EQ(player->GetState(), psPlaying);
+  Idle();
+  TListTreeNode& row = *fView->NodeOfItem(item);
+  const QRect time = CellRect(row, pcTime);
+  const QRect title = CellRect(row, pcTitle);
+  // The row has grown by the bar: 28 pixels and 4 of margin under the text.
+  EXPECT_EQ(title.height(), PlaylistNodeData(row).BaseNodeHeight + 28 + 4 + 2);
+
+  QImage image = Image();
+  // The player's box fills the state area in the player's colour.
+  EXPECT_EQ(image.pixelColor(time.left() + 6, time.top() + 8), ToQColor(player->GetColor()));
+  const QColor elapsed = ToQColor(DefaultProgressBarColors().Elapsed);
+  const QColor remain = ToQColor(DefaultProgressBarColors().Remain);
+  const int barLine = title.bottom() - 1 - 14;
+  const int elapsedBefore = CountOnLine(image, barLine, title.left(), title.right(), elapsed);
+  const int remainBefore = CountOnLine(image, barLine, title.left(), title.right(), remain);
+  EXPECT_GT(elapsedBefore, 0);
+  EXPECT_GT(remainBefore, elapsedBefore);
+  Play(8000);
+  image = Image();
+  EXPECT_GT(CountOnLine(image, barLine, title.left(), title.right(), elapsed), elapsedBefore);
+  EXPECT_LT(CountOnLine(image, barLine, title.left(), title.right(), remain), remainBefore);
+
+  // A row no player holds (the second player takes the second item) has no box: the state area
+  // shows the row's own colour.
+  Control().Add(IndexItem("second", 20));
+  Control().Add(IndexItem("third", 20));
+  Play(100);
+  TListTreeNode& other = Top(2);
+  EXPECT_EQ(Image().pixelColor(CellRect(other, pcTime).left() + 6, CellRect(other, pcTime).top() + 8),
+            ToQColor(clWhite));
+}
+
+TEST_F(PlaybackTreePaintGui, TheOverlayJoinsAnEndedPlayerAndARampCountdown) {
+  Open([](IConfiguration& ioConfig) { ioConfig.WriteString("gui", "Playlist0", "EOFWarningOverlay", "on"); });
+  Control().Add(IndexItem("short", 2));
+  Control().Add(IndexItem("ramped", 30));
+  Control().GetItem(1)->SetCuePosition(ptRamp1, 20);
+  Play(100);
+  const Ref<IPlaylistPlayerControl> ended = Control().GetPlayer(0);
+  const Ref<IPlaylistPlayerControl> ramped = Control().GetPlayer(1);
+  // The first player stays at its end instead of closing.
+  ended->SetOptions(ended->GetOptions() - TPlayerControlOptions{poAutoUnloadEOF, poAutoStopOnEOF});
+  ASSERT_EQ(ended->GetState(), psLoaded);
+  ASSERT_EQ(ramped->GetState(), psLoaded);
+  // The overlay's red, counted below the rows (the rows have red of their own: player A, ramps).
+  const QColor overlay = ToQColor(0x0000FF);
+  const auto overlayPixels = [&] {
+    const QImage image = Image();
+    int count = 0;
+    for (int y = CellRect(Top(1), pcTitle).bottom() + 1; y < image.height(); ++y)
+      count += CountOnLine(image, y, 0, image.width(), overlay);
+    return count;
+  };
+  fView->UpdateOverlay();
+  EXPECT_EQ(fView->OverlayString(), "");
+  EXPECT_EQ(overlayPixels(), 0);
+
+  ended->Start();
+  ramped->Start();
+  Play(3000);
+  ASSERT_EQ(ended->GetState(), psEOF);
+  ASSERT_EQ(ramped->GetState(), psPlaying);
+  fView->UpdateOverlay();
+  const TTimeValue position = ramped->GetSource()->GetPosition();
+  EXPECT_EQ(fView->OverlayString(), "EOF / " + FormatDuration("ss", true, 20 - position));
+  EXPECT_GT(overlayPixels(), 0);
 }
