@@ -85,6 +85,8 @@ public:
   const QString& CustomLayoutFile() const { return fCustomLayoutFile; }
   // Where the time text was painted last; (-1,-1,-1,-1) without one.
   const QRect& TimeRect() const { return fTimeRect; }
+  // Where the status line last drew its state text (none: -1, -1).
+  const QRect& StatusRect() const { return fStatusRect; }
   // The colour the panel shows now.
   TColor PanelColor() const { return fPanelColor; }
   QString TitleText() const;
@@ -209,6 +211,7 @@ private:
   int fGlyphSize = 0;
   bool fTimeClicked = false;
   QRect fTimeRect{QPoint(-1, -1), QPoint(-1, -1)};
+  QRect fStatusRect{QPoint(-1, -1), QPoint(-1, -1)};
   QString fLastDynamicTitle;
   TPlayerCommand fClickCommand = pcNone;
   TColor fPanelColor = clNone;

@@ -58,17 +58,25 @@ void TBasePlayerForm::pbStatusPaint(QPainter& ioPainter) {
     // Measured from the left edge, not from where the name starts.
     x = metrics.horizontalAdvance(name) + 16;
   }
-  if (StatusFont(pfcState, fontState).Size > 0) {
-    useFont(pfcState);
-    ioPainter.drawText(x, baseline, status);
-  }
   fTimeRect = QRect(QPoint(-1, -1), QPoint(-1, -1));
+  int statusRight = pbStatus->width() - 4;
   if (!time.isEmpty() && StatusFont(pfcTime, fontState).Size >= 1) {
     const QFontMetrics metrics = useFont(pfcTime);
     const int width = metrics.horizontalAdvance(time);
     const int left = pbStatus->width() - 4 - width;
     ioPainter.drawText(left, baseline, time);
     fTimeRect = QRect(left, baseline - metrics.ascent(), width, metrics.height());
+    statusRight = left - 8;
+  }
+  // The state text takes the room between the name and the time, shortened to fit; a narrow
+  // panel in large fonts would otherwise draw it across the time.
+  fStatusRect = QRect(QPoint(-1, -1), QPoint(-1, -1));
+  if (StatusFont(pfcState, fontState).Size > 0 && statusRight > x) {
+    const QFontMetrics metrics = useFont(pfcState);
+    const QString shown = metrics.elidedText(status, Qt::ElideRight, statusRight - x);
+    ioPainter.drawText(x, baseline, shown);
+    if (!shown.isEmpty())
+      fStatusRect = QRect(x, baseline - metrics.ascent(), metrics.horizontalAdvance(shown), metrics.height());
   }
 }
 

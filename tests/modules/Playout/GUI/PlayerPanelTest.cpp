@@ -119,6 +119,29 @@ TEST_F(PlayerPanelGui, ALoadedPlayerShowsItsItemAndButtons) {
   EXPECT_TRUE(fPanel->Button(btnStart)->isEnabled());
 }
 
+// The main window gives each panel a quarter of its width at the height the panels ask for.
+TEST_F(PlayerPanelGui, TheStateTextKeepsClearOfTheTimeInANarrowPanel) {
+  CreatePanel();
+  Load(IndexItem("Song", 70));
+  Player().Start();
+  Play(500);
+  ASSERT_EQ(Player().GetState(), psPlaying);
+  for (const int width : {319, 245, 200}) {
+    SCOPED_TRACE(width);
+    fPanel->resize(width, fPanel->OptimalHeight());
+    Layout();
+    fPanel->StatusLine()->grab();
+    ASSERT_GE(fPanel->TimeRect().left(), 0);
+    if (fPanel->StatusRect().left() >= 0) {
+      EXPECT_LT(fPanel->StatusRect().right(), fPanel->TimeRect().left());
+    }
+  }
+  fPanel->resize(319, fPanel->OptimalHeight());
+  Layout();
+  fPanel->StatusLine()->grab();
+  EXPECT_GE(fPanel->StatusRect().left(), 0);
+}
+
 TEST_F(PlayerPanelGui, AClickOnTheTimeOfALoadedPlayerShowsTheNextModeAtOnce) {
   CreatePanel();
   Load(IndexItem("Song", 12));
