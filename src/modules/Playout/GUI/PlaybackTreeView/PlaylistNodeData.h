@@ -68,9 +68,12 @@ struct TPlaylistNodeData : TListTreeNodeExtra {
   bool IconCacheValid = false;
   Ref<IPngImage> IconCachePNG;
   int ExtData = 0;
+  // The measured height of the row; a tree of thousands of rows lays itself out often.
+  int Height = 0;
+  bool HeightValid = false;
 
   void InvalidateAppearance() {
-    RowColorValid = RibbonColorValid = RowPaddingValid = TitlePaddingValid = false;
+    RowColorValid = RibbonColorValid = RowPaddingValid = TitlePaddingValid = HeightValid = false;
     FontValid.fill(false);
   }
 };

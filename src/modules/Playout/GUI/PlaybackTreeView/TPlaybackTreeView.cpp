@@ -404,7 +404,9 @@ void TPlaybackTreeView::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bo
     }
     UpdateOverlay();
   } else if (type == QLatin1String("PLAYLIST_ITEMCHANGE")) {
-    if (TListTreeNode* node = fItemIDNodeMap.contains(datum(0).toLongLong()) ? fItemIDNodeMap[datum(0).toLongLong()] : nullptr) {
+    const auto found = fItemIDNodeMap.find(datum(0).toLongLong());
+    if (found != fItemIDNodeMap.end()) {
+      TListTreeNode* node = found->second;
       if ((datum(1).toUInt() & kItemReinitMask) != 0) ReinitNode(*node);
       RepaintNode(node);
       const Ref<IPlaylistItem>& item = PlaylistNodeData(*node).Item;

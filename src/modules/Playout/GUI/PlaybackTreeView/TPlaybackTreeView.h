@@ -10,6 +10,7 @@
 #include "Classes/Formats/TrevalonGUITypes.h"
 
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 #include <QTreeView>
 
@@ -109,6 +110,7 @@ public:
 
   // Painting, used by the view's cell delegate.
   void PaintCell(QPainter& ioPainter, const QRect& iRect, bool iSelected, TListTreeNode& ioNode, int iColumn);
+  // The row's height, measured once until the row is read again.
   int MeasureRow(TListTreeNode& ioNode);
   // The row's font of a category (its cached name, size, style and colour).
   const TPlaylistNodeFont& NodeFont(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);
@@ -163,6 +165,8 @@ private:
   int GetRowPadding(TListTreeNode& ioNode);
   int GetTitlePadding(TListTreeNode& ioNode);
   QString FormatDurationText(TTimeValue iSeconds) const;
+  // The pixel height of a font, measured once per face, size and style.
+  int TextHeight(const TPlaylistNodeFont& iFont);
   int TreeLevel(const TListTreeNode& iNode) const;
 
   const Ref<IInstanceData> fInstance;
@@ -205,6 +209,7 @@ private:
   TColor fSelectedFontColor = 0xFFFFFF;
   QMenu* fHeaderMenu = nullptr;
   std::unique_ptr<TSimpleThread> fAlbumArtWorkThread;
+  QHash<QString, int> fTextHeights;
   int fSyncTreeRuns = 0;
   int fUpdateDepth = 0;
 };

@@ -149,6 +149,7 @@ void TPlaybackTreeView::ApplyOptions() {
     TPlaylistNodeData& data = PlaylistNodeData(*child);
     if (data.NodeType != ntItem || !data.HasCommentButton) continue;
     child->Check = fOptions.Contains(plgoExpandComments) ? Qt::Checked : Qt::Unchecked;
+    data.HeightValid = false;
     fModel->NodeChanged(child.get());
   }
   viewport()->update();

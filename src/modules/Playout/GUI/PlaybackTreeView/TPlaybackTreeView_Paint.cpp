@@ -137,12 +137,19 @@ int TPlaybackTreeView::GetTitlePadding(TListTreeNode& ioNode) {
   return data.TitlePadding;
 }
 
+int TPlaybackTreeView::TextHeight(const TPlaylistNodeFont& iFont) {
+  const QString key = iFont.Name + QLatin1Char('|') + QString::number(iFont.Size) + QLatin1Char('|') +
+                      QString::number(iFont.Style);
+  const auto found = fTextHeights.constFind(key);
+  if (found != fTextHeights.constEnd()) return *found;
+  return fTextHeights[key] = QFontMetrics(ToFont(iFont)).height();
+}
+
 int TPlaybackTreeView::MeasureRow(TListTreeNode& ioNode) {
   UpdateNodeCache(ioNode);
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
-  const auto textHeight = [&](TPlaylistFontCategory iCategory) {
-    return QFontMetrics(ToFont(NodeFont(ioNode, iCategory))).height();
-  };
+  if (data.HeightValid) return data.Height;
+  const auto textHeight = [&](TPlaylistFontCategory iCategory) { return TextHeight(NodeFont(ioNode, iCategory)); };
   const int title = textHeight(plfcTitle);
   int height = 0;
   if (data.NodeType == ntUnderrun) {
@@ -169,7 +176,9 @@ int TPlaybackTreeView::MeasureRow(TListTreeNode& ioNode) {
     if (!fOptions.Contains(plgoUnderruns) && data.Metadata && data.Metadata->GetCalculatedDuration(cdtUnderrun) > 0)
       height += textHeight(plfcWarning) + 8;
   }
-  return height + 2 * GetRowPadding(ioNode);
+  data.Height = height + 2 * GetRowPadding(ioNode);
+  data.HeightValid = true;
+  return data.Height;
 }
 
 QString TPlaybackTreeView::FormatDurationText(TTimeValue iSeconds) const {

@@ -1,0 +1,191 @@
+// The playlist view's two costly routines, offscreen, with players on the no-audio output's virtual
+// clock:
+// - BM_UpdateOverlay: one run of the 50 ms refresh over 2,000 rows while two players play (the
+//   overlay text and the repaint of the moving cells, as the window's event loop paints them),
+//   against painting every cell of the same two rows alone with the view's own painter. Target at
+//   most 2 × the two rows alone, and well under 50 ms.
+// - BM_SyncTree: the view's synchronisation after one item of 20,000 moved from the top to the end,
+//   against the list views' shared synchronisation (SyncListTreeNodes) of a plain list view on the
+//   same playlist after the same move. Target at most 1.5 ×.
+// Counters: "ms_per_refresh" and "ms_per_rows", "vs_rows"; "ms_per_sync", "ms_per_list_sync",
+// "vs_list_sync".
+#include "BenchSupport.h"
+#include "BenchWav.h"
+
+#include "modules/Audio/TBassAudioModule.h"
+#include "modules/Audio/TBassNoAudioMixer.h"
+#include "modules/Core/TCoreModule.h"
+#include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
+#include "modules/Playout/GUI/TPlaylistModule.h"
+#include "modules/Playout/IPlaylistPlayerControl.h"
+#include "modules/Playout/TPlayoutInstance.h"
+#include "Actions/IPlaybackControl.h"
+#include "GUI/TBaseListTreeView.h"
+#include "Playlist/IFilePlaylistItem.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/TClock.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Objects/TMessageActivity.h"
+#include "Classes/Objects/TUpdateGuard.h"
+#include "platform/audio/AudioLibrary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kRate = 44100;
+
+// A playout whose first playlist holds iItems items of a minute's tone, shown in a playlist view.
+struct TViewPlayout {
+  QTemporaryDir Folder;
+  TTestClock Clock{EncodeDateTime(2024, 1, 15, 11, 0, 0)};
+  TClockScope ClockScope{Clock};
+  Ref<TPlayoutInstance> Playout;
+  Ref<TBassNoAudioMixer> NoAudio;
+  Ref<IPlaybackControl> Control;
+  std::unique_ptr<TPlaybackTreeView> View;
+
+  explicit TViewPlayout(int iItems) {
+    QDir().mkpath(Folder.path() + QStringLiteral("/config"));
+    const QString file = Folder.path() + QStringLiteral("/tone.wav");
+    std::vector<float> frames(std::size_t(kRate) * 2 * 60);
+    for (std::size_t n = 0; n < frames.size() / 2; ++n)
+      frames[2 * n] = frames[2 * n + 1] = float(0.5 * std::sin(double(n) * 0.0627));
+    WriteStereoFloatWav(file, kRate, frames);
+    TInstanceArguments arguments;
+    arguments.RootFolder = Folder.path();
+    arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(),
+                               &TPlaylistModule::ClassInfo()};
+    Playout = TPlayoutInstance::Create(arguments);
+    Playout->GetConfig()->WriteString(QStringLiteral("bass"), QStringLiteral("NoAudio"),
+                                      QStringLiteral("VirtualClock"), QStringLiteral("on"));
+    Playout->Initialize();
+    Playout->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), kNoAudioDeviceID);
+    NoAudio = Supports<TBassAudioModule>(GetBassAudioModule(Ref<IInstanceData>(Playout)))->NoAudioMixer();
+    Playout->InitializePlayout();
+    Control = Playout->GetPlaybackControl(0);
+    {
+      TUpdateGuard guard(*Control);
+      for (int i = 0; i < iItems; ++i) {
+        const Ref<IFilePlaylistItem> item =
+            InterfaceCast<IFilePlaylistItem>(CreatePlaylistItem(Ref<IInstanceData>(Playout), QStringLiteral("File")));
+        item->SetFilename(file);
+        item->SetDuration(60);
+        item->SetTitle(QStringLiteral("Tone %1").arg(i + 1));
+        item->SetArtist(QStringLiteral("Bench"));
+        Control->Add(item);
+      }
+    }
+    Step(500);
+    View = std::make_unique<TPlaybackTreeView>(nullptr, Control, Ref<IInstanceData>(Playout));
+    View->resize(1000, 800);
+    View->show();
+    Step(100);
+  }
+  ~TViewPlayout() {
+    View.reset();
+    Control = nullptr;
+    WaitUntilMessagesIdle();
+    NoAudio = nullptr;
+    Playout->Finalize();
+  }
+  void Step(int iMilliseconds) {
+    for (int done = 0; done < iMilliseconds; done += 10) {
+      Clock.Advance(10);
+      NoAudio->Pump();
+      AudioSyncPumpDrain();
+      WaitUntilMessagesIdle();
+    }
+    QApplication::processEvents();
+  }
+};
+
+double Milliseconds(std::chrono::steady_clock::duration iDuration) {
+  return std::chrono::duration<double, std::milli>(iDuration).count();
+}
+
+void BM_UpdateOverlay(benchmark::State& ioState) {
+  TViewPlayout playout(2000);
+  for (int i = 0; i < 2; ++i) playout.Control->GetPlayer(i)->Start();
+  playout.Step(1000);
+  std::vector<TListTreeNode*> rows;
+  for (int i = 0; i < 2; ++i) rows.push_back(playout.View->NodeOfItem(playout.Control->GetPlayer(i)->GetItem()));
+  QImage canvas(playout.View->viewport()->size(), QImage::Format_RGB32);
+  double refresh = 0, reference = 0;
+  for (auto _ : ioState) {
+    playout.Step(50);
+    auto start = std::chrono::steady_clock::now();
+    playout.View->UpdateOverlay();
+    QApplication::processEvents();
+    refresh += Milliseconds(std::chrono::steady_clock::now() - start);
+    start = std::chrono::steady_clock::now();
+    {
+      QPainter painter(&canvas);
+      for (TListTreeNode* row : rows)
+        for (int column = 0; column < playout.View->Model().columnCount(); ++column)
+          playout.View->PaintCell(painter, playout.View->visualRect(playout.View->Model().IndexOf(row, column)), false,
+                                  *row, column);
+    }
+    reference += Milliseconds(std::chrono::steady_clock::now() - start);
+  }
+  const double iterations = double(ioState.iterations());
+  ioState.counters["ms_per_refresh"] = refresh / iterations;
+  ioState.counters["ms_per_rows"] = reference / iterations;
+  ioState.counters["vs_rows"] = reference > 0 ? refresh / reference : 0;
+}
+BENCHMARK(BM_UpdateOverlay)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_SyncTree(benchmark::State& ioState) {
+  TViewPlayout playout(20000);
+  TBaseListTreeView listView(nullptr, Ref<IInstanceData>(playout.Playout));
+  listView.SetList(playout.Control);
+  WaitUntilMessagesIdle();
+  double view = 0, list = 0;
+  for (auto _ : ioState) {
+    ioState.PauseTiming();
+    playout.Control->Move(0, playout.Control->GetCount() - 1);
+    ioState.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    playout.View->SyncTree();
+    view += Milliseconds(std::chrono::steady_clock::now() - start);
+    start = std::chrono::steady_clock::now();
+    SyncListTreeNodes(listView, listView, listView.Model(), listView.Model().Root(),
+                      TakeListSnapshot(*playout.Control));
+    list += Milliseconds(std::chrono::steady_clock::now() - start);
+    ioState.PauseTiming();
+    // The move's own messages reach both views untimed.
+    WaitUntilMessagesIdle();
+    QApplication::processEvents();
+    ioState.ResumeTiming();
+  }
+  const double iterations = double(ioState.iterations());
+  ioState.counters["ms_per_sync"] = view / iterations;
+  ioState.counters["ms_per_list_sync"] = list / iterations;
+  ioState.counters["vs_list_sync"] = list > 0 ? view / list : 0;
+}
+BENCHMARK(BM_SyncTree)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PinToOneCore();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
