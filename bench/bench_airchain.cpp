@@ -12,6 +12,7 @@
 //
 // TREVALON_BENCH_SECONDS sets the length of each run (150); TREVALON_BENCH_BUFFER writes the
 // device's "BufferSize" (ms) into the station's configuration (unset: the default).
+#include "BenchHogs.h"
 #include "support/TestSoundServers.h"
 
 #include <jack/jack.h>
@@ -44,26 +45,6 @@ struct TRun {
   double LongestGapMs = 0;
   double ServerLatencyMs = -1;
   QString Log;
-};
-
-// Busy loops at normal priority until destroyed.
-class THogs {
-public:
-  explicit THogs(unsigned iCount) {
-    for (unsigned i = 0; i < iCount; ++i)
-      fThreads.emplace_back([this] {
-        while (!fStop.load(std::memory_order_relaxed)) {
-        }
-      });
-  }
-  ~THogs() {
-    fStop = true;
-    for (std::thread& thread : fThreads) thread.join();
-  }
-
-private:
-  std::atomic<bool> fStop{false};
-  std::vector<std::thread> fThreads;
 };
 
 bool MakeTone(const QString& iPath, int iFrequency, double iSeconds) {

@@ -8,6 +8,7 @@
 // output, per second of audio; beside it the bare decoding cost of the same material (ffmpeg
 // -threads 1 decoding a long MP3 of the same kind to nothing, processor time per second of audio). Goal: at most 1.2 times the bare decoding cost,
 // with and without the busy loops.
+#include "BenchHogs.h"
 #include "support/TestSoundServers.h"
 
 #include <QCoreApplication>
@@ -35,26 +36,6 @@ constexpr double kToneSeconds = 20.0;
 constexpr double kSegueSeconds = 19.5;
 constexpr double kReferenceSeconds = 300.0;
 constexpr int kWarmUpMilliseconds = 10000;
-
-// Busy loops at normal priority until destroyed.
-class THogs {
-public:
-  explicit THogs(unsigned iCount) {
-    for (unsigned i = 0; i < iCount; ++i)
-      fThreads.emplace_back([this] {
-        while (!fStop.load(std::memory_order_relaxed)) {
-        }
-      });
-  }
-  ~THogs() {
-    fStop = true;
-    for (std::thread& thread : fThreads) thread.join();
-  }
-
-private:
-  std::atomic<bool> fStop{false};
-  std::vector<std::thread> fThreads;
-};
 
 // Processor seconds of the children that have ended so far.
 double ChildrenSeconds() {
