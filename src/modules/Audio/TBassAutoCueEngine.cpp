@@ -98,7 +98,7 @@ void TBassAutoCueEngine::ApplySearch(const Ref<IPlaylistItem>& iItem, const TCue
 }
 
 void TBassAutoCueEngine::Search(const Ref<IPlaylistItem>& iItem, TSearch& ioSearch) {
-  const Ref<IFilePlaylistItem> file = iItem->AsFile();
+  const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(iItem);
   if (!file) throw EBassAudio(BassErrorToText(aeFileOpen));
   const bool exactSeeking =
       Instance()->GetConfig()->ReadOnOff(kAutoCueCategory, kAutoCueSection, QStringLiteral("SetPos"), true);

@@ -8,6 +8,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Base/Translate.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/TFileDataStream.h"
 #include "Classes/Files/IFileData.h"
 #include "Classes/Tools/FileTools.h"
@@ -58,7 +59,7 @@ void TBassMixCueableSource::OpenFileData(const Ref<IFileData>& iData) {
   const bool downloading = iData->GetDownloadPosition() != iData->GetSize();
   const TAudioFileSystem system =
       downloading && fModule->GetOptions().Contains(boCacheRemoteFiles) ? afsBuffer : afsNoBuffer;
-  const Ref<IFilePlaylistItem> file = fItem->AsFile();
+  const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(fItem);
   fChannel = BassStreamCreateFileData(system, fFlags, MakeRef<TFileDataStream>(iData),
                                       file ? file->GetFilename() : QString());
   if (fChannel != 0) ChannelCreated();

@@ -42,8 +42,10 @@ void TScriptWatchdog::Run() {
         [](const auto& iA, const auto& iB) { return iA.second.Deadline < iB.second.Deadline; });
     if (earliest == fWatches.end()) {
       fChanged.wait(lock);
-    } else if (earliest->second.Deadline > std::chrono::steady_clock::now()) {
-      fChanged.wait_until(lock, earliest->second.Deadline);
+    } else if (const TTime deadline = earliest->second.Deadline; deadline > std::chrono::steady_clock::now()) {
+      // A copy: the wait reads the deadline again after waking, when a Withdraw meanwhile may
+      // have erased the watch that held it.
+      fChanged.wait_until(lock, deadline);
     } else {
       const std::function<void()> onExpiry = std::move(earliest->second.OnExpiry);
       fExpiring = earliest->first;

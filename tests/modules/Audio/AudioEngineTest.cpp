@@ -4,6 +4,7 @@
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "support/AudioFixtures.h"
 #include "Playlist/IEnvelope.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Playlist/TBaseCueDataItem.h"
 #include "Playlist/TCueData.h"
 #include "Playlist/TFilePlaylistItem.h"
@@ -292,6 +293,21 @@ TEST_F(AudioEngine, AFileItemBuildsItsSourceOnTheNoAudioDeviceAndPlaysToItsEnd) 
   Play(2100);
   ExpectIndexRun(0, 2 * kRate, 0);
   ExpectSilence(2 * kRate, fCapture.FrameCount());
+  EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
+}
+
+// A silence plays its length of zero samples through the same device, from file data that no
+// file item stands behind.
+TEST_F(AudioEngine, ASilenceItemBuildsItsSourceOnTheNoAudioDeviceAndPlaysToItsEnd) {
+  const Ref<IPlaylistItem> item = CreateSilencePlaylistItem(Ref<IInstanceData>(fInstance));
+  item->SetDuration(1.0);
+  const TPlaybackDeviceArray devices{Ref<IPlaybackDevice>(fModule->GetNoPlaybackDevice())};
+  const Ref<IAudioSource> source = item->BuildSource(devices);
+  source->AddObserver(fEvents->Handle());
+  EXPECT_DOUBLE_EQ(source->GetDuration(), 1.0);
+  source->Start();
+  Play(1100);
+  ExpectSilence(0, fCapture.FrameCount());
   EXPECT_EQ(Events(), std::vector<QString>{kAudioSourceEOF});
 }
 
