@@ -64,8 +64,11 @@ bool TPlaybackControl::FindSegue(int& oPlayer, Ref<ISourceControl>& oControl, TA
   // The pass starts the next item at the running one's Start Next, else when it has ended: at its
   // Cue Out or the end of its audio, or at the end of the fade that its Fade Out begins, which
   // starts with the pass that reacts to the marker and so has no frame to schedule on.
-  oTarget.Leader = runningControl->GetSource();
+  // An item without a time line (an infinite silence or stream) reaches neither: it is followed
+  // only when the next start is forced.
   const Ref<IPlaylistItem> runningItem = runningControl->GetItem();
+  if (!runningItem->IsCueable()) return false;
+  oTarget.Leader = runningControl->GetSource();
   if (runningItem->GetEffectiveCuePosition(ptStartNext) > 0) {
     oTarget.LeaderPoint = lptStartNext;
   } else {

@@ -200,6 +200,23 @@ TEST_F(PlayoutEngine, AContainerIsFollowedOnTheFrameItsMixEnds) {
   EXPECT_EQ(control.GetCount(), 0);
 }
 
+// An infinite silence has no time line to schedule the next start on: it plays in automation
+// without an error until the next item is forced, which then starts.
+TEST_F(PlayoutEngine, AnInfiniteSilencePlaysUntilTheNextItemIsForced) {
+  StartPlayout();
+  TPlaybackControl& control = Control();
+  control.SetAutomation(true);
+  control.Add(CreatePlaylistItem(Ref<IInstanceData>(fPlayout), QStringLiteral("InfiniteSilence")));
+  control.Add(IndexItem("B", 1));
+  control.AutomationPlay();
+  Play(500);
+  EXPECT_EQ(control.GetMetadata(0)->GetState(), pisPlaying);
+  control.AutomationForceNext();
+  Play(500);
+  EXPECT_EQ(StateText(0, "B"), "Playing");
+  EXPECT_EQ(LogLines().filter(QStringLiteral("Error:")), QStringList()) << LogLines().join('\n').toStdString();
+}
+
 class PlayoutEngineFixedStart : public PlayoutEngine, public ::testing::WithParamInterface<bool> {};
 
 // A hard fixed-time item that the running item leaves waiting less than half a second starts on
