@@ -29,6 +29,15 @@ constexpr const char* kUsage =
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build checks at exit that the program freed what it allocated. The D-Bus library
+// that Qt's windowed front ends load keeps one buffer for the process's life; the program cannot
+// free it, so it does not count.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char* argv[]) {
   TuneMemoryAllocator();
   QStringList arguments;

@@ -79,6 +79,14 @@ TBaseListConfigPageForm::TBaseListConfigPageForm(const TConfigPageFormClass& iCl
   connect(acConfigure, &QAction::triggered, this, [this] { acConfigureExecute(); });
 }
 
+TBaseListConfigPageForm::~TBaseListConfigPageForm() {
+  // The view goes with the page's child widgets, after this destructor: the rows its model then
+  // removes must not reach the page's handlers, whose page is no longer whole.
+  if (!fTreeView) return;
+  disconnect(&fTreeView->Model(), nullptr, this, nullptr);
+  disconnect(fTreeView->selectionModel(), nullptr, this, nullptr);
+}
+
 void TBaseListConfigPageForm::FormCreate() {
   TBaseConfigPageForm::FormCreate();
   setAutoFillBackground(false);

@@ -23,6 +23,7 @@ public:
   static const TConfigPageFormClass& FormClassInfo();
 
   TBaseListConfigPageForm(QWidget* iOwner, bool iRuntime, const Ref<IInstanceData>& iInstance);
+  ~TBaseListConfigPageForm() override;
 
   Ref<IBaseList> GetList() const;
   // Shows another list in the view.
