@@ -72,6 +72,7 @@ TPlaybackControl::~TPlaybackControl() {
     MarkDeleting();
   }
   // The threads act on the control until they have ended.
+  EndErrorCheck();
   fFileReader.reset();
   fPrebufferThread.reset();
   fUpdateThread.reset();

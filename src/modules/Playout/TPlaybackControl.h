@@ -251,6 +251,10 @@ private:
   void ExecuteFileCommand(const QString& iCommand);
   void RequestFileRead(int iKind, const QString& iFilename);
   void TakeFileReads();
+  // "CHECK": the error check on the "PlaybackControl ErrorCheckThread", so that neither the lock
+  // that the players share nor the control's messages wait while every item opens its audio.
+  void StartErrorCheck();
+  void EndErrorCheck();
 
   // Content (TPlaybackControl_Content.cpp).
   void Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo);
@@ -275,6 +279,10 @@ private:
   int fIgnoreOverflowCount = 0;
   int fPrebufferCount = 5;
   std::unique_ptr<TSimpleThread> fPrebufferThread;
+  // The running or last error check; its indicator stops it when the control goes.
+  std::unique_ptr<TSimpleThread> fErrorCheckThread;
+  Ref<IProgressIndicator> fErrorCheckProgress;
+  std::atomic<bool> fErrorCheckRunning{false};
   // One prebuffering at a time: PrebufferNow returns only after a build the thread had begun.
   std::mutex fPrebufferMutex;
   Ref<IPlaylist> fNextItems;

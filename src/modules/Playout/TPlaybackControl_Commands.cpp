@@ -11,7 +11,10 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/EAbort.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/TDummyProgressIndicator.h"
+#include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/DataStructureTools.h"
 #include "Classes/Formats/IStrings.h"
@@ -208,15 +211,40 @@ void TPlaybackControl::ExecuteCommand(const QString& iCommand) {
     return;
   }
   if (RegExprMatchToStrings(prefix + QStringLiteral("CHECK$"), iCommand, match)) {
-    TUpdateGuard guard(*this);
-    const int errors = ErrorCheck(nullptr, nullptr);
-    if (errors > 0)
-      Log(lcError, FormatText(Translate("Error check completed, %d errors found"), {errors}));
-    else
-      Log(lcInfo, Translate("Error check completed, no errors found"));
+    StartErrorCheck();
     return;
   }
   ExecuteFileCommand(iCommand);
+}
+
+void TPlaybackControl::StartErrorCheck() {
+  if (fErrorCheckRunning.exchange(true)) {
+    Log(lcWarning, Translate("An error check is already running"));
+    return;
+  }
+  // The last check has ended: its thread only waits to be joined.
+  fErrorCheckThread.reset();
+  fErrorCheckProgress = MakeRef<TDummyProgressIndicator>();
+  fErrorCheckThread = std::make_unique<TSimpleThread>(
+      false, QStringLiteral("PlaybackControl ErrorCheckThread"), [this, progress = fErrorCheckProgress] {
+        try {
+          const int errors = ErrorCheck(nullptr, progress);
+          if (errors > 0)
+            Log(lcError, FormatText(Translate("Error check completed, %d errors found"), {errors}));
+          else
+            Log(lcInfo, Translate("Error check completed, no errors found"));
+        } catch (const EAbort&) {
+          // The control is going: nobody waits for the result.
+        } catch (const Exception& error) {
+          Log(lcError, error.Message());
+        }
+        fErrorCheckRunning = false;
+      });
+}
+
+void TPlaybackControl::EndErrorCheck() {
+  if (fErrorCheckProgress) fErrorCheckProgress->Cancel();
+  fErrorCheckThread.reset();
 }
 
 void TPlaybackControl::ExecuteFileCommand(const QString& iCommand) {
