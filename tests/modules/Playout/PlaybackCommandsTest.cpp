@@ -3,13 +3,16 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
+#include "Playlist/TPlayablePlaylistItem.h"
 #include "Classes/Instance/IRemoteController.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +24,17 @@ public:
   void Execute(const QString& iText) {
     fInstance->GetRemoteController()->ExecuteCommand(iText);
     Idle();
+  }
+  // The system log's lines once one of them starts with iStart; those there after a minute without.
+  QStringList WaitForLogLine(const QString& iStart) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    QStringList lines = LogLines();
+    while (lines.filter(QRegularExpression("^" + QRegularExpression::escape(iStart))).isEmpty() &&
+           std::chrono::steady_clock::now() < bound) {
+      std::this_thread::yield();
+      lines = LogLines();
+    }
+    return lines;
   }
   QString SavePlaylistFile(const QString& iName, const QStringList& iTitles) {
     const Ref<IPlaylist> playlist = CreatePlaylist(Ref<IInstanceData>(fInstance));
@@ -84,8 +98,9 @@ TEST_F(PlaybackCommands, TheCommandsOfAPlaylist) {
          }
        }, "PLAYLIST 1 CHECK",
        [](PlaybackCommands& t) {
-         EXPECT_EQ(t.LogLines().filter("Error:Error check completed, 2 errors found").size(), 1)
-             << t.LogLines().join('\n').toStdString();
+         const QStringList lines = t.WaitForLogLine("Error:Error check completed");
+         EXPECT_EQ(lines.filter("Error:Error check completed, 2 errors found").size(), 1)
+             << lines.join('\n').toStdString();
        }},
       {"LOAD of a missing file keeps the content", {}, "PLAYLIST 1 LOAD /no/such/file.trp",
        [](PlaybackCommands& t) {
@@ -213,6 +228,28 @@ public:
   bool Released = false;
 };
 
+// An item whose check waits until the test lets it go, as one on a slow share does.
+class TSlowCheckItem : public TPlayablePlaylistItem {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TSlowCheckItem, TPlayablePlaylistItem>("TSlowCheckItem", {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TPlayablePlaylistItem::TPlayablePlaylistItem;
+
+  static inline std::promise<void> sReleased;
+  static inline std::promise<void> sChecking;
+
+protected:
+  QString DoErrorCheck() override {
+    sChecking.set_value();
+    sReleased.get_future().wait();
+    return {};
+  }
+};
+
 }  // namespace
 
 // A LOAD reads its file off the control's thread and lock: meanwhile the control serves its
@@ -239,4 +276,22 @@ TEST_F(PlaybackCommandPasses, WhileALoadReadsItsFileTheControlServesItsPlayersAn
   EXPECT_EQ(Items(), QStringList({"A:Playing", "X", "Y"}));
   EXPECT_TRUE(fControl->GetAutomation());
   EXPECT_TRUE(LogLines().contains("Info:Loaded " + file));
+}
+
+// A check of the on-air playlist opens its items while the playlist plays on: its lock stays free
+// and its commands are carried out meanwhile; the result is logged when the check ends.
+TEST_F(PlaybackCommands, CheckOpensTheItemsWhileThePlaylistPlaysOn) {
+  TSlowCheckItem::sReleased = {};
+  TSlowCheckItem::sChecking = {};
+  AddMusic("A");
+  fControl->Add(MakeRef<TSlowCheckItem>(Ref<IInstanceData>(fInstance)));
+  Idle();
+  Execute("PLAYLIST 1 CHECK");
+  ASSERT_EQ(TSlowCheckItem::sChecking.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
+  EXPECT_TRUE(fControl->BeginUpdateWithTimeout(0));
+  fControl->EndUpdate();
+  Execute("AUTOMATION 1 ON");
+  EXPECT_TRUE(fControl->GetAutomation());
+  TSlowCheckItem::sReleased.set_value();
+  EXPECT_EQ(WaitForLogLine("Info:Error check completed").filter("Info:Error check completed, no errors found").size(), 1);
 }
