@@ -7,7 +7,6 @@
 #include "Classes/Instance/IRemoteController.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 #include <chrono>
 #include <condition_variable>
@@ -25,12 +24,11 @@ public:
     fInstance->GetRemoteController()->ExecuteCommand(iText);
     Idle();
   }
-  // The system log's lines once one of them starts with iStart; those there after a minute without.
-  QStringList WaitForLogLine(const QString& iStart) {
+  // The system log's lines once one of them holds iText; those there after a minute without.
+  QStringList WaitForLogLine(const QString& iText) {
     const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     QStringList lines = LogLines();
-    while (lines.filter(QRegularExpression("^" + QRegularExpression::escape(iStart))).isEmpty() &&
-           std::chrono::steady_clock::now() < bound) {
+    while (lines.filter(iText).isEmpty() && std::chrono::steady_clock::now() < bound) {
       std::this_thread::yield();
       lines = LogLines();
     }
@@ -98,7 +96,7 @@ TEST_F(PlaybackCommands, TheCommandsOfAPlaylist) {
          }
        }, "PLAYLIST 1 CHECK",
        [](PlaybackCommands& t) {
-         const QStringList lines = t.WaitForLogLine("Error:Error check completed");
+         const QStringList lines = t.WaitForLogLine(":Error check completed");
          EXPECT_EQ(lines.filter("Error:Error check completed, 2 errors found").size(), 1)
              << lines.join('\n').toStdString();
        }},
@@ -283,15 +281,18 @@ TEST_F(PlaybackCommandPasses, WhileALoadReadsItsFileTheControlServesItsPlayersAn
 TEST_F(PlaybackCommands, CheckOpensTheItemsWhileThePlaylistPlaysOn) {
   TSlowCheckItem::sReleased = {};
   TSlowCheckItem::sChecking = {};
-  AddMusic("A");
   fControl->Add(MakeRef<TSlowCheckItem>(Ref<IInstanceData>(fInstance)));
   Idle();
   Execute("PLAYLIST 1 CHECK");
   ASSERT_EQ(TSlowCheckItem::sChecking.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
   EXPECT_TRUE(fControl->BeginUpdateWithTimeout(0));
   fControl->EndUpdate();
-  Execute("AUTOMATION 1 ON");
+  // The message queues count as busy until the check ends: the command's effect is awaited.
+  fInstance->GetRemoteController()->ExecuteCommand("AUTOMATION 1 ON");
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!fControl->GetAutomation() && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
   EXPECT_TRUE(fControl->GetAutomation());
   TSlowCheckItem::sReleased.set_value();
-  EXPECT_EQ(WaitForLogLine("Info:Error check completed").filter("Info:Error check completed, no errors found").size(), 1);
+  const QStringList lines = WaitForLogLine(":Error check completed");
+  EXPECT_EQ(lines.filter("Info:Error check completed, no errors found").size(), 1) << lines.join('\n').toStdString();
 }
