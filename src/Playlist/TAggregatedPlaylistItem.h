@@ -55,6 +55,10 @@ protected:
     const void* Item = nullptr;
     const void* Layout = nullptr;
     TTimeValue Padding = 0, CueIn = 0, PlaybackDuration = 0, Duration = 0;
+    // For a layout that holds copies of the item: its update state, which every change moves.
+    int UpdateState = 0;
+    // Settings of the container or the instance that the layout reads, as text.
+    QString Settings;
     bool Error = false;
     bool operator==(const TLayoutInput&) const = default;
   };

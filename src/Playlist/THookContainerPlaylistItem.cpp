@@ -73,3 +73,18 @@ Ref<IMultiPlaylist> THookContainerPlaylistItem::DoGetMultiPlaylist(const Ref<IPl
   multi->AddPlaylist(sequence, 0, true, 0, 0, 0, nullptr);
   return multi;
 }
+
+bool THookContainerPlaylistItem::GetLayoutInputs(std::vector<TLayoutInput>& oInputs) {
+  TLayoutInput order;
+  order.Settings = Instance()->GetOptions().Contains(goReverseHookContainers) ? QStringLiteral("reverse") : QString();
+  oInputs.push_back(order);
+  for (int i = 0, count = fPlaylist->GetCount(); i < count; ++i) {
+    const Ref<IPlaylistItem> item = fPlaylist->GetItem(i);
+    TLayoutInput input;
+    input.Item = item.Get();
+    input.Error = Supports<IErrorPlaylistItem>(item) != nullptr;
+    input.UpdateState = item->GetUpdateState();
+    oInputs.push_back(input);
+  }
+  return true;
+}

@@ -21,6 +21,8 @@ public:
 
 protected:
   Ref<IMultiPlaylist> DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) override;
+  // The hooks are copies: every change of a content item counts, and the order of the hooks.
+  bool GetLayoutInputs(std::vector<TLayoutInput>& oInputs) override;
 
 private:
   Ref<IPlaylistItem> fOpenerItem;

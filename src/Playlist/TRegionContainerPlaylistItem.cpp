@@ -145,6 +145,29 @@ void TRegionContainerPlaylistItem::DoTraverse(const TItemCallback& iCallback) {
     if (const Ref<IPlaylist> content = FilledContent(region)) content->Traverse(iCallback);
 }
 
+bool TRegionContainerPlaylistItem::GetLayoutInputs(std::vector<TLayoutInput>& oInputs) {
+  const TRegionMappingArray mapping = Instance()->GetRegionMapping();
+  const int activeRegions = Instance()->GetActiveRegionCount();
+  TLayoutInput settings;
+  settings.Item = fFiller.Get();
+  settings.UpdateState = fFiller ? fFiller->GetUpdateState() : 0;
+  settings.Settings = QString::number(int(fAutoFillMethod)) + QLatin1Char(' ') + QString::number(activeRegions) +
+                      QLatin1Char(' ') +
+                      QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(mapping.data()),
+                                                     qsizetype(mapping.size()))
+                                              .toHex());
+  oInputs.push_back(settings);
+  for (int region = 1; region <= std::min(activeRegions, kLastRegion); ++region) {
+    const Ref<IPlaylist>& content = fContent[static_cast<std::size_t>(region)];
+    TLayoutInput start;
+    start.Item = content.Get();
+    start.Settings = QString::number(region);
+    oInputs.push_back(start);
+    if (content) AddLayoutInputs(*content, oInputs);
+  }
+  return true;
+}
+
 Ref<IMultiPlaylist> TRegionContainerPlaylistItem::DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist,
                                                                      int& oErrorCount) {
   oErrorCount = 0;

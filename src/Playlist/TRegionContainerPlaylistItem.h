@@ -43,6 +43,9 @@ protected:
   // The container, then the content of every region that holds items.
   void DoTraverse(const TItemCallback& iCallback) override;
   Ref<IMultiPlaylist> DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) override;
+  // The items of each active region's content, the filler (copies of it fill the gaps), the
+  // auto-fill method and the instance's regions.
+  bool GetLayoutInputs(std::vector<TLayoutInput>& oInputs) override;
 
 private:
   // The region's content; the playlist is made (and observed) when missing.
