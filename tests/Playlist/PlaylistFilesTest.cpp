@@ -1,6 +1,7 @@
 #include "TPlaylistTest.h"
 
 #include "Playlist/IContainerPlaylistItem.h"
+#include "Playlist/IRegionContainerPlaylistItem.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/NativePlaylistImporters.h"
@@ -287,33 +288,46 @@ TEST_F(PlaylistFiles, LibraryLinesSayThereIsNoActiveDatabase) {
 
 // 126 containers, each holding an item and the next container: loading them lays out each
 // container's content a bounded number of times, not once for every change below it (which kept
-// a queue busy for minutes). What is counted is the layouts, not the time they took.
+// a queue busy for minutes). What is counted is the layouts, not the time they took. Plain and
+// region containers nest; a hook is a copy of its item, so a hook container holds 126 items (and
+// no container, whose copy would be laid out anew with every layout above it).
 TEST_F(PlaylistFiles, DeeplyNestedContainersAreLaidOutAFewTimesEach) {
   constexpr int kDepth = 126;
-  // Built from the inside out, so that the building itself stays short.
-  Ref<IPlaylistItem> inner = Cueable(QStringLiteral("Innermost"), 1);
-  const Ref<IPlaylist> outer = CreatePlaylist(Instance());
-  for (int i = kDepth - 1; i >= 0; --i) {
-    const Ref<IPlaylistItem> container = CreateContainerPlaylistItem(Instance());
-    const Ref<IPlaylist> content = InterfaceCast<IContainerPlaylistItem>(container)->GetPlaylist();
-    content->Add(Cueable(QStringLiteral("Item %1").arg(i + 1), 1));
-    content->Add(inner);
-    inner = container;
-  }
-  outer->Add(Cueable(QStringLiteral("Item 0"), 1));
-  outer->Add(inner);
-  const QString trp = TempPath("nested.trp");
-  SavePlaylistToFile(Instance(), outer, trp);
-  ASSERT_TRUE(WaitUntilMessagesIdle());
+  for (const char* kind : {"Container", "RegionContainer", "HookContainer"}) {
+    SCOPED_TRACE(kind);
+    const QString name = QString::fromLatin1(kind);
+    const auto contentOf = [&name](const Ref<IPlaylistItem>& iContainer) {
+      return name == "RegionContainer" ? InterfaceCast<IRegionContainerPlaylistItem>(iContainer)->GetContent(1)
+                                       : InterfaceCast<IContainerPlaylistItem>(iContainer)->GetPlaylist();
+    };
+    // Built from the inside out, so that the building itself stays short.
+    Ref<IPlaylistItem> inner = Cueable(QStringLiteral("Innermost"), 1);
+    const Ref<IPlaylist> outer = CreatePlaylist(Instance());
+    if (name == "HookContainer") {
+      inner = CreatePlaylistItem(Instance(), name);
+      for (int i = 0; i < kDepth; ++i) contentOf(inner)->Add(Cueable(QStringLiteral("Item %1").arg(i + 1), 90));
+    } else {
+      for (int i = kDepth - 1; i >= 0; --i) {
+        const Ref<IPlaylistItem> container = CreatePlaylistItem(Instance(), name);
+        contentOf(container)->Add(Cueable(QStringLiteral("Item %1").arg(i + 1), 1));
+        contentOf(container)->Add(inner);
+        inner = container;
+      }
+    }
+    outer->Add(Cueable(QStringLiteral("Item 0"), 1));
+    outer->Add(inner);
+    const QString trp = TempPath(name + ".trp");
+    SavePlaylistToFile(Instance(), outer, trp);
+    ASSERT_TRUE(WaitUntilMessagesIdle());
 
-  const std::int64_t before = TAggregatedPlaylistItem::FlatteningCount();
-  const Ref<IPlaylist> loaded = CreatePlaylistFromFile(Instance(), trp);
-  ASSERT_TRUE(WaitUntilMessagesIdle());
-  const std::int64_t layouts = TAggregatedPlaylistItem::FlatteningCount() - before;
-  EXPECT_LE(layouts, 4 * kDepth);
-  ASSERT_EQ(loaded->GetCount(), 2);
-  EXPECT_DOUBLE_EQ(loaded->GetItem(1)->GetDuration(), outer->GetItem(1)->GetDuration());
-  EXPECT_DOUBLE_EQ(loaded->GetDuration(), kDepth + 2);
+    const std::int64_t before = TAggregatedPlaylistItem::FlatteningCount();
+    const Ref<IPlaylist> loaded = CreatePlaylistFromFile(Instance(), trp);
+    ASSERT_TRUE(WaitUntilMessagesIdle());
+    const std::int64_t layouts = TAggregatedPlaylistItem::FlatteningCount() - before;
+    EXPECT_LE(layouts, 4 * kDepth);
+    ASSERT_EQ(loaded->GetCount(), 2);
+    EXPECT_DOUBLE_EQ(loaded->GetItem(1)->GetDuration(), outer->GetItem(1)->GetDuration());
+  }
 }
 
 // Input that once made loading hang: a FIFO given as a playlist (open() waited for a writer) or
