@@ -37,7 +37,7 @@ TMessageQueueCore::TMessageQueueCore(QString iQueueClassName, QString iOwnerClas
 
 TMessageQueueCore::~TMessageQueueCore() {
   // Messages still waiting were counted as outstanding when they arrived.
-  if (!fQueue.empty()) TMessageActivity::End(static_cast<std::int64_t>(fQueue.size()));
+  if (Waiting() > 0) TMessageActivity::End(static_cast<std::int64_t>(Waiting()));
 }
 
 void TMessageQueueCore::SetHandlers(TMessageEvent iOnMessage, TMessageExEvent iOnMessageEx) {
@@ -51,7 +51,7 @@ void TMessageQueueCore::SetSignal(std::function<void()> iSignal) {
   {
     std::lock_guard lock(fMutex);
     fSignal = std::move(iSignal);
-    waiting = fQueue.size();
+    waiting = Waiting();
   }
   for (std::size_t i = 0; i < waiting; ++i) fSignal();
 }
@@ -78,10 +78,19 @@ bool TMessageQueueCore::ProcessNextMessage(bool iReport) {
   {
     TLockOrderScope order(llQueue);
     std::lock_guard lock(fMutex);
-    if (fClosed || fQueue.empty()) return false;
-    message = std::move(fQueue.front());
-    fQueue.pop_front();
-    remaining = static_cast<int>(fQueue.size());
+    if (fClosed || Waiting() == 0) return false;
+    message = std::move(fQueue[fFirst++]);
+    if (fFirst == fQueue.size()) {
+      // Drained: a queue that once held many messages gives their memory back.
+      if (fQueue.capacity() > kKeptQueueCapacity) fQueue = {};
+      fQueue.clear();
+      fFirst = 0;
+    } else if (fFirst >= kKeptQueueCapacity && fFirst * 2 >= fQueue.size()) {
+      // A queue that never drains drops its handled places now and then (amortized constant).
+      fQueue.erase(fQueue.begin(), fQueue.begin() + std::ptrdiff_t(fFirst));
+      fFirst = 0;
+    }
+    remaining = static_cast<int>(Waiting());
     if (remaining > 0 && ++fBatchCount < kStarveProtection) {
       isLast = false;
     } else {
@@ -137,16 +146,19 @@ void TMessageQueueCore::ReportHandlerError(const Ref<IBaseMessage>& iMessage, co
 }
 
 void TMessageQueueCore::Close() {
-  std::deque<Ref<IBaseMessage>> dropped;
+  std::vector<Ref<IBaseMessage>> dropped;
+  std::size_t droppedCount = 0;
   {
     std::unique_lock lock(fMutex);
     fClosed = true;
+    droppedCount = Waiting();
     dropped.swap(fQueue);
+    fFirst = 0;
     fServingDone.wait(lock, [this] {
       return fServingDepth == 0 || fServingThread == std::this_thread::get_id();
     });
   }
-  if (!dropped.empty()) TMessageActivity::End(static_cast<std::int64_t>(dropped.size()));
+  if (droppedCount > 0) TMessageActivity::End(static_cast<std::int64_t>(droppedCount));
 }
 
 bool TMessageQueueCore::IsClosed() const {

@@ -7,11 +7,11 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using TMessageEvent = std::function<void(const Ref<IBaseMessage>&)>;
 // Batch-aware handler: how many messages still wait, and whether the owner should finish its batch
@@ -26,6 +26,8 @@ using TMessageErrorSink = std::function<void(const QString& iText, bool iSystemL
 class TMessageQueueCore {
 public:
   static constexpr int kStarveProtection = 1000;
+  // Places of handled messages a queue keeps for reuse.
+  static constexpr std::size_t kKeptQueueCapacity = 64;
 
   TMessageQueueCore(QString iQueueClassName, QString iOwnerClassName);
   ~TMessageQueueCore();
@@ -59,6 +61,7 @@ public:
   static std::int64_t HandlerErrorCount();
 
 private:
+  std::size_t Waiting() const { return fQueue.size() - fFirst; }
   void ReportHandlerError(const Ref<IBaseMessage>& iMessage, const QString& iError, bool iUserMessage,
                           bool iReport) const;
 
@@ -66,7 +69,10 @@ private:
   const QString fOwnerClassName;
   mutable std::mutex fMutex;
   std::condition_variable fServingDone;
-  std::deque<Ref<IBaseMessage>> fQueue;
+  // The waiting messages from fFirst on. A vector, unlike a deque, takes no memory while empty,
+  // which matters as every playlist item has a queue of its own.
+  std::vector<Ref<IBaseMessage>> fQueue;
+  std::size_t fFirst = 0;
   int fBatchCount = 0;
   bool fClosed = false;
   int fServingDepth = 0;
