@@ -8,18 +8,26 @@ TAudioRegistry& TAudioRegistry::Instance() {
   return registry;
 }
 
-void TAudioRegistry::ReleaseUnused(std::vector<Ref<TAudioChannel>>& oReleased) {
-  std::lock_guard guard(fFreedLock);
-  std::erase_if(fFreed, [&](Ref<TAudioChannel>& iChannel) {
-    if (iChannel->RefCount() != 1) return false;
-    oReleased.push_back(std::move(iChannel));
-    return true;
-  });
+void TAudioRegistry::ReleaseUnused() {
+  // Releasing a channel can leave others unused (a mixer holds the channels it plays), so the
+  // pass repeats until it frees nothing; otherwise they, and all their readers hold, would stay
+  // until the next add or free, which at the end of the program never comes.
+  for (;;) {
+    std::vector<Ref<TAudioChannel>> released;  // destroyed outside the lock, on this thread
+    {
+      std::lock_guard guard(fFreedLock);
+      std::erase_if(fFreed, [&](Ref<TAudioChannel>& iChannel) {
+        if (iChannel->RefCount() != 1) return false;
+        released.push_back(std::move(iChannel));
+        return true;
+      });
+    }
+    if (released.empty()) return;
+  }
 }
 
 TAudioHandle TAudioRegistry::AddChannel(const Ref<TAudioChannel>& iChannel) {
-  std::vector<Ref<TAudioChannel>> released; // destroyed outside the lock, on this thread
-  ReleaseUnused(released);
+  ReleaseUnused();
   const TAudioHandle handle = Channels.Add(iChannel);
   if (handle == 0) SetAudioError(aeMem);
   iChannel->SetHandle(handle);
@@ -40,12 +48,11 @@ bool TAudioRegistry::FreeChannel(TAudioHandle iHandle) {
   channel->MixerSyncs().Clear();
   for (const Ref<TAudioDSP>& stage : channel->Chain().TakeAll()) DSPs.Remove(stage->Handle);
   TAudioSyncPump::Instance().WaitIdle();
-  std::vector<Ref<TAudioChannel>> released;
   {
     std::lock_guard guard(fFreedLock);
     fFreed.push_back(std::move(channel));
   }
-  ReleaseUnused(released);
+  ReleaseUnused();
   return true;
 }
 

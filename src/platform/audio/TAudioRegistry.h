@@ -42,7 +42,7 @@ public:
 
 private:
   TAudioRegistry() = default;
-  void ReleaseUnused(std::vector<Ref<TAudioChannel>>& oReleased);
+  void ReleaseUnused();
 
   std::atomic<TFreeHook> fFreeHook{nullptr};
   std::atomic<TStopHook> fStopHook{nullptr};

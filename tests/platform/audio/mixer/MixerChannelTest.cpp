@@ -4,6 +4,8 @@
 #include "platform/audio/devices/EAudioDevice.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,25 @@ void MixerRecordSync(TAudioHandle, TAudioHandle iChannel, std::uint32_t iData, v
   record->Channels.push_back(iChannel);
   record->Data.push_back(iData);
 }
+
+// A file read through the stream callbacks that records when the library lets go of it.
+struct TClosingFile {
+  explicit TClosingFile(const QString& iPath) : File(iPath) { File.open(QIODevice::ReadOnly); }
+  QFile File;
+  bool Closed = false;
+};
+
+const TAudioFileProcs kClosingFileProcs = {
+    [](void* iUser) { static_cast<TClosingFile*>(iUser)->Closed = true; },
+    [](void* iUser) -> std::uint64_t { return static_cast<TClosingFile*>(iUser)->File.size(); },
+    [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
+      const qint64 read = static_cast<TClosingFile*>(iUser)->File.read(static_cast<char*>(oBuffer), iLength);
+      return read > 0 ? static_cast<std::uint32_t>(read) : 0;
+    },
+    [](std::uint64_t iOffset, void* iUser) {
+      return static_cast<TClosingFile*>(iUser)->File.seek(static_cast<qint64>(iOffset));
+    },
+};
 
 }  // namespace
 
@@ -99,6 +120,20 @@ TEST_F(MixerChannelTest, PausedInputAndRemovalAndFreeingTakeItOut) {
   EXPECT_EQ(AudioMixerChannelGetMixer(source), 0u);
   EXPECT_EQ(AudioErrorGetCode(), aeHandle);
   EXPECT_EQ(MixerReadAll(mixer, 256, 256), std::vector<float>(256 * 2, 0.0f));
+}
+
+// A channel freed while its mixer still held it goes when the mixer is freed, with what it reads:
+// nothing waits for a later call into the library, which at the end of the program never comes.
+TEST_F(MixerChannelTest, FreeingTheMixerReleasesTheFreedChannelsItHeld) {
+  TClosingFile file(MixerWavFixture(QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2")));
+  const TAudioHandle mixer = AudioMixerStreamCreate(44100, 2, std::uint32_t(mxfNonStop) | asfDecode);
+  const TAudioHandle source = AudioStreamCreateFileUser(afsNoBuffer, asfDecode, kClosingFileProcs, &file);
+  ASSERT_NE(source, 0u);
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, source, 0));
+  MixerReadAll(mixer, 256, 256);
+  ASSERT_TRUE(AudioStreamFree(source));
+  ASSERT_TRUE(AudioStreamFree(mixer));
+  EXPECT_TRUE(file.Closed);
 }
 
 TEST_F(MixerChannelTest, MixerSyncsReachThePumpWhileSetAndStopWithRemoval) {
