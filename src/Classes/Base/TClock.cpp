@@ -32,8 +32,10 @@ public:
 };
 
 TSystemClock& SystemClockInstance() {
-  static TSystemClock clock;
-  return clock;
+  // Never destroyed: a thread still running while the program's statics go (a dispatcher's delay
+  // thread freed late) reads the time until it ends.
+  static TSystemClock* const clock = new TSystemClock;
+  return *clock;
 }
 
 std::atomic<TClock*> gCurrentClock{nullptr};
@@ -80,7 +82,16 @@ struct TTestClock::TWaiter {
 TTestClock::TTestClock(TDateTime iNow, std::int64_t iTicks)
     : fNowMSecs(DateTimeToMSecs(iNow)), fTicks(iTicks) {}
 
-TTestClock::~TTestClock() = default;
+TTestClock::~TTestClock() {
+  {
+    std::lock_guard guard(fMutex);
+    fClosing = true;
+  }
+  WakeAll();
+  // The waits leave the registry as their last use of this clock.
+  std::unique_lock guard(fMutex);
+  fWaitersLeft.wait(guard, [this] { return fWaiters.empty(); });
+}
 
 TDateTime TTestClock::Now() const {
   std::lock_guard guard(fMutex);
@@ -98,16 +109,19 @@ bool TTestClock::WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_v
   auto waiter = std::make_shared<TWaiter>(iLock.mutex(), &iCondition, iDeadline);
   {
     std::lock_guard guard(fMutex);
+    if (fClosing) return false;
     fWaiters.push_back(waiter);
   }
   bool ready = false;
-  while (!(ready = iReady()) && Ticks() < iDeadline) iCondition.wait(iLock);
+  while (!(ready = iReady()) && !DeadlineReached(iDeadline)) iCondition.wait(iLock);
   // Leaving the registry must not happen under the waiter's lock: Advance takes the registry and
   // the waiter's fUse before the waiter's lock.
   iLock.unlock();
   {
     std::lock_guard guard(fMutex);
     fWaiters.remove(waiter);
+    // Under the registry's lock, so that a clock being destroyed is still there to be told.
+    fWaitersLeft.notify_all();
   }
   {
     std::lock_guard guard(waiter->Use);
@@ -115,6 +129,11 @@ bool TTestClock::WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_v
   }
   iLock.lock();
   return ready;
+}
+
+bool TTestClock::DeadlineReached(std::int64_t iDeadline) const {
+  std::lock_guard guard(fMutex);
+  return fClosing || fTicks >= iDeadline;
 }
 
 void TTestClock::Advance(std::int64_t iMilliseconds) {

@@ -49,6 +49,8 @@ TClock& RealClock();
 
 // A clock that stands still until the test moves it. Waits on it end when their predicate holds
 // or when Advance/SetNow moves the tick counter past their deadline, never on real time passing.
+// Destroying the clock ends the waits still blocked on it as if their deadline had come (a thread
+// that outlives the test's clock goes on with the process's current clock).
 class TTestClock : public TClock {
 public:
   // Starts at iNow (a fixed, reproducible day by default) with the tick counter at iTicks.
@@ -83,6 +85,8 @@ public:
 private:
   struct TWaiter;
   void WakeAll();
+  // Whether a wait until iDeadline is over: the deadline came or the clock is going.
+  bool DeadlineReached(std::int64_t iDeadline) const;
   // Polls iHolds under the registry's lock.
   bool AwaitCondition(const std::function<bool()>& iHolds, std::uint32_t iRealMilliseconds) const;
 
@@ -90,10 +94,12 @@ private:
   std::int64_t fNowMSecs;
   std::int64_t fTicks;
   std::list<std::shared_ptr<TWaiter>> fWaiters;
+  std::condition_variable fWaitersLeft;
+  bool fClosing = false;
 };
 
 // Installs a clock as the process's current clock for the scope's life and restores the previous
-// one afterwards. Threads that wait on the clock must end before the scope does.
+// one afterwards.
 class TClockScope {
 public:
   explicit TClockScope(TClock& iClock);

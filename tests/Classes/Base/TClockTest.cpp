@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 TEST(ClockTest, ScopeInstallsAndRestoresTheTestClock) {
@@ -43,6 +46,24 @@ TEST(ClockTest, SleepReturnsWhenTheTestAdvancesTime) {
   sleeper.join();
   EXPECT_TRUE(woke);
   EXPECT_EQ(clock.WaiterCount(), 0);
+}
+
+// A thread that outlives a test's clock (a dispatcher freed after the test) is woken when the
+// clock goes, as if its deadline had come, and never touches the freed clock.
+TEST(ClockTest, DestroyingAClockEndsTheWaitsStillOnIt) {
+  auto clock = std::make_unique<TTestClock>();
+  TTestClock& waitedOn = *clock;
+  std::atomic<int> result{-1};
+  std::thread waiter([&] {
+    std::mutex mutex;
+    std::condition_variable condition;
+    std::unique_lock lock(mutex);
+    result = waitedOn.WaitFor(lock, condition, kInfinite, [] { return false; }) ? 1 : 0;
+  });
+  ASSERT_TRUE(clock->AwaitWaiters(1));
+  clock.reset();
+  waiter.join();
+  EXPECT_EQ(result, 0);
 }
 
 TEST(ClockTest, RealTicksNeverDecrease) {
