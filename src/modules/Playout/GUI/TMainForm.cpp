@@ -249,6 +249,11 @@ QWidget* TMainForm::PlaylistWindow(int iPlaylist) const {
   return iPlaylist >= 0 && iPlaylist < int(fPlaybackForm.size()) ? fPlaybackForm[iPlaylist] : nullptr;
 }
 
+TPlaybackTreeView* TMainForm::PlaylistView(int iPlaylist) const {
+  QWidget* window = PlaylistWindow(iPlaylist);
+  return window ? static_cast<TPlaylistStandInForm*>(window)->View() : nullptr;
+}
+
 QWidget* TMainForm::PlayerPanel(int iPlaylist, int iPlayer) const {
   if (iPlaylist < 0 || iPlaylist >= int(fPlayer.size())) return nullptr;
   return iPlayer >= 0 && iPlayer < int(fPlayer[iPlaylist].size()) ? fPlayer[iPlaylist][iPlayer] : nullptr;

@@ -17,6 +17,7 @@ class QLabel;
 class QTimer;
 class QToolBar;
 class TMessageQueue;
+class TPlaybackTreeView;
 class TProgressPanel;
 class TSystemLogViewerForm;
 
@@ -49,8 +50,12 @@ public:
   int PlayerCount() const { return fPlayerCount; }
   TProgressPanel* ProgressPanel() const { return fProgressPanel; }
   // Whether a close now would be allowed; asks what the close asks ("At least one player is
-  // playing. Exit anyway?", the shutdown password).
+  // playing. Exit anyway?", the playlists' save questions, the shutdown password).
   bool CloseQuery();
+  // Whether the playlist's content may be replaced or dropped: not changed since it was loaded or
+  // saved, no question asked by its options, or the user's answer ("Save changes to %s?" and its
+  // kin). Yes saves, and agrees only when the content was written.
+  bool PlaylistSaveConfirmation(int iPlaylist);
 
 protected:
   explicit TMainForm(const Ref<IPlayoutInstance>& iInstance);
@@ -85,6 +90,11 @@ protected:
   TProgressPanel* fProgressPanel = nullptr;
 
 private:
+  TPlaybackTreeView* PlaylistView(int iPlaylist) const;
+  // Saving back to where the content came from, else to a file the user chooses; false when
+  // nothing was written (the chooser cancelled, or an error, which is shown).
+  bool SavePlaylistContent(int iPlaylist);
+  bool SavePlaylistContentAs(int iPlaylist);
   // The windows the main form hosts for playlists and players (the hosting is here, once).
   QWidget* CreatePlaylistWindow(int iPlaylist);
   QWidget* CreatePlayerPanel(int iPlaylist, int iPlayer);

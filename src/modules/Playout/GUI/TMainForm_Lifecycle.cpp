@@ -2,7 +2,6 @@
 #include "modules/Playout/GUI/TMainForm.h"
 
 #include "modules/Playout/GUI/MainFormSettings.h"
-#include "modules/Playout/GUI/TPlaylistStandInForm.h"
 
 #include "GUI/FormPosition.h"
 #include "GUI/MessageDialogs.h"
@@ -72,8 +71,8 @@ void TMainForm::ConnectToolbarActions() {
     about.exec();
   });
   connect(ToolbarAction(QStringLiteral("tbDelete")), &QAction::triggered, this, [this] {
-    for (QWidget* window : fPlaybackForm) {
-      TPlaybackTreeView* view = static_cast<TPlaylistStandInForm*>(window)->View();
+    for (int i = 0; i < PlaylistWindowCount(); ++i) {
+      TPlaybackTreeView* view = PlaylistView(i);
       if (view->hasFocus()) {
         view->DeleteSelectedItems();
         return;
@@ -137,7 +136,9 @@ bool TMainForm::CloseQuery() {
     if (playing && !ConfirmYesNo(Translate("At least one player is playing. Exit anyway?"), false))
       return false;
   }
-  // The playlists' and the cartwall's save questions come with their windows.
+  for (int i = 0; i < PlaylistWindowCount(); ++i)
+    if (!PlaylistSaveConfirmation(i)) return false;
+  // The cartwall's own save question comes with its window.
   return TPasswordCheckForm::CheckPassword(fShutdownPassword);
 }
 

@@ -10,13 +10,22 @@
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "GUI/SkinCategory.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileOperations.h"
+#include "modules/Playout/IPlaylistContentInfo.h"
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/InstanceTools.h"
+#include "Classes/Instance/PlaylistImporters.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -167,7 +176,8 @@ TEST_F(MainFormGui, MonitorPicksTheLastScreenAtMostAndNoneBelowOne) {
 
 // The stand-in's buttons drive the real playback control on the no-audio output.
 TEST_F(MainFormGui, AutoAndPlayStartTheFirstItemAndCloseAsksOnlyWhilePlaying) {
-  OpenMainForm(1);
+  // The playlist changes as it plays; its save question has a test of its own.
+  OpenMainForm(1, [](IConfiguration& ioConfig) { WriteConfig(ioConfig, "gui", "Playlist0", "SaveConfirmation", "off"); });
   // The first show loads the default playlists: the items come after it, or it would replace them.
   ShowMainForm();
   Control(0).Add(IndexItem("first", 20));
@@ -249,4 +259,89 @@ TEST_F(MainFormGui, AnIconThatCannotBeReadIsLoggedAndTheProgramsIconStays) {
   for (const QString& line : LogLines())
     logged = logged || line.startsWith("Error:Cannot load the icon " + TempPath("bad.png"));
   EXPECT_TRUE(logged) << LogLines().join('\n').toStdString();
+}
+
+// A playlist changed since it was loaded or saved is asked about before the window closes; a save
+// that did not happen refuses the close instead of losing the edits.
+TEST_F(MainFormGui, ChangedPlaylistsAreAskedAboutAndOnlyAWrittenSaveLetsTheWindowClose) {
+  enum TSource { Untitled, File, FileInRemovedFolder };
+  struct TCase {
+    const char* Name;
+    bool Option;
+    int Playlists;
+    bool Modify;
+    TSource Source;
+    std::vector<const char*> Answers;  // the question's button, then the save dialog's: a file or "cancel"
+    QString Question;                  // empty: none asked
+    bool Allowed;
+    bool ModifiedAfter;
+  };
+  const QString file = TempPath("show.trp");
+  const QString removed = TempPath("gone/show.trp");
+  const TCase cases[] = {
+      {"option off", false, 1, true, Untitled, {}, "", true, true},
+      {"unchanged", true, 1, false, File, {}, "", true, false},
+      {"cancel", true, 1, true, Untitled, {"Cancel"}, "Save changed playlist?", false, true},
+      {"no", true, 1, true, Untitled, {"No"}, "Save changed playlist?", true, true},
+      {"chooser cancelled", true, 1, true, Untitled, {"Yes", "cancel"}, "Save changed playlist?", false, true},
+      {"chooser confirmed", true, 1, true, Untitled, {"Yes", "saved.trp"}, "Save changed playlist?", true, false},
+      {"second of two", true, 2, true, Untitled, {"No"}, "Save changed playlist 2?", true, true},
+      {"file", true, 1, true, File, {"Yes"}, "Save changes to " + file + "?", true, false},
+      {"write error", true, 1, true, FileInRemovedFolder, {"Yes", "OK"}, "Save changes to " + removed + "?", false,
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The window saves its default playlists when it goes: each case starts with none.
+    for (int i = 0; i < 2; ++i) QFile::remove(TempPath(QString("config/default%1.trp").arg(i)));
+    OpenMainForm(c.Playlists, [&](IConfiguration& ioConfig) {
+      for (int i = 0; i < c.Playlists; ++i)
+        WriteConfig(ioConfig, "gui", QString("Playlist%1").arg(i), "SaveConfirmation", c.Option ? "on" : "off");
+    });
+    ShowMainForm();
+    // The last playlist is the one that changes; the others stay as loaded and ask nothing.
+    TPlaybackControl& control = Control(c.Playlists - 1);
+    if (c.Source != Untitled) {
+      const QString name = c.Source == File ? file : removed;
+      QDir().mkpath(QFileInfo(name).path());
+      const Ref<IPlaylist> content = CreatePlaylist(Ref<IInstanceData>(fPlayout));
+      content->Add(IndexItem("loaded", 20));
+      SavePlaylistToFile(Ref<IInstanceData>(fPlayout), content, name);
+      control.ContentLoadFile(
+          name, InterfaceCast<IPlaylistImporter>(CreatePlaylistImporterForFile(Ref<IInstanceData>(fPlayout), name)));
+      if (c.Source == FileInRemovedFolder) QDir(TempPath("gone")).removeRecursively();
+    }
+    if (c.Modify) control.Add(IndexItem("added", 20));
+    Idle();
+
+    QStringList questions;
+    std::function<void(std::size_t)> answer = [&](std::size_t iStep) {
+      if (iStep >= c.Answers.size()) return;
+      AnswerNextModal([&, iStep](QWidget* iDialog) {
+        answer(iStep + 1);
+        const QString reply = c.Answers[iStep];
+        if (auto* chooser = qobject_cast<QFileDialog*>(iDialog)) {
+          if (reply == "cancel") return chooser->reject();
+          chooser->setDirectory(TempPath());
+          chooser->findChild<QLineEdit*>("fileNameEdit")->setText(reply);
+          return static_cast<QDialog*>(chooser)->accept();
+        }
+        questions.append(DialogText(iDialog));
+        ClickButton(iDialog, reply);
+      });
+    };
+    answer(0);
+    EXPECT_EQ(fForm->CloseQuery(), c.Allowed);
+    ASSERT_EQ(questions.isEmpty(), c.Question.isEmpty()) << questions.join('|').toStdString();
+    if (!c.Question.isEmpty()) {
+      EXPECT_TRUE(questions[0].contains(c.Question)) << questions[0].toStdString();
+    }
+    EXPECT_EQ(control.GetContentInfo()->GetStatusFlags().Contains(pcsfModifiedLocally), c.ModifiedAfter);
+    EXPECT_EQ(control.GetCount(), (c.Source != Untitled ? 1 : 0) + (c.Modify ? 1 : 0));
+    if (std::find(c.Answers.begin(), c.Answers.end(), std::string_view("saved.trp")) != c.Answers.end()) {
+      EXPECT_TRUE(QFile::exists(TempPath("saved.trp")));
+    }
+    TearDown();
+    SetUp();
+  }
 }
