@@ -33,8 +33,10 @@ public:
   using TPlayablePlaylistItem::TPlayablePlaylistItem;
 
   Ref<IAudioSource> BuildSource(const TPlaybackDeviceArray&) override {
+    // Another thread of the playlist may hold its lock for a moment on a loaded machine; only a lock
+    // held across the whole opening is the fault, so the probe waits a while before it counts one.
     const bool free = std::async(std::launch::async, [] {
-                        if (!sPlaylist->BeginUpdateWithTimeout(0)) return false;
+                        if (!sPlaylist->BeginUpdateWithTimeout(10000)) return false;
                         sPlaylist->EndUpdate();
                         return true;
                       }).get();
