@@ -223,28 +223,20 @@ TRun Measure(const TRecorder& iRecorder, QProcess& iPlayer, const QString& iProg
   return run;
 }
 
-// The last count the program logged of a device's underruns or source stalls ("underruns",
-// "source stalls").
-QString LastLoggedCount(const TRun& iRun, const QString& iDevice, const QString& iWhat) {
-  const auto counts = QRegularExpression(QStringLiteral("Audio device %1: (\\d+) %2")
-                                             .arg(QRegularExpression::escape(iDevice), iWhat))
-                          .globalMatch(iRun.Log);
-  QString count = QStringLiteral("0");
-  for (auto match = counts; match.hasNext();) count = match.next().captured(1);
-  return count;
-}
-
-// The program's underruns and source stalls of a device, whether its threads ran at real-time
+// The program's last count of underruns of a device, whether its threads ran at real-time
 // priority, and the line of the device's opening.
 QString ProgramFacts(const TRun& iRun, const QString& iDevice) {
+  const auto underruns =
+      QRegularExpression(QStringLiteral("Audio device %1: (\\d+) underruns").arg(QRegularExpression::escape(iDevice)))
+          .globalMatch(iRun.Log);
+  QString count = QStringLiteral("0");
+  for (auto match = underruns; match.hasNext();) count = match.next().captured(1);
   const auto opened =
       QRegularExpression(QStringLiteral("Audio device %1 opened: [^\\n]*").arg(QRegularExpression::escape(iDevice)))
           .match(iRun.Log);
   const bool realtime = !iRun.Log.contains(QStringLiteral("Audio threads run at normal priority"));
-  return QStringLiteral("underruns %1, source stalls %2, %3, %4")
-      .arg(LastLoggedCount(iRun, iDevice, QStringLiteral("underruns")),
-           LastLoggedCount(iRun, iDevice, QStringLiteral("source stalls")),
-           realtime ? QStringLiteral("real-time") : QStringLiteral("normal priority"),
+  return QStringLiteral("underruns %1, %2, %3")
+      .arg(count, realtime ? QStringLiteral("real-time") : QStringLiteral("normal priority"),
            opened.hasMatch() ? opened.captured(0) : QStringLiteral("(not opened)"));
 }
 

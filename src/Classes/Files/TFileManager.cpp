@@ -134,17 +134,16 @@ Ref<IFileData> TFileManager::CreateURLProvider(const QString& iURL) {
 
 Ref<IFileData> TFileManager::CreateLocalProvider(const QString& iFilename, TFileManagementOptions iOptions,
                                                  int iMemoryFileLimit) {
-  std::int64_t size = 0;
-  {
+  TFileCacheTarget target = fctNone;
+  // The file is opened for its size only where a memory limit asks: the cached file data opens it
+  // (and raises its error) anyway, and each open is several system calls for every file loaded.
+  if (iMemoryFileLimit >= 1) {
     QFile file(iFilename);
     OpenRegularFileOrRaise(file, iFilename);
-    size = file.size();
+    if (file.size() <= static_cast<std::int64_t>(iMemoryFileLimit) * 1024) target = fctMemory;
   }
-  TFileCacheTarget target = fctNone;
-  if (iMemoryFileLimit >= 1 && size <= static_cast<std::int64_t>(iMemoryFileLimit) * 1024)
-    target = fctMemory;
-  else if (iOptions.Contains(fmoCacheAllFiles) ||
-           (iOptions.Contains(fmoCacheNetworkFiles) && IsUNCPath(iFilename)))
+  if (target == fctNone && (iOptions.Contains(fmoCacheAllFiles) ||
+                            (iOptions.Contains(fmoCacheNetworkFiles) && IsUNCPath(iFilename))))
     target = fctTempFile;
   return MakeRef<TCachedFileData>(fServices, iFilename, target, iOptions.Contains(fmoLockFiles));
 }

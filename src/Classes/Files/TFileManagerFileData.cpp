@@ -11,7 +11,7 @@ Ref<TFileManagerFileData> TFileManagerFileData::Create(const QString& iURL, cons
 }
 
 TFileManagerFileData::TFileManagerFileData(const QString& iURL, const Ref<IFileData>& iChild)
-    : fURL(iURL), fChildFileData(iChild), fCreated(Clock().Now()) {}
+    : fURL(iURL), fChildFileData(iChild), fCreatedTicks(Clock().Ticks()) {}
 
 TFileManagerFileData::~TFileManagerFileData() {
   FileDataTable::Remove(fURL, this);
@@ -33,6 +33,7 @@ bool TFileManagerFileData::TryAcquire() const noexcept {
 }
 
 QString TFileManagerFileData::GetSummary() {
+  const TDateTime created = Clock().Now() - static_cast<double>(Clock().Ticks() - fCreatedTicks) / kMSecsPerDay;
   return QStringLiteral("FileManagerFileData created %1 for: %2")
-      .arg(DateTimeToISO(fCreated), fChildFileData->GetSummary());
+      .arg(DateTimeToISO(created), fChildFileData->GetSummary());
 }

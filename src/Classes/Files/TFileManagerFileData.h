@@ -43,5 +43,7 @@ private:
   mutable std::atomic<int> fRefCount{0};
   const QString fURL;
   const Ref<IFileData> fChildFileData;
-  const TDateTime fCreated;
+  // The tick counter, not the wall time: reading the local time looks at the time zone file each
+  // time, a system call for every file opened.
+  const std::int64_t fCreatedTicks;
 };

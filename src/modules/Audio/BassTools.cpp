@@ -243,3 +243,8 @@ TAudioHandle BassStreamCreateFileData(TAudioFileSystem iSystem, std::uint32_t iF
   return AudioStreamCreateFileUserNamed(iSystem, iFlags | asfDecode | asfFloat, BassFileProcs, iStream.Get(),
                                         iName);
 }
+
+bool BassProbeFileData(const Ref<IStream>& iStream, const QString& iName, TAudioFileSummary& oSummary) {
+  iStream->AddRef();  // given back by BassFileProcs' close before the probe returns
+  return AudioFileProbeUserNamed(BassFileProcs, iStream.Get(), iName, oSummary);
+}

@@ -109,3 +109,7 @@ extern const TAudioFileProcs BassFileProcs;
 // (a decoder may still read after the source that opened it let go), also when the open fails.
 TAudioHandle BassStreamCreateFileData(TAudioFileSystem iSystem, std::uint32_t iFlags, const Ref<IStream>& iStream,
                                       const QString& iName);
+// What a decoding channel over iStream would tell at its open (format, length, tag blocks), read
+// from the header and the tags where they tell it (AudioFileProbeUserNamed); false with the
+// library's error when the file cannot be opened.
+bool BassProbeFileData(const Ref<IStream>& iStream, const QString& iName, TAudioFileSummary& oSummary);

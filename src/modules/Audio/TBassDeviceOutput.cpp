@@ -102,9 +102,7 @@ TAudioHandle TBassDeviceOutput::Start(const QString& iContext) {
   if (!fBackend->IsVirtualClock()) {
     LogOpened();
     fLoggedUnderruns = 0;
-    fLoggedSourceStalls = 0;
     PublishUnderruns(0);
-    PublishSourceStalls(0);
     CheckUnderruns(++fWatchGeneration);
   }
   return fMixerChannel;
@@ -112,8 +110,7 @@ TAudioHandle TBassDeviceOutput::Start(const QString& iContext) {
 
 void TBassDeviceOutput::PlayOn(std::unique_ptr<TAudioOutput> iOutput) {
   fOutput = std::move(iOutput);
-  fRender = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel));
-  fOutput->SetSource(fRender);
+  fOutput->SetSource(MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel)));
   fOutput->Start();
   TAudioOutput* output = fOutput.get();
   AudioMixerStreamSetLatency(fMixerChannel, [output] { return output->LatencyFrames(); });
@@ -136,11 +133,6 @@ std::int64_t TBassDeviceOutput::Underruns() {
   return fOutput && !fWithoutDevice ? fOutput->Underruns() : 0;
 }
 
-std::int64_t TBassDeviceOutput::SourceStalls() {
-  TReadGuard guard(*this);
-  return fRender && !fWithoutDevice ? fRender->SourceStalls() : 0;
-}
-
 void TBassDeviceOutput::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBassDeviceStream::DoProcessMessage(iMessage);
   if (iMessage->GetMessageType() == kDeviceOutputUnderrunCheck)
@@ -160,17 +152,6 @@ void TBassDeviceOutput::CheckUnderruns(std::uint64_t iGeneration) {
     fLoggedUnderruns = underruns;
     PublishUnderruns(underruns);
   }
-  const std::int64_t stalls = fRender ? fRender->SourceStalls() : 0;
-  if (stalls > fLoggedSourceStalls) {
-    Instance()->GetLogger()->SystemLog(
-        lcWarning,
-        FormatText(Translate("Audio device %s: %d source stalls since it was opened (a playing source was "
-                             "not decoded in time and was silent for a block)"),
-                   {Name(), stalls}),
-        false);
-    fLoggedSourceStalls = stalls;
-    PublishSourceStalls(stalls);
-  }
   Instance()->GetMessageDispatcher()->PostMessageDelayed(
       GetMessageHandle(), kUnderrunCheckInterval,
       MakeRef<TBaseMessage>(kDeviceOutputUnderrunCheck,
@@ -181,14 +162,9 @@ void TBassDeviceOutput::PublishUnderruns(std::int64_t iCount) {
   Instance()->SetRuntimeData(FormatText(QStringLiteral("Underruns %s"), {Name()}), QString::number(iCount));
 }
 
-void TBassDeviceOutput::PublishSourceStalls(std::int64_t iCount) {
-  Instance()->SetRuntimeData(FormatText(QStringLiteral("Source stalls %s"), {Name()}), QString::number(iCount));
-}
-
 void TBassDeviceOutput::StopOutput() {
   if (fMixerChannel != 0) AudioMixerStreamSetLatency(fMixerChannel, {});
   fOutput.reset();
-  fRender.Reset();
 }
 
 void TBassDeviceOutput::Close() {

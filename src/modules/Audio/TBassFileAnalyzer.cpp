@@ -73,7 +73,8 @@ void TBassFileAnalyzer::AnalyzeItem(const Ref<IFilePlaylistItem>& iItem, TAudioA
                                     const Ref<IProgressIndicator>& iIndicator) {
   const Ref<IPeakDataService> service =
       Supports<IPeakDataService>(Instance()->GetFactory()->TryCreateObject(IPeakDataService::IID, 0));
-  const TBassPeakAnalyzer::TCacheKey key = TBassPeakAnalyzer::CacheKeyOf(Instance(), iItem);
+  // The peaks go to the service by name: the file's date is the service's affair.
+  const TBassPeakAnalyzer::TCacheKey key = TBassPeakAnalyzer::CacheKeyOf(Instance(), iItem, false);
   const bool peaks = service && !key.CacheURL.isEmpty();
   const auto autoCue = MakeRef<TBassAutoCueEngine>(Instance());
   const QString localFile = key.CacheURL.startsWith(QStringLiteral("file://")) ? key.StreamURL : QString();

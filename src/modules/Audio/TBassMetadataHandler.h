@@ -4,7 +4,7 @@
 #include "Playlist/AudioEngineServices.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Objects/TUpdateObject.h"
-#include "platform/audio/AudioTypes.h"
+#include "platform/audio/AudioLibrary.h"
 
 #include <QByteArray>
 
@@ -76,7 +76,7 @@ private:
 
   // TBassMetadataHandler_Scan.cpp: the one scan of the file and the other systems' blocks.
   void ScanFile();
-  void ScanChannel(TAudioHandle iChannel);
+  void ScanSummary(const TAudioFileSummary& iSummary);
   void ScanDigas(const Ref<IFileData>& iData);
   void ScanRadiohost(const Ref<IFileData>& iData);
 

@@ -2,7 +2,7 @@
 
 #include "modules/Audio/TBassMetadataHandler.h"
 
-#include "modules/Audio/TBassFileDataChannel.h"
+#include "modules/Audio/BassTools.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/TFileDataStream.h"
 #include "Classes/Base/AnsiText.h"
@@ -57,14 +57,14 @@ void TBassMetadataHandler::ScanFile() {
   const Ref<IFilePlaylistItem> item = Item();
   try {
     const Ref<IFileData> data = item->CreateFileData();
-    const TBassFileDataChannel channel(data, 0, item->GetFilename());
-    if (channel.Handle() == 0) {
+    // The header and the tags tell all the scan wants: no decoding channel is opened for it.
+    TAudioFileSummary summary;
+    if (!BassProbeFileData(MakeRef<TFileDataStream>(data), item->GetFilename(), summary)) {
       fState = hsError;
       return;
     }
     fState = hsOK;
-    ScanChannel(channel.Handle());
-    if (fState != hsOK) return;
+    ScanSummary(summary);
     if (fChannelInfo.CodecType == actMP1 || fChannelInfo.CodecType == actMP2 || fChannelInfo.CodecType == actMP3) {
       ScanDigas(data);
       ScanRadiohost(data);
@@ -74,24 +74,29 @@ void TBassMetadataHandler::ScanFile() {
   }
 }
 
-void TBassMetadataHandler::ScanChannel(TAudioHandle iChannel) {
-  if (!AudioChannelGetInfo(iChannel, fChannelInfo)) {
-    fState = hsError;
-    return;
-  }
-  fDuration = std::max(0.0, AudioChannelBytes2Seconds(iChannel, AudioChannelGetLength(iChannel, apmByte)));
+void TBassMetadataHandler::ScanSummary(const TAudioFileSummary& iSummary) {
+  fChannelInfo = iSummary.Info;
+  fDuration = iSummary.Length > 0 && fChannelInfo.Frequency > 0
+                  ? static_cast<double>(iSummary.Length) / fChannelInfo.Frequency
+                  : 0.0;
   const std::uint32_t type = fChannelInfo.CodecType;
+  auto tags = [&](TAudioTagKind iKind, QByteArray& oBlock) {
+    const auto it = iSummary.Tags.constFind(iKind);
+    if (it == iSummary.Tags.constEnd()) return false;
+    oBlock = *it;
+    return true;
+  };
   QByteArray block;
   if (type == actMP1 || type == actMP2 || type == actMP3) {
-    if (AudioChannelGetTags(iChannel, atkID3, block) && block.size() >= 128) {
+    if (tags(atkID3, block) && block.size() >= 128) {
       fTagDataID3v1 = block.left(128);
       fTagDataTypes.Include(tdtID3v1);
     }
-    if (AudioChannelGetTags(iChannel, atkID3v2, block) && block.startsWith("ID3") && fTagDataID3v2.Parse(block))
+    if (tags(atkID3v2, block) && block.startsWith("ID3") && fTagDataID3v2.Parse(block))
       fTagDataTypes.Include(tdtID3v2);
   }
   auto appendList = [&](TAudioTagKind iKind, TTagDataType iType, bool iAnsi) {
-    if (!AudioChannelGetTags(iChannel, iKind, block)) return;
+    if (!tags(iKind, block)) return;
     for (const QString& entry : TagListStrings(block, iAnsi)) fTagData->Add(entry);
     fTagDataTypes.Include(iType);
   };
@@ -101,11 +106,11 @@ void TBassMetadataHandler::ScanChannel(TAudioHandle iChannel) {
   if (type == actWMA) appendList(atkWMA, tdtWMA, false);
   if (type & actWave) {
     appendList(atkRiffInfo, tdtRiffInfo, true);
-    if (AudioChannelGetTags(iChannel, atkRiffDisp, block)) {
+    if (tags(atkRiffDisp, block)) {
       fTagDataRiffDISP = AnsiToText(block.left(block.indexOf('\0') < 0 ? block.size() : block.indexOf('\0')));
       if (!fTagDataRiffDISP.isEmpty()) fTagDataTypes.Include(tdtRiffDisp);
     }
-    if (AudioChannelGetTags(iChannel, atkRiffBext, block)) {
+    if (tags(atkRiffBext, block)) {
       block = block.left(kBextShortSize);
       fTagDataBEXT.Description = FieldText(block, 0, 256);
       fTagDataBEXT.Originator = FieldText(block, 256, 32);

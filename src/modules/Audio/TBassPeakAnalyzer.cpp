@@ -81,7 +81,7 @@ void TBassPeakAnalyzer::Initialize(const Ref<IInterface>& iItem) {
 }
 
 TBassPeakAnalyzer::TCacheKey TBassPeakAnalyzer::CacheKeyOf(const Ref<IInstanceData>& iInstance,
-                                                           const Ref<IFilePlaylistItem>& iItem) {
+                                                           const Ref<IFilePlaylistItem>& iItem, bool iWithDate) {
   TCacheKey key;
   key.StreamURL = iItem->GetFilename();
   if (iItem->GetOptions().Contains(pioExpandVariables)) {
@@ -92,7 +92,7 @@ TBassPeakAnalyzer::TCacheKey TBassPeakAnalyzer::CacheKeyOf(const Ref<IInstanceDa
   switch (GetFilenameType(key.StreamURL)) {
     case ftLocal:
       key.CacheURL = QStringLiteral("file://") + key.StreamURL;
-      if (!iItem->GetFileDate(key.FileDate)) key.FileDate = 0;
+      if (iWithDate && !iItem->GetFileDate(key.FileDate)) key.FileDate = 0;
       break;
     case ftURL:
     case ftDBServer:

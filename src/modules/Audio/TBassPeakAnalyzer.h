@@ -45,7 +45,9 @@ public:
     QString CacheURL;
     TDateTime FileDate = 0;
   };
-  static TCacheKey CacheKeyOf(const Ref<IInstanceData>& iInstance, const Ref<IFilePlaylistItem>& iItem);
+  // iWithDate false leaves FileDate 0: the date costs the file's status and a time zone lookup.
+  static TCacheKey CacheKeyOf(const Ref<IInstanceData>& iInstance, const Ref<IFilePlaylistItem>& iItem,
+                              bool iWithDate = true);
 
 private:
   struct TChunk {

@@ -5,6 +5,7 @@
 #include "platform/audio/TAudioDecodingChannel.h"
 #include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/TAudioSyncPump.h"
+#include "platform/audio/TAudioTagReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,29 @@ TAudioHandle AudioStreamCreateFileUserNamed(TAudioFileSystem iSystem, std::uint3
   // from the start, so that no reader ever waits for it.
   return AudioLibraryAddDecoder(std::make_unique<TAudioUserByteSource>(iProcs, iUser, iName), iFlags,
                                 iSystem == afsBuffer);
+}
+
+bool AudioFileProbeUserNamed(const TAudioFileProcs& iProcs, void* iUser, const QString& iName,
+                             TAudioFileSummary& oSummary) {
+  if (!iProcs.Read) {
+    if (iProcs.Close) iProcs.Close(iUser);
+    SetAudioError(aeIllParam);
+    return false;
+  }
+  TAudioUserByteSource file(iProcs, iUser, iName);
+  TAudioHeadCachedByteSource source(file);
+  // The decoder reads through the source: it goes first.
+  TAudioFileSummary summary;
+  {
+    TAudioDecoder decoder;
+    if (const TAudioError error = decoder.Probe(source); error != aeOK) return FailAudio(error);
+    summary.Info = TAudioDecodingChannel::InfoOf(decoder, asfDecode);
+    summary.Length = decoder.Length();
+    summary.Tags = TAudioTagReader::TagBlocks(source, decoder.Metadata(), summary.Info.CodecType);
+  }
+  oSummary = std::move(summary);
+  SetAudioError(aeOK);
+  return true;
 }
 
 bool AudioStreamFree(TAudioHandle iChannel) {

@@ -21,6 +21,7 @@
 #include "platform/audio/TAudioLastError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -54,6 +55,20 @@ TAudioHandle AudioStreamCreateFileUser(TAudioFileSystem iSystem, std::uint32_t i
 TAudioHandle AudioStreamCreateFileUserNamed(TAudioFileSystem iSystem, std::uint32_t iFlags,
                                             const TAudioFileProcs& iProcs, void* iUser, const QString& iName);
 bool AudioStreamFree(TAudioHandle iChannel);
+
+// What a decoding channel of a file tells at its open, found without one: its format
+// (AudioChannelGetInfo, with asfDecode), its length in frames (-1 when unknown) and its tag blocks
+// by TAudioTagKind (AudioChannelGetTags). Where the file's header tells the length exactly (PCM,
+// FLAC, Vorbis, Opus, ALAC, MP3 with a LAME header that holds) only the header and the tags are
+// read: no decoder, no audio, no handle. Failures as AudioStreamCreateFileUserNamed's; iProcs'
+// Close is called before the call returns.
+struct TAudioFileSummary {
+  TAudioChannelInfo Info;
+  std::int64_t Length = -1;
+  QHash<std::uint32_t, QByteArray> Tags;
+};
+bool AudioFileProbeUserNamed(const TAudioFileProcs& iProcs, void* iUser, const QString& iName,
+                             TAudioFileSummary& oSummary);
 
 bool AudioChannelGetInfo(TAudioHandle iChannel, TAudioChannelInfo& oInfo);
 // Length and position never wait (atomics). A seek while a mixer plays the channel travels to its

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
+
 TAudioError TAudioFileByteSource::Open(const QString& iPath) {
   fLocalPath = QFile::encodeName(iPath);
   return OpenRegularFile(fFile, iPath).isEmpty() ? aeOK : aeFileOpen;
@@ -50,4 +53,29 @@ QByteArray TAudioByteSource::ReadBytes(std::int64_t iOffset, int iLength) {
   }
   bytes.truncate(done);
   return bytes;
+}
+
+namespace {
+// As much as one of FFmpeg's reads takes (TAudioDecoder's I/O buffer): a short file is read whole.
+constexpr int kAudioHeadCachedBytes = 64 * 1024;
+}  // namespace
+
+std::int64_t TAudioHeadCachedByteSource::Size() {
+  if (fSize == -2) fSize = fSource.Size();
+  return fSize;
+}
+
+int TAudioHeadCachedByteSource::ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) {
+  if (!fHeadRead) {
+    fHead = fSource.ReadBytes(0, kAudioHeadCachedBytes);
+    fHeadRead = true;
+  }
+  if (iOffset < 0) return -1;
+  const auto head = static_cast<std::int64_t>(fHead.size());
+  // A head read short is the whole file.
+  if (iOffset >= head && head == kAudioHeadCachedBytes) return fSource.ReadAt(iOffset, oBuffer, iLength);
+  if (iOffset >= head) return 0;
+  const int count = static_cast<int>(std::min<std::int64_t>(iLength, head - iOffset));
+  std::memcpy(oBuffer, fHead.constData() + iOffset, static_cast<std::size_t>(count));
+  return count;
 }

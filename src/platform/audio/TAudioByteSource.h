@@ -57,3 +57,21 @@ private:
   QString fName;
   std::int64_t fPosition = 0;
 };
+
+// The first bytes of another source, read once, and its size, asked once: a probe of a file reads
+// its header at the start many times over in small reads (the container's signature, FFmpeg's
+// header, the tag readers), each a seek and a read of the file. For short-lived readers only: the
+// bytes are not read again when the file changes.
+class TAudioHeadCachedByteSource final : public TAudioByteSource {
+public:
+  explicit TAudioHeadCachedByteSource(TAudioByteSource& iSource) : fSource(iSource) {}
+  std::int64_t Size() override;
+  int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) override;
+  QString Name() const override { return fSource.Name(); }
+
+private:
+  TAudioByteSource& fSource;
+  QByteArray fHead;
+  bool fHeadRead = false;
+  std::int64_t fSize = -2;  // not asked yet
+};

@@ -157,6 +157,19 @@ std::int64_t TAudioDecoder::IOSeek(void* iOpaque, std::int64_t iOffset, int iWhe
 }
 
 TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
+  const AVCodec* codec = nullptr;
+  if (const TAudioError error = OpenContainer(iSource, codec); error != aeOK) return error;
+  return OpenCodec(codec);
+}
+
+TAudioError TAudioDecoder::Probe(TAudioByteSource& iSource) {
+  const AVCodec* codec = nullptr;
+  if (const TAudioError error = OpenContainer(iSource, codec); error != aeOK) return error;
+  if (LengthFromHeader()) return aeOK;
+  return OpenCodec(codec);
+}
+
+TAudioError TAudioDecoder::OpenContainer(TAudioByteSource& iSource, const AVCodec*& oCodec) {
   static std::once_flag allocationBounded;
   std::call_once(allocationBounded, [] { av_max_alloc(kMaxFFmpegAllocation); });
   fSource = &iSource;
@@ -191,32 +204,68 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
   if (opened < 0) return aeFileForm;
   if (!DecoderHeaderSuffices(fFormat) && avformat_find_stream_info(fFormat, nullptr) < 0) return aeFileForm;
 
-  const AVCodec* codec = nullptr;
-  fStream = av_find_best_stream(fFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  fStream = av_find_best_stream(fFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &oCodec, 0);
   if (fStream == AVERROR_DECODER_NOT_FOUND) return aeCodec;
   if (fStream < 0) return aeFileForm;
-  AVStream* stream = fFormat->streams[fStream];
   for (unsigned i = 0; i < fFormat->nb_streams; ++i)
     if (static_cast<int>(i) != fStream) fFormat->streams[i]->discard = AVDISCARD_ALL;
+  const AVCodecParameters* parameters = fFormat->streams[fStream]->codecpar;
+  const std::string_view format = fFormat->iformat->name;
+  fCodecType = DecoderCodecType(parameters, format);
+  fSourceBits = parameters->bits_per_raw_sample > 0 ? parameters->bits_per_raw_sample : parameters->bits_per_coded_sample;
+  fRawStream = format == "mp3" || format == "aac";
+  fFramesNumbered = format == "flac";
+  fOpenedSize = iSource.Size();
+  if (DecoderIsPcm(parameters) && parameters->block_align > 0) fBytesPerFrame = parameters->block_align;
+  return aeOK;
+}
 
-  fCodec = avcodec_alloc_context3(codec);
+// What Open would find without a decoder, where the header tells it exactly: PCM and the codecs
+// whose containers declare their length in samples (FLAC, Vorbis, Opus, ALAC), and MP3 whose LAME
+// header holds. The rate and channels of these codecs' parameters are the decoder's. Others (AAC,
+// whose SBR doubles the rate the container names; MP3 without such a header, whose length counts
+// from the first decoded frame) need the decoder.
+bool TAudioDecoder::LengthFromHeader() {
+  const AVStream* stream = fFormat->streams[fStream];
+  const AVCodecParameters* parameters = stream->codecpar;
+  const AVCodecID codec = parameters->codec_id;
+  if (parameters->sample_rate <= 0 || parameters->ch_layout.nb_channels <= 0) return false;
+  fRate = parameters->sample_rate;
+  fChannels = parameters->ch_layout.nb_channels;
+  if (codec == AV_CODEC_ID_MP3) {
+    const std::optional<TMp3InfoTag> tag = TMp3InfoTag::Read(*fSource);
+    if (!tag || !tag->Gapless || !tag->HoldsIn(fOpenedSize)) return false;
+    fLength = tag->ExactLength();
+    fLengthExact = true;
+    return true;
+  }
+  const bool declaresSamples = DecoderIsPcm(parameters) || codec == AV_CODEC_ID_FLAC || codec == AV_CODEC_ID_VORBIS ||
+                               codec == AV_CODEC_ID_OPUS || codec == AV_CODEC_ID_ALAC;
+  if (!declaresSamples || fRawStream || stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) return false;
+  fLength = std::max<std::int64_t>(0, DeclaredLength());
+  fLengthExact = true;
+  return true;
+}
+
+// The stream's declared duration in frames; Opus declares its pre-skip as part of it.
+std::int64_t TAudioDecoder::DeclaredLength() const {
+  const AVStream* stream = fFormat->streams[fStream];
+  return av_rescale_q(stream->duration, stream->time_base, AVRational{1, fRate}) -
+         (stream->codecpar->codec_id == AV_CODEC_ID_OPUS ? stream->codecpar->initial_padding : 0);
+}
+
+TAudioError TAudioDecoder::OpenCodec(const AVCodec* iCodec) {
+  TAudioLog::TSubjectScope scope(fLogSubject);
+  AVStream* stream = fFormat->streams[fStream];
+  fCodec = avcodec_alloc_context3(iCodec);
   if (!fCodec) return aeMem;
   if (avcodec_parameters_to_context(fCodec, stream->codecpar) < 0) return aeCodec;
   fCodec->pkt_timebase = stream->time_base;
-  if (avcodec_open2(fCodec, codec, nullptr) < 0) return aeCodec;
+  if (avcodec_open2(fCodec, iCodec, nullptr) < 0) return aeCodec;
 
   fRate = fCodec->sample_rate;
   fChannels = fCodec->ch_layout.nb_channels;
   if (fRate <= 0 || fChannels <= 0) return aeFormat;
-  const std::string_view format = fFormat->iformat->name;
-  fCodecType = DecoderCodecType(stream->codecpar, format);
-  fSourceBits = stream->codecpar->bits_per_raw_sample > 0 ? stream->codecpar->bits_per_raw_sample
-                                                           : stream->codecpar->bits_per_coded_sample;
-  fRawStream = format == "mp3" || format == "aac";
-  fFramesNumbered = format == "flac";
-  fOpenedSize = iSource.Size();
-  if (DecoderIsPcm(stream->codecpar) && stream->codecpar->block_align > 0)
-    fBytesPerFrame = stream->codecpar->block_align;
 
   // The first frame fixes the timeline: its timestamp, after FFmpeg dropped the encoder delay, is
   // frame 0.
@@ -236,10 +285,7 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
     fDecodedEnd = fPendingFrames;
   }
   if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-    // Opus declares its pre-skip as part of the duration.
-    const std::int64_t declared = av_rescale_q(stream->duration, stream->time_base, AVRational{1, fRate}) -
-                                  (fCodec->codec_id == AV_CODEC_ID_OPUS ? stream->codecpar->initial_padding : 0);
-    fLength = std::max<std::int64_t>(0, declared - (fRawStream ? fOrigin : 0));
+    fLength = std::max<std::int64_t>(0, DeclaredLength() - (fRawStream ? fOrigin : 0));
     // Containers with a sample-exact duration declare where the encoder's padding starts.
     fLengthExact = !fRawStream;
   } else if (fFormat->duration != AV_NOPTS_VALUE && fFormat->duration > 0) {

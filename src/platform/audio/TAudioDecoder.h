@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -40,6 +41,11 @@ public:
   // Opens the first audio stream and decodes its first frame; aeOK, aeFileOpen, aeFileForm,
   // aeCodec or aeMem.
   TAudioError Open(TAudioByteSource& iSource);
+  // Tells what Open tells of a file (rate, channels, codec, length, metadata) from its header alone
+  // where the header tells it exactly (PCM, FLAC, Vorbis, Opus, ALAC, MP3 with a LAME header that
+  // holds), without opening a decoder or reading audio; other files are opened as by Open. Only
+  // the questions above may follow.
+  TAudioError Probe(TAudioByteSource& iSource);
   // Reads the whole file once (packets only, no decoding): exact length, and an index of packet
   // positions for formats whose own seeking is not sample-exact.
   TAudioError Prescan();
@@ -89,6 +95,10 @@ private:
     std::int64_t Pts; // in the stream's time base
   };
 
+  TAudioError OpenContainer(TAudioByteSource& iSource, const AVCodec*& oCodec);
+  TAudioError OpenCodec(const AVCodec* iCodec);
+  bool LengthFromHeader();
+  std::int64_t DeclaredLength() const;
   void OpenMp3();
   std::int64_t PtsAfterByteSeek(std::int64_t iPos, int iSize);
   bool ReceiveFrame();

@@ -3,7 +3,6 @@
 #include "platform/audio/TAudioByteSource.h"
 #include "platform/audio/TAudioCallbackScope.h"
 #include "platform/audio/TAudioLastError.h"
-#include "platform/audio/TAudioStallScope.h"
 #include "platform/audio/TAudioTagReader.h"
 
 #include <algorithm>
@@ -20,16 +19,21 @@ Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByt
   oError = decoder->Open(*iSource);
   if (oError == aeOK && (iFlags & asfPrescan)) oError = decoder->Prescan();
   if (oError != aeOK) return {};
-  TAudioChannelInfo info;
-  info.Frequency = static_cast<std::uint32_t>(decoder->SampleRate());
-  info.Channels = static_cast<std::uint32_t>(decoder->Channels());
-  info.Flags = (iFlags & (asfDecode | asfPrescan)) | asfFloat;
-  info.CodecType = decoder->CodecType();
-  info.OriginalResolution = static_cast<std::uint32_t>(std::max(0, decoder->SourceBits()));
+  const TAudioChannelInfo info = InfoOf(*decoder, iFlags);
   Ref<TAudioDecodingChannel> channel(new TAudioDecodingChannel(std::move(iSource), std::move(decoder), info));
   channel->ReadTags();
   if (iReadAhead) channel->StartReadAhead();
   return channel;
+}
+
+TAudioChannelInfo TAudioDecodingChannel::InfoOf(const TAudioDecoder& iDecoder, std::uint32_t iFlags) {
+  TAudioChannelInfo info;
+  info.Frequency = static_cast<std::uint32_t>(iDecoder.SampleRate());
+  info.Channels = static_cast<std::uint32_t>(iDecoder.Channels());
+  info.Flags = (iFlags & (asfDecode | asfPrescan)) | asfFloat;
+  info.CodecType = iDecoder.CodecType();
+  info.OriginalResolution = static_cast<std::uint32_t>(std::max(0, iDecoder.SourceBits()));
+  return info;
 }
 
 TAudioDecodingChannel::TAudioDecodingChannel(std::unique_ptr<TAudioByteSource> iSource,
@@ -49,32 +53,7 @@ TAudioDecodingChannel::~TAudioDecodingChannel() {
 }
 
 void TAudioDecodingChannel::ReadTags() {
-  TAudioTagReader reader(*fSource);
-  auto keep = [this](TAudioTagKind iKind, const QByteArray& iBlock) {
-    if (!iBlock.isEmpty()) fTags.insert(iKind, iBlock);
-  };
-  keep(atkID3, reader.ID3v1());
-  keep(atkID3v2, reader.ID3v2());
-  keep(atkAPE, reader.APE());
-  const auto metadata = fDecoder->Metadata();
-  switch (fInfo.CodecType) {
-  case actOgg:
-  case actOpus:
-  case actFlac:
-  case actOggFlac: keep(atkOgg, TAudioTagReader::VorbisComments(metadata)); break;
-  case actMP4:
-  case actALAC: keep(atkMP4, TAudioTagReader::MP4Tags(metadata)); break;
-  default: break;
-  }
-  if (fInfo.CodecType & actWave) {
-    QByteArray info, bext, disp;
-    reader.ReadRiff(info, bext, disp);
-    keep(atkRiffInfo, info);
-    keep(atkRiffBext, bext);
-    keep(atkRiffDisp, disp);
-  }
-  for (const auto& [name, value] : metadata)
-    if (name == "StreamTitle") keep(atkMeta, "StreamTitle='" + value + "';");
+  fTags = TAudioTagReader::TagBlocks(*fSource, fDecoder->Metadata(), fInfo.CodecType);
 }
 
 bool TAudioDecodingChannel::GetTags(TAudioTagKind iKind, QByteArray& oTags) {
@@ -180,19 +159,9 @@ TAudioRun TAudioDecodingChannel::NextRun(float* oFrames, int iFrames, bool iStop
   for (int turns = 0;; ++turns) {
     TAudioRun run =
         fReadAhead->Take(oFrames, iFrames, ReaderPosition(), ReaderSeeks(), iStopAtJump, iMaySettle, iWait);
-    if (run.Landing && turns < 3) {
-      Settle();
-      continue;
-    }
-    if (run.Landing) run = {.Start = ReaderPosition(), .Seeks = ReaderSeeks()};
-    if (run.Frames > 0) {
-      fReaderStarted = true;
-    } else if (!run.Ended && !run.Jump && !iWait && fReaderStarted) {
-      // The ring ran dry in the middle of the stream: this source is silent on air for the rest of
-      // the block. Before its first frames it is a start that comes a block late, not a gap.
-      TAudioStallScope::Count();
-    }
-    return run;
+    if (!run.Landing) return run;
+    if (turns == 3) return {.Start = ReaderPosition(), .Seeks = ReaderSeeks()};
+    Settle();
   }
 }
 

@@ -26,6 +26,8 @@ public:
   static Ref<TAudioDecodingChannel> Open(std::unique_ptr<TAudioByteSource> iSource, std::uint32_t iFlags,
                                          bool iReadAhead, TAudioError& oError);
   ~TAudioDecodingChannel() override;
+  // The format such a channel reports (AudioChannelGetInfo) for a decoder opened with iFlags.
+  static TAudioChannelInfo InfoOf(const TAudioDecoder& iDecoder, std::uint32_t iFlags);
 
   std::int64_t Length() override { return fLength.load(std::memory_order_acquire); }
   std::int64_t LengthNow() override;
@@ -77,6 +79,4 @@ private:
   std::atomic<TAudioTempoStage*> fTempo{nullptr};
   std::unique_ptr<TAudioReadAhead> fReadAhead;
   std::atomic<bool> fAhead{false};
-  // Reader: frames came from the ring once, so an empty ring from now on is a gap in the stream.
-  bool fReaderStarted = false;
 };

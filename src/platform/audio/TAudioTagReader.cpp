@@ -12,6 +12,7 @@ namespace {
 constexpr int kTagApeFooterSize = 32;
 constexpr int kTagID3v1Size = 128;
 constexpr int kTagMaxBlock = 16 * 1024 * 1024; // larger tag blocks are damage, not tags
+constexpr int kTagCachedBytes = 4096;           // at the start and at the end of the file
 
 std::uint32_t TagLE32(const QByteArray& iBytes, int iOffset) {
   return qFromLittleEndian<std::uint32_t>(iBytes.constData() + iOffset);
@@ -22,7 +23,50 @@ std::uint32_t TagLE32(const QByteArray& iBytes, int iOffset) {
 TAudioTagReader::TAudioTagReader(TAudioByteSource& iSource) : fSource(iSource), fSize(iSource.Size()) {}
 
 QByteArray TAudioTagReader::ReadAt(std::int64_t iOffset, int iLength) {
+  if (iOffset < 0 || iLength <= 0) return {};
+  if (iOffset + iLength <= kTagCachedBytes || (fSize >= 0 && fSize <= kTagCachedBytes)) {
+    if (!fHeadRead) fHead = fSource.ReadBytes(0, kTagCachedBytes);
+    fHeadRead = true;
+    if (iOffset + iLength <= fHead.size()) return fHead.mid(iOffset, iLength);
+  } else if (fSize >= 0 && iOffset >= fSize - kTagCachedBytes) {
+    const std::int64_t tailStart = fSize - kTagCachedBytes;
+    if (!fTailRead) fTail = fSource.ReadBytes(tailStart, kTagCachedBytes);
+    fTailRead = true;
+    if (iOffset + iLength <= tailStart + fTail.size()) return fTail.mid(iOffset - tailStart, iLength);
+  }
   return fSource.ReadBytes(iOffset, iLength);
+}
+
+QHash<std::uint32_t, QByteArray> TAudioTagReader::TagBlocks(TAudioByteSource& iSource,
+                                                            const QList<QPair<QByteArray, QByteArray>>& iMetadata,
+                                                            std::uint32_t iCodecType) {
+  QHash<std::uint32_t, QByteArray> blocks;
+  TAudioTagReader reader(iSource);
+  auto keep = [&](TAudioTagKind iKind, const QByteArray& iBlock) {
+    if (!iBlock.isEmpty()) blocks.insert(iKind, iBlock);
+  };
+  keep(atkID3, reader.ID3v1());
+  keep(atkID3v2, reader.ID3v2());
+  keep(atkAPE, reader.APE());
+  switch (iCodecType) {
+  case actOgg:
+  case actOpus:
+  case actFlac:
+  case actOggFlac: keep(atkOgg, VorbisComments(iMetadata)); break;
+  case actMP4:
+  case actALAC: keep(atkMP4, MP4Tags(iMetadata)); break;
+  default: break;
+  }
+  if (iCodecType & actWave) {
+    QByteArray info, bext, disp;
+    reader.ReadRiff(info, bext, disp);
+    keep(atkRiffInfo, info);
+    keep(atkRiffBext, bext);
+    keep(atkRiffDisp, disp);
+  }
+  for (const auto& [name, value] : iMetadata)
+    if (name == "StreamTitle") keep(atkMeta, "StreamTitle='" + value + "';");
+  return blocks;
 }
 
 QByteArray TAudioTagReader::ToTagList(const QList<QPair<QByteArray, QByteArray>>& iPairs) {

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioTypes.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 
@@ -10,10 +11,17 @@ class TAudioByteSource;
 
 // Reads the tag blocks that lie in a file's bytes and that the engine wants raw: ID3v1, ID3v2, APE
 // and the RIFF chunks (INFO, bext, DISP). Tags that FFmpeg already parses (Vorbis comments, MP4)
-// come as name/value pairs and are turned into the same list form. Runs once when a channel opens.
+// come as name/value pairs and are turned into the same list form. Runs once when a channel opens
+// or a file is probed.
 class TAudioTagReader {
 public:
   explicit TAudioTagReader(TAudioByteSource& iSource);
+
+  // Every tag block of a file by kind (TAudioTagKind), as AudioChannelGetTags hands them out:
+  // those in its bytes and those in FFmpeg's metadata of it (iMetadata) that its codec has.
+  static QHash<std::uint32_t, QByteArray> TagBlocks(TAudioByteSource& iSource,
+                                                    const QList<QPair<QByteArray, QByteArray>>& iMetadata,
+                                                    std::uint32_t iCodecType);
 
   // The tag block of a kind in the form AudioChannelGetTags hands out; empty when there is none.
   QByteArray ID3v1();
@@ -41,4 +49,8 @@ private:
 
   TAudioByteSource& fSource;
   std::int64_t fSize;
+  // The first and the last bytes of the file, read once: the readers' small reads there (a header,
+  // a footer, a chunk head) were each a seek and a read of the file.
+  QByteArray fHead, fTail;
+  bool fHeadRead = false, fTailRead = false;
 };

@@ -2,7 +2,7 @@
 #include "Classes/SQL/SQLConnectionFactory.h"
 
 #include "SQLStatementTable.h"
-#include "support/SQLTestServers.h"
+#include "SQLTestServers.h"
 
 #include <gtest/gtest.h>
 

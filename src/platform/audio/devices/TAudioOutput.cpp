@@ -136,10 +136,6 @@ void TAudioOutput::DeviceFailed() noexcept {
   fWake.notify_all();
 }
 
-void TAudioOutput::DeviceUnderrun() noexcept {
-  fUnderruns.fetch_add(1, std::memory_order_relaxed);
-}
-
 void TAudioOutput::FillRing() noexcept {
   // Whole periods only: the source then always renders the same block size.
   while (!fStopping.load(std::memory_order_relaxed) && fRing->FreeFrames() >= fPeriodFrames) {

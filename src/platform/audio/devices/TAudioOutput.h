@@ -86,8 +86,7 @@ public:
   // and levels subtract (TMixer::SetLatencyProvider).
   std::int64_t LatencyFrames() const { return DeviceDelayFrames() + RingFillFrames(); }
 
-  // Device callbacks that found the ring short and played silence instead, and the silent frames;
-  // underruns the device reported on its own side (DeviceUnderrun) count too, with no frames.
+  // Device callbacks that found the ring short and played silence instead, and the silent frames.
   std::int64_t Underruns() const noexcept { return fUnderruns.load(std::memory_order_relaxed); }
   std::int64_t UnderrunFrames() const noexcept {
     return fUnderrunFrames.load(std::memory_order_relaxed);
@@ -97,7 +96,6 @@ public:
 private:
   void DeviceRender(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
   void DeviceFailed() noexcept override;                                   // [audio thread]
-  void DeviceUnderrun() noexcept override;                                 // [audio thread]
   void MixLoop();                                                          // [audio thread]
   void FillRing() noexcept;                                                // [audio thread]
 

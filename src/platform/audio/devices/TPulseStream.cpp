@@ -62,7 +62,6 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
   int result;
   if (iDirection == adOutput) {
     pa_stream_set_write_callback(fStream, WriteRequested, this);
-    pa_stream_set_underflow_callback(fStream, Underflowed, this);
     result = pa_stream_connect_playback(fStream, deviceName, &attr, flags, nullptr, nullptr);
   } else {
     pa_stream_set_read_callback(fStream, ReadReady, this);
@@ -93,7 +92,6 @@ TPulseStream::~TPulseStream() {
     TPulseConnection::TLock lock(*fConnection);
     fActive = false;
     pa_stream_set_write_callback(fStream, nullptr, nullptr);
-    pa_stream_set_underflow_callback(fStream, nullptr, nullptr);
     pa_stream_set_read_callback(fStream, nullptr, nullptr);
     pa_stream_set_state_callback(fStream, nullptr, nullptr);
     pa_stream_disconnect(fStream);
@@ -165,13 +163,6 @@ void TPulseStream::WriteRequested(pa_stream* iStream, std::size_t iBytes, void* 
     std::memset(samples, 0, frames * frameBytes);
   pa_stream_write(iStream, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
   self->UpdateDelay();
-}
-
-// The server played its buffer empty before our writes reached it (its threads, or the loop
-// thread here, were not scheduled in time): the sink plays silence until the buffer is full again.
-void TPulseStream::Underflowed(pa_stream*, void* iSelf) {
-  auto* self = static_cast<TPulseStream*>(iSelf);
-  if (self->fActive.load(std::memory_order_acquire)) self->fCallback->DeviceUnderrun();
 }
 
 void TPulseStream::ReadReady(pa_stream* iStream, std::size_t, void* iSelf) {

@@ -28,7 +28,6 @@ public:
     fCallback->DeviceRender(frames.data(), fPeriod);
     return frames;
   }
-  void RunDry() { fCallback->DeviceUnderrun(); }
 
   std::int64_t fDelay = 0;
   bool fStarted = false;
@@ -151,10 +150,5 @@ TEST(AudioOutputTest, AStalledSourceGivesCountedSilenceNotABlockedDevice) {
   EXPECT_TRUE(EventuallyTrue([&] { return output.RingFillFrames() == 1024; }));
   backend->fStream->Drive();
   EXPECT_EQ(output.Underruns(), 1);
-  // A sound server whose own buffer ran dry although the ring was full: an underrun of the
-  // device all the same, of a length nobody told.
-  backend->fStream->RunDry();
-  EXPECT_EQ(output.Underruns(), 2);
-  EXPECT_EQ(output.UnderrunFrames(), 256);
   output.Stop();
 }

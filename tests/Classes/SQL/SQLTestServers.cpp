@@ -1,4 +1,4 @@
-#include "support/SQLTestServers.h"
+#include "SQLTestServers.h"
 
 #include "Classes/SQL/ESQLError.h"
 #include "Classes/SQL/SQLConnectionFactory.h"

@@ -1,1 +1,0 @@
-INSERT INTO stations (name) VALUES ('Default');

@@ -1,4 +1,0 @@
-CREATE TABLE runner (a INT);
-INSERT INTO runner VALUES (1) ;
-
-

@@ -1,3 +1,0 @@
-CREATE TABLE runner (a INT);
-ALTER TABLE runner ADD COLUMN a INT;
-INSERT INTO runner VALUES (1);
