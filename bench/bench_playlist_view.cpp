@@ -6,9 +6,14 @@
 //   most 2 × the two rows alone, and well under 50 ms.
 // - BM_SyncTree: the view's synchronisation after one item of 20,000 moved from the top to the end,
 //   against the list views' shared synchronisation (SyncListTreeNodes) of a plain list view on the
-//   same playlist after the same move. Target at most 1.5 ×.
+//   same playlist after the same move. Target at most 1.5 ×. Both in the main thread's processor
+//   time.
+// - BM_FirstSync/2000 and /20000: a view opened onto a playlist of that many items (its first
+//   synchronisation, the layout of the rows and the first paint), beside BM_FlatTreeView, a bare
+//   QTreeView over a flat model of the same titles, what one would take instead. Target: linear,
+//   the 20,000 rows at most 12 × the 2,000 (the main thread's processor time).
 // Counters: "ms_per_refresh" and "ms_per_rows", "vs_rows"; "ms_per_sync", "ms_per_list_sync",
-// "vs_list_sync".
+// "vs_list_sync"; "ms_per_open".
 #include "BenchSupport.h"
 #include "BenchWav.h"
 
@@ -32,16 +37,19 @@
 #include "Classes/Objects/TUpdateGuard.h"
 #include "platform/audio/AudioLibrary.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -117,6 +125,14 @@ double Milliseconds(std::chrono::steady_clock::duration iDuration) {
   return std::chrono::duration<double, std::milli>(iDuration).count();
 }
 
+// The processor time of the calling thread: the playout's own threads (its start-time
+// recalculation after a change, on the same pinned core) and waits for its lock are not counted.
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 void BM_UpdateOverlay(benchmark::State& ioState) {
   TViewPlayout playout(2000);
   for (int i = 0; i < 2; ++i) playout.Control->GetPlayer(i)->Start();
@@ -158,13 +174,13 @@ void BM_SyncTree(benchmark::State& ioState) {
     ioState.PauseTiming();
     playout.Control->Move(0, playout.Control->GetCount() - 1);
     ioState.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadMilliseconds();
     playout.View->SyncTree();
-    view += Milliseconds(std::chrono::steady_clock::now() - start);
-    start = std::chrono::steady_clock::now();
+    view += ThreadMilliseconds() - start;
+    start = ThreadMilliseconds();
     SyncListTreeNodes(listView, listView, listView.Model(), listView.Model().Root(),
                       TakeListSnapshot(*playout.Control));
-    list += Milliseconds(std::chrono::steady_clock::now() - start);
+    list += ThreadMilliseconds() - start;
     ioState.PauseTiming();
     // The move's own messages reach both views untimed.
     WaitUntilMessagesIdle();
@@ -177,6 +193,56 @@ void BM_SyncTree(benchmark::State& ioState) {
   ioState.counters["vs_list_sync"] = list > 0 ? view / list : 0;
 }
 BENCHMARK(BM_SyncTree)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_FirstSync(benchmark::State& ioState) {
+  TViewPlayout playout(int(ioState.range(0)));
+  double open = 0;
+  for (auto _ : ioState) {
+    playout.View.reset();
+    const double start = ThreadMilliseconds();
+    playout.View = std::make_unique<TPlaybackTreeView>(nullptr, playout.Control, Ref<IInstanceData>(playout.Playout));
+    playout.View->resize(1000, 800);
+    playout.View->show();
+    QApplication::processEvents();
+    open += ThreadMilliseconds() - start;
+  }
+  ioState.counters["ms_per_open"] = open / double(ioState.iterations());
+}
+BENCHMARK(BM_FirstSync)->Arg(2000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Six columns of rows that show the items' titles: the least a list of the playlist would hold.
+class TFlatTitleModel : public QAbstractTableModel {
+public:
+  explicit TFlatTitleModel(IPlaybackControl& iControl) {
+    for (int i = 0; i < iControl.GetCount(); ++i) fTitles.append(iControl.GetItem(i)->GetTitle());
+  }
+  int rowCount(const QModelIndex& iParent) const override { return iParent.isValid() ? 0 : int(fTitles.size()); }
+  int columnCount(const QModelIndex&) const override { return 6; }
+  QVariant data(const QModelIndex& iIndex, int iRole) const override {
+    return iRole == Qt::DisplayRole && iIndex.column() == 1 ? fTitles[iIndex.row()] : QVariant();
+  }
+
+private:
+  QStringList fTitles;
+};
+
+void BM_FlatTreeView(benchmark::State& ioState) {
+  TViewPlayout playout(int(ioState.range(0)));
+  playout.View.reset();
+  double open = 0;
+  for (auto _ : ioState) {
+    const double start = ThreadMilliseconds();
+    TFlatTitleModel model(*playout.Control);
+    QTreeView view;
+    view.setModel(&model);
+    view.resize(1000, 800);
+    view.show();
+    QApplication::processEvents();
+    open += ThreadMilliseconds() - start;
+  }
+  ioState.counters["ms_per_open"] = open / double(ioState.iterations());
+}
+BENCHMARK(BM_FlatTreeView)->Arg(2000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

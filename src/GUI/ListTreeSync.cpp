@@ -38,31 +38,42 @@ void SyncSorted(IListTreeView& ioView, TListTreeModel& ioModel, TListTreeNode& i
     taken[found->second] = true;
     remaining.erase(found);
   }
-  for (TListTreeNode* node : stale) ioModel.DeleteNode(node);
+  ioModel.DeleteNodes(stale);
+  std::vector<std::size_t> added;
   for (std::size_t i = 0; i < iList.Items.size(); ++i)
-    if (!taken[i])
-      ioView.InitNodeWithListItem(*ioModel.InsertNode(ioParent, -1), iList.Items[i], iList.Metadata[i]);
+    if (!taken[i]) added.push_back(i);
+  ioModel.InsertNodes(ioParent, -1, static_cast<int>(added.size()), [&](TListTreeNode& ioNode, int iIndex) {
+    ioView.InitNodeWithListItem(ioNode, iList.Items[added[iIndex]], iList.Metadata[added[iIndex]]);
+  });
+}
+
+// The row that takes over the focus from a removed row: the first row after it that stays, else
+// the last one before it that stays (as if the rows went one by one, each passing the focus on).
+int FocusHeir(const std::vector<bool>& iRemoved, int iFocused) {
+  for (int row = iFocused + 1; row < static_cast<int>(iRemoved.size()); ++row)
+    if (!iRemoved[row]) return row;
+  for (int row = iFocused - 1; row >= 0; --row)
+    if (!iRemoved[row]) return row;
+  return -1;
 }
 
 void SyncUnsorted(QAbstractItemView& ioTree, IListTreeView& ioView, TListTreeModel& ioModel,
                   TListTreeNode& ioParent, const TListSnapshot& iList, TIdentity iFocusedItem) {
   QItemSelectionModel& selection = *ioTree.selectionModel();
+  const QModelIndex parentIndex = ioModel.IndexOf(&ioParent);
   const auto select = [&](const TListTreeNode* iNode) {
     selection.select(ioModel.IndexOf(iNode), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  };
-  const auto itemRows = [&] {
-    std::vector<TListTreeNode*> rows;
-    for (const auto& child : ioParent.Children)
-      if (ioView.IsItemNode(*child)) rows.push_back(child.get());
-    return rows;
   };
 
   // 1. What is shown and selected, and what the list holds.
   std::vector<TIdentity> shown;
   QSet<TIdentity> selected;
-  for (TListTreeNode* row : itemRows()) {
-    shown.push_back(IdentityOf(ioView.GetListItemOfNode(*row)));
-    if (selection.isRowSelected(row->Row(), ioModel.IndexOf(&ioParent))) selected.insert(shown.back());
+  const bool anySelected = selection.hasSelection();
+  for (std::size_t row = 0; row < ioParent.Children.size(); ++row) {
+    const TListTreeNode& child = *ioParent.Children[row];
+    if (!ioView.IsItemNode(child)) continue;
+    shown.push_back(IdentityOf(ioView.GetListItemOfNode(child)));
+    if (anySelected && selection.isRowSelected(static_cast<int>(row), parentIndex)) selected.insert(shown.back());
   }
   std::vector<TIdentity> listed;
   listed.reserve(iList.Items.size());
@@ -72,49 +83,73 @@ void SyncUnsorted(QAbstractItemView& ioTree, IListTreeView& ioView, TListTreeMod
   std::vector<TIdentity> common;
   ComputeListDiff(shown, listed, common);
 
-  // 3. Every other row goes; a focused one hands the focus to its neighbour first.
-  bool focusLost = false;
+  // 3. Every other row goes, in runs of neighbours; a focused one hands the focus on first.
+  std::vector<bool> removed(ioParent.Children.size(), false);
+  std::vector<TListTreeNode*> stale;
   std::size_t next = 0;
-  for (TListTreeNode* row : itemRows()) {
-    if (next < common.size() && IdentityOf(ioView.GetListItemOfNode(*row)) == common[next]) {
+  for (std::size_t row = 0; row < ioParent.Children.size(); ++row) {
+    TListTreeNode* child = ioParent.Children[row].get();
+    if (!ioView.IsItemNode(*child)) continue;
+    if (next < common.size() && IdentityOf(ioView.GetListItemOfNode(*child)) == common[next]) {
       ++next;
       continue;
     }
-    const QModelIndex index = ioModel.IndexOf(row);
-    if (selection.currentIndex().isValid() && selection.currentIndex().row() == index.row() &&
-        selection.currentIndex().parent() == index.parent()) {
-      const int siblings = static_cast<int>(ioParent.Children.size());
-      const int neighbour = index.row() + 1 < siblings ? index.row() + 1 : index.row() - 1;
-      selection.setCurrentIndex(neighbour >= 0 ? ioModel.index(neighbour, 0, index.parent()) : QModelIndex(),
-                                QItemSelectionModel::NoUpdate);
-      focusLost = true;
-    }
-    ioModel.DeleteNode(row);
+    removed[row] = true;
+    stale.push_back(child);
   }
+  bool focusLost = false;
+  const QModelIndex current = selection.currentIndex();
+  if (current.isValid() && current.parent() == parentIndex && current.row() < static_cast<int>(removed.size()) &&
+      removed[current.row()]) {
+    const int heir = FocusHeir(removed, current.row());
+    selection.setCurrentIndex(heir >= 0 ? ioModel.index(heir, 0, parentIndex) : QModelIndex(),
+                              QItemSelectionModel::NoUpdate);
+    focusLost = true;
+  }
+  ioModel.DeleteNodes(stale);
 
-  // 4. The list's items in order: rows that show them stay, the others are inserted.
-  const std::vector<TListTreeNode*> kept = itemRows();
+  // 4. The list's items in order: rows that show them stay, each run of others is inserted at
+  // once before the next row that stays. Rows are counted along, not asked for their place.
+  std::vector<std::size_t> keptRows;
+  for (std::size_t row = 0; row < ioParent.Children.size(); ++row)
+    if (ioView.IsItemNode(*ioParent.Children[row])) keptRows.push_back(row);
   std::size_t cursor = 0;
-  for (std::size_t i = 0; i < iList.Items.size(); ++i) {
-    if (cursor < kept.size() && IdentityOf(ioView.GetListItemOfNode(*kept[cursor])) == listed[i]) {
+  std::size_t inserted = 0;
+  std::size_t i = 0;
+  while (i < iList.Items.size()) {
+    if (cursor < keptRows.size() &&
+        IdentityOf(ioView.GetListItemOfNode(*ioParent.Children[keptRows[cursor] + inserted])) == listed[i]) {
       ++cursor;
+      ++i;
       continue;
     }
-    const int row = cursor < kept.size() ? kept[cursor]->Row() : -1;
-    TListTreeNode* node = ioModel.InsertNode(ioParent, row);
-    ioView.InitNodeWithListItem(*node, iList.Items[i], iList.Metadata[i]);
-    if (selected.contains(listed[i])) select(node);
-    if (iFocusedItem && listed[i] == iFocusedItem) {
-      selection.setCurrentIndex(ioModel.IndexOf(node),
-                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-      focusLost = false;
+    std::size_t end = i + 1;
+    if (cursor < keptRows.size()) {
+      const TIdentity nextKept = IdentityOf(ioView.GetListItemOfNode(*ioParent.Children[keptRows[cursor] + inserted]));
+      while (end < iList.Items.size() && listed[end] != nextKept) ++end;
+    } else {
+      end = iList.Items.size();
     }
+    const int at = cursor < keptRows.size() ? static_cast<int>(keptRows[cursor] + inserted) : -1;
+    const int first = ioModel.InsertNodes(ioParent, at, static_cast<int>(end - i), [&](TListTreeNode& ioNode, int iIndex) {
+      ioView.InitNodeWithListItem(ioNode, iList.Items[i + iIndex], iList.Metadata[i + iIndex]);
+    });
+    for (std::size_t k = i; k < end; ++k) {
+      const TListTreeNode* node = ioParent.Children[first + (k - i)].get();
+      if (selected.contains(listed[k])) select(node);
+      if (iFocusedItem && listed[k] == iFocusedItem) {
+        selection.setCurrentIndex(ioModel.IndexOf(node), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        focusLost = false;
+      }
+    }
+    inserted += end - i;
+    i = end;
   }
 
   // 5. Every row gets its item's metadata.
   std::size_t item = 0;
-  for (TListTreeNode* row : itemRows())
-    if (item < iList.Metadata.size()) ioView.SetMetadata(*row, iList.Metadata[item++]);
+  for (const auto& row : ioParent.Children)
+    if (ioView.IsItemNode(*row) && item < iList.Metadata.size()) ioView.SetMetadata(*row, iList.Metadata[item++]);
 
   // 6. A row that took over the focus is selected.
   if (focusLost && selection.currentIndex().isValid())

@@ -4,11 +4,10 @@
 
 int TListTreeNode::Row() const {
   if (!Parent) return 0;
-  if (!Parent->fRowsValid) {
-    for (std::size_t i = 0; i < Parent->Children.size(); ++i) Parent->Children[i]->fRow = static_cast<int>(i);
-    Parent->fRowsValid = true;
-  }
-  return fRow;
+  const auto& siblings = Parent->Children;
+  if (fRow >= siblings.size() || siblings[fRow].get() != this)
+    for (std::size_t i = 0; i < siblings.size(); ++i) siblings[i]->fRow = i;
+  return static_cast<int>(fRow);
 }
 
 TListTreeModel::TListTreeModel(TListTreeModelClient& iClient, QObject* iParent)
@@ -26,27 +25,64 @@ QModelIndex TListTreeModel::IndexOf(const TListTreeNode* iNode, int iColumn) con
 }
 
 TListTreeNode* TListTreeModel::InsertNode(TListTreeNode& ioParent, int iRow) {
-  const int row = iRow < 0 || iRow > static_cast<int>(ioParent.Children.size())
-                      ? static_cast<int>(ioParent.Children.size())
-                      : iRow;
-  beginInsertRows(IndexOf(&ioParent), row, row);
-  auto node = std::make_unique<TListTreeNode>();
-  node->Parent = &ioParent;
-  TListTreeNode* result = node.get();
-  ioParent.Children.insert(ioParent.Children.begin() + row, std::move(node));
-  ioParent.fRowsValid = false;
+  return ioParent.Children[InsertNodes(ioParent, iRow, 1, {})].get();
+}
+
+int TListTreeModel::InsertNodes(TListTreeNode& ioParent, int iRow, int iCount, const TBindNode& iBind) {
+  const int size = static_cast<int>(ioParent.Children.size());
+  const int row = iRow < 0 || iRow > size ? size : iRow;
+  if (iCount <= 0) return row;
+  beginInsertRows(IndexOf(&ioParent), row, row + iCount - 1);
+  std::vector<std::unique_ptr<TListTreeNode>> nodes(iCount);
+  for (int i = 0; i < iCount; ++i) {
+    nodes[i] = std::make_unique<TListTreeNode>();
+    nodes[i]->Parent = &ioParent;
+    nodes[i]->fRow = static_cast<std::size_t>(row + i);
+  }
+  ioParent.Children.insert(ioParent.Children.begin() + row, std::make_move_iterator(nodes.begin()),
+                           std::make_move_iterator(nodes.end()));
+  if (iBind) {
+    fBinding = true;
+    for (int i = 0; i < iCount; ++i) iBind(*ioParent.Children[row + i], i);
+    fBinding = false;
+  }
   endInsertRows();
-  return result;
+  return row;
 }
 
 void TListTreeModel::DeleteNode(TListTreeNode* iNode) {
-  TListTreeNode& parent = *iNode->Parent;
-  const int row = iNode->Row();
-  beginRemoveRows(IndexOf(&parent), row, row);
-  NotifyFreed(*iNode);
-  // The row's item and metadata go with it.
-  parent.Children.erase(parent.Children.begin() + row);
-  parent.fRowsValid = false;
+  DeleteRun(*iNode->Parent, iNode->Row(), 1);
+}
+
+void TListTreeModel::DeleteNodes(const std::vector<TListTreeNode*>& iNodes) {
+  if (iNodes.empty()) return;
+  TListTreeNode& parent = *iNodes.front()->Parent;
+  std::vector<int> rows;
+  rows.reserve(iNodes.size());
+  for (const TListTreeNode* node : iNodes) rows.push_back(node->Row());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // From the last run to the first, so the rows of the runs still to go keep their numbers.
+  std::size_t end = rows.size();
+  while (end > 0) {
+    std::size_t start = end - 1;
+    while (start > 0 && rows[start - 1] == rows[start] - 1) --start;
+    DeleteRun(parent, rows[start], static_cast<int>(end - start));
+    end = start;
+  }
+}
+
+void TListTreeModel::DeleteChildren(TListTreeNode& ioParent) {
+  DeleteRun(ioParent, 0, static_cast<int>(ioParent.Children.size()));
+}
+
+void TListTreeModel::DeleteRun(TListTreeNode& ioParent, int iRow, int iCount) {
+  if (iCount <= 0) return;
+  beginRemoveRows(IndexOf(&ioParent), iRow, iRow + iCount - 1);
+  const auto first = ioParent.Children.begin() + iRow;
+  for (auto node = first; node != first + iCount; ++node) NotifyFreed(**node);
+  // The rows' items and metadata go with them.
+  ioParent.Children.erase(first, first + iCount);
   endRemoveRows();
 }
 
@@ -54,7 +90,6 @@ void TListTreeModel::Clear() {
   beginResetModel();
   for (auto& child : fRoot.Children) NotifyFreed(*child);
   fRoot.Children.clear();
-  fRoot.fRowsValid = true;
   endResetModel();
 }
 
@@ -64,7 +99,7 @@ void TListTreeModel::NotifyFreed(TListTreeNode& ioNode) {
 }
 
 void TListTreeModel::NodeChanged(const TListTreeNode* iNode) {
-  if (!iNode || iNode == &fRoot) return;
+  if (!iNode || iNode == &fRoot || fBinding) return;
   emit dataChanged(IndexOf(iNode, 0), IndexOf(iNode, std::max(0, columnCount() - 1)));
 }
 
@@ -142,6 +177,5 @@ void TListTreeModel::SortChildren(TListTreeNode& ioParent, int iColumn, Qt::Sort
                      const int compared = fClient.CompareNodes(*a, *b, iColumn);
                      return iOrder == Qt::AscendingOrder ? compared < 0 : compared > 0;
                    });
-  ioParent.fRowsValid = false;
   for (auto& child : ioParent.Children) SortChildren(*child, iColumn, iOrder);
 }

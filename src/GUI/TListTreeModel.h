@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,12 +30,13 @@ struct TListTreeNode {
   TListTreeNode* Parent = nullptr;
   std::vector<std::unique_ptr<TListTreeNode>> Children;
 
+  // The place among its siblings. Kept from the last count, which is checked against the parent's
+  // rows and made again, for all siblings at once, only after rows before it came or went.
   int Row() const;
 
 private:
   friend class TListTreeModel;
-  mutable int fRow = 0;
-  mutable bool fRowsValid = true;
+  mutable std::size_t fRow = 0;
 };
 
 // What a view tells the model about its rows.
@@ -53,8 +55,10 @@ protected:
   ~TListTreeModelClient() = default;
 };
 
-// The rows of a list view. Rows are inserted and removed one by one, so the view's selection and
-// persistent indexes follow them; sorting moves rows without recreating them. Main thread only.
+// The rows of a list view. Rows are inserted and removed in runs of neighbours, each run announced
+// to the views once, so the view's selection and persistent indexes follow them and a list of
+// thousands of new items costs one insertion; sorting moves rows without recreating them. Main
+// thread only.
 class TListTreeModel : public QAbstractItemModel {
 public:
   explicit TListTreeModel(TListTreeModelClient& iClient, QObject* iParent = nullptr);
@@ -64,9 +68,20 @@ public:
   TListTreeNode* NodeOf(const QModelIndex& iIndex) const;
   QModelIndex IndexOf(const TListTreeNode* iNode, int iColumn = 0) const;
 
+  // Fills a new row before the views learn of it (its index, counted from 0 within the run).
+  using TBindNode = std::function<void(TListTreeNode& ioNode, int iIndex)>;
+
   // A new empty row at that place (the end for iRow -1).
   TListTreeNode* InsertNode(TListTreeNode& ioParent, int iRow);
+  // iCount new rows at that place (the end for iRow -1), announced as one insertion once iBind
+  // has filled each of them; the rows it fills are not reported as changed. Returns the row of
+  // the first.
+  int InsertNodes(TListTreeNode& ioParent, int iRow, int iCount, const TBindNode& iBind);
   void DeleteNode(TListTreeNode* iNode);
+  // Removes these rows, children of one parent, a run of neighbouring rows at a time.
+  void DeleteNodes(const std::vector<TListTreeNode*>& iNodes);
+  // Removes all rows under the row.
+  void DeleteChildren(TListTreeNode& ioParent);
   void Clear();
   // The row's cells are shown anew.
   void NodeChanged(const TListTreeNode* iNode);
@@ -87,9 +102,12 @@ public:
 
 private:
   void NotifyFreed(TListTreeNode& ioNode);
+  void DeleteRun(TListTreeNode& ioParent, int iRow, int iCount);
   void SortChildren(TListTreeNode& ioParent, int iColumn, Qt::SortOrder iOrder);
 
   TListTreeModelClient& fClient;
   TListTreeNode fRoot;
   QStringList fColumns;
+  // Rows are being filled inside an open insertion: the views hear of them when it closes.
+  bool fBinding = false;
 };

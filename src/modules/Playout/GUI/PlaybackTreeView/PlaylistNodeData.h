@@ -19,6 +19,10 @@
 // The kinds of rows of a playlist view.
 enum TPlaylistNodeType : int { ntItem, ntUnderrun, ntRegion };
 
+// What an item row holds under it, known from its item once it is bound: a container's items, a
+// region container's regions, or nothing.
+enum TPlaylistNodeContent : int { pncNone, pncContainer, pncRegions };
+
 // One cached font of a row: face, size in points, style bits (1 bold, 2 italic, 4 underline,
 // 8 strike-out) and colour.
 struct TPlaylistNodeFont {
@@ -42,6 +46,8 @@ struct TPlaylistNodeData : TListTreeNodeExtra {
   bool CacheValid = false;
   Ref<IPlaylistItem> Item;
   Ref<IPlaylistItemMetadata> Metadata;
+  // Item rows: asked of the item once, so a synchronisation looks only into rows that have content.
+  TPlaylistNodeContent Content = pncNone;
   TPlayerState State = psEmpty;
   int InPlayer = -1;
   // The text part of the row, without progress bar, comment, warning line and padding.

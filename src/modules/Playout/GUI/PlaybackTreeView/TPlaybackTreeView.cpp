@@ -26,6 +26,8 @@
 
 namespace {
 
+// Changed rows beyond this many are shown by laying out all rows once.
+constexpr std::size_t kRowsToldOneByOne = 32;
 // The item messages whose change bits ask for the row to be read again (0x10000: icon data).
 constexpr std::uint32_t kItemReinitMask = 0x19400;
 // A "PLAYLIST_CHANGE" with exactly this value only recalculated the start times.
@@ -173,6 +175,9 @@ void TPlaybackTreeView::InitItemNode(TListTreeNode& ioNode, const Ref<IPlaylistI
   ioNode.Kind = TListTreeNode::kItemKind;
   data.Item = iItem;
   data.Metadata = iMetadata;
+  data.Content = Supports<IContainerLikePlaylistItem>(iItem)      ? pncContainer
+                 : Supports<IRegionContainerPlaylistItem>(iItem) ? pncRegions
+                                                                 : pncNone;
   ioNode.Item = iItem;
   ioNode.Metadata = iMetadata;
   data.InPlayer = -1;
@@ -196,7 +201,50 @@ void TPlaybackTreeView::ReinitNode(TListTreeNode& ioNode) {
   data.InvalidateAppearance();
   data.IconCacheValid = false;
   for (auto& child : ioNode.Children) ReinitNode(*child);
-  fModel->NodeChanged(&ioNode);
+  RowChanged(ioNode, true);
+}
+
+void TPlaybackTreeView::ReinitAllNodes() {
+  BeginRowChanges();
+  // A row is read again with everything under it.
+  for (auto& child : fModel->Root().Children)
+    if (IsItemNode(*child)) ReinitNode(*child);
+  EndRowChanges();
+}
+
+void TPlaybackTreeView::RowChanged(const TListTreeNode& iNode, bool iMeasure) {
+  if (fRowChangeDepth == 0) {
+    if (iMeasure)
+      fModel->NodeChanged(&iNode);
+    else
+      RepaintNow(iNode);
+    return;
+  }
+  bool& measure = fChangedRows[&iNode];
+  measure = measure || iMeasure;
+}
+
+void TPlaybackTreeView::BeginRowChanges() {
+  ++fRowChangeDepth;
+}
+
+void TPlaybackTreeView::EndRowChanges() {
+  if (--fRowChangeDepth > 0) return;
+  const auto rows = std::exchange(fChangedRows, {});
+  // The tree finds a row's place by adding up the heights of the rows above it: told of many
+  // rows one by one it would walk the list for each. Past a few it lays out all rows once.
+  if (rows.size() > kRowsToldOneByOne) {
+    if (std::any_of(rows.begin(), rows.end(), [](const auto& iRow) { return iRow.second; }))
+      scheduleDelayedItemsLayout();
+    viewport()->update();
+    return;
+  }
+  for (const auto& [node, measure] : rows) {
+    if (measure)
+      fModel->NodeChanged(node);
+    else
+      RepaintNow(*node);
+  }
 }
 
 QString TPlaybackTreeView::GetCommentText(const Ref<IPlaylistItem>& iItem) {
@@ -232,11 +280,14 @@ void TPlaybackTreeView::BeginSync() {
 }
 
 void TPlaybackTreeView::EndSync() {
-  UpdateUnderrunRows();
+  // The underrun rows follow the items once the outermost synchronisation is through, not after
+  // each container's list.
+  if (fUpdateDepth == 1) UpdateUnderrunRows();
   if (--fUpdateDepth == 0) setUpdatesEnabled(true);
 }
 
 void TPlaybackTreeView::NodeFreed(TListTreeNode& ioNode) {
+  fChangedRows.erase(&ioNode);
   if (!ioNode.Extra) return;
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
   if (data.NodeType == ntItem && data.Item) {
@@ -375,14 +426,32 @@ Qt::ItemFlags TPlaybackTreeView::NodeFlags(const TListTreeNode& iNode, int) {
 // Messages ----------------------------------------------------------------------------------------
 
 void TPlaybackTreeView::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bool iIsLast) {
-  const QString type = iMessage->GetMessageType();
-  const auto datum = [&](int iIndex) { return iIndex < iMessage->GetDataCount() ? iMessage->GetData(iIndex) : QVariant(); };
+  if (fBatchOpen == false) {
+    fBatchOpen = true;
+    BeginRowChanges();
+  }
+  ProcessMessage(*iMessage);
+  if (!iIsLast) return;
+  fBatchOpen = false;
+  EndRowChanges();
+  // The costly work once per batch: a list that changed thousands of items sends as many messages.
+  if (std::exchange(fSyncPending, false)) {
+    fUnderrunsPending = false;
+    SyncTree();
+  } else if (std::exchange(fUnderrunsPending, false)) {
+    UpdateUnderrunRows();
+  }
+}
+
+void TPlaybackTreeView::ProcessMessage(const IBaseMessage& iMessage) {
+  const QString type = iMessage.GetMessageType();
+  const auto datum = [&](int iIndex) { return iIndex < iMessage.GetDataCount() ? iMessage.GetData(iIndex) : QVariant(); };
   if (type == QLatin1String("PLAYLIST_CHANGE")) {
     const std::uint32_t bits = datum(0).toUInt();
     if (bits == kStartTimesOnly) return RepaintColumn(pcTime);
     if ((bits & kStructureChanged) != 0) fSyncPending = true;
     RepaintColumn(pcTime);
-    UpdateUnderrunRows();
+    fUnderrunsPending = true;
     UpdateOverlay();
   } else if (type == QLatin1String("PLAYERCONTROL_CHANGE")) {
     const int playerIndex = datum(2).toInt();
@@ -398,7 +467,7 @@ void TPlaybackTreeView::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bo
     if (!fOptions.Contains(plgoScrollIntoView)) return;
     for (int i = 0; i < fPlaybackControl->GetPlayerCount(); ++i) {
       const Ref<IPlaylistPlayerControl> player = fPlaybackControl->GetPlayer(i);
-      if (player->GetObjectID() != iMessage->GetSender()) continue;
+      if (player->GetObjectID() != iMessage.GetSender()) continue;
       if (const TListTreeNode* node = NodeOfItem(player->GetItem()))
         scrollTo(fModel->IndexOf(node), QAbstractItemView::PositionAtCenter);
     }
@@ -409,26 +478,25 @@ void TPlaybackTreeView::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bo
       TListTreeNode* node = found->second;
       if ((datum(1).toUInt() & kItemReinitMask) != 0) ReinitNode(*node);
       RepaintNode(node);
-      const Ref<IPlaylistItem>& item = PlaylistNodeData(*node).Item;
-      if (Supports<IContainerLikePlaylistItem>(item) || Supports<IRegionContainerPlaylistItem>(item))
-        fSyncPending = true;
+      if (PlaylistNodeData(*node).Content != pncNone) fSyncPending = true;
     }
   } else if (type == QLatin1String("PLAYLIST_METADATACHANGE")) {
     const auto found = fItemIDNodeMap.find(datum(0).toLongLong());
     if (found != fItemIDNodeMap.end()) ReinitNode(*found->second);
-    UpdateUnderrunRows();
+    fUnderrunsPending = true;
   } else if (type == QLatin1String("ALBUMART_WORKDONE")) {
     UpdateArtwork();
-  }
-  if (iIsLast && fSyncPending) {
-    SyncTree();
-    fSyncPending = false;
   }
 }
 
 void TPlaybackTreeView::RepaintNode(const TListTreeNode* iNode) {
-  if (!iNode || iNode == &fModel->Root()) return;
-  const QModelIndex first = fModel->IndexOf(iNode, 0);
+  // Within a synchronisation the whole view is repainted at its end.
+  if (!iNode || iNode == &fModel->Root() || fUpdateDepth > 0) return;
+  RowChanged(*iNode, false);
+}
+
+void TPlaybackTreeView::RepaintNow(const TListTreeNode& iNode) {
+  const QModelIndex first = fModel->IndexOf(&iNode, 0);
   viewport()->update(QRect(0, visualRect(first).top(), viewport()->width(), visualRect(first).height()));
 }
 

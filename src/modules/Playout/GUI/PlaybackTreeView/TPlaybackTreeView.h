@@ -77,6 +77,7 @@ public:
   void UpdateNodeCache(TListTreeNode& ioNode);
   // Re-reads the row (state, comment, height) and repaints it.
   void ReinitNode(TListTreeNode& ioNode);
+  void ReinitAllNodes();
 
   // Deletes the selected items from the list of the first selected row that has one, those the
   // list lets go (a player holding one on air keeps it); returns how many went.
@@ -119,6 +120,8 @@ public:
 
 protected:
   void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bool iIsLast);
+  // One message's own work; what is costly waits for the end of the batch.
+  void ProcessMessage(const IBaseMessage& iMessage);
   void paintEvent(QPaintEvent* iEvent) override;
   void scrollContentsBy(int iDx, int iDy) override;
 
@@ -139,8 +142,13 @@ private:
   void InitItemNode(TListTreeNode& ioNode, const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata);
   TListTreeNode* InsertNode(TListTreeNode& ioParent, int iRow, TPlaylistNodeType iType);
   void SyncChildrenWithList(TListTreeNode& ioNode, const Ref<IPlaylist>& iList);
-  void DeleteChildren(TListTreeNode& ioNode);
   void RepaintNode(const TListTreeNode* iNode);
+  void RepaintNow(const TListTreeNode& iNode);
+  // A row's look changed (iMeasure: its height may have too). Between BeginRowChanges and the
+  // outermost EndRowChanges the rows are gathered and told to the tree at the end.
+  void RowChanged(const TListTreeNode& iNode, bool iMeasure);
+  void BeginRowChanges();
+  void EndRowChanges();
   void RepaintCell(const TListTreeNode* iNode, int iColumn);
   void RepaintColumn(int iColumn);
   void ForAllItemNodes(const std::function<void(TListTreeNode&)>& iVisit);
@@ -203,6 +211,8 @@ private:
   TColor fPlayerBorderColor = clBlack;
   QTimer* fUpdateTimer = nullptr;
   bool fSyncPending = false;
+  // The underrun rows are brought into line at the end of the current message batch.
+  bool fUnderrunsPending = false;
   std::unordered_map<std::int64_t, TListTreeNode*> fItemIDNodeMap;
   int fTitlePercentage = 50;
   std::array<TColor, 32> fItemTypeColors;
@@ -211,5 +221,9 @@ private:
   std::unique_ptr<TSimpleThread> fAlbumArtWorkThread;
   QHash<QString, int> fTextHeights;
   int fSyncTreeRuns = 0;
+  int fRowChangeDepth = 0;
+  std::unordered_map<const TListTreeNode*, bool> fChangedRows;
+  // A batch of messages is being handled (its rows are told to the tree after its last message).
+  bool fBatchOpen = false;
   int fUpdateDepth = 0;
 };

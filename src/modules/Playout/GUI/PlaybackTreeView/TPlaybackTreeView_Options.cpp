@@ -65,7 +65,7 @@ void TPlaybackTreeView::CreateColumns() {
                                      FormatText(QStringLiteral("Playlist%d"), {fPlaybackControl->GetIndex()}), head,
                                      QString());
   // Moving a column changes what every cell of a row shows where: the rows are read again.
-  connect(&head, &QHeaderView::sectionMoved, this, [this] { ForAllItemNodes([this](TListTreeNode& ioNode) { ReinitNode(ioNode); }); });
+  connect(&head, &QHeaderView::sectionMoved, this, [this] { ReinitAllNodes(); });
 }
 
 void TPlaybackTreeView::BuildHeaderMenu() {
@@ -126,7 +126,7 @@ void TPlaybackTreeView::SetOptions(TPlaylistGUIOptions iOptions) {
     if (iOptions.Contains(plgoExpandContainers))
       SyncTree();
     else
-      for (auto& child : fModel->Root().Children) DeleteChildren(*child);
+      for (auto& child : fModel->Root().Children) fModel->DeleteChildren(*child);
   }
   if (changed.Contains(plgoAlbumArt))
     ForAllItemNodes([](TListTreeNode& ioNode) { PlaylistNodeData(ioNode).IconCacheValid = false; });
@@ -144,13 +144,15 @@ void TPlaybackTreeView::ApplyOptions() {
   const bool containers = fOptions.Contains(plgoExpandContainers);
   setRootIsDecorated(containers);
   setItemsExpandable(containers);
-  ForAllItemNodes([this](TListTreeNode& ioNode) { ReinitNode(ioNode); });
+  BeginRowChanges();
+  ReinitAllNodes();
   for (auto& child : fModel->Root().Children) {
     TPlaylistNodeData& data = PlaylistNodeData(*child);
     if (data.NodeType != ntItem || !data.HasCommentButton) continue;
     child->Check = fOptions.Contains(plgoExpandComments) ? Qt::Checked : Qt::Unchecked;
     data.HeightValid = false;
-    fModel->NodeChanged(child.get());
+    RowChanged(*child, true);
   }
+  EndRowChanges();
   viewport()->update();
 }

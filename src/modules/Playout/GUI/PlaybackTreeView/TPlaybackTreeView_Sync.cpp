@@ -37,13 +37,9 @@ void TPlaybackTreeView::SyncChildrenWithList(TListTreeNode& ioNode, const Ref<IP
   SyncListTreeNodes(*this, *this, *fModel, ioNode, TakeListSnapshot(*iList));
 }
 
-void TPlaybackTreeView::DeleteChildren(TListTreeNode& ioNode) {
-  while (!ioNode.Children.empty()) fModel->DeleteNode(ioNode.Children.back().get());
-}
-
 void TPlaybackTreeView::SyncContainerChildren(TListTreeNode& ioNode) {
   for (auto& child : ioNode.Children) {
-    if (!IsItemNode(*child)) continue;
+    if (!IsItemNode(*child) || PlaylistNodeData(*child).Content == pncNone) continue;
     const Ref<IPlaylistItem>& item = PlaylistNodeData(*child).Item;
     if (const Ref<IContainerLikePlaylistItem> container = Supports<IContainerLikePlaylistItem>(item)) {
       SyncChildrenWithList(*child, container->GetPlaylist());
@@ -62,7 +58,7 @@ void TPlaybackTreeView::SyncContainerChildren(TListTreeNode& ioNode) {
         if (regions->HasContent(region))
           SyncChildrenWithList(*regionRow, regions->GetContent(region));
         else
-          DeleteChildren(*regionRow);
+          fModel->DeleteChildren(*regionRow);
       }
     }
   }
@@ -93,7 +89,7 @@ void TPlaybackTreeView::UpdateUnderrunRows() {
   std::vector<TListTreeNode*> stale;
   for (auto& child : root.Children)
     if (PlaylistNodeData(*child).NodeType == ntUnderrun && PlaylistNodeData(*child).Marked) stale.push_back(child.get());
-  for (TListTreeNode* node : stale) fModel->DeleteNode(node);
+  fModel->DeleteNodes(stale);
 }
 
 void TPlaybackTreeView::UpdateOverlay() {

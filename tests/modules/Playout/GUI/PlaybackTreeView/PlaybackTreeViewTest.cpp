@@ -248,6 +248,40 @@ TEST_F(PlaybackTreeViewGui, NewContainersOpenExpandedAndACollapsedOneStaysCollap
   EXPECT_TRUE(fView->isExpanded(fView->Model().IndexOf(&Top(1))));
 }
 
+TEST_F(PlaybackTreeViewGui, SelectionFocusAndOpenContainersStayWithTheirItemsAcrossAResync) {
+  Open();
+  for (const char* title : {"a", "b", "c"}) Control().Add(Item("Dummy", title));
+  Control().Add(Container("open box", {"x"}));
+  Control().Add(Container("closed box", {"y"}));
+  Idle();
+  const auto indexOf = [&](const QString& iTitle) {
+    for (auto& child : Root().Children)
+      if (PlaylistNodeData(*child).Item->GetTitle() == iTitle) return fView->Model().IndexOf(child.get());
+    return QModelIndex();
+  };
+  fView->expand(indexOf("open box"));
+  fView->collapse(indexOf("closed box"));
+  fView->setCurrentIndex(indexOf("c"));
+  fView->selectionModel()->select(indexOf("a"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  fView->selectionModel()->select(indexOf("open box"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  // New rows before and between them, a row that goes and rows that move.
+  Control().Insert(0, Item("Dummy", "new 1"));
+  Control().Insert(3, Item("Dummy", "new 2"));
+  Control().Delete(Control().IndexOf(Control().GetItem(2)));
+  Control().Move(Control().GetCount() - 1, 0);
+  Control().Move(Control().IndexOf(PlaylistNodeData(*fView->Model().NodeOf(indexOf("c"))).Item), 1);
+  Idle();
+  ASSERT_EQ(Rows(), (QStringList{"I closed box", "I c", "I new 1", "I a", "I new 2", "I open box"}));
+  QStringList selected;
+  for (const QModelIndex& index : fView->selectionModel()->selectedRows())
+    selected << PlaylistNodeData(*fView->Model().NodeOf(index)).Item->GetTitle();
+  selected.sort();
+  EXPECT_EQ(selected, (QStringList{"a", "open box"}));
+  EXPECT_EQ(fView->FocusedItem()->GetTitle(), "c");
+  EXPECT_TRUE(fView->isExpanded(indexOf("open box")));
+  EXPECT_FALSE(fView->isExpanded(indexOf("closed box")));
+}
+
 TEST_F(PlaybackTreeViewGui, StructureChangesOfOneBatchSyncOnceAndStartTimesRepaintOnlyTheTimeColumn) {
   Open();
   Control().Add(Item("Dummy", "one"));
@@ -262,15 +296,15 @@ TEST_F(PlaybackTreeViewGui, StructureChangesOfOneBatchSyncOnceAndStartTimesRepai
   fView->setItemDelegate(recorder);
   Paint();
   recorder->Painted.clear();
-  // A structural change and then start times only, in one batch: the last one repaints the time
-  // column and nothing else, and the pending synchronisation waits for a later message.
-  Enqueue("PLAYLIST_CHANGE", {1u});
   Enqueue("PLAYLIST_CHANGE", {8u});
   Idle();
   Paint();
   EXPECT_EQ(recorder->Painted, (std::set<int>{pcTime}));
   EXPECT_EQ(fView->SyncTreeRuns(), before + 1);
-  Enqueue("PLAYLIST_METADATACHANGE", {qint64(-1)});
+  // A structural change followed by start times only in one batch still brings the rows into
+  // line at its end: an added item is never left unshown until some later message.
+  Enqueue("PLAYLIST_CHANGE", {1u});
+  Enqueue("PLAYLIST_CHANGE", {8u});
   Idle();
   EXPECT_EQ(fView->SyncTreeRuns(), before + 2);
 }
