@@ -76,16 +76,20 @@ TBassAnalysisPass::~TBassAnalysisPass() = default;
 void TBassAnalysisPass::Run(const Ref<IProgressIndicator>& iIndicator) {
   const Ref<IProgressIndicator> indicator = iIndicator ? iIndicator : MakeRef<TDummyProgressIndicator>();
   const TAudioHandle handle = fChannel.Handle();
-  std::vector<float> buffer(kPassReadBytes / sizeof(float));
   const std::int64_t length = AudioChannelGetLength(handle, apmByte);
+  // A short file needs no more than itself: the whole buffer was mapped and zeroed page by page
+  // for every pass, most of a short file's analysis.
+  const auto readBytes = static_cast<std::uint32_t>(
+      length > 0 ? std::min<std::int64_t>(kPassReadBytes, (length / 4096 + 1) * 4096) : kPassReadBytes);
+  const std::unique_ptr<float[]> buffer(new float[readBytes / sizeof(float)]);
   indicator->SetTitle(Translate("Analyzing..."));
   indicator->SetRateMode(rmPercent);
   indicator->SetMax(1000);
   indicator->StartProgress();
   while (AudioChannelIsActive(handle) == aasPlaying) {
-    const int read = AudioChannelGetData(handle, buffer.data(), kPassReadBytes);
+    const int read = AudioChannelGetData(handle, buffer.get(), readBytes);
     if (read <= 0) break;
-    TakeBlock(buffer.data(), read / int(sizeof(float)));
+    TakeBlock(buffer.get(), read / int(sizeof(float)));
     const double progress = length > 0 ? double(fPosition) * sizeof(float) / double(length) * 1000.0 : 0.0;
     indicator->SetPosition(std::clamp<std::int64_t>(std::llround(progress), 0, 1000));
     if (indicator->WasCanceled()) throw EAbort();

@@ -56,8 +56,8 @@ QByteArray TAudioByteSource::ReadBytes(std::int64_t iOffset, int iLength) {
 }
 
 namespace {
-// As much as one of FFmpeg's reads takes (TAudioDecoder's I/O buffer): a short file is read whole.
-constexpr int kAudioHeadCachedBytes = 64 * 1024;
+// A header with the chunks or tags before the audio, and a short file whole.
+constexpr int kAudioHeadCachedBytes = 16 * 1024;
 }  // namespace
 
 std::int64_t TAudioHeadCachedByteSource::Size() {

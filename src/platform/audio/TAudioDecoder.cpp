@@ -15,6 +15,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int kDecoderIOBufferSize = 64 * 1024;
 constexpr const char* kDecoderWavPacketSize = "65536";
+// Where a probe looks for a WAV file's format and data chunks.
+constexpr int kDecoderPlainWavHeadBytes = 16 * 1024;
 
 // FFmpeg sizes some allocations by lengths read from the file (RIFF INFO chunks, tags), so a file
 // of 200 bytes can ask for gigabytes before anything is decoded. No audio file needs one block
@@ -163,6 +167,8 @@ TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
 }
 
 TAudioError TAudioDecoder::Probe(TAudioByteSource& iSource) {
+  fSource = &iSource;
+  if (ProbePlainWav()) return aeOK;
   const AVCodec* codec = nullptr;
   if (const TAudioError error = OpenContainer(iSource, codec); error != aeOK) return error;
   if (LengthFromHeader()) return aeOK;
@@ -218,6 +224,52 @@ TAudioError TAudioDecoder::OpenContainer(TAudioByteSource& iSource, const AVCode
   fOpenedSize = iSource.Size();
   if (DecoderIsPcm(parameters) && parameters->block_align > 0) fBytesPerFrame = parameters->block_align;
   return aeOK;
+}
+
+// A RIFF WAVE file of integer PCM or float (the format chunk's plain tags 1 and 3) whose data chunk
+// lies whole in the file and follows its format chunk: what FFmpeg's demuxer makes of it (rate,
+// channels and bits of the format chunk, the data chunk's frames as its length), read without
+// FFmpeg, whose open of even a short WAV file sets up a demuxer, a stream and an I/O buffer. Any
+// other header (RF64, extensible formats, a data chunk that reaches past the end of the file, a file
+// still being written) is left to FFmpeg.
+bool TAudioDecoder::ProbePlainWav() {
+  const QByteArray head = fSource->ReadBytes(0, kDecoderPlainWavHeadBytes);
+  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return false;
+  const std::int64_t size = fSource->Size();
+  if (size < 0) return false;
+  int format = 0, channels = 0, rate = 0, blockAlign = 0, bits = 0;
+  for (qsizetype at = 12; at + 8 <= head.size();) {
+    const QByteArray id = head.mid(at, 4);
+    const std::int64_t chunkSize = qFromLittleEndian<quint32>(head.constData() + at + 4);
+    if (id == "fmt ") {
+      if ((chunkSize != 16 && chunkSize != 18) || at + 8 + 16 > head.size()) return false;
+      const char* fmt = head.constData() + at + 8;
+      format = qFromLittleEndian<quint16>(fmt);
+      channels = qFromLittleEndian<quint16>(fmt + 2);
+      rate = static_cast<int>(qFromLittleEndian<quint32>(fmt + 4));
+      blockAlign = qFromLittleEndian<quint16>(fmt + 12);
+      bits = qFromLittleEndian<quint16>(fmt + 14);
+    } else if (id == "data") {
+      const bool integer = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+      const bool floating = format == 3 && (bits == 32 || bits == 64);
+      const std::int64_t dataStart = at + 8;
+      if ((!integer && !floating) || channels <= 0 || rate <= 0 || blockAlign != channels * bits / 8 ||
+          chunkSize <= 0 || dataStart + chunkSize > size)
+        return false;
+      fRate = rate;
+      fChannels = channels;
+      fSourceBits = bits;
+      fCodecType = static_cast<TAudioCodecType>(actWave | format);
+      fOpenedSize = size;
+      fDataStart = dataStart;
+      fBytesPerFrame = blockAlign;
+      fLength = chunkSize / blockAlign;
+      fLengthExact = true;
+      return true;
+    }
+    at += 8 + chunkSize + (chunkSize & 1);
+  }
+  return false;
 }
 
 // What Open would find without a decoder, where the header tells it exactly: PCM and the codecs
@@ -722,6 +774,7 @@ TAudioError TAudioDecoder::Prescan() {
 
 QList<QPair<QByteArray, QByteArray>> TAudioDecoder::Metadata() const {
   QList<QPair<QByteArray, QByteArray>> pairs;
+  if (!fFormat) return pairs;  // a WAV file probed without FFmpeg
   for (const AVDictionary* dictionary : {static_cast<const AVDictionary*>(fFormat->metadata),
                                          static_cast<const AVDictionary*>(fFormat->streams[fStream]->metadata)}) {
     const AVDictionaryEntry* entry = nullptr;

@@ -97,6 +97,7 @@ private:
 
   TAudioError OpenContainer(TAudioByteSource& iSource, const AVCodec*& oCodec);
   TAudioError OpenCodec(const AVCodec* iCodec);
+  bool ProbePlainWav();
   bool LengthFromHeader();
   std::int64_t DeclaredLength() const;
   void OpenMp3();
