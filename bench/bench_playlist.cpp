@@ -1,7 +1,8 @@
-// The playlist's timing pass: the pass that runs at the end of every change, after a one-entry
-// change (one entry's duration) in playlists of 1,000, 5,000 and 20,000 cueable entries with 24
-// hard fixed-time blocks; beside it, reading every entry's effective duration once, the least any
-// pass over the entries costs. And BalanceFixTimes in its worst case: every entry after 24 fixed
+// The playlist's timing passes after a one-entry change (one entry's duration) in playlists of
+// 1,000, 5,000 and 20,000 cueable entries with 24 hard fixed-time blocks: the pass at the end of the
+// change and every pass its messages bring (the item's change message reaches the playlist on the
+// dispatch thread), in processor time of the whole program until every queue is idle; beside it,
+// reading every entry's effective duration once, the least any pass over the entries costs. And BalanceFixTimes in its worst case: every entry after 24 fixed
 // times that leave gaps, so that each of its passes floats one entry.
 //
 // Targets: the pass grows linearly (20,000 entries at most 25 times 1,000) and takes under 5 ms at
@@ -83,6 +84,12 @@ Ref<IPlaylist> BenchDay(const Ref<IInstanceData>& iInstance, int iCount) {
   return playlist;
 }
 
+double ProcessCPUSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Per pass (or per file saved or loaded) and per entry.
 void ReportPass(benchmark::State& ioState, double iSeconds, std::int64_t iPasses, int iEntries) {
   ioState.counters["ms_per_pass"] = iSeconds * 1000 / static_cast<double>(iPasses);
@@ -99,18 +106,19 @@ void BM_TimingPassAfterOneChange(benchmark::State& ioState) {
   double seconds = 0;
   std::int64_t passes = 0;
   for (auto _ : ioState) {
-    const auto start = TPlaylistBenchClock::now();
+    // Processor time of the whole program until every queue is idle: the change's own pass and
+    // every pass its messages bring (the item's change message reaches the playlist on the
+    // dispatch thread), and nothing of a loaded core's waiting.
+    const double start = ProcessCPUSeconds();
     playlist->BeginUpdate();
     changed->SetDuration(passes % 2 == 0 ? length + 1 : length);
     playlist->Invalidate();
     playlist->EndUpdate();
-    seconds += std::chrono::duration<double>(TPlaylistBenchClock::now() - start).count();
-    ++passes;
-    // The item's own change message brings the playlist one more pass on the dispatch thread:
-    // let it finish outside the measured time.
-    ioState.PauseTiming();
     WaitUntilMessagesIdle();
-    ioState.ResumeTiming();
+    const double used = ProcessCPUSeconds() - start;
+    ioState.SetIterationTime(used);
+    seconds += used;
+    ++passes;
   }
   ReportPass(ioState, seconds, passes, count);
 }
@@ -255,12 +263,6 @@ void TouchBenchSongs(const QTemporaryDir& iFolder, int iCount, int iRound) {
   }
 }
 
-double ProcessCPUSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // A running playout with one playlist on the no-audio output, in a temporary root folder.
 struct TBenchPlayout {
   QTemporaryDir Folder;
@@ -337,7 +339,7 @@ BENCHMARK(BM_LoadCommand)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlaylistFile)->ArgsProduct({{0, 1}, {10000, 20000}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TimingPassAfterOneChange)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimingPassAfterOneChange)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEveryDuration)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalanceFixTimesWorstCase)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
