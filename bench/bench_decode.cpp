@@ -10,7 +10,10 @@
 // /tmp/trevalon-bench-decode.
 //
 // BM_SeekMp3/<cbr|vbr>: the first seek to 60 minutes of a channel just opened on a 70-minute MP3
-// file without a prescan (target: at most 1 ms), and BM_SeekMp3Libav/<cbr|vbr>/<toc|default>: the
+// file without a prescan, a new version of the file each time (its modification time changed: no
+// frame index of it is there yet, and its background indexing starts with the open), and
+// BM_SeekMp3Indexed/<cbr|vbr>: the same once the background index of the file is there (target:
+// at most 1 ms); BM_SeekMp3Libav/<cbr|vbr>/<toc|default>: the
 // same seek in libavformat, by the file's table of contents (usetoc=1: lands up to 1/256 of the
 // file away) and by its default (reading every packet up to the target); each followed by the
 // first 100 ms decoded.
@@ -37,6 +40,7 @@
 #include "BenchCore.h"
 
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/TMp3FrameIndexer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +50,7 @@ extern "C" {
 }
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -273,10 +278,17 @@ std::string SeekMaterial(const TDecodeFormat& iFormat, double iSeconds) {
   return std::system(command.c_str()) == 0 ? path : std::string();
 }
 
-void BM_Seek(benchmark::State& ioState, const TDecodeFormat& iFormat, double iSeconds, double iTarget) {
+void BM_Seek(benchmark::State& ioState, const TDecodeFormat& iFormat, double iSeconds, double iTarget,
+             bool iIndexed) {
   const std::string path = SeekMaterial(iFormat, iSeconds);
   std::vector<float> block(4410 * 2);
+  if (iIndexed) {
+    // The first open asks for the index; the seeks below come once it is made.
+    AudioStreamFree(AudioStreamCreateFile(QString::fromStdString(path), asfDecode | asfFloat));
+    TMp3FrameIndexer::WaitIdle();
+  }
   for (auto _ : ioState) {
+    if (!iIndexed) utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
     const TAudioHandle channel = AudioStreamCreateFile(QString::fromStdString(path), asfDecode | asfFloat);
     if (!channel) {
       ioState.SkipWithError("could not open the material");
@@ -293,6 +305,8 @@ void BM_Seek(benchmark::State& ioState, const TDecodeFormat& iFormat, double iSe
       return;
     }
   }
+  // The indexing of the new versions would otherwise run beside the next benchmark.
+  TMp3FrameIndexer::WaitIdle();
 }
 
 // A file opened in libavformat and libavcodec, as a program using them directly would.
@@ -418,11 +432,12 @@ int main(int argc, char** argv) {
   }
   av_log_set_level(AV_LOG_ERROR);
   for (const TDecodeFormat& format : kSeekFormats) {
-    benchmark::RegisterBenchmark((std::string("BM_SeekMp3/") + format.Name).c_str(), BM_Seek, format,
-                                 kSeekMaterialSeconds, kSeekTarget)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(10);
+    for (const bool indexed : {false, true})
+      benchmark::RegisterBenchmark((std::string(indexed ? "BM_SeekMp3Indexed/" : "BM_SeekMp3/") + format.Name).c_str(),
+                                   BM_Seek, format, kSeekMaterialSeconds, kSeekTarget, indexed)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(10);
     for (const bool toc : {true, false})
       benchmark::RegisterBenchmark(
           (std::string("BM_SeekMp3Libav/") + format.Name + (toc ? "/toc" : "/default")).c_str(), BM_SeekLibav,
@@ -442,7 +457,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& [name, target] : kFlacSeekTargets) {
     benchmark::RegisterBenchmark((std::string("BM_SeekFlac/") + name).c_str(), BM_Seek, kFlacSeekFormat,
-                                 kFlacSeekMaterialSeconds, target)
+                                 kFlacSeekMaterialSeconds, target, false)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);

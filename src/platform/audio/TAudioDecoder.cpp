@@ -360,8 +360,17 @@ void TAudioDecoder::OpenMp3() {
     fLength = fMp3HeaderLength;
     fLengthExact = true;
   }
-  fSeekMap = TMp3SeekMap::Create(*fSource, fDataStart, TAudioTagReader(*fSource).AudioEnd(),
-                                 !tag || tag->ConstantBitRate);
+  const std::int64_t audioEnd = TAudioTagReader(*fSource).AudioEnd();
+  fSeekMap = TMp3SeekMap::Create(*fSource, fDataStart, audioEnd, !tag || tag->ConstantBitRate);
+  if (fSeekMap && fSeekMap->Walks()) {
+    // A local file's frames are indexed in the background once: seeks take the index when it is
+    // there and walk the headers themselves until then.
+    fMp3IndexKey = TMp3FrameIndexer::KeyOf(fSource->Name(), fOpenedSize, fDataStart);
+    if (const std::shared_ptr<const TMp3FrameIndex> index = TMp3FrameIndexer::Find(fMp3IndexKey))
+      fSeekMap->Adopt(*index);
+    else
+      TMp3FrameIndexer::Request(fMp3IndexKey, fSource->Name(), fDataStart, audioEnd);
+  }
   if (!fSeekMap || fLengthExact || fFirstPacketPts == AV_NOPTS_VALUE) return;
   const std::int64_t frames = gapless ? fSeekMap->WholeFrames() : fSeekMap->ConstantFrameCount();
   if (frames < 0) {
@@ -614,6 +623,9 @@ bool TAudioDecoder::SeekByMap(std::int64_t iFrame) {
   // The packets' own timestamps stand in for the start's gapless trimming, so the first packet is a
   // landing place like any other.
   if (from < 0) return false;
+  if (fSeekMap->Walks() && !fMp3IndexKey.isEmpty())
+    if (const std::shared_ptr<const TMp3FrameIndex> index = TMp3FrameIndexer::Find(fMp3IndexKey))
+      fSeekMap->Adopt(*index);
   const std::optional<TMp3SeekMap::TFrame> frame = fSeekMap->FrameAtOrBefore(packet);
   if (!frame) return false;
   if (av_seek_frame(fFormat, fStream, frame->BytePos, AVSEEK_FLAG_BYTE) < 0) return false;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -145,6 +146,7 @@ private:
   std::int64_t fMp3HeaderLength = -1;  // MP3: the exact length its LAME header gives, if it holds
   std::vector<TIndexEntry> fIndex;
   std::shared_ptr<TMp3SeekMap> fSeekMap;  // MP3 without a prescan: where its frames lie
+  QString fMp3IndexKey;                   // the version of a local VBR file, for its background index
   std::int64_t fMapNextPos = -1;          // after a seek by the map: the packet expected next
   std::int64_t fMapNextNumber = 0;
   bool fByteSeeked = false;

@@ -113,6 +113,25 @@ void TMp3SeekMap::WalkTo(std::int64_t iNumber) {
   }
 }
 
+TMp3FrameIndex TMp3SeekMap::WalkAll() {
+  WalkTo(std::numeric_limits<std::int64_t>::max() - 1);
+  return {fCheckpoints, fWalkNumber, fWalkReachedEnd};
+}
+
+void TMp3SeekMap::Adopt(const TMp3FrameIndex& iIndex) {
+  if (!Walks() || iIndex.Checkpoints.empty() || iIndex.Checkpoints.front() != fFirstFrame) return;
+  // The index is of this file's version as far as its identity tells; a file rewritten within
+  // the granularity of its time stamps could still pass for it, so its places must hold frames here.
+  for (const std::int64_t place : {iIndex.Checkpoints[iIndex.Checkpoints.size() / 2], iIndex.Checkpoints.back()})
+    if (!IsFrameOfStream(place, false)) return;
+  fCheckpoints = iIndex.Checkpoints;
+  fWalkNumber = iIndex.Frames;
+  fWalkReachedEnd = iIndex.ReachedEnd;
+  fWalkEnded = true;
+  fBlock.clear();
+  fBlock.shrink_to_fit();
+}
+
 std::int64_t TMp3SeekMap::WholeFrames() {
   if (fConstantFrames >= 0) return fConstantFrames;
   WalkTo(std::numeric_limits<std::int64_t>::max() - 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/TMp3FrameHeader.h"
+#include "platform/audio/TMp3FrameIndexer.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,14 @@ public:
   // all of them; -1 when damage or something that is no frame ends the walk before the end.
   std::int64_t WholeFrames();
   int SamplesPerFrame() const { return fFirst.SamplesPerFrame; }
+  // Whether seeks still walk the frame headers (a stream not at a constant bit rate whose walk has
+  // not reached its end).
+  bool Walks() const { return fConstantFrames < 0 && !fWalkEnded; }
+  // Walks every frame and tells where they lie.
+  TMp3FrameIndex WalkAll();
+  // Takes the places of every frame from a walk of the same stream made elsewhere (in the
+  // background): no seek walks from then on.
+  void Adopt(const TMp3FrameIndex& iIndex);
 
 private:
   TMp3SeekMap(TAudioByteSource& iSource, std::int64_t iFirstFrame, std::int64_t iAudioEnd,

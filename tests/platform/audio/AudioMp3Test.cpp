@@ -1,12 +1,14 @@
 #include "AudioTestHelpers.h"
 
 #include "platform/audio/TAudioByteSource.h"
+#include "platform/audio/TMp3FrameIndexer.h"
 #include "platform/audio/TMp3InfoTag.h"
 #include "platform/audio/TMp3SeekMap.h"
 
 #include "support/TestFolders.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -71,15 +73,14 @@ TEST_P(AudioMp3Test, LengthAtOpenIsWhatDecodes) {
   EXPECT_EQ(static_cast<std::int64_t>(ReadAllFrames(channel, 2).size() / 2), decoded);
 }
 
-// Without a prescan a seek lands on its exact frame, far into the file and near its end, and again
-// backwards: what follows is what a linear decode has there.
-TEST_P(AudioMp3Test, SeeksSampleExactWithoutPrescan) {
-  const QString path = Mp3FixturePath(GetParam());
-  TChannelGuard linearChannel(AudioStreamCreateFile(path, asfDecode));
+// Seeks far into the file and near its end, and again backwards, land on their exact frame: what
+// follows is what a linear decode has there.
+void ExpectSeeksLandExactly(const QString& iPath) {
+  TChannelGuard linearChannel(AudioStreamCreateFile(iPath, asfDecode));
   ASSERT_NE(linearChannel.Get(), 0u);
   const std::vector<float> linear = ReadAllFrames(linearChannel, 2);
   const auto total = static_cast<std::int64_t>(linear.size() / 2);
-  TChannelGuard channel(AudioStreamCreateFile(path, asfDecode));
+  TChannelGuard channel(AudioStreamCreateFile(iPath, asfDecode));
   // Where the length is an estimate, a seek goes no further than it.
   const std::int64_t end = std::min(total, AudioChannelGetLength(channel, apmByte) / 8);
   for (const std::int64_t frame : {std::int64_t{5 * 44100 / 2 + 3}, end - 3000,
@@ -94,6 +95,32 @@ TEST_P(AudioMp3Test, SeeksSampleExactWithoutPrescan) {
       worst = std::max(worst, std::abs(double(part[i]) - linear[frame * 2 + i]));
     EXPECT_LT(worst, 2e-3);
   }
+}
+
+TEST_P(AudioMp3Test, SeeksSampleExactWithoutPrescan) {
+  ExpectSeeksLandExactly(Mp3FixturePath(GetParam()));
+}
+
+// A VBR file's frames are indexed in the background after its first open (once per version of the
+// file, none at a constant bit rate, whose frames are computed): channels opened later seek by the
+// index and land exactly where walking the headers lands.
+TEST_P(AudioMp3Test, SeeksSampleExactByTheBackgroundIndex) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("new version.mp3"));
+  ASSERT_TRUE(QFile::copy(Mp3FixturePath(GetParam()), path));
+  // Files other tests opened are indexed first.
+  TMp3FrameIndexer::WaitIdle();
+  const std::int64_t before = TMp3FrameIndexer::IndexesMade();
+  {
+    TChannelGuard first(AudioStreamCreateFile(path, asfDecode));
+    ASSERT_NE(first.Get(), 0u);
+  }
+  TMp3FrameIndexer::WaitIdle();
+  const bool variable = QByteArray(GetParam().Name).startsWith("Vbr");
+  EXPECT_EQ(TMp3FrameIndexer::IndexesMade() - before, variable ? 1 : 0);
+  ExpectSeeksLandExactly(path);
+  TMp3FrameIndexer::WaitIdle();
+  EXPECT_EQ(TMp3FrameIndexer::IndexesMade() - before, variable ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mp3, AudioMp3Test, ::testing::ValuesIn(Mp3Cases()),
