@@ -45,20 +45,21 @@ int TAudioUserByteSource::ReadAt(std::int64_t iOffset, void* oBuffer, int iLengt
 QByteArray TAudioByteSource::ReadBytes(std::int64_t iOffset, int iLength) {
   if (iOffset < 0 || iLength <= 0) return {};
   QByteArray bytes(iLength, Qt::Uninitialized);
-  int done = 0;
-  while (done < iLength) {
-    const int read = ReadAt(iOffset + done, bytes.data() + done, iLength - done);
-    if (read <= 0) break;
-    done += read;
-  }
-  bytes.truncate(done);
+  bytes.truncate(ReadFully(iOffset, bytes.data(), iLength));
   return bytes;
 }
 
-namespace {
-// A header with the chunks or tags before the audio, and a short file whole.
-constexpr int kAudioHeadCachedBytes = 16 * 1024;
-}  // namespace
+int TAudioByteSource::ReadFully(std::int64_t iOffset, void* oBuffer, int iLength) {
+  if (iOffset < 0 || iLength <= 0) return 0;
+  auto* target = static_cast<char*>(oBuffer);
+  int done = 0;
+  while (done < iLength) {
+    const int read = ReadAt(iOffset + done, target + done, iLength - done);
+    if (read <= 0) break;
+    done += read;
+  }
+  return done;
+}
 
 std::int64_t TAudioHeadCachedByteSource::Size() {
   if (fSize == -2) fSize = fSource.Size();
@@ -66,16 +67,13 @@ std::int64_t TAudioHeadCachedByteSource::Size() {
 }
 
 int TAudioHeadCachedByteSource::ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) {
-  if (!fHeadRead) {
-    fHead = fSource.ReadBytes(0, kAudioHeadCachedBytes);
-    fHeadRead = true;
-  }
+  if (fHeadSize < 0) fHeadSize = fSource.ReadFully(0, fHead.data(), kHeadBytes);
   if (iOffset < 0) return -1;
-  const auto head = static_cast<std::int64_t>(fHead.size());
+  const auto head = static_cast<std::int64_t>(fHeadSize);
   // A head read short is the whole file.
-  if (iOffset >= head && head == kAudioHeadCachedBytes) return fSource.ReadAt(iOffset, oBuffer, iLength);
+  if (iOffset >= head && head == kHeadBytes) return fSource.ReadAt(iOffset, oBuffer, iLength);
   if (iOffset >= head) return 0;
   const int count = static_cast<int>(std::min<std::int64_t>(iLength, head - iOffset));
-  std::memcpy(oBuffer, fHead.constData() + iOffset, static_cast<std::size_t>(count));
+  std::memcpy(oBuffer, fHead.data() + iOffset, static_cast<std::size_t>(count));
   return count;
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 // Random access to the bytes behind a channel: a local file or the program's own stream. The
@@ -20,6 +21,8 @@ public:
   virtual int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) = 0;
   // Up to iLength bytes at iOffset, fewer at the end or after a read error.
   QByteArray ReadBytes(std::int64_t iOffset, int iLength);
+  // The same into oBuffer; the bytes read.
+  int ReadFully(std::int64_t iOffset, void* oBuffer, int iLength);
   // The size now, asked on any thread while another one reads; -1 when only a read can tell.
   virtual std::int64_t SizeFromAnyThread() const { return -1; }
   // The file's name for messages about it; empty for the program's own stream.
@@ -69,9 +72,12 @@ public:
   int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) override;
   QString Name() const override { return fSource.Name(); }
 
+  // A header with the chunks or tags before the audio, and a short file whole.
+  static constexpr int kHeadBytes = 16 * 1024;
+
 private:
   TAudioByteSource& fSource;
-  QByteArray fHead;
-  bool fHeadRead = false;
-  std::int64_t fSize = -2;  // not asked yet
+  std::array<char, kHeadBytes> fHead;  // within the object: no allocation for each probe
+  int fHeadSize = -1;                  // not read yet
+  std::int64_t fSize = -2;             // not asked yet
 };

@@ -18,6 +18,7 @@ extern "C" {
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -104,6 +105,15 @@ bool IsMp3FrameCutShort(const AVPacket* iPacket) {
   if (iPacket->size < 4) return false;
   const std::optional<TMp3FrameHeader> header = TMp3FrameHeader::Parse(iPacket->data);
   return header && header->Size > iPacket->size;
+}
+
+// Blocks of 8 that the compiler turns into vector instructions.
+void ConvertS16(const std::int16_t* iSamples, float* oTarget, std::size_t iCount) {
+  constexpr float kScale = 1.0f / 32768.0f;
+  std::size_t i = 0;
+  for (; i + 8 <= iCount; i += 8)
+    for (std::size_t k = 0; k < 8; ++k) oTarget[i + k] = static_cast<float>(iSamples[i + k]) * kScale;
+  for (; i < iCount; ++i) oTarget[i] = static_cast<float>(iSamples[i]) * kScale;
 }
 
 // The byte-position order of the packet index, for lookups after a byte seek.
@@ -233,23 +243,25 @@ TAudioError TAudioDecoder::OpenContainer(TAudioByteSource& iSource, const AVCode
 // other header (RF64, extensible formats, a data chunk that reaches past the end of the file, a file
 // still being written) is left to FFmpeg.
 bool TAudioDecoder::ProbePlainWav() {
-  const QByteArray head = fSource->ReadBytes(0, kDecoderPlainWavHeadBytes);
-  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return false;
+  std::array<char, kDecoderPlainWavHeadBytes> head;
+  const int got = fSource->ReadFully(0, head.data(), kDecoderPlainWavHeadBytes);
+  const char* bytes = head.data();
+  if (got < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return false;
   const std::int64_t size = fSource->Size();
   if (size < 0) return false;
   int format = 0, channels = 0, rate = 0, blockAlign = 0, bits = 0;
-  for (qsizetype at = 12; at + 8 <= head.size();) {
-    const QByteArray id = head.mid(at, 4);
-    const std::int64_t chunkSize = qFromLittleEndian<quint32>(head.constData() + at + 4);
-    if (id == "fmt ") {
-      if ((chunkSize != 16 && chunkSize != 18) || at + 8 + 16 > head.size()) return false;
-      const char* fmt = head.constData() + at + 8;
+  for (int at = 12; at + 8 <= got;) {
+    const char* id = bytes + at;
+    const std::int64_t chunkSize = qFromLittleEndian<quint32>(bytes + at + 4);
+    if (std::memcmp(id, "fmt ", 4) == 0) {
+      if ((chunkSize != 16 && chunkSize != 18) || at + 8 + 16 > got) return false;
+      const char* fmt = bytes + at + 8;
       format = qFromLittleEndian<quint16>(fmt);
       channels = qFromLittleEndian<quint16>(fmt + 2);
       rate = static_cast<int>(qFromLittleEndian<quint32>(fmt + 4));
       blockAlign = qFromLittleEndian<quint16>(fmt + 12);
       bits = qFromLittleEndian<quint16>(fmt + 14);
-    } else if (id == "data") {
+    } else if (std::memcmp(id, "data", 4) == 0) {
       const bool integer = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
       const bool floating = format == 3 && (bits == 32 || bits == 64);
       const std::int64_t dataStart = at + 8;
@@ -267,7 +279,8 @@ bool TAudioDecoder::ProbePlainWav() {
       fLengthExact = true;
       return true;
     }
-    at += 8 + chunkSize + (chunkSize & 1);
+    if (chunkSize > got) return false;  // the data chunk lies beyond what was read
+    at += static_cast<int>(8 + chunkSize + (chunkSize & 1));
   }
   return false;
 }
@@ -502,6 +515,14 @@ bool TAudioDecoder::ConvertFrames(float* oTarget, int iFirst, int iCount) {
     std::memcpy(oTarget,
                 fFrame->extended_data[0] + static_cast<std::size_t>(iFirst) * fChannels * sampleBytes,
                 static_cast<std::size_t>(iCount) * fChannels * sizeof(float));
+    return true;
+  }
+  if (format == AV_SAMPLE_FMT_S16) {
+    // The common PCM of WAV files, as libswresample converts it (the same factor, exact in float):
+    // setting up a converter cost more than a short file's whole decoding.
+    const auto* samples =
+        reinterpret_cast<const std::int16_t*>(fFrame->extended_data[0]) + static_cast<std::size_t>(iFirst) * fChannels;
+    ConvertS16(samples, oTarget, static_cast<std::size_t>(iCount) * fChannels);
     return true;
   }
   // libswresample interleaves planar float and converts integer samples with SIMD code; a loop of
