@@ -136,10 +136,13 @@ TEST_F(PlaylistLoad, ALoadGivesTheListThatReadingTheFileGives) {
                                 "#Trevalon ENDCONTAINER",
                                 "#Trevalon FIXTIME 25:00:00",
                                 TempPath("missing.wav")});
-  const QStringList expected = Described(CreatePlaylistFromFile(Ref<IInstanceData>(fPlayout), m3u));
-  ASSERT_EQ(expected.size(), 12) << expected.join('\n').toStdString();
+  // The file read at once is described once everything is idle too: its items get their analysis
+  // from the same workers, and described before that a container could miss its child's new cue.
+  const Ref<IPlaylist> reference = CreatePlaylistFromFile(Ref<IInstanceData>(fPlayout), m3u);
   Load(m3u);
   Idle();
+  const QStringList expected = Described(reference);
+  ASSERT_EQ(expected.size(), 12) << expected.join('\n').toStdString();
   EXPECT_EQ(Described(Ref<IPlaylist>(&Control())).join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
