@@ -110,3 +110,67 @@ class IEndOfHourDBTemplateItem : public virtual IBaseDummyDBTemplateItem {
 public:
   static constexpr TGUID IID = "{8E50AF66-2AEE-466B-A3D9-4227538FEB49}"_guid;
 };
+
+// The items of a sub-playlist the database keeps per station, hour and number: number SubPlaylist
+// (counted from 0 in the database's list of sub-playlists) of station Station (empty: the station
+// of the connection that generates the hour), HourOffset hours from the generated hour, with the
+// region containers among them rearranged by RegionMapping (empty, one region number, or a comma
+// list). Stored as typed: no setter checks its value.
+class ISubPlaylistDBTemplateItem : public virtual IDBTemplateItem {
+public:
+  static constexpr TGUID IID = "{489FD56C-491B-4296-A73B-8A143D9A8814}"_guid;
+
+  virtual int GetSubPlaylist() = 0;
+  virtual void SetSubPlaylist(int iValue) = 0;
+  virtual QString GetStation() = 0;
+  virtual void SetStation(const QString& iValue) = 0;
+  virtual int GetHourOffset() = 0;
+  virtual void SetHourOffset(int iValue) = 0;
+  virtual QString GetRegionMapping() = 0;
+  virtual void SetRegionMapping(const QString& iValue) = 0;
+};
+
+// All of the sub-playlist in one container item with this title (empty: the sub-playlist's name),
+// artist and item type (pitUnknown: the container's own).
+class ISubPlaylistContainerDBTemplateItem : public virtual ISubPlaylistDBTemplateItem {
+public:
+  static constexpr TGUID IID = "{440AEC9E-D5F3-4A12-BD83-ECE89318A497}"_guid;
+
+  virtual QString GetTitle() = 0;
+  virtual void SetTitle(const QString& iValue) = 0;
+  virtual QString GetArtist() = 0;
+  virtual void SetArtist(const QString& iValue) = 0;
+  virtual TPlaylistItemType GetItemType() = 0;
+  virtual void SetItemType(TPlaylistItemType iValue) = 0;
+};
+
+// The sub-playlist's next item, taken from it, so that the next such position gets the one after.
+class INextFromSubPlaylistDBTemplateItem : public virtual ISubPlaylistDBTemplateItem {
+public:
+  static constexpr TGUID IID = "{A3348881-A712-4AD2-954A-1673CD6D6125}"_guid;
+};
+
+// Every item of the sub-playlist, in order.
+class IAllFromSubPlaylistDBTemplateItem : public virtual ISubPlaylistDBTemplateItem {
+public:
+  static constexpr TGUID IID = "{D7344281-EBA5-4A4D-B2B9-5CFB1DE05BAA}"_guid;
+};
+
+// One region container item whose region r (1 to 255) holds sub-playlist GetSubPlaylist(r) of the
+// generated hour, with this title and artist, item type (pitUnknown: its own) and auto-fill method.
+// Region 0 raises ERangeError.
+class IRegionContainerDBTemplateItem : public virtual IDBTemplateItem {
+public:
+  static constexpr TGUID IID = "{A53CD70A-5381-45AB-96FF-F9BEA074E328}"_guid;
+
+  virtual int GetSubPlaylist(std::uint8_t iRegion) = 0;
+  virtual void SetSubPlaylist(std::uint8_t iRegion, int iValue) = 0;
+  virtual QString GetTitle() = 0;
+  virtual void SetTitle(const QString& iValue) = 0;
+  virtual QString GetArtist() = 0;
+  virtual void SetArtist(const QString& iValue) = 0;
+  virtual TPlaylistItemType GetItemType() = 0;
+  virtual void SetItemType(TPlaylistItemType iValue) = 0;
+  virtual TAutoFillMethod GetAutoFillMethod() = 0;
+  virtual void SetAutoFillMethod(TAutoFillMethod iValue) = 0;
+};
