@@ -1,5 +1,6 @@
 #include "TDBTemplateTest.h"
 
+#include "DB/IDBMusicTemplate.h"
 #include "DB/IDBTemplateItemKinds.h"
 #include "DB/TDBTransitionRule.h"
 #include "DB/TDBTransitionTemplate.h"
@@ -248,6 +249,10 @@ TEST_F(DBTemplateItems, EveryKindIsMadeByItsClassIDWithItsInterfaceAndBothCapabi
       {"Dummy", &IsKind<IDummyDBTemplateItem>, clNone},
       {"StartOfHour", &IsKind<IStartOfHourDBTemplateItem>, RGBToColor(86, 186, 236)},
       {"EndOfHour", &IsKind<IEndOfHourDBTemplateItem>, RGBToColor(86, 186, 236)},
+      {"RegionContainer", &IsKind<IRegionContainerDBTemplateItem>, clNone},
+      {"SubPlaylistContainer", &IsKind<ISubPlaylistContainerDBTemplateItem>, clNone},
+      {"NextFromSubPlaylist", &IsKind<INextFromSubPlaylistDBTemplateItem>, clNone},
+      {"AllFromSubPlaylist", &IsKind<IAllFromSubPlaylistDBTemplateItem>, clNone},
   };
   const std::vector<Ref<IFactoryClass>> registered = Instance()->GetFactory()->GetClasses(IDBTemplateItem::IID);
   ASSERT_EQ(registered.size(), std::size(kinds));
@@ -261,6 +266,7 @@ TEST_F(DBTemplateItems, EveryKindIsMadeByItsClassIDWithItsInterfaceAndBothCapabi
     EXPECT_EQ(item->GetCapabilities(), (TDBTemplateItemCapabilities{ticTiming, ticOpenerCloser}));
     EXPECT_EQ(item->GetSummary(), "");
   }
+  EXPECT_EQ(Instance()->GetFactory()->GetClasses(IDBMusicBlockConfigItem::IID).size(), 1u);
   EXPECT_EQ(Supports<IDBTransitionRule>(
                 Instance()->GetFactory()->CreateObjectByClassID(IDBTransitionRule::IID, "TDBTransitionRule"))
                 ->GetFolder(),

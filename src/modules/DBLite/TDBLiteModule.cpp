@@ -3,8 +3,11 @@
 #include "DB/TBaseDummyDBTemplateItem.h"
 #include "DB/TBaseMusicDBTemplateItem.h"
 #include "DB/TBaseRandomDBTemplateItem.h"
+#include "DB/TBaseSubPlaylistDBTemplateItem.h"
+#include "DB/TDBMusicBlockConfigItem.h"
 #include "DB/TDBTransitionRule.h"
 #include "DB/TExternalDBTemplateItem.h"
+#include "DB/TRegionContainerDBTemplateItem.h"
 #include "DB/TSpecificDBTemplateItem.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
@@ -24,6 +27,11 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBTemplateItem::IID, TDummyDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TStartOfHourDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TEndOfHourDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TRegionContainerDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TSubPlaylistContainerDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TNextFromSubPlaylistDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TAllFromSubPlaylistDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0)});
   return info;
 }
