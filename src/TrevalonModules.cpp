@@ -2,6 +2,7 @@
 
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/DBLite/TDBLiteModule.h"
 #include "modules/ExternalDSP/TExternalDSPModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
@@ -39,7 +40,7 @@ constexpr TModuleEntry kTrevalonModules[] = {
     {"TExternalDSPModule", "ExternalDSP", "External DSP plugins"},
     {"TMixdownModule", "Mixdown", "Mixdown"},
     {"TEncoderModule", "Encoder", "Streaming encoder"},
-    {"TDBLiteModule", "DBLite", "TrevalonDB (local mode)", {{{"db", 99}}}},
+    {"TDBLiteModule", "DBLite", "TrevalonDB (local mode)"},
     {"TDBProModule", "DBPro", "TrevalonDB (networked SQL backends)"},
     {"TWindowsMidiModule", "MIDI", "MIDI remote control"},
     {"TMiscDatabasesModule", "MiscDatabases", "3rd party databases (on the fly, iTunes, SAM4)"},
@@ -137,6 +138,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioM
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDSPModule")>() {
   return TExternalDSPModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBLiteModule")>() {
+  return TDBLiteModule::ClassInfo();
 }
 
 template <>

@@ -123,6 +123,9 @@ public:
   Ref<IStrings> GetPlaylistAttributes(TDateTime iSlot) override;
   void SavePlaylistAttributes(TDateTime iSlot, const Ref<IStrings>& iAttributes) override;
   Ref<IPlaylistVersionInfo> GetPlaylistVersionInfo(TDateTime iSlot, int iSubPlaylist) override;
+  Ref<IDBTemplate> LoadTemplate(const QString& iID) override;
+  Ref<IDBMusicTemplate> LoadMusicTemplate(const QString& iID) override;
+  Ref<IDBTransitionTemplate> LoadTransitionTemplate(const QString& iID) override;
 
   Ref<IPersistentStorage> ProcessRequestForStation(const QString& iStation, const QString& iMethod,
                                                    const QString& iURL, const Ref<IStrings>& iParameters,

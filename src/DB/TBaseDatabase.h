@@ -4,6 +4,7 @@
 #include "Classes/Config/TConfigObject.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IDatabase.h"
+#include "Classes/Instance/IStandardAttribute.h"
 
 #include <cstdint>
 #include <functional>

@@ -20,19 +20,6 @@ bool HasFixTime(TTiming iTiming) {
   return iTiming == timHard || iTiming == timSoft;
 }
 
-// "hh:nn:ss" in every locale. Older files hold the time in their writer's locale, which is read
-// too: a playlist moved between locales keeps its fixed times.
-QString FixTimeToText(TDateTime iTime) {
-  return TimeToISO(iTime);
-}
-
-TDateTime TextToFixTime(const QString& iText) {
-  // Most entries have none: no need to try every time form of the locale on an empty text.
-  if (iText.trimmed().isEmpty()) return 0;
-  const TDateTime invariant = ISOToTime(iText.trimmed(), -1);
-  return invariant >= 0 ? invariant : StrToTimeSigned(iText, 0);
-}
-
 // The edit bracket of an attribute list, as its adapters take it: the list's batch first, then
 // its lock, released in reverse order, so that the end of the batch runs without the lock.
 class TAttributesEdit {
@@ -110,7 +97,7 @@ void TPlaylistItem::ReadOlderXMLForms(const Ref<ISXMLNode>& iNode) {
     } else if (name == QStringLiteral("VolumeEnvelope")) {
       fVolumeEnvelope->LoadFromXML(child);
     } else if (name == QStringLiteral("FixTime")) {
-      fFixTime = TextToFixTime(PlaylistItemElementText(child));
+      fFixTime = TextToFixTime(PlaylistItemElementText(child), 0);
       if (fTiming == timNormal) fTiming = timHard;
     } else if (name == QStringLiteral("UserData")) {
       EditAttributes([&](TUserDataStringList& iList) { iList.LoadFromXML(child); });
@@ -154,7 +141,7 @@ void TPlaylistItem::WritePersistentData(std::uint32_t iFilter, const Ref<IPersis
 void TPlaylistItem::ReadPersistentData(const Ref<IPersistentObject>& iObject) {
   TSerializableObject::ReadPersistentData(iObject);
   LoadIconData(iObject->FindString(QStringLiteral("IconData"), {}));
-  fFixTime = TextToFixTime(iObject->FindString(QStringLiteral("FixTime"), {}));
+  fFixTime = TextToFixTime(iObject->FindString(QStringLiteral("FixTime"), {}), 0);
 }
 
 void TPlaylistItem::AssignFields(const Ref<ISerializable>& iSource, bool iCopy) {

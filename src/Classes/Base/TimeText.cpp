@@ -150,6 +150,21 @@ TDateTime ISOToTime(const QString& iText, TDateTime iDefault) {
   return ISOTextToValue(iText, form, {&P::Hour, &P::Minute, &P::Second}, iDefault);
 }
 
+QString FixTimeToText(TDateTime iValue) {
+  const QString text = TimeToISO(std::fabs(iValue));
+  return iValue < 0 ? u'-' + text : text;
+}
+
+TDateTime TextToFixTime(const QString& iText, TDateTime iDefault) {
+  const QString text = iText.trimmed();
+  // Most entries have none: no need to try every time form of the locale on an empty text.
+  if (text.isEmpty()) return iDefault;
+  const bool negative = text.startsWith(u'-');
+  const TDateTime invariant = ISOToTime(negative ? text.mid(1) : text, -1);
+  if (invariant < 0) return StrToTimeSigned(text, iDefault);
+  return negative ? -invariant : invariant;
+}
+
 QString TimeToStrSigned(TDateTime iValue) {
   const TDateTimeParts parts = DecodeDateTime(std::fabs(iValue));
   const QString text =

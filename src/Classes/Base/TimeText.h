@@ -38,6 +38,12 @@ TDateTime ISOToDate(const QString& iText, TDateTime iDefault);
 QString TimeToISO(TDateTime iValue, bool iEmptyForZero = false);
 TDateTime ISOToTime(const QString& iText, TDateTime iDefault);
 
+// A fixed time of day as files and documents store it: "[-]hh:nn:ss" in every locale. The reader
+// also takes the locale's forms, in which older files were written, and gives the default (negated
+// after a "-") for empty text and text that neither form reads.
+QString FixTimeToText(TDateTime iValue);
+TDateTime TextToFixTime(const QString& iText, TDateTime iDefault);
+
 // Time of day in the user's long time format, "-" in front of negative values, and back (the
 // default, negated after a "-", for text that does not parse).
 QString TimeToStrSigned(TDateTime iValue);

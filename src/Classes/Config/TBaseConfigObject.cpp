@@ -48,7 +48,7 @@ void WriteConfigField(TSerializableObject& iObject, const TPersistentField& iFie
       oValues.WriteString(iField.Key, DateTimeToISO(value().toDouble(), true));
       break;
     case pkTime:
-      oValues.WriteString(iField.Key, TimeToStrSigned(value().toDouble()));
+      oValues.WriteString(iField.Key, FixTimeToText(value().toDouble()));
       break;
     case pkTimeValue:
       oValues.WriteString(iField.Key,
@@ -109,7 +109,7 @@ void ReadConfigField(TSerializableObject& iObject, const TPersistentField& iFiel
       set(ISOToDateTime(iValues.ReadString(iField.Key, {}), current.toDouble()));
       break;
     case pkTime:
-      set(StrToTimeSigned(iValues.ReadString(iField.Key, {}), current.toDouble()));
+      set(TextToFixTime(iValues.ReadString(iField.Key, {}), current.toDouble()));
       break;
     case pkTimeValue:
       set(TextToTimeValue(UsesCompat3xTimeValues(iObject.Instance()), iValues.ReadString(iField.Key, {}),

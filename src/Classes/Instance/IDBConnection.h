@@ -12,7 +12,10 @@
 // because layers below the database model (importers, actions) use it; what it names of the model
 // is declared by name only.
 class IDBBackend;
+class IDBMusicTemplate;
 class IDBPermissions;
+class IDBTemplate;
+class IDBTransitionTemplate;
 class IFilePlaylistItem;
 class IPersistentArray;
 class IPersistentStorage;
@@ -148,6 +151,12 @@ public:
   virtual Ref<IStrings> GetPlaylistAttributes(TDateTime iSlot) = 0;
   virtual void SavePlaylistAttributes(TDateTime iSlot, const Ref<IStrings>& iAttributes) = 0;
   virtual Ref<IPlaylistVersionInfo> GetPlaylistVersionInfo(TDateTime iSlot, int iSubPlaylist) = 0;
+
+  // Templates by their database ID, filled from the answer; their own ID stays empty. An hour
+  // template naming a kind that is not registered raises "Unknown class: %s".
+  virtual Ref<IDBTemplate> LoadTemplate(const QString& iID) = 0;
+  virtual Ref<IDBMusicTemplate> LoadMusicTemplate(const QString& iID) = 0;
+  virtual Ref<IDBTransitionTemplate> LoadTransitionTemplate(const QString& iID) = 0;
 
   // Configuration values of the database and of the connection's station.
   virtual QString GetConfigValue(const QString& iName, const QString& iDefault) = 0;

@@ -132,6 +132,7 @@ TPersistentField PersistentDateTime(TDateTime C::*iMember, const QString& iKey, 
   return PersistentFieldDetail::ValueField(iMember, pkDateTime, iKey, iDefault, iFilter);
 }
 
+// A time of day, negative before midnight, stored as "[-]hh:nn:ss" in every locale.
 template <class C>
 TPersistentField PersistentTime(TDateTime C::*iMember, const QString& iKey, TDateTime iDefault = 0,
                                 std::uint32_t iFilter = 0) {

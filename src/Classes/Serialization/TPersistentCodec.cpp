@@ -80,7 +80,7 @@ QString TPersistentCodec::ToText(const TPersistentField& iField, const QVariant&
     case pkDateTime:
       return DateTimeToISO(iValue.toDouble(), true);
     case pkTime:
-      return TimeToStrSigned(iValue.toDouble());
+      return FixTimeToText(iValue.toDouble());
     case pkTimeValue:
       return TimeValueToText(fCompat3x, iValue.toDouble());
     case pkColor:
@@ -110,7 +110,7 @@ QVariant TPersistentCodec::FromText(const TPersistentField& iField, const QStrin
     case pkDateTime:
       return ISOToDateTime(iText, iField.Default.toDouble());
     case pkTime:
-      return StrToTimeSigned(iText, iField.Default.toDouble());
+      return TextToFixTime(iText, iField.Default.toDouble());
     case pkTimeValue:
       return TextToTimeValue(fCompat3x, iText, 0);
     case pkColor:

@@ -129,6 +129,15 @@ TEST(TimeTextTest, SignedTimeOfDay) {
   EXPECT_DOUBLE_EQ(StrToTimeSigned("x", 0.5), 0.5);
 }
 
+TEST(TimeTextTest, FixedTimesAreInvariantAndReadTheLocaleFormToo) {
+  TLocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(FixTimeToText(EncodeTime(13, 2, 3)), "13:02:03");
+  EXPECT_EQ(FixTimeToText(-EncodeTime(0, 5, 0)), "-00:05:00");
+  EXPECT_DOUBLE_EQ(TextToFixTime("-00:05:00", 0), -EncodeTime(0, 5, 0));
+  EXPECT_DOUBLE_EQ(TextToFixTime("1:02:03 PM", 0), EncodeTime(13, 2, 3));
+  EXPECT_DOUBLE_EQ(TextToFixTime(" ", 0.25), 0.25);
+}
+
 TEST(TimeTextTest, HourGrid) {
   THourGrid all;
   for (auto& day : all) day.fill(true);

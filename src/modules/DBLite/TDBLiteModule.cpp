@@ -1,0 +1,37 @@
+#include "modules/DBLite/TDBLiteModule.h"
+
+#include "DB/TBaseDummyDBTemplateItem.h"
+#include "DB/TBaseMusicDBTemplateItem.h"
+#include "DB/TBaseRandomDBTemplateItem.h"
+#include "DB/TBaseSubPlaylistDBTemplateItem.h"
+#include "DB/TDBMusicBlockConfigItem.h"
+#include "DB/TDBTransitionRule.h"
+#include "DB/TExternalDBTemplateItem.h"
+#include "DB/TRegionContainerDBTemplateItem.h"
+#include "DB/TSpecificDBTemplateItem.h"
+#include "Classes/Instance/ModuleAttributes.h"
+
+const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TDBLiteModule, TModule>(
+      QStringLiteral("TDBLiteModule"),
+      {ClassIDAttribute(QStringLiteral("DBLite")),
+       ClassDescriptionAttribute(QStringLiteral("TrevalonDB (local mode)")),
+       ProvidesMainWindowAttribute(QStringLiteral("db"), nullptr, 99),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TRandomDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TRandomFillDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TSpecificDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TExternalDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TMusicOneSongDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TMusicBlockDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TMusicFillDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TDummyDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TStartOfHourDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TEndOfHourDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TRegionContainerDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TSubPlaylistContainerDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TNextFromSubPlaylistDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTemplateItem::IID, TAllFromSubPlaylistDBTemplateItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0)});
+  return info;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Classes/Instance/TModule.h"
+
+// The local-database module (class ID "DBLite"): the kinds of hour template item and the
+// transition rule, registered in the factory for the lists that read them, and the "db" front end
+// (priority 99), whose window is not part of the program yet.
+class TDBLiteModule : public TModule {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  using TModule::TModule;
+};
