@@ -14,85 +14,41 @@
 //   the 20,000 rows at most 12 × the 2,000 (the main thread's processor time).
 // Counters: "ms_per_refresh" and "ms_per_rows", "vs_rows"; "ms_per_sync", "ms_per_list_sync",
 // "vs_list_sync"; "ms_per_open".
+#include "BenchPlayout.h"
 #include "BenchSupport.h"
-#include "BenchWav.h"
 
-#include "modules/Audio/TBassAudioModule.h"
-#include "modules/Audio/TBassNoAudioMixer.h"
-#include "modules/Core/TCoreModule.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
-#include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
-#include "modules/Playout/TPlayoutInstance.h"
 #include "Actions/IPlaybackControl.h"
 #include "GUI/TBaseListTreeView.h"
-#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
-#include "Playlist/PlaylistFactory.h"
-#include "Classes/Base/EInterfaceCastError.h"
-#include "Classes/Base/TClock.h"
-#include "Classes/Config/IConfiguration.h"
-#include "Classes/Devices/IAudioDeviceConfig.h"
-#include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TUpdateGuard.h"
-#include "platform/audio/AudioLibrary.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <memory>
 
 namespace {
 
-constexpr std::uint32_t kRate = 44100;
-
 // A playout whose first playlist holds iItems items of a minute's tone, shown in a playlist view.
-struct TViewPlayout {
-  QTemporaryDir Folder;
-  TTestClock Clock{EncodeDateTime(2024, 1, 15, 11, 0, 0)};
-  TClockScope ClockScope{Clock};
-  Ref<TPlayoutInstance> Playout;
-  Ref<TBassNoAudioMixer> NoAudio;
+struct TViewPlayout : TBenchPlayout {
   Ref<IPlaybackControl> Control;
   std::unique_ptr<TPlaybackTreeView> View;
 
   explicit TViewPlayout(int iItems) {
-    QDir().mkpath(Folder.path() + QStringLiteral("/config"));
-    const QString file = Folder.path() + QStringLiteral("/tone.wav");
-    std::vector<float> frames(std::size_t(kRate) * 2 * 60);
-    for (std::size_t n = 0; n < frames.size() / 2; ++n)
-      frames[2 * n] = frames[2 * n + 1] = float(0.5 * std::sin(double(n) * 0.0627));
-    WriteStereoFloatWav(file, kRate, frames);
-    TInstanceArguments arguments;
-    arguments.RootFolder = Folder.path();
-    arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(),
-                               &TPlaylistModule::ClassInfo()};
-    Playout = TPlayoutInstance::Create(arguments);
-    Playout->GetConfig()->WriteString(QStringLiteral("bass"), QStringLiteral("NoAudio"),
-                                      QStringLiteral("VirtualClock"), QStringLiteral("on"));
-    Playout->Initialize();
-    Playout->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), kNoAudioDeviceID);
-    NoAudio = Supports<TBassAudioModule>(GetBassAudioModule(Ref<IInstanceData>(Playout)))->NoAudioMixer();
-    Playout->InitializePlayout();
     Control = Playout->GetPlaybackControl(0);
     {
       TUpdateGuard guard(*Control);
       for (int i = 0; i < iItems; ++i) {
-        const Ref<IFilePlaylistItem> item =
-            InterfaceCast<IFilePlaylistItem>(CreatePlaylistItem(Ref<IInstanceData>(Playout), QStringLiteral("File")));
-        item->SetFilename(file);
-        item->SetDuration(60);
-        item->SetTitle(QStringLiteral("Tone %1").arg(i + 1));
+        const Ref<IFilePlaylistItem> item = ToneItem(i + 1);
         item->SetArtist(QStringLiteral("Bench"));
         Control->Add(item);
       }
@@ -106,18 +62,6 @@ struct TViewPlayout {
   ~TViewPlayout() {
     View.reset();
     Control = nullptr;
-    WaitUntilMessagesIdle();
-    NoAudio = nullptr;
-    Playout->Finalize();
-  }
-  void Step(int iMilliseconds) {
-    for (int done = 0; done < iMilliseconds; done += 10) {
-      Clock.Advance(10);
-      NoAudio->Pump();
-      AudioSyncPumpDrain();
-      WaitUntilMessagesIdle();
-    }
-    QApplication::processEvents();
   }
 };
 

@@ -5,91 +5,46 @@
 //
 // Target: at most 2 × the bars alone, and far below the 100 ms period.
 // Counters: "ms_per_refresh" (the panels), "ms_per_bars" (the reference), "vs_bars".
+#include "BenchPlayout.h"
 #include "BenchSupport.h"
-#include "BenchWav.h"
 
-#include "modules/Audio/TBassAudioModule.h"
-#include "modules/Audio/TBassNoAudioMixer.h"
-#include "modules/Core/TCoreModule.h"
-#include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
-#include "modules/Playout/TPlayoutInstance.h"
 #include "Actions/IPlaybackControl.h"
 #include "GUI/ItemProgressBar.h"
-#include "Playlist/IFilePlaylistItem.h"
-#include "Playlist/PlaylistFactory.h"
-#include "Classes/Base/EInterfaceCastError.h"
-#include "Classes/Base/TClock.h"
-#include "Classes/Config/IConfiguration.h"
-#include "Classes/Devices/IAudioDeviceConfig.h"
-#include "platform/audio/AudioLibrary.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int kPanelCount = 16;
-constexpr std::uint32_t kPanelBenchRate = 44100;
 
 // A playlist of 16 players on the no-audio output's virtual clock, each playing a minute of tone,
 // with their panels in one window.
-struct TPanelPlayout {
-  QTemporaryDir Folder;
-  TTestClock Clock{EncodeDateTime(2024, 1, 15, 11, 0, 0)};
-  TClockScope ClockScope{Clock};
-  Ref<TPlayoutInstance> Playout;
-  Ref<TBassNoAudioMixer> NoAudio;
+struct TPanelPlayout : TBenchPlayout {
   QWidget Window;
   std::vector<TOrdinaryPlayerForm*> Panels;
 
-  TPanelPlayout() {
-    QDir().mkpath(Folder.path() + QStringLiteral("/config"));
-    const QString file = Folder.path() + QStringLiteral("/tone.wav");
-    std::vector<float> frames(std::size_t(kPanelBenchRate) * 2 * 60);
-    for (std::size_t n = 0; n < frames.size() / 2; ++n)
-      frames[2 * n] = frames[2 * n + 1] = float(0.5 * std::sin(double(n) * 0.0627));
-    WriteStereoFloatWav(file, kPanelBenchRate, frames);
-    TInstanceArguments arguments;
-    arguments.RootFolder = Folder.path();
-    arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(),
-                               &TPlaylistModule::ClassInfo()};
-    Playout = TPlayoutInstance::Create(arguments);
-    IConfiguration& config = *Playout->GetConfig();
-    config.WriteString(QStringLiteral("bass"), QStringLiteral("NoAudio"), QStringLiteral("VirtualClock"),
-                       QStringLiteral("on"));
-    config.WriteInteger(QStringLiteral("Trevalon"), QStringLiteral("Playlist0"), QStringLiteral("PlayerCount"),
-                        kPanelCount);
-    // The waveforms' peak analysis would run beside the timed ticks on the same core; the refresh
-    // does not touch the waveform, which follows the position on a timer of its own.
-    for (int i = 0; i < kPanelCount; ++i)
-      config.WriteOnOff(QStringLiteral("gui"), QStringLiteral("Player0_%1").arg(i), QStringLiteral("WaveformVisible"),
-                        false);
-    Playout->Initialize();
-    Playout->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), kNoAudioDeviceID);
-    NoAudio = Supports<TBassAudioModule>(GetBassAudioModule(Ref<IInstanceData>(Playout)))->NoAudioMixer();
-    Playout->InitializePlayout();
+  TPanelPlayout()
+      : TBenchPlayout([](IConfiguration& iConfig) {
+          iConfig.WriteInteger(QStringLiteral("Trevalon"), QStringLiteral("Playlist0"), QStringLiteral("PlayerCount"),
+                               kPanelCount);
+          // The waveforms' peak analysis would run beside the timed ticks on the same core; the
+          // refresh does not touch the waveform, which follows the position on a timer of its own.
+          for (int i = 0; i < kPanelCount; ++i)
+            iConfig.WriteOnOff(QStringLiteral("gui"), QStringLiteral("Player0_%1").arg(i),
+                               QStringLiteral("WaveformVisible"), false);
+        }) {
     const Ref<IPlaybackControl> control = Playout->GetPlaybackControl(0);
-    for (int i = 0; i < kPanelCount; ++i) {
-      const Ref<IFilePlaylistItem> item =
-          InterfaceCast<IFilePlaylistItem>(CreatePlaylistItem(Ref<IInstanceData>(Playout), QStringLiteral("File")));
-      item->SetFilename(file);
-      item->SetDuration(60);
-      item->SetTitle(QStringLiteral("Tone %1").arg(i + 1));
-      control->Add(item);
-    }
+    for (int i = 0; i < kPanelCount; ++i) control->Add(ToneItem(i + 1));
     Step(500);
     auto* layout = new QVBoxLayout(&Window);
     for (int i = 0; i < kPanelCount; ++i) {
@@ -104,18 +59,6 @@ struct TPanelPlayout {
   }
   ~TPanelPlayout() {
     for (TOrdinaryPlayerForm* panel : Panels) delete panel;
-    WaitUntilMessagesIdle();
-    NoAudio = nullptr;
-    Playout->Finalize();
-  }
-  void Step(int iMilliseconds) {
-    for (int done = 0; done < iMilliseconds; done += 10) {
-      Clock.Advance(10);
-      NoAudio->Pump();
-      AudioSyncPumpDrain();
-      WaitUntilMessagesIdle();
-    }
-    QApplication::processEvents();
   }
 };
 

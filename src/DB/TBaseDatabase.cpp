@@ -109,42 +109,30 @@ void TBaseDatabase::DoDeactivate() {
 }
 
 void TBaseDatabase::SetActiveSync() {
-  const std::lock_guard attempt(fAttemptMutex);
-  std::uint64_t generation = 0;
-  {
-    TUpdateGuard guard(*this);
-    if (GetActive()) return;
+  const auto mayBegin = [this] {
+    if (GetActive()) return false;
     if (!GetEnabled()) {
       fErrorMessage = Translate("Cannot connect to database because connection is disabled.");
       SetState(dsDisconnected);
       throw Exception(fErrorMessage);
     }
-    generation = fDeactivations;
-    fAttemptRunning = true;
-  }
-  try {
-    DoConnect();
-  } catch (const Exception& error) {
-    TUpdateGuard guard(*this);
-    fAttemptRunning = false;
-    fErrorMessage = error.Message();
-    SetState(dsDisconnected);
-    throw;
-  }
-  TUpdateGuard guard(*this);
-  if (AttemptOvertaken(generation)) return;
-  SetState(dsConnected);
-  SendMessage(kDatabaseConnected);
-  MarkActive();
-  // Connected now: the first check is due one cycle later.
-  StartConnectThread(false);
+    return true;
+  };
+  const auto connected = [this] {
+    MarkActive();
+    // Connected now: the first check is due one cycle later.
+    StartConnectThread(false);
+  };
+  ConnectWith([this] { DoConnect(); }, mayBegin, connected);
 }
 
-void TBaseDatabase::ConnectWith(const std::function<void()>& iConnect) {
+void TBaseDatabase::ConnectWith(const std::function<void()>& iConnect, const std::function<bool()>& iMayBegin,
+                                const std::function<void()>& iConnected) {
   const std::lock_guard attempt(fAttemptMutex);
   std::uint64_t generation = 0;
   {
     TUpdateGuard guard(*this);
+    if (iMayBegin && !iMayBegin()) return;
     generation = fDeactivations;
     fAttemptRunning = true;
   }
@@ -161,6 +149,7 @@ void TBaseDatabase::ConnectWith(const std::function<void()>& iConnect) {
   if (AttemptOvertaken(generation)) return;
   SetState(dsConnected);
   SendMessage(kDatabaseConnected);
+  if (iConnected) iConnected();
 }
 
 bool TBaseDatabase::AttemptOvertaken(std::uint64_t iGeneration) {

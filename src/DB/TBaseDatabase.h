@@ -77,8 +77,11 @@ protected:
   void SetState(TDatabaseState iState);
   // Connects now on the caller's thread without changing the active flag: iConnect runs outside the
   // lock as DoConnect does; on success the state is connected and "DATABASE_CONNECTED" goes out, on
-  // failure the message is kept, the state is disconnected and the failure raised again.
-  void ConnectWith(const std::function<void()>& iConnect);
+  // failure the message is kept, the state is disconnected and the failure raised again. Under the
+  // lock, iMayBegin (when given) runs first and may decline the attempt (false) or raise, and
+  // iConnected (when given) runs once connected.
+  void ConnectWith(const std::function<void()>& iConnect, const std::function<bool()>& iMayBegin = {},
+                   const std::function<void()>& iConnected = {});
 
 private:
   // Once; the thread begins with a cycle, or with a wait when the database is connected already.

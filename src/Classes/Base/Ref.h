@@ -51,11 +51,14 @@ public:
   bool operator==(std::nullptr_t) const noexcept { return fObject == nullptr; }
 
 private:
+  // Counted through IInterface: a class may have a member of its own named AddRef or Release (a
+  // gate's Release, say), which would hide the count's and leave the object alive for ever.
+  static const IInterface* Counted(const T* iObject) noexcept { return iObject; }
   void Acquire() const noexcept {
-    if (fObject) fObject->AddRef();
+    if (fObject) Counted(fObject)->AddRef();
   }
   void Drop() noexcept {
-    if (fObject) std::exchange(fObject, nullptr)->Release();
+    if (fObject) Counted(std::exchange(fObject, nullptr))->Release();
   }
 
   T* fObject = nullptr;

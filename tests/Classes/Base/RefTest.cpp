@@ -28,6 +28,18 @@ private:
   int& fAlive;
 };
 
+// A counted object with a Release of its own (it opens a gate), which hides the count's.
+class TGate : public TInterfacedObject {
+public:
+  explicit TGate(int& ioAlive) : fAlive(ioAlive) { ++fAlive; }
+  ~TGate() override { --fAlive; }
+  void Release() { Open = true; }
+  bool Open = false;
+
+private:
+  int& fAlive;
+};
+
 }  // namespace
 
 TEST(Ref, CountsReferencesAndFreesWithTheLast) {
@@ -43,6 +55,20 @@ TEST(Ref, CountsReferencesAndFreesWithTheLast) {
     shape.Reset();
     copy.Reset();
     EXPECT_EQ(alive, 1);
+  }
+  EXPECT_EQ(alive, 0);
+}
+
+// Before, the last reference to such an object opened its gate instead of freeing it: the object
+// and the threads it owned lived on after their owner had gone.
+TEST(Ref, CountsAnObjectWhoseClassHasAReleaseOfItsOwn) {
+  int alive = 0;
+  {
+    const Ref<TGate> gate = MakeRef<TGate>(alive);
+    Ref<TGate> copy = gate;
+    copy.Reset();
+    EXPECT_FALSE(gate->Open);
+    EXPECT_EQ(gate->RefCount(), 1);
   }
   EXPECT_EQ(alive, 0);
 }

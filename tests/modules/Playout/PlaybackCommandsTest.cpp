@@ -214,7 +214,7 @@ public:
     std::unique_lock lock(Mutex);
     return Changed.wait_for(lock, std::chrono::seconds(60), [this] { return Reading; });
   }
-  void Release() {
+  void AllowRead() {
     std::lock_guard lock(Mutex);
     Released = true;
     Changed.notify_all();
@@ -268,7 +268,7 @@ TEST_F(PlaybackCommandPasses, WhileALoadReadsItsFileTheControlServesItsPlayersAn
   for (int wait = 0; wait < 6000 && !playingA(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(playingA());
   EXPECT_FALSE(fControl->GetAutomation());
-  control->Release();
+  control->AllowRead();
   Idle();
   // The item on air stays.
   EXPECT_EQ(Items(), QStringList({"A:Playing", "X", "Y"}));
