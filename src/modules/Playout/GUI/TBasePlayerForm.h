@@ -249,6 +249,10 @@ private:
   QTimer timUpdate;
   TPlayerDragPanel* fDragPanel = nullptr;
   TPlaylistDropTarget* fDropTarget = nullptr;
+  // What the status line showed at the last refresh that repainted it.
+  QString fTickedTime;
+  QString fTickedStatus;
+  TColor fTickedColor = clNone;
   TWaveformDisplay* fWaveformDisplay = nullptr;
   TPlayerLevelMeter* fPeakmeter = nullptr;
   // Containers the XML layout made.

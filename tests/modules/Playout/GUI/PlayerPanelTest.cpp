@@ -264,6 +264,40 @@ TEST_P(PlayerPanelDropGui, ThreeItems) {
 INSTANTIATE_TEST_SUITE_P(Modifiers, PlayerPanelDropGui,
                          ::testing::Values(TDropCase{Qt::NoModifier, false}, TDropCase{Qt::ShiftModifier, true}));
 
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject {
+public:
+  explicit TPaintCounter(QWidget& ioWidget) { ioWidget.installEventFilter(this); }
+  int Paints = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* iEvent) override {
+    if (iEvent->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+// The refresh repaints the status line only when its time or state text changed (the time shows
+// whole seconds), the progress bar at every tick.
+TEST_F(PlayerPanelGui, TheRefreshRepaintsTheStatusLineOnlyWhenItsTextChanges) {
+  CreatePanel();
+  // Far from its end: no EOF warning colours change the line meanwhile.
+  Load(IndexItem("Song", 30));
+  Player().Start();
+  Play(1050);
+  fPanel->timUpdateTimer();
+  QApplication::processEvents();
+  TPaintCounter status(*fPanel->NamedPart("Status"));
+  TPaintCounter bar(*fPanel->NamedPart("ProgressBar"));
+  for (int tick = 0; tick < 10; ++tick) {
+    Play(100);
+    fPanel->timUpdateTimer();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(bar.Paints, 10);
+  EXPECT_EQ(status.Paints, 1);
+}
+
 // Playlists of another instance dropped onto the panel or its waveform, and what is refused.
 TEST_F(PlayerPanelGui, DropsFromOutsideTheProgramLoadThePlayerOrSayWhyNot) {
   CreatePanel();
