@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GUI/DropMode.h"
 #include "GUI/ListTreeSync.h"
 #include "GUI/TListTreeModel.h"
 
@@ -16,9 +17,6 @@ class IInstanceData;
 class QAction;
 class QMenu;
 class TMessageQueue;
-
-// Where a drop lands relative to the row under it.
-enum TDropMode : int { dmNowhere, dmAbove, dmOnNode, dmBelow };
 
 // A list of the object model shown as a flat list of rows, one per item. The view never changes
 // its rows itself: every change is made on the list, and the rows follow the list's change

@@ -171,14 +171,10 @@ void TSerializableListTreeView::MoveSelection(TListTreeNode* iTarget, TDropMode 
 }
 
 TDropMode TSerializableListTreeView::DropModeOf(const QDropEvent& iEvent, TListTreeNode*& oTarget) {
-  const QModelIndex index = indexAt(iEvent.position().toPoint());
+  QModelIndex index;
+  const TDropMode mode = DropModeAt(*this, iEvent.position().toPoint(), index);
   oTarget = NodeAt(index);
-  if (!oTarget) return dmNowhere;
-  const QRect rect = visualRect(index);
-  const int y = iEvent.position().toPoint().y();
-  if (y < rect.top() + rect.height() / 4) return dmAbove;
-  if (y > rect.bottom() - rect.height() / 4) return dmBelow;
-  return dmOnNode;
+  return mode;
 }
 
 void TSerializableListTreeView::startDrag(Qt::DropActions) {

@@ -145,7 +145,7 @@ void TBasePlayerForm::CreateControls() {
           [this](const QPoint& iPosition) { mnuPopup->popup(mapToGlobal(iPosition)); });
   timUpdate.setInterval(100);
   connect(&timUpdate, &QTimer::timeout, this, [this] { timUpdateTimer(); });
-  setAcceptDrops(true);
+  CreateDropTarget();
 }
 
 void TBasePlayerForm::FormCreate() {

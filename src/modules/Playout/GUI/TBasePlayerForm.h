@@ -33,6 +33,7 @@ class QWidget;
 class TALGraphicButton;
 class TPlayerDragPanel;
 class TPlayerLevelMeter;
+class TPlaylistDropTarget;
 class TPlayerPaintBox;
 class TPngImageList;
 class TWaveformDisplay;
@@ -102,6 +103,8 @@ public:
   // Whether what the control drags may be dropped here: another control's playlist whose first
   // item the player can open.
   virtual bool AcceptsDrag(QObject* iSource);
+  // Takes playlists of other instances and files from a file manager the same way.
+  TPlaylistDropTarget& DropTarget() const { return *fDropTarget; }
   // Drops what the control drags (see DropPlaylist); nothing when it is not accepted.
   void DropFrom(QObject* iSource, Qt::KeyboardModifiers iModifiers);
 
@@ -152,6 +155,9 @@ protected:
   QMenu* mnuPopup = nullptr;
 
 private:
+  void CreateDropTarget();
+  // A non-empty playlist whose first item the player can open.
+  bool CanOpenDropped(const Ref<IPlaylist>& iPlaylist);
   // What the display shows, collected under the player's lock.
   struct TDisplayData;
   struct TTimerData;
@@ -242,6 +248,11 @@ private:
   QFrame* pnlPeakmeter = nullptr;
   QTimer timUpdate;
   TPlayerDragPanel* fDragPanel = nullptr;
+  TPlaylistDropTarget* fDropTarget = nullptr;
+  // What the status line showed at the last refresh that repainted it.
+  QString fTickedTime;
+  QString fTickedStatus;
+  TColor fTickedColor = clNone;
   TWaveformDisplay* fWaveformDisplay = nullptr;
   TPlayerLevelMeter* fPeakmeter = nullptr;
   // Containers the XML layout made.

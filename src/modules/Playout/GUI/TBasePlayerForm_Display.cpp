@@ -264,7 +264,13 @@ void TBasePlayerForm::timUpdateTimer() {
     lblTime->setText(time);
     lblState->setText(status);
     pbProgressBar->update();
-    pbStatus->update();
+    // The status line's texts are costly to lay out and change about once a second.
+    if (time != fTickedTime || status != fTickedStatus || color != fTickedColor) {
+      fTickedTime = time;
+      fTickedStatus = status;
+      fTickedColor = color;
+      pbStatus->update();
+    }
   }
   if (newTitle) lblTitle->setText(title);
   if (fPeakmeter) fPeakmeter->Refresh();

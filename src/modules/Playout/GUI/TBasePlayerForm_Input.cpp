@@ -9,6 +9,7 @@
 #include "GUI/DrawingTools.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/ItemProgressBar.h"
+#include "GUI/TPlaylistDropTarget.h"
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
@@ -231,11 +232,24 @@ void TBasePlayerForm::mnuPopupPopup() {
 bool TBasePlayerForm::AcceptsDrag(QObject* iSource) {
   auto* source = dynamic_cast<ISerializableListDragSource*>(iSource);
   if (!source || iSource == fDragPanel || !source->HasDragData(IPlaylist::IID)) return false;
-  const Ref<IPlaylist> playlist = Supports<IPlaylist>(source->GetDragData(IPlaylist::IID));
-  if (!playlist || playlist->GetCount() == 0) return false;
+  return CanOpenDropped(Supports<IPlaylist>(source->GetDragData(IPlaylist::IID)));
+}
+
+bool TBasePlayerForm::CanOpenDropped(const Ref<IPlaylist>& iPlaylist) {
+  if (!iPlaylist || iPlaylist->GetCount() == 0) return false;
   bool accept = true;
-  fPlayerControl->CanOpen(playlist->GetItem(0), accept);
+  fPlayerControl->CanOpen(iPlaylist->GetItem(0), accept);
   return accept;
+}
+
+void TBasePlayerForm::CreateDropTarget() {
+  fDropTarget = new TPlaylistDropTarget(Instance(), *this);
+  fDropTarget->OnCanDrop = [this](TPlaylistDropTarget&, const Ref<IPlaylist>& iItems, bool& oAccept) {
+    oAccept = CanOpenDropped(iItems);
+  };
+  fDropTarget->OnDrop = [this](TPlaylistDropTarget& iSender, const Ref<IPlaylist>& iItems) {
+    DropPlaylist(iItems, iSender.KeyState());
+  };
 }
 
 void TBasePlayerForm::DropFrom(QObject* iSource, Qt::KeyboardModifiers iModifiers) {
@@ -251,6 +265,8 @@ void TBasePlayerForm::dragEnterEvent(QDragEnterEvent* iEvent) {
 }
 
 void TBasePlayerForm::dragMoveEvent(QDragMoveEvent* iEvent) {
+  // The waveform passes on drags from outside the program too.
+  if (fDropTarget->HandleEvent(*iEvent)) return;
   if (AcceptsDrag(iEvent->source()))
     iEvent->acceptProposedAction();
   else
@@ -258,6 +274,7 @@ void TBasePlayerForm::dragMoveEvent(QDragMoveEvent* iEvent) {
 }
 
 void TBasePlayerForm::dropEvent(QDropEvent* iEvent) {
+  if (fDropTarget->HandleEvent(*iEvent)) return;
   if (!AcceptsDrag(iEvent->source())) {
     iEvent->ignore();
     return;

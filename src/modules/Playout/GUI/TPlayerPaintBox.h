@@ -5,10 +5,11 @@
 #include <functional>
 
 // A plain area that its owner paints and whose presses its owner handles: the status line and the
-// progress bar of a player panel.
+// progress bar of a player panel. The owner paints every pixel, so nothing beneath is painted first
+// (both are repainted ten times a second).
 class TPlayerPaintBox : public QWidget {
 public:
-  explicit TPlayerPaintBox(QWidget* iParent) : QWidget(iParent) {}
+  explicit TPlayerPaintBox(QWidget* iParent) : QWidget(iParent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
   std::function<void(QPainter& ioPainter)> OnPaint;
   std::function<void(QMouseEvent* iEvent)> OnMouseDown;

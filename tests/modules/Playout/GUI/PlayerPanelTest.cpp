@@ -1,10 +1,13 @@
 #include "TPlayerPanelTest.h"
+#include "support/ExternalDrag.h"
 
 #include "modules/Playout/GUI/PlayerButtonRules.h"
 #include "modules/Playout/GUI/TPlayerDragPanel.h"
 #include "modules/Playout/TPlayerControl.h"
+#include "GUI/Clipboard.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/TALButton.h"
+#include "GUI/TWaveformDisplay.h"
 #include "Playlist/IHookContainerPlaylistItems.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
@@ -260,6 +263,82 @@ TEST_P(PlayerPanelDropGui, ThreeItems) {
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, PlayerPanelDropGui,
                          ::testing::Values(TDropCase{Qt::NoModifier, false}, TDropCase{Qt::ShiftModifier, true}));
+
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject {
+public:
+  explicit TPaintCounter(QWidget& ioWidget) { ioWidget.installEventFilter(this); }
+  int Paints = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* iEvent) override {
+    if (iEvent->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+// The refresh repaints the status line only when its time or state text changed (the time shows
+// whole seconds), the progress bar at every tick.
+TEST_F(PlayerPanelGui, TheRefreshRepaintsTheStatusLineOnlyWhenItsTextChanges) {
+  CreatePanel();
+  // Far from its end: no EOF warning colours change the line meanwhile.
+  Load(IndexItem("Song", 30));
+  Player().Start();
+  Play(1050);
+  fPanel->timUpdateTimer();
+  QApplication::processEvents();
+  TPaintCounter status(*fPanel->NamedPart("Status"));
+  TPaintCounter bar(*fPanel->NamedPart("ProgressBar"));
+  for (int tick = 0; tick < 10; ++tick) {
+    Play(100);
+    fPanel->timUpdateTimer();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(bar.Paints, 10);
+  EXPECT_EQ(status.Paints, 1);
+}
+
+// Playlists of another instance dropped onto the panel or its waveform, and what is refused.
+TEST_F(PlayerPanelGui, DropsFromOutsideTheProgramLoadThePlayerOrSayWhyNot) {
+  CreatePanel();
+  const auto playlistData = [&](const QStringList& iTitles) {
+    const Ref<IPlaylist> playlist = CreatePlaylist(Ref<IInstanceData>(fPlayout));
+    for (const QString& title : iTitles) playlist->Add(IndexItem(title, 2));
+    auto data = std::make_unique<QMimeData>();
+    data->setData(ClipboardFormatMimeType(RegisterClipboardFormatName("Trevalon Playlist")),
+                  playlist->GetXML(false).toUtf8());
+    return data;
+  };
+  struct TCase {
+    const char* Name;
+    QStringList Titles;
+    bool OntoWaveform;
+    Qt::KeyboardModifiers Keys;
+    QString Loaded;  // title of the item loaded, or "hook" / "container"
+  };
+  const TCase cases[] = {
+      {"one item", {"A"}, false, {}, "A"},
+      {"three items", {"A", "B", "C"}, false, {}, "container"},
+      {"three items with Shift onto the waveform", {"A", "B", "C"}, true, Qt::ShiftModifier, "hook"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto data = playlistData(c.Titles);
+    QWidget& target = c.OntoWaveform ? static_cast<QWidget&>(*fPanel->WaveformDisplay()) : *fPanel;
+    ASSERT_TRUE(DropFromOutside(target, *data, QPoint(4, 4), c.Keys));
+    Play(100);
+    const Ref<IPlaylistItem> item = Player().GetItem();
+    ASSERT_TRUE(item);
+    const QString loaded = Supports<IHookContainerPlaylistItem>(item) ? "hook"
+                           : Supports<IContainerPlaylistItem>(item)   ? "container"
+                                                                      : item->GetTitle();
+    EXPECT_EQ(loaded, c.Loaded);
+  }
+  QMimeData text;
+  text.setText("A");
+  EXPECT_FALSE(DropFromOutside(*fPanel, text, QPoint(4, 4)));
+  EXPECT_EQ(LogLines().last(), "Warning:Cannot drop here: it holds neither a playlist nor files");
+}
 
 TEST_F(PlayerPanelGui, ThePlayersDragPanelGivesItsItem) {
   CreatePanel();

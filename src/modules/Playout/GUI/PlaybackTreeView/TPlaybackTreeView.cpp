@@ -119,6 +119,7 @@ void TPlaybackTreeView::CreateWnd() {
   setAutoExpandDelay(-1);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setExpandsOnDoubleClick(false);
+  CreateDropTarget();
   ReadAttributeColumns();
   CreateColumns();
   header()->setVisible(true);

@@ -2,6 +2,7 @@
 
 #include "modules/Playout/GUI/PlaybackTreeView/PlaylistNodeData.h"
 
+#include "GUI/DropMode.h"
 #include "GUI/ListTreeSync.h"
 #include "GUI/ProgressBarDrawing.h"
 #include "GUI/TListTreeModel.h"
@@ -26,6 +27,7 @@ class IStrings;
 class QMenu;
 class QTimer;
 class TMessageQueue;
+class TPlaylistDropTarget;
 class TSimpleThread;
 
 // The columns of a playlist view before the attribute columns.
@@ -78,6 +80,15 @@ public:
   // Re-reads the row (state, comment, height) and repaints it.
   void ReinitNode(TListTreeNode& ioNode);
   void ReinitAllNodes();
+
+  // Where new items go for a row and a drop mode (the end of the playlist for no row): the list
+  // and the index in it; false where nothing can be inserted (above a region row).
+  bool GetInsertionTarget(const TListTreeNode* iNode, TDropMode iMode, Ref<IPlaylist>& oList, int& oIndex);
+  // Inserts a copy of dropped items at the index: with Shift as one new container; items put
+  // where the playback control is still to play are made unplayed when it recycles.
+  void InsertDroppedList(const Ref<IPlaylist>& iList, int iIndex, const Ref<IPlaylist>& iDropped,
+                         Qt::KeyboardModifiers iKeyState);
+  TPlaylistDropTarget& DropTarget() const { return *fDropTarget; }
 
   // Deletes the selected items from the list of the first selected row that has one, those the
   // list lets go (a player holding one on air keeps it); returns how many went.
@@ -134,6 +145,8 @@ protected:
 
 private:
   void CreateWnd();
+  // Playlists of other instances and files from a file manager, dropped onto the rows.
+  void CreateDropTarget();
   void ReadAttributeColumns();
   void CreateColumns();
   void BuildHeaderMenu();
@@ -218,6 +231,7 @@ private:
   std::array<TColor, 32> fItemTypeColors;
   TColor fSelectedFontColor = 0xFFFFFF;
   QMenu* fHeaderMenu = nullptr;
+  TPlaylistDropTarget* fDropTarget = nullptr;
   std::unique_ptr<TSimpleThread> fAlbumArtWorkThread;
   QHash<QString, int> fTextHeights;
   int fSyncTreeRuns = 0;

@@ -1,9 +1,11 @@
 #include "TPlayoutEngineTest.h"
+#include "support/ExternalDrag.h"
 
 #include "modules/Playout/GUI/PlaybackTreeView/PlaybackTreeTexts.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "GUI/Clipboard.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/ProgressBarDrawing.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -280,6 +282,44 @@ TEST_F(PlaybackTreeViewGui, SelectionFocusAndOpenContainersStayWithTheirItemsAcr
   EXPECT_EQ(fView->FocusedItem()->GetTitle(), "c");
   EXPECT_TRUE(fView->isExpanded(indexOf("open box")));
   EXPECT_FALSE(fView->isExpanded(indexOf("closed box")));
+}
+
+// Another instance's playlist dropped onto the rows: where it goes by the row and the part of it
+// under the pointer, and with Shift as one container.
+TEST_F(PlaybackTreeViewGui, APlaylistDroppedFromOutsideGoesWhereThePointerIs) {
+  struct TCase {
+    const char* Name;
+    int Row;  // -1: below the last row
+    TDropMode Mode;
+    Qt::KeyboardModifiers Keys;
+    QStringList Rows;
+  };
+  const TCase cases[] = {
+      {"below the rows", -1, dmNowhere, {}, {"I a", "I b", "I x", "I y"}},
+      {"above the first row", 0, dmAbove, {}, {"I x", "I y", "I a", "I b"}},
+      {"below the first row", 0, dmBelow, {}, {"I a", "I x", "I y", "I b"}},
+      {"with Shift", 1, dmAbove, Qt::ShiftModifier, {"I a", "I Container", "I b"}},
+  };
+  Open();
+  const Ref<IPlaylist> dragged = CreatePlaylist(Ref<IInstanceData>(fPlayout));
+  for (const char* title : {"x", "y"}) dragged->Add(IndexItem(title, 5));
+  const QString mime = ClipboardFormatMimeType(RegisterClipboardFormatName("Trevalon Playlist"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    while (Control().GetCount() > 0) Control().Delete(0);
+    for (const char* title : {"a", "b"}) Control().Add(Item("Dummy", title));
+    Idle();
+    QPoint at(fView->viewport()->width() / 2, fView->viewport()->height() - 4);
+    if (c.Row >= 0) {
+      const QRect row = fView->visualRect(fView->Model().IndexOf(&Top(c.Row)));
+      at.setY(c.Mode == dmAbove ? row.top() + 1 : row.bottom() - 1);
+    }
+    QMimeData data;
+    data.setData(mime, dragged->GetXML(false).toUtf8());
+    EXPECT_TRUE(DropFromOutside(*fView->viewport(), data, at, c.Keys));
+    Idle();
+    EXPECT_EQ(Rows(), c.Rows);
+  }
 }
 
 TEST_F(PlaybackTreeViewGui, StructureChangesOfOneBatchSyncOnceAndStartTimesRepaintOnlyTheTimeColumn) {
