@@ -2,8 +2,8 @@
 
 #include "modules/Playout/GUI/MainFormSettings.h"
 #include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
+#include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/TProgressPanel.h"
-#include "modules/Playout/GUI/TPlaylistStandInForm.h"
 
 #include "GUI/DrawingTools.h"
 #include "GUI/IPngImage.h"
@@ -130,7 +130,7 @@ void TMainForm::FormCreate() {
 }
 
 QWidget* TMainForm::CreatePlaylistWindow(int iPlaylist) {
-  return new TPlaylistStandInForm(fInstance, fInstance->GetPlaybackControl(iPlaylist));
+  return new TPlaybackForm(nullptr, fInstance->GetPlaybackControl(iPlaylist), fInstance);
 }
 
 QWidget* TMainForm::CreatePlayerPanel(int iPlaylist, int iPlayer) {
@@ -251,7 +251,7 @@ QWidget* TMainForm::PlaylistWindow(int iPlaylist) const {
 
 TPlaybackTreeView* TMainForm::PlaylistView(int iPlaylist) const {
   QWidget* window = PlaylistWindow(iPlaylist);
-  return window ? static_cast<TPlaylistStandInForm*>(window)->View() : nullptr;
+  return window ? static_cast<TPlaybackForm*>(window)->TreeView() : nullptr;
 }
 
 QWidget* TMainForm::PlayerPanel(int iPlaylist, int iPlayer) const {

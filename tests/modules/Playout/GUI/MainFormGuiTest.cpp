@@ -4,7 +4,7 @@
 #include "modules/Playout/GUI/MainFormSettings.h"
 #include "modules/Playout/GUI/TBasePlayoutMainWindow.h"
 #include "modules/Playout/GUI/TAutoMainForm.h"
-#include "modules/Playout/GUI/TPlaylistStandInForm.h"
+#include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/TProgressPanel.h"
 #include "Playlist/IPlaylistItem.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
@@ -61,8 +61,8 @@ protected:
     fForm->show();
     Idle();
   }
-  QPushButton* PlaylistButton(int iPlaylist, const char* iCaption) {
-    return static_cast<TPlaylistStandInForm*>(fForm->PlaylistWindow(iPlaylist))->Button(iCaption);
+  TALGraphicButton& PlaylistButton(int iPlaylist, TControlBarButton2 iButton) {
+    return static_cast<TPlaybackForm*>(fForm->PlaylistWindow(iPlaylist))->ControlBar().GetButton(iButton);
   }
   // Serves the window until iDone holds (a minute at most, as a safety net).
   static void WaitFor(const std::function<bool()>& iDone) {
@@ -185,14 +185,14 @@ TEST_F(MainFormGui, AutoAndPlayStartTheFirstItemAndCloseAsksOnlyWhilePlaying) {
   Idle();
   // The view takes the playlist's changes through the window's event loop: serve it until they came.
   const auto rows = [&] {
-    return static_cast<TPlaylistStandInForm*>(fForm->PlaylistWindow(0))->View()->model()->rowCount();
+    return static_cast<TPlaybackForm*>(fForm->PlaylistWindow(0))->TreeView()->model()->rowCount();
   };
   WaitFor([&] { return rows() == 2; });
   EXPECT_EQ(rows(), 2);
-  PlaylistButton(0, "ASSIST/AUTO")->click();
+  PlaylistButton(0, cbbAuto).click();
   Idle();
   ASSERT_TRUE(Control(0).GetAutomation());
-  PlaylistButton(0, "PLAY")->click();
+  PlaylistButton(0, cbbPlay).click();
   Play(200);
   const Ref<IPlaylistPlayerControl> player = Control(0).GetPlayer(0);
   ASSERT_EQ(player->GetState(), psPlaying);
@@ -214,7 +214,7 @@ TEST_F(MainFormGui, AutoAndPlayStartTheFirstItemAndCloseAsksOnlyWhilePlaying) {
   EXPECT_EQ(player->GetState(), psPlaying);
 
   // STOP fades the player out; the clock runs on until it has.
-  PlaylistButton(0, "STOP")->click();
+  PlaylistButton(0, cbbStop).click();
   for (int step = 0; step < 300 && (player->GetState() == psPlaying || player->GetState() == psFading); ++step)
     Play(100);
   ASSERT_NE(player->GetState(), psPlaying);

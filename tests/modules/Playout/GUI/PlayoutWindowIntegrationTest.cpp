@@ -37,8 +37,8 @@ bool WaitUntil(const std::function<bool()>& iDone) {
 class PlayoutWindowIntegration : public TTempFolderTest {
 protected:
   // A station with two playlists of two players each on the no-audio output, whose first playlist
-  // holds two long items, with the window's place fixed so that the first playlist's rows are at
-  // (500, 245) of the window.
+  // holds two long items, with the window's place fixed so that the first playlist's control bar
+  // is at y 73 of the window.
   QString PrepareStation(const QString& iFolder) {
     TAudioFixture fixture;
     fixture.Seconds = 60;
@@ -88,15 +88,11 @@ protected:
     QFile log(iRoot + "/system.log");
     return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(iText);
   }
-  // Focuses a button of the first playlist: a click into its rows, then back through the buttons
-  // (ASSIST/AUTO 4, PLAY 3, STOP 2, NEXT 1) and Space.
-  void PressPlaylistButton(const QString& iWindow, int iStepsBack) {
+  // Clicks a button of the first playlist's control bar, whose middle is at (x, 73) of the window:
+  // AUTO 150; in automation STOP 229 and PLAY 279.
+  void ClickPlaylistButton(const QString& iWindow, int iX) {
     fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
-    fDisplay.XDoTool({"mousemove", "--window", iWindow, "--sync", "500", "245", "click", "1"});
-    QStringList keys{"key", "--delay", "100"};
-    for (int i = 0; i < iStepsBack; ++i) keys.append("shift+Tab");
-    keys.append("space");
-    fDisplay.XDoTool(keys);
+    fDisplay.XDoTool({"mousemove", "--window", iWindow, "--sync", QString::number(iX), "73", "click", "1"});
   }
   void RequestClose(const QString& iWindow) {
     QProcess close;
@@ -117,8 +113,8 @@ TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayi
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
   ASSERT_EQ(Windows(kMainWindow).size(), 1);
 
-  PressPlaylistButton(window, 4);  // ASSIST/AUTO
-  PressPlaylistButton(window, 3);  // PLAY
+  ClickPlaylistButton(window, 150);  // AUTO
+  ClickPlaylistButton(window, 279);  // PLAY
   ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "\tStart: "); }))
       << program->readAllStandardError().toStdString();
   if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT"); !picture.isEmpty()) {
@@ -139,7 +135,7 @@ TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayi
   EXPECT_EQ(program->state(), QProcess::Running);
   EXPECT_FALSE(LogHas(root, "Stop: "));
 
-  PressPlaylistButton(window, 2);  // STOP
+  ClickPlaylistButton(window, 229);  // STOP
   ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "Stop: "); }));
   // Nothing plays now: the window closes without a question.
   RequestClose(window);
