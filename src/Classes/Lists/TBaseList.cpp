@@ -266,7 +266,7 @@ void TBaseList::ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>
 }
 
 void TBaseList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int) {
-  if (TMessageQueue* queue = MessageQueue()) {
+  if (TMessageQueue* queue = EnsureMessageQueue()) {
     queue->BeginObserve(dynamic_cast<IObservable*>(iItem.Get()));
     if (fObserveMetadata) queue->BeginObserve(dynamic_cast<IObservable*>(iMetadata.Get()));
   }

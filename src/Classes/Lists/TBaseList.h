@@ -46,6 +46,9 @@ public:
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  // The queue hears the items' changes, so a list makes it when its first item comes: the many
+  // empty lists of a playlist's entries (cue points, envelopes, actions) cost none.
+  bool CreatesQueueOnDemand() const override { return true; }
 
   // The hooks, called inside the list's update bracket.
   virtual void ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex);

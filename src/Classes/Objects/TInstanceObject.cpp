@@ -22,14 +22,27 @@ std::unique_ptr<TMessageQueue> TInstanceObject::CreateMessageQueue() {
 
 void TInstanceObject::AfterConstruction() {
   fRefCounted = ClassType().IsRefCounted();
-  fMessageQueue = CreateMessageQueue();
-  if (fMessageQueue)
-    fMessageQueue->SetHandlers(
-        [this](const Ref<IBaseMessage>& iMessage) { ProcessMessage(iMessage); },
-        [this](const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
-          ProcessMessageEx(iMessage, iRemaining, iIsLast);
-        });
+  if (!CreatesQueueOnDemand()) EnsureMessageQueue();
   if (fRefCounted) fRefCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+TMessageQueue* TInstanceObject::EnsureMessageQueue() const {
+  std::call_once(fQueueMade, [this] {
+    if (!IsDeleting()) InstallMessageQueue();
+  });
+  return MessageQueue();
+}
+
+void TInstanceObject::InstallMessageQueue() const {
+  auto* self = const_cast<TInstanceObject*>(this);
+  fMessageQueue = self->CreateMessageQueue();
+  if (!fMessageQueue) return;
+  fMessageQueue->SetHandlers(
+      [self](const Ref<IBaseMessage>& iMessage) { self->ProcessMessage(iMessage); },
+      [self](const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
+        self->ProcessMessageEx(iMessage, iRemaining, iIsLast);
+      });
+  fQueue.store(fMessageQueue.get(), std::memory_order_release);
 }
 
 void TInstanceObject::AddRef() const noexcept {
@@ -59,13 +72,17 @@ void TInstanceObject::Destroy() const {
   fRefCount.fetch_add(1);
   self->SetDeleting();
   // Stops handling before any subclass part is destroyed; waits for a handler on another thread.
+  // A queue still to be made on demand is never made now.
+  std::call_once(fQueueMade, [] {});
+  fQueue.store(nullptr, std::memory_order_release);
   self->fMessageQueue.reset();
   delete this;
 }
 
 TMessageHandle TInstanceObject::GetMessageHandle() const {
-  assert(fMessageQueue && "the object has no message queue");
-  return fMessageQueue->GetHandle();
+  TMessageQueue* queue = EnsureMessageQueue();
+  assert(queue && "the object has no message queue");
+  return queue->GetHandle();
 }
 
 template <class THandler>

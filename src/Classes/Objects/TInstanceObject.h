@@ -9,6 +9,7 @@
 #include <atomic>
 #include <concepts>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class IInstanceData;
@@ -41,9 +42,11 @@ public:
   virtual QString GetObjectClassID() const { return ClassType().ClassID(); }
   virtual QString GetObjectClassDescription() const { return ClassType().ClassDescription(); }
   TColor GetObjectClassColor() const { return ClassType().ClassColor(); }
-  // The handle of the object's queue; the object must have one.
+  // The handle of the object's queue (created now if the object makes it on demand); the object
+  // must have one.
   TMessageHandle GetMessageHandle() const;
-  TMessageQueue* MessageQueue() const { return fMessageQueue.get(); }
+  // The object's queue; none while an object that makes it on demand has not needed it yet.
+  TMessageQueue* MessageQueue() const { return fQueue.load(std::memory_order_acquire); }
   const Ref<IInstanceData>& Instance() const { return fInstance; }
   bool IsDeleting() const { return fDeleting.load(std::memory_order_acquire); }
 
@@ -61,6 +64,12 @@ protected:
   // The object's queue, created once construction is over; none by default. Defined out of line so
   // that users of this header need not see the complete queue.
   virtual std::unique_ptr<TMessageQueue> CreateMessageQueue();
+  // Whether the queue is made only once it is needed (EnsureMessageQueue, GetMessageHandle)
+  // instead of at the end of construction: an object that mostly has nothing to hear (an empty
+  // list) then costs no queue. A class whose CreateMessageQueue starts observing answers false.
+  virtual bool CreatesQueueOnDemand() const { return false; }
+  // The object's queue, made now if it was not yet (none while the object is being deleted).
+  TMessageQueue* EnsureMessageQueue() const;
   virtual bool TryBeginProcessMessage() { return true; }
   virtual void EndProcessMessage() {}
   virtual void DoProcessMessage(const Ref<IBaseMessage>&) {}
@@ -83,10 +92,14 @@ private:
   void FinishHandling();
   // Stops message handling and frees the object.
   void Destroy() const;
+  void InstallMessageQueue() const;
 
   mutable std::atomic<int> fRefCount{1};
   Ref<IInstanceData> fInstance;
-  std::unique_ptr<TMessageQueue> fMessageQueue;
+  mutable std::unique_ptr<TMessageQueue> fMessageQueue;
+  // The queue for readers on any thread, set once it is made.
+  mutable std::atomic<TMessageQueue*> fQueue{nullptr};
+  mutable std::once_flag fQueueMade;
   std::atomic<bool> fDeleting{false};
   bool fRefCounted = true;
   // Handling in progress on a queue thread; the last reference dropped there frees the object

@@ -108,6 +108,8 @@ public:
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  // Its queue observes from the start.
+  bool CreatesQueueOnDemand() const override { return false; }
   // The list of a LOAD, INSERT or APPEND, read on the control's file reader (raises the file's
   // error).
   virtual Ref<IPlaylist> ReadPlaylistFile(const QString& iFilename);

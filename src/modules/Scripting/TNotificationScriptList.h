@@ -15,5 +15,7 @@ public:
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  // Its queue observes from the start.
+  bool CreatesQueueOnDemand() const override { return false; }
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 };

@@ -241,6 +241,25 @@ TEST_F(SerializableList, MetadataChangesAreForwardedWithTheItemID) {
   EXPECT_EQ(messages[1].Data.at(1).toUInt(), 0xFFFFFFFFu);
 }
 
+// A list makes its queue with its first item: the many empty lists an entry of a playlist holds
+// cost none, and a list that gets an item still hears its changes.
+TEST_F(SerializableList, AnEmptyListHasNoQueueUntilItsFirstItem) {
+  const int queues = fDispatcher.QueueCount();
+  const auto list = MakeRef<TObservableList>(fInstance);
+  EXPECT_EQ(list->MessageQueue(), nullptr);
+  EXPECT_EQ(fDispatcher.QueueCount(), queues);
+  const auto song = Song("A");
+  list->Add(Ref<IInterface>(song));
+  ASSERT_NE(list->MessageQueue(), nullptr);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  TRecordingObserver observer(fInstance);
+  list->AddObserver(observer.Handle());
+  song->SetTitle("B");
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  ASSERT_FALSE(observer.Messages().empty());
+  EXPECT_EQ(observer.Messages().back().MessageType, "LIST_ITEMCHANGE");
+}
+
 TEST_F(SerializableList, ChangesOfOneItemQueuedTogetherAreForwardedOnce) {
   const auto list = MakeRef<TObservableList>(fInstance);
   const auto song = Song("A");
