@@ -48,6 +48,8 @@
 
 #include <chrono>
 
+#include <malloc.h>
+
 namespace {
 
 using TPlaylistBenchClock = std::chrono::steady_clock;
@@ -330,8 +332,56 @@ void BM_LoadCommand(benchmark::State& ioState) {
   ioState.SetComplexityN(count);
 }
 
+// Bytes of the heap in use (small blocks and mapped large ones).
+double HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// What a file entry keeps on the heap once everything settled, per entry: argument 0 makes bare
+// items alone (what the item itself costs), 1 loads a ".trp" file of them into a playlist, 2 loads
+// the same file into a running playout by "PLAYLIST 1 LOAD". Goal at most about 2 KB per loaded
+// entry. Counter "bytes_per_item".
+void BM_MemoryPerItem(benchmark::State& ioState) {
+  const int way = static_cast<int>(ioState.range(0));
+  const int count = static_cast<int>(ioState.range(1));
+  TBenchPlayout playout;
+  const Ref<IInstanceData> instance(playout.Playout.Get());
+  const QString file = BenchPlaylistFile(playout.Folder, 0);
+  if (way != 0) SavePlaylistToFile(instance, BenchFilePlaylist(instance, count), file);
+  const Ref<IPlaybackControl> control = playout.Playout->GetPlaybackControl(0);
+  // One round: a second load into the playout would only replace the first.
+  double bytes = 0;
+  std::int64_t rounds = 0;
+  for (auto _ : ioState) {
+    WaitUntilMessagesIdle();
+    const double before = HeapInUse();
+    std::vector<Ref<IPlaylistItem>> bare;
+    Ref<IPlaylist> loaded;
+    if (way == 0) {
+      bare.reserve(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(instance);
+        item->SetFilename(QStringLiteral("/music/Künstler %1/Titel %2.mp3").arg(i % 97).arg(i));
+        bare.push_back(Ref<IPlaylistItem>(item));
+      }
+    } else if (way == 1) {
+      loaded = CreatePlaylistFromFile(instance, file);
+    } else {
+      instance->GetRemoteController()->ExecuteCommand(QStringLiteral("PLAYLIST 1 LOAD ") + file);
+    }
+    WaitUntilMessagesIdle();
+    bytes += HeapInUse() - before;
+    ++rounds;
+    const int held = way == 0 ? static_cast<int>(bare.size()) : way == 1 ? loaded->GetCount() : control->GetCount();
+    if (held != count) ioState.SkipWithError("entries were lost");
+  }
+  ioState.counters["bytes_per_item"] = bytes / static_cast<double>(rounds) / count;
+}
+
 }  // namespace
 
+BENCHMARK(BM_MemoryPerItem)->ArgsProduct({{0, 1, 2}, {20000}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCommand)
     ->ArgsProduct({{5000, 20000}, {1, 0}})
     ->UseManualTime()
