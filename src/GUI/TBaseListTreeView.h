@@ -5,13 +5,13 @@
 #include "GUI/TListTreeModel.h"
 
 #include "Classes/Base/Ref.h"
+#include "Classes/Lists/IBaseList.h"
 
 #include <QTreeView>
 
 #include <functional>
 #include <memory>
 
-class IBaseList;
 class IBaseMessage;
 class IInstanceData;
 class QAction;

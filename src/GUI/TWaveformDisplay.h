@@ -7,6 +7,7 @@
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Formats/TrevalonGUITypes.h"
 #include "Classes/Formats/TrevalonTypes.h"
+#include "Playlist/IPlaylistItem.h"
 
 #include <QBasicTimer>
 #include <QImage>
@@ -23,7 +24,6 @@ class IEnvelope;
 class IEnvelopePoint;
 class IInstanceData;
 class IPeakAnalyzer;
-class IPlaylistItem;
 class QScrollBar;
 class TMessageQueue;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/IInstanceData.h"
 #include "Playlist/IAudioSource.h"
 
 class IPlaylistItem;

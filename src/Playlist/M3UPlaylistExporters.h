@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Playlist/IPlaylistItem.h"
 #include "Playlist/TBasePlaylistExporter.h"
 
 class IStrings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Playlist/IContainerPlaylistItem.h"
+#include "Playlist/IPlaylist.h"
 #include "Playlist/TAggregatedPlaylistItem.h"
 
 // What every container with a content playlist shares (the plain and the hook containers): the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Playlist/IContainerLikePlaylistItem.h"
+#include "Playlist/IPlaylist.h"
 #include "Playlist/TPlaylistItem.h"
 
 class IPlaylist;

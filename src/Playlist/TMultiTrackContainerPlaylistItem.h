@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Playlist/IMultiPlaylist.h"
 #include "Playlist/IMultiTrackContainerPlaylistItem.h"
 #include "Playlist/TAggregatedPlaylistItem.h"
 

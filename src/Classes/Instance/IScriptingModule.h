@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Base/IInterface.h"
+#include "Classes/Base/Ref.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 
 #include "modules/Audio/IBassNativePhysicalPlaybackDevice.h"
 #include "Classes/Objects/TUpdateObject.h"
+#include "modules/Audio/TBassDeviceOutput.h"
 #include "platform/audio/devices/IAudioBackend.h"
 
 class IBassAudioModule;
-class TBassDeviceOutput;
 
 // One output of the sound system (an ALSA PCM), numbered by the engine from 1. It reads its settings
 // once, learns its channel count (the speakers) at creation and lays out its logical devices in the

@@ -2,9 +2,9 @@
 
 #include "modules/Audio/IBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBaseBassWASAPIPhysicalDevice.h"
+#include "modules/Audio/TBassDeviceOutput.h"
 
 class IBassAudioModule;
-class TBassDeviceOutput;
 
 // An output endpoint (a PulseAudio sink, a card's "hw:" device): at creation it adds its logical
 // devices to the instance's playback device list ("WASAPI:%s", and with more than two channels the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Playlist/IPlaylistItem.h"
 #include "modules/Playout/ISourceControl.h"
 #include "Classes/Formats/ByteSet.h"
 #include "Classes/Objects/TUpdateObject.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Playlist/IPlaylistStorage.h"
 #include "modules/Playout/TBasePlaylistContentProvider.h"
 
 // Content of a playlist file. Two file providers are the same when their file names are equal as

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "modules/Playout/IPlaylistContentInfo.h"
+#include "modules/Playout/IPlaylistContentProvider.h"
+#include "Playlist/IPlaylist.h"
 #include "Classes/Objects/TUpdateObject.h"
+#include "DB/IPlaylistVersionInfo.h"
 
 // The content info of a playback control (see IPlaylistContentInfo). Starts untitled with an empty
 // base content and version info, which share its lock (and so the playback control's).
