@@ -283,7 +283,9 @@ TEST_F(PlaybackCommands, CheckOpensTheItemsWhileThePlaylistPlaysOn) {
   TSlowCheckItem::sChecking = {};
   fControl->Add(MakeRef<TSlowCheckItem>(Ref<IInstanceData>(fInstance)));
   Idle();
-  Execute("PLAYLIST 1 CHECK");
+  // Not awaited as idle: a message to the item's copy may wait for the copy's lock, which the
+  // check holds until the item is released.
+  fInstance->GetRemoteController()->ExecuteCommand("PLAYLIST 1 CHECK");
   ASSERT_EQ(TSlowCheckItem::sChecking.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
   EXPECT_TRUE(fControl->BeginUpdateWithTimeout(0));
   fControl->EndUpdate();
