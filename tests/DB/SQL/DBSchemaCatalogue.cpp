@@ -121,11 +121,14 @@ TDBSchemaCatalogue ReadDBSchemaCatalogue(ISQLConnection& iConnection, const QStr
   return ReadMySQLCatalogue(iConnection);
 }
 
-void LoadDBFixture(ISQLConnection& iConnection, const QString& iFixtureName) {
+void LoadDBFixture(ISQLConnection& iConnection, const QString& iFixtureName, const QString& iDialect) {
   QFile file(FixturePath(QStringLiteral("db/") + iFixtureName));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-  for (const TSQLScriptStatement& statement : SplitSQLScript(file.readAll()))
+  for (TSQLScriptStatement& statement : SplitSQLScript(file.readAll())) {
+    if (iDialect == u"pg")
+      statement.SQL.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("SERIAL PRIMARY KEY"));
     iConnection.PrepareStatement(statement.SQL)->ExecuteUpdatePrepared();
+  }
 }
 
 QString QueryDBValue(ISQLConnection& iConnection, const QString& iSQL) {

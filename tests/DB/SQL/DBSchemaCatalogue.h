@@ -19,8 +19,10 @@ struct TDBSchemaCatalogue {
 // iDialect: "sqlite", "pg" or "mysql".
 TDBSchemaCatalogue ReadDBSchemaCatalogue(ISQLConnection& iConnection, const QString& iDialect);
 
-// Runs a fixture script of tests/fixtures/db (statements separated by ";") on the connection.
-void LoadDBFixture(ISQLConnection& iConnection, const QString& iFixtureName);
+// Runs a fixture script of tests/fixtures/db (statements separated by ";") on the connection. A
+// fixture for SQLite and PostgreSQL alike writes its auto-numbered keys in SQLite's form, which
+// iDialect "pg" turns into PostgreSQL's.
+void LoadDBFixture(ISQLConnection& iConnection, const QString& iFixtureName, const QString& iDialect = {});
 
 // The first column of the first row of a query, as text ("" without a row).
 QString QueryDBValue(ISQLConnection& iConnection, const QString& iSQL);

@@ -30,7 +30,7 @@ void ExpectNewDBSchema(const QString& iConnectionString, const QString& iDialect
   EXPECT_EQ(QueryDBValue(*connection, QStringLiteral("SELECT COUNT(*) FROM stations")), "1");
   EXPECT_EQ(QueryDBValue(*connection, QStringLiteral("SELECT name FROM stations WHERE idx=1")), "Default");
   EXPECT_EQ(ReadDBSchemaVersion(*connection), kDBSchemaVersion);
-  ExpectDBSchemaCatalogue(ReadDBSchemaCatalogue(*connection, iDialect), iDialect);
+  ExpectDBSchemaCatalogue(ReadDBSchemaCatalogue(*connection, iDialect), ExpectedDBSchemaCatalogue(iDialect));
 }
 
 class DBSchemaCreationTest : public TTempFolderTest {};

@@ -121,8 +121,7 @@ void ExpectSameDBSchemaEntries(const std::map<QString, QString>& iActual, const 
 
 }  // namespace
 
-void ExpectDBSchemaCatalogue(const TDBSchemaCatalogue& iActual, const QString& iDialect) {
-  const TDBSchemaCatalogue expected = ExpectedDBSchemaCatalogue(iDialect);
-  ExpectSameDBSchemaEntries(iActual.Tables, expected.Tables);
-  ExpectSameDBSchemaEntries(iActual.Indices, expected.Indices);
+void ExpectDBSchemaCatalogue(const TDBSchemaCatalogue& iActual, const TDBSchemaCatalogue& iExpected) {
+  ExpectSameDBSchemaEntries(iActual.Tables, iExpected.Tables);
+  ExpectSameDBSchemaEntries(iActual.Indices, iExpected.Indices);
 }

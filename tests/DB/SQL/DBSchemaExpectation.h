@@ -9,4 +9,4 @@
 TDBSchemaCatalogue ExpectedDBSchemaCatalogue(const QString& iDialect);
 
 // Compares table by table and index by index, so that a failure names what differs.
-void ExpectDBSchemaCatalogue(const TDBSchemaCatalogue& iActual, const QString& iDialect);
+void ExpectDBSchemaCatalogue(const TDBSchemaCatalogue& iActual, const TDBSchemaCatalogue& iExpected);
