@@ -2,7 +2,7 @@
 #include "Classes/SQL/SQLConnectionFactory.h"
 
 #include "SQLStatementTable.h"
-#include "SQLTestServers.h"
+#include "support/SQLTestServers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SQLTestServers.h"
+#include "support/SQLTestServers.h"
 
 #include "Classes/SQL/ESQLError.h"
 #include "Classes/SQL/SQLConnectionFactory.h"

@@ -1,0 +1,111 @@
+#include "DB/SQL/TSQLDialect.h"
+
+#include "DB/SQL/DBRoles.h"
+
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace {
+
+class TSQLiteDialect final : public TSQLDialect {
+protected:
+  QString LastInsertIDQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
+};
+
+class TPostgreSQLDialect final : public TSQLDialect {
+public:
+  Ref<ISQLPreparedStatement> PrepareInsertStatement(ISQLConnection& iConnection, const QString& iIDColumn,
+                                                    const QString& iSQL) override {
+    return iConnection.PrepareStatement(iSQL + QStringLiteral(" RETURNING ") + iIDColumn);
+  }
+  int GetLastInsertID(ISQLConnection&, ISQLPreparedStatement& iStatement) override {
+    const Ref<ISQLResultSet> rows = iStatement.ExecuteQueryPrepared();
+    if (!rows->First()) throw EMessage(Translate("Cannot retrieve insert ID"));
+    return rows->GetInt(1);
+  }
+
+protected:
+  QString LastInsertIDQuery() const override { return {}; }
+  QString UserRolesQuery() const override {
+    return QStringLiteral(
+        "SELECT r1.rolname FROM pg_roles r1, pg_roles r2, pg_auth_members am "
+        "WHERE am.roleid=r1.oid AND am.member=r2.oid AND r2.rolname=USER");
+  }
+};
+
+class TMSSQLDialect final : public TSQLDialect {
+protected:
+  // @@IDENTITY would give a key that a trigger made in another table; SCOPE_IDENTITY() gives the
+  // one of the statement itself.
+  QString LastInsertIDQuery() const override { return QStringLiteral("SELECT SCOPE_IDENTITY()"); }
+  QString UserRolesQuery() const override {
+    return QStringLiteral("SELECT USER_NAME(groupuid) FROM sys.sysmembers WHERE memberuid=USER_ID()");
+  }
+  // "#" is how the server marks a temporary table.
+  QString TempTablePrefix() const override { return QStringLiteral("#TEMP"); }
+  QString CreateTempTableStatement() const override { return QStringLiteral("CREATE TABLE "); }
+};
+
+class TMySQLDialect final : public TSQLDialect {
+protected:
+  QString LastInsertIDQuery() const override { return QStringLiteral("SELECT LAST_INSERT_ID()"); }
+};
+
+QString RandomTempTableDigits() {
+  constexpr int kLargestPositiveInt32 = 2147483647;
+  QRandomGenerator& random = *QRandomGenerator::global();
+  return QStringLiteral("%1%2")
+      .arg(random.bounded(kLargestPositiveInt32), 8, 16, QLatin1Char('0'))
+      .arg(random.bounded(kLargestPositiveInt32), 8, 16, QLatin1Char('0'))
+      .toUpper();
+}
+
+}  // namespace
+
+std::unique_ptr<TSQLDialect> TSQLDialect::ForKey(const QString& iDialect) {
+  if (iDialect == u"sqlite") return std::make_unique<TSQLiteDialect>();
+  if (iDialect == u"pg") return std::make_unique<TPostgreSQLDialect>();
+  if (iDialect == u"mssql") return std::make_unique<TMSSQLDialect>();
+  if (iDialect == u"mysql") return std::make_unique<TMySQLDialect>();
+  throw EMessage(FormatText(Translate("Invalid database type: %s"), {iDialect}));
+}
+
+Ref<ISQLPreparedStatement> TSQLDialect::PrepareInsertStatement(ISQLConnection& iConnection, const QString&,
+                                                               const QString& iSQL) {
+  return iConnection.PrepareStatement(iSQL);
+}
+
+int TSQLDialect::GetLastInsertID(ISQLConnection& iConnection, ISQLPreparedStatement& iStatement) {
+  iStatement.ExecuteUpdatePrepared();
+  const Ref<ISQLResultSet> rows = iConnection.PrepareStatement(LastInsertIDQuery())->ExecuteQueryPrepared();
+  if (!rows->First()) throw EMessage(Translate("Cannot retrieve insert ID"));
+  return rows->GetInt(1);
+}
+
+QString TSQLDialect::CreateTempIDTable(ISQLConnection& iConnection, bool iPrimaryKey) {
+  const QString name = TempTablePrefix() + RandomTempTableDigits();
+  iConnection
+      .PrepareStatement(CreateTempTableStatement() + name +
+                        (iPrimaryKey ? QStringLiteral(" (idx INT PRIMARY KEY)") : QStringLiteral(" (idx INT)")))
+      ->ExecuteUpdatePrepared();
+  return name;
+}
+
+bool TSQLDialect::TryReadUserLevel(ISQLConnection& iConnection, TDBUserLevel& oLevel) {
+  const QString query = UserRolesQuery();
+  if (query.isEmpty()) return false;
+  QStringList roles;
+  const Ref<ISQLResultSet> rows = iConnection.PrepareStatement(query)->ExecuteQueryPrepared();
+  while (rows->Next()) roles << rows->GetString(1);
+  for (int level = ulAdmin; level >= ulReadOnly; --level) {
+    if (roles.contains(GetDBRoleName(static_cast<TDBUserLevel>(level)), Qt::CaseInsensitive)) {
+      oLevel = static_cast<TDBUserLevel>(level);
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Classes/SQL/ISQLConnection.h"
+#include "DB/IDBPermissions.h"
+
+#include <QString>
+
+#include <memory>
+
+// What the library's SQL cannot say the same way on every server: the key of an inserted row,
+// temporary tables of item IDs and the user level from the server's security roles. One object per
+// dialect key ("sqlite", "pg", "mssql", "mysql"); it keeps no state, so one may serve any number
+// of connections and threads.
+class TSQLDialect {
+public:
+  // Raises "Invalid database type: %s" for an unknown key.
+  static std::unique_ptr<TSQLDialect> ForKey(const QString& iDialect);
+  virtual ~TSQLDialect() = default;
+
+  // Prepares an INSERT so that GetLastInsertID can give the key it generates in iIDColumn.
+  virtual Ref<ISQLPreparedStatement> PrepareInsertStatement(ISQLConnection& iConnection, const QString& iIDColumn,
+                                                            const QString& iSQL);
+  // Runs a statement from PrepareInsertStatement and gives the generated key; raises "Cannot
+  // retrieve insert ID" when the server names none.
+  virtual int GetLastInsertID(ISQLConnection& iConnection, ISQLPreparedStatement& iStatement);
+  // Creates an empty temporary table with the one INT column idx (its primary key when
+  // iPrimaryKey is set) and gives its new name.
+  virtual QString CreateTempIDTable(ISQLConnection& iConnection, bool iPrimaryKey);
+  // The highest user level whose role (GetDBRoleName) the logged-in user is a direct member of,
+  // role names compared without regard to letter case; false when none is, and always on servers
+  // without roles.
+  virtual bool TryReadUserLevel(ISQLConnection& iConnection, TDBUserLevel& oLevel);
+
+protected:
+  // "SELECT last_insert_rowid()" and its kind: a query giving the key of the connection's last
+  // insert.
+  virtual QString LastInsertIDQuery() const = 0;
+  // The query giving the role names of the logged-in user; empty on servers without roles.
+  virtual QString UserRolesQuery() const { return {}; }
+  // The start of a temporary table's name and the statement that creates one.
+  virtual QString TempTablePrefix() const { return QStringLiteral("temp"); }
+  virtual QString CreateTempTableStatement() const { return QStringLiteral("CREATE TEMPORARY TABLE "); }
+};

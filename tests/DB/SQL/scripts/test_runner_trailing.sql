@@ -1,0 +1,4 @@
+CREATE TABLE runner (a INT);
+INSERT INTO runner VALUES (1) ;
+
+

@@ -1,0 +1,3 @@
+CREATE TABLE runner (a INT);
+ALTER TABLE runner ADD COLUMN a INT;
+INSERT INTO runner VALUES (1);
