@@ -67,8 +67,14 @@ Ref<IDatabase> TDatabaseList::FindByUniqueID(const QString& iUniqueID) {
 }
 
 Ref<IDatabase> TDatabaseList::FindByUniqueIDCached(const QString& iUniqueID, bool, const Ref<IDatabase>& iExcept) {
-  const std::lock_guard lock(fCacheMutex);
-  for (const Ref<IDatabase>& database : fCache) {
+  // The members are asked for their IDs outside the cache's mutex: they share the list's lock, and
+  // the end of the list's update (IncUpdateState) takes the cache's mutex while holding that lock.
+  std::vector<Ref<IDatabase>> cache;
+  {
+    const std::lock_guard lock(fCacheMutex);
+    cache = fCache;
+  }
+  for (const Ref<IDatabase>& database : cache) {
     if (database == iExcept) continue;
     if (iUniqueID.isEmpty() || database->GetUniqueID() == iUniqueID) return database;
   }
