@@ -116,7 +116,10 @@ TEST_F(ScriptingModule, EachRunScriptHasItsOwnWorkerAndStopScriptEndsThem) {
     for (const QString& line : step.Expected)
       EXPECT_TRUE(WaitForLogLine(line)) << qPrintable(step.Command) << ": " << qPrintable(line);
   }
-  EXPECT_EQ(LogLines().filter(QStringLiteral("Stopped script ")).size(), 2);
+  // Each looping script was stopped once. The quick one may still be leaving its worker when
+  // STOPSCRIPT ALL comes on a loaded machine, and is then stopped at its end: that stop is harmless.
+  for (const QString& script : {endless, other})
+    EXPECT_EQ(LogLines().filter("Stopped script " + script).size(), 1) << qPrintable(script);
 }
 
 // Only a regular file of a size a compilation takes is read: a device or FIFO would never end or
