@@ -1,4 +1,4 @@
-#include "DB/TSpecificDBTemplateItem.h"
+#include "DB/TLibraryItemDBTemplateItem.h"
 
 #include "Classes/Serialization/PersistentFields.h"
 

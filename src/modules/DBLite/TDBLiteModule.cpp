@@ -8,7 +8,7 @@
 #include "DB/TDBTransitionRule.h"
 #include "DB/TExternalDBTemplateItem.h"
 #include "DB/TRegionContainerDBTemplateItem.h"
-#include "DB/TSpecificDBTemplateItem.h"
+#include "DB/TLibraryItemDBTemplateItem.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
 const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
