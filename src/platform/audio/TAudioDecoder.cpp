@@ -360,6 +360,11 @@ TAudioError TAudioDecoder::OpenCodec(const AVCodec* iCodec) {
   return aeOK;
 }
 
+void TAudioDecoder::RequestFrameIndex() {
+  if (fSeekMap && fSeekMap->Walks() && !fMp3IndexKey.isEmpty())
+    TMp3FrameIndexer::Request(fMp3IndexKey, fSource->Name(), fDataStart, fMp3AudioEnd);
+}
+
 // An MP3 file's LAME header tells its exact length (the stream's duration includes the encoder's
 // padding at the end); at a constant bit rate without one, the frames that fit in the file do.
 // Both without reading the file. A file cut short keeps its header, and so FFmpeg's duration: its
@@ -377,12 +382,11 @@ void TAudioDecoder::OpenMp3() {
   fSeekMap = TMp3SeekMap::Create(*fSource, fDataStart, audioEnd, !tag || tag->ConstantBitRate);
   if (fSeekMap && fSeekMap->Walks()) {
     // A local file's frames are indexed in the background once: seeks take the index when it is
-    // there and walk the headers themselves until then.
+    // there and walk the headers themselves until then (RequestFrameIndex asks for it).
     fMp3IndexKey = TMp3FrameIndexer::KeyOf(fSource->Name(), fOpenedSize, fDataStart);
+    fMp3AudioEnd = audioEnd;
     if (const std::shared_ptr<const TMp3FrameIndex> index = TMp3FrameIndexer::Find(fMp3IndexKey))
       fSeekMap->Adopt(*index);
-    else
-      TMp3FrameIndexer::Request(fMp3IndexKey, fSource->Name(), fDataStart, audioEnd);
   }
   if (!fSeekMap || fLengthExact || fFirstPacketPts == AV_NOPTS_VALUE) return;
   const std::int64_t frames = gapless ? fSeekMap->WholeFrames() : fSeekMap->ConstantFrameCount();

@@ -50,6 +50,9 @@ public:
   // Reads the whole file once (packets only, no decoding): exact length, and an index of packet
   // positions for formats whose own seeking is not sample-exact.
   TAudioError Prescan();
+  // Asks for the background index of a local VBR MP3 whose seeks walk its frames, for a decoder
+  // that will seek: probes and prescanned decoders (which index as they scan) never ask.
+  void RequestFrameIndex();
 
   int SampleRate() const { return fRate; }
   int Channels() const { return fChannels; }
@@ -147,6 +150,7 @@ private:
   std::vector<TIndexEntry> fIndex;
   std::shared_ptr<TMp3SeekMap> fSeekMap;  // MP3 without a prescan: where its frames lie
   QString fMp3IndexKey;                   // the version of a local VBR file, for its background index
+  std::int64_t fMp3AudioEnd = 0;          // where that file's frames end
   std::int64_t fMapNextPos = -1;          // after a seek by the map: the packet expected next
   std::int64_t fMapNextNumber = 0;
   bool fByteSeeked = false;

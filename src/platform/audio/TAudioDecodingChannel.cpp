@@ -19,6 +19,7 @@ Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByt
   oError = decoder->Open(*iSource);
   if (oError == aeOK && (iFlags & asfPrescan)) oError = decoder->Prescan();
   if (oError != aeOK) return {};
+  if (!(iFlags & asfPrescan)) decoder->RequestFrameIndex();
   const TAudioChannelInfo info = InfoOf(*decoder, iFlags);
   Ref<TAudioDecodingChannel> channel(new TAudioDecodingChannel(std::move(iSource), std::move(decoder), info));
   channel->ReadTags();
