@@ -1,7 +1,7 @@
 #include "GUI/TPlaylistDropTarget.h"
 
 #include "GUI/Clipboard.h"
-#include "GUI/TProgressForm.h"
+#include "GUI/PlaylistRoutines.h"
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
@@ -139,8 +139,7 @@ bool TPlaylistDropTarget::ImportDroppedFiles() {
   // Now tags, durations, cue data and database look-ups are read.
   ClearItems();
   try {
-    InsertFilesIntoPlaylist(fInstance, fDragItems, 0, fDragFilenames, TFileImportTasks::AllValues(),
-                            MakeRef<TProgressFormWrapper>(fInstance, true));
+    fDragItems = CreatePlaylistFromFiles(fInstance, fDragFilenames, TFileImportTasks::AllValues());
     return true;
   } catch (const EAbort&) {
     LogRefusal(Translate("the import was cancelled"));
