@@ -155,6 +155,8 @@ bool TALButtonToolbar::IsVisible(int iOrdinal) const {
 }
 
 void TALButtonToolbar::SetActive(int iOrdinal, bool iValue) {
+  // The control bar sets every button's state each tick: only a change is repainted.
+  if (fButtons[iOrdinal].Active == iValue) return;
   fButtons[iOrdinal].Active = iValue;
   Repaint(iOrdinal);
 }
