@@ -50,10 +50,6 @@ int TListTreeModel::InsertNodes(TListTreeNode& ioParent, int iRow, int iCount, c
   return row;
 }
 
-void TListTreeModel::DeleteNode(TListTreeNode* iNode) {
-  DeleteRun(*iNode->Parent, iNode->Row(), 1);
-}
-
 void TListTreeModel::DeleteNodes(const std::vector<TListTreeNode*>& iNodes) {
   if (iNodes.empty()) return;
   TListTreeNode& parent = *iNodes.front()->Parent;

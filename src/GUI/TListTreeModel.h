@@ -77,7 +77,6 @@ public:
   // has filled each of them; the rows it fills are not reported as changed. Returns the row of
   // the first.
   int InsertNodes(TListTreeNode& ioParent, int iRow, int iCount, const TBindNode& iBind);
-  void DeleteNode(TListTreeNode* iNode);
   // Removes these rows, children of one parent, a run of neighbouring rows at a time.
   void DeleteNodes(const std::vector<TListTreeNode*>& iNodes);
   // Removes all rows under the row.

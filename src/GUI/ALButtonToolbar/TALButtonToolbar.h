@@ -32,8 +32,6 @@ public:
   QWidget& ButtonPanel(int iOrdinal) const { return *fButtons[iOrdinal].Panel; }
   TALButtonSkin& Skin(int iOrdinal) { return fButtons[iOrdinal].Skin; }
   const QString& Key(int iOrdinal) const { return fButtons[iOrdinal].Key; }
-  // The look every button's skin starts from.
-  TALButtonSkin& DefaultSkin() { return fDefaultSkin; }
 
   void SetEnabled(int iOrdinal, bool iValue);
   // A hidden panel leaves no gap; shown again it takes its place in ordinal order.

@@ -42,14 +42,10 @@ public:
 
   TPlaybackTreeView* TreeView() const { return fTreeView; }
   TALButtonToolbarController<TControlBarButton2>& ControlBar() const { return *fControlBar; }
-  TControlBarOptions ControlBarOptions() const { return fControlBarOptions; }
   bool EditBarVisible() const;
   TALGraphicButton& EditBarButton(TEditBarButton iButton) const { return *fEditBarButtons[iButton]; }
   QTimeEdit& EditFixTime() const { return *dtpEditFixTime; }
-  QTimeEdit& EditDuration() const { return *dtpEditDuration; }
   QPlainTextEdit& EditComment() const { return *memEditComment; }
-  QLineEdit& EditEndType() const { return *edEditEndType; }
-  QMenu& EditTimingMenu() const { return *mnuEditTiming; }
   const Ref<IPlaylistItem>& EditItem() const { return fEditItem; }
   TDurationButtonType DurationButtonType() const { return fDurationButtonType; }
 
