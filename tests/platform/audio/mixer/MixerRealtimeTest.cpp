@@ -138,14 +138,21 @@ TEST_F(MixerRealtimeTest, MixingThreadAllocatesNothingOverTenThousandBlocks) {
   mixing.join();
   EXPECT_EQ(allocations, 0);
   // The loop renders far ahead of real time, and on a loaded machine the inputs' decoder threads fall
-  // behind it: the mixer then stalls instead of playing silence in their place, so fewer blocks may
-  // have been mixed than rendered (once under 2,000 of the 10,000, before the leader reached the
-  // trigger's position). The rest is mixed here, before the inputs' positions are looked at.
+  // behind it: a stalled input stays silent while the mixer goes on, so the leader may not have
+  // reached the trigger's position yet, or a started input's first audio may not have come (the
+  // leader, stalled for most of the loop, once had not reached 9 s). The mixing goes on here,
+  // leaving the decoders room, until the mixer and both waiting inputs have played.
   std::vector<float> rest(2 * 256);
   const std::int64_t wantedBytes = std::int64_t(kBlocks) * 256 * 8;
+  const auto played = [&] {
+    return AudioChannelGetPosition(mixer, apmByte) >= wantedBytes &&
+           AudioMixerChannelGetPosition(triggered, apmByte) > 0 && AudioMixerChannelGetPosition(timed, apmByte) > 0;
+  };
   for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-       AudioChannelGetPosition(mixer, apmByte) < wantedBytes && std::chrono::steady_clock::now() < deadline;)
+       !played() && std::chrono::steady_clock::now() < deadline;) {
     render->Render(rest.data(), 256);
+    std::this_thread::yield();
+  }
   EXPECT_GT(AudioMixerChannelGetPosition(triggered, apmByte), 0);
   EXPECT_GT(AudioMixerChannelGetPosition(timed, apmByte), 0);
   EXPECT_GT(inputDSPBlocks, 0);
