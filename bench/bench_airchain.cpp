@@ -11,7 +11,8 @@
 // (what reaches the dummy's playback ports), with JACK's playback latency of its ports.
 //
 // TREVALON_BENCH_SECONDS sets the length of each run (150); TREVALON_BENCH_BUFFER writes the
-// device's "BufferSize" (ms) into the station's configuration (unset: the default).
+// device's "BufferSize" (ms) into the station's configuration (unset: the default);
+// TREVALON_BENCH_BUILD adds that many compile loops to the hogs (a build beside them).
 #include "BenchHogs.h"
 #include "support/TestSoundServers.h"
 
@@ -41,6 +42,7 @@ constexpr int kGapFrames = kRate * 5 / 1000;
 
 struct TRun {
   int Gaps = 0;
+  int GapsAtSegues = 0;  // within 100 ms of a Start Next
   double SilentSeconds = 0;
   double LongestGapMs = 0;
   double ServerLatencyMs = -1;
@@ -75,6 +77,8 @@ void CountGaps(const QByteArray& iRecording, TRun& ioRun) {
     }
     if (run >= kGapFrames) {
       ++ioRun.Gaps;
+      const double intoItem = std::fmod(double(f - run - first) / kRate, kSegueSeconds);
+      if (intoItem < 0.1 || intoItem > kSegueSeconds - 0.1) ++ioRun.GapsAtSegues;
       ioRun.SilentSeconds += double(run) / kRate;
       ioRun.LongestGapMs = std::max(ioRun.LongestGapMs, run * 1000.0 / kRate);
     }
@@ -200,12 +204,19 @@ private:
   std::size_t fTaken = 0;
 };
 
+// Compile loops beside the hogs (TREVALON_BENCH_BUILD, 0 by default).
+int BuildLoops() {
+  const char* loops = std::getenv("TREVALON_BENCH_BUILD");
+  return loops ? std::atoi(loops) : 0;
+}
+
 // Records while iPlayer plays, under the hogs; iPlayer is started by the call.
 TRun Measure(const TRecorder& iRecorder, QProcess& iPlayer, const QString& iProgram, const QStringList& iArguments,
              double iSeconds) {
   TRun run;
   {
     THogs hogs(2 * std::max(1u, std::thread::hardware_concurrency()));
+    TBuildLoad build(BuildLoops());
     iPlayer.start(iProgram, iArguments);
     QByteArray recording;
     const auto halfway = std::chrono::steady_clock::now() + std::chrono::duration<double>(iSeconds / 2);
@@ -223,26 +234,36 @@ TRun Measure(const TRecorder& iRecorder, QProcess& iPlayer, const QString& iProg
   return run;
 }
 
-// The program's last count of underruns of a device, whether its threads ran at real-time
-// priority, and the line of the device's opening.
-QString ProgramFacts(const TRun& iRun, const QString& iDevice) {
-  const auto underruns =
-      QRegularExpression(QStringLiteral("Audio device %1: (\\d+) underruns").arg(QRegularExpression::escape(iDevice)))
+// The last count the program logged of a device's underruns or source stalls (iWhat, a pattern
+// whose first group is the count).
+QString LastLoggedCount(const TRun& iRun, const QString& iDevice, const QString& iWhat) {
+  const auto counts =
+      QRegularExpression(QStringLiteral("Audio device %1: %2").arg(QRegularExpression::escape(iDevice), iWhat))
           .globalMatch(iRun.Log);
   QString count = QStringLiteral("0");
-  for (auto match = underruns; match.hasNext();) count = match.next().captured(1);
+  for (auto match = counts; match.hasNext();) count = match.next().captured(1);
+  return count;
+}
+
+// The program's underruns and source stalls of a device, whether its threads ran at real-time
+// priority, and the line of the device's opening.
+QString ProgramFacts(const TRun& iRun, const QString& iDevice) {
   const auto opened =
       QRegularExpression(QStringLiteral("Audio device %1 opened: [^\\n]*").arg(QRegularExpression::escape(iDevice)))
           .match(iRun.Log);
   const bool realtime = !iRun.Log.contains(QStringLiteral("Audio threads run at normal priority"));
-  return QStringLiteral("underruns %1, %2, %3")
-      .arg(count, realtime ? QStringLiteral("real-time") : QStringLiteral("normal priority"),
+  return QStringLiteral("underruns %1 (%2 in the server), source stalls %3, %4, %5")
+      .arg(LastLoggedCount(iRun, iDevice, QStringLiteral("(\\d+) underruns")),
+           LastLoggedCount(iRun, iDevice, QStringLiteral("\\d+ underruns, .*\\((\\d+) of them")),
+           LastLoggedCount(iRun, iDevice, QStringLiteral("(\\d+) source stalls")),
+           realtime ? QStringLiteral("real-time") : QStringLiteral("normal priority"),
            opened.hasMatch() ? opened.captured(0) : QStringLiteral("(not opened)"));
 }
 
 void Report(const char* iName, const TRun& iRun, const QString& iExtra) {
-  std::printf("%-10s gaps %4d  silence %7.3f s  longest %7.1f ms  server latency %7.1f ms  %s\n", iName,
-              iRun.Gaps, iRun.SilentSeconds, iRun.LongestGapMs, iRun.ServerLatencyMs, qPrintable(iExtra));
+  std::printf("%-10s gaps %4d (%d at segues)  silence %7.3f s  longest %7.1f ms  server latency %7.1f ms  %s\n",
+              iName, iRun.Gaps, iRun.GapsAtSegues, iRun.SilentSeconds, iRun.LongestGapMs, iRun.ServerLatencyMs,
+              qPrintable(iExtra));
 }
 
 }  // namespace
@@ -336,7 +357,8 @@ int main(int argc, char** argv) {
     onJack = Measure(ports.Recorder(), onJackProgram, QStringLiteral(TREVALON_PROGRAM), commands, seconds);
   }
 
-  std::printf("%.0f s each, %u busy loops\n", seconds, 2 * std::max(1u, std::thread::hardware_concurrency()));
+  std::printf("%.0f s each, %u busy loops, %d compile loops\n", seconds,
+              2 * std::max(1u, std::thread::hardware_concurrency()), BuildLoops());
   Report("trevalon", ours, ProgramFacts(ours, QStringLiteral("WASAPI:null")));
   Report("paplay", theirs, QString());
   Report("jack", onJack, ProgramFacts(onJack, QStringLiteral("ASIO:0")));

@@ -51,9 +51,10 @@ QString TBaseBassWASAPIPhysicalDevice::GetConfigSectionName() {
 }
 
 namespace {
-// An output's buffer when none is configured, chosen by measurement (bench_airchain): 50 ms dropped
-// out on a PulseAudio sink several times a minute with every core busy, 200 ms did not.
-constexpr int kWASAPIDefaultOutputBufferSize = 200;
+// An output's buffer when none is configured, chosen by measurement (bench_airchain): with every
+// core busy and a build beside, the sound server's half of 200 to 700 ms ran dry several times a
+// minute (the machine held even real-time threads for 100 ms at times), 1000 ms did not.
+constexpr int kWASAPIDefaultOutputBufferSize = 1000;
 }  // namespace
 
 void TBaseBassWASAPIPhysicalDevice::ReadSettings() {

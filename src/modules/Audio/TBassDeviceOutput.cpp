@@ -11,6 +11,7 @@
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/TAudioDecoderPriority.h"
 #include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/devices/TAudioOutput.h"
 #include "platform/audio/devices/TAudioThread.h"
@@ -47,6 +48,18 @@ void LogRealtimePriorityOnce(ILogger& iLogger, bool iGranted) {
                            "(/etc/security/limits.conf) or a larger buffer"),
                  {RealtimePriorityRefusalText()}),
       false);
+}
+
+// Said once per process, once a decoder thread has asked: all ask the same way.
+void LogNormalDecoderPriorityOnce(ILogger& iLogger) {
+  static std::atomic<bool> logged{false};
+  if (DecoderThreadPriority() != adpNormal || logged.exchange(true)) return;
+  iLogger.SystemLog(lcWarning,
+                    Translate("Decoder threads run at the priority of the thread that started them: neither a "
+                              "nice level above normal nor real-time scheduling was granted. Under load a playing "
+                              "source may stall; allow it with a nice or rtprio limit for the user "
+                              "(/etc/security/limits.conf)"),
+                    false);
 }
 
 }  // namespace
@@ -102,7 +115,9 @@ TAudioHandle TBassDeviceOutput::Start(const QString& iContext) {
   if (!fBackend->IsVirtualClock()) {
     LogOpened();
     fLoggedUnderruns = 0;
+    fLoggedSourceStalls = 0;
     PublishUnderruns(0);
+    PublishSourceStalls(0);
     CheckUnderruns(++fWatchGeneration);
   }
   return fMixerChannel;
@@ -110,7 +125,8 @@ TAudioHandle TBassDeviceOutput::Start(const QString& iContext) {
 
 void TBassDeviceOutput::PlayOn(std::unique_ptr<TAudioOutput> iOutput) {
   fOutput = std::move(iOutput);
-  fOutput->SetSource(MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel)));
+  fRender = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel));
+  fOutput->SetSource(fRender);
   fOutput->Start();
   TAudioOutput* output = fOutput.get();
   AudioMixerStreamSetLatency(fMixerChannel, [output] { return output->LatencyFrames(); });
@@ -133,6 +149,11 @@ std::int64_t TBassDeviceOutput::Underruns() {
   return fOutput && !fWithoutDevice ? fOutput->Underruns() : 0;
 }
 
+std::int64_t TBassDeviceOutput::SourceStalls() {
+  TReadGuard guard(*this);
+  return fRender && !fWithoutDevice ? fRender->SourceStalls() : 0;
+}
+
 void TBassDeviceOutput::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBassDeviceStream::DoProcessMessage(iMessage);
   if (iMessage->GetMessageType() == kDeviceOutputUnderrunCheck)
@@ -146,11 +167,25 @@ void TBassDeviceOutput::CheckUnderruns(std::uint64_t iGeneration) {
   if (underruns > fLoggedUnderruns) {
     Instance()->GetLogger()->SystemLog(
         lcWarning,
-        FormatText(Translate("Audio device %s: %d underruns, %d ms of silence since it was opened"),
-                   {Name(), underruns, Milliseconds(fOutput->UnderrunFrames(), fFormat.SampleRate)}),
+        FormatText(Translate("Audio device %s: %d underruns, %d ms of silence since it was opened (%d of them "
+                             "in the sound system's own buffer)"),
+                   {Name(), underruns, Milliseconds(fOutput->UnderrunFrames(), fFormat.SampleRate),
+                    fOutput->DeviceUnderruns()}),
         false);
     fLoggedUnderruns = underruns;
     PublishUnderruns(underruns);
+  }
+  LogNormalDecoderPriorityOnce(*Instance()->GetLogger());
+  const std::int64_t stalls = fRender ? fRender->SourceStalls() : 0;
+  if (stalls > fLoggedSourceStalls) {
+    Instance()->GetLogger()->SystemLog(
+        lcWarning,
+        FormatText(Translate("Audio device %s: %d source stalls since it was opened (a playing source was "
+                             "not decoded in time and was silent for a block)"),
+                   {Name(), stalls}),
+        false);
+    fLoggedSourceStalls = stalls;
+    PublishSourceStalls(stalls);
   }
   Instance()->GetMessageDispatcher()->PostMessageDelayed(
       GetMessageHandle(), kUnderrunCheckInterval,
@@ -162,9 +197,14 @@ void TBassDeviceOutput::PublishUnderruns(std::int64_t iCount) {
   Instance()->SetRuntimeData(FormatText(QStringLiteral("Underruns %s"), {Name()}), QString::number(iCount));
 }
 
+void TBassDeviceOutput::PublishSourceStalls(std::int64_t iCount) {
+  Instance()->SetRuntimeData(FormatText(QStringLiteral("Source stalls %s"), {Name()}), QString::number(iCount));
+}
+
 void TBassDeviceOutput::StopOutput() {
   if (fMixerChannel != 0) AudioMixerStreamSetLatency(fMixerChannel, {});
   fOutput.reset();
+  fRender.Reset();
 }
 
 void TBassDeviceOutput::Close() {

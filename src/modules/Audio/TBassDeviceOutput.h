@@ -6,6 +6,7 @@
 #include <memory>
 
 class TAudioOutput;
+class TChannelRenderSource;
 
 // The output of a physical device: a mixer of the device's format played on an endpoint of a back
 // end. When the device goes away while it plays, that is logged as "Audio device %s failed: the %s
@@ -14,8 +15,9 @@ class TAudioOutput;
 // tries the device again.
 //
 // Each start is logged with the sound system, endpoint, format and buffer the device runs at
-// (lcInfo). While it plays, underruns (the device found nothing mixed and played silence) are
-// counted and logged once a second from the output's queue, never from the device's threads.
+// (lcInfo). While it plays, underruns (the device found nothing mixed and played silence) and
+// source stalls (a source playing in its mixer had nothing decoded and was silent for a block) are
+// counted on the audio threads and logged once a second from the output's queue.
 class TBassDeviceOutput : public TBassDeviceStream {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -41,6 +43,8 @@ public:
   bool PlaysWithoutDevice() { return ReadLocked(fWithoutDevice); }
   // Underruns since the device was last opened (0 while closed). Any thread.
   std::int64_t Underruns();
+  // Source stalls since the device was last opened (0 while closed). Any thread.
+  std::int64_t SourceStalls();
 
 protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
@@ -57,8 +61,12 @@ private:
   // The device's status for stations: the runtime data "Underruns <name>" holds its underruns since
   // it was opened (read by templates as R{Underruns <name>}, scripts and the REST remote).
   void PublishUnderruns(std::int64_t iCount);
+  // And "Source stalls <name>" its source stalls since then.
+  void PublishSourceStalls(std::int64_t iCount);
 
   std::unique_ptr<TAudioOutput> fOutput;
+  // What the output plays: the mixer, counting the stalls of the sources under it.
+  Ref<TChannelRenderSource> fRender;
   TAudioFormat fFormat;
   int fBufferMilliseconds = 0;
   TAudioHandle fMixerChannel = 0;
@@ -66,4 +74,5 @@ private:
   // A new watch per start: the check of a closed output's watch ends it.
   std::uint64_t fWatchGeneration = 0;
   std::int64_t fLoggedUnderruns = 0;
+  std::int64_t fLoggedSourceStalls = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/audio/TAudioByteSource.h"
 #include "platform/audio/TAudioCallbackScope.h"
 #include "platform/audio/TAudioLastError.h"
+#include "platform/audio/TAudioStallScope.h"
 #include "platform/audio/TAudioTagReader.h"
 
 #include <algorithm>
@@ -160,9 +161,19 @@ TAudioRun TAudioDecodingChannel::NextRun(float* oFrames, int iFrames, bool iStop
   for (int turns = 0;; ++turns) {
     TAudioRun run =
         fReadAhead->Take(oFrames, iFrames, ReaderPosition(), ReaderSeeks(), iStopAtJump, iMaySettle, iWait);
-    if (!run.Landing) return run;
-    if (turns == 3) return {.Start = ReaderPosition(), .Seeks = ReaderSeeks()};
-    Settle();
+    if (run.Landing && turns < 3) {
+      Settle();
+      continue;
+    }
+    if (run.Landing) run = {.Start = ReaderPosition(), .Seeks = ReaderSeeks()};
+    if (run.Frames > 0) {
+      fReaderStarted = true;
+    } else if (!run.Ended && !run.Jump && !iWait && fReaderStarted) {
+      // The ring ran dry in the middle of the stream: this source is silent on air for the rest of
+      // the block. Before its first frames it is a start that comes a block late, not a gap.
+      TAudioStallScope::Count();
+    }
+    return run;
   }
 }
 

@@ -79,4 +79,6 @@ private:
   std::atomic<TAudioTempoStage*> fTempo{nullptr};
   std::unique_ptr<TAudioReadAhead> fReadAhead;
   std::atomic<bool> fAhead{false};
+  // Reader: frames came from the ring once, so an empty ring from now on is a gap in the stream.
+  bool fReaderStarted = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/audio/TAudioReadAhead.h"
 
+#include "platform/audio/TAudioDecoderPriority.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -29,6 +31,7 @@ TAudioReadAhead::TAudioReadAhead(ISource& iSource, int iChannels, const QString&
   const QByteArray name = QStringLiteral("AudioDecoder %1").arg(iName).toUtf8();
   fThread = std::thread([this, name] {
     pthread_setname_np(pthread_self(), name.left(15).constData());
+    RaiseDecoderThreadPriority();
     Run();
   });
 }

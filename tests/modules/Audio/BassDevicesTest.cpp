@@ -1,6 +1,7 @@
 #include "TAllocationCounter.h"
 #include "TAudioEngineTest.h"
 #include "TLockCounter.h"
+#include "TGatedStream.h"
 #include "TStandInSoundSystem.h"
 
 #include "modules/Audio/BassDeviceDiscovery.h"
@@ -21,8 +22,11 @@
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -262,6 +266,63 @@ TEST_F(BassDevices, AnUpdatePeriodNotShorterThanTheMixerBufferIsLowered) {
   EXPECT_TRUE(fSources.back()->GetIsPlaying());
 }
 
+// Devices playing a stream whose reads wait while its gate is shut.
+class BassDevicesGatedSource : public BassDevices {
+protected:
+  // Outlives the channel that reads it: the channel goes in TearDown.
+  TGatedStream fStream;
+};
+
+// A source whose decoding cannot keep up while it plays (here its file's reads wait) is silent
+// for blocks although the device gets its frames: the output counts those stalls on its mixing
+// thread, logs them and keeps them as its status.
+TEST_F(BassDevicesGatedSource, ASourceThatRunsDryWhilePlayingIsTheOutputsStatus) {
+  const auto card = MakeRef<TStandInSoundSystem>(QStringLiteral("stand-in"), false);
+  card->Add(QStringLiteral("card7"), QStringLiteral("Card 7"), adOutput, TAudioFormat{44100, 2});
+  const auto output = MakeRef<TBassNativePhysicalPlaybackDevice>(
+      Ref<IInstanceData>(fInstance), 7, card,
+      TAudioEndpoint{QStringLiteral("card7"), QStringLiteral("Card 7"), adOutput, TAudioFormat{44100, 2}});
+  fOutputs.push_back(output);
+  const Ref<IInterface> locker = output->CreateLocker(0);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(fInstance->GetRuntimeData(QStringLiteral("Source stalls BASS:7")), QStringLiteral("0"));
+
+  TAudioFixture level;
+  level.Seconds = 10.0;
+  level.Source = QStringLiteral("aevalsrc=0.25|0.25:d=%1:s=%2");
+  level.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
+  QFile file(AudioFixturePath(level));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TGatedStream& stream = fStream;
+  stream.Data = file.readAll();
+  const TAudioHandle source = AudioStreamCreateFileUser(afsBuffer, asfDecode, kGatedProcs, &stream);
+  ASSERT_NE(source, 0u);
+  ASSERT_TRUE(AudioMixerStreamAddChannel(output->Output()->MixerChannel(), source, 0));
+  // The device plays on while the test waits for a state of the source or of the output.
+  const auto playUntil = [&](auto iDone) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!iDone() && std::chrono::steady_clock::now() < deadline) {
+      fClock.Advance(10);
+      card->Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return iDone();
+  };
+  EXPECT_TRUE(playUntil([&] { return AudioChannelGetPosition(source, apmByte) > 0; }));
+  stream.SetShut(true);
+  EXPECT_TRUE(playUntil([&] {
+    return fInstance->GetRuntimeData(QStringLiteral("Source stalls BASS:7")).toInt() > 0;
+  }));
+  stream.SetShut(false);
+  AudioStreamFree(source);
+  const QStringList log = LogLines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& iLine) {
+    return iLine.startsWith(QStringLiteral("Warning:Audio device BASS:7: ")) &&
+           iLine.contains(QStringLiteral(" source stalls since it was opened"));
+  })) << log.join('\n').toStdString();
+  EXPECT_GT(output->Output()->SourceStalls(), 0);
+}
+
 // A device that goes away while it plays is reported; its mixer plays on at the pace of the clock,
 // so the source on it still reaches its end.
 TEST_F(BassDevices, AnOutputWhoseDeviceGoesAwayIsReportedAndItsSourcesPlayOnToTheirEnd) {
@@ -360,7 +421,7 @@ TEST_F(BassDevices, AWASAPIEndpointOfMoreThanTwoChannelsGivesItsPairs) {
   EXPECT_EQ(Device(QStringLiteral("WASAPI:surround"))->GetDisplayName(),
             QStringLiteral("PulseAudio: Surround (multichannel)"));
   EXPECT_EQ(Device(QStringLiteral("WASAPI:surround:3/4"))->GetSummary(),
-            QStringLiteral("Surround, Mode=Shared, SampleRate=48000, Channels=0, BufferSize=200, Options=-"));
+            QStringLiteral("Surround, Mode=Shared, SampleRate=48000, Channels=0, BufferSize=1000, Options=-"));
 }
 
 // In exclusive mode the endpoint is opened in the configured format; one that runs another format is

@@ -9,10 +9,13 @@
 
 // A sound system with the endpoints a test names: each plays (or records silence) at its own
 // format on the virtual clock, so what the engine's devices render is what the test pumps. An
-// output can be made to fail as a sound server that goes away.
+// output can be made to fail as a sound server that goes away. Without iVirtualClock it tells the
+// engine it is a real one: outputs then mix ahead on a mixing thread of their own, and only what
+// the device takes from their ring is pumped.
 class TStandInSoundSystem final : public TInterfacedObject, public IAudioBackend {
 public:
-  explicit TStandInSoundSystem(QString iName = QStringLiteral("stand-in")) : fName(std::move(iName)) {}
+  explicit TStandInSoundSystem(QString iName = QStringLiteral("stand-in"), bool iVirtualClock = true)
+      : fName(std::move(iName)), fVirtualClock(iVirtualClock) {}
 
   // iFailProbe: the endpoint is listed but no longer there when asked for its format.
   void Add(const QString& iID, const QString& iName, TAudioDirection iDirection, TAudioFormat iFormat,
@@ -21,7 +24,7 @@ public:
   bool Has(const QString& iID) const;
 
   QString Name() const override { return fName; }
-  bool IsVirtualClock() const override { return true; }
+  bool IsVirtualClock() const override { return fVirtualClock; }
   QList<TAudioEndpoint> Enumerate() override;
   TAudioFormat Probe(const QString& iEndpointID, TAudioDirection iDirection, int iPreferredRate) override;
   Ref<IAudioStream> OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat, int iPeriodFrames,
@@ -44,6 +47,7 @@ private:
   TStandInEndpoint& Find(const QString& iID, TAudioDirection iDirection);
 
   QString fName;
+  bool fVirtualClock;
   QList<TStandInEndpoint> fEndpoints;
   QMap<QString, IAudioDeviceCallback*> fCallbacks;
 };

@@ -1,11 +1,19 @@
 #include "platform/audio/TAudioReadAhead.h"
 
+#include "platform/audio/TAudioDecoderPriority.h"
+#include "Classes/Base/OSUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,7 +22,10 @@ class TIndexRunSource final : public TAudioReadAhead::ISource {
 public:
   explicit TIndexRunSource(std::int64_t iLength) : fLength(iLength) {}
 
-  void StartSourceThread() override {}
+  void StartSourceThread() override {
+    Nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    Policy = sched_getscheduler(0);
+  }
   TAudioRun ProduceAheadRun(float* oFrames, int iFrames) override {
     const auto count = static_cast<int>(std::clamp<std::int64_t>(fLength - fPosition, 0, iFrames));
     for (int i = 0; i < count; ++i) {
@@ -32,6 +43,10 @@ public:
     return true;
   }
   bool MayContinue() override { return false; }
+
+  // The decoder thread's nice value and scheduling policy, as it started.
+  std::atomic<int> Nice{99};
+  std::atomic<int> Policy{-1};
 
 private:
   const std::int64_t fLength;
@@ -88,6 +103,27 @@ TEST(AudioReadAhead, TheDecoderThreadRefillsInBatchesOfHalfTheRing) {
   }
   EXPECT_EQ(reader.Position, std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames);
   EXPECT_LE(ring.Refills(), kRuns / (TAudioReadAhead::kChunks - TAudioReadAhead::kRefillAt) + 1);
+}
+
+// Decoder threads are started by threads below normal priority (the prebuffer and build threads),
+// whose nice value a new thread inherits; they run above ordinary work all the same, or the ring of
+// a playing source runs dry whenever the machine is busy: a nice level above normal where that is
+// allowed, else real-time round robin below the mixing threads.
+TEST(AudioReadAhead, TheDecoderThreadRunsAboveOrdinaryWorkWhoeverStartsIt) {
+  TIndexRunSource source(TAudioReadAhead::kChunkFrames);
+  std::thread([&source] {
+    SetCurrentThreadPriority(tpLower);
+    TAudioReadAhead ring(source, 2, QStringLiteral("test"));
+    TRingReader reader(ring);
+    reader.Read(441);
+  }).join();
+  if (DecoderThreadPriority() == adpAboveNormal) {
+    EXPECT_EQ(source.Nice, -10);
+    EXPECT_EQ(source.Policy, SCHED_OTHER);
+  } else {
+    EXPECT_EQ(DecoderThreadPriority(), adpRealtime) << "neither a nice level nor real-time scheduling was granted";
+    EXPECT_EQ(source.Policy, SCHED_RR);
+  }
 }
 
 // Every frame comes once and in order, whatever the reader's block, up to an end that falls inside

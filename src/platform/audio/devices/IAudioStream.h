@@ -14,6 +14,10 @@ public:
   // follows. Called at most once, on a thread of the back end (possibly a notification thread of
   // the server's library), so implementations only set flags and wake. // [audio thread]
   virtual void DeviceFailed() noexcept {}
+  // The device ran dry on its own side although every block it asked for was delivered: a sound
+  // server whose buffer its own threads did not refill in time, an ALSA xrun. What it plays
+  // meanwhile is silence of a length it does not tell. Count, nothing else. // [audio thread]
+  virtual void DeviceUnderrun() noexcept {}
 
 protected:
   ~IAudioDeviceCallback() = default;

@@ -95,6 +95,7 @@ void TAlsaStream::Run() {
     // An xrun or a suspend: count it and carry on with a prepared device. A device that cannot
     // be prepared again is gone (unplugged, its server stopped).
     fXruns.fetch_add(1, std::memory_order_relaxed);
+    if (fDirection == adOutput && error == -EPIPE) fCallback->DeviceUnderrun();
     if (snd_pcm_recover(fPcm, error, 1) < 0 && snd_pcm_prepare(fPcm) < 0) {
       if (fDirection == adOutput)
         fCallback->DeviceFailed();

@@ -37,6 +37,7 @@ void TAudioOutput::Start() {
   fDirectFrames = 0;
   fUnderruns = 0;
   fUnderrunFrames = 0;
+  fDeviceUnderruns = 0;
   fFlushTo = 0;
   fFlushed = 0;
   if (fSettings.RenderAhead) {
@@ -134,6 +135,11 @@ void TAudioOutput::DeviceFailed() noexcept {
   // The device takes nothing any more: the mixing thread must not wait for it.
   fWake.fetch_add(1, std::memory_order_release);
   fWake.notify_all();
+}
+
+void TAudioOutput::DeviceUnderrun() noexcept {
+  fDeviceUnderruns.fetch_add(1, std::memory_order_relaxed);
+  fUnderruns.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TAudioOutput::FillRing() noexcept {

@@ -86,16 +86,20 @@ public:
   // and levels subtract (TMixer::SetLatencyProvider).
   std::int64_t LatencyFrames() const { return DeviceDelayFrames() + RingFillFrames(); }
 
-  // Device callbacks that found the ring short and played silence instead, and the silent frames.
+  // Device callbacks that found the ring short and played silence instead, and the silent frames;
+  // underruns the device reported on its own side (DeviceUnderrun) count too, with no frames.
   std::int64_t Underruns() const noexcept { return fUnderruns.load(std::memory_order_relaxed); }
   std::int64_t UnderrunFrames() const noexcept {
     return fUnderrunFrames.load(std::memory_order_relaxed);
   }
+  // Of the underruns, those the device reported on its own side.
+  std::int64_t DeviceUnderruns() const noexcept { return fDeviceUnderruns.load(std::memory_order_relaxed); }
   const TCallbackTimings& CallbackTimings() const { return fTimings; }
 
 private:
   void DeviceRender(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
   void DeviceFailed() noexcept override;                                   // [audio thread]
+  void DeviceUnderrun() noexcept override;                                 // [audio thread]
   void MixLoop();                                                          // [audio thread]
   void FillRing() noexcept;                                                // [audio thread]
 
@@ -122,5 +126,6 @@ private:
   std::atomic<std::int64_t> fFlushed{0};
   std::atomic<std::int64_t> fUnderruns{0};
   std::atomic<std::int64_t> fUnderrunFrames{0};
+  std::atomic<std::int64_t> fDeviceUnderruns{0};
   TCallbackTimings fTimings;
 };

@@ -62,6 +62,7 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
   int result;
   if (iDirection == adOutput) {
     pa_stream_set_write_callback(fStream, WriteRequested, this);
+    pa_stream_set_underflow_callback(fStream, Underflowed, this);
     result = pa_stream_connect_playback(fStream, deviceName, &attr, flags, nullptr, nullptr);
   } else {
     pa_stream_set_read_callback(fStream, ReadReady, this);
@@ -92,6 +93,7 @@ TPulseStream::~TPulseStream() {
     TPulseConnection::TLock lock(*fConnection);
     fActive = false;
     pa_stream_set_write_callback(fStream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(fStream, nullptr, nullptr);
     pa_stream_set_read_callback(fStream, nullptr, nullptr);
     pa_stream_set_state_callback(fStream, nullptr, nullptr);
     pa_stream_disconnect(fStream);
@@ -149,20 +151,33 @@ void TPulseStream::UpdateDelay() noexcept {
                        std::memory_order_relaxed);
 }
 
+// The whole request is written: the server asks again only for what it plays after this, so a
+// part left unwritten (a request larger than one of libpulse's blocks, 64 KiB: a buffer of more
+// than about 370 ms) stays missing, and a stream short of its start threshold never starts.
 void TPulseStream::WriteRequested(pa_stream* iStream, std::size_t iBytes, void* iSelf) {
   auto* self = static_cast<TPulseStream*>(iSelf);
   const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(self->fFormat.Channels);
-  void* data = nullptr;
-  std::size_t bytes = iBytes;
-  if (pa_stream_begin_write(iStream, &data, &bytes) < 0 || !data) return;
-  const auto frames = static_cast<int>(bytes / frameBytes);
-  auto* samples = static_cast<float*>(data);
-  if (self->fActive.load(std::memory_order_acquire))
-    self->fCallback->DeviceRender(samples, frames);
-  else
-    std::memset(samples, 0, frames * frameBytes);
-  pa_stream_write(iStream, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+  for (std::size_t left = iBytes - iBytes % frameBytes; left >= frameBytes;) {
+    void* data = nullptr;
+    std::size_t bytes = left;
+    if (pa_stream_begin_write(iStream, &data, &bytes) < 0 || !data || bytes < frameBytes) break;
+    const auto frames = static_cast<int>(bytes / frameBytes);
+    auto* samples = static_cast<float*>(data);
+    if (self->fActive.load(std::memory_order_acquire))
+      self->fCallback->DeviceRender(samples, frames);
+    else
+      std::memset(samples, 0, frames * frameBytes);
+    if (pa_stream_write(iStream, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+    left -= frames * frameBytes;
+  }
   self->UpdateDelay();
+}
+
+// The server played its buffer empty before our writes reached it (its threads, or the loop
+// thread here, were not scheduled in time): the sink plays silence until the buffer is full again.
+void TPulseStream::Underflowed(pa_stream*, void* iSelf) {
+  auto* self = static_cast<TPulseStream*>(iSelf);
+  if (self->fActive.load(std::memory_order_acquire)) self->fCallback->DeviceUnderrun();
 }
 
 void TPulseStream::ReadReady(pa_stream* iStream, std::size_t, void* iSelf) {

@@ -30,6 +30,7 @@ public:
 private:
   static void WriteRequested(pa_stream* iStream, std::size_t iBytes, void* iSelf);  // [audio thread]
   static void ReadReady(pa_stream* iStream, std::size_t iBytes, void* iSelf);       // [audio thread]
+  static void Underflowed(pa_stream* iStream, void* iSelf);                         // [audio thread]
   static void StateChanged(pa_stream* iStream, void* iSelf);
   void UpdateDelay() noexcept;  // [audio thread]
   void SetCorked(bool iCorked);

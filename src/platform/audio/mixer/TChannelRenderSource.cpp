@@ -1,5 +1,6 @@
 #include "platform/audio/mixer/TChannelRenderSource.h"
 
+#include "platform/audio/TAudioStallScope.h"
 #include "platform/audio/devices/EAudioDevice.h"
 
 #include "Classes/Base/FormatText.h"
@@ -24,6 +25,7 @@ void TChannelRenderSource::Prepare(const TAudioFormat& iFormat) {
 
 // [audio thread]
 void TChannelRenderSource::Render(float* oFrames, int iFrameCount) noexcept {
+  const TAudioStallScope stalls(fSourceStalls);
   // On a virtual clock the render waits for what is still being decoded (Read may wait).
   const int got = std::max(
       fMayWait ? fChannel->Read(oFrames, iFrameCount) : fChannel->TryRead(oFrames, iFrameCount, false), 0);

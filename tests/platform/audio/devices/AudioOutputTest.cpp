@@ -28,6 +28,7 @@ public:
     fCallback->DeviceRender(frames.data(), fPeriod);
     return frames;
   }
+  void RunDry() { fCallback->DeviceUnderrun(); }
 
   std::int64_t fDelay = 0;
   bool fStarted = false;
@@ -150,5 +151,11 @@ TEST(AudioOutputTest, AStalledSourceGivesCountedSilenceNotABlockedDevice) {
   EXPECT_TRUE(EventuallyTrue([&] { return output.RingFillFrames() == 1024; }));
   backend->fStream->Drive();
   EXPECT_EQ(output.Underruns(), 1);
+  // A sound server whose own buffer ran dry although the ring was full: an underrun of the
+  // device all the same, of a length nobody told.
+  backend->fStream->RunDry();
+  EXPECT_EQ(output.Underruns(), 2);
+  EXPECT_EQ(output.DeviceUnderruns(), 1);
+  EXPECT_EQ(output.UnderrunFrames(), 256);
   output.Stop();
 }

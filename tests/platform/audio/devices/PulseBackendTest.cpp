@@ -89,6 +89,29 @@ TEST_F(PulseBackendIntegration, TheServerHoldsTheOutputsBuffer) {
   output.Stop();
 }
 
+// A buffer whose server share is larger than one block of the client library (64 KiB, here 500 ms
+// of float stereo): the server asks for all of it at the start, and a stream that wrote only the
+// first block never reached its start threshold and never played.
+TEST_F(PulseBackendIntegration, AnOutputWithALongBufferPlays) {
+  const TAudioFormat format{44100, 2};
+  auto stream = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(fBackend, QStringLiteral("null.monitor"), stream, format);
+  input.Start();
+  TAudioOutputSettings settings;
+  settings.Format = format;
+  settings.PeriodFrames = 441;
+  settings.RenderAheadFrames = 44100;
+  TAudioOutput output(fBackend, QStringLiteral("null"), MakeRef<TToneSource>(1000.0, 0.5f), settings);
+  output.Start();
+  EXPECT_NEAR(output.BufferFrames(), 44100, 441);
+  const std::vector<float> tail = ReadUntilTone(*stream, 44100, 1000.0, 0.4, 11025);
+  output.Stop();
+  input.Stop();
+  ASSERT_EQ(tail.size(), 11025u * 2);
+  EXPECT_GT(LoudestToneLevel(tail, 2, 44100, 1000.0), 0.4);
+  EXPECT_EQ(output.Underruns(), 0);
+}
+
 // A server that goes away while it records ends the capture as lost; stopping it then neither
 // raises nor waits for the dead server.
 TEST_F(PulseBackendIntegration, ACaptureWhoseServerDiesReportsItselfLost) {

@@ -1,3 +1,4 @@
+#include "TGatedStream.h"
 #include "TMixerStreamsTest.h"
 
 #include "platform/audio/AudioLibrary.h"
@@ -12,55 +13,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <future>
-#include <mutex>
 #include <thread>
 
-// The program's own stream over a file's bytes whose reads wait while a gate is shut: a download
-// that has not arrived yet, or a disk that does not answer.
-struct TGatedStream {
-  QByteArray Data;
-  std::int64_t Position = 0;
-  std::mutex Lock;
-  std::condition_variable Opened;
-  bool Shut = false;
-
-  void SetShut(bool iShut) {
-    {
-      std::lock_guard guard(Lock);
-      Shut = iShut;
-    }
-    Opened.notify_all();
-  }
-};
-
 namespace {
-
-const TAudioFileProcs kGatedProcs = {
-    [](void*) {},
-    [](void* iUser) -> std::uint64_t { return static_cast<TGatedStream*>(iUser)->Data.size(); },
-    [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
-      auto* stream = static_cast<TGatedStream*>(iUser);
-      std::unique_lock guard(stream->Lock);
-      stream->Opened.wait(guard, [&] { return !stream->Shut; });
-      // FFmpeg may seek beyond the end; reads there find nothing.
-      const auto count =
-          std::clamp<std::int64_t>(stream->Data.size() - stream->Position, 0, static_cast<std::int64_t>(iLength));
-      std::memcpy(oBuffer, stream->Data.constData() + stream->Position, static_cast<std::size_t>(count));
-      stream->Position += count;
-      return static_cast<std::uint32_t>(count);
-    },
-    [](std::uint64_t iOffset, void* iUser) {
-      auto* stream = static_cast<TGatedStream*>(iUser);
-      std::lock_guard guard(stream->Lock);
-      stream->Position = static_cast<std::int64_t>(iOffset);
-      return true;
-    },
-};
 
 constexpr float kReadAheadLevel = 0.25f;
 
@@ -147,4 +105,46 @@ TEST_F(MixerReadAheadTest, WaitingBufferedStreamNeverHoldsUpTheMixer) {
     if (std::abs(left) > 1e-6f && std::abs(left - kReadAheadLevel) > 1e-6f) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// A source that runs dry while it plays (its decoder thread cannot read on) counts stalls on the
+// output that renders it, also from inside a sub-mixer; waiting for its first frames is a start
+// that comes late, not a stall.
+TEST_F(MixerReadAheadTest, ASourceThatRunsDryWhilePlayingCountsStallsOnItsOutput) {
+  TAudioFixture level;
+  level.Seconds = 10.0;
+  level.Source = QStringLiteral("aevalsrc=0.25|0.25:d=%1:s=%2");
+  level.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
+  QFile file(AudioFixturePath(level));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TGatedStream& stream = fStream;
+  stream.Data = file.readAll();
+  const TAudioHandle source = Keep(AudioStreamCreateFileUser(afsBuffer, asfDecode, kGatedProcs, &stream));
+  stream.SetShut(true);
+  const TAudioHandle mixer = Keep(AudioMixerStreamCreate(44100, 2, mxfNonStop));
+  const TAudioHandle pair = Keep(AudioMixerStreamCreate(44100, 2, mxfNonStop));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, pair, 0));
+  ASSERT_TRUE(AudioMixerStreamAddChannel(pair, source, 0));
+  auto render = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(mixer));
+  render->Prepare(TAudioFormat{44100, 2});
+  std::vector<float> block(2 * 441);
+  const auto renderUntil = [&](auto iDone) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      render->Render(block.data(), 441);
+      if (iDone()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+
+  for (int i = 0; i < 20; ++i) render->Render(block.data(), 441);
+  EXPECT_EQ(render->SourceStalls(), 0);
+  stream.SetShut(false);
+  ASSERT_TRUE(renderUntil([&] { return std::any_of(block.begin(), block.end(), [](float v) { return v != 0; }); }));
+  EXPECT_EQ(render->SourceStalls(), 0);
+  // What the decoder thread read before the gate shut plays out; then the ring runs dry.
+  stream.SetShut(true);
+  ASSERT_TRUE(renderUntil([&] { return render->SourceStalls() > 0; }));
+  EXPECT_NE(AudioChannelIsActive(source), aasStopped);
 }

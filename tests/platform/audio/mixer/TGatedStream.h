@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/audio/AudioLibrary.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+// The program's own stream over a file's bytes whose reads wait while a gate is shut: a download
+// that has not arrived yet, or a disk that does not answer. Opened with kGatedProcs; it must
+// outlive the channels that read it.
+struct TGatedStream {
+  QByteArray Data;
+  std::int64_t Position = 0;
+  std::mutex Lock;
+  std::condition_variable Opened;
+  bool Shut = false;
+
+  void SetShut(bool iShut) {
+    {
+      std::lock_guard guard(Lock);
+      Shut = iShut;
+    }
+    Opened.notify_all();
+  }
+};
+
+inline const TAudioFileProcs kGatedProcs = {
+    [](void*) {},
+    [](void* iUser) -> std::uint64_t { return static_cast<TGatedStream*>(iUser)->Data.size(); },
+    [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
+      auto* stream = static_cast<TGatedStream*>(iUser);
+      std::unique_lock guard(stream->Lock);
+      stream->Opened.wait(guard, [&] { return !stream->Shut; });
+      // FFmpeg may seek beyond the end; reads there find nothing.
+      const auto count =
+          std::clamp<std::int64_t>(stream->Data.size() - stream->Position, 0, static_cast<std::int64_t>(iLength));
+      std::memcpy(oBuffer, stream->Data.constData() + stream->Position, static_cast<std::size_t>(count));
+      stream->Position += count;
+      return static_cast<std::uint32_t>(count);
+    },
+    [](std::uint64_t iOffset, void* iUser) {
+      auto* stream = static_cast<TGatedStream*>(iUser);
+      std::lock_guard guard(stream->Lock);
+      stream->Position = static_cast<std::int64_t>(iOffset);
+      return true;
+    },
+};
