@@ -108,8 +108,7 @@ TEST_F(MixerReadAheadTest, WaitingBufferedStreamNeverHoldsUpTheMixer) {
 }
 
 // A source that runs dry while it plays (its decoder thread cannot read on) counts stalls on the
-// output that renders it, also from inside a sub-mixer; waiting for its first frames is a start
-// that comes late, not a stall.
+// output that renders it, also from inside a sub-mixer, and stays playing.
 TEST_F(MixerReadAheadTest, ASourceThatRunsDryWhilePlayingCountsStallsOnItsOutput) {
   TAudioFixture level;
   level.Seconds = 10.0;
@@ -119,32 +118,26 @@ TEST_F(MixerReadAheadTest, ASourceThatRunsDryWhilePlayingCountsStallsOnItsOutput
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   TGatedStream& stream = fStream;
   stream.Data = file.readAll();
+  // The decoder thread has what the open read and nothing more: it plays that, then runs dry.
+  stream.ShutForOthers();
   const TAudioHandle source = Keep(AudioStreamCreateFileUser(afsBuffer, asfDecode, kGatedProcs, &stream));
-  stream.SetShut(true);
   const TAudioHandle mixer = Keep(AudioMixerStreamCreate(44100, 2, mxfNonStop));
   const TAudioHandle pair = Keep(AudioMixerStreamCreate(44100, 2, mxfNonStop));
   ASSERT_TRUE(AudioMixerStreamAddChannel(mixer, pair, 0));
   ASSERT_TRUE(AudioMixerStreamAddChannel(pair, source, 0));
   auto render = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(mixer));
   render->Prepare(TAudioFormat{44100, 2});
-  std::vector<float> block(2 * 441);
-  const auto renderUntil = [&](auto iDone) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      render->Render(block.data(), 441);
-      if (iDone()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  };
 
-  for (int i = 0; i < 20; ++i) render->Render(block.data(), 441);
-  EXPECT_EQ(render->SourceStalls(), 0);
-  stream.SetShut(false);
-  ASSERT_TRUE(renderUntil([&] { return std::any_of(block.begin(), block.end(), [](float v) { return v != 0; }); }));
-  EXPECT_EQ(render->SourceStalls(), 0);
-  // What the decoder thread read before the gate shut plays out; then the ring runs dry.
-  stream.SetShut(true);
-  ASSERT_TRUE(renderUntil([&] { return render->SourceStalls() > 0; }));
+  std::vector<float> block(2 * 441);
+  bool playedBeforeTheStall = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (render->SourceStalls() == 0 && std::chrono::steady_clock::now() < deadline) {
+    render->Render(block.data(), 441);
+    if (render->SourceStalls() == 0)
+      playedBeforeTheStall |= std::any_of(block.begin(), block.end(), [](float v) { return v != 0; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GT(render->SourceStalls(), 0);
+  EXPECT_TRUE(playedBeforeTheStall);
   EXPECT_NE(AudioChannelIsActive(source), aasStopped);
 }

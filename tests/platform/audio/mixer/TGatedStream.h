@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 // The program's own stream over a file's bytes whose reads wait while a gate is shut: a download
 // that has not arrived yet, or a disk that does not answer. Opened with kGatedProcs; it must
@@ -19,13 +20,24 @@ struct TGatedStream {
   std::mutex Lock;
   std::condition_variable Opened;
   bool Shut = false;
+  // While shut, reads from this thread still pass (ShutForOthers).
+  std::thread::id Passes;
 
   void SetShut(bool iShut) {
     {
       std::lock_guard guard(Lock);
       Shut = iShut;
+      Passes = {};
     }
     Opened.notify_all();
+  }
+  // Shuts the gate for every thread but the calling one: a stream opened next reads its header on
+  // the calling thread, while the decoder thread it starts finds the gate shut from its first read
+  // on, however soon it runs.
+  void ShutForOthers() {
+    std::lock_guard guard(Lock);
+    Shut = true;
+    Passes = std::this_thread::get_id();
   }
 };
 
@@ -35,7 +47,7 @@ inline const TAudioFileProcs kGatedProcs = {
     [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
       auto* stream = static_cast<TGatedStream*>(iUser);
       std::unique_lock guard(stream->Lock);
-      stream->Opened.wait(guard, [&] { return !stream->Shut; });
+      stream->Opened.wait(guard, [&] { return !stream->Shut || stream->Passes == std::this_thread::get_id(); });
       // FFmpeg may seek beyond the end; reads there find nothing.
       const auto count =
           std::clamp<std::int64_t>(stream->Data.size() - stream->Position, 0, static_cast<std::int64_t>(iLength));
