@@ -47,11 +47,12 @@ std::vector<TOldHourTemplate> ReadOldHourTemplates(ISQLConnection& iConnection) 
   return templates;
 }
 
-void WriteHourTemplatesXML(ISQLConnection& iConnection, const std::vector<TOldHourTemplate>& iTemplates) {
+void WriteHourTemplatesXML(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection,
+                           const std::vector<TOldHourTemplate>& iTemplates) {
   const Ref<ISQLPreparedStatement> update =
       iConnection.PrepareStatement(QStringLiteral("UPDATE templates SET xmldata=:xmldata WHERE idx=:idx"));
   for (const TOldHourTemplate& hourTemplate : iTemplates) {
-    update->SetMemoByName(QStringLiteral("xmldata"), OldHourTemplateToXML(hourTemplate));
+    update->SetMemoByName(QStringLiteral("xmldata"), OldHourTemplateToXML(iInstance, hourTemplate));
     update->SetIntByName(QStringLiteral("idx"), hourTemplate.ID);
     update->ExecuteUpdatePrepared();
   }

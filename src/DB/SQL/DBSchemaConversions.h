@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/SQL/ISQLConnection.h"
 
 #include <QString>
@@ -29,11 +30,13 @@ struct TOldHourTemplate {
 // "templateitem_attributes". Raises "Invalid ID: %d" for a template that vanishes while read.
 std::vector<TOldHourTemplate> ReadOldHourTemplates(ISQLConnection& iConnection);
 
-// The object XML of an old hour template in today's hour template model.
-QString OldHourTemplateToXML(const TOldHourTemplate& iTemplate);
+// The object XML of an old hour template as today's hour template (TDBTemplate) of the instance:
+// one "Random" position per entry, in order.
+QString OldHourTemplateToXML(const Ref<IInstanceData>& iInstance, const TOldHourTemplate& iTemplate);
 
 // Writes the object XML of every template into "templates.xmldata".
-void WriteHourTemplatesXML(ISQLConnection& iConnection, const std::vector<TOldHourTemplate>& iTemplates);
+void WriteHourTemplatesXML(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection,
+                           const std::vector<TOldHourTemplate>& iTemplates);
 
 // The artist groups of "artistgroups" (rows with the same idx in a row form one group) as compact
 // JSON: an array of groups, each an array of artist names.

@@ -24,8 +24,8 @@ QString DBUpgradeScriptName(int iVersion, const QString& iDialect) {
 
 // One upgrade step inside the caller's transaction: the data that the script will drop is read
 // first and written back in its new form after it.
-void RunDBUpgradeStep(ISQLConnection& iConnection, const QString& iDialect, int iVersion,
-                      ISQLPreparedStatement& iSetVersion) {
+void RunDBUpgradeStep(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection, const QString& iDialect,
+                      int iVersion, ISQLPreparedStatement& iSetVersion) {
   std::vector<TOldHourTemplate> oldTemplates;
   QString artistGroups;
   if (iVersion == 17) oldTemplates = ReadOldHourTemplates(iConnection);
@@ -33,7 +33,7 @@ void RunDBUpgradeStep(ISQLConnection& iConnection, const QString& iDialect, int 
   ExecuteSQLResource(iConnection, DBUpgradeScriptName(iVersion, iDialect), false);
   iSetVersion.SetString(1, QString::number(iVersion));
   iSetVersion.ExecuteUpdatePrepared();
-  if (iVersion == 17) WriteHourTemplatesXML(iConnection, oldTemplates);
+  if (iVersion == 17) WriteHourTemplatesXML(iInstance, iConnection, oldTemplates);
   if (iVersion == 23) WriteArtistGroups(iConnection, artistGroups);
 }
 
@@ -67,7 +67,7 @@ int ReadDBSchemaVersion(ISQLConnection& iConnection) {
   return version;
 }
 
-void UpgradeDBSchema(ISQLConnection& iConnection, const QString& iDialect,
+void UpgradeDBSchema(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection, const QString& iDialect,
                      const std::function<void(int iVersion)>& iOnVersion) {
   const int stored = ReadDBSchemaVersion(iConnection);
   const Ref<ISQLPreparedStatement> setVersion =
@@ -77,7 +77,7 @@ void UpgradeDBSchema(ISQLConnection& iConnection, const QString& iDialect,
     try {
       iConnection.BeginTransaction();
       try {
-        RunDBUpgradeStep(iConnection, iDialect, version, *setVersion);
+        RunDBUpgradeStep(iInstance, iConnection, iDialect, version, *setVersion);
         iConnection.CommitTransaction();
       } catch (...) {
         // The step's own error says what went wrong; a rollback that fails too adds nothing.

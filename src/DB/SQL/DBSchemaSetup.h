@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/SQL/ISQLConnection.h"
 
 #include <QString>
@@ -24,10 +25,11 @@ int ReadDBSchemaVersion(ISQLConnection& iConnection);
 // in a transaction of its own, committed before the next begins; iOnVersion hears every version
 // reached. A failing step raises "Error upgrading to version %d: %s" and leaves the database at
 // the last version reached, from which the next upgrade goes on. A database at or above
-// kDBSchemaVersion is left as it is.
+// kDBSchemaVersion is left as it is. The step to version 17 makes the old hour templates into
+// hour templates of iInstance.
 //
 // MySQL commits every table change at once, so a step that fails there cannot be rolled back and
 // stays half done at the old version number: its script is written to run again over its own
 // partial result, and the remedy is to run the upgrade again once the cause is removed.
-void UpgradeDBSchema(ISQLConnection& iConnection, const QString& iDialect,
+void UpgradeDBSchema(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection, const QString& iDialect,
                      const std::function<void(int iVersion)>& iOnVersion = {});

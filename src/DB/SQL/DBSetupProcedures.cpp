@@ -18,9 +18,9 @@ QString DBUpgradeConfirmationText() {
       "it has been upgraded. Please make sure that you have a backup. Continue with the upgrade?");
 }
 
-QString RunDBUpgrade(ISQLConnection& iConnection, const QString& iDialect,
+QString RunDBUpgrade(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection, const QString& iDialect,
                      const std::function<void(int iVersion)>& iOnVersion) {
-  UpgradeDBSchema(iConnection, iDialect, iOnVersion);
+  UpgradeDBSchema(iInstance, iConnection, iDialect, iOnVersion);
   return Translate("Upgrade completed successfully.");
 }
 

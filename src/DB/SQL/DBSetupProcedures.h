@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/SQL/ISQLConnection.h"
 
 #include <QString>
@@ -21,9 +22,9 @@ TDBSetupResult RunDBSetup(ISQLConnection& iConnection, const QString& iDialect);
 // The question to ask before RunDBUpgrade; a No ends the upgrade before it starts.
 QString DBUpgradeConfirmationText();
 
-// Upgrades to the current schema version, iOnVersion hearing every version reached:
-// "Upgrade completed successfully.".
-QString RunDBUpgrade(ISQLConnection& iConnection, const QString& iDialect,
+// Upgrades to the current schema version (old hour templates become templates of iInstance),
+// iOnVersion hearing every version reached: "Upgrade completed successfully.".
+QString RunDBUpgrade(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection, const QString& iDialect,
                      const std::function<void(int iVersion)>& iOnVersion = {});
 
 // Creates the security roles (PostgreSQL, SQL Server): a line per role (DBRoles.h).

@@ -2,11 +2,18 @@
 #include "DBSchemaExpectation.h"
 
 #include "Classes/Base/Exception.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/TInstanceTest.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
+#include "DB/IDBTemplateItemKinds.h"
 #include "DB/SQL/DBSchemaSetup.h"
 #include "DB/SQL/DBSetupProcedures.h"
+#include "DB/TDBTemplate.h"
+#include "modules/Core/TCoreModule.h"
+#include "modules/DBLite/TDBLiteModule.h"
 #include "support/SQLTestServers.h"
-#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +27,11 @@ struct TDBUpgradeRun {
   QString Error;
 };
 
-TDBUpgradeRun RunDBUpgradeOn(ISQLConnection& iConnection, const QString& iDialect,
-                             const std::function<void(int)>& iBetweenSteps = {}) {
+TDBUpgradeRun RunDBUpgradeOn(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection,
+                             const QString& iDialect, const std::function<void(int)>& iBetweenSteps = {}) {
   TDBUpgradeRun run;
   try {
-    EXPECT_EQ(RunDBUpgrade(iConnection, iDialect,
+    EXPECT_EQ(RunDBUpgrade(iInstance, iConnection, iDialect,
                            [&](int iVersion) {
                              run.Versions.push_back(iVersion);
                              if (iBetweenSteps) iBetweenSteps(iVersion);
@@ -52,22 +59,49 @@ void ExpectEveryAssignmentDefault(ISQLConnection& iConnection, const QString& iC
         << table;
 }
 
-// The version-16 library, its old hour templates left out (see OldHourTemplates below): the artist
-// groups and a template assignment that users made from version 20 on are added when the upgrade
-// reaches 20.
-void ExpectV16LibraryUpgrades(ISQLConnection& iConnection, const QString& iDialect) {
-  LoadDBFixture(iConnection, QStringLiteral("library-v16.sql"), iDialect);
-  for (const char* table : {"templateitem_attributes", "templateitems", "template_assignment", "templates"})
-    iConnection.PrepareStatement(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table))->ExecuteUpdatePrepared();
+// One position of an old hour template as the upgraded library holds it.
+struct TUpgradedHourPosition {
+  QString Folder;
+  TPlaylistItemType ItemType;
+  QString Attributes;  // name=value, by name
+};
 
-  const TDBUpgradeRun run = RunDBUpgradeOn(iConnection, iDialect, [&](int iVersion) {
+// The hour template that the upgrade wrote for the old template idx, loaded as the program loads
+// one, and what it holds.
+void ExpectUpgradedHourTemplate(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection, int iID,
+                                const QString& iName, const QString& iDescription,
+                                const std::vector<TUpgradedHourPosition>& iPositions) {
+  SCOPED_TRACE(iName.toStdString());
+  const Ref<TDBTemplate> hourTemplate = MakeRef<TDBTemplate>(iInstance);
+  hourTemplate->LoadFromXML(
+      iInstance->GetFactory()
+          ->CreateXMLDocumentFromString(
+              QueryDBValue(iConnection, QStringLiteral("SELECT xmldata FROM templates WHERE idx=%1").arg(iID)))
+          ->GetDocumentElement());
+  EXPECT_EQ(hourTemplate->GetName(), iName);
+  EXPECT_EQ(hourTemplate->GetDescription(), iDescription);
+  ASSERT_EQ(hourTemplate->GetCount(), static_cast<int>(iPositions.size()));
+  for (int i = 0; i < hourTemplate->GetCount(); ++i) {
+    const Ref<IRandomDBTemplateItem> item = Supports<IRandomDBTemplateItem>(hourTemplate->GetItem(i));
+    ASSERT_TRUE(item) << "position " << i << " is no random item";
+    EXPECT_EQ(item->GetFolder(), iPositions[i].Folder) << i;
+    EXPECT_EQ(item->GetItemType(), iPositions[i].ItemType) << i;
+    EXPECT_FALSE(item->GetRecursive()) << i;
+    EXPECT_EQ(item->GetAttributes()->Join(QStringLiteral(",")), iPositions[i].Attributes) << i;
+  }
+}
+
+// The version-16 library: its artist groups, which users made from version 20 on, are added when
+// the upgrade reaches 20.
+void ExpectV16LibraryUpgrades(const Ref<IInstanceData>& iInstance, ISQLConnection& iConnection,
+                              const QString& iDialect) {
+  LoadDBFixture(iConnection, QStringLiteral("library-v16.sql"), iDialect);
+
+  const TDBUpgradeRun run = RunDBUpgradeOn(iInstance, iConnection, iDialect, [&](int iVersion) {
     if (iVersion != 20) return;
     for (const char* row : {"INSERT INTO artistgroups (idx, artist) VALUES (1, 'Artist A')",
                             "INSERT INTO artistgroups (idx, artist) VALUES (1, 'Artist B')",
-                            "INSERT INTO artistgroups (idx, artist) VALUES (2, 'Artist C')",
-                            "INSERT INTO templates (idx, name) VALUES (1, 'Morning')",
-                            "INSERT INTO template_assignment (station, subplaylist, weekday, hour, template) "
-                            "VALUES (1, 0, 1, 8, 1)"})
+                            "INSERT INTO artistgroups (idx, artist) VALUES (2, 'Artist C')"})
       iConnection.PrepareStatement(QString::fromLatin1(row))->ExecuteUpdatePrepared();
   });
   ASSERT_EQ(run.Error, QString());
@@ -91,33 +125,51 @@ void ExpectV16LibraryUpgrades(ISQLConnection& iConnection, const QString& iDiale
   EXPECT_EQ(QueryDBValue(iConnection, QStringLiteral("SELECT COUNT(*) FROM playlistlog")), "1");
   EXPECT_EQ(QueryDBValue(iConnection, QStringLiteral("SELECT COUNT(*) FROM item_cuemarkers")), "1");
 
+  // Every old position picked one item from a folder: each becomes a random position, an item
+  // type no type has the key of reads as any type.
+  ExpectUpgradedHourTemplate(iInstance, iConnection, 1, QStringLiteral("Morning"), QStringLiteral("weekday mornings"),
+                             {{QStringLiteral("2"), pitMusic, QStringLiteral("Genre=Rock,Tempo=fast")},
+                              {QStringLiteral("1"), pitJingle, QString()}});
+  ExpectUpgradedHourTemplate(iInstance, iConnection, 2, QStringLiteral("Night"), QString(),
+                             {{QStringLiteral("2"), pitUnknown, QString()}});
+
   EXPECT_EQ(QueryDBValue(iConnection, QStringLiteral("SELECT value FROM config WHERE name='ArtistGroups'")),
             "[[\"Artist A\",\"Artist B\"],[\"Artist C\"]]");
-  EXPECT_EQ(QueryDBValue(iConnection, QStringLiteral("SELECT COUNT(*) FROM template_assignment")), "1");
+  EXPECT_EQ(QueryDBValue(iConnection, QStringLiteral("SELECT COUNT(*) FROM template_assignment")), "2");
   ExpectEveryAssignmentDefault(iConnection, QStringLiteral("condition"));
   ExpectUpgradedDBSchema(iConnection, iDialect);
 }
 
-class DBSchemaUpgradeTest : public TTempFolderTest {
+// An instance with the modules whose classes hour templates are made of.
+class TDBUpgradeTest : public TInstanceTest {
 protected:
   void SetUp() override {
+    TInstanceTest::SetUp();
+    CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()})->Initialize();
+  }
+};
+
+class DBSchemaUpgradeTest : public TDBUpgradeTest {
+protected:
+  void SetUp() override {
+    TDBUpgradeTest::SetUp();
     fConnection = CreateSQLConnection(QStringLiteral("DriverID=SQLite;Database=") + TempPath(QStringLiteral("old.trdb")));
   }
   Ref<ISQLConnection> fConnection;
 };
 
+using DBSchemaUpgradeIntegration = TDBUpgradeTest;
+
 TEST_F(DBSchemaUpgradeTest, SQLiteLibraryOfVersion16ReachesTheCurrentSchema) {
-  ExpectV16LibraryUpgrades(*fConnection, QStringLiteral("sqlite"));
+  ExpectV16LibraryUpgrades(fInstance, *fConnection, QStringLiteral("sqlite"));
 }
 
 TEST_F(DBSchemaUpgradeTest, AFailedStepLeavesTheLastGoodVersionAndTheNextRunGoesOn) {
   LoadDBFixture(*fConnection, QStringLiteral("library-v16.sql"));
-  for (const char* table : {"templateitem_attributes", "templateitems", "template_assignment", "templates"})
-    fConnection->PrepareStatement(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table))->ExecuteUpdatePrepared();
   // A table of that name is in the way of the last table that step 21 creates.
   fConnection->PrepareStatement(QStringLiteral("CREATE TABLE item_campaign_entries (x INT)"))->ExecuteUpdatePrepared();
 
-  TDBUpgradeRun run = RunDBUpgradeOn(*fConnection, QStringLiteral("sqlite"));
+  TDBUpgradeRun run = RunDBUpgradeOn(fInstance, *fConnection, QStringLiteral("sqlite"));
   EXPECT_TRUE(run.Error.startsWith(QStringLiteral("Error upgrading to version 21: SQL Error: \"table item_campaign_entries already exists\"")))
       << run.Error.toStdString();
   EXPECT_EQ(run.Versions, (std::vector<int>{17, 18, 19, 20}));
@@ -127,46 +179,37 @@ TEST_F(DBSchemaUpgradeTest, AFailedStepLeavesTheLastGoodVersionAndTheNextRunGoes
   EXPECT_EQ(QueryDBValue(*fConnection, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='musictemplates'")), "0");
 
   fConnection->PrepareStatement(QStringLiteral("DROP TABLE item_campaign_entries"))->ExecuteUpdatePrepared();
-  run = RunDBUpgradeOn(*fConnection, QStringLiteral("sqlite"));
+  run = RunDBUpgradeOn(fInstance, *fConnection, QStringLiteral("sqlite"));
   EXPECT_EQ(run.Error, QString());
   EXPECT_EQ(run.Versions, (std::vector<int>{21, 22, 23, 24}));
   ExpectUpgradedDBSchema(*fConnection, QStringLiteral("sqlite"));
 }
 
-TEST_F(DBSchemaUpgradeTest, OldHourTemplatesStopTheUpgradeWhileTheirConversionIsMissing) {
-  LoadDBFixture(*fConnection, QStringLiteral("library-v16.sql"));
-  const TDBUpgradeRun run = RunDBUpgradeOn(*fConnection, QStringLiteral("sqlite"));
-  EXPECT_EQ(run.Error,
-            "Error upgrading to version 17: The conversion of hour templates is not available in this build");
-  EXPECT_EQ(ReadDBSchemaVersion(*fConnection), 16);
-  EXPECT_EQ(QueryDBValue(*fConnection, QStringLiteral("SELECT COUNT(*) FROM templateitems")), "3");
-}
-
 TEST_F(DBSchemaUpgradeTest, WithoutAVersionRowNothingIsUpgraded) {
   fConnection->PrepareStatement(QStringLiteral("CREATE TABLE config (name VARCHAR PRIMARY KEY, value VARCHAR)"))
       ->ExecuteUpdatePrepared();
-  EXPECT_EQ(RunDBUpgradeOn(*fConnection, QStringLiteral("sqlite")).Error, "Cannot retrieve schema version.");
+  EXPECT_EQ(RunDBUpgradeOn(fInstance, *fConnection, QStringLiteral("sqlite")).Error, "Cannot retrieve schema version.");
 }
 
 TEST_F(DBSchemaUpgradeTest, ACurrentLibraryIsLeftAsItIs) {
   CreateDBSchema(*fConnection, QStringLiteral("sqlite"));
-  const TDBUpgradeRun run = RunDBUpgradeOn(*fConnection, QStringLiteral("sqlite"));
+  const TDBUpgradeRun run = RunDBUpgradeOn(fInstance, *fConnection, QStringLiteral("sqlite"));
   EXPECT_EQ(run.Error, QString());
   EXPECT_TRUE(run.Versions.empty());
 }
 
-TEST(DBSchemaUpgradeIntegration, PostgreSQLLibraryOfVersion16ReachesTheCurrentSchema) {
+TEST_F(DBSchemaUpgradeIntegration, PostgreSQLLibraryOfVersion16ReachesTheCurrentSchema) {
   const QString database = TSQLTestServers::PostgreSQL();
   ASSERT_FALSE(database.isEmpty());
-  ExpectV16LibraryUpgrades(*CreateSQLConnection(database), QStringLiteral("pg"));
+  ExpectV16LibraryUpgrades(fInstance, *CreateSQLConnection(database), QStringLiteral("pg"));
 }
 
-TEST(DBSchemaUpgradeIntegration, PostgreSQLLibraryOfVersion22TakesItsOwnTwoSteps) {
+TEST_F(DBSchemaUpgradeIntegration, PostgreSQLLibraryOfVersion22TakesItsOwnTwoSteps) {
   const QString database = TSQLTestServers::PostgreSQL();
   ASSERT_FALSE(database.isEmpty());
   const Ref<ISQLConnection> connection = CreateSQLConnection(database);
   LoadDBFixture(*connection, QStringLiteral("library-v22-pg.sql"));
-  const TDBUpgradeRun run = RunDBUpgradeOn(*connection, QStringLiteral("pg"));
+  const TDBUpgradeRun run = RunDBUpgradeOn(fInstance, *connection, QStringLiteral("pg"));
   ASSERT_EQ(run.Error, QString());
   EXPECT_EQ(run.Versions, (std::vector<int>{23, 24}));
   EXPECT_EQ(QueryDBValue(*connection, QStringLiteral("SELECT value FROM config WHERE name='ArtistGroups'")),
@@ -178,17 +221,17 @@ TEST(DBSchemaUpgradeIntegration, PostgreSQLLibraryOfVersion22TakesItsOwnTwoSteps
 }
 
 // MySQL is upgraded from version 23 only: at 22 no step runs.
-TEST(DBSchemaUpgradeIntegration, MariaDBLibraryOfVersion22StaysAndOf23Upgrades) {
+TEST_F(DBSchemaUpgradeIntegration, MariaDBLibraryOfVersion22StaysAndOf23Upgrades) {
   const QString database = TSQLTestServers::MariaDB();
   ASSERT_FALSE(database.isEmpty());
   const Ref<ISQLConnection> connection = CreateSQLConnection(database);
   LoadDBFixture(*connection, QStringLiteral("library-v22-mysql.sql"));
-  TDBUpgradeRun run = RunDBUpgradeOn(*connection, QStringLiteral("mysql"));
+  TDBUpgradeRun run = RunDBUpgradeOn(fInstance, *connection, QStringLiteral("mysql"));
   EXPECT_EQ(run.Error, "Error upgrading to version 23: Resource db_upgrade_23_mysql not found");
   EXPECT_EQ(ReadDBSchemaVersion(*connection), 22);
 
   LoadDBFixture(*connection, QStringLiteral("library-v22-mysql-to-23.sql"));
-  run = RunDBUpgradeOn(*connection, QStringLiteral("mysql"));
+  run = RunDBUpgradeOn(fInstance, *connection, QStringLiteral("mysql"));
   ASSERT_EQ(run.Error, QString());
   EXPECT_EQ(run.Versions, (std::vector<int>{24}));
   ExpectEveryAssignmentDefault(*connection, QStringLiteral("`condition`"));
@@ -197,7 +240,7 @@ TEST(DBSchemaUpgradeIntegration, MariaDBLibraryOfVersion22StaysAndOf23Upgrades) 
 
 // MySQL commits every table change at once, so a step that failed midway left part of its work:
 // running it again finishes it.
-TEST(DBSchemaUpgradeIntegration, MariaDBStepRunsAgainOverItsOwnPartialResult) {
+TEST_F(DBSchemaUpgradeIntegration, MariaDBStepRunsAgainOverItsOwnPartialResult) {
   const QString database = TSQLTestServers::MariaDB();
   ASSERT_FALSE(database.isEmpty());
   const Ref<ISQLConnection> connection = CreateSQLConnection(database);
@@ -209,7 +252,7 @@ TEST(DBSchemaUpgradeIntegration, MariaDBStepRunsAgainOverItsOwnPartialResult) {
         "ALTER TABLE musictemplate_assignment ADD COLUMN `condition` VARCHAR(32) NOT NULL DEFAULT 'Default'",
         "ALTER TABLE items ADD COLUMN level_peak REAL"})
     connection->PrepareStatement(QString::fromLatin1(partial))->ExecuteUpdatePrepared();
-  const TDBUpgradeRun run = RunDBUpgradeOn(*connection, QStringLiteral("mysql"));
+  const TDBUpgradeRun run = RunDBUpgradeOn(fInstance, *connection, QStringLiteral("mysql"));
   ASSERT_EQ(run.Error, QString());
   EXPECT_EQ(ReadDBSchemaVersion(*connection), 24);
   ExpectEveryAssignmentDefault(*connection, QStringLiteral("`condition`"));
