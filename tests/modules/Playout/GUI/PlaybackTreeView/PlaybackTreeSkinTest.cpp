@@ -82,10 +82,11 @@ TEST_F(PlaybackTreeSkinGui, FontsFollowTheRowsConditionsAndPlayedRowsAreGrey) {
   music->SetItemType(pitMusic);
   Control(0).Add(music);
   Control(0).Add(IndexItem("other", 20));
-  Control(0).SetItemState(Control(0).GetItem(1), pisPlayed);
+  // A player still loading the item keeps it from being marked played: the loads end first.
   Idle();
-  fView->SyncTree();
-  fView->UpdateNodeCache(*fView->Model().Root().Children.at(1));
+  Control(0).SetItemState(Control(0).GetItem(1), pisPlayed);
+  ASSERT_EQ(Control(0).GetMetadataOfItem(Control(0).GetItem(1))->GetState(), pisPlayed);
+  Idle();
   TListTreeNode& first = *fView->Model().Root().Children.at(0);
   TListTreeNode& second = *fView->Model().Root().Children.at(1);
   // The numbered section comes later: its TitleFontSize wins over the music entry before it.
