@@ -130,6 +130,7 @@ void TPlaybackTreeView::CreateWnd() {
   ReadSettings();
   // The options as read: the setter applies them and brings the rows into line.
   SetOptions(fOptions);
+  LoadSkin({QStringLiteral("Playlist"), QStringLiteral("Playlist%1").arg(fPlaybackControl->GetIndex())});
 }
 
 void TPlaybackTreeView::Observe(bool iOn) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/Playout/GUI/PlaybackTreeView/PlaylistNodeData.h"
+#include "modules/Playout/GUI/PlaybackTreeView/PlaylistSkinEntries.h"
 
 #include "GUI/DropMode.h"
 #include "GUI/ListTreeSync.h"
@@ -20,6 +21,7 @@
 #include <unordered_map>
 
 class IBaseMessage;
+class IConfiguration;
 class IInstanceData;
 class IPlaybackControl;
 class IPlaylist;
@@ -65,6 +67,9 @@ public:
   // Forgets the stored layout; the columns stay as they are until the next start.
   void ResetColumnLayout();
   std::function<void()> OnOptionsChange;
+  // The look from the skin over the sections (later ones overriding earlier ones); the rows are
+  // read again.
+  void LoadSkin(const QStringList& iSections);
 
   // The index of the focused item in the playback control; -1 when the focus is on no item row
   // at the top level.
@@ -167,6 +172,9 @@ private:
   void ForAllItemNodes(const std::function<void(TListTreeNode&)>& iVisit);
   QString GetCommentText(const Ref<IPlaylistItem>& iItem);
   void UpdateArtwork() {}
+  // The row's conditions for the skin lists, drawing a text of that category.
+  TSkinRow SkinRowOf(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);
+  void LoadColumnSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections);
   void AlbumArtWork();
 
   // Painting (TPlaybackTreeView_Paint.cpp).
@@ -182,6 +190,8 @@ private:
   void ApplyNodeFont(QPainter& ioPainter, TListTreeNode& ioNode, TPlaylistFontCategory iCategory, bool iSelected,
                      bool iUseSelectedColor);
   TColor GetRowColor(TListTreeNode& ioNode);
+  // The item's colour (with the option), else the skin's for the row, else the list's default.
+  TColor RowColorOf(TListTreeNode& ioNode, TPlaylistGUIOption iItemColors, const TColorSkinEntryList& iSkin);
   TColor GetRibbonColor(TListTreeNode& ioNode);
   int GetRowPadding(TListTreeNode& ioNode);
   int GetTitlePadding(TListTreeNode& ioNode);
@@ -240,4 +250,12 @@ private:
   // A batch of messages is being handled (its rows are told to the tree after its last message).
   bool fBatchOpen = false;
   int fUpdateDepth = 0;
+  TColorSkinEntryList fRowColorList{QStringLiteral("RowColor"), clWhite};
+  TColorSkinEntryList fRibbonColorList{QStringLiteral("RibbonColor"), 0xF0F0F0};
+  TIntegerSkinEntryList fRowPaddingList{QStringLiteral("RowPadding"), 1};
+  TIntegerSkinEntryList fTitlePaddingList{QStringLiteral("TitlePadding"), 8};
+  TStringSkinEntryList fFontNameList{QStringLiteral("FontName"), QStringLiteral("Arial")};
+  TIntegerSkinEntryList fFontSizeList{QStringLiteral("FontSize"), 16};
+  TColorSkinEntryList fFontColorList{QStringLiteral("FontColor"), clBlack};
+  TFontStylesSkinEntryList fFontStyleList{QStringLiteral("FontStyle"), 0};
 };

@@ -82,6 +82,11 @@ const TPlaylistNodeFont& TPlaybackTreeView::NodeFont(TListTreeNode& ioNode, TPla
   else
     font.Size = 16;
   font.Style = iCategory == plfcPlayerName || iCategory == plfcBacktiming || iCategory == plfcTitle ? 1 : 0;
+  const TSkinRow row = SkinRowOf(ioNode, iCategory);
+  fFontNameList.GetValue(row, font.Name);
+  fFontSizeList.GetValue(row, font.Size);
+  fFontStyleList.GetValue(row, font.Style);
+  fFontColorList.GetValue(row, font.Color);
   data.FontValid[iCategory] = true;
   return font;
 }
@@ -93,18 +98,27 @@ void TPlaybackTreeView::ApplyNodeFont(QPainter& ioPainter, TListTreeNode& ioNode
   ioPainter.setPen(ToQColor(iUseSelectedColor && iSelected && hasFocus() ? fSelectedFontColor : font.Color));
 }
 
+TColor TPlaybackTreeView::RowColorOf(TListTreeNode& ioNode, TPlaylistGUIOption iItemColors,
+                                     const TColorSkinEntryList& iSkin) {
+  const TPlaylistNodeData& data = PlaylistNodeData(ioNode);
+  TColor color = iSkin.DefaultValue();
+  if (data.NodeType == ntItem && fOptions.Contains(iItemColors) && data.Item) {
+    // The item's own colour, else its type's; with fixed item colours the skin cannot change it.
+    TColor taken = data.Item->GetColor();
+    if (taken == clNone) taken = fItemTypeColors[std::size_t(data.Item->GetItemType()) % fItemTypeColors.size()];
+    if (taken != clNone) {
+      color = taken;
+      if (fOptions.Contains(plgoFixedItemColors)) return color;
+    }
+  }
+  iSkin.GetValue(SkinRowOf(ioNode, plfcTitle), color);
+  return color;
+}
+
 TColor TPlaybackTreeView::GetRowColor(TListTreeNode& ioNode) {
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
   if (data.RowColorValid) return data.RowColor;
-  data.RowColor = clWhite;
-  if (data.NodeType == ntItem && fOptions.Contains(plgoItemColorsRow) && data.Item) {
-    const TColor own = data.Item->GetColor();
-    if (own != clNone)
-      data.RowColor = own;
-    else if (const TColor typeColor = fItemTypeColors[std::size_t(data.Item->GetItemType()) % fItemTypeColors.size()];
-             typeColor != clNone)
-      data.RowColor = typeColor;
-  }
+  data.RowColor = RowColorOf(ioNode, plgoItemColorsRow, fRowColorList);
   data.RowColorValid = true;
   return data.RowColor;
 }
@@ -112,28 +126,26 @@ TColor TPlaybackTreeView::GetRowColor(TListTreeNode& ioNode) {
 TColor TPlaybackTreeView::GetRibbonColor(TListTreeNode& ioNode) {
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
   if (data.RibbonColorValid) return data.RibbonColor;
-  data.RibbonColor = 0xF0F0F0;
-  if (data.NodeType == ntItem && fOptions.Contains(plgoItemColorsRibbon) && data.Item) {
-    const TColor own = data.Item->GetColor();
-    if (own != clNone)
-      data.RibbonColor = own;
-    else if (const TColor typeColor = fItemTypeColors[std::size_t(data.Item->GetItemType()) % fItemTypeColors.size()];
-             typeColor != clNone)
-      data.RibbonColor = typeColor;
-  }
+  data.RibbonColor = RowColorOf(ioNode, plgoItemColorsRibbon, fRibbonColorList);
   data.RibbonColorValid = true;
   return data.RibbonColor;
 }
 
 int TPlaybackTreeView::GetRowPadding(TListTreeNode& ioNode) {
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
-  if (!std::exchange(data.RowPaddingValid, true)) data.RowPadding = 1;
+  if (!std::exchange(data.RowPaddingValid, true)) {
+    data.RowPadding = fRowPaddingList.DefaultValue();
+    fRowPaddingList.GetValue(SkinRowOf(ioNode, plfcTitle), data.RowPadding);
+  }
   return data.RowPadding;
 }
 
 int TPlaybackTreeView::GetTitlePadding(TListTreeNode& ioNode) {
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
-  if (!std::exchange(data.TitlePaddingValid, true)) data.TitlePadding = 8;
+  if (!std::exchange(data.TitlePaddingValid, true)) {
+    data.TitlePadding = fTitlePaddingList.DefaultValue();
+    fTitlePaddingList.GetValue(SkinRowOf(ioNode, plfcTitle), data.TitlePadding);
+  }
   return data.TitlePadding;
 }
 

@@ -1,0 +1,115 @@
+#include "TPlayoutEngineTest.h"
+
+#include "modules/Playout/GUI/PlaybackTreeView/PlaylistSkinEntries.h"
+#include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
+
+#include "GUI/SkinCategory.h"
+#include "Classes/Config/IConfiguration.h"
+
+#include <QHeaderView>
+
+#include <gtest/gtest.h>
+
+TEST(PlaylistSkinEntries, EntriesMatchTheRowsTheirKeysNameAndTheLastMatchWins) {
+  TSkinRow musicTitle;
+  musicTitle.ItemType = pitMusic;
+  musicTitle.ItemCategory = picFile;
+  TSkinRow alternatePlaying = musicTitle;
+  alternatePlaying.Alternate = true;
+  alternatePlaying.PlayerState = psPlaying;
+  TSkinRow levelOne = musicTitle;
+  levelOne.Level = 1;
+  TSkinRow stream = musicTitle;
+  stream.ItemType = pitStream;
+  stream.ItemCategory = picStream;
+  struct TCase {
+    const char* Line;
+    const TSkinRow* Row;
+    bool Matches;
+    TColor Value;
+  };
+  const TCase cases[] = {
+      {"AlternatePlayingRowColor=#FF0000", &alternatePlaying, true, 0x0000FF},
+      {"AlternatePlayingRowColor=#FF0000", &musicTitle, false, 0},
+      {"RowColor1=#00FF00", &levelOne, true, 0x00FF00},
+      {"RowColor1=#00FF00", &musicTitle, false, 0},
+      {"RowColor=FF0000", &musicTitle, false, 0},           // no "#": ignored
+      {"StreamRowColor=#0000FF", &stream, true, 0xFF0000},  // alone, Stream is the item type
+      {"MusicStreamRowColor=#0000FF", &stream, false, 0},   // a music item of the stream kind
+      {"BogusRowColor=#0000FF", &musicTitle, false, 0},
+      {"MusicTitleRowColor=#102030", &musicTitle, true, 0x302010},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const QStringList parts = QString(c.Line).split('=');
+    TColorSkinEntryList list("RowColor", clWhite);
+    list.LoadSkin({{parts[0], parts[1]}});
+    TColor value = 0;
+    EXPECT_EQ(list.GetValue(*c.Row, value), c.Matches);
+    EXPECT_EQ(value, c.Value);
+  }
+  TFontStylesSkinEntryList styles("FontStyle", 0);
+  styles.LoadSkin({{"FontStyle", "BI"}, {"MusicFontStyle", "3"}, {"DefaultFontStyle", "U"}, {"DefaultFontStyle", "S"}});
+  int style = 0;
+  EXPECT_TRUE(styles.GetValue(stream, style));
+  EXPECT_EQ(style, 3);
+  EXPECT_EQ(styles.DefaultValue(), 4);  // the first "Default" line counts
+}
+
+class PlaybackTreeSkinGui : public TPlayoutEngineTest {
+protected:
+  void TearDown() override {
+    fView.reset();
+    TPlayoutEngineTest::TearDown();
+  }
+  void Open(const std::vector<std::array<const char*, 3>>& iSkin) {
+    SetSkinCategory("skin");
+    StartPlayout([&](IConfiguration& ioConfig) {
+      for (const auto& [section, key, value] : iSkin) ioConfig.WriteString("skin", section, key, value);
+    });
+    fView = std::make_unique<TPlaybackTreeView>(nullptr, fPlayout->GetPlaybackControl(0), Ref<IInstanceData>(fPlayout));
+    fView->resize(900, 600);
+    fView->show();
+    Idle();
+  }
+  std::unique_ptr<TPlaybackTreeView> fView;
+};
+
+TEST_F(PlaybackTreeSkinGui, FontsFollowTheRowsConditionsAndPlayedRowsAreGrey) {
+  Open({{{"Playlist", "MusicTitleFontSize", "20"}, {"Playlist0", "TitleFontSize", "14"},
+         {"Playlist", "MusicArtistFontSize", "20"}, {"Playlist0", "FontStyle", "BI"}}});
+  const Ref<IPlaylistItem> music = IndexItem("music", 20);
+  music->SetItemType(pitMusic);
+  Control(0).Add(music);
+  Control(0).Add(IndexItem("other", 20));
+  // A player still loading the item keeps it from being marked played: the loads end first.
+  Idle();
+  Control(0).SetItemState(Control(0).GetItem(1), pisPlayed);
+  ASSERT_EQ(Control(0).GetMetadataOfItem(Control(0).GetItem(1))->GetState(), pisPlayed);
+  Idle();
+  TListTreeNode& first = *fView->Model().Root().Children.at(0);
+  TListTreeNode& second = *fView->Model().Root().Children.at(1);
+  // The numbered section comes later: its TitleFontSize wins over the music entry before it.
+  EXPECT_EQ(fView->NodeFont(first, plfcTitle).Size, 14);
+  EXPECT_EQ(fView->NodeFont(first, plfcArtist).Size, 20);
+  EXPECT_EQ(fView->NodeFont(second, plfcArtist).Size, 16);
+  EXPECT_EQ(fView->NodeFont(second, plfcDuration).Style, 3);
+  EXPECT_EQ(fView->NodeFont(second, plfcTitle).Color, 0x808080u);
+  EXPECT_EQ(fView->NodeFont(first, plfcTitle).Color, 0x202020u);
+}
+
+TEST_F(PlaybackTreeSkinGui, ColumnKeysSetWidthsHideAndOrderAndABadListIsIgnored) {
+  Open({{{"Playlist", "ColWidths", "60,*,0,50"}, {"Playlist", "HideColumns", "5, 99"}, {"Playlist", "ColumnOrder", "x,1"}}});
+  EXPECT_EQ(fView->columnWidth(0), 60);
+  EXPECT_EQ(fView->header()->sectionResizeMode(1), QHeaderView::Stretch);
+  EXPECT_TRUE(fView->isColumnHidden(2));
+  EXPECT_EQ(fView->columnWidth(3), 50);
+  EXPECT_TRUE(fView->isColumnHidden(5));
+  EXPECT_TRUE(fView->ManualColWidths());
+  // The bad order is left out, with a warning; the view opened all the same.
+  EXPECT_EQ(fView->header()->visualIndex(0), 0);
+  Idle();
+  bool warned = false;
+  for (const QString& line : LogLines()) warned = warned || line.contains("ColumnOrder");
+  EXPECT_TRUE(warned) << LogLines().join('\n').toStdString();
+}
