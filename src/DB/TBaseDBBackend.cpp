@@ -37,9 +37,10 @@ Ref<IDBPermissions> TBaseDBBackend::GetPermissions() {
 
 TDBRequest TBaseDBBackend::PrepareServedRequest(const TDBRequest& iRequest) {
   if (iRequest.APIVersion < kMinAPIVersion || iRequest.APIVersion > kMaxAPIVersion)
-    throw EDBBackendException(400, QStringLiteral("Invalid API Version"),
+    throw EDBBackendException(400,
                               FormatText(Translate("Invalid API Version %d, supported by this server: %d to %d"),
-                                         {iRequest.APIVersion, kMinAPIVersion, kMaxAPIVersion}));
+                                         {iRequest.APIVersion, kMinAPIVersion, kMaxAPIVersion}),
+                              QStringLiteral("Invalid API Version"));
   TDBRequest result = iRequest;
   if (!result.Parameters) result.Parameters = MakeRef<TStringsAdapter>();
   result.Permissions = fPermissions->Intersect(iRequest.Permissions);

@@ -55,10 +55,10 @@ TEST_F(DBBackend, ServingBackEndsAcceptOnlyVersionOne) {
   TDBRequest request = Get("/config");
   request.APIVersion = 2;
   EXPECT_EQ(FailureOf(*backend, request),
-            "400 Invalid API Version 2, supported by this server: 1 to 1 / Invalid API Version");
+            "400 Invalid API Version / Invalid API Version 2, supported by this server: 1 to 1");
   request.APIVersion = 0;
   EXPECT_EQ(FailureOf(*backend, request),
-            "400 Invalid API Version 0, supported by this server: 1 to 1 / Invalid API Version");
+            "400 Invalid API Version / Invalid API Version 0, supported by this server: 1 to 1");
   EXPECT_TRUE(backend->TakeRequests().isEmpty());
   request.APIVersion = 1;
   EXPECT_EQ(backend->ProcessRequest(request, {})->AsJSon(), R"({"WeekReference":"2024-01-01"})");

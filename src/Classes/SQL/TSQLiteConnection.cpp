@@ -68,7 +68,8 @@ TSQLiteConnection::~TSQLiteConnection() {
 
 void TSQLiteConnection::RaiseError() const {
   const int code = sqlite3_extended_errcode(fHandle);
-  throw ESQLError(QString::fromUtf8(sqlite3_errmsg(fHandle)), code);
+  // A file another connection keeps locked past the busy time-out: the transaction may run again.
+  throw ESQLError(QString::fromUtf8(sqlite3_errmsg(fHandle)), code, {}, (code & 0xff) == SQLITE_BUSY);
 }
 
 void TSQLiteConnection::Execute(const char* iSQL) {
