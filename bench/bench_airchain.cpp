@@ -252,12 +252,14 @@ QString ProgramFacts(const TRun& iRun, const QString& iDevice) {
       QRegularExpression(QStringLiteral("Audio device %1 opened: [^\\n]*").arg(QRegularExpression::escape(iDevice)))
           .match(iRun.Log);
   const bool realtime = !iRun.Log.contains(QStringLiteral("Audio threads run at normal priority"));
-  return QStringLiteral("underruns %1 (%2 in the server), source stalls %3, %4, %5")
+  return QStringLiteral("underruns %1 (%2 in the server, the device asked after up to %6 ms), source stalls %3, "
+                        "%4, %5")
       .arg(LastLoggedCount(iRun, iDevice, QStringLiteral("(\\d+) underruns")),
            LastLoggedCount(iRun, iDevice, QStringLiteral("\\d+ underruns, .*\\((\\d+) of them")),
            LastLoggedCount(iRun, iDevice, QStringLiteral("(\\d+) source stalls")),
            realtime ? QStringLiteral("real-time") : QStringLiteral("normal priority"),
-           opened.hasMatch() ? opened.captured(0) : QStringLiteral("(not opened)"));
+           opened.hasMatch() ? opened.captured(0) : QStringLiteral("(not opened)"),
+           LastLoggedCount(iRun, iDevice, QStringLiteral("\\d+ underruns, .*after up to (\\d+) ms")));
 }
 
 void Report(const char* iName, const TRun& iRun, const QString& iExtra) {

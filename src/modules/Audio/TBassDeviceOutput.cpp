@@ -168,9 +168,10 @@ void TBassDeviceOutput::CheckUnderruns(std::uint64_t iGeneration) {
     Instance()->GetLogger()->SystemLog(
         lcWarning,
         FormatText(Translate("Audio device %s: %d underruns, %d ms of silence since it was opened (%d of them "
-                             "in the sound system's own buffer)"),
+                             "in the sound system's own buffer; the device asked for audio after up to "
+                             "%d ms)"),
                    {Name(), underruns, Milliseconds(fOutput->UnderrunFrames(), fFormat.SampleRate),
-                    fOutput->DeviceUnderruns()}),
+                    fOutput->DeviceUnderruns(), fOutput->LongestCallbackIntervalNanoseconds() / 1'000'000}),
         false);
     fLoggedUnderruns = underruns;
     PublishUnderruns(underruns);

@@ -612,6 +612,9 @@ std::int64_t TAudioDecoder::TSizeScale::LengthForSize(std::int64_t iSize) const 
 
 std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) const {
   auto fresh = std::make_unique<TAudioDecoder>();
+  // The same file for the same channel: its errors are told as errors three times in all, not
+  // three times more for each decoder opened anew (a seek near the start, a file that grew).
+  fresh->fLogSubject.Errors = fLogSubject.Errors;
   if (fresh->Open(*fSource) != aeOK || fresh->fRate != fRate || fresh->fChannels != fChannels) return nullptr;
   TAudioLog::TSubjectScope scope(fresh->fLogSubject);
   // What this decoder learnt holds only while the file is the same size.

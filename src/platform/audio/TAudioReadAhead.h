@@ -41,7 +41,7 @@ public:
   };
 
   static constexpr int kChunkFrames = 2048;
-  static constexpr int kChunks = 8;
+  static constexpr int kChunks = 16;
   // The thread sleeps while the ring holds more than this many runs, and then fills it up.
   static constexpr int kRefillAt = kChunks / 2;
 

@@ -38,6 +38,8 @@ void TAudioOutput::Start() {
   fUnderruns = 0;
   fUnderrunFrames = 0;
   fDeviceUnderruns = 0;
+  fLastCallbackStart = 0;
+  fLongestCallbackInterval = 0;
   fFlushTo = 0;
   fFlushed = 0;
   if (fSettings.RenderAhead) {
@@ -104,6 +106,12 @@ void TAudioOutput::Flush() noexcept {
 
 void TAudioOutput::DeviceRender(float* oFrames, int iFrameCount) noexcept {
   const auto begin = std::chrono::steady_clock::now();
+  const std::int64_t start =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(begin.time_since_epoch()).count();
+  const std::int64_t interval = fLastCallbackStart != 0 ? start - fLastCallbackStart : 0;
+  if (interval > fLongestCallbackInterval.load(std::memory_order_relaxed))
+    fLongestCallbackInterval.store(interval, std::memory_order_relaxed);
+  fLastCallbackStart = start;
   if (!fRing) {
     fSource->Render(oFrames, iFrameCount);
     fDirectFrames.fetch_add(iFrameCount, std::memory_order_release);

@@ -94,6 +94,12 @@ public:
   }
   // Of the underruns, those the device reported on its own side.
   std::int64_t DeviceUnderruns() const noexcept { return fDeviceUnderruns.load(std::memory_order_relaxed); }
+  // The longest time between the starts of two device callbacks since Start: a device that did not
+  // ask for audio for longer than the ring holds (its sound server's threads were held) asks for
+  // the missed periods at once afterwards, faster than they can be mixed.
+  std::int64_t LongestCallbackIntervalNanoseconds() const noexcept {
+    return fLongestCallbackInterval.load(std::memory_order_relaxed);
+  }
   const TCallbackTimings& CallbackTimings() const { return fTimings; }
 
 private:
@@ -127,5 +133,7 @@ private:
   std::atomic<std::int64_t> fUnderruns{0};
   std::atomic<std::int64_t> fUnderrunFrames{0};
   std::atomic<std::int64_t> fDeviceUnderruns{0};
+  std::int64_t fLastCallbackStart = 0;  // device callback only; steady clock, ns
+  std::atomic<std::int64_t> fLongestCallbackInterval{0};
   TCallbackTimings fTimings;
 };

@@ -2,6 +2,8 @@
 
 #include <systemd/sd-bus.h>
 
+#include <QByteArray>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,6 +20,9 @@ constexpr const char* kPath = "/org/freedesktop/RealtimeKit1";
 constexpr std::uint64_t kCallTimeoutMicroseconds = 1'000'000;
 
 std::mutex gUnreachableLock;
+// The bus that could not be reached, or on which the service could not, and why: asked again only
+// on another bus (DBUS_SYSTEM_BUS_ADDRESS).
+QByteArray gUnreachableBus;
 QString gUnreachable;
 
 struct TBusCloser {
@@ -34,12 +39,14 @@ QString Reason(int iResult, const sd_bus_error& iError) {
 }  // namespace
 
 QString RealtimeKitMakeThreadRealtime(pid_t iThread, int iPriority) {
+  const QByteArray busAddress = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
   {
     std::lock_guard lock(gUnreachableLock);
-    if (!gUnreachable.isEmpty()) return gUnreachable;
+    if (!gUnreachable.isEmpty() && gUnreachableBus == busAddress) return gUnreachable;
   }
-  const auto unreachable = [](const QString& iReason) {
+  const auto unreachable = [&busAddress](const QString& iReason) {
     std::lock_guard lock(gUnreachableLock);
+    gUnreachableBus = busAddress;
     gUnreachable = iReason;
     return iReason;
   };

@@ -9,6 +9,7 @@
 // what the service asks for (a real-time thread that runs that long without sleeping gets
 // SIGXCPU; audio threads sleep every period) and asks for iPriority, lowered to the service's
 // highest. Returns an empty text when granted, else the reason. A bus or service that cannot be
-// reached is asked once per process; later calls give the same reason at once. Blocks up to a
+// reached is asked once per process and bus address (DBUS_SYSTEM_BUS_ADDRESS); later calls give the
+// same reason at once. Blocks up to a
 // second: call it where a thread starts, never from a callback.
 QString RealtimeKitMakeThreadRealtime(pid_t iThread, int iPriority);

@@ -159,3 +159,23 @@ TEST(AudioOutputTest, AStalledSourceGivesCountedSilenceNotABlockedDevice) {
   EXPECT_EQ(output.UnderrunFrames(), 256);
   output.Stop();
 }
+
+// A device that did not ask for audio for a while (its server's threads were held) then asks for
+// the missed periods at once: the longest wait between two of its callbacks is kept from Start on,
+// so an underrun after it is told apart from a mixing thread that fell behind.
+TEST(AudioOutputTest, TheLongestWaitOfTheDeviceBetweenTwoCallbacksIsKept) {
+  auto backend = MakeRef<TOutputTestBackend>();
+  TAudioOutput output(backend, {}, MakeRef<TGatedSource>(), RenderAheadSettings());
+  output.Start();
+  backend->fStream->Drive();
+  EXPECT_EQ(output.LongestCallbackIntervalNanoseconds(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  backend->fStream->Drive();
+  backend->fStream->Drive();
+  EXPECT_GE(output.LongestCallbackIntervalNanoseconds(), 40'000'000);
+  output.Stop();
+  output.Start();
+  backend->fStream->Drive();
+  EXPECT_EQ(output.LongestCallbackIntervalNanoseconds(), 0);
+  output.Stop();
+}

@@ -47,10 +47,11 @@ inline const TAudioFileProcs kGatedProcs = {
     [](void* oBuffer, std::uint32_t iLength, void* iUser) -> std::uint32_t {
       auto* stream = static_cast<TGatedStream*>(iUser);
       std::unique_lock guard(stream->Lock);
-      stream->Opened.wait(guard, [&] { return !stream->Shut || stream->Passes == std::this_thread::get_id(); });
+      stream->Opened.wait(guard,
+                          [&] { return !stream->Shut || stream->Passes == std::this_thread::get_id(); });
       // FFmpeg may seek beyond the end; reads there find nothing.
-      const auto count =
-          std::clamp<std::int64_t>(stream->Data.size() - stream->Position, 0, static_cast<std::int64_t>(iLength));
+      const auto count = std::clamp<std::int64_t>(stream->Data.size() - stream->Position, 0,
+                                                  static_cast<std::int64_t>(iLength));
       std::memcpy(oBuffer, stream->Data.constData() + stream->Position, static_cast<std::size_t>(count));
       stream->Position += count;
       return static_cast<std::uint32_t>(count);
