@@ -1,6 +1,7 @@
 #include "modules/Cartwall/TCartwallModule.h"
 
 #include "modules/Cartwall/TAudioCartwallItem.h"
+#include "modules/Cartwall/TCartwallPageControl.h"
 #include "modules/Cartwall/TCartwallTrigger.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
@@ -9,6 +10,7 @@ const TInstanceObjectClass& TCartwallModule::ClassInfo() {
       QStringLiteral("TCartwallModule"),
       {ClassIDAttribute(QStringLiteral("Cartwall")), ClassDescriptionAttribute(QStringLiteral("Cartwall")),
        ProvidesClassAttribute(ICartwallItem::IID, TAudioCartwallItem::ClassInfo(), 0),
+       ProvidesClassAttribute(ICartwallPageControl::IID, TCartwallPageControl::ClassInfo(), 0),
        ProvidesClassAttribute(ICartwallTrigger::IID, TCartwallTrigger::ClassInfo(), 0)});
   return info;
 }
