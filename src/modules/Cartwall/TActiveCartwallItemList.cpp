@@ -35,6 +35,9 @@ void TActiveCartwallItemList::ItemAdded(const Ref<IInterface>& iItem, const Ref<
   for (int i = 0; !taken && i < GetCount(); ++i)
     taken = i != iIndex && GetItem(i)->GetID() == id;
   if (taken) item->SetID(CreateGUIDString());
+  // The page numbers the new cart at the end of its update (at once outside one), before the
+  // lock is let go: the cart's player reads its number for its devices.
+  fPageControl->Invalidate();
 }
 
 void TActiveCartwallItemList::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata,

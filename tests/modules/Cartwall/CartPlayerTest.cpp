@@ -35,14 +35,10 @@ protected:
   Ref<ICartPlayerControl> AddCart(const Ref<IPlaylistItem>& iItem, const TCartwallItemOptions& iOptions = {}) {
     const Ref<TAudioCartwallItem> cart = MakeRef<TAudioCartwallItem>(Ref<IInstanceData>(fPlayout), iItem);
     cart->SetOptions(iOptions);
-    {
-      // Inside the page's update, as the page adds carts: numbered before its player reads them.
-      TUpdateGuard guard(*fPage);
-      TPoint spot;
-      EXPECT_TRUE(fPage->GetFirstFreeSpot({0, 0}, spot));
-      cart->SetRect({spot.X, spot.Y, spot.X + 1, spot.Y + 1});
-      fPage->GetItems()->Add(cart);
-    }
+    TPoint spot;
+    EXPECT_TRUE(fPage->GetFirstFreeSpot({0, 0}, spot));
+    cart->SetRect({spot.X, spot.Y, spot.X + 1, spot.Y + 1});
+    fPage->GetItems()->Add(cart);
     const Ref<ICartPlayerControl> player = fPage->GetPlayerControlOfItem(cart);
     // The load runs on a thread of its own, off the test clock: wait for its end.
     for (int i = 0; i < 6000 && player->GetState() == psLoading; ++i)
