@@ -1,6 +1,7 @@
 #include "TrevalonModules.h"
 
 #include "modules/Audio/TBassAudioModule.h"
+#include "modules/Cartwall/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
 #include "modules/ExternalDSP/TExternalDSPModule.h"
@@ -173,6 +174,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TPlaylistMo
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreGUIModule")>() {
   return TCoreGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCartwallModule")>() {
+  return TCartwallModule::ClassInfo();
 }
 
 template <std::size_t... N>

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "modules/Cartwall/IActiveCartwallItemList.h"
+#include "modules/Cartwall/TCartwallItemList.h"
+
+class TCartwallPageControl;
+
+// The carts of a page (see TCartwallItemList) with a TActiveCartwallItemMetadata, and so a player,
+// beside each. A cart added with an empty ID, or one another cart has, gets a fresh GUID text.
+class TActiveCartwallItemList : public TCartwallItemList, public virtual IActiveCartwallItemList {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  TActiveCartwallItemList(const Ref<IInstanceData>& iInstance, TCartwallPageControl* iPageControl);
+
+  Ref<IActiveCartwallItemMetadata> GetMetadata(int iIndex) override;
+
+protected:
+  Ref<IInterface> CreateMetadata(const Ref<IInterface>& iItem) override;
+  void ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
+  void ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex, bool iClearing) override;
+
+private:
+  // Not counted: the page owns the list.
+  TCartwallPageControl* fPageControl;
+};

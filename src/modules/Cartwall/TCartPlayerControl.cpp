@@ -1,0 +1,341 @@
+#include "modules/Cartwall/TCartPlayerControl.h"
+
+#include "modules/Cartwall/TCartwallVTSourceControl.h"
+#include "modules/Playout/ISourceControl.h"
+#include "modules/Playout/TOnAirSourceControl.h"
+#include "modules/Playout/TPFLSourceControl.h"
+#include "Playlist/ICartwallControl.h"
+#include "Playlist/ICartwallPageControl.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TAsyncThread.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TDefaultMessageQueue.h"
+
+#include <exception>
+
+namespace {
+
+constexpr std::uint32_t kCartLoadLockTry = 100;
+const char* const kCartModeDeviceSuffix[] = {"OnAir", "PFL", "VT"};
+
+QString CartErrorText(const std::exception& iError) {
+  return QString::fromUtf8(iError.what());
+}
+
+}  // namespace
+
+// What the load thread shares with its player: the lock it tries, the flag that makes it give up,
+// and the engine, counted here so that a detached player's load never reaches through its page.
+struct TCartPlayerControl::TLoadJob {
+  Ref<IMutex> Lock;
+  Ref<ICartwallControl> Engine;
+  std::atomic<bool> Cancelled{false};
+
+  // Takes the lock in timed tries; false once cancelled.
+  bool LockUnlessCancelled() {
+    while (!Cancelled.load(std::memory_order_acquire))
+      if (Lock->LockWithTimeout(kCartLoadLockTry)) {
+        if (!Cancelled.load(std::memory_order_acquire)) return true;
+        Lock->Unlock();
+      }
+    return false;
+  }
+};
+
+const TInstanceObjectClass& TCartPlayerControl::ClassInfo() {
+  static const auto info =
+      TInstanceObjectClass::Declare<TCartPlayerControl, TUpdateObject>(QStringLiteral("TCartPlayerControl"), {});
+  return info;
+}
+
+TCartPlayerControl::TCartPlayerControl(const Ref<IInstanceData>& iInstance, const Ref<IAudioCartwallItem>& iItem,
+                                       const Ref<IMutex>& iMutex, ICartwallPageControl* iPageControl)
+    : TUpdateObject(iInstance), fItem(iItem), fPageControl(iPageControl), fLoadJob(std::make_shared<TLoadJob>()) {
+  SetSharedLock(iMutex);
+  fChangeMessage = kCartPlayerControlChange;
+  fLoadJob->Lock = iMutex;
+  fLoadJob->Engine = Engine();
+  const Ref<IPlaylistItem> item = fItem->GetPlaylistItem();
+  const QString summary = item ? item->GetSummary() : QString();
+  const Ref<TCartPlayerControl> self(this);
+  const std::shared_ptr<TLoadJob> job = fLoadJob;
+  TAsyncThread::Run([self, job] { LoadThreadProc(self, job); },
+                    FormatText(QStringLiteral("CartPlayerControl LoadThread %s"), {summary}));
+}
+
+TCartPlayerControl::~TCartPlayerControl() {
+  MarkDeleting();
+  // Only the load thread's own reference can be the last while it runs, so it is over by now.
+  for (Ref<ISourceControl>& control : fControls) control = nullptr;
+}
+
+void TCartPlayerControl::CancelLoad() {
+  fLoadJob->Cancelled.store(true, std::memory_order_release);
+  TUpdateGuard guard(*this);
+  if (TMessageQueue* queue = MessageQueue()) {
+    queue->EndObserve(fItem.Get());
+    if (const Ref<IPlaylistItem> item = fItem->GetPlaylistItem()) queue->EndObserve(item.Get());
+    if (const Ref<ICartwallControl> engine = Engine()) queue->EndObserve(engine.Get());
+    queue->EndObserve(Instance()->GetDeviceConfig().Get());
+    for (const Ref<ISourceControl>& control : fControls)
+      if (control) queue->EndObserve(control.Get());
+  }
+  fPageControl = nullptr;
+  fLoadJob->Engine = nullptr;
+}
+
+std::unique_ptr<TMessageQueue> TCartPlayerControl::CreateMessageQueue() {
+  auto queue = std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+  queue->BeginObserve(fItem.Get());
+  if (const Ref<IPlaylistItem> item = fItem->GetPlaylistItem()) queue->BeginObserve(item.Get());
+  if (const Ref<ICartwallControl> engine = Engine()) queue->BeginObserve(engine.Get());
+  queue->BeginObserve(Instance()->GetDeviceConfig().Get());
+  return queue;
+}
+
+void TCartPlayerControl::LoadThreadProc(const Ref<TCartPlayerControl>& iPlayer,
+                                        const std::shared_ptr<TLoadJob>& iJob) {
+  TPlaybackDeviceArray devices[kModeCount];
+  Ref<ISourceControl> onAir;
+  TTimeValue eofWarning = 0;
+  QString error;
+  try {
+    if (!iJob->LockUnlessCancelled()) {
+      iPlayer->fLoading.store(false, std::memory_order_release);
+      return;
+    }
+    Ref<IPlaylistItem> item;
+    try {
+      if (iJob->Engine) eofWarning = iJob->Engine->GetEOFWarning();
+      item = iPlayer->fItem->GetPlaylistItem();
+      for (int mode = 0; mode < kModeCount; ++mode) devices[mode] = iPlayer->ModeDevices(TCartMode(mode));
+    } catch (...) {
+      iJob->Lock->Unlock();
+      throw;
+    }
+    iJob->Lock->Unlock();
+    if (!item) throw Exception(Translate("The cart has no item"));
+    // The slow part (opening and probing the file) holds no lock.
+    onAir = iPlayer->BuildControl(cmOnAir, devices[cmOnAir]);
+  } catch (const std::exception& failure) {
+    error = CartErrorText(failure);
+  }
+  if (iJob->LockUnlessCancelled()) {
+    try {
+      iPlayer->StoreLoadResult(onAir, devices, eofWarning, error);
+    } catch (const std::exception&) {
+      // What the log or a handler raised cannot reach anyone on this thread.
+    }
+    iJob->Lock->Unlock();
+  }
+  iPlayer->fLoading.store(false, std::memory_order_release);
+}
+
+void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl>& iOnAir,
+                                         const TPlaybackDeviceArray (&iDevices)[kModeCount], TTimeValue iEOFWarning,
+                                         const QString& iError) {
+  TUpdateGuard guard(*this);
+  fEOFWarning = iEOFWarning;
+  if (!iError.isEmpty()) {
+    for (Ref<ISourceControl>& control : fControls) control = nullptr;
+    fErrorMessage = iError;
+    Instance()->GetLogger()->SystemLog(
+        lcError, FormatText(Translate("Error loading cart player %d: %s"), {fItem->GetIndex(), iError}), false);
+    SetState(psError);
+    return;
+  }
+  for (int mode = 0; mode < kModeCount; ++mode) fLastDevices[mode] = iDevices[mode];
+  fControls[cmOnAir] = iOnAir;
+  iOnAir->SetEOFWarning(fEOFWarning);
+  iOnAir->SetVolume(fVolume);
+  ObserveControl(iOnAir);
+  SetState(psStopped);
+  ApplyLogging();
+  SendMessage(QStringLiteral("LEVELINFO_CHANGE"));
+  ApplyDeviceChange();
+}
+
+Ref<ISourceControl> TCartPlayerControl::BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices) {
+  const Ref<IPlaylistItem> item = fItem->GetPlaylistItem();
+  if (!item) throw Exception(Translate("The cart has no item"));
+  Ref<ISourceControl> control;
+  switch (iMode) {
+    case cmOnAir:
+      control = MakeRef<TOnAirSourceControl>(Instance(), item, iDevices);
+      break;
+    case cmPFL:
+      control = MakeRef<TPFLSourceControl>(Instance(), item, iDevices);
+      break;
+    case cmVT:
+      return MakeRef<TCartwallVTSourceControl>(Instance(), item, iDevices);
+  }
+  control->SetOptions(control->GetOptions() + TSourceControlOptions{scoAutoFadeOut, scoAutoCueOut, scoAutoRewind});
+  return control;
+}
+
+void TCartPlayerControl::ObserveControl(const Ref<ISourceControl>& iControl) {
+  if (TMessageQueue* queue = EnsureMessageQueue()) queue->BeginObserve(iControl.Get());
+}
+
+Ref<ISourceControl> TCartPlayerControl::EnsureControl(TCartMode iMode) {
+  TUpdateGuard guard(*this);
+  if (fControls[iMode] || !IsLoaded()) return fControls[iMode];
+  try {
+    const TPlaybackDeviceArray devices = ModeDevices(iMode);
+    const Ref<ISourceControl> control = BuildControl(iMode, devices);
+    control->SetEOFWarning(fEOFWarning);
+    control->SetVolume(fVolume);
+    fLastDevices[iMode] = devices;
+    fControls[iMode] = control;
+    ObserveControl(control);
+    AddChanged(kAllChanged);
+  } catch (const std::exception& failure) {
+    Instance()->GetLogger()->SystemLog(
+        lcError, FormatText(Translate("Error loading cart player %d: %s"), {fItem->GetIndex(), CartErrorText(failure)}),
+        false);
+  }
+  return fControls[iMode];
+}
+
+void TCartPlayerControl::ReleaseIdleControls() {
+  for (const TCartMode mode : {cmPFL, cmVT}) {
+    Ref<ISourceControl>& control = fControls[mode];
+    if (!control) continue;
+    const TSourceControlState state = control->GetState();
+    if (state == scsPlaying || state == scsFading || state == scsPaused) continue;
+    if (TMessageQueue* queue = MessageQueue()) queue->EndObserve(control.Get());
+    control = nullptr;
+    AddChanged(kAllChanged);
+  }
+}
+
+Ref<ICartwallControl> TCartPlayerControl::Engine() {
+  return fPageControl ? fPageControl->GetCartwallControl() : nullptr;
+}
+
+TCartPlayerControl::TCartMode TCartPlayerControl::CurrentMode() {
+  const Ref<ICartwallControl> engine = Engine();
+  switch (engine ? engine->GetOnAirMode() : oamOnAir) {
+    case oamPFL:
+      return cmPFL;
+    case oamVT:
+      return cmVT;
+    default:
+      return cmOnAir;
+  }
+}
+
+TPlaybackDeviceArray TCartPlayerControl::ModeDevices(TCartMode iMode) {
+  return Instance()->GetDeviceConfig()->GetPlaybackDevices(
+      FormatText(QStringLiteral("Cartwall_%d_"), {fItem->GetIndex()}) + QLatin1String(kCartModeDeviceSuffix[iMode]));
+}
+
+Ref<ISourceControl> TCartPlayerControl::GetCurrentSourceControl() {
+  TReadGuard guard(*this);
+  return fControls[CurrentMode()];
+}
+
+bool TCartPlayerControl::IsLoaded() const {
+  return fState != psLoading && fState != psError && fState != psEmpty;
+}
+
+void TCartPlayerControl::SetState(TPlayerState iValue) {
+  SetField(fState, kChangedState, iValue);
+}
+
+QVariant TCartPlayerControl::CartData() const {
+  return QVariant::fromValue(fItem);
+}
+
+void TCartPlayerControl::SendTriggers(TCartwallTriggerCondition iCondition) {
+  SendMessageWithData(kCartPlayerControlTriggers, {CartData(), int(iCondition)});
+}
+
+void TCartPlayerControl::SetVolume(float iValue) {
+  TUpdateGuard guard(*this);
+  if (iValue == fVolume) return;
+  fVolume = iValue;
+  for (const Ref<ISourceControl>& control : fControls)
+    if (control) control->SetVolume(iValue);
+  AddChanged(kChangedState);
+}
+
+void TCartPlayerControl::GetLevels(TLevelArray& oLevels) {
+  const Ref<ILevelInfo> levels = Supports<ILevelInfo>(GetCurrentSourceControl());
+  if (levels)
+    levels->GetLevels(oLevels);
+  else
+    oLevels = {};
+}
+
+void TCartPlayerControl::ApplyLogging() {
+  if (!IsLoaded() || !fControls[cmOnAir]) return;
+  const Ref<ICartwallControl> engine = Engine();
+  const bool logging = engine && engine->GetOptions().Contains(coLogging);
+  TSourceControlOptions options = fControls[cmOnAir]->GetOptions();
+  if (logging)
+    options.Include(scoLogging);
+  else
+    options.Exclude(scoLogging);
+  fControls[cmOnAir]->SetOptions(options);
+}
+
+void TCartPlayerControl::ApplyDeviceChange() {
+  if (!IsLoaded()) return;
+  for (int mode = 0; mode < kModeCount; ++mode) {
+    const TPlaybackDeviceArray devices = ModeDevices(TCartMode(mode));
+    if (SamePlaybackDeviceArrays(devices, fLastDevices[mode])) continue;
+    const Ref<ISourceControl>& control = fControls[mode];
+    if (!control) {
+      // A PFL or VT control that is not built takes the devices of its time when it is.
+      fLastDevices[mode] = devices;
+      continue;
+    }
+    const Ref<IAudioSource> source = control->GetSource();
+    if (!source->CanChangeDevices(devices)) {
+      Instance()->GetLogger()->SystemLog(
+          lcWarning, QStringLiteral("Unable to change cart player device, devices are not compatible"), false);
+      continue;
+    }
+    try {
+      source->ChangeDevices(devices);
+      fLastDevices[mode] = devices;
+    } catch (const std::exception& failure) {
+      Instance()->GetLogger()->SystemLog(
+          lcWarning, FormatText(QStringLiteral("Unable to change cart player device: %s"), {CartErrorText(failure)}),
+          false);
+    }
+  }
+}
+
+void TCartPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  TUpdateObject::DoProcessMessage(iMessage);
+  const QString type = iMessage->GetMessageType();
+  const bool running = fState == psPlaying || fState == psFading;
+  if (type == kCartwallControlOnAirModeChange) {
+    if (iMessage->GetData(0).toInt() != oamOffAir) Stop();
+  } else if (type == kSourceControlEOF) {
+    if (running) Stop();
+  } else if (type == kSourceControlChange) {
+    if (running) AddChanged(kAllChanged);
+  } else if (type == kSourceControlStartNext) {
+    if (running) SendTriggers(tcOnStartNext);
+  } else if (type == kSourceControlFade) {
+    if (fState == psPlaying) SetState(psFading);
+  } else if (type == kSourceControlEOFWarning) {
+    SendMessageWithData(kCartPlayerControlEOFWarning, {CartData()});
+  } else if (type == QLatin1String("PLAYLISTITEM_CHANGE")) {
+    AddChanged(kChangedPlaylistItem);
+  } else if (type == QLatin1String("CARTWALLITEM_CHANGE")) {
+    const std::uint32_t bits = iMessage->GetData(0).toUInt();
+    if (bits & 8) ApplyDeviceChange();
+    if (bits & 16) ApplyLogging();
+  } else if (type == QLatin1String("AUDIODEVICECONFIG_CHANGE")) {
+    ApplyDeviceChange();
+  }
+}

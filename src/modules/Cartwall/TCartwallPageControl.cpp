@@ -1,0 +1,302 @@
+#include "modules/Cartwall/TCartwallPageControl.h"
+
+#include "modules/Cartwall/TActiveCartwallItemList.h"
+#include "modules/Cartwall/TCartwallItemList.h"
+#include "modules/Playout/ISourceControl.h"
+#include "Playlist/IActionList.h"
+#include "Playlist/ICartPlayerControl.h"
+#include "Playlist/ICartwallControl.h"
+#include "Playlist/ICartwallTrigger.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TDefaultMessageQueue.h"
+#include "Classes/Serialization/PersistentFields.h"
+
+#include <algorithm>
+#include <vector>
+
+const TInstanceObjectClass& TCartwallPageControl::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TCartwallPageControl, TSerializableObject>(
+      QStringLiteral("TCartwallPageControl"),
+      {PersistentXMLNodeNameAttribute(QStringLiteral("CartwallPage")), PersistencyUseClassNameAttribute(false),
+       PersistentFieldsAttribute({
+           PersistentString(&TCartwallPageControl::fCaption, QStringLiteral("Caption")),
+           PersistentSerializable(&TCartwallPageControl::fItems, QStringLiteral("CartwallItems"), 0,
+                                  TPersistentField::kAllBits, true),
+           PersistentStrings(&TCartwallPageControl::fSequence, QStringLiteral("Sequence"), QStringLiteral("Item")),
+       })});
+  return info;
+}
+
+TCartwallPageControl::TCartwallPageControl(const Ref<IInstanceData>& iInstance) : TSerializableObject(iInstance) {
+  throw Exception(Translate("Default constructor cannot be used"));
+}
+
+TCartwallPageControl::TCartwallPageControl(const Ref<IInstanceData>& iInstance, const Ref<IMutex>& iMutex,
+                                           ICartwallControl* iCartwallControl)
+    : TSerializableObject(iInstance), fCartwallControl(iCartwallControl) {
+  SetSharedLock(iMutex);
+  fChangeMessage = kCartwallPageChange;
+  fItems = MakeRef<TActiveCartwallItemList>(iInstance, this);
+  fItems->SetSharedLock(iMutex);
+  fSequence = MakeRef<TStringsAdapter>();
+  ApplyFieldDefaults(ClassInfo());
+  fHashBeforeModified = GetHash();
+}
+
+TCartwallPageControl::~TCartwallPageControl() {
+  MarkDeleting();
+  // The carts go first, with their players, which are detached on the way: a player still
+  // loading is not waited for (its thread gives up).
+  fItems = nullptr;
+}
+
+std::unique_ptr<TMessageQueue> TCartwallPageControl::CreateMessageQueue() {
+  auto queue = std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+  queue->BeginObserve(fItems.Get());
+  if (fCartwallControl) queue->BeginObserve(fCartwallControl);
+  return queue;
+}
+
+Ref<ICartwallControl> TCartwallPageControl::GetCartwallControl() {
+  return Ref<ICartwallControl>(fCartwallControl);
+}
+
+Ref<ICartwallItemList> TCartwallPageControl::GetItems() {
+  return fItems;
+}
+
+void TCartwallPageControl::SetModified(bool iValue) {
+  TUpdateGuard guard(*this);
+  if (!iValue) fHashBeforeModified = GetHash();
+  if (iValue == fModified) return;
+  fModified = iValue;
+  AddChanged(kAllChanged);
+}
+
+void TCartwallPageControl::AfterLoad() {
+  TSerializableObject::AfterLoad();
+  fModified = false;
+  fHashBeforeModified = GetHash();
+}
+
+Ref<IStrings> TCartwallPageControl::GetSequence() {
+  TReadGuard guard(*this);
+  return fSequence->Clone();
+}
+
+void TCartwallPageControl::SetSequence(const Ref<IStrings>& iValue) {
+  TUpdateGuard guard(*this);
+  fSequence->Assign(iValue);
+  AddChanged(kAllChanged);
+}
+
+Ref<ICartPlayerControl> TCartwallPageControl::GetPlayerControl(int iIndex) {
+  const Ref<IActiveCartwallItemMetadata> metadata = fItems->GetMetadata(iIndex);
+  return metadata ? metadata->GetPlayerControl() : nullptr;
+}
+
+Ref<ICartPlayerControl> TCartwallPageControl::GetPlayerControlOfItem(const Ref<ICartwallItem>& iItem) {
+  TReadGuard guard(*fItems);
+  const int index = fItems->IndexOf(iItem);
+  return index < 0 ? nullptr : GetPlayerControl(index);
+}
+
+void TCartwallPageControl::GetCurrentItemEx(Ref<ICartwallItem>& oItem, std::int64_t& oStartTickCount) {
+  TReadGuard guard(*this);
+  oItem = fCurrentItem;
+  oStartTickCount = fCurrentItemStartTickCount;
+}
+
+void TCartwallPageControl::ForEachPlayer(
+    const std::function<void(const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>&)>& iVisit) {
+  TReadGuard guard(*fItems);
+  for (int i = 0; i < fItems->GetCount(); ++i)
+    if (const Ref<ICartPlayerControl> player = GetPlayerControl(i)) iVisit(fItems->GetItem(i), player);
+}
+
+int TCartwallPageControl::GetActiveItemCount() {
+  int count = 0;
+  ForEachPlayer([&](const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>& iPlayer) {
+    if (iPlayer->GetState() == psPlaying) ++count;
+  });
+  return count;
+}
+
+void TCartwallPageControl::StartNext() {
+  TUpdateGuard guard(*this);
+  if (fCurrentInSequence)
+    if (const Ref<ICartPlayerControl> player = GetPlayerControlOfItem(fCurrentInSequence)) player->Click();
+  if (fNextInSequence)
+    if (const Ref<ICartPlayerControl> player = GetPlayerControlOfItem(fNextInSequence)) player->Click();
+}
+
+void TCartwallPageControl::StopAll() {
+  TUpdateGuard guard(*this);
+  ForEachPlayer([](const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>& iPlayer) { iPlayer->StopOrFadeOut(); });
+}
+
+void TCartwallPageControl::FadeOutAll() {
+  TUpdateGuard guard(*this);
+  ForEachPlayer([](const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>& iPlayer) { iPlayer->FadeOut(); });
+}
+
+bool TCartwallPageControl::CanCloseItem(const Ref<ICartwallItem>& iItem) {
+  const Ref<ICartPlayerControl> player = GetPlayerControlOfItem(iItem);
+  if (!player) return true;
+  const TPlayerState state = player->GetState();
+  return state != psPlaying && state != psFading;
+}
+
+void TCartwallPageControl::ExecuteTriggers(const Ref<ICartwallItem>& iItem, TCartwallTriggerCondition iCondition) {
+  TUpdateGuard guard(*this);
+  if (!iItem || fItems->IndexOf(iItem) < 0) return;
+  const Ref<ICartwallTriggerList> triggers = iItem->GetTriggers();
+  TReadGuard triggersGuard(*triggers);
+  for (int i = 0; i < triggers->GetCount(); ++i) {
+    const Ref<ICartwallTrigger> trigger = triggers->GetItem(i);
+    if (trigger->GetCondition() != iCondition) continue;
+    const Ref<ICartwallItem> target = fItems->FindByUniqueID(trigger->GetOtherItem());
+    const Ref<ICartPlayerControl> targetPlayer = target ? GetPlayerControlOfItem(target) : nullptr;
+    const auto others = [&](void (ICartPlayerControl::*iOperation)()) {
+      ForEachPlayer([&](const Ref<ICartwallItem>& iCart, const Ref<ICartPlayerControl>& iPlayer) {
+        if (iCart != iItem) (iPlayer.Get()->*iOperation)();
+      });
+    };
+    switch (trigger->GetAction()) {
+      case taStartItem:
+        if (targetPlayer) targetPlayer->Play();
+        break;
+      case taStopItem:
+        if (targetPlayer) targetPlayer->Stop();
+        break;
+      case taFadeOutItem:
+        if (targetPlayer) targetPlayer->FadeOut();
+        break;
+      case taStopAllOnThisPage:
+        others(&ICartPlayerControl::StopOrFadeOut);
+        break;
+      case taFadeOutAllOnThisPage:
+        others(&ICartPlayerControl::FadeOut);
+        break;
+      case taNothing:
+        break;
+    }
+    trigger->GetAdditionalActions()->ExecuteAsync(0, 0);
+  }
+}
+
+void TCartwallPageControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  TSerializableObject::DoProcessMessage(iMessage);
+  const QString type = iMessage->GetMessageType();
+  if (type == kCartwallItemsChange)
+    AddChanged(kChangedItems);
+  else if (type == kCartwallItemsItemChange)
+    AddChanged(kChangedItem);
+  else if (type == kCartPlayerControlChange)
+    AddChanged(kChangedPlayer);
+  else if (type == kCartPlayerControlTriggers)
+    ExecuteTriggers(iMessage->GetData(0).value<Ref<IAudioCartwallItem>>(),
+                    TCartwallTriggerCondition(iMessage->GetData(1).toInt()));
+  else if (type == kCartwallControlChange)
+    fCartwallControlChanged = true;
+}
+
+void TCartwallPageControl::CheckChanged(bool& ioChanged) {
+  TSerializableObject::CheckChanged(ioChanged);
+  if (std::exchange(fCartwallControlChanged, false)) ioChanged = true;
+}
+
+void TCartwallPageControl::IncUpdateState() {
+  TSerializableObject::IncUpdateState();
+  FindCurrentItem();
+  FindSequencePositions();
+  NumberItems();
+  if (!fModified && GetHash() != fHashBeforeModified) {
+    fModified = true;
+    AddChanged(kAllChanged);
+  }
+}
+
+void TCartwallPageControl::FindCurrentItem() {
+  fCurrentItem = nullptr;
+  fCurrentItemStartTickCount = 0;
+  ForEachPlayer([&](const Ref<ICartwallItem>& iCart, const Ref<ICartPlayerControl>& iPlayer) {
+    const TPlayerState state = iPlayer->GetState();
+    if (state != psPlaying && state != psFading) return;
+    const Ref<ISourceControl> control = iPlayer->GetCurrentSourceControl();
+    if (!control) return;
+    const std::int64_t started = control->GetStartTickCount();
+    if (started <= fCurrentItemStartTickCount) return;
+    fCurrentItem = iCart;
+    fCurrentItemStartTickCount = started;
+  });
+}
+
+void TCartwallPageControl::FindSequencePositions() {
+  fCurrentInSequence = nullptr;
+  fNextInSequence = nullptr;
+  const auto cartAndState = [&](int iEntry, TPlayerState& oState) -> Ref<ICartwallItem> {
+    const Ref<ICartwallItem> cart = fItems->FindByUniqueID(fSequence->GetItem(iEntry));
+    const Ref<ICartPlayerControl> player = cart ? GetPlayerControlOfItem(cart) : nullptr;
+    if (!player) return nullptr;
+    oState = player->GetState();
+    return cart;
+  };
+  int current = -1;
+  for (int entry = 0; entry < fSequence->GetCount(); ++entry) {
+    TPlayerState state = psEmpty;
+    if (const Ref<ICartwallItem> cart = cartAndState(entry, state); cart && state == psPlaying) {
+      fCurrentInSequence = cart;
+      current = entry;
+    }
+  }
+  for (int entry = current + 1; entry < fSequence->GetCount(); ++entry) {
+    TPlayerState state = psEmpty;
+    if (const Ref<ICartwallItem> cart = cartAndState(entry, state); cart && state == psStopped) {
+      fNextInSequence = cart;
+      return;
+    }
+  }
+}
+
+void TCartwallPageControl::NumberItems() {
+  if (!fCartwallControl) return;
+  const TCartwallNumbering numbering = fCartwallControl->GetNumbering();
+  const int width = fCartwallControl->GetGridWidth(), height = fCartwallControl->GetGridHeight();
+  TReadGuard guard(*fItems);
+  std::vector<Ref<ICartwallItem>> carts;
+  for (int i = 0; i < fItems->GetCount(); ++i) carts.push_back(fItems->GetItem(i));
+  switch (numbering) {
+    case cnLeftToRight:
+    case cnTopToBottom: {
+      std::vector<int> given;
+      for (const Ref<ICartwallItem>& cart : carts) {
+        int index = numbering == cnLeftToRight ? cart->GetTop() * width + cart->GetLeft() + 1
+                                               : cart->GetLeft() * height + cart->GetTop() + 1;
+        if (index == 0 || std::find(given.begin(), given.end(), index) != given.end())
+          index = 0;
+        else
+          given.push_back(index);
+        cart->SetIndex(index);
+      }
+      return;
+    }
+    case cnLeftToRightOccupied:
+    case cnTopToBottomOccupied: {
+      const bool rows = numbering == cnLeftToRightOccupied;
+      std::stable_sort(carts.begin(), carts.end(), [&](const Ref<ICartwallItem>& iA, const Ref<ICartwallItem>& iB) {
+        const std::pair<int, int> a = rows ? std::pair(iA->GetTop(), iA->GetLeft()) : std::pair(iA->GetLeft(), iA->GetTop());
+        const std::pair<int, int> b = rows ? std::pair(iB->GetTop(), iB->GetLeft()) : std::pair(iB->GetLeft(), iB->GetTop());
+        return a < b;
+      });
+      for (std::size_t i = 0; i < carts.size(); ++i) carts[i]->SetIndex(int(i) + 1);
+      return;
+    }
+    default:
+      for (const Ref<ICartwallItem>& cart : carts) cart->SetIndex(0);
+      return;
+  }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Playlist/ICartwallPageControl.h"
+#include "Classes/Serialization/TSerializableObject.h"
+
+#include <functional>
+
+class IActiveCartwallItemList;
+class ICartwallControl;
+class IMutex;
+
+// A page of carts (see ICartwallPageControl), the element "CartwallPage" without "Class" holding
+// "Caption", "CartwallItems" and "Sequence". It runs on the engine's lock; its queue (the shared
+// dispatch worker) hears the cart list, the engine and every cart's player. The update step finds
+// the current cart (by start tick) and the sequence's current and next carts, numbers the carts
+// for the engine's numbering and marks the page modified once its saved form differs (by hash).
+class TCartwallPageControl : public TSerializableObject, public virtual ICartwallPageControl {
+public:
+  static constexpr std::uint32_t kChangedItems = 1;
+  static constexpr std::uint32_t kChangedItem = 2;
+  static constexpr std::uint32_t kChangedPlayer = 4;
+
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  // Raises "Default constructor cannot be used": a page needs its engine.
+  explicit TCartwallPageControl(const Ref<IInstanceData>& iInstance);
+  TCartwallPageControl(const Ref<IInstanceData>& iInstance, const Ref<IMutex>& iMutex,
+                       ICartwallControl* iCartwallControl);
+  ~TCartwallPageControl() override;
+
+  Ref<ICartwallControl> GetCartwallControl() override;
+  QString GetCaption() override { return ReadLocked(fCaption); }
+  void SetCaption(const QString& iValue) override { SetFieldDefault(fCaption, iValue); }
+  QString GetFilename() override { return ReadLocked(fFilename); }
+  void SetFilename(const QString& iValue) override { SetFieldDefault(fFilename, iValue); }
+  bool GetModified() override { return ReadLocked(fModified); }
+  void SetModified(bool iValue) override;
+  Ref<ICartwallItemList> GetItems() override;
+  Ref<IStrings> GetSequence() override;
+  void SetSequence(const Ref<IStrings>& iValue) override;
+  Ref<ICartPlayerControl> GetPlayerControl(int iIndex) override;
+  Ref<ICartPlayerControl> GetPlayerControlOfItem(const Ref<ICartwallItem>& iItem) override;
+  Ref<ICartwallItem> GetCurrentItem() override { return ReadLocked(fCurrentItem); }
+  void GetCurrentItemEx(Ref<ICartwallItem>& oItem, std::int64_t& oStartTickCount) override;
+  bool PositionItem(const Ref<ICartwallItem>& iItem, const TRect& iNewRect) override;
+  Ref<ICartwallItem> GetItemAtPos(const TPoint& iPosition) override;
+  bool GetFirstFreeSpot(const TPoint& iFrom, TPoint& oResult) override;
+  bool AddPlaylistItems(const Ref<IPlaylist>& iItems, const TPoint& iPoint, bool iAllowReplaceForFirst) override;
+  int GetActiveItemCount() override;
+  Ref<ICartwallItem> GetCurrentInSequence() override { return ReadLocked(fCurrentInSequence); }
+  Ref<ICartwallItem> GetNextInSequence() override { return ReadLocked(fNextInSequence); }
+  void StartNext() override;
+  void StopAll() override;
+  void FadeOutAll() override;
+  bool CanCloseItem(const Ref<ICartwallItem>& iItem) override;
+  void SelectItem(const Ref<ICartwallItem>& iItem) override;
+  void UnselectItem(const Ref<ICartwallItem>& iItem) override;
+
+  // Runs the cart's triggers of that condition (what "CARTPLAYERCONTROL_TRIGGERS" asks for).
+  void ExecuteTriggers(const Ref<ICartwallItem>& iItem, TCartwallTriggerCondition iCondition);
+
+  void AfterLoad() override;
+
+protected:
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  void CheckChanged(bool& ioChanged) override;
+  void IncUpdateState() override;
+
+private:
+  // Calls iVisit for every cart of the page with its player, in list order, skipping carts
+  // without one.
+  void ForEachPlayer(const std::function<void(const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>&)>& iVisit);
+  void FindCurrentItem();
+  void FindSequencePositions();
+  void NumberItems();
+  // Whether a cart other than iExcept covers a cell of iRect (last cells included).
+  bool CellsTaken(const TRect& iRect, const Ref<ICartwallItem>& iExcept);
+
+  QString fCaption;
+  Ref<IActiveCartwallItemList> fItems;
+  Ref<IStrings> fSequence;
+  QString fFilename;
+  bool fModified = false;
+  QString fHashBeforeModified;
+  // Not counted: the engine owns its pages.
+  ICartwallControl* fCartwallControl = nullptr;
+  bool fCartwallControlChanged = false;
+  Ref<ICartwallItem> fCurrentItem;
+  std::int64_t fCurrentItemStartTickCount = 0;
+  Ref<ICartwallItem> fCurrentInSequence;
+  Ref<ICartwallItem> fNextInSequence;
+};

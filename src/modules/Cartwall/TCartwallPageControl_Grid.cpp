@@ -1,0 +1,117 @@
+#include "modules/Cartwall/TCartwallPageControl.h"
+
+#include "modules/Cartwall/IActiveCartwallItemList.h"
+#include "modules/Cartwall/TAudioCartwallItem.h"
+#include "Playlist/ICartwallControl.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItem.h"
+
+namespace {
+
+bool PageCellInRect(const TPoint& iCell, const TRect& iRect) {
+  return iCell.X >= iRect.Left && iCell.X < iRect.Right && iCell.Y >= iRect.Top && iCell.Y < iRect.Bottom;
+}
+
+bool PageRectsOverlap(const TRect& iA, const TRect& iB) {
+  return iA.Left < iB.Right && iB.Left < iA.Right && iA.Top < iB.Bottom && iB.Top < iA.Bottom;
+}
+
+}  // namespace
+
+Ref<ICartwallItem> TCartwallPageControl::GetItemAtPos(const TPoint& iPosition) {
+  TReadGuard guard(*fItems);
+  for (int i = 0; i < fItems->GetCount(); ++i)
+    if (const Ref<ICartwallItem> cart = fItems->GetItem(i); PageCellInRect(iPosition, cart->GetRect())) return cart;
+  return nullptr;
+}
+
+bool TCartwallPageControl::GetFirstFreeSpot(const TPoint& iFrom, TPoint& oResult) {
+  TReadGuard guard(*this);
+  const int width = fCartwallControl->GetGridWidth(), height = fCartwallControl->GetGridHeight();
+  const TCartwallNumbering numbering = fCartwallControl->GetNumbering();
+  const bool byColumn = numbering == cnTopToBottom || numbering == cnTopToBottomOccupied;
+  // Cells in scan order: the outer count runs over rows (or columns), the inner over the others.
+  const int outerCount = byColumn ? width : height, innerCount = byColumn ? height : width;
+  const int fromOuter = byColumn ? iFrom.X : iFrom.Y, fromInner = byColumn ? iFrom.Y : iFrom.X;
+  for (int outer = 0; outer < outerCount; ++outer)
+    for (int inner = 0; inner < innerCount; ++inner) {
+      if (outer < fromOuter || (outer == fromOuter && inner < fromInner)) continue;
+      const TPoint cell = byColumn ? TPoint{outer, inner} : TPoint{inner, outer};
+      if (GetItemAtPos(cell)) continue;
+      oResult = cell;
+      return true;
+    }
+  return false;
+}
+
+bool TCartwallPageControl::CellsTaken(const TRect& iRect, const Ref<ICartwallItem>& iExcept) {
+  TReadGuard guard(*fItems);
+  const TRect cells{iRect.Left, iRect.Top, iRect.Right + 1, iRect.Bottom + 1};
+  for (int i = 0; i < fItems->GetCount(); ++i)
+    if (const Ref<ICartwallItem> cart = fItems->GetItem(i); cart != iExcept && PageRectsOverlap(cells, cart->GetRect()))
+      return true;
+  return false;
+}
+
+bool TCartwallPageControl::PositionItem(const Ref<ICartwallItem>& iItem, const TRect& iNewRect) {
+  TReadGuard guard(*fItems);
+  if (fItems->IndexOf(iItem) < 0 || CellsTaken(iNewRect, iItem)) return false;
+  iItem->SetRect({iNewRect.Left, iNewRect.Top, iNewRect.Right + 1, iNewRect.Bottom + 1});
+  return true;
+}
+
+bool TCartwallPageControl::AddPlaylistItems(const Ref<IPlaylist>& iItems, const TPoint& iPoint,
+                                            bool iAllowReplaceForFirst) {
+  TUpdateGuard guard(*this);
+  const int width = fCartwallControl->GetDefaultWidth(), height = fCartwallControl->GetDefaultHeight();
+  const int gridWidth = fCartwallControl->GetGridWidth(), gridHeight = fCartwallControl->GetGridHeight();
+  if (iAllowReplaceForFirst && iItems->GetCount() > 0)
+    if (const Ref<ICartwallItem> replaced = GetItemAtPos(iPoint); replaced && CanCloseItem(replaced))
+      fItems->Remove(replaced);
+  bool added = false;
+  for (int i = 0; i < iItems->GetCount(); ++i) {
+    TPoint spot;
+    if (!GetFirstFreeSpot(iPoint, spot)) return false;
+    if (width < 1 || height < 1) continue;
+    // The default size only where it fits: inside the grid and on free cells, else one cell,
+    // so that no new cart covers another.
+    TRect rect{spot.X, spot.Y, spot.X + width, spot.Y + height};
+    if (rect.Right > gridWidth || rect.Bottom > gridHeight || CellsTaken({rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1}, nullptr))
+      rect = {spot.X, spot.Y, spot.X + 1, spot.Y + 1};
+    const Ref<TAudioCartwallItem> cart = MakeRef<TAudioCartwallItem>(Instance(), iItems->GetItem(i));
+    cart->SetRect(rect);
+    fItems->Add(cart);
+    added = true;
+  }
+  return added;
+}
+
+void TCartwallPageControl::SelectItem(const Ref<ICartwallItem>& iItem) {
+  TUpdateGuard guard(*this);
+  if (!iItem || iItem->GetSelected()) return;
+  const TCartwallOptions options = fCartwallControl->GetOptions();
+  const TCartwallNumbering numbering = fCartwallControl->GetNumbering();
+  if (options.Contains(coSelectionInterlockColumn) && (numbering == cnLeftToRight || numbering == cnTopToBottom)) {
+    const int column = fCartwallControl->IndexToPosition(iItem->GetIndex()).X;
+    std::vector<Ref<ICartwallItem>> sameColumn;
+    bool columnRuns = false;
+    {
+      TReadGuard listGuard(*fItems);
+      for (int i = 0; i < fItems->GetCount(); ++i) {
+        const Ref<ICartwallItem> cart = fItems->GetItem(i);
+        if (fCartwallControl->IndexToPosition(cart->GetIndex()).X != column) continue;
+        sameColumn.push_back(cart);
+        if (const Ref<ICartPlayerControl> player = GetPlayerControl(i))
+          columnRuns = columnRuns || player->GetState() == psPlaying || player->GetState() == psFading;
+      }
+    }
+    if (columnRuns && options.Contains(coSelectionInterlockColumnPlaying)) return;
+    for (const Ref<ICartwallItem>& cart : sameColumn) cart->SetSelected(false);
+  }
+  iItem->SetSelected(true);
+}
+
+void TCartwallPageControl::UnselectItem(const Ref<ICartwallItem>& iItem) {
+  TUpdateGuard guard(*this);
+  if (iItem) iItem->SetSelected(false);
+}
