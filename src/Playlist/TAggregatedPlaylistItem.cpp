@@ -60,13 +60,34 @@ bool TAggregatedPlaylistItem::IsContentEmpty() {
   return GetCachedMultiPlaylist()->GetCount() == 0;
 }
 
+void TAggregatedPlaylistItem::AssignFields(const Ref<ISerializable>& iSource, bool iCopy) {
+  TCueablePlaylistItem::AssignFields(iSource, iCopy);
+  auto* source = dynamic_cast<TAggregatedPlaylistItem*>(iSource->GetImplementor());
+  if (!source || &source->ClassType() != &ClassType()) return;
+  TReadGuard guard(*source);
+  // Durations of a source whose layout failed may be stale: the copy lays out on its own.
+  if (!source->fDurationsCurrent) return;
+  fEffectiveDuration = source->fEffectiveDuration;
+  fCopiedLayout = LaysOutCopies() ? source->fCachedMultiplaylist : nullptr;
+  fDurationsCopied = true;
+}
+
 void TAggregatedPlaylistItem::IncUpdateState() {
   TCueablePlaylistItem::IncUpdateState();
   if ((PendingChanges() & cdPIContent) == 0) return;
   // A change inside reaches every container above it; most leave their layouts as they were.
   std::vector<TLayoutInput> inputs;
   const bool known = GetLayoutInputs(inputs);
-  if (known && fCachedMultiplaylist && !fCachedLayoutInputs.empty() && inputs == fCachedLayoutInputs) return;
+  if (fDurationsCopied) {
+    fDurationsCopied = false;
+    fCachedMultiplaylist = std::move(fCopiedLayout);
+    fCachedLayoutInputs = known ? std::move(inputs) : std::vector<TLayoutInput>{};
+    fDurationsCurrent = true;
+    return;
+  }
+  // Durations laid out from the same inputs are current; a flattening not yet made again after a
+  // copy is made when it is read.
+  if (known && !fCachedLayoutInputs.empty() && inputs == fCachedLayoutInputs) return;
   fCachedLayoutInputs.clear();
   fCachedMultiplaylist = nullptr;
   // Content that cannot be laid out (an item the multi-playlist refuses) must not break the update
@@ -76,10 +97,18 @@ void TAggregatedPlaylistItem::IncUpdateState() {
     multi = GetCachedMultiPlaylist();
   } catch (const Exception&) {
     fCachedMultiplaylist = nullptr;
+    fDurationsCurrent = false;
     return;
   }
   if (known) fCachedLayoutInputs = std::move(inputs);
+  fDurationsCurrent = true;
   SetContentDurations(multi->GetDuration(), multi->GetEffectiveDuration());
+}
+
+bool TAggregatedPlaylistItem::IsContentAsLaidOut() {
+  if (!LaysOutCopies() || fCachedLayoutInputs.empty()) return false;
+  std::vector<TLayoutInput> inputs;
+  return GetLayoutInputs(inputs) && inputs == fCachedLayoutInputs;
 }
 
 void TAggregatedPlaylistItem::AddLayoutInputs(IPlaylist& iContent, std::vector<TLayoutInput>& ioInputs) {

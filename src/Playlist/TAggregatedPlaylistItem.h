@@ -38,6 +38,11 @@ public:
   static std::int64_t FlatteningCount();
 
 protected:
+  // A copy of a laid-out container of the same class takes the durations of its source and lays
+  // out when its flattening is first read: a hook of a container is a copy made by a layout, and a
+  // copy that laid itself out at once copied its inner containers again for its hooks, doubling
+  // the work with every level of nesting.
+  void AssignFields(const Ref<ISerializable>& iSource, bool iCopy) override;
   void IncUpdateState() override;
   // With the automatic StartNext, a StartNext of 0 reads as the content's effective duration.
   TCuePositions GetCuePositions() override;
@@ -69,6 +74,13 @@ protected:
     (void)oInputs;
     return false;
   }
+  // Whether the flattening holds copies only, none of the content's own items. Such a layout
+  // depends on every change of a content item, so the layout inputs must count each one (their
+  // update states); a copy of the container then shares its source's flattening, and a message
+  // about the content that leaves the inputs as they were changes nothing.
+  virtual bool LaysOutCopies() const { return false; }
+  // Whether the content is as the last layout saw it, for a container that lays out copies.
+  bool IsContentAsLaidOut();
   // The inputs of the content's items, for subclasses that lay out one playlist in order.
   static void AddLayoutInputs(IPlaylist& iContent, std::vector<TLayoutInput>& ioInputs);
 
@@ -86,4 +98,10 @@ private:
   Ref<IMultiPlaylist> fCachedMultiplaylist;
   // What fCachedMultiplaylist was laid out from; empty when unknown.
   std::vector<TLayoutInput> fCachedLayoutInputs;
+  // Set by a copy that took its source's durations: the content change of the copy lays out nothing.
+  bool fDurationsCopied = false;
+  // The source's flattening that such a copy shares, when it holds copies only.
+  Ref<IMultiPlaylist> fCopiedLayout;
+  // Whether the durations are those of the content as it is (laid out, or copied from such a source).
+  bool fDurationsCurrent = false;
 };

@@ -3,6 +3,7 @@
 #include "Playlist/ContainerContent.h"
 #include "Playlist/TContainerPlaylist.h"
 #include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
 #include "Classes/Serialization/PersistentFields.h"
 
@@ -34,9 +35,23 @@ std::unique_ptr<TMessageQueue> TBaseContainerPlaylistItem::CreateMessageQueue() 
   return queue;
 }
 
+void TBaseContainerPlaylistItem::AssignFields(const Ref<ISerializable>& iSource, bool iCopy) {
+  TAggregatedPlaylistItem::AssignFields(iSource, iCopy);
+  fContentStateSeen = fPlaylist->GetUpdateState();
+}
+
 void TBaseContainerPlaylistItem::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TAggregatedPlaylistItem::DoProcessMessage(iMessage);
-  if (IsContentChange(iMessage)) AddChanged(cdPIContent);
+  if (!IsContentChange(iMessage)) return;
+  if (iMessage->GetMessageType() == QStringLiteral("PLAYLIST_CHANGE")) {
+    const int state = fPlaylist->GetUpdateState();
+    if (state == fContentStateSeen) return;
+    fContentStateSeen = state;
+  }
+  // Several messages about one change of a content item: the first lays out, the others would
+  // only pass a change on to every container above.
+  if (IsContentAsLaidOut()) return;
+  AddChanged(cdPIContent);
 }
 
 TByteSet TBaseContainerPlaylistItem::GetRegions(std::uint8_t iDefault) {

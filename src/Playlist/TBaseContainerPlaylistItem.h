@@ -24,6 +24,7 @@ public:
   TByteSet GetRegions(std::uint8_t iDefault) override;
 
 protected:
+  void AssignFields(const Ref<ISerializable>& iSource, bool iCopy) override;
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   // The content's errors, "summary: error" one per line; the container's own source is not built.
@@ -33,4 +34,9 @@ protected:
 
   Ref<IPlaylist> fPlaylist;
   TTimeValue fInnerFadeDuration = 2.0;
+
+private:
+  // The content list's update state the container has taken in: the list's message about a copy
+  // into it arrives after the copy has laid the container out, and changes nothing then.
+  int fContentStateSeen = 0;
 };

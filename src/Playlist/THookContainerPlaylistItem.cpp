@@ -43,6 +43,16 @@ THookContainerPlaylistItem::THookContainerPlaylistItem(const Ref<IInstanceData>&
   SetOptions(GetOptions() + TPlaylistItemOptions{pioNoLogging});
 }
 
+void THookContainerPlaylistItem::AssignFields(const Ref<ISerializable>& iSource, bool iCopy) {
+  if (auto* source = dynamic_cast<THookContainerPlaylistItem*>(iSource->GetImplementor())) {
+    TReadGuard guard(*source);
+    fOpenerItem = source->fOpenerItem;
+    fSweeperItem = source->fSweeperItem;
+    fCloserItem = source->fCloserItem;
+  }
+  TBaseContainerPlaylistItem::AssignFields(iSource, iCopy);
+}
+
 Ref<IMultiPlaylist> THookContainerPlaylistItem::DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist,
                                                                    int& oErrorCount) {
   oErrorCount = 0;

@@ -20,9 +20,13 @@ public:
                              Ref<IPlaylistItem> iSweeper, Ref<IPlaylistItem> iCloser);
 
 protected:
+  // A copy plays the opener, sweeper and closer of its source, so that it may share its layout.
+  void AssignFields(const Ref<ISerializable>& iSource, bool iCopy) override;
   Ref<IMultiPlaylist> DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) override;
   // The hooks are copies: every change of a content item counts, and the order of the hooks.
   bool GetLayoutInputs(std::vector<TLayoutInput>& oInputs) override;
+  // Hooks, opener, sweepers and closer are all copies.
+  bool LaysOutCopies() const override { return true; }
 
 private:
   Ref<IPlaylistItem> fOpenerItem;

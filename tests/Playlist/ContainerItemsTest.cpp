@@ -260,3 +260,27 @@ TEST_F(ContainerItems, AutomaticHookContainersTakeCopiesOfNewSongsOnly) {
   EXPECT_EQ(marker->GetTitle(), QStringLiteral("Automatic Hook Container Marker"));
   EXPECT_FALSE(marker->IsPlayable());
 }
+
+// A hook is a copy of its item, and a hook of a hook container lays out copies of that one's
+// content: every level of nesting once doubled the layouts of a change inside (4,095 at twelve
+// levels). One change now lays out each container above it once, and the result shows the change.
+TEST_F(ContainerItems, NestedHookContainersLayOutOnceForEachLevelAboveAChange) {
+  constexpr int kDepth = 12;
+  const Ref<IPlaylistItem> innermost = Song("Innermost");
+  Ref<IPlaylistItem> outer = innermost;
+  for (int level = 0; level < kDepth; ++level) {
+    const Ref<THookContainerPlaylistItem> container = MakeRef<THookContainerPlaylistItem>(Instance(), nullptr, nullptr, nullptr);
+    container->GetPlaylist()->Add(Song(QStringLiteral("Song %1").arg(level)));
+    container->GetPlaylist()->Add(outer);
+    outer = Ref<IPlaylistItem>(container);
+  }
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  const std::int64_t before = TAggregatedPlaylistItem::FlatteningCount();
+  innermost->SetTitle("Changed");
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_LE(TAggregatedPlaylistItem::FlatteningCount() - before, 2 * kDepth);
+  int errors = 0;
+  const QStringList titles = Titles(Supports<IAggregatedPlaylistItem>(outer)->GetMultiPlaylist(nullptr, errors));
+  EXPECT_TRUE(titles.contains(QStringLiteral("[HOOK] Changed"))) << titles.join(u',').toStdString();
+  EXPECT_FALSE(titles.contains(QStringLiteral("[HOOK] Innermost")));
+}

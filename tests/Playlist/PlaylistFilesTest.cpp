@@ -288,9 +288,8 @@ TEST_F(PlaylistFiles, LibraryLinesSayThereIsNoActiveDatabase) {
 
 // 126 containers, each holding an item and the next container: loading them lays out each
 // container's content a bounded number of times, not once for every change below it (which kept
-// a queue busy for minutes). What is counted is the layouts, not the time they took. Plain and
-// region containers nest; a hook is a copy of its item, so a hook container holds 126 items (and
-// no container, whose copy would be laid out anew with every layout above it).
+// a queue busy for minutes). What is counted is the layouts, not the time they took. Each kind
+// nests in its own kind; hook containers too, whose hooks are copies of the containers inside.
 TEST_F(PlaylistFiles, DeeplyNestedContainersAreLaidOutAFewTimesEach) {
   constexpr int kDepth = 126;
   for (const char* kind : {"Container", "RegionContainer", "HookContainer"}) {
@@ -303,16 +302,11 @@ TEST_F(PlaylistFiles, DeeplyNestedContainersAreLaidOutAFewTimesEach) {
     // Built from the inside out, so that the building itself stays short.
     Ref<IPlaylistItem> inner = Cueable(QStringLiteral("Innermost"), 1);
     const Ref<IPlaylist> outer = CreatePlaylist(Instance());
-    if (name == "HookContainer") {
-      inner = CreatePlaylistItem(Instance(), name);
-      for (int i = 0; i < kDepth; ++i) contentOf(inner)->Add(Cueable(QStringLiteral("Item %1").arg(i + 1), 90));
-    } else {
-      for (int i = kDepth - 1; i >= 0; --i) {
-        const Ref<IPlaylistItem> container = CreatePlaylistItem(Instance(), name);
-        contentOf(container)->Add(Cueable(QStringLiteral("Item %1").arg(i + 1), 1));
-        contentOf(container)->Add(inner);
-        inner = container;
-      }
+    for (int i = kDepth - 1; i >= 0; --i) {
+      const Ref<IPlaylistItem> container = CreatePlaylistItem(Instance(), name);
+      contentOf(container)->Add(Cueable(QStringLiteral("Item %1").arg(i + 1), 1));
+      contentOf(container)->Add(inner);
+      inner = container;
     }
     outer->Add(Cueable(QStringLiteral("Item 0"), 1));
     outer->Add(inner);
