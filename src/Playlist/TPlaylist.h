@@ -143,6 +143,13 @@ protected:
   virtual bool IsExcludedFromTiming(const Ref<IPlaylistItem>& iItem);
 
   const std::vector<TEntry>& Entries() const { return fEntries; }
+  // Sets the flags of iMask in entry iIndex's metadata to those of iValue, the others staying, and in
+  // the timing inputs' copy of them: that copy stays true also where the metadata cannot report the
+  // write (one made while it announces an earlier change, whose pass made it).
+  void SetEntryStatusFlags(int iIndex, const TPlaylistItemStatusFlags& iMask, const TPlaylistItemStatusFlags& iValue);
+  // Reads the inputs of the entries whose item or metadata changed since the last pass: a step of a
+  // subclass that reads them from Entries() between passes calls it first.
+  void RefreshTimingInputs();
 
   // Computed by the timing pass and IncUpdateState.
   TTimeValue fDuration = 0;
@@ -186,8 +193,6 @@ private:
   void ApplyErrorChecks(const std::vector<TItemErrorCheck>& iChecks, std::size_t iCount);
 
   // The timing pass's steps (TPlaylist_Timing.cpp).
-  // Reads the inputs of the entries whose item or metadata changed since the last pass.
-  void RefreshTimingInputs();
   // Takes the changes that RefreshEntryTiming reads: whether any entry may need reading.
   bool TakeTimingChanges();
   void RefreshEntryTiming(TEntry& ioEntry);

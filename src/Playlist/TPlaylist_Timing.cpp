@@ -104,6 +104,16 @@ void TPlaylist::RefreshTimingInputs() {
   for (TEntry& entry : fEntries) RefreshEntryTiming(entry);
 }
 
+void TPlaylist::SetEntryStatusFlags(int iIndex, const TPlaylistItemStatusFlags& iMask,
+                                    const TPlaylistItemStatusFlags& iValue) {
+  TEntry& entry = fEntries[iIndex];
+  const TPlaylistItemStatusFlags old = entry.Metadata->GetStatusFlags();
+  const TPlaylistItemStatusFlags wanted = (old - iMask) + (iValue * iMask);
+  if (wanted != old) entry.Metadata->SetStatusFlags(wanted);
+  TPlaylistItemStatusFlags& known = entry.Timing.Times.Flags;
+  known = (known - iMask) + (iValue * iMask);
+}
+
 void TPlaylist::ReadEntryMetadata(TEntry& ioEntry) {
   fUnderrunEntries -= ioEntry.Timing.HoldsUnderrun ? 1 : 0;
   ioEntry.Timing.ReadMetadata(*ioEntry.Metadata);

@@ -6,6 +6,7 @@
 #include "modules/Playout/TPlaybackControlItemMetadata.h"
 #include "modules/Playout/TPlaylistContentInfo.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
+#include "Playlist/IHookContainerPlaylistItems.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
@@ -408,6 +409,7 @@ void TPlaybackControl::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterf
     metadata->SetStartTime(sttStarted, -1.0);
   fPlaylistEmptySent = false;
   if (Supports<IEmbeddedPlaylistPlaylistItem>(iItem)) fEmbeddedPlaylistsCheck = true;
+  if (Supports<IAutoHookContainerPlaylistItem>(iItem)) ++fAutoHookContainerCount;
 }
 
 void TPlaybackControl::CanDelete(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
@@ -446,6 +448,7 @@ void TPlaybackControl::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInte
     const Ref<IPlaylistItemMetadata> copy = Supports<IPlaylistItemMetadata>(iMetadata);
     fToRecycleBin->AddWithMetadata(iItem, copy);
   }
+  if (Supports<IAutoHookContainerPlaylistItem>(iItem)) --fAutoHookContainerCount;
   TPlaylist::ItemRemoved(iItem, iMetadata, iIndex, iClearing);
 }
 

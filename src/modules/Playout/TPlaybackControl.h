@@ -314,4 +314,10 @@ private:
   std::unique_ptr<TPlaylistFileReader> fFileReader;
   int fFileReadsPending = 0;
   std::deque<QString> fCommandsAfterReads;
+  // What the last UpdateLinkFlags found: the entries that are link slaves, and those that were and
+  // are no more (kept for their capacity: the flags are updated at every step).
+  std::vector<int> fLinkSlaves;
+  std::vector<int> fReleasedLinkSlaves;
+  // The automatic hook containers among the entries: without one, nothing is hooked.
+  int fAutoHookContainerCount = 0;
 };

@@ -11,7 +11,6 @@
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
-#include <set>
 
 bool TPlaybackControl::AssistPlayersStep() {
   bool someActive = false;
@@ -58,30 +57,25 @@ bool TPlaybackControl::AssistPlayersStep() {
 }
 
 bool TPlaybackControl::AssistLinksStep() {
-  std::set<const IPlaylistItem*> slavesBefore;
-  for (int i = 0; i < GetCount(); ++i)
-    if (MetadataAt(i).GetStatusFlags().Contains(pisfLinkSlave)) slavesBefore.insert(ItemAt(i).Get());
   UpdateLinkFlags();
   bool changed = false;
-  for (int i = 0; i < GetCount(); ++i) {
-    const bool slave = MetadataAt(i).GetStatusFlags().Contains(pisfLinkSlave);
-    if (slavesBefore.count(ItemAt(i).Get()) && !slave) {
-      // The item may be loaded again: players that auto-loaded later items reload in order.
-      for (int p = 0; p < PlayerCount(); ++p) {
-        const TPlayerState state = PlayerState(p);
-        if (Player(p).Control().GetOptions().Contains(poAutoLoad) && (state == psLoaded || state == psError) &&
-            PlayerItemIndex(p) > i) {
-          Player(p).DoClose();
-          changed = true;
-        }
-      }
-    }
-    if (slave) {
-      const int player = GetPlayerOfItem(ItemAt(i));
-      if (player >= 0 && (PlayerState(player) == psLoaded || PlayerState(player) == psError)) {
-        Player(player).DoClose();
+  // An item that is no slave any more may be loaded again: players that auto-loaded later items
+  // reload in order.
+  for (const int released : fReleasedLinkSlaves) {
+    for (int p = 0; p < PlayerCount(); ++p) {
+      const TPlayerState state = PlayerState(p);
+      if (Player(p).Control().GetOptions().Contains(poAutoLoad) && (state == psLoaded || state == psError) &&
+          PlayerItemIndex(p) > released) {
+        Player(p).DoClose();
         changed = true;
       }
+    }
+  }
+  for (const int slave : fLinkSlaves) {
+    const int player = GetPlayerOfItem(ItemAt(slave));
+    if (player >= 0 && (PlayerState(player) == psLoaded || PlayerState(player) == psError)) {
+      Player(player).DoClose();
+      changed = true;
     }
   }
   for (int p = 0; p < PlayerCount(); ++p) {

@@ -336,34 +336,38 @@ int TPlaybackControl::FindFirstItem(const TPlaylistItemCapabilities& iCapabiliti
   return -1;
 }
 
+// The link flags follow from the options, padding, cueability and state of each entry and of the
+// entries before it. Items fill in while a long list is in use (the import's analysis), and this
+// runs at every step of every pass: it reads the inputs the timing pass keeps in the playlist's
+// array (read again only where an item or metadata changed) and writes only the flags that change.
 void TPlaybackControl::UpdateLinkFlags() {
-  const int count = GetCount();
+  RefreshTimingInputs();
   const TPlaylistItemStatusFlags linkFlags{pisfInLinkChain, pisfLinkSlave, pisfLinkSlavePadded};
-  std::vector<TPlaylistItemStatusFlags> computed(static_cast<std::size_t>(count));
-  bool previousLinked = false;
-  for (int i = 0; i < count; ++i) {
-    if (IsHistory(i)) continue;
-    if (previousLinked) computed[std::size_t(i)] += TPlaylistItemStatusFlags{pisfInLinkChain};
-    previousLinked = ItemAt(i)->GetOptions().Contains(pioLinked);
-  }
-  for (int i = 0; i < count; ++i) {
-    const Ref<IPlaylistItem> item = ItemAt(i);
-    if (!IsHistory(i) && item->GetOptions().Contains(pioLinked) && item->IsCueable() && item->GetPadding() > 0)
-      computed[std::size_t(i)] += TPlaylistItemStatusFlags{pisfLinkSlave, pisfLinkSlavePadded};
-  }
-  bool carry = false;
-  for (int i = 0; i < count; ++i) {
-    if (IsHistory(i)) continue;
-    const Ref<IPlaylistItem> item = ItemAt(i);
-    const bool chainSlave = carry;
-    if (chainSlave) computed[std::size_t(i)] += TPlaylistItemStatusFlags{pisfLinkSlave};
-    carry = item->GetOptions().Contains(pioLinked) && (chainSlave || !item->IsCueable() || item->GetPadding() <= 0);
-  }
-  for (int i = 0; i < count; ++i) {
-    TPlaybackControlItemMetadata& metadata = MetadataAt(i);
-    const TPlaylistItemStatusFlags old = metadata.GetStatusFlags();
-    const TPlaylistItemStatusFlags wanted = (old - linkFlags) + computed[std::size_t(i)];
-    if (wanted != old) metadata.SetStatusFlags(wanted);
+  const std::vector<TEntry>& entries = Entries();
+  fLinkSlaves.clear();
+  fReleasedLinkSlaves.clear();
+  bool previousLinked = false, carry = false;
+  for (int i = 0, count = int(entries.size()); i < count; ++i) {
+    const TPlaylistEntryTiming& timing = entries[std::size_t(i)].Timing;
+    TPlaylistItemStatusFlags computed;
+    if (timing.State != pisPlayed && timing.State != pisSkipped) {
+      const bool linked = timing.Options.Contains(pioLinked);
+      const bool padded = timing.Cueable && timing.Padding > 0;
+      if (previousLinked) computed += TPlaylistItemStatusFlags{pisfInLinkChain};
+      if (linked && padded) computed += TPlaylistItemStatusFlags{pisfLinkSlave, pisfLinkSlavePadded};
+      // A linked item that is not padded carries the chain on: the next one is its slave.
+      if (carry) computed += TPlaylistItemStatusFlags{pisfLinkSlave};
+      carry = linked && (carry || !padded);
+      previousLinked = linked;
+    }
+    // The timing inputs hold the metadata's flags as last read or set here (the timing pass leaves
+    // these alone).
+    const TPlaylistItemStatusFlags known = timing.Times.Flags * linkFlags;
+    if (computed.Contains(pisfLinkSlave))
+      fLinkSlaves.push_back(i);
+    else if (known.Contains(pisfLinkSlave))
+      fReleasedLinkSlaves.push_back(i);
+    if (computed != known) SetEntryStatusFlags(i, linkFlags, computed);
   }
 }
 
@@ -412,6 +416,8 @@ void TPlaybackControl::UpdateNextPlayer() {
 }
 
 void TPlaybackControl::UpdateAutoHookContainers() {
+  // Every pass ends here: a list without containers is not searched for them.
+  if (fAutoHookContainerCount == 0) return;
   const int count = GetCount();
   for (int i = 0; i < count; ++i) {
     const Ref<IAutoHookContainerPlaylistItem> container = Supports<IAutoHookContainerPlaylistItem>(ItemAt(i));

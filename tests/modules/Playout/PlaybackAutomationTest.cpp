@@ -258,6 +258,53 @@ TEST_F(PlaybackControl, LinkFlagsFollowLinkedAndPaddedItems) {
   EXPECT_EQ(FlagsOf("1") * kLinkFlags, TPlaylistItemStatusFlags{pisfInLinkChain});
 }
 
+// The flags are kept up to date from what changed since the last pass: every kind of change that
+// moves them, made after the flags were set once, in assist mode and in automation.
+TEST_F(PlaybackControl, LinkFlagsFollowEveryChangeOfTheirInputs) {
+  const TPlaylistItemStatusFlags chained{pisfInLinkChain, pisfLinkSlave};
+  const TPlaylistItemStatusFlags padded{pisfLinkSlave, pisfLinkSlavePadded};
+  struct TCase {
+    const char* Change;
+    std::function<void(TPlaybackControl&)> Apply;
+    std::vector<TPlaylistItemStatusFlags> Wanted;  // of "0" to "3", in that order
+  };
+  const auto item = [](TPlaybackControl& iControl, int iIndex) { return iControl.GetItem(iIndex); };
+  const std::vector<TCase> cases = {
+      {"master unlinked", [&](TPlaybackControl& c) { item(c, 0)->SetOptions({}); }, {{}, {}, {}, {}}},
+      {"master played", [&](TPlaybackControl& c) { c.GetMetadata(0)->SetState(pisPlayed); }, {{}, {}, {}, {}}},
+      {"master padded", [&](TPlaybackControl& c) { item(c, 0)->SetPadding(2); },
+       {padded, {pisfInLinkChain}, {}, {}}},
+      {"chain carried on", [&](TPlaybackControl& c) { item(c, 1)->SetOptions(TPlaylistItemOptions{pioLinked}); },
+       {{}, chained, chained, {}}},
+      {"master moved", [&](TPlaybackControl& c) { c.Move(0, 2); }, {{}, {}, {}, chained}},
+      {"master removed", [&](TPlaybackControl& c) { c.Delete(0); }, {{}, {}, {}, {}}},
+      {"slave played, chain goes past it",
+       [&](TPlaybackControl& c) {
+         item(c, 1)->SetOptions(TPlaylistItemOptions{pioLinked});
+         c.GetMetadata(1)->SetState(pisSkipped);
+       },
+       {{}, {}, chained, {}}},
+  };
+  for (const bool automation : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Change) + (automation ? " (automation)" : " (assist)"));
+      fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+      fControl->SetAutomation(automation);
+      fControl->Clear();
+      AddMusic("0")->SetOptions(TPlaylistItemOptions{pioLinked});
+      for (const char* title : {"1", "2", "3"}) AddMusic(title);
+      ASSERT_EQ(FlagsOf("1") * kLinkFlags, chained);
+      c.Apply(*fControl);
+      fControl->Invalidate();
+      for (int i = 0; i < 4; ++i) {
+        const QString title = QString::number(i);
+        if (IndexOf(title) < 0) continue;
+        EXPECT_EQ(FlagsOf(title) * kLinkFlags, c.Wanted[std::size_t(i)]) << i;
+      }
+    }
+  }
+}
+
 TEST_F(PlaybackControl, HistoryCleanUpKeepsTheLimitAndTheTop) {
   fControl->SetMaxHistoryCount(2);
   for (const char* title : {"0", "1", "2", "3", "4", "5"}) AddMusic(title);
