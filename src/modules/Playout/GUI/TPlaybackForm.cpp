@@ -88,7 +88,7 @@ TPlaybackForm::TPlaybackForm(QWidget* iOwner, const Ref<IPlaybackControl>& iPlay
   MessageQueue().BeginObserve(fPlaybackControl.Get());
   UpdateControlBar();
   UpdateEndTimeButton();
-  SetEditItem(nullptr, nullptr, nullptr);
+  UpdateMoveAndEditBar();
 }
 
 TPlaybackForm::~TPlaybackForm() {
@@ -129,8 +129,8 @@ void TPlaybackForm::LoadSkins() {
     fEditBarButtonSkin[i]->LoadSkin(config, SkinCategory(), sections, QStringLiteral("Button"));
     fEditBarButtonSkin[i]->LoadSkin(config, SkinCategory(), sections,
                                     QString::fromLatin1(kEditBarKeys[i]) + QStringLiteral("Button"));
-    RepaintEditBarButton(static_cast<TEditBarButton>(i));
   }
+  // The buttons take their skins when the window's set-up ends (UpdateMoveAndEditBar).
 }
 
 void TPlaybackForm::UpdateControlBar() {
@@ -274,13 +274,14 @@ void TPlaybackForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseInstanceForm::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
   if (type == QLatin1String("PLAYLIST_CHANGE")) {
-    for (int i = 0; i < int(fEditBarButtons.size()); ++i) RepaintEditBarButton(static_cast<TEditBarButton>(i));
     UpdateControlBar();
     UpdateEndTimeButton();
+    // Repaints the edit bar's buttons once, after their states are set.
     UpdateMoveAndEditBar();
   } else if ((type == QLatin1String("PLAYLIST_ITEMCHANGE") || type == QLatin1String("PLAYLIST_METADATACHANGE")) &&
              fEditItem && iMessage->GetDataCount() > 0 &&
              iMessage->GetData(0).toLongLong() == fEditItem->GetObjectID()) {
     LoadEditFields();
+    RepaintEditBarButtons();
   }
 }

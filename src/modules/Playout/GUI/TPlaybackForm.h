@@ -67,11 +67,14 @@ private:
   void CreateEditBar();
   void LoadSkins();
   void SelectionChanged();
+  // The move buttons and the edit bar from the view's selection; repaints the edit bar's buttons.
   void UpdateMoveAndEditBar();
+  // These two set the edit bar's controls; their callers repaint the buttons once afterwards.
   void SetEditItem(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata,
                    const Ref<IPlaylist>& iParent);
   void LoadEditFields();
   void RepaintEditBarButton(TEditBarButton iButton);
+  void RepaintEditBarButtons();
   void ToggleEditBar();
   void EditTimingClick();
   void EditHourlyFixTimeClick();
