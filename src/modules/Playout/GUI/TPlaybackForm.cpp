@@ -88,6 +88,8 @@ TPlaybackForm::TPlaybackForm(QWidget* iOwner, const Ref<IPlaybackControl>& iPlay
   MessageQueue().BeginObserve(fPlaybackControl.Get());
   UpdateControlBar();
   UpdateEndTimeButton();
+  // The next event's time shows from the start, not only from the timer's first tick.
+  UpdateEventButton();
   UpdateMoveAndEditBar();
 }
 
@@ -195,6 +197,10 @@ void TPlaybackForm::UpdateEndTimeButton() {
 void TPlaybackForm::TimerTick() {
   UpdateControlBar();
   UpdateEndTimeButton();
+  UpdateEventButton();
+}
+
+void TPlaybackForm::UpdateEventButton() {
   const TDateTime next = fPOInstance->GetEventList()->GetNextExecution();
   fControlBar->GetButton(cbbEvent).setText(
       next < 0 ? QStringLiteral("E  --:--:--") : QStringLiteral("E  ") + FormatDateTimeEx(QStringLiteral("tt"), next));

@@ -52,6 +52,8 @@ public:
   // The control bar's buttons from the automation state; AUTO flashes by the tick count.
   void UpdateControlBar();
   void UpdateEndTimeButton();
+  // "E" and the next event's time, or "E  --:--:--" when none is due.
+  void UpdateEventButton();
   // The work of the 500-ms timer: AUTO flashing, the end time and the next event's time.
   void TimerTick();
   void ControlBarButtonClick(TControlBarButton2 iButton, Qt::KeyboardModifiers iShiftState);

@@ -126,6 +126,8 @@ TEST_F(PlaybackFormGui, TheEndTimeButtonCyclesThroughThreeDisplays) {
   OpenForm();
   const auto caption = [&] { return fForm->ControlBar().GetButton(cbbEndTime).text(); };
   EXPECT_EQ(caption(), "0 / --:--:--");
+  // Shown from the start, before the timer's first tick.
+  EXPECT_EQ(fForm->ControlBar().GetButton(cbbEvent).text(), "E  --:--:--");
   Control(0).Add(IndexItem("first", 20));
   Control(0).Add(IndexItem("second", 40));
   Serve();
