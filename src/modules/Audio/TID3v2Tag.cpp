@@ -183,13 +183,13 @@ bool TID3v2Tag::Comment(QString& oText) const {
   return false;
 }
 
-bool TID3v2Tag::FrontCover(QString& oMimeType, QByteArray& oData) const {
+bool TID3v2Tag::Picture(int iPictureType, QString& oMimeType, QByteArray& oData) const {
   for (const TFrame& frame : fFrames) {
     if (frame.ID != "APIC" || frame.Opaque || frame.Data.size() < 4) continue;
     const int encoding = static_cast<quint8>(frame.Data[0]);
     qsizetype pos = 1;
     const QString mime = ReadEncodedText(0, frame.Data, pos);
-    if (pos >= frame.Data.size() || frame.Data[pos] != 3) continue;
+    if (pos >= frame.Data.size() || static_cast<quint8>(frame.Data[pos]) != iPictureType) continue;
     ++pos;
     ReadEncodedText(encoding, frame.Data, pos);
     oMimeType = mime;

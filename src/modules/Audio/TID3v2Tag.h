@@ -35,8 +35,10 @@ public:
   bool Comment(QString& oText) const;
   // Comment-like frames (COMM, USLT): the text when the description equals iDescription.
   bool ContentText(const TFrame& iFrame, const QString& iDescription, QString& oText) const;
-  // The first front-cover picture (type 3) with its MIME type; false when there is none.
-  bool FrontCover(QString& oMimeType, QByteArray& oData) const;
+  // The first picture of that type (3: front cover) with its MIME type as the frame gives it;
+  // false when there is none.
+  bool Picture(int iPictureType, QString& oMimeType, QByteArray& oData) const;
+  bool FrontCover(QString& oMimeType, QByteArray& oData) const { return Picture(3, oMimeType, oData); }
   // Decoded text of a URL frame (W???) or a user URL frame (WXXX).
   static QString UrlOf(const TFrame& iFrame);
   // A frame's body read as the text of a text frame.

@@ -1,5 +1,6 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
+#include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TRemotesConfigPageForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
@@ -23,4 +24,25 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        // The dialog of every action that has none of its own.
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseActionConfigForm::FormClassInfo(), 0)});
   return info;
+}
+
+void TCoreGUIModule::Initialize() {
+  TModule::Initialize();
+  const Ref<IAlbumArtService> service = MakeRef<TAlbumArtService>(Instance());
+  const std::lock_guard guard(fServiceLock);
+  fAlbumArtService = service;
+}
+
+void TCoreGUIModule::Finalize() {
+  Ref<IAlbumArtService> service;
+  {
+    const std::lock_guard guard(fServiceLock);
+    service = std::move(fAlbumArtService);
+  }
+  TModule::Finalize();
+}
+
+Ref<IAlbumArtService> TCoreGUIModule::GetAlbumArtService() {
+  const std::lock_guard guard(fServiceLock);
+  return fAlbumArtService;
 }

@@ -1,13 +1,27 @@
 #pragma once
 
+#include "modules/CoreGUI/ICoreGUIModule.h"
+
 #include "Classes/Instance/TModule.h"
 
-// The core GUI module: the configuration utility's front end ("config") with its upgrade page, and
-// the generic dialog of actions. The file tagger ("tag") is not part of the program yet.
-class TCoreGUIModule : public TModule {
+#include <mutex>
+
+// The core GUI module: the configuration utility's front end ("config") with its upgrade page, the
+// generic dialog of actions, and the album art cache of the playlist views while it is initialised.
+// The file tagger ("tag") is not part of the program yet.
+class TCoreGUIModule : public TModule, public virtual ICoreGUIModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   using TModule::TModule;
+
+  void Initialize() override;
+  void Finalize() override;
+  // Any thread: the playlist views' workers ask for it.
+  Ref<IAlbumArtService> GetAlbumArtService() override;
+
+private:
+  std::mutex fServiceLock;
+  Ref<IAlbumArtService> fAlbumArtService;
 };

@@ -88,7 +88,9 @@ TPlaybackForm::TPlaybackForm(QWidget* iOwner, const Ref<IPlaybackControl>& iPlay
   MessageQueue().BeginObserve(fPlaybackControl.Get());
   UpdateControlBar();
   UpdateEndTimeButton();
-  SetEditItem(nullptr, nullptr, nullptr);
+  // The next event's time shows from the start, not only from the timer's first tick.
+  UpdateEventButton();
+  UpdateMoveAndEditBar();
 }
 
 TPlaybackForm::~TPlaybackForm() {
@@ -129,8 +131,8 @@ void TPlaybackForm::LoadSkins() {
     fEditBarButtonSkin[i]->LoadSkin(config, SkinCategory(), sections, QStringLiteral("Button"));
     fEditBarButtonSkin[i]->LoadSkin(config, SkinCategory(), sections,
                                     QString::fromLatin1(kEditBarKeys[i]) + QStringLiteral("Button"));
-    RepaintEditBarButton(static_cast<TEditBarButton>(i));
   }
+  // The buttons take their skins when the window's set-up ends (UpdateMoveAndEditBar).
 }
 
 void TPlaybackForm::UpdateControlBar() {
@@ -195,6 +197,10 @@ void TPlaybackForm::UpdateEndTimeButton() {
 void TPlaybackForm::TimerTick() {
   UpdateControlBar();
   UpdateEndTimeButton();
+  UpdateEventButton();
+}
+
+void TPlaybackForm::UpdateEventButton() {
   const TDateTime next = fPOInstance->GetEventList()->GetNextExecution();
   fControlBar->GetButton(cbbEvent).setText(
       next < 0 ? QStringLiteral("E  --:--:--") : QStringLiteral("E  ") + FormatDateTimeEx(QStringLiteral("tt"), next));
@@ -274,13 +280,14 @@ void TPlaybackForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseInstanceForm::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
   if (type == QLatin1String("PLAYLIST_CHANGE")) {
-    for (int i = 0; i < int(fEditBarButtons.size()); ++i) RepaintEditBarButton(static_cast<TEditBarButton>(i));
     UpdateControlBar();
     UpdateEndTimeButton();
+    // Repaints the edit bar's buttons once, after their states are set.
     UpdateMoveAndEditBar();
   } else if ((type == QLatin1String("PLAYLIST_ITEMCHANGE") || type == QLatin1String("PLAYLIST_METADATACHANGE")) &&
              fEditItem && iMessage->GetDataCount() > 0 &&
              iMessage->GetData(0).toLongLong() == fEditItem->GetObjectID()) {
     LoadEditFields();
+    RepaintEditBarButtons();
   }
 }

@@ -52,6 +52,8 @@ public:
   // The control bar's buttons from the automation state; AUTO flashes by the tick count.
   void UpdateControlBar();
   void UpdateEndTimeButton();
+  // "E" and the next event's time, or "E  --:--:--" when none is due.
+  void UpdateEventButton();
   // The work of the 500-ms timer: AUTO flashing, the end time and the next event's time.
   void TimerTick();
   void ControlBarButtonClick(TControlBarButton2 iButton, Qt::KeyboardModifiers iShiftState);
@@ -67,11 +69,14 @@ private:
   void CreateEditBar();
   void LoadSkins();
   void SelectionChanged();
+  // The move buttons and the edit bar from the view's selection; repaints the edit bar's buttons.
   void UpdateMoveAndEditBar();
+  // These two set the edit bar's controls; their callers repaint the buttons once afterwards.
   void SetEditItem(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata,
                    const Ref<IPlaylist>& iParent);
   void LoadEditFields();
   void RepaintEditBarButton(TEditBarButton iButton);
+  void RepaintEditBarButtons();
   void ToggleEditBar();
   void EditTimingClick();
   void EditHourlyFixTimeClick();

@@ -157,6 +157,10 @@ void TPlaybackForm::RepaintEditBarButton(TEditBarButton iButton) {
   button.update();
 }
 
+void TPlaybackForm::RepaintEditBarButtons() {
+  for (int i = 0; i < int(fEditBarButtons.size()); ++i) RepaintEditBarButton(static_cast<TEditBarButton>(i));
+}
+
 void TPlaybackForm::SelectionChanged() {
   UpdateMoveAndEditBar();
   if (OnSelectionChange) OnSelectionChange();
@@ -181,8 +185,14 @@ void TPlaybackForm::UpdateMoveAndEditBar() {
     fMoveItem = nullptr;
     fMoveItemParent = nullptr;
   }
-  fControlBar->SetEnabled(cbbMoveUp, index > 0);
-  fControlBar->SetEnabled(cbbMoveDown, index >= 0 && index < parent->GetCount() - 1);
+  // Both bars' move buttons move fMoveItem: they follow its place after every change, also when
+  // the edited item stays the same (a move changes only its place).
+  const bool canMoveUp = index > 0;
+  const bool canMoveDown = index >= 0 && index < parent->GetCount() - 1;
+  fControlBar->SetEnabled(cbbMoveUp, canMoveUp);
+  fControlBar->SetEnabled(cbbMoveDown, canMoveDown);
+  fEditBarButtons[ebbEditMoveUp]->setEnabled(canMoveUp);
+  fEditBarButtons[ebbEditMoveDown]->setEnabled(canMoveDown);
   if (EditBarVisible() && index >= 0) {
     const TPlaylistNodeData& data = PlaylistNodeData(*items[0]);
     SetEditItem(data.Item, data.Metadata, parent);
@@ -190,6 +200,7 @@ void TPlaybackForm::UpdateMoveAndEditBar() {
   } else {
     SetEditItem(nullptr, nullptr, nullptr);
   }
+  RepaintEditBarButtons();
 }
 
 void TPlaybackForm::SetEditItem(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata,
@@ -200,13 +211,10 @@ void TPlaybackForm::SetEditItem(const Ref<IPlaylistItem>& iItem, const Ref<IPlay
   fEditItemParent = iParent;
   fWaveformDisplay->SetItem(iItem);
   const bool editing = iItem && iMetadata;
-  const int index = editing ? iParent->IndexOf(iItem) : -1;
   fEditBarButtons[ebbEditTiming]->setEnabled(editing && iParent.Get() == static_cast<IPlaylist*>(fPlaybackControl.Get()));
   memEditComment->setEnabled(editing);
   edEditEndType->setEnabled(editing);
   dtpEditDuration->setEnabled(editing && iItem->GetCapabilities().Contains(picEditDuration));
-  fEditBarButtons[ebbEditMoveUp]->setEnabled(index > 0);
-  fEditBarButtons[ebbEditMoveDown]->setEnabled(index >= 0 && index < iParent->GetCount() - 1);
   if (!editing) {
     fEditBarButtons[ebbEditHourlyFixTime]->setEnabled(false);
     dtpEditFixTime->setEnabled(false);
@@ -215,7 +223,6 @@ void TPlaybackForm::SetEditItem(const Ref<IPlaylistItem>& iItem, const Ref<IPlay
     dtpEditFixTime->setTime(QTime(0, 0));
     fLoadingEditFields = false;
   }
-  for (int i = 0; i < int(fEditBarButtons.size()); ++i) RepaintEditBarButton(static_cast<TEditBarButton>(i));
 }
 
 void TPlaybackForm::LoadEditFields() {
@@ -235,7 +242,6 @@ void TPlaybackForm::LoadEditFields() {
   dtpEditDuration->setTime(TimeOfDay(fEditItem->GetDuration()));
   if (edEditEndType->text() != fEditItem->GetEndType()) edEditEndType->setText(fEditItem->GetEndType());
   fLoadingEditFields = false;
-  for (int i = 0; i < int(fEditBarButtons.size()); ++i) RepaintEditBarButton(static_cast<TEditBarButton>(i));
 }
 
 void TPlaybackForm::EditTimingClick() {

@@ -126,6 +126,8 @@ TEST_F(PlaybackFormGui, TheEndTimeButtonCyclesThroughThreeDisplays) {
   OpenForm();
   const auto caption = [&] { return fForm->ControlBar().GetButton(cbbEndTime).text(); };
   EXPECT_EQ(caption(), "0 / --:--:--");
+  // Shown from the start, before the timer's first tick.
+  EXPECT_EQ(fForm->ControlBar().GetButton(cbbEvent).text(), "E  --:--:--");
   Control(0).Add(IndexItem("first", 20));
   Control(0).Add(IndexItem("second", 40));
   Serve();
@@ -209,4 +211,33 @@ TEST_F(PlaybackFormGui, NextInAssistModeCanRunOneAutomationStepAndAssistModeCome
   Play(200);
   EXPECT_FALSE(Control(0).GetAutomation());
   EXPECT_EQ(Control(0).GetPlayer(0)->GetState(), psPlaying);
+}
+
+TEST_F(PlaybackFormGui, TheEditBarsMoveButtonsFollowTheEditedItemsPlace) {
+  OpenForm();
+  for (const char* title : {"first", "second", "third"}) Control(0).Add(IndexItem(title, 20));
+  WaitForRows(3);
+  Click(cbbEditBar);
+  Select({0});
+  Serve();
+  const Ref<IPlaylistItem> first = Control(0).GetItem(0);
+  ASSERT_EQ(fForm->EditItem(), first);
+  struct TStep {
+    int Index;  // where the edited item is
+    bool Up, Down;
+  };
+  const TStep steps[] = {{0, false, true}, {1, true, true}, {2, true, false}};
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Index);
+    ASSERT_EQ(Control(0).IndexOf(first), step.Index);
+    ASSERT_EQ(fForm->EditItem(), first);
+    EXPECT_EQ(fForm->EditBarButton(ebbEditMoveUp).isEnabled(), step.Up);
+    EXPECT_EQ(fForm->EditBarButton(ebbEditMoveDown).isEnabled(), step.Down);
+    EXPECT_EQ(fForm->ControlBar().GetButton(cbbMoveUp).isEnabled(), step.Up);
+    EXPECT_EQ(fForm->ControlBar().GetButton(cbbMoveDown).isEnabled(), step.Down);
+    if (step.Down) {
+      fForm->EditBarButton(ebbEditMoveDown).click();
+      Serve();
+    }
+  }
 }

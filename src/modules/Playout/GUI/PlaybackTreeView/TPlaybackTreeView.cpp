@@ -89,7 +89,7 @@ TPlaybackTreeView::TPlaybackTreeView(QWidget* iOwner, const Ref<IPlaybackControl
   fRampSeparator = fInstance->GetConfig()->ReadString(QStringLiteral("gui"), QStringLiteral("General"),
                                                       QStringLiteral("RampSeparator"), QStringLiteral("/"));
   setStyleSheet(QStringLiteral("QTreeView { gridline-color: #C0C0C0; }"));
-  // Cover art is read beside the window; its work list is filled as rows ask for art.
+  // Covers are read beside the window; its work list is filled as rows ask for them.
   fAlbumArtWorkThread = std::make_unique<TSimpleThread>(false, QStringLiteral("AlbumArt Work Thread"),
                                                         [this] { AlbumArtWork(); });
   CreateWnd();
@@ -99,8 +99,9 @@ TPlaybackTreeView::TPlaybackTreeView(QWidget* iOwner, const Ref<IPlaybackControl
 
 TPlaybackTreeView::~TPlaybackTreeView() {
   Observe(false);
-  fMessageQueue.reset();
+  // The worker posts to the queue: it ends first (woken from its wait).
   fAlbumArtWorkThread.reset();
+  fMessageQueue.reset();
   fItemIDNodeMap.clear();
   setModel(nullptr);
 }
@@ -142,12 +143,6 @@ void TPlaybackTreeView::Observe(bool iOn) {
   };
   observe(fPlaybackControl.Get());
   for (int i = 0; i < fPlaybackControl->GetPlayerCount(); ++i) observe(fPlaybackControl->GetPlayer(i).Get());
-}
-
-void TPlaybackTreeView::AlbumArtWork() {
-  // Covers are read here once rows ask for album art; until then the thread only waits for its end.
-  TSimpleThread* self = TSimpleThread::Current();
-  while (!self->Terminated()) self->WaitForEvent(1000);
 }
 
 // Rows --------------------------------------------------------------------------------------------

@@ -17,7 +17,9 @@
 #include <QTreeView>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 class IBaseMessage;
@@ -134,6 +136,16 @@ public:
   // A font of the measuring size of a category (Arial 16 until a skin says otherwise).
   QFont MeasureFont(TPlaylistFontCategory iCategory) const;
 
+  // Album art (TPlaybackTreeView_AlbumArt.cpp). Queues the files of rows still without their cover
+  // for the worker and hands finished covers to every row of their file; with the options Icons
+  // and AlbumArt only.
+  void UpdateArtwork();
+  // The row's own icon or cover at that height, kept in the row (IconCachePNG) until the row is
+  // read again; nothing when it has neither or it does not load.
+  void PrepareNodeImage(TListTreeNode& ioNode, int iSize);
+  // Files waiting for the worker or for their rows to take the result.
+  int AlbumArtWorkCount();
+
 protected:
   void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bool iIsLast);
   // One message's own work; what is costly waits for the end of the batch.
@@ -171,7 +183,6 @@ private:
   void RepaintColumn(int iColumn);
   void ForAllItemNodes(const std::function<void(TListTreeNode&)>& iVisit);
   QString GetCommentText(const Ref<IPlaylistItem>& iItem);
-  void UpdateArtwork() {}
   // The row's conditions for the skin lists, drawing a text of that category.
   TSkinRow SkinRowOf(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);
   void LoadColumnSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections);
@@ -242,6 +253,16 @@ private:
   TColor fSelectedFontColor = 0xFFFFFF;
   QMenu* fHeaderMenu = nullptr;
   TPlaylistDropTarget* fDropTarget = nullptr;
+  // One entry per file name, shared with the worker under fAlbumArtLock.
+  struct TAlbumArtInfo {
+    bool WorkDone = false;
+    QString Filename;
+    bool HasAlbumArt = false;
+    QString MimeType;
+    Ref<IInlineData> Data;
+  };
+  std::mutex fAlbumArtLock;
+  std::map<QString, std::unique_ptr<TAlbumArtInfo>> fAlbumArtWorkList;
   std::unique_ptr<TSimpleThread> fAlbumArtWorkThread;
   QHash<QString, int> fTextHeights;
   int fSyncTreeRuns = 0;

@@ -420,6 +420,7 @@ void TPlaybackTreeView::PaintTitleCell(QPainter& ioPainter, const QRect& iCell, 
     const TPlaylistItemState itemState = data.Metadata->GetState();
     const TPlaylistItemStatusFlags flags = data.Metadata->GetStatusFlags();
     const int size = data.IconSize;
+    PrepareNodeImage(ioNode, size);
     QImage icon;
     if (itemState == pisPlayed)
       icon = Icon(QStringLiteral("icon_played"), size, true, true);

@@ -1,0 +1,158 @@
+#include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
+
+#include "modules/Audio/TID3v2Tag.h"
+#include "modules/CoreGUI/AlbumArt/Mp4Cover.h"
+
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
+#include "Classes/Instance/InstanceTools.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/SQL/ISQLResultSet.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
+#include "Classes/Tools/FileTools.h"
+#include "Playlist/TInlineData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Rows not used for this many days go when the service is created.
+constexpr int kKeepDays = 30;
+// Pictures in the order they are taken: other (0), front cover (3), back cover (4).
+constexpr int kPictureTypes[] = {0, 3, 4};
+
+bool ReadId3Picture(const QString& iFilename, QString& oMimeType, QByteArray& oData) {
+  QFile file(iFilename);
+  if (!file.open(QIODevice::ReadOnly)) throw Exception(file.errorString());
+  const qint64 size = TID3v2Tag::TagSize(file.read(10));
+  if (size <= 0) return false;
+  file.seek(0);
+  // The tag's size field may claim more than the file holds.
+  TID3v2Tag tag;
+  if (!tag.Parse(file.read(std::min(size, file.size())))) return false;
+  for (int type : kPictureTypes)
+    if (tag.Picture(type, oMimeType, oData)) return true;
+  return false;
+}
+
+bool ReadMp4Picture(const QString& iFilename, QString& oMimeType, QByteArray& oData) {
+  QFile file(iFilename);
+  if (!file.open(QIODevice::ReadOnly)) throw Exception(file.errorString());
+  return ReadMp4Cover(file, oMimeType, oData);
+}
+
+}  // namespace
+
+const TInstanceObjectClass& TAlbumArtService::ClassInfo() {
+  static const auto info =
+      TInstanceObjectClass::Declare<TAlbumArtService, TInstanceObject>(QStringLiteral("TAlbumArtService"), {});
+  return info;
+}
+
+TAlbumArtService::TAlbumArtService(const Ref<IInstanceData>& iInstance) : TInstanceObject(iInstance) {
+  Prune();
+}
+
+QString TAlbumArtService::DatabaseFilename() const {
+  QString folder = Instance()->GetRootFolder();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder + QStringLiteral("AlbumArt.db");
+}
+
+Ref<ISQLConnection> TAlbumArtService::OpenCache() const {
+  const Ref<ISQLConnection> connection =
+      CreateSQLConnection(QStringLiteral("Database=") + DatabaseFilename() +
+                          QStringLiteral(";Synchronous=off;SharedCache=False;LockingMode=Normal;"
+                                         "DateTimeFormat=String;DriverID=SQLite"));
+  connection
+      ->PrepareStatement(QStringLiteral("CREATE TABLE IF NOT EXISTS albumart (filename VARCHAR NOT NULL PRIMARY KEY, "
+                                        "mimetype VARCHAR NOT NULL, lastaccess TIMESTAMP NOT NULL, data BLOB)"))
+      ->ExecuteUpdatePrepared();
+  connection
+      ->PrepareStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS albumart_lastaccess_idx ON albumart(lastaccess)"))
+      ->ExecuteUpdatePrepared();
+  return connection;
+}
+
+void TAlbumArtService::Prune() {
+  try {
+    // The stored times are local: the day to compare with is local too, or rows would live hours
+    // longer east of Greenwich and shorter west of it.
+    OpenCache()
+        ->PrepareStatement(FormatText(
+            QStringLiteral("DELETE FROM albumart WHERE lastaccess < date('now', 'localtime', '-%d days')"), {kKeepDays}))
+        ->ExecuteUpdatePrepared();
+  } catch (const std::exception& iError) {
+    Instance()->GetLogger()->SystemLog(
+        lcWarning, FormatText(QStringLiteral("Error pruning album art cache: %s"), {QString::fromUtf8(iError.what())}),
+        false);
+  }
+}
+
+bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeType, Ref<IInlineData>& oData) {
+  oData = nullptr;
+  oMimeType.clear();
+  if (GetFilenameType(iFilename) != ftLocal) return false;
+  bool found = false;
+  try {
+    // A file whose time cannot be read counts as unchanged since any row was stored.
+    const QFileInfo info(iFilename);
+    const TDateTime modified = info.exists() ? QDateTimeToDateTime(info.lastModified()) : 0;
+    const Ref<ISQLConnection> cache = OpenCache();
+    const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
+        QStringLiteral("SELECT mimetype, data FROM albumart WHERE filename=:filename AND lastaccess >= :lastaccess"));
+    lookup->SetStringByName(QStringLiteral("filename"), iFilename);
+    lookup->SetTimestampByName(QStringLiteral("lastaccess"), modified);
+    const Ref<ISQLResultSet> rows = lookup->ExecuteQueryPrepared();
+    QString mimeType;
+    QByteArray picture;
+    if (rows->First()) {
+      mimeType = rows->GetString(1);
+      picture = rows->GetBinaryStream(2);
+      const Ref<ISQLPreparedStatement> touch =
+          cache->PrepareStatement(QStringLiteral("UPDATE albumart SET lastaccess=:lastaccess WHERE filename=:filename"));
+      touch->SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
+      touch->SetStringByName(QStringLiteral("filename"), iFilename);
+      oMimeType = mimeType;
+      oData = MakeRef<TInlineData>(Instance());
+      oData->Write(picture.constData(), int(picture.size()));
+      found = true;
+      touch->ExecuteUpdatePrepared();
+      return true;
+    }
+    const QString extension = info.suffix().toLower();
+    if (extension == QLatin1String("mp3") || extension == QLatin1String("mp2"))
+      found = ReadId3Picture(iFilename, mimeType, picture);
+    else if (extension == QLatin1String("m4a"))
+      found = ReadMp4Picture(iFilename, mimeType, picture);
+    if (!found) return false;
+    oMimeType = mimeType;
+    oData = MakeRef<TInlineData>(Instance());
+    oData->Write(picture.constData(), int(picture.size()));
+    const Ref<ISQLPreparedStatement> store = cache->PrepareStatement(
+        QStringLiteral("INSERT OR REPLACE INTO albumart (filename, mimetype, lastaccess, data) "
+                       "VALUES (:filename, :mimetype, :lastaccess, :data)"));
+    store->SetStringByName(QStringLiteral("filename"), iFilename);
+    store->SetStringByName(QStringLiteral("mimetype"), mimeType);
+    store->SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
+    store->SetBinaryStreamByName(QStringLiteral("data"), picture);
+    store->ExecuteUpdatePrepared();
+    return true;
+  } catch (const std::exception& iError) {
+    Instance()->GetLogger()->SystemLog(
+        lcWarning,
+        FormatText(QStringLiteral("Error loading album art for %s: %s"), {iFilename, QString::fromUtf8(iError.what())}),
+        false);
+    SaveExceptionBugReport(Instance(), iError);
+    // A picture already taken (only storing it failed) is still the caller's.
+    if (!found) {
+      oData = nullptr;
+      oMimeType.clear();
+    }
+    return found;
+  }
+}
