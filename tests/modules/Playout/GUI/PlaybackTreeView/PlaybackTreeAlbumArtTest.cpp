@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 
 #include <condition_variable>
@@ -169,4 +170,34 @@ TEST_F(PlaybackTreeAlbumArtGui, AGifCoverIsNotShownAndAResultWhoseRowsWentIsDrop
   EXPECT_TRUE(WaitFor([&] { return fView->AlbumArtWorkCount() == 0; }));
   // The worker now sleeps on the test clock, which does not move: only the view's end wakes it.
   fView.reset();
+}
+
+TEST_F(PlaybackTreeAlbumArtGui, AnItemsOwnIconFileIsDrawnWhateverTheCaseOfItsExtension) {
+  // Icon names are relative to the icon folder, which the instance reads at its start.
+  const QString folder = TempPath() + "/icons";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  WriteTempFile("config/Trevalon.ini", "[Options]\r\nIconFolder=" + folder.toUtf8() + "\r\n");
+  Open();
+  ASSERT_EQ(fPlayout->GetIconFolder(), folder);
+  QImage icon(8, 8, QImage::Format_ARGB32);
+  icon.fill(Qt::blue);
+  const std::pair<const char*, const char*> files[] = {{"plain.png", "PNG"}, {"capitals.PNG", "PNG"}, {"photo.jpg", "JPG"}};
+  for (const auto& [name, format] : files) {
+    ASSERT_TRUE(icon.save(QDir(folder).filePath(name), format));
+    const Ref<IPlaylistItem> item = IndexItem(name, 20);
+    item->SetIconFilename(name);
+    Control().Add(item);
+  }
+  ASSERT_TRUE(WaitFor([&] { return fView->Model().Root().Children.size() == 3; }));
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(files[row].first);
+    Row(row).IconCacheValid = false;
+    fView->PrepareNodeImage(*fView->Model().Root().Children.at(row), 24);
+    ASSERT_TRUE(Row(row).IconCachePNG);
+    const QImage picture = Row(row).IconCachePNG->GetImage();
+    EXPECT_EQ(picture.size(), QSize(24, 24));
+    const QColor centre = picture.pixelColor(12, 12);
+    EXPECT_TRUE(centre.blue() > 200 && centre.red() < 60 && centre.green() < 60) << centre.name().toStdString();
+  }
+  EXPECT_EQ(fView->AlbumArtWorkCount(), 0);
 }

@@ -113,3 +113,39 @@ TEST_F(PlaybackTreeSkinGui, ColumnKeysSetWidthsHideAndOrderAndABadListIsIgnored)
   for (const QString& line : LogLines()) warned = warned || line.contains("ColumnOrder");
   EXPECT_TRUE(warned) << LogLines().join('\n').toStdString();
 }
+
+TEST_F(PlaybackTreeSkinGui, AMatchingSkinRowColourBeatsTheItemsOwnUnlessItemColoursAreFixed) {
+  Open({{{"Playlist", "MusicRowColor", "#FF0000"}}});
+  const Ref<IPlaylistItem> music = IndexItem("music", 20);
+  music->SetItemType(pitMusic);
+  const Ref<IPlaylistItem> voice = IndexItem("voice", 20);
+  voice->SetItemType(pitVoice);
+  for (const auto& item : {music, voice}) {
+    item->SetColor(0x00FF00);
+    Control(0).Add(item);
+  }
+  Idle();
+  // The colour painted at the left of a row's duration cell, away from its text.
+  const auto rowColour = [&](int iRow) {
+    const QRect cell = fView->visualRect(fView->model()->index(iRow, pcDuration));
+    return fView->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + cell.height() / 2);
+  };
+  struct TCase {
+    bool ItemColors, FixedItemColors;
+    QColor Music, Voice;
+  };
+  const TCase cases[] = {
+      {false, false, Qt::red, Qt::white},
+      {true, false, Qt::red, Qt::green},
+      {true, true, Qt::green, Qt::green},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ItemColors << c.FixedItemColors);
+    TPlaylistGUIOptions options = fView->Options();
+    c.ItemColors ? options.Include(plgoItemColorsRow) : options.Exclude(plgoItemColorsRow);
+    c.FixedItemColors ? options.Include(plgoFixedItemColors) : options.Exclude(plgoFixedItemColors);
+    fView->SetOptions(options);
+    EXPECT_EQ(rowColour(0), c.Music);
+    EXPECT_EQ(rowColour(1), c.Voice);
+  }
+}
