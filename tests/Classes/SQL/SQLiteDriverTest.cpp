@@ -143,3 +143,21 @@ TEST_F(SQLiteDriver, RollsBackWhatTheDatabaseAlreadyEnded) {
   EXPECT_NO_THROW(connection->RollbackTransaction());
   EXPECT_THROW(connection->CommitTransaction(), ESQLError);
 }
+
+TEST_F(SQLiteDriver, ReportsABusyFileAsAConflictThatMayRunAgain) {
+  const auto holder = CreateSQLConnection(ConnectionString());
+  holder->PrepareStatement(QStringLiteral("CREATE TABLE t (a INTEGER)"))->ExecuteUpdatePrepared();
+  holder->SetIsolationLevel(ilSerializable);
+  holder->BeginTransaction();
+  const auto other = CreateSQLConnection(ConnectionString() + QStringLiteral(";BusyTimeout=0"));
+  other->SetIsolationLevel(ilSerializable);
+  try {
+    other->BeginTransaction();
+    ADD_FAILURE() << "began a write transaction beside another";
+  } catch (const ESQLError& error) {
+    EXPECT_TRUE(error.IsSerializationFailure()) << error.what();
+  }
+  holder->RollbackTransaction();
+  EXPECT_NO_THROW(other->BeginTransaction());
+  other->RollbackTransaction();
+}

@@ -389,6 +389,22 @@ TEST_P(SQLDBBackendIntegration, ConcurrentRequestsOnOneSettingAllSucceed) {
   EXPECT_TRUE(value.startsWith(u"written by ")) << value.toStdString();
 }
 
+// SQLite compares names without regard to case where folders and templates are listed by name.
+TEST_F(TDBTest, SQLiteListsFoldersAndTemplatesByNameWithoutRegardToCase) {
+  const Ref<ISQLConnection> connection =
+      CreateSQLConnection(QStringLiteral("DriverID=SQLite;Database=") + TempPath(QStringLiteral("library.trdb")));
+  CreateDBSchema(*connection, QStringLiteral("sqlite"));
+  for (const char* statement : {"INSERT INTO folders (name) VALUES ('beta')", "INSERT INTO folders (name) VALUES ('Alpha')",
+                                "INSERT INTO templates (name) VALUES ('beta')", "INSERT INTO templates (name) VALUES ('Alpha')"})
+    connection->PrepareStatement(QString::fromLatin1(statement))->ExecuteUpdatePrepared();
+  const Ref<ISQLDBBackend> backend = CreateSQLDBBackend(Instance(), connection, QStringLiteral("sqlite"));
+  EXPECT_EQ(backend->ProcessRequest2("GET", "/folders", "1")->AsJSon(false, false),
+            R"([{"ID":"2","Name":"Alpha","Parent":"root","SubfolderCount":0},)"
+            R"({"ID":"1","Name":"beta","Parent":"root","SubfolderCount":0}])");
+  EXPECT_EQ(backend->ProcessRequest2("GET", "/templates/hour/items", "1")->AsJSon(false, false),
+            R"([{"Description":"","ID":"2","Name":"Alpha"},{"Description":"","ID":"1","Name":"beta"}])");
+}
+
 // What the constructor says of a library whose schema this program cannot serve.
 TEST_F(TDBTest, SQLDBBackendRefusesEverySchemaVersionButItsOwn) {
   struct TCase {
