@@ -214,7 +214,9 @@ void TCartwallPageControl::IncUpdateState() {
   FindCurrentItem();
   FindSequencePositions();
   NumberItems();
-  if (!fModified && GetHash() != fHashBeforeModified) {
+  // A player's change (which every state and source change brings) leaves the stored form as it
+  // was: only other changes are worth the hash of every cart and item.
+  if (!fModified && (PendingChanges() & ~kChangedPlayer) != 0 && GetHash() != fHashBeforeModified) {
     fModified = true;
     AddChanged(kAllChanged);
   }

@@ -6,6 +6,8 @@
 #include "modules/Cartwall/TCartwallTrigger.h"
 #include "modules/Cartwall/TCartwallTriggerList.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/Scripting/GUI/TScriptingModule.h"
+#include "modules/Scripting/TTrevalonScript.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
@@ -18,7 +20,8 @@ class CartItems : public TInstanceTest {
 protected:
   void SetUp() override {
     TInstanceTest::SetUp();
-    CreateInstance({&TCoreModule::ClassInfo(), &TCartwallModule::ClassInfo()})->Initialize();
+    CreateInstance({&TCoreModule::ClassInfo(), &TScriptingModule::ClassInfo(), &TCartwallModule::ClassInfo()})
+        ->Initialize();
   }
   Ref<IPlaylistItem> Item(const QString& iTitle) {
     const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(fInstance);
@@ -185,4 +188,30 @@ TEST_F(CartItems, AssignCopiesTheItem) {
   ASSERT_TRUE(empty->GetPlaylistItem());
   EXPECT_NE(empty->GetPlaylistItem(), source->GetPlaylistItem());
   EXPECT_EQ(empty->GetCaption(), QStringLiteral("Source"));
+}
+
+// Scripts reach a cart through the generated glue: its own methods, the grid's rectangle as a
+// record and the item of an audio cart.
+TEST_F(CartItems, ScriptsCallTheCartsMethods) {
+  TTrevalonScript script(fInstance, nullptr);
+  script.Script() = QStringLiteral(R"(
+function Describe(Cart: IAudioCartwallItem): string;
+var R: TRect;
+begin
+  Cart.SetLeft(2);
+  Cart.SetOptions([cioLoop]);
+  R := Cart.GetRect;
+  Result := Cart.GetCaption + '/' + IntToStr(R.Left) + '-' + IntToStr(R.Right) + '/' + Cart.GetID;
+  if cioLoop in Cart.GetOptions then Result := Result + '/loop';
+  Result := Result + '/' + Cart.GetPlaylistItem.GetTitle;
+end;
+begin end.
+)").split(QLatin1Char('\n'));
+  script.Compile();
+  const TScriptMethod describe = script.GetProcMethod(QStringLiteral("Describe"));
+  ASSERT_TRUE(describe);
+  const Ref<TAudioCartwallItem> cart = Cart(QStringLiteral("{A}"));
+  EXPECT_EQ(describe.Call({TScriptValue::Interface(Ref<IAudioCartwallItem>(cart).Get())}).AsString(),
+            QStringLiteral("Jingle/2-3/{A}/loop/Jingle"));
+  EXPECT_EQ(cart->GetLeft(), 2);
 }

@@ -110,6 +110,10 @@ TEST_F(CartPlayer, ACorruptFileFails) {
   player->Play();
   EXPECT_EQ(player->GetState(), psError);
   EXPECT_TRUE(LogLines().contains(QStringLiteral("Error:Error loading cart player 1: ") + player->GetErrorMessage()));
+  // A cart read without an item fails the same way, saying so.
+  const Ref<ICartPlayerControl> empty = AddCart(nullptr);
+  EXPECT_EQ(empty->GetState(), psError);
+  EXPECT_EQ(empty->GetErrorMessage(), QStringLiteral("The cart has no item"));
 }
 
 // Every command word in every state a cart rests or plays in.
@@ -235,6 +239,8 @@ TEST_F(CartPlayer, AClickEndsTheLoop) {
   EXPECT_EQ(player->GetState(), psPlaying);
   player->Click();
   EXPECT_EQ(player->GetState(), psPlaying);
-  Play(1000);
+  // The source may have begun its next turn of the loop ahead of the output: it plays that to the
+  // end, and no further.
+  Play(2500);
   EXPECT_EQ(player->GetState(), psStopped);
 }

@@ -170,6 +170,14 @@ TEST_F(CartwallPage, Triggers) {
   EXPECT_EQ(Player(carts[1])->GetState(), psStopped);
   EXPECT_EQ(Player(carts[2])->GetState(), psFading);
   EXPECT_EQ(Player(carts[3])->GetState(), psPlaying);
+  // Fading carts do not count as active.
+  EXPECT_EQ(fPage->GetActiveItemCount(), 2);
+  fPage->FadeOutAll();
+  EXPECT_EQ(fPage->GetActiveItemCount(), 0);
+  EXPECT_FALSE(fPage->CanCloseItem(carts[3]));
+  fPage->StopAll();
+  EXPECT_EQ(Player(carts[0])->GetState(), psStopped);
+  EXPECT_TRUE(fPage->CanCloseItem(carts[3]));
 }
 
 // New carts from playlist items take free cells from the point on, at the default size where it
