@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Playlist/IAudioCartwallItem.h"
+#include "Playlist/IPlaylistItem.h"
 #include "modules/Cartwall/TBaseCartwallItem.h"
 
 // A cart that plays a playlist item (class ID "Audio"). The item is written as the cart's last

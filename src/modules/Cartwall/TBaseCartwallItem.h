@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Playlist/ICartwallItem.h"
+#include "Playlist/ICartwallTrigger.h"
 #include "Classes/Serialization/TSerializableObject.h"
-
-class ICartwallTriggerList;
 
 // The base of the carts (see ICartwallItem): the element "CartwallItem" with "ID", "Left", "Top",
 // "Width" and "Height" as attributes, the options as "Options" and the triggers as "Triggers", each

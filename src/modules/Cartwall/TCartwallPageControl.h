@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Playlist/ICartwallItem.h"
 #include "Playlist/ICartwallPageControl.h"
+#include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Serialization/TSerializableObject.h"
 
 #include <functional>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Playlist/IActionList.h"
 #include "Playlist/ICartwallTrigger.h"
 #include "Classes/Serialization/TSerializableObject.h"
 

@@ -76,8 +76,18 @@ TPlaybackForm::TPlaybackForm(QWidget* iOwner, const Ref<IPlaybackControl>& iPlay
   CreateEditBar();
   fTreeView = new TPlaybackTreeView(pnlMain, fPlaybackControl, Instance());
   mainLayout->addWidget(fTreeView, 1);
-  connect(fTreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
-  connect(fTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SelectionChanged(); });
+  // The view changes its selection while it synchronises with the playback control under the
+  // control's lock. What the edit bar does then may wait for that lock (the waveform lets go of its
+  // peak analyser, which joins a worker reading the item), so it runs once the view is done.
+  const auto queueSelectionChanged = [this] {
+    if (std::exchange(fSelectionChangeQueued, true)) return;
+    QMetaObject::invokeMethod(this, [this] {
+      fSelectionChangeQueued = false;
+      SelectionChanged();
+    }, Qt::QueuedConnection);
+  };
+  connect(fTreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, queueSelectionChanged);
+  connect(fTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this, queueSelectionChanged);
   fTreeView->OnOptionsChange = [this] { UpdateControlBar(); };
   LoadSkins();
 

@@ -110,6 +110,7 @@ private:
   QMenu* mnuEditTiming = nullptr;
   // Set while the edit fields are filled from the item, so their change signals write nothing back.
   bool fLoadingEditFields = false;
+  bool fSelectionChangeQueued = false;
 
   Ref<IPlaylistItem> fEditItem;
   Ref<IPlaylistItemMetadata> fEditMetadata;
