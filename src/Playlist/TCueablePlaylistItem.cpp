@@ -15,31 +15,24 @@ const TInstanceObjectClass& TCueablePlaylistItem::ClassInfo() {
       {PersistentFieldsAttribute({
           PersistentSingle(&TCueablePlaylistItem::fTempo, QStringLiteral("Tempo")),
           PersistentSingle(&TCueablePlaylistItem::fPitch, QStringLiteral("Pitch")),
-          PersistentSerializable(&TCueablePlaylistItem::fCueData, QStringLiteral("CueData"), pidCueData,
-                                 cdPICueData, true),
+          PersistentOnDemandSerializable(&TCueablePlaylistItem::fCueData, &TCueablePlaylistItem::MakeCueData,
+                                         QStringLiteral("CueData"), pidCueData, cdPICueData),
       })});
   return info;
 }
 
 TCueablePlaylistItem::TCueablePlaylistItem(const Ref<IInstanceData>& iInstance)
-    : TPlayablePlaylistItem(iInstance), fCueData(MakeRef<TCueData>(iInstance)) {
+    : TPlayablePlaylistItem(iInstance) {
   ApplyFieldDefaults(ClassInfo());
-  fCueData->SetSharedLock(Mutex());
 }
 
 TCueablePlaylistItem::~TCueablePlaylistItem() {
   MarkDeleting();
 }
 
-std::unique_ptr<TMessageQueue> TCueablePlaylistItem::CreateMessageQueue() {
-  std::unique_ptr<TMessageQueue> queue = TPlayablePlaylistItem::CreateMessageQueue();
-  queue->BeginObserve(fCueData.Get());
-  return queue;
-}
-
 void TCueablePlaylistItem::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TPlayablePlaylistItem::DoProcessMessage(iMessage);
-  if (iMessage->GetMessageType() == QStringLiteral("LIST_CHANGE") &&
+  if (iMessage->GetMessageType() == QStringLiteral("LIST_CHANGE") && fCueData &&
       iMessage->GetSender() == fCueData->GetObjectID())
     AddChanged(cdPICueData);
 }
@@ -63,6 +56,17 @@ TTimeValue TCueablePlaylistItem::GetEffectiveCuePosition(TCuePositionType iType)
 }
 
 Ref<ICueData> TCueablePlaylistItem::GetCueData() {
+  return MakeCueData();
+}
+
+Ref<TCueData> TCueablePlaylistItem::MakeCueData() {
+  // Under the item's lock, so that two threads asking at once get the same list.
+  TReadGuard guard(*this);
+  if (!fCueData) {
+    fCueData = MakeRef<TCueData>(Instance());
+    fCueData->SetSharedLock(InitialLock());
+    ObservePart(fCueData.Get());
+  }
   return fCueData;
 }
 

@@ -7,8 +7,8 @@ class TCueData;
 
 // The playable item whose audio has a time line: the sixteen cue positions (element "Markers"),
 // a marker list (element "CueData"), tempo and pitch, and the effective ends and durations derived
-// from them. The marker list keeps the lock the item had when it was made; its changes reach the
-// item through the item's queue. Subclasses build the source.
+// from them. The marker list, made when first needed, keeps the lock the item had when it was made;
+// its changes reach the item through the item's queue. Subclasses build the source.
 class TCueablePlaylistItem : public TPlayablePlaylistItem {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -43,7 +43,6 @@ public:
   void AssignFields(const Ref<ISerializable>& iSource, bool iCopy) override;
 
 protected:
-  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 
   // The positions every effective value is computed from, under the read lock: the stored ones.
@@ -54,9 +53,12 @@ private:
   void ReadCuePositionElement(const Ref<ISXMLNode>& iElement, bool iCompat3x);
   TTimeValue FadeEnd(const TCuePositions& iPositions);
   bool Compat3x();
+  // The marker list, made now when there is none yet.
+  Ref<TCueData> MakeCueData();
 
   float fTempo = 0;
   float fPitch = 0;
+  // None until needed.
   Ref<TCueData> fCueData;
   TCuePositions fCuePosition{};
 };

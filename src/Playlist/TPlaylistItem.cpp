@@ -64,10 +64,12 @@ const TInstanceObjectClass& TPlaylistItem::ClassInfo() {
            PersistentStringsMap(&TPlaylistItem::fAttributesAdapter, QStringLiteral("Attributes"),
                                 QStringLiteral("Item"), QStringLiteral("Name"), QStringLiteral("Value"),
                                 false, pidAttributes, cdPIItemData),
-           PersistentSerializable(&TPlaylistItem::fVolumeEnvelope, QStringLiteral("VolumeEnvelope"), 0,
-                                  cdPIVolumeEnvelope, true),
-           PersistentSerializable(&TPlaylistItem::fStartActions, QStringLiteral("StartActions"), 0, 0, true),
-           PersistentSerializable(&TPlaylistItem::fStopActions, QStringLiteral("StopActions"), 0, 0, true),
+           PersistentOnDemandSerializable(&TPlaylistItem::fVolumeEnvelope, &TPlaylistItem::MakeVolumeEnvelope,
+                                          QStringLiteral("VolumeEnvelope"), 0, cdPIVolumeEnvelope),
+           PersistentOnDemandSerializable(&TPlaylistItem::fStartActions, &TPlaylistItem::MakeStartActions,
+                                          QStringLiteral("StartActions"), 0, 0),
+           PersistentOnDemandSerializable(&TPlaylistItem::fStopActions, &TPlaylistItem::MakeStopActions,
+                                          QStringLiteral("StopActions"), 0, 0),
            PersistentEnumSet(&TPlaylistItem::fOptions, QStringLiteral("Options"), {}, {}, pidOptions),
            PersistentBoolean(&TPlaylistItem::fCustomized, QStringLiteral("Customized"), false,
                              pidCustomizationFlag),
@@ -81,11 +83,7 @@ TPlaylistItem::TPlaylistItem(const Ref<IInstanceData>& iInstance)
     : TSerializableObject(iInstance),
       fAttributes(std::make_unique<TUserDataStringList>()),
       fAttributesLock(Mutex()),
-      fAttributesAdapter(MakeRef<TStringsAdapter>(fAttributes.get(), fAttributesLock)),
-      fVolumeEnvelope(MakeRef<TEnvelope>(iInstance, 0.0f, 0.0f)),
-      fIconData(MakeRef<TInlineData>(iInstance, Mutex())),
-      fStartActions(CreateActionList(iInstance)),
-      fStopActions(CreateActionList(iInstance)) {
+      fAttributesAdapter(MakeRef<TStringsAdapter>(fAttributes.get(), fAttributesLock)) {
   ApplyFieldDefaults(ClassInfo());
   // What the constructors set is no change anyone needs to hear of: the change message is named
   // once construction is over.
@@ -99,22 +97,27 @@ TPlaylistItem::~TPlaylistItem() {
   MarkDeleting();
 }
 
-std::unique_ptr<TMessageQueue> TPlaylistItem::CreateMessageQueue() {
-  auto queue = std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
-  queue->BeginObserve(fVolumeEnvelope.Get());
-  queue->BeginObserve(fIconData.Get());
+void TPlaylistItem::ConstructionDone() {
+  TSerializableObject::ConstructionDone();
   // Construction is over, so the class is the object's own: an item whose constructor gave no
   // title is titled with its class description.
   if (fTitle.isEmpty()) fTitle = GetObjectClassDescription();
   fChangeMessage = QStringLiteral("PLAYLISTITEM_CHANGE");
-  return queue;
+}
+
+std::unique_ptr<TMessageQueue> TPlaylistItem::CreateMessageQueue() {
+  return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+}
+
+void TPlaylistItem::ObservePart(IObservable* iPart) {
+  if (TMessageQueue* queue = EnsureMessageQueue()) queue->BeginObserve(iPart);
 }
 
 void TPlaylistItem::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TSerializableObject::DoProcessMessage(iMessage);
   if (iMessage->GetMessageType() == QStringLiteral("ENVELOPE_CHANGE"))
     AddChanged(cdPIVolumeEnvelope);
-  else if (iMessage->GetSender() == fIconData->GetObjectID())
+  else if (fIconData && iMessage->GetSender() == fIconData->GetObjectID())
     PartChange(cdPIIcon);
 }
 
@@ -153,12 +156,50 @@ Ref<IStrings> TPlaylistItem::GetAttributes() {
 }
 
 Ref<IEnvelope> TPlaylistItem::GetVolumeEnvelope() {
-  return ReadLocked(fVolumeEnvelope);
+  return MakeVolumeEnvelope();
 }
 
 Ref<IInlineData> TPlaylistItem::GetIconData() {
+  return MakeIconData();
+}
+
+Ref<IActionList> TPlaylistItem::GetStartActions() {
+  return MakeStartActions();
+}
+
+Ref<IActionList> TPlaylistItem::GetStopActions() {
+  return MakeStopActions();
+}
+
+// Each part is made under the item's lock, so that two threads asking at once get the same one.
+Ref<IEnvelope> TPlaylistItem::MakeVolumeEnvelope() {
   TReadGuard guard(*this);
+  if (!fVolumeEnvelope) {
+    fVolumeEnvelope = MakeRef<TEnvelope>(Instance(), 0.0f, 0.0f);
+    ObservePart(fVolumeEnvelope.Get());
+  }
+  return fVolumeEnvelope;
+}
+
+Ref<TInlineData> TPlaylistItem::MakeIconData() {
+  TReadGuard guard(*this);
+  if (!fIconData) {
+    fIconData = MakeRef<TInlineData>(Instance(), fAttributesLock);
+    ObservePart(fIconData.Get());
+  }
   return fIconData;
+}
+
+Ref<IActionList> TPlaylistItem::MakeStartActions() {
+  TReadGuard guard(*this);
+  if (!fStartActions) fStartActions = CreateActionList(Instance());
+  return fStartActions;
+}
+
+Ref<IActionList> TPlaylistItem::MakeStopActions() {
+  TReadGuard guard(*this);
+  if (!fStopActions) fStopActions = CreateActionList(Instance());
+  return fStopActions;
 }
 
 QString TPlaylistItem::GetSummary() {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class IObservable;
 class TInlineData;
 class TTimingInputChanges;
 class TUserDataStringList;
@@ -21,6 +22,10 @@ class TUserDataStringList;
 // envelope and the start and stop action lists have locks of their own. Changes of the envelope
 // and of the icon blob reach the item through its message queue (served by the "DispatchThread"),
 // so their lock is never held while the item's is taken.
+//
+// Most items never have an envelope, an icon, or actions: these parts are made when first asked
+// for (or when a file or a copied item has them), under the item's lock, and the item's queue,
+// which hears only its parts, is made with the first of them.
 //
 // Playlists that keep the item's timing inputs watch it: every outermost update of the item tells
 // them when it opens and when it closes, under the item's lock.
@@ -86,8 +91,8 @@ public:
   bool IsFile() override;
   Ref<IFilePlaylistItem> AsFile() override;
   TByteSet GetRegions(std::uint8_t) override { return {}; }
-  Ref<IActionList> GetStartActions() override { return fStartActions; }
-  Ref<IActionList> GetStopActions() override { return fStopActions; }
+  Ref<IActionList> GetStartActions() override;
+  Ref<IActionList> GetStopActions() override;
 
   TTimeValue GetFadeDuration() override;
   void SetFadeDuration(TTimeValue iValue) override;
@@ -123,9 +128,15 @@ public:
   void UnwatchTiming(TTimingInputChanges& iChanges);
 
 protected:
-  // Runs once construction is over: the item's queue, observing the envelope and the icon blob;
-  // the class description as title when the constructors gave none; the change message.
+  // The class description as title when the constructors gave none; the change message.
+  void ConstructionDone() override;
+  // The queue that hears the item's parts.
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  bool CreatesQueueOnDemand() const override { return true; }
+  // The item's queue starts observing a part made on demand.
+  void ObservePart(IObservable* iPart);
+  // The lock the item had when it was made, which its parts keep.
+  const Ref<IMutex>& InitialLock() const { return fAttributesLock; }
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   void DoBeginUpdate() override;
   void DoEndUpdate() override;
@@ -149,6 +160,11 @@ private:
   void ReadPicture(const Ref<ISXMLNode>& iNode);
   // Leaves an empty blob untouched by empty text, so that loading sends no needless icon change.
   void LoadIconData(const QString& iBase64);
+  // The parts, made now when there is none yet.
+  Ref<IEnvelope> MakeVolumeEnvelope();
+  Ref<TInlineData> MakeIconData();
+  Ref<IActionList> MakeStartActions();
+  Ref<IActionList> MakeStopActions();
 
   QString fTitle;
   QString fArtist;
@@ -171,6 +187,7 @@ private:
   // The lock of every view of the attribute list: the item's lock when it was made.
   Ref<IMutex> fAttributesLock;
   Ref<IStrings> fAttributesAdapter;
+  // Parts made on demand; none until then.
   Ref<IEnvelope> fVolumeEnvelope;
   Ref<TInlineData> fIconData;
   Ref<IActionList> fStartActions;

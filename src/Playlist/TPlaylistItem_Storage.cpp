@@ -49,7 +49,10 @@ void TPlaylistItem::EditAttributes(const TEdit& iEdit) {
 }
 
 void TPlaylistItem::LoadIconData(const QString& iBase64) {
-  if (!iBase64.isEmpty() || fIconData->HasData()) fIconData->SetBase64String(iBase64);
+  if (!iBase64.isEmpty())
+    MakeIconData()->SetBase64String(iBase64);
+  else if (fIconData && fIconData->HasData())
+    fIconData->Clear();
 }
 
 QString TPlaylistItem::GetFilteredXML(std::uint32_t iFilter) {
@@ -61,7 +64,7 @@ QString TPlaylistItem::GetFilteredXML(std::uint32_t iFilter) {
 
 void TPlaylistItem::WriteXMLData(const Ref<ISXMLNode>& iNode, std::uint32_t iFilter) {
   TSerializableObject::WriteXMLData(iNode, iFilter);
-  if ((iFilter & pidIcon) == 0 && fIconData->HasData())
+  if ((iFilter & pidIcon) == 0 && fIconData && fIconData->HasData())
     iNode->AddChild(QStringLiteral("IconData"), fIconData->GetBase64String());
   if ((iFilter & pidTiming) == 0 && HasFixTime(fTiming))
     iNode->AddChild(QStringLiteral("FixTime"), FixTimeToText(fFixTime));
@@ -95,7 +98,7 @@ void TPlaylistItem::ReadOlderXMLForms(const Ref<ISXMLNode>& iNode) {
           fTiming = timSoft;
       }
     } else if (name == QStringLiteral("VolumeEnvelope")) {
-      fVolumeEnvelope->LoadFromXML(child);
+      MakeVolumeEnvelope()->LoadFromXML(child);
     } else if (name == QStringLiteral("FixTime")) {
       fFixTime = TextToFixTime(PlaylistItemElementText(child), 0);
       if (fTiming == timNormal) fTiming = timHard;
@@ -132,7 +135,7 @@ void TPlaylistItem::ReadPicture(const Ref<ISXMLNode>& iNode) {
 void TPlaylistItem::WritePersistentData(std::uint32_t iFilter, const Ref<IPersistentObject>& iObject) {
   // The declared "FixTimeFrame" is written whenever it is not 0, whatever the filter.
   TSerializableObject::WritePersistentData(iFilter, iObject);
-  if ((iFilter & pidIcon) == 0 && fIconData->HasData())
+  if ((iFilter & pidIcon) == 0 && fIconData && fIconData->HasData())
     iObject->SetString(QStringLiteral("IconData"), fIconData->GetBase64String());
   if ((iFilter & pidTiming) == 0 && HasFixTime(fTiming))
     iObject->SetString(QStringLiteral("FixTime"), FixTimeToText(fFixTime));
@@ -148,5 +151,11 @@ void TPlaylistItem::AssignFields(const Ref<ISerializable>& iSource, bool iCopy) 
   const Ref<IPlaylistItem> source = InterfaceCast<IPlaylistItem>(iSource);
   TSerializableObject::AssignFields(iSource, iCopy);
   fFixTime = source->GetFixTime();
-  fIconData->Assign(source->GetIconData());
+  // The source's icon without making one there: most items have none.
+  const auto* sourceItem = dynamic_cast<TPlaylistItem*>(iSource->GetImplementor());
+  const Ref<IInlineData> icon = sourceItem ? sourceItem->fIconData : source->GetIconData();
+  if (icon && icon->HasData())
+    MakeIconData()->Assign(icon);
+  else if (fIconData && fIconData->HasData())
+    fIconData->Clear();
 }

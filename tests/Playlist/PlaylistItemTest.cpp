@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <latch>
+#include <thread>
+
 class PlaylistItem : public TPlaylistTest {};
 
 TEST_F(PlaylistItem, SettersSendTheirChangeDetailsOnlyForNewValues) {
@@ -187,6 +191,48 @@ TEST_F(PlaylistItem, AssignCopiesEveryFieldIntoTheItemsOwnParts) {
   EXPECT_NE(copy->GetHash(0), CreateDummyPlaylistItem(Instance())->GetHash(0));
   // Only playlist items are assigned to items.
   EXPECT_THROW(copy->Assign(source->GetVolumeEnvelope()), EInterfaceCastError);
+}
+
+// The envelope, icon, marker list and action lists are made when first asked for. Two threads
+// asking at once get one part: a part made twice would lose what one of them put in.
+TEST_F(PlaylistItem, TwoThreadsAskingForAPartAtOnceGetTheSameOne) {
+  const std::vector<std::pair<const char*, std::function<const void*(IPlaylistItem&)>>> parts = {
+      {"envelope", [](IPlaylistItem& iItem) -> const void* { return iItem.GetVolumeEnvelope().Get(); }},
+      {"icon", [](IPlaylistItem& iItem) -> const void* { return iItem.GetIconData().Get(); }},
+      {"markers", [](IPlaylistItem& iItem) -> const void* { return iItem.GetCueData().Get(); }},
+      {"start actions", [](IPlaylistItem& iItem) -> const void* { return iItem.GetStartActions().Get(); }},
+      {"stop actions", [](IPlaylistItem& iItem) -> const void* { return iItem.GetStopActions().Get(); }},
+  };
+  for (const auto& [name, part] : parts) {
+    SCOPED_TRACE(name);
+    for (int round = 0; round < 20; ++round) {
+      const Ref<IPlaylistItem> item = Cueable("Song", 10);
+      std::latch start(2);
+      const void* seen[2] = {nullptr, nullptr};
+      const auto ask = [&](int iThread) {
+        start.arrive_and_wait();
+        seen[iThread] = part(*item);
+      };
+      std::thread other(ask, 1);
+      ask(0);
+      other.join();
+      ASSERT_NE(seen[0], nullptr);
+      ASSERT_EQ(seen[0], seen[1]);
+    }
+  }
+}
+
+// A copy of an item without envelope and icon empties the target's: an item that has none
+// counts as having empty ones.
+TEST_F(PlaylistItem, AssigningAnItemWithoutPartsEmptiesTheTargetsParts) {
+  const Ref<IPlaylistItem> target = Cueable("Target", 10);
+  target->GetVolumeEnvelope()->AddPoint(2, -6, {});
+  target->GetIconData()->SetBase64String("AAEC");
+  const Ref<IPlaylistItem> bare = Cueable("Bare", 10);
+  target->AssignCopy(bare);
+  EXPECT_EQ(target->GetVolumeEnvelope()->GetCount(), 0);
+  EXPECT_FALSE(target->GetIconData()->HasData());
+  EXPECT_EQ(target->GetXML(), bare->GetXML());
 }
 
 TEST_F(PlaylistItem, TraverseReachesTheItem) {

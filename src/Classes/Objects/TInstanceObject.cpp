@@ -22,6 +22,7 @@ std::unique_ptr<TMessageQueue> TInstanceObject::CreateMessageQueue() {
 
 void TInstanceObject::AfterConstruction() {
   fRefCounted = ClassType().IsRefCounted();
+  ConstructionDone();
   if (!CreatesQueueOnDemand()) EnsureMessageQueue();
   if (fRefCounted) fRefCount.fetch_sub(1, std::memory_order_acq_rel);
 }

@@ -68,6 +68,9 @@ protected:
   // instead of at the end of construction: an object that mostly has nothing to hear (an empty
   // list) then costs no queue. A class whose CreateMessageQueue starts observing answers false.
   virtual bool CreatesQueueOnDemand() const { return false; }
+  // Runs once the most-derived constructor has returned, before the queue is made (when it is made
+  // then): what needs the object's own class.
+  virtual void ConstructionDone() {}
   // The object's queue, made now if it was not yet (none while the object is being deleted).
   TMessageQueue* EnsureMessageQueue() const;
   virtual bool TryBeginProcessMessage() { return true; }

@@ -231,3 +231,17 @@ TPersistentField PersistentSerializable(Ref<T> C::*iMember, const QString& iKey,
   };
   return field;
 }
+
+// A nested object that most objects never need: none until iMake makes it (under the object's
+// lock), which a load does only when the file has the element, and a copy only when the source's
+// object has content. Written as nothing while there is none, as an empty one with iOmitIfEmpty.
+template <class C, class T>
+TPersistentField PersistentOnDemandSerializable(Ref<T> C::*iMember, Ref<T> (C::*iMake)(), const QString& iKey,
+                                                std::uint32_t iFilter = 0,
+                                                std::uint32_t iChange = TPersistentField::kAllBits) {
+  TPersistentField field = PersistentSerializable(iMember, iKey, iFilter, iChange, true);
+  field.MakeObject = [iMake](TSerializableObject& iObject) {
+    return Ref<ISerializable>((static_cast<C&>(iObject).*iMake)());
+  };
+  return field;
+}

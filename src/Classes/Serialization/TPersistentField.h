@@ -64,6 +64,9 @@ struct TPersistentField {
   std::function<void(TSerializableObject&, const QVariant&)> Set;
   std::function<Ref<IStrings>(TSerializableObject&)> Strings;
   std::function<Ref<ISerializable>(TSerializableObject&)> Object;
+  // For a nested object made on demand: makes it when Object still answers none. None counts as
+  // empty: it is written as nothing, and a load or a copy makes the object only for content.
+  std::function<Ref<ISerializable>(TSerializableObject&)> MakeObject;
 
   bool IsValue() const { return Kind != pkStrings && Kind != pkStringsMap && Kind != pkSerializable; }
   // Marks the field as written in an XML attribute (value kinds only).

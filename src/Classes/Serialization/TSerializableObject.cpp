@@ -211,7 +211,7 @@ void TSerializableObject::ReadXMLData(const Ref<ISXMLNode>& iNode) {
         break;
       }
       case pkSerializable:
-        if (const Ref<ISerializable> nested = field->Object(*this)) {
+        if (const Ref<ISerializable> nested = element ? ObjectToFill(*field) : field->Object(*this)) {
           // A nested object missing from the file goes back to its defaults rather than keeping
           // whatever it held before this load.
           if (element)

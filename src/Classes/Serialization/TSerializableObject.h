@@ -69,5 +69,7 @@ protected:
 private:
   const TPersistentField& FieldByName(const QString& iName) const;
   QVariant ReadFieldValue(const TPersistentField& iField);
+  // The nested object of the field, made now when it is made on demand and there is none yet.
+  Ref<ISerializable> ObjectToFill(const TPersistentField& iField);
   QString JSONText(std::uint32_t iFilter);
 };

@@ -76,15 +76,17 @@ void TSerializableObject::ReadPersistentData(const Ref<IPersistentObject>& iObje
           list->LoadMap(member);
         break;
       }
-      case pkSerializable:
-        if (const Ref<ISerializable> nested = field->Object(*this)) {
-          Ref<IPersistentObject> member;
-          if (iObject->FindObject(field->Key, member))
+      case pkSerializable: {
+        Ref<IPersistentObject> member;
+        const bool present = iObject->FindObject(field->Key, member);
+        if (const Ref<ISerializable> nested = present ? ObjectToFill(*field) : field->Object(*this)) {
+          if (present)
             nested->Load(member);
           else
             nested->GetImplementor()->LoadDefaults();
         }
         break;
+      }
       default:
         field->Set(*this, codec.ReadJSON(*field, *iObject, field->Get(*this)));
     }
@@ -114,7 +116,12 @@ void TSerializableObject::AssignFields(const Ref<ISerializable>& iSource, bool i
     if (field->IsValue()) {
       field->Set(*this, field->Get(*source));
     } else if (field->Object) {
-      const Ref<ISerializable> mine = field->Object(*this), theirs = field->Object(*source);
+      const Ref<ISerializable> theirs = field->Object(*source);
+      // An object made on demand is made for content only, and goes back to its defaults when
+      // the source has none.
+      const bool content = theirs && !(field->MakeObject && theirs->IsEmpty());
+      const Ref<ISerializable> mine = content ? ObjectToFill(*field) : field->Object(*this);
+      if (mine && !theirs && field->MakeObject) mine->GetImplementor()->LoadDefaults();
       if (!mine || !theirs) continue;
       if (iCopy)
         mine->AssignCopy(theirs);
@@ -125,6 +132,12 @@ void TSerializableObject::AssignFields(const Ref<ISerializable>& iSource, bool i
       if (mine && theirs) mine->Assign(theirs);
     }
   }
+}
+
+Ref<ISerializable> TSerializableObject::ObjectToFill(const TPersistentField& iField) {
+  Ref<ISerializable> nested = iField.Object(*this);
+  if (!nested && iField.MakeObject) nested = iField.MakeObject(*this);
+  return nested;
 }
 
 Ref<ISerializable> TSerializableObject::Clone() {
