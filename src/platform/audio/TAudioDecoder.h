@@ -102,6 +102,8 @@ private:
   TAudioError OpenContainer(TAudioByteSource& iSource, const AVCodec*& oCodec);
   TAudioError OpenCodec(const AVCodec* iCodec);
   bool ProbePlainWav();
+  bool OpenPlainPcm();
+  int ReadPlainPcm(float* oFrames, int iFrames);
   bool LengthFromHeader();
   std::int64_t DeclaredLength() const;
   void OpenMp3();
@@ -173,4 +175,6 @@ private:
   std::int64_t fOpenedSize = -1;    // the source's size when it was opened
   std::int64_t fDataStart = 0;      // byte position of the first packet
   std::int64_t fBytesPerFrame = 0;  // PCM: bytes of one frame in the file
+  bool fPlainPcm = false;           // a plain WAV file read without FFmpeg
+  std::vector<std::int16_t> fPlainSamples;
 };
