@@ -29,7 +29,8 @@ class TMp3SeekMap;
 // drops the encoder's padding where the file declares it. Positions are exact for every format
 // FFmpeg seeks exactly in, for MP3 through a seek map of its frames (computed at a constant bit
 // rate, walked once otherwise), for FLAC through a search of bytes (its frames tell their first
-// sample), and for ADTS AAC after Prescan (a packet index).
+// sample), and for ADTS AAC after Prescan (a packet index). A plain 16-bit or float WAV file is
+// read without FFmpeg, to the same frames.
 //
 // Not thread-safe: the owning channel serialises all calls.
 class TAudioDecoder {
