@@ -29,6 +29,8 @@ constexpr int kDecoderIOBufferSize = 64 * 1024;
 constexpr const char* kDecoderWavPacketSize = "65536";
 // Where a probe looks for a WAV file's format and data chunks.
 constexpr int kDecoderPlainWavHeadBytes = 16 * 1024;
+// A plain PCM file is read in blocks of at most this many bytes.
+constexpr std::int64_t kPlainPcmBlockBytes = 256 * 1024;
 
 // FFmpeg sizes some allocations by lengths read from the file (RIFF INFO chunks, tags), so a file
 // of 200 bytes can ask for gigabytes before anything is decoded. No audio file needs one block
@@ -69,10 +71,10 @@ bool DecoderIsPcm(const AVCodecParameters* iParameters) {
   return descriptor && descriptor->name && std::string_view(descriptor->name).starts_with("pcm_");
 }
 
-// A WAV (or RF64) file of PCM and an Ogg stream of Vorbis, Opus or FLAC whose headers declare rate,
-// channels and length tell all the decoder needs: the stream probe, most of a WAV open and a third
-// of an Ogg open (it sets up a second Vorbis decoder, codebooks and all, and decodes with it), is
-// left out. Others are probed (FFmpeg's FLAC demuxer leaves rate and channels to the probe).
+// A WAV (or RF64) file of PCM, a FLAC file and an Ogg stream of Vorbis, Opus or FLAC whose headers
+// declare rate, channels and length tell all the decoder needs: the stream probe, most of a WAV
+// open, 40 % of a FLAC open and a third of an Ogg open (it sets up a second Vorbis decoder,
+// codebooks and all, and decodes with it), is left out. Others are probed.
 bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
   if (iFormat->nb_streams != 1) return false;
   const AVStream* stream = iFormat->streams[0];
@@ -82,8 +84,42 @@ bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
     return false;
   const std::string_view format = iFormat->iformat->name;
   if (format == "wav") return DecoderIsPcm(parameters) && parameters->block_align > 0;
+  if (format == "flac") return parameters->codec_id == AV_CODEC_ID_FLAC;
   return format == "ogg" && (parameters->codec_id == AV_CODEC_ID_VORBIS || parameters->codec_id == AV_CODEC_ID_OPUS ||
                              parameters->codec_id == AV_CODEC_ID_FLAC);
+}
+
+// The demuxers a file's first bytes can name. FFmpeg finds one by name by comparing the name with
+// every demuxer's names: that is done once.
+struct TKnownDemuxers {
+  const AVInputFormat* Wav = av_find_input_format("wav");
+  const AVInputFormat* Flac = av_find_input_format("flac");
+  const AVInputFormat* Ogg = av_find_input_format("ogg");
+  const AVInputFormat* Mov = av_find_input_format("mov");
+  const AVInputFormat* Mp3 = av_find_input_format("mp3");
+};
+
+const TKnownDemuxers& KnownDemuxers() {
+  static const TKnownDemuxers demuxers;
+  return demuxers;
+}
+
+// An MP3 file: after its ID3v2 tag, if it has one, two layer III frames of one stream that follow
+// one another (what FFmpeg's probe would find; other contents of an ID3-tagged file are probed).
+bool StartsLikeMp3(TAudioByteSource& iSource, const QByteArray& iHead) {
+  std::int64_t at = 0;
+  if (iHead.startsWith("ID3")) {
+    const auto* tag = reinterpret_cast<const std::uint8_t*>(iHead.constData());
+    if ((tag[6] | tag[7] | tag[8] | tag[9]) & 0x80) return false;
+    const std::int64_t size = (std::int64_t(tag[6]) << 21) | (tag[7] << 14) | (tag[8] << 7) | tag[9];
+    at = 10 + size + ((tag[5] & 0x10) ? 10 : 0);  // a footer follows the tag
+  }
+  std::uint8_t bytes[4];
+  if (iSource.ReadFully(at, bytes, 4) != 4) return false;
+  const std::optional<TMp3FrameHeader> first = TMp3FrameHeader::Parse(bytes);
+  if (!first || iSource.ReadFully(at + first->Size, bytes, 4) != 4) return false;
+  const std::optional<TMp3FrameHeader> second = TMp3FrameHeader::Parse(bytes);
+  return second && second->SameStream(*first);
 }
 
 // The demuxer of a file whose first bytes name its container beyond doubt. FFmpeg's probe asks
@@ -92,11 +128,97 @@ bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
 const AVInputFormat* DecoderKnownFormat(TAudioByteSource& iSource) {
   const QByteArray head = iSource.ReadBytes(0, 12);
   if (head.size() < 12) return nullptr;
-  if ((head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE") return av_find_input_format("wav");
-  if (head.startsWith("fLaC")) return av_find_input_format("flac");
-  if (head.startsWith("OggS")) return av_find_input_format("ogg");
-  if (head.mid(4, 4) == "ftyp") return av_find_input_format("mov");
+  const TKnownDemuxers& demuxers = KnownDemuxers();
+  if ((head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE") return demuxers.Wav;
+  if (head.startsWith("fLaC")) return demuxers.Flac;
+  if (head.startsWith("OggS")) return demuxers.Ogg;
+  if (head.mid(4, 4) == "ftyp") return demuxers.Mov;
+  if (StartsLikeMp3(iSource, head)) return demuxers.Mp3;
   return nullptr;
+}
+
+// FFmpeg's FLAC demuxer keeps the STREAMINFO block as the stream's extradata but leaves its rate,
+// channels and bits to the stream probe, which decodes frames for them (most of a FLAC open): they
+// are taken from the block itself (20 bits rate, 3 bits channels - 1, 5 bits bits - 1, after the
+// block and frame sizes).
+void TakeFlacStreamInfo(AVCodecParameters* ioParameters) {
+  constexpr int kStreamInfoSize = 34;
+  if (ioParameters->codec_id != AV_CODEC_ID_FLAC || ioParameters->extradata_size < kStreamInfoSize) return;
+  const std::uint8_t* info = ioParameters->extradata;
+  const int rate = (info[10] << 12) | (info[11] << 4) | (info[12] >> 4);
+  const int channels = ((info[12] >> 1) & 7) + 1;
+  const int bits = (((info[12] & 1) << 4) | (info[13] >> 4)) + 1;
+  if (rate <= 0) return;
+  ioParameters->sample_rate = rate;
+  av_channel_layout_uninit(&ioParameters->ch_layout);
+  av_channel_layout_default(&ioParameters->ch_layout, channels);
+  ioParameters->bits_per_raw_sample = bits;
+}
+
+// What a plain WAV file's header tells (see TAudioDecoder::ProbePlainWav).
+struct TPlainWavHeader {
+  int Format = 0;
+  int Channels = 0;
+  int Rate = 0;
+  int BlockAlign = 0;
+  int Bits = 0;
+  std::int64_t DataStart = 0;
+  std::int64_t DataBytes = 0;
+  std::int64_t FileSize = 0;
+};
+
+std::optional<TPlainWavHeader> ReadPlainWavHeader(TAudioByteSource& iSource) {
+  std::array<char, kDecoderPlainWavHeadBytes> head;
+  const int got = iSource.ReadFully(0, head.data(), kDecoderPlainWavHeadBytes);
+  const char* bytes = head.data();
+  if (got < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return std::nullopt;
+  const std::int64_t size = iSource.Size();
+  if (size < 0) return std::nullopt;
+  TPlainWavHeader header;
+  header.FileSize = size;
+  for (int at = 12; at + 8 <= got;) {
+    const char* id = bytes + at;
+    const std::int64_t chunkSize = qFromLittleEndian<quint32>(bytes + at + 4);
+    if (std::memcmp(id, "fmt ", 4) == 0) {
+      if ((chunkSize != 16 && chunkSize != 18) || at + 8 + 16 > got) return std::nullopt;
+      const char* fmt = bytes + at + 8;
+      header.Format = qFromLittleEndian<quint16>(fmt);
+      header.Channels = qFromLittleEndian<quint16>(fmt + 2);
+      header.Rate = static_cast<int>(qFromLittleEndian<quint32>(fmt + 4));
+      header.BlockAlign = qFromLittleEndian<quint16>(fmt + 12);
+      header.Bits = qFromLittleEndian<quint16>(fmt + 14);
+    } else if (std::memcmp(id, "data", 4) == 0) {
+      const int bits = header.Bits;
+      const bool integer = header.Format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+      const bool floating = header.Format == 3 && (bits == 32 || bits == 64);
+      header.DataStart = at + 8;
+      header.DataBytes = chunkSize;
+      if ((!integer && !floating) || header.Channels <= 0 || header.Rate <= 0 ||
+          header.BlockAlign != header.Channels * bits / 8 || chunkSize <= 0 || header.DataStart + chunkSize > size)
+        return std::nullopt;
+      return header;
+    }
+    if (chunkSize > got) return std::nullopt;  // the data chunk lies beyond what was read
+    at += static_cast<int>(8 + chunkSize + (chunkSize & 1));
+  }
+  return std::nullopt;
+}
+
+// Whether the start of a 16-bit WAV file's data holds the sync words of compressed audio carried
+// as PCM: an IEC 61937 burst (AC-3, DTS ... for S/PDIF) or a DTS stream as on DTS audio CDs, in
+// the 64 KiB that FFmpeg's WAV demuxer looks at.
+bool MayCarryCompressedAudio(TAudioByteSource& iSource, const TPlainWavHeader& iHeader) {
+  constexpr int kLookedAt = 64 * 1024;
+  // Little-endian 16-bit words: the burst preamble Pa Pb, DTS's 16-bit and 14-bit sync words.
+  static constexpr std::array<std::array<unsigned char, 4>, 3> kSyncWords = {
+      {{0x72, 0xF8, 0x1F, 0x4E}, {0xFE, 0x7F, 0x01, 0x80}, {0xFF, 0x1F, 0x00, 0xE8}}};
+  const QByteArray data =
+      iSource.ReadBytes(iHeader.DataStart, static_cast<int>(std::min<std::int64_t>(kLookedAt, iHeader.DataBytes)));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+  for (qsizetype i = 0; i + 4 <= data.size(); i += 2)
+    for (const std::array<unsigned char, 4>& sync : kSyncWords)
+      if (std::memcmp(bytes + i, sync.data(), 4) == 0) return true;
+  return false;
 }
 
 // The last packet of an MP3 file cut short within a frame: FFmpeg decodes the bytes there as
@@ -171,6 +293,8 @@ std::int64_t TAudioDecoder::IOSeek(void* iOpaque, std::int64_t iOffset, int iWhe
 }
 
 TAudioError TAudioDecoder::Open(TAudioByteSource& iSource) {
+  fSource = &iSource;
+  if (OpenPlainPcm()) return aeOK;
   const AVCodec* codec = nullptr;
   if (const TAudioError error = OpenContainer(iSource, codec); error != aeOK) return error;
   return OpenCodec(codec);
@@ -213,11 +337,12 @@ TAudioError TAudioDecoder::OpenContainer(TAudioByteSource& iSource, const AVCode
   // The WAV demuxer's packets of 4096 bytes made the cost per packet (allocations, a decoder call,
   // a conversion call) half of reading PCM.
   AVDictionary* options = nullptr;
-  if (knownFormat == av_find_input_format("wav")) av_dict_set(&options, "max_size", kDecoderWavPacketSize, 0);
+  if (knownFormat && knownFormat == KnownDemuxers().Wav) av_dict_set(&options, "max_size", kDecoderWavPacketSize, 0);
   const int opened =
       avformat_open_input(&fFormat, nullptr, knownFormat, &options);  // frees fFormat on failure
   av_dict_free(&options);
   if (opened < 0) return aeFileForm;
+  if (fFormat->iformat == KnownDemuxers().Flac && fFormat->nb_streams == 1) TakeFlacStreamInfo(fFormat->streams[0]->codecpar);
   if (!DecoderHeaderSuffices(fFormat) && avformat_find_stream_info(fFormat, nullptr) < 0) return aeFileForm;
 
   fStream = av_find_best_stream(fFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &oCodec, 0);
@@ -243,46 +368,60 @@ TAudioError TAudioDecoder::OpenContainer(TAudioByteSource& iSource, const AVCode
 // other header (RF64, extensible formats, a data chunk that reaches past the end of the file, a file
 // still being written) is left to FFmpeg.
 bool TAudioDecoder::ProbePlainWav() {
-  std::array<char, kDecoderPlainWavHeadBytes> head;
-  const int got = fSource->ReadFully(0, head.data(), kDecoderPlainWavHeadBytes);
-  const char* bytes = head.data();
-  if (got < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return false;
-  const std::int64_t size = fSource->Size();
-  if (size < 0) return false;
-  int format = 0, channels = 0, rate = 0, blockAlign = 0, bits = 0;
-  for (int at = 12; at + 8 <= got;) {
-    const char* id = bytes + at;
-    const std::int64_t chunkSize = qFromLittleEndian<quint32>(bytes + at + 4);
-    if (std::memcmp(id, "fmt ", 4) == 0) {
-      if ((chunkSize != 16 && chunkSize != 18) || at + 8 + 16 > got) return false;
-      const char* fmt = bytes + at + 8;
-      format = qFromLittleEndian<quint16>(fmt);
-      channels = qFromLittleEndian<quint16>(fmt + 2);
-      rate = static_cast<int>(qFromLittleEndian<quint32>(fmt + 4));
-      blockAlign = qFromLittleEndian<quint16>(fmt + 12);
-      bits = qFromLittleEndian<quint16>(fmt + 14);
-    } else if (std::memcmp(id, "data", 4) == 0) {
-      const bool integer = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-      const bool floating = format == 3 && (bits == 32 || bits == 64);
-      const std::int64_t dataStart = at + 8;
-      if ((!integer && !floating) || channels <= 0 || rate <= 0 || blockAlign != channels * bits / 8 ||
-          chunkSize <= 0 || dataStart + chunkSize > size)
-        return false;
-      fRate = rate;
-      fChannels = channels;
-      fSourceBits = bits;
-      fCodecType = static_cast<TAudioCodecType>(actWave | format);
-      fOpenedSize = size;
-      fDataStart = dataStart;
-      fBytesPerFrame = blockAlign;
-      fLength = chunkSize / blockAlign;
-      fLengthExact = true;
-      return true;
+  const std::optional<TPlainWavHeader> header = ReadPlainWavHeader(*fSource);
+  if (!header) return false;
+  fRate = header->Rate;
+  fChannels = header->Channels;
+  fSourceBits = header->Bits;
+  fCodecType = static_cast<TAudioCodecType>(actWave | header->Format);
+  fOpenedSize = header->FileSize;
+  fDataStart = header->DataStart;
+  fBytesPerFrame = header->BlockAlign;
+  fLength = header->DataBytes / header->BlockAlign;
+  fLengthExact = true;
+  return true;
+}
+
+// 16-bit PCM and 32-bit float, the common plain WAV files, are read as they lie in the file: the
+// same samples FFmpeg's PCM decoders give (16-bit converted by the same factor), without a demuxer,
+// a decoder, a packet per block or FFmpeg's search of every 16-bit file's first packet for
+// compressed audio with each demuxer it has. A 16-bit file that may carry compressed audio is left
+// to FFmpeg.
+bool TAudioDecoder::OpenPlainPcm() {
+  const std::optional<TPlainWavHeader> header = ReadPlainWavHeader(*fSource);
+  if (!header) return false;
+  const bool int16 = header->Format == 1 && header->Bits == 16;
+  const bool float32 = header->Format == 3 && header->Bits == 32;
+  if ((!int16 && !float32) || (int16 && MayCarryCompressedAudio(*fSource, *header))) return false;
+  fPlainPcm = ProbePlainWav();
+  return fPlainPcm;
+}
+
+int TAudioDecoder::ReadPlainPcm(float* oFrames, int iFrames) {
+  const std::int64_t wanted = std::min<std::int64_t>(iFrames, fLength - fNextFrame);
+  std::int64_t done = 0;
+  while (done < wanted) {
+    const int frames = static_cast<int>(std::min<std::int64_t>(wanted - done, kPlainPcmBlockBytes / fBytesPerFrame));
+    const std::int64_t position = fDataStart + (fNextFrame + done) * fBytesPerFrame;
+    float* target = oFrames + static_cast<std::size_t>(done) * fChannels;
+    const int bytes = frames * static_cast<int>(fBytesPerFrame);
+    int got = 0;
+    if (fSourceBits == 16) {
+      fPlainSamples.resize(static_cast<std::size_t>(frames) * fChannels);
+      got = fSource->ReadFully(position, fPlainSamples.data(), bytes);
+      ConvertS16(fPlainSamples.data(), target, static_cast<std::size_t>(got / fBytesPerFrame) * fChannels);
+    } else {
+      got = fSource->ReadFully(position, target, bytes);  // little-endian float, as stored
     }
-    if (chunkSize > got) return false;  // the data chunk lies beyond what was read
-    at += static_cast<int>(8 + chunkSize + (chunkSize & 1));
+    done += got / fBytesPerFrame;
+    if (got < bytes) {
+      // The file was cut short since it was opened: its end is here.
+      fLength = fNextFrame + done;
+      break;
+    }
   }
-  return false;
+  fNextFrame += done;
+  return static_cast<int>(done);
 }
 
 // What Open would find without a decoder, where the header tells it exactly: PCM and the codecs
@@ -552,6 +691,7 @@ bool TAudioDecoder::ConvertFrames(float* oTarget, int iFirst, int iCount) {
 
 int TAudioDecoder::Read(float* oFrames, int iFrames) {
   if (fBroken) return 0;
+  if (fPlainPcm) return ReadPlainPcm(oFrames, iFrames);
   TAudioLog::TSubjectScope scope(fLogSubject);
   int done = 0;
   while (done < iFrames) {
@@ -626,7 +766,7 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) cons
       fresh->fLengthExact = true;
     }
   }
-  if (!fresh->SeeksByReopening(iFrame)) return fresh->SeekTo(iFrame) ? std::move(fresh) : nullptr;
+  if (fresh->fPlainPcm || !fresh->SeeksByReopening(iFrame)) return fresh->SeekTo(iFrame) ? std::move(fresh) : nullptr;
   while (fresh->fNextFrame < iFrame) {
     if (fresh->fPendingOffset >= fresh->fPendingFrames && !fresh->DecodeNext()) return nullptr;
     const auto skip = static_cast<int>(
@@ -638,6 +778,13 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Reopened(std::int64_t iFrame) cons
 }
 
 bool TAudioDecoder::SeekTo(std::int64_t iFrame) {
+  if (fPlainPcm) {
+    // A file cut short since it was opened has no frames there.
+    const std::int64_t size = fSource->Size();
+    if (size >= 0 && fDataStart + iFrame * fBytesPerFrame > size) return false;
+    fNextFrame = iFrame;
+    return true;
+  }
   if (fFramesNumbered) return SeekByBytes(iFrame);
   if (!fIndex.empty() && SeekByIndex(iFrame)) return true;
   if (fIndex.empty() && fSeekMap && SeekByMap(iFrame)) return true;

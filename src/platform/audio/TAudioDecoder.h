@@ -29,7 +29,8 @@ class TMp3SeekMap;
 // drops the encoder's padding where the file declares it. Positions are exact for every format
 // FFmpeg seeks exactly in, for MP3 through a seek map of its frames (computed at a constant bit
 // rate, walked once otherwise), for FLAC through a search of bytes (its frames tell their first
-// sample), and for ADTS AAC after Prescan (a packet index).
+// sample), and for ADTS AAC after Prescan (a packet index). A plain 16-bit or float WAV file is
+// read without FFmpeg, to the same frames.
 //
 // Not thread-safe: the owning channel serialises all calls.
 class TAudioDecoder {
@@ -102,6 +103,8 @@ private:
   TAudioError OpenContainer(TAudioByteSource& iSource, const AVCodec*& oCodec);
   TAudioError OpenCodec(const AVCodec* iCodec);
   bool ProbePlainWav();
+  bool OpenPlainPcm();
+  int ReadPlainPcm(float* oFrames, int iFrames);
   bool LengthFromHeader();
   std::int64_t DeclaredLength() const;
   void OpenMp3();
@@ -173,4 +176,6 @@ private:
   std::int64_t fOpenedSize = -1;    // the source's size when it was opened
   std::int64_t fDataStart = 0;      // byte position of the first packet
   std::int64_t fBytesPerFrame = 0;  // PCM: bytes of one frame in the file
+  bool fPlainPcm = false;           // a plain WAV file read without FFmpeg
+  std::vector<std::int16_t> fPlainSamples;
 };

@@ -3,6 +3,8 @@
 #include "support/TestFolders.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ struct TFormatCase {
 std::vector<TFormatCase> FormatCases() {
   return {
       {"Wav", "wav", {"-c:a", "pcm_s16le"}, 44100, actWave | 1},
+      {"WavFloat", "wav", {"-c:a", "pcm_f32le"}, 48000, actWave | 3},
       {"Rf64", "wav", {"-c:a", "pcm_s24le", "-rf64", "always"}, 44100, actWave | 1},
       {"Mp3Cbr", "mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, 44100, actMP3},
       {"Mp3Vbr", "mp3", {"-c:a", "libmp3lame", "-q:a", "4"}, 44100, actMP3},
@@ -238,6 +241,84 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest, ::testing::ValuesIn(FormatCas
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
 
 class AudioOpenTest : public TTempFolderTest {};
+
+namespace {
+
+// A file's frames as the ffmpeg program decodes them, in 32-bit float.
+std::vector<float> FFmpegDecode(const QString& iPath) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-i", iPath, "-f", "f32le", "-c:a",
+                                          "pcm_f32le", "-"});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+    ADD_FAILURE() << "ffmpeg failed: " << ffmpeg.readAllStandardError().toStdString();
+    return {};
+  }
+  const QByteArray bytes = ffmpeg.readAllStandardOutput();
+  std::vector<float> frames(static_cast<std::size_t>(bytes.size()) / sizeof(float));
+  std::memcpy(frames.data(), bytes.constData(), frames.size() * sizeof(float));
+  return frames;
+}
+
+// A 16-bit stereo WAV file at 48 kHz whose samples carry an AC-3 stream in IEC 61937 bursts, as a
+// recording of an S/PDIF output does.
+QString SpdifWav(const QString& iPath) {
+  const QString bursts = iPath + QStringLiteral(".spdif");
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                                          "sine=frequency=440:duration=1:sample_rate=48000", "-ac", "2", "-c:a",
+                                          "ac3", "-f", "spdif", "-y", bursts});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+    ADD_FAILURE() << "ffmpeg failed: " << ffmpeg.readAllStandardError().toStdString();
+    return {};
+  }
+  QFile in(bursts);
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  const QByteArray data = in.readAll();
+  QByteArray wav("RIFF....WAVEfmt ");
+  const auto append = [&wav](auto iValue) {
+    char bytes[sizeof iValue];
+    qToLittleEndian(iValue, bytes);
+    wav.append(bytes, sizeof iValue);
+  };
+  append(quint32(16));
+  append(quint16(1));
+  append(quint16(2));
+  append(quint32(48000));
+  append(quint32(48000 * 4));
+  append(quint16(4));
+  append(quint16(16));
+  wav += "data";
+  append(quint32(data.size()));
+  wav += data;
+  qToLittleEndian(quint32(wav.size() - 8), wav.data() + 4);
+  QFile out(iPath);
+  if (!out.open(QIODevice::WriteOnly) || out.write(wav) != wav.size()) return {};
+  return iPath;
+}
+
+}  // namespace
+
+// 16-bit and float WAV files are read without FFmpeg's demuxer: they decode to exactly what ffmpeg
+// decodes, and a 16-bit file whose samples carry compressed audio is still decoded as that audio.
+TEST_F(AudioOpenTest, PlainWavFilesDecodeAsFFmpegDecodesThem) {
+  const std::vector<std::pair<const char*, QString>> cases = {
+      {"16-bit", AudioFixturePath(WavFixture(1.0, QStringLiteral("anoisesrc=d=%1:r=%2:seed=7")))},
+      {"float", AudioFixturePath({QStringLiteral("wav"), 48000, 2, 1.0, QStringLiteral("anoisesrc=d=%1:r=%2:seed=7"),
+                                  {"-c:a", "pcm_f32le"}})},
+      {"S/PDIF bursts", SpdifWav(TempPath(QStringLiteral("spdif.wav")))},
+  };
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(path.isEmpty());
+    TChannelGuard channel(AudioStreamCreateFile(path, asfDecode | asfFloat));
+    ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
+    const std::vector<float> frames = ReadAllFrames(channel, 2);
+    const std::vector<float> reference = FFmpegDecode(path);
+    ASSERT_FALSE(reference.empty());
+    EXPECT_EQ(frames.size(), reference.size());
+    EXPECT_TRUE(std::equal(frames.begin(), frames.begin() + std::min(frames.size(), reference.size()), reference.begin()));
+  }
+}
 
 TEST_F(AudioOpenTest, MissingFileFailsWithFileOpen) {
   EXPECT_EQ(AudioStreamCreateFile(TempPath("missing.mp3"), asfDecode), 0u);
