@@ -113,6 +113,12 @@ public:
   void SetConfigValue(const QString& iName, const QString& iValue) override;
   QString GetStationConfigValue(const QString& iName, const QString& iDefault) override;
   void SetStationConfigValue(const QString& iName, const QString& iValue) override;
+  // Opens the local file and hands it whole to UploadFileFromStream, which each kind of
+  // connection fills, as it does DeleteFile.
+  Ref<IFilePlaylistItem> UploadFile(const QString& iLocalFilename, const Ref<IFilePlaylistItem>& iItem,
+                                    const QString& iStorage, const QString& iFilename, const QString& iFolder,
+                                    const QString& iReplaceID, TDBOverwritePolicy iPolicy,
+                                    const Ref<IProgressIndicator>& iProgress) override;
 
   // Playlists (TBaseDBConnection_Playlists.cpp).
   Ref<IPlaylist> GetPlaylistEx(TDateTime iSlot, const QString& iStation, int iSubPlaylist,

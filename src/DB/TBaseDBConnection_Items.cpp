@@ -1,4 +1,6 @@
-// The connection's operations on library items, folders and configuration values: one request each.
+// The connection's operations on library items, folders, files and configuration values: one
+// request each, but for the upload of a local file, which the stream upload of each kind of
+// connection stores.
 #include "DB/TBaseDBConnection.h"
 
 #include "DB/EDBBackendException.h"
@@ -7,11 +9,14 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/EFileError.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
+#include <QFile>
 #include <QHash>
 
 namespace {
@@ -213,4 +218,16 @@ QString TBaseDBConnection::GetStationConfigValue(const QString& iName, const QSt
 void TBaseDBConnection::SetStationConfigValue(const QString& iName, const QString& iValue) {
   Request(kPut, QStringLiteral("/stations/%1/config/%2").arg(PathArgument(GetStation()), PathArgument(iName)), {},
           CreatePersistentString(iValue));
+}
+
+Ref<IFilePlaylistItem> TBaseDBConnection::UploadFile(const QString& iLocalFilename, const Ref<IFilePlaylistItem>& iItem,
+                                                     const QString& iStorage, const QString& iFilename,
+                                                     const QString& iFolder, const QString& iReplaceID,
+                                                     TDBOverwritePolicy iPolicy,
+                                                     const Ref<IProgressIndicator>& iProgress) {
+  // Only a regular file: a FIFO or a device named by mistake would hold the upload forever.
+  QFile file;
+  if (const QString error = OpenRegularFile(file, iLocalFilename); !error.isEmpty())
+    throw EFileError(FormatText(Translate("Cannot open file \"%s\": %s"), {iLocalFilename, error}));
+  return UploadFileFromStream(file, 0, iItem, iStorage, iFilename, iFolder, iReplaceID, iPolicy, iProgress);
 }

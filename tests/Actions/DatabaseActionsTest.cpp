@@ -53,6 +53,11 @@ public:
   TDBCapabilities GetDBCapabilities() override { return {}; }
   Ref<IDBBackend> CreateBackend(const QString&, const QString&) override { return {}; }
   void DeleteFile(const QString&) override {}
+  Ref<IFilePlaylistItem> UploadFileFromStream(QIODevice&, qint64, const Ref<IFilePlaylistItem>&, const QString&,
+                                              const QString&, const QString&, const QString&, TDBOverwritePolicy,
+                                              const Ref<IProgressIndicator>&) override {
+    return {};
+  }
 
 protected:
   void DoConnect() override {}

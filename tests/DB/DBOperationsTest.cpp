@@ -4,6 +4,7 @@
 #include "DB/EDBBackendException.h"
 #include "DB/IPlaylistVersionInfo.h"
 #include "DB/TPlaylistVersionInfo.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 class DBOperations : public TDBItemTest {
 protected:
@@ -331,4 +334,52 @@ TEST_F(DBOperations, AFailedLogEntryIsReportedAndTheNextGoesOn) {
   EXPECT_EQ(Backend().TakeRequests().size(), 1);
   EXPECT_TRUE(LogLines().contains("Error:Error writing log entry into database Database: Bad request"))
       << LogLines().join('\n').toStdString();
+}
+
+// A local file goes whole to the stream upload of the connection's kind with the other arguments;
+// a name that is no regular file (a FIFO would hold the upload until a writer came) is refused
+// before anything is uploaded.
+TEST_F(DBOperations, UploadFileHandsTheWholeLocalFileToTheStreamUpload) {
+  const QString song = WriteTempFile(QStringLiteral("song.mp3"), "ID3 audio");
+  const QString pipe = TempPath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const Ref<IFilePlaylistItem> item = Supports<IFilePlaylistItem>(CreatePlaylistItem(Instance(), QStringLiteral("File")));
+  ASSERT_TRUE(item);
+  struct TCase {
+    const char* Name;
+    QString Path;
+    QString Refusal;  // the end of the error after "Cannot open file "<path>": "
+  };
+  const TCase cases[] = {
+      {"regular file", song, {}},
+      {"missing file", TempPath(QStringLiteral("gone.mp3")), QStringLiteral("*")},
+      {"folder", TempPath(), TempPath() + QStringLiteral(" is not a regular file")},
+      {"FIFO", pipe, pipe + QStringLiteral(" is not a regular file")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fConnection->Uploads.clear();
+    Ref<IFilePlaylistItem> stored;
+    const QString failure = FailureOf([&] {
+      stored = fConnection->UploadFile(c.Path, item, QStringLiteral("3"), QStringLiteral("Music/song.mp3"),
+                                       QStringLiteral("7"), QStringLiteral("12"), opRename, {});
+    });
+    if (c.Refusal.isEmpty()) {
+      EXPECT_EQ(failure, QStringLiteral("(no failure)"));
+      ASSERT_EQ(fConnection->Uploads.size(), 1u);
+      EXPECT_EQ(fConnection->Uploads[0].Data, "ID3 audio");
+      EXPECT_EQ(fConnection->Uploads[0].Length, 0);
+      EXPECT_EQ(fConnection->Uploads[0].Arguments,
+                QStringList({"3", "Music/song.mp3", "7", "12", "Rename"}));
+      EXPECT_EQ(stored, item);
+      continue;
+    }
+    const QString prefix = QStringLiteral("Cannot open file \"%1\": ").arg(c.Path);
+    EXPECT_TRUE(failure.startsWith(prefix)) << failure.toStdString();
+    // The system's own message for a missing file depends on the locale.
+    if (c.Refusal != u"*") {
+      EXPECT_EQ(failure.mid(prefix.size()), c.Refusal);
+    }
+    EXPECT_TRUE(fConnection->Uploads.empty());
+  }
 }

@@ -21,6 +21,7 @@ class IPersistentArray;
 class IPersistentStorage;
 class IPlaylistVersionInfo;
 class IProgressIndicator;
+class QIODevice;
 
 // What a kind of connection can do: log in with a user of its own, keep local copies of playlists,
 // redirect storages to local folders.
@@ -175,6 +176,20 @@ public:
                                                  const Ref<IProgressIndicator>& iProgress) = 0;
 
   // Files and folders.
+  // Stores a file in storage iStorage as iFilename (its path below the storage) for the item iItem
+  // (iFolder: the library folder of a new item; iReplaceID: the item whose file it replaces;
+  // iPolicy: what to do with a file of that name) and gives the stored item. UploadFile reads a
+  // local file, which must be a regular file ("Cannot open file "%s": %s" otherwise); the stream
+  // form reads iLength bytes from the stream's position, 0 meaning up to its end.
+  virtual Ref<IFilePlaylistItem> UploadFile(const QString& iLocalFilename, const Ref<IFilePlaylistItem>& iItem,
+                                            const QString& iStorage, const QString& iFilename, const QString& iFolder,
+                                            const QString& iReplaceID, TDBOverwritePolicy iPolicy,
+                                            const Ref<IProgressIndicator>& iProgress) = 0;
+  virtual Ref<IFilePlaylistItem> UploadFileFromStream(QIODevice& iStream, qint64 iLength,
+                                                      const Ref<IFilePlaylistItem>& iItem, const QString& iStorage,
+                                                      const QString& iFilename, const QString& iFolder,
+                                                      const QString& iReplaceID, TDBOverwritePolicy iPolicy,
+                                                      const Ref<IProgressIndicator>& iProgress) = 0;
   virtual void DeleteFile(const QString& iFilename) = 0;
   virtual Ref<IPersistentArray> GetFolders(const QString& iParent) = 0;
   virtual Ref<IPlaylist> GetFolderContent(const QString& iID) = 0;
