@@ -6,34 +6,19 @@
 #include <vector>
 
 // Bounds of ComputeListDiff's work on the part of two lists between their common prefix and
-// suffix, in cells of |A| * |B|.
+// suffix.
 struct TListDiffLimits {
-  // Up to this size a full table is walked back (the classic result, ties stepping back in B).
-  std::size_t TableCells = std::size_t{1} << 22;
-  // Up to this size a linear-space divide-and-conquer search still finds a longest common
-  // subsequence; beyond it the middles share nothing and the caller replaces them whole.
-  std::size_t SearchCells = std::size_t{1} << 28;
+  // Up to this many cells of |A| * |B| a full table is walked back (the classic result, ties
+  // stepping back in B).
+  std::size_t TableCells = std::size_t{1} << 16;
+  // Beyond the table, a search whose work grows with (|A| + |B|) * D, D the number of items
+  // inserted and deleted, still finds a longest common subsequence while that product stays
+  // within this bound; past it the lists have so little in common that the caller replaces the
+  // middles whole.
+  std::size_t SearchSteps = std::size_t{1} << 26;
 };
 
 namespace ListDiffDetail {
-
-// LCS lengths of iA against every prefix of iB (forward) or suffix (backward), in O(|B|) space.
-template <class T>
-std::vector<std::uint32_t> LastRow(const T* iA, std::size_t iCountA, const T* iB,
-                                   std::size_t iCountB, bool iBackward) {
-  std::vector<std::uint32_t> row(iCountB + 1, 0);
-  for (std::size_t i = 0; i < iCountA; ++i) {
-    const T& a = iBackward ? iA[iCountA - 1 - i] : iA[i];
-    std::uint32_t diagonal = 0;
-    for (std::size_t j = 1; j <= iCountB; ++j) {
-      const T& b = iBackward ? iB[iCountB - j] : iB[j - 1];
-      const std::uint32_t above = row[j];
-      row[j] = a == b ? diagonal + 1 : std::max(above, row[j - 1]);
-      diagonal = above;
-    }
-  }
-  return row;
-}
 
 template <class T>
 void Table(const T* iA, std::size_t iCountA, const T* iB, std::size_t iCountB,
@@ -60,30 +45,97 @@ void Table(const T* iA, std::size_t iCountA, const T* iB, std::size_t iCountB,
   oCommon.insert(oCommon.end(), reversed.rbegin(), reversed.rend());
 }
 
-// Hirschberg's algorithm: split A in half, find where B splits for a longest result, recurse.
+// Myers' difference search in linear space: the furthest point each diagonal k = x - y of the
+// edit graph reaches with d insertions and deletions, searched from both ends until the two
+// searches meet; the meeting point lies on a shortest path, and the halves on either side of it
+// are searched again. Work O((|A| + |B|) * D), space O(|A| + |B|).
 template <class T>
-void Search(const T* iA, std::size_t iCountA, const T* iB, std::size_t iCountB,
-            std::vector<T>& oCommon) {
-  if (iCountA == 0 || iCountB == 0) return;
-  if (iCountA == 1) {
-    if (std::find(iB, iB + iCountB, iA[0]) != iB + iCountB) oCommon.push_back(iA[0]);
-    return;
-  }
-  const std::size_t half = iCountA / 2;
-  const auto front = LastRow(iA, half, iB, iCountB, false);
-  const auto back = LastRow(iA + half, iCountA - half, iB, iCountB, true);
-  std::size_t split = 0;
-  std::uint32_t best = 0;
-  for (std::size_t j = 0; j <= iCountB; ++j) {
-    const std::uint32_t total = front[j] + back[iCountB - j];
-    if (total > best || j == 0) {
-      best = total;
-      split = j;
+class TMiddleSearch {
+public:
+  // For searches of up to iRounds rounds: the halves of a search need fewer rounds than the whole.
+  TMiddleSearch(std::ptrdiff_t iRounds, std::vector<T>& oCommon)
+      : fCentre(iRounds + 1), fForward(std::size_t(2 * fCentre + 1)), fBackward(std::size_t(2 * fCentre + 1)),
+        fCommon(oCommon) {}
+
+  // A point (oX, oY) on a shortest path through iA[0, iN) x iB[0, iM), both not empty; false when
+  // the searches from both ends have not met after iRounds rounds (about D / 2 of them).
+  bool MiddlePoint(const T* iA, std::ptrdiff_t iN, const T* iB, std::ptrdiff_t iM, std::ptrdiff_t iRounds,
+                   std::ptrdiff_t& oX, std::ptrdiff_t& oY) {
+    // Diagonals k in [-iM, iN] hold points of the graph; round d reaches those in [-d, d].
+    std::ptrdiff_t* forward = fForward.data() + fCentre;
+    std::ptrdiff_t* backward = fBackward.data() + fCentre;
+    const std::ptrdiff_t delta = iN - iM;
+    const bool odd = (delta & 1) != 0;
+    for (std::ptrdiff_t d = 0; d <= iRounds; ++d) {
+      const std::ptrdiff_t low = d > iM ? -iM + ((d - iM) & 1) : -d;
+      const std::ptrdiff_t high = d > iN ? iN - ((d - iN) & 1) : d;
+      for (std::ptrdiff_t k = low; k <= high; k += 2) {
+        const std::ptrdiff_t x = Extend(forward, iA, iN, iB, iM, d, k, false);
+        const std::ptrdiff_t mirrored = delta - k;  // the same diagonal seen from the end
+        if (odd && mirrored >= -(d - 1) && mirrored <= d - 1 && x >= iN - backward[mirrored]) {
+          oX = x;
+          oY = x - k;
+          return true;
+        }
+      }
+      for (std::ptrdiff_t k = low; k <= high; k += 2) {
+        const std::ptrdiff_t x = Extend(backward, iA, iN, iB, iM, d, k, true);
+        const std::ptrdiff_t mirrored = delta - k;
+        if (!odd && mirrored >= -d && mirrored <= d && forward[mirrored] >= iN - x) {
+          oX = iN - x;
+          oY = iM - (x - k);
+          return true;
+        }
+      }
     }
+    return false;
   }
-  Search(iA, half, iB, split, oCommon);
-  Search(iA + half, iCountA - half, iB + split, iCountB - split, oCommon);
-}
+
+  // Appends a longest common subsequence of iA[0, iN) and iB[0, iM) to the result.
+  void Collect(const T* iA, std::ptrdiff_t iN, const T* iB, std::ptrdiff_t iM) {
+    std::ptrdiff_t prefix = 0;
+    while (prefix < iN && prefix < iM && iA[prefix] == iB[prefix]) ++prefix;
+    fCommon.insert(fCommon.end(), iA, iA + prefix);
+    std::ptrdiff_t suffix = 0;
+    while (suffix < iN - prefix && suffix < iM - prefix && iA[iN - 1 - suffix] == iB[iM - 1 - suffix]) ++suffix;
+    const std::ptrdiff_t n = iN - prefix - suffix, m = iM - prefix - suffix;
+    if (n > 0 && m > 0) {
+      std::ptrdiff_t x = 0, y = 0;
+      if (MiddlePoint(iA + prefix, n, iB + prefix, m, fCentre - 1, x, y)) {
+        Collect(iA + prefix, x, iB + prefix, y);
+        Collect(iA + prefix + x, n - x, iB + prefix + y, m - y);
+      }
+    }
+    fCommon.insert(fCommon.end(), iA + iN - suffix, iA + iN);
+  }
+
+private:
+  // The furthest point of diagonal k with d steps, from the start (or, iReversed, from the end,
+  // counted backwards). A neighbour diagonal with no point of the graph lies past its edge, so a
+  // step from it ends on this diagonal's edge.
+  static std::ptrdiff_t Extend(std::ptrdiff_t* ioFurthest, const T* iA, std::ptrdiff_t iN, const T* iB,
+                               std::ptrdiff_t iM, std::ptrdiff_t d, std::ptrdiff_t k, bool iReversed) {
+    const std::ptrdiff_t edge = std::min(iN, iM + k);
+    std::ptrdiff_t x = 0;
+    if (d > 0) {
+      x = -1;
+      if (k + 1 <= d - 1) x = k + 1 > iN ? edge : ioFurthest[k + 1];
+      if (k - 1 >= -(d - 1)) x = std::max(x, k - 1 < -iM ? edge : ioFurthest[k - 1] + 1);
+      x = std::min(x, edge);
+    }
+    std::ptrdiff_t y = x - k;
+    if (iReversed)
+      while (x < iN && y < iM && iA[iN - 1 - x] == iB[iM - 1 - y]) ++x, ++y;
+    else
+      while (x < iN && y < iM && iA[x] == iB[y]) ++x, ++y;
+    ioFurthest[k] = x;
+    return x;
+  }
+
+  const std::ptrdiff_t fCentre;
+  std::vector<std::ptrdiff_t> fForward, fBackward;
+  std::vector<T>& fCommon;
+};
 
 }  // namespace ListDiffDetail
 
@@ -106,9 +158,20 @@ void ComputeListDiff(const std::vector<T>& iFirst, const std::vector<T>& iSecond
   const std::size_t countA = iFirst.size() - prefix - suffix;
   const std::size_t countB = iSecond.size() - prefix - suffix;
   if (countA > 0 && countB > 0) {
-    const std::size_t cells = (countA + 1) * (countB + 1);
-    if (cells <= iLimits.TableCells) ListDiffDetail::Table(a, countA, b, countB, oCommon);
-    else if (cells <= iLimits.SearchCells) ListDiffDetail::Search(a, countA, b, countB, oCommon);
+    if ((countA + 1) * (countB + 1) <= iLimits.TableCells) {
+      ListDiffDetail::Table(a, countA, b, countB, oCommon);
+    } else {
+      const auto n = static_cast<std::ptrdiff_t>(countA), m = static_cast<std::ptrdiff_t>(countB);
+      // A search never needs more than about half as many rounds as both middles have items.
+      const auto rounds = static_cast<std::ptrdiff_t>(
+          std::min(iLimits.SearchSteps / (countA + countB), (countA + countB) / 2 + 1));
+      ListDiffDetail::TMiddleSearch<T> search(rounds, oCommon);
+      std::ptrdiff_t x = 0, y = 0;
+      if (search.MiddlePoint(a, n, b, m, rounds, x, y)) {
+        search.Collect(a, x, b, y);
+        search.Collect(a + x, n - x, b + y, m - y);
+      }
+    }
   }
   oCommon.insert(oCommon.end(), iFirst.end() - static_cast<std::ptrdiff_t>(suffix), iFirst.end());
 }

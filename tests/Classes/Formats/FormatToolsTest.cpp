@@ -201,6 +201,62 @@ TEST(ComputeListDiff, LinearSpaceSearchFindsLongestCommonSubsequences) {
   }
 }
 
+// The search past the table against the plainest longest-common-subsequence there is.
+TEST(ComputeListDiff, SearchAgreesWithAReferenceOnSmallEdits) {
+  const auto reference = [](const std::string& iA, const std::string& iB) {
+    std::vector<std::vector<std::size_t>> length(iA.size() + 1, std::vector<std::size_t>(iB.size() + 1, 0));
+    for (std::size_t i = iA.size(); i-- > 0;)
+      for (std::size_t j = iB.size(); j-- > 0;)
+        length[i][j] = iA[i] == iB[j] ? length[i + 1][j + 1] + 1 : std::max(length[i + 1][j], length[i][j + 1]);
+    return length[0][0];
+  };
+  struct Case {
+    const char* Name;
+    std::string First, Second;
+  };
+  const Case cases[] = {
+      {"insert", "abcdef", "abcXdef"},          {"insert at both ends", "abc", "XabcY"},
+      {"delete", "abcdef", "abdef"},            {"delete at both ends", "abcde", "bcd"},
+      {"move forward", "abcdefgh", "bcdefgah"}, {"move back", "abcdefgh", "ahbcdefg"},
+      {"swap", "abcdefgh", "afcdebgh"},         {"replace one", "abcdef", "abXdef"},
+      {"replace all", "abcd", "WXYZ"},          {"first empty", "", "abc"},
+      {"second empty", "abc", ""},              {"both empty", "", ""},
+      {"reversed", "abcdefg", "gfedcba"},       {"repeats", "aabbaabb", "ababab"},
+      {"unequal lengths", "a", "xxxxaxxxx"},    {"one of many", "xxxxaxxxx", "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<char> first(c.First.begin(), c.First.end()), second(c.Second.begin(), c.Second.end());
+    std::vector<char> common;
+    ComputeListDiff(first, second, common, {0, std::size_t(-1)});
+    EXPECT_EQ(common.size(), reference(c.First, c.Second));
+    for (const auto* list : {&first, &second}) {
+      auto it = list->begin();
+      for (char item : common) {
+        it = std::find(it, list->end(), item);
+        ASSERT_NE(it, list->end()) << "not a subsequence";
+        ++it;
+      }
+    }
+  }
+}
+
+// Work grows with the changes, not the lists: a long list with an item moved from one end to the
+// other keeps every other item, where a table of its middle would be far past any bound.
+TEST(ComputeListDiff, AFewChangesInLongListsKeepTheRest) {
+  std::vector<int> first(20000);
+  for (int i = 0; i < int(first.size()); ++i) first[std::size_t(i)] = i;
+  std::vector<int> moved(first.begin() + 1, first.end());
+  moved.push_back(0);
+  std::vector<int> swapped = first;
+  std::swap(swapped[10], swapped[19990]);
+  std::vector<int> common;
+  ComputeListDiff(first, moved, common);
+  EXPECT_EQ(common, std::vector<int>(first.begin() + 1, first.end()));
+  ComputeListDiff(first, swapped, common);
+  EXPECT_EQ(common.size(), first.size() - 2);
+}
+
 TEST(ComputeListDiff, HugeUnlikeListsKeepOnlyPrefixAndSuffix) {
   std::vector<int> first{0}, second{0};
   for (int i = 1; i <= 1000; ++i) {
