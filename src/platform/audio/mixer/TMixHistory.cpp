@@ -22,13 +22,15 @@ void TMixHistory::Record(std::int64_t iMixerFrame, int iFrames, std::int64_t iSo
   // The mixer moved back (a new mixer position): what was recorded before is another timeline.
   if (iMixerFrame < fLastEnd) Restart(iSourceStart);
   fLastEnd = iMixerFrame + iFrames;
-  TEntry& entry = fEntries[static_cast<std::size_t>(fNext)];
-  std::atomic<float>* peaks = &fPeaks[static_cast<std::size_t>(fNext) * fChannels];
-  fNext = (fNext + 1) % fCount;
+  const std::uint64_t number = fNext++;
+  const auto slot = static_cast<std::size_t>(number % static_cast<std::uint64_t>(fCount));
+  TEntry& entry = fEntries[slot];
+  std::atomic<float>* peaks = &fPeaks[slot * static_cast<std::size_t>(fChannels)];
 
   const std::uint64_t seq = entry.Seq.load(std::memory_order_relaxed);
   entry.Seq.store(seq + 1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_release);
+  entry.Number.store(number, std::memory_order_relaxed);
   entry.Generation.store(fGeneration.load(std::memory_order_relaxed), std::memory_order_relaxed);
   entry.MixerFrame.store(iMixerFrame, std::memory_order_relaxed);
   entry.SourceStart.store(iSourceStart, std::memory_order_relaxed);
@@ -40,13 +42,14 @@ void TMixHistory::Record(std::int64_t iMixerFrame, int iFrames, std::int64_t iSo
     peaks[c].store(peak, std::memory_order_relaxed);
   }
   entry.Seq.store(seq + 2, std::memory_order_release);
+  fWritten.store(fNext, std::memory_order_release);
 }
 
 bool TMixHistory::ReadEntry(int iIndex, TEntryCopy& oCopy, float* oPeaks) const {
   const TEntry& entry = fEntries[static_cast<std::size_t>(iIndex)];
   const std::uint64_t before = entry.Seq.load(std::memory_order_acquire);
   if (before == 0 || (before & 1) != 0) return false;
-  oCopy = {entry.Generation.load(std::memory_order_relaxed), entry.MixerFrame.load(std::memory_order_relaxed),
+  oCopy = {entry.Number.load(std::memory_order_relaxed), entry.Generation.load(std::memory_order_relaxed), entry.MixerFrame.load(std::memory_order_relaxed),
            entry.SourceStart.load(std::memory_order_relaxed), entry.SourceEnd.load(std::memory_order_relaxed),
            entry.Frames.load(std::memory_order_relaxed)};
   if (oPeaks)
@@ -59,21 +62,31 @@ bool TMixHistory::ReadEntry(int iIndex, TEntryCopy& oCopy, float* oPeaks) const 
 std::int64_t TMixHistory::PositionAt(std::int64_t iMixerFrame) const {
   const std::uint64_t generation = fGeneration.load(std::memory_order_acquire);
   const std::int64_t start = fGenerationStart.load(std::memory_order_relaxed);
-  bool haveHeard = false, haveLater = false;
-  TEntryCopy heard{}, earliest{};
-  for (int i = 0; i < fCount; ++i) {
+  const std::uint64_t written = fWritten.load(std::memory_order_acquire);
+  const auto count = static_cast<std::uint64_t>(fCount);
+  // Reads entry number iNumber; false when it is being written or was written over meanwhile
+  // (which happens to the oldest only).
+  const auto read = [&](std::uint64_t iNumber, TEntryCopy& oEntry) {
+    return ReadEntry(static_cast<int>(iNumber % count), oEntry, nullptr) && oEntry.Number == iNumber;
+  };
+  // The first entry after what is heard: of a later timeline, or of this one and not yet heard.
+  // Entries written over count as before it, as they were the oldest.
+  std::uint64_t low = written > count ? written - count : 0, high = written;
+  const std::uint64_t oldest = low;
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2;
     TEntryCopy entry;
-    if (!ReadEntry(i, entry, nullptr) || entry.Generation != generation) continue;
-    if (entry.MixerFrame <= iMixerFrame) {
-      if (!haveHeard || entry.MixerFrame > heard.MixerFrame) heard = entry;
-      haveHeard = true;
-    } else if (!haveLater || entry.MixerFrame < earliest.MixerFrame) {
-      earliest = entry;
-      haveLater = true;
-    }
+    const bool after = read(middle, entry) && (entry.Generation > generation ||
+                                               (entry.Generation == generation && entry.MixerFrame > iMixerFrame));
+    if (after) high = middle;
+    else low = middle + 1;
   }
-  // Nothing of this timeline heard yet: where it begins (the oldest kept, if older ones are gone).
-  if (!haveHeard) return haveLater ? earliest.SourceStart : start;
+  TEntryCopy heard;
+  if (low == oldest || !read(low - 1, heard) || heard.Generation != generation) {
+    // Nothing of this timeline heard yet: where it begins (the oldest kept, if older ones are gone).
+    TEntryCopy earliest;
+    return low < written && read(low, earliest) && earliest.Generation == generation ? earliest.SourceStart : start;
+  }
   const std::int64_t into = iMixerFrame - heard.MixerFrame;
   if (into >= heard.Frames) return heard.SourceEnd;  // heard up to a pause, stall or end
   return heard.SourceStart + (heard.SourceEnd - heard.SourceStart) * into / heard.Frames;

@@ -11,6 +11,8 @@
 // One writer (the render thread) and any number of readers without locks: each entry carries a
 // sequence number that is odd while the entry is written, and a reader that sees it change skips
 // the entry. A seek starts a new generation, so positions from before it are never reported after.
+// In the order written, entries run by generation and, within one, by mixer frame: a reader finds
+// the heard entry by bisection, without looking at every entry.
 class TMixHistory {
 public:
   explicit TMixHistory(int iChannels, int iEntries = 512);
@@ -31,6 +33,7 @@ public:
 private:
   struct TEntry {
     std::atomic<std::uint64_t> Seq{0};
+    std::atomic<std::uint64_t> Number{0};  // how many were written before it
     std::atomic<std::uint64_t> Generation{0};
     std::atomic<std::int64_t> MixerFrame{0};
     std::atomic<std::int64_t> SourceStart{0};
@@ -38,6 +41,7 @@ private:
     std::atomic<int> Frames{0};
   };
   struct TEntryCopy {
+    std::uint64_t Number;
     std::uint64_t Generation;
     std::int64_t MixerFrame, SourceStart, SourceEnd;
     int Frames;
@@ -49,7 +53,8 @@ private:
   const int fCount;
   std::unique_ptr<TEntry[]> fEntries;
   std::unique_ptr<std::atomic<float>[]> fPeaks;
-  int fNext = 0;                   // render side
+  std::uint64_t fNext = 0;         // render side: the number of the next entry
+  std::atomic<std::uint64_t> fWritten{0};
   std::int64_t fLastEnd = -1;      // render side: mixer frame after the last record
   std::atomic<std::uint64_t> fGeneration{1};
   std::atomic<std::int64_t> fGenerationStart{0};
