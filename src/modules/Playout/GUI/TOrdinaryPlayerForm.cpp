@@ -16,6 +16,7 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Formats/SwitchedSet.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
@@ -99,15 +100,6 @@ void TOrdinaryPlayerForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   }
 }
 
-template <class E>
-TEnumSet<E> TOrdinaryPlayerForm::ChangeSet(TEnumSet<E> iSet, E iValue, const QString& iChange) {
-  if (iChange == QLatin1String("ON") || (iChange == QLatin1String("ON/OFF") && !iSet.Contains(iValue)))
-    iSet.Include(iValue);
-  else
-    iSet.Exclude(iValue);
-  return iSet;
-}
-
 void TOrdinaryPlayerForm::ExecuteCommand(const QString& iCommand) {
   const QString id = PlayerControl().GetCommandID();
   if (Instance()->GetFeatures().Contains(mfExtraPFL)) {
@@ -121,14 +113,14 @@ void TOrdinaryPlayerForm::ExecuteCommand(const QString& iCommand) {
   if (regExpr.Matches(u'^' + id + QStringLiteral(" GUIOPTION\\s+(.*)\\s+(ON|OFF|ON/OFF)$"), iCommand)) {
     TPlayerOption option;
     if (!TEnum<TPlayerOption>::TryFromKey(regExpr.Match(1), option)) return;
-    SetOptions(ChangeSet(fOptions, option, regExpr.Match(2)));
+    SetOptions(SwitchedSet(fOptions, option, regExpr.Match(2)));
     UpdateDisplay();
     NotifyAppearanceChanged();
   } else if (regExpr.Matches(u'^' + id + QStringLiteral(" PROGRESSBAR\\s+(.*)\\s+(ON|OFF|ON/OFF)$"), iCommand)) {
     TProgressBarOption option;
     if (!TEnum<TProgressBarOption>::TryFromKey(regExpr.Match(1), option)) return;
     // The bar itself stays shown or hidden; the painter follows the new options.
-    fProgressBarOptions = ChangeSet(fProgressBarOptions, option, regExpr.Match(2));
+    fProgressBarOptions = SwitchedSet(fProgressBarOptions, option, regExpr.Match(2));
     UpdateDisplay();
     NotifyAppearanceChanged();
   }

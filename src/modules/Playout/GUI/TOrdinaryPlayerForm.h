@@ -35,9 +35,6 @@ private:
   // Check marks of the option menus, and which of them the instance's features offer.
   void OptionMenusPopup();
   void ExecuteCommand(const QString& iCommand);
-  // "ON" adds the value, "OFF" removes it, "ON/OFF" toggles it.
-  template <class E>
-  static TEnumSet<E> ChangeSet(TEnumSet<E> iSet, E iValue, const QString& iChange);
 
   Ref<IPlaybackControl> fPlaybackControl;
   Ref<IPlaylistPlayerControl> fPlaylistPlayer;

@@ -6,44 +6,11 @@
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Formats/SwitchedSet.h"
+#include "GUI/EnumOptionMenu.h"
 
 #include <QAction>
 #include <QMenu>
-
-namespace {
-
-// A submenu with one check item per member of iValues, inserted before iBefore; a click hands the
-// value and the new check state to iToggle.
-template <class E>
-QMenu* InsertOptionMenu(QMenu& ioPopup, QAction* iBefore, const QString& iCaption, TEnumSet<E> iValues,
-                        std::function<void(E, bool)> iToggle) {
-  auto* menu = new QMenu(iCaption, &ioPopup);
-  for (int ordinal = 0; ordinal < TEnum<E>::Count(); ++ordinal) {
-    if (!iValues.Contains(E(ordinal))) continue;
-    QAction* item = menu->addAction(TEnum<E>::ToCaption(E(ordinal)));
-    item->setCheckable(true);
-    item->setData(ordinal);
-    QObject::connect(item, &QAction::triggered, menu, [iToggle, ordinal](bool iChecked) { iToggle(E(ordinal), iChecked); });
-  }
-  ioPopup.insertMenu(iBefore, menu);
-  return menu;
-}
-
-template <class E>
-void CheckOptionMenu(QMenu& ioMenu, TEnumSet<E> iSet) {
-  for (QAction* item : ioMenu.actions()) item->setChecked(iSet.Contains(E(item->data().toInt())));
-}
-
-template <class E>
-TEnumSet<E> WithValue(TEnumSet<E> iSet, E iValue, bool iOn) {
-  if (iOn)
-    iSet.Include(iValue);
-  else
-    iSet.Exclude(iValue);
-  return iSet;
-}
-
-}  // namespace
 
 void TOrdinaryPlayerForm::CreateOptionMenus() {
   // The base menu reads "PFL", "-", "-", "Properties": the option menus go around the second
