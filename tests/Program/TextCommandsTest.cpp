@@ -18,7 +18,8 @@ QStringList DeclaredSection() {
       {QStringLiteral("Scripts"), TScriptingModule::Commands()},
       {QStringLiteral("Playlists"), PlaybackControlCommands()},
       {QStringLiteral("Players"), PlayerCommands()},
-      {QStringLiteral("Player panels"), PlayerPanelCommands()}};
+      {QStringLiteral("Player panels"), PlayerPanelCommands()},
+      {QStringLiteral("Playlist views"), PlaylistViewCommands()}};
   QStringList lines;
   for (const auto& [part, commands] : parts) {
     lines << QStringLiteral("### ") + part;

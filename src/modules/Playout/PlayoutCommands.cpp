@@ -61,3 +61,34 @@ TCommandDeclarations PlayerPanelCommands() {
        QStringLiteral("Opens the loaded item's properties for pre-listening, where the edition has it")},
   };
 }
+
+TCommandDeclarations PlaylistViewCommands() {
+  return {
+      {QStringLiteral("PLAYLIST <playlist> {MOVE UP|MOVE DOWN|MOVE NEXT}"),
+       QStringLiteral("Moves the focused item of the playlist's view one place up or down, or to where the next item is")},
+      {QStringLiteral("PLAYLIST <playlist> {CURSOR UP|CURSOR DOWN}"),
+       QStringLiteral("Moves the focus of the playlist's view to the row above or below")},
+      {QStringLiteral("PLAYLIST <playlist> {EDIT|DELETE}"),
+       QStringLiteral("Opens the focused item's properties, or deletes the selected items")},
+      {QStringLiteral("PLAYLIST <playlist> {MARKASPLAYED|RECYCLE|RECYCLE ALL}"),
+       QStringLiteral("Marks the selected items as skipped or as still to play, or every item as still to play")},
+      {QStringLiteral("PLAYLIST <playlist> {SKIPTOHERE|RECYCLEFROMHERE}"),
+       QStringLiteral("Skips to the first selected item, or marks it and the items after it as still to play")},
+      {QStringLiteral("PLAYLIST <playlist> {LOAD|INSERT|APPEND|SAVE}"),
+       QStringLiteral("Opens the file dialog that loads, inserts, appends or saves a playlist file; only while the main window is active")},
+      {QStringLiteral("PLAYLIST <playlist> EXTRAPFL {ON|OFF|ON/OFF}"),
+       QStringLiteral("Opens the focused item's properties for pre-listening, where the edition has it")},
+      {QStringLiteral("PLAYLIST <playlist> {LINK|UNLINK|LINK/UNLINK}"),
+       QStringLiteral("Links the selected items to the items after them, unlinks them, or switches each")},
+      {QStringLiteral("PLAYLIST <playlist> HOOKSTOCARTWALL"),
+       QStringLiteral("Puts hooks of the selected items on the cartwall")},
+      {QStringLiteral("PLAYLIST <playlist> GUIOPTION <option> {ON|OFF|ON/OFF}"),
+       QStringLiteral("Switches a display option of the playlist's view (an option's key, such as ScrollIntoView)")},
+      {QStringLiteral("PLAYLIST <playlist> PROGRESSBAR <option> {ON|OFF|ON/OFF}"),
+       QStringLiteral("Switches an option of the view's progress bars")},
+      {QStringLiteral("PLAYLIST <playlist> MIXEDITOR {SELECTION|PREVIOUS|NEXT}"),
+       QStringLiteral("Opens the mix editor on the selected items, or on the focused item and the one before or after it")},
+      {QStringLiteral("PLAYER <playlist>-<player> LOAD"),
+       QStringLiteral("Loads the focused item of the playlist's view into the player")},
+  };
+}

@@ -8,3 +8,5 @@ TCommandDeclarations PlaybackControlCommands();
 TCommandDeclarations PlayerCommands();
 // Those of the player panels of the windowed playout, declared by the first panel shown.
 TCommandDeclarations PlayerPanelCommands();
+// Those of the playlist views of the windowed playout.
+TCommandDeclarations PlaylistViewCommands();

@@ -4,6 +4,7 @@
 #include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/TProgressPanel.h"
+#include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "GUI/DrawingTools.h"
 #include "GUI/IPngImage.h"
@@ -130,7 +131,14 @@ void TMainForm::FormCreate() {
 }
 
 QWidget* TMainForm::CreatePlaylistWindow(int iPlaylist) {
-  return new TPlaybackForm(nullptr, fInstance->GetPlaybackControl(iPlaylist), fInstance);
+  auto* form = new TPlaybackForm(nullptr, fInstance->GetPlaybackControl(iPlaylist), fInstance);
+  TPlaybackTreeView& view = *form->TreeView();
+  view.OnPlaylistContentCommand = [this, iPlaylist](TPlaylistContentCommand iCommand) {
+    ExecutePlaylistContentCommand(iPlaylist, iCommand);
+  };
+  view.OnEditItem = [this] { LogNotAvailable(Translate("Properties")); };
+  view.OnMixEditor = [this](const Ref<IPlaylist>&, bool) { LogNotAvailable(Translate("Mix Editor")); };
+  return form;
 }
 
 QWidget* TMainForm::CreatePlayerPanel(int iPlaylist, int iPlayer) {

@@ -95,6 +95,8 @@ private:
   // nothing was written (the chooser cancelled, or an error, which is shown).
   bool SavePlaylistContent(int iPlaylist);
   bool SavePlaylistContentAs(int iPlaylist);
+  // New, open, save, insert or append for the playlist; the dialogs say what went wrong.
+  void ExecutePlaylistContentCommand(int iPlaylist, TPlaylistContentCommand iCommand);
   // The windows the main form hosts for playlists and players (the hosting is here, once).
   QWidget* CreatePlaylistWindow(int iPlaylist);
   QWidget* CreatePlayerPanel(int iPlaylist, int iPlayer);

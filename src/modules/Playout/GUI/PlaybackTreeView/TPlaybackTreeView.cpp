@@ -1,6 +1,8 @@
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
+#include "modules/Playout/GUI/PlaybackTreeView/PlaybackTreeMenu.h"
 
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "modules/Playout/PlayoutCommands.h"
 
 #include "Actions/IPlaybackControl.h"
 #include "Classes/Base/Exception.h"
@@ -9,6 +11,7 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMainThreadMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
@@ -16,6 +19,7 @@
 #include "Classes/Tools/TextTemplates.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IRegionContainerPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Playlist/TPlaylistTemplateItem.h"
 
 #include <QHeaderView>
@@ -121,6 +125,7 @@ void TPlaybackTreeView::CreateWnd() {
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setExpandsOnDoubleClick(false);
   CreateDropTarget();
+  BuildItemMenu();
   ReadAttributeColumns();
   CreateColumns();
   header()->setVisible(true);
@@ -143,6 +148,15 @@ void TPlaybackTreeView::Observe(bool iOn) {
   };
   observe(fPlaybackControl.Get());
   for (int i = 0; i < fPlaybackControl->GetPlayerCount(); ++i) observe(fPlaybackControl->GetPlayer(i).Get());
+  // The text commands come from the remote controller.
+  if (const Ref<IRemoteController> controller = fInstance->GetRemoteController()) {
+    if (iOn) {
+      controller->AddObserver(fMessageQueue->GetHandle());
+      controller->DeclareCommands(QStringLiteral("Playlist views"), PlaylistViewCommands());
+    } else {
+      controller->RemoveObserver(fMessageQueue->GetHandle());
+    }
+  }
 }
 
 // Rows --------------------------------------------------------------------------------------------
@@ -313,20 +327,22 @@ Ref<IPlaylist> TPlaybackTreeView::GetParentPlaylistOfNode(const TListTreeNode* i
   throw Exception(QStringLiteral("Invalid parent."));
 }
 
-int TPlaybackTreeView::DeleteSelectedItems() {
+Ref<IPlaylist> TPlaybackTreeView::DeleteSelectedItems() {
+  const Ref<IPlaylist> deleted = CreatePlaylist(fInstance);
   Ref<IPlaylist> list;
   std::vector<Ref<IPlaylistItem>> items;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) {
-    const TListTreeNode* node = fModel->NodeOf(index);
-    if (!node || !IsItemNode(*node)) continue;
+  for (const TListTreeNode* node : SelectedItemNodes()) {
     if (!list) list = GetParentPlaylistOfNode(node);
     items.push_back(PlaylistNodeData(*node).Item);
   }
-  if (!list) return 0;
-  int deleted = 0;
+  if (!list) return deleted;
   TUpdateGuard guard(*list);
-  for (const Ref<IPlaylistItem>& item : items)
-    if (const int index = list->IndexOf(item); index >= 0 && list->Delete(index)) ++deleted;
+  for (const Ref<IPlaylistItem>& item : items) {
+    const int index = list->IndexOf(item);
+    if (index < 0) continue;
+    const Ref<IPlaylistItemMetadata> metadata = list->GetMetadata(index);
+    if (list->Delete(index)) deleted->AddWithMetadata(item, metadata);
+  }
   return deleted;
 }
 
@@ -483,6 +499,8 @@ void TPlaybackTreeView::ProcessMessage(const IBaseMessage& iMessage) {
     fUnderrunsPending = true;
   } else if (type == QLatin1String("ALBUMART_WORKDONE")) {
     UpdateArtwork();
+  } else if (type == QLatin1String("EXECUTE")) {
+    ExecuteCommand(datum(0).toString());
   }
 }
 

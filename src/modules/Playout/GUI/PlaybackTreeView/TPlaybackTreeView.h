@@ -4,6 +4,7 @@
 #include "modules/Playout/GUI/PlaybackTreeView/PlaylistSkinEntries.h"
 
 #include "GUI/DropMode.h"
+#include "GUI/ISerializableListDragSource.h"
 #include "GUI/ListTreeSync.h"
 #include "GUI/ProgressBarDrawing.h"
 #include "GUI/TListTreeModel.h"
@@ -33,6 +34,7 @@ class QTimer;
 class TMessageQueue;
 class TPlaylistDropTarget;
 class TSimpleThread;
+struct TPlaybackTreeMenu;
 
 // The columns of a playlist view before the attribute columns.
 enum TPlaybackTreeColumn : int { pcTime, pcTitle, pcDuration, pcRamp, pcEnd, pcLink, pcFirstAttribute };
@@ -44,7 +46,10 @@ enum TPlaybackTreeColumn : int { pcTime, pcTitle, pcDuration, pcRamp, pcEnd, pcL
 // control, its players and its items through the view's main-thread message queue; structural
 // changes are mirrored once per batch of messages. Every cell is painted by the view itself.
 // Main thread only (the album-art thread touches only its work list).
-class TPlaybackTreeView : public QTreeView, public IListTreeView, protected TListTreeModelClient {
+class TPlaybackTreeView : public QTreeView,
+                          public IListTreeView,
+                          public ISerializableListDragSource,
+                          protected TListTreeModelClient {
 public:
   TPlaybackTreeView(QWidget* iOwner, const Ref<IPlaybackControl>& iPlaybackControl,
                     const Ref<IInstanceData>& iInstance);
@@ -98,8 +103,81 @@ public:
   TPlaylistDropTarget& DropTarget() const { return *fDropTarget; }
 
   // Deletes the selected items from the list of the first selected row that has one, those the
-  // list lets go (a player holding one on air keeps it); returns how many went.
-  int DeleteSelectedItems();
+  // list lets go (a player holding one on air keeps it); returns those that went, with their
+  // metadata.
+  Ref<IPlaylist> DeleteSelectedItems();
+  // Moves the selected items of the list of the first selected row to the row and drop mode: before
+  // the first item from there on that does not move (at the end when there is none).
+  void MoveSelection(const TListTreeNode* iTarget, TDropMode iMode);
+  // Whether the selection may be dropped at the row: not onto or into a row that moves.
+  bool CanMoveSelectionTo(const TListTreeNode* iTarget);
+
+  // Clipboard (TPlaybackTreeView_Clipboard.cpp): the selection as "Trevalon Playlist", as text and
+  // as the list of its files; a paste goes before the focused row.
+  void CopySelection();
+  void CutSelection();
+  void Paste();
+
+  // The item menu (TPlaybackTreeView_Menu.cpp), built once; its entries are shown, enabled and
+  // checked as the selection is each time it opens.
+  QMenu& ItemMenu() const;
+  void ItemMenuPopup();
+
+  // ISerializableListDragSource: the selection as a playlist. The view is not reference counted.
+  void AddRef() const noexcept override {}
+  void Release() const noexcept override {}
+  bool HasDragData(const TGUID& iGUID) override;
+  Ref<ISerializableList> GetDragData(const TGUID& iGUID) override;
+  int GetDragDataLevel(const Ref<ISerializableList>& iParentList) override;
+
+  // Selection helpers (TPlaybackTreeView_Edit.cpp). The selection: a new playlist of the selected
+  // item rows' items with their metadata, in the order of the rows.
+  Ref<IPlaylist> GetSelection();
+  // The list that holds the first selected item; none without a selection.
+  Ref<IPlaylist> GetSelectionParent();
+  // The focused item and the nearest item row before (after) it among its siblings, earlier first;
+  // empty when either is missing.
+  Ref<IPlaylist> GetFocusedAndPrevious();
+  Ref<IPlaylist> GetFocusedAndNext();
+  // The top-level items between which a voice track recorded now would go: the focused row's
+  // top-level item and the one after it (none after the last).
+  void GetVTItems(Ref<IPlaylistItem>& oItemA, Ref<IPlaylistItem>& oItemB);
+  // Where an inserted item goes: before the focused row, at the end without one.
+  bool GetCurrentInsertionPoint(Ref<IPlaylist>& oList, int& oIndex);
+
+  // Editing operations on the selection. Refusals of the playback control (an item a player holds
+  // on air) are silent.
+  void SetSelectionState(TPlaylistItemState iState);
+  void SkipToSelection();
+  void RecycleFromSelection();
+  enum TLinkChange { lcLink, lcUnlink, lcToggle };
+  void LinkSelection(TLinkChange iChange);
+  void SetSelectedItemOption(TPlaylistItemOption iOption, bool iOn);
+  void SetSelectedItemTiming(TTiming iTiming);
+  // A container (iMultiTrack: a multi-track container) of copies of the selection, inserted before
+  // the first selected top-level item; then asks whether the originals go.
+  void CreateContainerFromSelection(bool iMultiTrack);
+  void CreateHookContainerFromSelection();
+  void CreateHooksFromSelection();
+  void AddHooksToCartwall();
+  void UnpackSelectedEmbeddedPlaylist();
+  // The mix editor on the selection, or on the focused item and its neighbour.
+  enum TMixEditorPair { mepSelection, mepPrevious, mepNext };
+  void OpenMixEditor(TMixEditorPair iPair);
+  void SetPlaybackControlOption(TPlaybackControlOption iOption, bool iOn);
+  void SetGUIOption(TPlaylistGUIOption iOption, bool iOn);
+  void SetProgressBarOption(TProgressBarOption iOption, bool iOn);
+  void DoPlaylistContentCommand(TPlaylistContentCommand iCommand);
+
+  // A text command of the remote controller; commands for other playlists are left alone
+  // (TPlaybackTreeView_Commands.cpp).
+  void ExecuteCommand(const QString& iCommand);
+
+  // The item properties of the focused item are asked for.
+  std::function<void()> OnEditItem;
+  // The mix editor is asked for with these items; iZoom: at the first mix point.
+  std::function<void(const Ref<IPlaylist>& iItems, bool iZoom)> OnMixEditor;
+  std::function<void(TPlaylistContentCommand iCommand)> OnPlaylistContentCommand;
 
   // Re-mirrors the whole tree from the playback control.
   void SyncTree();
@@ -151,6 +229,14 @@ protected:
   // One message's own work; what is costly waits for the end of the batch.
   void ProcessMessage(const IBaseMessage& iMessage);
   void paintEvent(QPaintEvent* iEvent) override;
+  void startDrag(Qt::DropActions iActions) override;
+  void dragEnterEvent(QDragEnterEvent* iEvent) override;
+  void dragMoveEvent(QDragMoveEvent* iEvent) override;
+  void dropEvent(QDropEvent* iEvent) override;
+  void contextMenuEvent(QContextMenuEvent* iEvent) override;
+  void keyPressEvent(QKeyEvent* iEvent) override;
+  void mousePressEvent(QMouseEvent* iEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* iEvent) override;
   void scrollContentsBy(int iDx, int iDy) override;
 
   // TListTreeModelClient
@@ -182,6 +268,29 @@ private:
   void RepaintCell(const TListTreeNode* iNode, int iColumn);
   void RepaintColumn(int iColumn);
   void ForAllItemNodes(const std::function<void(TListTreeNode&)>& iVisit);
+  // The selected item rows in the order they are shown.
+  std::vector<TListTreeNode*> SelectedItemNodes();
+  TListTreeNode* FocusedNode() const;
+  // Focuses the row alone and shows it.
+  void FocusOnly(TListTreeNode* iNode);
+  Ref<IPlaylist> GetFocusedAndNeighbour(int iDirection);
+  // Where the playback control's items made from the selection go: before its first top-level item.
+  int SelectionInsertionIndex(const Ref<IPlaylist>& iSelection);
+  void LogCommandIgnored(const QString& iReason);
+  // The command's rows that move the focused item: iTarget computes the new index from the old.
+  void MoveFocusedItem(const std::function<int(int iIndex, int iCount)>& iTarget);
+  void MoveCursor(bool iDown);
+  void ExtraPFLCommand();
+  bool OptionCommand(const QString& iCommand, const QString& iPrefix);
+  void LoadFocusedIntoPlayer(int iPlayer);
+  void BuildItemMenu();
+  void CheckOptionEntries();
+  // A click on a row's cell: the icon opens pre-listening, the link column links the item.
+  void CellClicked(const QModelIndex& iIndex);
+  // Whether a drag from iSource may drop at the point; a drop from another view of the program.
+  bool CanDropAt(QObject* iSource, const QPoint& iPoint);
+  void DropFromView(ISerializableListDragSource& iSource, const TListTreeNode* iTarget, TDropMode iMode,
+                    Qt::KeyboardModifiers iKeyState);
   QString GetCommentText(const Ref<IPlaylistItem>& iItem);
   // The row's conditions for the skin lists, drawing a text of that category.
   TSkinRow SkinRowOf(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);
@@ -263,6 +372,10 @@ private:
   };
   std::mutex fAlbumArtLock;
   std::map<QString, std::unique_ptr<TAlbumArtInfo>> fAlbumArtWorkList;
+  std::unique_ptr<TPlaybackTreeMenu> fMenu;
+  // Where the last mouse button went down, in the viewport.
+  int fLastMouseX = 0;
+  int fLastMouseY = 0;
   std::unique_ptr<TSimpleThread> fAlbumArtWorkThread;
   QHash<QString, int> fTextHeights;
   int fSyncTreeRuns = 0;

@@ -1,6 +1,8 @@
-// Items dropped onto the view from outside the program, and where new items go.
+// Drags from the view and drops onto it: moves within it, playlists from other views of the
+// program, from other instances and files from a file manager; and where new items go.
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
+#include "GUI/Clipboard.h"
 #include "GUI/TPlaylistDropTarget.h"
 
 #include "Actions/IPlaybackControl.h"
@@ -12,6 +14,12 @@
 #include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/IRegionContainerPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include <unordered_set>
 
 void TPlaybackTreeView::CreateDropTarget() {
   fDropTarget = new TPlaylistDropTarget(fInstance, *viewport());
@@ -89,4 +97,123 @@ void TPlaybackTreeView::InsertDroppedList(const Ref<IPlaylist>& iList, int iInde
   }
   TUpdateGuard guard(*iList);
   iList->InsertList(iIndex, inserted, true);
+}
+
+// Moves ------------------------------------------------------------------------------------------
+
+bool TPlaybackTreeView::CanMoveSelectionTo(const TListTreeNode* iTarget) {
+  for (const TListTreeNode* node = iTarget; node && node != &fModel->Root(); node = node->Parent)
+    if (selectionModel()->isSelected(fModel->IndexOf(node))) return false;
+  return true;
+}
+
+void TPlaybackTreeView::MoveSelection(const TListTreeNode* iTarget, TDropMode iMode) {
+  Ref<IPlaylist> list;
+  int index = 0;
+  if (!CanMoveSelectionTo(iTarget) || !GetInsertionTarget(iTarget, iMode, list, index)) return;
+  std::unordered_set<const void*> moving;
+  for (const TListTreeNode* node : SelectedItemNodes()) moving.insert(ObjectIdentity(PlaylistNodeData(*node).Item.Get()));
+  TUpdateGuard guard(*list);
+  // The moved items go before the first item from the insertion point on that stays; a selection
+  // dropped among its own items stays where it is.
+  Ref<IPlaylistItem> anchor;
+  for (int i = index; i < list->GetCount() && !anchor; ++i)
+    if (moving.count(ObjectIdentity(list->GetItem(i).Get())) == 0) anchor = list->GetItem(i);
+  const Ref<IPlaylist> moved = DeleteSelectedItems();
+  const int at = anchor ? list->IndexOf(anchor) : -1;
+  const int target = at >= 0 ? at : list->GetCount();
+  const bool isControl = ObjectIdentity(list.Get()) == ObjectIdentity(fPlaybackControl.Get());
+  // Played items moved to where the playlist is still to play are played again.
+  if (fOptions.Contains(plgoAutoRecycle) && isControl && target >= fPlaybackControl->GetNextIndex())
+    for (int i = 0; i < moved->GetCount(); ++i) moved->GetMetadata(i)->SetState(pisNormal);
+  list->InsertList(target, moved, true);
+}
+
+// Drag source ------------------------------------------------------------------------------------
+
+bool TPlaybackTreeView::HasDragData(const TGUID& iGUID) {
+  return iGUID == IPlaylist::IID;
+}
+
+Ref<ISerializableList> TPlaybackTreeView::GetDragData(const TGUID& iGUID) {
+  if (!HasDragData(iGUID)) throw Exception(Translate("Invalid data type"));
+  return GetSelection();
+}
+
+int TPlaybackTreeView::GetDragDataLevel(const Ref<ISerializableList>& iParentList) {
+  const std::vector<TListTreeNode*> selected = SelectedItemNodes();
+  if (selected.empty()) return -1;
+  int level = 0;
+  for (const TListTreeNode* node = selected.front(); node && node != &fModel->Root(); node = node->Parent, ++level) {
+    const Ref<IPlaylist> parent = GetParentPlaylistOfNode(node);
+    if (parent && ObjectIdentity(parent.Get()) == ObjectIdentity(iParentList.Get())) return level;
+  }
+  return -1;
+}
+
+void TPlaybackTreeView::startDrag(Qt::DropActions) {
+  // Only item rows are dragged; underrun and region rows stay behind.
+  const Ref<IPlaylist> selection = GetSelection();
+  if (selection->GetCount() == 0) return;
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  // Views of other instances take the items in the program's own format.
+  data->setData(ClipboardFormatMimeType(RegisterClipboardFormatName(selection->GetClipboardFormatName())),
+                selection->GetXML(true).toUtf8());
+  drag->setMimeData(data);
+  drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+// Drop target ------------------------------------------------------------------------------------
+
+bool TPlaybackTreeView::CanDropAt(QObject* iSource, const QPoint& iPoint) {
+  QModelIndex index;
+  DropModeAt(*this, iPoint, index);
+  const TListTreeNode* target = fModel->NodeOf(index);
+  if (iSource == this) return !target || target == &fModel->Root() || CanMoveSelectionTo(target);
+  if (auto* source = dynamic_cast<ISerializableListDragSource*>(iSource)) return source->HasDragData(IPlaylist::IID);
+  return true;
+}
+
+void TPlaybackTreeView::dragEnterEvent(QDragEnterEvent* iEvent) {
+  if (CanDropAt(iEvent->source(), iEvent->position().toPoint()))
+    iEvent->acceptProposedAction();
+  else
+    iEvent->ignore();
+}
+
+void TPlaybackTreeView::dragMoveEvent(QDragMoveEvent* iEvent) {
+  QTreeView::dragMoveEvent(iEvent);
+  if (CanDropAt(iEvent->source(), iEvent->position().toPoint())) {
+    iEvent->setDropAction(iEvent->source() == this ? Qt::MoveAction : Qt::CopyAction);
+    iEvent->accept();
+  } else {
+    iEvent->ignore();
+  }
+}
+
+void TPlaybackTreeView::dropEvent(QDropEvent* iEvent) {
+  QObject* source = iEvent->source();
+  const QPoint point = iEvent->position().toPoint();
+  if (!CanDropAt(source, point)) return iEvent->ignore();
+  // The drop reports no effect: no source removes anything after it.
+  iEvent->setDropAction(Qt::IgnoreAction);
+  iEvent->accept();
+  QModelIndex index;
+  const TDropMode mode = DropModeAt(*this, point, index);
+  const TListTreeNode* target = fModel->NodeOf(index);
+  if (target == &fModel->Root()) target = nullptr;
+  if (source == this)
+    MoveSelection(target, mode);
+  else if (auto* view = dynamic_cast<ISerializableListDragSource*>(source))
+    DropFromView(*view, target, mode, iEvent->modifiers());
+}
+
+void TPlaybackTreeView::DropFromView(ISerializableListDragSource& iSource, const TListTreeNode* iTarget,
+                                     TDropMode iMode, Qt::KeyboardModifiers iKeyState) {
+  Ref<IPlaylist> list;
+  int index = 0;
+  if (!GetInsertionTarget(iTarget, iMode, list, index)) return;
+  if (const Ref<IPlaylist> dropped = Supports<IPlaylist>(iSource.GetDragData(IPlaylist::IID)))
+    InsertDroppedList(list, index, dropped, iKeyState);
 }

@@ -154,5 +154,6 @@ void TPlaybackTreeView::ApplyOptions() {
     RowChanged(*child, true);
   }
   EndRowChanges();
+  CheckOptionEntries();
   viewport()->update();
 }

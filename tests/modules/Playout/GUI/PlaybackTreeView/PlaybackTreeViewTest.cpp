@@ -1,4 +1,4 @@
-#include "TPlayoutEngineTest.h"
+#include "TPlaybackTreeViewTest.h"
 #include "support/ExternalDrag.h"
 
 #include "modules/Playout/GUI/PlaybackTreeView/PlaybackTreeTexts.h"
@@ -13,6 +13,7 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
+#include "Classes/Objects/TUpdateGuard.h"
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IRegionContainerPlaylistItem.h"
@@ -47,78 +48,6 @@ private:
 
 }  // namespace
 
-class PlaybackTreeViewGui : public TPlayoutEngineTest {
-protected:
-  void TearDown() override {
-    fView.reset();
-    TPlayoutEngineTest::TearDown();
-  }
-  // The view of the first playlist; iRegions effective regions (their names from the instance's
-  // settings, which are read before any configuration is written).
-  void Open(const std::function<void(IConfiguration&)>& iConfigure = {}, const QByteArray& iRegions = {}) {
-    if (!iRegions.isEmpty()) WriteTempFile("config/Trevalon.ini", "[Regions]\r\n" + iRegions);
-    StartPlayout(iConfigure);
-    // Played items stay in the playlist.
-    Control().SetMaxHistoryCount(100);
-    fView = std::make_unique<TPlaybackTreeView>(nullptr, fPlayout->GetPlaybackControl(0), Ref<IInstanceData>(fPlayout));
-    fView->resize(900, 600);
-    fView->show();
-    Idle();
-  }
-  Ref<IPlaylistItem> Item(const QString& iClassID, const QString& iTitle) {
-    const Ref<IPlaylistItem> item = CreatePlaylistItem(Ref<IInstanceData>(fPlayout), iClassID);
-    item->SetTitle(iTitle);
-    return item;
-  }
-  // A container holding items with these titles.
-  Ref<IPlaylistItem> Container(const QString& iTitle, const QStringList& iChildren) {
-    const Ref<IPlaylistItem> container = Item("Container", iTitle);
-    for (const QString& child : iChildren)
-      InterfaceCast<IContainerLikePlaylistItem>(container)->GetPlaylist()->Add(IndexItem(child, 5));
-    return container;
-  }
-  TListTreeNode& Root() { return fView->Model().Root(); }
-  TListTreeNode& Top(int iRow) { return *Root().Children.at(iRow); }
-  // The top-level rows: "I " and the title of item rows, "U " and the item's title of underrun rows.
-  QStringList Rows() {
-    QStringList rows;
-    for (auto& child : Root().Children) {
-      const TPlaylistNodeData& data = PlaylistNodeData(*child);
-      rows << (data.NodeType == ntUnderrun ? QStringLiteral("U ") : QStringLiteral("I ")) + data.Item->GetTitle();
-    }
-    return rows;
-  }
-  TPlayerState StateOf(TListTreeNode& ioNode) {
-    fView->UpdateNodeCache(ioNode);
-    return PlaylistNodeData(ioNode).State;
-  }
-  // An item of a hard fixed time at 12:00:30, which the clock (11:59:50) reaches only after a gap.
-  Ref<IPlaylistItem> FixedItem(const QString& iTitle) {
-    const Ref<IPlaylistItem> item = IndexItem(iTitle, 5);
-    item->SetTiming(timHard);
-    item->SetFixTime(EncodeTime(12, 0, 30, 0));
-    return item;
-  }
-  // The first item plays: the start times are known from now on.
-  void StartAutomation() {
-    Control().SetAutomation(true);
-    Control().AutomationPlay();
-    Play(200);
-  }
-  TTimeValue UnderrunOf(const Ref<IPlaylistItem>& iItem) {
-    return Control().GetMetadataOfItem(iItem)->GetCalculatedDuration(cdtUnderrun);
-  }
-  void Enqueue(const QString& iType, const QVariantList& iData) {
-    fView->MessageQueue().EnqueueMessage(MakeRef<TBaseMessage>(iType, iData, Control().GetObjectID()));
-  }
-  // Lets the window paint what is due (posted paint requests are handled at once, no waiting).
-  static void Paint() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-  }
-
-  std::unique_ptr<TPlaybackTreeView> fView;
-};
 
 TEST_F(PlaybackTreeViewGui, RowsMirrorThePlaylistWithContainerChildren) {
   Open();
@@ -282,6 +211,35 @@ TEST_F(PlaybackTreeViewGui, SelectionFocusAndOpenContainersStayWithTheirItemsAcr
   EXPECT_EQ(fView->FocusedItem()->GetTitle(), "c");
   EXPECT_TRUE(fView->isExpanded(indexOf("open box")));
   EXPECT_FALSE(fView->isExpanded(indexOf("closed box")));
+}
+
+// One item moved across a long playlist: the rows in between stay the same rows, so containers
+// keep their open or closed state and the selection stays.
+TEST_F(PlaybackTreeViewGui, AMoveAcrossALongPlaylistKeepsTheRowsInBetween) {
+  Open([](IConfiguration& ioConfig) { ioConfig.WriteString("gui", "Playlist0", "AlwaysExpandContainers", "on"); });
+  constexpr int kItems = 20000;
+  {
+    TUpdateGuard guard(Control());
+    for (int i = 0; i < kItems; ++i)
+      Control().Add(i == 100 || i == 10000 ? Container(QString::number(i), {"child"})
+                                           : Item("Dummy", QString::number(i)));
+  }
+  Idle();
+  ASSERT_EQ(Root().Children.size(), std::size_t(kItems));
+  ASSERT_TRUE(fView->isExpanded(fView->Model().IndexOf(&Top(10000))));
+  fView->collapse(fView->Model().IndexOf(&Top(100)));
+  fView->selectionModel()->select(fView->Model().IndexOf(&Top(5000)),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const TListTreeNode* rowBetween = &Top(5000);
+  Control().Move(0, kItems - 1);
+  Idle();
+  ASSERT_EQ(PlaylistNodeData(Top(kItems - 1)).Item->GetTitle(), "0");
+  EXPECT_EQ(&Top(4999), rowBetween);
+  EXPECT_FALSE(fView->isExpanded(fView->Model().IndexOf(&Top(99))));
+  EXPECT_TRUE(fView->isExpanded(fView->Model().IndexOf(&Top(9999))));
+  const QModelIndexList selected = fView->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(PlaylistNodeData(*fView->Model().NodeOf(selected[0])).Item->GetTitle(), "5000");
 }
 
 // Another instance's playlist dropped onto the rows: where it goes by the row and the part of it
