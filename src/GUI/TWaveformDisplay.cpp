@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -55,7 +56,7 @@ TWaveformDisplay::~TWaveformDisplay() {
   fPositionTimer.stop();
   fBusyTimer.stop();
   if (fItem) fItem->RemoveObserver(fMessageQueue->GetHandle());
-  ReleasePeakAnalyzer();
+  ReleasePeakAnalyzer(true);
 }
 
 TTimeValue TWaveformDisplay::Duration() const {
@@ -92,9 +93,17 @@ void TWaveformDisplay::SetOptions(TWaveformOptions iOptions) {
   update();
 }
 
-void TWaveformDisplay::ReleasePeakAnalyzer() {
-  if (fPeakAnalyzer) fPeakAnalyzer->RemoveObserver(fMessageQueue->GetHandle());
-  fPeakAnalyzer = {};
+void TWaveformDisplay::ReleasePeakAnalyzer(bool iNow) {
+  if (!fPeakAnalyzer) return;
+  fPeakAnalyzer->RemoveObserver(fMessageQueue->GetHandle());
+  if (iNow) {
+    fPeakAnalyzer = {};
+    return;
+  }
+  // Freeing the analyser joins its worker, which may be waiting for the item's lock, and a caller
+  // may hold that lock (the playlist view changes its selection while it synchronises under the
+  // playback control's lock): the event loop, which holds none, frees it.
+  QTimer::singleShot(0, this, [analyzer = std::exchange(fPeakAnalyzer, {})] {});
 }
 
 void TWaveformDisplay::ReloadWaveform() {

@@ -91,7 +91,7 @@ public:
   void ZoomOutFull();
   // Drops the item's computed peaks so that they are computed afresh.
   void ReloadWaveform();
-  void ReleasePeakAnalyzer();
+  void ReleasePeakAnalyzer(bool iNow = false);
 
   int ZoomLevel() const { return fZoomLevel; }
   int ScrollOffset() const { return fOffset; }
