@@ -233,14 +233,14 @@ TEST_F(CartPlayer, ModesAndTheirControls) {
 // A looping cart that exits its loop on a click plays on to its end and stops there.
 TEST_F(CartPlayer, AClickEndsTheLoop) {
   StartCartwall();
-  const Ref<ICartPlayerControl> player = AddCart(IndexItem(QStringLiteral("Loop"), 1), {cioLoop, cioExitLoop});
+  const Ref<ICartPlayerControl> player = AddCart(IndexItem(QStringLiteral("Loop"), 3), {cioLoop, cioExitLoop});
   player->Play();
-  Play(1500);
+  Play(4000);
   EXPECT_EQ(player->GetState(), psPlaying);
   player->Click();
   EXPECT_EQ(player->GetState(), psPlaying);
-  // The source may have begun its next turn of the loop ahead of the output: it plays that to the
-  // end, and no further.
-  Play(2500);
+  // The source decodes ahead of the output and may have begun its next turn of the loop: it plays
+  // that to the end, and no further (2 s of this turn and at most one more of 3 s).
+  Play(7000);
   EXPECT_EQ(player->GetState(), psStopped);
 }
