@@ -11,13 +11,6 @@ namespace {
 
 constexpr int kDefaultMasterTargetDuration = 3600;
 
-Ref<IPersistentStorage> SettingsObject(ISQLPreparedStatement& iStatement) {
-  const Ref<IPersistentObject> result = CreatePersistentObject();
-  const Ref<ISQLResultSet> rows = iStatement.ExecuteQueryPrepared();
-  while (rows->Next()) result->SetString(rows->GetString(1), rows->GetMemo(2));
-  return result;
-}
-
 void StoreConfigValue(const TSQLRequest& iRequest, const QString& iName, const QString& iValue) {
   const Ref<ISQLPreparedStatement> update =
       iRequest.Prepare(QStringLiteral("UPDATE config SET value=:value WHERE name=:name"));
@@ -98,7 +91,7 @@ Ref<IPersistentStorage> StationSettings(TSQLRequest& iRequest) {
   const Ref<ISQLPreparedStatement> statement =
       iRequest.Prepare(QStringLiteral("SELECT name, value FROM station_config WHERE station=:station"));
   statement->SetIntByName(QStringLiteral("station"), iRequest.PathInt(1));
-  return SettingsObject(*statement);
+  return iRequest.QuerySettings(*statement);
 }
 
 Ref<IPersistentStorage> StationSetting(TSQLRequest& iRequest) {
@@ -243,7 +236,7 @@ std::vector<TSQLRoute> SQLConfigRoutes() {
          return CreatePersistentString(QStringLiteral("pong"));
        }},
       {"GET", "^/config$", A::Open, ulReadOnly, {}, [](TSQLRequest& iRequest) -> Ref<IPersistentStorage> {
-         return SettingsObject(*iRequest.Prepare(QStringLiteral("SELECT name, value FROM config")));
+         return iRequest.QuerySettings(*iRequest.Prepare(QStringLiteral("SELECT name, value FROM config")));
        }},
       {"GET", "^/config/(.+)$", A::Open, ulReadOnly, {}, GlobalSetting},
       {"POST", "^/config$", A::General, ulAdmin, ptObject, StoreGlobalSetting},

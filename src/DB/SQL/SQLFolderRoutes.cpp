@@ -125,18 +125,15 @@ Ref<IPersistentStorage> DeleteFolder(TSQLRequest& iRequest) {
 }
 
 Ref<IPersistentStorage> FolderSettings(TSQLRequest& iRequest) {
-  const Ref<IPersistentObject> result = CreatePersistentObject();
   const int folder = StrToIntOrDefault(iRequest.PathArg(1), 0);
-  if (folder < 1) return result;
+  if (folder < 1) return CreatePersistentObject();
   // General rows (station NULL) and the request's station's; which of two equal names wins is the
   // order the server returns.
   const Ref<ISQLPreparedStatement> statement = iRequest.Prepare(QStringLiteral(
       "SELECT name, value FROM folder_config WHERE (station IS NULL OR station=:station) AND folder=:folder"));
   statement->SetIntByName(QStringLiteral("station"), iRequest.StationNumber());
   statement->SetIntByName(QStringLiteral("folder"), folder);
-  const Ref<ISQLResultSet> rows = statement->ExecuteQueryPrepared();
-  while (rows->Next()) result->SetString(rows->GetString(1), rows->GetMemo(2));
-  return result;
+  return iRequest.QuerySettings(*statement);
 }
 
 // Settings rows carry a key to stations, so they are written for an existing station only.

@@ -68,6 +68,13 @@ QString TSQLRequest::QueryText(ISQLPreparedStatement& iStatement, const QString&
   return rows->First() ? rows->GetMemo(1) : iDefault;
 }
 
+Ref<IPersistentObject> TSQLRequest::QuerySettings(ISQLPreparedStatement& iStatement) const {
+  const Ref<IPersistentObject> result = CreatePersistentObject();
+  const Ref<ISQLResultSet> rows = iStatement.ExecuteQueryPrepared();
+  while (rows->Next()) result->SetString(rows->GetString(1), rows->GetMemo(2));
+  return result;
+}
+
 void TSQLRequest::ExecuteForEachItemID(ISQLPreparedStatement& iStatement) const {
   const Ref<IPersistentArray> ids = UploadArray();
   for (int i = 0; i < ids->GetCount(); ++i) {
