@@ -9,6 +9,8 @@
 
 namespace {
 
+// The master playlist has no row among the sub-playlists; its target duration is a global setting.
+const QString kMasterTargetDuration = QStringLiteral("MasterPlaylistTargetDuration");
 constexpr int kDefaultMasterTargetDuration = 3600;
 
 void StoreConfigValue(const TSQLRequest& iRequest, const QString& iName, const QString& iValue) {
@@ -24,10 +26,15 @@ void StoreConfigValue(const TSQLRequest& iRequest, const QString& iName, const Q
   insert->ExecuteUpdatePrepared();
 }
 
-Ref<IPersistentStorage> GlobalSetting(TSQLRequest& iRequest) {
+// The global setting's value; empty when it is not stored.
+QString ConfigValue(const TSQLRequest& iRequest, const QString& iName) {
   const Ref<ISQLPreparedStatement> statement = iRequest.Prepare(QStringLiteral("SELECT value FROM config WHERE name=:name"));
-  statement->SetStringByName(QStringLiteral("name"), iRequest.PathArg(1));
-  return CreatePersistentString(iRequest.QueryText(*statement));
+  statement->SetStringByName(QStringLiteral("name"), iName);
+  return iRequest.QueryText(*statement);
+}
+
+Ref<IPersistentStorage> GlobalSetting(TSQLRequest& iRequest) {
+  return CreatePersistentString(ConfigValue(iRequest, iRequest.PathArg(1)));
 }
 
 Ref<IPersistentStorage> StoreGlobalSetting(TSQLRequest& iRequest) {
@@ -188,14 +195,12 @@ Ref<IPersistentStorage> DeleteStorage(TSQLRequest& iRequest) {
 }
 
 Ref<IPersistentStorage> ListSubPlaylists(TSQLRequest& iRequest) {
-  const Ref<ISQLPreparedStatement> master = iRequest.Prepare(QStringLiteral("SELECT value FROM config WHERE name=:name"));
-  master->SetStringByName(QStringLiteral("name"), QStringLiteral("MasterPlaylistTargetDuration"));
   const Ref<IPersistentArray> result = CreatePersistentArray();
   result->AddObject()
       ->SetString(QStringLiteral("Name"), Translate("Master Playlist"))
       ->SetString(QStringLiteral("Group"), {})
       ->SetInteger(QStringLiteral("TargetDuration"),
-                   StrToIntOrDefault(iRequest.QueryText(*master), kDefaultMasterTargetDuration));
+                   StrToIntOrDefault(ConfigValue(iRequest, kMasterTargetDuration), kDefaultMasterTargetDuration));
   const Ref<ISQLResultSet> rows =
       iRequest.Prepare(QStringLiteral("SELECT idx, name, groupname, target_duration FROM subplaylists ORDER BY idx"))
           ->ExecuteQueryPrepared();
@@ -222,7 +227,7 @@ Ref<IPersistentStorage> ReplaceSubPlaylists(TSQLRequest& iRequest) {
     insert->SetIntByName(QStringLiteral("target_duration"), UploadInt32(element, QStringLiteral("TargetDuration")));
     insert->ExecuteUpdatePrepared();
   }
-  StoreConfigValue(iRequest, QStringLiteral("MasterPlaylistTargetDuration"),
+  StoreConfigValue(iRequest, kMasterTargetDuration,
                    QString::number(UploadInt32(upload->GetItem(0)->AsObject(), QStringLiteral("TargetDuration"))));
   return {};
 }
