@@ -155,6 +155,8 @@ void TakeFlacStreamInfo(AVCodecParameters* ioParameters) {
   ioParameters->bits_per_raw_sample = bits;
 }
 
+}  // namespace
+
 // What a plain WAV file's header tells (see TAudioDecoder::ProbePlainWav).
 struct TPlainWavHeader {
   int Format = 0;
@@ -166,6 +168,8 @@ struct TPlainWavHeader {
   std::int64_t DataBytes = 0;
   std::int64_t FileSize = 0;
 };
+
+namespace {
 
 std::optional<TPlainWavHeader> ReadPlainWavHeader(TAudioByteSource& iSource) {
   std::array<char, kDecoderPlainWavHeadBytes> head;
@@ -369,17 +373,20 @@ TAudioError TAudioDecoder::OpenContainer(TAudioByteSource& iSource, const AVCode
 // still being written) is left to FFmpeg.
 bool TAudioDecoder::ProbePlainWav() {
   const std::optional<TPlainWavHeader> header = ReadPlainWavHeader(*fSource);
-  if (!header) return false;
-  fRate = header->Rate;
-  fChannels = header->Channels;
-  fSourceBits = header->Bits;
-  fCodecType = static_cast<TAudioCodecType>(actWave | header->Format);
-  fOpenedSize = header->FileSize;
-  fDataStart = header->DataStart;
-  fBytesPerFrame = header->BlockAlign;
-  fLength = header->DataBytes / header->BlockAlign;
+  if (header) TakePlainWav(*header);
+  return header.has_value();
+}
+
+void TAudioDecoder::TakePlainWav(const TPlainWavHeader& iHeader) {
+  fRate = iHeader.Rate;
+  fChannels = iHeader.Channels;
+  fSourceBits = iHeader.Bits;
+  fCodecType = static_cast<TAudioCodecType>(actWave | iHeader.Format);
+  fOpenedSize = iHeader.FileSize;
+  fDataStart = iHeader.DataStart;
+  fBytesPerFrame = iHeader.BlockAlign;
+  fLength = iHeader.DataBytes / iHeader.BlockAlign;
   fLengthExact = true;
-  return true;
 }
 
 // 16-bit PCM and 32-bit float, the common plain WAV files, are read as they lie in the file: the
@@ -393,8 +400,9 @@ bool TAudioDecoder::OpenPlainPcm() {
   const bool int16 = header->Format == 1 && header->Bits == 16;
   const bool float32 = header->Format == 3 && header->Bits == 32;
   if ((!int16 && !float32) || (int16 && MayCarryCompressedAudio(*fSource, *header))) return false;
-  fPlainPcm = ProbePlainWav();
-  return fPlainPcm;
+  TakePlainWav(*header);
+  fPlainPcm = true;
+  return true;
 }
 
 int TAudioDecoder::ReadPlainPcm(float* oFrames, int iFrames) {
