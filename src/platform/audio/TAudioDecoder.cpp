@@ -107,13 +107,9 @@ const TKnownDemuxers& KnownDemuxers() {
 // An MP3 file: after its ID3v2 tag, if it has one, two layer III frames of one stream that follow
 // one another (what FFmpeg's probe would find; other contents of an ID3-tagged file are probed).
 bool StartsLikeMp3(TAudioByteSource& iSource, const QByteArray& iHead) {
-  std::int64_t at = 0;
-  if (iHead.startsWith("ID3")) {
-    const auto* tag = reinterpret_cast<const std::uint8_t*>(iHead.constData());
-    if ((tag[6] | tag[7] | tag[8] | tag[9]) & 0x80) return false;
-    const std::int64_t size = (std::int64_t(tag[6]) << 21) | (tag[7] << 14) | (tag[8] << 7) | tag[9];
-    at = 10 + size + ((tag[5] & 0x10) ? 10 : 0);  // a footer follows the tag
-  }
+  // A tag whose size is not of 7-bit bytes is no tag to FFmpeg's probe either.
+  if (iHead.startsWith("ID3") && ((iHead[6] | iHead[7] | iHead[8] | iHead[9]) & 0x80)) return false;
+  const std::int64_t at = TAudioTagReader::ID3v2Size(iHead);
   std::uint8_t bytes[4];
   if (iSource.ReadFully(at, bytes, 4) != 4) return false;
   const std::optional<TMp3FrameHeader> first = TMp3FrameHeader::Parse(bytes);
