@@ -107,13 +107,9 @@ const TKnownDemuxers& KnownDemuxers() {
 // An MP3 file: after its ID3v2 tag, if it has one, two layer III frames of one stream that follow
 // one another (what FFmpeg's probe would find; other contents of an ID3-tagged file are probed).
 bool StartsLikeMp3(TAudioByteSource& iSource, const QByteArray& iHead) {
-  std::int64_t at = 0;
-  if (iHead.startsWith("ID3")) {
-    const auto* tag = reinterpret_cast<const std::uint8_t*>(iHead.constData());
-    if ((tag[6] | tag[7] | tag[8] | tag[9]) & 0x80) return false;
-    const std::int64_t size = (std::int64_t(tag[6]) << 21) | (tag[7] << 14) | (tag[8] << 7) | tag[9];
-    at = 10 + size + ((tag[5] & 0x10) ? 10 : 0);  // a footer follows the tag
-  }
+  // A tag whose size is not of 7-bit bytes is no tag to FFmpeg's probe either.
+  if (iHead.startsWith("ID3") && ((iHead[6] | iHead[7] | iHead[8] | iHead[9]) & 0x80)) return false;
+  const std::int64_t at = TAudioTagReader::ID3v2Size(iHead);
   std::uint8_t bytes[4];
   if (iSource.ReadFully(at, bytes, 4) != 4) return false;
   const std::optional<TMp3FrameHeader> first = TMp3FrameHeader::Parse(bytes);
@@ -155,6 +151,8 @@ void TakeFlacStreamInfo(AVCodecParameters* ioParameters) {
   ioParameters->bits_per_raw_sample = bits;
 }
 
+}  // namespace
+
 // What a plain WAV file's header tells (see TAudioDecoder::ProbePlainWav).
 struct TPlainWavHeader {
   int Format = 0;
@@ -166,6 +164,8 @@ struct TPlainWavHeader {
   std::int64_t DataBytes = 0;
   std::int64_t FileSize = 0;
 };
+
+namespace {
 
 std::optional<TPlainWavHeader> ReadPlainWavHeader(TAudioByteSource& iSource) {
   std::array<char, kDecoderPlainWavHeadBytes> head;
@@ -369,17 +369,20 @@ TAudioError TAudioDecoder::OpenContainer(TAudioByteSource& iSource, const AVCode
 // still being written) is left to FFmpeg.
 bool TAudioDecoder::ProbePlainWav() {
   const std::optional<TPlainWavHeader> header = ReadPlainWavHeader(*fSource);
-  if (!header) return false;
-  fRate = header->Rate;
-  fChannels = header->Channels;
-  fSourceBits = header->Bits;
-  fCodecType = static_cast<TAudioCodecType>(actWave | header->Format);
-  fOpenedSize = header->FileSize;
-  fDataStart = header->DataStart;
-  fBytesPerFrame = header->BlockAlign;
-  fLength = header->DataBytes / header->BlockAlign;
+  if (header) TakePlainWav(*header);
+  return header.has_value();
+}
+
+void TAudioDecoder::TakePlainWav(const TPlainWavHeader& iHeader) {
+  fRate = iHeader.Rate;
+  fChannels = iHeader.Channels;
+  fSourceBits = iHeader.Bits;
+  fCodecType = static_cast<TAudioCodecType>(actWave | iHeader.Format);
+  fOpenedSize = iHeader.FileSize;
+  fDataStart = iHeader.DataStart;
+  fBytesPerFrame = iHeader.BlockAlign;
+  fLength = iHeader.DataBytes / iHeader.BlockAlign;
   fLengthExact = true;
-  return true;
 }
 
 // 16-bit PCM and 32-bit float, the common plain WAV files, are read as they lie in the file: the
@@ -393,8 +396,9 @@ bool TAudioDecoder::OpenPlainPcm() {
   const bool int16 = header->Format == 1 && header->Bits == 16;
   const bool float32 = header->Format == 3 && header->Bits == 32;
   if ((!int16 && !float32) || (int16 && MayCarryCompressedAudio(*fSource, *header))) return false;
-  fPlainPcm = ProbePlainWav();
-  return fPlainPcm;
+  TakePlainWav(*header);
+  fPlainPcm = true;
+  return true;
 }
 
 int TAudioDecoder::ReadPlainPcm(float* oFrames, int iFrames) {

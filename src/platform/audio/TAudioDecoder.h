@@ -22,6 +22,7 @@ struct AVPacket;
 struct SwrContext;
 class TAudioByteSource;
 class TMp3SeekMap;
+struct TPlainWavHeader;
 
 // Decodes one audio stream of a file with FFmpeg into interleaved float frames on a timeline of
 // its own: frame 0 is the first frame FFmpeg delivers after it applied the file's gapless
@@ -103,6 +104,7 @@ private:
   TAudioError OpenContainer(TAudioByteSource& iSource, const AVCodec*& oCodec);
   TAudioError OpenCodec(const AVCodec* iCodec);
   bool ProbePlainWav();
+  void TakePlainWav(const TPlainWavHeader& iHeader);
   bool OpenPlainPcm();
   int ReadPlainPcm(float* oFrames, int iFrames);
   bool LengthFromHeader();

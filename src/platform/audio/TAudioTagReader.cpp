@@ -111,14 +111,18 @@ QByteArray TAudioTagReader::ID3v1() {
   return record.size() == kTagID3v1Size && record.startsWith("TAG") ? record : QByteArray();
 }
 
-QByteArray TAudioTagReader::ID3v2() {
-  const QByteArray header = ReadAt(0, 10);
-  if (header.size() < 10 || !header.startsWith("ID3")) return {};
+std::int64_t TAudioTagReader::ID3v2Size(const QByteArray& iHeader) {
+  if (iHeader.size() < 10 || !iHeader.startsWith("ID3")) return 0;
   std::int64_t size = 0;
-  for (int i = 6; i < 10; ++i) size = (size << 7) | (static_cast<unsigned char>(header[i]) & 0x7F);
+  for (int i = 6; i < 10; ++i) size = (size << 7) | (static_cast<unsigned char>(iHeader[i]) & 0x7F);
   size += 10;
-  if (static_cast<unsigned char>(header[5]) & 0x10) size += 10; // footer
-  if (size > kTagMaxBlock) return {};
+  if (static_cast<unsigned char>(iHeader[5]) & 0x10) size += 10; // footer
+  return size;
+}
+
+QByteArray TAudioTagReader::ID3v2() {
+  const std::int64_t size = ID3v2Size(ReadAt(0, 10));
+  if (size == 0 || size > kTagMaxBlock) return {};
   return ReadAt(0, static_cast<int>(size));
 }
 

@@ -26,6 +26,9 @@ public:
   // The tag block of a kind in the form AudioChannelGetTags hands out; empty when there is none.
   QByteArray ID3v1();
   QByteArray ID3v2();
+  // The length of the ID3v2 tag that a file's first 10 bytes (iHeader) begin, its header and
+  // footer included: where what it tags starts. 0 when they begin none.
+  static std::int64_t ID3v2Size(const QByteArray& iHeader);
   QByteArray APE();
   // Where the audio ends: the size less the ID3v1 record and the APE tag at the end of the file.
   std::int64_t AudioEnd();

@@ -1,6 +1,7 @@
 #include "platform/audio/TMp3InfoTag.h"
 
 #include "platform/audio/TAudioByteSource.h"
+#include "platform/audio/TAudioTagReader.h"
 #include "platform/audio/TMp3FrameHeader.h"
 
 #include <QByteArray>
@@ -31,12 +32,7 @@ bool TMp3InfoTag::HoldsIn(std::int64_t iFileSize) const {
 }
 
 std::optional<TMp3InfoTag> TMp3InfoTag::Read(TAudioByteSource& iSource) {
-  std::int64_t start = 0;
-  const QByteArray id3 = iSource.ReadBytes(0, 10);
-  if (id3.size() == 10 && id3.startsWith("ID3")) {
-    for (int i = 6; i < 10; ++i) start = (start << 7) | (static_cast<unsigned char>(id3[i]) & 0x7F);
-    start += 10 + ((static_cast<unsigned char>(id3[5]) & 0x10) ? 10 : 0);
-  }
+  const std::int64_t start = TAudioTagReader::ID3v2Size(iSource.ReadBytes(0, 10));
   const QByteArray head = iSource.ReadBytes(start, kMp3SyncSearchBytes + kMp3InfoBytes);
   for (int at = 0; at + kMp3InfoBytes <= head.size() && at < kMp3SyncSearchBytes; ++at) {
     const std::optional<TMp3FrameHeader> frame =

@@ -22,8 +22,6 @@
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -287,14 +285,8 @@ TEST_F(BassDevicesGatedSource, ASourceThatRunsDryWhilePlayingIsTheOutputsStatus)
   ASSERT_TRUE(WaitUntilMessagesIdle());
   EXPECT_EQ(fInstance->GetRuntimeData(QStringLiteral("Source stalls BASS:7")), QStringLiteral("0"));
 
-  TAudioFixture level;
-  level.Seconds = 10.0;
-  level.Source = QStringLiteral("aevalsrc=0.25|0.25:d=%1:s=%2");
-  level.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
-  QFile file(AudioFixturePath(level));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(fStream.LoadSteadyLevel(10.0));
   TGatedStream& stream = fStream;
-  stream.Data = file.readAll();
   const TAudioHandle source = AudioStreamCreateFileUser(afsBuffer, asfDecode, kGatedProcs, &stream);
   ASSERT_NE(source, 0u);
   ASSERT_TRUE(AudioMixerStreamAddChannel(output->Output()->MixerChannel(), source, 0));

@@ -22,7 +22,7 @@ void TMixHistory::Record(std::int64_t iMixerFrame, int iFrames, std::int64_t iSo
   // The mixer moved back (a new mixer position): what was recorded before is another timeline.
   if (iMixerFrame < fLastEnd) Restart(iSourceStart);
   fLastEnd = iMixerFrame + iFrames;
-  const std::uint64_t number = fNext++;
+  const std::uint64_t number = fWritten.load(std::memory_order_relaxed);
   const auto slot = static_cast<std::size_t>(number % static_cast<std::uint64_t>(fCount));
   TEntry& entry = fEntries[slot];
   std::atomic<float>* peaks = &fPeaks[slot * static_cast<std::size_t>(fChannels)];
@@ -42,14 +42,15 @@ void TMixHistory::Record(std::int64_t iMixerFrame, int iFrames, std::int64_t iSo
     peaks[c].store(peak, std::memory_order_relaxed);
   }
   entry.Seq.store(seq + 2, std::memory_order_release);
-  fWritten.store(fNext, std::memory_order_release);
+  fWritten.store(number + 1, std::memory_order_release);
 }
 
 bool TMixHistory::ReadEntry(int iIndex, TEntryCopy& oCopy, float* oPeaks) const {
   const TEntry& entry = fEntries[static_cast<std::size_t>(iIndex)];
   const std::uint64_t before = entry.Seq.load(std::memory_order_acquire);
   if (before == 0 || (before & 1) != 0) return false;
-  oCopy = {entry.Number.load(std::memory_order_relaxed), entry.Generation.load(std::memory_order_relaxed), entry.MixerFrame.load(std::memory_order_relaxed),
+  oCopy = {entry.Number.load(std::memory_order_relaxed), entry.Generation.load(std::memory_order_relaxed),
+           entry.MixerFrame.load(std::memory_order_relaxed),
            entry.SourceStart.load(std::memory_order_relaxed), entry.SourceEnd.load(std::memory_order_relaxed),
            entry.Frames.load(std::memory_order_relaxed)};
   if (oPeaks)

@@ -53,7 +53,7 @@ private:
   const int fCount;
   std::unique_ptr<TEntry[]> fEntries;
   std::unique_ptr<std::atomic<float>[]> fPeaks;
-  std::uint64_t fNext = 0;         // render side: the number of the next entry
+  // Entries written so far, the number of the next: only the render thread adds to it.
   std::atomic<std::uint64_t> fWritten{0};
   std::int64_t fLastEnd = -1;      // render side: mixer frame after the last record
   std::atomic<std::uint64_t> fGeneration{1};

@@ -6,8 +6,6 @@
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 #include "platform/audio/mixer/TChannelRenderSource.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,14 +38,8 @@ protected:
 // A buffered stream whose reads wait (a download) never holds up the mixer: the render goes on
 // with the other inputs exactly, the waiting input counts stalls, and plays on once its data comes.
 TEST_F(MixerReadAheadTest, WaitingBufferedStreamNeverHoldsUpTheMixer) {
-  TAudioFixture level;
-  level.Seconds = 2.0;
-  level.Source = QStringLiteral("aevalsrc=0.25|0.25:d=%1:s=%2");
-  level.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
-  QFile file(AudioFixturePath(level));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(fStream.LoadSteadyLevel(2.0));
   TGatedStream& stream = fStream;
-  stream.Data = file.readAll();
   const TAudioHandle waiting = Keep(AudioStreamCreateFileUser(afsBuffer, asfDecode, kGatedProcs, &stream));
   stream.SetShut(true);
 
@@ -110,14 +102,8 @@ TEST_F(MixerReadAheadTest, WaitingBufferedStreamNeverHoldsUpTheMixer) {
 // A source that runs dry while it plays (its decoder thread cannot read on) counts stalls on the
 // output that renders it, also from inside a sub-mixer, and stays playing.
 TEST_F(MixerReadAheadTest, ASourceThatRunsDryWhilePlayingCountsStallsOnItsOutput) {
-  TAudioFixture level;
-  level.Seconds = 10.0;
-  level.Source = QStringLiteral("aevalsrc=0.25|0.25:d=%1:s=%2");
-  level.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
-  QFile file(AudioFixturePath(level));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(fStream.LoadSteadyLevel(10.0));
   TGatedStream& stream = fStream;
-  stream.Data = file.readAll();
   // The decoder thread has what the open read and nothing more: it plays that, then runs dry.
   stream.ShutForOthers();
   const TAudioHandle source = Keep(AudioStreamCreateFileUser(afsBuffer, asfDecode, kGatedProcs, &stream));

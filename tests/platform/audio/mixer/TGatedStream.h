@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/audio/AudioLibrary.h"
+#include "support/AudioFixtures.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <algorithm>
 #include <condition_variable>
@@ -22,6 +24,19 @@ struct TGatedStream {
   bool Shut = false;
   // While shut, reads from this thread still pass (ShutForOthers).
   std::thread::id Passes;
+
+  // Data: a 32-bit float stereo WAV file at 44.1 kHz of iSeconds, 0.25 on both channels
+  // throughout; false when the file cannot be made or read.
+  bool LoadSteadyLevel(double iSeconds) {
+    TAudioFixture level;
+    level.Seconds = iSeconds;
+    level.Source = QStringLiteral("aevalsrc=0.25|0.25:d=%1:s=%2");
+    level.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
+    QFile file(AudioFixturePath(level));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    Data = file.readAll();
+    return true;
+  }
 
   void SetShut(bool iShut) {
     {
