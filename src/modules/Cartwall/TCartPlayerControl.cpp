@@ -1,5 +1,6 @@
 #include "modules/Cartwall/TCartPlayerControl.h"
 
+#include "modules/Cartwall/TBaseCartwallItem.h"
 #include "modules/Cartwall/TCartwallVTSourceControl.h"
 #include "modules/Playout/ISourceControl.h"
 #include "modules/Playout/TOnAirSourceControl.h"
@@ -331,10 +332,10 @@ void TCartPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     SendMessageWithData(kCartPlayerControlEOFWarning, {CartData()});
   } else if (type == QLatin1String("PLAYLISTITEM_CHANGE")) {
     AddChanged(kChangedPlaylistItem);
-  } else if (type == QLatin1String("CARTWALLITEM_CHANGE")) {
+  } else if (type == kCartwallItemChange) {
     const std::uint32_t bits = iMessage->GetData(0).toUInt();
-    if (bits & 8) ApplyDeviceChange();
-    if (bits & 16) ApplyLogging();
+    if (bits & TBaseCartwallItem::kChangedIndex) ApplyDeviceChange();
+    if (bits & TBaseCartwallItem::kChangedOptions) ApplyLogging();
   } else if (type == QLatin1String("AUDIODEVICECONFIG_CHANGE")) {
     ApplyDeviceChange();
   }

@@ -77,7 +77,8 @@ private:
   void FindCurrentItem();
   void FindSequencePositions();
   void NumberItems();
-  // Whether a cart other than iExcept covers a cell of iRect (last cells included).
+  // Whether a cart other than iExcept covers a cell of iRect (a cart's rectangle: it ends before
+  // Right and Bottom).
   bool CellsTaken(const TRect& iRect, const Ref<ICartwallItem>& iExcept);
 
   QString fCaption;

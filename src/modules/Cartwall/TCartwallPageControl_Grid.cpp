@@ -46,17 +46,18 @@ bool TCartwallPageControl::GetFirstFreeSpot(const TPoint& iFrom, TPoint& oResult
 
 bool TCartwallPageControl::CellsTaken(const TRect& iRect, const Ref<ICartwallItem>& iExcept) {
   TReadGuard guard(*fItems);
-  const TRect cells{iRect.Left, iRect.Top, iRect.Right + 1, iRect.Bottom + 1};
   for (int i = 0; i < fItems->GetCount(); ++i)
-    if (const Ref<ICartwallItem> cart = fItems->GetItem(i); cart != iExcept && PageRectsOverlap(cells, cart->GetRect()))
+    if (const Ref<ICartwallItem> cart = fItems->GetItem(i); cart != iExcept && PageRectsOverlap(iRect, cart->GetRect()))
       return true;
   return false;
 }
 
 bool TCartwallPageControl::PositionItem(const Ref<ICartwallItem>& iItem, const TRect& iNewRect) {
+  // The caller names the last cells; a cart's rectangle ends after them.
+  const TRect cells{iNewRect.Left, iNewRect.Top, iNewRect.Right + 1, iNewRect.Bottom + 1};
   TReadGuard guard(*fItems);
-  if (fItems->IndexOf(iItem) < 0 || CellsTaken(iNewRect, iItem)) return false;
-  iItem->SetRect({iNewRect.Left, iNewRect.Top, iNewRect.Right + 1, iNewRect.Bottom + 1});
+  if (fItems->IndexOf(iItem) < 0 || CellsTaken(cells, iItem)) return false;
+  iItem->SetRect(cells);
   return true;
 }
 
@@ -76,7 +77,7 @@ bool TCartwallPageControl::AddPlaylistItems(const Ref<IPlaylist>& iItems, const 
     // The default size only where it fits: inside the grid and on free cells, else one cell,
     // so that no new cart covers another.
     TRect rect{spot.X, spot.Y, spot.X + width, spot.Y + height};
-    if (rect.Right > gridWidth || rect.Bottom > gridHeight || CellsTaken({rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1}, nullptr))
+    if (rect.Right > gridWidth || rect.Bottom > gridHeight || CellsTaken(rect, nullptr))
       rect = {spot.X, spot.Y, spot.X + 1, spot.Y + 1};
     const Ref<TAudioCartwallItem> cart = MakeRef<TAudioCartwallItem>(Instance(), iItems->GetItem(i));
     cart->SetRect(rect);

@@ -23,7 +23,7 @@ const TInstanceObjectClass& TCartwallTrigger::ClassInfo() {
 TCartwallTrigger::TCartwallTrigger(const Ref<IInstanceData>& iInstance)
     : TSerializableObject(iInstance), fAdditionalActions(CreateActionList(iInstance)) {
   ApplyFieldDefaults(ClassInfo());
-  fChangeMessage = QStringLiteral("CARTWALLTRIGGER_CHANGE");
+  fChangeMessage = kCartwallTriggerChange;
   fAdditionalActions->SetSharedLock(Mutex());
 }
 

@@ -31,3 +31,5 @@ private:
   QString fOtherItem;
   Ref<IActionList> fAdditionalActions;
 };
+
+inline const QString kCartwallTriggerChange = QStringLiteral("CARTWALLTRIGGER_CHANGE");

@@ -14,7 +14,7 @@ const TInstanceObjectClass& TCartwallTriggerList::ClassInfo() {
 
 TCartwallTriggerList::TCartwallTriggerList(const Ref<IInstanceData>& iInstance, bool iOwnsObjects)
     : TSerializableList(iInstance, iOwnsObjects) {
-  fReceivedItemChangeMessage = QStringLiteral("CARTWALLTRIGGER_CHANGE");
+  fReceivedItemChangeMessage = kCartwallTriggerChange;
   fForwardedItemChangeMessage = kCartwallTriggersItemChange;
 }
 

@@ -1,5 +1,4 @@
-#include "TPlayoutEngineTest.h"
-#include "TTestCartwallControl.h"
+#include "TCartwallTest.h"
 
 #include "modules/Cartwall/TAudioCartwallItem.h"
 #include "modules/Cartwall/TCartPlayerControl.h"
@@ -14,23 +13,10 @@
 
 #include <QFile>
 
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
-class CartPlayer : public TPlayoutEngineTest {
+class CartPlayer : public TCartwallTest {
 protected:
-  void TearDown() override {
-    fPage = {};
-    fEngine = {};
-    TPlayoutEngineTest::TearDown();
-  }
-  void StartCartwall() {
-    StartPlayout();
-    fEngine = MakeRef<TTestCartwallControl>(Ref<IInstanceData>(fPlayout));
-    fPage = MakeRef<TCartwallPageControl>(Ref<IInstanceData>(fPlayout), fEngine->Mutex(), fEngine.Get());
-  }
   // A cart of the item in the first free cell, loaded (or failed).
   Ref<ICartPlayerControl> AddCart(const Ref<IPlaylistItem>& iItem, const TCartwallItemOptions& iOptions = {}) {
     const Ref<TAudioCartwallItem> cart = MakeRef<TAudioCartwallItem>(Ref<IInstanceData>(fPlayout), iItem);
@@ -40,10 +26,7 @@ protected:
     cart->SetRect({spot.X, spot.Y, spot.X + 1, spot.Y + 1});
     fPage->GetItems()->Add(cart);
     const Ref<ICartPlayerControl> player = fPage->GetPlayerControlOfItem(cart);
-    // The load runs on a thread of its own, off the test clock: wait for its end.
-    for (int i = 0; i < 6000 && player->GetState() == psLoading; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    Idle();
+    WaitLoaded(player);
     return player;
   }
   Ref<IPlaylistItem> FileItem(const QString& iFilename) {
@@ -61,9 +44,6 @@ protected:
     Idle();
     ASSERT_EQ(iPlayer->GetState(), iState);
   }
-
-  Ref<TTestCartwallControl> fEngine;
-  Ref<TCartwallPageControl> fPage;
 };
 
 // A file plays through the on-air source control from the frame it is started until its end,

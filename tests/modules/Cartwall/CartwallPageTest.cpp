@@ -1,5 +1,4 @@
-#include "TPlayoutEngineTest.h"
-#include "TTestCartwallControl.h"
+#include "TCartwallTest.h"
 
 #include "modules/Cartwall/TAudioCartwallItem.h"
 #include "modules/Cartwall/TCartPlayerControl.h"
@@ -41,18 +40,8 @@ private:
 
 }  // namespace
 
-class CartwallPage : public TPlayoutEngineTest {
+class CartwallPage : public TCartwallTest {
 protected:
-  void TearDown() override {
-    fPage = {};
-    fEngine = {};
-    TPlayoutEngineTest::TearDown();
-  }
-  void StartCartwall() {
-    StartPlayout();
-    fEngine = MakeRef<TTestCartwallControl>(Ref<IInstanceData>(fPlayout));
-    fPage = MakeRef<TCartwallPageControl>(Ref<IInstanceData>(fPlayout), fEngine->Mutex(), fEngine.Get());
-  }
   // Carts of one-second items at the cells, in that order, with those IDs; loaded.
   std::vector<Ref<ICartwallItem>> AddCarts(const std::vector<TPoint>& iCells, const QStringList& iIDs = {}) {
     std::vector<Ref<ICartwallItem>> carts;
@@ -70,11 +59,6 @@ protected:
     for (const Ref<ICartwallItem>& cart : carts) WaitLoaded(Player(cart));
     return carts;
   }
-  void WaitLoaded(const Ref<ICartPlayerControl>& iPlayer) {
-    for (int i = 0; i < 6000 && iPlayer->GetState() == psLoading; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    Idle();
-  }
   Ref<ICartPlayerControl> Player(const Ref<ICartwallItem>& iCart) { return fPage->GetPlayerControlOfItem(iCart); }
   std::vector<int> Indexes(const std::vector<Ref<ICartwallItem>>& iCarts) {
     Idle();
@@ -87,9 +71,6 @@ protected:
     for (int i = 0; i < iCount; ++i) items->Add(IndexItem(QStringLiteral("New %1").arg(i), 30));
     return items;
   }
-
-  Ref<TTestCartwallControl> fEngine;
-  Ref<TCartwallPageControl> fPage;
 };
 
 // Cart numbers on a 3 x 2 page by the engine's numbering; of two carts on one cell the second
