@@ -29,14 +29,6 @@ constexpr std::uint32_t kAlbumArtWait = 10000;
 // Far beyond any icon: a huge file named as an icon is not read whole.
 constexpr qint64 kMaxIconBytes = 16 * 1024 * 1024;
 
-Ref<IAlbumArtService> FindAlbumArtService(const Ref<IInstanceData>& iInstance) {
-  const Ref<IModuleList> modules = iInstance->GetModules();
-  for (int i = 0; modules && i < modules->GetCount(); ++i)
-    if (const Ref<ICoreGUIModule> module = Supports<ICoreGUIModule>(modules->GetItem(i)))
-      return module->GetAlbumArtService();
-  return {};
-}
-
 // The picture of the bytes in the format named by a file extension, on a transparent canvas of its
 // own size; a null image when the format is unknown or the bytes do not read.
 QImage LoadPicture(const QByteArray& iBytes, const QString& iFormat) {
@@ -54,7 +46,8 @@ QImage LoadPicture(const QByteArray& iBytes, const QString& iFormat) {
 
 void TPlaybackTreeView::AlbumArtWork() {
   TSimpleThread* self = TSimpleThread::Current();
-  const Ref<IAlbumArtService> service = FindAlbumArtService(fInstance);
+  const Ref<ICoreGUIModule> coreGUI = GetModule<ICoreGUIModule>(fInstance, false);
+  const Ref<IAlbumArtService> service = coreGUI ? coreGUI->GetAlbumArtService() : Ref<IAlbumArtService>();
   while (!self->Terminated()) {
     QString filename;
     bool pending = false;
