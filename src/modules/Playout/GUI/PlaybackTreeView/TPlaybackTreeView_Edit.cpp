@@ -225,14 +225,13 @@ void TPlaybackTreeView::SetPlaybackControlOption(TPlaybackControlOption iOption,
 }
 
 void TPlaybackTreeView::SetGUIOption(TPlaylistGUIOption iOption, bool iOn) {
+  // The setter applies the options.
   SetOptions(WithValue(fOptions, iOption, iOn));
-  ApplyOptions();
 }
 
 void TPlaybackTreeView::SetProgressBarOption(TProgressBarOption iOption, bool iOn) {
   fProgressBarOptions = WithValue(fProgressBarOptions, iOption, iOn);
   ApplyOptions();
-  viewport()->update();
 }
 
 void TPlaybackTreeView::DoPlaylistContentCommand(TPlaylistContentCommand iCommand) {
