@@ -134,12 +134,9 @@ void TPlaybackTreeView::LinkSelection(TLinkChange iChange) {
   const Ref<IPlaylist> selection = GetSelection();
   for (int i = 0; i < selection->GetCount(); ++i) {
     const Ref<IPlaylistItem> item = selection->GetItem(i);
-    TPlaylistItemOptions options = item->GetOptions();
-    if (iChange == lcLink || (iChange == lcToggle && !options.Contains(pioLinked)))
-      options.Include(pioLinked);
-    else
-      options.Exclude(pioLinked);
-    item->SetOptions(options);
+    const TPlaylistItemOptions options = item->GetOptions();
+    const bool linked = iChange == lcLink || (iChange == lcToggle && !options.Contains(pioLinked));
+    item->SetOptions(WithValue(options, pioLinked, linked));
   }
 }
 
