@@ -45,6 +45,25 @@ bool ReadMp4Picture(const QString& iFilename, QString& oMimeType, QByteArray& oD
   return ReadMp4Cover(file, oMimeType, oData);
 }
 
+void MarkUsed(ISQLConnection& ioCache, const QString& iFilename) {
+  const Ref<ISQLPreparedStatement> touch =
+      ioCache.PrepareStatement(QStringLiteral("UPDATE albumart SET lastaccess=:lastaccess WHERE filename=:filename"));
+  touch->SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
+  touch->SetStringByName(QStringLiteral("filename"), iFilename);
+  touch->ExecuteUpdatePrepared();
+}
+
+void Store(ISQLConnection& ioCache, const QString& iFilename, const QString& iMimeType, const QByteArray& iPicture) {
+  const Ref<ISQLPreparedStatement> store =
+      ioCache.PrepareStatement(QStringLiteral("INSERT OR REPLACE INTO albumart (filename, mimetype, lastaccess, data) "
+                                              "VALUES (:filename, :mimetype, :lastaccess, :data)"));
+  store->SetStringByName(QStringLiteral("filename"), iFilename);
+  store->SetStringByName(QStringLiteral("mimetype"), iMimeType);
+  store->SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
+  store->SetBinaryStreamByName(QStringLiteral("data"), iPicture);
+  store->ExecuteUpdatePrepared();
+}
+
 }  // namespace
 
 const TInstanceObjectClass& TAlbumArtService::ClassInfo() {
@@ -97,7 +116,6 @@ bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeTy
   oData = nullptr;
   oMimeType.clear();
   if (GetFilenameType(iFilename) != ftLocal) return false;
-  bool found = false;
   try {
     // A file whose time cannot be read counts as unchanged since any row was stored.
     const QFileInfo info(iFilename);
@@ -108,39 +126,28 @@ bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeTy
     lookup->SetStringByName(QStringLiteral("filename"), iFilename);
     lookup->SetTimestampByName(QStringLiteral("lastaccess"), modified);
     const Ref<ISQLResultSet> rows = lookup->ExecuteQueryPrepared();
+    const bool cached = rows->First();
     QString mimeType;
     QByteArray picture;
-    if (rows->First()) {
+    if (cached) {
       mimeType = rows->GetString(1);
       picture = rows->GetBinaryStream(2);
-      const Ref<ISQLPreparedStatement> touch =
-          cache->PrepareStatement(QStringLiteral("UPDATE albumart SET lastaccess=:lastaccess WHERE filename=:filename"));
-      touch->SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
-      touch->SetStringByName(QStringLiteral("filename"), iFilename);
-      oMimeType = mimeType;
-      oData = MakeRef<TInlineData>(Instance());
-      oData->Write(picture.constData(), int(picture.size()));
-      found = true;
-      touch->ExecuteUpdatePrepared();
-      return true;
+    } else {
+      const QString extension = info.suffix().toLower();
+      bool found = false;
+      if (extension == QLatin1String("mp3") || extension == QLatin1String("mp2"))
+        found = ReadId3Picture(iFilename, mimeType, picture);
+      else if (extension == QLatin1String("m4a"))
+        found = ReadMp4Picture(iFilename, mimeType, picture);
+      if (!found) return false;
     }
-    const QString extension = info.suffix().toLower();
-    if (extension == QLatin1String("mp3") || extension == QLatin1String("mp2"))
-      found = ReadId3Picture(iFilename, mimeType, picture);
-    else if (extension == QLatin1String("m4a"))
-      found = ReadMp4Picture(iFilename, mimeType, picture);
-    if (!found) return false;
     oMimeType = mimeType;
     oData = MakeRef<TInlineData>(Instance());
     oData->Write(picture.constData(), int(picture.size()));
-    const Ref<ISQLPreparedStatement> store = cache->PrepareStatement(
-        QStringLiteral("INSERT OR REPLACE INTO albumart (filename, mimetype, lastaccess, data) "
-                       "VALUES (:filename, :mimetype, :lastaccess, :data)"));
-    store->SetStringByName(QStringLiteral("filename"), iFilename);
-    store->SetStringByName(QStringLiteral("mimetype"), mimeType);
-    store->SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
-    store->SetBinaryStreamByName(QStringLiteral("data"), picture);
-    store->ExecuteUpdatePrepared();
+    if (cached)
+      MarkUsed(*cache, iFilename);
+    else
+      Store(*cache, iFilename, mimeType, picture);
     return true;
   } catch (const std::exception& iError) {
     Instance()->GetLogger()->SystemLog(
@@ -148,11 +155,8 @@ bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeTy
         FormatText(QStringLiteral("Error loading album art for %s: %s"), {iFilename, QString::fromUtf8(iError.what())}),
         false);
     SaveExceptionBugReport(Instance(), iError);
-    // A picture already taken (only storing it failed) is still the caller's.
-    if (!found) {
-      oData = nullptr;
-      oMimeType.clear();
-    }
-    return found;
+    // A picture already taken (only recording it failed) is still the caller's.
+    if (!oData) oMimeType.clear();
+    return bool(oData);
   }
 }

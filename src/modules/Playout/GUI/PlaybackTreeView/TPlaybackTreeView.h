@@ -365,13 +365,12 @@ private:
   // One entry per file name, shared with the worker under fAlbumArtLock.
   struct TAlbumArtInfo {
     bool WorkDone = false;
-    QString Filename;
     bool HasAlbumArt = false;
     QString MimeType;
     Ref<IInlineData> Data;
   };
   std::mutex fAlbumArtLock;
-  std::map<QString, std::unique_ptr<TAlbumArtInfo>> fAlbumArtWorkList;
+  std::map<QString, TAlbumArtInfo> fAlbumArtWorkList;
   std::unique_ptr<TPlaybackTreeMenu> fMenu;
   // Where the last mouse button went down, in the viewport.
   int fLastMouseX = 0;

@@ -6,11 +6,9 @@
 
 #include "GUI/PngImageTools.h"
 
-#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Instance/InstanceTools.h"
-#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/IMessageDispatcher.h"
 #include "Classes/Objects/TReadGuard.h"
@@ -29,14 +27,6 @@ constexpr std::uint32_t kAlbumArtWait = 10000;
 // Far beyond any icon: a huge file named as an icon is not read whole.
 constexpr qint64 kMaxIconBytes = 16 * 1024 * 1024;
 
-Ref<IAlbumArtService> FindAlbumArtService(const Ref<IInstanceData>& iInstance) {
-  const Ref<IModuleList> modules = iInstance->GetModules();
-  for (int i = 0; modules && i < modules->GetCount(); ++i)
-    if (const Ref<ICoreGUIModule> module = Supports<ICoreGUIModule>(modules->GetItem(i)))
-      return module->GetAlbumArtService();
-  return {};
-}
-
 // The picture of the bytes in the format named by a file extension, on a transparent canvas of its
 // own size; a null image when the format is unknown or the bytes do not read.
 QImage LoadPicture(const QByteArray& iBytes, const QString& iFormat) {
@@ -54,14 +44,15 @@ QImage LoadPicture(const QByteArray& iBytes, const QString& iFormat) {
 
 void TPlaybackTreeView::AlbumArtWork() {
   TSimpleThread* self = TSimpleThread::Current();
-  const Ref<IAlbumArtService> service = FindAlbumArtService(fInstance);
+  const Ref<ICoreGUIModule> coreGUI = GetModule<ICoreGUIModule>(fInstance, false);
+  const Ref<IAlbumArtService> service = coreGUI ? coreGUI->GetAlbumArtService() : Ref<IAlbumArtService>();
   while (!self->Terminated()) {
     QString filename;
     bool pending = false;
     {
       const std::lock_guard guard(fAlbumArtLock);
       for (const auto& [name, info] : fAlbumArtWorkList)
-        if (!info->WorkDone) {
+        if (!info.WorkDone) {
           filename = name;
           pending = true;
           break;
@@ -79,7 +70,7 @@ void TPlaybackTreeView::AlbumArtWork() {
     const auto entry = fAlbumArtWorkList.find(filename);
     // Gone: the view dropped it meanwhile, and the result with it.
     if (entry == fAlbumArtWorkList.end()) continue;
-    TAlbumArtInfo& info = *entry->second;
+    TAlbumArtInfo& info = entry->second;
     info.WorkDone = true;
     info.HasAlbumArt = found;
     info.MimeType = mimeType;
@@ -99,38 +90,26 @@ void TPlaybackTreeView::UpdateArtwork() {
       if (data.AlbumArtProcessed || !data.Item || !data.Item->IsFile() || !data.Item->GetIconFilename().isEmpty())
         return;
       const QString filename = data.Item->AsFile()->GetFilename();
-      const auto entry = fAlbumArtWorkList.find(filename);
-      if (entry == fAlbumArtWorkList.end()) {
-        auto info = std::make_unique<TAlbumArtInfo>();
-        info->Filename = filename;
-        fAlbumArtWorkList.emplace(filename, std::move(info));
+      const auto [entry, added] = fAlbumArtWorkList.try_emplace(filename);
+      if (added) {
         workAdded = true;
         return;
       }
-      const TAlbumArtInfo& info = *entry->second;
+      const TAlbumArtInfo& info = entry->second;
       if (!info.WorkDone) return;
       data.AlbumArtProcessed = true;
-      try {
-        data.AlbumArtFound = info.HasAlbumArt;
-        if (info.HasAlbumArt) {
-          data.AlbumArtMimeType = info.MimeType;
-          data.AlbumArtData = info.Data;
-          data.IconCacheValid = false;
-          RepaintNode(&ioNode);
-        }
-      } catch (const std::exception& iError) {
-        fInstance->GetLogger()->SystemLog(
-            lcWarning,
-            FormatText(QStringLiteral("Error loading album art for %s: %s"), {filename, QString::fromUtf8(iError.what())}),
-            false);
-        data.AlbumArtFound = false;
-        SaveExceptionBugReport(fInstance, iError);
+      data.AlbumArtFound = info.HasAlbumArt;
+      if (info.HasAlbumArt) {
+        data.AlbumArtMimeType = info.MimeType;
+        data.AlbumArtData = info.Data;
+        data.IconCacheValid = false;
+        RepaintNode(&ioNode);
       }
     });
     // Every row of a finished file took its result above; the entry goes now. A result that no
     // row asked for (its rows went before it arrived) goes too, or it would stay for as long as
     // the program runs.
-    std::erase_if(fAlbumArtWorkList, [](const auto& iEntry) { return iEntry.second->WorkDone; });
+    std::erase_if(fAlbumArtWorkList, [](const auto& iEntry) { return iEntry.second.WorkDone; });
   }
   if (workAdded) fAlbumArtWorkThread->SignalEvent();
 }

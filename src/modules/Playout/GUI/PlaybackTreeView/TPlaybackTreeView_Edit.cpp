@@ -134,12 +134,9 @@ void TPlaybackTreeView::LinkSelection(TLinkChange iChange) {
   const Ref<IPlaylist> selection = GetSelection();
   for (int i = 0; i < selection->GetCount(); ++i) {
     const Ref<IPlaylistItem> item = selection->GetItem(i);
-    TPlaylistItemOptions options = item->GetOptions();
-    if (iChange == lcLink || (iChange == lcToggle && !options.Contains(pioLinked)))
-      options.Include(pioLinked);
-    else
-      options.Exclude(pioLinked);
-    item->SetOptions(options);
+    const TPlaylistItemOptions options = item->GetOptions();
+    const bool linked = iChange == lcLink || (iChange == lcToggle && !options.Contains(pioLinked));
+    item->SetOptions(WithValue(options, pioLinked, linked));
   }
 }
 
@@ -225,14 +222,13 @@ void TPlaybackTreeView::SetPlaybackControlOption(TPlaybackControlOption iOption,
 }
 
 void TPlaybackTreeView::SetGUIOption(TPlaylistGUIOption iOption, bool iOn) {
+  // The setter applies the options.
   SetOptions(WithValue(fOptions, iOption, iOn));
-  ApplyOptions();
 }
 
 void TPlaybackTreeView::SetProgressBarOption(TProgressBarOption iOption, bool iOn) {
   fProgressBarOptions = WithValue(fProgressBarOptions, iOption, iOn);
   ApplyOptions();
-  viewport()->update();
 }
 
 void TPlaybackTreeView::DoPlaylistContentCommand(TPlaylistContentCommand iCommand) {

@@ -12,6 +12,7 @@
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Formats/SwitchedSet.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
 
 #include <QActionGroup>
@@ -23,23 +24,19 @@
 
 namespace {
 
-// An entry whose shortcut acts while the view has the focus, also with the menu closed.
-QAction* AddEntry(QMenu& ioMenu, QWidget& ioView, const QString& iCaption, const QKeySequence& iShortcut,
-                  std::function<void()> iRun) {
-  QAction* entry = ioMenu.addAction(iCaption);
-  QObject::connect(entry, &QAction::triggered, &ioMenu, [iRun = std::move(iRun)] { iRun(); });
-  if (!iShortcut.isEmpty()) {
-    entry->setShortcut(iShortcut);
-    entry->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    ioView.addAction(entry);
-  }
-  return entry;
-}
-
+// The entry's shortcut acts while the view has the focus, also with the menu closed.
 void SetShortcut(QAction* ioEntry, QWidget& ioView, const QKeySequence& iShortcut) {
   ioEntry->setShortcut(iShortcut);
   ioEntry->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   ioView.addAction(ioEntry);
+}
+
+QAction* AddEntry(QMenu& ioMenu, QWidget& ioView, const QString& iCaption, const QKeySequence& iShortcut,
+                  std::function<void()> iRun) {
+  QAction* entry = ioMenu.addAction(iCaption);
+  QObject::connect(entry, &QAction::triggered, &ioMenu, [iRun = std::move(iRun)] { iRun(); });
+  if (!iShortcut.isEmpty()) SetShortcut(entry, ioView, iShortcut);
+  return entry;
 }
 
 }  // namespace
@@ -280,11 +277,7 @@ void TPlaybackTreeView::CellClicked(const QModelIndex& iIndex) {
     return ExtraPFLCommand();
   const int linkLeft = columnViewportPosition(pcLink);
   if (node->Parent == &fModel->Root() && fLastMouseX >= linkLeft && fLastMouseX < linkLeft + columnWidth(pcLink)) {
-    TPlaylistItemOptions options = data.Item->GetOptions();
-    if (options.Contains(pioLinked))
-      options.Exclude(pioLinked);
-    else
-      options.Include(pioLinked);
-    data.Item->SetOptions(options);
+    const TPlaylistItemOptions options = data.Item->GetOptions();
+    data.Item->SetOptions(WithValue(options, pioLinked, !options.Contains(pioLinked)));
   }
 }

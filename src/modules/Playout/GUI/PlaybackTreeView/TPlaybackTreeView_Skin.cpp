@@ -24,7 +24,8 @@ namespace {
 // "*" in "ColWidths": the column that takes the room left.
 constexpr int kAutoSizeColumn = std::numeric_limits<int>::min();
 
-// The entries of a list key as numbers ("*" as -1000 where allowed); false when one is neither.
+// The entries of a list key as numbers ("*" as kAutoSizeColumn where allowed); false when one is
+// neither.
 bool ReadNumberList(const QString& iText, bool iAllowStar, std::vector<int>& oNumbers) {
   oNumbers.clear();
   for (const QString& entry : iText.split(QRegularExpression(QStringLiteral("\\s*,\\s*")))) {
@@ -107,7 +108,7 @@ void TPlaybackTreeView::LoadSkin(const QStringList& iSections) {
   fFontSizeList.LoadSkin(lines);
   fFontColorList.LoadSkin(lines);
   fFontStyleList.LoadSkin(lines);
-  ForAllItemNodes([this](TListTreeNode& ioNode) { ReinitNode(ioNode); });
+  ReinitAllNodes();
 }
 
 void TPlaybackTreeView::LoadColumnSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections) {
