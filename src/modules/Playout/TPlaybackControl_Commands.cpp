@@ -18,6 +18,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/DataStructureTools.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/SwitchedSet.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Logging/IBasePlaylistItem.h"
 #include "Classes/Objects/IBaseMessage.h"
@@ -199,13 +200,7 @@ void TPlaybackControl::ExecuteCommand(const QString& iCommand) {
     for (int ordinal = int(plcoAllowAutomation) + 1; ordinal <= int(plcoRepeatMode); ++ordinal) {
       const auto option = static_cast<TPlaybackControlOption>(ordinal);
       if (TEnum<TPlaybackControlOption>::ToKey(option).toUpper() != key) continue;
-      TPlaybackControlOptions options = GetOptions();
-      const bool on = value == QLatin1String("ON") || (value == QLatin1String("ON/OFF") && !options.Contains(option));
-      if (on)
-        options.Include(option);
-      else
-        options.Exclude(option);
-      SetOptions(options);
+      SetOptions(SwitchedSet(GetOptions(), option, value));
       break;
     }
     return;

@@ -4,6 +4,7 @@
 
 #include "Classes/Base/Levels.h"
 #include "Classes/Base/ValueText.h"
+#include "Classes/Formats/SwitchedSet.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
 #include "Classes/Instance/IRemoteController.h"
 
@@ -132,12 +133,7 @@ bool TPlayerControl::ExecuteOptionCommand(const QString& iCommand) {
     const auto value = static_cast<TPlayerControlOption>(option);
     if (!fRuntimeOptions.Contains(value) || TEnum<TPlayerControlOption>::ToKey(value).toUpper() != key)
       continue;
-    TPlayerControlOptions options = fOptions;
-    if (action == QLatin1String("ON") || (action == QLatin1String("ON/OFF") && !options.Contains(value)))
-      options.Include(value);
-    else
-      options.Exclude(value);
-    SetOptions(options);
+    SetOptions(SwitchedSet(fOptions, value, action));
   }
   return true;
 }
