@@ -91,7 +91,8 @@ public:
     return false;
   }
 
-  // Appends a longest common subsequence of iA[0, iN) and iB[0, iM) to the result.
+  // Appends a longest common subsequence of iA[0, iN) and iB[0, iM) to the result; where the
+  // searches do not meet within the rounds, only the items the two have in common at their ends.
   void Collect(const T* iA, std::ptrdiff_t iN, const T* iB, std::ptrdiff_t iM) {
     std::ptrdiff_t prefix = 0;
     while (prefix < iN && prefix < iM && iA[prefix] == iB[prefix]) ++prefix;
@@ -165,12 +166,7 @@ void ComputeListDiff(const std::vector<T>& iFirst, const std::vector<T>& iSecond
       // A search never needs more than about half as many rounds as both middles have items.
       const auto rounds = static_cast<std::ptrdiff_t>(
           std::min(iLimits.SearchSteps / (countA + countB), (countA + countB) / 2 + 1));
-      ListDiffDetail::TMiddleSearch<T> search(rounds, oCommon);
-      std::ptrdiff_t x = 0, y = 0;
-      if (search.MiddlePoint(a, n, b, m, rounds, x, y)) {
-        search.Collect(a, x, b, y);
-        search.Collect(a + x, n - x, b + y, m - y);
-      }
+      ListDiffDetail::TMiddleSearch<T>(rounds, oCommon).Collect(a, n, b, m);
     }
   }
   oCommon.insert(oCommon.end(), iFirst.end() - static_cast<std::ptrdiff_t>(suffix), iFirst.end());
