@@ -43,6 +43,8 @@ protected:
   // copy that laid itself out at once copied its inner containers again for its hooks, doubling
   // the work with every level of nesting.
   void AssignFields(const Ref<ISerializable>& iSource, bool iCopy) override;
+  // Every container's queue observes its content from the start.
+  bool CreatesQueueOnDemand() const override { return false; }
   void IncUpdateState() override;
   // With the automatic StartNext, a StartNext of 0 reads as the content's effective duration.
   TCuePositions GetCuePositions() override;

@@ -26,8 +26,6 @@ public:
 protected:
   void AssignFields(const Ref<ISerializable>& iSource, bool iCopy) override;
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
-  // The queue observes the content from the start.
-  bool CreatesQueueOnDemand() const override { return false; }
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   // The content's errors, "summary: error" one per line; the container's own source is not built.
   QString DoErrorCheck() override;

@@ -20,8 +20,6 @@ public:
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
-  // The queue observes the content from the start.
-  bool CreatesQueueOnDemand() const override { return false; }
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   // The container, then its tracks.
   void DoTraverse(const TItemCallback& iCallback) override;

@@ -32,8 +32,6 @@ public:
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
-  // The queue observes the content from the start.
-  bool CreatesQueueOnDemand() const override { return false; }
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   // Releases the role items; the stories stay.
   void DoClear() override;

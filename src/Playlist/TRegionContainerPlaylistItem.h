@@ -36,8 +36,6 @@ public:
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
-  // The queue observes the content from the start.
-  bool CreatesQueueOnDemand() const override { return false; }
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   void IncUpdateState() override;
   // The content items' errors, "summary: error" each, joined by ", "; the filler is not checked.
