@@ -6,6 +6,7 @@
 #include "DB/EDBBackendException.h"
 #include "DB/EInvalidItem.h"
 #include "DB/TSyncDatabaseSearchHandler.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"

@@ -3,6 +3,8 @@
 #include "GUI/ProgressBarDrawing.h"
 #include "GUI/WaveformDrawing.h"
 
+#include "Playlist/ICueData.h"
+#include "Playlist/IEnvelope.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PeakAnalyzers.h"
 #include "Classes/Base/IInstanceData.h"

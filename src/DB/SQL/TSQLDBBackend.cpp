@@ -8,6 +8,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TDummyProgressIndicator.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Base/ValueText.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
 #include "Classes/Objects/TUpdateGuard.h"

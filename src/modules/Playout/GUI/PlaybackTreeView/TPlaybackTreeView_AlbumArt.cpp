@@ -10,6 +10,7 @@
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TMessageQueue.h"
 #include "Classes/Objects/IMessageDispatcher.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Playlist/IFilePlaylistItem.h"
