@@ -4,6 +4,7 @@
 #include "modules/Cartwall/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBPro/TDBProModule.h"
 #include "modules/ExternalDSP/TExternalDSPModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
@@ -144,6 +145,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDS
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBLiteModule")>() {
   return TDBLiteModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBProModule")>() {
+  return TDBProModule::ClassInfo();
 }
 
 template <>

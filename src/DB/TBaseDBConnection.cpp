@@ -351,12 +351,7 @@ Ref<IPersistentStorage> TBaseDBConnection::ProcessRequestForStation(const QStrin
                                                                    const Ref<IStrings>& iParameters,
                                                                    const Ref<IPersistentStorage>& iUploadDocument,
                                                                    const Ref<IProgressIndicator>& iProgress) {
-  Ref<IDBBackend> backend;
-  {
-    TReadGuard guard(*this);
-    RequireConnected();
-    backend = fBackend;
-  }
+  const Ref<IDBBackend> backend = ConnectedBackend();
   // The back end serialises its requests itself; the connection's lock stays free meanwhile.
   TDBRequest request;
   request.Method = iMethod;
@@ -379,6 +374,12 @@ Ref<IPersistentStorage> TBaseDBConnection::Request(const QString& iMethod, const
                                                   const Ref<IPersistentStorage>& iUploadDocument,
                                                   const Ref<IProgressIndicator>& iProgress) {
   return ProcessRequest(iMethod, iURL, iParameters, iUploadDocument, iProgress);
+}
+
+Ref<IDBBackend> TBaseDBConnection::ConnectedBackend() {
+  TReadGuard guard(*this);
+  RequireConnected();
+  return fBackend;
 }
 
 TDBBackendCapabilities TBaseDBConnection::BackendCapabilities() {

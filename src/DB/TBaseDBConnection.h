@@ -188,6 +188,8 @@ protected:
   static QString BoolText(bool iValue) { return iValue ? QStringLiteral("true") : QStringLiteral("false"); }
   // The back end's capabilities while connected.
   TDBBackendCapabilities BackendCapabilities();
+  // The back end of the connection; raises "Not connected." without one.
+  Ref<IDBBackend> ConnectedBackend();
   // Every file item of the item, nested items included, translated under the lock.
   void TranslateTree(const Ref<IPlaylistItem>& iItem, bool iForward);
 

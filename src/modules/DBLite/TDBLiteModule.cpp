@@ -1,5 +1,6 @@
 #include "modules/DBLite/TDBLiteModule.h"
 
+#include "DB/SQL/TDBConnectionLite.h"
 #include "DB/TBaseDummyDBTemplateItem.h"
 #include "DB/TBaseMusicDBTemplateItem.h"
 #include "DB/TBaseRandomDBTemplateItem.h"
@@ -17,6 +18,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("DBLite")),
        ClassDescriptionAttribute(QStringLiteral("TrevalonDB (local mode)")),
        ProvidesMainWindowAttribute(QStringLiteral("db"), nullptr, 99),
+       ProvidesClassAttribute(IDatabase::IID, TDBConnectionLite::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomFillDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TSpecificDBTemplateItem::ClassInfo(), 0),
