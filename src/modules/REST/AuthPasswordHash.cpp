@@ -1,8 +1,7 @@
 #include "modules/REST/AuthPasswordHash.h"
 
-#include "Classes/Base/Exception.h"
 #include "Classes/Base/MD5.h"
-#include "Classes/Base/Translate.h"
+#include "modules/REST/AuthKeyDerivation.h"
 #include "modules/REST/AuthRandom.h"
 
 #include <QByteArray>
@@ -10,25 +9,15 @@
 #include <QStringList>
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 
 namespace {
 
 constexpr char kPBKDF2Scheme[] = "pbkdf2-sha256";
-constexpr int kPBKDF2KeyLength = 32;
 // Stored iteration counts beyond this are refused rather than run (a damaged or hostile row).
 constexpr int kPBKDF2MaxIterations = 10'000'000;
 
 QByteArray DerivePasswordKey(const QString& iPassword, const QString& iSalt, int iIterations) {
-  const QByteArray password = iPassword.toUtf8();
-  const QByteArray salt = iSalt.toUtf8();
-  QByteArray key(kPBKDF2KeyLength, Qt::Uninitialized);
-  if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
-                        reinterpret_cast<const unsigned char*>(salt.constData()),
-                        static_cast<int>(salt.size()), iIterations, EVP_sha256(), kPBKDF2KeyLength,
-                        reinterpret_cast<unsigned char*>(key.data())) != 1)
-    throw Exception(Translate("Cannot compute a password hash"));
-  return key;
+  return DerivePBKDF2SHA256Key(iPassword.toUtf8(), iSalt.toUtf8(), iIterations);
 }
 
 bool SameBytes(const QByteArray& iA, const QByteArray& iB) {
@@ -52,7 +41,7 @@ bool ParsePBKDF2Hash(const QString& iHash, int& oIterations, QByteArray& oKey) {
   if (!ok || oIterations < 1 || oIterations > kPBKDF2MaxIterations) return false;
   const auto decoded =
       QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded || decoded.decoded.size() != kPBKDF2KeyLength) return false;
+  if (!decoded || decoded.decoded.size() != kPBKDF2SHA256KeyLength) return false;
   oKey = decoded.decoded;
   return true;
 }

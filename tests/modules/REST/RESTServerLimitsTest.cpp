@@ -69,6 +69,20 @@ bool OneIsClosed(const std::vector<int>& iSockets) {
   return false;
 }
 
+// Reads what the server answers until it closes the connection: false when the bound passes first.
+bool ReceiveUntilClosedWithin(int iSocket, QByteArray& oAnswer) {
+  for (const auto bound = std::chrono::steady_clock::now() + kStateBound;
+       std::chrono::steady_clock::now() < bound;) {
+    pollfd entry{iSocket, POLLIN, 0};
+    if (::poll(&entry, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t received = ::recv(iSocket, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (received == 0) return true;
+    if (received > 0) oAnswer.append(buffer, received);
+  }
+  return false;
+}
+
 }  // namespace
 
 // A server of the scope "RESTRemote" on 127.0.0.1 whose owner may hold requests to "/block" until
@@ -253,4 +267,36 @@ TEST_F(RESTServerLimits, ConnectionsBeyondTheThreadsAndTheirQueueAreAnswered503)
        status != 200 && std::chrono::steady_clock::now() < bound;)
     status = Get("/after").Status;
   EXPECT_EQ(status, 200);
+}
+
+// A client that ends its sending in the middle of a request has sent all it will: the server answers
+// what it got and closes at once, long before the deadlines a slow client would be granted.
+TEST_F(RESTServerLimits, AClientThatEndsSendingMidRequestIsAnsweredAndClosedAtOnce) {
+  TRESTConnectionLimits limits;
+  limits.HeadTimeoutMSecs = 600000;
+  limits.BodyGraceMSecs = 600000;
+  limits.KeepAliveTimeoutMSecs = 600000;
+  Start(limits);
+  const QByteArray first = "POST /first HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n" + fAuthLine + "\r\nabc";
+  struct TCase {
+    const char* Where;
+    QByteArray Rest;
+  } const cases[] = {
+      {"request line", "GET /sec"},
+      {"header line", "GET /second HTTP/1.1\r\nHost: x"},
+      {"empty line", "GET /second HTTP/1.1\r\nHost: x\r\n"},
+      {"body", "POST /second HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n" + fAuthLine + "\r\nabc"},
+      {"garbage", "-Length: 48\r\n\r\ncommand=PL\xfe\xff\xff\xfa"},
+  };
+  for (const TCase& c : cases) {
+    const int socket = ConnectLoopback(fServer->BoundPort());
+    ASSERT_GE(socket, 0) << c.Where;
+    ASSERT_TRUE(SendAll(socket, first + c.Rest)) << c.Where;
+    ::shutdown(socket, SHUT_WR);
+    QByteArray answer;
+    EXPECT_TRUE(ReceiveUntilClosedWithin(socket, answer)) << c.Where;
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 ")) << c.Where << ": " << answer.constData();
+    ::close(socket);
+  }
+  EXPECT_EQ(fHandled, 5);
 }
