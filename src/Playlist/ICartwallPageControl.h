@@ -12,13 +12,14 @@ class ICartwallControl;
 class ICartwallItem;
 class ICartwallItemList;
 class IPlaylist;
+class ISXMLNode;
 class IStrings;
 
 // A page of the cartwall: a grid of carts, each with its player, numbered for the engine's
 // numbering, with an optional sequence of carts. Change message "CARTWALLPAGE_CHANGE" (bits: 1 the
 // cart list, 2 a cart, 4 a player; all for caption, sequence and modified).
 // "CARTWALL_ACTIVEPAGECHANGE" carries the old and the new page as Ref<ICartwallPageControl>. Any
-// thread; the page shares the cartwall's one lock. Page files come with the page list.
+// thread; the page shares the cartwall's one lock.
 class ICartwallPageControl : public virtual ISerializable {
 public:
   static constexpr TGUID IID = "{96953B3E-E4A8-418C-A0AB-B5692DB36F77}"_guid;
@@ -66,6 +67,15 @@ public:
   virtual bool CanCloseItem(const Ref<ICartwallItem>& iItem) = 0;
   virtual void SelectItem(const Ref<ICartwallItem>& iItem) = 0;
   virtual void UnselectItem(const Ref<ICartwallItem>& iItem) = 0;
+  // A page file (".cwp"); an older cartwall file (".trc", read only) gives the page its carts and
+  // the file's base name as caption, but no file name. A file that cannot be read, or names a
+  // kind of cart the program does not know, raises and leaves the page as it was.
+  virtual void LoadFromFile(const QString& iFilename) = 0;
+  // Replaces the carts by those of the "CartWall" element of an older cartwall file: one cart per
+  // slot that fits the grid, with its START, STOP and FADE triggers.
+  virtual void LoadFromV4XML(const Ref<ISXMLNode>& iXML) = 0;
+  // Writes the page file (whatever the extension) and takes its name; the page is then not modified.
+  virtual void SaveToFile(const QString& iFilename) = 0;
 };
 
 Q_DECLARE_METATYPE(Ref<ICartwallPageControl>)

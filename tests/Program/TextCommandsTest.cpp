@@ -1,6 +1,7 @@
 #include "Classes/Instance/CommandDeclarations.h"
 #include "Classes/Instance/TInstanceData.h"
 #include "Classes/Instance/TRemoteController.h"
+#include "modules/Cartwall/CartwallCommands.h"
 #include "modules/Playout/PlayoutCommands.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 
@@ -19,7 +20,8 @@ QStringList DeclaredSection() {
       {QStringLiteral("Playlists"), PlaybackControlCommands()},
       {QStringLiteral("Players"), PlayerCommands()},
       {QStringLiteral("Player panels"), PlayerPanelCommands()},
-      {QStringLiteral("Playlist views"), PlaylistViewCommands()}};
+      {QStringLiteral("Playlist views"), PlaylistViewCommands()},
+      {QStringLiteral("Cartwall"), CartwallCommands()}};
   QStringList lines;
   for (const auto& [part, commands] : parts) {
     lines << QStringLiteral("### ") + part;

@@ -46,11 +46,10 @@ void AddPFLCommands(const Ref<IStrings>& ioList) {
                      {"SAVE", "SAVE DATABASE", "SAVE TAG", "SAVE TMD", "CLOSE"});
 }
 
+// The commands of numbered carts and of the window; the engine's own come with the cartwall module.
 void AddCartwallCommands(const Ref<IStrings>& ioList, int iCartPlayerCount) {
   if (iCartPlayerCount <= 0) return;
-  AddCommandVariants(ioList, QStringLiteral("CARTWALL"),
-                     {"MODE ON AIR", "MODE OFF AIR", "MODE OFF AIR IF PFL", "MODE PFL", "MODE PFL IF OFF AIR",
-                      "SHOW", "HIDE", "SHOW/HIDE"});
+  AddCommandVariants(ioList, QStringLiteral("CARTWALL"), {"SHOW", "HIDE", "SHOW/HIDE"});
   for (int c = 1; c <= iCartPlayerCount; ++c) {
     const QString cart = QStringLiteral("CARTWALL %1").arg(c);
     for (int command = 0; command < TEnum<TCartwallItemCommand>::Count(); ++command)

@@ -145,8 +145,10 @@ void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl>& iOnAir,
   if (!iError.isEmpty()) {
     for (Ref<ISourceControl>& control : fControls) control = nullptr;
     fErrorMessage = iError;
-    Instance()->GetLogger()->SystemLog(
-        lcError, FormatText(Translate("Error loading cart player %d: %s"), {fItem->GetIndex(), iError}), false);
+    // A load thread may outlive the instance's logger at its end.
+    if (const Ref<ILogger> logger = Instance()->GetLogger())
+      logger->SystemLog(lcError, FormatText(Translate("Error loading cart player %d: %s"), {fItem->GetIndex(), iError}),
+                        false);
     SetState(psError);
     return;
   }
@@ -232,7 +234,11 @@ TCartPlayerControl::TCartMode TCartPlayerControl::CurrentMode() {
 }
 
 TPlaybackDeviceArray TCartPlayerControl::ModeDevices(TCartMode iMode) {
-  return Instance()->GetDeviceConfig()->GetPlaybackDevices(
+  const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
+  // The instance lets go of its devices as it ends, which a load thread may outlive: it then
+  // builds nothing.
+  if (!config) throw Exception(Translate("The audio devices are closed"));
+  return config->GetPlaybackDevices(
       FormatText(QStringLiteral("Cartwall_%d_"), {fItem->GetIndex()}) + QLatin1String(kCartModeDeviceSuffix[iMode]));
 }
 
@@ -287,7 +293,7 @@ void TCartPlayerControl::ApplyLogging() {
 }
 
 void TCartPlayerControl::ApplyDeviceChange() {
-  if (!IsLoaded()) return;
+  if (!IsLoaded() || !Instance()->GetDeviceConfig()) return;
   for (int mode = 0; mode < kModeCount; ++mode) {
     const TPlaybackDeviceArray devices = ModeDevices(TCartMode(mode));
     if (SamePlaybackDeviceArrays(devices, fLastDevices[mode])) continue;

@@ -61,7 +61,13 @@ std::unique_ptr<TMessageQueue> TCartwallPageControl::CreateMessageQueue() {
 }
 
 Ref<ICartwallControl> TCartwallPageControl::GetCartwallControl() {
+  TReadGuard guard(*this);
   return Ref<ICartwallControl>(fCartwallControl);
+}
+
+void TCartwallPageControl::DetachCartwallControl() {
+  TReadGuard guard(*this);
+  fCartwallControl = nullptr;
 }
 
 Ref<ICartwallItemList> TCartwallPageControl::GetItems() {

@@ -58,11 +58,16 @@ public:
   bool CanCloseItem(const Ref<ICartwallItem>& iItem) override;
   void SelectItem(const Ref<ICartwallItem>& iItem) override;
   void UnselectItem(const Ref<ICartwallItem>& iItem) override;
+  void LoadFromFile(const QString& iFilename) override;
+  void LoadFromV4XML(const Ref<ISXMLNode>& iXML) override;
+  void SaveToFile(const QString& iFilename) override;
 
   // Runs the cart's triggers of that condition (what "CARTPLAYERCONTROL_TRIGGERS" asks for).
   void ExecuteTriggers(const Ref<ICartwallItem>& iItem, TCartwallTriggerCondition iCondition);
 
   void AfterLoad() override;
+  // The engine is going: the page, which may outlive it in a running handler, lets go of it.
+  void DetachCartwallControl();
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;

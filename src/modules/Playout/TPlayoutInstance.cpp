@@ -5,6 +5,7 @@
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "modules/Playout/PlayoutCommands.h"
 #include "modules/Playout/TPlaybackControl.h"
+#include "Actions/ICartwallControlFactory.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/IEventList.h"
 #include "Playlist/PlaylistFactory.h"
@@ -60,7 +61,11 @@ void TPlayoutInstance::InitializePlayout() {
     GetRemoteController()->DeclareCommands(QStringLiteral("Playlists"), PlaybackControlCommands());
     GetRemoteController()->DeclareCommands(QStringLiteral("Players"), PlayerCommands());
   }
-  // The cartwall engine comes with the cartwall module, which this program does not have yet.
+  if (const Ref<ICartwallControlFactory> cartwall = GetModule<ICartwallControlFactory>(self, false)) {
+    const Ref<IUpdateObject> engine = cartwall->CreateCartwallControl();
+    std::lock_guard lock(fPlayoutMutex);
+    fCartwallControl = engine;
+  }
   GetRemoteController()->SetActive(true);
   if (const Ref<IDatabaseList> databases = GetDatabases()) databases->ConnectAllSync();
 }
@@ -132,6 +137,11 @@ Ref<IPlaybackControl> TPlayoutInstance::GetPlaybackControl(int iIndex) {
   return fPlaybackControls[std::size_t(iIndex)];
 }
 
+Ref<IUpdateObject> TPlayoutInstance::GetCartwallControl() {
+  std::lock_guard lock(fPlayoutMutex);
+  return fCartwallControl;
+}
+
 std::vector<Ref<IInterface>> TPlayoutInstance::GetActivePlayers() {
   std::lock_guard lock(fPlayoutMutex);
   return fActivePlayers;
@@ -185,12 +195,16 @@ void TPlayoutInstance::RunEvent(std::int64_t iEventID, bool iSkipModeTest) {
 void TPlayoutInstance::Finalize() {
   std::vector<Ref<TPlaybackControl>> controls;
   Ref<IEventList> eventList;
+  Ref<IUpdateObject> cartwall;
   {
     std::lock_guard lock(fPlayoutMutex);
     fActivePlayers.clear();
     eventList = std::move(fEventList);
     controls = std::move(fPlaybackControls);
+    cartwall = std::move(fCartwallControl);
   }
+  // The carts go with their players, before the modules and devices they play on.
+  cartwall = {};
   if (eventList) eventList->RemoveObserver(GetMessageHandle());
   eventList = {};
   for (const Ref<TPlaybackControl>& control : controls) control->RemoveObserver(GetMessageHandle());

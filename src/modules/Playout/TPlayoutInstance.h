@@ -13,8 +13,8 @@ class TPlaybackControl;
 inline constexpr int kMaxPlaylistCount = 16;
 
 // The running instance of the playout front ends (and of the headless "selftest"): the instance
-// with the event list, the playback controls of its playlists, the cartwall (none until the
-// cartwall module exists) and the list of players on air. Its own queue keeps that list from the
+// with the event list, the playback controls of its playlists, the cartwall (made by the cartwall
+// module when it is loaded and enabled) and the list of players on air. Its own queue keeps that list from the
 // players' start and stop messages and runs the events the event list announces. InitializePlayout
 // builds them once; Finalize releases them before the modules go.
 class TPlayoutInstance : public TInstanceData, public virtual IPlayoutInstance {
@@ -26,7 +26,7 @@ public:
   void SaveEventList() override;
   int GetPlaybackControlCount() override;
   Ref<IPlaybackControl> GetPlaybackControl(int iIndex) override;
-  Ref<IUpdateObject> GetCartwallControl() override { return {}; }
+  Ref<IUpdateObject> GetCartwallControl() override;
   std::vector<Ref<IInterface>> GetActivePlayers() override;
   void Finalize() override;
 
@@ -52,6 +52,7 @@ private:
   std::vector<Ref<TPlaybackControl>> fPlaybackControls;
   std::vector<Ref<IInterface>> fActivePlayers;
   Ref<IEventList> fEventList;
+  Ref<IUpdateObject> fCartwallControl;
   // "events.tre" could not be loaded: saving over it would lose the events the user may repair.
   bool fKeepEventListFile = false;
 };

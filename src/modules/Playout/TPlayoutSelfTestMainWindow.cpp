@@ -3,9 +3,31 @@
 #include "modules/Playout/DefaultPlaylists.h"
 #include "modules/Playout/TPlayoutInstance.h"
 #include "Playlist/IActionList.h"
+#include "Playlist/ICartwallControl.h"
 #include "Playlist/StandardActionListFiles.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Logging/ILogger.h"
+
+#include <QFile>
+
+namespace {
+
+// The operator's pages of the cartwall, which no window opens here: remotes, REST and scripts fire
+// the carts of the default preset of the configuration folder.
+void LoadDefaultCartwallPreset(const Ref<IPlayoutInstance>& iPlayout) {
+  const Ref<ICartwallControl> cartwall = Supports<ICartwallControl>(iPlayout->GetCartwallControl());
+  const QString filename = iPlayout->GetConfigFolder() + QStringLiteral("/default.cwpx");
+  if (!cartwall || !QFile::exists(filename)) return;
+  try {
+    cartwall->LoadPageListFromFile(filename);
+  } catch (const Exception& error) {
+    iPlayout->GetLogger()->SystemLog(
+        lcError, FormatText(Translate("Error loading cartwall preset %s: %s"), {filename, error.Message()}), false);
+  }
+}
+
+}  // namespace
 
 const TMainWindowClass& TPlayoutSelfTestMainWindow::WindowClassInfo() {
   static const TMainWindowClass info{QStringLiteral("TPlayoutSelfTestMainWindow"), false, std::nullopt,
@@ -23,6 +45,7 @@ Ref<IInstanceData> TPlayoutSelfTestMainWindow::CreateInstance() {
 int TPlayoutSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
   const Ref<IPlayoutInstance> playout = Supports<IPlayoutInstance>(Instance());
   playout->InitializePlayout();
+  LoadDefaultCartwallPreset(playout);
   const std::set<int> unreadable = LoadDefaultPlaylists(playout);
   // As the playout front end does: what waits for the start (background scripts) starts now and
   // stops before the default playlists are saved.

@@ -193,7 +193,8 @@ TEST_F(CartPlayer, ModesAndTheirControls) {
     player->Stop();
     EXPECT_FALSE(player->GetCurrentSourceControl());
   }
-  fEngine->SetOnAirMode(oamOffAir);
+  // Voice tracking is left only by force.
+  fEngine->SetOnAirModeEx(oamOffAir, true);
   Idle();
   player->Play();
   EXPECT_EQ(player->GetState(), psStopped);

@@ -5,6 +5,7 @@
 #include "GUI/MessageDialogs.h"
 
 #include "Actions/IPlaybackControl.h"
+#include "Actions/IPlayoutInstance.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -13,6 +14,7 @@
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 #include "Playlist/HookItem.h"
+#include "Playlist/ICartwallControl.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/IHookContainerPlaylistItems.h"
@@ -198,9 +200,13 @@ void TPlaybackTreeView::CreateHooksFromSelection() {
 void TPlaybackTreeView::AddHooksToCartwall() {
   const Ref<IPlaylist> selection = GetSelection();
   if (selection->GetCount() == 0) return;
-  HooksOf(fInstance, selection);
-  // The cartwall takes no items from a playlist view in this version: the hooks go nowhere.
-  LogCommandIgnored(Translate("no cartwall takes hooks"));
+  const Ref<IPlayoutInstance> playout = Supports<IPlayoutInstance>(fInstance);
+  const Ref<ICartwallControl> cartwall = playout ? Supports<ICartwallControl>(playout->GetCartwallControl()) : nullptr;
+  if (!cartwall) {
+    LogCommandIgnored(Translate("no cartwall takes hooks"));
+    return;
+  }
+  cartwall->AddPlaylistItems(HooksOf(fInstance, selection));
 }
 
 void TPlaybackTreeView::UnpackSelectedEmbeddedPlaylist() {
