@@ -3,6 +3,8 @@
 #include "modules/Playout/GUI/PlaybackTreeView/PlaylistNodeData.h"
 #include "modules/Playout/GUI/PlaybackTreeView/PlaylistSkinEntries.h"
 
+#include "modules/CoreGUI/ICoreGUIModule.h"
+
 #include "GUI/DropMode.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/ListTreeSync.h"
@@ -228,6 +230,8 @@ protected:
   void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bool iIsLast);
   // One message's own work; what is costly waits for the end of the batch.
   void ProcessMessage(const IBaseMessage& iMessage);
+  // The core GUI module's item type colours changed: the rows take them afresh.
+  void ItemTypeColorsChanged();
   void paintEvent(QPaintEvent* iEvent) override;
   void startDrag(Qt::DropActions iActions) override;
   void dragEnterEvent(QDragEnterEvent* iEvent) override;
@@ -358,7 +362,9 @@ private:
   bool fUnderrunsPending = false;
   std::unordered_map<std::int64_t, TListTreeNode*> fItemIDNodeMap;
   int fTitlePercentage = 50;
-  std::array<TColor, 32> fItemTypeColors;
+  // The core GUI module's item type colours (clNone for all without the module).
+  Ref<ICoreGUIModule> fCoreGUIModule;
+  TPlaylistItemTypeColorArray fItemTypeColors;
   TColor fSelectedFontColor = 0xFFFFFF;
   QMenu* fHeaderMenu = nullptr;
   TPlaylistDropTarget* fDropTarget = nullptr;

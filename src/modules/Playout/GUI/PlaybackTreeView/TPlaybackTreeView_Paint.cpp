@@ -131,6 +131,15 @@ TColor TPlaybackTreeView::GetRibbonColor(TListTreeNode& ioNode) {
   return data.RibbonColor;
 }
 
+void TPlaybackTreeView::ItemTypeColorsChanged() {
+  fItemTypeColors = fCoreGUIModule->GetItemTypeColors();
+  ForAllItemNodes([](TListTreeNode& ioNode) {
+    TPlaylistNodeData& data = PlaylistNodeData(ioNode);
+    data.RowColorValid = data.RibbonColorValid = false;
+  });
+  viewport()->update();
+}
+
 int TPlaybackTreeView::GetRowPadding(TListTreeNode& ioNode) {
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
   if (!std::exchange(data.RowPaddingValid, true)) {

@@ -1,6 +1,6 @@
 #include "TPlayoutEngineTest.h"
 
-#include "modules/CoreGUI/ICoreGUIModule.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "Classes/Base/EInterfaceCastError.h"
@@ -68,10 +68,11 @@ private:
   QString fGated;
 };
 
-class TAlbumArtModule : public TModule, public virtual ICoreGUIModule {
+// The core GUI module with the counting service for its album art cache.
+class TAlbumArtModule : public TCoreGUIModule {
 public:
   TAlbumArtModule(const Ref<IInstanceData>& iInstance, const Ref<IAlbumArtService>& iService)
-      : TModule(iInstance), fService(iService) {}
+      : TCoreGUIModule(iInstance), fService(iService) {}
   Ref<IAlbumArtService> GetAlbumArtService() override { return fService; }
 
 private:

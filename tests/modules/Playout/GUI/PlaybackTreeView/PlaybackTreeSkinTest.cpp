@@ -3,8 +3,11 @@
 #include "modules/Playout/GUI/PlaybackTreeView/PlaylistSkinEntries.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
+#include "modules/CoreGUI/TCoreGUIModule.h"
+
 #include "GUI/SkinCategory.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IModule.h"
 
 #include <QHeaderView>
 
@@ -72,6 +75,11 @@ protected:
     fView->show();
     Idle();
   }
+  // The colour painted at the left of a row's duration cell, away from its text.
+  QColor RowColour(int iRow) {
+    const QRect cell = fView->visualRect(fView->model()->index(iRow, pcDuration));
+    return fView->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + cell.height() / 2);
+  }
   std::unique_ptr<TPlaybackTreeView> fView;
 };
 
@@ -125,11 +133,6 @@ TEST_F(PlaybackTreeSkinGui, AMatchingSkinRowColourBeatsTheItemsOwnUnlessItemColo
     Control(0).Add(item);
   }
   Idle();
-  // The colour painted at the left of a row's duration cell, away from its text.
-  const auto rowColour = [&](int iRow) {
-    const QRect cell = fView->visualRect(fView->model()->index(iRow, pcDuration));
-    return fView->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + cell.height() / 2);
-  };
   struct TCase {
     bool ItemColors, FixedItemColors;
     QColor Music, Voice;
@@ -145,7 +148,38 @@ TEST_F(PlaybackTreeSkinGui, AMatchingSkinRowColourBeatsTheItemsOwnUnlessItemColo
     c.ItemColors ? options.Include(plgoItemColorsRow) : options.Exclude(plgoItemColorsRow);
     c.FixedItemColors ? options.Include(plgoFixedItemColors) : options.Exclude(plgoFixedItemColors);
     fView->SetOptions(options);
-    EXPECT_EQ(rowColour(0), c.Music);
-    EXPECT_EQ(rowColour(1), c.Voice);
+    EXPECT_EQ(RowColour(0), c.Music);
+    EXPECT_EQ(RowColour(1), c.Voice);
   }
+}
+
+// An item without a colour of its own takes the colour of its type from the core GUI module, and a
+// change of those colours reaches the rows at once.
+TEST_F(PlaybackTreeSkinGui, TheItemTypeColoursColourTheRowsAndTheirChangeIsShown) {
+  SetSkinCategory("skin");
+  StartPlayout([&](IConfiguration& ioConfig) { ioConfig.WriteColor("gui", "ItemTypeColors", "Music", 0x0000FF); });
+  const Ref<TCoreGUIModule> module = MakeRef<TCoreGUIModule>(Ref<IInstanceData>(fPlayout));
+  module->Initialize();
+  fPlayout->GetModules()->Add(module);
+  fView = std::make_unique<TPlaybackTreeView>(nullptr, fPlayout->GetPlaybackControl(0), Ref<IInstanceData>(fPlayout));
+  fView->resize(900, 600);
+  fView->show();
+  TPlaylistGUIOptions options = fView->Options();
+  options.Include(plgoItemColorsRow);
+  fView->SetOptions(options);
+  for (const TPlaylistItemType type : {pitMusic, pitVoice}) {
+    const Ref<IPlaylistItem> item = IndexItem(TEnum<TPlaylistItemType>::ToKey(type), 20);
+    item->SetItemType(type);
+    Control(0).Add(item);
+  }
+  Idle();
+  EXPECT_EQ(RowColour(0), QColor(Qt::red));
+  EXPECT_EQ(RowColour(1), QColor(Qt::white));
+
+  TPlaylistItemTypeColorArray colors = module->GetItemTypeColors();
+  colors[pitVoice] = 0x00FF00;
+  module->SetItemTypeColors(colors);
+  Idle();
+  EXPECT_EQ(RowColour(0), QColor(Qt::red));
+  EXPECT_EQ(RowColour(1), QColor(Qt::green));
 }
