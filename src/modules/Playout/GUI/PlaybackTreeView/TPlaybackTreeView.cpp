@@ -98,7 +98,6 @@ TPlaybackTreeView::TPlaybackTreeView(QWidget* iOwner, const Ref<IPlaybackControl
   if (fCoreGUIModule) fItemTypeColors = fCoreGUIModule->GetItemTypeColors();
   fRampSeparator = fInstance->GetConfig()->ReadString(QStringLiteral("gui"), QStringLiteral("General"),
                                                       QStringLiteral("RampSeparator"), QStringLiteral("/"));
-  setStyleSheet(QStringLiteral("QTreeView { gridline-color: #C0C0C0; }"));
   // Covers are read beside the window; its work list is filled as rows ask for them.
   fAlbumArtWorkThread = std::make_unique<TSimpleThread>(false, QStringLiteral("AlbumArt Work Thread"),
                                                         [this] { AlbumArtWork(); });

@@ -5,6 +5,7 @@
 
 #include "modules/CoreGUI/ICoreGUIModule.h"
 
+#include "GUI/DrawingTools.h"
 #include "GUI/DropMode.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/ListTreeSync.h"
@@ -299,6 +300,8 @@ private:
   // The row's conditions for the skin lists, drawing a text of that category.
   TSkinRow SkinRowOf(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);
   void LoadColumnSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections);
+  // The tree's own look from the skin: its colours, grid lines, selection and main column.
+  void LoadTreeSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections);
   void AlbumArtWork();
 
   // Painting (TPlaybackTreeView_Paint.cpp).
@@ -322,6 +325,7 @@ private:
   QString FormatDurationText(TTimeValue iSeconds) const;
   // The pixel height of a font, measured once per face, size and style.
   int TextHeight(const TPlaylistNodeFont& iFont);
+  void PaintGridLines(QPainter& ioPainter, const QRect& iCell);
   int TreeLevel(const TListTreeNode& iNode) const;
 
   const Ref<IInstanceData> fInstance;
@@ -366,6 +370,13 @@ private:
   Ref<ICoreGUIModule> fCoreGUIModule;
   TPlaylistItemTypeColorArray fItemTypeColors;
   TColor fSelectedFontColor = 0xFFFFFF;
+  // The tree's colours from the skin; clNone leaves a colour to the desktop (grid lines: silver).
+  TTreeColors fTreeColors{.GridLineColor = 0xC0C0C0};
+  bool fHorizontalGridLines = true;
+  bool fVerticalGridLines = false;
+  bool fSolidGridLines = false;
+  // Selected rows look selected only while the view has the focus.
+  bool fHideSelection = false;
   QMenu* fHeaderMenu = nullptr;
   TPlaylistDropTarget* fDropTarget = nullptr;
   // One entry per file name, shared with the worker under fAlbumArtLock.

@@ -10,6 +10,7 @@
 #include "Classes/Instance/IModule.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 #include <gtest/gtest.h>
 
@@ -75,10 +76,19 @@ protected:
     fView->show();
     Idle();
   }
+  QRect DurationCell(int iRow) { return fView->visualRect(fView->model()->index(iRow, pcDuration)); }
   // The colour painted at the left of a row's duration cell, away from its text.
   QColor RowColour(int iRow) {
-    const QRect cell = fView->visualRect(fView->model()->index(iRow, pcDuration));
+    const QRect cell = DurationCell(iRow);
     return fView->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + cell.height() / 2);
+  }
+  // Two rows, the first selected while the view has no focus.
+  void AddTwoRowsAndSelectTheFirst() {
+    for (const char* title : {"first", "second"}) Control(0).Add(IndexItem(title, 20));
+    Idle();
+    fView->clearFocus();
+    fView->selectionModel()->select(fView->model()->index(0, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   std::unique_ptr<TPlaybackTreeView> fView;
 };
@@ -182,4 +192,38 @@ TEST_F(PlaybackTreeSkinGui, TheItemTypeColoursColourTheRowsAndTheirChangeIsShown
   Idle();
   EXPECT_EQ(RowColour(0), QColor(Qt::red));
   EXPECT_EQ(RowColour(1), QColor(Qt::green));
+}
+
+// Without the skin's grid keys, rows are parted by dotted silver lines and columns by none; the
+// selection of a view without focus takes the skin's colour for it.
+TEST_F(PlaybackTreeSkinGui, RowsArePartedByDottedSilverLinesAndAnUnfocusedSelectionTakesTheSkinsColour) {
+  Open({{{"Playlist", "UnfocusedSelectionColor", "#00FF00"}}});
+  AddTwoRowsAndSelectTheFirst();
+  const QImage picture = fView->viewport()->grab().toImage();
+  const QRect cell = DurationCell(1);
+  const QColor silver(0xC0, 0xC0, 0xC0);
+  const QColor left = picture.pixelColor(cell.left() + 4, cell.bottom());
+  const QColor right = picture.pixelColor(cell.left() + 5, cell.bottom());
+  EXPECT_TRUE((left == silver) != (right == silver)) << left.name().toStdString() << " " << right.name().toStdString();
+  EXPECT_EQ(picture.pixelColor(cell.right(), cell.center().y()), QColor(Qt::white));
+  EXPECT_EQ(RowColour(0), QColor(Qt::green));
+  EXPECT_EQ(fView->treePosition(), int(pcTitle));
+}
+
+TEST_F(PlaybackTreeSkinGui, TheSkinsGridLinesHiddenSelectionAndMainColumnAreFollowed) {
+  Open({{{"Playlist", "GridLines", "off"},
+         {"Playlist", "VertGridLines", "on"},
+         {"Playlist", "GridLineStyle", "solid"},
+         {"Playlist0", "GridLineColor", "#FF0000"},
+         {"Playlist", "HideSelection", "on"},
+         {"Playlist", "MainColumn", "0"}}});
+  AddTwoRowsAndSelectTheFirst();
+  const QImage picture = fView->viewport()->grab().toImage();
+  const QRect cell = DurationCell(1);
+  EXPECT_EQ(picture.pixelColor(cell.left() + 4, cell.bottom()), QColor(Qt::white));
+  for (const int y : {cell.top() + 1, cell.top() + 2, cell.center().y()})
+    EXPECT_EQ(picture.pixelColor(cell.right(), y), QColor(Qt::red)) << y;
+  // Selected, but the view has no focus.
+  EXPECT_EQ(RowColour(0), QColor(Qt::white));
+  EXPECT_EQ(fView->treePosition(), 0);
 }
