@@ -179,8 +179,11 @@ public:
   // The item properties of the focused item are asked for.
   std::function<void()> OnEditItem;
   // The mix editor is asked for with these items; iZoom: at the first mix point.
-  std::function<void(const Ref<IPlaylist>& iItems, bool iZoom)> OnMixEditor;
-  std::function<void(TPlaylistContentCommand iCommand)> OnPlaylistContentCommand;
+  using TMixEditorEvent = std::function<void(const Ref<IPlaylist>& iItems, bool iZoom)>;
+  TMixEditorEvent OnMixEditor;
+  // A file command of the playlist (load, insert, append, save) is asked for.
+  using TPlaylistContentCommandEvent = std::function<void(TPlaylistContentCommand iCommand)>;
+  TPlaylistContentCommandEvent OnPlaylistContentCommand;
 
   // Re-mirrors the whole tree from the playback control.
   void SyncTree();
