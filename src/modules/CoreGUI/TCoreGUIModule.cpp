@@ -11,7 +11,13 @@
 #include "GUI/Config/TUpgradeConfigPageForm.h"
 #include "GUI/FormAttributes.h"
 
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Objects/TReadGuard.h"
+#include "Classes/Objects/TUpdateGuard.h"
+
+static_assert(std::tuple_size_v<TPlaylistItemTypeColorArray> == std::size_t(pitCustom3) + 1, "one colour per item type");
 
 const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TCoreGUIModule, TModule>(
@@ -28,6 +34,15 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
 
 void TCoreGUIModule::Initialize() {
   TModule::Initialize();
+  {
+    // Keys are the item types' names without "pit" ("Music", "Custom3").
+    IConfiguration& config = *Instance()->GetConfig();
+    const TUpdateGuard guard(*this);
+    for (int type = 0; type < TEnum<TPlaylistItemType>::Count(); ++type)
+      fItemTypeColors[std::size_t(type)] =
+          config.ReadColor(QStringLiteral("gui"), QStringLiteral("ItemTypeColors"),
+                           TEnum<TPlaylistItemType>::ToKey(TPlaylistItemType(type)), clNone);
+  }
   const Ref<IAlbumArtService> service = MakeRef<TAlbumArtService>(Instance());
   const std::lock_guard guard(fServiceLock);
   fAlbumArtService = service;
@@ -45,4 +60,22 @@ void TCoreGUIModule::Finalize() {
 Ref<IAlbumArtService> TCoreGUIModule::GetAlbumArtService() {
   const std::lock_guard guard(fServiceLock);
   return fAlbumArtService;
+}
+
+TPlaylistItemTypeColorArray TCoreGUIModule::NoItemTypeColors() {
+  TPlaylistItemTypeColorArray colors;
+  colors.fill(clNone);
+  return colors;
+}
+
+TPlaylistItemTypeColorArray TCoreGUIModule::GetItemTypeColors() {
+  const TReadGuard guard(*this);
+  return fItemTypeColors;
+}
+
+void TCoreGUIModule::SetItemTypeColors(const TPlaylistItemTypeColorArray& iColors) {
+  const TUpdateGuard guard(*this);
+  if (iColors == fItemTypeColors) return;
+  fItemTypeColors = iColors;
+  AddChanged(kItemTypeColorsChanged);
 }

@@ -7,9 +7,15 @@
 #include "GUI/Config/TConfigFormClass.h"
 #include "GUI/Config/TConfigPageFormAdapter.h"
 
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/IModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TInstanceTest.h"
+#include "Classes/Objects/IObservable.h"
+#include "Classes/Objects/TMessageActivity.h"
+#include "Classes/Objects/TRecordingObserver.h"
 
 class CoreGUIModule : public TInstanceTest {};
 
@@ -38,4 +44,30 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheGenericActionDialogAndOffersTheConfigu
       }
     }
   EXPECT_EQ(modes, (QStringList{"config", "tag"}));
+}
+
+// The colours of the item types are read at the start under the types' names, a value that does not
+// read leaves its type without colour; setting them announces a change only when a colour differs.
+TEST_F(CoreGUIModule, ItemTypeColoursAreReadAtTheStartAndOnlyARealChangeIsAnnounced) {
+  WriteTempFile("config/gui.ini", "[ItemTypeColors]\r\nMusic=#FF0000\r\nCustom3=65280\r\nVoice=#XYZ\r\n");
+  const Ref<TInstanceData> instance = CreateInstance({&TCoreGUIModule::ClassInfo()});
+  instance->Initialize();
+  const Ref<ICoreGUIModule> module = Supports<ICoreGUIModule>(instance->GetModules()->GetItem(0));
+  ASSERT_TRUE(module);
+  TPlaylistItemTypeColorArray colors = module->GetItemTypeColors();
+  EXPECT_EQ(colors[pitMusic], TColor(0x0000FF));
+  EXPECT_EQ(colors[pitCustom3], TColor(0x00FF00));
+  EXPECT_EQ(colors[pitVoice], clNone);
+
+  TRecordingObserver changes(instance);
+  Supports<IObservable>(module)->AddObserver(changes.Handle());
+  module->SetItemTypeColors(colors);
+  colors[pitVoice] = 0xFF0000;
+  module->SetItemTypeColors(colors);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  ASSERT_EQ(changes.MessageTypes(), std::vector<QString>{"CHANGE"});
+  EXPECT_EQ(changes.Messages()[0].Data.value(0).toUInt() & ICoreGUIModule::kItemTypeColorsChanged,
+            ICoreGUIModule::kItemTypeColorsChanged);
+  EXPECT_EQ(module->GetItemTypeColors()[pitVoice], TColor(0xFF0000));
+  Supports<IObservable>(module)->RemoveObserver(changes.Handle());
 }

@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -89,10 +91,26 @@ protected:
     return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(iText);
   }
   // Clicks a button of the first playlist's control bar, whose middle is at (x, 73) of the window:
-  // AUTO 150; in automation STOP 229 and PLAY 279.
+  // ASSIST 50, AUTO 150; in automation STOP 229 and PLAY 279.
   void ClickPlaylistButton(const QString& iWindow, int iX) {
     fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
     fDisplay.XDoTool({"mousemove", "--window", iWindow, "--sync", QString::number(iX), "73", "click", "1"});
+  }
+  // The face of the first playlist's control bar button around (x, 73) of the window, above its
+  // caption; invalid when no picture could be taken.
+  QColor ButtonFace(const QString& iWindow, int iX) {
+    const QString file = TempPath(QStringLiteral("bar.png"));
+    QFile::remove(file);
+    QProcess grab;
+    grab.setProcessEnvironment(fDisplay.Environment());
+    grab.start(QStringLiteral(TREVALON_SCREENGRAB), {iWindow, file});
+    if (!grab.waitForFinished(60000) || grab.exitCode() != 0) return {};
+    const QImage picture(file);
+    return picture.width() > iX && picture.height() > 62 ? picture.pixelColor(iX, 62) : QColor();
+  }
+  static bool Near(const QColor& iShown, const QColor& iWanted) {
+    return iShown.isValid() && std::abs(iShown.red() - iWanted.red()) < 48 &&
+           std::abs(iShown.green() - iWanted.green()) < 48 && std::abs(iShown.blue() - iWanted.blue()) < 48;
   }
   void RequestClose(const QString& iWindow) {
     QProcess close;
@@ -113,7 +131,13 @@ TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayi
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
   ASSERT_EQ(Windows(kMainWindow).size(), 1);
 
+  // A click reaches the bar as it stands when the program gets to it, and STOP and PLAY are there
+  // only once the bar has followed the switch to automation: each click waits for the bar's picture.
+  // ASSIST is green (active) in assist mode and takes the inactive face of AUTO in automation.
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  const QColor inactive = ButtonFace(window, 150);
   ClickPlaylistButton(window, 150);  // AUTO
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), inactive); }));
   ClickPlaylistButton(window, 279);  // PLAY
   ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "\tStart: "); }))
       << program->readAllStandardError().toStdString();

@@ -1,6 +1,8 @@
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 #include "modules/Playout/GUI/PlaybackTreeView/PlaybackTreeMenu.h"
 
+#include "modules/CoreGUI/ICoreGUIModule.h"
+
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "modules/Playout/PlayoutCommands.h"
 
@@ -11,7 +13,9 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMainThreadMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
@@ -77,8 +81,8 @@ TPlaybackTreeView::TPlaybackTreeView(QWidget* iOwner, const Ref<IPlaybackControl
   if (const Ref<IStrings> regions = fInstance->GetEffectiveRegionNames(false))
     for (int i = 0; i < regions->GetCount(); ++i) fRegions.append(regions->GetItem(i));
 
-  // Defaults. The mixdown, advertising and core GUI modules are not part of the program: their
-  // entries and the item-type colours stay absent.
+  // Defaults. The mixdown and advertising modules are not part of the program: their entries stay
+  // absent.
   fOptions = {plgoSaveConfirmation,   plgoColumnHeaders,    plgoExtended,         plgoBacktiming,
               plgoShowPosition,       plgoRampOverlay,      plgoCommentButtons,   plgoIcons,
               plgoPlayerColors,       plgoPlayerName,       plgoTruncateTime,     plgoScrollIntoView,
@@ -90,9 +94,10 @@ TPlaybackTreeView::TPlaybackTreeView(QWidget* iOwner, const Ref<IPlaybackControl
   fOverlayFont.setPointSize(144);
   fOverlayFont.setBold(true);
   fItemTypeColors.fill(clNone);
+  fCoreGUIModule = GetModule<ICoreGUIModule>(fInstance, false);
+  if (fCoreGUIModule) fItemTypeColors = fCoreGUIModule->GetItemTypeColors();
   fRampSeparator = fInstance->GetConfig()->ReadString(QStringLiteral("gui"), QStringLiteral("General"),
                                                       QStringLiteral("RampSeparator"), QStringLiteral("/"));
-  setStyleSheet(QStringLiteral("QTreeView { gridline-color: #C0C0C0; }"));
   // Covers are read beside the window; its work list is filled as rows ask for them.
   fAlbumArtWorkThread = std::make_unique<TSimpleThread>(false, QStringLiteral("AlbumArt Work Thread"),
                                                         [this] { AlbumArtWork(); });
@@ -147,6 +152,8 @@ void TPlaybackTreeView::Observe(bool iOn) {
       fMessageQueue->EndObserve(iObject);
   };
   observe(fPlaybackControl.Get());
+  // The item type colours may change while the view shows.
+  if (const Ref<IObservable> module = Supports<IObservable>(fCoreGUIModule)) observe(module.Get());
   for (int i = 0; i < fPlaybackControl->GetPlayerCount(); ++i) observe(fPlaybackControl->GetPlayer(i).Get());
   // The text commands come from the remote controller.
   if (const Ref<IRemoteController> controller = fInstance->GetRemoteController()) {
@@ -497,6 +504,10 @@ void TPlaybackTreeView::ProcessMessage(const IBaseMessage& iMessage) {
     const auto found = fItemIDNodeMap.find(datum(0).toLongLong());
     if (found != fItemIDNodeMap.end()) ReinitNode(*found->second);
     fUnderrunsPending = true;
+  } else if (type == QLatin1String("CHANGE")) {
+    if (fCoreGUIModule && iMessage.GetSender() == Supports<IObservable>(fCoreGUIModule)->GetObjectID() &&
+        (datum(0).toUInt() & ICoreGUIModule::kItemTypeColorsChanged) != 0)
+      ItemTypeColorsChanged();
   } else if (type == QLatin1String("ALBUMART_WORKDONE")) {
     UpdateArtwork();
   } else if (type == QLatin1String("EXECUTE")) {

@@ -3,6 +3,9 @@
 #include "modules/Playout/GUI/PlaybackTreeView/PlaylistNodeData.h"
 #include "modules/Playout/GUI/PlaybackTreeView/PlaylistSkinEntries.h"
 
+#include "modules/CoreGUI/ICoreGUIModule.h"
+
+#include "GUI/DrawingTools.h"
 #include "GUI/DropMode.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/ListTreeSync.h"
@@ -176,8 +179,11 @@ public:
   // The item properties of the focused item are asked for.
   std::function<void()> OnEditItem;
   // The mix editor is asked for with these items; iZoom: at the first mix point.
-  std::function<void(const Ref<IPlaylist>& iItems, bool iZoom)> OnMixEditor;
-  std::function<void(TPlaylistContentCommand iCommand)> OnPlaylistContentCommand;
+  using TMixEditorEvent = std::function<void(const Ref<IPlaylist>& iItems, bool iZoom)>;
+  TMixEditorEvent OnMixEditor;
+  // A file command of the playlist (load, insert, append, save) is asked for.
+  using TPlaylistContentCommandEvent = std::function<void(TPlaylistContentCommand iCommand)>;
+  TPlaylistContentCommandEvent OnPlaylistContentCommand;
 
   // Re-mirrors the whole tree from the playback control.
   void SyncTree();
@@ -228,6 +234,8 @@ protected:
   void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bool iIsLast);
   // One message's own work; what is costly waits for the end of the batch.
   void ProcessMessage(const IBaseMessage& iMessage);
+  // The core GUI module's item type colours changed: the rows take them afresh.
+  void ItemTypeColorsChanged();
   void paintEvent(QPaintEvent* iEvent) override;
   void startDrag(Qt::DropActions iActions) override;
   void dragEnterEvent(QDragEnterEvent* iEvent) override;
@@ -295,6 +303,8 @@ private:
   // The row's conditions for the skin lists, drawing a text of that category.
   TSkinRow SkinRowOf(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);
   void LoadColumnSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections);
+  // The tree's own look from the skin: its colours, grid lines, selection and main column.
+  void LoadTreeSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections);
   void AlbumArtWork();
 
   // Painting (TPlaybackTreeView_Paint.cpp).
@@ -318,6 +328,7 @@ private:
   QString FormatDurationText(TTimeValue iSeconds) const;
   // The pixel height of a font, measured once per face, size and style.
   int TextHeight(const TPlaylistNodeFont& iFont);
+  void PaintGridLines(QPainter& ioPainter, const QRect& iCell);
   int TreeLevel(const TListTreeNode& iNode) const;
 
   const Ref<IInstanceData> fInstance;
@@ -358,8 +369,17 @@ private:
   bool fUnderrunsPending = false;
   std::unordered_map<std::int64_t, TListTreeNode*> fItemIDNodeMap;
   int fTitlePercentage = 50;
-  std::array<TColor, 32> fItemTypeColors;
+  // The core GUI module's item type colours (clNone for all without the module).
+  Ref<ICoreGUIModule> fCoreGUIModule;
+  TPlaylistItemTypeColorArray fItemTypeColors;
   TColor fSelectedFontColor = 0xFFFFFF;
+  // The tree's colours from the skin; clNone leaves a colour to the desktop (grid lines: silver).
+  TTreeColors fTreeColors{.GridLineColor = 0xC0C0C0};
+  bool fHorizontalGridLines = true;
+  bool fVerticalGridLines = false;
+  bool fSolidGridLines = false;
+  // Selected rows look selected only while the view has the focus.
+  bool fHideSelection = false;
   QMenu* fHeaderMenu = nullptr;
   TPlaylistDropTarget* fDropTarget = nullptr;
   // One entry per file name, shared with the worker under fAlbumArtLock.

@@ -45,8 +45,7 @@ QImage LoadPicture(const QByteArray& iBytes, const QString& iFormat) {
 
 void TPlaybackTreeView::AlbumArtWork() {
   TSimpleThread* self = TSimpleThread::Current();
-  const Ref<ICoreGUIModule> coreGUI = GetModule<ICoreGUIModule>(fInstance, false);
-  const Ref<IAlbumArtService> service = coreGUI ? coreGUI->GetAlbumArtService() : Ref<IAlbumArtService>();
+  const Ref<IAlbumArtService> service = fCoreGUIModule ? fCoreGUIModule->GetAlbumArtService() : Ref<IAlbumArtService>();
   while (!self->Terminated()) {
     QString filename;
     bool pending = false;

@@ -131,6 +131,15 @@ TColor TPlaybackTreeView::GetRibbonColor(TListTreeNode& ioNode) {
   return data.RibbonColor;
 }
 
+void TPlaybackTreeView::ItemTypeColorsChanged() {
+  fItemTypeColors = fCoreGUIModule->GetItemTypeColors();
+  ForAllItemNodes([](TListTreeNode& ioNode) {
+    TPlaylistNodeData& data = PlaylistNodeData(ioNode);
+    data.RowColorValid = data.RibbonColorValid = false;
+  });
+  viewport()->update();
+}
+
 int TPlaybackTreeView::GetRowPadding(TListTreeNode& ioNode) {
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
   if (!std::exchange(data.RowPaddingValid, true)) {
@@ -203,9 +212,11 @@ void TPlaybackTreeView::PaintCell(QPainter& ioPainter, const QRect& iRect, bool 
                                   int iColumn) {
   ioPainter.save();
   UpdateNodeCache(ioNode);
-  ioPainter.fillRect(iRect, iSelected ? palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive,
-                                                         QPalette::Highlight)
-                                      : ToQColor(GetRowColor(ioNode)));
+  // With HideSelection the selection shows only while the view has the focus.
+  const bool selected = iSelected && (hasFocus() || !fHideSelection);
+  ioPainter.fillRect(iRect, selected ? palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                                        QPalette::Highlight)
+                                     : ToQColor(GetRowColor(ioNode)));
   QRect content = iRect;
   if (const int padding = GetRowPadding(ioNode); padding > 0) content.adjust(0, padding, 0, -padding);
   const TPlaylistNodeData& data = PlaylistNodeData(ioNode);
@@ -213,14 +224,26 @@ void TPlaybackTreeView::PaintCell(QPainter& ioPainter, const QRect& iRect, bool 
     PaintUnderrunRow(ioPainter, content, ioNode, iColumn);
   } else if (data.NodeType == ntRegion) {
     if (iColumn == pcTitle && data.ExtData >= 1 && data.ExtData <= fRegions.size()) {
-      ApplyNodeFont(ioPainter, ioNode, plfcTitle, iSelected, true);
+      ApplyNodeFont(ioPainter, ioNode, plfcTitle, selected, true);
       ioPainter.drawText(content.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          fRegions[data.ExtData - 1]);
     }
   } else if (data.Item) {
-    PaintItemRow(ioPainter, iRect, content, iSelected, ioNode, iColumn);
+    PaintItemRow(ioPainter, iRect, content, selected, ioNode, iColumn);
   }
+  PaintGridLines(ioPainter, iRect);
   ioPainter.restore();
+}
+
+void TPlaybackTreeView::PaintGridLines(QPainter& ioPainter, const QRect& iCell) {
+  if (!fHorizontalGridLines && !fVerticalGridLines) return;
+  QPen pen(ToQColor(fTreeColors.GridLineColor), 0);
+  // Dotted: every other pixel.
+  if (!fSolidGridLines) pen.setDashPattern({1, 1});
+  ioPainter.setPen(pen);
+  ioPainter.setRenderHint(QPainter::Antialiasing, false);
+  if (fHorizontalGridLines) ioPainter.drawLine(iCell.bottomLeft(), iCell.bottomRight());
+  if (fVerticalGridLines) ioPainter.drawLine(iCell.topRight(), iCell.bottomRight());
 }
 
 void TPlaybackTreeView::PaintClockCell(QPainter& ioPainter, const QRect& iArea, const QString& iTime,

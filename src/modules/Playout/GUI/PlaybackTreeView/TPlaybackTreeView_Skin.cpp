@@ -92,6 +92,7 @@ void TPlaybackTreeView::LoadSkin(const QStringList& iSections) {
   fOverlayPosition = config.ReadStringEx(category, iSections, QStringLiteral("OverlayPosition"), fOverlayPosition);
   fOverlayPaddingX = config.ReadIntegerEx(category, iSections, QStringLiteral("OverlayPaddingX"), fOverlayPaddingX);
   fOverlayPaddingY = config.ReadIntegerEx(category, iSections, QStringLiteral("OverlayPaddingY"), fOverlayPaddingY);
+  LoadTreeSkin(config, category, iSections);
   LoadColumnSkin(config, category, iSections);
 
   // The lines of all sections in order: entries of a later section come later and so win.
@@ -109,6 +110,24 @@ void TPlaybackTreeView::LoadSkin(const QStringList& iSections) {
   fFontColorList.LoadSkin(lines);
   fFontStyleList.LoadSkin(lines);
   ReinitAllNodes();
+}
+
+void TPlaybackTreeView::LoadTreeSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections) {
+  LoadTreeColors(iConfig, iCategory, iSections, fTreeColors);
+  // The selection's colours; the other tree colours name parts Qt draws in the desktop's style.
+  QPalette colours = palette();
+  if (fTreeColors.FocusedSelectionColor != clNone)
+    colours.setColor(QPalette::Active, QPalette::Highlight, ToQColor(fTreeColors.FocusedSelectionColor));
+  if (fTreeColors.UnfocusedSelectionColor != clNone)
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, ToQColor(fTreeColors.UnfocusedSelectionColor));
+  setPalette(colours);
+  const int mainColumn = iConfig.ReadIntegerEx(iCategory, iSections, QStringLiteral("MainColumn"), -2);
+  if (mainColumn >= -1 && mainColumn < fModel->columnCount()) setTreePosition(mainColumn);
+  fSolidGridLines = iConfig.ReadStringEx(iCategory, iSections, QStringLiteral("GridLineStyle"), QStringLiteral("dotted")) ==
+                    QLatin1String("solid");
+  fHorizontalGridLines = iConfig.ReadOnOffEx(iCategory, iSections, QStringLiteral("GridLines"), fHorizontalGridLines);
+  fVerticalGridLines = iConfig.ReadOnOffEx(iCategory, iSections, QStringLiteral("VertGridLines"), fVerticalGridLines);
+  fHideSelection = iConfig.ReadOnOffEx(iCategory, iSections, QStringLiteral("HideSelection"), fHideSelection);
 }
 
 void TPlaybackTreeView::LoadColumnSkin(IConfiguration& iConfig, const QString& iCategory, const QStringList& iSections) {

@@ -1,6 +1,6 @@
 #include "TPlayoutEngineTest.h"
 
-#include "modules/CoreGUI/ICoreGUIModule.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "Classes/Base/EInterfaceCastError.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <condition_variable>
@@ -67,10 +68,11 @@ private:
   QString fGated;
 };
 
-class TAlbumArtModule : public TModule, public virtual ICoreGUIModule {
+// The core GUI module with the counting service for its album art cache.
+class TAlbumArtModule : public TCoreGUIModule {
 public:
   TAlbumArtModule(const Ref<IInstanceData>& iInstance, const Ref<IAlbumArtService>& iService)
-      : TModule(iInstance), fService(iService) {}
+      : TCoreGUIModule(iInstance), fService(iService) {}
   Ref<IAlbumArtService> GetAlbumArtService() override { return fService; }
 
 private:
@@ -104,10 +106,15 @@ protected:
   }
   static QString FileOf(const Ref<IPlaylistItem>& iItem) { return InterfaceCast<IFilePlaylistItem>(iItem)->GetFilename(); }
   TPlaylistNodeData& Row(int iRow) { return PlaylistNodeData(*fView->Model().Root().Children.at(iRow)); }
-  // Serves the queues until the condition holds, at most about a minute of real time.
+  // Serves the queues until the condition holds, at most a minute of real time. The covers are read
+  // on the view's worker, which sleeps on the test clock only while it has nothing to do and is
+  // woken by the view when work comes, so real time alone bounds the wait; a count of rounds ran
+  // out early on a loaded machine, as a round without events returns at once.
   template <class TCondition>
   bool WaitFor(TCondition iCondition) {
-    for (int i = 0; i < 6000 && !iCondition(); ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!iCondition() && waited.elapsed() < 60000) {
       Idle();
       QApplication::processEvents(QEventLoop::AllEvents, 10);
     }

@@ -3,10 +3,14 @@
 #include "modules/Playout/GUI/PlaybackTreeView/PlaylistSkinEntries.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
+#include "modules/CoreGUI/TCoreGUIModule.h"
+
 #include "GUI/SkinCategory.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IModule.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,20 @@ protected:
     fView->show();
     Idle();
   }
+  QRect DurationCell(int iRow) { return fView->visualRect(fView->model()->index(iRow, pcDuration)); }
+  // The colour painted at the left of a row's duration cell, away from its text.
+  QColor RowColour(int iRow) {
+    const QRect cell = DurationCell(iRow);
+    return fView->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + cell.height() / 2);
+  }
+  // Two rows, the first selected while the view has no focus.
+  void AddTwoRowsAndSelectTheFirst() {
+    for (const char* title : {"first", "second"}) Control(0).Add(IndexItem(title, 20));
+    Idle();
+    fView->clearFocus();
+    fView->selectionModel()->select(fView->model()->index(0, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
   std::unique_ptr<TPlaybackTreeView> fView;
 };
 
@@ -125,11 +143,6 @@ TEST_F(PlaybackTreeSkinGui, AMatchingSkinRowColourBeatsTheItemsOwnUnlessItemColo
     Control(0).Add(item);
   }
   Idle();
-  // The colour painted at the left of a row's duration cell, away from its text.
-  const auto rowColour = [&](int iRow) {
-    const QRect cell = fView->visualRect(fView->model()->index(iRow, pcDuration));
-    return fView->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + cell.height() / 2);
-  };
   struct TCase {
     bool ItemColors, FixedItemColors;
     QColor Music, Voice;
@@ -145,7 +158,72 @@ TEST_F(PlaybackTreeSkinGui, AMatchingSkinRowColourBeatsTheItemsOwnUnlessItemColo
     c.ItemColors ? options.Include(plgoItemColorsRow) : options.Exclude(plgoItemColorsRow);
     c.FixedItemColors ? options.Include(plgoFixedItemColors) : options.Exclude(plgoFixedItemColors);
     fView->SetOptions(options);
-    EXPECT_EQ(rowColour(0), c.Music);
-    EXPECT_EQ(rowColour(1), c.Voice);
+    EXPECT_EQ(RowColour(0), c.Music);
+    EXPECT_EQ(RowColour(1), c.Voice);
   }
+}
+
+// An item without a colour of its own takes the colour of its type from the core GUI module, and a
+// change of those colours reaches the rows at once.
+TEST_F(PlaybackTreeSkinGui, TheItemTypeColoursColourTheRowsAndTheirChangeIsShown) {
+  SetSkinCategory("skin");
+  StartPlayout([&](IConfiguration& ioConfig) { ioConfig.WriteColor("gui", "ItemTypeColors", "Music", 0x0000FF); });
+  const Ref<TCoreGUIModule> module = MakeRef<TCoreGUIModule>(Ref<IInstanceData>(fPlayout));
+  module->Initialize();
+  fPlayout->GetModules()->Add(module);
+  fView = std::make_unique<TPlaybackTreeView>(nullptr, fPlayout->GetPlaybackControl(0), Ref<IInstanceData>(fPlayout));
+  fView->resize(900, 600);
+  fView->show();
+  TPlaylistGUIOptions options = fView->Options();
+  options.Include(plgoItemColorsRow);
+  fView->SetOptions(options);
+  for (const TPlaylistItemType type : {pitMusic, pitVoice}) {
+    const Ref<IPlaylistItem> item = IndexItem(TEnum<TPlaylistItemType>::ToKey(type), 20);
+    item->SetItemType(type);
+    Control(0).Add(item);
+  }
+  Idle();
+  EXPECT_EQ(RowColour(0), QColor(Qt::red));
+  EXPECT_EQ(RowColour(1), QColor(Qt::white));
+
+  TPlaylistItemTypeColorArray colors = module->GetItemTypeColors();
+  colors[pitVoice] = 0x00FF00;
+  module->SetItemTypeColors(colors);
+  Idle();
+  EXPECT_EQ(RowColour(0), QColor(Qt::red));
+  EXPECT_EQ(RowColour(1), QColor(Qt::green));
+}
+
+// Without the skin's grid keys, rows are parted by dotted silver lines and columns by none; the
+// selection of a view without focus takes the skin's colour for it.
+TEST_F(PlaybackTreeSkinGui, RowsArePartedByDottedSilverLinesAndAnUnfocusedSelectionTakesTheSkinsColour) {
+  Open({{{"Playlist", "UnfocusedSelectionColor", "#00FF00"}}});
+  AddTwoRowsAndSelectTheFirst();
+  const QImage picture = fView->viewport()->grab().toImage();
+  const QRect cell = DurationCell(1);
+  const QColor silver(0xC0, 0xC0, 0xC0);
+  const QColor left = picture.pixelColor(cell.left() + 4, cell.bottom());
+  const QColor right = picture.pixelColor(cell.left() + 5, cell.bottom());
+  EXPECT_TRUE((left == silver) != (right == silver)) << left.name().toStdString() << " " << right.name().toStdString();
+  EXPECT_EQ(picture.pixelColor(cell.right(), cell.center().y()), QColor(Qt::white));
+  EXPECT_EQ(RowColour(0), QColor(Qt::green));
+  EXPECT_EQ(fView->treePosition(), int(pcTitle));
+}
+
+TEST_F(PlaybackTreeSkinGui, TheSkinsGridLinesHiddenSelectionAndMainColumnAreFollowed) {
+  Open({{{"Playlist", "GridLines", "off"},
+         {"Playlist", "VertGridLines", "on"},
+         {"Playlist", "GridLineStyle", "solid"},
+         {"Playlist0", "GridLineColor", "#FF0000"},
+         {"Playlist", "HideSelection", "on"},
+         {"Playlist", "MainColumn", "0"}}});
+  AddTwoRowsAndSelectTheFirst();
+  const QImage picture = fView->viewport()->grab().toImage();
+  const QRect cell = DurationCell(1);
+  EXPECT_EQ(picture.pixelColor(cell.left() + 4, cell.bottom()), QColor(Qt::white));
+  for (const int y : {cell.top() + 1, cell.top() + 2, cell.center().y()})
+    EXPECT_EQ(picture.pixelColor(cell.right(), y), QColor(Qt::red)) << y;
+  // Selected, but the view has no focus.
+  EXPECT_EQ(RowColour(0), QColor(Qt::white));
+  EXPECT_EQ(fView->treePosition(), 0);
 }
