@@ -16,7 +16,7 @@ const TInstanceObjectClass& TBaseLocalDBConnection::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBaseLocalDBConnection, TBaseDBConnection>(
       QStringLiteral("TBaseLocalDBConnection"),
       {PersistentFieldsAttribute({PersistentString(&TBaseLocalDBConnection::fExtraConnectionOptions,
-                                                   QStringLiteral("ExtraConnectionOptions"), {}, kLoginChanged)})});
+                                                   QStringLiteral("ExtraConnectionOptions"))})});
   return info;
 }
 
@@ -48,11 +48,4 @@ void TBaseLocalDBConnection::DeleteFile(const QString& iFilename) {
         {iFilename}));
   QFile file(path);
   if (!file.remove()) throw Exception(FormatText(Translate("Error deleting %s: %s"), {path, file.errorString()}));
-}
-
-Ref<IFilePlaylistItem> TBaseLocalDBConnection::UploadFileFromStream(QIODevice&, qint64, const Ref<IFilePlaylistItem>&,
-                                                                    const QString&, const QString&, const QString&,
-                                                                    const QString&, TDBOverwritePolicy,
-                                                                    const Ref<IProgressIndicator>&) {
-  throw Exception(Translate("Uploading files into a storage is not available for this database."));
 }

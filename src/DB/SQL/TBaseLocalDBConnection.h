@@ -30,6 +30,10 @@ public:
   // local file.", "… because it is not located in one of the registered storages." or "Error
   // deleting %s: %s" otherwise.
   void DeleteFile(const QString& iFilename) override;
+  // Writes the stream as iFilename into the storage's folder and saves the item with it
+  // (TBaseLocalDBConnection_Upload.cpp): a file the library knows already is numbered (opRename),
+  // takes the known item's place (opReplace) or refuses with EFileExists (opSkip); iReplaceID names
+  // a placeholder (dummy or error) item that takes the file.
   Ref<IFilePlaylistItem> UploadFileFromStream(QIODevice& iStream, qint64 iLength, const Ref<IFilePlaylistItem>& iItem,
                                               const QString& iStorage, const QString& iFilename,
                                               const QString& iFolder, const QString& iReplaceID,
