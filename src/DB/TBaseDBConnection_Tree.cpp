@@ -4,6 +4,7 @@
 #include "DB/TBaseDBConnection.h"
 
 #include "Playlist/IPlaylistItem.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Instance/IDatabaseTree.h"

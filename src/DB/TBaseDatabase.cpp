@@ -1,5 +1,6 @@
 #include "DB/TBaseDatabase.h"
 
+#include "Playlist/IPlaylist.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"

@@ -9,6 +9,7 @@
 #include "Playlist/PlaylistFileNames.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Classes/Base/EAbort.h"
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"

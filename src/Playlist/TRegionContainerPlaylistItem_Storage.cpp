@@ -1,6 +1,7 @@
 // The region contents and the filler in XML and JSON, and copying.
 #include "Playlist/TRegionContainerPlaylistItem.h"
 
+#include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/ERangeError.h"

@@ -4,6 +4,7 @@
 #include "modules/Audio/BassTools.h"
 #include "modules/Audio/EBassAudio.h"
 #include "modules/Audio/IBassAudioModule.h"
+#include "Playlist/IPlaylistItem.h"
 #include "Playlist/TCueData.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Levels.h"

@@ -1,6 +1,7 @@
 #include "modules/Audio/TBassNoRecordDeviceAccess.h"
 
 #include "modules/Audio/TBassDeviceInput.h"
+#include "Playlist/IAudioSource.h"
 #include "Classes/Base/Translate.h"
 #include "platform/audio/devices/TNoAudioBackend.h"
 

@@ -10,6 +10,7 @@
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Files/IFileData.h"
 #include "Classes/Files/IPeakDataService.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/ModuleAttributes.h"

@@ -3,10 +3,12 @@
 #include "modules/Playout/TPlayerControl.h"
 
 #include "Classes/Base/Levels.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/ValueText.h"
 #include "Classes/Formats/SwitchedSet.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Objects/TMessageQueue.h"
 
 #include <QRegularExpression>
 

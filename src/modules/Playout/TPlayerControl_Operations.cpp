@@ -15,6 +15,7 @@
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageActivity.h"
+#include "Classes/Objects/TMessageQueue.h"
 #include "Classes/Objects/TStandaloneDispatcherScope.h"
 
 #include <utility>

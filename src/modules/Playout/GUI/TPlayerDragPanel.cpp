@@ -5,6 +5,7 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Objects/TReadGuard.h"
 
