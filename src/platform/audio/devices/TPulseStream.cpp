@@ -46,14 +46,15 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
   pa_buffer_attr attr;
   attr.maxlength = static_cast<std::uint32_t>(-1);
   // The stream's own buffer in the server holds the whole buffer asked for (never less than two
-  // periods): it is what carries the output over a moment in which our threads are not scheduled.
-  // Playback asks for early requests, so that the sink takes only a period beyond it and asks for
-  // a period at a time: the latency is the buffer and a period. The server's latency adjustment
-  // would instead give half of the buffer to the sink, which a null or network sink takes from the
-  // stream at once, in blocks of that half: the stream then held a quarter to a half of the buffer,
-  // and a hold of our threads longer than that went silent. The server starts playing, and after
-  // an underrun starts again, only once it holds all of it, so that a stream never starts on an
-  // empty buffer. Capture keeps the adjustment: its fragments are its periods.
+  // periods): only what is there carries the output over a moment in which our threads are not
+  // scheduled. Playback asks for early requests, so that the sink takes only a period beyond it
+  // and the server asks for a period at a time: the latency is the buffer and a period. The
+  // server's latency adjustment would give about half of the buffer to the sink and keep only the
+  // rest in the stream, and a sink may hold far less than it is given (the null sink held a few ms
+  // of 240): the stream ran dry whenever our threads were held for longer than that rest. The
+  // server starts playing, and after an underrun starts again, only once it holds all of it, so
+  // that a stream never starts on an empty buffer. Capture keeps the adjustment: its fragments are
+  // its periods.
   attr.tlength = static_cast<std::uint32_t>(
       pa_frame_size(&sampleSpec) * static_cast<std::size_t>(std::max(iBufferFrames, 2 * fPeriodFrames)));
   attr.prebuf = attr.tlength;

@@ -118,10 +118,9 @@ TServerLatency ServerLatencyOfFirstStream(const QString& iServer) {
 
 // The server's part of the buffer is held in the stream's own buffer there, and the sink takes
 // only about a period beyond it (once it has played the block of silence it rendered ahead while
-// idle). With the server's latency adjustment the sink took half of that
-// part, and took it from the stream in blocks, so that the stream held between a quarter and a
-// half of it: a loaded machine that held our threads for longer went silent although our ring
-// had the audio.
+// idle). With the server's latency adjustment the sink was given about half of that part and the
+// stream kept the rest (110 of 200 ms here): a loaded machine that held our threads for longer
+// went silent although our ring had the audio.
 TEST_F(PulseBackendIntegration, TheStreamsOwnBufferInTheServerHoldsItsPartOfTheBuffer) {
   TAudioOutputSettings settings;
   settings.Format = TAudioFormat{44100, 2};
