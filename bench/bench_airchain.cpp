@@ -12,7 +12,10 @@
 //
 // TREVALON_BENCH_SECONDS sets the length of each run (150); TREVALON_BENCH_BUFFER writes the
 // device's "BufferSize" (ms) into the station's configuration (unset: the default);
-// TREVALON_BENCH_BUILD adds that many compile loops to the hogs (a build beside them).
+// TREVALON_BENCH_BUILD adds that many compile loops to the hogs (a build beside them);
+// TREVALON_BENCH_BEFORE names another build of the program that plays the same station on the same
+// sink after ours (column "before"), so that a change is measured side by side under one load;
+// TREVALON_BENCH_JACK=0 leaves out the JACK run.
 #include "BenchHogs.h"
 #include "support/TestSoundServers.h"
 
@@ -31,6 +34,8 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +51,7 @@ struct TRun {
   double SilentSeconds = 0;
   double LongestGapMs = 0;
   double ServerLatencyMs = -1;
+  double ServerBufferMs = -1;  // of it, the stream's buffer in the server (what carries over our holds)
   QString Log;
 };
 
@@ -86,22 +92,24 @@ void CountGaps(const QByteArray& iRecording, TRun& ioRun) {
   }
 }
 
-// The server's buffer and sink latency of the first stream playing into the sink.
-double ServerLatencyMs(const QString& iServer) {
+// The server's buffer and sink latency of the first stream playing into the sink, and of it the
+// buffer alone.
+std::pair<double, double> ServerLatencyMs(const QString& iServer) {
   QProcess pactl;
   pactl.start(QStringLiteral("pactl"), {"-s", iServer, "list", "sink-inputs"});
   pactl.waitForFinished(10000);
   const QString text = QString::fromUtf8(pactl.readAllStandardOutput());
   const auto buffer = QRegularExpression(QStringLiteral("Buffer Latency: (\\d+) usec")).match(text);
   const auto sink = QRegularExpression(QStringLiteral("Sink Latency: (\\d+) usec")).match(text);
-  if (!buffer.hasMatch() || !sink.hasMatch()) return -1;
-  return (buffer.captured(1).toDouble() + sink.captured(1).toDouble()) / 1000.0;
+  if (!buffer.hasMatch() || !sink.hasMatch()) return {-1, -1};
+  return {(buffer.captured(1).toDouble() + sink.captured(1).toDouble()) / 1000.0,
+          buffer.captured(1).toDouble() / 1000.0};
 }
 
 // What the listener hears: started before the player, read while it plays.
 struct TRecorder {
   std::function<QByteArray()> Take;
-  std::function<double()> LatencyMs;
+  std::function<std::pair<double, double>()> LatencyMs;  // the whole latency, and the server's buffer
   std::function<void()> Stop;
 };
 
@@ -146,7 +154,7 @@ public:
   }
   bool IsOpen() const { return fClient != nullptr; }
   TRecorder Recorder() {
-    return {[this] { return Take(); }, [this] { return LatencyMs(); }, [] {}};
+    return {[this] { return Take(); }, [this] { return std::pair(LatencyMs(), -1.0); }, [] {}};
   }
 
 private:
@@ -215,15 +223,17 @@ TRun Measure(const TRecorder& iRecorder, QProcess& iPlayer, const QString& iProg
              double iSeconds) {
   TRun run;
   {
-    THogs hogs(2 * std::max(1u, std::thread::hardware_concurrency()));
+    // The hogs go first at the end: the compile loops end only once their current compile has,
+    // which beside the hogs took minutes.
     TBuildLoad build(BuildLoops());
+    THogs hogs(2 * std::max(1u, std::thread::hardware_concurrency()));
     iPlayer.start(iProgram, iArguments);
     QByteArray recording;
     const auto halfway = std::chrono::steady_clock::now() + std::chrono::duration<double>(iSeconds / 2);
     while (!iPlayer.waitForFinished(200)) {
       recording += iRecorder.Take();
       if (run.ServerLatencyMs < 0 && std::chrono::steady_clock::now() > halfway)
-        run.ServerLatencyMs = iRecorder.LatencyMs();
+        std::tie(run.ServerLatencyMs, run.ServerBufferMs) = iRecorder.LatencyMs();
     }
     recording += iRecorder.Take();
     iRecorder.Stop();
@@ -263,9 +273,10 @@ QString ProgramFacts(const TRun& iRun, const QString& iDevice) {
 }
 
 void Report(const char* iName, const TRun& iRun, const QString& iExtra) {
-  std::printf("%-10s gaps %4d (%d at segues)  silence %7.3f s  longest %7.1f ms  server latency %7.1f ms  %s\n",
+  std::printf("%-10s gaps %4d (%d at segues)  silence %7.3f s  longest %7.1f ms  server latency %7.1f ms "
+              "(buffer %.1f ms)  %s\n",
               iName, iRun.Gaps, iRun.GapsAtSegues, iRun.SilentSeconds, iRun.LongestGapMs, iRun.ServerLatencyMs,
-              qPrintable(iExtra));
+              iRun.ServerBufferMs, qPrintable(iExtra));
 }
 
 }  // namespace
@@ -316,15 +327,17 @@ int main(int argc, char** argv) {
       QStringLiteral("PLAYLIST 1 LOAD %1;AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP %2")
           .arg(list.fileName())
           .arg(qRound(seconds * 1000))};
-  QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Address());
-  program.setProcessEnvironment(environment);
-  TRun ours;
-  {
+  const auto playOnPulse = [&](const QString& iProgram) {
+    QProcess program;
+    program.setProcessEnvironment(environment);
     TPulseRecorder monitor(pulse.Address());
-    ours = Measure(monitor.Recorder(), program, QStringLiteral(TREVALON_PROGRAM), commands, seconds);
-  }
+    return Measure(monitor.Recorder(), program, iProgram, commands, seconds);
+  };
+  const TRun ours = playOnPulse(QStringLiteral(TREVALON_PROGRAM));
+  const QString before = qEnvironmentVariable("TREVALON_BENCH_BEFORE");
+  const TRun beforeRun = before.isEmpty() ? TRun() : playOnPulse(before);
   TRun theirs;
   {
     TPulseRecorder monitor(pulse.Address());
@@ -332,6 +345,14 @@ int main(int argc, char** argv) {
     theirs = Measure(monitor.Recorder(), paplay, QStringLiteral("paplay"),
                      {"-s", pulse.Address(), "-d", "null", whole}, seconds);
   }
+
+  std::printf("%.0f s each, %u busy loops, %d compile loops\n", seconds,
+              2 * std::max(1u, std::thread::hardware_concurrency()), BuildLoops());
+  Report("trevalon", ours, ProgramFacts(ours, QStringLiteral("WASAPI:null")));
+  if (!before.isEmpty()) Report("before", beforeRun, ProgramFacts(beforeRun, QStringLiteral("WASAPI:null")));
+  Report("paplay", theirs, QString());
+  std::fflush(stdout);
+  if (qEnvironmentVariable("TREVALON_BENCH_JACK") == QLatin1String("0")) return 0;
 
   // The same station on a JACK dummy server: both players on the multichannel driver's first pair.
   TRun onJack;
@@ -359,10 +380,6 @@ int main(int argc, char** argv) {
     onJack = Measure(ports.Recorder(), onJackProgram, QStringLiteral(TREVALON_PROGRAM), commands, seconds);
   }
 
-  std::printf("%.0f s each, %u busy loops, %d compile loops\n", seconds,
-              2 * std::max(1u, std::thread::hardware_concurrency()), BuildLoops());
-  Report("trevalon", ours, ProgramFacts(ours, QStringLiteral("WASAPI:null")));
-  Report("paplay", theirs, QString());
   Report("jack", onJack, ProgramFacts(onJack, QStringLiteral("ASIO:0")));
   return 0;
 }

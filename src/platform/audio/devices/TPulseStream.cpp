@@ -45,18 +45,24 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
   const auto periodBytes = static_cast<std::uint32_t>(pa_frame_size(&sampleSpec) * fPeriodFrames);
   pa_buffer_attr attr;
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  // The server holds the buffer asked for (never less than two periods): it is what carries the
-  // output over a moment in which our threads are not scheduled. The server starts playing, and
-  // after an underrun starts again, only once it holds all of it, so that a stream never starts
-  // on an empty buffer. It asks for a period at a time.
+  // The stream's own buffer in the server holds the whole buffer asked for (never less than two
+  // periods): only what is there carries the output over a moment in which our threads are not
+  // scheduled. Playback asks for early requests, so that the sink takes only a period beyond it
+  // and the server asks for a period at a time: the latency is the buffer and a period. The
+  // server's latency adjustment would give about half of the buffer to the sink and keep only the
+  // rest in the stream, and a sink may hold far less than it is given (the null sink held a few ms
+  // of 240): the stream ran dry whenever our threads were held for longer than that rest. The
+  // server starts playing, and after an underrun starts again, only once it holds all of it, so
+  // that a stream never starts on an empty buffer. Capture keeps the adjustment: its fragments are
+  // its periods.
   attr.tlength = static_cast<std::uint32_t>(
       pa_frame_size(&sampleSpec) * static_cast<std::size_t>(std::max(iBufferFrames, 2 * fPeriodFrames)));
   attr.prebuf = attr.tlength;
   attr.minreq = periodBytes;
   attr.fragsize = periodBytes;
-  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                                                    PA_STREAM_AUTO_TIMING_UPDATE |
-                                                    PA_STREAM_INTERPOLATE_TIMING);
+  const auto flags = static_cast<pa_stream_flags_t>(
+      PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING |
+      (iDirection == adOutput ? PA_STREAM_EARLY_REQUESTS : PA_STREAM_ADJUST_LATENCY));
   const QByteArray device = iDevice.toUtf8();
   const char* deviceName = device.isEmpty() ? nullptr : device.constData();
   int result;

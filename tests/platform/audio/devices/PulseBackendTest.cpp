@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QRegularExpression>
+
 #include <chrono>
 #include <thread>
 
@@ -86,6 +89,54 @@ TEST_F(PulseBackendIntegration, TheServerHoldsTheOutputsBuffer) {
   EXPECT_NEAR(output.BufferFrames(), 8820, 441);
   EXPECT_GE(output.RingFillFrames(), 0);
   EXPECT_TRUE(WaitForSoundServer([&] { return output.DeviceDelayFrames() > 2205; }, 60));
+  output.Stop();
+}
+
+namespace {
+// The server's latencies of the first stream playing into the sink, in ms: its own buffer in the
+// server and the sink's beyond it (pactl, untranslated; -1 when there is no such stream).
+struct TServerLatency {
+  double BufferMs = -1;
+  double SinkMs = -1;
+};
+
+TServerLatency ServerLatencyOfFirstStream(const QString& iServer) {
+  QProcess pactl;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  pactl.setProcessEnvironment(environment);
+  pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), iServer, QStringLiteral("list"),
+                                        QStringLiteral("sink-inputs")});
+  if (!pactl.waitForFinished(30000)) return {};
+  const QString text = QString::fromUtf8(pactl.readAllStandardOutput());
+  const auto buffer = QRegularExpression(QStringLiteral("Buffer Latency: (\\d+) usec")).match(text);
+  const auto sink = QRegularExpression(QStringLiteral("Sink Latency: (\\d+) usec")).match(text);
+  if (!buffer.hasMatch() || !sink.hasMatch()) return {};
+  return {buffer.captured(1).toDouble() / 1000.0, sink.captured(1).toDouble() / 1000.0};
+}
+}  // namespace
+
+// The server's part of the buffer is held in the stream's own buffer there, and the sink takes
+// only about a period beyond it (once it has played the block of silence it rendered ahead while
+// idle). With the server's latency adjustment the sink was given about half of that part and the
+// stream kept the rest (110 of 200 ms here): a loaded machine that held our threads for longer
+// went silent although our ring had the audio.
+TEST_F(PulseBackendIntegration, TheStreamsOwnBufferInTheServerHoldsItsPartOfTheBuffer) {
+  TAudioOutputSettings settings;
+  settings.Format = TAudioFormat{44100, 2};
+  settings.PeriodFrames = 441;
+  settings.RenderAheadFrames = 17640;  // 400 ms, of it 200 ms in the server
+  TAudioOutput output(fBackend, QStringLiteral("null"), MakeRef<TToneSource>(1000.0, 0.5f), settings);
+  output.Start();
+  TServerLatency latency;
+  EXPECT_TRUE(WaitForSoundServer(
+      [&] {
+        latency = ServerLatencyOfFirstStream(fServer.Address());
+        return latency.BufferMs >= 180 && latency.SinkMs <= 20;
+      },
+      60))
+      << "the stream's buffer in the server held " << latency.BufferMs << " ms, the sink " << latency.SinkMs
+      << " ms";
   output.Stop();
 }
 
