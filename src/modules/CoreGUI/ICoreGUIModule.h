@@ -4,6 +4,7 @@
 #include "Classes/Base/IInterface.h"
 #include "Classes/Base/Ref.h"
 #include "Classes/Files/IAlbumArtService.h"
+#include "Classes/Files/IPeakDataService.h"
 
 #include <array>
 #include <cstdint>
@@ -26,4 +27,7 @@ public:
   // Takes the colours when one of them differs, and then announces kItemTypeColorsChanged; the
   // configuration is not written here.
   virtual void SetItemTypeColors(const TPlaylistItemTypeColorArray& iColors) = 0;
+  // The peak data cache, which the factory also hands to the peak analysers; none before
+  // Initialize and after Finalize.
+  virtual Ref<IPeakDataService> GetPeakDataService() = 0;
 };

@@ -1,6 +1,7 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
+#include "modules/CoreGUI/PeakData/TPeakDataService.h"
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TRemotesConfigPageForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
@@ -13,6 +14,7 @@
 
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/TrevalonTypes.h"
+#include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -43,16 +45,27 @@ void TCoreGUIModule::Initialize() {
           config.ReadColor(QStringLiteral("gui"), QStringLiteral("ItemTypeColors"),
                            TEnum<TPlaylistItemType>::ToKey(TPlaylistItemType(type)), clNone);
   }
-  const Ref<IAlbumArtService> service = MakeRef<TAlbumArtService>(Instance());
+  const Ref<IAlbumArtService> albumArt = MakeRef<TAlbumArtService>(Instance());
+  const Ref<IPeakDataService> peakData = MakeRef<TPeakDataService>(Instance());
+  // The peak analysers of the audio engine find the one service through the factory.
+  if (!fPeakDataClass) {
+    fPeakDataClass = MakeRef<TSharedObjectClass>(TPeakDataService::ClassInfo());
+    Instance()->GetFactory()->RegisterClass(IPeakDataService::IID, fPeakDataClass, 0);
+  }
+  fPeakDataClass->SetObject(peakData);
   const std::lock_guard guard(fServiceLock);
-  fAlbumArtService = service;
+  fAlbumArtService = albumArt;
+  fPeakDataService = peakData;
 }
 
 void TCoreGUIModule::Finalize() {
-  Ref<IAlbumArtService> service;
+  Ref<IAlbumArtService> albumArt;
+  Ref<IPeakDataService> peakData;
+  if (fPeakDataClass) fPeakDataClass->SetObject(nullptr);
   {
     const std::lock_guard guard(fServiceLock);
-    service = std::move(fAlbumArtService);
+    albumArt = std::move(fAlbumArtService);
+    peakData = std::move(fPeakDataService);
   }
   TModule::Finalize();
 }
@@ -78,4 +91,9 @@ void TCoreGUIModule::SetItemTypeColors(const TPlaylistItemTypeColorArray& iColor
   if (iColors == fItemTypeColors) return;
   fItemTypeColors = iColors;
   AddChanged(kItemTypeColorsChanged);
+}
+
+Ref<IPeakDataService> TCoreGUIModule::GetPeakDataService() {
+  const std::lock_guard guard(fServiceLock);
+  return fPeakDataService;
 }

@@ -3,11 +3,13 @@
 #include "modules/CoreGUI/ICoreGUIModule.h"
 
 #include "Classes/Instance/TModule.h"
+#include "Classes/Objects/TSharedObjectClass.h"
 
 #include <mutex>
 
 // The core GUI module: the configuration utility's front end ("config") with its upgrade page, the
-// generic dialog of actions, and the album art cache and the item type colours of the playlist views.
+// generic dialog of actions, the item type colours of the playlist views, and while it is initialised
+// the album art cache of the playlist views and the peak data cache of the waveforms.
 // The file tagger ("tag") is not part of the program yet.
 class TCoreGUIModule : public TModule, public virtual ICoreGUIModule {
 public:
@@ -23,10 +25,14 @@ public:
   // Any thread; under the module's own lock.
   TPlaylistItemTypeColorArray GetItemTypeColors() override;
   void SetItemTypeColors(const TPlaylistItemTypeColorArray& iColors) override;
+  Ref<IPeakDataService> GetPeakDataService() override;
 
 private:
   std::mutex fServiceLock;
   Ref<IAlbumArtService> fAlbumArtService;
+  Ref<IPeakDataService> fPeakDataService;
+  // The factory's record under IPeakDataService, registered once, handing out fPeakDataService.
+  Ref<TSharedObjectClass> fPeakDataClass;
   TPlaylistItemTypeColorArray fItemTypeColors = NoItemTypeColors();
 
   static TPlaylistItemTypeColorArray NoItemTypeColors();

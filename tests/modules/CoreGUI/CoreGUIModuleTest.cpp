@@ -8,6 +8,7 @@
 #include "GUI/Config/TConfigPageFormAdapter.h"
 
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Files/IPeakDataService.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IModule.h"
@@ -70,4 +71,20 @@ TEST_F(CoreGUIModule, ItemTypeColoursAreReadAtTheStartAndOnlyARealChangeIsAnnoun
             ICoreGUIModule::kItemTypeColorsChanged);
   EXPECT_EQ(module->GetItemTypeColors()[pitVoice], TColor(0xFF0000));
   Supports<IObservable>(module)->RemoveObserver(changes.Handle());
+}
+
+TEST_F(CoreGUIModule, HandsItsOnePeakDataCacheToThePeakAnalysersThroughTheFactory) {
+  const Ref<TInstanceData> instance = CreateInstance({&TCoreGUIModule::ClassInfo()});
+  instance->Initialize();
+  const Ref<TCoreGUIModule> module = Supports<TCoreGUIModule>(instance->GetModules()->GetItem(0));
+  ASSERT_TRUE(module);
+  const Ref<IPeakDataService> service = module->GetPeakDataService();
+  ASSERT_TRUE(service);
+  const Ref<IFactory> factory = instance->GetFactory();
+  EXPECT_EQ(factory->TryCreateObject(IPeakDataService::IID, 0).Get(), Ref<IInterface>(service).Get());
+  EXPECT_EQ(factory->TryCreateObject(IPeakDataService::IID, 0).Get(), Ref<IInterface>(service).Get());
+  module->Finalize();
+  EXPECT_FALSE(module->GetPeakDataService());
+  EXPECT_FALSE(factory->TryCreateObject(IPeakDataService::IID, 0));
+  EXPECT_EQ(factory->GetClasses(IPeakDataService::IID).size(), 1u);
 }

@@ -1,0 +1,183 @@
+#include "modules/CoreGUI/PeakData/TPeakDataService.h"
+
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/SQL/ISQLResultSet.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
+
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// A block is stored as its raw bytes, so that it is copied without conversion.
+constexpr int kBlockBytes = int(sizeof(TPeakData));
+static_assert(kBlockBytes == 16384);
+
+QByteArray BytesOf(const TPeakData& iData) {
+  return QByteArray(reinterpret_cast<const char*>(iData.data()), kBlockBytes);
+}
+
+// Any other length would be read as the wrong values or beyond the stored bytes.
+TPeakData BlockOf(const QByteArray& iBytes) {
+  if (iBytes.size() != kBlockBytes)
+    throw Exception(FormatText(Translate("Invalid peak data size: %d"), {iBytes.size()}));
+  TPeakData data;
+  std::memcpy(data.data(), iBytes.constData(), kBlockBytes);
+  return data;
+}
+
+}  // namespace
+
+const TInstanceObjectClass& TPeakDataService::ClassInfo() {
+  static const auto info =
+      TInstanceObjectClass::Declare<TPeakDataService, TUpdateObject>(QStringLiteral("TPeakDataService"), {});
+  return info;
+}
+
+TPeakDataService::TPeakDataService(const Ref<IInstanceData>& iInstance) : TUpdateObject(iInstance) {}
+
+double TPeakDataService::GetCacheThreshold() {
+  return ReadLocked(fCacheThreshold);
+}
+
+void TPeakDataService::SetCacheThreshold(double iSeconds) {
+  SetFieldDefault(fCacheThreshold, iSeconds);
+}
+
+QString TPeakDataService::DatabaseFilename() {
+  QString folder = Instance()->GetRootFolder();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return Instance()->GetConfig()->ReadString(QStringLiteral("Trevalon"), QStringLiteral("Options"),
+                                             QStringLiteral("PeakdataFile"), folder + QStringLiteral("peakdata.db"));
+}
+
+Ref<ISQLConnection> TPeakDataService::OpenCache() {
+  const Ref<ISQLConnection> connection = CreateSQLConnection(
+      QStringLiteral("Database=") + DatabaseFilename() +
+      QStringLiteral(";Synchronous=off;SharedCache=False;LockingMode=Normal;DateTimeFormat=String;"
+                     "StringFormat=Unicode;DriverID=SQLite"));
+  // The table of an older layout goes; its blocks would never be read again.
+  for (const char* statement :
+       {"DROP TABLE IF EXISTS peakdata",
+        "CREATE TABLE IF NOT EXISTS peakdata2 (url VARCHAR NOT NULL, level INT NOT NULL, idx INT NOT NULL, "
+        "lastaccess TIMESTAMP NOT NULL, data BLOB, PRIMARY KEY (url,level,idx))",
+        "CREATE INDEX IF NOT EXISTS peakdata2_lastaccess ON peakdata2(lastaccess)"})
+    connection->PrepareStatement(QString::fromLatin1(statement))->ExecuteUpdatePrepared();
+  return connection;
+}
+
+void TPeakDataService::LogError(const char* iFormat, const QString& iURL, const std::exception& iError) {
+  Instance()->GetLogger()->SystemLog(
+      lcWarning, FormatText(Translate(iFormat), {iURL, QString::fromUtf8(iError.what())}), false);
+}
+
+bool TPeakDataService::GetPeakData(const QString& iURL, int iLevel, TPeakData& oData, TDateTime iFileDate,
+                                   int iIndex) {
+  TUpdateGuard guard(*this);
+  try {
+    const Ref<ISQLConnection> cache = OpenCache();
+    const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
+        QStringLiteral("SELECT data, lastaccess FROM peakdata2 WHERE url=:url AND level=:level AND idx=:idx "
+                       "AND lastaccess >= :lastaccess"));
+    lookup->SetStringByName(QStringLiteral("url"), iURL);
+    lookup->SetIntByName(QStringLiteral("level"), iLevel);
+    lookup->SetIntByName(QStringLiteral("idx"), iIndex);
+    lookup->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
+    const Ref<ISQLResultSet> rows = lookup->ExecuteQueryPrepared();
+    if (!rows->First()) return false;
+    const TPeakData data = BlockOf(rows->GetBinaryStream(1));
+    // A waveform is drawn from many blocks of its source: one in use keeps all of them. Blocks
+    // from before the source changed stay as they are: made younger, they would pass for current.
+    const Ref<ISQLPreparedStatement> touch = cache->PrepareStatement(
+        QStringLiteral("UPDATE peakdata2 SET lastaccess=:now WHERE url=:url AND lastaccess >= :lastaccess"));
+    touch->SetTimestampByName(QStringLiteral("now"), Clock().Now());
+    touch->SetStringByName(QStringLiteral("url"), iURL);
+    touch->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
+    touch->ExecuteUpdatePrepared();
+    oData = data;
+    return true;
+  } catch (const std::exception& iError) {
+    LogError("Error reading peak data for %s: %s", iURL, iError);
+    return false;
+  }
+}
+
+void TPeakDataService::SetPeakData(const QString& iURL, int iLevel, const TPeakData& iData, int iIndex) {
+  TUpdateGuard guard(*this);
+  try {
+    const Ref<ISQLConnection> cache = OpenCache();
+    const Ref<ISQLPreparedStatement> store = cache->PrepareStatement(
+        QStringLiteral("INSERT OR REPLACE INTO peakdata2 (url,level,idx,lastaccess,data) "
+                       "VALUES (:url, :level, :idx, :lastaccess, :data)"));
+    store->SetStringByName(QStringLiteral("url"), iURL);
+    store->SetIntByName(QStringLiteral("level"), iLevel);
+    store->SetIntByName(QStringLiteral("idx"), iIndex);
+    store->SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
+    store->SetBinaryStreamByName(QStringLiteral("data"), BytesOf(iData));
+    store->ExecuteUpdatePrepared();
+    PruneIfDue(*cache);
+  } catch (const std::exception& iError) {
+    LogError("Error writing peak data for %s: %s", iURL, iError);
+  }
+}
+
+// Called under the object's lock. A failed pruning leaves the time of the last one, so that the
+// next store tries again.
+void TPeakDataService::PruneIfDue(ISQLConnection& iCache) {
+  const TDateTime now = Clock().Now();
+  if (now - fLastPruneCheck <= kOneHour) return;
+  // The stored times are local: the day to compare with is local too, or blocks would live hours
+  // longer east of Greenwich and shorter west of it.
+  iCache
+      .PrepareStatement(FormatText(
+          QStringLiteral("DELETE FROM peakdata2 WHERE lastaccess < date('now', 'localtime', '-%d days')"),
+          {fCacheLifetime}))
+      ->ExecuteUpdatePrepared();
+  fLastPruneCheck = now;
+}
+
+void TPeakDataService::DeletePeakData(const QString& iURL) {
+  TUpdateGuard guard(*this);
+  // A waveform's reload must not fail on a busy or damaged cache: its blocks are computed anew.
+  try {
+    const Ref<ISQLPreparedStatement> remove =
+        OpenCache()->PrepareStatement(QStringLiteral("DELETE FROM peakdata2 WHERE url=:url"));
+    remove->SetStringByName(QStringLiteral("url"), iURL);
+    remove->ExecuteUpdatePrepared();
+  } catch (const std::exception& iError) {
+    LogError("Error deleting peak data for %s: %s", iURL, iError);
+  }
+}
+
+void TPeakDataService::FillCache(const QString& iURL, const Ref<IPeakAnalyzer>& iAnalyzer, TDateTime iFileDate) {
+  // The blocks are handed over after the lock is released: the analyser takes its own lock to
+  // take them, and its worker holds that lock while it may wait for this one.
+  std::vector<std::tuple<int, int, TPeakData>> blocks;
+  {
+    TUpdateGuard guard(*this);
+    try {
+      const Ref<ISQLPreparedStatement> lookup = OpenCache()->PrepareStatement(
+          QStringLiteral("SELECT level, idx, data FROM peakdata2 WHERE url=:url AND lastaccess >= :lastaccess"));
+      lookup->SetStringByName(QStringLiteral("url"), iURL);
+      lookup->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
+      const Ref<ISQLResultSet> rows = lookup->ExecuteQueryPrepared();
+      while (rows->Next())
+        blocks.emplace_back(rows->GetInt(1), rows->GetInt(2), BlockOf(rows->GetBinaryStream(3)));
+    } catch (const std::exception& iError) {
+      // The blocks read before the failure are handed over all the same.
+      LogError("Error reading peak data for %s: %s", iURL, iError);
+    }
+  }
+  try {
+    for (const auto& [level, index, data] : blocks) iAnalyzer->SetCacheData(level, index, data);
+  } catch (const std::exception& iError) {
+    LogError("Error reading peak data for %s: %s", iURL, iError);
+  }
+}
