@@ -74,6 +74,7 @@ public:
   TAlbumArtModule(const Ref<IInstanceData>& iInstance, const Ref<IAlbumArtService>& iService)
       : TCoreGUIModule(iInstance), fService(iService) {}
   Ref<IAlbumArtService> GetAlbumArtService() override { return fService; }
+  Ref<IPeakDataService> GetPeakDataService() override { return {}; }
 
 private:
   Ref<IAlbumArtService> fService;
