@@ -95,11 +95,16 @@ bool TPeakDataService::GetPeakData(const QString& iURL, int iLevel, TPeakData& o
     const TPeakData data = BlockOf(rows->GetBinaryStream(1));
     // A waveform is drawn from many blocks of its source: one in use keeps all of them. Blocks
     // from before the source changed stay as they are: made younger, they would pass for current.
+    // Blocks used within the hour keep their time: a refresh rewrites every block whole, and a
+    // waveform looks its blocks up in bursts, while pruning counts in days.
+    const TDateTime now = Clock().Now();
     const Ref<ISQLPreparedStatement> touch = cache->PrepareStatement(
-        QStringLiteral("UPDATE peakdata2 SET lastaccess=:now WHERE url=:url AND lastaccess >= :lastaccess"));
-    touch->SetTimestampByName(QStringLiteral("now"), Clock().Now());
+        QStringLiteral("UPDATE peakdata2 SET lastaccess=:now WHERE url=:url AND lastaccess >= :lastaccess "
+                       "AND lastaccess < :recent"));
+    touch->SetTimestampByName(QStringLiteral("now"), now);
     touch->SetStringByName(QStringLiteral("url"), iURL);
     touch->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
+    touch->SetTimestampByName(QStringLiteral("recent"), now - kOneHour);
     touch->ExecuteUpdatePrepared();
     oData = data;
     return true;
