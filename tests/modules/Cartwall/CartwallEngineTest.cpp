@@ -9,6 +9,7 @@
 #include "Playlist/IFilePlaylistItem.h"
 #include "support/AudioFixtures.h"
 #include "Classes/Devices/TAudioDeviceConfig.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Formats/EFormatError.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/TRecordingObserver.h"
@@ -255,4 +256,9 @@ TEST_F(CartwallEngine, DeviceNodes) {
   EXPECT_EQ(nodes(QStringLiteral("Cartwall")).size(), 8);
   EXPECT_FALSE(nodes(QStringLiteral("Cartwall")).contains(QStringLiteral("Cartwall_3_OnAir>Cartwall_OnAir")));
   EXPECT_EQ(nodes({}), others);
+
+  // A grid beyond what a position can be numbered with is refused at the start.
+  for (const char* key : {"PlayerCountX", "PlayerCountY"})
+    fPlayout->GetConfig()->WriteInteger(kInstanceCategory, QStringLiteral("Cartwall"), QLatin1String(key), 65536);
+  EXPECT_THROW(module->Initialize(), ERangeError);
 }
