@@ -11,6 +11,7 @@
 #include "GUI/Config/TUpgradeConfigPageForm.h"
 #include "GUI/FormAttributes.h"
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/ModuleAttributes.h"
