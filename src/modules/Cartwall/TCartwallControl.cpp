@@ -8,6 +8,7 @@
 #include "Playlist/ICartwallItemList.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/EFormatError.h"

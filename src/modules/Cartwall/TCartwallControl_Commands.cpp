@@ -7,6 +7,7 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
 #include "Classes/Instance/IFactory.h"

@@ -3,6 +3,7 @@
 #include "modules/Cartwall/TCartwallPageControlList.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Logging/ILogger.h"

@@ -12,6 +12,7 @@
 #include "GUI/Config/TUpgradeConfigPageForm.h"
 #include "GUI/FormAttributes.h"
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IFactory.h"
