@@ -51,12 +51,15 @@ TEST_F(ProgramShutdownIntegration, AStationThatPlaysEndsWithEverythingFreed) {
   WriteTempFile("station/config/scripting.ini",
                 ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + background + "\r\n").toUtf8());
 
+  // The self-test front end ends after its command text; nothing there waits for a state, so the
+  // text leaves ten seconds for the first playlist to reach its endless item (1.5 s of audio) even
+  // under the sanitizers on a loaded machine, where three seconds were once not enough.
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
                  "PLAYLIST 1 LOAD " + first + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;PLAYLIST 2 LOAD " + second +
-                     ";AUTOMATION 2 ON;AUTOMATION 2 PLAY;RUNSCRIPT " + script + ";SLEEP 3000"});
+                     ";AUTOMATION 2 ON;AUTOMATION 2 PLAY;RUNSCRIPT " + script + ";SLEEP 10000"});
   QString log;
   int port = 0;
   const QRegularExpression listening(QStringLiteral("REST remote listening on HTTP port (\\d+)"));
