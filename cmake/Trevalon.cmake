@@ -21,6 +21,16 @@ if(TREVALON_FUZZ)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# The debug information of every executable is stored compressed: each test executable links most
+# of the program and held over 100 MB of it, and a whole build (program, tests, benchmarks, the
+# sanitizer build) filled the CI machine's disk. Debuggers and the sanitizers' symbolizers read the
+# compressed sections; compiling is untouched, so cached objects stay valid.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:--compress-debug-sections=zlib" TREVALON_LINKER_COMPRESSES_DEBUG)
+if(TREVALON_LINKER_COMPRESSES_DEBUG)
+  add_link_options("LINKER:--compress-debug-sections=zlib")
+endif()
+
 # One precompiled header for every target: a header of Qt and the standard library precompiles to
 # over 100 MB with debug information, and a copy per target filled gigabytes of every build folder.
 # Targets may differ in include folders and in definitions that these headers never test.
