@@ -1,5 +1,6 @@
 #include "DB/TBaseDBConnection.h"
 
+#include "DB/EDBSchemaMismatch.h"
 #include "DB/IDBAdvertisingModule.h"
 #include "DB/TDisconnectedDBBackend.h"
 #include "DB/TPlaylistCache.h"
@@ -274,13 +275,24 @@ void TBaseDBConnection::ConnectWithLogin(const QString& iUser, const QString& iP
 }
 
 void TBaseDBConnection::Login(const QString& iUser, const QString& iPassword) {
-  const Ref<IDBBackend> backend = CreateBackend(iUser, iPassword);
+  // A database that answers but is not the one configured, or whose schema this program cannot
+  // serve, stays so however often the connect thread tries: it stops at the first refusal (logged
+  // once) until the settings change.
+  const auto refuse = [this] {
+    TUpdateGuard guard(*this);
+    SetState(dsDisconnected);
+  };
+  Ref<IDBBackend> backend;
+  try {
+    backend = CreateBackend(iUser, iPassword);
+  } catch (const EDBSchemaMismatch&) {
+    refuse();
+    throw;
+  }
   try {
     AfterConnect(backend);
   } catch (const Exception&) {
-    // The database answers but is not the one configured: trying again would not change that.
-    TUpdateGuard guard(*this);
-    SetState(dsDisconnected);
+    refuse();
     throw;
   }
 }

@@ -4,6 +4,7 @@
 #include "DB/SQL/TSQLRequest.h"
 #include "DB/SQL/TSQLRoute.h"
 #include "DB/EDBBackendException.h"
+#include "DB/EDBSchemaMismatch.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TDummyProgressIndicator.h"
@@ -32,14 +33,15 @@ void TSQLDBBackend::CheckSchemaVersion() {
   const Ref<ISQLResultSet> rows =
       fConnection->PrepareStatement(QStringLiteral("SELECT value FROM config WHERE name='schemaversion'"))
           ->ExecuteQueryPrepared();
-  if (!rows->First()) throw EMessage(Translate("Unable to retrieve schema version"));
+  if (!rows->First()) throw EDBSchemaMismatch(Translate("Unable to retrieve schema version"));
   // A value that is no number counts as 0, which asks for an upgrade.
   const int found = StrToIntOrDefault(rows->GetMemo(1), 0);
   if (found < kDBSchemaVersion)
-    throw EMessage(FormatText(Translate("Invalid schema version (found %d, need %d). Please upgrade your database."),
+    throw EDBSchemaMismatch(
+        FormatText(Translate("Invalid schema version (found %d, need %d). Please upgrade your database."),
                               {found, kDBSchemaVersion}));
   if (found > kDBSchemaVersion)
-    throw EMessage(FormatText(
+    throw EDBSchemaMismatch(FormatText(
         Translate("Invalid schema version (found %d, need %d). Please upgrade the %s software on this computer."),
         {found, kDBSchemaVersion, Instance()->GetProductName()}));
 }

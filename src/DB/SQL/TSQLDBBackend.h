@@ -23,7 +23,7 @@ public:
   static constexpr int kRequestRetries = 3;
 
   // Sets serialisable transactions on the connection, refuses a database whose schema version is
-  // missing ("Unable to retrieve schema version"), older or newer than 24 (EMessage), and reads
+  // missing ("Unable to retrieve schema version"), older or newer than 24 (EDBSchemaMismatch), and reads
   // the login's user level from the server's roles where the dialect has them.
   TSQLDBBackend(const Ref<IInstanceData>& iInstance, const Ref<ISQLConnection>& iConnection,
                 std::unique_ptr<TSQLDialect> iDialect, TDBBackendOptions iOptions);

@@ -171,6 +171,40 @@ TEST_F(LocalDBConnection, LiteConnectRefusesWhatIsNoCurrentLibrary) {
   EXPECT_FALSE(QFile::exists(TempPath("missing.trdb")));
 }
 
+// A library at another schema version stays so however often the connect thread tries: the
+// first refusal is logged and the connection stays disconnected until its settings change.
+TEST_F(LocalDBConnection, TheConnectThreadStopsAtALibraryOfAnotherSchema) {
+  const QString id = CreateLibraryFile(QStringLiteral("library.trdb"));
+  const Ref<ISQLConnection> library = TDBConnectionLite::CreateConnection(TempPath("library.trdb"), {}, {});
+  Execute(*library, QStringLiteral("UPDATE config SET value='23' WHERE name='schemaversion'"));
+  const Ref<TDBConnectionLite> connection = LiteConnection(TempPath("library.trdb"), id);
+  const auto awaitCycleEnd = [&] {
+    ASSERT_TRUE(fClock.AwaitWaiterUntil(fClock.Ticks() + TBaseDatabase::kConnectCycle));
+  };
+  const auto refusals = [&] {
+    return LogLines().filter(QStringLiteral("Invalid schema version (found 23, need 24)")).size();
+  };
+  connection->SetActive(true);
+  awaitCycleEnd();
+  EXPECT_EQ(connection->GetState(), dsDisconnected);
+  EXPECT_EQ(refusals(), 1);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    fClock.Advance(TBaseDatabase::kConnectCycle);
+    awaitCycleEnd();
+  }
+  EXPECT_EQ(connection->GetState(), dsDisconnected);
+  EXPECT_EQ(refusals(), 1);
+
+  // Upgraded and reconfigured, it connects again.
+  Execute(*library, QStringLiteral("UPDATE config SET value='24' WHERE name='schemaversion'"));
+  // A tick on, so that the wait after the next cycle is told from the one before it.
+  fClock.Advance(1);
+  connection->SetSynchronousMode(QStringLiteral("NORMAL"));
+  awaitCycleEnd();
+  EXPECT_EQ(connection->GetState(), dsConnected) << connection->GetErrorMessage().toStdString();
+  connection->SetActive(false);
+}
+
 // The instance's database list makes the configured library connection, which serves the model's
 // operations from the file.
 TEST_F(LocalDBConnection, AConfiguredLibraryFileAnswersThroughTheInstance) {
