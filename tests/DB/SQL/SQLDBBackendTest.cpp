@@ -1,4 +1,4 @@
-#include "DB/TDBTest.h"
+#include "DB/SQL/SQLRequestTable.h"
 
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
@@ -18,25 +18,6 @@
 #include <vector>
 
 namespace {
-
-// One request and what it must answer: "200 " and the JSON text, "<code> <message> / <content>"
-// for a refusal with a status, or the message of any other failure. Check, when given, is a query
-// whose rows (columns joined by blanks, rows by ";") must then read Checked; Before is a statement
-// run before the request.
-struct TRequestCase {
-  const char* Method = "GET";
-  const char* Path = "";
-  const char* Station = "1";
-  const char* Params = "";  // lines joined by "&"
-  const char* Upload = nullptr;
-  TDBUserLevel Level = ulAdmin;
-  const char* Stations = "";  // the login's station list
-  int APIVersion = 1;
-  const char* Expected = "";
-  const char* Before = nullptr;
-  const char* Check = nullptr;
-  const char* Checked = "";
-};
 
 // A library with a second station, two storages (the first holding three items) and rows of both
 // stations in the tables a station owns.
@@ -264,83 +245,11 @@ const TRequestCase kRequestCases[] = {
     {.Path = "/stations", .Expected = R"(200 [{"ID":"1","Name":"Default"},{"ID":"3","Name":"Sud"}])"},
 };
 
-// The rows of a query as text: columns joined by blanks, rows by ";".
-QString QueryRows(ISQLConnection& iConnection, const QString& iSQL, bool iSorted = false) {
-  QStringList rows;
-  const Ref<ISQLResultSet> result = iConnection.PrepareStatement(iSQL)->ExecuteQueryPrepared();
-  while (result->Next()) {
-    QStringList columns;
-    for (int column = 1; column <= result->GetColumnCount(); ++column) columns << result->GetString(column);
-    rows << columns.join(u' ');
-  }
-  if (iSorted) rows.sort();
-  return rows.join(u';');
-}
-
-QString Dump(ISQLConnection& iConnection) {
-  QString result;
-  for (const char* table : kDumpedTables)
-    result += QString::fromLatin1(table) + u'=' +
-              QueryRows(iConnection, QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table), true) + u'\n';
-  return result;
-}
-
-class SQLDBBackendIntegration : public TDBTest, public ::testing::WithParamInterface<const char*> {
-protected:
-  QString Dialect() const { return QString::fromLatin1(GetParam()); }
-
-  // A new library of the dialect; false (with the test failed) when its server is missing.
-  bool CreateLibrary() {
-    const QString dialect = Dialect();
-    const QString connectionString =
-        dialect == u"pg"      ? TSQLTestServers::PostgreSQL()
-        : dialect == u"mysql" ? TSQLTestServers::MariaDB()
-                              : QStringLiteral("DriverID=SQLite;Database=") + TempPath(QStringLiteral("library.trdb"));
-    if (connectionString.isEmpty()) return false;
-    fConnectionString = connectionString;
-    fConnection = CreateSQLConnection(connectionString);
-    CreateDBSchema(*fConnection, dialect);
-    return true;
-  }
-  Ref<ISQLDBBackend> NewBackend() {
-    return CreateSQLDBBackend(Instance(), CreateSQLConnection(fConnectionString), Dialect());
-  }
-
-  Ref<IPersistentStorage> Request(IDBBackend& iBackend, const TRequestCase& iCase) {
-    TDBRequest request;
-    request.APIVersion = iCase.APIVersion;
-    request.Method = QString::fromLatin1(iCase.Method);
-    request.Document = QString::fromLatin1(iCase.Path);
-    request.Station = QString::fromLatin1(iCase.Station);
-    const Ref<TDBPermissions> permissions = MakeRef<TDBPermissions>(Instance());
-    permissions->SetUserLevel(iCase.Level);
-    permissions->SetStations(QString::fromLatin1(iCase.Stations));
-    request.Permissions = permissions;
-    if (*iCase.Params) {
-      request.Parameters = MakeRef<TStringsAdapter>();
-      for (const QString& line : QString::fromLatin1(iCase.Params).split(u'&')) request.Parameters->Add(line);
-    }
-    if (iCase.Upload) request.UploadDocument = JSONToPersistentStorage(QString::fromUtf8(iCase.Upload));
-    return iBackend.ProcessRequest(request, {});
-  }
-  QString Outcome(IDBBackend& iBackend, const TRequestCase& iCase) {
-    try {
-      return QStringLiteral("200 ") + Request(iBackend, iCase)->AsJSon(false, false);
-    } catch (const EDBBackendException& error) {
-      return QString::number(error.Code()) + u' ' + error.Message() + QStringLiteral(" / ") + error.Content();
-    } catch (const Exception& error) {
-      return error.Message();
-    }
-  }
-
-  QString fConnectionString;
-  Ref<ISQLConnection> fConnection;
-};
+class SQLDBBackendIntegration : public SQLRequestTableTest {};
 
 TEST_P(SQLDBBackendIntegration, AnswersEveryRequestOfTheTableAndFailuresChangeNothing) {
   ASSERT_TRUE(CreateLibrary());
-  for (const char* statement : kSeedStatements)
-    fConnection->PrepareStatement(QString::fromLatin1(statement))->ExecuteUpdatePrepared();
+  for (const char* statement : kSeedStatements) Execute(QString::fromLatin1(statement));
   const Ref<ISQLDBBackend> backend = NewBackend();
   Ref<IStrings> filenames;
   Ref<IStrings> ids;
@@ -348,21 +257,7 @@ TEST_P(SQLDBBackendIntegration, AnswersEveryRequestOfTheTableAndFailuresChangeNo
   EXPECT_EQ(filenames->GetCommaText() + u' ' + ids->GetCommaText(), "/a.mp3,/b.mp3,/c.mp3 1,2,3");
   EXPECT_EQ(FailureOf([&] { backend->GetFilenamesForStorage(QStringLiteral("one"), filenames, ids); }),
             "'one' is not a valid integer value");
-  for (const TRequestCase& requestCase : kRequestCases) {
-    SCOPED_TRACE(std::string(requestCase.Method) + ' ' + requestCase.Path + " station " + requestCase.Station + " " +
-                 requestCase.Params);
-    if (requestCase.Before)
-      fConnection->PrepareStatement(QString::fromLatin1(requestCase.Before))->ExecuteUpdatePrepared();
-    const QString before = Dump(*fConnection);
-    const QString outcome = Outcome(*backend, requestCase);
-    EXPECT_EQ(outcome, QString::fromUtf8(requestCase.Expected));
-    if (!outcome.startsWith(u"200 ")) {
-      EXPECT_EQ(Dump(*fConnection), before);
-    }
-    if (requestCase.Check) {
-      EXPECT_EQ(QueryRows(*fConnection, QString::fromLatin1(requestCase.Check)), QString::fromUtf8(requestCase.Checked));
-    }
-  }
+  ExpectAnswers(*backend, kRequestCases, kDumpedTables);
 }
 
 TEST_P(SQLDBBackendIntegration, ConcurrentRequestsOnOneSettingAllSucceed) {
