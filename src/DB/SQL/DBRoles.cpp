@@ -43,10 +43,6 @@ void GrantOnDBObjects(ISQLConnection& iConnection, const QString& iPrivilege, co
 
 }  // namespace
 
-QString GetDBRoleName(TDBUserLevel iLevel) {
-  return QStringLiteral("trevalon_") + TEnum<TDBUserLevel>::ToKey(iLevel).toLower();
-}
-
 QString CreateDBRoles(ISQLConnection& iConnection, const QString& iDialect) {
   const QStringList existing = ReadDBRoles(iConnection, iDialect);
   QString report;

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "Classes/SQL/ISQLConnection.h"
+#include "DB/DBTools.h"
 #include "DB/IDBPermissions.h"
 
 #include <QString>
 
 // The security roles of a PostgreSQL or SQL Server library database: one role per user level,
-// named by GetDBRoleName, with the grants of the dialect's list. SQLite and MySQL have none.
-
-// "trevalon_" and the level's key in lower case ("trevalon_foldermanager").
-QString GetDBRoleName(TDBUserLevel iLevel);
+// named by GetDBRoleName (DBTools.h), with the grants of the dialect's list. SQLite and MySQL have
+// none.
 
 // Creates every role that does not exist yet (names compared without regard to letter case) on
 // a "pg" or "mssql" database. Returns one line per role, "<role>: created" or "<role>: already
