@@ -9,11 +9,21 @@ const TInstanceObjectClass& TBaseMutexInstanceObject::ClassInfo() {
 }
 
 TBaseMutexInstanceObject::TBaseMutexInstanceObject(const Ref<IInstanceData>& iInstance, Ref<IMutex> iSharedLock)
-    : TInstanceObject(iInstance), fMutex(iSharedLock ? std::move(iSharedLock) : CreateMutex()) {
+    : TInstanceObject(iInstance), fMutex(std::move(iSharedLock)) {
   fCurrentMutex.store(fMutex.Get(), std::memory_order_release);
 }
 
+IMutex* TBaseMutexInstanceObject::FirstMutex() const {
+  std::lock_guard guard(fMutexGuard);
+  if (!fMutex) {
+    fMutex = CreateMutex();
+    fCurrentMutex.store(fMutex.Get(), std::memory_order_release);
+  }
+  return fMutex.Get();
+}
+
 Ref<IMutex> TBaseMutexInstanceObject::Mutex() const {
+  CurrentMutex();
   std::lock_guard guard(fMutexGuard);
   return fMutex;
 }
@@ -21,12 +31,27 @@ Ref<IMutex> TBaseMutexInstanceObject::Mutex() const {
 void TBaseMutexInstanceObject::SetMutex(const Ref<IMutex>& iMutex) {
   std::lock_guard guard(fMutexGuard);
   if (iMutex == fMutex) return;
-  fFormerMutexes.push_back(std::move(fMutex));
+  if (fMutex) fFormerMutexes.push_back(std::move(fMutex));
   fMutex = iMutex;
   fCurrentMutex.store(fMutex.Get(), std::memory_order_release);
 }
 
 void TBaseMutexInstanceObject::ReplaceLock(const Ref<IMutex>& iMutex) {
+  // An object that was never locked has no lock anyone holds or waits for: it simply takes this
+  // one, and SetMutex then only hands it on to the subclass's parts.
+  bool tookIt = false;
+  {
+    std::lock_guard guard(fMutexGuard);
+    if (!fMutex) {
+      fMutex = iMutex;
+      fCurrentMutex.store(fMutex.Get(), std::memory_order_release);
+      tookIt = true;
+    }
+  }
+  if (tookIt) {
+    SetMutex(iMutex);
+    return;
+  }
   LockObject();
   const Ref<IMutex> oldLock = Mutex();
   // The holds include the one just taken, which is given back on the new lock below.
@@ -61,7 +86,13 @@ bool TBaseMutexInstanceObject::LockObjectWithTimeout(std::uint32_t iMilliseconds
 }
 
 void TBaseMutexInstanceObject::DeletingStarted() {
-  if (const Ref<IMutex> mutex = Mutex()) mutex->WakeWaiters();
+  Ref<IMutex> mutex;
+  {
+    std::lock_guard guard(fMutexGuard);
+    mutex = fMutex;
+  }
+  // An object never locked has no waiters to wake.
+  if (mutex) mutex->WakeWaiters();
 }
 
 void TBaseMutexInstanceObject::UnlockObject() const {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <future>
+#include <latch>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,31 @@ TEST_F(UpdateObject, ThreadWaitingForALockBeingSwappedTakesTheNewOne) {
   holdParent.EndUpdate();
   reader.get();
   EXPECT_TRUE(readerIn);
+}
+
+// An object makes its own lock when it is first locked or asked for its lock, once: two threads
+// doing so at once end up with one lock. An object given a lock before any use takes it as it is.
+TEST_F(UpdateObject, AnObjectMakesItsOwnLockOnceAtFirstUse) {
+  for (int round = 0; round < 50; ++round) {
+    const Ref<TTestItem> item = MakeRef<TTestItem>(fInstance);
+    std::latch start(2);
+    Ref<IMutex> locked;
+    auto locker = std::async(std::launch::async, [&] {
+      start.arrive_and_wait();
+      TReadGuard read(*item);
+      locked = item->Mutex();
+    });
+    start.arrive_and_wait();
+    const Ref<IMutex> asked = item->Mutex();
+    locker.get();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(asked, locked);
+  }
+  const Ref<TTestItem> part = MakeRef<TTestItem>(fInstance);
+  part->SetSharedLock(fItem->Mutex());
+  EXPECT_EQ(part->Mutex(), fItem->Mutex());
+  TUpdateGuard update(*part);
+  EXPECT_TRUE(fItem->Mutex()->IsOwnedByCurrentThread());
 }
 
 TEST_F(UpdateObject, ObjectIDsAreRandomAndPositive) {
