@@ -23,9 +23,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <cmath>
 #include <functional>
-#include <vector>
 
 // A playout in a temporary root folder with its playback device on the no-audio output, which
 // plays on the test clock. iConfigure writes the configuration before the playout starts.
@@ -42,10 +40,7 @@ struct TBenchPlayout {
   explicit TBenchPlayout(const std::function<void(IConfiguration&)>& iConfigure = {}) {
     QDir().mkpath(Folder.path() + QStringLiteral("/config"));
     ToneFile = Folder.path() + QStringLiteral("/tone.wav");
-    std::vector<float> frames(std::size_t(kToneRate) * 2 * 60);
-    for (std::size_t n = 0; n < frames.size() / 2; ++n)
-      frames[2 * n] = frames[2 * n + 1] = float(0.5 * std::sin(double(n) * 0.0627));
-    WriteStereoFloatWav(ToneFile, kToneRate, frames);
+    WriteToneWav(ToneFile, kToneRate, 60);
     TInstanceArguments arguments;
     arguments.RootFolder = Folder.path();
     arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(),

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,14 @@ inline bool WriteStereoFloatWav(const QString& iFilename, std::uint32_t iRate,
   data.append(reinterpret_cast<const char*>(iFrames.data()), static_cast<qsizetype>(dataBytes));
   QFile file(iFilename);
   return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// A tone of iSeconds at half scale, the same on both channels: the playout benchmarks' items.
+inline bool WriteToneWav(const QString& iFilename, std::uint32_t iRate, int iSeconds) {
+  std::vector<float> frames(std::size_t(iRate) * 2 * std::size_t(iSeconds));
+  for (std::size_t n = 0; n < frames.size() / 2; ++n)
+    frames[2 * n] = frames[2 * n + 1] = float(0.5 * std::sin(double(n) * 0.0627));
+  return WriteStereoFloatWav(iFilename, iRate, frames);
 }
 
 // A 16-bit PCM WAV file of iChannels interleaved channels: small files where a benchmark needs

@@ -36,7 +36,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -74,10 +73,7 @@ struct TCartwallPlayout {
   TCartwallPlayout(int iWidth, int iHeight) {
     QDir().mkpath(Folder.path() + QStringLiteral("/config"));
     ToneFile = Folder.path() + QStringLiteral("/tone.wav");
-    std::vector<float> frames(std::size_t(kRate) * 2 * 5);
-    for (std::size_t n = 0; n < frames.size() / 2; ++n)
-      frames[2 * n] = frames[2 * n + 1] = float(0.5 * std::sin(double(n) * 0.0627));
-    WriteStereoFloatWav(ToneFile, kRate, frames);
+    WriteToneWav(ToneFile, kRate, 5);
     TInstanceArguments arguments;
     arguments.RootFolder = Folder.path();
     arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(),
