@@ -267,7 +267,20 @@ TEST_F(LocalDBConnection, DeletesFilesOfItsStoragesOnly) {
 
 // The server connections through the throw-away servers: the connection string of the settings
 // reaches the right database, whatever the password holds.
-class LocalDBConnectionIntegration : public LocalDBConnection {};
+class LocalDBConnectionIntegration : public LocalDBConnection {
+protected:
+  // Connects with a password that, unquoted, would name another database (the server trusts
+  // loopback logins, so only the string's form decides) and checks that the library answers.
+  static void ConnectWithAQuotedPassword(TBaseLocalDBConnection& ioConnection, const TSQLConnectionString& iSettings,
+                                         const QString& iDatabaseID) {
+    ioConnection.SetDatabaseID(iDatabaseID);
+    ioConnection.SetUser(iSettings.Value("User_name"));
+    ioConnection.SetPassword(QStringLiteral(R"(pa";Database="nosuchdb";x)"));
+    EXPECT_EQ(FailureOf([&] { ioConnection.SetActiveSync(); }), "(no failure)");
+    ASSERT_EQ(ioConnection.GetState(), dsConnected);
+    EXPECT_EQ(ioConnection.GetConfigValue("schemaversion", {}), "24");
+  }
+};
 
 TEST_F(LocalDBConnectionIntegration, PostgreSQLConnectsWithHostPortAndAQuotedPassword) {
   const QString server = TSQLTestServers::PostgreSQL();
@@ -277,14 +290,8 @@ TEST_F(LocalDBConnectionIntegration, PostgreSQLConnectsWithHostPortAndAQuotedPas
   const Ref<TDBConnectionProPG> connection = MakeRef<TDBConnectionProPG>(Instance());
   connection->SetHost(settings.Value("Server") + u':' + settings.Value("Port"));
   connection->SetDatabase(settings.Value("Database"));
-  connection->SetDatabaseID(id);
-  // The server trusts loopback logins, so only the string's form decides: unquoted, this password
-  // would name another database.
-  connection->SetUser(settings.Value("User_name"));
-  connection->SetPassword(QStringLiteral(R"(pa";Database="nosuchdb";x)"));
-  EXPECT_EQ(FailureOf([&] { connection->SetActiveSync(); }), "(no failure)");
-  ASSERT_EQ(connection->GetState(), dsConnected);
-  EXPECT_EQ(connection->GetConfigValue("schemaversion", {}), "24");
+  ConnectWithAQuotedPassword(*connection, settings, id);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(connection->CreateFolder("Jingles", {}), "1");
   EXPECT_TRUE(Supports<IDBConnectionProPG>(Ref<IInterface>(connection.Get())));
   connection->SetActive(false);
@@ -299,12 +306,8 @@ TEST_F(LocalDBConnectionIntegration, MariaDBConnectsThroughTheMySQLConnection) {
   connection->SetHost(settings.Value("Server"));
   connection->SetDatabase(settings.Value("Database"));
   connection->SetExtraConnectionOptions("Port=" + settings.Value("Port") + u';');
-  connection->SetDatabaseID(id);
-  connection->SetUser(settings.Value("User_name"));
-  connection->SetPassword(QStringLiteral(R"(pa";Database="nosuchdb";x)"));
-  EXPECT_EQ(FailureOf([&] { connection->SetActiveSync(); }), "(no failure)");
-  ASSERT_EQ(connection->GetState(), dsConnected);
-  EXPECT_EQ(connection->GetConfigValue("schemaversion", {}), "24");
+  ConnectWithAQuotedPassword(*connection, settings, id);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(connection->GetStations()->GetCommaText(), "1=Default");
   connection->SetActive(false);
 }
