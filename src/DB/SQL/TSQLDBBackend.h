@@ -37,6 +37,7 @@ public:
   Ref<ISQLPreparedStatement> PrepareInsertStatement(const QString& iIDColumn, const QString& iSQL);
   int GetLastInsertID(ISQLPreparedStatement& iStatement);
   QString CreateTempIDTable(bool iUnique);
+  const TSQLDialect& Dialect() const { return *fDialect; }
 
 protected:
   void LoadPermissions() override;

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The escape character of file-name patterns: neither a separator nor a wildcard.
+constexpr QChar kLikeEscape = u'!';
+
 class TSQLiteDialect final : public TSQLDialect {
 protected:
   QString LastInsertIDQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
@@ -27,6 +30,9 @@ public:
     if (!rows->First()) throw EMessage(Translate("Cannot retrieve insert ID"));
     return rows->GetInt(1);
   }
+  QString FilenameLookupCondition() const override {
+    return QStringLiteral("filename ILIKE :filename ESCAPE '!' OR filename ILIKE :filename2 ESCAPE '!'");
+  }
 
 protected:
   QString LastInsertIDQuery() const override { return {}; }
@@ -38,6 +44,13 @@ protected:
 };
 
 class TMSSQLDialect final : public TSQLDialect {
+public:
+  // The server's LIKE also knows character classes in brackets.
+  QString FilenameLookupValue(const QString& iLowerName) const override {
+    QString result = TSQLDialect::FilenameLookupValue(iLowerName);
+    return result.replace(u'[', QString(kLikeEscape) + u'[');
+  }
+
 protected:
   // @@IDENTITY would give a key that a trigger made in another table; SCOPE_IDENTITY() gives the
   // one of the statement itself.
@@ -51,6 +64,14 @@ protected:
 };
 
 class TMySQLDialect final : public TSQLDialect {
+public:
+  bool LoadsItemsFromIDCopy() const override { return true; }
+  // Compared whole, so nothing in the name is a wildcard.
+  QString FilenameLookupCondition() const override {
+    return QStringLiteral("LOWER(filename)=:filename OR LOWER(filename)=:filename2");
+  }
+  QString FilenameLookupValue(const QString& iLowerName) const override { return iLowerName; }
+
 protected:
   QString LastInsertIDQuery() const override { return QStringLiteral("SELECT LAST_INSERT_ID()"); }
 };
@@ -93,6 +114,20 @@ QString TSQLDialect::CreateTempIDTable(ISQLConnection& iConnection, bool iPrimar
                         (iPrimaryKey ? QStringLiteral(" (idx INT PRIMARY KEY)") : QStringLiteral(" (idx INT)")))
       ->ExecuteUpdatePrepared();
   return name;
+}
+
+QString TSQLDialect::FilenameLookupCondition() const {
+  return QStringLiteral("filename LIKE :filename ESCAPE '!' OR filename LIKE :filename2 ESCAPE '!'");
+}
+
+QString TSQLDialect::FilenameLookupValue(const QString& iLowerName) const {
+  QString result;
+  result.reserve(iLowerName.size());
+  for (const QChar c : iLowerName) {
+    if (c == kLikeEscape || c == u'%' || c == u'_') result += kLikeEscape;
+    result += c;
+  }
+  return result;
 }
 
 bool TSQLDialect::TryReadUserLevel(ISQLConnection& iConnection, TDBUserLevel& oLevel) {

@@ -30,6 +30,15 @@ public:
   // role names compared without regard to letter case; false when none is, and always on servers
   // without roles.
   virtual bool TryReadUserLevel(ISQLConnection& iConnection, TDBUserLevel& oLevel);
+  // Whether the items of an ID table are loaded from a copy of its distinct IDs: MySQL cannot open
+  // one temporary table twice within a statement.
+  virtual bool LoadsItemsFromIDCopy() const { return false; }
+  // The condition that finds a stored file name in any letter case and with either separator,
+  // given the lower-case name with "/" as :filename and with "\" as :filename2, and the value
+  // bound for such a name: where the condition is a LIKE, the name's wildcards are escaped so that
+  // "a_b.mp3" does not also find "axb.mp3".
+  virtual QString FilenameLookupCondition() const;
+  virtual QString FilenameLookupValue(const QString& iLowerName) const;
 
 protected:
   // "SELECT last_insert_rowid()" and its kind: a query giving the key of the connection's last

@@ -36,6 +36,10 @@ const Ref<IInstanceData>& TSQLRequest::Instance() const {
   return fBackend.Instance();
 }
 
+const TSQLDialect& TSQLRequest::Dialect() const {
+  return fBackend.Dialect();
+}
+
 void TSQLRequest::RequireUploadDocument(TPersistentType iType) const {
   if (!fRequest.UploadDocument) throw Exception(QStringLiteral("Missing upload document"));
   if (fRequest.UploadDocument->GetType() != iType) throw Exception(QStringLiteral("Invalid upload document type"));
@@ -88,6 +92,11 @@ void TSQLRequest::ExecuteForEachItemID(ISQLPreparedStatement& iStatement) const 
 QString TSQLRequest::CreateTempIDTable(bool iUnique) {
   fTempTables.push_back(fBackend.CreateTempIDTable(iUnique));
   return fTempTables.back();
+}
+
+void TSQLRequest::DropTempIDTable(const QString& iName) {
+  fConnection.PrepareStatement(QStringLiteral("DROP TABLE ") + iName)->ExecuteUpdatePrepared();
+  std::erase(fTempTables, iName);
 }
 
 void TSQLRequest::DropTempTables(bool iQuiet) {

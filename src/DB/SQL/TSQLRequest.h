@@ -5,12 +5,14 @@
 #include "Classes/SQL/ISQLConnection.h"
 #include "DB/TDBRequest.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
 
 class IInstanceData;
 class TSQLDBBackend;
+class TSQLDialect;
 
 // The 32-bit integer written in the text; anything else (also a number beyond 32 bits) raises
 // EConvertError "'%s' is not a valid integer value". Path IDs and uploaded IDs are read this way.
@@ -28,6 +30,7 @@ public:
               const Ref<IProgressIndicator>& iProgress);
 
   const Ref<IInstanceData>& Instance() const;
+  const TSQLDialect& Dialect() const;
   const TDBRequest& Request() const { return fRequest; }
   // The request's station as a number; 0 when it has none or it is no number.
   int StationNumber() const { return fStationNumber; }
@@ -63,8 +66,13 @@ public:
   // the statement once per element, in order.
   void ExecuteForEachItemID(ISQLPreparedStatement& iStatement) const;
 
-  // A new temporary table of IDs, dropped when the request ends.
+  // A new temporary table of IDs, dropped when the request ends at the latest.
   QString CreateTempIDTable(bool iUnique);
+  // Drops one of the request's temporary tables before the request ends.
+  void DropTempIDTable(const QString& iName);
+  // The items whose content is being loaded (outer loads first), so that a container that holds
+  // itself is noticed instead of being loaded without end.
+  QSet<int>& ItemsBeingLoaded() { return fItemsBeingLoaded; }
   // Drops the request's temporary tables; with iQuiet errors are ignored (the request failed
   // already and its own error is the one to report).
   void DropTempTables(bool iQuiet);
@@ -77,4 +85,5 @@ private:
   const int fStationNumber;
   QStringList fPathArgs;
   std::vector<QString> fTempTables;
+  QSet<int> fItemsBeingLoaded;
 };

@@ -1,11 +1,12 @@
 #include "DB/SQL/TSQLRoute.h"
 
 const std::vector<TSQLRoute>& SQLRoutes() {
-  // Items and hour playlists follow the templates once they are served; until then their paths
-  // find no route and answer 404.
+  // Hour playlists follow the play log once they are served; until then their paths find no route
+  // and answer 404.
   static const std::vector<TSQLRoute> routes = [] {
     std::vector<TSQLRoute> result;
-    for (auto group : {SQLConfigRoutes, SQLFolderRoutes, SQLTemplateRoutes, SQLCampaignRoutes, SQLPlayLogRoutes}) {
+    for (auto group : {SQLConfigRoutes, SQLFolderRoutes, SQLTemplateRoutes, SQLItemRoutes, SQLCampaignRoutes,
+                       SQLPlayLogRoutes}) {
       std::vector<TSQLRoute> routesOfGroup = group();
       result.insert(result.end(), routesOfGroup.begin(), routesOfGroup.end());
     }

@@ -60,7 +60,7 @@ const TRequestCase kRequestCases[] = {
      .Expected = "400 Invalid API Version / Invalid API Version 2, supported by this server: 1 to 1"},
     {.Method = "get", .Path = "/ping", .Expected = "404 Not found / The requested resource was not found."},
     {.Method = "PATCH", .Path = "/ping", .Expected = "404 Not found / The requested resource was not found."},
-    {.Path = "/items/1", .Expected = "404 Not found / The requested resource was not found."},
+    {.Path = "/items/", .Expected = "404 Not found / The requested resource was not found."},
     // Global settings.
     {.Path = "/config/Unknown", .Expected = "200 \"\""},
     {.Method = "POST", .Path = "/config", .Upload = R"({"Greeting":"Hello"})", .Expected = "200 null"},

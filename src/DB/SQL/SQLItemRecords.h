@@ -1,0 +1,68 @@
+#pragma once
+
+#include "DB/SQL/TSQLRequest.h"
+
+#include <QHash>
+
+class IPlaylist;
+class IPlaylistItem;
+
+// How a library item lives in the database: its row of `items` with the detail rows of its
+// attributes, cue markers, cue data, icon and container content, and how rows become items and
+// the list form of items again. Every route that writes, lists or plays library items goes
+// through these operations, all inside the request's transaction.
+
+// Items in their list form (the item's own persistent form plus "EffectiveDuration"), by item ID.
+using TItemDict = QHash<int, Ref<IPersistentObject>>;
+
+// Serialisation masks: the fields the columns of `items` and its detail tables do not hold, and
+// what a customised library item inside a container keeps of its own.
+inline constexpr std::uint32_t kItemXMLFilter = 0x3A7FFBF;
+inline constexpr std::uint32_t kCustomizedItemFilter = 0x90;
+// The regions of a region container, and the room for content positions each region has; its
+// filler takes the room before region 1.
+inline constexpr int kLastContainerRegion = 255;
+inline constexpr int kRegionContentPositions = 1000000;
+// A level at or below this is no measurement.
+inline constexpr float kNoLevel = -1000;
+
+// A statement of the request with :item bound to iID.
+Ref<ISQLPreparedStatement> PrepareForItem(const TSQLRequest& iRequest, const QString& iSQL, int iID);
+
+// The items whose IDs stand in the temporary ID table iIDTable (duplicates load once): one query
+// for the rows of `items` and one per detail table ordered by item, never one per item; only
+// container content is read per container. Icons only with iWithIcons. The progress hears the
+// count and a step per item.
+TItemDict LoadItemDict(TSQLRequest& iRequest, const QString& iIDTable, bool iWithIcons,
+                       const Ref<IProgressIndicator>& iProgress);
+// The playlist item of one item ID (with its icon); 404 "The requested resource was not found."
+// for a text that is no number or an ID without an item.
+Ref<IPlaylistItem> LoadItemByID(TSQLRequest& iRequest, const QString& iID);
+// An item the call has loaded before (iCache, which may be null), else LoadItemByID, remembered in
+// the cache. A reference to a container whose content is being loaded at that moment (a container
+// that holds itself) gives an error item "Container %s contains itself." instead.
+Ref<IPlaylistItem> GetCachedItem(TSQLRequest& iRequest, int iID, TItemDict* iCache);
+// A playlist of rows whose columns are: 1 item ID or null, 2 XML text or null, 3 timing key or
+// null, 4 fixed time, 5 state key, 6 unique ID (container content selects nulls for 3 to 9).
+// Library items come from GetCachedItem; customised ones keep their own XML with the library's
+// file name.
+Ref<IPlaylist> BuildPlaylistFromRows(TSQLRequest& iRequest, ISQLResultSet& iRows, TItemDict* iCache);
+
+// A new row of `items` for the item in its persistent form, with its detail rows; gives the new
+// ID. A "DatabaseID" in the object is ignored.
+int InsertItem(TSQLRequest& iRequest, const Ref<IPersistentObject>& iItem);
+// Writes an existing item and replaces its detail rows; 404 when no item has the ID (and then no
+// row is written).
+void UpdateItem(TSQLRequest& iRequest, int iID, const Ref<IPersistentObject>& iItem);
+// The detail rows of an item that has none yet: icon, attributes, cue markers, cue data and the
+// content of containers.
+void SaveItemDetails(TSQLRequest& iRequest, int iID, const Ref<IPlaylistItem>& iItem);
+// The rows of a container's playlist from position iOffset on.
+void SaveContainerContent(TSQLRequest& iRequest, int iID, const Ref<IPlaylist>& iPlaylist, int iOffset);
+
+// The item list of the IDs in iIDTable as the item query answers it: with an ID filter only that
+// item, else at most iLimit items (0: all, chosen by the database), each with "LastUse" and
+// "NextUse" around iReferenceTime in the request's station's playlists, "Folders" and the
+// station's "Restrictions"; sorted by artist and title.
+Ref<IPersistentArray> ServeItemList(TSQLRequest& iRequest, const QString& iIDTable, const QString& iIDFilter,
+                                    int iLimit, bool iWithIcons, TDateTime iReferenceTime);
