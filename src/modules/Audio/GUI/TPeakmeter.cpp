@@ -56,6 +56,10 @@ void TPeakmeter::Detach() {
   if (fLevelInfo) fLevelInfo->RemoveObserver(fMessageQueue->GetHandle());
 }
 
+Ref<ILevelInfo> TPeakmeter::LevelInfo() const {
+  return fLevelInfo;
+}
+
 void TPeakmeter::SetLevelInfo(const Ref<ILevelInfo>& iLevelInfo) {
   if (iLevelInfo.Get() == fLevelInfo.Get()) return;
   Detach();

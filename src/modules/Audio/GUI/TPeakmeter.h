@@ -37,7 +37,7 @@ public:
   TPeakmeter(QWidget* iParent, const Ref<IInstanceData>& iInstance);
   ~TPeakmeter() override;
 
-  Ref<ILevelInfo> LevelInfo() const { return fLevelInfo; }
+  Ref<ILevelInfo> LevelInfo() const;
   // Observes the source (none: the meter shows no bars from the next poll on).
   void SetLevelInfo(const Ref<ILevelInfo>& iLevelInfo);
   bool Muted() const { return fMuted; }
