@@ -1,1 +1,1 @@
-trevalon_benchmark(bench_caches ${CMAKE_CURRENT_LIST_DIR}/bench_caches.cpp LINKS trevalon_peak_data trevalon_instance)
+trevalon_benchmark(bench_caches ${CMAKE_CURRENT_LIST_DIR}/bench_caches.cpp LINKS trevalon_album_art trevalon_peak_data trevalon_instance)

@@ -1,15 +1,25 @@
-// The GUI's caches against the plain database work they stand for. The peak data cache: a lookup
-// of one block (GetPeakData, which opens its connection, makes sure of its table and refreshes the
+// The GUI's caches against the plain work they stand for. The album art cache: a hit of
+// ExtractArtwork (its own connection, the table statements, the select and the mark of use) beside
+// reading the same cover from the file's tag; goal at most 1.5 times the read. The peak data cache:
+// a lookup of one block (GetPeakData, which opens its connection, makes sure of its table and refreshes the
 // blocks of the source) beside a SELECT of the same row through the SQL wrapper, on a connection
 // kept open (argument 0) and on one opened for the row (argument 1); goal at most 1.5 times the
 // SELECT. And 1,000 stores of new blocks by a new service, whose first store prunes.
 #include "BenchSupport.h"
 
+#include "modules/Audio/TID3v2Tag.h"
+#include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
 
 #include "Classes/SQL/ISQLConnection.h"
 #include "Classes/SQL/ISQLResultSet.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
+#include "Playlist/IInlineData.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +27,8 @@
 
 namespace {
 
+// A cover as shops and taggers embed them: a JPEG of some 100 KB.
+constexpr int kCoverBytes = 100 * 1024;
 constexpr int kSources = 100;
 // A waveform's first levels: 1 + 2 + 4 blocks.
 constexpr int kLevels = 3;
@@ -25,6 +37,72 @@ constexpr int kStores = 1000;
 QString SourceURL(int iSource) {
   return QStringLiteral("file:///music/track %1.wav").arg(iSource);
 }
+
+// An MP3 file of an ID3v2.3 tag with the cover as its front cover, before some audio bytes.
+QByteArray Mp3WithCover(const QByteArray& iCover) {
+  const QByteArray body = QByteArray(1, '\0') + "image/jpeg" + QByteArray(1, '\0') + char(3) + "cover" +
+                          QByteArray(1, '\0') + iCover;
+  QByteArray frameSize(4, '\0');
+  qToBigEndian(quint32(body.size()), frameSize.data());
+  const QByteArray frame = "APIC" + frameSize + QByteArray(2, '\0') + body;
+  QByteArray header("ID3\x03\x00\x00", 6);
+  for (int shift : {21, 14, 7, 0}) header += char((frame.size() >> shift) & 0x7F);
+  return header + frame + QByteArray(64 * 1024, '\xFF');
+}
+
+// An instance with an album art cache that holds the cover of one MP3 file.
+struct TBenchAlbumArt {
+  TBenchInstance Instance{std::vector<const TInstanceObjectClass*>{}};
+  Ref<TAlbumArtService> Service = MakeRef<TAlbumArtService>(Instance.Get());
+  QString Filename;
+  QByteArray Cover;
+  TBenchAlbumArt() {
+    for (int i = 0; i < kCoverBytes; ++i) Cover += char((i * 7919) >> 3);
+    Filename = QFileInfo(Service->DatabaseFilename()).path() + QStringLiteral("/cover.mp3");
+    QFile file(Filename);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Mp3WithCover(Cover)) < 0) return;
+    // Older than the row the first extraction stores, whatever the clock's resolution.
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    file.close();
+    QString mimeType;
+    Ref<IInlineData> data;
+    Service->ExtractArtwork(Filename, mimeType, data);
+  }
+};
+
+TBenchAlbumArt& BenchAlbumArt() {
+  static TBenchAlbumArt albumArt;
+  return albumArt;
+}
+
+void BM_AlbumArtHit(benchmark::State& state) {
+  TBenchAlbumArt& albumArt = BenchAlbumArt();
+  QString mimeType;
+  Ref<IInlineData> data;
+  for (auto _ : state)
+    if (!albumArt.Service->ExtractArtwork(albumArt.Filename, mimeType, data)) state.SkipWithError("no cover");
+  if (!data || data->AsString() != albumArt.Cover) state.SkipWithError("another cover");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AlbumArtHit)->Unit(benchmark::kMicrosecond);
+
+// What the cache saves: opening the file and taking the cover out of its tag.
+void BM_AlbumArtTagRead(benchmark::State& state) {
+  TBenchAlbumArt& albumArt = BenchAlbumArt();
+  QString mimeType;
+  QByteArray cover;
+  for (auto _ : state) {
+    QFile file(albumArt.Filename);
+    if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("no file");
+    const qint64 size = TID3v2Tag::TagSize(file.read(10));
+    file.seek(0);
+    TID3v2Tag tag;
+    if (!tag.Parse(file.read(size)) || !tag.FrontCover(mimeType, cover)) state.SkipWithError("no cover");
+  }
+  if (cover != albumArt.Cover) state.SkipWithError("another cover");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AlbumArtTagRead)->Unit(benchmark::kMicrosecond);
 
 TPeakData BenchBlock(float iValue) {
   TPeakData data;

@@ -1,23 +1,10 @@
 #include "Classes/Instance/TInstanceData.h"
 
 #include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Instance/CommandListTools.h"
 #include "Classes/Instance/IModule.h"
 
 namespace {
-
-// Adds "<prefix> <suffix>" for every suffix.
-void AddCommandVariants(const Ref<IStrings>& ioList, const QString& iPrefix,
-                        std::initializer_list<const char*> iSuffixes) {
-  for (const char* suffix : iSuffixes) ioList->Add(iPrefix + QLatin1Char(' ') + QLatin1String(suffix));
-}
-
-template <class E>
-void AddOptionCommands(const Ref<IStrings>& ioList, const QString& iPrefix, int iFirst) {
-  for (int option = iFirst; option < TEnum<E>::Count(); ++option)
-    AddCommandVariants(ioList,
-                       iPrefix + QStringLiteral(" OPTION ") + TEnum<E>::ToKey(TEnum<E>::FromOrd(option)),
-                       {"ON", "OFF", "ON/OFF"});
-}
 
 void AddPlayerCommands(const Ref<IStrings>& ioList, const TPlayoutConfig& iConfig) {
   for (int p = 1; p <= iConfig.PlaybackControlCount; ++p)
@@ -27,7 +14,7 @@ void AddPlayerCommands(const Ref<IStrings>& ioList, const TPlayoutConfig& iConfi
         ioList->Add(player + QLatin1Char(' ') +
                     GetPlayerCommandName(TEnum<TPlayerCommand>::FromOrd(command)));
       ioList->Add(player + QStringLiteral(" VOLUME"));
-      AddOptionCommands<TPlayerControlOption>(ioList, player, 0);
+      AddSwitchCommands<TPlayerControlOption>(ioList, player + QStringLiteral(" OPTION"));
     }
   ioList->Add(QStringLiteral("ALL PLAYERS START"));
   ioList->Add(QStringLiteral("ALL PLAYERS STOP"));
@@ -72,7 +59,7 @@ void AddPlaylistCommands(const Ref<IStrings>& ioList, const TPlayoutConfig& iCon
     AddCommandVariants(ioList, playlist,
                        {"RECYCLE", "RECYCLE ALL", "MARKASPLAYED", "SKIPTOHERE", "RECYCLEFROMHERE", "EVENTS",
                         "MIXEDITOR SELECTION", "MIXEDITOR PREVIOUS", "MIXEDITOR NEXT"});
-    AddOptionCommands<TPlaybackControlOption>(ioList, playlist, plcoAllowAutomation + 1);
+    AddSwitchCommands<TPlaybackControlOption>(ioList, playlist + QStringLiteral(" OPTION"), plcoAllowAutomation + 1);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Formats/TrevalonTypes.h"
+#include "Classes/Instance/CommandListTools.h"
 
 TCommandDeclarations CartwallCommands() {
   return {
@@ -41,7 +42,6 @@ Ref<IStrings> CartwallCommandList() {
     list->Add(QStringLiteral("CARTWALL ALL ") + word);
     list->Add(QStringLiteral("CARTWALL SELECTED ") + word);
   }
-  for (const char* command : {"ON", "OFF", "ON/OFF"})
-    list->Add(QStringLiteral("CARTWALL SELECTED EXTRAPFL ") + QLatin1String(command));
+  AddCommandVariants(list, QStringLiteral("CARTWALL SELECTED EXTRAPFL"), {"ON", "OFF", "ON/OFF"});
   return list;
 }

@@ -1,8 +1,10 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
+#include "modules/CoreGUI/CoreGUICommands.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
 #include "modules/CoreGUI/TConfigMainWindow.h"
+#include "modules/CoreGUI/TCoreGUINotificationScriptPlugin.h"
 #include "modules/CoreGUI/TRemotesConfigPageForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
 
@@ -13,14 +15,36 @@
 #include "GUI/FormAttributes.h"
 
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
+#include "Classes/Scripting/INotificationScriptPlugin.h"
 
 static_assert(std::tuple_size_v<TPlaylistItemTypeColorArray> == std::size_t(pitCustom3) + 1, "one colour per item type");
+
+namespace {
+
+// The GUI's own pre-fade listening: the cue editor, the PFL player screen object and the mix
+// editor each play on a device of their own, which falls back to the default PFL device and, in
+// each region, to the region's PFL device.
+void AddPFLNodes(IAudioDeviceConfig& ioConfig) {
+  const QString pfl = Translate("PFL") + QLatin1Char('\\');
+  const std::pair<QString, QString> nodes[] = {
+      {QStringLiteral("CueEditor"), Translate("Cue Editor")},
+      {QStringLiteral("PFLScreenObject"), Translate("PFL Player Screen Object")},
+      {QStringLiteral("MixEditor"), Translate("Mix Editor")}};
+  const TUpdateGuard guard(ioConfig);
+  for (const auto& [id, caption] : nodes)
+    ioConfig.AddNode(adtPlayback, 4, id, QStringLiteral("DefaultPFL"), pfl + caption, IPlaybackDevice::IID, true, true);
+}
+
+}  // namespace
 
 const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TCoreGUIModule, TModule>(
@@ -28,6 +52,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
        ProvidesMainWindowAttribute(QStringLiteral("config"), &TConfigMainWindow::WindowClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("tag"), &TTagMainWindow::WindowClassInfo(), 0),
+       ProvidesClassAttribute(INotificationScriptPlugin::IID, TCoreGUINotificationScriptPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TRemotesConfigPageForm::FormClassInfo(), 130),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
        // The dialog of every action that has none of its own.
@@ -46,6 +71,7 @@ void TCoreGUIModule::Initialize() {
           config.ReadColor(QStringLiteral("gui"), QStringLiteral("ItemTypeColors"),
                            TEnum<TPlaylistItemType>::ToKey(TPlaylistItemType(type)), clNone);
   }
+  if (const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig()) AddPFLNodes(*devices);
   const Ref<IAlbumArtService> albumArt = MakeRef<TAlbumArtService>(Instance());
   const Ref<IPeakDataService> peakData = MakeRef<TPeakDataService>(Instance());
   // The peak analysers of the audio engine find the one service through the factory.
@@ -69,6 +95,10 @@ void TCoreGUIModule::Finalize() {
     peakData = std::move(fPeakDataService);
   }
   TModule::Finalize();
+}
+
+Ref<IStrings> TCoreGUIModule::GetCommandList() {
+  return CoreGUICommandList(Instance()->GetPlayoutConfig());
 }
 
 Ref<IAlbumArtService> TCoreGUIModule::GetAlbumArtService() {

@@ -8,7 +8,10 @@
 #include "GUI/Config/TConfigPageFormAdapter.h"
 
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDevice.h"
+#include "Classes/Devices/TAudioDeviceConfig.h"
 #include "Classes/Files/IPeakDataService.h"
+#include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IModule.h"
@@ -87,4 +90,79 @@ TEST_F(CoreGUIModule, HandsItsOnePeakDataCacheToThePeakAnalysersThroughTheFactor
   EXPECT_FALSE(module->GetPeakDataService());
   EXPECT_FALSE(factory->TryCreateObject(IPeakDataService::IID, 0));
   EXPECT_EQ(factory->GetClasses(IPeakDataService::IID).size(), 1u);
+}
+
+// The GUI's commands follow the playout configuration: the editors' first, then per playlist its
+// own, its view options and progress bar switches and its players', then the browser's.
+TEST_F(CoreGUIModule, TheCommandListNamesTheCommandsOfEveryConfiguredPlaylistAndPlayerInOrder) {
+  struct TCase {
+    const char* Name;
+    QByteArray Settings;
+    int Count;
+    std::vector<std::pair<int, QString>> Entries;
+  };
+  const TCase cases[] = {
+      {"two playlists of two players",
+       "[General]\r\nPlaylistCount=2\r\n[Playlist0]\r\nPlayerCount=2\r\n[Playlist1]\r\nPlayerCount=2\r\n",
+       491,
+       {{0, "CUEEDITOR ZOOM IN"},
+        {13, "MIXEDITOR CANCEL"},
+        {14, "PLAYLIST 1 LOAD"},
+        {24, "PLAYLIST 1 MIXEDITOR NEXT"},
+        {25, "PLAYLIST 1 GUIOPTION SaveConfirmation ON"},
+        {120, "PLAYLIST 1 GUIOPTION AutoRecycle ON/OFF"},
+        {121, "PLAYLIST 1 PROGRESSBAR Enabled ON"},
+        {132, "PLAYLIST 1 PROGRESSBAR NearestRamp ON/OFF"},
+        {133, "PLAYER 1-1 LOAD"},
+        {136, "PLAYER 1-1 EXTRAPFL ON/OFF"},
+        {137, "PLAYER 1-1 GUIOPTION TruncateTime ON"},
+        {175, "PLAYER 1-1 GUIOPTION TransparentButtons ON/OFF"},
+        {176, "PLAYER 1-1 PROGRESSBAR Enabled ON"},
+        {187, "PLAYER 1-1 PROGRESSBAR NearestRamp ON/OFF"},
+        {188, "PLAYER 1-2 LOAD"},
+        {243, "PLAYLIST 2 LOAD"},
+        {471, "PLAYER 2-2 PROGRESSBAR NearestRamp ON/OFF"},
+        {472, "BROWSER FOCUS"},
+        {484, "BROWSER SHOW/HIDE"},
+        {490, "BROWSER INSERT BOTTOM"}}},
+      {"no playlists", "[General]\r\nPlaylistCount=0\r\n", 33, {{13, "MIXEDITOR CANCEL"}, {14, "BROWSER FOCUS"}}},
+      {"a playlist without players",
+       "[Playlist0]\r\nPlayerCount=0\r\n",
+       14 + 119 + 19,
+       {{132, "PLAYLIST 1 PROGRESSBAR NearestRamp ON/OFF"}, {133, "BROWSER FOCUS"}}},
+  };
+  for (const TCase& testCase : cases) {
+    WriteTempFile("config/Trevalon.ini", testCase.Settings);
+    const Ref<TInstanceData> instance = CreateInstance({&TCoreGUIModule::ClassInfo()});
+    instance->Initialize();
+    const QStringList commands =
+        instance->GetModules()->GetItem(0)->GetCommandList()->GetText().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(commands.size(), testCase.Count) << testCase.Name;
+    for (const auto& [index, command] : testCase.Entries) EXPECT_EQ(commands[index], command) << testCase.Name;
+    EXPECT_FALSE(commands.join('\n').contains("AutoHide")) << testCase.Name;
+    // The instance's list, which the command editors show, holds them.
+    EXPECT_GE(instance->GetCommandList()->IndexOf(commands.last()), 0) << testCase.Name;
+  }
+}
+
+// The editors and the PFL player screen object play on logical devices of their own, which fall
+// back to the default PFL device and, in a region, to the region's PFL device.
+TEST_F(CoreGUIModule, ThePFLDevicesOfTheEditorsAreInTheDeviceConfiguration) {
+  WriteTempFile("config/Trevalon.ini", "[Regions]\r\nActiveCount=1\r\nItem1=North\r\n");
+  const Ref<TInstanceData> instance = CreateInstance({&TCoreGUIModule::ClassInfo()});
+  instance->Initialize();
+  auto* config = dynamic_cast<TAudioDeviceConfig*>(instance->GetDeviceConfig().Get());
+  ASSERT_TRUE(config);
+  QStringList nodes;
+  const TDeviceTypeInfo playback = config->GetTypeDeviceInfo(adtPlayback);
+  for (const auto& [id, node] : playback.Nodes.Nodes())
+    if (node.Node.Priority == 4)
+      nodes << id + '>' + node.Node.DefaultID + ' ' + node.Node.ReadablePath +
+                   (node.Node.FilterGUID == IPlaybackDevice::IID ? "" : " (not a playback device)");
+  EXPECT_EQ(nodes, (QStringList{"CueEditor>DefaultPFL PFL\\Cue Editor",
+                                "CueEditor_Region1>DefaultPFL_Region1 PFL\\Cue Editor\\North",
+                                "MixEditor>DefaultPFL PFL\\Mix Editor",
+                                "MixEditor_Region1>DefaultPFL_Region1 PFL\\Mix Editor\\North",
+                                "PFLScreenObject>DefaultPFL PFL\\PFL Player Screen Object",
+                                "PFLScreenObject_Region1>DefaultPFL_Region1 PFL\\PFL Player Screen Object\\North"}));
 }

@@ -22,6 +22,10 @@ namespace {
 
 // Rows not used for this many days go when the service is created.
 constexpr int kKeepDays = 30;
+// A row used within this time keeps its time: marking it rewrites the whole row with its picture,
+// which cost a hit a hundred times what reading the cover from the tag costs, while pruning counts
+// in days.
+constexpr TDateTime kMarkInterval = 1.0 / 24;
 // Pictures in the order they are taken: other (0), front cover (3), back cover (4).
 constexpr int kPictureTypes[] = {0, 3, 4};
 
@@ -122,16 +126,18 @@ bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeTy
     const TDateTime modified = info.exists() ? QDateTimeToDateTime(info.lastModified()) : 0;
     const Ref<ISQLConnection> cache = OpenCache();
     const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
-        QStringLiteral("SELECT mimetype, data FROM albumart WHERE filename=:filename AND lastaccess >= :lastaccess"));
+        QStringLiteral("SELECT mimetype, data, lastaccess FROM albumart WHERE filename=:filename AND lastaccess >= :lastaccess"));
     lookup->SetStringByName(QStringLiteral("filename"), iFilename);
     lookup->SetTimestampByName(QStringLiteral("lastaccess"), modified);
     const Ref<ISQLResultSet> rows = lookup->ExecuteQueryPrepared();
     const bool cached = rows->First();
     QString mimeType;
     QByteArray picture;
+    bool markUsed = false;
     if (cached) {
       mimeType = rows->GetString(1);
       picture = rows->GetBinaryStream(2);
+      markUsed = rows->GetTimestamp(3) < Clock().Now() - kMarkInterval;
     } else {
       const QString extension = info.suffix().toLower();
       bool found = false;
@@ -144,9 +150,9 @@ bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeTy
     oMimeType = mimeType;
     oData = MakeRef<TInlineData>(Instance());
     oData->Write(picture.constData(), int(picture.size()));
-    if (cached)
+    if (markUsed)
       MarkUsed(*cache, iFilename);
-    else
+    else if (!cached)
       Store(*cache, iFilename, mimeType, picture);
     return true;
   } catch (const std::exception& iError) {

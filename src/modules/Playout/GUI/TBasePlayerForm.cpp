@@ -1,9 +1,9 @@
 #include "modules/Playout/GUI/TBasePlayerForm.h"
 
 #include "modules/Playout/GUI/TPlayerDragPanel.h"
-#include "modules/Playout/GUI/TPlayerLevelMeter.h"
 #include "modules/Playout/GUI/TPlayerPaintBox.h"
 
+#include "modules/Audio/GUI/TPeakmeter.h"
 #include "modules/Playout/IPlayerControl.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/FormAttributes.h"
@@ -161,7 +161,9 @@ void TBasePlayerForm::FormCreate() {
   fWaveformDisplay->OnGetPosition = [this] { return WaveformGetPosition(); };
   fWaveformDisplay->OnSetPosition = [this](TTimeValue iPosition) { WaveformSetPosition(iPosition); };
   fWaveformDisplay->OnMouseDown = [this](QMouseEvent* iEvent) { WaveformMouseDown(iEvent); };
-  fPeakmeter = new TPlayerLevelMeter(pnlPeakmeter, Supports<ILevelInfo>(fPlayerControl));
+  fPeakmeter = new TPeakmeter(pnlPeakmeter, Instance());
+  fPeakmeter->SetOrientation(poVertical);
+  fPeakmeter->SetLevelInfo(Supports<ILevelInfo>(fPlayerControl));
   auto* peakmeterLayout = new QVBoxLayout(pnlPeakmeter);
   peakmeterLayout->setContentsMargins(0, 0, 0, 0);
   peakmeterLayout->addWidget(fPeakmeter);

@@ -32,7 +32,7 @@ class QSlider;
 class QWidget;
 class TALGraphicButton;
 class TPlayerDragPanel;
-class TPlayerLevelMeter;
+class TPeakmeter;
 class TPlaylistDropTarget;
 class TPlayerPaintBox;
 class TPngImageList;
@@ -94,7 +94,7 @@ public:
   QString ArtistText() const;
   QWidget* StatusLine() const;
   TWaveformDisplay* WaveformDisplay() const { return fWaveformDisplay; }
-  TPlayerLevelMeter* LevelMeter() const { return fPeakmeter; }
+  TPeakmeter* LevelMeter() const { return fPeakmeter; }
   QSlider* VolumeSlider() const { return tbVolume; }
   TPlayerDragPanel* DragPanel() const { return fDragPanel; }
   // The parts an XML layout can place, by their names there.
@@ -254,7 +254,7 @@ private:
   QString fTickedStatus;
   TColor fTickedColor = clNone;
   TWaveformDisplay* fWaveformDisplay = nullptr;
-  TPlayerLevelMeter* fPeakmeter = nullptr;
+  TPeakmeter* fPeakmeter = nullptr;
   // Containers the XML layout made.
   QList<QWidget*> fLayoutPanels;
 };

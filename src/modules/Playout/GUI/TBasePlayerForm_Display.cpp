@@ -3,7 +3,7 @@
 #include "modules/Playout/GUI/TBasePlayerForm.h"
 
 #include "modules/Playout/GUI/PlayerButtonRules.h"
-#include "modules/Playout/GUI/TPlayerLevelMeter.h"
+#include "modules/Audio/GUI/TPeakmeter.h"
 #include "modules/Playout/GUI/TPlayerPaintBox.h"
 
 #include "modules/Playout/IPlayerControl.h"
@@ -273,7 +273,6 @@ void TBasePlayerForm::timUpdateTimer() {
     }
   }
   if (newTitle) lblTitle->setText(title);
-  if (fPeakmeter) fPeakmeter->Refresh();
 }
 
 void TBasePlayerForm::UpdateVolumeSlider() {

@@ -2,7 +2,7 @@
 // XML layout that arranges its parts freely, and the height it asks its window for.
 #include "modules/Playout/GUI/TBasePlayerForm.h"
 
-#include "modules/Playout/GUI/TPlayerLevelMeter.h"
+#include "modules/Audio/GUI/TPeakmeter.h"
 #include "modules/Playout/GUI/TPlayerPaintBox.h"
 
 #include "GUI/ControlLayout.h"

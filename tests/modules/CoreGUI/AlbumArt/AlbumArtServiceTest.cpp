@@ -192,3 +192,27 @@ TEST_F(AlbumArtService, RowsUnusedForThirtyDaysGoWhenTheServiceStarts) {
   MakeRef<TAlbumArtService>(fInstance);
   EXPECT_EQ(Rows(), 1);
 }
+
+// Marking a row used rewrites it with its picture: a row keeps its time for an hour of hits.
+TEST_F(AlbumArtService, AHitMarksItsRowUsedOnlyWhenTheRowIsOlderThanAnHour) {
+  const Ref<TAlbumArtService> service = MakeRef<TAlbumArtService>(fInstance);
+  const QString path = Write("song.mp3", Mp3WithPictures({{3, "front"}}));
+  const QDateTime start = QDateTime::currentDateTime().addSecs(60);
+  const auto lastAccess = [&] {
+    const Ref<ISQLConnection> cache = CreateSQLConnection("Database=" + TempPath() + "/AlbumArt.db;DriverID=SQLite");
+    const Ref<ISQLResultSet> rows = cache->PrepareStatement("SELECT lastaccess FROM albumart")->ExecuteQueryPrepared();
+    return rows->First() ? DateTimeToQDateTime(rows->GetTimestamp(1)) : QDateTime();
+  };
+  struct TCase {
+    int Seconds;  // after the first extraction
+    int Expected;  // the row's time, in seconds after the first extraction
+  };
+  for (const TCase& c : {TCase{0, 0}, TCase{1800, 0}, TCase{3500, 0}, TCase{3700, 3700}, TCase{5000, 3700}}) {
+    fClock.SetNow(QDateTimeToDateTime(start.addSecs(c.Seconds)));
+    QString mimeType;
+    Ref<IInlineData> data;
+    ASSERT_TRUE(service->ExtractArtwork(path, mimeType, data));
+    EXPECT_EQ(data->AsString(), "front");
+    EXPECT_NEAR(start.secsTo(lastAccess()), c.Expected, 1) << c.Seconds;
+  }
+}
