@@ -73,6 +73,9 @@ Ref<IPlaylist> TBaseM3UPlaylistImporter::DoLoadPlaylist(const QString& iFilename
     reader.Read(lines, playlist);
   } catch (const EAbort&) {
     throw;
+  } catch (const EPlaylistTooLarge&) {
+    // It names the file the load started with, and ends that load too.
+    throw;
   } catch (const Exception& error) {
     throw Exception(QStringLiteral("Error loading ") + iFilename + QStringLiteral(": ") + error.Message());
   }

@@ -10,10 +10,58 @@
 
 #include <vector>
 
+namespace {
+
+// A file of the load running on this thread, with the entries it was counted for.
+struct TLoadFile {
+  QString Filename;
+  qint64 Counted = 0;
+  // Loads of the same file inside its own (an hour read through the whole file, a package read
+  // by the importer of its playlist): one file, counted once.
+  int Reentries = 0;
+};
+// The load running on this thread: its files as they nest, the one it started with first, and
+// the entries they brought.
+struct TRunningLoad {
+  std::vector<TLoadFile> Files;
+  qint64 Entries = 0;
+};
+thread_local TRunningLoad tRunningLoad;
+
+}  // namespace
+
+TPlaylistLoadScope::TPlaylistLoadScope(const QString& iFilename) {
+  std::vector<TLoadFile>& files = tRunningLoad.Files;
+  if (!files.empty() && files.back().Filename == iFilename) {
+    ++files.back().Reentries;
+    return;
+  }
+  if (files.empty()) tRunningLoad.Entries = 0;
+  files.push_back({iFilename});
+}
+
+TPlaylistLoadScope::~TPlaylistLoadScope() {
+  TLoadFile& file = tRunningLoad.Files.back();
+  if (file.Reentries > 0)
+    --file.Reentries;
+  else
+    tRunningLoad.Files.pop_back();
+}
+
 void CheckPlaylistFileEntries(const QString& iFilename, qint64 iCount) {
-  if (iCount > kMaxPlaylistFileEntries)
-    throw EMessage(FormatText(Translate("Playlist %s holds more than %d entries; it is not loaded"),
-                              {iFilename, kMaxPlaylistFileEntries}));
+  QString named = iFilename;
+  qint64 entries = iCount;
+  if (!tRunningLoad.Files.empty()) {
+    // A file counted again (its importer re-entered for it) replaces its first count.
+    TLoadFile& file = tRunningLoad.Files.back();
+    tRunningLoad.Entries += iCount - file.Counted;
+    file.Counted = iCount;
+    named = tRunningLoad.Files.front().Filename;
+    entries = tRunningLoad.Entries;
+  }
+  if (entries > kMaxPlaylistFileEntries)
+    throw EPlaylistTooLarge(FormatText(Translate("Playlist %s holds more than %d entries; it is not loaded"),
+                                       {named, kMaxPlaylistFileEntries}));
 }
 
 // Both walks keep their own stack: a file may nest deeper than the call stack would.

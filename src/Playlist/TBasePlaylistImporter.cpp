@@ -2,6 +2,7 @@
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileLimits.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Playlist/PlaylistStorageAttributes.h"
 #include "Playlist/TErrorPlaylistItem.h"
@@ -78,6 +79,7 @@ Ref<IPlaylist> TBasePlaylistImporter::LoadPlaylist(const QString& iFilename,
                                                    const TReferenceDatabase& iReferenceDatabase,
                                                    TFileImportTasks iFileImportTasks,
                                                    const Ref<IProgressIndicator>& iProgressIndicator) {
+  const TPlaylistLoadScope load(iFilename);
   BeginImport(iFilename, iReferenceDatabase);
   return DoLoadPlaylist(iFilename, iReferenceDatabase, iFileImportTasks,
                         IndicatorOrDummy(iProgressIndicator));
@@ -106,6 +108,7 @@ Ref<IPlaylist> TBasePlaylistImporter::LoadPlaylistHour(const QString& iFilename,
                                                        TFileImportTasks iFileImportTasks,
                                                        const Ref<IProgressIndicator>& iProgressIndicator) {
   const Ref<IProgressIndicator> indicator = IndicatorOrDummy(iProgressIndicator);
+  const TPlaylistLoadScope load(iFilename);
   BeginImport(iFilename, iReferenceDatabase);
   if (iHourSplitMode == smAutomatic) {
     if (!DeclaresAttribute(kSupportsHourFilterAttribute))
@@ -128,6 +131,7 @@ Ref<IPlaylist> TBasePlaylistImporter::LoadPlaylistBlock(
     const QString& iBlockSplitParameter, const TReferenceDatabase& iReferenceDatabase,
     TFileImportTasks iFileImportTasks, const Ref<IProgressIndicator>& iProgressIndicator) {
   const Ref<IProgressIndicator> indicator = IndicatorOrDummy(iProgressIndicator);
+  const TPlaylistLoadScope load(iFilename);
   BeginImport(iFilename, iReferenceDatabase);
   if (iBlockSplitMode == smAutomatic) {
     if (!DeclaresAttribute(kSupportsBlockFilterAttribute))

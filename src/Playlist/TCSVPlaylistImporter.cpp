@@ -2,6 +2,7 @@
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileLimits.h"
 #include "Playlist/PlaylistFileNames.h"
 #include "Playlist/PlaylistStorageAttributes.h"
 #include "Playlist/TErrorPlaylistItem.h"
@@ -59,6 +60,8 @@ Ref<IPlaylistItem> TCSVPlaylistImporter::CreateLineItem(const QStringList& iFiel
     const QString folder = QFileInfo(CurrentFilename()).absolutePath();
     return CreatePlaylistItemFromFile(Instance(), ResolvePlaylistRelativeName(folder, iFields[3]),
                                       iFileImportTasks);
+  } catch (const EPlaylistTooLarge&) {
+    throw;
   } catch (const Exception& error) {
     AddWarning(error.Message());
     const Ref<TErrorPlaylistItem> item = TErrorPlaylistItem::CreateWithMessage(Instance(), error.Message());

@@ -107,6 +107,8 @@ Ref<IPlaylist> TLineBasedPlaylistImporter::ImportLines(const QString& iFilename,
       ImportLine(line, playlist, iHour, iBlock, iFileImportTasks, iProgressIndicator);
     } catch (const EAbort&) {
       throw;
+    } catch (const EPlaylistTooLarge&) {
+      throw;
     } catch (const Exception& error) {
       const Ref<TErrorPlaylistItem> item = TErrorPlaylistItem::CreateWithMessage(Instance(), error.Message());
       item->SetComment(fCurrentContext);

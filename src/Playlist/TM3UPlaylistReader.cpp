@@ -6,6 +6,7 @@
 #include "Playlist/IStreamPlaylistItems.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileLimits.h"
 #include "Playlist/PlaylistFileNames.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Classes/Base/EAbort.h"
@@ -131,6 +132,8 @@ void TM3UPlaylistReader::ReadLevel(const Ref<IPlaylist>& iPlaylist, int iDepth) 
     try {
       if (ReadLine(line, iPlaylist, pending, iDepth) == lrEndLevel) return;
     } catch (const EAbort&) {
+      throw;
+    } catch (const EPlaylistTooLarge&) {
       throw;
     } catch (const Exception& error) {
       const Ref<IPlaylistItem> item = LineErrorItem(line, error.Message());

@@ -379,3 +379,44 @@ TEST_F(PlaylistFiles, FilesBeyondTheEntryLimitAreRefusedBeforeLoading) {
     }
   }
 }
+
+// The files a playlist names (an M3U include, a line that makes an embedded playlist) count with
+// it: each within the limit, a file naming another many times over brought any number of entries.
+// Here the outer file is just below the limit and the one it names first brings the rest.
+TEST_F(PlaylistFiles, FilesNamedByAPlaylistCountWithItAgainstTheEntryLimit) {
+  QByteArray small;
+  for (int i = 0; i < 20; ++i) small += "#Trevalon DUMMY 1 x\n";
+  WriteTempFile("small.m3u", small);
+  const int outerEntries = kMaxPlaylistFileEntries - 10;
+  QByteArray dummies;
+  QByteArray csvLines;
+  for (int i = 0; i < outerEntries; ++i) {
+    dummies += "#Trevalon DUMMY 1 x\n";
+    csvLines += "06:00,,,a.wav\n";
+  }
+  const std::pair<QString, QByteArray> files[] = {{"include.m3u", "#Trevalon INCLUDE small.m3u\n" + dummies},
+                                                  {"embedded.m3u", "small.m3u\n" + dummies},
+                                                  {"embedded.csv", "06:00,,,small.m3u\n" + csvLines}};
+  for (const auto& [name, content] : files) {
+    const QString path = WriteTempFile(name, content);
+    try {
+      const Ref<IPlaylist> loaded = CreatePlaylistFromFile(Instance(), path);
+      ADD_FAILURE() << name.toStdString() << " was loaded with " << loaded->GetCount() << " entries";
+    } catch (const Exception& error) {
+      EXPECT_TRUE(error.Message().contains(
+          QStringLiteral("Playlist %1 holds more than %2 entries; it is not loaded").arg(path).arg(kMaxPlaylistFileEntries)))
+          << name.toStdString() << ": " << error.Message().toStdString();
+    }
+  }
+}
+
+// A file read again inside its own load (a block cut from an hour of a package, each reading and
+// counting the whole package) counts once: more than half the limit is no reason to refuse it.
+// The hour asked for is empty, so that no entry needs making.
+TEST_F(PlaylistFiles, AFileReadAgainInsideItsOwnLoadCountsOnce) {
+  QByteArray package = "<Playlists><Playlist Hour=\"7\"><Block>1</Block>";
+  for (int i = 0; i <= kMaxPlaylistFileEntries / 2; ++i) package += "<PlaylistItem Class=\"Dummy\"/>";
+  package += "</Playlist></Playlists>";
+  const QString path = WriteTempFile("2019-03-15.trpx", package);
+  EXPECT_EQ(ImporterFor(path)->LoadPlaylistBlock(path, 8, 1, smAutomatic, {}, smNone, {}, {}, {}, {})->GetCount(), 0);
+}

@@ -2,11 +2,13 @@
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Playlist/PlaylistFileLimits.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Playlist/TPlayablePlaylistItem.h"
 #include "Classes/Instance/IRemoteController.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <chrono>
 #include <condition_variable>
@@ -105,6 +107,22 @@ TEST_F(PlaybackCommands, TheCommandsOfAPlaylist) {
          EXPECT_EQ(t.Items(), QStringList({"A", "B", "C"}));
          EXPECT_EQ(t.LogLines().filter("Error:Error loading /no/such/file.trp: ").size(), 1)
              << t.LogLines().join('\n').toStdString();
+       }},
+      {"LOAD of a file beyond the entry limit keeps the content and logs why",
+       [](PlaybackCommands& t) {
+         QByteArray lines;
+         for (int i = 0; i <= kMaxPlaylistFileEntries; ++i) lines += "#Trevalon DUMMY 1 x\n";
+         QFile file(t.TempPath("huge.m3u"));
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         ASSERT_EQ(file.write(lines), lines.size());
+       }, "", [](PlaybackCommands& t) {
+         const QString file = t.TempPath("huge.m3u");
+         t.Execute("PLAYLIST 1 LOAD " + file);
+         EXPECT_EQ(t.Items(), QStringList({"A", "B", "C"}));
+         const QString why = QStringLiteral("Error:Error loading %1: Playlist %1 holds more than %2 entries; it is not loaded")
+                                 .arg(file)
+                                 .arg(kMaxPlaylistFileEntries);
+         EXPECT_EQ(t.LogLines().filter(why).size(), 1) << t.LogLines().join('\n').toStdString();
        }},
       {"LOAD replaces the content", [](PlaybackCommands& t) { t.SavePlaylistFile("load.trp", {"X", "Y"}); },
        "", [](PlaybackCommands& t) {
