@@ -15,7 +15,7 @@
 // TREVALON_BENCH_BUILD adds that many compile loops to the hogs (a build beside them);
 // TREVALON_BENCH_BEFORE names another build of the program that plays the same station on the same
 // sink after ours (column "before"), so that a change is measured side by side under one load;
-// TREVALON_BENCH_JACK=0 leaves out the JACK run.
+// TREVALON_BENCH_JACK=0 leaves out the JACK run, TREVALON_BENCH_PULSE=0 the PulseAudio runs.
 #include "BenchHogs.h"
 #include "support/TestSoundServers.h"
 
@@ -335,23 +335,24 @@ int main(int argc, char** argv) {
     TPulseRecorder monitor(pulse.Address());
     return Measure(monitor.Recorder(), program, iProgram, commands, seconds);
   };
-  const TRun ours = playOnPulse(QStringLiteral(TREVALON_PROGRAM));
-  const QString before = qEnvironmentVariable("TREVALON_BENCH_BEFORE");
-  const TRun beforeRun = before.isEmpty() ? TRun() : playOnPulse(before);
-  TRun theirs;
-  {
-    TPulseRecorder monitor(pulse.Address());
-    QProcess paplay;
-    theirs = Measure(monitor.Recorder(), paplay, QStringLiteral("paplay"),
-                     {"-s", pulse.Address(), "-d", "null", whole}, seconds);
-  }
-
   std::printf("%.0f s each, %u busy loops, %d compile loops\n", seconds,
               2 * std::max(1u, std::thread::hardware_concurrency()), BuildLoops());
-  Report("trevalon", ours, ProgramFacts(ours, QStringLiteral("WASAPI:null")));
-  if (!before.isEmpty()) Report("before", beforeRun, ProgramFacts(beforeRun, QStringLiteral("WASAPI:null")));
-  Report("paplay", theirs, QString());
-  std::fflush(stdout);
+  if (qEnvironmentVariable("TREVALON_BENCH_PULSE") != QLatin1String("0")) {
+    const TRun ours = playOnPulse(QStringLiteral(TREVALON_PROGRAM));
+    const QString before = qEnvironmentVariable("TREVALON_BENCH_BEFORE");
+    const TRun beforeRun = before.isEmpty() ? TRun() : playOnPulse(before);
+    TRun theirs;
+    {
+      TPulseRecorder monitor(pulse.Address());
+      QProcess paplay;
+      theirs = Measure(monitor.Recorder(), paplay, QStringLiteral("paplay"),
+                       {"-s", pulse.Address(), "-d", "null", whole}, seconds);
+    }
+    Report("trevalon", ours, ProgramFacts(ours, QStringLiteral("WASAPI:null")));
+    if (!before.isEmpty()) Report("before", beforeRun, ProgramFacts(beforeRun, QStringLiteral("WASAPI:null")));
+    Report("paplay", theirs, QString());
+    std::fflush(stdout);
+  }
   if (qEnvironmentVariable("TREVALON_BENCH_JACK") == QLatin1String("0")) return 0;
 
   // The same station on a JACK dummy server: both players on the multichannel driver's first pair.

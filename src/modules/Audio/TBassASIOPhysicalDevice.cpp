@@ -239,11 +239,17 @@ void TBassASIOPhysicalDevice::CloseStream() {
   if (fInput) fInput->Close();
 }
 
+// What the program mixes ahead of the server when "BufferSize" is 0. JACK's own threads were seen
+// held for up to 110 ms on a busy machine, after which the server asks for the missed periods back
+// to back: a 100 ms ring ran dry then, 250 ms carries over it (bench_airchain).
+constexpr int kDefaultMixAheadMilliseconds = 250;
+
 void TBassASIOPhysicalDevice::StartStream() {
   const QString context = QStringLiteral("BASS_ASIO_Start");
   // Rate and period are the server's, whatever "Samplerate" says.
   const int rate = AudioAsioBackend(fDeviceIndex)->Probe(QString(), adOutput, fSampleRate).SampleRate;
-  const int bufferMilliseconds = fBufferSize > 0 ? std::max(1, fBufferSize * 1000 / rate) : 100;
+  const int bufferMilliseconds =
+      fBufferSize > 0 ? std::max(1, fBufferSize * 1000 / rate) : kDefaultMixAheadMilliseconds;
   if (!fEnabledOutputChannels.empty()) {
     const TAudioFormat format{rate, static_cast<int>(fEnabledOutputChannels.size())};
     fOutput->Open(context, format, fModule->GetUpdatePeriod(), bufferMilliseconds);
