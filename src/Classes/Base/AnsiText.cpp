@@ -33,3 +33,22 @@ QString Windows1252ToText(const QByteArray& iBytes) {
   }
   return text;
 }
+
+QByteArray TextToWindows1252(const QString& iText) {
+  QByteArray bytes;
+  bytes.reserve(iText.size());
+  for (const QChar character : iText) {
+    // A character outside the BMP is one "?", not two.
+    if (character.isLowSurrogate()) continue;
+    const char16_t code = character.unicode();
+    char byte = '?';
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+      byte = static_cast<char>(code);
+    } else {
+      for (std::size_t i = 0; i < kWindows1252High.size(); ++i)
+        if (kWindows1252High[i] == code) byte = static_cast<char>(0x80 + i);
+    }
+    bytes.append(byte);
+  }
+  return bytes;
+}

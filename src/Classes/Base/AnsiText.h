@@ -11,3 +11,5 @@ QString AnsiToText(const QByteArray& iBytes);
 
 // Windows-1252 bytes as text (the five undefined bytes map to the C1 controls of the same code).
 QString Windows1252ToText(const QByteArray& iBytes);
+// Text as Windows-1252 bytes; a character that code page lacks becomes "?".
+QByteArray TextToWindows1252(const QString& iText);

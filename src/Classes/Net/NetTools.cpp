@@ -12,7 +12,7 @@
 namespace {
 
 bool NetToolsIsSecretName(const QString& iName) {
-  static const char* const secretParts[] = {"token", "key", "password", "passwd", "secret", "auth"};
+  static const char* const secretParts[] = {"token", "key", "pass", "secret", "auth"};
   const QString name = iName.toLower();
   for (const char* part : secretParts)
     if (name.contains(QLatin1String(part))) return true;

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The URL as it may appear in logs, errors and thread names: without user name and password and
-// with the values of query parameters that look like secrets (token, key, password, secret, auth)
+// with the values of query parameters that look like secrets (token, key, pass, secret, auth)
 // replaced by "***".
 QString URLForLog(const QString& iURL);
 

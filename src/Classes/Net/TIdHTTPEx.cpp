@@ -10,6 +10,8 @@
 
 #include <QUrl>
 
+#include <memory>
+
 #include <algorithm>
 #include <cstring>
 
@@ -122,6 +124,12 @@ QByteArray TIdHTTPEx::Post(const QString& iURL, const QByteArray& iData) {
   return body;
 }
 
+QByteArray TIdHTTPEx::PostMultipart(const QString& iURL, const QList<QPair<QString, QString>>& iFields) {
+  QByteArray body;
+  Perform("POST", iURL, nullptr, HTTPBodyCollector(body), &iFields);
+  return body;
+}
+
 QString TIdHTTPEx::PostForm(const QString& iURL, const QStringList& iFields) {
   fContentType = QStringLiteral("application/x-www-form-urlencoded");
   const QByteArray body = Post(iURL, EncodeFormFields(iFields));
@@ -195,7 +203,7 @@ void TIdHTTPEx::OnHeaderLine(const QByteArray& iLine) {
 }
 
 void TIdHTTPEx::Perform(const QByteArray& iMethod, const QString& iURL, const QByteArray* iBody,
-                        const THTTPConsumer& iConsumer) {
+                        const THTTPConsumer& iConsumer, const QList<QPair<QString, QString>>* iForm) {
   fResponseCode = 0;
   fResponseStatusLine.clear();
   fResponseHeaders.clear();
@@ -204,7 +212,21 @@ void TIdHTTPEx::Perform(const QByteArray& iMethod, const QString& iURL, const QB
 
   TCurlTransfer transfer;
   PrepareRequest(transfer, iURL);
-  if (iMethod == "POST") {
+  const std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(
+      iForm ? curl_mime_init(transfer.Handle()) : nullptr, &curl_mime_free);
+  if (iForm) {
+    if (!mime) throw ENetError(QStringLiteral("out of memory"));
+    for (const auto& [name, value] : *iForm) {
+      curl_mimepart* part = curl_mime_addpart(mime.get());
+      const QByteArray data = value.toUtf8();
+      if (!part || curl_mime_name(part, name.toUtf8().constData()) != CURLE_OK ||
+          curl_mime_data(part, data.constData(), static_cast<size_t>(data.size())) != CURLE_OK ||
+          curl_mime_type(part, "text/plain; charset=UTF8") != CURLE_OK ||
+          curl_mime_encoder(part, "binary") != CURLE_OK)
+        throw ENetError(QStringLiteral("out of memory"));
+    }
+    curl_easy_setopt(transfer.Handle(), CURLOPT_MIMEPOST, mime.get());
+  } else if (iMethod == "POST") {
     transfer.SetOption(CURLOPT_POST, 1L);
     curl_easy_setopt(transfer.Handle(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(iBody->size()));
   } else if (iMethod == "PUT") {

@@ -71,6 +71,9 @@ public:
   QByteArray Post(const QString& iURL, const QByteArray& iData);
   // POST of name=value fields as "application/x-www-form-urlencoded" (UTF-8); the decoded body.
   QString PostForm(const QString& iURL, const QStringList& iFields);
+  // POST of a multipart/form-data body: one field per name and value, each sent as UTF-8 with the
+  // part headers "text/plain; charset=UTF8" and "Content-Transfer-Encoding: binary"; the body.
+  QByteArray PostMultipart(const QString& iURL, const QList<QPair<QString, QString>>& iFields);
   // PUT of form fields: ContentType becomes "application/x-www-form-urlencoded" when it is empty or
   // an HTML type; without fields the PUT has no body.
   void Put(const QString& iURL, const std::optional<QStringList>& iFields, const THTTPConsumer& iConsumer);
@@ -111,8 +114,10 @@ protected:
   bool ResponseIsChunked() const;
 
 private:
+  // iForm: a multipart body instead of iBody (a curl_mime of this transfer's handle).
   void Perform(const QByteArray& iMethod, const QString& iURL, const QByteArray* iBody,
-               const THTTPConsumer& iConsumer);
+               const THTTPConsumer& iConsumer,
+               const QList<QPair<QString, QString>>* iForm = nullptr);
   void PrepareRequest(TCurlTransfer& ioTransfer, const QString& iURL);
   void OnHeaderLine(const QByteArray& iLine);
 

@@ -1,5 +1,7 @@
 #include "Classes/SQL/TSQLConnectionString.h"
 
+#include <QStringList>
+
 TSQLConnectionString::TSQLConnectionString(const QString& iText) {
   qsizetype pos = 0;
   const qsizetype length = iText.size();
@@ -64,4 +66,17 @@ int TSQLConnectionString::IntValue(const QString& iName, int iDefault) const {
   bool ok = false;
   const int value = Value(iName).trimmed().toInt(&ok);
   return ok ? value : iDefault;
+}
+
+QString SQLConnectionStringForLog(const QString& iText) {
+  static const char* const secretParts[] = {"pass", "pwd", "secret", "token", "key"};
+  const TSQLConnectionString parsed(iText);
+  QStringList pairs;
+  for (const auto& [name, value] : parsed.Pairs()) {
+    const QString lowerName = name.toLower();
+    bool secret = false;
+    for (const char* part : secretParts) secret = secret || lowerName.contains(QLatin1String(part));
+    pairs.append(name + u'=' + (secret ? QStringLiteral("***") : value));
+  }
+  return pairs.join(u';');
 }

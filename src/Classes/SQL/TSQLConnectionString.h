@@ -22,3 +22,7 @@ public:
 private:
   QList<QPair<QString, QString>> fPairs;
 };
+
+// The connection string as it may appear in logs: the values of pairs whose name speaks of a secret
+// (password, pwd, secret, token, key) replaced by "***"; pairs joined by ";".
+QString SQLConnectionStringForLog(const QString& iText);

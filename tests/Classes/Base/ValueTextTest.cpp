@@ -117,6 +117,9 @@ TEST_F(ValueTextTest, AnsiTextFallsBackToWindows1252) {
   EXPECT_EQ(AnsiToText("Caf\xC3\xA9"), QStringLiteral("Café"));
   EXPECT_EQ(AnsiToText("Caf\xE9 \x80\x9F"), QStringLiteral("Café €Ÿ"));
   EXPECT_EQ(TextToAnsi(QStringLiteral("€")), QByteArray("\xE2\x82\xAC"));
+  // Windows-1252 itself, a character it lacks (one "?" also outside the BMP) and back.
+  EXPECT_EQ(TextToWindows1252(QStringLiteral("Café €Ÿ – Ж \U0001F3B5")), QByteArray("Caf\xE9 \x80\x9F \x96 ? ?"));
+  EXPECT_EQ(Windows1252ToText(TextToWindows1252(QStringLiteral("Café €Ÿ"))), QStringLiteral("Café €Ÿ"));
 }
 
 TEST_F(ValueTextTest, Colours) {

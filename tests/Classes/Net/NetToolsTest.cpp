@@ -16,6 +16,8 @@ TEST(NetToolsTest, URLForLogDropsCredentialsAndSecretParameters) {
       {"http://example.org/x?access_token=abc&name=n&ApiKey=k&pwd=1",
        "http://example.org/x?access_token=***&name=n&ApiKey=***&pwd=1"},
       {"http://example.org/x?password=p%20q", "http://example.org/x?password=***"},
+      {"http://example.org/admin.cgi?mode=updinfo&pass=p&song=s",
+       "http://example.org/admin.cgi?mode=updinfo&pass=***&song=s"},
       {"ftp://bob@example.org:2121/file.mp3", "ftp://example.org:2121/file.mp3"},
       {"http://example.org/plain", "http://example.org/plain"},
   };

@@ -19,3 +19,10 @@ TEST(TSQLConnectionString, LaterPairsOverrideEarlierOnes) {
   EXPECT_TRUE(settings.BoolValue("ForeignKeys", false));
   EXPECT_FALSE(settings.BoolValue("SharedCache", false));
 }
+
+TEST(TSQLConnectionString, LogsWithoutItsSecrets) {
+  EXPECT_EQ(SQLConnectionStringForLog(
+                "DriverID=PG;Server=db;User_Name=radio;Password=\"se;cret\";PWD=x;SSLKey=k;Database=log"),
+            "DriverID=PG;Server=db;User_Name=radio;Password=***;PWD=***;SSLKey=***;Database=log");
+  EXPECT_EQ(SQLConnectionStringForLog(""), "");
+}
