@@ -6,22 +6,16 @@
 #include "modules/Core/TCoreModule.h"
 #include "support/AudioFixtures.h"
 #include "support/TestCertificates.h"
+#include "support/LoopbackPorts.h"
+#include "support/TIcecastServer.h"
 #include "support/TestProcesses.h"
 #include "Playlist/AudioEngineServices.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "platform/audio/AudioLibrary.h"
 
-#include "Classes/Net/TCurlTransfer.h"
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QUrl>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -55,30 +49,6 @@ std::int64_t ResidentBytes() {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
   return -1;
-}
-
-// A port nobody listens on now.
-int FreeLoopbackPort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
-bool Listening(int iPort) {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(std::uint16_t(iPort));
-  const bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-  ::close(probe);
-  return connected;
 }
 
 }  // namespace
@@ -360,101 +330,6 @@ TEST_F(NetworkStreamIntegration, TenMinutesOfAStreamStayWithinTheBuffer) {
   EXPECT_LT(growth, 4 * 1024 * 1024);
   data->FreeClientStream(client);
 }
-
-namespace {
-
-// An Icecast server of its own on a private port and folder (run as nobody when started as root,
-// which it refuses), and ffmpeg feeding it a tone in real time on "/live.mp3".
-class TIcecastServer {
-public:
-  TIcecastServer() : fPort(FreeLoopbackPort()) {
-    char folder[] = "/tmp/trevalon-icecast-XXXXXX";
-    fFolder = QString::fromLocal8Bit(::mkdtemp(folder));
-    QDir(fFolder).mkpath(QStringLiteral("log"));
-    // Icecast drops root before it writes its logs.
-    for (const QString& path : {fFolder, fFolder + QStringLiteral("/log")})
-      QFile::setPermissions(path, QFileDevice::Permissions(0x7777));
-    const QString config = fFolder + QStringLiteral("/icecast.xml");
-    QFile file(config);
-    file.open(QIODevice::WriteOnly);
-    file.write(QStringLiteral(
-                   "<icecast><limits><clients>10</clients><sources>2</sources><burst-size>65536</burst-size></limits>"
-                   "<authentication><source-password>source-secret</source-password><admin-user>admin</admin-user>"
-                   "<admin-password>admin-secret</admin-password></authentication><hostname>127.0.0.1</hostname>"
-                   "<listen-socket><port>%1</port><bind-address>127.0.0.1</bind-address></listen-socket>"
-                   "<paths><basedir>%2</basedir><logdir>%2/log</logdir><webroot>/usr/share/icecast2/web</webroot>"
-                   "<adminroot>/usr/share/icecast2/admin</adminroot></paths>"
-                   "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel></logging>"
-                   "<security><chroot>0</chroot>%3</security></icecast>")
-                   .arg(fPort)
-                   .arg(fFolder)
-                   .arg(::getuid() == 0 ? QStringLiteral("<changeowner><user>nobody</user><group>nogroup</group></changeowner>")
-                                        : QString())
-                   .toUtf8());
-    file.close();
-    EndWithTheTest(fIcecast);
-    EndWithTheTest(fFeed);
-    fIcecast.start(QStringLiteral("icecast2"), {QStringLiteral("-c"), config});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!Listening(fPort) && std::chrono::steady_clock::now() < deadline && fIcecast.state() != QProcess::NotRunning)
-      fIcecast.waitForFinished(20);
-    fFeed.start(QStringLiteral("ffmpeg"),
-                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("warning"), QStringLiteral("-re"),
-                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.25*sin(2*PI*660*t):s=44100"), QStringLiteral("-c:a"),
-                 QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"),
-                 QStringLiteral("-content_type"), QStringLiteral("audio/mpeg"), QStringLiteral("-f"), QStringLiteral("mp3"),
-                 QStringLiteral("icecast://source:source-secret@127.0.0.1:%1/live.mp3").arg(fPort)});
-  }
-  ~TIcecastServer() {
-    for (QProcess* process : {&fFeed, &fIcecast}) {
-      process->kill();
-      process->waitForFinished(5000);
-    }
-    QDir(fFolder).removeRecursively();
-  }
-
-  bool Running() const { return fIcecast.state() == QProcess::Running && Listening(fPort); }
-  QString StreamURL() const { return QStringLiteral("http://127.0.0.1:%1/live.mp3").arg(fPort); }
-  // Sets the mount's title through the admin interface; false when Icecast refused or was not reached
-  // (a mount whose source has only just connected may not take it yet).
-  bool SetTitle(const QString& iTitle) {
-    TCurlTransfer transfer;
-    transfer.SetOption(CURLOPT_URL, QStringLiteral("http://127.0.0.1:%1/admin/metadata?mount=/live.mp3&mode=updinfo&song=%2")
-                                        .arg(fPort)
-                                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(iTitle)))
-                                        .toUtf8());
-    transfer.SetOption(CURLOPT_USERPWD, QByteArray("admin:admin-secret"));
-    transfer.SetOption(CURLOPT_FAILONERROR, 1L);
-    try {
-      transfer.Perform();
-      return true;
-    } catch (const Exception&) {
-      return false;
-    }
-  }
-  // What Icecast and the feed said, for a failure's message.
-  QString Diagnostics() {
-    QFile log(fFolder + QStringLiteral("/log/error.log"));
-    log.open(QIODevice::ReadOnly);
-    // The test runs no event loop: the feed's output is read here.
-    fFeed.waitForReadyRead(100);
-    return QStringLiteral("icecast (%1): %2\nffmpeg (%3, exit code %4): %5")
-        .arg(fIcecast.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"),
-             QString::fromUtf8(log.readAll().right(4096)),
-             fFeed.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))
-        .arg(fFeed.exitCode())
-        .arg(QString::fromUtf8(fFeed.readAllStandardError()));
-  }
-
-private:
-  const int fPort;
-  QString fFolder;
-  QProcess fIcecast;
-  QProcess fFeed;
-};
-
-}  // namespace
 
 TEST_F(NetworkStreamIntegration, AStreamFromARealIcecastServerPlaysAndItsTitleArrives) {
   const Ref<IStreamSourceBuilder> device =

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// An Icecast server of its own on a private port and folder (run as nobody when started as root,
+// which it refuses), and ffmpeg feeding it a tone in real time on a mount ("/live.mp3" unless told).
+// The administrator is "admin" with the password "admin-secret". Both processes end with the object.
+class TIcecastServer {
+public:
+  explicit TIcecastServer(const QString& iMount = QStringLiteral("/live.mp3"));
+  ~TIcecastServer();
+  TIcecastServer(const TIcecastServer&) = delete;
+  TIcecastServer& operator=(const TIcecastServer&) = delete;
+
+  bool Running() const;
+  int Port() const { return fPort; }
+  // "http://127.0.0.1:<port>"
+  QString ServerURL() const;
+  QString StreamURL() const;
+  // Sets the mount's title through the admin interface; false when Icecast refused or was not reached
+  // (a mount whose source has only just connected may not take it yet).
+  bool SetTitle(const QString& iTitle);
+  // Whether the mount has its source; its title as "/status-json.xsl" reports it.
+  bool MountUp();
+  QString Title();
+  // What Icecast and the feed said, for a failure's message.
+  QString Diagnostics();
+
+private:
+  // The mount's entry of "/status-json.xsl"; an empty object when it is missing.
+  QByteArray StatusJSON();
+
+  const int fPort;
+  const QString fMount;
+  QString fFolder;
+  QProcess fIcecast;
+  QProcess fFeed;
+};
