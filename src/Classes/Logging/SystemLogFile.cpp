@@ -36,6 +36,10 @@ QString SystemLogText(const QString& iText) {
 }
 
 QString FormatSystemLogLine(TDateTime iTime, TLogCategory iCategory, const QString& iText) {
+  return FormatSystemLogLineNamed(iTime, SystemLogCategoryName(iCategory), iText);
+}
+
+QString FormatSystemLogLineNamed(TDateTime iTime, const QString& iCategoryName, const QString& iText) {
   const TDateTimeParts parts = DecodeDateTime(iTime);
   return QStringLiteral("%1-%2-%3 %4:%5:%6\t%7\t%8")
       .arg(parts.Year, 4, 10, QLatin1Char('0'))
@@ -44,7 +48,7 @@ QString FormatSystemLogLine(TDateTime iTime, TLogCategory iCategory, const QStri
       .arg(parts.Hour, 2, 10, QLatin1Char('0'))
       .arg(parts.Minute, 2, 10, QLatin1Char('0'))
       .arg(parts.Second, 2, 10, QLatin1Char('0'))
-      .arg(SystemLogCategoryName(iCategory), SystemLogText(iText));
+      .arg(iCategoryName, SystemLogText(iText));
 }
 
 bool AppendSystemLogLine(const QString& iFileName, TDateTime iTime, TLogCategory iCategory,

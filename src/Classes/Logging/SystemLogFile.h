@@ -15,6 +15,8 @@ QString SystemLogText(const QString& iText);
 // category is its English caption, so tools that read the file can parse it in every language;
 // the text is given as SystemLogText.
 QString FormatSystemLogLine(TDateTime iTime, TLogCategory iCategory, const QString& iText);
+// The same line with the category named as the caller says (the log outputs translate it).
+QString FormatSystemLogLineNamed(TDateTime iTime, const QString& iCategoryName, const QString& iText);
 
 // Appends the line with CR LF to the file, creating it when missing, and closes it again so that
 // the file can be moved or read between lines. False when the file could not be written.

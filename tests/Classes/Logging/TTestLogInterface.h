@@ -25,6 +25,13 @@ public:
   void StopLog(const Ref<IBasePlaylistItem>& iItem, std::uint8_t iRegion, bool iOnAir,
                const QString& iUniqueID, TTimeValue iDuration) override;
   void SystemLog(TLogCategory iCategory, const QString& iMessage) override;
+  // The logger hands every call on; this output filters nothing.
+  TPlaylistItemTypes GetIncludeItemTypes() override { return TPlaylistItemTypes::AllValues(); }
+  void SetIncludeItemTypes(const TPlaylistItemTypes&) override {}
+  TSetOfByte GetRegions() override { return TSetOfByte().set(); }
+  void SetRegions(const TSetOfByte&) override {}
+  TLogInterfaceOptions GetOptions() override { return {}; }
+  void SetOptions(const TLogInterfaceOptions&) override {}
 
   // Runs on every system line, on the calling thread.
   void SetOnSystemLog(std::function<void()> iHandler);
