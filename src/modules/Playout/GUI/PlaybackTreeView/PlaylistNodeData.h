@@ -66,6 +66,8 @@ struct TPlaylistNodeData : TListTreeNodeExtra {
   std::array<bool, kPlaylistFontCategoryCount> FontValid{};
   // The row has a comment button (its state is the row's check state).
   bool HasCommentButton = false;
+  // Where the comment button was last painted, in the viewport (empty while none is shown).
+  QRect CommentButtonRect;
   QString CommentText;
   bool AlbumArtProcessed = false;
   bool AlbumArtFound = false;

@@ -295,6 +295,8 @@ private:
   void CheckOptionEntries();
   // A click on a row's cell: the icon opens pre-listening, the link column links the item.
   void CellClicked(const QModelIndex& iIndex);
+  // A press on a row's comment button opens or closes the comment; false for a press elsewhere.
+  bool CommentButtonPressed(const QPoint& iPoint);
   // Whether a drag from iSource may drop at the point; a drop from another view of the program.
   bool CanDropAt(QObject* iSource, const QPoint& iPoint);
   void DropFromView(ISerializableListDragSource& iSource, const TListTreeNode* iTarget, TDropMode iMode,
@@ -314,6 +316,8 @@ private:
   void PaintTimeCell(QPainter& ioPainter, const QRect& iBase, bool iSelected, TListTreeNode& ioNode);
   void PaintTitleCell(QPainter& ioPainter, const QRect& iCell, const QRect& iContent, const QRect& iBase,
                       bool iSelected, TListTreeNode& ioNode);
+  // The comment button of a row: an arrow pointing down while the comment shows.
+  void PaintCommentButton(QPainter& ioPainter, const QRect& iRect, bool iOpen);
   void PaintClockCell(QPainter& ioPainter, const QRect& iArea, const QString& iTime, const QString& iIcon,
                       bool iGreyed, int iIconHeight);
   void PaintOverlay(QPainter& ioPainter);

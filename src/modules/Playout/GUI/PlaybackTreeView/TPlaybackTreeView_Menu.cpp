@@ -257,7 +257,22 @@ void TPlaybackTreeView::keyPressEvent(QKeyEvent* iEvent) {
 void TPlaybackTreeView::mousePressEvent(QMouseEvent* iEvent) {
   fLastMouseX = iEvent->position().toPoint().x();
   fLastMouseY = iEvent->position().toPoint().y();
+  // A button of the row is pressed, not the row: the selection stays as it is.
+  if (iEvent->button() == Qt::LeftButton && CommentButtonPressed(iEvent->position().toPoint())) return;
   QTreeView::mousePressEvent(iEvent);
+}
+
+bool TPlaybackTreeView::CommentButtonPressed(const QPoint& iPoint) {
+  if (!fOptions.Contains(plgoCommentButtons)) return false;
+  TListTreeNode* node = fModel->NodeOf(indexAt(iPoint));
+  if (!node || node == &fModel->Root() || !IsItemNode(*node)) return false;
+  TPlaylistNodeData& data = PlaylistNodeData(*node);
+  if (!data.HasCommentButton || !data.CommentButtonRect.contains(iPoint)) return false;
+  node->Check = node->Check == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+  // The row grows by the comment or shrinks back.
+  data.HeightValid = false;
+  RowChanged(*node, true);
+  return true;
 }
 
 void TPlaybackTreeView::mouseDoubleClickEvent(QMouseEvent* iEvent) {

@@ -26,6 +26,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QTextOption>
 
 namespace {
@@ -429,11 +430,32 @@ void TPlaybackTreeView::PaintTimeCell(QPainter& ioPainter, const QRect& iBase, b
   PaintClockCell(ioPainter, area, time, icon, greyed, 0);
 }
 
+void TPlaybackTreeView::PaintCommentButton(QPainter& ioPainter, const QRect& iRect, bool iOpen) {
+  QStyleOptionButton button;
+  button.initFrom(this);
+  button.rect = iRect;
+  button.state |= QStyle::State_Raised;
+  style()->drawPrimitive(QStyle::PE_PanelButtonTool, &button, &ioPainter, this);
+  QStyleOption arrow;
+  arrow.initFrom(this);
+  arrow.rect = iRect.adjusted(2, 2, -2, -2);
+  style()->drawPrimitive(iOpen ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowRight, &arrow, &ioPainter,
+                         this);
+}
+
 void TPlaybackTreeView::PaintTitleCell(QPainter& ioPainter, const QRect& iCell, const QRect& iContent, const QRect& iBase,
                                        bool iSelected, TListTreeNode& ioNode) {
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
   int left = iContent.left();
-  if (fOptions.Contains(plgoCommentButtons) && !data.HasCommentButton) left += 20;
+  data.CommentButtonRect = QRect();
+  if (fOptions.Contains(plgoCommentButtons)) {
+    // Rows without a button start as far right as those with one, so their texts line up.
+    if (data.HasCommentButton) {
+      data.CommentButtonRect = QRect(left + 3, iBase.top() + (iBase.height() - 14) / 2, 14, 14);
+      PaintCommentButton(ioPainter, data.CommentButtonRect, ioNode.Check == Qt::Checked);
+    }
+    left += 20;
+  }
   if (fOptions.Contains(plgoColorRibbon)) {
     if (const TColor ribbon = GetRibbonColor(ioNode); ribbon != clNone)
       ioPainter.fillRect(QRect(left, iCell.top() + 1, 8, iCell.height() - 2), ToQColor(ribbon));
