@@ -206,3 +206,35 @@ TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnothe
     EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   }
 }
+
+// A row dragged with the mouse onto the row above it goes before that row; the close saves the
+// playlist in the new order.
+TEST_F(PlayoutWindowIntegration, ARowDraggedOntoTheRowAboveGoesBeforeIt) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  // The rows are there once the window has painted its playlist's control bar.
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  // The rows: "first" from y 111 to 171 of the window, "second" from 173 to 233. The pointer goes
+  // down on "second", where the drag enters the view over the row it carries, and moves in steps
+  // onto the middle of "first", as a hand would.
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "203"});
+  fDisplay.XDoTool({"mousedown", "1"});
+  for (const char* y : {"195", "185", "170", "155", "140", "136"})
+    fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", y});
+  fDisplay.XDoTool({"mouseup", "1"});
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kPlayoutWindowWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  QFile saved(root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray playlist = saved.readAll();
+  const qsizetype first = playlist.indexOf("<Title>first</Title>");
+  const qsizetype second = playlist.indexOf("<Title>second</Title>");
+  ASSERT_GE(first, 0) << playlist.toStdString();
+  ASSERT_GE(second, 0) << playlist.toStdString();
+  EXPECT_LT(second, first) << playlist.toStdString();
+}

@@ -176,7 +176,10 @@ bool TPlaybackTreeView::CanDropAt(QObject* iSource, const QPoint& iPoint) {
 }
 
 void TPlaybackTreeView::dragEnterEvent(QDragEnterEvent* iEvent) {
-  if (CanDropAt(iEvent->source(), iEvent->position().toPoint()))
+  // Where a drop is allowed is decided point by point as the drag moves: a drag of the view's own
+  // rows enters over the rows it carries, where it may not drop.
+  auto* view = dynamic_cast<ISerializableListDragSource*>(iEvent->source());
+  if (!view || view->HasDragData(IPlaylist::IID))
     iEvent->acceptProposedAction();
   else
     iEvent->ignore();
