@@ -276,6 +276,8 @@ bool TPlaybackTreeView::CommentButtonPressed(const QPoint& iPoint) {
 }
 
 void TPlaybackTreeView::mouseDoubleClickEvent(QMouseEvent* iEvent) {
+  // The second press of a double click on a comment button is a press of the button again.
+  if (iEvent->button() == Qt::LeftButton && CommentButtonPressed(iEvent->position().toPoint())) return;
   QTreeView::mouseDoubleClickEvent(iEvent);
   const QModelIndex focused = currentIndex();
   if (focused.isValid() && selectionModel()->isSelected(focused) && fInstance->GetFeatures().Contains(mfProperties) &&

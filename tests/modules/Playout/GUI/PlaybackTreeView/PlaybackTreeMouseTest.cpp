@@ -36,11 +36,14 @@ protected:
     const QModelIndex index = fView->Model().IndexOf(Row(iPath));
     return index.sibling(index.row(), iColumn);
   }
-  // A press and a release of the left button at the point of the viewport.
-  void Click(const QPoint& iPoint) {
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+  // A press and a release of the left button at the point of the viewport (a double click: both
+  // twice, the second press a double click).
+  void Click(const QPoint& iPoint, bool iDouble = false) {
+    std::vector<QEvent::Type> types{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+    if (iDouble) types.insert(types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+    for (const QEvent::Type type : types) {
       QMouseEvent event(type, iPoint, fView->viewport()->mapToGlobal(iPoint), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(fView->viewport(), &event);
     }
     Idle();
@@ -68,6 +71,14 @@ TEST_F(PlaybackTreeMouseGui, ACommentButtonOpensAndClosesTheCommentAndLeavesTheS
   Click(PlaylistNodeData(*Row("a")).CommentButtonRect.center());
   EXPECT_EQ(Row("a")->Check, Qt::Unchecked);
   EXPECT_EQ(fView->visualRect(IndexOf("a")).height(), closed);
+  EXPECT_EQ(Focused(), "b");
+
+  // A double click on the button presses it twice; it opens no properties.
+  bool edited = false;
+  fView->OnEditItem = [&] { edited = true; };
+  Click(PlaylistNodeData(*Row("a")).CommentButtonRect.center(), true);
+  EXPECT_EQ(Row("a")->Check, Qt::Unchecked);
+  EXPECT_FALSE(edited);
   EXPECT_EQ(Focused(), "b");
 }
 
