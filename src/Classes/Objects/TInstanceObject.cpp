@@ -28,7 +28,7 @@ void TInstanceObject::AfterConstruction() {
 }
 
 TMessageQueue* TInstanceObject::EnsureMessageQueue() const {
-  std::call_once(fQueueMade, [this] {
+  fQueueMade.Call([this] {
     if (!IsDeleting()) InstallMessageQueue();
   });
   return MessageQueue();
@@ -74,7 +74,7 @@ void TInstanceObject::Destroy() const {
   self->SetDeleting();
   // Stops handling before any subclass part is destroyed; waits for a handler on another thread.
   // A queue still to be made on demand is never made now.
-  std::call_once(fQueueMade, [] {});
+  fQueueMade.Call([] {});
   fQueue.store(nullptr, std::memory_order_release);
   self->fMessageQueue.reset();
   delete this;

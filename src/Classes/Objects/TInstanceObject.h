@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Base/Ref.h"
+#include "Classes/Base/TOnceFlag.h"
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Objects/IDebugObject.h"
 #include "Classes/Objects/IMessageDispatcher.h"
@@ -102,7 +103,7 @@ private:
   mutable std::unique_ptr<TMessageQueue> fMessageQueue;
   // The queue for readers on any thread, set once it is made.
   mutable std::atomic<TMessageQueue*> fQueue{nullptr};
-  mutable std::once_flag fQueueMade;
+  mutable TOnceFlag fQueueMade;
   std::atomic<bool> fDeleting{false};
   bool fRefCounted = true;
   // Handling in progress on a queue thread; the last reference dropped there frees the object
