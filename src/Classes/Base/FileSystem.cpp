@@ -77,7 +77,11 @@ void CopyFileOrRaise(const QString& iSource, const QString& iTarget, bool iOverw
 bool IsUNCPath(const QString& iPath) {
   if (iPath.startsWith(QLatin1String("//")) || iPath.startsWith(QLatin1String("\\\\"))) return true;
   struct statfs info {};
-  if (statfs(QFile::encodeName(ExistingPathOf(iPath)).constData(), &info) != 0) return false;
+  // The path itself first: looking for its nearest existing folder asks the system once per level,
+  // for every file the program opens.
+  if (statfs(QFile::encodeName(iPath).constData(), &info) != 0 &&
+      statfs(QFile::encodeName(ExistingPathOf(iPath)).constData(), &info) != 0)
+    return false;
   const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFul;
   for (const unsigned long network : kNetworkFileSystems)
     if (type == network) return true;

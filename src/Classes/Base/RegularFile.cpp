@@ -22,32 +22,44 @@ QString NotARegularFileText(const QString& iFilename) {
 
 constexpr int kNotARegularFile = -1;
 
-// Opens ioFile on a handle of a regular file: 0 when it is open, otherwise the errno value of the
-// failure or kNotARegularFile.
-int OpenRegularFileHandle(QFile& ioFile, const QString& iFilename, QIODevice::OpenMode iMode) {
+// Opens a handle of a regular file for reading into oHandle (its status into oStatus): 0 when it
+// is open, otherwise the errno value of the failure or kNotARegularFile.
+int OpenRegularFileDescriptor(const QString& iFilename, int& oHandle, struct stat& oStatus) {
   // Non-blocking: opening a FIFO for reading returns at once instead of waiting for a writer.
   const QByteArray path = QFile::encodeName(iFilename);
   const int handle = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (handle < 0) {
     // A socket cannot be opened at all ("No such device or address"): say what it is instead.
     const int openError = errno;
-    struct stat status {};
-    return ::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode) ? kNotARegularFile : openError;
+    return ::stat(path.constData(), &oStatus) == 0 && !S_ISREG(oStatus.st_mode) ? kNotARegularFile : openError;
   }
-  struct stat status {};
-  const int statResult = ::fstat(handle, &status);
+  const int statResult = ::fstat(handle, &oStatus);
   const int statError = errno;
-  if (statResult != 0 || !S_ISREG(status.st_mode)) {
+  if (statResult != 0 || !S_ISREG(oStatus.st_mode)) {
     ::close(handle);
     return statResult != 0 ? statError : kNotARegularFile;
   }
   // Reads of a regular file never wait anyway; the flag goes so that nothing else sees it.
   ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  oHandle = handle;
+  return 0;
+}
+
+// Opens ioFile on a handle of a regular file: 0 when it is open, otherwise as above.
+int OpenRegularFileHandle(QFile& ioFile, const QString& iFilename, QIODevice::OpenMode iMode) {
+  int handle = -1;
+  struct stat status {};
+  if (const int error = OpenRegularFileDescriptor(iFilename, handle, status); error != 0) return error;
   if (!ioFile.open(handle, iMode, QFileDevice::AutoCloseHandle)) {
     ::close(handle);
     return EIO;
   }
   return 0;
+}
+
+void RaiseOpenError(const QString& iFilename, int iError) {
+  if (iError == kNotARegularFile) throw EFileError(NotARegularFileText(iFilename));
+  throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
 }
 
 }  // namespace
@@ -60,8 +72,30 @@ QString OpenRegularFile(QFile& ioFile, const QString& iFilename, QIODevice::Open
 }
 
 void OpenRegularFileOrRaise(QFile& ioFile, const QString& iFilename, QIODevice::OpenMode iMode) {
-  const int error = OpenRegularFileHandle(ioFile, iFilename, iMode);
-  if (error == 0) return;
-  if (error == kNotARegularFile) throw EFileError(NotARegularFileText(iFilename));
-  throw EOSError(QString::fromLocal8Bit(std::strerror(error)), error);
+  if (const int error = OpenRegularFileHandle(ioFile, iFilename, iMode); error != 0) RaiseOpenError(iFilename, error);
+}
+
+TRegularFileHandle::TRegularFileHandle(const QString& iFilename) {
+  struct stat status {};
+  if (const int error = OpenRegularFileDescriptor(iFilename, fHandle, status); error != 0)
+    RaiseOpenError(iFilename, error);
+  fSizeWhenOpened = status.st_size;
+}
+
+TRegularFileHandle::~TRegularFileHandle() {
+  Close();
+}
+
+std::int64_t TRegularFileHandle::ReadAt(std::int64_t iOffset, void* oBuffer, std::int64_t iCount) const {
+  if (fHandle < 0 || iOffset < 0) return -1;
+  // A regular file reads short only at its end: one call (a second would only confirm the end).
+  for (;;) {
+    const ssize_t count = ::pread(fHandle, oBuffer, static_cast<std::size_t>(iCount), static_cast<off_t>(iOffset));
+    if (count >= 0 || errno != EINTR) return count;
+  }
+}
+
+void TRegularFileHandle::Close() {
+  if (fHandle >= 0) ::close(fHandle);
+  fHandle = -1;
 }

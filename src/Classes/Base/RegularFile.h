@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <cstdint>
+
 class QFile;
 
 // Opens a file named by the user for reading without ever waiting in open(): a FIFO would wait
@@ -19,3 +21,26 @@ QString OpenRegularFile(QFile& ioFile, const QString& iFilename,
 // and EFileError when it is no regular file.
 void OpenRegularFileOrRaise(QFile& ioFile, const QString& iFilename,
                             QIODevice::OpenMode iMode = QIODevice::ReadOnly);
+
+// A regular file opened for reading as OpenRegularFileOrRaise opens it, read at offsets: one
+// system call a read, where a file object asks for its size and seeks around each read, for every
+// file a playlist load reads (its header, its tags, its analysis).
+class TRegularFileHandle {
+public:
+  // Raises as OpenRegularFileOrRaise does.
+  explicit TRegularFileHandle(const QString& iFilename);
+  ~TRegularFileHandle();
+  TRegularFileHandle(const TRegularFileHandle&) = delete;
+  TRegularFileHandle& operator=(const TRegularFileHandle&) = delete;
+
+  int Handle() const { return fHandle; }
+  std::int64_t SizeWhenOpened() const { return fSizeWhenOpened; }
+  // Up to iCount bytes at iOffset, fewer only at the end of the file (as a read of the file gives
+  // them); -1 on a failed read or once closed.
+  std::int64_t ReadAt(std::int64_t iOffset, void* oBuffer, std::int64_t iCount) const;
+  void Close();
+
+private:
+  int fHandle = -1;
+  std::int64_t fSizeWhenOpened = 0;
+};

@@ -9,8 +9,10 @@
 #include "Classes/Base/Translate.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 #include <sys/file.h>
@@ -29,12 +31,14 @@ std::unique_ptr<QFile> OpenCacheSource(const QString& iFilename) {
 
 TCachedFileData::TCachedFileData(const TFileServices& iServices, const QString& iFilename,
                                  TFileCacheTarget iTarget, bool iLockStream)
-    : fServices(iServices), fFilename(iFilename), fTarget(iTarget), fLockStream(iLockStream) {
-  fOrigStream = OpenCacheSource(iFilename);
+    : fServices(iServices),
+      fFilename(iFilename),
+      fTarget(iTarget),
+      fLockStream(iLockStream),
+      fOrigStream(iFilename),
+      fOrigStreamSize(fOrigStream.SizeWhenOpened()) {
   // Linux has no share modes: an advisory lock is what cooperating writers can see.
-  if (fLockStream) flock(fOrigStream->handle(), LOCK_SH | LOCK_NB);
-  fOrigStreamSize = fOrigStream->size();
-  fCurrentStream = MakeRef<TStreamFileData>(fOrigStream.get(), false);
+  if (fLockStream) flock(fOrigStream.Handle(), LOCK_SH | LOCK_NB);
   if (fTarget == fctNone) return;
   if (fTarget == fctTempFile) {
     const QString extension = QFileInfo(iFilename).suffix();
@@ -53,14 +57,15 @@ TCachedFileData::~TCachedFileData() {
     fCacheThread->WaitFor();
   }
   fCacheThread.reset();
-  fCurrentStream.Reset();
+  fCopyData.Reset();
   fCacheStream.reset();
-  fOrigStream.reset();
 }
 
 int TCachedFileData::Read(std::int64_t iOffset, void* oBuffer, int iCount) {
+  if (iCount <= 0) return 0;
   std::lock_guard lock(fLock);
-  return fCurrentStream->Read(iOffset, oBuffer, iCount);
+  if (fCopyData) return fCopyData->Read(iOffset, oBuffer, iCount);
+  return static_cast<int>(std::max<std::int64_t>(fOrigStream.ReadAt(iOffset, oBuffer, iCount), 0));
 }
 
 QString TCachedFileData::GetSummary() {
@@ -72,7 +77,7 @@ QString TCachedFileData::GetSummary() {
 bool TCachedFileData::WaitForCopy() {
   if (fCacheThread) fCacheThread->WaitFor();
   std::lock_guard lock(fLock);
-  return fUsingCopy;
+  return static_cast<bool>(fCopyData);
 }
 
 void TCachedFileData::CopyFile() {
@@ -104,9 +109,8 @@ void TCachedFileData::CopyFile() {
     if (thread.Terminated() || copied != fOrigStreamSize) return;
     std::lock_guard lock(fLock);
     fCacheStream = std::move(target);
-    fCurrentStream = MakeRef<TStreamFileData>(fCacheStream.get(), false);
-    fUsingCopy = true;
-    if (!fLockStream) fOrigStream->close();
+    fCopyData = MakeRef<TStreamFileData>(fCacheStream.get(), false);
+    if (!fLockStream) fOrigStream.Close();
   } catch (const std::exception& error) {
     fServices.Log(lcWarning, FormatText(Translate("Error caching %s: %s"),
                                         {fFilename, QString::fromUtf8(error.what())}));

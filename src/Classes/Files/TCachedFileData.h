@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Files/IFileData.h"
 #include "Classes/Files/TFileServices.h"
-
-#include <QFile>
 
 #include <memory>
 #include <mutex>
@@ -47,11 +46,12 @@ private:
   const TFileCacheTarget fTarget;
   const bool fLockStream;
   QString fTempFilename;
-  std::unique_ptr<QFile> fOrigStream;
-  std::int64_t fOrigStreamSize = 0;
+  // Read at offsets until the copy is complete.
+  TRegularFileHandle fOrigStream;
+  const std::int64_t fOrigStreamSize;
   std::unique_ptr<QIODevice> fCacheStream;
-  Ref<IFileData> fCurrentStream;
-  bool fUsingCopy = false;
+  // The complete copy's data, which reads use once it is there.
+  Ref<IFileData> fCopyData;
   std::mutex fLock;
   std::unique_ptr<TSimpleThread> fCacheThread;
 };

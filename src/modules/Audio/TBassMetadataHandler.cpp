@@ -105,8 +105,9 @@ void TBassMetadataHandler::ReadTMDEx(TMetadataParts& ioParts, TCuePositionTypes&
   TUpdateGuard guard(*this);
   const QString filename = Item()->GetFilename();
   if (!IsLocalName(filename)) return;
+  // Without a side data folder both names are the same file: asked once.
   QString tmd = TMDFilename(true);
-  if (!QFileInfo::exists(tmd)) tmd = TMDFilename(false);
+  if (const QString beside = TMDFilename(false); tmd != beside && !QFileInfo::exists(tmd)) tmd = beside;
   if (QFileInfo::exists(tmd)) {
     if (ReadTMDFile(tmd)) {
       ioParts = {};
