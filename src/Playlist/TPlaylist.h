@@ -136,7 +136,8 @@ protected:
   // The file classes of older versions are "File" now.
   void TranslateClassName(QString& ioClassName) override;
 
-  // The timing hooks.
+  // The timing hooks. TimingPassStarting runs before each timing pass asks anything of them.
+  virtual void TimingPassStarting() {}
   virtual TTimingPlaybackInfo GetPlaybackInfo(int iIndex);
   virtual TBacktimingOptions GetBacktimingOptions();
   virtual TDateTime GetTimingBaseTime();

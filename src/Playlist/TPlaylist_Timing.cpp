@@ -176,6 +176,7 @@ void TPlaylist::PublishTimes() {
 void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
   // An entry's inputs are read when the pass reaches it: no step reads a later entry.
   const bool refresh = TakeTimingChanges();
+  TimingPassStarting();
   // Changes noted by a pass that did not get to publish them are looked for.
   if (!fUnpublishedIndices.empty()) fSweepForUnpublished = true;
   fUnpublishedIndices.clear();

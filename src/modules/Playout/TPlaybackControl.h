@@ -133,6 +133,7 @@ protected:
   // Bit 8192 of an item (its audio changed) drops its prebuffered source control.
   void ItemChanged(std::uint32_t iBits, std::int64_t iItemID) override;
   // The timing hooks.
+  void TimingPassStarting() override;
   TTimingPlaybackInfo GetPlaybackInfo(int iIndex) override;
   TBacktimingOptions GetBacktimingOptions() override;
   TDateTime GetTimingBaseTime() override;
@@ -263,6 +264,15 @@ private:
 
   Ref<IPlaylist> fToRecycleBin;
   std::vector<std::unique_ptr<TOwnedPlayer>> fPlayers;
+  // Each player's item and whether it was on air (playing or fading) when the timing pass started:
+  // the pass asks for every entry, and asking every player for its item under its lock each time
+  // made a load's passes grow with the square of the entries.
+  struct TPassPlayer {
+    Ref<IPlaylistItem> Item;
+    int Index;
+    bool OnAir;
+  };
+  std::vector<TPassPlayer> fPassPlayers;
   std::vector<TBackgroundSourceControlInfo> fBackgroundSourceControls;
   bool fAutomation = false;
   TAtomicFlag fAutomationPlaying;

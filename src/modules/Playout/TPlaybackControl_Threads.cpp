@@ -42,15 +42,24 @@ bool TPlaybackControl::IsExcludedFromTiming(const Ref<IPlaylistItem>& iItem) {
   return fAutomation && iItem->GetOptions().Contains(pioSkipInAutomation);
 }
 
-TTimingPlaybackInfo TPlaybackControl::GetPlaybackInfo(int iIndex) {
-  TTimingPlaybackInfo info;
-  const Ref<IPlaylistItem> item = ItemAt(iIndex);
+void TPlaybackControl::TimingPassStarting() {
+  fPassPlayers.clear();
   for (int p = 0; p < PlayerCount(); ++p) {
     IPlaylistPlayerControl& control = Player(p).Control();
-    if (control.GetItem() != item) continue;
-    const TPlayerState state = control.GetState();
-    if (state != psPlaying && state != psFading) return info;
-    const Ref<ISourceControl> source = control.GetOnAirSourceControl();
+    if (Ref<IPlaylistItem> item = control.GetItem()) {
+      const TPlayerState state = control.GetState();
+      fPassPlayers.push_back({std::move(item), p, state == psPlaying || state == psFading});
+    }
+  }
+}
+
+TTimingPlaybackInfo TPlaybackControl::GetPlaybackInfo(int iIndex) {
+  TTimingPlaybackInfo info;
+  const Ref<IPlaylistItem>& item = Entries()[std::size_t(iIndex)].Item;
+  for (const TPassPlayer& player : fPassPlayers) {
+    if (player.Item != item) continue;
+    if (!player.OnAir) return info;
+    const Ref<ISourceControl> source = Player(player.Index).Control().GetOnAirSourceControl();
     if (!source) return info;
     info.Playing = true;
     info.Position = source->IsCueable() ? source->GetPosition() : 0;
