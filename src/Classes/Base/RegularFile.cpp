@@ -57,6 +57,12 @@ int OpenRegularFileHandle(QFile& ioFile, const QString& iFilename, QIODevice::Op
   return 0;
 }
 
+QString OpenErrorText(const QString& iFilename, int iError) {
+  if (iError == 0) return {};
+  if (iError == kNotARegularFile) return NotARegularFileText(iFilename);
+  return QString::fromLocal8Bit(std::strerror(iError));
+}
+
 void RaiseOpenError(const QString& iFilename, int iError) {
   if (iError == kNotARegularFile) throw EFileError(NotARegularFileText(iFilename));
   throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
@@ -65,10 +71,7 @@ void RaiseOpenError(const QString& iFilename, int iError) {
 }  // namespace
 
 QString OpenRegularFile(QFile& ioFile, const QString& iFilename, QIODevice::OpenMode iMode) {
-  const int error = OpenRegularFileHandle(ioFile, iFilename, iMode);
-  if (error == 0) return {};
-  if (error == kNotARegularFile) return NotARegularFileText(iFilename);
-  return QString::fromLocal8Bit(std::strerror(error));
+  return OpenErrorText(iFilename, OpenRegularFileHandle(ioFile, iFilename, iMode));
 }
 
 void OpenRegularFileOrRaise(QFile& ioFile, const QString& iFilename, QIODevice::OpenMode iMode) {
@@ -84,6 +87,19 @@ TRegularFileHandle::TRegularFileHandle(const QString& iFilename) {
 
 TRegularFileHandle::~TRegularFileHandle() {
   Close();
+}
+
+QString TRegularFileHandle::Open(const QString& iFilename) {
+  Close();
+  struct stat status {};
+  const int error = OpenRegularFileDescriptor(iFilename, fHandle, status);
+  fSizeWhenOpened = error == 0 ? status.st_size : 0;
+  return OpenErrorText(iFilename, error);
+}
+
+std::int64_t TRegularFileHandle::CurrentSize() const {
+  struct stat status {};
+  return fHandle >= 0 && ::fstat(fHandle, &status) == 0 ? std::int64_t(status.st_size) : -1;
 }
 
 std::int64_t TRegularFileHandle::ReadAt(std::int64_t iOffset, void* oBuffer, std::int64_t iCount) const {

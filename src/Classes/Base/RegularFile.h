@@ -27,14 +27,20 @@ void OpenRegularFileOrRaise(QFile& ioFile, const QString& iFilename,
 // file a playlist load reads (its header, its tags, its analysis).
 class TRegularFileHandle {
 public:
+  // Closed until Open.
+  TRegularFileHandle() = default;
   // Raises as OpenRegularFileOrRaise does.
   explicit TRegularFileHandle(const QString& iFilename);
   ~TRegularFileHandle();
   TRegularFileHandle(const TRegularFileHandle&) = delete;
   TRegularFileHandle& operator=(const TRegularFileHandle&) = delete;
 
+  // Opens iFilename (closing what was open): an empty text, or why not, as OpenRegularFile.
+  QString Open(const QString& iFilename);
   int Handle() const { return fHandle; }
   std::int64_t SizeWhenOpened() const { return fSizeWhenOpened; }
+  // The file's size now (it may grow while it is read); -1 when it cannot be asked.
+  std::int64_t CurrentSize() const;
   // Up to iCount bytes at iOffset, fewer only at the end of the file (as a read of the file gives
   // them); -1 on a failed read or once closed.
   std::int64_t ReadAt(std::int64_t iOffset, void* oBuffer, std::int64_t iCount) const;

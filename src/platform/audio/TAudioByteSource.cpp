@@ -9,7 +9,7 @@
 
 TAudioError TAudioFileByteSource::Open(const QString& iPath) {
   fLocalPath = QFile::encodeName(iPath);
-  return OpenRegularFile(fFile, iPath).isEmpty() ? aeOK : aeFileOpen;
+  return fFile.Open(iPath).isEmpty() ? aeOK : aeFileOpen;
 }
 
 std::int64_t TAudioFileByteSource::SizeFromAnyThread() const {
@@ -18,8 +18,7 @@ std::int64_t TAudioFileByteSource::SizeFromAnyThread() const {
 }
 
 int TAudioFileByteSource::ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) {
-  if (fFile.pos() != iOffset && !fFile.seek(iOffset)) return -1;
-  return static_cast<int>(fFile.read(static_cast<char*>(oBuffer), iLength));
+  return static_cast<int>(fFile.ReadAt(iOffset, oBuffer, iLength));
 }
 
 TAudioUserByteSource::~TAudioUserByteSource() {

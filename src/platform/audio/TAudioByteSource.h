@@ -2,6 +2,8 @@
 
 #include "platform/audio/AudioTypes.h"
 
+#include "Classes/Base/RegularFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -33,14 +35,16 @@ class TAudioFileByteSource final : public TAudioByteSource {
 public:
   // The error of opening (aeOK, aeFileOpen).
   TAudioError Open(const QString& iPath);
-  std::int64_t Size() override { return fFile.size(); }
+  std::int64_t Size() override { return fFile.CurrentSize(); }
   int ReadAt(std::int64_t iOffset, void* oBuffer, int iLength) override;
   std::int64_t SizeFromAnyThread() const override;
   QString Name() const override { return QFile::decodeName(fLocalPath); }
 
 private:
-  QFile fFile;
-  QByteArray fLocalPath;  // for stat(), which leaves the QFile that a reader uses alone
+  // Read at offsets: a file object (a QObject, set up with its first use in a process) cost a
+  // fresh process's first player start more than a millisecond, and a seek before each read.
+  TRegularFileHandle fFile;
+  QByteArray fLocalPath;  // for stat(), which leaves the handle that a reader uses alone
 };
 
 // Over the program's stream callbacks, whose user stream has one current position: seeks only when

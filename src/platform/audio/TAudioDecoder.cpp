@@ -19,6 +19,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -89,19 +90,21 @@ bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
                              parameters->codec_id == AV_CODEC_ID_FLAC);
 }
 
-// The demuxers a file's first bytes can name. FFmpeg finds one by name by comparing the name with
-// every demuxer's names: that is done once.
-struct TKnownDemuxers {
-  const AVInputFormat* Wav = av_find_input_format("wav");
-  const AVInputFormat* Flac = av_find_input_format("flac");
-  const AVInputFormat* Ogg = av_find_input_format("ogg");
-  const AVInputFormat* Mov = av_find_input_format("mov");
-  const AVInputFormat* Mp3 = av_find_input_format("mp3");
-};
+// The demuxers a file's first bytes can name.
+enum TKnownDemuxer : std::size_t { kdWav, kdFlac, kdOgg, kdMov, kdMp3, kdCount };
 
-const TKnownDemuxers& KnownDemuxers() {
-  static const TKnownDemuxers demuxers;
-  return demuxers;
+// FFmpeg finds a demuxer by name by comparing the name with every demuxer's names, which in a fresh
+// process first pages the list in: each is looked up once, when a file first needs it, not all of
+// them with the first file. Threads that meet here find the same one.
+const AVInputFormat* KnownDemuxer(TKnownDemuxer iDemuxer) {
+  static constexpr std::array<const char*, kdCount> kNames{"wav", "flac", "ogg", "mov", "mp3"};
+  static std::array<std::atomic<const AVInputFormat*>, kdCount> found{};
+  const AVInputFormat* demuxer = found[iDemuxer].load(std::memory_order_acquire);
+  if (!demuxer) {
+    demuxer = av_find_input_format(kNames[iDemuxer]);
+    found[iDemuxer].store(demuxer, std::memory_order_release);
+  }
+  return demuxer;
 }
 
 // An MP3 file: after its ID3v2 tag, if it has one, two layer III frames of one stream that follow
@@ -124,12 +127,11 @@ bool StartsLikeMp3(TAudioByteSource& iSource, const QByteArray& iHead) {
 const AVInputFormat* DecoderKnownFormat(TAudioByteSource& iSource) {
   const QByteArray head = iSource.ReadBytes(0, 12);
   if (head.size() < 12) return nullptr;
-  const TKnownDemuxers& demuxers = KnownDemuxers();
-  if ((head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE") return demuxers.Wav;
-  if (head.startsWith("fLaC")) return demuxers.Flac;
-  if (head.startsWith("OggS")) return demuxers.Ogg;
-  if (head.mid(4, 4) == "ftyp") return demuxers.Mov;
-  if (StartsLikeMp3(iSource, head)) return demuxers.Mp3;
+  if ((head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE") return KnownDemuxer(kdWav);
+  if (head.startsWith("fLaC")) return KnownDemuxer(kdFlac);
+  if (head.startsWith("OggS")) return KnownDemuxer(kdOgg);
+  if (head.mid(4, 4) == "ftyp") return KnownDemuxer(kdMov);
+  if (StartsLikeMp3(iSource, head)) return KnownDemuxer(kdMp3);
   return nullptr;
 }
 
@@ -337,12 +339,12 @@ TAudioError TAudioDecoder::OpenContainer(TAudioByteSource& iSource, const AVCode
   // The WAV demuxer's packets of 4096 bytes made the cost per packet (allocations, a decoder call,
   // a conversion call) half of reading PCM.
   AVDictionary* options = nullptr;
-  if (knownFormat && knownFormat == KnownDemuxers().Wav) av_dict_set(&options, "max_size", kDecoderWavPacketSize, 0);
+  if (knownFormat && std::string_view(knownFormat->name) == "wav") av_dict_set(&options, "max_size", kDecoderWavPacketSize, 0);
   const int opened =
       avformat_open_input(&fFormat, nullptr, knownFormat, &options);  // frees fFormat on failure
   av_dict_free(&options);
   if (opened < 0) return aeFileForm;
-  if (fFormat->iformat == KnownDemuxers().Flac && fFormat->nb_streams == 1) TakeFlacStreamInfo(fFormat->streams[0]->codecpar);
+  if (std::string_view(fFormat->iformat->name) == "flac" && fFormat->nb_streams == 1) TakeFlacStreamInfo(fFormat->streams[0]->codecpar);
   if (!DecoderHeaderSuffices(fFormat) && avformat_find_stream_info(fFormat, nullptr) < 0) return aeFileForm;
 
   fStream = av_find_best_stream(fFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &oCodec, 0);
