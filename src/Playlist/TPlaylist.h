@@ -136,8 +136,10 @@ protected:
   // The file classes of older versions are "File" now.
   void TranslateClassName(QString& ioClassName) override;
 
-  // The timing hooks. TimingPassStarting runs before each timing pass asks anything of them.
+  // The timing hooks. TimingPassStarting runs before each timing pass asks anything of them,
+  // TimingPassEnded after it asked the last.
   virtual void TimingPassStarting() {}
+  virtual void TimingPassEnded() {}
   virtual TTimingPlaybackInfo GetPlaybackInfo(int iIndex);
   virtual TBacktimingOptions GetBacktimingOptions();
   virtual TDateTime GetTimingBaseTime();

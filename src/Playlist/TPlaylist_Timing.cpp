@@ -203,6 +203,7 @@ void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
     if (refresh) RefreshEntryTiming(fEntries[i]);
     TimeEntry(pass, i);
   }
+  TimingPassEnded();
   if (!fPublishingDeferred) PublishTimes();
   AddChanged(kTimesCalculated);
 

@@ -134,6 +134,7 @@ protected:
   void ItemChanged(std::uint32_t iBits, std::int64_t iItemID) override;
   // The timing hooks.
   void TimingPassStarting() override;
+  void TimingPassEnded() override;
   TTimingPlaybackInfo GetPlaybackInfo(int iIndex) override;
   TBacktimingOptions GetBacktimingOptions() override;
   TDateTime GetTimingBaseTime() override;
@@ -266,7 +267,8 @@ private:
   std::vector<std::unique_ptr<TOwnedPlayer>> fPlayers;
   // Each player's item and whether it was on air (playing or fading) when the timing pass started:
   // the pass asks for every entry, and asking every player for its item under its lock each time
-  // made a load's passes grow with the square of the entries.
+  // made a load's passes grow with the square of the entries. Empty between passes, so that it
+  // keeps no item alive after its player let it go.
   struct TPassPlayer {
     Ref<IPlaylistItem> Item;
     int Index;

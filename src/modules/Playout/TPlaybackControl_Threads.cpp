@@ -53,6 +53,10 @@ void TPlaybackControl::TimingPassStarting() {
   }
 }
 
+void TPlaybackControl::TimingPassEnded() {
+  fPassPlayers.clear();
+}
+
 TTimingPlaybackInfo TPlaybackControl::GetPlaybackInfo(int iIndex) {
   TTimingPlaybackInfo info;
   const Ref<IPlaylistItem>& item = Entries()[std::size_t(iIndex)].Item;
