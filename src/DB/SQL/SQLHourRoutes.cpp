@@ -3,6 +3,7 @@
 // attributes an hour's sub-playlists share; the overview of a time range.
 #include "DB/SQL/TSQLRoute.h"
 
+#include "DB/SQL/SQLItemRecords.h"
 #include "DB/EDBBackendException.h"
 #include "DB/TPlaylistVersionInfo.h"
 #include "Playlist/IPlaylist.h"
@@ -17,10 +18,6 @@
 #include <QHash>
 
 namespace {
-
-// The filter of the XML a customized library item is stored with: what the library item does not
-// already hold.
-constexpr std::uint32_t kCustomizedItemFilter = 0x90;
 
 // One hour of a station: the slot and the sub-playlist.
 struct THour {
@@ -322,6 +319,29 @@ Ref<IPersistentStorage> ReplaceHourAttributes(TSQLRequest& iRequest) {
   return {};
 }
 
+// The hour's library items come in bulk, loaded once however often the hour holds them; a row
+// whose item has left the library fails the load with 404.
+Ref<IPersistentStorage> LoadHour(TSQLRequest& iRequest) {
+  const THour hour = PlaylistHour(iRequest);
+  const QString idTable = iRequest.CreateTempIDTable(false);
+  const Ref<ISQLPreparedStatement> collect = iRequest.Prepare(
+      QStringLiteral("INSERT INTO ") + idTable +
+      QStringLiteral(" SELECT item FROM playlist WHERE station=:station AND slot=:slot AND subplaylist=:subplaylist AND "
+                     "item IS NOT NULL"));
+  BindHour(*collect, iRequest, hour);
+  collect->ExecuteUpdatePrepared();
+  TItemDict items = LoadItemDict(iRequest, idTable, true, iRequest.Progress());
+  const Ref<ISQLPreparedStatement> rows = iRequest.Prepare(QStringLiteral(
+      "SELECT item, xmldata, timing, fixtime, state, uniqueid FROM playlist WHERE station=:station AND slot=:slot AND "
+      "subplaylist=:subplaylist ORDER BY pos"));
+  BindHour(*rows, iRequest, hour);
+  const Ref<IPlaylist> playlist = BuildPlaylistFromRows(iRequest, *rows->ExecuteQueryPrepared(), &items);
+  const Ref<IPersistentObject> result = playlist->Save(0)->AsObject();
+  result->SetValue(QStringLiteral("VersionInfo"),
+                   LoadPlaylistVersionInfo(iRequest, iRequest.StationNumber(), hour.SubPlaylist, hour.Slot)->Save(0));
+  return result;
+}
+
 Ref<IPersistentStorage> HourVersionInfo(TSQLRequest& iRequest) {
   const THour hour = HourOfPath(iRequest, 5);
   return LoadPlaylistVersionInfo(iRequest, iRequest.StationNumber(), hour.SubPlaylist, hour.Slot)->Save(0);
@@ -337,6 +357,7 @@ std::vector<TSQLRoute> SQLHourRoutes() {
       {QStringLiteral("GET"), QStringLiteral("^/playlists$"), A::Open, ulReadOnly, {}, HourOverview},
       // The flag is checked before the rights.
       {QStringLiteral("POST"), QStringLiteral("^/playlists$"), A::Open, ulReadOnly, {}, DeleteHourRange},
+      {QStringLiteral("GET"), hour, A::Open, ulReadOnly, {}, LoadHour},
       {QStringLiteral("PUT"), hour, A::RequestStation, ulDJ, ptObject, SaveHour},
       {QStringLiteral("POST"), hour, A::RequestStation, ulDJ, ptObject, UpdateHour},
       {QStringLiteral("GET"), attributes, A::Open, ulReadOnly, {}, HourAttributes},

@@ -1,5 +1,10 @@
 #include "DB/SQL/SQLRequestTable.h"
 
+#include "TCountingSQLConnection.h"
+
+#include "Classes/Base/TimeText.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
+#include "DB/SQL/SQLDBBackends.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemMetadata.h"
@@ -128,6 +133,68 @@ TEST_P(SQLHourRoutesIntegration, StoreHoursWithTheirVersionsAndAttributes) {
        .Checked = "4 1 0"},
   };
   ExpectAnswers(*NewBackend(), cases, kHourTables);
+}
+
+// A stored hour loads with the library's items as the library holds them now, a customized one
+// with its own fields but the library's file, an item of no library as it was stored, and every
+// entry's state, unique ID and fixed time.
+TEST_P(SQLHourRoutesIntegration, LoadsAStoredHourWithTheLibrarysItems) {
+  ASSERT_TRUE(CreateLibrary());
+  for (const char* statement : kHourSeed) Execute(QString::fromLatin1(statement));
+  const Ref<ISQLDBBackend> backend = NewBackend();
+  const std::string upload = HourUpload({});
+  ASSERT_EQ(Outcome(*backend, {.Method = "PUT", .Path = "/playlists/2024/5/1/10", .Upload = upload.c_str()}),
+            R"(200 {"EditUser":"dj","Version":"1"})");
+  Execute(QStringLiteral("UPDATE items SET title='One, renamed' WHERE idx=1"));
+  const Ref<IPersistentObject> answer = backend->ProcessRequest2("GET", "/playlists/2024/5/1/10", "1")->AsObject();
+  Ref<IPersistentObject> version;
+  ASSERT_TRUE(answer->FindObject(QStringLiteral("VersionInfo"), version));
+  EXPECT_EQ(version->AsJSon(false, false), R"({"EditUser":"dj","Version":"1"})");
+  const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+  playlist->Load(answer);
+  QStringList entries;
+  for (int i = 0; i < playlist->GetCount(); ++i) {
+    const Ref<IPlaylistItem> item = playlist->GetItem(i);
+    const Ref<IPlaylistItemMetadata> metadata = playlist->GetMetadata(i);
+    entries << QStringList{item->GetDatabaseID(), item->GetTitle(), item->GetCustomized() ? "customized" : "",
+                           TEnum<TTiming>::ToKey(item->GetTiming()),
+                           item->GetTiming() == timHard ? FixTimeToText(item->GetFixTime()) : QString(),
+                           TEnum<TPlaylistItemState>::ToKey(metadata->GetState()), metadata->GetUniqueID()}
+                   .join(u'|');
+  }
+  EXPECT_EQ(entries.join(u'\n'), "1|One, renamed||Normal||Normal|u1\n"
+                                 "2|Entry u2|customized|Normal||Normal|u2\n"
+                                 "|Entry u3||Hard|10:30:00|Normal|u3\n"
+                                 "1|One, renamed||Normal||Played|u4");
+  // A never-saved hour is empty, with a stamp of default values.
+  EXPECT_EQ(backend->ProcessRequest2("GET", "/playlists/2024/5/1/11/3", "1")->AsJSon(false, false),
+            backend->ProcessRequest2("GET", "/playlists/2024/5/1/11", "2")->AsJSon(false, false));
+}
+
+// Loading an hour costs as many statements for 5 entries as for 500: its items come in bulk.
+TEST_P(SQLHourRoutesIntegration, LoadingAnHourCostsTheSameStatementsForAnyLength) {
+  ASSERT_TRUE(CreateLibrary());
+  for (const char* statement : kHourSeed) Execute(QString::fromLatin1(statement));
+  const Ref<TCountingSQLConnection> counting = MakeRef<TCountingSQLConnection>(CreateSQLConnection(fConnectionString));
+  const Ref<ISQLDBBackend> backend = CreateSQLDBBackend(Instance(), counting, Dialect());
+  const auto statementsToLoad = [&](int iEntries, const char* iPath, const QString& iSlot) {
+    Execute(QStringLiteral("INSERT INTO items (title, xmltype) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                           "FROM n WHERE i < %1) SELECT 'Entry ' || i, 'Dummy' FROM n")
+                .arg(iEntries));
+    Execute(QStringLiteral("INSERT INTO playlist (station, subplaylist, slot, pos, item, uniqueid) SELECT 1, 0, '%1', "
+                           "idx, idx, 'u' || idx FROM items WHERE title LIKE 'Entry %'")
+                .arg(iSlot));
+    Execute(QStringLiteral("UPDATE items SET title='Loaded' WHERE title LIKE 'Entry %'"));
+    counting->TakeExecuted();
+    const Ref<IPersistentObject> answer = backend->ProcessRequest2("GET", iPath, "1")->AsObject();
+    Ref<IPersistentArray> items;
+    EXPECT_TRUE(answer->FindArray(QStringLiteral("Items"), items));
+    EXPECT_EQ(items ? items->GetCount() : 0, iEntries);
+    return counting->TakeExecuted().size();
+  };
+  const qsizetype few = statementsToLoad(5, "/playlists/2024/5/1/10", QStringLiteral("2024-05-01 10:00:00"));
+  const qsizetype many = statementsToLoad(500, "/playlists/2024/5/1/11", QStringLiteral("2024-05-01 11:00:00"));
+  EXPECT_EQ(many, few);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SQLHourRoutesIntegration, ::testing::Values("sqlite", "pg", "mysql"),
