@@ -19,8 +19,8 @@ namespace {
 const char* const kHourSeed[] = {
     "INSERT INTO stations (name) VALUES ('North')",
     "INSERT INTO storages (name, description, defaultLocation) VALUES ('Music', '', '/srv/music')",
-    "INSERT INTO items (title, storage, filename, duration) VALUES ('One', 1, '/one.wav', 180)",
-    "INSERT INTO items (title, storage, filename, duration) VALUES ('Two', 1, '/two.wav', 200)",
+    "INSERT INTO items (title, xmltype, duration) VALUES ('One', 'Dummy', 180)",
+    "INSERT INTO items (title, xmltype, duration) VALUES ('Two', 'Dummy', 200)",
 };
 
 const char* const kHourTables[] = {"playlist", "playlist_info", "playlist_attributes"};
@@ -177,14 +177,19 @@ TEST_P(SQLHourRoutesIntegration, LoadingAnHourCostsTheSameStatementsForAnyLength
   for (const char* statement : kHourSeed) Execute(QString::fromLatin1(statement));
   const Ref<TCountingSQLConnection> counting = MakeRef<TCountingSQLConnection>(CreateSQLConnection(fConnectionString));
   const Ref<ISQLDBBackend> backend = CreateSQLDBBackend(Instance(), counting, Dialect());
+  // MySQL joins texts with CONCAT; "||" is its "or".
+  const auto concat = [&](const char* iA, const char* iB) {
+    return Dialect() == u"mysql" ? QStringLiteral("CONCAT(%1, %2)").arg(QLatin1String(iA), QLatin1String(iB))
+                                 : QStringLiteral("%1 || %2").arg(QLatin1String(iA), QLatin1String(iB));
+  };
   const auto statementsToLoad = [&](int iEntries, const char* iPath, const QString& iSlot) {
     Execute(QStringLiteral("INSERT INTO items (title, xmltype) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                           "FROM n WHERE i < %1) SELECT 'Entry ' || i, 'Dummy' FROM n")
+                           "FROM n WHERE i < %1) SELECT 'New', 'Dummy' FROM n")
                 .arg(iEntries));
     Execute(QStringLiteral("INSERT INTO playlist (station, subplaylist, slot, pos, item, uniqueid) SELECT 1, 0, '%1', "
-                           "idx, idx, 'u' || idx FROM items WHERE title LIKE 'Entry %'")
-                .arg(iSlot));
-    Execute(QStringLiteral("UPDATE items SET title='Loaded' WHERE title LIKE 'Entry %'"));
+                           "idx, idx, %2 FROM items WHERE title='New'")
+                .arg(iSlot, concat("'u'", "idx")));
+    Execute(QStringLiteral("UPDATE items SET title='Loaded' WHERE title='New'"));
     counting->TakeExecuted();
     const Ref<IPersistentObject> answer = backend->ProcessRequest2("GET", iPath, "1")->AsObject();
     Ref<IPersistentArray> items;
