@@ -6,6 +6,7 @@
 #include "support/TestFolders.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -16,13 +17,17 @@ namespace {
 
 class LocalDBConnectionProgramIntegration : public TTempFolderTest {
 protected:
-  // The system log of a self-test run of the commands (by default a short pause) by an instance
-  // whose database list names the library file under the database ID given.
-  QString RunWithLibrary(const QString& iConfiguredID, const QString& iCommands = QStringLiteral("SLEEP 100")) {
+  // A station without audio whose database list names the library file under the database ID given.
+  void ConfigureStation(const QString& iConfiguredID) {
     WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
     WriteTempFile("station/config/database.ini", ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + iConfiguredID +
                                                   "\r\nFilename=$DATAFOLDER/lib.trdb\r\n")
                                                      .toUtf8());
+  }
+
+  // The system log of a self-test run of the commands (by default a short pause) by that station.
+  QString RunWithLibrary(const QString& iConfiguredID, const QString& iCommands = QStringLiteral("SLEEP 100")) {
+    ConfigureStation(iConfiguredID);
     QProcess program;
     program.start(QStringLiteral(TREVALON_PROGRAM),
                   {"-rootfolder", TempPath("station"), "-mode", "selftest", iCommands});
@@ -83,15 +88,33 @@ TEST_F(LocalDBConnectionProgramIntegration, PlaysALibraryItemAndTheStoredHourAnd
   WriteTempFile("station/lib.m3u", "#EXTM3U\n#Trevalon ID 1\n");
   WriteTempFile("station/config/PlaylistEmptyActions.tra",
                 R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="DatabaseLoadAndPlayPlaylist"/></ActionList>)");
-  // The pause leaves a loaded machine ample time for the two 0.3 s items.
-  const QString log = RunWithLibrary(id, "ON AIR;PLAYLIST 1 LOAD " + TempPath("station/lib.m3u") +
-                                             ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 8000");
+  ConfigureStation(id);
+  // The program plays on the wall clock: it runs until both items are in the play log (at most a
+  // minute, for a loaded machine) and is then ended.
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "ON AIR;PLAYLIST 1 LOAD " + TempPath("station/lib.m3u") +
+                     ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 600000"});
+  QString log;
+  QString items;
+  const QDeadlineTimer deadline(60000);
+  while (items != "1,2" && program.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    program.waitForReadyRead(100);
+    log += QString::fromUtf8(program.readAll());
+    QStringList logged;
+    const Ref<ISQLResultSet> rows =
+        library->PrepareStatement(QStringLiteral("SELECT DISTINCT item FROM playlistlog ORDER BY item"))
+            ->ExecuteQueryPrepared();
+    while (rows->Next()) logged << rows->GetString(1);
+    items = logged.join(u',');
+  }
+  program.kill();
+  program.waitForFinished(60000);
+  log += QString::fromUtf8(program.readAll());
+  EXPECT_EQ(items, "1,2") << log.toStdString();
   EXPECT_FALSE(log.contains("Error")) << log.toStdString();
-  const Ref<ISQLResultSet> logged =
-      library->PrepareStatement(QStringLiteral("SELECT DISTINCT item FROM playlistlog ORDER BY item"))->ExecuteQueryPrepared();
-  QStringList items;
-  while (logged->Next()) items << logged->GetString(1);
-  EXPECT_EQ(items.join(u','), "1,2") << log.toStdString();
 }
 
 }  // namespace
