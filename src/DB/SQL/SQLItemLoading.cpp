@@ -247,7 +247,9 @@ TItemDict LoadItemsOfTable(TSQLRequest& iRequest, const QString& iIDTable, bool 
   result.reserve(count);
   const QString detailTail = QStringLiteral("WHERE item IN (SELECT idx FROM ") + iIDTable + QStringLiteral(") ORDER BY item");
   const TItemCueMarkers markers = LoadCueMarkers(iRequest, detailTail);
-  // Every item this call loads, so that one in many containers is read once.
+  // Every item this call loads, so that one in many containers is read once. The rows come in the
+  // order of their IDs: a container is saved after its content, so the content it shares with the
+  // list is mostly read before it, instead of once more on its own.
   TItemDict subItems;
   const Ref<ISQLResultSet> rows =
       iRequest
@@ -255,7 +257,7 @@ TItemDict LoadItemsOfTable(TSQLRequest& iRequest, const QString& iIDTable, bool 
                        "SELECT xmldata, title, storage, filename, totalduration, comment, xmltype, type, artist, "
                        "fadeduration, endtype, color, amplification, pitch, tempo, externalid, idx, options, "
                        "level_peak, level_truepeak, level_loudness FROM items WHERE idx IN (SELECT DISTINCT idx FROM ") +
-                   iIDTable + u')')
+                   iIDTable + QStringLiteral(") ORDER BY idx"))
           ->ExecuteQueryPrepared();
   while (rows->Next()) {
     const int id = rows->GetInt(icIdx);
