@@ -1,6 +1,7 @@
 #include "TTestDatabase.h"
 
 #include "Playlist/IPlaylist.h"
+#include "Classes/Base/TClock.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Serialization/PersistentFields.h"
 

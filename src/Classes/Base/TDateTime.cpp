@@ -12,7 +12,9 @@
 
 namespace {
 
-const QDate kDateTimeEpoch(1899, 12, 30);
+// 1899-12-30, as a constant: the date functions are also called from other files' static
+// initialisers, which may run before a QDate built at run time would be.
+constexpr QDate kDateTimeEpoch = QDate::fromJulianDay(2415019);
 
 }  // namespace
 

@@ -116,9 +116,24 @@ void LoadContainerContent(TSQLRequest& iRequest, int iID, const Ref<IPlaylistIte
   }
 }
 
+// The cue markers of the items, by item ID: rows of value 0 or of an unknown type are left out.
+using TItemCueMarkers = QHash<int, QList<std::pair<TCuePositionType, double>>>;
+
+TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const QString& iDetailTail) {
+  const Ref<ISQLResultSet> rows =
+      iRequest.Prepare(QStringLiteral("SELECT item, type, value FROM item_cuemarkers ") + iDetailTail)->ExecuteQueryPrepared();
+  TItemCueMarkers result;
+  while (rows->Next()) {
+    const double value = rows->GetFloat(3);
+    TCuePositionType type{};
+    if (value != 0 && TEnum<TCuePositionType>::TryFromKey(rows->GetString(2), type)) result[rows->GetInt(1)].append({type, value});
+  }
+  return result;
+}
+
 // The list form of one row of `items`; its container content is loaded on the way.
-Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows, TItemDict& ioCache,
-                               IProgressIndicator& iProgress) {
+Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows, const TItemCueMarkers& iMarkers,
+                               TItemDict& ioCache, IProgressIndicator& iProgress) {
   const int id = iRows.GetInt(icIdx);
   const Ref<IPlaylistItem> item = CreateRowItem(iRequest, iRows);
   {
@@ -127,6 +142,9 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
     iProgress.SetCurrentItem(iRows.GetString(icTitle));
     ApplyColumns(*item, iRows);
     ApplyLocation(item, iRows);
+    // The markers belong to the item before its effective duration is read.
+    if (item->IsCueable())
+      for (const auto& [type, position] : iMarkers.value(id)) item->SetCuePosition(type, position);
     QSet<int>& loading = iRequest.ItemsBeingLoaded();
     loading.insert(id);
     try {
@@ -200,21 +218,6 @@ void LoadAttributes(const TSQLRequest& iRequest, const QString& iDetailTail, con
   });
 }
 
-void LoadCueMarkers(const TSQLRequest& iRequest, const QString& iDetailTail, const TItemDict& iItems) {
-  const Ref<ISQLResultSet> rows =
-      iRequest.Prepare(QStringLiteral("SELECT item, type, value FROM item_cuemarkers ") + iDetailTail)->ExecuteQueryPrepared();
-  ApplyToObjects(*rows, iItems, [](const Ref<IPersistentObject>& iObject, const ISQLResultSet& iRow) {
-    const QString key = iRow.GetString(2);
-    const double value = iRow.GetFloat(3);
-    if (value == 0) return;
-    for (int i = 0; i < TEnum<TCuePositionType>::Count(); ++i)
-      if (TEnum<TCuePositionType>::ToKey(static_cast<TCuePositionType>(i)) == key) {
-        iObject->FindOrCreateObject(QStringLiteral("Markers"))->SetNumber(key, value);
-        return;
-      }
-  });
-}
-
 void LoadCueData(const TSQLRequest& iRequest, const QString& iDetailTail, TItemDict& ioItems) {
   const Ref<ISQLResultSet> rows =
       iRequest.Prepare(QStringLiteral("SELECT item, class, xmldata FROM item_cuedata ") + iDetailTail)->ExecuteQueryPrepared();
@@ -242,7 +245,11 @@ TItemDict LoadItemsOfTable(TSQLRequest& iRequest, const QString& iIDTable, bool 
   iProgress->StartProgress();
   TItemDict result;
   result.reserve(count);
-  // Every item this call loads, so that one in many containers is read once.
+  const QString detailTail = QStringLiteral("WHERE item IN (SELECT idx FROM ") + iIDTable + QStringLiteral(") ORDER BY item");
+  const TItemCueMarkers markers = LoadCueMarkers(iRequest, detailTail);
+  // Every item this call loads, so that one in many containers is read once. The rows come in the
+  // order of their IDs: a container is saved after its content, so the content it shares with the
+  // list is mostly read before it, instead of once more on its own.
   TItemDict subItems;
   const Ref<ISQLResultSet> rows =
       iRequest
@@ -250,20 +257,18 @@ TItemDict LoadItemsOfTable(TSQLRequest& iRequest, const QString& iIDTable, bool 
                        "SELECT xmldata, title, storage, filename, totalduration, comment, xmltype, type, artist, "
                        "fadeduration, endtype, color, amplification, pitch, tempo, externalid, idx, options, "
                        "level_peak, level_truepeak, level_loudness FROM items WHERE idx IN (SELECT DISTINCT idx FROM ") +
-                   iIDTable + u')')
+                   iIDTable + QStringLiteral(") ORDER BY idx"))
           ->ExecuteQueryPrepared();
   while (rows->Next()) {
     const int id = rows->GetInt(icIdx);
     if (result.contains(id)) continue;
-    const Ref<IPersistentObject> object = LoadRow(iRequest, *rows, subItems, *iProgress);
+    const Ref<IPersistentObject> object = LoadRow(iRequest, *rows, markers, subItems, *iProgress);
     result.insert(id, object);
     subItems.insert(id, object);
     iProgress->StepIt();
   }
-  const QString detailTail = QStringLiteral("WHERE item IN (SELECT idx FROM ") + iIDTable + QStringLiteral(") ORDER BY item");
   if (iWithIcons) LoadIcons(iRequest, detailTail, result);
   LoadAttributes(iRequest, detailTail, result);
-  LoadCueMarkers(iRequest, detailTail, result);
   LoadCueData(iRequest, detailTail, result);
   iProgress->StopProgress();
   return result;

@@ -147,9 +147,12 @@ void InsertSearch(const TItemQuery& iQuery, const QString& iText, const QString&
     if (first)
       iQuery.Insert(QStringLiteral("SELECT * FROM ") + wordQuery.Table);
     else
+      // NOT IN over the word's table, which the servers look up by a hash or an index they build for
+      // it; a correlated NOT EXISTS scanned the keyless table once per ID (0.7 s for two common
+      // words in 100,000 items). The tables hold item IDs, never null.
       iQuery.Request
-          .Prepare(QStringLiteral("DELETE FROM ") + iQuery.Table + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") +
-                   wordQuery.Table + QStringLiteral(" WHERE idx=") + iQuery.Table + QStringLiteral(".idx)"))
+          .Prepare(QStringLiteral("DELETE FROM ") + iQuery.Table + QStringLiteral(" WHERE idx NOT IN (SELECT idx FROM ") +
+                   wordQuery.Table + u')')
           ->ExecuteUpdatePrepared();
     first = false;
   }

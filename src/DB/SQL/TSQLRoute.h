@@ -27,9 +27,9 @@ struct TSQLRoute {
 };
 
 // The routes in the order they are tried: configuration, stations, storages and sub-playlists;
-// folders; templates and their assignments; items (the item query first); campaigns; the play log.
-// The paths of the campaign and play log routes match no other route, so their place among the
-// others changes no answer.
+// folders; templates and their assignments; items (the item query first); campaigns; the play log;
+// stored hours. The paths of the campaign, play log and hour routes match no other route, so their
+// place among the others changes no answer.
 const std::vector<TSQLRoute>& SQLRoutes();
 std::vector<TSQLRoute> SQLConfigRoutes();
 std::vector<TSQLRoute> SQLFolderRoutes();
@@ -39,3 +39,4 @@ std::vector<TSQLRoute> SQLItemRoutes();
 TSQLRoute SQLItemQueryRoute();
 std::vector<TSQLRoute> SQLCampaignRoutes();
 std::vector<TSQLRoute> SQLPlayLogRoutes();
+std::vector<TSQLRoute> SQLHourRoutes();

@@ -29,6 +29,11 @@ private:
   QLocale fPrevious;
 };
 
+// Made while the test program starts, before the library's own statics may exist (objects of the
+// test are initialised first).
+const TDateTime kEncodedAtStart = EncodeDate(2000, 1, 1);
+const QString kDecodedAtStart = DateTimeToISO(36526.5);
+
 }  // namespace
 
 TEST(TimeTextTest, TimeValuesAsStoredText) {
@@ -81,6 +86,11 @@ TEST(TimeTextTest, ConversionsAndWeeks) {
   EXPECT_EQ(GetISOWeekNumber(EncodeDate(2021, 1, 1)), 53);
   EXPECT_EQ(GetISOWeekNumber(EncodeDate(2024, 12, 30)), 1);
   EXPECT_EQ(GetISOWeekNumber(EncodeDate(2024, 1, 15)), 3);
+}
+
+TEST(TimeTextTest, DatesEncodedAndDecodedInStaticInitialisersAreRight) {
+  EXPECT_EQ(kEncodedAtStart, 36526);
+  EXPECT_EQ(kDecodedAtStart.toStdString(), "2000-01-01T12:00:00");
 }
 
 TEST(TimeTextTest, DateTimeTypeBeforeTheEpoch) {

@@ -35,8 +35,9 @@ struct TRequestCase {
 QString QueryRows(ISQLConnection& iConnection, const QString& iSQL, bool iSorted = false);
 
 // A new library of the dialect the parameter names ("sqlite", "pg", "mysql") on a throw-away
-// server, and back ends of it that answer tables of requests.
-class SQLRequestTableTest : public TDBTest, public ::testing::WithParamInterface<const char*> {
+// server, and back ends of it that answer tables of requests, in an instance that makes playlists
+// and items.
+class SQLRequestTableTest : public TDBItemTest, public ::testing::WithParamInterface<const char*> {
 protected:
   QString Dialect() const { return QString::fromLatin1(GetParam()); }
 
