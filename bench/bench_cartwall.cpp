@@ -11,7 +11,7 @@
 
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
-#include "modules/Cartwall/TCartwallModule.h"
+#include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/Playout/TPlayoutInstance.h"

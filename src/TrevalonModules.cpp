@@ -1,7 +1,7 @@
 #include "TrevalonModules.h"
 
 #include "modules/Audio/TBassAudioModule.h"
-#include "modules/Cartwall/TCartwallModule.h"
+#include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
 #include "modules/DBPro/TDBProModule.h"

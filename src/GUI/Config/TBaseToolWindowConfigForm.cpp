@@ -2,14 +2,12 @@
 
 #include "GUI/Config/IToolWindow.h"
 #include "GUI/Config/TBaseToolWindowForm.h"
+#include "GUI/ColorDialog.h"
 #include "GUI/DrawingTools.h"
 
 #include "Classes/Base/Translate.h"
-#include "Classes/Formats/IStrings.h"
-#include "Classes/Formats/TStringsAdapter.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -172,17 +170,6 @@ void TBaseToolWindowConfigForm::SetShapeColor(TColor iColor) {
   shBorderColor->setPalette(colors);
 }
 
-TColor TBaseToolWindowConfigForm::SelectColor(TColor iColor) {
-  const Ref<IStrings> presets = MakeRef<TStringsAdapter>();
-  AddPresetColors(presets);
-  for (int i = 0; i < presets->GetCount() && i < QColorDialog::customCount(); ++i)
-    // The presets are colour values in hexadecimal (blue, green, red from the left).
-    QColorDialog::setCustomColor(i, ToQColor(presets->GetValueFromIndex(i).toInt(nullptr, 16)));
-  QColorDialog dialog(ToQColor(iColor), this);
-  dialog.setOption(QColorDialog::DontUseNativeDialog);
-  return dialog.exec() == QDialog::Accepted ? FromQColor(dialog.selectedColor()) : iColor;
-}
-
 void TBaseToolWindowConfigForm::btnSelectBorderColorClick() {
-  SetShapeColor(SelectColor(fShapeColor));
+  SetShapeColor(SelectColorInDialog(this, fShapeColor));
 }

@@ -35,8 +35,6 @@ public:
                             const Ref<IInstanceData>& iInstance);
 
   TBaseToolWindowForm* ToolWindow() const { return fForm; }
-  // The colour dialog with the preset custom colours, starting at iColor; iColor when cancelled.
-  TColor SelectColor(TColor iColor);
   void btnSelectBorderColorClick();
   TColor ShapeColor() const { return fShapeColor; }
   void SetShapeColor(TColor iColor);

@@ -365,6 +365,12 @@ void TConfigForm::CreateFactoryPages() {
     fPages.push_back(entry.Page);
   }
   DeleteEmptyCategoryNodes(*tvMenu);
+  // The pages are made after the buttons; the buttons go to the end of the focus chain, so that Tab
+  // leads from the page tree into the page shown, as it does into the utility's own sheets.
+  if (QWidget* last = previousInFocusChain(); last != btnCancel) {
+    setTabOrder(last, btnSave);
+    setTabOrder(btnSave, btnCancel);
+  }
 }
 
 void TConfigForm::ReportStartupErrors() {

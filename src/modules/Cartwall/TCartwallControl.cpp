@@ -1,6 +1,7 @@
 #include "modules/Cartwall/TCartwallControl.h"
 
 #include "modules/Cartwall/CartwallCommands.h"
+#include "modules/Cartwall/CartwallSettings.h"
 #include "modules/Cartwall/TCartwallPageControl.h"
 #include "modules/Cartwall/TCartwallPageControlList.h"
 #include "Playlist/IAudioCartwallItem.h"
@@ -20,21 +21,6 @@
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
 namespace {
-
-// The options read from the configuration, each under its key, with its default.
-struct TOptionDefault {
-  TCartwallOption Option;
-  bool On;
-};
-constexpr TOptionDefault kOptionDefaults[] = {
-    {coLogging, true},          {coAlwaysShowGrid, true},         {coAlwaysShowGridNumbers, true},
-    {coOnAirButton, true},      {coPFLButton, true},              {coShowArtist, false},
-    {coShowRamp, false},        {coShowRampWhenIdle, false},      {coNearestRamp, false},
-    {coShowIcons, true},        {coVolumeSlider, false},          {coFlashEOFWarning, true},
-    {coSaveConfirmation, true}, {coPageCloseConfirmation, false}, {coLockOnAir, false},
-    {coLockPFL, false},         {coAutoOnAir, false},             {coIgnoreMouseClicks, false},
-    {coDragItems, false},       {coSelectionInterlockColumn, false}, {coSelectionInterlockColumnPlaying, false},
-    {coAutoReloadFavorites, false}};
 
 Ref<ICartwallPageControl> PageOf(const Ref<TCartwallPageControlList>& iPages, int iIndex) {
   return iIndex < 0 || iIndex >= iPages->GetCount() ? nullptr : iPages->GetItem(iIndex);
@@ -93,10 +79,7 @@ void TCartwallControl::ReadConfiguration() {
     fGridWidth = 3;
     fGridHeight = 1;
   }
-  for (const TOptionDefault& option : kOptionDefaults)
-    if (config->ReadOnOff(kInstanceCategory, kCartwallSection, TEnum<TCartwallOption>::ToKey(option.Option),
-                          option.On))
-      fOptions.Include(option.Option);
+  fOptions = TCartwallOptions::FromConfig(*config, kInstanceCategory, kCartwallSection, DefaultCartwallOptions());
   fEOFWarning = readInteger("EOFWarning", 10);
   // Texts that are no key give the default.
   fNumbering = TEnum<TCartwallNumbering>::FromKey(

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "modules/Cartwall/CartwallSettings.h"
 #include "Playlist/ICartwallControl.h"
 #include "Classes/Objects/TUpdateObject.h"
 
 class ICartwallItem;
 class TCartwallPageControlList;
-
-// The cartwall's section of the main configuration category.
-inline const QString kCartwallSection = QStringLiteral("Cartwall");
 
 // The cartwall engine (see ICartwallControl): grid size and settings from section "Cartwall" of
 // the main configuration, read once; the pages; the output mode; the player-state table of the

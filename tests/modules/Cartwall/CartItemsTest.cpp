@@ -2,7 +2,7 @@
 
 #include "modules/Cartwall/TAudioCartwallItem.h"
 #include "modules/Cartwall/TCartwallItemList.h"
-#include "modules/Cartwall/TCartwallModule.h"
+#include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Cartwall/TCartwallTrigger.h"
 #include "modules/Cartwall/TCartwallTriggerList.h"
 #include "modules/Core/TCoreModule.h"

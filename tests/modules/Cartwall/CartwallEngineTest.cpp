@@ -2,7 +2,7 @@
 #include "TTestCartwallControl.h"
 
 #include "modules/Cartwall/TAudioCartwallItem.h"
-#include "modules/Cartwall/TCartwallModule.h"
+#include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "Playlist/ICartPlayerControl.h"
 #include "Playlist/ICartwallItemList.h"
 #include "Playlist/ICartwallPageControlList.h"

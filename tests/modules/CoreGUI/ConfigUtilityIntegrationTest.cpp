@@ -81,7 +81,12 @@ TEST_F(ConfigUtilityIntegration, TwoPlaylistsAndAPlayerNameSetByKeyboardReachThe
   EXPECT_EQ(main.ReadRaw("General", "InstanceName", found), "Studio");
   EXPECT_EQ(main.ReadRaw("Player0_0", "Name", found), "Studio A");
   EXPECT_EQ(main.ReadRaw("Player1_1", "Name", found), "B");
-  EXPECT_EQ(main.SectionLines("Cartwall"), QStringList{"Enabled=off"});
+  // The cartwall's pages write their keys; what was stored shows and is written back.
+  EXPECT_EQ(main.ReadRaw("Cartwall", "Enabled", found), "off");
+  EXPECT_EQ(Sorted(Keys(main, "Cartwall")),
+            Sorted(QStringList{"Enabled", "PlayerCountX", "PlayerCountY", "Numbering", "DefaultOnAirMode",
+                               "EOFWarning", "FadeDuration"} +
+                   MemberKeys(TCartwallOptions::AllValues())));
   const QStringList playlistKeys = QStringList{"PlayerCount"} +
                                    MemberKeys(TPlaybackControlOptions::AllValues()) +
                                    QStringList{"MaxHistoryCount", "PrebufferCount"};

@@ -1,4 +1,9 @@
-#include "modules/Cartwall/TCartwallModule.h"
+#include "modules/Cartwall/GUI/TCartwallModule.h"
+
+#include "modules/Cartwall/GUI/TCartwallColorsConfigPageForm.h"
+#include "modules/Cartwall/GUI/TCartwallFavoritesConfigPageForm.h"
+#include "modules/Cartwall/GUI/TCartwallGeneralConfigPageForm.h"
+#include "modules/Cartwall/GUI/TCartwallOptionsConfigPageForm.h"
 
 #include "modules/Cartwall/CartwallCommands.h"
 #include "modules/Cartwall/IVTCartwallModule.h"
@@ -6,6 +11,10 @@
 #include "modules/Cartwall/TCartwallControl.h"
 #include "modules/Cartwall/TCartwallPageControl.h"
 #include "modules/Cartwall/TCartwallTrigger.h"
+
+#include "GUI/Config/IConfigPage.h"
+#include "GUI/FormAttributes.h"
+
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
@@ -42,7 +51,11 @@ const TInstanceObjectClass& TCartwallModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("Cartwall")), ClassDescriptionAttribute(QStringLiteral("Cartwall")),
        ProvidesClassAttribute(ICartwallItem::IID, TAudioCartwallItem::ClassInfo(), 0),
        ProvidesClassAttribute(ICartwallPageControl::IID, TCartwallPageControl::ClassInfo(), 0),
-       ProvidesClassAttribute(ICartwallTrigger::IID, TCartwallTrigger::ClassInfo(), 0)});
+       ProvidesClassAttribute(ICartwallTrigger::IID, TCartwallTrigger::ClassInfo(), 0),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TCartwallGeneralConfigPageForm::FormClassInfo(), 190),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TCartwallOptionsConfigPageForm::FormClassInfo(), 189),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TCartwallColorsConfigPageForm::FormClassInfo(), 188),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TCartwallFavoritesConfigPageForm::FormClassInfo(), 187)});
   return info;
 }
 

@@ -7,7 +7,7 @@
 // The cartwall module: registers the kind of cart, the page and the trigger class in the factory,
 // so that page files and the trigger editor find them by class ID; declares the cartwall's logical
 // audio devices for the configured grid; lists the cartwall's commands; and makes the engine of
-// the playout instance.
+// the playout instance; registers the cartwall's configuration pages.
 class TCartwallModule : public TModule, public virtual ICartwallModule, public virtual ICartwallControlFactory {
 public:
   static const TInstanceObjectClass& ClassInfo();

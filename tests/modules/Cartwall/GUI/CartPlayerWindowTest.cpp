@@ -1,0 +1,211 @@
+#include "TCartwallTest.h"
+
+#include "modules/Cartwall/GUI/CartPlayerDisplay.h"
+#include "modules/Cartwall/GUI/TCartPaintBox.h"
+#include "modules/Cartwall/GUI/TCartPlayerForm.h"
+#include "modules/Cartwall/GUI/TCartwallSkin.h"
+#include "modules/Cartwall/TAudioCartwallItem.h"
+#include "modules/Cartwall/TCartwallTrigger.h"
+#include "Playlist/ICartwallItemList.h"
+#include "Playlist/ICartwallTrigger.h"
+#include "Playlist/IPlaylistItem.h"
+
+#include "Classes/Base/StandardColors.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <memory>
+
+// Cart windows over carts of the test engine's page, on the no-audio output and the test clock.
+class CartPlayerWindowGui : public TCartwallTest {
+protected:
+  void TearDown() override {
+    fForms.clear();
+    fSkin.reset();
+    TCartwallTest::TearDown();
+  }
+  void Start(TCartwallOptions iOptions = {}) {
+    StartCartwall();
+    fEngine->SetOptions(iOptions);
+    fSkin = std::make_unique<TCartwallSkin>(Ref<IInstanceData>(fPlayout));
+  }
+  // A loaded cart of a 20-second item in the next free cell, with its window.
+  TCartPlayerForm& AddCart(const TCartwallItemOptions& iOptions = {}) {
+    const Ref<TAudioCartwallItem> cart =
+        MakeRef<TAudioCartwallItem>(Ref<IInstanceData>(fPlayout), IndexItem(QStringLiteral("Jingle"), 20));
+    cart->SetOptions(iOptions);
+    TPoint spot;
+    EXPECT_TRUE(fPage->GetFirstFreeSpot({0, 0}, spot));
+    cart->SetRect({spot.X, spot.Y, spot.X + 1, spot.Y + 1});
+    fPage->GetItems()->Add(cart);
+    const Ref<ICartPlayerControl> player = fPage->GetPlayerControlOfItem(cart);
+    WaitLoaded(player);
+    fForms.push_back(std::make_unique<TCartPlayerForm>(nullptr, *fSkin, player, Ref<ICartwallPageControl>(fPage),
+                                                       Ref<ICartwallControl>(fEngine), Ref<IInstanceData>(fPlayout)));
+    fForms.back()->resize(200, 120);
+    fForms.back()->show();
+    Idle();
+    QApplication::processEvents();
+    return *fForms.back();
+  }
+  // The colour the cart shows, sampled in the middle of its window.
+  static QColor Shown(TCartPlayerForm& ioForm) {
+    const QImage picture = ioForm.grab().toImage();
+    return picture.pixelColor(picture.width() - 4, picture.height() / 2);
+  }
+  static TCartTimeFormats Formats() { return {QStringLiteral("hh:n!n:ss"), QStringLiteral("ss"), QStringLiteral("R "), QStringLiteral("/")}; }
+
+  std::unique_ptr<TCartwallSkin> fSkin;
+  std::vector<std::unique_ptr<TCartPlayerForm>> fForms;
+};
+
+namespace {
+
+void PressLeft(QWidget& ioWidget) {
+  const QPoint at(ioWidget.width() / 2, ioWidget.height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, ioWidget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(&ioWidget, &press);
+}
+
+void ReleaseLeft(QWidget& ioWidget) {
+  const QPoint at(ioWidget.width() / 2, ioWidget.height() / 2);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, ioWidget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+  QApplication::sendEvent(&ioWidget, &release);
+}
+
+}  // namespace
+
+TEST(CartPlayerLayoutGui, TheAreasTakeTheirFontsHeightsAndAQuarterOfWhatTheBarLeaves) {
+  const struct {
+    const char* Name;
+    int Height;
+    bool ProgressBar, Numbered;
+    TCartPlayerLayout Expected;
+  } cases[] = {
+      {"fonts of 16, 13 and 16 pixels", 100, true, true, {true, 24, 24}},
+      {"without numbering", 100, true, false, {true, 0, 24}},
+      {"no room for the bar", 80, true, true, {false, 24, 24}},
+      {"bar switched off", 100, false, true, {false, 25, 25}},
+      {"tall", 200, true, true, {true, 47, 47}},
+  };
+  for (const auto& test : cases) {
+    const TCartPlayerLayout layout = CartPlayerLayout(test.Height, 16, 13, 16, test.ProgressBar, test.Numbered);
+    EXPECT_EQ(layout.ProgressBarVisible, test.Expected.ProgressBarVisible) << test.Name;
+    EXPECT_EQ(layout.IndexHeight, test.Expected.IndexHeight) << test.Name;
+    EXPECT_EQ(layout.TimeHeight, test.Expected.TimeHeight) << test.Name;
+  }
+}
+
+TEST_F(CartPlayerWindowGui, TheTimeTextShowsWhatIsLeftWithTriggerNextAndLoopInFront) {
+  Start();
+  TCartPlayerForm& form = AddCart({cioLoop});
+  const Ref<ICartPlayerControl> player = form.PlayerControl();
+  EXPECT_EQ(form.Captions()[2], "0:20");
+  player->Play();
+  Play(7600);
+  EXPECT_EQ(CartTimeText(*player, {}, false, Formats()), "LOOP 0:12");
+  const Ref<ICartwallItem> cart = player->GetItem();
+  cart->GetTriggers()->Add(MakeRef<TCartwallTrigger>(Ref<IInstanceData>(fPlayout)));
+  EXPECT_EQ(CartTimeText(*player, {}, true, Formats()), "TRIGGER NEXT LOOP 0:12");
+}
+
+TEST_F(CartPlayerWindowGui, WithRampsShownAStoppedCartShowsItsTimeAndAPlayingOneItsRamp) {
+  Start({coShowRamp});
+  TCartPlayerForm& form = AddCart();
+  const Ref<ICartPlayerControl> player = form.PlayerControl();
+  player->GetItem()->GetPlaylistItem()->SetCuePosition(ptRamp1, 10);
+  EXPECT_EQ(CartTimeText(*player, {coShowRamp}, false, Formats()), "0:20");
+  player->Play();
+  Play(4000);
+  EXPECT_EQ(CartTimeText(*player, {coShowRamp}, false, Formats()), "R 06");
+  EXPECT_EQ(CartTimeText(*player, {coShowRamp, coShowRampWhenIdle}, false, Formats()), "R 06");
+}
+
+TEST_F(CartPlayerWindowGui, FixedModeColoursByStateAndAnOffCartwallThatSwitchesOnLooksOn) {
+  Start({coAutoOnAir});
+  TCartPlayerForm& form = AddCart();
+  EXPECT_EQ(Shown(form), QColor(192, 192, 192));
+  fEngine->SetOnAirMode(oamOffAir);
+  Idle();
+  QApplication::processEvents();
+  form.PlayerControl()->Play();
+  Play(100);
+  QApplication::processEvents();
+  EXPECT_EQ(form.PlayerControl()->GetState(), psPlaying);
+  EXPECT_EQ(Shown(form), QColor(231, 76, 60));
+}
+
+TEST_F(CartPlayerWindowGui, DuringTheEOFWarningTheCartFlashesEveryHalfSecondOfPlay) {
+  Start({coFlashEOFWarning});
+  TCartPlayerForm& form = AddCart();
+  form.PlayerControl()->Play();
+  // The warning starts 10 seconds before the end of the 20 seconds.
+  Play(9000);
+  form.UpdateTimeText();
+  EXPECT_EQ(form.BackgroundColor(), RGBToColor(231, 76, 60)) << "before the warning";
+  Play(1250);
+  QList<TColor> seen;
+  for (int step = 0; step < 4; ++step) {
+    form.UpdateTimeText();
+    seen.append(form.BackgroundColor());
+    Play(500);
+  }
+  const TColor idle = RGBToColor(192, 192, 192), active = RGBToColor(231, 76, 60);
+  EXPECT_EQ(seen, (QList<TColor>{idle, active, idle, active}));
+}
+
+TEST_F(CartPlayerWindowGui, APressFiresTheCartUnlessItemsAreDraggedWhenTheReleaseDoes) {
+  Start();
+  TCartPlayerForm& form = AddCart();
+  PressLeft(*form.pbTitle);
+  Idle();
+  EXPECT_EQ(form.PlayerControl()->GetState(), psPlaying);
+  form.PlayerControl()->Stop();
+  fEngine->SetOptions({coDragItems});
+  Idle();
+  PressLeft(*form.pbTitle);
+  Idle();
+  EXPECT_EQ(form.PlayerControl()->GetState(), psStopped);
+  ReleaseLeft(*form.pbTitle);
+  Idle();
+  EXPECT_EQ(form.PlayerControl()->GetState(), psPlaying);
+}
+
+TEST_F(CartPlayerWindowGui, TheNumberAndTheTitleWithTheArtistUnderIt) {
+  Start({coShowArtist});
+  TCartPlayerForm& form = AddCart();
+  form.PlayerControl()->GetItem()->GetPlaylistItem()->SetArtist("Band");
+  Idle();
+  QApplication::processEvents();
+  EXPECT_EQ(form.Captions()[0], "1");
+  EXPECT_EQ(form.Captions()[1], "Jingle\rBand");
+}
+
+TEST_F(CartPlayerWindowGui, AnIconShowsInPlaceOfTheTitleUntilItIsRemoved) {
+  Start({coShowIcons});
+  QImage picture(40, 20, QImage::Format_ARGB32);
+  picture.fill(QColor(0, 128, 255, 100));
+  // Named in capitals: still read as PNG, keeping its transparency.
+  const QString file = TempPath("Logo.PNG");
+  ASSERT_TRUE(picture.save(file, "PNG"));
+  TCartPlayerForm& form = AddCart();
+  const Ref<IPlaylistItem> item = form.PlayerControl()->GetItem()->GetPlaylistItem();
+  const QImage icon = LoadCartIcon(Ref<IInstanceData>(fPlayout), item, 10);
+  EXPECT_TRUE(icon.isNull()) << "no icon named yet";
+  item->SetIconFilename(file);
+  const QImage scaled = LoadCartIcon(Ref<IInstanceData>(fPlayout), item, 10);
+  ASSERT_FALSE(scaled.isNull());
+  EXPECT_EQ(scaled.size(), QSize(20, 10));
+  EXPECT_TRUE(scaled.hasAlphaChannel());
+  EXPECT_LT(scaled.pixelColor(5, 5).alpha(), 255);
+  Idle();
+  QApplication::processEvents();
+  form.pbTitle->grab();
+  EXPECT_TRUE(form.IconShown());
+  item->SetIconFilename({});
+  Idle();
+  QApplication::processEvents();
+  form.pbTitle->grab();
+  EXPECT_FALSE(form.IconShown());
+}
