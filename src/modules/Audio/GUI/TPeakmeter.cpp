@@ -93,15 +93,24 @@ void TPeakmeter::Poll() {
       levels.clear();
     }
   }
+  bool changed = fChannelInfo.size() != levels.size();
   fChannelInfo.resize(levels.size());
   const std::int64_t now = Clock().Ticks();
   for (std::size_t channel = 0; channel < levels.size(); ++channel) {
     TChannelInfo& info = fChannelInfo[channel];
     const float decibel = std::min(LinearToDecibel(levels[channel]), kMaxDecibel);
-    info.DrawLevel = std::max({info.DrawLevel - kLevelDiff, decibel, kSilenceDecibel});
+    const float drawLevel = std::max({info.DrawLevel - kLevelDiff, decibel, kSilenceDecibel});
     if (decibel > 0) info.LastOverload = now;
+    const bool lampLit = IsLampLit(info, now);
+    changed = changed || drawLevel != info.DrawLevel || lampLit != info.LampLit;
+    info.DrawLevel = drawLevel;
+    info.LampLit = lampLit;
   }
-  update();
+  if (changed) update();
+}
+
+bool TPeakmeter::IsLampLit(const TChannelInfo& iChannel, std::int64_t iNow) {
+  return iChannel.LastOverload && iNow - *iChannel.LastOverload <= kClipTimeout;
 }
 
 void TPeakmeter::paintEvent(QPaintEvent*) {
@@ -133,7 +142,7 @@ void TPeakmeter::DrawBar(QPainter& ioPainter, QRect iBar, const TChannelInfo& iC
   if (iBar.width() <= 0 || iBar.height() <= 0) return;
   const bool horizontal = fOrientation == poHorizontal;
   const float level = fMuted ? kSilenceDecibel : iChannel.DrawLevel;
-  const bool clipped = !fMuted && iChannel.LastOverload && iNow - *iChannel.LastOverload <= kClipTimeout;
+  const bool clipped = !fMuted && IsLampLit(iChannel, iNow);
   int length = horizontal ? iBar.width() : iBar.height();
   if (fOptions.Contains(pmoOverloadIndicator)) {
     const int lamp = fSkin.GetDimension(pdClipWidth);

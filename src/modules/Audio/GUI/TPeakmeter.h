@@ -49,7 +49,8 @@ public:
   TPeakmeterOrientation Orientation() const { return fOrientation; }
   void SetOrientation(TPeakmeterOrientation iOrientation);
 
-  // What the timer does: reads the levels, lets the held levels fall, repaints.
+  // What the timer does: reads the levels, lets the held levels fall, and repaints only when a bar
+  // or a clip lamp changed, so a silent or steady meter costs no painting.
   void Poll();
 
 protected:
@@ -61,7 +62,11 @@ private:
     // Ticks of the clock when the channel was last above full scale; none for a channel that never
     // was (a tick count of 0 would light the lamp in the clock's first second).
     std::optional<std::int64_t> LastOverload;
+    // Whether the lamp was lit at the last poll: its going out after a second is a change to paint.
+    bool LampLit = false;
   };
+
+  static bool IsLampLit(const TChannelInfo& iChannel, std::int64_t iNow);
 
   void Attach();
   void Detach();

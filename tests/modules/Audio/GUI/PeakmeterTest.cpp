@@ -6,6 +6,8 @@
 #include "Classes/Instance/TInstanceTest.h"
 #include "Classes/Objects/TUpdateObject.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
 
@@ -50,6 +52,16 @@ char MeterLetter(QRgb iPixel) {
 int LitBelow(float iDecibel) {
   return int(std::floor(DecibelToFaderPosition(0, iDecibel) * kMeterSegments + 1e-9));
 }
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject {
+public:
+  int Paints = 0;
+  bool eventFilter(QObject*, QEvent* iEvent) override {
+    if (iEvent->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
 
 QString Repeat(char iLetter, int iCount) {
   return QString(std::max(iCount, 0), QLatin1Char(iLetter));
@@ -207,4 +219,32 @@ TEST_F(TPeakmeterGui, AMutedMeterShowsNothingLitAndOneWithoutSourceTheEmptyBackg
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) letters += QLatin1Char(MeterLetter(image.pixel(x, y)));
   EXPECT_EQ(letters, Repeat('-', image.width() * image.height()));
+}
+
+// Twenty meters poll twenty times a second on a studio screen: only a change is painted.
+TEST_F(TPeakmeterGui, OnlyAChangedBarOrLampIsRepainted) {
+  Meter(poHorizontal, 14).show();
+  TPaintCounter counter;
+  fMeter->installEventFilter(&counter);
+  const auto paintsAfter = [&](const TLevelArray& iLevels, int iPolls) {
+    QApplication::processEvents();
+    counter.Paints = 0;
+    Poll(iLevels, iPolls);
+    QApplication::processEvents();
+    return counter.Paints;
+  };
+  EXPECT_GT(paintsAfter({0.5f, 0.5f}, 1), 0) << "the first levels";
+  EXPECT_EQ(paintsAfter({0.5f, 0.5f}, 5), 0) << "a steady level";
+  EXPECT_GT(paintsAfter({0.5f, 0.25f}, 1), 0) << "one channel falls";
+  EXPECT_GT(paintsAfter({2.0f, 0.25f}, 1), 0) << "a clip";
+  // The held level falls back to the steady one within 20 polls; the lamp stays lit meanwhile.
+  paintsAfter({0.5f, 0.25f}, 20);
+  EXPECT_EQ(paintsAfter({0.5f, 0.25f}, 1), 0) << "steady with the lamp lit";
+  fClock.Advance(TPeakmeter::kClipTimeout + 1);
+  EXPECT_GT(paintsAfter({0.5f, 0.25f}, 1), 0) << "the lamp goes out";
+  EXPECT_TRUE(Bar(0, 2).endsWith("|-"));
+  EXPECT_EQ(paintsAfter({0.5f, 0.25f}, 3), 0) << "steady again";
+  EXPECT_GT(paintsAfter({0.5f, 0.25f, 0.0f}, 1), 0) << "a channel more";
+  paintsAfter({0.0f, 0.0f, 0.0f}, 1500);  // every held level falls to the bottom
+  EXPECT_EQ(paintsAfter({0.0f, 0.0f, 0.0f}, 3), 0) << "silence";
 }
