@@ -1,7 +1,13 @@
 #include "Classes/Base/ShellOpen.h"
 
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -24,6 +30,21 @@ QString ShellOpener() {
 }
 
 void ShellExecuteWithShow(const QString& iFile, const QString& iParameters, bool) {
+  // A program runs itself, with its parameters split as a command line and no shell between.
+  const QFileInfo file(iFile);
+  const QString program = file.isAbsolute() || iFile.contains(QLatin1Char('/'))
+                              ? (file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString())
+                              : QStandardPaths::findExecutable(iFile);
+  if (!program.isEmpty()) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(QProcess::splitCommand(iParameters));
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached())
+      throw Exception(FormatText(Translate("Cannot start %s: %s"), {iFile, process.errorString()}));
+    return;
+  }
   QStringList arguments{iFile};
   arguments += QProcess::splitCommand(iParameters);
   QProcess opener;

@@ -1,7 +1,11 @@
+#include "Classes/Net/TestServers.h"
 #include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -115,4 +119,54 @@ TEST_F(ScriptingProgramIntegration, ScriptsThatNeverEndAreStoppedAndThePlayoutPl
     EXPECT_EQ(log.count(QStringLiteral("Script heard first start")), 1) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Script heard second start")), 1) << log.toStdString();
   }
+}
+
+// RUNSCRIPT in the running program: the script reaches the playout, files and a web server through
+// the core functions, and what it made is on disk; a background script uses them on every item.
+TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgram) {
+  const QString playlist = TwoItemPlaylist();
+  ASSERT_FALSE(playlist.isEmpty());
+  TServerProcess http;
+  ASSERT_TRUE(http.Start(QStringLiteral("http_server.py"), {})) << "no HTTP test server";
+  const QString out = TempPath("out");
+  const QString script = WriteTempFile(
+      "x.trs", QStringLiteral("var Lines: TStringList; Body: string;\n"
+                              "begin\n"
+                              "  Body := HTTPGet('%1');\n"
+                              "  Lines := TStringList.Create;\n"
+                              "  Lines.Add('playlists=' + IntToStr(PlaylistCount));\n"
+                              "  Lines.Add('first=' + BoolToStr(SelectPlaylist(0), true));\n"
+                              "  Lines.Add('beyond=' + BoolToStr(SelectPlaylist(PlaylistCount), true));\n"
+                              "  Lines.Add('http=' + BoolToStr(Pos('from=script', Body) > 0, true));\n"
+                              "  Lines.SaveToFile('%2/result.txt');\n"
+                              "  Lines.Free;\n"
+                              "  if CopyFile('%2/result.txt', '%2/copy.txt', false) then SetRuntimeData('Copied', 'yes');\n"
+                              "end.")
+                   .arg(http.URL("/echo?from=script"), out)
+                   .toUtf8());
+  const QString background = WriteTempFile(
+      "station/scripts/onair.trs",
+      "procedure OnItemStart(Item: IPlaylistItem; Region: Integer; OnAir: Boolean; UniqueID: string);\n"
+      "begin\n"
+      "  SystemLog('Script saw ' + Item.GetTitle + ' of ' + FormatTimeValue('nn:ss.zzz', false, Item.GetDuration) +\n"
+      "    ' with ' + IntToStr(PlaylistCount) + ' playlists, copied ' + GetRuntimeData('Copied'));\n"
+      "end;\n");
+  QDir().mkpath(out);
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/scripting.ini",
+                ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + background + "\r\n").toUtf8());
+
+  QProcess program;
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "RUNSCRIPT " + script + ";PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 2500"});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  QFile result(out + "/copy.txt");
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << log.toStdString();
+  EXPECT_EQ(QString::fromUtf8(result.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
+            QStringList({"playlists=1", "first=True", "beyond=False", "http=True"}));
+  EXPECT_EQ(log.count(QStringLiteral("Script saw first of 00:00.600 with 1 playlists, copied yes")), 1)
+      << log.toStdString();
 }
