@@ -117,3 +117,58 @@ TEST_F(PlaybackTreeCommandsGui, AFileCommandFromARemoteGoesOnOnlyWhileTheWindowI
     Send(command);
   EXPECT_EQ(asked, (QStringList{"Open", "Insert", "Append", "SaveAs"}));
 }
+
+// Each command word reaches its operation on the selection or the focused item.
+TEST_F(PlaybackTreeCommandsGui, CommandWordsReachTheirOperations) {
+  struct TCase {
+    const char* Command;
+    QStringList Selected;  // the focus on the first
+    const char* After;     // the top-level items: title, state (N normal, P played, S skipped), L linked
+    const char* Asked;     // what the view asked its window for
+  };
+  const TCase cases[] = {
+      {"PLAYLIST 1 MARKASPLAYED", {"a", "c"}, "aS bP box cS", ""},
+      {"PLAYLIST 1 RECYCLE", {"b"}, "aN bN box cN", ""},
+      {"PLAYLIST 1 RECYCLE ALL", {}, "aN bN box cN", ""},
+      {"PLAYLIST 1 SKIPTOHERE", {"box"}, "aS bS box cN", ""},
+      {"PLAYLIST 1 RECYCLEFROMHERE", {"b"}, "aN bN box cN", ""},
+      {"PLAYLIST 1 LINK", {"a", "c"}, "aNL bP box cNL", ""},
+      {"PLAYLIST 1 UNLINK", {"a", "b"}, "aN bP box cN", ""},
+      {"PLAYLIST 1 LINK/UNLINK", {"a", "b"}, "aN bPL box cN", ""},
+      {"PLAYLIST 1 DELETE", {"b", "c"}, "aN box", ""},
+      {"PLAYLIST 1 EDIT", {"c"}, "aN bP box cN", "edit"},
+      {"PLAYLIST 1 MIXEDITOR SELECTION", {"a", "box/x"}, "aN bP box cN", "mix a,x"},
+      {"PLAYLIST 1 MIXEDITOR PREVIOUS", {"box"}, "aN bP box cN", "mix b,box zoomed"},
+      {"PLAYLIST 1 MIXEDITOR NEXT", {"box/x"}, "aN bP box cN", "mix x,y zoomed"},
+  };
+  OpenTwoPlaylists();
+  QStringList asked;
+  fView->OnEditItem = [&] { asked << "edit"; };
+  fView->OnMixEditor = [&](const Ref<IPlaylist>& iItems, bool iZoom) {
+    asked << "mix " + Titles(iItems).join(',') + (iZoom ? " zoomed" : "");
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Command);
+    Refill();
+    // "a" is linked and "b" played before the commands that undo those.
+    const bool undoes = QString(c.Command).contains("UNLINK");
+    Control().GetItem(0)->SetOptions(undoes ? TPlaylistItemOptions{pioLinked} : TPlaylistItemOptions{});
+    Control().SetItemState(Control().GetItem(1), pisPlayed);
+    Idle();
+    SelectRows(c.Selected);
+    asked.clear();
+    Send(c.Command);
+    QStringList after;
+    for (int i = 0; i < Control().GetCount(); ++i) {
+      const Ref<IPlaylistItem> item = Control().GetItem(i);
+      QString row = item->GetTitle();
+      if (!Supports<IContainerLikePlaylistItem>(item)) {
+        row += QString("NPSY").at(int(Control().GetMetadata(i)->GetState()));
+        if (item->GetOptions().Contains(pioLinked)) row += 'L';
+      }
+      after << row;
+    }
+    EXPECT_EQ(after.join(' '), c.After);
+    EXPECT_EQ(asked.join(';'), c.Asked);
+  }
+}
