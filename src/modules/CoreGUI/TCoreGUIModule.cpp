@@ -5,6 +5,7 @@
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TCoreGUINotificationScriptPlugin.h"
+#include "modules/CoreGUI/TRemoteControlConsoleForm.h"
 #include "modules/CoreGUI/TRemotesConfigPageForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
 
@@ -13,6 +14,7 @@
 #include "GUI/Config/TBaseActionConfigForm.h"
 #include "GUI/Config/TUpgradeConfigPageForm.h"
 #include "GUI/FormAttributes.h"
+#include "GUI/IHelperFormAdapter.h"
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -56,7 +58,8 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigPageAdapter::IID, TRemotesConfigPageForm::FormClassInfo(), 130),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
        // The dialog of every action that has none of its own.
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseActionConfigForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(kHelperWindowClasses, TRemoteControlConsoleForm::FormClassInfo(), 0)});
   return info;
 }
 
