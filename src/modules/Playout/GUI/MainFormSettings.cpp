@@ -21,6 +21,8 @@ TMainFormSettings ReadMainFormSettings(IConfiguration& iConfig) {
       TLogCategories{lcInfo, lcError, lcWarning}, TLogCategories::AllValues());
   settings.ShutdownPassword = iConfig.ReadPassword(QStringLiteral("passwords"), QStringLiteral("Passwords"),
                                                    QStringLiteral("Shutdown"), {});
+  settings.ConfigPassword = iConfig.ReadPassword(QStringLiteral("passwords"), QStringLiteral("Passwords"),
+                                                 QStringLiteral("Config"), {});
   return settings;
 }
 

@@ -14,6 +14,8 @@ struct TMainFormSettings {
   QString ClockFormat;
   TLogCategories LogCategories;
   QString ShutdownPassword;
+  // Asked before the control panel opens; empty: never locked.
+  QString ConfigPassword;
 };
 TMainFormSettings ReadMainFormSettings(IConfiguration& iConfig);
 

@@ -10,11 +10,15 @@
 #include "GUI/IPngImage.h"
 #include "GUI/SkinCategory.h"
 #include "GUI/TPNGStore.h"
+#include "GUI/TBaseInstanceForm.h"
 #include "GUI/TSystemLogViewerForm.h"
 
 #include "Actions/IPlaybackControl.h"
 #include "Actions/IPlayoutInstance.h"
+#include "Playlist/IActionList.h"
 #include "Playlist/IEventList.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Playlist/StandardActionListFiles.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Classes/Base/ColorText.h"
 #include "Classes/Base/DateTimeFormat.h"
@@ -22,6 +26,8 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/LoggerMessages.h"
 #include "Classes/Objects/IBaseMessage.h"
@@ -79,8 +85,8 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  // Steps of the construction that wait for their windows (cartwall, browser, tool windows, menus,
-  // tray, helper windows) are left out until those exist.
+  // Steps of the construction that wait for their windows (cartwall, browser, tool windows, tray,
+  // database windows) are left out until those exist.
   fMessageQueue = std::make_unique<TMainThreadMessageQueue>(Ref<IInstanceData>(fInstance), false,
                                                             QStringLiteral("TMainForm"));
   fMessageQueue->SetHandlers([this](const Ref<IBaseMessage>& iMessage) { DoProcessMessage(iMessage); });
@@ -91,6 +97,9 @@ void TMainForm::FormCreate() {
   fClockFormat = settings.ClockFormat;
   fLogCategories = settings.LogCategories;
   fShutdownPassword = settings.ShutdownPassword;
+  fFullCaption = settings.FullCaption;
+  fConfigPassword = settings.ConfigPassword;
+  fControlPanelLocked = !fConfigPassword.isEmpty();
 
   for (int i = 0; i < fInstance->GetPlaybackControlCount(); ++i)
     fPlayerCount += fInstance->GetPlaybackControl(i)->GetPlayerCount();
@@ -104,7 +113,10 @@ void TMainForm::FormCreate() {
     setAutoFillBackground(true);
   }
 
+  fMenuActions = LoadStandardActionList(Ref<IInstanceData>(fInstance), salMenu);
+  CreateActions();
   CreateToolbar();
+  BuildActionsMenu();
   for (int i = 0; i < fInstance->GetPlaybackControlCount(); ++i) {
     fPlaybackForm.push_back(CreatePlaylistWindow(i));
     PlacePlaylist(i);
@@ -120,14 +132,19 @@ void TMainForm::FormCreate() {
     fProgressPanel = new TProgressPanel(this, fInstance);
     PlaceProgressPanel();
   }
+  fAddableItemClasses = fInstance->GetFactory()->GetClasses(IAddablePlaylistItem::IID);
+  BuildInsertMenu();
   ApplyToolbarSkin();
   CreateStatusBar();
   statusBar()->setVisible(fOptions.Contains(mfoStatusBar));
+  BuildPlaylistMenus();
   fLogViewerForm = new TSystemLogViewerForm(this, fInstance);
+  CreateHelperWindows();
+  BuildAboutMenu();
+  ConnectActions();
   ObserveInstance(true);
   ShowOnAirState();
-  setWindowTitle(settings.FullCaption.isEmpty() ? QApplication::applicationDisplayName()
-                                                : settings.FullCaption);
+  UpdateCaption();
 }
 
 QWidget* TMainForm::CreatePlaylistWindow(int iPlaylist) {
@@ -180,18 +197,18 @@ void TMainForm::CreateToolbar() {
   ToolbarAction(QStringLiteral("tbAbout"))
       ->setToolTip(FormatText(Translate("About %s..."), {QStringLiteral("Trevalon")}));
   addToolBar(Qt::TopToolBarArea, tbMain);
-  ConnectToolbarActions();
 }
 
 void TMainForm::ApplyToolbarSkin() {
-  // What has a function here: the rest waits for its windows (cartwall, menu actions, browser,
-  // mix editor, voice tracking, databases, tool windows) and stays hidden.
+  // What has a function here: the rest waits for its windows (cartwall, browser, mix editor, voice
+  // tracking, databases, tool windows) and stays hidden.
   const auto show = [this](const char* iName, bool iVisible) {
     ToolbarAction(QString::fromLatin1(iName))->setVisible(iVisible);
   };
-  for (const char* hidden : {"tbActions", "tbCartwall", "tbMixEditor", "tbVoiceTracking", "tbBrowser",
-                             "tbDatabase", "tbTools", "tbSeparator3"})
+  for (const char* hidden : {"tbCartwall", "tbMixEditor", "tbVoiceTracking", "tbBrowser", "tbDatabase", "tbTools",
+                             "tbSeparator3"})
     show(hidden, false);
+  show("tbActions", !ToolbarMenu(QStringLiteral("tbActions"))->isEmpty());
   show("tbNew", fInstance->GetPlaybackControlCount() > 0);
   show("tbProperties", fInstance->GetFeatures().Contains(mfProperties));
   show("tbEvents", bool(fInstance->GetEventList()));
@@ -242,9 +259,14 @@ void TMainForm::CreateStatusBar() {
   bar->addWidget(fStatusPanels[0], 1);
   bar->addPermanentWidget(fStatusPanels[1]);
   bar->addPermanentWidget(fStatusPanels[2]);
+  bar->installEventFilter(this);
   tiClock = new QTimer(this);
   tiClock->setInterval(kClockIntervalMs);
-  connect(tiClock, &QTimer::timeout, this, [this] { UpdateClock(); });
+  // The clock's tick is the window's idle time: the actions follow the window's state there.
+  connect(tiClock, &QTimer::timeout, this, [this] {
+    UpdateClock();
+    UpdateActions();
+  });
   tiClock->start();
   UpdateClock();
 }
@@ -286,29 +308,34 @@ void TMainForm::ShowOnAirState() {
 
 void TMainForm::ShowLogLine(TLogCategory iCategory, const QString& iText) {
   if (!fLogCategories.Contains(iCategory)) return;
-  fStatusPanels[0]->setText(iText);
-  fStatusPanels[0]->setToolTip(iText);
+  QString line = iText;
+  try {
+    line = FormatDateTimeEx(fClockFormat, fInstance->FakeNow()) + QStringLiteral(": ") + iText;
+  } catch (const std::exception&) {
+    // A clock format the formatter cannot take leaves the time out, as the clock does.
+  }
+  fStatusPanels[0]->setText(line);
+  fStatusPanels[0]->setToolTip(line);
 }
 
 void TMainForm::ObserveInstance(bool iObserve) {
   const TMessageHandle handle = fMessageQueue->GetHandle();
   const Ref<IObservable> instance = Supports<IObservable>(fInstance);
   const Ref<ILogger> logger = fInstance->GetLogger();
-  if (iObserve) {
-    if (instance) instance->AddObserver(handle);
-    if (logger) logger->AddObserver(handle);
-  } else {
-    if (instance) instance->RemoveObserver(handle);
-    if (logger) logger->RemoveObserver(handle);
+  const Ref<IRemoteController> controller = fInstance->GetRemoteController();
+  // The caption follows the first playlist's content.
+  const Ref<IObservable> content =
+      fInstance->GetPlaybackControlCount() > 0
+          ? Supports<IObservable>(fInstance->GetPlaybackControl(0)->GetContentInfo())
+          : Ref<IObservable>();
+  for (const Ref<IObservable>& observed :
+       {instance, Ref<IObservable>(logger), Ref<IObservable>(controller), content}) {
+    if (!observed) continue;
+    if (iObserve)
+      observed->AddObserver(handle);
+    else
+      observed->RemoveObserver(handle);
   }
-}
-
-void TMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
-  const QString type = iMessage->GetMessageType();
-  if (type == QLatin1String("INSTANCE_ONAIRCHANGE"))
-    ShowOnAirState();
-  else if (type == kLoggerSystemLogMessage && iMessage->GetDataCount() >= 2)
-    ShowLogLine(static_cast<TLogCategory>(iMessage->GetData(0).toUInt()), iMessage->GetData(1).toString());
 }
 
 void TMainForm::RestoreFromOtherStart() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "modules/Playout/GUI/MainFormActions.h"
+
 #include "Classes/Base/Ref.h"
+#include "Classes/Base/TGUID.h"
 #include "Classes/Formats/TrevalonGUITypes.h"
 #include "Classes/Formats/TrevalonTypes.h"
 
@@ -10,14 +13,21 @@
 #include <set>
 #include <vector>
 
+class IActionList;
 class IBaseMessage;
+class IFactoryClass;
+class IPlaylistItem;
+class IPlaylistItemMetadata;
+class IPlaylist;
 class IPlayoutInstance;
 class QAction;
 class QLabel;
+class QMenu;
 class QTimer;
 class QToolBar;
 class TMessageQueue;
 class TPlaybackTreeView;
+class TBaseInstanceForm;
 class TProgressPanel;
 class TSystemLogViewerForm;
 
@@ -37,6 +47,8 @@ public:
   ~TMainForm() override;
 
   const Ref<IPlayoutInstance>& Instance() const { return fInstance; }
+  // The queue of the window's messages (DoProcessMessage).
+  TMessageQueue& MessageQueue() const { return *fMessageQueue; }
   // Brings the window back for a second start of the same station (also out of the tray).
   void RestoreFromOtherStart();
   // The toolbar's action for a button ("tbNew" … "tbAbout"); none for another name.
@@ -56,6 +68,34 @@ public:
   // saved, no question asked by its options, or the user's answer ("Save changes to %s?" and its
   // kin). Yes saves, and agrees only when the content was written.
   bool PlaylistSaveConfirmation(int iPlaylist);
+  // New, open, save, insert or append for the playlist (from 0); the dialogs say what went wrong.
+  void ExecutePlaylistContentCommand(int iPlaylist, TPlaylistContentCommand iCommand);
+
+  // The window's actions (TMainForm_Actions.cpp) and the menus of its drop-down buttons ("tbNew",
+  // "tbOpen", "tbSave", "tbInsert", "tbActions", "tbAbout"; none for another button).
+  QAction* Action(TMainAction iAction) const { return fActions[iAction]; }
+  QMenu* ToolbarMenu(const QString& iButton) const;
+  // The view of the first playlist window whose view has the keyboard focus; none when no view has.
+  TPlaybackTreeView* FocusedTreeView() const;
+  // The view that had the focus last (kept while the focus is elsewhere).
+  TPlaybackTreeView* LastFocusedTreeView() const { return fLastFocusedTreeView; }
+  // What the model does when the application is idle: the actions' states from the window's state.
+  void UpdateActions();
+  // Items from the browser for the first playlist: ipAuto is the top with Shift held, else the end
+  // with Ctrl, else the cursor (TMainForm_Insert.cpp).
+  void InsertFromBrowser(QObject* iSender, const Ref<IPlaylist>& iPlaylist, TInsertPosition iPosition,
+                         Qt::KeyboardModifiers iKeys);
+  // The control panel on the page (kControlPanelLastPage: the page it chooses), after the password
+  // while it is locked.
+  void RunControlPanel(const TGUID& iPage);
+  bool ControlPanelLocked() const { return fControlPanelLocked; }
+  // The helper windows of the available helper window classes, made hidden with the window.
+  const std::vector<std::unique_ptr<TBaseInstanceForm>>& HelperWindows() const { return fHelperWindows; }
+  // The window caption from "FullCaption", the version, the first playlist's content and the
+  // instance name.
+  QString BuildCaption();
+  // A double click on the status bar at a point of it: the clock, the on-air state or the log line.
+  void StatusBarDoubleClick(const QPoint& iPosition);
 
 protected:
   explicit TMainForm(const Ref<IPlayoutInstance>& iInstance);
@@ -80,6 +120,8 @@ protected:
   void resizeEvent(QResizeEvent* iEvent) override;
   void closeEvent(QCloseEvent* iEvent) override;
   void changeEvent(QEvent* iEvent) override;
+  // The status bar's double clicks.
+  bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
 
   QToolBar* tbMain = nullptr;
   std::vector<QWidget*> fPlaybackForm;
@@ -95,15 +137,44 @@ private:
   // nothing was written (the chooser cancelled, or an error, which is shown).
   bool SavePlaylistContent(int iPlaylist);
   bool SavePlaylistContentAs(int iPlaylist);
-  // New, open, save, insert or append for the playlist; the dialogs say what went wrong.
-  void ExecutePlaylistContentCommand(int iPlaylist, TPlaylistContentCommand iCommand);
   // The windows the main form hosts for playlists and players (the hosting is here, once).
   QWidget* CreatePlaylistWindow(int iPlaylist);
   QWidget* CreatePlayerPanel(int iPlaylist, int iPlayer);
   void CreateToolbar();
-  void ConnectToolbarActions();
+  // TMainForm_Actions.cpp: alMain, the menus per playlist and the Actions and About menus.
+  void CreateActions();
+  void ConnectActions();
+  QMenu* AttachMenu(const char* iButton, bool iClickOpensMenu);
+  void BuildPlaylistMenus();
+  void BuildInsertMenu();
+  void BuildActionsMenu();
+  void CreateHelperWindows();
+  void BuildAboutMenu();
+  void RunMenuAction(int iIndex);
+  // The item actions follow the focused playlist view.
+  void FocusChanged();
+  // TMainForm_Insert.cpp.
+  void InsertFiles();
+  void InsertPlaylist();
+  void InsertContainer();
+  void InsertRemoteFile();
+  void InsertItemOfClass(int iClassIndex);
+  // A new item into the item properties of the last focused view.
+  void EditNewItem(const Ref<IPlaylistItem>& iItem);
+  void EditFocusedItem();
+  // TMainForm_Commands.cpp.
+  void RunScript();
+  void GenerateBugReport();
+  void ExecuteCommand(const QString& iCommand);
+  void UpdateCaption();
+  void SetBrowserVisible(int iVisible);
   // A button whose window is not part of this version says so in the system log.
   void LogNotAvailable(const QString& iWhat);
+  // The non-modal item properties dialog for an item of the view (TMainForm_ItemEditor.cpp):
+  // nothing while only a single dialog may be open and one is. Previous and Next step through the
+  // item's siblings in the view, wrapping round.
+  void OpenItemEditor(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata, bool iIsNew,
+                      TPlaybackTreeView& ioView);
   // The destruction, in its fixed order: the shutdown action list, the instance's shutdown, the
   // default playlists and the window position.
   void FormDestroy();
@@ -121,6 +192,19 @@ private:
   QTimer* tiClock = nullptr;
   QLabel* fStatusPanels[3] = {};
   std::vector<std::pair<QString, QAction*>> fToolbarActions;
+  QAction* fActions[kMainActionCount] = {};
+  std::vector<std::pair<QString, QMenu*>> fToolbarMenus;
+  TPlaybackTreeView* fLastFocusedTreeView = nullptr;
+  QMetaObject::Connection fFocusWatch;
+  // The standard action list "Menu", one Actions menu entry per action.
+  Ref<IActionList> fMenuActions;
+  // The factory's item classes a user adds by hand, one Insert menu entry each.
+  std::vector<Ref<IFactoryClass>> fAddableItemClasses;
+  // Windows of their own (no Qt parent, so not kept above this one), owned here.
+  std::vector<std::unique_ptr<TBaseInstanceForm>> fHelperWindows;
+  QString fFullCaption;
+  QString fConfigPassword;
+  bool fControlPanelLocked = false;
   TSystemLogViewerForm* fLogViewerForm = nullptr;
   QString fClockFormat;
   TLogCategories fLogCategories;

@@ -6,7 +6,7 @@
 #include "GUI/FormPosition.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/StartupErrors.h"
-#include "GUI/TAboutForm.h"
+#include "GUI/TBaseInstanceForm.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 #include "GUI/TPasswordCheckForm.h"
 #include "GUI/TSystemLogViewerForm.h"
@@ -64,27 +64,6 @@ bool IsPlayingState(TPlayerState iState) {
 }
 
 }  // namespace
-
-void TMainForm::ConnectToolbarActions() {
-  connect(ToolbarAction(QStringLiteral("tbAbout")), &QAction::triggered, this, [this] {
-    TAboutForm about(this, fInstance);
-    about.exec();
-  });
-  connect(ToolbarAction(QStringLiteral("tbDelete")), &QAction::triggered, this, [this] {
-    for (int i = 0; i < PlaylistWindowCount(); ++i) {
-      TPlaybackTreeView* view = PlaylistView(i);
-      if (view->hasFocus()) {
-        view->DeleteSelectedItems();
-        return;
-      }
-    }
-    fInstance->GetLogger()->SystemLog(lcWarning, Translate("Delete: no playlist has the focus"), true);
-  });
-  for (const char* name : {"tbNew", "tbOpen", "tbSave", "tbInsert", "tbProperties", "tbEvents"}) {
-    QAction* action = ToolbarAction(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, [this, action] { LogNotAvailable(action->text()); });
-  }
-}
 
 void TMainForm::LogNotAvailable(const QString& iWhat) {
   fInstance->GetLogger()->SystemLog(
@@ -156,8 +135,13 @@ void TMainForm::changeEvent(QEvent* iEvent) {
 
 void TMainForm::FormDestroy() {
   if (!fMessageQueue) return;
+  // The views go below: the focus they give up is no longer followed.
+  disconnect(fFocusWatch);
+  fLastFocusedTreeView = nullptr;
   ObserveInstance(false);
   fMessageQueue.reset();
+  // Helper windows observe the instance's parts: they go before the shutdown.
+  fHelperWindows.clear();
   if (fStarted) {
     RunStandardList(fInstance, salShutdown, true);
     fInstance->Shutdown();

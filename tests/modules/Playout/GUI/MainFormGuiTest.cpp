@@ -1,4 +1,4 @@
-#include "TPlayoutEngineTest.h"
+#include "TMainFormGuiTest.h"
 #include "ModalAnswer.h"
 
 #include "modules/Playout/GUI/MainFormSettings.h"
@@ -33,45 +33,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-void WriteConfig(IConfiguration& ioConfig, const QString& iCategory, const QString& iSection, const QString& iKey,
-                 const QString& iValue) {
-  ioConfig.WriteString(iCategory, iSection, iKey, iValue);
-}
-
-}  // namespace
-
-class MainFormGui : public TPlayoutEngineTest {
+class MainFormGui : public TMainFormGuiTest {
 protected:
-  void TearDown() override {
-    fForm.reset();
-    TPlayoutEngineTest::TearDown();
-  }
-
-  // A playout of iPlaylists playlists with two players each, and its main window.
-  void OpenMainForm(int iPlaylists, const std::function<void(IConfiguration&)>& iConfigure = {}) {
-    StartPlayout([&](IConfiguration& ioConfig) {
-      WriteConfig(ioConfig, "Trevalon", "General", "PlaylistCount", QString::number(iPlaylists));
-      if (iConfigure) iConfigure(ioConfig);
-    });
-    fForm = TMainForm::Create<TAutoMainForm>(fPlayout);
-  }
-  void ShowMainForm() {
-    fForm->show();
-    Idle();
-  }
   TALGraphicButton& PlaylistButton(int iPlaylist, TControlBarButton2 iButton) {
     return static_cast<TPlaybackForm*>(fForm->PlaylistWindow(iPlaylist))->ControlBar().GetButton(iButton);
   }
-  // Serves the window until iDone holds (a minute at most, as a safety net).
-  static void WaitFor(const std::function<bool()>& iDone) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!iDone() && timer.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-
-  std::unique_ptr<TAutoMainForm> fForm;
 };
 
 TEST_F(MainFormGui, PlaylistsShareTheirAreaEquallyAtEveryResize) {

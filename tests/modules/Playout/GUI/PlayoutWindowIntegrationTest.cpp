@@ -19,7 +19,8 @@
 namespace {
 
 constexpr qint64 kPlayoutWindowWaitMs = 60000;
-const QString kMainWindow = QStringLiteral("^Trevalon$");
+// The window is captioned with the version and the first playlist's content ("Trevalon 1.2.3 - …").
+const QString kMainWindow = QStringLiteral("^Trevalon [0-9]");
 
 // Waits for a state of the program under test (a minute at most, as a safety net).
 bool WaitUntil(const std::function<bool()>& iDone) {
