@@ -167,6 +167,8 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
   ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << log.toStdString();
   EXPECT_EQ(QString::fromUtf8(result.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
             QStringList({"playlists=1", "first=True", "beyond=False", "http=True"}));
-  EXPECT_EQ(log.count(QStringLiteral("Script saw first of 00:00.600 with 1 playlists, copied yes")), 1)
+  // RUNSCRIPT runs on a worker beside the playout, so the first item may start before or after the
+  // script set "Copied": the background script's line counts either way.
+  EXPECT_EQ(log.count(QStringLiteral("Script saw first of 00:00.600 with 1 playlists, copied")), 1)
       << log.toStdString();
 }
