@@ -1,5 +1,6 @@
 #include "support/TestProcesses.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <csignal>
@@ -8,4 +9,14 @@
 
 void EndWithTheTest(QProcess& ioProcess) {
   ioProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+QString ReadOutputUntil(QProcess& ioProcess, const std::function<bool(const QString&)>& iDone) {
+  QString output;
+  const QDeadlineTimer deadline(60000);
+  while (!iDone(output) && ioProcess.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    ioProcess.waitForReadyRead(100);
+    output += QString::fromUtf8(ioProcess.readAll());
+  }
+  return output + QString::fromUtf8(ioProcess.readAll());
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class QProcess;
 
 // Makes the process, once started, receive SIGTERM when the test process ends, also when CTest
@@ -8,3 +12,8 @@ class QProcess;
 // thread that lives as long as the process should: the kernel sends the signal when the thread that
 // started the process ends.
 void EndWithTheTest(QProcess& ioProcess);
+
+// Reads a running process's output until iDone holds for all of it read so far, the process ends or
+// a minute passes (for a loaded machine), and returns what it read: a test waits for the state it
+// needs, never for a time.
+QString ReadOutputUntil(QProcess& ioProcess, const std::function<bool(const QString&)>& iDone);

@@ -1,5 +1,6 @@
 #include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
+#include "support/TestProcesses.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -44,12 +45,17 @@ TEST_F(CartwallProgramIntegration, ACommandPlaysACartOfTheDefaultPreset) {
                                                    .arg(first, second)
                                                    .toUtf8());
 
+  // The cart plays on the wall clock: the program runs until the cart has stopped again and is then
+  // ended, so a loaded machine has all the time it needs.
   QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(program);
   program.start(QStringLiteral(TREVALON_PROGRAM),
-                {"-rootfolder", TempPath("station"), "-mode", "selftest", "CARTWALL 2 START;SLEEP 2000"});
-  ASSERT_TRUE(program.waitForFinished(60000));
-  const QString log = QString::fromUtf8(program.readAllStandardError());
-  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "CARTWALL 2 START;SLEEP 600000"});
+  const QString log =
+      ReadOutputUntil(program, [&](const QString& iLog) { return iLog.contains(QStringLiteral("\tStop: ") + files[1]); });
+  program.kill();
+  program.waitForFinished(60000);
   EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("\\tStart: "))), 1) << log.toStdString();
   EXPECT_TRUE(log.contains(QStringLiteral("\tStart: ") + files[1])) << log.toStdString();
   EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << log.toStdString();
