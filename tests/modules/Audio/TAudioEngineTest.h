@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Classes/Instance/TInstanceTest.h"
+#include "TAllocationCounter.h"
 
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Classes/Config/IConfiguration.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +30,11 @@ protected:
 
   void SetUp() override;
   void TearDown() override;
+  // What the instance is made of, for fixtures that add modules; the settings are written before
+  // the instance is initialised.
+  virtual std::vector<const TInstanceObjectClass*> InstanceModules();
+  virtual TInstanceConfigParts InstanceConfigParts() { return {}; }
+  virtual void ConfigureInstance(IConfiguration&) {}
 
   // Renders iMilliseconds of the clock in steps of iStep ms, delivers the syncs that fired and
   // waits until every queue is idle.
@@ -39,6 +47,18 @@ protected:
   // types reported.
   std::vector<QString> Events();
   std::vector<int> Markers();
+#if defined(TREVALON_ALLOCATION_COUNTER)
+  // Renders the no-audio mixer for iBlocks blocks of 256 frames on a thread of its own, counting
+  // its allocations and mutex locks (both expected to be none), while iControl (given a wait for a
+  // block number) works on the control side. The loop renders far ahead of real time, and on a
+  // loaded machine the sources' decoder threads fall behind it: the no-audio mixer then plays
+  // silence in their place while they stand still (once a source had not reached its Start Next,
+  // at 1.5 s, in the 23 s rendered, and the start that followed it had not begun). So afterwards,
+  // uncounted, it renders on until iReached holds.
+  void RenderCountingAllocations(int iBlocks,
+                                 const std::function<void(const std::function<void(int)>& iWaitFor)>& iControl,
+                                 const std::function<bool()>& iReached = {});
+#endif
 
   Ref<TBassAudioModule> fModule;
   Ref<TBassNoAudioMixer> fNoAudio;
