@@ -84,6 +84,9 @@ void TEncoderModule::AddPhysicalDevices() {
 void TEncoderModule::Finalize() {
   Instance()->GetPlaybackDevices()->DeleteByDeviceClass(kEncoderDeviceClass);
   Instance()->GetRecordDevices()->DeleteByDeviceClass(kEncoderDeviceClass);
+  // The configuration's resolved devices must not keep the encoder's devices, and so the encoder,
+  // beyond the audio engine's end.
+  if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig()) config->UpdateDevices();
   fEncoder = nullptr;
   TModule::Finalize();
 }
