@@ -1,6 +1,8 @@
 #include "modules/Encoder/TEncoderModule.h"
 
 #include "modules/Encoder/TBassStreamingEncoder.h"
+#include "modules/Encoder/TEncoderRESTPlugin.h"
+#include "modules/REST/IRESTPlugin.h"
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassRecordDevice.h"
 #include "Classes/Base/FormatText.h"
@@ -23,7 +25,8 @@ QString EncoderInputKey(int iInput) {
 const TInstanceObjectClass& TEncoderModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TEncoderModule, TModule>(
       QStringLiteral("TEncoderModule"),
-      {ClassIDAttribute(QStringLiteral("Encoder")), ClassDescriptionAttribute(QStringLiteral("Streaming encoder"))});
+      {ClassIDAttribute(QStringLiteral("Encoder")), ClassDescriptionAttribute(QStringLiteral("Streaming encoder")),
+       ProvidesClassAttribute(IRESTPlugin::IID, TEncoderRESTPlugin::ClassInfo(), 0)});
   return info;
 }
 

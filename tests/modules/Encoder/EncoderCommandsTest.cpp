@@ -1,7 +1,12 @@
 #include "TEncoderTest.h"
+#include "TTestEncoderConnection.h"
 
 #include "modules/Encoder/IEncoderConnectionList.h"
+#include "Classes/Logging/LoggerMessages.h"
+#include "Classes/Objects/IMessageDispatcher.h"
 #include "Classes/Objects/IObservable.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Playlist/IPlaylistItem.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +135,48 @@ TEST_F(EncoderCommands, AnInputToggleIsAnnouncedOnlyWhenTheInputChanges) {
   Execute("ENCODER INPUT LINE ON/OFF");
   EXPECT_EQ(toggles(), (std::vector<QString>{"0=true", "6=true"}));
   fEncoder->RemoveObserver(observer.Handle());
+}
+
+// With the option, pre-fade listening silences the local output and its end switches it on, even
+// when it was off before.
+TEST_F(EncoderCommands, PreFadeListeningMutesTheLocalOutputWithTheOption) {
+  struct TCase {
+    TEncoderOptions Options;
+    bool Before, During, After;
+  };
+  for (const TCase& c : std::vector<TCase>{{{}, true, true, true},
+                                           {{eoPFLMute}, true, false, true},
+                                           {{eoPFLMute}, false, false, true}}) {
+    fEncoder->SetOptions(c.Options);
+    fEncoder->SetLocalOutputEnabled(c.Before);
+    fInstance->IncPFLCount();
+    ASSERT_TRUE(WaitUntilMessagesIdle());
+    EXPECT_EQ(fEncoder->GetLocalOutputEnabled(), c.During);
+    fInstance->DecPFLCount();
+    ASSERT_TRUE(WaitUntilMessagesIdle());
+    EXPECT_EQ(fEncoder->GetLocalOutputEnabled(), c.After);
+  }
+}
+
+// Items starting on air reach the connections that carry their region; titles of relayed streams
+// only with the option.
+TEST_F(EncoderCommands, ItemStartsAndRelayedTitlesReachTheConnections) {
+  const Ref<TTestEncoderConnection> connection =
+      Supports<TTestEncoderConnection>(fEncoder->GetConnections()->GetItem(0));
+  ASSERT_TRUE(connection);
+  connection->SetRegions(TByteSet().set(0).set(2));
+  const auto post = [&](const QString& iType, const QVariantList& iData) {
+    fInstance->GetMessageDispatcher()->PostMessage(fEncoder->GetMessageHandle(),
+                                                   MakeRef<TBaseMessage>(iType, iData, 0));
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+  };
+  const Ref<IBasePlaylistItem> item(NewItem(1.0));
+  for (const uint region : {0u, 1u, 2u})
+    post(kItemStartMessage, {QVariant::fromValue(item), region, true, QStringLiteral("id")});
+  EXPECT_EQ(connection->fStartedRegions, (std::vector<int>{0, 2}));
+  post(kItemCurrentTitleMessage, {QVariant::fromValue(item), 0u, QStringLiteral("Relayed title")});
+  EXPECT_EQ(connection->fTitle, "Relayed title");
+  fEncoder->SetOptions({});
+  post(kItemCurrentTitleMessage, {QVariant::fromValue(item), 0u, QStringLiteral("Not forwarded")});
+  EXPECT_EQ(connection->fTitle, "Relayed title");
 }

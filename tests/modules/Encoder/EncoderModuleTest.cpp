@@ -17,13 +17,15 @@ protected:
     TEncoderTest::SetUp();
   }
   void ConfigureInstance(IConfiguration& iConfig) override {
-    iConfig.WriteInteger(QStringLiteral("encoder"), QStringLiteral("General"), QStringLiteral("RegionCount"), 1);
+    // More than the instance has: the encoder carries the instance's.
+    iConfig.WriteInteger(QStringLiteral("encoder"), QStringLiteral("General"), QStringLiteral("RegionCount"), 3);
   }
 };
 
 // Every player-side input is a device for all regions and one per extra region; a region's device
 // plays into that region's channels of the encoder.
 TEST_F(EncoderModuleRegions, EachPlayerInputHasADevicePerRegion) {
+  ASSERT_EQ(fEncoder->GetRegionCount(), 1);
   ASSERT_EQ(fEncoder->GetEffectiveRegionCount(), 2);
   const Ref<IPlaybackDeviceList> devices = fInstance->GetPlaybackDevices();
   for (const char* id : {"Encoder", "Encoder_Secondary", "Encoder_Player3", "Encoder_Player4", "Encoder_HighPriority"}) {
