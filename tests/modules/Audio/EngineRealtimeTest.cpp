@@ -1,5 +1,6 @@
 #include "TAllocationCounter.h"
 #include "TAudioEngineTest.h"
+#include "TRealtimeRender.h"
 #include "TLockCounter.h"
 
 #include "TIcyTestServer.h"
@@ -30,7 +31,7 @@ protected:
 
   void RenderCounting(const std::function<void(const std::function<void(int)>& iWaitFor)>& iControl,
                       const std::function<bool()>& iReached = {}) {
-    RenderCountingAllocations(kBlocks, iControl, iReached);
+    RenderCountingAllocations(*fNoAudio, fCapture, kBlocks, iControl, iReached);
   }
 };
 

@@ -1,4 +1,5 @@
 #include "TEncoderTest.h"
+#include "TRealtimeRender.h"
 
 #include "modules/Encoder/IEncoderConnectionList.h"
 #include "support/AudioFixtures.h"
@@ -30,7 +31,7 @@ TEST_F(EncoderRealtime, TheGraphMixesWithoutAllocatingOrLocking) {
                                 QStringLiteral("Encoder_HighPriority")));
   const TAudioHandle master = Record(QStringLiteral("Encoder_Master"));
   ASSERT_NE(master, 0u);
-  RenderCountingAllocations(4000, [&](const std::function<void(int)>& waitFor) {
+  RenderCountingAllocations(*fNoAudio, fCapture, 4000, [&](const std::function<void(int)>& waitFor) {
     for (std::size_t i = 0; i < 4; ++i) sources[i]->Start();
     waitFor(800);
     fEncoder->SetInputEnabled(eiMic, true);
