@@ -5,6 +5,7 @@
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
 #include "modules/DBPro/TDBProModule.h"
+#include "modules/Encoder/TEncoderModule.h"
 #include "modules/ExternalDSP/TExternalDSPModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
@@ -140,6 +141,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioM
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDSPModule")>() {
   return TExternalDSPModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TEncoderModule")>() {
+  return TEncoderModule::ClassInfo();
 }
 
 template <>

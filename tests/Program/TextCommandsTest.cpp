@@ -4,6 +4,7 @@
 #include "modules/Cartwall/CartwallCommands.h"
 #include "modules/Playout/PlayoutCommands.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
+#include "modules/Encoder/TBassStreamingEncoder.h"
 
 #include <QFile>
 
@@ -21,7 +22,8 @@ QStringList DeclaredSection() {
       {QStringLiteral("Players"), PlayerCommands()},
       {QStringLiteral("Player panels"), PlayerPanelCommands()},
       {QStringLiteral("Playlist views"), PlaylistViewCommands()},
-      {QStringLiteral("Cartwall"), CartwallCommands()}};
+      {QStringLiteral("Cartwall"), CartwallCommands()},
+      {QStringLiteral("Encoder"), TBassStreamingEncoder::Commands()}};
   QStringList lines;
   for (const auto& [part, commands] : parts) {
     lines << QStringLiteral("### ") + part;

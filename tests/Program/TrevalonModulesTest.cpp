@@ -56,6 +56,7 @@ TEST(TrevalonModules, TheFortySixModulesInTheirFixedOrder) {
                               "NexusSync",
                               "NexusDatabase"}));
   EXPECT_EQ(registry.Modules()[1]->Name(), "TBassAudioModule");
+  EXPECT_EQ(registry.Modules()[4]->Name(), "TEncoderModule");
   EXPECT_EQ(registry.Modules()[5]->Name(), "TDBLiteModule");
   EXPECT_EQ(registry.Modules()[18]->Name(), "TPlayoutModule");
   EXPECT_EQ(registry.Modules()[45]->ClassDescription(), "MusicMaster Nexus Database Connection (direct)");

@@ -19,7 +19,9 @@ int TAudioDeviceList::AddWithMetadata(const Ref<IInterface>& iItem, const Ref<II
   if (!device || !AcceptsDevice(iItem)) throw EListError(Translate("Invalid audio device"));
   if (device->GetID() == kNoAudioDeviceID)
     fNoAudioDevice = device;
-  else if (!fFirstDevice)
+  // The encoder's inputs are never the station's default output: a player without a device of
+  // its own would play into the stream instead of a sound card (or nowhere).
+  else if (!fFirstDevice && device->GetDeviceClass() != kEncoderDeviceClass)
     fFirstDevice = device;
   if (!fSorted) return TBaseList::AddWithMetadata(iItem, iMetadata);
   const int index = SortedIndex(device);

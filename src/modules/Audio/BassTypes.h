@@ -21,3 +21,10 @@ using TBassNativePlaybackDeviceOptions = TEnumSet<TBassNativePlaybackDeviceOptio
   V(bnrdoSampleFloat, "Use floating point data (BASS_SAMPLE_FLOAT)")
 TREVALON_ENUM(TBassNativeRecordDeviceOption, "bnrdo", TREVALON_TBassNativeRecordDeviceOption)
 using TBassNativeRecordDeviceOptions = TEnumSet<TBassNativeRecordDeviceOption>;
+
+// Channel mode of an encoded stream (stored by key).
+#define TREVALON_TAudioMode(V) \
+  V(amMono, "Mono")            \
+  V(amStereo, "Stereo")        \
+  V(amJointStereo, "Joint Stereo")
+TREVALON_ENUM(TAudioMode, "am", TREVALON_TAudioMode)

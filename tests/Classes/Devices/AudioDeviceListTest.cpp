@@ -68,6 +68,19 @@ TEST_F(AudioDeviceList, DeletingByClassIsOneChangeAndExact) {
   EXPECT_EQ(Names(*list), QStringList({"A", "e3"}));
 }
 
+// The encoder's inputs come first into the list where no sound card is found, yet players without
+// a device of their own play on the first real output, or on none.
+TEST_F(AudioDeviceList, TheEncodersDevicesAreNeverTheDefault) {
+  auto list = MakeRef<TPlaybackDeviceList>(fInstance);
+  const auto noAudio = Device("NOAUDIO", "No audio");
+  list->Add(noAudio);
+  list->Add(Device("Encoder", "Encoder", "Encoder"));
+  EXPECT_EQ(list->GetDefaultDevice(), Ref<IAudioDevice>(noAudio));
+  const auto card = Device("ALSA:1", "Card");
+  list->Add(card);
+  EXPECT_EQ(list->GetDefaultDevice(), Ref<IAudioDevice>(card));
+}
+
 TEST_F(AudioDeviceList, FindsByExactIDAndComparesByIdentity) {
   auto list = MakeRef<TRecordDeviceList>(fInstance);
   auto other = MakeRef<TRecordDeviceList>(fInstance);

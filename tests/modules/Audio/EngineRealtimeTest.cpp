@@ -1,5 +1,6 @@
 #include "TAllocationCounter.h"
 #include "TAudioEngineTest.h"
+#include "TRealtimeRender.h"
 #include "TLockCounter.h"
 
 #include "TIcyTestServer.h"
@@ -28,42 +29,9 @@ class EngineRealtime : public TAudioEngineTest {
 protected:
   static constexpr int kBlocks = 4000;
 
-  // Renders the no-audio mixer for kBlocks blocks on a thread of its own, counting its allocations
-  // and mutex locks, while iControl (given a wait for a block number) works on the control side.
-  // The loop renders far ahead of real time, and on a loaded machine the sources' decoder threads
-  // fall behind it: the no-audio mixer then plays silence in their place while they stand still
-  // (once a source had not reached its Start Next, at 1.5 s, in the 23 s rendered, and the start
-  // that followed it had not begun). So afterwards, uncounted, it renders on until iReached holds.
   void RenderCounting(const std::function<void(const std::function<void(int)>& iWaitFor)>& iControl,
                       const std::function<bool()>& iReached = {}) {
-    auto render = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fNoAudio->MixerChannel()));
-    render->Prepare(TAudioFormat{44100, 2});
-    std::atomic<int> blocks{0};
-    std::int64_t allocations = -1, locks = -1;
-    std::thread mixing([&] {
-      std::vector<float> out(2 * 256);
-      TAllocationCounter allocationCounter;
-      TLockCounter lockCounter;
-      for (int block = 0; block < kBlocks; ++block) {
-        render->Render(out.data(), 256);
-        blocks.store(block + 1, std::memory_order_release);
-      }
-      locks = lockCounter.Count();
-      allocations = allocationCounter.Count();
-    });
-    iControl([&](int iBlock) {
-      while (blocks.load(std::memory_order_acquire) < iBlock) std::this_thread::yield();
-    });
-    mixing.join();
-    EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(locks, 0);
-    EXPECT_GT(fCapture.Used, 0u);
-    std::vector<float> rest(2 * 256);
-    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-         iReached && !iReached() && std::chrono::steady_clock::now() < deadline;) {
-      render->Render(rest.data(), 256);
-      std::this_thread::yield();
-    }
+    RenderCountingAllocations(*fNoAudio, fCapture, kBlocks, iControl, iReached);
   }
 };
 

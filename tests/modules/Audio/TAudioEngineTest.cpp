@@ -32,10 +32,10 @@ void TAudioEngineTest::SetUp() {
   // The configuration folder, as the program makes it: without it the instance's settings (the
   // virtual clock's among them) could not be saved, and every test said so.
   QDir().mkpath(TempPath(QStringLiteral("config")));
-  const Ref<TInstanceData> instance =
-      CreateInstance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
+  const Ref<TInstanceData> instance = CreateInstance(InstanceModules(), InstanceConfigParts());
   instance->GetConfig()->WriteString(QStringLiteral("bass"), QStringLiteral("NoAudio"),
                                      QStringLiteral("VirtualClock"), QStringLiteral("on"));
+  ConfigureInstance(*instance->GetConfig());
   instance->Initialize();
   fModule = Supports<TBassAudioModule>(GetBassAudioModule(Ref<IInstanceData>(instance)));
   ASSERT_TRUE(fModule);
@@ -43,6 +43,10 @@ void TAudioEngineTest::SetUp() {
   fCapture.Frames.assign(std::size_t(kRate) * 2 * 40, 0.0f);
   fCaptureDSP = AudioChannelSetDSP(fNoAudio->MixerChannel(), CaptureDSP, &fCapture, -1000);
   fEvents = std::make_unique<TRecordingObserver>(Ref<IInstanceData>(instance));
+}
+
+std::vector<const TInstanceObjectClass*> TAudioEngineTest::InstanceModules() {
+  return {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()};
 }
 
 void TAudioEngineTest::TearDown() {

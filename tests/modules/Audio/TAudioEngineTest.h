@@ -6,6 +6,7 @@
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Classes/Config/IConfiguration.h"
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,11 @@ protected:
 
   void SetUp() override;
   void TearDown() override;
+  // What the instance is made of, for fixtures that add modules; the settings are written before
+  // the instance is initialised.
+  virtual std::vector<const TInstanceObjectClass*> InstanceModules();
+  virtual TInstanceConfigParts InstanceConfigParts() { return {}; }
+  virtual void ConfigureInstance(IConfiguration&) {}
 
   // Renders iMilliseconds of the clock in steps of iStep ms, delivers the syncs that fired and
   // waits until every queue is idle.

@@ -126,6 +126,10 @@ TAudioHandle AudioSplitStreamGetSource(TAudioHandle iSplit);
 std::int64_t AudioSplitStreamGetAvailable(TAudioHandle iHandle);
 // Sets a split stream iOffset bytes behind the newest data.
 bool AudioSplitStreamResetEx(TAudioHandle iSplit, std::int64_t iOffset);
+// Makes a split stream a slave (it reads only what the other streams pulled) or a draining reader
+// (it pulls the source when it wants more), from its next read on. Failures: aeHandle, aeNotAvail
+// (no split stream).
+bool AudioSplitStreamSetSlave(TAudioHandle iSplit, bool iSlave);
 
 // Push streams: iCapacitySeconds of data are queued at most; what does not fit is dropped.
 TAudioHandle AudioStreamCreatePush(int iRate, int iChannels, std::uint32_t iFlags, double iCapacitySeconds = 2.0);

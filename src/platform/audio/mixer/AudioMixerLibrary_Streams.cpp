@@ -83,6 +83,15 @@ bool AudioSplitStreamResetEx(TAudioHandle iSplit, std::int64_t iOffset) {
   return true;
 }
 
+bool AudioSplitStreamSetSlave(TAudioHandle iSplit, bool iSlave) {
+  Ref<TMixSourceChannel> channel = StreamsLibraryChannel(iSplit);
+  TSplitStream* stream = channel ? channel->As<TSplitStream>() : nullptr;
+  if (!stream) return FailAudio(channel ? aeNotAvail : AudioErrorGetCode());
+  stream->SetSlave(iSlave);
+  SetAudioError(aeOK);
+  return true;
+}
+
 TAudioHandle AudioStreamCreatePush(int iRate, int iChannels, std::uint32_t iFlags, double iCapacitySeconds) {
   if (iRate <= 0 || iChannels < 1 || iCapacitySeconds <= 0.0) return FailAudio(aeFormat), 0;
   const auto capacity = static_cast<int>(std::ceil(iRate * iCapacitySeconds));

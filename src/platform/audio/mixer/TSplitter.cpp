@@ -64,7 +64,7 @@ int TSplitStream::Read(float* oFrames, int iFrames) {
   // More than the ring holds at once would overwrite the start of this very read.
   iFrames = static_cast<int>(std::min<std::int64_t>(iFrames, fSplitter.fCapacity));
   std::int64_t position = fPosition.load(std::memory_order_relaxed);
-  if (!fSlave && position + iFrames > fSplitter.Written()) fSplitter.Pull(position + iFrames);
+  if (!fSlave.load(std::memory_order_acquire) && position + iFrames > fSplitter.Written()) fSplitter.Pull(position + iFrames);
   const std::int64_t written = fSplitter.Written();
   position = std::max(position, written - fSplitter.fCapacity);  // fell behind the ring: skip ahead
   const int count = static_cast<int>(std::clamp<std::int64_t>(written - position, 0, iFrames));

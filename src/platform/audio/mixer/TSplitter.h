@@ -64,11 +64,15 @@ public:
   std::int64_t Available() const;
   // Continues iFrames behind the newest frame (at most as far back as the ring reaches).
   void ResetBehind(std::int64_t iFrames);
+  // A slave reader only reads what others pulled; a draining one pulls the source itself. Any
+  // thread: the next read follows it.
+  void SetSlave(bool iSlave) { fSlave.store(iSlave, std::memory_order_release); }
+  bool IsSlave() const { return fSlave.load(std::memory_order_acquire); }
 
 private:
   TSplitter& fSplitter;
   std::shared_ptr<TSplitter> fOwner;  // keeps the splitter alive as long as any reader
-  const bool fSlave;
+  std::atomic<bool> fSlave;
   const std::vector<int> fMap;
   std::atomic<std::int64_t> fPosition;
 };

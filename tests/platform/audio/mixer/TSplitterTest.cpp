@@ -62,6 +62,25 @@ TEST(Splitter, SlaveSeesOnlyWhatTheDrainPulled) {
   EXPECT_EQ(splitter->Available(), 20);
 }
 
+// The reader that drives a source can change while it plays (the encoder's local output moves
+// from one tap to another): a reader made a slave stops pulling, one made draining starts.
+TEST(Splitter, ReadersSwitchBetweenSlaveAndDrain) {
+  auto push = std::make_shared<TPushStream>(48000, 2, 1000);
+  auto splitter = std::make_shared<TSplitter>(push, 100);
+  auto first = splitter->CreateStream(false);
+  auto second = splitter->CreateStream(true);
+  const std::vector<float> data = CountingFrames(0, 40, 2);
+  push->Put(data.data(), 40);
+  std::vector<float> out(200);
+  first->SetSlave(true);
+  EXPECT_EQ(first->Read(out.data(), 10), 0);
+  second->SetSlave(false);
+  ASSERT_EQ(second->Read(out.data(), 10), 10);
+  EXPECT_EQ(out[0], 0.0f);
+  ASSERT_EQ(first->Read(out.data(), 20), 10);
+  EXPECT_EQ(out[18], 9.0f);
+}
+
 TEST(Splitter, ResetBehindTheNewestDataAndSkipAfterAnOverrun) {
   auto source = std::make_shared<TBufferSource>(CountingFrames(0, 500, 1), 1);
   auto splitter = std::make_shared<TSplitter>(source, 64);

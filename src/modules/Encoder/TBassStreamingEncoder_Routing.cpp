@@ -1,0 +1,103 @@
+// The encoder's connections to the outside: the local output on the logical playback device
+// "Encoder" and the live inputs from the record devices "Encoder_Mic", "_Line" and "_Aux".
+
+#include "modules/Encoder/TBassStreamingEncoder.h"
+
+#include "modules/Audio/IBassAudioModule.h"
+#include "modules/Audio/IBassAudioSource.h"
+#include "modules/Audio/IBassDSPPluginList.h"
+#include "modules/Audio/TBassMixStreamDataSource.h"
+#include "modules/Audio/TBassRecordStreamData.h"
+#include "Actions/IPlayoutInstance.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Instance/IFactory.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+
+namespace {
+
+const QString kLocalOutputDeviceID = QStringLiteral("Encoder");
+
+}  // namespace
+
+void TBassStreamingEncoder::UpdateLocalOutput(bool iForce) {
+  const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
+  const Ref<IBassMixerPlaybackDevice> device =
+      config ? Supports<IBassMixerPlaybackDevice>(config->GetPlaybackDevice(kLocalOutputDeviceID)) : nullptr;
+  bool replug = false;
+  if (iForce || device != fLastPlaybackDevice) {
+    if (fPlaybackChannel != 0) AudioMixerChannelRemove(fPlaybackChannel);
+    try {
+      if (!device) throw Exception(Translate("The device is not a mixer device of the audio engine"));
+      fPlaybackMixer = device->GetMixer(0);
+      fLastPlaybackDevice = device;
+    } catch (const Exception& error) {
+      LogError(FormatText(Translate("Error starting encoder output on %s: %s"),
+                          {device ? device->GetID() : kLocalOutputDeviceID, error.Message()}));
+      fPlaybackMixer = fBassModule->GetNoPlaybackDevice()->GetMixer(0);
+    }
+    replug = true;
+  }
+  const TEncoderOptions playbackOptions{eoNoMicPlayback, eoPreDSPPlayback};
+  if (iForce || (fOptions * playbackOptions) != (fLastPlaybackOptions * playbackOptions)) {
+    if (fPlaybackChannel != 0) AudioStreamFree(fPlaybackChannel);
+    fLastPlaybackOptions = fOptions;
+    const TBassStreamingMixer tap = fOptions.Contains(eoNoMicPlayback)    ? smPlayerLine
+                                    : fOptions.Contains(eoPreDSPPlayback) ? smMasterPreDSP
+                                                                          : smMaster;
+    // The local output drives its tap; the split stream that carries the tap on only follows.
+    for (const TBassStreamingMixer mixer : {smPlayerLine, smMasterPreDSP, smMaster})
+      AudioSplitStreamSetSlave(fMixers[mixer].PullChannel, mixer == tap);
+    fPlaybackChannel = AudioSplitStreamCreate(fMixers[tap].Channel, asfDecode, nullptr);
+    // A new channel would start at full volume: a switched-off output stays silent.
+    AudioChannelSetAttribute(fPlaybackChannel, aaVolume, fLocalOutputEnabled ? 1.0f : 0.0f);
+    replug = true;
+  }
+  if (!replug) return;
+  AudioMixerStreamAddChannel(fPlaybackMixer->GetChannel(), fPlaybackChannel, mifDownmix);
+  AudioSplitStreamResetEx(fPlaybackChannel, 0);
+}
+
+void TBassStreamingEncoder::UpdateInputRecording() {
+  const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
+  const bool playout = static_cast<bool>(Supports<IPlayoutInstance>(Instance()));
+  for (const TEncoderInput input : {eiMic, eiLine, eiAux}) {
+    TInputInfo& info = fInputInfo[std::size_t(input)];
+    const QString id = QStringLiteral("Encoder_") + EnumValueToKey(&EnumTypeInfo<TEncoderInput>(), input);
+    const Ref<IBassRecordDevice> device = config ? Supports<IBassRecordDevice>(config->GetRecordDevice(id)) : nullptr;
+    if (device == info.LastDevice) continue;
+    info.DSPPlugins->Detach();
+    info.Source = nullptr;
+    if (device && device->GetID() != kNoAudioDeviceID && playout) {
+      try {
+        const Ref<IPlaylistItem> item = Supports<IPlaylistItem>(
+            Instance()->GetFactory()->CreateObjectByClassID(IPlaylistItem::IID, QStringLiteral("Dummy")));
+        info.Source = BuildRecordDeviceSourceEx(item, device, GetInputTargetMixer(input), 0, 0, 0);
+        if (const Ref<IBassAudioSource> source = Supports<IBassAudioSource>(info.Source))
+          info.DSPPlugins->Attach(source->GetChannel());
+        if (info.Enabled) info.Source->Start();
+      } catch (const Exception& error) {
+        LogError(FormatText(Translate("Unable to start recording on %s: %s"), {device->GetID(), error.Message()}));
+        info.DSPPlugins->Detach();
+        info.Source = nullptr;
+      }
+    }
+    // Also after a failure: the same device is tried again only once the configuration changed.
+    info.LastDevice = device;
+  }
+}
+
+Ref<IAudioSource> TBassStreamingEncoder::BuildRecordDeviceSourceEx(const Ref<IPlaylistItem>& iItem,
+                                                                  const Ref<IRecordDevice>& iDevice,
+                                                                  const Ref<IBassMixer>& iMixer, int iTimeout,
+                                                                  double iFadeIn, double iDelay) {
+  const Ref<IBassRecordDevice> device = Supports<IBassRecordDevice>(iDevice);
+  if (!device) throw Exception(Translate("The record device is not compatible with this output device"));
+  return MakeRef<TBassMixStreamDataSource>(Instance(), iItem, QString(),
+                                           MakeRef<TBassRecordStreamData>(Instance(), device), iTimeout, iDelay,
+                                           iFadeIn, iMixer);
+}

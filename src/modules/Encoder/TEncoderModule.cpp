@@ -1,0 +1,111 @@
+#include "modules/Encoder/TEncoderModule.h"
+
+#include "modules/Encoder/TBassStreamingEncoder.h"
+#include "modules/Encoder/TEncoderRESTPlugin.h"
+#include "modules/REST/IRESTPlugin.h"
+#include "modules/Audio/TBassMixerPlaybackDevice.h"
+#include "modules/Audio/TBassRecordDevice.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Instance/ModuleAttributes.h"
+
+namespace {
+
+QString EncoderInputKey(int iInput) {
+  return EnumValueToKey(&EnumTypeInfo<TEncoderInput>(), iInput);
+}
+
+}  // namespace
+
+const TInstanceObjectClass& TEncoderModule::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TEncoderModule, TModule>(
+      QStringLiteral("TEncoderModule"),
+      {ClassIDAttribute(QStringLiteral("Encoder")), ClassDescriptionAttribute(QStringLiteral("Streaming encoder")),
+       ProvidesClassAttribute(IRESTPlugin::IID, TEncoderRESTPlugin::ClassInfo(), 0)});
+  return info;
+}
+
+TEncoderModule::~TEncoderModule() {
+  MarkDeleting();
+}
+
+void TEncoderModule::Initialize() {
+  TModule::Initialize();
+  DeclareLogicalDevices();
+  if (!Instance()->GetConfigParts().Contains(icpAudio)) return;
+  fEncoder = MakeRef<TBassStreamingEncoder>(Instance());
+  AddPhysicalDevices();
+  if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig()) config->UpdateDevices();
+}
+
+void TEncoderModule::DeclareLogicalDevices() {
+  const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
+  if (!config) return;
+  const QString encoder = Translate("Encoder") + QLatin1Char('\\');
+  config->AddNode(adtPlayback, 3, QStringLiteral("Encoder"), kNoAudioDeviceID, encoder + Translate("Playback device"),
+                  IBassMixerProvider::IID, false, false);
+  for (const TEncoderInput input : {eiMic, eiLine, eiAux})
+    config->AddNode(adtRecording, 3, QStringLiteral("Encoder_") + EncoderInputKey(input), kNoAudioDeviceID,
+                    encoder + EnumValueToCaption(&EnumTypeInfo<TEncoderInput>(), input), IBassRecordDevice::IID,
+                    false, false);
+}
+
+void TEncoderModule::AddPhysicalDevices() {
+  const int channels = fEncoder->GetChannelCount();
+  const int regions = fEncoder->GetEffectiveRegionCount();
+  const Ref<IStrings> regionNames = Instance()->GetEffectiveRegionNames(true);
+  const Ref<IBassMixerProvider> provider(fEncoder);
+  const Ref<IPlaybackDeviceList> playbackDevices = Instance()->GetPlaybackDevices();
+  for (int input = eiPlayer; input <= eiHighPriority; ++input) {
+    const QString id = input == eiPlayer ? QStringLiteral("Encoder") : QStringLiteral("Encoder_") + EncoderInputKey(input);
+    const QString caption = input == eiPlayer ? Translate("Encoder")
+                                              : Translate("Encoder") + QStringLiteral(" - ") +
+                                                    EnumValueToCaption(&EnumTypeInfo<TEncoderInput>(), input);
+    const QString allRegions = regions == 1 ? caption : caption + QStringLiteral(" - ") + Translate("all regions");
+    playbackDevices->Add(Ref<IInterface>(Ref<IPlaybackDevice>(MakeRef<TBassMixerPlaybackDevice>(
+        Instance(), provider, input, 0, channels * regions, regions, kEncoderDeviceClass, id, allRegions, QString()))));
+    for (int region = 1; region < regions; ++region)
+      playbackDevices->Add(Ref<IInterface>(Ref<IPlaybackDevice>(MakeRef<TBassMixerPlaybackDevice>(
+          Instance(), provider, input, channels * region, channels, 1, kEncoderDeviceClass,
+          FormatText(QStringLiteral("%s_Region%d"), {id, region}),
+          caption + QStringLiteral(" - ") + regionNames->GetItem(region - 1), QString()))));
+  }
+  const Ref<IRecordDeviceAccess> access(fEncoder);
+  for (const TBassStreamingMixer tap : {smMasterPreDSP, smMaster})
+    Instance()->GetRecordDevices()->Add(Ref<IInterface>(Ref<IRecordDevice>(MakeRef<TBassRecordDevice>(
+        Instance(), access, tap, 0, channels * regions, 1, true, kEncoderDeviceClass,
+        QStringLiteral("Encoder_") + EnumValueToKey(&EnumTypeInfo<TBassStreamingMixer>(), tap),
+        Translate("Encoder") + QStringLiteral(" - ") + EnumValueToCaption(&EnumTypeInfo<TBassStreamingMixer>(), tap),
+        QString()))));
+}
+
+void TEncoderModule::Finalize() {
+  Instance()->GetPlaybackDevices()->DeleteByDeviceClass(kEncoderDeviceClass);
+  Instance()->GetRecordDevices()->DeleteByDeviceClass(kEncoderDeviceClass);
+  // The configuration's resolved devices must not keep the encoder's devices, and so the encoder,
+  // beyond the audio engine's end.
+  if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig()) config->UpdateDevices();
+  fEncoder = nullptr;
+  TModule::Finalize();
+}
+
+Ref<IBassStreamingEncoder> TEncoderModule::GetEncoder() {
+  TReadGuard guard(*this);
+  return fEncoder;
+}
+
+Ref<IStrings> TEncoderModule::GetCommandList() {
+  Ref<IStrings> commands = MakeRef<TStringsAdapter>();
+  for (const char* command : {"ENCODER LOCALOUTPUT ON", "ENCODER LOCALOUTPUT OFF", "ENCODER LOCALOUTPUT ON/OFF",
+                              "ENCODER CONNECT", "ENCODER DISCONNECT", "ENCODER CONNECT/DISCONNECT"})
+    commands->Add(QString::fromLatin1(command));
+  for (int input = 0; input < kEncoderInputCount; ++input)
+    for (const char* state : {"ON", "OFF", "ON/OFF"})
+      commands->Add(FormatText(QStringLiteral("ENCODER INPUT %s %s"), {EncoderInputKey(input).toUpper(), QString::fromLatin1(state)}));
+  return commands;
+}

@@ -1,0 +1,71 @@
+#include "TEncoderTest.h"
+
+#include "modules/Encoder/IEncoderModule.h"
+#include "modules/Encoder/TEncoderConnectionList.h"
+#include "support/AudioFixtures.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/InstanceTools.h"
+
+#include <gtest/gtest.h>
+
+// An instance of two regions whose encoder carries both.
+class EncoderModuleRegions : public TEncoderTest {
+protected:
+  void SetUp() override {
+    WriteTempFile(QStringLiteral("config/Trevalon.ini"), "[Regions]\r\nActiveCount=1\r\nItem1=Studio B\r\n");
+    TEncoderTest::SetUp();
+  }
+  void ConfigureInstance(IConfiguration& iConfig) override {
+    // More than the instance has: the encoder carries the instance's.
+    iConfig.WriteInteger(QStringLiteral("encoder"), QStringLiteral("General"), QStringLiteral("RegionCount"), 3);
+  }
+};
+
+// Every player-side input is a device for all regions and one per extra region; a region's device
+// plays into that region's channels of the encoder.
+TEST_F(EncoderModuleRegions, EachPlayerInputHasADevicePerRegion) {
+  ASSERT_EQ(fEncoder->GetRegionCount(), 1);
+  ASSERT_EQ(fEncoder->GetEffectiveRegionCount(), 2);
+  const Ref<IPlaybackDeviceList> devices = fInstance->GetPlaybackDevices();
+  for (const char* id : {"Encoder", "Encoder_Secondary", "Encoder_Player3", "Encoder_Player4", "Encoder_HighPriority"}) {
+    const Ref<IAudioDevice> all = devices->FindByID(QString::fromLatin1(id));
+    const Ref<IAudioDevice> region = devices->FindByID(QString::fromLatin1(id) + "_Region1");
+    ASSERT_TRUE(all && region) << id;
+    EXPECT_TRUE(all->GetDisplayName().endsWith(" - all regions")) << all->GetDisplayName().toStdString();
+    EXPECT_EQ(all->GetDeviceClass(), "Encoder");
+  }
+  EXPECT_EQ(devices->FindByID("Encoder_Region1")->GetDisplayName(), "Encoder - Studio B");
+  const TAudioHandle master = Record(QStringLiteral("Encoder_Master"));
+  const Ref<IAudioSource> source =
+      BuildSource(NewItem(1.0), IndexWavPath(kRate, 1.0), QStringLiteral("Encoder_Region1"));
+  source->Start();
+  Play(200);
+  const std::vector<float> recorded = TakeRecorded(master);
+  ASSERT_GE(recorded.size(), std::size_t(4 * kRate / 10));
+  for (std::size_t frame : {std::size_t(0), std::size_t(kRate / 10)}) {
+    EXPECT_EQ(recorded[frame * 4], 0.0f);
+    EXPECT_EQ(recorded[frame * 4 + 1], 0.0f);
+    EXPECT_EQ(recorded[frame * 4 + 2], IndexSample(std::int64_t(frame)));
+    EXPECT_EQ(recorded[frame * 4 + 3], -IndexSample(std::int64_t(frame)));
+  }
+  source->Stop();
+}
+
+using EncoderModule = TEncoderTest;
+
+TEST_F(EncoderModule, ItListsTheEncodersCommandsAndTakesItsDevicesAway) {
+  const Ref<IEncoderModule> module = GetModule<IEncoderModule>(Ref<IInstanceData>(fInstance), true);
+  const Ref<IStrings> commands = Supports<IModule>(module)->GetCommandList();
+  ASSERT_EQ(commands->GetCount(), 6 + 3 * kEncoderInputCount);
+  EXPECT_EQ(commands->GetItem(0), "ENCODER LOCALOUTPUT ON");
+  EXPECT_EQ(commands->GetItem(5), "ENCODER CONNECT/DISCONNECT");
+  EXPECT_EQ(commands->GetItem(6), "ENCODER INPUT PLAYER ON");
+  EXPECT_EQ(commands->GetItem(29), "ENCODER INPUT AUX ON/OFF");
+  for (const char* id : {"Encoder_MasterPreDSP", "Encoder_Master"})
+    EXPECT_TRUE(fInstance->GetRecordDevices()->FindByID(QString::fromLatin1(id))) << id;
+  Supports<IModule>(module)->Finalize();
+  EXPECT_FALSE(fInstance->GetPlaybackDevices()->FindByID("Encoder"));
+  EXPECT_FALSE(fInstance->GetRecordDevices()->FindByID("Encoder_Master"));
+  EXPECT_FALSE(module->GetEncoder());
+}

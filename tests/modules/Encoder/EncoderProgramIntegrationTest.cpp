@@ -1,0 +1,81 @@
+#include "support/TestFolders.h"
+
+#include "modules/REST/TSimpleAuthAdministration.h"
+#include "modules/REST/TSimpleAuthManager.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+class EncoderProgramIntegration : public TTempFolderTest {
+protected:
+  // What curl gets for a path: the status code on the first line, then the body.
+  static QStringList Curl(const QStringList& iArguments) {
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), QStringList{"-s", "-w", "\n%{http_code}"} + iArguments);
+    EXPECT_TRUE(curl.waitForFinished(60000)) << "curl did not end";
+    EXPECT_EQ(curl.exitCode(), 0) << curl.readAllStandardError().constData();
+    const QString output = QString::fromUtf8(curl.readAllStandardOutput());
+    const int split = output.lastIndexOf(u'\n');
+    return {output.mid(split + 1), output.left(split).trimmed()};
+  }
+};
+
+// The program as a station runs it (headless) with a REST remote: the encoder module's endpoints
+// answer a user with the permission "Encoder" through the remote.
+TEST_F(EncoderProgramIntegration, CurlReadsTheEncodersState) {
+  const QString root = TempPath("station");
+  WriteTempFile("station/config/remote.ini",
+                "[Remote0]\r\nType=REST\r\nServerMode=HTTP\r\nPort=0\r\nBindAddress=127.0.0.1\r\n");
+  {
+    TSimpleAuthManager store(root + "/config/auth.db", "RESTRemote");
+    TSimpleAuthAdministration(store).SaveUser({0, "studio", "", true, "Encoder"}, "pw");
+  }
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", root, "-mode", "selftest", "ENCODER CONNECT;SLEEP 60000"});
+  QString log;
+  int port = 0;
+  const QRegularExpression listening("REST remote listening on HTTP port (\\d+)");
+  while (port == 0 && program.waitForReadyRead(30000)) {
+    log += QString::fromUtf8(program.readAll());
+    const QRegularExpressionMatch match = listening.match(log);
+    if (match.hasMatch()) port = match.captured(1).toInt();
+  }
+  ASSERT_NE(port, 0) << qPrintable(log);
+  const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+
+  const QStringList login =
+      Curl({"--data", "grant_type=password&username=studio&password=pw", base + "/auth/token"});
+  ASSERT_EQ(login[0], "200") << qPrintable(login[1]);
+  const QString token = QJsonDocument::fromJson(login[1].toUtf8()).object().value("access_token").toString();
+  ASSERT_FALSE(token.isEmpty());
+  const QString bearer = "Authorization: Bearer " + token;
+
+  // The command before the pause connected the encoder; it has no connections of its own.
+  QStringList summary;
+  for (int attempt = 0; attempt < 600; ++attempt) {
+    summary = Curl({"-H", bearer, base + "/encoder/summary"});
+    if (QJsonDocument::fromJson(summary[1].toUtf8()).object().value("Connected").toBool()) break;
+    QThread::msleep(100);
+  }
+  EXPECT_EQ(summary[0], "200");
+  const QJsonObject state = QJsonDocument::fromJson(summary[1].toUtf8()).object();
+  EXPECT_TRUE(state.value("Connected").toBool()) << qPrintable(summary[1]);
+  EXPECT_EQ(state.value("Listeners").toInt(-1), 0);
+  EXPECT_TRUE(state.value("Connections").toArray().isEmpty());
+  // The first connection's name: the list has none, so the list's index error.
+  const QStringList name = Curl({"-H", bearer, base + "/encoder/connection/0/name"});
+  EXPECT_EQ(name[0], "500");
+  EXPECT_TRUE(name[1].contains("List index out of bounds")) << qPrintable(name[1]);
+  EXPECT_EQ(Curl({"-H", bearer, base + "/encoder/connection/x/name"})[0], "404");
+  EXPECT_EQ(Curl({base + "/encoder/summary"})[0], "401");
+  program.kill();
+  program.waitForFinished(10000);
+}
