@@ -16,6 +16,9 @@
 #include "Classes/Base/ProgramVersion.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/PlaylistImporters.h"
+#include "Classes/Logging/ILogEntryList.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Objects/TReadGuard.h"
 #include "Classes/Base/EInterfaceCastError.h"
 
 #include <QAction>
@@ -283,6 +286,14 @@ TEST_F(MainFormCommandsGui, TheBugReportIsWrittenToTheRootFolderAndItsPlaceShown
     OpenMainForm(1);
     ShowMainForm();
     fPlayout->GetLogger()->SystemLog(lcWarning, "a line for the support team", false);
+    // The logger files the line on its own thread: the report is asked for once the log holds it.
+    WaitFor([&] {
+      const Ref<ILogEntryList> entries = fPlayout->GetLogger()->GetEntries();
+      TReadGuard guard(*entries);
+      for (int i = 0; i < entries->GetCount(); ++i)
+        if (entries->GetItem(i)->GetMessage() == "a line for the support team") return true;
+      return false;
+    });
     QString shown;
     AnswerNextModal([&](QWidget* iDialog) {
       shown = DialogText(iDialog);
