@@ -2,7 +2,9 @@
 // -f null -` on the same file in the same run, and the time to open a file and deliver its first
 // 100 ms (cold: the file's pages dropped from the page cache first; warm: cached; fresh-process:
 // cold, and the first open of a process that has opened nothing before, as at a program start: a
-// child process of this program, "bench_decode --first-open <file>", measures it and reports it).
+// child process of this program, "bench_decode --first-open <file>", measures it and reports it,
+// and in each round a bare program on libav alone does the same in another child: see
+// OpenFirst100msLibav).
 //
 // The whole program is pinned to the quietest core (ffmpeg inherits the pinning; BenchCore.h), so
 // that both sides run alike on a shared machine. The material is two
@@ -33,10 +35,13 @@
 // benchmark's time, which includes opening the file); "ffmpeg_xRealTime" the same for the ffmpeg
 // command by its own -benchmark time; "vs_ffmpeg" = the layer's time / ffmpeg's time (target: at
 // most 1.0), "vs_ffmpeg_cpu" the same in processor time (user and system), which a shared machine
-// disturbs less: time spent waiting for the core does not count. Counter of BM_OpenFirst100ms:
+// disturbs less: time spent waiting for the core does not count; "vs_libav_cpu" the layer's
+// processor time beside a bare program on libav decoding the same file in the same round (the
+// codec's own sample format, not converted to interleaved float; target at most 1.0). Counter of BM_OpenFirst100ms:
 // "cpu_ms" = the processor time of the open and its first 100 ms (the whole process, the decoder
 // thread included; target at most 10 ms), beside the time itself, which includes waiting for a core
-// and, cold, for the disk.
+// and, cold, for the disk; in a fresh process "libav_cpu_ms" is the bare libav program's of the same
+// rounds and "vs_libav_cpu" the ratio of the two.
 #include "BenchCore.h"
 
 #include "platform/audio/AudioLibrary.h"
@@ -70,16 +75,17 @@ struct TDecodeFormat {
   const char* Extension;
   const char* Encoder;
   int Rate;
+  const char* Demuxer;  // libavformat's name of the container
 };
 
 const TDecodeFormat kDecodeFormats[] = {
-    {"wav", "wav", "-c:a pcm_s16le", 44100},
-    {"mp3_cbr", "mp3", "-c:a libmp3lame -b:a 192k", 44100},
-    {"mp3_vbr", "mp3", "-c:a libmp3lame -q:a 2", 44100},
-    {"flac", "flac", "-c:a flac", 44100},
-    {"ogg", "ogg", "-c:a libvorbis -q:a 5", 44100},
-    {"opus", "opus", "-c:a libopus -b:a 128k", 48000},
-    {"m4a", "m4a", "-c:a aac -b:a 192k", 44100},
+    {"wav", "wav", "-c:a pcm_s16le", 44100, "wav"},
+    {"mp3_cbr", "mp3", "-c:a libmp3lame -b:a 192k", 44100, "mp3"},
+    {"mp3_vbr", "mp3", "-c:a libmp3lame -q:a 2", 44100, "mp3"},
+    {"flac", "flac", "-c:a flac", 44100, "flac"},
+    {"ogg", "ogg", "-c:a libvorbis -q:a 5", 44100, "ogg"},
+    {"opus", "opus", "-c:a libopus -b:a 128k", 48000, "ogg"},
+    {"m4a", "m4a", "-c:a aac -b:a 192k", 44100, "mov"},
 };
 
 using TDecodeClock = std::chrono::steady_clock;
@@ -149,6 +155,64 @@ std::int64_t DecodeThroughLayer(const std::string& iPath) {
   return bytes / 8;
 }
 
+// A file opened in libavformat and libavcodec, as a program using them directly would.
+struct TLibavDecoder {
+  AVFormatContext* Format = nullptr;
+  AVCodecContext* Decoder = nullptr;
+  AVPacket* Packet = av_packet_alloc();
+  AVFrame* Frame = av_frame_alloc();
+
+  // iDemuxer names the container (nullptr: libavformat probes for it).
+  bool Open(const std::string& iPath, bool iUseToc, const char* iDemuxer = nullptr) {
+    AVDictionary* options = nullptr;
+    if (iUseToc) av_dict_set(&options, "usetoc", "1", 0);
+    const AVInputFormat* demuxer = iDemuxer ? av_find_input_format(iDemuxer) : nullptr;
+    const bool opened = avformat_open_input(&Format, iPath.c_str(), demuxer, &options) >= 0 &&
+                        avformat_find_stream_info(Format, nullptr) >= 0;
+    av_dict_free(&options);
+    const AVCodec* codec = opened ? avcodec_find_decoder(Format->streams[0]->codecpar->codec_id) : nullptr;
+    Decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    return Decoder && avcodec_parameters_to_context(Decoder, Format->streams[0]->codecpar) >= 0 &&
+           avcodec_open2(Decoder, codec, nullptr) >= 0;
+  }
+  // Decodes the first 100 ms; false when the file ends before.
+  bool Decode100ms() {
+    int decoded = 0;
+    const int wanted = Decoder->sample_rate / 10;
+    while (decoded < wanted && av_read_frame(Format, Packet) >= 0) {
+      avcodec_send_packet(Decoder, Packet);
+      av_packet_unref(Packet);
+      while (avcodec_receive_frame(Decoder, Frame) == 0) decoded += Frame->nb_samples;
+    }
+    return decoded >= wanted;
+  }
+  // Decodes to the end, in the codec's own sample format; the frames decoded.
+  std::int64_t DecodeAll() {
+    std::int64_t decoded = 0;
+    while (av_read_frame(Format, Packet) >= 0) {
+      avcodec_send_packet(Decoder, Packet);
+      av_packet_unref(Packet);
+      while (avcodec_receive_frame(Decoder, Frame) == 0) decoded += Frame->nb_samples;
+    }
+    avcodec_send_packet(Decoder, nullptr);
+    while (avcodec_receive_frame(Decoder, Frame) == 0) decoded += Frame->nb_samples;
+    return decoded;
+  }
+  ~TLibavDecoder() {
+    av_frame_free(&Frame);
+    av_packet_free(&Packet);
+    avcodec_free_context(&Decoder);
+    avformat_close_input(&Format);
+  }
+};
+
+// Decodes the whole file in a bare program on libav (the demuxer named, no conversion of the
+// codec's samples); the frames decoded, -1 when it cannot open the file.
+std::int64_t DecodeThroughLibav(const std::string& iPath, const char* iDemuxer) {
+  TLibavDecoder libav;
+  return libav.Open(iPath, false, iDemuxer) ? libav.DecodeAll() : -1;
+}
+
 void BM_Decode(benchmark::State& ioState, const TDecodeFormat& iFormat) {
   const std::string path = DecodeMaterial(iFormat);
   if (path.empty()) {
@@ -156,9 +220,11 @@ void BM_Decode(benchmark::State& ioState, const TDecodeFormat& iFormat) {
     return;
   }
   double layerTotal = 0, layerProcessorTotal = 0, ffmpegTotal = 0, ffmpegProcessorTotal = 0, audioTotal = 0;
-  // Both sides start with the file in the page cache and the code paged in.
+  double libavProcessorTotal = 0;
+  // Every side starts with the file in the page cache and the code paged in.
   DecodeThroughLayer(path);
   RunFFmpeg(path);
+  DecodeThroughLibav(path, iFormat.Demuxer);
   for (auto _ : ioState) {
     const auto start = TDecodeClock::now();
     const double processorStart = ProcessSeconds();
@@ -167,7 +233,10 @@ void BM_Decode(benchmark::State& ioState, const TDecodeFormat& iFormat) {
     const double layer = SecondsSince(start);
     ioState.SetIterationTime(layer);
     const TFFmpegTimes ffmpeg = RunFFmpeg(path);
-    if (frames <= 0 || ffmpeg.Real <= 0) {
+    const double libavStart = ProcessSeconds();
+    const bool libavDecoded = DecodeThroughLibav(path, iFormat.Demuxer) > 0;
+    libavProcessorTotal += ProcessSeconds() - libavStart;
+    if (frames <= 0 || ffmpeg.Real <= 0 || !libavDecoded) {
       ioState.SkipWithError("decoding failed");
       return;
     }
@@ -181,6 +250,7 @@ void BM_Decode(benchmark::State& ioState, const TDecodeFormat& iFormat) {
   ioState.counters["ffmpeg_xRealTime"] = audioTotal / ffmpegTotal;
   ioState.counters["vs_ffmpeg"] = layerTotal / ffmpegTotal;
   ioState.counters["vs_ffmpeg_cpu"] = layerProcessorTotal / ffmpegProcessorTotal;
+  ioState.counters["vs_libav_cpu"] = layerProcessorTotal / libavProcessorTotal;
 }
 
 void DropFromPageCache(const std::string& iPath) {
@@ -216,9 +286,22 @@ TOpenTimes OpenFirst100ms(const std::string& iPath) {
   return got < want ? TOpenTimes{} : times;
 }
 
-// The first open of a fresh process: this program run as "--first-open <file>".
-TOpenTimes OpenFirst100msInFreshProcess(const std::string& iPath) {
-  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --first-open " + iPath;
+// The same in a bare program on libav alone, as a program using it directly would: the demuxer
+// named, the stream probed, the decoder opened and 100 ms decoded in the codec's own sample format.
+TOpenTimes OpenFirst100msLibav(const std::string& iPath, const char* iDemuxer) {
+  const auto start = TDecodeClock::now();
+  const double processorStart = ProcessSeconds();
+  TLibavDecoder libav;
+  if (!libav.Open(iPath, false, iDemuxer) || !libav.Decode100ms()) return {};
+  return {SecondsSince(start), ProcessSeconds() - processorStart};
+}
+
+// The first open of a fresh process: this program run as "--first-open <file>" (through the layer)
+// or as "--first-open-libav <demuxer> <file>".
+TOpenTimes OpenFirst100msInFreshProcess(const std::string& iPath, const char* iLibavDemuxer = nullptr) {
+  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " +
+                              (iLibavDemuxer ? std::string("--first-open-libav ") + iLibavDemuxer : "--first-open") +
+                              " " + iPath;
   FILE* output = popen(command.c_str(), "r");
   if (!output) return {};
   TOpenTimes times;
@@ -236,7 +319,7 @@ void BM_OpenFirst100ms(benchmark::State& ioState, const TDecodeFormat& iFormat, 
     ioState.SkipWithError("ffmpeg could not make the material");
     return;
   }
-  double processorTotal = 0;
+  double processorTotal = 0, libavProcessorTotal = 0;
   for (auto _ : ioState) {
     if (iCase != ocWarm) DropFromPageCache(path);
     const TOpenTimes times = iCase == ocFreshProcess ? OpenFirst100msInFreshProcess(path) : OpenFirst100ms(path);
@@ -246,20 +329,33 @@ void BM_OpenFirst100ms(benchmark::State& ioState, const TDecodeFormat& iFormat, 
     }
     ioState.SetIterationTime(times.Real);
     processorTotal += times.Processor;
+    if (iCase != ocFreshProcess) continue;
+    // The reference in the same round, so that both meet the same load.
+    DropFromPageCache(path);
+    const TOpenTimes libav = OpenFirst100msInFreshProcess(path, iFormat.Demuxer);
+    if (libav.Real < 0) {
+      ioState.SkipWithError("libav could not deliver 100 ms");
+      return;
+    }
+    libavProcessorTotal += libav.Processor;
   }
   // The cost, which waiting for a core or the disk does not change.
   ioState.counters["cpu_ms"] = processorTotal * 1000 / static_cast<double>(ioState.iterations());
+  if (iCase == ocFreshProcess) {
+    ioState.counters["libav_cpu_ms"] = libavProcessorTotal * 1000 / static_cast<double>(ioState.iterations());
+    ioState.counters["vs_libav_cpu"] = processorTotal / libavProcessorTotal;
+  }
 }
 
 const TDecodeFormat kSeekFormats[] = {
-    {"cbr", "mp3", "-c:a libmp3lame -b:a 192k", 44100},
-    {"vbr", "mp3", "-c:a libmp3lame -q:a 2", 44100},
+    {"cbr", "mp3", "-c:a libmp3lame -b:a 192k", 44100, "mp3"},
+    {"vbr", "mp3", "-c:a libmp3lame -q:a 2", 44100, "mp3"},
 };
 
 constexpr double kSeekMaterialSeconds = 70 * 60;
 constexpr double kSeekTarget = 60 * 60;
 
-const TDecodeFormat kFlacSeekFormat = {"flac", "flac", "-c:a flac", 44100};
+const TDecodeFormat kFlacSeekFormat = {"flac", "flac", "-c:a flac", 44100, "flac"};
 constexpr double kFlacSeekMaterialSeconds = 20 * 60;
 const std::pair<const char*, double> kFlacSeekTargets[] = {{"middle", 10 * 60},
                                                            {"end", kFlacSeekMaterialSeconds - 0.25}};
@@ -308,40 +404,6 @@ void BM_Seek(benchmark::State& ioState, const TDecodeFormat& iFormat, double iSe
   // The indexing of the new versions would otherwise run beside the next benchmark.
   TMp3FrameIndexer::WaitIdle();
 }
-
-// A file opened in libavformat and libavcodec, as a program using them directly would.
-struct TLibavDecoder {
-  AVFormatContext* Format = nullptr;
-  AVCodecContext* Decoder = nullptr;
-  AVPacket* Packet = av_packet_alloc();
-  AVFrame* Frame = av_frame_alloc();
-
-  bool Open(const std::string& iPath, bool iUseToc) {
-    AVDictionary* options = nullptr;
-    if (iUseToc) av_dict_set(&options, "usetoc", "1", 0);
-    const bool opened = avformat_open_input(&Format, iPath.c_str(), nullptr, &options) >= 0 &&
-                        avformat_find_stream_info(Format, nullptr) >= 0;
-    av_dict_free(&options);
-    const AVCodec* codec = opened ? avcodec_find_decoder(Format->streams[0]->codecpar->codec_id) : nullptr;
-    Decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-    return Decoder && avcodec_parameters_to_context(Decoder, Format->streams[0]->codecpar) >= 0 &&
-           avcodec_open2(Decoder, codec, nullptr) >= 0;
-  }
-  void Decode100ms() {
-    int decoded = 0;
-    while (decoded < 4410 && av_read_frame(Format, Packet) >= 0) {
-      avcodec_send_packet(Decoder, Packet);
-      av_packet_unref(Packet);
-      while (avcodec_receive_frame(Decoder, Frame) == 0) decoded += Frame->nb_samples;
-    }
-  }
-  ~TLibavDecoder() {
-    av_frame_free(&Frame);
-    av_packet_free(&Packet);
-    avcodec_free_context(&Decoder);
-    avformat_close_input(&Format);
-  }
-};
 
 void BM_SeekLibav(benchmark::State& ioState, const TDecodeFormat& iFormat, double iSeconds, double iTarget,
                   bool iUseToc) {
@@ -411,6 +473,12 @@ void BM_OpenCutMp3Libav(benchmark::State& ioState, const TDecodeFormat& iFormat)
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-open") == 0) {
     const TOpenTimes times = OpenFirst100ms(argv[2]);
+    std::printf("%.9f %.9f\n", times.Real, times.Processor);
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--first-open-libav") == 0) {
+    av_log_set_level(AV_LOG_ERROR);
+    const TOpenTimes times = OpenFirst100msLibav(argv[3], argv[2]);
     std::printf("%.9f %.9f\n", times.Real, times.Processor);
     return 0;
   }

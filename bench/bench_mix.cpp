@@ -4,7 +4,10 @@
 // is decoded by ffmpeg once before timing and every source reads its own two seconds of it from its
 // own memory (as decoded sources do, not one buffer shared in the cache), so the figures are mixing
 // and resampling alone. BM_Memcpy copies the same bytes the sources deliver: the physical limit of
-// the machine, in the same run. BM_FirstMixInFreshProcess: a child process started for it (this
+// the machine, in the same run. BM_SoxrAlone resamples the same 44.1 kHz material of N sources to
+// 48 kHz with libsoxr called directly, with the mixer's settings (float, high quality, one thread)
+// and its block size, without mixing anything: the reference of BM_MixResampled (goal: at most 1.1
+// times it). BM_FirstMixInFreshProcess: a child process started for it (this
 // program as "bench_mix --first-mix") opens 8 files through the layer (FLAC 48 kHz and MP3 44.1 kHz
 // alternating), plugs them into a mixer channel and mixes its first block: the time from the first
 // open to that block, as at a program start (files cached).
@@ -20,6 +23,8 @@
 #include "platform/audio/mixer/TMixer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <soxr.h>
 
 #include <chrono>
 #include <cstdio>
@@ -141,6 +146,59 @@ void MixSources(benchmark::State& ioState, bool iResampled) {
 void BM_MixResampled(benchmark::State& ioState) { MixSources(ioState, true); }
 void BM_MixAtMixerRate(benchmark::State& ioState) { MixSources(ioState, false); }
 
+// One source's resampling by libsoxr alone: blocks of the mixer's size (a whole number of the rates'
+// common unit near 256 frames: 294 at 44.1 to 48 kHz) fed until a block of output is there.
+class TSoxrAlone {
+public:
+  explicit TSoxrAlone(int iStart) : fSource(Mp344k(), 44100, iStart), fBlock(kInBlock * 2), fOut(kBlock * 4) {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    fSoxr = soxr_create(44100, kMixRate, 2, nullptr, &io, &quality, &runtime);
+  }
+  ~TSoxrAlone() { soxr_delete(fSoxr); }
+  TSoxrAlone(const TSoxrAlone&) = delete;
+  TSoxrAlone& operator=(const TSoxrAlone&) = delete;
+  // Takes iFrames output frames, resampling a block whenever those of the last one are used up.
+  void Produce(int iFrames) {
+    while (iFrames > 0) {
+      if (fOutLeft == 0) {
+        fSource.Read(fBlock.data(), kInBlock);
+        std::size_t used = 0, done = 0;
+        soxr_process(fSoxr, fBlock.data(), kInBlock, &used, fOut.data(), fOut.size() / 2, &done);
+        fOutLeft = static_cast<int>(done);
+      }
+      const int taken = std::min(iFrames, fOutLeft);
+      fOutLeft -= taken;
+      iFrames -= taken;
+    }
+    benchmark::DoNotOptimize(fOut.data());
+  }
+
+private:
+  static constexpr int kInBlock = 294;
+  soxr_t fSoxr = nullptr;
+  TLoopSource fSource;
+  std::vector<float> fBlock;
+  std::vector<float> fOut;
+  int fOutLeft = 0;
+};
+
+void BM_SoxrAlone(benchmark::State& ioState) {
+  const int sources = static_cast<int>(ioState.range(0));
+  if (Mp344k().empty()) {
+    ioState.SkipWithError("ffmpeg could not make the material");
+    return;
+  }
+  std::vector<std::unique_ptr<TSoxrAlone>> resamplers;
+  for (int s = 0; s < sources; ++s) resamplers.push_back(std::make_unique<TSoxrAlone>(s * 4410));
+  // Past soxr's start, as the mixer's resamplers are before they play.
+  for (auto& resampler : resamplers) resampler->Produce(64 * kBlock);
+  for (auto _ : ioState)
+    for (auto& resampler : resamplers) resampler->Produce(kBlock);
+  SetCounters(ioState, sources);
+}
+
 // The bytes all sources deliver per block, copied once: what any mixer must at least move.
 void BM_Memcpy(benchmark::State& ioState) {
   const int sources = static_cast<int>(ioState.range(0));
@@ -192,6 +250,7 @@ void BM_FirstMixInFreshProcess(benchmark::State& ioState) {
 
 BENCHMARK(BM_MixAtMixerRate)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
 BENCHMARK(BM_MixResampled)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(BM_SoxrAlone)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
 BENCHMARK(BM_Memcpy)->Arg(2)->Arg(8)->Arg(32)->Arg(128);
 BENCHMARK(BM_FirstMixInFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

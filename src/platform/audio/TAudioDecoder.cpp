@@ -72,12 +72,22 @@ bool DecoderIsPcm(const AVCodecParameters* iParameters) {
   return descriptor && descriptor->name && std::string_view(descriptor->name).starts_with("pcm_");
 }
 
-// A WAV (or RF64) file of PCM, a FLAC file and an Ogg stream of Vorbis, Opus or FLAC whose headers
-// declare rate, channels and length tell all the decoder needs: the stream probe, most of a WAV
-// open, 40 % of a FLAC open and a third of an Ogg open (it sets up a second Vorbis decoder,
-// codebooks and all, and decodes with it), is left out. Others are probed.
+// A file whose first stream is its audio and whose others, if any, are pictures of its tags (an
+// MP3 file's ID3v2 covers, a FLAC file's picture blocks), which nothing decodes.
+bool DecoderAudioWithPicturesOnly(const AVFormatContext* iFormat) {
+  if (iFormat->nb_streams < 1 || iFormat->streams[0]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) return false;
+  for (unsigned i = 1; i < iFormat->nb_streams; ++i)
+    if (!(iFormat->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC)) return false;
+  return true;
+}
+
+// A WAV (or RF64) file of PCM, a FLAC file, an Ogg stream of Vorbis, Opus or FLAC and an MP3 file
+// whose headers declare rate, channels and length tell all the decoder needs: the stream probe,
+// most of a WAV open, 40 % of a FLAC open, a third of an Ogg open (it sets up a second Vorbis
+// decoder, codebooks and all, and decodes with it) and most of an MP3 open (it decodes frames for
+// the rate and channels that the first frame's header tells), is left out. Others are probed.
 bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
-  if (iFormat->nb_streams != 1) return false;
+  if (!DecoderAudioWithPicturesOnly(iFormat)) return false;
   const AVStream* stream = iFormat->streams[0];
   const AVCodecParameters* parameters = stream->codecpar;
   if (parameters->sample_rate <= 0 || parameters->ch_layout.nb_channels <= 0 ||
@@ -86,6 +96,8 @@ bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
   const std::string_view format = iFormat->iformat->name;
   if (format == "wav") return DecoderIsPcm(parameters) && parameters->block_align > 0;
   if (format == "flac") return parameters->codec_id == AV_CODEC_ID_FLAC;
+  // The MP3 demuxer's duration comes from the first frame's Xing, Info or VBRI header.
+  if (format == "mp3") return parameters->codec_id == AV_CODEC_ID_MP3;
   return format == "ogg" && (parameters->codec_id == AV_CODEC_ID_VORBIS || parameters->codec_id == AV_CODEC_ID_OPUS ||
                              parameters->codec_id == AV_CODEC_ID_FLAC);
 }
@@ -151,6 +163,21 @@ void TakeFlacStreamInfo(AVCodecParameters* ioParameters) {
   av_channel_layout_uninit(&ioParameters->ch_layout);
   av_channel_layout_default(&ioParameters->ch_layout, channels);
   ioParameters->bits_per_raw_sample = bits;
+}
+
+// An MP3 file whose demuxer was named by its first frames (StartsLikeMp3): FFmpeg's MP3 demuxer
+// leaves the rate and channels to the stream probe, which decodes frames for them; the first
+// frame's header tells them.
+void TakeMp3FrameHeader(TAudioByteSource& iSource, AVCodecParameters* ioParameters) {
+  std::uint8_t bytes[4];
+  const std::int64_t at = TAudioTagReader::ID3v2Size(iSource.ReadBytes(0, 10));
+  if (ioParameters->codec_id != AV_CODEC_ID_MP3 || iSource.ReadFully(at, bytes, 4) != 4) return;
+  const std::optional<TMp3FrameHeader> header = TMp3FrameHeader::Parse(bytes);
+  if (!header) return;
+  ioParameters->sample_rate = header->SampleRate;
+  ioParameters->frame_size = header->SamplesPerFrame;
+  av_channel_layout_uninit(&ioParameters->ch_layout);
+  av_channel_layout_default(&ioParameters->ch_layout, header->Mono ? 1 : 2);
 }
 
 }  // namespace
@@ -344,7 +371,11 @@ TAudioError TAudioDecoder::OpenContainer(TAudioByteSource& iSource, const AVCode
       avformat_open_input(&fFormat, nullptr, knownFormat, &options);  // frees fFormat on failure
   av_dict_free(&options);
   if (opened < 0) return aeFileForm;
-  if (std::string_view(fFormat->iformat->name) == "flac" && fFormat->nb_streams == 1) TakeFlacStreamInfo(fFormat->streams[0]->codecpar);
+  if (DecoderAudioWithPicturesOnly(fFormat)) {
+    const std::string_view name = fFormat->iformat->name;
+    if (name == "flac") TakeFlacStreamInfo(fFormat->streams[0]->codecpar);
+    if (name == "mp3" && knownFormat) TakeMp3FrameHeader(iSource, fFormat->streams[0]->codecpar);
+  }
   if (!DecoderHeaderSuffices(fFormat) && avformat_find_stream_info(fFormat, nullptr) < 0) return aeFileForm;
 
   fStream = av_find_best_stream(fFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &oCodec, 0);

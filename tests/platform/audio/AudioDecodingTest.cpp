@@ -244,21 +244,6 @@ class AudioOpenTest : public TTempFolderTest {};
 
 namespace {
 
-// A file's frames as the ffmpeg program decodes them, in 32-bit float.
-std::vector<float> FFmpegDecode(const QString& iPath) {
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-i", iPath, "-f", "f32le", "-c:a",
-                                          "pcm_f32le", "-"});
-  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-    ADD_FAILURE() << "ffmpeg failed: " << ffmpeg.readAllStandardError().toStdString();
-    return {};
-  }
-  const QByteArray bytes = ffmpeg.readAllStandardOutput();
-  std::vector<float> frames(static_cast<std::size_t>(bytes.size()) / sizeof(float));
-  std::memcpy(frames.data(), bytes.constData(), frames.size() * sizeof(float));
-  return frames;
-}
-
 // A 16-bit stereo WAV file at 48 kHz whose samples carry an AC-3 stream in IEC 61937 bursts, as a
 // recording of an S/PDIF output does.
 QString SpdifWav(const QString& iPath) {
@@ -296,6 +281,27 @@ QString SpdifWav(const QString& iPath) {
   return iPath;
 }
 
+// Runs the ffmpeg program; false (and the test failed) when it fails.
+bool RunFFmpeg(const QStringList& iArguments) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-loglevel", "error", "-y"} + iArguments);
+  if (ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0)
+    return true;
+  ADD_FAILURE() << "ffmpeg failed: " << ffmpeg.readAllStandardError().toStdString();
+  return false;
+}
+
+// A copy of an audio file with a 32 x 32 cover picture in its tags, which FFmpeg shows as a stream
+// of its own.
+QString WithCover(const QString& iPath, const QString& iCopy) {
+  const QString picture = iCopy + QStringLiteral(".png");
+  const bool made =
+      RunFFmpeg({"-f", "lavfi", "-i", "color=c=red:s=32x32", "-frames:v", "1", picture}) &&
+      RunFFmpeg({"-i", iPath, "-i", picture, "-map", "0:a", "-map", "1:v", "-c", "copy", "-disposition:v",
+                 "attached_pic", iCopy});
+  return made ? iCopy : QString();
+}
+
 }  // namespace
 
 // 16-bit and float WAV files are read without FFmpeg's demuxer: they decode to exactly what ffmpeg
@@ -317,6 +323,62 @@ TEST_F(AudioOpenTest, PlainWavFilesDecodeAsFFmpegDecodesThem) {
     ASSERT_FALSE(reference.empty());
     EXPECT_EQ(frames.size(), reference.size());
     EXPECT_TRUE(std::equal(frames.begin(), frames.begin() + std::min(frames.size(), reference.size()), reference.begin()));
+  }
+}
+
+// MP3 files whose first frame and Xing or Info header tell rate, channels and length, and FLAC
+// files, are opened without FFmpeg's stream probe (which decodes frames to find rate and channels),
+// also with a cover picture in their tags: they decode to exactly the frames the ffmpeg program
+// decodes, with its rate and channels, and the length at open is what decodes.
+TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem) {
+  struct TOpenCase {
+    const char* Name;
+    const char* Extension;
+    int Rate;
+    int Channels;
+    QStringList Encoder;
+    bool Cover = false;
+  };
+  const QString longComment = QStringLiteral("comment=") + QString(20000, QLatin1Char('x'));
+  const QStringList vbr = {"-c:a", "libmp3lame", "-q:a", "4"};
+  const std::vector<TOpenCase> cases = {
+      {"Mp3CbrInfo", "mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "192k"}},
+      {"Mp3VbrXing", "mp3", 44100, 2, vbr},
+      {"Mp3WithoutId3v2", "mp3", 48000, 2, vbr + QStringList{"-id3v2_version", "0"}},
+      {"Mp3LargeId3v2", "mp3", 44100, 2, vbr + QStringList{"-metadata", longComment}},
+      {"Mp3Cover", "mp3", 44100, 2, vbr, true},
+      {"Mp3Mpeg2Cbr", "mp3", 22050, 2, {"-c:a", "libmp3lame", "-b:a", "64k"}},
+      {"Mp3Mpeg2VbrMono", "mp3", 24000, 1, vbr},
+      {"Mp3Mpeg25Cbr", "mp3", 11025, 2, {"-c:a", "libmp3lame", "-b:a", "32k"}},
+      {"FlacCover", "flac", 44100, 2, {"-c:a", "flac"}, true},
+  };
+  for (const TOpenCase& openCase : cases) {
+    SCOPED_TRACE(openCase.Name);
+    TAudioFixture fixture;
+    fixture.Extension = QString::fromLatin1(openCase.Extension);
+    fixture.SampleRate = openCase.Rate;
+    fixture.Channels = openCase.Channels;
+    fixture.Seconds = 2.0;
+    fixture.Source = openCase.Channels == 2 ? LeftOnlySource(QStringLiteral("anoisesrc=d=%1:r=%2:seed=9:a=0.5"))
+                                            : QStringLiteral("anoisesrc=d=%1:r=%2:seed=9:a=0.5");
+    fixture.EncoderArguments = openCase.Encoder;
+    QString path = AudioFixturePath(fixture);
+    if (openCase.Cover) path = WithCover(path, TempPath(QStringLiteral("cover.") + fixture.Extension));
+    ASSERT_FALSE(path.isEmpty());
+    TChannelGuard channel(AudioStreamCreateFile(path, asfDecode | asfFloat));
+    ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
+    TAudioChannelInfo info;
+    ASSERT_TRUE(AudioChannelGetInfo(channel, info));
+    EXPECT_EQ(info.Frequency, static_cast<std::uint32_t>(openCase.Rate));
+    EXPECT_EQ(info.Channels, static_cast<std::uint32_t>(openCase.Channels));
+    const std::int64_t length = AudioChannelGetLength(channel, apmByte);
+    const std::vector<float> frames = ReadAllFrames(channel, openCase.Channels);
+    EXPECT_EQ(length, static_cast<std::int64_t>(frames.size() * sizeof(float)));
+    const std::vector<float> reference = FFmpegDecode(path);
+    ASSERT_FALSE(reference.empty());
+    EXPECT_EQ(frames.size(), reference.size());
+    EXPECT_TRUE(std::equal(frames.begin(), frames.begin() + std::min(frames.size(), reference.size()),
+                           reference.begin()));
   }
 }
 

@@ -1,5 +1,11 @@
 #include "AudioTestHelpers.h"
 
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
 std::vector<float> ReadAllFrames(TAudioHandle iChannel, int iChannels, std::int64_t iMaxFrames) {
   std::vector<float> frames;
   std::vector<float> block(4096 * iChannels);
@@ -11,6 +17,20 @@ std::vector<float> ReadAllFrames(TAudioHandle iChannel, int iChannels, std::int6
     if (bytes <= 0) break;
     frames.insert(frames.end(), block.begin(), block.begin() + bytes / static_cast<int>(sizeof(float)));
   }
+  return frames;
+}
+
+std::vector<float> FFmpegDecode(const QString& iPath) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-i", iPath, "-f", "f32le", "-c:a",
+                                          "pcm_f32le", "-"});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+    ADD_FAILURE() << "ffmpeg failed: " << ffmpeg.readAllStandardError().toStdString();
+    return {};
+  }
+  const QByteArray bytes = ffmpeg.readAllStandardOutput();
+  std::vector<float> frames(static_cast<std::size_t>(bytes.size()) / sizeof(float));
+  std::memcpy(frames.data(), bytes.constData(), frames.size() * sizeof(float));
   return frames;
 }
 

@@ -12,6 +12,10 @@
 // Interleaved float frames of a channel read from its current position to its end (or iMaxFrames).
 std::vector<float> ReadAllFrames(TAudioHandle iChannel, int iChannels, std::int64_t iMaxFrames = -1);
 
+// A file's frames as the ffmpeg program decodes them, in 32-bit float; empty (and the test failed)
+// when ffmpeg fails.
+std::vector<float> FFmpegDecode(const QString& iPath);
+
 // Fixtures shared by the audio tests.
 TAudioFixture WavFixture(double iSeconds = 1.0, const QString& iSource = {});
 TAudioFixture Mp3VbrFixture(double iSeconds = 1.0);
