@@ -53,10 +53,13 @@ TBaseShoutcastEncoderConnection::TBaseShoutcastEncoderConnection(const Ref<IInst
   // A new connection differs from the declared defaults (which the XML form and a reset use).
   fLogFormat = QStringLiteral("%a - %b");
   fFetchListenersInterval = 30;
-  fConnectThread = std::make_unique<TSimpleThread>(false, QStringLiteral("EncoderConnectThread"),
+  // Both exist before either runs: each signals the other.
+  fConnectThread = std::make_unique<TSimpleThread>(true, QStringLiteral("EncoderConnectThread"),
                                                    [this] { ConnectThread(); });
-  fFetchListenersThread = std::make_unique<TSimpleThread>(false, QStringLiteral("EncoderFetchListenersThread"),
+  fFetchListenersThread = std::make_unique<TSimpleThread>(true, QStringLiteral("EncoderFetchListenersThread"),
                                                           [this] { FetchListenersThread(); });
+  fConnectThread->Start();
+  fFetchListenersThread->Start();
 }
 
 TBaseShoutcastEncoderConnection::~TBaseShoutcastEncoderConnection() {
@@ -68,9 +71,13 @@ void TBaseShoutcastEncoderConnection::StopThreads() {
     TUpdateGuard guard(*this);
     fDeleting = true;
   }
-  fFetchListenersThread.reset();
-  fConnectThread.reset();
+  // The encoder goes first, so no notification comes for a thread that is gone; an attempt that
+  // runs meanwhile finds the mark and drops its encoder.
   StopBeforeDestruction();
+  if (fFetchListenersThread) fFetchListenersThread->Terminate();
+  if (fConnectThread) fConnectThread->Terminate();
+  if (fFetchListenersThread) fFetchListenersThread->WaitFor();
+  if (fConnectThread) fConnectThread->WaitFor();
 }
 
 std::unique_ptr<TMessageQueue> TBaseShoutcastEncoderConnection::CreateMessageQueue() {

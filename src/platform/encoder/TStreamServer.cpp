@@ -73,6 +73,11 @@ TStreamServer::~TStreamServer() {
 
 bool TStreamServer::Listen(const QString& iAddress, int iPort, QString& oError) {
   const std::string address = iAddress.isEmpty() ? std::string("0.0.0.0") : iAddress.toStdString();
+  // Without the library's SO_REUSEPORT: a second server on a port in use must fail, not share it.
+  fImpl->Server.set_socket_options([](socket_t iSocket) {
+    int on = 1;
+    ::setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+  });
   errno = 0;
   const int port = iPort == 0 ? fImpl->Server.bind_to_any_port(address)
                               : (fImpl->Server.bind_to_port(address, iPort) ? iPort : -1);

@@ -18,8 +18,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
 // A Shoutcast server as a source sees it: the version 1 login on port + 1 ("OK2", then the
 // stream's headers and data) and the administration requests on the port (listeners and titles).
 class TFakeShoutcastServer {
@@ -114,8 +112,6 @@ private:
   std::thread fAdminThread;
   std::thread fSourceThread;
 };
-
-}  // namespace
 
 class ShoutcastConnectionIntegration : public TStreamingTest {
 protected:
