@@ -17,7 +17,7 @@
 
 #include <chrono>
 
-TIcecastServer::TIcecastServer(const QString& iMount) : fPort(FreeLoopbackPort()), fMount(iMount) {
+TIcecastServer::TIcecastServer(const QString& iMount, bool iFeed) : fPort(FreeLoopbackPort()), fMount(iMount) {
   char folder[] = "/tmp/trevalon-icecast-XXXXXX";
   fFolder = QString::fromLocal8Bit(::mkdtemp(folder));
   QDir(fFolder).mkpath(QStringLiteral("log"));
@@ -28,7 +28,7 @@ TIcecastServer::TIcecastServer(const QString& iMount) : fPort(FreeLoopbackPort()
   QFile file(config);
   file.open(QIODevice::WriteOnly);
   file.write(QStringLiteral(
-                 "<icecast><limits><clients>10</clients><sources>2</sources><burst-size>65536</burst-size></limits>"
+                 "<icecast><limits><clients>10</clients><sources>8</sources><burst-size>65536</burst-size></limits>"
                  "<authentication><source-password>source-secret</source-password><admin-user>admin</admin-user>"
                  "<admin-password>admin-secret</admin-password></authentication><hostname>127.0.0.1</hostname>"
                  "<listen-socket><port>%1</port><bind-address>127.0.0.1</bind-address></listen-socket>"
@@ -48,6 +48,7 @@ TIcecastServer::TIcecastServer(const QString& iMount) : fPort(FreeLoopbackPort()
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!Listening(fPort) && std::chrono::steady_clock::now() < deadline && fIcecast.state() != QProcess::NotRunning)
     fIcecast.waitForFinished(20);
+  if (!iFeed) return;
   fFeed.start(QStringLiteral("ffmpeg"),
               {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("warning"), QStringLiteral("-re"),
                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -92,7 +93,8 @@ bool TIcecastServer::SetTitle(const QString& iTitle) {
   }
 }
 
-QByteArray TIcecastServer::StatusJSON() {
+QByteArray TIcecastServer::StatusJSON(const QString& iMount) {
+  const QString mount = iMount.isEmpty() ? fMount : iMount;
   QByteArray body;
   TCurlTransfer transfer;
   transfer.SetOption(CURLOPT_URL, (ServerURL() + QStringLiteral("/status-json.xsl")).toUtf8());
@@ -106,17 +108,21 @@ QByteArray TIcecastServer::StatusJSON() {
   const QJsonValue sources = QJsonDocument::fromJson(body).object().value("icestats").toObject().value("source");
   const QJsonArray list = sources.isArray() ? sources.toArray() : QJsonArray{sources};
   for (const QJsonValue& source : list)
-    if (source.toObject().value("listenurl").toString().endsWith(fMount))
+    if (source.toObject().value("listenurl").toString().endsWith(mount))
       return QJsonDocument(source.toObject()).toJson();
   return "{}";
 }
 
-bool TIcecastServer::MountUp() {
-  return QJsonDocument::fromJson(StatusJSON()).object().contains("listenurl");
+bool TIcecastServer::MountUp(const QString& iMount) {
+  return QJsonDocument::fromJson(StatusJSON(iMount)).object().contains("listenurl");
 }
 
-QString TIcecastServer::Title() {
-  return QJsonDocument::fromJson(StatusJSON()).object().value("title").toString();
+QString TIcecastServer::Title(const QString& iMount) {
+  return QJsonDocument::fromJson(StatusJSON(iMount)).object().value("title").toString();
+}
+
+int TIcecastServer::Listeners(const QString& iMount) {
+  return QJsonDocument::fromJson(StatusJSON(iMount)).object().value("listeners").toInt(-1);
 }
 
 QString TIcecastServer::Diagnostics() {

@@ -4,11 +4,13 @@
 #include <QString>
 
 // An Icecast server of its own on a private port and folder (run as nobody when started as root,
-// which it refuses), and ffmpeg feeding it a tone in real time on a mount ("/live.mp3" unless told).
-// The administrator is "admin" with the password "admin-secret". Both processes end with the object.
+// which it refuses), and ffmpeg feeding it a tone in real time on a mount ("/live.mp3" unless told;
+// no feed with iFeed false, for tests that bring their own sources). Sources log in as "source"
+// with the password "source-secret"; the administrator is "admin" with the password
+// "admin-secret". Both processes end with the object.
 class TIcecastServer {
 public:
-  explicit TIcecastServer(const QString& iMount = QStringLiteral("/live.mp3"));
+  explicit TIcecastServer(const QString& iMount = QStringLiteral("/live.mp3"), bool iFeed = true);
   ~TIcecastServer();
   TIcecastServer(const TIcecastServer&) = delete;
   TIcecastServer& operator=(const TIcecastServer&) = delete;
@@ -21,15 +23,17 @@ public:
   // Sets the mount's title through the admin interface; false when Icecast refused or was not reached
   // (a mount whose source has only just connected may not take it yet).
   bool SetTitle(const QString& iTitle);
-  // Whether the mount has its source; its title as "/status-json.xsl" reports it.
-  bool MountUp();
-  QString Title();
+  // Whether the mount (the feed's unless told) has its source; its title and listener count as
+  // "/status-json.xsl" reports them.
+  bool MountUp(const QString& iMount = {});
+  QString Title(const QString& iMount = {});
+  int Listeners(const QString& iMount = {});
   // What Icecast and the feed said, for a failure's message.
   QString Diagnostics();
 
 private:
   // The mount's entry of "/status-json.xsl"; an empty object when it is missing.
-  QByteArray StatusJSON();
+  QByteArray StatusJSON(const QString& iMount);
 
   const int fPort;
   const QString fMount;

@@ -80,3 +80,10 @@ inline constexpr std::uint32_t cdECState = 8192;
 inline constexpr std::uint32_t cdECConnectionDetails = 16388;
 inline constexpr std::uint32_t cdECMetadata = 32772;
 inline constexpr std::uint32_t cdECListeners = 65536;
+
+// The character set of the texts a streaming connection sends to its server (titles, stream name).
+#define TREVALON_TEncoderConnectionCharset(V) \
+  V(eccsAuto, "Automatic")                    \
+  V(eccsUTF8, "UTF-8")                        \
+  V(eccsLatin1, "Latin1")
+TREVALON_ENUM(TEncoderConnectionCharset, "eccs", TREVALON_TEncoderConnectionCharset)

@@ -41,7 +41,21 @@ TBaseEncoderConnection::TBaseEncoderConnection(const Ref<IInstanceData>& iInstan
   ApplyFieldDefaults(ClassInfo());
   fDSPPlugins = MakeRef<TBassStreamDSPPluginList>(iInstance, true);
   fDSPPlugins->SetActive(static_cast<bool>(Supports<IPlayoutInstance>(iInstance)));
-  fPlaybackMixer = GetBassAudioModule(iInstance)->GetNoPlaybackDevice()->GetMixer(0);
+  fPlaybackMixer = NoPlaybackMixer();
+}
+
+Ref<IBassMixer> TBaseEncoderConnection::NoPlaybackMixer() {
+  return GetBassAudioModule(Instance())->GetNoPlaybackDevice()->GetMixer(0);
+}
+
+void TBaseEncoderConnection::MoveToMixer(const Ref<IBassMixer>& iMixer) {
+  TUpdateGuard guard(*this);
+  const Ref<IBassMixer> mixer = iMixer ? iMixer : NoPlaybackMixer();
+  if (fDownmix != 0) AudioMixerChannelRemove(fDownmix);
+  fPlaybackMixer = mixer;
+  if (fDownmix != 0)
+    BassCheck(QStringLiteral("BASS_Mixer_StreamAddChannel"),
+              AudioMixerStreamAddChannel(fPlaybackMixer->GetChannel(), fDownmix, 0));
 }
 
 TBaseEncoderConnection::~TBaseEncoderConnection() {

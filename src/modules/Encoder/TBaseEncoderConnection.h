@@ -58,6 +58,11 @@ protected:
   TAudioHandle DownmixChannel() const { return fDownmix; }
   int GetStreamSamplerate();
 
+  // Moves the connection's signal to another pulling mixer (a device's, or the no-audio device's
+  // with none); under the lock.
+  void MoveToMixer(const Ref<IBassMixer>& iMixer);
+  Ref<IBassMixer> NoPlaybackMixer();
+
   // Set by subclasses in their constructors.
   int fForcedChannelCount = 0;
   bool fMuteChannel = true;

@@ -1,7 +1,12 @@
 #include "modules/Encoder/TEncoderModule.h"
 
+#include "modules/Encoder/TAircheckEncoderConnection.h"
 #include "modules/Encoder/TBassStreamingEncoder.h"
 #include "modules/Encoder/TEncoderRESTPlugin.h"
+#include "modules/Encoder/TIcecastEncoderConnection.h"
+#include "modules/Encoder/TInternalServerEncoderConnection.h"
+#include "modules/Encoder/TLocalAudioEncoderConnection.h"
+#include "modules/Encoder/TShoutcastEncoderConnection.h"
 #include "modules/REST/IRESTPlugin.h"
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TBassRecordDevice.h"
@@ -26,7 +31,12 @@ const TInstanceObjectClass& TEncoderModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TEncoderModule, TModule>(
       QStringLiteral("TEncoderModule"),
       {ClassIDAttribute(QStringLiteral("Encoder")), ClassDescriptionAttribute(QStringLiteral("Streaming encoder")),
-       ProvidesClassAttribute(IRESTPlugin::IID, TEncoderRESTPlugin::ClassInfo(), 0)});
+       ProvidesClassAttribute(IRESTPlugin::IID, TEncoderRESTPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IEncoderConnection::IID, TShoutcastEncoderConnection::ClassInfo(), 0),
+       ProvidesClassAttribute(IEncoderConnection::IID, TIcecastEncoderConnection::ClassInfo(), 0),
+       ProvidesClassAttribute(IEncoderConnection::IID, TInternalServerEncoderConnection::ClassInfo(), 0),
+       ProvidesClassAttribute(IEncoderConnection::IID, TAircheckEncoderConnection::ClassInfo(), 0),
+       ProvidesClassAttribute(IEncoderConnection::IID, TLocalAudioEncoderConnection::ClassInfo(), 0)});
   return info;
 }
 

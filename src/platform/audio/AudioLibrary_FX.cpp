@@ -1,5 +1,7 @@
 #include "platform/audio/AudioLibrary.h"
 
+#include "platform/audio/AudioDSPStage.h"
+
 #include "platform/audio/TAudioEffectFactory.h"
 #include "platform/audio/TAudioRegistry.h"
 
@@ -41,6 +43,13 @@ TAudioHandle AudioChannelSetDSP(TAudioHandle iChannel, TAudioDSPProc iProc, void
   if (!channel) return 0;
   if (!iProc) return FailAudio(aeIllParam), 0;
   return AudioLibraryAttachStage(channel, MakeRef<TAudioUserDSP>(iProc, iUser), iPriority);
+}
+
+TAudioHandle AudioChannelSetDSPStage(TAudioHandle iChannel, const Ref<TAudioDSP>& iStage, int iPriority) {
+  Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);
+  if (!channel) return 0;
+  if (!iStage) return FailAudio(aeIllParam), 0;
+  return AudioLibraryAttachStage(channel, iStage, iPriority);
 }
 
 bool AudioChannelRemoveDSP(TAudioHandle iChannel, TAudioHandle iDSP) { return AudioLibraryDetachStage(iChannel, iDSP); }

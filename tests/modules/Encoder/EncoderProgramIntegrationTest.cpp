@@ -32,6 +32,9 @@ TEST_F(EncoderProgramIntegration, CurlReadsTheEncodersState) {
   const QString root = TempPath("station");
   WriteTempFile("station/config/remote.ini",
                 "[Remote0]\r\nType=REST\r\nServerMode=HTTP\r\nPort=0\r\nBindAddress=127.0.0.1\r\n");
+  // One connection from the configuration: a local output on a device the station does not have.
+  WriteTempFile("station/config/encoder.ini",
+                "[Connection0]\r\nType=LocalAudio\r\nCustomCaption=Studio monitor\r\nPlaybackDevice=none\r\n");
   {
     TSimpleAuthManager store(root + "/config/auth.db", "RESTRemote");
     TSimpleAuthAdministration(store).SaveUser({0, "studio", "", true, "Encoder"}, "pw");
@@ -58,7 +61,7 @@ TEST_F(EncoderProgramIntegration, CurlReadsTheEncodersState) {
   ASSERT_FALSE(token.isEmpty());
   const QString bearer = "Authorization: Bearer " + token;
 
-  // The command before the pause connected the encoder; it has no connections of its own.
+  // The command before the pause connected the encoder and so its connection.
   QStringList summary;
   for (int attempt = 0; attempt < 600; ++attempt) {
     summary = Curl({"-H", bearer, base + "/encoder/summary"});
@@ -69,11 +72,14 @@ TEST_F(EncoderProgramIntegration, CurlReadsTheEncodersState) {
   const QJsonObject state = QJsonDocument::fromJson(summary[1].toUtf8()).object();
   EXPECT_TRUE(state.value("Connected").toBool()) << qPrintable(summary[1]);
   EXPECT_EQ(state.value("Listeners").toInt(-1), 0);
-  EXPECT_TRUE(state.value("Connections").toArray().isEmpty());
-  // The first connection's name: the list has none, so the list's index error.
+  EXPECT_EQ(state.value("Connections").toArray().size(), 1) << qPrintable(summary[1]);
   const QStringList name = Curl({"-H", bearer, base + "/encoder/connection/0/name"});
-  EXPECT_EQ(name[0], "500");
-  EXPECT_TRUE(name[1].contains("List index out of bounds")) << qPrintable(name[1]);
+  EXPECT_EQ(name[0], "200");
+  EXPECT_TRUE(name[1].contains("Studio monitor")) << qPrintable(name[1]);
+  // Beyond the list: the list's index error.
+  const QStringList beyond = Curl({"-H", bearer, base + "/encoder/connection/1/name"});
+  EXPECT_EQ(beyond[0], "500");
+  EXPECT_TRUE(beyond[1].contains("List index out of bounds")) << qPrintable(beyond[1]);
   EXPECT_EQ(Curl({"-H", bearer, base + "/encoder/connection/x/name"})[0], "404");
   EXPECT_EQ(Curl({base + "/encoder/summary"})[0], "401");
   program.kill();

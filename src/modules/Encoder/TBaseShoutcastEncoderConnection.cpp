@@ -1,0 +1,339 @@
+#include "modules/Encoder/TBaseShoutcastEncoderConnection.h"
+
+#include "Actions/UpcomingItems.h"
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
+#include "Classes/Base/TSimpleThread.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Net/TIdHTTPEx.h"
+#include "Classes/Objects/IMessageDispatcher.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TDefaultMessageQueue.h"
+#include "Classes/Serialization/PersistentFields.h"
+#include "Classes/Tools/TextTemplates.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Playlist/TPlaylistTemplateItem.h"
+#include "platform/encoder/TAudioEncoder.h"
+#include "platform/encoder/TCastSource.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+const QString kTitleUpdate = QStringLiteral("TITLEUPDATE");
+
+}  // namespace
+
+const TInstanceObjectClass& TBaseShoutcastEncoderConnection::ClassInfo() {
+  using T = TBaseShoutcastEncoderConnection;
+  static const auto info = TInstanceObjectClass::Declare<T, TBaseBassEncEncoderConnection>(
+      QStringLiteral("TBaseShoutcastEncoderConnection"),
+      {PersistentFieldsAttribute(
+          {PersistentString(&T::fUser, QStringLiteral("User")),
+           PersistentPassword(&T::fPassword, QStringLiteral("Password")),
+           PersistentString(&T::fLogFormat, QStringLiteral("LogFormat")),
+           PersistentInteger(&T::fTitleUpdateDelay, QStringLiteral("TitleUpdateDelay"), 0),
+           PersistentEnumSetList(&T::fIncludeItemTypes, QStringLiteral("IncludeItemTypes"), QStringLiteral("All")),
+           PersistentEnum(&T::fCharset, QStringLiteral("Charset"), QStringLiteral("Auto")),
+           PersistentOnOff(&T::fPublic, QStringLiteral("Public"), true),
+           PersistentInteger(&T::fConnectDelay, QStringLiteral("ConnectDelay"), 5),
+           PersistentInteger(&T::fReconnectDelay, QStringLiteral("ReconnectDelay"), 10),
+           PersistentOnOff(&T::fNoStreaming, QStringLiteral("NoStreaming"), false),
+           PersistentInteger(&T::fFetchListenersInterval, QStringLiteral("FetchListenersInterval"), 5)})});
+  return info;
+}
+
+TBaseShoutcastEncoderConnection::TBaseShoutcastEncoderConnection(const Ref<IInstanceData>& iInstance)
+    : TBaseBassEncEncoderConnection(iInstance) {
+  ApplyFieldDefaults(ClassInfo());
+  // A new connection differs from the declared defaults (which the XML form and a reset use).
+  fLogFormat = QStringLiteral("%a - %b");
+  fFetchListenersInterval = 30;
+  // Both exist before either runs: each signals the other.
+  fConnectThread = std::make_unique<TSimpleThread>(true, QStringLiteral("EncoderConnectThread"),
+                                                   [this] { ConnectThread(); });
+  fFetchListenersThread = std::make_unique<TSimpleThread>(true, QStringLiteral("EncoderFetchListenersThread"),
+                                                          [this] { FetchListenersThread(); });
+  fConnectThread->Start();
+  fFetchListenersThread->Start();
+}
+
+TBaseShoutcastEncoderConnection::~TBaseShoutcastEncoderConnection() {
+  StopThreads();
+}
+
+void TBaseShoutcastEncoderConnection::StopThreads() {
+  {
+    TUpdateGuard guard(*this);
+    fDeleting = true;
+  }
+  // The encoder goes first, so no notification comes for a thread that is gone; an attempt that
+  // runs meanwhile finds the mark and drops its encoder.
+  StopBeforeDestruction();
+  if (fFetchListenersThread) fFetchListenersThread->Terminate();
+  if (fConnectThread) fConnectThread->Terminate();
+  if (fFetchListenersThread) fFetchListenersThread->WaitFor();
+  if (fConnectThread) fConnectThread->WaitFor();
+}
+
+std::unique_ptr<TMessageQueue> TBaseShoutcastEncoderConnection::CreateMessageQueue() {
+  return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+}
+
+void TBaseShoutcastEncoderConnection::Log(TLogCategory iCategory, const QString& iText) {
+  if (const Ref<ILogger> logger = Instance()->GetLogger()) logger->SystemLog(iCategory, iText, false);
+}
+
+QString TBaseShoutcastEncoderConnection::GetDefaultCaption() {
+  return FormatText(QStringLiteral("%s - %s"), {ClassType().ClassID(), GetServerAddress()});
+}
+
+QString TBaseShoutcastEncoderConnection::BareHost() {
+  QString host = GetHostname();
+  for (const QString& prefix : {QStringLiteral("http://"), QStringLiteral("https://")})
+    if (host.startsWith(prefix, Qt::CaseInsensitive)) host = host.mid(prefix.size());
+  return host;
+}
+
+QByteArray TBaseShoutcastEncoderConnection::EncodeText(const QString& iText) {
+  TReadGuard guard(*this);
+  const TEncoderConnectionCharset charset = fCharset == eccsAuto ? GetDefaultCharset() : fCharset;
+  return charset == eccsUTF8 ? iText.toUtf8() : iText.toLatin1();
+}
+
+void TBaseShoutcastEncoderConnection::StartConnection() {
+  fConnectThread->SignalEvent();
+}
+
+void TBaseShoutcastEncoderConnection::StopEncoder() {
+  // The encoder's notifications take no lock, so it can be stopped and waited for under it; the
+  // server is let go first, so the stream's last bytes do not wait for it.
+  if (fCast) fCast->Shutdown();
+  if (fEncoder) fEncoder->Stop();
+  fEncoder.reset();
+  fCast.reset();
+}
+
+void TBaseShoutcastEncoderConnection::StopConnection() {
+  if (!fEncoder) return;
+  StopEncoder();
+  Log(lcInfo, FormatText(Translate("Encoder disconnected from %s"), {GetServerAddress()}));
+  SetListeners(0);
+}
+
+void TBaseShoutcastEncoderConnection::EncoderNotify(int iStatus) {
+  switch (iStatus) {
+    case kEncodeNotifyEnded:
+      Log(lcWarning, QStringLiteral("Encoder process died"));
+      break;
+    case kEncodeNotifyCastDied:
+      Log(lcWarning, QStringLiteral("Encoder connection died"));
+      break;
+    case kEncodeNotifyCastTimeout:
+      Log(lcWarning, QStringLiteral("Encoder write timeout"));
+      break;
+    case kEncodeNotifyQueueOverflow:
+      Log(lcWarning, QStringLiteral("Encoder queue overflow"));
+      break;
+    default:
+      break;
+  }
+  fConnectThread->SignalEvent();
+}
+
+void TBaseShoutcastEncoderConnection::ConnectThread() {
+  while (!fConnectThread->Terminated() && !fDeleting) {
+    std::uint32_t wait = 0;
+    bool attempt = false;
+    {
+      TUpdateGuard guard(*this);
+      if (fDeleting) return;
+      wait = std::uint32_t(std::max(fConnectDelay, 0)) * 1000;
+      if (GetState() == ecsConnected && !fNoStreaming && !(fEncoder && fEncoder->IsActive())) {
+        StopEncoder();
+        SetListeners(0);
+        SetState(ecsConnecting);
+        Log(lcError, FormatText(Translate("Lost encoder connection: error code %d. Reconnect in %d seconds."),
+                                {0, fReconnectDelay}));
+        wait = std::uint32_t(std::max(fReconnectDelay, 0)) * 1000;
+      } else if (GetState() == ecsConnecting) {
+        if (fNoStreaming) {
+          // Only listener counts and titles: no stream is sent.
+          SetState(ecsConnected);
+          fFetchListenersThread->SignalEvent();
+        } else {
+          attempt = true;
+        }
+      }
+    }
+    if (attempt) {
+      try {
+        Connect();
+      } catch (const std::exception& e) {
+        Log(lcError, QString::fromUtf8(e.what()));
+      }
+    }
+    fConnectThread->WaitForEvent(wait);
+  }
+}
+
+void TBaseShoutcastEncoderConnection::Connect() {
+  QString commandLine;
+  QString server;
+  TCastSettings settings;
+  TAudioHandle channel = 0;
+  int bitrate = 0;
+  {
+    TUpdateGuard guard(*this);
+    commandLine = BuildCommandLine();
+    server = GetServerAddress();
+    settings.Server = server.toLatin1();
+    settings.ContentType = GetContentType().toLatin1();
+    settings.Password = (fUser.isEmpty() ? fPassword : fUser + u':' + fPassword).toLatin1();
+    settings.Name = EncodeText(GetTitle());
+    settings.Genre = EncodeText(GetGenre());
+    settings.Description = EncodeText(GetDescription());
+    settings.URL = EncodeText(GetURL());
+    settings.Headers = EncodeText(QStringLiteral("icy-aim:") + GetAIM() + QStringLiteral("\r\nicy-irc:") + GetIRC() +
+                                  QStringLiteral("\r\nicy-icq:") + GetICQ() + QStringLiteral("\r\n"));
+    bitrate = GetBitrate();
+    settings.Bitrate = bitrate;
+    settings.Public = fPublic;
+    channel = DownmixChannel();
+  }
+  Log(lcInfo, FormatText(Translate("Encoder connecting to %s"), {server}));
+  TAudioEncodeSetup setup;
+  setup.Target = commandLine;
+  setup.ReadOutput = true;
+  setup.Notify = [this](int iStatus) { EncoderNotify(iStatus); };
+  TAudioEncodeError error;
+  std::unique_ptr<TAudioEncoder> encoder = TAudioEncoder::Start(channel, setup, error);
+  if (!encoder) {
+    const QString reason = error.Code == 2 ? FormatText(Translate("%s missing?"), {commandLine.section(u' ', 0, 0)})
+                                           : error.Text;
+    throw Exception(FormatText(Translate("Error starting encoding process \"%s\": %s"), {commandLine, reason}));
+  }
+  auto cast = std::make_shared<TCastSource>();
+  QString castError;
+  switch (cast->Connect(settings, castError)) {
+    case crConnected:
+      break;
+    case crFailed:
+      throw Exception(FormatText(Translate("Error connecting to streaming server %s: %s"), {server, castError}));
+    case crSourceActive:
+      throw Exception(FormatText(Translate("Connection dropped by streaming server %s, other source active? (%s)"),
+                                 {server, castError}));
+  }
+  encoder->SetOutput([cast](const char* iData, std::size_t iBytes) { return cast->Send(iData, iBytes); });
+  if (!encoder->IsActive())
+    throw Exception(FormatText(Translate("Connection dropped by streaming server %s, other source active? (%s)"),
+                               {server, QStringLiteral("Encoder process died")}));
+  TUpdateGuard guard(*this);
+  // Deactivated meanwhile: the stream is not wanted any more.
+  if (GetState() != ecsConnecting || fDeleting) return;
+  fEncoder = std::move(encoder);
+  fCast = cast;
+  fCastServer = settings.Server;
+  fCastPassword = settings.Password;
+  QueueTitle(fMetadata, false);
+  SetState(ecsConnected);
+  fFetchListenersThread->SignalEvent();
+  Log(lcInfo, FormatText(Translate("Encoder established connection to %s"), {server}));
+}
+
+void TBaseShoutcastEncoderConnection::FetchListenersThread() {
+  while (!fFetchListenersThread->Terminated() && !fDeleting) {
+    int count = 0;
+    std::uint32_t interval = 30000;
+    QString server;
+    try {
+      bool fetch = false;
+      TListenersRequest request;
+      {
+        TReadGuard guard(*this);
+        if (fDeleting) return;
+        fetch = GetState() == ecsConnected && GetCountListeners();
+        interval = std::uint32_t(std::max(fFetchListenersInterval, 1)) * 1000;
+        server = GetServerAddress();
+        if (fetch) request = GetListenersURL();
+      }
+      if (fetch) {
+        QUrl url(request.URL);
+        if (!request.User.isEmpty()) {
+          url.setUserName(request.User);
+          url.setPassword(request.Password);
+        }
+        TIdHTTPEx client(false);
+        count = ParseListeners(client.GetText(url.toString(QUrl::FullyEncoded)));
+      }
+    } catch (const std::exception& e) {
+      count = 0;
+      // The address of a Shoutcast request carries the password in its query.
+      QString text = QString::fromUtf8(e.what());
+      text.replace(QRegularExpression(QStringLiteral("pass=[^&\\s]*")), QStringLiteral("pass=***"));
+      text.replace(QRegularExpression(QStringLiteral("//[^/@\\s]*@")), QStringLiteral("//"));
+      Log(lcWarning, FormatText(Translate("Error fetching listener data for %s: %s"), {server, text}));
+    }
+    {
+      TUpdateGuard guard(*this);
+      SetListeners(count);
+    }
+    fFetchListenersThread->WaitForEvent(interval);
+  }
+}
+
+void TBaseShoutcastEncoderConnection::QueueTitle(const QString& iTitle, bool iDelayed) {
+  const Ref<IMessageDispatcher> dispatcher = Instance()->GetMessageDispatcher();
+  if (!dispatcher) return;
+  const Ref<IBaseMessage> message = MakeRef<TBaseMessage>(kTitleUpdate, QVariantList{iTitle}, GetObjectID());
+  if (iDelayed)
+    dispatcher->PostMessageDelayed(GetMessageHandle(), std::uint32_t(fTitleUpdateDelay) * 1000, message);
+  else
+    dispatcher->PostMessage(GetMessageHandle(), message);
+}
+
+void TBaseShoutcastEncoderConnection::DoItemStarted(const Ref<IPlaylistItem>& iItem, int) {
+  if (!iItem || iItem->GetOptions().Contains(pioNoLogging) || !fIncludeItemTypes.Contains(iItem->GetItemType()))
+    return;
+  TTemplateInputs inputs;
+  inputs.Value = Clock().Now();
+  fMetadata = ExpandItemTextTemplate(fLogFormat, Instance(),
+                                     TemplateItemListOf(BuildUpcomingItemsPlaylist(Instance(), iItem, fIncludeItemTypes)),
+                                     inputs);
+  if (fTitleUpdateDelay > 0 || fEncoder) QueueTitle(fMetadata, fTitleUpdateDelay > 0);
+}
+
+void TBaseShoutcastEncoderConnection::SetStreamTitle(const QString& iTitle, bool iImmediately) {
+  TUpdateGuard guard(*this);
+  fMetadata = iTitle;
+  const bool delayed = !iImmediately && fTitleUpdateDelay > 0;
+  if (delayed || fEncoder) QueueTitle(iTitle, delayed);
+}
+
+void TBaseShoutcastEncoderConnection::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
+  TBaseBassEncEncoderConnection::DoProcessMessage(iMessage);
+  if (iMessage->GetMessageType() == kTitleUpdate) SendTitle(iMessage->GetData(0).toString());
+}
+
+void TBaseShoutcastEncoderConnection::SendTitle(const QString& iTitle) {
+  TCastSettings settings;
+  QByteArray title;
+  QByteArray charset;
+  {
+    TReadGuard guard(*this);
+    if (!fEncoder) return;
+    settings.Server = fCastServer;
+    settings.Password = fCastPassword;
+    title = EncodeText(iTitle);
+    charset = (fCharset == eccsAuto ? GetDefaultCharset() : fCharset) == eccsUTF8 ? QByteArrayLiteral("UTF-8")
+                                                                                   : QByteArrayLiteral("ISO-8859-1");
+  }
+  QString error;
+  if (!TCastSource::SetTitle(settings, title, charset, error))
+    Log(lcWarning, FormatText(QStringLiteral("Error setting stream title on %s: %s"),
+                              {QString::fromLatin1(settings.Server), error}));
+}

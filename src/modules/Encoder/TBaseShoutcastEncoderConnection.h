@@ -1,0 +1,117 @@
+#pragma once
+
+#include "modules/Encoder/IBaseShoutcastEncoderConnection.h"
+#include "modules/Encoder/TBaseBassEncEncoderConnection.h"
+
+#include <memory>
+
+class TAudioEncoder;
+class TCastSource;
+class TSimpleThread;
+
+// What a listener request asks: the address, and for Icecast its basic credentials.
+struct TListenersRequest {
+  QString URL;
+  QString User;
+  QString Password;
+};
+
+// The shared behaviour of Shoutcast and Icecast sources. An "EncoderConnectThread" connects when
+// the connection is activated, looks at the running stream every ConnectDelay seconds and
+// reconnects ReconnectDelay seconds after a drop; an "EncoderFetchListenersThread" asks the server
+// for its listener count every FetchListenersInterval seconds. Titles of the items that start in
+// the connection's regions go to the server (after TitleUpdateDelay seconds when set) on the
+// connection's own queue, so no caller waits for the server. Waits run on the process's clock.
+class TBaseShoutcastEncoderConnection : public TBaseBassEncEncoderConnection,
+                                        public virtual IBaseShoutcastEncoderConnection {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  explicit TBaseShoutcastEncoderConnection(const Ref<IInstanceData>& iInstance);
+  ~TBaseShoutcastEncoderConnection() override;
+
+  TPlaylistItemTypes GetIncludeItemTypes() override { return ReadLocked(fIncludeItemTypes); }
+  void SetIncludeItemTypes(const TPlaylistItemTypes& iValue) override {
+    SetField(fIncludeItemTypes, cdECGeneral, iValue);
+  }
+  void SetStreamTitle(const QString& iTitle, bool iImmediately) override;
+
+  // The fields; a changed login, public flag or streaming switch restarts an active connection.
+  QString GetUser() { return ReadLocked(fUser); }
+  void SetUser(const QString& iValue) { SetField(fUser, cdECConnectionDetails, iValue); }
+  QString GetPassword() { return ReadLocked(fPassword); }
+  void SetPassword(const QString& iValue) { SetField(fPassword, cdECConnectionDetails, iValue); }
+  QString GetLogFormat() { return ReadLocked(fLogFormat); }
+  void SetLogFormat(const QString& iValue) { SetField(fLogFormat, 0, iValue); }
+  int GetTitleUpdateDelay() { return ReadLocked(fTitleUpdateDelay); }
+  void SetTitleUpdateDelay(int iValue) { SetField(fTitleUpdateDelay, 0, iValue); }
+  TEncoderConnectionCharset GetCharset() { return ReadLocked(fCharset); }
+  void SetCharset(TEncoderConnectionCharset iValue) { SetField(fCharset, 0, iValue); }
+  bool GetPublic() { return ReadLocked(fPublic); }
+  void SetPublic(bool iValue) { SetField(fPublic, cdECConnectionDetails, iValue); }
+  int GetConnectDelay() { return ReadLocked(fConnectDelay); }
+  void SetConnectDelay(int iValue) { SetField(fConnectDelay, 0, iValue); }
+  int GetReconnectDelay() { return ReadLocked(fReconnectDelay); }
+  void SetReconnectDelay(int iValue) { SetField(fReconnectDelay, 0, iValue); }
+  bool GetNoStreaming() { return ReadLocked(fNoStreaming); }
+  void SetNoStreaming(bool iValue) { SetField(fNoStreaming, cdECConnectionDetails, iValue); }
+  int GetFetchListenersInterval() { return ReadLocked(fFetchListenersInterval); }
+  void SetFetchListenersInterval(int iValue) { SetField(fFetchListenersInterval, 0, iValue); }
+
+  // The source address the encoder connects to ("host:port/mount", "host:port[,sid]").
+  virtual QString GetServerAddress() = 0;
+  virtual TListenersRequest GetListenersURL() = 0;
+  // The listener count of the server's answer; raises when the answer has none.
+  virtual int ParseListeners(const QString& iResponse) = 0;
+  virtual TEncoderConnectionCharset GetDefaultCharset() = 0;
+
+protected:
+  // Subclasses call it first in their destructors: the threads use their virtual operations.
+  void StopThreads();
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
+  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  QString GetDefaultCaption() override;
+  void StartConnection() override;
+  void StopConnection() override;
+  void DoItemStarted(const Ref<IPlaylistItem>& iItem, int iRegion) override;
+  // The bare host: without a leading "http://" or "https://".
+  QString BareHost();
+  // The login of the server's source and administration requests; under the lock.
+  const QString& Password() const { return fPassword; }
+  const QString& User() const { return fUser; }
+
+private:
+  void ConnectThread();
+  void FetchListenersThread();
+  // One attempt to connect, without the lock; raises what went wrong.
+  void Connect();
+  void EncoderNotify(int iStatus);
+  QByteArray EncodeText(const QString& iText);
+  // Sends the title to the server when a stream runs (the server's answer is waited for here).
+  void SendTitle(const QString& iTitle);
+  void QueueTitle(const QString& iTitle, bool iDelayed);
+  void StopEncoder();
+  void Log(TLogCategory iCategory, const QString& iText);
+
+  QString fUser;
+  QString fPassword;
+  QString fLogFormat;
+  int fTitleUpdateDelay = 0;
+  TPlaylistItemTypes fIncludeItemTypes;
+  TEncoderConnectionCharset fCharset = eccsAuto;
+  bool fPublic = true;
+  int fConnectDelay = 5;
+  int fReconnectDelay = 10;
+  bool fNoStreaming = false;
+  int fFetchListenersInterval = 30;
+  QString fMetadata;
+
+  std::unique_ptr<TAudioEncoder> fEncoder;
+  std::shared_ptr<TCastSource> fCast;
+  QByteArray fCastServer;
+  QByteArray fCastPassword;
+  std::atomic<bool> fDeleting{false};
+  std::unique_ptr<TSimpleThread> fConnectThread;
+  std::unique_ptr<TSimpleThread> fFetchListenersThread;
+};

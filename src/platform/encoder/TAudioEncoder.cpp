@@ -1,0 +1,257 @@
+#include "platform/encoder/TAudioEncoder.h"
+
+#include "platform/encoder/EncoderCommandLine.h"
+#include "platform/encoder/TEncoderProcess.h"
+#include "platform/encoder/TWavFileWriter.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioDSPStage.h"
+#include "platform/audio/devices/TFrameRing.h"
+#include "Classes/Base/OSUtils.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+// Four seconds of audio: room for a program that starts slowly or a server that answers late.
+constexpr int kRingSeconds = 4;
+constexpr int kBlockFrames = 4096;
+// How long the writer rests when the ring is empty: a block of the mixer is about as long.
+constexpr auto kIdleWait = std::chrono::milliseconds(10);
+// How long a program may take to finish after its input ended.
+constexpr int kFinishMilliseconds = 10000;
+
+std::int16_t ToInt16(float iSample) {
+  const float clipped = std::clamp(iSample, -1.0f, 1.0f);
+  return static_cast<std::int16_t>(std::lrintf(clipped * 32767.0f));
+}
+
+bool WriteAll(int iDescriptor, const char* iData, std::size_t iBytes) {
+  while (iBytes > 0) {
+    const ssize_t written = ::write(iDescriptor, iData, iBytes);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    iData += written;
+    iBytes -= std::size_t(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+// Takes each block of the channel into the ring. [audio thread]
+class TEncoderTap final : public TAudioDSP {
+public:
+  TEncoderTap(int iRate, int iChannels) : Ring(iRate * kRingSeconds, iChannels) {}
+
+  void Process(float* ioFrames, int iFrames, int iChannels, std::int64_t, int) override {
+    if (!Taking.load(std::memory_order_acquire) || iChannels != Ring.Channels()) return;
+    const int written = Ring.Write(ioFrames, iFrames);
+    if (written < iFrames) {
+      Dropped.fetch_add(std::uint64_t(iFrames - written), std::memory_order_relaxed);
+      Overflowed.store(true, std::memory_order_release);
+    }
+  }
+
+  TFrameRing Ring;
+  std::atomic<bool> Taking{false};
+  std::atomic<bool> Overflowed{false};
+  std::atomic<std::uint64_t> Dropped{0};
+};
+
+struct TAudioEncoder::TState {
+  TAudioEncodeSetup Setup;
+  TAudioHandle Channel = 0;
+  TAudioHandle Stage = 0;
+  Ref<TEncoderTap> Tap;
+  TEncoderProcess Process;
+  TWavFileWriter Wav;
+  std::thread Writer;
+  std::thread Reader;
+
+  std::atomic<bool> Stopping{false};
+  std::atomic<bool> Ended{false};
+  std::atomic<bool> OutputFailed{false};
+  std::atomic<std::uint64_t> InputBytes{0};
+
+  std::mutex OutputLock;
+  std::condition_variable OutputSet;
+  TAudioEncodeOutputProc Output;
+
+  void Notify(int iStatus) {
+    if (!Stopping.load() && Setup.Notify) Setup.Notify(iStatus);
+  }
+  void RunWriter();
+  void RunReader();
+  // Feeds one block; false when the program or the file took no more.
+  bool Feed(const float* iFrames, int iFrameCount, std::vector<std::int16_t>& ioSamples);
+};
+
+bool TAudioEncoder::TState::Feed(const float* iFrames, int iFrameCount, std::vector<std::int16_t>& ioSamples) {
+  const std::size_t samples = std::size_t(iFrameCount) * Tap->Ring.Channels();
+  const char* data = reinterpret_cast<const char*>(iFrames);
+  std::size_t bytes = samples * sizeof(float);
+  if (Setup.Kind != aekWav32) {
+    for (std::size_t i = 0; i < samples; ++i) ioSamples[i] = ToInt16(iFrames[i]);
+    data = reinterpret_cast<const char*>(ioSamples.data());
+    bytes = samples * sizeof(std::int16_t);
+  }
+  const std::uint64_t done = InputBytes.load();
+  bool limitReached = false;
+  if (Setup.LimitBytes > 0 && done + bytes >= Setup.LimitBytes) {
+    bytes = std::size_t(Setup.LimitBytes - done);
+    limitReached = true;
+  }
+  const bool written = Setup.Kind == aekProgram ? WriteAll(Process.InputDescriptor(), data, bytes)
+                                                : Wav.Write(data, bytes);
+  if (written) InputBytes.fetch_add(bytes);
+  return written && !limitReached;
+}
+
+void TAudioEncoder::TState::RunWriter() {
+  SetCurrentThreadName(QStringLiteral("EncoderWriter"));
+  // A program that dies makes writes fail with EPIPE instead of ending the player.
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+  std::vector<float> frames(std::size_t(kBlockFrames) * Tap->Ring.Channels());
+  std::vector<std::int16_t> samples(frames.size());
+  bool going = true;
+  while (going) {
+    const int count = Tap->Ring.Read(frames.data(), kBlockFrames);
+    if (count > 0) {
+      going = Feed(frames.data(), count, samples);
+      continue;
+    }
+    if (Stopping.load()) break;
+    if (Tap->Overflowed.exchange(false)) Notify(kEncodeNotifyQueueOverflow);
+    if (Setup.Kind == aekProgram && Process.Exited()) break;
+    std::this_thread::sleep_for(kIdleWait);
+  }
+  Tap->Taking.store(false);
+  if (Setup.Kind == aekProgram) {
+    Process.CloseInput();
+    Process.Exited(kFinishMilliseconds);
+  } else {
+    Wav.Close();
+  }
+  Ended.store(true);
+  Notify(kEncodeNotifyEnded);
+}
+
+void TAudioEncoder::TState::RunReader() {
+  SetCurrentThreadName(QStringLiteral("EncoderReader"));
+  TAudioEncodeOutputProc output;
+  {
+    std::unique_lock lock(OutputLock);
+    OutputSet.wait(lock, [this] { return Output || Stopping.load(); });
+    output = Output;
+  }
+  std::vector<char> buffer(16384);
+  for (;;) {
+    const ssize_t count = ::read(Process.OutputDescriptor(), buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    // After a failed output the program's output is still read, so that it never blocks.
+    if (OutputFailed.load() || !output) continue;
+    if (const int status = output(buffer.data(), std::size_t(count)); status != 0) {
+      OutputFailed.store(true);
+      Notify(status);
+    }
+  }
+}
+
+std::unique_ptr<TAudioEncoder> TAudioEncoder::Start(TAudioHandle iChannel, const TAudioEncodeSetup& iSetup,
+                                                    TAudioEncodeError& oError) {
+  TAudioChannelInfo info;
+  if (!AudioChannelGetInfo(iChannel, info) || info.Channels == 0) {
+    oError = {int(AudioErrorGetCode()), QStringLiteral("The channel cannot be encoded")};
+    return nullptr;
+  }
+  auto state = std::make_shared<TState>();
+  state->Setup = iSetup;
+  state->Channel = iChannel;
+  state->Tap = MakeRef<TEncoderTap>(int(info.Frequency), int(info.Channels));
+  int error = 0;
+  const bool started =
+      iSetup.Kind == aekProgram
+          ? state->Process.Start(SplitEncoderCommandLine(iSetup.Target), iSetup.ReadOutput, error)
+          : state->Wav.Open(iSetup.Target, int(info.Frequency), int(info.Channels), iSetup.Kind == aekWav32, error);
+  if (!started) {
+    oError = {error == ENOENT || iSetup.Kind != aekProgram ? 2 : error, QString::fromLocal8Bit(std::strerror(error))};
+    return nullptr;
+  }
+  state->Tap->Taking.store(!iSetup.Paused);
+  // Last in the chain: the encoder gets what the channel's own plug-ins made of the audio.
+  state->Stage = AudioChannelSetDSPStage(iChannel, state->Tap, -1000000);
+  if (state->Stage == 0) {
+    oError = {int(AudioErrorGetCode()), QStringLiteral("The channel cannot be encoded")};
+    return nullptr;
+  }
+  state->Writer = std::thread([state] { state->RunWriter(); });
+  if (iSetup.Kind == aekProgram && iSetup.ReadOutput) state->Reader = std::thread([state] { state->RunReader(); });
+  return std::unique_ptr<TAudioEncoder>(new TAudioEncoder(state));
+}
+
+TAudioEncoder::~TAudioEncoder() {
+  Stop();
+}
+
+void TAudioEncoder::SetOutput(TAudioEncodeOutputProc iOutput) {
+  {
+    std::lock_guard lock(fState->OutputLock);
+    fState->Output = std::move(iOutput);
+  }
+  fState->OutputSet.notify_all();
+}
+
+bool TAudioEncoder::IsActive() const {
+  return !fState->Ended.load() && !fState->OutputFailed.load();
+}
+
+void TAudioEncoder::SetPaused(bool iPaused) {
+  if (!fState->Ended.load()) fState->Tap->Taking.store(!iPaused);
+}
+
+std::uint64_t TAudioEncoder::InputBytes() const {
+  return fState->InputBytes.load();
+}
+
+void TAudioEncoder::WaitForRoom(int iFrames) const {
+  while (fState->Tap->Ring.FillFrames() > iFrames && !fState->Ended.load())
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+std::uint64_t TAudioEncoder::DroppedFrames() const {
+  return fState->Tap->Dropped.load();
+}
+
+void TAudioEncoder::Stop() {
+  TState& state = *fState;
+  if (state.Stopping.exchange(true)) return;
+  state.Tap->Taking.store(false);
+  if (state.Stage) AudioChannelRemoveDSP(state.Channel, state.Stage);
+  state.OutputSet.notify_all();
+  // Called from the encoder's own notification: its thread finishes by itself and keeps the state.
+  for (std::thread* thread : {&state.Writer, &state.Reader}) {
+    if (!thread->joinable()) continue;
+    if (thread->get_id() == std::this_thread::get_id())
+      thread->detach();
+    else
+      thread->join();
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// An encoder program started without a shell: raw audio goes to its standard input, its standard
+// output is either read by the caller (a stream) or discarded (the program writes a file itself),
+// its error output is discarded. The program is found on the PATH. Owned by one thread at a time.
+class TEncoderProcess {
+public:
+  TEncoderProcess() = default;
+  // Closes the pipes and kills a program still running.
+  ~TEncoderProcess();
+  TEncoderProcess(const TEncoderProcess&) = delete;
+  TEncoderProcess& operator=(const TEncoderProcess&) = delete;
+
+  // Starts iArguments (program first). False with oErrno set when the program cannot be started
+  // (ENOENT: not found).
+  bool Start(const QStringList& iArguments, bool iReadOutput, int& oErrno);
+
+  int InputDescriptor() const { return fInput; }
+  int OutputDescriptor() const { return fOutput; }
+  // Ends the program's input: it finishes its work and exits.
+  void CloseInput();
+  // Whether the program has exited; with iWaitMilliseconds > 0 it is given that long, after which
+  // it is killed and reaped.
+  bool Exited(int iWaitMilliseconds = 0);
+
+private:
+  pid_t fPid = -1;
+  int fInput = -1;
+  int fOutput = -1;
+};

@@ -1,0 +1,161 @@
+#include "TStreamingTest.h"
+
+#include "modules/Encoder/IEncoderConnectionList.h"
+#include "modules/Encoder/TIcecastEncoderConnection.h"
+#include "support/TIcecastServer.h"
+#include "support/TestProcesses.h"
+#include "Classes/Config/IConfiguration.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+struct TMount {
+  QString Path;
+  QString Format;
+  QString Probe;  // what ffprobe reads of its stream: codec, rate, channels
+};
+
+const TMount kMounts[] = {{"/a.mp3", "MP3", "mp3,44100,2"},
+                          {"/b.ogg", "OggVorbis", "vorbis,44100,2"},
+                          {"/c.opus", "Opus", "opus,48000,2"}};
+
+}  // namespace
+
+// A real Icecast server on loopback and real encoders streaming the encoder's tone to it.
+class IcecastConnectionIntegration : public TStreamingTest {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(fServer.Running()) << qPrintable(fServer.Diagnostics());
+    TStreamingTest::SetUp();
+  }
+
+  // Connection i: an Icecast source on the test server.
+  void AddConnection(IConfiguration& iConfig, int iIndex, const QString& iMount, const QString& iFormat,
+                     const QList<std::pair<QString, QString>>& iMore = {}) {
+    const QList<std::pair<QString, QString>> keys = {
+        {"Hostname", "127.0.0.1"}, {"Port", QString::number(fServer.Port())}, {"Mount", iMount},
+        {"Format", iFormat},       {"ConnectDelay", "1"},                     {"ReconnectDelay", "2"},
+        {"FetchListenersInterval", "1"}};
+    WriteConnection(iConfig, iIndex, "Icecast", keys + iMore);
+    iConfig.WritePassword("encoder", QStringLiteral("Connection%1").arg(iIndex), "Password", "source-secret");
+  }
+
+  QString Probe(const QString& iMount) { return TStreamingTest::Probe(fServer.ServerURL() + iMount); }
+
+  TIcecastServer fServer{QStringLiteral("/feed.mp3"), false};
+};
+
+class IcecastThreeMountsIntegration : public IcecastConnectionIntegration {
+protected:
+  void ConfigureInstance(IConfiguration& iConfig) override {
+    for (int i = 0; i < 3; ++i) AddConnection(iConfig, i, kMounts[i].Path, kMounts[i].Format);
+  }
+};
+
+// MP3, Ogg Vorbis and Opus reach their mounts as streams ffprobe decodes; a title set on the
+// encoder becomes the MP3 mount's title.
+TEST_F(IcecastThreeMountsIntegration, EachFormatStreamsToItsMount) {
+  StartStreaming();
+  ASSERT_TRUE(PlayUntil([&] {
+    return fServer.MountUp(kMounts[0].Path) && fServer.MountUp(kMounts[1].Path) && fServer.MountUp(kMounts[2].Path);
+  })) << qPrintable(fServer.Diagnostics() + LogLines().join('\n'));
+  for (const TMount& mount : kMounts) EXPECT_EQ(Probe(mount.Path), mount.Probe) << qPrintable(mount.Path);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Connection(i)->GetState(), ecsConnected);
+  EXPECT_EQ(CountLog(QStringLiteral("Info:Encoder established connection to 127.0.0.1:%1/a.mp3").arg(fServer.Port())),
+            1);
+
+  fEncoder->GetConnections()->SetStreamTitle(QStringLiteral("Tone - Test"), true);
+  EXPECT_TRUE(PlayUntil([&] { return fServer.Title(kMounts[0].Path) == "Tone - Test"; }))
+      << qPrintable(fServer.Title(kMounts[0].Path));
+}
+
+class IcecastSharedMountIntegration : public IcecastConnectionIntegration {
+protected:
+  void ConfigureInstance(IConfiguration& iConfig) override {
+    AddConnection(iConfig, 0, "/a.mp3", "MP3");
+    AddConnection(iConfig, 1, "/a.mp3", "MP3", {{"Enabled", "off"}});
+  }
+};
+
+// A second source on a mount in use is refused by the server: it says so and tries again.
+TEST_F(IcecastSharedMountIntegration, ASecondSourceIsToldTheMountIsInUseAndRetries) {
+  StartStreaming();
+  ASSERT_TRUE(PlayUntil([&] { return Connection(0)->GetState() == ecsConnected; })) << qPrintable(LogLines().join('\n'));
+  Connection(1)->SetEnabled(true);
+  const QString dropped =
+      QStringLiteral("Error:Connection dropped by streaming server 127.0.0.1:%1/a.mp3, other source active?")
+          .arg(fServer.Port());
+  EXPECT_TRUE(PlayUntil([&] { return CountLog(dropped) >= 2; })) << qPrintable(LogLines().join('\n'));
+  EXPECT_EQ(Connection(1)->GetState(), ecsConnecting);
+  EXPECT_EQ(Connection(0)->GetState(), ecsConnected);
+}
+
+class IcecastEncoderDeathIntegration : public IcecastConnectionIntegration {
+protected:
+  void ConfigureInstance(IConfiguration& iConfig) override {
+    // The encoder is lame behind a shell that tells its process ID, so that the test can end it.
+    fPidFile = TempPath("lame.pid");
+    AddConnection(iConfig, 0, "/a.mp3", "Custom",
+                  {{"MIMEType", "audio/mpeg"},
+                   {"EncoderOptions",
+                    QStringLiteral("sh -c \"echo $$ > '%1'; exec lame -r -s 44.1 -b 128 - -\"").arg(fPidFile)}});
+  }
+  QString fPidFile;
+};
+
+// An encoder that dies is noticed at once; the connection reconnects after ReconnectDelay.
+TEST_F(IcecastEncoderDeathIntegration, AKilledEncoderIsRestarted) {
+  StartStreaming();
+  ASSERT_TRUE(PlayUntil([&] { return Connection(0)->GetState() == ecsConnected && QFile::exists(fPidFile); }))
+      << qPrintable(LogLines().join('\n'));
+  QFile pidFile(fPidFile);
+  ASSERT_TRUE(PlayUntil([&] {
+    pidFile.open(QIODevice::ReadOnly);
+    const bool complete = pidFile.readAll().endsWith('\n');
+    pidFile.close();
+    return complete;
+  }));
+  pidFile.open(QIODevice::ReadOnly);
+  const pid_t lame = pid_t(pidFile.readAll().trimmed().toInt());
+  pidFile.close();
+  ASSERT_GT(lame, 0);
+  QFile::remove(fPidFile);
+  ASSERT_EQ(::kill(lame, SIGKILL), 0);
+  EXPECT_TRUE(PlayUntil([&] { return CountLog("Warning:Encoder process died") >= 1; }))
+      << qPrintable(LogLines().join('\n'));
+  EXPECT_TRUE(PlayUntil([&] { return CountLog("Lost encoder connection: error code 0. Reconnect in 2 seconds.") == 1; }))
+      << qPrintable(LogLines().join('\n'));
+  EXPECT_TRUE(PlayUntil([&] { return CountLog("Encoder established connection to") == 2 && QFile::exists(fPidFile); }))
+      << qPrintable(LogLines().join('\n'));
+  EXPECT_EQ(Connection(0)->GetState(), ecsConnected);
+}
+
+class IcecastListenersIntegration : public IcecastConnectionIntegration {
+protected:
+  void ConfigureInstance(IConfiguration& iConfig) override {
+    AddConnection(iConfig, 0, "/a.mp3", "MP3");
+    // A connection that only counts: the administrator's login, no stream of its own.
+    AddConnection(iConfig, 1, "/a.mp3", "MP3", {{"NoStreaming", "on"}, {"User", "admin"}});
+    iConfig.WritePassword("encoder", "Connection1", "Password", "admin-secret");
+  }
+};
+
+// The listener count is the server's: two curl listeners on the mount make it 2.
+TEST_F(IcecastListenersIntegration, TheListenerCountIsTheServers) {
+  StartStreaming();
+  ASSERT_TRUE(PlayUntil([&] { return fServer.MountUp("/a.mp3"); })) << qPrintable(LogLines().join('\n'));
+  EXPECT_EQ(Connection(1)->GetState(), ecsConnected);
+  QProcess listeners[2];
+  for (QProcess& listener : listeners) {
+    EndWithTheTest(listener);
+    listener.start("curl", {"-s", "-o", "/dev/null", fServer.ServerURL() + "/a.mp3"});
+  }
+  EXPECT_TRUE(PlayUntil([&] { return Connection(1)->GetListeners() == 2; }))
+      << Connection(1)->GetListeners() << qPrintable(LogLines().join('\n'));
+}
