@@ -10,6 +10,7 @@
 #include "GUI/TBaseInstanceForm.h"
 #include "GUI/TAboutForm.h"
 #include "GUI/TSystemLogViewerForm.h"
+#include "GUI/TUpdateCheckForm.h"
 #include "GUI/Config/TControlPanelForm.h"
 
 #include "Actions/IPlayoutInstance.h"
@@ -17,6 +18,7 @@
 #include "Playlist/IActionList.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IScriptingModule.h"
 #include "Classes/Instance/InstanceTools.h"
@@ -93,7 +95,10 @@ void TMainForm::ConnectActions() {
     fLogViewerForm->show();
     fLogViewerForm->raise();
   });
-  on(acUpdateCheck, [this] { LogNotAvailable(Translate("Check for Update")); });
+  on(acUpdateCheck, [this] {
+    TUpdateCheckForm check(this, fInstance, UpdateCheckServer(*fInstance->GetConfig()), NetSettingsOf(*fInstance));
+    check.exec();
+  });
 
   for (const auto& [button, action] : kActionButtons) {
     QAction* target = fActions[action];
