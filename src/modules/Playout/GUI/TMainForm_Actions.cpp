@@ -232,6 +232,9 @@ TPlaybackTreeView* TMainForm::FocusedTreeView() const {
 }
 
 void TMainForm::FocusChanged() {
+  // A menu takes the keyboard focus while it is open; its entries act on the view that had it, so
+  // they keep the state they had (the focus goes back to that view before an entry acts).
+  if (QApplication::activePopupWidget()) return;
   TPlaybackTreeView* focused = FocusedTreeView();
   if (focused) fLastFocusedTreeView = focused;
   for (const TMainAction action : kFocusedViewActions) fActions[action]->setEnabled(focused);
