@@ -4,9 +4,9 @@
 #include "DB/SQL/TDBConnectionLite.h"
 #include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
+#include "support/TestProcesses.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -93,23 +93,21 @@ TEST_F(LocalDBConnectionProgramIntegration, PlaysALibraryItemAndTheStoredHourAnd
   // minute, for a loaded machine) and is then ended.
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(program);
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
                  "ON AIR;PLAYLIST 1 LOAD " + TempPath("station/lib.m3u") +
                      ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 600000"});
-  QString log;
   QString items;
-  const QDeadlineTimer deadline(60000);
-  while (items != "1,2" && program.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-    program.waitForReadyRead(100);
-    log += QString::fromUtf8(program.readAll());
+  QString log = ReadOutputUntil(program, [&](const QString&) {
     QStringList logged;
     const Ref<ISQLResultSet> rows =
         library->PrepareStatement(QStringLiteral("SELECT DISTINCT item FROM playlistlog ORDER BY item"))
             ->ExecuteQueryPrepared();
     while (rows->Next()) logged << rows->GetString(1);
     items = logged.join(u',');
-  }
+    return items == "1,2";
+  });
   program.kill();
   program.waitForFinished(60000);
   log += QString::fromUtf8(program.readAll());

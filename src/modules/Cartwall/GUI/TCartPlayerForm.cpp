@@ -2,7 +2,6 @@
 
 #include "modules/Cartwall/GUI/CartwallGUISettings.h"
 #include "modules/Cartwall/GUI/TCartPaintBox.h"
-#include "modules/Cartwall/GUI/TCartPlayerDragPanel.h"
 #include "modules/Cartwall/GUI/TCartwallSkin.h"
 
 #include "modules/Audio/GUI/TPeakmeter.h"
@@ -17,6 +16,7 @@
 #include "GUI/DrawingTools.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/ItemProgressBar.h"
+#include "GUI/TPlayerDragPanel.h"
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Levels.h"
@@ -127,8 +127,10 @@ TCartPlayerForm::TCartPlayerForm(QWidget* iOwner, TCartwallSkin& iSkin, const Re
   timTimer = new QTimer(this);
   timTimer->setInterval(50);
 
+  // A drop receives a copy of the cart's item, and a cart offers its drag before it looks at the item.
   const Ref<IPlaylistItem> item = fItem ? fItem->GetPlaylistItem() : nullptr;
-  fDragPanel = new TCartPlayerDragPanel(this, item, iInstance);
+  fDragPanel = new TPlayerDragPanel(
+      this, iInstance, [item] { return item ? Supports<IPlaylistItem>(item->Clone()) : Ref<IPlaylistItem>(); }, true);
   fDragPanel->hide();
   IConfiguration& config = *iInstance->GetConfig();
   const Ref<IConfigValues> values = config.ReadSectionValues(kCartwallGUICategory, kCartwallGUISection);

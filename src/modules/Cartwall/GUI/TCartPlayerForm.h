@@ -20,7 +20,7 @@ class IPlaylist;
 class QMenu;
 class QSlider;
 class QTimer;
-class TCartPlayerDragPanel;
+class TPlayerDragPanel;
 class TCartwallSkin;
 class TCartPaintBox;
 class TPeakmeter;
@@ -92,7 +92,7 @@ private:
   const Ref<ICartwallControl> fCartwallControl;
   const Ref<IAudioCartwallItem> fItem;
   TPeakmeter* fPeakmeter = nullptr;
-  TCartPlayerDragPanel* fDragPanel = nullptr;
+  TPlayerDragPanel* fDragPanel = nullptr;
   QTimer* timTimer = nullptr;
   TProgressBarOptions fProgressBarOptions;
   TCartTimeFormats fTimeFormats;

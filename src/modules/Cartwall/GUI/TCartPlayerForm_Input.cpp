@@ -3,7 +3,7 @@
 #include "modules/Cartwall/GUI/TCartPlayerForm.h"
 
 #include "modules/Cartwall/GUI/TCartPaintBox.h"
-#include "modules/Cartwall/GUI/TCartPlayerDragPanel.h"
+#include "GUI/TPlayerDragPanel.h"
 
 #include "Playlist/IAudioCartwallItem.h"
 #include "Playlist/ICartPlayerControl.h"

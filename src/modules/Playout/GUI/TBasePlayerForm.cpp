@@ -1,6 +1,5 @@
 #include "modules/Playout/GUI/TBasePlayerForm.h"
 
-#include "modules/Playout/GUI/TPlayerDragPanel.h"
 #include "modules/Playout/GUI/TPlayerPaintBox.h"
 
 #include "modules/Audio/GUI/TPeakmeter.h"
@@ -10,15 +9,18 @@
 #include "GUI/SliderThumbLength.h"
 #include "GUI/TALButton.h"
 #include "GUI/TDockLayout.h"
+#include "GUI/TPlayerDragPanel.h"
 #include "GUI/TPngImageList.h"
 #include "GUI/TWaveformDisplay.h"
 #include "Playlist/IAudioSource.h"
+#include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TMessageQueue.h"
+#include "Classes/Objects/TReadGuard.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -172,7 +174,13 @@ void TBasePlayerForm::FormCreate() {
   ApplySkin();
   fGlyphSize = int(std::lround(fButtonSize * 0.8));
   CreateButtons();
-  fDragPanel = new TPlayerDragPanel(this, fPlayerControl, Instance());
+  fDragPanel = new TPlayerDragPanel(
+      this, Instance(),
+      [control = fPlayerControl] {
+        TReadGuard guard(*control);
+        return control->GetItem();
+      },
+      false);
   fDragPanel->hide();
   ArrangeStandard();
   if (!fCustomLayoutFile.isEmpty()) LoadCustomLayout();

@@ -2,13 +2,13 @@
 // player's messages.
 #include "modules/Playout/GUI/TBasePlayerForm.h"
 
-#include "modules/Playout/GUI/TPlayerDragPanel.h"
 #include "modules/Playout/GUI/TPlayerPaintBox.h"
 
 #include "modules/Playout/IPlayerControl.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/ItemProgressBar.h"
+#include "GUI/TPlayerDragPanel.h"
 #include "GUI/TPlaylistDropTarget.h"
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IPlaylist.h"

@@ -10,6 +10,7 @@
 #include "GUI/TBaseInstanceForm.h"
 #include "GUI/TAboutForm.h"
 #include "GUI/TSystemLogViewerForm.h"
+#include "GUI/TUpdateCheckForm.h"
 #include "GUI/Config/TControlPanelForm.h"
 
 #include "Actions/IPlayoutInstance.h"
@@ -17,6 +18,7 @@
 #include "Playlist/IActionList.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IScriptingModule.h"
 #include "Classes/Instance/InstanceTools.h"
@@ -93,7 +95,10 @@ void TMainForm::ConnectActions() {
     fLogViewerForm->show();
     fLogViewerForm->raise();
   });
-  on(acUpdateCheck, [this] { LogNotAvailable(Translate("Check for Update")); });
+  on(acUpdateCheck, [this] {
+    TUpdateCheckForm check(this, fInstance, UpdateCheckServer(*fInstance->GetConfig()), NetSettingsOf(*fInstance));
+    check.exec();
+  });
 
   for (const auto& [button, action] : kActionButtons) {
     QAction* target = fActions[action];
@@ -227,6 +232,9 @@ TPlaybackTreeView* TMainForm::FocusedTreeView() const {
 }
 
 void TMainForm::FocusChanged() {
+  // A menu takes the keyboard focus while it is open; its entries act on the view that had it, so
+  // they keep the state they had (the focus goes back to that view before an entry acts).
+  if (QApplication::activePopupWidget()) return;
   TPlaybackTreeView* focused = FocusedTreeView();
   if (focused) fLastFocusedTreeView = focused;
   for (const TMainAction action : kFocusedViewActions) fActions[action]->setEnabled(focused);

@@ -2,7 +2,7 @@
 #include "support/ExternalDrag.h"
 
 #include "modules/Playout/GUI/PlayerButtonRules.h"
-#include "modules/Playout/GUI/TPlayerDragPanel.h"
+#include "GUI/TPlayerDragPanel.h"
 #include "modules/Playout/TPlayerControl.h"
 #include "GUI/Clipboard.h"
 #include "GUI/ISerializableListDragSource.h"

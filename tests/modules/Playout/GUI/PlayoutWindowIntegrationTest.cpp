@@ -22,6 +22,10 @@ constexpr qint64 kPlayoutWindowWaitMs = 60000;
 // The window is captioned with the version and the first playlist's content ("Trevalon 1.2.3 - …").
 const QString kMainWindow = QStringLiteral("^Trevalon [0-9]");
 
+// The arrow of the toolbar's Insert button, which opens its menu, in the window.
+constexpr int kInsertMenuArrowX = 208;
+constexpr int kToolbarArrowY = 27;
+
 // Waits for a state of the program under test (a minute at most, as a safety net).
 bool WaitUntil(const std::function<bool()>& iDone) {
   QElapsedTimer timer;
@@ -100,14 +104,18 @@ protected:
   // The face of the first playlist's control bar button around (x, 73) of the window, above its
   // caption; invalid when no picture could be taken.
   QColor ButtonFace(const QString& iWindow, int iX) {
-    const QString file = TempPath(QStringLiteral("bar.png"));
+    const QImage picture = Grab(iWindow);
+    return picture.width() > iX && picture.height() > 62 ? picture.pixelColor(iX, 62) : QColor();
+  }
+  // A picture of the window; a null image when none could be taken.
+  QImage Grab(const QString& iWindow) {
+    const QString file = TempPath(QStringLiteral("window.png"));
     QFile::remove(file);
     QProcess grab;
     grab.setProcessEnvironment(fDisplay.Environment());
     grab.start(QStringLiteral(TREVALON_SCREENGRAB), {iWindow, file});
     if (!grab.waitForFinished(60000) || grab.exitCode() != 0) return {};
-    const QImage picture(file);
-    return picture.width() > iX && picture.height() > 62 ? picture.pixelColor(iX, 62) : QColor();
+    return QImage(file);
   }
   static bool Near(const QColor& iShown, const QColor& iWanted) {
     return iShown.isValid() && std::abs(iShown.red() - iWanted.red()) < 48 &&
@@ -238,4 +246,59 @@ TEST_F(PlayoutWindowIntegration, ARowDraggedOntoTheRowAboveGoesBeforeIt) {
   ASSERT_GE(first, 0) << playlist.toStdString();
   ASSERT_GE(second, 0) << playlist.toStdString();
   EXPECT_LT(second, first) << playlist.toStdString();
+}
+
+// Insert → "File(s)..." puts the chosen file at the cursor of the playlist that has the focus: a
+// click on "second" in the first playlist puts the cursor there, and the file goes before it.
+TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylistsCursor) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  TAudioFixture fixture;
+  fixture.Seconds = 2;
+  ASSERT_TRUE(QFile::copy(AudioFixturePath(fixture), root + "/inserted.wav"));
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  // The middle of the first playlist's second row, "second" (rows are 62 pixels from y 111): its
+  // colour shows whether the cursor's row is there.
+  const auto secondRowColor = [&] {
+    const QImage picture = Grab(window);
+    return picture.height() > 203 ? picture.pixelColor(600, 203) : QColor();
+  };
+  const QColor unselected = secondRowColor();
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "203", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] {
+    const QColor shown = secondRowColor();
+    return shown.isValid() && !Near(shown, unselected);
+  }));
+
+  // The arrow of the Insert button opens its menu; its first entry is "File(s)...".
+  const int windowsBefore = Windows(".*").size();
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(kInsertMenuArrowX),
+                    QString::number(kToolbarArrowY), "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows(".*").size() > windowsBefore; }));
+  fDisplay.XDoTool({"key", "Down", "Return"});
+  const QString dialog = WaitForWindow("^Insert Files");
+  ASSERT_FALSE(dialog.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"type", root + "/inserted.wav"});
+  fDisplay.XDoTool({"key", "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows("^Insert Files").isEmpty(); }));
+  // The new item takes the cursor's row and the cursor moves down with "second".
+  ASSERT_TRUE(WaitUntil([&] { return Near(secondRowColor(), unselected); }));
+
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kPlayoutWindowWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  QFile saved(root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray playlist = saved.readAll();
+  const qsizetype first = playlist.indexOf("<Title>first</Title>");
+  const qsizetype inserted = playlist.indexOf("inserted.wav");
+  const qsizetype second = playlist.indexOf("<Title>second</Title>");
+  ASSERT_GE(first, 0) << playlist.toStdString();
+  EXPECT_LT(first, inserted) << playlist.toStdString();
+  EXPECT_LT(inserted, second) << playlist.toStdString();
 }

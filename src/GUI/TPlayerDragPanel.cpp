@@ -1,20 +1,18 @@
-#include "modules/Playout/GUI/TPlayerDragPanel.h"
+#include "GUI/TPlayerDragPanel.h"
 
-#include "modules/Playout/IPlayerControl.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
-#include "Classes/Objects/TReadGuard.h"
 
 #include <QDrag>
 #include <QMimeData>
 
-TPlayerDragPanel::TPlayerDragPanel(QWidget* iParent, const Ref<IPlayerControl>& iPlayerControl,
-                                   const Ref<IInstanceData>& iInstance)
-    : QWidget(iParent), fInstance(iInstance), fPlayerControl(iPlayerControl) {}
+TPlayerDragPanel::TPlayerDragPanel(QWidget* iParent, const Ref<IInstanceData>& iInstance, TItemSource iItemSource,
+                                   bool iOfferWithoutItem)
+    : QWidget(iParent), fInstance(iInstance), fItemSource(std::move(iItemSource)), fOfferWithoutItem(iOfferWithoutItem) {}
 
 void TPlayerDragPanel::StartDrag() {
   auto* drag = new QDrag(this);
@@ -23,13 +21,12 @@ void TPlayerDragPanel::StartDrag() {
 }
 
 bool TPlayerDragPanel::HasDragData(const TGUID& iGUID) {
-  return iGUID == IPlaylist::IID && fPlayerControl->GetItem();
+  return iGUID == IPlaylist::IID && (fOfferWithoutItem || fItemSource());
 }
 
 Ref<ISerializableList> TPlayerDragPanel::GetDragData(const TGUID& iGUID) {
   if (iGUID != IPlaylist::IID) throw Exception(Translate("Invalid data type"));
   const Ref<IPlaylist> playlist = CreatePlaylist(fInstance);
-  TReadGuard guard(*fPlayerControl);
-  if (const Ref<IPlaylistItem> item = fPlayerControl->GetItem()) playlist->Add(item);
+  if (const Ref<IPlaylistItem> item = fItemSource()) playlist->Add(item);
   return playlist;
 }
