@@ -189,14 +189,21 @@ TDateTime StrToTimeSigned(const QString& iText, TDateTime iDefault) {
 }
 
 TTimeValue ParseDuration(const QString& iText) {
+  TTimeValue seconds = 0;
+  TryParseDuration(iText, seconds);
+  return seconds;
+}
+
+bool TryParseDuration(const QString& iText, TTimeValue& oSeconds) {
   static const QRegularExpression form(QStringLiteral("^(?:(?:(\\d+):)?(\\d+):)?(\\d+)(?:\\.(\\d+))?$"));
   const QRegularExpressionMatch match = form.match(iText);
-  if (!match.hasMatch()) return 0;
+  if (!match.hasMatch()) return false;
   const double hours = match.captured(1).toDouble();
   const double minutes = match.captured(2).toDouble();
   const double seconds = match.captured(3).toDouble();
   const int milliseconds = match.captured(4).leftJustified(3, u'0', true).toInt();
-  return hours * 3600 + minutes * 60 + seconds + milliseconds / 1000.0;
+  oSeconds = hours * 3600 + minutes * 60 + seconds + milliseconds / 1000.0;
+  return true;
 }
 
 QString FormatDuration(const QString& iPattern, bool iStrip, TTimeValue iSeconds) {

@@ -52,6 +52,8 @@ TDateTime StrToTimeSigned(const QString& iText, TDateTime iDefault);
 // Seconds from "s[.f]", "m:s[.f]" or "h:m:s[.f]" (fraction cut or padded to milliseconds, only
 // "." as separator); 0 for anything else.
 TTimeValue ParseDuration(const QString& iText);
+// The same; false (oSeconds untouched) for text in none of the three forms.
+bool TryParseDuration(const QString& iText, TTimeValue& oSeconds);
 // A duration by a date-time pattern (hours within a day; negative durations as their absolute
 // value). A "!" in the pattern keeps that many trailing characters when iStrip removes leading
 // "0", ":" and "."; without "!" iStrip removes leading zeros before digits.

@@ -13,6 +13,12 @@
 #include "GUI/Config/IConfigPage.h"
 #include "GUI/Config/TBaseActionConfigForm.h"
 #include "GUI/Config/TUpgradeConfigPageForm.h"
+#include "GUI/Editors/IEditPlaylistItemPageAdapter.h"
+#include "GUI/Editors/TAttributesEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TFileEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TLiveFeedEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TStreamEditPlaylistItemPageForm.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/IHelperFormAdapter.h"
 
@@ -59,7 +65,14 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
        // The dialog of every action that has none of its own.
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseActionConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(kHelperWindowClasses, TRemoteControlConsoleForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(kHelperWindowClasses, TRemoteControlConsoleForm::FormClassInfo(), 0),
+       // The pages of the item properties dialog; the dialog orders them by class priority, and
+       // among equal priorities the one registered later first.
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TGeneralEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TAttributesEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TFileEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TLiveFeedEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TStreamEditPlaylistItemPageForm::FormClassInfo(), 0)});
   return info;
 }
 

@@ -153,7 +153,10 @@ QWidget* TMainForm::CreatePlaylistWindow(int iPlaylist) {
   view.OnPlaylistContentCommand = [this, iPlaylist](TPlaylistContentCommand iCommand) {
     ExecutePlaylistContentCommand(iPlaylist, iCommand);
   };
-  view.OnEditItem = [this] { LogNotAvailable(Translate("Properties")); };
+  view.OnEditItem = [this, &view] {
+    if (const Ref<IPlaylistItem> item = view.FocusedItem())
+      OpenItemEditor(item, view.PlaybackControl()->GetMetadataOfItem(item), false, view);
+  };
   view.OnMixEditor = [this](const Ref<IPlaylist>&, bool) { LogNotAvailable(Translate("Mix Editor")); };
   return form;
 }

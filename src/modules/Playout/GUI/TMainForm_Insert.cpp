@@ -164,10 +164,3 @@ void TMainForm::InsertFromBrowser(QObject* iSender, const Ref<IPlaylist>& iPlayl
   TUpdateGuard guard(*target);
   target->InsertList(index, iPlaylist, true);
 }
-
-// Stand-in until the item properties dialog is part of the window.
-void TMainForm::OpenItemEditor(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata,
-                               bool iIsNew, TPlaybackTreeView& ioView) {
-  (void)iItem, (void)iMetadata, (void)iIsNew, (void)ioView;
-  LogNotAvailable(Translate("Properties"));
-}

@@ -288,7 +288,15 @@ private:
   // The command's rows that move the focused item: iTarget computes the new index from the old.
   void MoveFocusedItem(const std::function<int(int iIndex, int iCount)>& iTarget);
   void MoveCursor(bool iDown);
-  void ExtraPFLCommand();
+  // Pre-listening in the item properties window's playback mode (TPlaybackTreeView_ExtraPFL.cpp):
+  // one selected item itself, several in a container titled "Selection PFL", the whole playlist in
+  // one titled "Playlist PFL"; a command or an icon click opens, closes or switches the window of
+  // one item.
+  void ExtraPFLOfSelection();
+  void ExtraPFLOfPlaylist();
+  enum TExtraPFLSwitch { epOn, epOff, epToggle };
+  void SwitchExtraPFL(const Ref<IPlaylistItem>& iItem, TExtraPFLSwitch iSwitch);
+  void ShowExtraPFLOfCopies(const Ref<IPlaylist>& iItems, const QString& iTitle);
   bool OptionCommand(const QString& iCommand, const QString& iPrefix);
   void LoadFocusedIntoPlayer(int iPlayer);
   void BuildItemMenu();

@@ -62,9 +62,12 @@ void TPlaybackTreeView::ExecuteCommand(const QString& iCommand) {
     fromRemote(pccAppend);
   } else if (is("SAVE$")) {
     fromRemote(pccSaveAs);
-  } else if (fInstance->GetFeatures().Contains(mfExtraPFL) && hasFocusedItem &&
-             (is("EXTRAPFL ON$") || is("EXTRAPFL OFF$") || is("EXTRAPFL ON/OFF$"))) {
-    ExtraPFLCommand();
+  } else if (fInstance->GetFeatures().Contains(mfExtraPFL) && hasFocusedItem && is("EXTRAPFL ON$")) {
+    SwitchExtraPFL(FocusedItem(), epOn);
+  } else if (fInstance->GetFeatures().Contains(mfExtraPFL) && hasFocusedItem && is("EXTRAPFL OFF$")) {
+    SwitchExtraPFL(FocusedItem(), epOff);
+  } else if (fInstance->GetFeatures().Contains(mfExtraPFL) && hasFocusedItem && is("EXTRAPFL ON/OFF$")) {
+    SwitchExtraPFL(FocusedItem(), epToggle);
   } else if (is("LINK$")) {
     LinkSelection(lcLink);
   } else if (is("UNLINK$")) {
@@ -138,12 +141,6 @@ void TPlaybackTreeView::FocusOnly(TListTreeNode* iNode) {
   const QModelIndex index = fModel->IndexOf(iNode);
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(index);
-}
-
-void TPlaybackTreeView::ExtraPFLCommand() {
-  // The item properties window, which plays the item on the PFL device, is not part of this
-  // version.
-  LogCommandIgnored(Translate("The item properties dialog is not available"));
 }
 
 void TPlaybackTreeView::LoadFocusedIntoPlayer(int iPlayer) {

@@ -62,9 +62,7 @@ void TPlaybackTreeView::BuildItemMenu() {
       }
     };
   };
-  m.ExtraPFL = entry("PFL", [this] { ExtraPFLCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
-  // Pre-listening opens in the item properties window, which this version does not have.
-  m.ExtraPFL->setVisible(false);
+  m.ExtraPFL = entry("PFL", [this] { ExtraPFLOfSelection(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
   menu.addSeparator();
   m.MixEditorThisAndPrevious = entry("Mix Editor (this and previous)", [this] { OpenMixEditor(mepPrevious); });
   m.MixEditorSelection = entry("Mix Editor (selection)", [this] { OpenMixEditor(mepSelection); });
@@ -89,6 +87,7 @@ void TPlaybackTreeView::BuildItemMenu() {
   }
   m.ThisPlaylist->addSeparator();
   m.PlaylistPFL = m.ThisPlaylist->addAction(Translate("PFL"));
+  connect(m.PlaylistPFL, &QAction::triggered, this, [this] { ExtraPFLOfPlaylist(); });
   m.PlaylistMixdown = m.ThisPlaylist->addAction(Translate("Mixdown..."));
   m.PlaylistErrorCheck = m.ThisPlaylist->addAction(Translate("Check for errors"));
   connect(m.PlaylistErrorCheck, &QAction::triggered, this,
@@ -142,7 +141,7 @@ void TPlaybackTreeView::BuildItemMenu() {
     connect(item, &QAction::triggered, this, [this, timing] { SetSelectedItemTiming(TTiming(timing)); });
   }
   menu.addSeparator();
-  // The item properties and mass edit dialogs are not part of this version: both never show.
+  // The mass edit dialog is not part of this version: its entry never shows.
   m.MassEditItem = entry("Mass Edit", [] {});
   m.EditItem = entry("Properties", [this] {
     if (OnEditItem) OnEditItem();
@@ -155,7 +154,6 @@ void TPlaybackTreeView::BuildItemMenu() {
   // The rules hide entries for the selection of the moment; their shortcuts act on any later one.
   connect(&menu, &QMenu::aboutToHide, this, [this] {
     for (QAction* shortcut : actions()) {
-      if (shortcut == fMenu->ExtraPFL) continue;
       shortcut->setVisible(true);
       shortcut->setEnabled(true);
     }
@@ -186,10 +184,10 @@ void TPlaybackTreeView::ItemMenuPopup() {
     if (state == pisNormal || state == pisPlaying) m.Skip->setVisible(true);
     if (state == pisPlayed || state == pisSkipped) m.Recycle->setVisible(true);
   }
-  // No mixdown module, no item properties or mass edit dialog in this version.
+  // No mixdown module and no mass edit dialog in this version.
   m.PlaylistMixdown->setVisible(false);
   m.MixdownSelection->setVisible(false);
-  m.EditItem->setVisible(false);
+  m.EditItem->setVisible(features.Contains(mfProperties) && count == 1);
   m.MassEditItem->setVisible(false);
   m.MixEditorSelection->setVisible(count > 0);
   m.MixEditorThisAndPrevious->setVisible(GetFocusedAndPrevious()->GetCount() > 0);
@@ -205,10 +203,9 @@ void TPlaybackTreeView::ItemMenuPopup() {
     CheckOptionMenu(*m.ItemOptions, selection->GetItem(0)->GetOptions());
     for (QAction* timing : m.Timing->actions()) timing->setChecked(timing->data().toInt() == int(selection->GetItem(0)->GetTiming()));
   }
-  // Without the item properties window neither PFL entry shows; the caption still follows the
-  // selection.
+  m.ExtraPFL->setVisible(features.Contains(mfExtraPFL) && (count > 1 || (focused && focused->IsPlayable())));
   m.ExtraPFL->setText(count < 2 ? Translate("PFL") : Translate("Selection PFL"));
-  m.PlaylistPFL->setVisible(false);
+  m.PlaylistPFL->setVisible(features.Contains(mfExtraPFL) && fPlaybackControl->GetCount() > 0);
   for (QAction* create : {m.Container, m.MultiTrackContainer, m.CreateHooks, m.HookContainer}) create->setVisible(count > 0);
   const Ref<IPlayoutInstance> playout = Supports<IPlayoutInstance>(fInstance);
   m.HookToCart->setVisible(count > 0 && playout && playout->GetCartwallControl());
@@ -291,7 +288,7 @@ void TPlaybackTreeView::CellClicked(const QModelIndex& iIndex) {
   TPlaylistNodeData& data = PlaylistNodeData(*node);
   if (fInstance->GetFeatures().Contains(mfExtraPFL) && fOptions.Contains(plgoIcons) &&
       fOptions.Contains(plgoIconClickPFL) && data.IconRect.contains(fLastMouseX, fLastMouseY))
-    return ExtraPFLCommand();
+    return SwitchExtraPFL(data.Item, epToggle);
   const int linkLeft = columnViewportPosition(pcLink);
   if (node->Parent == &fModel->Root() && fLastMouseX >= linkLeft && fLastMouseX < linkLeft + columnWidth(pcLink)) {
     const TPlaylistItemOptions options = data.Item->GetOptions();
