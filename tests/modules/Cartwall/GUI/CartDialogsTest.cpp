@@ -143,9 +143,16 @@ TEST_F(CartDialogsGui, TheCartDialogEditsACopyOfTheTriggersThatOKAssignsAndCance
   Start();
   const Ref<ICartwallTriggerList> triggers = fCarts[1]->GetTriggers();
   triggers->Add(NewTrigger(taStartItem, fCarts[0]->GetID()));
-  // The framework picks the audio cart's dialog, which outscores the general one.
+  // The framework picks the audio cart's dialog, which outscores the general one (as the cartwall
+  // module registers them).
+  const Ref<IFactory> factory = fPlayout->GetFactory();
+  factory->RegisterClass(IConfigFormAdapter::IID,
+                         TBaseCartwallItemConfigForm::FormClassInfo().CreateAdapter(), 0);
+  factory->RegisterClass(IConfigFormAdapter::IID,
+                         TAudioCartwallItemConfigForm::FormClassInfo().CreateAdapter(), 0);
   const Ref<IConfigFormAdapter> adapter = FindConfigFormAdapter(Ref<IInstanceData>(fPlayout), fCarts[1]);
   ASSERT_TRUE(adapter);
+  EXPECT_EQ(adapter->SupportsObject(fCarts[1]), 2);
   for (const bool confirm : {false, true}) {
     SCOPED_TRACE(confirm ? "OK" : "Cancel");
     std::unique_ptr<TBaseConfigForm> dialog(TAudioCartwallItemConfigForm::FormClassInfo().CreateDialog(

@@ -76,7 +76,6 @@ TEST_F(CartwallWindowGui, TabsShowTheCaptionElseTheFileNameElseUntitledAndStarCh
   const QString morning = TempPath(QStringLiteral("Morning.cwp"));
   {
     const Ref<ICartwallPageControl> saved = fEngine->AddPage(false);
-    AddCart(saved, 0);
     saved->SaveToFile(morning);
     fEngine->DeletePage(0);
   }
@@ -279,7 +278,6 @@ TEST_F(CartwallWindowGui, LoadCommandsOpenOnlyTheirKindOfFile) {
   const QString jingles = TempPath(QStringLiteral("Jingles.cwp"));
   {
     const Ref<ICartwallPageControl> saved = fEngine->AddPage(false);
-    AddCart(saved, 0);
     saved->SaveToFile(jingles);
     fEngine->DeletePage(0);
     Settle();
@@ -320,7 +318,6 @@ TEST_F(CartwallWindowGui, ShowAndHideCommandsAndDroppedItems) {
   const QString jingles = TempPath(QStringLiteral("Jingles.cwp"));
   {
     const Ref<ICartwallPageControl> saved = fEngine->AddPage(false);
-    AddCart(saved, 0);
     saved->SaveToFile(jingles);
     fEngine->DeletePage(0);
     Settle();
