@@ -24,7 +24,8 @@
 
 #include <memory>
 
-// The cartwall window over the test engine of 4 × 2 cells, on the no-audio output and the test clock.
+// The cartwall window over the test engine of 4 × 2 cells without pages, on the no-audio output and
+// the test clock.
 class CartwallWindowGui : public TCartwallTest {
 protected:
   void TearDown() override {
@@ -35,6 +36,8 @@ protected:
     StartPlayout();
     fEngine = MakeRef<TTestCartwallControl>(Ref<IInstanceData>(fPlayout), 4, 2);
     fEngine->SetOptions(iOptions);
+    // The engine starts with an empty page; the tests make their own.
+    while (fEngine->GetPages()->GetCount() > 0) fEngine->DeletePage(0);
     fForm = std::make_unique<TCartwallForm>(nullptr, false, Ref<ICartwallControl>(fEngine),
                                             Ref<IInstanceData>(fPlayout));
     fForm->resize(690, 408);
