@@ -86,9 +86,11 @@ void TALButtonToolbar::CreateButton(int iOrdinal, const TToolbarButtonDescriptio
   if (iDescription.PanelOnly) info.Button->hide();
   info.Button->installEventFilter(this);
   connect(info.Button, &QAbstractButton::clicked, this, [this, iOrdinal] { Click(iOrdinal); });
-  fLayout->AddPanel(info.Panel, {true, iDescription.Align == dsRight ? dsRight : dsLeft,
-                                 iDescription.Width.value_or(iPanelWidth),
-                                 QMargins(iDescription.MarginLeft, 0, iDescription.MarginRight, 0)});
+  fLayout->AddPanel(
+      info.Panel,
+      {true, iDescription.Align == dsRight || iDescription.Align == dsClient ? iDescription.Align : dsLeft,
+       iDescription.Width.value_or(iPanelWidth),
+       QMargins(iDescription.MarginLeft, 0, iDescription.MarginRight, 0)});
   Repaint(iOrdinal);
 }
 

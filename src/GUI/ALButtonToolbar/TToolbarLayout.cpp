@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWidgetItem>
 
+#include <algorithm>
+
 std::vector<QRect> LayoutToolbarSlots(const std::vector<TToolbarSlot>& iSlots, const QRect& iArea, bool iFullWidth) {
   const int count = static_cast<int>(iSlots.size());
   std::vector<int> widths(count, 0);
@@ -21,6 +23,19 @@ std::vector<QRect> LayoutToolbarSlots(const std::vector<TToolbarSlot>& iSlots, c
       widths[i] = shared / visible + (extra > 0 ? 1 : 0);
       if (extra > 0) --extra;
     }
+  }
+  // A client-aligned panel (outside the full-width layout) takes the width the others leave.
+  if (!iFullWidth) {
+    int used = 0;
+    for (int i = 0; i < count; ++i)
+      if (iSlots[i].Visible)
+        used += iSlots[i].Margins.left() + iSlots[i].Margins.right() +
+                (iSlots[i].Align == dsClient ? 0 : widths[i]);
+    for (int i = 0; i < count; ++i)
+      if (iSlots[i].Visible && iSlots[i].Align == dsClient) {
+        widths[i] = std::max(0, iArea.width() - used);
+        used += widths[i];
+      }
   }
   std::vector<QRect> rects(count);
   const auto place = [&](int iIndex, int iLeft) {

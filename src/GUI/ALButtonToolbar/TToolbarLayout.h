@@ -21,7 +21,8 @@ struct TToolbarSlot {
 // right-aligned panels up to the right edge, on each side in slot order from left to right; hidden
 // panels leave no gap (their rectangle is empty). With iFullWidth the visible panels share the
 // area's width less all their left and right margins, the first ones a pixel more for the
-// remainder; too narrow an area to give each a pixel keeps their own widths.
+// remainder; too narrow an area to give each a pixel keeps their own widths. Without it a client-aligned
+// panel stands among the left ones with the width the others leave (none when they leave none).
 std::vector<QRect> LayoutToolbarSlots(const std::vector<TToolbarSlot>& iSlots, const QRect& iArea, bool iFullWidth);
 
 // The Qt layout of a toolbar's host panel: one button panel per slot, placed by LayoutToolbarSlots

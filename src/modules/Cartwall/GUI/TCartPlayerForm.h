@@ -58,6 +58,8 @@ public:
   void UpdateAll();
   // Recomputes the time text and the colour (the timer does while the cart plays).
   void UpdateTimeText();
+  // "Cart Settings...": the cart's dialog on its page, modal.
+  void ShowCartSettings();
 
   QWidget* pnlMain;
   TCartPaintBox* pbTitle;

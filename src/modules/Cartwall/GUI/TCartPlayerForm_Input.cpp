@@ -2,6 +2,7 @@
 // messages of what it shows.
 #include "modules/Cartwall/GUI/TCartPlayerForm.h"
 
+#include "modules/Cartwall/GUI/CartwallConfigData.h"
 #include "modules/Cartwall/GUI/TCartPaintBox.h"
 #include "GUI/TPlayerDragPanel.h"
 
@@ -14,6 +15,7 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 
+#include "GUI/Config/ConfigFormTools.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/PlaylistRoutines.h"
 
@@ -104,7 +106,7 @@ void TCartPlayerForm::contextMenuEvent(QContextMenuEvent* iEvent) {
 void TCartPlayerForm::ShowMenu(QPoint iAt) {
   if (!fItem) return;
   QMenu menu(this);
-  // The item properties and the cart's settings open dialogs of their own, which this version lacks.
+  // The item properties open a dialog of their own, which this version lacks.
   menu.addAction(Translate("PFL"))->setEnabled(false);
   menu.addSeparator();
   QMenu* options = menu.addMenu(Translate("Options"));
@@ -122,7 +124,8 @@ void TCartPlayerForm::ShowMenu(QPoint iAt) {
       fItem->SetOptions(changed);
     });
   }
-  menu.addAction(Translate("Cart Settings..."))->setEnabled(false);
+  connect(menu.addAction(Translate("Cart Settings...")), &QAction::triggered, this,
+          [this] { ShowCartSettings(); });
   menu.addSeparator();
   connect(menu.addAction(Translate("Copy")), &QAction::triggered, this, [this] {
     const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
@@ -136,6 +139,12 @@ void TCartPlayerForm::ShowMenu(QPoint iAt) {
   menu.addSeparator();
   menu.addAction(Translate("Item Properties..."))->setEnabled(false);
   menu.exec(iAt);
+}
+
+void TCartPlayerForm::ShowCartSettings() {
+  if (!fItem) return;
+  TCartwallConfigData data{fCartwallControl, fCartwallPage, Ref<ICartwallItem>(fItem)};
+  ConfigureObjectByAdapter(Instance(), fItem, &data);
 }
 
 void TCartPlayerForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {

@@ -13,8 +13,11 @@ int RoundHalfEven(float iValue) {
 }  // namespace
 
 QPoint TCartwallGrid::ClientToGrid(QPoint iPixel) const {
-  return {int(std::trunc(float(Columns) * float(iPixel.x()) / float(Width))),
-          int(std::trunc(float(Rows) * float(iPixel.y()) / float(Height)))};
+  // A point beside the area (a drop on the tab bar) or an area not laid out yet gives the nearest
+  // cell, never one off the grid.
+  if (Width <= 0 || Height <= 0 || Columns <= 0 || Rows <= 0) return {0, 0};
+  return {std::clamp(int(std::trunc(float(Columns) * float(iPixel.x()) / float(Width))), 0, Columns - 1),
+          std::clamp(int(std::trunc(float(Rows) * float(iPixel.y()) / float(Height))), 0, Rows - 1)};
 }
 
 QRect TCartwallGrid::CartBounds(int iLeft, int iTop, int iWidth, int iHeight) const {

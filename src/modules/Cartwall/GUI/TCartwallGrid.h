@@ -17,7 +17,7 @@ struct TCartwallGrid {
 
   float CellWidth() const { return float(Width) / float(Columns); }
   float CellHeight() const { return float(Height) / float(Rows); }
-  // The cell that holds the pixel.
+  // The cell that holds the pixel; outside the area the nearest cell.
   QPoint ClientToGrid(QPoint iPixel) const;
   // The window of a cart of those cells (left, top, width, height in cells), padding taken off.
   QRect CartBounds(int iLeft, int iTop, int iWidth, int iHeight) const;

@@ -1,9 +1,12 @@
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 
+#include "modules/Cartwall/GUI/TAudioCartwallItemConfigForm.h"
 #include "modules/Cartwall/GUI/TCartwallColorsConfigPageForm.h"
 #include "modules/Cartwall/GUI/TCartwallFavoritesConfigPageForm.h"
+#include "modules/Cartwall/GUI/TCartwallForm.h"
 #include "modules/Cartwall/GUI/TCartwallGeneralConfigPageForm.h"
 #include "modules/Cartwall/GUI/TCartwallOptionsConfigPageForm.h"
+#include "modules/Cartwall/GUI/TCartwallTriggerConfigForm.h"
 
 #include "modules/Cartwall/CartwallCommands.h"
 #include "modules/Cartwall/IVTCartwallModule.h"
@@ -12,6 +15,7 @@
 #include "modules/Cartwall/TCartwallPageControl.h"
 #include "modules/Cartwall/TCartwallTrigger.h"
 
+#include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
 #include "GUI/FormAttributes.h"
 
@@ -55,7 +59,11 @@ const TInstanceObjectClass& TCartwallModule::ClassInfo() {
        ProvidesFormAttribute(IConfigPageAdapter::IID, TCartwallGeneralConfigPageForm::FormClassInfo(), 190),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TCartwallOptionsConfigPageForm::FormClassInfo(), 189),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TCartwallColorsConfigPageForm::FormClassInfo(), 188),
-       ProvidesFormAttribute(IConfigPageAdapter::IID, TCartwallFavoritesConfigPageForm::FormClassInfo(), 187)});
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TCartwallFavoritesConfigPageForm::FormClassInfo(), 187),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseCartwallItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TAudioCartwallItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TCartwallTriggerConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(ICartwallFormAdapter::IID, TCartwallForm::FormClassInfo(), 0)});
   return info;
 }
 

@@ -2,6 +2,8 @@
 
 #include "modules/Cartwall/GUI/TCartwallGrid.h"
 
+#include "Classes/Base/Ref.h"
+
 #include "GUI/TBaseInstanceForm.h"
 
 #include <functional>
@@ -35,6 +37,7 @@ public:
   TPoint ClientToGrid(QPoint iPixel) const;
   // The first record whose cart covers the cell, or none.
   TCartwallItemInfo* GetItemInfoAtGridPoint(TPoint iCell) const;
+  const Ref<ICartwallPageControl>& PageControl() const { return fPageControl; }
   const std::vector<std::unique_ptr<TCartwallItemInfo>>& Items() const { return fCurrentItems; }
   TCartwallItemInfo* SelectedItemInfo() const { return fSelectedItemInfo; }
 

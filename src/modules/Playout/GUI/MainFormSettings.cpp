@@ -26,6 +26,13 @@ TMainFormSettings ReadMainFormSettings(IConfiguration& iConfig) {
   return settings;
 }
 
+TCartwallWindowOptions ReadCartwallWindowOptions(IConfiguration& iConfig) {
+  return TCartwallWindowOptions::FromConfigValues(
+      *iConfig.ReadSectionValues(QStringLiteral("gui"), QStringLiteral("Cartwall")),
+      TCartwallWindowOptions{cwwoOpenAtStartup, cwwoRememberPosition, cwwoAlwaysShowButton},
+      TCartwallWindowOptions::AllValues());
+}
+
 int EffectiveMonitor(int iConfigured, int iMonitorCount) {
   const int monitor = std::min(iConfigured, iMonitorCount);
   return monitor < 1 ? 0 : monitor;

@@ -18,6 +18,8 @@ struct TMainFormSettings {
   QString ConfigPassword;
 };
 TMainFormSettings ReadMainFormSettings(IConfiguration& iConfig);
+// How the cartwall window is shown ("gui", "Cartwall", one on/off key per option).
+TCartwallWindowOptions ReadCartwallWindowOptions(IConfiguration& iConfig);
 
 // The monitor "Monitor" picks among iMonitorCount: values past the last mean the last, values
 // below 1 mean none (0: the saved position is restored).

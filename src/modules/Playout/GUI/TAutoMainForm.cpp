@@ -2,6 +2,8 @@
 
 #include "modules/Playout/GUI/TProgressPanel.h"
 
+#include "GUI/TBaseInstanceForm.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -72,8 +74,21 @@ void TAutoMainForm::PlacePlayer(int iPlaylist, int iPlayer) {
   fPlayerLayout->addWidget(fPlayer[iPlaylist][iPlayer], 1);
 }
 
+void TAutoMainForm::PlaceCartwall() {
+  // Under the playlists, 300 pixels high; without playlists it fills the left area.
+  QWidget* cartwall = CartwallForm();
+  cartwall->setParent(pnlPlaylistsCartwall);
+  auto* layout = static_cast<QVBoxLayout*>(pnlPlaylistsCartwall->layout());
+  if (fPlaybackForm.empty()) {
+    layout->addWidget(cartwall, 1);
+  } else {
+    cartwall->setFixedHeight(300);
+    layout->addWidget(cartwall);
+  }
+}
+
 void TAutoMainForm::PlaceProgressPanel() {
-  // Under the playlists (and under the cartwall, once that is placed there too).
+  // Under the playlists and the cartwall.
   static_cast<QVBoxLayout*>(pnlPlaylistsCartwall->layout())->addWidget(fProgressPanel);
 }
 

@@ -23,6 +23,7 @@ protected:
   void FormResize() override;
   void PlacePlaylist(int iPlaylist) override;
   void PlacePlayer(int iPlaylist, int iPlayer) override;
+  void PlaceCartwall() override;
   void PlaceProgressPanel() override;
   void PlayerAppearanceChanged() override;
   bool eventFilter(QObject* iWatched, QEvent* iEvent) override;

@@ -85,7 +85,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  // Steps of the construction that wait for their windows (cartwall, browser, tool windows, tray,
+  // Steps of the construction that wait for their windows (browser, tool windows, tray,
   // database windows) are left out until those exist.
   fMessageQueue = std::make_unique<TMainThreadMessageQueue>(Ref<IInstanceData>(fInstance), false,
                                                             QStringLiteral("TMainForm"));
@@ -128,6 +128,7 @@ void TMainForm::FormCreate() {
       fPlayer[i][j]->show();
     }
   }
+  CreateCartwall();
   if (TProgressPanel::ReadOptions(config).Contains(pboEnabled)) {
     fProgressPanel = new TProgressPanel(this, fInstance);
     PlaceProgressPanel();
@@ -203,13 +204,14 @@ void TMainForm::CreateToolbar() {
 }
 
 void TMainForm::ApplyToolbarSkin() {
-  // What has a function here: the rest waits for its windows (cartwall, browser, mix editor, voice
+  // What has a function here: the rest waits for its windows (browser, mix editor, voice
   // tracking, databases, tool windows) and stays hidden.
   const auto show = [this](const char* iName, bool iVisible) {
     ToolbarAction(QString::fromLatin1(iName))->setVisible(iVisible);
   };
-  for (const char* hidden : {"tbCartwall", "tbMixEditor", "tbVoiceTracking", "tbBrowser", "tbDatabase", "tbTools",
-                             "tbSeparator3"})
+  show("tbCartwall", fActions[acCartWall]->isVisible());
+  for (const char* hidden :
+       {"tbMixEditor", "tbVoiceTracking", "tbBrowser", "tbDatabase", "tbTools", "tbSeparator3"})
     show(hidden, false);
   show("tbActions", !ToolbarMenu(QStringLiteral("tbActions"))->isEmpty());
   show("tbNew", fInstance->GetPlaybackControlCount() > 0);

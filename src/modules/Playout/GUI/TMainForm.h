@@ -14,6 +14,7 @@
 #include <vector>
 
 class IActionList;
+class ICartwallWindow;
 class IBaseMessage;
 class IFactoryClass;
 class IPlaylistItem;
@@ -61,6 +62,9 @@ public:
   QWidget* PlayerPanel(int iPlaylist, int iPlayer) const;
   int PlayerCount() const { return fPlayerCount; }
   TProgressPanel* ProgressPanel() const { return fProgressPanel; }
+  // The cartwall window; none without a cartwall.
+  TBaseInstanceForm* CartwallForm() const { return fCartwallForm.get(); }
+  bool CartwallHasOwnWindow() const { return fCartwallOwnWindow; }
   // Whether a close now would be allowed; asks what the close asks ("At least one player is
   // playing. Exit anyway?", the playlists' save questions, the shutdown password).
   bool CloseQuery();
@@ -108,6 +112,8 @@ protected:
 
   virtual void PlacePlaylist(int iPlaylist) = 0;
   virtual void PlacePlayer(int iPlaylist, int iPlayer) = 0;
+  // The embedded cartwall window (CartwallForm) goes into the layout.
+  virtual void PlaceCartwall() = 0;
   virtual void PlaceProgressPanel() = 0;
   virtual void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
   // A player panel asked for another height (its look changed).
@@ -175,6 +181,12 @@ private:
   // item's siblings in the view, wrapping round.
   void OpenItemEditor(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata, bool iIsNew,
                       TPlaybackTreeView& ioView);
+  // TMainForm_Cartwall.cpp.
+  void CreateCartwall();
+  void ShowCartwallAtFirstShow();
+  void CartwallActionExecute();
+  bool CartwallSaveConfirmation();
+  void DestroyCartwall();
   // The destruction, in its fixed order: the shutdown action list, the instance's shutdown, the
   // default playlists and the window position.
   void FormDestroy();
@@ -213,4 +225,9 @@ private:
   // Filled in the first show: the default playlists that could not be read are not saved over.
   std::set<int> fUnreadableDefaultPlaylists;
   QString fShutdownPassword;
+  std::unique_ptr<TBaseInstanceForm> fCartwallForm;
+  // The same window as the cartwall's interface.
+  ICartwallWindow* fCartwallWindow = nullptr;
+  bool fCartwallOwnWindow = false;
+  TCartwallWindowOptions fCartwallWindowOptions;
 };

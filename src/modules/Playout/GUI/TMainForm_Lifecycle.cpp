@@ -80,6 +80,7 @@ void TMainForm::showEvent(QShowEvent* iEvent) {
 void TMainForm::FormFirstShow() {
   if (fInstance->GetOptions().Contains(goStartOnAir)) fInstance->SetOnAir(true);
   fUnreadableDefaultPlaylists = LoadDefaultPlaylists(fInstance);
+  ShowCartwallAtFirstShow();
   RestoreMainWindowPosition();
   FormResize();
   fInstance->Startup();
@@ -117,7 +118,7 @@ bool TMainForm::CloseQuery() {
   }
   for (int i = 0; i < PlaylistWindowCount(); ++i)
     if (!PlaylistSaveConfirmation(i)) return false;
-  // The cartwall's own save question comes with its window.
+  if (!CartwallSaveConfirmation()) return false;
   return TPasswordCheckForm::CheckPassword(fShutdownPassword);
 }
 
@@ -140,8 +141,9 @@ void TMainForm::FormDestroy() {
   fLastFocusedTreeView = nullptr;
   ObserveInstance(false);
   fMessageQueue.reset();
-  // Helper windows observe the instance's parts: they go before the shutdown.
+  // Helper windows and the cartwall window observe the instance's parts: they go before the shutdown.
   fHelperWindows.clear();
+  DestroyCartwall();
   if (fStarted) {
     RunStandardList(fInstance, salShutdown, true);
     fInstance->Shutdown();

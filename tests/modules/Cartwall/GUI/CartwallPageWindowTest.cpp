@@ -20,6 +20,8 @@ TEST(CartwallGridGui, PixelsCellsAndNumbers) {
   EXPECT_EQ(grid.ClientToGrid({150, 120}), QPoint(1, 1));
   EXPECT_EQ(grid.ClientToGrid({799, 399}), QPoint(7, 3));
   EXPECT_EQ(grid.ClientToGrid({0, 0}), QPoint(0, 0));
+  EXPECT_EQ(grid.ClientToGrid({-30, 900}), QPoint(0, 3));
+  EXPECT_EQ((TCartwallGrid{8, 4, 0, 0, 0}.ClientToGrid({10, 10})), QPoint(0, 0));
   const TCartwallGrid padded{8, 4, 2, 800, 400};
   EXPECT_EQ(padded.CartBounds(3, 1, 2, 1), QRect(302, 102, 196, 96));
   const TCartwallGrid small{4, 3, 0, 400, 300};

@@ -63,9 +63,11 @@ protected:
                   ("[General]\r\nPlaylistCount=2\r\n[Playlist0]\r\nPlayerCount=2\r\n[Playlist1]\r\nPlayerCount=2\r\n"
                    "[SystemLogFile]\r\nFilename=" + root + "/system.log\r\n").toUtf8());
     // The playlists change as they play: the close would ask to save them (the offscreen suite
-    // answers that question), so the station does without it.
+    // answers that question), so the station does without it. The cartwall stays hidden, so that
+    // the playlists keep the window's height.
     WriteTempFile(iFolder + "/config/gui.ini",
-                  "[Playlist0]\r\nSaveConfirmation=off\r\n[Playlist1]\r\nSaveConfirmation=off\r\n");
+                  "[Playlist0]\r\nSaveConfirmation=off\r\n[Playlist1]\r\nSaveConfirmation=off\r\n"
+                  "[Cartwall]\r\nOpenAtStartup=off\r\n");
     WriteTempFile(iFolder + "/config/position.ini",
                   "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n");
     return root;
