@@ -1,6 +1,6 @@
 #include "TrevalonModules.h"
 
-#include "modules/Audio/TBassAudioModule.h"
+#include "modules/Audio/GUI/TBassAudioGUIModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
@@ -135,7 +135,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreModule
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioModule")>() {
-  return TBassAudioModule::ClassInfo();
+  return TBassAudioGUIModule::ClassInfo();
 }
 
 template <>

@@ -7,6 +7,9 @@
 // Base of the feature modules. A module's class attributes declare what it contributes:
 // ProvidesClassAttribute entries are registered in the factory by Initialize, in declaration
 // order; ProvidesMainWindowAttribute entries are read only when the front end is chosen.
+// A module whose windows live in a GUI library is declared there as a subclass of its headless
+// half (which its tests use alone): Initialize registers the classes of every module class from
+// the headless half down to the subclass, so the subclass declares only its windows.
 class TModule : public TUpdateObject, public IModule {
 public:
   static const TInstanceObjectClass& ClassInfo();

@@ -1,5 +1,6 @@
 #include "modules/Audio/TBassAudioModule.h"
 
+#include "modules/Audio/BassConfigKeys.h"
 #include "modules/Audio/BassErrors.h"
 #include "modules/Audio/BassTools.h"
 #include "modules/Audio/TAdvancedCompressorDSPPlugin.h"
@@ -54,7 +55,6 @@ void BassAudioLayerLog(TAudioLogLevel iLevel, const char* iText, void*) {
     DebugLog(QString::fromUtf8(iText));
 }
 
-const QString kBassCategory = QStringLiteral("bass");
 const QString kNoAudioSection = QStringLiteral("NoAudio");
 
 // The extensions the engine plays besides those its decoders announce.
@@ -112,9 +112,9 @@ void TBassAudioModule::Initialize() {
   const Ref<IConfiguration> config = Instance()->GetConfig();
   {
     TUpdateGuard guard(*this);
-    fOptions = TBassOptions::FromConfig(*config, kBassCategory, QStringLiteral("Options"), {});
+    fOptions = TBassOptions::FromConfig(*config, kBassConfigCategory, kBassOptionsSection, {});
     fDefaultRecordingPrebufferLength = config->ReadInteger(
-        kBassCategory, QStringLiteral("General"), QStringLiteral("DefaultRecordingPrebufferLength"), 0);
+        kBassConfigCategory, kBassGeneralSection, QStringLiteral("DefaultRecordingPrebufferLength"), 0);
   }
   const Ref<IFactory> factory = Instance()->GetFactory();
   for (const char* extension : kAudioFileExtensions)
@@ -136,7 +136,7 @@ void TBassAudioModule::ReadUpdatePeriod() {
   const int value =
       Instance()
           ->GetConfig()
-          ->ReadString(kBassCategory, QStringLiteral("General"), QStringLiteral("UpdatePeriod"), QString())
+          ->ReadString(kBassConfigCategory, kBassGeneralSection, QStringLiteral("UpdatePeriod"), QString())
           .toInt(&isNumber);
   if (!isNumber) return;
   if (value < 0) throw ERangeError(Translate("Range check error"));
@@ -148,7 +148,7 @@ void TBassAudioModule::ReadNetworkSettings() {
   // As "UpdatePeriod": only an integer counts; other text keeps the value as it is.
   const auto read = [&config](const QString& iKey, int& ioValue) {
     bool isNumber = false;
-    const int value = config->ReadString(kBassCategory, QStringLiteral("General"), iKey, QString()).toInt(&isNumber);
+    const int value = config->ReadString(kBassConfigCategory, kBassGeneralSection, iKey, QString()).toInt(&isNumber);
     if (isNumber) ioValue = value;
   };
   TNetworkStreamSettings settings;
@@ -169,7 +169,7 @@ void TBassAudioModule::ReportKeysWithoutEffect() {
       {QStringLiteral("AsyncFileBuffer"), Translate("every file is decoded ahead on a thread of its own")}};
   for (const auto& [key, reason] : keys) {
     bool isNumber = false;
-    config->ReadString(kBassCategory, QStringLiteral("General"), key, QString()).toInt(&isNumber);
+    config->ReadString(kBassConfigCategory, kBassGeneralSection, key, QString()).toInt(&isNumber);
     if (isNumber)
       Instance()->GetLogger()->SystemLog(
           lcInfo, FormatText(Translate("The setting \"%s\" has no effect: %s"), {key, reason}), false);
@@ -178,12 +178,12 @@ void TBassAudioModule::ReportKeysWithoutEffect() {
 
 void TBassAudioModule::CreateNoAudioDevices() {
   const Ref<IConfiguration> config = Instance()->GetConfig();
-  const int buffer = config->ReadInteger(kBassCategory, kNoAudioSection, QStringLiteral("BufferSize"), 500);
+  const int buffer = config->ReadInteger(kBassConfigCategory, kNoAudioSection, QStringLiteral("BufferSize"), 500);
   const int interval =
-      config->ReadInteger(kBassCategory, kNoAudioSection, QStringLiteral("UpdateInterval"), 100);
+      config->ReadInteger(kBassConfigCategory, kNoAudioSection, QStringLiteral("UpdateInterval"), 100);
   // Tests run the no-audio output on the injectable clock, rendered when they pump it.
   const bool virtualClock =
-      config->ReadOnOff(kBassCategory, kNoAudioSection, QStringLiteral("VirtualClock"), false);
+      config->ReadOnOff(kBassConfigCategory, kNoAudioSection, QStringLiteral("VirtualClock"), false);
   fNoAudioMixer =
       MakeRef<TBassNoAudioMixer>(Instance(), interval, buffer, virtualClock ? napVirtualClock : napWallClock);
   fNoPlaybackDevice = MakeRef<TBassMixerPlaybackDevice>(Instance(), Ref<IBassMixerProvider>(fNoAudioMixer), 0,

@@ -27,7 +27,10 @@ public:
     static const TInstanceObjectClass second =
         TInstanceObjectClass::Declare<TModuleTestWidget, TInstanceObject>("TSecondWidget",
                                                                           {ClassIDAttribute("SecondWidget")});
-    return iNumber == 1 ? first : second;
+    static const TInstanceObjectClass third =
+        TInstanceObjectClass::Declare<TModuleTestWidget, TInstanceObject>("TThirdWidget",
+                                                                          {ClassIDAttribute("ThirdWidget")});
+    return iNumber == 1 ? first : iNumber == 2 ? second : third;
   }
   using TInstanceObject::TInstanceObject;
 };
@@ -58,6 +61,19 @@ public:
   }
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
   using TRecordingModule::TRecordingModule;
+};
+
+// The widget module as a front end runs it: the headless half and what its GUI library adds.
+class TWidgetWindowsModule final : public TWidgetModule {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TWidgetWindowsModule, TWidgetModule>(
+        "TWidgetModule",
+        {ClassIDAttribute("Widgets"), ProvidesClassAttribute(kWidgetGUID, TModuleTestWidget::ClassInfo(3), 5)});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TWidgetModule::TWidgetModule;
 };
 
 class TPlainModule : public TRecordingModule {
@@ -98,4 +114,19 @@ TEST_F(Modules, LoadedInOrderWithTheirClassesAndFinalisedInReverse) {
 
   instance->Finalize();
   EXPECT_EQ(ModuleEvents(), (QStringList{"init Plain", "init Widgets", "final Widgets", "final Plain"}));
+}
+
+TEST_F(Modules, AGUIHalfRegistersTheHeadlessHalfsClassesThenItsOwn) {
+  ModuleEvents().clear();
+  TModuleRegistry registry;
+  registry.RegisterModule(TWidgetWindowsModule::ClassInfo());
+  const Ref<TInstanceData> instance = CreateInstance(registry.Modules());
+  instance->Initialize();
+
+  QStringList widgets;
+  for (const Ref<IFactoryClass>& widget : instance->GetFactory()->GetClasses(kWidgetGUID))
+    widgets.append(widget->GetClassID());
+  EXPECT_EQ(widgets, (QStringList{"SecondWidget", "FirstWidget", "ThirdWidget"}));
+  EXPECT_EQ(ModuleEvents(), (QStringList{"init Widgets"}));
+  instance->Finalize();
 }

@@ -1,5 +1,6 @@
 #include "platform/audio/devices/TAudioOutput.h"
 
+#include "platform/audio/devices/AudioRenderLoad.h"
 #include "platform/audio/devices/TAudioThread.h"
 
 #include <algorithm>
@@ -13,7 +14,22 @@ TAudioOutput::TAudioOutput(Ref<IAudioBackend> iBackend, QString iEndpointID,
       fSource(std::move(iSource)),
       fSettings(std::move(iSettings)),
       fFormat(fSettings.Format),
-      fPeriodFrames(fSettings.PeriodFrames) {}
+      fPeriodFrames(fSettings.PeriodFrames),
+      fRenderTime(&AudioRenderCounter(fBackend->Name())) {}
+
+namespace {
+
+// Renders through iSource and adds the time it took to the sound system's mixing time.
+void TimedRender(IAudioRenderSource& iSource, float* oFrames, int iFrameCount,
+                 std::atomic<std::int64_t>& ioRenderTime) noexcept {
+  const auto begin = std::chrono::steady_clock::now();
+  iSource.Render(oFrames, iFrameCount);
+  ioRenderTime.fetch_add(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count(),
+      std::memory_order_relaxed);
+}
+
+}  // namespace
 
 TAudioOutput::~TAudioOutput() { Stop(); }
 
@@ -113,7 +129,7 @@ void TAudioOutput::DeviceRender(float* oFrames, int iFrameCount) noexcept {
     fLongestCallbackInterval.store(interval, std::memory_order_relaxed);
   fLastCallbackStart = start;
   if (!fRing) {
-    fSource->Render(oFrames, iFrameCount);
+    TimedRender(*fSource, oFrames, iFrameCount, *fRenderTime);
     fDirectFrames.fetch_add(iFrameCount, std::memory_order_release);
   } else {
     const std::int64_t stale = fFlushTo.load(std::memory_order_acquire) - fRing->ReadFrames();
@@ -153,7 +169,7 @@ void TAudioOutput::DeviceUnderrun() noexcept {
 void TAudioOutput::FillRing() noexcept {
   // Whole periods only: the source then always renders the same block size.
   while (!fStopping.load(std::memory_order_relaxed) && fRing->FreeFrames() >= fPeriodFrames) {
-    fSource->Render(fMixBuffer.data(), fPeriodFrames);
+    TimedRender(*fSource, fMixBuffer.data(), fPeriodFrames, *fRenderTime);
     fRing->Write(fMixBuffer.data(), fPeriodFrames);
   }
 }

@@ -136,4 +136,6 @@ private:
   std::int64_t fLastCallbackStart = 0;  // device callback only; steady clock, ns
   std::atomic<std::int64_t> fLongestCallbackInterval{0};
   TCallbackTimings fTimings;
+  // The mixing time of the output's sound system (AudioRenderLoad.h).
+  std::atomic<std::int64_t>* fRenderTime;
 };
