@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // What ffprobe says of a file: "codec,rate,channels,duration".
@@ -40,7 +43,9 @@ TEST_F(InternalServerIntegration, ListenersGetTheStreamAndASecondServerFails) {
   EXPECT_EQ(Probe(QStringLiteral("http://127.0.0.1:%1/").arg(fPort)), "mp3,44100,2");
   Connection(1)->SetEnabled(true);
   EXPECT_EQ(Connection(1)->GetState(), ecsError);
-  EXPECT_EQ(CountLog("Error:BASS_Encode_ServerInit: Address already in use"), 1) << qPrintable(LogLines().join('\n'));
+  // The system's text of the error, in the locale the suite runs in.
+  EXPECT_EQ(CountLog("Error:BASS_Encode_ServerInit: " + QString::fromLocal8Bit(std::strerror(EADDRINUSE))), 1)
+      << qPrintable(LogLines().join('\n'));
   EXPECT_EQ(Connection(0)->GetState(), ecsConnected);
 }
 

@@ -154,7 +154,8 @@ TEST_F(AudioConfigPagesGui, WithoutSoundCardsTheDevicePageIsDisabledAndSaysWhy) 
 TEST_F(AudioConfigPagesGui, ASharedEndpointShowsTheServersFormatAndStoresNoneOfItsOwn) {
   Start("[WASAPI Playback Device null]\nMode=Exclusive\nSampleRate=96000\nChannels=6\n", true);
   auto& page = Open<TBassWASAPIConfigPageForm>();
-  const int sink = page.cbDevice->findText(QStringLiteral("Null Output"), Qt::MatchContains);
+  // The server names the sink in the suite's language ("Null Output", "Null-Ausgabe").
+  const int sink = page.cbDevice->findText(QStringLiteral("null"), Qt::MatchContains);
   ASSERT_GE(sink, 0);
   page.cbDevice->setCurrentIndex(sink);
   EXPECT_TRUE(page.rbModeExclusive->isChecked());
