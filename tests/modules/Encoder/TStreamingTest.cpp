@@ -34,7 +34,7 @@ void TStreamingTest::StartStreaming() {
 }
 
 bool TStreamingTest::PlayUntil(const std::function<bool()>& iDone) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   while (!iDone()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     Play(20);

@@ -20,7 +20,8 @@ protected:
                               const QList<std::pair<QString, QString>>& iKeys);
   // Plays a long tone into the encoder and connects it.
   void StartStreaming();
-  // Renders the programme until iDone holds; false after a minute of real time (a loaded machine).
+  // Renders the programme until iDone holds; false after three minutes of real time: three encoders
+  // and a reader share a machine that the whole suite loads.
   bool PlayUntil(const std::function<bool()>& iDone);
   // What ffprobe decodes of a stream ("codec,rate,channels"), read while the programme plays on.
   QString Probe(const QString& iURL);
