@@ -167,20 +167,6 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
       "  SystemLog('Script saw ' + Item.GetTitle + ' of ' + FormatTimeValue('nn:ss.zzz', false, Item.GetDuration) +\n"
       "    ' with ' + IntToStr(PlaylistCount) + ' playlists, copied ' + GetRuntimeData('Copied'));\n"
       "end;\n");
-  // The station's list for a playlist that runs empty runs a script too.
-  const QString atTheEnd = WriteTempFile(
-      "empty.trs", QStringLiteral("var Lines: TStringList;\n"
-                                  "begin\n"
-                                  "  Lines := TStringList.Create;\n"
-                                  "  Lines.Add('ran empty with ' + IntToStr(PlaylistCount) + ' playlists');\n"
-                                  "  Lines.SaveToFile('%1/empty.txt');\n"
-                                  "  Lines.Free;\n"
-                                  "end.")
-                       .arg(out)
-                       .toUtf8());
-  WriteTempFile("station/config/PlaylistEmptyActions.tra",
-                (R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="RunScript">)"
-                 "<Filename>" + atTheEnd + "</Filename></Action></ActionList>").toUtf8());
   QDir().mkpath(out);
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   WriteTempFile("station/config/scripting.ini",
@@ -197,9 +183,6 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
   ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << log.toStdString();
   EXPECT_EQ(QString::fromUtf8(result.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
             QStringList({"playlists=1", "first=True", "beyond=False", "http=True"}));
-  QFile empty(out + "/empty.txt");
-  ASSERT_TRUE(empty.open(QIODevice::ReadOnly)) << log.toStdString();
-  EXPECT_EQ(QString::fromUtf8(empty.readAll()).trimmed(), "ran empty with 1 playlists");
   // RUNSCRIPT runs on a worker beside the playout, so the first item may start before or after the
   // script set "Copied": the background script's line counts either way.
   EXPECT_EQ(log.count(QStringLiteral("Script saw first of 00:00.600 with 1 playlists, copied")), 1)
@@ -267,4 +250,43 @@ TEST_F(ScriptingProgramIntegration, BackgroundScriptsAnswerRESTRequestsThatNoPlu
   EXPECT_TRUE(Curl({"-H", bearer, base + "/nobody/serves/this"}).startsWith("HTTP/1.1 404")) << qPrintable(raw);
   program.kill();
   program.waitForFinished(10000);
+}
+
+// The station's list for a playlist that runs empty in automation holds a run-script action: once
+// the last item has played, the script runs in the running program and what it wrote is on disk.
+TEST_F(ScriptingProgramIntegration, ARunScriptActionRunsWhenThePlaylistRunsEmpty) {
+  const QString playlist = TwoItemPlaylist();
+  ASSERT_FALSE(playlist.isEmpty());
+  const QString out = TempPath("out");
+  QDir().mkpath(out);
+  const QString atTheEnd = WriteTempFile(
+      "empty.trs", QStringLiteral("var Lines: TStringList;\n"
+                                  "begin\n"
+                                  "  Lines := TStringList.Create;\n"
+                                  "  Lines.Add('ran empty with ' + IntToStr(PlaylistCount) + ' playlists');\n"
+                                  "  Lines.SaveToFile('%1/empty.txt');\n"
+                                  "  Lines.Free;\n"
+                                  "  SystemLog('the empty list ran its script');\n"
+                                  "end.")
+                       .arg(out)
+                       .toUtf8());
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/PlaylistEmptyActions.tra",
+                (R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="RunScript">)"
+                 "<Filename>" + atTheEnd + "</Filename></Action></ActionList>").toUtf8());
+
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(program);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 120000"});
+  const QString log =
+      ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("the empty list ran its script"); });
+  program.kill();
+  program.waitForFinished(10000);
+  ASSERT_TRUE(log.contains("the empty list ran its script")) << qPrintable(log);
+  QFile empty(out + "/empty.txt");
+  ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(empty.readAll()).trimmed(), "ran empty with 1 playlists");
 }
