@@ -240,12 +240,12 @@ TEST_F(ScriptingProgramIntegration, BackgroundScriptsAnswerRESTRequestsThatNoPlu
   const QString json = Curl({"-H", bearer, base + "/station/now?q=news"});
   EXPECT_TRUE(json.startsWith("HTTP/1.1 200")) << qPrintable(json);
   EXPECT_TRUE(json.contains("Content-Type: application/json")) << qPrintable(json);
-  EXPECT_TRUE(json.endsWith("\"on air for studio news\"")) << qPrintable(json);
+  EXPECT_TRUE(json.contains("\r\n\r\n\"on air for studio news\"")) << qPrintable(json);
 
   const QString raw = Curl({"-H", bearer, "-X", "PUT", base + "/station/feed.txt"});
   EXPECT_TRUE(raw.startsWith("HTTP/1.1 202")) << qPrintable(raw);
   EXPECT_TRUE(raw.contains("Content-Type: text/plain")) << qPrintable(raw);
-  EXPECT_TRUE(raw.endsWith("feed of PUT")) << qPrintable(raw);
+  EXPECT_TRUE(raw.contains("\r\n\r\nfeed of PUT")) << qPrintable(raw);
 
   EXPECT_TRUE(Curl({"-H", bearer, base + "/nobody/serves/this"}).startsWith("HTTP/1.1 404")) << qPrintable(raw);
   program.kill();
