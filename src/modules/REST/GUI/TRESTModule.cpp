@@ -22,6 +22,7 @@
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Scripting/IScriptPlugin.h"
 #include "Playlist/IAction.h"
 
@@ -42,6 +43,10 @@ const TInstanceObjectClass& TRESTModule::ClassInfo() {
 TCommandDeclarations TRESTModule::Commands() {
   return {{QStringLiteral("RPC <url> <command>"),
            QStringLiteral("Sends the command to the REST remote of another instance at the URL")}};
+}
+
+std::unique_ptr<TMessageQueue> TRESTModule::CreateMessageQueue() {
+  return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
 }
 
 void TRESTModule::Initialize() {

@@ -23,6 +23,8 @@ public:
   void Finalize() override;
 
 protected:
+  // On the shared dispatch thread.
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   // Sends the command of "RPC <base URL> <command>"; a failure is logged.
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 };
