@@ -4,6 +4,7 @@
 #include "support/TestSoundServers.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,10 @@ protected:
   }
   static QString Pactl(const TPulseTestServer& iServer, const QStringList& iArguments) {
     QProcess pactl;
+    // Its words ("yes", "no") in English whatever the suite's locale.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    pactl.setProcessEnvironment(environment);
     pactl.start(QStringLiteral("pactl"), QStringList{"-s", iServer.Address()} + iArguments);
     pactl.waitForFinished(30000);
     return QString::fromUtf8(pactl.readAllStandardOutput());
