@@ -242,7 +242,7 @@ TEST_F(ScriptingProgramIntegration, BackgroundScriptsAnswerRESTRequestsThatNoPlu
   EXPECT_TRUE(json.contains("Content-Type: application/json")) << qPrintable(json);
   EXPECT_TRUE(json.contains("\r\n\r\n\"on air for studio news\"")) << qPrintable(json);
 
-  const QString raw = Curl({"-H", bearer, "-X", "PUT", base + "/station/feed.txt"});
+  const QString raw = Curl({"-H", bearer, "-X", "PUT", "--data-binary", "rows", base + "/station/feed.txt"});
   EXPECT_TRUE(raw.startsWith("HTTP/1.1 202")) << qPrintable(raw);
   EXPECT_TRUE(raw.contains("Content-Type: text/plain")) << qPrintable(raw);
   EXPECT_TRUE(raw.contains("\r\n\r\nfeed of PUT")) << qPrintable(raw);

@@ -232,6 +232,10 @@ TEST_F(ScriptingREST, ARequestDuringALongEventWaitsForItsEnd) {
   fPlayout->SetRuntimeData(QStringLiteral("Release"), QStringLiteral("yes"));
   ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(answer.get(), "true");
+  // The logger files the lines on its own thread, so the request's may come after its answer; every
+  // line is in before the recorder's lines go out of scope.
+  EXPECT_TRUE(waitFor(QStringLiteral("request answered")));
+  EXPECT_TRUE(WaitUntilMessagesIdle());
   std::lock_guard<std::mutex> lock(seenLock);
   EXPECT_EQ(seen.filter(QRegularExpression("^(event|request)")),
             QStringList({"event begins", "event ends", "request answered"}));
