@@ -156,6 +156,12 @@ QString TIdHTTPEx::Put(const QString& iURL, const QByteArray& iData) {
   return DecodeResponseText(body, ResponseHeader("Content-Type"));
 }
 
+QByteArray TIdHTTPEx::Send(const QByteArray& iMethod, const QString& iURL, const std::optional<QByteArray>& iBody) {
+  QByteArray body;
+  Perform(iMethod, iURL, iBody ? &*iBody : nullptr, HTTPBodyCollector(body));
+  return body;
+}
+
 void TIdHTTPEx::PrepareRequest(TCurlTransfer& ioTransfer, const QString& iURL) {
   QUrl url(iURL);
   if (!url.isValid() || url.host().isEmpty())
@@ -234,6 +240,7 @@ void TIdHTTPEx::Perform(const QByteArray& iMethod, const QString& iURL, const QB
     curl_easy_setopt(transfer.Handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(iBody->size()));
   } else {
     transfer.SetOption(CURLOPT_HTTPGET, 1L);
+    if (iMethod != "GET") transfer.SetOption(CURLOPT_CUSTOMREQUEST, iMethod);
   }
   if (iBody) {
     qsizetype sent = 0;

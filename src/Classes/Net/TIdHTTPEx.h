@@ -80,6 +80,9 @@ public:
   QString Put(const QString& iURL, const std::optional<QStringList>& iFields);
   // PUT of the bytes unchanged with ContentType.
   QString Put(const QString& iURL, const QByteArray& iData);
+  // A request of any method, with the bytes as its body (with ContentType) or without a body; the
+  // response body as received.
+  QByteArray Send(const QByteArray& iMethod, const QString& iURL, const std::optional<QByteArray>& iBody);
 
   // "Mozilla/5.0 (compatible; Trevalon/major.minor.release.build)" with the program version.
   static QString DefaultUserAgent();

@@ -1,6 +1,7 @@
 #include "modules/Scripting/TCoreScriptPlugin.h"
 
 #include "modules/Scripting/CoreScriptFunctions.h"
+#include "modules/Scripting/TMixerControl.h"
 
 #include "Actions/IPlaybackControl.h"
 #include "Actions/IPlayoutInstance.h"
@@ -24,6 +25,7 @@
 #include "scriptapi/CoreScriptInterfaces.gen.h"
 #include "scriptapi/CartwallInterfaces.gen.h"
 #include "scriptapi/ObjectModelInterfaces.gen.h"
+#include "scriptapi/PersistentStorageInterfaces.gen.h"
 #include "scriptapi/PlaylistItemInterfaces.gen.h"
 #include "scriptapi/StringListInterfaces.gen.h"
 #include "scriptapi/TrevalonTypes.gen.h"
@@ -39,6 +41,7 @@ const TInstanceObjectClass& TCoreScriptPlugin::ClassInfo() {
 
 void TCoreScriptPlugin::OnCreate(const Ref<IScript>& iScript) {
   // Each unit names only what the units before it declare.
+  iScript->AddPSPlugin(ScriptUnitPersistentStorageInterfaces());
   iScript->AddPSPlugin(ScriptUnitTrevalonTypes());
   iScript->AddPSPlugin(ScriptUnitStringListInterfaces());
   iScript->AddPSPlugin(ScriptUnitCoreScriptInterfaces());
@@ -99,6 +102,8 @@ void TCoreScriptPlugin::DeclareInstanceFunctions(IScript& iScript) {
          "procedure SetRuntimeData(iKey: string; iValue: string);");
   method(CoreScriptMethod<&TCoreScriptPlugin::ShowMessage>(), "procedure ShowMessage(const iMessage: string);");
   method(CoreScriptMethod<&TCoreScriptPlugin::SendMail>(), "procedure SendMail(iTo, iSubject, iBody: string);");
+  method(CoreScriptMethod<&TCoreScriptPlugin::MixerCount>(), "function MixerCount: integer;");
+  method(CoreScriptMethod<&TCoreScriptPlugin::Mixer>(), "function Mixer(iIndex: integer): IMixer;");
   method(CoreScriptMethod<&TCoreScriptPlugin::GetNextItems>(),
          "function GetNextItems(iItem: IPlaylistItem; iIncludeItemTypes: TPlaylistItemTypes): IPlaylist;");
 }
@@ -113,6 +118,14 @@ IPlayoutInstance& TCoreScriptPlugin::Playout() {
   auto* playout = dynamic_cast<IPlayoutInstance*>(&RunningInstance());
   if (!playout) ScriptInterfaceNotSupported();
   return *playout;
+}
+
+int TCoreScriptPlugin::MixerCount() {
+  return static_cast<int>(TMixerControl::DeviceNames().size());
+}
+
+Ref<IMixer> TCoreScriptPlugin::Mixer(int iIndex) {
+  return MakeRef<TMixerControl>(iIndex);
 }
 
 void TCoreScriptPlugin::SystemLog(const QString& iMessage) {

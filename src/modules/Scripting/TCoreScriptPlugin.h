@@ -13,6 +13,7 @@ class IComPort;
 class IConfiguration;
 class IDatabase;
 class IFactory;
+class IMixer;
 class IPlaybackControl;
 class IPlaylist;
 class IPlaylistItem;
@@ -63,6 +64,9 @@ public:
   void SetRuntimeData(const QString& iKey, const QString& iValue);
   void ShowMessage(const QString& iMessage);
   void SendMail(const QString& iTo, const QString& iSubject, const QString& iBody);
+  // The operating system's mixer devices (TMixerControl): 0 without any.
+  int MixerCount();
+  Ref<IMixer> Mixer(int iIndex);
   Ref<IPlaylist> GetNextItems(const Ref<IPlaylistItem>& iItem, const TPlaylistItemTypes& iIncludeItemTypes);
   QString HTTPGet(const QString& iURL);
   QString HTTPGetEx(const QString& iURL, const Ref<IStrings>& iCustomHeaders);

@@ -1,6 +1,7 @@
 #include "RESTTestClient.h"
 
 #include "support/TestFolders.h"
+#include "support/TestProcesses.h"
 
 #include "Classes/Formats/IPersistentStorage.h"
 #include "modules/REST/TSimpleAuthAdministration.h"
@@ -53,4 +54,48 @@ TEST_F(RESTProgramIntegration, TheProgramServesItsConfiguredRESTRemote) {
   EXPECT_TRUE(log.contains("\tInformation\thello from the web")) << qPrintable(log);
   program.kill();
   program.waitForFinished(10000);
+}
+
+// One station sends a text command to another's REST remote: "RPC <base URL> <command>" in the
+// first program reaches the second program's remote, which carries the command out (a background
+// script there hears it).
+TEST_F(RESTProgramIntegration, TheRPCCommandReachesAnotherInstancesRemote) {
+  const QString remoteRoot = TempPath("studio-b");
+  const QString listener = WriteTempFile(
+      "studio-b/heard.trs", "procedure OnExecuteCommand(Command: string); begin SystemLog('B heard ' + Command); end;\n");
+  WriteTempFile("studio-b/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("studio-b/config/scripting.ini",
+                ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + listener + "\r\n").toUtf8());
+  WriteTempFile("studio-b/config/remote.ini",
+                "[Remote0]\r\nType=REST\r\nServerMode=HTTP\r\nPort=0\r\nBindAddress=127.0.0.1\r\n");
+  {
+    TSimpleAuthManager store(remoteRoot + "/config/auth.db", "RESTRemote");
+    TSimpleAuthAdministration(store).SaveUser({0, "studio-a", "", true, "ExecuteCommand"}, "pw");
+  }
+  QProcess remote;
+  remote.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(remote);
+  remote.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", remoteRoot, "-mode", "selftest", "SLEEP 120000"});
+  const QRegularExpression listening("REST remote listening on HTTP port (\\d+)");
+  QString remoteLog = ReadOutputUntil(remote, [&](const QString& iLog) {
+    return listening.match(iLog).hasMatch() && iLog.contains("Loaded background script " + listener);
+  });
+  const int port = listening.match(remoteLog).captured(1).toInt();
+  ASSERT_NE(port, 0) << qPrintable(remoteLog);
+
+  WriteTempFile("studio-a/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  QProcess sender;
+  sender.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(sender);
+  sender.start(QStringLiteral(TREVALON_PROGRAM),
+               {"-rootfolder", TempPath("studio-a"), "-mode", "selftest",
+                QStringLiteral("RPC http://studio-a:pw@127.0.0.1:%1 PLAYER 1-1 START;SLEEP 120000").arg(port)});
+  remoteLog += ReadOutputUntil(remote, [](const QString& iLog) { return iLog.contains("B heard PLAYER 1-1 START"); });
+  EXPECT_TRUE(remoteLog.contains("B heard PLAYER 1-1 START")) << qPrintable(remoteLog);
+  sender.kill();
+  sender.waitForFinished(10000);
+  const QString senderLog = QString::fromUtf8(sender.readAll());
+  EXPECT_FALSE(senderLog.contains("Error executing REST command")) << qPrintable(senderLog);
+  remote.kill();
+  remote.waitForFinished(10000);
 }

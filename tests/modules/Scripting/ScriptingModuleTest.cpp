@@ -2,8 +2,11 @@
 
 #include "modules/Scripting/GUI/TScriptingModule.h"
 
+#include "Actions/IActionKinds.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Tools/FileFilters.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +76,29 @@ TEST_F(ScriptingModule, TheCommandNeedsAWhiteSpaceAndKeepsTheRestAsTheName) {
   Execute(QStringLiteral("RUNSCRIPT  x.trs"));
   EXPECT_TRUE(LogLines().contains("Info:leading space"));
   EXPECT_EQ(QDir::currentPath(), before);
+}
+
+// The action "RunScript" of an action list (a station's PlaylistEmptyActions.tra, say) runs its file
+// on the thread that runs the list, and hands a failure to it.
+TEST_F(ScriptingModule, TheRunScriptActionRunsItsFileAndRaisesItsFailure) {
+  const QString file = WriteTempFile("action.trs", "begin SystemLog('the action ran'); end.");
+  const QString broken = WriteTempFile("broken.trs", "begin Oops; end.");
+  const Ref<IBaseFileAction> action = Supports<IBaseFileAction>(
+      fInstance->GetFactory()->CreateObjectByClassID(IAction::IID, QStringLiteral("RunScript")));
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->GetFilter(), GetScriptFileFilter());
+  action->SetFilename(file);
+  EXPECT_EQ(action->GetCaption(), "Run script (" + file + ")");
+  action->Execute(-1, 0);
+  EXPECT_TRUE(LogLines().contains("Info:the action ran"));
+
+  action->SetFilename(broken);
+  try {
+    action->Execute(-1, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), QStringLiteral("[Error] %1(1:7): Unknown identifier 'Oops'\n\r").arg(broken));
+  }
 }
 
 TEST_F(ScriptingModule, FinalizingStopsAScriptThatNeverEnds) {

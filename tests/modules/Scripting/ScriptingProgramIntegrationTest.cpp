@@ -1,6 +1,10 @@
 #include "Classes/Net/TestServers.h"
 #include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
+#include "support/TestProcesses.h"
+
+#include "modules/REST/TSimpleAuthAdministration.h"
+#include "modules/REST/TSimpleAuthManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +13,18 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// What curl got: the response head and body (-i), or its error.
+QString Curl(const QStringList& iArguments) {
+  QProcess curl;
+  curl.start(QStringLiteral("curl"), QStringList{"-s", "-S", "-i", "--max-time", "60"} + iArguments);
+  if (!curl.waitForFinished(90000)) return QStringLiteral("(curl did not end)");
+  return QString::fromUtf8(curl.readAllStandardOutput() + curl.readAllStandardError());
+}
+
+}  // namespace
 
 class ScriptingProgramIntegration : public TTempFolderTest {
 protected:
@@ -171,4 +187,106 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
   // script set "Copied": the background script's line counts either way.
   EXPECT_EQ(log.count(QStringLiteral("Script saw first of 00:00.600 with 1 playlists, copied")), 1)
       << log.toStdString();
+}
+
+// A station's own REST endpoints, written as a background script: the program with a REST remote
+// hands a request that none of its plug-ins serves to the script's OnRESTRequest (a JSON answer)
+// or OnRESTRequestRaw (its own status and content type); a user reaches them with a token and the
+// permission "Scripting".
+TEST_F(ScriptingProgramIntegration, BackgroundScriptsAnswerRESTRequestsThatNoPlugInServes) {
+  const QString script = WriteTempFile(
+      "station/scripts/web.trs",
+      "procedure OnRESTRequest(Request: TRESTRequest; var Response: IPersistentStorage);\n"
+      "begin\n"
+      "  if Request.Document = '/station/now' then\n"
+      "    Response := CreatePersistentString('on air for ' + Request.AuthUserName + ' ' + Request.Parameters.GetValue('q'));\n"
+      "end;\n"
+      "procedure OnRESTRequestRaw(Request: TRawRESTRequest; var Response: TRawRESTResponse);\n"
+      "begin\n"
+      "  if Request.Document <> '/station/feed.txt' then exit;\n"
+      "  Response.ResponseNo := 202;\n"
+      "  Response.ContentType := 'text/plain';\n"
+      "  Response.Data := 'feed of ' + Request.Method;\n"
+      "  Response.Handled := True;\n"
+      "end;\n");
+  const QString root = TempPath("station");
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/scripting.ini",
+                ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + script + "\r\n").toUtf8());
+  WriteTempFile("station/config/remote.ini",
+                "[Remote0]\r\nType=REST\r\nServerMode=HTTP\r\nPort=0\r\nBindAddress=127.0.0.1\r\n");
+  {
+    TSimpleAuthManager store(root + "/config/auth.db", "RESTRemote");
+    TSimpleAuthAdministration(store).SaveUser({0, "studio", "", true, "Scripting"}, "pw");
+  }
+
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(program);
+  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "selftest", "SLEEP 120000"});
+  const QRegularExpression listening("REST remote listening on HTTP port (\\d+)");
+  const QString log = ReadOutputUntil(program, [&](const QString& iLog) {
+    return listening.match(iLog).hasMatch() && iLog.contains("Loaded background script " + script);
+  });
+  const int port = listening.match(log).captured(1).toInt();
+  ASSERT_NE(port, 0) << qPrintable(log);
+  const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+
+  const QString login = Curl({"-d", "grant_type=password&username=studio&password=pw", base + "/auth/token"});
+  const QRegularExpressionMatch token = QRegularExpression("\"access_token\": ?\"([^\"]+)\"").match(login);
+  ASSERT_TRUE(token.hasMatch()) << qPrintable(login);
+  const QString bearer = "Authorization: Bearer " + token.captured(1);
+
+  const QString json = Curl({"-H", bearer, base + "/station/now?q=news"});
+  EXPECT_TRUE(json.startsWith("HTTP/1.1 200")) << qPrintable(json);
+  EXPECT_TRUE(json.contains("Content-Type: application/json")) << qPrintable(json);
+  EXPECT_TRUE(json.contains("\r\n\r\n\"on air for studio news\"")) << qPrintable(json);
+
+  const QString raw = Curl({"-H", bearer, "-X", "PUT", "--data-binary", "rows", base + "/station/feed.txt"});
+  EXPECT_TRUE(raw.startsWith("HTTP/1.1 202")) << qPrintable(raw);
+  EXPECT_TRUE(raw.contains("Content-Type: text/plain")) << qPrintable(raw);
+  EXPECT_TRUE(raw.contains("\r\n\r\nfeed of PUT")) << qPrintable(raw);
+
+  EXPECT_TRUE(Curl({"-H", bearer, base + "/nobody/serves/this"}).startsWith("HTTP/1.1 404")) << qPrintable(raw);
+  program.kill();
+  program.waitForFinished(10000);
+}
+
+// The station's list for a playlist that runs empty in automation holds a run-script action: once
+// the last item has played, the script runs in the running program and what it wrote is on disk.
+TEST_F(ScriptingProgramIntegration, ARunScriptActionRunsWhenThePlaylistRunsEmpty) {
+  const QString playlist = TwoItemPlaylist();
+  ASSERT_FALSE(playlist.isEmpty());
+  const QString out = TempPath("out");
+  QDir().mkpath(out);
+  const QString atTheEnd = WriteTempFile(
+      "empty.trs", QStringLiteral("var Lines: TStringList;\n"
+                                  "begin\n"
+                                  "  Lines := TStringList.Create;\n"
+                                  "  Lines.Add('ran empty with ' + IntToStr(PlaylistCount) + ' playlists');\n"
+                                  "  Lines.SaveToFile('%1/empty.txt');\n"
+                                  "  Lines.Free;\n"
+                                  "  SystemLog('the empty list ran its script');\n"
+                                  "end.")
+                       .arg(out)
+                       .toUtf8());
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/PlaylistEmptyActions.tra",
+                (R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="RunScript">)"
+                 "<Filename>" + atTheEnd + "</Filename></Action></ActionList>").toUtf8());
+
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(program);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 120000"});
+  const QString log =
+      ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("the empty list ran its script"); });
+  program.kill();
+  program.waitForFinished(10000);
+  ASSERT_TRUE(log.contains("the empty list ran its script")) << qPrintable(log);
+  QFile empty(out + "/empty.txt");
+  ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(empty.readAll()).trimmed(), "ran empty with 1 playlists");
 }

@@ -4,6 +4,9 @@
 #include "modules/Scripting/GUI/TNotificationScriptsConfigPageForm.h"
 #include "modules/Scripting/TNotificationScript.h"
 #include "modules/Scripting/TNotificationScriptList.h"
+#include "modules/Scripting/TRunScriptAction.h"
+#include "modules/Scripting/TScriptDatabase.h"
+#include "modules/Scripting/TScriptingRESTPlugin.h"
 #include "modules/Scripting/TScriptRunners.h"
 #include "modules/Scripting/TTrevalonScript.h"
 
@@ -24,6 +27,7 @@
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TThreadMessageQueue.h"
 #include "Classes/Tools/FileTools.h"
+#include "Playlist/IAction.h"
 
 #include <QDir>
 
@@ -42,7 +46,10 @@ const TInstanceObjectClass& TScriptingModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TScriptingModule, TModule>(
       QStringLiteral("TScriptingModule"),
       {ClassIDAttribute(QStringLiteral("Scripting")), ClassDescriptionAttribute(QStringLiteral("Scripting")),
+       ProvidesClassAttribute(IDatabase::IID, TScriptDatabase::ClassInfo(), 0),
+       ProvidesClassAttribute(IAction::IID, TRunScriptAction::ClassInfo(), 0),
        ProvidesClassAttribute(INotificationScript::IID, TNotificationScript::ClassInfo(), 0),
+       ProvidesClassAttribute(IRESTPlugin::IID, TScriptingRESTPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TNotificationScriptConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TNotificationScriptsConfigPageForm::FormClassInfo(),
                              110)});

@@ -1,0 +1,230 @@
+// The program's scripts in a running instance: an event of a background script (the message posted
+// to the script's queue until ONITEMSTART has returned, on the script's own thread) beside the bare
+// delivery of a message to a queue, and RUNSCRIPT's work for a 1,000-line script (engine object with
+// every plug-in and unit, compiling, running). Targets: an event under 20 us beyond the delivery;
+// RUNSCRIPT under 50 ms.
+#include "Actions/TStubPlaybackControl.h"
+
+#include "modules/Core/TCoreModule.h"
+#include "modules/REST/TRESTScriptPlugin.h"
+#include "modules/Scripting/GUI/TScriptingModule.h"
+#include "modules/Scripting/TNotificationScript.h"
+#include "modules/Scripting/TTrevalonScript.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/InstanceTools.h"
+#include "Classes/Logging/LoggerMessages.h"
+#include "Classes/Objects/IMessageDispatcher.h"
+#include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TDefaultMessageQueue.h"
+#include "Classes/Objects/TMessageActivity.h"
+#include "Classes/Scripting/INotificationScriptList.h"
+#include "Classes/Scripting/IScript.h"
+#include "Classes/Scripting/TBaseScriptPlugin.h"
+#include "Playlist/TDummyPlaylistItem.h"
+#include "platform/script/ScriptMarshal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TScriptBenchClock = std::chrono::steady_clock;
+
+// When the script's event last called BenchEventDone, and how often.
+std::atomic<long long> gScriptBenchDoneAt{0};
+std::atomic<long> gScriptBenchDone{0};
+
+void ScriptBenchEventDone() {
+  gScriptBenchDoneAt.store(TScriptBenchClock::now().time_since_epoch().count(), std::memory_order_release);
+  gScriptBenchDone.fetch_add(1, std::memory_order_release);
+}
+
+// Gives the bench's scripts the call that marks an event's end.
+class TScriptBenchPlugin : public TBaseScriptPlugin {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TScriptBenchPlugin, TBaseScriptPlugin>(
+        QStringLiteral("TScriptBenchPlugin"), {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TBaseScriptPlugin::TBaseScriptPlugin;
+  void OnCreate(const Ref<IScript>&) override {}
+  void OnCompile(const Ref<IScript>& iScript) override {
+    iScript->AddFunction(ScriptFunction(&ScriptBenchEventDone), QStringLiteral("procedure BenchEventDone;"));
+  }
+  void Finalize() override {}
+};
+
+class TScriptBenchPlayout : public TStubPlayoutInstance {
+public:
+  static Ref<TScriptBenchPlayout> Create(const TInstanceArguments& iArguments) {
+    Ref<TScriptBenchPlayout> instance(new TScriptBenchPlayout(iArguments));
+    instance->Release();
+    return instance;
+  }
+  // No playlists: the bench's scripts need none.
+  int GetPlaybackControlCount() override { return 0; }
+  Ref<IPlaybackControl> GetPlaybackControl(int) override { throw ERangeError("Range check error"); }
+
+private:
+  explicit TScriptBenchPlayout(const TInstanceArguments& iArguments) : TStubPlayoutInstance(iArguments) {}
+};
+
+// A playout instance with the core, scripting and REST script modules in a temporary root folder;
+// iBackgroundScript (when given) is its one background script, started and loaded.
+struct TScriptBenchInstance {
+  QTemporaryDir Folder;
+  Ref<TScriptBenchPlayout> Playout;
+  Ref<TNotificationScript> Entry;
+
+  explicit TScriptBenchInstance(const QByteArray& iBackgroundScript = {}) {
+    QDir().mkpath(Folder.path() + QStringLiteral("/config"));
+    TInstanceArguments arguments;
+    arguments.RootFolder = Folder.path();
+    arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TScriptingModule::ClassInfo()};
+    Playout = TScriptBenchPlayout::Create(arguments);
+    const Ref<IFactory> factory = Playout->GetFactory();
+    factory->RegisterClass(IScriptPlugin::IID, TRESTScriptPlugin::ClassInfo().CreateAdapter(), 0);
+    factory->RegisterClass(IScriptPlugin::IID, TScriptBenchPlugin::ClassInfo().CreateAdapter(), 0);
+    if (!iBackgroundScript.isEmpty()) {
+      const QString file = Folder.path() + QStringLiteral("/events.trs");
+      QFile out(file);
+      if (out.open(QIODevice::WriteOnly)) out.write(iBackgroundScript);
+      out.close();
+      const Ref<IConfiguration> config = Playout->GetConfig();
+      config->WriteString(QStringLiteral("scripting"), QStringLiteral("NotificationScript0"), QStringLiteral("Type"),
+                          QStringLiteral("NotificationScript"));
+      config->WriteString(QStringLiteral("scripting"), QStringLiteral("NotificationScript0"),
+                          QStringLiteral("Filename"), file);
+    }
+    Playout->Initialize();
+    if (iBackgroundScript.isEmpty()) return;
+    Playout->Startup();
+    const Ref<IScriptingModule> module = GetModule<IScriptingModule>(Ref<IInstanceData>(Playout), true);
+    Entry = Supports<TNotificationScript>(module->GetNotificationScripts()->GetListItem(0));
+    const auto deadline = TScriptBenchClock::now() + std::chrono::seconds(60);
+    while (Entry && !Entry->Script() && TScriptBenchClock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TScriptBenchInstance() {
+    Entry = {};
+    if (Playout) {
+      Playout->Shutdown();
+      TMessageActivity::WaitUntilIdle();
+      Playout->Finalize();
+    }
+  }
+};
+
+void ReportScriptBenchLatency(benchmark::State& ioState, std::vector<double>& ioMicroseconds) {
+  if (ioMicroseconds.empty()) return;
+  std::sort(ioMicroseconds.begin(), ioMicroseconds.end());
+  auto at = [&](double iQuantile) {
+    return ioMicroseconds[static_cast<std::size_t>(iQuantile * static_cast<double>(ioMicroseconds.size() - 1))];
+  };
+  ioState.counters["p50_us"] = at(0.50);
+  ioState.counters["p99_us"] = at(0.99);
+}
+
+// Post and wait until the handler ran: the part of an event that is the message's delivery.
+void BM_MessageDeliveryBaseline(benchmark::State& ioState) {
+  TScriptBenchInstance bench;
+  TDefaultMessageQueue queue(Ref<IInstanceData>(bench.Playout), false, QStringLiteral("TScriptBenchQueue"));
+  queue.SetHandlers([](const Ref<IBaseMessage>&) { ScriptBenchEventDone(); });
+  const Ref<IBaseMessage> message = MakeRef<TBaseMessage>(QStringLiteral("PING"), 0);
+  std::vector<double> latencies;
+  for (auto _ : ioState) {
+    const long before = gScriptBenchDone.load();
+    const auto posted = TScriptBenchClock::now();
+    bench.Playout->GetMessageDispatcher()->PostMessage(queue.GetHandle(), message);
+    while (gScriptBenchDone.load(std::memory_order_acquire) == before) std::this_thread::yield();
+    const auto done = TScriptBenchClock::time_point(TScriptBenchClock::duration(gScriptBenchDoneAt.load()));
+    latencies.push_back(std::chrono::duration<double, std::micro>(done - posted).count());
+  }
+  TMessageActivity::WaitUntilIdle();
+  ReportScriptBenchLatency(ioState, latencies);
+}
+BENCHMARK(BM_MessageDeliveryBaseline)->UseRealTime();
+
+// "ITEM_START" posted to a background script's queue until its ONITEMSTART has returned.
+void BM_BackgroundScriptEvent(benchmark::State& ioState) {
+  TScriptBenchInstance bench(
+      "procedure OnItemStart(Item: IPlaylistItem; Region: Integer; OnAir: Boolean; UniqueID: string);\n"
+      "begin if OnAir and (Region = 0) then BenchEventDone; end;\n");
+  if (!bench.Entry || !bench.Entry->Script()) {
+    ioState.SkipWithError("the background script did not load");
+    return;
+  }
+  const Ref<IPlaylistItem> item = MakeRef<TDummyPlaylistItem>(Ref<IInstanceData>(bench.Playout));
+  const Ref<IBaseMessage> message = MakeRef<TBaseMessage>(
+      kItemStartMessage,
+      QVariantList{QVariant::fromValue(Ref<IBasePlaylistItem>(item)), 0u, true, QStringLiteral("{ID}")}, 0);
+  const TMessageHandle handle = bench.Entry->GetMessageHandle();
+  std::vector<double> latencies;
+  for (auto _ : ioState) {
+    const long before = gScriptBenchDone.load();
+    const auto posted = TScriptBenchClock::now();
+    bench.Playout->GetMessageDispatcher()->PostMessage(handle, message);
+    while (gScriptBenchDone.load(std::memory_order_acquire) == before) std::this_thread::yield();
+    const auto done = TScriptBenchClock::time_point(TScriptBenchClock::duration(gScriptBenchDoneAt.load()));
+    latencies.push_back(std::chrono::duration<double, std::micro>(done - posted).count());
+  }
+  ReportScriptBenchLatency(ioState, latencies);
+}
+BENCHMARK(BM_BackgroundScriptEvent)->UseRealTime();
+
+// 1,000 lines that use the program's API: routines, loops, strings, string lists, runtime data.
+QString ScriptBenchThousandLines() {
+  QString text = QStringLiteral("var Total: Integer;\n");
+  int lines = 1;
+  for (int routine = 0; lines < 990; ++routine) {
+    text += QStringLiteral(
+                "function R%1(n: Integer): string;\n"
+                "var i: Integer; s: string; l: TStringList;\n"
+                "begin\n"
+                "  l := TStringList.Create;\n"
+                "  for i := 1 to n do l.Add(IntToHex(i * %1, 4));\n"
+                "  s := l.Text;\n"
+                "  l.Free;\n"
+                "  if Length(s) > 0 then SetRuntimeData('R%1', IntToStr(Length(s)));\n"
+                "  Result := GetRuntimeData('R%1');\n"
+                "end;\n")
+                .arg(routine);
+    lines += 10;
+  }
+  text += QStringLiteral("begin Total := Length(R0(10) + R1(10)); end.\n");
+  return text;
+}
+
+// What RUNSCRIPT does for a file: an engine object with every plug-in, the text, compiling and
+// running it.
+void BM_RunScriptThousandLines(benchmark::State& ioState) {
+  TScriptBenchInstance bench;
+  const QStringList text = ScriptBenchThousandLines().split(QLatin1Char('\n'));
+  for (auto _ : ioState) {
+    TTrevalonScript script(Ref<IInstanceData>(bench.Playout), nullptr);
+    script.Script() = text;
+    try {
+      script.Compile();
+      script.Execute();
+    } catch (const Exception& error) {
+      ioState.SkipWithError(error.Message().toStdString().c_str());
+      return;
+    }
+  }
+  ioState.counters["lines"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_RunScriptThousandLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
