@@ -5,6 +5,7 @@
 #include "Classes/Base/MD5.h"
 #include "Classes/Base/RegularFile.h"
 #include "Classes/Base/TAtomicFileWriter.h"
+#include "Classes/Objects/TReadGuard.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -49,7 +50,13 @@ std::int64_t TInlineData::GetSize() {
 }
 
 QString TInlineData::GetHash() {
-  return ReadLocked(fHash);
+  TReadGuard guard(*this);
+  // The object's lock admits one thread at a time, readers too: the digest is made once.
+  if (fHashStale) {
+    fHash = DigestToHexText(DigestOfAnsiString(fData));
+    fHashStale = false;
+  }
+  return fHash;
 }
 
 QByteArray TInlineData::AsString() {
@@ -93,5 +100,5 @@ void TInlineData::LoadFromStream(QIODevice& iStream) {
 
 void TInlineData::IncUpdateState() {
   TUpdateObject::IncUpdateState();
-  fHash = DigestToHexText(DigestOfAnsiString(fData));
+  fHashStale = true;
 }

@@ -3,8 +3,10 @@
 #include "Playlist/IInlineData.h"
 #include "Classes/Objects/TUpdateObject.h"
 
-// A blob of bytes with its MD5 digest, kept up to date at the end of every update that changed the
-// content. An item's icon blob is made with the item's lock at that moment and keeps it; the item
+// A blob of bytes with its MD5 digest, which stands for the content as it was at the end of the last
+// update that changed it. The digest is computed when it is first asked for after such an update,
+// not at the update's end: most blobs (covers handed to a view, icons loaded) are never asked, and
+// the digest of a cover cost several times what reading it from its file costs. An item's icon blob is made with the item's lock at that moment and keeps it; the item
 // hears of its changes through its message queue.
 class TInlineData : public TUpdateObject, public virtual IInlineData {
 public:
@@ -35,5 +37,7 @@ private:
   void SetContent(QByteArray iData);
 
   QByteArray fData;
+  // Valid unless fHashStale; "" until the first update.
   QString fHash;
+  bool fHashStale = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -19,4 +20,10 @@ QString ReadOutputUntil(QProcess& ioProcess, const std::function<bool(const QStr
     output += QString::fromUtf8(ioProcess.readAll());
   }
   return output + QString::fromUtf8(ioProcess.readAll());
+}
+
+int RESTListeningPort(const QString& iOutput) {
+  static const QRegularExpression listening(QStringLiteral("REST remote listening on HTTP port (\\d+)"));
+  const QRegularExpressionMatch match = listening.match(iOutput);
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
 }

@@ -17,3 +17,7 @@ void EndWithTheTest(QProcess& ioProcess);
 // a minute passes (for a loaded machine), and returns what it read: a test waits for the state it
 // needs, never for a time.
 QString ReadOutputUntil(QProcess& ioProcess, const std::function<bool(const QString&)>& iDone);
+
+// The HTTP port the program's REST remote listens on, as its output says ("REST remote listening on
+// HTTP port N"); 0 while the output does not say it yet.
+int RESTListeningPort(const QString& iOutput);

@@ -1,4 +1,5 @@
 #include "support/TestFolders.h"
+#include "support/TestProcesses.h"
 
 #include "modules/REST/TSimpleAuthAdministration.h"
 #include "modules/REST/TSimpleAuthManager.h"
@@ -7,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -43,14 +43,8 @@ TEST_F(EncoderProgramIntegration, CurlReadsTheEncodersState) {
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", root, "-mode", "selftest", "ENCODER CONNECT;SLEEP 60000"});
-  QString log;
-  int port = 0;
-  const QRegularExpression listening("REST remote listening on HTTP port (\\d+)");
-  while (port == 0 && program.waitForReadyRead(30000)) {
-    log += QString::fromUtf8(program.readAll());
-    const QRegularExpressionMatch match = listening.match(log);
-    if (match.hasMatch()) port = match.captured(1).toInt();
-  }
+  const QString log = ReadOutputUntil(program, [](const QString& iLog) { return RESTListeningPort(iLog) != 0; });
+  const int port = RESTListeningPort(log);
   ASSERT_NE(port, 0) << qPrintable(log);
   const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
 

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -30,14 +29,8 @@ TEST_F(RESTProgramIntegration, TheProgramServesItsConfiguredRESTRemote) {
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "selftest", "SLEEP 60000"});
-  QString log;
-  int port = 0;
-  const QRegularExpression listening("REST remote listening on HTTP port (\\d+)");
-  while (port == 0 && program.waitForReadyRead(30000)) {
-    log += QString::fromUtf8(program.readAll());
-    const QRegularExpressionMatch match = listening.match(log);
-    if (match.hasMatch()) port = match.captured(1).toInt();
-  }
+  QString log = ReadOutputUntil(program, [](const QString& iLog) { return RESTListeningPort(iLog) != 0; });
+  const int port = RESTListeningPort(log);
   ASSERT_NE(port, 0) << qPrintable(log);
   const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
@@ -49,8 +42,7 @@ TEST_F(RESTProgramIntegration, TheProgramServesItsConfiguredRESTRemote) {
   execute.Headers.append(BearerHeader(token));
   EXPECT_EQ(PerformTestRequest(execute).Body.trimmed(), "\"ok\"");
 
-  while (!log.contains("hello from the web") && program.waitForReadyRead(10000))
-    log += QString::fromUtf8(program.readAll());
+  log += ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("hello from the web"); });
   EXPECT_TRUE(log.contains("\tInformation\thello from the web")) << qPrintable(log);
   program.kill();
   program.waitForFinished(10000);

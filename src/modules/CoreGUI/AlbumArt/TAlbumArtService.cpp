@@ -76,7 +76,18 @@ const TInstanceObjectClass& TAlbumArtService::ClassInfo() {
   return info;
 }
 
-TAlbumArtService::TAlbumArtService(const Ref<IInstanceData>& iInstance) : TInstanceObject(iInstance) {
+TAlbumArtService::TAlbumArtService(const Ref<IInstanceData>& iInstance)
+    : TInstanceObject(iInstance), fConnections([](ISQLConnection& ioCache) {
+        ioCache
+            .PrepareStatement(
+                QStringLiteral("CREATE TABLE IF NOT EXISTS albumart (filename VARCHAR NOT NULL PRIMARY KEY, "
+                               "mimetype VARCHAR NOT NULL, lastaccess TIMESTAMP NOT NULL, data BLOB)"))
+            ->ExecuteUpdatePrepared();
+        ioCache
+            .PrepareStatement(
+                QStringLiteral("CREATE INDEX IF NOT EXISTS albumart_lastaccess_idx ON albumart(lastaccess)"))
+            ->ExecuteUpdatePrepared();
+      }) {
   Prune();
 }
 
@@ -86,26 +97,18 @@ QString TAlbumArtService::DatabaseFilename() const {
   return folder + QStringLiteral("AlbumArt.db");
 }
 
-Ref<ISQLConnection> TAlbumArtService::OpenCache() const {
-  const Ref<ISQLConnection> connection =
-      CreateSQLConnection(QStringLiteral("Database=") + DatabaseFilename() +
-                          QStringLiteral(";Synchronous=off;SharedCache=False;LockingMode=Normal;"
-                                         "DateTimeFormat=String;DriverID=SQLite"));
-  connection
-      ->PrepareStatement(QStringLiteral("CREATE TABLE IF NOT EXISTS albumart (filename VARCHAR NOT NULL PRIMARY KEY, "
-                                        "mimetype VARCHAR NOT NULL, lastaccess TIMESTAMP NOT NULL, data BLOB)"))
-      ->ExecuteUpdatePrepared();
-  connection
-      ->PrepareStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS albumart_lastaccess_idx ON albumart(lastaccess)"))
-      ->ExecuteUpdatePrepared();
-  return connection;
+TKeptSQLConnections::TLease TAlbumArtService::OpenCache() {
+  return fConnections.Take(QStringLiteral("Database=") + DatabaseFilename() +
+                           QStringLiteral(";Synchronous=off;SharedCache=False;LockingMode=Normal;"
+                                          "DateTimeFormat=String;DriverID=SQLite"));
 }
 
 void TAlbumArtService::Prune() {
   try {
     // The stored times are local: the day to compare with is local too, or rows would live hours
     // longer east of Greenwich and shorter west of it.
-    OpenCache()
+    const TKeptSQLConnections::TLease cache = OpenCache();
+    cache
         ->PrepareStatement(FormatText(
             QStringLiteral("DELETE FROM albumart WHERE lastaccess < date('now', 'localtime', '-%d days')"), {kKeepDays}))
         ->ExecuteUpdatePrepared();
@@ -124,7 +127,7 @@ bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeTy
     // A file whose time cannot be read counts as unchanged since any row was stored.
     const QFileInfo info(iFilename);
     const TDateTime modified = info.exists() ? QDateTimeToDateTime(info.lastModified()) : 0;
-    const Ref<ISQLConnection> cache = OpenCache();
+    const TKeptSQLConnections::TLease cache = OpenCache();
     const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
         QStringLiteral("SELECT mimetype, data, lastaccess FROM albumart WHERE filename=:filename AND lastaccess >= :lastaccess"));
     lookup->SetStringByName(QStringLiteral("filename"), iFilename);

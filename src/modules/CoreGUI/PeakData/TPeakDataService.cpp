@@ -41,7 +41,16 @@ const TInstanceObjectClass& TPeakDataService::ClassInfo() {
   return info;
 }
 
-TPeakDataService::TPeakDataService(const Ref<IInstanceData>& iInstance) : TUpdateObject(iInstance) {}
+TPeakDataService::TPeakDataService(const Ref<IInstanceData>& iInstance)
+    : TUpdateObject(iInstance), fConnections([](ISQLConnection& ioCache) {
+        // The table of an older layout goes; its blocks would never be read again.
+        for (const char* statement :
+             {"DROP TABLE IF EXISTS peakdata",
+              "CREATE TABLE IF NOT EXISTS peakdata2 (url VARCHAR NOT NULL, level INT NOT NULL, idx INT NOT NULL, "
+              "lastaccess TIMESTAMP NOT NULL, data BLOB, PRIMARY KEY (url,level,idx))",
+              "CREATE INDEX IF NOT EXISTS peakdata2_lastaccess ON peakdata2(lastaccess)"})
+          ioCache.PrepareStatement(QString::fromLatin1(statement))->ExecuteUpdatePrepared();
+      }) {}
 
 double TPeakDataService::GetCacheThreshold() {
   return ReadLocked(fCacheThreshold);
@@ -58,19 +67,10 @@ QString TPeakDataService::DatabaseFilename() {
                                              QStringLiteral("PeakdataFile"), folder + QStringLiteral("peakdata.db"));
 }
 
-Ref<ISQLConnection> TPeakDataService::OpenCache() {
-  const Ref<ISQLConnection> connection = CreateSQLConnection(
-      QStringLiteral("Database=") + DatabaseFilename() +
-      QStringLiteral(";Synchronous=off;SharedCache=False;LockingMode=Normal;DateTimeFormat=String;"
-                     "StringFormat=Unicode;DriverID=SQLite"));
-  // The table of an older layout goes; its blocks would never be read again.
-  for (const char* statement :
-       {"DROP TABLE IF EXISTS peakdata",
-        "CREATE TABLE IF NOT EXISTS peakdata2 (url VARCHAR NOT NULL, level INT NOT NULL, idx INT NOT NULL, "
-        "lastaccess TIMESTAMP NOT NULL, data BLOB, PRIMARY KEY (url,level,idx))",
-        "CREATE INDEX IF NOT EXISTS peakdata2_lastaccess ON peakdata2(lastaccess)"})
-    connection->PrepareStatement(QString::fromLatin1(statement))->ExecuteUpdatePrepared();
-  return connection;
+TKeptSQLConnections::TLease TPeakDataService::OpenCache() {
+  return fConnections.Take(QStringLiteral("Database=") + DatabaseFilename() +
+                           QStringLiteral(";Synchronous=off;SharedCache=False;LockingMode=Normal;DateTimeFormat=String;"
+                                          "StringFormat=Unicode;DriverID=SQLite"));
 }
 
 void TPeakDataService::LogError(const char* iFormat, const QString& iURL, const std::exception& iError) {
@@ -82,7 +82,7 @@ bool TPeakDataService::GetPeakData(const QString& iURL, int iLevel, TPeakData& o
                                    int iIndex) {
   TUpdateGuard guard(*this);
   try {
-    const Ref<ISQLConnection> cache = OpenCache();
+    const TKeptSQLConnections::TLease cache = OpenCache();
     const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
         QStringLiteral("SELECT data, lastaccess FROM peakdata2 WHERE url=:url AND level=:level AND idx=:idx "
                        "AND lastaccess >= :lastaccess"));
@@ -117,7 +117,7 @@ bool TPeakDataService::GetPeakData(const QString& iURL, int iLevel, TPeakData& o
 void TPeakDataService::SetPeakData(const QString& iURL, int iLevel, const TPeakData& iData, int iIndex) {
   TUpdateGuard guard(*this);
   try {
-    const Ref<ISQLConnection> cache = OpenCache();
+    const TKeptSQLConnections::TLease cache = OpenCache();
     const Ref<ISQLPreparedStatement> store = cache->PrepareStatement(
         QStringLiteral("INSERT OR REPLACE INTO peakdata2 (url,level,idx,lastaccess,data) "
                        "VALUES (:url, :level, :idx, :lastaccess, :data)"));
@@ -152,8 +152,9 @@ void TPeakDataService::DeletePeakData(const QString& iURL) {
   TUpdateGuard guard(*this);
   // A waveform's reload must not fail on a busy or damaged cache: its blocks are computed anew.
   try {
+    const TKeptSQLConnections::TLease cache = OpenCache();
     const Ref<ISQLPreparedStatement> remove =
-        OpenCache()->PrepareStatement(QStringLiteral("DELETE FROM peakdata2 WHERE url=:url"));
+        cache->PrepareStatement(QStringLiteral("DELETE FROM peakdata2 WHERE url=:url"));
     remove->SetStringByName(QStringLiteral("url"), iURL);
     remove->ExecuteUpdatePrepared();
   } catch (const std::exception& iError) {
@@ -168,7 +169,8 @@ void TPeakDataService::FillCache(const QString& iURL, const Ref<IPeakAnalyzer>& 
   {
     TUpdateGuard guard(*this);
     try {
-      const Ref<ISQLPreparedStatement> lookup = OpenCache()->PrepareStatement(
+      const TKeptSQLConnections::TLease cache = OpenCache();
+      const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
           QStringLiteral("SELECT level, idx, data FROM peakdata2 WHERE url=:url AND lastaccess >= :lastaccess"));
       lookup->SetStringByName(QStringLiteral("url"), iURL);
       lookup->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);

@@ -3,15 +3,15 @@
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Files/IPeakDataService.h"
 #include "Classes/Objects/TUpdateObject.h"
-
-class ISQLConnection;
+#include "Classes/SQL/TKeptSQLConnections.h"
 
 // The peak data cache: the blocks of waveform peaks the analysers computed, kept in "peakdata.db"
 // in the root folder (or the file "PeakdataFile" of section "Options" names) under the source's
 // cache key, level and index. A block is handed out only while it is younger than the source's
 // modification time; blocks neither stored nor looked up for fCacheLifetime days go, checked at
 // most once an hour when a block is stored. Calls from any thread run one at a time under the
-// object's lock, each on a connection of its own; none raises to its caller, failures are logged.
+// object's lock, on a connection kept open between calls (opening one was most of a lookup's cost);
+// none raises to its caller, failures are logged.
 class TPeakDataService : public TUpdateObject, public virtual IPeakDataService {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -30,11 +30,12 @@ public:
   QString DatabaseFilename();
 
 private:
-  Ref<ISQLConnection> OpenCache();
+  TKeptSQLConnections::TLease OpenCache();
   void PruneIfDue(ISQLConnection& iCache);
   void LogError(const char* iFormat, const QString& iURL, const std::exception& iError);
 
   double fCacheThreshold = 120;
   int fCacheLifetime = 14;
   TDateTime fLastPruneCheck = 0;
+  TKeptSQLConnections fConnections;
 };
