@@ -137,8 +137,9 @@ TEST_F(ScriptingProgramIntegration, ScriptsThatNeverEndAreStoppedAndThePlayoutPl
   }
 }
 
-// RUNSCRIPT in the running program: the script reaches the playout, files and a web server through
-// the core functions, and what it made is on disk; a background script uses them on every item.
+// RUNSCRIPT in the running program: the script reaches the playout, files, a station's INI file
+// and a web server through the core functions, and what it made is on disk; a background script
+// uses them on every item.
 TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgram) {
   const QString playlist = TwoItemPlaylist();
   ASSERT_FALSE(playlist.isEmpty());
@@ -146,7 +147,7 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
   ASSERT_TRUE(http.Start(QStringLiteral("http_server.py"), {})) << "no HTTP test server";
   const QString out = TempPath("out");
   const QString script = WriteTempFile(
-      "x.trs", QStringLiteral("var Lines: TStringList; Body: string;\n"
+      "x.trs", QStringLiteral("var Lines, Ini: TStringList; Body: string;\n"
                               "begin\n"
                               "  Body := HTTPGet('%1');\n"
                               "  Lines := TStringList.Create;\n"
@@ -154,11 +155,15 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
                               "  Lines.Add('first=' + BoolToStr(SelectPlaylist(0), true));\n"
                               "  Lines.Add('beyond=' + BoolToStr(SelectPlaylist(PlaylistCount), true));\n"
                               "  Lines.Add('http=' + BoolToStr(Pos('from=script', Body) > 0, true));\n"
+                              "  Ini := TStringList.Create;\n"
+                              "  Ini.LoadFromFile('%3');\n"
+                              "  Lines.Add('host=' + Ini.Values['Host']);\n"
+                              "  Ini.Free;\n"
                               "  Lines.SaveToFile('%2/result.txt');\n"
                               "  Lines.Free;\n"
                               "  if CopyFile('%2/result.txt', '%2/copy.txt', false) then SetRuntimeData('Copied', 'yes');\n"
                               "end.")
-                   .arg(http.URL("/echo?from=script"), out)
+                   .arg(http.URL("/echo?from=script"), out, WriteTempFile("station/show.ini", "[Show]\r\nHost=Anna\r\n"))
                    .toUtf8());
   const QString background = WriteTempFile(
       "station/scripts/onair.trs",
@@ -182,7 +187,7 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
   QFile result(out + "/copy.txt");
   ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << log.toStdString();
   EXPECT_EQ(QString::fromUtf8(result.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
-            QStringList({"playlists=1", "first=True", "beyond=False", "http=True"}));
+            QStringList({"playlists=1", "first=True", "beyond=False", "http=True", "host=Anna"}));
   // RUNSCRIPT runs on a worker beside the playout, so the first item may start before or after the
   // script set "Copied": the background script's line counts either way.
   EXPECT_EQ(log.count(QStringLiteral("Script saw first of 00:00.600 with 1 playlists, copied")), 1)
