@@ -137,8 +137,9 @@ TEST_F(ScriptingProgramIntegration, ScriptsThatNeverEndAreStoppedAndThePlayoutPl
   }
 }
 
-// RUNSCRIPT in the running program: the script reaches the playout, files and a web server through
-// the core functions, and what it made is on disk; a background script uses them on every item.
+// RUNSCRIPT in the running program: the script reaches the playout, files, a station's INI file
+// and a web server through the core functions, and what it made is on disk; a background script
+// uses them on every item.
 TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgram) {
   const QString playlist = TwoItemPlaylist();
   ASSERT_FALSE(playlist.isEmpty());
@@ -146,7 +147,7 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
   ASSERT_TRUE(http.Start(QStringLiteral("http_server.py"), {})) << "no HTTP test server";
   const QString out = TempPath("out");
   const QString script = WriteTempFile(
-      "x.trs", QStringLiteral("var Lines: TStringList; Body: string;\n"
+      "x.trs", QStringLiteral("var Lines, Ini: TStringList; Body: string;\n"
                               "begin\n"
                               "  Body := HTTPGet('%1');\n"
                               "  Lines := TStringList.Create;\n"
@@ -154,11 +155,15 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
                               "  Lines.Add('first=' + BoolToStr(SelectPlaylist(0), true));\n"
                               "  Lines.Add('beyond=' + BoolToStr(SelectPlaylist(PlaylistCount), true));\n"
                               "  Lines.Add('http=' + BoolToStr(Pos('from=script', Body) > 0, true));\n"
+                              "  Ini := TStringList.Create;\n"
+                              "  Ini.LoadFromFile('%3');\n"
+                              "  Lines.Add('host=' + Ini.Values['Host']);\n"
+                              "  Ini.Free;\n"
                               "  Lines.SaveToFile('%2/result.txt');\n"
                               "  Lines.Free;\n"
                               "  if CopyFile('%2/result.txt', '%2/copy.txt', false) then SetRuntimeData('Copied', 'yes');\n"
                               "end.")
-                   .arg(http.URL("/echo?from=script"), out)
+                   .arg(http.URL("/echo?from=script"), out, WriteTempFile("station/show.ini", "[Show]\r\nHost=Anna\r\n"))
                    .toUtf8());
   const QString background = WriteTempFile(
       "station/scripts/onair.trs",
@@ -182,7 +187,7 @@ TEST_F(ScriptingProgramIntegration, ScriptsUseTheCoreFunctionsInTheRunningProgra
   QFile result(out + "/copy.txt");
   ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << log.toStdString();
   EXPECT_EQ(QString::fromUtf8(result.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
-            QStringList({"playlists=1", "first=True", "beyond=False", "http=True"}));
+            QStringList({"playlists=1", "first=True", "beyond=False", "http=True", "host=Anna"}));
   // RUNSCRIPT runs on a worker beside the playout, so the first item may start before or after the
   // script set "Copied": the background script's line counts either way.
   EXPECT_EQ(log.count(QStringLiteral("Script saw first of 00:00.600 with 1 playlists, copied")), 1)
@@ -289,4 +294,86 @@ TEST_F(ScriptingProgramIntegration, ARunScriptActionRunsWhenThePlaylistRunsEmpty
   QFile empty(out + "/empty.txt");
   ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(empty.readAll()).trimmed(), "ran empty with 1 playlists");
+}
+
+// The cartwall of the running program, as a background script hears it: the carts' mode switched by
+// commands, the page turned, and the cart of the new page, which the script starts once it is ready,
+// played to its end; each event with its cart, page and item.
+TEST_F(ScriptingProgramIntegration, ABackgroundScriptHearsTheCartwall) {
+  // The second page's cart plays long enough for the cartwall to see it playing (the device without
+  // sound hands out half a second at a time); the first page has no cart 1, so that turning the page
+  // changes player 1's state.
+  QStringList pages;
+  for (const auto& [seconds, left] : {std::pair{0.3, 1}, std::pair{3.0, 0}}) {
+    TAudioFixture fixture;
+    fixture.Seconds = seconds;
+    const QString file = AudioFixturePath(fixture);
+    ASSERT_FALSE(file.isEmpty());
+    pages << WriteTempFile(
+        QStringLiteral("pages/%1.cwp").arg(pages.size() + 1),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CartwallPage><CartwallItems>"
+                       "<CartwallItem Class=\"Audio\" ID=\"{00000000-0000-0000-0000-000000000001}\" Left=\"%1\">"
+                       "<PlaylistItem Class=\"File\"><Filename>%2</Filename></PlaylistItem></CartwallItem>"
+                       "</CartwallItems></CartwallPage>")
+            .arg(left)
+            .arg(file)
+            .toUtf8());
+  }
+  const QString script = WriteTempFile(
+      "station/scripts/carts.trs",
+      "var Started: Boolean;\n"
+      "procedure OnCartwallOnAirModeChange(OldMode, NewMode: TCartwallOnAirMode);\n"
+      "begin\n"
+      "  if (OldMode = oamOnAir) and (NewMode = oamPFL) then SystemLog('Script heard the carts go to PFL');\n"
+      "  if (OldMode = oamPFL) and (NewMode = oamOnAir) then SystemLog('Script heard the carts go on air');\n"
+      "end;\n"
+      "procedure OnCartwallActivePageChange(OldPage, NewPage: ICartwallPageControl);\n"
+      "begin\n"
+      "  if (OldPage <> nil) and (NewPage <> nil) then\n"
+      "    SystemLog('Script heard the page turn from ' + ExtractFileName(OldPage.GetFilename) + ' to ' +\n"
+      "      ExtractFileName(NewPage.GetFilename));\n"
+      "end;\n"
+      "procedure OnCartwallPlayerStateChange(PlayerIndex: Integer; OldState, NewState: TPlayerState;\n"
+      "  CartItem: IAudioCartwallItem; Item: IPlaylistItem; OnAirMode: TCartwallOnAirMode);\n"
+      "begin\n"
+      "  if (PlayerIndex <> 1) or (CartItem = nil) or (Item <> CartItem.GetPlaylistItem) then exit;\n"
+      "  if (NewState in [psLoaded, psStopped]) and not Started then begin\n"
+      "    Started := True;\n"
+      "    ExecuteCommand('CARTWALL 1 START');\n"
+      "  end;\n"
+      "  if (NewState = psPlaying) and (OnAirMode = oamOnAir) then SystemLog('Script heard player 1 play on air');\n"
+      "end;\n"
+      "procedure OnCartwallPlayerStart(Index: Integer; CartItem: IAudioCartwallItem; Item: IPlaylistItem);\n"
+      "begin SystemLog('Script heard cart ' + IntToStr(Index) + ' start ' + FloatToStr(Item.GetDuration)); end;\n"
+      "procedure OnCartwallPlayerEOFWarning(Index: Integer; CartItem: IAudioCartwallItem; Item: IPlaylistItem);\n"
+      "begin SystemLog('Script heard cart ' + IntToStr(Index) + ' near its end'); end;\n"
+      "procedure OnCartwallPlayerStop(Index: Integer; CartItem: IAudioCartwallItem; Item: IPlaylistItem;\n"
+      "  Duration: TTimeValue);\n"
+      "begin\n"
+      "  SystemLog('Script heard cart ' + IntToStr(CartItem.GetIndex) + ' stop after ' + IntToStr(Round(Duration)) + ' s');\n"
+      "end;\n");
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/default.cwpx", QStringLiteral("<CartwallPages><CartwallPage Filename=\"%1\"/>"
+                                                              "<CartwallPage Filename=\"%2\"/></CartwallPages>")
+                                                   .arg(pages[0], pages[1])
+                                                   .toUtf8());
+  WriteTempFile("station/config/scripting.ini",
+                ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + script + "\r\n").toUtf8());
+
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(program);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "CARTWALL MODE PFL;CARTWALL MODE ON AIR;CARTWALL NEXT PAGE;SLEEP 600000"});
+  const QString stop = QStringLiteral("Script heard cart 1 stop after 3 s");
+  const QString log = ReadOutputUntil(program, [&](const QString& iLog) { return iLog.contains(stop); });
+  program.kill();
+  program.waitForFinished(10000);
+  for (const char* line : {"Script heard the carts go to PFL", "Script heard the carts go on air",
+                           "Script heard the page turn from 1.cwp to 2.cwp", "Script heard cart 1 start 3",
+                           "Script heard player 1 play on air", "Script heard cart 1 near its end"})
+    EXPECT_EQ(log.count(QLatin1String(line)), 1) << line << "\n" << qPrintable(log);
+  EXPECT_EQ(log.count(stop), 1) << qPrintable(log);
+  EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
 }
