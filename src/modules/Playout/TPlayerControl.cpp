@@ -5,6 +5,7 @@
 #include "Playlist/IPlaylistItemMetadata.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/PlaybackDeviceArrays.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
@@ -12,7 +13,6 @@
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -158,23 +158,18 @@ void TPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 
 namespace {
 
-// One locker for each distinct device of the array (devices without one hold nothing).
-std::vector<Ref<IInterface>> LockDevices(const TPlaybackDeviceArray& iDevices) {
+// One locker for each device the player can play on (devices without one hold nothing).
+std::vector<Ref<IInterface>> LockDevices(const TPlaybackDeviceArray& iPlayable) {
   std::vector<Ref<IInterface>> lockers;
-  std::vector<IPlaybackDevice*> locked;
-  for (const Ref<IPlaybackDevice>& device : iDevices) {
-    if (!device || std::find(locked.begin(), locked.end(), device.Get()) != locked.end()) continue;
-    locked.push_back(device.Get());
+  for (const Ref<IPlaybackDevice>& device : iPlayable)
     if (const Ref<IBassMixerPlaybackDevice> mixerDevice = Supports<IBassMixerPlaybackDevice>(device))
       lockers.push_back(mixerDevice->GetLocker());
-  }
   return lockers;
 }
 
-QString DeviceNames(const TPlaybackDeviceArray& iDevices) {
+QString DeviceNames(const TPlaybackDeviceArray& iPlayable) {
   QStringList names;
-  for (const Ref<IPlaybackDevice>& device : iDevices)
-    if (device) names.append(device->GetDisplayName());
+  for (const Ref<IPlaybackDevice>& device : iPlayable) names.append(device->GetDisplayName());
   return names.isEmpty() ? Translate("no device") : names.join(QStringLiteral(", "));
 }
 
@@ -197,12 +192,14 @@ void TPlayerControl::UpdateDevices() {
   const TPlaybackDeviceArray oldPFL = fPFLDevices;
   fOnAirDevices = config->GetPlaybackDevices(fDeviceConfigID);
   fPFLDevices = config->GetPlaybackDevices(fDeviceConfigID + QStringLiteral("_PFL"));
-  fOnAirDeviceLockers = LockDevices(fOnAirDevices);
-  fPFLDeviceLockers = LockDevices(fPFLDevices);
+  const int activeRegions = Instance()->GetActiveRegionCount();
+  const TPlaybackDeviceArray onAirPlayable = PlayableDevices(fOnAirDevices, activeRegions);
+  fOnAirDeviceLockers = LockDevices(onAirPlayable);
+  fPFLDeviceLockers = LockDevices(PlayableDevices(fPFLDevices, activeRegions));
   if (!SamePlaybackDeviceArrays(oldOnAir, fOnAirDevices)) {
     // What the player opened (its locker opened the device, or logged why it could not).
     Instance()->GetLogger()->SystemLog(
-        lcInfo, FormatText(Translate("%s plays on %s"), {fDeviceConfigID, DeviceNames(fOnAirDevices)}), false);
+        lcInfo, FormatText(Translate("%s plays on %s"), {fDeviceConfigID, DeviceNames(onAirPlayable)}), false);
     MoveSourceControl(fOnAirSourceControl, fOnAirDevices);
   }
   if (!SamePlaybackDeviceArrays(oldPFL, fPFLDevices)) MoveSourceControl(fPFLSourceControl, fPFLDevices);

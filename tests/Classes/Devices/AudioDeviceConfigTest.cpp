@@ -1,5 +1,6 @@
 #include "TDevicesTest.h"
 
+#include "Classes/Devices/PlaybackDeviceArrays.h"
 #include "Classes/Devices/TAudioDeviceConfig.h"
 #include "Classes/Devices/TPlaybackDeviceList.h"
 #include "Classes/Devices/TRecordDeviceList.h"
@@ -154,6 +155,43 @@ TEST_F(AudioDeviceConfig, PlaybackDevicesOfANodeCoverAllRegions) {
   const TPlaybackDeviceArray silent = config->GetNoAudioPlaybackDevices();
   EXPECT_EQ(silent.size(), 256u);
   EXPECT_EQ(silent[255], Ref<IPlaybackDevice>(fNoAudio));
+}
+
+// What a player opens of its array: the base slot and the active regions' slots, each device once.
+// The slots beyond the active regions hold the list's default device, which nothing plays on.
+TEST_F(AudioDeviceConfig, PlayableDevicesAreTheBaseAndTheActiveRegionsOnce) {
+  struct TCase {
+    const char* Name;
+    QStringList Regions;
+    QStringList Assignments;  // node=device
+    QStringList Playable;
+  };
+  const TCase cases[] = {
+      {"assigned, no regions", {}, {"P1=ALSA:2"}, {"ALSA:2"}},
+      {"unassigned, no regions", {}, {}, {"ALSA:1"}},
+      {"no-audio, no regions", {}, {"Default=NOAUDIO"}, {"NOAUDIO"}},
+      {"regions inherit the defaults' regions", {"North", "South"}, {"P1=NOAUDIO", "P1_Region2=ALSA:2"},
+       {"NOAUDIO", "ALSA:1", "ALSA:2"}},
+      {"regions on the base's device", {"North", "South"}, {"P1=ALSA:2", "Default_Region1=ALSA:2",
+       "Default_Region2=ALSA:2"}, {"ALSA:2"}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const auto config = Config(test.Regions);
+    config->AddNode(adtPlayback, 1, "P1", "Default", "Player 1", IPlaybackDevice::IID, true, false);
+    for (const QString& assignment : test.Assignments)
+      config->SetSingleAssignment(adtPlayback, assignment.section('=', 0, 0), assignment.section('=', 1));
+    QStringList playable;
+    for (const Ref<IPlaybackDevice>& device :
+         PlayableDevices(config->GetPlaybackDevices("P1"), static_cast<int>(test.Regions.size())))
+      playable << device->GetID();
+    EXPECT_EQ(playable, test.Playable);
+  }
+  // Arrays shorter than the active regions, and empty slots.
+  EXPECT_EQ(PlayableDevices({Ref<IPlaybackDevice>(fFirst)}, 5), TPlaybackDeviceArray{Ref<IPlaybackDevice>(fFirst)});
+  EXPECT_EQ(PlayableDevices({nullptr, Ref<IPlaybackDevice>(fSecond)}, 1),
+            TPlaybackDeviceArray{Ref<IPlaybackDevice>(fSecond)});
+  EXPECT_TRUE(PlayableDevices({}, 3).empty());
 }
 
 TEST_F(AudioDeviceConfig, DeletingByPrefixKeepsOtherPlayersAndSendsNothing) {

@@ -32,6 +32,8 @@ void TAudioEngineTest::SetUp() {
   // The configuration folder, as the program makes it: without it the instance's settings (the
   // virtual clock's among them) could not be saved, and every test said so.
   QDir().mkpath(TempPath(QStringLiteral("config")));
+  if (const QByteArray settings = InstanceSettings(); !settings.isEmpty())
+    WriteTempFile(QStringLiteral("config/Trevalon.ini"), settings);
   const Ref<TInstanceData> instance = CreateInstance(InstanceModules(), InstanceConfigParts());
   instance->GetConfig()->WriteString(QStringLiteral("bass"), QStringLiteral("NoAudio"),
                                      QStringLiteral("VirtualClock"), QStringLiteral("on"));

@@ -32,6 +32,8 @@ protected:
   // the instance is initialised.
   virtual std::vector<const TInstanceObjectClass*> InstanceModules();
   virtual TInstanceConfigParts InstanceConfigParts() { return {}; }
+  // The instance's own settings file ("config/Trevalon.ini"), for what it reads as it is made.
+  virtual QByteArray InstanceSettings() const { return {}; }
   virtual void ConfigureInstance(IConfiguration&) {}
 
   // Renders iMilliseconds of the clock in steps of iStep ms, delivers the syncs that fired and

@@ -72,6 +72,10 @@ protected:
     return {SoundIn(fCapture, iFirstFrom), SoundIn(fSecondCapture, iSecondFrom)};
   }
 
+  // Whether something holds the device open (its meter exists only then).
+  bool SecondIsOpen() { return fSecondDevice->GetPlaybackLevelInfo(0) != nullptr; }
+  QStringList PlaysOnLines() { return LogLines().filter(QStringLiteral("plays on")); }
+
   TOrdinaryPlayerControl& NewPlayer() {
     fPlayer = MakeRef<TOrdinaryPlayerControl>(Ref<IInstanceData>(fInstance), 0, 0, Ref<IMutex>()).Get();
     return *fPlayer;
@@ -136,4 +140,25 @@ TEST_F(PlayerDevices, ThePFLDeviceByOptionAndState) {
     fPlayer = nullptr;
     PlayBoth(20);
   }
+}
+
+// The player's region slots beyond the active regions resolve to the list's default device ("SECOND"
+// here), yet nothing can play there: the player opens only its own device and names it once.
+TEST_F(PlayerDevices, SlotsOfInactiveRegionsOpenNothing) {
+  NewPlayer();
+  EXPECT_FALSE(SecondIsOpen());
+  EXPECT_EQ(PlaysOnLines().join(u'\n'), "Info:Player0_0 plays on No audio output");
+}
+
+class PlayerRegionDevices : public PlayerDevices {
+protected:
+  QByteArray InstanceSettings() const override { return "[Regions]\r\nActiveCount=1\r\n"; }
+};
+
+// An active region's slot is one the player may play on: its device is held open beside the base's.
+TEST_F(PlayerRegionDevices, AnActiveRegionsDeviceIsOpenedBesideTheBase) {
+  fConfig->SetSingleAssignment(adtPlayback, QStringLiteral("Player0_0_Region1"), QStringLiteral("SECOND"));
+  NewPlayer();
+  EXPECT_TRUE(SecondIsOpen());
+  EXPECT_EQ(PlaysOnLines().join(u'\n'), "Info:Player0_0 plays on No audio output, Second");
 }
