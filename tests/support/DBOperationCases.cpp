@@ -140,10 +140,13 @@ std::vector<TDBOperationCase> DBOperationCases(const Ref<IInstanceData>& iInstan
       {"a configuration value", {"GET", "/config/WeekReference", R"("2024-01-01")"},
        [](TBaseDBConnection& c) { return c.GetConfigValue("WeekReference", "none"); }, "2024-01-01",
        {"GET /config/WeekReference 1"}},
-      {"a configuration value not set", {"GET", "/config/WeekReference", "null"},
+      // A library answers a setting it does not hold with the empty string: the default applies.
+      {"a configuration value not set", {"GET", "/config/WeekReference", R"("")"},
        [](TBaseDBConnection& c) { return c.GetConfigValue("WeekReference", "none"); }, "none",
-       // A library answers a missing setting with the empty string, which the model takes as the value.
-       {"GET /config/WeekReference 1"}, {"DELETE FROM config WHERE name='WeekReference'"}, ""},
+       {"GET /config/WeekReference 1"}, {"DELETE FROM config WHERE name='WeekReference'"}},
+      {"a configuration value answered as no text", {"GET", "/config/WeekReference", "null"},
+       [](TBaseDBConnection& c) { return c.GetConfigValue("WeekReference", "none"); }, "none",
+       {"GET /config/WeekReference 1"}, {"DELETE FROM config WHERE name='WeekReference'"}},
       {"setting configuration values", {"POST", "/config", "", "PUT", "/stations/1/config/Logo", ""},
        [](TBaseDBConnection& c) {
          c.SetConfigValue("WeekReference", "2024-01-01");
@@ -153,6 +156,9 @@ std::vector<TDBOperationCase> DBOperationCases(const Ref<IInstanceData>& iInstan
        "", {R"(POST /config 1 {"WeekReference":"2024-01-01"})", R"(PUT /stations/1/config/Logo 1 "x.png")"}},
       {"a station's configuration value", {"GET", "/stations/1/config/Logo", R"("x.png")"},
        [](TBaseDBConnection& c) { return c.GetStationConfigValue("Logo", {}); }, "x.png", {"GET /stations/1/config/Logo 1"}},
+      {"a station's configuration value not set", {"GET", "/stations/1/config/Logo", R"("")"},
+       [](TBaseDBConnection& c) { return c.GetStationConfigValue("Logo", "none.png"); }, "none.png",
+       {"GET /stations/1/config/Logo 1"}, {"DELETE FROM station_config WHERE name='Logo'"}},
       {"playlist attributes", {"GET", "/playlists/2024/05/01/10/0/attributes", R"({"Show":"Morning"})"},
        [](TBaseDBConnection& c) { return c.GetPlaylistAttributes(Slot())->GetText().trimmed(); }, "Show=Morning",
        {"GET /playlists/2024/05/01/10/0/attributes 1"}},
