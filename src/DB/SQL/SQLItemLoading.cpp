@@ -123,22 +123,13 @@ TItemIDSet ListedIDSet(const QList<int>& iIDs) {
 TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons,
                          const Ref<IProgressIndicator>& iProgress);
 
-// IDs up to this number are written into the statements that load them.
+// IDs up to this number are written into the statements that load them, and into one INSERT
+// each beyond it (SQL Server takes no more rows in one VALUES list).
 constexpr qsizetype kMaxListedIDs = 1000;
 
 // The items of the IDs, in the list form, with icons.
 TItemDict LoadItemsOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs) {
-  const Ref<IProgressIndicator> progress = EnsureProgressIndicator({});
-  if (iIDs.size() <= kMaxListedIDs) return LoadItemsOfSet(iRequest, ListedIDSet(iIDs), true, progress);
-  const QString table = iRequest.CreateTempIDTable(false);
-  const Ref<ISQLPreparedStatement> insert = iRequest.Prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (idx) VALUES (:id)"));
-  for (const int id : iIDs) {
-    insert->SetIntByName(QStringLiteral("id"), id);
-    insert->ExecuteUpdatePrepared();
-  }
-  TItemDict result = LoadItemDict(iRequest, table, true, progress);
-  iRequest.DropTempIDTable(table);
-  return result;
+  return LoadItemDictOfIDs(iRequest, iIDs, true, EnsureProgressIndicator({}));
 }
 
 // The content of the containers among the set's items, read at once.
@@ -407,6 +398,23 @@ TItemDict LoadItemDict(TSQLRequest& iRequest, const QString& iIDTable, bool iWit
       ->ExecuteUpdatePrepared();
   TItemDict result = LoadItemsOfSet(iRequest, TableIDSet(iRequest, copy), iWithIcons, iProgress);
   iRequest.DropTempIDTable(copy);
+  return result;
+}
+
+TItemDict LoadItemDictOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs, bool iWithIcons,
+                            const Ref<IProgressIndicator>& iProgress) {
+  // "IN ()" is no SQL.
+  if (iIDs.isEmpty()) return {};
+  if (iIDs.size() <= kMaxListedIDs) return LoadItemsOfSet(iRequest, ListedIDSet(iIDs), iWithIcons, iProgress);
+  const QString table = iRequest.CreateTempIDTable(false);
+  for (qsizetype first = 0; first < iIDs.size(); first += kMaxListedIDs) {
+    QStringList rows;
+    for (const int id : iIDs.mid(first, kMaxListedIDs)) rows << u'(' + QString::number(id) + u')';
+    iRequest.Prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (idx) VALUES ") + rows.join(u','))
+        ->ExecuteUpdatePrepared();
+  }
+  TItemDict result = LoadItemDict(iRequest, table, iWithIcons, iProgress);
+  iRequest.DropTempIDTable(table);
   return result;
 }
 

@@ -35,6 +35,10 @@ Ref<ISQLPreparedStatement> PrepareForItem(const TSQLRequest& iRequest, const QSt
 // Icons only with iWithIcons. The progress hears the count and a step per item.
 TItemDict LoadItemDict(TSQLRequest& iRequest, const QString& iIDTable, bool iWithIcons,
                        const Ref<IProgressIndicator>& iProgress);
+// The same for a list of IDs, without an ID table of the caller's: a list of up to a thousand IDs
+// is written into the statements, a longer one into an ID table a thousand at a time.
+TItemDict LoadItemDictOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs, bool iWithIcons,
+                            const Ref<IProgressIndicator>& iProgress);
 // The playlist item of one item ID (with its icon); 404 "The requested resource was not found."
 // for a text that is no number or an ID without an item.
 Ref<IPlaylistItem> LoadItemByID(TSQLRequest& iRequest, const QString& iID);
