@@ -5,9 +5,11 @@
 // priority, twice as many as cores, keep every core busy. Measured: the processor time of the
 // program's whole process (every thread, /proc/<pid>/stat) over that time, from 10 s after its
 // start (its start-up is not measured), minus that of the same run with nothing to play on the same
-// output, per second of audio; beside it the bare decoding cost of the same material (ffmpeg
-// -threads 1 decoding a long MP3 of the same kind to nothing, processor time per second of audio). Goal: at most 1.2 times the bare decoding cost,
-// with and without the busy loops.
+// output under the same load, per second of audio; beside it the bare decoding cost of the same
+// material (ffmpeg -threads 1 decoding a long MP3 of the same kind to nothing, processor time per
+// second of audio). Goal: at most 1.2 times the bare decoding cost, with and without the busy loops.
+// The idle and playing runs alternate, TREVALON_BENCH_ROUNDS (3) pairs of each case, and the median
+// of the pairs' differences is reported, so that the machine's minutes do not decide it.
 #include "BenchHogs.h"
 #include "support/TestSoundServers.h"
 
@@ -21,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -80,6 +83,12 @@ double MeasureProgram(const QStringList& iArguments, const QProcessEnvironment& 
   return used;
 }
 
+double Median(std::vector<double> iValues) {
+  std::sort(iValues.begin(), iValues.end());
+  const std::size_t middle = iValues.size() / 2;
+  return iValues.size() % 2 ? iValues[middle] : (iValues[middle - 1] + iValues[middle]) / 2;
+}
+
 bool MakeTone(const QString& iPath, int iFrequency, double iSeconds) {
   return QProcess::execute(QStringLiteral("ffmpeg"),
                            {"-v", "error", "-y", "-f", "lavfi", "-i",
@@ -106,6 +115,7 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const double seconds =
       std::getenv("TREVALON_BENCH_SECONDS") ? std::atof(std::getenv("TREVALON_BENCH_SECONDS")) : 60.0;
+  const int rounds = std::getenv("TREVALON_BENCH_ROUNDS") ? std::max(1, std::atoi(std::getenv("TREVALON_BENCH_ROUNDS"))) : 3;
   TPulseTestServer pulse;
   if (pulse.Address().isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(pulse.Error()));
@@ -140,25 +150,34 @@ int main(int argc, char** argv) {
                           environment, seconds);
   };
 
-  const double decode =
-      RunChild(QStringLiteral("ffmpeg"), {"-v", "error", "-threads", "1", "-i", reference, "-f", "null", "-"}) /
-      kReferenceSeconds;
-  std::printf("%.0f s each, %u busy loops under load; bare decoding %.3f ms per second of audio\n", seconds,
-              2 * std::max(1u, std::thread::hardware_concurrency()), decode * 1000);
+  const auto decodeCost = [&] {
+    return RunChild(QStringLiteral("ffmpeg"), {"-v", "error", "-threads", "1", "-i", reference, "-f", "null", "-"}) /
+           kReferenceSeconds;
+  };
+  std::printf("%.0f s each, %d rounds, %u busy loops under load\n", seconds, rounds,
+              2 * std::max(1u, std::thread::hardware_concurrency()));
   for (const char* device : {"NOAUDIO", "WASAPI:null"}) {
     const QString root = MakeStation(folder.path(), QString::fromLatin1(device));
-    const double idle = run(root, false);
     for (const bool loaded : {false, true}) {
-      double used = 0;
-      {
-        std::unique_ptr<THogs> hogs;
-        if (loaded) hogs = std::make_unique<THogs>(2 * std::max(1u, std::thread::hardware_concurrency()));
-        used = run(root, true);
+      std::unique_ptr<THogs> hogs;
+      if (loaded) hogs = std::make_unique<THogs>(2 * std::max(1u, std::thread::hardware_concurrency()));
+      std::vector<double> added, decoding;
+      for (int round = 1; round <= rounds; ++round) {
+        const double idle = run(root, false);
+        const double used = run(root, true);
+        added.push_back((used - idle) / seconds);
+        decoding.push_back(decodeCost());
+        std::printf("%-12s %-6s round %d: program %.3f s, idle run %.3f s, bare decoding %.3f ms per second of "
+                    "audio\n",
+                    device, loaded ? "hogs" : "calm", round, used, idle, decoding.back() * 1000);
+        std::fflush(stdout);
       }
-      const double perSecond = (used - idle) / seconds;
-      std::printf("%-12s %-6s program %.3f s, idle run %.3f s: %.3f ms per second of audio (%.2f %% of a core), "
-                  "%.2f times the bare decoding\n",
-                  device, loaded ? "hogs" : "calm", used, idle, perSecond * 1000, perSecond * 100, perSecond / decode);
+      const double perSecond = Median(added), decode = Median(decoding);
+      std::printf("%-12s %-6s median of %d: %.3f ms per second of audio (%.2f %% of a core), bare decoding "
+                  "%.3f ms: %.2f times it\n",
+                  device, loaded ? "hogs" : "calm", rounds, perSecond * 1000, perSecond * 100, decode * 1000,
+                  perSecond / decode);
+      std::fflush(stdout);
     }
   }
   return 0;

@@ -35,6 +35,15 @@ Ref<IPersistentArray> OneStringArray(const QString& iValue) {
   return array;
 }
 
+// A library answers a setting it does not hold with the empty string (and a station setting set
+// to "" is removed), so an empty answer is a missing setting: taken as the value, no default
+// would ever apply on a library.
+QString SettingOrDefault(const Ref<IPersistentStorage>& iAnswer, const QString& iDefault) {
+  if (iAnswer->GetType() != ptString) return iDefault;
+  const QString value = iAnswer->AsString()->GetValue();
+  return value.isEmpty() ? iDefault : value;
+}
+
 }  // namespace
 
 Ref<IPlaylistItem> TBaseDBConnection::CreatePlaylistItem(const QString& iID) {
@@ -200,8 +209,7 @@ void TBaseDBConnection::DeleteAllItemsFromFolder(const QString& iFolder) {
 }
 
 QString TBaseDBConnection::GetConfigValue(const QString& iName, const QString& iDefault) {
-  const Ref<IPersistentStorage> answer = Request(kGet, QStringLiteral("/config/") + PathArgument(iName));
-  return answer->GetType() == ptString ? answer->AsString()->GetValue() : iDefault;
+  return SettingOrDefault(Request(kGet, QStringLiteral("/config/") + PathArgument(iName)), iDefault);
 }
 
 void TBaseDBConnection::SetConfigValue(const QString& iName, const QString& iValue) {
@@ -211,9 +219,9 @@ void TBaseDBConnection::SetConfigValue(const QString& iName, const QString& iVal
 }
 
 QString TBaseDBConnection::GetStationConfigValue(const QString& iName, const QString& iDefault) {
-  const Ref<IPersistentStorage> answer = Request(
-      kGet, QStringLiteral("/stations/%1/config/%2").arg(PathArgument(GetStation()), PathArgument(iName)));
-  return answer->GetType() == ptString ? answer->AsString()->GetValue() : iDefault;
+  return SettingOrDefault(
+      Request(kGet, QStringLiteral("/stations/%1/config/%2").arg(PathArgument(GetStation()), PathArgument(iName))),
+      iDefault);
 }
 
 void TBaseDBConnection::SetStationConfigValue(const QString& iName, const QString& iValue) {

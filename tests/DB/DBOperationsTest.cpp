@@ -1,6 +1,8 @@
 #include "TDBTest.h"
 #include "TTestDBConnection.h"
 
+#include "support/DBOperationCases.h"
+
 #include "DB/EDBBackendException.h"
 #include "DB/IPlaylistVersionInfo.h"
 #include "DB/TPlaylistVersionInfo.h"
@@ -10,12 +12,10 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Formats/IPersistentStorage.h"
-#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Logging/ILogger.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include <sys/stat.h>
 
@@ -40,11 +40,6 @@ protected:
     item->SetDatabaseID(iID);
     return item;
   }
-  static Ref<IStrings> Strings(const QStringList& iLines) {
-    const Ref<IStrings> result = MakeRef<TStringsAdapter>();
-    for (const QString& line : iLines) result->Add(line);
-    return result;
-  }
   // The recorded requests; an expected line ending with "*" matches every line it begins.
   static void ExpectRequests(const QStringList& iActual, const QStringList& iExpected) {
     ASSERT_EQ(iActual.size(), iExpected.size()) << iActual.join('\n').toStdString();
@@ -61,153 +56,7 @@ protected:
 
 // Every operation's request, as the serving back ends must answer it.
 TEST_F(DBOperations, EveryOperationSendsItsRequest) {
-  using TCall = std::function<QString(TTestDBConnection&)>;
-  struct TCase {
-    const char* Name;
-    QStringList Answers;  // method, path, JSON, …
-    TCall Call;
-    QString Result;
-    QStringList Requests;
-  };
-  const auto ids = [](const Ref<IPersistentArray>& iArray) {
-    QStringList result;
-    for (int i = 0; i < iArray->GetCount(); ++i)
-      result.append(iArray->GetItem(i)->AsObject()->FindString("DatabaseID", {}));
-    return result.join(',');
-  };
-  const QString items = R"([{"Class":"Dummy","DatabaseID":"3","Title":"Three"},{"Class":"Dummy","DatabaseID":"5","Title":"Five"}])";
-  const TCase cases[] = {
-      {"playlist of a slot",
-       {"GET", "/playlists/2024/05/01/10/0", R"({"Items":[{"Class":"Dummy","DatabaseID":"5"}],"VersionInfo":{"Version":"5"}})"},
-       [](TTestDBConnection& c) {
-         Ref<IPlaylistVersionInfo> version;
-         const Ref<IPlaylist> playlist = c.GetPlaylistEx(Slot(), "1", 0, version);
-         return version->GetVersion() + ' ' + DateTimeToISO(playlist->GetBaseTime()) + ' ' +
-                playlist->GetItem(0)->GetDatabase();
-       },
-       "5 2024-05-01T10:00:00 TrevalonDB:radio", {"GET /playlists/2024/05/01/10/0 1"}},
-      {"sub-playlist of another station",
-       {"GET", "/playlists/2024/05/01/10/2", R"({"Items":[]})"},
-       [](TTestDBConnection& c) {
-         Ref<IPlaylistVersionInfo> version;
-         const TDateTime base = c.GetPlaylistEx(Slot(), "4", 2, version)->GetBaseTime();
-         return base == EncodeDateTime(2024, 5, 1, 10) ? QString("slot") : QString("own");
-       },
-       "own", {"GET /playlists/2024/05/01/10/2 4"}},
-      {"items by ID in the order asked", {"GET", "/items", items},
-       [&](TTestDBConnection& c) { return ids(c.GetPlaylistItemDataMulti(Strings({"5", "3", "5"}), false, {})); },
-       "5,3,5", {"GET /items 1 [ids=5,3,5&icons=false]"}},
-      {"an unknown ID is left out", {"GET", "/items", items},
-       [&](TTestDBConnection& c) { return ids(c.GetPlaylistItemDataMulti(Strings({"7", "3"}), true, {})); }, "3",
-       {"GET /items 1 [ids=7,3&icons=true]"}},
-      {"items by ID as a playlist", {"GET", "/items", items},
-       [](TTestDBConnection& c) { return c.CreatePlaylistItemMulti(Strings({"5"}), false, {})->GetItem(0)->GetTitle(); },
-       "Five", {"GET /items 1 [ids=5&icons=false]"}},
-      {"all items", {"GET", "/items", items},
-       [&](TTestDBConnection& c) { return ids(c.GetPlaylistItemDataAll(false, {})); }, "3,5", {"GET /items 1 [icons=false]"}},
-      {"an item", {"GET", "/items/5", R"({"Class":"Dummy","DatabaseID":"5","Title":"Five"})"},
-       [](TTestDBConnection& c) { return c.CreatePlaylistItem("5")->GetDatabase(); }, "TrevalonDB:radio",
-       {"GET /items/5 1"}},
-      {"an external ID nobody has", {"GET", "/items", "[]"},
-       [](TTestDBConnection& c) { return c.CreatePlaylistItemEx("X1", true)->GetTitle(); }, "External ID X1 not found",
-       {"GET /items 1 [externalid=X1&limit=1]"}},
-      {"an empty external ID", {}, [](TTestDBConnection& c) { return c.CreatePlaylistItemEx("", true)->GetTitle(); },
-       "External ID must not be empty", {}},
-      {"a new item into unsorted", {"POST", "/items", R"("77")"},
-       [this](TTestDBConnection& c) {
-         const Ref<IPlaylistItem> saved = c.SavePlaylistItemEx(Item("", ""), {soAddItem}, "unsorted");
-         return saved->GetDatabase() + '/' + saved->GetDatabaseID();
-       },
-       "TrevalonDB:radio/77", {"POST /items 1 {*"}},
-      {"a new item into a folder", {"POST", "/items", R"("78")", "POST", "/folders/12/items", ""},
-       [this](TTestDBConnection& c) { return c.SavePlaylistItemEx(Item("", ""), {soAddItem}, "12")->GetDatabaseID(); },
-       "78", {"POST /items 1 {*", R"(POST /folders/12/items 1 [add] ["78"])"}},
-      {"an item of this database made unsorted", {"PUT", "/items/5", "", "PUT", "/items/5/folders", ""},
-       [this](TTestDBConnection& c) { return c.SavePlaylistItemEx(Item("TrevalonDB:radio", "5"), {soForceFolder}, "")->GetDatabaseID(); },
-       "5", {"PUT /items/5 1 {*", "PUT /items/5/folders 1 []"}},
-      {"an item of another database", {},
-       [this](TTestDBConnection& c) { return c.SavePlaylistItemEx(Item("TrevalonDB:other", "5"), {}, "")->GetDatabaseID(); },
-       "Invalid item.", {}},
-      {"many items at once", {"POST", "/items", ""},
-       [this](TTestDBConnection& c) {
-         const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
-         playlist->Add(Item("TrevalonDB:radio", "5"));
-         c.UpdatePlaylistItems(playlist);
-         return QString();
-       },
-       "", {"POST /items 1 [{*"}},
-      {"deleting an item", {"DELETE", "/items/5", R"({"Filename":"/storages/3/files/Rock/a.mp3"})"},
-       [](TTestDBConnection& c) { return c.DeleteItemByID("5"); }, "/srv/audio/Rock/a.mp3", {"DELETE /items/5 1"}},
-      {"deleting an item of another database", {},
-       [this](TTestDBConnection& c) {
-         c.DeleteItem(Item("TrevalonDB:other", "5"));
-         return QString();
-       },
-       "DeleteItem: Invalid database", {}},
-      {"a search", {"GET", "/items", items},
-       [this](TTestDBConnection& c) {
-         const Ref<IPlaylist> result = CreatePlaylist(Instance());
-         const bool active = c.SearchItems({"abba", {dbsfArtist, dbsfTitle}, 10}, result)->IsActive();
-         return QString::number(result->GetCount()) + (active ? " active" : " done");
-       },
-       "2 done", {"GET /items 1 [search=abba&fields=Artist,Title&icons=true&limit=10]"}},
-      {"a file of a storage", {"GET", "/items", "null"},
-       [](TTestDBConnection& c) { return c.ReverseLookup("/srv/audio/Rock/a.mp3") ? QString("found") : QString("none"); },
-       "none", {"GET /items 1 [filename=/storages/3/files/Rock/a.mp3&icons=true]"}},
-      {"a file outside every storage", {},
-       [](TTestDBConnection& c) { return c.ReverseLookup("/home/anna/a.mp3") ? QString("found") : QString("none"); },
-       "none", {}},
-      {"folders", {"GET", "/folders", R"([{"ID":"12","Name":"Rock"}])"},
-       [](TTestDBConnection& c) { return c.GetFolders("")->AsJSon(); }, R"([{"ID":"12","Name":"Rock"}])",
-       {"GET /folders 1"}},
-      {"a folder's items", {"GET", "/items", items},
-       [](TTestDBConnection& c) { return QString::number(c.GetFolderContent("12")->GetCount()); }, "2",
-       {"GET /items 1 [folder=12&icons=true]"}},
-      {"a new folder", {"POST", "/folders", R"({"ID":"13"})"},
-       [](TTestDBConnection& c) { return c.CreateFolder("Pop", "root"); }, "13",
-       {R"(POST /folders 1 {"Name":"Pop","Parent":"root"})"}},
-      {"an item into a folder", {"POST", "/folders/12/items", ""},
-       [](TTestDBConnection& c) {
-         c.AddItemToFolder("5", "12");
-         c.DeleteAllItemsFromFolder("12");
-         return QString();
-       },
-       "", {R"(POST /folders/12/items 1 [add] ["5"])", "POST /folders/12/items 1 [deleteall]"}},
-      {"a configuration value", {"GET", "/config/WeekReference", R"("2024-01-01")"},
-       [](TTestDBConnection& c) { return c.GetConfigValue("WeekReference", "none"); }, "2024-01-01",
-       {"GET /config/WeekReference 1"}},
-      {"a configuration value not set", {"GET", "/config/WeekReference", "null"},
-       [](TTestDBConnection& c) { return c.GetConfigValue("WeekReference", "none"); }, "none",
-       {"GET /config/WeekReference 1"}},
-      {"setting configuration values", {"POST", "/config", "", "PUT", "/stations/1/config/Logo", ""},
-       [](TTestDBConnection& c) {
-         c.SetConfigValue("WeekReference", "2024-01-01");
-         c.SetStationConfigValue("Logo", "x.png");
-         return QString();
-       },
-       "", {R"(POST /config 1 {"WeekReference":"2024-01-01"})", R"(PUT /stations/1/config/Logo 1 "x.png")"}},
-      {"a station's configuration value", {"GET", "/stations/1/config/Logo", R"("x.png")"},
-       [](TTestDBConnection& c) { return c.GetStationConfigValue("Logo", {}); }, "x.png", {"GET /stations/1/config/Logo 1"}},
-      {"playlist attributes", {"GET", "/playlists/2024/05/01/10/0/attributes", R"({"Show":"Morning"})"},
-       [](TTestDBConnection& c) { return c.GetPlaylistAttributes(Slot())->GetText().trimmed(); }, "Show=Morning",
-       {"GET /playlists/2024/05/01/10/0/attributes 1"}},
-      {"saving playlist attributes", {"PUT", "/playlists/2024/05/01/10/0/attributes", ""},
-       [](TTestDBConnection& c) {
-         c.SavePlaylistAttributes(Slot(), Strings({"Show=Morning"}));
-         return QString();
-       },
-       "", {R"(PUT /playlists/2024/05/01/10/0/attributes 1 {"Show":"Morning"})"}},
-      {"a version record", {"GET", "/playlists/2024/05/01/10/1/versioninfo", R"({"Version":"9"})"},
-       [](TTestDBConnection& c) { return c.GetPlaylistVersionInfo(Slot(), 1)->GetVersion(); }, "9",
-       {"GET /playlists/2024/05/01/10/1/versioninfo 1"}},
-      {"sub-playlists", {"GET", "/subplaylists", R"([{"Name":"Master","TargetDuration":3600.7},{"Name":"News","TargetDuration":300}])"},
-       [](TTestDBConnection& c) {
-         const Ref<IStrings> list = c.GetSubPlaylists();
-         return list->GetItem(1) + ' ' + QString::number(list->GetData(0)) + ' ' + QString::number(list->GetData(1));
-       },
-       "News 3600 300", {"GET /subplaylists 1"}},
-  };
-  for (const TCase& test : cases) {
+  for (const TDBOperationCase& test : DBOperationCases(Instance())) {
     SCOPED_TRACE(test.Name);
     for (qsizetype i = 0; i + 2 < test.Answers.size(); i += 3) Backend().Answer(test.Answers[i], test.Answers[i + 1], test.Answers[i + 2]);
     QString result;

@@ -134,19 +134,38 @@ TPGStatement::~TPGStatement() {
   PQclear(PQexec(fPG->Handle(), "DEALLOCATE " + fName));
 }
 
-void TPGStatement::DoPrepare() {
+// Preparation waits for the second execution: most statements run once, and on its first run a
+// statement goes unnamed, parsed, bound and executed in one round trip, where a named one took
+// three (its preparation, its execution and its DEALLOCATE).
+void TPGStatement::DoPrepare() {}
+
+std::vector<Oid> TPGStatement::ParamTypes() const {
+  std::vector<Oid> types;
+  if (fNamesTypes)
+    for (const TSQLParam& param : Params()) types.push_back(PGTypeOfKind(param.Kind()));
+  return types;
+}
+
+// "42P18": a parameter the server cannot place (":a IS NULL"); the statement then names the types
+// the values were bound with, from then on.
+bool TPGStatement::TakeUnplacedParameter(PGresult* iResult) {
+  if (fNamesTypes || PQresultStatus(iResult) != PGRES_FATAL_ERROR ||
+      QByteArray(PQresultErrorField(iResult, PG_DIAG_SQLSTATE)) != "42P18")
+    return false;
+  PQclear(iResult);
+  fNamesTypes = true;
+  return true;
+}
+
+void TPGStatement::PrepareNamed() {
   const QByteArray name = fPG->NextStatementName();
   const QByteArray text = StatementText().Text().toUtf8();
   const int count = static_cast<int>(Params().size());
-  PGresult* result = PQprepare(fPG->Handle(), name.constData(), text.constData(), count, nullptr);
-  if (PQresultStatus(result) != PGRES_COMMAND_OK &&
-      QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) == "42P18") {
-    // A parameter the server cannot place (":a IS NULL"): name the types the values were bound with.
-    PQclear(result);
-    std::vector<Oid> types;
-    for (const TSQLParam& param : Params()) types.push_back(PGTypeOfKind(param.Kind()));
-    result = PQprepare(fPG->Handle(), name.constData(), text.constData(), count, types.data());
-  }
+  PGresult* result = nullptr;
+  do {
+    const std::vector<Oid> types = ParamTypes();
+    result = PQprepare(fPG->Handle(), name.constData(), text.constData(), count, types.empty() ? nullptr : types.data());
+  } while (TakeUnplacedParameter(result));
   if (PQresultStatus(result) != PGRES_COMMAND_OK) fPG->RaiseError(result);
   PQclear(result);
   fName = name;
@@ -180,10 +199,22 @@ PGresult* TPGStatement::Execute() {
     values[i] = storage[i].constData();
     lengths[i] = static_cast<int>(storage[i].size());
   }
-  PGresult* result = PQexecPrepared(fPG->Handle(), fName.constData(), static_cast<int>(count), values.data(),
-                                    lengths.data(), formats.data(), 0);
+  PGresult* result = nullptr;
+  if (!fExecuted) {
+    const QByteArray text = StatementText().Text().toUtf8();
+    do {
+      const std::vector<Oid> types = ParamTypes();
+      result = PQexecParams(fPG->Handle(), text.constData(), static_cast<int>(count), types.empty() ? nullptr : types.data(),
+                            values.data(), lengths.data(), formats.data(), 0);
+    } while (TakeUnplacedParameter(result));
+  } else {
+    if (fName.isEmpty()) PrepareNamed();
+    result = PQexecPrepared(fPG->Handle(), fName.constData(), static_cast<int>(count), values.data(), lengths.data(),
+                            formats.data(), 0);
+  }
   const ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fPG->RaiseError(result);
+  fExecuted = true;
   return result;
 }
 

@@ -4,10 +4,13 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 class TPGConnection;
 
-// A server-side prepared statement on a PostgreSQL connection. Values travel as text (blobs as
-// bytes) and the server infers each parameter's type from where it stands.
+// A statement on a PostgreSQL connection: unnamed on its first execution, a server-side prepared
+// statement from its second. Values travel as text (blobs as bytes) and the server infers each
+// parameter's type from where it stands.
 class TPGStatement : public TSQLPreparedStatement {
 public:
   TPGStatement(Ref<TPGConnection> iConnection, TSQLStatementText iText);
@@ -21,7 +24,15 @@ protected:
 private:
   // Runs the statement; the result has rows or a command status, never an error.
   struct pg_result* Execute();
+  void PrepareNamed();
+  // The types the parameters are sent with: none (the server infers them) unless it could not.
+  std::vector<unsigned int> ParamTypes() const;
+  // True (and the result freed) when the server could not infer a parameter's type and the
+  // statement is to be sent again with the types named.
+  bool TakeUnplacedParameter(struct pg_result* iResult);
 
   Ref<TPGConnection> fPG;
   QByteArray fName;
+  bool fExecuted = false;
+  bool fNamesTypes = false;
 };

@@ -323,14 +323,14 @@ Ref<IPersistentStorage> ReplaceHourAttributes(TSQLRequest& iRequest) {
 // whose item has left the library fails the load with 404.
 Ref<IPersistentStorage> LoadHour(TSQLRequest& iRequest) {
   const THour hour = PlaylistHour(iRequest);
-  const QString idTable = iRequest.CreateTempIDTable(false);
-  const Ref<ISQLPreparedStatement> collect = iRequest.Prepare(
-      QStringLiteral("INSERT INTO ") + idTable +
-      QStringLiteral(" SELECT item FROM playlist WHERE station=:station AND slot=:slot AND subplaylist=:subplaylist AND "
-                     "item IS NOT NULL"));
+  // The IDs are read rather than copied into an ID table: on a server, making and dropping the
+  // table were four of the load's round trips.
+  const Ref<ISQLPreparedStatement> collect = iRequest.Prepare(QStringLiteral(
+      "SELECT item FROM playlist WHERE station=:station AND slot=:slot AND subplaylist=:subplaylist AND item IS NOT NULL"));
   BindHour(*collect, iRequest, hour);
-  collect->ExecuteUpdatePrepared();
-  TItemDict items = LoadItemDict(iRequest, idTable, true, iRequest.Progress());
+  QList<int> ids;
+  for (const Ref<ISQLResultSet> found = collect->ExecuteQueryPrepared(); found->Next();) ids << found->GetInt(1);
+  TItemDict items = LoadItemDictOfIDs(iRequest, ids, true, iRequest.Progress());
   const Ref<ISQLPreparedStatement> rows = iRequest.Prepare(QStringLiteral(
       "SELECT item, xmldata, timing, fixtime, state, uniqueid FROM playlist WHERE station=:station AND slot=:slot AND "
       "subplaylist=:subplaylist ORDER BY pos"));

@@ -30,6 +30,8 @@
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <functional>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -88,29 +90,114 @@ void ApplyLocation(const Ref<IPlaylistItem>& iItem, const ISQLResultSet& iRows) 
   }
 }
 
-// The content rows of a container between two positions, as a playlist.
-Ref<IPlaylist> LoadContent(TSQLRequest& iRequest, int iID, int iFromPos, int iToPos, TItemDict& ioCache) {
-  const Ref<ISQLPreparedStatement> query = iRequest.Prepare(QStringLiteral(
-      "SELECT subitem, xmldata, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM item_containercontent "
-      "WHERE item=:item AND pos>=:minpos AND pos<:maxpos ORDER BY pos"));
-  query->SetIntByName(QStringLiteral("item"), iID);
-  query->SetIntByName(QStringLiteral("minpos"), iFromPos);
-  query->SetIntByName(QStringLiteral("maxpos"), iToPos);
-  return BuildPlaylistFromRows(iRequest, *query->ExecuteQueryPrepared(), &ioCache);
+// A row of container content: a library item by its ID (with the XML of its own changes when
+// customised) or an item of its own XML.
+struct TContentRow {
+  int Pos = 0;
+  std::optional<int> Item;
+  std::optional<QString> XML;
+};
+// The content rows of containers in the order of their positions, by container ID.
+using TContainerContents = QHash<int, QList<TContentRow>>;
+
+// The items of a set of IDs, as an SQL set: a few IDs are written into the statement (they are
+// numbers), more are collected in an ID table.
+struct TItemIDSet {
+  QString Rows;          // "(SELECT idx FROM <table>)" or "(1,2,3)"
+  QString DistinctRows;  // the same, each ID once
+  int Count = 0;         // the IDs, duplicates counted
+};
+
+TItemIDSet TableIDSet(TSQLRequest& iRequest, const QString& iIDTable) {
+  return {QStringLiteral("(SELECT idx FROM ") + iIDTable + u')', QStringLiteral("(SELECT DISTINCT idx FROM ") + iIDTable + u')',
+          StrToIntOrDefault(iRequest.QueryText(*iRequest.Prepare(QStringLiteral("SELECT COUNT(*) FROM ") + iIDTable)), 0)};
 }
 
-void LoadContainerContent(TSQLRequest& iRequest, int iID, const Ref<IPlaylistItem>& iItem, TItemDict& ioCache) {
+TItemIDSet ListedIDSet(const QList<int>& iIDs) {
+  QStringList numbers;
+  for (const int id : iIDs) numbers << QString::number(id);
+  const QString rows = u'(' + numbers.join(u',') + u')';
+  return {rows, rows, static_cast<int>(iIDs.size())};
+}
+
+TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons,
+                         const Ref<IProgressIndicator>& iProgress);
+
+// IDs up to this number are written into the statements that load them, and into one INSERT
+// each beyond it (SQL Server takes no more rows in one VALUES list).
+constexpr qsizetype kMaxListedIDs = 1000;
+
+// The items of the IDs, in the list form, with icons.
+TItemDict LoadItemsOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs) {
+  return LoadItemDictOfIDs(iRequest, iIDs, true, EnsureProgressIndicator({}));
+}
+
+// The content of the containers among the set's items, read at once.
+TContainerContents LoadContainerContents(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
+  const Ref<ISQLResultSet> rows =
+      iRequest
+          .Prepare(QStringLiteral("SELECT item, pos, subitem, xmldata FROM item_containercontent WHERE item IN ") + iIDs.Rows +
+                   QStringLiteral(" ORDER BY item, pos"))
+          ->ExecuteQueryPrepared();
+  TContainerContents result;
+  while (rows->Next()) {
+    TContentRow row;
+    row.Pos = rows->GetInt(2);
+    if (!rows->IsNull(3)) row.Item = rows->GetInt(3);
+    if (!rows->IsNull(4)) row.XML = rows->GetMemo(4);
+    result[rows->GetInt(1)].append(row);
+  }
+  return result;
+}
+
+Ref<IPlaylistItem> ItemOfRow(TSQLRequest& iRequest, const std::optional<int>& iID, const std::optional<QString>& iXML,
+                             TItemDict* iCache);
+
+// The library items of the rows that are neither in the cache nor being loaded, loaded together
+// into the cache: a container's content takes as many statements for 3 items as for 300. An item
+// being loaded is left to GetCachedItem, which makes it the error item of a container that holds
+// itself.
+void CacheContentItems(TSQLRequest& iRequest, const QList<TContentRow>& iRows, TItemDict& ioCache) {
+  QList<int> missing;
+  QSet<int> seen;
+  for (const TContentRow& row : iRows)
+    if (row.Item && !ioCache.contains(*row.Item) && !iRequest.ItemsBeingLoaded().contains(*row.Item) &&
+        !seen.contains(*row.Item)) {
+      seen.insert(*row.Item);
+      missing << *row.Item;
+    }
+  if (missing.isEmpty()) return;
+  const TItemDict loaded = LoadItemsOfIDs(iRequest, missing);
+  for (auto item = loaded.constBegin(); item != loaded.constEnd(); ++item) ioCache.insert(item.key(), item.value());
+}
+
+// The content rows between two positions, as a playlist.
+Ref<IPlaylist> ContentPlaylist(TSQLRequest& iRequest, const QList<TContentRow>& iRows, int iFromPos, int iToPos,
+                               TItemDict& ioCache) {
+  const Ref<IPlaylist> result = CreatePlaylist(iRequest.Instance());
+  TUpdateGuard guard(*result);
+  // Content has no state or unique ID of its own.
+  const Ref<TPlaylistItemMetadata> metadata = MakeRef<TPlaylistItemMetadata>(iRequest.Instance());
+  metadata->SetState(pisNormal);
+  metadata->SetUniqueID(QString());
+  for (const TContentRow& row : iRows)
+    if (row.Pos >= iFromPos && row.Pos < iToPos)
+      result->AddWithMetadata(ItemOfRow(iRequest, row.Item, row.XML, &ioCache), Ref<IInterface>(metadata.Get()));
+  return result;
+}
+
+void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem, const QList<TContentRow>& iRows,
+                          TItemDict& ioCache) {
   if (const Ref<IContainerLikePlaylistItem> container = Supports<IContainerLikePlaylistItem>(iItem)) {
-    const Ref<ISQLPreparedStatement> query = iRequest.Prepare(QStringLiteral(
-        "SELECT subitem, xmldata, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM item_containercontent "
-        "WHERE item=:item ORDER BY pos"));
-    query->SetIntByName(QStringLiteral("item"), iID);
-    container->GetPlaylist()->Copy(BuildPlaylistFromRows(iRequest, *query->ExecuteQueryPrepared(), &ioCache));
+    CacheContentItems(iRequest, iRows, ioCache);
+    container->GetPlaylist()->Copy(ContentPlaylist(iRequest, iRows, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ioCache));
   } else if (const Ref<IRegionContainerPlaylistItem> regions = Supports<IRegionContainerPlaylistItem>(iItem)) {
-    const Ref<IPlaylist> filler = LoadContent(iRequest, iID, 0, kRegionContentPositions, ioCache);
+    CacheContentItems(iRequest, iRows, ioCache);
+    const Ref<IPlaylist> filler = ContentPlaylist(iRequest, iRows, 0, kRegionContentPositions, ioCache);
     if (filler->GetCount() > 0) regions->SetFiller(filler->GetItem(0));
     for (int region = 1; region <= kLastContainerRegion; ++region) {
-      const Ref<IPlaylist> content = LoadContent(iRequest, iID, region * kRegionContentPositions, (region + 1) * kRegionContentPositions, ioCache);
+      const Ref<IPlaylist> content =
+          ContentPlaylist(iRequest, iRows, region * kRegionContentPositions, (region + 1) * kRegionContentPositions, ioCache);
       if (content->GetCount() > 0) regions->GetContent(static_cast<std::uint8_t>(region))->Copy(content);
     }
   }
@@ -133,7 +220,7 @@ TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const QString& iDeta
 
 // The list form of one row of `items`; its container content is loaded on the way.
 Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows, const TItemCueMarkers& iMarkers,
-                               TItemDict& ioCache, IProgressIndicator& iProgress) {
+                               const TContainerContents& iContents, TItemDict& ioCache, IProgressIndicator& iProgress) {
   const int id = iRows.GetInt(icIdx);
   const Ref<IPlaylistItem> item = CreateRowItem(iRequest, iRows);
   {
@@ -148,7 +235,7 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
     QSet<int>& loading = iRequest.ItemsBeingLoaded();
     loading.insert(id);
     try {
-      LoadContainerContent(iRequest, id, item, ioCache);
+      LoadContainerContent(iRequest, item, iContents.value(id), ioCache);
     } catch (...) {
       loading.remove(id);
       throw;
@@ -237,16 +324,15 @@ void LoadCueData(const TSQLRequest& iRequest, const QString& iDetailTail, TItemD
   });
 }
 
-TItemDict LoadItemsOfTable(TSQLRequest& iRequest, const QString& iIDTable, bool iWithIcons,
-                           const Ref<IProgressIndicator>& iProgress) {
-  const int count =
-      StrToIntOrDefault(iRequest.QueryText(*iRequest.Prepare(QStringLiteral("SELECT COUNT(*) FROM ") + iIDTable)), 0);
-  iProgress->SetMax(count);
+TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons,
+                         const Ref<IProgressIndicator>& iProgress) {
+  iProgress->SetMax(iIDs.Count);
   iProgress->StartProgress();
   TItemDict result;
-  result.reserve(count);
-  const QString detailTail = QStringLiteral("WHERE item IN (SELECT idx FROM ") + iIDTable + QStringLiteral(") ORDER BY item");
+  result.reserve(iIDs.Count);
+  const QString detailTail = QStringLiteral("WHERE item IN ") + iIDs.Rows + QStringLiteral(" ORDER BY item");
   const TItemCueMarkers markers = LoadCueMarkers(iRequest, detailTail);
+  const TContainerContents contents = LoadContainerContents(iRequest, iIDs);
   // Every item this call loads, so that one in many containers is read once. The rows come in the
   // order of their IDs: a container is saved after its content, so the content it shares with the
   // list is mostly read before it, instead of once more on its own.
@@ -256,13 +342,13 @@ TItemDict LoadItemsOfTable(TSQLRequest& iRequest, const QString& iIDTable, bool 
           .Prepare(QStringLiteral(
                        "SELECT xmldata, title, storage, filename, totalduration, comment, xmltype, type, artist, "
                        "fadeduration, endtype, color, amplification, pitch, tempo, externalid, idx, options, "
-                       "level_peak, level_truepeak, level_loudness FROM items WHERE idx IN (SELECT DISTINCT idx FROM ") +
-                   iIDTable + QStringLiteral(") ORDER BY idx"))
+                       "level_peak, level_truepeak, level_loudness FROM items WHERE idx IN ") +
+                   iIDs.DistinctRows + QStringLiteral(" ORDER BY idx"))
           ->ExecuteQueryPrepared();
   while (rows->Next()) {
     const int id = rows->GetInt(icIdx);
     if (result.contains(id)) continue;
-    const Ref<IPersistentObject> object = LoadRow(iRequest, *rows, markers, subItems, *iProgress);
+    const Ref<IPersistentObject> object = LoadRow(iRequest, *rows, markers, contents, subItems, *iProgress);
     result.insert(id, object);
     subItems.insert(id, object);
     iProgress->StepIt();
@@ -306,12 +392,29 @@ void RefreshContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iI
 
 TItemDict LoadItemDict(TSQLRequest& iRequest, const QString& iIDTable, bool iWithIcons,
                        const Ref<IProgressIndicator>& iProgress) {
-  if (!iRequest.Dialect().LoadsItemsFromIDCopy()) return LoadItemsOfTable(iRequest, iIDTable, iWithIcons, iProgress);
+  if (!iRequest.Dialect().LoadsItemsFromIDCopy()) return LoadItemsOfSet(iRequest, TableIDSet(iRequest, iIDTable), iWithIcons, iProgress);
   const QString copy = iRequest.CreateTempIDTable(true);
   iRequest.Prepare(QStringLiteral("INSERT INTO ") + copy + QStringLiteral(" SELECT DISTINCT(idx) FROM ") + iIDTable)
       ->ExecuteUpdatePrepared();
-  TItemDict result = LoadItemsOfTable(iRequest, copy, iWithIcons, iProgress);
+  TItemDict result = LoadItemsOfSet(iRequest, TableIDSet(iRequest, copy), iWithIcons, iProgress);
   iRequest.DropTempIDTable(copy);
+  return result;
+}
+
+TItemDict LoadItemDictOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs, bool iWithIcons,
+                            const Ref<IProgressIndicator>& iProgress) {
+  // "IN ()" is no SQL.
+  if (iIDs.isEmpty()) return {};
+  if (iIDs.size() <= kMaxListedIDs) return LoadItemsOfSet(iRequest, ListedIDSet(iIDs), iWithIcons, iProgress);
+  const QString table = iRequest.CreateTempIDTable(false);
+  for (qsizetype first = 0; first < iIDs.size(); first += kMaxListedIDs) {
+    QStringList rows;
+    for (const int id : iIDs.mid(first, kMaxListedIDs)) rows << u'(' + QString::number(id) + u')';
+    iRequest.Prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (idx) VALUES ") + rows.join(u','))
+        ->ExecuteUpdatePrepared();
+  }
+  TItemDict result = LoadItemDict(iRequest, table, iWithIcons, iProgress);
+  iRequest.DropTempIDTable(table);
   return result;
 }
 
@@ -322,12 +425,7 @@ Ref<IPlaylistItem> LoadItemByID(TSQLRequest& iRequest, const QString& iID) {
   } catch (const Exception&) {
     throw EDBBackendException404(kNotFound);
   }
-  const QString table = iRequest.CreateTempIDTable(false);
-  const Ref<ISQLPreparedStatement> insert = iRequest.Prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (idx) VALUES (:id)"));
-  insert->SetIntByName(QStringLiteral("id"), id);
-  insert->ExecuteUpdatePrepared();
-  const TItemDict items = LoadItemDict(iRequest, table, true, EnsureProgressIndicator({}));
-  iRequest.DropTempIDTable(table);
+  const TItemDict items = LoadItemsOfIDs(iRequest, {id});
   if (items.isEmpty()) throw EDBBackendException404(kNotFound);
   return CreatePlaylistItemFromPersistentObject(iRequest.Instance(), *items.constBegin());
 }
@@ -345,27 +443,39 @@ Ref<IPlaylistItem> GetCachedItem(TSQLRequest& iRequest, int iID, TItemDict* iCac
   return item;
 }
 
+namespace {
+
+// The item of a row of an hour or of a container's content: the library item of its ID, with the
+// XML of its own changes when customised, or an item of its own XML.
+Ref<IPlaylistItem> ItemOfRow(TSQLRequest& iRequest, const std::optional<int>& iID, const std::optional<QString>& iXML,
+                             TItemDict* iCache) {
+  if (!iID) {
+    const Ref<IPlaylistItem> item = CreatePlaylistItemFromXMLString(iRequest.Instance(), iXML.value_or(QString()));
+    RefreshContainerContent(iRequest, item, iCache);
+    return item;
+  }
+  if (!iXML) return GetCachedItem(iRequest, *iID, iCache);
+  // A library item with changes of its own; the file stays the library's.
+  const Ref<IPlaylistItem> item = CreatePlaylistItemFromXMLString(iRequest.Instance(), *iXML);
+  item->SetDatabaseID(QString::number(*iID));
+  item->SetCustomized(true);
+  if (const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(item))
+    if (const Ref<IFilePlaylistItem> stored = Supports<IFilePlaylistItem>(GetCachedItem(iRequest, *iID, iCache)))
+      file->SetFilename(stored->GetFilename());
+  RefreshContainerContent(iRequest, item, iCache);
+  return item;
+}
+
+}  // namespace
+
 Ref<IPlaylist> BuildPlaylistFromRows(TSQLRequest& iRequest, ISQLResultSet& iRows, TItemDict* iCache) {
   const Ref<IPlaylist> result = CreatePlaylist(iRequest.Instance());
   TUpdateGuard guard(*result);
   const Ref<TPlaylistItemMetadata> metadata = MakeRef<TPlaylistItemMetadata>(iRequest.Instance());
   while (iRows.Next()) {
-    Ref<IPlaylistItem> item;
-    if (iRows.IsNull(1)) {
-      item = CreatePlaylistItemFromXMLString(iRequest.Instance(), iRows.GetMemo(2));
-      RefreshContainerContent(iRequest, item, iCache);
-    } else if (iRows.IsNull(2)) {
-      item = GetCachedItem(iRequest, iRows.GetInt(1), iCache);
-    } else {
-      // A library item with changes of its own; the file stays the library's.
-      item = CreatePlaylistItemFromXMLString(iRequest.Instance(), iRows.GetMemo(2));
-      item->SetDatabaseID(iRows.GetString(1));
-      item->SetCustomized(true);
-      if (const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(item))
-        if (const Ref<IFilePlaylistItem> stored = Supports<IFilePlaylistItem>(GetCachedItem(iRequest, iRows.GetInt(1), iCache)))
-          file->SetFilename(stored->GetFilename());
-      RefreshContainerContent(iRequest, item, iCache);
-    }
+    const Ref<IPlaylistItem> item =
+        ItemOfRow(iRequest, iRows.IsNull(1) ? std::nullopt : std::optional<int>(iRows.GetInt(1)),
+                  iRows.IsNull(2) ? std::nullopt : std::optional<QString>(iRows.GetMemo(2)), iCache);
     if (!iRows.IsNull(3)) {
       item->SetTiming(TEnum<TTiming>::FromKey(iRows.GetString(3), timNormal));
       if (item->GetTiming() == timHard || item->GetTiming() == timSoft) item->SetFixTime(iRows.GetTime(4));

@@ -29,10 +29,23 @@ QString SQLiteDateTimeHint(const char* iName) {
 struct TItemQuery {
   TSQLRequest& Request;
   QString Table;  // the ID table the filter fills
+  // The number of rows a filter of one statement may keep (0: all), the lowest IDs; Limited tells
+  // that it kept no more, so that the list need not be limited again. A filter of several
+  // statements (the search) is handed a query without it.
+  int Limit = 0;
+  mutable bool Limited = false;
 
   // "INSERT INTO <table> " + the SELECT, with its parameters bound by iBind.
   void Insert(const QString& iSelect, const std::function<void(ISQLPreparedStatement&)>& iBind = {}) const {
-    const Ref<ISQLPreparedStatement> statement = Request.Prepare(QStringLiteral("INSERT INTO ") + Table + u' ' + iSelect);
+    QString select = iSelect;
+    if (Limit > 0) {
+      // Taken before the rows are copied: "limit=100" of the whole library copied every ID first.
+      const QString count = QString::number(Limit);
+      select = QStringLiteral("SELECT {if MSSQL}TOP ") + count + QStringLiteral("{fi} * FROM (") + iSelect +
+               QStringLiteral(") l ORDER BY 1 {iif (MSSQL,,LIMIT ") + count + QStringLiteral(")}");
+      Limited = true;
+    }
+    const Ref<ISQLPreparedStatement> statement = Request.Prepare(QStringLiteral("INSERT INTO ") + Table + u' ' + select);
     if (iBind) iBind(*statement);
     statement->ExecuteUpdatePrepared();
   }
@@ -274,7 +287,7 @@ bool FillByFilter(const TItemQuery& iQuery, TDateTime iReferenceTime, Ref<IPersi
   } else if (!param("ids").isEmpty()) {
     InsertIDList(iQuery, param("ids"));
   } else if (!param("search").isEmpty()) {
-    InsertSearch(iQuery, param("search"), param("fields"));
+    InsertSearch(TItemQuery{request, iQuery.Table}, param("search"), param("fields"));
   } else if (!param("filename").isEmpty()) {
     oAnswer = LookUpFilename(request, param("filename"));
     return false;
@@ -301,9 +314,11 @@ Ref<IPersistentStorage> QueryItems(TSQLRequest& iRequest) {
   const TDateTime referenceTime = ISOToDateTime(iRequest.Param(QStringLiteral("time")), iRequest.Instance()->FakeNow());
   const bool icons = iRequest.Param(QStringLiteral("icons")) == u"true";
   const int limit = StrToIntOrDefault(iRequest.Param(QStringLiteral("limit")), 0);
-  const TItemQuery query{iRequest, iRequest.CreateTempIDTable(false)};
+  // An ID filter picks from all the filter's rows, so the limit waits for it.
+  const TItemQuery query{iRequest, iRequest.CreateTempIDTable(false), id.isEmpty() ? limit : 0};
   Ref<IPersistentStorage> result;
-  if (FillByFilter(query, referenceTime, result)) result = ServeItemList(iRequest, query.Table, id, limit, icons, referenceTime);
+  if (FillByFilter(query, referenceTime, result))
+    result = ServeItemList(iRequest, query.Table, id, query.Limited ? 0 : limit, icons, referenceTime);
   iRequest.DropTempIDTable(query.Table);
   return result;
 }
@@ -365,12 +380,12 @@ Ref<IPersistentArray> ServeItemList(TSQLRequest& iRequest, const QString& iIDTab
     filter->SetIntByName(QStringLiteral("filterid"), StrToIntOrDefault(iIDFilter, 0));
     filter->ExecuteUpdatePrepared();
   } else if (iLimit > 0) {
-    // The database chooses which rows it keeps, before any item is loaded.
+    // The lowest IDs, chosen by the database before any item is loaded.
     const QString limited = iRequest.CreateTempIDTable(false);
     const QString count = QString::number(iLimit);
     iRequest
         .Prepare(QStringLiteral("INSERT INTO ") + limited + QStringLiteral(" SELECT {if MSSQL}TOP ") + count +
-                 QStringLiteral("{fi} * FROM ") + iIDTable + QStringLiteral(" {iif (MSSQL,,LIMIT ") + count + QStringLiteral(")}"))
+                 QStringLiteral("{fi} * FROM ") + iIDTable + QStringLiteral(" ORDER BY 1 {iif (MSSQL,,LIMIT ") + count + QStringLiteral(")}"))
         ->ExecuteUpdatePrepared();
     const Ref<IPersistentArray> result = ServeItemList(iRequest, limited, {}, 0, iWithIcons, iReferenceTime);
     iRequest.DropTempIDTable(limited);

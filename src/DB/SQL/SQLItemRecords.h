@@ -30,11 +30,15 @@ inline constexpr float kNoLevel = -1000;
 Ref<ISQLPreparedStatement> PrepareForItem(const TSQLRequest& iRequest, const QString& iSQL, int iID);
 
 // The items whose IDs stand in the temporary ID table iIDTable (duplicates load once): one query
-// for the rows of `items` and one per detail table ordered by item, never one per item; only
-// container content is read per container. Icons only with iWithIcons. The progress hears the
-// count and a step per item.
+// for the rows of `items` and one per detail table ordered by item, never one per item; the
+// library items a container holds that the call has not read are read together, per container.
+// Icons only with iWithIcons. The progress hears the count and a step per item.
 TItemDict LoadItemDict(TSQLRequest& iRequest, const QString& iIDTable, bool iWithIcons,
                        const Ref<IProgressIndicator>& iProgress);
+// The same for a list of IDs, without an ID table of the caller's: a list of up to a thousand IDs
+// is written into the statements, a longer one into an ID table a thousand at a time.
+TItemDict LoadItemDictOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs, bool iWithIcons,
+                            const Ref<IProgressIndicator>& iProgress);
 // The playlist item of one item ID (with its icon); 404 "The requested resource was not found."
 // for a text that is no number or an ID without an item.
 Ref<IPlaylistItem> LoadItemByID(TSQLRequest& iRequest, const QString& iID);
@@ -61,7 +65,7 @@ void SaveItemDetails(TSQLRequest& iRequest, int iID, const Ref<IPlaylistItem>& i
 void SaveContainerContent(TSQLRequest& iRequest, int iID, const Ref<IPlaylist>& iPlaylist, int iOffset);
 
 // The item list of the IDs in iIDTable as the item query answers it: with an ID filter only that
-// item, else at most iLimit items (0: all, chosen by the database), each with "LastUse" and
+// item, else at most iLimit items (0: all), those of the lowest IDs, each with "LastUse" and
 // "NextUse" around iReferenceTime in the request's station's playlists, "Folders" and the
 // station's "Restrictions"; sorted by artist and title.
 Ref<IPersistentArray> ServeItemList(TSQLRequest& iRequest, const QString& iIDTable, const QString& iIDFilter,

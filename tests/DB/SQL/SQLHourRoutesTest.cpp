@@ -171,7 +171,8 @@ TEST_P(SQLHourRoutesIntegration, LoadsAStoredHourWithTheLibrarysItems) {
             backend->ProcessRequest2("GET", "/playlists/2024/5/1/11", "2")->AsJSon(false, false));
 }
 
-// Loading an hour costs as many statements for 5 entries as for 500: its items come in bulk.
+// Loading an hour costs as many statements for 5 entries as for 500: its items come in bulk; past a
+// thousand, one more statement per thousand.
 TEST_P(SQLHourRoutesIntegration, LoadingAnHourCostsTheSameStatementsForAnyLength) {
   ASSERT_TRUE(CreateLibrary());
   for (const char* statement : kHourSeed) Execute(QString::fromLatin1(statement));
@@ -182,6 +183,8 @@ TEST_P(SQLHourRoutesIntegration, LoadingAnHourCostsTheSameStatementsForAnyLength
     return Dialect() == u"mysql" ? QStringLiteral("CONCAT(%1, %2)").arg(QLatin1String(iA), QLatin1String(iB))
                                  : QStringLiteral("%1 || %2").arg(QLatin1String(iA), QLatin1String(iB));
   };
+  // MariaDB's recursion stops at a thousand rows unless told otherwise.
+  if (Dialect() == u"mysql") Execute(QStringLiteral("SET SESSION max_recursive_iterations = 10000"));
   const auto statementsToLoad = [&](int iEntries, const char* iPath, const QString& iSlot) {
     Execute(QStringLiteral("INSERT INTO items (title, xmltype) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                            "FROM n WHERE i < %1) SELECT 'New', 'Dummy' FROM n")
@@ -200,6 +203,10 @@ TEST_P(SQLHourRoutesIntegration, LoadingAnHourCostsTheSameStatementsForAnyLength
   const qsizetype few = statementsToLoad(5, "/playlists/2024/5/1/10", QStringLiteral("2024-05-01 10:00:00"));
   const qsizetype many = statementsToLoad(500, "/playlists/2024/5/1/11", QStringLiteral("2024-05-01 11:00:00"));
   EXPECT_EQ(many, few);
+  // Past a thousand entries the IDs go into an ID table, a thousand in each statement.
+  const qsizetype longer = statementsToLoad(1200, "/playlists/2024/5/1/12", QStringLiteral("2024-05-01 12:00:00"));
+  const qsizetype longest = statementsToLoad(2500, "/playlists/2024/5/1/13", QStringLiteral("2024-05-01 13:00:00"));
+  EXPECT_EQ(longest, longer + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SQLHourRoutesIntegration, ::testing::Values("sqlite", "pg", "mysql"),

@@ -147,7 +147,7 @@ TEST_F(PlayerDevices, ThePFLDeviceByOptionAndState) {
 TEST_F(PlayerDevices, SlotsOfInactiveRegionsOpenNothing) {
   NewPlayer();
   EXPECT_FALSE(SecondIsOpen());
-  EXPECT_EQ(PlaysOnLines().join(u'\n'), "Info:Player0_0 plays on No audio output");
+  EXPECT_EQ(PlaysOnLines().join(u'\n').toStdString(), "Info:Player0_0 plays on No audio output");
 }
 
 class PlayerRegionDevices : public PlayerDevices {
@@ -160,5 +160,5 @@ TEST_F(PlayerRegionDevices, AnActiveRegionsDeviceIsOpenedBesideTheBase) {
   fConfig->SetSingleAssignment(adtPlayback, QStringLiteral("Player0_0_Region1"), QStringLiteral("SECOND"));
   NewPlayer();
   EXPECT_TRUE(SecondIsOpen());
-  EXPECT_EQ(PlaysOnLines().join(u'\n'), "Info:Player0_0 plays on No audio output, Second");
+  EXPECT_EQ(PlaysOnLines().join(u'\n').toStdString(), "Info:Player0_0 plays on No audio output, Second");
 }
