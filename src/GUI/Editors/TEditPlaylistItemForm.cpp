@@ -11,6 +11,7 @@
 #include "modules/Playout/ISourceControl.h"
 
 #include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
