@@ -241,3 +241,34 @@ TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylis
   EXPECT_LT(first, inserted) << playlist.toStdString();
   EXPECT_LT(inserted, second) << playlist.toStdString();
 }
+
+// A double click on a row opens the item's properties; a title typed there and confirmed with
+// Return is the item's: the row shows it and the close saves it.
+TEST_F(PlayoutWindowIntegration, ADoubleClickedRowOpensItsPropertiesAndTheTitleTypedThereIsTheItemsTitle) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  // The row "first" lies from y 111 to 171 of the window.
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "--repeat", "2", "1"});
+  // The dialog is captioned with the item's title and artist; the caret stands in the title.
+  const QString dialog = WaitForWindow(QStringLiteral("^first - Trevalon$"));
+  ASSERT_FALSE(dialog.isEmpty()) << program->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"key", "--window", dialog, "ctrl+a"});
+  fDisplay.XDoTool({"type", "--window", dialog, "edited"});
+  ASSERT_FALSE(WaitForWindow(QStringLiteral("^edited - Trevalon$")).isEmpty());
+  fDisplay.XDoTool({"key", "--window", dialog, "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  QFile saved(root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray playlist = saved.readAll();
+  EXPECT_TRUE(playlist.contains("<Title>edited</Title>")) << playlist.toStdString();
+  EXPECT_FALSE(playlist.contains("<Title>first</Title>")) << playlist.toStdString();
+}
