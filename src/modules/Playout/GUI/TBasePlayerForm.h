@@ -201,6 +201,8 @@ private:
   TTimeValue WaveformGetPosition();
   void WaveformSetPosition(TTimeValue iPosition);
   void mnuPopupPopup();
+  // The cue editor beside the player's PFL (with poCueEditor, for a cueable item).
+  void ShowCueEditor();
   void miPFLClick();
   // A new non-modal item properties dialog for the player's item, on the page used last.
   void miPropertiesClick();

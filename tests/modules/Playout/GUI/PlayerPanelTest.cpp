@@ -502,3 +502,20 @@ TEST_F(PlayerPanelGui, TheExtraPFLCommandsCloseTheItemsDialogAgain) {
     EXPECT_TRUE(OpenEditPlaylistItemDialogs().empty()) << close;
   }
 }
+
+// No cue editor is part of the program yet: a PFL that would show one says so in the log, once per
+// PFL, and only with the panel's option.
+class PlayerPanelCueEditorGui : public TPlayerPanelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerPanelCueEditorGui, APFLThatWouldShowItLogsThatItIsNotAvailable) {
+  const bool cueEditor = GetParam();
+  const QString missing = QStringLiteral("Warning:Cue editor: not available in this version");
+  CreatePanel([&](IConfiguration& ioConfig) { ioConfig.WriteOnOff(kGui, kOwnSection, QStringLiteral("CueEditor"), cueEditor); });
+  Load(IndexItem("Song", 12));
+  Player().SetPFL(true);
+  Play(100);
+  ASSERT_TRUE(Player().GetPFL());
+  EXPECT_EQ(LogLines().count(missing), cueEditor ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Option, PlayerPanelCueEditorGui, ::testing::Bool());
