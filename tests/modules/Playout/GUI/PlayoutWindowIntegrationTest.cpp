@@ -97,8 +97,9 @@ TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayi
   ClickPlaylistButton(window, 279);  // PLAY
   ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "\tStart: "); }))
       << program->readAllStandardError().toStdString();
-  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT"); !picture.isEmpty())
+  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT"); !picture.isEmpty()) {
     EXPECT_TRUE(Grab(window, QString::fromLocal8Bit(picture)));
+  }
 
   // The question while a player is on air; No (the default) keeps everything running.
   RequestClose(window);
@@ -260,8 +261,10 @@ TEST_F(PlayoutWindowIntegration, ADoubleClickedRowOpensItsPropertiesAndTheTitleT
   fDisplay.XDoTool({"windowfocus", "--sync", dialog});
   fDisplay.XDoTool({"key", "--window", dialog, "ctrl+a"});
   fDisplay.XDoTool({"type", "--window", dialog, "edited"});
-  ASSERT_FALSE(WaitForWindow(QStringLiteral("^edited - Trevalon$")).isEmpty());
-  fDisplay.XDoTool({"key", "--window", dialog, "Return"});
+  const QString edited = WaitForWindow(QStringLiteral("^edited - Trevalon$"));
+  ASSERT_FALSE(edited.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", edited});
+  fDisplay.XDoTool({"key", "Return"});
   ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
   RequestClose(window);
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
