@@ -5,6 +5,7 @@
 #include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TLiveFeedEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TStreamEditPlaylistItemPageForm.h"
+#include "modules/Audio/TBassAudioModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "Playlist/IFilePlaylistItem.h"
@@ -16,6 +17,7 @@
 #include "Playlist/TStreamPlaylistItem.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Net/TIdHTTPEx.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
@@ -25,11 +27,15 @@
 
 #include "ModalAnswer.h"
 #include "TestServers.h"
+#include "support/AudioFixtures.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -359,4 +365,45 @@ TEST_F(EditPlaylistItemPagesGui, TheTrackIDSearchOffersTheSongsOfTheReplyAndTake
     EXPECT_EQ(requests.trimmed(), QString("/recorded/%1/search?term=Ann%20%26%20Co%20Night%2BDay").arg(test.Recording));
     fDialog.reset();
   }
+}
+
+// The export menu writes the edited clone, not the item, to the file's side file and reads the side
+// file back into the pages; the item itself changes only with OK.
+TEST_F(EditPlaylistItemPagesGui, ExportToTheSideFileWritesTheEditsAndRereadBringsThemBack) {
+  WriteTempFile("config/Trevalon.ini", "");
+  const Ref<TInstanceData> instance = CreateInstance({&TCoreGUIModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
+  instance->GetConfig()->WriteString("bass", "NoAudio", "VirtualClock", "on");
+  instance->Initialize();
+  TAudioFixture fixture;
+  fixture.Seconds = 2;
+  const QString audio = TempPath("song.wav");
+  ASSERT_TRUE(QFile::copy(AudioFixturePath(fixture), audio));
+  const auto file = MakeRef<TFilePlaylistItem>(Ref<IInstanceData>(fInstance));
+  file->SetFilename(audio);
+  file->SetTitle("Stored");
+  OpenDialog(file);
+  QLineEdit* title = Page<TGeneralEditPlaylistItemPageForm>().edTitle;
+  // Typed over the whole title, as the page takes only what the user types.
+  const auto type = [title](const QString& iText) {
+    title->selectAll();
+    for (const QChar character : iText) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+      QApplication::sendEvent(title, &press);
+    }
+  };
+  ASSERT_TRUE(fDialog->miExportTMD->isEnabled());
+  type("Exported");
+  fDialog->ExportToTMD();
+  EXPECT_EQ(fDialog->btnExport->text(), "Done");
+  EXPECT_EQ(file->GetTitle(), "Stored");
+  QFile side(audio + ".tmd");
+  ASSERT_TRUE(side.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(side.readAll().contains("Exported"));
+
+  type("Typed");
+  fDialog->RereadTMD();
+  EXPECT_EQ(title->text(), "Exported");
+  EXPECT_EQ(file->GetTitle(), "Stored");
+  fDialog->btnCancel->click();
+  EXPECT_EQ(file->GetTitle(), "Stored");
 }
