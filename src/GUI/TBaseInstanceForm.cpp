@@ -10,6 +10,7 @@
 #include "Classes/Objects/TMainThreadMessageQueue.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -99,6 +100,17 @@ void TBaseInstanceForm::showEvent(QShowEvent* iEvent) {
     RestorePosition();
   }
   QDialog::showEvent(iEvent);
+}
+
+void TBaseInstanceForm::keyPressEvent(QKeyEvent* iEvent) {
+  // Embedded in another window (a tab of a dialog, a page of a control panel), the form is no
+  // dialog of its own: Return, Enter and Escape go on to the window around it, whose OK and Cancel
+  // the user means, instead of hiding the form as a dialog's Escape would.
+  if (!isWindow()) {
+    QWidget::keyPressEvent(iEvent);
+    return;
+  }
+  QDialog::keyPressEvent(iEvent);
 }
 
 void TBaseInstanceForm::InitPNGCache() {

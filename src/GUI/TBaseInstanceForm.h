@@ -47,6 +47,7 @@ protected:
   virtual void RestorePosition();
 
   void showEvent(QShowEvent* iEvent) override;
+  void keyPressEvent(QKeyEvent* iEvent) override;
 
 private:
   void InitPNGCache();

@@ -11,6 +11,7 @@
 #include "modules/Playout/ISourceControl.h"
 
 #include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
@@ -352,10 +353,9 @@ bool TEditPlaylistItemForm::ApplyChanges() {
 }
 
 void TEditPlaylistItemForm::CloseDialog(bool iApplied) {
-  if (isModal())
-    done(iApplied ? QDialog::Accepted : QDialog::Rejected);
-  else
-    close();
+  // done() ends a modal run and closes a non-modal window (freed when its owner asked for that).
+  // close() would ask reject(), which is Cancel, which came back here: the window stayed open.
+  done(iApplied ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void TEditPlaylistItemForm::btnOkClick() {

@@ -25,6 +25,10 @@ TCommandDeclarations CartwallCommands() {
       {QStringLiteral("CARTWALL COLUMN <number> <command>"),
        QStringLiteral("Gives the selected carts of a column (1 to 9) of the page shown a cart command; STOP "
                       "reaches every cart of the column")},
+      {QStringLiteral("CARTWALL <cart> EXTRAPFL {ON|OFF|ON/OFF}"),
+       QStringLiteral("Opens the cart's item properties for pre-listening, where the edition has it")},
+      {QStringLiteral("CARTWALL SELECTED EXTRAPFL {ON|OFF|ON/OFF}"),
+       QStringLiteral("Opens the item properties of every selected cart for pre-listening, where the edition has it")},
   };
 }
 

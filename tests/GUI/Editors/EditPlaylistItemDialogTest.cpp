@@ -308,3 +308,34 @@ TEST_F(EditPlaylistItemDialogGui, OnlyASinglePreviewWindowOpensWhileTheOptionAsk
   EXPECT_EQ(OpenEditPlaylistItemDialogs().size(), 1u);
   EXPECT_FALSE(CloseEditPlaylistItemDialog(item));
 }
+
+// The pages are forms of their own inside the dialog: Return and Escape typed into a page's box act
+// on the dialog as in any other box of it (OK and Cancel), and leave the page where it is.
+TEST_F(EditPlaylistItemDialogGui, ReturnAndEscapeInAPageActOnTheDialog) {
+  struct TCase {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    QString Title;
+  };
+  const TCase cases[] = {
+      {Qt::Key_Return, Qt::NoModifier, "Typed"},
+      {Qt::Key_Enter, Qt::KeypadModifier, "Typed"},
+      {Qt::Key_Escape, Qt::NoModifier, "Stored"},
+  };
+  StartInstance();
+  for (const TCase& test : cases) {
+    const Ref<IPlaylistItem> item = DummyItem("Stored");
+    TEditPlaylistItemForm& dialog = OpenDialog(item);
+    dialog.show();
+    QLineEdit* title = General(dialog).edTitle;
+    title->setFocus();
+    title->selectAll();
+    TypeInto(title, "Typed");
+    QKeyEvent press(QEvent::KeyPress, test.Key, test.Modifiers);
+    QApplication::sendEvent(title, &press);
+    EXPECT_EQ(item->GetTitle(), test.Title) << test.Key;
+    EXPECT_FALSE(dialog.isVisible()) << test.Key;
+    EXPECT_TRUE(General(dialog).isVisibleTo(&dialog)) << test.Key;
+    fDialog.reset();
+  }
+}

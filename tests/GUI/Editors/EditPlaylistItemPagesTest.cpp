@@ -5,6 +5,7 @@
 #include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TLiveFeedEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TStreamEditPlaylistItemPageForm.h"
+#include "modules/Audio/TBassAudioModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "Playlist/IFilePlaylistItem.h"
@@ -16,18 +17,28 @@
 #include "Playlist/TStreamPlaylistItem.h"
 
 #include "Classes/Base/EConvertError.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Net/TIdHTTPEx.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IStandardAttribute.h"
 #include "Classes/Instance/TInstanceTest.h"
 #include "Classes/Instance/TStandardAttribute.h"
 
+#include "ModalAnswer.h"
+#include "TestServers.h"
+#include "support/AudioFixtures.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -306,4 +317,93 @@ TEST_F(EditPlaylistItemPagesGui, WithoutStandardAttributesTheEditorSaysSoAndKeep
   EXPECT_EQ(editor.GetValues()->GetText().trimmed(), "Year=1999");
   EXPECT_TRUE(fDialog->ApplyChanges());
   EXPECT_EQ(item->GetAttributes()->GetValue("Year"), "1999");
+}
+
+// "Search..." of an iTunes track ID asks the search service (a loopback server with recorded
+// replies) for the item's artist and title: the songs of the reply are offered, the chosen one's ID
+// goes into the field; a reply without songs or a malformed one is said so and changes nothing.
+TEST_F(EditPlaylistItemPagesGui, TheTrackIDSearchOffersTheSongsOfTheReplyAndTakesTheChosenOnesID) {
+  TServerProcess server;
+  ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), {})) << "no HTTP test server: the test cannot run without it";
+  const struct {
+    const char* Recording;
+    QString Shown;  // the offered songs, or the message
+    QString TrackID;
+  } cases[] = {
+      {"itunes-songs.json", "Ann & Co - Night+Day (Blue Hours)\nAnn & Co - Night+Day (Live) (Live at the Hall)",
+       "1440861240"},
+      {"itunes-no-songs.json", "No matches found.", ""},
+      {"not-an-object.json", "Invalid reply: results not found in JSON", ""},
+  };
+  for (const auto& test : cases) {
+    WriteTempFile("config/Trevalon.ini", ("[ITunesSearch]\r\nURL=" + server.URL(QString("/recorded/%1/search").arg(test.Recording)) + "\r\n").toUtf8());
+    CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
+    AddStandardAttribute("iTunes", akITunesTrackID);
+    const Ref<IPlaylistItem> item = MakeRef<TDummyPlaylistItem>(Ref<IInstanceData>(fInstance));
+    item->SetArtist("Ann & Co");
+    item->SetTitle("Night+Day");
+    OpenDialog(item);
+    TEditAttributesForm& editor = Page<TAttributesEditPlaylistItemPageForm>().Editor();
+    ASSERT_EQ(editor.Attributes().size(), 1u);
+    QString shown;
+    AnswerNextModal([&](QWidget* iDialog) {
+      if (auto* list = iDialog->findChild<QListWidget*>()) {
+        for (int row = 0; row < list->count(); ++row) shown += (row > 0 ? "\n" : "") + list->item(row)->text();
+        list->setCurrentRow(list->count() - 1);
+        ClickButton(iDialog, QStringLiteral("OK"));
+      } else {
+        shown = DialogText(iDialog);
+        ClickButton(iDialog, QStringLiteral("OK"));
+      }
+    });
+    editor.SearchTrackID(0);
+    EXPECT_EQ(shown, test.Shown) << test.Recording;
+    EXPECT_EQ(qobject_cast<QLineEdit*>(editor.Attributes()[0].EditControl)->text(), test.TrackID) << test.Recording;
+    // The term is the artist, a blank and the title, every reserved character encoded.
+    TNetSettings settings;
+    const QString requests = TIdHTTPEx::GetSync(settings, server.URL(QStringLiteral("/recordedlog")));
+    EXPECT_EQ(requests.trimmed(), QString("/recorded/%1/search?term=Ann%20%26%20Co%20Night%2BDay").arg(test.Recording));
+    fDialog.reset();
+  }
+}
+
+// The export menu writes the edited clone, not the item, to the file's side file and reads the side
+// file back into the pages; the item itself changes only with OK.
+TEST_F(EditPlaylistItemPagesGui, ExportToTheSideFileWritesTheEditsAndRereadBringsThemBack) {
+  WriteTempFile("config/Trevalon.ini", "");
+  const Ref<TInstanceData> instance = CreateInstance({&TCoreGUIModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
+  instance->GetConfig()->WriteString("bass", "NoAudio", "VirtualClock", "on");
+  instance->Initialize();
+  TAudioFixture fixture;
+  fixture.Seconds = 2;
+  const QString audio = TempPath("song.wav");
+  ASSERT_TRUE(QFile::copy(AudioFixturePath(fixture), audio));
+  const auto file = MakeRef<TFilePlaylistItem>(Ref<IInstanceData>(fInstance));
+  file->SetFilename(audio);
+  file->SetTitle("Stored");
+  OpenDialog(file);
+  QLineEdit* title = Page<TGeneralEditPlaylistItemPageForm>().edTitle;
+  // Typed over the whole title, as the page takes only what the user types.
+  const auto type = [title](const QString& iText) {
+    title->selectAll();
+    for (const QChar character : iText) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+      QApplication::sendEvent(title, &press);
+    }
+  };
+  ASSERT_TRUE(fDialog->miExportTMD->isEnabled());
+  type("Exported");
+  fDialog->ExportToTMD();
+  EXPECT_EQ(fDialog->btnExport->text(), "Done");
+  EXPECT_EQ(file->GetTitle(), "Stored");
+  QFile side(audio + ".tmd");
+  ASSERT_TRUE(side.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(side.readAll().contains("Exported"));
+
+  type("Typed");
+  fDialog->RereadTMD();
+  EXPECT_EQ(title->text(), "Exported");
+  EXPECT_EQ(file->GetTitle(), "Stored");
+  fDialog->btnCancel->click();
+  EXPECT_EQ(file->GetTitle(), "Stored");
 }

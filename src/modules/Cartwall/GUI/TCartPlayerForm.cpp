@@ -22,6 +22,7 @@
 #include "Classes/Base/Levels.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
 
@@ -167,11 +168,15 @@ TCartPlayerForm::TCartPlayerForm(QWidget* iOwner, TCartwallSkin& iSkin, const Re
   MessageQueue().BeginObserve(fPlayerControl.Get());
   MessageQueue().BeginObserve(fCartwallControl.Get());
   MessageQueue().BeginObserve(fCartwallPage.Get());
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+    controller->AddObserver(MessageQueue().GetHandle());
   timTimer->start();
 }
 
 TCartPlayerForm::~TCartPlayerForm() {
   timTimer->stop();
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+    controller->RemoveObserver(MessageQueue().GetHandle());
   MessageQueue().EndObserve(fCartwallPage.Get());
   MessageQueue().EndObserve(fCartwallControl.Get());
   MessageQueue().EndObserve(fPlayerControl.Get());

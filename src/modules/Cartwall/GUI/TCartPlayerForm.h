@@ -60,6 +60,11 @@ public:
   void UpdateTimeText();
   // "Cart Settings...": the cart's dialog on its page, modal.
   void ShowCartSettings();
+  // "PFL": the item properties dialog in its playback mode for the cart's item, non-modal (with
+  // iToggle: closes the item's open dialog instead).
+  void ShowItemPFL(bool iToggle);
+  // "Item Properties...": the item properties dialog for the cart's item, modal.
+  void ShowItemProperties();
 
   QWidget* pnlMain;
   TCartPaintBox* pbTitle;
@@ -84,6 +89,9 @@ private:
   void Drop(QDropEvent* iEvent);
   void VolumeChanged(int iPosition);
   void ShowMenu(QPoint iAt);
+  // "CARTWALL <index> EXTRAPFL ON|OFF|ON/OFF", and "CARTWALL SELECTED EXTRAPFL …" while the cart is
+  // selected, with the extra PFL feature (only the page shown has cart windows).
+  void ExecuteCommand(const QString& iCommand);
   TColor TextColor() const;
   bool ShowsIcons() const;
   bool IsPlaying() const;

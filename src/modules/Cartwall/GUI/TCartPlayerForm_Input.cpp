@@ -16,9 +16,11 @@
 #include "Playlist/PlaylistFactory.h"
 
 #include "GUI/Config/ConfigFormTools.h"
+#include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/PlaylistRoutines.h"
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Levels.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Objects/IBaseMessage.h"
@@ -106,8 +108,7 @@ void TCartPlayerForm::contextMenuEvent(QContextMenuEvent* iEvent) {
 void TCartPlayerForm::ShowMenu(QPoint iAt) {
   if (!fItem) return;
   QMenu menu(this);
-  // The item properties open a dialog of their own, which this version lacks.
-  menu.addAction(Translate("PFL"))->setEnabled(false);
+  connect(menu.addAction(Translate("PFL")), &QAction::triggered, this, [this] { ShowItemPFL(false); });
   menu.addSeparator();
   QMenu* options = menu.addMenu(Translate("Options"));
   const TCartwallItemOptions current = fItem->GetOptions();
@@ -137,7 +138,7 @@ void TCartPlayerForm::ShowMenu(QPoint iAt) {
   close->setEnabled(!IsPlaying());
   connect(close, &QAction::triggered, this, [this] { fCartwallPage->GetItems()->Remove(fItem); });
   menu.addSeparator();
-  menu.addAction(Translate("Item Properties..."))->setEnabled(false);
+  connect(menu.addAction(Translate("Item Properties...")), &QAction::triggered, this, [this] { ShowItemProperties(); });
   menu.exec(iAt);
 }
 
@@ -147,9 +148,49 @@ void TCartPlayerForm::ShowCartSettings() {
   ConfigureObjectByAdapter(Instance(), fItem, &data);
 }
 
+void TCartPlayerForm::ShowItemPFL(bool iToggle) {
+  const Ref<IPlaylistItem> item = fItem ? fItem->GetPlaylistItem() : nullptr;
+  if (!item) return;
+  // On air, the window starts with the end monitor, ahead of where the cart will end.
+  const bool playing = fPlayerControl->GetState() == psPlaying;
+  if (iToggle)
+    ToggleEditPlaylistItemDialog(this, Instance(), item, playing, nullptr);
+  else
+    ShowPlaylistItemProperties(this, Instance(), item, playing, nullptr);
+}
+
+void TCartPlayerForm::ShowItemProperties() {
+  const Ref<IPlaylistItem> item = fItem ? fItem->GetPlaylistItem() : nullptr;
+  if (!item) return;
+  TEditPlaylistItemForm dialog(this, false, false, false, omDefault, nullptr, item, Instance());
+  dialog.exec();
+}
+
+void TCartPlayerForm::ExecuteCommand(const QString& iCommand) {
+  if (!fItem || !Instance()->GetFeatures().Contains(mfExtraPFL)) return;
+  const QString own = QStringLiteral("CARTWALL %1 EXTRAPFL ").arg(fItem->GetIndex());
+  const QString selected = QStringLiteral("CARTWALL SELECTED EXTRAPFL ");
+  QString change;
+  if (iCommand.startsWith(own))
+    change = iCommand.mid(own.size());
+  else if (iCommand.startsWith(selected) && fItem->GetSelected())
+    change = iCommand.mid(selected.size());
+  if (change == QLatin1String("ON")) {
+    ShowItemPFL(false);
+  } else if (change == QLatin1String("OFF")) {
+    if (const Ref<IPlaylistItem> item = fItem->GetPlaylistItem()) CloseEditPlaylistItemDialog(item);
+  } else if (change == QLatin1String("ON/OFF")) {
+    ShowItemPFL(true);
+  }
+}
+
 void TCartPlayerForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseInstanceForm::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
+  if (type == QLatin1String("EXECUTE")) {
+    if (iMessage->GetDataCount() > 0) ExecuteCommand(iMessage->GetData(0).toString());
+    return;
+  }
   if (type == kCartwallControlChange) {
     UpdateLayout();
   } else if (type == kPlaylistItemChangeMessage) {

@@ -4,6 +4,7 @@
 
 #include "modules/Audio/GUI/TPeakmeter.h"
 #include "modules/Playout/IPlayerControl.h"
+#include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/SliderThumbLength.h"
@@ -15,10 +16,8 @@
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IRemoteController.h"
-#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
 
@@ -139,8 +138,8 @@ void TBasePlayerForm::CreateControls() {
   mnuPopup->addSeparator();
   QAction* properties = mnuPopup->addAction(QStringLiteral("Properties"));
   properties->setObjectName(QStringLiteral("miProperties"));
-  connect(pfl, &QAction::triggered, this, [this] { LogPropertiesDialogMissing(); });
-  connect(properties, &QAction::triggered, this, [this] { LogPropertiesDialogMissing(); });
+  connect(pfl, &QAction::triggered, this, [this] { miPFLClick(); });
+  connect(properties, &QAction::triggered, this, [this] { miPropertiesClick(); });
   connect(mnuPopup, &QMenu::aboutToShow, this, [this] { mnuPopupPopup(); });
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
@@ -408,8 +407,29 @@ void TBasePlayerForm::showEvent(QShowEvent* iEvent) {
   fFirstShow = false;
 }
 
-void TBasePlayerForm::LogPropertiesDialogMissing() {
-  // The item properties dialog is not part of this program yet: the log says why nothing opens.
-  if (const Ref<ILogger> logger = Instance()->GetLogger())
-    logger->SystemLog(lcWarning, Translate("The item properties dialog is not available"), false);
+Ref<ISerializable> TBasePlayerForm::ItemMetadata() {
+  return nullptr;
+}
+
+void TBasePlayerForm::ShowItemPFL(bool iToggle) {
+  const Ref<IPlaylistItem> item = fPlayerControl->GetItem();
+  if (!item) return;
+  // On air, the window starts with the end monitor, ahead of where the player will end.
+  const bool playing = fPlayerControl->GetState() == psPlaying;
+  if (iToggle)
+    ToggleEditPlaylistItemDialog(this, Instance(), item, playing, ItemMetadata());
+  else
+    ShowPlaylistItemProperties(this, Instance(), item, playing, ItemMetadata());
+}
+
+void TBasePlayerForm::miPFLClick() {
+  ShowItemPFL(false);
+}
+
+void TBasePlayerForm::miPropertiesClick() {
+  const Ref<IPlaylistItem> item = fPlayerControl->GetItem();
+  if (!item) return;
+  auto* dialog = new TEditPlaylistItemForm(this, false, false, false, omDefault, ItemMetadata(), item, Instance());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
 }

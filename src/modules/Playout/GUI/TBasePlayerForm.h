@@ -20,6 +20,7 @@
 class IAudioSource;
 class IPlayerControl;
 class IPlaylist;
+class ISerializable;
 class ISourceControl;
 class QDragMoveEvent;
 class QDropEvent;
@@ -140,7 +141,12 @@ protected:
   bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
 
   void NotifyAppearanceChanged();
-  void LogPropertiesDialogMissing();
+  // The playlist metadata of the player's item, shown with it in the item properties dialog; none
+  // in the base.
+  virtual Ref<ISerializable> ItemMetadata();
+  // The item properties dialog in its playback mode for the player's item (with iToggle: closes the
+  // item's open dialog instead); nothing without an item.
+  void ShowItemPFL(bool iToggle);
   void ShowAppearanceChange();
   // Reads the XML layout file and arranges the parts by it; on failure the standard arrangement.
   void LoadCustomLayout();
@@ -195,6 +201,11 @@ private:
   TTimeValue WaveformGetPosition();
   void WaveformSetPosition(TTimeValue iPosition);
   void mnuPopupPopup();
+  // The cue editor beside the player's PFL (with poCueEditor, for a cueable item).
+  void ShowCueEditor();
+  void miPFLClick();
+  // A new non-modal item properties dialog for the player's item, on the page used last.
+  void miPropertiesClick();
   const TPngImageList* ButtonImages(bool iEnabled) const;
 
   Ref<IPlayerControl> fPlayerControl;

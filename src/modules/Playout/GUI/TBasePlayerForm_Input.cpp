@@ -6,6 +6,7 @@
 
 #include "modules/Playout/IPlayerControl.h"
 #include "GUI/DrawingTools.h"
+#include "GUI/ICueEditor.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/ItemProgressBar.h"
 #include "GUI/TPlayerDragPanel.h"
@@ -13,6 +14,11 @@
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Instance/InstanceTools.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -300,5 +306,16 @@ void TBasePlayerForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   } else if (type == kPlayerControlItemChange) {
     UpdateDisplay();
     pbStatus->update();
+  } else if (type == kPlayerControlPFLOn && fOptions.Contains(poCueEditor)) {
+    ShowCueEditor();
   }
+}
+
+void TBasePlayerForm::ShowCueEditor() {
+  const Ref<IPlaylistItem> item = fPlayerControl->GetItem();
+  if (!fPlayerControl->GetPFL() || !item || !item->IsCueable()) return;
+  // No cue editor is registered in this program yet: the log says why none opens beside the PFL.
+  if (!GetBestCueEditor(Instance(), ICueEditor::IID))
+    Instance()->GetLogger()->SystemLog(
+        lcWarning, FormatText(Translate("%s: not available in this version"), {Translate("Cue editor")}), false);
 }

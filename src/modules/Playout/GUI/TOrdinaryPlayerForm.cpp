@@ -3,6 +3,7 @@
 #include "Actions/IPlaybackControl.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "modules/Playout/PlayoutCommands.h"
+#include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/MessageDialogs.h"
@@ -89,6 +90,12 @@ void TOrdinaryPlayerForm::DropPlaylist(const Ref<IPlaylist>& iPlaylist, Qt::Keyb
   }
 }
 
+Ref<ISerializable> TOrdinaryPlayerForm::ItemMetadata() {
+  const Ref<IPlaylistItem> item = PlayerControl().GetItem();
+  if (!item) return nullptr;
+  return fPlaybackControl->GetMetadataOfItem(item);
+}
+
 void TOrdinaryPlayerForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBasePlayerForm::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
@@ -103,11 +110,18 @@ void TOrdinaryPlayerForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 void TOrdinaryPlayerForm::ExecuteCommand(const QString& iCommand) {
   const QString id = PlayerControl().GetCommandID();
   if (Instance()->GetFeatures().Contains(mfExtraPFL)) {
-    for (const char* change : {" EXTRAPFL ON", " EXTRAPFL OFF", " EXTRAPFL ON/OFF"})
-      if (iCommand == id + QLatin1String(change)) {
-        if (PlayerControl().GetItem()) LogPropertiesDialogMissing();
-        return;
-      }
+    if (iCommand == id + QLatin1String(" EXTRAPFL ON")) {
+      ShowItemPFL(false);
+      return;
+    }
+    if (iCommand == id + QLatin1String(" EXTRAPFL OFF")) {
+      if (const Ref<IPlaylistItem> item = PlayerControl().GetItem()) CloseEditPlaylistItemDialog(item);
+      return;
+    }
+    if (iCommand == id + QLatin1String(" EXTRAPFL ON/OFF")) {
+      ShowItemPFL(true);
+      return;
+    }
   }
   TTrevalonRegExpr regExpr;
   if (regExpr.Matches(u'^' + id + QStringLiteral(" GUIOPTION\\s+(.*)\\s+(ON|OFF|ON/OFF)$"), iCommand)) {

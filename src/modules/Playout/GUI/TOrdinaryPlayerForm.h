@@ -29,6 +29,8 @@ protected:
   // more: a container holding a copy of them. A player that cannot open it logs and shows why.
   void DropPlaylist(const Ref<IPlaylist>& iPlaylist, Qt::KeyboardModifiers iModifiers) override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  // The item's metadata in the playlist the player belongs to.
+  Ref<ISerializable> ItemMetadata() override;
 
 private:
   void CreateOptionMenus();

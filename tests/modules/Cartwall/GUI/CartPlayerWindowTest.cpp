@@ -1,21 +1,29 @@
 #include "TCartwallTest.h"
 
+#include "ModalAnswer.h"
+
 #include "modules/Cartwall/GUI/CartPlayerDisplay.h"
 #include "modules/Cartwall/GUI/TCartPaintBox.h"
 #include "modules/Cartwall/GUI/TCartPlayerForm.h"
 #include "modules/Cartwall/GUI/TCartwallSkin.h"
 #include "modules/Cartwall/TAudioCartwallItem.h"
 #include "modules/Cartwall/TCartwallTrigger.h"
+#include "modules/Playout/ISourceControl.h"
+#include "GUI/Editors/TEditPlaylistItemForm.h"
+#include "Playlist/IAudioCartwallItem.h"
+#include "Playlist/ICartPlayerControl.h"
 #include "Playlist/ICartwallItemList.h"
 #include "Playlist/ICartwallTrigger.h"
 #include "Playlist/IPlaylistItem.h"
 
 #include "Classes/Base/StandardColors.h"
+#include "Classes/Instance/IRemoteController.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
 #include <memory>
+#include <vector>
 
 // Cart windows over carts of the test engine's page, on the no-audio output and the test clock.
 class CartPlayerWindowGui : public TCartwallTest {
@@ -208,4 +216,68 @@ TEST_F(CartPlayerWindowGui, AnIconShowsInPlaceOfTheTitleUntilItIsRemoved) {
   QApplication::processEvents();
   form.pbTitle->grab();
   EXPECT_FALSE(form.IconShown());
+}
+
+// The cart's item in the item properties dialog: "PFL" previews it, from ten seconds before its end
+// while the cart is on air; "Item Properties..." edits it in a modal dialog on the page used last.
+TEST_F(CartPlayerWindowGui, PFLPreviewsTheCartsItemAndItemPropertiesEditsIt) {
+  Start();
+  TCartPlayerForm& form = AddCart();
+  const Ref<IPlaylistItem> item = form.PlayerControl()->GetItem()->GetPlaylistItem();
+  for (const bool onAir : {false, true}) {
+    if (onAir) {
+      form.PlayerControl()->Play();
+      Play(100);
+      ASSERT_EQ(form.PlayerControl()->GetState(), psPlaying);
+    }
+    form.ShowItemPFL(false);
+    ASSERT_EQ(OpenEditPlaylistItemDialogs().size(), 1u) << onAir;
+    TEditPlaylistItemForm& dialog = *OpenEditPlaylistItemDialogs().front();
+    EXPECT_TRUE(dialog.Item() == item);
+    EXPECT_FALSE(dialog.isModal());
+    ASSERT_TRUE(dialog.SourceControl()) << onAir;
+    EXPECT_NEAR(dialog.SourceControl()->GetPosition(), onAir ? 10.0 : 0.0, 0.5) << onAir;
+    delete &dialog;
+  }
+
+  bool modal = false;
+  AnswerNextModal([&](QWidget* iDialog) {
+    auto* dialog = dynamic_cast<TEditPlaylistItemForm*>(iDialog);
+    modal = dialog && dialog->isModal() && dialog->Item() == item && !dialog->SourceControl();
+    ClickButton(iDialog, QStringLiteral("Cancel"));
+  });
+  form.ShowItemProperties();
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(OpenEditPlaylistItemDialogs().empty());
+}
+
+// "CARTWALL <cart> EXTRAPFL …" names a cart by its number, "CARTWALL SELECTED EXTRAPFL …" every
+// selected cart; OFF and a second ON/OFF close the dialog again.
+TEST_F(CartPlayerWindowGui, TheExtraPFLCommandsOpenAndCloseTheDialogOfTheCartsTheyName) {
+  Start();
+  TCartPlayerForm& first = AddCart();
+  TCartPlayerForm& second = AddCart();
+  const Ref<IPlaylistItem> firstItem = first.PlayerControl()->GetItem()->GetPlaylistItem();
+  const Ref<IPlaylistItem> secondItem = second.PlayerControl()->GetItem()->GetPlaylistItem();
+  first.PlayerControl()->GetItem()->SetSelected(true);
+  const struct {
+    const char* Command;
+    std::vector<Ref<IPlaylistItem>> Open;
+  } steps[] = {
+      {"CARTWALL 2 EXTRAPFL ON", {secondItem}},
+      {"CARTWALL 2 EXTRAPFL ON/OFF", {}},
+      {"CARTWALL SELECTED EXTRAPFL ON", {firstItem}},
+      {"CARTWALL 3 EXTRAPFL ON", {firstItem}},
+      {"CARTWALL SELECTED EXTRAPFL OFF", {}},
+      {"CARTWALL 1 EXTRAPFL ON/OFF", {firstItem}},
+      {"CARTWALL 1 EXTRAPFL OFF", {}},
+  };
+  for (const auto& step : steps) {
+    fPlayout->GetRemoteController()->ExecuteCommand(QString::fromUtf8(step.Command));
+    Idle();
+    QApplication::processEvents();
+    std::vector<Ref<IPlaylistItem>> open;
+    for (TEditPlaylistItemForm* dialog : OpenEditPlaylistItemDialogs()) open.push_back(dialog->Item());
+    EXPECT_TRUE(open == step.Open) << step.Command << ": " << open.size() << " open";
+  }
 }

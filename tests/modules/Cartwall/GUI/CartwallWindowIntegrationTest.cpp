@@ -1,31 +1,14 @@
 #include "support/AudioFixtures.h"
-#include "support/TestFolders.h"
-#include "support/TestProcesses.h"
-#include "support/VirtualDisplay.h"
+#include "support/TProgramWindowTest.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <memory>
 
 namespace {
-
-constexpr qint64 kCartwallWindowWaitMs = 60000;
-
-bool WaitForCartwallState(const std::function<bool()>& iDone) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!iDone()) {
-    if (timer.elapsed() > kCartwallWindowWaitMs) return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
 
 // A page file of one row: a cart per file, from the left.
 QByteArray CartwallWindowPageFile(const QStringList& iFiles) {
@@ -48,28 +31,7 @@ QByteArray CartwallWindowPageFile(const QStringList& iFiles) {
 // The station's cartwall window as a user sees it: the real program under a virtual X server, the
 // cartwall in a window of its own, its carts fired by a command that reaches only the remote
 // controller (the station's start-up action list).
-class CartwallWindowIntegration : public TTempFolderTest {
-protected:
-  QStringList Windows(const QString& iPattern) {
-    QProcess tool;
-    tool.setProcessEnvironment(fDisplay.Environment());
-    tool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", iPattern});
-    tool.waitForFinished(60000);
-    return QString::fromLatin1(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-  }
-  bool LogHas(const QString& iRoot, const QString& iText) {
-    QFile log(iRoot + "/system.log");
-    return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(iText);
-  }
-  bool Grab(const QString& iWindow, const QString& iFile) {
-    QProcess grab;
-    grab.setProcessEnvironment(fDisplay.Environment());
-    grab.start(QStringLiteral(TREVALON_SCREENGRAB), {iWindow, iFile});
-    return grab.waitForFinished(60000) && grab.exitCode() == 0;
-  }
-
-  TVirtualDisplay fDisplay;
-};
+class CartwallWindowIntegration : public TProgramWindowTest {};
 
 TEST_F(CartwallWindowIntegration, TheDefaultPresetsPagesShowAndACommandStartsTheSecondCart) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
@@ -103,16 +65,12 @@ TEST_F(CartwallWindowIntegration, TheDefaultPresetsPagesShowAndACommandStartsThe
                 R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="ExecuteCommand">)"
                 R"(<Command>CARTWALL 2 START</Command></Action></ActionList>)");
 
-  QProcess program;
-  program.setProcessEnvironment(fDisplay.Environment());
-  EndWithTheTest(program);
-  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root});
-  ASSERT_TRUE(program.waitForStarted(10000));
+  const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root});
   QStringList windows;
-  ASSERT_TRUE(WaitForCartwallState([&] { return !(windows = Windows("^Cartwall$")).isEmpty(); }))
-      << program.readAllStandardError().toStdString();
-  ASSERT_TRUE(WaitForCartwallState([&] { return LogHas(root, QStringLiteral("\tStart: ") + files[1]); }))
-      << program.readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return !(windows = Windows("^Cartwall$")).isEmpty(); }))
+      << program->readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(root, QStringLiteral("\tStart: ") + files[1]); }))
+      << program->readAllStandardError().toStdString();
   EXPECT_FALSE(LogHas(root, QStringLiteral("\tStart: ") + files[0]));
   EXPECT_FALSE(LogHas(root, QStringLiteral("\tStart: ") + files[2]));
 
@@ -120,10 +78,10 @@ TEST_F(CartwallWindowIntegration, TheDefaultPresetsPagesShowAndACommandStartsThe
   const QString picture = qEnvironmentVariableIsSet("TREVALON_SCREENSHOT")
                               ? qEnvironmentVariable("TREVALON_SCREENSHOT")
                               : TempPath(QStringLiteral("cartwall.png"));
-  ASSERT_TRUE(WaitForCartwallState([&] { return Grab(windows.first(), picture); }));
+  ASSERT_TRUE(WaitUntil([&] { return Grab(windows.first(), picture); }));
   const QImage shown(picture);
   EXPECT_GE(shown.width(), 400);
   EXPECT_GE(shown.height(), 200);
-  program.kill();
-  program.waitForFinished(30000);
+  program->kill();
+  program->waitForFinished(kProgramWaitMs);
 }

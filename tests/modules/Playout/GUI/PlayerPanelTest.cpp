@@ -3,8 +3,10 @@
 
 #include "modules/Playout/GUI/PlayerButtonRules.h"
 #include "GUI/TPlayerDragPanel.h"
+#include "modules/Playout/ISourceControl.h"
 #include "modules/Playout/TPlayerControl.h"
 #include "GUI/Clipboard.h"
+#include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/TALButton.h"
 #include "GUI/TWaveformDisplay.h"
@@ -429,3 +431,91 @@ TEST_P(PlayerPanelMenuGui, OffersTheOptionMenusTheFeaturesAllow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RuntimePlayerOptions, PlayerPanelMenuGui, ::testing::Bool());
+
+// The player's item in the item properties dialog: "PFL" and "EXTRAPFL ON" preview it (from ten
+// seconds before its end while it is on air), "Properties" edits it without a preview; commands for
+// another player and a player without an item open nothing.
+struct TItemDialogCase {
+  const char* Action;  // a command, or the object name of a context menu entry
+  bool Loaded;
+  bool OnAir;
+  bool Opened;
+  bool Previewing;
+};
+
+class PlayerPanelItemDialogGui : public TPlayerPanelTest, public ::testing::WithParamInterface<TItemDialogCase> {};
+
+TEST_P(PlayerPanelItemDialogGui, OpensTheDialogForThePlayersItem) {
+  const TItemDialogCase& c = GetParam();
+  CreatePanel();
+  const Ref<IPlaylistItem> item = IndexItem("Song", 12);
+  if (c.Loaded) Load(item);
+  if (c.OnAir) {
+    Player().Start();
+    Play(100);
+    ASSERT_EQ(Player().GetState(), psPlaying);
+  }
+  const QString action = QString::fromUtf8(c.Action);
+  if (action.startsWith(QLatin1String("mi"))) {
+    QMenu& popup = fPanel->PopupMenu();
+    emit popup.aboutToShow();
+    QAction* entry = popup.findChild<QAction*>(action);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->isEnabled(), c.Loaded);
+    entry->trigger();
+  } else {
+    fPlayout->GetRemoteController()->ExecuteCommand(action);
+    Idle();
+  }
+  ASSERT_EQ(OpenEditPlaylistItemDialogs().size(), c.Opened ? 1u : 0u) << c.Action;
+  if (!c.Opened) return;
+  TEditPlaylistItemForm& dialog = *OpenEditPlaylistItemDialogs().front();
+  EXPECT_TRUE(dialog.Item() == item);
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_EQ(bool(dialog.SourceControl()), c.Previewing) << c.Action;
+  if (c.Previewing) {
+    EXPECT_NEAR(dialog.SourceControl()->GetPosition(), c.OnAir ? 2.0 : 0.0, 0.5) << c.Action;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, PlayerPanelItemDialogGui,
+    ::testing::Values(TItemDialogCase{"PLAYER 1-1 EXTRAPFL ON", true, false, true, true},
+                      TItemDialogCase{"PLAYER 1-1 EXTRAPFL ON", true, true, true, true},
+                      TItemDialogCase{"PLAYER 1-1 EXTRAPFL ON/OFF", true, false, true, true},
+                      TItemDialogCase{"PLAYER 1-1 EXTRAPFL ON", false, false, false, false},
+                      TItemDialogCase{"PLAYER 1-2 EXTRAPFL ON", true, false, false, false},
+                      TItemDialogCase{"miPFL", true, true, true, true},
+                      TItemDialogCase{"miProperties", true, false, true, false},
+                      TItemDialogCase{"miProperties", false, false, false, false}));
+
+// "EXTRAPFL OFF" and a second "ON/OFF" close the dialog of the player's item.
+TEST_F(PlayerPanelGui, TheExtraPFLCommandsCloseTheItemsDialogAgain) {
+  CreatePanel();
+  Load(IndexItem("Song", 12));
+  for (const char* close : {"PLAYER 1-1 EXTRAPFL OFF", "PLAYER 1-1 EXTRAPFL ON/OFF"}) {
+    fPlayout->GetRemoteController()->ExecuteCommand("PLAYER 1-1 EXTRAPFL ON");
+    Idle();
+    ASSERT_EQ(OpenEditPlaylistItemDialogs().size(), 1u);
+    fPlayout->GetRemoteController()->ExecuteCommand(close);
+    Idle();
+    EXPECT_TRUE(OpenEditPlaylistItemDialogs().empty()) << close;
+  }
+}
+
+// No cue editor is part of the program yet: a PFL that would show one says so in the log, once per
+// PFL, and only with the panel's option.
+class PlayerPanelCueEditorGui : public TPlayerPanelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerPanelCueEditorGui, APFLThatWouldShowItLogsThatItIsNotAvailable) {
+  const bool cueEditor = GetParam();
+  const QString missing = QStringLiteral("Warning:Cue editor: not available in this version");
+  CreatePanel([&](IConfiguration& ioConfig) { ioConfig.WriteOnOff(kGui, kOwnSection, QStringLiteral("CueEditor"), cueEditor); });
+  Load(IndexItem("Song", 12));
+  Player().SetPFL(true);
+  Play(100);
+  ASSERT_TRUE(Player().GetPFL());
+  EXPECT_EQ(LogLines().count(missing), cueEditor ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Option, PlayerPanelCueEditorGui, ::testing::Bool());

@@ -1,24 +1,17 @@
 #include "support/AudioFixtures.h"
-#include "support/TestFolders.h"
-#include "support/TestProcesses.h"
-#include "support/VirtualDisplay.h"
+#include "support/TProgramWindowTest.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace {
 
-constexpr qint64 kPlayoutWindowWaitMs = 60000;
 // The window is captioned with the version and the first playlist's content ("Trevalon 1.2.3 - …").
 const QString kMainWindow = QStringLiteral("^Trevalon [0-9]");
 
@@ -26,22 +19,11 @@ const QString kMainWindow = QStringLiteral("^Trevalon [0-9]");
 constexpr int kInsertMenuArrowX = 208;
 constexpr int kToolbarArrowY = 27;
 
-// Waits for a state of the program under test (a minute at most, as a safety net).
-bool WaitUntil(const std::function<bool()>& iDone) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!iDone()) {
-    if (timer.elapsed() > kPlayoutWindowWaitMs) return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
-
 }  // namespace
 
 // The station's window as a user runs it: the real program under a virtual X server, worked with
 // mouse and keyboard (xdotool), its effects read from its system log file.
-class PlayoutWindowIntegration : public TTempFolderTest {
+class PlayoutWindowIntegration : public TProgramWindowTest {
 protected:
   // A station with two playlists of two players each on the no-audio output, whose first playlist
   // holds two long items, with the window's place fixed so that the first playlist's control bar
@@ -72,31 +54,7 @@ protected:
                   "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n");
     return root;
   }
-  std::unique_ptr<QProcess> Start(const QString& iRoot) {
-    auto program = std::make_unique<QProcess>();
-    program->setProcessEnvironment(fDisplay.Environment());
-    EndWithTheTest(*program);
-    program->start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", iRoot});
-    EXPECT_TRUE(program->waitForStarted(10000));
-    return program;
-  }
-  // The visible windows whose title matches the pattern.
-  QStringList Windows(const QString& iPattern) {
-    QProcess tool;
-    tool.setProcessEnvironment(fDisplay.Environment());
-    tool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", iPattern});
-    tool.waitForFinished(60000);
-    return QString::fromLatin1(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-  }
-  QString WaitForWindow(const QString& iPattern) {
-    QStringList windows;
-    WaitUntil([&] { return !(windows = Windows(iPattern)).isEmpty(); });
-    return windows.value(0);
-  }
-  bool LogHas(const QString& iRoot, const QString& iText) {
-    QFile log(iRoot + "/system.log");
-    return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(iText);
-  }
+  std::unique_ptr<QProcess> Start(const QString& iRoot) const { return StartProgram({"-rootfolder", iRoot}); }
   // Clicks a button of the first playlist's control bar, whose middle is at (x, 73) of the window:
   // ASSIST 50, AUTO 150; in automation STOP 229 and PLAY 279.
   void ClickPlaylistButton(const QString& iWindow, int iX) {
@@ -106,32 +64,19 @@ protected:
   // The face of the first playlist's control bar button around (x, 73) of the window, above its
   // caption; invalid when no picture could be taken.
   QColor ButtonFace(const QString& iWindow, int iX) {
-    const QImage picture = Grab(iWindow);
+    const QImage picture = Picture(iWindow);
     return picture.width() > iX && picture.height() > 62 ? picture.pixelColor(iX, 62) : QColor();
   }
   // A picture of the window; a null image when none could be taken.
-  QImage Grab(const QString& iWindow) {
+  QImage Picture(const QString& iWindow) const {
     const QString file = TempPath(QStringLiteral("window.png"));
     QFile::remove(file);
-    QProcess grab;
-    grab.setProcessEnvironment(fDisplay.Environment());
-    grab.start(QStringLiteral(TREVALON_SCREENGRAB), {iWindow, file});
-    if (!grab.waitForFinished(60000) || grab.exitCode() != 0) return {};
-    return QImage(file);
+    return Grab(iWindow, file) ? QImage(file) : QImage();
   }
   static bool Near(const QColor& iShown, const QColor& iWanted) {
     return iShown.isValid() && std::abs(iShown.red() - iWanted.red()) < 48 &&
            std::abs(iShown.green() - iWanted.green()) < 48 && std::abs(iShown.blue() - iWanted.blue()) < 48;
   }
-  void RequestClose(const QString& iWindow) {
-    QProcess close;
-    close.setProcessEnvironment(fDisplay.Environment());
-    close.start(QStringLiteral(TREVALON_WINDOWCLOSE), {iWindow});
-    ASSERT_TRUE(close.waitForFinished(30000));
-    ASSERT_EQ(close.exitCode(), 0);
-  }
-
-  TVirtualDisplay fDisplay;
 };
 
 TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayingIsAsked) {
@@ -153,11 +98,7 @@ TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayi
   ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "\tStart: "); }))
       << program->readAllStandardError().toStdString();
   if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT"); !picture.isEmpty()) {
-    QProcess grab;
-    grab.setProcessEnvironment(fDisplay.Environment());
-    grab.start(QStringLiteral(TREVALON_SCREENGRAB), {window, QString::fromLocal8Bit(picture)});
-    EXPECT_TRUE(grab.waitForFinished(30000));
-    EXPECT_EQ(grab.exitCode(), 0);
+    EXPECT_TRUE(Grab(window, QString::fromLocal8Bit(picture)));
   }
 
   // The question while a player is on air; No (the default) keeps everything running.
@@ -174,7 +115,7 @@ TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayi
   ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "Stop: "); }));
   // Nothing plays now: the window closes without a question.
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kPlayoutWindowWaitMs));
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   // The close saved the default playlist (the items' states are the program's own).
   QFile saved(root + "/config/default0.trp");
@@ -191,21 +132,18 @@ TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnothe
   ASSERT_FALSE(WaitForWindow(kMainWindow).isEmpty()) << first->readAllStandardError().toStdString();
   for (const QString& again : {root + "/", TempPath("link")}) {
     const std::unique_ptr<QProcess> second = Start(again);
-    ASSERT_TRUE(second->waitForFinished(kPlayoutWindowWaitMs)) << again.toStdString();
+    ASSERT_TRUE(second->waitForFinished(kProgramWaitMs)) << again.toStdString();
     EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
   }
   EXPECT_EQ(Windows(kMainWindow).size(), 1);
 
   // The configuration utility asks before it runs beside the playout; No (the default) ends it.
-  auto config = std::make_unique<QProcess>();
-  config->setProcessEnvironment(fDisplay.Environment());
-  EndWithTheTest(*config);
-  config->start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
+  const std::unique_ptr<QProcess> config = StartProgram({"-rootfolder", root, "-mode", "config"});
   const QString question = WaitForWindow("Confirmation");
   ASSERT_FALSE(question.isEmpty()) << config->readAllStandardError().toStdString();
   fDisplay.XDoTool({"windowfocus", "--sync", question});
   fDisplay.XDoTool({"key", "Return"});
-  ASSERT_TRUE(config->waitForFinished(kPlayoutWindowWaitMs));
+  ASSERT_TRUE(config->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(config->exitCode(), 0) << config->readAllStandardError().toStdString();
 
   // A folder differing in letter case is another station.
@@ -213,7 +151,7 @@ TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnothe
   ASSERT_TRUE(WaitUntil([&] { return Windows(kMainWindow).size() == 2; }));
   for (const QString& window : Windows(kMainWindow)) RequestClose(window);
   for (QProcess* program : {first.get(), other.get()}) {
-    ASSERT_TRUE(program->waitForFinished(kPlayoutWindowWaitMs));
+    ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
     EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   }
 }
@@ -238,7 +176,7 @@ TEST_F(PlayoutWindowIntegration, ARowDraggedOntoTheRowAboveGoesBeforeIt) {
     fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", y});
   fDisplay.XDoTool({"mouseup", "1"});
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kPlayoutWindowWaitMs));
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   QFile saved(root + "/config/default0.trp");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -265,7 +203,7 @@ TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylis
   // The middle of the first playlist's second row, "second" (rows are 62 pixels from y 111): its
   // colour shows whether the cursor's row is there.
   const auto secondRowColor = [&] {
-    const QImage picture = Grab(window);
+    const QImage picture = Picture(window);
     return picture.height() > 203 ? picture.pixelColor(600, 203) : QColor();
   };
   const QColor unselected = secondRowColor();
@@ -292,7 +230,7 @@ TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylis
   ASSERT_TRUE(WaitUntil([&] { return Near(secondRowColor(), unselected); }));
 
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kPlayoutWindowWaitMs));
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   QFile saved(root + "/config/default0.trp");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -303,4 +241,37 @@ TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylis
   ASSERT_GE(first, 0) << playlist.toStdString();
   EXPECT_LT(first, inserted) << playlist.toStdString();
   EXPECT_LT(inserted, second) << playlist.toStdString();
+}
+
+// A double click on a row opens the item's properties; a title typed there and confirmed with
+// Return is the item's: the row shows it and the close saves it.
+TEST_F(PlayoutWindowIntegration, ADoubleClickedRowOpensItsPropertiesAndTheTitleTypedThereIsTheItemsTitle) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  // The row "first" lies from y 111 to 171 of the window.
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "--repeat", "2", "1"});
+  // The dialog is captioned with the item's title and artist; the caret stands in the title.
+  const QString dialog = WaitForWindow(QStringLiteral("^first - Trevalon$"));
+  ASSERT_FALSE(dialog.isEmpty()) << program->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"key", "--window", dialog, "ctrl+a"});
+  fDisplay.XDoTool({"type", "--window", dialog, "edited"});
+  const QString edited = WaitForWindow(QStringLiteral("^edited - Trevalon$"));
+  ASSERT_FALSE(edited.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", edited});
+  fDisplay.XDoTool({"key", "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  QFile saved(root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray playlist = saved.readAll();
+  EXPECT_TRUE(playlist.contains("<Title>edited</Title>")) << playlist.toStdString();
+  EXPECT_FALSE(playlist.contains("<Title>first</Title>")) << playlist.toStdString();
 }

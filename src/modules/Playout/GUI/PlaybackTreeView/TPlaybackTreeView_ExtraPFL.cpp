@@ -10,6 +10,7 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "modules/Playout/IPlayerControl.h"
+#include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Objects/TUpdateGuard.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/TestFolders.h"
+#include "support/VirtualDisplay.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QProcess;
+
+// Base fixture of the tests that run the program itself under a virtual X server and work it as a
+// user would: windows found by their captions, clicks and keys through xdotool, pictures of windows,
+// the close a window manager asks for, and the effects read from the station's system log.
+class TProgramWindowTest : public TTempFolderTest {
+protected:
+  // How long a test waits for a state of the program (a minute, as a safety net for a loaded machine).
+  static constexpr int kProgramWaitMs = 60000;
+
+  // Waits until iDone holds or kProgramWaitMs passed; whether it held.
+  static bool WaitUntil(const std::function<bool()>& iDone);
+
+  // Starts the program on the display with the arguments; it ends with the test at the latest.
+  std::unique_ptr<QProcess> StartProgram(const QStringList& iArguments) const;
+  // The visible windows whose caption matches the pattern.
+  QStringList Windows(const QString& iPattern) const;
+  // The first visible window whose caption matches the pattern, once there is one; empty if none came.
+  QString WaitForWindow(const QString& iPattern) const;
+  // Takes a picture of the window into the file; whether it could.
+  bool Grab(const QString& iWindow, const QString& iFile) const;
+  // Asks the window to close, as a window manager's close button does.
+  void RequestClose(const QString& iWindow) const;
+  // Whether the station's system log file (system.log in the root folder) holds the text.
+  static bool LogHas(const QString& iRoot, const QString& iText);
+
+  TVirtualDisplay fDisplay;
+};
