@@ -16,6 +16,7 @@
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
+#include "Classes/Objects/TMessageActivity.h"
 
 #include <exception>
 
@@ -65,8 +66,17 @@ TCartPlayerControl::TCartPlayerControl(const Ref<IInstanceData>& iInstance, cons
   const QString summary = item ? item->GetSummary() : QString();
   const Ref<TCartPlayerControl> self(this);
   const std::shared_ptr<TLoadJob> job = fLoadJob;
-  TAsyncThread::Run([self, job] { LoadThreadProc(self, job); },
-                    FormatText(QStringLiteral("CartPlayerControl LoadThread %s"), {summary}));
+  // The load counts as work in flight until the thread is done, as a playlist player's build does:
+  // whoever waits for the program to be idle (the self test before its commands) finds the cart
+  // loaded, not still loading, where a start would do nothing.
+  TMessageActivity::Begin();
+  try {
+    TAsyncThread::Run([self, job] { LoadThreadProc(self, job); },
+                      FormatText(QStringLiteral("CartPlayerControl LoadThread %s"), {summary}));
+  } catch (...) {
+    TMessageActivity::End();
+    throw;
+  }
 }
 
 TCartPlayerControl::~TCartPlayerControl() {
@@ -101,6 +111,9 @@ std::unique_ptr<TMessageQueue> TCartPlayerControl::CreateMessageQueue() {
 
 void TCartPlayerControl::LoadThreadProc(const Ref<TCartPlayerControl>& iPlayer,
                                         const std::shared_ptr<TLoadJob>& iJob) {
+  struct TLoadDone {
+    ~TLoadDone() { TMessageActivity::End(); }
+  } loadDone;
   TPlaybackDeviceArray devices[kModeCount];
   Ref<ISourceControl> onAir;
   TTimeValue eofWarning = 0;

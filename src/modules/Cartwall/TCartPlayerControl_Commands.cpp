@@ -2,9 +2,13 @@
 
 #include "modules/Playout/ISourceControl.h"
 #include "Playlist/ICartwallControl.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Levels.h"
+#include "Classes/Base/Translate.h"
 #include "Classes/Base/ValueText.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
+#include "Classes/Logging/ILogger.h"
 
 #include <algorithm>
 
@@ -30,7 +34,13 @@ void TCartPlayerControl::Play() {
     engine->SetOnAirMode(oamOnAir);
   }
   const Ref<ISourceControl> control = EnsureControl(CurrentMode());
-  if (!control) return;
+  if (!control) {
+    // A failed load was logged when it failed; a start that comes too early would vanish unsaid.
+    if (fState == psLoading)
+      Instance()->GetLogger()->SystemLog(
+          lcWarning, FormatText(Translate("Cart %d not started: it is still loading"), {fItem->GetIndex()}), false);
+    return;
+  }
   const TSourceControlState state = control->GetState();
   if (state != scsStopped && state != scsPaused) return;
   TSourceControlOptions options = control->GetOptions();

@@ -53,13 +53,13 @@ TBaseShoutcastEncoderConnection::TBaseShoutcastEncoderConnection(const Ref<IInst
   // A new connection differs from the declared defaults (which the XML form and a reset use).
   fLogFormat = QStringLiteral("%a - %b");
   fFetchListenersInterval = 30;
-  // Both exist before either runs: each signals the other.
+  // Both exist before either runs: each signals the other. They run from the first connection on
+  // (StartConnection): they call the kind's own operations (its server address, its listener
+  // request), which a thread started here could reach before the kind's constructor has run.
   fConnectThread = std::make_unique<TSimpleThread>(true, QStringLiteral("EncoderConnectThread"),
                                                    [this] { ConnectThread(); });
   fFetchListenersThread = std::make_unique<TSimpleThread>(true, QStringLiteral("EncoderFetchListenersThread"),
                                                           [this] { FetchListenersThread(); });
-  fConnectThread->Start();
-  fFetchListenersThread->Start();
 }
 
 TBaseShoutcastEncoderConnection::~TBaseShoutcastEncoderConnection() {
@@ -106,6 +106,10 @@ QByteArray TBaseShoutcastEncoderConnection::EncodeText(const QString& iText) {
 }
 
 void TBaseShoutcastEncoderConnection::StartConnection() {
+  std::call_once(fThreadsStarted, [this] {
+    fConnectThread->Start();
+    fFetchListenersThread->Start();
+  });
   fConnectThread->SignalEvent();
 }
 

@@ -4,6 +4,7 @@
 #include "modules/Encoder/TBaseBassEncEncoderConnection.h"
 
 #include <memory>
+#include <mutex>
 
 class TAudioEncoder;
 class TCastSource;
@@ -114,4 +115,5 @@ private:
   std::atomic<bool> fDeleting{false};
   std::unique_ptr<TSimpleThread> fConnectThread;
   std::unique_ptr<TSimpleThread> fFetchListenersThread;
+  std::once_flag fThreadsStarted;
 };

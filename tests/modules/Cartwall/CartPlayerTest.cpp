@@ -96,6 +96,29 @@ TEST_F(CartPlayer, ACorruptFileFails) {
   EXPECT_EQ(empty->GetErrorMessage(), QStringLiteral("The cart has no item"));
 }
 
+// A start that comes while the cart still loads does nothing and the log says why; the load counts
+// as work in flight, so that whoever waits for the program to be idle (the self test before its
+// commands) finds the cart loaded.
+TEST_F(CartPlayer, AStartWhileTheCartLoadsIsLoggedAndTheLoadCountsAsWork) {
+  StartCartwall();
+  Ref<ICartPlayerControl> player;
+  {
+    // The cartwall's lock keeps the load thread from storing its result.
+    TUpdateGuard guard(*fEngine);
+    const Ref<TAudioCartwallItem> cart =
+        MakeRef<TAudioCartwallItem>(Ref<IInstanceData>(fPlayout), IndexItem(QStringLiteral("Jingle"), 1));
+    cart->SetRect({0, 0, 1, 1});
+    fPage->GetItems()->Add(cart);
+    player = fPage->GetPlayerControlOfItem(cart);
+    player->Play();
+    EXPECT_EQ(player->GetState(), psLoading);
+  }
+  Idle();
+  EXPECT_EQ(player->GetState(), psStopped);
+  EXPECT_TRUE(LogLines().contains(QStringLiteral("Warning:Cart 1 not started: it is still loading")))
+      << LogLines().join(u'\n').toStdString();
+}
+
 // Every command word in every state a cart rests or plays in.
 TEST_F(CartPlayer, CommandWordsInEachState) {
   StartCartwall();
