@@ -12,37 +12,37 @@
 
 TKeptSQLConnections::TKeptSQLConnections(TSetUp iSetUp) : fSetUp(std::move(iSetUp)) {}
 
-std::optional<TKeptSQLConnections::TFileIdentity> TKeptSQLConnections::IdentityOf(const QString& iConnectionString) {
-  const QString database = TSQLConnectionString(iConnectionString).Value(QStringLiteral("Database"));
+std::optional<TKeptSQLConnections::TFileIdentity> TKeptSQLConnections::IdentityOf(const QString& iDatabase) {
   struct stat status {};
-  if (database.isEmpty() || ::stat(QFile::encodeName(database).constData(), &status) != 0) return std::nullopt;
+  if (iDatabase.isEmpty() || ::stat(QFile::encodeName(iDatabase).constData(), &status) != 0) return std::nullopt;
   return TFileIdentity{status.st_dev, status.st_ino};
 }
 
 TKeptSQLConnections::TLease TKeptSQLConnections::Take(const QString& iConnectionString) {
-  std::optional<TFileIdentity> file = IdentityOf(iConnectionString);
+  std::optional<TIdle> kept;
   std::vector<TIdle> stale;
-  Ref<ISQLConnection> connection;
   {
     const std::lock_guard lock(fLock);
-    while (!fIdle.empty() && !connection) {
+    while (!fIdle.empty() && !kept) {
       TIdle idle = std::move(fIdle.back());
       fIdle.pop_back();
-      if (file && idle.ConnectionString == iConnectionString && idle.File == *file)
-        connection = std::move(idle.Connection);
+      if (idle.ConnectionString == iConnectionString)
+        kept = std::move(idle);
       else
         stale.push_back(std::move(idle));
     }
   }
-  // Connections to another file, or to a file that went, are closed outside the lock.
+  // Connections to another file are closed, outside the lock; so is one whose file went.
   stale.clear();
-  if (!connection) {
-    connection = CreateSQLConnection(iConnectionString);
-    fSetUp(*connection);
-    // The file exists now, made by the connection if it was missing.
-    file = IdentityOf(iConnectionString);
-  }
-  return TLease(*this, std::move(connection), iConnectionString, file);
+  if (kept && IdentityOf(kept->Database) == kept->File)
+    return TLease(*this, std::move(kept->Connection), iConnectionString, std::move(kept->Database), kept->File);
+  kept.reset();
+  Ref<ISQLConnection> connection = CreateSQLConnection(iConnectionString);
+  fSetUp(*connection);
+  // The file exists now, made by the connection if it was missing.
+  QString database = TSQLConnectionString(iConnectionString).Value(QStringLiteral("Database"));
+  const std::optional<TFileIdentity> file = IdentityOf(database);
+  return TLease(*this, std::move(connection), iConnectionString, std::move(database), file);
 }
 
 void TKeptSQLConnections::GiveBack(TIdle iIdle) {
@@ -51,10 +51,12 @@ void TKeptSQLConnections::GiveBack(TIdle iIdle) {
 }
 
 TKeptSQLConnections::TLease::TLease(TKeptSQLConnections& iOwner, Ref<ISQLConnection> iConnection,
-                                    QString iConnectionString, std::optional<TFileIdentity> iFile)
+                                    QString iConnectionString, QString iDatabase,
+                                    std::optional<TFileIdentity> iFile)
     : fOwner(iOwner),
       fConnection(std::move(iConnection)),
       fConnectionString(std::move(iConnectionString)),
+      fDatabase(std::move(iDatabase)),
       fFile(iFile),
       fExceptionsAtStart(std::uncaught_exceptions()) {}
 
@@ -63,7 +65,7 @@ TKeptSQLConnections::TLease::~TLease() {
   // database, a file that went) is not kept: it might no longer show what its name names.
   if (std::uncaught_exceptions() > fExceptionsAtStart || !fFile) return;
   try {
-    fOwner.GiveBack({std::move(fConnection), fConnectionString, *fFile});
+    fOwner.GiveBack({std::move(fConnection), fConnectionString, fDatabase, *fFile});
   } catch (...) {
     // Only memory can fail here; the connection is then closed instead of kept.
   }

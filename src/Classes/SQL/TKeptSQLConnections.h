@@ -45,11 +45,12 @@ public:
   private:
     friend class TKeptSQLConnections;
     TLease(TKeptSQLConnections& iOwner, Ref<ISQLConnection> iConnection, QString iConnectionString,
-           std::optional<TFileIdentity> iFile);
+           QString iDatabase, std::optional<TFileIdentity> iFile);
 
     TKeptSQLConnections& fOwner;
     Ref<ISQLConnection> fConnection;
     QString fConnectionString;
+    QString fDatabase;
     // The file the connection opened; a connection without one is not kept.
     std::optional<TFileIdentity> fFile;
     int fExceptionsAtStart;
@@ -62,11 +63,13 @@ private:
   struct TIdle {
     Ref<ISQLConnection> Connection;
     QString ConnectionString;
+    // The connection string's "Database", read once when the connection was opened.
+    QString Database;
     TFileIdentity File;
   };
 
-  // The identity of the connection string's "Database" file; none when it cannot be read.
-  static std::optional<TFileIdentity> IdentityOf(const QString& iConnectionString);
+  // The identity of the database file; none when it cannot be read.
+  static std::optional<TFileIdentity> IdentityOf(const QString& iDatabase);
   void GiveBack(TIdle iIdle);
 
   const TSetUp fSetUp;

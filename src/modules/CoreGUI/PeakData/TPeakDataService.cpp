@@ -83,29 +83,34 @@ bool TPeakDataService::GetPeakData(const QString& iURL, int iLevel, TPeakData& o
   TUpdateGuard guard(*this);
   try {
     const TKeptSQLConnections::TLease cache = OpenCache();
+    // A waveform is drawn from many blocks of its source: one in use keeps all of them. Blocks
+    // from before the source changed stay as they are: made younger, they would pass for current.
+    // Blocks used within the hour keep their time: a refresh rewrites every block whole, and a
+    // waveform looks its blocks up in bursts, while pruning counts in days. Whether any block is
+    // due comes with the block, so that a lookup with none due is one statement.
+    const TDateTime now = Clock().Now();
     const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
-        QStringLiteral("SELECT data, lastaccess FROM peakdata2 WHERE url=:url AND level=:level AND idx=:idx "
+        QStringLiteral("SELECT data, EXISTS (SELECT 1 FROM peakdata2 WHERE url=:url AND lastaccess >= :lastaccess "
+                       "AND lastaccess < :recent) FROM peakdata2 WHERE url=:url AND level=:level AND idx=:idx "
                        "AND lastaccess >= :lastaccess"));
     lookup->SetStringByName(QStringLiteral("url"), iURL);
     lookup->SetIntByName(QStringLiteral("level"), iLevel);
     lookup->SetIntByName(QStringLiteral("idx"), iIndex);
     lookup->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
+    lookup->SetTimestampByName(QStringLiteral("recent"), now - kOneHour);
     const Ref<ISQLResultSet> rows = lookup->ExecuteQueryPrepared();
     if (!rows->First()) return false;
     const TPeakData data = BlockOf(rows->GetBinaryStream(1));
-    // A waveform is drawn from many blocks of its source: one in use keeps all of them. Blocks
-    // from before the source changed stay as they are: made younger, they would pass for current.
-    // Blocks used within the hour keep their time: a refresh rewrites every block whole, and a
-    // waveform looks its blocks up in bursts, while pruning counts in days.
-    const TDateTime now = Clock().Now();
-    const Ref<ISQLPreparedStatement> touch = cache->PrepareStatement(
-        QStringLiteral("UPDATE peakdata2 SET lastaccess=:now WHERE url=:url AND lastaccess >= :lastaccess "
-                       "AND lastaccess < :recent"));
-    touch->SetTimestampByName(QStringLiteral("now"), now);
-    touch->SetStringByName(QStringLiteral("url"), iURL);
-    touch->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
-    touch->SetTimestampByName(QStringLiteral("recent"), now - kOneHour);
-    touch->ExecuteUpdatePrepared();
+    if (rows->GetInt(2) != 0) {
+      const Ref<ISQLPreparedStatement> touch = cache->PrepareStatement(
+          QStringLiteral("UPDATE peakdata2 SET lastaccess=:now WHERE url=:url AND lastaccess >= :lastaccess "
+                         "AND lastaccess < :recent"));
+      touch->SetTimestampByName(QStringLiteral("now"), now);
+      touch->SetStringByName(QStringLiteral("url"), iURL);
+      touch->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
+      touch->SetTimestampByName(QStringLiteral("recent"), now - kOneHour);
+      touch->ExecuteUpdatePrepared();
+    }
     oData = data;
     return true;
   } catch (const std::exception& iError) {

@@ -284,8 +284,10 @@ void TPlaybackTreeView::SetMetadata(TListTreeNode& ioNode, const Ref<IInterface>
   RepaintNode(&ioNode);
 }
 
+// The row's kind follows its node type (InsertNode, InitItemNode) and is read without reaching
+// into the row's record: a synchronisation asks this of every row several times.
 bool TPlaybackTreeView::IsItemNode(const TListTreeNode& iNode) {
-  return iNode.Extra && PlaylistNodeData(iNode).NodeType == ntItem;
+  return iNode.Kind == TListTreeNode::kItemKind;
 }
 
 bool TPlaybackTreeView::IsSorted() {

@@ -65,15 +65,19 @@ void TPlaybackTreeView::SyncContainerChildren(TListTreeNode& ioNode) {
 }
 
 void TPlaybackTreeView::UpdateUnderrunRows() {
+  // The metadata share the playback control's lock: held here, each row's underrun is read
+  // without taking it again, and all of them at one moment.
+  TReadGuard guard(*fPlaybackControl);
   TListTreeNode& root = fModel->Root();
+  // Item rows are told by their kind, without reaching into their records: most rows are items.
   for (auto& child : root.Children)
-    if (PlaylistNodeData(*child).NodeType == ntUnderrun) PlaylistNodeData(*child).Marked = true;
+    if (!IsItemNode(*child) && PlaylistNodeData(*child).NodeType == ntUnderrun) PlaylistNodeData(*child).Marked = true;
   if (fOptions.Contains(plgoUnderruns)) {
     for (std::size_t row = 0; row < root.Children.size(); ++row) {
       const TListTreeNode& node = *root.Children[row];
+      if (!IsItemNode(node)) continue;
       const TPlaylistNodeData& data = PlaylistNodeData(node);
-      if (data.NodeType != ntItem || !data.Metadata || data.Metadata->GetCalculatedDuration(cdtUnderrun) <= 0)
-        continue;
+      if (!data.Metadata || data.Metadata->GetCalculatedDuration(cdtUnderrun) <= 0) continue;
       TListTreeNode* underrun = row > 0 ? root.Children[row - 1].get() : nullptr;
       if (!underrun || PlaylistNodeData(*underrun).NodeType != ntUnderrun) {
         underrun = InsertNode(root, int(row), ntUnderrun);
@@ -88,7 +92,8 @@ void TPlaybackTreeView::UpdateUnderrunRows() {
   }
   std::vector<TListTreeNode*> stale;
   for (auto& child : root.Children)
-    if (PlaylistNodeData(*child).NodeType == ntUnderrun && PlaylistNodeData(*child).Marked) stale.push_back(child.get());
+    if (!IsItemNode(*child) && PlaylistNodeData(*child).NodeType == ntUnderrun && PlaylistNodeData(*child).Marked)
+      stale.push_back(child.get());
   fModel->DeleteNodes(stale);
 }
 
