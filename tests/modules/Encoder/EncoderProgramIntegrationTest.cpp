@@ -107,8 +107,11 @@ TEST_F(EncoderProgramIntegration, APlayingItemsStartSetsTheStreamTitle) {
                     .arg(server.Port())
                     .arg(EncodePassword(QStringLiteral("source-secret")))
                     .toUtf8());
+  // The program writes its log into a file: a pipe nobody reads while the test waits would fill
+  // and hold up the program's logging, and with it the program.
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);
+  program.setStandardOutputFile(TempPath("program.log"));
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
                  "ENCODER CONNECT;PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 120000"});
@@ -120,7 +123,7 @@ TEST_F(EncoderProgramIntegration, APlayingItemsStartSetsTheStreamTitle) {
     if (title == QLatin1String("Band - Morning Tune")) break;
     QThread::msleep(100);
   }
-  EXPECT_EQ(title, "Band - Morning Tune") << qPrintable(server.Diagnostics() + QString::fromUtf8(program.readAll()));
+  EXPECT_EQ(title, "Band - Morning Tune") << qPrintable(server.Diagnostics() + TempPath("program.log"));
   QProcess probe;
   probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "a:0", "-show_entries",
                                           "stream=codec_name,channels", "-of", "csv=p=0",
