@@ -6,3 +6,4 @@
 inline const QString kBassConfigCategory = QStringLiteral("bass");
 inline const QString kBassGeneralSection = QStringLiteral("General");
 inline const QString kBassOptionsSection = QStringLiteral("Options");
+inline const QString kBassDefaultFileFormatSection = QStringLiteral("DefaultFileFormat");

@@ -7,6 +7,7 @@ class IInstanceData;
 
 class IPlaylistItem;
 class IBassASIOPhysicalDevice;
+class IBassFileEncoderSettings;
 class IBassMixerPlaybackDevice;
 class IBassNativePhysicalPlaybackDevice;
 class IBassNativeRecordDevice;
@@ -38,6 +39,9 @@ public:
   // Stream creation flags for an item (or none): prescan and asynchronous reading by the options,
   // prescan also for items with pioVBR.
   virtual std::uint32_t GetCreateFlags(const Ref<IPlaylistItem>& iItem) = 0;
+  // The default recording format (section "DefaultFileFormat"): the module's own object, so a
+  // change reaches every recorder that reads it later.
+  virtual Ref<IBassFileEncoderSettings> GetDefaultFileEncoderSettings() = 0;
   // The period (ms) in which outputs are fed: "UpdatePeriod" of section "General" (10 without it);
   // an output whose buffer is not longer lowers it (UseBufferSize).
   virtual int GetUpdatePeriod() = 0;

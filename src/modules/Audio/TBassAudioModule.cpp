@@ -7,6 +7,8 @@
 #include "modules/Audio/TAmplificationDSPPlugin.h"
 #include "modules/Audio/TBassAutoCueEngine.h"
 #include "modules/Audio/TBassFileAnalyzer.h"
+#include "modules/Audio/TBassFileEncoder.h"
+#include "modules/Audio/TBassFileEncoderSettings.h"
 #include "modules/Audio/TCompressorDSPPlugin.h"
 #include "modules/Audio/TCustomDownmixDSPPlugin.h"
 #include "modules/Audio/TDynamicAmplificationDSPPlugin.h"
@@ -77,6 +79,8 @@ const TInstanceObjectClass& TBassAudioModule::ClassInfo() {
        ProvidesClassAttribute(ILoudnessAnalyzer::IID, TBassLoudnessAnalyzer::ClassInfo(), 0),
        ProvidesClassAttribute(IFileAnalyzer::IID, TBassFileAnalyzer::ClassInfo(), 0),
        ProvidesClassAttribute(IPeakAnalyzer::IID, TBassPeakAnalyzer::ClassInfo(), 0),
+       ProvidesClassAttribute(IFileEncoder::IID, TBassFileEncoder::ClassInfo(), 0),
+       ProvidesClassAttribute(IFileEncoderSettings::IID, TBassFileEncoderSettings::ClassInfo(), 0),
        // DSP plug-ins of live channels, then those of file processing, each in the order offered.
        ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TAmplificationDSPPlugin::ClassInfo(), 0),
        ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TDynamicAmplificationDSPPlugin::ClassInfo(), 0),
@@ -99,7 +103,8 @@ const TInstanceObjectClass& TBassAudioModule::ClassInfo() {
   return info;
 }
 
-TBassAudioModule::TBassAudioModule(const Ref<IInstanceData>& iInstance) : TModule(iInstance) {}
+TBassAudioModule::TBassAudioModule(const Ref<IInstanceData>& iInstance)
+    : TModule(iInstance), fDefaultFileEncoderSettings(MakeRef<TBassFileEncoderSettings>(iInstance)) {}
 
 TBassAudioModule::~TBassAudioModule() {
   MarkDeleting();
@@ -116,6 +121,7 @@ void TBassAudioModule::Initialize() {
     fDefaultRecordingPrebufferLength = config->ReadInteger(
         kBassConfigCategory, kBassGeneralSection, QStringLiteral("DefaultRecordingPrebufferLength"), 0);
   }
+  fDefaultFileEncoderSettings->SetConfig(config->ReadSectionValues(kBassConfigCategory, kBassDefaultFileFormatSection));
   const Ref<IFactory> factory = Instance()->GetFactory();
   for (const char* extension : kAudioFileExtensions)
     factory->RegisterAudioFileExtension(QString::fromLatin1(extension));
@@ -233,6 +239,10 @@ std::uint32_t TBassAudioModule::GetCreateFlags(const Ref<IPlaylistItem>& iItem) 
   std::uint32_t flags = BassOptionsToFlags(GetOptions());
   if (iItem && iItem->GetOptions().Contains(pioVBR)) flags |= asfPrescan;
   return flags;
+}
+
+Ref<IBassFileEncoderSettings> TBassAudioModule::GetDefaultFileEncoderSettings() {
+  return Ref<IBassFileEncoderSettings>(fDefaultFileEncoderSettings);
 }
 
 namespace {

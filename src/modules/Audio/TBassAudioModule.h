@@ -5,6 +5,7 @@
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Instance/TModule.h"
 
+class TBassFileEncoderSettings;
 class TBassMixerPlaybackDevice;
 class TBassNoAudioMixer;
 class TBassNoRecordDeviceAccess;
@@ -33,6 +34,7 @@ public:
   }
   Ref<IBassMixerPlaybackDevice> GetNoPlaybackDevice() override;
   std::uint32_t GetCreateFlags(const Ref<IPlaylistItem>& iItem) override;
+  Ref<IBassFileEncoderSettings> GetDefaultFileEncoderSettings() override;
   int GetUpdatePeriod() override { return ReadLocked(fUpdatePeriod); }
   void SetUpdatePeriod(int iValue) override { SetFieldDefault(fUpdatePeriod, iValue); }
   int GetPlaybackDeviceCount() override;
@@ -64,4 +66,5 @@ private:
   Ref<TBassNoAudioMixer> fNoAudioMixer;
   Ref<TBassMixerPlaybackDevice> fNoPlaybackDevice;
   Ref<TBassNoRecordDeviceAccess> fNoRecordPhysicalDevice;
+  const Ref<TBassFileEncoderSettings> fDefaultFileEncoderSettings;
 };

@@ -1,8 +1,12 @@
 #include "modules/Encoder/TEncoderModule.h"
 
+#include "modules/Encoder/IBassEncoderPlaybackDevice.h"
 #include "modules/Encoder/TAircheckEncoderConnection.h"
 #include "modules/Encoder/TBassStreamingEncoder.h"
+#include "modules/Encoder/TEncoderActions.h"
+#include "modules/Encoder/TEncoderNotificationScriptPlugin.h"
 #include "modules/Encoder/TEncoderRESTPlugin.h"
+#include "modules/Encoder/TEncoderScriptPlugin.h"
 #include "modules/Encoder/TIcecastEncoderConnection.h"
 #include "modules/Encoder/TInternalServerEncoderConnection.h"
 #include "modules/Encoder/TLocalAudioEncoderConnection.h"
@@ -18,8 +22,16 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Scripting/INotificationScriptPlugin.h"
+#include "Classes/Scripting/IScriptPlugin.h"
 
 namespace {
+
+// The outputs that play into the encoder's player-side inputs.
+class TBassEncoderPlaybackDevice final : public TBassMixerPlaybackDevice, public virtual IBassEncoderPlaybackDevice {
+public:
+  using TBassMixerPlaybackDevice::TBassMixerPlaybackDevice;
+};
 
 QString EncoderInputKey(int iInput) {
   return EnumValueToKey(&EnumTypeInfo<TEncoderInput>(), iInput);
@@ -36,7 +48,14 @@ const TInstanceObjectClass& TEncoderModule::ClassInfo() {
        ProvidesClassAttribute(IEncoderConnection::IID, TIcecastEncoderConnection::ClassInfo(), 0),
        ProvidesClassAttribute(IEncoderConnection::IID, TInternalServerEncoderConnection::ClassInfo(), 0),
        ProvidesClassAttribute(IEncoderConnection::IID, TAircheckEncoderConnection::ClassInfo(), 0),
-       ProvidesClassAttribute(IEncoderConnection::IID, TLocalAudioEncoderConnection::ClassInfo(), 0)});
+       ProvidesClassAttribute(IEncoderConnection::IID, TLocalAudioEncoderConnection::ClassInfo(), 0),
+       ProvidesClassAttribute(IScriptPlugin::IID, TEncoderScriptPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(INotificationScriptPlugin::IID, TEncoderNotificationScriptPlugin::ClassInfo(), 0),
+       ProvidesClassAttribute(IAction::IID, TEncoderConnectAction::ClassInfo(), 0),
+       ProvidesClassAttribute(IAction::IID, TEncoderDisconnectAction::ClassInfo(), 0),
+       ProvidesClassAttribute(IAction::IID, TEncoderSwitchInputAction::ClassInfo(), 0),
+       ProvidesClassAttribute(IAction::IID, TEncoderLocalOutputEnableAction::ClassInfo(), 0),
+       ProvidesClassAttribute(IAction::IID, TEncoderLocalOutputDisableAction::ClassInfo(), 0)});
   return info;
 }
 
@@ -77,10 +96,10 @@ void TEncoderModule::AddPhysicalDevices() {
                                               : Translate("Encoder") + QStringLiteral(" - ") +
                                                     EnumValueToCaption(&EnumTypeInfo<TEncoderInput>(), input);
     const QString allRegions = regions == 1 ? caption : caption + QStringLiteral(" - ") + Translate("all regions");
-    playbackDevices->Add(Ref<IInterface>(Ref<IPlaybackDevice>(MakeRef<TBassMixerPlaybackDevice>(
+    playbackDevices->Add(Ref<IInterface>(Ref<IPlaybackDevice>(MakeRef<TBassEncoderPlaybackDevice>(
         Instance(), provider, input, 0, channels * regions, regions, kEncoderDeviceClass, id, allRegions, QString()))));
     for (int region = 1; region < regions; ++region)
-      playbackDevices->Add(Ref<IInterface>(Ref<IPlaybackDevice>(MakeRef<TBassMixerPlaybackDevice>(
+      playbackDevices->Add(Ref<IInterface>(Ref<IPlaybackDevice>(MakeRef<TBassEncoderPlaybackDevice>(
           Instance(), provider, input, channels * region, channels, 1, kEncoderDeviceClass,
           FormatText(QStringLiteral("%s_Region%d"), {id, region}),
           caption + QStringLiteral(" - ") + regionNames->GetItem(region - 1), QString()))));

@@ -1,5 +1,9 @@
+#include "support/AudioFixtures.h"
+#include "support/TIcecastServer.h"
 #include "support/TestFolders.h"
 #include "support/TestProcesses.h"
+
+#include "Classes/Base/Encodings.h"
 
 #include "modules/REST/TSimpleAuthAdministration.h"
 #include "modules/REST/TSimpleAuthManager.h"
@@ -76,6 +80,56 @@ TEST_F(EncoderProgramIntegration, CurlReadsTheEncodersState) {
   EXPECT_TRUE(beyond[1].contains("List index out of bounds")) << qPrintable(beyond[1]);
   EXPECT_EQ(Curl({"-H", bearer, base + "/encoder/connection/x/name"})[0], "404");
   EXPECT_EQ(Curl({base + "/encoder/summary"})[0], "401");
+  program.kill();
+  program.waitForFinished(10000);
+}
+
+// A station whose encoder streams MP3 to a real Icecast server plays a playlist in automation: the
+// mount carries a stream ffprobe decodes, and the playing item's start makes its title the
+// stream's.
+TEST_F(EncoderProgramIntegration, APlayingItemsStartSetsTheStreamTitle) {
+  TIcecastServer server(QStringLiteral("/feed.mp3"), false);
+  ASSERT_TRUE(server.Running()) << qPrintable(server.Diagnostics());
+  TAudioFixture fixture;
+  fixture.Seconds = 120;
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
+  const QString playlist = WriteTempFile(
+      "show.trp", QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist><PlaylistItem Class=\"File\">"
+                                 "<Filename>%1</Filename><Title>Morning Tune</Title><Artist>Band</Artist>"
+                                 "<Duration>120.000</Duration></PlaylistItem></Playlist>")
+                      .arg(audio)
+                      .toUtf8());
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=Encoder\r\n");
+  WriteTempFile("station/config/encoder.ini",
+                QStringLiteral("[Connection0]\r\nType=Icecast\r\nHostname=127.0.0.1\r\nPort=%1\r\nMount=/live.mp3\r\n"
+                               "Format=MP3\r\nPassword=%2\r\nLogFormat=%a - %b\r\nConnectDelay=1\r\n")
+                    .arg(server.Port())
+                    .arg(EncodePassword(QStringLiteral("source-secret")))
+                    .toUtf8());
+  // The program writes its log into a file: a pipe nobody reads while the test waits would fill
+  // and hold up the program's logging, and with it the program.
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.setStandardOutputFile(TempPath("program.log"));
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "ENCODER CONNECT;PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 120000"});
+  ASSERT_TRUE(program.waitForStarted(30000));
+  // The state the test needs, however long a loaded machine takes to reach it.
+  QString title;
+  for (int attempt = 0; attempt < 1800 && program.state() == QProcess::Running; ++attempt) {
+    title = server.Title(QStringLiteral("/live.mp3"));
+    if (title == QLatin1String("Band - Morning Tune")) break;
+    QThread::msleep(100);
+  }
+  EXPECT_EQ(title, "Band - Morning Tune") << qPrintable(server.Diagnostics() + TempPath("program.log"));
+  QProcess probe;
+  probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                          "stream=codec_name,channels", "-of", "csv=p=0",
+                                          server.ServerURL() + QStringLiteral("/live.mp3")});
+  ASSERT_TRUE(probe.waitForFinished(180000));
+  EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), "mp3,2");
   program.kill();
   program.waitForFinished(10000);
 }

@@ -3,13 +3,18 @@
 #include "modules/Audio/GUI/AudioPageControls.h"
 #include "modules/Audio/AudioLibraryVersions.h"
 #include "modules/Audio/BassConfigKeys.h"
+#include "modules/Audio/IFileEncoder.h"
 #include "modules/Audio/TBassNetworkStream.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/ConfigFormTools.h"
+#include "GUI/Config/IConfigForm.h"
+#include "GUI/MessageDialogs.h"
 #include "GUI/Config/TGUIEnumSet.h"
 
 #include "platform/audio/devices/AudioRenderLoad.h"
 
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -93,9 +98,8 @@ QWidget* TBassAudioConfigPageForm::CreateSettingsTab() {
   btnSelectDefaultEncoderSettings->setObjectName(QStringLiteral("btnSelectDefaultEncoderSettings"));
   formatRow->addWidget(edDefaultFileEncoderSettings, 1);
   formatRow->addWidget(btnSelectDefaultEncoderSettings);
-  // The recording formats come with the file encoder; until it is installed the row says so.
-  edDefaultFileEncoderSettings->setText(Translate("(not available: no file encoder installed)"));
-  format->setEnabled(false);
+  QObject::connect(btnSelectDefaultEncoderSettings, &QPushButton::clicked, this,
+                   [this] { SelectDefaultEncoderSettings(); });
 
   auto* options = new QGroupBox(Translate("Options"), tab);
   auto* optionsLayout = new QVBoxLayout(options);
@@ -147,6 +151,8 @@ void TBassAudioConfigPageForm::FormCreate() {
       0, edAsyncFileBuffer->maximum()));
   edDefaultRecordPrebufferLength->setValue(fModule->GetDefaultRecordingPrebufferLength());
   TGUIEnumSet<TBassOptions>::ToCheckListBox(*clbOptions, fModule->GetOptions());
+  fDefaultEncoderSettings = InterfaceCast<IBassFileEncoderSettings>(fModule->GetDefaultFileEncoderSettings()->Clone());
+  edDefaultFileEncoderSettings->setText(fDefaultEncoderSettings->GetSummary());
   FillInfo();
   for (TLoadReading& reading : fLoads) {
     for (const QString& system : reading.Systems) reading.Nanoseconds += AudioRenderNanoseconds(system);
@@ -154,6 +160,17 @@ void TBassAudioConfigPageForm::FormCreate() {
   }
   fLoadClock.start();
   timUpdate->start();
+}
+
+void TBassAudioConfigPageForm::SelectDefaultEncoderSettings() {
+  const Ref<IConfigFormAdapter> adapter = FindConfigFormAdapter(Instance(), fDefaultEncoderSettings);
+  if (!adapter) {
+    ShowMessage(Translate("No dialog for recording formats is installed; the format can be set in "
+                          "section \"DefaultFileFormat\" of the configuration."));
+    return;
+  }
+  if (adapter->ConfigureObject(Instance(), fDefaultEncoderSettings, nullptr))
+    edDefaultFileEncoderSettings->setText(fDefaultEncoderSettings->GetSummary());
 }
 
 void TBassAudioConfigPageForm::FillInfo() {
@@ -186,6 +203,7 @@ void TBassAudioConfigPageForm::Save() {
   TBassNetworkStream::SetSettings(network);
   fModule->SetDefaultRecordingPrebufferLength(edDefaultRecordPrebufferLength->value());
   fModule->SetOptions(TGUIEnumSet<TBassOptions>::FromCheckListBox(*clbOptions));
+  fModule->GetDefaultFileEncoderSettings()->Assign(fDefaultEncoderSettings);
 }
 
 void TBassAudioConfigPageForm::SavePermanently() {
@@ -203,4 +221,6 @@ void TBassAudioConfigPageForm::SavePermanently() {
   write("NetworkReadTimeout", std::max(network.ReadTimeout, 0));
   write("DefaultRecordingPrebufferLength", fModule->GetDefaultRecordingPrebufferLength());
   TBassOptions::ToConfig(*config, kBassConfigCategory, kBassOptionsSection, fModule->GetOptions());
+  config->WriteSectionValues(kBassConfigCategory, kBassDefaultFileFormatSection,
+                             fModule->GetDefaultFileEncoderSettings()->GetConfig());
 }

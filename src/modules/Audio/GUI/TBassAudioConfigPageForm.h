@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 
+class IBassFileEncoderSettings;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -53,10 +54,14 @@ protected:
 private:
   QWidget* CreateSettingsTab();
   QWidget* CreateInfoTab();
+  // Shows the format dialog for the page's copy of the default recording format.
+  void SelectDefaultEncoderSettings();
   void FillInfo();
   void UpdateCPULoad();
 
   Ref<IBassAudioModule> fModule;
+  // The page's copy of the module's default recording format, given to the module by Save.
+  Ref<IBassFileEncoderSettings> fDefaultEncoderSettings;
   // The mixing time of each label's sound systems when the load was last shown, and the clock
   // since then.
   struct TLoadReading {

@@ -7,6 +7,7 @@
 #include "modules/Audio/GUI/TBassWASAPIConfigPageForm.h"
 #include "modules/Audio/GUI/TDevicePeakmeterPanel.h"
 #include "modules/Audio/IBassDSPPlugin.h"
+#include "modules/Audio/IFileEncoder.h"
 #include "modules/Audio/TBassNetworkStream.h"
 #include "modules/Core/TCoreModule.h"
 #include "support/TestSoundServers.h"
@@ -120,7 +121,6 @@ TEST_F(AudioConfigPagesGui, TheGeneralPageShowsTheRunningValuesAndWritesThemBack
   // Kept for the configuration, not offered: decoders read ahead on threads of their own.
   EXPECT_EQ(page.edAsyncFileBuffer->value(), 128);
   EXPECT_FALSE(page.edAsyncFileBuffer->isEnabled());
-  EXPECT_FALSE(page.btnSelectDefaultEncoderSettings->isEnabled());
   ASSERT_GT(page.lbInfo->count(), 0);
   EXPECT_TRUE(page.lbInfo->item(0)->text().startsWith(QLatin1String("FFmpeg Version ")));
 
@@ -135,6 +135,37 @@ TEST_F(AudioConfigPagesGui, TheGeneralPageShowsTheRunningValuesAndWritesThemBack
   EXPECT_EQ(Bass("General", "AsyncFileBuffer"), "131072");
   EXPECT_EQ(Bass("General", "UpdateThreads"), "(none)");
   EXPECT_EQ(Bass("Options", TEnum<TBassOption>::ToKey(TBassOption(0))), "on");
+}
+
+// The module reads "DefaultFileFormat" into its own object and offers the file encoder; the page
+// edits a copy that Save hands to the module and SavePermanently writes back.
+TEST_F(AudioConfigPagesGui, TheDefaultRecordingFormatIsShownAndWrittenBack) {
+  Start("[DefaultFileFormat]\nAudioFormat=FLAC\nFileExtension=fla\n");
+  const Ref<IFactory> factory = fInstance->GetFactory();
+  EXPECT_TRUE(Supports<IBassFileEncoder>(factory->CreateObjectByClassID(IFileEncoder::IID, "TBassFileEncoder")));
+  const Ref<IBassFileEncoderSettings> format = GetBassAudioModule(fInstance)->GetDefaultFileEncoderSettings();
+  EXPECT_EQ(format->GetAudioFormat(), effFLAC);
+  EXPECT_EQ(format->GetExtension(), "fla");
+
+  auto& page = Open<TBassAudioConfigPageForm>();
+  EXPECT_EQ(page.edDefaultFileEncoderSettings->text(), "FLAC");
+  EXPECT_TRUE(page.btnSelectDefaultEncoderSettings->isEnabled());
+  // The page's copy is what Save gives the module, whatever the module's object holds meanwhile.
+  format->SetAudioFormat(effOgg);
+  Save();
+  EXPECT_EQ(format->GetAudioFormat(), effFLAC);
+  EXPECT_EQ(Bass("DefaultFileFormat", "AudioFormat"), "FLAC");
+  EXPECT_EQ(Bass("DefaultFileFormat", "FileExtension"), "fla");
+
+  // Without a format dialog installed the button says so and changes nothing.
+  QString message;
+  AnswerNextModal([&message](QWidget* iDialog) {
+    message = dynamic_cast<QMessageBox&>(*iDialog).text();
+    iDialog->close();
+  });
+  page.btnSelectDefaultEncoderSettings->click();
+  EXPECT_TRUE(message.contains(QLatin1String("DefaultFileFormat"))) << message.toStdString();
+  EXPECT_EQ(page.edDefaultFileEncoderSettings->text(), "FLAC");
 }
 
 TEST_F(AudioConfigPagesGui, WithoutSoundCardsTheDevicePageIsDisabledAndSaysWhy) {
