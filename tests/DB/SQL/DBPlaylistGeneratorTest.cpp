@@ -23,8 +23,11 @@
 #include "Classes/Instance/IFactory.h"
 #include "modules/DBLite/TDBLiteModule.h"
 #include "support/GeneratorLibrary.h"
+#include "support/TestFolders.h"
+#include "support/TestLocale.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
@@ -172,9 +175,15 @@ TEST_F(DBPlaylistGenerator, FailingPositionsBecomeErrorItems) {
     Supports<ISubPlaylistDBTemplateItem>(result)->SetSubPlaylist(0);
     return result;
   };
+  // Songs without length never reach a fill's target.
+  const QString silent = fConnection->CreateFolder(QStringLiteral("Silent"), QString());
+  const Ref<IPlaylistItem> emptySong = CreateDummyPlaylistItem(Instance());
+  emptySong->SetItemType(pitMusic);
+  emptySong->SetDuration(0);
+  fConnection->SavePlaylistItemEx(emptySong, TDBSaveOptions{soAddItem, soForceFolder}, silent);
   const auto longFill = [&] {
-    const Ref<IDBTemplateItem> result = RandomPosition(QStringLiteral("RandomFill"), fLibrary.FolderA);
-    result->SetDuration(1e6);
+    const Ref<IDBTemplateItem> result = RandomPosition(QStringLiteral("RandomFill"), silent);
+    result->SetDuration(60);
     return result;
   };
   const auto restricted = [&] {
@@ -381,6 +390,38 @@ TEST_F(DBPlaylistGenerator, TransitionsGoBetweenSongs) {
         EXPECT_EQ(playlist->GetItem(i)->GetTiming(), transitionCase.JingleTiming);
       }
   }
+}
+
+// A seeded hour's debug log equals the golden file, with the time column masked: what the
+// generator read, every candidate it weighed and what it picked.
+TEST_F(DBPlaylistGenerator, ASeededHourLogsAsTheGoldenFile) {
+  const TDecimalCommaLocaleScope german;
+  BuildLibrary(4);
+  const Ref<IDBTemplateItem> fill = RandomPosition(QStringLiteral("RandomFill"), fLibrary.FolderB);
+  fill->SetDuration(500);
+  const QString hour = StoreHour({RandomPosition(QStringLiteral("Random"), fLibrary.FolderA), fill});
+  const QString logFile = TempPath(QStringLiteral("generator.log"));
+  {
+    const auto generator = Generator(kMonday, logFile);
+    Ref<IStrings> warnings;
+    generator->GenerateSinglePlaylist(hour, {}, {}, kMonday + 10 * kOneHour, 3600, warnings);
+  }
+  QFile file(logFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  lines.removeLast();
+  static const QRegularExpression timeColumn(QStringLiteral("^\\d{6,}  "));
+  for (QString& line : lines) {
+    EXPECT_TRUE(line.contains(timeColumn)) << line.toStdString();
+    line.replace(timeColumn, QStringLiteral("######  "));
+  }
+  QFile golden(FixturePath(QStringLiteral("db/generator-hour.log")));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+  const QString expected = QString::fromUtf8(golden.readAll());
+  const QString actual = lines.join(u'\n') + u'\n';
+  EXPECT_TRUE(actual == expected) << "The log was:\n" << actual.toStdString();
 }
 
 }  // namespace
