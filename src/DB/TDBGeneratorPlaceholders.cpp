@@ -1,7 +1,5 @@
 #include "DB/TDBGeneratorPlaceholders.h"
 
-#include "DB/IDBTemplateItem.h"
-
 // Neither class is registered: their items live only while the generator builds an hour.
 
 const TInstanceObjectClass& THandleLaterPlaylistItem::ClassInfo() {

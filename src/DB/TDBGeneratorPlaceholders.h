@@ -1,8 +1,7 @@
 #pragma once
 
+#include "DB/IDBTemplateItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
-
-class IDBTemplateItem;
 
 // Marks the place of a fill whose length is known only once the rest of the hour is in place; the
 // generator replaces it by the fill before the hour is returned.
