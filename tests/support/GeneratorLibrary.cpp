@@ -52,6 +52,9 @@ TGeneratorLibrary TGeneratorLibrary::Build(const Ref<IInstanceData>& iInstance, 
                                            int iItemsPerFolder) {
   TGeneratorLibrary result;
   iDatabase->SetConfigValue(QStringLiteral("ArtistGroups"), QStringLiteral(R"([["Artist 01","Artist 02"]])"));
+  iDatabase->ProcessRequest(QStringLiteral("PUT"), QStringLiteral("/subplaylists"), {},
+                            JSONToPersistentStorage(QStringLiteral(R"([{"TargetDuration":3600},{"Name":"News","TargetDuration":600}])")),
+                            {});
   result.FolderA = iDatabase->CreateFolder(QStringLiteral("Music A"), QString());
   result.FolderB = iDatabase->CreateFolder(QStringLiteral("Music B"), QString());
   result.SongsA = StoreSongs(iInstance, iDatabase, result.FolderA, QStringLiteral("A"), iItemsPerFolder);

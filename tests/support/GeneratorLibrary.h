@@ -13,7 +13,7 @@ class ISerializable;
 // connection's operations as a user's tools make one: two folders of songs with durations from 2:30
 // to 4:29, forty artists (two of them an artist group, every seventh song "featuring" another
 // artist), every fifth title an "[Edit]" of the title before it, and every tenth song allowed only
-// from midnight to noon.
+// from midnight to noon; sub-playlist 1 is "News".
 struct TGeneratorLibrary {
   QString FolderA;
   QString FolderB;

@@ -14,9 +14,12 @@
 #include "DB/TDBTransitionRule.h"
 #include "DB/TDBTransitionTemplate.h"
 #include "Playlist/IPlaylist.h"
+#include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/IPlaylistItemKinds.h"
+#include "Playlist/IRegionContainerPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/TErrorPlaylistItem.h"
+#include "Classes/Base/MD5.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
@@ -422,6 +425,112 @@ TEST_F(DBPlaylistGenerator, ASeededHourLogsAsTheGoldenFile) {
   const QString expected = QString::fromUtf8(golden.readAll());
   const QString actual = lines.join(u'\n') + u'\n';
   EXPECT_TRUE(actual == expected) << "The log was:\n" << actual.toStdString();
+}
+
+// Positions on the same stored sub-playlist share one copy of it for the hour, by a key of
+// station, number, hour offset and region mapping; the region mapping rearranges its region
+// containers.
+TEST_F(DBPlaylistGenerator, SubPlaylistPositionsShareTheirContentAndMapRegions) {
+  BuildLibrary(1);
+  const TDateTime slot = kMonday + 10 * kOneHour;
+  // Items a container may hold.
+  const auto song = [&](const QString& iTitle) {
+    const Ref<IPlaylistItem> result = CreateSilencePlaylistItem(Instance());
+    result->SetTitle(iTitle);
+    return result;
+  };
+  const auto store = [&](TDateTime iSlot, const QStringList& iTitles) {
+    const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
+    for (const QString& title : iTitles) playlist->Add(song(title));
+    if (iTitles.isEmpty()) {
+      const Ref<IRegionContainerPlaylistItem> regions =
+          Supports<IRegionContainerPlaylistItem>(CreateRegionContainerPlaylistItem(Instance()));
+      regions->SetTitle(QStringLiteral("Block"));
+      for (std::uint8_t region = 1; region <= 3; ++region)
+        regions->GetContent(region)->Add(song(QStringLiteral("R%1").arg(region)));
+      playlist->Add(regions);
+    }
+    fConnection->SavePlaylist(iSlot, 1, playlist);
+  };
+  store(slot, {"X", "Y", "Z"});
+  store(slot + kOneHour, {"P"});
+  store(slot + 2 * kOneHour, {});
+
+  const auto position = [&](const char* iClassID, int iHourOffset = 0, const QString& iMapping = {}) {
+    const Ref<IDBTemplateItem> result = Position(QString::fromLatin1(iClassID));
+    const Ref<ISubPlaylistDBTemplateItem> subPlaylist = Supports<ISubPlaylistDBTemplateItem>(result);
+    subPlaylist->SetSubPlaylist(1);
+    subPlaylist->SetHourOffset(iHourOffset);
+    subPlaylist->SetRegionMapping(iMapping);
+    return result;
+  };
+  // Each item in the hour as its title, a container as "[title: titles of its content]" and a region
+  // container as "{region 1 | region 2 | region 3}".
+  const auto describe = [](const Ref<IPlaylist>& iPlaylist) {
+    const auto contentOf = [](const Ref<IPlaylist>& iContent) {
+      QStringList titles;
+      for (int i = 0; i < iContent->GetCount(); ++i) titles.append(iContent->GetItem(i)->GetTitle());
+      return titles.join(u' ');
+    };
+    QStringList result;
+    for (int i = 0; i < iPlaylist->GetCount(); ++i) {
+      const Ref<IPlaylistItem> item = iPlaylist->GetItem(i);
+      if (const auto regions = Supports<IRegionContainerPlaylistItem>(item))
+        result.append(QStringLiteral("{%1|%2|%3}")
+                          .arg(contentOf(regions->GetContent(1)), contentOf(regions->GetContent(2)),
+                               contentOf(regions->GetContent(3))));
+      else if (const auto container = Supports<IContainerPlaylistItem>(item))
+        result.append(QStringLiteral("[%1: %2]").arg(item->GetTitle(), contentOf(container->GetPlaylist())));
+      else
+        result.append(item->GetTitle());
+    }
+    return result.join(u',');
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<Ref<IDBTemplateItem>> Positions;
+    QString Expected;
+  };
+  const TCase cases[] = {
+      {"two next-from", {position("NextFromSubPlaylist"), position("NextFromSubPlaylist")}, "X,Y"},
+      {"all-from twice", {position("AllFromSubPlaylist"), position("AllFromSubPlaylist")}, "X,Y,Z,X,Y,Z"},
+      {"container empties it", {position("SubPlaylistContainer"), position("NextFromSubPlaylist")},
+       "[News: X Y Z],Sub-playlist 1 is empty."},
+      {"another hour is another key", {position("NextFromSubPlaylist"), position("NextFromSubPlaylist", 1)}, "X,P"},
+      {"no mapping", {position("AllFromSubPlaylist", 2)}, "{R1|R2|R3}"},
+      {"single 0", {position("AllFromSubPlaylist", 2, "0")}, "{R1|R2|R3}"},
+      {"single region", {position("AllFromSubPlaylist", 2, "2")}, "[Block: R2]"},
+      {"list", {position("AllFromSubPlaylist", 2, "2, 1")}, "{R2|R1|R3}"},
+      {"list with a gap", {position("AllFromSubPlaylist", 2, "3,0")}, "{R3||R3}"},
+  };
+  for (const TCase& subPlaylistCase : cases) {
+    Ref<IStrings> warnings;
+    const Ref<IPlaylist> playlist = Generator(kMonday)->GenerateSinglePlaylist(StoreHour(subPlaylistCase.Positions),
+                                                                               {}, {}, slot, 3600, warnings);
+    EXPECT_EQ(describe(playlist), subPlaylistCase.Expected) << subPlaylistCase.Name;
+  }
+
+  // The key: MD5 of station, number, offset and mapping; the kinds of position share it.
+  const Ref<ISubPlaylistDBTemplateItem> nextFrom = Supports<ISubPlaylistDBTemplateItem>(position("NextFromSubPlaylist", -1, "2,1"));
+  nextFrom->SetStation(QStringLiteral("2"));
+  const Ref<ISubPlaylistDBTemplateItem> allFrom = Supports<ISubPlaylistDBTemplateItem>(position("AllFromSubPlaylist", -1, "2,1"));
+  allFrom->SetStation(QStringLiteral("2"));
+  EXPECT_EQ(TDBPlaylistGenerator::SubPlaylistCacheKey(nextFrom), MD5HexOfText(QStringLiteral("2###1###-1###2,1")));
+  EXPECT_EQ(TDBPlaylistGenerator::SubPlaylistCacheKey(allFrom), TDBPlaylistGenerator::SubPlaylistCacheKey(nextFrom));
+}
+
+// The connection's generation: a preview for slot 0 (30 Dec 1899, a Saturday, midnight), or the
+// hour a caller names, to which the positions' hour restrictions then refer.
+TEST_F(DBPlaylistGenerator, TheConnectionGeneratesAPreviewOrAGivenHour) {
+  BuildLibrary(3);
+  const Ref<IDBTemplateItem> mondayMorningOff = RandomPosition(QStringLiteral("Random"), fLibrary.FolderA);
+  THourGrid grid = TextToHourGrid({}, true);
+  grid[0][10] = false;  // Monday 10:00
+  mondayMorningOff->SetHourRestrictions(HourGridToText(grid, true));
+  const QString hour = StoreHour({RandomPosition(QStringLiteral("Random"), fLibrary.FolderB), mondayMorningOff});
+  EXPECT_EQ(fConnection->GeneratePlaylist(hour, {}, {}, 3600)->GetCount(), 2);
+  EXPECT_EQ(fConnection->GeneratePlaylistForSlot(hour, {}, {}, 3600, kMonday + 10 * kOneHour)->GetCount(), 1);
+  EXPECT_EQ(fConnection->GeneratePlaylistForSlot(hour, {}, {}, 3600, kMonday + 11 * kOneHour)->GetCount(), 2);
 }
 
 }  // namespace
