@@ -174,3 +174,12 @@ public:
   virtual TAutoFillMethod GetAutoFillMethod() = 0;
   virtual void SetAutoFillMethod(TAutoFillMethod iValue) = 0;
 };
+
+// An advertising break: block GetBlock (from 1) of the hour's advertising schedule.
+class IAdvertisingDBTemplateItem : public virtual IDBTemplateItem {
+public:
+  static constexpr TGUID IID = "{1B54AE51-66DF-4D74-9A5D-A1474350FE57}"_guid;
+
+  virtual int GetBlock() = 0;
+  virtual void SetBlock(int iValue) = 0;
+};

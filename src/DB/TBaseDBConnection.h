@@ -132,6 +132,11 @@ public:
   Ref<IDBTemplate> LoadTemplate(const QString& iID) override;
   Ref<IDBMusicTemplate> LoadMusicTemplate(const QString& iID) override;
   Ref<IDBTransitionTemplate> LoadTransitionTemplate(const QString& iID) override;
+  Ref<IPlaylist> GeneratePlaylist(const QString& iTemplateID, const QString& iMusicTemplateID,
+                                  const QString& iTransitionTemplateID, TTimeValue iTargetDuration) override;
+  Ref<IPlaylist> GeneratePlaylistForSlot(const QString& iTemplateID, const QString& iMusicTemplateID,
+                                         const QString& iTransitionTemplateID, TTimeValue iTargetDuration,
+                                         TDateTime iSlot) override;
 
   Ref<IPersistentStorage> ProcessRequestForStation(const QString& iStation, const QString& iMethod,
                                                    const QString& iURL, const Ref<IStrings>& iParameters,

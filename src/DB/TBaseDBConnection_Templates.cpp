@@ -2,9 +2,12 @@
 #include "DB/TBaseDBConnection.h"
 
 #include "DB/TDBMusicTemplate.h"
+#include "DB/TDBPlaylistGenerator.h"
 #include "DB/TDBTemplate.h"
 #include "DB/TDBTransitionTemplate.h"
 #include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/IStrings.h"
+#include "Playlist/IPlaylist.h"
 
 // Each template is a new object filled from the answer; its ID is left to the caller.
 
@@ -24,4 +27,19 @@ Ref<IDBTransitionTemplate> TBaseDBConnection::LoadTransitionTemplate(const QStri
   const Ref<IDBTransitionTemplate> result = MakeRef<TDBTransitionTemplate>(Instance());
   result->Load(Request(QStringLiteral("GET"), QStringLiteral("/templates/transitions/items/") + iID));
   return result;
+}
+
+Ref<IPlaylist> TBaseDBConnection::GeneratePlaylist(const QString& iTemplateID, const QString& iMusicTemplateID,
+                                                   const QString& iTransitionTemplateID, TTimeValue iTargetDuration) {
+  return GeneratePlaylistForSlot(iTemplateID, iMusicTemplateID, iTransitionTemplateID, iTargetDuration, 0);
+}
+
+Ref<IPlaylist> TBaseDBConnection::GeneratePlaylistForSlot(const QString& iTemplateID, const QString& iMusicTemplateID,
+                                                          const QString& iTransitionTemplateID,
+                                                          TTimeValue iTargetDuration, TDateTime iSlot) {
+  // Last uses are those before the generated hour.
+  TDBPlaylistGenerator generator(Instance(), this, iSlot, QString());
+  Ref<IStrings> warnings;
+  return generator.GenerateSinglePlaylist(iTemplateID, iMusicTemplateID, iTransitionTemplateID, iSlot, iTargetDuration,
+                                          warnings);
 }

@@ -1,5 +1,6 @@
 #include "TTestDBConnection.h"
 
+#include "Playlist/IFilePlaylistItem.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Objects/TClassAttributes.h"
 

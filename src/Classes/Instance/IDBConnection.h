@@ -158,6 +158,16 @@ public:
   virtual Ref<IDBTemplate> LoadTemplate(const QString& iID) = 0;
   virtual Ref<IDBMusicTemplate> LoadMusicTemplate(const QString& iID) = 0;
   virtual Ref<IDBTransitionTemplate> LoadTransitionTemplate(const QString& iID) = 0;
+  // A new playlist generated from the hour template, with the music template for its music
+  // positions and the transition template for the hour (either may be empty). Without a slot, a
+  // preview for slot 0 (30 Dec 1899), to which restrictions, campaigns and sub-playlists then refer;
+  // with one, the hour that starts there. iTargetDuration is not used: lengths come from the
+  // template.
+  virtual Ref<IPlaylist> GeneratePlaylist(const QString& iTemplateID, const QString& iMusicTemplateID,
+                                          const QString& iTransitionTemplateID, TTimeValue iTargetDuration) = 0;
+  virtual Ref<IPlaylist> GeneratePlaylistForSlot(const QString& iTemplateID, const QString& iMusicTemplateID,
+                                                 const QString& iTransitionTemplateID, TTimeValue iTargetDuration,
+                                                 TDateTime iSlot) = 0;
 
   // Configuration values of the database and of the connection's station.
   virtual QString GetConfigValue(const QString& iName, const QString& iDefault) = 0;
