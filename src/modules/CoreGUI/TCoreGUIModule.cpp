@@ -18,6 +18,7 @@
 #include "GUI/ActionEditors/TDatabasePlaylistActionConfigForm.h"
 #include "GUI/ActionEditors/TDownloadFileActionConfigForm.h"
 #include "GUI/ActionEditors/TExecuteCommandActionConfigForm.h"
+#include "GUI/ActionEditors/TMixerActionConfigForm.h"
 #include "GUI/ActionEditors/TPlaylistActionConfigForm.h"
 #include "GUI/ActionEditors/TSendEmailActionConfigForm.h"
 #include "GUI/ActionEditors/TStreamActionConfigForm.h"
@@ -91,6 +92,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TExecuteCommandActionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDownloadFileActionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TSendEmailActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TMixerActionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseCueDataItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TTrackCueDataItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TActionsCueDataItemConfigForm::FormClassInfo(), 0),

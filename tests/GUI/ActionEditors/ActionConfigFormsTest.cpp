@@ -4,6 +4,7 @@
 #include "GUI/ActionEditors/TActionsCueDataItemConfigForm.h"
 #include "GUI/ActionEditors/TDatabaseActionConfigForm.h"
 #include "GUI/ActionEditors/TEditActionListForm.h"
+#include "GUI/ActionEditors/TMixerActionConfigForm.h"
 #include "GUI/ActionEditors/TPlaylistActionConfigForm.h"
 #include "GUI/ActionEditors/TStreamActionConfigForm.h"
 #include "GUI/ActionEditors/TTrackCueDataItemConfigForm.h"
@@ -49,7 +50,8 @@ const TDialogCase kDialogCases[] = {
     {"ExecuteCommand", "TExecuteCommandActionConfigForm"},
     {"DownloadFile", "TDownloadFileActionConfigForm"},
     {"SendEmail", "TSendEmailActionConfigForm"},
-    {"MuteMixer", "TBaseActionConfigForm"},
+    {"MuteMixer", "TMixerActionConfigForm"},
+    {"UnmuteMixer", "TMixerActionConfigForm"},
 };
 
 }  // namespace
@@ -238,4 +240,50 @@ TEST_F(TActionConfigFormsGui, TheActionMarkerAndActionListDialogsEditTheirOwnLis
   dialog->fActionListForm->ActionList()->Clear();
   dialog->btnOkClick();
   EXPECT_EQ(container->GetActionList()->GetCount(), 0);
+}
+
+TEST_F(TActionConfigFormsGui, TheMixerListsFollowTheStoredLineAndEachOther) {
+  const Ref<IBaseMixerAction> action = Supports<IBaseMixerAction>(NewAction("MuteMixer"));
+  struct TCase {
+    int Device, Destination, Source;
+    QString Shown;  // device / destination / source
+    int SavedDevice, SavedDestination, SavedSource;
+  };
+  const TCase cases[] = {
+      {0, 0, -1, "Desk/Master/(All channels)", 0, 0, -1},
+      {0, 0, 1, "Desk/Master/Line", 0, 0, 1},
+      {0, 5, 0, "Desk/Record/(All channels)", 0, 1, -1},
+      {1, 0, 0, "USB//(All channels)", 1, -1, -1},
+      // A card that is not there now keeps the stored line.
+      {4, 1, 2, "//(All channels)", 4, 1, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown.toStdString());
+    action->SetDevice(c.Device);
+    action->SetDestination(c.Destination);
+    action->SetSource(c.Source);
+    const auto dialog = Dialog<TMixerActionConfigForm>(action);
+    EXPECT_EQ(Entries(*dialog->cbDevice), (QStringList{"Desk", "USB"}));
+    EXPECT_EQ(dialog->cbDevice->currentText() + "/" + dialog->cbDestination->currentText() + "/" +
+                  dialog->cbSource->currentText(),
+              c.Shown);
+    dialog->btnOkClick();
+    EXPECT_EQ(action->GetDevice(), c.SavedDevice);
+    EXPECT_EQ(action->GetDestination(), c.SavedDestination);
+    EXPECT_EQ(action->GetSource(), c.SavedSource);
+  }
+
+  // Another device or destination starts its lists anew.
+  action->SetDevice(0);
+  action->SetDestination(0);
+  action->SetSource(1);
+  const auto dialog = Dialog<TMixerActionConfigForm>(action);
+  dialog->cbDestination->setCurrentIndex(1);
+  dialog->cbDestinationChange();
+  EXPECT_EQ(Entries(*dialog->cbSource), QStringList{"(All channels)"});
+  dialog->cbDevice->setCurrentIndex(0);
+  dialog->cbDeviceChange();
+  EXPECT_EQ(dialog->cbDestination->currentText(), "Master");
+  EXPECT_EQ(Entries(*dialog->cbSource), (QStringList{"(All channels)", "Mic", "Line"}));
+  EXPECT_EQ(dialog->cbSource->currentIndex(), 0);
 }

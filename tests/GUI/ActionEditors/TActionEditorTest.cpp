@@ -9,6 +9,7 @@
 #include "GUI/ActionEditors/TDatabasePlaylistActionConfigForm.h"
 #include "GUI/ActionEditors/TDownloadFileActionConfigForm.h"
 #include "GUI/ActionEditors/TExecuteCommandActionConfigForm.h"
+#include "GUI/ActionEditors/TMixerActionConfigForm.h"
 #include "GUI/ActionEditors/TPlaylistActionConfigForm.h"
 #include "GUI/ActionEditors/TSendEmailActionConfigForm.h"
 #include "GUI/ActionEditors/TStreamActionConfigForm.h"
@@ -19,6 +20,7 @@
 #include "GUI/FormAttributes.h"
 
 #include "Actions/ActionClasses.h"
+#include "Actions/IMixerLines.h"
 #include "Actions/TActionList.h"
 #include "Actions/TAutomationActions.h"
 #include "Playlist/PlaylistModelClasses.h"
@@ -27,6 +29,28 @@
 #include "Classes/Instance/TModule.h"
 
 namespace {
+
+// Two sound cards: "Desk" with the destinations "Master" (sources "Mic", "Line") and "Record"
+// (none), and "USB" with no destinations.
+class TFakeMixerLines : public TInstanceObject, public virtual IMixerLines {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TFakeMixerLines, TInstanceObject>(
+        "TFakeMixerLines", {ClassIDAttribute("FakeMixer")});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TInstanceObject::TInstanceObject;
+
+  void SetLineMute(int, int, int, bool) override {}
+  QStringList GetDeviceNames() override { return {"Desk", "USB"}; }
+  QStringList GetDestinationNames(int iDevice) override {
+    return iDevice == 0 ? QStringList{"Master", "Record"} : QStringList{};
+  }
+  QStringList GetSourceNames(int iDevice, int iDestination) override {
+    return iDevice == 0 && iDestination == 0 ? QStringList{"Mic", "Line"} : QStringList{};
+  }
+};
 
 class TActionEditorTestModule : public TModule {
 public:
@@ -43,9 +67,10 @@ public:
             &TDatabasePlaylistActionConfigForm::FormClassInfo(),
             &TExecuteCommandActionConfigForm::FormClassInfo(),
             &TDownloadFileActionConfigForm::FormClassInfo(), &TSendEmailActionConfigForm::FormClassInfo(),
-            &TBaseCueDataItemConfigForm::FormClassInfo(), &TTrackCueDataItemConfigForm::FormClassInfo(),
-            &TActionsCueDataItemConfigForm::FormClassInfo()})
+            &TMixerActionConfigForm::FormClassInfo(), &TBaseCueDataItemConfigForm::FormClassInfo(),
+            &TTrackCueDataItemConfigForm::FormClassInfo(), &TActionsCueDataItemConfigForm::FormClassInfo()})
         attributes.push_back(ProvidesFormAttribute(IConfigFormAdapter::IID, *dialog, 0));
+      attributes.push_back(ProvidesClassAttribute(IMixerLines::IID, TFakeMixerLines::ClassInfo(), 10));
       attributes.push_back(ClassIDAttribute("ActionEditorTest"));
       return TInstanceObjectClass::Declare<TActionEditorTestModule, TModule>("TActionEditorTestModule",
                                                                              attributes);
@@ -77,7 +102,8 @@ void TActionEditorTest::SetUp() {
 }
 
 void TActionEditorTest::CreateActionInstance(int iPlaylists) {
-  WriteTempFile("config/Trevalon.ini", QStringLiteral("[General]\r\nPlaylistCount=%1\r\n").arg(iPlaylists).toUtf8());
+  WriteTempFile("config/Trevalon.ini",
+                QStringLiteral("[General]\r\nPlaylistCount=%1\r\n").arg(iPlaylists).toUtf8());
   CreateInstance({&TActionEditorTestModule::ClassInfo()})->Initialize();
 }
 

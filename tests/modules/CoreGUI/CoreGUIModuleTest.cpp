@@ -40,7 +40,7 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TPlaylistActionConfigForm", "TComPortActionConfigForm", "TURLActionConfigForm",
                                   "TStreamActionConfigForm", "TDatabaseActionConfigForm",
                                   "TDatabasePlaylistActionConfigForm", "TExecuteCommandActionConfigForm",
-                                  "TDownloadFileActionConfigForm", "TSendEmailActionConfigForm",
+                                  "TDownloadFileActionConfigForm", "TSendEmailActionConfigForm", "TMixerActionConfigForm",
                                   "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
                                   "TActionsCueDataItemConfigForm"}));
 
