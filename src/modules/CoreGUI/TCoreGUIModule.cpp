@@ -33,6 +33,8 @@
 #include "GUI/Editors/TFileEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TLiveFeedEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TPlaybackEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TStandardAttributeConfigForm.h"
 #include "GUI/Editors/TStreamEditPlaylistItemPageForm.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/IHelperFormAdapter.h"
@@ -96,12 +98,15 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseCueDataItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TTrackCueDataItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TActionsCueDataItemConfigForm::FormClassInfo(), 0),
+       // The dialog of one standard attribute, which the standard attribute lists configure with.
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TStandardAttributeConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(kHelperWindowClasses, TRemoteControlConsoleForm::FormClassInfo(), 0),
        // The pages of the item properties dialog; the dialog orders them by class priority, and
        // among equal priorities the one registered later first.
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TGeneralEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TAttributesEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TFileEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TPlaybackEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TLiveFeedEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TStreamEditPlaylistItemPageForm::FormClassInfo(), 0)});
   return info;

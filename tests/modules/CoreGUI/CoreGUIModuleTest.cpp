@@ -42,7 +42,7 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TDatabasePlaylistActionConfigForm", "TExecuteCommandActionConfigForm",
                                   "TDownloadFileActionConfigForm", "TSendEmailActionConfigForm", "TMixerActionConfigForm",
                                   "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
-                                  "TActionsCueDataItemConfigForm"}));
+                                  "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm"}));
 
   QStringList modes;
   for (const TAttribute& attribute : TCoreGUIModule::ClassInfo().Attributes())
