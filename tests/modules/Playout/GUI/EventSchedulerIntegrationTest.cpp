@@ -1,35 +1,18 @@
-#include "support/TestFolders.h"
-#include "support/TestProcesses.h"
-#include "support/VirtualDisplay.h"
+#include "support/TProgramWindowTest.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 // The event scheduler as a user reaches it: the station's window under a virtual X server, worked
 // with mouse and keyboard (xdotool).
-class EventSchedulerIntegration : public TTempFolderTest {
+class EventSchedulerIntegration : public TProgramWindowTest {
 protected:
-  static constexpr qint64 kWaitMs = 60000;
-
   // The station's window is captioned with the version ("Trevalon 1.2.3 - …").
   static QString MainWindowPattern() { return QStringLiteral("^Trevalon [0-9]"); }
-  // Waits for a state of the program under test (a minute at most, as a safety net).
-  static bool WaitFor(const std::function<bool()>& iDone) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!iDone()) {
-      if (timer.elapsed() > kWaitMs) return false;
-      QThread::msleep(50);
-    }
-    return true;
-  }
   // A station with one empty playlist whose toolbar shows the Events button alone, first.
   QString PrepareStation() {
     const QString root = TempPath(QStringLiteral("station"));
@@ -44,38 +27,10 @@ protected:
                   "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n");
     return root;
   }
-  QStringList Windows(const QString& iPattern) {
-    QProcess tool;
-    tool.setProcessEnvironment(fDisplay.Environment());
-    tool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", iPattern});
-    tool.waitForFinished(60000);
-    return QString::fromLatin1(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-  }
-  QString WaitForWindow(const QString& iPattern) {
-    QStringList windows;
-    WaitFor([&] { return !(windows = Windows(iPattern)).isEmpty(); });
-    return windows.value(0);
-  }
-  void Grab(const QString& iWindow, const QString& iFile) {
-    QProcess grab;
-    grab.setProcessEnvironment(fDisplay.Environment());
-    grab.start(QStringLiteral(TREVALON_SCREENGRAB), {iWindow, iFile});
-    EXPECT_TRUE(grab.waitForFinished(30000));
-    EXPECT_EQ(grab.exitCode(), 0);
-  }
-  void RequestClose(const QString& iWindow) {
-    QProcess close;
-    close.setProcessEnvironment(fDisplay.Environment());
-    close.start(QStringLiteral(TREVALON_WINDOWCLOSE), {iWindow});
-    ASSERT_TRUE(close.waitForFinished(30000));
-    ASSERT_EQ(close.exitCode(), 0);
-  }
   static QByteArray Events(const QString& iRoot) {
     QFile events(iRoot + "/config/events.tre");
     return events.open(QIODevice::ReadOnly) ? events.readAll() : QByteArray();
   }
-
-  TVirtualDisplay fDisplay;
 };
 
 // The toolbar's Events button opens the scheduler; Add opens the event editor, whose OK adds the
@@ -83,10 +38,8 @@ protected:
 TEST_F(EventSchedulerIntegration, AnEventAddedInTheSchedulerIsInTheEventListWhenItCloses) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
   const QString root = PrepareStation();
-  QProcess program;
-  program.setProcessEnvironment(fDisplay.Environment());
-  EndWithTheTest(program);
-  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root});
+  const std::unique_ptr<QProcess> started = StartProgram({"-rootfolder", root});
+  QProcess& program = *started;
   ASSERT_TRUE(program.waitForStarted(10000));
   const QString window = WaitForWindow(MainWindowPattern());
   ASSERT_FALSE(window.isEmpty()) << program.readAllStandardError().toStdString();
@@ -104,16 +57,17 @@ TEST_F(EventSchedulerIntegration, AnEventAddedInTheSchedulerIsInTheEventListWhen
   fDisplay.XDoTool({"windowfocus", "--sync", editor});
   fDisplay.XDoTool({"type", "Top of the hour jingle"});
   fDisplay.XDoTool({"key", "Return"});
-  ASSERT_TRUE(WaitFor([&] { return Windows("^Event Editor$").isEmpty(); }));
-  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT"); !picture.isEmpty())
-    Grab(scheduler, QString::fromLocal8Bit(picture));
+  ASSERT_TRUE(WaitUntil([&] { return Windows("^Event Editor$").isEmpty(); }));
+  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(scheduler, QString::fromLocal8Bit(picture)));
+  }
   EXPECT_FALSE(Events(root).contains("Top of the hour jingle"));
 
   RequestClose(scheduler);
-  ASSERT_TRUE(WaitFor([&] { return Events(root).contains("Top of the hour jingle"); }))
+  ASSERT_TRUE(WaitUntil([&] { return Events(root).contains("Top of the hour jingle"); }))
       << Events(root).toStdString();
   RequestClose(window);
-  ASSERT_TRUE(program.waitForFinished(kWaitMs));
+  ASSERT_TRUE(program.waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_TRUE(Events(root).contains("Top of the hour jingle"));
 }
