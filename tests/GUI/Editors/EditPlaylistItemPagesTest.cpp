@@ -338,7 +338,7 @@ TEST_F(EditPlaylistItemPagesGui, TheTrackIDSearchOffersTheSongsOfTheReplyAndTake
   };
   for (const auto& test : cases) {
     WriteTempFile("config/Trevalon.ini", ("[ITunesSearch]\r\nURL=" + server.URL(QString("/recorded/%1/search").arg(test.Recording)) + "\r\n").toUtf8());
-    CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
+    CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo()})->Initialize();
     AddStandardAttribute("iTunes", akITunesTrackID);
     const Ref<IPlaylistItem> item = MakeRef<TDummyPlaylistItem>(Ref<IInstanceData>(fInstance));
     item->SetArtist("Ann & Co");
@@ -372,7 +372,7 @@ TEST_F(EditPlaylistItemPagesGui, TheTrackIDSearchOffersTheSongsOfTheReplyAndTake
 // file back into the pages; the item itself changes only with OK.
 TEST_F(EditPlaylistItemPagesGui, ExportToTheSideFileWritesTheEditsAndRereadBringsThemBack) {
   WriteTempFile("config/Trevalon.ini", "");
-  const Ref<TInstanceData> instance = CreateInstance({&TCoreGUIModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
+  const Ref<TInstanceData> instance = CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
   instance->GetConfig()->WriteString("bass", "NoAudio", "VirtualClock", "on");
   instance->Initialize();
   TAudioFixture fixture;
