@@ -11,3 +11,15 @@ const TInstanceObjectClass& TAlsaMixerLines::ClassInfo() {
 void TAlsaMixerLines::SetLineMute(int iDevice, int iDestination, int iSource, bool iMute) {
   SetAlsaMixerSwitchMute(iDevice, iDestination, iSource, iMute);
 }
+
+QStringList TAlsaMixerLines::GetDeviceNames() {
+  return AlsaMixerCardNames();
+}
+
+QStringList TAlsaMixerLines::GetDestinationNames(int iDevice) {
+  return AlsaMixerDestinationNames(iDevice);
+}
+
+QStringList TAlsaMixerLines::GetSourceNames(int iDevice, int iDestination) {
+  return AlsaMixerSourceNames(iDevice, iDestination);
+}

@@ -12,4 +12,7 @@ public:
   using TInstanceObject::TInstanceObject;
 
   void SetLineMute(int iDevice, int iDestination, int iSource, bool iMute) override;
+  QStringList GetDeviceNames() override;
+  QStringList GetDestinationNames(int iDevice) override;
+  QStringList GetSourceNames(int iDevice, int iDestination) override;
 };

@@ -31,6 +31,9 @@ public:
     MixerLineCalls().Add(QStringLiteral("%1/%2/%3 %4").arg(iDevice).arg(iDestination).arg(iSource).arg(
         iMute ? QStringLiteral("mute") : QStringLiteral("unmute")));
   }
+  QStringList GetDeviceNames() override { return {}; }
+  QStringList GetDestinationNames(int) override { return {}; }
+  QStringList GetSourceNames(int, int) override { return {}; }
 };
 
 // Also the scripting module: it logs the scripts it runs and fails those named "broken".

@@ -9,6 +9,21 @@
 #include "modules/CoreGUI/TRemotesConfigPageForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
 
+#include "GUI/ActionEditors/TActionListActionConfigForm.h"
+#include "GUI/ActionEditors/TActionsCueDataItemConfigForm.h"
+#include "GUI/ActionEditors/TBaseCueDataItemConfigForm.h"
+#include "GUI/ActionEditors/TBaseFileActionConfigForm.h"
+#include "GUI/ActionEditors/TComPortActionConfigForm.h"
+#include "GUI/ActionEditors/TDatabaseActionConfigForm.h"
+#include "GUI/ActionEditors/TDatabasePlaylistActionConfigForm.h"
+#include "GUI/ActionEditors/TDownloadFileActionConfigForm.h"
+#include "GUI/ActionEditors/TExecuteCommandActionConfigForm.h"
+#include "GUI/ActionEditors/TMixerActionConfigForm.h"
+#include "GUI/ActionEditors/TPlaylistActionConfigForm.h"
+#include "GUI/ActionEditors/TSendEmailActionConfigForm.h"
+#include "GUI/ActionEditors/TStreamActionConfigForm.h"
+#include "GUI/ActionEditors/TTrackCueDataItemConfigForm.h"
+#include "GUI/ActionEditors/TURLActionConfigForm.h"
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
 #include "GUI/Config/TBaseActionConfigForm.h"
@@ -18,6 +33,8 @@
 #include "GUI/Editors/TFileEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TLiveFeedEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TPlaybackEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TStandardAttributeConfigForm.h"
 #include "GUI/Editors/TStreamEditPlaylistItemPageForm.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/IHelperFormAdapter.h"
@@ -63,14 +80,33 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesClassAttribute(INotificationScriptPlugin::IID, TCoreGUINotificationScriptPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TRemotesConfigPageForm::FormClassInfo(), 130),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
-       // The dialog of every action that has none of its own.
+       // The dialog of every action that has none of its own, the dialogs of the action kinds and
+       // of the cue markers.
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TActionListActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseFileActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TPlaylistActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TComPortActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TURLActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TStreamActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDatabaseActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDatabasePlaylistActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TExecuteCommandActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDownloadFileActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TSendEmailActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TMixerActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseCueDataItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TTrackCueDataItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TActionsCueDataItemConfigForm::FormClassInfo(), 0),
+       // The dialog of one standard attribute, which the standard attribute lists configure with.
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TStandardAttributeConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(kHelperWindowClasses, TRemoteControlConsoleForm::FormClassInfo(), 0),
        // The pages of the item properties dialog; the dialog orders them by class priority, and
        // among equal priorities the one registered later first.
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TGeneralEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TAttributesEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TFileEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TPlaybackEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TLiveFeedEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TStreamEditPlaylistItemPageForm::FormClassInfo(), 0)});
   return info;

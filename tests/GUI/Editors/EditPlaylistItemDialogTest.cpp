@@ -2,6 +2,7 @@
 #include "GUI/Editors/TBaseEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
+#include "modules/Core/TCoreModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "Playlist/IPlaylistItem.h"
@@ -89,7 +90,7 @@ protected:
   // "Trevalon.ini".
   void StartInstance(bool iTestPages = false, const QByteArray& iSettings = {}) {
     WriteTempFile("config/Trevalon.ini", iSettings);
-    CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
+    CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo()})->Initialize();
     if (iTestPages) {
       const Ref<IFactory> factory = fInstance->GetFactory();
       factory->RegisterClass(IEditPlaylistItemPageAdapter::IID, TFirstOfEqualTestPageForm::FormClassInfo().CreateAdapter(), 0);
@@ -137,8 +138,8 @@ TEST_F(EditPlaylistItemDialogGui, PagesStandInClassPriorityOrderAndOnlyThoseForT
   TEditPlaylistItemForm& dialog = OpenDialog(DummyItem("plain"));
   // Of the two pages of priority 1 the one the factory lists later stands first.
   EXPECT_EQ(TabCaptions(dialog, false), (QStringList{"General", "Special", "Registered 1st", "Stream", "Live Feed",
-                                                    "Audio File", "Attributes"}));
-  EXPECT_EQ(TabCaptions(dialog, true), (QStringList{"General", "Registered 1st", "Attributes"}));
+                                                    "Audio File", "Playback", "Attributes"}));
+  EXPECT_EQ(TabCaptions(dialog, true), (QStringList{"General", "Registered 1st", "Playback", "Attributes"}));
   auto* special = dynamic_cast<TSpecialTestPageForm*>(dialog.Pages()[1]);
   ASSERT_NE(special, nullptr);
   EXPECT_FALSE(special->Item());
@@ -146,7 +147,7 @@ TEST_F(EditPlaylistItemDialogGui, PagesStandInClassPriorityOrderAndOnlyThoseForT
   // The page comes back as soon as an item it applies to is loaded, with the clone, not the item.
   const Ref<IPlaylistItem> item = DummyItem("special");
   dialog.LoadItem(item, nullptr);
-  EXPECT_EQ(TabCaptions(dialog, true), (QStringList{"General", "Special", "Registered 1st", "Attributes"}));
+  EXPECT_EQ(TabCaptions(dialog, true), (QStringList{"General", "Special", "Registered 1st", "Playback", "Attributes"}));
   ASSERT_TRUE(special->Item());
   EXPECT_FALSE(special->Item() == item);
   EXPECT_TRUE(special->OriginalItem() == item);

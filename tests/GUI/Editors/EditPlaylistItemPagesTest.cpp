@@ -6,6 +6,7 @@
 #include "GUI/Editors/TLiveFeedEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TStreamEditPlaylistItemPageForm.h"
 #include "modules/Audio/TBassAudioModule.h"
+#include "modules/Core/TCoreModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "Playlist/IFilePlaylistItem.h"
@@ -54,7 +55,7 @@ protected:
 
   void StartInstance() {
     WriteTempFile("config/Trevalon.ini", ("[Options]\r\nIconFolder=" + TempPath("icons")).toUtf8() + "\r\n");
-    CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
+    CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo()})->Initialize();
   }
 
   TEditPlaylistItemForm& OpenDialog(const Ref<IPlaylistItem>& iItem) {
@@ -94,10 +95,10 @@ TEST_F(EditPlaylistItemPagesGui, EachKindOfItemGetsItsOwnPages) {
   StartInstance();
   const Ref<IInstanceData> instance(fInstance);
   const std::pair<Ref<IPlaylistItem>, QStringList> cases[] = {
-      {MakeRef<TFilePlaylistItem>(instance), {"General", "Audio File", "Attributes"}},
-      {MakeRef<TFiniteLiveFeedPlaylistItem>(instance), {"General", "Live Feed", "Attributes"}},
-      {MakeRef<TStreamPlaylistItem>(instance), {"General", "Stream", "Attributes"}},
-      {MakeRef<TCommandPlaylistItem>(instance), {"General", "Attributes"}},
+      {MakeRef<TFilePlaylistItem>(instance), {"General", "Audio File", "Playback", "Attributes"}},
+      {MakeRef<TFiniteLiveFeedPlaylistItem>(instance), {"General", "Live Feed", "Playback", "Attributes"}},
+      {MakeRef<TStreamPlaylistItem>(instance), {"General", "Stream", "Playback", "Attributes"}},
+      {MakeRef<TCommandPlaylistItem>(instance), {"General", "Playback", "Attributes"}},
   };
   for (const auto& [item, tabs] : cases) {
     OpenDialog(item);
@@ -337,7 +338,7 @@ TEST_F(EditPlaylistItemPagesGui, TheTrackIDSearchOffersTheSongsOfTheReplyAndTake
   };
   for (const auto& test : cases) {
     WriteTempFile("config/Trevalon.ini", ("[ITunesSearch]\r\nURL=" + server.URL(QString("/recorded/%1/search").arg(test.Recording)) + "\r\n").toUtf8());
-    CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
+    CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo()})->Initialize();
     AddStandardAttribute("iTunes", akITunesTrackID);
     const Ref<IPlaylistItem> item = MakeRef<TDummyPlaylistItem>(Ref<IInstanceData>(fInstance));
     item->SetArtist("Ann & Co");
@@ -371,7 +372,7 @@ TEST_F(EditPlaylistItemPagesGui, TheTrackIDSearchOffersTheSongsOfTheReplyAndTake
 // file back into the pages; the item itself changes only with OK.
 TEST_F(EditPlaylistItemPagesGui, ExportToTheSideFileWritesTheEditsAndRereadBringsThemBack) {
   WriteTempFile("config/Trevalon.ini", "");
-  const Ref<TInstanceData> instance = CreateInstance({&TCoreGUIModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
+  const Ref<TInstanceData> instance = CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
   instance->GetConfig()->WriteString("bass", "NoAudio", "VirtualClock", "on");
   instance->Initialize();
   TAudioFixture fixture;

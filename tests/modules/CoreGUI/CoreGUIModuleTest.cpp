@@ -23,7 +23,7 @@
 
 class CoreGUIModule : public TInstanceTest {};
 
-TEST_F(CoreGUIModule, RegistersItsPagesTheGenericActionDialogAndOffersTheConfigurationUtility) {
+TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConfigurationUtility) {
   CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
   const auto pages = fInstance->GetFactory()->GetClasses(IConfigPageAdapter::IID);
   ASSERT_EQ(pages.size(), 2u);
@@ -33,10 +33,16 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheGenericActionDialogAndOffersTheConfigu
   EXPECT_EQ(pages[1]->GetClassID(), "UpgradeConfigPage");
   EXPECT_EQ(Supports<IConfigPageAdapter>(pages[1])->GetPath(), "Advanced\\Upgrade");
   EXPECT_FALSE(Supports<IConfigPageAdapter>(pages[1])->IsRuntimeConfigPage());
-  const auto dialogs = fInstance->GetFactory()->GetClasses(IConfigFormAdapter::IID);
-  ASSERT_EQ(dialogs.size(), 1u);
-  EXPECT_EQ(dynamic_cast<TConfigFormAdapter*>(dialogs[0].Get())->DialogClass().Name(),
-            "TBaseActionConfigForm");
+  QStringList dialogs;
+  for (const Ref<IFactoryClass>& dialog : fInstance->GetFactory()->GetClasses(IConfigFormAdapter::IID))
+    dialogs.append(dynamic_cast<TConfigFormAdapter*>(dialog.Get())->DialogClass().Name());
+  EXPECT_EQ(dialogs, (QStringList{"TBaseActionConfigForm", "TActionListActionConfigForm", "TBaseFileActionConfigForm",
+                                  "TPlaylistActionConfigForm", "TComPortActionConfigForm", "TURLActionConfigForm",
+                                  "TStreamActionConfigForm", "TDatabaseActionConfigForm",
+                                  "TDatabasePlaylistActionConfigForm", "TExecuteCommandActionConfigForm",
+                                  "TDownloadFileActionConfigForm", "TSendEmailActionConfigForm", "TMixerActionConfigForm",
+                                  "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
+                                  "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm"}));
 
   QStringList modes;
   for (const TAttribute& attribute : TCoreGUIModule::ClassInfo().Attributes())

@@ -5,7 +5,10 @@
 #include "Playlist/ICartwallItemList.h"
 #include "Playlist/ICartwallPageControl.h"
 #include "Playlist/ICartwallTrigger.h"
+#include "Playlist/IActionList.h"
+#include "Playlist/PlaylistFactory.h"
 
+#include "GUI/ActionEditors/TEditActionListForm.h"
 #include "GUI/Config/ConfigFormAttributes.h"
 
 #include "Classes/Base/Translate.h"
@@ -13,7 +16,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,7 +41,8 @@ const TConfigFormClass& TCartwallTriggerConfigForm::FormClassInfo() {
 TCartwallTriggerConfigForm::TCartwallTriggerConfigForm(QWidget* iOwner, void* iData,
                                                        const Ref<IInterface>& iObject,
                                                        const Ref<IInstanceData>& iInstance)
-    : TBaseConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
+    : TBaseConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance),
+      fActions(CreateActionList(iInstance)) {
   setObjectName(QStringLiteral("CartwallTriggerConfigForm"));
   setWindowTitle(Translate("Edit Trigger"));
   resize(420, 360);
@@ -48,12 +51,10 @@ TCartwallTriggerConfigForm::TCartwallTriggerConfigForm(QWidget* iOwner, void* iD
   cbAction = NewTriggerDialogList(pnlMain, *layout, Translate("Primary Action"), "cbAction");
   cbOtherItem = NewTriggerDialogList(pnlMain, *layout, Translate("Other Item"), "cbOtherItem");
   auto* additional = new QGroupBox(Translate("Additional Actions"), pnlMain);
-  lblAdditionalActions = new QLabel(Translate("The action list editor is not available in this version; the "
-                                              "trigger keeps its additional actions."),
-                                    additional);
-  lblAdditionalActions->setWordWrap(true);
-  lblAdditionalActions->setEnabled(false);
-  (new QVBoxLayout(additional))->addWidget(lblAdditionalActions);
+  fActionsForm = TEditActionListForm::Create(additional, iInstance);
+  fActionsForm->setObjectName(QStringLiteral("fActionsForm"));
+  fActionsForm->EmbedInto(*additional);
+  fActionsForm->SetActionList(fActions);
   layout->addWidget(additional, 1);
   for (const TCartwallTriggerCondition value : TEnumTraits<TCartwallTriggerCondition>::kValues)
     cbCondition->addItem(TEnum<TCartwallTriggerCondition>::ToCaption(value));
@@ -75,14 +76,17 @@ void TCartwallTriggerConfigForm::DoLoad() {
   const Ref<ICartwallTrigger> trigger = Supports<ICartwallTrigger>(Object());
   if (trigger && fOtherItems)
     cbOtherItem->setCurrentIndex(fOtherItems->IndexOfUniqueID(trigger->GetOtherItem()));
+  if (trigger) fActions->Copy(trigger->GetAdditionalActions());
   UpdateOtherItemState();
 }
 
 void TCartwallTriggerConfigForm::DoSave() {
   TBaseConfigForm::DoSave();
   const Ref<ICartwallTrigger> trigger = Supports<ICartwallTrigger>(Object());
+  if (!trigger) return;
+  trigger->GetAdditionalActions()->Copy(fActions);
   // Without the page's carts the stored target is all there is: it stays.
-  if (!trigger || !fOtherItems) return;
+  if (!fOtherItems) return;
   const int selected = cbOtherItem->currentIndex();
   trigger->SetOtherItem(selected >= 0 && selected < fOtherItems->GetCount()
                             ? fOtherItems->GetItem(selected)->GetID()

@@ -2,15 +2,16 @@
 
 #include "GUI/Config/TBaseConfigForm.h"
 
+class IActionList;
 class ICartwallItemList;
 class QComboBox;
-class QLabel;
+class TEditActionListForm;
 
 // The dialog "Edit Trigger": condition, primary action and the cart it acts on, chosen among the
 // other carts of the page that the configuration data (PCartwallConfigData) names. Without data
 // there is nothing to choose from: the cart list stays empty and disabled, and the trigger keeps
-// its target. The additional actions are kept as they are: their editor is not part of this
-// version. Main thread only.
+// its target. The additional actions are edited on a copy that reaches the trigger on OK. Main
+// thread only.
 class TCartwallTriggerConfigForm : public TBaseConfigForm {
 public:
   static const TConfigFormClass& FormClassInfo();
@@ -25,7 +26,8 @@ public:
   QComboBox* cbCondition;
   QComboBox* cbAction;
   QComboBox* cbOtherItem;
-  QLabel* lblAdditionalActions;
+  // Edits fActions, the copy of the trigger's additional actions.
+  TEditActionListForm* fActionsForm;
 
 protected:
   void DoLoad() override;
@@ -34,4 +36,5 @@ protected:
 private:
   // The carts a trigger can target; none without configuration data.
   Ref<ICartwallItemList> fOtherItems;
+  const Ref<IActionList> fActions;
 };

@@ -1,6 +1,7 @@
 // The main form's actions (alMain), the menus of its drop-down buttons and how the actions follow
 // the focused playlist view.
 #include "modules/Playout/GUI/TMainForm.h"
+#include "modules/Playout/GUI/EventScheduler.h"
 
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
@@ -61,8 +62,7 @@ void TMainForm::CreateActions() {
     addAction(entry);
     fActions[i] = entry;
   }
-  // The functions whose windows this version lacks stay hidden (the event scheduler tells so
-  // itself when asked).
+  // The functions whose windows this version lacks stay hidden.
   for (const TMainAction hidden : {acCartWall, acDatabase, acMixEditor, acVoiceTracking, acBrowser, acTools})
     fActions[hidden]->setVisible(false);
   fActions[acRunScript]->setVisible(bool(GetModule<IScriptingModule>(Ref<IInstanceData>(fInstance), false)));
@@ -85,7 +85,7 @@ void TMainForm::ConnectActions() {
   on(acRunScript, [this] { RunScript(); });
   on(acControlPanel, [this] { RunControlPanel(TControlPanelForm::kControlPanelLastPage); });
   on(acLockControlPanel, [this] { fControlPanelLocked = true; });
-  on(acEvents, [this] { LogNotAvailable(Translate("Events")); });
+  on(acEvents, [this] { EditEventList(this, fInstance); });
   on(acAbout, [this] {
     TAboutForm about(this, fInstance);
     about.exec();

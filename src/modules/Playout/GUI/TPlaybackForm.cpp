@@ -1,5 +1,6 @@
 #include "modules/Playout/GUI/TPlaybackForm.h"
 
+#include "modules/Playout/GUI/EventScheduler.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "GUI/FormAttributes.h"
@@ -283,7 +284,7 @@ void TPlaybackForm::NextClick(Qt::KeyboardModifiers iShiftState) {
 }
 
 void TPlaybackForm::ShowEventScheduler() {
-  ShowMessage(Translate("Event scheduler not available."));
+  EditEventList(this, Instance());
 }
 
 void TPlaybackForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {

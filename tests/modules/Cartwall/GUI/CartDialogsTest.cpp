@@ -7,6 +7,7 @@
 #include "modules/Cartwall/GUI/TEditCartwallTriggersForm.h"
 #include "modules/Cartwall/TAudioCartwallItem.h"
 #include "modules/Cartwall/TCartwallTrigger.h"
+#include "GUI/ActionEditors/TEditActionListForm.h"
 #include "Actions/TActionListAction.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/ICartwallItemList.h"
@@ -109,6 +110,30 @@ TEST_F(CartDialogsGui, ChoosingAnActionForOneCartEnablesTheListOnTheFirstCart) {
   EXPECT_EQ(trigger->GetAction(), taFadeOutItem);
   EXPECT_EQ(trigger->GetCondition(), tcOnStop);
   EXPECT_EQ(trigger->GetOtherItem(), fCarts[0]->GetID());
+}
+
+// The additional actions are edited in the embedded action list editor on a copy: OK hands it to the
+// trigger, Cancel leaves the trigger's list as it was.
+TEST_F(CartDialogsGui, TheTriggerDialogEditsTheAdditionalActionsOnACopy) {
+  Start();
+  const Ref<ICartwallTrigger> trigger = NewTrigger(taStartItem, fCarts[0]->GetID());
+  trigger->GetAdditionalActions()->Add(MakeRef<TActionListAction>(Ref<IInstanceData>(fPlayout)));
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "OK" : "Cancel");
+    std::unique_ptr<TBaseConfigForm> dialog(TCartwallTriggerConfigForm::FormClassInfo().CreateDialog(
+        nullptr, &fData, trigger, Ref<IInstanceData>(fPlayout)));
+    auto& form = static_cast<TCartwallTriggerConfigForm&>(*dialog);
+    const Ref<IActionList> shown = form.fActionsForm->ActionList();
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown.Get(), trigger->GetAdditionalActions().Get());
+    ASSERT_EQ(shown->GetCount(), 1);
+    shown->Add(MakeRef<TActionListAction>(Ref<IInstanceData>(fPlayout)));
+    if (confirm)
+      form.btnOkClick();
+    else
+      form.btnCancelClick();
+    EXPECT_EQ(trigger->GetAdditionalActions()->GetCount(), confirm ? 2 : 1);
+  }
 }
 
 TEST_F(CartDialogsGui, TheTriggerListShowsConditionActionAndTarget) {
