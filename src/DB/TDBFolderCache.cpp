@@ -50,8 +50,8 @@ QString TDBFolderCache::NormalizeFolderID(const QString& iFolder) {
   return iFolder.compare(kPseudoFolderUnsorted, Qt::CaseInsensitive) == 0 ? kPseudoFolderUnsorted : iFolder;
 }
 
-int TDBFolderCache::PickIndex(int iRandomBits) {
-  for (int bit = 0; bit <= 30; ++bit)
+int TDBFolderCache::PickIndex(int iRandomBits, int iCount) {
+  for (int bit = 0; bit <= std::min(iCount, 30); ++bit)
     if (iRandomBits & (1 << bit)) return bit;
   return 0;
 }
@@ -180,7 +180,7 @@ bool TDBFolderCache::PickFromFolder(const QString& iFolder, bool iRecursive, TPl
     const QString folderID = NormalizeFolderID(iFolder);
     TFolderCacheEntry& folder = DoLoadFolder(folderID, iRecursive);
     const int count = static_cast<int>(folder.Items.size());
-    const int pickIndex = PickIndex(fContext.Random.Random(2147483647));
+    const int pickIndex = PickIndex(fContext.Random.Random(2147483647), count);
     const QString folderName = log.Enabled() ? fContext.FolderName(folderID) : QString();
     log.LogFmt(QStringLiteral("Pick random item from folder \"%s\" (%s), item count: %d, pick idx: %d"),
                {folderName, folderID, count, pickIndex});

@@ -85,8 +85,9 @@ public:
 
   // Whether the attribute conditions hold for the item at iSlot.
   bool AttributesMatch(const Ref<IStrings>& iAttributes, const Ref<IPlaylistItem>& iItem, TDateTime iSlot) const;
-  // The index among the candidates that a random number picks: the lowest set bit of 31 random bits.
-  static int PickIndex(int iRandomBits);
+  // The index among the candidates of a folder of iCount items that a random number picks: the
+  // lowest set bit of 31 random bits up to bit min(iCount, 30), 0 when none of those is set.
+  static int PickIndex(int iRandomBits, int iCount);
 
 private:
   void LoadFolderItems(const QString& iFolder, std::vector<TItemCacheEntry*>& ioItems);
