@@ -382,6 +382,7 @@ TEST_F(DBPlaylistGenerator, ExternalBlocksTakeTheirImportAndHybridOnesFallBack) 
   const Ref<IDBMusicTemplate> music = MakeRef<TDBMusicTemplate>(Instance());
   music->SetName(QStringLiteral("Music"));
   const Ref<IPlaylistImportSettings> imports = music->GetImportSettings();
+  imports->SetFileFormat(QStringLiteral("M3U"));
   imports->SetImportStyle(isBlock);
   imports->SetSourceFolder(TempPath(QStringLiteral("imports")));
   imports->SetFilenameFormat(QStringLiteral("block%B.m3u"));
@@ -640,6 +641,7 @@ TEST_F(DBPlaylistGenerator, MusicFillsKeepTheirBlocksOrderUntilTheirLength) {
     const QString music = StoreMusic(fillCase.Mode, fillCase.Entries, fillCase.Openers);
     const Ref<IDBTemplateItem> fill = Position(QStringLiteral("MusicFill"));
     Supports<IMusicDBTemplateItem>(fill)->SetBlock(1);
+    fill->SetInfinite(false);
     fill->SetDuration(fillCase.Length);
     for (const std::uint64_t seed : {1, 2, 3}) {
       const auto generator = Generator(kMonday);
@@ -654,6 +656,7 @@ TEST_F(DBPlaylistGenerator, MusicFillsKeepTheirBlocksOrderUntilTheirLength) {
   const QString music = StoreMusic(mbmRandom, songs);
   const Ref<IDBTemplateItem> fill = Position(QStringLiteral("MusicFill"));
   Supports<IMusicDBTemplateItem>(fill)->SetBlock(1);
+  fill->SetInfinite(false);
   fill->SetDuration(1000);
   QSet<QStringList> orders;
   for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
@@ -725,6 +728,7 @@ TEST_F(DBPlaylistGeneratorScripts, ThePostProcessingScriptRunsOnTheFinishedHour)
       "begin SystemLog('post-processing ' + BoolToStr(Supports(CurrentPlaylist, IPlaylist), true)); end.");
   const QString broken = WriteTempFile(QStringLiteral("broken.trs"), "begin Oops; end.");
   const Ref<IDBTemplateItem> fill = RandomPosition(QStringLiteral("RandomFill"), fLibrary.FolderA);
+  fill->SetInfinite(false);
   fill->SetDuration(1);
   const std::vector<Ref<IDBTemplateItem>> positions{DummyPosition(QStringLiteral("A"), 60), fill};
 
