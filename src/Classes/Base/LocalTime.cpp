@@ -1,9 +1,33 @@
 #include "Classes/Base/LocalTime.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
+#include <string>
 
 namespace {
+
+// Has the C library read the time-zone rules again when TZ changed, and otherwise at most once a
+// second: without TZ, tzset reads the system's zone file again at every call (a stat of
+// /etc/localtime, several microseconds, which was a tenth of a cache lookup that reads the time).
+// A new zone file is so taken up within a second.
+void RefreshTimeZone() {
+  static std::mutex lock;
+  static bool refreshed = false;
+  static std::optional<std::string> zone;
+  static std::chrono::steady_clock::time_point refreshedAt;
+  const std::lock_guard guard(lock);
+  const char* current = std::getenv("TZ");
+  const auto now = std::chrono::steady_clock::now();
+  const bool sameZone = current ? zone && *zone == current : !zone;
+  if (refreshed && sameZone && now - refreshedAt < std::chrono::seconds(1)) return;
+  tzset();
+  refreshed = true;
+  zone = current ? std::optional<std::string>(current) : std::nullopt;
+  refreshedAt = now;
+}
 
 // Days from 1899-12-30 to 1970-01-01.
 constexpr std::int64_t kUnixEpochDays = 25569;
@@ -42,7 +66,7 @@ std::int64_t LocalMillisecondsOf(TDateTime iLocal) {
 }  // namespace
 
 TLocalTimeKind ClassifyLocalTime(TDateTime iLocal) {
-  tzset();
+  RefreshTimeZone();
   const auto standard = LocalInstantWithDST(iLocal, 0);
   const auto summer = LocalInstantWithDST(iLocal, 1);
   if (!standard && !summer) return ltkNonexistent;
@@ -51,7 +75,7 @@ TLocalTimeKind ClassifyLocalTime(TDateTime iLocal) {
 }
 
 std::int64_t LocalDateTimeToUnixMSecs(TDateTime iLocal) {
-  tzset();
+  RefreshTimeZone();
   const auto standard = LocalInstantWithDST(iLocal, 0);
   const auto summer = LocalInstantWithDST(iLocal, 1);
   std::time_t instant = 0;
@@ -73,7 +97,7 @@ std::int64_t LocalDateTimeToUnixMSecs(TDateTime iLocal) {
 }
 
 TDateTime UnixMSecsToLocalDateTime(std::int64_t iUnixMSecs) {
-  tzset();
+  RefreshTimeZone();
   std::int64_t seconds = iUnixMSecs / 1000;
   std::int64_t milliseconds = iUnixMSecs % 1000;
   if (milliseconds < 0) {
@@ -88,7 +112,7 @@ TDateTime UnixMSecsToLocalDateTime(std::int64_t iUnixMSecs) {
 }
 
 int LocalUTCOffsetSeconds(std::int64_t iUnixMSecs) {
-  tzset();
+  RefreshTimeZone();
   const std::time_t instant = static_cast<std::time_t>(iUnixMSecs / 1000);
   std::tm fields{};
   localtime_r(&instant, &fields);
