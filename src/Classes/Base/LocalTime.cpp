@@ -5,27 +5,24 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
-#include <string>
 
 namespace {
 
-// Has the C library read the time-zone rules again when TZ changed, and otherwise at most once a
-// second: without TZ, tzset reads the system's zone file again at every call (a stat of
-// /etc/localtime, several microseconds, which was a tenth of a cache lookup that reads the time).
-// A new zone file is so taken up within a second.
+// Has the C library read the time-zone rules again. With TZ set that is cheap (the library compares
+// the text with the one it read); without TZ it reads the system's zone file again at every call
+// (a stat of /etc/localtime, several microseconds, a tenth of a cache lookup that reads the time),
+// so then it is done at most once a second, and at once when TZ was set at the last call: a new
+// zone file is taken up within a second.
 void RefreshTimeZone() {
   static std::mutex lock;
-  static bool refreshed = false;
-  static std::optional<std::string> zone;
+  static bool refreshedWithoutZone = false;
   static std::chrono::steady_clock::time_point refreshedAt;
   const std::lock_guard guard(lock);
-  const char* current = std::getenv("TZ");
   const auto now = std::chrono::steady_clock::now();
-  const bool sameZone = current ? zone && *zone == current : !zone;
-  if (refreshed && sameZone && now - refreshedAt < std::chrono::seconds(1)) return;
+  const bool withoutZone = std::getenv("TZ") == nullptr;
+  if (withoutZone && refreshedWithoutZone && now - refreshedAt < std::chrono::seconds(1)) return;
   tzset();
-  refreshed = true;
-  zone = current ? std::optional<std::string>(current) : std::nullopt;
+  refreshedWithoutZone = withoutZone;
   refreshedAt = now;
 }
 

@@ -292,7 +292,7 @@ TEST(TimeTextTest, DaylightSavingChangesFollowTheZoneRules) {
             EncodeDateTime(2024, 3, 31, 3, 30, 0));
 }
 
-// The conversions read the zone rules again only when TZ changed (or a second passed): a zone set
+// Without TZ the conversions read the zone rules again at most once a second: a zone set
 // without tzset must still be used by the very next conversion.
 TEST(TimeTextTest, AZoneSetWithoutTzsetIsUsedByTheNextConversion) {
   const TTimeZoneScope restore("UTC");
