@@ -62,7 +62,7 @@ TEST_F(CartwallPageItemPageGui, ThePageFileIsTypedOrChosenAndSavedWithOK) {
   EXPECT_TRUE(PageTabVisible());
   TCartwallPageEditPlaylistItemPageForm* page = Page();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->edFilename->text(), TempPath("pages/morning.cwp"));
+  EXPECT_EQ(page->edFilename->text().toStdString(), TempPath("pages/morning.cwp").toStdString());
 
   QString title, startFolder;
   QStringList filters;
@@ -72,7 +72,7 @@ TEST_F(CartwallPageItemPageGui, ThePageFileIsTypedOrChosenAndSavedWithOK) {
     title = chooser->windowTitle();
     filters = chooser->nameFilters();
     startFolder = chooser->directory().absolutePath();
-    chooser->findChild<QLineEdit*>("fileNameEdit")->setText("evening.trc");
+    chooser->selectFile(TempPath("pages/evening.trc"));
     static_cast<QDialog*>(chooser)->accept();
   });
   page->btnSelectFile->click();
@@ -80,13 +80,13 @@ TEST_F(CartwallPageItemPageGui, ThePageFileIsTypedOrChosenAndSavedWithOK) {
   EXPECT_EQ(filters, QStringList({"All supported files (*.cwp *.trc)", "Cartwall Page (*.cwp)", "Cart Set (*.trc)",
                                   "All Files (*)"}));
   EXPECT_EQ(startFolder, TempPath("pages"));
-  EXPECT_EQ(page->edFilename->text(), TempPath("pages/evening.trc"));
+  EXPECT_EQ(page->edFilename->text().toStdString(), TempPath("pages/evening.trc").toStdString());
   EXPECT_EQ(item->GetFilename(), TempPath("pages/morning.cwp"));
 
   // A cancelled choice keeps the edit box; Cancel of the dialog keeps the item.
   AnswerNextModal([](QWidget* iDialog) { qobject_cast<QDialog*>(iDialog)->reject(); });
   page->btnSelectFile->click();
-  EXPECT_EQ(page->edFilename->text(), TempPath("pages/evening.trc"));
+  EXPECT_EQ(page->edFilename->text().toStdString(), TempPath("pages/evening.trc").toStdString());
   fDialog->btnCancel->click();
   EXPECT_EQ(item->GetFilename(), TempPath("pages/morning.cwp"));
 
