@@ -86,6 +86,8 @@ struct TAudioEncoder::TState {
   std::atomic<bool> Ended{false};
   std::atomic<bool> OutputFailed{false};
   std::atomic<std::uint64_t> InputBytes{0};
+  // The writer found the ring empty after handing on all it had read.
+  std::atomic<bool> WriterIdle{false};
 
   std::mutex OutputLock;
   std::condition_variable OutputSet;
@@ -132,11 +134,14 @@ void TAudioEncoder::TState::RunWriter() {
   std::vector<std::int16_t> samples(frames.size());
   bool going = true;
   while (going) {
+    // Cleared before reading: a block taken from the ring counts as written only once fed.
+    WriterIdle.store(false);
     const int count = Tap->Ring.Read(frames.data(), kBlockFrames);
     if (count > 0) {
       going = Feed(frames.data(), count, samples);
       continue;
     }
+    WriterIdle.store(true);
     if (Stopping.load()) break;
     if (Tap->Overflowed.exchange(false)) Notify(kEncodeNotifyQueueOverflow);
     if (Setup.Kind == aekProgram && Process.Exited()) break;
@@ -229,6 +234,12 @@ void TAudioEncoder::SetPaused(bool iPaused) {
 
 std::uint64_t TAudioEncoder::InputBytes() const {
   return fState->InputBytes.load();
+}
+
+void TAudioEncoder::WaitUntilWritten() const {
+  // The ring first: once it is empty, the writer is idle only after feeding what it read last.
+  while (!(fState->Tap->Ring.FillFrames() == 0 && fState->WriterIdle.load()) && !fState->Ended.load())
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void TAudioEncoder::WaitForRoom(int iFrames) const {

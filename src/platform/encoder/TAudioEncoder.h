@@ -69,6 +69,10 @@ public:
   void SetPaused(bool iPaused);
   // Bytes handed to the program or the file so far.
   std::uint64_t InputBytes() const;
+  // Waits until everything the encoder took from its channel has been handed to the program or
+  // the file (InputBytes counts it), or the encoder has ended: for a caller that reads the count
+  // right after the channel produced audio.
+  void WaitUntilWritten() const;
   // For a caller that feeds the channel itself (a file converted as fast as it decodes): waits
   // until the encoder has taken all but iFrames of what it was given, or has ended.
   void WaitForRoom(int iFrames) const;
