@@ -8,6 +8,9 @@
 //   baseline of saving and loading as many hours through the back end (what storing a hand-made
 //   week costs).
 // Goals: a steady hour under 20 ms at 10,000 songs; a week within 2 times the baseline.
+// Times are the process's processor time, so that a machine shared with other work counts only
+// what the generator and the back end do. "bench_generator hours" runs only the first part,
+// "bench_generator week" only the second.
 #include "BenchSupport.h"
 
 #include "DB/IDBTemplate.h"
@@ -28,8 +31,9 @@
 
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -37,10 +41,16 @@ namespace {
 // 2030-01-07, a Monday.
 const TDateTime kFirstHour = EncodeDate(2030, 1, 7);
 
+double ProcessorMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double MillisecondsOf(const std::function<void()>& iWork) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessorMilliseconds();
   iWork();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return ProcessorMilliseconds() - start;
 }
 
 // A library file of iSongs songs, half in folder 1 and half in folder 2, filled by the database
@@ -95,20 +105,15 @@ Ref<IPlaylist> Generate(TDBPlaylistGenerator& ioGenerator, const QString& iTempl
   return ioGenerator.GenerateSinglePlaylist(iTemplate, {}, {}, iSlot, 3600, warnings);
 }
 
-}  // namespace
-
-int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  TBenchInstance instance{{&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()}};
-  QTemporaryDir folder;
+void BenchHours(const Ref<IInstanceData>& iInstance, const QTemporaryDir& iFolder) {
   const int templateSizes[] = {4, 16, 64};
   std::printf("%-8s %-10s %14s %16s\n", "songs", "positions", "first hour ms", "steady hour ms");
   for (const int songs : {1000, 10000, 100000}) {
-    const TBenchLibraryConnection library = OpenLibrary(instance.Get(), CreateLibrary(folder, songs, QStringLiteral("hours")));
+    const TBenchLibraryConnection library = OpenLibrary(iInstance, CreateLibrary(iFolder, songs, QStringLiteral("hours")));
     for (int s = 0; s < 3; ++s) {
       std::unique_ptr<TDBPlaylistGenerator> generator;
       const double first = MillisecondsOf([&] {
-        generator = std::make_unique<TDBPlaylistGenerator>(instance.Get(), library.Connection, kFirstHour, QString());
+        generator = std::make_unique<TDBPlaylistGenerator>(iInstance, library.Connection, kFirstHour, QString());
         generator->RandomNumbers().SetFixedSeed(88);
         Generate(*generator, library.Hour[s], kFirstHour);
       });
@@ -120,15 +125,17 @@ int main() {
     }
     library.Connection->SetActive(false);
   }
+}
 
-  // A day and a week on 10,000 songs with the saves, beside storing and loading as many hours.
-  const TBenchLibraryConnection library = OpenLibrary(instance.Get(), CreateLibrary(folder, 10000, QStringLiteral("week")));
+// A day and a week on 10,000 songs with the saves, beside storing and loading as many hours.
+void BenchWeek(const Ref<IInstanceData>& iInstance, const QTemporaryDir& iFolder) {
+  const TBenchLibraryConnection library = OpenLibrary(iInstance, CreateLibrary(iFolder, 10000, QStringLiteral("week")));
   std::printf("\n%-6s %22s %24s\n", "hours", "generate and save ms", "save and load ms (base)");
   for (const int hours : {24, 168}) {
     std::vector<Ref<IPlaylist>> generated;
     const TDateTime start = kFirstHour + (hours == 24 ? 0 : 7);
     const double generate = MillisecondsOf([&] {
-      TDBPlaylistGenerator generator(instance.Get(), library.Connection, start, QString());
+      TDBPlaylistGenerator generator(iInstance, library.Connection, start, QString());
       generator.RandomNumbers().SetFixedSeed(88);
       for (int h = 0; h < hours; ++h) {
         const TDateTime slot = start + h * kOneHour;
@@ -146,5 +153,16 @@ int main() {
     std::printf("%-6d %22.0f %24.0f\n", hours, generate, baseline);
   }
   library.Connection->SetActive(false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const char* part = argc > 1 ? argv[1] : "";
+  TBenchInstance instance{{&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()}};
+  QTemporaryDir folder;
+  if (std::strcmp(part, "week") != 0) BenchHours(instance.Get(), folder);
+  if (std::strcmp(part, "hours") != 0) BenchWeek(instance.Get(), folder);
   return 0;
 }

@@ -50,8 +50,8 @@ QString TDBFolderCache::NormalizeFolderID(const QString& iFolder) {
   return iFolder.compare(kPseudoFolderUnsorted, Qt::CaseInsensitive) == 0 ? kPseudoFolderUnsorted : iFolder;
 }
 
-int TDBFolderCache::PickIndex(int iRandomBits) {
-  for (int bit = 0; bit <= 30; ++bit)
+int TDBFolderCache::PickIndex(int iRandomBits, int iCount) {
+  for (int bit = 0; bit <= std::min(iCount, 30); ++bit)
     if (iRandomBits & (1 << bit)) return bit;
   return 0;
 }
@@ -97,8 +97,10 @@ TFolderCacheEntry& TDBFolderCache::DoLoadFolder(const QString& iFolder, bool iRe
     folder->Items.push_back(item);
     item->Places.push_back({folder.get(), std::prev(folder->Items.end())});
   }
-  LogFolderItems(*folder);
-  return *folders.emplace(iFolder, std::move(folder)).first->second;
+  // Kept before the log is written: the items know their places in it whatever the log does.
+  TFolderCacheEntry& result = *folders.emplace(iFolder, std::move(folder)).first->second;
+  LogFolderItems(result);
+  return result;
 }
 
 void TDBFolderCache::LoadFolderItems(const QString& iFolder, std::vector<TItemCacheEntry*>& ioItems) {
@@ -122,7 +124,7 @@ TItemCacheEntry* TDBFolderCache::EntryOfObject(const Ref<IPersistentObject>& iOb
   // A known item keeps what it has: its last use may be later than the answer's by now.
   if (entry) return entry.get();
   entry = std::make_unique<TItemCacheEntry>();
-  entry->Item = fContext.Database->DeserializePlaylistItem(iObject);
+  entry->Source = iObject;
   entry->LastUse = ISOToDateTime(iObject->FindString(QStringLiteral("LastUse"), {}), 0);
   entry->RestrictionHours = AllHoursAllowed();
   Ref<IPersistentObject> restrictions;
@@ -135,14 +137,24 @@ TItemCacheEntry* TDBFolderCache::EntryOfObject(const Ref<IPersistentObject>& iOb
   return entry.get();
 }
 
-void TDBFolderCache::LogFolderItems(const TFolderCacheEntry& iFolder) {
+const Ref<IPlaylistItem>& TDBFolderCache::ItemOf(TItemCacheEntry& ioEntry) {
+  if (!ioEntry.Item) {
+    ioEntry.Item = fContext.Database->DeserializePlaylistItem(ioEntry.Source);
+    ioEntry.Source = {};
+  }
+  return ioEntry.Item;
+}
+
+void TDBFolderCache::LogFolderItems(TFolderCacheEntry& iFolder) {
   TDBGeneratorLog& log = fContext.Log;
   if (!log.Enabled()) return;
   log.Log(QStringLiteral("Items in this folder:"));
   log.Log({});
-  for (const TItemCacheEntry* entry : iFolder.Items)
+  for (TItemCacheEntry* entry : iFolder.Items) {
+    const Ref<IPlaylistItem>& item = ItemOf(*entry);
     log.LogFmt(QStringLiteral("%-10.10s  %-40.40s  Last use: %s"),
-               {entry->Item->GetDatabaseID(), entry->Item->GetTitle(), TDBGeneratorLog::FormatDate(entry->LastUse)});
+               {item->GetDatabaseID(), item->GetTitle(), TDBGeneratorLog::FormatDate(entry->LastUse)});
+  }
   log.Log({});
 }
 
@@ -180,7 +192,7 @@ bool TDBFolderCache::PickFromFolder(const QString& iFolder, bool iRecursive, TPl
     const QString folderID = NormalizeFolderID(iFolder);
     TFolderCacheEntry& folder = DoLoadFolder(folderID, iRecursive);
     const int count = static_cast<int>(folder.Items.size());
-    const int pickIndex = PickIndex(fContext.Random.Random(2147483647));
+    const int pickIndex = PickIndex(fContext.Random.Random(2147483647), count);
     const QString folderName = log.Enabled() ? fContext.FolderName(folderID) : QString();
     log.LogFmt(QStringLiteral("Pick random item from folder \"%s\" (%s), item count: %d, pick idx: %d"),
                {folderName, folderID, count, pickIndex});
@@ -192,7 +204,7 @@ bool TDBFolderCache::PickFromFolder(const QString& iFolder, bool iRecursive, TPl
     int i = 0;
     for (TItemCacheEntry* entry : folder.Items) {
       ++i;
-      const Ref<IPlaylistItem>& item = entry->Item;
+      const Ref<IPlaylistItem>& item = ItemOf(*entry);
       if (log.Enabled()) {
         log.Log({});
         log.LogFmt(QStringLiteral("%d/%d: ID %s, artist \"%s\", title \"%s\""),

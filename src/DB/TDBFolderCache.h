@@ -5,6 +5,7 @@
 #include "Classes/Base/Ref.h"
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Base/TimeText.h"
+#include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/TrevalonTypes.h"
 
 #include <QString>
@@ -16,7 +17,6 @@
 #include <unordered_map>
 #include <vector>
 
-class IPersistentObject;
 class IStrings;
 struct TDBGeneratorContext;
 struct TFolderCacheEntry;
@@ -33,7 +33,10 @@ struct TItemCacheEntry {
     TFolderList::iterator Position;
   };
 
+  // The item, made from Source when first needed: most items of a large folder are never looked
+  // at in a run, and making an item costs far more than keeping its answer.
   Ref<IPlaylistItem> Item;
+  Ref<IPersistentObject> Source;
   // Filled on first need.
   QStringList ArtistGroups;
   // 0: never used.
@@ -85,13 +88,16 @@ public:
 
   // Whether the attribute conditions hold for the item at iSlot.
   bool AttributesMatch(const Ref<IStrings>& iAttributes, const Ref<IPlaylistItem>& iItem, TDateTime iSlot) const;
-  // The index among the candidates that a random number picks: the lowest set bit of 31 random bits.
-  static int PickIndex(int iRandomBits);
+  // The index among the candidates of a folder of iCount items that a random number picks: the
+  // lowest set bit of 31 random bits up to bit min(iCount, 30), 0 when none of those is set.
+  static int PickIndex(int iRandomBits, int iCount);
 
 private:
+  // The entry's item, made from its answer on first need.
+  const Ref<IPlaylistItem>& ItemOf(TItemCacheEntry& ioEntry);
   void LoadFolderItems(const QString& iFolder, std::vector<TItemCacheEntry*>& ioItems);
   TItemCacheEntry* EntryOfObject(const Ref<IPersistentObject>& iObject);
-  void LogFolderItems(const TFolderCacheEntry& iFolder);
+  void LogFolderItems(TFolderCacheEntry& iFolder);
 
   TDBGeneratorContext& fContext;
   std::unordered_map<QString, std::unique_ptr<TItemCacheEntry>> fItemCache;

@@ -19,6 +19,7 @@
 #include "Classes/Instance/IModule.h"
 #include "Classes/Instance/IScriptingModule.h"
 #include "Classes/Instance/InstanceTools.h"
+#include "Classes/Objects/TUpdateGuard.h"
 
 namespace {
 
@@ -130,6 +131,23 @@ Ref<IPlaylist> TDBPlaylistGenerator::GenerateSinglePlaylist(const QString& iTemp
     fLog.Log({});
   }
 
+  {
+    // Nothing reads the hour's times before its fills: one timing pass when the first pass ends
+    // instead of one for every position that joins the hour.
+    TUpdateGuard firstPass(*result);
+    AddTemplatePositions(result, selection);
+  }
+  MakeFills(result, selection);
+
+  if (!iTransitionTemplateID.isEmpty())
+    InsertTransitions(result, GetTransitionTemplateCached(iTransitionTemplateID)->GetRules());
+  if (fCurrentTemplate->GetOptions().Contains(toAutoFloat)) result->BalanceFixTimes();
+  const QString script = fCurrentTemplate->GetPostprocessingScript();
+  if (!script.isEmpty()) GetModule<IScriptingModule>(fInstance, true)->RunScript(script, QString(), result);
+  return result;
+}
+
+void TDBPlaylistGenerator::AddTemplatePositions(const Ref<IPlaylist>& iResult, const Ref<IPlaylist>& iSelection) {
   for (int i = 0; i < fCurrentTemplate->GetCount(); ++i) {
     const Ref<IDBTemplateItem> item = fCurrentTemplate->GetItem(i);
     if (fLog.Enabled()) {
@@ -139,25 +157,18 @@ Ref<IPlaylist> TDBPlaylistGenerator::GenerateSinglePlaylist(const QString& iTemp
                   {i + 1, object ? object->GetObjectClassDescription() : QString()});
       fLog.Log({});
     }
-    selection->Clear();
-    try {
-      if (!HandleTemplateItem(item, selection, result)) continue;
-    } catch (const std::exception& error) {
-      AddToSelection(selection, fContext.CreateErrorItem(QString::fromUtf8(error.what()), {}));
-      SaveExceptionBugReport(fInstance, error);
+    iSelection->Clear();
+    {
+      // Nor are the position's own times read: its selection's timing pass waits for its end.
+      TUpdateGuard position(*iSelection);
+      try {
+        if (!HandleTemplateItem(item, iSelection, iResult)) continue;
+      } catch (const std::exception& error) {
+        AddToSelection(iSelection, fContext.CreateErrorItem(QString::fromUtf8(error.what()), {}));
+        SaveExceptionBugReport(fInstance, error);
+      }
+      if (iSelection->GetCount() > 0) FinishSelection(iSelection, item);
     }
-    if (selection->GetCount() > 0) {
-      FinishSelection(selection, item);
-      result->Append(selection, true);
-    }
+    if (iSelection->GetCount() > 0) iResult->Append(iSelection, true);
   }
-
-  MakeFills(result, selection);
-
-  if (!iTransitionTemplateID.isEmpty())
-    InsertTransitions(result, GetTransitionTemplateCached(iTransitionTemplateID)->GetRules());
-  if (fCurrentTemplate->GetOptions().Contains(toAutoFloat)) result->BalanceFixTimes();
-  const QString script = fCurrentTemplate->GetPostprocessingScript();
-  if (!script.isEmpty()) GetModule<IScriptingModule>(fInstance, true)->RunScript(script, QString(), result);
-  return result;
 }

@@ -99,6 +99,8 @@ private:
                               const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItem>& iCloser);
   void RecordUse(const Ref<IPlaylistItem>& iItem);
 
+  // The first pass: every position of the hour template in turn into the result.
+  void AddTemplatePositions(const Ref<IPlaylist>& iResult, const Ref<IPlaylist>& iSelection);
   // The first pass for one position (TDBPlaylistGenerator_Positions.cpp); false when a
   // placeholder for the second pass went into the result instead.
   bool HandleTemplateItem(const Ref<IDBTemplateItem>& iItem, const Ref<IPlaylist>& iSelection,

@@ -61,6 +61,8 @@ QStringList TDBSeparation::ArtistNames(const QString& iArtist) {
 }
 
 QString TDBSeparation::NormalizeTitle(const QString& iTitle) {
+  // Most titles have no bracket, and the expression needs one.
+  if (!iTitle.contains(u'[')) return iTitle.toUpper();
   return StringsToList(RegExprSplit(kTitleSuffixPattern, iTitle)).join(QString()).toUpper();
 }
 
@@ -144,7 +146,7 @@ TDBSeparation::TPenalty TDBSeparation::CalculatePenalty(TDateTime iLastUse, cons
                                                         const QString& iTitle, const TDBSchedulerSettings& iSettings,
                                                         TDateTime iSlot) {
   TPenalty result;
-  fLog.LogFmt(QStringLiteral("Last use: %s"), {TDBGeneratorLog::FormatDate(iLastUse)});
+  if (fLog.Enabled()) fLog.LogFmt(QStringLiteral("Last use: %s"), {TDBGeneratorLog::FormatDate(iLastUse)});
   const int trackHours = SeparationHours(iSlot, iLastUse);
   fLog.LogFmt(QStringLiteral("Track separation is %d"), {trackHours});
   if (trackHours <= iSettings.TrackSeparation) {

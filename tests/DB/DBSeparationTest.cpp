@@ -145,19 +145,29 @@ TEST(DBSeparation, TitlesLoseTheirBracketedSuffix) {
   for (const TCase& titleCase : cases) EXPECT_EQ(TDBSeparation::NormalizeTitle(titleCase.Title), titleCase.Key);
 }
 
-// The pick index is the lowest set bit of 31 random bits: index k comes 1 in 2^(k+1) times.
+// The pick index is the lowest set bit of 31 random bits: index k comes 1 in 2^(k+1) times. Only
+// the bits up to the folder's item count count, so a small folder's first item gets what the
+// higher bits would have given.
 TEST(DBFolderPicks, PickIndexHalvesWithEveryPlace) {
-  EXPECT_EQ(TDBFolderCache::PickIndex(0), 0);
-  EXPECT_EQ(TDBFolderCache::PickIndex(1), 0);
-  EXPECT_EQ(TDBFolderCache::PickIndex(2), 1);
-  EXPECT_EQ(TDBFolderCache::PickIndex(0x40000000), 30);
+  struct TCase {
+    int Bits;
+    int Count;
+    int Index;
+  };
+  const TCase cases[] = {
+      {0, 100, 0},          {1, 100, 0}, {2, 100, 1},  {0x40000000, 100, 30}, {0x40000000, 30, 30},
+      {0x40000000, 29, 0},  {0b1000, 3, 3}, {0b1000, 2, 0}, {0b1100, 2, 2},       {0b10, 0, 0},
+  };
+  for (const TCase& pickCase : cases)
+    EXPECT_EQ(TDBFolderCache::PickIndex(pickCase.Bits, pickCase.Count), pickCase.Index)
+        << pickCase.Bits << " of " << pickCase.Count;
   TDBGeneratorRandom random;
   random.SetFixedSeed(88);
   random.SeedForHour(kSlot);
   int counts[3] = {};
   constexpr int kPicks = 10000;
   for (int i = 0; i < kPicks; ++i) {
-    const int index = TDBFolderCache::PickIndex(random.Random(2147483647));
+    const int index = TDBFolderCache::PickIndex(random.Random(2147483647), 100);
     if (index < 3) ++counts[index];
   }
   EXPECT_NEAR(counts[0] / double(kPicks), 0.5, 0.02);

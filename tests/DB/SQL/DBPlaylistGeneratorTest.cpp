@@ -14,6 +14,7 @@
 #include "DB/TDBTransitionRule.h"
 #include "DB/TDBTransitionTemplate.h"
 #include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistImportSettings.h"
 #include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/IRegionContainerPlaylistItem.h"
@@ -25,6 +26,7 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IFactory.h"
 #include "modules/DBLite/TDBLiteModule.h"
+#include "modules/Scripting/GUI/TScriptingModule.h"
 #include "support/GeneratorLibrary.h"
 #include "support/TestFolders.h"
 #include "support/TestLocale.h"
@@ -65,9 +67,12 @@ constexpr TDateTime kMonday = 45306;
 
 class DBPlaylistGenerator : public TDBTest {
 protected:
-  void SetUp() override {
+  void SetUp() override { SetUpWith({}); }
+  void SetUpWith(std::vector<const TInstanceObjectClass*> iMoreModules) {
     TInstanceTest::SetUp();
-    CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()})->Initialize();
+    std::vector<const TInstanceObjectClass*> modules{&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()};
+    modules.insert(modules.end(), iMoreModules.begin(), iMoreModules.end());
+    CreateInstance(modules)->Initialize();
     const QString file = TempPath(QStringLiteral("library.trdb"));
     const QString id = CreateDBSchema(*TDBConnectionLite::CreateConnection(file, {}, {}), QStringLiteral("sqlite"));
     fConnection = MakeRef<TRecordingLiteConnection>(Instance());
@@ -96,14 +101,28 @@ protected:
     Supports<IBaseRandomDBTemplateItem>(result)->SetFolder(iFolder);
     return result;
   }
-  QString StoreHour(const std::vector<Ref<IDBTemplateItem>>& iPositions) {
+  QString StoreHour(const std::vector<Ref<IDBTemplateItem>>& iPositions, TDBTemplateOptions iOptions = {},
+                    const QString& iScript = {}) {
     const Ref<IDBTemplate> hour = MakeRef<TDBTemplate>(Instance());
     hour->SetName(QStringLiteral("Hour"));
+    hour->SetOptions(iOptions);
+    hour->SetPostprocessingScript(iScript);
     for (const Ref<IDBTemplateItem>& position : iPositions) hour->Add(position);
     return StoreTemplate(fConnection, QStringLiteral("hour"), hour);
   }
-  // A music template whose block 1 has a specific-item entry per ID, in that mode.
-  QString StoreMusic(TDBMusicBlockMode iMode, const QStringList& iItems) {
+  // A dummy position of that length and timing, at iFixTime from the top of the hour.
+  Ref<IDBTemplateItem> DummyPosition(const QString& iTitle, TTimeValue iDuration, TTiming iTiming = timNormal,
+                                     TDateTime iFixTime = 0) {
+    const Ref<IDBTemplateItem> result = Position(QStringLiteral("Dummy"));
+    Supports<IBaseDummyDBTemplateItem>(result)->SetItemTitle(iTitle);
+    result->SetDuration(iDuration);
+    result->SetTiming(iTiming);
+    result->SetFixTime(iFixTime);
+    return result;
+  }
+  // A music template whose block 1 has a specific-item entry per ID, in that mode, with the opener
+  // of iOpeners for an ID.
+  QString StoreMusic(TDBMusicBlockMode iMode, const QStringList& iItems, const QHash<QString, QString>& iOpeners = {}) {
     const Ref<IDBMusicTemplate> music = MakeRef<TDBMusicTemplate>(Instance());
     music->SetName(QStringLiteral("Music"));
     const Ref<IDBMusicBlockConfig> block = music->GetBlockConfig(1);
@@ -112,6 +131,7 @@ protected:
       const Ref<IDBMusicBlockConfigItem> entry = MakeRef<TDBMusicBlockConfigItem>(Instance());
       entry->SetMode(imSpecificItem);
       entry->SetItem(id);
+      entry->SetOpener(iOpeners.value(id));
       block->Add(entry);
     }
     return StoreTemplate(fConnection, QStringLiteral("music"), music);
@@ -270,23 +290,34 @@ TEST_F(DBPlaylistGenerator, ReadsEachFolderOncePerFlagAndEachItemOnce) {
 }
 
 // A folder of songs never played: the search stops at the pick index, so the first song of the
-// folder's order comes half of the time and the second a quarter.
+// folder's order comes half of the time and the second a quarter. In a folder of two the index
+// looks at three bits, and what a higher bit would have given goes to the first song.
 TEST_F(DBPlaylistGenerator, PicksPreferTheFirstCandidates) {
   BuildLibrary(20);
-  const auto generator = Generator(kMonday);
-  generator->RandomNumbers().SeedForHour(kMonday);
-  QHash<QString, int> counts;
-  constexpr int kPicks = 10000;
-  for (int i = 0; i < kPicks; ++i) {
-    Ref<IPlaylistItem> item, opener, closer;
-    ASSERT_TRUE(generator->PickFromFolder(fLibrary.FolderA, false, pitUnknown, {}, kMonday, item, opener, closer));
-    ++counts[item->GetDatabaseID()];
+  const QString pair = fConnection->CreateFolder(QStringLiteral("Pair"), QString());
+  for (const QString& id : fLibrary.SongsB.mid(0, 2)) fConnection->AddItemToFolder(id, pair);
+  struct TCase {
+    QString Folder;
+    double First;
+    double Second;
+  };
+  const TCase cases[] = {{fLibrary.FolderA, 0.5, 0.25}, {pair, 5 / 8.0, 3 / 8.0}};
+  for (const TCase& pickCase : cases) {
+    const auto generator = Generator(kMonday);
+    generator->RandomNumbers().SeedForHour(kMonday);
+    QHash<QString, int> counts;
+    constexpr int kPicks = 10000;
+    for (int i = 0; i < kPicks; ++i) {
+      Ref<IPlaylistItem> item, opener, closer;
+      ASSERT_TRUE(generator->PickFromFolder(pickCase.Folder, false, pitUnknown, {}, kMonday, item, opener, closer));
+      ++counts[item->GetDatabaseID()];
+    }
+    QList<int> frequencies = counts.values();
+    std::sort(frequencies.begin(), frequencies.end(), std::greater<int>());
+    ASSERT_GE(frequencies.size(), 2);
+    EXPECT_NEAR(frequencies[0] / double(kPicks), pickCase.First, 0.02) << pickCase.Folder.toStdString();
+    EXPECT_NEAR(frequencies[1] / double(kPicks), pickCase.Second, 0.02) << pickCase.Folder.toStdString();
   }
-  QList<int> frequencies = counts.values();
-  std::sort(frequencies.begin(), frequencies.end(), std::greater<int>());
-  ASSERT_GE(frequencies.size(), 2);
-  EXPECT_NEAR(frequencies[0] / double(kPicks), 0.5, 0.02);
-  EXPECT_NEAR(frequencies[1] / double(kPicks), 0.25, 0.02);
 }
 
 // The modes of a music block for one-song positions and block positions.
@@ -338,6 +369,51 @@ TEST_F(DBPlaylistGenerator, MusicBlockModes) {
   ASSERT_EQ(titles.size(), 3);
   EXPECT_EQ(QSet<QString>(titles.begin(), titles.begin() + 2), (QSet<QString>{first, second}));
   EXPECT_EQ(titles[2], "Invalid block number: 17");
+}
+
+// Blocks that import their songs: an external block hands out its imported songs in order and
+// then fails its one-song positions; a hybrid block whose import fails falls back to its own
+// entries, logging it for each pick.
+TEST_F(DBPlaylistGenerator, ExternalBlocksTakeTheirImportAndHybridOnesFallBack) {
+  BuildLibrary(3);
+  WriteTempFile(QStringLiteral("imports/block1.m3u"), ("#EXTM3U\n#Trevalon ID " + fLibrary.SongsB[2] + "\n#Trevalon ID " +
+                                                       fLibrary.SongsB[0] + "\n#Trevalon ID " + fLibrary.SongsB[1] + "\n")
+                                                          .toUtf8());
+  const Ref<IDBMusicTemplate> music = MakeRef<TDBMusicTemplate>(Instance());
+  music->SetName(QStringLiteral("Music"));
+  const Ref<IPlaylistImportSettings> imports = music->GetImportSettings();
+  imports->SetFileFormat(QStringLiteral("M3U"));
+  imports->SetImportStyle(isBlock);
+  imports->SetSourceFolder(TempPath(QStringLiteral("imports")));
+  imports->SetFilenameFormat(QStringLiteral("block%B.m3u"));
+  music->GetBlockConfig(1)->SetSource(msExternal);
+  const Ref<IDBMusicBlockConfig> hybrid = music->GetBlockConfig(2);  // block2.m3u is missing
+  hybrid->SetSource(msHybrid);
+  hybrid->SetMode(mbmExactRepeat);
+  for (const QString& id : fLibrary.SongsA.mid(0, 2)) {
+    const Ref<IDBMusicBlockConfigItem> entry = MakeRef<TDBMusicBlockConfigItem>(Instance());
+    entry->SetMode(imSpecificItem);
+    entry->SetItem(id);
+    hybrid->Add(entry);
+  }
+  std::vector<Ref<IDBTemplateItem>> positions;
+  for (const int block : {1, 1, 1, 1, 2, 2, 2}) {
+    positions.push_back(Position(QStringLiteral("MusicOneSong")));
+    Supports<IMusicDBTemplateItem>(positions.back())->SetBlock(block);
+  }
+  const QString logFile = TempPath(QStringLiteral("generator.log"));
+  Ref<IStrings> warnings;
+  const Ref<IPlaylist> playlist = Generator(kMonday, logFile)->GenerateSinglePlaylist(
+      StoreHour(positions), StoreTemplate(fConnection, QStringLiteral("music"), music), {}, kMonday, 3600, warnings);
+  const auto title = [](const char* iFolder, int iNumber) {
+    return TGeneratorLibrary::TitleOf(QString::fromLatin1(iFolder), iNumber);
+  };
+  EXPECT_EQ(Titles(playlist), (QStringList{title("B", 2), title("B", 0), title("B", 1),
+                                           "Music template \"Music\", block 1, has no items left.", title("A", 0),
+                                           title("A", 1), title("A", 0)}));
+  QFile log(logFile);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("  Fallback to internal scheduling\r\n")), 3);
 }
 
 // Transition items go between songs: from the rule's count of songs on, a run of songs broken only
@@ -531,6 +607,141 @@ TEST_F(DBPlaylistGenerator, TheConnectionGeneratesAPreviewOrAGivenHour) {
   EXPECT_EQ(fConnection->GeneratePlaylist(hour, {}, {}, 3600)->GetCount(), 2);
   EXPECT_EQ(fConnection->GeneratePlaylistForSlot(hour, {}, {}, 3600, kMonday + 10 * kOneHour)->GetCount(), 1);
   EXPECT_EQ(fConnection->GeneratePlaylistForSlot(hour, {}, {}, 3600, kMonday + 11 * kOneHour)->GetCount(), 2);
+}
+
+// A music fill takes songs from its block until its length is reached: in the order of the entries
+// for the order-keeping modes (also when it picks them at random), cycle after cycle for the
+// repeating ones; an opener stays in front of its song. A block without entries, or a length
+// already reached, adds nothing.
+TEST_F(DBPlaylistGenerator, MusicFillsKeepTheirBlocksOrderUntilTheirLength) {
+  BuildLibrary(4);
+  // 150, 187 and 224 seconds long.
+  const QStringList songs = fLibrary.SongsA.mid(0, 3);
+  QStringList title;
+  for (int number = 0; number < 4; ++number) title.append(TGeneratorLibrary::TitleOf(QStringLiteral("A"), number));
+  const QHash<QString, QString> openerOfSecond{{songs[1], fLibrary.SongsA[3]}};
+  struct TCase {
+    TDBMusicBlockMode Mode;
+    QStringList Entries;
+    QHash<QString, QString> Openers;
+    TTimeValue Length;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {mbmExact, songs, {}, 1000, {title[0], title[1], title[2]}},
+      {mbmExactRepeat, songs, {}, 1000, {title[0], title[1], title[2], title[0], title[1], title[2]}},
+      {mbmExactRepeat, songs, {}, 300, {title[0], title[1]}},
+      {mbmOrderRandom, songs, {}, 1000, {title[0], title[1], title[2]}},
+      {mbmOrderRandom, songs, openerOfSecond, 1000, {title[0], title[3], title[1], title[2]}},
+      {mbmOrderRandomRepeat, songs, {}, 1000, {title[0], title[1], title[2], title[0], title[1], title[2]}},
+      {mbmExactRepeat, songs, {}, 0, {}},
+      {mbmExact, {}, {}, 1000, {}},
+  };
+  for (const TCase& fillCase : cases) {
+    const QString music = StoreMusic(fillCase.Mode, fillCase.Entries, fillCase.Openers);
+    const Ref<IDBTemplateItem> fill = Position(QStringLiteral("MusicFill"));
+    Supports<IMusicDBTemplateItem>(fill)->SetBlock(1);
+    fill->SetInfinite(false);
+    fill->SetDuration(fillCase.Length);
+    for (const std::uint64_t seed : {1, 2, 3}) {
+      const auto generator = Generator(kMonday);
+      generator->RandomNumbers().SetFixedSeed(seed);
+      Ref<IStrings> warnings;
+      const Ref<IPlaylist> playlist = generator->GenerateSinglePlaylist(StoreHour({fill}), music, {}, kMonday, 3600, warnings);
+      EXPECT_EQ(Titles(playlist), fillCase.Expected) << fillCase.Mode << " " << fillCase.Length << " seed " << seed;
+    }
+  }
+
+  // A random block gives every entry once per cycle, at random places.
+  const QString music = StoreMusic(mbmRandom, songs);
+  const Ref<IDBTemplateItem> fill = Position(QStringLiteral("MusicFill"));
+  Supports<IMusicDBTemplateItem>(fill)->SetBlock(1);
+  fill->SetInfinite(false);
+  fill->SetDuration(1000);
+  QSet<QStringList> orders;
+  for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    const auto generator = Generator(kMonday);
+    generator->RandomNumbers().SetFixedSeed(seed);
+    Ref<IStrings> warnings;
+    const QStringList titles =
+        Titles(generator->GenerateSinglePlaylist(StoreHour({fill}), music, {}, kMonday, 3600, warnings));
+    ASSERT_EQ(titles.size(), 6) << seed;
+    for (const int cycle : {0, 3})
+      EXPECT_EQ(QSet<QString>(titles.begin() + cycle, titles.begin() + cycle + 3), QSet<QString>(title.begin(), title.begin() + 3))
+          << seed;
+    orders.insert(titles.mid(0, 3));
+  }
+  EXPECT_GT(orders.size(), 1);
+}
+
+// With the hour template's auto float, a song after a hard-timed item floats into the gap before
+// it, unless it is kept from floating.
+TEST_F(DBPlaylistGenerator, AutoFloatMovesSongsIntoTheGapBeforeAFixedTime) {
+  BuildLibrary(1);
+  const TDateTime tenMinutes = 10 * kOneMinute;
+  struct TCase {
+    const char* Name;
+    TDBTemplateOptions HourOptions;
+    TDBTemplateItemOptions SongOptions;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {"no auto float", {}, {}, {"A", "B", "C"}},
+      {"auto float", TDBTemplateOptions{toAutoFloat}, {}, {"A", "C", "B"}},
+      {"kept from floating", TDBTemplateOptions{toAutoFloat}, TDBTemplateItemOptions{tioPreventFloat}, {"A", "B", "C"}},
+  };
+  for (const TCase& floatCase : cases) {
+    const Ref<IDBTemplateItem> song = DummyPosition(QStringLiteral("C"), 120);
+    song->SetOptions(floatCase.SongOptions);
+    const QString hour = StoreHour({DummyPosition(QStringLiteral("A"), 60, timHard, 0),
+                                    DummyPosition(QStringLiteral("B"), 60, timHard, tenMinutes), song},
+                                   floatCase.HourOptions);
+    Ref<IStrings> warnings;
+    const Ref<IPlaylist> playlist =
+        Generator(kMonday)->GenerateSinglePlaylist(hour, {}, {}, kMonday + 10 * kOneHour, 3600, warnings);
+    EXPECT_EQ(Titles(playlist), floatCase.Expected) << floatCase.Name;
+  }
+}
+
+// Without a scripting module an hour template with a post-processing script cannot be generated.
+TEST_F(DBPlaylistGenerator, APostProcessingScriptNeedsTheScriptingModule) {
+  BuildLibrary(1);
+  const QString script = WriteTempFile(QStringLiteral("post.trs"), "begin SystemLog('ran'); end.");
+  const QString hour = StoreHour({DummyPosition(QStringLiteral("A"), 60)}, {}, script);
+  Ref<IStrings> warnings;
+  EXPECT_EQ(FailureOf([&] { Generator(kMonday)->GenerateSinglePlaylist(hour, {}, {}, kMonday, 3600, warnings); }),
+            "Module not found");
+  EXPECT_FALSE(LogLines().contains(QStringLiteral("Info:ran")));
+}
+
+class DBPlaylistGeneratorScripts : public DBPlaylistGenerator {
+protected:
+  void SetUp() override { SetUpWith({&TScriptingModule::ClassInfo()}); }
+};
+
+// The hour template's post-processing script runs once on the finished hour, after its fills; its
+// failure is the hour's.
+TEST_F(DBPlaylistGeneratorScripts, ThePostProcessingScriptRunsOnTheFinishedHour) {
+  BuildLibrary(1);
+  const QString script = WriteTempFile(
+      QStringLiteral("post.trs"),
+      "begin SystemLog('post-processing ' + BoolToStr(Supports(CurrentPlaylist, IPlaylist), true)); end.");
+  const QString broken = WriteTempFile(QStringLiteral("broken.trs"), "begin Oops; end.");
+  const Ref<IDBTemplateItem> fill = RandomPosition(QStringLiteral("RandomFill"), fLibrary.FolderA);
+  fill->SetInfinite(false);
+  fill->SetDuration(1);
+  const std::vector<Ref<IDBTemplateItem>> positions{DummyPosition(QStringLiteral("A"), 60), fill};
+
+  Ref<IStrings> warnings;
+  const Ref<IPlaylist> playlist =
+      Generator(kMonday)->GenerateSinglePlaylist(StoreHour(positions, {}, script), {}, {}, kMonday, 3600, warnings);
+  EXPECT_EQ(Titles(playlist), (QStringList{"A", TGeneratorLibrary::TitleOf(QStringLiteral("A"), 0)}));
+  EXPECT_EQ(LogLines().filter(QStringLiteral("post-processing")), QStringList{"Info:post-processing True"});
+
+  EXPECT_EQ(FailureOf([&] {
+              Generator(kMonday)->GenerateSinglePlaylist(StoreHour(positions, {}, broken), {}, {}, kMonday, 3600, warnings);
+            }),
+            QStringLiteral("[Error] %1(1:7): Unknown identifier 'Oops'\n\r").arg(broken));
 }
 
 }  // namespace
