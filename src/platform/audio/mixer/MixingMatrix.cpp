@@ -92,6 +92,15 @@ TRegionRouting RegionMatrix(int iInChannels, int iOutChannels, int iRegionCount,
   return rrMatrix;
 }
 
+bool IsIdentityMatrix(const TMixMatrix& iMatrix, int iInChannels, int iOutChannels) {
+  const auto in = static_cast<std::size_t>(iInChannels);
+  if (iInChannels != iOutChannels || iMatrix.size() != in * in) return false;
+  for (std::size_t output = 0; output < in; ++output)
+    for (std::size_t input = 0; input < in; ++input)
+      if (iMatrix[output * in + input] != (input == output ? 1.0f : 0.0f)) return false;
+  return true;
+}
+
 TMixMatrix SubMixerMatrix(int iParentChannels, int iChannelOffset, int iChannelCount) {
   if (iChannelCount <= 0 || iChannelOffset < 0 || iChannelOffset + iChannelCount > iParentChannels)
     RaiseMatrixRange();

@@ -21,6 +21,10 @@ enum TRegionRouting : int {
 // Throws ERangeError when the block does not fit the matrix.
 void FillMixingMatrix(int iInChannels, int iOutChannels, int iOffset, TMixMatrix& oMatrix);
 
+// Whether the matrix plays input channel i on output channel i and nothing else (equal counts), so
+// that mixing through it gives exactly what mixing without a matrix gives.
+bool IsIdentityMatrix(const TMixMatrix& iMatrix, int iInChannels, int iOutChannels);
+
 // The routing of an input of InChannels into region Region of a mixer of OutChannels divided into
 // RegionCount equal regions; oMatrix gets InChannels * OutChannels elements (zeros unless the routing
 // is rrMatrix).

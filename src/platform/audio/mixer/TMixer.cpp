@@ -75,6 +75,7 @@ bool TMixer::AddInput(std::shared_ptr<IMixSource> iSource, std::uint32_t iFlags,
       FillMixingMatrix(inChannels, fChannels, 0, matrix);
     else
       for (int c = 0; c < std::min(inChannels, fChannels); ++c) matrix[std::size_t(c) * inChannels + c] = 1.0f;
+    input.IdentityMatrix = IsIdentityMatrix(matrix, inChannels, fChannels);
     input.Matrix = std::make_shared<const TMixMatrix>(std::move(matrix));
   }
   input.Paused = (iFlags & mifPause) != 0;
@@ -191,6 +192,7 @@ bool TMixer::SetMatrix(const IMixSource& iSource, TMixMatrix iMatrix) {
   if (!input || !input->Matrix ||
       iMatrix.size() != static_cast<std::size_t>(iSource.Channels()) * fChannels)
     return false;
+  input->IdentityMatrix = IsIdentityMatrix(iMatrix, iSource.Channels(), fChannels);
   input->Matrix = std::make_shared<const TMixMatrix>(std::move(iMatrix));
   Publish();
   return true;

@@ -161,7 +161,8 @@ int TMixerInput::MixInto(const TMixerInputSettings& iSettings, std::int64_t iFir
     if (got > 0) {
       idleTurns = 0;
       float* out = ioOut + static_cast<std::ptrdiff_t>(frame) * iOutChannels;
-      const float* matrix = iSettings.Matrix ? iSettings.Matrix->data() : nullptr;
+      const float* matrix =
+          iSettings.Matrix && !iSettings.IdentityMatrix ? iSettings.Matrix->data() : nullptr;
       if (!sliding && envSlope == 0.0f && !matrix) {
         TMixKernel::AddDirect(iScratch.Frames, channels, out, iOutChannels, got, fVolume * envGain);
       } else {

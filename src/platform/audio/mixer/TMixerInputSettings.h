@@ -29,6 +29,9 @@ struct TMixerVolumeRequest {
 struct TMixerInputSettings {
   std::shared_ptr<TMixerInput> Input;
   std::shared_ptr<const TMixMatrix> Matrix;  // null: input channel i plays on output channel i
+  // The matrix is the identity: mixed without it, which the channel-by-channel matrix loop costs
+  // many times over (every encoder connection's region matrix of a stereo programme is one).
+  bool IdentityMatrix = false;
   std::shared_ptr<const TVolumeEnvelope> Envelope;
   std::vector<std::shared_ptr<TMixSync>> Syncs;
   bool Paused = false;

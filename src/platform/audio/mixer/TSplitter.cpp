@@ -42,9 +42,22 @@ void TSplitter::Pull(std::int64_t iUpTo) {
 // [audio thread]
 std::int64_t TSplitter::Copy(std::int64_t iFrom, int iCount, const std::vector<int>& iMap, float* oFrames) const {
   const std::size_t channels = iMap.size();
-  for (int f = 0; f < iCount; ++f) {
-    const float* frame = fRing.data() + std::size_t((iFrom + f) % fCapacity) * fChannels;
-    for (std::size_t c = 0; c < channels; ++c) oFrames[std::size_t(f) * channels + c] = frame[iMap[c]];
+  bool whole = static_cast<int>(channels) == fChannels;
+  for (std::size_t c = 0; whole && c < channels; ++c) whole = iMap[c] == static_cast<int>(c);
+  // At most two runs, where the ring wraps; a stream of every channel in order is copied as it is.
+  for (int done = 0; done < iCount;) {
+    const std::int64_t slot = (iFrom + done) % fCapacity;
+    const int run = static_cast<int>(std::min<std::int64_t>(iCount - done, fCapacity - slot));
+    const float* source = fRing.data() + std::size_t(slot) * fChannels;
+    float* target = oFrames + std::size_t(done) * channels;
+    if (whole) {
+      std::copy_n(source, std::size_t(run) * channels, target);
+    } else {
+      for (int f = 0; f < run; ++f)
+        for (std::size_t c = 0; c < channels; ++c)
+          target[std::size_t(f) * channels + c] = source[std::size_t(f) * fChannels + iMap[c]];
+    }
+    done += run;
   }
   std::atomic_thread_fence(std::memory_order_seq_cst);
   // Frames the writer has reached since (or is writing now) may have been overwritten.

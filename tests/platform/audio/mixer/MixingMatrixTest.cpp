@@ -79,6 +79,18 @@ TEST(MixingMatrix, RegionRouting) {
   EXPECT_EQ(matrix, (TMixMatrix{1, 1, 0, 0}));
 }
 
+// Only a square matrix of ones on the diagonal mixes as no matrix does.
+TEST(MixingMatrix, TheIdentityIsToldFromEveryOtherRouting) {
+  EXPECT_TRUE(IsIdentityMatrix({1, 0, 0, 1}, 2, 2));
+  EXPECT_TRUE(IsIdentityMatrix({1}, 1, 1));
+  EXPECT_TRUE(IsIdentityMatrix(SubMixerMatrix(4, 0, 4), 4, 4));
+  EXPECT_FALSE(IsIdentityMatrix({0, 1, 1, 0}, 2, 2));        // swapped channels
+  EXPECT_FALSE(IsIdentityMatrix({1, 0, 0, 0.5f}, 2, 2));     // a gain
+  EXPECT_FALSE(IsIdentityMatrix({1, 1, 0, 1}, 2, 2));        // a sum
+  EXPECT_FALSE(IsIdentityMatrix({1, 0, 0, 1, 0, 0}, 2, 3));  // into more channels
+  EXPECT_FALSE(IsIdentityMatrix({1, 0, 0}, 2, 2));           // not the size of its counts
+}
+
 TEST(MixingMatrix, SubMixerOnARangeOfOutputs) {
   EXPECT_EQ(SubMixerMatrix(4, 2, 2), (TMixMatrix{0, 0, 0, 0, 1, 0, 0, 1}));
   EXPECT_EQ(SubMixerMatrix(2, 0, 2), (TMixMatrix{1, 0, 0, 1}));

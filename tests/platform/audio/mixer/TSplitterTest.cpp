@@ -100,6 +100,26 @@ TEST(Splitter, ResetBehindTheNewestDataAndSkipAfterAnOverrun) {
   EXPECT_EQ(splitter->Available(), 64);
 }
 
+// Reads of 7 frames through a ring of 16 cross its end every few reads; every frame arrives,
+// through each kind of map.
+TEST(Splitter, ReadsAcrossTheEndOfTheRingKeepEveryFrameThroughTheMap) {
+  const std::vector<std::vector<int>> maps = {{}, {0, 1}, {1, 0}, {1}, {0, 0}};
+  for (const std::vector<int>& map : maps) {
+    auto source = std::make_shared<TBufferSource>(CountingFrames(0, 100, 2), 2);
+    auto splitter = std::make_shared<TSplitter>(source, 16);
+    auto drain = splitter->CreateStream(false, map);
+    const std::vector<int> channels = map.empty() ? std::vector<int>{0, 1} : map;
+    std::vector<float> out(7 * channels.size());
+    for (int first = 0; first < 70; first += 7) {
+      ASSERT_EQ(drain->Read(out.data(), 7), 7);
+      for (int f = 0; f < 7; ++f)
+        for (std::size_t c = 0; c < channels.size(); ++c)
+          ASSERT_EQ(out[std::size_t(f) * channels.size() + c], float(first + f + 1000 * channels[c]))
+              << "map of " << map.size() << " channels, frame " << first + f;
+    }
+  }
+}
+
 TEST(Splitter, ReadersEndWithTheirSourceAndMapsAreChecked) {
   auto source = std::make_shared<TBufferSource>(CountingFrames(0, 5, 2), 2);
   auto splitter = std::make_shared<TSplitter>(source, 16);
