@@ -24,6 +24,7 @@
 #include "Classes/Base/TimeText.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IFactory.h"
 #include "modules/DBLite/TDBLiteModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
@@ -317,6 +318,79 @@ TEST_F(DBPlaylistGenerator, PicksPreferTheFirstCandidates) {
     ASSERT_GE(frequencies.size(), 2);
     EXPECT_NEAR(frequencies[0] / double(kPicks), pickCase.First, 0.02) << pickCase.Folder.toStdString();
     EXPECT_NEAR(frequencies[1] / double(kPicks), pickCase.Second, 0.02) << pickCase.Folder.toStdString();
+  }
+}
+
+// What a folder pick lets through: the wanted item type, the item's hours and its dates (from
+// NotBefore on, until before NotAfter; none of them without a slot), and the attribute conditions
+// ("!" negates, "~" asks for a part of the value, an empty value for none at all). A recursive pick
+// takes the subfolders listed after the folder, up to the next folder at its own depth.
+TEST_F(DBPlaylistGenerator, FolderPicksFilterByTypeRestrictionsAndAttributes) {
+  BuildLibrary(1);
+  const TDateTime ten = kMonday + 10 * kOneHour;
+  const QString folder = fConnection->CreateFolder(QStringLiteral("Filters"), QString());
+  const Ref<IPlaylistItem> song = CreateDummyPlaylistItem(Instance());
+  song->SetItemType(pitMusic);
+  song->SetTitle(QStringLiteral("Filtered"));
+  song->GetAttributes()->Add(QStringLiteral("Mood=calm rain"));
+  const QString id =
+      fConnection->SavePlaylistItemEx(song, TDBSaveOptions{soAddItem, soForceFolder}, folder)->GetDatabaseID();
+  THourGrid grid = TextToHourGrid({}, true);
+  grid[0][11] = false;  // Monday 11:00
+  const Ref<IPersistentObject> restriction = CreatePersistentObject();
+  restriction->SetString(QStringLiteral("Hours"), HourGridToText(grid, true));
+  restriction->SetString(QStringLiteral("NotBefore"), DateTimeToISO(ten, true));
+  restriction->SetString(QStringLiteral("NotAfter"), DateTimeToISO(ten + 2 * kOneHour, true));
+  fConnection->ProcessRequest(QStringLiteral("PUT"), QStringLiteral("/items/%1/restrictions").arg(id), {}, restriction, {});
+
+  const QString parent = fConnection->CreateFolder(QStringLiteral("P"), QString());
+  const QString child = fConnection->CreateFolder(QStringLiteral("P1"), parent);
+  const QString sibling = fConnection->CreateFolder(QStringLiteral("Q"), QString());
+  fConnection->AddItemToFolder(fLibrary.SongsA[0], child);
+  fConnection->AddItemToFolder(fLibrary.SongsB[0], sibling);
+
+  const QString none = QStringLiteral("Did not find any item that matches all filters.");
+  struct TCase {
+    const char* Name;
+    QString Folder;
+    bool Recursive;
+    TDateTime Slot;
+    TPlaylistItemType Type;
+    QStringList Conditions;
+    QString Expected;  // the title picked, or the error item's
+  };
+  const TCase cases[] = {
+      {"any type", folder, false, ten, pitUnknown, {}, "Filtered"},
+      {"its type", folder, false, ten, pitMusic, {}, "Filtered"},
+      {"another type", folder, false, ten, pitJingle, {}, none},
+      {"from NotBefore on", folder, false, ten, pitUnknown, {}, "Filtered"},
+      {"before NotBefore", folder, false, ten - kOneHour, pitUnknown, {}, none},
+      {"at NotAfter", folder, false, ten + 2 * kOneHour, pitUnknown, {}, none},
+      {"an hour it may not", folder, false, ten + kOneHour, pitUnknown, {}, none},
+      {"no slot", folder, false, 0, pitUnknown, {}, "Filtered"},
+      {"equal", folder, false, ten, pitUnknown, {"Mood=calm rain"}, "Filtered"},
+      {"not equal", folder, false, ten, pitUnknown, {"Mood=calm"}, none},
+      {"contains", folder, false, ten, pitUnknown, {"Mood=~rain"}, "Filtered"},
+      {"does not contain", folder, false, ten, pitUnknown, {"Mood=!~rain"}, none},
+      {"contains nothing", folder, false, ten, pitUnknown, {"Mood=~"}, none},
+      {"does not contain nothing", folder, false, ten, pitUnknown, {"Mood=!~"}, "Filtered"},
+      {"empty, but set", folder, false, ten, pitUnknown, {"Mood="}, none},
+      {"empty and absent", folder, false, ten, pitUnknown, {"Other="}, "Filtered"},
+      {"every line", folder, false, ten, pitUnknown, {"Mood=~calm", "Other=x"}, none},
+      {"alone", parent, false, ten, pitUnknown, {}, "Folder \"P\" (" + parent + ") is empty."},
+      {"with its subfolder", parent, true, ten, pitUnknown, {}, TGeneratorLibrary::TitleOf(QStringLiteral("A"), 0)},
+  };
+  const auto generator = Generator(kMonday);
+  for (const TCase& filterCase : cases) {
+    const Ref<IStrings> conditions = MakeRef<TStringsAdapter>();
+    for (const QString& line : filterCase.Conditions) conditions->Add(line);
+    for (int round = 0; round < 4; ++round) {
+      Ref<IPlaylistItem> item, opener, closer;
+      const bool picked = generator->PickFromFolder(filterCase.Folder, filterCase.Recursive, filterCase.Type, conditions,
+                                                    filterCase.Slot, item, opener, closer);
+      EXPECT_EQ(item->GetTitle(), filterCase.Expected) << filterCase.Name;
+      EXPECT_EQ(picked, !Supports<IErrorPlaylistItem>(item)) << filterCase.Name;
+    }
   }
 }
 
