@@ -29,13 +29,13 @@ public:
   void SaveToFile(const QString& iFilename) override;
   void LoadFromFile(const QString& iFilename) override;
   void LoadFromStream(QIODevice& iStream) override;
+  // Replaces the content with iData's bytes, shared rather than copied.
+  void SetContent(QByteArray iData);
 
 protected:
   void IncUpdateState() override;
 
 private:
-  void SetContent(QByteArray iData);
-
   QByteArray fData;
   // Valid unless fHashStale; "" until the first update.
   QString fHash;

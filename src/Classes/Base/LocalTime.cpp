@@ -1,9 +1,30 @@
 #include "Classes/Base/LocalTime.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
 
 namespace {
+
+// Has the C library read the time-zone rules again. With TZ set that is cheap (the library compares
+// the text with the one it read); without TZ it reads the system's zone file again at every call
+// (a stat of /etc/localtime, several microseconds, a tenth of a cache lookup that reads the time),
+// so then it is done at most once a second, and at once when TZ was set at the last call: a new
+// zone file is taken up within a second.
+void RefreshTimeZone() {
+  static std::mutex lock;
+  static bool refreshedWithoutZone = false;
+  static std::chrono::steady_clock::time_point refreshedAt;
+  const std::lock_guard guard(lock);
+  const auto now = std::chrono::steady_clock::now();
+  const bool withoutZone = std::getenv("TZ") == nullptr;
+  if (withoutZone && refreshedWithoutZone && now - refreshedAt < std::chrono::seconds(1)) return;
+  tzset();
+  refreshedWithoutZone = withoutZone;
+  refreshedAt = now;
+}
 
 // Days from 1899-12-30 to 1970-01-01.
 constexpr std::int64_t kUnixEpochDays = 25569;
@@ -42,7 +63,7 @@ std::int64_t LocalMillisecondsOf(TDateTime iLocal) {
 }  // namespace
 
 TLocalTimeKind ClassifyLocalTime(TDateTime iLocal) {
-  tzset();
+  RefreshTimeZone();
   const auto standard = LocalInstantWithDST(iLocal, 0);
   const auto summer = LocalInstantWithDST(iLocal, 1);
   if (!standard && !summer) return ltkNonexistent;
@@ -51,7 +72,7 @@ TLocalTimeKind ClassifyLocalTime(TDateTime iLocal) {
 }
 
 std::int64_t LocalDateTimeToUnixMSecs(TDateTime iLocal) {
-  tzset();
+  RefreshTimeZone();
   const auto standard = LocalInstantWithDST(iLocal, 0);
   const auto summer = LocalInstantWithDST(iLocal, 1);
   std::time_t instant = 0;
@@ -73,7 +94,7 @@ std::int64_t LocalDateTimeToUnixMSecs(TDateTime iLocal) {
 }
 
 TDateTime UnixMSecsToLocalDateTime(std::int64_t iUnixMSecs) {
-  tzset();
+  RefreshTimeZone();
   std::int64_t seconds = iUnixMSecs / 1000;
   std::int64_t milliseconds = iUnixMSecs % 1000;
   if (milliseconds < 0) {
@@ -88,7 +109,7 @@ TDateTime UnixMSecsToLocalDateTime(std::int64_t iUnixMSecs) {
 }
 
 int LocalUTCOffsetSeconds(std::int64_t iUnixMSecs) {
-  tzset();
+  RefreshTimeZone();
   const std::time_t instant = static_cast<std::time_t>(iUnixMSecs / 1000);
   std::tm fields{};
   localtime_r(&instant, &fields);

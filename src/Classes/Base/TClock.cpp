@@ -1,5 +1,6 @@
 #include "Classes/Base/TClock.h"
 
+#include "Classes/Base/LocalTime.h"
 #include "Classes/Base/OSUtils.h"
 
 #include <QDateTime>
@@ -16,7 +17,9 @@ constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 
 class TSystemClock final : public TClock {
 public:
-  TDateTime Now() const override { return QDateTimeToDateTime(QDateTime::currentDateTime()); }
+  // The instant converted once: a local QDateTime converted it to local time and back again, at
+  // several times the cost of the conversion itself (the caches read the time at every lookup).
+  TDateTime Now() const override { return UnixMSecsToLocalDateTime(QDateTime::currentMSecsSinceEpoch()); }
   std::int64_t Ticks() const override { return GetExtendedTickCount(); }
 
   bool WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,

@@ -35,14 +35,15 @@ TKeptSQLConnections::TLease TKeptSQLConnections::Take(const QString& iConnection
   // Connections to another file are closed, outside the lock; so is one whose file went.
   stale.clear();
   if (kept && IdentityOf(kept->Database) == kept->File)
-    return TLease(*this, std::move(kept->Connection), iConnectionString, std::move(kept->Database), kept->File);
+    return TLease(*this, std::move(kept->Connection), std::move(kept->Statements), iConnectionString,
+                  std::move(kept->Database), kept->File);
   kept.reset();
   Ref<ISQLConnection> connection = CreateSQLConnection(iConnectionString);
   fSetUp(*connection);
   // The file exists now, made by the connection if it was missing.
   QString database = TSQLConnectionString(iConnectionString).Value(QStringLiteral("Database"));
   const std::optional<TFileIdentity> file = IdentityOf(database);
-  return TLease(*this, std::move(connection), iConnectionString, std::move(database), file);
+  return TLease(*this, std::move(connection), {}, iConnectionString, std::move(database), file);
 }
 
 void TKeptSQLConnections::GiveBack(TIdle iIdle) {
@@ -51,10 +52,11 @@ void TKeptSQLConnections::GiveBack(TIdle iIdle) {
 }
 
 TKeptSQLConnections::TLease::TLease(TKeptSQLConnections& iOwner, Ref<ISQLConnection> iConnection,
-                                    QString iConnectionString, QString iDatabase,
+                                    TStatements iStatements, QString iConnectionString, QString iDatabase,
                                     std::optional<TFileIdentity> iFile)
     : fOwner(iOwner),
       fConnection(std::move(iConnection)),
+      fStatements(std::move(iStatements)),
       fConnectionString(std::move(iConnectionString)),
       fDatabase(std::move(iDatabase)),
       fFile(iFile),
@@ -65,8 +67,14 @@ TKeptSQLConnections::TLease::~TLease() {
   // database, a file that went) is not kept: it might no longer show what its name names.
   if (std::uncaught_exceptions() > fExceptionsAtStart || !fFile) return;
   try {
-    fOwner.GiveBack({std::move(fConnection), fConnectionString, fDatabase, *fFile});
+    fOwner.GiveBack({std::move(fConnection), std::move(fStatements), fConnectionString, fDatabase, *fFile});
   } catch (...) {
     // Only memory can fail here; the connection is then closed instead of kept.
   }
+}
+
+ISQLPreparedStatement& TKeptSQLConnections::TLease::Statement(const QString& iSQL) const {
+  Ref<ISQLPreparedStatement>& statement = fStatements[iSQL];
+  if (!statement) statement = fConnection->PrepareStatement(iSQL);
+  return *statement;
 }

@@ -3,6 +3,7 @@
 #include "Classes/Base/Ref.h"
 #include "Classes/SQL/ISQLConnection.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -18,7 +19,8 @@
 // statements run first) and gives it back when it ends; a connection whose operation raised is
 // closed, so that nothing of a failure lasts into the next operation. A kept connection serves
 // only the connection string it was opened with, and only while its file is the one it opened: a
-// file removed or replaced meanwhile is opened afresh. Any thread; the lock of the idle connections
+// file removed or replaced meanwhile is opened afresh. A kept connection keeps the statements its
+// operations prepared through Statement, so a lookup repeated is not parsed and planned again. Any thread; the lock of the idle connections
 // is held only to take or give back one, so operations of several threads run side by side.
 class TKeptSQLConnections {
 public:
@@ -33,6 +35,9 @@ private:
     bool operator==(const TFileIdentity&) const = default;
   };
 
+  // A connection's statements by their text.
+  using TStatements = QHash<QString, Ref<ISQLPreparedStatement>>;
+
 public:
   // One operation's connection; given back when the lease ends, closed when it ends by an exception.
   class TLease {
@@ -41,14 +46,19 @@ public:
     ~TLease();
     ISQLConnection& operator*() const { return *fConnection; }
     ISQLConnection* operator->() const { return fConnection.Get(); }
+    // The connection's statement of this text, prepared by an earlier operation or now. Its values
+    // stay bound from the last operation that used it: bind every parameter.
+    ISQLPreparedStatement& Statement(const QString& iSQL) const;
 
   private:
     friend class TKeptSQLConnections;
-    TLease(TKeptSQLConnections& iOwner, Ref<ISQLConnection> iConnection, QString iConnectionString,
-           QString iDatabase, std::optional<TFileIdentity> iFile);
+    TLease(TKeptSQLConnections& iOwner, Ref<ISQLConnection> iConnection, TStatements iStatements,
+           QString iConnectionString, QString iDatabase, std::optional<TFileIdentity> iFile);
 
     TKeptSQLConnections& fOwner;
     Ref<ISQLConnection> fConnection;
+    // Filled by Statement, which like operator-> leaves the lease itself as it is.
+    mutable TStatements fStatements;
     QString fConnectionString;
     QString fDatabase;
     // The file the connection opened; a connection without one is not kept.
@@ -62,6 +72,7 @@ public:
 private:
   struct TIdle {
     Ref<ISQLConnection> Connection;
+    TStatements Statements;
     QString ConnectionString;
     // The connection string's "Database", read once when the connection was opened.
     QString Database;

@@ -2,6 +2,7 @@
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/LocalTime.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Tools/EResourceError.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -130,6 +133,13 @@ TFilenameType GetFilenameType(const QString& iName) {
   if (startsWith("dbserver:")) return ftDBServer;
   if (startsWith("ram:")) return ftMemory;
   return ftLocal;
+}
+
+bool TryGetFileModified(const QString& iPath, TDateTime& oModified) {
+  struct stat status {};
+  if (iPath.isEmpty() || ::stat(QFile::encodeName(iPath).constData(), &status) != 0) return false;
+  oModified = UnixMSecsToLocalDateTime(std::int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
+  return true;
 }
 
 bool TryGetFileSize(const QString& iPath, std::int64_t& oSize) {

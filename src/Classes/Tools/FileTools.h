@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Base/Ref.h"
+#include "Classes/Base/TDateTime.h"
 
 #include <QString>
 
@@ -42,6 +43,9 @@ TFilenameType GetFilenameType(const QString& iName);
 
 // False when the file cannot be read (missing, or a folder).
 bool TryGetFileSize(const QString& iPath, std::int64_t& oSize);
+// The local time of the last change of a file or folder, to the millisecond; false when it cannot
+// be read. Cheaper than QFileInfo's, which converts the time to local and back.
+bool TryGetFileModified(const QString& iPath, TDateTime& oModified);
 
 // The existing file or folder whose path equals iPath ignoring letter case, folder by folder
 // (the exact name preferred, then the first match in name order); iPath itself when nothing

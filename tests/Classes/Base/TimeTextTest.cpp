@@ -292,6 +292,23 @@ TEST(TimeTextTest, DaylightSavingChangesFollowTheZoneRules) {
             EncodeDateTime(2024, 3, 31, 3, 30, 0));
 }
 
+// Without TZ the conversions read the zone rules again at most once a second: a zone set
+// without tzset must still be used by the very next conversion.
+TEST(TimeTextTest, AZoneSetWithoutTzsetIsUsedByTheNextConversion) {
+  const TTimeZoneScope restore("UTC");
+  struct TCase {
+    const char* Zone;
+    int Offset;  // on 2024-01-15 12:00 UTC
+    int Hour;
+  };
+  const TCase cases[] = {{"Europe/Berlin", 3600, 13}, {"America/New_York", -18000, 7}, {"Asia/Kolkata", 19800, 17}};
+  for (const TCase& c : cases) {
+    setenv("TZ", c.Zone, 1);
+    EXPECT_EQ(LocalUTCOffsetSeconds(1705320000000), c.Offset) << c.Zone;
+    EXPECT_EQ(DecodeDateTime(UnixMSecsToLocalDateTime(1705320000000)).Hour, c.Hour) << c.Zone;
+  }
+}
+
 TEST(TimeTextTest, ALocalTimeAxisAddsRealTimeAndShowsTheWallClock) {
   TTimeZoneScope zone("Europe/Berlin");
   TLocalTimeAxis axis;

@@ -2,6 +2,7 @@
 
 #include "Classes/Base/Exception.h"
 #include "Classes/SQL/ISQLResultSet.h"
+#include "Classes/SQL/TSQLPreparedStatement.h"
 
 #include "support/TestFolders.h"
 
@@ -108,5 +109,30 @@ TEST_F(KeptSQLConnections, OperationsAtTheSameTimeRunOnConnectionsOfTheirOwn) {
   const TKeptSQLConnections::TLease first = pool->Take(ConnectionString());
   const TKeptSQLConnections::TLease second = pool->Take(ConnectionString());
   EXPECT_NE(Number(*first), Number(*second));
+  EXPECT_EQ(fOpened, 2);
+}
+
+TEST_F(KeptSQLConnections, AKeptConnectionKeepsItsStatementsPrepared) {
+  const QString select = QStringLiteral("SELECT n FROM temp.opened WHERE n >= :least");
+  // How often the connection's statement was prepared before this operation runs it.
+  const auto preparedBefore = [&](TKeptSQLConnections& ioPool) {
+    const TKeptSQLConnections::TLease connection = ioPool.Take(ConnectionString());
+    auto& statement = dynamic_cast<TSQLPreparedStatement&>(connection.Statement(select));
+    const int count = statement.PrepareCount();
+    statement.SetIntByName(QStringLiteral("least"), 0);
+    EXPECT_TRUE(statement.ExecuteQueryPrepared()->First());
+    return count;
+  };
+  const std::unique_ptr<TKeptSQLConnections> pool = NewPool();
+  EXPECT_EQ(preparedBefore(*pool), 0);
+  EXPECT_EQ(preparedBefore(*pool), 1);
+  // A statement is the connection's: a connection closed after a failure takes its statements along.
+  try {
+    const TKeptSQLConnections::TLease connection = pool->Take(ConnectionString());
+    connection.Statement(select);
+    throw Exception(QStringLiteral("the cache is damaged"));
+  } catch (const Exception&) {
+  }
+  EXPECT_EQ(preparedBefore(*pool), 0);
   EXPECT_EQ(fOpened, 2);
 }

@@ -5,7 +5,10 @@
 #include "Classes/Tools/FileFilters.h"
 #include "support/TestFolders.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -131,4 +134,22 @@ TEST_F(FileToolsFiles, FilesFoundIgnoringCaseAndSizes) {
   EXPECT_FALSE(TryGetFileSize(TempPath("Config"), size));
   const QString link = WriteTempFile("song.lnk", "not a link here");
   EXPECT_EQ(ResolveShellLink(link), link);
+}
+
+TEST_F(FileToolsFiles, ModificationTimesAreLocalTimesToTheMillisecond) {
+  const QString song = WriteTempFile("song.mp3", "tone");
+  QFile file(song);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  const QDateTime changed(QDate(2024, 3, 31), QTime(1, 59, 58, 123));
+  ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+  file.close();
+  TDateTime modified = 0;
+  ASSERT_TRUE(TryGetFileModified(song, modified));
+  EXPECT_EQ(modified, QDateTimeToDateTime(changed));
+  EXPECT_EQ(modified, QDateTimeToDateTime(QFileInfo(song).lastModified()));
+  ASSERT_TRUE(TryGetFileModified(TempPath(""), modified));
+  modified = 7;
+  EXPECT_FALSE(TryGetFileModified(TempPath("missing.mp3"), modified));
+  EXPECT_FALSE(TryGetFileModified(QString(), modified));
+  EXPECT_EQ(modified, 7);
 }

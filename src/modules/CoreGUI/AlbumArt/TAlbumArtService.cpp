@@ -49,14 +49,15 @@ bool ReadMp4Picture(const QString& iFilename, QString& oMimeType, QByteArray& oD
   return ReadMp4Cover(file, oMimeType, oData);
 }
 
-void MarkUsed(ISQLConnection& ioCache, const QString& iFilename) {
-  const Ref<ISQLPreparedStatement> touch =
-      ioCache.PrepareStatement(QStringLiteral("UPDATE albumart SET lastaccess=:lastaccess WHERE filename=:filename"));
-  touch->SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
-  touch->SetStringByName(QStringLiteral("filename"), iFilename);
-  touch->ExecuteUpdatePrepared();
+void MarkUsed(const TKeptSQLConnections::TLease& iCache, const QString& iFilename) {
+  ISQLPreparedStatement& touch =
+      iCache.Statement(QStringLiteral("UPDATE albumart SET lastaccess=:lastaccess WHERE filename=:filename"));
+  touch.SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
+  touch.SetStringByName(QStringLiteral("filename"), iFilename);
+  touch.ExecuteUpdatePrepared();
 }
 
+// The statement is not kept: it would hold its last picture bound for as long as the connection lives.
 void Store(ISQLConnection& ioCache, const QString& iFilename, const QString& iMimeType, const QByteArray& iPicture) {
   const Ref<ISQLPreparedStatement> store =
       ioCache.PrepareStatement(QStringLiteral("INSERT OR REPLACE INTO albumart (filename, mimetype, lastaccess, data) "
@@ -125,14 +126,14 @@ bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeTy
   if (GetFilenameType(iFilename) != ftLocal) return false;
   try {
     // A file whose time cannot be read counts as unchanged since any row was stored.
-    const QFileInfo info(iFilename);
-    const TDateTime modified = info.exists() ? QDateTimeToDateTime(info.lastModified()) : 0;
+    TDateTime modified = 0;
+    TryGetFileModified(iFilename, modified);
     const TKeptSQLConnections::TLease cache = OpenCache();
-    const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
+    ISQLPreparedStatement& lookup = cache.Statement(
         QStringLiteral("SELECT mimetype, data, lastaccess FROM albumart WHERE filename=:filename AND lastaccess >= :lastaccess"));
-    lookup->SetStringByName(QStringLiteral("filename"), iFilename);
-    lookup->SetTimestampByName(QStringLiteral("lastaccess"), modified);
-    const Ref<ISQLResultSet> rows = lookup->ExecuteQueryPrepared();
+    lookup.SetStringByName(QStringLiteral("filename"), iFilename);
+    lookup.SetTimestampByName(QStringLiteral("lastaccess"), modified);
+    const Ref<ISQLResultSet> rows = lookup.ExecuteQueryPrepared();
     const bool cached = rows->First();
     QString mimeType;
     QByteArray picture;
@@ -142,7 +143,7 @@ bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeTy
       picture = rows->GetBinaryStream(2);
       markUsed = rows->GetTimestamp(3) < Clock().Now() - kMarkInterval;
     } else {
-      const QString extension = info.suffix().toLower();
+      const QString extension = QFileInfo(iFilename).suffix().toLower();
       bool found = false;
       if (extension == QLatin1String("mp3") || extension == QLatin1String("mp2"))
         found = ReadId3Picture(iFilename, mimeType, picture);
@@ -151,10 +152,12 @@ bool TAlbumArtService::ExtractArtwork(const QString& iFilename, QString& oMimeTy
       if (!found) return false;
     }
     oMimeType = mimeType;
-    oData = MakeRef<TInlineData>(Instance());
-    oData->Write(picture.constData(), int(picture.size()));
+    // The picture is handed over as it is, not copied again.
+    const auto data = MakeRef<TInlineData>(Instance());
+    data->SetContent(picture);
+    oData = data;
     if (markUsed)
-      MarkUsed(*cache, iFilename);
+      MarkUsed(cache, iFilename);
     else if (!cached)
       Store(*cache, iFilename, mimeType, picture);
     return true;

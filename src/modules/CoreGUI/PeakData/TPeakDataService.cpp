@@ -89,27 +89,27 @@ bool TPeakDataService::GetPeakData(const QString& iURL, int iLevel, TPeakData& o
     // waveform looks its blocks up in bursts, while pruning counts in days. Whether any block is
     // due comes with the block, so that a lookup with none due is one statement.
     const TDateTime now = Clock().Now();
-    const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
+    ISQLPreparedStatement& lookup = cache.Statement(
         QStringLiteral("SELECT data, EXISTS (SELECT 1 FROM peakdata2 WHERE url=:url AND lastaccess >= :lastaccess "
                        "AND lastaccess < :recent) FROM peakdata2 WHERE url=:url AND level=:level AND idx=:idx "
                        "AND lastaccess >= :lastaccess"));
-    lookup->SetStringByName(QStringLiteral("url"), iURL);
-    lookup->SetIntByName(QStringLiteral("level"), iLevel);
-    lookup->SetIntByName(QStringLiteral("idx"), iIndex);
-    lookup->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
-    lookup->SetTimestampByName(QStringLiteral("recent"), now - kOneHour);
-    const Ref<ISQLResultSet> rows = lookup->ExecuteQueryPrepared();
+    lookup.SetStringByName(QStringLiteral("url"), iURL);
+    lookup.SetIntByName(QStringLiteral("level"), iLevel);
+    lookup.SetIntByName(QStringLiteral("idx"), iIndex);
+    lookup.SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
+    lookup.SetTimestampByName(QStringLiteral("recent"), now - kOneHour);
+    const Ref<ISQLResultSet> rows = lookup.ExecuteQueryPrepared();
     if (!rows->First()) return false;
     const TPeakData data = BlockOf(rows->GetBinaryStream(1));
     if (rows->GetInt(2) != 0) {
-      const Ref<ISQLPreparedStatement> touch = cache->PrepareStatement(
+      ISQLPreparedStatement& touch = cache.Statement(
           QStringLiteral("UPDATE peakdata2 SET lastaccess=:now WHERE url=:url AND lastaccess >= :lastaccess "
                          "AND lastaccess < :recent"));
-      touch->SetTimestampByName(QStringLiteral("now"), now);
-      touch->SetStringByName(QStringLiteral("url"), iURL);
-      touch->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
-      touch->SetTimestampByName(QStringLiteral("recent"), now - kOneHour);
-      touch->ExecuteUpdatePrepared();
+      touch.SetTimestampByName(QStringLiteral("now"), now);
+      touch.SetStringByName(QStringLiteral("url"), iURL);
+      touch.SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
+      touch.SetTimestampByName(QStringLiteral("recent"), now - kOneHour);
+      touch.ExecuteUpdatePrepared();
     }
     oData = data;
     return true;
@@ -123,15 +123,15 @@ void TPeakDataService::SetPeakData(const QString& iURL, int iLevel, const TPeakD
   TUpdateGuard guard(*this);
   try {
     const TKeptSQLConnections::TLease cache = OpenCache();
-    const Ref<ISQLPreparedStatement> store = cache->PrepareStatement(
+    ISQLPreparedStatement& store = cache.Statement(
         QStringLiteral("INSERT OR REPLACE INTO peakdata2 (url,level,idx,lastaccess,data) "
                        "VALUES (:url, :level, :idx, :lastaccess, :data)"));
-    store->SetStringByName(QStringLiteral("url"), iURL);
-    store->SetIntByName(QStringLiteral("level"), iLevel);
-    store->SetIntByName(QStringLiteral("idx"), iIndex);
-    store->SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
-    store->SetBinaryStreamByName(QStringLiteral("data"), BytesOf(iData));
-    store->ExecuteUpdatePrepared();
+    store.SetStringByName(QStringLiteral("url"), iURL);
+    store.SetIntByName(QStringLiteral("level"), iLevel);
+    store.SetIntByName(QStringLiteral("idx"), iIndex);
+    store.SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
+    store.SetBinaryStreamByName(QStringLiteral("data"), BytesOf(iData));
+    store.ExecuteUpdatePrepared();
     PruneIfDue(*cache);
   } catch (const std::exception& iError) {
     LogError("Error writing peak data for %s: %s", iURL, iError);
@@ -158,10 +158,9 @@ void TPeakDataService::DeletePeakData(const QString& iURL) {
   // A waveform's reload must not fail on a busy or damaged cache: its blocks are computed anew.
   try {
     const TKeptSQLConnections::TLease cache = OpenCache();
-    const Ref<ISQLPreparedStatement> remove =
-        cache->PrepareStatement(QStringLiteral("DELETE FROM peakdata2 WHERE url=:url"));
-    remove->SetStringByName(QStringLiteral("url"), iURL);
-    remove->ExecuteUpdatePrepared();
+    ISQLPreparedStatement& remove = cache.Statement(QStringLiteral("DELETE FROM peakdata2 WHERE url=:url"));
+    remove.SetStringByName(QStringLiteral("url"), iURL);
+    remove.ExecuteUpdatePrepared();
   } catch (const std::exception& iError) {
     LogError("Error deleting peak data for %s: %s", iURL, iError);
   }
@@ -175,11 +174,11 @@ void TPeakDataService::FillCache(const QString& iURL, const Ref<IPeakAnalyzer>& 
     TUpdateGuard guard(*this);
     try {
       const TKeptSQLConnections::TLease cache = OpenCache();
-      const Ref<ISQLPreparedStatement> lookup = cache->PrepareStatement(
+      ISQLPreparedStatement& lookup = cache.Statement(
           QStringLiteral("SELECT level, idx, data FROM peakdata2 WHERE url=:url AND lastaccess >= :lastaccess"));
-      lookup->SetStringByName(QStringLiteral("url"), iURL);
-      lookup->SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
-      const Ref<ISQLResultSet> rows = lookup->ExecuteQueryPrepared();
+      lookup.SetStringByName(QStringLiteral("url"), iURL);
+      lookup.SetTimestampByName(QStringLiteral("lastaccess"), iFileDate);
+      const Ref<ISQLResultSet> rows = lookup.ExecuteQueryPrepared();
       while (rows->Next())
         blocks.emplace_back(rows->GetInt(1), rows->GetInt(2), BlockOf(rows->GetBinaryStream(3)));
     } catch (const std::exception& iError) {

@@ -10,7 +10,8 @@
 // cache key, level and index. A block is handed out only while it is younger than the source's
 // modification time; blocks neither stored nor looked up for fCacheLifetime days go, checked at
 // most once an hour when a block is stored. Calls from any thread run one at a time under the
-// object's lock, on a connection kept open between calls (opening one was most of a lookup's cost);
+// object's lock, on a connection kept open between calls with its statements (opening one was most
+// of a lookup's cost, preparing the lookup anew a fifth of what was left);
 // none raises to its caller, failures are logged.
 class TPeakDataService : public TUpdateObject, public virtual IPeakDataService {
 public:

@@ -193,9 +193,11 @@ void TPlaybackTreeView::InitItemNode(TListTreeNode& ioNode, const Ref<IPlaylistI
   ioNode.Kind = TListTreeNode::kItemKind;
   data.Item = iItem;
   data.Metadata = iMetadata;
+  if (data.Content != pncNone) --fContentRows;
   data.Content = Supports<IContainerLikePlaylistItem>(iItem)      ? pncContainer
                  : Supports<IRegionContainerPlaylistItem>(iItem) ? pncRegions
                                                                  : pncNone;
+  if (data.Content != pncNone) ++fContentRows;
   ioNode.Item = iItem;
   ioNode.Metadata = iMetadata;
   data.InPlayer = -1;
@@ -310,6 +312,7 @@ void TPlaybackTreeView::NodeFreed(TListTreeNode& ioNode) {
   fChangedRows.erase(&ioNode);
   if (!ioNode.Extra) return;
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
+  if (data.NodeType == ntItem && data.Content != pncNone) --fContentRows;
   if (data.NodeType == ntItem && data.Item) {
     const auto found = fItemIDNodeMap.find(data.Item->GetObjectID());
     if (found != fItemIDNodeMap.end() && found->second == &ioNode) fItemIDNodeMap.erase(found);

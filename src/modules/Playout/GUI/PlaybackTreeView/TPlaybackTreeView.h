@@ -380,6 +380,9 @@ private:
   // The underrun rows are brought into line at the end of the current message batch.
   bool fUnderrunsPending = false;
   std::unordered_map<std::int64_t, TListTreeNode*> fItemIDNodeMap;
+  // Item rows at any level whose item has content (containers, region containers): without any,
+  // a synchronisation need not look into every row's record for them.
+  int fContentRows = 0;
   int fTitlePercentage = 50;
   // The core GUI module's item type colours (clNone for all without the module).
   Ref<ICoreGUIModule> fCoreGUIModule;

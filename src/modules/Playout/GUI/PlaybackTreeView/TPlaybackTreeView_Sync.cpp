@@ -18,12 +18,16 @@ void TPlaybackTreeView::SyncTree() {
   {
     TReadGuard guard(*fPlaybackControl);
     TListTreeNode& root = fModel->Root();
-    for (auto& child : root.Children) PlaylistNodeData(*child).Marked = true;
+    // Marks tell the rows made by this run, which only the expansion of new containers asks for:
+    // setting them reaches into every row's record, spread over memory in a long list.
+    const bool expandNew = fOptions.Contains(plgoExpandContainers) && fOptions.Contains(plgoAlwaysExpandContainers);
+    if (expandNew)
+      for (auto& child : root.Children) PlaylistNodeData(*child).Marked = true;
     SyncListTreeNodes(*this, *this, *fModel, root, TakeListSnapshot(*fPlaybackControl));
-    if (fOptions.Contains(plgoExpandContainers)) {
+    if (fOptions.Contains(plgoExpandContainers) && fContentRows > 0) {
       SyncContainerChildren(root);
       // Rows made by this run open expanded; rows the user opened or closed stay as they are.
-      if (fOptions.Contains(plgoAlwaysExpandContainers))
+      if (expandNew)
         for (auto& child : root.Children)
           if (IsItemNode(*child) && !PlaylistNodeData(*child).Marked && !child->Children.empty())
             expand(fModel->IndexOf(child.get()));
