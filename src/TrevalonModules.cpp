@@ -1,5 +1,6 @@
 #include "TrevalonModules.h"
 
+#include "modules/AircheckRecorder/TAircheckRecorderModule.h"
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
@@ -7,6 +8,7 @@
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/ExternalDSP/TExternalDSPModule.h"
+#include "modules/FileRecorder/TFileRecorderModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
@@ -146,6 +148,16 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDS
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TEncoderModule")>() {
   return TEncoderModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAircheckRecorderModule")>() {
+  return TAircheckRecorderModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TFileRecorderModule")>() {
+  return TFileRecorderModule::ClassInfo();
 }
 
 template <>

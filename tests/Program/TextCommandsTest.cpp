@@ -5,6 +5,7 @@
 #include "modules/Playout/PlayoutCommands.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "modules/Encoder/TBassStreamingEncoder.h"
+#include "modules/AircheckRecorder/TAircheckRecorder.h"
 
 #include <QFile>
 
@@ -23,7 +24,8 @@ QStringList DeclaredSection() {
       {QStringLiteral("Player panels"), PlayerPanelCommands()},
       {QStringLiteral("Playlist views"), PlaylistViewCommands()},
       {QStringLiteral("Cartwall"), CartwallCommands()},
-      {QStringLiteral("Encoder"), TBassStreamingEncoder::Commands()}};
+      {QStringLiteral("Encoder"), TBassStreamingEncoder::Commands()},
+      {QStringLiteral("Aircheck recorder"), TAircheckRecorder::Commands(QStringLiteral("AIRCHECK"))}};
   QStringList lines;
   for (const auto& [part, commands] : parts) {
     lines << QStringLiteral("### ") + part;
