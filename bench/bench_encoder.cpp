@@ -8,7 +8,8 @@
 //   that of /0 in the same run (goal: at most 0.3 % of one core at 44.1 kHz). Compare with
 //   bench_mix's BM_MixAtMixerRate/32, the mixing of 32 players.
 // The sources read float WAV files, so that decoding costs little beside the mixing. That the
-// mixing thread allocates nothing is the test EncoderRealtime's.
+// mixing thread allocates nothing is the test EncoderRealtime's. The program's streams in real time
+// beside ffmpeg are bench_encoder_streams.cpp's.
 #include "BenchCore.h"
 #include "BenchWav.h"
 
