@@ -2,7 +2,6 @@
 
 #include "modules/Scripting/TTrevalonScript.h"
 
-#include "Classes/Base/Exception.h"
 #include "Classes/Config/IConfigObjectList.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Lists/IInterfaceList.h"
@@ -31,20 +30,8 @@ protected:
     Initialize();
   }
 
-  // Compiles the text with every unit of the program; the compile failure's text, if any.
-  QString CompileFailure(const QString& iText) {
-    TTrevalonScript script(Ref<IInstanceData>(fPlayout), nullptr);
-    script.Script() = iText.split(QLatin1Char('\n'));
-    try {
-      script.Compile();
-    } catch (const Exception& error) {
-      return error.Message();
-    }
-    return {};
-  }
-
   // Runs the text and returns what it wrote to the system log, joined with "|".
-  std::string Run(const QString& iText) {
+  std::string Run(QString iText) {
     TTrevalonScript script(Ref<IInstanceData>(fPlayout), nullptr);
     script.Script() = iText.replace(QStringLiteral("$DIR"), TempPath()).split(QLatin1Char('\n'));
     script.Compile();
