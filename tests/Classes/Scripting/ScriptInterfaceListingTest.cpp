@@ -79,9 +79,10 @@ TEST(ScriptInterfaceListing, DescriptionFilesDeclareTheListedInterfaces) {
     EXPECT_FALSE(owners.contains(it->Guid)) << it.key().toStdString() << " and " << owners.value(it->Guid).toStdString();
     owners.insert(it->Guid, it.key());
   }
-  for (auto it = inAdvance.cbegin(); it != inAdvance.cend(); ++it)
+  for (auto it = inAdvance.cbegin(); it != inAdvance.cend(); ++it) {
     if (described.contains(it.key()))
       EXPECT_EQ(it.value().toStdString(), described[it.key()].Guid.toStdString()) << it.key().toStdString();
+  }
 }
 
 }  // namespace
