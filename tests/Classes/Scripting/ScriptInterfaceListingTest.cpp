@@ -80,8 +80,8 @@ TEST(ScriptInterfaceListing, DescriptionFilesDeclareTheListedInterfaces) {
     owners.insert(it->Guid, it.key());
   }
   for (auto it = inAdvance.cbegin(); it != inAdvance.cend(); ++it) {
-    if (described.contains(it.key()))
-      EXPECT_EQ(it.value().toStdString(), described[it.key()].Guid.toStdString()) << it.key().toStdString();
+    if (!described.contains(it.key())) continue;
+    EXPECT_EQ(it.value().toStdString(), described[it.key()].Guid.toStdString()) << it.key().toStdString();
   }
 }
 

@@ -178,7 +178,7 @@ begin
   try
     L.Get(3);
   except
-    Result := Result + ' ' + ExceptionToString(ExceptionType, ExceptionParam);
+    on E: Exception do Result := Result + ' ' + E.Message;
   end;
 end;
 begin end.)").split(QLatin1Char('\n'));
