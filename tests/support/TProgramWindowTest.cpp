@@ -34,6 +34,14 @@ QStringList TProgramWindowTest::Windows(const QString& iPattern) const {
   return QString::fromLatin1(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
+QStringList TProgramWindowTest::WindowCaptions() const {
+  QProcess tool;
+  tool.setProcessEnvironment(fDisplay.Environment());
+  tool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", ".*", "getwindowname", "%@"});
+  tool.waitForFinished(kProgramWaitMs);
+  return QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
 QString TProgramWindowTest::WaitForWindow(const QString& iPattern) const {
   QStringList windows;
   WaitUntil([&] { return !(windows = Windows(iPattern)).isEmpty(); });

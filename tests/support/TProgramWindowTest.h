@@ -26,6 +26,8 @@ protected:
   std::unique_ptr<QProcess> StartProgram(const QStringList& iArguments) const;
   // The visible windows whose caption matches the pattern.
   QStringList Windows(const QString& iPattern) const;
+  // The captions of every visible window, for the message of a test whose window did not come.
+  QStringList WindowCaptions() const;
   // The first visible window whose caption matches the pattern, once there is one; empty if none came.
   QString WaitForWindow(const QString& iPattern) const;
   // Takes a picture of the window into the file; whether it could.

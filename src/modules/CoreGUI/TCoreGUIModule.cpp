@@ -7,6 +7,7 @@
 #include "modules/CoreGUI/TCoreGUINotificationScriptPlugin.h"
 #include "modules/CoreGUI/TRemoteControlConsoleForm.h"
 #include "modules/CoreGUI/TRemotesConfigPageForm.h"
+#include "modules/CoreGUI/TStandardAttributesConfigPageForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
 
 #include "GUI/ActionEditors/TActionListActionConfigForm.h"
@@ -79,6 +80,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesMainWindowAttribute(QStringLiteral("tag"), &TTagMainWindow::WindowClassInfo(), 0),
        ProvidesClassAttribute(INotificationScriptPlugin::IID, TCoreGUINotificationScriptPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TRemotesConfigPageForm::FormClassInfo(), 130),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TStandardAttributesConfigPageForm::FormClassInfo(), 70),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
        // The dialog of every action that has none of its own, the dialogs of the action kinds and
        // of the cue markers.

@@ -47,6 +47,10 @@ void HideMultipartContentType(httplib::Request& ioRequest) {
   }
 }
 
+bool RequestDeclaresBody(const httplib::Request& iRequest) {
+  return iRequest.has_header("Content-Length") || iRequest.has_header("Transfer-Encoding");
+}
+
 QByteArray ListenerHeaderValue(const QString& iValue) {
   return SanitizeReasonPhrase(iValue);
 }
@@ -66,6 +70,13 @@ TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QStrin
   };
   const auto reading = [this](const httplib::Request& iRequest, httplib::Response& oResponse,
                               const httplib::ContentReader& iReader) {
+    // A request that declares neither a length nor chunks has no body (RFC 9112, 6.3); cpp-httplib
+    // would read until the client closes, and a client waiting for its answer gets 400 after the
+    // read timeout instead.
+    if (!RequestDeclaresBody(iRequest)) {
+      HandleRequest(iRequest, oResponse, {});
+      return;
+    }
     std::string body;
     bool tooLarge = false;
     const bool complete = iReader([&body, &tooLarge](const char* iData, size_t iLength) {

@@ -26,13 +26,16 @@ class CoreGUIModule : public TInstanceTest {};
 TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConfigurationUtility) {
   CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
   const auto pages = fInstance->GetFactory()->GetClasses(IConfigPageAdapter::IID);
-  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0]->GetClassID(), "RemotesConfigPage");
   EXPECT_EQ(Supports<IConfigPageAdapter>(pages[0])->GetPath(), "Remote Control");
   EXPECT_TRUE(Supports<IConfigPageAdapter>(pages[0])->IsRuntimeConfigPage());
-  EXPECT_EQ(pages[1]->GetClassID(), "UpgradeConfigPage");
-  EXPECT_EQ(Supports<IConfigPageAdapter>(pages[1])->GetPath(), "Advanced\\Upgrade");
-  EXPECT_FALSE(Supports<IConfigPageAdapter>(pages[1])->IsRuntimeConfigPage());
+  EXPECT_EQ(pages[1]->GetClassID(), "StandardAttributesConfigPage");
+  EXPECT_EQ(Supports<IConfigPageAdapter>(pages[1])->GetPath(), "Miscellaneous\\Standard Attributes");
+  EXPECT_TRUE(Supports<IConfigPageAdapter>(pages[1])->IsRuntimeConfigPage());
+  EXPECT_EQ(pages[2]->GetClassID(), "UpgradeConfigPage");
+  EXPECT_EQ(Supports<IConfigPageAdapter>(pages[2])->GetPath(), "Advanced\\Upgrade");
+  EXPECT_FALSE(Supports<IConfigPageAdapter>(pages[2])->IsRuntimeConfigPage());
   QStringList dialogs;
   for (const Ref<IFactoryClass>& dialog : fInstance->GetFactory()->GetClasses(IConfigFormAdapter::IID))
     dialogs.append(dynamic_cast<TConfigFormAdapter*>(dialog.Get())->DialogClass().Name());

@@ -160,6 +160,27 @@ TEST_F(RESTServerIntegration, FormBodyAndQueryAreMergedOnlyForFormPosts) {
   EXPECT_EQ(fSeenParams, QStringList({"a=1|b=2|c=x y+z", "b=2|c=x y+z"}));
 }
 
+// A request that declares neither a length nor chunks has no body: it is answered at once, while
+// the client keeps the connection open waiting for that answer.
+TEST_F(RESTServerIntegration, RequestsWithoutADeclaredBodyAreHandledWithAnEmptyOne) {
+  QStringList bodies;
+  fOwner = [&](TRESTRequestInfo& iRequest, TRESTResponseInfo&) {
+    std::lock_guard lock(fMutex);
+    bodies.append(iRequest.Method + ":" + QString::fromUtf8(iRequest.Body));
+  };
+  Start();
+  for (const char* method : {"PUT", "POST", "DELETE", "PATCH"}) {
+    const QByteArray answer = RawHTTPExchange(
+        fServer->BoundPort(),
+        {QByteArray(method) + " /bodiless HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + BearerHeader(fToken) +
+         "\r\n\r\n"},
+        false);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << method << ": " << answer.left(100).constData();
+  }
+  std::lock_guard lock(fMutex);
+  EXPECT_EQ(bodies, QStringList({"PUT:", "POST:", "DELETE:", "PATCH:"}));
+}
+
 TEST_F(RESTServerIntegration, EveryRequestGivesOneAccessLogLine) {
   Start();
   Get("/status?x=1");

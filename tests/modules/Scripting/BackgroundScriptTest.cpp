@@ -265,29 +265,16 @@ TEST_F(BackgroundScripts, WithoutABudgetAnEndlessOnLoadHoldsUpNothingAndShutdown
                                       "begin SystemLog('heard ' + Command); end;\n");
   QDir().mkpath(TempPath("playout/config"));
   fPlayout->GetConfig()->WriteInteger("scripting", "NotificationScripts", "ScriptEventTimeout", 0);
-  std::mutex seenLock;
-  std::condition_variable seenChanged;
-  QStringList seen;
-  fPlayoutLog->SetOnMessage([&](const TRecordedMessage& iMessage) {
-    if (iMessage.MessageType != kLoggerSystemLogMessage) return;
-    std::lock_guard<std::mutex> lock(seenLock);
-    seen.append(iMessage.Data[1].toString());
-    seenChanged.notify_all();
-  });
-  const auto waitFor = [&](const QString& iLine) {
-    std::unique_lock<std::mutex> lock(seenLock);
-    return seenChanged.wait_for(lock, std::chrono::seconds(60), [&] { return seen.contains(iLine); });
-  };
+  WatchSystemLog();
   Initialize({endless, healthy});
   fPlayout->Startup();
-  ASSERT_TRUE(waitFor(QStringLiteral("looping")));
+  ASSERT_TRUE(WaitForSystemLogLine(QStringLiteral("looping")));
   fPlayout->GetRemoteController()->ExecuteCommand(QStringLiteral("JINGLE 3"));
-  EXPECT_TRUE(waitFor(QStringLiteral("heard JINGLE 3")));
+  EXPECT_TRUE(WaitForSystemLogLine(QStringLiteral("heard JINGLE 3")));
   fPlayout->Shutdown();
-  EXPECT_TRUE(waitFor(QStringLiteral("Script %1 stopped: unloaded while it ran OnLoad").arg(endless)));
+  EXPECT_TRUE(WaitForSystemLogLine(QStringLiteral("Script %1 stopped: unloaded while it ran OnLoad").arg(endless)));
   EXPECT_TRUE(WaitUntilMessagesIdle());
-  std::lock_guard<std::mutex> lock(seenLock);
-  EXPECT_FALSE(seen.contains(QStringLiteral("never")));
+  EXPECT_FALSE(WatchedSystemLog().contains(QStringLiteral("never")));
 }
 
 }  // namespace

@@ -203,22 +203,10 @@ TEST_F(ScriptingREST, ARequestDuringALongEventWaitsForItsEnd) {
       "end;\n");
   QDir().mkpath(TempPath("playout/config"));
   fPlayout->GetConfig()->WriteInteger("scripting", "NotificationScripts", "ScriptEventTimeout", 0);
-  std::mutex seenLock;
-  std::condition_variable seenChanged;
-  QStringList seen;
-  fPlayoutLog->SetOnMessage([&](const TRecordedMessage& iMessage) {
-    if (iMessage.MessageType != kLoggerSystemLogMessage) return;
-    std::lock_guard<std::mutex> lock(seenLock);
-    seen.append(iMessage.Data[1].toString());
-    seenChanged.notify_all();
-  });
-  const auto waitFor = [&](const QString& iLine) {
-    std::unique_lock<std::mutex> lock(seenLock);
-    return seenChanged.wait_for(lock, std::chrono::seconds(60), [&] { return seen.contains(iLine); });
-  };
+  WatchSystemLog();
   Start({file});
   fPlayout->GetRemoteController()->ExecuteCommand(QStringLiteral("LONG"));
-  ASSERT_TRUE(waitFor(QStringLiteral("event begins")));
+  ASSERT_TRUE(WaitForSystemLogLine(QStringLiteral("event begins")));
 
   std::promise<void> requestStarted;
   std::future<QString> answer = std::async(std::launch::async, [&] {
@@ -234,10 +222,9 @@ TEST_F(ScriptingREST, ARequestDuringALongEventWaitsForItsEnd) {
   EXPECT_EQ(answer.get(), "true");
   // The logger files the lines on its own thread, so the request's may come after its answer; every
   // line is in before the recorder's lines go out of scope.
-  EXPECT_TRUE(waitFor(QStringLiteral("request answered")));
+  EXPECT_TRUE(WaitForSystemLogLine(QStringLiteral("request answered")));
   EXPECT_TRUE(WaitUntilMessagesIdle());
-  std::lock_guard<std::mutex> lock(seenLock);
-  EXPECT_EQ(seen.filter(QRegularExpression("^(event|request)")),
+  EXPECT_EQ(WatchedSystemLog().filter(QRegularExpression("^(event|request)")),
             QStringList({"event begins", "event ends", "request answered"}));
 }
 

@@ -11,6 +11,10 @@
 
 #include <QDir>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 // A playout instance with the core and scripting modules and two playback controls (stubs), beside the test
 // clock of TInstanceTest; its system log is recorded.
 class TScriptingPlayout : public TStubPlayoutInstance {
@@ -94,6 +98,26 @@ protected:
         result.append(line.mid(5));
     return result;
   }
+  // From now on, hears the playout's system log lines as the logger files them, for a test that
+  // waits for a line while the instance works on threads of its own.
+  void WatchSystemLog() {
+    fPlayoutLog->SetOnMessage([this](const TRecordedMessage& iMessage) {
+      if (iMessage.MessageType != kLoggerSystemLogMessage) return;
+      std::lock_guard lock(fWatchedLock);
+      fWatchedLines.append(iMessage.Data[1].toString());
+      fWatchedChanged.notify_all();
+    });
+  }
+  // Whether the line came within a minute (WatchSystemLog).
+  bool WaitForSystemLogLine(const QString& iLine) {
+    std::unique_lock lock(fWatchedLock);
+    return fWatchedChanged.wait_for(lock, std::chrono::seconds(60), [&] { return fWatchedLines.contains(iLine); });
+  }
+  // Every line heard so far (WatchSystemLog).
+  QStringList WatchedSystemLog() {
+    std::lock_guard lock(fWatchedLock);
+    return fWatchedLines;
+  }
   void Advance(std::int64_t iMilliseconds) {
     fClock.Advance(iMilliseconds);
     EXPECT_TRUE(WaitUntilMessagesIdle());
@@ -101,4 +125,9 @@ protected:
 
   Ref<TScriptingPlayout> fPlayout;
   std::unique_ptr<TRecordingObserver> fPlayoutLog;
+
+private:
+  std::mutex fWatchedLock;
+  std::condition_variable fWatchedChanged;
+  QStringList fWatchedLines;
 };

@@ -6,6 +6,7 @@
 #include "modules/Cartwall/GUI/TCartwallForm.h"
 #include "modules/Cartwall/GUI/TCartwallGeneralConfigPageForm.h"
 #include "modules/Cartwall/GUI/TCartwallOptionsConfigPageForm.h"
+#include "modules/Cartwall/GUI/TCartwallPageEditPlaylistItemPageForm.h"
 #include "modules/Cartwall/GUI/TCartwallTriggerConfigForm.h"
 
 #include "modules/Cartwall/CartwallCommands.h"
@@ -17,6 +18,7 @@
 
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
+#include "GUI/Editors/IEditPlaylistItemPageAdapter.h"
 #include "GUI/FormAttributes.h"
 
 #include "Classes/Base/ERangeError.h"
@@ -63,6 +65,7 @@ const TInstanceObjectClass& TCartwallModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseCartwallItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TAudioCartwallItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TCartwallTriggerConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TCartwallPageEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(ICartwallFormAdapter::IID, TCartwallForm::FormClassInfo(), 0)});
   return info;
 }

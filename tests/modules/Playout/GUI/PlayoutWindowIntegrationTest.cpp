@@ -55,6 +55,23 @@ protected:
     return root;
   }
   std::unique_ptr<QProcess> Start(const QString& iRoot) const { return StartProgram({"-rootfolder", iRoot}); }
+  // The station of PrepareStation("station") started, once its window shows its playlists: the
+  // first playlist's control bar is painted (ASSIST green) when its rows are.
+  struct TOpenStation {
+    QString Root;
+    std::unique_ptr<QProcess> Program;
+    QString Window;
+  };
+  void OpenStation(TOpenStation& oStation) {
+    ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+    oStation.Root = PrepareStation("station");
+    oStation.Program = Start(oStation.Root);
+    oStation.Window = WaitForWindow(kMainWindow);
+    // What shows instead (a question, an error) tells why the window did not come.
+    ASSERT_FALSE(oStation.Window.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString() << "\n"
+                                            << oStation.Program->readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(oStation.Window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  }
   // Clicks a button of the first playlist's control bar, whose middle is at (x, 73) of the window:
   // ASSIST 50, AUTO 150; in automation STOP 229 and PLAY 279.
   void ClickPlaylistButton(const QString& iWindow, int iX) {
@@ -80,17 +97,16 @@ protected:
 };
 
 TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayingIsAsked) {
-  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
-  const QString root = PrepareStation("station");
-  const std::unique_ptr<QProcess> program = Start(root);
-  const QString window = WaitForWindow(kMainWindow);
-  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station));
+  const QString& root = station.Root;
+  const std::unique_ptr<QProcess>& program = station.Program;
+  const QString& window = station.Window;
   ASSERT_EQ(Windows(kMainWindow).size(), 1);
 
   // A click reaches the bar as it stands when the program gets to it, and STOP and PLAY are there
   // only once the bar has followed the switch to automation: each click waits for the bar's picture.
   // ASSIST is green (active) in assist mode and takes the inactive face of AUTO in automation.
-  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
   const QColor inactive = ButtonFace(window, 150);
   ClickPlaylistButton(window, 150);  // AUTO
   ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), inactive); }));
@@ -159,13 +175,11 @@ TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnothe
 // A row dragged with the mouse onto the row above it goes before that row; the close saves the
 // playlist in the new order.
 TEST_F(PlayoutWindowIntegration, ARowDraggedOntoTheRowAboveGoesBeforeIt) {
-  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
-  const QString root = PrepareStation("station");
-  const std::unique_ptr<QProcess> program = Start(root);
-  const QString window = WaitForWindow(kMainWindow);
-  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
-  // The rows are there once the window has painted its playlist's control bar.
-  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station));
+  const QString& root = station.Root;
+  const std::unique_ptr<QProcess>& program = station.Program;
+  const QString& window = station.Window;
   // The rows: "first" from y 111 to 171 of the window, "second" from 173 to 233. The pointer goes
   // down on "second", where the drag enters the view over the row it carries, and moves in steps
   // onto the middle of "first", as a hand would.
@@ -246,12 +260,11 @@ TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylis
 // A double click on a row opens the item's properties; a title typed there and confirmed with
 // Return is the item's: the row shows it and the close saves it.
 TEST_F(PlayoutWindowIntegration, ADoubleClickedRowOpensItsPropertiesAndTheTitleTypedThereIsTheItemsTitle) {
-  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
-  const QString root = PrepareStation("station");
-  const std::unique_ptr<QProcess> program = Start(root);
-  const QString window = WaitForWindow(kMainWindow);
-  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
-  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station));
+  const QString& root = station.Root;
+  const std::unique_ptr<QProcess>& program = station.Program;
+  const QString& window = station.Window;
   // The row "first" lies from y 111 to 171 of the window.
   fDisplay.XDoTool({"windowfocus", "--sync", window});
   fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "--repeat", "2", "1"});
