@@ -8,6 +8,7 @@
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/ExternalDSP/TExternalDSPModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
+#include "modules/Mixdown/TMixdownModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/TPlayoutModule.h"
@@ -141,6 +142,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioM
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDSPModule")>() {
   return TExternalDSPModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMixdownModule")>() {
+  return TMixdownModule::ClassInfo();
 }
 
 template <>
