@@ -10,6 +10,7 @@
 #include "modules/ExternalDSP/TExternalDSPModule.h"
 #include "modules/FileRecorder/TFileRecorderModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
+#include "modules/Mixdown/TMixdownModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/TPlayoutModule.h"
@@ -143,6 +144,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioM
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDSPModule")>() {
   return TExternalDSPModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMixdownModule")>() {
+  return TMixdownModule::ClassInfo();
 }
 
 template <>

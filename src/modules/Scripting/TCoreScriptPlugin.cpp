@@ -22,13 +22,22 @@
 #include "modules/CoreGUI/ICoreGUIModule.h"
 #include "Playlist/ICartwallControl.h"
 #include "Playlist/IPlaylist.h"
-#include "scriptapi/CoreScriptInterfaces.gen.h"
+#include "scriptapi/ActionKindInterfaces.gen.h"
 #include "scriptapi/CartwallInterfaces.gen.h"
+#include "scriptapi/CoreScriptInterfaces.gen.h"
+#include "scriptapi/DatabaseAndDeviceInterfaces.gen.h"
+#include "scriptapi/InterfaceListInterfaces.gen.h"
+#include "scriptapi/ItemDataInterfaces.gen.h"
 #include "scriptapi/ObjectModelInterfaces.gen.h"
 #include "scriptapi/PersistentStorageInterfaces.gen.h"
+#include "scriptapi/PlaylistInterfaces.gen.h"
 #include "scriptapi/PlaylistItemInterfaces.gen.h"
+#include "scriptapi/PlaylistVersionInterfaces.gen.h"
+#include "scriptapi/PlayoutInterfaces.gen.h"
+#include "scriptapi/SQLInterfaces.gen.h"
 #include "scriptapi/StringListInterfaces.gen.h"
 #include "scriptapi/TrevalonTypes.gen.h"
+#include "scriptapi/XMLInterfaces.gen.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -41,12 +50,21 @@ const TInstanceObjectClass& TCoreScriptPlugin::ClassInfo() {
 
 void TCoreScriptPlugin::OnCreate(const Ref<IScript>& iScript) {
   // Each unit names only what the units before it declare.
+  iScript->AddPSPlugin(ScriptUnitInterfaceListInterfaces());
+  iScript->AddPSPlugin(ScriptUnitXMLInterfaces());
+  iScript->AddPSPlugin(ScriptUnitSQLInterfaces());
   iScript->AddPSPlugin(ScriptUnitPersistentStorageInterfaces());
   iScript->AddPSPlugin(ScriptUnitTrevalonTypes());
-  iScript->AddPSPlugin(ScriptUnitStringListInterfaces());
   iScript->AddPSPlugin(ScriptUnitCoreScriptInterfaces());
   iScript->AddPSPlugin(ScriptUnitObjectModelInterfaces());
+  iScript->AddPSPlugin(ScriptUnitStringListInterfaces());
+  iScript->AddPSPlugin(ScriptUnitPlaylistVersionInterfaces());
+  iScript->AddPSPlugin(ScriptUnitItemDataInterfaces());
+  iScript->AddPSPlugin(ScriptUnitDatabaseAndDeviceInterfaces());
+  iScript->AddPSPlugin(ScriptUnitActionKindInterfaces());
   iScript->AddPSPlugin(ScriptUnitPlaylistItemInterfaces());
+  iScript->AddPSPlugin(ScriptUnitPlaylistInterfaces());
+  iScript->AddPSPlugin(ScriptUnitPlayoutInterfaces());
   iScript->AddPSPlugin(ScriptUnitCartwallInterfaces());
 }
 

@@ -247,6 +247,10 @@ void TAudioEncoder::WaitForRoom(int iFrames) const {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+int TAudioEncoder::CapacityFrames() const {
+  return fState->Tap->Ring.CapacityFrames();
+}
+
 std::uint64_t TAudioEncoder::DroppedFrames() const {
   return fState->Tap->Dropped.load();
 }

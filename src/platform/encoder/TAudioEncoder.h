@@ -76,6 +76,9 @@ public:
   // For a caller that feeds the channel itself (a file converted as fast as it decodes): waits
   // until the encoder has taken all but iFrames of what it was given, or has ended.
   void WaitForRoom(int iFrames) const;
+  // The most frames the encoder holds for its writer: a caller that feeds the channel itself
+  // reads no more at once, or the rest would be dropped.
+  int CapacityFrames() const;
   // Frames dropped because the ring was full.
   std::uint64_t DroppedFrames() const;
   // Detaches from the channel, passes on what the ring holds, ends the program (or closes the

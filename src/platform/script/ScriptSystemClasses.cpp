@@ -1,4 +1,4 @@
-#include "platform/script/ScriptMarshal.h"
+#include "platform/script/ScriptGlue.h"
 #include "platform/script/ScriptSystemLibrary.h"
 #include "platform/script/TScriptClassInfo.h"
 #include "platform/script/TScriptDeclarations.h"
@@ -65,11 +65,15 @@ public:
   }
 };
 
-TScriptStreamObject& ScriptStreamSelf(TScriptNativeCall& iCall) {
-  auto* stream = dynamic_cast<TScriptStreamObject*>(iCall.Self());
+TScriptStreamObject& ScriptStreamOf(IInterface* iObject) {
+  auto* stream = dynamic_cast<TScriptStreamObject*>(iObject);
   if (!stream || !stream->Device || !stream->Device->isOpen())
     throw Exception(QStringLiteral("Stream is closed"));
   return *stream;
+}
+
+TScriptStreamObject& ScriptStreamSelf(TScriptNativeCall& iCall) {
+  return ScriptStreamOf(iCall.Self());
 }
 
 void ScriptOpenMemoryStream(TScriptNativeCall& iCall, QByteArray iBytes) {
@@ -90,6 +94,14 @@ QByteArray ScriptReadFile(const QString& iFileName) {
 
 
 }  // namespace
+
+Ref<IStrings> ScriptStringListOf(IInterface* iObject) {
+  return Ref<IStrings>(&ScriptStringsOf(iObject));
+}
+
+QIODevice& ScriptStreamDeviceOf(IInterface* iObject) {
+  return *ScriptStreamOf(iObject).Device;
+}
 
 void ScriptDeclareStringListClass(TScriptDeclarations& iDeclarations) {
   TScriptDeclarations& d = iDeclarations;

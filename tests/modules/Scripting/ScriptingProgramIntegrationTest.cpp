@@ -6,6 +6,9 @@
 #include "modules/REST/TSimpleAuthAdministration.h"
 #include "modules/REST/TSimpleAuthManager.h"
 
+#include "Classes/SQL/ISQLResultSet.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -376,4 +379,59 @@ TEST_F(ScriptingProgramIntegration, ABackgroundScriptHearsTheCartwall) {
     EXPECT_EQ(log.count(QLatin1String(line)), 1) << line << "\n" << qPrintable(log);
   EXPECT_EQ(log.count(stop), 1) << qPrintable(log);
   EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
+}
+
+// A script run by a text command walks the first playlist's items, builds a JSON object and an XML
+// document from it and writes rows through a connection string into an SQLite file, which the test
+// reads back.
+TEST_F(ScriptingProgramIntegration, ARunScriptWalksThePlaylistAndWritesJSONAndXMLThroughSQL) {
+  const QString playlist = TwoItemPlaylist();
+  ASSERT_FALSE(playlist.isEmpty());
+  TAudioFixture fixture;
+  fixture.Seconds = 0.6;
+  const QString audio = AudioFixturePath(fixture);
+  const QString database = TempPath("rows.db");
+  const QString script = WriteTempFile(
+      "walk.trs",
+      ("var J: IPersistentObject; D: ISXMLDocument; C: ISQLConnection; S: ISQLPreparedStatement;\n"
+       "  P: IPlaybackControl; F: IFilePlaylistItem; I: Integer;\n"
+       "begin\n"
+       "  J := CreatePersistentObject.SetNumber('items', 2).SetString('show', 'Morning');\n"
+       "  D := CreateXMLDoc;\n"
+       "  D.SetDocumentElement(D.CreateElement('show'));\n"
+       "  D.GetDocumentElement.SetAttribute('json', J.AsJSon(False, False));\n"
+       "  C := CreateSQLConnection('Database=" + database + ";DriverID=SQLite');\n"
+       "  C.PrepareStatement('CREATE TABLE log (n INTEGER, line TEXT)').ExecuteUpdatePrepared;\n"
+       "  S := C.PrepareStatement('INSERT INTO log VALUES (?, ?)');\n"
+       "  S.SetInt(1, 1); S.SetString(2, J.AsJSon(False, False)); S.ExecuteUpdatePrepared;\n"
+       "  S.SetInt(1, 2);\n"
+       "  S.SetString(2, CreateXMLDocFromXML(D.GetXML(False)).GetDocumentElement.GetAttribute('json'));\n"
+       "  S.ExecuteUpdatePrepared;\n"
+       "  P := Playlist(0);\n"
+       "  for I := 0 to P.GetCount - 1 do\n"
+       "    if Supports(P.GetItem(I), IID_IFilePlaylistItem, F) then\n"
+       "    begin\n"
+       "      S.SetInt(1, 10 + I); S.SetString(2, P.GetItem(I).GetTitle + ' ' + F.GetFilename);\n"
+       "      S.ExecuteUpdatePrepared;\n"
+       "    end;\n"
+       "  SystemLog('Script wrote its rows');\n"
+       "end.\n")
+          .toUtf8());
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  QProcess program;
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "PLAYLIST 1 LOAD " + playlist + ";RUNSCRIPT " + script});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains("Script wrote its rows")) << log.toStdString();
+  const Ref<ISQLResultSet> rows = CreateSQLConnection("Database=" + database + ";DriverID=SQLite")
+                                      ->PrepareStatement("SELECT line FROM log ORDER BY n")
+                                      ->ExecuteQueryPrepared();
+  QStringList lines;
+  while (rows->Next()) lines.append(rows->GetString(1));
+  EXPECT_EQ(lines.join('|').toStdString(),
+            (R"({"items":2,"show":"Morning"}|{"items":2,"show":"Morning"}|first )" + audio + "|second " + audio)
+                .toStdString());
 }

@@ -11,7 +11,7 @@ bool TScriptApiGenerator::Load(const QString& iText, const QString& iFileName) {
   fText = iText;
   fFileName = iFileName;
   static const QRegularExpression kDirective(
-      QStringLiteral(R"(\{\$(CPPINCLUDE|CPPNAME|CPPRECORD)\s+([^}]*)\})"),
+      QStringLiteral(R"(\{\$(CPPINCLUDE|CPPNAME|CPPRECORD|CPPGLUE|CPPNONE)\s+([^}]*)\})"),
       QRegularExpression::CaseInsensitiveOption);
   for (auto it = kDirective.globalMatch(iText); it.hasNext();) {
     const QRegularExpressionMatch match = it.next();
@@ -21,13 +21,16 @@ bool TScriptApiGenerator::Load(const QString& iText, const QString& iFileName) {
       fIncludes.append(argument);
     } else if (kind == u"CPPRECORD") {
       fRecordNames.append(argument);
+    } else if (kind == u"CPPNONE") {
+      fUnbound.append(argument);
     } else {
       const qsizetype equals = argument.indexOf(QLatin1Char('='));
       if (equals <= 0) {
-        fError = QStringLiteral("%1: {$CPPNAME} needs Script=Cpp").arg(iFileName);
+        fError = QStringLiteral("%1: {$%2} needs Script=Cpp").arg(iFileName, kind);
         return false;
       }
-      fCppNames.append({argument.left(equals).trimmed(), argument.mid(equals + 1).trimmed()});
+      (kind == u"CPPGLUE" ? fCppGlue : fCppNames)
+          .append({argument.left(equals).trimmed(), argument.mid(equals + 1).trimmed()});
     }
   }
   TAstProgram unit;
@@ -53,7 +56,7 @@ bool TScriptApiGenerator::Load(const QString& iText, const QString& iFileName) {
     const TAstType& type = *decl.Type;
     const QString& name = decl.Names[0];
     if (type.Kind == TAstTypeKind::Interface) {
-      if (type.InAdvance) continue;  // bound where it is declared in full
+      if (type.InAdvance || IsUnbound(name)) continue;  // bound where it is declared in full
       TInterface info;
       info.Name = name;
       info.Guid = type.Guid;
@@ -86,6 +89,20 @@ QString TScriptApiGenerator::CppName(const QString& iScriptName) const {
   return iScriptName;
 }
 
+bool TScriptApiGenerator::IsUnbound(const QString& iName) const {
+  return fUnbound.contains(iName, Qt::CaseInsensitive);
+}
+
+QString TScriptApiGenerator::MethodThunk(const TInterface& iInterface, const QString& iMethod) const {
+  const QString qualified = iInterface.Name + QLatin1Char('.') + iMethod;
+  if (iMethod.isEmpty() || IsUnbound(qualified)) return QStringLiteral("nullptr");
+  for (const auto& [script, glue] : fCppGlue)
+    if (script.compare(qualified, Qt::CaseInsensitive) == 0)
+      return QStringLiteral("&ScriptInterfaceGlue<&%1>").arg(glue);
+  const QString cppMethod = CppName(qualified).section(QLatin1Char('.'), -1);
+  return QStringLiteral("&ScriptInterfaceThunk<&%1::%2>").arg(CppName(iInterface.Name), cppMethod);
+}
+
 QString TScriptApiGenerator::HeaderText() const {
   QString text;
   text += QStringLiteral("// Generated from %1 by trevalon_scriptapi; do not edit.\n#pragma once\n\n")
@@ -114,7 +131,8 @@ QString TScriptApiGenerator::SourceText(const QString& iHeaderInclude) const {
   text += QStringLiteral("// Generated from %1 by trevalon_scriptapi; do not edit.\n").arg(fFileName);
   text += QStringLiteral("#include \"%1\"\n\n").arg(iHeaderInclude);
   text += QStringLiteral(
-      "#include \"platform/script/TScriptBindings.h\"\n#include \"platform/script/TScriptDeclarations.h\"\n"
+      "#include \"platform/script/ScriptGlue.h\"\n#include \"platform/script/TScriptBindings.h\"\n"
+      "#include \"platform/script/TScriptDeclarations.h\"\n"
       "#include \"platform/script/TScriptInterfaceInfo.h\"\n\nnamespace {\n\n");
   // The description itself is the declaration half.
   text +=
@@ -122,9 +140,9 @@ QString TScriptApiGenerator::SourceText(const QString& iHeaderInclude) const {
   for (const TInterface& info : fInterfaces) {
     const QString cpp = CppName(info.Name);
     QStringList thunks;
-    for (const QString& method : info.Methods)
-      thunks.append(method.isEmpty() ? QStringLiteral("nullptr")
-                                     : QStringLiteral("&ScriptInterfaceThunk<&%1::%2>").arg(cpp, method));
+    for (const QString& method : info.Methods) thunks.append(MethodThunk(info, method));
+    text += QStringLiteral("static_assert(%1::IID == \"%2\"_guid, \"%3 has the GUID of the C++ interface\");\n")
+                .arg(cpp, info.Guid, info.Name);
     text += QStringLiteral("const TScriptInterfaceBinding %1%2{\"%3\"_guid, &ScriptSupports<%4>, {%5}};\n")
                 .arg(prefix, info.Name, info.Guid, cpp, thunks.join(QStringLiteral(",\n    ")));
   }

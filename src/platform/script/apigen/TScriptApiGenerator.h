@@ -10,9 +10,15 @@
 //                            it differs from the script name
 //   {$CPPRECORD Name}        a record whose C++ struct of the same (or mapped) name crosses as a
 //                            value: its fields are listed for the conversions, in order
+//   {$CPPNAME IFoo.Bar=Baz}  the C++ method behind a method whose C++ name differs
+//   {$CPPGLUE IFoo.Bar=Fn}   a C++ function that adapts a method whose C++ parameters differ:
+//                            Fn(IFoo& iSelf, parameters...) with the script's parameters
+//   {$CPPNONE IFoo}          an interface whose C++ side does not exist yet: declared, not bound,
+//   {$CPPNONE IFoo.Bar}      or a method without a C++ side: both say "not available" when called
 // Interfaces are bound to the C++ interface of the same name (support by dynamic cast, one glue
 // function per method slot; slots marked "placeholder" or "notcallable" get none), functions to the
 // C++ function of the same name, exception classes to the C++ exception class of the same name.
+// The glue checks at compile time that each bound interface's GUID is its C++ interface's IID.
 // The unit's declaration half is the description text itself, compiled by the engine.
 class TScriptApiGenerator {
 public:
@@ -35,6 +41,8 @@ private:
     QStringList Fields;
   };
   QString CppName(const QString& iScriptName) const;
+  QString MethodThunk(const TInterface& iInterface, const QString& iMethod) const;
+  bool IsUnbound(const QString& iName) const;
 
   QString fError;
   QString fFileName;
@@ -43,6 +51,8 @@ private:
   QStringList fIncludes;
   QStringList fRecordNames;
   QList<QPair<QString, QString>> fCppNames;
+  QList<QPair<QString, QString>> fCppGlue;
+  QStringList fUnbound;
   QList<TInterface> fInterfaces;
   QList<TRecord> fRecords;
   QStringList fFunctions;

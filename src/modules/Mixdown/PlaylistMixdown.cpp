@@ -1,0 +1,128 @@
+#include "modules/Mixdown/PlaylistMixdown.h"
+
+#include "modules/Audio/BassErrors.h"
+#include "modules/Audio/TBassFileEncoder.h"
+#include "modules/Audio/TBassFileEncoderSettings.h"
+#include "modules/Audio/TBassMixer.h"
+#include "modules/Audio/TBassStreamMultiplexer.h"
+#include "Playlist/IMultiPlaylist.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Logging/ILogger.h"
+#include "Classes/Objects/TReadGuard.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
+#include "platform/encoder/TAudioEncoder.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// What the mix is pulled in: large, so that the file is written in few, long steps.
+constexpr int kMixdownPullBytes = 1048576;
+
+// The mix's channel, freed on every way out; freeing it lets go of what it still mixes.
+class TMixdownChannel {
+public:
+  explicit TMixdownChannel(TAudioHandle iHandle) : fHandle(iHandle) {}
+  ~TMixdownChannel() {
+    if (fHandle != 0) AudioStreamFree(fHandle);
+  }
+  TMixdownChannel(const TMixdownChannel&) = delete;
+  TMixdownChannel& operator=(const TMixdownChannel&) = delete;
+  TAudioHandle Handle() const { return fHandle; }
+
+private:
+  const TAudioHandle fHandle;
+};
+
+Ref<IFileEncoderSettings> MixdownEncoderSettings(const Ref<IInstanceData>& iInstance, const TMixdownFormat& iFormat) {
+  const auto settings = MakeRef<TBassFileEncoderSettings>(iInstance);
+  settings->SetAudioFormat(iFormat.FileFormat);
+  settings->SetBitrate(iFormat.Bitrate);
+  settings->SetMode(iFormat.StereoMode);
+  settings->SetEncoderOptions(iFormat.EncoderOptions);
+  return settings;
+}
+
+// Pulls the whole mix through the encoder, never more at once than the encoder holds, so that
+// nothing is dropped however slowly it writes. An encoder that gave up (a full disk, a program that
+// died) took less than the mix: that is an error, not a short file that looks complete.
+void PullMix(TAudioHandle iMixer, int iChannels, int iSampleBytes, TAudioEncoder& iEncoder,
+             const QString& iFilename) {
+  const int frameBytes = iChannels * int(sizeof(float));
+  const int pullFrames = std::min(kMixdownPullBytes / frameBytes, iEncoder.CapacityFrames());
+  std::vector<char> buffer(std::size_t(pullFrames) * std::size_t(frameBytes));
+  std::uint64_t mixedFrames = 0;
+  bool complete = true;
+  for (;;) {
+    iEncoder.WaitForRoom(iEncoder.CapacityFrames() - pullFrames);
+    if (!iEncoder.IsActive()) {
+      complete = false;
+      break;
+    }
+    const int bytes = AudioChannelGetData(iMixer, buffer.data(), std::uint32_t(buffer.size()));
+    if (bytes < 0) break;
+    mixedFrames += std::uint64_t(bytes / frameBytes);
+  }
+  // Passes on what the encoder still holds and closes the file.
+  iEncoder.Stop();
+  if (!complete || iEncoder.InputBytes() != mixedFrames * std::uint64_t(iChannels * iSampleBytes))
+    throw Exception(FormatText(Translate("Error encoding %s: the encoder stopped before the end"), {iFilename}));
+}
+
+}  // namespace
+
+Ref<IPlaylist> CollectMixdownItems(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iItems,
+                                   QStringList& oLeftOut) {
+  const Ref<IPlaylist> result = CreateTemporaryPlaylist(iInstance);
+  if (!iItems) return result;
+  TReadGuard guard(*iItems);
+  for (int i = 0; i < iItems->GetCount(); ++i) {
+    const Ref<IPlaylistItem> item = iItems->GetItem(i);
+    if (item->IsCueable())
+      result->Add(Ref<IInterface>(item));
+    else
+      oLeftOut.append(item->GetSummary());
+  }
+  return result;
+}
+
+Ref<IMultiPlaylist> MixdownTimeline(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iItems) {
+  const Ref<IMultiPlaylist> timeline = CreateMultiPlaylist(iInstance);
+  timeline->AddPlaylist(iItems, 0, true, 0, 0, 0, nullptr);
+  return timeline;
+}
+
+void MixdownPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iItems, QString& ioFilename,
+                     const TMixdownFormat& iFormat) {
+  QStringList leftOut;
+  const Ref<IPlaylist> items = CollectMixdownItems(iInstance, iItems, leftOut);
+  if (!leftOut.isEmpty()) {
+    const Ref<ILogger> logger = iInstance->GetLogger();
+    logger->SystemLog(lcWarning, Translate("The following items cannot be mixed down and will be ignored:"), false);
+    for (const QString& summary : leftOut) logger->SystemLog(lcWarning, summary, false);
+  }
+  const Ref<IMultiPlaylist> timeline = MixdownTimeline(iInstance, items);
+
+  const int channels = iFormat.StereoMode == esmMono ? 1 : 2;
+  const TMixdownChannel mixer(AudioMixerStreamCreate(
+      iFormat.SampleRate, channels, std::uint32_t(asfDecode) | std::uint32_t(asfFloat) | std::uint32_t(mxfEnd)));
+  if (mixer.Handle() == 0)
+    throw Exception(FormatText(Translate("Error creating BASS mixer channel: %s"),
+                               {BassErrorToText(AudioErrorGetCode())}));
+  const Ref<IBassMixer> mixerInterface = MakeRef<TBassMixer>(iInstance, mixer.Handle(), 1);
+  // The entries that cannot be opened sound as silence of their length.
+  const auto multiplexer =
+      MakeRef<TBassStreamMultiplexer>(iInstance, mixerInterface, timeline, iFormat.IncludedRegions, true, nullptr);
+  const std::unique_ptr<TAudioEncoder> encoder = MakeRef<TBassFileEncoder>(iInstance)->SetupEncoder(
+      MixdownEncoderSettings(iInstance, iFormat), mixer.Handle(), ioFilename, 0, false);
+  // The encoder takes 32-bit float samples for 32-bit WAV only, 16-bit integers otherwise.
+  PullMix(mixer.Handle(), channels, iFormat.FileFormat == effWAV32 ? 4 : 2, *encoder, ioFilename);
+}
