@@ -330,7 +330,7 @@ Ref<IPersistentStorage> LoadHour(TSQLRequest& iRequest) {
   BindHour(*collect, iRequest, hour);
   QList<int> ids;
   for (const Ref<ISQLResultSet> found = collect->ExecuteQueryPrepared(); found->Next();) ids << found->GetInt(1);
-  TItemDict items = LoadItemDictOfIDs(iRequest, ids, true, iRequest.Progress());
+  TItemDict items = LoadItemDict(iRequest, TItemIDSet::Of(iRequest, ids), true, iRequest.Progress());
   const Ref<ISQLPreparedStatement> rows = iRequest.Prepare(QStringLiteral(
       "SELECT item, xmldata, timing, fixtime, state, uniqueid FROM playlist WHERE station=:station AND slot=:slot AND "
       "subplaylist=:subplaylist ORDER BY pos"));

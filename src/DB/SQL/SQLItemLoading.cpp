@@ -100,43 +100,19 @@ struct TContentRow {
 // The content rows of containers in the order of their positions, by container ID.
 using TContainerContents = QHash<int, QList<TContentRow>>;
 
-// The items of a set of IDs, as an SQL set: a few IDs are written into the statement (they are
-// numbers), more are collected in an ID table.
-struct TItemIDSet {
-  QString Rows;          // "(SELECT idx FROM <table>)" or "(1,2,3)"
-  QString DistinctRows;  // the same, each ID once
-  int Count = 0;         // the IDs, duplicates counted
-};
-
-TItemIDSet TableIDSet(TSQLRequest& iRequest, const QString& iIDTable) {
-  return {QStringLiteral("(SELECT idx FROM ") + iIDTable + u')', QStringLiteral("(SELECT DISTINCT idx FROM ") + iIDTable + u')',
-          StrToIntOrDefault(iRequest.QueryText(*iRequest.Prepare(QStringLiteral("SELECT COUNT(*) FROM ") + iIDTable)), 0)};
-}
-
-TItemIDSet ListedIDSet(const QList<int>& iIDs) {
-  QStringList numbers;
-  for (const int id : iIDs) numbers << QString::number(id);
-  const QString rows = u'(' + numbers.join(u',') + u')';
-  return {rows, rows, static_cast<int>(iIDs.size())};
-}
-
-TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons,
-                         const Ref<IProgressIndicator>& iProgress);
-
-// IDs up to this number are written into the statements that load them, and into one INSERT
-// each beyond it (SQL Server takes no more rows in one VALUES list).
-constexpr qsizetype kMaxListedIDs = 1000;
+TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCount, bool iWithIcons,
+                         const Ref<IProgressIndicator>& iProgress, const TItemRowExtras& iExtras);
 
 // The items of the IDs, in the list form, with icons.
 TItemDict LoadItemsOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs) {
-  return LoadItemDictOfIDs(iRequest, iIDs, true, EnsureProgressIndicator({}));
+  return LoadItemDict(iRequest, TItemIDSet::Of(iRequest, iIDs), true, EnsureProgressIndicator({}));
 }
 
 // The content of the containers among the set's items, read at once.
 TContainerContents LoadContainerContents(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
   const Ref<ISQLResultSet> rows =
       iRequest
-          .Prepare(QStringLiteral("SELECT item, pos, subitem, xmldata FROM item_containercontent WHERE item IN ") + iIDs.Rows +
+          .Prepare(QStringLiteral("SELECT item, pos, subitem, xmldata FROM item_containercontent") + iIDs.Where(QStringLiteral("item")) +
                    QStringLiteral(" ORDER BY item, pos"))
           ->ExecuteQueryPrepared();
   TContainerContents result;
@@ -208,7 +184,7 @@ using TItemCueMarkers = QHash<int, QList<std::pair<TCuePositionType, double>>>;
 
 TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const QString& iDetailTail) {
   const Ref<ISQLResultSet> rows =
-      iRequest.Prepare(QStringLiteral("SELECT item, type, value FROM item_cuemarkers ") + iDetailTail)->ExecuteQueryPrepared();
+      iRequest.Prepare(QStringLiteral("SELECT item, type, value FROM item_cuemarkers") + iDetailTail)->ExecuteQueryPrepared();
   TItemCueMarkers result;
   while (rows->Next()) {
     const double value = rows->GetFloat(3);
@@ -287,7 +263,7 @@ void ApplyToItems(const TSQLRequest& iRequest, ISQLResultSet& iRows, TItemDict& 
 
 void LoadIcons(const TSQLRequest& iRequest, const QString& iDetailTail, TItemDict& ioItems) {
   const Ref<ISQLResultSet> rows =
-      iRequest.Prepare(QStringLiteral("SELECT item, filename, data FROM item_icons ") + iDetailTail)->ExecuteQueryPrepared();
+      iRequest.Prepare(QStringLiteral("SELECT item, filename, data FROM item_icons") + iDetailTail)->ExecuteQueryPrepared();
   ApplyToItems(iRequest, *rows, ioItems, [](const Ref<IPlaylistItem>& iItem, const ISQLResultSet& iRow) {
     iItem->SetIconFilename(iRow.GetString(2));
     if (!iRow.IsNull(3)) iItem->GetIconData()->SetBase64String(iRow.GetMemo(3));
@@ -297,7 +273,7 @@ void LoadIcons(const TSQLRequest& iRequest, const QString& iDetailTail, TItemDic
 void LoadAttributes(const TSQLRequest& iRequest, const QString& iDetailTail, const TItemDict& iItems) {
   const Ref<ISQLResultSet> rows =
       iRequest
-          .Prepare(QStringLiteral("SELECT item, name, value FROM item_attributes ") + iDetailTail +
+          .Prepare(QStringLiteral("SELECT item, name, value FROM item_attributes") + iDetailTail +
                    QStringLiteral(", name {IF SQLite}COLLATE NOCASE{FI}, value"))
           ->ExecuteQueryPrepared();
   ApplyToObjects(*rows, iItems, [](const Ref<IPersistentObject>& iObject, const ISQLResultSet& iRow) {
@@ -307,7 +283,7 @@ void LoadAttributes(const TSQLRequest& iRequest, const QString& iDetailTail, con
 
 void LoadCueData(const TSQLRequest& iRequest, const QString& iDetailTail, TItemDict& ioItems) {
   const Ref<ISQLResultSet> rows =
-      iRequest.Prepare(QStringLiteral("SELECT item, class, xmldata FROM item_cuedata ") + iDetailTail)->ExecuteQueryPrepared();
+      iRequest.Prepare(QStringLiteral("SELECT item, class, xmldata FROM item_cuedata") + iDetailTail)->ExecuteQueryPrepared();
   const Ref<IInstanceData> instance = iRequest.Instance();
   ApplyToItems(iRequest, *rows, ioItems, [&instance](const Ref<IPlaylistItem>& iItem, const ISQLResultSet& iRow) {
     const QString classID = iRow.GetString(2);
@@ -324,31 +300,32 @@ void LoadCueData(const TSQLRequest& iRequest, const QString& iDetailTail, TItemD
   });
 }
 
-TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons,
-                         const Ref<IProgressIndicator>& iProgress) {
-  iProgress->SetMax(iIDs.Count);
+TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCount, bool iWithIcons,
+                         const Ref<IProgressIndicator>& iProgress, const TItemRowExtras& iExtras) {
+  iProgress->SetMax(iCount);
   iProgress->StartProgress();
   TItemDict result;
-  result.reserve(iIDs.Count);
-  const QString detailTail = QStringLiteral("WHERE item IN ") + iIDs.Rows + QStringLiteral(" ORDER BY item");
+  result.reserve(iCount);
+  const QString detailTail = iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item");
   const TItemCueMarkers markers = LoadCueMarkers(iRequest, detailTail);
   const TContainerContents contents = LoadContainerContents(iRequest, iIDs);
   // Every item this call loads, so that one in many containers is read once. The rows come in the
   // order of their IDs: a container is saved after its content, so the content it shares with the
   // list is mostly read before it, instead of once more on its own.
   TItemDict subItems;
-  const Ref<ISQLResultSet> rows =
-      iRequest
-          .Prepare(QStringLiteral(
-                       "SELECT xmldata, title, storage, filename, totalduration, comment, xmltype, type, artist, "
-                       "fadeduration, endtype, color, amplification, pitch, tempo, externalid, idx, options, "
-                       "level_peak, level_truepeak, level_loudness FROM items WHERE idx IN ") +
-                   iIDs.DistinctRows + QStringLiteral(" ORDER BY idx"))
-          ->ExecuteQueryPrepared();
+  const Ref<ISQLPreparedStatement> query = iRequest.Prepare(
+      QStringLiteral("SELECT i.xmldata, i.title, i.storage, i.filename, i.totalduration, i.comment, i.xmltype, i.type, "
+                     "i.artist, i.fadeduration, i.endtype, i.color, i.amplification, i.pitch, i.tempo, i.externalid, "
+                     "i.idx, i.options, i.level_peak, i.level_truepeak, i.level_loudness") +
+      iExtras.Columns + QStringLiteral(" FROM items i") + iExtras.Joins + iIDs.Where(QStringLiteral("i.idx"), true) +
+      QStringLiteral(" ORDER BY i.idx"));
+  if (iExtras.Bind) iExtras.Bind(*query);
+  const Ref<ISQLResultSet> rows = query->ExecuteQueryPrepared();
   while (rows->Next()) {
     const int id = rows->GetInt(icIdx);
     if (result.contains(id)) continue;
     const Ref<IPersistentObject> object = LoadRow(iRequest, *rows, markers, contents, subItems, *iProgress);
+    if (iExtras.Read) iExtras.Read(id, *rows, icLevelLoudness + 1);
     result.insert(id, object);
     subItems.insert(id, object);
     iProgress->StepIt();
@@ -390,22 +367,18 @@ void RefreshContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iI
 
 }  // namespace
 
-TItemDict LoadItemDict(TSQLRequest& iRequest, const QString& iIDTable, bool iWithIcons,
-                       const Ref<IProgressIndicator>& iProgress) {
-  if (!iRequest.Dialect().LoadsItemsFromIDCopy()) return LoadItemsOfSet(iRequest, TableIDSet(iRequest, iIDTable), iWithIcons, iProgress);
-  const QString copy = iRequest.CreateTempIDTable(true);
-  iRequest.Prepare(QStringLiteral("INSERT INTO ") + copy + QStringLiteral(" SELECT DISTINCT(idx) FROM ") + iIDTable)
-      ->ExecuteUpdatePrepared();
-  TItemDict result = LoadItemsOfSet(iRequest, TableIDSet(iRequest, copy), iWithIcons, iProgress);
-  iRequest.DropTempIDTable(copy);
+TItemIDSet TItemIDSet::OfTable(const QString& iIDTable) {
+  TItemIDSet result;
+  result.fTable = iIDTable;
   return result;
 }
 
-TItemDict LoadItemDictOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs, bool iWithIcons,
-                            const Ref<IProgressIndicator>& iProgress) {
-  // "IN ()" is no SQL.
-  if (iIDs.isEmpty()) return {};
-  if (iIDs.size() <= kMaxListedIDs) return LoadItemsOfSet(iRequest, ListedIDSet(iIDs), iWithIcons, iProgress);
+TItemIDSet TItemIDSet::Of(TSQLRequest& iRequest, const QList<int>& iIDs) {
+  if (iIDs.size() <= kMaxListedIDs) {
+    TItemIDSet result;
+    result.fIDs = iIDs;
+    return result;
+  }
   const QString table = iRequest.CreateTempIDTable(false);
   for (qsizetype first = 0; first < iIDs.size(); first += kMaxListedIDs) {
     QStringList rows;
@@ -413,8 +386,47 @@ TItemDict LoadItemDictOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs, bool 
     iRequest.Prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (idx) VALUES ") + rows.join(u','))
         ->ExecuteUpdatePrepared();
   }
-  TItemDict result = LoadItemDict(iRequest, table, iWithIcons, iProgress);
-  iRequest.DropTempIDTable(table);
+  return OfTable(table);
+}
+
+TItemIDSet TItemIDSet::AllItems() {
+  TItemIDSet result;
+  result.fAllItems = true;
+  return result;
+}
+
+QString TItemIDSet::Where(const QString& iColumn, bool iDistinct) const {
+  if (fAllItems) return {};
+  QString rows;
+  if (IsTable()) {
+    rows = (iDistinct ? QStringLiteral("(SELECT DISTINCT idx FROM ") : QStringLiteral("(SELECT idx FROM ")) + fTable + u')';
+  } else {
+    QStringList numbers;
+    numbers.reserve(fIDs.size());
+    for (const int id : fIDs) numbers << QString::number(id);
+    rows = u'(' + numbers.join(u',') + u')';
+  }
+  return QStringLiteral(" WHERE ") + iColumn + QStringLiteral(" IN ") + rows;
+}
+
+TItemDict LoadItemDict(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons,
+                       const Ref<IProgressIndicator>& iProgress, const TItemRowExtras& iExtras) {
+  if (!iIDs.IsTable() && !iIDs.IsAllItems()) {
+    // "IN ()" is no SQL.
+    if (iIDs.IDs().isEmpty()) return {};
+    return LoadItemsOfSet(iRequest, iIDs, static_cast<int>(iIDs.IDs().size()), iWithIcons, iProgress, iExtras);
+  }
+  const auto count = [&](const QString& iTable) {
+    return StrToIntOrDefault(iRequest.QueryText(*iRequest.Prepare(QStringLiteral("SELECT COUNT(*) FROM ") + iTable)), 0);
+  };
+  if (iIDs.IsAllItems()) return LoadItemsOfSet(iRequest, iIDs, count(QStringLiteral("items")), iWithIcons, iProgress, iExtras);
+  if (!iRequest.Dialect().LoadsItemsFromIDCopy())
+    return LoadItemsOfSet(iRequest, iIDs, count(iIDs.Table()), iWithIcons, iProgress, iExtras);
+  const QString copy = iRequest.CreateTempIDTable(true);
+  iRequest.Prepare(QStringLiteral("INSERT INTO ") + copy + QStringLiteral(" SELECT DISTINCT(idx) FROM ") + iIDs.Table())
+      ->ExecuteUpdatePrepared();
+  TItemDict result = LoadItemsOfSet(iRequest, TItemIDSet::OfTable(copy), count(copy), iWithIcons, iProgress, iExtras);
+  iRequest.DropTempIDTable(copy);
   return result;
 }
 

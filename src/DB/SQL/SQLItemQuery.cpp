@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -26,29 +28,73 @@ QString SQLiteDateTimeHint(const char* iName) {
   return QStringLiteral("{IF SQLite}AS \"%1::DATETIME\"{FI}").arg(QLatin1String(iName));
 }
 
-struct TItemQuery {
-  TSQLRequest& Request;
-  QString Table;  // the ID table the filter fills
-  // The number of rows a filter of one statement may keep (0: all), the lowest IDs; Limited tells
-  // that it kept no more, so that the list need not be limited again. A filter of several
-  // statements (the search) is handed a query without it.
-  int Limit = 0;
-  mutable bool Limited = false;
+// "SELECT" of the iLimit lowest IDs of iSelect's rows, the database's choice.
+QString LowestIDs(const QString& iSelect, int iLimit) {
+  const QString count = QString::number(iLimit);
+  return QStringLiteral("SELECT {if MSSQL}TOP ") + count + QStringLiteral("{fi} * FROM (") + iSelect +
+         QStringLiteral(") l ORDER BY 1 {iif (MSSQL,,LIMIT ") + count + QStringLiteral(")}");
+}
 
-  // "INSERT INTO <table> " + the SELECT, with its parameters bound by iBind.
+QList<int> ReadIDs(ISQLPreparedStatement& iQuery) {
+  QList<int> result;
+  for (const Ref<ISQLResultSet> rows = iQuery.ExecuteQueryPrepared(); rows->Next();) result << rows->GetInt(1);
+  return result;
+}
+
+// The IDs a filter chooses, collected in a temporary ID table inside the database, made when
+// first needed. Two filters need no table: one statement with a limit of at most
+// TItemIDSet::kMaxListedIDs rows reads its IDs, and every item without a limit is the library.
+class TItemQuery {
+public:
+  TItemQuery(TSQLRequest& iRequest, int iLimit, QString iTable = {})
+      : Request(iRequest), fLimit(iLimit), fTable(std::move(iTable)) {}
+
+  TSQLRequest& Request;
+
+  const QString& Table() const {
+    if (fTable.isEmpty()) fTable = Request.CreateTempIDTable(false);
+    return fTable;
+  }
+  // The same table without the limit, for a filter of several statements.
+  TItemQuery Unlimited() const { return TItemQuery(Request, 0, Table()); }
+  // The IDs the filter read when it applied the limit itself.
+  const std::optional<QList<int>>& LimitedIDs() const { return fLimitedIDs; }
+  // Whether the filter chose every item without a limit, which needs no table.
+  bool AllItems() const { return fAllItems; }
+  // Whether the filter kept no more than the limit in the table.
+  bool LimitedTable() const { return fLimitedTable; }
+
+  // "INSERT INTO <table> " + the SELECT, with its parameters bound by iBind. With a limit, only
+  // the limit's rows, taken before they are copied: "limit=100" of the whole library copied every
+  // ID first.
   void Insert(const QString& iSelect, const std::function<void(ISQLPreparedStatement&)>& iBind = {}) const {
-    QString select = iSelect;
-    if (Limit > 0) {
-      // Taken before the rows are copied: "limit=100" of the whole library copied every ID first.
-      const QString count = QString::number(Limit);
-      select = QStringLiteral("SELECT {if MSSQL}TOP ") + count + QStringLiteral("{fi} * FROM (") + iSelect +
-               QStringLiteral(") l ORDER BY 1 {iif (MSSQL,,LIMIT ") + count + QStringLiteral(")}");
-      Limited = true;
+    if (fLimit > 0 && fLimit <= TItemIDSet::kMaxListedIDs) {
+      const Ref<ISQLPreparedStatement> query = Request.Prepare(LowestIDs(iSelect, fLimit));
+      if (iBind) iBind(*query);
+      fLimitedIDs = ReadIDs(*query);
+      return;
     }
-    const Ref<ISQLPreparedStatement> statement = Request.Prepare(QStringLiteral("INSERT INTO ") + Table + u' ' + select);
+    fLimitedTable = fLimit > 0;
+    const Ref<ISQLPreparedStatement> statement =
+        Request.Prepare(QStringLiteral("INSERT INTO ") + Table() + u' ' + (fLimitedTable ? LowestIDs(iSelect, fLimit) : iSelect));
     if (iBind) iBind(*statement);
     statement->ExecuteUpdatePrepared();
   }
+
+  void InsertAllItems() const {
+    if (fLimit > 0)
+      Insert(QStringLiteral("SELECT idx FROM items"));
+    else
+      fAllItems = true;
+  }
+
+private:
+  // The number of rows a filter of one statement may keep (0: all), the lowest IDs.
+  const int fLimit;
+  mutable QString fTable;
+  mutable std::optional<QList<int>> fLimitedIDs;
+  mutable bool fLimitedTable = false;
+  mutable bool fAllItems = false;
 };
 
 // The folder and all folders below it, each once.
@@ -80,7 +126,7 @@ void InsertRecursiveFolder(const TItemQuery& iQuery, int iFolder) {
 }
 
 void InsertIDList(const TItemQuery& iQuery, const QString& iIDs) {
-  const Ref<ISQLPreparedStatement> insert = iQuery.Request.Prepare(QStringLiteral("INSERT INTO ") + iQuery.Table + QStringLiteral(" VALUES (?)"));
+  const Ref<ISQLPreparedStatement> insert = iQuery.Request.Prepare(QStringLiteral("INSERT INTO ") + iQuery.Table() + QStringLiteral(" VALUES (?)"));
   for (const QString& part : iIDs.split(u',')) {
     std::int64_t id = 0;
     if (!TryStrToInt64(part, id) || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) continue;
@@ -95,7 +141,7 @@ void MatchWord(const TItemQuery& iWordQuery, const QString& iWord, TDatabaseSear
   TSQLRequest& request = iWordQuery.Request;
   const QString pattern = iFullText ? u'%' + iWord + u'%' : iWord + u'%';
   const QString like = QStringLiteral("{IIF (PG, ILIKE, LIKE)} :term");
-  request.Prepare(QStringLiteral("DELETE FROM ") + iWordQuery.Table)->ExecuteUpdatePrepared();
+  request.Prepare(QStringLiteral("DELETE FROM ") + iWordQuery.Table())->ExecuteUpdatePrepared();
   QStringList conditions;
   if (iFields.Contains(dbsfArtist)) conditions << QStringLiteral("artist ") + like;
   if (iFields.Contains(dbsfTitle)) conditions << QStringLiteral("title ") + like;
@@ -152,24 +198,25 @@ void InsertSearch(const TItemQuery& iQuery, const QString& iText, const QString&
   const TDatabaseSearchFields fields = TDatabaseSearchFields::FromString(iFieldsText, TDatabaseSearchFields::AllValues());
   static const QRegularExpression kWhiteSpace(QStringLiteral("\\s+"));
   const QStringList words = fields.Contains(dbsfAdvanced) ? iText.split(kWhiteSpace) : QStringList{iText};
-  const TItemQuery wordQuery{iQuery.Request, iQuery.Request.CreateTempIDTable(false)};
+  const TItemQuery query = iQuery.Unlimited();
+  const TItemQuery wordQuery(query.Request, 0);
   bool first = true;
   for (const QString& word : words) {
     if (word.isEmpty()) continue;
     MatchWord(wordQuery, word, fields, fields.Contains(dbsfFullText));
     if (first)
-      iQuery.Insert(QStringLiteral("SELECT * FROM ") + wordQuery.Table);
+      query.Insert(QStringLiteral("SELECT * FROM ") + wordQuery.Table());
     else
       // NOT IN over the word's table, which the servers look up by a hash or an index they build for
       // it; a correlated NOT EXISTS scanned the keyless table once per ID (0.7 s for two common
       // words in 100,000 items). The tables hold item IDs, never null.
-      iQuery.Request
-          .Prepare(QStringLiteral("DELETE FROM ") + iQuery.Table + QStringLiteral(" WHERE idx NOT IN (SELECT idx FROM ") +
-                   wordQuery.Table + u')')
+      query.Request
+          .Prepare(QStringLiteral("DELETE FROM ") + query.Table() + QStringLiteral(" WHERE idx NOT IN (SELECT idx FROM ") +
+                   wordQuery.Table() + u')')
           ->ExecuteUpdatePrepared();
     first = false;
   }
-  iQuery.Request.DropTempIDTable(wordQuery.Table);
+  query.Request.DropTempIDTable(wordQuery.Table());
 }
 
 // The library item of a storage file, whatever its separators and letter case.
@@ -287,7 +334,7 @@ bool FillByFilter(const TItemQuery& iQuery, TDateTime iReferenceTime, Ref<IPersi
   } else if (!param("ids").isEmpty()) {
     InsertIDList(iQuery, param("ids"));
   } else if (!param("search").isEmpty()) {
-    InsertSearch(TItemQuery{request, iQuery.Table}, param("search"), param("fields"));
+    InsertSearch(iQuery, param("search"), param("fields"));
   } else if (!param("filename").isEmpty()) {
     oAnswer = LookUpFilename(request, param("filename"));
     return false;
@@ -304,48 +351,16 @@ bool FillByFilter(const TItemQuery& iQuery, TDateTime iReferenceTime, Ref<IPersi
     oAnswer = AttributeValues(request);
     return false;
   } else {
-    iQuery.Insert(QStringLiteral("SELECT idx FROM items"));
+    iQuery.InsertAllItems();
   }
   return true;
 }
 
-Ref<IPersistentStorage> QueryItems(TSQLRequest& iRequest) {
-  const QString id = iRequest.Param(QStringLiteral("id"));
-  const TDateTime referenceTime = ISOToDateTime(iRequest.Param(QStringLiteral("time")), iRequest.Instance()->FakeNow());
-  const bool icons = iRequest.Param(QStringLiteral("icons")) == u"true";
-  const int limit = StrToIntOrDefault(iRequest.Param(QStringLiteral("limit")), 0);
-  // An ID filter picks from all the filter's rows, so the limit waits for it.
-  const TItemQuery query{iRequest, iRequest.CreateTempIDTable(false), id.isEmpty() ? limit : 0};
-  Ref<IPersistentStorage> result;
-  if (FillByFilter(query, referenceTime, result))
-    result = ServeItemList(iRequest, query.Table, id, query.Limited ? 0 : limit, icons, referenceTime);
-  iRequest.DropTempIDTable(query.Table);
-  return result;
-}
-
-// Sets a use time ("LastUse" or "NextUse") on each loaded item from rows of item and slot.
-void SetUseTimes(TSQLRequest& iRequest, const QString& iIDTable, const char* iAggregate, const char* iComparison,
-                 const char* iMember, TDateTime iReferenceTime, const TItemDict& iItems) {
-  const Ref<ISQLPreparedStatement> query = iRequest.Prepare(
-      QStringLiteral("SELECT DISTINCT idx,   (SELECT %1(slot) %2    FROM playlist    WHERE station=:station AND item=t.idx AND "
-                     "slot %3 :slot)    %2 FROM %4 t")
-          .arg(QLatin1String(iAggregate), SQLiteDateTimeHint("value"), QLatin1String(iComparison), iIDTable));
-  query->SetIntByName(QStringLiteral("station"), iRequest.StationNumber());
-  query->SetTimestampByName(QStringLiteral("slot"), iReferenceTime);
-  const Ref<ISQLResultSet> rows = query->ExecuteQueryPrepared();
-  while (rows->Next()) {
-    const auto found = iItems.constFind(rows->GetInt(1));
-    if (found == iItems.constEnd()) continue;
-    (*found)->SetString(QString::fromLatin1(iMember), rows->IsNull(2) ? QString() : DateTimeToISO(rows->GetTimestamp(2), true));
-  }
-}
-
-void SetFolders(TSQLRequest& iRequest, const QString& iIDTable, const TItemDict& iItems) {
+void SetFolders(TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& iItems) {
   const Ref<ISQLResultSet> rows =
       iRequest
-          .Prepare(QStringLiteral("SELECT i_f.item, f.idx, f.name FROM folders f JOIN item_folders i_f ON i_f.folder=f.idx WHERE "
-                                  "i_f.item in (SELECT idx FROM ") +
-                   iIDTable + QStringLiteral(") ORDER BY i_f.item, f.name"))
+          .Prepare(QStringLiteral("SELECT i_f.item, f.idx, f.name FROM folders f JOIN item_folders i_f ON i_f.folder=f.idx") +
+                   iIDs.Where(QStringLiteral("i_f.item")) + QStringLiteral(" ORDER BY i_f.item, f.name"))
           ->ExecuteQueryPrepared();
   while (rows->Next()) {
     const auto found = iItems.constFind(rows->GetInt(1));
@@ -354,24 +369,125 @@ void SetFolders(TSQLRequest& iRequest, const QString& iIDTable, const TItemDict&
   }
 }
 
-void SetRestrictions(TSQLRequest& iRequest, const QString& iIDTable, const TItemDict& iItems) {
-  const Ref<ISQLPreparedStatement> query = iRequest.Prepare(
-      QStringLiteral("SELECT item, not_before, not_after, hours FROM item_restrictions WHERE station=:station AND item in (SELECT idx FROM ") +
-      iIDTable + u')');
-  query->SetIntByName(QStringLiteral("station"), iRequest.StationNumber());
-  const Ref<ISQLResultSet> rows = query->ExecuteQueryPrepared();
-  while (rows->Next()) {
-    const auto found = iItems.constFind(rows->GetInt(1));
-    if (found == iItems.constEnd()) continue;
-    const Ref<IPersistentObject> restriction = CreatePersistentObject();
-    restriction->SetString(QStringLiteral("Hours"), rows->GetString(4));
-    if (!rows->IsNull(2)) restriction->SetString(QStringLiteral("NotBefore"), DateTimeToISO(rows->GetTimestamp(2), true));
-    if (!rows->IsNull(3)) restriction->SetString(QStringLiteral("NotAfter"), DateTimeToISO(rows->GetTimestamp(3), true));
-    (*found)->SetObject(QStringLiteral("Restrictions"), restriction);
+// What the list adds to each item of its own rows: "LastUse" and "NextUse" around the reference
+// time in the request's station's playlists and the station's "Restrictions", read as columns of
+// the items' query.
+class TItemUses {
+public:
+  TItemUses(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TDateTime iReferenceTime) {
+    const auto useTime = [&](const char* iAggregate, const char* iComparison, const char* iName) {
+      const QString hint = SQLiteDateTimeHint(iName);
+      const QString rows = QStringLiteral("FROM playlist p WHERE p.station=:station AND p.slot %1 :slot").arg(QLatin1String(iComparison));
+      const QString aggregate = QLatin1String(iAggregate) + QStringLiteral("(p.slot)");
+      if (!iIDs.IsAllItems())
+        // An index probe per item.
+        return QStringLiteral(", (SELECT %1 %2 AND p.item=i.idx) %3").arg(aggregate, rows, hint);
+      // For the whole library one pass over the station's playlists, instead of two probes per item.
+      fExtras.Joins += QStringLiteral(" LEFT JOIN (SELECT p.item, %1 slot %2 GROUP BY p.item) %3 ON %3.item=i.idx")
+                           .arg(aggregate, rows, QLatin1String(iName));
+      return QStringLiteral(", %1.slot %2").arg(QLatin1String(iName), hint);
+    };
+    fExtras.Columns = useTime("MAX", "<=", "lastuse") + useTime("MIN", ">=", "nextuse") +
+                      QStringLiteral(", r.item, r.hours, r.not_before, r.not_after");
+    // The station has at most one row of an item's restrictions (its key).
+    fExtras.Joins += QStringLiteral(" LEFT JOIN item_restrictions r ON r.item=i.idx AND r.station=:station");
+    const int station = iRequest.StationNumber();
+    fExtras.Bind = [station, iReferenceTime](ISQLPreparedStatement& iStatement) {
+      iStatement.SetIntByName(QStringLiteral("station"), station);
+      iStatement.SetTimestampByName(QStringLiteral("slot"), iReferenceTime);
+    };
+    fExtras.Read = [this](int iID, const ISQLResultSet& iRows, int iColumn) {
+      const auto time = [&](int iOffset) {
+        return iRows.IsNull(iColumn + iOffset) ? QString() : DateTimeToISO(iRows.GetTimestamp(iColumn + iOffset), true);
+      };
+      TUse& use = fUses[iID];
+      use.Last = time(0);
+      use.Next = time(1);
+      if (iRows.IsNull(iColumn + 2)) return;
+      use.Restriction = CreatePersistentObject();
+      use.Restriction->SetString(QStringLiteral("Hours"), iRows.GetString(iColumn + 3));
+      if (!iRows.IsNull(iColumn + 4)) use.Restriction->SetString(QStringLiteral("NotBefore"), time(4));
+      if (!iRows.IsNull(iColumn + 5)) use.Restriction->SetString(QStringLiteral("NotAfter"), time(5));
+    };
   }
+  TItemUses(const TItemUses&) = delete;
+  TItemUses& operator=(const TItemUses&) = delete;
+
+  const TItemRowExtras& Extras() const { return fExtras; }
+
+  void SetUseTimes(const TItemDict& iItems) const {
+    for (auto use = fUses.constBegin(); use != fUses.constEnd(); ++use) {
+      const auto found = iItems.constFind(use.key());
+      if (found == iItems.constEnd()) continue;
+      (*found)->SetString(QStringLiteral("LastUse"), use->Last);
+      (*found)->SetString(QStringLiteral("NextUse"), use->Next);
+    }
+  }
+
+  void SetRestrictions(const TItemDict& iItems) const {
+    for (auto use = fUses.constBegin(); use != fUses.constEnd(); ++use) {
+      const auto found = iItems.constFind(use.key());
+      if (found != iItems.constEnd() && use->Restriction) (*found)->SetObject(QStringLiteral("Restrictions"), use->Restriction);
+    }
+  }
+
+private:
+  struct TUse {
+    QString Last;
+    QString Next;
+    Ref<IPersistentObject> Restriction;
+  };
+  TItemRowExtras fExtras;
+  QHash<int, TUse> fUses;
+};
+
+Ref<IPersistentStorage> QueryItems(TSQLRequest& iRequest) {
+  const QString id = iRequest.Param(QStringLiteral("id"));
+  const TDateTime referenceTime = ISOToDateTime(iRequest.Param(QStringLiteral("time")), iRequest.Instance()->FakeNow());
+  const bool icons = iRequest.Param(QStringLiteral("icons")) == u"true";
+  const int limit = StrToIntOrDefault(iRequest.Param(QStringLiteral("limit")), 0);
+  // An ID filter picks from all the filter's rows, so the limit waits for it.
+  const TItemQuery query(iRequest, id.isEmpty() ? limit : 0);
+  Ref<IPersistentStorage> result;
+  if (!FillByFilter(query, referenceTime, result)) return result;
+  if (query.LimitedIDs()) return ListItems(iRequest, TItemIDSet::Of(iRequest, *query.LimitedIDs()), icons, referenceTime);
+  if (query.AllItems()) {
+    // Of the whole library, an ID filter leaves that item.
+    const TItemIDSet ids = id.isEmpty() ? TItemIDSet::AllItems() : TItemIDSet::Of(iRequest, {StrToIntOrDefault(id, 0)});
+    return ListItems(iRequest, ids, icons, referenceTime);
+  }
+  result = ServeItemList(iRequest, query.Table(), id, query.LimitedTable() ? 0 : limit, icons, referenceTime);
+  iRequest.DropTempIDTable(query.Table());
+  return result;
 }
 
 }  // namespace
+
+Ref<IPersistentArray> ListItems(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons, TDateTime iReferenceTime) {
+  const TItemUses uses(iRequest, iIDs, iReferenceTime);
+  const TItemDict items = LoadItemDict(iRequest, iIDs, iWithIcons, iRequest.Progress(), uses.Extras());
+  const Ref<IPersistentArray> result = CreatePersistentArray();
+  if (items.isEmpty()) return result;
+  uses.SetUseTimes(items);
+  SetFolders(iRequest, iIDs, items);
+  uses.SetRestrictions(items);
+  // Each item's key is read once, not at every comparison.
+  struct TSortedItem {
+    QString Artist;
+    QString Title;
+    Ref<IPersistentObject> Item;
+  };
+  std::vector<TSortedItem> sorted;
+  sorted.reserve(items.size());
+  for (const Ref<IPersistentObject>& item : items)
+    sorted.push_back({item->FindString(QStringLiteral("Artist"), {}), item->FindString(QStringLiteral("Title"), {}), item});
+  std::sort(sorted.begin(), sorted.end(), [](const TSortedItem& iLeft, const TSortedItem& iRight) {
+    if (const int byArtist = QString::compare(iLeft.Artist, iRight.Artist, Qt::CaseSensitive)) return byArtist < 0;
+    return QString::compare(iLeft.Title, iRight.Title, Qt::CaseSensitive) < 0;
+  });
+  for (const TSortedItem& item : sorted) result->Add(item.Item);
+  return result;
+}
 
 Ref<IPersistentArray> ServeItemList(TSQLRequest& iRequest, const QString& iIDTable, const QString& iIDFilter, int iLimit,
                                     bool iWithIcons, TDateTime iReferenceTime) {
@@ -381,34 +497,10 @@ Ref<IPersistentArray> ServeItemList(TSQLRequest& iRequest, const QString& iIDTab
     filter->ExecuteUpdatePrepared();
   } else if (iLimit > 0) {
     // The lowest IDs, chosen by the database before any item is loaded.
-    const QString limited = iRequest.CreateTempIDTable(false);
-    const QString count = QString::number(iLimit);
-    iRequest
-        .Prepare(QStringLiteral("INSERT INTO ") + limited + QStringLiteral(" SELECT {if MSSQL}TOP ") + count +
-                 QStringLiteral("{fi} * FROM ") + iIDTable + QStringLiteral(" ORDER BY 1 {iif (MSSQL,,LIMIT ") + count + QStringLiteral(")}"))
-        ->ExecuteUpdatePrepared();
-    const Ref<IPersistentArray> result = ServeItemList(iRequest, limited, {}, 0, iWithIcons, iReferenceTime);
-    iRequest.DropTempIDTable(limited);
-    return result;
+    const QList<int> ids = ReadIDs(*iRequest.Prepare(LowestIDs(QStringLiteral("SELECT idx FROM ") + iIDTable, iLimit)));
+    return ListItems(iRequest, TItemIDSet::Of(iRequest, ids), iWithIcons, iReferenceTime);
   }
-  const TItemDict items = LoadItemDict(iRequest, iIDTable, iWithIcons, iRequest.Progress());
-  SetUseTimes(iRequest, iIDTable, "MAX", "<=", "LastUse", iReferenceTime, items);
-  SetUseTimes(iRequest, iIDTable, "MIN", ">=", "NextUse", iReferenceTime, items);
-  SetFolders(iRequest, iIDTable, items);
-  SetRestrictions(iRequest, iIDTable, items);
-  QList<Ref<IPersistentObject>> sorted = items.values();
-  const auto key = [](const Ref<IPersistentObject>& iObject) {
-    return std::make_pair(iObject->FindString(QStringLiteral("Artist"), {}), iObject->FindString(QStringLiteral("Title"), {}));
-  };
-  std::sort(sorted.begin(), sorted.end(), [&](const Ref<IPersistentObject>& iLeft, const Ref<IPersistentObject>& iRight) {
-    const auto left = key(iLeft);
-    const auto right = key(iRight);
-    if (const int byArtist = QString::compare(left.first, right.first, Qt::CaseSensitive)) return byArtist < 0;
-    return QString::compare(left.second, right.second, Qt::CaseSensitive) < 0;
-  });
-  const Ref<IPersistentArray> result = CreatePersistentArray();
-  for (const Ref<IPersistentObject>& item : sorted) result->Add(item);
-  return result;
+  return ListItems(iRequest, TItemIDSet::OfTable(iIDTable), iWithIcons, iReferenceTime);
 }
 
 TSQLRoute SQLItemQueryRoute() {

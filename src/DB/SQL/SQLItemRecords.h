@@ -3,6 +3,9 @@
 #include "DB/SQL/TSQLRequest.h"
 
 #include <QHash>
+#include <QList>
+
+#include <functional>
 
 class IPlaylist;
 class IPlaylistItem;
@@ -29,16 +32,56 @@ inline constexpr float kNoLevel = -1000;
 // A statement of the request with :item bound to iID.
 Ref<ISQLPreparedStatement> PrepareForItem(const TSQLRequest& iRequest, const QString& iSQL, int iID);
 
-// The items whose IDs stand in the temporary ID table iIDTable (duplicates load once): one query
-// for the rows of `items` and one per detail table ordered by item, never one per item; the
-// library items a container holds that the call has not read are read together, per container.
-// Icons only with iWithIcons. The progress hears the count and a step per item.
-TItemDict LoadItemDict(TSQLRequest& iRequest, const QString& iIDTable, bool iWithIcons,
-                       const Ref<IProgressIndicator>& iProgress);
-// The same for a list of IDs, without an ID table of the caller's: a list of up to a thousand IDs
-// is written into the statements, a longer one into an ID table a thousand at a time.
-TItemDict LoadItemDictOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs, bool iWithIcons,
-                            const Ref<IProgressIndicator>& iProgress);
+// The items a load reads, as its statements name them: every item of the library, the IDs of a
+// temporary ID table, or a list of up to kMaxListedIDs IDs written into the statements (they are
+// numbers). The whole library and a list spare the round trips of making, filling, counting and
+// dropping a table, and let the server plan with what it knows of its own tables. Duplicates load
+// once.
+class TItemIDSet {
+public:
+  // IDs up to this number are written into the statements (SQL Server takes no more rows in one
+  // VALUES list either).
+  static constexpr qsizetype kMaxListedIDs = 1000;
+
+  static TItemIDSet AllItems();
+  static TItemIDSet OfTable(const QString& iIDTable);
+  // Up to kMaxListedIDs IDs as they are; more go into a new ID table of the request, a thousand in
+  // each statement.
+  static TItemIDSet Of(TSQLRequest& iRequest, const QList<int>& iIDs);
+
+  bool IsAllItems() const { return fAllItems; }
+  bool IsTable() const { return !fTable.isEmpty(); }
+  const QString& Table() const { return fTable; }
+  const QList<int>& IDs() const { return fIDs; }
+  // The condition that keeps the rows whose iColumn is one of the set's IDs, as " WHERE <column> IN
+  // (...)"; nothing for the whole library, whose rows need no condition. The IN operand is
+  // "(SELECT idx FROM <table>)" or "(1,2,3)", each ID once with iDistinct.
+  QString Where(const QString& iColumn, bool iDistinct = false) const;
+
+private:
+  bool fAllItems = false;
+  QString fTable;
+  QList<int> fIDs;
+};
+
+// Columns that a caller adds to the query of the items' own rows, so that what it needs of each
+// item comes with the item's row instead of in a query of its own. The items' table is "i":
+// Columns follows the item's own columns (", <expression>, ..."), Joins follows "FROM items i" and
+// may add at most one row per item; Bind binds their parameters, and Read hears the row of each
+// loaded item with the number of the first added column.
+struct TItemRowExtras {
+  QString Columns;
+  QString Joins;
+  std::function<void(ISQLPreparedStatement&)> Bind;
+  std::function<void(int iID, const ISQLResultSet& iRows, int iFirstColumn)> Read;
+};
+
+// The items of the set: one query for the rows of `items` (with the caller's extra columns) and
+// one per detail table ordered by item, never one per item; the library items a container holds
+// that the call has not read are read together, per container. Icons only with iWithIcons. The
+// progress hears the count and a step per item.
+TItemDict LoadItemDict(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons,
+                       const Ref<IProgressIndicator>& iProgress, const TItemRowExtras& iExtras = {});
 // The playlist item of one item ID (with its icon); 404 "The requested resource was not found."
 // for a text that is no number or an ID without an item.
 Ref<IPlaylistItem> LoadItemByID(TSQLRequest& iRequest, const QString& iID);
@@ -64,9 +107,11 @@ void SaveItemDetails(TSQLRequest& iRequest, int iID, const Ref<IPlaylistItem>& i
 // The rows of a container's playlist from position iOffset on.
 void SaveContainerContent(TSQLRequest& iRequest, int iID, const Ref<IPlaylist>& iPlaylist, int iOffset);
 
-// The item list of the IDs in iIDTable as the item query answers it: with an ID filter only that
-// item, else at most iLimit items (0: all), those of the lowest IDs, each with "LastUse" and
-// "NextUse" around iReferenceTime in the request's station's playlists, "Folders" and the
-// station's "Restrictions"; sorted by artist and title.
+// The item list of the set as the item query answers it: each item with "LastUse" and "NextUse"
+// around iReferenceTime in the request's station's playlists, "Folders" and the station's
+// "Restrictions"; sorted by artist and title.
+Ref<IPersistentArray> ListItems(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons, TDateTime iReferenceTime);
+// The same for the IDs in iIDTable: with an ID filter only that item, else at most iLimit items
+// (0: all), those of the lowest IDs.
 Ref<IPersistentArray> ServeItemList(TSQLRequest& iRequest, const QString& iIDTable, const QString& iIDFilter,
                                     int iLimit, bool iWithIcons, TDateTime iReferenceTime);

@@ -314,6 +314,19 @@ TEST_P(SQLItemRoutes, TheQueryAnswersEveryFilter) {
                              "111111111111111111111111111111111111111111111111111111111111111111111111111111111111";
   const std::string restricted = std::string(R"([{"LastUse":"2024-05-01T10:00:00","NextUse":"2024-05-03T10:00:00",)") +
                                  R"("Restrictions":{"Hours":")" + kHours + R"(","NotBefore":"2024-01-01T00:00:00"}}])";
+  // The members of items 1 to 4 (listed as 4, 2, 1, 3; 2, 1 and 3 in folder 1 and below) and of the
+  // whole library.
+  const std::string unused = R"({"LastUse":"","NextUse":""})";
+  const std::string restrictedItem = R"({"Folders":[{"ID":"1","Name":"Rock"}],)" + restricted.substr(2, restricted.size() - 3);
+  const std::string indie = R"({"Folders":[{"ID":"2","Name":"Indie"}],"LastUse":"","NextUse":""})";
+  const std::string indieAndShoegaze =
+      R"({"Folders":[{"ID":"2","Name":"Indie"},{"ID":"3","Name":"Shoegaze"}],"LastUse":"","NextUse":""})";
+  const std::string firstThreeFolders = '[' + indie + ',' + restrictedItem + ',' + indieAndShoegaze + ']';
+  const std::string firstFour = '[' + unused + ',' + firstThreeFolders.substr(1);
+  const std::string friday = R"({"Folders":[{"ID":"4","Name":"Jazz"}],"LastUse":"","NextUse":"2024-05-05T10:00:00"})";
+  std::string library = '[' + unused + ',' + unused + ',' + indie + ',' + restrictedItem + ',' + indieAndShoegaze + ',' + friday;
+  for (int i = 0; i < 6; ++i) library += ',' + unused;
+  library += ']';
   const TQueryCase cases[] = {
       {"", "4,10,2,1,3,5,6,7,8,9,11,12"},
       // Filters, in the order they are chosen.
@@ -369,8 +382,12 @@ TEST_P(SQLItemRoutes, TheQueryAnswersEveryFilter) {
        "LastUse,Name"},
       {"attributes", R"(["Mood"])"},
       {"attributevalues&name=Mood&prefix=Happy", R"(["Happy","Happy Days"])"},
-      // What the list adds to each item.
+      // What the list adds to each item, read alike for a filter's rows, for the rows a limit
+      // chose and for the whole library.
       {"id=1&time=2024-05-02T12:00:00", restricted.c_str(), "LastUse,NextUse,Restrictions"},
+      {"folder=1&recursive=true&time=2024-05-02T12:00:00", firstThreeFolders.c_str(), "LastUse,NextUse,Restrictions,Folders"},
+      {"limit=4&time=2024-05-02T12:00:00", firstFour.c_str(), "LastUse,NextUse,Restrictions,Folders"},
+      {"time=2024-05-02T12:00:00", library.c_str(), "LastUse,NextUse,Restrictions,Folders"},
       {"id=5&time=2024-05-02T12:00:00", R"([{"LastUse":"","NextUse":"2024-05-05T10:00:00"}])", "LastUse,NextUse,Restrictions"},
       {"id=3", R"([{"Folders":[{"ID":"2","Name":"Indie"},{"ID":"3","Name":"Shoegaze"}]}])", "Folders"},
   };
@@ -382,7 +399,7 @@ TEST_P(SQLItemRoutes, TheQueryAnswersEveryFilter) {
     } catch (const Exception& error) {
       outcome = error.Message();
     }
-    EXPECT_EQ(outcome, QString::fromUtf8(queryCase.Expected));
+    EXPECT_EQ(outcome.toStdString(), std::string(queryCase.Expected));
   }
 }
 
