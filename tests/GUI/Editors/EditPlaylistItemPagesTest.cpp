@@ -94,9 +94,9 @@ TEST_F(EditPlaylistItemPagesGui, EachKindOfItemGetsItsOwnPages) {
   StartInstance();
   const Ref<IInstanceData> instance(fInstance);
   const std::pair<Ref<IPlaylistItem>, QStringList> cases[] = {
-      {MakeRef<TFilePlaylistItem>(instance), {"General", "Audio File", "Attributes"}},
-      {MakeRef<TFiniteLiveFeedPlaylistItem>(instance), {"General", "Live Feed", "Attributes"}},
-      {MakeRef<TStreamPlaylistItem>(instance), {"General", "Stream", "Attributes"}},
+      {MakeRef<TFilePlaylistItem>(instance), {"General", "Audio File", "Attributes", "Cue Editor"}},
+      {MakeRef<TFiniteLiveFeedPlaylistItem>(instance), {"General", "Live Feed", "Attributes", "Cue Editor"}},
+      {MakeRef<TStreamPlaylistItem>(instance), {"General", "Stream", "Attributes", "Cue Editor"}},
       {MakeRef<TCommandPlaylistItem>(instance), {"General", "Attributes"}},
   };
   for (const auto& [item, tabs] : cases) {
