@@ -6,6 +6,7 @@
 #include "GUI/TALButton.h"
 #include "GUI/TWaveformDisplay.h"
 #include "modules/Audio/TBassAudioModule.h"
+#include "modules/Core/TCoreModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/ISourceControl.h"
 
@@ -40,7 +41,7 @@ protected:
   // the no-audio output, whose virtual clock stands still: a preview keeps its position.
   void StartInstance() {
     WriteTempFile("config/Trevalon.ini", "");
-    CreateInstance({&TCoreGUIModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
+    CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo(), &TBassAudioModule::ClassInfo()});
     fInstance->GetConfig()->WriteString("bass", "NoAudio", "VirtualClock", "on");
     fInstance->Initialize();
   }
