@@ -34,6 +34,48 @@ void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions)
   }
 }
 
+QStringList SplitCommandLine(const QString& iText) {
+  const auto isSeparator = [](QChar iChar) { return iChar.unicode() <= 32; };
+  QStringList arguments;
+  qsizetype position = 0;
+  const qsizetype length = iText.size();
+  while (true) {
+    while (position < length && isSeparator(iText[position])) ++position;
+    if (position >= length) return arguments;
+    QString argument;
+    bool quoting = false;
+    while (position < length) {
+      const QChar character = iText[position];
+      if (character == QLatin1Char('\\')) {
+        qsizetype backslashes = 0;
+        while (position < length && iText[position] == QLatin1Char('\\')) {
+          ++backslashes;
+          ++position;
+        }
+        if (position < length && iText[position] == QLatin1Char('"')) {
+          argument += QString(backslashes / 2, QLatin1Char('\\'));
+          // An odd backslash makes the quote a character; an even run leaves it to toggle quoting.
+          if (backslashes % 2 == 1) {
+            argument += QLatin1Char('"');
+            ++position;
+          }
+        } else {
+          argument += QString(backslashes, QLatin1Char('\\'));
+        }
+      } else if (character == QLatin1Char('"')) {
+        quoting = !quoting;
+        ++position;
+      } else if (isSeparator(character) && !quoting) {
+        break;
+      } else {
+        argument += character;
+        ++position;
+      }
+    }
+    arguments.append(argument);
+  }
+}
+
 bool WantsHelp(const QStringList& iArguments) {
   if (iArguments.size() < 2) return false;
   const QString& first = iArguments[1];

@@ -30,6 +30,12 @@ void ParseCommandLine(const QStringList& iArguments, TStartupOptions& ioOptions)
 // command text of "selftest", an instance name) and starts the program as usual.
 bool WantsHelp(const QStringList& iArguments);
 
+// Splits a command-line text into arguments by the rules of Windows programs: blanks and other
+// characters up to code 32 separate arguments outside double quotes; a quote toggles quoting and
+// is dropped; backslashes before a quote are halved, an odd one left over making the quote a
+// literal one; backslashes before anything else stay as they are. "" is an empty argument.
+QStringList SplitCommandLine(const QString& iText);
+
 // Blocks the start-up for iSeconds of the clock (not at all for 0 or less). Every int is a length
 // of its own: the wait is cut into days, so the clock's 32-bit milliseconds never wrap.
 void SleepBeforeStart(int iSeconds);

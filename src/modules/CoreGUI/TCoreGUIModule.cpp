@@ -29,14 +29,18 @@
 #include "GUI/Config/IConfigPage.h"
 #include "GUI/Config/TBaseActionConfigForm.h"
 #include "GUI/Config/TUpgradeConfigPageForm.h"
+#include "GUI/Editors/ICueEditor.h"
 #include "GUI/Editors/IEditPlaylistItemPageAdapter.h"
 #include "GUI/Editors/TAttributesEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TCueEditorEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TFileEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TGraphicalCueEditorForm.h"
 #include "GUI/Editors/TLiveFeedEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TPlaybackEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TStandardAttributeConfigForm.h"
 #include "GUI/Editors/TStreamEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TTextCueEditorForm.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/IHelperFormAdapter.h"
 
@@ -110,7 +114,11 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TFileEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TPlaybackEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TLiveFeedEditPlaylistItemPageForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TStreamEditPlaylistItemPageForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TStreamEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TCueEditorEditPlaylistItemPageForm::FormClassInfo(), 100),
+       // The cue page and a player's PFL show the one of highest class priority: the waveform.
+       ProvidesFormAttribute(ICueEditor::IID, TGraphicalCueEditorForm::FormClassInfo(), 1),
+       ProvidesFormAttribute(ICueEditor::IID, TTextCueEditorForm::FormClassInfo(), 0)});
   return info;
 }
 

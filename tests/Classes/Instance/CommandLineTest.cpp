@@ -99,3 +99,19 @@ TEST(CommandLine, ASleepOfManyDaysDoesNotWrapAround) {
   SleepBeforeStart(0);
   EXPECT_TRUE(clock.Waits.empty());
 }
+
+// Parameter texts split as Windows programs read their command lines.
+TEST(CommandLine, SplitsParameterTextsByTheQuoteAndBackslashRules) {
+  const std::pair<QString, QStringList> cases[] = {
+      {R"(a"b c"d)", {"ab cd"}},
+      {R"(\\"x y\\")", {R"(\x y\)"}},
+      {R"(\"x)", {R"("x)"}},
+      {R"(a\\b)", {R"(a\\b)"}},
+      {R"("" next)", {"", "next"}},
+      {R"("a""b")", {"ab"}},
+      {"one\ttwo\nthree \x01 four", {"one", "two", "three", "four"}},
+      {R"(-i "C:\My Files\x.wav" -q)", {"-i", R"(C:\My Files\x.wav)", "-q"}},
+      {"   ", {}},
+  };
+  for (const auto& [text, arguments] : cases) EXPECT_EQ(SplitCommandLine(text), arguments) << text.toStdString();
+}

@@ -95,9 +95,9 @@ TEST_F(EditPlaylistItemPagesGui, EachKindOfItemGetsItsOwnPages) {
   StartInstance();
   const Ref<IInstanceData> instance(fInstance);
   const std::pair<Ref<IPlaylistItem>, QStringList> cases[] = {
-      {MakeRef<TFilePlaylistItem>(instance), {"General", "Audio File", "Playback", "Attributes"}},
-      {MakeRef<TFiniteLiveFeedPlaylistItem>(instance), {"General", "Live Feed", "Playback", "Attributes"}},
-      {MakeRef<TStreamPlaylistItem>(instance), {"General", "Stream", "Playback", "Attributes"}},
+      {MakeRef<TFilePlaylistItem>(instance), {"General", "Audio File", "Playback", "Attributes", "Cue Editor"}},
+      {MakeRef<TFiniteLiveFeedPlaylistItem>(instance), {"General", "Live Feed", "Playback", "Attributes", "Cue Editor"}},
+      {MakeRef<TStreamPlaylistItem>(instance), {"General", "Stream", "Playback", "Attributes", "Cue Editor"}},
       {MakeRef<TCommandPlaylistItem>(instance), {"General", "Playback", "Attributes"}},
   };
   for (const auto& [item, tabs] : cases) {

@@ -34,6 +34,7 @@ class QWidget;
 class TALGraphicButton;
 class TPlayerDragPanel;
 class TPeakmeter;
+class TBaseCueEditorForm;
 class TPlaylistDropTarget;
 class TPlayerPaintBox;
 class TPngImageList;
@@ -201,8 +202,10 @@ private:
   TTimeValue WaveformGetPosition();
   void WaveformSetPosition(TTimeValue iPosition);
   void mnuPopupPopup();
-  // The cue editor beside the player's PFL (with poCueEditor, for a cueable item).
+  // The cue editor beside the player's PFL (with poCueEditor, for a cueable item); closing it
+  // switches the PFL off, and the PFL's end closes it.
   void ShowCueEditor();
+  void CloseCueEditor();
   void miPFLClick();
   // A new non-modal item properties dialog for the player's item, on the page used last.
   void miPropertiesClick();
@@ -260,6 +263,8 @@ private:
   QTimer timUpdate;
   TPlayerDragPanel* fDragPanel = nullptr;
   TPlaylistDropTarget* fDropTarget = nullptr;
+  // Open while the player pre-listens (a child window of the panel).
+  TBaseCueEditorForm* fCueEditor = nullptr;
   // What the status line showed at the last refresh that repainted it.
   QString fTickedTime;
   QString fTickedStatus;

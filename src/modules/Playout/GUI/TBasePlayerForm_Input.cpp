@@ -6,7 +6,8 @@
 
 #include "modules/Playout/IPlayerControl.h"
 #include "GUI/DrawingTools.h"
-#include "GUI/ICueEditor.h"
+#include "GUI/Editors/ICueEditor.h"
+#include "GUI/Editors/TBaseCueEditorForm.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/ItemProgressBar.h"
 #include "GUI/TPlayerDragPanel.h"
@@ -17,6 +18,7 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
@@ -31,6 +33,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 
 const TFontSettings& TBasePlayerForm::StatusFont(TPlayerFontCategory iCategory, TPlayerState iState) const {
   return fFonts[iCategory][iState];
@@ -308,14 +312,46 @@ void TBasePlayerForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     pbStatus->update();
   } else if (type == kPlayerControlPFLOn && fOptions.Contains(poCueEditor)) {
     ShowCueEditor();
+  } else if (type == kPlayerControlPFLOff) {
+    CloseCueEditor();
   }
 }
 
 void TBasePlayerForm::ShowCueEditor() {
-  const Ref<IPlaylistItem> item = fPlayerControl->GetItem();
-  if (!fPlayerControl->GetPFL() || !item || !item->IsCueable()) return;
-  // No cue editor is registered in this program yet: the log says why none opens beside the PFL.
-  if (!GetBestCueEditor(Instance(), ICueEditor::IID))
-    Instance()->GetLogger()->SystemLog(
-        lcWarning, FormatText(Translate("%s: not available in this version"), {Translate("Cue editor")}), false);
+  if (fCueEditor) return;
+  Ref<IPlaylistItem> item;
+  {
+    const TReadGuard guard(*fPlayerControl);
+    if (!fPlayerControl->GetPFL()) return;
+    item = fPlayerControl->GetItem();
+  }
+  if (!item || !item->IsCueable()) return;
+  const Ref<ICueEditor> editorClass = Supports<ICueEditor>(GetBestCueEditor(Instance(), ICueEditor::IID));
+  if (!editorClass) {
+    Instance()->GetLogger()->SystemLog(lcWarning, Translate("No cue editor is installed"), false);
+    return;
+  }
+  fCueEditor = editorClass->CreateCueEditor(this, Instance());
+  fCueEditor->setWindowFlags(Qt::Tool);
+  fCueEditor->setSizeGripEnabled(true);
+  fCueEditor->OnGetPFLSourceControl = [this] { return fPlayerControl->GetPFLSourceControl(); };
+  fCueEditor->SetBaseCaption(Translate("PFL") + QLatin1Char(' ') + fCueEditor->FormClass().GetClassDescription());
+  fCueEditor->SetItem(item);
+  fCueEditor->SetSourceControl(fPlayerControl->GetPFLSourceControl());
+  fCueEditor->resize(fCueEditor->width(),
+                     Instance()->GetConfig()->ReadInteger(QStringLiteral("preferences"), QStringLiteral("CueEditor"),
+                                                          QStringLiteral("Height"), fCueEditor->height()));
+  // The user's close ends the PFL, whose end message then frees the editor.
+  connect(fCueEditor, &QDialog::finished, this, [this] { fPlayerControl->SetPFL(false); });
+  fCueEditor->show();
+}
+
+void TBasePlayerForm::CloseCueEditor() {
+  if (!fCueEditor) return;
+  Instance()->GetConfig()->WriteInteger(QStringLiteral("preferences"), QStringLiteral("CueEditor"),
+                                        QStringLiteral("Height"), fCueEditor->height());
+  TBaseCueEditorForm* editor = std::exchange(fCueEditor, nullptr);
+  editor->disconnect(this);
+  // The message may come from the editor's own close: free it once that has finished.
+  editor->deleteLater();
 }

@@ -6,7 +6,10 @@
 #include "modules/Playout/ISourceControl.h"
 #include "modules/Playout/TPlayerControl.h"
 #include "GUI/Clipboard.h"
+#include "GUI/Editors/ICueEditor.h"
 #include "GUI/Editors/TEditPlaylistItemForm.h"
+#include "GUI/Editors/TGraphicalCueEditorForm.h"
+#include "GUI/Editors/TTextCueEditorForm.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/TALButton.h"
 #include "GUI/TWaveformDisplay.h"
@@ -14,6 +17,7 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IRemoteController.h"
 
 #include <QApplication>
@@ -503,19 +507,50 @@ TEST_F(PlayerPanelGui, TheExtraPFLCommandsCloseTheItemsDialogAgain) {
   }
 }
 
-// No cue editor is part of the program yet: a PFL that would show one says so in the log, once per
-// PFL, and only with the panel's option.
-class PlayerPanelCueEditorGui : public TPlayerPanelTest, public ::testing::WithParamInterface<bool> {};
+// With the panel's option a PFL opens the cue editor of highest class priority on the player's item
+// and PFL player; closing it ends the PFL, whose end frees it. Without an editor installed the log
+// says why none opens.
+struct TCueEditorCase {
+  bool Option;
+  bool Installed;
+};
 
-TEST_P(PlayerPanelCueEditorGui, APFLThatWouldShowItLogsThatItIsNotAvailable) {
-  const bool cueEditor = GetParam();
-  const QString missing = QStringLiteral("Warning:Cue editor: not available in this version");
-  CreatePanel([&](IConfiguration& ioConfig) { ioConfig.WriteOnOff(kGui, kOwnSection, QStringLiteral("CueEditor"), cueEditor); });
+class PlayerPanelCueEditorGui : public TPlayerPanelTest, public ::testing::WithParamInterface<TCueEditorCase> {};
+
+TEST_P(PlayerPanelCueEditorGui, APFLOpensTheCueEditorWithTheOption) {
+  const auto [option, installed] = GetParam();
+  const QString missing = QStringLiteral("Warning:No cue editor is installed");
+  CreatePanel([&](IConfiguration& ioConfig) { ioConfig.WriteOnOff(kGui, kOwnSection, QStringLiteral("CueEditor"), option); });
+  if (installed) {
+    const Ref<IFactory> factory = fPlayout->GetFactory();
+    factory->RegisterClass(ICueEditor::IID, TTextCueEditorForm::FormClassInfo().CreateAdapter(), 0);
+    factory->RegisterClass(ICueEditor::IID, TGraphicalCueEditorForm::FormClassInfo().CreateAdapter(), 1);
+  }
   Load(IndexItem("Song", 12));
   Player().SetPFL(true);
   Play(100);
   ASSERT_TRUE(Player().GetPFL());
-  EXPECT_EQ(LogLines().count(missing), cueEditor ? 1 : 0);
+  EXPECT_EQ(LogLines().count(missing), option && !installed ? 1 : 0);
+  const QList<TBaseCueEditorForm*> editors = fPanel->findChildren<TBaseCueEditorForm*>();
+  if (!option || !installed) {
+    EXPECT_TRUE(editors.empty());
+    return;
+  }
+  ASSERT_EQ(editors.size(), 1);
+  TBaseCueEditorForm* editor = editors.front();
+  EXPECT_NE(dynamic_cast<TGraphicalCueEditorForm*>(editor), nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_TRUE(editor->windowTitle().startsWith("PFL Graphical cue editor - Song")) << editor->windowTitle().toStdString();
+  EXPECT_EQ(editor->Item(), Player().GetItem());
+  EXPECT_EQ(editor->SourceControl(), Player().GetPFLSourceControl());
+
+  editor->close();
+  Play(100);
+  EXPECT_FALSE(Player().GetPFL());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fPanel->findChildren<TBaseCueEditorForm*>().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Option, PlayerPanelCueEditorGui, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Option, PlayerPanelCueEditorGui,
+                         ::testing::Values(TCueEditorCase{true, true}, TCueEditorCase{false, true},
+                                           TCueEditorCase{true, false}));
