@@ -86,7 +86,7 @@ begin
   SystemLog(L.CommaText);
   L.Free;
 end.)",
-                           "b,a"}));
+                           "a,b"}));
 
 // XML documents.
 INSTANTIATE_TEST_SUITE_P(
