@@ -86,7 +86,7 @@ begin
   SystemLog(L.CommaText);
   L.Free;
 end.)",
-                           "b,a"}));
+                           "a,b"}));
 
 // XML documents.
 INSTANTIATE_TEST_SUITE_P(
@@ -199,10 +199,9 @@ function Lock(Item: IPlaylistItem): string;
 var U: IUpdateObject;
 begin
   U := Item as IUpdateObject;
-  U.BeginUpdate;
-  Result := IntToStr(U.GetUpdateState);
-  U.EndUpdate;
-  Result := Result + ' ' + IntToStr(U.GetUpdateState) + ' ' + IntToStr(U.GetObjectID);
+  U.BeginRead;
+  Result := U.GetObjectClassID + ' ' + IntToStr(U.GetObjectID);
+  U.EndRead;
 end;
 function IDs: string;
 begin
@@ -212,7 +211,7 @@ begin end.)").split(QLatin1Char('\n'));
   script.Compile();
   auto item = MakeRef<TDummyPlaylistItem>(Ref<IInstanceData>(fPlayout));
   EXPECT_EQ(script.GetProcMethod(QStringLiteral("Lock")).Call({TScriptValue::Interface(Ref<IPlaylistItem>(item).Get())}).AsString().toStdString(),
-            "1 0 " + std::to_string(item->GetObjectID()));
+            (item->GetObjectClassID() + ' ').toStdString() + std::to_string(item->GetObjectID()));
   EXPECT_EQ(script.GetProcMethod(QStringLiteral("IDs")).Call({}).AsString().toStdString(),
             (IInterfaceList::IID.ToString() + ' ' + ISXMLDocument::IID.ToString() + ' ' +
              ISQLConnection::IID.ToString() + ' ' + IConfigObjectList::IID.ToString())

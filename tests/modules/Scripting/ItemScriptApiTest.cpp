@@ -96,7 +96,8 @@ begin
   if Supports(Item, IFilePlaylistItem) then Result := Result + ' ' + (Item as IFilePlaylistItem).GetFilename;
 end;)",
                            "Song /music/song.mp3|Break break 24|Block holds 1 Inner"},
-        // Cue data and the volume envelope of an item, through their own interfaces.
+        // Cue data and the volume envelope of an item, through their own interfaces; the break's
+        // refusal reaches the script as an exception.
         TItemScriptSnippet{"EnvelopesAndCueData", R"(
 function Describe(Item: IPlaylistItem): string;
 var P: IEnvelopePoint;
@@ -105,7 +106,7 @@ begin
   Result := FloatToStr(P.GetPosition) + ' ' + FloatToStr(P.GetValue) + ' ' + P.GetTag + ' ' +
     IntToStr(Item.GetVolumeEnvelope.GetCount) + ' ' + IntToStr(Item.GetCueData.GetCount);
 end;)",
-                           "1.5 0.5 fade 1 0|1.5 0.5 fade 1 0|1.5 0.5 fade 1 0"},
+                           "1.5 0.5 fade 1 0|Item is not cueable|1.5 0.5 fade 1 0"},
         // An interface without a C++ side yet compiles and says so when called.
         TItemScriptSnippet{"NotYetAvailable", R"(
 function Describe(Item: IPlaylistItem): string;
