@@ -2,7 +2,10 @@
 // to the script's queue until ONITEMSTART has returned, on the script's own thread) beside the bare
 // delivery of a message to a queue, and RUNSCRIPT's work for a 1,000-line script (engine object with
 // every plug-in and unit, compiling, running). Targets: an event under 20 us beyond the delivery;
-// RUNSCRIPT under 50 ms.
+// RUNSCRIPT under 50 ms. The program's interfaces through their generated glue: one
+// IPlaylistItem.GetTitle call, and a script walking a 5,000-item playlist reading title, artist and
+// duration, beside the same calls in C++ (the floor). Targets: a call under 1 us; the walk at most
+// 10 ms.
 #include "Actions/TStubPlaybackControl.h"
 
 #include "modules/Core/TCoreModule.h"
@@ -22,6 +25,8 @@
 #include "Classes/Scripting/IScript.h"
 #include "Classes/Scripting/TBaseScriptPlugin.h"
 #include "Playlist/TDummyPlaylistItem.h"
+#include "Playlist/TFilePlaylistItem.h"
+#include "Playlist/TPlaylist.h"
 #include "platform/script/ScriptMarshal.h"
 
 #include <QDir>
@@ -33,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -226,5 +232,102 @@ void BM_RunScriptThousandLines(benchmark::State& ioState) {
   ioState.counters["lines"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_RunScriptThousandLines)->Unit(benchmark::kMillisecond);
+
+// Compiles iText (declarations only) as RUNSCRIPT's engine object would and returns it, or nothing
+// with the failure reported.
+std::unique_ptr<TTrevalonScript> CompileScriptBench(benchmark::State& ioState, TScriptBenchInstance& ioBench,
+                                                    const QString& iText) {
+  auto script = std::make_unique<TTrevalonScript>(Ref<IInstanceData>(ioBench.Playout), nullptr);
+  script->Script() = (iText + QStringLiteral("\nbegin end.")).split(QLatin1Char('\n'));
+  try {
+    script->Compile();
+  } catch (const Exception& error) {
+    ioState.SkipWithError(error.Message().toStdString().c_str());
+    return {};
+  }
+  return script;
+}
+
+Ref<IPlaylistItem> ScriptBenchItem(TScriptBenchInstance& ioBench, int iNumber) {
+  auto item = MakeRef<TFilePlaylistItem>(Ref<IInstanceData>(ioBench.Playout));
+  item->SetTitle(QStringLiteral("Title %1").arg(iNumber));
+  item->SetArtist(QStringLiteral("Artist %1").arg(iNumber));
+  item->SetFilename(QStringLiteral("/music/%1.mp3").arg(iNumber));
+  item->SetDuration(180.0 + iNumber % 60);
+  return Ref<IPlaylistItem>(item);
+}
+
+// GetTitle n times in a script loop; per call, the loop's turn and Length included.
+void BM_ScriptInterfaceCall(benchmark::State& ioState) {
+  TScriptBenchInstance bench;
+  const auto script = CompileScriptBench(ioState, bench, QStringLiteral(
+      "function Titles(Item: IPlaylistItem; n: Integer): Integer;\n"
+      "var i: Integer;\n"
+      "begin Result := 0; for i := 1 to n do Result := Result + Length(Item.GetTitle); end;"));
+  if (!script) return;
+  const TScriptMethod titles = script->GetProcMethod(QStringLiteral("Titles"));
+  const Ref<IPlaylistItem> item = ScriptBenchItem(bench, 1);
+  constexpr int kCalls = 100000;
+  for (auto _ : ioState)
+    benchmark::DoNotOptimize(titles.Call({TScriptValue::Interface(item.Get()), ScriptValueOf(kCalls)}));
+  ioState.SetItemsProcessed(ioState.iterations() * kCalls);
+}
+BENCHMARK(BM_ScriptInterfaceCall)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptInterfaceCallInCpp(benchmark::State& ioState) {
+  TScriptBenchInstance bench;
+  const Ref<IPlaylistItem> item = ScriptBenchItem(bench, 1);
+  constexpr int kCalls = 100000;
+  for (auto _ : ioState) {
+    qsizetype total = 0;
+    for (int i = 1; i <= kCalls; ++i) total += item->GetTitle().size();
+    benchmark::DoNotOptimize(total);
+  }
+  ioState.SetItemsProcessed(ioState.iterations() * kCalls);
+}
+BENCHMARK(BM_ScriptInterfaceCallInCpp)->Unit(benchmark::kMillisecond);
+
+Ref<IPlaylist> ScriptBenchPlaylist(TScriptBenchInstance& ioBench) {
+  auto playlist = MakeRef<TPlaylist>(Ref<IInstanceData>(ioBench.Playout));
+  for (int i = 0; i < 5000; ++i) playlist->Add(Ref<IInterface>(ScriptBenchItem(ioBench, i)));
+  return Ref<IPlaylist>(playlist);
+}
+
+// The walk over 5,000 items reading title, artist and duration.
+void BM_ScriptPlaylistWalk(benchmark::State& ioState) {
+  TScriptBenchInstance bench;
+  const auto script = CompileScriptBench(ioState, bench, QStringLiteral(
+      "function Walk(P: IPlaylist): Double;\n"
+      "var i: Integer; Item: IPlaylistItem;\n"
+      "begin\n"
+      "  Result := 0;\n"
+      "  for i := 0 to P.GetCount - 1 do\n"
+      "  begin\n"
+      "    Item := P.GetItem(i);\n"
+      "    Result := Result + Length(Item.GetTitle) + Length(Item.GetArtist) + Item.GetDuration;\n"
+      "  end;\n"
+      "end;"));
+  if (!script) return;
+  const TScriptMethod walk = script->GetProcMethod(QStringLiteral("Walk"));
+  const Ref<IPlaylist> playlist = ScriptBenchPlaylist(bench);
+  for (auto _ : ioState) benchmark::DoNotOptimize(walk.Call({TScriptValue::Interface(playlist.Get())}));
+  ioState.SetItemsProcessed(ioState.iterations() * playlist->GetCount());
+}
+BENCHMARK(BM_ScriptPlaylistWalk)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptPlaylistWalkInCpp(benchmark::State& ioState) {
+  TScriptBenchInstance bench;
+  const Ref<IPlaylist> playlist = ScriptBenchPlaylist(bench);
+  for (auto _ : ioState) {
+    double total = 0;
+    for (int i = 0; i < playlist->GetCount(); ++i) {
+      const Ref<IPlaylistItem> item = playlist->GetItem(i);
+      total += static_cast<double>(item->GetTitle().size() + item->GetArtist().size()) + item->GetDuration();
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  ioState.SetItemsProcessed(ioState.iterations() * playlist->GetCount());
+}
+BENCHMARK(BM_ScriptPlaylistWalkInCpp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
