@@ -80,6 +80,8 @@ public:
   virtual void PopupMenuPopup();
 
 protected:
+  // The message type of the list's changes, when the list names them otherwise (a playlist).
+  void SetListChangeMessage(const QString& iValue) { fListChangeMessage = iValue; }
   // Every message of the view's queue, on the main thread.
   virtual void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
   // Batches list changes: one synchronisation after the last queued message.
@@ -114,7 +116,7 @@ private:
   const Ref<IInstanceData> fInstance;
   std::unique_ptr<TListTreeModel> fModel;
   std::unique_ptr<TMessageQueue> fMessageQueue;
-  const QString fListChangeMessage;
+  QString fListChangeMessage;
   Ref<IBaseList> fList;
   QMenu* fPopupMenu;
   QAction* fMIDelete;

@@ -13,6 +13,11 @@ public:
   const Ref<IObservableList>& ObservableList() const { return fObservableList; }
 
 protected:
+  // The message types of item and metadata changes, when the list names them otherwise.
+  void SetItemChangeMessages(const QString& iItemChange, const QString& iMetadataChange) {
+    fListItemChangeMessage = iItemChange;
+    fMetadataChangeMessage = iMetadataChange;
+  }
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   void DoSetList(const Ref<IBaseList>& iList) override;
   // The item's row is shown anew.
@@ -21,6 +26,6 @@ protected:
 
 private:
   Ref<IObservableList> fObservableList;
-  const QString fListItemChangeMessage;
-  const QString fMetadataChangeMessage;
+  QString fListItemChangeMessage;
+  QString fMetadataChangeMessage;
 };

@@ -23,7 +23,7 @@ public:
 
   void CopySelection();
   void CutSelection();
-  void Paste();
+  virtual void Paste();
   // Puts the list's XML under the list's format and as text (on an open clipboard).
   void CopyToClipboard(const Ref<ISerializableList>& iList);
   // A new list of the shown list's kind loaded from the clipboard's data in the list's format.
@@ -50,6 +50,9 @@ public:
 
 protected:
   void DoSetList(const Ref<IBaseList>& iList) override;
+  // Empties the clipboard and puts the list there (nothing for an empty list).
+  virtual void PutOnClipboard(const Ref<ISerializableList>& iList);
+  QAction* PasteAction() const { return fMIPaste; }
   // Inserts a copy of the dragged items with their metadata.
   virtual void InsertDragData(const Ref<IBaseList>& iList, int iIndex, const Ref<ISerializableList>& iData);
   // Whether a drag may start with this selection.
@@ -63,14 +66,12 @@ protected:
   void dropEvent(QDropEvent* iEvent) override;
 
 private:
-  // Empties the clipboard and puts the list there (nothing for an empty list).
-  void PutOnClipboard(const Ref<ISerializableList>& iList);
   TDropMode DropModeOf(const QDropEvent& iEvent, TListTreeNode*& oTarget);
   void MoveSelection(TListTreeNode* iTarget, TDropMode iMode);
 
   Ref<ISerializableList> fSerializableList;
   TClipboardFormat fClipboardFormat = 0;
-  QAction* fMICopy;
-  QAction* fMICut;
-  QAction* fMIPaste;
+  QAction* fMICopy = nullptr;
+  QAction* fMICut = nullptr;
+  QAction* fMIPaste = nullptr;
 };
