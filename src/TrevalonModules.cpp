@@ -7,7 +7,7 @@
 #include "modules/DBLite/TDBLiteModule.h"
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/Encoder/TEncoderModule.h"
-#include "modules/ExternalDSP/TExternalDSPModule.h"
+#include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/TFileRecorderModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/Mixdown/TMixdownModule.h"
@@ -143,7 +143,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TBassAudioM
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDSPModule")>() {
-  return TExternalDSPModule::ClassInfo();
+  return TExternalDSPGUIModule::ClassInfo();
 }
 
 template <>

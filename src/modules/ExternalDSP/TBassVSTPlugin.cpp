@@ -91,6 +91,25 @@ void TBassVSTPlugin::SetParam(int iIndex, float iValue) {
   fEffect->SetParam(iIndex, iValue);
 }
 
+TDSPParameterList TBassVSTPlugin::GetParameterList() {
+  TReadGuard guard(*this);
+  TDSPParameterList result;
+  if (!fEffect) return result;
+  for (const TLV2Effect::TParameterInfo& info : fEffect->ParamInfo()) {
+    TDSPParameter parameter;
+    parameter.Name = parameter.Description = info.Name;
+    parameter.ParamType = info.Toggled ? ptBool : ptLinear;
+    if (!info.Toggled) {
+      parameter.MinValue = TDSPParameterValue::Double(info.Minimum);
+      parameter.MaxValue = TDSPParameterValue::Double(info.Maximum);
+    }
+    parameter.DefaultValue = info.Toggled ? TDSPParameterValue::Bool(info.Default != 0.0f)
+                                          : TDSPParameterValue::Double(info.Default);
+    result.push_back(std::move(parameter));
+  }
+  return result;
+}
+
 void TBassVSTPlugin::SaveToConfigValues(const Ref<IConfigValues>& oValues) {
   TBaseBassDSPPlugin::SaveToConfigValues(oValues);
   oValues->WriteString(QStringLiteral("Filename"), fFilename);

@@ -33,6 +33,9 @@ public:
   float GetParam(int iIndex);
   // Sets a parameter of the running effect (the editor's part); stored at the next save.
   void SetParam(int iIndex, float iValue);
+  // The running effect's parameters as its dialog shows them (numbers over the effect's range,
+  // switches); none while no effect runs.
+  TDSPParameterList GetParameterList();
 
 protected:
   QString DoGetCaption() override;

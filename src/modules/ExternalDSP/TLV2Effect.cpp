@@ -23,9 +23,10 @@ struct TPortClasses {
         Control(lilv_new_uri(iWorld, LV2_CORE__ControlPort)),
         Input(lilv_new_uri(iWorld, LV2_CORE__InputPort)),
         Output(lilv_new_uri(iWorld, LV2_CORE__OutputPort)),
-        Atom(lilv_new_uri(iWorld, LV2_ATOM__AtomPort)) {}
+        Atom(lilv_new_uri(iWorld, LV2_ATOM__AtomPort)),
+        Toggled(lilv_new_uri(iWorld, LV2_CORE__toggled)) {}
   ~TPortClasses() {
-    for (LilvNode* node : {Audio, Control, Input, Output, Atom}) lilv_node_free(node);
+    for (LilvNode* node : {Audio, Control, Input, Output, Atom, Toggled}) lilv_node_free(node);
   }
   TPortClasses(const TPortClasses&) = delete;
   TPortClasses& operator=(const TPortClasses&) = delete;
@@ -34,6 +35,7 @@ struct TPortClasses {
   LilvNode* Input;
   LilvNode* Output;
   LilvNode* Atom;
+  LilvNode* Toggled;
 };
 
 }  // namespace
@@ -91,6 +93,16 @@ TLV2Effect::TLV2Effect(const QString& iURIOrBundle, int iSampleRate, int iChanne
                                                       : 0.0f;
     fParamStaging[i].store(value, std::memory_order_relaxed);
     fParams.push_back(value);
+    TParameterInfo info;
+    const LilvPort* control = lilv_plugin_get_port_by_index(plugin, port);
+    LilvNode* portName = lilv_port_get_name(plugin, control);
+    info.Name = QString::fromUtf8(portName ? lilv_node_as_string(portName) : "");
+    lilv_node_free(portName);
+    info.Minimum = std::isnan(minimums[port]) ? 0.0f : minimums[port];
+    info.Maximum = std::isnan(maximums[port]) ? std::max(info.Minimum, 1.0f) : maximums[port];
+    info.Default = value;
+    info.Toggled = lilv_port_has_property(plugin, control, classes.Toggled);
+    fParamInfo.push_back(std::move(info));
   }
 
   const std::size_t inputs = fAudioInputs.size(), outputs = fAudioOutputs.size();

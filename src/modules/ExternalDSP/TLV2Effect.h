@@ -20,6 +20,17 @@ struct LilvInstanceImpl;
 // or started.
 class TLV2Effect {
 public:
+  // A control input as the plug-in describes it: its name and range (its lowest value, its highest
+  // and the one it starts with; a bound the plug-in leaves open is 0 below, 1 above), and whether
+  // it is a switch.
+  struct TParameterInfo {
+    QString Name;
+    float Minimum = 0;
+    float Maximum = 1;
+    float Default = 0;
+    bool Toggled = false;
+  };
+
   // Frames run through the plug-in at a time.
   static constexpr int kBlockFrames = 512;
 
@@ -30,6 +41,7 @@ public:
 
   const QString& Name() const { return fName; }
   int ParamCount() const { return static_cast<int>(fParams.size()); }
+  const std::vector<TParameterInfo>& ParamInfo() const { return fParamInfo; }
   float GetParam(int iIndex) const;
   void SetParam(int iIndex, float iValue);
 
@@ -57,6 +69,7 @@ private:
   std::uint32_t fPortCount = 0;
   std::unique_ptr<std::atomic<float>[]> fParamStaging;  // set by control threads
   std::vector<float> fParams;                           // what the plug-ins read [audio thread]
+  std::vector<TParameterInfo> fParamInfo;
   // Per instance, in order: a block per audio input, then per audio output.
   std::vector<std::vector<float>> fAudioBuffers;
   // Per instance: a sequence per event input, then per event output.

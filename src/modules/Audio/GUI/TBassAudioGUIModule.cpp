@@ -4,7 +4,10 @@
 #include "modules/Audio/GUI/TBassAudioConfigPageForm.h"
 #include "modules/Audio/GUI/TBassNativeConfigPageForm.h"
 #include "modules/Audio/GUI/TBassWASAPIConfigPageForm.h"
+#include "modules/Audio/GUI/TBaseParameterizedDSPPluginConfigForm.h"
+#include "modules/Audio/GUI/TCustomDownmixDSPPluginConfigForm.h"
 
+#include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
 #include "GUI/FormAttributes.h"
 
@@ -19,6 +22,8 @@ const TInstanceObjectClass& TBassAudioGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigPageAdapter::IID, TBassAudioConfigPageForm::FormClassInfo(), 140),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TBassNativeConfigPageForm::FormClassInfo(), 139),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TBassWASAPIConfigPageForm::FormClassInfo(), 138),
-       ProvidesFormAttribute(IConfigPageAdapter::IID, TBassASIOConfigPageForm::FormClassInfo(), 137)});
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TBassASIOConfigPageForm::FormClassInfo(), 137),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseParameterizedDSPPluginConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TCustomDownmixDSPPluginConfigForm::FormClassInfo(), 0)});
   return info;
 }

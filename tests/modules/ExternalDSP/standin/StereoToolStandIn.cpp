@@ -1,5 +1,6 @@
-// A stand-in for the broadcast processor's library: the C functions the plug-in calls, which halve
-// the audio and note how they were called.
+// A stand-in for the broadcast processor's library: the C functions the plug-in and its dialog
+// call, which halve the audio, name three built-in presets and note how they were called. It has
+// no editor of its own.
 
 #include "StereoToolStandIn.h"
 
@@ -44,6 +45,17 @@ __attribute__((visibility("default"))) bool stereoTool_LoadPreset(void*, const c
   std::strncpy(gState.PresetFile, iFilename, sizeof(gState.PresetFile) - 1);
   gState.PresetSettings = iSettings;
   return std::strstr(iFilename, "broken") == nullptr;
+}
+
+// Three built-in presets, the last two under the first.
+__attribute__((visibility("default"))) bool stereoTool_GetBuiltInPresetName(void*, std::int32_t iPreset,
+                                                                            std::int32_t* oIndent,
+                                                                            std::uint8_t*, char* oName) {
+  static const char* const kNames[] = {"FM", "FM Loud", "FM Soft"};
+  if (iPreset < 0 || iPreset >= 3) return false;
+  *oIndent = iPreset == 0 ? 0 : 1;
+  std::strcpy(oName, kNames[iPreset]);
+  return true;
 }
 
 __attribute__((visibility("default"))) bool stereoTool_SetBuiltInPreset(void*, std::int32_t iPreset) {
