@@ -17,6 +17,8 @@ public:
   // it alive. Reads the file import settings from the instance's configuration (defaults
   // without an instance).
   explicit TFactory(IInstanceData* iInstance);
+  // The instance the factory creates for; nullptr without one.
+  IInstanceData* GetInstance() const { return fInstance; }
 
   Ref<IStrings> CreateStrings() override;
   Ref<ISXMLDocument> CreateXMLDocument() override;

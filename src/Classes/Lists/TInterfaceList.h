@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-class TInterfaceList final : public TInterfacedObject, public IInterfaceList {
+class TInterfaceList : public TInterfacedObject, public IInterfaceList {
 public:
   Ref<IInterface> Get(int iIndex) override;
   int GetCapacity() override;

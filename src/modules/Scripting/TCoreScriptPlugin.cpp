@@ -26,6 +26,7 @@
 #include "scriptapi/CartwallInterfaces.gen.h"
 #include "scriptapi/CoreScriptInterfaces.gen.h"
 #include "scriptapi/DatabaseAndDeviceInterfaces.gen.h"
+#include "scriptapi/EventAndConfigurationInterfaces.gen.h"
 #include "scriptapi/InterfaceListInterfaces.gen.h"
 #include "scriptapi/ItemDataInterfaces.gen.h"
 #include "scriptapi/ObjectModelInterfaces.gen.h"
@@ -65,6 +66,7 @@ void TCoreScriptPlugin::OnCreate(const Ref<IScript>& iScript) {
   iScript->AddPSPlugin(ScriptUnitPlaylistItemInterfaces());
   iScript->AddPSPlugin(ScriptUnitPlaylistInterfaces());
   iScript->AddPSPlugin(ScriptUnitPlayoutInterfaces());
+  iScript->AddPSPlugin(ScriptUnitEventAndConfigurationInterfaces());
   iScript->AddPSPlugin(ScriptUnitCartwallInterfaces());
 }
 

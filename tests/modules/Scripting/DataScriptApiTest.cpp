@@ -31,13 +31,7 @@ protected:
   }
 
   // Runs the text and returns what it wrote to the system log, joined with "|".
-  std::string Run(QString iText) {
-    TTrevalonScript script(Ref<IInstanceData>(fPlayout), nullptr);
-    script.Script() = iText.replace(QStringLiteral("$DIR"), TempPath()).split(QLatin1Char('\n'));
-    script.Compile();
-    script.Execute();
-    return ScriptLines().join(QLatin1Char('|')).toStdString();
-  }
+  std::string Run(const QString& iText) { return RunScriptLines(iText); }
 };
 
 class DataScriptSnippets : public DataScriptApi, public testing::WithParamInterface<TDataScriptSnippet> {};

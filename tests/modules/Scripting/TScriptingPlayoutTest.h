@@ -5,6 +5,7 @@
 
 #include "modules/Core/TCoreModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
+#include "modules/Scripting/TTrevalonScript.h"
 
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Logging/ILogger.h"
@@ -97,6 +98,15 @@ protected:
           !line.startsWith(QLatin1String("Info:Loaded background")))
         result.append(line.mid(5));
     return result;
+  }
+  // Compiles and runs a whole script ("$DIR" standing for the test's folder) and returns the lines
+  // it wrote, joined with "|".
+  std::string RunScriptLines(QString iText) {
+    TTrevalonScript script(Ref<IInstanceData>(fPlayout), nullptr);
+    script.Script() = iText.replace(QStringLiteral("$DIR"), TempPath()).split(QLatin1Char('\n'));
+    script.Compile();
+    script.Execute();
+    return ScriptLines().join(QLatin1Char('|')).toStdString();
   }
   // From now on, hears the playout's system log lines as the logger files them, for a test that
   // waits for a line while the instance works on threads of its own.

@@ -1,0 +1,120 @@
+#include "TScriptingPlayoutTest.h"
+
+#include <gtest/gtest.h>
+
+// A whole script that writes lines to the system log, and those lines.
+struct TInstanceScriptSnippet {
+  const char* Name;
+  const char* Script;
+  const char* Output;  // the lines joined with "|"
+};
+
+inline void PrintTo(const TInstanceScriptSnippet& iSnippet, std::ostream* oStream) {
+  *oStream << iSnippet.Name;
+}
+
+namespace {
+
+class InstanceScriptApi : public TScriptingPlayoutTest, public testing::WithParamInterface<TInstanceScriptSnippet> {
+protected:
+  void SetUp() override {
+    TScriptingPlayoutTest::SetUp();
+    Initialize();
+  }
+};
+
+TEST_P(InstanceScriptApi, GivesItsLines) {
+  EXPECT_EQ(RunScriptLines(QString::fromUtf8(GetParam().Script)), GetParam().Output);
+}
+
+// Configuration: values with defaults given at the call, the last of several sections that holds a
+// key, a section as value set, numbered sections as a list of value sets, which is also an
+// interface list; fonts, which scripts have nothing to fill with, are not available.
+INSTANTIATE_TEST_SUITE_P(
+    Configuration, InstanceScriptApi,
+    testing::Values(
+        TInstanceScriptSnippet{"ValuesWithDefaults", R"(
+var C: IConfiguration;
+begin
+  C := Config;
+  C.WriteString('scripttest', 'One', 'Name', 'first');
+  C.WriteInteger('scripttest', 'Two', 'Name', 42);
+  C.WriteOnOff('scripttest', 'Two', 'Flag', True);
+  C.WriteFloat('scripttest', 'Two', 'Gain', 0.5);
+  SystemLog(C.ReadString('scripttest', 'One', 'Name', '-') + ' ' + C.ReadString('scripttest', 'One', 'Missing', 'default'));
+  SystemLog(C.ReadStringEx('scripttest', ['One', 'Two'], 'Name', '-') + ' ' + C.ReadStringEx('scripttest', ['Two', 'One'], 'Name', '-'));
+  SystemLog(IntToStr(C.ReadInteger('scripttest', 'One', 'Name', 7)) + ' ' + BoolToStr(C.ReadOnOff('scripttest', 'Two', 'Flag', False), True) +
+    ' ' + FloatToStr(C.ReadFloat('scripttest', 'Two', 'Gain', 1)));
+  SystemLog(C.GetSections('scripttest').GetText);
+  C.EraseSection('scripttest', 'One');
+  SystemLog(BoolToStr(C.SectionExists('scripttest', 'One'), True) + ' ' + BoolToStr(C.SectionExists('scripttest', 'Two'), True));
+end.)",
+                               "first default|42 first|7 True 0.5|One\r\nTwo\r\n|False True"},
+        TInstanceScriptSnippet{"SectionsAsValueSets", R"(
+var C: IConfiguration; V: IConfigValues; L: IConfigValuesList; i: Integer;
+begin
+  C := Config;
+  C.WriteString('scripttest', 'Out0', 'Host', 'a.example');
+  C.WriteString('scripttest', 'Out1', 'Host', 'b.example');
+  C.WriteInteger('scripttest', 'Out1', 'Port', 8000);
+  V := C.ReadSectionValues('scripttest', 'Out1');
+  SystemLog(V.ReadString('Host', '-') + ':' + IntToStr(V.ReadInteger('Port', 0)) + ' ' + IntToStr(V.ReadInteger('Missing', 5)));
+  L := C.ReadMultiSectionValues('scripttest', 'Out');
+  for i := 0 to L.GetCount - 1 do SystemLog(L.GetItem(i).ReadString('Host', '-'));
+  if Supports(L.First, IConfigValues) then SystemLog('first is a value set');
+end.)",
+                               "b.example:8000 5|a.example|b.example|first is a value set"},
+        TInstanceScriptSnippet{"FontsAreNotAvailable", R"(
+var F: TFont;
+begin
+  F := TFont.Create;
+  try
+    Config.ReadFont('scripttest', 'One', 'Title', F);
+  except
+    on E: Exception do SystemLog(E.Message);
+  end;
+  F.Free;
+end.)",
+                               "'IConfiguration.ReadFont' is not available"}));
+
+// The class factory: objects by class ID, the classes of a kind, fresh lists, items and events.
+INSTANTIATE_TEST_SUITE_P(
+    Factory, InstanceScriptApi,
+    testing::Values(
+        TInstanceScriptSnippet{"ObjectsByClassID", R"(
+var I: IPlaylistItem; Classes: IInterfaceList;
+begin
+  I := Factory.CreateObjectByClassID(IID_IPlaylistItem, 'Break') as IPlaylistItem;
+  SystemLog(I.GetTitle + ' ' + IntToStr(Ord(I.GetItemType)));
+  Classes := Factory.GetClasses(IID_IPlaylistItem);
+  if Classes.GetCount > 5 then SystemLog((Classes.Get(0) as IFactoryClass).GetClassID);
+  try
+    Factory.CreateObjectByClassID(IID_IPlaylistItem, 'NoSuchClass');
+  except
+    on E: Exception do SystemLog(E.Message);
+  end;
+end.)",
+                               "BREAK 24|Break|Invalid class ID: NoSuchClass"},
+        TInstanceScriptSnippet{"FreshListsAndItems", R"(
+var S: IStrings; P: IPlaylist; E: IEventList; Ev: IEventListItem;
+begin
+  S := Factory.CreateStrings;
+  S.Add('a').Add('b');
+  SystemLog(IntToStr(S.GetCount));
+  P := Factory.CreatePlaylist;
+  P.Add(Factory.CreateBreakPlaylistItem);
+  P.Add(Factory.CreatePlaylistItemFromXMLString('<PlaylistItem Class="Dummy"><Title>From XML</Title></PlaylistItem>'));
+  SystemLog(IntToStr(P.GetCount) + ' ' + P.GetItem(1).GetTitle);
+  E := Factory.CreateEventList;
+  Ev := Factory.CreateEventListItem;
+  Ev.SetDescription('Top of the hour');
+  Ev.SetMinute('0');
+  Ev.GetActions;
+  E.Add(Ev);
+  SystemLog(IntToStr(E.GetCount) + ' ' + E.GetItem(0).GetDescription + ' ' + E.GetItem(0).GetMinute);
+  Factory.RegisterAudioFileExtension('xyz');
+  SystemLog(BoolToStr(Factory.IsAudioFile('/music/x.xyz'), True) + ' ' + BoolToStr(Factory.IsAudioFile('/music/x.txt'), True));
+end.)",
+                               "2|2 From XML|1 Top of the hour 0|True False"}));
+
+}  // namespace
