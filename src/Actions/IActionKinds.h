@@ -128,6 +128,29 @@ public:
   virtual void SetPostprocessingScript(const QString& iValue) = 0;
 };
 
+// A database action whose database must be a library database connection (IDBConnection).
+class IDBAction : public virtual IDatabaseAction {
+public:
+  static constexpr TGUID IID = "{E94D3D18-BAC4-427D-906B-E931F755716F}"_guid;
+};
+
+// Generates the playlists of the coming hours from the library's template assignments and stores
+// them: Hours slots from the current hour (IncludeCurrent) or the next, generating also over stored
+// hours (Overwrite), with the generator's debug log file (DebugLog).
+class IDBGeneratePlaylistsAction : public virtual IDBAction {
+public:
+  static constexpr TGUID IID = "{22EA6D74-934C-43C5-B3D0-50F7475FCDA9}"_guid;
+
+  virtual int GetHours() = 0;
+  virtual void SetHours(int iValue) = 0;
+  virtual bool GetIncludeCurrent() = 0;
+  virtual void SetIncludeCurrent(bool iValue) = 0;
+  virtual bool GetOverwrite() = 0;
+  virtual void SetOverwrite(bool iValue) = 0;
+  virtual bool GetDebugLog() = 0;
+  virtual void SetDebugLog(bool iValue) = 0;
+};
+
 // The download types: the file at the address, or the enclosure of a feed's first item.
 #define TREVALON_TDownloadType(V) V(dtDirect, "Direct download") V(dtAtom, "RSS/Atom feed, most recent item")
 TREVALON_ENUM(TDownloadType, "dt", TREVALON_TDownloadType)

@@ -5,6 +5,7 @@
 #include "DB/TBaseMusicDBTemplateItem.h"
 #include "DB/TBaseRandomDBTemplateItem.h"
 #include "DB/TBaseSubPlaylistDBTemplateItem.h"
+#include "DB/TDBGeneratePlaylistsAction.h"
 #include "DB/TDBMusicBlockConfigItem.h"
 #include "DB/TDBTransitionRule.h"
 #include "DB/TExternalDBTemplateItem.h"
@@ -34,6 +35,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBTemplateItem::IID, TNextFromSubPlaylistDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TAllFromSubPlaylistDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0)});
+       ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0),
+       ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0)});
   return info;
 }
