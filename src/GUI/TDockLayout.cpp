@@ -3,13 +3,19 @@
 #include <QWidget>
 #include <QWidgetItem>
 
+#include <algorithm>
+
 TDockLayout::~TDockLayout() {
   while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
 void TDockLayout::AddWidget(QWidget* iWidget, TDockSide iSide, const QMargins& iMargins) {
+  InsertWidget(count(), iWidget, iSide, iMargins);
+}
+
+void TDockLayout::InsertWidget(int iIndex, QWidget* iWidget, TDockSide iSide, const QMargins& iMargins) {
   addChildWidget(iWidget);
-  fItems.append({new QWidgetItem(iWidget), iSide, iMargins, iWidget->geometry()});
+  fItems.insert(std::clamp(iIndex, 0, count()), {new QWidgetItem(iWidget), iSide, iMargins, iWidget->geometry()});
   invalidate();
 }
 

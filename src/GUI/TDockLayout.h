@@ -20,6 +20,8 @@ public:
 
   // Adds the widget on that side with its current size as its docked height or width.
   void AddWidget(QWidget* iWidget, TDockSide iSide, const QMargins& iMargins = {});
+  // The same at that place of the order (0: first of its side).
+  void InsertWidget(int iIndex, QWidget* iWidget, TDockSide iSide, const QMargins& iMargins = {});
   TDockSide SideOf(const QWidget* iWidget) const;
 
   void addItem(QLayoutItem* iItem) override;

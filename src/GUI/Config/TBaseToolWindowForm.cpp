@@ -130,7 +130,8 @@ void TBaseToolWindowForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
       iMessage->GetMessageType() != QLatin1String("EXECUTE") || iMessage->GetDataCount() < 1)
     return;
   const QString text = iMessage->GetData(0).toString();
-  const QString address = fRemoteID + QLatin1Char(' ');
+  // Both sides upper-cased: a remote ID stored with lower-case letters is addressed too.
+  const QString address = fRemoteID.toUpper() + QLatin1Char(' ');
   if (text.left(address.size()).toUpper() == address) DoExecuteCommand(text.mid(address.size()).trimmed());
 }
 

@@ -75,7 +75,7 @@ protected:
 
   // A command addressed to the window, its remote ID and blank removed.
   virtual void DoExecuteCommand(const QString& iCommand) { (void)iCommand; }
-  // "EXECUTE" texts that start with the remote ID (the text's start upper-cased) and a blank reach
+  // "EXECUTE" texts that start with the remote ID and a blank, in any letter case, reach
   // DoExecuteCommand, for windows that take commands.
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 

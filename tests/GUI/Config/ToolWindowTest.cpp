@@ -148,8 +148,9 @@ TEST_F(TToolWindowGui, CommandsReachAWindowByItsRemoteIDAndABlank) {
   Form(2)->SetRemoteID("CLOCK1");
   Execute("clock1 start;CLOCK1START;CLOCK1   start  ;clock2 stop;CLOCK2 stop");
   EXPECT_EQ(static_cast<TTestClockWindow*>(Form(0))->fCommands, (QStringList{"start", "start"}));
-  // Only the command's start is upper-cased, so a lower-case remote ID never matches.
-  EXPECT_TRUE(static_cast<TTestClockWindow*>(Form(1))->fCommands.isEmpty());
+  // A remote ID stored in lower case is addressed in any case too, and stays as stored.
+  EXPECT_EQ(static_cast<TTestClockWindow*>(Form(1))->fCommands, (QStringList{"stop", "stop"}));
+  EXPECT_EQ(Form(1)->RemoteID(), "clock2");
   EXPECT_TRUE(static_cast<TTestCountdownWindow*>(Form(2))->fCommands.isEmpty());
   // The controller calls unknown exactly the texts that no window took.
   EXPECT_EQ(LogLines().filter("Unknown command"),

@@ -3,6 +3,7 @@
 
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
+#include "GUI/Config/IToolWindow.h"
 #include "GUI/Config/TConfigFormAdapter.h"
 #include "GUI/Config/TConfigFormClass.h"
 #include "GUI/Config/TConfigPageFormAdapter.h"
@@ -45,7 +46,16 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TDatabasePlaylistActionConfigForm", "TExecuteCommandActionConfigForm",
                                   "TDownloadFileActionConfigForm", "TSendEmailActionConfigForm", "TMixerActionConfigForm",
                                   "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
-                                  "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm"}));
+                                  "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm",
+                                  "TBaseTextToolWindowConfigForm", "TBaseTimeToolWindowConfigForm",
+                                  "TBaseStatusToolWindowConfigForm", "TLEDClockToolWindowConfigForm"}));
+  // The screen objects in the order of the catalogue.
+  QStringList screenObjects;
+  for (const Ref<IFactoryClass>& window : fInstance->GetFactory()->GetClasses(IToolWindow::IID))
+    screenObjects.append(window->GetClassID());
+  EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "OnAirStatus", "OnAirSwitch",
+                                        "StatusDisplay", "TalkTimer", "NextEvent", "EventCountdown",
+                                        "FixedTimeCountdown"}));
 
   QStringList modes;
   for (const TAttribute& attribute : TCoreGUIModule::ClassInfo().Attributes())

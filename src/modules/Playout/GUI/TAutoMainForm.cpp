@@ -1,8 +1,13 @@
 #include "modules/Playout/GUI/TAutoMainForm.h"
 
+#include "modules/Playout/GUI/TMainToolsForm.h"
 #include "modules/Playout/GUI/TProgressPanel.h"
 
+#include "GUI/Config/TBaseToolWindowForm.h"
 #include "GUI/TBaseInstanceForm.h"
+
+#include "Actions/IPlayoutInstance.h"
+#include "Classes/Config/IConfiguration.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,6 +19,9 @@
 namespace {
 
 constexpr int kPlaylistSplitterWidth = 2;
+constexpr int kLeftRightSplitterWidth = 2;
+constexpr int kRightAreaWidth = 276;
+constexpr int kRightAreaMinimumWidth = 16;
 constexpr int kPlayerRowPadding = 2;
 
 QWidget* PlainPanel(QWidget* iParent, const char* iName, QLayout*& oLayout, bool iVertical = true) {
@@ -52,7 +60,36 @@ TAutoMainForm::TAutoMainForm(const Ref<IPlayoutInstance>& iInstance) : TMainForm
   mainLayout->addWidget(pnlLeft);
   mainLayout->addWidget(gpPlayers);
   static_cast<QVBoxLayout*>(mainLayout)->setStretch(0, 1);
-  setCentralWidget(pnlMain);
+
+  QLayout* rightLayout = nullptr;
+  pnlRight = PlainPanel(nullptr, "pnlRight", rightLayout);
+  pnlRight->setMinimumWidth(kRightAreaMinimumWidth);
+  fRightTop = new QVBoxLayout;
+  fRightBottom = new QVBoxLayout;
+  for (QVBoxLayout* side : {fRightTop, fRightBottom}) {
+    side->setContentsMargins(kToolWindowMargin, kToolWindowMargin, kToolWindowMargin, kToolWindowMargin);
+    side->setSpacing(2 * kToolWindowMargin);
+  }
+  auto* right = static_cast<QVBoxLayout*>(rightLayout);
+  right->addLayout(fRightTop);
+  // The browser's place.
+  right->addStretch(1);
+  right->addLayout(fRightBottom);
+  spLeftRight = new QSplitter(Qt::Horizontal, this);
+  spLeftRight->setObjectName(QStringLiteral("spLeftRight"));
+  spLeftRight->setHandleWidth(kLeftRightSplitterWidth);
+  spLeftRight->setChildrenCollapsible(false);
+  spLeftRight->addWidget(pnlMain);
+  spLeftRight->addWidget(pnlRight);
+  spLeftRight->setStretchFactor(0, 1);
+  spLeftRight->setStretchFactor(1, 0);
+  setCentralWidget(spLeftRight);
+}
+
+TAutoMainForm::~TAutoMainForm() {
+  if (pnlRight)
+    Instance()->GetConfig()->WriteInteger(QStringLiteral("preferences"), QStringLiteral("MainForm"),
+                                          QStringLiteral("BrowserWidth"), pnlRight->width());
 }
 
 void TAutoMainForm::FormCreate() {
@@ -63,6 +100,21 @@ void TAutoMainForm::FormCreate() {
     gpPlayers->hide();
   }
   PlayerAppearanceChanged();
+  // No browser here yet: the right area is there for the tool windows, also for disabled ones.
+  if (ToolWindowCount() == 0) {
+    delete std::exchange(pnlRight, nullptr);
+  } else {
+    const int width = Instance()->GetConfig()->ReadInteger(QStringLiteral("preferences"), QStringLiteral("MainForm"),
+                                                           QStringLiteral("BrowserWidth"), kRightAreaWidth);
+    pnlRight->resize(width, pnlRight->height());
+    spLeftRight->setSizes({std::max(0, this->width() - width - kLeftRightSplitterWidth), width});
+  }
+}
+
+void TAutoMainForm::PlaceToolWindow(TBaseToolWindowForm* iWindow) {
+  // Placed from the last entry to the first: each goes before those placed already.
+  iWindow->setFixedHeight(iWindow->height());
+  (iWindow->Position() == twcBrowserBottom ? fRightBottom : fRightTop)->insertWidget(0, iWindow);
 }
 
 void TAutoMainForm::PlacePlaylist(int iPlaylist) {

@@ -1,11 +1,15 @@
 #include "modules/Playout/GUI/TMainForm.h"
 
 #include "modules/Playout/GUI/MainFormSettings.h"
+#include "modules/Playout/GUI/TMainToolsForm.h"
 #include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/TProgressPanel.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
+#include "GUI/Config/IToolWindow.h"
+#include "GUI/Config/TBaseToolWindowForm.h"
+#include "GUI/Config/TToolWindowList.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/IPngImage.h"
 #include "GUI/SkinCategory.h"
@@ -85,8 +89,8 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  // Steps of the construction that wait for their windows (browser, tool windows, tray,
-  // database windows) are left out until those exist.
+  // Steps of the construction that wait for their windows (browser, tray, database windows) are
+  // left out until those exist.
   fMessageQueue = std::make_unique<TMainThreadMessageQueue>(Ref<IInstanceData>(fInstance), false,
                                                             QStringLiteral("TMainForm"));
   fMessageQueue->SetHandlers([this](const Ref<IBaseMessage>& iMessage) { DoProcessMessage(iMessage); });
@@ -135,6 +139,7 @@ void TMainForm::FormCreate() {
   }
   fAddableItemClasses = fInstance->GetFactory()->GetClasses(IAddablePlaylistItem::IID);
   BuildInsertMenu();
+  CreateToolWindows();
   ApplyToolbarSkin();
   CreateStatusBar();
   statusBar()->setVisible(fOptions.Contains(mfoStatusBar));
@@ -146,6 +151,41 @@ void TMainForm::FormCreate() {
   ObserveInstance(true);
   ShowOnAirState();
   UpdateCaption();
+}
+
+void TMainForm::CreateToolWindows() {
+  fToolsForm = new TMainToolsForm(this, fInstance);
+  fToolWindows = MakeRef<TToolWindowList>(Ref<IInstanceData>(fInstance));
+  fToolWindows->SetConfig(fInstance->GetConfig()->ReadMultiSectionValues(QStringLiteral("screenobjects"),
+                                                                         QStringLiteral("ScreenObject")));
+  int total = 0;
+  for (int i = fToolWindows->GetCount() - 1; i >= 0; --i) {
+    if (!fToolWindows->GetItem(i)->GetEnabled()) continue;
+    TBaseToolWindowForm* window = ToolWindow(i);
+    window->SetOnRunControlPanel([this](QObject*, const TGUID& iPage) { RunControlPanel(iPage); });
+    const int height = window->GetPreferredHeight() + 2 * kToolWindowMargin;
+    window->resize(window->width(), height);
+    if (window->Position() == twcBrowserTop || window->Position() == twcBrowserBottom) {
+      PlaceToolWindow(window);
+    } else {
+      total += height;
+      fToolsForm->PlaceToolWindow(window);
+    }
+    window->SetActive(true);
+    window->show();
+  }
+  fToolsWindowUsed = fToolsForm->ToolWindowCount() > 0;
+  fActions[acTools]->setVisible(fToolsWindowUsed);
+  if (fToolsWindowUsed) fToolsForm->resize(fToolsForm->width(), total + 4);
+}
+
+int TMainForm::ToolWindowCount() const {
+  return fToolWindows ? fToolWindows->GetCount() : 0;
+}
+
+TBaseToolWindowForm* TMainForm::ToolWindow(int iIndex) const {
+  if (iIndex < 0 || iIndex >= ToolWindowCount()) return nullptr;
+  return Supports<IToolWindow>(fToolWindows->GetListItem(iIndex))->GetForm();
 }
 
 QWidget* TMainForm::CreatePlaylistWindow(int iPlaylist) {
@@ -210,9 +250,9 @@ void TMainForm::ApplyToolbarSkin() {
     ToolbarAction(QString::fromLatin1(iName))->setVisible(iVisible);
   };
   show("tbCartwall", fActions[acCartWall]->isVisible());
-  for (const char* hidden :
-       {"tbMixEditor", "tbVoiceTracking", "tbBrowser", "tbDatabase", "tbTools", "tbSeparator3"})
-    show(hidden, false);
+  for (const char* hidden : {"tbMixEditor", "tbVoiceTracking", "tbBrowser", "tbDatabase"}) show(hidden, false);
+  show("tbTools", fToolsWindowUsed);
+  show("tbSeparator3", fToolsWindowUsed);
   show("tbActions", !ToolbarMenu(QStringLiteral("tbActions"))->isEmpty());
   show("tbNew", fInstance->GetPlaybackControlCount() > 0);
   show("tbProperties", fInstance->GetFeatures().Contains(mfProperties));

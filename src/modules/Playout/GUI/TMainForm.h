@@ -29,7 +29,10 @@ class QToolBar;
 class TMessageQueue;
 class TPlaybackTreeView;
 class TBaseInstanceForm;
+class TBaseToolWindowForm;
+class TMainToolsForm;
 class TProgressPanel;
+class TToolWindowList;
 class TSystemLogViewerForm;
 
 // The common main window of the playout: one playlist window per playlist, one player panel per
@@ -100,6 +103,10 @@ public:
   QString BuildCaption();
   // A double click on the status bar at a point of it: the clock, the on-air state or the log line.
   void StatusBarDoubleClick(const QPoint& iPosition);
+  // The configured tool windows ("screenobjects"), disabled ones included, and the tools window.
+  int ToolWindowCount() const;
+  TBaseToolWindowForm* ToolWindow(int iIndex) const;
+  TMainToolsForm* ToolsForm() const { return fToolsForm; }
 
 protected:
   explicit TMainForm(const Ref<IPlayoutInstance>& iInstance);
@@ -115,6 +122,8 @@ protected:
   // The embedded cartwall window (CartwallForm) goes into the layout.
   virtual void PlaceCartwall() = 0;
   virtual void PlaceProgressPanel() = 0;
+  // A tool window above or below the browser; it already has its preferred height.
+  virtual void PlaceToolWindow(TBaseToolWindowForm* iWindow) = 0;
   virtual void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
   // A player panel asked for another height (its look changed).
   virtual void PlayerAppearanceChanged() {}
@@ -155,6 +164,9 @@ private:
   void BuildInsertMenu();
   void BuildActionsMenu();
   void CreateHelperWindows();
+  // The tools window and the enabled tool windows in their places, from the last entry to the
+  // first; without any in the tools window its button stays hidden.
+  void CreateToolWindows();
   void BuildAboutMenu();
   void RunMenuAction(int iIndex);
   // The item actions follow the focused playlist view.
@@ -218,6 +230,9 @@ private:
   QString fConfigPassword;
   bool fControlPanelLocked = false;
   TSystemLogViewerForm* fLogViewerForm = nullptr;
+  Ref<TToolWindowList> fToolWindows;
+  TMainToolsForm* fToolsForm = nullptr;
+  bool fToolsWindowUsed = false;
   QString fClockFormat;
   TLogCategories fLogCategories;
   bool fFirstShow = true;

@@ -6,6 +6,7 @@
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "GUI/MessageDialogs.h"
+#include "GUI/TAdjustTimeForm.h"
 #include "GUI/TPasswordCheckForm.h"
 #include "GUI/TSystemLogViewerForm.h"
 #include "GUI/Config/TControlPanelForm.h"
@@ -111,7 +112,7 @@ void TMainForm::UpdateCaption() {
 
 void TMainForm::StatusBarDoubleClick(const QPoint& iPosition) {
   if (iPosition.x() >= fStatusPanels[2]->geometry().left()) {
-    LogNotAvailable(Translate("Adjust Time"));
+    TAdjustTimeForm::Execute(this, fInstance);
   } else if (iPosition.x() >= fStatusPanels[1]->geometry().left()) {
     fInstance->SetOnAir(!fInstance->GetOnAir());
   } else {

@@ -2,6 +2,7 @@
 #include "modules/Playout/GUI/TMainForm.h"
 
 #include "modules/Playout/GUI/MainFormSettings.h"
+#include "modules/Playout/GUI/TMainToolsForm.h"
 
 #include "GUI/FormPosition.h"
 #include "GUI/MessageDialogs.h"
@@ -158,4 +159,7 @@ void TMainForm::FormDestroy() {
   for (QWidget* window : fPlaybackForm) delete window;
   fPlaybackForm.clear();
   fPlayerCount = 0;
+  // The entries own their windows: they go before the panels the windows sit in.
+  fToolWindows = {};
+  delete std::exchange(fToolsForm, nullptr);
 }

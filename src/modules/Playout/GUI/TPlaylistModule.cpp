@@ -1,9 +1,13 @@
 #include "modules/Playout/GUI/TPlaylistModule.h"
 
+#include "modules/Playout/GUI/TGlobalProgressBarConfigPageForm.h"
 #include "modules/Playout/GUI/TPlayoutMainWindow.h"
+#include "modules/Playout/GUI/TScreenObjectsConfigPageForm.h"
 #include "modules/Playout/TPlaylistReadRESTPlugin.h"
 #include "modules/Playout/TPlayoutSelfTestMainWindow.h"
 #include "modules/REST/IRESTPlugin.h"
+#include "GUI/Config/IConfigPage.h"
+#include "GUI/FormAttributes.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/ModuleAttributes.h"
@@ -15,6 +19,10 @@ const TInstanceObjectClass& TPlaylistModule::ClassInfo() {
       QStringLiteral("TPlaylistModule"),
       {ClassIDAttribute(QStringLiteral("Playlist")), ClassDescriptionAttribute(QStringLiteral("Playout with playlist")),
        ProvidesClassAttribute(IRESTPlugin::IID, TPlaylistReadRESTPlugin::ClassInfo(), 0),
+       // What the station's window shows around its playlists; the window takes them when it is
+       // next made.
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TScreenObjectsConfigPageForm::FormClassInfo(), 176),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TGlobalProgressBarConfigPageForm::FormClassInfo(), 177),
        ProvidesMainWindowAttribute(QStringLiteral("playout"), &TPlayoutMainWindow::WindowClassInfo(), 100),
        ProvidesMainWindowAttribute(QStringLiteral("selftest"), &TPlayoutSelfTestMainWindow::WindowClassInfo(), -1)});
   return info;

@@ -40,6 +40,10 @@ TProgressBarOptions TProgressPanel::ReadOptions(IConfiguration& iConfig) {
                                          TProgressBarOptions{pboRamp, pboSplit});
 }
 
+void TProgressPanel::WriteOptions(IConfiguration& ioConfig, TProgressBarOptions iOptions) {
+  TProgressBarOptions::ToConfig(ioConfig, QStringLiteral("gui"), kProgressBarSection, iOptions);
+}
+
 void TProgressPanel::LoadSkin(IConfiguration& iConfig, const QStringList& iSections) {
   fColors = LoadProgressBarColorsFromSections(iConfig, QStringLiteral("skin"), iSections, fColors);
 }

@@ -24,6 +24,8 @@ public:
 
   // The bar's options as configured; the main window creates the bar only with `pboEnabled`.
   static TProgressBarOptions ReadOptions(IConfiguration& iConfig);
+  // The five keys of the options into "gui"/"ProgressBar".
+  static void WriteOptions(IConfiguration& ioConfig, TProgressBarOptions iOptions);
 
   // Fills the colours from the skin sections, later ones overriding earlier ones.
   void LoadSkin(IConfiguration& iConfig, const QStringList& iSections);

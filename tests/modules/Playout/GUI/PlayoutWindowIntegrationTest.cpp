@@ -103,6 +103,20 @@ protected:
     return iShown.isValid() && std::abs(iShown.red() - iWanted.red()) < 48 &&
            std::abs(iShown.green() - iWanted.green()) < 48 && std::abs(iShown.blue() - iWanted.blue()) < 48;
   }
+  // The pixels of the picture right of iLeft in that colour, and the middle of the rectangle around
+  // them (a null point when there are none).
+  static int CountColor(const QImage& iPicture, const QColor& iColor, int iLeft, QPoint* oMiddle = nullptr) {
+    int count = 0;
+    QRect area;
+    for (int y = 0; y < iPicture.height(); ++y)
+      for (int x = iLeft; x < iPicture.width(); ++x)
+        if (iPicture.pixelColor(x, y) == iColor) {
+          ++count;
+          area |= QRect(x, y, 1, 1);
+        }
+    if (oMiddle) *oMiddle = count ? area.center() : QPoint();
+    return count;
+  }
 };
 
 TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayingIsAsked) {
@@ -355,4 +369,54 @@ TEST_F(PlayoutWindowIntegration, AMarkerMovedInTheCueEditorIsTheItemsAfterOK) {
   ASSERT_GE(at, 0) << written.toStdString();
   const qsizetype start = at + marker.size();
   EXPECT_NEAR(written.mid(start, written.indexOf('"', start) - start).toDouble(), 30.01, 1e-6) << written.toStdString();
+}
+
+TEST_F(PlayoutWindowIntegration, ScreenObjectsShowRightOfThePlaylistsAndTheSwitchTurnsTheStationOnAndOffAir) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  // A LED clock and, below it, an on-air switch that is blue while off air.
+  WriteTempFile("station/config/screenobjects.ini",
+                "[ScreenObject0]\r\nType=LEDClock\r\nPosition=BrowserTop\r\n"
+                "[ScreenObject1]\r\nType=OnAirSwitch\r\nPosition=BrowserTop\r\nOffAirBackgroundColor=#0000FF\r\n");
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString() << "\n"
+                                 << program->readAllStandardError().toStdString();
+
+  // The right area begins where the playlists end, 276 pixels from the window's right edge. The
+  // station starts on air: the clock is black with red dots, the switch shows its "on" colour.
+  constexpr int kRightArea = 1000 - 276 - 2;
+  const QColor onAirSwitch(231, 76, 60);
+  const QColor onAirStatus(0xC6, 0x28, 0x28);
+  QPoint switchMiddle;
+  ASSERT_TRUE(WaitUntil([&] {
+    const QImage picture = Picture(window);
+    return CountColor(picture, Qt::black, kRightArea) > 5000 && CountColor(picture, Qt::red, kRightArea) > 100 &&
+           CountColor(picture, onAirSwitch, kRightArea, &switchMiddle) > 1000;
+  })) << program->readAllStandardError().toStdString();
+  const auto clickSwitch = [&] {
+    fDisplay.XDoTool({"windowfocus", "--sync", window});
+    fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(switchMiddle.x()),
+                      QString::number(switchMiddle.y()), "click", "1"});
+  };
+
+  // A click takes the station off air: the switch turns blue and the status bar's "ON AIR" goes.
+  clickSwitch();
+  ASSERT_TRUE(WaitUntil([&] {
+    const QImage picture = Picture(window);
+    return Near(picture.pixelColor(switchMiddle), Qt::blue) && CountColor(picture, onAirStatus, 0) == 0;
+  }));
+  // The next puts it on air again, in the switch and in the status bar.
+  clickSwitch();
+  ASSERT_TRUE(WaitUntil([&] {
+    const QImage picture = Picture(window);
+    return Near(picture.pixelColor(switchMiddle), onAirSwitch) && CountColor(picture, onAirStatus, 0) > 100;
+  }));
+  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_SCREEN_OBJECTS"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(window, QString::fromLocal8Bit(picture)));
+  }
+
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
