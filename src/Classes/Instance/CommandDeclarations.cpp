@@ -37,10 +37,12 @@ void WalkCommandForm(const QString& iForm, const TLiteral& iLiteral, const TValu
 
 }  // namespace
 
-QRegularExpression CommandFormExpression(const QString& iForm) {
+QRegularExpression CommandFormExpression(const QString& iForm, qsizetype iAddressLength) {
   QString pattern = QStringLiteral("^");
+  if (iAddressLength > 0)
+    pattern += QStringLiteral("(?i:") + QRegularExpression::escape(iForm.left(iAddressLength)) + u')';
   WalkCommandForm(
-      iForm,
+      iForm.mid(iAddressLength),
       [&](const QString& iText) {
         // Blanks between the words may be more than one, as the owners' parsers take them.
         QStringList words;

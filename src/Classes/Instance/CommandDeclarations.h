@@ -13,11 +13,15 @@
 struct TCommandDeclaration {
   QString Form;
   QString Description;
+  // The length of the address the form starts with, for a part addressed by its remote ID: those
+  // characters match in any letter case, the rest of the command only as written.
+  qsizetype AddressLength = 0;
 };
 using TCommandDeclarations = std::vector<TCommandDeclaration>;
 
-// The regular expression matching the commands of a form, anchored at both ends.
-QRegularExpression CommandFormExpression(const QString& iForm);
+// The regular expression matching the commands of a form, anchored at both ends; the form's first
+// iAddressLength characters match in any letter case.
+QRegularExpression CommandFormExpression(const QString& iForm, qsizetype iAddressLength = 0);
 // A command of the form with example values (1 for numbers, "x" for texts, the first alternative),
 // for tests and examples.
 QString CommandFormExample(const QString& iForm);

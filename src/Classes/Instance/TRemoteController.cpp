@@ -68,7 +68,7 @@ void TRemoteController::SendCommand(const QString& iCommand) {
 void TRemoteController::DeclareCommands(const QString& iOwner, const TCommandDeclarations& iCommands) {
   std::vector<TDeclaredCommand> added;
   for (const TCommandDeclaration& command : iCommands)
-    added.push_back({iOwner, command, CommandFormExpression(command.Form)});
+    added.push_back({iOwner, command, CommandFormExpression(command.Form, command.AddressLength)});
   std::lock_guard lock(fDeclarationsMutex);
   std::erase_if(fDeclarations, [&](const TDeclaredCommand& iDeclared) { return iDeclared.Owner == iOwner; });
   fDeclarations.insert(fDeclarations.end(), added.begin(), added.end());

@@ -66,12 +66,14 @@ void TBaseToolWindowForm::SetRemoteID(const QString& iValue) {
   fRemoteID = iValue;
   const Ref<IRemoteController> controller = Instance()->GetRemoteController();
   if (!controller) return;
-  if (!GetCapabilities().Contains(twcExecuteCommand) || fRemoteID.isEmpty()) {
+  // The address is compared upper-cased: a remote ID with small letters is never addressed.
+  if (!GetCapabilities().Contains(twcExecuteCommand) || fRemoteID.isEmpty() || fRemoteID != fRemoteID.toUpper()) {
     controller->DeclareCommands(CommandOwner(), {});
     return;
   }
-  controller->DeclareCommands(CommandOwner(), {{fRemoteID.toUpper() + QStringLiteral(" <command>"),
-                                                QStringLiteral("A command for the tool window with that remote ID")}});
+  controller->DeclareCommands(CommandOwner(), {{fRemoteID + QStringLiteral(" <command>"),
+                                                QStringLiteral("A command for the tool window with that remote ID"),
+                                                fRemoteID.size()}});
 }
 
 QString TBaseToolWindowForm::GetCaption() {

@@ -19,12 +19,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString kCommandOwner = QStringLiteral("AircheckRecorder");
-
-}  // namespace
-
 const TInstanceObjectClass& TAircheckRecorder::ClassInfo() {
   static const auto info =
       TInstanceObjectClass::Declare<TAircheckRecorder, TUpdateObject>(QStringLiteral("TAircheckRecorder"), {});
@@ -41,7 +35,7 @@ TAircheckRecorder::~TAircheckRecorder() {
       // The queue is gone once the object is being destroyed (asking for its handle then would
       // reach through a null queue); the controller forgets observers whose queue is gone.
       if (TMessageQueue* queue = MessageQueue()) controller->RemoveObserver(queue->GetHandle());
-      controller->DeclareCommands(kCommandOwner, {});
+      controller->DeclareCommands(CommandOwner(), {});
     }
   CloseRecording();
 }
@@ -60,16 +54,25 @@ void TAircheckRecorder::Listen() {
   if (!controller) return;
   TUpdateGuard guard(*this);
   controller->AddObserver(GetMessageHandle());
-  controller->DeclareCommands(kCommandOwner, Commands(fRemoteID));
+  controller->DeclareCommands(CommandOwner(), Commands(fRemoteID));
   fListening = true;
 }
 
+QString TAircheckRecorder::CommandOwner() {
+  // One name per recorder: a second recorder's declarations must not replace the first one's.
+  return QStringLiteral("Aircheck recorder %1").arg(GetObjectID());
+}
+
 TCommandDeclarations TAircheckRecorder::Commands(const QString& iRemoteID) {
+  // The address is compared upper-cased: a remote ID with small letters is never addressed.
+  if (iRemoteID != iRemoteID.toUpper()) return {};
   return {{iRemoteID + QStringLiteral(" {OPEN|ON|OFF|CLOSE}"),
            QStringLiteral("Opens a new file in the recorder's folder with recording paused, starts or resumes "
-                          "recording, pauses it, or closes the file")},
+                          "recording, pauses it, or closes the file"),
+           iRemoteID.size()},
           {iRemoteID + QStringLiteral(" OPEN <file>"),
-           QStringLiteral("Opens that file (its name may hold date and time codes) with recording paused")}};
+           QStringLiteral("Opens that file (its name may hold date and time codes) with recording paused"),
+           iRemoteID.size()}};
 }
 
 std::unique_ptr<TMessageQueue> TAircheckRecorder::CreateMessageQueue() {
@@ -94,28 +97,27 @@ void TAircheckRecorder::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 void TAircheckRecorder::ExecuteCommand(const QString& iCommand) {
   static const QRegularExpression openNamed(QStringLiteral("^OPEN\\s+(.*)$"));
   if (iCommand == QLatin1String("ON")) {
-    StartRecording();
+    if (!StartRecording()) LogRefusal(iCommand);
   } else if (iCommand == QLatin1String("OFF")) {
-    PauseRecording();
+    if (!PauseRecording()) LogRefusal(iCommand);
   } else if (iCommand == QLatin1String("CLOSE")) {
-    CloseRecording();
-  } else if (iCommand == QLatin1String("OPEN")) {
-    QString name;
-    {
+    if (!CloseRecording()) LogRefusal(iCommand);
+  } else if (const QRegularExpressionMatch match = openNamed.match(iCommand);
+             iCommand == QLatin1String("OPEN") || match.hasMatch()) {
+    QString name = match.captured(1);
+    if (name.isEmpty()) {
       TReadGuard guard(*this);
       name = fDefaultFolder;
       if (!name.isEmpty() && !name.endsWith(QLatin1Char('/'))) name += QLatin1Char('/');
       name += fFilenameFormat + QLatin1Char('.') + fEncoderSettings->GetExtension();
     }
-    SetupMixerAndRecording(name);
-  } else if (const QRegularExpressionMatch match = openNamed.match(iCommand); match.hasMatch()) {
-    SetupMixerAndRecording(match.captured(1));
+    if (!SetupMixerAndRecording(name)) LogRefusal(iCommand);
   }
 }
 
-void TAircheckRecorder::SetupMixerAndRecording(const QString& iFilenameTemplate) {
+bool TAircheckRecorder::SetupMixerAndRecording(const QString& iFilenameTemplate) {
   TUpdateGuard guard(*this);
-  if (fState != asNotInitialized) return;
+  if (fState != asNotInitialized) return false;
   TTemplateInputs inputs;
   inputs.Value = Instance()->FakeNow();
   const QString filename = ExpandTextTemplate(iFilenameTemplate, Instance(), nullptr, inputs);
@@ -130,30 +132,56 @@ void TAircheckRecorder::SetupMixerAndRecording(const QString& iFilenameTemplate)
   fRecording = MakeRef<TBassFileEncoderHandler>(Instance(), device, filename, fEncoderSettings, setup);
   fCurrentFilename = fRecording->GetFilename();
   fState = asPaused;
+  return true;
 }
 
-void TAircheckRecorder::StartRecording() {
+void TAircheckRecorder::LogRefusal(const QString& iCommand) {
+  QString reason;
+  {
+    TReadGuard guard(*this);
+    switch (fState) {
+      case asNotInitialized:
+        reason = Translate("no file is open");
+        break;
+      case asPaused:
+        reason = iCommand == QLatin1String("OFF") ? Translate("recording is paused already")
+                                                  : FormatText(Translate("%s is open"), {fCurrentFilename});
+        break;
+      case asActive:
+        reason = iCommand == QLatin1String("ON") ? Translate("recording already")
+                                                 : FormatText(Translate("%s is open"), {fCurrentFilename});
+        break;
+    }
+  }
+  if (const Ref<ILogger> logger = Instance()->GetLogger())
+    logger->SystemLog(lcWarning, FormatText(Translate("Aircheck: %s ignored: %s"), {iCommand, reason}), false);
+}
+
+bool TAircheckRecorder::StartRecording() {
   TUpdateGuard guard(*this);
-  if (fState != asPaused) return;
+  if (fState != asPaused) return false;
   fRecording->SetPaused(false);
   fState = asActive;
+  return true;
 }
 
-void TAircheckRecorder::PauseRecording() {
+bool TAircheckRecorder::PauseRecording() {
   TUpdateGuard guard(*this);
-  if (fState != asActive) return;
+  if (fState != asActive) return false;
   fRecording->SetPaused(true);
   fState = asPaused;
+  return true;
 }
 
-void TAircheckRecorder::CloseRecording() {
+bool TAircheckRecorder::CloseRecording() {
   TUpdateGuard guard(*this);
   PauseRecording();
-  if (fState != asPaused) return;
+  if (fState != asPaused) return false;
   fCurrentFilename.clear();
   // The last reference: the encoder stops, the file is complete and the chain is freed.
   fRecording = nullptr;
   fState = asNotInitialized;
+  return true;
 }
 
 double TAircheckRecorder::GetRecordedDuration() {

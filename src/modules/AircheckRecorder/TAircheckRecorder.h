@@ -36,15 +36,16 @@ public:
   // The commands a recorder with that remote ID carries out.
   static TCommandDeclarations Commands(const QString& iRemoteID);
 
-  // A command without the remote ID: "ON", "OFF", "CLOSE", "OPEN" or "OPEN <file name>"; others,
-  // and those the state does not allow, do nothing.
+  // A command without the remote ID: "ON", "OFF", "CLOSE", "OPEN" or "OPEN <file name>"; others
+  // do nothing, and those the state does not allow do nothing but say why in the log.
   void ExecuteCommand(const QString& iCommand);
   // Opens a file named by the template (expanded with the instance's clock); raises on failure and
   // leaves nothing attached.
-  void SetupMixerAndRecording(const QString& iFilenameTemplate);
-  void StartRecording();
-  void PauseRecording();
-  void CloseRecording();
+  bool SetupMixerAndRecording(const QString& iFilenameTemplate);
+  // Each (and the open above) does nothing and returns false in a state that does not allow it.
+  bool StartRecording();
+  bool PauseRecording();
+  bool CloseRecording();
 
   TAircheckState GetState() { return ReadLocked(fState); }
   QString GetCurrentFilename() { return ReadLocked(fCurrentFilename); }
@@ -60,6 +61,9 @@ protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 
 private:
+  QString CommandOwner();
+  void LogRefusal(const QString& iCommand);
+
   int fInputNumber = 1;
   const Ref<IBassFileEncoderSettings> fEncoderSettings;
   QString fDefaultFolder;

@@ -123,10 +123,14 @@ TEST_F(ProgramIntegration, TheGuidesCommandsAreKnownAndOthersLoggedAsUnknown) {
   ASSERT_GT(commands.size(), 10);
   commands << QStringLiteral("PLAYLIST 1 FROBNICATE");
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  // The examples open recordings: they go to the test's folder, not the working folder.
+  WriteTempFile("station/config/screenobjects.ini",
+                ("[ScreenObject0]\r\nType=AircheckRecorder\r\nDefaultFolder=" + TempPath("checks") + "\r\n").toUtf8());
   const TProgramRun run =
       RunProgram({"-rootfolder", TempPath("station"), "-mode", "selftest", commands.join(QStringLiteral(";"))});
   EXPECT_EQ(LogTexts(run, "Unknown command"), QStringList{"Unknown command: PLAYLIST 1 FROBNICATE"})
       << commands.join(u'\n').toStdString();
+  EXPECT_EQ(QDir(TempPath("checks")).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(ProgramIntegration, HelpSwitchesCountOnlyAsTheFirstArgument) {

@@ -147,6 +147,25 @@ TEST_F(RemoteController, ACommandNoPartDeclaredIsLoggedAsUnknown) {
   EXPECT_EQ(LogLines().filter("Unknown command").size(), 2);
 }
 
+// A part addressed by its remote ID takes the address in any letter case and the rest as written;
+// the controller knows the same commands, so it calls none of those the part takes unknown.
+TEST_F(RemoteController, AnAddressIsKnownInAnyLetterCaseTheRestAsWritten) {
+  fController->DeclareCommands("Recorder", {{"STUDIO 2 {ON|OFF}", "switches", 8}, {"STUDIO 2 OPEN <file>", "opens", 8}});
+  struct TCase {
+    QString Command;
+    bool Known;
+  };
+  for (const TCase& c : std::vector<TCase>{{"STUDIO 2 ON", true},
+                                           {"studio 2 ON", true},
+                                           {"Studio 2   OFF", true},
+                                           {"studio 2 OPEN /a/Take.wav", true},
+                                           {"STUDIO 2 on", false},
+                                           {"STUDIO 2 open /a/take.wav", false},
+                                           {"STUDIO 2ON", false},
+                                           {"STUDIO 3 ON", false}})
+    EXPECT_EQ(fController->IsKnownCommand(c.Command), c.Known) << c.Command.toStdString();
+}
+
 TEST_F(RemoteController, TheInstanceCarriesOutItsCommandsFromTheController) {
   fInstance->Initialize();
   PostText({"ON AIR;SYSTEMLOG on the air"});

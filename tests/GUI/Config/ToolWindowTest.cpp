@@ -151,6 +151,10 @@ TEST_F(TToolWindowGui, CommandsReachAWindowByItsRemoteIDAndABlank) {
   // Only the command's start is upper-cased, so a lower-case remote ID never matches.
   EXPECT_TRUE(static_cast<TTestClockWindow*>(Form(1))->fCommands.isEmpty());
   EXPECT_TRUE(static_cast<TTestCountdownWindow*>(Form(2))->fCommands.isEmpty());
+  // The controller calls unknown exactly the texts that no window took.
+  EXPECT_EQ(LogLines().filter("Unknown command"),
+            (QStringList{"Warning:Unknown command: CLOCK1START", "Warning:Unknown command: clock2 stop",
+                         "Warning:Unknown command: CLOCK2 stop"}));
 }
 
 TEST_F(TToolWindowGui, DialogsScoreOneForEveryWindowAndTwoForTheirOwnKind) {

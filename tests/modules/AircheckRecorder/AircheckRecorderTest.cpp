@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,37 @@ TEST_F(AircheckRecorder, TheFileIsAsLongAsTheRecordingSpans) {
   EXPECT_DOUBLE_EQ(WavSeconds(file), 2.5);
   Execute("AIRCHECK CLOSE");
   EXPECT_EQ(fRecorder->GetState(), asNotInitialized);
+  // A command that did nothing says why; the controller calls unknown only what no part took.
+  EXPECT_EQ(LogLines().filter(QRegularExpression("^Warning:(Aircheck:|Unknown command)")),
+            (QStringList{"Warning:Aircheck: ON ignored: no file is open", "Warning:Unknown command: AIRCHECK on",
+                         "Warning:Aircheck: OPEN ignored: " + file + " is open",
+                         "Warning:Aircheck: CLOSE ignored: no file is open"}));
+}
+
+// Each command in a state that does not allow it does nothing and logs the reason.
+TEST_F(AircheckRecorder, ACommandTheStateDoesNotAllowSaysWhyInTheLog) {
+  const QString named = TempPath("air/named/take.wav");
+  struct TCase {
+    QString Setup;
+    QString Command;
+    TAircheckState State;
+    QString Logged;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {"", "OFF", asNotInitialized, "Aircheck: OFF ignored: no file is open"},
+           {"OPEN " + named, "OFF", asPaused, "Aircheck: OFF ignored: recording is paused already"},
+           {"OPEN " + named + ";AIRCHECK ON", "ON", asActive, "Aircheck: ON ignored: recording already"},
+           {"OPEN " + named + ";AIRCHECK ON", "OPEN " + named, asActive,
+            "Aircheck: OPEN " + named + " ignored: " + named + " is open"}}) {
+    SCOPED_TRACE(qPrintable(c.Setup + " / " + c.Command));
+    if (!c.Setup.isEmpty()) Execute("AIRCHECK " + c.Setup);
+    const qsizetype before = LogLines().size();
+    Execute("AIRCHECK " + c.Command);
+    EXPECT_EQ(fRecorder->GetState(), c.State);
+    EXPECT_EQ(LogLines().mid(before).filter(QRegularExpression("^Warning:(Aircheck:|Unknown command)")),
+              QStringList{"Warning:" + c.Logged});
+    fRecorder->CloseRecording();
+  }
 }
 
 // A named file keeps its name, an extension in it too; the actions send the commands to the
@@ -135,11 +167,13 @@ TEST_F(AircheckRecorder, CommandsReachTheRecorderOfTheirRemoteID) {
     QString RemoteID;
     QString Command;
     bool Opens;
+    // Whether the remote controller knows the command: calls it unknown otherwise.
+    bool Known;
   };
-  const TCase cases[] = {{"STUDIO", "STUDIO OPEN", true},   {"STUDIO", "studio OPEN", true},
-                         {"STUDIO", "Studio  OPEN ", true}, {"STUDIO", "STUDIO open", false},
-                         {"STUDIO", "STUDIOOPEN", false},   {"STUDIO", "AIRCHECK OPEN", false},
-                         {"Studio", "Studio OPEN", false},  {"Studio", "STUDIO OPEN", false}};
+  const TCase cases[] = {{"STUDIO", "STUDIO OPEN", true, true},   {"STUDIO", "studio OPEN", true, true},
+                         {"STUDIO", "Studio  OPEN ", true, true}, {"STUDIO", "STUDIO open", false, false},
+                         {"STUDIO", "STUDIOOPEN", false, false},  {"STUDIO", "AIRCHECK OPEN", false, true},
+                         {"Studio", "Studio OPEN", false, false}, {"Studio", "STUDIO OPEN", false, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(qPrintable(c.RemoteID + " / " + c.Command));
     const auto recorder = MakeRef<TAircheckRecorder>(Ref<IInstanceData>(fInstance));
@@ -149,8 +183,10 @@ TEST_F(AircheckRecorder, CommandsReachTheRecorderOfTheirRemoteID) {
     values->WriteString(QStringLiteral("AudioFormat"), QStringLiteral("WAV16"));
     recorder->SetConfig(values);
     recorder->Listen();
+    const qsizetype unknown = LogLines().filter("Unknown command").size();
     Execute(c.Command);
     EXPECT_EQ(recorder->GetState(), c.Opens ? asPaused : asNotInitialized);
+    EXPECT_EQ(LogLines().filter("Unknown command").size(), unknown + (c.Known ? 0 : 1));
     recorder->CloseRecording();
     fRecorder->CloseRecording();
   }
