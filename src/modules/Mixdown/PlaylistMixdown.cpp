@@ -77,9 +77,10 @@ public:
       nextStart = start;
     }
     if (next == fAhead) return;
-    // A channel that is gone (its item ended) or that does not decode has nothing to decode ahead.
-    if (fAhead >= 0) AudioChannelSetReadAhead(fMultiplexer.GetItemInfo(fAhead).Channel, 0);
+    // The next one first: the memory the item that starts gives back goes to it. A channel that is
+    // gone (its item ended) or that does not decode has nothing to decode ahead.
     if (next >= 0) AudioChannelSetReadAhead(fMultiplexer.GetItemInfo(next).Channel, kDecodeAheadSeconds);
+    if (fAhead >= 0) AudioChannelSetReadAhead(fMultiplexer.GetItemInfo(fAhead).Channel, 0);
     fAhead = next;
   }
 

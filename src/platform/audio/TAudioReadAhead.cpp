@@ -1,6 +1,7 @@
 #include "platform/audio/TAudioReadAhead.h"
 
 #include "platform/audio/TAudioDecoderPriority.h"
+#include "platform/audio/TExtraRunMemory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -91,8 +92,7 @@ void TAudioReadAhead::Run() {
       refilling = true;
       continue;
     }
-    // Runs beyond the ring no longer wanted: their memory goes once none waits for the ring.
-    if (fExtra.empty() && !fSpare.empty() && fExtraRuns.load(std::memory_order_acquire) == 0) fSpare.clear();
+    UpdateExtraMemoryUse();
     if (!refilling && !ExtraWanted() &&
         fWritten.load(std::memory_order_relaxed) - fRead.load(std::memory_order_seq_cst) > kRefillAt) {
       // Nothing to do until the reader or a seek wakes the thread: no time-out.
@@ -113,6 +113,8 @@ void TAudioReadAhead::Run() {
       break;
     }
   }
+  DropExtraRuns();
+  if (fUsesExtraMemory) TExtraRunMemory::Instance().RemoveUser();
 }
 
 void TAudioReadAhead::Land(std::uint32_t iRequest, std::int64_t iFrame) {
@@ -156,7 +158,7 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceChunk() {
     std::memcpy(chunk.Frames, extra.Frames.get(), sizeof(float) * static_cast<std::size_t>(extra.Run.Frames) * fChannels);
     chunk.Generation = extra.Generation;
     chunk.Run = extra.Run;
-    fSpare.push_back(std::move(extra.Frames));
+    TExtraRunMemory::Instance().Give(std::move(extra.Frames), static_cast<std::size_t>(kChunkFrames) * fChannels);
     fExtra.pop_front();
   } else {
     if (fProducedEnd) {
@@ -181,17 +183,13 @@ bool TAudioReadAhead::ExtraWanted() const noexcept {
 TAudioReadAhead::TProduced TAudioReadAhead::ProduceExtra() {
   // A file that grows after its end is a matter for the ring alone.
   if (!ExtraWanted()) return apFull;
+  const std::size_t floats = static_cast<std::size_t>(kChunkFrames) * fChannels;
   TExtraRun extra;
   extra.Generation = fProducing;
-  if (fSpare.empty()) {
-    extra.Frames = std::make_unique<float[]>(static_cast<std::size_t>(kChunkFrames) * fChannels);
-  } else {
-    extra.Frames = std::move(fSpare.back());
-    fSpare.pop_back();
-  }
+  extra.Frames = TExtraRunMemory::Instance().Take(floats);
   extra.Run = fSource.ProduceAheadRun(extra.Frames.get(), kChunkFrames);
   if (extra.Run.Frames == 0 && !extra.Run.Ended) {
-    fSpare.push_back(std::move(extra.Frames));
+    TExtraRunMemory::Instance().Give(std::move(extra.Frames), floats);
     return apStalled;
   }
   fProducedEnd = extra.Run.Ended;
@@ -201,8 +199,19 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceExtra() {
 
 // A seek: what was decoded beyond the ring belongs to the old position.
 void TAudioReadAhead::DropExtraRuns() {
-  for (TExtraRun& extra : fExtra) fSpare.push_back(std::move(extra.Frames));
+  for (TExtraRun& extra : fExtra)
+    TExtraRunMemory::Instance().Give(std::move(extra.Frames), static_cast<std::size_t>(kChunkFrames) * fChannels);
   fExtra.clear();
+}
+
+void TAudioReadAhead::UpdateExtraMemoryUse() {
+  const bool wanted = fExtraRuns.load(std::memory_order_acquire) > 0 || !fExtra.empty();
+  if (wanted == fUsesExtraMemory) return;
+  fUsesExtraMemory = wanted;
+  if (wanted)
+    TExtraRunMemory::Instance().AddUser();
+  else
+    TExtraRunMemory::Instance().RemoveUser();
 }
 
 // [audio thread]

@@ -115,6 +115,9 @@ private:
   TProduced ProduceExtra();
   bool ExtraWanted() const noexcept;
   void DropExtraRuns();
+  // Follows the reader's wish for extra runs: uses the shared memory, or leaves it once the runs
+  // kept aside went into the ring.
+  void UpdateExtraMemoryUse();
   void NotifyWaiters();
   const TChunk* CurrentChunk() noexcept;   // reader
   void ReleaseChunk() noexcept;            // reader
@@ -142,8 +145,8 @@ private:
   std::uint64_t fProducing = 0;  // generation of the chunks it writes
   bool fProducedEnd = false;
   std::deque<TExtraRun> fExtra;
-  // Storage of extra runs that went into the ring, for the next ones.
-  std::vector<std::unique_ptr<float[]>> fSpare;
+  // The thread counts as a user of the shared memory of extra runs (TExtraRunMemory).
+  bool fUsesExtraMemory = false;
 
   // Reader.
   std::uint64_t fReading = 0;  // generation it plays

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
-#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -27,15 +27,20 @@ namespace {
 // Four seconds of audio: room for a program that starts slowly or a server that answers late.
 constexpr int kRingSeconds = 4;
 constexpr int kBlockFrames = 4096;
-// How long an idle writer sleeps before it looks whether its program is still there; audio that
-// arrives wakes it at once.
-constexpr int kIdleWaitMilliseconds = 100;
+// How long the writer sleeps when the ring is empty: a block of the mixer is about as long, so
+// audio that comes in real time is handed on in such blocks.
+constexpr int kIdleWaitMilliseconds = 10;
 // How long a program may take to finish after its input ended.
 constexpr int kFinishMilliseconds = 10000;
 
 std::int16_t ToInt16(float iSample) {
-  const float clipped = std::clamp(iSample, -1.0f, 1.0f);
-  return static_cast<std::int16_t>(std::lrintf(clipped * 32767.0f));
+  const float scaled = std::clamp(iSample, -1.0f, 1.0f) * 32767.0f;
+  // Adding 1.5 * 2^23 leaves the integer nearest to the sample (ties to even, as lrintf rounds) in
+  // the low bits of the sum, in a form the compiler turns into vector instructions: the conversion
+  // is a tenth of a mixdown otherwise.
+  constexpr float kRounder = 12582912.0f;
+  return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(scaled + kRounder) -
+                                   std::bit_cast<std::int32_t>(kRounder));
 }
 
 bool WriteAll(int iDescriptor, const char* iData, std::size_t iBytes) {
@@ -61,7 +66,9 @@ public:
   void Process(float* ioFrames, int iFrames, int iChannels, std::int64_t, int) override {
     if (!Taking.load(std::memory_order_acquire) || iChannels != Ring.Channels()) return;
     const int written = Ring.Write(ioFrames, iFrames);
-    if (written > 0) Arrived.Bump();
+    // Audio that comes faster than real time wakes the writer early, in batches of a quarter of the
+    // ring: waking it for every block would hand the processor back and forth for each one.
+    if (written > 0 && Ring.FillFrames() >= Ring.CapacityFrames() / 4) Arrived.Bump();
     if (written < iFrames) {
       Dropped.fetch_add(std::uint64_t(iFrames - written), std::memory_order_relaxed);
       Overflowed.store(true, std::memory_order_release);
@@ -69,7 +76,7 @@ public:
   }
 
   TFrameRing Ring;
-  // Bumped when audio arrives in the ring: the writer sleeps on it.
+  // Bumped when the ring fills up: the writer sleeps on it.
   TAudioWakeWord Arrived;
   std::atomic<bool> Taking{false};
   std::atomic<bool> Overflowed{false};
@@ -92,9 +99,10 @@ struct TAudioEncoder::TState {
   std::atomic<std::uint64_t> InputBytes{0};
   // The writer found the ring empty after handing on all it had read.
   std::atomic<bool> WriterIdle{false};
-  // Bumped when the writer took audio from the ring, went idle or ended: callers waiting for room
-  // or for the written count sleep on it.
+  // Bumped when the writer took the ring down to RoomWanted, went idle or ended: callers waiting
+  // for room or for the written count sleep on it.
   TAudioWakeWord Progress;
+  std::atomic<int> RoomWanted{-1};
 
   std::mutex OutputLock;
   std::condition_variable OutputSet;
@@ -148,7 +156,7 @@ void TAudioEncoder::TState::RunWriter() {
     const int count = Tap->Ring.Read(frames.data(), kBlockFrames);
     if (count > 0) {
       going = Feed(frames.data(), count, samples);
-      Progress.Bump();
+      if (Tap->Ring.FillFrames() <= RoomWanted.load()) Progress.Bump();
       continue;
     }
     WriterIdle.store(true);
@@ -260,6 +268,7 @@ void TAudioEncoder::WaitUntilWritten() const {
 
 void TAudioEncoder::WaitForRoom(int iFrames) const {
   TState& state = *fState;
+  state.RoomWanted.store(iFrames);
   for (;;) {
     const std::uint32_t seen = state.Progress.Value();
     if (state.Tap->Ring.FillFrames() <= iFrames || state.Ended.load()) return;
