@@ -15,17 +15,24 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TReadGuard.h"
+#include "platform/audio/AudioChannelReadAhead.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 #include "platform/encoder/TAudioEncoder.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
 
 // What the mix is pulled in: large, so that the file is written in few, long steps.
 constexpr int kMixdownPullBytes = 1048576;
+
+// How far ahead the next item to start is decoded while the mix is pulled: half of a three-minute
+// song, so that for most of the mix two items decode at a time, each on a core (about 32 MB of
+// stereo audio held at most).
+constexpr double kDecodeAheadSeconds = 90;
 
 // The mix's channel, freed on every way out; freeing it lets go of what it still mixes.
 class TMixdownChannel {
@@ -51,11 +58,43 @@ Ref<IFileEncoderSettings> MixdownEncoderSettings(const Ref<IInstanceData>& iInst
   return settings;
 }
 
+// Has the decoder of the next item to start decode far ahead, on another core, while the items
+// that play are decoded as the mix takes them; an item that starts goes back to its ring alone.
+class TDecodeAhead {
+public:
+  explicit TDecodeAhead(TBassStreamMultiplexer& iMultiplexer) : fMultiplexer(iMultiplexer) {}
+
+  // iPosition: seconds of the mix pulled so far.
+  void Follow(double iPosition) {
+    const double origin = fMultiplexer.GetStartPosition();
+    int next = -1;
+    double nextStart = 0;
+    for (int i = 0; i < fMultiplexer.GetItemCount(); ++i) {
+      const TBassStreamMultiplexer::TItemInfo info = fMultiplexer.GetItemInfo(i);
+      const double start = info.Offset + info.CueIn - origin;
+      if (info.Channel == 0 || start <= iPosition || (next >= 0 && start >= nextStart)) continue;
+      next = i;
+      nextStart = start;
+    }
+    if (next == fAhead) return;
+    // The next one first: the memory the item that starts gives back goes to it. A channel that is
+    // gone (its item ended) or that does not decode has nothing to decode ahead.
+    if (next >= 0) AudioChannelSetReadAhead(fMultiplexer.GetItemInfo(next).Channel, kDecodeAheadSeconds);
+    if (fAhead >= 0) AudioChannelSetReadAhead(fMultiplexer.GetItemInfo(fAhead).Channel, 0);
+    fAhead = next;
+  }
+
+private:
+  TBassStreamMultiplexer& fMultiplexer;
+  int fAhead = -1;
+};
+
 // Pulls the whole mix through the encoder, never more at once than the encoder holds, so that
 // nothing is dropped however slowly it writes. An encoder that gave up (a full disk, a program that
-// died) took less than the mix: that is an error, not a short file that looks complete.
+// died) took less than the mix: that is an error, not a short file that looks complete. Before each
+// pull iBeforePull hears how many frames were mixed so far.
 void PullMix(TAudioHandle iMixer, int iChannels, int iSampleBytes, TAudioEncoder& iEncoder,
-             const QString& iFilename) {
+             const QString& iFilename, const std::function<void(std::uint64_t iMixedFrames)>& iBeforePull) {
   const int frameBytes = iChannels * int(sizeof(float));
   const int pullFrames = std::min(kMixdownPullBytes / frameBytes, iEncoder.CapacityFrames());
   std::vector<char> buffer(std::size_t(pullFrames) * std::size_t(frameBytes));
@@ -67,6 +106,7 @@ void PullMix(TAudioHandle iMixer, int iChannels, int iSampleBytes, TAudioEncoder
       complete = false;
       break;
     }
+    iBeforePull(mixedFrames);
     const int bytes = AudioChannelGetData(iMixer, buffer.data(), std::uint32_t(buffer.size()));
     if (bytes < 0) break;
     mixedFrames += std::uint64_t(bytes / frameBytes);
@@ -123,6 +163,8 @@ void MixdownPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& 
       MakeRef<TBassStreamMultiplexer>(iInstance, mixerInterface, timeline, iFormat.IncludedRegions, true, nullptr);
   const std::unique_ptr<TAudioEncoder> encoder = MakeRef<TBassFileEncoder>(iInstance)->SetupEncoder(
       MixdownEncoderSettings(iInstance, iFormat), mixer.Handle(), ioFilename, 0, false);
+  TDecodeAhead decodeAhead(*multiplexer);
   // The encoder takes 32-bit float samples for 32-bit WAV only, 16-bit integers otherwise.
-  PullMix(mixer.Handle(), channels, iFormat.FileFormat == effWAV32 ? 4 : 2, *encoder, ioFilename);
+  PullMix(mixer.Handle(), channels, iFormat.FileFormat == effWAV32 ? 4 : 2, *encoder, ioFilename,
+          [&](std::uint64_t iMixedFrames) { decodeAhead.Follow(double(iMixedFrames) / iFormat.SampleRate); });
 }

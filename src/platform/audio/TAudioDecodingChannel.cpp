@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 std::atomic<int> gAudioDecoderThreads{0};
@@ -69,7 +70,16 @@ void TAudioDecodingChannel::StartReadAhead() {
   fReadAhead =
       std::make_unique<TAudioReadAhead>(static_cast<TAudioReadAhead::ISource&>(*this), ChannelCount(),
                                         QString::number(gAudioDecoderThreads.fetch_add(1) + 1));
-  fAhead.store(true, std::memory_order_release);
+  fAhead.store(true, std::memory_order_seq_cst);
+  // After the flag: a value set meanwhile is seen here or by its setter, which sees the flag.
+  if (const int runs = fExtraRuns.load(std::memory_order_seq_cst); runs > 0) fReadAhead->SetExtraRuns(runs);
+}
+
+void TAudioDecodingChannel::SetExtraReadAhead(std::int64_t iFrames) {
+  const auto runs = static_cast<int>(std::clamp<std::int64_t>(
+      (iFrames + TAudioReadAhead::kChunkFrames - 1) / TAudioReadAhead::kChunkFrames, 0, std::numeric_limits<int>::max()));
+  fExtraRuns.store(runs, std::memory_order_seq_cst);
+  if (fAhead.load(std::memory_order_seq_cst)) fReadAhead->SetExtraRuns(runs);
 }
 
 void TAudioDecodingChannel::AttachRealtimeReader() {

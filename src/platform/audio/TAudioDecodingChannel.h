@@ -40,6 +40,9 @@ public:
   bool AddTempoStage();
   bool SetAttribute(TAudioAttribute iAttribute, float iValue) override;
   bool GetAttribute(TAudioAttribute iAttribute, float& oValue) override;
+  // Lets the decoder thread decode up to iFrames beyond its ring (0: no further than the ring), for
+  // a reader that pulls faster than real time. Any thread.
+  void SetExtraReadAhead(std::int64_t iFrames);
 
 protected:
   int ReadSource(float* oFrames, int iFrames) override;
@@ -79,6 +82,8 @@ private:
   std::atomic<TAudioTempoStage*> fTempo{nullptr};
   std::unique_ptr<TAudioReadAhead> fReadAhead;
   std::atomic<bool> fAhead{false};
+  // Runs the decoder thread may decode beyond its ring, also before the thread starts.
+  std::atomic<int> fExtraRuns{0};
   // Reader: frames came from the ring once, so an empty ring from now on is a gap in the stream.
   bool fReaderStarted = false;
 };

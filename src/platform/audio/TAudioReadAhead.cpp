@@ -1,6 +1,7 @@
 #include "platform/audio/TAudioReadAhead.h"
 
 #include "platform/audio/TAudioDecoderPriority.h"
+#include "platform/audio/TExtraRunMemory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +56,11 @@ std::uint32_t TAudioReadAhead::RequestSeek(std::int64_t iFrame) noexcept {
   return number;
 }
 
+void TAudioReadAhead::SetExtraRuns(int iRuns) noexcept {
+  fExtraRuns.store(std::max(iRuns, 0), std::memory_order_release);
+  fWake.Bump();
+}
+
 bool TAudioReadAhead::WaitForSeek(std::uint32_t iRequest) {
   std::unique_lock lock(fWaitLock);
   fWaitChanged.wait(lock, [&] {
@@ -86,7 +92,8 @@ void TAudioReadAhead::Run() {
       refilling = true;
       continue;
     }
-    if (!refilling &&
+    UpdateExtraMemoryUse();
+    if (!refilling && !ExtraWanted() &&
         fWritten.load(std::memory_order_relaxed) - fRead.load(std::memory_order_seq_cst) > kRefillAt) {
       // Nothing to do until the reader or a seek wakes the thread: no time-out.
       fWake.Wait(seen, TAudioWakeWord::kForever);
@@ -106,6 +113,8 @@ void TAudioReadAhead::Run() {
       break;
     }
   }
+  DropExtraRuns();
+  if (fUsesExtraMemory) TExtraRunMemory::Instance().RemoveUser();
 }
 
 void TAudioReadAhead::Land(std::uint32_t iRequest, std::int64_t iFrame) {
@@ -118,6 +127,7 @@ void TAudioReadAhead::Land(std::uint32_t iRequest, std::int64_t iFrame) {
     }
   }
   if (!slot) return;  // cannot happen: the reader reads one slot at most
+  DropExtraRuns();
   const bool moved = fSource.SeekAhead(iFrame);
   slot->Target = iFrame;
   slot->Moved = moved;
@@ -140,20 +150,68 @@ void TAudioReadAhead::Land(std::uint32_t iRequest, std::int64_t iFrame) {
 
 TAudioReadAhead::TProduced TAudioReadAhead::ProduceChunk() {
   const std::uint64_t written = fWritten.load(std::memory_order_relaxed);
-  if (written - fRead.load(std::memory_order_seq_cst) >= kChunks) return apFull;
-  if (fProducedEnd) {
-    if (!fSource.MayContinue()) return apEnded;
-    fProducedEnd = false;
-  }
+  if (written - fRead.load(std::memory_order_seq_cst) >= kChunks) return ProduceExtra();
   TChunk& chunk = fRing[written % kChunks];
-  const TAudioRun run = fSource.ProduceAheadRun(chunk.Frames, kChunkFrames);
-  if (run.Frames == 0 && !run.Ended) return apStalled;
-  chunk.Generation = fProducing;
-  chunk.Run = run;
-  fProducedEnd = run.Ended;
+  if (!fExtra.empty()) {
+    // What was decoded beyond the ring comes first, in order.
+    TExtraRun& extra = fExtra.front();
+    std::memcpy(chunk.Frames, extra.Frames.get(), sizeof(float) * static_cast<std::size_t>(extra.Run.Frames) * fChannels);
+    chunk.Generation = extra.Generation;
+    chunk.Run = extra.Run;
+    TExtraRunMemory::Instance().Give(std::move(extra.Frames), static_cast<std::size_t>(kChunkFrames) * fChannels);
+    fExtra.pop_front();
+  } else {
+    if (fProducedEnd) {
+      if (!fSource.MayContinue()) return apEnded;
+      fProducedEnd = false;
+    }
+    const TAudioRun run = fSource.ProduceAheadRun(chunk.Frames, kChunkFrames);
+    if (run.Frames == 0 && !run.Ended) return apStalled;
+    chunk.Generation = fProducing;
+    chunk.Run = run;
+    fProducedEnd = run.Ended;
+  }
   fWritten.store(written + 1, std::memory_order_seq_cst);
   NotifyWaiters();
   return apProduced;
+}
+
+bool TAudioReadAhead::ExtraWanted() const noexcept {
+  return !fProducedEnd && static_cast<int>(fExtra.size()) < fExtraRuns.load(std::memory_order_acquire);
+}
+
+TAudioReadAhead::TProduced TAudioReadAhead::ProduceExtra() {
+  // A file that grows after its end is a matter for the ring alone.
+  if (!ExtraWanted()) return apFull;
+  const std::size_t floats = static_cast<std::size_t>(kChunkFrames) * fChannels;
+  TExtraRun extra;
+  extra.Generation = fProducing;
+  extra.Frames = TExtraRunMemory::Instance().Take(floats);
+  extra.Run = fSource.ProduceAheadRun(extra.Frames.get(), kChunkFrames);
+  if (extra.Run.Frames == 0 && !extra.Run.Ended) {
+    TExtraRunMemory::Instance().Give(std::move(extra.Frames), floats);
+    return apStalled;
+  }
+  fProducedEnd = extra.Run.Ended;
+  fExtra.push_back(std::move(extra));
+  return apProduced;
+}
+
+// A seek: what was decoded beyond the ring belongs to the old position.
+void TAudioReadAhead::DropExtraRuns() {
+  for (TExtraRun& extra : fExtra)
+    TExtraRunMemory::Instance().Give(std::move(extra.Frames), static_cast<std::size_t>(kChunkFrames) * fChannels);
+  fExtra.clear();
+}
+
+void TAudioReadAhead::UpdateExtraMemoryUse() {
+  const bool wanted = fExtraRuns.load(std::memory_order_acquire) > 0 || !fExtra.empty();
+  if (wanted == fUsesExtraMemory) return;
+  fUsesExtraMemory = wanted;
+  if (wanted)
+    TExtraRunMemory::Instance().AddUser();
+  else
+    TExtraRunMemory::Instance().RemoveUser();
 }
 
 // [audio thread]

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,7 +18,9 @@
 // reader into a ring of runs, so file reading, downloads and FFmpeg never run on a mixing thread.
 // The reader takes what is there; when nothing is, it reports a stall and tries again on its next
 // block. The thread works in batches: it fills the ring, sleeps until the reader has taken it down
-// to kRefillAt runs, and fills it again.
+// to kRefillAt runs, and fills it again. A reader that pulls faster than real time (a mixdown) may
+// let the thread decode further ahead (SetExtraRuns): the runs beyond the ring are kept aside in
+// memory of the thread's own and go into the ring, in order, as it has room.
 //
 // A seek goes to the decoder thread, which decodes the first run at the new position into a
 // landing slot; the reader plays on from the ring until that landing is ready and then switches,
@@ -76,6 +80,10 @@ public:
   TAudioRun Take(float* oFrames, int iFrames, std::int64_t iExpected, std::uint64_t iExpectedSeeks,
                  bool iStopAtJump, bool iSeekLanding, bool iWait);
 
+  // How many runs the thread may decode beyond the ring (0, the default: none). Lowering it keeps
+  // what was decoded: only no more is. Any thread, never waits.
+  void SetExtraRuns(int iRuns) noexcept;
+
   // How often the thread woke to refill the ring after it had filled it (diagnostics).
   std::uint64_t Refills() const noexcept { return fRefills.load(std::memory_order_relaxed); }
 
@@ -92,12 +100,24 @@ private:
     std::int64_t Target = 0;
     bool Moved = false;
   };
+  // A run decoded beyond the ring.
+  struct TExtraRun {
+    std::uint64_t Generation = 0;
+    TAudioRun Run;
+    std::unique_ptr<float[]> Frames;
+  };
   enum TProduced { apProduced, apFull, apStalled, apEnded };
   static constexpr int kRequestFrameBits = 40;
 
   void Run();
   void Land(std::uint32_t iRequest, std::int64_t iFrame);
   TProduced ProduceChunk();
+  TProduced ProduceExtra();
+  bool ExtraWanted() const noexcept;
+  void DropExtraRuns();
+  // Follows the reader's wish for extra runs: uses the shared memory, or leaves it once the runs
+  // kept aside went into the ring.
+  void UpdateExtraMemoryUse();
   void NotifyWaiters();
   const TChunk* CurrentChunk() noexcept;   // reader
   void ReleaseChunk() noexcept;            // reader
@@ -119,10 +139,14 @@ private:
   TAudioWakeWord fWake;
   std::atomic<bool> fStopping{false};
   std::atomic<std::uint64_t> fRefills{0};
+  std::atomic<int> fExtraRuns{0};
 
   // Decoder thread.
   std::uint64_t fProducing = 0;  // generation of the chunks it writes
   bool fProducedEnd = false;
+  std::deque<TExtraRun> fExtra;
+  // The thread counts as a user of the shared memory of extra runs (TExtraRunMemory).
+  bool fUsesExtraMemory = false;
 
   // Reader.
   std::uint64_t fReading = 0;  // generation it plays

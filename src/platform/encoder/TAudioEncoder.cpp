@@ -5,14 +5,14 @@
 #include "platform/encoder/TWavFileWriter.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioDSPStage.h"
+#include "platform/audio/TAudioWakeWord.h"
 #include "platform/audio/devices/TFrameRing.h"
 #include "Classes/Base/OSUtils.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -27,14 +27,20 @@ namespace {
 // Four seconds of audio: room for a program that starts slowly or a server that answers late.
 constexpr int kRingSeconds = 4;
 constexpr int kBlockFrames = 4096;
-// How long the writer rests when the ring is empty: a block of the mixer is about as long.
-constexpr auto kIdleWait = std::chrono::milliseconds(10);
+// How long the writer sleeps when the ring is empty: a block of the mixer is about as long, so
+// audio that comes in real time is handed on in such blocks.
+constexpr int kIdleWaitMilliseconds = 10;
 // How long a program may take to finish after its input ended.
 constexpr int kFinishMilliseconds = 10000;
 
 std::int16_t ToInt16(float iSample) {
-  const float clipped = std::clamp(iSample, -1.0f, 1.0f);
-  return static_cast<std::int16_t>(std::lrintf(clipped * 32767.0f));
+  const float scaled = std::clamp(iSample, -1.0f, 1.0f) * 32767.0f;
+  // Adding 1.5 * 2^23 leaves the integer nearest to the sample (ties to even, as lrintf rounds) in
+  // the low bits of the sum, in a form the compiler turns into vector instructions: the conversion
+  // is a tenth of a mixdown otherwise.
+  constexpr float kRounder = 12582912.0f;
+  return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(scaled + kRounder) -
+                                   std::bit_cast<std::int32_t>(kRounder));
 }
 
 bool WriteAll(int iDescriptor, const char* iData, std::size_t iBytes) {
@@ -60,6 +66,9 @@ public:
   void Process(float* ioFrames, int iFrames, int iChannels, std::int64_t, int) override {
     if (!Taking.load(std::memory_order_acquire) || iChannels != Ring.Channels()) return;
     const int written = Ring.Write(ioFrames, iFrames);
+    // Audio that comes faster than real time wakes the writer early, in batches of a quarter of the
+    // ring: waking it for every block would hand the processor back and forth for each one.
+    if (written > 0 && Ring.FillFrames() >= Ring.CapacityFrames() / 4) Arrived.Bump();
     if (written < iFrames) {
       Dropped.fetch_add(std::uint64_t(iFrames - written), std::memory_order_relaxed);
       Overflowed.store(true, std::memory_order_release);
@@ -67,6 +76,8 @@ public:
   }
 
   TFrameRing Ring;
+  // Bumped when the ring fills up: the writer sleeps on it.
+  TAudioWakeWord Arrived;
   std::atomic<bool> Taking{false};
   std::atomic<bool> Overflowed{false};
   std::atomic<std::uint64_t> Dropped{0};
@@ -88,6 +99,10 @@ struct TAudioEncoder::TState {
   std::atomic<std::uint64_t> InputBytes{0};
   // The writer found the ring empty after handing on all it had read.
   std::atomic<bool> WriterIdle{false};
+  // Bumped when the writer took the ring down to RoomWanted, went idle or ended: callers waiting
+  // for room or for the written count sleep on it.
+  TAudioWakeWord Progress;
+  std::atomic<int> RoomWanted{-1};
 
   std::mutex OutputLock;
   std::condition_variable OutputSet;
@@ -136,16 +151,20 @@ void TAudioEncoder::TState::RunWriter() {
   while (going) {
     // Cleared before reading: a block taken from the ring counts as written only once fed.
     WriterIdle.store(false);
+    // Seen before the ring is read: audio that comes after the read makes the wait below return.
+    const std::uint32_t seen = Tap->Arrived.Value();
     const int count = Tap->Ring.Read(frames.data(), kBlockFrames);
     if (count > 0) {
       going = Feed(frames.data(), count, samples);
+      if (Tap->Ring.FillFrames() <= RoomWanted.load()) Progress.Bump();
       continue;
     }
     WriterIdle.store(true);
+    Progress.Bump();
     if (Stopping.load()) break;
     if (Tap->Overflowed.exchange(false)) Notify(kEncodeNotifyQueueOverflow);
     if (Setup.Kind == aekProgram && Process.Exited()) break;
-    std::this_thread::sleep_for(kIdleWait);
+    Tap->Arrived.Wait(seen, kIdleWaitMilliseconds);
   }
   Tap->Taking.store(false);
   if (Setup.Kind == aekProgram) {
@@ -155,6 +174,7 @@ void TAudioEncoder::TState::RunWriter() {
     Wav.Close();
   }
   Ended.store(true);
+  Progress.Bump();
   Notify(kEncodeNotifyEnded);
 }
 
@@ -237,14 +257,23 @@ std::uint64_t TAudioEncoder::InputBytes() const {
 }
 
 void TAudioEncoder::WaitUntilWritten() const {
-  // The ring first: once it is empty, the writer is idle only after feeding what it read last.
-  while (!(fState->Tap->Ring.FillFrames() == 0 && fState->WriterIdle.load()) && !fState->Ended.load())
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  TState& state = *fState;
+  for (;;) {
+    const std::uint32_t seen = state.Progress.Value();
+    // The ring first: once it is empty, the writer is idle only after feeding what it read last.
+    if ((state.Tap->Ring.FillFrames() == 0 && state.WriterIdle.load()) || state.Ended.load()) return;
+    state.Progress.Wait(seen, TAudioWakeWord::kForever);
+  }
 }
 
 void TAudioEncoder::WaitForRoom(int iFrames) const {
-  while (fState->Tap->Ring.FillFrames() > iFrames && !fState->Ended.load())
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  TState& state = *fState;
+  state.RoomWanted.store(iFrames);
+  for (;;) {
+    const std::uint32_t seen = state.Progress.Value();
+    if (state.Tap->Ring.FillFrames() <= iFrames || state.Ended.load()) return;
+    state.Progress.Wait(seen, TAudioWakeWord::kForever);
+  }
 }
 
 int TAudioEncoder::CapacityFrames() const {
@@ -260,6 +289,8 @@ void TAudioEncoder::Stop() {
   if (state.Stopping.exchange(true)) return;
   state.Tap->Taking.store(false);
   if (state.Stage) AudioChannelRemoveDSP(state.Channel, state.Stage);
+  // An idle writer wakes to drain the ring and end.
+  state.Tap->Arrived.Bump();
   state.OutputSet.notify_all();
   // Called from the encoder's own notification: its thread finishes by itself and keeps the state.
   for (std::thread* thread : {&state.Writer, &state.Reader}) {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,7 +36,18 @@ public:
     }
     const TAudioRun run{.Frames = count, .Start = fPosition, .Seeks = fSeeks, .Ended = count == 0};
     fPosition += count;
+    {
+      std::lock_guard lock(fProducedLock);
+      fProduced += count;
+    }
+    fProducedChanged.notify_all();
     return run;
+  }
+  // Waits until the decoder thread has produced at least iFrames frames in all; returns how many.
+  std::int64_t WaitUntilProduced(std::int64_t iFrames) {
+    std::unique_lock lock(fProducedLock);
+    fProducedChanged.wait(lock, [&] { return fProduced >= iFrames; });
+    return fProduced;
   }
   bool SeekAhead(std::int64_t iFrame) override {
     if (iFrame > fLength) return false;
@@ -52,6 +65,9 @@ private:
   const std::int64_t fLength;
   std::int64_t fPosition = 0;
   std::uint64_t fSeeks = 0;
+  std::mutex fProducedLock;
+  std::condition_variable fProducedChanged;
+  std::int64_t fProduced = 0;
 };
 
 // Reads the ring as a mixer input does (stopping at jumps, taking a seek's landing first), waiting
@@ -126,19 +142,41 @@ TEST(AudioReadAhead, TheDecoderThreadRunsAboveOrdinaryWorkWhoeverStartsIt) {
   }
 }
 
-// Every frame comes once and in order, whatever the reader's block, up to an end that falls inside
-// a run and inside a block; after a seek the first frame read is the target, the ring's frames of
-// the old position are dropped, and reading goes on to the end from there.
+// A reader that pulls faster than real time lets the thread decode runs beyond the ring before it
+// reads anything, and no more than it allowed.
+TEST(AudioReadAhead, ExtraRunsAreDecodedBeyondTheRingAndNoFurther) {
+  constexpr int kExtra = 30;
+  constexpr std::int64_t kAhead = std::int64_t{TAudioReadAhead::kChunks + kExtra} * TAudioReadAhead::kChunkFrames;
+  TIndexRunSource source(std::int64_t{200} * TAudioReadAhead::kChunkFrames);
+  TAudioReadAhead ring(source, 2, QStringLiteral("test"));
+  ring.SetExtraRuns(kExtra);
+  EXPECT_EQ(source.WaitUntilProduced(kAhead), kAhead);
+  // Dropping back to the ring alone keeps what was decoded: the frames still come in order.
+  ring.SetExtraRuns(0);
+  TRingReader reader(ring);
+  while (reader.Read(3000) > 0) {
+  }
+  EXPECT_EQ(reader.Position, std::int64_t{200} * TAudioReadAhead::kChunkFrames);
+}
+
+// Every frame comes once and in order, whatever the reader's block and however far the thread may
+// decode beyond the ring, up to an end that falls inside a run and inside a block; after a seek the
+// first frame read is the target, the frames decoded ahead of the old position are dropped, and
+// reading goes on to the end from there.
 TEST(AudioReadAhead, FramesArriveExactlyAcrossBlocksSeeksAndTheEnd) {
   struct TCase {
     int Block;
     std::int64_t Length;
+    int ExtraRuns;
   };
-  const TCase cases[] = {{441, 100 * 2048 + 17}, {2048, 40 * 2048}, {4000, 33 * 2048 - 1}, {1, 9 * 2048 + 5}};
+  const TCase cases[] = {{441, 100 * 2048 + 17, 0},   {2048, 40 * 2048, 0},    {4000, 33 * 2048 - 1, 0},
+                         {1, 9 * 2048 + 5, 0},         {441, 100 * 2048 + 17, 30}, {4000, 33 * 2048 - 1, 500},
+                         {2048, 40 * 2048, 1}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "block " << c.Block << ", length " << c.Length);
+    SCOPED_TRACE(testing::Message() << "block " << c.Block << ", length " << c.Length << ", extra " << c.ExtraRuns);
     TIndexRunSource source(c.Length);
     TAudioReadAhead ring(source, 2, QStringLiteral("test"));
+    ring.SetExtraRuns(c.ExtraRuns);
     TRingReader reader(ring);
     while (reader.Position < c.Length / 3 && reader.Read(c.Block) > 0) {
     }
