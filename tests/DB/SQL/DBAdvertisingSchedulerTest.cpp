@@ -2,7 +2,11 @@
 
 #include "DB/SQL/DBSchemaSetup.h"
 #include "DB/SQL/TDBConnectionLite.h"
+#include "DB/IDBTemplate.h"
+#include "DB/IDBTemplateItemKinds.h"
 #include "DB/TDBAdvertisingScheduler.h"
+#include "DB/TDBPlaylistGenerator.h"
+#include "DB/TDBTemplate.h"
 #include "Playlist/IAdContainers.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistImportSettings.h"
@@ -13,7 +17,10 @@
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IDatabaseList.h"
+#include "Classes/Instance/IFactory.h"
+#include "modules/DBAdvertising/TDBAdvertisingModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
+#include "support/GeneratorLibrary.h"
 
 #include <QHash>
 
@@ -86,7 +93,8 @@ class DBAdvertisingScheduler : public TDBTest {
 protected:
   void SetUp() override {
     TInstanceTest::SetUp();
-    CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()})->Initialize();
+    CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo(), &TDBAdvertisingModule::ClassInfo()})
+        ->Initialize();
     const QString file = TempPath(QStringLiteral("library.trdb"));
     const QString id = CreateDBSchema(*TDBConnectionLite::CreateConnection(file, {}, {}), QStringLiteral("sqlite"));
     fConnection = MakeRef<TCampaignRecordingConnection>(Instance());
@@ -302,6 +310,18 @@ TEST_F(DBAdvertisingScheduler, EqualCampaignsTakeTurns) {
   }
   // Five standard deviations of a fair coin.
   EXPECT_NEAR(pFirst, kRuns / 2, 112);
+}
+
+// An hour template's advertising position becomes its block in the generated hour.
+TEST_F(DBAdvertisingScheduler, TheGeneratorPlacesTheBlockOfAnAdvertisingPosition) {
+  Book({TBooking("A")});
+  const Ref<IDBTemplate> hour = MakeRef<TDBTemplate>(Instance());
+  hour->SetName(QStringLiteral("With a break"));
+  hour->Add(Supports<IDBTemplateItem>(Instance()->GetFactory()->CreateObjectByClassID(IDBTemplateItem::IID, "Advertising")));
+  const QString id = StoreTemplate(fConnection, QStringLiteral("hour"), hour);
+  TDBPlaylistGenerator generator(Instance(), fConnection, kAdSlot, {});
+  Ref<IStrings> warnings;
+  EXPECT_EQ(Describe(generator.GenerateSinglePlaylist(id, {}, {}, kAdSlot, 3600, warnings)), "Block 1[A]");
 }
 
 class DBAdvertisingUpdate : public DBAdvertisingScheduler {
