@@ -4,6 +4,7 @@
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/DBAdvertising/TDBAdvertisingModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/Encoder/TEncoderModule.h"
@@ -174,6 +175,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBLiteModu
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBProModule")>() {
   return TDBProModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBAdvertisingModule")>() {
+  return TDBAdvertisingModule::ClassInfo();
 }
 
 template <>

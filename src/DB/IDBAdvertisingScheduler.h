@@ -19,7 +19,7 @@ public:
   virtual Ref<IPlaylist> GetAdBlock(int iBlock, TDateTime iSlot) = 0;
 };
 
-// The scheduler of the database; its log lines go to iLog.
+// The scheduler of the database (TDBAdvertisingScheduler); its log lines go to iLog.
 std::unique_ptr<IDBAdvertisingScheduler> CreateDBAdvertisingScheduler(const Ref<IInstanceData>& iInstance,
                                                                       const Ref<IDBConnection>& iDatabase,
                                                                       TDBGeneratorLog& iLog);

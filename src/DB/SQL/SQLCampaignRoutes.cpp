@@ -22,8 +22,9 @@ void BindCampaignKey(ISQLPreparedStatement& iStatement, int iItem, int iCampaign
   iStatement.SetIntByName(QStringLiteral("campaign"), iCampaign);
 }
 
-// The campaigns of one item, or those booked for the request's station that run on iDate (from
-// NotBefore on, until the day before NotAfter). Only the campaigns of a date name their item.
+// The campaigns of one item, or those booked for the request's station that run at some time of
+// iDate (NotBefore before its end, NotAfter after its start: a campaign that begins at 10:00 runs
+// that day). Only the campaigns of a date name their item.
 // Campaigns and their lists come in the order of their keys, the same on every server.
 Ref<IPersistentArray> LoadCampaigns(TSQLRequest& iRequest, TCampaignSelection iSelection, int iItem, TDateTime iDate) {
   Ref<ISQLPreparedStatement> campaigns;
@@ -34,11 +35,12 @@ Ref<IPersistentArray> LoadCampaigns(TSQLRequest& iRequest, TCampaignSelection iS
     campaigns = iRequest.Prepare(
         kCampaignColumns +
         QStringLiteral("JOIN item_campaign_stations ibs ON ibs.item=ic.item AND ibs.campaign=ic.campaign WHERE "
-                       "ibs.station=:station AND (ic.not_before IS NULL OR ic.not_before <= :date) AND "
+                       "ibs.station=:station AND (ic.not_before IS NULL OR ic.not_before < :nextdate) AND "
                        "(ic.not_after IS NULL OR ic.not_after > :date) ORDER BY ic.item, ic.campaign"));
     campaigns->SetIntByName(QStringLiteral("station"), iRequest.StationNumber());
     // Bound as a date-time, so that it compares with the stored date-times in every dialect.
     campaigns->SetTimestampByName(QStringLiteral("date"), iDate);
+    campaigns->SetTimestampByName(QStringLiteral("nextdate"), iDate + 1);
   }
   const Ref<ISQLPreparedStatement> stations =
       iRequest.Prepare(QStringLiteral("SELECT station FROM item_campaign_stations WHERE item=:item AND campaign=:campaign ORDER BY station"));
