@@ -42,7 +42,8 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
   EXPECT_EQ(dialogs, (QStringList{"TBaseActionConfigForm", "TActionListActionConfigForm", "TBaseFileActionConfigForm",
                                   "TPlaylistActionConfigForm", "TComPortActionConfigForm", "TURLActionConfigForm",
                                   "TStreamActionConfigForm", "TDatabaseActionConfigForm",
-                                  "TDatabasePlaylistActionConfigForm", "TExecuteCommandActionConfigForm",
+                                  "TDatabasePlaylistActionConfigForm", "TBaseDBActionConfigForm",
+                                  "TDBGeneratePlaylistsActionConfigForm", "TExecuteCommandActionConfigForm",
                                   "TDownloadFileActionConfigForm", "TSendEmailActionConfigForm", "TMixerActionConfigForm",
                                   "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
                                   "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm"}));
