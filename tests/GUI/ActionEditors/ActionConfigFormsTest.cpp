@@ -3,6 +3,7 @@
 #include "GUI/ActionEditors/TActionListActionConfigForm.h"
 #include "GUI/ActionEditors/TActionsCueDataItemConfigForm.h"
 #include "GUI/ActionEditors/TDatabaseActionConfigForm.h"
+#include "GUI/ActionEditors/TDBGeneratePlaylistsActionConfigForm.h"
 #include "GUI/ActionEditors/TEditActionListForm.h"
 #include "GUI/ActionEditors/TMixerActionConfigForm.h"
 #include "GUI/ActionEditors/TPlaylistActionConfigForm.h"
@@ -13,11 +14,15 @@
 #include "GUI/Config/TConfigFormClass.h"
 
 #include "Actions/IActionKinds.h"
+#include "DB/SQL/TDBConnectionLite.h"
+#include "DB/TDBGeneratePlaylistsAction.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Playlist/ICueData.h"
 #include "Playlist/IPlaylistStorage.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Objects/IFactoryClass.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -160,6 +165,41 @@ TEST_F(TActionConfigFormsGui, ADatabaseThatIsNoLongerConfiguredIsShownAndKeptUnt
   changed->cbDatabase->setCurrentIndex(0);
   changed->btnOkClick();
   EXPECT_EQ(action->GetDatabaseID(), "");
+}
+
+// "Generate playlists" opens its own dialog: the library connections, the hours ahead and the
+// options.
+TEST_F(TActionConfigFormsGui, GeneratePlaylistsEditsItsHoursAndOptions) {
+  const Ref<TDBConnectionLite> library = MakeRef<TDBConnectionLite>(fInstance);
+  library->SetDatabaseID(QStringLiteral("{LIB}"));
+  fInstance->GetDatabases()->Add(library);
+  const Ref<IDBGeneratePlaylistsAction> action = MakeRef<TDBGeneratePlaylistsAction>(fInstance);
+  action->SetDatabaseID(library->GetUniqueID());
+  action->SetHours(24);
+  action->SetOverwrite(true);
+  const Ref<IConfigFormAdapter> adapter = FindConfigFormAdapter(fInstance, action);
+  ASSERT_TRUE(adapter);
+  EXPECT_EQ(dynamic_cast<TConfigFormAdapter&>(*adapter).DialogClass().Name(), "TDBGeneratePlaylistsActionConfigForm");
+  const auto dialog = Dialog<TDBGeneratePlaylistsActionConfigForm>(action);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->pcMain->tabText(0), "General");
+  EXPECT_EQ(Entries(*dialog->cbDatabase), (QStringList{"(First active connection)", library->GetCaption()}));
+  EXPECT_EQ(dialog->cbDatabase->currentIndex(), 1);
+  EXPECT_EQ(dialog->udHours->value(), 24);
+  EXPECT_EQ(dialog->udHours->maximum(), 3600);
+  EXPECT_FALSE(dialog->cbIncludeCurrent->isChecked());
+  EXPECT_TRUE(dialog->cbOverwrite->isChecked());
+  dialog->udHours->setValue(3600);
+  dialog->cbIncludeCurrent->setChecked(true);
+  dialog->cbOverwrite->setChecked(false);
+  dialog->cbDebugLog->setChecked(true);
+  dialog->btnOkClick();
+  EXPECT_EQ(action->GetHours(), 3600);
+  EXPECT_TRUE(action->GetIncludeCurrent());
+  EXPECT_FALSE(action->GetOverwrite());
+  EXPECT_TRUE(action->GetDebugLog());
+  EXPECT_EQ(action->GetDatabaseID(), library->GetUniqueID());
+  fInstance->GetDatabases()->Clear();
 }
 
 TEST_F(TActionConfigFormsGui, AStreamDurationShowsAsHoursMinutesSecondsAndReadsBack) {

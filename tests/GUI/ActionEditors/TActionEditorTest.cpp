@@ -3,10 +3,12 @@
 #include "GUI/ActionEditors/TActionListActionConfigForm.h"
 #include "GUI/ActionEditors/TActionsCueDataItemConfigForm.h"
 #include "GUI/ActionEditors/TBaseCueDataItemConfigForm.h"
+#include "GUI/ActionEditors/TBaseDBActionConfigForm.h"
 #include "GUI/ActionEditors/TBaseFileActionConfigForm.h"
 #include "GUI/ActionEditors/TComPortActionConfigForm.h"
 #include "GUI/ActionEditors/TDatabaseActionConfigForm.h"
 #include "GUI/ActionEditors/TDatabasePlaylistActionConfigForm.h"
+#include "GUI/ActionEditors/TDBGeneratePlaylistsActionConfigForm.h"
 #include "GUI/ActionEditors/TDownloadFileActionConfigForm.h"
 #include "GUI/ActionEditors/TExecuteCommandActionConfigForm.h"
 #include "GUI/ActionEditors/TMixerActionConfigForm.h"
@@ -23,6 +25,7 @@
 #include "Actions/IMixerLines.h"
 #include "Actions/TActionList.h"
 #include "Actions/TAutomationActions.h"
+#include "DB/DatabaseModelClasses.h"
 #include "Playlist/PlaylistModelClasses.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/ModuleAttributes.h"
@@ -58,13 +61,16 @@ public:
     static const auto info = [] {
       TAttributeList attributes = ActionClassAttributes();
       for (const TAttribute& attribute : PlaylistModelClassAttributes()) attributes.push_back(attribute);
+      // The database list, which the database dialogs read.
+      for (const TAttribute& attribute : DatabaseModelClassAttributes()) attributes.push_back(attribute);
       // The dialogs as the core GUI module registers them.
       for (const TConfigFormClass* dialog :
            {&TBaseActionConfigForm::FormClassInfo(), &TActionListActionConfigForm::FormClassInfo(),
             &TBaseFileActionConfigForm::FormClassInfo(), &TPlaylistActionConfigForm::FormClassInfo(),
             &TComPortActionConfigForm::FormClassInfo(), &TURLActionConfigForm::FormClassInfo(),
             &TStreamActionConfigForm::FormClassInfo(), &TDatabaseActionConfigForm::FormClassInfo(),
-            &TDatabasePlaylistActionConfigForm::FormClassInfo(),
+            &TDatabasePlaylistActionConfigForm::FormClassInfo(), &TBaseDBActionConfigForm::FormClassInfo(),
+            &TDBGeneratePlaylistsActionConfigForm::FormClassInfo(),
             &TExecuteCommandActionConfigForm::FormClassInfo(),
             &TDownloadFileActionConfigForm::FormClassInfo(), &TSendEmailActionConfigForm::FormClassInfo(),
             &TMixerActionConfigForm::FormClassInfo(), &TBaseCueDataItemConfigForm::FormClassInfo(),
