@@ -24,6 +24,7 @@
 #include "GUI/Config/TConfigFormClass.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -108,6 +109,26 @@ TEST_F(DSPConfigFormsGui, EachPluginGetsTheDialogOfItsKind) {
   EXPECT_TRUE(Dialog<TCustomDownmixDSPPluginConfigForm>(MakeRef<TCustomDownmixDSPPlugin>(instance)));
   // The fixed downmixes have nothing to set.
   EXPECT_FALSE(FindConfigFormAdapter(instance, MakeRef<TLeftChannelOnlyDSPPlugin>(instance)));
+}
+
+// With TREVALON_SCREENSHOT_DIR set, the dialog's picture goes there (scripts/screenshot-dsp).
+TEST_F(DSPConfigFormsGui, TheCompressorDialogHasARowPerParameter) {
+  const auto plugin = MakeRef<TCompressorDSPPlugin>(Instance());
+  const auto chain = RunInChain(plugin);
+  const auto form = Dialog<TBaseParameterizedDSPPluginConfigForm>(plugin);
+  ASSERT_TRUE(form);
+  QStringList rows;
+  for (const TParameterControlSet& row : form->pnlParameters->Rows())
+    rows.append(row.NameLabel->text() + (row.UnitLabel ? QStringLiteral(" dB") : QString()));
+  EXPECT_EQ(rows, QStringList({"Threshold: dB", "Attack:", "Release:"}));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Sound Processing Configuration - Compressor"));
+  form->show();
+  ReadPeaks(chain->AttachedChannel());
+  form->fPeakmeterIn->Poll();
+  form->fPeakmeterOut->Poll();
+  if (const QByteArray folder = qgetenv("TREVALON_SCREENSHOT_DIR"); !folder.isEmpty()) {
+    EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dsp-compressor.png")));
+  }
 }
 
 TEST_F(DSPConfigFormsGui, EditsReachThePluginClampedAndShownWithThreeDecimals) {
