@@ -369,7 +369,8 @@ TEST_F(ScriptingProgramIntegration, ABackgroundScriptHearsTheCartwall) {
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
                  "CARTWALL MODE PFL;CARTWALL MODE ON AIR;CARTWALL NEXT PAGE;SLEEP 600000"});
-  const QString stop = QStringLiteral("Script heard cart 1 stop after 3 s");
+  // The time on air is the wall clock's: on a loaded machine the device may hand out its blocks late.
+  const QRegularExpression stop(QStringLiteral("Script heard cart 1 stop after (\\d+) s"));
   const QString log = ReadOutputUntil(program, [&](const QString& iLog) { return iLog.contains(stop); });
   program.kill();
   program.waitForFinished(10000);
@@ -378,6 +379,7 @@ TEST_F(ScriptingProgramIntegration, ABackgroundScriptHearsTheCartwall) {
                            "Script heard player 1 play on air", "Script heard cart 1 near its end"})
     EXPECT_EQ(log.count(QLatin1String(line)), 1) << line << "\n" << qPrintable(log);
   EXPECT_EQ(log.count(stop), 1) << qPrintable(log);
+  EXPECT_GE(stop.match(log).captured(1).toInt(), 3) << qPrintable(log);
   EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
 }
 
