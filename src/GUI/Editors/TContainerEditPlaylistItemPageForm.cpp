@@ -45,6 +45,8 @@ TContainerEditPlaylistItemPageForm::TContainerEditPlaylistItemPageForm(QWidget* 
                    tbContainer->addAction(GetImages().Icon(kContainerIconMixEditor), Translate("Mix Editor")))),
       fContainerContent(new TTextPlaylistTreeView(this, QStringLiteral("ContainerContentPlaylist"), iInstance)) {
   tbContainer->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // A tool button drops the dots of its caption unless told otherwise.
+  acLoad->setIconText(acLoad->text());
   // No mix editor is installed in this program.
   acMixEditor->setVisible(false);
   auto* layout = new QVBoxLayout(this);
