@@ -26,10 +26,12 @@
 #include "Classes/Instance/TInstanceTest.h"
 #include "Classes/Objects/TMessageActivity.h"
 
+#include "ModalAnswer.h"
 #include "support/ExternalDrag.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -151,6 +153,36 @@ TEST_F(ContainerPagesGui, TheContentTabEditsTheClonesContentSoCancelDiscardsAndO
     else
       fDialog->btnCancelClick();
     EXPECT_EQ(Titles(Supports<IContainerLikePlaylistItem>(container)->GetPlaylist()), c.After);
+  }
+}
+
+TEST_F(ContainerPagesGui, LoadReplacesTheClonesContentByThePlaylistFileChosen) {
+  WriteTempFile("lists/news.trp", R"(<Playlist><PlaylistItem Class="Silence"><Title>One</Title>)"
+                                  R"(<Duration>5</Duration></PlaylistItem><PlaylistItem Class="Silence">)"
+                                  R"(<Title>Two</Title><Duration>5</Duration></PlaylistItem></Playlist>)");
+  struct TCase {
+    const char* Name;
+    bool Choose;
+    QStringList Content;
+  };
+  const TCase cases[] = {{"cancelled", false, {"A"}}, {"chosen", true, {"One", "Two"}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OpenDialog(Container(CreateContainerPlaylistItem(fInstance), {"A"}));
+    auto& page = Page<TContainerEditPlaylistItemPageForm>();
+    AnswerNextModal([&](QWidget* iDialog) {
+      auto* dialog = qobject_cast<QFileDialog*>(iDialog);
+      ASSERT_NE(dialog, nullptr);
+      if (!c.Choose) {
+        dialog->reject();
+        return;
+      }
+      dialog->setDirectory(TempPath("lists"));
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText("news.trp");
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    page.acLoad->trigger();
+    EXPECT_EQ(Titles(Supports<IContainerLikePlaylistItem>(page.Item())->GetPlaylist()), c.Content);
   }
 }
 
