@@ -156,6 +156,20 @@ TEST_F(EditPlaylistItemDialogGui, PagesStandInClassPriorityOrderAndOnlyThoseForT
   EXPECT_EQ(dialog.windowTitle(), "special");
 }
 
+TEST_F(EditPlaylistItemDialogGui, OnlyTheCurrentPageIsVisibleSoNoOtherPaintsUnderIt) {
+  StartInstance(true);
+  TEditPlaylistItemForm& dialog = OpenDialog(DummyItem("special"));
+  dialog.show();
+  for (int tab : {0, 2, 1}) {
+    SCOPED_TRACE(tab);
+    dialog.pcMain->setCurrentIndex(tab);
+    QStringList visible;
+    for (TBaseEditPlaylistItemPageForm* page : dialog.Pages())
+      if (page->isVisible()) visible.append(page->FormClass().GetClassDescription());
+    EXPECT_EQ(visible, QStringList{dialog.pcMain->tabText(tab)});
+  }
+}
+
 TEST_F(EditPlaylistItemDialogGui, AStoredPageHiddenForTheItemOpensTheFirstTabAndOnlyTheDefaultModeStoresThePage) {
   StartInstance(true);
   IConfiguration& config = *fInstance->GetConfig();
