@@ -70,7 +70,8 @@ TTextPlaylistTreeView::TTextPlaylistTreeView(QWidget* iOwner, const QString& iCo
       fColumnConfigSection(iColumnConfigSection) {
   SetListChangeMessage(QStringLiteral("PLAYLIST_CHANGE"));
   SetItemChangeMessages(QStringLiteral("PLAYLIST_ITEMCHANGE"), QStringLiteral("PLAYLIST_METADATACHANGE"));
-  fRegions = iInstance->GetRegionNames();
+  // Every active region, named or not (an unnamed one as "Region %d"), as the playlist view shows them.
+  fRegions = iInstance->GetEffectiveRegionNames(false);
   setDropIndicatorShown(true);
   setAllColumnsShowFocus(true);
   header()->setStretchLastSection(false);
@@ -138,7 +139,6 @@ void TTextPlaylistTreeView::SetPlaylistOptions(TTextPlaylistTreeViewOptions iVal
   fPlaylistOptions = iValue;
   header()->setSortIndicatorShown(iValue.Contains(poSorting));
   header()->setSectionsClickable(iValue.Contains(poSorting));
-  if (fDropTarget) viewport()->setAcceptDrops(true);
   setDragEnabled(iValue.Contains(poDragSource));
   if (old.Contains(poExpandContainers) != iValue.Contains(poExpandContainers)) {
     const bool expand = iValue.Contains(poExpandContainers);
