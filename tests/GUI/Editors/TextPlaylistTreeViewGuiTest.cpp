@@ -15,6 +15,7 @@
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/TInstanceTest.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -263,6 +264,31 @@ TEST_F(TextPlaylistTreeViewGui, DropsLandBesideARowInsideAnOpenContainerOrARegio
     EXPECT_EQ(index, c.Index);
     EXPECT_EQ(listNode, c.ListNode);
   }
+}
+
+TEST_F(TextPlaylistTreeViewGui, RowsTakeTheItemsColourElseTheColourOfItsTypeAsTheModuleAnnouncesIt) {
+  const Ref<IPlaylistItem> coloured = Add(fList, Item("Coloured"), kTen);
+  coloured->SetItemType(pitMusic);
+  coloured->SetColor(RGBToColor(0, 0, 255));
+  const Ref<IPlaylistItem> music = Add(fList, Item("Music"), kTen);
+  music->SetItemType(pitMusic);
+  const Ref<IPlaylistItem> news = Add(fList, Item("News"), kTen);
+  news->SetItemType(pitNews);
+  Show();
+  const auto background = [&](int iRow) { return Row(iRow).data(Qt::BackgroundRole).value<QColor>(); };
+  EXPECT_EQ(background(0), QColor(0, 0, 255));
+  EXPECT_FALSE(background(1).isValid());
+
+  // The core GUI module's colours change: rows of the type follow once the module says so.
+  const Ref<ICoreGUIModule> module = GetModule<ICoreGUIModule>(fInstance, true);
+  TPlaylistItemTypeColorArray colors = module->GetItemTypeColors();
+  colors.fill(clNone);
+  colors[pitMusic] = RGBToColor(0, 255, 0);
+  module->SetItemTypeColors(colors);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(background(0), QColor(0, 0, 255)) << "the item's own colour comes first";
+  EXPECT_EQ(background(1), QColor(0, 255, 0));
+  EXPECT_FALSE(background(2).isValid());
 }
 
 TEST_F(TextPlaylistTreeViewGui, HidingTheArtistColumnJoinsArtistIntoTitleAndSortsByIt) {
