@@ -301,65 +301,6 @@ TEST_F(PlayoutWindowIntegration, ADoubleClickedRowOpensItsPropertiesAndTheTitleT
   EXPECT_FALSE(playlist.contains("<Title>first</Title>")) << playlist.toStdString();
 }
 
-// A marker moved in the cue editor of a row's properties is the item's after OK: the row's dialog
-// opens on the "Cue Editor" tab (the page used last), "+" steps the selected Fade Out by 0.01 s,
-// and the close saves it.
-TEST_F(PlayoutWindowIntegration, AMarkerMovedInTheCueEditorIsTheItemsAfterOK) {
-  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
-  const QString root = PrepareStation("station");
-  QFile playlist(root + "/config/default0.trp");
-  ASSERT_TRUE(playlist.open(QIODevice::ReadOnly));
-  QByteArray content = playlist.readAll();
-  playlist.close();
-  content.replace("<Title>first</Title>", "<Title>first</Title><Markers><Marker Type=\"FadeOut\" Position=\"30\"/></Markers>");
-  WriteTempFile("station/config/default0.trp", content);
-  WriteTempFile("station/config/preferences.ini", "[EditPlaylistItemDialog]\r\nActivePage=CueEditor\r\n");
-  WriteTempFile("station/config/position.ini",
-                "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n"
-                "[EditPlaylistItem]\r\nLeft=0\r\nTop=0\r\nWidth=780\r\nHeight=570\r\nMaximized=off\r\n");
-  const std::unique_ptr<QProcess> program = Start(root);
-  const QString window = WaitForWindow(kMainWindow);
-  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
-  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
-  fDisplay.XDoTool({"windowfocus", "--sync", window});
-  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "--repeat", "2", "1"});
-  const QString dialog = WaitForWindow(QStringLiteral("^first - Trevalon$"));
-  ASSERT_FALSE(dialog.isEmpty()) << program->readAllStandardError().toStdString();
-  if (const QByteArray picture = qgetenv("TREVALON_CUE_SCREENSHOT"); !picture.isEmpty()) {
-    EXPECT_TRUE(Grab(dialog, QString::fromLocal8Bit(picture)));
-  }
-  // In the dialog: the "Fade Out" row of the marker list, once it shows selected (a click that
-  // comes before the dialog takes input is lost), the "+" below the list, once the row's position
-  // shows the change, and OK.
-  const auto click = [&](int iX, int iY) {
-    fDisplay.XDoTool({"windowfocus", "--sync", dialog});
-    fDisplay.XDoTool({"mousemove", "--window", dialog, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
-  };
-  const auto rowPicture = [&] { return Picture(dialog).copy(kFadeOutRowX, kFadeOutRowY - 6, 300, 12); };
-  const QImage unselected = rowPicture();
-  ASSERT_TRUE(WaitUntil([&] {
-    click(kFadeOutRowX, kFadeOutRowY);
-    const QImage shown = rowPicture();
-    return !shown.isNull() && shown != unselected;
-  }));
-  const QImage selected = rowPicture();
-  click(kMarkerPlusX, kMarkerPlusY);
-  ASSERT_TRUE(WaitUntil([&] { return rowPicture() != selected; }));
-  click(kDialogOkX, kDialogOkY);
-  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
-  RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
-  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
-  QFile saved(root + "/config/default0.trp");
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  const QByteArray written = saved.readAll();
-  const QByteArray marker = "<Marker Type=\"FadeOut\" Position=\"";
-  const qsizetype at = written.indexOf(marker);
-  ASSERT_GE(at, 0) << written.toStdString();
-  const qsizetype start = at + marker.size();
-  EXPECT_NEAR(written.mid(start, written.indexOf('"', start) - start).toDouble(), 30.01, 1e-6) << written.toStdString();
-}
-
 // A container opened from a row of the playout window shows its content on the "Content" tab (the
 // page used last), and a content row deleted there is gone from the container after OK.
 TEST_F(PlayoutWindowIntegration, AContainerOpenedFromThePlaylistShowsItsContentTab) {
@@ -418,4 +359,63 @@ TEST_F(PlayoutWindowIntegration, AContainerOpenedFromThePlaylistShowsItsContentT
   const QByteArray written = saved.readAll();
   EXPECT_FALSE(written.contains("<Title>inner one</Title>")) << written.toStdString();
   EXPECT_TRUE(written.contains("<Title>inner two</Title>")) << written.toStdString();
+}
+
+// A marker moved in the cue editor of a row's properties is the item's after OK: the row's dialog
+// opens on the "Cue Editor" tab (the page used last), "+" steps the selected Fade Out by 0.01 s,
+// and the close saves it.
+TEST_F(PlayoutWindowIntegration, AMarkerMovedInTheCueEditorIsTheItemsAfterOK) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  QFile playlist(root + "/config/default0.trp");
+  ASSERT_TRUE(playlist.open(QIODevice::ReadOnly));
+  QByteArray content = playlist.readAll();
+  playlist.close();
+  content.replace("<Title>first</Title>", "<Title>first</Title><Markers><Marker Type=\"FadeOut\" Position=\"30\"/></Markers>");
+  WriteTempFile("station/config/default0.trp", content);
+  WriteTempFile("station/config/preferences.ini", "[EditPlaylistItemDialog]\r\nActivePage=CueEditor\r\n");
+  WriteTempFile("station/config/position.ini",
+                "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n"
+                "[EditPlaylistItem]\r\nLeft=0\r\nTop=0\r\nWidth=780\r\nHeight=570\r\nMaximized=off\r\n");
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "--repeat", "2", "1"});
+  const QString dialog = WaitForWindow(QStringLiteral("^first - Trevalon$"));
+  ASSERT_FALSE(dialog.isEmpty()) << program->readAllStandardError().toStdString();
+  if (const QByteArray picture = qgetenv("TREVALON_CUE_SCREENSHOT"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(dialog, QString::fromLocal8Bit(picture)));
+  }
+  // In the dialog: the "Fade Out" row of the marker list, once it shows selected (a click that
+  // comes before the dialog takes input is lost), the "+" below the list, once the row's position
+  // shows the change, and OK.
+  const auto click = [&](int iX, int iY) {
+    fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+    fDisplay.XDoTool({"mousemove", "--window", dialog, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
+  };
+  const auto rowPicture = [&] { return Picture(dialog).copy(kFadeOutRowX, kFadeOutRowY - 6, 300, 12); };
+  const QImage unselected = rowPicture();
+  ASSERT_TRUE(WaitUntil([&] {
+    click(kFadeOutRowX, kFadeOutRowY);
+    const QImage shown = rowPicture();
+    return !shown.isNull() && shown != unselected;
+  }));
+  const QImage selected = rowPicture();
+  click(kMarkerPlusX, kMarkerPlusY);
+  ASSERT_TRUE(WaitUntil([&] { return rowPicture() != selected; }));
+  click(kDialogOkX, kDialogOkY);
+  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  QFile saved(root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray written = saved.readAll();
+  const QByteArray marker = "<Marker Type=\"FadeOut\" Position=\"";
+  const qsizetype at = written.indexOf(marker);
+  ASSERT_GE(at, 0) << written.toStdString();
+  const qsizetype start = at + marker.size();
+  EXPECT_NEAR(written.mid(start, written.indexOf('"', start) - start).toDouble(), 30.01, 1e-6) << written.toStdString();
 }
