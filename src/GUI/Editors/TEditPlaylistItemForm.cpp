@@ -228,7 +228,7 @@ void TEditPlaylistItemForm::CreatePages() {
     pcMain->addTab(page, page->FormClass().GetClassDescription());
     page->OnWantSourceControl = [this] { GetSourceControl(); };
     page->OnGetPFLSourceControl = [this] { return GetSourceControl(); };
-    page->show();
+    // The tab widget shows the current page only: a page shown here would lie visible under it.
     if (fOpenMode == omDefault && page->FormClass().GetClassID() == activePage) pcMain->setCurrentWidget(page);
   }
 }

@@ -1,7 +1,7 @@
 #include "GUI/Editors/TPlaylistItemEdit.h"
 
+#include "GUI/Editors/DraggedPlaylistItems.h"
 #include "GUI/Editors/TEditPlaylistItemForm.h"
-#include "GUI/ISerializableListDragSource.h"
 #include "GUI/TPNGStore.h"
 #include "GUI/TPlaylistDropTarget.h"
 
@@ -9,8 +9,6 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
-#include "Classes/Lists/ISerializableList.h"
-#include "Classes/Objects/TReadGuard.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -20,7 +18,7 @@
 
 namespace {
 
-QIcon ButtonIcon(const QString& iName) {
+QIcon PlaylistItemEditIcon(const QString& iName) {
   return QIcon(QPixmap::fromImage(PNGStore().GetPNG(iName, 16, false, false, true)->GetImage()));
 }
 
@@ -29,8 +27,8 @@ QIcon ButtonIcon(const QString& iName) {
 TPlaylistItemEdit::TPlaylistItemEdit(QWidget* iOwner, const Ref<IInstanceData>& iInstance)
     : QLineEdit(iOwner),
       fInstance(iInstance),
-      fClearButton(addAction(ButtonIcon(QStringLiteral("playlistitemedit_clear")), QLineEdit::TrailingPosition)),
-      fEditButton(addAction(ButtonIcon(QStringLiteral("playlistitemedit_edit")), QLineEdit::LeadingPosition)),
+      fClearButton(addAction(PlaylistItemEditIcon(QStringLiteral("playlistitemedit_clear")), QLineEdit::TrailingPosition)),
+      fEditButton(addAction(PlaylistItemEditIcon(QStringLiteral("playlistitemedit_edit")), QLineEdit::LeadingPosition)),
       fDropTarget(new TPlaylistDropTarget(iInstance, *this)) {
   setReadOnly(true);
   setAcceptDrops(true);
@@ -86,22 +84,14 @@ void TPlaylistItemEdit::dragEnterEvent(QDragEnterEvent* iEvent) {
 }
 
 bool TPlaylistItemEdit::CanDropFrom(QObject* iSource) const {
-  auto* source = dynamic_cast<ISerializableListDragSource*>(iSource);
-  return source && iSource != this && source->HasDragData(IPlaylist::IID);
+  return iSource != this && OffersPlaylistItems(iSource);
 }
 
 bool TPlaylistItemEdit::DropFrom(QObject* iSource) {
   if (!CanDropFrom(iSource)) return false;
-  const Ref<IPlaylist> items =
-      Supports<IPlaylist>(dynamic_cast<ISerializableListDragSource*>(iSource)->GetDragData(IPlaylist::IID));
-  Ref<IPlaylistItem> first;
-  if (items) {
-    TReadGuard guard(*items);
-    if (items->GetCount() > 0) first = items->GetItem(0);
-  }
+  const Ref<IPlaylistItem> first = CopyOfFirstDraggedItem(iSource);
   if (!first) return false;
-  // The box holds an item of its own, not one that still belongs to the dragged list.
-  TakeItem(Supports<IPlaylistItem>(first->Clone()));
+  TakeItem(first);
   return true;
 }
 

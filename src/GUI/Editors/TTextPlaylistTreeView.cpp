@@ -35,8 +35,8 @@
 
 namespace {
 
-const QString kPreferences = QStringLiteral("preferences");
-const QString kDurationFormat = QStringLiteral("hh:n!n:ss");
+const QString kTextViewPreferences = QStringLiteral("preferences");
+const QString kTextViewDurationFormat = QStringLiteral("hh:n!n:ss");
 
 // What a region row keeps besides its region container: the region's number (from 1); what an
 // underrun row keeps: whether it is left over from before the rebuild.
@@ -45,20 +45,20 @@ struct TTextPlaylistNodeExtra : TListTreeNodeExtra {
   bool Stale = false;
 };
 
-TTextPlaylistNodeExtra& ExtraOf(TListTreeNode& ioNode) {
+TTextPlaylistNodeExtra& TextNodeExtraOf(TListTreeNode& ioNode) {
   if (!ioNode.Extra) ioNode.Extra = std::make_unique<TTextPlaylistNodeExtra>();
   return static_cast<TTextPlaylistNodeExtra&>(*ioNode.Extra);
 }
 
-int RegionOf(const TListTreeNode& iNode) {
+int TextNodeRegionOf(const TListTreeNode& iNode) {
   return iNode.Extra ? static_cast<const TTextPlaylistNodeExtra&>(*iNode.Extra).Region : 0;
 }
 
-Ref<IPlaylistItemMetadata> MetadataOf(const TListTreeNode& iNode) {
+Ref<IPlaylistItemMetadata> TextNodeMetadataOf(const TListTreeNode& iNode) {
   return Supports<IPlaylistItemMetadata>(iNode.Metadata);
 }
 
-bool IsTopLevel(const TListTreeNode& iNode) {
+bool IsTopLevelTextNode(const TListTreeNode& iNode) {
   return iNode.Parent && !iNode.Parent->Parent;
 }
 
@@ -70,13 +70,14 @@ TTextPlaylistTreeView::TTextPlaylistTreeView(QWidget* iOwner, const QString& iCo
       fColumnConfigSection(iColumnConfigSection) {
   SetListChangeMessage(QStringLiteral("PLAYLIST_CHANGE"));
   SetItemChangeMessages(QStringLiteral("PLAYLIST_ITEMCHANGE"), QStringLiteral("PLAYLIST_METADATACHANGE"));
-  fRegions = iInstance->GetRegionNames();
+  // Every active region, named or not (an unnamed one as "Region %d"), as the playlist view shows them.
+  fRegions = iInstance->GetEffectiveRegionNames(false);
   setDropIndicatorShown(true);
   setAllColumnsShowFocus(true);
   header()->setStretchLastSection(false);
   InitColumns();
   if (!fColumnConfigSection.isEmpty())
-    LoadColumnState(*iInstance->GetConfig(), kPreferences, fColumnConfigSection, *header(), QString());
+    LoadColumnState(*iInstance->GetConfig(), kTextViewPreferences, fColumnConfigSection, *header(), QString());
   fItemTypeColors.fill(clNone);
   fCoreGUIModule = GetModule<ICoreGUIModule>(iInstance, false);
   if (fCoreGUIModule) {
@@ -111,7 +112,7 @@ TTextPlaylistTreeView* TTextPlaylistTreeView::CreateWithPlaylist(QWidget* iOwner
 
 TTextPlaylistTreeView::~TTextPlaylistTreeView() {
   if (!fColumnConfigSection.isEmpty())
-    SaveColumnState(*Instance()->GetConfig(), kPreferences, fColumnConfigSection, *header(), QString());
+    SaveColumnState(*Instance()->GetConfig(), kTextViewPreferences, fColumnConfigSection, *header(), QString());
   if (fCoreGUIModule)
     if (const Ref<IObservable> module = Supports<IObservable>(fCoreGUIModule)) MessageQueue().EndObserve(module.Get());
 }
@@ -138,7 +139,6 @@ void TTextPlaylistTreeView::SetPlaylistOptions(TTextPlaylistTreeViewOptions iVal
   fPlaylistOptions = iValue;
   header()->setSortIndicatorShown(iValue.Contains(poSorting));
   header()->setSectionsClickable(iValue.Contains(poSorting));
-  if (fDropTarget) viewport()->setAcceptDrops(true);
   setDragEnabled(iValue.Contains(poDragSource));
   if (old.Contains(poExpandContainers) != iValue.Contains(poExpandContainers)) {
     const bool expand = iValue.Contains(poExpandContainers);
@@ -189,7 +189,7 @@ QString TTextPlaylistTreeView::ItemCellText(const TListTreeNode& iNode, int iCol
   if (!item) return {};
   switch (iColumn) {
     case tcNumber:
-      return IsTopLevel(iNode) && fPlaylist ? QString::number(fPlaylist->IndexOf(item) + 1) : QString();
+      return IsTopLevelTextNode(iNode) && fPlaylist ? QString::number(fPlaylist->IndexOf(item) + 1) : QString();
     case tcTime: {
       TDateTime start = kUnknownTime;
       GetNodeStartTime(iNode, start);
@@ -207,7 +207,7 @@ QString TTextPlaylistTreeView::ItemCellText(const TListTreeNode& iNode, int iCol
     case tcArtist:
       return item->GetArtist();
     case tcDuration:
-      return FormatDuration(kDurationFormat, true, item->GetEffectiveDisplayDuration());
+      return FormatDuration(kTextViewDurationFormat, true, item->GetEffectiveDisplayDuration());
     case tcFilename:
       if (const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(item)) return file->GetFilename();
       return {};
@@ -217,7 +217,7 @@ QString TTextPlaylistTreeView::ItemCellText(const TListTreeNode& iNode, int iCol
 }
 
 QString TTextPlaylistTreeView::UnderrunCellText(const TListTreeNode& iNode, int iColumn) {
-  const Ref<IPlaylistItemMetadata> metadata = MetadataOf(iNode);
+  const Ref<IPlaylistItemMetadata> metadata = TextNodeMetadataOf(iNode);
   if (!metadata) return {};
   const TTimeValue underrun = metadata->GetCalculatedDuration(cdtUnderrun);
   switch (iColumn) {
@@ -231,29 +231,29 @@ QString TTextPlaylistTreeView::UnderrunCellText(const TListTreeNode& iNode, int 
     case tcTitle:
       return Translate("Underrun");
     case tcDuration:
-      return FormatDuration(kDurationFormat, true, underrun);
+      return FormatDuration(kTextViewDurationFormat, true, underrun);
     default:
       return {};
   }
 }
 
 QString TTextPlaylistTreeView::RegionCellText(const TListTreeNode& iNode, int iColumn) {
-  const int region = RegionOf(iNode);
+  const int region = TextNodeRegionOf(iNode);
   if (iColumn == tcTitle)
     return fRegions && region >= 1 && region <= fRegions->GetCount() ? fRegions->GetItem(region - 1) : QString();
   if (iColumn == tcDuration)
     if (const Ref<IRegionContainerPlaylistItem> regions = Supports<IRegionContainerPlaylistItem>(iNode.Item))
-      return FormatDuration(kDurationFormat, true, regions->GetContent(std::uint8_t(region))->GetDuration());
+      return FormatDuration(kTextViewDurationFormat, true, regions->GetContent(std::uint8_t(region))->GetDuration());
   return {};
 }
 
 void TTextPlaylistTreeView::GetNodeStartTime(const TListTreeNode& iNode, TDateTime& oValue) {
   oValue = kUnknownTime;
-  if (!IsTopLevel(iNode)) {
+  if (!IsTopLevelTextNode(iNode)) {
     if (!iNode.Parent) return;
     GetNodeStartTime(*iNode.Parent, oValue);
     if (oValue >= 0 && iNode.Kind == TListTreeNode::kItemKind)
-      if (const Ref<IPlaylistItemMetadata> metadata = MetadataOf(iNode)) {
+      if (const Ref<IPlaylistItemMetadata> metadata = TextNodeMetadataOf(iNode)) {
         const TDateTime offset = metadata->GetStartTime(sttCalculated);
         oValue = offset < 0 ? kUnknownTime : oValue + offset;
       }
@@ -265,7 +265,7 @@ void TTextPlaylistTreeView::GetNodeStartTime(const TListTreeNode& iNode, TDateTi
     OnGetTimeValue(*this, item, oValue);
     return;
   }
-  const Ref<IPlaylistItemMetadata> metadata = MetadataOf(iNode);
+  const Ref<IPlaylistItemMetadata> metadata = TextNodeMetadataOf(iNode);
   if (metadata && metadata->GetStatusFlags().Contains(pisfOverflow)) {
     oValue = kOverflowTime;
   } else if (item->GetPadding() > 0) {
@@ -389,11 +389,11 @@ void TTextPlaylistTreeView::SyncRegionRows(TListTreeNode& ioNode) {
     Model().InsertNodes(ioNode, -1, count, [&](TListTreeNode& ioRow, int iIndex) {
       ioRow.Kind = kRegionKind;
       ioRow.Item = ioNode.Item;
-      ExtraOf(ioRow).Region = iIndex + 1;
+      TextNodeExtraOf(ioRow).Region = iIndex + 1;
     });
   expand(Model().IndexOf(&ioNode));
   for (const auto& row : ioNode.Children) {
-    const auto region = std::uint8_t(RegionOf(*row));
+    const auto region = std::uint8_t(TextNodeRegionOf(*row));
     if (regions->HasContent(region)) {
       SyncListTreeNodes(*this, *this, Model(), *row, TakeListSnapshot(*regions->GetContent(region)));
       expand(Model().IndexOf(row.get()));
@@ -408,12 +408,12 @@ void TTextPlaylistTreeView::RebuildUnderrunRows() {
   TListTreeNode& root = Model().Root();
   std::vector<TListTreeNode*> stale;
   for (const auto& child : root.Children)
-    if (child->Kind == kUnderrunKind) ExtraOf(*child).Stale = true;
+    if (child->Kind == kUnderrunKind) TextNodeExtraOf(*child).Stale = true;
   if (fPlaylistOptions.Contains(poUnderruns)) {
     for (std::size_t row = 0; row < root.Children.size(); ++row) {
       TListTreeNode& node = *root.Children[row];
       if (node.Kind != TListTreeNode::kItemKind) continue;
-      const Ref<IPlaylistItemMetadata> metadata = MetadataOf(node);
+      const Ref<IPlaylistItemMetadata> metadata = TextNodeMetadataOf(node);
       if (!metadata || metadata->GetCalculatedDuration(cdtUnderrun) <= 0) continue;
       TListTreeNode* underrun = row > 0 && root.Children[row - 1]->Kind == kUnderrunKind ? root.Children[row - 1].get()
                                                                                           : nullptr;
@@ -424,12 +424,12 @@ void TTextPlaylistTreeView::RebuildUnderrunRows() {
       }
       underrun->Item = node.Item;
       underrun->Metadata = node.Metadata;
-      ExtraOf(*underrun).Stale = false;
+      TextNodeExtraOf(*underrun).Stale = false;
       Model().NodeChanged(underrun);
     }
   }
   for (const auto& child : root.Children)
-    if (child->Kind == kUnderrunKind && ExtraOf(*child).Stale) stale.push_back(child.get());
+    if (child->Kind == kUnderrunKind && TextNodeExtraOf(*child).Stale) stale.push_back(child.get());
   Model().DeleteNodes(stale);
 }
 
@@ -446,5 +446,5 @@ Ref<IBaseList> TTextPlaylistTreeView::GetListOfNode(const TListTreeNode& iNode) 
 Ref<IBaseList> TTextPlaylistTreeView::RegionContentOf(const TListTreeNode& iRegionRow) {
   const Ref<IRegionContainerPlaylistItem> regions = Supports<IRegionContainerPlaylistItem>(iRegionRow.Item);
   if (!regions) throw Exception(Translate("Invalid parent."));
-  return regions->GetContent(std::uint8_t(RegionOf(iRegionRow)));
+  return regions->GetContent(std::uint8_t(TextNodeRegionOf(iRegionRow)));
 }

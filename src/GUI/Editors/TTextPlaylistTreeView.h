@@ -93,6 +93,8 @@ public:
   virtual void GetNodeStartTime(const TListTreeNode& iNode, TDateTime& oValue);
 
 protected:
+  // The columns with their captions and widths, the default ones shown. The constructor runs this
+  // class's own: a derived view that shows other columns applies them after its construction.
   virtual void InitColumns();
   virtual void BeforeEditItem(const Ref<IPlaylistItem>&) {}
   virtual void AfterEditItem(const Ref<IPlaylistItem>&, int) {}

@@ -43,12 +43,17 @@
 #include "GUI/Editors/ICueEditor.h"
 #include "GUI/Editors/IEditPlaylistItemPageAdapter.h"
 #include "GUI/Editors/TAttributesEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TAutoHookContainerEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TContainerEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TCueEditorEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TFileEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TGraphicalCueEditorForm.h"
 #include "GUI/Editors/TLiveFeedEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TMultiTrackContainerEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TNewsContainerEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TPlaybackEditPlaylistItemPageForm.h"
+#include "GUI/Editors/TRegionContainerEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TStandardAttributeConfigForm.h"
 #include "GUI/Editors/TStreamEditPlaylistItemPageForm.h"
 #include "GUI/Editors/TTextCueEditorForm.h"
@@ -144,6 +149,14 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TPlaybackEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TLiveFeedEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TStreamEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TContainerEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID,
+                             TMultiTrackContainerEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TNewsContainerEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TRegionContainerEditPlaylistItemPageForm::FormClassInfo(),
+                             0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID,
+                             TAutoHookContainerEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TCueEditorEditPlaylistItemPageForm::FormClassInfo(), 100),
        // The cue page and a player's PFL show the one of highest class priority: the waveform.
        ProvidesFormAttribute(ICueEditor::IID, TGraphicalCueEditorForm::FormClassInfo(), 1),

@@ -137,8 +137,10 @@ TEST_F(EditPlaylistItemDialogGui, PagesStandInClassPriorityOrderAndOnlyThoseForT
   StartInstance(true);
   TEditPlaylistItemForm& dialog = OpenDialog(DummyItem("plain"));
   // Of the two pages of priority 1 the one the factory lists later stands first.
-  EXPECT_EQ(TabCaptions(dialog, false), (QStringList{"General", "Special", "Registered 1st", "Stream", "Live Feed",
-                                                    "Audio File", "Playback", "Attributes", "Cue Editor"}));
+  EXPECT_EQ(TabCaptions(dialog, false),
+            (QStringList{"General", "Special", "Registered 1st", "Hook Container", "Region Content", "News Container",
+                         "Container Content", "Content", "Stream", "Live Feed", "Audio File", "Playback", "Attributes",
+                         "Cue Editor"}));
   EXPECT_EQ(TabCaptions(dialog, true), (QStringList{"General", "Registered 1st", "Playback", "Attributes"}));
   auto* special = dynamic_cast<TSpecialTestPageForm*>(dialog.Pages()[1]);
   ASSERT_NE(special, nullptr);
@@ -152,6 +154,20 @@ TEST_F(EditPlaylistItemDialogGui, PagesStandInClassPriorityOrderAndOnlyThoseForT
   EXPECT_FALSE(special->Item() == item);
   EXPECT_TRUE(special->OriginalItem() == item);
   EXPECT_EQ(dialog.windowTitle(), "special");
+}
+
+TEST_F(EditPlaylistItemDialogGui, OnlyTheCurrentPageIsVisibleSoNoOtherPaintsUnderIt) {
+  StartInstance(true);
+  TEditPlaylistItemForm& dialog = OpenDialog(DummyItem("special"));
+  dialog.show();
+  for (int tab : {0, 2, 1}) {
+    SCOPED_TRACE(tab);
+    dialog.pcMain->setCurrentIndex(tab);
+    QStringList visible;
+    for (TBaseEditPlaylistItemPageForm* page : dialog.Pages())
+      if (page->isVisible()) visible.append(page->FormClass().GetClassDescription());
+    EXPECT_EQ(visible, QStringList{dialog.pcMain->tabText(tab)});
+  }
 }
 
 TEST_F(EditPlaylistItemDialogGui, AStoredPageHiddenForTheItemOpensTheFirstTabAndOnlyTheDefaultModeStoresThePage) {

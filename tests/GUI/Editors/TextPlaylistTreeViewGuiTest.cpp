@@ -6,6 +6,7 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "Playlist/IContainerLikePlaylistItem.h"
+#include "Playlist/IRegionContainerPlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemMetadata.h"
@@ -14,6 +15,7 @@
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/TInstanceTest.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -40,7 +42,8 @@ class TextPlaylistTreeViewGui : public TInstanceTest {
 protected:
   void SetUp() override {
     TInstanceTest::SetUp();
-    WriteTempFile("config/Trevalon.ini", "");
+    // Two active regions, the second without a name of its own.
+    WriteTempFile("config/Trevalon.ini", "[Regions]\r\nActiveCount=2\r\nItem1=Studio\r\n");
     CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo()})->Initialize();
     fInstance->GetFactory()->RegisterAudioFileExtension(QStringLiteral("wav"));
     // A list that keeps the times the test gives its entries.
@@ -202,6 +205,90 @@ TEST_F(TextPlaylistTreeViewGui, UnderrunRowsComeOnlyWithTheOptionAndGoAtTheNextS
   fList->Add(Item("Third"));
   ASSERT_TRUE(WaitUntilMessagesIdle());
   EXPECT_EQ(Column(TTV::tcTitle), (QStringList{"First", "Second", "Third"}));
+}
+
+TEST_F(TextPlaylistTreeViewGui, DropsLandBesideARowInsideAnOpenContainerOrARegionOrBeforeAnUnderrun) {
+  const Ref<IPlaylistItem> first = Add(fList, Item("First"), kTen);
+  const Ref<IPlaylistItem> container = CreateContainerPlaylistItem(fInstance);
+  const Ref<IPlaylist> content = Supports<IContainerLikePlaylistItem>(container)->GetPlaylist();
+  content->Add(Silence("Inner"));
+  Add(fList, container, kTen, {}, 30);
+  const Ref<IPlaylistItem> regions = CreateRegionContainerPlaylistItem(fInstance);
+  Add(fList, regions, kTen);
+  fView->SetPlaylistOptions(fView->PlaylistOptions() + TTextPlaylistTreeViewOptions{poExpandContainers, poUnderruns});
+  Show();
+  // Rows: First, Underrun, the container with Inner under it, the region container with a row
+  // per region.
+  TListTreeNode& root = fView->Model().Root();
+  ASSERT_EQ(root.Children.size(), 4u);
+  TListTreeNode* firstRow = root.Children[0].get();
+  TListTreeNode* underrunRow = root.Children[1].get();
+  TListTreeNode* containerRow = root.Children[2].get();
+  TListTreeNode* regionsRow = root.Children[3].get();
+  ASSERT_EQ(underrunRow->Kind, TTV::kUnderrunKind);
+  ASSERT_EQ(containerRow->Children.size(), 1u);
+  ASSERT_EQ(regionsRow->Children.size(), 2u);
+  EXPECT_EQ(fView->model()->index(0, TTV::tcTitle, fView->Model().IndexOf(regionsRow)).data().toString(), "Studio");
+  EXPECT_EQ(fView->model()->index(1, TTV::tcTitle, fView->Model().IndexOf(regionsRow)).data().toString(), "Region 2");
+  TListTreeNode* innerRow = containerRow->Children[0].get();
+  TListTreeNode* regionRow = regionsRow->Children[0].get();
+  const Ref<IPlaylist> region1 = Supports<IRegionContainerPlaylistItem>(regions)->GetContent(1);
+
+  struct TCase {
+    const char* Name;
+    TListTreeNode* Node;
+    TDropMode Mode;
+    bool Result;
+    const IInterface* List;
+    int Index;
+    TListTreeNode* ListNode;
+  };
+  const TCase cases[] = {
+      {"no row", nullptr, dmNowhere, true, fList.Get(), 3, nullptr},
+      {"above a row", firstRow, dmAbove, true, fList.Get(), 0, nullptr},
+      {"below a row", firstRow, dmBelow, true, fList.Get(), 1, nullptr},
+      {"onto a container", containerRow, dmOnNode, true, content.Get(), 1, containerRow},
+      {"below a row in a container", innerRow, dmBelow, true, content.Get(), 1, containerRow},
+      {"onto a region", regionRow, dmOnNode, true, region1.Get(), 0, regionsRow},
+      {"above a region", regionRow, dmAbove, false, nullptr, 0, nullptr},
+      {"onto an underrun", underrunRow, dmOnNode, true, fList.Get(), 1, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TListTreeNode* listNode = nullptr;
+    int index = -1;
+    Ref<IBaseList> list;
+    ASSERT_EQ(fView->GetInsertionPoint(c.Node, c.Mode, listNode, index, list), c.Result);
+    if (!c.Result) continue;
+    EXPECT_EQ(ObjectIdentity(list.Get()), ObjectIdentity(c.List));
+    EXPECT_EQ(index, c.Index);
+    EXPECT_EQ(listNode, c.ListNode);
+  }
+}
+
+TEST_F(TextPlaylistTreeViewGui, RowsTakeTheItemsColourElseTheColourOfItsTypeAsTheModuleAnnouncesIt) {
+  const Ref<IPlaylistItem> coloured = Add(fList, Item("Coloured"), kTen);
+  coloured->SetItemType(pitMusic);
+  coloured->SetColor(RGBToColor(0, 0, 255));
+  const Ref<IPlaylistItem> music = Add(fList, Item("Music"), kTen);
+  music->SetItemType(pitMusic);
+  const Ref<IPlaylistItem> news = Add(fList, Item("News"), kTen);
+  news->SetItemType(pitNews);
+  Show();
+  const auto background = [&](int iRow) { return Row(iRow).data(Qt::BackgroundRole).value<QColor>(); };
+  EXPECT_EQ(background(0), QColor(0, 0, 255));
+  EXPECT_FALSE(background(1).isValid());
+
+  // The core GUI module's colours change: rows of the type follow once the module says so.
+  const Ref<ICoreGUIModule> module = GetModule<ICoreGUIModule>(fInstance, true);
+  TPlaylistItemTypeColorArray colors = module->GetItemTypeColors();
+  colors.fill(clNone);
+  colors[pitMusic] = RGBToColor(0, 255, 0);
+  module->SetItemTypeColors(colors);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(background(0), QColor(0, 0, 255)) << "the item's own colour comes first";
+  EXPECT_EQ(background(1), QColor(0, 255, 0));
+  EXPECT_FALSE(background(2).isValid());
 }
 
 TEST_F(TextPlaylistTreeViewGui, HidingTheArtistColumnJoinsArtistIntoTitleAndSortsByIt) {

@@ -27,6 +27,9 @@ constexpr int kMarkerPlusX = 147;
 constexpr int kMarkerPlusY = 506;
 constexpr int kDialogOkX = 488;
 constexpr int kDialogOkY = 546;
+// In the same dialog on its "Content" tab: the first row of the container's content.
+constexpr int kFirstContentRowX = 200;
+constexpr int kFirstContentRowY = 117;
 
 }  // namespace
 
@@ -310,6 +313,66 @@ TEST_F(PlayoutWindowIntegration, ADoubleClickedRowOpensItsPropertiesAndTheTitleT
   const QByteArray playlist = saved.readAll();
   EXPECT_TRUE(playlist.contains("<Title>edited</Title>")) << playlist.toStdString();
   EXPECT_FALSE(playlist.contains("<Title>first</Title>")) << playlist.toStdString();
+}
+
+// A container opened from a row of the playout window shows its content on the "Content" tab (the
+// page used last), and a content row deleted there is gone from the container after OK.
+TEST_F(PlayoutWindowIntegration, AContainerOpenedFromThePlaylistShowsItsContentTab) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  TAudioFixture fixture;
+  fixture.Seconds = 60;
+  const QString audio = AudioFixturePath(fixture);
+  QString inner;
+  for (const char* title : {"inner one", "inner two"})
+    inner += QStringLiteral("<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
+                            "<Duration>60</Duration></PlaylistItem>")
+                 .arg(audio, QString::fromLatin1(title));
+  WriteTempFile("station/config/default0.trp",
+                ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist><PlaylistItem Class=\"Container\">"
+                 "<Title>box</Title><Artist>Trevalon</Artist><Playlist>" + inner + "</Playlist></PlaylistItem></Playlist>")
+                    .toUtf8());
+  WriteTempFile("station/config/preferences.ini", "[EditPlaylistItemDialog]\r\nActivePage=Container\r\n");
+  WriteTempFile("station/config/position.ini",
+                "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n"
+                "[EditPlaylistItem]\r\nLeft=0\r\nTop=0\r\nWidth=780\r\nHeight=570\r\nMaximized=off\r\n");
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "--repeat", "2", "1"});
+  const QString dialog = WaitForWindow(QStringLiteral("^box - Trevalon$"));
+  ASSERT_FALSE(dialog.isEmpty()) << program->readAllStandardError().toStdString();
+  const auto click = [&](int iX, int iY) {
+    fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+    fDisplay.XDoTool({"mousemove", "--window", dialog, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
+  };
+  // The first content row, once it shows selected (a click before the dialog takes input is lost);
+  // Delete, once the rows show the change; OK.
+  const auto rowsPicture = [&] { return Picture(dialog).copy(0, kFirstContentRowY - 10, 780, 60); };
+  const QImage unselected = rowsPicture();
+  ASSERT_TRUE(WaitUntil([&] {
+    click(kFirstContentRowX, kFirstContentRowY);
+    const QImage shown = rowsPicture();
+    return !shown.isNull() && shown != unselected;
+  }));
+  const QImage selected = rowsPicture();
+  if (const QByteArray picture = qgetenv("TREVALON_CONTAINER_SCREENSHOT"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(dialog, QString::fromLocal8Bit(picture)));
+  }
+  fDisplay.XDoTool({"key", "--window", dialog, "Delete"});
+  ASSERT_TRUE(WaitUntil([&] { return rowsPicture() != selected; }));
+  click(kDialogOkX, kDialogOkY);
+  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  QFile saved(root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray written = saved.readAll();
+  EXPECT_FALSE(written.contains("<Title>inner one</Title>")) << written.toStdString();
+  EXPECT_TRUE(written.contains("<Title>inner two</Title>")) << written.toStdString();
 }
 
 // A marker moved in the cue editor of a row's properties is the item's after OK: the row's dialog
