@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 class MainFormCommandsGui : public TMainFormGuiTest {
 protected:
   TPlaybackTreeView& View(int iPlaylist) {
@@ -351,7 +353,7 @@ TEST_F(MainFormCommandsGui, VTOpenDoesNothingWhileAnotherWindowIsActive) {
   EXPECT_TRUE(Logged("Voice tracking: not available"));
 }
 
-TEST_F(MainFormCommandsGui, StatusBarDoubleClicksSwitchOnAirAndShowTheLog) {
+TEST_F(MainFormCommandsGui, StatusBarDoubleClicksSwitchOnAirShowTheLogAndAdjustTheTime) {
   OpenMainForm(1);
   ShowMainForm();
   const auto doubleClick = [&](int iPanel) {
@@ -364,8 +366,21 @@ TEST_F(MainFormCommandsGui, StatusBarDoubleClicksSwitchOnAirAndShowTheLog) {
   WaitFor([&] { return fForm->StatusPanel(1)->text() == (onAir ? "OFF AIR" : "ON AIR"); });
   EXPECT_EQ(fForm->StatusPanel(1)->text(), onAir ? "OFF AIR" : "ON AIR");
   doubleClick(0);
-  EXPECT_TRUE(fForm->findChild<TSystemLogViewerForm*>()->isVisible());
+  // The form classes have no meta-objects of their own: the log window is found by its type.
+  const QList<QDialog*> dialogs = fForm->findChildren<QDialog*>();
+  EXPECT_TRUE(std::any_of(dialogs.begin(), dialogs.end(), [](QDialog* iDialog) {
+    return dynamic_cast<TSystemLogViewerForm*>(iDialog) && iDialog->isVisible();
+  }));
+  // On the clock: "Adjust Internal Time", whose "Reset" removes a shift of the internal time.
+  fPlayout->SetTimeCorrection(kOneMinute);
+  QString title;
+  AnswerNextModal([&](QWidget* iDialog) {
+    title = iDialog->windowTitle();
+    ClickButton(iDialog, "Reset");
+  });
   doubleClick(2);
+  EXPECT_EQ(title, "Adjust Internal Time");
+  EXPECT_EQ(fPlayout->GetTimeCorrection(), 0);
   EXPECT_EQ(fPlayout->GetOnAir(), !onAir);
 }
 
