@@ -64,7 +64,7 @@ TEST(ScriptInterfaceListing, DescriptionFilesDeclareTheListedInterfaces) {
 
   const QHash<QString, TDeclaredInterface> listing =
       FullDeclarations(ReadText(QStringLiteral(TREVALON_LISTING_FILE)));
-  ASSERT_EQ(listing.size(), 143);
+  ASSERT_EQ(listing.size(), 172);
   for (auto it = listing.cbegin(); it != listing.cend(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     ASSERT_TRUE(described.contains(it.key()));

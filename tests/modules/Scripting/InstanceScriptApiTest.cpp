@@ -117,4 +117,35 @@ begin
 end.)",
                                "2|2 From XML|1 Top of the hour 0|True False"}));
 
+// The running instance: the playout instance carries all of the instance's methods, the way to the
+// configuration, the logger, the modules and the remote controller.
+INSTANTIATE_TEST_SUITE_P(
+    Instance, InstanceScriptApi,
+    testing::Values(
+        TInstanceScriptSnippet{"ThePlayoutInheritsTheInstance", R"(
+var I: IInstanceData; P: IPlayoutInstance; M: IModule;
+begin
+  I := Instance;
+  P := I as IPlayoutInstance;
+  M := P.GetModules.GetItem(0);
+  SystemLog(IntToStr(P.GetPlaybackControlCount) + ' controls, ' + IntToStr(P.GetModules.GetCount) + ' modules, ' +
+    BoolToStr(M.IsHidden, True));
+  P.SetRuntimeData('Show', 'Morning');
+  P.GetConfig.WriteString('scripttest', 'Section', 'Key', 'reached through the playout');
+  SystemLog(I.GetRuntimeData('Show') + ' ' + I.GetConfig.ReadString('scripttest', 'Section', 'Key', '-'));
+  P.GetLogger.SystemLog(lcInfo, 'through the logger', False);
+  if Supports(P.GetFactory.CreatePlaylist, IID_IPlaylist) then SystemLog('a playlist from the inherited factory');
+end.)",
+                               "2 controls, 2 modules, False|Morning reached through the playout|through the logger|"
+                               "a playlist from the inherited factory"}));
+
+// A command reaches the modules as a remote would send it.
+TEST_F(InstanceScriptApi, TheRemoteControllerTakesOneCommand) {
+  TTrevalonScript script(Ref<IInstanceData>(fPlayout), nullptr);
+  script.Script() = QStringList{QStringLiteral("begin Instance.GetRemoteController.ExecuteCommand('STOPSCRIPT ALL'); end.")};
+  script.Compile();
+  script.Execute();
+  EXPECT_TRUE(PlayoutLog().contains(QStringLiteral("Warning:STOPSCRIPT: no script is running")));
+}
+
 }  // namespace

@@ -435,3 +435,28 @@ TEST_F(ScriptingProgramIntegration, ARunScriptWalksThePlaylistAndWritesJSONAndXM
             (R"({"items":2,"show":"Morning"}|{"items":2,"show":"Morning"}|first )" + audio + "|second " + audio)
                 .toStdString());
 }
+
+// A script run by a text command reaches the running instance and its services: counts of the
+// instance and the playout, the logger, and new file encoder settings made
+// by the factory from the audio module's class.
+TEST_F(ScriptingProgramIntegration, ARunScriptReachesTheInstanceAndItsServices) {
+  const QString script = WriteTempFile(
+      "instance.trs",
+      "var P: IPlayoutInstance; S: IFileEncoderSettings;\n"
+      "begin\n"
+      "  P := Instance as IPlayoutInstance;\n"
+      "  S := P.GetFactory.CreateObject(IID_IFileEncoderSettings, 0) as IFileEncoderSettings;\n"
+      "  S.SetAudioFormat(effMP3); S.SetBitrate(192); S.SetMode(esmMono);\n"
+      "  P.GetLogger.SystemLog(lcInfo, 'Script counted ' + IntToStr(P.GetPlaybackControlCount) + ' playlists and ' +\n"
+      "    IntToStr(Instance.GetActiveRegionCount) + ' active regions; encoder: ' + S.GetSummary, False);\n"
+      "end.\n");
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  QProcess program;
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains("Script counted 1 playlists and 0 active regions; encoder: MP3, 192 kbps, mono")) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
+}
