@@ -1,5 +1,8 @@
 #include "TScriptingPlayoutTest.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 // A whole script that writes lines to the system log, and those lines.
@@ -146,6 +149,22 @@ TEST_F(InstanceScriptApi, TheRemoteControllerTakesOneCommand) {
   script.Compile();
   script.Execute();
   EXPECT_TRUE(PlayoutLog().contains(QStringLiteral("Warning:STOPSCRIPT: no script is running")));
+}
+
+// Every interface of the listing has its IID_ constant, and a query by it reaches the object's own
+// interfaces: those the playout instance has.
+TEST_F(InstanceScriptApi, AScriptQueriesEveryListedInterfaceByItsConstant) {
+  QFile listing(QStringLiteral(TREVALON_LISTING_FILE));
+  ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+  static const QRegularExpression kListed(QStringLiteral(R"(^\s*(I\w+) = interface\(\w+\)\s*$)"),
+                                          QRegularExpression::MultilineOption);
+  QString text = QStringLiteral("var Found: string;\nbegin\n");
+  int listed = 0;
+  for (auto heading = kListed.globalMatch(QString::fromUtf8(listing.readAll())); heading.hasNext(); ++listed)
+    text += QStringLiteral("  if Supports(Instance, IID_%1) then Found := Found + ' %1';\n").arg(heading.next().captured(1));
+  text += QStringLiteral("  SystemLog(Found);\nend.");
+  EXPECT_GT(listed, 0);
+  EXPECT_EQ(RunScriptLines(text), " IObservable IInstanceData IPlayoutInstance");
 }
 
 }  // namespace

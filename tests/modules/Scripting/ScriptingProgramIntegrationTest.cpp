@@ -460,3 +460,68 @@ TEST_F(ScriptingProgramIntegration, ARunScriptReachesTheInstanceAndItsServices) 
   EXPECT_TRUE(log.contains("Script counted 1 playlists and 0 active regions; encoder: MP3, 192 kbps, mono")) << log.toStdString();
   EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
 }
+
+// A script run by a text command fires cart 2 of the active page through the cartwall and reads the
+// players' states; a background script hears the cart's player start playing.
+TEST_F(ScriptingProgramIntegration, ARunScriptFiresACartThroughTheCartwall) {
+  TAudioFixture fixture;
+  fixture.Seconds = 3.0;
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
+  QString carts;
+  for (int cart = 1; cart <= 2; ++cart)
+    carts += QStringLiteral("<CartwallItem Class=\"Audio\" ID=\"{00000000-0000-0000-0000-00000000000%1}\" Left=\"%2\">"
+                            "<PlaylistItem Class=\"File\"><Filename>%3</Filename><Title>Cart %1</Title></PlaylistItem>"
+                            "</CartwallItem>")
+                 .arg(cart)
+                 .arg(cart - 1)
+                 .arg(audio);
+  const QString page = WriteTempFile(
+      "pages/carts.cwp",
+      ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CartwallPage><CartwallItems>" + carts +
+       "</CartwallItems></CartwallPage>")
+          .toUtf8());
+  WriteTempFile("station/config/default.cwpx",
+                QStringLiteral("<CartwallPages><CartwallPage Filename=\"%1\"/></CartwallPages>").arg(page).toUtf8());
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  const QString background = WriteTempFile(
+      "station/scripts/carts.trs",
+      "procedure OnCartwallPlayerStateChange(PlayerIndex: Integer; OldState, NewState: TPlayerState;\n"
+      "  CartItem: IAudioCartwallItem; Item: IPlaylistItem; OnAirMode: TCartwallOnAirMode);\n"
+      "begin\n"
+      "  if (PlayerIndex = 2) and (NewState = psPlaying) then SystemLog('Background script heard ' + Item.GetTitle + ' play');\n"
+      "end;\n");
+  WriteTempFile("station/config/scripting.ini",
+                ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + background + "\r\n").toUtf8());
+  const QString script = WriteTempFile(
+      "fire.trs",
+      "var C: ICartwallControl; Page: ICartwallPageControl; Cart: ICartwallItem; Player: ICartPlayerControl;\n"
+      "  States: TPlayerStateArray; Turns: Integer;\n"
+      "begin\n"
+      "  C := Cartwall;\n"
+      "  Page := C.GetActivePage;\n"
+      "  Cart := Page.GetItems.FindByIndex(2);\n"
+      "  Player := Page.GetPlayerControlOfItem(Cart);\n"
+      "  Player.Play;\n"
+      "  while (Player.GetState <> psPlaying) and (Turns < 6000) do begin Sleep(10); Inc(Turns); end;\n"
+      "  C.GetActivePagePlayerStates(States);\n"
+      "  SystemLog('Script fired ' + Player.GetItem.GetPlaylistItem.GetTitle + ' of ' + IntToStr(Page.GetItems.GetCount) +\n"
+      "    ' carts on ' + IntToStr(C.GetPages.GetCount) + ' page: cart 1 playing ' + BoolToStr(States[1] = psPlaying, True) +\n"
+      "    ', cart 2 playing ' + BoolToStr(States[2] = psPlaying, True));\n"
+      "end.\n");
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(program);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script + ";SLEEP 600000"});
+  const QString fired = QStringLiteral("Script fired Cart 2 of 2 carts on 1 page: cart 1 playing False, cart 2 playing True");
+  const QString heard = QStringLiteral("Background script heard Cart 2 play");
+  const QString log = ReadOutputUntil(program, [&](const QString& iLog) {
+    return (iLog.contains(fired) && iLog.contains(heard)) || iLog.contains(QStringLiteral("Error running script"));
+  });
+  program.kill();
+  program.waitForFinished(10000);
+  EXPECT_EQ(log.count(fired), 1) << qPrintable(log);
+  EXPECT_EQ(log.count(heard), 1) << qPrintable(log);
+  EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
+}
