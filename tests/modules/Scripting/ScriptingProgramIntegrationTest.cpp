@@ -2,6 +2,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
 #include "support/TestProcesses.h"
+#include "support/TestSoundServers.h"
 
 #include "modules/REST/TSimpleAuthAdministration.h"
 #include "modules/REST/TSimpleAuthManager.h"
@@ -524,4 +525,48 @@ TEST_F(ScriptingProgramIntegration, ARunScriptFiresACartThroughTheCartwall) {
   EXPECT_EQ(log.count(fired), 1) << qPrintable(log);
   EXPECT_EQ(log.count(heard), 1) << qPrintable(log);
   EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
+}
+
+// A script run by a text command reaches the audio engine through its module: the sound server's
+// sinks as shared-mode devices (the test server's null sink among them), a DSP plug-in's parameter
+// list, and a device that answers for its own interfaces only.
+TEST_F(ScriptingProgramIntegration, ARunScriptListsTheAudioEnginesDevices) {
+  TPulseTestServer pulse;
+  ASSERT_FALSE(pulse.Address().isEmpty()) << pulse.Error().toStdString();
+  const QString script = WriteTempFile(
+      "devices.trs",
+      "var M: IBassAudioModule; Module: IModule; D: IParameterizedDSPPlugin; Device: IBassMixerPlaybackDevice;\n"
+      "  P: TDSPParameterList; I: Integer; Sinks: string;\n"
+      "begin\n"
+      "  for I := 0 to Instance.GetModules.GetCount - 1 do begin\n"
+      "    Module := Instance.GetModules.GetItem(I);\n"
+      "    if Supports(Module, IID_IBassAudioModule) then M := Module as IBassAudioModule;\n"
+      "  end;\n"
+      "  for I := 0 to M.GetWASAPIPhysicalPlaybackDeviceCount - 1 do\n"
+      "    Sinks := Sinks + '[' + M.GetWASAPIPhysicalPlaybackDevice(I).GetDeviceID + ']';\n"
+      "  SystemLog('Script found sinks ' + Sinks);\n"
+
+      "  D := Instance.GetFactory.CreateObjectByClassID(IID_IBassStreamDSPPlugin, 'Compressor') as IParameterizedDSPPlugin;\n"
+      "  P := D.GetParameterList;\n"
+      "  SystemLog('Script read ' + IntToStr(Length(P)) + ' parameters, the first ' + P[0].Name + ' from ' +\n"
+      "    VarToStr(P[0].MinValue) + ' to ' + VarToStr(P[0].MaxValue) + ', ' + BoolToStr(pcHandleStream in D.GetCapabilities, True));\n"
+      "  Device := M.GetNoPlaybackDevice;\n"
+      "  SystemLog('Script asked the device: mixer device ' + BoolToStr(Supports(Device, IID_IBassMixerPlaybackDevice), True) +\n"
+      "    ', mixer provider ' + BoolToStr(Supports(Device, IID_IBassMixerProvider), True));\n"
+      "end.\n");
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Address());
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  QStringList lines;
+  for (const QString& line : log.split(QLatin1Char('\n')))
+    if (line.contains(QLatin1String("\tScript "))) lines.append(line.section(QLatin1Char('\t'), -1));
+  EXPECT_EQ(lines.join(QLatin1Char('|')).toStdString(),
+            "Script found sinks [null]|Script read 3 parameters, the first Threshold from -200 to 0, True|"
+            "Script asked the device: mixer device True, mixer provider False") << log.toStdString();
 }
