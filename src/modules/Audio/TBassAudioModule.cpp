@@ -24,6 +24,7 @@
 #include "modules/Audio/TBassNetworkStream.h"
 #include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Audio/TBassNoRecordDeviceAccess.h"
+#include "modules/Audio/TBassAudioScriptPlugin.h"
 #include "modules/Audio/TBassRecordDevice.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/ERangeError.h"
@@ -39,6 +40,7 @@
 #include "Classes/Config/DebugLog.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/TLoggerErrorRouting.h"
+#include "Classes/Scripting/IScriptPlugin.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/devices/TAlsaBackend.h"
 #include "platform/audio/devices/TPulseBackend.h"
@@ -81,6 +83,7 @@ const TInstanceObjectClass& TBassAudioModule::ClassInfo() {
        ProvidesClassAttribute(IPeakAnalyzer::IID, TBassPeakAnalyzer::ClassInfo(), 0),
        ProvidesClassAttribute(IFileEncoder::IID, TBassFileEncoder::ClassInfo(), 0),
        ProvidesClassAttribute(IFileEncoderSettings::IID, TBassFileEncoderSettings::ClassInfo(), 0),
+       ProvidesClassAttribute(IScriptPlugin::IID, TBassAudioScriptPlugin::ClassInfo(), 0),
        // DSP plug-ins of live channels, then those of file processing, each in the order offered.
        ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TAmplificationDSPPlugin::ClassInfo(), 0),
        ProvidesClassAttribute(IBassStreamDSPPlugin::IID, TDynamicAmplificationDSPPlugin::ClassInfo(), 0),

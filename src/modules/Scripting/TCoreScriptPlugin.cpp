@@ -27,6 +27,7 @@
 #include "scriptapi/CoreScriptInterfaces.gen.h"
 #include "scriptapi/DatabaseAndDeviceInterfaces.gen.h"
 #include "scriptapi/EventAndConfigurationInterfaces.gen.h"
+#include "scriptapi/InstanceInterfaces.gen.h"
 #include "scriptapi/InterfaceListInterfaces.gen.h"
 #include "scriptapi/ItemDataInterfaces.gen.h"
 #include "scriptapi/ObjectModelInterfaces.gen.h"
@@ -67,6 +68,7 @@ void TCoreScriptPlugin::OnCreate(const Ref<IScript>& iScript) {
   iScript->AddPSPlugin(ScriptUnitPlaylistInterfaces());
   iScript->AddPSPlugin(ScriptUnitPlayoutInterfaces());
   iScript->AddPSPlugin(ScriptUnitEventAndConfigurationInterfaces());
+  iScript->AddPSPlugin(ScriptUnitInstanceInterfaces());
   iScript->AddPSPlugin(ScriptUnitCartwallInterfaces());
 }
 

@@ -64,7 +64,7 @@ TEST(ScriptInterfaceListing, DescriptionFilesDeclareTheListedInterfaces) {
 
   const QHash<QString, TDeclaredInterface> listing =
       FullDeclarations(ReadText(QStringLiteral(TREVALON_LISTING_FILE)));
-  ASSERT_EQ(listing.size(), 143);
+  ASSERT_EQ(listing.size(), 184);
   for (auto it = listing.cbegin(); it != listing.cend(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     ASSERT_TRUE(described.contains(it.key()));
@@ -83,6 +83,37 @@ TEST(ScriptInterfaceListing, DescriptionFilesDeclareTheListedInterfaces) {
     if (!described.contains(it.key())) continue;
     EXPECT_EQ(it.value().toStdString(), described[it.key()].Guid.toStdString()) << it.key().toStdString();
   }
+}
+
+// The core plug-in adds the program's units in an order in which their interfaces stand as the
+// listing gives them, one after the other.
+TEST(ScriptInterfaceListing, TheCoreUnitsDeclareTheInterfacesInTheListedOrder) {
+  QHash<QString, QString> unitFiles;
+  QDirIterator files(QStringLiteral(TREVALON_SOURCE_DIR), {QStringLiteral("*.api")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  static const QRegularExpression kUnit(QStringLiteral(R"(^unit (\w+);)"));
+  while (files.hasNext()) {
+    const QString file = files.next();
+    unitFiles.insert(kUnit.match(ReadText(file)).captured(1), file);
+  }
+  static const QRegularExpression kAdded(QStringLiteral(R"(AddPSPlugin\(ScriptUnit(\w+)\(\)\))"));
+  // Full declarations only: those in advance end with "forward;".
+  static const QRegularExpression kHeading(QStringLiteral(R"(^\s*(I\w+) = interface\(\w+\) \[[^;\n]*$)"),
+                                           QRegularExpression::MultilineOption);
+  QStringList declared;
+  const QString plugin = ReadText(QStringLiteral(TREVALON_SOURCE_DIR "/modules/Scripting/TCoreScriptPlugin.cpp"));
+  for (auto unit = kAdded.globalMatch(plugin); unit.hasNext();) {
+    const QString name = unit.next().captured(1);
+    ASSERT_TRUE(unitFiles.contains(name)) << name.toStdString();
+    for (auto heading = kHeading.globalMatch(ReadText(unitFiles[name])); heading.hasNext();)
+      declared.append(heading.next().captured(1));
+  }
+  static const QRegularExpression kListed(QStringLiteral(R"(^\s*(I\w+) = interface\(\w+\)\s*$)"),
+                                          QRegularExpression::MultilineOption);
+  QStringList listed;
+  for (auto heading = kListed.globalMatch(ReadText(QStringLiteral(TREVALON_LISTING_FILE))); heading.hasNext();)
+    listed.append(heading.next().captured(1));
+  EXPECT_EQ(declared.join(QLatin1Char(' ')).toStdString(), listed.join(QLatin1Char(' ')).toStdString());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "TScriptingPlayoutTest.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 // A whole script that writes lines to the system log, and those lines.
@@ -116,5 +119,52 @@ begin
   SystemLog(BoolToStr(Factory.IsAudioFile('/music/x.xyz'), True) + ' ' + BoolToStr(Factory.IsAudioFile('/music/x.txt'), True));
 end.)",
                                "2|2 From XML|1 Top of the hour 0|True False"}));
+
+// The running instance: the playout instance carries all of the instance's methods, the way to the
+// configuration, the logger, the modules and the remote controller.
+INSTANTIATE_TEST_SUITE_P(
+    Instance, InstanceScriptApi,
+    testing::Values(
+        TInstanceScriptSnippet{"ThePlayoutInheritsTheInstance", R"(
+var I: IInstanceData; P: IPlayoutInstance; M: IModule;
+begin
+  I := Instance;
+  P := I as IPlayoutInstance;
+  M := P.GetModules.GetItem(0);
+  SystemLog(IntToStr(P.GetPlaybackControlCount) + ' controls, ' + IntToStr(P.GetModules.GetCount) + ' modules, ' +
+    BoolToStr(M.IsHidden, True));
+  P.SetRuntimeData('Show', 'Morning');
+  P.GetConfig.WriteString('scripttest', 'Section', 'Key', 'reached through the playout');
+  SystemLog(I.GetRuntimeData('Show') + ' ' + I.GetConfig.ReadString('scripttest', 'Section', 'Key', '-'));
+  P.GetLogger.SystemLog(lcInfo, 'through the logger', False);
+  if Supports(P.GetFactory.CreatePlaylist, IID_IPlaylist) then SystemLog('a playlist from the inherited factory');
+end.)",
+                               "2 controls, 2 modules, False|Morning reached through the playout|through the logger|"
+                               "a playlist from the inherited factory"}));
+
+// A command reaches the modules as a remote would send it.
+TEST_F(InstanceScriptApi, TheRemoteControllerTakesOneCommand) {
+  TTrevalonScript script(Ref<IInstanceData>(fPlayout), nullptr);
+  script.Script() = QStringList{QStringLiteral("begin Instance.GetRemoteController.ExecuteCommand('STOPSCRIPT ALL'); end.")};
+  script.Compile();
+  script.Execute();
+  EXPECT_TRUE(PlayoutLog().contains(QStringLiteral("Warning:STOPSCRIPT: no script is running")));
+}
+
+// Every interface of the listing has its IID_ constant, and a query by it reaches the object's own
+// interfaces: those the playout instance has.
+TEST_F(InstanceScriptApi, AScriptQueriesEveryListedInterfaceByItsConstant) {
+  QFile listing(QStringLiteral(TREVALON_LISTING_FILE));
+  ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+  static const QRegularExpression kListed(QStringLiteral(R"(^\s*(I\w+) = interface\(\w+\)\s*$)"),
+                                          QRegularExpression::MultilineOption);
+  QString text = QStringLiteral("var Found: string;\nbegin\n");
+  int listed = 0;
+  for (auto heading = kListed.globalMatch(QString::fromUtf8(listing.readAll())); heading.hasNext(); ++listed)
+    text += QStringLiteral("  if Supports(Instance, IID_%1) then Found := Found + ' %1';\n").arg(heading.next().captured(1));
+  text += QStringLiteral("  SystemLog(Found);\nend.");
+  EXPECT_GT(listed, 0);
+  EXPECT_EQ(RunScriptLines(text), " IObservable IInstanceData IPlayoutInstance");
+}
 
 }  // namespace

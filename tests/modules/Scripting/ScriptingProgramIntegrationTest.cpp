@@ -2,6 +2,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
 #include "support/TestProcesses.h"
+#include "support/TestSoundServers.h"
 
 #include "modules/REST/TSimpleAuthAdministration.h"
 #include "modules/REST/TSimpleAuthManager.h"
@@ -436,4 +437,138 @@ TEST_F(ScriptingProgramIntegration, ARunScriptWalksThePlaylistAndWritesJSONAndXM
   EXPECT_EQ(lines.join('|').toStdString(),
             (R"({"items":2,"show":"Morning"}|{"items":2,"show":"Morning"}|first )" + audio + "|second " + audio)
                 .toStdString());
+}
+
+// A script run by a text command reaches the running instance and its services: counts of the
+// instance and the playout, the logger, and new file encoder settings made
+// by the factory from the audio module's class.
+TEST_F(ScriptingProgramIntegration, ARunScriptReachesTheInstanceAndItsServices) {
+  const QString script = WriteTempFile(
+      "instance.trs",
+      "var P: IPlayoutInstance; S: IFileEncoderSettings;\n"
+      "begin\n"
+      "  P := Instance as IPlayoutInstance;\n"
+      "  S := P.GetFactory.CreateObject(IID_IFileEncoderSettings, 0) as IFileEncoderSettings;\n"
+      "  S.SetAudioFormat(effMP3); S.SetBitrate(192); S.SetMode(esmMono);\n"
+      "  P.GetLogger.SystemLog(lcInfo, 'Script counted ' + IntToStr(P.GetPlaybackControlCount) + ' playlists and ' +\n"
+      "    IntToStr(Instance.GetActiveRegionCount) + ' active regions; encoder: ' + S.GetSummary, False);\n"
+      "end.\n");
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  QProcess program;
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains("Script counted 1 playlists and 0 active regions; encoder: MP3, 192 kbps, mono")) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
+}
+
+// A script run by a text command fires cart 2 of the active page through the cartwall and reads the
+// players' states; a background script hears the cart's player start playing.
+TEST_F(ScriptingProgramIntegration, ARunScriptFiresACartThroughTheCartwall) {
+  TAudioFixture fixture;
+  fixture.Seconds = 3.0;
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
+  QString carts;
+  for (int cart = 1; cart <= 2; ++cart)
+    carts += QStringLiteral("<CartwallItem Class=\"Audio\" ID=\"{00000000-0000-0000-0000-00000000000%1}\" Left=\"%2\">"
+                            "<PlaylistItem Class=\"File\"><Filename>%3</Filename><Title>Cart %1</Title></PlaylistItem>"
+                            "</CartwallItem>")
+                 .arg(cart)
+                 .arg(cart - 1)
+                 .arg(audio);
+  const QString page = WriteTempFile(
+      "pages/carts.cwp",
+      ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CartwallPage><CartwallItems>" + carts +
+       "</CartwallItems></CartwallPage>")
+          .toUtf8());
+  WriteTempFile("station/config/default.cwpx",
+                QStringLiteral("<CartwallPages><CartwallPage Filename=\"%1\"/></CartwallPages>").arg(page).toUtf8());
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  const QString background = WriteTempFile(
+      "station/scripts/carts.trs",
+      "procedure OnCartwallPlayerStateChange(PlayerIndex: Integer; OldState, NewState: TPlayerState;\n"
+      "  CartItem: IAudioCartwallItem; Item: IPlaylistItem; OnAirMode: TCartwallOnAirMode);\n"
+      "begin\n"
+      "  if (PlayerIndex = 2) and (NewState = psPlaying) then SystemLog('Background script heard ' + Item.GetTitle + ' play');\n"
+      "end;\n");
+  WriteTempFile("station/config/scripting.ini",
+                ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + background + "\r\n").toUtf8());
+  const QString script = WriteTempFile(
+      "fire.trs",
+      "var C: ICartwallControl; Page: ICartwallPageControl; Cart: ICartwallItem; Player: ICartPlayerControl;\n"
+      "  States: TPlayerStateArray; Turns: Integer;\n"
+      "begin\n"
+      "  C := Cartwall;\n"
+      "  Page := C.GetActivePage;\n"
+      "  Cart := Page.GetItems.FindByIndex(2);\n"
+      "  Player := Page.GetPlayerControlOfItem(Cart);\n"
+      "  Player.Play;\n"
+      "  while (Player.GetState <> psPlaying) and (Turns < 6000) do begin Sleep(10); Inc(Turns); end;\n"
+      "  C.GetActivePagePlayerStates(States);\n"
+      "  SystemLog('Script fired ' + Player.GetItem.GetPlaylistItem.GetTitle + ' of ' + IntToStr(Page.GetItems.GetCount) +\n"
+      "    ' carts on ' + IntToStr(C.GetPages.GetCount) + ' page: cart 1 playing ' + BoolToStr(States[1] = psPlaying, True) +\n"
+      "    ', cart 2 playing ' + BoolToStr(States[2] = psPlaying, True));\n"
+      "end.\n");
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(program);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script + ";SLEEP 600000"});
+  const QString fired = QStringLiteral("Script fired Cart 2 of 2 carts on 1 page: cart 1 playing False, cart 2 playing True");
+  const QString heard = QStringLiteral("Background script heard Cart 2 play");
+  const QString log = ReadOutputUntil(program, [&](const QString& iLog) {
+    return (iLog.contains(fired) && iLog.contains(heard)) || iLog.contains(QStringLiteral("Error running script"));
+  });
+  program.kill();
+  program.waitForFinished(10000);
+  EXPECT_EQ(log.count(fired), 1) << qPrintable(log);
+  EXPECT_EQ(log.count(heard), 1) << qPrintable(log);
+  EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
+}
+
+// A script run by a text command reaches the audio engine through its module: the sound server's
+// sinks as shared-mode devices (the test server's null sink among them), a DSP plug-in's parameter
+// list, and a device that answers for its own interfaces only.
+TEST_F(ScriptingProgramIntegration, ARunScriptListsTheAudioEnginesDevices) {
+  TPulseTestServer pulse;
+  ASSERT_FALSE(pulse.Address().isEmpty()) << pulse.Error().toStdString();
+  const QString script = WriteTempFile(
+      "devices.trs",
+      "var M: IBassAudioModule; Module: IModule; D: IParameterizedDSPPlugin; Device: IBassMixerPlaybackDevice;\n"
+      "  P: TDSPParameterList; I: Integer; Sinks: string;\n"
+      "begin\n"
+      "  for I := 0 to Instance.GetModules.GetCount - 1 do begin\n"
+      "    Module := Instance.GetModules.GetItem(I);\n"
+      "    if Supports(Module, IID_IBassAudioModule) then M := Module as IBassAudioModule;\n"
+      "  end;\n"
+      "  for I := 0 to M.GetWASAPIPhysicalPlaybackDeviceCount - 1 do\n"
+      "    Sinks := Sinks + '[' + M.GetWASAPIPhysicalPlaybackDevice(I).GetDeviceID + ']';\n"
+      "  SystemLog('Script found sinks ' + Sinks);\n"
+
+      "  D := Instance.GetFactory.CreateObjectByClassID(IID_IBassStreamDSPPlugin, 'Compressor') as IParameterizedDSPPlugin;\n"
+      "  P := D.GetParameterList;\n"
+      "  SystemLog('Script read ' + IntToStr(Length(P)) + ' parameters, the first ' + P[0].Name + ' from ' +\n"
+      "    VarToStr(P[0].MinValue) + ' to ' + VarToStr(P[0].MaxValue) + ', ' + BoolToStr(pcHandleStream in D.GetCapabilities, True));\n"
+      "  Device := M.GetNoPlaybackDevice;\n"
+      "  SystemLog('Script asked the device: mixer device ' + BoolToStr(Supports(Device, IID_IBassMixerPlaybackDevice), True) +\n"
+      "    ', mixer provider ' + BoolToStr(Supports(Device, IID_IBassMixerProvider), True));\n"
+      "end.\n");
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Address());
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  QStringList lines;
+  for (const QString& line : log.split(QLatin1Char('\n')))
+    if (line.contains(QLatin1String("\tScript "))) lines.append(line.section(QLatin1Char('\t'), -1));
+  EXPECT_EQ(lines.join(QLatin1Char('|')).toStdString(),
+            "Script found sinks [null]|Script read 3 parameters, the first Threshold from -200 to 0, True|"
+            "Script asked the device: mixer device True, mixer provider False") << log.toStdString();
 }

@@ -1,7 +1,7 @@
 #include "modules/Cartwall/GUI/TCartwallGeneralConfigPageForm.h"
 
 #include "modules/Cartwall/GUI/CartwallGUISettings.h"
-#include "modules/Cartwall/ICartwallModule.h"
+#include "Playlist/ICartwallModule.h"
 #include "modules/Cartwall/CartwallSettings.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Actions/ICartwallControlFactory.h"
-#include "modules/Cartwall/ICartwallModule.h"
+#include "Playlist/ICartwallModule.h"
 #include "Classes/Instance/TModule.h"
 
 // The cartwall module: registers the kind of cart, the page and the trigger class in the factory,
