@@ -26,19 +26,27 @@
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/TLogger.h"
 #include "Classes/Objects/IObservable.h"
+#include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TMessageQueue.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 constexpr std::uint32_t kStartupLogWaitMs = 5000;
+// How often the window looks whether the start's own work is done, and how long it waits at most:
+// a station that never falls idle still gets its start-up list.
+constexpr int kStartupIdlePollMs = 20;
+constexpr std::int64_t kStartupIdleWaitMs = 30000;
 
 // Runs a standard action list the user stored; an error is logged with its text and ends nothing.
 // The start-up list runs beside the window, the shutdown list to its end before the instance stops.
@@ -58,6 +66,21 @@ void RunStandardList(const Ref<IPlayoutInstance>& iInstance, TStandardActionList
         FormatText(Translate("Error in action list %s: %s"), {filename, QString::fromUtf8(error.what())}),
         false);
   }
+}
+
+// Runs the start-up list once the work the start set going (presets and carts loading) is done, so
+// "CARTWALL 2 START" finds its cart loaded, then iThen; the window stays responsive meanwhile.
+void RunStartupListWhenIdle(QObject& iOwner, const Ref<IPlayoutInstance>& iInstance, std::function<void()> iThen) {
+  auto* poll = new QTimer(&iOwner);
+  const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + kStartupIdleWaitMs;
+  QObject::connect(poll, &QTimer::timeout, &iOwner, [poll, iInstance, deadline, then = std::move(iThen)] {
+    if (TMessageActivity::Outstanding() > 0 && QDateTime::currentMSecsSinceEpoch() < deadline) return;
+    poll->stop();
+    poll->deleteLater();
+    RunStandardList(iInstance, salStartup, false);
+    then();
+  });
+  poll->start(kStartupIdlePollMs);
 }
 
 bool IsPlayingState(TPlayerState iState) {
@@ -86,10 +109,9 @@ void TMainForm::FormFirstShow() {
   FormResize();
   fInstance->Startup();
   fStarted = true;
-  RunStandardList(fInstance, salStartup, false);
-  // The report of start-up errors is a modal dialog: it opens once the window is up, with what the
-  // logger's thread has taken in by then.
-  QTimer::singleShot(0, this, [this] {
+  // The report of start-up errors is a modal dialog: it opens once the window is up and the start-up
+  // list was read, with what the logger's thread has taken in by then.
+  RunStartupListWhenIdle(*this, fInstance, [this] {
     WaitUntilLogged(fInstance->GetLogger(), kStartupLogWaitMs);
     if (ShowStartupErrors(fInstance)) fLogViewerForm->show();
   });
