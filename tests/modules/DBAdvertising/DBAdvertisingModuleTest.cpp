@@ -3,6 +3,7 @@
 #include "modules/DBAdvertising/TDBAdvertisingModule.h"
 #include "modules/DBAdvertising/TDBAdvertisingScriptPlugin.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/Scripting/TTrevalonScript.h"
 #include "Actions/IAdvertisingUpdater.h"
 #include "DB/IDBTemplateItemKinds.h"
 #include "Playlist/IPlaylist.h"
@@ -10,6 +11,7 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/InstanceTools.h"
+#include "Classes/Base/Exception.h"
 #include "Classes/Scripting/IScriptPlugin.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,22 @@ TEST_F(DBAdvertisingModule, TheScriptProcedureLogsWhatItDid) {
   MakeRef<TDBAdvertisingScriptPlugin>(fInstance)->UpdateAdvertising(playlist);
   QStringList added = LogLines().mid(before.count());
   EXPECT_EQ(added, QStringList({"Info:Advertising containers inspected: 0, changed: 0"}));
+}
+
+// A script reaches the procedure through the module's plug-in, with the playlist it runs on.
+TEST_F(DBAdvertisingModule, AScriptCallsTheProcedureOnItsPlaylist) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(fInstance);
+  playlist->Add(CreateDummyPlaylistItem(fInstance));
+  TTrevalonScript script{Ref<IInstanceData>(fInstance), Ref<IInterface>(playlist)};
+  script.Script() = QStringList{QStringLiteral("begin UpdateAdvertising(CurrentPlaylist); end.")};
+  const QStringList before = LogLines();
+  try {
+    script.Compile();
+    script.Execute();
+  } catch (const Exception& error) {
+    FAIL() << error.Message().toStdString();
+  }
+  EXPECT_EQ(LogLines().mid(before.count()), QStringList({"Info:Advertising containers inspected: 0, changed: 0"}));
 }
 
 }  // namespace
