@@ -66,14 +66,15 @@ void TBaseToolWindowForm::SetRemoteID(const QString& iValue) {
   fRemoteID = iValue;
   const Ref<IRemoteController> controller = Instance()->GetRemoteController();
   if (!controller) return;
-  // The address is compared upper-cased: a remote ID with small letters is never addressed.
-  if (!GetCapabilities().Contains(twcExecuteCommand) || fRemoteID.isEmpty() || fRemoteID != fRemoteID.toUpper()) {
+  if (!GetCapabilities().Contains(twcExecuteCommand) || fRemoteID.isEmpty()) {
     controller->DeclareCommands(CommandOwner(), {});
     return;
   }
-  controller->DeclareCommands(CommandOwner(), {{fRemoteID + QStringLiteral(" <command>"),
+  // The address is matched in any letter case, as the window itself matches it.
+  const QString address = fRemoteID.toUpper();
+  controller->DeclareCommands(CommandOwner(), {{address + QStringLiteral(" <command>"),
                                                 QStringLiteral("A command for the tool window with that remote ID"),
-                                                fRemoteID.size()}});
+                                                address.size()}});
 }
 
 QString TBaseToolWindowForm::GetCaption() {

@@ -154,8 +154,7 @@ TEST_F(TToolWindowGui, CommandsReachAWindowByItsRemoteIDAndABlank) {
   EXPECT_TRUE(static_cast<TTestCountdownWindow*>(Form(2))->fCommands.isEmpty());
   // The controller calls unknown exactly the texts that no window took.
   EXPECT_EQ(LogLines().filter("Unknown command"),
-            (QStringList{"Warning:Unknown command: CLOCK1START", "Warning:Unknown command: clock2 stop",
-                         "Warning:Unknown command: CLOCK2 stop"}));
+            QStringList{"Warning:Unknown command: CLOCK1START"});
 }
 
 TEST_F(TToolWindowGui, DialogsScoreOneForEveryWindowAndTwoForTheirOwnKind) {
