@@ -2,6 +2,7 @@
 
 #include "modules/Audio/GUI/TBassASIOConfigPageForm.h"
 #include "modules/Audio/GUI/TBassAudioConfigPageForm.h"
+#include "modules/Audio/GUI/TBassFileEncoderSettingsConfigForm.h"
 #include "modules/Audio/GUI/TBassNativeConfigPageForm.h"
 #include "modules/Audio/GUI/TBassWASAPIConfigPageForm.h"
 #include "modules/Audio/GUI/TBaseParameterizedDSPPluginConfigForm.h"
@@ -24,6 +25,7 @@ const TInstanceObjectClass& TBassAudioGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigPageAdapter::IID, TBassWASAPIConfigPageForm::FormClassInfo(), 138),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TBassASIOConfigPageForm::FormClassInfo(), 137),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseParameterizedDSPPluginConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TCustomDownmixDSPPluginConfigForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TCustomDownmixDSPPluginConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBassFileEncoderSettingsConfigForm::FormClassInfo(), 0)});
   return info;
 }
