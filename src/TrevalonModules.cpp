@@ -7,6 +7,7 @@
 #include "modules/DBAdvertising/TDBAdvertisingModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
 #include "modules/DBPro/TDBProModule.h"
+#include "modules/DBServer/TDBServerModule.h"
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/TFileRecorderModule.h"
@@ -175,6 +176,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBLiteModu
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBProModule")>() {
   return TDBProModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBServerModule")>() {
+  return TDBServerModule::ClassInfo();
 }
 
 template <>

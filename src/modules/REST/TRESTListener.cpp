@@ -323,8 +323,9 @@ void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Res
   if (!content.isEmpty() || !response.ContentType.isEmpty()) {
     QString contentType =
         response.ContentType.isEmpty() ? QStringLiteral("text/plain") : response.ContentType;
-    contentType += QStringLiteral("; charset=") +
-                   (response.CharSet.isEmpty() ? QStringLiteral("UTF-8") : response.CharSet);
+    if (response.ContentData.isNull())
+      contentType += QStringLiteral("; charset=") +
+                     (response.CharSet.isEmpty() ? QStringLiteral("UTF-8") : response.CharSet);
     oResponse.set_content(content.toStdString(), ListenerHeaderValue(contentType).toStdString());
   }
   if (TRESTSocketStream* stream = TRESTSocketStream::Current())

@@ -17,11 +17,14 @@ struct TRESTResponseInfo {
   // Names the encoding of ContentText and is added to the Content-Type; UTF-8 when empty.
   QString CharSet;
   QString ContentText;
+  // Bytes sent as they stand in place of ContentText when not null (a file); the Content-Type then
+  // names no charset.
+  QByteArray ContentData;
   // When not empty, the answer carries a Basic challenge naming this realm.
   QString AuthRealm;
   // Further headers (name, value); values are sent sanitised like the reason phrase.
   QList<QPair<QByteArray, QString>> CustomHeaders;
 
-  // The body bytes: ContentText encoded with CharSet.
+  // The body bytes: ContentData, or ContentText encoded with CharSet.
   QByteArray ContentBytes() const;
 };

@@ -1,0 +1,14 @@
+#include "modules/DBServer/TDBServerModule.h"
+
+#include "modules/DBServer/TDBServerMainWindow.h"
+#include "modules/DBServer/TDBServerUser.h"
+#include "Classes/Instance/ModuleAttributes.h"
+
+const TInstanceObjectClass& TDBServerModule::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TDBServerModule, TModule>(
+      QStringLiteral("TDBServerModule"),
+      {ClassIDAttribute(QStringLiteral("DBServer")), ClassDescriptionAttribute(QStringLiteral("TrevalonDB Server")),
+       ProvidesClassAttribute(IDBServerUser::IID, TDBServerUser::ClassInfo(), 0),
+       ProvidesMainWindowAttribute(QStringLiteral("dbserver"), &TDBServerMainWindow::WindowClassInfo(), 0)});
+  return info;
+}

@@ -1,0 +1,148 @@
+#include "modules/DBServer/TDBServerSlot.h"
+
+#include "DB/IDBBackend.h"
+#include "DB/SQL/ILocalDBConnection.h"
+#include "DB/TStorageLocations.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Serialization/PersistentFields.h"
+#include "Classes/Tools/FileTools.h"
+#include "modules/REST/TBaseRESTServer.h"
+
+const TInstanceObjectClass& TDBServerSlot::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TDBServerSlot, TConfigObject>(
+      QStringLiteral("TDBServerSlot"),
+      {ClassTypeDescriptionAttribute(QStringLiteral("DBServer slot")),
+       PersistentXMLNodeNameAttribute(QStringLiteral("DBServerSlot")),
+       PersistentFieldsAttribute(
+           {PersistentEnum(&TDBServerSlot::fServerMode, QStringLiteral("ServerMode"), QStringLiteral("HTTP")),
+            PersistentInteger(&TDBServerSlot::fPort, QStringLiteral("Port"), 8840),
+            PersistentInteger(&TDBServerSlot::fSSLPort, QStringLiteral("SSLPort"), 9840),
+            PersistentString(&TDBServerSlot::fSSLCertificateFile, QStringLiteral("SSLCertificateFile")),
+            PersistentString(&TDBServerSlot::fSSLKeyFile, QStringLiteral("SSLKeyFile")),
+            PersistentString(&TDBServerSlot::fSSLRootCertificateFile, QStringLiteral("SSLRootCertificateFile")),
+            PersistentInteger(&TDBServerSlot::fMaxCachedConnections, QStringLiteral("MaxCachedConnections"), 5)})});
+  return info;
+}
+
+TDBServerSlot::TDBServerSlot(const Ref<IInstanceData>& iInstance, const Ref<ILocalDBConnection>& iDatabase)
+    : TConfigObject(iInstance),
+      fDatabase(iDatabase),
+      fServer(std::make_unique<TBaseRESTServer>(iInstance, FormatText(QStringLiteral("DBServer_%s"),
+                                                                      {iDatabase->GetUniqueID()}))),
+      fPool([this] { return fDatabase->CreateDetachedBackend(); }) {
+  ApplyFieldDefaults(ClassInfo());
+  SetEnabled(false);
+  fServer->SetOnLogRequest([this](const QString& iMessage) { AddLog(iMessage); });
+  fServer->SetOnLogError([this](const QString& iMessage) { AddLog(iMessage); });
+  fServer->SetOnProcessRequestAuthenticated(
+      [this](TRESTRequestInfo& ioRequest, const TAuthInfo& iAuthInfo, TRESTResponseInfo& oResponse) {
+        HandleAPIRequest(ioRequest, iAuthInfo, oResponse);
+      });
+}
+
+TDBServerSlot::~TDBServerSlot() {
+  StopBeforeDestruction();
+}
+
+Ref<IStrings> TDBServerSlot::GetLog() {
+  const Ref<IStrings> result = MakeRef<TStringsAdapter>();
+  std::lock_guard lock(fLogMutex);
+  for (const QString& line : fLog) result->Add(line);
+  return result;
+}
+
+QString TDBServerSlot::SettingsSection() {
+  return FormatText(QStringLiteral("Database %s"), {fDatabase->GetUniqueID()});
+}
+
+void TDBServerSlot::LoadSettings() {
+  SetConfig(Instance()->GetConfig()->ReadSectionValues(QString::fromLatin1(kConfigCategory), SettingsSection()));
+}
+
+void TDBServerSlot::SaveSettings() {
+  Instance()->GetConfig()->WriteSectionValues(QString::fromLatin1(kConfigCategory), SettingsSection(), GetConfig());
+}
+
+void TDBServerSlot::AddLog(const QString& iText) {
+  std::function<void(const QString&)> sink;
+  {
+    std::lock_guard lock(fLogMutex);
+    while (fLog.size() >= kMaxLogLines) fLog.removeFirst();
+    fLog.append(iText);
+    sink = fLogSink;
+  }
+  SendMessageWithData(QString::fromLatin1(kLogMessage), {iText});
+  if (sink) sink(iText);
+}
+
+void TDBServerSlot::SetLogSink(std::function<void(const QString&)> iSink) {
+  std::lock_guard lock(fLogMutex);
+  fLogSink = std::move(iSink);
+}
+
+int TDBServerSlot::BoundPort() const {
+  return fServer->BoundPort();
+}
+
+int TDBServerSlot::BoundSSLPort() const {
+  return fServer->BoundSSLPort();
+}
+
+QString TDBServerSlot::StorageLocation(const QString& iStorage) const {
+  return fStorageLocations.value(iStorage);
+}
+
+void TDBServerSlot::ReadStorages() {
+  fStorages.clear();
+  fStorageLocations.clear();
+  const Ref<IDBBackend> backend = fDatabase->CreateDetachedBackend();
+  const Ref<IPersistentStorage> answer = backend->ProcessRequest2(QStringLiteral("GET"), QStringLiteral("/storages"),
+                                                                  fDatabase->GetStation());
+  const Ref<IPersistentArray> storages = answer ? answer->AsArray() : Ref<IPersistentArray>();
+  if (!storages) return;
+  const TStorageLocations::TEntries overrides = TStorageLocations::FromStrings(fDatabase->GetOverrideLocations());
+  for (int i = 0; i < storages->GetCount(); ++i) {
+    const Ref<IPersistentObject> storage = storages->GetItem(i)->AsObject();
+    if (!storage) continue;
+    const QString id = storage->FindString(QStringLiteral("ID"), {});
+    QString location = TStorageLocations::Find(overrides, id);
+    if (location.isEmpty()) location = storage->FindString(QStringLiteral("DefaultLocation"), {});
+    fStorages.insert(id, storage->FindString(QStringLiteral("Name"), {}));
+    fStorageLocations.insert(id, IncludeTrailingPathDelimiterIfNotEmpty(location));
+  }
+}
+
+void TDBServerSlot::DoActivate() {
+  try {
+    ReadStorages();
+    fPool.Clear();
+    TRESTServerSettings settings = fServer->Settings();
+    settings.ServerMode = fServerMode;
+    settings.Port = fPort;
+    settings.SSLPort = fSSLPort;
+    settings.SSLCertificateFile = fSSLCertificateFile;
+    settings.SSLKeyFile = fSSLKeyFile;
+    settings.SSLRootCertificateFile = fSSLRootCertificateFile;
+    fServer->SetSettings(settings);
+    fServer->SetActive(true);
+    if (fServerMode == smHTTP || fServerMode == smBoth)
+      AddLog(FormatText(Translate("HTTP Server started on port %d"), {fServer->BoundPort()}));
+    if (fServerMode == smHTTPS || fServerMode == smBoth)
+      AddLog(FormatText(Translate("HTTPS Server started on port %d"), {fServer->BoundSSLPort()}));
+  } catch (const Exception& error) {
+    AddLog(FormatText(Translate("Error starting server: %s"), {error.Message()}));
+  }
+}
+
+void TDBServerSlot::DoDeactivate() {
+  int port = fServer->BoundPort() != 0 ? fServer->BoundPort() : fServer->BoundSSLPort();
+  if (port == 0) port = fServerMode == smHTTPS ? fSSLPort : fPort;
+  fServer->SetActive(false);
+  AddLog(FormatText(Translate("Server on port %d stopped"), {port}));
+  fPool.Clear();
+}

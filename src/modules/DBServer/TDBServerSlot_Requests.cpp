@@ -1,0 +1,232 @@
+#include "modules/DBServer/TDBServerSlot.h"
+
+#include "DB/EDBBackendException.h"
+#include "DB/EFileExists.h"
+#include "DB/IDBBackend.h"
+#include "DB/SQL/ILocalDBConnection.h"
+#include "DB/TDBPermissions.h"
+#include "DB/TDBRequest.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/IStrings.h"
+#include "Playlist/IFilePlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
+#include "modules/DBServer/DBServerWire.h"
+#include "modules/DBServer/MultipartFormData.h"
+#include "modules/REST/RESTRequestParams.h"
+#include "modules/REST/SimpleAuthTypes.h"
+#include "modules/REST/TRESTRequestInfo.h"
+#include "modules/REST/TRESTResponseInfo.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kGet = QStringLiteral("GET");
+
+void AnswerJSON(const QString& iJSON, TRESTResponseInfo& oResponse) {
+  oResponse.ResponseNo = 200;
+  oResponse.ContentType = QStringLiteral("application/json");
+  oResponse.ContentText = iJSON;
+}
+
+void RequireGet(const QString& iMethod) {
+  if (iMethod != kGet) throw EDBBackendException(400, {}, Translate("Invalid method"));
+}
+
+// Moves the value of the first line "iName=…" out of the parameters; empty (and nothing moved)
+// without one, or, with iOnlyNonEmpty, when its value is empty.
+QString TakeParameter(const Ref<IStrings>& ioParameters, const QString& iName, bool iOnlyNonEmpty) {
+  const int index = ioParameters->IndexOfName(iName);
+  if (index < 0) return {};
+  const QString value = ioParameters->GetValueFromIndex(index);
+  if (iOnlyNonEmpty && value.isEmpty()) return {};
+  ioParameters->Delete(index);
+  return value;
+}
+
+}  // namespace
+
+Ref<IDBPermissions> TDBServerSlot::UserPermissions(const TAuthInfo& iAuthInfo) {
+  const Ref<TDBPermissions> permissions = MakeRef<TDBPermissions>(Instance());
+  if (iAuthInfo.Permissions.trimmed().isEmpty()) {
+    // No rights were given: reading only, no downloads or deletions.
+    permissions->SetUserLevel(ulReadOnly);
+    permissions->SetGeneralPermissions({});
+    return permissions;
+  }
+  try {
+    const Ref<IPersistentStorage> text = JSONToPersistentStorage(iAuthInfo.Permissions);
+    if (!text || !text->AsObject()) throw Exception(Translate("Not a valid JSON object"));
+    permissions->Load(text);
+  } catch (const Exception& error) {
+    AddLog(FormatText(Translate("Error parsing permissions for user %s: %s"), {iAuthInfo.UserName, error.Message()}));
+    // Rights that cannot be read are no rights at all.
+    throw EDBBackendException(403, {}, Translate("Invalid permissions"));
+  }
+  return permissions;
+}
+
+void TDBServerSlot::HandleAPIRequest(TRESTRequestInfo& ioRequest, const TAuthInfo& iAuthInfo,
+                                     TRESTResponseInfo& oResponse) {
+  oResponse.CharSet = QStringLiteral("UTF-8");
+  try {
+    int version = 0;
+    QString path;
+    if (!SplitDBServerPath(ioRequest.Document, version, path)) {
+      oResponse.ResponseNo = 404;
+      oResponse.ContentType = QStringLiteral("text/plain");
+      oResponse.ContentText = QStringLiteral("404 - not found");
+      return;
+    }
+    const Ref<IDBPermissions> permissions = UserPermissions(iAuthInfo);
+    CheckDBServerAPIVersion(version);
+    ServeRequest(ioRequest, version, path, permissions, oResponse);
+  } catch (const EDBBackendException& error) {
+    oResponse = TRESTResponseInfo();
+    oResponse.CharSet = QStringLiteral("UTF-8");
+    oResponse.ResponseNo = error.Code();
+    oResponse.ResponseText = error.Message();
+    oResponse.ContentType = QStringLiteral("text/plain");
+    oResponse.ContentText = error.Content();
+  } catch (const Exception& error) {
+    AddLog(error.Message());
+    oResponse = TRESTResponseInfo();
+    oResponse.CharSet = QStringLiteral("UTF-8");
+    oResponse.ResponseNo = 500;
+    oResponse.ContentType = QStringLiteral("text/plain");
+    oResponse.ContentText = error.Message();
+  }
+}
+
+void TDBServerSlot::ServeRequest(const TRESTRequestInfo& iRequest, int iVersion, const QString& iPath,
+                                 const Ref<IDBPermissions>& iPermissions, TRESTResponseInfo& oResponse) {
+  const Ref<IStrings> parameters = iRequest.Params->Clone();
+  QString station = TakeParameter(parameters, QStringLiteral("station"), true);
+  if (station.isEmpty()) station = fDatabase->GetStation();
+  Ref<IPersistentStorage> document;
+  if (HasMediaType(iRequest.ContentType(), "application/json"))
+    document = JSONBytesToPersistentStorage(iRequest.Body);
+  else if (parameters->IndexOfName(QStringLiteral("$doc")) >= 0)
+    document = JSONToPersistentStorage(TakeParameter(parameters, QStringLiteral("$doc"), false));
+
+  if (iPath == QLatin1String("/permissions")) {
+    RequireGet(iRequest.Method);
+    AnswerJSON(iPermissions->Save()->AsJSon(true, true), oResponse);
+    return;
+  }
+
+  static const QRegularExpression filePattern(QStringLiteral("^/storages/(\\S+)/files/(.*)$"));
+  static const QRegularExpression uploadPattern(QStringLiteral("^/storages/(\\S+)/files$"));
+  if (iPath != QLatin1String("/capabilities")) {
+    if (const QRegularExpressionMatch file = filePattern.match(iPath);
+        file.hasMatch() && (iRequest.Method == kGet || iRequest.Method == QLatin1String("DELETE"))) {
+      ServeFile(iRequest, file.captured(1), file.captured(2), parameters, iPermissions, oResponse);
+      return;
+    }
+    if (const QRegularExpressionMatch upload = uploadPattern.match(iPath);
+        upload.hasMatch() && iRequest.Method == QLatin1String("POST")) {
+      ServeUpload(iRequest, upload.captured(1), iPermissions, oResponse);
+      return;
+    }
+  }
+
+  const Ref<IDBBackend> backend = fPool.Take();
+  Ref<IPersistentStorage> answer;
+  try {
+    if (iPath == QLatin1String("/capabilities")) {
+      RequireGet(iRequest.Method);
+      const Ref<IPersistentArray> keys = CreatePersistentArray();
+      const TDBBackendCapabilities capabilities = backend->GetCapabilities();
+      for (int i = 0; i < TEnum<TDBBackendCapability>::Count(); ++i)
+        if (capabilities.Contains(TEnum<TDBBackendCapability>::FromOrd(i)))
+          keys->AddString(TEnum<TDBBackendCapability>::ToKey(TEnum<TDBBackendCapability>::FromOrd(i)));
+      answer = keys;
+    } else {
+      TDBRequest request;
+      request.APIVersion = iVersion;
+      request.Method = iRequest.Method;
+      request.Document = iPath;
+      request.Station = station;
+      request.Permissions = iPermissions;
+      request.Parameters = parameters;
+      request.UploadDocument = document;
+      answer = backend->ProcessRequest(request, {});
+    }
+  } catch (const EDBBackendException&) {
+    fPool.Return(backend, GetMaxCachedConnections());
+    throw;
+  }
+  // A back end whose request failed otherwise may be broken: it is not returned.
+  fPool.Return(backend, GetMaxCachedConnections());
+  AnswerJSON(answer ? answer->AsJSon(true, true) : QStringLiteral("null"), oResponse);
+}
+
+void TDBServerSlot::ServeFile(const TRESTRequestInfo& iRequest, const QString& iStorage, const QString& iPath,
+                              const Ref<IStrings>& iParameters, const Ref<IDBPermissions>& iPermissions,
+                              TRESTResponseInfo& oResponse) {
+  const bool deleting = iRequest.Method == QLatin1String("DELETE");
+  if (deleting) {
+    iPermissions->RequireUserLevel({}, ulManager);
+    iPermissions->RequireGeneralPermission(gpDeleteFiles);
+  } else {
+    iPermissions->RequireGeneralPermission(gpDownloadFiles);
+  }
+  if (!fStorageLocations.contains(iStorage)) throw EDBBackendException(400, {}, Translate("Invalid storage"));
+  const QString filename = ResolveDBServerStorageFile(StorageLocation(iStorage), iPath);
+  if (deleting) {
+    QFile file(filename);
+    if (!file.remove()) throw Exception(file.errorString());
+    AnswerJSON(QStringLiteral("\"OK\""), oResponse);
+    return;
+  }
+  if (IsDBServerDateRequest(iParameters)) {
+    AnswerJSON(DBServerFileDateJSON(filename), oResponse);
+    return;
+  }
+  QFile file(filename);
+  if (!file.open(QIODevice::ReadOnly)) throw Exception(file.errorString());
+  oResponse.ResponseNo = 200;
+  oResponse.ContentType = QMimeDatabase().mimeTypeForFile(filename, QMimeDatabase::MatchExtension).name();
+  oResponse.ContentData = file.readAll();
+  if (oResponse.ContentData.size() != file.size()) throw Exception(file.errorString());
+}
+
+void TDBServerSlot::ServeUpload(const TRESTRequestInfo& iRequest, const QString& iStorage,
+                                const Ref<IDBPermissions>& iPermissions, TRESTResponseInfo& oResponse) {
+  iPermissions->RequireUserLevel({}, ulManager);
+  if (iRequest.Body.isEmpty()) throw EDBBackendException(400, {}, Translate("Form data missing"));
+  const QList<TFormDataPart> parts = ParseMultipartFormData(iRequest.ContentType(), iRequest.Body);
+  const TFormDataPart* filePart = FindFormDataPart(parts, QStringLiteral("file"));
+  if (!filePart) throw EDBBackendException(400, {}, Translate("No file data found"));
+  if (iStorage.isEmpty()) throw EDBBackendException(400, {}, Translate("Storage was not specified"));
+  const auto text = [&](const char* iName) {
+    return FormDataPartText(iRequest.Body, FindFormDataPart(parts, QString::fromLatin1(iName)));
+  };
+  const QString filename = text("filename");
+  const TDBOverwritePolicy policy = TEnum<TDBOverwritePolicy>::FromKey(text("overwritePolicy"), opRename);
+
+  const Ref<IFilePlaylistItem> item = CreateFilePlaylistItem(Instance(), filename, {});
+  if (const QString itemJSON = text("item"); !itemJSON.trimmed().isEmpty()) {
+    if (const Ref<IPersistentStorage> object = JSONToPersistentStorage(itemJSON); object && object->AsObject())
+      item->Load(object);
+  }
+  QByteArray body = iRequest.Body;
+  QBuffer stream(&body);
+  stream.open(QIODevice::ReadOnly);
+  stream.seek(filePart->Offset);
+  Ref<IFilePlaylistItem> stored;
+  try {
+    stored = fDatabase->UploadFileFromStream(stream, filePart->Length, item, iStorage, filename, text("folder"),
+                                             text("replaceID"), policy, {});
+  } catch (const EFileExists& error) {
+    // A refusal the client acts on (it skips the file), not a failure of the server.
+    throw EDBBackendException(409, error.Message(), Translate("File exists"));
+  }
+  stored->SetFilename(fDatabase->AdjustSingleFilenameBackward(stored->GetFilename()));
+  AnswerJSON(stored->Save()->AsJSon(true, true), oResponse);
+}

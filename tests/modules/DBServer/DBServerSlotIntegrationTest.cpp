@@ -1,0 +1,239 @@
+#include "DBServerTestLibrary.h"
+#include "RESTTestClient.h"
+#include "RESTTestUsers.h"
+
+#include "Classes/Instance/TInstanceTest.h"
+#include "support/LoopbackPorts.h"
+
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/IStrings.h"
+#include "DB/SQL/TDBConnectionLite.h"
+#include "modules/Core/TCoreModule.h"
+#include "modules/DBServer/TDBServerSlot.h"
+#include "modules/REST/TSimpleAuthManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A library served on a loopback port by a slot of its own, with users of every kind of right.
+class DBServerSlotIntegration : public TInstanceTest {
+protected:
+  void SetUp() override {
+    TInstanceTest::SetUp();
+    QDir().mkpath(TempPath("config"));
+    CreateInstance({&TCoreModule::ClassInfo()})->Initialize();
+    fStorage = TempPath("library/music");
+    const QString id = CreateServedLibrary(TempPath("library.trdb"), fStorage);
+    fDatabase = MakeRef<TDBConnectionLite>(fInstance);
+    fDatabase->SetFilename(TempPath("library.trdb"));
+    fDatabase->SetDatabaseID(id);
+    fDatabase->SetActiveSync();
+    {
+      TSimpleAuthManager store(TempPath("config/auth.db"), "DBServer_" + fDatabase->GetUniqueID());
+      AddTestUser(store, "admin", "pw", R"({"UserLevel":"Admin"})");
+      AddTestUser(store, "nobody", "pw", "");
+      AddTestUser(store, "broken", "pw", "Admin please");
+      AddTestUser(store, "deleter", "pw", R"({"UserLevel":"Manager","GeneralPermissions":"DeleteFiles"})");
+    }
+    fSlot = MakeRef<TDBServerSlot>(fInstance, fDatabase);
+    fSlot->SetPort(0);
+    fSlot->SetEnabled(true);
+    fSlot->SetActive(true);
+    ASSERT_NE(fSlot->BoundPort(), 0) << fSlot->GetLog()->GetText().toStdString();
+  }
+  void TearDown() override {
+    fSlot->SetActive(false);
+    fSlot = {};
+    fDatabase->SetActive(false);
+    fDatabase = {};
+    TInstanceTest::TearDown();
+  }
+
+  QString BaseURL() const { return QStringLiteral("http://127.0.0.1:%1").arg(fSlot->BoundPort()); }
+
+  QString Token(const QString& iUser) {
+    if (fTokens.contains(iUser)) return fTokens.value(iUser);
+    const TTestHTTPReply login = PerformTestRequest(
+        FormPost(BaseURL() + "/auth/token", "grant_type=password&username=" + iUser.toUtf8() + "&password=pw"));
+    EXPECT_EQ(login.Status, 200) << login.Body.constData();
+    const QString token = JSONBytesToPersistentStorage(login.Body)->AsObject()->FindString("access_token", {});
+    fTokens.insert(iUser, token);
+    return token;
+  }
+
+  TTestHTTPReply Request(const QString& iUser, const QByteArray& iMethod, const QString& iPath,
+                         const QByteArray& iBody = {}, const QByteArray& iContentType = {}) {
+    TTestHTTPRequest request;
+    request.Method = iMethod;
+    request.URL = BaseURL() + iPath;
+    request.Headers.append(BearerHeader(Token(iUser)));
+    if (!iContentType.isEmpty()) request.Headers.append("Content-Type: " + iContentType);
+    request.Body = iBody;
+    return PerformTestRequest(request);
+  }
+
+  QString fStorage;
+  Ref<TDBConnectionLite> fDatabase;
+  Ref<TDBServerSlot> fSlot;
+  QHash<QString, QString> fTokens;
+};
+
+QByteArray FileBytes(const QString& iFilename) {
+  QFile file(iFilename);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Each request with the status and body (or the start of the body) it must get.
+TEST_F(DBServerSlotIntegration, AnswersTheProtocolsRoutesAndErrors) {
+  const QByteArray tone = FileBytes(fStorage + "/tone.wav");
+  ASSERT_FALSE(tone.isEmpty());
+  QDir().mkpath(fStorage + "/sub");
+  struct TCase {
+    const char* User;
+    QByteArray Method;
+    QString Path;
+    long Status;
+    QByteArray Body;
+    bool Exact = true;
+  };
+  const QString parent = QDir::cleanPath(fStorage + "/..");
+  const TCase cases[] = {
+      {"admin", "GET", "/api/v2/items", 400, "Invalid API Version 2, supported by this server: 1 to 1"},
+      {"admin", "GET", "/api/vx/items", 400, "Invalid API Version 0, supported by this server: 1 to 1"},
+      {"admin", "GET", "/items", 404, "404 - not found"},
+      {"admin", "GET", "/api/v1/storages/1/files/%2E%2E/secret.txt", 400,
+       ("Invalid filename: " + parent + "/secret.txt").toUtf8()},
+      {"admin", "GET", "/api/v1/storages/1/files/sub/%2E%2E/tone.wav", 200, tone},
+      {"admin", "GET", "/api/v1/storages/1/files/tone.wav?date=1", 200, tone},
+      {"admin", "GET", "/api/v1/storages/1/files/sub", 404, "File not found"},
+      {"admin", "GET", "/api/v1/storages/7/files/tone.wav", 400, "Invalid storage"},
+      {"admin", "GET", "/api/v1/storages/1/files/a/files/tone.wav", 400, "Invalid storage"},
+      {"admin", "POST", "/api/v1/permissions", 400, "Invalid method"},
+      {"admin", "DELETE", "/api/v1/capabilities", 400, "Invalid method"},
+      {"admin", "GET", "/api/v1/capabilities", 200, "[", false},
+      {"admin", "GET", "/api/v1/items/1", 200, "{", false},
+      {"admin", "POST", "/api/v1/storages/1/files", 400, "Form data missing"},
+      {"deleter", "GET", "/api/v1/storages/1/files/tone.wav", 403, "Permission denied for this operation (Export/download audio files)"},
+      {"nobody", "GET", "/api/v1/storages/1/files/tone.wav", 403, "Permission denied for this operation (Export/download audio files)"},
+      {"nobody", "DELETE", "/api/v1/storages/1/files/tone.wav", 403, "You must be Manager to perform this operation"},
+      {"nobody", "GET", "/api/v1/items/1", 200, "{", false},
+      {"nobody", "POST", "/api/v1/folders?%24doc=%7B%22Name%22%3A%22New%22%7D", 403, "You must be", false},
+      {"broken", "GET", "/api/v1/items/1", 403, "Invalid permissions"},
+  };
+  for (const TCase& item : cases) {
+    const TTestHTTPReply reply = Request(item.User, item.Method, item.Path);
+    SCOPED_TRACE(QString("%1 %2 %3").arg(item.User, QString(item.Method), item.Path).toStdString());
+    EXPECT_EQ(reply.Status, item.Status) << reply.Body.left(300).constData();
+    if (item.Exact)
+      EXPECT_EQ(reply.Body, item.Body);
+    else
+      EXPECT_TRUE(reply.Body.startsWith(item.Body)) << reply.Body.left(300).constData();
+  }
+  EXPECT_TRUE(fSlot->GetLog()->GetText().contains("Error parsing permissions for user broken: "));
+}
+
+// JSON answers name their charset in the content type only: "UTF-8" is no content coding, which
+// clients that decompress would refuse.
+TEST_F(DBServerSlotIntegration, JSONRepliesCarryNoContentCoding) {
+  const TTestHTTPReply reply = Request("admin", "GET", "/api/v1/items/1");
+  ASSERT_EQ(reply.Status, 200);
+  EXPECT_EQ(reply.Header("Content-Type"), "application/json; charset=UTF-8");
+  EXPECT_EQ(reply.Header("Content-Encoding"), "");
+  const Ref<IPersistentObject> item = JSONBytesToPersistentStorage(reply.Body)->AsObject();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->FindString("Title", {}), "Tone");
+}
+
+// Permissions of a user without a permission text: reading, nothing else.
+TEST_F(DBServerSlotIntegration, AnEmptyPermissionTextGrantsReadingOnly) {
+  const TTestHTTPReply reply = Request("nobody", "GET", "/api/v1/permissions");
+  ASSERT_EQ(reply.Status, 200);
+  const Ref<IPersistentObject> permissions = JSONBytesToPersistentStorage(reply.Body)->AsObject();
+  EXPECT_EQ(permissions->FindString("UserLevel", {}), "ReadOnly");
+  EXPECT_EQ(permissions->FindString("GeneralPermissions", {}), "-");
+}
+
+// "date" alone asks for the file's time; the file is deleted by a user with the right, then gone.
+TEST_F(DBServerSlotIntegration, DatesAndDeletesStoredFiles) {
+  const TTestHTTPReply date = Request("admin", "GET", "/api/v1/storages/1/files/tone.wav?DATE");
+  EXPECT_EQ(date.Status, 200);
+  EXPECT_TRUE(QRegularExpression(R"(^"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d"$)").match(date.Body).hasMatch()) << date.Body.constData();
+
+  const TTestHTTPReply deleted = Request("deleter", "DELETE", "/api/v1/storages/1/files/tone.wav");
+  EXPECT_EQ(deleted.Status, 200);
+  EXPECT_EQ(deleted.Body.trimmed(), "\"OK\"");
+  EXPECT_FALSE(QFile::exists(fStorage + "/tone.wav"));
+  EXPECT_EQ(Request("deleter", "DELETE", "/api/v1/storages/1/files/tone.wav").Status, 404);
+}
+
+// A multipart upload stores the file in the storage and answers the new item.
+TEST_F(DBServerSlotIntegration, AnUploadStoresTheFileAndItsItem) {
+  const QByteArray tone = FileBytes(fStorage + "/tone.wav");
+  const QByteArray boundary = "----b0undary";
+  QByteArray body;
+  const auto part = [&](const QByteArray& iName, const QByteArray& iExtra, const QByteArray& iContent) {
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + iName + '"' + iExtra + "\r\n\r\n" +
+            iContent + "\r\n";
+  };
+  part("file", "; filename=\"new.wav\"\r\nContent-Type: audio/x-wav", tone);
+  part("item", "\r\nContent-Type: application/json; charset=UTF8", R"({"Class":"File","Title":"Uploaded"})");
+  part("filename", {}, "new.wav");
+  part("folder", {}, "");
+  part("replaceID", {}, "");
+  part("overwritePolicy", {}, "Skip");
+  body += "--" + boundary + "--\r\n";
+
+  const TTestHTTPReply reply =
+      Request("admin", "POST", "/api/v1/storages/1/files", body, "multipart/form-data; boundary=" + boundary);
+  ASSERT_EQ(reply.Status, 200) << reply.Body.constData();
+  const Ref<IPersistentObject> item = JSONBytesToPersistentStorage(reply.Body)->AsObject();
+  EXPECT_EQ(item->FindString("Title", {}), "Uploaded");
+  EXPECT_FALSE(item->FindString("DatabaseID", {}).isEmpty());
+  EXPECT_EQ(FileBytes(fStorage + "/new.wav"), tone);
+
+  const TTestHTTPReply again =
+      Request("admin", "POST", "/api/v1/storages/1/files", body, "multipart/form-data; boundary=" + boundary);
+  EXPECT_EQ(again.Status, 409) << again.Body.constData();
+  const TTestHTTPReply noFile = Request("admin", "POST", "/api/v1/storages/1/files",
+                                        "--" + boundary + "--\r\n", "multipart/form-data; boundary=" + boundary);
+  EXPECT_EQ(noFile.Status, 400);
+  EXPECT_EQ(noFile.Body, "No file data found");
+}
+
+// Without cached back ends each request opens its own and drops it; with them, one is reused.
+TEST_F(DBServerSlotIntegration, ThePoolKeepsAtMostTheCachedBackEnds) {
+  for (const int cached : {0, 1}) {
+    fSlot->SetMaxCachedConnections(cached);
+    const int missesBefore = fSlot->PoolMisses();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Request("admin", "GET", "/api/v1/items/1").Status, 200);
+    EXPECT_EQ(fSlot->PoolMisses() - missesBefore, cached == 0 ? 3 : 1) << "cached " << cached;
+  }
+}
+
+// A new port restarts the listener: the old one is stopped, the new one started.
+TEST_F(DBServerSlotIntegration, APortChangeRestartsTheListener) {
+  const int oldPort = fSlot->BoundPort();
+  const int newPort = FreeLoopbackPort();
+  fSlot->SetPort(newPort);
+  EXPECT_EQ(fSlot->BoundPort(), newPort);
+  const Ref<IStrings> log = fSlot->GetLog();
+  ASSERT_GE(log->GetCount(), 2);
+  EXPECT_EQ(log->GetItem(log->GetCount() - 2), QString("Server on port %1 stopped").arg(oldPort));
+  EXPECT_EQ(log->GetItem(log->GetCount() - 1), QString("HTTP Server started on port %1").arg(newPort));
+  EXPECT_FALSE(Listening(oldPort));
+}
+
+// The log keeps its newest lines.
+TEST_F(DBServerSlotIntegration, TheLogKeepsTheNewestLines) {
+  for (int i = 0; i < TDBServerSlot::kMaxLogLines + 5; ++i) fSlot->AddLog(QString("line %1").arg(i));
+  const Ref<IStrings> log = fSlot->GetLog();
+  EXPECT_EQ(log->GetCount(), TDBServerSlot::kMaxLogLines);
+  EXPECT_EQ(log->GetItem(log->GetCount() - 1), QString("line %1").arg(TDBServerSlot::kMaxLogLines + 4));
+}
+
+}  // namespace
