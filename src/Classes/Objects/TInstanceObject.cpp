@@ -82,7 +82,13 @@ void TInstanceObject::Destroy() const {
 
 TMessageHandle TInstanceObject::GetMessageHandle() const {
   TMessageQueue* queue = EnsureMessageQueue();
-  assert(queue && "the object has no message queue");
+  // A handler still running on its queue's thread while another thread destroys the object finds
+  // the queue gone: what it posts to its own handle then (a check that re-arms itself) goes to
+  // handle 0, which no queue has, and is dropped.
+  if (!queue) {
+    assert(IsDeleting() && "the object has no message queue");
+    return 0;
+  }
   return queue->GetHandle();
 }
 

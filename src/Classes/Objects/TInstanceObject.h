@@ -44,7 +44,7 @@ public:
   virtual QString GetObjectClassDescription() const { return ClassType().ClassDescription(); }
   TColor GetObjectClassColor() const { return ClassType().ClassColor(); }
   // The handle of the object's queue (created now if the object makes it on demand); the object
-  // must have one.
+  // must have one. 0, the handle of no queue, once the object is being destroyed.
   TMessageHandle GetMessageHandle() const;
   // The object's queue; none while an object that makes it on demand has not needed it yet.
   TMessageQueue* MessageQueue() const { return fQueue.load(std::memory_order_acquire); }

@@ -216,3 +216,25 @@ TEST_F(InstanceObject, LastReferenceDroppedByItsOwnHandlerFreesAfterTheMessage) 
     EXPECT_FALSE(fDispatcher.PostMessage(handle, MakeRef<TBaseMessage>("LATE", 0)));
   }
 }
+
+// Destroyed on another thread while its handler runs (the destruction waits for the handler): the
+// handler that then asks for its own queue's handle, as one that re-arms a delayed check does, gets
+// 0, where posts go nowhere, instead of crashing.
+TEST_F(InstanceObject, AHandlerRunningWhileItsObjectIsDestroyedGetsTheHandleOfNoQueue) {
+  Ref<TListeningObject> object = MakeRef<TListeningObject>(fInstance, true);
+  const TMessageHandle handle = object->GetMessageHandle();
+  TListeningObject* raw = object.Get();
+  std::atomic<bool> entered{false};
+  std::atomic<TMessageHandle> handleDuringDestruction{handle};
+  raw->OnMessage = [&] {
+    entered = true;
+    while (raw->MessageQueue() != nullptr) std::this_thread::yield();
+    handleDuringDestruction = raw->GetMessageHandle();
+  };
+  fDispatcher.PostMessage(handle, MakeRef<TBaseMessage>("GO", 0));
+  while (!entered) std::this_thread::yield();
+  object.Reset();
+  EXPECT_EQ(handleDuringDestruction.load(), 0u);
+  EXPECT_EQ(gLiveTestObjects, 0);
+  EXPECT_FALSE(fDispatcher.PostMessage(0, MakeRef<TBaseMessage>("LATE", 0)));
+}
