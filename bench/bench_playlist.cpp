@@ -29,6 +29,10 @@
 #include "Playlist/TCueablePlaylistItem.h"
 #include "Playlist/TFilePlaylistItem.h"
 #include "Playlist/TPlaylist.h"
+#include "Playlist/TPlaylistMerger.h"
+#include "Classes/Formats/ListDiff.h"
+#include "Classes/Objects/TUpdateGuard.h"
+#include "HeapPeak.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/TMessageActivity.h"
@@ -379,8 +383,114 @@ void BM_MemoryPerItem(benchmark::State& ioState) {
   ioState.counters["bytes_per_item"] = bytes / static_cast<double>(rounds) / count;
 }
 
+// A day of entries and two edited versions of it, each with ten edits (five entries inserted, five
+// deleted, at places spread over the day), the versions sharing the day's items as a view's
+// playlist shares them with the view.
+struct TBenchVersions {
+  Ref<IPlaylist> Base, Ours, Theirs;
+};
+
+Ref<IPlaylist> BenchEditedVersion(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iBase, int iFirst) {
+  const Ref<IPlaylist> version = MakeRef<TPlaylist>(iInstance, true);
+  version->Append(iBase, true);
+  const int step = iBase->GetCount() / 6;
+  for (int edit = 0; edit < 5; ++edit) {
+    version->Insert(iFirst + edit * step, BenchSong(iInstance, 180));
+    version->Delete(iFirst + edit * step + step / 2);
+  }
+  return version;
+}
+
+TBenchVersions BenchVersions(const Ref<IInstanceData>& iInstance, int iCount) {
+  TBenchVersions versions;
+  versions.Base = MakeRef<TPlaylist>(iInstance, true);
+  {
+    TUpdateGuard guard(*versions.Base);
+    for (int i = 0; i < iCount; ++i) {
+      const Ref<IPlaylistItem> item = BenchSong(iInstance, 180);
+      item->SetTitle(QStringLiteral("Song %1").arg(i));
+      versions.Base->Add(item);
+    }
+  }
+  versions.Ours = BenchEditedVersion(iInstance, versions.Base, iCount / 20);
+  versions.Theirs = BenchEditedVersion(iInstance, versions.Base, iCount / 10);
+  return versions;
+}
+
+// The three-way merge of a day of 20,000 entries with ten edits on each side, in processor time of
+// the process: BM_MergeDiff is the merge's Diff ("peak_bytes_per_entry": how far the heap held
+// through operator new rose during it, per entry; "set_ms": the three SetPlaylist before, which
+// clone the playlists and take every entry's identity and content hash once); BM_MergeSubsequence
+// is the Diff's subsequence of ours against the base (argument 0: entries compared by unique ID,
+// then summary, as the merge compares them) beside the subsequence the list views'
+// synchronisation (SyncListTreeNodes) computes of the same two lists by item identity (argument 1).
+// Goal: the merge's work at most 3x the synchronisation's subsequence, memory linear in the
+// entries.
+void BM_MergeDiff(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(0));
+  TBenchPlayout playout;
+  const Ref<IInstanceData> instance(playout.Playout.Get());
+  const TBenchVersions versions = BenchVersions(instance, count);
+  TPlaylistMerger merger(instance, 3);
+  const double setStart = ProcessCPUSeconds();
+  merger.SetPlaylist(msBase, versions.Base);
+  merger.SetPlaylist(msOurs, versions.Ours);
+  merger.SetPlaylist(msTheirs, versions.Theirs);
+  ioState.counters["set_ms"] = (ProcessCPUSeconds() - setStart) * 1000;
+  std::size_t peak = 0;
+  for (auto _ : ioState) {
+    const double start = ProcessCPUSeconds();
+    HeapPeak::Reset();
+    merger.Diff();
+    peak = std::max(peak, HeapPeak::Growth());
+    ioState.SetIterationTime(ProcessCPUSeconds() - start);
+  }
+  ioState.counters["rows"] = merger.GetCount();
+  ioState.counters["peak_bytes_per_entry"] = static_cast<double>(peak) / count;
+}
+
+std::vector<const IInterface*> BenchIdentities(IPlaylist& iPlaylist) {
+  std::vector<const IInterface*> identities;
+  for (int i = 0; i < iPlaylist.GetCount(); ++i) identities.push_back(iPlaylist.GetListItem(i).Get());
+  return identities;
+}
+
+void BM_MergeSubsequence(benchmark::State& ioState) {
+  const bool merge = ioState.range(0) == 0;
+  const int count = static_cast<int>(ioState.range(1));
+  TBenchPlayout playout;
+  const Ref<IInstanceData> instance(playout.Playout.Get());
+  const TBenchVersions versions = BenchVersions(instance, count);
+  TPlaylistMerger merger(instance, 3);
+  merger.SetPlaylist(msBase, versions.Base);
+  merger.SetPlaylist(msOurs, versions.Ours);
+  const std::vector<const IInterface*> shown = BenchIdentities(*versions.Base);
+  const std::vector<const IInterface*> listed = BenchIdentities(*versions.Ours);
+  std::vector<TItemKey> ours, base;
+  for (const TItemID& id : merger.GetIDList(msOurs)) ours.push_back(id.Key);
+  for (const TItemID& id : merger.GetIDList(msBase)) base.push_back(id.Key);
+  const auto same = [](const TItemKey& iA, const TItemKey& iB) { return SameItem(iA, iB); };
+  std::size_t length = 0;
+  for (auto _ : ioState) {
+    const double start = ProcessCPUSeconds();
+    if (merge) {
+      std::vector<TItemKey> common;
+      ComputeListDiff(ours, base, common, {TListDiffLimits().TableCells, std::size_t(-1)}, same);
+      length = common.size();
+    } else {
+      std::vector<const IInterface*> common;
+      ComputeListDiff(shown, listed, common);
+      length = common.size();
+    }
+    ioState.SetIterationTime(ProcessCPUSeconds() - start);
+  }
+  ioState.counters["common"] = static_cast<double>(length);
+}
+
 }  // namespace
 
+BENCHMARK(BM_MergeDiff)->Arg(20000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeSubsequence)->ArgsProduct({{0, 1}, {20000}})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerItem)->ArgsProduct({{0, 1, 2}, {20000}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCommand)
     ->ArgsProduct({{5000, 20000}, {1, 0}})

@@ -378,6 +378,14 @@ void PaintPlus(QPainter& p, const QColor& c) {
   p.drawRect(QRectF(2, 6.8, 12, 2.4));
 }
 
+void PaintMinus(QPainter& p, const QColor& c) {
+  Fill(p, c);
+  p.drawRect(QRectF(2, 6.8, 12, 2.4));
+}
+
+// A place holder that keeps texts beside icons aligned.
+void PaintBlank(QPainter&, const QColor&) {}
+
 void PaintPagePlus(QPainter& p, const QColor& c) {
   PaintDocument(p, kGrey);
   Fill(p, c);
@@ -568,6 +576,8 @@ const QHash<QString, TGlyph>& Glyphs() {
       {"star", {PaintStar, kYellow}},
       {"pencil", {PaintPencil, kOrange}},
       {"plus", {PaintPlus, kGreen}},
+      {"minus", {PaintMinus, kRed}},
+      {"blank", {PaintBlank, kGrey}},
       {"pageplus", {PaintPagePlus, kGreen}},
       {"pagecross", {PaintPageCross, kRed}},
       {"pagepencil", {PaintPagePencil, kOrange}},

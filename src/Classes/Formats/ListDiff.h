@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Bounds of ComputeListDiff's work on the part of two lists between their common prefix and
@@ -20,19 +21,19 @@ struct TListDiffLimits {
 
 namespace ListDiffDetail {
 
-template <class T>
-void Table(const T* iA, std::size_t iCountA, const T* iB, std::size_t iCountB,
+template <class T, class TEqual>
+void Table(const T* iA, std::size_t iCountA, const T* iB, std::size_t iCountB, const TEqual& iEqual,
            std::vector<T>& oCommon) {
   const std::size_t width = iCountB + 1;
   std::vector<std::uint32_t> table((iCountA + 1) * width, 0);
   auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t& { return table[i * width + j]; };
   for (std::size_t i = 1; i <= iCountA; ++i)
     for (std::size_t j = 1; j <= iCountB; ++j)
-      at(i, j) = iA[i - 1] == iB[j - 1] ? at(i - 1, j - 1) + 1
+      at(i, j) = iEqual(iA[i - 1], iB[j - 1]) ? at(i - 1, j - 1) + 1
                                         : std::max(at(i - 1, j), at(i, j - 1));
   std::vector<T> reversed;
   for (std::size_t i = iCountA, j = iCountB; i > 0 && j > 0;) {
-    if (iA[i - 1] == iB[j - 1]) {
+    if (iEqual(iA[i - 1], iB[j - 1])) {
       reversed.push_back(iA[i - 1]);
       --i;
       --j;
@@ -49,13 +50,13 @@ void Table(const T* iA, std::size_t iCountA, const T* iB, std::size_t iCountB,
 // edit graph reaches with d insertions and deletions, searched from both ends until the two
 // searches meet; the meeting point lies on a shortest path, and the halves on either side of it
 // are searched again. Work O((|A| + |B|) * D), space O(|A| + |B|).
-template <class T>
+template <class T, class TEqual>
 class TMiddleSearch {
 public:
   // For searches of up to iRounds rounds: the halves of a search need fewer rounds than the whole.
-  TMiddleSearch(std::ptrdiff_t iRounds, std::vector<T>& oCommon)
+  TMiddleSearch(std::ptrdiff_t iRounds, const TEqual& iEqual, std::vector<T>& oCommon)
       : fCentre(iRounds + 1), fForward(std::size_t(2 * fCentre + 1)), fBackward(std::size_t(2 * fCentre + 1)),
-        fCommon(oCommon) {}
+        fEqual(iEqual), fCommon(oCommon) {}
 
   // A point (oX, oY) on a shortest path through iA[0, iN) x iB[0, iM), both not empty; false when
   // the searches from both ends have not met after iRounds rounds (about D / 2 of them).
@@ -95,10 +96,11 @@ public:
   // searches do not meet within the rounds, only the items the two have in common at their ends.
   void Collect(const T* iA, std::ptrdiff_t iN, const T* iB, std::ptrdiff_t iM) {
     std::ptrdiff_t prefix = 0;
-    while (prefix < iN && prefix < iM && iA[prefix] == iB[prefix]) ++prefix;
+    while (prefix < iN && prefix < iM && fEqual(iA[prefix], iB[prefix])) ++prefix;
     fCommon.insert(fCommon.end(), iA, iA + prefix);
     std::ptrdiff_t suffix = 0;
-    while (suffix < iN - prefix && suffix < iM - prefix && iA[iN - 1 - suffix] == iB[iM - 1 - suffix]) ++suffix;
+    while (suffix < iN - prefix && suffix < iM - prefix && fEqual(iA[iN - 1 - suffix], iB[iM - 1 - suffix]))
+      ++suffix;
     const std::ptrdiff_t n = iN - prefix - suffix, m = iM - prefix - suffix;
     if (n > 0 && m > 0) {
       std::ptrdiff_t x = 0, y = 0;
@@ -114,7 +116,7 @@ private:
   // The furthest point of diagonal k with d steps, from the start (or, iReversed, from the end,
   // counted backwards). A neighbour diagonal with no point of the graph lies past its edge, so a
   // step from it ends on this diagonal's edge.
-  static std::ptrdiff_t Extend(std::ptrdiff_t* ioFurthest, const T* iA, std::ptrdiff_t iN, const T* iB,
+  std::ptrdiff_t Extend(std::ptrdiff_t* ioFurthest, const T* iA, std::ptrdiff_t iN, const T* iB,
                                std::ptrdiff_t iM, std::ptrdiff_t d, std::ptrdiff_t k, bool iReversed) {
     const std::ptrdiff_t edge = std::min(iN, iM + k);
     std::ptrdiff_t x = 0;
@@ -126,32 +128,35 @@ private:
     }
     std::ptrdiff_t y = x - k;
     if (iReversed)
-      while (x < iN && y < iM && iA[iN - 1 - x] == iB[iM - 1 - y]) ++x, ++y;
+      while (x < iN && y < iM && fEqual(iA[iN - 1 - x], iB[iM - 1 - y])) ++x, ++y;
     else
-      while (x < iN && y < iM && iA[x] == iB[y]) ++x, ++y;
+      while (x < iN && y < iM && fEqual(iA[x], iB[y])) ++x, ++y;
     ioFurthest[k] = x;
     return x;
   }
 
   const std::ptrdiff_t fCentre;
   std::vector<std::ptrdiff_t> fForward, fBackward;
+  const TEqual& fEqual;
   std::vector<T>& fCommon;
 };
 
 }  // namespace ListDiffDetail
 
-// A longest common subsequence of two item lists, items compared with == (identity for Ref):
-// the basis of list synchronisation, which derives its insert and delete steps from it.
-template <class T>
+// A longest common subsequence of two item lists, items compared with iEqual (by default ==,
+// identity for Ref), holding the items of iFirst: the basis of list synchronisation, which derives
+// its insert and delete steps from it, and of the three-way playlist merge.
+template <class T, class TEqual = std::equal_to<T>>
 void ComputeListDiff(const std::vector<T>& iFirst, const std::vector<T>& iSecond,
-                     std::vector<T>& oCommon, const TListDiffLimits& iLimits = {}) {
+                     std::vector<T>& oCommon, const TListDiffLimits& iLimits = {},
+                     const TEqual& iEqual = TEqual()) {
   oCommon.clear();
   std::size_t prefix = 0;
-  while (prefix < iFirst.size() && prefix < iSecond.size() && iFirst[prefix] == iSecond[prefix])
+  while (prefix < iFirst.size() && prefix < iSecond.size() && iEqual(iFirst[prefix], iSecond[prefix]))
     ++prefix;
   std::size_t suffix = 0;
   while (suffix < iFirst.size() - prefix && suffix < iSecond.size() - prefix &&
-         iFirst[iFirst.size() - 1 - suffix] == iSecond[iSecond.size() - 1 - suffix])
+         iEqual(iFirst[iFirst.size() - 1 - suffix], iSecond[iSecond.size() - 1 - suffix]))
     ++suffix;
   oCommon.assign(iFirst.begin(), iFirst.begin() + static_cast<std::ptrdiff_t>(prefix));
   const T* a = iFirst.data() + prefix;
@@ -160,13 +165,13 @@ void ComputeListDiff(const std::vector<T>& iFirst, const std::vector<T>& iSecond
   const std::size_t countB = iSecond.size() - prefix - suffix;
   if (countA > 0 && countB > 0) {
     if ((countA + 1) * (countB + 1) <= iLimits.TableCells) {
-      ListDiffDetail::Table(a, countA, b, countB, oCommon);
+      ListDiffDetail::Table(a, countA, b, countB, iEqual, oCommon);
     } else {
       const auto n = static_cast<std::ptrdiff_t>(countA), m = static_cast<std::ptrdiff_t>(countB);
       // A search never needs more than about half as many rounds as both middles have items.
       const auto rounds = static_cast<std::ptrdiff_t>(
           std::min(iLimits.SearchSteps / (countA + countB), (countA + countB) / 2 + 1));
-      ListDiffDetail::TMiddleSearch<T>(rounds, oCommon).Collect(a, n, b, m);
+      ListDiffDetail::TMiddleSearch<T, TEqual>(rounds, iEqual, oCommon).Collect(a, n, b, m);
     }
   }
   oCommon.insert(oCommon.end(), iFirst.end() - static_cast<std::ptrdiff_t>(suffix), iFirst.end());

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "Classes/Base/Ref.h"
+#include "Classes/Formats/TEnum.h"
+#include "Classes/Formats/TEnumSet.h"
+#include "Classes/Formats/TrevalonTypes.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class IInstanceData;
+class IPlaylist;
+class IPlaylistItem;
+class IPlaylistItemMetadata;
+
+// The versions of a playlist a merge compares: the content as it was when editing began, the
+// user's edited content, and the content somebody else saved meanwhile.
+#define TREVALON_TMergeSide(V) \
+  V(msBase) \
+  V(msOurs) \
+  V(msTheirs)
+TREVALON_ENUM(TMergeSide, "ms", TREVALON_TMergeSide)
+
+// What of an entry a side may change: the item's own data, or its state in the playlist (kept in
+// the entry's metadata).
+#define TREVALON_TItemComponent(V) \
+  V(icItem) \
+  V(icState)
+TREVALON_ENUM(TItemComponent, "ic", TREVALON_TItemComponent)
+
+#define TREVALON_TConflictResolution(V) \
+  V(crUnknown, "Select...") \
+  V(crOurs, "Keep local change") \
+  V(crTheirs, "Keep remote change") \
+  V(crBoth, "Keep both items")
+TREVALON_ENUM(TConflictResolution, "cr", TREVALON_TConflictResolution)
+using TConflictResolutions = TEnumSet<TConflictResolution>;
+
+// What one side shows compared with another: added = this side has the entry and the other has
+// not, removed = the other has it and this one has not, modified = both have it with different
+// item data.
+#define TREVALON_TDiffState(V) \
+  V(dsUnchanged) \
+  V(dsAdded) \
+  V(dsRemoved) \
+  V(dsModified)
+TREVALON_ENUM(TDiffState, "ds", TREVALON_TDiffState)
+
+inline constexpr int kMergeSideCount = 3;
+inline constexpr int kItemComponentCount = 2;
+
+// Who an entry is: two entries are the same entry when their unique IDs are equal (and not
+// empty), else when their items' summaries are equal. The merger numbers the IDs and summaries it
+// meets, so that comparing entries costs no text comparison.
+struct TItemKey {
+  // -1: no unique ID.
+  int UniqueID = -1;
+  int Summary = -1;
+};
+inline bool SameItem(const TItemKey& iA, const TItemKey& iB) {
+  return (iA.UniqueID >= 0 && iA.UniqueID == iB.UniqueID) || iA.Summary == iB.Summary;
+}
+
+// An entry of one version: its item and its metadata in that version's playlist, who it is, and
+// its item's content hash and its state, taken once.
+struct TItemID {
+  Ref<IPlaylistItem> Item;
+  Ref<IPlaylistItemMetadata> Metadata;
+  TItemKey Key;
+  QString Hash;
+  TPlaylistItemState State = pisNormal;
+};
+
+// What one side holds of a merge row, and how it differs from each other side.
+struct TDiffSideInfo {
+  // Both empty when the side does not have the entry.
+  Ref<IPlaylistItem> Item;
+  Ref<IPlaylistItemMetadata> Metadata;
+  // Per other side and component: the component differs from that side.
+  std::array<std::array<bool, kItemComponentCount>, kMergeSideCount> Changed{};
+  std::array<TDiffState, kMergeSideCount> DiffState{};
+  // The item's content hash (empty without an item) and the entry's state, as the side was set.
+  QString Hash;
+  TPlaylistItemState State = pisNormal;
+};
+
+// One row of a merge: an entry that at least one side holds.
+struct TDiffItem {
+  // The entry under which the row was made: the base's, or that of the first side that brought it.
+  TItemID ID;
+  std::array<TDiffSideInfo, kMergeSideCount> SideInfo;
+  // Per component: both edited sides changed it differently.
+  std::array<bool, kItemComponentCount> Conflict{};
+  // Per component: the user's choice for a conflict.
+  std::array<TConflictResolution, kItemComponentCount> Resolution{crUnknown, crUnknown};
+  // Per component: the side whose version is taken when there is no conflict.
+  std::array<TMergeSide, kItemComponentCount> PreferSide{msBase, msBase};
+};
+
+// The three-way merge of a playlist: lines each edited version up against the base on a longest
+// common subsequence of entries, records what each side did to every entry, takes what only one
+// side changed, flags what both changed differently as a conflict, and builds the merged playlist
+// once every conflict has a resolution. It works on clones of the playlists it is given, so the
+// caller's playlists never change. Owned by its caller, used on one thread.
+class TPlaylistMerger {
+public:
+  // iSides must be 2 (base and ours) or 3; anything else raises "Assertion failure".
+  TPlaylistMerger(const Ref<IInstanceData>& iInstance, int iSides);
+  ~TPlaylistMerger();
+  TPlaylistMerger(const TPlaylistMerger&) = delete;
+  TPlaylistMerger& operator=(const TPlaylistMerger&) = delete;
+
+  // Keeps the playlist and works on a clone of it (items and metadata), whose entries it identifies
+  // and hashes here.
+  void SetPlaylist(TMergeSide iSide, const Ref<IPlaylist>& iPlaylist);
+  Ref<IPlaylist> GetOrigPlaylist(TMergeSide iSide) const;
+  // The side's entries in playlist order.
+  const std::vector<TItemID>& GetIDList(TMergeSide iSide) const;
+  // Rebuilds the rows from the sides and classifies them; every side must have been set
+  // ("Assertion failure" otherwise). Memory stays linear in the playlists' lengths.
+  void Diff();
+  // Sets the resolution of iComponent in every row with a conflict there, replacing earlier choices.
+  void AutoResolve(TItemComponent iComponent, TConflictResolution iResolution);
+  // The merged playlist, a new one holding the chosen sides' items (not copies); false and an empty
+  // result while a conflict has no usable resolution (unknown, or both for a state). The rows
+  // stay as they are.
+  bool TryMerge(Ref<IPlaylist>& oResult) const;
+
+  int GetCount() const { return static_cast<int>(fItems.size()); }
+  TDiffItem& GetItem(int iIndex) { return *fItems.at(static_cast<std::size_t>(iIndex)); }
+  const TDiffItem& GetItem(int iIndex) const { return *fItems.at(static_cast<std::size_t>(iIndex)); }
+
+private:
+  struct TSideData {
+    Ref<IPlaylist> Playlist;
+    Ref<IPlaylist> OrigPlaylist;
+    std::vector<TItemID> IDList;
+  };
+
+  TItemID MakeItemID(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata);
+  void DiffSide(TMergeSide iSide);
+  void Classify(TDiffItem& ioRow) const;
+
+  Ref<IInstanceData> fInstance;
+  int fSides;
+  std::array<TSideData, kMergeSideCount> fSideData;
+  std::vector<std::unique_ptr<TDiffItem>> fItems;
+  // The numbers given to unique IDs and summaries.
+  std::unordered_map<QString, int> fUniqueKeys, fSummaryKeys;
+};
