@@ -99,6 +99,14 @@ QString TBassFileEncoder::CommandLine(TEncoderFileFormat iFormat, int iBitrate, 
 std::unique_ptr<TAudioEncoder> TBassFileEncoder::SetupEncoder(const Ref<IFileEncoderSettings>& iSettings,
                                                               TAudioHandle iStream, QString& ioFilename, double iLimit,
                                                               bool iPaused, const TAudioEncodeNotifyProc& iNotify) {
+  return SetupSplitEncoder(iSettings, iStream, ioFilename, iLimit, iPaused, nullptr, iNotify);
+}
+
+std::unique_ptr<TAudioEncoder> TBassFileEncoder::SetupSplitEncoder(const Ref<IFileEncoderSettings>& iSettings,
+                                                                   TAudioHandle iStream, QString& ioFilename,
+                                                                   double iLimit, bool iPaused,
+                                                                   std::function<TNextFile(int iFile)> iNextFile,
+                                                                   const TAudioEncodeNotifyProc& iNotify) {
   const Ref<IBassFileEncoderSettings> settings = BassSettings(iSettings);
   TEncoderFileFormat format;
   int bitrate;
@@ -127,8 +135,23 @@ std::unique_ptr<TAudioEncoder> TBassFileEncoder::SetupEncoder(const Ref<IFileEnc
   setup.Target = commandLine;
   setup.Paused = iPaused;
   // 64 bits: a split of many hours must not overflow.
-  setup.LimitBytes = iLimit > 0 ? std::uint64_t(std::trunc(double(bytesPerSecond) * iLimit)) : 0;
+  const auto limitBytes = [bytesPerSecond](double iSeconds) {
+    return iSeconds > 0 ? std::uint64_t(std::trunc(double(bytesPerSecond) * iSeconds)) : 0;
+  };
+  setup.LimitBytes = limitBytes(iLimit);
   setup.Notify = iNotify;
+  if (iNextFile) {
+    const int rate = int(info.Frequency);
+    const int channels = int(info.Channels);
+    const bool program = setup.Kind == aekProgram;
+    setup.NextFile = [=, next = std::move(iNextFile)](int iFile) {
+      const TNextFile file = next(iFile);
+      TAudioEncodeNextFile result{file.Filename, limitBytes(file.Limit)};
+      if (program && !file.Filename.isEmpty())
+        result.Target = CommandLine(format, bitrate, mode, options, rate, channels, file.Filename);
+      return result;
+    };
+  }
   TAudioEncodeError error;
   std::unique_ptr<TAudioEncoder> encoder = TAudioEncoder::Start(iStream, setup, error);
   if (encoder) return encoder;

@@ -4,6 +4,7 @@
 #include "Classes/Objects/TUpdateObject.h"
 
 #include <atomic>
+#include <functional>
 
 // Files in the formats of the settings: five through command-line encoders (lame, twolame,
 // oggenc, opusenc, flac) fed 16-bit PCM, WAV written by the program, or the user's own command.
@@ -19,6 +20,18 @@ public:
   std::unique_ptr<TAudioEncoder> SetupEncoder(const Ref<IFileEncoderSettings>& iSettings, TAudioHandle iStream,
                                               QString& ioFilename, double iLimit, bool iPaused,
                                               const TAudioEncodeNotifyProc& iNotify = {}) override;
+  // The next file of a split recording: its name as it stands (empty: the recording ends) and its
+  // length in seconds.
+  struct TNextFile {
+    QString Filename;
+    double Limit = 0;
+  };
+  // As SetupEncoder, but at the limit the encoder goes on without a gap into the next file that
+  // iNextFile gives, called on the encoder's writer thread (see TAudioEncodeSetup::NextFile).
+  std::unique_ptr<TAudioEncoder> SetupSplitEncoder(const Ref<IFileEncoderSettings>& iSettings, TAudioHandle iStream,
+                                                   QString& ioFilename, double iLimit, bool iPaused,
+                                                   std::function<TNextFile(int iFile)> iNextFile,
+                                                   const TAudioEncodeNotifyProc& iNotify);
   int GetBytesPerSecond() override { return fBytesPerSecond.load(); }
   bool MustTranscode(const Ref<IFileEncoderSettings>& iSettings, const Ref<IFileData>& iData,
                      TTranscodeCondition iCondition) override;

@@ -6,6 +6,7 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Logging/ILogger.h"
@@ -18,13 +19,50 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace {
 
 const QString kEncoderEnded = QStringLiteral("AIRCHECK_ENCODER_ENDED");
+const QString kNextFileOpened = QStringLiteral("AIRCHECK_NEXT_FILE");
 // An encoder that ends sooner than this after its start has died: no new file follows.
 constexpr std::int64_t kShortestFileMilliseconds = 999;
 
+// The path of the file that starts at iStart, its folder created; raises when it cannot be.
+QString FilePath(const QString& iDirectory, const QString& iFormat, const Ref<IInstanceData>& iInstance,
+                 TDateTime iStart) {
+  TTemplateInputs inputs;
+  inputs.Value = iStart;
+  const QString path = QDir(iDirectory).filePath(ExpandTextTemplate(iFormat, iInstance, nullptr, inputs));
+  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    throw Exception(FormatText(QStringLiteral("Cannot create folder %s"), {QFileInfo(path).absolutePath()}));
+  return path;
+}
+
 }  // namespace
+
+// What the encoder's writer thread needs to name the next files. It never takes the connection's
+// lock: stopping the encoder under that lock waits for the writer. The template's codes read the
+// time given and at most the instance's runtime data, under the instance's own lock.
+struct TAircheckEncoderConnection::TSplitFiles {
+  Ref<IInstanceData> Instance;
+  QString Directory;
+  QString Format;
+  QString Extension;
+  std::atomic<int> SplitMinutes{0};
+  // [writer thread] The start of the running file in milliseconds, and its length in minutes.
+  std::int64_t StartMSecs = 0;
+  int FileMinutes = 0;
+  QString LastPath;
+
+  TBassFileEncoder::TNextFile Next() {
+    StartMSecs += std::int64_t(FileMinutes) * 60'000;
+    FileMinutes = SplitMinutes.load();
+    LastPath = FilePath(Directory, Format, Instance, MSecsToDateTime(StartMSecs));
+    if (QFileInfo(LastPath).suffix().isEmpty()) LastPath += u'.' + Extension;
+    return {LastPath, double(FileMinutes) * 60.0};
+  }
+};
 
 const TInstanceObjectClass& TAircheckEncoderConnection::ClassInfo() {
   using T = TAircheckEncoderConnection;
@@ -75,7 +113,14 @@ void TAircheckEncoderConnection::StartConnection() {
 void TAircheckEncoderConnection::StopConnection() {
   if (fEncoderStream) fEncoderStream->Stop();
   fEncoderStream.reset();
+  fSplitFiles.reset();
   SetState(ecsDisconnected);
+}
+
+void TAircheckEncoderConnection::SetSplitDuration(int iValue) {
+  TUpdateGuard guard(*this);
+  SetField(fSplitDuration, kSplitChanged, iValue);
+  if (fSplitFiles) fSplitFiles->SplitMinutes.store(iValue);
 }
 
 void TAircheckEncoderConnection::WaitForEncoder() {
@@ -85,23 +130,32 @@ void TAircheckEncoderConnection::WaitForEncoder() {
 
 void TAircheckEncoderConnection::StartFile() {
   try {
-    TTemplateInputs inputs;
-    inputs.Value = Clock().Now();
-    const QString name = ExpandTextTemplate(fFilenameFormat, Instance(), nullptr, inputs);
-    QString path = QDir(fDirectory).filePath(name);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-      throw Exception(FormatText(QStringLiteral("Cannot create folder %s"), {QFileInfo(path).absolutePath()}));
-    const int file = ++fFile;
+    const TDateTime start = Clock().Now();
+    QString path = FilePath(fDirectory, fFilenameFormat, Instance(), start);
+    auto files = std::make_shared<TSplitFiles>();
+    files->Instance = Instance();
+    files->Directory = fDirectory;
+    files->Format = fFilenameFormat;
+    files->Extension = fEncoderSettings->GetExtension();
+    files->SplitMinutes.store(fSplitDuration);
+    files->StartMSecs = DateTimeToMSecs(start);
+    files->FileMinutes = fSplitDuration;
+    const int recording = ++fRecording;
     const std::int64_t sender = GetObjectID();
     const Ref<IMessageDispatcher> dispatcher = Instance()->GetMessageDispatcher();
     const TMessageHandle queue = GetMessageHandle();
-    fEncoderStream = fEncoder->SetupEncoder(
+    const auto post = [dispatcher, queue, sender](const QString& iType, const QVariantList& iData) {
+      dispatcher->PostMessage(queue, MakeRef<TBaseMessage>(iType, iData, sender));
+    };
+    fEncoderStream = fEncoder->SetupSplitEncoder(
         Ref<IFileEncoderSettings>(fEncoderSettings), DownmixChannel(), path, double(fSplitDuration) * 60.0, false,
-        [dispatcher, queue, file, sender](int iStatus) {
-          if (iStatus == kEncodeNotifyEnded)
-            dispatcher->PostMessage(queue, MakeRef<TBaseMessage>(kEncoderEnded, QVariantList{file, qlonglong(Clock().Ticks())},
-                                                                 sender));
+        [files](int) { return files->Next(); },
+        [post, files, recording](int iStatus) {
+          if (iStatus == kEncodeNotifyEnded) post(kEncoderEnded, {recording, qlonglong(Clock().Ticks())});
+          if (iStatus == kEncodeNotifyNextFile)
+            post(kNextFileOpened, {recording, files->LastPath, qlonglong(Clock().Ticks())});
         });
+    fSplitFiles = files;
     fEncodeStartTime = Clock().Ticks();
     if (const Ref<ILogger> logger = Instance()->GetLogger())
       logger->SystemLog(lcInfo, FormatText(QStringLiteral("Encoding into %s"), {path}), false);
@@ -117,13 +171,25 @@ void TAircheckEncoderConnection::DoProcessMessage(const Ref<IBaseMessage>& iMess
   TBaseEncoderConnection::DoProcessMessage(iMessage);
   if (iMessage->GetMessageType() == kEncoderEnded)
     EncoderWasNotified(iMessage->GetData(0).toInt(), iMessage->GetData(1).toLongLong());
+  else if (iMessage->GetMessageType() == kNextFileOpened)
+    NextFileWasOpened(iMessage->GetData(0).toInt(), iMessage->GetData(1).toString(),
+                      iMessage->GetData(2).toLongLong());
 }
 
-void TAircheckEncoderConnection::EncoderWasNotified(int iFile, std::int64_t iTicks) {
+void TAircheckEncoderConnection::NextFileWasOpened(int iRecording, const QString& iPath, std::int64_t iTicks) {
+  // Logged also when the recording has stopped since: the file was written.
+  if (const Ref<ILogger> logger = Instance()->GetLogger())
+    logger->SystemLog(lcInfo, FormatText(QStringLiteral("Encoding into %s"), {iPath}), false);
   TUpdateGuard guard(*this);
-  if (!fEncoderStream || iFile != fFile) return;
+  if (iRecording == fRecording) fEncodeStartTime = iTicks;
+}
+
+void TAircheckEncoderConnection::EncoderWasNotified(int iRecording, std::int64_t iTicks) {
+  TUpdateGuard guard(*this);
+  if (!fEncoderStream || iRecording != fRecording) return;
   fEncoderStream->Stop();
   fEncoderStream.reset();
+  fSplitFiles.reset();
   if (iTicks - fEncodeStartTime > kShortestFileMilliseconds) {
     StartFile();
     return;

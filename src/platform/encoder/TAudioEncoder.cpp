@@ -89,7 +89,14 @@ struct TAudioEncoder::TState {
   TAudioHandle Stage = 0;
   Ref<TEncoderTap> Tap;
   TEncoderProcess Process;
+  // The program of the previous file, finishing its work while the next one takes the audio.
+  TEncoderProcess Finishing;
   TWavFileWriter Wav;
+  int Rate = 0;
+  std::uint64_t FrameBytes = 0;
+  // Bytes of the current file, and the number of that file (0 for the first). [writer thread]
+  std::uint64_t FileBytes = 0;
+  int FileNumber = 0;
   std::thread Writer;
   std::thread Reader;
 
@@ -113,8 +120,16 @@ struct TAudioEncoder::TState {
   }
   void RunWriter();
   void RunReader();
-  // Feeds one block; false when the program or the file took no more.
+  // Feeds one block, going on into the next file at the limit; false when the program or the file
+  // took no more.
   bool Feed(const float* iFrames, int iFrameCount, std::vector<std::int16_t>& ioSamples);
+  bool Write(const char* iData, std::size_t iBytes);
+  // A file ends on a whole frame, and the next one starts on the frame after.
+  std::uint64_t WholeFrames(std::uint64_t iLimitBytes) const {
+    return iLimitBytes == 0 ? 0 : std::max(FrameBytes, iLimitBytes - iLimitBytes % FrameBytes);
+  }
+  // Ends the current file or program and opens the next one; false when there is none.
+  bool NextFile();
 };
 
 bool TAudioEncoder::TState::Feed(const float* iFrames, int iFrameCount, std::vector<std::int16_t>& ioSamples) {
@@ -126,16 +141,55 @@ bool TAudioEncoder::TState::Feed(const float* iFrames, int iFrameCount, std::vec
     data = reinterpret_cast<const char*>(ioSamples.data());
     bytes = samples * sizeof(std::int16_t);
   }
-  const std::uint64_t done = InputBytes.load();
-  bool limitReached = false;
-  if (Setup.LimitBytes > 0 && done + bytes >= Setup.LimitBytes) {
-    bytes = std::size_t(Setup.LimitBytes - done);
-    limitReached = true;
+  while (bytes > 0) {
+    std::size_t part = bytes;
+    const bool limitReached = Setup.LimitBytes > 0 && FileBytes + part >= Setup.LimitBytes;
+    if (limitReached) part = std::size_t(Setup.LimitBytes - FileBytes);
+    if (!Write(data, part)) return false;
+    if (limitReached && !NextFile()) return false;
+    data += part;
+    bytes -= part;
   }
-  const bool written = Setup.Kind == aekProgram ? WriteAll(Process.InputDescriptor(), data, bytes)
-                                                : Wav.Write(data, bytes);
-  if (written) InputBytes.fetch_add(bytes);
-  return written && !limitReached;
+  return true;
+}
+
+bool TAudioEncoder::TState::Write(const char* iData, std::size_t iBytes) {
+  const bool written =
+      Setup.Kind == aekProgram ? WriteAll(Process.InputDescriptor(), iData, iBytes) : Wav.Write(iData, iBytes);
+  if (!written) return false;
+  FileBytes += iBytes;
+  InputBytes.fetch_add(iBytes);
+  return true;
+}
+
+bool TAudioEncoder::TState::NextFile() {
+  if (!Setup.NextFile) return false;
+  TAudioEncodeNextFile file;
+  try {
+    file = Setup.NextFile(++FileNumber);
+  } catch (...) {
+    // Nothing may leave the writer thread: a file that cannot be named ends the encoder.
+    return false;
+  }
+  const QString& target = file.Target;
+  if (target.isEmpty()) return false;
+  Setup.LimitBytes = WholeFrames(file.LimitBytes);
+  FileBytes = 0;
+  int error = 0;
+  if (Setup.Kind != aekProgram) {
+    if (!Wav.Close() || !Wav.Open(target, Rate, Tap->Ring.Channels(), Setup.Kind == aekWav32, error)) return false;
+  } else {
+    // The next program starts before the previous one finishes, so that the writer never waits for
+    // it; the one before that has had a whole file's time to finish.
+    TEncoderProcess next;
+    if (!next.Start(SplitEncoderCommandLine(target), false, error)) return false;
+    Process.CloseInput();
+    Finishing.Exited(kFinishMilliseconds);
+    Finishing.Swap(Process);
+    Process.Swap(next);
+  }
+  Notify(kEncodeNotifyNextFile);
+  return true;
 }
 
 void TAudioEncoder::TState::RunWriter() {
@@ -170,6 +224,7 @@ void TAudioEncoder::TState::RunWriter() {
   if (Setup.Kind == aekProgram) {
     Process.CloseInput();
     Process.Exited(kFinishMilliseconds);
+    Finishing.Exited(kFinishMilliseconds);
   } else {
     Wav.Close();
   }
@@ -210,6 +265,9 @@ std::unique_ptr<TAudioEncoder> TAudioEncoder::Start(TAudioHandle iChannel, const
   auto state = std::make_shared<TState>();
   state->Setup = iSetup;
   state->Channel = iChannel;
+  state->Rate = int(info.Frequency);
+  state->FrameBytes = std::uint64_t(info.Channels) * (iSetup.Kind == aekWav32 ? 4 : 2);
+  state->Setup.LimitBytes = state->WholeFrames(iSetup.LimitBytes);
   state->Tap = MakeRef<TEncoderTap>(int(info.Frequency), int(info.Channels));
   int error = 0;
   const bool started =

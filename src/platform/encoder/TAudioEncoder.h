@@ -17,8 +17,9 @@ enum TAudioEncodeKind {
 
 // Notifications of a running encoder (its notify procedure), on one of the encoder's threads.
 enum : int {
-  kEncodeNotifyEnded = 1,             // the program ended (also when the byte limit was reached)
+  kEncodeNotifyEnded = 1,             // the program ended (also at the byte limit without a next target)
   kEncodeNotifyCastDied = 2,          // the connection of the stream's output died
+  kEncodeNotifyNextFile = 3,          // the next file (NextFile) was opened and takes the audio
   kEncodeNotifyCastTimeout = 65536,   // a write to the stream's output timed out
   kEncodeNotifyQueueOverflow = 65537  // audio came faster than the encoder took it: some was dropped
 };
@@ -27,14 +28,26 @@ using TAudioEncodeNotifyProc = std::function<void(int iStatus)>;
 // that ends the stream (kEncodeNotifyCastDied or kEncodeNotifyCastTimeout).
 using TAudioEncodeOutputProc = std::function<int(const char* iData, std::size_t iBytes)>;
 
+// The file an encoder goes on into at its limit: an empty Target ends the encoder.
+struct TAudioEncodeNextFile {
+  QString Target;
+  std::uint64_t LimitBytes = 0;  // as TAudioEncodeSetup::LimitBytes, for this file
+};
+
 struct TAudioEncodeSetup {
   TAudioEncodeKind Kind = aekProgram;
   // The program's command line (aekProgram) or the WAV file's path.
   QString Target;
   // Nothing is taken from the channel until SetPaused(false).
   bool Paused = false;
-  // Bytes of input (16-bit for aekProgram and aekWav16) after which the encoder ends; 0: none.
+  // Bytes of input (16-bit for aekProgram and aekWav16) after which the encoder ends, taken down to
+  // whole frames; 0: none.
   std::uint64_t LimitBytes = 0;
+  // With LimitBytes, the encoder goes on at the limit into the file this gives as its next (1 for
+  // the second), on the writer thread: the file or program ends and the next one takes the audio
+  // from the frame after, so none is lost. An empty target, one that cannot be opened and a call
+  // that raises end the encoder. Not with ReadOutput.
+  std::function<TAudioEncodeNextFile(int iFile)> NextFile;
   // The program's standard output goes to the output procedure (SetOutput); else it is discarded.
   bool ReadOutput = false;
   TAudioEncodeNotifyProc Notify;
@@ -67,7 +80,7 @@ public:
   // The program runs and its output (when read) still flows.
   bool IsActive() const;
   void SetPaused(bool iPaused);
-  // Bytes handed to the program or the file so far.
+  // Bytes handed to the programs or the files so far.
   std::uint64_t InputBytes() const;
   // Waits until everything the encoder took from its channel has been handed to the program or
   // the file (InputBytes counts it), or the encoder has ended: for a caller that reads the count

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -85,6 +86,12 @@ bool TEncoderProcess::Start(const QStringList& iArguments, bool iReadOutput, int
   fInput = input[1];
   fOutput = output[0];
   return true;
+}
+
+void TEncoderProcess::Swap(TEncoderProcess& ioOther) noexcept {
+  std::swap(fPid, ioOther.fPid);
+  std::swap(fInput, ioOther.fInput);
+  std::swap(fOutput, ioOther.fOutput);
 }
 
 void TEncoderProcess::CloseInput() {

@@ -20,6 +20,9 @@ public:
   // (ENOENT: not found).
   bool Start(const QStringList& iArguments, bool iReadOutput, int& oErrno);
 
+  // Exchanges the programs of two objects.
+  void Swap(TEncoderProcess& ioOther) noexcept;
+
   int InputDescriptor() const { return fInput; }
   int OutputDescriptor() const { return fOutput; }
   // Ends the program's input: it finishes its work and exits.
