@@ -49,12 +49,13 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
                                   "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm",
                                   "TBaseTextToolWindowConfigForm", "TBaseTimeToolWindowConfigForm",
-                                  "TBaseStatusToolWindowConfigForm", "TLEDClockToolWindowConfigForm"}));
+                                  "TPlayerCountdownToolWindowConfigForm", "TBaseStatusToolWindowConfigForm",
+                                  "TLEDClockToolWindowConfigForm"}));
   // The screen objects in the order of the catalogue.
   QStringList screenObjects;
   for (const Ref<IFactoryClass>& window : fInstance->GetFactory()->GetClasses(IToolWindow::IID))
     screenObjects.append(window->GetClassID());
-  EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "OnAirStatus", "OnAirSwitch",
+  EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "PlayerCountdown", "OnAirStatus", "OnAirSwitch",
                                         "StatusDisplay", "TalkTimer", "NextEvent", "EventCountdown",
                                         "FixedTimeCountdown"}));
 

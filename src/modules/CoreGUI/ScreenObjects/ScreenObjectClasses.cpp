@@ -1,0 +1,47 @@
+#include "modules/CoreGUI/ScreenObjects/ScreenObjectClasses.h"
+
+#include "modules/CoreGUI/ScreenObjects/TBaseStatusToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TBaseTimeToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TClockToolWindowForms.h"
+#include "modules/CoreGUI/ScreenObjects/TEventToolWindowForms.h"
+#include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowForm.h"
+#include "modules/CoreGUI/ScreenObjects/TPlayerCountdownToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TPlayerCountdownToolWindowForm.h"
+#include "modules/CoreGUI/ScreenObjects/TStatusToolWindowForms.h"
+#include "modules/CoreGUI/ScreenObjects/TTalkTimerToolWindowForm.h"
+
+#include "GUI/Config/IConfigForm.h"
+#include "GUI/Config/IToolWindow.h"
+#include "GUI/FormAttributes.h"
+
+TAttributeList ScreenObjectClassAttributes() {
+  // Equal priorities list in registration order: this is the order of the screen object types in
+  // the configuration page and the "Add" menu.
+  const TFormClass* const windows[] = {
+      &TTimeToolWindowForm::FormClassInfo(),
+      &TLEDClockToolWindowForm::FormClassInfo(),
+      &THourCountdownToolWindowForm::FormClassInfo(),
+      &TPlayerCountdownToolWindowForm::FormClassInfo(),
+      &TOnAirStatusToolWindowForm::FormClassInfo(),
+      &TOnAirSwitchToolWindowForm::FormClassInfo(),
+      &TStatusDisplayToolWindowForm::FormClassInfo(),
+      &TTalkTimerToolWindowForm::FormClassInfo(),
+      &TNextEventToolWindowForm::FormClassInfo(),
+      &TEventCountdownToolWindowForm::FormClassInfo(),
+      &TFixedTimeCountdownToolWindowForm::FormClassInfo(),
+  };
+  const TFormClass* const dialogs[] = {
+      &TBaseTextToolWindowConfigForm::FormClassInfo(),
+      &TBaseTimeToolWindowConfigForm::FormClassInfo(),
+      &TPlayerCountdownToolWindowConfigForm::FormClassInfo(),
+      &TBaseStatusToolWindowConfigForm::FormClassInfo(),
+      &TLEDClockToolWindowConfigForm::FormClassInfo(),
+  };
+  TAttributeList attributes;
+  for (const TFormClass* window : windows)
+    attributes.push_back(ProvidesFormAttribute(IToolWindow::IID, *window, 0));
+  for (const TFormClass* dialog : dialogs)
+    attributes.push_back(ProvidesFormAttribute(IConfigFormAdapter::IID, *dialog, 0));
+  return attributes;
+}
