@@ -50,12 +50,13 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm",
                                   "TBaseTextToolWindowConfigForm", "TBaseTimeToolWindowConfigForm",
                                   "TPlayerCountdownToolWindowConfigForm", "TBaseStatusToolWindowConfigForm",
-                                  "TLEDClockToolWindowConfigForm"}));
+                                  "TLEDClockToolWindowConfigForm", "TButtonToolWindowConfigForm",
+                                  "TALButtonToolWindowConfigForm"}));
   // The screen objects in the order of the catalogue.
   QStringList screenObjects;
   for (const Ref<IFactoryClass>& window : fInstance->GetFactory()->GetClasses(IToolWindow::IID))
     screenObjects.append(window->GetClassID());
-  EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "PlayerCountdown", "OnAirStatus", "OnAirSwitch",
+  EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "PlayerCountdown", "OnAirStatus", "OnAirSwitch", "Button", "ExtendedButton",
                                         "StatusDisplay", "TalkTimer", "NextEvent", "EventCountdown",
                                         "FixedTimeCountdown"}));
 

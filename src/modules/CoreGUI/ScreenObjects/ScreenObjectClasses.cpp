@@ -1,7 +1,11 @@
 #include "modules/CoreGUI/ScreenObjects/ScreenObjectClasses.h"
 
+#include "modules/CoreGUI/ScreenObjects/TALButtonToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TALButtonToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TBaseStatusToolWindowConfigForm.h"
 #include "modules/CoreGUI/ScreenObjects/TBaseTimeToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TButtonToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TButtonToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TClockToolWindowForms.h"
 #include "modules/CoreGUI/ScreenObjects/TEventToolWindowForms.h"
 #include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowConfigForm.h"
@@ -25,6 +29,8 @@ TAttributeList ScreenObjectClassAttributes() {
       &TPlayerCountdownToolWindowForm::FormClassInfo(),
       &TOnAirStatusToolWindowForm::FormClassInfo(),
       &TOnAirSwitchToolWindowForm::FormClassInfo(),
+      &TButtonToolWindowForm::FormClassInfo(),
+      &TALButtonToolWindowForm::FormClassInfo(),
       &TStatusDisplayToolWindowForm::FormClassInfo(),
       &TTalkTimerToolWindowForm::FormClassInfo(),
       &TNextEventToolWindowForm::FormClassInfo(),
@@ -37,6 +43,8 @@ TAttributeList ScreenObjectClassAttributes() {
       &TPlayerCountdownToolWindowConfigForm::FormClassInfo(),
       &TBaseStatusToolWindowConfigForm::FormClassInfo(),
       &TLEDClockToolWindowConfigForm::FormClassInfo(),
+      &TButtonToolWindowConfigForm::FormClassInfo(),
+      &TALButtonToolWindowConfigForm::FormClassInfo(),
   };
   TAttributeList attributes;
   for (const TFormClass* window : windows)

@@ -2,7 +2,12 @@
 
 #include "modules/CoreGUI/ScreenObjects/ScreenObjectClasses.h"
 
+#include "Actions/IActionKinds.h"
+#include "Playlist/IActionList.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Instance/TRemoteController.h"
+#include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Config/IConfigObject.h"
@@ -39,4 +44,27 @@ void TPlayoutScreenObjectTest::PlayAndServe(int iMilliseconds) {
   Play(iMilliseconds);
   QApplication::processEvents();
   Idle();
+}
+
+void TPlayoutScreenObjectTest::Execute(const QString& iText) {
+  const Ref<TRemoteController> controller = Supports<TRemoteController>(fPlayout->GetRemoteController());
+  fPlayout->GetMessageDispatcher()->PostMessage(
+      controller->GetMessageHandle(), MakeRef<TBaseMessage>("REMOTE_COMMAND", QVariantList{iText}, 0));
+  QApplication::processEvents();
+  Idle();
+}
+
+QString TPlayoutScreenObjectTest::CommandActions(const QStringList& iCommands) {
+  const Ref<IActionList> list = CreateActionList(Ref<IInstanceData>(fPlayout));
+  for (const QString& command : iCommands) {
+    const Ref<IExecuteCommandAction> action = Supports<IExecuteCommandAction>(
+        fPlayout->GetFactory()->CreateObjectByClassID(IAction::IID, QStringLiteral("ExecuteCommand")));
+    action->SetCommand(command);
+    list->Add(action);
+  }
+  return list->GetXML();
+}
+
+int TPlayoutScreenObjectTest::Sent(const QString& iCommand) {
+  return int(LogLines().count(QStringLiteral("Warning:Unknown command: ") + iCommand));
 }

@@ -22,6 +22,13 @@ protected:
   T* Create(const QString& iClassID, const QStringList& iValues = {}) {
     return dynamic_cast<T*>(CreateWindow(iClassID, iValues));
   }
+  // A remote command text as a remote control sends it, delivered to every window.
+  void Execute(const QString& iText);
+  // An action list that sends each command (commands nobody declared: each run is logged as
+  // "Unknown command: %s"), as "Actions" keys store it.
+  QString CommandActions(const QStringList& iCommands);
+  // How often the command was sent, once every queue has run.
+  int Sent(const QString& iCommand);
   // Runs the players this long and lets the windows' queues and the event loop run.
   void PlayAndServe(int iMilliseconds);
 
