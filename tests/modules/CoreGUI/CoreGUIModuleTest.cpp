@@ -50,14 +50,16 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm",
                                   "TBaseTextToolWindowConfigForm", "TBaseTimeToolWindowConfigForm",
                                   "TPlayerCountdownToolWindowConfigForm", "TBaseStatusToolWindowConfigForm",
+                                  "TStaticTextToolWindowConfigForm", "TCommentViewerToolWindowConfigForm",
                                   "TLEDClockToolWindowConfigForm", "TButtonToolWindowConfigForm",
-                                  "TALButtonToolWindowConfigForm"}));
+                                  "TALButtonToolWindowConfigForm", "TImageToolWindowConfigForm"}));
   // The screen objects in the order of the catalogue.
   QStringList screenObjects;
   for (const Ref<IFactoryClass>& window : fInstance->GetFactory()->GetClasses(IToolWindow::IID))
     screenObjects.append(window->GetClassID());
-  EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "PlayerCountdown", "OnAirStatus", "OnAirSwitch", "Button", "ExtendedButton",
-                                        "StatusDisplay", "TalkTimer", "NextEvent", "EventCountdown",
+  EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "PlayerCountdown", "CommentViewer",
+                                        "OnAirStatus", "OnAirSwitch", "Button", "ExtendedButton", "StaticText",
+                                        "StatusDisplay", "Image", "TalkTimer", "NextEvent", "EventCountdown",
                                         "FixedTimeCountdown"}));
 
   QStringList modes;

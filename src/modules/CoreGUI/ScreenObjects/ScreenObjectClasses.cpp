@@ -7,11 +7,17 @@
 #include "modules/CoreGUI/ScreenObjects/TButtonToolWindowConfigForm.h"
 #include "modules/CoreGUI/ScreenObjects/TButtonToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TClockToolWindowForms.h"
+#include "modules/CoreGUI/ScreenObjects/TCommentViewerToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TCommentViewerToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TEventToolWindowForms.h"
+#include "modules/CoreGUI/ScreenObjects/TImageToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TImageToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowConfigForm.h"
 #include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TPlayerCountdownToolWindowConfigForm.h"
 #include "modules/CoreGUI/ScreenObjects/TPlayerCountdownToolWindowForm.h"
+#include "modules/CoreGUI/ScreenObjects/TStaticTextToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TStaticTextToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TStatusToolWindowForms.h"
 #include "modules/CoreGUI/ScreenObjects/TTalkTimerToolWindowForm.h"
 
@@ -27,11 +33,14 @@ TAttributeList ScreenObjectClassAttributes() {
       &TLEDClockToolWindowForm::FormClassInfo(),
       &THourCountdownToolWindowForm::FormClassInfo(),
       &TPlayerCountdownToolWindowForm::FormClassInfo(),
+      &TCommentViewerToolWindowForm::FormClassInfo(),
       &TOnAirStatusToolWindowForm::FormClassInfo(),
       &TOnAirSwitchToolWindowForm::FormClassInfo(),
       &TButtonToolWindowForm::FormClassInfo(),
       &TALButtonToolWindowForm::FormClassInfo(),
+      &TStaticTextToolWindowForm::FormClassInfo(),
       &TStatusDisplayToolWindowForm::FormClassInfo(),
+      &TImageToolWindowForm::FormClassInfo(),
       &TTalkTimerToolWindowForm::FormClassInfo(),
       &TNextEventToolWindowForm::FormClassInfo(),
       &TEventCountdownToolWindowForm::FormClassInfo(),
@@ -42,9 +51,12 @@ TAttributeList ScreenObjectClassAttributes() {
       &TBaseTimeToolWindowConfigForm::FormClassInfo(),
       &TPlayerCountdownToolWindowConfigForm::FormClassInfo(),
       &TBaseStatusToolWindowConfigForm::FormClassInfo(),
+      &TStaticTextToolWindowConfigForm::FormClassInfo(),
+      &TCommentViewerToolWindowConfigForm::FormClassInfo(),
       &TLEDClockToolWindowConfigForm::FormClassInfo(),
       &TButtonToolWindowConfigForm::FormClassInfo(),
       &TALButtonToolWindowConfigForm::FormClassInfo(),
+      &TImageToolWindowConfigForm::FormClassInfo(),
   };
   TAttributeList attributes;
   for (const TFormClass* window : windows)
