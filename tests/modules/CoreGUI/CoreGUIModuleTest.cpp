@@ -52,15 +52,16 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TPlayerCountdownToolWindowConfigForm", "TBaseStatusToolWindowConfigForm",
                                   "TStaticTextToolWindowConfigForm", "TCommentViewerToolWindowConfigForm",
                                   "TLEDClockToolWindowConfigForm", "TButtonToolWindowConfigForm",
-                                  "TALButtonToolWindowConfigForm", "TImageToolWindowConfigForm"}));
+                                  "TALButtonToolWindowConfigForm", "TImageToolWindowConfigForm",
+                                  "TMixEditorToolWindowConfigForm"}));
   // The screen objects in the order of the catalogue.
   QStringList screenObjects;
   for (const Ref<IFactoryClass>& window : fInstance->GetFactory()->GetClasses(IToolWindow::IID))
     screenObjects.append(window->GetClassID());
   EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "PlayerCountdown", "CommentViewer",
                                         "OnAirStatus", "OnAirSwitch", "Button", "ExtendedButton", "StaticText",
-                                        "StatusDisplay", "Image", "TalkTimer", "NextEvent", "EventCountdown",
-                                        "FixedTimeCountdown"}));
+                                        "StatusDisplay", "Image", "PFLPlayer", "TalkTimer", "NextEvent",
+                                        "EventCountdown", "FixedTimeCountdown", "MixEditor"}));
 
   QStringList modes;
   for (const TAttribute& attribute : TCoreGUIModule::ClassInfo().Attributes())

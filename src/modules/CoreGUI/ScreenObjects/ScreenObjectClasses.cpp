@@ -14,6 +14,9 @@
 #include "modules/CoreGUI/ScreenObjects/TImageToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowConfigForm.h"
 #include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowForm.h"
+#include "modules/CoreGUI/ScreenObjects/TMixEditorToolWindowConfigForm.h"
+#include "modules/CoreGUI/ScreenObjects/TMixEditorToolWindowForm.h"
+#include "modules/CoreGUI/ScreenObjects/TPFLToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TPlayerCountdownToolWindowConfigForm.h"
 #include "modules/CoreGUI/ScreenObjects/TPlayerCountdownToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TStaticTextToolWindowConfigForm.h"
@@ -41,10 +44,12 @@ TAttributeList ScreenObjectClassAttributes() {
       &TStaticTextToolWindowForm::FormClassInfo(),
       &TStatusDisplayToolWindowForm::FormClassInfo(),
       &TImageToolWindowForm::FormClassInfo(),
+      &TPFLToolWindowForm::FormClassInfo(),
       &TTalkTimerToolWindowForm::FormClassInfo(),
       &TNextEventToolWindowForm::FormClassInfo(),
       &TEventCountdownToolWindowForm::FormClassInfo(),
       &TFixedTimeCountdownToolWindowForm::FormClassInfo(),
+      &TMixEditorToolWindowForm::FormClassInfo(),
   };
   const TFormClass* const dialogs[] = {
       &TBaseTextToolWindowConfigForm::FormClassInfo(),
@@ -57,6 +62,7 @@ TAttributeList ScreenObjectClassAttributes() {
       &TButtonToolWindowConfigForm::FormClassInfo(),
       &TALButtonToolWindowConfigForm::FormClassInfo(),
       &TImageToolWindowConfigForm::FormClassInfo(),
+      &TMixEditorToolWindowConfigForm::FormClassInfo(),
   };
   TAttributeList attributes;
   for (const TFormClass* window : windows)

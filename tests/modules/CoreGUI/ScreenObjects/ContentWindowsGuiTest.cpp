@@ -9,7 +9,6 @@
 #include "modules/CoreGUI/ScreenObjects/TTextPanel.h"
 
 #include "GUI/Config/TConfigFormClass.h"
-#include "GUI/ISerializableListDragSource.h"
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
@@ -28,24 +27,6 @@
 #include <memory>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// A playlist view dragging items onto a window.
-class TTestDragSource : public QWidget, public ISerializableListDragSource {
-public:
-  explicit TTestDragSource(Ref<IPlaylist> iPlaylist) : fPlaylist(std::move(iPlaylist)) {}
-  void AddRef() const noexcept override {}
-  void Release() const noexcept override {}
-  bool HasDragData(const TGUID& iGUID) override { return iGUID == IPlaylist::IID; }
-  Ref<ISerializableList> GetDragData(const TGUID&) override { return fPlaylist; }
-  int GetDragDataLevel(const Ref<ISerializableList>&) override { return -1; }
-
-private:
-  Ref<IPlaylist> fPlaylist;
-};
-
-}  // namespace
 
 class ContentWindowsGui : public TPlayoutScreenObjectTest {
 protected:
