@@ -1,9 +1,20 @@
 #include "TPlayoutScreenObjectTest.h"
 
+#include "modules/CoreGUI/ScreenObjects/TPlayerCountdownToolWindowConfigForm.h"
 #include "modules/CoreGUI/ScreenObjects/TPlayerCountdownToolWindowForm.h"
 
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "GUI/Config/TConfigFormClass.h"
+
 #include "Playlist/IPlaylistItem.h"
+#include "Classes/Formats/IConfigValues.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +126,29 @@ TEST_F(PlayerCountdownGui, TheTypeAndTheOptionsAreStoredAndAMissingOptionReadsAs
   auto* read = Create<TPlayerCountdownToolWindowForm>("PlayerCountdown", {"CountdownType=Elapsed"});
   EXPECT_EQ(read->CountdownType(), pctElapsed);
   EXPECT_TRUE(read->CountdownOptions().IsEmpty());
+}
+
+TEST_F(PlayerCountdownGui, TheDialogOffersTheTypesOptionsAndDurationFormats) {
+  StartScreenObjects();
+  auto* window = Create<TPlayerCountdownToolWindowForm>(
+      "PlayerCountdown", {"CountdownType=Ramp", "NearestRamp=on", "TimeFormat=ss", "TextFormat=%s left"});
+  const std::unique_ptr<TBaseConfigForm> dialog(TPlayerCountdownToolWindowConfigForm::FormClassInfo().CreateDialog(
+      nullptr, nullptr, fWindows.back(), fPlayout));
+  auto& countdownDialog = static_cast<TPlayerCountdownToolWindowConfigForm&>(*dialog);
+  EXPECT_EQ(countdownDialog.pcMain->tabText(0), "Countdown");
+  EXPECT_EQ(countdownDialog.cbCountdownType->count(), 6);
+  EXPECT_EQ(countdownDialog.cbCountdownType->currentText(), "Remaining ramp");
+  EXPECT_EQ(countdownDialog.clbOptions->count(), 3);
+  EXPECT_EQ(countdownDialog.clbOptions->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(countdownDialog.clbOptions->item(1)->checkState(), Qt::Unchecked);
+  QStringList formats;
+  for (int i = 0; i < countdownDialog.cbTimeFormat->count(); ++i) formats.append(countdownDialog.cbTimeFormat->itemText(i));
+  EXPECT_EQ(formats, (QStringList{"nn:ss", "nn:ss.zzz", "hh:nn:ss", "ss"}));
+  EXPECT_EQ(countdownDialog.cbTimeFormat->currentText(), "ss");
+  EXPECT_EQ(countdownDialog.edTextFormat->text(), "%s left");
+  countdownDialog.cbCountdownType->setCurrentIndex(pctOutro);
+  countdownDialog.clbOptions->item(2)->setCheckState(Qt::Checked);
+  dialog->btnOkClick();
+  EXPECT_EQ(window->CountdownType(), pctOutro);
+  EXPECT_EQ(window->CountdownOptions(), (TPlayerCountdownOptions{pcoNearestRamp, pcoOnlyMostRecentPlayer}));
 }
