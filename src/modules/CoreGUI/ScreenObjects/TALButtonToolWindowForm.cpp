@@ -87,9 +87,12 @@ void TALButtonToolWindowForm::UpdateLook() {
 }
 
 bool TALButtonToolWindowForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
-  // Hovering and enabling repaint the button: its state's look is taken before it paints (a look
-  // that does not change asks for no further paint).
-  if (iWatched == btnButton && iEvent->type() == QEvent::Paint) UpdateLook();
+  // The pointer coming or going and the enabled state change the button's state: its look follows
+  // before the button repaints. (Not on every paint: applying a look asks for another paint.)
+  if (iWatched == btnButton) {
+    const QEvent::Type type = iEvent->type();
+    if (type == QEvent::Enter || type == QEvent::Leave || type == QEvent::EnabledChange) UpdateLook();
+  }
   return TBaseToolWindowForm::eventFilter(iWatched, iEvent);
 }
 

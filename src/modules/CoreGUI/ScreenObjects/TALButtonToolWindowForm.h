@@ -54,7 +54,8 @@ public:
   TStoredActionList& DeactivateActions() { return fDeactivateActions; }
   // The state the button shows now, and its caption there.
   TButtonState CurrentState() const;
-  // Caption and skin of the current state onto the button.
+  // Caption and skin of the current state onto the button; also when the pointer comes or goes and
+  // when the button is enabled or disabled.
   void UpdateLook();
   // What a press or click of the left button does.
   void Trigger();

@@ -192,6 +192,34 @@ TEST_F(ButtonWindowsGui, TheExtendedButtonsCaptionFollowsItsStateAndTheUserAlway
   EXPECT_EQ(window->GetPreferredHeight(), 40 + 14);
 }
 
+// Counts the paints of a widget.
+class TPaintCounter : public QObject {
+public:
+  int Paints = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* iEvent) override {
+    if (iEvent->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+TEST_F(ButtonWindowsGui, AShownExtendedButtonPaintsOnlyWhenSomethingChanges) {
+  auto* window = Create<TALButtonToolWindowForm>("ExtendedButton", {"RemoteID=XB", "Style=Toggle"});
+  TPaintCounter counter;
+  window->btnButton->installEventFilter(&counter);
+  window->show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_GT(counter.Paints, 0);
+  counter.Paints = 0;
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(counter.Paints, 0);
+  Execute("XB ON");
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_GT(counter.Paints, 0);
+  window->btnButton->removeEventFilter(&counter);
+}
+
 TEST_F(ButtonWindowsGui, WithoutTriggerOnMouseDownTheExtendedButtonActsOnReleaseInsideIt) {
   auto* window = Create<TALButtonToolWindowForm>(
       "ExtendedButton", {"TriggerOnMouseDown=off", "ActivateActions=" + CommandActions({"RAN CLICK"})});
