@@ -2,6 +2,8 @@
 
 #include "GUI/Config/TBaseToolWindowConfigForm.h"
 
+#include "Classes/Formats/IConfigValues.h"
+
 class IActionList;
 class QPushButton;
 class TButtonToolWindowForm;
