@@ -41,6 +41,11 @@ TBaseToolWindowForm::TBaseToolWindowForm(const TFormClass& iClass, QWidget* iOwn
   resize(305, 151);
   pnlMain->setObjectName(QStringLiteral("pnlMain"));
   pnlMain->setAutoFillBackground(true);
+  // A colour of its own: the border colour set on the window shows around it, not behind the
+  // window's controls.
+  QPalette face = pnlMain->palette();
+  face.setColor(QPalette::Window, face.color(QPalette::Window));
+  pnlMain->setPalette(face);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pnlMain);

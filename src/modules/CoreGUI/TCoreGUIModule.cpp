@@ -3,14 +3,7 @@
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
 #include "modules/CoreGUI/CoreGUICommands.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
-#include "modules/CoreGUI/ScreenObjects/TBaseStatusToolWindowConfigForm.h"
-#include "modules/CoreGUI/ScreenObjects/TBaseTimeToolWindowConfigForm.h"
-#include "modules/CoreGUI/ScreenObjects/TClockToolWindowForms.h"
-#include "modules/CoreGUI/ScreenObjects/TEventToolWindowForms.h"
-#include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowConfigForm.h"
-#include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowForm.h"
-#include "modules/CoreGUI/ScreenObjects/TStatusToolWindowForms.h"
-#include "modules/CoreGUI/ScreenObjects/TTalkTimerToolWindowForm.h"
+#include "modules/CoreGUI/ScreenObjects/ScreenObjectClasses.h"
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TCoreGUINotificationScriptPlugin.h"
 #include "modules/CoreGUI/TRemoteControlConsoleForm.h"
@@ -37,7 +30,6 @@
 #include "GUI/ActionEditors/TURLActionConfigForm.h"
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
-#include "GUI/Config/IToolWindow.h"
 #include "GUI/Config/TBaseActionConfigForm.h"
 #include "GUI/Config/TUpgradeConfigPageForm.h"
 #include "GUI/Editors/ICueEditor.h"
@@ -90,11 +82,19 @@ void AddPFLNodes(IAudioDeviceConfig& ioConfig) {
     ioConfig.AddNode(adtPlayback, 4, id, QStringLiteral("DefaultPFL"), pfl + caption, IPlaybackDevice::IID, true, true);
 }
 
+// The module's own attributes, then those of the class families registered from their own files.
+TAttributeList WithFamilies(TAttributeList iAttributes, std::initializer_list<TAttributeList> iFamilies) {
+  for (const TAttributeList& family : iFamilies)
+    iAttributes.insert(iAttributes.end(), family.begin(), family.end());
+  return iAttributes;
+}
+
 }  // namespace
 
 const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TCoreGUIModule, TModule>(
       QStringLiteral("TCoreGUIModule"),
+      WithFamilies(
       {ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
        ProvidesMainWindowAttribute(QStringLiteral("config"), &TConfigMainWindow::WindowClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("tag"), &TTagMainWindow::WindowClassInfo(), 0),
@@ -125,22 +125,6 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        // The dialog of one standard attribute, which the standard attribute lists configure with.
        ProvidesFormAttribute(IConfigFormAdapter::IID, TStandardAttributeConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(kHelperWindowClasses, TRemoteControlConsoleForm::FormClassInfo(), 0),
-       // The screen objects in the order users see them in lists (the windows of the other kinds
-       // join in their places as they come), and their dialogs.
-       ProvidesFormAttribute(IToolWindow::IID, TTimeToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IToolWindow::IID, TLEDClockToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IToolWindow::IID, THourCountdownToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IToolWindow::IID, TOnAirStatusToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IToolWindow::IID, TOnAirSwitchToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IToolWindow::IID, TStatusDisplayToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IToolWindow::IID, TTalkTimerToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IToolWindow::IID, TNextEventToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IToolWindow::IID, TEventCountdownToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IToolWindow::IID, TFixedTimeCountdownToolWindowForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseTextToolWindowConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseTimeToolWindowConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseStatusToolWindowConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TLEDClockToolWindowConfigForm::FormClassInfo(), 0),
        // The pages of the item properties dialog; the dialog orders them by class priority, and
        // among equal priorities the one registered later first.
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TGeneralEditPlaylistItemPageForm::FormClassInfo(), 0),
@@ -160,7 +144,10 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TCueEditorEditPlaylistItemPageForm::FormClassInfo(), 100),
        // The cue page and a player's PFL show the one of highest class priority: the waveform.
        ProvidesFormAttribute(ICueEditor::IID, TGraphicalCueEditorForm::FormClassInfo(), 1),
-       ProvidesFormAttribute(ICueEditor::IID, TTextCueEditorForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(ICueEditor::IID, TTextCueEditorForm::FormClassInfo(), 0)},
+      {
+          ScreenObjectClassAttributes(),
+      }));
   return info;
 }
 

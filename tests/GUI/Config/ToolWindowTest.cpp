@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLayout>
 #include <QSpinBox>
 
@@ -135,6 +136,23 @@ TEST_F(TToolWindowGui, AnUnknownPositionFallsBackAndAWindowWithoutCapabilitiesKe
   EXPECT_EQ(Form(0)->Position(), twcBrowserTop);
   EXPECT_EQ(Form(0)->RemoteID(), "");
   EXPECT_EQ(fList->GetConfig()->GetItem(0)->IndexOfName("RemoteID"), -1);
+}
+
+// The border colour used to fill the whole window, behind the controls of windows that do not paint
+// their own background.
+TEST_F(TToolWindowGui, TheBorderColourShowsAroundTheMainPanelOnly) {
+  const Ref<IConfiguration> config = fInstance->GetConfig();
+  config->WriteString("screenobjects", "ScreenObject0", "Type", "TestCountdown");
+  config->WriteString("screenobjects", "ScreenObject0", "BorderWidth", "3");
+  config->WriteString("screenobjects", "ScreenObject0", "BorderColor", "#0000FF");
+  LoadList();
+  TBaseToolWindowForm& form = *Form(0);
+  form.resize(100, 50);
+  form.show();
+  const QImage picture = form.grab().toImage();
+  EXPECT_EQ(picture.pixelColor(1, 1), QColor(Qt::blue));
+  EXPECT_EQ(picture.pixelColor(50, 25), form.pnlMain->palette().color(QPalette::Window));
+  EXPECT_NE(picture.pixelColor(50, 25), QColor(Qt::blue));
 }
 
 TEST_F(TToolWindowGui, CommandsReachAWindowByItsRemoteIDAndABlank) {

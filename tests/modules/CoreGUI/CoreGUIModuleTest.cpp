@@ -49,14 +49,19 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
                                   "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm",
                                   "TBaseTextToolWindowConfigForm", "TBaseTimeToolWindowConfigForm",
-                                  "TBaseStatusToolWindowConfigForm", "TLEDClockToolWindowConfigForm"}));
+                                  "TPlayerCountdownToolWindowConfigForm", "TBaseStatusToolWindowConfigForm",
+                                  "TStaticTextToolWindowConfigForm", "TCommentViewerToolWindowConfigForm",
+                                  "TLEDClockToolWindowConfigForm", "TButtonToolWindowConfigForm",
+                                  "TALButtonToolWindowConfigForm", "TImageToolWindowConfigForm",
+                                  "TMixEditorToolWindowConfigForm"}));
   // The screen objects in the order of the catalogue.
   QStringList screenObjects;
   for (const Ref<IFactoryClass>& window : fInstance->GetFactory()->GetClasses(IToolWindow::IID))
     screenObjects.append(window->GetClassID());
-  EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "OnAirStatus", "OnAirSwitch",
-                                        "StatusDisplay", "TalkTimer", "NextEvent", "EventCountdown",
-                                        "FixedTimeCountdown"}));
+  EXPECT_EQ(screenObjects, (QStringList{"Time", "LEDClock", "HourCountdown", "PlayerCountdown", "CommentViewer",
+                                        "OnAirStatus", "OnAirSwitch", "Button", "ExtendedButton", "StaticText",
+                                        "StatusDisplay", "Image", "PFLPlayer", "TalkTimer", "NextEvent",
+                                        "EventCountdown", "FixedTimeCountdown", "MixEditor"}));
 
   QStringList modes;
   for (const TAttribute& attribute : TCoreGUIModule::ClassInfo().Attributes())

@@ -1,5 +1,6 @@
 #include "modules/CoreGUI/ScreenObjects/TBaseTextToolWindowConfigForm.h"
 
+#include "modules/CoreGUI/ScreenObjects/FontSelection.h"
 #include "modules/CoreGUI/ScreenObjects/TBaseTextToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TTextPanel.h"
 
@@ -8,7 +9,6 @@
 
 #include "Classes/Base/Translate.h"
 
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,18 +21,8 @@ namespace {
 
 // The font dialog on a panel's font; Cancel keeps it.
 void ChangePanelFont(QWidget* iParent, TTextPanel& ioPanel) {
-  bool accepted = false;
-  QFont initial = ioPanel.font();
-  initial.setPointSize(std::max(1, ioPanel.TextFont().Size));
-  const QFont chosen = QFontDialog::getFont(&accepted, initial, iParent, Translate("Font"),
-                                            QFontDialog::DontUseNativeDialog);
-  if (!accepted) return;
   TFontSettings font = ioPanel.TextFont();
-  font.Name = chosen.family();
-  font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : PixelsToPoints(chosen.pixelSize());
-  font.Style = (chosen.bold() ? 1 : 0) | (chosen.italic() ? 2 : 0) | (chosen.underline() ? 4 : 0) |
-               (chosen.strikeOut() ? 8 : 0);
-  ioPanel.SetTextFont(font);
+  if (SelectFontInDialog(iParent, font)) ioPanel.SetTextFont(font);
 }
 
 }  // namespace

@@ -1,33 +1,11 @@
 #include "modules/CoreGUI/ScreenObjects/TBaseTextToolWindowForm.h"
 
 #include "modules/CoreGUI/ScreenObjects/TTextPanel.h"
+#include "modules/CoreGUI/ScreenObjects/TextCommands.h"
 
 #include "Classes/Formats/IConfigValues.h"
 
-#include <QRegularExpression>
 #include <QVBoxLayout>
-
-#include <array>
-
-namespace {
-
-enum TTextCommand { tcText, tcBackgroundColor, tcFontName, tcFontSize, tcFontStyle, tcFontColor };
-
-using TTextCommandPattern = std::pair<TTextCommand, QRegularExpression>;
-
-// The patterns in the order they are tried.
-const std::array<TTextCommandPattern, 6>& TextCommandPatterns() {
-  static const std::array<TTextCommandPattern, 6> patterns = {{
-      {tcText, QRegularExpression(QStringLiteral("^TEXT\\s+(.*)"))},
-      {tcBackgroundColor, QRegularExpression(QStringLiteral("^BACKGROUNDCOLOR\\s+(#[0-9a-fA-F]{6})"))},
-      {tcFontName, QRegularExpression(QStringLiteral("^FONTNAME\\s+(.*)"))},
-      {tcFontSize, QRegularExpression(QStringLiteral("^FONTSIZE\\s+(\\d+)"))},
-      {tcFontStyle, QRegularExpression(QStringLiteral("^FONTSTYLE\\s+(\\d+)"))},
-      {tcFontColor, QRegularExpression(QStringLiteral("^FONTCOLOR\\s+(#[0-9a-fA-F]{6})"))}}};
-  return patterns;
-}
-
-}  // namespace
 
 const TFormClass& TBaseTextToolWindowForm::FormClassInfo() {
   static const auto info =
@@ -86,33 +64,16 @@ void TBaseTextToolWindowForm::SetConfig(const Ref<IConfigValues>& iConfig) {
 }
 
 bool TBaseTextToolWindowForm::ExecuteTextCommand(const QString& iCommand) {
-  for (const auto& [command, pattern] : TextCommandPatterns()) {
-    const QRegularExpressionMatch match = pattern.match(iCommand);
-    if (!match.hasMatch()) continue;
-    const QString argument = match.captured(1);
+  const std::optional<TTextCommandMatch> match = MatchTextCommand(iCommand);
+  if (!match) return false;
+  if (match->Command == tcText) {
+    SetText(match->Argument);
+  } else if (match->Command == tcBackgroundColor) {
+    pnlText->SetBackgroundColor(StrToColorDef(match->Argument, pnlText->BackgroundColor()));
+  } else {
     TFontSettings font = pnlText->TextFont();
-    switch (command) {
-      case tcText:
-        SetText(argument == QLatin1String("\"\"") ? QString() : argument);
-        return true;
-      case tcBackgroundColor:
-        pnlText->SetBackgroundColor(StrToColorDef(argument, pnlText->BackgroundColor()));
-        return true;
-      case tcFontName:
-        font.Name = argument;
-        break;
-      case tcFontSize:
-        font.Size = argument.toInt();
-        break;
-      case tcFontStyle:
-        font.Style = argument.toInt();
-        break;
-      case tcFontColor:
-        font.Color = StrToColorDef(argument, font.Color);
-        break;
-    }
+    ApplyFontCommand(*match, font);
     pnlText->SetTextFont(font);
-    return true;
   }
-  return false;
+  return true;
 }

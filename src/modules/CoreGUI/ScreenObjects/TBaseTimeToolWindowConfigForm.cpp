@@ -25,14 +25,19 @@ const TConfigFormClass& TBaseTimeToolWindowConfigForm::FormClassInfo() {
 TBaseTimeToolWindowConfigForm::TBaseTimeToolWindowConfigForm(QWidget* iOwner, void* iData,
                                                              const Ref<IInterface>& iObject,
                                                              const Ref<IInstanceData>& iInstance)
-    : TBaseTextToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
+    : TBaseTimeToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {}
+
+TBaseTimeToolWindowConfigForm::TBaseTimeToolWindowConfigForm(const TConfigFormClass& iClass, QWidget* iOwner,
+                                                             void* iData, const Ref<IInterface>& iObject,
+                                                             const Ref<IInstanceData>& iInstance)
+    : TBaseTextToolWindowConfigForm(iClass, iOwner, iData, iObject, iInstance) {
   cbTimeFormat = new QComboBox(gbText);
   cbTimeFormat->setObjectName(QStringLiteral("cbTimeFormat"));
   cbTimeFormat->setEditable(true);
   cbTimeFormat->addItems({QStringLiteral("hh:nn:ss"), QStringLiteral("t"), QStringLiteral("tt"),
                           QStringLiteral("dd.mm.yyyy"), QStringLiteral("ddd, dd.mm.yyyy"),
-                          QStringLiteral("dddd, dd.mm.yyyy"), QStringLiteral("ddddd"), QStringLiteral("dddddd"),
-                          QStringLiteral("ddddd, tt")});
+                          QStringLiteral("dddd, dd.mm.yyyy"), QStringLiteral("ddddd"),
+                          QStringLiteral("dddddd"), QStringLiteral("ddddd, tt")});
   edTextFormat = new QLineEdit(QStringLiteral("%s"), gbText);
   edTextFormat->setObjectName(QStringLiteral("edTextFormat"));
   auto* formats = new QFormLayout;

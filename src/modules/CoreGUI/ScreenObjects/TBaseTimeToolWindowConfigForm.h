@@ -25,6 +25,9 @@ public:
   QTimer* timPreview;
 
 protected:
+  TBaseTimeToolWindowConfigForm(const TConfigFormClass& iClass, QWidget* iOwner, void* iData,
+                                const Ref<IInterface>& iObject, const Ref<IInstanceData>& iInstance);
+
   void DoLoad() override;
   void DoSave() override;
 

@@ -483,3 +483,51 @@ TEST_F(PlayoutWindowIntegration, ScreenObjectsShowRightOfThePlaylistsAndTheSwitc
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
+
+// A row dragged with the mouse from the first playlist onto a PFL player in the right area plays
+// there, as external PFL on the PFL player's own device: the station's list for the start of
+// external PFL runs; the row stays in the playlist.
+TEST_F(PlayoutWindowIntegration, ARowDraggedOntoThePFLPlayerPlaysOnItsDevice) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\nPFLScreenObject=NOAUDIO\r\n");
+  // A blue border finds the player in the picture.
+  WriteTempFile("station/config/screenobjects.ini",
+                "[ScreenObject0]\r\nType=PFLPlayer\r\nPosition=BrowserTop\r\nBorderWidth=3\r\n"
+                "BorderColor=#0000FF\r\n");
+  WriteTempFile("station/config/ExtPFLOnActions.tra",
+                R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="ExecuteCommand">)"
+                R"(<Command>PFLPLAYERSTARTED</Command></Action></ActionList>)");
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString() << "\n"
+                                 << program->readAllStandardError().toStdString();
+  constexpr int kRightArea = 1000 - 276 - 2;
+  QPoint player;
+  ASSERT_TRUE(WaitUntil([&] {
+    const QImage picture = Picture(window);
+    return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)) &&
+           CountColor(picture, Qt::blue, kRightArea, &player) > 500;
+  })) << program->readAllStandardError().toStdString();
+
+  // The row "first" (y 111 to 171) is carried in steps onto the player.
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "140"});
+  fDisplay.XDoTool({"mousedown", "1"});
+  for (int step = 1; step <= 8; ++step)
+    fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(400 + (player.x() - 400) * step / 8),
+                      QString::number(140 + (player.y() - 140) * step / 8)});
+  fDisplay.XDoTool({"mouseup", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "Unknown command: PFLPLAYERSTARTED"); }))
+      << program->readAllStandardError().toStdString();
+  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_PFL_PLAYER"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(window, QString::fromLocal8Bit(picture)));
+  }
+
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  QFile saved(root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("<Title>first</Title>"));
+}
