@@ -44,7 +44,6 @@ public:
   void SetDefaultActive(bool iValue) { fDefaultActive = iValue; }
   bool ExecuteActions() const { return fExecuteActions; }
   void SetExecuteActions(bool iValue) { fExecuteActions = iValue; }
-  bool TriggerOnMouseDown() const { return fTriggerOnMouseDown; }
   const QString& DefaultCaption() const { return fDefaultCaption; }
   void SetDefaultCaption(const QString& iValue);
   QString GetStateCaption(TButtonState iState) const { return fStateCaptions[iState]; }

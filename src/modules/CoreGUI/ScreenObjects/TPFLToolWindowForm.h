@@ -39,8 +39,6 @@ public:
   // The bar moved by the user: seeks to the whole seconds of that share and plays.
   void tbPFLPositionChange();
   const Ref<ISourceControl>& SourceControl() const { return fPFLSourceControl; }
-  // Made on the first showing.
-  TPlaylistDropTarget* DropTarget() const { return fDropTarget; }
 
   QSlider* const tbPFLPosition;
   QWidget* const pnlBottom;

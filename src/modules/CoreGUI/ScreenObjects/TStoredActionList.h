@@ -27,8 +27,6 @@ public:
   void Assign(const Ref<IActionList>& iList);
   // Runs a copy of the list on a worker, with the default playlist 0 and no time offset.
   void ExecuteAsync() const;
-  // A text that could not be read and is written back unchanged.
-  const QString& KeptText() const { return fKeptText; }
 
 private:
   const Ref<IInstanceData> fInstance;
