@@ -6,6 +6,8 @@
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBAdvertising/TDBAdvertisingModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBClient/TDBClientModule.h"
+#include "modules/DBImporter/TDBImporterModule.h"
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/DBServer/TDBServerModule.h"
 #include "modules/Encoder/TEncoderModule.h"
@@ -179,8 +181,18 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBProModul
 }
 
 template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBClientModule")>() {
+  return TDBClientModule::ClassInfo();
+}
+
+template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBServerModule")>() {
   return TDBServerModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBImporterModule")>() {
+  return TDBImporterModule::ClassInfo();
 }
 
 template <>

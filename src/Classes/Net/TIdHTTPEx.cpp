@@ -202,6 +202,7 @@ void TIdHTTPEx::OnHeaderLine(const QByteArray& iLine) {
     fResponseStatusLine = iLine;
     fResponseCode = iLine.split(' ').value(1).toInt();
     fResponseHeaders.clear();
+    fErrorBody.clear();
     return;
   }
   const qsizetype colon = iLine.indexOf(':');
@@ -213,6 +214,7 @@ void TIdHTTPEx::Perform(const QByteArray& iMethod, const QString& iURL, const QB
   fResponseCode = 0;
   fResponseStatusLine.clear();
   fResponseHeaders.clear();
+  fErrorBody.clear();
   fRequestContentLength = iBody ? iBody->size() : -1;
   DoTransferStart();
 
@@ -254,7 +256,11 @@ void TIdHTTPEx::Perform(const QByteArray& iMethod, const QString& iURL, const QB
   }
   transfer.SetHeaderSink([this](const QByteArray& iLine) { OnHeaderLine(iLine); });
   transfer.SetSink([this, &iConsumer](const char* iData, qsizetype iSize) {
-    if (fResponseCode >= 400) return;  // an error page is not the content the caller asked for
+    if (fResponseCode >= 400) {
+      // An error page is not the content the caller asked for; it is kept for the error.
+      fErrorBody.append(iData, std::min(iSize, kMaxErrorBody - fErrorBody.size()));
+      return;
+    }
     if (iConsumer) iConsumer(QByteArrayView(iData, iSize));
     DoWork(wmRead, iSize);
   });

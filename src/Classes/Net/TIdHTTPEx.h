@@ -61,6 +61,10 @@ public:
   const QByteArray& ResponseStatusLine() const { return fResponseStatusLine; }
   // The first header of that name (any letter case); empty when missing.
   QByteArray ResponseHeader(QByteArrayView iName) const;
+  // The body of the last response when its status was 400 or above (which the consumer does not
+  // get), at most kMaxErrorBody bytes: servers explain refusals there.
+  const QByteArray& ErrorBody() const { return fErrorBody; }
+  static constexpr qsizetype kMaxErrorBody = 64 * 1024;
 
   void Get(const QString& iURL, const THTTPConsumer& iConsumer);
   QByteArray Get(const QString& iURL);
@@ -134,4 +138,5 @@ private:
   int fResponseCode = 0;
   QByteArray fResponseStatusLine;
   QList<QPair<QByteArray, QByteArray>> fResponseHeaders;
+  QByteArray fErrorBody;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DB/IDBBackend.h"
 #include "Classes/Base/Ref.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <mutex>
 
-class IDBBackend;
 
 // The idle back ends of a database server, first in first out: a request takes the oldest one
 // whose connection is alive (dropping dead ones) or has a new one made, and gives it back

@@ -103,12 +103,12 @@ void TDBServerSlot::ReadStorages() {
   const Ref<IDBBackend> backend = fDatabase->CreateDetachedBackend();
   const Ref<IPersistentStorage> answer = backend->ProcessRequest2(QStringLiteral("GET"), QStringLiteral("/storages"),
                                                                   fDatabase->GetStation());
-  const Ref<IPersistentArray> storages = answer ? answer->AsArray() : Ref<IPersistentArray>();
-  if (!storages) return;
+  if (!answer || answer->GetType() != ptArray) return;
+  const Ref<IPersistentArray> storages = answer->AsArray();
   const TStorageLocations::TEntries overrides = TStorageLocations::FromStrings(fDatabase->GetOverrideLocations());
   for (int i = 0; i < storages->GetCount(); ++i) {
+    if (storages->GetItem(i)->GetType() != ptObject) continue;
     const Ref<IPersistentObject> storage = storages->GetItem(i)->AsObject();
-    if (!storage) continue;
     const QString id = storage->FindString(QStringLiteral("ID"), {});
     QString location = TStorageLocations::Find(overrides, id);
     if (location.isEmpty()) location = storage->FindString(QStringLiteral("DefaultLocation"), {});
@@ -120,6 +120,7 @@ void TDBServerSlot::ReadStorages() {
 void TDBServerSlot::DoActivate() {
   try {
     ReadStorages();
+    fServedMaxCachedConnections = fMaxCachedConnections;
     fPool.Clear();
     TRESTServerSettings settings = fServer->Settings();
     settings.ServerMode = fServerMode;
@@ -128,6 +129,9 @@ void TDBServerSlot::DoActivate() {
     settings.SSLCertificateFile = fSSLCertificateFile;
     settings.SSLKeyFile = fSSLKeyFile;
     settings.SSLRootCertificateFile = fSSLRootCertificateFile;
+    // The stations of a broadcaster often reach the server through one address (a NAT router or a
+    // proxy), each with a few connections of its own.
+    settings.Limits.MaxConnectionsPerAddress = kMaxConnectionsPerAddress;
     fServer->SetSettings(settings);
     fServer->SetActive(true);
     if (fServerMode == smHTTP || fServerMode == smBoth)

@@ -2,11 +2,13 @@
 
 #include "modules/DBServer/IDBServerSlot.h"
 #include "modules/DBServer/TDBServerBackendPool.h"
+#include "DB/SQL/ILocalDBConnection.h"
 #include "Classes/Config/TConfigObject.h"
 
 #include <QHash>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,7 @@ public:
   static constexpr int kMaxLogLines = 1000;
   static constexpr const char* kConfigCategory = "dbserver";
   static constexpr const char* kLogMessage = "DBSERVERSLOT_LOG";
+  static constexpr std::size_t kMaxConnectionsPerAddress = 64;
 
   // Opens the user store (raises its errors). The slot starts disabled.
   TDBServerSlot(const Ref<IInstanceData>& iInstance, const Ref<ILocalDBConnection>& iDatabase);
@@ -106,9 +109,11 @@ private:
   QString fSSLRootCertificateFile;
   std::int32_t fMaxCachedConnections = 5;
 
-  // Written only while the listeners are closed (activation).
+  // Written only while the listeners are closed (activation), read by the connection threads
+  // without the slot's lock, which a restart holds while it waits for them.
   QHash<QString, QString> fStorages;
   QHash<QString, QString> fStorageLocations;
+  std::atomic<int> fServedMaxCachedConnections{5};
 
   std::mutex fLogMutex;
   QStringList fLog;

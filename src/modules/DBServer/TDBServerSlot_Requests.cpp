@@ -61,7 +61,7 @@ Ref<IDBPermissions> TDBServerSlot::UserPermissions(const TAuthInfo& iAuthInfo) {
   }
   try {
     const Ref<IPersistentStorage> text = JSONToPersistentStorage(iAuthInfo.Permissions);
-    if (!text || !text->AsObject()) throw Exception(Translate("Not a valid JSON object"));
+    if (text->GetType() != ptObject) throw Exception(Translate("Not a valid JSON object"));
     permissions->Load(text);
   } catch (const Exception& error) {
     AddLog(FormatText(Translate("Error parsing permissions for user %s: %s"), {iAuthInfo.UserName, error.Message()}));
@@ -158,11 +158,11 @@ void TDBServerSlot::ServeRequest(const TRESTRequestInfo& iRequest, int iVersion,
       answer = backend->ProcessRequest(request, {});
     }
   } catch (const EDBBackendException&) {
-    fPool.Return(backend, GetMaxCachedConnections());
+    fPool.Return(backend, fServedMaxCachedConnections);
     throw;
   }
   // A back end whose request failed otherwise may be broken: it is not returned.
-  fPool.Return(backend, GetMaxCachedConnections());
+  fPool.Return(backend, fServedMaxCachedConnections);
   AnswerJSON(answer ? answer->AsJSon(true, true) : QStringLiteral("null"), oResponse);
 }
 
@@ -212,7 +212,7 @@ void TDBServerSlot::ServeUpload(const TRESTRequestInfo& iRequest, const QString&
 
   const Ref<IFilePlaylistItem> item = CreateFilePlaylistItem(Instance(), filename, {});
   if (const QString itemJSON = text("item"); !itemJSON.trimmed().isEmpty()) {
-    if (const Ref<IPersistentStorage> object = JSONToPersistentStorage(itemJSON); object && object->AsObject())
+    if (const Ref<IPersistentStorage> object = JSONToPersistentStorage(itemJSON); object->GetType() == ptObject)
       item->Load(object);
   }
   QByteArray body = iRequest.Body;

@@ -6,6 +6,8 @@
 #include "support/TestProcesses.h"
 
 #include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/SQL/ISQLConnection.h"
+#include "DB/SQL/TDBConnectionLite.h"
 #include "modules/REST/TSimpleAuthManager.h"
 
 #include <QProcess>
@@ -20,8 +22,8 @@ namespace {
 class DBServerProgramIntegration : public TTempFolderTest {};
 
 // The server as a station runs it: "-mode dbserver" on the configured library file, the slot's
-// settings from the configuration; a client logs in with curl, lists the items, and the server
-// stops cleanly on SIGTERM.
+// settings from the configuration; a client logs in with curl and lists the items, a station plays
+// an item through the server, and the server stops cleanly on SIGTERM.
 TEST_F(DBServerProgramIntegration, TheProgramServesTheConfiguredLibrary) {
   const QString root = TempPath("server");
   const QString id = CreateServedLibrary(TempPath("server/lib.trdb"), TempPath("server/music"));
@@ -55,6 +57,37 @@ TEST_F(DBServerProgramIntegration, TheProgramServesTheConfiguredLibrary) {
   const TTestHTTPReply reply = PerformTestRequest(items);
   EXPECT_EQ(reply.Status, 200) << reply.Body.constData();
   EXPECT_TRUE(reply.Body.contains("\"Tone\"")) << reply.Body.constData();
+
+  // A station whose database list names the server plays the library's item through it: the item,
+  // its file and the play log all travel over HTTP.
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  WriteTempFile("station/config/database.ini",
+                QString("[Database0]\r\nType=DBClient\r\nDatabaseID=%1\r\nHost=127.0.0.1\r\nPort=%2\r\nToken=%3\r\n")
+                    .arg(id)
+                    .arg(port)
+                    .arg(token)
+                    .toUtf8());
+  WriteTempFile("station/lib.m3u", "#EXTM3U\n#Trevalon ID 1\n");
+  QProcess station;
+  station.setProcessChannelMode(QProcess::MergedChannels);
+  EndWithTheTest(station);
+  station.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "ON AIR;PLAYLIST 1 LOAD " + TempPath("station/lib.m3u") + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 600000"});
+  const Ref<ISQLConnection> library = TDBConnectionLite::CreateConnection(TempPath("server/lib.trdb"), {}, {});
+  QString stationLog = ReadOutputUntil(station, [&](const QString&) {
+    const Ref<ISQLResultSet> rows =
+        library->PrepareStatement("SELECT COUNT(*) FROM playlistlog WHERE item=1")->ExecuteQueryPrepared();
+    return rows->Next() && rows->GetInt(1) > 0;
+  });
+  station.kill();
+  station.waitForFinished(30000);
+  stationLog += QString::fromUtf8(station.readAll());
+  const Ref<ISQLResultSet> logged =
+      library->PrepareStatement("SELECT COUNT(*) FROM playlistlog WHERE item=1")->ExecuteQueryPrepared();
+  ASSERT_TRUE(logged->Next());
+  EXPECT_GT(logged->GetInt(1), 0) << stationLog.toStdString();
+  EXPECT_FALSE(stationLog.contains(token)) << stationLog.toStdString();
 
   ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(30000));

@@ -1,0 +1,152 @@
+#include "DBServerTestLibrary.h"
+
+#include "Classes/Instance/TInstanceTest.h"
+#include "support/AudioFixtures.h"
+
+#include "DB/IDBImportSettings.h"
+#include "DB/SQL/TDBConnectionLite.h"
+#include "Classes/SQL/ISQLConnection.h"
+#include "Playlist/IFileEncoder.h"
+#include "modules/Audio/TBassAudioModule.h"
+#include "modules/Core/TCoreModule.h"
+#include "modules/DBImporter/TDBImporter.h"
+#include "modules/DBImporter/TDBImporterFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+// An importer on a library file watching one folder whose own settings store into storage 1 and
+// transcode every other format to MP3; the test moves the clock between passes.
+class DBImporterIntegration : public TInstanceTest {
+protected:
+  void SetUp() override {
+    TInstanceTest::SetUp();
+    WriteTempFile("config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+    CreateInstance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()})->Initialize();
+    fStorage = TempPath("library/music");
+    const QString id = CreateServedLibrary(TempPath("library.trdb"), fStorage);
+    fDatabase = MakeRef<TDBConnectionLite>(fInstance);
+    fDatabase->SetFilename(TempPath("library.trdb"));
+    fDatabase->SetDatabaseID(id);
+    fDatabase->SetActiveSync();
+
+    fWatched = TempPath("incoming");
+    QDir().mkpath(fWatched);
+    const Ref<TDBImporterFolder> folder = MakeRef<TDBImporterFolder>(fInstance);
+    folder->SetFolder(fWatched);
+    folder->SetDBFolder("unsorted");
+    folder->SetImportTasks({fitDuration});
+    folder->SetImportSettingsOverride(true);
+    const Ref<IDBImportSettings> settings = folder->GetImportSettings();
+    settings->SetStorage("1");
+    settings->SetTranscodeCondition(tcOtherFormat);
+    settings->GetTranscodeSettings()->SetAudioFormat(effMP3);
+    fImporter = std::make_unique<TDBImporter>(fInstance, fDatabase, [this](const QString& iText) {
+      std::lock_guard lock(fLogMutex);
+      fLog.append(iText);
+    });
+    fImporter->SetFolders({folder});
+  }
+  void TearDown() override {
+    fImporter.reset();
+    fDatabase->SetActive(false);
+    fDatabase = {};
+    TInstanceTest::TearDown();
+  }
+
+  QStringList Log() {
+    std::lock_guard lock(fLogMutex);
+    return fLog;
+  }
+  int LogCount(const QString& iPart) { return static_cast<int>(Log().filter(iPart).size()); }
+  TImportState StateOf(const QString& iFilename) {
+    for (const TImportInfo& entry : fImporter->Entries())
+      if (entry.Filename == iFilename) return entry.State;
+    return isWaiting;
+  }
+  static QByteArray Tone() {
+    TAudioFixture fixture;
+    fixture.Seconds = 0.3;
+    QFile file(AudioFixturePath(fixture));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }
+  void Append(const QString& iFilename, const QByteArray& iBytes) {
+    QFile file(iFilename);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(iBytes), iBytes.size());
+  }
+  int StoredItems() {
+    const Ref<ISQLResultSet> rows = TDBConnectionLite::CreateConnection(TempPath("library.trdb"), {}, {})
+                                        ->PrepareStatement("SELECT COUNT(*) FROM items")
+                                        ->ExecuteQueryPrepared();
+    return rows->Next() ? rows->GetInt(1) : -1;
+  }
+
+  QString fStorage;
+  QString fWatched;
+  Ref<TDBConnectionLite> fDatabase;
+  std::unique_ptr<TDBImporter> fImporter;
+  std::mutex fLogMutex;
+  QStringList fLog;
+};
+
+// A WAV copied in two pieces waits until its size has rested ten seconds, then is imported once as
+// MP3; the source and its side file are gone.
+TEST_F(DBImporterIntegration, ImportsAFileOnceItsSizeHasRested) {
+  const QByteArray wav = Tone();
+  const QString source = fWatched + "/Song.wav";
+  WriteTempFile("incoming/Song.wav.tmd", "<TMD/>");
+  WriteTempFile("incoming/notes.txt", "not audio");
+  Append(source, wav.left(wav.size() / 2));
+  fImporter->RunPass();
+  EXPECT_EQ(LogCount(": discovered, "), 1);
+  fClock.Advance(6000);
+  Append(source, wav.mid(wav.size() / 2));
+  fImporter->RunPass();
+  EXPECT_EQ(LogCount("Song.wav: changed, " + QString::number(wav.size()) + " bytes"), 1);
+  fClock.Advance(TDBImporter::kReadyAfterMSecs);
+  fImporter->RunPass();
+  EXPECT_EQ(StateOf(source), isWaiting) << Log().join('\n').toStdString();
+  fClock.Advance(1);
+  fImporter->RunPass();
+  EXPECT_EQ(StateOf(source), isDone) << Log().join('\n').toStdString();
+
+  EXPECT_EQ(LogCount("Song.wav: converting"), 1);
+  EXPECT_EQ(LogCount("Song.wav: uploading: storage 1, filename Song.mp3, folder unsorted, policy Rename"), 1)
+      << Log().join('\n').toStdString();
+  EXPECT_EQ(LogCount("Song.wav: done, ID: 2"), 1) << Log().join('\n').toStdString();
+  EXPECT_TRUE(QFile::exists(fStorage + "/Song.mp3"));
+  EXPECT_FALSE(QFile::exists(source));
+  EXPECT_FALSE(QFile::exists(source + ".tmd"));
+  EXPECT_TRUE(QFile::exists(fWatched + "/notes.txt"));
+  EXPECT_EQ(LogCount("notes.txt"), 0);
+  EXPECT_EQ(StoredItems(), 2);
+}
+
+// A source that cannot be deleted after its upload is done with a warning and never stored again.
+TEST_F(DBImporterIntegration, AnUndeletableSourceIsStoredOnce) {
+  fImporter->SetRemoveFile([](const QString&) { return EACCES; });
+  const QString source = fWatched + "/Kept.wav";
+  Append(source, Tone());
+  fImporter->RunPass();
+  fClock.Advance(TDBImporter::kReadyAfterMSecs + 1);
+  fImporter->RunPass();
+  ASSERT_EQ(StateOf(source), isDone) << Log().join('\n').toStdString();
+  EXPECT_EQ(LogCount(QString("Kept.wav: warning: Unable to delete file, error %1").arg(EACCES)), 1);
+  for (int pass = 0; pass < 3; ++pass) {
+    fClock.Advance(TDBImporter::kRetryAfterMSecs);
+    fImporter->RunPass();
+  }
+  EXPECT_EQ(LogCount("Kept.wav: uploading"), 1) << Log().join('\n').toStdString();
+  EXPECT_EQ(StoredItems(), 2);
+  EXPECT_EQ(StateOf(source), isDone);
+}
+
+}  // namespace
