@@ -4,6 +4,7 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IFactory.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-#include <QThread>
 
 namespace {
 
@@ -37,28 +37,19 @@ void TDBImporter::SetFolders(const std::vector<Ref<IDBImporterFolder>>& iFolders
 }
 
 void TDBImporter::Start() {
-  if (fThread.joinable()) return;
-  {
-    std::lock_guard lock(fThreadMutex);
-    fTerminated = false;
-  }
-  fThread = std::thread([this] {
-    QThread::currentThread()->setObjectName(QStringLiteral("DBImporter MonitorThread"));
-    for (;;) {
+  if (fThread) return;
+  fThread = std::make_unique<TSimpleThread>(false, QStringLiteral("DBImporter MonitorThread"), [this] {
+    TSimpleThread* self = TSimpleThread::Current();
+    while (!self->Terminated()) {
       RunPass();
-      std::unique_lock lock(fThreadMutex);
-      if (Clock().WaitFor(lock, fWake, kPassIntervalMSecs, [this] { return fTerminated; })) return;
+      self->WaitForEvent(static_cast<std::uint32_t>(kPassIntervalMSecs));
     }
   });
 }
 
 void TDBImporter::Stop() {
-  {
-    std::lock_guard lock(fThreadMutex);
-    fTerminated = true;
-  }
-  fWake.notify_all();
-  if (fThread.joinable()) fThread.join();
+  // Waits for the pass under way to end.
+  fThread.reset();
 }
 
 std::vector<TImportInfo> TDBImporter::Entries() {

@@ -4,16 +4,16 @@
 
 #include <QString>
 
-#include <condition_variable>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class IDBConnection;
 class IDBImporterFolder;
 class IInstanceData;
+class TSimpleThread;
 
 // The automatic importer: watches folders and takes every audio or playlist file placed there into
 // the database once its size has rested more than kReadyAfterMSecs (on the process's clock), then
@@ -41,7 +41,7 @@ public:
 
   // Taken over at the start of the next pass.
   void SetFolders(const std::vector<Ref<IDBImporterFolder>>& iFolders);
-  // The monitor thread; Stop ends and awaits it.
+  // The monitor thread; Stop ends it and waits for the pass under way.
   void Start();
   void Stop();
   // One scan and the imports it makes ready: what the monitor thread does every time.
@@ -73,8 +73,5 @@ private:
   std::vector<Ref<IDBImporterFolder>> fFolders;
   std::list<TImportInfo> fEntries;
 
-  std::mutex fThreadMutex;
-  std::condition_variable fWake;
-  bool fTerminated = false;
-  std::thread fThread;
+  std::unique_ptr<TSimpleThread> fThread;
 };

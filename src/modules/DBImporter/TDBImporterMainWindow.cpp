@@ -88,9 +88,10 @@ int TDBImporterMainWindow::Run(const Ref<IStrings>& iParameters) {
     systemLog(lcWarning, FormatText(Translate("No monitored folders in section \"%s\" of \"%s\""),
                                     {database->GetUniqueID() + QStringLiteral("_Folder"), kCategory}));
 
+  // The file first: once a line shows in the system log, it is in the file too.
   TDBImporter importer(instance, database, [&](const QString& iText) {
-    systemLog(lcInfo, iText);
     WriteLogFile(FormatDateTimeEx(QStringLiteral("ddddd tt"), Clock().Now()) + QStringLiteral(": ") + iText);
+    systemLog(lcInfo, iText);
   });
   importer.SetFolders(folders);
   importer.Start();

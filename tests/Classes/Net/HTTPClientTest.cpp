@@ -142,10 +142,13 @@ TEST_F(HTTPClientIntegration, ChallengesFailWithoutAndPassWithCredentials) {
   } catch (const EHTTPProtocolError& e) {
     EXPECT_EQ(e.StatusCode(), 401);
     EXPECT_TRUE(e.Message().contains(QLatin1String("401")));
+    // The refusal's own text is kept for the caller.
+    EXPECT_EQ(client.ErrorBody(), "who are you");
   }
   const QString withCredentials =
       fServer->URL(QStringLiteral("/private")).replace(QLatin1String("//"), QLatin1String("//alice:s3cret@"));
   EXPECT_EQ(client.GetText(withCredentials), QStringLiteral("welcome"));
+  EXPECT_TRUE(client.ErrorBody().isEmpty());
 
   try {
     client.Get(QString(withCredentials).replace(QLatin1String("s3cret"), QLatin1String("wrong")));

@@ -87,7 +87,9 @@ TEST_F(DBServerProgramIntegration, TheProgramServesTheConfiguredLibrary) {
       library->PrepareStatement("SELECT COUNT(*) FROM playlistlog WHERE item=1")->ExecuteQueryPrepared();
   ASSERT_TRUE(logged->Next());
   EXPECT_GT(logged->GetInt(1), 0) << stationLog.toStdString();
+  // The token is the station's secret: neither it nor its Base64 form (the URL's password) is logged.
   EXPECT_FALSE(stationLog.contains(token)) << stationLog.toStdString();
+  EXPECT_FALSE(stationLog.contains(QString::fromLatin1(token.toLatin1().toBase64()))) << stationLog.toStdString();
 
   ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(30000));
