@@ -1,7 +1,8 @@
 #include "modules/DBImporter/TDBImporterMainWindow.h"
 
 #include "modules/DBImporter/TDBImporter.h"
-#include "modules/DBImporter/TDBImporterFolder.h"
+#include "modules/DBImporter/IDBImporterFolder.h"
+#include "modules/DBImporter/TDBImporterFolderList.h"
 #include "DB/HeadlessDatabaseChoice.h"
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/Exception.h"
@@ -10,7 +11,6 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
-#include "Classes/Formats/IConfigValues.h"
 #include "Classes/Instance/TSystemLogEcho.h"
 #include "Classes/Instance/TerminationSignal.h"
 #include "Classes/Logging/ILogger.h"
@@ -76,14 +76,11 @@ int TDBImporterMainWindow::Run(const Ref<IStrings>& iParameters) {
 
   const Ref<IConfiguration> config = instance->GetConfig();
   fLogFileTemplate = config->ReadString(kCategory, QStringLiteral("Options"), QStringLiteral("Logfile"), {});
+  // The list stays inactive: the importer reads the folders' settings, nothing runs in them.
+  const Ref<TDBImporterFolderList> list = MakeRef<TDBImporterFolderList>(instance);
+  list->SetConfig(config->ReadMultiSectionValues(kCategory, database->GetUniqueID() + QStringLiteral("_Folder")));
   std::vector<Ref<IDBImporterFolder>> folders;
-  const Ref<IConfigValuesList> sections =
-      config->ReadMultiSectionValues(kCategory, database->GetUniqueID() + QStringLiteral("_Folder"));
-  for (int i = 0; sections && i < sections->GetCount(); ++i) {
-    const Ref<TDBImporterFolder> folder = MakeRef<TDBImporterFolder>(instance);
-    folder->SetConfig(sections->GetItem(i));
-    folders.push_back(folder);
-  }
+  for (int i = 0; i < list->GetCount(); ++i) folders.push_back(list->GetFolder(i));
   if (folders.empty())
     systemLog(lcWarning, FormatText(Translate("No monitored folders in section \"%s\" of \"%s\""),
                                     {database->GetUniqueID() + QStringLiteral("_Folder"), kCategory}));
