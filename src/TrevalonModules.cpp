@@ -7,7 +7,7 @@
 #include "modules/DBAdvertising/TDBAdvertisingModule.h"
 #include "modules/DBLite/TDBLiteModule.h"
 #include "modules/DBPro/TDBProModule.h"
-#include "modules/Encoder/TEncoderModule.h"
+#include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/TFileRecorderModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
@@ -154,7 +154,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMixdownMod
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TEncoderModule")>() {
-  return TEncoderModule::ClassInfo();
+  return TEncoderGUIModule::ClassInfo();
 }
 
 template <>
