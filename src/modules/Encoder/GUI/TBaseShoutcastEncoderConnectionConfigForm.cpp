@@ -79,6 +79,15 @@ TBaseShoutcastEncoderConnectionConfigForm::TBaseShoutcastEncoderConnectionConfig
     cbCharset->addItem(TEnum<TEncoderConnectionCharset>::ToCaption(TEnum<TEncoderConnectionCharset>::FromOrd(charset)));
   titleRows->addRow(Translate("Charset:"), cbCharset);
   LinkTo(cbCharset, QStringLiteral("Charset"));
+
+  // The keyboard follows the rows as they stand, not as the classes made them.
+  setTabOrder(edPort, edPassword);
+  setTabOrder(edPassword, edUser);
+  setTabOrder(cbCountListeners, udConnectDelay);
+  setTabOrder(udConnectDelay, udReconnectDelay);
+  setTabOrder(udReconnectDelay, cbNoStreaming);
+  setTabOrder(cbNoStreaming, udFetchListenersInterval);
+  setTabOrder(edICQ, cbPublic);
 }
 
 QSpinBox* TBaseShoutcastEncoderConnectionConfigForm::NewUpDown(QWidget* iParent, const char* iName,

@@ -23,5 +23,6 @@ TIcecastEncoderConnectionConfigForm::TIcecastEncoderConnectionConfigForm(QWidget
   edMount = new QLineEdit(gbConnectionParameters);
   edMount->setObjectName(QStringLiteral("edMount"));
   fConnectionRows->addRow(Translate("Mount point:"), edMount);
+  setTabOrder(edUser, edMount);
   LinkTo(edMount, QStringLiteral("Mount"));
 }

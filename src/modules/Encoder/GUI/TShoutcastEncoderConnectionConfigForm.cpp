@@ -23,5 +23,6 @@ TShoutcastEncoderConnectionConfigForm::TShoutcastEncoderConnectionConfigForm(QWi
   edStreamID = new QLineEdit(gbConnectionParameters);
   edStreamID->setObjectName(QStringLiteral("edStreamID"));
   fConnectionRows->addRow(Translate("Stream ID (SC v2):"), edStreamID);
+  setTabOrder(edUser, edStreamID);
   LinkTo(edStreamID, QStringLiteral("StreamID"));
 }
