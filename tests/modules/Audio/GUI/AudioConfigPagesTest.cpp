@@ -3,6 +3,7 @@
 #include "modules/Audio/GUI/TBassASIOConfigPageForm.h"
 #include "modules/Audio/GUI/TBassAudioConfigPageForm.h"
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
+#include "modules/Audio/GUI/TBassFileEncoderSettingsConfigForm.h"
 #include "modules/Audio/GUI/TBassNativeConfigPageForm.h"
 #include "modules/Audio/GUI/TBassWASAPIConfigPageForm.h"
 #include "modules/Audio/GUI/TDevicePeakmeterPanel.h"
@@ -157,15 +158,29 @@ TEST_F(AudioConfigPagesGui, TheDefaultRecordingFormatIsShownAndWrittenBack) {
   EXPECT_EQ(Bass("DefaultFileFormat", "AudioFormat"), "FLAC");
   EXPECT_EQ(Bass("DefaultFileFormat", "FileExtension"), "fla");
 
-  // Without a format dialog installed the button says so and changes nothing.
-  QString message;
-  AnswerNextModal([&message](QWidget* iDialog) {
-    message = dynamic_cast<QMessageBox&>(*iDialog).text();
-    iDialog->close();
-  });
-  page.btnSelectDefaultEncoderSettings->click();
-  EXPECT_TRUE(message.contains(QLatin1String("DefaultFileFormat"))) << message.toStdString();
-  EXPECT_EQ(page.edDefaultFileEncoderSettings->text(), "FLAC");
+  // The button opens the file format dialog on the page's copy: Cancel changes nothing, OK shows the
+  // new format, which reaches the module only with Save.
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "OK" : "Cancel");
+    bool answered = false;
+    AnswerNextModal([&answered, confirm](QWidget* iDialog) {
+      auto* dialog = dynamic_cast<TBassFileEncoderSettingsConfigForm*>(iDialog);
+      if (!dialog) {
+        iDialog->close();
+        return;
+      }
+      answered = true;
+      dialog->cbAudioFormat->setCurrentIndex(effWAV16);
+      (confirm ? dialog->btnOk : dialog->btnCancel)->click();
+    });
+    page.btnSelectDefaultEncoderSettings->click();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(page.edDefaultFileEncoderSettings->text(), confirm ? "WAV (linear PCM, 16 bit)" : "FLAC");
+    EXPECT_EQ(format->GetAudioFormat(), effFLAC);
+  }
+  Save();
+  EXPECT_EQ(format->GetAudioFormat(), effWAV16);
+  EXPECT_EQ(Bass("DefaultFileFormat", "AudioFormat"), "WAV16");
 }
 
 TEST_F(AudioConfigPagesGui, WithoutSoundCardsTheDevicePageIsDisabledAndSaysWhy) {
