@@ -19,7 +19,9 @@
 #include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +33,22 @@
 
 #include <map>
 #include <memory>
+
+namespace {
+
+// The text typed into the box over its whole text, key by key.
+void TypeInto(QSpinBox& ioBox, const QString& iText) {
+  ioBox.setFocus();
+  ioBox.selectAll();
+  for (const QChar character : iText) {
+    QKeyEvent press(QEvent::KeyPress, character.toUpper().unicode(), Qt::NoModifier, QString(character));
+    QApplication::sendEvent(&ioBox, &press);
+    QKeyEvent release(QEvent::KeyRelease, character.toUpper().unicode(), Qt::NoModifier, QString(character));
+    QApplication::sendEvent(&ioBox, &release);
+  }
+}
+
+}  // namespace
 
 // The page "Encoder" on the running encoder of an instance with two regions, as the control panel
 // makes it; its settings saved and flushed as the configuration utility does.
@@ -133,6 +151,28 @@ TEST_F(EncoderConfigPageGui, SaveAppliesTheOptionsInOneUpdate) {
   form.edSamplerate->setText(" 32000 ");
   form.Save();
   EXPECT_EQ(fEncoder->GetSamplerate(), 32000);
+}
+
+// A number typed into a setting moves its arrows there; other text leaves them where they were.
+TEST_F(EncoderConfigPageGui, TypedNumbersMoveTheArrowsAndOtherTextKeepsThem) {
+  TEncoderConfigPageForm& form = Open();
+  struct TCase {
+    QSpinBox* Box;
+    const char* Text;
+    int Value;
+  };
+  const TCase cases[] = {
+      {form.udDuckLevel, "-30", -30},        {form.udDuckLevel, "abc", -30},
+      {form.udDuckSpeed, "650", 650},        {form.udDuckSpeed, "x", 650},
+      {form.udHighPriorityFadeDuration, "1500", 1500},
+      {form.udSilenceLevel, "-45", -45},     {form.udSilenceLevel, "-4x", -4},
+      {form.udRegionCount, "2", 2},          {form.udRegionCount, "9", 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Box->objectName().toStdString() + " " + c.Text);
+    TypeInto(*c.Box, QString::fromLatin1(c.Text));
+    EXPECT_EQ(c.Box->value(), c.Value);
+  }
 }
 
 // The chain on the chosen tab is the one that gets a new plug-in; the written configuration holds
