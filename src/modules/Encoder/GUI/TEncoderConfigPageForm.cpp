@@ -148,9 +148,10 @@ void TEncoderConfigPageForm::Save() {
   TBaseConfigPageForm::Save();
   TUpdateGuard guard(*fEncoder);
   fEncoder->SetOptions(TGUIEnumSet<TEncoderOptions>::FromCheckListBox(*clbOptions));
+  // A rate of no samples would leave the encoder without a mixer at its next start.
   bool isNumber = false;
   const int samplerate = edSamplerate->text().trimmed().toInt(&isNumber);
-  fEncoder->SetSamplerate(isNumber ? samplerate : fEncoder->GetSamplerate());
+  fEncoder->SetSamplerate(isNumber && samplerate > 0 ? samplerate : fEncoder->GetSamplerate());
   fEncoder->SetDuckLevel(udDuckLevel->value());
   fEncoder->SetDuckSpeed(udDuckSpeed->value());
   fEncoder->SetSilenceLevel(udSilenceLevel->value());

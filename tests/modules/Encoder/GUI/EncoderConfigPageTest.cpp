@@ -151,6 +151,9 @@ TEST_F(EncoderConfigPageGui, SaveAppliesTheOptionsInOneUpdate) {
   form.edSamplerate->setText(" 32000 ");
   form.Save();
   EXPECT_EQ(fEncoder->GetSamplerate(), 32000);
+  form.edSamplerate->setText("0");
+  form.Save();
+  EXPECT_EQ(fEncoder->GetSamplerate(), 32000);
 }
 
 // A number typed into a setting moves its arrows there; other text leaves them where they were.
