@@ -11,6 +11,7 @@
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/DBServer/TDBServerModule.h"
 #include "modules/Encoder/TEncoderModule.h"
+#include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/TFileRecorderModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
@@ -157,7 +158,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMixdownMod
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TEncoderModule")>() {
-  return TEncoderModule::ClassInfo();
+  return TEncoderGUIModule::ClassInfo();
 }
 
 template <>
