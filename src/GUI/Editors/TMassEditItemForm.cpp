@@ -96,7 +96,11 @@ QPushButton* TMassEditItemForm::AddRow(const QString& iCaption, QWidget* iContro
     if (oButtons) oButtons->append(last);
   }
   buttons->addStretch(1);
-  grid->addLayout(buttons, row, 2);
+  // A row of buttons alone takes the control's column too.
+  if (iControl)
+    grid->addLayout(buttons, row, 2);
+  else
+    grid->addLayout(buttons, row, 1, 1, 2);
   return last;
 }
 
@@ -116,6 +120,8 @@ void TMassEditItemForm::BuildLayout() {
   pnlEdits->setLayout(new QGridLayout);
   scroll->setWidget(pnlEdits);
   splitter->setStretchFactor(1, 1);
+  // The rows' buttons take what they need; the list and the edits share the rest.
+  splitter->setSizes({160, 595});
 
   edTitle = new QLineEdit(pnlEdits);
   edTitle->setObjectName(QStringLiteral("edTitle"));
@@ -224,6 +230,7 @@ void TMassEditItemForm::BuildLayout() {
   edAmplification->setObjectName(QStringLiteral("edAmplification"));
   edAmplification->setRange(-100, 100);
   edAmplification->setValue(0);
+  edAmplification->setMaximumWidth(90);
   QList<QPushButton*> amplificationButtons;
   AddRow(Translate("Amplification (dB):"), edAmplification,
          {Translate("Apply"), Translate("Normalize"), Translate("Loudness")}, &amplificationButtons);
@@ -290,7 +297,9 @@ void TMassEditItemForm::BuildLayout() {
             [this, types = cueButtons[i].second] { Run([this, types] { AutoCue(types); }); });
   }
   for (QPushButton* button : {btnCueIn, btnFadeOut, btnCueOut}) button->setEnabled(bool(fAutoCueEngine));
-  static_cast<QGridLayout*>(pnlEdits->layout())->setRowStretch(static_cast<QGridLayout*>(pnlEdits->layout())->rowCount(), 1);
+  auto* grid = static_cast<QGridLayout*>(pnlEdits->layout());
+  grid->setRowStretch(grid->rowCount(), 1);
+  grid->setColumnStretch(1, 1);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   btnOK = buttons->button(QDialogButtonBox::Ok);

@@ -343,12 +343,14 @@ TEST_F(PlayoutWindowIntegration, MassEditOnThreeRowsSetsTheirArtistAfterOK) {
   fDisplay.XDoTool({"key", "--window", dialog, "Tab", "Tab"});
   fDisplay.XDoTool({"type", "--window", dialog, "Band"});
   fDisplay.XDoTool({"key", "--window", dialog, "Tab", "space", "shift+Tab"});
-  // "Apply" has run once "OK" is enabled, which changes the picture.
+  // The typed artist shows; the keys after it reach the dialog in their order.
   ASSERT_TRUE(WaitUntil([&] { return Picture(dialog) != opened; }));
   if (const QByteArray picture = qgetenv("TREVALON_MASSEDIT_SCREENSHOT"); !picture.isEmpty()) {
     EXPECT_TRUE(Grab(dialog, QString::fromLocal8Bit(picture)));
   }
-  fDisplay.XDoTool({"key", "--window", dialog, "Return"});
+  // Return closes the dialog on its press: its release goes to whatever has the focus then.
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"key", "Return"});
   ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral("^Mass Edit$")).isEmpty(); }));
   RequestClose(window);
   ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
