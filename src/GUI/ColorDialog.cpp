@@ -2,10 +2,20 @@
 
 #include "GUI/DrawingTools.h"
 
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
 
 #include <QColorDialog>
+
+namespace {
+
+const QString kCustomColorsSection = QStringLiteral("CustomColors");
+
+// The colour dialog's custom colours keep the keys "ColorA" to "ColorP".
+QString CustomColorKey(int iIndex) { return QStringLiteral("Color") + QChar(u'A' + iIndex); }
+
+}  // namespace
 
 TColor SelectColorInDialog(QWidget* iParent, TColor iColor) {
   const Ref<IStrings> presets = MakeRef<TStringsAdapter>();
@@ -16,4 +26,27 @@ TColor SelectColorInDialog(QWidget* iParent, TColor iColor) {
   QColorDialog dialog(ToQColor(iColor), iParent);
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   return dialog.exec() == QDialog::Accepted ? FromQColor(dialog.selectedColor()) : iColor;
+}
+
+void LoadCustomColors(IConfiguration& iConfig) {
+  for (int i = 0; i < QColorDialog::customCount(); ++i) {
+    const QString value = iConfig.ReadString(QStringLiteral("preferences"), kCustomColorsSection, CustomColorKey(i), {});
+    bool ok = false;
+    const uint color = value.toUInt(&ok, 16);
+    if (ok) QColorDialog::setCustomColor(i, ToQColor(TColor(color)));
+  }
+}
+
+void SaveCustomColors(IConfiguration& ioConfig) {
+  for (int i = 0; i < QColorDialog::customCount(); ++i)
+    ioConfig.WriteString(QStringLiteral("preferences"), kCustomColorsSection, CustomColorKey(i),
+                         QString::number(FromQColor(QColorDialog::customColor(i)) & 0xFFFFFF, 16).toUpper());
+}
+
+bool PickColor(QWidget* iParent, TColor& ioColor) {
+  QColorDialog dialog(ToQColor(ioColor == clNone ? TColor(0xFFFFFF) : ioColor), iParent);
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  ioColor = FromQColor(dialog.selectedColor());
+  return true;
 }

@@ -2,8 +2,17 @@
 
 #include "Classes/Base/ColorText.h"
 
+class IConfiguration;
 class QWidget;
 
 // The colour dialog on iColor, fully open, its custom colours the preset colours; the chosen colour
 // after OK, iColor after Cancel. Main thread.
 TColor SelectColorInDialog(QWidget* iParent, TColor iColor);
+
+// The colour dialog's custom colours as the user left them, kept in the configuration
+// ("preferences", section "CustomColors", keys "ColorA" … as hexadecimal colour values).
+void LoadCustomColors(IConfiguration& iConfig);
+void SaveCustomColors(IConfiguration& ioConfig);
+// The colour dialog on ioColor (white when it is clNone) with the user's custom colours; true with
+// the chosen colour after OK.
+bool PickColor(QWidget* iParent, TColor& ioColor);

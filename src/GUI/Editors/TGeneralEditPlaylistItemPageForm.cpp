@@ -1,5 +1,6 @@
 #include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
 
+#include "GUI/ColorDialog.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/MenuTools.h"
 #include "GUI/MessageDialogs.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -36,13 +36,6 @@
 #include <QPushButton>
 
 namespace {
-
-const QString kCustomColorsSection = QStringLiteral("CustomColors");
-
-// The colour dialog's custom colours keep the keys "ColorA" to "ColorP".
-QString CustomColorKey(int iIndex) {
-  return QStringLiteral("Color") + QChar(u'A' + iIndex);
-}
 
 QString DurationText(TTimeValue iSeconds) {
   return FormatDuration(QStringLiteral("hh:nn:ss"), false, iSeconds);
@@ -120,13 +113,7 @@ TGeneralEditPlaylistItemPageForm::TGeneralEditPlaylistItemPageForm(QWidget* iOwn
   setFocusProxy(edTitle);
 
   fIconFolder = iInstance->GetIconFolder();
-  IConfiguration& config = *iInstance->GetConfig();
-  for (int i = 0; i < QColorDialog::customCount(); ++i) {
-    const QString value = config.ReadString(QStringLiteral("preferences"), kCustomColorsSection, CustomColorKey(i), {});
-    bool ok = false;
-    const uint color = value.toUInt(&ok, 16);
-    if (ok) QColorDialog::setCustomColor(i, ToQColor(TColor(color)));
-  }
+  LoadCustomColors(*iInstance->GetConfig());
 
   connect(edTitle, &QLineEdit::textEdited, this, [this](const QString& iText) {
     if (Item() && !fLoading) Item()->SetTitle(iText);
@@ -142,10 +129,7 @@ TGeneralEditPlaylistItemPageForm::TGeneralEditPlaylistItemPageForm(QWidget* iOwn
 }
 
 TGeneralEditPlaylistItemPageForm::~TGeneralEditPlaylistItemPageForm() {
-  IConfiguration& config = *Instance()->GetConfig();
-  for (int i = 0; i < QColorDialog::customCount(); ++i)
-    config.WriteString(QStringLiteral("preferences"), kCustomColorsSection, CustomColorKey(i),
-                       QString::number(FromQColor(QColorDialog::customColor(i)) & 0xFFFFFF, 16).toUpper());
+  SaveCustomColors(*Instance()->GetConfig());
 }
 
 bool TGeneralEditPlaylistItemPageForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
@@ -221,9 +205,8 @@ void TGeneralEditPlaylistItemPageForm::ShowColor(TColor iColor) {
 }
 
 void TGeneralEditPlaylistItemPageForm::SelectColor() {
-  QColorDialog dialog(ToQColor(fColor == clNone ? TColor(0xFFFFFF) : fColor), this);
-  dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (dialog.exec() == QDialog::Accepted) ShowColor(FromQColor(dialog.selectedColor()));
+  TColor color = fColor;
+  if (PickColor(this, color)) ShowColor(color);
 }
 
 void TGeneralEditPlaylistItemPageForm::ClearColor() {

@@ -38,17 +38,17 @@ constexpr int kFirstContentRowY = 117;
 class PlayoutWindowIntegration : public TProgramWindowTest {
 protected:
   // A station with two playlists of two players each on the no-audio output, whose first playlist
-  // holds two long items, with the window's place fixed so that the first playlist's control bar
-  // is at y 73 of the window.
-  QString PrepareStation(const QString& iFolder) {
+  // holds long items (by default "first" and "second"), with the window's place fixed so that the
+  // first playlist's control bar is at y 73 of the window.
+  QString PrepareStation(const QString& iFolder, const QStringList& iTitles = {"first", "second"}) {
     TAudioFixture fixture;
     fixture.Seconds = 60;
     const QString audio = AudioFixturePath(fixture);
     QString items;
-    for (const char* title : {"first", "second"})
+    for (const QString& title : iTitles)
       items += QStringLiteral("<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
                               "<Artist>Trevalon</Artist><Duration>60</Duration></PlaylistItem>")
-                   .arg(audio, QString::fromLatin1(title));
+                   .arg(audio, title);
     const QString root = TempPath(iFolder);
     WriteTempFile(iFolder + "/config/default0.trp",
                   ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
@@ -74,9 +74,9 @@ protected:
     std::unique_ptr<QProcess> Program;
     QString Window;
   };
-  void OpenStation(TOpenStation& oStation) {
+  void OpenStation(TOpenStation& oStation, const QStringList& iTitles = {"first", "second"}) {
     ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
-    oStation.Root = PrepareStation("station");
+    oStation.Root = PrepareStation("station", iTitles);
     oStation.Program = Start(oStation.Root);
     oStation.Window = WaitForWindow(kMainWindow);
     // What shows instead (a question, an error) tells why the window did not come.
@@ -313,6 +313,53 @@ TEST_F(PlayoutWindowIntegration, ADoubleClickedRowOpensItsPropertiesAndTheTitleT
   const QByteArray playlist = saved.readAll();
   EXPECT_TRUE(playlist.contains("<Title>edited</Title>")) << playlist.toStdString();
   EXPECT_FALSE(playlist.contains("<Title>first</Title>")) << playlist.toStdString();
+}
+
+// "Mass Edit" on three selected rows (the last entry of their menu, which "Properties" leaves for
+// more than one row) sets the artist typed there on all three after OK: the dialog opens with the
+// caret in the title; two Tabs lead to the artist, one more to its "Apply", and Return in the
+// artist is OK.
+TEST_F(PlayoutWindowIntegration, MassEditOnThreeRowsSetsTheirArtistAfterOK) {
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station, {"first", "second", "third"}));
+  const QString& window = station.Window;
+  // The rows lie from y 111 on, 60 pixels each.
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "1"});
+  fDisplay.XDoTool({"keydown", "shift"});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "261", "click", "1"});
+  fDisplay.XDoTool({"keyup", "shift"});
+  const auto shownWindows = [&] {
+    return fDisplay.XDoTool({"search", "--onlyvisible", "--class", "trevalon"}).split('\n', Qt::SkipEmptyParts).size();
+  };
+  const qsizetype before = shownWindows();
+  fDisplay.XDoTool({"click", "3"});
+  ASSERT_TRUE(WaitUntil([&] { return shownWindows() > before; })) << "no menu";
+  fDisplay.XDoTool({"key", "Up", "Return"});
+  const QString dialog = WaitForWindow(QStringLiteral("^Mass Edit$"));
+  ASSERT_FALSE(dialog.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString();
+  const QImage opened = Picture(dialog);
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"key", "--window", dialog, "Tab", "Tab"});
+  fDisplay.XDoTool({"type", "--window", dialog, "Band"});
+  fDisplay.XDoTool({"key", "--window", dialog, "Tab", "space", "shift+Tab"});
+  // The typed artist shows; the keys after it reach the dialog in their order.
+  ASSERT_TRUE(WaitUntil([&] { return Picture(dialog) != opened; }));
+  if (const QByteArray picture = qgetenv("TREVALON_MASSEDIT_SCREENSHOT"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(dialog, QString::fromLocal8Bit(picture)));
+  }
+  // Return closes the dialog on its press: its release goes to whatever has the focus then.
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"key", "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral("^Mass Edit$")).isEmpty(); }));
+  RequestClose(window);
+  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
+  QFile saved(station.Root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray written = saved.readAll();
+  EXPECT_EQ(written.count("<Artist>Band</Artist>"), 3) << written.toStdString();
+  EXPECT_FALSE(written.contains("<Artist>Trevalon</Artist>")) << written.toStdString();
 }
 
 // A container opened from a row of the playout window shows its content on the "Content" tab (the

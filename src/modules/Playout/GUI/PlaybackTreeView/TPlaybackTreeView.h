@@ -157,6 +157,9 @@ public:
   void LinkSelection(TLinkChange iChange);
   void SetSelectedItemOption(TPlaylistItemOption iOption, bool iOn);
   void SetSelectedItemTiming(TTiming iTiming);
+  // The mass edit dialog on the selection, modal, with database re-read and export; "OK" writes
+  // into the selected items.
+  void MassEditSelection();
   // A container (iMultiTrack: a multi-track container) of copies of the selection, inserted before
   // the first selected top-level item; then asks whether the originals go.
   void CreateContainerFromSelection(bool iMultiTrack);

@@ -4,6 +4,7 @@
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "GUI/Clipboard.h"
+#include "GUI/Editors/TMassEditItemForm.h"
 #include "GUI/EnumOptionMenu.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/PlaylistRoutines.h"
@@ -141,8 +142,7 @@ void TPlaybackTreeView::BuildItemMenu() {
     connect(item, &QAction::triggered, this, [this, timing] { SetSelectedItemTiming(TTiming(timing)); });
   }
   menu.addSeparator();
-  // The mass edit dialog is not part of this version: its entry never shows.
-  m.MassEditItem = entry("Mass Edit", [] {});
+  m.MassEditItem = entry("Mass Edit", [this] { MassEditSelection(); });
   m.EditItem = entry("Properties", [this] {
     if (OnEditItem) OnEditItem();
   });
@@ -184,11 +184,11 @@ void TPlaybackTreeView::ItemMenuPopup() {
     if (state == pisNormal || state == pisPlaying) m.Skip->setVisible(true);
     if (state == pisPlayed || state == pisSkipped) m.Recycle->setVisible(true);
   }
-  // No mixdown module and no mass edit dialog in this version.
+  // No mixdown module in this version.
   m.PlaylistMixdown->setVisible(false);
   m.MixdownSelection->setVisible(false);
   m.EditItem->setVisible(features.Contains(mfProperties) && count == 1);
-  m.MassEditItem->setVisible(false);
+  m.MassEditItem->setVisible(features.Contains(mfProperties) && count > 1);
   m.MixEditorSelection->setVisible(count > 0);
   m.MixEditorThisAndPrevious->setVisible(GetFocusedAndPrevious()->GetCount() > 0);
   m.MixEditorThisAndNext->setVisible(GetFocusedAndNext()->GetCount() > 0);
@@ -216,6 +216,11 @@ void TPlaybackTreeView::ItemMenuPopup() {
     options->menuAction()->setVisible(runtimeOptions);
   CheckOptionMenu(*m.PlaybackControlOptions, fPlaybackControl->GetOptions());
   CheckOptionEntries();
+}
+
+void TPlaybackTreeView::MassEditSelection() {
+  TMassEditItemForm form(this, true, GetSelection(), fInstance);
+  form.exec();
 }
 
 void TPlaybackTreeView::CheckOptionEntries() {

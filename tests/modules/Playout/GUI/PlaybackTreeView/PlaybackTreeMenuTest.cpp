@@ -58,7 +58,8 @@ TEST_F(PlaybackTreeMenuGui, TheMenuOffersWhatTheSelectionAllows) {
       {"an item in a container", {"box/x"}, {"Mix Editor (this and next)", "Item Options"},
        {"Skip to here", "Recycle from here", "Mix Editor (this and previous)"}, "PFL"},
       {"the first item", {"a"}, {"Mix Editor (this and next)"}, {"Mix Editor (this and previous)"}, "PFL"},
-      {"two items", {"a", "c"}, {"Create Container", "Mix Editor (selection)"}, {"Skip to here", "Timing", "Item Options"},
+      {"two items", {"a", "c"}, {"Create Container", "Mix Editor (selection)", "Mass Edit"},
+       {"Skip to here", "Timing", "Item Options", "Properties"},
        "Selection PFL"},
   };
   OpenWithItems();
