@@ -1,6 +1,7 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
+#include "modules/CoreGUI/Browsers/BrowserRegistration.h"
 #include "modules/CoreGUI/CoreGUICommands.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
 #include "modules/CoreGUI/ScreenObjects/TBaseStatusToolWindowConfigForm.h"
@@ -176,6 +177,7 @@ void TCoreGUIModule::Initialize() {
                            TEnum<TPlaylistItemType>::ToKey(TPlaylistItemType(type)), clNone);
   }
   if (const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig()) AddPFLNodes(*devices);
+  RegisterBrowserClasses(*Instance()->GetFactory());
   const Ref<IAlbumArtService> albumArt = MakeRef<TAlbumArtService>(Instance());
   const Ref<IPeakDataService> peakData = MakeRef<TPeakDataService>(Instance());
   // The peak analysers of the audio engine find the one service through the factory.

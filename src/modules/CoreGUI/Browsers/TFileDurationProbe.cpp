@@ -1,0 +1,71 @@
+#include "modules/CoreGUI/Browsers/TFileDurationProbe.h"
+
+#include "Classes/Base/IInstanceData.h"
+#include "Playlist/IFilePlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
+
+#include <QMetaObject>
+
+TFileDurationProbe::TFileDurationProbe(const Ref<IInstanceData>& iInstance)
+    : fInstance(iInstance), fThread([this] { Run(); }) {}
+
+TFileDurationProbe::~TFileDurationProbe() {
+  {
+    const std::lock_guard guard(fLock);
+    fStop = true;
+    fQueue.clear();
+  }
+  fWake.notify_all();
+  fThread.join();
+}
+
+void TFileDurationProbe::Request(const QString& iPath) {
+  {
+    const std::lock_guard guard(fLock);
+    fQueue.push_back(iPath);
+  }
+  fWake.notify_one();
+}
+
+void TFileDurationProbe::Cancel() {
+  const std::lock_guard guard(fLock);
+  fQueue.clear();
+  ++fGeneration;
+}
+
+bool TFileDurationProbe::Idle() {
+  const std::lock_guard guard(fLock);
+  return fQueue.empty() && !fBusy;
+}
+
+void TFileDurationProbe::Run() {
+  std::unique_lock lock(fLock);
+  for (;;) {
+    fWake.wait(lock, [this] { return fStop || !fQueue.empty(); });
+    if (fStop) return;
+    const QString path = fQueue.front();
+    fQueue.pop_front();
+    const unsigned generation = fGeneration;
+    fBusy = true;
+    lock.unlock();
+    double seconds = 0;
+    try {
+      if (const Ref<IFilePlaylistItem> item = CreateFilePlaylistItem(fInstance, path, kDurationProbeTasks))
+        seconds = item->GetDuration();
+    } catch (...) {
+      // A file that cannot be read shows no duration.
+    }
+    QMetaObject::invokeMethod(
+        this, [this, path, seconds, generation] { Deliver(path, seconds, generation); }, Qt::QueuedConnection);
+    lock.lock();
+    fBusy = false;
+  }
+}
+
+void TFileDurationProbe::Deliver(const QString& iPath, double iSeconds, unsigned iGeneration) {
+  {
+    const std::lock_guard guard(fLock);
+    if (iGeneration != fGeneration) return;
+  }
+  if (OnDuration) OnDuration(iPath, iSeconds);
+}
