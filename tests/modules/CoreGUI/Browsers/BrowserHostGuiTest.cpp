@@ -207,7 +207,9 @@ TEST_P(BrowserHostGui, RenameTakesTheAnswerAndAnEmptyOneRestoresTheDefault) {
   EXPECT_EQ(fHost->GetBrowser(0)->SaveAsXML(*document)->GetXML(), "<TestBrowser/>");
 }
 
-TEST_F(TBrowserTest, TheSeparateWindowClosesOnlyWithItsToolbarButton) {
+class BrowserWindowGui : public TBrowserTest {};
+
+TEST_F(BrowserWindowGui, TheSeparateWindowClosesOnlyWithItsToolbarButton) {
   for (const bool button : {false, true}) {
     SCOPED_TRACE(button);
     fInstance->GetConfig()->WriteOnOff("gui", "Browser", "SeparateWindow", true);
