@@ -103,7 +103,9 @@ void TBaseDirectoryBrowserForm::ShowRoot() {
   fModel->setOption(QFileSystemModel::DontWatchForChanges, !fOptions.Contains(boDirectoryAutoUpdate));
   fModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
   connect(fModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& iPath) {
-    if (QDir(iPath) == QDir(fDirectory)) fLoaded = true;
+    if (fLoaded || QDir(iPath) != QDir(fDirectory)) return;
+    fLoaded = true;
+    FolderLoaded();
   });
   fFilter = new TDirectoryFilterModel(this, *fModel, Instance()->GetFactory(), FilesOnly());
   fFilter->SetRootPath(fDirectory);
@@ -240,13 +242,24 @@ void TDirectoryBrowserForm::SetupColumns() {
 QString TDirectoryBrowserForm::DurationText(const QString& iPath) {
   const auto cached = fDurationCache.constFind(iPath);
   if (cached == fDurationCache.constEnd()) {
-    // Asked once: the view asks for the rows it shows, the reader answers later.
-    fDurationCache.insert(iPath, 0);
-    ++fPending;
-    fProbe->Request(iPath);
+    // The view asks for the rows it shows; the reader answers later.
+    RequestDuration(iPath);
     return {};
   }
   return *cached > 0 ? FormatDuration(QStringLiteral("hh:n!n:ss"), true, *cached) : QString();
+}
+
+void TDirectoryBrowserForm::RequestDuration(const QString& iPath) {
+  // Asked once: 0 stands until the answer comes (and stays for a file that cannot be read).
+  fDurationCache.insert(iPath, 0);
+  ++fPending;
+  fProbe->Request(iPath);
+}
+
+void TDirectoryBrowserForm::FolderLoaded() {
+  if (!fProbe) return;
+  for (const QString& path : ShownPaths())
+    if (!fDurationCache.contains(path)) RequestDuration(path);
 }
 
 void TDirectoryBrowserForm::Reload() {

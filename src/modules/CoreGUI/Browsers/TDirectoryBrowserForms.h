@@ -53,6 +53,8 @@ protected:
   virtual bool FilesOnly() const = 0;
   // The view's columns for a new model.
   virtual void SetupColumns() = 0;
+  // The file system delivered the folder's content.
+  virtual void FolderLoaded() {}
   bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
 
   QWidget* pnlTree = nullptr;
@@ -71,7 +73,8 @@ private:
 };
 
 // The folder list ("Folder"): the files of one folder with an optional "Duration" column, read on
-// a thread of its own for the rows the view shows, each file once until Reload.
+// a thread of its own, each file once until Reload: the rows the view shows first, then, once the
+// folder is listed, the rest, so that scrolling finds them read.
 class TDirectoryBrowserForm : public TBaseDirectoryBrowserForm {
 public:
   static const TBrowserFormClass& FormClassInfo();
@@ -93,8 +96,11 @@ protected:
   void CreateTree() override;
   bool FilesOnly() const override { return true; }
   void SetupColumns() override;
+  void FolderLoaded() override;
 
 private:
+  void RequestDuration(const QString& iPath);
+
   QHash<QString, double> fDurationCache;
   int fPending = 0;
   std::unique_ptr<TFileDurationProbe> fProbe;
