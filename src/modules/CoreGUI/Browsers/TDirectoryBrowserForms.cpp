@@ -236,7 +236,16 @@ void TDirectoryBrowserForm::SetupColumns() {
   fTree->header()->setStretchLastSection(false);
   fTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   fTree->header()->resizeSection(1, kDurationColumnWidth);
-  if (fProbe) fFilter->DurationText = [this](const QString& iPath) { return DurationText(iPath); };
+  if (!fProbe) return;
+  fFilter->DurationText = [this](const QString& iPath) { return DurationText(iPath); };
+  // Files are read as the listing brings them, beside it; the rows shown ask first.
+  connect(fFilter, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& iParent, int iFirst, int iLast) {
+    if (!iParent.isValid() || iParent != fTree->rootIndex()) return;
+    for (int row = iFirst; row <= iLast; ++row) {
+      const QString path = fModel->filePath(fFilter->mapToSource(fFilter->index(row, 0, iParent)));
+      if (!fDurationCache.contains(path)) RequestDuration(path);
+    }
+  });
 }
 
 QString TDirectoryBrowserForm::DurationText(const QString& iPath) {
@@ -257,6 +266,7 @@ void TDirectoryBrowserForm::RequestDuration(const QString& iPath) {
 }
 
 void TDirectoryBrowserForm::FolderLoaded() {
+  // Rows the listing brought before the view had its root.
   if (!fProbe) return;
   for (const QString& path : ShownPaths())
     if (!fDurationCache.contains(path)) RequestDuration(path);

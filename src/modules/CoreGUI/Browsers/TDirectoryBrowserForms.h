@@ -73,8 +73,8 @@ private:
 };
 
 // The folder list ("Folder"): the files of one folder with an optional "Duration" column, read on
-// a thread of its own, each file once until Reload: the rows the view shows first, then, once the
-// folder is listed, the rest, so that scrolling finds them read.
+// a thread of its own as the listing brings them (the rows the view shows asking first), each file
+// once until Reload, so that scrolling finds them read.
 class TDirectoryBrowserForm : public TBaseDirectoryBrowserForm {
 public:
   static const TBrowserFormClass& FormClassInfo();

@@ -30,6 +30,7 @@ void TFileDurationProbe::Request(const QString& iPath) {
 void TFileDurationProbe::Cancel() {
   const std::lock_guard guard(fLock);
   fQueue.clear();
+  fResults.clear();
   ++fGeneration;
 }
 
@@ -55,17 +56,23 @@ void TFileDurationProbe::Run() {
     } catch (...) {
       // A file that cannot be read shows no duration.
     }
-    QMetaObject::invokeMethod(
-        this, [this, path, seconds, generation] { Deliver(path, seconds, generation); }, Qt::QueuedConnection);
     lock.lock();
     fBusy = false;
+    // A result of a request made before Cancel is dropped.
+    if (generation != fGeneration) continue;
+    fResults.emplace_back(path, seconds);
+    if (!std::exchange(fDeliveryPosted, true))
+      QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
   }
 }
 
-void TFileDurationProbe::Deliver(const QString& iPath, double iSeconds, unsigned iGeneration) {
+void TFileDurationProbe::Deliver() {
+  std::vector<std::pair<QString, double>> results;
   {
     const std::lock_guard guard(fLock);
-    if (iGeneration != fGeneration) return;
+    results.swap(fResults);
+    fDeliveryPosted = false;
   }
-  if (OnDuration) OnDuration(iPath, iSeconds);
+  if (OnDuration)
+    for (const auto& [path, seconds] : results) OnDuration(path, seconds);
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class IInstanceData;
 
@@ -21,8 +23,8 @@ inline constexpr TFileImportTasks kDurationProbeTasks{fitTMD,   fitTags,        
 
 // Reads durations of files one after the other on a thread of its own, so that a folder of many
 // files stays responsive while they are read; each result reaches OnDuration on the main thread
-// (0 for a file that could not be read). Requests made before Cancel are dropped. Main thread,
-// but for the reading.
+// (0 for a file that could not be read), those read meanwhile together. Requests made before
+// Cancel are dropped. Main thread, but for the reading.
 class TFileDurationProbe : public QObject {
 public:
   explicit TFileDurationProbe(const Ref<IInstanceData>& iInstance);
@@ -38,12 +40,16 @@ public:
 
 private:
   void Run();
-  void Deliver(const QString& iPath, double iSeconds, unsigned iGeneration);
+  // Hands the results read so far to OnDuration.
+  void Deliver();
 
   const Ref<IInstanceData> fInstance;
   std::mutex fLock;
   std::condition_variable fWake;
   std::deque<QString> fQueue;
+  std::vector<std::pair<QString, double>> fResults;
+  // A delivery is on its way to the main thread.
+  bool fDeliveryPosted = false;
   bool fBusy = false;
   bool fStop = false;
   unsigned fGeneration = 0;
