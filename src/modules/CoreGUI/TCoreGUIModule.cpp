@@ -1,8 +1,8 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
-#include "modules/CoreGUI/Browsers/BrowserRegistration.h"
 #include "modules/CoreGUI/CoreGUICommands.h"
+#include "modules/CoreGUI/Browsers/BrowserRegistration.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
 #include "modules/CoreGUI/ScreenObjects/TBaseStatusToolWindowConfigForm.h"
 #include "modules/CoreGUI/ScreenObjects/TBaseTimeToolWindowConfigForm.h"
@@ -167,6 +167,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
 
 void TCoreGUIModule::Initialize() {
   TModule::Initialize();
+  RegisterBrowserClasses(*Instance()->GetFactory());
   {
     // Keys are the item types' names without "pit" ("Music", "Custom3").
     IConfiguration& config = *Instance()->GetConfig();
@@ -177,7 +178,6 @@ void TCoreGUIModule::Initialize() {
                            TEnum<TPlaylistItemType>::ToKey(TPlaylistItemType(type)), clNone);
   }
   if (const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig()) AddPFLNodes(*devices);
-  RegisterBrowserClasses(*Instance()->GetFactory());
   const Ref<IAlbumArtService> albumArt = MakeRef<TAlbumArtService>(Instance());
   const Ref<IPeakDataService> peakData = MakeRef<TPeakDataService>(Instance());
   // The peak analysers of the audio engine find the one service through the factory.

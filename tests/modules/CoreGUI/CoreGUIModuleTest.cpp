@@ -27,7 +27,7 @@ class CoreGUIModule : public TInstanceTest {};
 TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConfigurationUtility) {
   CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
   const auto pages = fInstance->GetFactory()->GetClasses(IConfigPageAdapter::IID);
-  ASSERT_EQ(pages.size(), 4u);
+  ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0]->GetClassID(), "RemotesConfigPage");
   EXPECT_EQ(Supports<IConfigPageAdapter>(pages[0])->GetPath(), "Remote Control");
   EXPECT_TRUE(Supports<IConfigPageAdapter>(pages[0])->IsRuntimeConfigPage());
@@ -37,8 +37,6 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
   EXPECT_EQ(pages[2]->GetClassID(), "UpgradeConfigPage");
   EXPECT_EQ(Supports<IConfigPageAdapter>(pages[2])->GetPath(), "Advanced\\Upgrade");
   EXPECT_FALSE(Supports<IConfigPageAdapter>(pages[2])->IsRuntimeConfigPage());
-  EXPECT_EQ(pages[3]->GetClassID(), "BrowserConfigPage");
-  EXPECT_EQ(Supports<IConfigPageAdapter>(pages[3])->GetPath(), "GUI\\Browser");
   QStringList dialogs;
   for (const Ref<IFactoryClass>& dialog : fInstance->GetFactory()->GetClasses(IConfigFormAdapter::IID))
     dialogs.append(dynamic_cast<TConfigFormAdapter*>(dialog.Get())->DialogClass().Name());

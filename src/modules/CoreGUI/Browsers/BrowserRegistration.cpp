@@ -2,14 +2,12 @@
 
 #include "modules/CoreGUI/Browsers/BrowserInterfaces.h"
 #include "modules/CoreGUI/Browsers/TBaseBrowserHostForm.h"
-#include "modules/CoreGUI/Browsers/TBrowserConfigPageForm.h"
 #include "modules/CoreGUI/Browsers/TClockBrowserForms.h"
 #include "modules/CoreGUI/Browsers/TCommentViewerBrowserForm.h"
 #include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
 #include "modules/CoreGUI/Browsers/TPlaylistFileBrowserForm.h"
 #include "modules/CoreGUI/Browsers/TRecycleBinBrowserForm.h"
 
-#include "GUI/Config/IConfigPage.h"
 #include "GUI/IBrowserHostWindow.h"
 
 #include "Classes/Instance/IFactory.h"
@@ -33,6 +31,4 @@ void RegisterBrowserClasses(IFactory& ioFactory) {
   add(IRecycleBinBrowser::IID, TRecycleBinBrowserForm::FormClassInfo());
   add(kDirectoryBrowserClasses, TDirectoryBrowserForm::FormClassInfo());
   add(kDirectoryTreeBrowserClasses, TDirectoryTreeBrowserForm::FormClassInfo());
-  // After the module's other pages; the page tree places it under "GUI" by its path.
-  ioFactory.RegisterClass(IConfigPageAdapter::IID, TBrowserConfigPageForm::FormClassInfo().CreateAdapter(), -20);
 }
