@@ -2,6 +2,7 @@
 
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
 #include "modules/CoreGUI/CoreGUICommands.h"
+#include "modules/CoreGUI/Browsers/BrowserRegistration.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
 #include "modules/CoreGUI/ScreenObjects/ScreenObjectClasses.h"
 #include "modules/CoreGUI/TConfigMainWindow.h"
@@ -153,6 +154,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
 
 void TCoreGUIModule::Initialize() {
   TModule::Initialize();
+  RegisterBrowserClasses(*Instance()->GetFactory());
   {
     // Keys are the item types' names without "pit" ("Music", "Custom3").
     IConfiguration& config = *Instance()->GetConfig();

@@ -72,8 +72,10 @@ TAutoMainForm::TAutoMainForm(const Ref<IPlayoutInstance>& iInstance) : TMainForm
   }
   auto* right = static_cast<QVBoxLayout*>(rightLayout);
   right->addLayout(fRightTop);
-  // The browser's place.
-  right->addStretch(1);
+  // The browser's place; it takes what the tool windows leave.
+  fBrowserPlace = new QVBoxLayout;
+  fBrowserPlace->setContentsMargins(0, 0, 0, 0);
+  right->addLayout(fBrowserPlace, 1);
   right->addLayout(fRightBottom);
   spLeftRight = new QSplitter(Qt::Horizontal, this);
   spLeftRight->setObjectName(QStringLiteral("spLeftRight"));
@@ -100,8 +102,9 @@ void TAutoMainForm::FormCreate() {
     gpPlayers->hide();
   }
   PlayerAppearanceChanged();
-  // No browser here yet: the right area is there for the tool windows, also for disabled ones.
-  if (ToolWindowCount() == 0) {
+  // Without a browser in it the right area is there for the tool windows, also for disabled ones.
+  const bool browserInside = BrowserForm() && !fBrowserOptions.Contains(boSeparateWindow);
+  if (ToolWindowCount() == 0 && !browserInside) {
     delete std::exchange(pnlRight, nullptr);
   } else {
     const int width = Instance()->GetConfig()->ReadInteger(QStringLiteral("preferences"), QStringLiteral("MainForm"),
@@ -109,6 +112,15 @@ void TAutoMainForm::FormCreate() {
     pnlRight->resize(width, pnlRight->height());
     spLeftRight->setSizes({std::max(0, this->width() - width - kLeftRightSplitterWidth), width});
   }
+}
+
+void TAutoMainForm::PlaceBrowser() {
+  if (fBrowserOptions.Contains(boSeparateWindow)) {
+    fBrowserShowHideControl = BrowserForm();
+    return;
+  }
+  fBrowserPlace->addWidget(BrowserForm());
+  fBrowserShowHideControl = pnlRight;
 }
 
 void TAutoMainForm::PlaceToolWindow(TBaseToolWindowForm* iWindow) {

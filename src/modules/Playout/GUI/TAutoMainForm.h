@@ -9,15 +9,16 @@ class QVBoxLayout;
 // The main window without a designed layout: the playlists side by side or stacked
 // ("PlaylistsSideBySide") with 2-pixel splitters, all players of all playlists in one row along the
 // bottom sharing its width, at the height the tallest player panel asks for. Every resize divides
-// the playlist area equally again. Right of them, behind a 2-pixel splitter, the tool windows
-// placed above and below the browser's place ("preferences"/"MainForm"/"BrowserWidth" wide).
+// the playlist area equally again. Right of them, behind a 2-pixel splitter, the browser with the
+// tool windows placed above and below it ("preferences"/"MainForm"/"BrowserWidth" wide), reaching
+// down to the status bar.
 class TAutoMainForm : public TMainForm {
 public:
   // The playlist area and the players' row, for the layout's checks.
   QSplitter* PlaylistArea() const { return pnlPlaylists; }
   QWidget* PlayerRow() const { return gpPlayers; }
-  // The area right of the playlists with the tool windows above and below the browser's place;
-  // none when no tool window is configured.
+  // The area right of the playlists with the browser and the tool windows above and below it;
+  // none when the browser is a window of its own (or missing) and no tool window is configured.
   QWidget* RightArea() const { return pnlRight; }
   // Keeps the right area's width.
   ~TAutoMainForm() override;
@@ -32,6 +33,7 @@ protected:
   void PlacePlayer(int iPlaylist, int iPlayer) override;
   void PlaceCartwall() override;
   void PlaceProgressPanel() override;
+  void PlaceBrowser() override;
   void PlaceToolWindow(TBaseToolWindowForm* iWindow) override;
   void PlayerAppearanceChanged() override;
   bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
@@ -49,6 +51,7 @@ private:
   // The tool windows above and below the browser's place in pnlRight.
   QVBoxLayout* fRightTop = nullptr;
   QVBoxLayout* fRightBottom = nullptr;
+  QVBoxLayout* fBrowserPlace = nullptr;
   QHBoxLayout* fPlayerLayout = nullptr;
   int fLastMaxPlayerHeight = 0;
 };

@@ -23,6 +23,7 @@
 #include "Playlist/IEventList.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/StandardActionListFiles.h"
+#include "modules/Playout/IPlaylistContentInfo.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Classes/Base/ColorText.h"
 #include "Classes/Base/DateTimeFormat.h"
@@ -89,7 +90,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  // Steps of the construction that wait for their windows (browser, tray, database windows) are
+  // Steps of the construction that wait for their windows (tray, database windows) are
   // left out until those exist.
   fMessageQueue = std::make_unique<TMainThreadMessageQueue>(Ref<IInstanceData>(fInstance), false,
                                                             QStringLiteral("TMainForm"));
@@ -137,6 +138,7 @@ void TMainForm::FormCreate() {
     fProgressPanel = new TProgressPanel(this, fInstance);
     PlaceProgressPanel();
   }
+  CreateBrowser();
   fAddableItemClasses = fInstance->GetFactory()->GetClasses(IAddablePlaylistItem::IID);
   BuildInsertMenu();
   CreateToolWindows();
@@ -244,13 +246,14 @@ void TMainForm::CreateToolbar() {
 }
 
 void TMainForm::ApplyToolbarSkin() {
-  // What has a function here: the rest waits for its windows (browser, mix editor, voice
+  // What has a function here: the rest waits for its windows (mix editor, voice
   // tracking, databases, tool windows) and stays hidden.
   const auto show = [this](const char* iName, bool iVisible) {
     ToolbarAction(QString::fromLatin1(iName))->setVisible(iVisible);
   };
   show("tbCartwall", fActions[acCartWall]->isVisible());
-  for (const char* hidden : {"tbMixEditor", "tbVoiceTracking", "tbBrowser", "tbDatabase"}) show(hidden, false);
+  for (const char* hidden : {"tbMixEditor", "tbVoiceTracking", "tbDatabase"}) show(hidden, false);
+  show("tbBrowser", fActions[acBrowser]->isVisible());
   show("tbTools", fToolsWindowUsed);
   show("tbSeparator3", fToolsWindowUsed);
   show("tbActions", !ToolbarMenu(QStringLiteral("tbActions"))->isEmpty());

@@ -30,6 +30,7 @@ class TMessageQueue;
 class TPlaybackTreeView;
 class TBaseInstanceForm;
 class TBaseToolWindowForm;
+class IBrowserHostWindow;
 class TMainToolsForm;
 class TProgressPanel;
 class TToolWindowList;
@@ -107,6 +108,10 @@ public:
   int ToolWindowCount() const;
   TBaseToolWindowForm* ToolWindow(int iIndex) const;
   TMainToolsForm* ToolsForm() const { return fToolsForm; }
+  // The browser host and the control whose visibility the Browser button and the BROWSER SHOW and
+  // HIDE commands switch; none while no module offers a browser.
+  TBaseInstanceForm* BrowserForm() const { return fBrowserForm.get(); }
+  QWidget* BrowserShowHideControl() const { return fBrowserShowHideControl; }
 
 protected:
   explicit TMainForm(const Ref<IPlayoutInstance>& iInstance);
@@ -122,6 +127,9 @@ protected:
   // The embedded cartwall window (CartwallForm) goes into the layout.
   virtual void PlaceCartwall() = 0;
   virtual void PlaceProgressPanel() = 0;
+  // The browser host (BrowserForm) goes into the layout, or stays a window of its own with
+  // "SeparateWindow"; either way the override sets fBrowserShowHideControl.
+  virtual void PlaceBrowser() = 0;
   // A tool window above or below the browser; it already has its preferred height.
   virtual void PlaceToolWindow(TBaseToolWindowForm* iWindow) = 0;
   virtual void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
@@ -145,6 +153,9 @@ protected:
   int fPlayerCount = 0;
   // The bar across the window for what is on air; none unless "ProgressBar"/"Enabled" is on.
   TProgressPanel* fProgressPanel = nullptr;
+  QWidget* fBrowserShowHideControl = nullptr;
+  // The browser's options as the host read them (the defaults without a host).
+  TBrowserOptions fBrowserOptions;
 
 private:
   TPlaybackTreeView* PlaylistView(int iPlaylist) const;
@@ -185,7 +196,10 @@ private:
   void GenerateBugReport();
   void ExecuteCommand(const QString& iCommand);
   void UpdateCaption();
+  // TMainForm_Browser.cpp: 1 shows, 0 hides, -1 toggles the browser.
   void SetBrowserVisible(int iVisible);
+  void CreateBrowser();
+  void DestroyBrowser();
   // A button whose window is not part of this version says so in the system log.
   void LogNotAvailable(const QString& iWhat);
   // The non-modal item properties dialog for an item of the view (TMainForm_ItemEditor.cpp):
@@ -245,4 +259,7 @@ private:
   ICartwallWindow* fCartwallWindow = nullptr;
   bool fCartwallOwnWindow = false;
   TCartwallWindowOptions fCartwallWindowOptions;
+  std::unique_ptr<TBaseInstanceForm> fBrowserForm;
+  // The same window as the host's interface.
+  IBrowserHostWindow* fBrowserHost = nullptr;
 };

@@ -91,6 +91,7 @@ void TMainForm::ConnectActions() {
     about.exec();
   });
   on(acBugReport, [this] { GenerateBugReport(); });
+  on(acBrowser, [this] { SetBrowserVisible(-1); });
   on(acTools, [this] {
     fToolsForm->show();
     fToolsForm->raise();

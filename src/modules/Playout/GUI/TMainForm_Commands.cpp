@@ -84,11 +84,6 @@ void TMainForm::ExecuteCommand(const QString& iCommand) {
   }
 }
 
-void TMainForm::SetBrowserVisible(int iVisible) {
-  (void)iVisible;
-  LogNotAvailable(Translate("Browser"));
-}
-
 QString TMainForm::BuildCaption() {
   if (!fFullCaption.isEmpty()) return fFullCaption;
   QString caption = QStringLiteral("Trevalon ") + FormatProgramVersion(true, false);

@@ -5,6 +5,7 @@
 #include "modules/Playout/GUI/TMainToolsForm.h"
 
 #include "GUI/FormPosition.h"
+#include "GUI/IBrowserHostWindow.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/StartupErrors.h"
 #include "GUI/TBaseInstanceForm.h"
@@ -105,6 +106,7 @@ void TMainForm::FormFirstShow() {
   if (fInstance->GetOptions().Contains(goStartOnAir)) fInstance->SetOnAir(true);
   fUnreadableDefaultPlaylists = LoadDefaultPlaylists(fInstance);
   ShowCartwallAtFirstShow();
+  if (fBrowserHost) fBrowserHost->LoadDefaultPreset();
   RestoreMainWindowPosition();
   FormResize();
   fInstance->Startup();
@@ -167,6 +169,7 @@ void TMainForm::FormDestroy() {
   // Helper windows and the cartwall window observe the instance's parts: they go before the shutdown.
   fHelperWindows.clear();
   DestroyCartwall();
+  DestroyBrowser();
   if (fStarted) {
     RunStandardList(fInstance, salShutdown, true);
     fInstance->Shutdown();

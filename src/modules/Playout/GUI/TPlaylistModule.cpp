@@ -6,6 +6,7 @@
 #include "modules/Playout/TPlaylistReadRESTPlugin.h"
 #include "modules/Playout/TPlayoutSelfTestMainWindow.h"
 #include "modules/REST/IRESTPlugin.h"
+#include "modules/CoreGUI/Browsers/TBrowserConfigPageForm.h"
 #include "GUI/Config/IConfigPage.h"
 #include "GUI/FormAttributes.h"
 #include "Classes/Formats/IStrings.h"
@@ -23,6 +24,7 @@ const TInstanceObjectClass& TPlaylistModule::ClassInfo() {
        // next made.
        ProvidesFormAttribute(IConfigPageAdapter::IID, TScreenObjectsConfigPageForm::FormClassInfo(), 176),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TGlobalProgressBarConfigPageForm::FormClassInfo(), 177),
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TBrowserConfigPageForm::FormClassInfo(), 175),
        ProvidesMainWindowAttribute(QStringLiteral("playout"), &TPlayoutMainWindow::WindowClassInfo(), 100),
        ProvidesMainWindowAttribute(QStringLiteral("selftest"), &TPlayoutSelfTestMainWindow::WindowClassInfo(), -1)});
   return info;

@@ -1,6 +1,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TProgramWindowTest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -268,6 +269,70 @@ TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylis
   ASSERT_TRUE(WaitUntil([&] { return Windows("^Insert Files").isEmpty(); }));
   // The new item takes the cursor's row and the cursor moves down with "second".
   ASSERT_TRUE(WaitUntil([&] { return Near(secondRowColor(), unselected); }));
+
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  QFile saved(root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray playlist = saved.readAll();
+  const qsizetype first = playlist.indexOf("<Title>first</Title>");
+  const qsizetype inserted = playlist.indexOf("inserted.wav");
+  const qsizetype second = playlist.indexOf("<Title>second</Title>");
+  ASSERT_GE(first, 0) << playlist.toStdString();
+  EXPECT_LT(first, inserted) << playlist.toStdString();
+  EXPECT_LT(inserted, second) << playlist.toStdString();
+}
+
+// A double click on a file of the browser's folder pane puts it at the first playlist's cursor.
+TEST_F(PlayoutWindowIntegration, ADoubleClickInTheFolderPaneInsertsTheFileAtTheFirstPlaylistsCursor) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = PrepareStation("station");
+  TAudioFixture fixture;
+  fixture.Seconds = 2;
+  QDir().mkpath(root + "/music");
+  ASSERT_TRUE(QFile::copy(AudioFixturePath(fixture), root + "/music/inserted.wav"));
+  // The browser opens on the folder; its list is green, with rows 40 pixels high.
+  WriteTempFile("station/config/default.trb",
+                ("<Browsers><DirectoryBrowser Directory=\"" + root + "/music\"/></Browsers>").toUtf8());
+  WriteTempFile("station/config/skin.ini", "[Browser]\r\nBackgroundColor=#00FF00\r\nNodeHeight=40\r\n");
+  const std::unique_ptr<QProcess> program = Start(root);
+  const QString window = WaitForWindow(kMainWindow);
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+  // The cursor on the first playlist's second row, "second", as in the insert through the menu.
+  const auto secondRowColor = [&] {
+    const QImage picture = Picture(window);
+    return picture.height() > 203 ? picture.pixelColor(500, 203) : QColor();
+  };
+  const QColor unselected = secondRowColor();
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "203", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] {
+    const QColor shown = secondRowColor();
+    return shown.isValid() && !Near(shown, unselected);
+  }));
+
+  // The list's green begins with its first row, the file.
+  constexpr int kRightArea = 1000 - 276 - 2;
+  QPoint file;
+  ASSERT_TRUE(WaitUntil([&] {
+    const QImage picture = Picture(window);
+    for (int y = 0; y < picture.height() && file.isNull(); ++y)
+      for (int x = kRightArea; x < picture.width(); ++x)
+        if (picture.pixelColor(x, y) == QColor(0, 255, 0)) {
+          file = QPoint(x + 60, y + 20);
+          break;
+        }
+    return !file.isNull();
+  })) << program->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(file.x()), QString::number(file.y()),
+                    "click", "--repeat", "2", "--delay", "80", "1"});
+  // The new item takes the cursor's row and the cursor moves down with "second".
+  ASSERT_TRUE(WaitUntil([&] { return Near(secondRowColor(), unselected); }));
+  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_BROWSER"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(window, QString::fromLocal8Bit(picture)));
+  }
 
   RequestClose(window);
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));

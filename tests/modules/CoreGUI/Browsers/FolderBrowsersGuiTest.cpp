@@ -1,0 +1,180 @@
+#include "TBrowserTest.h"
+
+#include "modules/CoreGUI/Browsers/BrowserInterfaces.h"
+#include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
+#include "modules/CoreGUI/Browsers/TFileDurationProbe.h"
+
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Instance/IFactory.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItem.h"
+
+#include "support/AudioFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString TwoSecondWav() {
+  TAudioFixture fixture;
+  fixture.Seconds = 2.0;
+  return AudioFixturePath(fixture);
+}
+
+QStringList Names(const QStringList& iPaths) {
+  QStringList names;
+  for (const QString& path : iPaths) names.append(QFileInfo(path).fileName());
+  return names;
+}
+
+}  // namespace
+
+// A folder "music" with two audio files, a playlist, a text file, a file of an extra extension and
+// a subfolder with one audio file.
+class FolderBrowsersGui : public TBrowserTest {
+protected:
+  QByteArray InstanceSettings() const override { return "[Options]\r\nExtraFileExtensions=xyz\r\n"; }
+  bool WithAudio() const override { return true; }
+  void SetUp() override {
+    TBrowserTest::SetUp();
+    QDir().mkpath(Music("sub"));
+    const QString wav = TwoSecondWav();
+    ASSERT_FALSE(wav.isEmpty());
+    for (const char* name : {"alpha.wav", "Beta.wav", "sub/gamma.wav"}) ASSERT_TRUE(QFile::copy(wav, Music(name)));
+    WriteTempFile("music/list.m3u", "alpha.wav\n");
+    WriteTempFile("music/notes.txt", "no audio");
+    WriteTempFile("music/odd.xyz", "not really audio");
+  }
+  void TearDown() override {
+    fPane.reset();
+    TBrowserTest::TearDown();
+  }
+  QString Music(const QString& iName = {}) const { return iName.isEmpty() ? TempPath("music") : TempPath("music/" + iName); }
+  // A folder pane of the class on the folder, shown and read (its content there, unless the folder
+  // is missing).
+  TBaseDirectoryBrowserForm* OpenFolder(const TGUID& iKey, const QString& iFolder) {
+    const bool missing = !QFileInfo(iFolder).isDir();
+    const auto classes = fInstance->GetFactory()->GetClasses(iKey);
+    EXPECT_EQ(classes.size(), 1u);
+    auto* pane = static_cast<TBaseDirectoryBrowserForm*>(
+        Supports<IDirectoryBrowserClass>(classes.at(0))->CreateInstanceDirectory(fInstance, iFolder));
+    fPane.reset(pane);
+    pane->resize(400, 600);
+    pane->show();
+    EXPECT_TRUE(WaitFor([pane, missing] { return pane->Loaded() && (missing || !pane->ShownPaths().isEmpty()); }));
+    return pane;
+  }
+  void Select(const QString& iPath) {
+    const QModelIndex index = fPane->IndexOfPath(iPath);
+    ASSERT_TRUE(index.isValid()) << iPath.toStdString();
+    fPane->Tree()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    fPane->Tree()->setCurrentIndex(index);
+  }
+
+  std::unique_ptr<TBaseDirectoryBrowserForm> fPane;
+};
+
+TEST_F(FolderBrowsersGui, TheListShowsAudioPlaylistAndExtraFilesTheTreeAlsoFolders) {
+  ASSERT_TRUE(fInstance->GetFactory()->IsPlaylistFile("list.m3u"));
+  struct TCase {
+    const TGUID* Key;
+    QStringList Names;
+  };
+  for (const TCase& view : {TCase{&kDirectoryBrowserClasses, {"alpha.wav", "Beta.wav", "list.m3u", "odd.xyz"}},
+                            TCase{&kDirectoryTreeBrowserClasses, {"alpha.wav", "Beta.wav", "list.m3u", "odd.xyz", "sub"}}}) {
+    OpenFolder(*view.Key, Music());
+    QStringList shown = Names(fPane->ShownPaths());
+    shown.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(shown, view.Names);
+    EXPECT_EQ(fPane->GetCaption(), Music());
+  }
+  EXPECT_EQ(fPane->GetHintCaption(), Music() + " (Tree)");
+}
+
+TEST_F(FolderBrowsersGui, DurationsAreReadOnceOffTheMainThreadAndWriteNoSideFile) {
+  const QStringList before = QDir(Music()).entryList(QDir::Files);
+  auto* list = static_cast<TDirectoryBrowserForm*>(OpenFolder(kDirectoryBrowserClasses, Music()));
+  ASSERT_TRUE(WaitFor([list] { return list->ProbedCount() == 4 && list->DurationsComplete(); }));
+  EXPECT_EQ(list->DurationText(Music("alpha.wav")), "0:02");
+  EXPECT_EQ(list->DurationText(Music("odd.xyz")), "");
+  EXPECT_EQ(list->Tree()->model()->index(0, 1, list->Tree()->rootIndex()).data().toString(), "0:02");
+  EXPECT_EQ(QDir(Music()).entryList(QDir::Files), before);
+  EXPECT_EQ(QDir(Music("sub")).entryList(QDir::Files), QStringList{"gamma.wav"});
+  EXPECT_FALSE(kDurationProbeTasks.Contains(fitAutoSaveTMD));
+  EXPECT_FALSE(kDurationProbeTasks.Contains(fitLoudness));
+
+  list->Reload();
+  EXPECT_EQ(list->ProbedCount(), 0);
+  ASSERT_TRUE(WaitFor([list] { return list->Loaded() && list->ProbedCount() == 4 && list->DurationsComplete(); }));
+}
+
+TEST_F(FolderBrowsersGui, WithoutTheDurationColumnNoFileIsRead) {
+  fInstance->GetConfig()->WriteOnOff("gui", "Browser", "FileDuration", false);
+  auto* list = static_cast<TDirectoryBrowserForm*>(OpenFolder(kDirectoryBrowserClasses, Music()));
+  EXPECT_TRUE(list->Tree()->isColumnHidden(1));
+  EXPECT_EQ(list->ProbedCount(), 0);
+}
+
+TEST_F(FolderBrowsersGui, ADoubleClickOnAFileInsertsItAndOnAFolderNothing) {
+  std::vector<QStringList> inserted;
+  const auto open = [&](const TGUID& iKey) {
+    OpenFolder(iKey, Music());
+    fPane->SetOnInsert([&inserted](QObject*, const Ref<IPlaylist>& iItems, TInsertPosition iPosition) {
+      EXPECT_EQ(iPosition, ipAuto);
+      QStringList titles;
+      for (int i = 0; i < iItems->GetCount(); ++i) titles.append(Supports<IPlaylistItem>(iItems->GetListItem(i))->GetTitle());
+      inserted.push_back(titles);
+    });
+  };
+  open(kDirectoryTreeBrowserClasses);
+  Select(Music("sub"));
+  emit fPane->Tree()->doubleClicked(fPane->IndexOfPath(Music("sub")));
+  EXPECT_TRUE(inserted.empty());
+  Select(Music("Beta.wav"));
+  emit fPane->Tree()->doubleClicked(fPane->IndexOfPath(Music("Beta.wav")));
+  ASSERT_EQ(inserted.size(), 1u);
+  EXPECT_EQ(inserted[0], QStringList{"Beta"});
+  // Typing finds the first name that starts with the text, in any letter case.
+  open(kDirectoryBrowserClasses);
+  fPane->Tree()->setFocus();
+  fPane->Tree()->keyboardSearch("b");
+  EXPECT_EQ(fPane->Tree()->currentIndex(), fPane->IndexOfPath(Music("Beta.wav")));
+}
+
+TEST_F(FolderBrowsersGui, PresetsKeepTheFolderAndAPaneWithoutOneIsEmpty) {
+  CreateHost();
+  fHost->LoadFromXML(*CreateXMLDocFromXML("<Browsers><DirectoryBrowser Directory=\"" + Music() +
+                                          "\"/><DirectoryTreeBrowser/><DirectoryBrowser Caption=\"Named\"/></Browsers>")
+                          ->GetDocumentElement());
+  ASSERT_EQ(fHost->GetCount(), 3);
+  EXPECT_EQ(PageCaptions(), (QStringList{Music(), "", "Named"}));
+  auto* empty = static_cast<TBaseDirectoryBrowserForm*>(fHost->GetBrowser(1));
+  EXPECT_TRUE(empty->ShownPaths().isEmpty());
+  const Ref<ISXMLDocument> document = CreateXMLDoc();
+  EXPECT_EQ(fHost->GetBrowser(0)->SaveAsXML(*document)->GetXML(), "<DirectoryBrowser Directory=\"" + Music() + "\"/>");
+  // A folder that does not exist shows nothing.
+  OpenFolder(kDirectoryBrowserClasses, Music("gone"));
+  EXPECT_TRUE(fPane->ShownPaths().isEmpty());
+}
+
+TEST_F(FolderBrowsersGui, QuickFoldersOpenAListOrWithAPlusATree) {
+  fInstance->GetConfig()->WriteString("gui", "HotDirs", "Item0", "+" + Music());
+  fInstance->GetConfig()->WriteString("gui", "HotDirs", "Item1", Music("sub"));
+  CreateHost();
+  fHost->AddHotDir(0);
+  fHost->AddHotDir(1);
+  ASSERT_EQ(fHost->GetCount(), 2);
+  auto* tree = dynamic_cast<TDirectoryTreeBrowserForm*>(fHost->GetBrowser(0));
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(tree->Directory(), Music());
+  auto* list = dynamic_cast<TDirectoryBrowserForm*>(fHost->GetBrowser(1));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->Directory(), Music("sub"));
+  EXPECT_EQ(PageCaptions(), (QStringList{Music(), Music("sub")}));
+}

@@ -1,0 +1,91 @@
+#include "TMainFormGuiTest.h"
+
+#include "modules/CoreGUI/Browsers/BrowserRegistration.h"
+#include "modules/CoreGUI/Browsers/TBaseBrowserHostForm.h"
+#include "modules/CoreGUI/Browsers/TBaseBrowserForm.h"
+#include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
+
+#include "Actions/IPlaybackControl.h"
+#include "Actions/IPlayoutInstance.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/IRemoteController.h"
+#include "Playlist/IPlaylistItem.h"
+
+#include "support/AudioFixtures.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QToolBar>
+#include <QTreeView>
+
+class MainFormBrowserGui : public TMainFormGuiTest {
+protected:
+  // The station's window with the browser of the core GUI module.
+  void Open(const std::function<void(IConfiguration&)>& iConfigure = {}) {
+    OpenMainForm(1, iConfigure, [this] { RegisterBrowserClasses(*fPlayout->GetFactory()); });
+    ASSERT_TRUE(fForm->BrowserForm());
+  }
+  TBaseBrowserHostForm& Host() { return *static_cast<TBaseBrowserHostForm*>(fForm->BrowserForm()); }
+  void Execute(const QString& iCommand) {
+    fPlayout->GetRemoteController()->ExecuteCommand(iCommand);
+    Idle();
+  }
+};
+
+TEST_F(MainFormBrowserGui, TheBrowserFillsTheRightAreaAndTheCommandsShowAndHideIt) {
+  Open([](IConfiguration& ioConfig) { ioConfig.WriteOnOff("gui", "Browser", "VisibleAtStartup", false); });
+  ShowMainForm();
+  ASSERT_TRUE(fForm->RightArea());
+  EXPECT_EQ(fForm->BrowserShowHideControl(), fForm->RightArea());
+  EXPECT_TRUE(fForm->RightArea()->isAncestorOf(fForm->BrowserForm()));
+  EXPECT_FALSE(fForm->RightArea()->isVisible());
+  // The first show loads the default preset: without one, the recycle bin.
+  ASSERT_EQ(Host().GetCount(), 1);
+  EXPECT_EQ(Host().GetBrowser(0)->GetCaption(), "Recycle Bin");
+  EXPECT_FALSE(fForm->Toolbar()->widgetForAction(fForm->ToolbarAction("tbBrowser"))->isVisibleTo(fForm.get()));
+  struct TCase {
+    const char* Command;
+    bool Visible;
+  };
+  for (const TCase& step : {TCase{"BROWSER SHOW", true}, TCase{"BROWSER SHOW/HIDE", false},
+                            TCase{"BROWSER SHOW/HIDE", true}, TCase{"BROWSER HIDE", false}}) {
+    Execute(step.Command);
+    WaitFor([&] { return fForm->RightArea()->isVisible() == step.Visible; });
+    EXPECT_EQ(fForm->RightArea()->isVisible(), step.Visible) << step.Command;
+  }
+}
+
+TEST_F(MainFormBrowserGui, ASeparateBrowserWindowHasItsButtonAndNoRightArea) {
+  Open([](IConfiguration& ioConfig) {
+    ioConfig.WriteOnOff("gui", "Browser", "SeparateWindow", true);
+    ioConfig.WriteOnOff("gui", "Browser", "ToolbarButton", true);
+  });
+  ShowMainForm();
+  EXPECT_FALSE(fForm->RightArea());
+  EXPECT_EQ(fForm->BrowserShowHideControl(), fForm->BrowserForm());
+  EXPECT_TRUE(fForm->BrowserForm()->isWindow());
+  EXPECT_TRUE(fForm->BrowserForm()->isVisible());
+  EXPECT_TRUE(fForm->Toolbar()->widgetForAction(fForm->ToolbarAction("tbBrowser"))->isVisibleTo(fForm.get()));
+  fForm->ToolbarAction("tbBrowser")->trigger();
+  EXPECT_FALSE(fForm->BrowserForm()->isVisible());
+}
+
+TEST_F(MainFormBrowserGui, ItemsFromTheBrowserGoToTheFirstPlaylist) {
+  QDir().mkpath(TempPath("music"));
+  ASSERT_TRUE(QFile::copy(AudioFixturePath({}), TempPath("music/tune.wav")));
+  Open();
+  ShowMainForm();
+  Host().AddBrowser(Supports<IDirectoryBrowserClass>(fPlayout->GetFactory()->GetClasses(kDirectoryBrowserClasses).at(0))
+                        ->CreateInstanceDirectory(Ref<IInstanceData>(fPlayout), TempPath("music")));
+  auto* folder = static_cast<TBaseDirectoryBrowserForm*>(Host().GetBrowser(Host().GetIndex()));
+  WaitFor([folder] { return folder->IndexOfPath(folder->Directory() + "/tune.wav").isValid(); });
+  const QModelIndex tune = folder->IndexOfPath(folder->Directory() + "/tune.wav");
+  ASSERT_TRUE(tune.isValid());
+  folder->Tree()->selectionModel()->select(tune, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Execute("BROWSER INSERT BOTTOM");
+  WaitFor([this] { return Control(0).GetCount() == 1; });
+  ASSERT_EQ(Control(0).GetCount(), 1);
+  EXPECT_EQ(Control(0).GetItem(0)->GetTitle(), "tune");
+}
