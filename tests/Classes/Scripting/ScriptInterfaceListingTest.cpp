@@ -64,7 +64,7 @@ TEST(ScriptInterfaceListing, DescriptionFilesDeclareTheListedInterfaces) {
 
   const QHash<QString, TDeclaredInterface> listing =
       FullDeclarations(ReadText(QStringLiteral(TREVALON_LISTING_FILE)));
-  ASSERT_EQ(listing.size(), 184);
+  ASSERT_EQ(listing.size(), 217);
   for (auto it = listing.cbegin(); it != listing.cend(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     ASSERT_TRUE(described.contains(it.key()));
@@ -85,8 +85,8 @@ TEST(ScriptInterfaceListing, DescriptionFilesDeclareTheListedInterfaces) {
   }
 }
 
-// The core plug-in adds the program's units in an order in which their interfaces stand as the
-// listing gives them, one after the other.
+// The core plug-in, and after it the audio module's, add the program's units in an order in which
+// their interfaces stand as the listing gives them, one after the other.
 TEST(ScriptInterfaceListing, TheCoreUnitsDeclareTheInterfacesInTheListedOrder) {
   QHash<QString, QString> unitFiles;
   QDirIterator files(QStringLiteral(TREVALON_SOURCE_DIR), {QStringLiteral("*.api")}, QDir::Files,
@@ -101,8 +101,9 @@ TEST(ScriptInterfaceListing, TheCoreUnitsDeclareTheInterfacesInTheListedOrder) {
   static const QRegularExpression kHeading(QStringLiteral(R"(^\s*(I\w+) = interface\(\w+\) \[[^;\n]*$)"),
                                            QRegularExpression::MultilineOption);
   QStringList declared;
-  const QString plugin = ReadText(QStringLiteral(TREVALON_SOURCE_DIR "/modules/Scripting/TCoreScriptPlugin.cpp"));
-  for (auto unit = kAdded.globalMatch(plugin); unit.hasNext();) {
+  const QString plugins = ReadText(QStringLiteral(TREVALON_SOURCE_DIR "/modules/Scripting/TCoreScriptPlugin.cpp")) +
+                          ReadText(QStringLiteral(TREVALON_SOURCE_DIR "/modules/Audio/TBassAudioScriptPlugin.cpp"));
+  for (auto unit = kAdded.globalMatch(plugins); unit.hasNext();) {
     const QString name = unit.next().captured(1);
     ASSERT_TRUE(unitFiles.contains(name)) << name.toStdString();
     for (auto heading = kHeading.globalMatch(ReadText(unitFiles[name])); heading.hasNext();)

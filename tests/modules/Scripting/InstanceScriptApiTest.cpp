@@ -151,8 +151,9 @@ TEST_F(InstanceScriptApi, TheRemoteControllerTakesOneCommand) {
   EXPECT_TRUE(PlayoutLog().contains(QStringLiteral("Warning:STOPSCRIPT: no script is running")));
 }
 
-// Every interface of the listing has its IID_ constant, and a query by it reaches the object's own
-// interfaces: those the playout instance has.
+// Every interface of the listing's core units has its IID_ constant, and a query by it reaches the
+// object's own interfaces: those the playout instance has. (The audio engine's units come with the
+// audio module, which this instance does not load.)
 TEST_F(InstanceScriptApi, AScriptQueriesEveryListedInterfaceByItsConstant) {
   QFile listing(QStringLiteral(TREVALON_LISTING_FILE));
   ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
@@ -160,7 +161,9 @@ TEST_F(InstanceScriptApi, AScriptQueriesEveryListedInterfaceByItsConstant) {
                                           QRegularExpression::MultilineOption);
   QString text = QStringLiteral("var Found: string;\nbegin\n");
   int listed = 0;
-  for (auto heading = kListed.globalMatch(QString::fromUtf8(listing.readAll())); heading.hasNext(); ++listed)
+  QString core = QString::fromUtf8(listing.readAll());
+  core.truncate(core.indexOf(QLatin1String("{ The audio engine's units")));
+  for (auto heading = kListed.globalMatch(core); heading.hasNext(); ++listed)
     text += QStringLiteral("  if Supports(Instance, IID_%1) then Found := Found + ' %1';\n").arg(heading.next().captured(1));
   text += QStringLiteral("  SystemLog(Found);\nend.");
   EXPECT_GT(listed, 0);

@@ -1,6 +1,8 @@
 #include "ScriptTestRunner.h"
 #include "TestApiTypes.h"
 
+#include "Classes/Base/TInterfacedObject.h"
+#include "platform/script/ScriptInterfaceCast.h"
 #include "platform/script/TScriptDeclarations.h"
 #include "scriptapi/TestApi.gen.h"
 
@@ -58,6 +60,14 @@ var d: IDog; s: string;
 procedure Seen(iValue: Integer); begin s := s + IntToStr(iValue); end;
 begin d := CreateDog('Rex'); d.Visit(3, @Seen); Print(s); end.)",
      "123"},
+    {"one method on objects of alternating classes", R"(
+var a, b, c, d: IAnimal; s: string;
+procedure Visit(x: IAnimal); begin s := s + x.GetName + x.Speak(1); if Supports(x, IDog) then s := s + '+'; end;
+begin
+  a := CreateDog('Rex'); b := CreateCat('Tom'); c := CreateDog('Max'); d := CreateCat('Kit');
+  Visit(a); Visit(b); Visit(c); Visit(d); Visit(d); Visit(a); Print(s);
+end.)",
+     "RexWoof+TomMeowMaxWoof+KitMeowKitMeowRexWoof+"},
     {"constants of the unit", "begin Print(IntToStr(TEST_LIMIT) + TEST_NAME); end.", "42test"},
     {"native exception classes", R"(
 begin try FailWith('bad'); except on E: ETestFailure do Print('caught ' + E.ClassName + ' ' + E.Message); end; end.)",
@@ -81,6 +91,47 @@ TEST(ScriptInterfaces, GeneratedGlueCallsTheNativeObjects) {
     EXPECT_EQ(ScriptOutcome(QString::fromUtf8(test.Script), &UseTestApi).toStdString(),
               std::string(test.Expected));
   }
+}
+
+// Classes whose interface lies at different distances from their IInterface: the cast the glue
+// remembers for one class must not be taken for the next.
+class IScriptCastProbe : public virtual IInterface {
+public:
+  virtual int Probe() = 0;
+};
+class IScriptCastOther : public virtual IInterface {
+public:
+  virtual int Other() = 0;
+};
+class TProbeFirst final : public TInterfacedObject, public virtual IScriptCastProbe {
+public:
+  int Probe() override { return 1; }
+};
+class TProbeAfterOther final : public TInterfacedObject, public virtual IScriptCastOther,
+                               public virtual IScriptCastProbe {
+public:
+  int Other() override { return 0; }
+  int Probe() override { return fPadding[0] + 2; }
+  int fPadding[7] = {};
+};
+class TOtherOnly final : public TInterfacedObject, public virtual IScriptCastOther {
+public:
+  int Other() override { return 3; }
+};
+
+TEST(ScriptInterfaces, TheCastOfOneClassIsNotTakenForAnother) {
+  const Ref<IInterface> objects[] = {MakeRef<TProbeFirst>(), MakeRef<TProbeAfterOther>(), MakeRef<TOtherOnly>()};
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i : {0, 1, 1, 2, 0, 2, 2, 1, 0}) {
+      SCOPED_TRACE(i);
+      IInterface* object = objects[i].Get();
+      IScriptCastProbe* cast = ScriptInterfaceCast<IScriptCastProbe>(object);
+      EXPECT_EQ(cast, dynamic_cast<IScriptCastProbe*>(object));
+      if (cast) {
+        EXPECT_EQ(cast->Probe(), i + 1);
+      }
+    }
+  EXPECT_EQ(ScriptInterfaceCast<IScriptCastProbe>(nullptr), nullptr);
 }
 
 TEST(ScriptInterfaces, ReferencesAreCountedAndReleased) {
