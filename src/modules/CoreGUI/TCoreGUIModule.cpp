@@ -1,6 +1,7 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
+#include "modules/CoreGUI/ConfigPages/CoreGUIConfigPages.h"
 #include "modules/CoreGUI/CoreGUICommands.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
 #include "modules/CoreGUI/ScreenObjects/TBaseStatusToolWindowConfigForm.h"
@@ -14,8 +15,6 @@
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TCoreGUINotificationScriptPlugin.h"
 #include "modules/CoreGUI/TRemoteControlConsoleForm.h"
-#include "modules/CoreGUI/TRemotesConfigPageForm.h"
-#include "modules/CoreGUI/TStandardAttributesConfigPageForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
 
 #include "GUI/ActionEditors/TActionListActionConfigForm.h"
@@ -95,12 +94,10 @@ void AddPFLNodes(IAudioDeviceConfig& ioConfig) {
 const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TCoreGUIModule, TModule>(
       QStringLiteral("TCoreGUIModule"),
-      {ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
+      WithCoreGUIConfigPages({ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
        ProvidesMainWindowAttribute(QStringLiteral("config"), &TConfigMainWindow::WindowClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("tag"), &TTagMainWindow::WindowClassInfo(), 0),
        ProvidesClassAttribute(INotificationScriptPlugin::IID, TCoreGUINotificationScriptPlugin::ClassInfo(), 0),
-       ProvidesFormAttribute(IConfigPageAdapter::IID, TRemotesConfigPageForm::FormClassInfo(), 130),
-       ProvidesFormAttribute(IConfigPageAdapter::IID, TStandardAttributesConfigPageForm::FormClassInfo(), 70),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
        // The dialog of every action that has none of its own, the dialogs of the action kinds and
        // of the cue markers.
@@ -160,7 +157,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TCueEditorEditPlaylistItemPageForm::FormClassInfo(), 100),
        // The cue page and a player's PFL show the one of highest class priority: the waveform.
        ProvidesFormAttribute(ICueEditor::IID, TGraphicalCueEditorForm::FormClassInfo(), 1),
-       ProvidesFormAttribute(ICueEditor::IID, TTextCueEditorForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(ICueEditor::IID, TTextCueEditorForm::FormClassInfo(), 0)}));
   return info;
 }
 
