@@ -23,6 +23,7 @@
 #include "Playlist/IEventList.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/StandardActionListFiles.h"
+#include "modules/Playout/IPlaylistContentInfo.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Classes/Base/ColorText.h"
 #include "Classes/Base/DateTimeFormat.h"
