@@ -34,6 +34,7 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
   };
   const TPage expected[] = {{"CueEditorConfigPage", "GUI\\Cue Editor", false},
                             {"ItemTypeColorsConfigPage", "GUI\\Item Colors", true},
+                            {"AudioDevicesConfigPage", "Audio Devices", true},
                             {"RemotesConfigPage", "Remote Control", true},
                             {"DatabasesConfigPage", "Databases", true},
                             {"StandardActionsConfigPage", "Actions", true},

@@ -1,5 +1,6 @@
 #include "modules/CoreGUI/ConfigPages/CoreGUIConfigPages.h"
 
+#include "modules/CoreGUI/ConfigPages/TAudioDevicesConfigPageForm.h"
 #include "modules/CoreGUI/ConfigPages/TAudioEditorConfigPageForm.h"
 #include "modules/CoreGUI/ConfigPages/TAutoCueConfigPageForm.h"
 #include "modules/CoreGUI/ConfigPages/TCueEditorConfigPageForm.h"
@@ -32,6 +33,7 @@ TAttributeList CoreGUIConfigPageAttributes() {
   return {
       page(TCueEditorConfigPageForm::FormClassInfo(), 178),
       page(TItemTypeColorsConfigPageForm::FormClassInfo(), 176),
+      page(TAudioDevicesConfigPageForm::FormClassInfo(), 150),
       page(TRemotesConfigPageForm::FormClassInfo(), 130),
       page(TDatabasesConfigPageForm::FormClassInfo(), 120),
       page(TStandardActionsConfigPageForm::FormClassInfo(), 90),
