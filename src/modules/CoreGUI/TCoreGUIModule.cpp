@@ -94,7 +94,7 @@ void AddPFLNodes(IAudioDeviceConfig& ioConfig) {
 const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TCoreGUIModule, TModule>(
       QStringLiteral("TCoreGUIModule"),
-      WithCoreGUIConfigPages({ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
+      {ClassIDAttribute(QStringLiteral("CoreGUI")), ClassDescriptionAttribute(QStringLiteral("Core GUI")),
        ProvidesMainWindowAttribute(QStringLiteral("config"), &TConfigMainWindow::WindowClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("tag"), &TTagMainWindow::WindowClassInfo(), 0),
        ProvidesClassAttribute(INotificationScriptPlugin::IID, TCoreGUINotificationScriptPlugin::ClassInfo(), 0),
@@ -157,7 +157,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TCueEditorEditPlaylistItemPageForm::FormClassInfo(), 100),
        // The cue page and a player's PFL show the one of highest class priority: the waveform.
        ProvidesFormAttribute(ICueEditor::IID, TGraphicalCueEditorForm::FormClassInfo(), 1),
-       ProvidesFormAttribute(ICueEditor::IID, TTextCueEditorForm::FormClassInfo(), 0)}));
+       ProvidesFormAttribute(ICueEditor::IID, TTextCueEditorForm::FormClassInfo(), 0)});
   return info;
 }
 
@@ -173,6 +173,7 @@ void TCoreGUIModule::Initialize() {
                            TEnum<TPlaylistItemType>::ToKey(TPlaylistItemType(type)), clNone);
   }
   if (const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig()) AddPFLNodes(*devices);
+  RegisterCoreGUIConfigPages(*Instance()->GetFactory());
   const Ref<IAlbumArtService> albumArt = MakeRef<TAlbumArtService>(Instance());
   const Ref<IPeakDataService> peakData = MakeRef<TPeakDataService>(Instance());
   // The peak analysers of the audio engine find the one service through the factory.

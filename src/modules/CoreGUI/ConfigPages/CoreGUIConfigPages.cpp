@@ -24,40 +24,41 @@
 #include "modules/CoreGUI/ConfigPages/TSystemLogConfigPageForm.h"
 
 #include "GUI/Config/IConfigPage.h"
-#include "GUI/FormAttributes.h"
+#include "GUI/Config/TConfigPageFormClass.h"
 
-TAttributeList CoreGUIConfigPageAttributes() {
-  const auto page = [](const TConfigPageFormClass& iClass, int iPriority) {
-    return ProvidesFormAttribute(IConfigPageAdapter::IID, iClass, iPriority);
-  };
-  return {
-      page(TCueEditorConfigPageForm::FormClassInfo(), 178),
-      page(TItemTypeColorsConfigPageForm::FormClassInfo(), 176),
-      page(TAudioDevicesConfigPageForm::FormClassInfo(), 150),
-      page(TRemotesConfigPageForm::FormClassInfo(), 130),
-      page(TDatabasesConfigPageForm::FormClassInfo(), 120),
-      page(TStandardActionsConfigPageForm::FormClassInfo(), 90),
-      page(TRegionsConfigPageForm::FormClassInfo(), 79),
-      page(TPasswordsConfigPageForm::FormClassInfo(), 70),
-      page(TSystemLogConfigPageForm::FormClassInfo(), 70),
-      page(TFileImportConfigPageForm::FormClassInfo(), 70),
-      page(TFileManagementConfigPageForm::FormClassInfo(), 70),
-      page(THookConfigPageForm::FormClassInfo(), 70),
-      page(TAudioEditorConfigPageForm::FormClassInfo(), 70),
-      page(TDefaultDirectoriesConfigPageForm::FormClassInfo(), 70),
-      page(TStandardAttributesConfigPageForm::FormClassInfo(), 70),
-      page(TAutoCueConfigPageForm::FormClassInfo(), 70),
-      page(TNormalizationConfigPageForm::FormClassInfo(), 70),
-      page(TFeaturesConfigPageForm::FormClassInfo(), 61),
-      page(TSettingsConfigPageForm::FormClassInfo(), 61),
-      page(TOptionsConfigPageForm::FormClassInfo(), 61),
-      page(TDataFoldersConfigPageForm::FormClassInfo(), -10),
-      page(TModulesConfigPageForm::FormClassInfo(), -13),
-  };
-}
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Objects/IFactoryClass.h"
 
-TAttributeList WithCoreGUIConfigPages(TAttributeList iAttributes) {
-  const TAttributeList pages = CoreGUIConfigPageAttributes();
-  iAttributes.insert(iAttributes.end(), pages.begin(), pages.end());
-  return iAttributes;
+#include <utility>
+
+void RegisterCoreGUIConfigPages(IFactory& ioFactory) {
+  const std::pair<const TConfigPageFormClass*, int> pages[] = {
+      {&TCueEditorConfigPageForm::FormClassInfo(), 178},
+      {&TItemTypeColorsConfigPageForm::FormClassInfo(), 176},
+      {&TAudioDevicesConfigPageForm::FormClassInfo(), 150},
+      {&TRemotesConfigPageForm::FormClassInfo(), 130},
+      {&TDatabasesConfigPageForm::FormClassInfo(), 120},
+      {&TStandardActionsConfigPageForm::FormClassInfo(), 90},
+      {&TRegionsConfigPageForm::FormClassInfo(), 79},
+      {&TPasswordsConfigPageForm::FormClassInfo(), 70},
+      {&TSystemLogConfigPageForm::FormClassInfo(), 70},
+      {&TFileImportConfigPageForm::FormClassInfo(), 70},
+      {&TFileManagementConfigPageForm::FormClassInfo(), 70},
+      {&THookConfigPageForm::FormClassInfo(), 70},
+      {&TAudioEditorConfigPageForm::FormClassInfo(), 70},
+      {&TDefaultDirectoriesConfigPageForm::FormClassInfo(), 70},
+      {&TStandardAttributesConfigPageForm::FormClassInfo(), 70},
+      {&TAutoCueConfigPageForm::FormClassInfo(), 70},
+      {&TNormalizationConfigPageForm::FormClassInfo(), 70},
+      {&TFeaturesConfigPageForm::FormClassInfo(), 61},
+      {&TSettingsConfigPageForm::FormClassInfo(), 61},
+      {&TOptionsConfigPageForm::FormClassInfo(), 61},
+      {&TDataFoldersConfigPageForm::FormClassInfo(), -10},
+      {&TModulesConfigPageForm::FormClassInfo(), -13},
+  };
+  // A module initialised again on the same instance finds its pages there.
+  const QString first = pages[0].first->GetClassID();
+  for (const Ref<IFactoryClass>& registered : ioFactory.GetClasses(IConfigPageAdapter::IID))
+    if (registered->GetClassID() == first) return;
+  for (const auto& [page, priority] : pages) ioFactory.RegisterClass(IConfigPageAdapter::IID, page->CreateAdapter(), priority);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Classes/Objects/TAttribute.h"
+class IFactory;
 
-// The core GUI module's configuration pages as module attributes, each with its priority, in the
-// order the module declares them (the hosts keep that order among equal priorities).
-TAttributeList CoreGUIConfigPageAttributes();
-// iAttributes followed by the configuration pages.
-TAttributeList WithCoreGUIConfigPages(TAttributeList iAttributes);
+// Registers the core GUI module's configuration pages under IConfigPageAdapter, each with its
+// priority, in the order of the page tree (the hosts keep that order among equal priorities). A
+// factory that has them already is left as it is.
+void RegisterCoreGUIConfigPages(IFactory& ioFactory);
