@@ -56,13 +56,12 @@ TEST_F(AudioConfigUtilityIntegration, APulseAudioBufferTypedOnItsPageReachesTheE
   Keys({"Down"});
   Photograph(window, "soundcards");
   Keys({"Down"});
-  // The first playback endpoint is the null sink: past "Save" and "Cancel" (which follow the tree in
-  // the focus chain), the tab bar, the device, "Info...", the mode (rate and channels are disabled
-  // while shared) to the buffer.
-  Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a"});
+  // The first playback endpoint is the null sink: past the tab bar, the device, "Info...", the mode
+  // (rate and channels are disabled while shared) to the buffer.
+  Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a"});
   fDisplay.XDoTool({"type", "--delay", "50", "345"});
   Photograph(window, "pulseaudio");
-  Keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Down"});
+  Keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Down"});
   Photograph(window, "jack");
   Keys({"Return"});
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs)) << "the utility did not close";
