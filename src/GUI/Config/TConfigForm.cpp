@@ -365,12 +365,12 @@ void TConfigForm::CreateFactoryPages() {
     fPages.push_back(entry.Page);
   }
   DeleteEmptyCategoryNodes(*tvMenu);
-  // The pages are made after the buttons; the buttons go to the end of the focus chain, so that Tab
-  // leads from the page tree into the page shown, as it does into the utility's own sheets.
-  if (QWidget* last = previousInFocusChain(); last != btnCancel) {
-    setTabOrder(last, btnSave);
-    setTabOrder(btnSave, btnCancel);
-  }
+  // The pages are made after the buttons; the buttons go before the page tree in the (circular)
+  // focus chain, so that Tab leads from the tree into the page shown, as it does into the utility's
+  // own sheets, and from the last control of the sheets to the buttons. (Ordering after the chain's
+  // last widget is not dependable: that may be a part of a compound control, which Qt orders by.)
+  setTabOrder(btnSave, btnCancel);
+  setTabOrder(btnCancel, tvMenu);
 }
 
 void TConfigForm::ReportStartupErrors() {

@@ -16,11 +16,12 @@ namespace {
 // Icon indexes of the class, after the four of the base.
 enum : int { kGraphicalIconZoomOutFull = 4, kGraphicalIconZoomOut, kGraphicalIconZoomIn, kGraphicalIconReload };
 
-const TWaveformOptions kDefaultCueEditorWaveformOptions{
-    woCurrentPositionLine, woCueData,     woCueDataLabel, woCueDataPosition, woFadeEnvelope,
-    woVolumeEnvelope,      woTimeline,    woScrollbar,    woMouseNavigation};
-
 }  // namespace
+
+TWaveformOptions DefaultCueEditorWaveformOptions() {
+  return {woCurrentPositionLine, woCueData, woCueDataLabel,   woCueDataPosition, woFadeEnvelope,
+          woVolumeEnvelope,      woTimeline, woScrollbar, woMouseNavigation};
+}
 
 const TFormClass& TGraphicalCueEditorForm::FormClassInfo() {
   static const auto info = TFormClass::Declare<TGraphicalCueEditorForm, TBaseCueEditorForm>(
@@ -48,7 +49,7 @@ TGraphicalCueEditorForm::TGraphicalCueEditorForm(QWidget* iOwner, const Ref<IIns
   IConfiguration& config = *Instance()->GetConfig();
   const QString section = QStringLiteral("CueEditor");
   fWaveformDisplay->SetOptions(TWaveformOptions::FromConfig(config, QStringLiteral("gui"), section,
-                                                            kDefaultCueEditorWaveformOptions, QStringLiteral("Waveform")));
+                                                            DefaultCueEditorWaveformOptions(), QStringLiteral("Waveform")));
   fWaveformDisplay->LoadSkin(config, QStringLiteral("gui"), {section}, QStringLiteral("Waveform"));
   connect(btnZoomOutFull, &QAbstractButton::clicked, this, [this] { fWaveformDisplay->ZoomOutFull(); });
   connect(btnZoomOut, &QAbstractButton::clicked, this, [this] { fWaveformDisplay->ZoomOut(-1); });

@@ -4,6 +4,9 @@
 
 class TWaveformDisplay;
 
+// The waveform options of the cue editor where the configuration has no key of its own.
+TWaveformOptions DefaultCueEditorWaveformOptions();
+
 // The cue editor with the item's waveform above its toolbar: markers are selected and moved on the
 // waveform, a double click auditions, and the zoom buttons and "CUEEDITOR ZOOM IN", "CUEEDITOR ZOOM
 // OUT" and "CUEEDITOR ZOOM OUT FULL" zoom it. Its options and looks come from category "gui",

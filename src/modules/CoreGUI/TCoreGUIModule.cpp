@@ -1,6 +1,7 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
+#include "modules/CoreGUI/ConfigPages/CoreGUIConfigPages.h"
 #include "modules/CoreGUI/CoreGUICommands.h"
 #include "modules/CoreGUI/Browsers/BrowserRegistration.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
@@ -8,8 +9,6 @@
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TCoreGUINotificationScriptPlugin.h"
 #include "modules/CoreGUI/TRemoteControlConsoleForm.h"
-#include "modules/CoreGUI/TRemotesConfigPageForm.h"
-#include "modules/CoreGUI/TStandardAttributesConfigPageForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
 
 #include "GUI/ActionEditors/TActionListActionConfigForm.h"
@@ -100,8 +99,6 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesMainWindowAttribute(QStringLiteral("config"), &TConfigMainWindow::WindowClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("tag"), &TTagMainWindow::WindowClassInfo(), 0),
        ProvidesClassAttribute(INotificationScriptPlugin::IID, TCoreGUINotificationScriptPlugin::ClassInfo(), 0),
-       ProvidesFormAttribute(IConfigPageAdapter::IID, TRemotesConfigPageForm::FormClassInfo(), 130),
-       ProvidesFormAttribute(IConfigPageAdapter::IID, TStandardAttributesConfigPageForm::FormClassInfo(), 70),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TUpgradeConfigPageForm::FormClassInfo(), -12),
        // The dialog of every action that has none of its own, the dialogs of the action kinds and
        // of the cue markers.
@@ -165,6 +162,7 @@ void TCoreGUIModule::Initialize() {
                            TEnum<TPlaylistItemType>::ToKey(TPlaylistItemType(type)), clNone);
   }
   if (const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig()) AddPFLNodes(*devices);
+  RegisterCoreGUIConfigPages(*Instance()->GetFactory());
   const Ref<IAlbumArtService> albumArt = MakeRef<TAlbumArtService>(Instance());
   const Ref<IPeakDataService> peakData = MakeRef<TPeakDataService>(Instance());
   // The peak analysers of the audio engine find the one service through the factory.

@@ -1,5 +1,5 @@
 #include "modules/CoreGUI/TCoreGUIModule.h"
-#include "modules/CoreGUI/TStandardAttributesConfigPageForm.h"
+#include "modules/CoreGUI/ConfigPages/TStandardAttributesConfigPageForm.h"
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Config/IConfiguration.h"

@@ -26,17 +26,42 @@ class CoreGUIModule : public TInstanceTest {};
 
 TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConfigurationUtility) {
   CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
+  // The pages in the order of the trees, each at its path and whether the control panel shows it.
+  struct TPage {
+    QString ClassID;
+    QString Path;
+    bool Runtime;
+  };
+  const TPage expected[] = {{"CueEditorConfigPage", "GUI\\Cue Editor", false},
+                            {"ItemTypeColorsConfigPage", "GUI\\Item Colors", true},
+                            {"AudioDevicesConfigPage", "Audio Devices", true},
+                            {"RemotesConfigPage", "Remote Control", true},
+                            {"DatabasesConfigPage", "Databases", true},
+                            {"StandardActionsConfigPage", "Actions", true},
+                            {"RegionsConfigPage", "Regionalization", false},
+                            {"PasswordsConfigPage", "Miscellaneous\\Passwords", false},
+                            {"SystemLogConfigPage", "Miscellaneous\\System Log", false},
+                            {"FileImportConfigPage", "Miscellaneous\\File Import", true},
+                            {"FileManagementConfigPage", "Miscellaneous\\File Management", true},
+                            {"HookConfigPage", "Miscellaneous\\Hooks", false},
+                            {"AudioEditorConfigPage", "Miscellaneous\\Audio Editor", false},
+                            {"DefaultDirectoriesConfigPage", "Miscellaneous\\Default Directories", false},
+                            {"StandardAttributesConfigPage", "Miscellaneous\\Standard Attributes", true},
+                            {"AutoCueConfigPage", "Miscellaneous\\Auto Cue", false},
+                            {"NormalizationConfigPage", "Miscellaneous\\Normalization", false},
+                            {"FeaturesConfigPage", "Miscellaneous\\Runtime Features", false},
+                            {"SettingsConfigPage", "Miscellaneous\\Settings", true},
+                            {"OptionsConfigPage", "Miscellaneous\\Options", true},
+                            {"DataFoldersConfigPage", "Advanced\\Data Folders", true},
+                            {"UpgradeConfigPage", "Advanced\\Upgrade", false},
+                            {"ModulesConfigPage", "Advanced\\Modules", true}};
   const auto pages = fInstance->GetFactory()->GetClasses(IConfigPageAdapter::IID);
-  ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(pages[0]->GetClassID(), "RemotesConfigPage");
-  EXPECT_EQ(Supports<IConfigPageAdapter>(pages[0])->GetPath(), "Remote Control");
-  EXPECT_TRUE(Supports<IConfigPageAdapter>(pages[0])->IsRuntimeConfigPage());
-  EXPECT_EQ(pages[1]->GetClassID(), "StandardAttributesConfigPage");
-  EXPECT_EQ(Supports<IConfigPageAdapter>(pages[1])->GetPath(), "Miscellaneous\\Standard Attributes");
-  EXPECT_TRUE(Supports<IConfigPageAdapter>(pages[1])->IsRuntimeConfigPage());
-  EXPECT_EQ(pages[2]->GetClassID(), "UpgradeConfigPage");
-  EXPECT_EQ(Supports<IConfigPageAdapter>(pages[2])->GetPath(), "Advanced\\Upgrade");
-  EXPECT_FALSE(Supports<IConfigPageAdapter>(pages[2])->IsRuntimeConfigPage());
+  ASSERT_EQ(pages.size(), std::size(expected));
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(pages[i]->GetClassID(), expected[i].ClassID) << i;
+    EXPECT_EQ(Supports<IConfigPageAdapter>(pages[i])->GetPath(), expected[i].Path) << i;
+    EXPECT_EQ(Supports<IConfigPageAdapter>(pages[i])->IsRuntimeConfigPage(), expected[i].Runtime) << i;
+  }
   QStringList dialogs;
   for (const Ref<IFactoryClass>& dialog : fInstance->GetFactory()->GetClasses(IConfigFormAdapter::IID))
     dialogs.append(dynamic_cast<TConfigFormAdapter*>(dialog.Get())->DialogClass().Name());

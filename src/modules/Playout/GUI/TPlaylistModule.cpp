@@ -1,5 +1,6 @@
 #include "modules/Playout/GUI/TPlaylistModule.h"
 
+#include "modules/Playout/GUI/TGUIConfigPageForm.h"
 #include "modules/Playout/GUI/TGlobalProgressBarConfigPageForm.h"
 #include "modules/Playout/GUI/TPlayoutMainWindow.h"
 #include "modules/Playout/GUI/TScreenObjectsConfigPageForm.h"
@@ -22,6 +23,7 @@ const TInstanceObjectClass& TPlaylistModule::ClassInfo() {
        ProvidesClassAttribute(IRESTPlugin::IID, TPlaylistReadRESTPlugin::ClassInfo(), 0),
        // What the station's window shows around its playlists; the window takes them when it is
        // next made.
+       ProvidesFormAttribute(IConfigPageAdapter::IID, TGUIConfigPageForm::FormClassInfo(), 180),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TScreenObjectsConfigPageForm::FormClassInfo(), 176),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TGlobalProgressBarConfigPageForm::FormClassInfo(), 177),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TBrowserConfigPageForm::FormClassInfo(), 175),

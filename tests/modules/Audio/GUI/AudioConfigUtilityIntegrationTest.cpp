@@ -48,10 +48,10 @@ TEST_F(AudioConfigUtilityIntegration, APulseAudioBufferTypedOnItsPageReachesTheE
   const QString window = WaitForWindow(QStringLiteral("Configuration"));
   ASSERT_FALSE(window.isEmpty());
   fDisplay.XDoTool({"windowfocus", "--sync", window});
-  // The tree finds a node by its first letters; "Audio Settings" opens to the engine's pages in
-  // their order.
+  // The tree finds a node by its first letters: "Audio Devices", and below it "Audio Settings",
+  // which opens to the engine's pages in their order.
   fDisplay.XDoTool({"type", "--delay", "50", "Audio"});
-  Keys({"Right", "Down"});
+  Keys({"Down", "Right", "Down"});
   Photograph(window, "general");
   Keys({"Down"});
   Photograph(window, "soundcards");

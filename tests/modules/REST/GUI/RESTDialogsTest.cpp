@@ -2,7 +2,7 @@
 #include "RESTTestUsers.h"
 
 #include "modules/CoreGUI/TCoreGUIModule.h"
-#include "modules/CoreGUI/TRemotesConfigPageForm.h"
+#include "modules/CoreGUI/ConfigPages/TRemotesConfigPageForm.h"
 #include "modules/REST/GUI/TRESTModule.h"
 #include "modules/REST/GUI/TRESTRemoteConfigForm.h"
 #include "modules/REST/GUI/TSelectItemsForm.h"

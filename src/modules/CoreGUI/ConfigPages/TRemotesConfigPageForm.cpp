@@ -1,4 +1,4 @@
-#include "modules/CoreGUI/TRemotesConfigPageForm.h"
+#include "modules/CoreGUI/ConfigPages/TRemotesConfigPageForm.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
 

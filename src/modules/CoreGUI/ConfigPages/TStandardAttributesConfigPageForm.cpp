@@ -1,4 +1,4 @@
-#include "modules/CoreGUI/TStandardAttributesConfigPageForm.h"
+#include "modules/CoreGUI/ConfigPages/TStandardAttributesConfigPageForm.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
 
