@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -75,9 +76,12 @@ protected:
     std::unique_ptr<QProcess> Program;
     QString Window;
   };
-  void OpenStation(TOpenStation& oStation, const QStringList& iTitles = {"first", "second"}) {
+  // iPrepare adds to the station's folder before the program starts.
+  void OpenStation(TOpenStation& oStation, const QStringList& iTitles = {"first", "second"},
+                   const std::function<void(const QString& iRoot)>& iPrepare = {}) {
     ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
     oStation.Root = PrepareStation("station", iTitles);
+    if (iPrepare) iPrepare(oStation.Root);
     oStation.Program = Start(oStation.Root);
     oStation.Window = WaitForWindow(kMainWindow);
     // What shows instead (a question, an error) tells why the window did not come.
@@ -96,6 +100,39 @@ protected:
   QColor ButtonFace(const QString& iWindow, int iX) {
     const QImage picture = Picture(iWindow);
     return picture.width() > iX && picture.height() > 62 ? picture.pixelColor(iX, 62) : QColor();
+  }
+  // The middle of the first playlist's second row, "second" (rows are 62 pixels from y 111), at
+  // x iProbeX: its colour shows whether the cursor's row is there.
+  QColor SecondRowColor(const QString& iWindow, int iProbeX) {
+    const QImage picture = Picture(iWindow);
+    return picture.height() > 203 ? picture.pixelColor(iProbeX, 203) : QColor();
+  }
+  // A click on "second" puts the first playlist's cursor there; oUnselected is the row's colour
+  // before, which it shows again when an inserted item has taken the cursor's row.
+  void PutTheCursorOnTheSecondRow(const QString& iWindow, int iProbeX, QColor& oUnselected) {
+    oUnselected = SecondRowColor(iWindow, iProbeX);
+    fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
+    fDisplay.XDoTool({"mousemove", "--window", iWindow, "--sync", "400", "203", "click", "1"});
+    ASSERT_TRUE(WaitUntil([&] {
+      const QColor shown = SecondRowColor(iWindow, iProbeX);
+      return shown.isValid() && !Near(shown, oUnselected);
+    }));
+  }
+  // Closes the station and reads its saved first playlist: "inserted.wav" between "first" and
+  // "second".
+  void CloseAndExpectTheInsertedFileBetweenFirstAndSecond(TOpenStation& ioStation) {
+    RequestClose(ioStation.Window);
+    ASSERT_TRUE(ioStation.Program->waitForFinished(kProgramWaitMs));
+    EXPECT_EQ(ioStation.Program->exitCode(), 0) << ioStation.Program->readAllStandardError().toStdString();
+    QFile saved(ioStation.Root + "/config/default0.trp");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray playlist = saved.readAll();
+    const qsizetype first = playlist.indexOf("<Title>first</Title>");
+    const qsizetype inserted = playlist.indexOf("inserted.wav");
+    const qsizetype second = playlist.indexOf("<Title>second</Title>");
+    ASSERT_GE(first, 0) << playlist.toStdString();
+    EXPECT_LT(first, inserted) << playlist.toStdString();
+    EXPECT_LT(inserted, second) << playlist.toStdString();
   }
   // A picture of the window; a null image when none could be taken.
   QImage Picture(const QString& iWindow) const {
@@ -232,28 +269,15 @@ TEST_F(PlayoutWindowIntegration, ARowDraggedOntoTheRowAboveGoesBeforeIt) {
 // Insert → "File(s)..." puts the chosen file at the cursor of the playlist that has the focus: a
 // click on "second" in the first playlist puts the cursor there, and the file goes before it.
 TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylistsCursor) {
-  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
-  const QString root = PrepareStation("station");
-  TAudioFixture fixture;
-  fixture.Seconds = 2;
-  ASSERT_TRUE(QFile::copy(AudioFixturePath(fixture), root + "/inserted.wav"));
-  const std::unique_ptr<QProcess> program = Start(root);
-  const QString window = WaitForWindow(kMainWindow);
-  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
-  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
-  // The middle of the first playlist's second row, "second" (rows are 62 pixels from y 111): its
-  // colour shows whether the cursor's row is there.
-  const auto secondRowColor = [&] {
-    const QImage picture = Picture(window);
-    return picture.height() > 203 ? picture.pixelColor(600, 203) : QColor();
-  };
-  const QColor unselected = secondRowColor();
-  fDisplay.XDoTool({"windowfocus", "--sync", window});
-  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "203", "click", "1"});
-  ASSERT_TRUE(WaitUntil([&] {
-    const QColor shown = secondRowColor();
-    return shown.isValid() && !Near(shown, unselected);
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station, {"first", "second"}, [](const QString& iRoot) {
+    TAudioFixture fixture;
+    fixture.Seconds = 2;
+    EXPECT_TRUE(QFile::copy(AudioFixturePath(fixture), iRoot + "/inserted.wav"));
   }));
+  const QString& window = station.Window;
+  QColor unselected;
+  ASSERT_NO_FATAL_FAILURE(PutTheCursorOnTheSecondRow(window, 600, unselected));
 
   // The arrow of the Insert button opens its menu; its first entry is "File(s)...".
   const int windowsBefore = Windows(".*").size();
@@ -264,54 +288,31 @@ TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylis
   const QString dialog = WaitForWindow("^Insert Files");
   ASSERT_FALSE(dialog.isEmpty());
   fDisplay.XDoTool({"windowfocus", "--sync", dialog});
-  fDisplay.XDoTool({"type", root + "/inserted.wav"});
+  fDisplay.XDoTool({"type", station.Root + "/inserted.wav"});
   fDisplay.XDoTool({"key", "Return"});
   ASSERT_TRUE(WaitUntil([&] { return Windows("^Insert Files").isEmpty(); }));
   // The new item takes the cursor's row and the cursor moves down with "second".
-  ASSERT_TRUE(WaitUntil([&] { return Near(secondRowColor(), unselected); }));
-
-  RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
-  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
-  QFile saved(root + "/config/default0.trp");
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  const QByteArray playlist = saved.readAll();
-  const qsizetype first = playlist.indexOf("<Title>first</Title>");
-  const qsizetype inserted = playlist.indexOf("inserted.wav");
-  const qsizetype second = playlist.indexOf("<Title>second</Title>");
-  ASSERT_GE(first, 0) << playlist.toStdString();
-  EXPECT_LT(first, inserted) << playlist.toStdString();
-  EXPECT_LT(inserted, second) << playlist.toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return Near(SecondRowColor(window, 600), unselected); }));
+  CloseAndExpectTheInsertedFileBetweenFirstAndSecond(station);
 }
 
 // A double click on a file of the browser's folder pane puts it at the first playlist's cursor.
 TEST_F(PlayoutWindowIntegration, ADoubleClickInTheFolderPaneInsertsTheFileAtTheFirstPlaylistsCursor) {
-  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
-  const QString root = PrepareStation("station");
-  TAudioFixture fixture;
-  fixture.Seconds = 2;
-  QDir().mkpath(root + "/music");
-  ASSERT_TRUE(QFile::copy(AudioFixturePath(fixture), root + "/music/inserted.wav"));
-  // The browser opens on the folder; its list is green, with rows 40 pixels high.
-  WriteTempFile("station/config/default.trb",
-                ("<Browsers><DirectoryBrowser Directory=\"" + root + "/music\"/></Browsers>").toUtf8());
-  WriteTempFile("station/config/skin.ini", "[Browser]\r\nBackgroundColor=#00FF00\r\nNodeHeight=40\r\n");
-  const std::unique_ptr<QProcess> program = Start(root);
-  const QString window = WaitForWindow(kMainWindow);
-  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
-  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
-  // The cursor on the first playlist's second row, "second", as in the insert through the menu.
-  const auto secondRowColor = [&] {
-    const QImage picture = Picture(window);
-    return picture.height() > 203 ? picture.pixelColor(500, 203) : QColor();
-  };
-  const QColor unselected = secondRowColor();
-  fDisplay.XDoTool({"windowfocus", "--sync", window});
-  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "203", "click", "1"});
-  ASSERT_TRUE(WaitUntil([&] {
-    const QColor shown = secondRowColor();
-    return shown.isValid() && !Near(shown, unselected);
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station, {"first", "second"}, [this](const QString& iRoot) {
+    TAudioFixture fixture;
+    fixture.Seconds = 2;
+    QDir().mkpath(iRoot + "/music");
+    EXPECT_TRUE(QFile::copy(AudioFixturePath(fixture), iRoot + "/music/inserted.wav"));
+    // The browser opens on the folder; its list is green, with rows 40 pixels high.
+    WriteTempFile("station/config/default.trb",
+                  ("<Browsers><DirectoryBrowser Directory=\"" + iRoot + "/music\"/></Browsers>").toUtf8());
+    WriteTempFile("station/config/skin.ini", "[Browser]\r\nBackgroundColor=#00FF00\r\nNodeHeight=40\r\n");
   }));
+  const QString& window = station.Window;
+  const std::unique_ptr<QProcess>& program = station.Program;
+  QColor unselected;
+  ASSERT_NO_FATAL_FAILURE(PutTheCursorOnTheSecondRow(window, 500, unselected));
 
   // The list's green begins with its first row, the file.
   constexpr int kRightArea = 1000 - 276 - 2;
@@ -329,23 +330,11 @@ TEST_F(PlayoutWindowIntegration, ADoubleClickInTheFolderPaneInsertsTheFileAtTheF
   fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(file.x()), QString::number(file.y()),
                     "click", "--repeat", "2", "--delay", "80", "1"});
   // The new item takes the cursor's row and the cursor moves down with "second".
-  ASSERT_TRUE(WaitUntil([&] { return Near(secondRowColor(), unselected); }));
+  ASSERT_TRUE(WaitUntil([&] { return Near(SecondRowColor(window, 500), unselected); }));
   if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_BROWSER"); !picture.isEmpty()) {
     EXPECT_TRUE(Grab(window, QString::fromLocal8Bit(picture)));
   }
-
-  RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
-  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
-  QFile saved(root + "/config/default0.trp");
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  const QByteArray playlist = saved.readAll();
-  const qsizetype first = playlist.indexOf("<Title>first</Title>");
-  const qsizetype inserted = playlist.indexOf("inserted.wav");
-  const qsizetype second = playlist.indexOf("<Title>second</Title>");
-  ASSERT_GE(first, 0) << playlist.toStdString();
-  EXPECT_LT(first, inserted) << playlist.toStdString();
-  EXPECT_LT(inserted, second) << playlist.toStdString();
+  CloseAndExpectTheInsertedFileBetweenFirstAndSecond(station);
 }
 
 // A double click on a row opens the item's properties; a title typed there and confirmed with
