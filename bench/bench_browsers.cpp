@@ -8,6 +8,7 @@
 // Target: at most 1.2 × the factory alone.
 // Counters: "ms_folder" (the pane), "ms_factory" (the reference), "vs_factory", "max_gap_ms".
 #include "BenchSupport.h"
+#include "BenchWidgets.h"
 #include "BenchWav.h"
 
 #include "modules/Audio/TBassAudioModule.h"
@@ -90,11 +91,4 @@ BENCHMARK(BM_FolderDurations)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv, TBenchCores::All); }

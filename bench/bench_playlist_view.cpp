@@ -16,6 +16,7 @@
 // "vs_list_sync"; "ms_per_open".
 #include "BenchPlayout.h"
 #include "BenchSupport.h"
+#include "BenchWidgets.h"
 
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
@@ -190,12 +191,4 @@ BENCHMARK(BM_FlatTreeView)->Arg(2000)->Arg(20000)->Iterations(3)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  PinToOneCore();
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv, TBenchCores::One); }

@@ -7,6 +7,7 @@
 // Counters: "ms_per_refresh" (the panels), "ms_per_bars" (the reference), "vs_bars".
 #include "BenchPlayout.h"
 #include "BenchSupport.h"
+#include "BenchWidgets.h"
 
 #include "modules/Playout/GUI/TOrdinaryPlayerForm.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
@@ -99,12 +100,4 @@ BENCHMARK(BM_RefreshPanels)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  PinToOneCore();
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv, TBenchCores::One); }

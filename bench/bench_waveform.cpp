@@ -6,6 +6,7 @@
 // Target: under 5 ms per drawing on one core (the display checks its position every 50 ms).
 // Counter: "ms_per_draw".
 #include "BenchSupport.h"
+#include "BenchWidgets.h"
 
 #include "GUI/TWaveformSkin.h"
 #include "GUI/WaveformDrawing.h"
@@ -68,11 +69,4 @@ BENCHMARK(BM_DrawWaveform)->Arg(0)->Arg(-6)->ArgName("amplification_db")->Unit(b
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv, TBenchCores::All); }

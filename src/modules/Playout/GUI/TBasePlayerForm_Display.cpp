@@ -2,6 +2,7 @@
 // the time while the player plays, and the volume slider.
 #include "modules/Playout/GUI/TBasePlayerForm.h"
 
+#include "modules/Playout/GUI/PlaybackTreeView/PlaybackTreeTexts.h"
 #include "modules/Playout/GUI/PlayerButtonRules.h"
 #include "modules/Audio/GUI/TPeakmeter.h"
 #include "modules/Playout/GUI/TPlayerPaintBox.h"
@@ -74,22 +75,8 @@ QString TBasePlayerForm::GetStatusText() {
       if (item && item->IsCueable() && item->GetEffectiveCuePosition(ptCueIn) > 0) text += QStringLiteral("CUE ");
       break;
     }
-    case psPlaying:
-      text = QStringLiteral("ON AIR");
-      break;
-    case psFading:
-      text = QStringLiteral("FADE");
-      break;
-    case psEOF:
-      text = QStringLiteral("EOF");
-      break;
-    case psError:
-      text = QStringLiteral("ERROR");
-      break;
-    case psPaused:
-      text = QStringLiteral("PAUSE");
-      break;
     default:
+      text = StartedPlayerStateText(fPlayerControl->GetState());
       break;
   }
   return fPlayerControl->GetPFL() ? QStringLiteral("PFL ") + text : text;

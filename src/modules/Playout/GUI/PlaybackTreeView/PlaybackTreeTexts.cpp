@@ -2,6 +2,23 @@
 
 #include "Classes/Base/DateTimeFormat.h"
 
+QString StartedPlayerStateText(TPlayerState iState) {
+  switch (iState) {
+    case psPlaying:
+      return QStringLiteral("ON AIR");
+    case psFading:
+      return QStringLiteral("FADE");
+    case psEOF:
+      return QStringLiteral("EOF");
+    case psError:
+      return QStringLiteral("ERROR");
+    case psPaused:
+      return QStringLiteral("PAUSE");
+    default:
+      return QString();
+  }
+}
+
 QString PlayerStateText(TPlayerState iState, bool iPFL, bool iIsNext, bool iAutomation, const QString& iCaption,
                         bool iPlayerName) {
   QString text;
@@ -23,19 +40,11 @@ QString PlayerStateText(TPlayerState iState, bool iPFL, bool iIsNext, bool iAuto
         return iCaption;
       break;
     case psPlaying:
-      text = QStringLiteral("ON AIR");
-      break;
     case psFading:
-      text = QStringLiteral("FADE");
-      break;
     case psEOF:
-      text = QStringLiteral("EOF");
-      break;
     case psError:
-      text = QStringLiteral("ERROR");
-      break;
     case psPaused:
-      text = QStringLiteral("PAUSE");
+      text = StartedPlayerStateText(iState);
       break;
     case psStopped:
       text = QStringLiteral("STOP");

@@ -9,6 +9,10 @@
 
 // The texts and places a playlist view draws, apart from the drawing itself.
 
+// The word the playlist view and the player panels both show for a player that has started:
+// "ON AIR", "FADE", "EOF", "ERROR" or "PAUSE"; empty for the other states, which each shows its own way.
+QString StartedPlayerStateText(TPlayerState iState);
+
 // What the "Time" column says for a player holding the row's item: the player's state ("PFL",
 // "NEXT", "AUTO" or its caption when loaded), with the player's caption after " - " when
 // iPlayerName is set (not after the bare caption and "???").
