@@ -142,7 +142,8 @@ void TFileRecorderTaskListTreeView::drawRow(QPainter* iPainter, const QStyleOpti
                                             const QModelIndex& iIndex) const {
   TObservableListTreeView::drawRow(iPainter, iOption, iIndex);
   TListTreeNode* node = NodeAt(iIndex);
-  if (!node || !TaskOf(*node)) return;
+  const Ref<IFileRecorderTask> task = node ? TaskOf(*node) : nullptr;
+  if (!task || task->GetState() != tsRecording) return;
   if (!node->Extra) node->Extra = std::make_unique<TShownLevel>();
   auto& shown = static_cast<TShownLevel&>(*node->Extra);
   shown.Decibel = std::max({PeakDecibel(node->Item), shown.Decibel - kLevelFallPerPaint, double(kSilenceDecibel)});
