@@ -1,6 +1,6 @@
 # Every outside library, found once; targets link the imported names below.
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Network Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Core DBus Network Widgets)
 find_package(PkgConfig REQUIRED)
 
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)

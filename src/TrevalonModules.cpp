@@ -13,7 +13,7 @@
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
-#include "modules/FileRecorder/TFileRecorderModule.h"
+#include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/Mixdown/TMixdownModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
@@ -168,7 +168,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAircheckRe
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TFileRecorderModule")>() {
-  return TFileRecorderModule::ClassInfo();
+  return TFileRecorderGUIModule::ClassInfo();
 }
 
 template <>

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -54,6 +55,38 @@ QString WithTrailingSlash(const QString& iFolder) {
   return iFolder.endsWith(u'/') ? iFolder : iFolder + u'/';
 }
 
+// Whether the path names a pipe or a device: a copy goes into it, for it cannot be replaced by a
+// file without cutting off whoever reads it.
+bool IsSpecialFile(const QString& iPath) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(iPath).constData(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
+}
+
+void WriteAllOrRaise(int iFile, const char* iData, ssize_t iSize) {
+  while (iSize > 0) {
+    const ssize_t written = ::write(iFile, iData, std::size_t(iSize));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) RaiseFileSystemError(errno);
+    iData += written;
+    iSize -= written;
+  }
+}
+
+// Copies the open source into a pipe or device, which blocks until its reader takes the data.
+void CopyIntoSpecialFile(int iSource, const QString& iTarget) {
+  const int target = ::open(QFile::encodeName(iTarget).constData(), O_WRONLY | O_CLOEXEC);
+  if (target < 0) RaiseFileSystemError(errno);
+  const TFileHandleCloser closer{target};
+  std::array<char, 65536> block;
+  for (;;) {
+    const ssize_t count = ::read(iSource, block.data(), block.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) RaiseFileSystemError(errno);
+    if (count == 0) return;
+    WriteAllOrRaise(target, block.data(), count);
+  }
+}
+
 }  // namespace
 
 void CopyFileOrRaise(const QString& iSource, const QString& iTarget, bool iOverwrite) {
@@ -62,6 +95,10 @@ void CopyFileOrRaise(const QString& iSource, const QString& iTarget, bool iOverw
   const TFileHandleCloser closer{source};
   // Refused before copying anything; the writer refuses a target created meanwhile as well.
   if (!iOverwrite && QFileInfo(iTarget).exists()) RaiseFileSystemError(EEXIST);
+  if (IsSpecialFile(iTarget)) {
+    CopyIntoSpecialFile(source, iTarget);
+    return;
+  }
   TAtomicFileWriter target(iTarget, iOverwrite);
   std::array<char, 65536> block;
   for (;;) {

@@ -6,7 +6,8 @@
 
 // Copies a file. With iOverwrite false an existing target makes the copy fail. The target is
 // written as a whole (TAtomicFileWriter): a failed copy leaves it as it was. Failures raise EOSError
-// with the system's message ("File exists", "No such file or directory", ...).
+// with the system's message ("File exists", "No such file or directory", ...). A target that is a
+// pipe or a device is written into as it is, waiting for its reader.
 void CopyFileOrRaise(const QString& iSource, const QString& iTarget, bool iOverwrite);
 
 // True for files reached over the network: "//server/share" or "\\server\share" paths and paths

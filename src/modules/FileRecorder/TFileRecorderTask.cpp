@@ -115,30 +115,37 @@ void TFileRecorderTask::GetLevels(TLevelArray& oLevels) {
 }
 
 void TFileRecorderTask::Stop() {
-  TUpdateGuard guard(*this);
-  if (fState != tsRecording) return;
-  // The encoder may not have written all it took yet: the final duration is what the file holds.
-  fHandler->WaitForEncoder();
-  fFinalDuration = fHandler->GetDuration();
-  // The last reference: the encoder stops and the file is complete.
-  fHandler = nullptr;
-  fState = tsFinished;
-  LogRecorder(Instance(), lcInfo, FormatText(Translate("Stopped recording into %s"), {fFilename}));
-  if (!fCopyFilename.isEmpty()) CopyRecording();
-  AddChanged(kAllChanged);
+  QString recording;
+  QString copy;
+  {
+    TUpdateGuard guard(*this);
+    if (fState != tsRecording) return;
+    // The encoder may not have written all it took yet: the final duration is what the file holds.
+    fHandler->WaitForEncoder();
+    fFinalDuration = fHandler->GetDuration();
+    // The last reference: the encoder stops and the file is complete.
+    fHandler = nullptr;
+    fState = tsFinished;
+    LogRecorder(Instance(), lcInfo, FormatText(Translate("Stopped recording into %s"), {fFilename}));
+    AddChanged(kAllChanged);
+    recording = fFilename;
+    copy = fCopyFilename;
+  }
+  // Outside the task's lock: a copy to a slow share takes as long as it takes, while the task's
+  // readers (the list view repainting its duration and level) go on.
+  if (!copy.isEmpty()) CopyRecording(recording, copy);
 }
 
 // The copy is written under a temporary name and renamed: a failed copy leaves an older file of
 // that name as it was. Its folder is made as the recording's is.
-void TFileRecorderTask::CopyRecording() {
+void TFileRecorderTask::CopyRecording(const QString& iRecording, const QString& iCopy) {
   try {
-    const QString folder = QFileInfo(fCopyFilename).absolutePath();
+    const QString folder = QFileInfo(iCopy).absolutePath();
     if (!QDir().mkpath(folder)) throw Exception(FormatText(Translate("Cannot create folder %s"), {folder}));
-    CopyFileOrRaise(fFilename, fCopyFilename, true);
-    LogRecorder(Instance(), lcInfo, FormatText(Translate("Copied %s to %s"), {fFilename, fCopyFilename}));
+    CopyFileOrRaise(iRecording, iCopy, true);
+    LogRecorder(Instance(), lcInfo, FormatText(Translate("Copied %s to %s"), {iRecording, iCopy}));
   } catch (const std::exception& error) {
     LogRecorder(Instance(), lcError,
-                FormatText(Translate("Error copying %s to %s: %s"),
-                           {fFilename, fCopyFilename, QString::fromUtf8(error.what())}));
+                FormatText(Translate("Error copying %s to %s: %s"), {iRecording, iCopy, QString::fromUtf8(error.what())}));
   }
 }

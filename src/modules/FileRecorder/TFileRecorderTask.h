@@ -37,7 +37,8 @@ protected:
 
 private:
   void StartRecording();
-  void CopyRecording();
+  // Copies the finished recording; the outcome is logged. Runs without the task's lock.
+  void CopyRecording(const QString& iRecording, const QString& iCopy);
 
   TFileRecorderTaskState fState = tsError;
   Ref<IFileRecorderTaskConfig> fConfig;

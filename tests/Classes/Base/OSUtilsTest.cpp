@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +61,22 @@ TEST_F(OSFilesTest, CopyRefusesAnExistingTargetWithTheSystemsMessage) {
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
   EXPECT_EQ(copy.readAll(), "new");
   EXPECT_THROW(CopyFileOrRaise(TempPath("missing"), TempPath("c.txt"), false), EOSError);
+}
+
+// A pipe as target is written into, not replaced by a file: its reader gets the copy.
+TEST_F(OSFilesTest, CopyIntoAPipeFeedsItsReader) {
+  const QString source = WriteTempFile("a.txt", "through the pipe");
+  const QString pipe = TempPath("pipe");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  QByteArray read;
+  std::thread reader([&] {
+    QFile file(pipe);
+    if (file.open(QIODevice::ReadOnly)) read = file.readAll();
+  });
+  CopyFileOrRaise(source, pipe, true);
+  reader.join();
+  EXPECT_EQ(read, "through the pipe");
+  EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
 }
 
 TEST_F(OSFilesTest, FoldersAndDiskSpace) {
