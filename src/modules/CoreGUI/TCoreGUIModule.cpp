@@ -2,6 +2,7 @@
 
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
 #include "modules/CoreGUI/ConfigPages/CoreGUIConfigPages.h"
+#include "modules/CoreGUI/ConfigPages/CoreGUIMaintenanceConfigPages.h"
 #include "modules/CoreGUI/CoreGUICommands.h"
 #include "modules/CoreGUI/Browsers/BrowserRegistration.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
@@ -163,6 +164,7 @@ void TCoreGUIModule::Initialize() {
   }
   if (const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig()) AddPFLNodes(*devices);
   RegisterCoreGUIConfigPages(*Instance()->GetFactory());
+  RegisterCoreGUIMaintenanceConfigPages(*Instance()->GetFactory());
   const Ref<IAlbumArtService> albumArt = MakeRef<TAlbumArtService>(Instance());
   const Ref<IPeakDataService> peakData = MakeRef<TPeakDataService>(Instance());
   // The peak analysers of the audio engine find the one service through the factory.
