@@ -9,6 +9,7 @@
 #include "modules/CoreGUI/ScreenObjects/ScreenObjectClasses.h"
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TCoreGUINotificationScriptPlugin.h"
+#include "modules/CoreGUI/TPlaylistImportSettingsConfigForm.h"
 #include "modules/CoreGUI/TRemoteControlConsoleForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
 
@@ -123,6 +124,8 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TActionsCueDataItemConfigForm::FormClassInfo(), 0),
        // The dialog of one standard attribute, which the standard attribute lists configure with.
        ProvidesFormAttribute(IConfigFormAdapter::IID, TStandardAttributeConfigForm::FormClassInfo(), 0),
+       // The dialog of every playlist import settings object.
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TPlaylistImportSettingsConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(kHelperWindowClasses, TRemoteControlConsoleForm::FormClassInfo(), 0),
        // The pages of the item properties dialog; the dialog orders them by class priority, and
        // among equal priorities the one registered later first.

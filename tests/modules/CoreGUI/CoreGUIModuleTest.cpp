@@ -76,6 +76,7 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TDownloadFileActionConfigForm", "TSendEmailActionConfigForm", "TMixerActionConfigForm",
                                   "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
                                   "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm",
+                                  "TPlaylistImportSettingsConfigForm",
                                   "TBaseTextToolWindowConfigForm", "TBaseTimeToolWindowConfigForm",
                                   "TPlayerCountdownToolWindowConfigForm", "TBaseStatusToolWindowConfigForm",
                                   "TStaticTextToolWindowConfigForm", "TCommentViewerToolWindowConfigForm",
