@@ -1,11 +1,11 @@
 #include "GUI/ActionEditors/TPlaylistActionConfigForm.h"
 
+#include "GUI/Config/ClassChoiceList.h"
 #include "GUI/Config/ConfigFormAttributes.h"
 #include "GUI/Config/TGUIEnumSet.h"
 
 #include "Actions/IActionKinds.h"
 #include "Playlist/IPlaylistStorage.h"
-#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Instance/IFactory.h"
@@ -15,8 +15,6 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 const TConfigFormClass& TPlaylistActionConfigForm::FormClassInfo() {
   static const auto info = TConfigFormClass::Declare<TPlaylistActionConfigForm, TBaseFileActionConfigForm>(
@@ -55,22 +53,8 @@ void TPlaylistActionConfigForm::DoLoad() {
   cbFileFormat->addItem(Translate("(automatic)"));
   for (const Ref<IFactoryClass>& importer : fPlaylistImporters)
     cbFileFormat->addItem(importer->GetClassDescription());
-  cbFileFormat->setCurrentIndex(0);
   if (!action) return;
-  const QString format = action->GetFileFormat();
-  fMissingFormat.clear();
-  if (!format.isEmpty()) {
-    const auto found =
-        std::find_if(fPlaylistImporters.begin(), fPlaylistImporters.end(),
-                     [&](const Ref<IFactoryClass>& iClass) { return iClass->GetClassID() == format; });
-    if (found != fPlaylistImporters.end()) {
-      cbFileFormat->setCurrentIndex(int(found - fPlaylistImporters.begin()) + 1);
-    } else {
-      fMissingFormat = format;
-      cbFileFormat->addItem(FormatText(Translate("%s (not available)"), {format}));
-      cbFileFormat->setCurrentIndex(cbFileFormat->count() - 1);
-    }
-  }
+  fMissingFormat = SelectClassChoice(*cbFileFormat, 1, fPlaylistImporters, action->GetFileFormat());
   clbFileImportTasks->clear();
   TGUIEnumSet<TFileImportTasks>::ToCheckListBox(*clbFileImportTasks, action->GetFileImportTasks());
   clbPlaylistOptions->clear();
@@ -81,12 +65,7 @@ void TPlaylistActionConfigForm::DoSave() {
   TBaseFileActionConfigForm::DoSave();
   const Ref<IPlaylistAction> action = Supports<IPlaylistAction>(Object());
   if (!action) return;
-  const int index = cbFileFormat->currentIndex();
-  const int importers = int(fPlaylistImporters.size());
-  if (index >= 1 && index <= importers)
-    action->SetFileFormat(fPlaylistImporters[std::size_t(index - 1)]->GetClassID());
-  else
-    action->SetFileFormat(index > importers ? fMissingFormat : QString());
+  action->SetFileFormat(SelectedClassChoice(*cbFileFormat, 1, fPlaylistImporters, fMissingFormat));
   action->SetFileImportTasks(TGUIEnumSet<TFileImportTasks>::FromCheckListBox(*clbFileImportTasks));
   action->SetPlaylistOptions(TGUIEnumSet<TPlaylistActionOptions>::FromCheckListBox(*clbPlaylistOptions));
 }

@@ -2,12 +2,14 @@
 
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
 #include "modules/CoreGUI/ConfigPages/CoreGUIConfigPages.h"
+#include "modules/CoreGUI/ConfigPages/CoreGUIMaintenanceConfigPages.h"
 #include "modules/CoreGUI/CoreGUICommands.h"
 #include "modules/CoreGUI/Browsers/BrowserRegistration.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
 #include "modules/CoreGUI/ScreenObjects/ScreenObjectClasses.h"
 #include "modules/CoreGUI/TConfigMainWindow.h"
 #include "modules/CoreGUI/TCoreGUINotificationScriptPlugin.h"
+#include "modules/CoreGUI/TPlaylistImportSettingsConfigForm.h"
 #include "modules/CoreGUI/TRemoteControlConsoleForm.h"
 #include "modules/CoreGUI/TTagMainWindow.h"
 
@@ -122,6 +124,8 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TActionsCueDataItemConfigForm::FormClassInfo(), 0),
        // The dialog of one standard attribute, which the standard attribute lists configure with.
        ProvidesFormAttribute(IConfigFormAdapter::IID, TStandardAttributeConfigForm::FormClassInfo(), 0),
+       // The dialog of every playlist import settings object.
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TPlaylistImportSettingsConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(kHelperWindowClasses, TRemoteControlConsoleForm::FormClassInfo(), 0),
        // The pages of the item properties dialog; the dialog orders them by class priority, and
        // among equal priorities the one registered later first.
@@ -163,6 +167,7 @@ void TCoreGUIModule::Initialize() {
   }
   if (const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig()) AddPFLNodes(*devices);
   RegisterCoreGUIConfigPages(*Instance()->GetFactory());
+  RegisterCoreGUIMaintenanceConfigPages(*Instance()->GetFactory());
   const Ref<IAlbumArtService> albumArt = MakeRef<TAlbumArtService>(Instance());
   const Ref<IPeakDataService> peakData = MakeRef<TPeakDataService>(Instance());
   // The peak analysers of the audio engine find the one service through the factory.

@@ -49,10 +49,13 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                             {"StandardAttributesConfigPage", "Miscellaneous\\Standard Attributes", true},
                             {"AutoCueConfigPage", "Miscellaneous\\Auto Cue", false},
                             {"NormalizationConfigPage", "Miscellaneous\\Normalization", false},
+                            {"SMTPConfigPage", "Miscellaneous\\E-Mail", true},
+                            {"SerialPortsConfigPage", "Miscellaneous\\Serial Ports", false},
                             {"FeaturesConfigPage", "Miscellaneous\\Runtime Features", false},
                             {"SettingsConfigPage", "Miscellaneous\\Settings", true},
                             {"OptionsConfigPage", "Miscellaneous\\Options", true},
                             {"DataFoldersConfigPage", "Advanced\\Data Folders", true},
+                            {"BackupRestoreConfigPage", "Advanced\\Backup/Restore", false},
                             {"UpgradeConfigPage", "Advanced\\Upgrade", false},
                             {"ModulesConfigPage", "Advanced\\Modules", true}};
   const auto pages = fInstance->GetFactory()->GetClasses(IConfigPageAdapter::IID);
@@ -73,6 +76,7 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TDownloadFileActionConfigForm", "TSendEmailActionConfigForm", "TMixerActionConfigForm",
                                   "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
                                   "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm",
+                                  "TPlaylistImportSettingsConfigForm",
                                   "TBaseTextToolWindowConfigForm", "TBaseTimeToolWindowConfigForm",
                                   "TPlayerCountdownToolWindowConfigForm", "TBaseStatusToolWindowConfigForm",
                                   "TStaticTextToolWindowConfigForm", "TCommentViewerToolWindowConfigForm",
