@@ -1,6 +1,6 @@
 #include "TrevalonModules.h"
 
-#include "modules/AircheckRecorder/TAircheckRecorderModule.h"
+#include "modules/AircheckRecorder/GUI/TAircheckRecorderGUIModule.h"
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
@@ -163,7 +163,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TEncoderMod
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAircheckRecorderModule")>() {
-  return TAircheckRecorderModule::ClassInfo();
+  return TAircheckRecorderGUIModule::ClassInfo();
 }
 
 template <>

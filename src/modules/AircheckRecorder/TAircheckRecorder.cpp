@@ -49,6 +49,20 @@ void TAircheckRecorder::SetConfig(const Ref<IConfigValues>& iValues) {
   fEncoderSettings->SetConfig(iValues);
 }
 
+void TAircheckRecorder::SetInputNumber(int iValue) {
+  SetFieldDefault(fInputNumber, std::clamp(iValue, 1, 8));
+}
+
+Ref<IConfigValues> TAircheckRecorder::GetConfig() {
+  TReadGuard guard(*this);
+  const Ref<IConfigValues> values = CreateConfigValues();
+  values->WriteInteger(QStringLiteral("InputNumber"), fInputNumber);
+  values->WriteString(QStringLiteral("DefaultFolder"), fDefaultFolder);
+  values->WriteString(QStringLiteral("FilenameFormat"), fFilenameFormat);
+  values->AddStrings(fEncoderSettings->GetEmbeddedConfig());
+  return values;
+}
+
 void TAircheckRecorder::Listen() {
   const Ref<IRemoteController> controller = Instance()->GetRemoteController();
   if (!controller) return;
@@ -86,8 +100,12 @@ void TAircheckRecorder::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   const QString address = fRemoteID + QLatin1Char(' ');
   // Only the address is compared in upper case: a remote ID with small letters never matches.
   if (text.left(address.size()).toUpper() != address) return;
+  ExecuteCommandLogged(text.mid(address.size()).trimmed());
+}
+
+void TAircheckRecorder::ExecuteCommandLogged(const QString& iCommand) {
   try {
-    ExecuteCommand(text.mid(address.size()).trimmed());
+    ExecuteCommand(iCommand);
   } catch (const std::exception& error) {
     if (const Ref<ILogger> logger = Instance()->GetLogger())
       logger->SystemLog(lcError, FormatText(Translate("Aircheck: %s"), {QString::fromUtf8(error.what())}), false);
@@ -187,6 +205,11 @@ bool TAircheckRecorder::CloseRecording() {
 double TAircheckRecorder::GetRecordedDuration() {
   TReadGuard guard(*this);
   return fRecording ? fRecording->GetDuration() : 0;
+}
+
+Ref<ILevelInfo> TAircheckRecorder::GetLevelInfo() {
+  TReadGuard guard(*this);
+  return fRecording;
 }
 
 void TAircheckRecorder::WaitForEncoder() {

@@ -6,6 +6,7 @@
 #include "Classes/Objects/TUpdateObject.h"
 
 class IConfigValues;
+class ILevelInfo;
 class TBassFileEncoderHandler;
 
 // The recorder's states: no file; a file open with the encoder paused; recording.
@@ -39,6 +40,9 @@ public:
   // A command without the remote ID: "ON", "OFF", "CLOSE", "OPEN" or "OPEN <file name>"; others
   // do nothing, and those the state does not allow do nothing but say why in the log.
   void ExecuteCommand(const QString& iCommand);
+  // The same for a command from a remote, a schedule or an action, which has nobody to show a
+  // failure to: a failure is logged "Aircheck: %s" (error) instead of raised.
+  void ExecuteCommandLogged(const QString& iCommand);
   // Opens a file named by the template (expanded with the instance's clock); raises on failure and
   // leaves nothing attached.
   bool SetupMixerAndRecording(const QString& iFilenameTemplate);
@@ -46,6 +50,17 @@ public:
   bool StartRecording();
   bool PauseRecording();
   bool CloseRecording();
+
+  int GetInputNumber() { return ReadLocked(fInputNumber); }
+  // Clamped to 1..8.
+  void SetInputNumber(int iValue);
+  QString GetDefaultFolder() { return ReadLocked(fDefaultFolder); }
+  void SetDefaultFolder(const QString& iValue) { SetFieldDefault(fDefaultFolder, iValue); }
+  QString GetFilenameFormat() { return ReadLocked(fFilenameFormat); }
+  void SetFilenameFormat(const QString& iValue) { SetFieldDefault(fFilenameFormat, iValue); }
+  // "InputNumber", "DefaultFolder", "FilenameFormat" and the file format's values, as SetConfig
+  // reads them.
+  Ref<IConfigValues> GetConfig();
 
   TAircheckState GetState() { return ReadLocked(fState); }
   QString GetCurrentFilename() { return ReadLocked(fCurrentFilename); }
@@ -55,6 +70,8 @@ public:
   // duration right after the audio was produced).
   void WaitForEncoder();
   Ref<IBassFileEncoderSettings> GetEncoderSettings() { return fEncoderSettings; }
+  // The levels of the input being recorded; none while no file is open.
+  Ref<ILevelInfo> GetLevelInfo();
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;

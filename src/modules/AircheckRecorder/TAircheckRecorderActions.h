@@ -1,17 +1,18 @@
 #pragma once
 
+#include "modules/AircheckRecorder/IAircheckRecorderAction.h"
 #include "Actions/TBaseAction.h"
 
 // The actions of category "Aircheck Recorder": each hands "<RemoteID> <command>" to the instance's
 // remote controller, so that the recorder with that remote ID carries it out.
-class TBaseAircheckRecorderAction : public TBaseAction {
+class TBaseAircheckRecorderAction : public TBaseAction, public virtual IAircheckRecorderAction {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
   explicit TBaseAircheckRecorderAction(const Ref<IInstanceData>& iInstance);
 
-  QString GetRemoteID() { return ReadLocked(fRemoteID); }
-  void SetRemoteID(const QString& iValue) { SetFieldDefault(fRemoteID, iValue); }
+  QString GetRemoteID() override { return ReadLocked(fRemoteID); }
+  void SetRemoteID(const QString& iValue) override { SetFieldDefault(fRemoteID, iValue); }
 
 protected:
   void DoExecute(int iDefaultPlaylist, int iTimeOffset) override;

@@ -43,7 +43,9 @@ void TAircheckRecorderModule::Initialize() {
                       IBassRecordDevice::IID, false, false);
     config->UpdateDevices();
   }
-  if (!Supports<IPlayoutInstance>(Instance()) || !Instance()->GetConfigParts().Contains(icpAudio)) return;
+  if (!Supports<IPlayoutInstance>(Instance()) || !Instance()->GetConfigParts().Contains(icpAudio) ||
+      !OwnsHeadlessRecorder())
+    return;
   const auto recorder = MakeRef<TAircheckRecorder>(Instance());
   const Ref<IConfigValuesList> windows =
       Instance()->GetConfig()->ReadMultiSectionValues(QStringLiteral("screenobjects"), QStringLiteral("ScreenObject"));

@@ -7,9 +7,9 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Instance/InstanceTools.h"
 
-Ref<IBassStreamingEncoder> InstanceEncoder(const Ref<IInstanceData>& iInstance) {
+Ref<IBassStreamingEncoder> InstanceEncoder(const Ref<IInstanceData>& iInstance, const QString& iMissing) {
   const Ref<IEncoderModule> module = GetModule<IEncoderModule>(iInstance, false);
   const Ref<IBassStreamingEncoder> encoder = module ? module->GetEncoder() : Ref<IBassStreamingEncoder>();
-  if (!encoder) throw Exception(Translate("Encoder not available"));
+  if (!encoder) throw Exception(iMissing.isEmpty() ? Translate("Encoder not available") : iMissing);
   return encoder;
 }

@@ -4,14 +4,12 @@
 
 #include "GUI/Config/ConfigFormAttributes.h"
 #include "GUI/Config/ConfigFormTools.h"
+#include "GUI/FolderDialog.h"
 
 #include "Classes/Base/Translate.h"
 #include "Classes/Serialization/ISerializable.h"
 #include "Playlist/IFileEncoder.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,22 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-
-namespace {
-
-// The folder itself when it exists, else its nearest existing parent (none for a relative path
-// whose parents do not exist either).
-QString NearestExistingFolder(const QString& iFolder) {
-  QString folder = QDir::cleanPath(iFolder);
-  while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-    const QString parent = QFileInfo(folder).path();
-    if (parent == folder || parent == QLatin1String(".")) return {};
-    folder = parent;
-  }
-  return folder;
-}
-
-}  // namespace
 
 const TConfigFormClass& TAircheckEncoderConnectionConfigForm::FormClassInfo() {
   static const auto info =
@@ -111,12 +93,7 @@ void TAircheckEncoderConnectionConfigForm::DoSave() {
 }
 
 void TAircheckEncoderConnectionConfigForm::btnBrowseClick() {
-  QFileDialog dialog(this, Translate("Select directory"), NearestExistingFolder(edDirectory->text()));
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    edDirectory->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+  BrowseForFolder(this, *edDirectory);
 }
 
 void TAircheckEncoderConnectionConfigForm::btnChangeFormatClick() {

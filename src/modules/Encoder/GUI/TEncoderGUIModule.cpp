@@ -9,11 +9,15 @@
 #include "modules/Encoder/GUI/TInternalServerEncoderConnectionConfigForm.h"
 #include "modules/Encoder/GUI/TLocalAudioEncoderConnectionConfigForm.h"
 #include "modules/Encoder/GUI/TShoutcastEncoderConnectionConfigForm.h"
+#include "modules/Encoder/GUI/TEncoderStatusToolWindowConfigForm.h"
+#include "modules/Encoder/GUI/TEncoderStatusToolWindowForm.h"
+#include "modules/Encoder/GUI/TEncoderSwitchInputActionConfigForm.h"
 // The inherited constructor lets go of the encoder reference when it fails.
 #include "modules/Encoder/TBassStreamingEncoder.h"
 
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/Config/IConfigPage.h"
+#include "GUI/Config/IToolWindow.h"
 #include "GUI/FormAttributes.h"
 
 #include "Classes/Instance/ModuleAttributes.h"
@@ -33,6 +37,9 @@ const TInstanceObjectClass& TEncoderGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TIcecastEncoderConnectionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TInternalServerEncoderConnectionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TAircheckEncoderConnectionConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TLocalAudioEncoderConnectionConfigForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TLocalAudioEncoderConnectionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TEncoderSwitchInputActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IToolWindow::IID, TEncoderStatusToolWindowForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TEncoderStatusToolWindowConfigForm::FormClassInfo(), 0)});
   return info;
 }

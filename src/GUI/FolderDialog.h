@@ -1,0 +1,9 @@
+#pragma once
+
+class QLineEdit;
+class QWidget;
+
+// "...": a folder dialog titled "Select directory" that starts at the edit's folder or, while that
+// does not exist, at its nearest existing parent, and puts the chosen folder into the edit. It
+// creates no folder, also not on Cancel: whoever writes into the folder makes it. Main thread.
+void BrowseForFolder(QWidget* iParent, QLineEdit& ioEdit);
