@@ -8,6 +8,7 @@
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IDBConnection.h"
@@ -177,7 +178,7 @@ void TDatabasePlaylistBrowserForm::FillDatabaseEntries() {
 }
 
 TDateTime TDatabasePlaylistBrowserForm::CurrentSlot() const {
-  return std::floor(Instance()->FakeNow() * 24) / 24;
+  return TruncateToHour(Instance()->FakeNow());
 }
 
 void TDatabasePlaylistBrowserForm::LoadSlot(TDateTime iSlot) {

@@ -211,6 +211,8 @@ TDatabaseTreeView::TNodeExtra& TDatabaseTreeView::AttachExtra(TListTreeNode& ioN
 
 void TDatabaseTreeView::NodeFreed(TListTreeNode& ioNode) {
   if (const TNodeExtra* extra = ExtraOf(ioNode)) fNodes.erase(extra->ID);
+  // A freed row may have been selected or below a selected one.
+  fSelection = {};
 }
 
 std::uint32_t TDatabaseTreeView::AddNode(std::uint32_t iParent, const Ref<IDatabase>& iDatabase,
