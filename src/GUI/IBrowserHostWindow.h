@@ -13,6 +13,10 @@ class QObject;
 using TBrowserInsertEvent =
     std::function<void(QObject* iSender, const Ref<IPlaylist>& iItems, TInsertPosition iPosition)>;
 
+// Whether the content of a playlist (from 0) may be replaced: the station's window asks about unsaved
+// changes first.
+using TBrowserSaveConfirmationEvent = std::function<bool(int iPlaylist)>;
+
 // The browser host as the station's window drives it: the panes' items reach the window through
 // the insert event (the host as sender).
 class IBrowserHostWindow {
@@ -21,6 +25,8 @@ public:
   // The options the host read when it was made.
   virtual TBrowserOptions Options() const = 0;
   virtual void SetOnInsert(TBrowserInsertEvent iEvent) = 0;
+  // Asked by panes before they replace a playlist's content.
+  virtual void SetOnSaveConfirmation(TBrowserSaveConfirmationEvent iEvent) = 0;
   // "default.trb" of the configuration folder when it exists; else, without panes, the recycle bin.
   virtual void LoadDefaultPreset() = 0;
 };

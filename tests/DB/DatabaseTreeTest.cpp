@@ -24,6 +24,8 @@ public:
     Nodes.append(node);
     return std::uint32_t(Nodes.size());
   }
+  TDatabaseNodeData GetDataOfNode(std::uint32_t) override { return {}; }
+  QString GetCaptionOfNode(std::uint32_t) override { return {}; }
   QStringList Nodes;
 };
 

@@ -40,4 +40,7 @@ public:
                                 TDatabaseTreeNodeType iNodeType, const QString& iCaption, bool iExpectChildren,
                                 TTimeValue iDuration, const QString& iData, const QString& iData2,
                                 std::int32_t iSubType, const Ref<IPlaylistItem>& iItem) = 0;
+  // A copy of the node's record; an empty record for a handle the tree does not know.
+  virtual TDatabaseNodeData GetDataOfNode(std::uint32_t iNode) = 0;
+  virtual QString GetCaptionOfNode(std::uint32_t iNode) = 0;
 };

@@ -5,6 +5,7 @@
 #include "modules/CoreGUI/ConfigPages/CoreGUIMaintenanceConfigPages.h"
 #include "modules/CoreGUI/CoreGUICommands.h"
 #include "modules/CoreGUI/Browsers/BrowserRegistration.h"
+#include "modules/CoreGUI/Database/DatabaseBrowserRegistration.h"
 #include "modules/CoreGUI/PeakData/TPeakDataService.h"
 #include "modules/CoreGUI/ScreenObjects/ScreenObjectClasses.h"
 #include "modules/CoreGUI/TConfigMainWindow.h"
@@ -155,7 +156,7 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
 
 void TCoreGUIModule::Initialize() {
   TModule::Initialize();
-  RegisterBrowserClasses(*Instance()->GetFactory());
+  RegisterBrowserClasses(*Instance()->GetFactory(), RegisterDatabaseBrowserClasses);
   {
     // Keys are the item types' names without "pit" ("Music", "Custom3").
     IConfiguration& config = *Instance()->GetConfig();

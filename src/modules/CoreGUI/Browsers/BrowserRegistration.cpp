@@ -12,7 +12,7 @@
 
 #include "Classes/Instance/IFactory.h"
 
-void RegisterBrowserClasses(IFactory& ioFactory) {
+void RegisterBrowserClasses(IFactory& ioFactory, const std::function<void(IFactory&)>& iRegisterDatabasePanes) {
   const auto add = [&ioFactory](const TGUID& iKey, const TFormClass& iClass) {
     ioFactory.RegisterClass(iKey, iClass.CreateAdapter(), 0);
   };
@@ -22,6 +22,7 @@ void RegisterBrowserClasses(IFactory& ioFactory) {
   add(IBrowser::IID, TPlaylistFileBrowserForm::FormClassInfo());
   // The database panes come between these two separators (two in a row show as one).
   add(IBrowser::IID, TDummyObject::FormClassInfo());
+  if (iRegisterDatabasePanes) iRegisterDatabasePanes(ioFactory);
   add(IBrowser::IID, TDummyObject::FormClassInfo());
   add(IBrowser::IID, TClockBrowserForm::FormClassInfo());
   add(IBrowser::IID, TLEDClockBrowserForm::FormClassInfo());

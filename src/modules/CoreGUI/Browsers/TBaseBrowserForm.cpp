@@ -66,9 +66,15 @@ void TBaseBrowserForm::ReadXML(ISXMLNode& iElement) {
 }
 
 void TBaseBrowserForm::DoInsert(TInsertPosition iPosition) {
-  if (!fOnInsert) return;
-  const Ref<IPlaylist> selection = GetSelection();
-  if (selection && selection->GetCount() > 0) fOnInsert(this, selection, iPosition);
+  if (fOnInsert) DoInsertItems(GetSelection(), iPosition);
+}
+
+void TBaseBrowserForm::DoInsertItems(const Ref<IPlaylist>& iItems, TInsertPosition iPosition) {
+  if (fOnInsert && iItems && iItems->GetCount() > 0) fOnInsert(this, iItems, iPosition);
+}
+
+bool TBaseBrowserForm::PlaylistSaveConfirmation(int iPlaylist) {
+  return !fOnSaveConfirmation || fOnSaveConfirmation(iPlaylist);
 }
 
 TBaseBrowserAdapter::TBaseBrowserAdapter(const TFormClass& iClass)

@@ -32,6 +32,7 @@ public:
   void SetCustomCaption(const QString& iCaption) { fCustomCaption = iCaption; }
   TBrowserOptions Options() const { return fOptions; }
   void SetOnInsert(TBrowserInsertEvent iEvent) { fOnInsert = std::move(iEvent); }
+  void SetOnSaveConfirmation(TBrowserSaveConfirmationEvent iEvent) { fOnSaveConfirmation = std::move(iEvent); }
 
   // The custom caption, else the class description.
   virtual QString GetCaption();
@@ -55,12 +56,17 @@ protected:
 
   // The selection to the insert handler when it has items; without a handler nothing is asked.
   void DoInsert(TInsertPosition iPosition);
+  // The items to the insert handler when there are any.
+  void DoInsertItems(const Ref<IPlaylist>& iItems, TInsertPosition iPosition);
+  // Whether the playlist's content may be replaced (without a handler: yes).
+  bool PlaylistSaveConfirmation(int iPlaylist);
 
   TBrowserOptions fOptions;
 
 private:
   QString fCustomCaption;
   TBrowserInsertEvent fOnInsert;
+  TBrowserSaveConfirmationEvent fOnSaveConfirmation;
 };
 
 // The factory record of a pane class.

@@ -214,6 +214,7 @@ void TBaseBrowserHostForm::AddBrowser(TBaseBrowserForm* iBrowser) {
   iBrowser->SetOnInsert([this](QObject*, const Ref<IPlaylist>& iItems, TInsertPosition iPosition) {
     ForwardInsert(iItems, iPosition);
   });
+  iBrowser->SetOnSaveConfirmation([this](int iPlaylist) { return !fOnSaveConfirmation || fOnSaveConfirmation(iPlaylist); });
   fBrowsers.emplace_back(iBrowser);
 }
 

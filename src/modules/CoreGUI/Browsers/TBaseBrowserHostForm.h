@@ -33,6 +33,7 @@ public:
   // IBrowserHostWindow
   TBrowserOptions Options() const override { return fOptions; }
   void SetOnInsert(TBrowserInsertEvent iEvent) override { fOnInsert = std::move(iEvent); }
+  void SetOnSaveConfirmation(TBrowserSaveConfirmationEvent iEvent) override { fOnSaveConfirmation = std::move(iEvent); }
   void LoadDefaultPreset() override;
 
   int GetCount() const { return int(fBrowsers.size()); }
@@ -116,6 +117,7 @@ private:
   bool fToolbarCaptions = true;
   std::vector<std::unique_ptr<TBaseBrowserForm>> fBrowsers;
   TBrowserInsertEvent fOnInsert;
+  TBrowserSaveConfirmationEvent fOnSaveConfirmation;
   std::vector<Ref<IFactoryClass>> fBrowserClasses;
 };
 

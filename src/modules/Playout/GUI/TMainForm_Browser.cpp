@@ -29,6 +29,7 @@ void TMainForm::CreateBrowser() {
   fBrowserHost->SetOnInsert([this](QObject* iSender, const Ref<IPlaylist>& iItems, TInsertPosition iPosition) {
     InsertFromBrowser(iSender, iItems, iPosition, QGuiApplication::queryKeyboardModifiers());
   });
+  fBrowserHost->SetOnSaveConfirmation([this](int iPlaylist) { return PlaylistSaveConfirmation(iPlaylist); });
   if (!fBrowserOptions.Contains(boSeparateWindow)) fBrowserForm->show();
   if (fBrowserShowHideControl) fBrowserShowHideControl->setVisible(fBrowserOptions.Contains(boVisibleAtStartup));
   fActions[acBrowser]->setVisible(fBrowserOptions.Contains(boToolbarButton));

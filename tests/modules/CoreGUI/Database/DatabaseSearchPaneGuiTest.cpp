@@ -1,0 +1,160 @@
+#include "TDatabasePaneTest.h"
+
+#include "ModalAnswer.h"
+
+#include "modules/CoreGUI/Database/TDatabaseSearchBrowserForm.h"
+
+#include "GUI/BrowserOptions.h"
+
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/IStrings.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItem.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char* const kHits =
+    R"([{"Class":"Dummy","DatabaseID":"5","Artist":"ABBA","Title":"Waterloo","Duration":163.5},)"
+    R"({"Class":"Dummy","DatabaseID":"7","Artist":"Blur","Title":"Tender","Duration":460}])";
+
+}  // namespace
+
+// The search pane over two connected databases of the fake back end, with the search history on.
+class DatabaseSearchPaneGui : public TDatabasePaneTest {
+protected:
+  void SetUp() override {
+    TDatabasePaneTest::SetUp();
+    fRadio = AddDatabase("Radio");
+    fArchive = AddDatabase("Archive");
+    for (const Ref<TTestDBConnection>& database : {fRadio, fArchive}) database->Backend->Answer("GET", "/items", kHits);
+    IConfiguration& config = *fInstance->GetConfig();
+    TBrowserOptions options = ReadBrowserOptions(config);
+    options.Include(boSearchHistory);
+    WriteBrowserOptions(config, options);
+    config.WriteString("gui", "SearchTerms", "Item0", "Jingle");
+  }
+  void TearDown() override {
+    fPane.reset();
+    TDatabasePaneTest::TearDown();
+  }
+  TDatabaseSearchBrowserForm& Pane() {
+    if (!fPane) fPane.reset(static_cast<TDatabaseSearchBrowserForm*>(CreatePane("DatabaseSearchBrowser")));
+    return *fPane;
+  }
+  // Searches the term; the text of the message the search shows when one is expected.
+  QString Search(const QString& iTerm, bool iExpectMessage = false) {
+    QString message;
+    if (iExpectMessage)
+      AnswerNextModal([&](QWidget* iDialog) {
+        message = DialogText(iDialog);
+        ClickButton(iDialog, "OK");
+      });
+    Pane().cbRequest->setEditText(iTerm);
+    Pane().StartSearch();
+    return message;
+  }
+  QStringList ResultTitles() {
+    QStringList titles;
+    for (int i = 0; i < Pane().Playlist()->GetCount(); ++i) titles.append(Pane().Playlist()->GetItem(i)->GetTitle());
+    return titles;
+  }
+  QStringList Requests() { return fRadio->Backend->TakeRequests() + fArchive->Backend->TakeRequests(); }
+
+  Ref<TTestDBConnection> fRadio;
+  Ref<TTestDBConnection> fArchive;
+  std::unique_ptr<TDatabaseSearchBrowserForm> fPane;
+};
+
+TEST_F(DatabaseSearchPaneGui, ASearchAsksEveryChosenConnectedDatabaseOnce) {
+  EXPECT_EQ(Pane().cbDatabaseID->count(), 3);
+  EXPECT_EQ(Pane().cbDatabaseID->itemText(0), "(All databases)");
+  EXPECT_EQ(Pane().btnSearch->text(), "Go");
+  fInstance->GetConfig()->WriteInteger("gui", "DatabaseSearch", "Limit", 50);
+  struct TCase {
+    const char* Name;
+    int Database;
+    QStringList UncheckedFields;
+    QStringList Requests;
+  };
+  const QString all = "GET /items 1 [search=wat&fields=All&icons=true&limit=50]";
+  const QStringList everyField = {"Artist", "Title", "Comment", "Duration", "ID", "External ID",
+                                  "Standard Attributes", "All Attributes", "Full Text Search", "Advanced Search"};
+  const TCase cases[] = {
+      {"all databases, all fields", 0, {}, {all, all}},
+      {"the second database", 2, {}, {all}},
+      {"artist and title", 1, everyField.mid(2), {"GET /items 1 [search=wat&fields=Artist,Title&icons=true&limit=50]"}},
+      {"no field", 1, everyField, {"GET /items 1 [search=wat&fields=-&icons=true&limit=50]"}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    Pane().cbDatabaseID->setCurrentIndex(test.Database);
+    for (QAction* field : Pane().mnuSearchFields->actions()) field->setChecked(!test.UncheckedFields.contains(field->text()));
+    Search("wat");
+    EXPECT_EQ(Requests(), test.Requests);
+    EXPECT_EQ(ResultTitles().size(), 2 * test.Requests.size());
+    // The library client's search is done when it returns.
+    EXPECT_FALSE(Pane().IsSearching());
+  }
+
+  // A database that is not connected is skipped; one that fails is reported, the others searched.
+  Pane().cbDatabaseID->setCurrentIndex(0);
+  fRadio->Backend->Fail("GET", "/items", 500, "Server on fire");
+  fArchive->SetActive(false);
+  const QString message = Search("wat", true);
+  EXPECT_TRUE(message.startsWith("Error searching Radio: ")) << message.toStdString();
+  EXPECT_TRUE(message.contains("Server on fire")) << message.toStdString();
+  EXPECT_TRUE(fArchive->Backend->TakeRequests().isEmpty());
+  EXPECT_TRUE(ResultTitles().isEmpty());
+}
+
+TEST_F(DatabaseSearchPaneGui, AShortTermKeepsThePreviousResults) {
+  fInstance->GetConfig()->WriteInteger("gui", "DatabaseSearch", "MinChars", 3);
+  Search("wat");
+  EXPECT_EQ(ResultTitles().size(), 4);
+  Requests();
+  EXPECT_EQ(Search("wa", true), "Please enter at least 3 characters.");
+  EXPECT_TRUE(Requests().isEmpty());
+  EXPECT_EQ(ResultTitles().size(), 4);
+  EXPECT_EQ(Pane().History(), QStringList({"wat"}));
+}
+
+TEST_F(DatabaseSearchPaneGui, TheHistoryKeepsEachTermOnceAndTheLatestTwentyOne) {
+  Pane().FillRequestList();
+  Search("Jingle");
+  Search("abba");
+  Search("abba");
+  EXPECT_EQ(Pane().History(), QStringList({"abba"}));
+  QStringList terms{"abba"};
+  for (int i = 2; i <= 22; ++i) {
+    terms.append(QString("term %1").arg(i, 2, 10, QChar('0')));
+    Search(terms.last());
+  }
+  EXPECT_EQ(Pane().History(), terms.mid(1));
+
+  // The list offers the templates first, then the history in alphabetical order.
+  Pane().FillRequestList();
+  EXPECT_EQ(Pane().cbRequest->itemText(0), "Jingle");
+  EXPECT_EQ(Pane().cbRequest->itemText(1), "term 02");
+  EXPECT_EQ(Pane().cbRequest->count(), 22);
+
+  // Closing keeps history and fields; the next pane starts from them.
+  Pane().mnuSearchFields->actions().at(0)->setChecked(false);
+  fPane.reset();
+  IConfiguration& config = *fInstance->GetConfig();
+  const Ref<IStrings> stored = config.ReadSectionItems("preferences", "SearchHistory");
+  EXPECT_EQ(stored->GetCount(), 21);
+  EXPECT_EQ(stored->GetItem(0), "term 02");
+  EXPECT_FALSE(config.ReadOnOff("preferences", "DatabaseSearch", "Artist", true));
+  EXPECT_TRUE(config.ReadOnOff("preferences", "DatabaseSearch", "Title", false));
+  EXPECT_EQ(Pane().History(), terms.mid(1));
+  EXPECT_FALSE(Pane().mnuSearchFields->actions().at(0)->isChecked());
+}
