@@ -87,8 +87,7 @@ TTagFilesForm::TTagFilesForm(QWidget* iOwner, const Ref<IInstanceData>& iInstanc
 }
 
 TTagFilesForm::~TTagFilesForm() {
-  // The dialogs preview through the instance's devices and the panes read the instance: both go
-  // before the instance's form does.
+  // The dialogs and the panes work on the instance: they go while the window still holds it.
   while (!OpenEditPlaylistItemDialogs().empty()) delete OpenEditPlaylistItemDialogs().back();
   fBrowserHost.reset();
 }
