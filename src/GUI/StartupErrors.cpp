@@ -1,6 +1,7 @@
 #include "GUI/StartupErrors.h"
 
 #include "GUI/MessageDialogs.h"
+#include "GUI/TSystemLogViewerForm.h"
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -42,4 +43,13 @@ bool ShowStartupErrors(const Ref<IInstanceData>& iInstance) {
       QLatin1String("\n\n") + report.Lines.join(QLatin1Char('\n'));
   return ShowChoiceDialog(Translate("Startup Errors"), content,
                           {Translate("Continue"), Translate("Show System Log")}, 0, tiWarning) != 0;
+}
+
+void AnnounceStartupErrors(const Ref<IInstanceData>& iInstance) {
+  const int errors = CollectStartupErrors(iInstance).Count;
+  if (errors < 1) return;
+  ShowMessage(QString::asprintf(Translate("%d error(s) occured during initialization.").toUtf8().constData(),
+                                errors));
+  TSystemLogViewerForm viewer(nullptr, iInstance);
+  viewer.exec();
 }

@@ -19,3 +19,8 @@ TStartupErrorReport CollectStartupErrors(const Ref<IInstanceData>& iInstance);
 // "Continue" and "Show System Log"; true when the user did not choose "Continue" (Escape too), so
 // the caller opens the system log viewer. False without errors.
 bool ShowStartupErrors(const Ref<IInstanceData>& iInstance);
+
+// The front ends without a station window (configuration utility, file tagger): when the instance
+// logged errors while starting, says "%d error(s) occured during initialization." and then shows
+// the system log window modally. Nothing without errors.
+void AnnounceStartupErrors(const Ref<IInstanceData>& iInstance);

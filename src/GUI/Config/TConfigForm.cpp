@@ -6,10 +6,10 @@
 #include "GUI/Config/TUpgradeConfigPageForm.h"
 #include "GUI/MenuTools.h"
 #include "GUI/MessageDialogs.h"
+#include "GUI/StartupErrors.h"
 #include "GUI/TColorBox.h"
 #include "GUI/TPNGStore.h"
 #include "GUI/TPasswordCheckForm.h"
-#include "GUI/TSystemLogViewerForm.h"
 #include "GUI/TaskbarIcon.h"
 
 #include "Classes/Base/IInstanceData.h"
@@ -19,9 +19,6 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
-#include "Classes/Logging/ILogEntryList.h"
-#include "Classes/Logging/ILogger.h"
-#include "Classes/Objects/TReadGuard.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -79,12 +76,6 @@ void AddTab(QTabWidget& ioTabs, QWidget* iControl, const QString& iCaption) {
   layout->addWidget(iControl);
   iControl->setParent(sheet);
   ioTabs.addTab(sheet, iCaption);
-}
-
-int CountLogErrors(const Ref<IInstanceData>& iInstance) {
-  const Ref<ILogEntryList> entries = iInstance->GetLogger()->GetEntries();
-  TReadGuard guard(*entries);
-  return entries->GetEntryCount(lcError);
 }
 
 }  // namespace
@@ -313,7 +304,7 @@ void TConfigForm::FormCreate() {
     tvMenu->setCurrentItem(tvMenu->topLevelItem(0));
   }
   ConnectEditHandlers();
-  ReportStartupErrors();
+  AnnounceStartupErrors(fInstance);
 }
 
 void TConfigForm::FillChoiceLists() {
@@ -371,15 +362,6 @@ void TConfigForm::CreateFactoryPages() {
   // last widget is not dependable: that may be a part of a compound control, which Qt orders by.)
   setTabOrder(btnSave, btnCancel);
   setTabOrder(btnCancel, tvMenu);
-}
-
-void TConfigForm::ReportStartupErrors() {
-  const int errors = CountLogErrors(fInstance);
-  if (errors < 1) return;
-  ShowMessage(QString::asprintf(Translate("%d error(s) occured during initialization.").toUtf8().constData(),
-                                errors));
-  TSystemLogViewerForm viewer(nullptr, fInstance);
-  viewer.exec();
 }
 
 void TConfigForm::showEvent(QShowEvent* iEvent) {

@@ -111,7 +111,6 @@ private:
   void FillChoiceLists();
   void LoadSettings();
   void CreateFactoryPages();
-  void ReportStartupErrors();
   void FirstShow();
   void ConnectEditHandlers();
   void ConnectPlaylistHandlers();

@@ -52,6 +52,11 @@ std::vector<TEditPlaylistItemForm*>& DialogList() {
 
 }  // namespace
 
+QString EditedItemName(const Ref<IPlaylistItem>& iItem) {
+  if (iItem->IsFile()) return iItem->AsFile()->GetFilename();
+  return iItem->GetTitle();
+}
+
 const TFormClass& TEditPlaylistItemForm::FormClassInfo() {
   static const auto info = TFormClass::Declare<TEditPlaylistItemForm, TBaseInstanceForm>(
       QStringLiteral("TEditPlaylistItemForm"),
@@ -350,6 +355,25 @@ bool TEditPlaylistItemForm::ApplyChanges() {
     Instance()->GetMessageDispatcher()->BroadcastMessage(MakeRef<TBaseMessage>(
         QStringLiteral("AFTEREDITPLAYLISTITEM"), QVariantList{QVariant::fromValue(Ref<IBasePlaylistItem>(fItem))}, 0));
   return canClose;
+}
+
+bool TEditPlaylistItemForm::HasUnappliedChanges() {
+  if (fReadOnly) return false;
+  SavePages();
+  if (fClonedItem->GetHash() != fItem->GetHash()) return true;
+  return fMetadata && fClonedMetadata && fClonedMetadata->GetHash() != fMetadata->GetHash();
+}
+
+bool TEditPlaylistItemForm::QueryApplyChanges() {
+  if (!HasUnappliedChanges()) return true;
+  switch (ConfirmYesNoCancel(FormatText(Translate("Apply changes to %s?"), {EditedItemName(fItem)}))) {
+    case mrYes:
+      return ApplyChanges();
+    case mrNo:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TEditPlaylistItemForm::CloseDialog(bool iApplied) {

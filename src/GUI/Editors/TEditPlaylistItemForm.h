@@ -44,6 +44,13 @@ public:
   // Saves the pages into the clone, checks it, assigns it to the caller's item and asks OnSave;
   // false when the user cancelled at the warnings or OnSave refused.
   bool ApplyChanges();
+  // Whether the pages hold edits that no apply has brought to the caller's item (or metadata) yet.
+  // The pages are saved into the clone to compare it with the item.
+  bool HasUnappliedChanges();
+  // Before the dialog is freed by its owner: when edits are not applied, asks "Apply changes to %s?"
+  // and applies them on Yes. False when the dialog is to stay open (Cancel, or an apply the user
+  // cancelled at its warnings).
+  bool QueryApplyChanges();
 
   const Ref<IPlaylistItem>& Item() const { return fItem; }
   void* ExtData() const { return fExtData; }
@@ -136,6 +143,9 @@ private:
   int fActivePage = 0;
   void* fExtData = nullptr;
 };
+
+// How questions and messages about an edited item name it: a file by its path, others by title.
+QString EditedItemName(const Ref<IPlaylistItem>& iItem);
 
 // Every item properties dialog that exists, in the order they were created.
 const std::vector<TEditPlaylistItemForm*>& OpenEditPlaylistItemDialogs();

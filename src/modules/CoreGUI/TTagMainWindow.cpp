@@ -1,8 +1,17 @@
 #include "modules/CoreGUI/TTagMainWindow.h"
 
+#include "modules/CoreGUI/TTagFilesForm.h"
+
+#include "GUI/TPNGStore.h"
+
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
 #include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IRemoteController.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 
 const TMainWindowClass& TTagMainWindow::WindowClassInfo() {
   static const TMainWindowClass info{QStringLiteral("TTagMainWindow"), true, std::nullopt,
@@ -17,5 +26,10 @@ int TTagMainWindow::Run(const Ref<IStrings>&) {
   if (Instance()->GetOptions().Contains(goRemotesForTagging))
     Instance()->GetRemoteController()->SetActive(true);
   Instance()->GetDatabases()->ConnectAllSync();
-  return ReportNotAvailable();
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(
+      PNGStore().GetPNG(QStringLiteral("trevalon__32__tag"), 32, false, false, false)->GetImage())));
+  QApplication::setApplicationDisplayName(QStringLiteral("Trevalon ") + Translate("File Tagger"));
+  TTagFilesForm form(nullptr, Instance());
+  form.exec();
+  return 0;
 }

@@ -3,8 +3,8 @@
 #include "Classes/Instance/TBaseMainWindow.h"
 
 // The "tag" front end, the file tagger: starts its instance's remotes when the tagger may use them
-// ("Enable remote controls in file tagger and database applications") and connects the databases
-// before its window opens; the window itself is not part of this version yet.
+// ("Enable remote controls in file tagger and database applications"), connects the databases and
+// then runs the tagger's window (TTagFilesForm) until it closes.
 class TTagMainWindow : public TBaseMainWindow {
 public:
   static const TMainWindowClass& WindowClassInfo();
