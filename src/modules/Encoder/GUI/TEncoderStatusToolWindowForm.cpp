@@ -93,6 +93,8 @@ TEncoderStatusToolWindowForm::TEncoderStatusToolWindowForm(QWidget* iOwner, cons
   pnlMiddle->setObjectName(QStringLiteral("pnlMiddle"));
   imgState->setObjectName(QStringLiteral("imgState"));
   lblState->setObjectName(QStringLiteral("lblState"));
+  // A narrow window keeps the whole state on two lines rather than cutting the listeners off.
+  lblState->setWordWrap(true);
   btnConnect->setObjectName(QStringLiteral("btnConnect"));
   pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
 
