@@ -93,6 +93,8 @@ TEncoderStatusToolWindowForm::TEncoderStatusToolWindowForm(QWidget* iOwner, cons
   pnlMiddle->setObjectName(QStringLiteral("pnlMiddle"));
   imgState->setObjectName(QStringLiteral("imgState"));
   lblState->setObjectName(QStringLiteral("lblState"));
+  // A narrow window keeps the whole state on two lines rather than cutting the listeners off.
+  lblState->setWordWrap(true);
   btnConnect->setObjectName(QStringLiteral("btnConnect"));
   pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
 
@@ -224,7 +226,8 @@ void TEncoderStatusToolWindowForm::Refresh() {
   }
   lblState->setText(state);
   btnConnect->setText(connected ? Translate("Disconnect") : Translate("Connect"));
-  pnlMiddle->setToolTip(hints.join(QLatin1Char('\r')));
+  // One line per connection: a tooltip breaks lines at line feeds, not at carriage returns.
+  pnlMiddle->setToolTip(hints.join(QLatin1Char('\n')));
   const QString image = QStringLiteral("encoder_state_") + TEnum<TEncoderState>::ToKey(connected ? esConnected
                                                                                                     : esDisconnected)
                                                                .toLower();

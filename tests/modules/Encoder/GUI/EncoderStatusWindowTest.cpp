@@ -86,17 +86,17 @@ TEST_F(EncoderStatusWindowGui, TheStateCountsEnabledConnectionsAndTheirListeners
   const TCase cases[] = {
       {"one of two online", true, {true, true, false}, {ecsConnected, ecsConnecting, ecsConnected}, {7, 0, 5},
        "Connecting... (1/2) - Listeners: 7", "Disconnect",
-       "North - connected - 7 listeners\rSouth - connecting...\rSpare - disabled"},
+       "North - connected - 7 listeners\nSouth - connecting...\nSpare - disabled"},
       {"both online", true, {true, true, false}, {ecsConnected, ecsConnected, ecsConnected}, {7, 3, 5},
        "Online (2/2) - Listeners: 10", "Disconnect",
-       "North - connected - 7 listeners\rSouth - connected - 3 listeners\rSpare - disabled"},
+       "North - connected - 7 listeners\nSouth - connected - 3 listeners\nSpare - disabled"},
       {"none enabled", true, {false, false, false}, {ecsConnected, ecsError, ecsConnected}, {7, 0, 5},
-       "No connections", "Disconnect", "North - disabled\rSouth - disabled\rSpare - disabled"},
+       "No connections", "Disconnect", "North - disabled\nSouth - disabled\nSpare - disabled"},
       {"an error", true, {true, true, false}, {ecsError, ecsDisconnected, ecsConnected}, {0, 0, 5},
        "Connecting... (0/2) - Listeners: 0", "Disconnect",
-       "North - Error\rSouth - disconnected\rSpare - disabled"},
+       "North - Error\nSouth - disconnected\nSpare - disabled"},
       {"disconnected", false, {true, true, false}, {ecsDisconnected, ecsDisconnected, ecsDisconnected}, {0, 0, 0},
-       "Offline", "Connect", "North - disconnected\rSouth - disconnected\rSpare - disabled"},
+       "Offline", "Connect", "North - disconnected\nSouth - disconnected\nSpare - disabled"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
