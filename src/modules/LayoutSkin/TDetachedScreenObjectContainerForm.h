@@ -1,0 +1,22 @@
+#pragma once
+
+#include "GUI/TBaseInstanceForm.h"
+
+// The window of a detached object of a designed layout: captioned "Trevalon", with a task-bar
+// entry of its own (an ordinary window, never a dialog of the station's window), and it cannot be
+// closed by the user (no close button; a close request, Alt+F4 and Escape are refused). Only the
+// station's window hides it (LAYOUT HIDE) or ends it with itself. Main thread.
+class TDetachedScreenObjectContainerForm : public TBaseInstanceForm {
+public:
+  static const TFormClass& FormClassInfo();
+
+  TDetachedScreenObjectContainerForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance);
+
+  // Makes the object the window's only content, filling it.
+  void SetObject(QWidget* iObject);
+
+  void reject() override;
+
+protected:
+  void closeEvent(QCloseEvent* iEvent) override;
+};
