@@ -32,5 +32,5 @@ void TDetachedScreenObjectContainerForm::reject() {
 }
 
 void TDetachedScreenObjectContainerForm::closeEvent(QCloseEvent* iEvent) {
-  iEvent->ignore();
+  if (!fCloseAllowed) iEvent->ignore();
 }

@@ -388,5 +388,5 @@ void TLayoutDesignerForm::reject() {
 }
 
 void TLayoutDesignerForm::closeEvent(QCloseEvent* iEvent) {
-  iEvent->ignore();
+  if (!fCloseAllowed) iEvent->ignore();
 }

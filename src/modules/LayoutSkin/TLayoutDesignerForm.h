@@ -49,6 +49,8 @@ public:
   void ImportLayout(const QString& iFileName);
 
   void reject() override;
+  // From now on a close is no longer refused (the station's window is closing).
+  void AllowClose() { fCloseAllowed = true; }
 
 protected:
   void closeEvent(QCloseEvent* iEvent) override;
@@ -75,6 +77,7 @@ private:
   QWidget& fNodeOwner;
   std::vector<std::unique_ptr<TControlPosition>> fPositions;
   bool fChanged = false;
+  bool fCloseAllowed = false;
   QListWidget* lbObjects = nullptr;
   QSpinBox* udLeft = nullptr;
   QSpinBox* udTop = nullptr;

@@ -121,6 +121,7 @@ void TLayoutMainForm::PlaceObject(const QString& iName, QWidget* iControl, bool 
     auto* container = new TDetachedScreenObjectContainerForm(this, Ref<IInstanceData>(Instance()));
     container->SetObject(iControl);
     container->show();
+    fDetachedContainers.push_back(container);
     object = container;
   }
   const int cascade = kLayoutCascadeStep * fControlCount;
@@ -185,7 +186,11 @@ QWidget* TLayoutMainForm::PlacedObject(const QString& iName) const {
 
 bool TLayoutMainForm::CloseQuery() {
   if (!TMainForm::CloseQuery()) return false;
-  return !fLayoutDesigner || !fLayoutDesigner->isVisible() || fLayoutDesigner->SaveConfirmation();
+  if (fLayoutDesigner && fLayoutDesigner->isVisible() && !fLayoutDesigner->SaveConfirmation()) return false;
+  // The application's end closes every window: the windows that refuse the user's close let it.
+  if (fLayoutDesigner) fLayoutDesigner->AllowClose();
+  for (TDetachedScreenObjectContainerForm* container : fDetachedContainers) container->AllowClose();
+  return true;
 }
 
 void TLayoutMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {

@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
+class TDetachedScreenObjectContainerForm;
 class TLayoutDesignerForm;
 
 // The station's window in a designed layout: every object (progress bar, browser, toolbar, tool
@@ -70,5 +72,6 @@ private:
   TControlAndIntegerArray fZOrders;
   int fControlCount = 0;
   QHash<QString, QWidget*> fControls;
+  std::vector<TDetachedScreenObjectContainerForm*> fDetachedContainers;
   bool fObjectsPlaced = false;
 };

@@ -116,6 +116,9 @@ TEST_F(LayoutMainFormGui, ADetachedObjectLivesInAWindowTheUserCannotClose) {
   EXPECT_FALSE(container->isVisible());
   Execute("LAYOUT SHOW Playlist0");
   EXPECT_TRUE(container->isVisible());
+  // The station's close lets it close with the application.
+  EXPECT_TRUE(fForm->close());
+  EXPECT_TRUE(container->close());
 }
 
 TEST_F(LayoutMainFormGui, EqualStackingNumbersPutTheLaterPlacedOnTop) {
