@@ -1,6 +1,6 @@
 #include "modules/LayoutSkin/TDesignerMainWindow.h"
 
-#include "modules/Playout/GUI/TMainForm.h"
+#include "modules/LayoutSkin/TLayoutMainForm.h"
 
 const TMainWindowClass& TDesignerMainWindow::WindowClassInfo() {
   static const TMainWindowClass info{QStringLiteral("TDesignerMainWindow"), true, std::nullopt,
@@ -11,10 +11,6 @@ const TMainWindowClass& TDesignerMainWindow::WindowClassInfo() {
 TDesignerMainWindow::TDesignerMainWindow(const TMainWindowArguments& iArguments)
     : TBasePlayoutMainWindow(iArguments, WindowClassInfo()) {}
 
-int TDesignerMainWindow::Run(const Ref<IStrings>&) {
-  return ReportNotAvailable();
-}
-
-std::unique_ptr<TMainForm> TDesignerMainWindow::DoCreateForm(const Ref<IPlayoutInstance>&) {
-  return nullptr;
+std::unique_ptr<TMainForm> TDesignerMainWindow::DoCreateForm(const Ref<IPlayoutInstance>& iInstance) {
+  return TLayoutMainForm::Create(iInstance, true);
 }

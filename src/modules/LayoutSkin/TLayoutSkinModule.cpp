@@ -1,6 +1,7 @@
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 
 #include "modules/LayoutSkin/TDesignerMainWindow.h"
+#include "modules/LayoutSkin/TLayoutMainForm.h"
 
 #include "GUI/SkinCategory.h"
 
@@ -17,4 +18,9 @@ const TInstanceObjectClass& TLayoutSkinModule::ClassInfo() {
 void TLayoutSkinModule::Initialize() {
   TModule::Initialize();
   SetSkinCategory(QStringLiteral("skin"));
+}
+
+std::unique_ptr<TMainForm> TLayoutSkinModule::CreateLayoutMainForm(const Ref<IPlayoutInstance>& iInstance,
+                                                                   bool iShowLayoutDesigner) {
+  return TLayoutMainForm::Create(iInstance, iShowLayoutDesigner);
 }

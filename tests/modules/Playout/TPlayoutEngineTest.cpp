@@ -53,6 +53,7 @@ void TPlayoutEngineTest::StartPlayout(const std::function<void(IConfiguration&)>
   TInstanceArguments arguments;
   arguments.RootFolder = TempPath();
   arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(), &TPlaylistModule::ClassInfo()};
+  arguments.ModuleClasses.insert(arguments.ModuleClasses.end(), fMoreModuleClasses.begin(), fMoreModuleClasses.end());
   fPlayout = TPlayoutInstance::Create(arguments);
   fLog = std::make_unique<TRecordingObserver>(Ref<IInstanceData>(fPlayout));
   fPlayout->GetLogger()->AddObserver(fLog->Handle());

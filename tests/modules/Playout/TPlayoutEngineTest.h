@@ -50,6 +50,8 @@ public:
   std::int64_t RenderedFrames() const;
   QStringList LogLines();
 
+  // Modules loaded after the core, audio engine and playlist modules.
+  std::vector<const TInstanceObjectClass*> fMoreModuleClasses;
   TTestClock fClock{EncodeDateTime(2024, 1, 15, 11, 59, 50)};
   TClockScope fClockScope{fClock};
   Ref<TPlayoutInstance> fPlayout;

@@ -185,6 +185,10 @@ int TMainForm::ToolWindowCount() const {
   return fToolWindows ? fToolWindows->GetCount() : 0;
 }
 
+bool TMainForm::ToolWindowEnabled(int iIndex) const {
+  return iIndex >= 0 && iIndex < ToolWindowCount() && fToolWindows->GetItem(iIndex)->GetEnabled();
+}
+
 TBaseToolWindowForm* TMainForm::ToolWindow(int iIndex) const {
   if (iIndex < 0 || iIndex >= ToolWindowCount()) return nullptr;
   return Supports<IToolWindow>(fToolWindows->GetListItem(iIndex))->GetForm();

@@ -70,8 +70,9 @@ public:
   TBaseInstanceForm* CartwallForm() const { return fCartwallForm.get(); }
   bool CartwallHasOwnWindow() const { return fCartwallOwnWindow; }
   // Whether a close now would be allowed; asks what the close asks ("At least one player is
-  // playing. Exit anyway?", the playlists' save questions, the shutdown password).
-  bool CloseQuery();
+  // playing. Exit anyway?", the playlists' save questions, the shutdown password). Derived forms
+  // add their own questions after these.
+  virtual bool CloseQuery();
   // Whether the playlist's content may be replaced or dropped: not changed since it was loaded or
   // saved, no question asked by its options, or the user's answer ("Save changes to %s?" and its
   // kin). Yes saves, and agrees only when the content was written.
@@ -107,6 +108,7 @@ public:
   // The configured tool windows ("screenobjects"), disabled ones included, and the tools window.
   int ToolWindowCount() const;
   TBaseToolWindowForm* ToolWindow(int iIndex) const;
+  bool ToolWindowEnabled(int iIndex) const;
   TMainToolsForm* ToolsForm() const { return fToolsForm; }
   // The browser host and the control whose visibility the Browser button and the BROWSER SHOW and
   // HIDE commands switch; none while no module offers a browser.
