@@ -2,9 +2,11 @@
 #include "support/TProgramWindowTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,27 @@ constexpr int kFirstContentRowY = 117;
 // mouse and keyboard (xdotool), its effects read from its system log file.
 class PlayoutWindowIntegration : public TProgramWindowTest {
 protected:
+  // Accepts a file dialog with Return, sent to the dialog's window only. The file name's completer
+  // takes a Return for itself when its list shows after the typing (the folder is read meanwhile),
+  // so Return goes again until the dialog has gone; whether it has gone is the state waited for.
+  bool AcceptFileDialog(const QString& iDialog, const QString& iPattern) {
+    QElapsedTimer timer;
+    timer.start();
+    while (Windows(iPattern).contains(iDialog)) {
+      if (timer.elapsed() > kProgramWaitMs) return false;
+      // Not through XDoTool: a dialog that closes meanwhile makes the tool fail, and that is fine.
+      QProcess key;
+      key.setProcessEnvironment(fDisplay.Environment());
+      key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), iDialog,
+                                            QStringLiteral("Return")});
+      key.waitForFinished(kProgramWaitMs);
+      QElapsedTimer pause;
+      pause.start();
+      while (pause.elapsed() < 2000 && Windows(iPattern).contains(iDialog)) QThread::msleep(50);
+    }
+    return true;
+  }
+
   // A station with two playlists of two players each on the no-audio output, whose first playlist
   // holds long items (by default "first" and "second"), with the window's place fixed so that the
   // first playlist's control bar is at y 73 of the window.
@@ -289,8 +312,7 @@ TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylis
   ASSERT_FALSE(dialog.isEmpty());
   fDisplay.XDoTool({"windowfocus", "--sync", dialog});
   fDisplay.XDoTool({"type", station.Root + "/inserted.wav"});
-  fDisplay.XDoTool({"key", "Return"});
-  ASSERT_TRUE(WaitUntil([&] { return Windows("^Insert Files").isEmpty(); }));
+  ASSERT_TRUE(AcceptFileDialog(dialog, "^Insert Files"));
   // The new item takes the cursor's row and the cursor moves down with "second".
   ASSERT_TRUE(WaitUntil([&] { return Near(SecondRowColor(window, 600), unselected); }));
   CloseAndExpectTheInsertedFileBetweenFirstAndSecond(station);
