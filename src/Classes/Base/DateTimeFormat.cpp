@@ -240,6 +240,41 @@ QString LocaleTimeFormat(bool iLong) {
   return TimeFormatWithoutZone(QLocale().timeFormat(iLong ? QLocale::LongFormat : QLocale::ShortFormat));
 }
 
+QString LocaleTimePattern(bool iLong) {
+  const QString format = LocaleTimeFormat(iLong);
+  QString result;
+  qsizetype pos = 0;
+  while (pos < format.size()) {
+    const QChar c = format[pos];
+    if (c == u'\'') {
+      // Qt's quoted text, '' a single quote: copied in double quotes.
+      const qsizetype end = format.indexOf(u'\'', pos + 1);
+      const QString text = end == pos + 1 ? QStringLiteral("'") : format.mid(pos + 1, end < 0 ? -1 : end - pos - 1);
+      result += u'"' + text + u'"';
+      pos = end < 0 ? format.size() : end + 1;
+      continue;
+    }
+    qsizetype count = 1;
+    while (pos + count < format.size() && format[pos + count] == c) ++count;
+    const QChar lower = c.toLower();
+    if (lower == u'h' || lower == u's' || lower == u'z')
+      result += QString(count, lower);
+    else if (c == u'm')
+      result += QString(count, u'n');
+    else if (lower == u'a' && pos + 1 < format.size() && format[pos + 1].toLower() == u'p') {
+      result += QStringLiteral("ampm");
+      count = 2;
+    } else if (lower == u'a')
+      result += QStringLiteral("ampm");
+    else if (c.isLetter())
+      result += u'"' + QString(count, c) + u'"';
+    else
+      result += QString(count, c);
+    pos += count;
+  }
+  return result;
+}
+
 QString FormatDateTimeEx(const QString& iPattern, TDateTime iValue) {
   TDateTimeFormatter formatter(iValue);
   return formatter.Format(formatter.WithFractionCodes(iPattern));

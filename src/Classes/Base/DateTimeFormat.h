@@ -29,3 +29,6 @@ QString FormatDateTimeWithOffset(const QString& iPattern, TDateTime iValue);
 // The user's short or long date and time formats as Qt format strings (time zone left out).
 QString LocaleDateFormat(bool iLong);
 QString LocaleTimeFormat(bool iLong);
+// The user's short or long time format written in the codes above: what "t" or "tt" shows, spelled
+// out ("hh:nn:ss" under German, "h:nn:ss ampm" under US English).
+QString LocaleTimePattern(bool iLong);

@@ -1,6 +1,7 @@
 #include "modules/Audio/TBassAudioModule.h"
 
 #include "modules/Audio/BassConfigKeys.h"
+#include "modules/Audio/BassDeviceInterfaces.h"
 #include "modules/Audio/BassErrors.h"
 #include "modules/Audio/BassTools.h"
 #include "modules/Audio/TAdvancedCompressorDSPPlugin.h"
@@ -131,6 +132,7 @@ void TBassAudioModule::Initialize() {
   ReadUpdatePeriod();
   ReadNetworkSettings();
   ReportKeysWithoutEffect();
+  RegisterBassDeviceInterfaces();
   CreateNoAudioDevices();
   ScanFormatPlugins();
   if (Instance()->GetConfigParts().Contains(icpAudio))

@@ -76,8 +76,10 @@ void TEncoderModule::DeclareLogicalDevices() {
   const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
   if (!config) return;
   const QString encoder = Translate("Encoder") + QLatin1Char('\\');
+  // Filtered by what the local output asks its device for: the list holds the logical mixer
+  // devices, never the mixers' owners, so filtering by the owners' interface would offer nothing.
   config->AddNode(adtPlayback, 3, QStringLiteral("Encoder"), kNoAudioDeviceID, encoder + Translate("Playback device"),
-                  IBassMixerProvider::IID, false, false);
+                  IBassMixerPlaybackDevice::IID, false, false);
   for (const TEncoderInput input : {eiMic, eiLine, eiAux})
     config->AddNode(adtRecording, 3, QStringLiteral("Encoder_") + EncoderInputKey(input), kNoAudioDeviceID,
                     encoder + EnumValueToCaption(&EnumTypeInfo<TEncoderInput>(), input), IBassRecordDevice::IID,

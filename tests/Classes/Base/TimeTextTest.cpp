@@ -251,6 +251,24 @@ TEST(TimeTextTest, FormatDateTimeLocaleCodes) {
   }
 }
 
+TEST(TimeTextTest, TheLocaleTimePatternShowsWhatTheLocaleCodesShow) {
+  const TDateTime value = EncodeDateTime(2024, 1, 15, 14, 5, 9);
+  struct TCase {
+    QLocale Locale;
+    QString Long;
+  };
+  const TCase cases[] = {{QLocale(QLocale::German, QLocale::Germany), "hh:nn:ss"},
+                         {QLocale(QLocale::English, QLocale::UnitedStates), "h:nn:ss ampm"},
+                         {QLocale(QLocale::Finnish, QLocale::Finland), "h.nn.ss"}};
+  for (const TCase& test : cases) {
+    TLocaleScope locale(test.Locale);
+    SCOPED_TRACE(test.Locale.name().toStdString());
+    EXPECT_EQ(LocaleTimePattern(true), test.Long);
+    EXPECT_EQ(FormatDateTimeEx(LocaleTimePattern(true), value), FormatDateTimeEx("tt", value));
+    EXPECT_EQ(FormatDateTimeEx(LocaleTimePattern(false), value), FormatDateTimeEx("t", value));
+  }
+}
+
 TEST(TimeTextTest, FormatDateTimeWithOffset) {
   const TDateTime value = EncodeDateTime(2024, 1, 15, 10, 15, 0);
   EXPECT_EQ(FormatDateTimeWithOffset("hh:nn+3600", value), "11:15");

@@ -3,6 +3,7 @@
 #include "modules/CoreGUI/ConfigPages/TAudioDevicesConfigPageForm.h"
 
 #include "Classes/Base/Translate.h"
+#include "Classes/Devices/DeviceInterfaceQuery.h"
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 
@@ -12,15 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-// Whether the device offers the node's filter interface. The device interfaces of this layer are
-// tested; a filter of another layer's interface, which no device here can be asked about, lets
-// every device of the node's type through.
-bool SupportsFilter(IAudioDevice& iDevice, const TGUID& iFilter) {
-  if (iFilter == IPlaybackDevice::IID) return dynamic_cast<IPlaybackDevice*>(&iDevice) != nullptr;
-  if (iFilter == IRecordDevice::IID) return dynamic_cast<IRecordDevice*>(&iDevice) != nullptr;
-  return true;
-}
 
 // A drop-down list that opens as wide as its widest entry.
 class TDeviceComboBox : public QComboBox {
@@ -53,7 +45,7 @@ QWidget* TDeviceConfigEditLink::createEditor(QWidget* iParent, const QStyleOptio
   if (const Ref<IAudioDeviceList> devices = fPage.GetDeviceList(type))
     for (int i = 0; i < devices->GetCount(); ++i) {
       const Ref<IAudioDevice> device = devices->GetAudioDevice(i);
-      if (device && (!info || SupportsFilter(*device, info->Node.FilterGUID)))
+      if (device && (!info || DeviceSupportsInterface(*device, info->Node.FilterGUID)))
         editor->addItem(device->GetDisplayName(), device->GetID());
     }
   TAudioDevicesConfigPageForm* page = &fPage;

@@ -4,6 +4,7 @@
 
 #include "GUI/TAdjustTimeForm.h"
 
+#include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -31,8 +32,8 @@ const TFormClass& TTimeToolWindowForm::FormClassInfo() {
 }
 
 TTimeToolWindowForm::TTimeToolWindowForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance)
-    // "tt": the user's long time format.
-    : TBaseTimeToolWindowForm(FormClassInfo(), iOwner, iInstance, QStringLiteral("%s"), QStringLiteral("tt")) {
+    // The user's long time format spelled out, so that the caption names it.
+    : TBaseTimeToolWindowForm(FormClassInfo(), iOwner, iInstance, QStringLiteral("%s"), LocaleTimePattern(true)) {
   pnlText->OnDoubleClick = [this] { TAdjustTimeForm::Execute(this, Instance()); };
 }
 

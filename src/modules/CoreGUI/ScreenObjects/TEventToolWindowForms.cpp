@@ -46,7 +46,7 @@ const TFormClass& TNextEventToolWindowForm::FormClassInfo() {
 }
 
 TNextEventToolWindowForm::TNextEventToolWindowForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance)
-    : TBaseNextTimeToolWindowForm(FormClassInfo(), iOwner, iInstance, QStringLiteral("%s"), QStringLiteral("tt")) {}
+    : TBaseNextTimeToolWindowForm(FormClassInfo(), iOwner, iInstance, QStringLiteral("%s"), LocaleTimePattern(true)) {}
 
 QString TNextEventToolWindowForm::FormatNextTime(TDateTime iTime) {
   return FormatDateTimePlain(QStringLiteral("tt"), iTime);

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QSplitter>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,9 +57,9 @@ TAutoMainForm::TAutoMainForm(const Ref<IPlayoutInstance>& iInstance) : TMainForm
   gpPlayers->setFixedHeight(153);
 
   playlistsCartwallLayout->addWidget(pnlPlaylists);
-  leftLayout->addWidget(pnlPlaylistsCartwall);
+  static_cast<QVBoxLayout*>(leftLayout)->addWidget(pnlPlaylistsCartwall, 1);
+  // The toolbar goes above pnlLeft once it exists.
   mainLayout->addWidget(pnlLeft);
-  mainLayout->addWidget(gpPlayers);
   static_cast<QVBoxLayout*>(mainLayout)->setStretch(0, 1);
 
   QLayout* rightLayout = nullptr;
@@ -85,7 +86,14 @@ TAutoMainForm::TAutoMainForm(const Ref<IPlayoutInstance>& iInstance) : TMainForm
   spLeftRight->addWidget(pnlRight);
   spLeftRight->setStretchFactor(0, 1);
   spLeftRight->setStretchFactor(1, 0);
-  setCentralWidget(spLeftRight);
+  // The players run along the bottom of the whole window, under the right area too (unless the
+  // browser asks for the full height).
+  QLayout* formLayout = nullptr;
+  QWidget* form = PlainPanel(this, "pnlForm", formLayout);
+  formLayout->addWidget(spLeftRight);
+  formLayout->addWidget(gpPlayers);
+  static_cast<QVBoxLayout*>(formLayout)->setStretch(0, 1);
+  setCentralWidget(form);
 }
 
 TAutoMainForm::~TAutoMainForm() {
@@ -96,6 +104,14 @@ TAutoMainForm::~TAutoMainForm() {
 
 void TAutoMainForm::FormCreate() {
   TMainForm::FormCreate();
+  // The toolbar spans only the left area; taken from the window's toolbar area it would stay hidden.
+  const bool toolbarShown = !tbMain->isHidden();
+  removeToolBar(tbMain);
+  static_cast<QVBoxLayout*>(pnlMain->layout())->insertWidget(0, tbMain);
+  tbMain->setVisible(toolbarShown);
+  if (fBrowserOptions.Contains(boFullHeight))
+    // The players only under the left area: the right area reaches down to the status bar.
+    static_cast<QVBoxLayout*>(pnlLeft->layout())->addWidget(gpPlayers);
   pnlPlaylists->setOrientation(fOptions.Contains(mfoPlaylistsSideBySide) ? Qt::Horizontal : Qt::Vertical);
   if (fPlaybackForm.empty()) {
     pnlPlaylists->hide();

@@ -6,17 +6,20 @@ class QHBoxLayout;
 class QSplitter;
 class QVBoxLayout;
 
-// The main window without a designed layout: the playlists side by side or stacked
-// ("PlaylistsSideBySide") with 2-pixel splitters, all players of all playlists in one row along the
-// bottom sharing its width, at the height the tallest player panel asks for. Every resize divides
-// the playlist area equally again. Right of them, behind a 2-pixel splitter, the browser with the
-// tool windows placed above and below it ("preferences"/"MainForm"/"BrowserWidth" wide), reaching
-// down to the status bar.
+// The main window without a designed layout: the toolbar over the playlists, which stand side by
+// side or stacked ("PlaylistsSideBySide") with 2-pixel splitters; all players of all playlists in
+// one row along the bottom of the window sharing its width, at the height the tallest player panel
+// asks for. Every resize divides the playlist area equally again. Right of the toolbar and the
+// playlists, behind a 2-pixel splitter, the browser with the tool windows placed above and below it
+// ("preferences"/"MainForm"/"BrowserWidth" wide); with the browser's "full height" option the
+// players run only under the left area and the right area reaches down to the status bar.
 class TAutoMainForm : public TMainForm {
 public:
   // The playlist area and the players' row, for the layout's checks.
   QSplitter* PlaylistArea() const { return pnlPlaylists; }
   QWidget* PlayerRow() const { return gpPlayers; }
+  // The toolbar and the playlists with what goes under them.
+  QWidget* LeftArea() const { return pnlMain; }
   // The area right of the playlists with the browser and the tool windows above and below it;
   // none when the browser is a window of its own (or missing) and no tool window is configured.
   QWidget* RightArea() const { return pnlRight; }

@@ -205,7 +205,15 @@ QWidget* TMainForm::CreatePlaylistWindow(int iPlaylist) {
       OpenItemEditor(item, view.PlaybackControl()->GetMetadataOfItem(item), false, view);
   };
   view.OnMixEditor = [this](const Ref<IPlaylist>&, bool) { LogNotAvailable(Translate("Mix Editor")); };
+  form->OnSelectionChange = [this, &view] { PlaylistItemsSelected(view); };
   return form;
+}
+
+void TMainForm::PlaylistItemsSelected(TPlaybackTreeView& iView) {
+  const Ref<IPlaylist> parent = iView.GetSelectionParent();
+  const Ref<IPlaylist> selection = iView.GetSelection();
+  for (int i = 0; i < ToolWindowCount(); ++i)
+    if (TBaseToolWindowForm* window = ToolWindow(i)) window->PlaylistItemsSelected(parent, selection);
 }
 
 QWidget* TMainForm::CreatePlayerPanel(int iPlaylist, int iPlayer) {

@@ -184,6 +184,8 @@ private:
   void RunMenuAction(int iIndex);
   // The item actions follow the focused playlist view.
   void FocusChanged();
+  // Every tool window learns the view's selection and the playlist that holds it.
+  void PlaylistItemsSelected(TPlaybackTreeView& iView);
   // TMainForm_Insert.cpp.
   void InsertFiles();
   void InsertPlaylist();

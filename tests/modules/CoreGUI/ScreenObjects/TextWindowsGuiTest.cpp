@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <memory>
 
@@ -82,6 +83,19 @@ TEST_F(TextWindowsGui, ARaisingTimeTextShowsItsMessageUntilItSucceeds) {
   window.fFailing = false;
   window.UpdateTime();
   EXPECT_EQ(window.Text(), "[07:45]");
+}
+
+TEST_F(TextWindowsGui, AFreshClockShowsAndNamesTheLocalesLongTimeFormat) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  SetTime(9, 5, 7);
+  auto* window = Create<TTimeToolWindowForm>("Time");
+  window->UpdateTime();
+  const QString caption = window->GetCaption();
+  const QString text = window->Text();
+  QLocale::setDefault(previous);
+  EXPECT_EQ(caption, "Date or time (hh:nn:ss)");
+  EXPECT_EQ(text, "09:05:07");
 }
 
 TEST_F(TextWindowsGui, TheTimeDialogPreviewsAndSavesBothFormats) {

@@ -7,8 +7,12 @@
 #include "Classes/Config/TMemIniFile.h"
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Formats/IStrings.h"
 #include "Playlist/IAudioSource.h"
+#include "modules/Audio/IBassMixerPlaybackDevice.h"
+#include "modules/Audio/IBassNativePhysicalPlaybackDevice.h"
+#include "modules/Audio/IBassRecordDevice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,6 +123,52 @@ TEST_F(AudioDevicesPageGui, NotSetRemovesTheLineAndTheEditorOffersTheTypesDevice
   devices.ReadRaw("Playback", "Node", found);
   EXPECT_FALSE(found);
   EXPECT_EQ(devices.ReadRaw("Playback", "Default", found), kNoAudioDeviceID);
+}
+
+TEST_F(AudioDevicesPageGui, TheEditorOffersOnlyTheDevicesThatImplementTheNodesFilterInterface) {
+  StartPlayout();
+  const auto ids = [](const Ref<IAudioDeviceList>& iList) {
+    QStringList result;
+    for (int i = 0; i < iList->GetCount(); ++i) result.append(iList->GetAudioDevice(i)->GetID());
+    return result;
+  };
+  const QStringList playback = ids(fPlayout->GetPlaybackDevices());
+  const QStringList recording = ids(fPlayout->GetRecordDevices());
+  ASSERT_TRUE(playback.contains(kNoAudioDeviceID));
+  ASSERT_TRUE(recording.contains(kNoAudioDeviceID));
+  struct TCase {
+    const char* Name;
+    TAudioDeviceType Type;
+    TGUID Filter;
+    QStringList Offered;
+  };
+  // The no-audio output is a logical mixer device; the mixer that owns it is never in the list.
+  const TCase cases[] = {
+      {"playback", adtPlayback, IPlaybackDevice::IID, playback},
+      {"mixer device", adtPlayback, IBassMixerPlaybackDevice::IID, {kNoAudioDeviceID}},
+      {"mixer owner", adtPlayback, IBassMixerProvider::IID, {}},
+      {"direct output", adtPlayback, IBassNativeDirectPlaybackDevice::IID, {}},
+      {"unregistered", adtPlayback, "{6B1E0C52-9A3F-4D7E-8C21-05F4A9D3B7E6}"_guid, {}},
+      {"recording", adtRecording, IRecordDevice::IID, recording},
+      {"engine input", adtRecording, IBassRecordDevice::IID, {kNoAudioDeviceID}},
+  };
+  for (const TCase& test : cases)
+    fPlayout->GetDeviceConfig()->AddNode(test.Type, 10, test.Name, kNoAudioDeviceID,
+                                         QStringLiteral("Filter\\") + test.Name, test.Filter, false, false);
+  auto& page = Open();
+  page.show();
+  for (const TCase& test : cases) {
+    QTreeWidgetItem* item = Item(QStringLiteral("Filter\\") + test.Name);
+    ASSERT_NE(item, nullptr) << test.Name;
+    page.tvDevices->editItem(item, 1);
+    auto* editor = page.tvDevices->findChild<QComboBox*>("TDeviceConfigEditLink");
+    ASSERT_NE(editor, nullptr) << test.Name;
+    QStringList offered;
+    for (int i = 1; i < editor->count(); ++i) offered.append(editor->itemData(i).toString());
+    EXPECT_EQ(editor->itemText(0), "(not set)") << test.Name;
+    EXPECT_EQ(offered, test.Offered) << test.Name;
+    delete editor;
+  }
 }
 
 TEST_F(AudioDevicesPageGui, LoadingAndSavingIniFilesReplaceTheTypesSectionsOnly) {

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QRect>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -70,6 +71,41 @@ TEST_F(MainFormBrowserGui, ASeparateBrowserWindowHasItsButtonAndNoRightArea) {
   EXPECT_TRUE(fForm->Toolbar()->widgetForAction(fForm->ToolbarAction("tbBrowser"))->isVisibleTo(fForm.get()));
   fForm->ToolbarAction("tbBrowser")->trigger();
   EXPECT_FALSE(fForm->BrowserForm()->isVisible());
+}
+
+TEST_F(MainFormBrowserGui, TheToolbarSpansTheLeftAreaAndFullHeightGivesTheBrowserTheWholeHeight) {
+  for (const bool fullHeight : {false, true}) {
+    SCOPED_TRACE(fullHeight ? "full height" : "players across the window");
+    Open([&](IConfiguration& ioConfig) { ioConfig.WriteOnOff("gui", "Browser", "FullHeight", fullHeight); });
+    fForm->resize(1000, 700);
+    ShowMainForm();
+    QWidget* right = fForm->RightArea();
+    ASSERT_TRUE(right);
+    ASSERT_TRUE(right->isVisible());
+    const auto rect = [&](QWidget* iWidget) { return QRect(iWidget->mapTo(fForm.get(), QPoint()), iWidget->size()); };
+    const QRect client = rect(fForm->centralWidget());
+    const QRect browser = rect(right);
+    const QRect toolbar = rect(fForm->Toolbar());
+    const QRect players = rect(fForm->PlayerRow());
+    EXPECT_TRUE(fForm->LeftArea()->isAncestorOf(fForm->Toolbar()));
+    EXPECT_EQ(toolbar.left(), client.left());
+    EXPECT_LT(toolbar.right(), browser.left());
+    EXPECT_EQ(browser.top(), client.top());
+    EXPECT_GT(players.height(), 0);
+    if (fullHeight) {
+      EXPECT_TRUE(fForm->LeftArea()->isAncestorOf(fForm->PlayerRow()));
+      EXPECT_LT(players.right(), browser.left());
+      EXPECT_EQ(browser.bottom(), client.bottom());
+      EXPECT_EQ(players.bottom(), client.bottom());
+    } else {
+      EXPECT_EQ(players.left(), client.left());
+      EXPECT_EQ(players.right(), client.right());
+      EXPECT_EQ(players.bottom(), client.bottom());
+      EXPECT_LT(browser.bottom(), players.top());
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(MainFormBrowserGui, ItemsFromTheBrowserGoToTheFirstPlaylist) {

@@ -5,15 +5,45 @@
 #include "modules/CoreGUI/ScreenObjects/TStatusToolWindowForms.h"
 #include "modules/CoreGUI/ScreenObjects/TTalkTimerToolWindowForm.h"
 #include "modules/Playout/GUI/TMainToolsForm.h"
+#include "modules/Playout/GUI/TPlaybackForm.h"
+#include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
+#include "modules/Playout/TPlaybackControl.h"
 
 #include "GUI/Config/IToolWindow.h"
 #include "GUI/Config/TBaseToolWindowForm.h"
+#include "GUI/FormAttributes.h"
 
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Instance/IFactory.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItem.h"
 
 #include <QAction>
 #include <QToolBar>
+
+// A screen object that keeps what the playlist views' selections told it.
+class TSelectionProbeWindow : public TBaseToolWindowForm {
+public:
+  static const TFormClass& FormClassInfo() {
+    static const auto info = TFormClass::Declare<TSelectionProbeWindow, TBaseToolWindowForm>(
+        "TSelectionProbeWindow", {ClassIDAttribute("SelectionProbe"), ClassDescriptionAttribute("Selection")});
+    return info;
+  }
+  TSelectionProbeWindow(QWidget* iOwner, const Ref<IInstanceData>& iInstance)
+      : TBaseToolWindowForm(FormClassInfo(), iOwner, iInstance) {}
+  void PlaylistItemsSelected(const Ref<IPlaylist>& iParent, const Ref<IPlaylist>& iSelection) override {
+    fParent = iParent;
+    fSelection = iSelection;
+  }
+  QStringList SelectedTitles() const {
+    QStringList titles;
+    for (int i = 0; fSelection && i < fSelection->GetCount(); ++i) titles.append(fSelection->GetItem(i)->GetTitle());
+    return titles;
+  }
+
+  Ref<IPlaylist> fParent;
+  Ref<IPlaylist> fSelection;
+};
 
 class MainFormToolWindowsGui : public TMainFormGuiTest {
 protected:
@@ -100,4 +130,37 @@ TEST_F(MainFormToolWindowsGui, ADisabledWindowKeepsTheRightAreaAndItsWidthIsKept
   EXPECT_FALSE(ButtonVisible("tbTools"));
   fForm.reset();
   EXPECT_EQ(fPlayout->GetConfig()->ReadInteger("preferences", "MainForm", "BrowserWidth", 0), 200);
+}
+
+TEST_F(MainFormToolWindowsGui, EveryScreenObjectLearnsThePlaylistViewsSelection) {
+  OpenMainForm(
+      2,
+      [](IConfiguration& ioConfig) {
+        Section(ioConfig, 0, "SelectionProbe", "BrowserTop");
+        Section(ioConfig, 1, "SelectionProbe", "ToolsWindowTop");
+        Section(ioConfig, 2, "SelectionProbe", "BrowserTop", false);
+      },
+      [this] {
+        fPlayout->GetFactory()->RegisterClass(IToolWindow::IID,
+                                              TSelectionProbeWindow::FormClassInfo().CreateAdapter(), 0);
+      });
+  ShowMainForm();
+  ASSERT_EQ(fForm->ToolWindowCount(), 3);
+  for (const char* title : {"a", "b", "c"}) Control(1).Add(IndexItem(title, 20));
+  TPlaybackTreeView& view = *static_cast<TPlaybackForm*>(fForm->PlaylistWindow(1))->TreeView();
+  WaitFor([&] { return view.model()->rowCount() == 3; });
+  const auto probe = [&](int iIndex) { return static_cast<TSelectionProbeWindow*>(fForm->ToolWindow(iIndex)); };
+  QItemSelection rows;
+  for (const int row : {0, 2}) rows.select(view.model()->index(row, 0), view.model()->index(row, 0));
+  view.selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  WaitFor([&] { return probe(2)->SelectedTitles().size() == 2; });
+  // Shown or not, in the right area or the tools window: each one hears it.
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(probe(i)->SelectedTitles(), (QStringList{"a", "c"}));
+    EXPECT_TRUE(probe(i)->fParent == Ref<IPlaylist>(&Control(1)));
+  }
+  view.selectionModel()->clearSelection();
+  WaitFor([&] { return probe(0)->SelectedTitles().isEmpty(); });
+  EXPECT_EQ(probe(1)->SelectedTitles(), QStringList());
 }
