@@ -209,7 +209,8 @@ TEST_F(ConfigUtilityIntegration, ALogFileAddedOnTheLoggingPageGetsALinePerPlayed
   EXPECT_EQ(logging.ReadRaw("LogInterface0", "StartFormat", found), "%a - %b");
   EXPECT_FALSE(logging.SectionExists("LogInterface1"));
 
-  // The station plays three short items on air; the test waits for the third line, not for a time.
+  // The station starts on air and plays three short items; the test waits for the third line, not
+  // for a time.
   TAudioFixture fixture;
   fixture.Seconds = 0.3;
   const QString audio = AudioFixturePath(fixture);
@@ -230,7 +231,7 @@ TEST_F(ConfigUtilityIntegration, ALogFileAddedOnTheLoggingPageGetsALinePerPlayed
   station.setStandardOutputFile(TempPath("station.log"));
   station.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", root, "-mode", "selftest",
-                 "ON AIR;PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 120000"});
+                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 120000"});
   ASSERT_TRUE(station.waitForStarted(30000));
   const auto played = [&logFile] {
     QFile file(logFile);
