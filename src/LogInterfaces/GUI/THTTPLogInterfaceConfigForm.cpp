@@ -3,6 +3,7 @@
 #include "LogInterfaces/ILogInterfaceKinds.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/MessageDialogs.h"
 #include "GUI/TCheckListBoxPopupMenu.h"
 
 #include "Classes/Base/Translate.h"
@@ -129,6 +130,16 @@ void THTTPLogInterfaceConfigForm::DoSave() {
     if (!name.trimmed().isEmpty()) list->Add(name + QLatin1Char('=') + CellText(*tblParameters, row, 1));
   }
   output->SetParameters(list);
+}
+
+void THTTPLogInterfaceConfigForm::CanSave(bool& ioCanSave) {
+  for (int row = 0; row < tblParameters->rowCount(); ++row) {
+    if (!CellText(*tblParameters, row, 0).contains(QLatin1Char('='))) continue;
+    ShowMessage(Translate("A parameter name cannot contain \"=\"."));
+    tblParameters->setCurrentCell(row, 0);
+    ioCanSave = false;
+    return;
+  }
 }
 
 void THTTPLogInterfaceConfigForm::acAddParameterExecute() {

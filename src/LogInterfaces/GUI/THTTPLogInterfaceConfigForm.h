@@ -9,7 +9,8 @@ class QTableWidget;
 // The HTTP outputs (GET, POST and multipart POST): base URL, the parameters as a table of names and
 // value templates, the login and whether starts and stops are sent; the delay is enabled. Rows are
 // added, edited and deleted in the table ("Add" and "Delete" on its keys and its context menu); a
-// row whose name is empty is not a parameter and is dropped on save.
+// row whose name is empty is not a parameter and is dropped on save; a name with "=" cannot be
+// stored (the list holds name=value lines) and is refused.
 class THTTPLogInterfaceConfigForm : public TBaseLogInterfaceConfigForm {
 public:
   static const TConfigFormClass& FormClassInfo();
@@ -39,4 +40,5 @@ public:
 protected:
   void DoLoad() override;
   void DoSave() override;
+  void CanSave(bool& ioCanSave) override;
 };

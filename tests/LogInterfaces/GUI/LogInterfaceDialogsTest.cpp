@@ -298,8 +298,19 @@ TEST_F(LogInterfaceDialogsGui, ParameterRowsAreAddedEditedDeletedAndNamelessOnes
   table.setCurrentCell(2, 0);
   dialog->acAddParameter->trigger();                // a new row after it
   ASSERT_EQ(table.rowCount(), 4);
-  table.item(3, 0)->setText("station");
+  table.item(3, 0)->setText("station=");
   table.item(3, 1)->setText("One FM");
+  // A name with "=" would come back as another name and value: the dialog says so and stays open.
+  QString message;
+  AnswerNextModal([&message](QWidget* iBox) {
+    message = DialogText(iBox);
+    ClickButton(iBox, "OK");
+  });
+  dialog->btnOkClick();
+  EXPECT_EQ(message, "A parameter name cannot contain \"=\".");
+  EXPECT_EQ(table.currentRow(), 3);
+  EXPECT_EQ(Supports<IBaseHTTPLogInterface>(output)->GetParameters()->GetCount(), 4);
+  table.item(3, 0)->setText("station");
   dialog->btnOkClick();
 
   EXPECT_EQ(Supports<IBaseHTTPLogInterface>(output)->GetParameters()->GetText(),
