@@ -16,7 +16,8 @@
 #include "GUI/FormAttributes.h"
 
 TAttributeList LogInterfaceFormAttributes() {
-  TAttributeList result{ProvidesFormAttribute(IConfigPageAdapter::IID, TLogInterfacesConfigPageForm::FormClassInfo(), 110)};
+  TAttributeList result{
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TLogInterfacesConfigPageForm::FormClassInfo(), 110)};
   // The two base dialogs are not registered: every kind has a dialog of its own.
   for (const TConfigFormClass* dialog : {
            &TFileLogInterfaceConfigForm::FormClassInfo(),

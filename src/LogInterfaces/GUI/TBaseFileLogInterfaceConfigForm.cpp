@@ -16,7 +16,8 @@
 const TConfigFormClass& TBaseFileLogInterfaceConfigForm::FormClassInfo() {
   static const auto info =
       TConfigFormClass::Declare<TBaseFileLogInterfaceConfigForm, TBaseLogInterfaceConfigForm>(
-          QStringLiteral("TBaseFileLogInterfaceConfigForm"), {SupportsObjectAttribute<IBaseFileLogInterface>()});
+          QStringLiteral("TBaseFileLogInterfaceConfigForm"),
+          {SupportsObjectAttribute<IBaseFileLogInterface>()});
   return info;
 }
 
@@ -25,8 +26,9 @@ TBaseFileLogInterfaceConfigForm::TBaseFileLogInterfaceConfigForm(QWidget* iOwner
                                                                  const Ref<IInstanceData>& iInstance)
     : TBaseFileLogInterfaceConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {}
 
-TBaseFileLogInterfaceConfigForm::TBaseFileLogInterfaceConfigForm(const TConfigFormClass& iClass, QWidget* iOwner,
-                                                                 void* iData, const Ref<IInterface>& iObject,
+TBaseFileLogInterfaceConfigForm::TBaseFileLogInterfaceConfigForm(const TConfigFormClass& iClass,
+                                                                 QWidget* iOwner, void* iData,
+                                                                 const Ref<IInterface>& iObject,
                                                                  const Ref<IInstanceData>& iInstance)
     : TBaseLogInterfaceConfigForm(iClass, iOwner, iData, iObject, iInstance) {
   tsGeneral = AddPage(Translate("General"));

@@ -48,12 +48,13 @@ const TConfigFormClass& TBaseLogInterfaceConfigForm::FormClassInfo() {
   return info;
 }
 
-TBaseLogInterfaceConfigForm::TBaseLogInterfaceConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+TBaseLogInterfaceConfigForm::TBaseLogInterfaceConfigForm(QWidget* iOwner, void* iData,
+                                                         const Ref<IInterface>& iObject,
                                                          const Ref<IInstanceData>& iInstance)
     : TBaseLogInterfaceConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {}
 
-TBaseLogInterfaceConfigForm::TBaseLogInterfaceConfigForm(const TConfigFormClass& iClass, QWidget* iOwner, void* iData,
-                                                         const Ref<IInterface>& iObject,
+TBaseLogInterfaceConfigForm::TBaseLogInterfaceConfigForm(const TConfigFormClass& iClass, QWidget* iOwner,
+                                                         void* iData, const Ref<IInterface>& iObject,
                                                          const Ref<IInstanceData>& iInstance)
     : TBaseConfigForm(iClass, iOwner, iData, iObject, iInstance) {
   setWindowTitle(Translate("Configure Logging"));
@@ -102,7 +103,8 @@ QWidget* TBaseLogInterfaceConfigForm::AddPage(const QString& iCaption) {
   return page;
 }
 
-QGroupBox* TBaseLogInterfaceConfigForm::AddGroup(QWidget* iPage, const QString& iCaption, QVBoxLayout*& oLayout) {
+QGroupBox* TBaseLogInterfaceConfigForm::AddGroup(QWidget* iPage, const QString& iCaption,
+                                                 QVBoxLayout*& oLayout) {
   auto* group = new QGroupBox(iCaption, iPage);
   oLayout = new QVBoxLayout(group);
   auto* layout = static_cast<QVBoxLayout*>(iPage->layout());
@@ -111,7 +113,8 @@ QGroupBox* TBaseLogInterfaceConfigForm::AddGroup(QWidget* iPage, const QString& 
   return group;
 }
 
-QGroupBox* TBaseLogInterfaceConfigForm::AddFormGroup(QWidget* iPage, const QString& iCaption, QFormLayout*& oRows) {
+QGroupBox* TBaseLogInterfaceConfigForm::AddFormGroup(QWidget* iPage, const QString& iCaption,
+                                                     QFormLayout*& oRows) {
   auto* group = new QGroupBox(iCaption, iPage);
   oRows = new QFormLayout(group);
   auto* layout = static_cast<QVBoxLayout*>(iPage->layout());
@@ -119,8 +122,9 @@ QGroupBox* TBaseLogInterfaceConfigForm::AddFormGroup(QWidget* iPage, const QStri
   return group;
 }
 
-QLineEdit* TBaseLogInterfaceConfigForm::AddTextGroup(QWidget* iPage, QGroupBox*& oGroup, const QString& iCaption,
-                                                     const char* iName, const QString& iKey) {
+QLineEdit* TBaseLogInterfaceConfigForm::AddTextGroup(QWidget* iPage, QGroupBox*& oGroup,
+                                                     const QString& iCaption, const char* iName,
+                                                     const QString& iKey) {
   QVBoxLayout* layout = nullptr;
   oGroup = AddGroup(iPage, iCaption, layout);
   auto* field = new QLineEdit(oGroup);
@@ -130,8 +134,9 @@ QLineEdit* TBaseLogInterfaceConfigForm::AddTextGroup(QWidget* iPage, QGroupBox*&
   return field;
 }
 
-QLineEdit* TBaseLogInterfaceConfigForm::AddTextRow(QGroupBox* iGroup, QFormLayout* iRows, const QString& iLabel,
-                                                   const char* iName, const QString& iKey, bool iMasked) {
+QLineEdit* TBaseLogInterfaceConfigForm::AddTextRow(QGroupBox* iGroup, QFormLayout* iRows,
+                                                   const QString& iLabel, const char* iName,
+                                                   const QString& iKey, bool iMasked) {
   auto* field = new QLineEdit(iGroup);
   field->setObjectName(QString::fromLatin1(iName));
   if (iMasked) field->setEchoMode(QLineEdit::Password);
@@ -151,7 +156,8 @@ void TBaseLogInterfaceConfigForm::HideItemPages() {
   pcMain->setTabVisible(pcMain->indexOf(tsRegions), false);
 }
 
-void TBaseLogInterfaceConfigForm::LinkEnumSet(QListWidget* iBox, const TEnumTypeInfo* iType, const QString& iKey) {
+void TBaseLogInterfaceConfigForm::LinkEnumSet(QListWidget* iBox, const TEnumTypeInfo* iType,
+                                              const QString& iKey) {
   fLinkedEnumSets.push_back({iBox, iType, iKey});
 }
 
@@ -179,7 +185,7 @@ void TBaseLogInterfaceConfigForm::LoadRegions() {
   const TSetOfByte regions = Supports<ILogInterface>(Object())->GetRegions();
   const Ref<IStrings> names = Instance()->GetEffectiveRegionNames(false);
   for (int region = 0; region <= regionCount; ++region) {
-    const QString name = region == 0 ? Translate("Common")
+    const QString name = region == 0                      ? Translate("Common")
                          : region - 1 < names->GetCount() ? names->GetItem(region - 1)
                                                           : QString::number(region);
     auto* item = new QListWidgetItem(name, clbRegions);
@@ -196,8 +202,8 @@ void TBaseLogInterfaceConfigForm::DoSave() {
   output->SetOptions(TGUIEnumSet<TLogInterfaceOptions>::FromCheckListBox(*clbOptions));
   Supports<ISerializable>(Object())->SetField(QStringLiteral("Delay"), udDelay->value());
   for (const TLinkedEnumSet& set : fLinkedEnumSets)
-    Supports<ISerializable>(Object())->SetField(
-        set.Key, QVariant::fromValue<uint>(EnumSetFromCheckListBox(*set.Box, set.Type, EnumAllBits(set.Type))));
+    Supports<ISerializable>(Object())->SetField(set.Key, QVariant::fromValue<uint>(EnumSetFromCheckListBox(
+                                                             *set.Box, set.Type, EnumAllBits(set.Type))));
   SaveRegions();
 }
 

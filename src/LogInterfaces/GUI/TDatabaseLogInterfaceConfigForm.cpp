@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 
 const TConfigFormClass& TDatabaseLogInterfaceConfigForm::FormClassInfo() {
-  static const auto info = TConfigFormClass::Declare<TDatabaseLogInterfaceConfigForm, TBaseLogInterfaceConfigForm>(
-      QStringLiteral("TDatabaseLogInterfaceConfigForm"), {SupportsObjectAttribute<IDatabaseLogInterface>()});
+  static const auto info =
+      TConfigFormClass::Declare<TDatabaseLogInterfaceConfigForm, TBaseLogInterfaceConfigForm>(
+          QStringLiteral("TDatabaseLogInterfaceConfigForm"),
+          {SupportsObjectAttribute<IDatabaseLogInterface>()});
   return info;
 }
 
@@ -22,7 +24,8 @@ TDatabaseLogInterfaceConfigForm::TDatabaseLogInterfaceConfigForm(QWidget* iOwner
                                                                  const Ref<IInstanceData>& iInstance)
     : TBaseLogInterfaceConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   tsGeneral = AddPage(Translate("General"));
-  edURL = AddTextGroup(tsGeneral, gbURL, Translate("Database Connection String"), "edURL", QStringLiteral("URL"));
+  edURL =
+      AddTextGroup(tsGeneral, gbURL, Translate("Database Connection String"), "edURL", QStringLiteral("URL"));
   // The examples name the connection-string keys of the program's SQL layer.
   auto* examples = new QLabel(Translate("Examples:") + QLatin1Char('\n') +
                                   QStringLiteral("DriverID=SQLite;Database=/var/lib/trevalon/logging.db\n"

@@ -7,12 +7,14 @@
 #include "Classes/Base/Translate.h"
 
 const TConfigFormClass& TFileLogInterfaceConfigForm::FormClassInfo() {
-  static const auto info = TConfigFormClass::Declare<TFileLogInterfaceConfigForm, TBaseFileLogInterfaceConfigForm>(
-      QStringLiteral("TFileLogInterfaceConfigForm"), {SupportsObjectAttribute<IFileLogInterface>()});
+  static const auto info =
+      TConfigFormClass::Declare<TFileLogInterfaceConfigForm, TBaseFileLogInterfaceConfigForm>(
+          QStringLiteral("TFileLogInterfaceConfigForm"), {SupportsObjectAttribute<IFileLogInterface>()});
   return info;
 }
 
-TFileLogInterfaceConfigForm::TFileLogInterfaceConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+TFileLogInterfaceConfigForm::TFileLogInterfaceConfigForm(QWidget* iOwner, void* iData,
+                                                         const Ref<IInterface>& iObject,
                                                          const Ref<IInstanceData>& iInstance)
     : TBaseFileLogInterfaceConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   edStartFormat = AddTextGroup(tsGeneral, gbStartFormat, Translate("Start Entry Format"), "edStartFormat",

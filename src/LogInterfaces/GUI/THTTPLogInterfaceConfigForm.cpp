@@ -53,16 +53,19 @@ bool ScopeRowChecked(const QListWidget& iBox, THTTPScopeRow iRow) {
 }  // namespace
 
 const TConfigFormClass& THTTPLogInterfaceConfigForm::FormClassInfo() {
-  static const auto info = TConfigFormClass::Declare<THTTPLogInterfaceConfigForm, TBaseLogInterfaceConfigForm>(
-      QStringLiteral("THTTPLogInterfaceConfigForm"), {SupportsObjectAttribute<IBaseHTTPLogInterface>()});
+  static const auto info =
+      TConfigFormClass::Declare<THTTPLogInterfaceConfigForm, TBaseLogInterfaceConfigForm>(
+          QStringLiteral("THTTPLogInterfaceConfigForm"), {SupportsObjectAttribute<IBaseHTTPLogInterface>()});
   return info;
 }
 
-THTTPLogInterfaceConfigForm::THTTPLogInterfaceConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+THTTPLogInterfaceConfigForm::THTTPLogInterfaceConfigForm(QWidget* iOwner, void* iData,
+                                                         const Ref<IInterface>& iObject,
                                                          const Ref<IInstanceData>& iInstance)
     : TBaseLogInterfaceConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   tsGeneral = AddPage(Translate("General"));
-  edBaseURL = AddTextGroup(tsGeneral, gbBaseURL, Translate("Base URL"), "edBaseURL", QStringLiteral("BaseURL"));
+  edBaseURL =
+      AddTextGroup(tsGeneral, gbBaseURL, Translate("Base URL"), "edBaseURL", QStringLiteral("BaseURL"));
 
   QVBoxLayout* parameters = nullptr;
   gbParameters = AddGroup(tsGeneral, Translate("Parameters"), parameters);
@@ -74,8 +77,10 @@ THTTPLogInterfaceConfigForm::THTTPLogInterfaceConfigForm(QWidget* iOwner, void* 
   tblParameters->setSelectionBehavior(QAbstractItemView::SelectRows);
   tblParameters->setContextMenuPolicy(Qt::ActionsContextMenu);
   parameters->addWidget(tblParameters, 1);
-  acAddParameter = NewTableAction(Translate("Add"), "acAddParameter", QKeySequence(Qt::Key_Insert), tblParameters);
-  acDeleteParameter = NewTableAction(Translate("Delete"), "acDeleteParameter", QKeySequence(Qt::Key_Delete), tblParameters);
+  acAddParameter =
+      NewTableAction(Translate("Add"), "acAddParameter", QKeySequence(Qt::Key_Insert), tblParameters);
+  acDeleteParameter =
+      NewTableAction(Translate("Delete"), "acDeleteParameter", QKeySequence(Qt::Key_Delete), tblParameters);
   connect(acAddParameter, &QAction::triggered, this, [this] { acAddParameterExecute(); });
   connect(acDeleteParameter, &QAction::triggered, this, [this] { acDeleteParameterExecute(); });
   cbUTF8Encoding = new QCheckBox(Translate("Use UTF-8 encoding"), gbParameters);
@@ -86,14 +91,16 @@ THTTPLogInterfaceConfigForm::THTTPLogInterfaceConfigForm(QWidget* iOwner, void* 
   QFormLayout* login = nullptr;
   gbAuthentication = AddFormGroup(tsGeneral, Translate("Authentication"), login);
   edUser = AddTextRow(gbAuthentication, login, Translate("User:"), "edUser", QStringLiteral("User"));
-  edPassword = AddTextRow(gbAuthentication, login, Translate("Password:"), "edPassword", QStringLiteral("Password"), true);
+  edPassword = AddTextRow(gbAuthentication, login, Translate("Password:"), "edPassword",
+                          QStringLiteral("Password"), true);
 
   QVBoxLayout* scope = nullptr;
   gbScope = AddGroup(tsGeneral, Translate("Scope"), scope);
   clbScope = new QListWidget(gbScope);
   clbScope->setObjectName(QStringLiteral("clbScope"));
   clbScope->setMaximumHeight(60);
-  for (const QString& caption : {Translate("Execute when starting an item"), Translate("Execute when stopping an item")}) {
+  for (const QString& caption :
+       {Translate("Execute when starting an item"), Translate("Execute when stopping an item")}) {
     auto* item = new QListWidgetItem(caption, clbScope);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);

@@ -11,7 +11,8 @@
 const TConfigFormClass& TIcecast2LogInterfaceConfigForm::FormClassInfo() {
   static const auto info =
       TConfigFormClass::Declare<TIcecast2LogInterfaceConfigForm, TBaseStreamingLogInterfaceConfigForm>(
-          QStringLiteral("TIcecast2LogInterfaceConfigForm"), {SupportsObjectAttribute<IIcecast2LogInterface>()});
+          QStringLiteral("TIcecast2LogInterfaceConfigForm"),
+          {SupportsObjectAttribute<IIcecast2LogInterface>()});
   return info;
 }
 
@@ -19,8 +20,10 @@ TIcecast2LogInterfaceConfigForm::TIcecast2LogInterfaceConfigForm(QWidget* iOwner
                                                                  const Ref<IInterface>& iObject,
                                                                  const Ref<IInstanceData>& iInstance)
     : TBaseStreamingLogInterfaceConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  edMount = AddTextRow(gbStreamParameters, fStreamRows, Translate("Mount point:"), "edMount", QStringLiteral("Mount"));
-  edUser = AddTextRow(gbStreamParameters, fStreamRows, Translate("User name:"), "edUser", QStringLiteral("User"));
+  edMount = AddTextRow(gbStreamParameters, fStreamRows, Translate("Mount point:"), "edMount",
+                       QStringLiteral("Mount"));
+  edUser =
+      AddTextRow(gbStreamParameters, fStreamRows, Translate("User name:"), "edUser", QStringLiteral("User"));
   setTabOrder(edPassword, edMount);
   setTabOrder(edMount, edUser);
 }

@@ -18,7 +18,8 @@ QStringList RadioplayerIngestHosts() {
 const TConfigFormClass& TRadioplayerLogInterfaceConfigForm::FormClassInfo() {
   static const auto info =
       TConfigFormClass::Declare<TRadioplayerLogInterfaceConfigForm, TBaseLogInterfaceConfigForm>(
-          QStringLiteral("TRadioplayerLogInterfaceConfigForm"), {SupportsObjectAttribute<IRadioplayerLogInterface>()});
+          QStringLiteral("TRadioplayerLogInterfaceConfigForm"),
+          {SupportsObjectAttribute<IRadioplayerLogInterface>()});
   return info;
 }
 
@@ -37,11 +38,15 @@ TRadioplayerLogInterfaceConfigForm::TRadioplayerLogInterfaceConfigForm(QWidget* 
   api->addRow(Translate("Host:"), cbHost);
   LinkTo(cbHost, QStringLiteral("Host"));
   edUser = AddTextRow(gbIngestorAPI, api, Translate("User:"), "edUser", QStringLiteral("User"));
-  edStationID = AddTextRow(gbIngestorAPI, api, Translate("Station ID:"), "edStationID", QStringLiteral("StationID"));
-  edPassword = AddTextRow(gbIngestorAPI, api, Translate("Password:"), "edPassword", QStringLiteral("Password"), true);
+  edStationID =
+      AddTextRow(gbIngestorAPI, api, Translate("Station ID:"), "edStationID", QStringLiteral("StationID"));
+  edPassword =
+      AddTextRow(gbIngestorAPI, api, Translate("Password:"), "edPassword", QStringLiteral("Password"), true);
   QFormLayout* format = nullptr;
   gbLogFormat = AddFormGroup(tsGeneral, Translate("Log Format"), format);
-  edArtistFormat = AddTextRow(gbLogFormat, format, Translate("Artist:"), "edArtistFormat", QStringLiteral("ArtistFormat"));
-  edTitleFormat = AddTextRow(gbLogFormat, format, Translate("Title:"), "edTitleFormat", QStringLiteral("TitleFormat"));
+  edArtistFormat =
+      AddTextRow(gbLogFormat, format, Translate("Artist:"), "edArtistFormat", QStringLiteral("ArtistFormat"));
+  edTitleFormat =
+      AddTextRow(gbLogFormat, format, Translate("Title:"), "edTitleFormat", QStringLiteral("TitleFormat"));
   EnableDelay();
 }

@@ -20,13 +20,13 @@ const TConfigFormClass& TSystemLogFileLogInterfaceConfigForm::FormClassInfo() {
   return info;
 }
 
-TSystemLogFileLogInterfaceConfigForm::TSystemLogFileLogInterfaceConfigForm(QWidget* iOwner, void* iData,
-                                                                           const Ref<IInterface>& iObject,
-                                                                           const Ref<IInstanceData>& iInstance)
+TSystemLogFileLogInterfaceConfigForm::TSystemLogFileLogInterfaceConfigForm(
+    QWidget* iOwner, void* iData, const Ref<IInterface>& iObject, const Ref<IInstanceData>& iInstance)
     : TBaseFileLogInterfaceConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   setWindowTitle(Translate("System Log File"));
   QVBoxLayout* categories = nullptr;
-  gbCategories = AddGroup(tsGeneral, Translate("Message Categories (check to include in System Log file)"), categories);
+  gbCategories =
+      AddGroup(tsGeneral, Translate("Message Categories (check to include in System Log file)"), categories);
   clbCategories = new QListWidget(gbCategories);
   clbCategories->setObjectName(QStringLiteral("clbCategories"));
   categories->addWidget(clbCategories);

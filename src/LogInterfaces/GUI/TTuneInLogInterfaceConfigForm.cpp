@@ -10,8 +10,9 @@
 #include <QLineEdit>
 
 const TConfigFormClass& TTuneInLogInterfaceConfigForm::FormClassInfo() {
-  static const auto info = TConfigFormClass::Declare<TTuneInLogInterfaceConfigForm, TBaseLogInterfaceConfigForm>(
-      QStringLiteral("TTuneInLogInterfaceConfigForm"), {SupportsObjectAttribute<ITuneInLogInterface>()});
+  static const auto info =
+      TConfigFormClass::Declare<TTuneInLogInterfaceConfigForm, TBaseLogInterfaceConfigForm>(
+          QStringLiteral("TTuneInLogInterfaceConfigForm"), {SupportsObjectAttribute<ITuneInLogInterface>()});
   return info;
 }
 
@@ -23,10 +24,12 @@ TTuneInLogInterfaceConfigForm::TTuneInLogInterfaceConfigForm(QWidget* iOwner, vo
   tsTuneIn = AddPage(Translate("TuneIn"));
   QFormLayout* keys = nullptr;
   gbAPIKeys = AddFormGroup(tsTuneIn, Translate("API Keys"), keys);
-  edPartnerID = AddTextRow(gbAPIKeys, keys, Translate("Partner ID:"), "edPartnerID", QStringLiteral("PartnerID"));
+  edPartnerID =
+      AddTextRow(gbAPIKeys, keys, Translate("Partner ID:"), "edPartnerID", QStringLiteral("PartnerID"));
   // The key is a credential: the output leaves it out of every log line, so the dialog hides it too.
-  edPartnerKey =
-      AddTextRow(gbAPIKeys, keys, Translate("Partner Key:"), "edPartnerKey", QStringLiteral("PartnerKey"), true);
-  edStationID = AddTextRow(gbAPIKeys, keys, Translate("Station ID:"), "edStationID", QStringLiteral("StationID"));
+  edPartnerKey = AddTextRow(gbAPIKeys, keys, Translate("Partner Key:"), "edPartnerKey",
+                            QStringLiteral("PartnerKey"), true);
+  edStationID =
+      AddTextRow(gbAPIKeys, keys, Translate("Station ID:"), "edStationID", QStringLiteral("StationID"));
   EnableDelay();
 }

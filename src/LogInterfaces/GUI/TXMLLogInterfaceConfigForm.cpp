@@ -22,7 +22,8 @@ const TConfigFormClass& TXMLLogInterfaceConfigForm::FormClassInfo() {
   return info;
 }
 
-TXMLLogInterfaceConfigForm::TXMLLogInterfaceConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+TXMLLogInterfaceConfigForm::TXMLLogInterfaceConfigForm(QWidget* iOwner, void* iData,
+                                                       const Ref<IInterface>& iObject,
                                                        const Ref<IInstanceData>& iInstance)
     : TBaseLogInterfaceConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   setWindowTitle(QString());

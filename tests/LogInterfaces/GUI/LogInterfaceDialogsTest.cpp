@@ -68,7 +68,11 @@ TEST_F(LogInterfaceDialogsGui, EachKindGetsItsDialogWithItsTitlePagesAndDelay) {
   const QStringList general{"General", "Item Types", "Regions", "Options"};
   const TCase cases[] = {
       {"File", typeid(TFileLogInterfaceConfigForm), "Configure Logging", general, false},
-      {"SystemLogFile", typeid(TSystemLogFileLogInterfaceConfigForm), "System Log File", {"General", "Options"}, false},
+      {"SystemLogFile",
+       typeid(TSystemLogFileLogInterfaceConfigForm),
+       "System Log File",
+       {"General", "Options"},
+       false},
       {"XML", typeid(TXMLLogInterfaceConfigForm), "Configure XML file", general, false},
       {"Database", typeid(TDatabaseLogInterfaceConfigForm), "Configure Logging", general, false},
       {"HTTPGET", typeid(THTTPLogInterfaceConfigForm), "Configure Logging", general, true},
@@ -76,8 +80,11 @@ TEST_F(LogInterfaceDialogsGui, EachKindGetsItsDialogWithItsTitlePagesAndDelay) {
       {"HTTPPOSTMultipart", typeid(THTTPLogInterfaceConfigForm), "Configure Logging", general, true},
       {"Shoutcast", typeid(TBaseStreamingLogInterfaceConfigForm), "Configure Logging", general, true},
       {"Icecast2", typeid(TIcecast2LogInterfaceConfigForm), "Configure Logging", general, true},
-      {"TuneIn", typeid(TTuneInLogInterfaceConfigForm), "Configure TuneIn AIR API",
-       {"TuneIn", "Item Types", "Regions", "Options"}, true},
+      {"TuneIn",
+       typeid(TTuneInLogInterfaceConfigForm),
+       "Configure TuneIn AIR API",
+       {"TuneIn", "Item Types", "Regions", "Options"},
+       true},
       {"Radioplayer", typeid(TRadioplayerLogInterfaceConfigForm), "Configure Radioplayer", general, true},
   };
   for (const TCase& c : cases) {
@@ -99,11 +106,13 @@ TEST_F(LogInterfaceDialogsWithoutRegionsGui, AnInstanceWithoutRegionsShowsNoRegi
   const std::unique_ptr<TBaseLogInterfaceConfigForm> dialog = Dialog(NewOutput("File", {"Regions=0, 3"}));
   EXPECT_EQ(VisiblePages(*dialog), (QStringList{"General", "Item Types", "Options"}));
   dialog->btnOkClick();
-  EXPECT_TRUE(ConfigLines(NewOutput("File", {"Regions=0, 3"})) == ConfigLines(Supports<ILogInterface>(dialog->Object())));
+  EXPECT_TRUE(ConfigLines(NewOutput("File", {"Regions=0, 3"})) ==
+              ConfigLines(Supports<ILogInterface>(dialog->Object())));
 }
 
 TEST_F(LogInterfaceDialogsGui, ANewHTTPGetStartsWithStartsAndUTF8MarkedAndNoParameters) {
-  const std::unique_ptr<THTTPLogInterfaceConfigForm> dialog = DialogAs<THTTPLogInterfaceConfigForm>(NewOutput("HTTPGET"));
+  const std::unique_ptr<THTTPLogInterfaceConfigForm> dialog =
+      DialogAs<THTTPLogInterfaceConfigForm>(NewOutput("HTTPGET"));
   ASSERT_TRUE(dialog);
   ASSERT_EQ(dialog->clbScope->count(), 2);
   EXPECT_EQ(dialog->clbScope->item(0)->text(), "Execute when starting an item");
@@ -117,11 +126,18 @@ TEST_F(LogInterfaceDialogsGui, ANewHTTPGetStartsWithStartsAndUTF8MarkedAndNoPara
 
 TEST_F(LogInterfaceDialogsGui, EveryDialogConfirmedUnchangedLeavesItsOutputAsItWas) {
   // Every field set away from its default; the delay counts milliseconds beyond the field's range.
-  const QStringList common{"Enabled=off", "IncludeItemTypes=Music,Jingle", "Options=-", "Delay=5000",
-                           "DelayMilliseconds=on", "Regions=0, 2-4"};
+  const QStringList common{"Enabled=off", "IncludeItemTypes=Music,Jingle", "Options=-",
+                           "Delay=5000",  "DelayMilliseconds=on",          "Regions=0, 2-4"};
   const QStringList file{"Filename=/var/log/trevalon/%Y-%M-%D.log", "Overwrite=on", "UTF8Encoding=on"};
-  const QStringList http{"BaseURL=http://127.0.0.1:8000/np", "User=studio", "Password=s3cret", "OnStart=off",
-                         "OnStop=on", "UTF8Encoding=off", "Param0=artist", "Value0=%a", "Param1=title",
+  const QStringList http{"BaseURL=http://127.0.0.1:8000/np",
+                         "User=studio",
+                         "Password=s3cret",
+                         "OnStart=off",
+                         "OnStop=on",
+                         "UTF8Encoding=off",
+                         "Param0=artist",
+                         "Value0=%a",
+                         "Param1=title",
                          "Value1=%b"};
   const struct {
     const char* Kind;
@@ -130,17 +146,19 @@ TEST_F(LogInterfaceDialogsGui, EveryDialogConfirmedUnchangedLeavesItsOutputAsItW
       {"File", file + QStringList{"StartFormat=%a - %b", "StopFormat=%e"}},
       {"SystemLogFile", file + QStringList{"Categories=Error,Warning"}},
       {"XML", {"Filename=/srv/np.xml", "XMLTemplate=<np artist=\"%a\"/>", "Scope=OnStop"}},
-      {"Database", {"URL=DriverID=SQLite;Database=/tmp/l.db", "StartStatement=insert into l values (%a)",
-                    "StopStatement=update l set d=%e"}},
+      {"Database",
+       {"URL=DriverID=SQLite;Database=/tmp/l.db", "StartStatement=insert into l values (%a)",
+        "StopStatement=update l set d=%e"}},
       {"HTTPGET", http},
       {"HTTPPOST", http},
       {"HTTPPOSTMultipart", http},
       {"Shoutcast", {"URL=http://127.0.0.1:8000", "Password=hackme", "LogFormat=%a - %b"}},
-      {"Icecast2", {"URL=http://127.0.0.1:8000", "Password=hackme", "LogFormat=%a - %b", "Mount=/live",
-                    "User=source"}},
+      {"Icecast2",
+       {"URL=http://127.0.0.1:8000", "Password=hackme", "LogFormat=%a - %b", "Mount=/live", "User=source"}},
       {"TuneIn", {"PartnerID=p1", "PartnerKey=k1", "StationID=s1"}},
-      {"Radioplayer", {"Host=ingest.example.org", "User=u", "Password=p", "StationID=s", "ArtistFormat=%^a",
-                       "TitleFormat=%^b"}},
+      {"Radioplayer",
+       {"Host=ingest.example.org", "User=u", "Password=p", "StationID=s", "ArtistFormat=%^a",
+        "TitleFormat=%^b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Kind);
@@ -160,7 +178,8 @@ TEST_F(LogInterfaceDialogsGui, EveryDialogConfirmedUnchangedLeavesItsOutputAsItW
 }
 
 TEST_F(LogInterfaceDialogsGui, SecretsAreMasked) {
-  const std::unique_ptr<TTuneInLogInterfaceConfigForm> tuneIn = DialogAs<TTuneInLogInterfaceConfigForm>(NewOutput("TuneIn"));
+  const std::unique_ptr<TTuneInLogInterfaceConfigForm> tuneIn =
+      DialogAs<TTuneInLogInterfaceConfigForm>(NewOutput("TuneIn"));
   EXPECT_EQ(tuneIn->edPartnerKey->echoMode(), QLineEdit::Password);
   EXPECT_EQ(tuneIn->edPartnerID->echoMode(), QLineEdit::Normal);
   const std::unique_ptr<TRadioplayerLogInterfaceConfigForm> radioplayer =
@@ -178,7 +197,8 @@ TEST_F(LogInterfaceDialogsGui, RegionsBeyondTheInstancesAreKept) {
   const std::unique_ptr<TBaseLogInterfaceConfigForm> dialog = Dialog(output);
   QStringList checked;
   for (int i = 0; i < dialog->clbRegions->count(); ++i)
-    if (dialog->clbRegions->item(i)->checkState() == Qt::Checked) checked.append(dialog->clbRegions->item(i)->text());
+    if (dialog->clbRegions->item(i)->checkState() == Qt::Checked)
+      checked.append(dialog->clbRegions->item(i)->text());
   EXPECT_EQ(checked, (QStringList{"Common", "South", "East", "West"}));
   dialog->clbRegions->item(2)->setCheckState(Qt::Unchecked);
   dialog->btnOkClick();
@@ -262,7 +282,8 @@ TEST_F(LogInterfaceDialogsGui, TheFileButtonStartsAtTheFieldAndWritesBackOnlyWhe
 }
 
 TEST_F(LogInterfaceDialogsGui, TheXMLFileButtonSavesAnXMLFile) {
-  const std::unique_ptr<TXMLLogInterfaceConfigForm> dialog = DialogAs<TXMLLogInterfaceConfigForm>(NewOutput("XML"));
+  const std::unique_ptr<TXMLLogInterfaceConfigForm> dialog =
+      DialogAs<TXMLLogInterfaceConfigForm>(NewOutput("XML"));
   const QString chosen = TempPath("nowplaying");
   QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
   QStringList filters;
@@ -281,8 +302,8 @@ TEST_F(LogInterfaceDialogsGui, TheXMLFileButtonSavesAnXMLFile) {
 
 TEST_F(LogInterfaceDialogsGui, ParameterRowsAreAddedEditedDeletedAndNamelessOnesDropped) {
   const Ref<ILogInterface> output =
-      NewOutput("HTTPPOST", {"Param0=artist", "Value0=%a", "Param1=title", "Value1=%b", "Param2=old", "Value2=1",
-                             "Param3=album", "Value3=%l"});
+      NewOutput("HTTPPOST", {"Param0=artist", "Value0=%a", "Param1=title", "Value1=%b", "Param2=old",
+                             "Value2=1", "Param3=album", "Value3=%l"});
   const std::unique_ptr<THTTPLogInterfaceConfigForm> dialog = DialogAs<THTTPLogInterfaceConfigForm>(output);
   QTableWidget& table = *dialog->tblParameters;
   ASSERT_EQ(table.rowCount(), 4);
@@ -291,12 +312,12 @@ TEST_F(LogInterfaceDialogsGui, ParameterRowsAreAddedEditedDeletedAndNamelessOnes
   EXPECT_EQ(table.actions(), (QList<QAction*>{dialog->acAddParameter, dialog->acDeleteParameter}));
   EXPECT_EQ(dialog->acDeleteParameter->shortcut(), QKeySequence(Qt::Key_Delete));
 
-  table.item(1, 1)->setText("%^b");                 // edited
+  table.item(1, 1)->setText("%^b");  // edited
   table.selectRow(2);
-  dialog->acDeleteParameter->trigger();             // "old" deleted
-  table.item(2, 0)->setText(" ");                   // "album" loses its name
+  dialog->acDeleteParameter->trigger();  // "old" deleted
+  table.item(2, 0)->setText(" ");        // "album" loses its name
   table.setCurrentCell(2, 0);
-  dialog->acAddParameter->trigger();                // a new row after it
+  dialog->acAddParameter->trigger();  // a new row after it
   ASSERT_EQ(table.rowCount(), 4);
   table.item(3, 0)->setText("station=");
   table.item(3, 1)->setText("One FM");

@@ -51,7 +51,8 @@ protected:
     TBaseListTreeView& view = *fPage->TreeView();
     view.selectionModel()->clearSelection();
     for (const int row : iRows)
-      view.selectionModel()->select(view.Model().index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      view.selectionModel()->select(view.Model().index(row, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view.selectionModel()->setCurrentIndex(view.Model().index(iCurrent, 0), QItemSelectionModel::NoUpdate);
     fPage->alToolbarUpdate();
   }
@@ -64,9 +65,9 @@ TEST_F(LogInterfacesPageGui, OffersTheElevenKindsInFactoryOrder) {
   EXPECT_TRUE(TLogInterfacesConfigPageForm::FormClassInfo().IsRuntimeConfigPage());
   QStringList offered;
   for (const QAction* item : fPage->mnuAdd->actions()) offered.append(item->text());
-  EXPECT_EQ(offered, (QStringList{"Log file", "System Log File", "XML file", "SQL Database", "HTTP GET", "HTTP POST",
-                                  "HTTP POST (multipart/form-data)", "Shoutcast", "Icecast2", "TuneIn AIR API",
-                                  "Radioplayer"}));
+  EXPECT_EQ(offered, (QStringList{"Log file", "System Log File", "XML file", "SQL Database", "HTTP GET",
+                                  "HTTP POST", "HTTP POST (multipart/form-data)", "Shoutcast", "Icecast2",
+                                  "TuneIn AIR API", "Radioplayer"}));
 }
 
 TEST_F(LogInterfacesPageGui, AnOutputAddedThroughItsDialogReachesTheRunningLogger) {

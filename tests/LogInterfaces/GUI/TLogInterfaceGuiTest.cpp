@@ -26,7 +26,7 @@ public:
         attributes.insert(attributes.end(), family.begin(), family.end());
       attributes.push_back(ClassIDAttribute("LogInterfaceGuiTest"));
       return TInstanceObjectClass::Declare<TLogInterfaceGuiTestModule, TModule>("TLogInterfaceGuiTestModule",
-                                                                               attributes);
+                                                                                attributes);
     }();
     return info;
   }
@@ -67,8 +67,8 @@ std::unique_ptr<TBaseLogInterfaceConfigForm> TLogInterfaceGuiTest::Dialog(const 
   const Ref<IConfigFormAdapter> adapter = FindConfigFormAdapter(Instance(), iObject);
   if (!adapter) return {};
   const TConfigFormClass& dialogClass = dynamic_cast<TConfigFormAdapter&>(*adapter).DialogClass();
-  return std::unique_ptr<TBaseLogInterfaceConfigForm>(
-      dynamic_cast<TBaseLogInterfaceConfigForm*>(dialogClass.CreateDialog(nullptr, nullptr, iObject, Instance())));
+  return std::unique_ptr<TBaseLogInterfaceConfigForm>(dynamic_cast<TBaseLogInterfaceConfigForm*>(
+      dialogClass.CreateDialog(nullptr, nullptr, iObject, Instance())));
 }
 
 QStringList TLogInterfaceGuiTest::VisiblePages(const TBaseLogInterfaceConfigForm& iDialog) {
