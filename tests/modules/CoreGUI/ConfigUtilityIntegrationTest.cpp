@@ -1,3 +1,4 @@
+#include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
 #include "support/VirtualDisplay.h"
 
@@ -6,11 +7,15 @@
 #include "Classes/Formats/TrevalonTypes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 class ConfigUtilityIntegration : public TTempFolderTest {
 protected:
@@ -129,4 +134,111 @@ TEST_F(ConfigUtilityIntegration, TwoPlaylistsAndAPlayerNameSetByKeyboardReachThe
       EXPECT_EQ(Sorted(Keys(gui, "Player" + playlist + "_" + player)), Sorted(expected));
     }
   }
+}
+
+// A user adds a log file on the page "Logging" (found by its name in the tree) with a start format;
+// the station then writes one line to it per item it plays on air. With TREVALON_SCREENSHOT_DIR set,
+// the page is photographed there ("logging-page.png").
+TEST_F(ConfigUtilityIntegration, ALogFileAddedOnTheLoggingPageGetsALinePerPlayedItem) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath();
+  QDir().mkpath(root + "/config");
+  WriteConfig("Trevalon", "[General]\nInstanceName=Studio\n");
+  const QString logFile = TempPath("played.log");
+  // Where the page's Add arrow, the dialog's file name field and the utility's OK button are.
+  constexpr int kAddArrowX = 294, kAddArrowY = 30, kFilenameX = 240, kFilenameY = 84, kOkX = 656, kOkY = 517;
+  const auto click = [this](const QString& iWindow, int iX, int iY) {
+    XDoTool({"mousemove", "--window", iWindow, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
+  };
+  // Polls a state; a minute is only a safety net for a loaded machine.
+  const auto waitUntil = [](const std::function<bool()>& iDone) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!iDone()) {
+      if (timer.elapsed() > 60000) return false;
+      QThread::msleep(50);
+    }
+    return true;
+  };
+
+  QProcess utility;
+  utility.setProcessEnvironment(DisplayEnvironment());
+  utility.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
+  ASSERT_TRUE(utility.waitForStarted(10000));
+  const QString window = XDoTool({"search", "--sync", "--onlyvisible", "--name", "Configuration"}).section('\n', 0, 0);
+  ASSERT_FALSE(window.isEmpty());
+  XDoTool({"windowfocus", "--sync", window});
+  // The tree finds the page by its name; the Add button's arrow offers the kinds, the log file first.
+  XDoTool({"type", "--delay", "50", "Logging"});
+  click(window, kAddArrowX, kAddArrowY);
+  XDoTool({"key", "--delay", "150", "Down", "Return"});
+  const QString dialog =
+      XDoTool({"search", "--sync", "--onlyvisible", "--name", "Configure Logging"}).section('\n', 0, 0);
+  ASSERT_FALSE(dialog.isEmpty());
+  XDoTool({"windowfocus", "--sync", dialog});
+  // The file name, then past "...", overwrite and encoding to the start format.
+  click(dialog, kFilenameX, kFilenameY);
+  XDoTool({"type", "--delay", "30", logFile});
+  XDoTool({"key", "--delay", "100", "Tab", "Tab", "Tab", "Tab"});
+  XDoTool({"type", "--delay", "30", "%a - %b"});
+  XDoTool({"key", "Return"});
+  // xdotool fails a search that finds nothing, so the dialog's end is asked without the fixture's check.
+  ASSERT_TRUE(waitUntil([&] {
+    QProcess search;
+    search.setProcessEnvironment(DisplayEnvironment());
+    search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Configure Logging"});
+    return search.waitForFinished(30000) && search.readAllStandardOutput().trimmed().isEmpty();
+  }));
+  XDoTool({"windowfocus", "--sync", window});
+  if (const QByteArray folder = qgetenv("TREVALON_SCREENSHOT_DIR"); !folder.isEmpty()) {
+    QProcess grab;
+    grab.setProcessEnvironment(DisplayEnvironment());
+    grab.start(QStringLiteral(TREVALON_SCREENGRAB),
+               {window, QDir(QString::fromLocal8Bit(folder)).filePath("logging-page.png")});
+    EXPECT_TRUE(grab.waitForFinished(30000));
+    EXPECT_EQ(grab.exitCode(), 0);
+  }
+  click(window, kOkX, kOkY);
+  ASSERT_TRUE(utility.waitForFinished(30000)) << "the utility did not close";
+  ASSERT_EQ(utility.exitCode(), 0) << utility.readAllStandardError().toStdString();
+
+  const TMemIniFile logging(root + "/config/logging.ini");
+  bool found = false;
+  EXPECT_EQ(logging.ReadRaw("LogInterface0", "Type", found), "File") << logging.ToText().toStdString();
+  EXPECT_EQ(logging.ReadRaw("LogInterface0", "Filename", found), logFile);
+  EXPECT_EQ(logging.ReadRaw("LogInterface0", "StartFormat", found), "%a - %b");
+  EXPECT_FALSE(logging.SectionExists("LogInterface1"));
+
+  // The station starts on air and plays three short items; the test waits for the third line, not
+  // for a time.
+  TAudioFixture fixture;
+  fixture.Seconds = 0.3;
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
+  QString items;
+  for (const char* title : {"first", "second", "third"})
+    items += QStringLiteral("<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
+                            "<Artist>Band</Artist><Duration>0.300</Duration></PlaylistItem>")
+                 .arg(audio, QString::fromLatin1(title));
+  const QString playlist = TempPath("show.trp");
+  QFile show(playlist);
+  ASSERT_TRUE(show.open(QIODevice::WriteOnly));
+  show.write(("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
+  show.close();
+  WriteConfig("devices", "[Playback]\nDefault=NOAUDIO\n");
+  QProcess station;
+  station.setProcessChannelMode(QProcess::MergedChannels);
+  station.setStandardOutputFile(TempPath("station.log"));
+  station.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", root, "-mode", "selftest",
+                 "PLAYLIST 1 LOAD " + playlist + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 120000"});
+  ASSERT_TRUE(station.waitForStarted(30000));
+  const auto played = [&logFile] {
+    QFile file(logFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_TRUE(waitUntil([&] { return played().count('\n') >= 3; }));
+  station.kill();
+  station.waitForFinished(10000);
+  EXPECT_EQ(played(), "Band - first\r\nBand - second\r\nBand - third\r\n");
 }

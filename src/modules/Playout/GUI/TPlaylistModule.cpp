@@ -7,6 +7,7 @@
 #include "modules/Playout/TPlaylistReadRESTPlugin.h"
 #include "modules/Playout/TPlayoutSelfTestMainWindow.h"
 #include "modules/REST/IRESTPlugin.h"
+#include "LogInterfaces/GUI/LogInterfaceFormClasses.h"
 #include "modules/CoreGUI/Browsers/TBrowserConfigPageForm.h"
 #include "GUI/Config/IConfigPage.h"
 #include "GUI/FormAttributes.h"
@@ -14,12 +15,23 @@
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
+namespace {
+
+// The module's own attributes, then those of the form families registered from their own files.
+TAttributeList WithFamilies(TAttributeList iAttributes, std::initializer_list<TAttributeList> iFamilies) {
+  for (const TAttributeList& family : iFamilies)
+    iAttributes.insert(iAttributes.end(), family.begin(), family.end());
+  return iAttributes;
+}
+
+}  // namespace
+
 const TInstanceObjectClass& TPlaylistModule::ClassInfo() {
   // The self-test front end has a priority below every choice without a mode: it runs only when
   // asked for by name.
   static const auto info = TInstanceObjectClass::Declare<TPlaylistModule, TModule>(
       QStringLiteral("TPlaylistModule"),
-      {ClassIDAttribute(QStringLiteral("Playlist")), ClassDescriptionAttribute(QStringLiteral("Playout with playlist")),
+      WithFamilies({ClassIDAttribute(QStringLiteral("Playlist")), ClassDescriptionAttribute(QStringLiteral("Playout with playlist")),
        ProvidesClassAttribute(IRESTPlugin::IID, TPlaylistReadRESTPlugin::ClassInfo(), 0),
        // What the station's window shows around its playlists; the window takes them when it is
        // next made.
@@ -28,7 +40,8 @@ const TInstanceObjectClass& TPlaylistModule::ClassInfo() {
        ProvidesFormAttribute(IConfigPageAdapter::IID, TGlobalProgressBarConfigPageForm::FormClassInfo(), 177),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TBrowserConfigPageForm::FormClassInfo(), 175),
        ProvidesMainWindowAttribute(QStringLiteral("playout"), &TPlayoutMainWindow::WindowClassInfo(), 100),
-       ProvidesMainWindowAttribute(QStringLiteral("selftest"), &TPlayoutSelfTestMainWindow::WindowClassInfo(), -1)});
+       ProvidesMainWindowAttribute(QStringLiteral("selftest"), &TPlayoutSelfTestMainWindow::WindowClassInfo(), -1)},
+                   {LogInterfaceFormAttributes()}));
   return info;
 }
 
