@@ -238,3 +238,24 @@ TEST_F(DatabaseTreeViewGui, EnterAndADoubleClickOnAnItemInsertTheSelection) {
   emit fTree->doubleClicked(waterloo);
   EXPECT_EQ(inserted, QStringList({"2 items at 0", "1 items at 0"}));
 }
+
+// Users of the view choose node types that never expand and types whose children load at once.
+TEST_F(DatabaseTreeViewGui, NodeTypesMayNeverExpandOrLoadAtOnce) {
+  TDatabaseNodeTypes dontExpand;
+  dontExpand.set(5);
+  TDatabaseNodeTypes preload;
+  preload.set(12);
+  fTree->SetDontExpandTypes(dontExpand);
+  fTree->SetAlwaysPreloadTypes(preload);
+  const std::uint32_t radio = Expand(Child(0, "Radio"));
+  const std::uint32_t folders = Child(radio, "Folders");
+  EXPECT_FALSE(fTree->NodeHasChildren(folders));
+  Expand(folders);
+  EXPECT_FALSE(fTree->isExpanded(fTree->IndexOfNode(folders)));
+  EXPECT_TRUE(fRadio->Backend->TakeRequests().isEmpty());
+  // The types are there before anyone expands them.
+  const std::uint32_t types = Child(radio, "Types");
+  EXPECT_FALSE(fTree->isExpanded(fTree->IndexOfNode(types)));
+  EXPECT_FALSE(fTree->ChildNodes(types).empty());
+  EXPECT_TRUE(fTree->NodeHasChildren(Child(radio, "Artists")));
+}
