@@ -1,5 +1,7 @@
 #include "TDatabasePaneTest.h"
 
+#include "ModalAnswer.h"
+
 #include "modules/CoreGUI/Database/TDatabaseBrowserForm.h"
 #include "modules/CoreGUI/Database/TDatabaseTreeView.h"
 
@@ -131,6 +133,19 @@ TEST_F(DatabaseTreeViewGui, EveryExpansionAsksTheDatabaseAgain) {
   EXPECT_EQ(fRadio->Backend->TakeRequests(), QStringList({"GET /items 1 [folder=unsorted&icons=true]",
                                                           "GET /items 1 [folder=unsorted&icons=true]"}));
   EXPECT_EQ(Captions(unsorted).size(), 2);
+
+  // A database that fails to fill a node says why; the node stays closed and empty.
+  fTree->collapse(fTree->IndexOfNode(unsorted));
+  fRadio->Backend->Fail("GET", "/items", 500, "Server on fire");
+  QString message;
+  AnswerNextModal([&](QWidget* iDialog) {
+    message = DialogText(iDialog);
+    ClickButton(iDialog, "OK");
+  });
+  Expand(unsorted);
+  EXPECT_TRUE(message.contains("Server on fire")) << message.toStdString();
+  EXPECT_FALSE(fTree->isExpanded(fTree->IndexOfNode(unsorted)));
+  EXPECT_TRUE(Captions(unsorted).isEmpty());
 }
 
 TEST_F(DatabaseTreeViewGui, TheSelectionHoldsTheLoadedItemsBelowTheSelectedRows) {
