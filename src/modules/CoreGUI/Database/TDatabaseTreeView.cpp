@@ -4,6 +4,7 @@
 
 #include "GUI/Clipboard.h"
 #include "GUI/Editors/TEditPlaylistItemForm.h"
+#include "GUI/MessageDialogs.h"
 #include "GUI/PlaylistRoutines.h"
 #include "GUI/TPngImageList.h"
 
@@ -311,9 +312,12 @@ void TDatabaseTreeView::NodeExpanded(const QModelIndex& iIndex) {
     fModel->DeleteChildren(*node);
     try {
       FillNode(*node);
-    } catch (...) {
+    } catch (const std::exception& error) {
+      // The expansion comes from the event loop, which must not see the exception: the user sees
+      // the database's error as any other failed action of the window.
       collapse(iIndex);
-      throw;
+      ShowException(error);
+      return;
     }
   }
   if (node->Children.empty()) collapse(iIndex);
@@ -331,6 +335,9 @@ QVariant TDatabaseTreeView::NodeData(const TListTreeNode& iNode, int iColumn, in
     case Qt::DisplayRole:
       if (iColumn == tcItem) return data.Caption;
       if (iColumn == tcDuration && data.Duration > 0) return FormatDuration(QStringLiteral("hh:n!n:ss"), true, data.Duration);
+      return {};
+    case Qt::ToolTipRole:
+      if (iColumn == tcItem) return data.Caption;
       return {};
     case Qt::DecorationRole:
       if (iColumn == tcItem) return DatabaseImages16().Icon(DatabaseTreeIconOf(data));
@@ -507,8 +514,8 @@ void TDatabaseTreeView::ShowProperties(int iOpenMode) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   try {
     dialog->show();
-  } catch (...) {
+  } catch (const std::exception& error) {
     delete dialog;
-    throw;
+    ShowException(error);
   }
 }

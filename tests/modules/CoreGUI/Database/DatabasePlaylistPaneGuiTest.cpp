@@ -7,6 +7,7 @@
 #include "Classes/Instance/IDatabaseList.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -131,4 +132,24 @@ TEST_F(DatabasePlaylistPaneGui, HoursFollowTheInstanceClock) {
   NewPane();
   EXPECT_EQ(fPane->PlaylistSlot(), EncodeDateTime(2024, 5, 1, 1));
   EXPECT_EQ(Shown(), "one");
+}
+
+// A save of the shown hour elsewhere shows the new content; a save of another hour changes nothing.
+TEST_F(DatabasePlaylistPaneGui, ASaveOfTheShownHourReloadsIt) {
+  const Ref<TTestDBConnection> radio = AddLibrary("Radio", R"([{"Name":"Main","TargetDuration":3600}])");
+  TFakeDBBackend& backend = *radio->Backend;
+  backend.Answer("GET", "/playlists/2024/05/01/10/0", PlaylistWithTitle("ten"));
+  for (const char* hour : {"/playlists/2024/05/01/10/0", "/playlists/2024/05/01/11/0"})
+    backend.Answer("PUT", hour, R"({"Version":"6"})");
+  fClock.SetNow(EncodeDateTime(2024, 5, 1, 10, 15));
+  NewPane();
+  EXPECT_EQ(Shown(), "ten");
+  backend.TakeRequests();
+
+  const Ref<IPlaylist> saved = CreatePlaylist(fInstance);
+  radio->SavePlaylist(EncodeDateTime(2024, 5, 1, 11), 0, saved);
+  backend.Answer("GET", "/playlists/2024/05/01/10/0", PlaylistWithTitle("changed"));
+  radio->SavePlaylist(EncodeDateTime(2024, 5, 1, 10), 0, saved);
+  ASSERT_TRUE(WaitFor([&] { return Shown() == "changed"; }));
+  EXPECT_EQ(backend.TakeRequests().filter("GET").size(), 1);
 }

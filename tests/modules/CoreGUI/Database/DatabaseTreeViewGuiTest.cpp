@@ -1,5 +1,7 @@
 #include "TDatabasePaneTest.h"
 
+#include "ModalAnswer.h"
+
 #include "modules/CoreGUI/Database/TDatabaseBrowserForm.h"
 #include "modules/CoreGUI/Database/TDatabaseTreeView.h"
 
@@ -131,6 +133,19 @@ TEST_F(DatabaseTreeViewGui, EveryExpansionAsksTheDatabaseAgain) {
   EXPECT_EQ(fRadio->Backend->TakeRequests(), QStringList({"GET /items 1 [folder=unsorted&icons=true]",
                                                           "GET /items 1 [folder=unsorted&icons=true]"}));
   EXPECT_EQ(Captions(unsorted).size(), 2);
+
+  // A database that fails to fill a node says why; the node stays closed and empty.
+  fTree->collapse(fTree->IndexOfNode(unsorted));
+  fRadio->Backend->Fail("GET", "/items", 500, "Server on fire");
+  QString message;
+  AnswerNextModal([&](QWidget* iDialog) {
+    message = DialogText(iDialog);
+    ClickButton(iDialog, "OK");
+  });
+  Expand(unsorted);
+  EXPECT_TRUE(message.contains("Server on fire")) << message.toStdString();
+  EXPECT_FALSE(fTree->isExpanded(fTree->IndexOfNode(unsorted)));
+  EXPECT_TRUE(Captions(unsorted).isEmpty());
 }
 
 TEST_F(DatabaseTreeViewGui, TheSelectionHoldsTheLoadedItemsBelowTheSelectedRows) {
@@ -237,4 +252,25 @@ TEST_F(DatabaseTreeViewGui, EnterAndADoubleClickOnAnItemInsertTheSelection) {
   fTree->setCurrentIndex(waterloo);
   emit fTree->doubleClicked(waterloo);
   EXPECT_EQ(inserted, QStringList({"2 items at 0", "1 items at 0"}));
+}
+
+// Users of the view choose node types that never expand and types whose children load at once.
+TEST_F(DatabaseTreeViewGui, NodeTypesMayNeverExpandOrLoadAtOnce) {
+  TDatabaseNodeTypes dontExpand;
+  dontExpand.set(5);
+  TDatabaseNodeTypes preload;
+  preload.set(12);
+  fTree->SetDontExpandTypes(dontExpand);
+  fTree->SetAlwaysPreloadTypes(preload);
+  const std::uint32_t radio = Expand(Child(0, "Radio"));
+  const std::uint32_t folders = Child(radio, "Folders");
+  EXPECT_FALSE(fTree->NodeHasChildren(folders));
+  Expand(folders);
+  EXPECT_FALSE(fTree->isExpanded(fTree->IndexOfNode(folders)));
+  EXPECT_TRUE(fRadio->Backend->TakeRequests().isEmpty());
+  // The types are there before anyone expands them.
+  const std::uint32_t types = Child(radio, "Types");
+  EXPECT_FALSE(fTree->isExpanded(fTree->IndexOfNode(types)));
+  EXPECT_FALSE(fTree->ChildNodes(types).empty());
+  EXPECT_TRUE(fTree->NodeHasChildren(Child(radio, "Artists")));
 }

@@ -1,15 +1,19 @@
 #include "TMainFormGuiTest.h"
+#include "ModalAnswer.h"
 
 #include "modules/CoreGUI/Browsers/BrowserRegistration.h"
 #include "modules/CoreGUI/Browsers/TBaseBrowserHostForm.h"
 #include "modules/CoreGUI/Browsers/TBaseBrowserForm.h"
 #include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
+#include "modules/CoreGUI/Database/DatabaseBrowserRegistration.h"
+#include "modules/CoreGUI/Database/TDatabasePlaylistBrowserForm.h"
 
 #include "Actions/IPlaybackControl.h"
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
 
 #include "support/AudioFixtures.h"
 
@@ -124,4 +128,36 @@ TEST_F(MainFormBrowserGui, ItemsFromTheBrowserGoToTheFirstPlaylist) {
   WaitFor([this] { return Control(0).GetCount() == 1; });
   ASSERT_EQ(Control(0).GetCount(), 1);
   EXPECT_EQ(Control(0).GetItem(0)->GetTitle(), "tune");
+}
+
+// Loading a database hour into the first playlist replaces its content only after the question
+// about its unsaved changes, as opening a file does. Without databases the hour shown is empty.
+TEST_F(MainFormBrowserGui, LoadingADatabaseHourAsksAboutTheFirstPlaylistsChangesFirst) {
+  OpenMainForm(
+      1, [](IConfiguration& ioConfig) { WriteConfig(ioConfig, "gui", "Playlist0", "SaveConfirmation", "on"); },
+      [this] { RegisterBrowserClasses(*fPlayout->GetFactory(), RegisterDatabaseBrowserClasses); });
+  ShowMainForm();
+  TBaseBrowserForm* pane = nullptr;
+  for (const Ref<IFactoryClass>& paneClass : fPlayout->GetFactory()->GetClasses(IBrowser::IID))
+    if (paneClass->GetClassID() == "DatabasePlaylistBrowser")
+      pane = Supports<IBrowserClass>(paneClass)->CreateInstanceDefault(Ref<IInstanceData>(fPlayout));
+  ASSERT_TRUE(pane);
+  Host().AddBrowser(pane);
+  struct TCase {
+    const char* Answer;
+    int CountAfter;
+  };
+  for (const TCase& step : {TCase{"Cancel", 1}, TCase{"No", 0}}) {
+    SCOPED_TRACE(step.Answer);
+    if (Control(0).GetCount() == 0) Control(0).Add(CreateDummyPlaylistItem(Ref<IInstanceData>(fPlayout)));
+    QString question;
+    AnswerNextModal([&](QWidget* iDialog) {
+      question = DialogText(iDialog);
+      ClickButton(iDialog, step.Answer);
+    });
+    static_cast<TDatabasePlaylistBrowserForm*>(pane)->miLoad->trigger();
+    Idle();
+    EXPECT_TRUE(question.contains("Save changed playlist?")) << question.toStdString();
+    EXPECT_EQ(Control(0).GetCount(), step.CountAfter);
+  }
 }

@@ -1,3 +1,4 @@
+#include "DBServerTestLibrary.h"
 #include "support/AudioFixtures.h"
 #include "support/TProgramWindowTest.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -141,9 +143,10 @@ protected:
       return shown.isValid() && !Near(shown, oUnselected);
     }));
   }
-  // Closes the station and reads its saved first playlist: "inserted.wav" between "first" and
-  // "second".
-  void CloseAndExpectTheInsertedFileBetweenFirstAndSecond(TOpenStation& ioStation) {
+  // Closes the station and reads its saved first playlist: iInserted (by default "inserted.wav")
+  // between "first" and "second".
+  void CloseAndExpectTheInsertedFileBetweenFirstAndSecond(TOpenStation& ioStation,
+                                                          const QByteArray& iInserted = "inserted.wav") {
     RequestClose(ioStation.Window);
     ASSERT_TRUE(ioStation.Program->waitForFinished(kProgramWaitMs));
     EXPECT_EQ(ioStation.Program->exitCode(), 0) << ioStation.Program->readAllStandardError().toStdString();
@@ -151,7 +154,7 @@ protected:
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray playlist = saved.readAll();
     const qsizetype first = playlist.indexOf("<Title>first</Title>");
-    const qsizetype inserted = playlist.indexOf("inserted.wav");
+    const qsizetype inserted = playlist.indexOf(iInserted);
     const qsizetype second = playlist.indexOf("<Title>second</Title>");
     ASSERT_GE(first, 0) << playlist.toStdString();
     EXPECT_LT(first, inserted) << playlist.toStdString();
@@ -357,6 +360,70 @@ TEST_F(PlayoutWindowIntegration, ADoubleClickInTheFolderPaneInsertsTheFileAtTheF
     EXPECT_TRUE(Grab(window, QString::fromLocal8Bit(picture)));
   }
   CloseAndExpectTheInsertedFileBetweenFirstAndSecond(station);
+}
+
+// The library's row, "Folders" and "Unsorted" of the database pane open with double clicks; a double
+// click on the library's item puts it at the first playlist's cursor.
+TEST_F(PlayoutWindowIntegration, ADoubleClickedLibraryItemInTheDatabasePaneGoesToTheFirstPlaylistsCursor) {
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station, {"first", "second"}, [this](const QString& iRoot) {
+    const QString id = CreateServedLibrary(iRoot + "/lib.trdb", iRoot + "/music");
+    WriteTempFile("station/config/database.ini",
+                  ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + id + "\r\nFilename=" + iRoot + "/lib.trdb\r\n")
+                      .toUtf8());
+    // The browser opens on the database pane; its tree is green, with rows 40 pixels high.
+    WriteTempFile("station/config/default.trb", "<Browsers><DatabaseBrowser/></Browsers>");
+    WriteTempFile("station/config/skin.ini", "[Browser]\r\nBackgroundColor=#00FF00\r\nNodeHeight=40\r\n");
+  }));
+  const QString& window = station.Window;
+  QColor unselected;
+  ASSERT_NO_FATAL_FAILURE(PutTheCursorOnTheSecondRow(window, 500, unselected));
+
+  // The tree's green begins with its first row; a row shows its text in other colours.
+  constexpr int kRightArea = 1000 - 276 - 2;
+  QPoint top;
+  const auto rowsShown = [&](const QImage& iPicture) {
+    int rows = 0;
+    while (top.y() + 40 * (rows + 1) <= iPicture.height()) {
+      int text = 0;
+      for (int y = top.y() + 40 * rows + 8; y < top.y() + 40 * rows + 32; ++y)
+        for (int x = top.x(); x < std::min(top.x() + 240, iPicture.width()); ++x)
+          if (iPicture.pixelColor(x, y) != QColor(0, 255, 0)) ++text;
+      if (text < 10) break;
+      ++rows;
+    }
+    return rows;
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    const QImage picture = Picture(window);
+    for (int y = 0; y < picture.height() && top.isNull(); ++y)
+      for (int x = kRightArea; x < picture.width(); ++x)
+        if (picture.pixelColor(x, y) == QColor(0, 255, 0)) {
+          top = QPoint(x, y);
+          break;
+        }
+    return !top.isNull() && rowsShown(picture) == 1;
+  })) << station.Program->readAllStandardError().toStdString();
+  const auto doubleClickRow = [&](int iRow) {
+    fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(top.x() + 150),
+                      QString::number(top.y() + 40 * iRow + 20), "click", "--repeat", "2", "--delay", "80", "1"});
+  };
+  // The library: its five categories (with the advertising module); "Folders": "Unsorted";
+  // "Unsorted": the item.
+  struct TStep {
+    int Row;
+    int RowsAfter;
+  };
+  for (const TStep step : {TStep{0, 6}, TStep{1, 7}, TStep{2, 8}}) {
+    doubleClickRow(step.Row);
+    ASSERT_TRUE(WaitUntil([&] { return rowsShown(Picture(window)) == step.RowsAfter; })) << "row " << step.Row;
+  }
+  doubleClickRow(3);
+  ASSERT_TRUE(WaitUntil([&] { return Near(SecondRowColor(window, 500), unselected); }));
+  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_DATABASE"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(window, QString::fromLocal8Bit(picture)));
+  }
+  CloseAndExpectTheInsertedFileBetweenFirstAndSecond(station, "tone.wav");
 }
 
 // A double click on a row opens the item's properties; a title typed there and confirmed with
