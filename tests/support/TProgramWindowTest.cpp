@@ -17,9 +17,12 @@ bool TProgramWindowTest::WaitUntil(const std::function<bool()>& iDone) {
   return true;
 }
 
-std::unique_ptr<QProcess> TProgramWindowTest::StartProgram(const QStringList& iArguments) const {
+std::unique_ptr<QProcess> TProgramWindowTest::StartProgram(const QStringList& iArguments,
+                                                           const QProcessEnvironment& iVariables) const {
   auto program = std::make_unique<QProcess>();
-  program->setProcessEnvironment(fDisplay.Environment());
+  QProcessEnvironment environment = fDisplay.Environment();
+  environment.insert(iVariables);
+  program->setProcessEnvironment(environment);
   EndWithTheTest(*program);
   program->start(QStringLiteral(TREVALON_PROGRAM), iArguments);
   EXPECT_TRUE(program->waitForStarted(10000)) << program->errorString().toStdString();

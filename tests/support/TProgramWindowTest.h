@@ -3,6 +3,7 @@
 #include "support/TestFolders.h"
 #include "support/VirtualDisplay.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,10 @@ protected:
   // Waits until iDone holds or kProgramWaitMs passed; whether it held.
   static bool WaitUntil(const std::function<bool()>& iDone);
 
-  // Starts the program on the display with the arguments; it ends with the test at the latest.
-  std::unique_ptr<QProcess> StartProgram(const QStringList& iArguments) const;
+  // Starts the program on the display with the arguments (and variables added to its environment);
+  // it ends with the test at the latest.
+  std::unique_ptr<QProcess> StartProgram(const QStringList& iArguments,
+                                         const QProcessEnvironment& iVariables = {}) const;
   // The visible windows whose caption matches the pattern.
   QStringList Windows(const QString& iPattern) const;
   // The captions of every visible window, for the message of a test whose window did not come.

@@ -78,7 +78,10 @@ TTagFilesForm::TTagFilesForm(QWidget* iOwner, const Ref<IInstanceData>& iInstanc
   auto* rightLayout = new QVBoxLayout(pnlRight);
   rightLayout->setContentsMargins(0, 0, 0, 0);
   rightLayout->addWidget(lblHint);
-  pnlRight->setMinimumWidth(kTagEditorWidth);
+  // The dialog keeps its width whatever page it shows; the browser takes the rest, so that neither a
+  // page nor a pane's long folder name widens the window beyond the screen.
+  pnlBrowser->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  pnlRight->setFixedWidth(kTagEditorWidth);
   pnlRight->setAcceptDrops(true);
   pnlRight->installEventFilter(this);
 

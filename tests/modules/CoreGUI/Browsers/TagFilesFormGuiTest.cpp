@@ -1,5 +1,6 @@
 #include "TBrowserTest.h"
 
+#include "modules/CoreGUI/Browsers/TBrowserHostForms.h"
 #include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
 #include "modules/CoreGUI/TTagFilesForm.h"
 
@@ -271,3 +272,32 @@ TEST_F(TagFilesFormGui, ErrorsOfTheStartAreCountedThenTheSystemLogShows) {
   ASSERT_TRUE(WaitFor([&] { return logShown; }));
   EXPECT_EQ(message, "2 error(s) occured during initialization.");
 }
+
+// The station's browser settings pick the host's kind; the host is part of the window also where
+// the station shows its browser as a window of its own.
+struct THostStyleCase {
+  const char* Name;
+  bool OldStyle;
+  bool SeparateWindow;
+  bool Tabs;
+};
+
+class TagFilesFormHostStyleGui : public TagFilesFormGui, public ::testing::WithParamInterface<THostStyleCase> {};
+
+TEST_P(TagFilesFormHostStyleGui, FollowsTheStationsBrowserAndStaysEmbedded) {
+  const THostStyleCase& c = GetParam();
+  fInstance->GetConfig()->WriteOnOff("gui", "Browser", "OldStyle", c.OldStyle);
+  fInstance->GetConfig()->WriteOnOff("gui", "Browser", "SeparateWindow", c.SeparateWindow);
+  fInstance->GetConfig()->WriteOnOff("gui", "Browser", "AlwaysOnTop", false);
+  TTagFilesForm& form = OpenForm();
+  form.show();
+  EXPECT_EQ(dynamic_cast<TOldBrowserHostForm*>(form.BrowserHost()) != nullptr, c.Tabs);
+  EXPECT_FALSE(form.BrowserHost()->isWindow());
+  EXPECT_EQ(form.BrowserHost()->parentWidget(), form.pnlBrowser);
+  EXPECT_TRUE(form.BrowserHost()->isVisibleTo(&form));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, TagFilesFormHostStyleGui,
+                         ::testing::Values(THostStyleCase{"Default", false, false, false},
+                                           THostStyleCase{"TabsInAWindowOfTheirOwn", true, true, true}),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
