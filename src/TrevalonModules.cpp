@@ -15,7 +15,7 @@
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
-#include "modules/Mixdown/TMixdownModule.h"
+#include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/TPlayoutModule.h"
@@ -153,7 +153,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TExternalDS
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMixdownModule")>() {
-  return TMixdownModule::ClassInfo();
+  return TMixdownGUIModule::ClassInfo();
 }
 
 template <>

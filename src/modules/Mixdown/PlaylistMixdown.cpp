@@ -1,6 +1,7 @@
 #include "modules/Mixdown/PlaylistMixdown.h"
 
 #include "modules/Audio/BassErrors.h"
+#include "modules/Audio/IBassDSPPluginList.h"
 #include "modules/Audio/TBassFileEncoder.h"
 #include "modules/Audio/TBassFileEncoderSettings.h"
 #include "modules/Audio/TBassMixer.h"
@@ -33,21 +34,6 @@ constexpr int kMixdownPullBytes = 1048576;
 // song, so that for most of the mix two items decode at a time, each on a core (about 32 MB of
 // stereo audio held at most).
 constexpr double kDecodeAheadSeconds = 90;
-
-// The mix's channel, freed on every way out; freeing it lets go of what it still mixes.
-class TMixdownChannel {
-public:
-  explicit TMixdownChannel(TAudioHandle iHandle) : fHandle(iHandle) {}
-  ~TMixdownChannel() {
-    if (fHandle != 0) AudioStreamFree(fHandle);
-  }
-  TMixdownChannel(const TMixdownChannel&) = delete;
-  TMixdownChannel& operator=(const TMixdownChannel&) = delete;
-  TAudioHandle Handle() const { return fHandle; }
-
-private:
-  const TAudioHandle fHandle;
-};
 
 Ref<IFileEncoderSettings> MixdownEncoderSettings(const Ref<IInstanceData>& iInstance, const TMixdownFormat& iFormat) {
   const auto settings = MakeRef<TBassFileEncoderSettings>(iInstance);
@@ -89,34 +75,6 @@ private:
   int fAhead = -1;
 };
 
-// Pulls the whole mix through the encoder, never more at once than the encoder holds, so that
-// nothing is dropped however slowly it writes. An encoder that gave up (a full disk, a program that
-// died) took less than the mix: that is an error, not a short file that looks complete. Before each
-// pull iBeforePull hears how many frames were mixed so far.
-void PullMix(TAudioHandle iMixer, int iChannels, int iSampleBytes, TAudioEncoder& iEncoder,
-             const QString& iFilename, const std::function<void(std::uint64_t iMixedFrames)>& iBeforePull) {
-  const int frameBytes = iChannels * int(sizeof(float));
-  const int pullFrames = std::min(kMixdownPullBytes / frameBytes, iEncoder.CapacityFrames());
-  std::vector<char> buffer(std::size_t(pullFrames) * std::size_t(frameBytes));
-  std::uint64_t mixedFrames = 0;
-  bool complete = true;
-  for (;;) {
-    iEncoder.WaitForRoom(iEncoder.CapacityFrames() - pullFrames);
-    if (!iEncoder.IsActive()) {
-      complete = false;
-      break;
-    }
-    iBeforePull(mixedFrames);
-    const int bytes = AudioChannelGetData(iMixer, buffer.data(), std::uint32_t(buffer.size()));
-    if (bytes < 0) break;
-    mixedFrames += std::uint64_t(bytes / frameBytes);
-  }
-  // Passes on what the encoder still holds and closes the file.
-  iEncoder.Stop();
-  if (!complete || iEncoder.InputBytes() != mixedFrames * std::uint64_t(iChannels * iSampleBytes))
-    throw Exception(FormatText(Translate("Error encoding %s: the encoder stopped before the end"), {iFilename}));
-}
-
 }  // namespace
 
 Ref<IPlaylist> CollectMixdownItems(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iItems,
@@ -140,6 +98,84 @@ Ref<IMultiPlaylist> MixdownTimeline(const Ref<IInstanceData>& iInstance, const R
   return timeline;
 }
 
+TMixdownRender::TMixdownRender(const Ref<IInstanceData>& iInstance, const Ref<IMultiPlaylist>& iTimeline,
+                               const TMixdownSetup& iSetup, QString& ioFilename)
+    : fFilename(ioFilename), fSampleRate(iSetup.SampleRate), fChannels(iSetup.Channels), fDSPPlugins(iSetup.DSPPlugins) {
+  fMixer = AudioMixerStreamCreate(iSetup.SampleRate, iSetup.Channels,
+                                  std::uint32_t(asfDecode) | std::uint32_t(asfFloat) | std::uint32_t(mxfEnd));
+  if (fMixer == 0)
+    throw Exception(FormatText(Translate("Error creating BASS mixer channel: %s"),
+                               {BassErrorToText(AudioErrorGetCode())}));
+  try {
+    const Ref<IBassMixer> mixerInterface = MakeRef<TBassMixer>(iInstance, fMixer, 1);
+    // The entries that cannot be opened sound as silence of their length.
+    fMultiplexer =
+        MakeRef<TBassStreamMultiplexer>(iInstance, mixerInterface, iTimeline, iSetup.IncludedRegions, true, nullptr);
+    if (iSetup.OnItemStarted) fMultiplexer->SetOnItemStarted(iSetup.OnItemStarted);
+    if (fDSPPlugins) fDSPPlugins->Attach(fMixer);
+    // The encoder takes 32-bit float samples for 32-bit WAV only, 16-bit integers otherwise.
+    fSampleBytes = iSetup.Settings->GetAudioFormat() == effWAV32 ? 4 : 2;
+    fEncoder = MakeRef<TBassFileEncoder>(iInstance)->SetupEncoder(iSetup.Settings, fMixer, ioFilename, 0, false);
+    fFilename = ioFilename;
+  } catch (...) {
+    Release();
+    throw;
+  }
+}
+
+TMixdownRender::~TMixdownRender() {
+  Release();
+}
+
+void TMixdownRender::Release() {
+  // The encoder first: freeing the mixer would take it along unfinished.
+  if (fEncoder) fEncoder->Stop();
+  fEncoder.reset();
+  fMultiplexer = nullptr;
+  if (fDSPPlugins) fDSPPlugins->Detach();
+  if (fMixer != 0) AudioStreamFree(fMixer);
+  fMixer = 0;
+}
+
+bool TMixdownRender::Pull(const std::atomic<bool>& iStop) {
+  TDecodeAhead decodeAhead(*fMultiplexer);
+  const int frameBytes = fChannels * int(sizeof(float));
+  const int pullFrames = std::min(kMixdownPullBytes / frameBytes, fEncoder->CapacityFrames());
+  std::vector<char> buffer(std::size_t(pullFrames) * std::size_t(frameBytes));
+  std::uint64_t mixedFrames = 0;
+  bool complete = true;
+  for (;;) {
+    // Never more at once than the encoder holds, so that nothing is dropped however slowly it
+    // writes.
+    fEncoder->WaitForRoom(fEncoder->CapacityFrames() - pullFrames);
+    if (iStop.load()) return false;
+    if (!fEncoder->IsActive()) {
+      complete = false;
+      break;
+    }
+    decodeAhead.Follow(double(mixedFrames) / fSampleRate);
+    const int bytes = AudioChannelGetData(fMixer, buffer.data(), std::uint32_t(buffer.size()));
+    if (bytes < 0) break;
+    mixedFrames += std::uint64_t(bytes / frameBytes);
+  }
+  // Passes on what the encoder still holds and closes the file. An encoder that gave up (a full
+  // disk, a program that died) took less than the mix: that is an error, not a short file that
+  // looks complete.
+  fEncoder->Stop();
+  if (!complete || fEncoder->InputBytes() != mixedFrames * std::uint64_t(fChannels * fSampleBytes))
+    throw Exception(FormatText(Translate("Error encoding %s: the encoder stopped before the end"), {fFilename}));
+  return true;
+}
+
+double TMixdownRender::Position() {
+  const std::int64_t bytes = AudioChannelGetPosition(fMixer, apmByte);
+  return (bytes > 0 ? AudioChannelBytes2Seconds(fMixer, bytes) : 0) + fMultiplexer->GetStartPosition();
+}
+
+bool TMixdownRender::Ended() {
+  return fMultiplexer->GetEnded();
+}
+
 void MixdownPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iItems, QString& ioFilename,
                      const TMixdownFormat& iFormat) {
   QStringList leftOut;
@@ -149,22 +185,12 @@ void MixdownPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& 
     logger->SystemLog(lcWarning, Translate("The following items cannot be mixed down and will be ignored:"), false);
     for (const QString& summary : leftOut) logger->SystemLog(lcWarning, summary, false);
   }
-  const Ref<IMultiPlaylist> timeline = MixdownTimeline(iInstance, items);
-
-  const int channels = iFormat.StereoMode == esmMono ? 1 : 2;
-  const TMixdownChannel mixer(AudioMixerStreamCreate(
-      iFormat.SampleRate, channels, std::uint32_t(asfDecode) | std::uint32_t(asfFloat) | std::uint32_t(mxfEnd)));
-  if (mixer.Handle() == 0)
-    throw Exception(FormatText(Translate("Error creating BASS mixer channel: %s"),
-                               {BassErrorToText(AudioErrorGetCode())}));
-  const Ref<IBassMixer> mixerInterface = MakeRef<TBassMixer>(iInstance, mixer.Handle(), 1);
-  // The entries that cannot be opened sound as silence of their length.
-  const auto multiplexer =
-      MakeRef<TBassStreamMultiplexer>(iInstance, mixerInterface, timeline, iFormat.IncludedRegions, true, nullptr);
-  const std::unique_ptr<TAudioEncoder> encoder = MakeRef<TBassFileEncoder>(iInstance)->SetupEncoder(
-      MixdownEncoderSettings(iInstance, iFormat), mixer.Handle(), ioFilename, 0, false);
-  TDecodeAhead decodeAhead(*multiplexer);
-  // The encoder takes 32-bit float samples for 32-bit WAV only, 16-bit integers otherwise.
-  PullMix(mixer.Handle(), channels, iFormat.FileFormat == effWAV32 ? 4 : 2, *encoder, ioFilename,
-          [&](std::uint64_t iMixedFrames) { decodeAhead.Follow(double(iMixedFrames) / iFormat.SampleRate); });
+  TMixdownSetup setup;
+  setup.SampleRate = iFormat.SampleRate;
+  setup.Channels = iFormat.StereoMode == esmMono ? 1 : 2;
+  setup.IncludedRegions = iFormat.IncludedRegions;
+  setup.Settings = MixdownEncoderSettings(iInstance, iFormat);
+  TMixdownRender render(iInstance, MixdownTimeline(iInstance, items), setup, ioFilename);
+  const std::atomic<bool> never{false};
+  render.Pull(never);
 }

@@ -1,3 +1,4 @@
+#include "MixdownFiles.h"
 #include "TAudioEngineTest.h"
 
 #include "modules/Mixdown/PlaylistMixdown.h"
@@ -13,54 +14,12 @@
 #include "platform/audio/AudioLibrary.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-namespace {
-
-// A file as the audio library decodes it: interleaved float samples.
-struct TDecodedFile {
-  int Channels = 0;
-  int Rate = 0;
-  std::vector<float> Samples;
-  std::int64_t FrameCount() const { return Channels ? std::int64_t(Samples.size()) / Channels : 0; }
-};
-
-TDecodedFile Decode(const QString& iPath) {
-  TDecodedFile result;
-  const TAudioHandle stream = AudioStreamCreateFile(iPath, asfDecode | asfFloat);
-  EXPECT_NE(stream, 0u) << qPrintable(iPath);
-  if (stream == 0) return result;
-  TAudioChannelInfo info;
-  AudioChannelGetInfo(stream, info);
-  result.Channels = int(info.Channels);
-  result.Rate = int(info.Frequency);
-  std::vector<float> block(65536);
-  for (;;) {
-    const int bytes = AudioChannelGetData(stream, block.data(), std::uint32_t(block.size() * sizeof(float)));
-    if (bytes <= 0) break;
-    result.Samples.insert(result.Samples.end(), block.begin(), block.begin() + bytes / int(sizeof(float)));
-  }
-  AudioStreamFree(stream);
-  return result;
-}
-
-// What ffprobe reads of a file: "codec,channels".
-QString Probe(const QString& iPath) {
-  QProcess probe;
-  probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                                          "stream=codec_name,channels", "-of", "csv=p=0", iPath});
-  EXPECT_TRUE(probe.waitForFinished(60000)) << "ffprobe did not run";
-  QString result = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
-  while (result.endsWith(u',')) result.chop(1);
-  return result;
-}
-
-}  // namespace
 
 // Playlists rendered by the scripts' mixdown procedures, read back from the files.
 class Mixdown : public TAudioEngineTest {

@@ -36,6 +36,11 @@ constexpr int kDialogOkY = 546;
 // In the same dialog on its "Content" tab: the first row of the container's content.
 constexpr int kFirstContentRowX = 200;
 constexpr int kFirstContentRowY = 117;
+// In the mixdown dialog of 560 by 520: the file name edit and "Start".
+constexpr int kMixdownFilenameX = 279;
+constexpr int kMixdownFilenameY = 85;
+constexpr int kMixdownStartX = 422;
+constexpr int kMixdownStartY = 497;
 
 }  // namespace
 
@@ -720,4 +725,56 @@ TEST_F(PlayoutWindowIntegration, ARowDraggedOntoThePFLPlayerPlaysOnItsDevice) {
   QFile saved(root + "/config/default0.trp");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_TRUE(saved.readAll().contains("<Title>first</Title>"));
+}
+
+// "Mixdown selection" on the first row opens the mixdown dialog, which renders the row into the
+// file typed (the preferences' WAV gives it its extension) and says so.
+TEST_F(PlayoutWindowIntegration, MixdownSelectionRendersTheRowIntoAWav) {
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station, {"first", "second"}, [](const QString& iRoot) {
+    QFile preferences(iRoot + "/config/preferences.ini");
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write("[Mixdown]\r\nAudioFormat=WAV16\r\n");
+  }));
+  const QString& window = station.Window;
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "1"});
+  const auto shownWindows = [&] {
+    return fDisplay.XDoTool({"search", "--onlyvisible", "--class", "trevalon"}).split('\n', Qt::SkipEmptyParts).size();
+  };
+  const qsizetype before = shownWindows();
+  fDisplay.XDoTool({"click", "3"});
+  ASSERT_TRUE(WaitUntil([&] { return shownWindows() > before; })) << "no menu";
+  // The first row's menu: "PFL", the two mix editor entries of a first row, "Mixdown selection".
+  fDisplay.XDoTool({"key", "Down", "Down", "Down", "Down", "Return"});
+  const QString dialog = WaitForWindow(QStringLiteral("^Mixdown$"));
+  ASSERT_FALSE(dialog.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"mousemove", "--window", dialog, "--sync", QString::number(kMixdownFilenameX),
+                    QString::number(kMixdownFilenameY), "click", "1"});
+  fDisplay.XDoTool({"type", "--window", dialog, station.Root + "/mix"});
+  fDisplay.XDoTool({"mousemove", "--window", dialog, "--sync", QString::number(kMixdownStartX),
+                    QString::number(kMixdownStartY), "click", "1"});
+  const QString done = WaitForWindow(QStringLiteral("^Trevalon$"));
+  ASSERT_FALSE(done.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", done});
+  fDisplay.XDoTool({"key", "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral("^Trevalon$")).isEmpty(); }));
+  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_MIXDOWN"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(dialog, QString::fromLocal8Bit(picture)));
+  }
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"key", "Escape"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral("^Mixdown$")).isEmpty(); }));
+  RequestClose(window);
+  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+
+  QProcess probe;
+  probe.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name:format=duration",
+                          "-of", "csv=p=0", station.Root + "/mix.wav"});
+  ASSERT_TRUE(probe.waitForFinished(kProgramWaitMs));
+  const QStringList probed = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(probed.size(), 2) << probed.join('\n').toStdString();
+  EXPECT_EQ(probed[0].trimmed(), "pcm_s16le");
+  EXPECT_NEAR(probed[1].toDouble(), 60.0, 0.001);
 }

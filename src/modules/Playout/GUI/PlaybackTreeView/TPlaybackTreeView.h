@@ -297,6 +297,8 @@ private:
   // one item.
   void ExtraPFLOfSelection();
   void ExtraPFLOfPlaylist();
+  // The items in the mixdown module's dialog (nothing without the module).
+  void MixdownPlaylist(const Ref<IPlaylist>& iItems);
   enum TExtraPFLSwitch { epOn, epOff, epToggle };
   void SwitchExtraPFL(const Ref<IPlaylistItem>& iItem, TExtraPFLSwitch iSwitch);
   void ShowExtraPFLOfCopies(const Ref<IPlaylist>& iItems, const QString& iTitle);

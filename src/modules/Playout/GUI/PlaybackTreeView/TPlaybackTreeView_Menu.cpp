@@ -13,8 +13,10 @@
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Formats/SwitchedSet.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
+#include "Playlist/IMixdownModule.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -69,8 +71,7 @@ void TPlaybackTreeView::BuildItemMenu() {
   m.MixEditorSelection = entry("Mix Editor (selection)", [this] { OpenMixEditor(mepSelection); });
   m.MixEditorThisAndNext = entry("Mix Editor (this and next)", [this] { OpenMixEditor(mepNext); });
   menu.addSeparator();
-  // No mixdown module is part of this version: the entry never shows.
-  m.MixdownSelection = entry("Mixdown selection", [] {});
+  m.MixdownSelection = entry("Mixdown selection", withSelection([this] { MixdownPlaylist(GetSelection()); }));
   m.Container = entry("Create Container", withSelection([this] { CreateContainerFromSelection(false); }));
   m.MultiTrackContainer =
       entry("Create Multi-Track Container", withSelection([this] { CreateContainerFromSelection(true); }));
@@ -90,6 +91,7 @@ void TPlaybackTreeView::BuildItemMenu() {
   m.PlaylistPFL = m.ThisPlaylist->addAction(Translate("PFL"));
   connect(m.PlaylistPFL, &QAction::triggered, this, [this] { ExtraPFLOfPlaylist(); });
   m.PlaylistMixdown = m.ThisPlaylist->addAction(Translate("Mixdown..."));
+  connect(m.PlaylistMixdown, &QAction::triggered, this, withSelection([this] { MixdownPlaylist(fPlaybackControl); }));
   m.PlaylistErrorCheck = m.ThisPlaylist->addAction(Translate("Check for errors"));
   connect(m.PlaylistErrorCheck, &QAction::triggered, this,
           [this] { CheckPlaylistWithProgress(fInstance, fPlaybackControl); });
@@ -184,9 +186,10 @@ void TPlaybackTreeView::ItemMenuPopup() {
     if (state == pisNormal || state == pisPlaying) m.Skip->setVisible(true);
     if (state == pisPlayed || state == pisSkipped) m.Recycle->setVisible(true);
   }
-  // No mixdown module in this version.
-  m.PlaylistMixdown->setVisible(false);
-  m.MixdownSelection->setVisible(false);
+  // Offered while the instance has a mixdown module.
+  const bool mixdown = static_cast<bool>(GetModule<IMixdownModule>(fInstance, false));
+  m.PlaylistMixdown->setVisible(mixdown);
+  m.MixdownSelection->setVisible(mixdown && count > 0);
   m.EditItem->setVisible(features.Contains(mfProperties) && count == 1);
   m.MassEditItem->setVisible(features.Contains(mfProperties) && count > 1);
   m.MixEditorSelection->setVisible(count > 0);
@@ -299,4 +302,9 @@ void TPlaybackTreeView::CellClicked(const QModelIndex& iIndex) {
     const TPlaylistItemOptions options = data.Item->GetOptions();
     data.Item->SetOptions(WithValue(options, pioLinked, !options.Contains(pioLinked)));
   }
+}
+
+void TPlaybackTreeView::MixdownPlaylist(const Ref<IPlaylist>& iItems) {
+  if (const Ref<IMixdownModule> module = GetModule<IMixdownModule>(fInstance, false))
+    module->MixdownPlaylistInteractive(iItems);
 }
