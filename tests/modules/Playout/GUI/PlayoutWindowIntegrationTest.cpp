@@ -41,6 +41,15 @@ constexpr int kMixdownFilenameX = 279;
 constexpr int kMixdownFilenameY = 85;
 constexpr int kMixdownStartX = 422;
 constexpr int kMixdownStartY = 497;
+// The arrow of the toolbar's About button ("Trevalon"), in the window; "Add" of the file recorder's
+// helper window; "Output filename:" and OK of the recording task's dialog of 520 by 420.
+constexpr int kAboutMenuArrowX = 525;
+constexpr int kRecorderAddX = 28;
+constexpr int kRecorderAddY = 19;
+constexpr int kTaskFilenameX = 279;
+constexpr int kTaskFilenameY = 111;
+constexpr int kTaskOkX = 313;
+constexpr int kTaskOkY = 399;
 
 }  // namespace
 
@@ -777,4 +786,44 @@ TEST_F(PlayoutWindowIntegration, MixdownSelectionRendersTheRowIntoAWav) {
   ASSERT_EQ(probed.size(), 2) << probed.join('\n').toStdString();
   EXPECT_EQ(probed[0].trimmed(), "pcm_s16le");
   EXPECT_NEAR(probed[1].toDouble(), 60.0, 0.001);
+}
+
+// The About menu's "File Recorder" shows the helper window, whose "Add" starts a recording of the
+// file typed in the task's dialog; the station's close ends it, and ffprobe reads the file.
+TEST_F(PlayoutWindowIntegration, TheFileRecorderWindowAddsARecording) {
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station));
+  const QString& window = station.Window;
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(kAboutMenuArrowX),
+                    QString::number(kToolbarArrowY), "click", "1"});
+  const auto shownWindows = [&] {
+    return fDisplay.XDoTool({"search", "--onlyvisible", "--class", "trevalon"}).split('\n', Qt::SkipEmptyParts).size();
+  };
+  ASSERT_TRUE(WaitUntil([&] { return shownWindows() > 1; })) << "no menu";
+  // From the menu's end: "About Trevalon...", "Check for Update", "File Recorder".
+  fDisplay.XDoTool({"key", "Up", "Up", "Up", "Return"});
+  const QString recorder = WaitForWindow(QStringLiteral("^File Recorder$"));
+  ASSERT_FALSE(recorder.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", recorder});
+  fDisplay.XDoTool({"mousemove", "--window", recorder, "--sync", QString::number(kRecorderAddX),
+                    QString::number(kRecorderAddY), "click", "1"});
+  const QString task = WaitForWindow(QStringLiteral("^Configure Recording Task$"));
+  ASSERT_FALSE(task.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", task});
+  fDisplay.XDoTool({"mousemove", "--window", task, "--sync", QString::number(kTaskFilenameX),
+                    QString::number(kTaskFilenameY), "click", "1"});
+  const QString file = station.Root + "/recordings/take.wav";
+  fDisplay.XDoTool({"type", "--window", task, file});
+  fDisplay.XDoTool({"mousemove", "--window", task, "--sync", QString::number(kTaskOkX), QString::number(kTaskOkY),
+                    "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(station.Root, "File Recorder: Started recording into " + file); }));
+  RequestClose(window);
+  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
+
+  QProcess probe;
+  probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+  ASSERT_TRUE(probe.waitForFinished(kProgramWaitMs));
+  EXPECT_GT(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(), 0.0);
 }
