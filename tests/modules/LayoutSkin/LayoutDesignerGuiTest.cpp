@@ -18,6 +18,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,6 +247,14 @@ TEST_F(LayoutDesignerGui, AnImportWithoutAnObjectsSectionKeepsItsBoundsButNotIts
   EXPECT_EQ(Values("Playlist0"), (TSixValues{{7, 8, 300, 250}, 0, false}));
   EXPECT_EQ(Values("Player0_1"), (TSixValues{player.Bounds, 1, true}));
   EXPECT_EQ(Values("Toolbar"), (TSixValues{toolbar.Bounds, 3, false}));
+  // A FIFO is refused instead of waited on, and a missing file is no empty layout.
+  const std::map<QString, TSixValues> imported = AllValues();
+  const QString fifo = TempPath("layout.fifo");
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  for (const QString& unreadable : {fifo, TempPath("missing.ini")}) {
+    EXPECT_ANY_THROW(Designer().ImportLayout(unreadable)) << unreadable.toStdString();
+    EXPECT_EQ(AllValues(), imported);
+  }
 }
 
 TEST_F(LayoutDesignerGui, ClosingAfterChangesAsksAndCancelKeepsTheWindowOpen) {
