@@ -299,3 +299,29 @@ TEST_F(LayoutDesignerGui, AutomaticLayoutDeletesTheLayoutFileAndSaysSo) {
   // The running window keeps its objects.
   EXPECT_EQ(Entry("Playlist0").Control()->pos(), QPoint(105, 85));
 }
+
+TEST_F(LayoutDesignerGui, DiscardReadsTheSavedLayoutBackAndNoKeepsTheChanges) {
+  // Every object has its stacking number in the file (without one Discard gives the list index).
+  OpenDesigner("[Playlist0]\r\nLeft=100\r\nTop=80\r\nWidth=200\r\nHeight=120\r\nZOrder=5\r\n"
+               "[Player0_0]\r\nDetached=on\r\nLeft=600\r\nTop=50\r\nZOrder=2\r\n"
+               "[Player0_1]\r\nLeft=400\r\nTop=300\r\nWidth=150\r\nHeight=60\r\nZOrder=3\r\n"
+               "[Toolbar]\r\nZOrder=0\r\n");
+  const std::map<QString, TSixValues> saved = AllValues();
+  for (const char* answer : {"No", "Yes"}) {
+    SCOPED_TRACE(answer);
+    Drag(*Entry("Playlist0").GetResizeNode(8), {15, 25});
+    Select("Player0_1");
+    Designer().findChild<QSpinBox*>("udZOrder")->setValue(9);
+    const std::map<QString, TSixValues> changed = AllValues();
+    AnswerNextModal([&](QWidget* iDialog) {
+      EXPECT_TRUE(DialogText(iDialog).contains("Do you want discard the layout and load the current layout.ini file?"));
+      ClickButton(iDialog, answer);
+    });
+    Click("btnDiscard");
+    const bool discarded = QString(answer) == "Yes";
+    EXPECT_EQ(AllValues(), discarded ? saved : changed);
+    EXPECT_EQ(Designer().Changed(), !discarded);
+  }
+  // The fields show what was read back.
+  EXPECT_EQ(Designer().findChild<QSpinBox*>("udZOrder")->value(), saved.at("Player0_1").ZOrder);
+}
