@@ -90,8 +90,11 @@ TEST_F(LayoutMainFormGui, LayoutCommandsChangeTheNamedObjectOnly) {
   EXPECT_GT(StackIndex("Playlist0"), StackIndex("Player0_1"));
   Execute("LAYOUT SENDTOBACK Playlist0");
   EXPECT_LT(StackIndex("Playlist0"), StackIndex("Toolbar"));
-  // A command that does nothing says so.
-  EXPECT_TRUE(LogLines().contains("Warning:Layout command ignored (unknown object or number): LAYOUT MOVE playlist0 50 50"));
+  // A command that does nothing says so; the window declared its commands to the remote controller.
+  const QStringList log = LogLines();
+  EXPECT_TRUE(log.contains("Warning:Layout command ignored (unknown object or number): LAYOUT MOVE playlist0 50 50"));
+  EXPECT_FALSE(log.contains("Warning:Unknown command: LAYOUT SET Toolbar 0 0 800 40"));
+  EXPECT_FALSE(log.contains("Warning:Unknown command: LAYOUT BRINGTOFRONT Playlist0"));
 }
 
 TEST_F(LayoutMainFormGui, ADetachedObjectLivesInAWindowTheUserCannotClose) {
