@@ -2,6 +2,7 @@
 #include "Classes/Instance/TInstanceData.h"
 #include "Classes/Instance/TRemoteController.h"
 #include "modules/Cartwall/CartwallCommands.h"
+#include "modules/LayoutSkin/LayoutCommands.h"
 #include "modules/Playout/PlayoutCommands.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "modules/Encoder/TBassStreamingEncoder.h"
@@ -23,6 +24,7 @@ QStringList DeclaredSection() {
       {QStringLiteral("Players"), PlayerCommands()},
       {QStringLiteral("Player panels"), PlayerPanelCommands()},
       {QStringLiteral("Playlist views"), PlaylistViewCommands()},
+      {QStringLiteral("Designed layout"), LayoutCommands()},
       {QStringLiteral("Cartwall"), CartwallCommands()},
       {QStringLiteral("Encoder"), TBassStreamingEncoder::Commands()},
       {QStringLiteral("Aircheck recorder"), TAircheckRecorder::Commands(QStringLiteral("AIRCHECK"))}};

@@ -7,14 +7,17 @@
 #include "GUI/FormAttributes.h"
 #include "GUI/MessageDialogs.h"
 
+#include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/RegularFile.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Config/TMemIniFile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -334,8 +337,11 @@ void TLayoutDesignerForm::ExportLayout(const QString& iFileName) {
 }
 
 void TLayoutDesignerForm::ImportLayout(const QString& iFileName) {
+  // The user's choice may be a FIFO or a device: refused, not waited on.
+  QFile input;
+  OpenRegularFileOrRaise(input, iFileName);
   TMemIniFile file;
-  file.LoadFromFile(iFileName);
+  file.LoadFromBytes(ReadAllBounded(input, iFileName));
   for (int i = 0; i < PositionCount(); ++i) {
     TControlPosition& position = Position(i);
     const QString& section = position.Section();

@@ -43,7 +43,8 @@ public:
   bool Changed() const { return fChanged; }
 
   // Without questions: what "Save layout", "Export..." and "Import..." do once confirmed. Save and
-  // Export raise when the file cannot be written.
+  // Export raise when the file cannot be written, Import when it cannot be read or is no regular
+  // file (then nothing changes).
   void SaveLayout();
   void ExportLayout(const QString& iFileName);
   void ImportLayout(const QString& iFileName);

@@ -1,5 +1,6 @@
 #include "modules/LayoutSkin/TLayoutMainForm.h"
 
+#include "modules/LayoutSkin/LayoutCommands.h"
 #include "modules/LayoutSkin/LayoutNames.h"
 #include "modules/LayoutSkin/TDetachedScreenObjectContainerForm.h"
 #include "modules/LayoutSkin/TLayoutDesignerForm.h"
@@ -14,6 +15,7 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 
@@ -22,6 +24,12 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QToolBar>
+
+namespace {
+
+const QString kLayoutCommandOwner = QStringLiteral("Designed layout");
+
+}  // namespace
 
 std::unique_ptr<TLayoutMainForm> TLayoutMainForm::Create(const Ref<IPlayoutInstance>& iInstance,
                                                          bool iShowLayoutDesigner) {
@@ -37,6 +45,8 @@ TLayoutMainForm::TLayoutMainForm(const Ref<IPlayoutInstance>& iInstance, bool iS
 }
 
 TLayoutMainForm::~TLayoutMainForm() {
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+    controller->DeclareCommands(kLayoutCommandOwner, {});
   // The designer's entries hold the handles it put on the client area: they go while it is there.
   fLayoutDesigner.reset();
 }
@@ -53,6 +63,8 @@ void TLayoutMainForm::FormCreate() {
   tbMain->setParent(fClientArea);
   tbMain->setVisible(toolbarVisible);
   LoadBackground();
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+    controller->DeclareCommands(kLayoutCommandOwner, LayoutCommands());
 }
 
 void TLayoutMainForm::LoadBackground() {

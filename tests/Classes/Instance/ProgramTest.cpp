@@ -111,12 +111,13 @@ TEST_F(ProgramIntegration, TheGuidesCommandsAreKnownAndOthersLoggedAsUnknown) {
   ASSERT_TRUE(guide.open(QIODevice::ReadOnly | QIODevice::Text));
   QStringList commands;
   const QRegularExpression line(QStringLiteral("^- `([^`]+)`"));
-  // The commands of the player panels and playlist views are known where the windowed playout
-  // shows them.
+  // The commands of the player panels, playlist views and the designed layout are known where the
+  // windowed playout shows them.
   bool windowed = false;
   for (const QString& text : QString::fromUtf8(guide.readAll()).split(u'\n')) {
     if (text.startsWith(QStringLiteral("#")))
-      windowed = text == QStringLiteral("### Player panels") || text == QStringLiteral("### Playlist views");
+      windowed = text == QStringLiteral("### Player panels") || text == QStringLiteral("### Playlist views") ||
+                 text == QStringLiteral("### Designed layout");
     if (const QRegularExpressionMatch match = line.match(text); match.hasMatch() && !windowed)
       commands << CommandFormExample(match.captured(1));
   }

@@ -18,6 +18,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,6 +247,14 @@ TEST_F(LayoutDesignerGui, AnImportWithoutAnObjectsSectionKeepsItsBoundsButNotIts
   EXPECT_EQ(Values("Playlist0"), (TSixValues{{7, 8, 300, 250}, 0, false}));
   EXPECT_EQ(Values("Player0_1"), (TSixValues{player.Bounds, 1, true}));
   EXPECT_EQ(Values("Toolbar"), (TSixValues{toolbar.Bounds, 3, false}));
+  // A FIFO is refused instead of waited on, and a missing file is no empty layout.
+  const std::map<QString, TSixValues> imported = AllValues();
+  const QString fifo = TempPath("layout.fifo");
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  for (const QString& unreadable : {fifo, TempPath("missing.ini")}) {
+    EXPECT_ANY_THROW(Designer().ImportLayout(unreadable)) << unreadable.toStdString();
+    EXPECT_EQ(AllValues(), imported);
+  }
 }
 
 TEST_F(LayoutDesignerGui, ClosingAfterChangesAsksAndCancelKeepsTheWindowOpen) {
@@ -288,4 +298,30 @@ TEST_F(LayoutDesignerGui, AutomaticLayoutDeletesTheLayoutFileAndSaysSo) {
   EXPECT_FALSE(Designer().Changed());
   // The running window keeps its objects.
   EXPECT_EQ(Entry("Playlist0").Control()->pos(), QPoint(105, 85));
+}
+
+TEST_F(LayoutDesignerGui, DiscardReadsTheSavedLayoutBackAndNoKeepsTheChanges) {
+  // Every object has its stacking number in the file (without one Discard gives the list index).
+  OpenDesigner("[Playlist0]\r\nLeft=100\r\nTop=80\r\nWidth=200\r\nHeight=120\r\nZOrder=5\r\n"
+               "[Player0_0]\r\nDetached=on\r\nLeft=600\r\nTop=50\r\nZOrder=2\r\n"
+               "[Player0_1]\r\nLeft=400\r\nTop=300\r\nWidth=150\r\nHeight=60\r\nZOrder=3\r\n"
+               "[Toolbar]\r\nZOrder=0\r\n");
+  const std::map<QString, TSixValues> saved = AllValues();
+  for (const char* answer : {"No", "Yes"}) {
+    SCOPED_TRACE(answer);
+    Drag(*Entry("Playlist0").GetResizeNode(8), {15, 25});
+    Select("Player0_1");
+    Designer().findChild<QSpinBox*>("udZOrder")->setValue(9);
+    const std::map<QString, TSixValues> changed = AllValues();
+    AnswerNextModal([&](QWidget* iDialog) {
+      EXPECT_TRUE(DialogText(iDialog).contains("Do you want discard the layout and load the current layout.ini file?"));
+      ClickButton(iDialog, answer);
+    });
+    Click("btnDiscard");
+    const bool discarded = QString(answer) == "Yes";
+    EXPECT_EQ(AllValues(), discarded ? saved : changed);
+    EXPECT_EQ(Designer().Changed(), !discarded);
+  }
+  // The fields show what was read back.
+  EXPECT_EQ(Designer().findChild<QSpinBox*>("udZOrder")->value(), saved.at("Player0_1").ZOrder);
 }

@@ -3,6 +3,13 @@
 #include "modules/LayoutSkin/TDetachedScreenObjectContainerForm.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/CoreGUI/Browsers/BrowserRegistration.h"
+#include "modules/CoreGUI/ScreenObjects/TClockToolWindowForms.h"
+#include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowForm.h"
+#include "modules/CoreGUI/ScreenObjects/TStatusToolWindowForms.h"
+#include "modules/CoreGUI/ScreenObjects/TTalkTimerToolWindowForm.h"
+#include "modules/Playout/GUI/TMainToolsForm.h"
+#include "GUI/Config/IToolWindow.h"
+#include "GUI/Config/TBaseToolWindowForm.h"
 #include "modules/Playout/GUI/TAutoMainForm.h"
 #include "modules/Playout/GUI/TPlayoutMainWindow.h"
 #include "modules/Playout/GUI/TProgressPanel.h"
@@ -90,8 +97,11 @@ TEST_F(LayoutMainFormGui, LayoutCommandsChangeTheNamedObjectOnly) {
   EXPECT_GT(StackIndex("Playlist0"), StackIndex("Player0_1"));
   Execute("LAYOUT SENDTOBACK Playlist0");
   EXPECT_LT(StackIndex("Playlist0"), StackIndex("Toolbar"));
-  // A command that does nothing says so.
-  EXPECT_TRUE(LogLines().contains("Warning:Layout command ignored (unknown object or number): LAYOUT MOVE playlist0 50 50"));
+  // A command that does nothing says so; the window declared its commands to the remote controller.
+  const QStringList log = LogLines();
+  EXPECT_TRUE(log.contains("Warning:Layout command ignored (unknown object or number): LAYOUT MOVE playlist0 50 50"));
+  EXPECT_FALSE(log.contains("Warning:Unknown command: LAYOUT SET Toolbar 0 0 800 40"));
+  EXPECT_FALSE(log.contains("Warning:Unknown command: LAYOUT BRINGTOFRONT Playlist0"));
 }
 
 TEST_F(LayoutMainFormGui, ADetachedObjectLivesInAWindowTheUserCannotClose) {
@@ -188,4 +198,44 @@ TEST_F(LayoutMainFormGui, ALayoutIsUsedOnlyWithTheLayoutModuleWhichAloneReadsThe
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(LayoutMainFormGui, ToolWindowsArePlacedUnderTheirSectionNamesAndOnlyThoseOfTheWindowDetach) {
+  WriteLayout("[ScreenObject1]\r\nLeft=500\r\nTop=10\r\nWidth=220\r\nHeight=90\r\nDetached=on\r\n"
+              "[ScreenObject2]\r\nDetached=on\r\n");
+  const auto section = [](IConfiguration& ioConfig, int iIndex, const char* iType, const char* iPosition,
+                          bool iEnabled) {
+    const QString name = QString("ScreenObject%1").arg(iIndex);
+    ioConfig.WriteString("screenobjects", name, "Type", iType);
+    ioConfig.WriteString("screenobjects", name, "Position", iPosition);
+    ioConfig.WriteOnOff("screenobjects", name, "Enabled", iEnabled);
+  };
+  Open(
+      1, false,
+      [&](IConfiguration& ioConfig) {
+        section(ioConfig, 0, "LEDClock", "BrowserTop", true);
+        section(ioConfig, 1, "OnAirSwitch", "BrowserBottom", true);
+        section(ioConfig, 2, "Time", "ToolsWindowTop", true);
+        section(ioConfig, 3, "TalkTimer", "BrowserTop", false);
+      },
+      [this] {
+        for (const TFormClass* window : {&TTimeToolWindowForm::FormClassInfo(), &TLEDClockToolWindowForm::FormClassInfo(),
+                                         &TOnAirSwitchToolWindowForm::FormClassInfo(),
+                                         &TTalkTimerToolWindowForm::FormClassInfo()})
+          fPlayout->GetFactory()->RegisterClass(IToolWindow::IID, window->CreateAdapter(), 0);
+      });
+  ASSERT_EQ(fForm->ToolWindowCount(), 4);
+  // Toolbar first, then the tool windows in list order: 20 pixels further each.
+  EXPECT_EQ(fForm->PlacedObject("ScreenObject0"), fForm->ToolWindow(0));
+  EXPECT_EQ(fForm->ToolWindow(0)->parentWidget(), fForm->ClientArea());
+  EXPECT_EQ(fForm->ToolWindow(0)->geometry(), QRect(20, 20, 200, 100));
+  QWidget* detached = fForm->PlacedObject("ScreenObject1");
+  ASSERT_TRUE(dynamic_cast<TDetachedScreenObjectContainerForm*>(detached));
+  EXPECT_EQ(fForm->ToolWindow(1)->parentWidget(), detached);
+  EXPECT_EQ(detached->geometry(), QRect(500, 10, 220, 90));
+  // In the tools window it is never detached.
+  EXPECT_EQ(fForm->PlacedObject("ScreenObject2"), fForm->ToolWindow(2));
+  EXPECT_EQ(fForm->ToolWindow(2)->parentWidget(), fForm->ToolsForm());
+  EXPECT_FALSE(fForm->PlacedObject("ScreenObject3"));
+  EXPECT_EQ(fForm->PlacedObject("Playlist0")->pos(), QPoint(80, 80));
 }
