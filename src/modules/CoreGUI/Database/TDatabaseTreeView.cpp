@@ -2,9 +2,9 @@
 
 #include "modules/CoreGUI/Database/DatabaseIcons.h"
 
-#include "GUI/Clipboard.h"
 #include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/MessageDialogs.h"
+#include "GUI/PlaylistDrag.h"
 #include "GUI/PlaylistRoutines.h"
 #include "GUI/TPngImageList.h"
 
@@ -24,10 +24,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMimeData>
 
 #include <algorithm>
 
@@ -466,15 +464,7 @@ Ref<ISerializableList> TDatabaseTreeView::GetDragData(const TGUID& iGUID) {
 }
 
 void TDatabaseTreeView::startDrag(Qt::DropActions) {
-  const Ref<IPlaylist> selection = GetSelection();
-  if (selection->GetCount() == 0) return;
-  auto* drag = new QDrag(this);
-  auto* data = new QMimeData;
-  // Views of other instances take the items in the program's own format.
-  data->setData(ClipboardFormatMimeType(RegisterClipboardFormatName(selection->GetClipboardFormatName())),
-                selection->GetXML(true).toUtf8());
-  drag->setMimeData(data);
-  drag->exec(Qt::CopyAction, Qt::CopyAction);
+  StartPlaylistDrag(this, GetSelection(), Qt::CopyAction);
 }
 
 Ref<IDatabase> TDatabaseTreeView::FocusedDatabase() const {

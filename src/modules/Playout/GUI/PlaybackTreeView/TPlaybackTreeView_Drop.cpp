@@ -2,7 +2,7 @@
 // program, from other instances and files from a file manager; and where new items go.
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
-#include "GUI/Clipboard.h"
+#include "GUI/PlaylistDrag.h"
 #include "GUI/TPlaylistDropTarget.h"
 
 #include "Actions/IPlaybackControl.h"
@@ -15,9 +15,7 @@
 #include "Playlist/IRegionContainerPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 
-#include <QDrag>
 #include <QDropEvent>
-#include <QMimeData>
 
 #include <unordered_set>
 
@@ -153,15 +151,7 @@ int TPlaybackTreeView::GetDragDataLevel(const Ref<ISerializableList>& iParentLis
 
 void TPlaybackTreeView::startDrag(Qt::DropActions) {
   // Only item rows are dragged; underrun and region rows stay behind.
-  const Ref<IPlaylist> selection = GetSelection();
-  if (selection->GetCount() == 0) return;
-  auto* drag = new QDrag(this);
-  auto* data = new QMimeData;
-  // Views of other instances take the items in the program's own format.
-  data->setData(ClipboardFormatMimeType(RegisterClipboardFormatName(selection->GetClipboardFormatName())),
-                selection->GetXML(true).toUtf8());
-  drag->setMimeData(data);
-  drag->exec(Qt::MoveAction, Qt::MoveAction);
+  StartPlaylistDrag(this, GetSelection(), Qt::MoveAction);
 }
 
 // Drop target ------------------------------------------------------------------------------------
