@@ -38,7 +38,6 @@ TREVALON_ENUM(TItemComponent, "ic", TREVALON_TItemComponent)
   V(crTheirs, "Keep remote change") \
   V(crBoth, "Keep both items")
 TREVALON_ENUM(TConflictResolution, "cr", TREVALON_TConflictResolution)
-using TConflictResolutions = TEnumSet<TConflictResolution>;
 
 // What one side shows compared with another: added = this side has the entry and the other has
 // not, removed = the other has it and this one has not, modified = both have it with different
@@ -118,8 +117,6 @@ public:
   // and hashes here.
   void SetPlaylist(TMergeSide iSide, const Ref<IPlaylist>& iPlaylist);
   Ref<IPlaylist> GetOrigPlaylist(TMergeSide iSide) const;
-  // The side's entries in playlist order.
-  const std::vector<TItemID>& GetIDList(TMergeSide iSide) const;
   // Rebuilds the rows from the sides and classifies them; every side must have been set
   // ("Assertion failure" otherwise). Memory stays linear in the playlists' lengths.
   void Diff();
