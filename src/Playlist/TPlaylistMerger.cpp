@@ -66,6 +66,10 @@ Ref<IPlaylist> TPlaylistMerger::GetOrigPlaylist(TMergeSide iSide) const {
   return fSideData[std::size_t(iSide)].OrigPlaylist;
 }
 
+const std::vector<TItemID>& TPlaylistMerger::GetIDList(TMergeSide iSide) const {
+  return fSideData[std::size_t(iSide)].IDList;
+}
+
 void TPlaylistMerger::Diff() {
   for (int side = 0; side < fSides; ++side)
     if (!fSideData[std::size_t(side)].Playlist) RaiseMergerAssertion();

@@ -117,6 +117,8 @@ public:
   // and hashes here.
   void SetPlaylist(TMergeSide iSide, const Ref<IPlaylist>& iPlaylist);
   Ref<IPlaylist> GetOrigPlaylist(TMergeSide iSide) const;
+  // The side's entries in playlist order.
+  const std::vector<TItemID>& GetIDList(TMergeSide iSide) const;
   // Rebuilds the rows from the sides and classifies them; every side must have been set
   // ("Assertion failure" otherwise). Memory stays linear in the playlists' lengths.
   void Diff();
