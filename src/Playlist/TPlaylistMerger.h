@@ -38,7 +38,6 @@ TREVALON_ENUM(TItemComponent, "ic", TREVALON_TItemComponent)
   V(crTheirs, "Keep remote change") \
   V(crBoth, "Keep both items")
 TREVALON_ENUM(TConflictResolution, "cr", TREVALON_TConflictResolution)
-using TConflictResolutions = TEnumSet<TConflictResolution>;
 
 // What one side shows compared with another: added = this side has the entry and the other has
 // not, removed = the other has it and this one has not, modified = both have it with different

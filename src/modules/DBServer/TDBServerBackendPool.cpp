@@ -30,8 +30,3 @@ void TDBServerBackendPool::Clear() {
     dropped.swap(fIdle);
   }
 }
-
-int TDBServerBackendPool::IdleCount() {
-  std::lock_guard lock(fMutex);
-  return static_cast<int>(fIdle.size());
-}

@@ -24,7 +24,6 @@ public:
   // Keeps the back end for the next request when fewer than iMaxCached wait; drops it otherwise.
   void Return(const Ref<IDBBackend>& iBackend, int iMaxCached);
   void Clear();
-  int IdleCount();
   // How many requests found no idle back end and made a new one.
   int Misses() const { return fMisses.load(); }
 

@@ -172,10 +172,6 @@ double TMixdownRender::Position() {
   return (bytes > 0 ? AudioChannelBytes2Seconds(fMixer, bytes) : 0) + fMultiplexer->GetStartPosition();
 }
 
-bool TMixdownRender::Ended() {
-  return fMultiplexer->GetEnded();
-}
-
 void MixdownPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iItems, QString& ioFilename,
                      const TMixdownFormat& iFormat) {
   QStringList leftOut;

@@ -54,7 +54,7 @@ struct TMixdownSetup {
 // stream multiplexer laying the items out on it and the file encoder behind it. The constructor
 // starts it all (ioFilename gains the format's extension when it has none) or raises and leaves
 // nothing behind; the destructor stops the encoder (the file keeps what was encoded) and frees
-// the mix. Pull runs on one thread; Position and Ended may be asked from another.
+// the mix. Pull runs on one thread; Position may be asked from another.
 class TMixdownRender {
 public:
   TMixdownRender(const Ref<IInstanceData>& iInstance, const Ref<IMultiPlaylist>& iTimeline,
@@ -68,8 +68,6 @@ public:
   bool Pull(const std::atomic<bool>& iStop);
   // The time-line position of what was mixed so far, in seconds.
   double Position();
-  // Whether the multiplexer has seen the end of the mix.
-  bool Ended();
 
 private:
   void Release();

@@ -34,11 +34,6 @@ void TFileDurationProbe::Cancel() {
   ++fGeneration;
 }
 
-bool TFileDurationProbe::Idle() {
-  const std::lock_guard guard(fLock);
-  return fQueue.empty() && !fBusy;
-}
-
 void TFileDurationProbe::Run() {
   std::unique_lock lock(fLock);
   for (;;) {
@@ -47,7 +42,6 @@ void TFileDurationProbe::Run() {
     const QString path = fQueue.front();
     fQueue.pop_front();
     const unsigned generation = fGeneration;
-    fBusy = true;
     lock.unlock();
     double seconds = 0;
     try {
@@ -57,7 +51,6 @@ void TFileDurationProbe::Run() {
       // A file that cannot be read shows no duration.
     }
     lock.lock();
-    fBusy = false;
     // A result of a request made before Cancel is dropped.
     if (generation != fGeneration) continue;
     fResults.emplace_back(path, seconds);

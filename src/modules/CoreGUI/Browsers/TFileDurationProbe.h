@@ -33,8 +33,6 @@ public:
   void Request(const QString& iPath);
   // Drops what is queued and what is being read.
   void Cancel();
-  // Whether nothing is queued or being read.
-  bool Idle();
 
   std::function<void(const QString& iPath, double iSeconds)> OnDuration;
 
@@ -50,7 +48,6 @@ private:
   std::vector<std::pair<QString, double>> fResults;
   // A delivery is on its way to the main thread.
   bool fDeliveryPosted = false;
-  bool fBusy = false;
   bool fStop = false;
   unsigned fGeneration = 0;
   std::thread fThread;
