@@ -9,10 +9,7 @@ class QWidget;
 // after OK, iColor after Cancel. Main thread.
 TColor SelectColorInDialog(QWidget* iParent, TColor iColor);
 
-// The colour dialog's custom colours as the user left them, kept in the configuration
-// ("preferences", section "CustomColors", keys "ColorA" … as hexadecimal colour values).
-void LoadCustomColors(IConfiguration& iConfig);
-void SaveCustomColors(IConfiguration& ioConfig);
-// The colour dialog on ioColor (white when it is clNone) with the user's custom colours; true with
-// the chosen colour after OK.
-bool PickColor(QWidget* iParent, TColor& ioColor);
+// The colour dialog on ioColor (white when it is clNone) with the user's custom colours, read from the
+// configuration before it opens and written back after it closed ("preferences", section
+// "CustomColors", keys "ColorA" … as hexadecimal colour values); true with the chosen colour after OK.
+bool PickColor(QWidget* iParent, IConfiguration& ioConfig, TColor& ioColor);

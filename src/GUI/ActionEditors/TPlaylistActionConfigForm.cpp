@@ -49,12 +49,8 @@ TPlaylistActionConfigForm::TPlaylistActionConfigForm(QWidget* iOwner, void* iDat
 void TPlaylistActionConfigForm::DoLoad() {
   TBaseFileActionConfigForm::DoLoad();
   const Ref<IPlaylistAction> action = Supports<IPlaylistAction>(Object());
-  cbFileFormat->clear();
-  cbFileFormat->addItem(Translate("(automatic)"));
-  for (const Ref<IFactoryClass>& importer : fPlaylistImporters)
-    cbFileFormat->addItem(importer->GetClassDescription());
   if (!action) return;
-  fMissingFormat = SelectClassChoice(*cbFileFormat, 1, fPlaylistImporters, action->GetFileFormat());
+  FillClassChoices(*cbFileFormat, {Translate("(automatic)")}, fPlaylistImporters, action->GetFileFormat());
   clbFileImportTasks->clear();
   TGUIEnumSet<TFileImportTasks>::ToCheckListBox(*clbFileImportTasks, action->GetFileImportTasks());
   clbPlaylistOptions->clear();
@@ -65,7 +61,7 @@ void TPlaylistActionConfigForm::DoSave() {
   TBaseFileActionConfigForm::DoSave();
   const Ref<IPlaylistAction> action = Supports<IPlaylistAction>(Object());
   if (!action) return;
-  action->SetFileFormat(SelectedClassChoice(*cbFileFormat, 1, fPlaylistImporters, fMissingFormat));
+  action->SetFileFormat(SelectedClass(*cbFileFormat));
   action->SetFileImportTasks(TGUIEnumSet<TFileImportTasks>::FromCheckListBox(*clbFileImportTasks));
   action->SetPlaylistOptions(TGUIEnumSet<TPlaylistActionOptions>::FromCheckListBox(*clbPlaylistOptions));
 }

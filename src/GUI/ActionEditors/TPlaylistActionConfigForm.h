@@ -30,6 +30,4 @@ protected:
 
 private:
   std::vector<Ref<IFactoryClass>> fPlaylistImporters;
-  // The stored importer ID that no registered importer has (empty when there is none).
-  QString fMissingFormat;
 };

@@ -5,27 +5,19 @@
 
 #include <QComboBox>
 
-#include <algorithm>
-
-QString SelectClassChoice(QComboBox& ioList, int iFixedEntries, const std::vector<Ref<IFactoryClass>>& iClasses,
-                          const QString& iClassID) {
-  ioList.setCurrentIndex(ioList.count() > 0 ? 0 : -1);
-  if (iClassID.isEmpty()) return {};
-  const auto found = std::find_if(iClasses.begin(), iClasses.end(),
-                                  [&](const Ref<IFactoryClass>& iClass) { return iClass->GetClassID() == iClassID; });
-  if (found != iClasses.end()) {
-    ioList.setCurrentIndex(iFixedEntries + int(found - iClasses.begin()));
-    return {};
+void FillClassChoices(QComboBox& ioList, const QStringList& iOwnEntries,
+                      const std::vector<Ref<IFactoryClass>>& iClasses, const QString& iClassID) {
+  ioList.clear();
+  ioList.addItems(iOwnEntries);
+  for (const Ref<IFactoryClass>& entry : iClasses) ioList.addItem(entry->GetClassDescription(), entry->GetClassID());
+  if (iClassID.isEmpty()) {
+    ioList.setCurrentIndex(ioList.count() > 0 ? 0 : -1);
+    return;
   }
-  ioList.addItem(FormatText(Translate("%s (not available)"), {iClassID}));
-  ioList.setCurrentIndex(ioList.count() - 1);
-  return iClassID;
+  if (ioList.findData(iClassID) < 0) ioList.addItem(FormatText(Translate("%s (not available)"), {iClassID}), iClassID);
+  ioList.setCurrentIndex(ioList.findData(iClassID));
 }
 
-QString SelectedClassChoice(const QComboBox& iList, int iFixedEntries,
-                            const std::vector<Ref<IFactoryClass>>& iClasses, const QString& iUnavailableID) {
-  const int index = iList.currentIndex() - iFixedEntries;
-  const int classes = int(iClasses.size());
-  if (index >= 0 && index < classes) return iClasses[std::size_t(index)]->GetClassID();
-  return index >= classes ? iUnavailableID : QString();
+QString SelectedClass(const QComboBox& iList) {
+  return iList.currentData().toString();
 }

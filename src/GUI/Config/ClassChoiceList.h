@@ -4,20 +4,20 @@
 #include "Classes/Objects/IFactoryClass.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 class QComboBox;
 
-// A drop-down list that chooses a factory class by its description: iFixedEntries entries of the
-// dialog's own ("File", "(automatic)") and then one entry per class of iClasses, in that order.
+// A drop-down list that chooses a factory class by its description.
 
-// Selects the class whose ID is iClassID, or the first entry for an empty ID. An ID that no class
-// has (its module is switched off) is added as the last entry "<ID> (not available)" and selected,
-// so that the setting survives the dialog: the ID is returned then, else an empty text.
-QString SelectClassChoice(QComboBox& ioList, int iFixedEntries, const std::vector<Ref<IFactoryClass>>& iClasses,
-                          const QString& iClassID);
-// The class ID of the selected entry: empty for the dialog's own entries, iUnavailableID for the
-// entry SelectClassChoice added.
-QString SelectedClassChoice(const QComboBox& iList, int iFixedEntries,
-                            const std::vector<Ref<IFactoryClass>>& iClasses, const QString& iUnavailableID);
+// Fills ioList anew: the dialog's own entries iOwnEntries ("File", "(automatic)"), which choose no
+// class, then one entry per class of iClasses, in that order. An iClassID that no class has (its
+// module is switched off) gets the last entry "<ID> (not available)", so that the setting survives
+// the dialog. Selects iClassID's entry, the first entry for an empty ID.
+void FillClassChoices(QComboBox& ioList, const QStringList& iOwnEntries,
+                      const std::vector<Ref<IFactoryClass>>& iClasses, const QString& iClassID);
+// The class ID of the selected entry (also of a class not available); empty for the dialog's own
+// entries.
+QString SelectedClass(const QComboBox& iList);

@@ -113,7 +113,6 @@ TGeneralEditPlaylistItemPageForm::TGeneralEditPlaylistItemPageForm(QWidget* iOwn
   setFocusProxy(edTitle);
 
   fIconFolder = iInstance->GetIconFolder();
-  LoadCustomColors(*iInstance->GetConfig());
 
   connect(edTitle, &QLineEdit::textEdited, this, [this](const QString& iText) {
     if (Item() && !fLoading) Item()->SetTitle(iText);
@@ -126,10 +125,6 @@ TGeneralEditPlaylistItemPageForm::TGeneralEditPlaylistItemPageForm(QWidget* iOwn
   connect(btnColorClear, &QPushButton::clicked, this, [this] { ClearColor(); });
   connect(btnIconSelect, &QPushButton::clicked, this, [this] { SelectIconFile(); });
   connect(btnIconClear, &QPushButton::clicked, this, [this] { ClearIcon(); });
-}
-
-TGeneralEditPlaylistItemPageForm::~TGeneralEditPlaylistItemPageForm() {
-  SaveCustomColors(*Instance()->GetConfig());
 }
 
 bool TGeneralEditPlaylistItemPageForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
@@ -206,7 +201,7 @@ void TGeneralEditPlaylistItemPageForm::ShowColor(TColor iColor) {
 
 void TGeneralEditPlaylistItemPageForm::SelectColor() {
   TColor color = fColor;
-  if (PickColor(this, color)) ShowColor(color);
+  if (PickColor(this, *Instance()->GetConfig(), color)) ShowColor(color);
 }
 
 void TGeneralEditPlaylistItemPageForm::ClearColor() {

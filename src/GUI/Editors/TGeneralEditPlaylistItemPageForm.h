@@ -19,8 +19,6 @@ public:
   static const TFormClass& FormClassInfo();
 
   TGeneralEditPlaylistItemPageForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance);
-  ~TGeneralEditPlaylistItemPageForm() override;
-
   bool SupportsItem(const Ref<IPlaylistItem>&, const Ref<ISerializable>&) override { return true; }
   void ItemChange(int iDetails) override;
 

@@ -68,7 +68,6 @@ TMassEditItemForm::TMassEditItemForm(QWidget* iOwner, bool iAllowDatabaseImportE
       fAllowDatabaseImportExport(iAllowDatabaseImportExport) {
   fPlaylist->Copy(iSelection);
   setWindowTitle(Translate("Mass Edit"));
-  LoadCustomColors(*iInstance->GetConfig());
   const Ref<IFactory> factory = iInstance->GetFactory();
   fAutoCueEngine = Supports<IAutoCueEngine>(factory->TryCreateObject(IAutoCueEngine::IID, 0));
   fLoudnessAnalyzer = Supports<ILoudnessAnalyzer>(factory->TryCreateObject(ILoudnessAnalyzer::IID, 0));
@@ -79,7 +78,6 @@ TMassEditItemForm::TMassEditItemForm(QWidget* iOwner, bool iAllowDatabaseImportE
 TMassEditItemForm::~TMassEditItemForm() {
   // The list saves its column layout while its playlist is still there.
   delete fTreeView;
-  SaveCustomColors(*Instance()->GetConfig());
 }
 
 QPushButton* TMassEditItemForm::AddRow(const QString& iCaption, QWidget* iControl, const QStringList& iButtons,
@@ -370,7 +368,7 @@ void TMassEditItemForm::ShowColor(TColor iColor, bool iChosen) {
 
 void TMassEditItemForm::SelectColor() {
   TColor color = fColor;
-  if (PickColor(this, color)) ShowColor(color, true);
+  if (PickColor(this, *Instance()->GetConfig(), color)) ShowColor(color, true);
 }
 
 void TMassEditItemForm::Run(const std::function<void()>& iOperation) {

@@ -24,11 +24,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// Entries of the dialog's own before the classes: "File" in the source list, none in the formats.
-constexpr int kSourceOwnEntries = 1;
-constexpr int kFormatOwnEntries = 0;
 constexpr int kListRows = 24;
 
 QComboBox* NewChoiceList(const char* iName, QWidget* iParent) {
@@ -61,10 +60,6 @@ QWidget* SplitRow(QComboBox* iMode, QLineEdit* iParameter, QWidget* iParent) {
   return row;
 }
 
-void AddClassDescriptions(QComboBox& ioList, const std::vector<Ref<IFactoryClass>>& iClasses) {
-  for (const Ref<IFactoryClass>& entry : iClasses) ioList.addItem(entry->GetClassDescription());
-}
-
 }  // namespace
 
 const TConfigFormClass& TPlaylistImportSettingsConfigForm::FormClassInfo() {
@@ -83,8 +78,6 @@ TPlaylistImportSettingsConfigForm::TPlaylistImportSettingsConfigForm(QWidget* iO
 
   auto* source = new QGroupBox(Translate("Source"), pnlMain);
   cbImportSource = NewChoiceList("cbImportSource", source);
-  cbImportSource->addItem(Translate("File"));
-  AddClassDescriptions(*cbImportSource, fExtImporters);
   btnConfigure = new QPushButton(Translate("Configure..."), source);
   btnConfigure->setObjectName(QStringLiteral("btnConfigure"));
   auto* sourceLayout = new QFormLayout(source);
@@ -93,7 +86,6 @@ TPlaylistImportSettingsConfigForm::TPlaylistImportSettingsConfigForm(QWidget* iO
 
   auto* style = new QGroupBox(Translate("File Style and Format"), pnlMain);
   cbFileFormat = NewChoiceList("cbFileFormat", style);
-  AddClassDescriptions(*cbFileFormat, fFileFormats);
   cbImportStyle = NewEnumList<TPlaylistImportStyle>("cbImportStyle", style);
   cbHourSplitMode = NewEnumList<TPlaylistSplitMode>("cbHourSplitMode", style);
   edHourSplitParameter = NewTextField("edHourSplitParameter", style);
@@ -140,9 +132,9 @@ void TPlaylistImportSettingsConfigForm::DoLoad() {
   TBaseConfigForm::DoLoad();
   const Ref<IPlaylistImportSettings> settings = Supports<IPlaylistImportSettings>(Object());
   if (!settings) return;
-  fMissingSource = SelectClassChoice(*cbImportSource, kSourceOwnEntries, fExtImporters, settings->GetExtSource());
+  FillClassChoices(*cbImportSource, {Translate("File")}, fExtImporters, settings->GetExtSource());
   fExtConfig = settings->GetExtConfig();
-  fMissingFormat = SelectClassChoice(*cbFileFormat, kFormatOwnEntries, fFileFormats, settings->GetFileFormat());
+  FillClassChoices(*cbFileFormat, {}, fFileFormats, settings->GetFileFormat());
   clbFileImportTasks->clear();
   TGUIEnumSet<TFileImportTasks>::ToCheckListBox(*clbFileImportTasks, settings->GetFileImportTasks());
   btnConfigure->setEnabled(SelectedExtImporter() != nullptr);
@@ -152,9 +144,9 @@ void TPlaylistImportSettingsConfigForm::DoSave() {
   TBaseConfigForm::DoSave();
   const Ref<IPlaylistImportSettings> settings = Supports<IPlaylistImportSettings>(Object());
   if (!settings) return;
-  settings->SetExtSource(SelectedClassChoice(*cbImportSource, kSourceOwnEntries, fExtImporters, fMissingSource));
+  settings->SetExtSource(SelectedClass(*cbImportSource));
   settings->SetExtConfig(fExtConfig);
-  settings->SetFileFormat(SelectedClassChoice(*cbFileFormat, kFormatOwnEntries, fFileFormats, fMissingFormat));
+  settings->SetFileFormat(SelectedClass(*cbFileFormat));
   settings->SetFileImportTasks(TGUIEnumSet<TFileImportTasks>::FromCheckListBox(*clbFileImportTasks));
 }
 
@@ -169,6 +161,8 @@ void TPlaylistImportSettingsConfigForm::btnConfigureClick() {
 }
 
 Ref<IFactoryClass> TPlaylistImportSettingsConfigForm::SelectedExtImporter() const {
-  const int index = cbImportSource->currentIndex() - kSourceOwnEntries;
-  return index >= 0 && index < int(fExtImporters.size()) ? fExtImporters[std::size_t(index)] : nullptr;
+  const QString classID = SelectedClass(*cbImportSource);
+  const auto found = std::find_if(fExtImporters.begin(), fExtImporters.end(),
+                                  [&](const Ref<IFactoryClass>& iClass) { return iClass->GetClassID() == classID; });
+  return found != fExtImporters.end() ? *found : nullptr;
 }

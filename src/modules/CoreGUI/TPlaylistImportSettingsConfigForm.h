@@ -52,8 +52,5 @@ private:
 
   const std::vector<Ref<IFactoryClass>> fExtImporters;
   const std::vector<Ref<IFactoryClass>> fFileFormats;
-  // The stored class IDs that no registered class has, shown as the last entries; empty if none.
-  QString fMissingSource;
-  QString fMissingFormat;
   Ref<IConfigValues> fExtConfig;
 };

@@ -1,3 +1,5 @@
+#include "GUI/ColorDialog.h"
+#include "GUI/DrawingTools.h"
 #include "GUI/Editors/TMassEditItemForm.h"
 #include "GUI/TProgressForm.h"
 #include "modules/Core/TCoreModule.h"
@@ -7,14 +9,18 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/IProgressIndicator.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/TInstanceTest.h"
 
 #include "ModalAnswer.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -212,4 +218,43 @@ TEST_F(MassEditGui, DatabaseReReadAndExportTellItemsNotFromADatabase) {
   Open({Item("One")}, false);
   EXPECT_FALSE(Control<QPushButton>("btnRereadDatabase").isEnabled());
   EXPECT_FALSE(Control<QPushButton>("btnExportDatabase").isEnabled());
+}
+
+// The custom colours are shared by every colour dialog of the program; the preset ones of the other
+// dialogs must never be shown or kept as the user's own.
+TEST_F(MassEditGui, TheColourDialogShowsAndKeepsTheUsersCustomColoursNotThePresets) {
+  IConfiguration& config = *fInstance->GetConfig();
+  const auto customColor = [&](const char* iKey) {
+    return config.ReadString(QStringLiteral("preferences"), QStringLiteral("CustomColors"), QString::fromLatin1(iKey), {});
+  };
+  config.WriteString(QStringLiteral("preferences"), QStringLiteral("CustomColors"), QStringLiteral("ColorA"),
+                     QStringLiteral("123456"));
+  Open({Item("One")});
+  // A dialog with the presets while the mass edit is open.
+  AnswerNextModal([](QWidget* iDialog) { static_cast<QDialog*>(iDialog)->reject(); });
+  SelectColorInDialog(fForm.get(), clNone);
+
+  TColor shownFirst = clNone, shownThird = clNone;
+  AnswerNextModal([&](QWidget* iDialog) {
+    shownFirst = FromQColor(QColorDialog::customColor(0));
+    shownThird = FromQColor(QColorDialog::customColor(2));
+    // The user adds a custom colour and cancels.
+    QColorDialog::setCustomColor(1, ToQColor(TColor(0x654321)));
+    static_cast<QDialog*>(iDialog)->reject();
+  });
+  QLabel& swatch = Control<QLabel>("pnlColor");
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), swatch.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, {});
+  QApplication::sendEvent(&swatch, &press);
+  EXPECT_EQ(shownFirst, TColor(0x123456));
+  EXPECT_EQ(shownThird, TColor(0xFFFFFF));
+  EXPECT_EQ(customColor("ColorB"), QLatin1String("654321"));
+
+  // Another preset dialog, then the mass edit closes.
+  AnswerNextModal([](QWidget* iDialog) { static_cast<QDialog*>(iDialog)->reject(); });
+  SelectColorInDialog(nullptr, clNone);
+  fForm.reset();
+  EXPECT_EQ(customColor("ColorA"), QLatin1String("123456"));
+  EXPECT_EQ(customColor("ColorB"), QLatin1String("654321"));
+  EXPECT_EQ(customColor("ColorC"), QLatin1String("FFFFFF"));
 }

@@ -70,6 +70,13 @@ QStringList Entries(const QComboBox& iList) {
   return entries;
 }
 
+// The dialog loaded again from its settings, as a dialog kept open while they change would be.
+class TReloadedImportSettingsDialog : public TPlaylistImportSettingsConfigForm {
+public:
+  using TPlaylistImportSettingsConfigForm::TPlaylistImportSettingsConfigForm;
+  using TPlaylistImportSettingsConfigForm::DoLoad;
+};
+
 }  // namespace
 
 // The dialog as the core GUI module provides it, on an instance with one outside importer.
@@ -222,5 +229,37 @@ TEST_F(PlaylistImportSettingsDialogGui, OnlyAConfirmedImporterDialogChangesTheWo
     EXPECT_EQ(fSettings->GetExtConfig()->ReadString("Server"), "old.example");
     dialog->btnOkClick();
     EXPECT_EQ(fSettings->GetExtConfig()->ReadString("Server"), c.Saved);
+  }
+}
+
+// Every load shows the stored choice among the registered classes only: an entry for an unavailable
+// class of an earlier load never stays behind.
+TEST_F(PlaylistImportSettingsDialogGui, LoadingAgainShowsOnlyTheNewChoices) {
+  struct TCase {
+    QString FirstSource, SecondSource;
+    QStringList Sources;
+    QString SavedSource;
+  };
+  const TCase cases[] = {
+      {"GoneScheduler", "GoneScheduler", {"File", "Test Scheduler", "GoneScheduler (not available)"}, "GoneScheduler"},
+      {"GoneScheduler", "TestScheduler", {"File", "Test Scheduler"}, "TestScheduler"},
+      {"GoneScheduler", "OtherScheduler", {"File", "Test Scheduler", "OtherScheduler (not available)"}, "OtherScheduler"},
+      {"TestScheduler", "", {"File", "Test Scheduler"}, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE((c.FirstSource + " then " + c.SecondSource).toStdString());
+    fSettings->SetExtSource(c.FirstSource);
+    fSettings->SetFileFormat("GoneFormat");
+    TReloadedImportSettingsDialog dialog(nullptr, nullptr, fSettings, fInstance);
+    dialog.DoLoad();
+    fSettings->SetExtSource(c.SecondSource);
+    fSettings->SetFileFormat(fFormats[1]->GetClassID());
+    dialog.DoLoad();
+    EXPECT_EQ(Entries(*dialog.cbImportSource), c.Sources);
+    EXPECT_EQ(dialog.cbFileFormat->count(), int(fFormats.size()));
+    EXPECT_EQ(dialog.cbFileFormat->currentText(), fFormats[1]->GetClassDescription());
+    dialog.btnOkClick();
+    EXPECT_EQ(fSettings->GetExtSource(), c.SavedSource);
+    EXPECT_EQ(fSettings->GetFileFormat(), fFormats[1]->GetClassID());
   }
 }
