@@ -11,24 +11,87 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUrl>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
-TIcecastServer::TIcecastServer(const QString& iMount, bool iFeed) : fPort(FreeLoopbackPort()), fMount(iMount) {
+namespace {
+
+// How often the server is started on another port when a process took the one chosen first.
+constexpr int kStartAttempts = 5;
+
+// The inodes of the sockets listening on a TCP port of this machine (IPv4).
+QSet<QByteArray> ListeningSockets(int iPort) {
+  QFile table(QStringLiteral("/proc/net/tcp"));
+  if (!table.open(QIODevice::ReadOnly)) return {};
+  QSet<QByteArray> inodes;
+  table.readLine();
+  // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode"
+  for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() > 9 && fields[3] == "0A" && fields[1].mid(fields[1].indexOf(':') + 1).toInt(nullptr, 16) == iPort)
+      inodes.insert(fields[9]);
+  }
+  return inodes;
+}
+
+// Whether the process itself listens on the port: another process that took the port first
+// listens there too while the server, which could not bind it, is still on its way out.
+bool ProcessListensOn(qint64 iProcessID, int iPort) {
+  const QSet<QByteArray> sockets = ListeningSockets(iPort);
+  if (sockets.isEmpty()) return false;
+  std::error_code error;
+  for (const auto& descriptor :
+       std::filesystem::directory_iterator(QStringLiteral("/proc/%1/fd").arg(iProcessID).toStdString(), error)) {
+    // A socket's descriptor links to "socket:[<inode>]".
+    const std::string target = std::filesystem::read_symlink(descriptor.path(), error).string();
+    if (target.starts_with("socket:[") && target.ends_with(']') &&
+        sockets.contains(QByteArray::fromStdString(target.substr(8, target.size() - 9))))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TIcecastServer::TIcecastServer(const QString& iMount, bool iFeed) : fMount(iMount) {
   char folder[] = "/tmp/trevalon-icecast-XXXXXX";
   fFolder = QString::fromLocal8Bit(::mkdtemp(folder));
   QDir(fFolder).mkpath(QStringLiteral("log"));
   // Icecast drops root before it writes its logs.
   for (const QString& path : {fFolder, fFolder + QStringLiteral("/log")})
     QFile::setPermissions(path, QFileDevice::Permissions(0x7777));
+  EndWithTheTest(fIcecast);
+  EndWithTheTest(fFeed);
+  // The port was free when chosen; a process that binds it before Icecast does makes Icecast end.
+  for (int attempt = 0; attempt < kStartAttempts && !StartOnFreePort(); ++attempt) {
+    fIcecast.kill();
+    fIcecast.waitForFinished(5000);
+  }
+  if (!iFeed) return;
+  fFeed.start(QStringLiteral("ffmpeg"),
+              {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("warning"), QStringLiteral("-re"),
+               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+               QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.25*sin(2*PI*660*t):s=44100"), QStringLiteral("-c:a"),
+               QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"),
+               QStringLiteral("-content_type"), QStringLiteral("audio/mpeg"), QStringLiteral("-f"), QStringLiteral("mp3"),
+               QStringLiteral("icecast://source:source-secret@127.0.0.1:%1%2").arg(fPort).arg(fMount)});
+}
+
+bool TIcecastServer::StartOnFreePort() {
+  fPort = FreeLoopbackPort();
   const QString config = fFolder + QStringLiteral("/icecast.xml");
   QFile file(config);
   file.open(QIODevice::WriteOnly);
+  // Room for the sources and listeners of eight connections and their title requests at once.
   file.write(QStringLiteral(
-                 "<icecast><limits><clients>10</clients><sources>8</sources><burst-size>65536</burst-size></limits>"
+                 "<icecast><limits><clients>64</clients><sources>16</sources><burst-size>65536</burst-size></limits>"
                  "<authentication><source-password>source-secret</source-password><admin-user>admin</admin-user>"
                  "<admin-password>admin-secret</admin-password></authentication><hostname>127.0.0.1</hostname>"
                  "<listen-socket><port>%1</port><bind-address>127.0.0.1</bind-address></listen-socket>"
@@ -42,20 +105,12 @@ TIcecastServer::TIcecastServer(const QString& iMount, bool iFeed) : fPort(FreeLo
                                       : QString())
                  .toUtf8());
   file.close();
-  EndWithTheTest(fIcecast);
-  EndWithTheTest(fFeed);
   fIcecast.start(QStringLiteral("icecast2"), {QStringLiteral("-c"), config});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Listening(fPort) && std::chrono::steady_clock::now() < deadline && fIcecast.state() != QProcess::NotRunning)
+  while (fIcecast.state() != QProcess::NotRunning && !ProcessListensOn(fIcecast.processId(), fPort) &&
+         std::chrono::steady_clock::now() < deadline)
     fIcecast.waitForFinished(20);
-  if (!iFeed) return;
-  fFeed.start(QStringLiteral("ffmpeg"),
-              {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("warning"), QStringLiteral("-re"),
-               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-               QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.25*sin(2*PI*660*t):s=44100"), QStringLiteral("-c:a"),
-               QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"),
-               QStringLiteral("-content_type"), QStringLiteral("audio/mpeg"), QStringLiteral("-f"), QStringLiteral("mp3"),
-               QStringLiteral("icecast://source:source-secret@127.0.0.1:%1%2").arg(fPort).arg(fMount)});
+  return fIcecast.state() == QProcess::Running && ProcessListensOn(fIcecast.processId(), fPort);
 }
 
 TIcecastServer::~TIcecastServer() {

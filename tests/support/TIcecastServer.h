@@ -32,10 +32,12 @@ public:
   QString Diagnostics();
 
 private:
+  // Icecast on a port free a moment ago: whether it listens there itself.
+  bool StartOnFreePort();
   // The mount's entry of "/status-json.xsl"; an empty object when it is missing.
   QByteArray StatusJSON(const QString& iMount);
 
-  const int fPort;
+  int fPort = 0;
   const QString fMount;
   QString fFolder;
   QProcess fIcecast;

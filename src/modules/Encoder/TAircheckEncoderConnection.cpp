@@ -50,7 +50,8 @@ struct TAircheckEncoderConnection::TSplitFiles {
   QString Format;
   QString Extension;
   std::atomic<int> SplitMinutes{0};
-  // [writer thread] The start of the running file in milliseconds, and its length in minutes.
+  // [writer thread, and the connection for the first file] The start of the running file in
+  // milliseconds, and its length in minutes (0 before the first file, which starts at StartMSecs).
   std::int64_t StartMSecs = 0;
   int FileMinutes = 0;
   QString LastPath;
@@ -130,16 +131,15 @@ void TAircheckEncoderConnection::WaitForEncoder() {
 
 void TAircheckEncoderConnection::StartFile() {
   try {
-    const TDateTime start = Clock().Now();
-    QString path = FilePath(fDirectory, fFilenameFormat, Instance(), start);
     auto files = std::make_shared<TSplitFiles>();
     files->Instance = Instance();
     files->Directory = fDirectory;
     files->Format = fFilenameFormat;
     files->Extension = fEncoderSettings->GetExtension();
     files->SplitMinutes.store(fSplitDuration);
-    files->StartMSecs = DateTimeToMSecs(start);
-    files->FileMinutes = fSplitDuration;
+    files->StartMSecs = DateTimeToMSecs(Clock().Now());
+    const TBassFileEncoder::TNextFile first = files->Next();
+    QString path = first.Filename;
     const int recording = ++fRecording;
     const std::int64_t sender = GetObjectID();
     const Ref<IMessageDispatcher> dispatcher = Instance()->GetMessageDispatcher();
@@ -148,7 +148,7 @@ void TAircheckEncoderConnection::StartFile() {
       dispatcher->PostMessage(queue, MakeRef<TBaseMessage>(iType, iData, sender));
     };
     fEncoderStream = fEncoder->SetupSplitEncoder(
-        Ref<IFileEncoderSettings>(fEncoderSettings), DownmixChannel(), path, double(fSplitDuration) * 60.0, false,
+        Ref<IFileEncoderSettings>(fEncoderSettings), DownmixChannel(), path, first.Limit, false,
         [files](int) { return files->Next(); },
         [post, files, recording](int iStatus) {
           if (iStatus == kEncodeNotifyEnded) post(kEncoderEnded, {recording, qlonglong(Clock().Ticks())});

@@ -238,8 +238,14 @@ bool TCastSource::SetTitle(const TCastSettings& iSettings, const QByteArray& iTi
   }
   try {
     TIdHTTPEx client;
-    client.Get(QString::fromLatin1(url));
-    return true;
+    const QByteArray answer = client.Get(QString::fromLatin1(url));
+    // Icecast refuses a title with a success status and says why in its answer (an Ogg mount
+    // takes its titles only from the stream).
+    const qsizetype message = answer.indexOf("<message>");
+    if (!address.Icecast || message < 0 || answer.contains("<message>Metadata update successful</message>"))
+      return true;
+    oError = QString::fromUtf8(answer.mid(message + 9, answer.indexOf("</message>", message) - message - 9));
+    return false;
   } catch (const std::exception& e) {
     // The request's address holds the password: the error names the server only.
     oError = QString::fromUtf8(e.what()).replace(QString::fromLatin1(url), QString::fromLatin1(base));

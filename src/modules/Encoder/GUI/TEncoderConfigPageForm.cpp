@@ -4,7 +4,7 @@
 #include "modules/Encoder/GUI/TEncoderConnectionsConfigPageForm.h"
 #include "modules/Encoder/IBassStreamingEncoder.h"
 #include "modules/Encoder/IEncoderConnectionList.h"
-#include "modules/Encoder/IEncoderModule.h"
+#include "modules/Audio/GUI/AudioPageControls.h"
 #include "modules/Audio/GUI/TBassDSPPluginsConfigPageForm.h"
 #include "modules/Audio/IBassDSPPluginList.h"
 
@@ -32,14 +32,6 @@ namespace {
 
 const QString kCategory = QStringLiteral("encoder");
 const QString kGeneralSection = QStringLiteral("General");
-
-QSpinBox* NewUpDown(QWidget* iParent, const char* iName, int iMinimum, int iMaximum, int iStep = 1) {
-  auto* box = new QSpinBox(iParent);
-  box->setObjectName(QString::fromLatin1(iName));
-  box->setRange(iMinimum, iMaximum);
-  box->setSingleStep(iStep);
-  return box;
-}
 
 }  // namespace
 
@@ -77,11 +69,11 @@ void TEncoderConfigPageForm::BuildOptionsSheet() {
   gbSettings = new QGroupBox(Translate("Settings"), tsOptions);
   edSamplerate = new QLineEdit(QStringLiteral("44100"), gbSettings);
   edSamplerate->setObjectName(QStringLiteral("edSamplerate"));
-  udDuckLevel = NewUpDown(gbSettings, "udDuckLevel", -200, 0);
-  udDuckSpeed = NewUpDown(gbSettings, "udDuckSpeed", 0, 2000, 50);
-  udHighPriorityFadeDuration = NewUpDown(gbSettings, "udHighPriorityFadeDuration", 0, 10000, 50);
-  udSilenceLevel = NewUpDown(gbSettings, "udSilenceLevel", -200, 0);
-  udRegionCount = NewUpDown(gbSettings, "udRegionCount", 0, Instance()->GetActiveRegionCount());
+  udDuckLevel = NewAudioPageSpinBox(gbSettings, "udDuckLevel", -200, 0);
+  udDuckSpeed = NewAudioPageSpinBox(gbSettings, "udDuckSpeed", 0, 2000, 50);
+  udHighPriorityFadeDuration = NewAudioPageSpinBox(gbSettings, "udHighPriorityFadeDuration", 0, 10000, 50);
+  udSilenceLevel = NewAudioPageSpinBox(gbSettings, "udSilenceLevel", -200, 0);
+  udRegionCount = NewAudioPageSpinBox(gbSettings, "udRegionCount", 0, Instance()->GetActiveRegionCount());
   auto* settings = new QFormLayout(gbSettings);
   settings->addRow(Translate("Sample rate:"), edSamplerate);
   settings->addRow(Translate("Ducking level (dB):"), udDuckLevel);
@@ -117,7 +109,6 @@ void TEncoderConfigPageForm::BuildSoundProcessingSheet() {
 
 void TEncoderConfigPageForm::FormCreate() {
   TBaseConfigPageForm::FormCreate();
-  fModule = GetModule<IEncoderModule>(Instance(), true);
   fEncoder = InstanceEncoder(Instance());
 
   fConnectionsConfigPage = static_cast<TEncoderConnectionsConfigPageForm*>(

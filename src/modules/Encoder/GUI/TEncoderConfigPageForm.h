@@ -5,7 +5,6 @@
 #include "GUI/Config/TBaseConfigPageForm.h"
 
 class IBassStreamingEncoder;
-class IEncoderModule;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -60,6 +59,5 @@ private:
   // The master's chain comes before the inputs' on the tab bar.
   static constexpr int fDSPHookCount = 1;
 
-  Ref<IEncoderModule> fModule;
   Ref<IBassStreamingEncoder> fEncoder;
 };
