@@ -23,6 +23,7 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/TLogger.h"
@@ -166,6 +167,7 @@ void TMainForm::FormDestroy() {
   fLastFocusedTreeView = nullptr;
   ObserveInstance(false);
   fMessageQueue.reset();
+  fActiveDatabases.clear();
   // Helper windows and the cartwall window observe the instance's parts: they go before the shutdown.
   fHelperWindows.clear();
   DestroyCartwall();
