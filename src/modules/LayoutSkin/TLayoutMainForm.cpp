@@ -57,11 +57,6 @@ void TLayoutMainForm::FormCreate() {
     fLayoutDesigner->show();
   }
   TMainForm::FormCreate();
-  // The toolbar is an object of the layout like any other, not a bar along the window's top.
-  const bool toolbarVisible = !tbMain->isHidden();
-  removeToolBar(tbMain);
-  tbMain->setParent(fClientArea);
-  tbMain->setVisible(toolbarVisible);
   LoadBackground();
   if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
     controller->DeclareCommands(kLayoutCommandOwner, LayoutCommands());
@@ -91,6 +86,11 @@ void TLayoutMainForm::LoadBackground() {
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(fBackground, 0, 0);
   fBackground->lower();
+}
+
+void TLayoutMainForm::PlaceToolbar() {
+  // An object of the layout like any other, not a bar along the window's top.
+  tbMain->setParent(fClientArea);
 }
 
 void TLayoutMainForm::PlacePlaylist(int iPlaylist) {

@@ -43,6 +43,7 @@ protected:
   TLayoutMainForm(const Ref<IPlayoutInstance>& iInstance, bool iShowLayoutDesigner);
 
   void FormCreate() override;
+  void PlaceToolbar() override;
   void PlacePlaylist(int iPlaylist) override;
   void PlacePlayer(int iPlaylist, int iPlayer) override;
   void PlaceCartwall() override;

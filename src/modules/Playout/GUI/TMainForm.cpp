@@ -257,7 +257,7 @@ void TMainForm::CreateToolbar() {
   }
   ToolbarAction(QStringLiteral("tbAbout"))
       ->setToolTip(FormatText(Translate("About %s..."), {QStringLiteral("Trevalon")}));
-  addToolBar(Qt::TopToolBarArea, tbMain);
+  PlaceToolbar();
 }
 
 void TMainForm::ApplyToolbarSkin() {

@@ -129,6 +129,8 @@ protected:
   virtual void FormFirstShow();
   virtual void FormResize();
 
+  // The toolbar (tbMain) goes into the layout; its visibility is the skin's, set afterwards.
+  virtual void PlaceToolbar() = 0;
   virtual void PlacePlaylist(int iPlaylist) = 0;
   virtual void PlacePlayer(int iPlaylist, int iPlayer) = 0;
   // The embedded cartwall window (CartwallForm) goes into the layout.
