@@ -17,7 +17,6 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
-#include "Classes/Objects/IBaseMessage.h"
 
 #include <QGridLayout>
 #include <QImageReader>
@@ -203,13 +202,4 @@ bool TLayoutMainForm::CloseQuery() {
   if (fLayoutDesigner) fLayoutDesigner->AllowClose();
   for (TDetachedScreenObjectContainerForm* container : fDetachedContainers) container->AllowClose();
   return true;
-}
-
-void TLayoutMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
-  TMainForm::DoProcessMessage(iMessage);
-  if (iMessage->GetMessageType() != QLatin1String("EXECUTE") || iMessage->GetDataCount() == 0) return;
-  const QString command = iMessage->GetData(0).toString();
-  if (command.startsWith(QLatin1String("LAYOUT ")) && !ExecuteLayoutCommand(command))
-    Instance()->GetLogger()->SystemLog(
-        lcWarning, FormatText(Translate("Layout command ignored (unknown object or number): %s"), {command}), true);
 }

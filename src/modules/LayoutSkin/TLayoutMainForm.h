@@ -50,7 +50,8 @@ protected:
   void PlaceProgressPanel() override;
   void PlaceBrowser() override;
   void PlaceToolWindow(TBaseToolWindowForm* iWindow) override;
-  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  // The LAYOUT commands here, the others as every main form takes them.
+  void ExecuteCommand(const QString& iCommand) override;
   void showEvent(QShowEvent* iEvent) override;
 
 private:

@@ -142,6 +142,9 @@ protected:
   // A tool window above or below the browser; it already has its preferred height.
   virtual void PlaceToolWindow(TBaseToolWindowForm* iWindow) = 0;
   virtual void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
+  // An "EXECUTE" text command, compared exactly; the commands this window does not own are
+  // ignored (TMainForm_Commands.cpp).
+  virtual void ExecuteCommand(const QString& iCommand);
   // A player panel asked for another height (its look changed).
   virtual void PlayerAppearanceChanged() {}
 
@@ -205,7 +208,6 @@ private:
   // TMainForm_Commands.cpp.
   void RunScript();
   void GenerateBugReport();
-  void ExecuteCommand(const QString& iCommand);
   void UpdateCaption();
   // TMainForm_Browser.cpp: 1 shows, 0 hides, -1 toggles the browser.
   void SetBrowserVisible(int iVisible);
