@@ -17,7 +17,6 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
-#include "Classes/Objects/IBaseMessage.h"
 
 #include <QGridLayout>
 #include <QImageReader>
@@ -57,11 +56,6 @@ void TLayoutMainForm::FormCreate() {
     fLayoutDesigner->show();
   }
   TMainForm::FormCreate();
-  // The toolbar is an object of the layout like any other, not a bar along the window's top.
-  const bool toolbarVisible = !tbMain->isHidden();
-  removeToolBar(tbMain);
-  tbMain->setParent(fClientArea);
-  tbMain->setVisible(toolbarVisible);
   LoadBackground();
   if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
     controller->DeclareCommands(kLayoutCommandOwner, LayoutCommands());
@@ -91,6 +85,11 @@ void TLayoutMainForm::LoadBackground() {
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(fBackground, 0, 0);
   fBackground->lower();
+}
+
+void TLayoutMainForm::PlaceToolbar() {
+  // An object of the layout like any other, not a bar along the window's top.
+  tbMain->setParent(fClientArea);
 }
 
 void TLayoutMainForm::PlacePlaylist(int iPlaylist) {
@@ -203,13 +202,4 @@ bool TLayoutMainForm::CloseQuery() {
   if (fLayoutDesigner) fLayoutDesigner->AllowClose();
   for (TDetachedScreenObjectContainerForm* container : fDetachedContainers) container->AllowClose();
   return true;
-}
-
-void TLayoutMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
-  TMainForm::DoProcessMessage(iMessage);
-  if (iMessage->GetMessageType() != QLatin1String("EXECUTE") || iMessage->GetDataCount() == 0) return;
-  const QString command = iMessage->GetData(0).toString();
-  if (command.startsWith(QLatin1String("LAYOUT ")) && !ExecuteLayoutCommand(command))
-    Instance()->GetLogger()->SystemLog(
-        lcWarning, FormatText(Translate("Layout command ignored (unknown object or number): %s"), {command}), true);
 }

@@ -43,13 +43,15 @@ protected:
   TLayoutMainForm(const Ref<IPlayoutInstance>& iInstance, bool iShowLayoutDesigner);
 
   void FormCreate() override;
+  void PlaceToolbar() override;
   void PlacePlaylist(int iPlaylist) override;
   void PlacePlayer(int iPlaylist, int iPlayer) override;
   void PlaceCartwall() override;
   void PlaceProgressPanel() override;
   void PlaceBrowser() override;
   void PlaceToolWindow(TBaseToolWindowForm* iWindow) override;
-  void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  // The LAYOUT commands here, the others as every main form takes them.
+  void ExecuteCommand(const QString& iCommand) override;
   void showEvent(QShowEvent* iEvent) override;
 
 private:

@@ -2,7 +2,11 @@
 // the objects of the running window, never the layout file.
 #include "modules/LayoutSkin/TLayoutMainForm.h"
 
+#include "Actions/IPlayoutInstance.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
+#include "Classes/Logging/ILogger.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -46,7 +50,6 @@ bool TLayoutMainForm::ExecuteLayoutCommand(const QString& iCommand) {
       {"^LAYOUT BRINGTOFRONT (\\S+)$", [](QWidget& ioObject, const std::vector<int>&) { ioObject.raise(); }},
       {"^LAYOUT SENDTOBACK (\\S+)$", [](QWidget& ioObject, const std::vector<int>&) { ioObject.lower(); }},
   };
-  if (!iCommand.startsWith(QLatin1String("LAYOUT "))) return false;
   TTrevalonRegExpr match;
   for (const TLayoutCommand& command : kCommands) {
     if (!match.Matches(QString::fromLatin1(command.Pattern), iCommand)) continue;
@@ -60,4 +63,11 @@ bool TLayoutMainForm::ExecuteLayoutCommand(const QString& iCommand) {
     return true;
   }
   return false;
+}
+
+void TLayoutMainForm::ExecuteCommand(const QString& iCommand) {
+  if (!iCommand.startsWith(QLatin1String("LAYOUT "))) return TMainForm::ExecuteCommand(iCommand);
+  if (!ExecuteLayoutCommand(iCommand))
+    Instance()->GetLogger()->SystemLog(
+        lcWarning, FormatText(Translate("Layout command ignored (unknown object or number): %s"), {iCommand}), true);
 }

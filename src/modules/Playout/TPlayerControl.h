@@ -26,6 +26,8 @@ public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
   static bool IsRefCountedClass() { return false; }
+  // The states in which the player's item is heard.
+  static bool IsPlayingOrFading(TPlayerState iState) { return iState == psPlaying || iState == psFading; }
 
   TPlayerControl(const Ref<IInstanceData>& iInstance, TPlayerType iPlayerType, int iParentIndex, int iIndex);
   ~TPlayerControl() override;
@@ -145,7 +147,6 @@ private:
   static bool IsResting(TPlayerState iState) {
     return iState == psLoaded || iState == psPaused || iState == psStopped;
   }
-  static bool IsPlayingOrFading(TPlayerState iState) { return iState == psPlaying || iState == psFading; }
   static QString ErrorText(const std::exception& iError);
   // Runs on the build thread: builds, keeps the result in the request and reports to the queue.
   static void RunBuildRequest(const std::shared_ptr<TBuild>& iBuild);

@@ -1,12 +1,6 @@
 #include "modules/Playout/GUI/PlayerButtonRules.h"
 
-namespace {
-
-bool IsPlayingOrFadingState(TPlayerState iState) {
-  return iState == psPlaying || iState == psFading;
-}
-
-}  // namespace
+#include "modules/Playout/TPlayerControl.h"
 
 TPlayerButtons PlayerActiveButtons(TPlayerState iState, bool iPFL, TPlayerControlOptions iOptions) {
   const bool onAir = iOptions.Contains(poIndependentPFL) || !iPFL;
@@ -26,10 +20,10 @@ TPlayerButtons PlayerEnabledButtons(TPlayerState iState, bool iPFL, TPlayerContr
   const bool hasItem = iState != psEmpty && iState != psError;
   TPlayerButtons enabled;
   if (hasItem && onAir) enabled += TPlayerButtons{btnStart, btnStop, btnFadeOut, btnPause};
-  if (iState != psEmpty && !IsPlayingOrFadingState(iState)) enabled.Include(btnClose);
+  if (iState != psEmpty && !TPlayerControl::IsPlayingOrFading(iState)) enabled.Include(btnClose);
   if (hasItem && (independent || iState == psLoaded || iState == psEOF || iState == psPaused))
     enabled.Include(btnPFL);
   if (hasItem) enabled.Include(btnLoop);
-  if (iState != psEmpty && !IsPlayingOrFadingState(iState) && iState != psError && onAir) enabled.Include(btnReset);
+  if (iState != psEmpty && !TPlayerControl::IsPlayingOrFading(iState) && iState != psError && onAir) enabled.Include(btnReset);
   return enabled;
 }

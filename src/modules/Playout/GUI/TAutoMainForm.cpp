@@ -104,11 +104,6 @@ TAutoMainForm::~TAutoMainForm() {
 
 void TAutoMainForm::FormCreate() {
   TMainForm::FormCreate();
-  // The toolbar spans only the left area; taken from the window's toolbar area it would stay hidden.
-  const bool toolbarShown = !tbMain->isHidden();
-  removeToolBar(tbMain);
-  static_cast<QVBoxLayout*>(pnlMain->layout())->insertWidget(0, tbMain);
-  tbMain->setVisible(toolbarShown);
   if (fBrowserOptions.Contains(boFullHeight))
     // The players only under the left area: the right area reaches down to the status bar.
     static_cast<QVBoxLayout*>(pnlLeft->layout())->addWidget(gpPlayers);
@@ -143,6 +138,11 @@ void TAutoMainForm::PlaceToolWindow(TBaseToolWindowForm* iWindow) {
   // Placed from the last entry to the first: each goes before those placed already.
   iWindow->setFixedHeight(iWindow->height());
   (iWindow->Position() == twcBrowserBottom ? fRightBottom : fRightTop)->insertWidget(0, iWindow);
+}
+
+void TAutoMainForm::PlaceToolbar() {
+  // The toolbar spans only the left area, above the playlists.
+  static_cast<QVBoxLayout*>(pnlMain->layout())->insertWidget(0, tbMain);
 }
 
 void TAutoMainForm::PlacePlaylist(int iPlaylist) {

@@ -32,6 +32,7 @@ protected:
 
   void FormCreate() override;
   void FormResize() override;
+  void PlaceToolbar() override;
   void PlacePlaylist(int iPlaylist) override;
   void PlacePlayer(int iPlaylist, int iPlayer) override;
   void PlaceCartwall() override;

@@ -8,6 +8,7 @@
 #include "modules/Playout/GUI/TPlayerPaintBox.h"
 
 #include "modules/Playout/IPlayerControl.h"
+#include "modules/Playout/TPlayerControl.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/TALButton.h"
 #include "GUI/TWaveformDisplay.h"
@@ -36,10 +37,6 @@ void ApplyLabelFont(QLabel& ioLabel, const TFontSettings& iFont) {
   QPalette palette = ioLabel.palette();
   palette.setColor(QPalette::WindowText, ToQColor(iFont.Color));
   ioLabel.setPalette(palette);
-}
-
-bool IsPlayingOrFading(TPlayerState iState) {
-  return iState == psPlaying || iState == psFading;
 }
 
 }  // namespace
@@ -92,7 +89,7 @@ QString TBasePlayerForm::GetTimeText(const Ref<IAudioSource>& iSource) {
   const bool pfl = fPlayerControl->GetPFL();
   const TPlayerState state = fPlayerControl->GetState();
   const TTimeValue position = iSource->GetPosition();
-  if (pfl || (fOptions.Contains(poShowRamp) && (fOptions.Contains(poShowRampWhenIdle) || IsPlayingOrFading(state)))) {
+  if (pfl || (fOptions.Contains(poShowRamp) && (fOptions.Contains(poShowRampWhenIdle) || TPlayerControl::IsPlayingOrFading(state)))) {
     const QString ramp = FormatRampCountdown(item, position, fTimeFormatRamp, fRampSeparator, false,
                                              fOptions.Contains(poTruncateTime), fOptions.Contains(poNearestRamp));
     if (!ramp.isEmpty()) return fRampPrefix + ramp;
@@ -136,7 +133,7 @@ TColor TBasePlayerForm::GetBackgroundColor() {
 bool TBasePlayerForm::FlashEOFWarning() {
   if (!fOptions.Contains(poFlashEOFWarning)) return false;
   Ref<ISourceControl> control;
-  if (IsPlayingOrFading(fPlayerControl->GetState()))
+  if (TPlayerControl::IsPlayingOrFading(fPlayerControl->GetState()))
     control = fPlayerControl->GetOnAirSourceControl();
   else if (fPlayerControl->GetPFL() && fPlayerControl->GetItem())
     control = fPlayerControl->GetPFLSourceControl();

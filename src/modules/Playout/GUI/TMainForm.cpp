@@ -31,6 +31,8 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Instance/IDBConnection.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
@@ -90,8 +92,8 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  // Steps of the construction that wait for their windows (tray, database windows) are
-  // left out until those exist.
+  // Steps of the construction that wait for their windows (tray) are left out until
+  // those exist.
   fMessageQueue = std::make_unique<TMainThreadMessageQueue>(Ref<IInstanceData>(fInstance), false,
                                                             QStringLiteral("TMainForm"));
   fMessageQueue->SetHandlers([this](const Ref<IBaseMessage>& iMessage) { DoProcessMessage(iMessage); });
@@ -152,6 +154,7 @@ void TMainForm::FormCreate() {
   ConnectActions();
   ObserveInstance(true);
   ShowOnAirState();
+  UpdateActiveDatabases();
   UpdateCaption();
 }
 
@@ -254,17 +257,17 @@ void TMainForm::CreateToolbar() {
   }
   ToolbarAction(QStringLiteral("tbAbout"))
       ->setToolTip(FormatText(Translate("About %s..."), {QStringLiteral("Trevalon")}));
-  addToolBar(Qt::TopToolBarArea, tbMain);
+  PlaceToolbar();
 }
 
 void TMainForm::ApplyToolbarSkin() {
   // What has a function here: the rest waits for its windows (mix editor, voice
-  // tracking, databases, tool windows) and stays hidden.
+  // tracking) and stays hidden. The Database button follows the database list.
   const auto show = [this](const char* iName, bool iVisible) {
     ToolbarAction(QString::fromLatin1(iName))->setVisible(iVisible);
   };
   show("tbCartwall", fActions[acCartWall]->isVisible());
-  for (const char* hidden : {"tbMixEditor", "tbVoiceTracking", "tbDatabase"}) show(hidden, false);
+  for (const char* hidden : {"tbMixEditor", "tbVoiceTracking"}) show(hidden, false);
   show("tbBrowser", fActions[acBrowser]->isVisible());
   show("tbTools", fToolsWindowUsed);
   show("tbSeparator3", fToolsWindowUsed);
@@ -279,6 +282,7 @@ void TMainForm::ApplyToolbarSkin() {
   const QString toolbar = QStringLiteral("Toolbar");
   for (const auto& [name, action] : fToolbarActions) {
     const QString key = QStringLiteral("Show") + name.mid(2);
+    // The Database button has no "Show" key.
     if (name == QLatin1String("tbDatabase")) continue;
     // A "Show" key only hides: a button without its function stays hidden. "ShowAbout" alone
     // decides its button.
@@ -388,8 +392,9 @@ void TMainForm::ObserveInstance(bool iObserve) {
       fInstance->GetPlaybackControlCount() > 0
           ? Supports<IObservable>(fInstance->GetPlaybackControl(0)->GetContentInfo())
           : Ref<IObservable>();
+  const Ref<IObservable> databases = Supports<IObservable>(fInstance->GetDatabases());
   for (const Ref<IObservable>& observed :
-       {instance, Ref<IObservable>(logger), Ref<IObservable>(controller), content}) {
+       {instance, Ref<IObservable>(logger), Ref<IObservable>(controller), content, databases}) {
     if (!observed) continue;
     if (iObserve)
       observed->AddObserver(handle);

@@ -8,6 +8,7 @@
 #include "Classes/Formats/TrevalonTypes.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 class IActionList;
 class ICartwallWindow;
 class IBaseMessage;
+class IDBConnection;
 class IFactoryClass;
 class IPlaylistItem;
 class IPlaylistItemMetadata;
@@ -81,7 +83,7 @@ public:
   void ExecutePlaylistContentCommand(int iPlaylist, TPlaylistContentCommand iCommand);
 
   // The window's actions (TMainForm_Actions.cpp) and the menus of its drop-down buttons ("tbNew",
-  // "tbOpen", "tbSave", "tbInsert", "tbActions", "tbAbout"; none for another button).
+  // "tbOpen", "tbSave", "tbInsert", "tbActions", "tbDatabase", "tbAbout"; none for another button).
   QAction* Action(TMainAction iAction) const { return fActions[iAction]; }
   QMenu* ToolbarMenu(const QString& iButton) const;
   // The view of the first playlist window whose view has the keyboard focus; none when no view has.
@@ -114,6 +116,9 @@ public:
   // HIDE commands switch; none while no module offers a browser.
   TBaseInstanceForm* BrowserForm() const { return fBrowserForm.get(); }
   QWidget* BrowserShowHideControl() const { return fBrowserShowHideControl; }
+  // The enabled library connections that ask for the Database button, in the list's order
+  // (TMainForm_Databases.cpp).
+  const std::vector<Ref<IDBConnection>>& ActiveDatabases() const { return fActiveDatabases; }
 
 protected:
   explicit TMainForm(const Ref<IPlayoutInstance>& iInstance);
@@ -124,6 +129,8 @@ protected:
   virtual void FormFirstShow();
   virtual void FormResize();
 
+  // The toolbar (tbMain) goes into the layout; its visibility is the skin's, set afterwards.
+  virtual void PlaceToolbar() = 0;
   virtual void PlacePlaylist(int iPlaylist) = 0;
   virtual void PlacePlayer(int iPlaylist, int iPlayer) = 0;
   // The embedded cartwall window (CartwallForm) goes into the layout.
@@ -135,6 +142,9 @@ protected:
   // A tool window above or below the browser; it already has its preferred height.
   virtual void PlaceToolWindow(TBaseToolWindowForm* iWindow) = 0;
   virtual void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
+  // An "EXECUTE" text command, compared exactly; the commands this window does not own are
+  // ignored (TMainForm_Commands.cpp).
+  virtual void ExecuteCommand(const QString& iCommand);
   // A player panel asked for another height (its look changed).
   virtual void PlayerAppearanceChanged() {}
 
@@ -198,7 +208,6 @@ private:
   // TMainForm_Commands.cpp.
   void RunScript();
   void GenerateBugReport();
-  void ExecuteCommand(const QString& iCommand);
   void UpdateCaption();
   // TMainForm_Browser.cpp: 1 shows, 0 hides, -1 toggles the browser.
   void SetBrowserVisible(int iVisible);
@@ -211,6 +220,11 @@ private:
   // item's siblings in the view, wrapping round.
   void OpenItemEditor(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata, bool iIsNew,
                       TPlaybackTreeView& ioView);
+  // TMainForm_Databases.cpp: the active databases again, the Database button and its menu with them.
+  void UpdateActiveDatabases();
+  // The Database button: the only active database's window, else the menu of them.
+  void DatabaseActionExecute();
+  void OpenDatabaseWindow(int iIndex);
   // TMainForm_Cartwall.cpp.
   void CreateCartwall();
   void ShowCartwallAtFirstShow();
@@ -263,6 +277,9 @@ private:
   ICartwallWindow* fCartwallWindow = nullptr;
   bool fCartwallOwnWindow = false;
   TCartwallWindowOptions fCartwallWindowOptions;
+  std::vector<Ref<IDBConnection>> fActiveDatabases;
+  // Their captions as the menu shows them: the menu is rebuilt only when these change.
+  QStringList fActiveDatabaseCaptions;
   std::unique_ptr<TBaseInstanceForm> fBrowserForm;
   // The same window as the host's interface.
   IBrowserHostWindow* fBrowserHost = nullptr;

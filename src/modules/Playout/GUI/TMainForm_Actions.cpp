@@ -63,7 +63,7 @@ void TMainForm::CreateActions() {
     fActions[i] = entry;
   }
   // The functions whose windows this version lacks stay hidden.
-  for (const TMainAction hidden : {acCartWall, acDatabase, acMixEditor, acVoiceTracking, acBrowser})
+  for (const TMainAction hidden : {acCartWall, acMixEditor, acVoiceTracking, acBrowser})
     fActions[hidden]->setVisible(false);
   fActions[acRunScript]->setVisible(bool(GetModule<IScriptingModule>(Ref<IInstanceData>(fInstance), false)));
   fActions[acEvents]->setVisible(bool(fInstance->GetEventList()));
@@ -91,6 +91,7 @@ void TMainForm::ConnectActions() {
     about.exec();
   });
   on(acBugReport, [this] { GenerateBugReport(); });
+  on(acDatabase, [this] { DatabaseActionExecute(); });
   on(acBrowser, [this] { SetBrowserVisible(-1); });
   on(acTools, [this] {
     fToolsForm->show();

@@ -46,7 +46,7 @@ void TMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     ShowLogLine(static_cast<TLogCategory>(iMessage->GetData(0).toUInt()), iMessage->GetData(1).toString());
   } else if (const Ref<IDatabaseList> databases = fInstance->GetDatabases();
              databases && iMessage->GetSender() == databases->GetObjectID()) {
-    // The database windows come with the database front end; until then no database is offered.
+    UpdateActiveDatabases();
   } else if (type == QLatin1String("INSTANCE_ONAIRCHANGE")) {
     ShowOnAirState();
   } else if (type == QLatin1String("CONTENTINFO_CHANGE")) {

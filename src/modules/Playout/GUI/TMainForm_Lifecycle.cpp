@@ -20,9 +20,11 @@
 #include "Playlist/PlaylistFactory.h"
 #include "modules/Playout/DefaultPlaylists.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "modules/Playout/TPlayerControl.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/TLogger.h"
@@ -84,10 +86,6 @@ void RunStartupListWhenIdle(QObject& iOwner, const Ref<IPlayoutInstance>& iInsta
   poll->start(kStartupIdlePollMs);
 }
 
-bool IsPlayingState(TPlayerState iState) {
-  return iState == psPlaying || iState == psFading;
-}
-
 }  // namespace
 
 void TMainForm::LogNotAvailable(const QString& iWhat) {
@@ -136,7 +134,7 @@ bool TMainForm::CloseQuery() {
     for (int i = 0; i < fInstance->GetPlaybackControlCount() && !playing; ++i) {
       const Ref<IPlaybackControl> control = fInstance->GetPlaybackControl(i);
       for (int j = 0; j < control->GetPlayerCount() && !playing; ++j)
-        playing = IsPlayingState(control->GetPlayer(j)->GetState());
+        playing = TPlayerControl::IsPlayingOrFading(control->GetPlayer(j)->GetState());
     }
     if (playing && !ConfirmYesNo(Translate("At least one player is playing. Exit anyway?"), false))
       return false;
@@ -166,6 +164,7 @@ void TMainForm::FormDestroy() {
   fLastFocusedTreeView = nullptr;
   ObserveInstance(false);
   fMessageQueue.reset();
+  fActiveDatabases.clear();
   // Helper windows and the cartwall window observe the instance's parts: they go before the shutdown.
   fHelperWindows.clear();
   DestroyCartwall();

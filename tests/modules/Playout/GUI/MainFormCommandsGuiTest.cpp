@@ -4,8 +4,12 @@
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 #include "GUI/TSystemLogViewerForm.h"
+#include "modules/DBLite/TDBLiteModule.h"
 
 #include "Actions/TExecuteCommandAction.h"
+#include "DB/SQL/DBSchemaSetup.h"
+#include "DB/SQL/TDBConnectionLite.h"
+#include "Classes/SQL/ISQLConnection.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItem.h"
@@ -14,6 +18,8 @@
 #include "Playlist/StandardActionListFiles.h"
 #include "modules/Playout/IPlaylistContentInfo.h"
 #include "Classes/Base/ProgramVersion.h"
+#include "Classes/Instance/IDBConnection.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/PlaylistImporters.h"
 #include "Classes/Logging/ILogEntryList.h"
@@ -73,6 +79,37 @@ protected:
       if (line.contains(iStart)) return true;
     return false;
   }
+  // A library database as section "Database<iIndex>": a new library file unless iMissing (then it
+  // never connects), and the extra keys given. The folder outlives the cases of a table: every
+  // library has a file of its own.
+  void WriteDatabase(IConfiguration& ioConfig, int iIndex, const QStringList& iKeys, bool iMissing = false) {
+    const QString section = QString("Database%1").arg(iIndex);
+    const QString file = TempPath(QString("lib%1.trdb").arg(++fLibraries));
+    QString id = QStringLiteral("missing");
+    if (!iMissing) {
+      // Schema only, written without waiting for the disk: nothing here has to survive a crash.
+      const Ref<ISQLConnection> library = TDBConnectionLite::CreateConnection(file, QStringLiteral("OFF"), {});
+      id = CreateDBSchema(*library, QStringLiteral("sqlite"));
+    }
+    WriteConfig(ioConfig, "database", section, "Type", "TrevalonDBLite");
+    WriteConfig(ioConfig, "database", section, "DatabaseID", id);
+    WriteConfig(ioConfig, "database", section, "Filename", file);
+    WriteConfig(ioConfig, "database", section, "Synchronous", "OFF");
+    for (const QString& key : iKeys) WriteConfig(ioConfig, "database", section, key.section('=', 0, 0), key.section('=', 1));
+  }
+  // Each case starts without the databases of the one before.
+  void OpenMainFormWithDatabases(const std::vector<QStringList>& iDatabases, bool iMissing = false) {
+    QFile::remove(TempPath("config/database.ini"));
+    OpenMainForm(1, [&](IConfiguration& ioConfig) {
+      for (int i = 0; i < int(iDatabases.size()); ++i) WriteDatabase(ioConfig, i, iDatabases[std::size_t(i)], iMissing);
+    });
+    ShowMainForm();
+  }
+  bool DatabaseButtonShown() {
+    return fForm->Action(acDatabase)->isVisible() && fForm->ToolbarAction("tbDatabase")->isVisible();
+  }
+
+  int fLibraries = 0;
 };
 
 TEST_F(MainFormCommandsGui, PlaylistMenusNumberTheirEntriesOnlyWithSeveralPlaylists) {
@@ -459,4 +496,85 @@ TEST_F(MainFormCommandsGui, TheActionsMenuAsksBeforeAnActionThatWantsItAndRunsIt
       EXPECT_EQ(shown, "from the menu");
     }
   }
+}
+
+// The Database button offers the enabled libraries that ask for it: one is the button itself,
+// several are its menu in the list's order.
+TEST_F(MainFormCommandsGui, TheDatabaseButtonOffersTheLibrariesThatAskForIt) {
+  fMoreModuleClasses.push_back(&TDBLiteModule::ClassInfo());
+  struct TCase {
+    const char* Name;
+    std::vector<QStringList> Databases;
+    bool Shown;
+    QStringList Menu;
+  };
+  const TCase cases[] = {
+      {"no database", {}, false, {}},
+      {"button not asked for, or disabled",
+       {{"CustomCaption=Music", "DatabaseButtonInPlayoutWindow=off"}, {"CustomCaption=Jingles", "Enabled=off"}},
+       false,
+       {}},
+      {"one", {{"CustomCaption=Music"}}, true, {}},
+      {"several",
+       {{"CustomCaption=Music"}, {"CustomCaption=Archive", "DatabaseButtonInPlayoutWindow=off"}, {"CustomCaption=Jingles"}},
+       true,
+       {"Music", "Jingles"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OpenMainFormWithDatabases(c.Databases);
+    EXPECT_EQ(DatabaseButtonShown(), c.Shown);
+    QMenu* menu = fForm->ToolbarAction("tbDatabase")->menu();
+    EXPECT_EQ(menu != nullptr, !c.Menu.isEmpty());
+    if (menu) {
+      EXPECT_EQ(MenuTexts("tbDatabase"), c.Menu);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// The database window says it is not part of this version; a library that is not connected is
+// refused first.
+TEST_F(MainFormCommandsGui, TheDatabaseButtonRefusesALibraryThatIsNotConnected) {
+  fMoreModuleClasses.push_back(&TDBLiteModule::ClassInfo());
+  for (const bool connected : {true, false}) {
+    SCOPED_TRACE(connected ? "connected" : "not connected");
+    OpenMainFormWithDatabases({{}}, !connected);
+    ASSERT_TRUE(DatabaseButtonShown());
+    ASSERT_EQ(fForm->ActiveDatabases().size(), 1u);
+    ASSERT_EQ(fForm->ActiveDatabases()[0]->GetState() == dsConnected, connected)
+        << fForm->ActiveDatabases()[0]->GetErrorMessage().toStdString();
+    QString shown;
+    if (!connected)
+      AnswerNextModal([&](QWidget* iDialog) {
+        shown = DialogText(iDialog);
+        ClickButton(iDialog, "OK");
+      });
+    fForm->ToolbarAction("tbDatabase")->trigger();
+    EXPECT_EQ(shown, connected ? "" : "The database is not connected.");
+    if (connected) WaitFor([&] { return Logged("Database window: not available in this version"); });
+    Idle();
+    EXPECT_EQ(Logged("Database window: not available in this version"), connected);
+    TearDown();
+    SetUp();
+  }
+}
+
+// Every message of the database list determines the libraries again.
+TEST_F(MainFormCommandsGui, TheDatabaseButtonFollowsTheDatabaseList) {
+  fMoreModuleClasses.push_back(&TDBLiteModule::ClassInfo());
+  OpenMainFormWithDatabases({{"CustomCaption=Music"}});
+  ASSERT_TRUE(DatabaseButtonShown());
+  const Ref<IDatabaseList> databases = fPlayout->GetDatabases();
+  IConfiguration& config = *fPlayout->GetConfig();
+  WriteDatabase(config, 1, {"CustomCaption=Jingles"});
+  databases->SetConfig(config.ReadMultiSectionValues("database", "Database"));
+  WaitFor([&] { return MenuTexts("tbDatabase").size() == 2; });
+  EXPECT_EQ(MenuTexts("tbDatabase"), QStringList({"Music", "Jingles"}));
+  EXPECT_NE(fForm->ToolbarAction("tbDatabase")->menu(), nullptr);
+  databases->Clear();
+  WaitFor([&] { return !DatabaseButtonShown(); });
+  EXPECT_FALSE(DatabaseButtonShown());
+  EXPECT_TRUE(fForm->ActiveDatabases().empty());
 }

@@ -1,0 +1,75 @@
+// The main form's Database button: the library connections that ask for it in the playout window,
+// one plain button for one of them, a drop-down menu for several, nothing for none.
+#include "modules/Playout/GUI/TMainForm.h"
+
+#include "GUI/MessageDialogs.h"
+
+#include "Actions/IPlayoutInstance.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Instance/IDBConnection.h"
+#include "Classes/Instance/IDatabaseList.h"
+#include "Classes/Objects/TReadGuard.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+void TMainForm::UpdateActiveDatabases() {
+  std::vector<Ref<IDBConnection>> active;
+  QStringList captions;
+  if (const Ref<IDatabaseList> databases = fInstance->GetDatabases()) {
+    const TReadGuard guard(*databases);
+    for (int i = 0; i < databases->GetCount(); ++i) {
+      const Ref<IDBConnection> connection = Supports<IDBConnection>(databases->GetItem(i));
+      if (!connection || !connection->GetEnabled() ||
+          !connection->GetOptions().Contains(dboDatabaseButtonInPlayoutWindow))
+        continue;
+      active.push_back(connection);
+      captions.append(connection->GetCaption());
+    }
+  }
+  const bool any = !active.empty();
+  fActions[acDatabase]->setVisible(any);
+  ToolbarAction(QStringLiteral("tbDatabase"))->setVisible(any);
+  // Every state change of a database reaches the list: a menu the user has open stays as it is
+  // unless what it offers changed.
+  if (active == fActiveDatabases && captions == fActiveDatabaseCaptions) return;
+  fActiveDatabases = std::move(active);
+  fActiveDatabaseCaptions = captions;
+
+  QMenu* menu = ToolbarMenu(QStringLiteral("tbDatabase"));
+  if (!menu) {
+    menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuDatabases"));
+    fToolbarMenus.emplace_back(QStringLiteral("tbDatabase"), menu);
+  }
+  menu->clear();
+  for (int i = 0; i < captions.size(); ++i)
+    connect(menu->addAction(captions[i]), &QAction::triggered, this, [this, i] { OpenDatabaseWindow(i); });
+  QAction* button = ToolbarAction(QStringLiteral("tbDatabase"));
+  const bool dropDown = fActiveDatabases.size() > 1;
+  button->setMenu(dropDown ? menu : nullptr);
+  if (auto* tool = qobject_cast<QToolButton*>(tbMain->widgetForAction(button)))
+    tool->setPopupMode(dropDown ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+}
+
+void TMainForm::DatabaseActionExecute() {
+  if (fActiveDatabases.size() == 1) return OpenDatabaseWindow(0);
+  QMenu* menu = ToolbarMenu(QStringLiteral("tbDatabase"));
+  if (!menu || menu->isEmpty()) return;
+  auto* tool = qobject_cast<QToolButton*>(tbMain->widgetForAction(ToolbarAction(QStringLiteral("tbDatabase"))));
+  if (tool && tool->isVisible())
+    tool->showMenu();
+  else
+    menu->popup(QCursor::pos());
+}
+
+void TMainForm::OpenDatabaseWindow(int iIndex) {
+  if (iIndex < 0 || iIndex >= int(fActiveDatabases.size())) return;
+  if (fActiveDatabases[std::size_t(iIndex)]->GetState() != dsConnected)
+    return ShowMessage(Translate("The database is not connected."));
+  // The database window comes with the database front end.
+  LogNotAvailable(Translate("Database window"));
+}
