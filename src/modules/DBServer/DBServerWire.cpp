@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -46,6 +47,13 @@ bool SplitDBServerPath(const QString& iDocument, int& oVersion, QString& oPath) 
   if (!ok) oVersion = 0;
   oPath = slash < 0 ? QString() : iDocument.mid(slash);
   return true;
+}
+
+bool MatchDBServerUploadPath(const QString& iPath, QString& oStorage) {
+  static const QRegularExpression uploadPattern(QStringLiteral("^/storages/(\\S+)/files$"));
+  const QRegularExpressionMatch upload = uploadPattern.match(iPath);
+  if (upload.hasMatch()) oStorage = upload.captured(1);
+  return upload.hasMatch();
 }
 
 void CheckDBServerAPIVersion(int iVersion) {

@@ -11,6 +11,8 @@
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Serialization/PersistentFields.h"
 #include "Classes/Tools/FileTools.h"
+#include "modules/DBServer/DBServerWire.h"
+#include "modules/REST/RESTRequestParams.h"
 #include "modules/REST/TBaseRESTServer.h"
 
 const TInstanceObjectClass& TDBServerSlot::ClassInfo() {
@@ -39,6 +41,16 @@ TDBServerSlot::TDBServerSlot(const Ref<IInstanceData>& iInstance, const Ref<ILoc
   SetEnabled(false);
   fServer->SetOnLogRequest([this](const QString& iMessage) { AddLog(iMessage); });
   fServer->SetOnLogError([this](const QString& iMessage) { AddLog(iMessage); });
+  // Uploads are read by their handler, after the login, straight into the storage's folder.
+  fServer->SetStreamedBodyLimit([](const TRESTRequestInfo& iRequest) -> std::size_t {
+    int version = 0;
+    QString path;
+    QString storage;
+    const bool upload = iRequest.Method == QLatin1String("POST") && SplitDBServerPath(iRequest.Document, version, path) &&
+                        MatchDBServerUploadPath(path, storage) &&
+                        HasMediaType(iRequest.ContentType(), "multipart/form-data");
+    return upload ? kMaxUploadBytes : 0;
+  });
   fServer->SetOnProcessRequestAuthenticated(
       [this](TRESTRequestInfo& ioRequest, const TAuthInfo& iAuthInfo, TRESTResponseInfo& oResponse) {
         HandleAPIRequest(ioRequest, iAuthInfo, oResponse);

@@ -38,6 +38,9 @@ public:
   static constexpr const char* kConfigCategory = "dbserver";
   static constexpr const char* kLogMessage = "DBSERVERSLOT_LOG";
   static constexpr std::size_t kMaxConnectionsPerAddress = 64;
+  // The largest upload body taken (413 above); it is written to a temporary file as it arrives,
+  // never held in memory.
+  static constexpr std::size_t kMaxUploadBytes = std::size_t(16) * 1024 * 1024 * 1024;
 
   // Opens the user store (raises its errors). The slot starts disabled.
   TDBServerSlot(const Ref<IInstanceData>& iInstance, const Ref<ILocalDBConnection>& iDatabase);
