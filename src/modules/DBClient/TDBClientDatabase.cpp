@@ -6,6 +6,7 @@
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -18,7 +19,6 @@
 
 #include <QIODevice>
 #include <QMimeDatabase>
-#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
@@ -107,15 +107,7 @@ bool TDBClientDatabase::GetFileDate(const QString& iFilename, TDateTime& oDate) 
   const Ref<IPersistentStorage> answer =
       PerformDBClientRequest(BaseURL(), QStringLiteral("GET"), path, parameters, {}, {}, ReadTimeout());
   if (answer->GetType() != ptString) return false;
-  static const QRegularExpression pattern(QStringLiteral("^(\\d\\d\\d\\d)-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)$"));
-  const QRegularExpressionMatch match = pattern.match(answer->AsString()->GetValue());
-  if (!match.hasMatch()) return false;
-  TDateTime date = 0;
-  TDateTime time = 0;
-  if (!TryEncodeDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), date) ||
-      !TryEncodeTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), 0, time))
-    return false;
-  oDate = date + time;
+  oDate = ISOToDateTime(answer->AsString()->GetValue(), 0);
   return oDate != 0;
 }
 

@@ -3,6 +3,8 @@
 #include "DB/EDBBackendException.h"
 #include "DB/TBaseDBBackend.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/TDateTime.h"
+#include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Tools/FileTools.h"
@@ -87,8 +89,5 @@ bool IsDBServerDateRequest(const Ref<IStrings>& iParameters) {
 QString DBServerFileDateJSON(const QString& iFilename) {
   const QDateTime modified = QFileInfo(iFilename).lastModified();
   if (!modified.isValid()) return QStringLiteral("null");
-  const QDate date = modified.date();
-  const QTime time = modified.time();
-  return QString::asprintf("\"%.04d-%.02d-%.02dT%.02d:%.02d:%.02d\"", date.year(), date.month(), date.day(),
-                           time.hour(), time.minute(), time.second());
+  return u'"' + DateTimeToISO(QDateTimeToDateTime(modified.toLocalTime())) + u'"';
 }
