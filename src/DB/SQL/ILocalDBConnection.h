@@ -2,7 +2,6 @@
 
 #include "Classes/Instance/IDBConnection.h"
 
-class IDBBackend;
 class IStrings;
 
 // A database connection whose requests an SQL back end serves inside this process.
@@ -13,10 +12,6 @@ public:
   // The file names of a storage's items as the database stores them, in order of file name, and the
   // items' IDs in the same order. Raises "Not connected." without the connection.
   virtual void GetFilenamesForStorage(const QString& iStorage, Ref<IStrings>& oFilenames, Ref<IStrings>& oIDs) = 0;
-  // A new back end on an SQL connection of its own with the connection's own login, which the
-  // connection does not keep: a server that answers requests in parallel holds several. Raises
-  // when the database cannot be opened.
-  virtual Ref<IDBBackend> CreateDetachedBackend() = 0;
 };
 
 // A library in one SQLite file.

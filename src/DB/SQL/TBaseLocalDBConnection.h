@@ -26,7 +26,6 @@ public:
   void SetExtraConnectionOptions(const QString& iValue) { SetField(fExtraConnectionOptions, kLoginChanged, iValue); }
 
   void GetFilenamesForStorage(const QString& iStorage, Ref<IStrings>& oFilenames, Ref<IStrings>& oIDs) override;
-  Ref<IDBBackend> CreateDetachedBackend() override { return CreateBackend(GetUser(), GetPassword()); }
   // Deletes a file inside one of the storages: "The file %s cannot be deleted because it is not a
   // local file.", "… because it is not located in one of the registered storages." or "Error
   // deleting %s: %s" otherwise.

@@ -114,7 +114,6 @@ private:
 
   // Written only while the listeners are closed (activation), read by the connection threads
   // without the slot's lock, which a restart holds while it waits for them.
-  QHash<QString, QString> fStorages;
   QHash<QString, QString> fStorageLocations;
   std::atomic<int> fServedMaxCachedConnections{5};
 
