@@ -126,9 +126,28 @@ QByteArray TIdHTTPEx::Post(const QString& iURL, const QByteArray& iData) {
   return body;
 }
 
+THTTPFormPart THTTPFormPart::Text(const QString& iName, const QByteArray& iData, const QByteArray& iContentType) {
+  THTTPFormPart part;
+  part.Name = iName;
+  part.Data = iData;
+  part.ContentType = iContentType;
+  return part;
+}
+
+THTTPFormPart THTTPFormPart::File(const QString& iName, QIODevice* iStream, qint64 iLength,
+                                  const QByteArray& iContentType, const QString& iFilename) {
+  THTTPFormPart part;
+  part.Name = iName;
+  part.Stream = iStream;
+  part.Length = iLength;
+  part.ContentType = iContentType;
+  part.Filename = iFilename;
+  return part;
+}
+
 QByteArray TIdHTTPEx::PostMultipart(const QString& iURL, const QList<QPair<QString, QString>>& iFields) {
   QList<THTTPFormPart> parts;
-  for (const auto& [name, value] : iFields) parts.append({name, value.toUtf8()});
+  for (const auto& [name, value] : iFields) parts.append(THTTPFormPart::Text(name, value.toUtf8()));
   return PostMultipart(iURL, parts);
 }
 
@@ -255,7 +274,7 @@ void TIdHTTPEx::OnHeaderLine(const QByteArray& iLine) {
 }
 
 void TIdHTTPEx::Perform(const QByteArray& iMethod, const QString& iURL, const QByteArray* iBody,
-                        const THTTPConsumer& iConsumer, const QList<QPair<QString, QString>>* iForm) {
+                        const THTTPConsumer& iConsumer, const QList<THTTPFormPart>* iForm) {
   fResponseCode = 0;
   fResponseStatusLine.clear();
   fResponseHeaders.clear();

@@ -27,6 +27,11 @@ struct THTTPFormPart {
   QByteArray ContentType = "text/plain; charset=UTF8";
   // The part's "filename"; none when empty.
   QString Filename;
+
+  static THTTPFormPart Text(const QString& iName, const QByteArray& iData,
+                            const QByteArray& iContentType = "text/plain; charset=UTF8");
+  static THTTPFormPart File(const QString& iName, QIODevice* iStream, qint64 iLength, const QByteArray& iContentType,
+                            const QString& iFilename);
 };
 
 // Direction of a work event: body bytes received or sent.

@@ -114,13 +114,13 @@ Ref<IFilePlaylistItem> TDBClientDatabase::UploadFileFromStream(QIODevice& iStrea
   const QByteArray utf8 = "text/plain; charset=UTF-8";
   // The file is read while the request goes out, never held whole.
   const QList<THTTPFormPart> parts = {
-      {QStringLiteral("file"), {}, &iStream, iLength > 0 ? iLength : -1, mimeType, iFilename},
-      {QStringLiteral("item"), iItem ? iItem->Save()->AsJSon(false, true).toUtf8() : QByteArray(), nullptr, -1,
-       "application/json; charset=UTF8"},
-      {QStringLiteral("filename"), iFilename.toUtf8(), nullptr, -1, utf8},
-      {QStringLiteral("folder"), iFolder.toUtf8(), nullptr, -1, utf8},
-      {QStringLiteral("replaceID"), iReplaceID.toUtf8(), nullptr, -1, utf8},
-      {QStringLiteral("overwritePolicy"), TEnum<TDBOverwritePolicy>::ToKey(iPolicy).toUtf8(), nullptr, -1, utf8},
+      THTTPFormPart::File(QStringLiteral("file"), &iStream, iLength > 0 ? iLength : -1, mimeType, iFilename),
+      THTTPFormPart::Text(QStringLiteral("item"), iItem ? iItem->Save()->AsJSon(false, true).toUtf8() : QByteArray(),
+                          "application/json; charset=UTF8"),
+      THTTPFormPart::Text(QStringLiteral("filename"), iFilename.toUtf8(), utf8),
+      THTTPFormPart::Text(QStringLiteral("folder"), iFolder.toUtf8(), utf8),
+      THTTPFormPart::Text(QStringLiteral("replaceID"), iReplaceID.toUtf8(), utf8),
+      THTTPFormPart::Text(QStringLiteral("overwritePolicy"), TEnum<TDBOverwritePolicy>::ToKey(iPolicy).toUtf8(), utf8),
   };
 
   // No read time-out of its own: the configured one applies.

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <memory>
 

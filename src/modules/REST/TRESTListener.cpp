@@ -54,6 +54,14 @@ bool RequestDeclaresBody(const httplib::Request& iRequest) {
   return iRequest.has_header("Content-Length") || iRequest.has_header("Transfer-Encoding");
 }
 
+// The Content-Length of a request; 0 without one or for one that is no number (which cpp-httplib
+// refuses when it reads the body).
+std::uint64_t DeclaredBodyLength(const httplib::Request& iRequest) {
+  bool ok = false;
+  const qulonglong length = QByteArray::fromStdString(iRequest.get_header_value("Content-Length")).toULongLong(&ok);
+  return ok ? length : 0;
+}
+
 QByteArray ListenerHeaderValue(const QString& iValue) {
   return SanitizeReasonPhrase(iValue);
 }
@@ -291,7 +299,7 @@ void TRESTListener::ReadAndHandleRequest(const httplib::Request& iRequest, httpl
   const std::size_t streamedLimit = stream ? stream->StreamedBodyLimit() : 0;
   const std::size_t limit = streamedLimit > 0 ? streamedLimit : kMaxBodyBytes;
   // A declared length beyond the limit is refused before a byte of it is read.
-  if (iRequest.has_header("Content-Length") && iRequest.get_header_value_u64("Content-Length") > limit) {
+  if (DeclaredBodyLength(iRequest) > limit) {
     oResponse.status = 413;
     if (stream) stream->SetCloseAfterResponse();
     return;

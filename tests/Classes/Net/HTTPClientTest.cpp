@@ -242,8 +242,8 @@ TEST_F(HTTPClientIntegration, MultipartPartsMayBeReadFromAStream) {
   ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
   TIdHTTPEx http;
   const QList<THTTPFormPart> parts = {
-      {QStringLiteral("file"), {}, &stream, -1, "audio/x-wav", QStringLiteral("a.wav")},
-      {QStringLiteral("title"), QStringLiteral("Zoë").toUtf8()},
+      THTTPFormPart::File(QStringLiteral("file"), &stream, -1, "audio/x-wav", QStringLiteral("a.wav")),
+      THTTPFormPart::Text(QStringLiteral("title"), QStringLiteral("Zoë").toUtf8()),
   };
   const TEchoedRequest echoed(QString::fromUtf8(http.PostMultipart(URL(QStringLiteral("/echo")), parts)));
   const QStringList type = echoed.Values(QStringLiteral("Content-Type"));
@@ -261,7 +261,8 @@ TEST_F(HTTPClientIntegration, MultipartPartsMayBeReadFromAStream) {
   EXPECT_TRUE(titlePart.endsWith("\r\n\r\nZo\xC3\xAB")) << titlePart.constData();
 
   ASSERT_TRUE(stream.seek(0));
-  const QList<THTTPFormPart> cut = {{QStringLiteral("file"), {}, &stream, content.size() + 10, "audio/x-wav"}};
+  const QList<THTTPFormPart> cut = {
+      THTTPFormPart::File(QStringLiteral("file"), &stream, content.size() + 10, "audio/x-wav", {})};
   EXPECT_THROW(http.PostMultipart(URL(QStringLiteral("/echo")), cut), EFileError);
 }
 
