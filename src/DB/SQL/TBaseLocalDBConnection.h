@@ -4,6 +4,8 @@
 #include "DB/TBaseDBConnection.h"
 #include "Classes/SQL/ISQLConnection.h"
 
+#include <functional>
+
 // A connection whose requests an SQL back end of its dialect (SQLDBBackends.h) serves inside the
 // process, over a connection of the SQL layer that each kind opens from its settings. Every login
 // has every right here: what a login may do is the database server's business.
@@ -39,6 +41,9 @@ public:
                                               const QString& iFolder, const QString& iReplaceID,
                                               TDBOverwritePolicy iPolicy,
                                               const Ref<IProgressIndicator>& iProgress) override;
+  Ref<IFilePlaylistItem> UploadFileByRename(const QString& iWrittenFile, const Ref<IFilePlaylistItem>& iItem,
+                                            const QString& iStorage, const QString& iFilename, const QString& iFolder,
+                                            const QString& iReplaceID, TDBOverwritePolicy iPolicy) override;
 
 protected:
   Ref<IDBPermissions> GetLoginPermissions() override { return fPermissions; }
@@ -47,6 +52,13 @@ protected:
   virtual Ref<ISQLConnection> OpenSQLConnection(const QString& iUser, const QString& iPassword) = 0;
 
 private:
+  // The upload's checks and naming, iStore putting the file at the target it is given, and the
+  // item's save.
+  Ref<IFilePlaylistItem> StoreUpload(const std::function<void(const QString& iTarget)>& iStore,
+                                     const Ref<IFilePlaylistItem>& iItem, const QString& iStorage,
+                                     const QString& iFilename, const QString& iFolder, const QString& iReplaceID,
+                                     TDBOverwritePolicy iPolicy);
+
   const QString fDialect;
   const Ref<IDBPermissions> fPermissions;
   QString fExtraConnectionOptions;

@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <memory>
 
@@ -215,9 +214,9 @@ void TDBServerSlot::ServeUpload(const TRESTRequestInfo& iRequest, const QString&
   }
   Ref<IFilePlaylistItem> stored;
   try {
-    stored = fDatabase->UploadFileFromStream(upload.File(), 0, item, iStorage, filename,
-                                             upload.Text(QStringLiteral("folder")),
-                                             upload.Text(QStringLiteral("replaceID")), policy, {});
+    stored = fDatabase->UploadFileByRename(upload.FilePath(), item, iStorage, filename,
+                                           upload.Text(QStringLiteral("folder")),
+                                           upload.Text(QStringLiteral("replaceID")), policy);
   } catch (const EFileExists& error) {
     // A refusal the client acts on (it skips the file), not a failure of the server.
     throw EDBBackendException(409, error.Message(), Translate("File exists"));

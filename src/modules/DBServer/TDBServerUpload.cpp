@@ -7,7 +7,13 @@
 #include "modules/REST/TRESTRequestInfo.h"
 
 #include <QDir>
-#include <QTemporaryFile>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -20,19 +26,24 @@ TDBServerUpload::TDBServerUpload(const TRESTRequestInfo& iRequest, const QString
   QString writeError;
   qsizetype textBytes = 0;
   bool textTooLarge = false;
-  const auto writeFile = [this, &writeError](const char* iData, std::size_t iLength) {
-    if (fFile->write(iData, static_cast<qint64>(iLength)) == static_cast<qint64>(iLength)) return true;
-    writeError = fFile->errorString();
+  QFile* file = nullptr;
+  const auto writeFile = [&file, &writeError](const char* iData, std::size_t iLength) {
+    if (file->write(iData, static_cast<qint64>(iLength)) == static_cast<qint64>(iLength)) return true;
+    writeError = file->errorString();
     return false;
   };
   TMultipartFormDataReader reader(
       iRequest.ContentType(), [&](const TFormDataPartHead& iHead) -> TMultipartFormDataReader::TContentSink {
         if (iHead.Name == kFilePart) {
-          if (fFile) return {};
+          if (file) return {};
           if (!QDir().mkpath(iFolder))
             writeError = FormatText(Translate("Unable to create folder %s"), {iFolder});
-          fFile = std::make_unique<QTemporaryFile>(QDir(iFolder).filePath(QStringLiteral(".upload-XXXXXX")));
-          if (writeError.isEmpty() && !fFile->open()) writeError = fFile->errorString();
+          fFile.File = std::make_unique<QFile>(QDir(iFolder).filePath(
+              QStringLiteral(".upload-%1.tmp").arg(QRandomGenerator::global()->generate64(), 0, 36)));
+          file = fFile.File.get();
+          // Created with the permissions a new file gets, which it keeps in its place.
+          if (writeError.isEmpty() && !file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            writeError = file->errorString();
           if (!writeError.isEmpty()) return [](const char*, std::size_t) { return false; };
           return writeFile;
         }
@@ -56,12 +67,24 @@ TDBServerUpload::TDBServerUpload(const TRESTRequestInfo& iRequest, const QString
   if (received == 0) throw EDBBackendException(400, {}, Translate("Form data missing"));
   if (result != brComplete || !reader.Complete())
     throw EDBBackendException(400, {}, Translate("Form data incomplete"));
-  if (!fFile) throw EDBBackendException(400, {}, Translate("No file data found"));
-  if (!fFile->flush() || !fFile->seek(0))
-    throw Exception(FormatText(Translate("Error writing upload: %s"), {fFile->errorString()}));
+  if (!file) throw EDBBackendException(400, {}, Translate("No file data found"));
+  // On the disk before it takes its place: a crash must not leave a stored file cut short.
+  if (!file->flush())
+    throw Exception(FormatText(Translate("Error writing upload: %s"), {file->errorString()}));
+  if (::fsync(file->handle()) != 0)
+    throw Exception(FormatText(Translate("Error writing upload: %s"), {QString::fromLocal8Bit(std::strerror(errno))}));
+  file->close();
 }
 
 TDBServerUpload::~TDBServerUpload() = default;
+
+TDBServerUpload::TTemporaryFile::~TTemporaryFile() {
+  if (File) QFile::remove(File->fileName());
+}
+
+QString TDBServerUpload::FilePath() const {
+  return fFile.File->fileName();
+}
 
 QString TDBServerUpload::Text(const QString& iName) const {
   return QString::fromUtf8(fTexts.value(iName));

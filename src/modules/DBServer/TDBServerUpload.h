@@ -6,13 +6,13 @@
 
 #include <memory>
 
-class QTemporaryFile;
+class QFile;
 struct TRESTRequestInfo;
 
 // A multipart upload of the database protocol as the server receives it, read from the request
 // while it arrives: the first part "file" goes into a temporary file in a folder (the storage's, so
-// that the stored file is written on the same disk), the other parts are kept as texts. The
-// temporary file goes when the upload does, whatever happened.
+// that the stored file is renamed into its place on the same disk), the other parts are kept as
+// texts. The temporary file is removed with the upload unless it was moved away.
 class TDBServerUpload {
 public:
   // The most that all parts but the file may hold together.
@@ -29,10 +29,16 @@ public:
 
   // The content of a text part as UTF-8; empty for a missing part.
   QString Text(const QString& iName) const;
-  // The file part, open for reading at its start.
-  QTemporaryFile& File() { return *fFile; }
+  // The file part, written whole and synced to the disk.
+  QString FilePath() const;
 
 private:
-  std::unique_ptr<QTemporaryFile> fFile;
+  // The temporary file, removed with it (also when the constructor fails) unless it was moved.
+  struct TTemporaryFile {
+    std::unique_ptr<QFile> File;
+    ~TTemporaryFile();
+  };
+
+  TTemporaryFile fFile;
   QHash<QString, QByteArray> fTexts;
 };

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -225,6 +226,10 @@ TEST_F(DBServerSlotIntegration, AnUploadStoresTheFileAndItsItem) {
   EXPECT_EQ(item->FindString("Title", {}), "Uploaded");
   EXPECT_FALSE(item->FindString("DatabaseID", {}).isEmpty());
   EXPECT_EQ(FileBytes(fStorage + "/new.wav"), tone);
+  // Renamed into place with the permissions any new file gets, not a temporary file's own.
+  QFile probe(TempPath("probe"));
+  ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+  EXPECT_EQ(QFileInfo(fStorage + "/new.wav").permissions(), probe.permissions());
 
   const TTestHTTPReply again = Request("admin", "POST", "/api/v1/storages/1/files", body, kUploadType);
   EXPECT_EQ(again.Status, 409) << again.Body.constData();
