@@ -87,7 +87,7 @@ public:
     return QStringLiteral("http://127.0.0.1:%1/api/v1%2").arg(fSlot->BoundPort()).arg(iPath).toUtf8();
   }
   const QByteArray& Token() const { return fToken; }
-  Ref<IDBBackend> DirectBackend() const { return fDatabase->CreateDetachedBackend(); }
+  Ref<IDBBackend> DirectBackend() const { return fDatabase->GetBackend(); }
   int PoolMisses() const { return fSlot->PoolMisses(); }
 
 private:

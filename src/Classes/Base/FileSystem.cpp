@@ -1,6 +1,7 @@
 #include "Classes/Base/FileSystem.h"
 
 #include "Classes/Base/EOSError.h"
+#include "Classes/Base/FileDescriptorWrite.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,13 +64,15 @@ bool IsSpecialFile(const QString& iPath) {
   return ::stat(QFile::encodeName(iPath).constData(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
 }
 
-void WriteAllOrRaise(int iFile, const char* iData, ssize_t iSize) {
-  while (iSize > 0) {
-    const ssize_t written = ::write(iFile, iData, std::size_t(iSize));
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) RaiseFileSystemError(errno);
-    iData += written;
-    iSize -= written;
+// Hands the rest of the open source to iWrite block by block.
+void CopyBlocks(int iSource, const std::function<void(const char* iData, qint64 iSize)>& iWrite) {
+  std::array<char, 65536> block;
+  for (;;) {
+    const ssize_t count = ::read(iSource, block.data(), block.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) RaiseFileSystemError(errno);
+    if (count == 0) return;
+    iWrite(block.data(), count);
   }
 }
 
@@ -77,14 +81,7 @@ void CopyIntoSpecialFile(int iSource, const QString& iTarget) {
   const int target = ::open(QFile::encodeName(iTarget).constData(), O_WRONLY | O_CLOEXEC);
   if (target < 0) RaiseFileSystemError(errno);
   const TFileHandleCloser closer{target};
-  std::array<char, 65536> block;
-  for (;;) {
-    const ssize_t count = ::read(iSource, block.data(), block.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) RaiseFileSystemError(errno);
-    if (count == 0) return;
-    WriteAllOrRaise(target, block.data(), count);
-  }
+  CopyBlocks(iSource, [target](const char* iData, qint64 iSize) { WriteAllOrRaise(target, iData, iSize); });
 }
 
 }  // namespace
@@ -100,14 +97,7 @@ void CopyFileOrRaise(const QString& iSource, const QString& iTarget, bool iOverw
     return;
   }
   TAtomicFileWriter target(iTarget, iOverwrite);
-  std::array<char, 65536> block;
-  for (;;) {
-    const ssize_t count = ::read(source, block.data(), block.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) RaiseFileSystemError(errno);
-    if (count == 0) break;
-    target.Write(block.data(), count);
-  }
+  CopyBlocks(source, [&target](const char* iData, qint64 iSize) { target.Write(iData, iSize); });
   target.Commit();
 }
 

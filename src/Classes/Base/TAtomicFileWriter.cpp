@@ -2,6 +2,7 @@
 
 #include "Classes/Base/EFileError.h"
 #include "Classes/Base/EOSError.h"
+#include "Classes/Base/FileDescriptorWrite.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
@@ -87,16 +88,7 @@ TAtomicFileWriter::~TAtomicFileWriter() {
 }
 
 void TAtomicFileWriter::Write(const char* iData, qint64 iSize) {
-  while (iSize > 0) {
-    const ssize_t written = ::write(fFile, iData, static_cast<std::size_t>(iSize));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      RaiseAtomicWriteError(errno);
-    }
-    // A short count means the rest did not fit (or a signal came): the next call says why.
-    iData += written;
-    iSize -= written;
-  }
+  WriteAllOrRaise(fFile, iData, iSize);
 }
 
 void TAtomicFileWriter::Commit() {

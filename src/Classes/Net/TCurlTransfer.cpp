@@ -78,6 +78,33 @@ void TCurlTransfer::SetSource(TDataSource iSource) {
   curl_easy_setopt(fCurl, CURLOPT_READDATA, this);
 }
 
+void TCurlTransfer::SetPartSource(curl_mimepart* iPart, qint64 iSize, TDataSource iSource,
+                                  std::function<bool()> iRewind) {
+  fPartSources.push_back(std::make_unique<TPartSource>(TPartSource{this, std::move(iSource), std::move(iRewind)}));
+  if (const CURLcode result = curl_mime_data_cb(iPart, static_cast<curl_off_t>(iSize), &TCurlTransfer::PartReadCallback,
+                                                &TCurlTransfer::PartSeekCallback, nullptr, fPartSources.back().get());
+      result != CURLE_OK)
+    Raise(result);
+}
+
+size_t TCurlTransfer::PartReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iPart) {
+  auto* part = static_cast<TPartSource*>(iPart);
+  part->Transfer->NoteActivity();
+  qsizetype filled = 0;
+  if (!part->Transfer->Guard([&] { filled = part->Source(oBuffer, static_cast<qsizetype>(iSize * iCount)); }))
+    return CURL_READFUNC_ABORT;
+  return static_cast<size_t>(filled);
+}
+
+int TCurlTransfer::PartSeekCallback(void* iPart, curl_off_t iOffset, int iOrigin) {
+  auto* part = static_cast<TPartSource*>(iPart);
+  // libcurl only goes back to a part's start.
+  if (iOffset != 0 || iOrigin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+  bool rewound = false;
+  if (!part->Transfer->Guard([&] { rewound = part->Rewind(); })) return CURL_SEEKFUNC_FAIL;
+  return rewound ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_CANTSEEK;
+}
+
 void TCurlTransfer::NoteActivity() {
   fLastActivity = Clock().Ticks();
 }

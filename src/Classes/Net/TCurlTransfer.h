@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <curl/curl.h>
@@ -41,6 +42,10 @@ public:
   void SetSink(TDataSink iSink) { fSink = std::move(iSink); }
   void SetSource(TDataSource iSource);
   void SetHeaderSink(THeaderSink iSink) { fHeaderSink = std::move(iSink); }
+  // Makes a part of this transfer's multipart body read its iSize bytes (-1 when unknown) from
+  // iSource while the request goes out; iRewind puts the source back to its start when the request
+  // is sent again (a redirect), false when it cannot.
+  void SetPartSource(curl_mimepart* iPart, qint64 iSize, TDataSource iSource, std::function<bool()> iRewind);
 
   // Runs the transfer. Throws ENetTimeout, ENetError, or what a callback threw.
   void Perform();
@@ -50,6 +55,13 @@ private:
   static size_t WriteCallback(char* iData, size_t iSize, size_t iCount, void* iSelf);
   static size_t ReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iSelf);
   static size_t HeaderCallback(char* iData, size_t iSize, size_t iCount, void* iSelf);
+  struct TPartSource {
+    TCurlTransfer* Transfer;
+    TDataSource Source;
+    std::function<bool()> Rewind;
+  };
+  static size_t PartReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iPart);
+  static int PartSeekCallback(void* iPart, curl_off_t iOffset, int iOrigin);
   // Runs a callback body; an exception is kept for Perform and the transfer is told to stop.
   template <class F>
   bool Guard(F&& iBody);
@@ -61,6 +73,7 @@ private:
   TDataSink fSink;
   TDataSource fSource;
   THeaderSink fHeaderSink;
+  std::vector<std::unique_ptr<TPartSource>> fPartSources;
   int fReadTimeout = 0;
   bool fTimedOut = false;
   std::int64_t fLastActivity = 0;  // clock ticks

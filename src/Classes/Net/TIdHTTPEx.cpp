@@ -4,10 +4,12 @@
 #include "Classes/Net/NetTools.h"
 #include "Classes/Net/TCurlTransfer.h"
 #include "Classes/Base/BoundedRead.h"
+#include "Classes/Base/EFileError.h"
 #include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
+#include <QIODevice>
 #include <QUrl>
 
 #include <memory>
@@ -124,9 +126,34 @@ QByteArray TIdHTTPEx::Post(const QString& iURL, const QByteArray& iData) {
   return body;
 }
 
+THTTPFormPart THTTPFormPart::Text(const QString& iName, const QByteArray& iData, const QByteArray& iContentType) {
+  THTTPFormPart part;
+  part.Name = iName;
+  part.Data = iData;
+  part.ContentType = iContentType;
+  return part;
+}
+
+THTTPFormPart THTTPFormPart::File(const QString& iName, QIODevice* iStream, qint64 iLength,
+                                  const QByteArray& iContentType, const QString& iFilename) {
+  THTTPFormPart part;
+  part.Name = iName;
+  part.Stream = iStream;
+  part.Length = iLength;
+  part.ContentType = iContentType;
+  part.Filename = iFilename;
+  return part;
+}
+
 QByteArray TIdHTTPEx::PostMultipart(const QString& iURL, const QList<QPair<QString, QString>>& iFields) {
+  QList<THTTPFormPart> parts;
+  for (const auto& [name, value] : iFields) parts.append(THTTPFormPart::Text(name, value.toUtf8()));
+  return PostMultipart(iURL, parts);
+}
+
+QByteArray TIdHTTPEx::PostMultipart(const QString& iURL, const QList<THTTPFormPart>& iParts) {
   QByteArray body;
-  Perform("POST", iURL, nullptr, HTTPBodyCollector(body), &iFields);
+  Perform("POST", iURL, nullptr, HTTPBodyCollector(body), &iParts);
   return body;
 }
 
@@ -160,6 +187,43 @@ QByteArray TIdHTTPEx::Send(const QByteArray& iMethod, const QString& iURL, const
   QByteArray body;
   Perform(iMethod, iURL, iBody ? &*iBody : nullptr, HTTPBodyCollector(body));
   return body;
+}
+
+void TIdHTTPEx::AddFormParts(TCurlTransfer& ioTransfer, curl_mime* ioMime, const QList<THTTPFormPart>& iParts) {
+  qint64 streamed = -1;
+  for (const THTTPFormPart& form : iParts) {
+    curl_mimepart* part = curl_mime_addpart(ioMime);
+    if (!part || curl_mime_name(part, form.Name.toUtf8().constData()) != CURLE_OK ||
+        curl_mime_type(part, form.ContentType.constData()) != CURLE_OK ||
+        curl_mime_encoder(part, "binary") != CURLE_OK ||
+        (!form.Filename.isEmpty() && curl_mime_filename(part, form.Filename.toUtf8().constData()) != CURLE_OK))
+      throw ENetError(QStringLiteral("out of memory"));
+    if (!form.Stream) {
+      if (curl_mime_data(part, form.Data.constData(), static_cast<size_t>(form.Data.size())) != CURLE_OK)
+        throw ENetError(QStringLiteral("out of memory"));
+      continue;
+    }
+    QIODevice* stream = form.Stream;
+    const qint64 start = stream->pos();
+    const qint64 length =
+        form.Length >= 0 ? form.Length : stream->isSequential() ? -1 : std::max<qint64>(0, stream->size() - start);
+    streamed = std::max<qint64>(streamed, 0) + std::max<qint64>(length, 0);
+    const auto read = [this, stream, length, sent = qint64(0)](char* oBuffer, qsizetype iCapacity) mutable {
+      const qint64 wanted = length < 0 ? iCapacity : std::min<qint64>(iCapacity, length - sent);
+      if (wanted == 0) return qsizetype(0);
+      const qint64 count = stream->read(oBuffer, wanted);
+      // A file that ends before its length would send a cut body the server stores as complete.
+      if (count < 0 || (count == 0 && length >= 0))
+        throw EFileError(FormatText(Translate("Error reading upload: %s"),
+                                    {stream->errorString().isEmpty() ? Translate("Unexpected end of data")
+                                                                     : stream->errorString()}));
+      sent += count;
+      if (count > 0) DoWork(wmWrite, count);
+      return static_cast<qsizetype>(count);
+    };
+    ioTransfer.SetPartSource(part, length, read, [stream, start] { return stream->seek(start); });
+  }
+  if (streamed >= 0) fRequestContentLength = streamed;
 }
 
 void TIdHTTPEx::PrepareRequest(TCurlTransfer& ioTransfer, const QString& iURL) {
@@ -210,7 +274,7 @@ void TIdHTTPEx::OnHeaderLine(const QByteArray& iLine) {
 }
 
 void TIdHTTPEx::Perform(const QByteArray& iMethod, const QString& iURL, const QByteArray* iBody,
-                        const THTTPConsumer& iConsumer, const QList<QPair<QString, QString>>* iForm) {
+                        const THTTPConsumer& iConsumer, const QList<THTTPFormPart>* iForm) {
   fResponseCode = 0;
   fResponseStatusLine.clear();
   fResponseHeaders.clear();
@@ -224,15 +288,7 @@ void TIdHTTPEx::Perform(const QByteArray& iMethod, const QString& iURL, const QB
       iForm ? curl_mime_init(transfer.Handle()) : nullptr, &curl_mime_free);
   if (iForm) {
     if (!mime) throw ENetError(QStringLiteral("out of memory"));
-    for (const auto& [name, value] : *iForm) {
-      curl_mimepart* part = curl_mime_addpart(mime.get());
-      const QByteArray data = value.toUtf8();
-      if (!part || curl_mime_name(part, name.toUtf8().constData()) != CURLE_OK ||
-          curl_mime_data(part, data.constData(), static_cast<size_t>(data.size())) != CURLE_OK ||
-          curl_mime_type(part, "text/plain; charset=UTF8") != CURLE_OK ||
-          curl_mime_encoder(part, "binary") != CURLE_OK)
-        throw ENetError(QStringLiteral("out of memory"));
-    }
+    AddFormParts(transfer, mime.get(), *iForm);
     curl_easy_setopt(transfer.Handle(), CURLOPT_MIMEPOST, mime.get());
   } else if (iMethod == "POST") {
     transfer.SetOption(CURLOPT_POST, 1L);

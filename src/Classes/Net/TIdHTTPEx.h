@@ -12,7 +12,27 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
 class TCurlTransfer;
+struct curl_mime;
+
+// One part of a multipart/form-data body (TIdHTTPEx::PostMultipart).
+struct THTTPFormPart {
+  QString Name;
+  // The content as it stands; or, with Stream set, Length bytes read from the stream's position
+  // while the request goes out (-1: up to its end), so that a file is never held whole.
+  QByteArray Data;
+  QIODevice* Stream = nullptr;
+  qint64 Length = -1;
+  QByteArray ContentType = "text/plain; charset=UTF8";
+  // The part's "filename"; none when empty.
+  QString Filename;
+
+  static THTTPFormPart Text(const QString& iName, const QByteArray& iData,
+                            const QByteArray& iContentType = "text/plain; charset=UTF8");
+  static THTTPFormPart File(const QString& iName, QIODevice* iStream, qint64 iLength, const QByteArray& iContentType,
+                            const QString& iFilename);
+};
 
 // Direction of a work event: body bytes received or sent.
 enum TWorkMode : int { wmRead, wmWrite };
@@ -78,6 +98,10 @@ public:
   // POST of a multipart/form-data body: one field per name and value, each sent as UTF-8 with the
   // part headers "text/plain; charset=UTF8" and "Content-Transfer-Encoding: binary"; the body.
   QByteArray PostMultipart(const QString& iURL, const QList<QPair<QString, QString>>& iFields);
+  // POST of these parts, each with "Content-Transfer-Encoding: binary"; the body. A stream that
+  // ends early or fails ends the transfer with EFileError "Error reading upload: %s". Work events
+  // (wmWrite) count the bytes of the streamed parts, which are the request's content length here.
+  QByteArray PostMultipart(const QString& iURL, const QList<THTTPFormPart>& iParts);
   // PUT of form fields: ContentType becomes "application/x-www-form-urlencoded" when it is empty or
   // an HTML type; without fields the PUT has no body.
   void Put(const QString& iURL, const std::optional<QStringList>& iFields, const THTTPConsumer& iConsumer);
@@ -124,7 +148,9 @@ private:
   // iForm: a multipart body instead of iBody (a curl_mime of this transfer's handle).
   void Perform(const QByteArray& iMethod, const QString& iURL, const QByteArray* iBody,
                const THTTPConsumer& iConsumer,
-               const QList<QPair<QString, QString>>* iForm = nullptr);
+               const QList<THTTPFormPart>* iForm = nullptr);
+  // Adds the parts to the transfer's multipart body, streamed ones reading while it goes out.
+  void AddFormParts(TCurlTransfer& ioTransfer, curl_mime* ioMime, const QList<THTTPFormPart>& iParts);
   void PrepareRequest(TCurlTransfer& ioTransfer, const QString& iURL);
   void OnHeaderLine(const QByteArray& iLine);
 

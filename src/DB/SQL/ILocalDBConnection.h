@@ -2,7 +2,6 @@
 
 #include "Classes/Instance/IDBConnection.h"
 
-class IDBBackend;
 class IStrings;
 
 // A database connection whose requests an SQL back end serves inside this process.
@@ -13,10 +12,13 @@ public:
   // The file names of a storage's items as the database stores them, in order of file name, and the
   // items' IDs in the same order. Raises "Not connected." without the connection.
   virtual void GetFilenamesForStorage(const QString& iStorage, Ref<IStrings>& oFilenames, Ref<IStrings>& oIDs) = 0;
-  // A new back end on an SQL connection of its own with the connection's own login, which the
-  // connection does not keep: a server that answers requests in parallel holds several. Raises
-  // when the database cannot be opened.
-  virtual Ref<IDBBackend> CreateDetachedBackend() = 0;
+  // UploadFileFromStream for a whole file written beforehand into the storage's folder: it is
+  // renamed into its place rather than copied (copied only when the place lies on another disk)
+  // and is gone once the upload succeeded; a failed upload leaves it where it was.
+  virtual Ref<IFilePlaylistItem> UploadFileByRename(const QString& iWrittenFile, const Ref<IFilePlaylistItem>& iItem,
+                                                    const QString& iStorage, const QString& iFilename,
+                                                    const QString& iFolder, const QString& iReplaceID,
+                                                    TDBOverwritePolicy iPolicy) = 0;
 };
 
 // A library in one SQLite file.

@@ -4,6 +4,8 @@
 #include "DB/TBaseDBConnection.h"
 #include "Classes/SQL/ISQLConnection.h"
 
+#include <functional>
+
 // A connection whose requests an SQL back end of its dialect (SQLDBBackends.h) serves inside the
 // process, over a connection of the SQL layer that each kind opens from its settings. Every login
 // has every right here: what a login may do is the database server's business.
@@ -26,7 +28,6 @@ public:
   void SetExtraConnectionOptions(const QString& iValue) { SetField(fExtraConnectionOptions, kLoginChanged, iValue); }
 
   void GetFilenamesForStorage(const QString& iStorage, Ref<IStrings>& oFilenames, Ref<IStrings>& oIDs) override;
-  Ref<IDBBackend> CreateDetachedBackend() override { return CreateBackend(GetUser(), GetPassword()); }
   // Deletes a file inside one of the storages: "The file %s cannot be deleted because it is not a
   // local file.", "… because it is not located in one of the registered storages." or "Error
   // deleting %s: %s" otherwise.
@@ -40,6 +41,9 @@ public:
                                               const QString& iFolder, const QString& iReplaceID,
                                               TDBOverwritePolicy iPolicy,
                                               const Ref<IProgressIndicator>& iProgress) override;
+  Ref<IFilePlaylistItem> UploadFileByRename(const QString& iWrittenFile, const Ref<IFilePlaylistItem>& iItem,
+                                            const QString& iStorage, const QString& iFilename, const QString& iFolder,
+                                            const QString& iReplaceID, TDBOverwritePolicy iPolicy) override;
 
 protected:
   Ref<IDBPermissions> GetLoginPermissions() override { return fPermissions; }
@@ -48,6 +52,13 @@ protected:
   virtual Ref<ISQLConnection> OpenSQLConnection(const QString& iUser, const QString& iPassword) = 0;
 
 private:
+  // The upload's checks and naming, iStore putting the file at the target it is given, and the
+  // item's save.
+  Ref<IFilePlaylistItem> StoreUpload(const std::function<void(const QString& iTarget)>& iStore,
+                                     const Ref<IFilePlaylistItem>& iItem, const QString& iStorage,
+                                     const QString& iFilename, const QString& iFolder, const QString& iReplaceID,
+                                     TDBOverwritePolicy iPolicy);
+
   const QString fDialect;
   const Ref<IDBPermissions> fPermissions;
   QString fExtraConnectionOptions;

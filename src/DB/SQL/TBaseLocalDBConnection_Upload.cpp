@@ -5,6 +5,8 @@
 #include "Playlist/IEnvelope.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItemKinds.h"
+#include "Classes/Base/EOSError.h"
+#include "Classes/Base/FileSystem.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TAtomicFileWriter.h"
 #include "Classes/Base/Translate.h"
@@ -16,6 +18,11 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,12 +62,53 @@ void WriteStreamToFile(QIODevice& iStream, qint64 iLength, const QString& iTarge
   writer.Commit();
 }
 
+[[noreturn]] void RaiseUploadError(int iError) {
+  throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
+}
+
+// Renames the file to the target (replacing a file there, whose permissions it takes), or copies
+// it when the target lies on another file system.
+void MoveFileIntoPlace(const QString& iFile, const QString& iTarget) {
+  const QString folder = QFileInfo(iTarget).absolutePath();
+  if (!QDir().mkpath(folder)) throw Exception(FormatText(Translate("Unable to create folder %s"), {folder}));
+  // A target that is a symbolic link stays one: the file it points to is replaced.
+  const QFileInfo target(iTarget);
+  const QString place = target.isSymLink() ? target.symLinkTarget() : iTarget;
+  const QByteArray file = QFile::encodeName(iFile);
+  const QByteArray placeName = QFile::encodeName(place);
+  if (struct stat existing {}; ::stat(placeName.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+                               ::chmod(file.constData(), existing.st_mode & 07777) != 0)
+    RaiseUploadError(errno);
+  if (::rename(file.constData(), placeName.constData()) == 0) return;
+  if (errno != EXDEV) RaiseUploadError(errno);
+  CopyFileOrRaise(iFile, place, true);
+  QFile::remove(iFile);
+}
+
 }  // namespace
 
 Ref<IFilePlaylistItem> TBaseLocalDBConnection::UploadFileFromStream(
     QIODevice& iStream, qint64 iLength, const Ref<IFilePlaylistItem>& iItem, const QString& iStorage,
     const QString& iFilename, const QString& iFolder, const QString& iReplaceID, TDBOverwritePolicy iPolicy,
     const Ref<IProgressIndicator>&) {
+  return StoreUpload([&](const QString& iTarget) { WriteStreamToFile(iStream, iLength, iTarget); }, iItem, iStorage,
+                     iFilename, iFolder, iReplaceID, iPolicy);
+}
+
+Ref<IFilePlaylistItem> TBaseLocalDBConnection::UploadFileByRename(const QString& iWrittenFile,
+                                                                  const Ref<IFilePlaylistItem>& iItem,
+                                                                  const QString& iStorage, const QString& iFilename,
+                                                                  const QString& iFolder, const QString& iReplaceID,
+                                                                  TDBOverwritePolicy iPolicy) {
+  return StoreUpload([&](const QString& iTarget) { MoveFileIntoPlace(iWrittenFile, iTarget); }, iItem, iStorage,
+                     iFilename, iFolder, iReplaceID, iPolicy);
+}
+
+Ref<IFilePlaylistItem> TBaseLocalDBConnection::StoreUpload(const std::function<void(const QString& iTarget)>& iStore,
+                                                           const Ref<IFilePlaylistItem>& iItem,
+                                                           const QString& iStorage, const QString& iFilename,
+                                                           const QString& iFolder, const QString& iReplaceID,
+                                                           TDBOverwritePolicy iPolicy) {
   Ref<IFilePlaylistItem> item = Supports<IFilePlaylistItem>(iItem->Clone());
   if (iFilename.isEmpty()) throw Exception(Translate("Filename was not specified"));
   const QString location = GetStorageLocation(iStorage);
@@ -118,7 +166,7 @@ Ref<IFilePlaylistItem> TBaseLocalDBConnection::UploadFileFromStream(
     }
   }
 
-  WriteStreamToFile(iStream, iLength, target);
+  iStore(target);
   item->SetFilename(target);
   item->SetDatabase(replaceID.isEmpty() ? QString() : GetUniqueID());
   item->SetDatabaseID(replaceID);

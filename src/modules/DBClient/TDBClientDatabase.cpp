@@ -6,6 +6,7 @@
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -18,8 +19,6 @@
 
 #include <QIODevice>
 #include <QMimeDatabase>
-#include <QRegularExpression>
-#include <QUuid>
 
 namespace {
 
@@ -28,19 +27,6 @@ const QString kPortKey = QStringLiteral("Port");
 const QString kPathKey = QStringLiteral("Path");
 const QString kUseSSLKey = QStringLiteral("UseSSL");
 const QString kTokenKey = QStringLiteral("Token");
-
-// One part of a multipart body.
-void AddFormPart(QByteArray& ioBody, const QByteArray& iBoundary, const QByteArray& iName, const QByteArray& iHeaders,
-                 const QByteArray& iContent) {
-  ioBody += "--" + iBoundary + "\r\nContent-Disposition: form-data; name=\"" + iName + '"';
-  ioBody += iHeaders + "\r\nContent-Transfer-Encoding: binary\r\n\r\n" + iContent + "\r\n";
-}
-
-QByteArray QuotedHeaderValue(const QString& iText) {
-  QByteArray value = iText.toUtf8();
-  value.replace('"', "%22").replace('\r', "").replace('\n', "");
-  return '"' + value + '"';
-}
 
 }  // namespace
 
@@ -107,15 +93,7 @@ bool TDBClientDatabase::GetFileDate(const QString& iFilename, TDateTime& oDate) 
   const Ref<IPersistentStorage> answer =
       PerformDBClientRequest(BaseURL(), QStringLiteral("GET"), path, parameters, {}, {}, ReadTimeout());
   if (answer->GetType() != ptString) return false;
-  static const QRegularExpression pattern(QStringLiteral("^(\\d\\d\\d\\d)-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)$"));
-  const QRegularExpressionMatch match = pattern.match(answer->AsString()->GetValue());
-  if (!match.hasMatch()) return false;
-  TDateTime date = 0;
-  TDateTime time = 0;
-  if (!TryEncodeDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), date) ||
-      !TryEncodeTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), 0, time))
-    return false;
-  oDate = date + time;
+  oDate = ISOToDateTime(answer->AsString()->GetValue(), 0);
   return oDate != 0;
 }
 
@@ -131,29 +109,25 @@ Ref<IFilePlaylistItem> TDBClientDatabase::UploadFileFromStream(QIODevice& iStrea
                                                                const QString& iFolder, const QString& iReplaceID,
                                                                TDBOverwritePolicy iPolicy,
                                                                const Ref<IProgressIndicator>& iProgress) {
-  const QByteArray data = iLength > 0 ? iStream.read(iLength) : iStream.readAll();
-  if (iLength > 0 && data.size() != iLength) throw Exception(iStream.errorString());
-  const QByteArray boundary = "----TrevalonUpload" + QUuid::createUuid().toByteArray(QUuid::Id128);
   const QByteArray mimeType =
       QMimeDatabase().mimeTypeForFile(iFilename, QMimeDatabase::MatchExtension).name().toUtf8();
-  const QByteArray utf8 = "\r\nContent-Type: text/plain; charset=UTF-8";
-  QByteArray body;
-  AddFormPart(body, boundary, "file", "; filename=" + QuotedHeaderValue(iFilename) + "\r\nContent-Type: " + mimeType,
-              data);
-  AddFormPart(body, boundary, "item", "\r\nContent-Type: application/json; charset=UTF8",
-              iItem ? iItem->Save()->AsJSon(false, true).toUtf8() : QByteArray());
-  AddFormPart(body, boundary, "filename", utf8, iFilename.toUtf8());
-  AddFormPart(body, boundary, "folder", utf8, iFolder.toUtf8());
-  AddFormPart(body, boundary, "replaceID", utf8, iReplaceID.toUtf8());
-  AddFormPart(body, boundary, "overwritePolicy", utf8, TEnum<TDBOverwritePolicy>::ToKey(iPolicy).toUtf8());
-  body += "--" + boundary + "--\r\n";
+  const QByteArray utf8 = "text/plain; charset=UTF-8";
+  // The file is read while the request goes out, never held whole.
+  const QList<THTTPFormPart> parts = {
+      THTTPFormPart::File(QStringLiteral("file"), &iStream, iLength > 0 ? iLength : -1, mimeType, iFilename),
+      THTTPFormPart::Text(QStringLiteral("item"), iItem ? iItem->Save()->AsJSon(false, true).toUtf8() : QByteArray(),
+                          "application/json; charset=UTF8"),
+      THTTPFormPart::Text(QStringLiteral("filename"), iFilename.toUtf8(), utf8),
+      THTTPFormPart::Text(QStringLiteral("folder"), iFolder.toUtf8(), utf8),
+      THTTPFormPart::Text(QStringLiteral("replaceID"), iReplaceID.toUtf8(), utf8),
+      THTTPFormPart::Text(QStringLiteral("overwritePolicy"), TEnum<TDBOverwritePolicy>::ToKey(iPolicy).toUtf8(), utf8),
+  };
 
   // No read time-out of its own: the configured one applies.
   TIdHTTPExWithProgress http(iProgress, iProgress, true, ReadTimeout());
-  http.SetContentType(QStringLiteral("multipart/form-data; boundary=") + QString::fromLatin1(boundary));
   QByteArray reply;
   try {
-    reply = http.Post(BaseURL() + FormatText(QStringLiteral("/storages/%s/files"), {iStorage}), body);
+    reply = http.PostMultipart(BaseURL() + FormatText(QStringLiteral("/storages/%s/files"), {iStorage}), parts);
   } catch (const EHTTPProtocolError& error) {
     const QString text = FormatText(QStringLiteral("%s (%s)"), {QString::fromUtf8(http.ErrorBody()), error.Message()});
     // The library has the file already: the caller skips it rather than failing.

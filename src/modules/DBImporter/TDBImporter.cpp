@@ -1,6 +1,7 @@
 #include "modules/DBImporter/TDBImporter.h"
 
 #include "modules/DBImporter/IDBImporterFolder.h"
+#include "DB/TDBImportSettings.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TClock.h"
@@ -69,9 +70,10 @@ void TDBImporter::RunPass() {
       folders.push_back(Supports<IDBImporterFolder>(folder->Clone()));
   }
   Scan(folders);
+  TPassSettings settings;
   TImportInfo entry;
   while (TakeReady(entry)) {
-    Import(entry);
+    Import(entry, settings);
     Finish(entry);
   }
 }
@@ -143,7 +145,8 @@ void TDBImporter::ScanFolder(const Ref<IDBImporterFolder>& iFolder, QStringList&
         ioLog.append(FormatText(Translate("%s: changed, %d bytes"), {filename, size}));
       } else if (now - entry->FileSizeAt > kReadyAfterMSecs) {
         entry->State = isReady;
-        entry->Folder = Supports<IDBImporterFolder>(iFolder->Clone());
+        // The pass's own copy of the folder: the settings cannot change under the import.
+        entry->Folder = iFolder;
         ioLog.append(FormatText(Translate("%s: ready, %d bytes"), {filename, size}));
       }
     }

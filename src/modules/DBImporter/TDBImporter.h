@@ -8,11 +8,13 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class IDBConnection;
 class IDBImporterFolder;
 class IInstanceData;
+class TDBImportSettings;
 class TSimpleThread;
 
 // The automatic importer: watches folders and takes every audio or playlist file placed there into
@@ -57,9 +59,14 @@ private:
   void ScanFolder(const Ref<IDBImporterFolder>& iFolder, QStringList& ioLog);
   // Takes the next ready entry to isUploading; false when none is ready.
   bool TakeReady(TImportInfo& oEntry);
+  // The import settings in force per watched folder, read once a pass however many of its files
+  // are imported (the folder is held, so that no other takes its address).
+  using TPassSettings = std::vector<std::pair<Ref<IDBImporterFolder>, Ref<TDBImportSettings>>>;
+
   // The import of one file (TDBImporter_Import.cpp); the entry's outcome.
-  void Import(TImportInfo& ioEntry);
-  QString ImportFile(TImportInfo& ioEntry);
+  void Import(TImportInfo& ioEntry, TPassSettings& ioSettings);
+  QString ImportFile(TImportInfo& ioEntry, TPassSettings& ioSettings);
+  Ref<TDBImportSettings> ImportSettings(const Ref<IDBImporterFolder>& iFolder, TPassSettings& ioSettings);
   void SetState(const QString& iFilename, TImportState iState);
   void Finish(const TImportInfo& iEntry);
   void Log(const QString& iText);

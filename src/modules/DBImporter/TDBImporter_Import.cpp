@@ -35,9 +35,9 @@ int DeleteSourceFile(const QString& iFilename) {
 
 }  // namespace
 
-void TDBImporter::Import(TImportInfo& ioEntry) {
+void TDBImporter::Import(TImportInfo& ioEntry, TPassSettings& ioSettings) {
   try {
-    ioEntry.ID = ImportFile(ioEntry);
+    ioEntry.ID = ImportFile(ioEntry, ioSettings);
     ioEntry.State = isDone;
   } catch (const EFileExists& error) {
     Log(FormatText(Translate("%s: error: %s"), {ioEntry.Filename, error.Message()}));
@@ -51,18 +51,28 @@ void TDBImporter::Import(TImportInfo& ioEntry) {
   }
 }
 
-QString TDBImporter::ImportFile(TImportInfo& ioEntry) {
+Ref<TDBImportSettings> TDBImporter::ImportSettings(const Ref<IDBImporterFolder>& iFolder,
+                                                   TPassSettings& ioSettings) {
+  for (const auto& [folder, settings] : ioSettings)
+    if (folder.Get() == iFolder.Get()) return settings;
+  const Ref<TDBImportSettings> settings = MakeRef<TDBImportSettings>(fInstance);
+  if (iFolder->GetImportSettingsOverride())
+    settings->SetConfig(iFolder->GetImportSettings()->GetConfig());
+  else
+    // Several requests and the whole folder tree.
+    settings->LoadForFolder(fDatabase, iFolder->GetDBFolder());
+  ioSettings.emplace_back(iFolder, settings);
+  return settings;
+}
+
+QString TDBImporter::ImportFile(TImportInfo& ioEntry, TPassSettings& ioSettings) {
   const QString source = ioEntry.Filename;
   const Ref<IDBImporterFolder> folder = ioEntry.Folder;
   const QString dbFolder = folder->GetDBFolder();
   const Ref<IPlaylistItem> item = CreatePlaylistItemFromFile(fInstance, source, folder->GetImportTasks());
   item->SetDatabase({});
   item->SetDatabaseID({});
-  const Ref<TDBImportSettings> settings = MakeRef<TDBImportSettings>(fInstance);
-  if (folder->GetImportSettingsOverride())
-    settings->SetConfig(folder->GetImportSettings()->GetConfig());
-  else
-    settings->LoadForFolder(fDatabase, dbFolder);
+  const Ref<TDBImportSettings> settings = ImportSettings(folder, ioSettings);
   if (settings->GetItemType() != pitUnknown) item->SetItemType(settings->GetItemType());
 
   QString id;

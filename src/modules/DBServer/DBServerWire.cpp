@@ -3,12 +3,15 @@
 #include "DB/EDBBackendException.h"
 #include "DB/TBaseDBBackend.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/TDateTime.h"
+#include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Tools/FileTools.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -48,6 +51,13 @@ bool SplitDBServerPath(const QString& iDocument, int& oVersion, QString& oPath) 
   return true;
 }
 
+bool MatchDBServerUploadPath(const QString& iPath, QString& oStorage) {
+  static const QRegularExpression uploadPattern(QStringLiteral("^/storages/(\\S+)/files$"));
+  const QRegularExpressionMatch upload = uploadPattern.match(iPath);
+  if (upload.hasMatch()) oStorage = upload.captured(1);
+  return upload.hasMatch();
+}
+
 void CheckDBServerAPIVersion(int iVersion) {
   if (iVersion >= TBaseDBBackend::kMinAPIVersion && iVersion <= TBaseDBBackend::kMaxAPIVersion) return;
   throw EDBBackendException(400,
@@ -79,8 +89,5 @@ bool IsDBServerDateRequest(const Ref<IStrings>& iParameters) {
 QString DBServerFileDateJSON(const QString& iFilename) {
   const QDateTime modified = QFileInfo(iFilename).lastModified();
   if (!modified.isValid()) return QStringLiteral("null");
-  const QDate date = modified.date();
-  const QTime time = modified.time();
-  return QString::asprintf("\"%.04d-%.02d-%.02dT%.02d:%.02d:%.02d\"", date.year(), date.month(), date.day(),
-                           time.hour(), time.minute(), time.second());
+  return u'"' + DateTimeToISO(QDateTimeToDateTime(modified.toLocalTime())) + u'"';
 }

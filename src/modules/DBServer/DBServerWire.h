@@ -13,6 +13,10 @@ class IStrings;
 // that is not a number reads as 0.
 bool SplitDBServerPath(const QString& iDocument, int& oVersion, QString& oPath);
 
+// Whether a request path (after the version) is the upload route "/storages/<ID>/files"; its
+// storage ID in oStorage.
+bool MatchDBServerUploadPath(const QString& iPath, QString& oStorage);
+
 // Raises EDBBackendException 400 "Invalid API Version" unless the server speaks the version.
 void CheckDBServerAPIVersion(int iVersion);
 

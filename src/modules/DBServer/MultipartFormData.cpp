@@ -15,55 +15,107 @@ QByteArray HeaderParameter(const QByteArray& iValue, const QByteArray& iName) {
   return {};
 }
 
-void ReadPartHeaders(const QByteArray& iHead, TFormDataPart& ioPart) {
+TFormDataPartHead ReadPartHead(const QByteArray& iHead) {
+  TFormDataPartHead head;
   for (const QByteArray& line : iHead.split('\n')) {
     const qsizetype colon = line.indexOf(':');
     if (colon < 0) continue;
     const QByteArray name = line.left(colon).trimmed();
     const QByteArray value = line.mid(colon + 1).trimmed();
     if (name.compare("Content-Disposition", Qt::CaseInsensitive) == 0) {
-      ioPart.Name = QString::fromUtf8(HeaderParameter(value, "name"));
-      ioPart.Filename = QString::fromUtf8(HeaderParameter(value, "filename"));
+      head.Name = QString::fromUtf8(HeaderParameter(value, "name"));
+      head.Filename = QString::fromUtf8(HeaderParameter(value, "filename"));
     } else if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) {
-      ioPart.ContentType = value;
+      head.ContentType = value;
     }
   }
+  return head;
 }
 
 }  // namespace
 
-QList<TFormDataPart> ParseMultipartFormData(const QByteArray& iContentType, const QByteArray& iBody) {
-  QList<TFormDataPart> parts;
-  const QByteArray boundary = HeaderParameter(iContentType, "boundary");
-  if (boundary.isEmpty()) return parts;
-  const QByteArray delimiter = "--" + boundary;
-  qsizetype position = iBody.indexOf(delimiter);
-  while (position >= 0) {
-    position += delimiter.size();
-    if (iBody.mid(position, 2) == "--") break;
-    const qsizetype headStart = iBody.indexOf("\r\n", position);
-    if (headStart < 0) break;
-    const qsizetype headEnd = iBody.indexOf("\r\n\r\n", headStart);
-    if (headEnd < 0) break;
-    const qsizetype contentStart = headEnd + 4;
-    const qsizetype next = iBody.indexOf("\r\n" + delimiter, contentStart);
-    if (next < 0) break;
-    TFormDataPart part;
-    ReadPartHeaders(iBody.mid(headStart + 2, qMax<qsizetype>(0, headEnd - headStart - 2)), part);
-    part.Offset = contentStart;
-    part.Length = next - contentStart;
-    parts.append(part);
-    position = next + 2;
+TMultipartFormDataReader::TMultipartFormDataReader(const QByteArray& iContentType, TPartEvent iOnPart)
+    : fOnPart(std::move(iOnPart)) {
+  if (const QByteArray boundary = HeaderParameter(iContentType, "boundary"); !boundary.isEmpty())
+    fDelimiter = "\r\n--" + boundary;
+  // The first delimiter line opens the body without a line end before it.
+  fPending = "\r\n";
+}
+
+bool TMultipartFormDataReader::Add(const char* iData, std::size_t iLength) {
+  if (fState == TState::Failed || !HasBoundary()) return false;
+  if (fState == TState::Done) return true;
+  fPending.append(iData, static_cast<qsizetype>(iLength));
+  if (Advance()) return true;
+  fState = TState::Failed;
+  return false;
+}
+
+bool TMultipartFormDataReader::Advance() {
+  for (;;) {
+    switch (fState) {
+      case TState::Preamble: {
+        const qsizetype found = fPending.indexOf(fDelimiter);
+        if (found < 0) {
+          fPending.remove(0, qMax<qsizetype>(0, fPending.size() - fDelimiter.size() + 1));
+          return true;
+        }
+        fPending.remove(0, found + fDelimiter.size());
+        fState = TState::AfterDelimiter;
+        break;
+      }
+      case TState::AfterDelimiter: {
+        if (fPending.startsWith("--")) {
+          fState = TState::Done;
+          fPending.clear();
+          return true;
+        }
+        // The rest of the delimiter line (transport padding) ends with its line end.
+        const qsizetype lineEnd = fPending.indexOf("\r\n");
+        if (lineEnd < 0) return fPending.size() <= kMaxHeadBytes;
+        fPending.remove(0, lineEnd + 2);
+        fState = TState::Head;
+        break;
+      }
+      case TState::Head: {
+        // A part without headers has its empty line at once.
+        const qsizetype headEnd = fPending.startsWith("\r\n") ? 0 : fPending.indexOf("\r\n\r\n");
+        if (headEnd < 0) return fPending.size() <= kMaxHeadBytes;
+        if (headEnd > kMaxHeadBytes) return false;
+        const QByteArray head = fPending.left(headEnd);
+        fPending.remove(0, headEnd + (headEnd == 0 ? 2 : 4));
+        if (!BeginPart(head)) return false;
+        fState = TState::Content;
+        break;
+      }
+      case TState::Content: {
+        const qsizetype found = fPending.indexOf(fDelimiter);
+        if (found < 0) {
+          // The end may hold the start of the next delimiter.
+          return Emit(qMax<qsizetype>(0, fPending.size() - fDelimiter.size() + 1));
+        }
+        if (!Emit(found)) return false;
+        fPending.remove(0, fDelimiter.size());
+        fSink = {};
+        fState = TState::AfterDelimiter;
+        break;
+      }
+      case TState::Done:
+        return true;
+      case TState::Failed:
+        return false;
+    }
   }
-  return parts;
 }
 
-const TFormDataPart* FindFormDataPart(const QList<TFormDataPart>& iParts, const QString& iName) {
-  for (const TFormDataPart& part : iParts)
-    if (part.Name == iName) return &part;
-  return nullptr;
+bool TMultipartFormDataReader::BeginPart(const QByteArray& iHead) {
+  fSink = fOnPart ? fOnPart(ReadPartHead(iHead)) : TContentSink();
+  return true;
 }
 
-QString FormDataPartText(const QByteArray& iBody, const TFormDataPart* iPart) {
-  return iPart ? QString::fromUtf8(iBody.mid(iPart->Offset, iPart->Length)) : QString();
+bool TMultipartFormDataReader::Emit(qsizetype iLength) {
+  if (iLength == 0) return true;
+  const bool accepted = !fSink || fSink(fPending.constData(), static_cast<std::size_t>(iLength));
+  fPending.remove(0, iLength);
+  return accepted;
 }

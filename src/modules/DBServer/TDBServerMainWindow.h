@@ -1,26 +1,26 @@
 #pragma once
 
-#include "Classes/Instance/TBaseMainWindow.h"
+#include "DB/THeadlessDatabaseMainWindow.h"
 
-class TSystemLogEcho;
+class TDBServerSlot;
 
 // The database server's front end ("-mode dbserver"), without a display: connects the one local
 // database it serves (named as the first front-end argument, or the only enabled local one that
 // needs no login for the server), serves it with the slot settings of the configuration, writes
 // the server's log to the system log (echoed on the standard error output) and ends cleanly on
 // SIGTERM or SIGINT.
-class TDBServerMainWindow : public TBaseMainWindow {
+class TDBServerMainWindow : public THeadlessDatabaseMainWindow {
 public:
   static const TMainWindowClass& WindowClassInfo();
 
   explicit TDBServerMainWindow(const TMainWindowArguments& iArguments);
   ~TDBServerMainWindow() override;
 
-  int Run(const Ref<IStrings>& iParameters) override;
-
 protected:
-  void InstanceCreated() override;
+  QString DisplayName() override;
+  bool Start(const Ref<IDBConnection>& iDatabase) override;
+  void Stop() override;
 
 private:
-  Ref<TSystemLogEcho> fLogEcho;
+  Ref<TDBServerSlot> fSlot;
 };

@@ -2,15 +2,15 @@
 
 #include "DB/IDBBackend.h"
 #include "DB/SQL/ILocalDBConnection.h"
-#include "DB/TStorageLocations.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
-#include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Serialization/PersistentFields.h"
 #include "Classes/Tools/FileTools.h"
+#include "modules/DBServer/DBServerWire.h"
+#include "modules/REST/RESTRequestParams.h"
 #include "modules/REST/TBaseRESTServer.h"
 
 const TInstanceObjectClass& TDBServerSlot::ClassInfo() {
@@ -34,11 +34,21 @@ TDBServerSlot::TDBServerSlot(const Ref<IInstanceData>& iInstance, const Ref<ILoc
       fDatabase(iDatabase),
       fServer(std::make_unique<TBaseRESTServer>(iInstance, FormatText(QStringLiteral("DBServer_%s"),
                                                                       {iDatabase->GetUniqueID()}))),
-      fPool([this] { return fDatabase->CreateDetachedBackend(); }) {
+      fPool([this] { return fDatabase->GetBackend(); }) {
   ApplyFieldDefaults(ClassInfo());
   SetEnabled(false);
   fServer->SetOnLogRequest([this](const QString& iMessage) { AddLog(iMessage); });
   fServer->SetOnLogError([this](const QString& iMessage) { AddLog(iMessage); });
+  // Uploads are read by their handler, after the login, straight into the storage's folder.
+  fServer->SetStreamedBodyLimit([](const TRESTRequestInfo& iRequest) -> std::size_t {
+    int version = 0;
+    QString path;
+    QString storage;
+    const bool upload = iRequest.Method == QLatin1String("POST") && SplitDBServerPath(iRequest.Document, version, path) &&
+                        MatchDBServerUploadPath(path, storage) &&
+                        HasMediaType(iRequest.ContentType(), "multipart/form-data");
+    return upload ? kMaxUploadBytes : 0;
+  });
   fServer->SetOnProcessRequestAuthenticated(
       [this](TRESTRequestInfo& ioRequest, const TAuthInfo& iAuthInfo, TRESTResponseInfo& oResponse) {
         HandleAPIRequest(ioRequest, iAuthInfo, oResponse);
@@ -98,21 +108,16 @@ QString TDBServerSlot::StorageLocation(const QString& iStorage) const {
 }
 
 void TDBServerSlot::ReadStorages() {
-  fStorages.clear();
   fStorageLocations.clear();
-  const Ref<IDBBackend> backend = fDatabase->CreateDetachedBackend();
-  const Ref<IPersistentStorage> answer = backend->ProcessRequest2(QStringLiteral("GET"), QStringLiteral("/storages"),
-                                                                  fDatabase->GetStation());
-  if (!answer || answer->GetType() != ptArray) return;
-  const Ref<IPersistentArray> storages = answer->AsArray();
-  const TStorageLocations::TEntries overrides = TStorageLocations::FromStrings(fDatabase->GetOverrideLocations());
+  const Ref<IStrings> storages = fDatabase->GetStorages();
   for (int i = 0; i < storages->GetCount(); ++i) {
-    if (storages->GetItem(i)->GetType() != ptObject) continue;
-    const Ref<IPersistentObject> storage = storages->GetItem(i)->AsObject();
-    const QString id = storage->FindString(QStringLiteral("ID"), {});
-    QString location = TStorageLocations::Find(overrides, id);
-    if (location.isEmpty()) location = storage->FindString(QStringLiteral("DefaultLocation"), {});
-    fStorages.insert(id, storage->FindString(QStringLiteral("Name"), {}));
+    const QString id = storages->GetName(i);
+    QString location;
+    try {
+      location = fDatabase->GetStorageLocation(id);
+    } catch (const Exception&) {
+      // A storage without a folder is served as one: its files answer "Invalid storage type".
+    }
     fStorageLocations.insert(id, IncludeTrailingPathDelimiterIfNotEmpty(location));
   }
 }

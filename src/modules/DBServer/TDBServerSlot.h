@@ -38,6 +38,9 @@ public:
   static constexpr const char* kConfigCategory = "dbserver";
   static constexpr const char* kLogMessage = "DBSERVERSLOT_LOG";
   static constexpr std::size_t kMaxConnectionsPerAddress = 64;
+  // The largest upload body taken (413 above); it is written to a temporary file as it arrives,
+  // never held in memory.
+  static constexpr std::size_t kMaxUploadBytes = std::size_t(16) * 1024 * 1024 * 1024;
 
   // Opens the user store (raises its errors). The slot starts disabled.
   TDBServerSlot(const Ref<IInstanceData>& iInstance, const Ref<ILocalDBConnection>& iDatabase);
@@ -111,7 +114,6 @@ private:
 
   // Written only while the listeners are closed (activation), read by the connection threads
   // without the slot's lock, which a restart holds while it waits for them.
-  QHash<QString, QString> fStorages;
   QHash<QString, QString> fStorageLocations;
   std::atomic<int> fServedMaxCachedConnections{5};
 

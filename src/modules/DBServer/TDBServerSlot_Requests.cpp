@@ -13,16 +13,18 @@
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "modules/DBServer/DBServerWire.h"
-#include "modules/DBServer/MultipartFormData.h"
+#include "modules/DBServer/TDBServerUpload.h"
+#include "Classes/Tools/FileTools.h"
 #include "modules/REST/RESTRequestParams.h"
 #include "modules/REST/SimpleAuthTypes.h"
 #include "modules/REST/TRESTRequestInfo.h"
 #include "modules/REST/TRESTResponseInfo.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+
+#include <memory>
 
 namespace {
 
@@ -121,16 +123,14 @@ void TDBServerSlot::ServeRequest(const TRESTRequestInfo& iRequest, int iVersion,
   }
 
   static const QRegularExpression filePattern(QStringLiteral("^/storages/(\\S+)/files/(.*)$"));
-  static const QRegularExpression uploadPattern(QStringLiteral("^/storages/(\\S+)/files$"));
   if (iPath != QLatin1String("/capabilities")) {
     if (const QRegularExpressionMatch file = filePattern.match(iPath);
         file.hasMatch() && (iRequest.Method == kGet || iRequest.Method == QLatin1String("DELETE"))) {
       ServeFile(iRequest, file.captured(1), file.captured(2), parameters, iPermissions, oResponse);
       return;
     }
-    if (const QRegularExpressionMatch upload = uploadPattern.match(iPath);
-        upload.hasMatch() && iRequest.Method == QLatin1String("POST")) {
-      ServeUpload(iRequest, upload.captured(1), iPermissions, oResponse);
+    if (QString storage; MatchDBServerUploadPath(iPath, storage) && iRequest.Method == QLatin1String("POST")) {
+      ServeUpload(iRequest, storage, iPermissions, oResponse);
       return;
     }
   }
@@ -188,41 +188,35 @@ void TDBServerSlot::ServeFile(const TRESTRequestInfo& iRequest, const QString& i
     AnswerJSON(DBServerFileDateJSON(filename), oResponse);
     return;
   }
-  QFile file(filename);
-  if (!file.open(QIODevice::ReadOnly)) throw Exception(file.errorString());
+  const auto file = std::make_shared<QFile>(filename);
+  if (!file->open(QIODevice::ReadOnly)) throw Exception(file->errorString());
   oResponse.ResponseNo = 200;
   oResponse.ContentType = QMimeDatabase().mimeTypeForFile(filename, QMimeDatabase::MatchExtension).name();
-  oResponse.ContentData = file.readAll();
-  if (oResponse.ContentData.size() != file.size()) throw Exception(file.errorString());
+  // Sent while it is read: a file of an hour's audio is never held whole.
+  oResponse.ContentStream = file;
 }
 
 void TDBServerSlot::ServeUpload(const TRESTRequestInfo& iRequest, const QString& iStorage,
                                 const Ref<IDBPermissions>& iPermissions, TRESTResponseInfo& oResponse) {
   iPermissions->RequireUserLevel({}, ulManager);
-  if (iRequest.Body.isEmpty()) throw EDBBackendException(400, {}, Translate("Form data missing"));
-  const QList<TFormDataPart> parts = ParseMultipartFormData(iRequest.ContentType(), iRequest.Body);
-  const TFormDataPart* filePart = FindFormDataPart(parts, QStringLiteral("file"));
-  if (!filePart) throw EDBBackendException(400, {}, Translate("No file data found"));
-  if (iStorage.isEmpty()) throw EDBBackendException(400, {}, Translate("Storage was not specified"));
-  const auto text = [&](const char* iName) {
-    return FormDataPartText(iRequest.Body, FindFormDataPart(parts, QString::fromLatin1(iName)));
-  };
-  const QString filename = text("filename");
-  const TDBOverwritePolicy policy = TEnum<TDBOverwritePolicy>::FromKey(text("overwritePolicy"), opRename);
+  if (!fStorageLocations.contains(iStorage)) throw EDBBackendException(400, {}, Translate("Invalid storage"));
+  const QString location = StorageLocation(iStorage);
+  if (GetFilenameType(location) != ftLocal) throw EDBBackendException(400, {}, Translate("Invalid storage type"));
+  TDBServerUpload upload(iRequest, location);
+  const QString filename = upload.Text(QStringLiteral("filename"));
+  const TDBOverwritePolicy policy =
+      TEnum<TDBOverwritePolicy>::FromKey(upload.Text(QStringLiteral("overwritePolicy")), opRename);
 
   const Ref<IFilePlaylistItem> item = CreateFilePlaylistItem(Instance(), filename, {});
-  if (const QString itemJSON = text("item"); !itemJSON.trimmed().isEmpty()) {
+  if (const QString itemJSON = upload.Text(QStringLiteral("item")); !itemJSON.trimmed().isEmpty()) {
     if (const Ref<IPersistentStorage> object = JSONToPersistentStorage(itemJSON); object->GetType() == ptObject)
       item->Load(object);
   }
-  QByteArray body = iRequest.Body;
-  QBuffer stream(&body);
-  stream.open(QIODevice::ReadOnly);
-  stream.seek(filePart->Offset);
   Ref<IFilePlaylistItem> stored;
   try {
-    stored = fDatabase->UploadFileFromStream(stream, filePart->Length, item, iStorage, filename, text("folder"),
-                                             text("replaceID"), policy, {});
+    stored = fDatabase->UploadFileByRename(upload.FilePath(), item, iStorage, filename,
+                                           upload.Text(QStringLiteral("folder")),
+                                           upload.Text(QStringLiteral("replaceID")), policy);
   } catch (const EFileExists& error) {
     // A refusal the client acts on (it skips the file), not a failure of the server.
     throw EDBBackendException(409, error.Message(), Translate("File exists"));

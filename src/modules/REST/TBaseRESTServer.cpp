@@ -90,14 +90,14 @@ void TBaseRESTServer::SetActive(bool iActive) {
   try {
     if (plain) {
       fPlainListener = std::make_unique<TRESTListener>(nullptr, ServerSoftware(), fSettings.Limits, handler,
-                                                       libraryResponse);
+                                                       libraryResponse, fStreamedBodyLimit);
       fBoundPort = fPlainListener->Start(address, fSettings.Port);
     }
     if (tls) {
       auto context = std::make_shared<TRESTTLSContext>(fSettings.SSLCertificateFile, fSettings.SSLKeyFile,
                                                        fSettings.SSLRootCertificateFile);
       fTLSListener = std::make_unique<TRESTListener>(std::move(context), ServerSoftware(), fSettings.Limits,
-                                                     handler, libraryResponse);
+                                                     handler, libraryResponse, fStreamedBodyLimit);
       fBoundSSLPort = fTLSListener->Start(address, fSettings.SSLPort);
     }
   } catch (...) {

@@ -59,6 +59,10 @@ public:
   void SetOnProcessRequestAuthenticated(TProcessRequestAuthenticatedEvent iEvent) {
     fOnProcessRequestAuthenticated = std::move(iEvent);
   }
+  // Picks the requests whose body the owner reads itself, in pieces through ioRequest.ReadBody once
+  // the request is authenticated, instead of receiving it whole under the general limit
+  // (TRESTListener::kMaxBodyBytes). Taken over at the next activation.
+  void SetStreamedBodyLimit(TRESTStreamedBodyLimit iLimit) { fStreamedBodyLimit = std::move(iLimit); }
 
   // Taken over at the next activation.
   void SetSettings(const TRESTServerSettings& iSettings);
@@ -96,6 +100,7 @@ private:
   TLogRequestEvent fOnLogRequest;
   TLogErrorEvent fOnLogError;
   TProcessRequestAuthenticatedEvent fOnProcessRequestAuthenticated;
+  TRESTStreamedBodyLimit fStreamedBodyLimit;
 
   mutable std::mutex fMutex;
   TRESTServerSettings fSettings;

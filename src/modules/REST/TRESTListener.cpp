@@ -9,6 +9,9 @@
 #include "modules/REST/TRESTSocketStream.h"
 #include "modules/REST/TRESTTLSContext.h"
 
+#include <QIODevice>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,6 +54,14 @@ bool RequestDeclaresBody(const httplib::Request& iRequest) {
   return iRequest.has_header("Content-Length") || iRequest.has_header("Transfer-Encoding");
 }
 
+// The Content-Length of a request; 0 without one or for one that is no number (which cpp-httplib
+// refuses when it reads the body).
+std::uint64_t DeclaredBodyLength(const httplib::Request& iRequest) {
+  bool ok = false;
+  const qulonglong length = QByteArray::fromStdString(iRequest.get_header_value("Content-Length")).toULongLong(&ok);
+  return ok ? length : 0;
+}
+
 QByteArray ListenerHeaderValue(const QString& iValue) {
   return SanitizeReasonPhrase(iValue);
 }
@@ -59,42 +70,19 @@ QByteArray ListenerHeaderValue(const QString& iValue) {
 
 TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QString& iServerSoftware,
                              const TRESTConnectionLimits& iLimits, THandler iHandler,
-                             TLibraryResponseEvent iOnLibraryResponse)
+                             TLibraryResponseEvent iOnLibraryResponse, TRESTStreamedBodyLimit iStreamedBodyLimit)
     : fTLS(std::move(iTLS)),
       fLimits(iLimits),
       fServerSoftware(ListenerHeaderValue(iServerSoftware)),
       fHandler(std::move(iHandler)),
-      fOnLibraryResponse(std::move(iOnLibraryResponse)) {
+      fOnLibraryResponse(std::move(iOnLibraryResponse)),
+      fStreamedBodyLimit(std::move(iStreamedBodyLimit)) {
   const auto plain = [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
-    HandleRequest(iRequest, oResponse, iRequest.body);
+    HandleRequest(iRequest, oResponse, iRequest.body, {});
   };
   const auto reading = [this](const httplib::Request& iRequest, httplib::Response& oResponse,
                               const httplib::ContentReader& iReader) {
-    // A request that declares neither a length nor chunks has no body (RFC 9112, 6.3); cpp-httplib
-    // would read until the client closes, and a client waiting for its answer gets 400 after the
-    // read timeout instead.
-    if (!RequestDeclaresBody(iRequest)) {
-      HandleRequest(iRequest, oResponse, {});
-      return;
-    }
-    std::string body;
-    bool tooLarge = false;
-    const bool complete = iReader([&body, &tooLarge](const char* iData, size_t iLength) {
-      // A chunked body declares no length that cpp-httplib could check beforehand.
-      tooLarge = body.size() + iLength > kMaxBodyBytes;
-      if (!tooLarge) body.append(iData, iLength);
-      return !tooLarge;
-    });
-    if (complete) {
-      HandleRequest(iRequest, oResponse, body);
-      return;
-    }
-    // A body cut short or too large is never handed on; cpp-httplib may have chosen the status.
-    if (tooLarge)
-      oResponse.status = 413;
-    else if (oResponse.status < 400)
-      oResponse.status = 400;
-    if (TRESTSocketStream* stream = TRESTSocketStream::Current()) stream->SetCloseAfterResponse();
+    ReadAndHandleRequest(iRequest, oResponse, iReader);
   };
   // Every path, control characters included ("." takes no line end).
   static const std::string kEveryPath = "[\\s\\S]*";
@@ -120,7 +108,8 @@ TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QStrin
         }
         return HandlerResponse::Unhandled;
       }));
-  set_payload_max_length(kMaxBodyBytes);
+  // Each request's limit is checked here (ReadAndHandleRequest): a streamed body may be larger.
+  set_payload_max_length(SIZE_MAX);
   set_keep_alive_max_count(kKeepAliveMaxRequests);
   // Head and body go out in two writes: without this Nagle's algorithm holds the body back until
   // the client's delayed acknowledgement, 40 ms per request.
@@ -259,7 +248,9 @@ void TRESTListener::ServeConnection(int iSocket) {
       bool closed = false;
       stream.BeginRequest(kMaxHeadBytes, kMaxBodyBytes + kMaxChunkFramingBytes);
       const bool served =
-          process_request(stream, remaining == 1, closed, [&stream](httplib::Request& ioRequest) {
+          process_request(stream, remaining == 1, closed, [this, &stream](httplib::Request& ioRequest) {
+            if (fStreamedBodyLimit && RequestDeclaresBody(ioRequest))
+              stream.SetStreamedBodyLimit(fStreamedBodyLimit(RequestInfo(ioRequest)), kMaxChunkFramingBytes);
             stream.EndRequestHead();
             stream.SetPendingReasonPhrase({});
             HideMultipartContentType(ioRequest);
@@ -295,11 +286,91 @@ TRESTRequestInfo TRESTListener::RequestInfo(const httplib::Request& iRequest) {
   return request;
 }
 
+void TRESTListener::ReadAndHandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
+                                         const httplib::ContentReader& iReader) {
+  // A request that declares neither a length nor chunks has no body (RFC 9112, 6.3); cpp-httplib
+  // would read until the client closes, and a client waiting for its answer gets 400 after the
+  // read timeout instead.
+  if (!RequestDeclaresBody(iRequest)) {
+    HandleRequest(iRequest, oResponse, {}, {});
+    return;
+  }
+  TRESTSocketStream* stream = TRESTSocketStream::Current();
+  const std::size_t streamedLimit = stream ? stream->StreamedBodyLimit() : 0;
+  const std::size_t limit = streamedLimit > 0 ? streamedLimit : kMaxBodyBytes;
+  // A declared length beyond the limit is refused before a byte of it is read.
+  if (DeclaredBodyLength(iRequest) > limit) {
+    oResponse.status = 413;
+    if (stream) stream->SetCloseAfterResponse();
+    return;
+  }
+  if (streamedLimit > 0) {
+    HandleStreamedRequest(iRequest, oResponse, iReader, streamedLimit);
+    return;
+  }
+  std::string body;
+  bool tooLarge = false;
+  const bool complete = iReader([&body, &tooLarge](const char* iData, size_t iLength) {
+    // A chunked body declares no length that could be checked beforehand.
+    tooLarge = body.size() + iLength > kMaxBodyBytes;
+    if (!tooLarge) body.append(iData, iLength);
+    return !tooLarge;
+  });
+  if (complete) {
+    HandleRequest(iRequest, oResponse, body, {});
+    return;
+  }
+  // A body cut short or too large is never handed on; cpp-httplib may have chosen the status.
+  if (tooLarge)
+    oResponse.status = 413;
+  else if (oResponse.status < 400)
+    oResponse.status = 400;
+  if (stream) stream->SetCloseAfterResponse();
+}
+
+void TRESTListener::HandleStreamedRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
+                                          const httplib::ContentReader& iReader, std::size_t iLimit) {
+  bool read = false;
+  TRESTBodyRead result = brCutShort;
+  const auto readBody = [&](const TRESTBodySink& iSink) {
+    if (read) return brStopped;
+    read = true;
+    std::size_t received = 0;
+    bool tooLarge = false;
+    bool stopped = false;
+    const bool complete = iReader([&](const char* iData, size_t iLength) {
+      received += iLength;
+      tooLarge = received > iLimit;
+      stopped = !tooLarge && !iSink(iData, iLength);
+      return !tooLarge && !stopped;
+    });
+    result = complete ? brComplete : tooLarge ? brTooLarge : stopped ? brStopped : brCutShort;
+    return result;
+  };
+  HandleRequest(iRequest, oResponse, {}, readBody);
+  if (!read) {
+    // A body the handler did not want (a refusal, say) is read and dropped so that the client gets
+    // its answer, but no more of it than of any other body before the connection closes.
+    std::size_t dropped = 0;
+    read = true;
+    result = iReader([&dropped](const char*, size_t iLength) {
+      dropped += iLength;
+      return dropped <= kMaxBodyBytes;
+    })
+                 ? brComplete
+                 : brCutShort;
+  }
+  if (result != brComplete)
+    if (TRESTSocketStream* stream = TRESTSocketStream::Current()) stream->SetCloseAfterResponse();
+}
+
 void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
-                                  const std::string& iBody) {
+                                  const std::string& iBody,
+                                  std::function<TRESTBodyRead(const TRESTBodySink&)> iReadBody) {
   if (TRESTSocketStream* stream = TRESTSocketStream::Current()) stream->SetRequestHandled();
   TRESTRequestInfo request = RequestInfo(iRequest);
   request.Body = QByteArray::fromStdString(iBody);
+  request.ReadBody = std::move(iReadBody);
 
   TRESTResponseInfo response;
   try {
@@ -319,8 +390,10 @@ void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Res
     realm.replace('"', "").replace('\\', "");
     oResponse.set_header("WWW-Authenticate", "Basic realm=\"" + realm.toStdString() + '"');
   }
-  const QByteArray content = response.ContentBytes();
-  if (!content.isEmpty() || !response.ContentType.isEmpty()) {
+  if (response.ContentStream) {
+    SetStreamedContent(response, oResponse);
+  } else if (const QByteArray content = response.ContentBytes();
+             !content.isEmpty() || !response.ContentType.isEmpty()) {
     QString contentType =
         response.ContentType.isEmpty() ? QStringLiteral("text/plain") : response.ContentType;
     if (response.ContentData.isNull())
@@ -330,4 +403,19 @@ void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Res
   }
   if (TRESTSocketStream* stream = TRESTSocketStream::Current())
     stream->SetPendingReasonPhrase(SanitizeReasonPhrase(response.ResponseText));
+}
+
+void TRESTListener::SetStreamedContent(const TRESTResponseInfo& iResponse, httplib::Response& oResponse) {
+  const std::shared_ptr<QIODevice> device = iResponse.ContentStream;
+  const QString contentType =
+      iResponse.ContentType.isEmpty() ? QStringLiteral("application/octet-stream") : iResponse.ContentType;
+  oResponse.set_content_provider(
+      static_cast<std::size_t>(std::max<qint64>(0, device->size())), ListenerHeaderValue(contentType).toStdString(),
+      [device, buffer = QByteArray()](std::size_t iOffset, std::size_t iLength, httplib::DataSink& ioSink) mutable {
+        if (device->pos() != static_cast<qint64>(iOffset) && !device->seek(static_cast<qint64>(iOffset))) return false;
+        buffer.resize(static_cast<qsizetype>(std::min(iLength, kStreamedContentPieceBytes)));
+        const qint64 got = device->read(buffer.data(), buffer.size());
+        // A device that ends before its size would send a body shorter than its declared length.
+        return got > 0 && ioSink.write(buffer.constData(), static_cast<std::size_t>(got));
+      });
 }

@@ -32,9 +32,10 @@ public:
   using TLibraryResponseEvent = std::function<void(const TRESTRequestInfo& iRequest, int iStatus)>;
 
   // iTLS is null for plain HTTP. iServerSoftware is the Server header of every response.
+  // iStreamedBodyLimit picks the requests whose handler reads the body itself; empty for none.
   TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QString& iServerSoftware,
                 const TRESTConnectionLimits& iLimits, THandler iHandler,
-                TLibraryResponseEvent iOnLibraryResponse);
+                TLibraryResponseEvent iOnLibraryResponse, TRESTStreamedBodyLimit iStreamedBodyLimit = {});
   ~TRESTListener() override;
 
   // Binds iAddress:iPort (0 picks a free port) and starts accepting on a thread of its own,
@@ -45,7 +46,8 @@ public:
   // threads. Idempotent.
   void Stop();
 
-  // The largest request body accepted (413 above); bodies are read only after the head was read.
+  // The largest request body read whole (413 above); bodies are read only after the head was read.
+  // A body its handler streams has the limit the server's owner chose for it instead.
   static constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
   // The largest request line and headers together (400 above; cpp-httplib bounds each line to
   // 8 KB but neither their number nor a line before its end), and what a chunked body may spend on
@@ -55,14 +57,22 @@ public:
   // Requests served on one connection before it is closed.
   static constexpr std::size_t kKeepAliveMaxRequests = 100;
   static constexpr int kListenBacklog = 128;
+  // What a streamed response (TRESTResponseInfo::ContentStream) reads and sends at a time.
+  static constexpr std::size_t kStreamedContentPieceBytes = 256 * 1024;
 
 private:
   bool process_and_close_socket(int iSocket) override;
   void AcceptConnections();
   void RefuseConnection(int iSocket);
   void ServeConnection(int iSocket);
-  void HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
-                     const std::string& iBody);
+  // The requests that may carry a body: checked against their limit, read whole or streamed.
+  void ReadAndHandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
+                            const httplib::ContentReader& iReader);
+  void HandleStreamedRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
+                             const httplib::ContentReader& iReader, std::size_t iLimit);
+  void HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse, const std::string& iBody,
+                     std::function<TRESTBodyRead(const TRESTBodySink&)> iReadBody);
+  static void SetStreamedContent(const TRESTResponseInfo& iResponse, httplib::Response& oResponse);
   void TrackSocket(int iSocket, bool iOpen);
   static TRESTRequestInfo RequestInfo(const httplib::Request& iRequest);
 
@@ -72,6 +82,7 @@ private:
   const QByteArray fServerSoftware;
   const THandler fHandler;
   const TLibraryResponseEvent fOnLibraryResponse;
+  const TRESTStreamedBodyLimit fStreamedBodyLimit;
   std::unique_ptr<TRESTConnectionPool> fPool;
   std::thread fAcceptThread;
   // Wakes the accept loop when the listener stops.

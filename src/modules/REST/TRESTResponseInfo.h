@@ -5,6 +5,10 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
+class QIODevice;
+
 // The answer to one request, filled by the auth manager or the server's owner and sent by the
 // server when the handling is over.
 struct TRESTResponseInfo {
@@ -20,6 +24,10 @@ struct TRESTResponseInfo {
   // Bytes sent as they stand in place of ContentText when not null (a file); the Content-Type then
   // names no charset.
   QByteArray ContentData;
+  // An open device whose bytes from its start to its size are sent in place of the other content,
+  // read in pieces while the response goes out (a file, never held whole); the Content-Type then
+  // names no charset. A device that ends early cuts the connection.
+  std::shared_ptr<QIODevice> ContentStream;
   // When not empty, the answer carries a Basic challenge naming this realm.
   QString AuthRealm;
   // Further headers (name, value); values are sent sanitised like the reason phrase.

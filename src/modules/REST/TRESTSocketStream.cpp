@@ -129,11 +129,17 @@ bool TRESTSocketStream::WaitForRequest(int iMilliseconds, const std::function<bo
 void TRESTSocketStream::BeginRequest(size_t iHeadLimit, size_t iBodyLimit) {
   fReadBudget = iHeadLimit;
   fBodyLimit = iBodyLimit;
+  fStreamedBodyLimit = 0;
   fRequestLine.clear();
   fRequestLineComplete = false;
   fRequestHandled = false;
   fHeadDeadline = TClock::now() + std::chrono::milliseconds(fLimits.HeadTimeoutMSecs);
   fReadingBody = false;
+}
+
+void TRESTSocketStream::SetStreamedBodyLimit(size_t iLimit, size_t iFramingBytes) {
+  fStreamedBodyLimit = iLimit;
+  if (iLimit > 0) fBodyLimit = iLimit > SIZE_MAX - iFramingBytes ? SIZE_MAX : iLimit + iFramingBytes;
 }
 
 void TRESTSocketStream::EndRequestHead() {

@@ -42,6 +42,10 @@ public:
   // A read beyond fails, and the connection closes after its response. Starts the head deadline;
   // EndRequestHead starts the body's.
   void BeginRequest(size_t iHeadLimit, size_t iBodyLimit);
+  // A body its handler reads itself (TRESTRequestInfo::ReadBody), up to iLimit bytes of content
+  // (and chunk framing): set between BeginRequest and EndRequestHead; 0 for every other request.
+  void SetStreamedBodyLimit(size_t iLimit, size_t iFramingBytes);
+  size_t StreamedBodyLimit() const { return fStreamedBodyLimit; }
   void EndRequestHead();
   // The connection must close after this response: a limit was exceeded or a body was not read
   // whole, so what follows on the connection is no request.
@@ -113,6 +117,7 @@ private:
   size_t fReadStart = 0;
   size_t fReadEnd = 0;
   size_t fBodyLimit = 0;
+  size_t fStreamedBodyLimit = 0;
   // Bytes the current part of the request (head or body) may still read.
   size_t fReadBudget = SIZE_MAX;
   bool fCloseAfterResponse = false;

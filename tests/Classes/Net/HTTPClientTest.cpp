@@ -1,11 +1,13 @@
 #include "Classes/Net/ENetError.h"
 #include "Classes/Net/TIdHTTPEx.h"
 
+#include "Classes/Base/EFileError.h"
 #include "Classes/Base/ProgramVersion.h"
 #include "Classes/Base/TClock.h"
 
 #include "TestServers.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -228,6 +230,40 @@ TEST_F(HTTPClientIntegration, PostAndPutSendTheirBodies) {
   EXPECT_EQ(put.Method, QStringLiteral("PUT"));
   EXPECT_EQ(put.Body, QByteArray("{\"a\":1}"));
   EXPECT_EQ(put.Values(QStringLiteral("X-Id")), QStringList{QStringLiteral("7")});
+}
+
+// A part read from a stream goes out as it is read, with its file name and type, beside parts in
+// memory; a stream that ends before its declared length fails the request rather than sending a
+// cut file.
+TEST_F(HTTPClientIntegration, MultipartPartsMayBeReadFromAStream) {
+  const QByteArray content = HTTPTestPattern(300000);
+  QBuffer stream;
+  stream.setData(content);
+  ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+  TIdHTTPEx http;
+  const QList<THTTPFormPart> parts = {
+      THTTPFormPart::File(QStringLiteral("file"), &stream, -1, "audio/x-wav", QStringLiteral("a.wav")),
+      THTTPFormPart::Text(QStringLiteral("title"), QStringLiteral("Zoë").toUtf8()),
+  };
+  const TEchoedRequest echoed(QString::fromUtf8(http.PostMultipart(URL(QStringLiteral("/echo")), parts)));
+  const QStringList type = echoed.Values(QStringLiteral("Content-Type"));
+  ASSERT_EQ(type.size(), 1);
+  EXPECT_TRUE(type[0].startsWith(QStringLiteral("multipart/form-data; boundary="))) << type[0].toStdString();
+  const qsizetype file = echoed.Body.indexOf("name=\"file\"; filename=\"a.wav\"\r\n");
+  ASSERT_GE(file, 0) << echoed.Body.left(400).constData();
+  const qsizetype fileContent = echoed.Body.indexOf("\r\n\r\n", file) + 4;
+  EXPECT_TRUE(echoed.Body.mid(file, fileContent - file).contains("Content-Type: audio/x-wav\r\n"));
+  EXPECT_TRUE(echoed.Body.mid(fileContent, content.size() + 2) == content + "\r\n");
+  const qsizetype title = echoed.Body.indexOf("name=\"title\"\r\n");
+  ASSERT_GE(title, 0);
+  const QByteArray titlePart = echoed.Body.mid(title, echoed.Body.indexOf("\r\n--", title) - title);
+  EXPECT_TRUE(titlePart.contains("Content-Type: text/plain; charset=UTF8\r\n")) << titlePart.constData();
+  EXPECT_TRUE(titlePart.endsWith("\r\n\r\nZo\xC3\xAB")) << titlePart.constData();
+
+  ASSERT_TRUE(stream.seek(0));
+  const QList<THTTPFormPart> cut = {
+      THTTPFormPart::File(QStringLiteral("file"), &stream, content.size() + 10, "audio/x-wav", {})};
+  EXPECT_THROW(http.PostMultipart(URL(QStringLiteral("/echo")), cut), EFileError);
 }
 
 TEST_F(HTTPClientIntegration, PutOfFieldsSendsAFormUnlessTheTypeIsSet) {

@@ -1,5 +1,6 @@
 #include "DBServerTestLibrary.h"
 #include "RESTTestClient.h"
+#include "RESTTestSockets.h"
 #include "RESTTestUsers.h"
 
 #include "Classes/Instance/TInstanceTest.h"
@@ -10,13 +11,18 @@
 #include "DB/SQL/TDBConnectionLite.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBServer/TDBServerSlot.h"
+#include "modules/REST/TRESTListener.h"
 #include "modules/REST/TSimpleAuthManager.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -77,6 +83,23 @@ protected:
     return PerformTestRequest(request);
   }
 
+  // Every file and folder in the storage folder, hidden ones (temporaries) included.
+  QStringList StorageEntries() const {
+    return QDir(fStorage).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
+
+  // Waits until the log shows a line with iText (the access-log line of a request, written once it
+  // was handled); false when none came within a bound that only keeps a broken server from
+  // hanging the test.
+  bool WaitForLogLine(const QString& iText) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fSlot->GetLog()->GetText().contains(iText)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
   QString fStorage;
   Ref<TDBConnectionLite> fDatabase;
   Ref<TDBServerSlot> fSlot;
@@ -87,6 +110,27 @@ QByteArray FileBytes(const QString& iFilename) {
   QFile file(iFilename);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+const QByteArray kBoundary = "----b0undary";
+
+// An upload body of the protocol: the file part, then the text parts.
+QByteArray UploadBody(const QByteArray& iFilename, const QByteArray& iContent, const QByteArray& iPolicy) {
+  QByteArray body;
+  const auto part = [&](const QByteArray& iName, const QByteArray& iExtra, const QByteArray& iPartContent) {
+    body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + iName + '"' + iExtra + "\r\n\r\n" +
+            iPartContent + "\r\n";
+  };
+  part("file", "; filename=\"" + iFilename + "\"\r\nContent-Type: audio/x-wav", iContent);
+  part("item", "\r\nContent-Type: application/json; charset=UTF8", R"({"Class":"File","Title":"Uploaded"})");
+  part("filename", {}, iFilename);
+  part("folder", {}, "");
+  part("replaceID", {}, "");
+  part("overwritePolicy", {}, iPolicy);
+  body += "--" + kBoundary + "--\r\n";
+  return body;
+}
+
+const QByteArray kUploadType = "multipart/form-data; boundary=" + kBoundary;
 
 // Each request with the status and body (or the start of the body) it must get.
 TEST_F(DBServerSlotIntegration, AnswersTheProtocolsRoutesAndErrors) {
@@ -174,35 +218,79 @@ TEST_F(DBServerSlotIntegration, DatesAndDeletesStoredFiles) {
 // A multipart upload stores the file in the storage and answers the new item.
 TEST_F(DBServerSlotIntegration, AnUploadStoresTheFileAndItsItem) {
   const QByteArray tone = FileBytes(fStorage + "/tone.wav");
-  const QByteArray boundary = "----b0undary";
-  QByteArray body;
-  const auto part = [&](const QByteArray& iName, const QByteArray& iExtra, const QByteArray& iContent) {
-    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + iName + '"' + iExtra + "\r\n\r\n" +
-            iContent + "\r\n";
-  };
-  part("file", "; filename=\"new.wav\"\r\nContent-Type: audio/x-wav", tone);
-  part("item", "\r\nContent-Type: application/json; charset=UTF8", R"({"Class":"File","Title":"Uploaded"})");
-  part("filename", {}, "new.wav");
-  part("folder", {}, "");
-  part("replaceID", {}, "");
-  part("overwritePolicy", {}, "Skip");
-  body += "--" + boundary + "--\r\n";
+  const QByteArray body = UploadBody("new.wav", tone, "Skip");
 
-  const TTestHTTPReply reply =
-      Request("admin", "POST", "/api/v1/storages/1/files", body, "multipart/form-data; boundary=" + boundary);
+  const TTestHTTPReply reply = Request("admin", "POST", "/api/v1/storages/1/files", body, kUploadType);
   ASSERT_EQ(reply.Status, 200) << reply.Body.constData();
   const Ref<IPersistentObject> item = JSONBytesToPersistentStorage(reply.Body)->AsObject();
   EXPECT_EQ(item->FindString("Title", {}), "Uploaded");
   EXPECT_FALSE(item->FindString("DatabaseID", {}).isEmpty());
   EXPECT_EQ(FileBytes(fStorage + "/new.wav"), tone);
+  // Renamed into place with the permissions any new file gets, not a temporary file's own.
+  QFile probe(TempPath("probe"));
+  ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+  EXPECT_EQ(QFileInfo(fStorage + "/new.wav").permissions(), probe.permissions());
 
-  const TTestHTTPReply again =
-      Request("admin", "POST", "/api/v1/storages/1/files", body, "multipart/form-data; boundary=" + boundary);
+  const TTestHTTPReply again = Request("admin", "POST", "/api/v1/storages/1/files", body, kUploadType);
   EXPECT_EQ(again.Status, 409) << again.Body.constData();
-  const TTestHTTPReply noFile = Request("admin", "POST", "/api/v1/storages/1/files",
-                                        "--" + boundary + "--\r\n", "multipart/form-data; boundary=" + boundary);
+  const TTestHTTPReply noFile =
+      Request("admin", "POST", "/api/v1/storages/1/files", "--" + kBoundary + "--\r\n", kUploadType);
   EXPECT_EQ(noFile.Status, 400);
   EXPECT_EQ(noFile.Body, "No file data found");
+  EXPECT_EQ(StorageEntries(), QStringList({"new.wav", "tone.wav"}));
+}
+
+// An upload is not held by the general body limit: it streams to disk and lands whole; the file
+// it downloads again is streamed too.
+TEST_F(DBServerSlotIntegration, AnUploadLargerThanAnyOtherBodyLandsWhole) {
+  QByteArray content(TRESTListener::kMaxBodyBytes + 1024 * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7 + i / 65536) & 0xFF);
+  const TTestHTTPReply reply =
+      Request("admin", "POST", "/api/v1/storages/1/files", UploadBody("big.wav", content, "Rename"), kUploadType);
+  ASSERT_EQ(reply.Status, 200) << reply.Body.left(300).constData();
+  EXPECT_TRUE(FileBytes(fStorage + "/big.wav") == content);
+  EXPECT_EQ(StorageEntries(), QStringList({"big.wav", "tone.wav"}));
+
+  const TTestHTTPReply download = Request("admin", "GET", "/api/v1/storages/1/files/big.wav");
+  EXPECT_EQ(download.Status, 200);
+  EXPECT_TRUE(download.Body == content) << download.Body.size();
+}
+
+// An upload whose connection ends midway leaves neither the file nor a temporary behind.
+TEST_F(DBServerSlotIntegration, AnUploadCutOffMidwayLeavesNothing) {
+  const QByteArray body = UploadBody("cut.wav", QByteArray(1024 * 1024, 'c'), "Rename");
+  const QByteArray head = "POST /api/v1/storages/1/files HTTP/1.1\r\nHost: x\r\n" + BearerHeader(Token("admin")) +
+                          "\r\nContent-Type: " + kUploadType +
+                          "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+  const QByteArray answer = RawHTTPExchange(fSlot->BoundPort(), {head, body.left(body.size() / 2)}, true);
+  EXPECT_TRUE(answer.isEmpty() || answer.startsWith("HTTP/1.1 400")) << answer.left(100).constData();
+  ASSERT_TRUE(WaitForLogLine("\"POST /api/v1/storages/1/files HTTP/1.1\" 400"))
+      << fSlot->GetLog()->GetText().toStdString();
+  EXPECT_EQ(StorageEntries(), QStringList({"tone.wav"}));
+}
+
+// Who may not upload gets the refusal before a byte of the body is written.
+TEST_F(DBServerSlotIntegration, AnUploadWithoutTheRightWritesNothing) {
+  const QByteArray body = UploadBody("refused.wav", QByteArray(256 * 1024, 'r'), "Rename");
+  struct TCase {
+    QByteArray Authorization;
+    QByteArray Status;
+  };
+  const TCase cases[] = {
+      {"", "401"},
+      {"Authorization: Bearer forged", "401"},
+      {BearerHeader(Token("nobody")), "403"},
+  };
+  for (const TCase& item : cases) {
+    SCOPED_TRACE(item.Authorization.toStdString());
+    const QByteArray head = "POST /api/v1/storages/1/files HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                            (item.Authorization.isEmpty() ? QByteArray() : item.Authorization + "\r\n") +
+                            "Content-Type: " + kUploadType +
+                            "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    const QByteArray answer = RawHTTPExchange(fSlot->BoundPort(), {head, body}, false);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + item.Status)) << answer.left(100).constData();
+    EXPECT_EQ(StorageEntries(), QStringList({"tone.wav"}));
+  }
 }
 
 // Without cached back ends each request opens its own and drops it; with them, one is reused.
