@@ -2,20 +2,16 @@
 
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/SQL/ISQLResultSet.h"
+#include "Classes/SQL/TSQLValues.h"
 
 #include <QList>
 #include <QString>
-#include <QVarLengthArray>
 #include <QVariant>
 
 struct TSQLColumn {
   QString Name;
   TFieldType Type = ftUnknown;
 };
-
-// The values of a result, row after row. A few rows of a few columns (a point select) stay inside
-// the result set object, so such a query allocates once for its result.
-using TSQLValues = QVarLengthArray<QVariant, 8>;
 
 // The rows of a query, copied out of the driver. Values are null variants, qlonglong, double
 // (also the day numbers of date-time columns), bool, QString or QByteArray.

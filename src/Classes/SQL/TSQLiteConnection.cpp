@@ -52,6 +52,11 @@ TSQLiteConnection::TSQLiteConnection(const TSQLConnectionString& iSettings) {
     pragma("JournalMode", "journal_mode");
     Execute(iSettings.BoolValue(QStringLiteral("ForeignKeys"), true) ? "PRAGMA foreign_keys = ON"
                                                                      : "PRAGMA foreign_keys = OFF");
+    // Pages are read through a mapping of the file instead of a read call each: a library is far
+    // larger than the connection's page cache (2 MB), so a query of a thousand items made some
+    // thousand system calls that copied pages the system already held. The mapping is address
+    // space, shared by every connection to the file; a file past it is read as before.
+    Execute("PRAGMA mmap_size = 268435456");
     // A file that is not a database fails only at its first read; make that happen here.
     Execute("SELECT count(*) FROM sqlite_master");
   } catch (...) {

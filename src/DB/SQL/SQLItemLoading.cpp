@@ -27,6 +27,7 @@
 #include "Classes/Formats/TEnumSet.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/InstanceTools.h"
+#include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <functional>
@@ -53,18 +54,63 @@ QString RowFilename(const ISQLResultSet& iRows) {
   return QStringLiteral("/storages/%1/files/%2").arg(iRows.GetInt(icStorage)).arg(QString(filename).replace(u'\\', u'/'));
 }
 
-Ref<IPlaylistItem> CreateRowItem(const TSQLRequest& iRequest, const ISQLResultSet& iRows) {
-  if (iRows.IsNull(icXMLData))
-    return CreatePlaylistItem(iRequest.Instance(), TranslateItemClassName(iRows.GetString(icXMLType)));
-  return CreatePlaylistItemFromXMLString(iRequest.Instance(), iRows.GetMemo(icXMLData));
-}
+// The values of the keys a load meets, each looked up once: a library has a handful of item
+// types and marker types, and looking a key up compares it with every key of its enumeration.
+template <typename E>
+class TEnumKeyCache {
+public:
+  std::optional<E> Find(const QString& iKey) {
+    const auto found = fValues.constFind(iKey);
+    if (found != fValues.constEnd()) return *found;
+    E value{};
+    const std::optional<E> result = TEnum<E>::TryFromKey(iKey, value) ? std::optional<E>(value) : std::nullopt;
+    fValues.insert(iKey, result);
+    return result;
+  }
 
-void ApplyColumns(IPlaylistItem& iItem, const ISQLResultSet& iRows) {
+private:
+  QHash<QString, std::optional<E>> fValues;
+};
+
+// Makes the items of rows without XML by their class names, each class looked up once per load:
+// a lookup asks every item class of the factory whether it has the name.
+class TRowItemFactory {
+public:
+  explicit TRowItemFactory(const TSQLRequest& iRequest) : fInstance(iRequest.Instance()) {}
+
+  Ref<IPlaylistItem> Create(const ISQLResultSet& iRows) {
+    if (!iRows.IsNull(icXMLData)) return CreatePlaylistItemFromXMLString(fInstance, iRows.GetMemo(icXMLData));
+    const QString className = iRows.GetString(icXMLType);
+    auto found = fClasses.constFind(className);
+    if (found == fClasses.constEnd()) {
+      const QString classID = TranslateItemClassName(className);
+      Ref<IFactoryClass> itemClass;
+      for (const Ref<IFactoryClass>& candidate : fInstance->GetFactory()->GetClasses(IPlaylistItem::IID))
+        if (candidate->SupportsClassID(classID)) {
+          itemClass = candidate;
+          break;
+        }
+      // An unknown class fails as CreatePlaylistItem fails for it.
+      if (!itemClass) return CreatePlaylistItem(fInstance, classID);
+      found = fClasses.insert(className, itemClass);
+    }
+    return InterfaceCast<IPlaylistItem>((*found)->CreateInstance(fInstance));
+  }
+
+  TEnumKeyCache<TPlaylistItemType>& ItemTypes() { return fItemTypes; }
+
+private:
+  const Ref<IInstanceData> fInstance;
+  QHash<QString, Ref<IFactoryClass>> fClasses;
+  TEnumKeyCache<TPlaylistItemType> fItemTypes;
+};
+
+void ApplyColumns(IPlaylistItem& iItem, const ISQLResultSet& iRows, TEnumKeyCache<TPlaylistItemType>& ioItemTypes) {
   const bool playable = iItem.IsPlayable();
   const bool cueable = iItem.IsCueable();
   iItem.SetTitle(iRows.GetString(icTitle));
   iItem.SetArtist(iRows.GetString(icArtist));
-  iItem.SetItemType(TEnum<TPlaylistItemType>::FromKey(iRows.GetString(icType), pitUnknown));
+  iItem.SetItemType(ioItemTypes.Find(iRows.GetString(icType)).value_or(pitUnknown));
   if (!iRows.IsNull(icTotalDuration)) iItem.SetDuration(iRows.GetFloat(icTotalDuration));
   if (!iRows.IsNull(icComment)) iItem.SetComment(iRows.GetMemo(icComment));
   if (!iRows.IsNull(icFadeDuration) && playable) iItem.SetFadeDuration(iRows.GetFloat(icFadeDuration));
@@ -186,37 +232,45 @@ TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const QString& iDeta
   const Ref<ISQLResultSet> rows =
       iRequest.Prepare(QStringLiteral("SELECT item, type, value FROM item_cuemarkers") + iDetailTail)->ExecuteQueryPrepared();
   TItemCueMarkers result;
+  TEnumKeyCache<TCuePositionType> types;
   while (rows->Next()) {
     const double value = rows->GetFloat(3);
-    TCuePositionType type{};
-    if (value != 0 && TEnum<TCuePositionType>::TryFromKey(rows->GetString(2), type)) result[rows->GetInt(1)].append({type, value});
+    if (value == 0) continue;
+    if (const std::optional<TCuePositionType> type = types.Find(rows->GetString(2)))
+      result[rows->GetInt(1)].append({*type, value});
   }
   return result;
 }
 
 // The list form of one row of `items`; its container content is loaded on the way.
 Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows, const TItemCueMarkers& iMarkers,
-                               const TContainerContents& iContents, TItemDict& ioCache, IProgressIndicator& iProgress) {
+                               const TContainerContents& iContents, TRowItemFactory& ioFactory, TItemDict& ioCache,
+                               IProgressIndicator& iProgress) {
   const int id = iRows.GetInt(icIdx);
-  const Ref<IPlaylistItem> item = CreateRowItem(iRequest, iRows);
+  const Ref<IPlaylistItem> item = ioFactory.Create(iRows);
   {
     TUpdateGuard guard(*item);
     item->SetDatabaseID(iRows.GetString(icIdx));
     iProgress.SetCurrentItem(iRows.GetString(icTitle));
-    ApplyColumns(*item, iRows);
+    ApplyColumns(*item, iRows, ioFactory.ItemTypes());
     ApplyLocation(item, iRows);
     // The markers belong to the item before its effective duration is read.
     if (item->IsCueable())
-      for (const auto& [type, position] : iMarkers.value(id)) item->SetCuePosition(type, position);
-    QSet<int>& loading = iRequest.ItemsBeingLoaded();
-    loading.insert(id);
-    try {
-      LoadContainerContent(iRequest, item, iContents.value(id), ioCache);
-    } catch (...) {
+      if (const auto markers = iMarkers.constFind(id); markers != iMarkers.constEnd())
+        for (const auto& [type, position] : *markers) item->SetCuePosition(type, position);
+    // An item made by its class name starts empty: without content rows it has nothing to load.
+    const auto content = iContents.constFind(id);
+    if (content != iContents.constEnd() || !iRows.IsNull(icXMLData)) {
+      QSet<int>& loading = iRequest.ItemsBeingLoaded();
+      loading.insert(id);
+      try {
+        LoadContainerContent(iRequest, item, content != iContents.constEnd() ? *content : QList<TContentRow>(), ioCache);
+      } catch (...) {
+        loading.remove(id);
+        throw;
+      }
       loading.remove(id);
-      throw;
     }
-    loading.remove(id);
   }
   const Ref<IPersistentObject> result = item->Save(0)->AsObject();
   result->SetNumber(kEffectiveDuration, item->GetEffectivePlaybackDuration());
@@ -276,8 +330,15 @@ void LoadAttributes(const TSQLRequest& iRequest, const QString& iDetailTail, con
           .Prepare(QStringLiteral("SELECT item, name, value FROM item_attributes") + iDetailTail +
                    QStringLiteral(", name {IF SQLite}COLLATE NOCASE{FI}, value"))
           ->ExecuteQueryPrepared();
-  ApplyToObjects(*rows, iItems, [](const Ref<IPersistentObject>& iObject, const ISQLResultSet& iRow) {
-    iObject->FindOrCreateObject(QStringLiteral("Attributes"))->SetString(iRow.GetString(2), iRow.GetString(3));
+  // The rows come by item: each item's attributes are looked up once, not for every row.
+  IPersistentObject* current = nullptr;
+  Ref<IPersistentObject> attributes;
+  ApplyToObjects(*rows, iItems, [&](const Ref<IPersistentObject>& iObject, const ISQLResultSet& iRow) {
+    if (iObject.Get() != current) {
+      current = iObject.Get();
+      attributes = iObject->FindOrCreateObject(QStringLiteral("Attributes"));
+    }
+    attributes->SetString(iRow.GetString(2), iRow.GetString(3));
   });
 }
 
@@ -313,6 +374,7 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   // order of their IDs: a container is saved after its content, so the content it shares with the
   // list is mostly read before it, instead of once more on its own.
   TItemDict subItems;
+  TRowItemFactory factory(iRequest);
   const Ref<ISQLPreparedStatement> query = iRequest.Prepare(
       QStringLiteral("SELECT i.xmldata, i.title, i.storage, i.filename, i.totalduration, i.comment, i.xmltype, i.type, "
                      "i.artist, i.fadeduration, i.endtype, i.color, i.amplification, i.pitch, i.tempo, i.externalid, "
@@ -324,7 +386,7 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   while (rows->Next()) {
     const int id = rows->GetInt(icIdx);
     if (result.contains(id)) continue;
-    const Ref<IPersistentObject> object = LoadRow(iRequest, *rows, markers, contents, subItems, *iProgress);
+    const Ref<IPersistentObject> object = LoadRow(iRequest, *rows, markers, contents, factory, subItems, *iProgress);
     if (iExtras.Read) iExtras.Read(id, *rows, icLevelLoudness + 1);
     result.insert(id, object);
     subItems.insert(id, object);

@@ -362,10 +362,18 @@ void SetFolders(TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& 
           .Prepare(QStringLiteral("SELECT i_f.item, f.idx, f.name FROM folders f JOIN item_folders i_f ON i_f.folder=f.idx") +
                    iIDs.Where(QStringLiteral("i_f.item")) + QStringLiteral(" ORDER BY i_f.item, f.name"))
           ->ExecuteQueryPrepared();
+  // The rows come by item: each item's array is looked up once, not for every folder.
+  int currentID = 0;
+  Ref<IPersistentArray> folders;
   while (rows->Next()) {
-    const auto found = iItems.constFind(rows->GetInt(1));
-    if (found == iItems.constEnd()) continue;
-    (*found)->FindOrCreateArray(QStringLiteral("Folders"))->AddObject()->SetString(QStringLiteral("ID"), rows->GetString(2))->SetString(QStringLiteral("Name"), rows->GetString(3));
+    const int id = rows->GetInt(1);
+    if (id != currentID || !folders) {
+      const auto found = iItems.constFind(id);
+      if (found == iItems.constEnd()) continue;
+      currentID = id;
+      folders = (*found)->FindOrCreateArray(QStringLiteral("Folders"));
+    }
+    folders->AddObject()->SetString(QStringLiteral("ID"), rows->GetString(2))->SetString(QStringLiteral("Name"), rows->GetString(3));
   }
 }
 
