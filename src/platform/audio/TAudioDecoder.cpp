@@ -258,13 +258,47 @@ bool IsMp3FrameCutShort(const AVPacket* iPacket) {
   return header && header->Size > iPacket->size;
 }
 
+// 16-bit samples to float, with libswresample's factor (exact in float).
+constexpr float kS16Scale = 1.0f / 32768.0f;
+
 // Blocks of 8 that the compiler turns into vector instructions.
 void ConvertS16(const std::int16_t* iSamples, float* oTarget, std::size_t iCount) {
-  constexpr float kScale = 1.0f / 32768.0f;
   std::size_t i = 0;
   for (; i + 8 <= iCount; i += 8)
-    for (std::size_t k = 0; k < 8; ++k) oTarget[i + k] = static_cast<float>(iSamples[i + k]) * kScale;
-  for (; i < iCount; ++i) oTarget[i] = static_cast<float>(iSamples[i]) * kScale;
+    for (std::size_t k = 0; k < 8; ++k) oTarget[i + k] = static_cast<float>(iSamples[i + k]) * kS16Scale;
+  for (; i < iCount; ++i) oTarget[i] = static_cast<float>(iSamples[i]) * kS16Scale;
+}
+
+// Planar samples of one or two channels as interleaved float, each sample converted by iConvert
+// (blocks of four frames, a form the compiler turns into vector shuffles). Mono and stereo need no
+// converter of libswresample, whose set-up (a context of about 100 KB, zeroed) cost more than a
+// first open's whole decoding of 100 ms in a fresh process.
+template <class TSample, class TConvert>
+void InterleavePlanes(const TSample* const* iPlanes, int iChannels, float* oTarget, std::size_t iFrames,
+                      TConvert iConvert) {
+  const TSample* left = iPlanes[0];
+  if (iChannels == 1) {
+    for (std::size_t i = 0; i < iFrames; ++i) oTarget[i] = iConvert(left[i]);
+    return;
+  }
+  const TSample* right = iPlanes[1];
+  std::size_t i = 0;
+  for (; i + 4 <= iFrames; i += 4) {
+    // Read before written: the compiler need not fear that the target overlaps the planes.
+    float block[2][4];
+    for (std::size_t k = 0; k < 4; ++k) {
+      block[0][k] = iConvert(left[i + k]);
+      block[1][k] = iConvert(right[i + k]);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      oTarget[2 * (i + k)] = block[0][k];
+      oTarget[2 * (i + k) + 1] = block[1][k];
+    }
+  }
+  for (; i < iFrames; ++i) {
+    oTarget[2 * i] = iConvert(left[i]);
+    oTarget[2 * i + 1] = iConvert(right[i]);
+  }
 }
 
 // The byte-position order of the packet index, for lookups after a byte seek.
@@ -705,8 +739,24 @@ bool TAudioDecoder::ConvertFrames(float* oTarget, int iFirst, int iCount) {
     ConvertS16(samples, oTarget, static_cast<std::size_t>(iCount) * fChannels);
     return true;
   }
-  // libswresample interleaves planar float and converts integer samples with SIMD code; a loop of
-  // our own over the planes cost a tenth of an MP3 or Vorbis decode.
+  if ((format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_S16P) && fChannels <= 2) {
+    const std::size_t frames = static_cast<std::size_t>(iCount);
+    if (format == AV_SAMPLE_FMT_FLTP) {
+      const float* planes[2] = {};
+      for (int channel = 0; channel < fChannels; ++channel)
+        planes[channel] = reinterpret_cast<const float*>(fFrame->extended_data[channel]) + iFirst;
+      InterleavePlanes(planes, fChannels, oTarget, frames, [](float iSample) { return iSample; });
+    } else {
+      const std::int16_t* planes[2] = {};
+      for (int channel = 0; channel < fChannels; ++channel)
+        planes[channel] = reinterpret_cast<const std::int16_t*>(fFrame->extended_data[channel]) + iFirst;
+      InterleavePlanes(planes, fChannels, oTarget, frames,
+                       [](std::int16_t iSample) { return static_cast<float>(iSample) * kS16Scale; });
+    }
+    return true;
+  }
+  // libswresample converts the other formats and interleaves more channels with SIMD code; a loop
+  // of our own over any number of planes cost a tenth of an MP3 or Vorbis decode.
   if (!fResampler || fResamplerFormat != format) {
     swr_free(&fResampler);
     fResamplerFormat = format;
