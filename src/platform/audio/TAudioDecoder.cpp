@@ -258,13 +258,50 @@ bool IsMp3FrameCutShort(const AVPacket* iPacket) {
   return header && header->Size > iPacket->size;
 }
 
+// Integer samples to float with libswresample's factors (powers of two: the products are exact, so
+// the result is the same as its conversion).
+constexpr float kS16Scale = 1.0f / 32768.0f;
+constexpr float kS32Scale = 1.0f / 2147483648.0f;
+
 // Blocks of 8 that the compiler turns into vector instructions.
-void ConvertS16(const std::int16_t* iSamples, float* oTarget, std::size_t iCount) {
-  constexpr float kScale = 1.0f / 32768.0f;
+template <class TSample>
+void ConvertIntegers(const TSample* iSamples, float* oTarget, std::size_t iCount, float iScale) {
   std::size_t i = 0;
   for (; i + 8 <= iCount; i += 8)
-    for (std::size_t k = 0; k < 8; ++k) oTarget[i + k] = static_cast<float>(iSamples[i + k]) * kScale;
-  for (; i < iCount; ++i) oTarget[i] = static_cast<float>(iSamples[i]) * kScale;
+    for (std::size_t k = 0; k < 8; ++k) oTarget[i + k] = static_cast<float>(iSamples[i + k]) * iScale;
+  for (; i < iCount; ++i) oTarget[i] = static_cast<float>(iSamples[i]) * iScale;
+}
+
+// Frames iFirst .. iFirst + iFrames - 1 of a planar frame of one or two channels as interleaved
+// float, each sample converted by iConvert (blocks of four frames, a form the compiler turns into
+// vector shuffles). Mono and stereo need no converter of libswresample, whose set-up (a context of
+// about 100 KB, zeroed) cost more than a first open's whole decoding of 100 ms in a fresh process.
+template <class TSample, class TConvert>
+void InterleavePlanes(const AVFrame& iFrame, int iChannels, int iFirst, std::size_t iFrames, float* oTarget,
+                      TConvert iConvert) {
+  const TSample* left = reinterpret_cast<const TSample*>(iFrame.extended_data[0]) + iFirst;
+  if (iChannels == 1) {
+    for (std::size_t i = 0; i < iFrames; ++i) oTarget[i] = iConvert(left[i]);
+    return;
+  }
+  const TSample* right = reinterpret_cast<const TSample*>(iFrame.extended_data[1]) + iFirst;
+  std::size_t i = 0;
+  for (; i + 4 <= iFrames; i += 4) {
+    // Read before written: the compiler need not fear that the target overlaps the planes.
+    float block[2][4];
+    for (std::size_t k = 0; k < 4; ++k) {
+      block[0][k] = iConvert(left[i + k]);
+      block[1][k] = iConvert(right[i + k]);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      oTarget[2 * (i + k)] = block[0][k];
+      oTarget[2 * (i + k) + 1] = block[1][k];
+    }
+  }
+  for (; i < iFrames; ++i) {
+    oTarget[2 * i] = iConvert(left[i]);
+    oTarget[2 * i + 1] = iConvert(right[i]);
+  }
 }
 
 // The byte-position order of the packet index, for lookups after a byte seek.
@@ -446,7 +483,7 @@ int TAudioDecoder::ReadPlainPcm(float* oFrames, int iFrames) {
     if (fSourceBits == 16) {
       fPlainSamples.resize(static_cast<std::size_t>(frames) * fChannels);
       got = fSource->ReadFully(position, fPlainSamples.data(), bytes);
-      ConvertS16(fPlainSamples.data(), target, static_cast<std::size_t>(got / fBytesPerFrame) * fChannels);
+      ConvertIntegers(fPlainSamples.data(), target, static_cast<std::size_t>(got / fBytesPerFrame) * fChannels, kS16Scale);
     } else {
       got = fSource->ReadFully(position, target, bytes);  // little-endian float, as stored
     }
@@ -697,16 +734,37 @@ bool TAudioDecoder::ConvertFrames(float* oTarget, int iFirst, int iCount) {
                 static_cast<std::size_t>(iCount) * fChannels * sizeof(float));
     return true;
   }
-  if (format == AV_SAMPLE_FMT_S16) {
-    // The common PCM of WAV files, as libswresample converts it (the same factor, exact in float):
-    // setting up a converter cost more than a short file's whole decoding.
-    const auto* samples =
-        reinterpret_cast<const std::int16_t*>(fFrame->extended_data[0]) + static_cast<std::size_t>(iFirst) * fChannels;
-    ConvertS16(samples, oTarget, static_cast<std::size_t>(iCount) * fChannels);
+  if (format == AV_SAMPLE_FMT_S16 || format == AV_SAMPLE_FMT_S32) {
+    // The PCM of WAV files and FLAC's samples: setting up a converter cost more than a short file's
+    // whole decoding.
+    const std::size_t first = static_cast<std::size_t>(iFirst) * fChannels;
+    const std::size_t count = static_cast<std::size_t>(iCount) * fChannels;
+    if (format == AV_SAMPLE_FMT_S16)
+      ConvertIntegers(reinterpret_cast<const std::int16_t*>(fFrame->extended_data[0]) + first, oTarget, count, kS16Scale);
+    else
+      ConvertIntegers(reinterpret_cast<const std::int32_t*>(fFrame->extended_data[0]) + first, oTarget, count, kS32Scale);
     return true;
   }
-  // libswresample interleaves planar float and converts integer samples with SIMD code; a loop of
-  // our own over the planes cost a tenth of an MP3 or Vorbis decode.
+  if (fChannels <= 2) {
+    const auto frames = static_cast<std::size_t>(iCount);
+    switch (format) {
+    case AV_SAMPLE_FMT_FLTP:
+      InterleavePlanes<float>(*fFrame, fChannels, iFirst, frames, oTarget, [](float iSample) { return iSample; });
+      return true;
+    case AV_SAMPLE_FMT_S16P:
+      InterleavePlanes<std::int16_t>(*fFrame, fChannels, iFirst, frames, oTarget,
+                                     [](std::int16_t iSample) { return static_cast<float>(iSample) * kS16Scale; });
+      return true;
+    case AV_SAMPLE_FMT_S32P:
+      InterleavePlanes<std::int32_t>(*fFrame, fChannels, iFirst, frames, oTarget,
+                                     [](std::int32_t iSample) { return static_cast<float>(iSample) * kS32Scale; });
+      return true;
+    default:
+      break;
+    }
+  }
+  // libswresample converts the other formats and interleaves more channels with SIMD code; a loop
+  // of our own over any number of planes cost a tenth of an MP3 or Vorbis decode.
   if (!fResampler || fResamplerFormat != format) {
     swr_free(&fResampler);
     fResamplerFormat = format;

@@ -101,7 +101,10 @@ private:
   static constexpr int kIndexBits = 20;
   static constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
   static constexpr std::uint32_t kMaxGeneration = (1u << (32 - kIndexBits)) - 1;
-  static constexpr int kChunkBits = 12;
+  // Slots are made a chunk at a time: 1,024 (16 KB) are more than a station plays at once, and
+  // a first chunk of 4,096 (64 KB, written whole) cost a fresh process's first open a millisecond
+  // of page faults.
+  static constexpr int kChunkBits = 10;
   static constexpr int kChunkSize = 1 << kChunkBits;
 
   struct TSlot {

@@ -329,7 +329,9 @@ TEST_F(AudioOpenTest, PlainWavFilesDecodeAsFFmpegDecodesThem) {
 // MP3 files whose first frame and Xing or Info header tell rate, channels and length, and FLAC
 // files, are opened without FFmpeg's stream probe (which decodes frames to find rate and channels),
 // also with a cover picture in their tags: they decode to exactly the frames the ffmpeg program
-// decodes, with its rate and channels, and the length at open is what decodes.
+// decodes, with its rate and channels, and the length at open is what decodes. So do the sample
+// formats the decoder converts without libswresample (planar float of MP3; 16- and 32-bit integers,
+// planar of ALAC and interleaved of FLAC), in one channel and in two.
 TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem) {
   struct TOpenCase {
     const char* Name;
@@ -351,6 +353,9 @@ TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem)
       {"Mp3Mpeg2VbrMono", "mp3", 24000, 1, vbr},
       {"Mp3Mpeg25Cbr", "mp3", 11025, 2, {"-c:a", "libmp3lame", "-b:a", "32k"}},
       {"FlacCover", "flac", 44100, 2, {"-c:a", "flac"}, true},
+      {"Flac24Bit", "flac", 44100, 2, {"-c:a", "flac", "-sample_fmt", "s32"}},
+      {"Alac16BitPlanar", "m4a", 44100, 2, {"-c:a", "alac", "-sample_fmt", "s16p"}},
+      {"Alac24BitPlanarMono", "m4a", 48000, 1, {"-c:a", "alac", "-sample_fmt", "s32p"}},
   };
   for (const TOpenCase& openCase : cases) {
     SCOPED_TRACE(openCase.Name);
@@ -359,8 +364,9 @@ TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem)
     fixture.SampleRate = openCase.Rate;
     fixture.Channels = openCase.Channels;
     fixture.Seconds = 2.0;
-    fixture.Source = openCase.Channels == 2 ? LeftOnlySource(QStringLiteral("anoisesrc=d=%1:r=%2:seed=9:a=0.5"))
-                                            : QStringLiteral("anoisesrc=d=%1:r=%2:seed=9:a=0.5");
+    // Two channels that differ, so that either one converted wrong shows.
+    fixture.Source = QStringLiteral("anoisesrc=d=%1:r=%2:seed=9:a=0.5") +
+                     (openCase.Channels == 2 ? QStringLiteral(",pan=stereo|c0=c0|c1=-0.5*c0") : QString());
     fixture.EncoderArguments = openCase.Encoder;
     QString path = AudioFixturePath(fixture);
     if (openCase.Cover) path = WithCover(path, TempPath(QStringLiteral("cover.") + fixture.Extension));
