@@ -6,8 +6,8 @@
 //   most 2 × the two rows alone, and well under 50 ms.
 // - BM_SyncTree: the view's synchronisation after one item of 20,000 moved from the top to the end,
 //   against the list views' shared synchronisation (SyncListTreeNodes) of a plain list view on the
-//   same playlist after the same move. Target at most 1.5 ×. Both in the main thread's processor
-//   time.
+//   same playlist after the same move, the two taking turns to go first. Target at most 1.5 ×. Both
+//   in the main thread's processor time.
 // - BM_FirstSync/2000 and /20000: a view opened onto a playlist of that many items (its first
 //   synchronisation, the layout of the rows and the first paint), beside BM_FlatTreeView, a bare
 //   QTreeView over a flat model of the same titles, what one would take instead. Target: linear,
@@ -115,21 +115,49 @@ void BM_SyncTree(benchmark::State& ioState) {
   listView.SetList(playout.Control);
   WaitUntilMessagesIdle();
   double view = 0, list = 0;
-  for (auto _ : ioState) {
-    ioState.PauseTiming();
-    playout.Control->Move(0, playout.Control->GetCount() - 1);
-    ioState.ResumeTiming();
-    double start = ThreadMilliseconds();
+  const auto timeView = [&] {
+    const double start = ThreadMilliseconds();
     playout.View->SyncTree();
     view += ThreadMilliseconds() - start;
-    start = ThreadMilliseconds();
+  };
+  const auto timeList = [&] {
+    const double start = ThreadMilliseconds();
     SyncListTreeNodes(listView, listView, listView.Model(), listView.Model().Root(),
                       TakeListSnapshot(*playout.Control));
     list += ThreadMilliseconds() - start;
-    ioState.PauseTiming();
-    // The move's own messages reach both views untimed.
+  };
+  const auto move = [&] {
+    playout.Control->Move(0, playout.Control->GetCount() - 1);
+  };
+  // The move's own messages reach both views untimed.
+  const auto settle = [] {
     WaitUntilMessagesIdle();
     QApplication::processEvents();
+  };
+  // One untimed round first: the allocator's first growth to lists of this size would fall on
+  // whichever goes first.
+  move();
+  timeView();
+  timeList();
+  settle();
+  view = list = 0;
+  bool viewFirst = true;
+  for (auto _ : ioState) {
+    ioState.PauseTiming();
+    move();
+    ioState.ResumeTiming();
+    // Taking turns to go first: the second finds the items and their metadata in the cache, the
+    // first reads them from memory.
+    if (viewFirst) {
+      timeView();
+      timeList();
+    } else {
+      timeList();
+      timeView();
+    }
+    viewFirst = !viewFirst;
+    ioState.PauseTiming();
+    settle();
     ioState.ResumeTiming();
   }
   const double iterations = double(ioState.iterations());
@@ -137,7 +165,7 @@ void BM_SyncTree(benchmark::State& ioState) {
   ioState.counters["ms_per_list_sync"] = list / iterations;
   ioState.counters["vs_list_sync"] = list > 0 ? view / list : 0;
 }
-BENCHMARK(BM_SyncTree)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncTree)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_FirstSync(benchmark::State& ioState) {
   TViewPlayout playout(int(ioState.range(0)));

@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QSet>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -57,6 +58,20 @@ int FocusHeir(const std::vector<bool>& iRemoved, int iFocused) {
   return -1;
 }
 
+// The rows under the parent that some selected range covers: only these can be selected rows, and
+// asking every row of a long list whether it is selected goes through every range each time.
+std::vector<bool> RowsTheSelectionReaches(const QItemSelectionModel& iSelection, const QModelIndex& iParent,
+                                          std::size_t iRows) {
+  std::vector<bool> reached(iRows, false);
+  if (!iSelection.hasSelection()) return reached;
+  for (const QItemSelectionRange& range : iSelection.selection()) {
+    if (range.parent() != iParent) continue;
+    for (int row = std::max(range.top(), 0); row <= range.bottom() && row < static_cast<int>(iRows); ++row)
+      reached[row] = true;
+  }
+  return reached;
+}
+
 void SyncUnsorted(QAbstractItemView& ioTree, IListTreeView& ioView, TListTreeModel& ioModel,
                   TListTreeNode& ioParent, const TListSnapshot& iList, TIdentity iFocusedItem) {
   QItemSelectionModel& selection = *ioTree.selectionModel();
@@ -68,12 +83,13 @@ void SyncUnsorted(QAbstractItemView& ioTree, IListTreeView& ioView, TListTreeMod
   // 1. What is shown and selected, and what the list holds.
   std::vector<TIdentity> shown;
   QSet<TIdentity> selected;
-  const bool anySelected = selection.hasSelection();
+  const std::vector<bool> selectionReaches = RowsTheSelectionReaches(selection, parentIndex, ioParent.Children.size());
   for (std::size_t row = 0; row < ioParent.Children.size(); ++row) {
     const TListTreeNode& child = *ioParent.Children[row];
     if (!ioView.IsItemNode(child)) continue;
     shown.push_back(IdentityOf(ioView.GetListItemOfNode(child)));
-    if (anySelected && selection.isRowSelected(static_cast<int>(row), parentIndex)) selected.insert(shown.back());
+    if (selectionReaches[row] && selection.isRowSelected(static_cast<int>(row), parentIndex))
+      selected.insert(shown.back());
   }
   std::vector<TIdentity> listed;
   listed.reserve(iList.Items.size());

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 
 #include <thread>
+#include <vector>
 
 // A list of another kind: views of it and of the test playlist do not exchange items.
 class TOtherTestList : public TSerializableList {
@@ -148,6 +149,19 @@ TEST_F(TListTreeViewGui, MovedItemsKeepTheirRowsWhereTheCommonSubsequenceAllows)
   EXPECT_EQ(Rows(), (QStringList{"B", "C", "D", "A"}));
   EXPECT_EQ(Node(0), rowB);
   EXPECT_EQ(Node(1), rowC);
+}
+
+// Rows selected apart, one of them moved and one made anew: the selection stays with the items that
+// stay listed, wherever their rows go.
+TEST_F(TListTreeViewGui, ASelectionOfSeparateRowsFollowsItsItemsAcrossAMove) {
+  AddSongs({"A", "B", "C", "D", "E"});
+  fView->SetList(fList);
+  Select({0, 2, 4});
+  fList->Move(0, 4);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  ASSERT_EQ(Rows(), (QStringList{"B", "C", "D", "E", "A"}));
+  const std::vector<bool> expected{false, true, false, true, true};
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(IsSelected(row), expected[row]) << row;
 }
 
 TEST_F(TListTreeViewGui, ARemovedFocusedRowPassesTheFocusOnAndSelectsIt) {

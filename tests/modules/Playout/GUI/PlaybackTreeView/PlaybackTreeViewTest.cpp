@@ -117,6 +117,43 @@ TEST_F(PlaybackTreeViewGui, UnderrunRowsStayOnePerGapAndFreeingThemKeepsTheItemI
   EXPECT_EQ(fView->NodeOfItem(second), nullptr);
 }
 
+// A row freed and another made in one synchronisation (as by a move): the new row takes the freed
+// row's record, and nothing of the old row shows in it.
+TEST_F(PlaybackTreeViewGui, ARowMadeWithAFreedRowsRecordStartsAfresh) {
+  Open();
+  const Ref<IPlaylistItem> gone = Item("Dummy", "gone");
+  gone->SetComment("Read the weather after this one");
+  Control().Add(gone);
+  fView->SyncTree();
+  TPlaylistNodeData& old = PlaylistNodeData(Top(0));
+  ASSERT_TRUE(old.HasCommentButton);
+  old.AlbumArtProcessed = old.AlbumArtFound = true;
+  old.CommentButtonRect = QRect(1, 2, 3, 4);
+  old.Height = 99;
+  old.HeightValid = true;
+  old.ExtData = 7;
+  const TPlaylistNodeData* record = &old;
+
+  Control().Remove(gone);
+  const Ref<IPlaylistItem> added = Item("Dummy", "added");
+  Control().Add(added);
+  fView->SyncTree();
+  ASSERT_EQ(Rows(), QStringList{"I added"});
+  const TPlaylistNodeData& data = PlaylistNodeData(Top(0));
+  ASSERT_EQ(&data, record);
+  EXPECT_EQ(data.Item, added);
+  EXPECT_FALSE(data.HasCommentButton);
+  EXPECT_TRUE(data.CommentText.isEmpty());
+  EXPECT_EQ(Top(0).Check, Qt::Unchecked);
+  EXPECT_FALSE(data.AlbumArtProcessed);
+  EXPECT_FALSE(data.AlbumArtFound);
+  EXPECT_TRUE(data.CommentButtonRect.isNull());
+  EXPECT_FALSE(data.HeightValid);
+  EXPECT_EQ(data.ExtData, 0);
+  EXPECT_EQ(fView->NodeOfItem(gone), nullptr);
+  EXPECT_EQ(fView->NodeOfItem(added), &Top(0));
+}
+
 TEST_F(PlaybackTreeViewGui, FocusedIndexIsOnlyForTopLevelItemRows) {
   Open({}, "ActiveCount=1\r\n");
   Control().Add(IndexItem("first", 5));
