@@ -1,11 +1,11 @@
 // The streaming encoder's graph on the no-audio output's virtual clock (rendering exactly as far as
 // the clock moves, on the calling thread):
-// - BM_EncoderGraph/1: five player-side inputs with a source each, three live inputs (the no-audio
+// - BM_EncoderGraph: five player-side inputs with a source each, three live inputs (the no-audio
 //   input played into their taps), the four taps, the local output and eight connections' taps,
-//   with the silence detector on the master; /0: the same eight sources on the no-audio output of
-//   an instance without the encoder. "cpu_pct": processor time of the whole process per second of
-//   programme (% of one core); "graph_cpu_pct" (in /1): what the encoder adds, its figure less
-//   that of /0 in the same run (goal: at most 0.3 % of one core at 44.1 kHz). Compare with
+//   with the silence detector on the master ("cpu_pct"), in turn with the same eight sources on the
+//   no-audio output of an instance without the encoder ("cpu_pct_without"): processor time of the
+//   whole process per second of programme (% of one core); "graph_cpu_pct": what the encoder adds,
+//   the difference of the two (goal: at most 0.3 % of one core at 44.1 kHz). Compare with
 //   bench_mix's BM_MixAtMixerRate/32, the mixing of 32 players.
 // The sources read float WAV files, so that decoding costs little beside the mixing. That the
 // mixing thread allocates nothing is the test EncoderRealtime's. The program's streams in real time
@@ -146,22 +146,23 @@ QString Material() {
   return path;
 }
 
-double gWithoutEncoder = -1;
-
+// Rounds of both cases in turn, so that a change of the machine's load meets both alike.
 void BM_EncoderGraph(benchmark::State& ioState) {
-  const bool withEncoder = ioState.range(0) != 0;
   if (Material().isEmpty()) {
     ioState.SkipWithError("the material could not be written");
     return;
   }
-  double cpu = 0;
-  for (auto _ : ioState) cpu += ProgrammeCpu(withEncoder, Material());
-  cpu /= double(ioState.iterations());
-  ioState.counters["cpu_pct"] = cpu * 100.0;
-  if (!withEncoder) gWithoutEncoder = cpu;
-  if (withEncoder && gWithoutEncoder >= 0) ioState.counters["graph_cpu_pct"] = (cpu - gWithoutEncoder) * 100.0;
+  double without = 0, with = 0;
+  for (auto _ : ioState) {
+    without += ProgrammeCpu(false, Material());
+    with += ProgrammeCpu(true, Material());
+  }
+  const double rounds = double(ioState.iterations());
+  ioState.counters["cpu_pct_without"] = without / rounds * 100.0;
+  ioState.counters["cpu_pct"] = with / rounds * 100.0;
+  ioState.counters["graph_cpu_pct"] = (with - without) / rounds * 100.0;
 }
-BENCHMARK(BM_EncoderGraph)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncoderGraph)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

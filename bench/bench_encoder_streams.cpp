@@ -8,7 +8,8 @@
 // (libmp3lame, libvorbis at a managed bitrate, libopus; for FLAC ffmpeg's own encoder at its default
 // level, as flac's) into the same server or files. Counters, per stream in % of one core:
 // "ours_pct" and "ffmpeg_pct", their "ratio" (goal at most 1.2), and "titles": 1 when every mount's
-// title in /status-json.xsl is the playing item's, which its ITEM_START set (0 when one is not).
+// title in /status-json.xsl is the playing item's, which its ITEM_START set (0 when one is not;
+// only an MP3 mount takes titles from its source's requests: the other formats have no "titles").
 #include "support/TIcecastServer.h"
 
 #include "Classes/Base/Encodings.h"
@@ -51,6 +52,9 @@ struct TStreamFormat {
   QStringList FFmpegCodec;
   const char* FFmpegContainer;
   const char* ContentType;
+  // Icecast takes a title through its admin request only for an MP3 mount: an Ogg stream's title
+  // is in the stream.
+  bool ServerTakesTitles;
 };
 
 const TStreamFormat kFormats[] = {
@@ -60,29 +64,33 @@ const TStreamFormat kFormats[] = {
      "mp3",
      {"-c:a", "libmp3lame", "-b:a", "128k", "-joint_stereo", "1"},
      "mp3",
-     "audio/mpeg"},
+     "audio/mpeg",
+     true},
     {"MP3 192k",
      "MP3",
      192,
      "mp3",
      {"-c:a", "libmp3lame", "-b:a", "192k", "-joint_stereo", "1"},
      "mp3",
-     "audio/mpeg"},
+     "audio/mpeg",
+     true},
     {"Ogg Vorbis 128k",
      "OggVorbis",
      128,
      "ogg",
      {"-c:a", "libvorbis", "-b:a", "128k", "-minrate", "128k", "-maxrate", "128k"},
      "ogg",
-     "application/ogg"},
+     "application/ogg",
+     false},
     {"Opus 128k",
      "Opus",
      128,
      "opus",
      {"-c:a", "libopus", "-b:a", "128k", "-ar", "48000"},
      "opus",
-     "audio/ogg"},
-    {"FLAC recording", "", 0, "flac", {"-c:a", "flac"}, "flac", ""},
+     "audio/ogg",
+     false},
+    {"FLAC recording", "", 0, "flac", {"-c:a", "flac"}, "flac", "", false},
 };
 
 double Seconds() {
@@ -236,7 +244,7 @@ public:
     double seconds = -1;
     if (running) {
       seconds = Measure([pid] { return TreeSeconds(pid); });
-      oTitles = fRecording || AllTitled(QStringLiteral("ours"));
+      oTitles = fFormat.ServerTakesTitles && AllTitled(QStringLiteral("ours"));
     } else {
       oError = QStringLiteral("the encoders did not all run; see ") +
                fFolder.filePath(QStringLiteral("program.log"));
@@ -363,7 +371,7 @@ void BM_EncoderStreams(benchmark::State& ioState) {
   ioState.counters["ours_pct"] = ours * perStream;
   ioState.counters["ffmpeg_pct"] = ffmpeg * perStream;
   ioState.counters["ratio"] = ffmpeg > 0 ? ours / ffmpeg : 0;
-  ioState.counters["titles"] = titles ? 1 : 0;
+  if (format.ServerTakesTitles) ioState.counters["titles"] = titles ? 1 : 0;
 }
 BENCHMARK(BM_EncoderStreams)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 4, 8}})

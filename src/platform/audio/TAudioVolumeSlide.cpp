@@ -1,5 +1,7 @@
 #include "platform/audio/TAudioVolumeSlide.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 
 void TAudioVolumeSlide::Set(float iValue) {
@@ -33,6 +35,24 @@ std::int64_t TAudioVolumeSlide::FramesToEnd() {
   return fFramesLeft > 0 ? fFramesLeft : kNotSliding;
 }
 
+namespace {
+
+// Multiplies in runs of eight samples, which the compiler makes vector instructions of (a plain
+// loop stays scalar at the build's optimisation level); a muted channel is written as silence.
+void Scale(float* ioSamples, int iCount, float iFactor) {
+  if (iFactor == 1.0f) return;
+  if (iFactor == 0.0f) {
+    std::fill_n(ioSamples, iCount, 0.0f);
+    return;
+  }
+  int i = 0;
+  for (; i + 8 <= iCount; i += 8)
+    for (int k = 0; k < 8; ++k) ioSamples[i + k] *= iFactor;
+  for (; i < iCount; ++i) ioSamples[i] *= iFactor;
+}
+
+}  // namespace
+
 // [audio thread]
 bool TAudioVolumeSlide::Apply(float* ioFrames, int iFrames, int iChannels) {
   float value, target;
@@ -55,8 +75,9 @@ bool TAudioVolumeSlide::Apply(float* ioFrames, int iFrames, int iChannels) {
     }
     if (left == 0) value = target;
   }
-  if (value != 1.0f)
-    for (int i = frame * iChannels; i < iFrames * iChannels; ++i) ioFrames[i] *= value;
+  Scale(ioFrames + static_cast<std::ptrdiff_t>(frame) * iChannels, (iFrames - frame) * iChannels, value);
+  // No slide advanced: there is nothing to store (most blocks of most channels).
+  if (frame == 0) return false;
 
   std::lock_guard guard(fLock);
   // A Set or Slide from a control thread during this block wins over our advance.

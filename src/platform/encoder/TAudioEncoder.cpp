@@ -27,9 +27,10 @@ namespace {
 // Four seconds of audio: room for a program that starts slowly or a server that answers late.
 constexpr int kRingSeconds = 4;
 constexpr int kBlockFrames = 4096;
-// How long the writer sleeps when the ring is empty: a block of the mixer is about as long, so
-// audio that comes in real time is handed on in such blocks.
-constexpr int kIdleWaitMilliseconds = 10;
+// How long the writer sleeps when the ring is empty: audio that comes in real time is handed on in
+// blocks of about this length, which a stream's listeners and a file do not notice. Waking for
+// every block of the mixer (10 ms) cost a stream more processor time than its encoder took.
+constexpr int kIdleWaitMilliseconds = 100;
 // How long a program may take to finish after its input ended.
 constexpr int kFinishMilliseconds = 10000;
 
@@ -316,6 +317,8 @@ std::uint64_t TAudioEncoder::InputBytes() const {
 
 void TAudioEncoder::WaitUntilWritten() const {
   TState& state = *fState;
+  // The writer hands on what the ring holds now instead of at its next wake-up.
+  state.Tap->Arrived.Bump();
   for (;;) {
     const std::uint32_t seen = state.Progress.Value();
     // The ring first: once it is empty, the writer is idle only after feeding what it read last.
@@ -327,6 +330,7 @@ void TAudioEncoder::WaitUntilWritten() const {
 void TAudioEncoder::WaitForRoom(int iFrames) const {
   TState& state = *fState;
   state.RoomWanted.store(iFrames);
+  state.Tap->Arrived.Bump();
   for (;;) {
     const std::uint32_t seen = state.Progress.Value();
     if (state.Tap->Ring.FillFrames() <= iFrames || state.Ended.load()) return;
