@@ -96,6 +96,13 @@ double ProcessCPUSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The processor time of the calling thread: the running playout's own threads are not counted.
+double ThreadCPUSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Per pass (or per file saved or loaded) and per entry.
 void ReportPass(benchmark::State& ioState, double iSeconds, std::int64_t iPasses, int iEntries) {
   ioState.counters["ms_per_pass"] = iSeconds * 1000 / static_cast<double>(iPasses);
@@ -418,7 +425,7 @@ TBenchVersions BenchVersions(const Ref<IInstanceData>& iInstance, int iCount) {
 }
 
 // The three-way merge of a day of 20,000 entries with ten edits on each side, in processor time of
-// the process: BM_MergeDiff is the merge's Diff ("peak_bytes_per_entry": how far the heap held
+// the calling thread (the fixture's playout threads run beside it): BM_MergeDiff is the merge's Diff ("peak_bytes_per_entry": how far the heap held
 // through operator new rose during it, per entry; "set_ms": the three SetPlaylist before, which
 // clone the playlists and take every entry's identity and content hash once); BM_MergeSubsequence
 // is the Diff's subsequence of ours against the base (argument 0: entries compared by unique ID,
@@ -432,18 +439,18 @@ void BM_MergeDiff(benchmark::State& ioState) {
   const Ref<IInstanceData> instance(playout.Playout.Get());
   const TBenchVersions versions = BenchVersions(instance, count);
   TPlaylistMerger merger(instance, 3);
-  const double setStart = ProcessCPUSeconds();
+  const double setStart = ThreadCPUSeconds();
   merger.SetPlaylist(msBase, versions.Base);
   merger.SetPlaylist(msOurs, versions.Ours);
   merger.SetPlaylist(msTheirs, versions.Theirs);
-  ioState.counters["set_ms"] = (ProcessCPUSeconds() - setStart) * 1000;
+  ioState.counters["set_ms"] = (ThreadCPUSeconds() - setStart) * 1000;
   std::size_t peak = 0;
   for (auto _ : ioState) {
-    const double start = ProcessCPUSeconds();
+    const double start = ThreadCPUSeconds();
     HeapPeak::Reset();
     merger.Diff();
     peak = std::max(peak, HeapPeak::Growth());
-    ioState.SetIterationTime(ProcessCPUSeconds() - start);
+    ioState.SetIterationTime(ThreadCPUSeconds() - start);
   }
   ioState.counters["rows"] = merger.GetCount();
   ioState.counters["peak_bytes_per_entry"] = static_cast<double>(peak) / count;
@@ -472,7 +479,7 @@ void BM_MergeSubsequence(benchmark::State& ioState) {
   const auto same = [](const TItemKey& iA, const TItemKey& iB) { return SameItem(iA, iB); };
   std::size_t length = 0;
   for (auto _ : ioState) {
-    const double start = ProcessCPUSeconds();
+    const double start = ThreadCPUSeconds();
     if (merge) {
       std::vector<TItemKey> common;
       ComputeListDiff(ours, base, common, {TListDiffLimits().TableCells, std::size_t(-1)}, same);
@@ -482,7 +489,7 @@ void BM_MergeSubsequence(benchmark::State& ioState) {
       ComputeListDiff(shown, listed, common);
       length = common.size();
     }
-    ioState.SetIterationTime(ProcessCPUSeconds() - start);
+    ioState.SetIterationTime(ThreadCPUSeconds() - start);
   }
   ioState.counters["common"] = static_cast<double>(length);
 }

@@ -8,7 +8,9 @@
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -42,10 +44,19 @@ void TPlaylistMerger::SetPlaylist(TMergeSide iSide, const Ref<IPlaylist>& iPlayl
   side.OrigPlaylist = iPlaylist;
   side.Playlist = Supports<IPlaylist>(iPlaylist->CloneList());
   side.IDList.clear();
+  side.Keys.clear();
+  side.Contents.clear();
   TReadGuard guard(*side.Playlist);
   const int count = side.Playlist->GetCount();
   side.IDList.reserve(std::size_t(count));
-  for (int i = 0; i < count; ++i) side.IDList.push_back(MakeItemID(side.Playlist->GetItem(i), side.Playlist->GetMetadata(i)));
+  side.Keys.reserve(std::size_t(count));
+  side.Contents.reserve(std::size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const TItemID& id = side.IDList.emplace_back(MakeItemID(side.Playlist->GetItem(i), side.Playlist->GetMetadata(i)));
+    side.Keys.push_back(id.Key);
+    const auto hash = std::uint64_t(fHashKeys.try_emplace(id.Hash, int(fHashKeys.size())).first->second);
+    side.Contents.push_back(hash << 8 | std::uint64_t(id.State));
+  }
 }
 
 TItemID TPlaylistMerger::MakeItemID(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata) {
@@ -73,55 +84,151 @@ const std::vector<TItemID>& TPlaylistMerger::GetIDList(TMergeSide iSide) const {
 void TPlaylistMerger::Diff() {
   for (int side = 0; side < fSides; ++side)
     if (!fSideData[std::size_t(side)].Playlist) RaiseMergerAssertion();
-  fItems.clear();
-  fItems.reserve(fSideData[msBase].IDList.size());
-  for (const TItemID& id : fSideData[msBase].IDList) {
-    auto row = std::make_unique<TDiffItem>();
-    row->ID = id;
-    FillSideInfo(row->SideInfo[msBase], id);
-    fItems.push_back(std::move(row));
-  }
+  fRuns.clear();
+  fRecords.clear();
+  fRowCount = int(fSideData[msBase].IDList.size());
+  if (fRowCount > 0) fRuns.push_back({0, fRowCount, {0, -1, -1}});
   for (int side = msOurs; side < fSides; ++side) DiffSide(static_cast<TMergeSide>(side));
-  for (const auto& row : fItems) Classify(*row);
+  fRowKeys = {};
+  ClassifyRuns();
+}
+
+const std::vector<TItemKey>& TPlaylistMerger::RowKeys() {
+  // Before the first side is lined up, the rows are the base's entries.
+  if (fRuns.size() == 1 && fRuns[0].First[msBase] == 0 && fRuns[0].Count == fRowCount)
+    return fSideData[msBase].Keys;
+  fRowKeys.clear();
+  fRowKeys.reserve(std::size_t(fRowCount));
+  for (const TDiffRun& run : fRuns) {
+    int side = 0;
+    while (run.First[std::size_t(side)] < 0) ++side;
+    const auto first = fSideData[std::size_t(side)].Keys.begin() + run.First[std::size_t(side)];
+    fRowKeys.insert(fRowKeys.end(), first, first + run.Count);
+  }
+  return fRowKeys;
 }
 
 // Lines the side's entries up against the rows made so far: an entry of the common subsequence
-// fills its row, any other entry gets a new row right after the last row matched or made.
+// fills its row; the side's other entries get new rows after the rows it lacks between the same
+// two common entries, or, past the last common entry, before them.
 void TPlaylistMerger::DiffSide(TMergeSide iSide) {
-  const std::vector<TItemID>& entries = fSideData[std::size_t(iSide)].IDList;
-  std::vector<TItemKey> entryKeys, rowKeys, common;
-  entryKeys.reserve(entries.size());
-  for (const TItemID& entry : entries) entryKeys.push_back(entry.Key);
-  rowKeys.reserve(fItems.size());
-  for (const auto& row : fItems) rowKeys.push_back(row->ID.Key);
+  const std::vector<TItemKey>& entryKeys = fSideData[std::size_t(iSide)].Keys;
+  std::vector<TListDiffBlock> blocks;
   const auto same = [](const TItemKey& iA, const TItemKey& iB) { return SameItem(iA, iB); };
-  ComputeListDiff(entryKeys, rowKeys, common, kExactLinearSpace, same);
-  rowKeys = {};
+  ComputeListDiffBlocks(entryKeys, RowKeys(), blocks, kExactLinearSpace, same);
 
-  std::vector<std::unique_ptr<TDiffItem>> rows;
-  rows.reserve(fItems.size() + entries.size() - common.size());
-  std::size_t p = 0, r = 0;
-  // Passes the rows before the one of common[p]; every entry of the subsequence has one ahead.
-  const auto passRowsBeforeCommon = [&] {
-    while (r < fItems.size() && !SameItem(fItems[r]->ID.Key, common[p])) rows.push_back(std::move(fItems[r++]));
-    if (r == fItems.size()) RaiseMergerAssertion();
+  std::vector<TDiffRun> runs;
+  runs.reserve(fRuns.size() + 2 * blocks.size() + 2);
+  std::size_t run = 0;
+  int offset = 0, rowsPassed = 0, entriesPassed = 0;
+  // Passes the rows up to iEnd, the side holding them from entry iEntry on (-1: not at all).
+  const auto passRows = [&](int iEnd, int iEntry) {
+    while (rowsPassed < iEnd) {
+      const TDiffRun& from = fRuns[run];
+      const int count = std::min(from.Count - offset, iEnd - rowsPassed);
+      TDiffRun& piece = runs.emplace_back();
+      piece.Count = count;
+      for (std::size_t side = 0; side < kMergeSideCount; ++side)
+        piece.First[side] = from.First[side] < 0 ? -1 : from.First[side] + offset;
+      piece.First[std::size_t(iSide)] = iEntry;
+      if (iEntry >= 0) iEntry += count;
+      rowsPassed += count;
+      offset += count;
+      if (offset == from.Count) ++run, offset = 0;
+    }
   };
-  for (const TItemID& entry : entries) {
-    if (p < common.size() && SameItem(entry.Key, common[p])) {
-      passRowsBeforeCommon();
-      FillSideInfo(fItems[r]->SideInfo[std::size_t(iSide)], entry);
-      rows.push_back(std::move(fItems[r++]));
-      ++p;
+  const auto newRows = [&](int iEnd) {
+    if (iEnd <= entriesPassed) return;
+    TDiffRun& piece = runs.emplace_back();
+    piece.Count = iEnd - entriesPassed;
+    piece.First[std::size_t(iSide)] = entriesPassed;
+    entriesPassed = iEnd;
+  };
+  for (const TListDiffBlock& block : blocks) {
+    passRows(int(block.Second), -1);
+    newRows(int(block.First));
+    passRows(int(block.Second + block.Count), int(block.First));
+    entriesPassed = int(block.First + block.Count);
+  }
+  newRows(int(entryKeys.size()));
+  passRows(fRowCount, -1);
+  fRuns = std::move(runs);
+  fRowCount = 0;
+  for (const TDiffRun& piece : fRuns) fRowCount += piece.Count;
+}
+
+void TPlaylistMerger::ClassifyRuns() {
+  std::vector<TDiffRun> runs;
+  runs.reserve(fRuns.size());
+  const auto appendPart = [&](const TDiffRun& iRun, int iOffset, int iCount) {
+    if (iCount == 0) return;
+    TDiffRun& part = runs.emplace_back();
+    part.Count = iCount;
+    for (std::size_t side = 0; side < kMergeSideCount; ++side)
+      part.First[side] = iRun.First[side] < 0 ? -1 : iRun.First[side] + iOffset;
+  };
+  for (const TDiffRun& run : fRuns) {
+    // The contents of the sides holding the run, compared pairwise with the first of them.
+    std::array<const std::uint64_t*, kMergeSideCount> contents{};
+    int held = 0;
+    for (int side = 0; side < fSides; ++side)
+      if (const int first = run.First[std::size_t(side)]; first >= 0)
+        contents[std::size_t(held++)] = fSideData[std::size_t(side)].Contents.data() + first;
+    if (held < 2) {
+      appendPart(run, 0, run.Count);
       continue;
     }
-    if (p < common.size()) passRowsBeforeCommon();
-    auto row = std::make_unique<TDiffItem>();
-    row->ID = entry;
-    FillSideInfo(row->SideInfo[std::size_t(iSide)], entry);
-    rows.push_back(std::move(row));
+    const std::uint64_t* const one = contents[0];
+    const std::uint64_t* const two = contents[1];
+    // A missing third side compares the second with itself.
+    const std::uint64_t* const three = held > 2 ? contents[2] : contents[1];
+    int start = 0;
+    for (int offset = 0; offset < run.Count; ++offset) {
+      if (one[offset] == two[offset] && one[offset] == three[offset]) continue;
+      appendPart(run, start, offset - start);
+      appendPart(run, offset, 1);
+      start = offset + 1;
+    }
+    appendPart(run, start, run.Count - start);
   }
-  while (r < fItems.size()) rows.push_back(std::move(fItems[r++]));
-  fItems = std::move(rows);
+  fRuns = std::move(runs);
+  int row = 0;
+  for (TDiffRun& run : fRuns) {
+    run.Row = row;
+    row += run.Count;
+  }
+  for (TDiffRun& run : fRuns) {
+    // Every row of the run is classified as its first.
+    const TDiffItem& first = Record(run.Row);
+    run.Conflict = first.Conflict;
+    run.PreferSide = first.PreferSide;
+  }
+}
+
+std::size_t TPlaylistMerger::RunOfRow(int iRow) const {
+  if (iRow < 0 || iRow >= fRowCount) throw std::out_of_range("merge row out of range");
+  const auto after = std::upper_bound(fRuns.begin(), fRuns.end(), iRow,
+                                      [](int iValue, const TDiffRun& iRun) { return iValue < iRun.Row; });
+  return std::size_t(after - fRuns.begin() - 1);
+}
+
+const TItemID* TPlaylistMerger::Entry(const TDiffRun& iRun, int iOffset, int iSide) const {
+  const int first = iRun.First[std::size_t(iSide)];
+  return first < 0 ? nullptr : &fSideData[std::size_t(iSide)].IDList[std::size_t(first + iOffset)];
+}
+
+TDiffItem& TPlaylistMerger::Record(int iRow) const {
+  auto& record = fRecords[iRow];
+  if (record) return *record;
+  const TDiffRun& run = fRuns[RunOfRow(iRow)];
+  record = std::make_unique<TDiffItem>();
+  for (int side = fSides - 1; side >= 0; --side)
+    if (const TItemID* entry = Entry(run, iRow - run.Row, side)) {
+      record->ID = *entry;
+      FillSideInfo(record->SideInfo[std::size_t(side)], *entry);
+    }
+  Classify(*record);
+  return *record;
 }
 
 void TPlaylistMerger::Classify(TDiffItem& ioRow) const {
@@ -160,43 +267,46 @@ void TPlaylistMerger::Classify(TDiffItem& ioRow) const {
 }
 
 void TPlaylistMerger::AutoResolve(TItemComponent iComponent, TConflictResolution iResolution) {
-  for (const auto& row : fItems)
-    if (row->Conflict[std::size_t(iComponent)]) row->Resolution[std::size_t(iComponent)] = iResolution;
+  for (const TDiffRun& run : fRuns)
+    if (run.Conflict[std::size_t(iComponent)])
+      for (int row = run.Row; row < run.Row + run.Count; ++row) Record(row).Resolution[std::size_t(iComponent)] = iResolution;
 }
 
 bool TPlaylistMerger::TryMerge(Ref<IPlaylist>& oResult) const {
   oResult = nullptr;
   const Ref<IPlaylist> result = CreatePlaylist(fInstance);
   TUpdateGuard guard(*result);
-  for (const auto& row : fItems) {
-    std::array<bool, kMergeSideCount> itemSides{};
-    if (!row->Conflict[icItem]) {
-      itemSides[row->PreferSide[icItem]] = true;
-    } else {
-      switch (row->Resolution[icItem]) {
-        case crOurs: itemSides[msOurs] = true; break;
-        case crTheirs: itemSides[msTheirs] = true; break;
-        case crBoth: itemSides[msOurs] = itemSides[msTheirs] = true; break;
-        case crUnknown: return false;
+  for (const TDiffRun& run : fRuns) {
+    for (int offset = 0; offset < run.Count; ++offset) {
+      std::array<bool, kMergeSideCount> itemSides{};
+      if (!run.Conflict[icItem]) {
+        itemSides[run.PreferSide[icItem]] = true;
+      } else {
+        switch (Record(run.Row + offset).Resolution[icItem]) {
+          case crOurs: itemSides[msOurs] = true; break;
+          case crTheirs: itemSides[msTheirs] = true; break;
+          case crBoth: itemSides[msOurs] = itemSides[msTheirs] = true; break;
+          case crUnknown: return false;
+        }
       }
-    }
-    TMergeSide stateSide = row->PreferSide[icState];
-    if (row->Conflict[icState]) {
-      switch (row->Resolution[icState]) {
-        case crOurs: stateSide = msOurs; break;
-        case crTheirs: stateSide = msTheirs; break;
-        case crUnknown:
-        case crBoth: return false;
+      TMergeSide stateSide = run.PreferSide[icState];
+      if (run.Conflict[icState]) {
+        switch (Record(run.Row + offset).Resolution[icState]) {
+          case crOurs: stateSide = msOurs; break;
+          case crTheirs: stateSide = msTheirs; break;
+          case crUnknown:
+          case crBoth: return false;
+        }
       }
-    }
-    const Ref<IPlaylistItemMetadata>& state = row->SideInfo[stateSide].Metadata;
-    for (int side = 0; side < kMergeSideCount; ++side) {
-      const TDiffSideInfo& info = row->SideInfo[std::size_t(side)];
-      if (!itemSides[std::size_t(side)] || !info.Item) continue;
+      const TItemID* state = Entry(run, offset, stateSide);
       // Theirs are the IDs saved last; a second copy gets a new ID from the playlist.
-      const TDiffSideInfo& theirs = row->SideInfo[msTheirs];
-      const int index = result->AddWithMetadata(info.Item, theirs.Item ? theirs.Metadata : info.Metadata);
-      if (state) result->GetMetadata(index)->SetState(state->GetState());
+      const TItemID* theirs = fSides > msTheirs ? Entry(run, offset, msTheirs) : nullptr;
+      for (int side = 0; side < kMergeSideCount; ++side) {
+        const TItemID* entry = itemSides[std::size_t(side)] && side < fSides ? Entry(run, offset, side) : nullptr;
+        if (!entry) continue;
+        const int index = result->AddWithMetadata(entry->Item, theirs ? theirs->Metadata : entry->Metadata);
+        if (state && state->Metadata) result->GetMetadata(index)->SetState(state->Metadata->GetState());
+      }
     }
   }
   oResult = result;

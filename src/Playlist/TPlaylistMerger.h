@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -61,7 +62,7 @@ struct TItemKey {
   int Summary = -1;
 };
 inline bool SameItem(const TItemKey& iA, const TItemKey& iB) {
-  return (iA.UniqueID >= 0 && iA.UniqueID == iB.UniqueID) || iA.Summary == iB.Summary;
+  return iA.Summary == iB.Summary || (iA.UniqueID >= 0 && iA.UniqueID == iB.UniqueID);
 }
 
 // An entry of one version: its item and its metadata in that version's playlist, who it is, and
@@ -104,7 +105,10 @@ struct TDiffItem {
 // common subsequence of entries, records what each side did to every entry, takes what only one
 // side changed, flags what both changed differently as a conflict, and builds the merged playlist
 // once every conflict has a resolution. It works on clones of the playlists it is given, so the
-// caller's playlists never change. Owned by its caller, used on one thread.
+// caller's playlists never change. The rows are kept as runs of entries that follow each other on
+// every side holding them; a row's record (GetItem) is made when first asked for, so that a day of
+// entries with a few edits costs its edits, not a record per entry. Owned by its caller, used on
+// one thread.
 class TPlaylistMerger {
 public:
   // iSides must be 2 (base and ours) or 3; anything else raises "Assertion failure".
@@ -129,25 +133,54 @@ public:
   // stay as they are.
   bool TryMerge(Ref<IPlaylist>& oResult) const;
 
-  int GetCount() const { return static_cast<int>(fItems.size()); }
-  TDiffItem& GetItem(int iIndex) { return *fItems.at(static_cast<std::size_t>(iIndex)); }
-  const TDiffItem& GetItem(int iIndex) const { return *fItems.at(static_cast<std::size_t>(iIndex)); }
+  int GetCount() const { return fRowCount; }
+  // The row's record, valid until the next Diff; a resolution set in it counts for TryMerge. An
+  // index out of range raises std::out_of_range.
+  TDiffItem& GetItem(int iIndex) { return Record(iIndex); }
+  const TDiffItem& GetItem(int iIndex) const { return Record(iIndex); }
 
 private:
   struct TSideData {
     Ref<IPlaylist> Playlist;
     Ref<IPlaylist> OrigPlaylist;
     std::vector<TItemID> IDList;
+    // Per entry, for the Diff's loops: who it is, and its content hash and state as one number.
+    std::vector<TItemKey> Keys;
+    std::vector<std::uint64_t> Contents;
+  };
+  // Count rows from Row on whose entries follow each other on every side holding them: side s
+  // holds entries First[s], First[s] + 1, … of its list (-1: the side has none of them). Every
+  // row of a run has the same sides and is classified alike: a row whose sides differ in content
+  // is a run of its own.
+  struct TDiffRun {
+    int Row = 0;
+    int Count = 0;
+    std::array<int, kMergeSideCount> First{-1, -1, -1};
+    std::array<bool, kItemComponentCount> Conflict{};
+    std::array<TMergeSide, kItemComponentCount> PreferSide{msBase, msBase};
   };
 
   TItemID MakeItemID(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata);
+  // The keys of the rows made so far, by the entry each row was made under.
+  const std::vector<TItemKey>& RowKeys();
   void DiffSide(TMergeSide iSide);
+  // Splits the rows whose sides differ in content off their runs, numbers the rows and classifies
+  // the runs.
+  void ClassifyRuns();
   void Classify(TDiffItem& ioRow) const;
+  std::size_t RunOfRow(int iRow) const;
+  // The side's entry of a row of the run, or nullptr.
+  const TItemID* Entry(const TDiffRun& iRun, int iOffset, int iSide) const;
+  TDiffItem& Record(int iRow) const;
 
   Ref<IInstanceData> fInstance;
   int fSides;
   std::array<TSideData, kMergeSideCount> fSideData;
-  std::vector<std::unique_ptr<TDiffItem>> fItems;
-  // The numbers given to unique IDs and summaries.
-  std::unordered_map<QString, int> fUniqueKeys, fSummaryKeys;
+  std::vector<TDiffRun> fRuns;
+  int fRowCount = 0;
+  std::vector<TItemKey> fRowKeys;
+  // The records made so far, by row.
+  mutable std::unordered_map<int, std::unique_ptr<TDiffItem>> fRecords;
+  // The numbers given to unique IDs, summaries and content hashes.
+  std::unordered_map<QString, int> fUniqueKeys, fSummaryKeys, fHashKeys;
 };

@@ -201,6 +201,42 @@ TEST(ComputeListDiff, LinearSpaceSearchFindsLongestCommonSubsequences) {
   }
 }
 
+// The runs name places in both lists: every item of a run equals its counterpart, the runs follow
+// each other in both lists, touching runs are one, and together they are the subsequence.
+TEST(ComputeListDiff, RunsPointAtTheCommonItemsInBothLists) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<int> first(random() % 60), second(random() % 60);
+    for (auto& item : first) item = static_cast<int>(random() % 4);
+    for (auto& item : second) item = static_cast<int>(random() % 4);
+    for (const TListDiffLimits limits : {TListDiffLimits(), TListDiffLimits{0, std::size_t(-1)}}) {
+      std::vector<TListDiffBlock> blocks;
+      ComputeListDiffBlocks(first, second, blocks, limits);
+      std::vector<int> common, fromBlocks;
+      ComputeListDiff(first, second, common, limits);
+      std::size_t endFirst = 0, endSecond = 0;
+      for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const TListDiffBlock& block = blocks[b];
+        ASSERT_GT(block.Count, 0u);
+        ASSERT_GE(block.First, endFirst);
+        ASSERT_GE(block.Second, endSecond);
+        if (b > 0) {
+          EXPECT_FALSE(block.First == endFirst && block.Second == endSecond) << "touching runs are one";
+        }
+        for (std::size_t i = 0; i < block.Count; ++i) {
+          ASSERT_EQ(first[block.First + i], second[block.Second + i]);
+          fromBlocks.push_back(first[block.First + i]);
+        }
+        endFirst = block.First + block.Count;
+        endSecond = block.Second + block.Count;
+      }
+      ASSERT_LE(endFirst, first.size());
+      ASSERT_LE(endSecond, second.size());
+      EXPECT_EQ(fromBlocks, common);
+    }
+  }
+}
+
 // The search past the table against the plainest longest-common-subsequence there is.
 TEST(ComputeListDiff, SearchAgreesWithAReferenceOnSmallEdits) {
   const auto reference = [](const std::string& iA, const std::string& iB) {
