@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -64,13 +65,18 @@ void BM_FolderDurations(benchmark::State& ioState) {
         static_cast<TDirectoryBrowserForm*>(folderClass->CreateInstanceDirectory(instance.Get(), folder.path())));
     list->resize(300, 600);
     list->show();
+    // The loop sleeps until an event comes (a loop that polls would take a core from the threads
+    // it waits for); a 5 ms timer's ticks show how long the window was kept from answering.
     auto last = std::chrono::steady_clock::now();
-    while (!(list->Loaded() && list->ProbedCount() == kFileCount && list->DurationsComplete())) {
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
       const auto now = std::chrono::steady_clock::now();
       maxGap = std::max(maxGap, Milliseconds(now - last));
       last = now;
-    }
+    });
+    ticks.start(5);
+    while (!(list->Loaded() && list->ProbedCount() == kFileCount && list->DurationsComplete()))
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     pane += Milliseconds(std::chrono::steady_clock::now() - start);
     list.reset();
 

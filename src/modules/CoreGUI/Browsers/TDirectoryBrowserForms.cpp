@@ -219,8 +219,13 @@ void TDirectoryBrowserForm::CreateTree() {
   if (!fOptions.Contains(boFileDuration)) return;
   fProbe = std::make_unique<TFileDurationProbe>(Instance());
   fProbe->OnDuration = [this](const QString& iPath, double iSeconds) {
-    fDurationCache[iPath] = iSeconds;
-    --fPending;
+    // A file read ahead that nobody asked for yet has no entry to fill.
+    if (const auto asked = fDurationCache.find(iPath); asked != fDurationCache.end()) {
+      *asked = iSeconds;
+      --fPending;
+    } else {
+      fDurationCache.insert(iPath, iSeconds);
+    }
     const QModelIndex row = IndexOfPath(iPath);
     if (row.isValid()) {
       const QModelIndex cell = row.siblingAtColumn(1);
@@ -238,12 +243,17 @@ void TDirectoryBrowserForm::SetupColumns() {
   fTree->header()->resizeSection(1, kDurationColumnWidth);
   if (!fProbe) return;
   fFilter->DurationText = [this](const QString& iPath) { return DurationText(iPath); };
-  // Files are read as the listing brings them, beside it; the rows shown ask first.
+  // The reader lists the folder itself and reads ahead while the view's listing runs beside it; the
+  // rows shown ask first, the rows the listing brings make sure that every file is read.
+  if (!Directory().isEmpty() && QFileInfo(Directory()).isDir())
+    fProbe->RequestFolder(Directory(), [factory = Instance()->GetFactory()](const QString& iPath) {
+      return IsBrowsedFile(*factory, iPath);
+    });
   connect(fFilter, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& iParent, int iFirst, int iLast) {
     if (!iParent.isValid() || iParent != fTree->rootIndex()) return;
     for (int row = iFirst; row <= iLast; ++row) {
       const QString path = fModel->filePath(fFilter->mapToSource(fFilter->index(row, 0, iParent)));
-      if (!fDurationCache.contains(path)) RequestDuration(path);
+      if (!fDurationCache.contains(path)) RequestDuration(path, false);
     }
   });
 }
@@ -252,24 +262,24 @@ QString TDirectoryBrowserForm::DurationText(const QString& iPath) {
   const auto cached = fDurationCache.constFind(iPath);
   if (cached == fDurationCache.constEnd()) {
     // The view asks for the rows it shows; the reader answers later.
-    RequestDuration(iPath);
+    RequestDuration(iPath, true);
     return {};
   }
   return *cached > 0 ? FormatDuration(QStringLiteral("hh:n!n:ss"), true, *cached) : QString();
 }
 
-void TDirectoryBrowserForm::RequestDuration(const QString& iPath) {
+void TDirectoryBrowserForm::RequestDuration(const QString& iPath, bool iShown) {
   // Asked once: 0 stands until the answer comes (and stays for a file that cannot be read).
   fDurationCache.insert(iPath, 0);
   ++fPending;
-  fProbe->Request(iPath);
+  fProbe->Request(iPath, iShown);
 }
 
 void TDirectoryBrowserForm::FolderLoaded() {
   // Rows the listing brought before the view had its root.
   if (!fProbe) return;
   for (const QString& path : ShownPaths())
-    if (!fDurationCache.contains(path)) RequestDuration(path);
+    if (!fDurationCache.contains(path)) RequestDuration(path, false);
 }
 
 void TDirectoryBrowserForm::Reload() {

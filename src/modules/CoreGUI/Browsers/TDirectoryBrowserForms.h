@@ -73,8 +73,8 @@ private:
 };
 
 // The folder list ("Folder"): the files of one folder with an optional "Duration" column, read on
-// a thread of its own as the listing brings them (the rows the view shows asking first), each file
-// once until Reload, so that scrolling finds them read.
+// a thread of its own from the start, beside the view's listing (the rows the view shows asking
+// first), each file once until Reload, so that scrolling finds them read.
 class TDirectoryBrowserForm : public TBaseDirectoryBrowserForm {
 public:
   static const TBrowserFormClass& FormClassInfo();
@@ -86,7 +86,7 @@ public:
 
   // The duration column's text of the path: empty until its duration is known (and for none).
   QString DurationText(const QString& iPath);
-  // How many files were given to the duration reader since the last Reload.
+  // How many files were asked for or read ahead since the last Reload.
   int ProbedCount() const { return int(fDurationCache.size()); }
   // Whether every requested duration is known.
   bool DurationsComplete() const { return fPending == 0; }
@@ -99,7 +99,8 @@ protected:
   void FolderLoaded() override;
 
 private:
-  void RequestDuration(const QString& iPath);
+  // iShown: a row the view shows, read before the others.
+  void RequestDuration(const QString& iPath, bool iShown);
 
   QHash<QString, double> fDurationCache;
   int fPending = 0;

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFileSystemModel>
 
+bool IsBrowsedFile(IFactory& iFactory, const QString& iPath) {
+  return iFactory.IsAudioFile(iPath) || iFactory.IsPlaylistFile(iPath);
+}
+
 TDirectoryFilterModel::TDirectoryFilterModel(QObject* iParent, QFileSystemModel& iSource,
                                              const Ref<IFactory>& iFactory, bool iFilesOnly)
     : QSortFilterProxyModel(iParent), fSource(iSource), fFactory(iFactory), fFilesOnly(iFilesOnly) {
@@ -29,7 +33,7 @@ bool TDirectoryFilterModel::filterAcceptsRow(int iSourceRow, const QModelIndex& 
     const bool inside = path.startsWith(fRootPath + u'/') || (fRootPath == u'/' && path != u'/');
     return !(fFilesOnly && inside);
   }
-  return fFactory->IsAudioFile(path) || fFactory->IsPlaylistFile(path);
+  return IsBrowsedFile(*fFactory, path);
 }
 
 QVariant TDirectoryFilterModel::data(const QModelIndex& iIndex, int iRole) const {

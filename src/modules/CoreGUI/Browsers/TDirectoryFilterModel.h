@@ -9,6 +9,9 @@
 class IFactory;
 class QFileSystemModel;
 
+// Whether the folder panes show the file: the factory counts it as an audio or playlist file.
+bool IsBrowsedFile(IFactory& iFactory, const QString& iPath);
+
 // The file system as the folder panes show it: folders, and the files the factory counts as audio
 // or playlist files (the extra extensions of "ExtraFileExtensions" included). The list shows only
 // files inside its folder; a folder that does not exist shows nothing. Column 1 can carry the

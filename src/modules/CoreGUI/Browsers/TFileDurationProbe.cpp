@@ -4,6 +4,7 @@
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 
+#include <QDir>
 #include <QMetaObject>
 
 TFileDurationProbe::TFileDurationProbe(const Ref<IInstanceData>& iInstance)
@@ -13,35 +14,84 @@ TFileDurationProbe::~TFileDurationProbe() {
   {
     const std::lock_guard guard(fLock);
     fStop = true;
-    fQueue.clear();
   }
   fWake.notify_all();
   fThread.join();
 }
 
-void TFileDurationProbe::Request(const QString& iPath) {
+void TFileDurationProbe::Request(const QString& iPath, bool iFirst) {
   {
     const std::lock_guard guard(fLock);
-    fQueue.push_back(iPath);
+    const auto known = fKnown.constFind(iPath);
+    if (known != fKnown.constEnd() && (*known || !iFirst)) return;
+    if (known == fKnown.constEnd()) fKnown.insert(iPath, false);
+    (iFirst ? fFirst : fQueue).push_back(iPath);
+  }
+  fWake.notify_one();
+}
+
+void TFileDurationProbe::RequestFolder(const QString& iFolder, std::function<bool(const QString& iPath)> iAccept) {
+  {
+    const std::lock_guard guard(fLock);
+    fFolder = iFolder;
+    fAccept = std::move(iAccept);
   }
   fWake.notify_one();
 }
 
 void TFileDurationProbe::Cancel() {
   const std::lock_guard guard(fLock);
+  fFirst.clear();
   fQueue.clear();
+  fKnown.clear();
+  fFolder.clear();
+  fAccept = nullptr;
   fResults.clear();
   ++fGeneration;
+}
+
+bool TFileDurationProbe::TakeNext(QString& oPath) {
+  for (std::deque<QString>* queue : {&fFirst, &fQueue})
+    while (!queue->empty()) {
+      oPath = std::move(queue->front());
+      queue->pop_front();
+      bool& taken = fKnown[oPath];
+      if (!std::exchange(taken, true)) return true;
+    }
+  return false;
+}
+
+void TFileDurationProbe::ListFolder(const QString& iFolder, const std::function<bool(const QString&)>& iAccept,
+                                    unsigned iGeneration) {
+  const QDir folder(iFolder);
+  QStringList paths;
+  for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+    if (const QString path = folder.filePath(name); iAccept(path)) paths.append(path);
+  const std::lock_guard guard(fLock);
+  if (iGeneration != fGeneration) return;
+  for (const QString& path : paths)
+    if (!fKnown.contains(path)) {
+      fKnown.insert(path, false);
+      fQueue.push_back(path);
+    }
 }
 
 void TFileDurationProbe::Run() {
   std::unique_lock lock(fLock);
   for (;;) {
-    fWake.wait(lock, [this] { return fStop || !fQueue.empty(); });
+    fWake.wait(lock, [this] { return fStop || !fFolder.isEmpty() || !fFirst.empty() || !fQueue.empty(); });
     if (fStop) return;
-    const QString path = fQueue.front();
-    fQueue.pop_front();
     const unsigned generation = fGeneration;
+    if (!fFolder.isEmpty()) {
+      const QString folder = std::exchange(fFolder, QString());
+      const auto accept = std::exchange(fAccept, nullptr);
+      lock.unlock();
+      ListFolder(folder, accept, generation);
+      lock.lock();
+      continue;
+    }
+    QString path;
+    if (!TakeNext(path)) continue;
     lock.unlock();
     double seconds = 0;
     try {

@@ -3,6 +3,7 @@
 #include "Classes/Base/Ref.h"
 #include "Classes/Formats/TrevalonTypes.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -22,29 +23,46 @@ inline constexpr TFileImportTasks kDurationProbeTasks{fitTMD,   fitTags,        
                                                       fitTilde, fitDatabaseLookup, fitUnpackPlaylists};
 
 // Reads durations of files one after the other on a thread of its own, so that a folder of many
-// files stays responsive while they are read; each result reaches OnDuration on the main thread
-// (0 for a file that could not be read), those read meanwhile together. Requests made before
-// Cancel are dropped. Main thread, but for the reading.
+// files stays responsive while they are read; each file is read once until Cancel, and its result
+// reaches OnDuration on the main thread (0 for a file that could not be read), those read
+// meanwhile together. A folder's files can be read ahead, before anybody asks for them; the files
+// asked for first come before them. Requests made before Cancel are dropped. Main thread, but for
+// the reading.
 class TFileDurationProbe : public QObject {
 public:
   explicit TFileDurationProbe(const Ref<IInstanceData>& iInstance);
   ~TFileDurationProbe() override;
 
-  void Request(const QString& iPath);
-  // Drops what is queued and what is being read.
+  // Reads the file unless it was read or is queued; iFirst puts it before the files not asked
+  // for first (a row the view shows).
+  void Request(const QString& iPath, bool iFirst);
+  // Lists the folder on the reader's thread and reads, after what is asked for, each of its files
+  // that iAccept takes (in name order).
+  void RequestFolder(const QString& iFolder, std::function<bool(const QString& iPath)> iAccept);
+  // Drops what is queued and what is being read, and forgets what was read.
   void Cancel();
 
   std::function<void(const QString& iPath, double iSeconds)> OnDuration;
 
 private:
   void Run();
+  // Queues the folder's files; called on the reader's thread, unlocked.
+  void ListFolder(const QString& iFolder, const std::function<bool(const QString&)>& iAccept, unsigned iGeneration);
+  // The next file not read yet, marked read; false when none is queued.
+  bool TakeNext(QString& oPath);
   // Hands the results read so far to OnDuration.
   void Deliver();
 
   const Ref<IInstanceData> fInstance;
   std::mutex fLock;
   std::condition_variable fWake;
-  std::deque<QString> fQueue;
+  // The files asked for first, then the others; a file may be in both, and is read from the first
+  // it leaves.
+  std::deque<QString> fFirst, fQueue;
+  // Per file queued or read: whether it was taken for reading.
+  QHash<QString, bool> fKnown;
+  QString fFolder;
+  std::function<bool(const QString&)> fAccept;
   std::vector<std::pair<QString, double>> fResults;
   // A delivery is on its way to the main thread.
   bool fDeliveryPosted = false;

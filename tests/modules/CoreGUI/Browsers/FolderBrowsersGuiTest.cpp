@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 namespace {
 
 QString TwoSecondWav() {
@@ -112,6 +115,28 @@ TEST_F(FolderBrowsersGui, DurationsAreReadOnceOffTheMainThreadAndWriteNoSideFile
   list->Reload();
   EXPECT_EQ(list->ProbedCount(), 0);
   ASSERT_TRUE(WaitFor([list] { return list->Loaded() && list->ProbedCount() == 4 && list->DurationsComplete(); }));
+}
+
+// The reader reads a folder's files ahead of the view; a file asked for as well, shown or not, is
+// still read once, and a file outside the folder asked for is read too.
+TEST_F(FolderBrowsersGui, TheReaderReadsAFolderAheadAndEachFileOnce) {
+  TFileDurationProbe probe(fInstance);
+  std::map<QString, std::vector<double>> read;
+  probe.OnDuration = [&read](const QString& iPath, double iSeconds) { read[iPath].push_back(iSeconds); };
+  probe.RequestFolder(Music(), [](const QString& iPath) { return iPath.endsWith(".wav"); });
+  probe.Request(Music("alpha.wav"), true);
+  probe.Request(Music("alpha.wav"), false);
+  probe.Request(Music("Beta.wav"), false);
+  probe.Request(Music("sub/gamma.wav"), true);
+  ASSERT_TRUE(WaitFor([&read] { return read.size() == 3; }));
+  // Past everything queued so far: a file asked for last comes after any second reading would.
+  probe.Request(Music("odd.xyz"), false);
+  ASSERT_TRUE(WaitFor([&read] { return read.size() == 4; }));
+  const std::map<QString, std::vector<double>> expected{{Music("alpha.wav"), {2.0}},
+                                                        {Music("Beta.wav"), {2.0}},
+                                                        {Music("sub/gamma.wav"), {2.0}},
+                                                        {Music("odd.xyz"), {0.0}}};
+  EXPECT_EQ(read, expected);
 }
 
 TEST_F(FolderBrowsersGui, WithoutTheDurationColumnNoFileIsRead) {
