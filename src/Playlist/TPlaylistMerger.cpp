@@ -160,10 +160,11 @@ void TPlaylistMerger::DiffSide(TMergeSide iSide) {
 void TPlaylistMerger::ClassifyRuns() {
   std::vector<TDiffRun> runs;
   runs.reserve(fRuns.size());
-  const auto appendPart = [&](const TDiffRun& iRun, int iOffset, int iCount) {
+  const auto appendPart = [&](const TDiffRun& iRun, int iOffset, int iCount, bool iDiffers = false) {
     if (iCount == 0) return;
     TDiffRun& part = runs.emplace_back();
     part.Count = iCount;
+    part.Differs = iDiffers;
     for (std::size_t side = 0; side < kMergeSideCount; ++side)
       part.First[side] = iRun.First[side] < 0 ? -1 : iRun.First[side] + iOffset;
   };
@@ -186,7 +187,7 @@ void TPlaylistMerger::ClassifyRuns() {
     for (int offset = 0; offset < run.Count; ++offset) {
       if (one[offset] == two[offset] && one[offset] == three[offset]) continue;
       appendPart(run, start, offset - start);
-      appendPart(run, offset, 1);
+      appendPart(run, offset, 1, true);
       start = offset + 1;
     }
     appendPart(run, start, run.Count - start);
@@ -198,10 +199,19 @@ void TPlaylistMerger::ClassifyRuns() {
     row += run.Count;
   }
   for (TDiffRun& run : fRuns) {
-    // Every row of the run is classified as its first.
-    const TDiffItem& first = Record(run.Row);
-    run.Conflict = first.Conflict;
-    run.PreferSide = first.PreferSide;
+    if (run.Differs) {
+      const TDiffItem& record = Record(run.Row);
+      run.Conflict = record.Conflict;
+      run.PreferSide = record.PreferSide;
+      continue;
+    }
+    // The sides holding the rows agree in content, so only having the entry or not counts: no
+    // conflict (two sides that both differ from the base in that agree with each other), the
+    // state as the base's, the item of the side that added or removed the entry.
+    const auto differsFromBase = [&run, this](TMergeSide iSide) {
+      return iSide < fSides && (run.First[iSide] >= 0) != (run.First[msBase] >= 0);
+    };
+    run.PreferSide[icItem] = differsFromBase(msOurs) ? msOurs : differsFromBase(msTheirs) ? msTheirs : msBase;
   }
 }
 

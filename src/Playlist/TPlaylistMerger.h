@@ -156,6 +156,8 @@ private:
     int Row = 0;
     int Count = 0;
     std::array<int, kMergeSideCount> First{-1, -1, -1};
+    // A single row whose sides differ in content (classified by its record).
+    bool Differs = false;
     std::array<bool, kItemComponentCount> Conflict{};
     std::array<TMergeSide, kItemComponentCount> PreferSide{msBase, msBase};
   };
@@ -165,7 +167,7 @@ private:
   const std::vector<TItemKey>& RowKeys();
   void DiffSide(TMergeSide iSide);
   // Splits the rows whose sides differ in content off their runs, numbers the rows and classifies
-  // the runs.
+  // the runs (those rows by their records, made here).
   void ClassifyRuns();
   void Classify(TDiffItem& ioRow) const;
   std::size_t RunOfRow(int iRow) const;
