@@ -1,6 +1,7 @@
 #include "modules/CoreGUI/Browsers/TBaseBrowserHostForm.h"
 
 #include "modules/CoreGUI/Browsers/BrowserHotDirs.h"
+#include "modules/CoreGUI/Browsers/DirectoryBrowsers.h"
 #include "modules/CoreGUI/Browsers/BrowserInterfaces.h"
 #include "modules/CoreGUI/Browsers/TBaseBrowserForm.h"
 #include "modules/CoreGUI/Browsers/TBrowserHostForms.h"
@@ -239,12 +240,7 @@ void TBaseBrowserHostForm::AddHotDir(int iIndex) {
   QString entry = fHotDirs.value(iIndex);
   const bool tree = entry.startsWith(u'+');
   if (tree) entry.remove(0, 1);
-  TBaseBrowserForm* browser = nullptr;
-  const auto classes =
-      Instance()->GetFactory()->GetClasses(tree ? kDirectoryTreeBrowserClasses : kDirectoryBrowserClasses);
-  if (!classes.empty())
-    if (const Ref<IDirectoryBrowserClass> directoryClass = Supports<IDirectoryBrowserClass>(classes.front()))
-      browser = directoryClass->CreateInstanceDirectory(Instance(), entry);
+  TBaseBrowserForm* browser = CreateDirectoryBrowser(Instance(), entry, tree);
   if (!browser) throw Exception(Translate("No directory browser class found."));
   AddBrowser(browser);
 }
