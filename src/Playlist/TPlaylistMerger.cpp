@@ -256,17 +256,21 @@ void TPlaylistMerger::Classify(TDiffItem& ioRow) const {
       else if (has && otherHas && info.Hash != other.Hash)
         state = dsModified;
       info.DiffState[std::size_t(j)] = state;
-      info.Changed[std::size_t(j)][icItem] = state != dsUnchanged;
-      info.Changed[std::size_t(j)][icState] =
-          has && otherHas && info.State != other.State;
     }
   }
-  const TDiffSideInfo& ours = ioRow.SideInfo[msOurs];
-  const TDiffSideInfo& theirs = ioRow.SideInfo[msTheirs];
+  // Whether side iSide's component differs from side iOther's: the item as its diff state says,
+  // the state where both hold the entry. A side beyond those merged changed nothing.
+  const auto changed = [this, &ioRow](TMergeSide iSide, TMergeSide iOther, int iComponent) {
+    if (iSide >= fSides || iOther >= fSides) return false;
+    const TDiffSideInfo& side = ioRow.SideInfo[iSide];
+    const TDiffSideInfo& other = ioRow.SideInfo[iOther];
+    if (iComponent == icItem) return side.DiffState[iOther] != dsUnchanged;
+    return side.Item && other.Item && side.State != other.State;
+  };
   for (int c = 0; c < kItemComponentCount; ++c) {
-    const bool oursChanged = ours.Changed[msBase][std::size_t(c)];
-    const bool theirsChanged = theirs.Changed[msBase][std::size_t(c)];
-    const bool sidesDiffer = ours.Changed[msTheirs][std::size_t(c)];
+    const bool oursChanged = changed(msOurs, msBase, c);
+    const bool theirsChanged = changed(msTheirs, msBase, c);
+    const bool sidesDiffer = changed(msOurs, msTheirs, c);
     if (oursChanged && theirsChanged && sidesDiffer)
       ioRow.Conflict[std::size_t(c)] = true;
     else if (oursChanged)

@@ -80,8 +80,6 @@ struct TDiffSideInfo {
   // Both empty when the side does not have the entry.
   Ref<IPlaylistItem> Item;
   Ref<IPlaylistItemMetadata> Metadata;
-  // Per other side and component: the component differs from that side.
-  std::array<std::array<bool, kItemComponentCount>, kMergeSideCount> Changed{};
   std::array<TDiffState, kMergeSideCount> DiffState{};
   // The item's content hash (empty without an item) and the entry's state, as the side was set.
   QString Hash;

@@ -1,9 +1,9 @@
 #include "modules/CoreGUI/TTagFilesForm.h"
 
-#include "modules/CoreGUI/Browsers/BrowserInterfaces.h"
+#include "modules/CoreGUI/Browsers/DirectoryBrowsers.h"
 #include "modules/CoreGUI/Browsers/TBaseBrowserHostForm.h"
 
-#include "GUI/BrowserOptions.h"
+#include "GUI/BrowserHost.h"
 #include "GUI/Editors/DraggedPlaylistItems.h"
 #include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/FormAttributes.h"
@@ -20,7 +20,6 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/UserFolders.h"
 #include "Classes/Config/IConfiguration.h"
-#include "Classes/Instance/IFactory.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TReadGuard.h"
 
@@ -104,13 +103,7 @@ TEditPlaylistItemForm* TTagFilesForm::Editor() const {
 }
 
 void TTagFilesForm::CreateBrowserHost() {
-  const TBrowserOptions options = ReadBrowserOptions(*Instance()->GetConfig());
-  for (const Ref<IFactoryClass>& formClass : Instance()->GetFactory()->GetClasses(IBrowserHostFormAdapter::IID))
-    if (const Ref<IBrowserHostFormAdapter> adapter = Supports<IBrowserHostFormAdapter>(formClass)) {
-      fBrowserHost.reset(dynamic_cast<TBaseBrowserHostForm*>(
-          adapter->CreateBrowserHostForm(pnlBrowser, options.Contains(boOldStyle), Instance())));
-      break;
-    }
+  fBrowserHost.reset(dynamic_cast<TBaseBrowserHostForm*>(::CreateBrowserHost(pnlBrowser, Instance())));
   if (!fBrowserHost) throw EMessage(Translate("No browser host class found."));
   // The host is part of this window also where the station shows its browser as a window of its own.
   fBrowserHost->setParent(pnlBrowser, Qt::Widget);
@@ -133,11 +126,7 @@ void TTagFilesForm::LoadPanes() {
     }
   }
   if (fBrowserHost->GetCount() > 0) return;
-  const auto classes = Instance()->GetFactory()->GetClasses(kDirectoryTreeBrowserClasses);
-  if (classes.empty()) return;
-  if (const Ref<IDirectoryBrowserClass> treeClass = Supports<IDirectoryBrowserClass>(classes.front()))
-    if (TBaseBrowserForm* pane = treeClass->CreateInstanceDirectory(Instance(), TagDesktopFolder()))
-      fBrowserHost->AddBrowser(pane);
+  if (TBaseBrowserForm* pane = CreateDirectoryBrowser(Instance(), TagDesktopFolder(), true)) fBrowserHost->AddBrowser(pane);
 }
 
 void TTagFilesForm::SavePanes() {

@@ -1,5 +1,7 @@
 #include "modules/CoreGUI/Browsers/TBaseBrowserHostForm.h"
 
+#include "modules/CoreGUI/Browsers/BrowserHotDirs.h"
+#include "modules/CoreGUI/Browsers/DirectoryBrowsers.h"
 #include "modules/CoreGUI/Browsers/BrowserInterfaces.h"
 #include "modules/CoreGUI/Browsers/TBaseBrowserForm.h"
 #include "modules/CoreGUI/Browsers/TBrowserHostForms.h"
@@ -132,10 +134,7 @@ void TBaseBrowserHostForm::BuildAddMenu() {
     connect(item, &QAction::triggered, this, [this, i] { AddFromClass(i); });
   }
   mnuAdd->addSeparator();
-  // Reading stops at the first empty entry.
-  const Ref<IStrings> hotDirs =
-      Instance()->GetConfig()->ReadSectionItems(QStringLiteral("gui"), QStringLiteral("HotDirs"));
-  for (int i = 0; i < hotDirs->GetCount() && !hotDirs->GetItem(i).isEmpty(); ++i) fHotDirs.append(hotDirs->GetItem(i));
+  fHotDirs = ReadHotDirs(*Instance()->GetConfig());
   for (int i = 0; i < fHotDirs.size(); ++i) {
     QString caption = fHotDirs[i];
     if (caption.startsWith(u'+')) caption.remove(0, 1);
@@ -241,12 +240,7 @@ void TBaseBrowserHostForm::AddHotDir(int iIndex) {
   QString entry = fHotDirs.value(iIndex);
   const bool tree = entry.startsWith(u'+');
   if (tree) entry.remove(0, 1);
-  TBaseBrowserForm* browser = nullptr;
-  const auto classes =
-      Instance()->GetFactory()->GetClasses(tree ? kDirectoryTreeBrowserClasses : kDirectoryBrowserClasses);
-  if (!classes.empty())
-    if (const Ref<IDirectoryBrowserClass> directoryClass = Supports<IDirectoryBrowserClass>(classes.front()))
-      browser = directoryClass->CreateInstanceDirectory(Instance(), entry);
+  TBaseBrowserForm* browser = CreateDirectoryBrowser(Instance(), entry, tree);
   if (!browser) throw Exception(Translate("No directory browser class found."));
   AddBrowser(browser);
 }

@@ -1,13 +1,13 @@
 #include "modules/CoreGUI/Browsers/TBrowserConfigPageForm.h"
 
+#include "modules/CoreGUI/Browsers/BrowserHotDirs.h"
+
 #include "GUI/BrowserOptions.h"
 #include "GUI/Config/TGUIEnumSet.h"
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
-#include "Classes/Formats/IStrings.h"
-#include "Classes/Formats/TStringsAdapter.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString kHotDirsCategory = QStringLiteral("gui");
-const QString kHotDirsSection = QStringLiteral("HotDirs");
 const QString kExtensionsCategory = QStringLiteral("Trevalon");
 const QString kExtensionsSection = QStringLiteral("Options");
 const QString kExtensionsKey = QStringLiteral("ExtraFileExtensions");
@@ -76,8 +74,7 @@ void TBrowserConfigPageForm::FormCreate() {
   IConfiguration& config = *Instance()->GetConfig();
   TGUIEnumSet<TBrowserOptions>::ToCheckListBox(*clbBrowserOptions, ReadBrowserOptions(config));
   edExtraFileExtensions->setText(config.ReadString(kExtensionsCategory, kExtensionsSection, kExtensionsKey, QString()));
-  const Ref<IStrings> hotDirs = config.ReadSectionItems(kHotDirsCategory, kHotDirsSection);
-  for (int i = 0; i < hotDirs->GetCount() && !hotDirs->GetItem(i).isEmpty(); ++i) lbHotDirs->addItem(hotDirs->GetItem(i));
+  lbHotDirs->addItems(ReadHotDirs(config));
 }
 
 void TBrowserConfigPageForm::AddHotDir() {
@@ -95,8 +92,7 @@ void TBrowserConfigPageForm::SavePermanently() {
   IConfiguration& config = *Instance()->GetConfig();
   WriteBrowserOptions(config, TGUIEnumSet<TBrowserOptions>::FromCheckListBox(*clbBrowserOptions));
   config.WriteString(kExtensionsCategory, kExtensionsSection, kExtensionsKey, edExtraFileExtensions->text());
-  const Ref<IStrings> hotDirs = MakeRef<TStringsAdapter>();
-  for (int i = 0; i < lbHotDirs->count(); ++i) hotDirs->Add(lbHotDirs->item(i)->text());
-  // The section is rewritten whole: a removed folder leaves no key behind.
-  config.WriteSectionItems(kHotDirsCategory, kHotDirsSection, hotDirs);
+  QStringList hotDirs;
+  for (int i = 0; i < lbHotDirs->count(); ++i) hotDirs.append(lbHotDirs->item(i)->text());
+  WriteHotDirs(config, hotDirs);
 }

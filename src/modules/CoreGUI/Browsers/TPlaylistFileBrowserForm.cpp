@@ -6,6 +6,7 @@
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/PlaylistImporters.h"
