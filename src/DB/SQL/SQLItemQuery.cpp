@@ -46,8 +46,7 @@ QList<int> ReadIDs(ISQLPreparedStatement& iQuery) {
 // TItemIDSet::kMaxListedIDs rows reads its IDs, and every item without a limit is the library.
 class TItemQuery {
 public:
-  TItemQuery(TSQLRequest& iRequest, int iLimit, QString iTable = {})
-      : Request(iRequest), fLimit(iLimit), fTable(std::move(iTable)) {}
+  TItemQuery(TSQLRequest& iRequest, int iLimit) : Request(iRequest), fLimit(iLimit) {}
 
   TSQLRequest& Request;
 
@@ -55,8 +54,6 @@ public:
     if (fTable.isEmpty()) fTable = Request.CreateTempIDTable(false);
     return fTable;
   }
-  // The same table without the limit, for a filter of several statements.
-  TItemQuery Unlimited() const { return TItemQuery(Request, 0, Table()); }
   // The IDs the filter read when it applied the limit itself.
   const std::optional<QList<int>>& LimitedIDs() const { return fLimitedIDs; }
   // Whether the filter chose every item without a limit, which needs no table.
@@ -135,88 +132,93 @@ void InsertIDList(const TItemQuery& iQuery, const QString& iIDs) {
   }
 }
 
-// The IDs one search word matches, in the word table: the chosen text columns, the ID, the
-// duration and the attributes, combined with OR.
-void MatchWord(const TItemQuery& iWordQuery, const QString& iWord, TDatabaseSearchFields iFields, bool iFullText) {
-  TSQLRequest& request = iWordQuery.Request;
+// The condition on a row of `items` i that one search word matches: the chosen text columns, the
+// ID, the duration and the attributes, combined with OR; its parameters end in iSuffix, so that
+// the conditions of several words go into one statement.
+struct TWordCondition {
+  QString SQL;
+  std::function<void(ISQLPreparedStatement&)> Bind;
+};
+
+TWordCondition MatchWord(const TSQLRequest& iRequest, const QString& iWord, TDatabaseSearchFields iFields, bool iFullText,
+                         const QString& iSuffix) {
   const QString pattern = iFullText ? u'%' + iWord + u'%' : iWord + u'%';
-  const QString like = QStringLiteral("{IIF (PG, ILIKE, LIKE)} :term");
-  request.Prepare(QStringLiteral("DELETE FROM ") + iWordQuery.Table())->ExecuteUpdatePrepared();
+  // Kept by the binding, which runs after this call.
+  const auto name = [iSuffix](const char* iName) { return QLatin1String(iName) + iSuffix; };
+  const QString like = QStringLiteral("{IIF (PG, ILIKE, LIKE)} :") + name("term");
   QStringList conditions;
-  if (iFields.Contains(dbsfArtist)) conditions << QStringLiteral("artist ") + like;
-  if (iFields.Contains(dbsfTitle)) conditions << QStringLiteral("title ") + like;
-  if (iFields.Contains(dbsfComment)) conditions << QStringLiteral("comment ") + like;
+  bool usesTerm = false;
+  for (const auto& [field, column] : {std::pair{dbsfArtist, "i.artist"}, std::pair{dbsfTitle, "i.title"},
+                                      std::pair{dbsfComment, "i.comment"}})
+    if (iFields.Contains(field)) {
+      conditions << QLatin1String(column) + u' ' + like;
+      usesTerm = true;
+    }
   std::int64_t id = 0;
   const bool isID = iFields.Contains(dbsfID) && TryStrToInt64(iWord, id) && id >= std::numeric_limits<int>::min() &&
                     id <= std::numeric_limits<int>::max();
-  if (isID) conditions << QStringLiteral("idx=:id");
-  if (iFields.Contains(dbsfExternalID)) conditions << QStringLiteral("externalid ") + like;
-  if (!conditions.isEmpty()) {
-    iWordQuery.Insert(QStringLiteral("SELECT idx FROM items WHERE ") + conditions.join(QStringLiteral(" OR ")),
-                      [&](ISQLPreparedStatement& iStatement) {
-                        if (conditions.size() > (isID ? 1 : 0)) iStatement.SetStringByName(QStringLiteral("term"), pattern);
-                        if (isID) iStatement.SetIntByName(QStringLiteral("id"), static_cast<int>(id));
-                      });
+  if (isID) conditions << QStringLiteral("i.idx=:") + name("id");
+  if (iFields.Contains(dbsfExternalID)) {
+    conditions << QStringLiteral("i.externalid ") + like;
+    usesTerm = true;
   }
   static const QRegularExpression kDuration(QStringLiteral("^((>|<)?=?)?\\s*(\\d.*)"));
   const QRegularExpressionMatch duration = kDuration.match(iWord);
-  if (iFields.Contains(dbsfDuration) && duration.hasMatch()) {
-    const TTimeValue seconds = ParseDuration(duration.captured(3));
-    const QString op = duration.captured(1);
-    if (seconds > 0) {
-      if (!op.isEmpty() && op != u"=")
-        iWordQuery.Insert(QStringLiteral("SELECT idx FROM items WHERE duration ") + op + QStringLiteral(" :dur"),
-                          [&](ISQLPreparedStatement& iStatement) { iStatement.SetFloatByName(QStringLiteral("dur"), seconds); });
-      else
-        iWordQuery.Insert(QStringLiteral("SELECT idx FROM items WHERE duration >= :dur1 AND duration < :dur2"),
-                          [&](ISQLPreparedStatement& iStatement) {
-                            iStatement.SetFloatByName(QStringLiteral("dur1"), seconds);
-                            iStatement.SetFloatByName(QStringLiteral("dur2"), seconds + 1);
-                          });
-    }
-  }
-  const QString attributeSelect = QStringLiteral("SELECT DISTINCT item FROM item_attributes WHERE value {IIF (PG, ILIKE, LIKE)} :value");
+  TTimeValue seconds = 0;
+  if (iFields.Contains(dbsfDuration) && duration.hasMatch()) seconds = ParseDuration(duration.captured(3));
+  const QString op = duration.captured(1);
+  const bool durationFrom = seconds > 0 && (op.isEmpty() || op == u"=");
+  if (seconds > 0)
+    conditions << (durationFrom ? QStringLiteral("(i.duration >= :%1 AND i.duration < :%2)").arg(name("dur1"), name("dur2"))
+                                : QStringLiteral("i.duration ") + op + QStringLiteral(" :") + name("dur1"));
+  const QString attributeSelect =
+      QStringLiteral("i.idx IN (SELECT item FROM item_attributes WHERE value {IIF (PG, ILIKE, LIKE)} :") + name("value");
+  QStringList attributeNames;
   if (iFields.Contains(dbsfAllAttributes)) {
-    iWordQuery.Insert(attributeSelect, [&](ISQLPreparedStatement& iStatement) { iStatement.SetStringByName(QStringLiteral("value"), pattern); });
+    conditions << attributeSelect + u')';
   } else if (iFields.Contains(dbsfStandardAttributes)) {
-    const Ref<IStrings> names = request.Instance()->GetStandardAttributes()->GetNames();
-    if (names->GetCount() > 0) {
+    const Ref<IStrings> names = iRequest.Instance()->GetStandardAttributes()->GetNames();
+    for (int i = 0; i < names->GetCount(); ++i) attributeNames << names->GetItem(i);
+    if (!attributeNames.isEmpty()) {
       QStringList nameConditions;
-      for (int i = 0; i < names->GetCount(); ++i) nameConditions << QStringLiteral("name=:name%1").arg(i);
-      iWordQuery.Insert(attributeSelect + QStringLiteral(" AND (") + nameConditions.join(QStringLiteral(" OR ")) + u')',
-                        [&](ISQLPreparedStatement& iStatement) {
-                          iStatement.SetStringByName(QStringLiteral("value"), pattern);
-                          for (int i = 0; i < names->GetCount(); ++i)
-                            iStatement.SetStringByName(QStringLiteral("name%1").arg(i), names->GetItem(i));
-                        });
+      for (qsizetype i = 0; i < attributeNames.size(); ++i) nameConditions << QStringLiteral("name=:%1_%2").arg(name("name")).arg(i);
+      conditions << attributeSelect + QStringLiteral(" AND (") + nameConditions.join(QStringLiteral(" OR ")) + QStringLiteral("))");
     }
   }
+  const bool usesValue = iFields.Contains(dbsfAllAttributes) || !attributeNames.isEmpty();
+  TWordCondition result;
+  // A word that can match nothing leaves no item.
+  result.SQL = conditions.isEmpty() ? QStringLiteral("1=0") : u'(' + conditions.join(QStringLiteral(" OR ")) + u')';
+  result.Bind = [=](ISQLPreparedStatement& iStatement) {
+    if (usesTerm) iStatement.SetStringByName(name("term"), pattern);
+    if (isID) iStatement.SetIntByName(name("id"), static_cast<int>(id));
+    if (seconds > 0) iStatement.SetFloatByName(name("dur1"), seconds);
+    if (durationFrom) iStatement.SetFloatByName(name("dur2"), seconds + 1);
+    if (usesValue) iStatement.SetStringByName(name("value"), pattern);
+    for (qsizetype i = 0; i < attributeNames.size(); ++i)
+      iStatement.SetStringByName(QStringLiteral("%1_%2").arg(name("name")).arg(i), attributeNames[i]);
+  };
+  return result;
 }
 
-// Words are combined with AND: the first word's matches, less what a later word does not match.
+// Words are combined with AND in one statement over `items`: one pass over the library instead of
+// one per word, each into a table of its own, and a filter of one statement takes the limit.
 void InsertSearch(const TItemQuery& iQuery, const QString& iText, const QString& iFieldsText) {
   const TDatabaseSearchFields fields = TDatabaseSearchFields::FromString(iFieldsText, TDatabaseSearchFields::AllValues());
   static const QRegularExpression kWhiteSpace(QStringLiteral("\\s+"));
   const QStringList words = fields.Contains(dbsfAdvanced) ? iText.split(kWhiteSpace) : QStringList{iText};
-  const TItemQuery query = iQuery.Unlimited();
-  const TItemQuery wordQuery(query.Request, 0);
-  bool first = true;
-  for (const QString& word : words) {
-    if (word.isEmpty()) continue;
-    MatchWord(wordQuery, word, fields, fields.Contains(dbsfFullText));
-    if (first)
-      query.Insert(QStringLiteral("SELECT * FROM ") + wordQuery.Table());
-    else
-      // NOT IN over the word's table, which the servers look up by a hash or an index they build for
-      // it; a correlated NOT EXISTS scanned the keyless table once per ID (0.7 s for two common
-      // words in 100,000 items). The tables hold item IDs, never null.
-      query.Request
-          .Prepare(QStringLiteral("DELETE FROM ") + query.Table() + QStringLiteral(" WHERE idx NOT IN (SELECT idx FROM ") +
-                   wordQuery.Table() + u')')
-          ->ExecuteUpdatePrepared();
-    first = false;
-  }
-  query.Request.DropTempIDTable(wordQuery.Table());
+  std::vector<TWordCondition> conditions;
+  for (const QString& word : words)
+    if (!word.isEmpty())
+      conditions.push_back(MatchWord(iQuery.Request, word, fields, fields.Contains(dbsfFullText),
+                                     QString::number(conditions.size())));
+  QStringList where;
+  for (const TWordCondition& condition : conditions) where << condition.SQL;
+  if (where.isEmpty()) where << QStringLiteral("1=0");
+  iQuery.Insert(QStringLiteral("SELECT i.idx FROM items i WHERE ") + where.join(QStringLiteral(" AND ")),
+                [&](ISQLPreparedStatement& iStatement) {
+                  for (const TWordCondition& condition : conditions) condition.Bind(iStatement);
+                });
 }
 
 // The library item of a storage file, whatever its separators and letter case.
