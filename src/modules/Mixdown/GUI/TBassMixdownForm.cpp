@@ -9,6 +9,7 @@
 #include "modules/Audio/TBassStreamDSPPluginList.h"
 
 #include "GUI/Config/ConfigFormTools.h"
+#include "GUI/Config/TGUIEnumSet.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/TCheckListBoxPopupMenu.h"
@@ -52,7 +53,8 @@ const QString kSection = QStringLiteral("Mixdown");
 const QString kDSPSectionPrefix = QStringLiteral("MixdownDSPPlugin");
 const QString kEndedMessage = QStringLiteral("MIXDOWN_ENDED");
 constexpr int kDefaultSampleRate = 44100;
-constexpr int kRegionCount = 256;
+// A region set holds the numbers 0 to 255.
+constexpr int kLastRegion = 255;
 
 QListWidget* NewCheckList(QWidget* iParent, const QString& iName) {
   auto* list = new QListWidget(iParent);
@@ -201,14 +203,7 @@ void TBassMixdownForm::LoadPreferences() {
   fDSPPluginsConfigPage->SetList(fDSPPlugins);
 
   const QSignalBlocker regionsQuiet(clbRegions);
-  const Ref<IStrings> names = Instance()->GetEffectiveRegionNames(true);
-  for (int region = 0; region < kRegionCount; ++region)
-    AddCheckItem(*clbRegions,
-                 region == 0 ? Translate("Common")
-                 : region - 1 < names->GetCount() ? names->GetItem(region - 1)
-                                                   : QString::number(region),
-                 fIncludedRegions.test(std::size_t(region)));
-  EnsureCheckListBoxPopupMenu(*clbRegions).UpdateInitialState();
+  RegionsToCheckListBox(*clbRegions, fIncludedRegions, kLastRegion, *Instance()->GetEffectiveRegionNames(true));
   const QSignalBlocker typesQuiet(clbCueSheetItemTypes);
   for (int type = 0; type < TEnum<TPlaylistItemType>::Count(); ++type) {
     const auto value = TEnum<TPlaylistItemType>::FromOrd(type);
@@ -231,9 +226,8 @@ void TBassMixdownForm::SavePreferences() {
 }
 
 void TBassMixdownForm::ReadListSets() {
-  fIncludedRegions.reset();
-  for (int row = 0; row < clbRegions->count(); ++row)
-    fIncludedRegions.set(std::size_t(row), clbRegions->item(row)->checkState() == Qt::Checked);
+  // The list holds every region.
+  fIncludedRegions = RegionsFromCheckListBox(*clbRegions, {});
   fCueSheetItemTypes = {};
   for (int row = 0; row < clbCueSheetItemTypes->count(); ++row)
     if (clbCueSheetItemTypes->item(row)->checkState() == Qt::Checked)
