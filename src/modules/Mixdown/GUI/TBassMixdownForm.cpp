@@ -20,7 +20,6 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IStrings.h"
-#include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TEnumSet.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TBaseMessage.h"
@@ -60,12 +59,6 @@ QListWidget* NewCheckList(QWidget* iParent, const QString& iName) {
   auto* list = new QListWidget(iParent);
   list->setObjectName(iName);
   return list;
-}
-
-void AddCheckItem(QListWidget& ioList, const QString& iCaption, bool iChecked) {
-  auto* item = new QListWidgetItem(iCaption, &ioList);
-  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-  item->setCheckState(iChecked ? Qt::Checked : Qt::Unchecked);
 }
 
 QString PositionText(double iSeconds) {
@@ -205,10 +198,7 @@ void TBassMixdownForm::LoadPreferences() {
   const QSignalBlocker regionsQuiet(clbRegions);
   RegionsToCheckListBox(*clbRegions, fIncludedRegions, kLastRegion, *Instance()->GetEffectiveRegionNames(true));
   const QSignalBlocker typesQuiet(clbCueSheetItemTypes);
-  for (int type = 0; type < TEnum<TPlaylistItemType>::Count(); ++type) {
-    const auto value = TEnum<TPlaylistItemType>::FromOrd(type);
-    AddCheckItem(*clbCueSheetItemTypes, TEnum<TPlaylistItemType>::ToCaption(value), fCueSheetItemTypes.Contains(value));
-  }
+  TGUIEnumSet<TPlaylistItemTypes>::ToCheckListBox(*clbCueSheetItemTypes, fCueSheetItemTypes);
   EnsureCheckListBoxPopupMenu(*clbCueSheetItemTypes).UpdateInitialState();
   for (QListWidget* list : {clbRegions, clbCueSheetItemTypes})
     EnsureCheckListBoxPopupMenu(*list).OnSelectionChange = [this](TCheckListBoxPopupMenu&) { ReadListSets(); };
@@ -228,10 +218,7 @@ void TBassMixdownForm::SavePreferences() {
 void TBassMixdownForm::ReadListSets() {
   // The list holds every region.
   fIncludedRegions = RegionsFromCheckListBox(*clbRegions, {});
-  fCueSheetItemTypes = {};
-  for (int row = 0; row < clbCueSheetItemTypes->count(); ++row)
-    if (clbCueSheetItemTypes->item(row)->checkState() == Qt::Checked)
-      fCueSheetItemTypes.Include(TEnum<TPlaylistItemType>::FromOrd(row));
+  fCueSheetItemTypes = TGUIEnumSet<TPlaylistItemTypes>::FromCheckListBox(*clbCueSheetItemTypes);
 }
 
 int TBassMixdownForm::SampleRate() const {
