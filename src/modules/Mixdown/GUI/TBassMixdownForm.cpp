@@ -230,11 +230,7 @@ int TBassMixdownForm::SampleRate() const {
 void TBassMixdownForm::btnChangeFormatClick() {
   if (!ConfigureObjectByAdapter(Instance(), fEncoderSettings, nullptr)) return;
   lblFormat->setText(fEncoderSettings->GetSummary());
-  const QString name = edFilename->text();
-  if (name.isEmpty()) return;
-  const QString suffix = QFileInfo(name).suffix();
-  edFilename->setText((suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1)) + QLatin1Char('.') +
-                      fEncoderSettings->GetExtension());
+  edFilename->setText(WithExtension(edFilename->text(), fEncoderSettings->GetExtension()));
 }
 
 void TBassMixdownForm::btnSelectFileClick() {
