@@ -35,13 +35,8 @@ TALButtonToolWindowConfigForm::TALButtonToolWindowConfigForm(QWidget* iOwner, vo
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance),
       fActivateActions(CreateActionList(iInstance)),
       fDeactivateActions(CreateActionList(iInstance)) {
-  tsAppearance = new QWidget(pcMain);
-  tsAppearance->setObjectName(QStringLiteral("tsAppearance"));
-  pcMain->insertTab(0, tsAppearance, Translate("Appearance"));
-  tsActions = new QWidget(pcMain);
-  tsActions->setObjectName(QStringLiteral("tsActions"));
-  pcMain->insertTab(1, tsActions, Translate("Actions"));
-  pcMain->setCurrentIndex(0);
+  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
+  tsActions = InsertSheet(1, QStringLiteral("tsActions"), Translate("Actions"));
 
   btnPreview = new TALButton(tsAppearance);
   btnPreview->setObjectName(QStringLiteral("btnPreview"));

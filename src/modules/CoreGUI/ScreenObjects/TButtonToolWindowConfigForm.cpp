@@ -28,13 +28,8 @@ TButtonToolWindowConfigForm::TButtonToolWindowConfigForm(QWidget* iOwner, void* 
                                                          const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance),
       fActionList(CreateActionList(iInstance)) {
-  tsAppearance = new QWidget(pcMain);
-  tsAppearance->setObjectName(QStringLiteral("tsAppearance"));
-  pcMain->insertTab(0, tsAppearance, Translate("Appearance"));
-  tsActions = new QWidget(pcMain);
-  tsActions->setObjectName(QStringLiteral("tsActions"));
-  pcMain->insertTab(1, tsActions, Translate("Actions"));
-  pcMain->setCurrentIndex(0);
+  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
+  tsActions = InsertSheet(1, QStringLiteral("tsActions"), Translate("Actions"));
   auto* gbButton = new QGroupBox(Translate("Button Properties"), tsAppearance);
   btnPreview = new QPushButton(gbButton);
   btnPreview->setObjectName(QStringLiteral("btnPreview"));

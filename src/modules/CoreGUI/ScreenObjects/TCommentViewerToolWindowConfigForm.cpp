@@ -28,10 +28,7 @@ TCommentViewerToolWindowConfigForm::TCommentViewerToolWindowConfigForm(QWidget* 
                                                                        const Ref<IInterface>& iObject,
                                                                        const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsAppearance = new QWidget(pcMain);
-  tsAppearance->setObjectName(QStringLiteral("tsAppearance"));
-  pcMain->insertTab(0, tsAppearance, Translate("Appearance"));
-  pcMain->setCurrentIndex(0);
+  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
   auto* gbText = new QGroupBox(Translate("Text Properties"), tsAppearance);
   memPreview = new QTextEdit(gbText);
   memPreview->setObjectName(QStringLiteral("memPreview"));
