@@ -58,8 +58,6 @@ private:
   void AttributeNameChanged();
   void ShowColor(TColor iColor, bool iChosen);
   void SelectColor();
-  // Runs an operation of a button, showing what it raises.
-  void Run(const std::function<void()>& iOperation);
 
   void Normalize();
   void MeasureLoudness();

@@ -1,7 +1,5 @@
 #include "modules/CoreGUI/ConfigPages/TSMTPConfigPageForm.h"
 
-#include "modules/CoreGUI/ConfigPages/ShowingErrors.h"
-
 #include "GUI/Config/ConfigFormAttributes.h"
 #include "GUI/MessageDialogs.h"
 
