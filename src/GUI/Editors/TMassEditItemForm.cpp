@@ -125,29 +125,26 @@ void TMassEditItemForm::BuildLayout() {
   edTitle->setObjectName(QStringLiteral("edTitle"));
   QPushButton* apply = AddRow(Translate("Title:"), edTitle, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyTitle"));
-  connect(apply, &QPushButton::clicked, this, ShowingErrors([this] {
-    ProcessItems([text = edTitle->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetTitle(text); },
-                 false, false);
-  }));
+  ConnectApply(apply, [this] {
+    return [text = edTitle->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetTitle(text); };
+  });
 
   edArtist = new QLineEdit(pnlEdits);
   edArtist->setObjectName(QStringLiteral("edArtist"));
   apply = AddRow(Translate("Artist:"), edArtist, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyArtist"));
-  connect(apply, &QPushButton::clicked, this, ShowingErrors([this] {
-    ProcessItems([text = edArtist->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetArtist(text); },
-                 false, false);
-  }));
+  ConnectApply(apply, [this] {
+    return [text = edArtist->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetArtist(text); };
+  });
 
   edEnding = new QLineEdit(pnlEdits);
   edEnding->setObjectName(QStringLiteral("edEnding"));
   edEnding->setMaximumWidth(120);
   apply = AddRow(Translate("Ending:"), edEnding, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyEnding"));
-  connect(apply, &QPushButton::clicked, this, ShowingErrors([this] {
-    ProcessItems([text = edEnding->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetEndType(text); },
-                 false, false);
-  }));
+  ConnectApply(apply, [this] {
+    return [text = edEnding->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetEndType(text); };
+  });
 
   cbType = new QComboBox(pnlEdits);
   cbType->setObjectName(QStringLiteral("cbType"));
@@ -155,22 +152,22 @@ void TMassEditItemForm::BuildLayout() {
     cbType->addItem(TEnum<TPlaylistItemType>::ToCaption(TPlaylistItemType(type)));
   apply = AddRow(Translate("Type:"), cbType, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyType"));
-  connect(apply, &QPushButton::clicked, this, ShowingErrors([this] {
-    ProcessItems([type = TPlaylistItemType(cbType->currentIndex())](const Ref<IPlaylistItem>& iItem,
-                                                                    IProgressIndicator&) { iItem->SetItemType(type); },
-                 false, false);
-  }));
+  ConnectApply(apply, [this] {
+    return [type = TPlaylistItemType(cbType->currentIndex())](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
+      iItem->SetItemType(type);
+    };
+  });
 
   meComment = new QPlainTextEdit(pnlEdits);
   meComment->setObjectName(QStringLiteral("meComment"));
   meComment->setMaximumHeight(60);
   apply = AddRow(Translate("Comment:"), meComment, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyComment"));
-  connect(apply, &QPushButton::clicked, this, ShowingErrors([this] {
-    ProcessItems([text = meComment->toPlainText()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
+  ConnectApply(apply, [this] {
+    return [text = meComment->toPlainText()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
       iItem->SetComment(text);
-    }, false, false);
-  }));
+    };
+  });
 
   auto* attribute = new QWidget(pnlEdits);
   auto* attributeLayout = new QHBoxLayout(attribute);
@@ -186,11 +183,10 @@ void TMassEditItemForm::BuildLayout() {
   btnApplyAttribute = AddRow(Translate("Set Attribute:"), attribute, {Translate("Apply")});
   btnApplyAttribute->setObjectName(QStringLiteral("btnApplyAttribute"));
   connect(cbAttributeName, &QComboBox::currentTextChanged, this, [this] { AttributeNameChanged(); });
-  connect(btnApplyAttribute, &QPushButton::clicked, this, ShowingErrors([this] {
-    ProcessItems([name = cbAttributeName->currentText(), value = cbAttributeValue->currentText()](
-                     const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->GetAttributes()->SetValue(name, value); },
-                 false, false);
-  }));
+  ConnectApply(btnApplyAttribute, [this] {
+    return [name = cbAttributeName->currentText(), value = cbAttributeValue->currentText()](
+               const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->GetAttributes()->SetValue(name, value); };
+  });
 
   pnlColor = new TMassEditColorSwatch([this] { SelectColor(); });
   pnlColor->setObjectName(QStringLiteral("pnlColor"));
@@ -204,10 +200,9 @@ void TMassEditItemForm::BuildLayout() {
   btnColorReset->setObjectName(QStringLiteral("btnColorReset"));
   colorButtons[1]->setObjectName(QStringLiteral("btnApplyColor"));
   connect(btnColorReset, &QPushButton::clicked, this, [this] { ShowColor(clNone, false); });
-  connect(colorButtons[1], &QPushButton::clicked, this, ShowingErrors([this] {
-    ProcessItems([color = fColor](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetColor(color); },
-                 false, false);
-  }));
+  ConnectApply(colorButtons[1], [this] {
+    return [color = fColor](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetColor(color); };
+  });
   ShowColor(clNone, false);
 
   edAmplification = new QSpinBox(pnlEdits);
@@ -223,11 +218,11 @@ void TMassEditItemForm::BuildLayout() {
   btnNormalize->setObjectName(QStringLiteral("btnNormalize"));
   btnNormalize->setEnabled(bool(fLoudnessAnalyzer));
   amplificationButtons[2]->setObjectName(QStringLiteral("btnLoudness"));
-  connect(amplificationButtons[0], &QPushButton::clicked, this, ShowingErrors([this] {
-    ProcessItems([decibel = float(edAmplification->value())](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
+  ConnectApply(amplificationButtons[0], [this] {
+    return [decibel = float(edAmplification->value())](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
       if (iItem->IsPlayable()) iItem->SetAmplification(decibel);
-    }, false, false);
-  }));
+    };
+  });
   connect(btnNormalize, &QPushButton::clicked, this, ShowingErrors([this] { Normalize(); }));
   connect(amplificationButtons[2], &QPushButton::clicked, this, ShowingErrors([this] { MeasureLoudness(); }));
 
@@ -349,6 +344,11 @@ void TMassEditItemForm::ShowColor(TColor iColor, bool iChosen) {
 void TMassEditItemForm::SelectColor() {
   TColor color = fColor;
   if (PickColor(this, *Instance()->GetConfig(), color)) ShowColor(color, true);
+}
+
+void TMassEditItemForm::ConnectApply(QPushButton* iButton, std::function<TItemStep()> iMakeStep) {
+  connect(iButton, &QPushButton::clicked, this,
+          ShowingErrors([this, makeStep = std::move(iMakeStep)] { ProcessItems(makeStep(), false, false); }));
 }
 
 void TMassEditItemForm::ProcessItems(const TItemStep& iStep, bool iProgressWindow, bool iAutoClose) {
