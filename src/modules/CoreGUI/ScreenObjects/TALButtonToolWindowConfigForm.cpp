@@ -151,8 +151,6 @@ void TALButtonToolWindowConfigForm::DoLoad() {
   fSkin.Assign(window->Skin());
   fActivateActions->Copy(window->ActivateActions().List());
   fDeactivateActions->Copy(window->DeactivateActions().List());
-  fLoadedActivate = fActivateActions->GetXML();
-  fLoadedDeactivate = fDeactivateActions->GetXML();
   ShowState();
 }
 
@@ -167,7 +165,7 @@ void TALButtonToolWindowConfigForm::DoSave() {
   for (int state = 0; state < TALButtonSkin::kStateCount; ++state)
     window->SetStateCaption(TButtonState(state), fCaptions[std::size_t(state)]);
   window->Skin().Assign(fSkin);
-  if (fActivateActions->GetXML() != fLoadedActivate) window->ActivateActions().Assign(fActivateActions);
-  if (fDeactivateActions->GetXML() != fLoadedDeactivate) window->DeactivateActions().Assign(fDeactivateActions);
+  window->ActivateActions().AssignIfChanged(fActivateActions);
+  window->DeactivateActions().AssignIfChanged(fDeactivateActions);
   window->UpdateLook();
 }

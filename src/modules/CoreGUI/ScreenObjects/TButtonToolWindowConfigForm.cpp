@@ -69,7 +69,6 @@ void TButtonToolWindowConfigForm::DoLoad() {
   btnPreview->setText(window->btnButton->text());
   edText->setText(window->btnButton->text());
   fActionList->Copy(window->Actions().List());
-  fLoadedActions = fActionList->GetXML();
 }
 
 void TButtonToolWindowConfigForm::DoSave() {
@@ -78,5 +77,5 @@ void TButtonToolWindowConfigForm::DoSave() {
   if (!window) return;
   window->SetButtonFont(fFont);
   window->btnButton->setText(btnPreview->text());
-  if (fActionList->GetXML() != fLoadedActions) window->Actions().Assign(fActionList);
+  window->Actions().AssignIfChanged(fActionList);
 }
