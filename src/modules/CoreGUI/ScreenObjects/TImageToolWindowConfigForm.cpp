@@ -83,12 +83,8 @@ void TImageToolWindowConfigForm::DoLoad() {
   const TImageToolWindowForm* window = ImageWindow();
   if (!window) return;
   fFilename = window->Filename();
-  if (fFilename.isEmpty()) return;
-  try {
-    LoadPicture(fFilename);
-  } catch (const Exception&) {
-    // The window shows no picture of it either; the name stays until another is loaded.
-  }
+  // The window holds the file's picture already; the name stays until another is loaded.
+  imgPreview->setPixmap(window->imgImage->pixmap());
 }
 
 void TImageToolWindowConfigForm::DoSave() {
