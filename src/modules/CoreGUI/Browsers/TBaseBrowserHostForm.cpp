@@ -128,7 +128,6 @@ void TBaseBrowserHostForm::BuildAddMenu() {
       continue;
     }
     QAction* item = mnuAdd->addAction(browserClass->GetClassDescription());
-    item->setData(i);
     connect(item, &QAction::triggered, this, [this, i] { AddFromClass(i); });
   }
   mnuAdd->addSeparator();
@@ -140,7 +139,6 @@ void TBaseBrowserHostForm::BuildAddMenu() {
     QString caption = fHotDirs[i];
     if (caption.startsWith(u'+')) caption.remove(0, 1);
     QAction* item = mnuAdd->addAction(caption.replace(u'&', QStringLiteral("&&")));
-    item->setData(i);
     connect(item, &QAction::triggered, this, [this, i] { AddHotDir(i); });
   }
   mnuAdd->addSeparator();
