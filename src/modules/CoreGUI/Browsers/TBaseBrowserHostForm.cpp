@@ -275,11 +275,6 @@ void TBaseBrowserHostForm::ForwardInsert(const Ref<IPlaylist>& iItems, TInsertPo
   if (fOnInsert) fOnInsert(this, iItems, iPosition);
 }
 
-void TBaseBrowserHostForm::InsertSelection(TBaseBrowserForm& iBrowser, TInsertPosition iPosition) {
-  const Ref<IPlaylist> selection = iBrowser.GetSelection();
-  if (selection && selection->GetCount() > 0) ForwardInsert(selection, iPosition);
-}
-
 void TBaseBrowserHostForm::ExecuteHostCommand(TBrowserCommand iCommand) {
   const int count = GetCount();
   TBaseBrowserForm* active = ActiveBrowser();
@@ -298,7 +293,7 @@ void TBaseBrowserHostForm::ExecuteHostCommand(TBrowserCommand iCommand) {
     case bcInsertNext:
     case bcInsertTop:
     case bcInsertBottom:
-      if (active) InsertSelection(*active, TInsertPosition(int(iCommand) - int(bcInsert)));
+      if (active) active->DoInsert(TInsertPosition(int(iCommand) - int(bcInsert)));
       break;
     default:
       break;
