@@ -7,6 +7,7 @@
 #include "GUI/TProgressForm.h"
 
 #include "Playlist/AudioEngineServices.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
