@@ -15,25 +15,6 @@
 
 namespace {
 
-enum TDBTreeNode : TDatabaseTreeNodeType {
-  kNodeDatabase = 0,
-  kNodeItem = 1,
-  kNodeFolders = 5,
-  kNodeArtists = 6,
-  kNodeFolder = 7,
-  kNodeAttributes = 8,
-  kNodeAttribute = 9,
-  kNodeAttributeValue = 10,
-  kNodeValueGroup = 11,
-  kNodeTypes = 12,
-  kNodeType = 13,
-  kNodeArtist = 14,
-  kNodeNoArtist = 15,
-  kNodeAdvertising = 16,
-  kNodeCurrentCampaigns = 17,
-  kNodeAllCampaigns = 18,
-};
-
 const QString kUnsortedFolderID = QStringLiteral("unsorted");
 
 // The grouping of a value group by its level: the pattern after the group's prefix, and what its

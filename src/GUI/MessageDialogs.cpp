@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 TModalResult ToModalResult(int iButton) {
@@ -74,6 +76,16 @@ void ShowException(const std::exception& iError) {
   ShowMessageBox(QMessageBox::Critical, Translate("Error"),
                  error ? error->Message() : QString::fromUtf8(iError.what()), QMessageBox::Ok,
                  QMessageBox::Ok);
+}
+
+std::function<void()> ShowingErrors(std::function<void()> iCommand) {
+  return [command = std::move(iCommand)] {
+    try {
+      command();
+    } catch (const std::exception& error) {
+      ShowException(error);
+    }
+  };
 }
 
 bool ConfirmYesNo(const QString& iText, bool iYesIsDefault) {

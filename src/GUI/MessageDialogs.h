@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 
 // The buttons a dialog closed with (the numbers stored configurations and scripts know).
 enum TModalResult : int {
@@ -29,6 +30,9 @@ void ShowMessage(const QString& iText);
 // The application's handler of an error nobody caught: its text in an error box (nothing for the
 // silent EAbort).
 void ShowException(const std::exception& iError);
+// The command as a handler for a button or an action: an error it raises is shown by ShowException
+// instead of leaving the event loop.
+std::function<void()> ShowingErrors(std::function<void()> iCommand);
 // "Confirmation" with Yes and No (No the default unless iYesIsDefault); true for Yes.
 bool ConfirmYesNo(const QString& iText, bool iYesIsDefault = false);
 // "Confirmation" with OK and Cancel (Cancel the default unless iOKIsDefault); true for OK.

@@ -10,8 +10,28 @@
 class IDatabase;
 class IPlaylistItem;
 
-// The kind of a node of the GUI's database tree; each kind of database numbers its own kinds.
+// The kind of a node of the GUI's database tree.
 using TDatabaseTreeNodeType = std::uint8_t;
+
+// The kinds of nodes the databases add; the tree view picks their icons by them.
+enum TDBTreeNode : TDatabaseTreeNodeType {
+  kNodeDatabase = 0,
+  kNodeItem = 1,
+  kNodeFolders = 5,
+  kNodeArtists = 6,
+  kNodeFolder = 7,
+  kNodeAttributes = 8,
+  kNodeAttribute = 9,
+  kNodeAttributeValue = 10,
+  kNodeValueGroup = 11,
+  kNodeTypes = 12,
+  kNodeType = 13,
+  kNodeArtist = 14,
+  kNodeNoArtist = 15,
+  kNodeAdvertising = 16,
+  kNodeCurrentCampaigns = 17,
+  kNodeAllCampaigns = 18,
+};
 
 // What the tree view keeps per node and hands back when the node is expanded. Users that copy or
 // destroy it include the playlist item's header.

@@ -76,20 +76,48 @@ TNetSettings NetSettingsOf(IInstanceData& iInstance) {
   return settings;
 }
 
+namespace {
+
+const QString kSMTPSection = QStringLiteral("SMTP");
+
+}  // namespace
+
+TSMTPSettings TSMTPSettings::Read(IConfiguration& iConfig) {
+  const auto read = [&](const char* iKey, const QString& iDefault = {}) {
+    return iConfig.ReadString(kInstanceCategory, kSMTPSection, QLatin1String(iKey), iDefault);
+  };
+  TSMTPSettings settings;
+  settings.Host = read("Host");
+  settings.Port = iConfig.ReadInteger(kInstanceCategory, kSMTPSection, QStringLiteral("Port"), kDefaultPort);
+  settings.Encryption = TEnum<TSMTPEncryption>::FromKey(read("Encryption"), encNone);
+  settings.User = read("User");
+  settings.Password = iConfig.ReadPassword(kInstanceCategory, kSMTPSection, QStringLiteral("Password"), {});
+  settings.SenderAddress = read("SenderAddress", QStringLiteral("Trevalon@") + GetLocalComputerName());
+  settings.DefaultRecipient = read("DefaultRecipient");
+  return settings;
+}
+
+void TSMTPSettings::Write(IConfiguration& ioConfig) const {
+  const auto write = [&](const char* iKey, const QString& iValue) {
+    ioConfig.WriteString(kInstanceCategory, kSMTPSection, QLatin1String(iKey), iValue);
+  };
+  write("Host", Host);
+  ioConfig.WriteInteger(kInstanceCategory, kSMTPSection, QStringLiteral("Port"), Port);
+  write("Encryption", TEnum<TSMTPEncryption>::ToKey(Encryption));
+  write("User", User);
+  ioConfig.WritePassword(kInstanceCategory, kSMTPSection, QStringLiteral("Password"), Password);
+  write("SenderAddress", SenderAddress);
+  write("DefaultRecipient", DefaultRecipient);
+}
+
 TSSLEmail ConfiguredEmail(IConfiguration& iConfig, const QString& iRecipient, const QString& iSubject,
                           const QString& iBody) {
-  const QString section = QStringLiteral("SMTP");
-  const auto read = [&](const char* iKey, const QString& iDefault = {}) {
-    return iConfig.ReadString(kInstanceCategory, section, QLatin1String(iKey), iDefault);
-  };
-  TSSLEmail mail(read("Host"), iConfig.ReadInteger(kInstanceCategory, section, QStringLiteral("Port"), 25),
-                 read("User"),
-                 iConfig.ReadPassword(kInstanceCategory, section, QStringLiteral("Password"), {}));
-  const TSMTPEncryption encryption = TEnum<TSMTPEncryption>::FromKey(read("Encryption"), encNone);
-  mail.edSSLConnection = encryption != encNone;
-  mail.edRequireTLS = encryption == encSTARTTLS;
-  mail.edSenderEmail = read("SenderAddress", QStringLiteral("Trevalon@") + GetLocalComputerName());
-  mail.edToEmail = iRecipient.isEmpty() ? read("DefaultRecipient") : iRecipient;
+  const TSMTPSettings settings = TSMTPSettings::Read(iConfig);
+  TSSLEmail mail(settings.Host, settings.Port, settings.User, settings.Password);
+  mail.edSSLConnection = settings.Encryption != encNone;
+  mail.edRequireTLS = settings.Encryption == encSTARTTLS;
+  mail.edSenderEmail = settings.SenderAddress;
+  mail.edToEmail = iRecipient.isEmpty() ? settings.DefaultRecipient : iRecipient;
   mail.edSubject = iSubject;
   mail.edBody = SplitTextLines(iBody);
   return mail;

@@ -49,10 +49,26 @@ Ref<IFactoryClass> GetBestCueEditor(const Ref<IInstanceData>& iInstance, const T
 // ("HTTP call to %s failed: %s") into the system log. The instance must outlive the clients.
 TNetSettings NetSettingsOf(IInstanceData& iInstance);
 
-// A plain-text mail through the SMTP server of the main configuration's section "SMTP" ("Host",
-// "Port" 25, "Encryption" None/STARTTLS/SSL, "User", "Password", "SenderAddress" Trevalon@<computer
-// name>); an empty recipient is its "DefaultRecipient". SendEmail sends it; errors (ENetError)
-// propagate.
+// The SMTP server of the main configuration's section "SMTP": "Host", "Port" (25), "Encryption"
+// (None/STARTTLS/SSL), "User", "Password" (stored encoded), "SenderAddress" (Trevalon@<computer
+// name>) and "DefaultRecipient".
+struct TSMTPSettings {
+  static constexpr int kDefaultPort = 25;
+
+  QString Host;
+  int Port = kDefaultPort;
+  TSMTPEncryption Encryption = encNone;
+  QString User;
+  QString Password;
+  QString SenderAddress;
+  QString DefaultRecipient;
+
+  static TSMTPSettings Read(IConfiguration& iConfig);
+  void Write(IConfiguration& ioConfig) const;
+};
+
+// A plain-text mail through the SMTP server of TSMTPSettings; an empty recipient is its
+// "DefaultRecipient". SendEmail sends it; errors (ENetError) propagate.
 TSSLEmail ConfiguredEmail(IConfiguration& iConfig, const QString& iRecipient, const QString& iSubject,
                           const QString& iBody);
 void SendEmail(const Ref<IInstanceData>& iInstance, const QString& iRecipient, const QString& iSubject,

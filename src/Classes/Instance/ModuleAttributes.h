@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class IFactoryClass;
 class TInstanceObjectClass;
@@ -56,4 +57,11 @@ inline TAttribute ProvidesMainWindowAttribute(const QString& iID, const TMainWin
   return {kProvidesMainWindowAttribute,
           QVariant::fromValue(TProvidedMainWindow{iID, iWindowClass, iPriority}),
           {}};
+}
+
+// A module's own attributes, then those of the class and form families its folders declare in files
+// of their own.
+inline TAttributeList WithFamilies(TAttributeList iAttributes, std::initializer_list<TAttributeList> iFamilies) {
+  for (const TAttributeList& family : iFamilies) iAttributes.insert(iAttributes.end(), family.begin(), family.end());
+  return iAttributes;
 }

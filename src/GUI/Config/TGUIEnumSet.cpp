@@ -2,6 +2,9 @@
 
 #include "GUI/TCheckListBoxPopupMenu.h"
 
+#include "Classes/Base/Translate.h"
+#include "Classes/Formats/IStrings.h"
+
 #include <QListWidget>
 
 #include <vector>
@@ -41,4 +44,23 @@ std::uint32_t EnumSetFromCheckListBox(const QListWidget& iBox, const TEnumTypeIn
   for (std::size_t k = 0; k < ordinals.size() && k < static_cast<std::size_t>(iBox.count()); ++k)
     if (iBox.item(static_cast<int>(k))->checkState() == Qt::Checked) set |= std::uint32_t{1} << ordinals[k];
   return set;
+}
+
+void RegionsToCheckListBox(QListWidget& ioBox, const TByteSet& iRegions, int iLastRegion, IStrings& iNames) {
+  ioBox.clear();
+  for (int region = 0; region <= iLastRegion; ++region) {
+    const QString name = region == 0                      ? Translate("Common")
+                         : region - 1 < iNames.GetCount() ? iNames.GetItem(region - 1)
+                                                          : QString::number(region);
+    auto* item = new QListWidgetItem(name, &ioBox);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(iRegions.test(std::size_t(region)) ? Qt::Checked : Qt::Unchecked);
+  }
+  EnsureCheckListBoxPopupMenu(ioBox).UpdateInitialState();
+}
+
+TByteSet RegionsFromCheckListBox(const QListWidget& iBox, TByteSet iRegions) {
+  for (int region = 0; region < iBox.count(); ++region)
+    iRegions.set(std::size_t(region), iBox.item(region)->checkState() == Qt::Checked);
+  return iRegions;
 }

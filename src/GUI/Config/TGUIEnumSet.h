@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Classes/Formats/ByteSet.h"
 #include "Classes/Formats/TEnumSet.h"
 
 #include <cstdint>
 
+class IStrings;
 class QListWidget;
 
 // Option sets shown in check lists (a list of checkable rows): one row per value of the filter, in
@@ -12,6 +14,13 @@ void EnumSetToCheckListBox(QListWidget& ioBox, const TEnumTypeInfo* iType, std::
                            std::uint32_t iFilter);
 std::uint32_t EnumSetFromCheckListBox(const QListWidget& iBox, const TEnumTypeInfo* iType,
                                       std::uint32_t iFilter);
+
+// Regions in a check list: "Common" (region 0), then regions 1 to iLastRegion by their names in
+// iNames (by number past them), checked as in iRegions; the box is refilled and gets the check-list
+// menu with these states as its initial ones.
+void RegionsToCheckListBox(QListWidget& ioBox, const TByteSet& iRegions, int iLastRegion, IStrings& iNames);
+// iRegions with the listed regions as checked; regions past the list stay as they were.
+TByteSet RegionsFromCheckListBox(const QListWidget& iBox, TByteSet iRegions);
 
 // The set routines of an enumeration set S (TEnumSet<E>) for check lists.
 template <class S>

@@ -2,6 +2,7 @@
 // metadata side file or its database, and reading it back from them.
 #include "GUI/Editors/TEditPlaylistItemForm.h"
 
+#include "GUI/Editors/ItemReread.h"
 
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/IFilePlaylistItem.h"
@@ -83,25 +84,12 @@ void TEditPlaylistItemForm::ExportToDatabase() {
 }
 
 void TEditPlaylistItemForm::RereadFileTag() {
-  // The item's place in its database is not the tag's to change.
-  const QString database = fClonedItem->GetDatabase();
-  const QString databaseID = fClonedItem->GetDatabaseID();
-  const Ref<IMetadataHandler> handler = CreateMetadataHandler(Instance(), fClonedItem->AsFile());
-  TMetadataParts parts = TMetadataParts::AllValues();
-  TCuePositionTypes cuePositions = TCuePositionTypes::AllValues();
-  handler->ReadCustomTagEx(parts, cuePositions);
-  handler->ReadNativeTagsEx(parts, cuePositions);
-  fClonedItem->SetDatabase(database);
-  fClonedItem->SetDatabaseID(databaseID);
+  RereadFileTagOf(Instance(), *fClonedItem);
   LoadPages();
 }
 
 void TEditPlaylistItemForm::RereadTMD() {
-  const QString database = fClonedItem->GetDatabase();
-  const QString databaseID = fClonedItem->GetDatabaseID();
-  fClonedItem->AsFile()->LoadTMD();
-  fClonedItem->SetDatabase(database);
-  fClonedItem->SetDatabaseID(databaseID);
+  RereadTMDOf(*fClonedItem);
   LoadPages();
 }
 

@@ -7,6 +7,7 @@
 #include "GUI/TProgressForm.h"
 
 #include "Playlist/AudioEngineServices.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
@@ -125,22 +126,16 @@ void TMassEditItemForm::BuildLayout() {
   edTitle->setObjectName(QStringLiteral("edTitle"));
   QPushButton* apply = AddRow(Translate("Title:"), edTitle, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyTitle"));
-  connect(apply, &QPushButton::clicked, this, [this] {
-    Run([this] {
-      ProcessItems([text = edTitle->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetTitle(text); },
-                   false, false);
-    });
+  ConnectApply(apply, [this] {
+    return [text = edTitle->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetTitle(text); };
   });
 
   edArtist = new QLineEdit(pnlEdits);
   edArtist->setObjectName(QStringLiteral("edArtist"));
   apply = AddRow(Translate("Artist:"), edArtist, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyArtist"));
-  connect(apply, &QPushButton::clicked, this, [this] {
-    Run([this] {
-      ProcessItems([text = edArtist->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetArtist(text); },
-                   false, false);
-    });
+  ConnectApply(apply, [this] {
+    return [text = edArtist->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetArtist(text); };
   });
 
   edEnding = new QLineEdit(pnlEdits);
@@ -148,11 +143,8 @@ void TMassEditItemForm::BuildLayout() {
   edEnding->setMaximumWidth(120);
   apply = AddRow(Translate("Ending:"), edEnding, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyEnding"));
-  connect(apply, &QPushButton::clicked, this, [this] {
-    Run([this] {
-      ProcessItems([text = edEnding->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetEndType(text); },
-                   false, false);
-    });
+  ConnectApply(apply, [this] {
+    return [text = edEnding->text()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetEndType(text); };
   });
 
   cbType = new QComboBox(pnlEdits);
@@ -161,12 +153,10 @@ void TMassEditItemForm::BuildLayout() {
     cbType->addItem(TEnum<TPlaylistItemType>::ToCaption(TPlaylistItemType(type)));
   apply = AddRow(Translate("Type:"), cbType, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyType"));
-  connect(apply, &QPushButton::clicked, this, [this] {
-    Run([this] {
-      ProcessItems([type = TPlaylistItemType(cbType->currentIndex())](const Ref<IPlaylistItem>& iItem,
-                                                                      IProgressIndicator&) { iItem->SetItemType(type); },
-                   false, false);
-    });
+  ConnectApply(apply, [this] {
+    return [type = TPlaylistItemType(cbType->currentIndex())](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
+      iItem->SetItemType(type);
+    };
   });
 
   meComment = new QPlainTextEdit(pnlEdits);
@@ -174,12 +164,10 @@ void TMassEditItemForm::BuildLayout() {
   meComment->setMaximumHeight(60);
   apply = AddRow(Translate("Comment:"), meComment, {Translate("Apply")});
   apply->setObjectName(QStringLiteral("btnApplyComment"));
-  connect(apply, &QPushButton::clicked, this, [this] {
-    Run([this] {
-      ProcessItems([text = meComment->toPlainText()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
-        iItem->SetComment(text);
-      }, false, false);
-    });
+  ConnectApply(apply, [this] {
+    return [text = meComment->toPlainText()](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
+      iItem->SetComment(text);
+    };
   });
 
   auto* attribute = new QWidget(pnlEdits);
@@ -196,12 +184,9 @@ void TMassEditItemForm::BuildLayout() {
   btnApplyAttribute = AddRow(Translate("Set Attribute:"), attribute, {Translate("Apply")});
   btnApplyAttribute->setObjectName(QStringLiteral("btnApplyAttribute"));
   connect(cbAttributeName, &QComboBox::currentTextChanged, this, [this] { AttributeNameChanged(); });
-  connect(btnApplyAttribute, &QPushButton::clicked, this, [this] {
-    Run([this] {
-      ProcessItems([name = cbAttributeName->currentText(), value = cbAttributeValue->currentText()](
-                       const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->GetAttributes()->SetValue(name, value); },
-                   false, false);
-    });
+  ConnectApply(btnApplyAttribute, [this] {
+    return [name = cbAttributeName->currentText(), value = cbAttributeValue->currentText()](
+               const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->GetAttributes()->SetValue(name, value); };
   });
 
   pnlColor = new TMassEditColorSwatch([this] { SelectColor(); });
@@ -216,11 +201,8 @@ void TMassEditItemForm::BuildLayout() {
   btnColorReset->setObjectName(QStringLiteral("btnColorReset"));
   colorButtons[1]->setObjectName(QStringLiteral("btnApplyColor"));
   connect(btnColorReset, &QPushButton::clicked, this, [this] { ShowColor(clNone, false); });
-  connect(colorButtons[1], &QPushButton::clicked, this, [this] {
-    Run([this] {
-      ProcessItems([color = fColor](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetColor(color); },
-                   false, false);
-    });
+  ConnectApply(colorButtons[1], [this] {
+    return [color = fColor](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) { iItem->SetColor(color); };
   });
   ShowColor(clNone, false);
 
@@ -237,15 +219,13 @@ void TMassEditItemForm::BuildLayout() {
   btnNormalize->setObjectName(QStringLiteral("btnNormalize"));
   btnNormalize->setEnabled(bool(fLoudnessAnalyzer));
   amplificationButtons[2]->setObjectName(QStringLiteral("btnLoudness"));
-  connect(amplificationButtons[0], &QPushButton::clicked, this, [this] {
-    Run([this] {
-      ProcessItems([decibel = float(edAmplification->value())](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
-        if (iItem->IsPlayable()) iItem->SetAmplification(decibel);
-      }, false, false);
-    });
+  ConnectApply(amplificationButtons[0], [this] {
+    return [decibel = float(edAmplification->value())](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
+      if (iItem->IsPlayable()) iItem->SetAmplification(decibel);
+    };
   });
-  connect(btnNormalize, &QPushButton::clicked, this, [this] { Run([this] { Normalize(); }); });
-  connect(amplificationButtons[2], &QPushButton::clicked, this, [this] { Run([this] { MeasureLoudness(); }); });
+  connect(btnNormalize, &QPushButton::clicked, this, ShowingErrors([this] { Normalize(); }));
+  connect(amplificationButtons[2], &QPushButton::clicked, this, ShowingErrors([this] { MeasureLoudness(); }));
 
   QList<QPushButton*> reread;
   AddRow(Translate("Re-read:"), nullptr, {Translate("File Tag"), Translate("TMD"), Translate("Database")}, &reread);
@@ -253,9 +233,9 @@ void TMassEditItemForm::BuildLayout() {
   reread[1]->setObjectName(QStringLiteral("btnRereadTMD"));
   btnRereadDatabase = reread[2];
   btnRereadDatabase->setObjectName(QStringLiteral("btnRereadDatabase"));
-  connect(reread[0], &QPushButton::clicked, this, [this] { Run([this] { RereadFileTag(); }); });
-  connect(reread[1], &QPushButton::clicked, this, [this] { Run([this] { RereadTMD(); }); });
-  connect(reread[2], &QPushButton::clicked, this, [this] { Run([this] { RereadDatabase(); }); });
+  connect(reread[0], &QPushButton::clicked, this, ShowingErrors([this] { RereadFileTag(); }));
+  connect(reread[1], &QPushButton::clicked, this, ShowingErrors([this] { RereadTMD(); }));
+  connect(reread[2], &QPushButton::clicked, this, ShowingErrors([this] { RereadDatabase(); }));
 
   QList<QPushButton*> exports;
   AddRow(Translate("Export:"), nullptr, {Translate("File Tag"), Translate("TMD"), Translate("Database")}, &exports);
@@ -263,22 +243,18 @@ void TMassEditItemForm::BuildLayout() {
   exports[1]->setObjectName(QStringLiteral("btnExportTMD"));
   btnExportDatabase = exports[2];
   btnExportDatabase->setObjectName(QStringLiteral("btnExportDatabase"));
-  connect(exports[0], &QPushButton::clicked, this, [this] {
-    Run([this] {
-      Export([this](const Ref<IPlaylistItem>& iItem) { CreateMetadataHandler(Instance(), iItem->AsFile())->WriteCustomTag(); },
-             false);
-    });
-  });
-  connect(exports[1], &QPushButton::clicked, this, [this] {
-    Run([this] { Export([](const Ref<IPlaylistItem>& iItem) { iItem->AsFile()->SaveTMD(); }, false); });
-  });
-  connect(exports[2], &QPushButton::clicked, this, [this] { Run([this] { Export({}, true); }); });
+  connect(exports[0], &QPushButton::clicked, this, ShowingErrors([this] {
+    Export([this](const Ref<IPlaylistItem>& iItem) { CreateMetadataHandler(Instance(), iItem->AsFile())->WriteCustomTag(); },
+           false);
+  }));
+  connect(exports[1], &QPushButton::clicked, this, ShowingErrors([this] { Export([](const Ref<IPlaylistItem>& iItem) { iItem->AsFile()->SaveTMD(); }, false); }));
+  connect(exports[2], &QPushButton::clicked, this, ShowingErrors([this] { Export({}, true); }));
   btnRereadDatabase->setEnabled(fAllowDatabaseImportExport);
   btnExportDatabase->setEnabled(fAllowDatabaseImportExport);
 
   apply = AddRow(Translate("Duration:"), nullptr, {Translate("Determine")});
   apply->setObjectName(QStringLiteral("btnDetermineDuration"));
-  connect(apply, &QPushButton::clicked, this, [this] { Run([this] { DetermineDurations(); }); });
+  connect(apply, &QPushButton::clicked, this, ShowingErrors([this] { DetermineDurations(); }));
 
   QList<QPushButton*> cues;
   AddRow(Translate("Auto Cue:"), nullptr, {Translate("Cue In"), Translate("Fade Out"), Translate("Cue Out"), Translate("All")},
@@ -292,7 +268,7 @@ void TMassEditItemForm::BuildLayout() {
   for (int i = 0; i < 4; ++i) {
     cueButtons[i].first->setObjectName(QString::fromLatin1(cueNames[i]));
     connect(cueButtons[i].first, &QPushButton::clicked, this,
-            [this, types = cueButtons[i].second] { Run([this, types] { AutoCue(types); }); });
+            ShowingErrors([this, types = cueButtons[i].second] { AutoCue(types); }));
   }
   for (QPushButton* button : {btnCueIn, btnFadeOut, btnCueOut}) button->setEnabled(bool(fAutoCueEngine));
   auto* grid = static_cast<QGridLayout*>(pnlEdits->layout());
@@ -371,12 +347,9 @@ void TMassEditItemForm::SelectColor() {
   if (PickColor(this, *Instance()->GetConfig(), color)) ShowColor(color, true);
 }
 
-void TMassEditItemForm::Run(const std::function<void()>& iOperation) {
-  try {
-    iOperation();
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+void TMassEditItemForm::ConnectApply(QPushButton* iButton, std::function<TItemStep()> iMakeStep) {
+  connect(iButton, &QPushButton::clicked, this,
+          ShowingErrors([this, makeStep = std::move(iMakeStep)] { ProcessItems(makeStep(), false, false); }));
 }
 
 void TMassEditItemForm::ProcessItems(const TItemStep& iStep, bool iProgressWindow, bool iAutoClose) {

@@ -54,12 +54,13 @@ private:
   void BuildLayout();
   QPushButton* AddRow(const QString& iCaption, QWidget* iControl, const QStringList& iButtons,
                       QList<QPushButton*>* oButtons = nullptr);
+  // An Apply button: the step made from the row's value when it is pressed runs silently over the
+  // working items.
+  void ConnectApply(QPushButton* iButton, std::function<TItemStep()> iMakeStep);
   void LoadCommonValues();
   void AttributeNameChanged();
   void ShowColor(TColor iColor, bool iChosen);
   void SelectColor();
-  // Runs an operation of a button, showing what it raises.
-  void Run(const std::function<void()>& iOperation);
 
   void Normalize();
   void MeasureLoudness();

@@ -2,6 +2,7 @@
 // durations and automatic cueing.
 #include "GUI/Editors/TMassEditItemForm.h"
 
+#include "GUI/Editors/ItemReread.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/TProgressForm.h"
 
@@ -28,15 +29,6 @@ Ref<IDatabase> MassEditDatabaseOf(IInstanceData& iInstance, IPlaylistItem& iItem
 
 void ReportItem(IProgressIndicator& iProgress, IPlaylistItem& iItem, const QString& iOutcome) {
   iProgress.AddMessage(FormatText(QStringLiteral("%s: %s"), {iItem.GetSummary(), iOutcome}));
-}
-
-// Runs the re-read with the item's place in its database kept: that is not the file's to change.
-void KeepingDatabase(IPlaylistItem& iItem, const std::function<void()>& iReread) {
-  const QString database = iItem.GetDatabase();
-  const QString databaseID = iItem.GetDatabaseID();
-  iReread();
-  iItem.SetDatabase(database);
-  iItem.SetDatabaseID(databaseID);
 }
 
 }  // namespace
@@ -66,14 +58,7 @@ void TMassEditItemForm::MeasureLoudness() {
 void TMassEditItemForm::RereadFileTag() {
   ProcessItems(
       [this](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
-        if (!iItem->IsFile()) return;
-        KeepingDatabase(*iItem, [&] {
-          const Ref<IMetadataHandler> handler = CreateMetadataHandler(Instance(), iItem->AsFile());
-          TMetadataParts parts = TMetadataParts::AllValues();
-          TCuePositionTypes cuePositions = TCuePositionTypes::AllValues();
-          handler->ReadCustomTagEx(parts, cuePositions);
-          handler->ReadNativeTagsEx(parts, cuePositions);
-        });
+        if (iItem->IsFile()) RereadFileTagOf(Instance(), *iItem);
       },
       true, true);
 }
@@ -81,7 +66,7 @@ void TMassEditItemForm::RereadFileTag() {
 void TMassEditItemForm::RereadTMD() {
   ProcessItems(
       [](const Ref<IPlaylistItem>& iItem, IProgressIndicator&) {
-        if (iItem->IsFile()) KeepingDatabase(*iItem, [&] { iItem->AsFile()->LoadTMD(); });
+        if (iItem->IsFile()) RereadTMDOf(*iItem);
       },
       true, true);
 }

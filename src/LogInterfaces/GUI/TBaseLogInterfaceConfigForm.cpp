@@ -1,8 +1,8 @@
 #include "LogInterfaces/GUI/TBaseLogInterfaceConfigForm.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 #include "GUI/Config/TGUIEnumSet.h"
-#include "GUI/TCheckListBoxPopupMenu.h"
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -26,13 +26,6 @@ namespace {
 constexpr int kMaxDelay = 3600;
 // A region set holds the numbers 0 to 255.
 constexpr int kLastLogRegion = 255;
-
-QWidget* NewLogPage(QTabWidget* iTabs) {
-  auto* page = new QWidget(iTabs);
-  auto* layout = new QVBoxLayout(page);
-  layout->addStretch();
-  return page;
-}
 
 QListWidget* NewCheckList(QWidget* iParent, const char* iName) {
   auto* box = new QListWidget(iParent);
@@ -77,8 +70,7 @@ TBaseLogInterfaceConfigForm::TBaseLogInterfaceConfigForm(const TConfigFormClass&
   regions->addWidget(new QLabel(Translate("Only log items for the following regions:"), tsRegions));
   regions->addWidget(clbRegions, 1);
 
-  tsOptions = NewLogPage(pcMain);
-  pcMain->addTab(tsOptions, Translate("Options"));
+  tsOptions = InsertGroupPage(*pcMain, pcMain->count(), Translate("Options"));
   QFormLayout* settingsRows = nullptr;
   gbSettings = AddFormGroup(tsOptions, Translate("Settings"), settingsRows);
   udDelay = new QSpinBox(gbSettings);
@@ -97,29 +89,17 @@ TBaseLogInterfaceConfigForm::TBaseLogInterfaceConfigForm(const TConfigFormClass&
 }
 
 QWidget* TBaseLogInterfaceConfigForm::AddPage(const QString& iCaption) {
-  QWidget* page = NewLogPage(pcMain);
-  pcMain->insertTab(fAddedPages++, page, iCaption);
-  pcMain->setCurrentIndex(0);
-  return page;
+  return InsertGroupPage(*pcMain, fAddedPages++, iCaption);
 }
 
 QGroupBox* TBaseLogInterfaceConfigForm::AddGroup(QWidget* iPage, const QString& iCaption,
                                                  QVBoxLayout*& oLayout) {
-  auto* group = new QGroupBox(iCaption, iPage);
-  oLayout = new QVBoxLayout(group);
-  auto* layout = static_cast<QVBoxLayout*>(iPage->layout());
-  // Groups go above the page's closing stretch.
-  layout->insertWidget(layout->count() - 1, group);
-  return group;
+  return AddPageGroup(iPage, iCaption, oLayout);
 }
 
 QGroupBox* TBaseLogInterfaceConfigForm::AddFormGroup(QWidget* iPage, const QString& iCaption,
                                                      QFormLayout*& oRows) {
-  auto* group = new QGroupBox(iCaption, iPage);
-  oRows = new QFormLayout(group);
-  auto* layout = static_cast<QVBoxLayout*>(iPage->layout());
-  layout->insertWidget(layout->count() - 1, group);
-  return group;
+  return AddPageGroup(iPage, iCaption, oRows);
 }
 
 QLineEdit* TBaseLogInterfaceConfigForm::AddTextGroup(QWidget* iPage, QGroupBox*& oGroup,
@@ -182,17 +162,8 @@ void TBaseLogInterfaceConfigForm::LoadRegions() {
   pcMain->setTabVisible(pcMain->indexOf(tsRegions), fItemPages && regionCount > 0);
   clbRegions->clear();
   if (regionCount == 0) return;
-  const TSetOfByte regions = Supports<ILogInterface>(Object())->GetRegions();
-  const Ref<IStrings> names = Instance()->GetEffectiveRegionNames(false);
-  for (int region = 0; region <= regionCount; ++region) {
-    const QString name = region == 0                      ? Translate("Common")
-                         : region - 1 < names->GetCount() ? names->GetItem(region - 1)
-                                                          : QString::number(region);
-    auto* item = new QListWidgetItem(name, clbRegions);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(regions.test(std::size_t(region)) ? Qt::Checked : Qt::Unchecked);
-  }
-  EnsureCheckListBoxPopupMenu(*clbRegions).UpdateInitialState();
+  RegionsToCheckListBox(*clbRegions, Supports<ILogInterface>(Object())->GetRegions(), regionCount,
+                        *Instance()->GetEffectiveRegionNames(false));
 }
 
 void TBaseLogInterfaceConfigForm::DoSave() {
@@ -212,8 +183,5 @@ void TBaseLogInterfaceConfigForm::SaveRegions() {
   // Regions beyond the list (a station set up for more regions than this start has) were never
   // shown, so they stay as they were.
   const Ref<ILogInterface> output = Supports<ILogInterface>(Object());
-  TSetOfByte regions = output->GetRegions();
-  for (int region = 0; region < clbRegions->count(); ++region)
-    regions.set(std::size_t(region), clbRegions->item(region)->checkState() == Qt::Checked);
-  output->SetRegions(regions);
+  output->SetRegions(RegionsFromCheckListBox(*clbRegions, output->GetRegions()));
 }

@@ -85,13 +85,6 @@ void AddPFLNodes(IAudioDeviceConfig& ioConfig) {
     ioConfig.AddNode(adtPlayback, 4, id, QStringLiteral("DefaultPFL"), pfl + caption, IPlaybackDevice::IID, true, true);
 }
 
-// The module's own attributes, then those of the class families registered from their own files.
-TAttributeList WithFamilies(TAttributeList iAttributes, std::initializer_list<TAttributeList> iFamilies) {
-  for (const TAttributeList& family : iFamilies)
-    iAttributes.insert(iAttributes.end(), family.begin(), family.end());
-  return iAttributes;
-}
-
 }  // namespace
 
 const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {

@@ -27,7 +27,6 @@ public:
 
   const QString& Section() const { return fSection; }
   QWidget* Control() const { return fControl; }
-  bool OriginalDetached() const { return fOriginalDetached; }
   bool Detached() const { return fDetached; }
   void SetDetached(bool iDetached) { fDetached = iDetached; }
   int ZOrder() const { return fZOrder; }

@@ -12,6 +12,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/RegularFile.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Base/ValueText.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Config/TMemIniFile.h"
 
@@ -51,23 +52,6 @@ QPushButton* DesignerButton(QWidget* iParent, const char* iName, const char* iCa
   // Enter in a field only takes the field's number; it must not press a button of the window.
   button->setAutoDefault(false);
   return button;
-}
-
-// A number of an imported file; the default for a missing or malformed one.
-int ImportedInteger(const TMemIniFile& iFile, const QString& iSection, const QString& iKey, int iDefault) {
-  bool found = false;
-  const QString text = iFile.ReadRaw(iSection, iKey, found).trimmed();
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  return found && ok ? value : iDefault;
-}
-
-bool ImportedDetached(const TMemIniFile& iFile, const QString& iSection, bool iDefault) {
-  bool found = false;
-  const QString text = iFile.ReadRaw(iSection, kLayoutDetached, found).trimmed();
-  if (text == QLatin1String("on") || text == QLatin1String("1") || text == QLatin1String("true")) return true;
-  if (text == QLatin1String("off")) return false;
-  return iDefault;
 }
 
 }  // namespace
@@ -260,16 +244,9 @@ void TLayoutDesignerForm::SetEntryValues(TControlPosition& ioPosition, const QRe
 
 void TLayoutDesignerForm::SaveLayout() {
   IConfiguration& config = *Instance()->GetConfig();
-  for (const auto& position : fPositions) {
-    const QString& section = position->Section();
-    const QRect bounds = position->Control()->geometry();
-    config.WriteInteger(kLayoutCategory, section, kLayoutLeft, bounds.x());
-    config.WriteInteger(kLayoutCategory, section, kLayoutTop, bounds.y());
-    config.WriteInteger(kLayoutCategory, section, kLayoutWidth, bounds.width());
-    config.WriteInteger(kLayoutCategory, section, kLayoutHeight, bounds.height());
-    config.WriteInteger(kLayoutCategory, section, kLayoutZOrder, position->ZOrder());
-    config.WriteOnOff(kLayoutCategory, section, kLayoutDetached, position->Detached());
-  }
+  WriteEntries([&](const QString& iSection, const QString& iKey, const QString& iValue) {
+    config.WriteString(kLayoutCategory, iSection, iKey, iValue);
+  });
   // On disk at once: the layout is what the next start reads, whatever becomes of this one.
   config.Flush();
   fChanged = false;
@@ -293,18 +270,13 @@ void TLayoutDesignerForm::btnDiscardClick() {
   if (!ConfirmYesNo(Translate("Do you want discard the layout and load the current layout.ini file?"), false))
     return;
   IConfiguration& config = *Instance()->GetConfig();
-  for (int i = 0; i < PositionCount(); ++i) {
-    TControlPosition& position = Position(i);
-    const QString& section = position.Section();
-    const QRect current = position.Control()->geometry();
-    SetEntryValues(position,
-                   QRect(config.ReadInteger(kLayoutCategory, section, kLayoutLeft, current.x()),
-                         config.ReadInteger(kLayoutCategory, section, kLayoutTop, current.y()),
-                         config.ReadInteger(kLayoutCategory, section, kLayoutWidth, current.width()),
-                         config.ReadInteger(kLayoutCategory, section, kLayoutHeight, current.height())),
-                   config.ReadInteger(kLayoutCategory, section, kLayoutZOrder, i),
-                   config.ReadOnOff(kLayoutCategory, section, kLayoutDetached, position.Detached()));
-  }
+  ReadEntries(
+      [&](const QString& iSection, const QString& iKey, int iDefault) {
+        return config.ReadInteger(kLayoutCategory, iSection, iKey, iDefault);
+      },
+      [&](const QString& iSection, const QString& iKey, bool iDefault) {
+        return config.ReadOnOff(kLayoutCategory, iSection, iKey, iDefault);
+      });
   fChanged = false;
   ZOrderChanged();
   RefreshFields();
@@ -323,16 +295,9 @@ void TLayoutDesignerForm::btnAutomaticClick() {
 
 void TLayoutDesignerForm::ExportLayout(const QString& iFileName) {
   TMemIniFile file;
-  for (const auto& position : fPositions) {
-    const QString& section = position->Section();
-    const QRect bounds = position->Control()->geometry();
-    file.WriteRaw(section, kLayoutLeft, QString::number(bounds.x()));
-    file.WriteRaw(section, kLayoutTop, QString::number(bounds.y()));
-    file.WriteRaw(section, kLayoutWidth, QString::number(bounds.width()));
-    file.WriteRaw(section, kLayoutHeight, QString::number(bounds.height()));
-    file.WriteRaw(section, kLayoutZOrder, QString::number(position->ZOrder()));
-    file.WriteRaw(section, kLayoutDetached, position->Detached() ? QStringLiteral("on") : QStringLiteral("off"));
-  }
+  WriteEntries([&](const QString& iSection, const QString& iKey, const QString& iValue) {
+    file.WriteRaw(iSection, iKey, iValue);
+  });
   file.SaveToFile(iFileName);
 }
 
@@ -342,21 +307,47 @@ void TLayoutDesignerForm::ImportLayout(const QString& iFileName) {
   OpenRegularFileOrRaise(input, iFileName);
   TMemIniFile file;
   file.LoadFromBytes(ReadAllBounded(input, iFileName));
+  // A missing or malformed entry keeps the control's current value.
+  const auto text = [&](const QString& iSection, const QString& iKey) {
+    bool found = false;
+    return file.ReadRaw(iSection, iKey, found).trimmed();
+  };
+  ReadEntries(
+      [&](const QString& iSection, const QString& iKey, int iDefault) {
+        return StrToIntOrDefault(text(iSection, iKey), iDefault);
+      },
+      [&](const QString& iSection, const QString& iKey, bool iDefault) {
+        return StrToOnOffDef(text(iSection, iKey), iDefault);
+      });
+  fChanged = true;
+  ZOrderChanged();
+  RefreshFields();
+}
+
+void TLayoutDesignerForm::WriteEntries(const TLayoutWriter& iWrite) const {
+  for (const auto& position : fPositions) {
+    const QString& section = position->Section();
+    const QRect bounds = position->Control()->geometry();
+    iWrite(section, kLayoutLeft, QString::number(bounds.x()));
+    iWrite(section, kLayoutTop, QString::number(bounds.y()));
+    iWrite(section, kLayoutWidth, QString::number(bounds.width()));
+    iWrite(section, kLayoutHeight, QString::number(bounds.height()));
+    iWrite(section, kLayoutZOrder, QString::number(position->ZOrder()));
+    iWrite(section, kLayoutDetached, OnOffToStr(position->Detached()));
+  }
+}
+
+void TLayoutDesignerForm::ReadEntries(const TIntegerReader& iInteger, const TOnOffReader& iOnOff) {
   for (int i = 0; i < PositionCount(); ++i) {
     TControlPosition& position = Position(i);
     const QString& section = position.Section();
     const QRect current = position.Control()->geometry();
     SetEntryValues(position,
-                   QRect(ImportedInteger(file, section, kLayoutLeft, current.x()),
-                         ImportedInteger(file, section, kLayoutTop, current.y()),
-                         ImportedInteger(file, section, kLayoutWidth, current.width()),
-                         ImportedInteger(file, section, kLayoutHeight, current.height())),
-                   ImportedInteger(file, section, kLayoutZOrder, i),
-                   ImportedDetached(file, section, position.Detached()));
+                   QRect(iInteger(section, kLayoutLeft, current.x()), iInteger(section, kLayoutTop, current.y()),
+                         iInteger(section, kLayoutWidth, current.width()),
+                         iInteger(section, kLayoutHeight, current.height())),
+                   iInteger(section, kLayoutZOrder, i), iOnOff(section, kLayoutDetached, position.Detached()));
   }
-  fChanged = true;
-  ZOrderChanged();
-  RefreshFields();
 }
 
 void TLayoutDesignerForm::btnExportClick() {

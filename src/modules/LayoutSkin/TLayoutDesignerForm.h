@@ -2,6 +2,7 @@
 
 #include "GUI/TBaseInstanceForm.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,14 @@ private:
   void btnImportClick();
   // New bounds, stacking number and detach setting for the entry.
   void SetEntryValues(TControlPosition& ioPosition, const QRect& iBounds, int iZOrder, bool iDetached);
+  // Every control's six keys in its section, in their stored text forms.
+  using TLayoutWriter = std::function<void(const QString& iSection, const QString& iKey, const QString& iValue)>;
+  void WriteEntries(const TLayoutWriter& iWrite) const;
+  // Every control's entries from its section; a reader answers its default (the control's current
+  // value) for a key it has not or cannot read.
+  using TIntegerReader = std::function<int(const QString& iSection, const QString& iKey, int iDefault)>;
+  using TOnOffReader = std::function<bool(const QString& iSection, const QString& iKey, bool iDefault)>;
+  void ReadEntries(const TIntegerReader& iInteger, const TOnOffReader& iOnOff);
   // Saves; a file that cannot be written is shown and keeps the changed mark. True when saved.
   bool TrySaveLayout();
 

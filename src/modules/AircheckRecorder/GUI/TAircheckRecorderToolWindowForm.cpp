@@ -1,22 +1,19 @@
 #include "modules/AircheckRecorder/GUI/TAircheckRecorderToolWindowForm.h"
 
 #include "modules/AircheckRecorder/TAircheckRecorder.h"
+#include "modules/Audio/GUI/OutputFileDialog.h"
 #include "modules/Audio/GUI/TPeakmeter.h"
 #include "modules/Audio/IFileEncoder.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
-#include "GUI/FileDialogFilters.h"
 #include "GUI/MessageDialogs.h"
 
 #include "Playlist/IAudioSource.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TimeText.h"
-#include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Tools/TextTemplates.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
@@ -125,16 +122,10 @@ void TAircheckRecorderToolWindowForm::OpenInteractively() {
   TTemplateInputs inputs;
   inputs.Value = Instance()->FakeNow();
   const QString suggested = ExpandTextTemplate(fRecorder->GetFilenameFormat(), Instance(), nullptr, inputs);
-  QFileDialog* dialog = NewFileDialog(this, QStringLiteral("dlgOutputFile"), Translate("Select Output File"), true);
-  std::unique_ptr<QFileDialog> owner(dialog);
-  dialog->setDirectory(fRecorder->GetDefaultFolder());
-  dialog->setDefaultSuffix(extension);
-  dialog->setNameFilters(DialogFilterToNameFilters(
-      FormatText(Translate("%s files (*.%s)|*.%s"), {extension.toUpper(), extension, extension})));
-  dialog->selectFile(suggested + QLatin1Char('.') + extension);
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+  QString filename = suggested + QLatin1Char('.') + extension;
+  if (!SelectOutputFile(this, extension, fRecorder->GetDefaultFolder(), filename)) return;
   try {
-    fRecorder->SetupMixerAndRecording(dialog->selectedFiles().constFirst());
+    fRecorder->SetupMixerAndRecording(filename);
   } catch (const std::exception& error) {
     ShowException(error);
   }

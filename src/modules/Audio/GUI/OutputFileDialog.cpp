@@ -6,6 +6,7 @@
 #include "Classes/Base/Translate.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 bool SelectOutputFile(QWidget* iParent, const QString& iExtension, const QString& iFolder, QString& ioFilename) {
   QFileDialog dialog(iParent, Translate("Select Output File"));
@@ -21,4 +22,11 @@ bool SelectOutputFile(QWidget* iParent, const QString& iExtension, const QString
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   ioFilename = dialog.selectedFiles().constFirst();
   return true;
+}
+
+QString WithExtension(const QString& iFilename, const QString& iExtension) {
+  if (iFilename.isEmpty()) return iFilename;
+  const QString suffix = QFileInfo(iFilename).suffix();
+  const QString base = suffix.isEmpty() ? iFilename : iFilename.left(iFilename.size() - suffix.size() - 1);
+  return base + QLatin1Char('.') + iExtension;
 }

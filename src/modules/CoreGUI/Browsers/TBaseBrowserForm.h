@@ -40,6 +40,8 @@ public:
   virtual TBrowserImage GetImage() = 0;
   // The selected items as a new playlist (the base: an empty one).
   virtual Ref<IPlaylist> GetSelection();
+  // The selection to the insert handler when it has items; without a handler nothing is asked.
+  void DoInsert(TInsertPosition iPosition);
   virtual void Reload() {}
   virtual void ExecuteBrowserCommand(TBrowserCommand) {}
   // A new element of the document named with the class ID, "Caption" when a custom one is set.
@@ -54,8 +56,6 @@ public:
 protected:
   TBaseBrowserForm(const TBrowserFormClass& iClass, QWidget* iOwner, const Ref<IInstanceData>& iInstance);
 
-  // The selection to the insert handler when it has items; without a handler nothing is asked.
-  void DoInsert(TInsertPosition iPosition);
   // The items to the insert handler when there are any.
   void DoInsertItems(const Ref<IPlaylist>& iItems, TInsertPosition iPosition);
   // Whether the playlist's content may be replaced (without a handler: yes).

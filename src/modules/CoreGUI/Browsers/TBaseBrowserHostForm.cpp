@@ -130,7 +130,6 @@ void TBaseBrowserHostForm::BuildAddMenu() {
       continue;
     }
     QAction* item = mnuAdd->addAction(browserClass->GetClassDescription());
-    item->setData(i);
     connect(item, &QAction::triggered, this, [this, i] { AddFromClass(i); });
   }
   mnuAdd->addSeparator();
@@ -139,7 +138,6 @@ void TBaseBrowserHostForm::BuildAddMenu() {
     QString caption = fHotDirs[i];
     if (caption.startsWith(u'+')) caption.remove(0, 1);
     QAction* item = mnuAdd->addAction(caption.replace(u'&', QStringLiteral("&&")));
-    item->setData(i);
     connect(item, &QAction::triggered, this, [this, i] { AddHotDir(i); });
   }
   mnuAdd->addSeparator();
@@ -271,11 +269,6 @@ void TBaseBrowserHostForm::ForwardInsert(const Ref<IPlaylist>& iItems, TInsertPo
   if (fOnInsert) fOnInsert(this, iItems, iPosition);
 }
 
-void TBaseBrowserHostForm::InsertSelection(TBaseBrowserForm& iBrowser, TInsertPosition iPosition) {
-  const Ref<IPlaylist> selection = iBrowser.GetSelection();
-  if (selection && selection->GetCount() > 0) ForwardInsert(selection, iPosition);
-}
-
 void TBaseBrowserHostForm::ExecuteHostCommand(TBrowserCommand iCommand) {
   const int count = GetCount();
   TBaseBrowserForm* active = ActiveBrowser();
@@ -294,7 +287,7 @@ void TBaseBrowserHostForm::ExecuteHostCommand(TBrowserCommand iCommand) {
     case bcInsertNext:
     case bcInsertTop:
     case bcInsertBottom:
-      if (active) InsertSelection(*active, TInsertPosition(int(iCommand) - int(bcInsert)));
+      if (active) active->DoInsert(TInsertPosition(int(iCommand) - int(bcInsert)));
       break;
     default:
       break;

@@ -98,7 +98,6 @@ private:
   void BuildAddMenu();
   void ApplySkin();
   void AddFromClass(int iClassIndex);
-  void InsertSelection(TBaseBrowserForm& iBrowser, TInsertPosition iPosition);
   void ForwardInsert(const Ref<IPlaylist>& iItems, TInsertPosition iPosition);
   void SaveDefaultPreset();
   void LoadPresetInteractive();

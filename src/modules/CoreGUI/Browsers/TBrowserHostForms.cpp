@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kNavigationButtonHeight = 24;
+
 // The pane goes into its page, filling it.
 void PutIntoPage(QWidget* iPage, TBaseBrowserForm* iBrowser) {
   auto* layout = iPage->layout() ? iPage->layout() : new QVBoxLayout(iPage);
@@ -124,10 +126,6 @@ int TMyNavigationPane::PageCount() const {
   return fPages->count();
 }
 
-TMyNavPanelPage* TMyNavigationPane::Page(int iIndex) const {
-  return static_cast<TMyNavPanelPage*>(fPages->widget(iIndex));
-}
-
 TMyNavPanelPage* TMyNavigationPane::AddPage() {
   auto* page = new TMyNavPanelPage(fPages);
   fPages->addWidget(page);
@@ -136,7 +134,7 @@ TMyNavPanelPage* TMyNavigationPane::AddPage() {
   button->setAutoRaise(true);
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  button->setFixedHeight(fButtonHeight);
+  button->setFixedHeight(kNavigationButtonHeight);
   fGroup->addButton(button, fGroup->buttons().size());
   fButtonLayout->addWidget(button);
   return page;
@@ -184,8 +182,6 @@ QAbstractButton* TMyNavigationPane::Button(int iIndex) const {
 }
 
 void TMyNavigationPane::SetResizable(bool iValue) {
-  // A minimisable stack: the buttons can be folded away by the header's double click.
-  fButtons->setVisible(true);
   fHeader->setCursor(iValue ? Qt::SizeVerCursor : Qt::ArrowCursor);
 }
 
@@ -210,7 +206,6 @@ void TNewBrowserHostForm::FormCreate() {
   TBaseBrowserHostForm::FormCreate();
   fPane = new TMyNavigationPane(pnlMain);
   fPane->setObjectName(QStringLiteral("fPane"));
-  fPane->SetButtonHeight(24);
   fPane->SetResizable(fOptions.Contains(boResizablePanes));
   fPane->Header()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(fPane->Header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& iPoint) {

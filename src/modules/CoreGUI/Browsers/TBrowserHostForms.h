@@ -43,7 +43,6 @@ public:
   explicit TMyNavigationPane(QWidget* iParent);
 
   int PageCount() const;
-  TMyNavPanelPage* Page(int iIndex) const;
   TMyNavPanelPage* AddPage();
   void RemovePage(int iIndex);
   int ActivePageIndex() const;
@@ -52,9 +51,8 @@ public:
   void SetPageIcon(int iIndex, const QIcon& iIcon);
   QWidget* Header() const;
   QAbstractButton* Button(int iIndex) const;
-  // The button row and the splitter above it (the stack of panes can be minimised).
+  // With iValue the header's cursor tells that the stack of panes can be resized.
   void SetResizable(bool iValue);
-  void SetButtonHeight(int iHeight) { fButtonHeight = iHeight; }
 
 protected:
   void paintEvent(QPaintEvent* iEvent) override;
@@ -65,7 +63,6 @@ private:
   QWidget* fButtons = nullptr;
   QVBoxLayout* fButtonLayout = nullptr;
   QButtonGroup* fGroup = nullptr;
-  int fButtonHeight = 24;
 };
 
 // The browser host with the panes as pages of a navigation pane.

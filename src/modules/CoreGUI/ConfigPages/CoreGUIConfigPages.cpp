@@ -29,10 +29,17 @@
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Objects/IFactoryClass.h"
 
-#include <utility>
+
+void RegisterConfigPageTable(IFactory& ioFactory, std::span<const TConfigPageEntry> iPages) {
+  if (iPages.empty()) return;
+  const QString first = iPages.front().first->GetClassID();
+  for (const Ref<IFactoryClass>& registered : ioFactory.GetClasses(IConfigPageAdapter::IID))
+    if (registered->GetClassID() == first) return;
+  for (const auto& [page, priority] : iPages) ioFactory.RegisterClass(IConfigPageAdapter::IID, page->CreateAdapter(), priority);
+}
 
 void RegisterCoreGUIConfigPages(IFactory& ioFactory) {
-  const std::pair<const TConfigPageFormClass*, int> pages[] = {
+  const TConfigPageEntry pages[] = {
       {&TCueEditorConfigPageForm::FormClassInfo(), 178},
       {&TItemTypeColorsConfigPageForm::FormClassInfo(), 176},
       {&TAudioDevicesConfigPageForm::FormClassInfo(), 150},
@@ -56,9 +63,5 @@ void RegisterCoreGUIConfigPages(IFactory& ioFactory) {
       {&TDataFoldersConfigPageForm::FormClassInfo(), -10},
       {&TModulesConfigPageForm::FormClassInfo(), -13},
   };
-  // A module initialised again on the same instance finds its pages there.
-  const QString first = pages[0].first->GetClassID();
-  for (const Ref<IFactoryClass>& registered : ioFactory.GetClasses(IConfigPageAdapter::IID))
-    if (registered->GetClassID() == first) return;
-  for (const auto& [page, priority] : pages) ioFactory.RegisterClass(IConfigPageAdapter::IID, page->CreateAdapter(), priority);
+  RegisterConfigPageTable(ioFactory, pages);
 }

@@ -1,7 +1,6 @@
 #include "modules/CoreGUI/ConfigPages/TBackupRestoreConfigPageForm.h"
 
 #include "modules/CoreGUI/ConfigPages/ConfigArchive.h"
-#include "modules/CoreGUI/ConfigPages/ShowingErrors.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
 #include "GUI/FileDialogFilters.h"

@@ -1,16 +1,12 @@
 #include "modules/CoreGUI/ConfigPages/TSMTPConfigPageForm.h"
 
-#include "modules/CoreGUI/ConfigPages/ShowingErrors.h"
-
 #include "GUI/Config/ConfigFormAttributes.h"
 #include "GUI/MessageDialogs.h"
 
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/OSUtils.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/TrevalonTypes.h"
-#include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Instance/InstanceTools.h"
 
 #include <QComboBox>
@@ -22,9 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kSMTPSection = QStringLiteral("SMTP");
-constexpr int kDefaultPort = 25;
 
 QLineEdit* NewMailEdit(const char* iName, QWidget* iParent) {
   auto* edit = new QLineEdit(iParent);
@@ -88,34 +81,29 @@ TSMTPConfigPageForm::TSMTPConfigPageForm(QWidget* iOwner, bool iRuntime, const R
 
 void TSMTPConfigPageForm::FormCreate() {
   TBaseConfigPageForm::FormCreate();
-  IConfiguration& config = *Instance()->GetConfig();
-  const auto read = [&](const char* iKey, const QString& iDefault = {}) {
-    return config.ReadString(kInstanceCategory, kSMTPSection, QLatin1String(iKey), iDefault);
-  };
-  edHost->setText(read("Host"));
-  edPort->setText(QString::number(config.ReadInteger(kInstanceCategory, kSMTPSection, QStringLiteral("Port"), kDefaultPort)));
-  cbEncryption->setCurrentIndex(TEnum<TSMTPEncryption>::ToOrd(TEnum<TSMTPEncryption>::FromKey(read("Encryption"), encNone)));
-  edUser->setText(read("User"));
-  edPassword->setText(config.ReadPassword(kInstanceCategory, kSMTPSection, QStringLiteral("Password"), {}));
-  edSenderAddress->setText(read("SenderAddress", QStringLiteral("Trevalon@") + GetLocalComputerName()));
-  edDefaultRecipient->setText(read("DefaultRecipient"));
+  const TSMTPSettings settings = TSMTPSettings::Read(*Instance()->GetConfig());
+  edHost->setText(settings.Host);
+  edPort->setText(QString::number(settings.Port));
+  cbEncryption->setCurrentIndex(TEnum<TSMTPEncryption>::ToOrd(settings.Encryption));
+  edUser->setText(settings.User);
+  edPassword->setText(settings.Password);
+  edSenderAddress->setText(settings.SenderAddress);
+  edDefaultRecipient->setText(settings.DefaultRecipient);
 }
 
 void TSMTPConfigPageForm::SavePermanently() {
   TBaseConfigPageForm::SavePermanently();
-  IConfiguration& config = *Instance()->GetConfig();
-  const auto write = [&](const char* iKey, const QString& iValue) {
-    config.WriteString(kInstanceCategory, kSMTPSection, QLatin1String(iKey), iValue);
-  };
+  TSMTPSettings settings;
+  settings.Host = edHost->text();
   bool isNumber = false;
   const int port = edPort->text().trimmed().toInt(&isNumber);
-  write("Host", edHost->text());
-  config.WriteInteger(kInstanceCategory, kSMTPSection, QStringLiteral("Port"), isNumber ? port : kDefaultPort);
-  write("Encryption", TEnum<TSMTPEncryption>::ToKey(TEnum<TSMTPEncryption>::FromOrd(cbEncryption->currentIndex())));
-  write("User", edUser->text());
-  config.WritePassword(kInstanceCategory, kSMTPSection, QStringLiteral("Password"), edPassword->text());
-  write("SenderAddress", edSenderAddress->text());
-  write("DefaultRecipient", edDefaultRecipient->text());
+  if (isNumber) settings.Port = port;
+  settings.Encryption = TEnum<TSMTPEncryption>::FromOrd(cbEncryption->currentIndex());
+  settings.User = edUser->text();
+  settings.Password = edPassword->text();
+  settings.SenderAddress = edSenderAddress->text();
+  settings.DefaultRecipient = edDefaultRecipient->text();
+  settings.Write(*Instance()->GetConfig());
 }
 
 void TSMTPConfigPageForm::SendTestEmail() {

@@ -19,7 +19,9 @@
 namespace {
 
 const QString kSerialCategory = QStringLiteral("serial");
-const QString kParities = QStringLiteral("NEOMS");
+// None, even, odd, mark and space, in the list's order.
+const QStringList kParities = {QStringLiteral("N"), QStringLiteral("E"), QStringLiteral("O"), QStringLiteral("M"),
+                               QStringLiteral("S")};
 // A typed baud rate or buffer size that is not a whole number.
 constexpr int kFallbackBaudRate = 9600;
 constexpr int kFallbackBufferSize = 10240;
@@ -81,7 +83,7 @@ TSerialPortsConfigPageForm::TSerialPortsConfigPageForm(QWidget* iOwner, bool iRu
       cbBaudRate(NewPortList("cbBaudRate", {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}, true,
                          gbSettings)),
       cbByteSize(NewPortList("cbByteSize", {"7", "8"}, false, gbSettings)),
-      cbParity(NewPortList("cbParity", {"N", "E", "O", "M", "S"}, false, gbSettings)),
+      cbParity(NewPortList("cbParity", kParities, false, gbSettings)),
       cbStopBits(NewPortList("cbStopBits", {"1", "1.5", "2"}, false, gbSettings)),
       edRxBuffer(new QLineEdit(gbSettings)),
       edTxBuffer(new QLineEdit(gbSettings)),
@@ -171,7 +173,7 @@ void TSerialPortsConfigPageForm::ShowConfig() {
   fShowing = true;
   cbBaudRate->setEditText(QString::number(record.BaudRate));
   cbByteSize->setCurrentIndex(record.ByteSize == 8 ? 1 : 0);
-  const qsizetype parity = kParities.indexOf(QLatin1Char(record.Parity));
+  const qsizetype parity = kParities.indexOf(QString(QLatin1Char(record.Parity)));
   cbParity->setCurrentIndex(parity < 0 ? 0 : int(parity));
   cbStopBits->setCurrentIndex(record.StopBits == 1.5 ? 1 : record.StopBits == 2.0 ? 2 : 0);
   edRxBuffer->setText(QString::number(record.RxBuffer));

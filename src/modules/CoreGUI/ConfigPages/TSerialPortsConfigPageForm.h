@@ -15,7 +15,6 @@ class QTabBar;
 // The line parameters of one serial port as the page edits them (category "serial", the port's
 // section).
 struct TComPortConfig {
-  quint8 fPort = 0;
   int BaudRate = 9600;
   quint8 ByteSize = 8;
   char Parity = 'N';

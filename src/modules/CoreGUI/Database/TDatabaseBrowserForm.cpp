@@ -32,7 +32,6 @@ void TBaseDatabaseBrowserForm::FormCreate() {
   connect(fTreeView, &QAbstractItemView::doubleClicked, this, [this] { DoubleClicked(); });
   fVirtualTree = fTreeView;
   DoLoadSkin();
-  Reload();
 }
 
 Ref<IPlaylist> TBaseDatabaseBrowserForm::GetSelection() {
@@ -48,8 +47,8 @@ void TBaseDatabaseBrowserForm::Reload() {
 }
 
 void TBaseDatabaseBrowserForm::DoubleClicked() {
-  const TDatabaseNodeData data = fTreeView->GetDataOfNode(fTreeView->GetFocusedNodeID());
-  if (fTreeView->GetFocusedNodeID() != 0 && data.NodeType == TDatabaseTreeView::kItemNode) DoInsert(ipAuto);
+  // Without a focused node the record is empty, of no item.
+  if (fTreeView->GetDataOfNode(fTreeView->GetFocusedNodeID()).NodeType == TDatabaseTreeView::kItemNode) DoInsert(ipAuto);
 }
 
 bool TBaseDatabaseBrowserForm::eventFilter(QObject* iWatched, QEvent* iEvent) {

@@ -184,7 +184,6 @@ TDateTime TDatabasePlaylistBrowserForm::CurrentSlot() const {
 void TDatabasePlaylistBrowserForm::LoadSlot(TDateTime iSlot) {
   iSlot = DatabasePlaylistWholeHour(iSlot);
   const int hour = DatabasePlaylistHourOf(iSlot);
-  if (hour == 0) iSlot = std::round(iSlot);
   fPlaylistSlot = iSlot;
   fShowingSlot = true;
   dtpPlaylistDate->setDate(DateTimeToQDateTime(DateOf(iSlot)).date());

@@ -273,7 +273,6 @@ bool TDatabaseSearchBrowserForm::eventFilter(QObject* iWatched, QEvent* iEvent) 
 
 void TDatabaseSearchBrowserForm::SavePreferences() {
   IConfiguration& config = *Instance()->GetConfig();
-  config.EraseSection(QStringLiteral("preferences"), kSearchHistorySection);
   const Ref<IStrings> history = Instance()->GetFactory()->CreateStrings();
   for (const QString& term : fHistory) history->Add(term);
   config.WriteSectionItems(QStringLiteral("preferences"), kSearchHistorySection, history);

@@ -67,15 +67,15 @@ TDatabaseIcon DatabaseTreeIconOf(const TDatabaseNodeData& iData) {
       }
     case TDatabaseTreeView::kItemNode:
       return diItem;
-    case 5:
+    case kNodeFolders:
       return diFolderRoot;
-    case 6:
+    case kNodeArtists:
       return diArtists;
-    case 8:
+    case kNodeAttributes:
       return diAttributes;
-    case 12:
+    case kNodeTypes:
       return diTypes;
-    case 16:
+    case kNodeAdvertising:
       return diAdvertising;
     default:
       return diFolder;

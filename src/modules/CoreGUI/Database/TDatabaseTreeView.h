@@ -38,8 +38,8 @@ class TDatabaseTreeView : public QTreeView,
                           protected TListTreeModelClient {
 public:
   // The node types the view itself interprets.
-  static constexpr TDatabaseTreeNodeType kDatabaseNode = 0;
-  static constexpr TDatabaseTreeNodeType kItemNode = 1;
+  static constexpr TDatabaseTreeNodeType kDatabaseNode = kNodeDatabase;
+  static constexpr TDatabaseTreeNodeType kItemNode = kNodeItem;
   enum TColumn : int { tcItem, tcDuration };
 
   TDatabaseTreeView(QWidget* iOwner, const Ref<IInstanceData>& iInstance);

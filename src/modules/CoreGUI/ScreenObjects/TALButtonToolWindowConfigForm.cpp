@@ -35,13 +35,8 @@ TALButtonToolWindowConfigForm::TALButtonToolWindowConfigForm(QWidget* iOwner, vo
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance),
       fActivateActions(CreateActionList(iInstance)),
       fDeactivateActions(CreateActionList(iInstance)) {
-  tsAppearance = new QWidget(pcMain);
-  tsAppearance->setObjectName(QStringLiteral("tsAppearance"));
-  pcMain->insertTab(0, tsAppearance, Translate("Appearance"));
-  tsActions = new QWidget(pcMain);
-  tsActions->setObjectName(QStringLiteral("tsActions"));
-  pcMain->insertTab(1, tsActions, Translate("Actions"));
-  pcMain->setCurrentIndex(0);
+  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
+  tsActions = InsertSheet(1, QStringLiteral("tsActions"), Translate("Actions"));
 
   btnPreview = new TALButton(tsAppearance);
   btnPreview->setObjectName(QStringLiteral("btnPreview"));
@@ -156,8 +151,6 @@ void TALButtonToolWindowConfigForm::DoLoad() {
   fSkin.Assign(window->Skin());
   fActivateActions->Copy(window->ActivateActions().List());
   fDeactivateActions->Copy(window->DeactivateActions().List());
-  fLoadedActivate = fActivateActions->GetXML();
-  fLoadedDeactivate = fDeactivateActions->GetXML();
   ShowState();
 }
 
@@ -172,7 +165,7 @@ void TALButtonToolWindowConfigForm::DoSave() {
   for (int state = 0; state < TALButtonSkin::kStateCount; ++state)
     window->SetStateCaption(TButtonState(state), fCaptions[std::size_t(state)]);
   window->Skin().Assign(fSkin);
-  if (fActivateActions->GetXML() != fLoadedActivate) window->ActivateActions().Assign(fActivateActions);
-  if (fDeactivateActions->GetXML() != fLoadedDeactivate) window->DeactivateActions().Assign(fDeactivateActions);
+  window->ActivateActions().AssignIfChanged(fActivateActions);
+  window->DeactivateActions().AssignIfChanged(fDeactivateActions);
   window->UpdateLook();
 }

@@ -57,7 +57,4 @@ private:
   std::array<QString, TALButtonSkin::kStateCount> fCaptions;
   const Ref<IActionList> fActivateActions;
   const Ref<IActionList> fDeactivateActions;
-  // The lists as loaded, to tell whether the user changed them.
-  QString fLoadedActivate;
-  QString fLoadedDeactivate;
 };

@@ -1,6 +1,7 @@
 #include "modules/CoreGUI/ScreenObjects/TALButtonToolWindowForm.h"
 
 #include "modules/CoreGUI/ScreenObjects/ButtonPadding.h"
+#include "modules/CoreGUI/ScreenObjects/TextCommands.h"
 
 #include "GUI/TALButton.h"
 
@@ -11,6 +12,8 @@
 #include <QEvent>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -138,24 +141,17 @@ bool TALButtonToolWindowForm::ExecuteToggleCommand(const QString& iCommand) {
 }
 
 bool TALButtonToolWindowForm::ExecuteCaptionCommand(const QString& iCommand) {
-  const auto argument = [](const QRegularExpressionMatch& iMatch) {
-    const QString text = iMatch.captured(1);
-    return text == QLatin1String("\"\"") ? QString() : text;
-  };
-  static const QRegularExpression text(QStringLiteral("^TEXT\\s+(.*)"));
-  if (const QRegularExpressionMatch match = text.match(iCommand); match.hasMatch()) {
-    fDefaultCaption = argument(match);
+  if (const std::optional<TTextCommandMatch> text = MatchTextCommand(iCommand); text && text->Command == tcText) {
+    fDefaultCaption = text->Argument;
     return true;
   }
-  for (int state = 0; state < TALButtonSkin::kStateCount; ++state) {
-    const QRegularExpression pattern(QLatin1Char('^') + TEnum<TButtonState>::ToKey(TButtonState(state)).toUpper() +
-                                     QStringLiteral("TEXT\\s+(.*)"));
-    if (const QRegularExpressionMatch match = pattern.match(iCommand); match.hasMatch()) {
-      fStateCaptions[std::size_t(state)] = argument(match);
-      return true;
-    }
-  }
-  return false;
+  // "<STATE>TEXT <text>" with the state's key in capitals ("ACTIVEHOVERTEXT").
+  static const QRegularExpression stateText(QStringLiteral("^([A-Z]+)TEXT\\s+(.*)"));
+  const QRegularExpressionMatch match = stateText.match(iCommand);
+  TButtonState state = bsInactive;
+  if (!match.hasMatch() || !TEnum<TButtonState>::TryFromKey(match.captured(1), state)) return false;
+  fStateCaptions[std::size_t(state)] = TextCommandText(match.captured(2));
+  return true;
 }
 
 void TALButtonToolWindowForm::DoExecuteCommand(const QString& iCommand) {
@@ -189,11 +185,7 @@ Ref<IConfigValues> TALButtonToolWindowForm::GetConfig() {
 
 void TALButtonToolWindowForm::SetConfig(const Ref<IConfigValues>& iConfig) {
   TBaseToolWindowForm::SetConfig(iConfig);
-  const QString style = iConfig->ReadString(QStringLiteral("Style"));
-  if (style == QLatin1String("Button"))
-    fStyle = bsButton;
-  else if (style == QLatin1String("Toggle"))
-    fStyle = bsToggle;
+  fStyle = TEnum<TButtonStyle>::FromKey(iConfig->ReadString(QStringLiteral("Style")), fStyle);
   fDefaultActive = iConfig->ReadOnOff(QStringLiteral("DefaultActive"), fDefaultActive);
   fExecuteActions = iConfig->ReadOnOff(QStringLiteral("ExecuteActions"), fExecuteActions);
   fTriggerOnMouseDown = iConfig->ReadOnOff(QStringLiteral("TriggerOnMouseDown"), fTriggerOnMouseDown);

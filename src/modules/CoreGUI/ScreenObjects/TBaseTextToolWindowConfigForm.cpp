@@ -43,10 +43,7 @@ TBaseTextToolWindowConfigForm::TBaseTextToolWindowConfigForm(const TConfigFormCl
                                                              void* iData, const Ref<IInterface>& iObject,
                                                              const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(iClass, iOwner, iData, iObject, iInstance) {
-  tsAppearance = new QWidget(pcMain);
-  tsAppearance->setObjectName(QStringLiteral("tsAppearance"));
-  pcMain->insertTab(0, tsAppearance, Translate("Appearance"));
-  pcMain->setCurrentIndex(0);
+  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
   gbText = new QGroupBox(Translate("Text Properties"), tsAppearance);
   gbText->setObjectName(QStringLiteral("gbText"));
   fTextLayout = new QVBoxLayout(gbText);

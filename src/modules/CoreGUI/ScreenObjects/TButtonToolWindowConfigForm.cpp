@@ -28,13 +28,8 @@ TButtonToolWindowConfigForm::TButtonToolWindowConfigForm(QWidget* iOwner, void* 
                                                          const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance),
       fActionList(CreateActionList(iInstance)) {
-  tsAppearance = new QWidget(pcMain);
-  tsAppearance->setObjectName(QStringLiteral("tsAppearance"));
-  pcMain->insertTab(0, tsAppearance, Translate("Appearance"));
-  tsActions = new QWidget(pcMain);
-  tsActions->setObjectName(QStringLiteral("tsActions"));
-  pcMain->insertTab(1, tsActions, Translate("Actions"));
-  pcMain->setCurrentIndex(0);
+  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
+  tsActions = InsertSheet(1, QStringLiteral("tsActions"), Translate("Actions"));
   auto* gbButton = new QGroupBox(Translate("Button Properties"), tsAppearance);
   btnPreview = new QPushButton(gbButton);
   btnPreview->setObjectName(QStringLiteral("btnPreview"));
@@ -74,7 +69,6 @@ void TButtonToolWindowConfigForm::DoLoad() {
   btnPreview->setText(window->btnButton->text());
   edText->setText(window->btnButton->text());
   fActionList->Copy(window->Actions().List());
-  fLoadedActions = fActionList->GetXML();
 }
 
 void TButtonToolWindowConfigForm::DoSave() {
@@ -83,5 +77,5 @@ void TButtonToolWindowConfigForm::DoSave() {
   if (!window) return;
   window->SetButtonFont(fFont);
   window->btnButton->setText(btnPreview->text());
-  if (fActionList->GetXML() != fLoadedActions) window->Actions().Assign(fActionList);
+  window->Actions().AssignIfChanged(fActionList);
 }

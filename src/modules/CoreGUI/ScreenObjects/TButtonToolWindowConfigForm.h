@@ -37,6 +37,4 @@ private:
 
   const Ref<IActionList> fActionList;
   TFontSettings fFont;
-  // The list as loaded, to tell whether the user changed it.
-  QString fLoadedActions;
 };

@@ -44,12 +44,7 @@ int TButtonToolWindowForm::GetPreferredHeight() {
 
 void TButtonToolWindowForm::SetButtonFont(const TFontSettings& iFont) {
   fFont = iFont;
-  QFont font = ToQFont(fFont);
-  font.setPixelSize(std::max(1, PointsToPixels(fFont.Size)));
-  btnButton->setFont(font);
-  QPalette colors = btnButton->palette();
-  colors.setColor(QPalette::ButtonText, ToQColor(fFont.Color));
-  btnButton->setPalette(colors);
+  ApplyPixelFont(*btnButton, fFont, QPalette::ButtonText);
 }
 
 Ref<IConfigValues> TButtonToolWindowForm::GetConfig() {

@@ -2,6 +2,7 @@
 
 #include "modules/CoreGUI/ScreenObjects/FontSelection.h"
 #include "modules/CoreGUI/ScreenObjects/TCommentViewerToolWindowForm.h"
+#include "modules/CoreGUI/ScreenObjects/TTextPanel.h"
 
 #include "GUI/ColorDialog.h"
 
@@ -28,10 +29,7 @@ TCommentViewerToolWindowConfigForm::TCommentViewerToolWindowConfigForm(QWidget* 
                                                                        const Ref<IInterface>& iObject,
                                                                        const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsAppearance = new QWidget(pcMain);
-  tsAppearance->setObjectName(QStringLiteral("tsAppearance"));
-  pcMain->insertTab(0, tsAppearance, Translate("Appearance"));
-  pcMain->setCurrentIndex(0);
+  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
   auto* gbText = new QGroupBox(Translate("Text Properties"), tsAppearance);
   memPreview = new QTextEdit(gbText);
   memPreview->setObjectName(QStringLiteral("memPreview"));
@@ -61,7 +59,7 @@ TCommentViewerToolWindowConfigForm::TCommentViewerToolWindowConfigForm(QWidget* 
     connect(button, &QRadioButton::clicked, this,
             [this, alignment = value] { ApplyCommentAlignment(*memPreview, alignment); });
   connect(btnChangeFont, &QPushButton::clicked, this, [this] {
-    if (SelectFontInDialog(this, fFont)) ApplyCommentFont(*memPreview, fFont);
+    if (SelectFontInDialog(this, fFont)) ApplyPixelFont(*memPreview, fFont, QPalette::Text);
   });
   connect(btnChangeBackgroundColor, &QPushButton::clicked, this, [this] {
     fBackgroundColor = SelectColorInDialog(this, fBackgroundColor);
@@ -79,7 +77,7 @@ void TCommentViewerToolWindowConfigForm::DoLoad() {
   if (!window) return;
   fFont = window->CommentFont();
   fBackgroundColor = window->BackgroundColor();
-  ApplyCommentFont(*memPreview, fFont);
+  ApplyPixelFont(*memPreview, fFont, QPalette::Text);
   ApplyCommentBackground(*memPreview, fBackgroundColor);
   const Qt::Alignment alignment = window->CommentAlignment();
   ApplyCommentAlignment(*memPreview, alignment);

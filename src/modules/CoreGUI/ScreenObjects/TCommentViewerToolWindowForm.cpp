@@ -15,15 +15,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-void ApplyCommentFont(QTextEdit& ioBox, const TFontSettings& iFont) {
-  QFont font = ToQFont(iFont);
-  font.setPixelSize(std::max(1, PointsToPixels(iFont.Size)));
-  ioBox.setFont(font);
-  QPalette colors = ioBox.palette();
-  colors.setColor(QPalette::Text, ToQColor(iFont.Color));
-  ioBox.setPalette(colors);
-}
-
 void ApplyCommentBackground(QTextEdit& ioBox, TColor iColor) {
   QPalette colors = ioBox.palette();
   colors.setColor(QPalette::Base, ToQColor(iColor));
@@ -64,7 +55,7 @@ TCommentViewerToolWindowForm::TCommentViewerToolWindowForm(QWidget* iOwner, cons
 
 void TCommentViewerToolWindowForm::SetCommentFont(const TFontSettings& iFont) {
   fFont = iFont;
-  ApplyCommentFont(*memComment, iFont);
+  ApplyPixelFont(*memComment, iFont, QPalette::Text);
 }
 
 void TCommentViewerToolWindowForm::SetBackgroundColor(TColor iColor) {

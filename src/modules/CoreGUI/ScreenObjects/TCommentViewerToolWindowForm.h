@@ -41,8 +41,8 @@ private:
   TColor fBackgroundColor;
 };
 
-// The look of a comment box (the window's and its dialog's preview).
-void ApplyCommentFont(QTextEdit& ioBox, const TFontSettings& iFont);
+// The look of a comment box (the window's and its dialog's preview); its font comes from
+// ApplyPixelFont with the role QPalette::Text.
 void ApplyCommentBackground(QTextEdit& ioBox, TColor iColor);
 void ApplyCommentAlignment(QTextEdit& ioBox, Qt::Alignment iAlignment);
 Qt::Alignment CommentAlignmentOf(const QTextEdit& iBox);

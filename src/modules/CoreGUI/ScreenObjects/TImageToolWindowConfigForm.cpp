@@ -39,10 +39,7 @@ const TConfigFormClass& TImageToolWindowConfigForm::FormClassInfo() {
 TImageToolWindowConfigForm::TImageToolWindowConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
                                                        const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsImage = new QWidget(pcMain);
-  tsImage->setObjectName(QStringLiteral("tsImage"));
-  pcMain->insertTab(0, tsImage, Translate("Image"));
-  pcMain->setCurrentIndex(0);
+  tsImage = InsertSheet(0, QStringLiteral("tsImage"), Translate("Image"));
   auto* gbAppearance = new QGroupBox(Translate("Appearance"), tsImage);
   imgPreview = new QLabel(gbAppearance);
   imgPreview->setObjectName(QStringLiteral("imgPreview"));
@@ -86,12 +83,8 @@ void TImageToolWindowConfigForm::DoLoad() {
   const TImageToolWindowForm* window = ImageWindow();
   if (!window) return;
   fFilename = window->Filename();
-  if (fFilename.isEmpty()) return;
-  try {
-    LoadPicture(fFilename);
-  } catch (const Exception&) {
-    // The window shows no picture of it either; the name stays until another is loaded.
-  }
+  // The window holds the file's picture already; the name stays until another is loaded.
+  imgPreview->setPixmap(window->imgImage->pixmap());
 }
 
 void TImageToolWindowConfigForm::DoSave() {

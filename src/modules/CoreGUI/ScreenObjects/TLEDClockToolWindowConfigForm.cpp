@@ -22,10 +22,7 @@ TLEDClockToolWindowConfigForm::TLEDClockToolWindowConfigForm(QWidget* iOwner, vo
                                                              const Ref<IInterface>& iObject,
                                                              const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsAppearance = new QWidget(pcMain);
-  tsAppearance->setObjectName(QStringLiteral("tsAppearance"));
-  pcMain->insertTab(0, tsAppearance, Translate("Appearance"));
-  pcMain->setCurrentIndex(0);
+  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
   gbLEDClock = new QGroupBox(Translate("LED Clock"), tsAppearance);
   fPreview = new TLEDClock(gbLEDClock, iInstance);
   fPreview->setObjectName(QStringLiteral("fPreview"));

@@ -24,10 +24,7 @@ TMixEditorToolWindowConfigForm::TMixEditorToolWindowConfigForm(QWidget* iOwner, 
                                                                const Ref<IInterface>& iObject,
                                                                const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsGeneral = new QWidget(pcMain);
-  tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
-  pcMain->insertTab(0, tsGeneral, Translate("General"));
-  pcMain->setCurrentIndex(0);
+  tsGeneral = InsertSheet(0, QStringLiteral("tsGeneral"), Translate("General"));
   auto* gbSettings = new QGroupBox(Translate("Settings"), tsGeneral);
   udItemCount = new QSpinBox(gbSettings);
   udItemCount->setObjectName(QStringLiteral("udItemCount"));

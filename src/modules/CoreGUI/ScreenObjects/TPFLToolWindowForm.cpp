@@ -25,13 +25,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -172,9 +172,8 @@ void TPFLToolWindowForm::UpdateControls() {
   btnPFLStart->setChecked(loaded && playing);
   btnPFLPause->setChecked(loaded && !playing);
   if (!loaded) {
-    fDontSeek = true;
+    const QSignalBlocker quiet(tbPFLPosition);
     tbPFLPosition->setValue(0);
-    fDontSeek = false;
     pnlPFLTime->setText(Translate("Drag item here"));
   } else if (!cueable) {
     pnlPFLTime->setText(QStringLiteral("---"));
@@ -183,9 +182,8 @@ void TPFLToolWindowForm::UpdateControls() {
 
 void TPFLToolWindowForm::timPFLTimer() {
   if (!fPFLSourceControl) return;
-  // The bar's moves below are no user's: cleared also when reading raises.
-  fDontSeek = true;
-  const std::unique_ptr<bool, void (*)(bool*)> seekAgain(&fDontSeek, [](bool* iFlag) { *iFlag = false; });
+  // The bar's moves below are no user's.
+  const QSignalBlocker quiet(tbPFLPosition);
   if (fPFLSourceControl->IsCueable()) {
     const TTimeValue position = fPFLSourceControl->GetPosition();
     const TTimeValue duration = fPFLSourceControl->GetDuration();
@@ -196,7 +194,7 @@ void TPFLToolWindowForm::timPFLTimer() {
 }
 
 void TPFLToolWindowForm::tbPFLPositionChange() {
-  if (fDontSeek || !fPFLSourceControl || !fPFLSourceControl->IsCueable()) return;
+  if (!fPFLSourceControl || !fPFLSourceControl->IsCueable()) return;
   const int share = std::min(tbPFLPosition->value(), kBarScale);
   fPFLSourceControl->SetPosition(std::floor(fPFLSourceControl->GetDuration() * share / kBarScale));
   fPFLSourceControl->Play();

@@ -59,7 +59,6 @@ private:
   void ClosePFL();
 
   Ref<ISourceControl> fPFLSourceControl;
-  bool fDontSeek = false;
   TPlaylistDropTarget* fDropTarget = nullptr;
   bool fFirstShow = true;
 };

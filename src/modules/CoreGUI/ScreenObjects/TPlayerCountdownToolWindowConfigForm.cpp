@@ -23,10 +23,7 @@ const TConfigFormClass& TPlayerCountdownToolWindowConfigForm::FormClassInfo() {
 TPlayerCountdownToolWindowConfigForm::TPlayerCountdownToolWindowConfigForm(
     QWidget* iOwner, void* iData, const Ref<IInterface>& iObject, const Ref<IInstanceData>& iInstance)
     : TBaseTimeToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsCountdown = new QWidget(pcMain);
-  tsCountdown->setObjectName(QStringLiteral("tsCountdown"));
-  pcMain->insertTab(0, tsCountdown, Translate("Countdown"));
-  pcMain->setCurrentIndex(0);
+  tsCountdown = InsertSheet(0, QStringLiteral("tsCountdown"), Translate("Countdown"));
   auto* gbType = new QGroupBox(Translate("Countdown Type"), tsCountdown);
   cbCountdownType = new QComboBox(gbType);
   cbCountdownType->setObjectName(QStringLiteral("cbCountdownType"));

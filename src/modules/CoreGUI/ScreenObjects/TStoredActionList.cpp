@@ -46,6 +46,10 @@ void TStoredActionList::Assign(const Ref<IActionList>& iList) {
   fKeptText.clear();
 }
 
+void TStoredActionList::AssignIfChanged(const Ref<IActionList>& iList) {
+  if (iList->GetXML() != fList->GetXML()) Assign(iList);
+}
+
 void TStoredActionList::ExecuteAsync() const {
   fList->ExecuteAsync(0, 0);
 }

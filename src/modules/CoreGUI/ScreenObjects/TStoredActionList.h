@@ -25,6 +25,9 @@ public:
   void Clear();
   // The user's list, copied: it replaces the list and a kept text.
   void Assign(const Ref<IActionList>& iList);
+  // Assign, only when iList differs from the list (as XML): a dialog's copy the user left as it was
+  // keeps a kept text.
+  void AssignIfChanged(const Ref<IActionList>& iList);
   // Runs a copy of the list on a worker, with the default playlist 0 and no time offset.
   void ExecuteAsync() const;
 

@@ -17,6 +17,15 @@ int PixelsToPoints(int iPixels) {
   return static_cast<int>(std::lround(std::abs(iPixels) * 72 / 96.0));
 }
 
+void ApplyPixelFont(QWidget& ioWidget, const TFontSettings& iFont, QPalette::ColorRole iTextRole) {
+  QFont font = ToQFont(iFont);
+  font.setPixelSize(std::max(1, PointsToPixels(iFont.Size)));
+  ioWidget.setFont(font);
+  QPalette colors = ioWidget.palette();
+  colors.setColor(iTextRole, ToQColor(iFont.Color));
+  ioWidget.setPalette(colors);
+}
+
 TTextPanel::TTextPanel(QWidget* iParent) : QLabel(iParent) {
   setAutoFillBackground(true);
   setAlignment(Qt::AlignCenter);
@@ -30,13 +39,7 @@ TTextPanel::TTextPanel(QWidget* iParent) : QLabel(iParent) {
 
 void TTextPanel::SetTextFont(const TFontSettings& iFont) {
   fFont = iFont;
-  QFont font = ToQFont(iFont);
-  // Pixels, so that the height is the same on every screen.
-  font.setPixelSize(std::max(1, FontPixelHeight()));
-  setFont(font);
-  QPalette colors = palette();
-  colors.setColor(QPalette::WindowText, ToQColor(iFont.Color));
-  setPalette(colors);
+  ApplyPixelFont(*this, iFont, QPalette::WindowText);
 }
 
 int TTextPanel::FontPixelHeight() const {

@@ -35,3 +35,6 @@ private:
 // Pixels of a font size in points, at the 96 pixels per inch that stored sizes assume.
 int PointsToPixels(int iPoints);
 int PixelsToPoints(int iPixels);
+// The font on the widget, its size in pixels (so that the height is the same on every screen) and
+// its colour as the palette's iTextRole.
+void ApplyPixelFont(QWidget& ioWidget, const TFontSettings& iFont, QPalette::ColorRole iTextRole);

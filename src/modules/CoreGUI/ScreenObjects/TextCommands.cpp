@@ -24,13 +24,16 @@ const std::array<TTextCommandPattern, 6>& TextCommandPatterns() {
 
 }  // namespace
 
+QString TextCommandText(const QString& iArgument) {
+  return iArgument == QLatin1String("\"\"") ? QString() : iArgument;
+}
+
 std::optional<TTextCommandMatch> MatchTextCommand(const QString& iCommand) {
   for (const auto& [command, pattern] : TextCommandPatterns()) {
     const QRegularExpressionMatch match = pattern.match(iCommand);
     if (!match.hasMatch()) continue;
     const QString argument = match.captured(1);
-    if (command == tcText && argument == QLatin1String("\"\"")) return TTextCommandMatch{command, {}};
-    return TTextCommandMatch{command, argument};
+    return TTextCommandMatch{command, command == tcText ? TextCommandText(argument) : argument};
   }
   return std::nullopt;
 }

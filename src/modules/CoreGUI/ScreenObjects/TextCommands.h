@@ -17,6 +17,8 @@ struct TTextCommandMatch {
   QString Argument;
 };
 
+// The text of a TEXT command's argument: two double quotes stand for the empty text.
+QString TextCommandText(const QString& iArgument);
 // The first pattern the command matches; none when it matches none.
 std::optional<TTextCommandMatch> MatchTextCommand(const QString& iCommand);
 // Applies a FONT… command to the font; false for TEXT and BACKGROUNDCOLOR.

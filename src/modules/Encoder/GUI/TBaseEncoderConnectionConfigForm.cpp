@@ -7,7 +7,8 @@
 #include "modules/Encoder/IEncoderModule.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
-#include "GUI/TCheckListBoxPopupMenu.h"
+#include "GUI/Config/GroupPages.h"
+#include "GUI/Config/TGUIEnumSet.h"
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -79,21 +80,11 @@ TBaseEncoderConnectionConfigForm::TBaseEncoderConnectionConfigForm(const TConfig
 }
 
 QWidget* TBaseEncoderConnectionConfigForm::AddPage(const QString& iCaption) {
-  auto* page = new QWidget(pcMain);
-  pcMain->insertTab(fAddedPages++, page, iCaption);
-  auto* layout = new QVBoxLayout(page);
-  layout->addStretch();
-  pcMain->setCurrentIndex(0);
-  return page;
+  return InsertGroupPage(*pcMain, fAddedPages++, iCaption);
 }
 
 QGroupBox* TBaseEncoderConnectionConfigForm::AddGroup(QWidget* iPage, const QString& iCaption, QFormLayout*& oRows) {
-  auto* group = new QGroupBox(iCaption, iPage);
-  oRows = new QFormLayout(group);
-  auto* layout = static_cast<QVBoxLayout*>(iPage->layout());
-  // Groups go above the page's closing stretch.
-  layout->insertWidget(layout->count() - 1, group);
-  return group;
+  return AddPageGroup(iPage, iCaption, oRows);
 }
 
 int TBaseEncoderConnectionConfigForm::ExtraRegionCount() const {
@@ -114,17 +105,8 @@ void TBaseEncoderConnectionConfigForm::LoadRegions() {
   pcMain->setTabVisible(pcMain->indexOf(tsRegions), extraRegions > 0);
   clbRegions->clear();
   if (extraRegions == 0) return;
-  const TByteSet regions = Supports<IEncoderConnection>(Object())->GetRegions();
-  const Ref<IStrings> names = Instance()->GetEffectiveRegionNames(true);
-  for (int region = 0; region <= extraRegions; ++region) {
-    const QString name = region == 0 ? Translate("Common")
-                         : region - 1 < names->GetCount() ? names->GetItem(region - 1)
-                                                          : QString::number(region);
-    auto* item = new QListWidgetItem(name, clbRegions);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(regions.test(std::size_t(region)) ? Qt::Checked : Qt::Unchecked);
-  }
-  EnsureCheckListBoxPopupMenu(*clbRegions).UpdateInitialState();
+  RegionsToCheckListBox(*clbRegions, Supports<IEncoderConnection>(Object())->GetRegions(), extraRegions,
+                        *Instance()->GetEffectiveRegionNames(true));
 }
 
 void TBaseEncoderConnectionConfigForm::DoSave() {
@@ -132,8 +114,5 @@ void TBaseEncoderConnectionConfigForm::DoSave() {
   const Ref<IEncoderConnection> connection = Supports<IEncoderConnection>(Object());
   if (clbRegions->count() == 0) return;
   // Regions beyond the list (from a larger region count before) stay as they were.
-  TByteSet regions = connection->GetRegions();
-  for (int region = 0; region < clbRegions->count(); ++region)
-    regions.set(std::size_t(region), clbRegions->item(region)->checkState() == Qt::Checked);
-  connection->SetRegions(regions);
+  connection->SetRegions(RegionsFromCheckListBox(*clbRegions, connection->GetRegions()));
 }

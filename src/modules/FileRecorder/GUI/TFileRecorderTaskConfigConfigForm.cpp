@@ -5,6 +5,7 @@
 #include "modules/Audio/IBassAudioModule.h"
 #include "modules/Audio/IFileEncoder.h"
 
+#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
 #include "GUI/Config/ConfigFormTools.h"
 
@@ -15,7 +16,6 @@
 #include "Classes/Instance/InstanceTools.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,19 +33,6 @@ namespace {
 
 constexpr int kInputCount = 8;
 
-// An edit with a "..." button beside it.
-QHBoxLayout* BrowseRow(QWidget* iParent, QLineEdit*& oEdit, QPushButton*& oButton, const QString& iEditName,
-                       const QString& iButtonName) {
-  oEdit = new QLineEdit(iParent);
-  oEdit->setObjectName(iEditName);
-  oButton = new QPushButton(QStringLiteral("..."), iParent);
-  oButton->setObjectName(iButtonName);
-  auto* row = new QHBoxLayout;
-  row->addWidget(oEdit, 1);
-  row->addWidget(oButton);
-  return row;
-}
-
 // A control with a greyed note after it.
 QHBoxLayout* NoteRow(QWidget* iControl, const QString& iNote) {
   auto* note = new QLabel(iNote, iControl->parentWidget());
@@ -54,15 +41,6 @@ QHBoxLayout* NoteRow(QWidget* iControl, const QString& iNote) {
   row->addWidget(iControl, 1);
   row->addWidget(note);
   return row;
-}
-
-// The name with its extension replaced (or added); empty stays empty.
-QString WithExtension(const QString& iFilename, const QString& iExtension) {
-  if (iFilename.isEmpty()) return iFilename;
-  const QFileInfo file(iFilename);
-  const QString suffix = file.suffix();
-  const QString base = suffix.isEmpty() ? iFilename : iFilename.left(iFilename.size() - suffix.size() - 1);
-  return base + QLatin1Char('.') + iExtension;
 }
 
 }  // namespace
@@ -94,8 +72,7 @@ TFileRecorderTaskConfigConfigForm::TFileRecorderTaskConfigConfigForm(QWidget* iO
   auto* recording = new QFormLayout(gbRecording);
   recording->addRow(Translate("Audio input:"), cbInputNumber);
   recording->addRow(Translate("Output filename:"),
-                    BrowseRow(gbRecording, edFilename, btnFilename, QStringLiteral("edFilename"),
-                              QStringLiteral("btnFilename")));
+                    NewBrowseRow(gbRecording, edFilename, btnFilename, QStringLiteral("edFilename")));
   recording->addRow(Translate("Duration (seconds):"),
                     NoteRow(edDuration, Translate("(empty = unlimited/until stopped)")));
   recording->addRow(Translate("Recording ID:"), NoteRow(edRecordingID, Translate("(optional)")));
@@ -120,9 +97,8 @@ TFileRecorderTaskConfigConfigForm::TFileRecorderTaskConfigConfigForm(QWidget* iO
 
   gbAfterRecording = new QGroupBox(Translate("After Recording"), tsGeneral);
   auto* after = new QFormLayout(gbAfterRecording);
-  after->addRow(Translate("Save copy as:"), BrowseRow(gbAfterRecording, edCopyFilename, btnCopyFilename,
-                                                      QStringLiteral("edCopyFilename"),
-                                                      QStringLiteral("btnCopyFilename")));
+  after->addRow(Translate("Save copy as:"), NewBrowseRow(gbAfterRecording, edCopyFilename, btnCopyFilename,
+                                                         QStringLiteral("edCopyFilename")));
 
   auto* page = new QVBoxLayout(tsGeneral);
   page->addWidget(gbRecording);

@@ -9,6 +9,7 @@
 #include "modules/Audio/TBassStreamDSPPluginList.h"
 
 #include "GUI/Config/ConfigFormTools.h"
+#include "GUI/Config/TGUIEnumSet.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/TCheckListBoxPopupMenu.h"
@@ -19,7 +20,6 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IStrings.h"
-#include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TEnumSet.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TBaseMessage.h"
@@ -52,18 +52,13 @@ const QString kSection = QStringLiteral("Mixdown");
 const QString kDSPSectionPrefix = QStringLiteral("MixdownDSPPlugin");
 const QString kEndedMessage = QStringLiteral("MIXDOWN_ENDED");
 constexpr int kDefaultSampleRate = 44100;
-constexpr int kRegionCount = 256;
+// A region set holds the numbers 0 to 255.
+constexpr int kLastRegion = 255;
 
 QListWidget* NewCheckList(QWidget* iParent, const QString& iName) {
   auto* list = new QListWidget(iParent);
   list->setObjectName(iName);
   return list;
-}
-
-void AddCheckItem(QListWidget& ioList, const QString& iCaption, bool iChecked) {
-  auto* item = new QListWidgetItem(iCaption, &ioList);
-  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-  item->setCheckState(iChecked ? Qt::Checked : Qt::Unchecked);
 }
 
 QString PositionText(double iSeconds) {
@@ -201,19 +196,9 @@ void TBassMixdownForm::LoadPreferences() {
   fDSPPluginsConfigPage->SetList(fDSPPlugins);
 
   const QSignalBlocker regionsQuiet(clbRegions);
-  const Ref<IStrings> names = Instance()->GetEffectiveRegionNames(true);
-  for (int region = 0; region < kRegionCount; ++region)
-    AddCheckItem(*clbRegions,
-                 region == 0 ? Translate("Common")
-                 : region - 1 < names->GetCount() ? names->GetItem(region - 1)
-                                                   : QString::number(region),
-                 fIncludedRegions.test(std::size_t(region)));
-  EnsureCheckListBoxPopupMenu(*clbRegions).UpdateInitialState();
+  RegionsToCheckListBox(*clbRegions, fIncludedRegions, kLastRegion, *Instance()->GetEffectiveRegionNames(true));
   const QSignalBlocker typesQuiet(clbCueSheetItemTypes);
-  for (int type = 0; type < TEnum<TPlaylistItemType>::Count(); ++type) {
-    const auto value = TEnum<TPlaylistItemType>::FromOrd(type);
-    AddCheckItem(*clbCueSheetItemTypes, TEnum<TPlaylistItemType>::ToCaption(value), fCueSheetItemTypes.Contains(value));
-  }
+  TGUIEnumSet<TPlaylistItemTypes>::ToCheckListBox(*clbCueSheetItemTypes, fCueSheetItemTypes);
   EnsureCheckListBoxPopupMenu(*clbCueSheetItemTypes).UpdateInitialState();
   for (QListWidget* list : {clbRegions, clbCueSheetItemTypes})
     EnsureCheckListBoxPopupMenu(*list).OnSelectionChange = [this](TCheckListBoxPopupMenu&) { ReadListSets(); };
@@ -231,13 +216,9 @@ void TBassMixdownForm::SavePreferences() {
 }
 
 void TBassMixdownForm::ReadListSets() {
-  fIncludedRegions.reset();
-  for (int row = 0; row < clbRegions->count(); ++row)
-    fIncludedRegions.set(std::size_t(row), clbRegions->item(row)->checkState() == Qt::Checked);
-  fCueSheetItemTypes = {};
-  for (int row = 0; row < clbCueSheetItemTypes->count(); ++row)
-    if (clbCueSheetItemTypes->item(row)->checkState() == Qt::Checked)
-      fCueSheetItemTypes.Include(TEnum<TPlaylistItemType>::FromOrd(row));
+  // The list holds every region.
+  fIncludedRegions = RegionsFromCheckListBox(*clbRegions, {});
+  fCueSheetItemTypes = TGUIEnumSet<TPlaylistItemTypes>::FromCheckListBox(*clbCueSheetItemTypes);
 }
 
 int TBassMixdownForm::SampleRate() const {
@@ -249,11 +230,7 @@ int TBassMixdownForm::SampleRate() const {
 void TBassMixdownForm::btnChangeFormatClick() {
   if (!ConfigureObjectByAdapter(Instance(), fEncoderSettings, nullptr)) return;
   lblFormat->setText(fEncoderSettings->GetSummary());
-  const QString name = edFilename->text();
-  if (name.isEmpty()) return;
-  const QString suffix = QFileInfo(name).suffix();
-  edFilename->setText((suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1)) + QLatin1Char('.') +
-                      fEncoderSettings->GetExtension());
+  edFilename->setText(WithExtension(edFilename->text(), fEncoderSettings->GetExtension()));
 }
 
 void TBassMixdownForm::btnSelectFileClick() {

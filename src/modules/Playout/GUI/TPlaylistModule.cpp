@@ -15,17 +15,6 @@
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
-namespace {
-
-// The module's own attributes, then those of the form families registered from their own files.
-TAttributeList WithFamilies(TAttributeList iAttributes, std::initializer_list<TAttributeList> iFamilies) {
-  for (const TAttributeList& family : iFamilies)
-    iAttributes.insert(iAttributes.end(), family.begin(), family.end());
-  return iAttributes;
-}
-
-}  // namespace
-
 const TInstanceObjectClass& TPlaylistModule::ClassInfo() {
   // The self-test front end has a priority below every choice without a mode: it runs only when
   // asked for by name.
