@@ -8,9 +8,11 @@
 //   liquidsoap crossfade over the same files into output.file, its clock not synchronised.
 // Measured: wall time and processor time (the children's, getrusage) of each, once with the whole
 // bench (and so the children) kept to one core and once to two, the cases interleaved for
-// TREVALON_BENCH_ROUNDS (3) rounds, medians reported. Goal: on one core the mixdown within 1.1 times
-// the floor; on two cores, decoding ahead in parallel, at least 1.7 times faster than the floor;
-// output exactly 1,755 s.
+// TREVALON_BENCH_ROUNDS (3) rounds, medians reported; and, since a loaded machine has no idle cores
+// to show it, what two idle cores could make of the mixdown at best: its start (processor time
+// before the mix, which the child prints) alone, the rest split over both. Goal: on one core the
+// mixdown within 1.1 times the floor; on two cores, decoding ahead in parallel, at least 1.7 times
+// faster than the floor; output exactly 1,755 s.
 #include "BenchCore.h"
 
 #include "modules/Audio/TBassAudioModule.h"
@@ -33,6 +35,7 @@
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +56,18 @@ QString TrackPath(const QString& iFolder, int iTrack) {
   return QStringLiteral("%1/track%2.mp3").arg(iFolder).arg(iTrack, 2, 10, QLatin1Char('0'));
 }
 
+// This process's processor time so far (all its threads), in seconds.
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// What the child prints of the processor time it spent before the mix: the process's start (the
+// dynamic loader, the libraries' initialisers) and the instance's set-up, which no second core
+// shortens.
+constexpr char kStartLine[] = "start_cpu_s ";
+
 // The child's part: the ten tracks laid out with their crossfades and mixed down.
 int RenderMixdown(const QString& iFolder, const QString& iOutput) {
   TInstanceArguments arguments;
@@ -61,6 +76,8 @@ int RenderMixdown(const QString& iFolder, const QString& iOutput) {
   arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()};
   const Ref<TInstanceData> instance = TInstanceData::Create(arguments);
   instance->Initialize();
+  std::printf("%s%.3f\n", kStartLine, ProcessSeconds());
+  std::fflush(stdout);
   int result = 0;
   {
     const Ref<IInstanceData> data(instance.Get());
@@ -102,6 +119,7 @@ double ChildrenSeconds() {
 struct TRun {
   double Wall = 0;
   double Processor = 0;
+  double StartProcessor = -1;  // the mixdown's kStartLine; -1 for the others
   bool Ok = false;
 };
 
@@ -115,8 +133,10 @@ TRun RunChild(const QString& iProgram, const QStringList& iArguments) {
   run.Ok = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
   run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.Processor = ChildrenSeconds() - before;
-  if (!run.Ok)
-    std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(iProgram), child.readAll().right(2000).constData());
+  const QByteArray output = child.readAll();
+  if (!run.Ok) std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(iProgram), output.right(2000).constData());
+  for (const QByteArray& line : output.split('\n'))
+    if (line.startsWith(kStartLine)) run.StartProcessor = line.mid(int(sizeof kStartLine) - 1).toDouble();
   return run;
 }
 
@@ -291,7 +311,7 @@ int main(int argc, char** argv) {
   std::printf("%-6s %-11s %9s %9s %8s %10s\n", "cores", "case", "wall_s", "cpu_s", "audio_s", "vs_floor");
   for (const int cores : {1, 2}) {
     KeepToCores(cores);
-    std::map<QString, std::vector<double>> walls, processors;
+    std::map<QString, std::vector<double>> walls, processors, starts;
     std::map<QString, double> seconds;
     double loadFrom = LoadAverage(), loadTo = loadFrom;
     for (int round = 0; round < rounds; ++round) {
@@ -315,6 +335,7 @@ int main(int argc, char** argv) {
         if (!run.Ok) continue;
         walls[c.Name].push_back(run.Wall);
         processors[c.Name].push_back(run.Processor);
+        if (run.StartProcessor >= 0) starts[c.Name].push_back(run.StartProcessor);
         seconds[c.Name] = c.Output.isEmpty() ? double(kTracks) * kTrackSeconds : WavSeconds(c.Output);
         const double load = LoadAverage();
         loadFrom = std::min(loadFrom, load);
@@ -330,6 +351,16 @@ int main(int argc, char** argv) {
     }
     std::printf("# %d core(s), %d round(s), load %.1f to %.1f; mixdown against ffmpeg's file: at most %d LSB apart\n",
                 cores, rounds, loadFrom, loadTo, LargestDifference(dir + "/mixdown.wav", dir + "/ffmpeg.wav"));
+    // What two idle cores could do at best: the start runs alone, the rest (decoding, mixing,
+    // writing) split evenly over both; beside the floor's processor time, which is its time on an
+    // idle core. On a loaded machine this says what the wall time cannot.
+    if (cores == 2 && !starts["mixdown"].empty() && !processors["floor"].empty()) {
+      const double start = Median(starts["mixdown"]);
+      const double bound = start + (Median(processors["mixdown"]) - start) / 2;
+      std::printf("# mixdown: %.2f s of processor time before its mix (process start, instance); on two idle cores at "
+                  "best %.2f s, %.2f times faster than the floor's %.2f s of processor time\n",
+                  start, bound, Median(processors["floor"]) / bound, Median(processors["floor"]));
+    }
     std::fflush(stdout);
     // Back to every core before choosing again.
     cpu_set_t all;
