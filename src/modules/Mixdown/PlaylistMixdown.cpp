@@ -22,7 +22,9 @@
 #include "platform/encoder/TAudioEncoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -100,7 +102,11 @@ Ref<IMultiPlaylist> MixdownTimeline(const Ref<IInstanceData>& iInstance, const R
 
 TMixdownRender::TMixdownRender(const Ref<IInstanceData>& iInstance, const Ref<IMultiPlaylist>& iTimeline,
                                const TMixdownSetup& iSetup, QString& ioFilename)
-    : fFilename(ioFilename), fSampleRate(iSetup.SampleRate), fChannels(iSetup.Channels), fDSPPlugins(iSetup.DSPPlugins) {
+    : fFilename(ioFilename),
+      fSampleRate(iSetup.SampleRate),
+      fChannels(iSetup.Channels),
+      fReportsStarts(bool(iSetup.OnItemStarted)),
+      fDSPPlugins(iSetup.DSPPlugins) {
   fMixer = AudioMixerStreamCreate(iSetup.SampleRate, iSetup.Channels,
                                   std::uint32_t(asfDecode) | std::uint32_t(asfFloat) | std::uint32_t(mxfEnd));
   if (fMixer == 0)
@@ -164,7 +170,18 @@ bool TMixdownRender::Pull(const std::atomic<bool>& iStop) {
   fEncoder->Stop();
   if (!complete || fEncoder->InputBytes() != mixedFrames * std::uint64_t(fChannels * fSampleBytes))
     throw Exception(FormatText(Translate("Error encoding %s: the encoder stopped before the end"), {fFilename}));
+  if (fReportsStarts) WaitUntilEveryStartIsReported();
   return true;
+}
+
+// The mixer's syncs reach the multiplexer as messages on its queue, the mix's end after every
+// entry's start: once the end is handled, every start has been reported. Without this wait the
+// owner could free the render first and drop the last starts (a dialog would end on an earlier
+// title). Bounded, in case the end's message is lost with a queue that is shutting down.
+void TMixdownRender::WaitUntilEveryStartIsReported() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fMultiplexer->GetEnded() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 double TMixdownRender::Position() {

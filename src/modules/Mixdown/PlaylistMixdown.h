@@ -63,19 +63,22 @@ public:
   TMixdownRender(const TMixdownRender&) = delete;
   TMixdownRender& operator=(const TMixdownRender&) = delete;
 
-  // Renders the mix through the encoder until its end (true, the file complete and closed) or
-  // until iStop is set (false). Raises when the encoder ends before the mix does.
+  // Renders the mix through the encoder until its end (true, the file complete and closed, and every
+  // entry's start reported to OnItemStarted) or until iStop is set (false). Raises when the encoder
+  // ends before the mix does.
   bool Pull(const std::atomic<bool>& iStop);
   // The time-line position of what was mixed so far, in seconds.
   double Position();
 
 private:
   void Release();
+  void WaitUntilEveryStartIsReported();
 
   QString fFilename;
   const int fSampleRate;
   const int fChannels;
   int fSampleBytes = 2;
+  const bool fReportsStarts;
   TAudioHandle fMixer = 0;
   Ref<TBassStreamMultiplexer> fMultiplexer;
   Ref<IBassDSPPluginList> fDSPPlugins;
