@@ -4,6 +4,7 @@
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Instance/IDatabase.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

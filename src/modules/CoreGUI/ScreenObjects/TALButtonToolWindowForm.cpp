@@ -5,7 +5,9 @@
 
 #include "GUI/TALButton.h"
 
+#include "Playlist/IActionList.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 

@@ -6,7 +6,9 @@
 
 #include "GUI/DrawingTools.h"
 
+#include "Playlist/IActionList.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/StandardColors.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
