@@ -57,7 +57,12 @@ TEST_F(PulseBackendIntegration, ATonePlayedIntoTheSinkIsCapturedFromItsMonitor) 
   // A quarter second of the tone. The null sink renders in blocks of up to two seconds, so the
   // first block may take that long.
   const std::vector<float> tail = ReadUntilTone(*stream, 44100, 1000.0, 0.4, 11025);
-  const std::int64_t heard = output.HeardFrames();
+  // What was heard is reckoned from the server's latency report, which on a loaded machine may lag
+  // behind the monitor that already gave the tone back: wait for the report to catch up.
+  std::int64_t heard = output.HeardFrames();
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       heard == 0 && std::chrono::steady_clock::now() < deadline; heard = output.HeardFrames())
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::int64_t mixed = output.MixedFrames();
   const int capturePeriod = input.PeriodFrames();
   output.Stop();
