@@ -144,12 +144,14 @@ TEST(OSUtilsTest, ExtendedTickCountNeverDecreases) {
 
 // The priority of the whole process changes in a child process, so this suite keeps its own.
 TEST(OSUtilsTest, ProcessPriorityIndexReadsBackWhatWasSet) {
+  // The suite may itself run at another priority than normal (under nice, say).
+  const int before = GetProcessPriorityIndex();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Raising needs privileges: where refused, the index stays normal.
+    // Raising needs privileges: where refused, the index stays as it was.
     const bool raised = SetProcessPriorityIndex(1);
-    int code = raised ? (GetProcessPriorityIndex() == 1 ? 0 : 1) : (GetProcessPriorityIndex() == 3 ? 0 : 2);
+    int code = raised ? (GetProcessPriorityIndex() == 1 ? 0 : 1) : (GetProcessPriorityIndex() == before ? 0 : 2);
     if (code == 0) code = SetProcessPriorityIndex(4) && GetProcessPriorityIndex() == 4 ? 0 : 3;
     _exit(code);
   }
@@ -157,5 +159,5 @@ TEST(OSUtilsTest, ProcessPriorityIndexReadsBackWhatWasSet) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(GetProcessPriorityIndex(), kProcessPriorityNormal);
+  EXPECT_EQ(GetProcessPriorityIndex(), before);
 }
