@@ -8,6 +8,7 @@
 #include <jack/types.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 // One JACK client with a port per channel. The process callback is the device callback: it
@@ -32,9 +33,15 @@ public:
   static jack_client_t* OpenClient(const QString& iServerName, const char* iClientName);
 
 private:
-  static int Process(std::uint32_t iFrames, void* iSelf);  // [audio thread]
+  struct TCallbackGate;
+
+  static int Process(std::uint32_t iFrames, void* iGate);  // [audio thread]
   // The server shut the client down (it stopped, or threw the client out). [audio thread]
-  static void ServerShutdown(jack_status_t iCode, const char* iReason, void* iSelf);
+  static void ServerShutdown(jack_status_t iCode, const char* iReason, void* iGate);
+  void Render(std::uint32_t iFrames);  // [audio thread]
+  void Fail();                         // [audio thread]
+  // Turns away every later callback and waits for one under way to leave.
+  void CloseGate();
 
   TAudioDirection fDirection;
   QStringList fTargets;
@@ -48,4 +55,6 @@ private:
   bool fActive = false;
   // Set by the shutdown callback: the client is dead and takes no more calls, its close included.
   std::atomic<bool> fFailed{false};
+  // What libjack's callbacks reach the stream through (see the destructor).
+  std::unique_ptr<TCallbackGate> fGate;
 };
