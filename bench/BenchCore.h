@@ -2,21 +2,46 @@
 
 // Keeps a benchmark on one core, and on the quietest one: the machine is shared, and whatever else
 // runs on a core (another build, a test) would be measured too. Runs benchmarks that are compared
-// with each other interleaved.
+// with each other interleaved. Reads the processor clocks the benchmarks measure with.
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Processor time (user and system) of this process so far, all its threads, in seconds.
+inline double ProcessCPUSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Processor time of the calling thread so far, in seconds: the work of the program's other threads
+// (and waits for their locks) is not counted.
+inline double ThreadCPUSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Processor time of the children that have ended and been waited for so far, in seconds.
+inline double ChildrenCPUSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 // The idle time of every core so far, from /proc/stat (index: core number; -1 where unknown).
 inline std::vector<long long> BenchIdleTicks() {

@@ -27,7 +27,6 @@ extern "C" {
 }
 #include <ebur128.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -73,13 +72,6 @@ using TAnalysisClock = std::chrono::steady_clock;
 
 double SecondsSince(TAnalysisClock::time_point iStart) {
   return std::chrono::duration<double>(TAnalysisClock::now() - iStart).count();
-}
-
-// The processor time of this process so far (user and system), in seconds.
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // The reference: libav's decoder straight into libebur128, nothing else.
@@ -144,10 +136,10 @@ void BM_Reference(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
   TReferenceTimes total;
   for (auto _ : ioState) {
     const auto start = TAnalysisClock::now();
-    const double processorStart = ProcessSeconds();
+    const double processorStart = ProcessCPUSeconds();
     if (!ReferenceAnalysis(path, loudness)) return ioState.SkipWithError("libav could not open the material");
     benchmark::DoNotOptimize(loudness);
-    total.Processor += ProcessSeconds() - processorStart;
+    total.Processor += ProcessCPUSeconds() - processorStart;
     const double seconds = SecondsSince(start);
     ioState.SetIterationTime(seconds);
     total.Real += seconds;
@@ -180,9 +172,9 @@ void BM_Engine(benchmark::State& ioState, const TAnalysisFormat& iFormat) {
   TReferenceTimes total;
   for (auto _ : ioState) {
     const auto start = TAnalysisClock::now();
-    const double processorStart = ProcessSeconds();
+    const double processorStart = ProcessCPUSeconds();
     analyse();
-    total.Processor += ProcessSeconds() - processorStart;
+    total.Processor += ProcessCPUSeconds() - processorStart;
     const double seconds = SecondsSince(start);
     ioState.SetIterationTime(seconds);
     total.Real += seconds;

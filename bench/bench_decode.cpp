@@ -56,7 +56,6 @@ extern "C" {
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -109,13 +108,6 @@ std::string DecodeMaterial(const TDecodeFormat& iFormat) {
 
 double SecondsSince(TDecodeClock::time_point iStart) {
   return std::chrono::duration<double>(TDecodeClock::now() - iStart).count();
-}
-
-// The processor time of this process so far (user and system), in seconds.
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 struct TFFmpegTimes {
@@ -227,15 +219,15 @@ void BM_Decode(benchmark::State& ioState, const TDecodeFormat& iFormat) {
   DecodeThroughLibav(path, iFormat.Demuxer);
   for (auto _ : ioState) {
     const auto start = TDecodeClock::now();
-    const double processorStart = ProcessSeconds();
+    const double processorStart = ProcessCPUSeconds();
     const std::int64_t frames = DecodeThroughLayer(path);
-    const double layerProcessor = ProcessSeconds() - processorStart;
+    const double layerProcessor = ProcessCPUSeconds() - processorStart;
     const double layer = SecondsSince(start);
     ioState.SetIterationTime(layer);
     const TFFmpegTimes ffmpeg = RunFFmpeg(path);
-    const double libavStart = ProcessSeconds();
+    const double libavStart = ProcessCPUSeconds();
     const bool libavDecoded = DecodeThroughLibav(path, iFormat.Demuxer) > 0;
-    libavProcessorTotal += ProcessSeconds() - libavStart;
+    libavProcessorTotal += ProcessCPUSeconds() - libavStart;
     if (frames <= 0 || ffmpeg.Real <= 0 || !libavDecoded) {
       ioState.SkipWithError("decoding failed");
       return;
@@ -269,7 +261,7 @@ struct TOpenTimes {
 // The time to open a file and deliver its first 100 ms, as a start of playout does.
 TOpenTimes OpenFirst100ms(const std::string& iPath) {
   const auto start = TDecodeClock::now();
-  const double processorStart = ProcessSeconds();
+  const double processorStart = ProcessCPUSeconds();
   const TAudioHandle channel = AudioStreamCreateFile(QString::fromStdString(iPath), asfDecode | asfFloat);
   TAudioChannelInfo info;
   if (!channel || !AudioChannelGetInfo(channel, info)) return {};
@@ -281,7 +273,7 @@ TOpenTimes OpenFirst100ms(const std::string& iPath) {
     if (bytes <= 0) break;
     got += static_cast<std::uint32_t>(bytes);
   }
-  const TOpenTimes times{SecondsSince(start), ProcessSeconds() - processorStart};
+  const TOpenTimes times{SecondsSince(start), ProcessCPUSeconds() - processorStart};
   AudioStreamFree(channel);
   return got < want ? TOpenTimes{} : times;
 }
@@ -290,10 +282,10 @@ TOpenTimes OpenFirst100ms(const std::string& iPath) {
 // named, the stream probed, the decoder opened and 100 ms decoded in the codec's own sample format.
 TOpenTimes OpenFirst100msLibav(const std::string& iPath, const char* iDemuxer) {
   const auto start = TDecodeClock::now();
-  const double processorStart = ProcessSeconds();
+  const double processorStart = ProcessCPUSeconds();
   TLibavDecoder libav;
   if (!libav.Open(iPath, false, iDemuxer) || !libav.Decode100ms()) return {};
-  return {SecondsSince(start), ProcessSeconds() - processorStart};
+  return {SecondsSince(start), ProcessCPUSeconds() - processorStart};
 }
 
 // The first open of a fresh process: this program run as "--first-open <file>" (through the layer)

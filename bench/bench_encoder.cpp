@@ -42,7 +42,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -62,12 +61,6 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
   using TBaseEncoderConnection::TBaseEncoderConnection;
 };
-
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // Processor time per second of programme of five sources, with or without the encoder's graph.
 double ProgrammeCpu(bool iWithEncoder, const QString& iMaterial) {
@@ -118,12 +111,12 @@ double ProgrammeCpu(bool iWithEncoder, const QString& iMaterial) {
   }
   for (const Ref<IAudioSource>& source : sources) source->Start();
   WaitUntilMessagesIdle();
-  const double before = ProcessCpuSeconds();
+  const double before = ProcessCPUSeconds();
   for (int done = 0; done < kSeconds * 1000; done += 10) {
     clock.Advance(10);
     noAudio->Pump();
   }
-  const double cpu = ProcessCpuSeconds() - before;
+  const double cpu = ProcessCPUSeconds() - before;
   for (const Ref<IAudioSource>& source : sources) source->Stop();
   sources.clear();
   WaitUntilMessagesIdle();

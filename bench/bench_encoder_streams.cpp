@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -52,9 +53,6 @@ struct TStreamFormat {
   QStringList FFmpegCodec;
   const char* FFmpegContainer;
   const char* ContentType;
-  // Icecast takes a title through its admin request only for an MP3 mount: an Ogg stream's title
-  // is in the stream.
-  bool ServerTakesTitles;
 };
 
 const TStreamFormat kFormats[] = {
@@ -64,34 +62,36 @@ const TStreamFormat kFormats[] = {
      "mp3",
      {"-c:a", "libmp3lame", "-b:a", "128k", "-joint_stereo", "1"},
      "mp3",
-     "audio/mpeg",
-     true},
+     "audio/mpeg"},
     {"MP3 192k",
      "MP3",
      192,
      "mp3",
      {"-c:a", "libmp3lame", "-b:a", "192k", "-joint_stereo", "1"},
      "mp3",
-     "audio/mpeg",
-     true},
+     "audio/mpeg"},
     {"Ogg Vorbis 128k",
      "OggVorbis",
      128,
      "ogg",
      {"-c:a", "libvorbis", "-b:a", "128k", "-minrate", "128k", "-maxrate", "128k"},
      "ogg",
-     "application/ogg",
-     false},
+     "application/ogg"},
     {"Opus 128k",
      "Opus",
      128,
      "opus",
      {"-c:a", "libopus", "-b:a", "128k", "-ar", "48000"},
      "opus",
-     "audio/ogg",
-     false},
-    {"FLAC recording", "", 0, "flac", {"-c:a", "flac"}, "flac", "", false},
+     "audio/ogg"},
+    {"FLAC recording", "", 0, "flac", {"-c:a", "flac"}, "flac", ""},
 };
+
+// Icecast takes a title through its admin request only for an MP3 mount: an Ogg stream's title is
+// in the stream.
+bool ServerTakesTitles(const TStreamFormat& iFormat) {
+  return std::strcmp(iFormat.Format, "MP3") == 0;
+}
 
 double Seconds() {
   const char* given = std::getenv("TREVALON_BENCH_SECONDS");
@@ -244,7 +244,7 @@ public:
     double seconds = -1;
     if (running) {
       seconds = Measure([pid] { return TreeSeconds(pid); });
-      oTitles = fFormat.ServerTakesTitles && AllTitled(QStringLiteral("ours"));
+      oTitles = ServerTakesTitles(fFormat) && AllTitled(QStringLiteral("ours"));
     } else {
       oError = QStringLiteral("the encoders did not all run; see ") +
                fFolder.filePath(QStringLiteral("program.log"));
@@ -371,7 +371,7 @@ void BM_EncoderStreams(benchmark::State& ioState) {
   ioState.counters["ours_pct"] = ours * perStream;
   ioState.counters["ffmpeg_pct"] = ffmpeg * perStream;
   ioState.counters["ratio"] = ffmpeg > 0 ? ours / ffmpeg : 0;
-  if (format.ServerTakesTitles) ioState.counters["titles"] = titles ? 1 : 0;
+  if (ServerTakesTitles(format)) ioState.counters["titles"] = titles ? 1 : 0;
 }
 BENCHMARK(BM_EncoderStreams)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 4, 8}})

@@ -21,6 +21,7 @@
 //   no-audio output, rendered on the virtual clock), each with a fade-in and a volume envelope:
 //   processor time of the whole process (mixing, resampling, decoder threads) per source per
 //   second of audio ("cpu_per_source_pct", % of one core; goal at most 0.5 % with 32 sources).
+#include "BenchCore.h"
 #include "BenchWav.h"
 #include "support/TestSoundServers.h"
 
@@ -62,7 +63,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -443,12 +443,6 @@ QString DensityMaterial(bool iFlac) {
   return QString::fromStdString(path);
 }
 
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 void BM_MixDensity(benchmark::State& ioState) {
   const int count = int(ioState.range(0));
   const QString files[] = {DensityMaterial(false), DensityMaterial(true)};
@@ -479,9 +473,9 @@ void BM_MixDensity(benchmark::State& ioState) {
       sources.push_back(source);
     }
     WaitUntilMessagesIdle();
-    const double before = ProcessCpuSeconds();
+    const double before = ProcessCPUSeconds();
     for (int done = 0; done < kSeconds * 1000; done += 100) engine.Step(100);
-    cpu += ProcessCpuSeconds() - before;
+    cpu += ProcessCPUSeconds() - before;
     for (const Ref<IAudioSource>& source : sources) source->Stop();
   }
   const double audio = double(kSeconds) * double(ioState.iterations());

@@ -33,7 +33,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -41,16 +40,10 @@ namespace {
 // 2030-01-07, a Monday.
 const TDateTime kFirstHour = EncodeDate(2030, 1, 7);
 
-double ProcessorMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 double MillisecondsOf(const std::function<void()>& iWork) {
-  const double start = ProcessorMilliseconds();
+  const double start = ProcessCPUSeconds();
   iWork();
-  return ProcessorMilliseconds() - start;
+  return (ProcessCPUSeconds() - start) * 1e3;
 }
 
 // A library file of iSongs songs, half in folder 1 and half in folder 2, filled by the database

@@ -34,8 +34,6 @@
 #include <QTemporaryDir>
 
 #include <sched.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,13 +54,6 @@ QString TrackPath(const QString& iFolder, int iTrack) {
   return QStringLiteral("%1/track%2.mp3").arg(iFolder).arg(iTrack, 2, 10, QLatin1Char('0'));
 }
 
-// This process's processor time so far (all its threads), in seconds.
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 // What the child prints of the processor time it spent before the mix: the process's start (the
 // dynamic loader, the libraries' initialisers) and the instance's set-up, which no second core
 // shortens.
@@ -76,7 +67,7 @@ int RenderMixdown(const QString& iFolder, const QString& iOutput) {
   arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()};
   const Ref<TInstanceData> instance = TInstanceData::Create(arguments);
   instance->Initialize();
-  std::printf("%s%.3f\n", kStartLine, ProcessSeconds());
+  std::printf("%s%.3f\n", kStartLine, ProcessCPUSeconds());
   std::fflush(stdout);
   int result = 0;
   {
@@ -109,13 +100,6 @@ int RenderMixdown(const QString& iFolder, const QString& iOutput) {
   return result;
 }
 
-double ChildrenSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 struct TRun {
   double Wall = 0;
   double Processor = 0;
@@ -125,14 +109,14 @@ struct TRun {
 
 TRun RunChild(const QString& iProgram, const QStringList& iArguments) {
   TRun run;
-  const double before = ChildrenSeconds();
+  const double before = ChildrenCPUSeconds();
   const auto start = std::chrono::steady_clock::now();
   QProcess child;
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(iProgram, iArguments);
   run.Ok = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
   run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.Processor = ChildrenSeconds() - before;
+  run.Processor = ChildrenCPUSeconds() - before;
   const QByteArray output = child.readAll();
   if (!run.Ok) std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(iProgram), output.right(2000).constData());
   for (const QByteArray& line : output.split('\n'))

@@ -90,19 +90,6 @@ Ref<IPlaylist> BenchDay(const Ref<IInstanceData>& iInstance, int iCount) {
   return playlist;
 }
 
-double ProcessCPUSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The processor time of the calling thread: the running playout's own threads are not counted.
-double ThreadCPUSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Per pass (or per file saved or loaded) and per entry.
 void ReportPass(benchmark::State& ioState, double iSeconds, std::int64_t iPasses, int iEntries) {
   ioState.counters["ms_per_pass"] = iSeconds * 1000 / static_cast<double>(iPasses);

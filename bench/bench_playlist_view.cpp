@@ -7,7 +7,8 @@
 // - BM_SyncTree: the view's synchronisation after one item of 20,000 moved from the top to the end,
 //   against the list views' shared synchronisation (SyncListTreeNodes) of a plain list view on the
 //   same playlist after the same move, the two taking turns to go first. Target at most 1.5 ×. Both
-//   in the main thread's processor time.
+//   in the main thread's processor time: the playout's start-time recalculation after a change
+//   runs on its own thread, on the same pinned core, and is not counted.
 // - BM_FirstSync/2000 and /20000: a view opened onto a playlist of that many items (its first
 //   synchronisation, the layout of the rows and the first paint), beside BM_FlatTreeView, a bare
 //   QTreeView over a flat model of the same titles, what one would take instead. Target: linear,
@@ -34,7 +35,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -68,14 +68,6 @@ struct TViewPlayout : TBenchPlayout {
 
 double Milliseconds(std::chrono::steady_clock::duration iDuration) {
   return std::chrono::duration<double, std::milli>(iDuration).count();
-}
-
-// The processor time of the calling thread: the playout's own threads (its start-time
-// recalculation after a change, on the same pinned core) and waits for its lock are not counted.
-double ThreadMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 void BM_UpdateOverlay(benchmark::State& ioState) {
@@ -116,15 +108,15 @@ void BM_SyncTree(benchmark::State& ioState) {
   WaitUntilMessagesIdle();
   double view = 0, list = 0;
   const auto timeView = [&] {
-    const double start = ThreadMilliseconds();
+    const double start = ThreadCPUSeconds();
     playout.View->SyncTree();
-    view += ThreadMilliseconds() - start;
+    view += (ThreadCPUSeconds() - start) * 1e3;
   };
   const auto timeList = [&] {
-    const double start = ThreadMilliseconds();
+    const double start = ThreadCPUSeconds();
     SyncListTreeNodes(listView, listView, listView.Model(), listView.Model().Root(),
                       TakeListSnapshot(*playout.Control));
-    list += ThreadMilliseconds() - start;
+    list += (ThreadCPUSeconds() - start) * 1e3;
   };
   const auto move = [&] {
     playout.Control->Move(0, playout.Control->GetCount() - 1);
@@ -172,12 +164,12 @@ void BM_FirstSync(benchmark::State& ioState) {
   double open = 0;
   for (auto _ : ioState) {
     playout.View.reset();
-    const double start = ThreadMilliseconds();
+    const double start = ThreadCPUSeconds();
     playout.View = std::make_unique<TPlaybackTreeView>(nullptr, playout.Control, Ref<IInstanceData>(playout.Playout));
     playout.View->resize(1000, 800);
     playout.View->show();
     QApplication::processEvents();
-    open += ThreadMilliseconds() - start;
+    open += (ThreadCPUSeconds() - start) * 1e3;
   }
   ioState.counters["ms_per_open"] = open / double(ioState.iterations());
 }
@@ -204,14 +196,14 @@ void BM_FlatTreeView(benchmark::State& ioState) {
   playout.View.reset();
   double open = 0;
   for (auto _ : ioState) {
-    const double start = ThreadMilliseconds();
+    const double start = ThreadCPUSeconds();
     TFlatTitleModel model(*playout.Control);
     QTreeView view;
     view.setModel(&model);
     view.resize(1000, 800);
     view.show();
     QApplication::processEvents();
-    open += ThreadMilliseconds() - start;
+    open += (ThreadCPUSeconds() - start) * 1e3;
   }
   ioState.counters["ms_per_open"] = open / double(ioState.iterations());
 }

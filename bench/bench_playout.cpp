@@ -10,6 +10,7 @@
 // second of audio). Goal: at most 1.2 times the bare decoding cost, with and without the busy loops.
 // The idle and playing runs alternate, TREVALON_BENCH_ROUNDS (3) pairs of each case, and the median
 // of the pairs' differences is reported, so that the machine's minutes do not decide it.
+#include "BenchCore.h"
 #include "BenchHogs.h"
 #include "support/TestSoundServers.h"
 
@@ -18,8 +19,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <unistd.h>
 
@@ -40,14 +39,6 @@ constexpr double kSegueSeconds = 19.5;
 constexpr double kReferenceSeconds = 300.0;
 constexpr int kWarmUpMilliseconds = 10000;
 
-// Processor seconds of the children that have ended so far.
-double ChildrenSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 // Processor seconds a running process has used so far (user and system time of every thread).
 double ProcessSeconds(qint64 iProcessID) {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(iProcessID));
@@ -61,12 +52,12 @@ double ProcessSeconds(qint64 iProcessID) {
 
 // Runs ffmpeg to its end and answers its processor seconds.
 double RunChild(const QString& iProgram, const QStringList& iArguments) {
-  const double before = ChildrenSeconds();
+  const double before = ChildrenCPUSeconds();
   QProcess child;
   child.start(iProgram, iArguments);
   if (!child.waitForFinished(-1) || child.exitCode() != 0)
     std::fprintf(stderr, "%s failed: %s\n", qPrintable(iProgram), child.readAllStandardError().constData());
-  return ChildrenSeconds() - before;
+  return ChildrenCPUSeconds() - before;
 }
 
 // Runs the program for warm-up plus iSeconds and answers its processor seconds within the iSeconds.

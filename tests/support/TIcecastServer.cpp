@@ -11,52 +11,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 #include <QUrl>
 
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
 namespace {
 
 // How often the server is started on another port when a process took the one chosen first.
 constexpr int kStartAttempts = 5;
-
-// The inodes of the sockets listening on a TCP port of this machine (IPv4).
-QSet<QByteArray> ListeningSockets(int iPort) {
-  QFile table(QStringLiteral("/proc/net/tcp"));
-  if (!table.open(QIODevice::ReadOnly)) return {};
-  QSet<QByteArray> inodes;
-  table.readLine();
-  // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode"
-  for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
-    const QList<QByteArray> fields = line.simplified().split(' ');
-    if (fields.size() > 9 && fields[3] == "0A" && fields[1].mid(fields[1].indexOf(':') + 1).toInt(nullptr, 16) == iPort)
-      inodes.insert(fields[9]);
-  }
-  return inodes;
-}
-
-// Whether the process itself listens on the port: another process that took the port first
-// listens there too while the server, which could not bind it, is still on its way out.
-bool ProcessListensOn(qint64 iProcessID, int iPort) {
-  const QSet<QByteArray> sockets = ListeningSockets(iPort);
-  if (sockets.isEmpty()) return false;
-  std::error_code error;
-  for (const auto& descriptor :
-       std::filesystem::directory_iterator(QStringLiteral("/proc/%1/fd").arg(iProcessID).toStdString(), error)) {
-    // A socket's descriptor links to "socket:[<inode>]".
-    const std::string target = std::filesystem::read_symlink(descriptor.path(), error).string();
-    if (target.starts_with("socket:[") && target.ends_with(']') &&
-        sockets.contains(QByteArray::fromStdString(target.substr(8, target.size() - 9))))
-      return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -91,7 +55,9 @@ bool TIcecastServer::StartOnFreePort() {
   file.open(QIODevice::WriteOnly);
   // Room for the sources and listeners of eight connections and their title requests at once.
   file.write(QStringLiteral(
-                 "<icecast><limits><clients>64</clients><sources>16</sources><burst-size>65536</burst-size></limits>"
+                 // The folder as the location tells this server from another on the same port.
+                 "<icecast><location>%2</location>"
+                 "<limits><clients>64</clients><sources>16</sources><burst-size>65536</burst-size></limits>"
                  "<authentication><source-password>source-secret</source-password><admin-user>admin</admin-user>"
                  "<admin-password>admin-secret</admin-password></authentication><hostname>127.0.0.1</hostname>"
                  "<listen-socket><port>%1</port><bind-address>127.0.0.1</bind-address></listen-socket>"
@@ -107,10 +73,13 @@ bool TIcecastServer::StartOnFreePort() {
   file.close();
   fIcecast.start(QStringLiteral("icecast2"), {QStringLiteral("-c"), config});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (fIcecast.state() != QProcess::NotRunning && !ProcessListensOn(fIcecast.processId(), fPort) &&
-         std::chrono::steady_clock::now() < deadline)
+  while (fIcecast.state() != QProcess::NotRunning && !AnswersItself() && std::chrono::steady_clock::now() < deadline)
     fIcecast.waitForFinished(20);
-  return fIcecast.state() == QProcess::Running && ProcessListensOn(fIcecast.processId(), fPort);
+  return fIcecast.state() == QProcess::Running && AnswersItself();
+}
+
+bool TIcecastServer::AnswersItself() {
+  return Stats().value("location").toString() == fFolder;
 }
 
 TIcecastServer::~TIcecastServer() {
@@ -148,19 +117,25 @@ bool TIcecastServer::SetTitle(const QString& iTitle) {
   }
 }
 
-QByteArray TIcecastServer::StatusJSON(const QString& iMount) {
-  const QString mount = iMount.isEmpty() ? fMount : iMount;
+QJsonObject TIcecastServer::Stats() {
   QByteArray body;
   TCurlTransfer transfer;
   transfer.SetOption(CURLOPT_URL, (ServerURL() + QStringLiteral("/status-json.xsl")).toUtf8());
+  // Another process on the port may take the request and never answer it; the callers ask again.
+  transfer.SetOption(CURLOPT_TIMEOUT_MS, 10000L);
   transfer.SetSink([&body](const char* iData, qsizetype iSize) { body.append(iData, iSize); });
   try {
     transfer.Perform();
   } catch (const Exception&) {
-    return "{}";
+    return {};
   }
+  return QJsonDocument::fromJson(body).object().value("icestats").toObject();
+}
+
+QByteArray TIcecastServer::StatusJSON(const QString& iMount) {
+  const QString mount = iMount.isEmpty() ? fMount : iMount;
   // One source is an object, several an array.
-  const QJsonValue sources = QJsonDocument::fromJson(body).object().value("icestats").toObject().value("source");
+  const QJsonValue sources = Stats().value("source");
   const QJsonArray list = sources.isArray() ? sources.toArray() : QJsonArray{sources};
   for (const QJsonValue& source : list)
     if (source.toObject().value("listenurl").toString().endsWith(mount))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 
@@ -34,6 +35,12 @@ public:
 private:
   // Icecast on a port free a moment ago: whether it listens there itself.
   bool StartOnFreePort();
+  // Whether this object's Icecast answers on the port: another process that took the port first
+  // listens there while the server, which could not bind it, is still on its way out. Each server
+  // names its own folder as its location, which "/status-json.xsl" reports.
+  bool AnswersItself();
+  // The "icestats" object of "/status-json.xsl"; empty when the server was not reached.
+  QJsonObject Stats();
   // The mount's entry of "/status-json.xsl"; an empty object when it is missing.
   QByteArray StatusJSON(const QString& iMount);
 

@@ -73,31 +73,24 @@ void TCurlTransfer::SetPeerVerification(bool iVerify) {
 }
 
 void TCurlTransfer::SetSource(TDataSource iSource) {
-  fSource = std::move(iSource);
+  fSource.Source = std::move(iSource);
   curl_easy_setopt(fCurl, CURLOPT_READFUNCTION, &TCurlTransfer::ReadCallback);
-  curl_easy_setopt(fCurl, CURLOPT_READDATA, this);
+  curl_easy_setopt(fCurl, CURLOPT_READDATA, &fSource);
 }
 
 void TCurlTransfer::SetPartSource(curl_mimepart* iPart, qint64 iSize, TDataSource iSource,
                                   std::function<bool()> iRewind) {
-  fPartSources.push_back(std::make_unique<TPartSource>(TPartSource{this, std::move(iSource), std::move(iRewind)}));
-  if (const CURLcode result = curl_mime_data_cb(iPart, static_cast<curl_off_t>(iSize), &TCurlTransfer::PartReadCallback,
-                                                &TCurlTransfer::PartSeekCallback, nullptr, fPartSources.back().get());
+  fPartSources.push_back(
+      std::make_unique<TBoundSource>(TBoundSource{this, std::move(iSource), std::move(iRewind)}));
+  if (const CURLcode result =
+          curl_mime_data_cb(iPart, static_cast<curl_off_t>(iSize), &TCurlTransfer::ReadCallback,
+                            &TCurlTransfer::PartSeekCallback, nullptr, fPartSources.back().get());
       result != CURLE_OK)
     Raise(result);
 }
 
-size_t TCurlTransfer::PartReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iPart) {
-  auto* part = static_cast<TPartSource*>(iPart);
-  part->Transfer->NoteActivity();
-  qsizetype filled = 0;
-  if (!part->Transfer->Guard([&] { filled = part->Source(oBuffer, static_cast<qsizetype>(iSize * iCount)); }))
-    return CURL_READFUNC_ABORT;
-  return static_cast<size_t>(filled);
-}
-
 int TCurlTransfer::PartSeekCallback(void* iPart, curl_off_t iOffset, int iOrigin) {
-  auto* part = static_cast<TPartSource*>(iPart);
+  auto* part = static_cast<TBoundSource*>(iPart);
   // libcurl only goes back to a part's start.
   if (iOffset != 0 || iOrigin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
   bool rewound = false;
@@ -128,11 +121,12 @@ size_t TCurlTransfer::WriteCallback(char* iData, size_t iSize, size_t iCount, vo
   return self->Guard([&] { self->fSink(iData, static_cast<qsizetype>(bytes)); }) ? bytes : 0;
 }
 
-size_t TCurlTransfer::ReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iSelf) {
-  auto* self = static_cast<TCurlTransfer*>(iSelf);
-  self->NoteActivity();
+size_t TCurlTransfer::ReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iSource) {
+  auto* source = static_cast<TBoundSource*>(iSource);
+  source->Transfer->NoteActivity();
   qsizetype filled = 0;
-  if (!self->Guard([&] { filled = self->fSource(oBuffer, static_cast<qsizetype>(iSize * iCount)); }))
+  if (!source->Transfer->Guard(
+          [&] { filled = source->Source(oBuffer, static_cast<qsizetype>(iSize * iCount)); }))
     return CURL_READFUNC_ABORT;
   return static_cast<size_t>(filled);
 }

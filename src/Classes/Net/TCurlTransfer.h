@@ -52,15 +52,15 @@ public:
   long ResponseCode() const;
 
 private:
-  static size_t WriteCallback(char* iData, size_t iSize, size_t iCount, void* iSelf);
-  static size_t ReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iSelf);
-  static size_t HeaderCallback(char* iData, size_t iSize, size_t iCount, void* iSelf);
-  struct TPartSource {
+  // An upload source, the body's or a part's, with the transfer its callbacks report to.
+  struct TBoundSource {
     TCurlTransfer* Transfer;
     TDataSource Source;
-    std::function<bool()> Rewind;
+    std::function<bool()> Rewind;  // a part's only: the body is not rewound
   };
-  static size_t PartReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iPart);
+  static size_t WriteCallback(char* iData, size_t iSize, size_t iCount, void* iSelf);
+  static size_t ReadCallback(char* oBuffer, size_t iSize, size_t iCount, void* iSource);
+  static size_t HeaderCallback(char* iData, size_t iSize, size_t iCount, void* iSelf);
   static int PartSeekCallback(void* iPart, curl_off_t iOffset, int iOrigin);
   // Runs a callback body; an exception is kept for Perform and the transfer is told to stop.
   template <class F>
@@ -71,9 +71,9 @@ private:
   CURL* fCurl = nullptr;
   std::vector<curl_slist*> fLists;
   TDataSink fSink;
-  TDataSource fSource;
+  TBoundSource fSource{this, {}, {}};
   THeaderSink fHeaderSink;
-  std::vector<std::unique_ptr<TPartSource>> fPartSources;
+  std::vector<std::unique_ptr<TBoundSource>> fPartSources;
   int fReadTimeout = 0;
   bool fTimedOut = false;
   std::int64_t fLastActivity = 0;  // clock ticks

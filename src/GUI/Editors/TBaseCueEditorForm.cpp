@@ -16,6 +16,7 @@
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
@@ -57,11 +58,6 @@ public:
 
 Ref<IFactoryClass> CreateCueEditorAdapter(const TFormClass& iClass) {
   return MakeRef<TCueEditorAdapter>(iClass);
-}
-
-bool IsPlayingOrFading(ISourceControl& iControl) {
-  const TSourceControlState state = iControl.GetState();
-  return state == scsPlaying || state == scsFading;
 }
 
 // "JUMP " and a whole number of milliseconds, anywhere in the command.
@@ -266,7 +262,7 @@ void TBaseCueEditorForm::UpdatePlaybackButtons() {
   btnPause->setEnabled(bool(fSourceControl));
   const TSourceControlState state = fSourceControl ? fSourceControl->GetState() : scsStopped;
   PaintToolbarButton(*btnPause, !fSourceControl || state == scsPaused || state == scsEOF);
-  PaintToolbarButton(*btnPlay, fSourceControl && IsPlayingOrFading(*fSourceControl));
+  PaintToolbarButton(*btnPlay, fSourceControl && IsPlayingOrFading(fSourceControl->GetState()));
   PaintToolbarButton(*btnReset, false);
   PaintToolbarButton(*btnEndMon, false);
 }
@@ -407,7 +403,7 @@ void TBaseCueEditorForm::ExecutePFLCommand(const QString& iCommand) {
     GetPFLSourceControl()->Pause();
   } else if (iCommand == QLatin1String("PLAY/PAUSE")) {
     const Ref<ISourceControl> control = GetPFLSourceControl();
-    if (IsPlayingOrFading(*control))
+    if (IsPlayingOrFading(control->GetState()))
       control->Pause();
     else
       control->Play();

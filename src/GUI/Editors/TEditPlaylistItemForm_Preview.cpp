@@ -11,6 +11,7 @@
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Objects/TMessageQueue.h"
 
 #include <QPushButton>
@@ -22,11 +23,6 @@
 namespace {
 
 enum : int { kPreviewIconPlay, kPreviewIconPause };
-
-bool SourceControlIsPlaying(ISourceControl& iControl) {
-  const TSourceControlState state = iControl.GetState();
-  return state == scsPlaying || state == scsFading;
-}
 
 }  // namespace
 
@@ -60,7 +56,7 @@ void TEditPlaylistItemForm::ReleaseSourceControl() {
 }
 
 void TEditPlaylistItemForm::btnPlaybackClick() {
-  if (fSourceControl && SourceControlIsPlaying(*fSourceControl))
+  if (fSourceControl && IsPlayingOrFading(fSourceControl->GetState()))
     fSourceControl->Pause();
   else
     GetSourceControl()->Play();
@@ -94,7 +90,8 @@ void TEditPlaylistItemForm::PlaybackTimer() {
 void TEditPlaylistItemForm::UpdatePlaybackControls() {
   if (fSourceControl) {
     tbPlaybackPosition->setEnabled(fSourceControl->IsCueable());
-    btnPlayback->setIcon(GetImages().Icon(SourceControlIsPlaying(*fSourceControl) ? kPreviewIconPause : kPreviewIconPlay));
+    btnPlayback->setIcon(GetImages().Icon(IsPlayingOrFading(fSourceControl->GetState()) ? kPreviewIconPause
+                                                                                        : kPreviewIconPlay));
   } else {
     btnPlayback->setIcon(GetImages().Icon(kPreviewIconPlay));
     tbPlaybackPosition->setEnabled(false);

@@ -13,6 +13,7 @@
 #include "Classes/Base/TAsyncThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
@@ -223,7 +224,7 @@ void TCartPlayerControl::ReleaseIdleControls() {
     Ref<ISourceControl>& control = fControls[mode];
     if (!control) continue;
     const TSourceControlState state = control->GetState();
-    if (state == scsPlaying || state == scsFading || state == scsPaused) continue;
+    if (IsPlayingOrFading(state) || state == scsPaused) continue;
     if (TMessageQueue* queue = MessageQueue()) queue->EndObserve(control.Get());
     control = nullptr;
     AddChanged(kAllChanged);
@@ -336,7 +337,7 @@ void TCartPlayerControl::ApplyDeviceChange() {
 void TCartPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TUpdateObject::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
-  const bool running = fState == psPlaying || fState == psFading;
+  const bool running = IsPlayingOrFading(fState);
   if (type == kCartwallControlOnAirModeChange) {
     if (iMessage->GetData(0).toInt() != oamOffAir) Stop();
   } else if (type == kSourceControlEOF) {

@@ -7,16 +7,13 @@
 #include "Classes/Base/Levels.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Base/ValueText.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Formats/TTrevalonRegExpr.h"
 #include "Classes/Logging/ILogger.h"
 
 #include <algorithm>
 
 namespace {
-
-bool CartPlaysOrFades(TPlayerState iState) {
-  return iState == psPlaying || iState == psFading;
-}
 
 // A number of the VOLUME forms, or iDefault when the group took no part or is no number.
 double CartVolumeNumber(const TTrevalonRegExpr& iMatch, int iGroup, double iDefault) {
@@ -59,8 +56,7 @@ void TCartPlayerControl::Pause() {
   TUpdateGuard guard(*this);
   const Ref<ISourceControl> control = GetCurrentSourceControl();
   if (!control) return;
-  const TSourceControlState state = control->GetState();
-  if (state != scsPlaying && state != scsFading) return;
+  if (!IsPlayingOrFading(control->GetState())) return;
   const double played = control->GetPlaybackDuration();
   control->Pause();
   SetState(psPaused);
@@ -71,7 +67,7 @@ void TCartPlayerControl::Pause() {
 void TCartPlayerControl::Stop() {
   TUpdateGuard guard(*this);
   const TPlayerState before = fState;
-  if (!CartPlaysOrFades(before) && before != psPaused) return;
+  if (!IsPlayingOrFading(before) && before != psPaused) return;
   const Ref<ISourceControl> current = GetCurrentSourceControl();
   const double played = current ? current->GetPlaybackDuration() : 0;
   for (const Ref<ISourceControl>& control : fControls)
@@ -80,7 +76,7 @@ void TCartPlayerControl::Stop() {
   ReleaseIdleControls();
   // A pause already announced the stop and fired the stop triggers; stopping the paused cart
   // does neither again (the additional actions would run twice).
-  if (!CartPlaysOrFades(before)) return;
+  if (!IsPlayingOrFading(before)) return;
   SendTriggers(tcOnStop);
   SendMessageWithData(kCartPlayerControlStop, {CartData(), played});
 }
@@ -128,7 +124,7 @@ void TCartPlayerControl::Click() {
 
 void TCartPlayerControl::ExecuteItemCommand(TCartwallItemCommand iCommand) {
   TUpdateGuard guard(*this);
-  const bool running = CartPlaysOrFades(fState);
+  const bool running = IsPlayingOrFading(fState);
   switch (iCommand) {
     case cicClick:
       Click();

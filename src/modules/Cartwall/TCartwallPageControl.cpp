@@ -9,6 +9,7 @@
 #include "Playlist/ICartwallTrigger.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
@@ -153,7 +154,7 @@ bool TCartwallPageControl::CanCloseItem(const Ref<ICartwallItem>& iItem) {
   const Ref<ICartPlayerControl> player = GetPlayerControlOfItem(iItem);
   if (!player) return true;
   const TPlayerState state = player->GetState();
-  return state != psPlaying && state != psFading;
+  return !IsPlayingOrFading(state);
 }
 
 void TCartwallPageControl::ExecuteTriggers(const Ref<ICartwallItem>& iItem, TCartwallTriggerCondition iCondition) {
@@ -233,7 +234,7 @@ void TCartwallPageControl::FindCurrentItem() {
   fCurrentItemStartTickCount = 0;
   ForEachPlayer([&](const Ref<ICartwallItem>& iCart, const Ref<ICartPlayerControl>& iPlayer) {
     const TPlayerState state = iPlayer->GetState();
-    if (state != psPlaying && state != psFading) return;
+    if (!IsPlayingOrFading(state)) return;
     const Ref<ISourceControl> control = iPlayer->GetCurrentSourceControl();
     if (!control) return;
     const std::int64_t started = control->GetStartTickCount();

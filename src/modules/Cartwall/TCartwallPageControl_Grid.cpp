@@ -5,6 +5,7 @@
 #include "Playlist/ICartwallControl.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Classes/Formats/PlayingStates.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void TCartwallPageControl::SelectItem(const Ref<ICartwallItem>& iItem) {
         if (fCartwallControl->IndexToPosition(cart->GetIndex()).X != column) continue;
         sameColumn.push_back(cart);
         if (const Ref<ICartPlayerControl> player = GetPlayerControl(i))
-          columnRuns = columnRuns || player->GetState() == psPlaying || player->GetState() == psFading;
+          columnRuns = columnRuns || IsPlayingOrFading(player->GetState());
       }
     }
     if (columnRuns && options.Contains(coSelectionInterlockColumnPlaying)) return;

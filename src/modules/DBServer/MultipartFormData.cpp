@@ -84,7 +84,7 @@ bool TMultipartFormDataReader::Advance() {
         if (headEnd > kMaxHeadBytes) return false;
         const QByteArray head = fPending.left(headEnd);
         fPending.remove(0, headEnd + (headEnd == 0 ? 2 : 4));
-        if (!BeginPart(head)) return false;
+        BeginPart(head);
         fState = TState::Content;
         break;
       }
@@ -108,9 +108,8 @@ bool TMultipartFormDataReader::Advance() {
   }
 }
 
-bool TMultipartFormDataReader::BeginPart(const QByteArray& iHead) {
+void TMultipartFormDataReader::BeginPart(const QByteArray& iHead) {
   fSink = fOnPart ? fOnPart(ReadPartHead(iHead)) : TContentSink();
-  return true;
 }
 
 bool TMultipartFormDataReader::Emit(qsizetype iLength) {

@@ -42,7 +42,7 @@ private:
 
   // Works through the pending bytes as far as they go; false when the reading must stop.
   bool Advance();
-  bool BeginPart(const QByteArray& iHead);
+  void BeginPart(const QByteArray& iHead);
   bool Emit(qsizetype iLength);
 
   QByteArray fDelimiter;

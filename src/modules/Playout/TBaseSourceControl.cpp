@@ -12,6 +12,7 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TBaseMutexInstanceObject.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
@@ -68,7 +69,7 @@ void TBaseSourceControl::EndPlaybackOnRelease() {
   if (std::exchange(fReleased, true)) return;
   try {
     TUpdateGuard guard(*this);
-    if (IsPlayingOrFading()) DoStopped();
+    if (IsPlayingOrFading(fState)) DoStopped();
   } catch (const std::exception&) {
     // A destructor cannot pass on what the log or the instance's counters raised.
   }
@@ -148,7 +149,8 @@ TTimeValue TBaseSourceControl::GetPlaybackDuration() {
 
 bool TBaseSourceControl::IsAfterEOFWarning() {
   TReadGuard guard(*this);
-  return fEOFWarning > 0 && fIsCueable && IsPlayingOrFading() && fSource->GetPosition() > fEOFWarningPosition;
+  return fEOFWarning > 0 && fIsCueable && IsPlayingOrFading(fState) &&
+         fSource->GetPosition() > fEOFWarningPosition;
 }
 
 void TBaseSourceControl::SetState(TSourceControlState iValue) {
@@ -192,7 +194,7 @@ bool TBaseSourceControl::CanPlayAt(const TAudioStartTarget& iAt) {
 
 void TBaseSourceControl::Pause() {
   TUpdateGuard guard(*this);
-  if (!IsPlayingOrFading()) return;
+  if (!IsPlayingOrFading(fState)) return;
   fSource->Pause();
   DoStopped();
   SetState(scsPaused);
@@ -200,7 +202,7 @@ void TBaseSourceControl::Pause() {
 
 void TBaseSourceControl::Stop() {
   TUpdateGuard guard(*this);
-  const bool wasPlaying = IsPlayingOrFading();
+  const bool wasPlaying = IsPlayingOrFading(fState);
   {
     TUpdateGuard sourceGuard(*fSource);
     if (fSource->GetIsPlaying() || fSource->IsStartScheduled()) fSource->Stop();
@@ -243,7 +245,7 @@ void TBaseSourceControl::EndMon(TTimeValue iDuration) {
     // A control that rests (stopped, paused or at its end) starts its playback, so that every
     // DoStarted has its DoStopped; one that plays only has its source resumed.
     if (!fSource->GetIsPlaying()) {
-      if (IsPlayingOrFading())
+      if (IsPlayingOrFading(fState))
         fSource->Start();
       else
         StartPlayback();
@@ -309,7 +311,7 @@ void TBaseSourceControl::EndReached() {
 }
 
 void TBaseSourceControl::HandleSourceEOF() {
-  if (!IsPlayingOrFading()) return;
+  if (!IsPlayingOrFading(fState)) return;
   if (fIsCueable && fOptions.Contains(scoLoop) && !LoopsByItself()) {
     RestartLoop();
     return;
@@ -318,7 +320,7 @@ void TBaseSourceControl::HandleSourceEOF() {
 }
 
 void TBaseSourceControl::HandleEndOfFade() {
-  if (IsPlayingOrFading()) EndReached();
+  if (IsPlayingOrFading(fState)) EndReached();
 }
 
 void TBaseSourceControl::DoCueMarker(TCuePositionType iType) {
@@ -335,7 +337,7 @@ void TBaseSourceControl::DoCueMarker(TCuePositionType iType) {
       if (fState == scsPlaying && fOptions.Contains(scoAutoFadeOut)) InternalFadeOut(false);
       break;
     case ptCueOut:
-      if (!IsPlayingOrFading() || !fOptions.Contains(scoAutoCueOut)) break;
+      if (!IsPlayingOrFading(fState) || !fOptions.Contains(scoAutoCueOut)) break;
       fSource->SetVolume(fVolume);
       if (fIsCueable && fOptions.Contains(scoLoop) && !LoopsByItself())
         RestartLoop();

@@ -86,7 +86,6 @@ protected:
 private:
   // The rest of the creation once the item is known: takes the source and brings it in line.
   void TakeSource(const Ref<IAudioSource>& iSource);
-  bool IsPlayingOrFading() const { return fState == scsPlaying || fState == scsFading; }
   void SetState(TSourceControlState iValue);
   // The steps of Play without its state test.
   void StartPlayback();

@@ -18,6 +18,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Formats/EFormatError.h"
@@ -238,7 +239,7 @@ void TPlaybackControl::CloseAutoLoadedPlayersFrom(int iIndex) {
   for (int p = 0; p < PlayerCount(); ++p) {
     IPlaylistPlayerControl& control = Player(p).Control();
     const TPlayerState state = control.GetState();
-    if (control.GetPFL() || state == psPlaying || state == psFading) continue;
+    if (control.GetPFL() || IsPlayingOrFading(state)) continue;
     if (!fAutomation && !control.GetOptions().Contains(poAutoLoad)) continue;
     const int index = PlayerItemIndex(p);
     if (index >= 0 && index >= iIndex) Player(p).DoClose();
@@ -458,7 +459,7 @@ void TPlaybackControl::ItemMoved(const Ref<IInterface>& iItem, const Ref<IInterf
   for (int p = 0; p < PlayerCount(); ++p) {
     IPlaylistPlayerControl& control = Player(p).Control();
     const TPlayerState state = control.GetState();
-    if (control.GetPFL() || state == psPlaying || state == psFading) continue;
+    if (control.GetPFL() || IsPlayingOrFading(state)) continue;
     if (!fAutomation && !control.GetOptions().Contains(poAutoLoad)) continue;
     const int index = PlayerItemIndex(p);
     if (index >= low && index <= high) Player(p).DoClose();

@@ -8,6 +8,7 @@
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
@@ -194,7 +195,7 @@ void TPlaybackControl::PlayerCanOpen(IPlayerControl* iSender, const Ref<IPlaylis
   oAccept = false;
   TReadGuard guard(*iSender);
   const TPlayerState state = iSender->GetState();
-  if (state == psPlaying || state == psFading || fAutomation || !iItem || !iItem->IsPlayable()) return;
+  if (IsPlayingOrFading(state) || fAutomation || !iItem || !iItem->IsPlayable()) return;
   const int index = IndexOf(iItem);
   if (index < 0) {
     oAccept = state == psEmpty || state == psLoaded || state == psError || state == psPaused;

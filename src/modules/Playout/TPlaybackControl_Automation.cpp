@@ -19,6 +19,7 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TBaseMessage.h"
@@ -274,8 +275,7 @@ void TPlaybackControl::ReopenPlayer(int iPlayer, int iItemIndex) {
   TOwnedPlayer& player = Player(iPlayer);
   if (player.Control().GetItem()) MarkPlayerItem(iPlayer, pisPlayed);
   const TPlayerState state = player.Control().GetState();
-  if (state == psPlaying || state == psFading)
-    AddBackgroundSourceControl(iPlayer, player.Control().GetOnAirSourceControl());
+  if (IsPlayingOrFading(state)) AddBackgroundSourceControl(iPlayer, player.Control().GetOnAirSourceControl());
   player.DoClose();
   TPlaybackControlItemMetadata& metadata = MetadataAt(iItemIndex);
   const Ref<ISourceControl> prebuffered = metadata.GetSourceControl();
@@ -475,8 +475,7 @@ void TPlaybackControl::UpdateNextItems() {
 void TPlaybackControl::ReleaseFinishedBackgroundSources() {
   for (auto info = fBackgroundSourceControls.begin(); info != fBackgroundSourceControls.end();) {
     ISourceControl& control = *info->SourceControl;
-    const TSourceControlState state = control.GetState();
-    if (state == scsPlaying || state == scsFading) {
+    if (IsPlayingOrFading(control.GetState())) {
       ++info;
       continue;
     }

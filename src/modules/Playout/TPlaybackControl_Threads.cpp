@@ -11,6 +11,7 @@
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
@@ -48,7 +49,7 @@ void TPlaybackControl::TimingPassStarting() {
     IPlaylistPlayerControl& control = Player(p).Control();
     if (Ref<IPlaylistItem> item = control.GetItem()) {
       const TPlayerState state = control.GetState();
-      fPassPlayers.push_back({std::move(item), p, state == psPlaying || state == psFading});
+      fPassPlayers.push_back({std::move(item), p, IsPlayingOrFading(state)});
     }
   }
 }

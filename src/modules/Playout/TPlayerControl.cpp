@@ -6,6 +6,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Devices/PlaybackDeviceArrays.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"

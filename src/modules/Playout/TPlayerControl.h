@@ -26,8 +26,6 @@ public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
   static bool IsRefCountedClass() { return false; }
-  // The states in which the player's item is heard.
-  static bool IsPlayingOrFading(TPlayerState iState) { return iState == psPlaying || iState == psFading; }
 
   TPlayerControl(const Ref<IInstanceData>& iInstance, TPlayerType iPlayerType, int iParentIndex, int iIndex);
   ~TPlayerControl() override;

@@ -10,6 +10,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TAsyncThread.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"

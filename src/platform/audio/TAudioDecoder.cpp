@@ -1,5 +1,6 @@
 #include "platform/audio/TAudioDecoder.h"
 
+#include "platform/audio/ScaledSamples.h"
 #include "platform/audio/TAudioByteSource.h"
 #include "platform/audio/TAudioLog.h"
 #include "platform/audio/TAudioTagReader.h"
@@ -263,15 +264,6 @@ bool IsMp3FrameCutShort(const AVPacket* iPacket) {
 constexpr float kS16Scale = 1.0f / 32768.0f;
 constexpr float kS32Scale = 1.0f / 2147483648.0f;
 
-// Blocks of 8 that the compiler turns into vector instructions.
-template <class TSample>
-void ConvertIntegers(const TSample* iSamples, float* oTarget, std::size_t iCount, float iScale) {
-  std::size_t i = 0;
-  for (; i + 8 <= iCount; i += 8)
-    for (std::size_t k = 0; k < 8; ++k) oTarget[i + k] = static_cast<float>(iSamples[i + k]) * iScale;
-  for (; i < iCount; ++i) oTarget[i] = static_cast<float>(iSamples[i]) * iScale;
-}
-
 // Frames iFirst .. iFirst + iFrames - 1 of a planar frame of one or two channels as interleaved
 // float, each sample converted by iConvert (blocks of four frames, a form the compiler turns into
 // vector shuffles). Mono and stereo need no converter of libswresample, whose set-up (a context of
@@ -483,7 +475,8 @@ int TAudioDecoder::ReadPlainPcm(float* oFrames, int iFrames) {
     if (fSourceBits == 16) {
       fPlainSamples.resize(static_cast<std::size_t>(frames) * fChannels);
       got = fSource->ReadFully(position, fPlainSamples.data(), bytes);
-      ConvertIntegers(fPlainSamples.data(), target, static_cast<std::size_t>(got / fBytesPerFrame) * fChannels, kS16Scale);
+      ScaleSamples(fPlainSamples.data(), target, static_cast<std::size_t>(got / fBytesPerFrame) * fChannels,
+                   kS16Scale);
     } else {
       got = fSource->ReadFully(position, target, bytes);  // little-endian float, as stored
     }
@@ -740,9 +733,11 @@ bool TAudioDecoder::ConvertFrames(float* oTarget, int iFirst, int iCount) {
     const std::size_t first = static_cast<std::size_t>(iFirst) * fChannels;
     const std::size_t count = static_cast<std::size_t>(iCount) * fChannels;
     if (format == AV_SAMPLE_FMT_S16)
-      ConvertIntegers(reinterpret_cast<const std::int16_t*>(fFrame->extended_data[0]) + first, oTarget, count, kS16Scale);
+      ScaleSamples(reinterpret_cast<const std::int16_t*>(fFrame->extended_data[0]) + first, oTarget, count,
+                   kS16Scale);
     else
-      ConvertIntegers(reinterpret_cast<const std::int32_t*>(fFrame->extended_data[0]) + first, oTarget, count, kS32Scale);
+      ScaleSamples(reinterpret_cast<const std::int32_t*>(fFrame->extended_data[0]) + first, oTarget, count,
+                   kS32Scale);
     return true;
   }
   if (fChannels <= 2) {

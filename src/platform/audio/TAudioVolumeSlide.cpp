@@ -1,5 +1,7 @@
 #include "platform/audio/TAudioVolumeSlide.h"
 
+#include "platform/audio/ScaledSamples.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
@@ -37,18 +39,14 @@ std::int64_t TAudioVolumeSlide::FramesToEnd() {
 
 namespace {
 
-// Multiplies in runs of eight samples, which the compiler makes vector instructions of (a plain
-// loop stays scalar at the build's optimisation level); a muted channel is written as silence.
+// A muted channel is written as silence.
 void Scale(float* ioSamples, int iCount, float iFactor) {
   if (iFactor == 1.0f) return;
   if (iFactor == 0.0f) {
     std::fill_n(ioSamples, iCount, 0.0f);
     return;
   }
-  int i = 0;
-  for (; i + 8 <= iCount; i += 8)
-    for (int k = 0; k < 8; ++k) ioSamples[i + k] *= iFactor;
-  for (; i < iCount; ++i) ioSamples[i] *= iFactor;
+  ScaleSamples(ioSamples, ioSamples, static_cast<std::size_t>(iCount), iFactor);
 }
 
 }  // namespace

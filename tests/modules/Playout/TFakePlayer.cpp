@@ -1,5 +1,6 @@
 #include "TFakePlayer.h"
 
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
@@ -83,7 +84,7 @@ bool TFakePlayerControl::DoStart() {
 
 bool TFakePlayerControl::DoPause() {
   TUpdateGuard guard(*this);
-  if (fState != psPlaying && fState != psFading) return false;
+  if (!IsPlayingOrFading(fState)) return false;
   SendMessageWithData(kPlayerControlStop,
                       Identification() + QVariantList{0.0, QVariant::fromValue(Ref<IBasePlaylistItem>(fItem))});
   SetState(psPaused);
@@ -92,8 +93,8 @@ bool TFakePlayerControl::DoPause() {
 
 void TFakePlayerControl::DoStop() {
   TUpdateGuard guard(*this);
-  if (fState != psPlaying && fState != psFading && fState != psEOF && fState != psPaused) return;
-  if (fState == psPlaying || fState == psFading)
+  if (!IsPlayingOrFading(fState) && fState != psEOF && fState != psPaused) return;
+  if (IsPlayingOrFading(fState))
     SendMessageWithData(kPlayerControlStop,
                         Identification() + QVariantList{0.0, QVariant::fromValue(Ref<IBasePlaylistItem>(fItem))});
   fPosition = 0;
@@ -130,7 +131,7 @@ void TFakePlayerControl::PassStartNext() {
 
 void TFakePlayerControl::ReachEnd() {
   TUpdateGuard guard(*this);
-  if (fState != psPlaying && fState != psFading) return;
+  if (!IsPlayingOrFading(fState)) return;
   fAfterStartNext = true;
   SendMessageWithData(kPlayerControlStop,
                       Identification() + QVariantList{0.0, QVariant::fromValue(Ref<IBasePlaylistItem>(fItem))});

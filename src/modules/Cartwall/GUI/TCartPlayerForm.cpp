@@ -22,6 +22,7 @@
 #include "Classes/Base/Levels.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
@@ -186,8 +187,7 @@ TCartPlayerForm::~TCartPlayerForm() {
 }
 
 bool TCartPlayerForm::IsPlaying() const {
-  const TPlayerState state = fPlayerControl->GetState();
-  return state == psPlaying || state == psFading;
+  return IsPlayingOrFading(fPlayerControl->GetState());
 }
 
 bool TCartPlayerForm::ShowsIcons() const {

@@ -8,6 +8,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/StandardColors.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/PlayingStates.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TCartwallOnAirMode TCartwallSkin::ColoringMode(const TCartColorState& iState) {
 TColor TCartwallSkin::CartColor(const TCartColorState& iState) const {
   const TCartwallOnAirMode mode = ColoringMode(iState);
   const TPlayerState state = iState.PlayerState;
-  const bool playing = state == psPlaying || state == psFading;
+  const bool playing = IsPlayingOrFading(state);
   if (ColorMode == cmFixed) {
     TCartwallStateCategory category = iState.Selected ? cscSelected : cscInactive;
     if (mode == oamOffAir)

@@ -12,15 +12,12 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Objects/TReadGuard.h"
 
 #include <algorithm>
 
 namespace {
-
-bool IsPlayingState(TPlayerState iState) {
-  return iState == psPlaying || iState == psFading;
-}
 
 // What one player gives for a type; a ramp comes with its own text.
 struct TPlayerFigure {
@@ -65,7 +62,7 @@ TPlayerFigure PlayerFigure(IPlayerControl& iPlayer, TPlayerCountdownType iType,
     }
     case pctEOF: {
       const TTimeValue warning = iPlayer.GetEOFWarning();
-      if (!IsPlayingState(state) || warning <= 0) break;
+      if (!IsPlayingOrFading(state) || warning <= 0) break;
       const TTimeValue end = item->GetEffectiveDisplayEnd();
       if (pos <= end - warning) break;
       if (end >= pos)
@@ -75,7 +72,7 @@ TPlayerFigure PlayerFigure(IPlayerControl& iPlayer, TPlayerCountdownType iType,
       break;
     }
     case pctRamp:
-      if (!IsPlayingState(state)) break;
+      if (!IsPlayingOrFading(state)) break;
       figure.HasValue = true;
       figure.RampText = FormatRampCountdownForSource(item, source, iOptions.Contains(pcoNearestRamp),
                                                      iTimeFormat, figure.Value, iRampSeparator);

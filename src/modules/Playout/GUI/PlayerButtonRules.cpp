@@ -1,6 +1,6 @@
 #include "modules/Playout/GUI/PlayerButtonRules.h"
 
-#include "modules/Playout/TPlayerControl.h"
+#include "Classes/Formats/PlayingStates.h"
 
 TPlayerButtons PlayerActiveButtons(TPlayerState iState, bool iPFL, TPlayerControlOptions iOptions) {
   const bool onAir = iOptions.Contains(poIndependentPFL) || !iPFL;
@@ -20,10 +20,11 @@ TPlayerButtons PlayerEnabledButtons(TPlayerState iState, bool iPFL, TPlayerContr
   const bool hasItem = iState != psEmpty && iState != psError;
   TPlayerButtons enabled;
   if (hasItem && onAir) enabled += TPlayerButtons{btnStart, btnStop, btnFadeOut, btnPause};
-  if (iState != psEmpty && !TPlayerControl::IsPlayingOrFading(iState)) enabled.Include(btnClose);
+  if (iState != psEmpty && !IsPlayingOrFading(iState)) enabled.Include(btnClose);
   if (hasItem && (independent || iState == psLoaded || iState == psEOF || iState == psPaused))
     enabled.Include(btnPFL);
   if (hasItem) enabled.Include(btnLoop);
-  if (iState != psEmpty && !TPlayerControl::IsPlayingOrFading(iState) && iState != psError && onAir) enabled.Include(btnReset);
+  if (iState != psEmpty && !IsPlayingOrFading(iState) && iState != psError && onAir)
+    enabled.Include(btnReset);
   return enabled;
 }

@@ -8,7 +8,6 @@
 #include "modules/Playout/GUI/TPlayerPaintBox.h"
 
 #include "modules/Playout/IPlayerControl.h"
-#include "modules/Playout/TPlayerControl.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/TALButton.h"
 #include "GUI/TWaveformDisplay.h"
@@ -19,6 +18,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Levels.h"
 #include "Classes/Base/TimeText.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
@@ -89,7 +89,8 @@ QString TBasePlayerForm::GetTimeText(const Ref<IAudioSource>& iSource) {
   const bool pfl = fPlayerControl->GetPFL();
   const TPlayerState state = fPlayerControl->GetState();
   const TTimeValue position = iSource->GetPosition();
-  if (pfl || (fOptions.Contains(poShowRamp) && (fOptions.Contains(poShowRampWhenIdle) || TPlayerControl::IsPlayingOrFading(state)))) {
+  if (pfl || (fOptions.Contains(poShowRamp) &&
+              (fOptions.Contains(poShowRampWhenIdle) || IsPlayingOrFading(state)))) {
     const QString ramp = FormatRampCountdown(item, position, fTimeFormatRamp, fRampSeparator, false,
                                              fOptions.Contains(poTruncateTime), fOptions.Contains(poNearestRamp));
     if (!ramp.isEmpty()) return fRampPrefix + ramp;
@@ -133,7 +134,7 @@ TColor TBasePlayerForm::GetBackgroundColor() {
 bool TBasePlayerForm::FlashEOFWarning() {
   if (!fOptions.Contains(poFlashEOFWarning)) return false;
   Ref<ISourceControl> control;
-  if (TPlayerControl::IsPlayingOrFading(fPlayerControl->GetState()))
+  if (IsPlayingOrFading(fPlayerControl->GetState()))
     control = fPlayerControl->GetOnAirSourceControl();
   else if (fPlayerControl->GetPFL() && fPlayerControl->GetItem())
     control = fPlayerControl->GetPFLSourceControl();

@@ -20,10 +20,10 @@
 #include "Playlist/PlaylistFactory.h"
 #include "modules/Playout/DefaultPlaylists.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
-#include "modules/Playout/TPlayerControl.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Logging/ILogger.h"
@@ -134,7 +134,7 @@ bool TMainForm::CloseQuery() {
     for (int i = 0; i < fInstance->GetPlaybackControlCount() && !playing; ++i) {
       const Ref<IPlaybackControl> control = fInstance->GetPlaybackControl(i);
       for (int j = 0; j < control->GetPlayerCount() && !playing; ++j)
-        playing = TPlayerControl::IsPlayingOrFading(control->GetPlayer(j)->GetState());
+        playing = IsPlayingOrFading(control->GetPlayer(j)->GetState());
     }
     if (playing && !ConfirmYesNo(Translate("At least one player is playing. Exit anyway?"), false))
       return false;

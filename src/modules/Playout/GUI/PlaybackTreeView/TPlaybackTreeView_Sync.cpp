@@ -5,6 +5,7 @@
 
 #include "Actions/IPlaybackControl.h"
 #include "Classes/Base/TimeText.h"
+#include "Classes/Formats/PlayingStates.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 #include "Playlist/IAudioSource.h"
@@ -119,7 +120,7 @@ void TPlaybackTreeView::UpdateOverlay() {
         const TListTreeNode* node = NodeOfItem(item);
         if (fOptions.Contains(plgoEOFWarningOverlay) && state == psEOF) {
           append(QStringLiteral("EOF"));
-        } else if ((state == psPlaying || state == psFading) && item) {
+        } else if (IsPlayingOrFading(state) && item) {
           const Ref<IAudioSource> source = player->GetSource();
           const bool cueable = source && source->IsCueable();
           if (fOptions.Contains(plgoRampOverlay) && cueable) {
@@ -141,7 +142,7 @@ void TPlaybackTreeView::UpdateOverlay() {
             if (item->GetCuePosition(ptRamp1) > 0) RepaintCell(node, pcRamp);
           }
         }
-        if (fProgressBarOptions.Contains(pboEnabled) && (player->GetPFL() || state == psPlaying || state == psFading))
+        if (fProgressBarOptions.Contains(pboEnabled) && (player->GetPFL() || IsPlayingOrFading(state)))
           RepaintCell(node, pcTitle);
       }
     }
