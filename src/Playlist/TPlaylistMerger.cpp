@@ -228,9 +228,10 @@ const TItemID* TPlaylistMerger::Entry(const TDiffRun& iRun, int iOffset, int iSi
 }
 
 TDiffItem& TPlaylistMerger::Record(int iRow) const {
-  auto& record = fRecords[iRow];
-  if (record) return *record;
+  if (const auto found = fRecords.find(iRow); found != fRecords.end()) return *found->second;
+  // The row is checked before anything is kept for it.
   const TDiffRun& run = fRuns[RunOfRow(iRow)];
+  auto& record = fRecords[iRow];
   record = std::make_unique<TDiffItem>();
   for (int side = fSides - 1; side >= 0; --side)
     if (const TItemID* entry = Entry(run, iRow - run.Row, side)) {
