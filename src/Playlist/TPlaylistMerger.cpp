@@ -228,18 +228,17 @@ const TItemID* TPlaylistMerger::Entry(const TDiffRun& iRun, int iOffset, int iSi
 }
 
 TDiffItem& TPlaylistMerger::Record(int iRow) const {
-  if (const auto found = fRecords.find(iRow); found != fRecords.end()) return *found->second;
+  if (const auto found = fRecords.find(iRow); found != fRecords.end()) return found->second;
   // The row is checked before anything is kept for it.
   const TDiffRun& run = fRuns[RunOfRow(iRow)];
-  auto& record = fRecords[iRow];
-  record = std::make_unique<TDiffItem>();
+  TDiffItem& record = fRecords[iRow];
   for (int side = fSides - 1; side >= 0; --side)
     if (const TItemID* entry = Entry(run, iRow - run.Row, side)) {
-      record->ID = *entry;
-      FillSideInfo(record->SideInfo[std::size_t(side)], *entry);
+      record.ID = *entry;
+      FillSideInfo(record.SideInfo[std::size_t(side)], *entry);
     }
-  Classify(*record);
-  return *record;
+  Classify(record);
+  return record;
 }
 
 void TPlaylistMerger::Classify(TDiffItem& ioRow) const {

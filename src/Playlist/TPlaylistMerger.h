@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -179,8 +178,8 @@ private:
   std::vector<TDiffRun> fRuns;
   int fRowCount = 0;
   std::vector<TItemKey> fRowKeys;
-  // The records made so far, by row.
-  mutable std::unordered_map<int, std::unique_ptr<TDiffItem>> fRecords;
+  // The records made so far, by row (a map's values keep their place as it grows).
+  mutable std::unordered_map<int, TDiffItem> fRecords;
   // The numbers given to unique IDs, summaries and content hashes.
   std::unordered_map<QString, int> fUniqueKeys, fSummaryKeys, fHashKeys;
 };
