@@ -157,14 +157,20 @@ private:
     bool Differs = false;
     std::array<bool, kItemComponentCount> Conflict{};
     std::array<TMergeSide, kItemComponentCount> PreferSide{msBase, msBase};
+
+    // Rows [iOffset, iOffset + iCount) of the run, not yet numbered or classified.
+    TDiffRun Slice(int iOffset, int iCount) const;
   };
 
   TItemID MakeItemID(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata);
   // The keys of the rows made so far, by the entry each row was made under.
   const std::vector<TItemKey>& RowKeys();
+  // The last side's pass makes the final runs.
   void DiffSide(TMergeSide iSide);
-  // Splits the rows whose sides differ in content off their runs, numbers the rows and classifies
-  // the runs (those rows by their records, made here).
+  // Appends the run, with every row whose sides differ in content split off as a run of its own.
+  void AppendSplitByContent(std::vector<TDiffRun>& ioRuns, const TDiffRun& iRun) const;
+  // Numbers the rows and classifies the runs (those whose sides differ in content by their
+  // records, made here).
   void ClassifyRuns();
   void Classify(TDiffItem& ioRow) const;
   std::size_t RunOfRow(int iRow) const;
