@@ -178,14 +178,16 @@ void TPlaylistMerger::AppendSplitByContent(std::vector<TDiffRun>& ioRuns, const 
   for (int side = 0; side < fSides; ++side)
     if (const int first = iRun.First[std::size_t(side)]; first >= 0)
       contents[std::size_t(held++)] = fSideData[std::size_t(side)].Contents.data() + first;
-  if (held < 2) {
-    ioRuns.push_back(iRun);
-    return;
-  }
   const std::uint64_t* const one = contents[0];
   const std::uint64_t* const two = contents[1];
   // A missing third side compares the second with itself.
   const std::uint64_t* const three = held > 2 ? contents[2] : two;
+  // Most runs agree throughout, which a comparison of whole arrays tells fastest.
+  if (held < 2 ||
+      (std::equal(one, one + iRun.Count, two) && (held < 3 || std::equal(one, one + iRun.Count, three)))) {
+    ioRuns.push_back(iRun);
+    return;
+  }
   const auto appendPart = [&](int iOffset, int iCount, bool iDiffers) {
     if (iCount == 0) return;
     ioRuns.push_back(iRun.Slice(iOffset, iCount));
