@@ -150,6 +150,7 @@ TEST_F(PlaylistMerger, MergesThreeVersions) {
        "-",
        {{icState, crBoth, "-"}, {icState, crOurs, "A B/p"}, {icState, crTheirs, "A B/s"}}},
       {"moved on one side", "A B C", "B C A", "A B C", "A:bt B:bot C:bot A:o", "", "B C A", {}},
+      {"theirs holds ours' new entry", "A B", "X A B", "A X B", "A:t X:ot A:bo B:bot", "", "A X B", {}},
       {"summary match", "A B", "A =B", "A B", "A:bot B:bot", "", "A B", {}},
       {"empty lists", "", "", "", "", "", "", {}},
       {"ours emptied", "A B", "", "A B", "A:bt B:bt", "", "", {}},
