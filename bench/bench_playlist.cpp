@@ -412,9 +412,12 @@ TBenchVersions BenchVersions(const Ref<IInstanceData>& iInstance, int iCount) {
 }
 
 // The three-way merge of a day of 20,000 entries with ten edits on each side, in processor time of
-// the calling thread (the fixture's playout threads run beside it): BM_MergeDiff is the merge's Diff ("peak_bytes_per_entry": how far the heap held
-// through operator new rose during it, per entry; "set_ms": the three SetPlaylist before, which
-// clone the playlists and take every entry's identity and content hash once); BM_MergeSubsequence
+// the calling thread (the fixture's playout threads run beside it): BM_MergeDiff is the merge's
+// Diff ("peak_bytes_per_entry": how far the heap held through operator new rose during it, per
+// entry; "set_ms": the three SetPlaylist before, which clone the playlists and take every entry's
+// identity and content hash once; "first_ms": the first Diff, which reads the sides' arrays from
+// memory long written, where the reference's lists were made just before it, so that the mean is
+// of many runs, not mostly of that one); BM_MergeSubsequence
 // is the Diff's subsequence of ours against the base (argument 0: entries compared by unique ID,
 // then summary, as the merge compares them) beside the subsequence the list views'
 // synchronisation (SyncListTreeNodes) computes of the same two lists by item identity (argument 1).
@@ -432,13 +435,17 @@ void BM_MergeDiff(benchmark::State& ioState) {
   merger.SetPlaylist(msTheirs, versions.Theirs);
   ioState.counters["set_ms"] = (ThreadCPUSeconds() - setStart) * 1000;
   std::size_t peak = 0;
+  double first = -1;
   for (auto _ : ioState) {
     const double start = ThreadCPUSeconds();
     HeapPeak::Reset();
     merger.Diff();
     peak = std::max(peak, HeapPeak::Growth());
-    ioState.SetIterationTime(ThreadCPUSeconds() - start);
+    const double seconds = ThreadCPUSeconds() - start;
+    ioState.SetIterationTime(seconds);
+    if (first < 0) first = seconds;
   }
+  ioState.counters["first_ms"] = first * 1000;
   ioState.counters["rows"] = merger.GetCount();
   ioState.counters["peak_bytes_per_entry"] = static_cast<double>(peak) / count;
 }
@@ -483,8 +490,8 @@ void BM_MergeSubsequence(benchmark::State& ioState) {
 
 }  // namespace
 
-BENCHMARK(BM_MergeDiff)->Arg(20000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergeSubsequence)->ArgsProduct({{0, 1}, {20000}})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeDiff)->Arg(20000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeSubsequence)->ArgsProduct({{0, 1}, {20000}})->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerItem)->ArgsProduct({{0, 1, 2}, {20000}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCommand)
     ->ArgsProduct({{5000, 20000}, {1, 0}})

@@ -108,6 +108,14 @@ const std::vector<TItemKey>& TPlaylistMerger::RowKeys() {
   return fRowKeys;
 }
 
+TPlaylistMerger::TDiffRun TPlaylistMerger::TDiffRun::Slice(int iOffset, int iCount) const {
+  TDiffRun slice;
+  slice.Count = iCount;
+  for (std::size_t side = 0; side < kMergeSideCount; ++side)
+    slice.First[side] = First[side] < 0 ? -1 : First[side] + iOffset;
+  return slice;
+}
+
 // Lines the side's entries up against the rows made so far: an entry of the common subsequence
 // fills its row; the side's other entries get new rows after the rows it lacks between the same
 // two common entries, or, past the last common entry, before them.
@@ -119,6 +127,13 @@ void TPlaylistMerger::DiffSide(TMergeSide iSide) {
 
   std::vector<TDiffRun> runs;
   runs.reserve(fRuns.size() + 2 * blocks.size() + 2);
+  // Once the last side is lined up, every side of a run is known: it is split where they differ.
+  const auto append = [&runs, this, last = iSide == fSides - 1](const TDiffRun& iPiece) {
+    if (last)
+      AppendSplitByContent(runs, iPiece);
+    else
+      runs.push_back(iPiece);
+  };
   std::size_t run = 0;
   int offset = 0, rowsPassed = 0, entriesPassed = 0;
   // Passes the rows up to iEnd, the side holding them from entry iEntry on (-1: not at all).
@@ -126,11 +141,9 @@ void TPlaylistMerger::DiffSide(TMergeSide iSide) {
     while (rowsPassed < iEnd) {
       const TDiffRun& from = fRuns[run];
       const int count = std::min(from.Count - offset, iEnd - rowsPassed);
-      TDiffRun& piece = runs.emplace_back();
-      piece.Count = count;
-      for (std::size_t side = 0; side < kMergeSideCount; ++side)
-        piece.First[side] = from.First[side] < 0 ? -1 : from.First[side] + offset;
+      TDiffRun piece = from.Slice(offset, count);
       piece.First[std::size_t(iSide)] = iEntry;
+      append(piece);
       if (iEntry >= 0) iEntry += count;
       rowsPassed += count;
       offset += count;
@@ -139,9 +152,10 @@ void TPlaylistMerger::DiffSide(TMergeSide iSide) {
   };
   const auto newRows = [&](int iEnd) {
     if (iEnd <= entriesPassed) return;
-    TDiffRun& piece = runs.emplace_back();
+    TDiffRun piece;
     piece.Count = iEnd - entriesPassed;
     piece.First[std::size_t(iSide)] = entriesPassed;
+    append(piece);
     entriesPassed = iEnd;
   };
   for (const TListDiffBlock& block : blocks) {
@@ -157,42 +171,39 @@ void TPlaylistMerger::DiffSide(TMergeSide iSide) {
   for (const TDiffRun& piece : fRuns) fRowCount += piece.Count;
 }
 
-void TPlaylistMerger::ClassifyRuns() {
-  std::vector<TDiffRun> runs;
-  runs.reserve(fRuns.size());
-  const auto appendPart = [&](const TDiffRun& iRun, int iOffset, int iCount, bool iDiffers = false) {
-    if (iCount == 0) return;
-    TDiffRun& part = runs.emplace_back();
-    part.Count = iCount;
-    part.Differs = iDiffers;
-    for (std::size_t side = 0; side < kMergeSideCount; ++side)
-      part.First[side] = iRun.First[side] < 0 ? -1 : iRun.First[side] + iOffset;
-  };
-  for (const TDiffRun& run : fRuns) {
-    // The contents of the sides holding the run, compared pairwise with the first of them.
-    std::array<const std::uint64_t*, kMergeSideCount> contents{};
-    int held = 0;
-    for (int side = 0; side < fSides; ++side)
-      if (const int first = run.First[std::size_t(side)]; first >= 0)
-        contents[std::size_t(held++)] = fSideData[std::size_t(side)].Contents.data() + first;
-    if (held < 2) {
-      appendPart(run, 0, run.Count);
-      continue;
-    }
-    const std::uint64_t* const one = contents[0];
-    const std::uint64_t* const two = contents[1];
-    // A missing third side compares the second with itself.
-    const std::uint64_t* const three = held > 2 ? contents[2] : contents[1];
-    int start = 0;
-    for (int offset = 0; offset < run.Count; ++offset) {
-      if (one[offset] == two[offset] && one[offset] == three[offset]) continue;
-      appendPart(run, start, offset - start);
-      appendPart(run, offset, 1, true);
-      start = offset + 1;
-    }
-    appendPart(run, start, run.Count - start);
+void TPlaylistMerger::AppendSplitByContent(std::vector<TDiffRun>& ioRuns, const TDiffRun& iRun) const {
+  // The contents of the sides holding the run, compared pairwise with the first of them.
+  std::array<const std::uint64_t*, kMergeSideCount> contents{};
+  int held = 0;
+  for (int side = 0; side < fSides; ++side)
+    if (const int first = iRun.First[std::size_t(side)]; first >= 0)
+      contents[std::size_t(held++)] = fSideData[std::size_t(side)].Contents.data() + first;
+  const std::uint64_t* const one = contents[0];
+  const std::uint64_t* const two = contents[1];
+  // A missing third side compares the second with itself.
+  const std::uint64_t* const three = held > 2 ? contents[2] : two;
+  // Most runs agree throughout, which a comparison of whole arrays tells fastest.
+  if (held < 2 ||
+      (std::equal(one, one + iRun.Count, two) && (held < 3 || std::equal(one, one + iRun.Count, three)))) {
+    ioRuns.push_back(iRun);
+    return;
   }
-  fRuns = std::move(runs);
+  const auto appendPart = [&](int iOffset, int iCount, bool iDiffers) {
+    if (iCount == 0) return;
+    ioRuns.push_back(iRun.Slice(iOffset, iCount));
+    ioRuns.back().Differs = iDiffers;
+  };
+  int start = 0;
+  for (int offset = 0; offset < iRun.Count; ++offset) {
+    if (one[offset] == two[offset] && one[offset] == three[offset]) continue;
+    appendPart(start, offset - start, false);
+    appendPart(offset, 1, true);
+    start = offset + 1;
+  }
+  appendPart(start, iRun.Count - start, false);
+}
+
+void TPlaylistMerger::ClassifyRuns() {
   int row = 0;
   for (TDiffRun& run : fRuns) {
     run.Row = row;
@@ -228,17 +239,17 @@ const TItemID* TPlaylistMerger::Entry(const TDiffRun& iRun, int iOffset, int iSi
 }
 
 TDiffItem& TPlaylistMerger::Record(int iRow) const {
-  auto& record = fRecords[iRow];
-  if (record) return *record;
+  if (const auto found = fRecords.find(iRow); found != fRecords.end()) return found->second;
+  // The row is checked before anything is kept for it.
   const TDiffRun& run = fRuns[RunOfRow(iRow)];
-  record = std::make_unique<TDiffItem>();
+  TDiffItem& record = fRecords[iRow];
   for (int side = fSides - 1; side >= 0; --side)
     if (const TItemID* entry = Entry(run, iRow - run.Row, side)) {
-      record->ID = *entry;
-      FillSideInfo(record->SideInfo[std::size_t(side)], *entry);
+      record.ID = *entry;
+      FillSideInfo(record.SideInfo[std::size_t(side)], *entry);
     }
-  Classify(*record);
-  return *record;
+  Classify(record);
+  return record;
 }
 
 void TPlaylistMerger::Classify(TDiffItem& ioRow) const {

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -158,14 +157,20 @@ private:
     bool Differs = false;
     std::array<bool, kItemComponentCount> Conflict{};
     std::array<TMergeSide, kItemComponentCount> PreferSide{msBase, msBase};
+
+    // Rows [iOffset, iOffset + iCount) of the run, not yet numbered or classified.
+    TDiffRun Slice(int iOffset, int iCount) const;
   };
 
   TItemID MakeItemID(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata);
   // The keys of the rows made so far, by the entry each row was made under.
   const std::vector<TItemKey>& RowKeys();
+  // The last side's pass makes the final runs.
   void DiffSide(TMergeSide iSide);
-  // Splits the rows whose sides differ in content off their runs, numbers the rows and classifies
-  // the runs (those rows by their records, made here).
+  // Appends the run, with every row whose sides differ in content split off as a run of its own.
+  void AppendSplitByContent(std::vector<TDiffRun>& ioRuns, const TDiffRun& iRun) const;
+  // Numbers the rows and classifies the runs (those whose sides differ in content by their
+  // records, made here).
   void ClassifyRuns();
   void Classify(TDiffItem& ioRow) const;
   std::size_t RunOfRow(int iRow) const;
@@ -179,8 +184,8 @@ private:
   std::vector<TDiffRun> fRuns;
   int fRowCount = 0;
   std::vector<TItemKey> fRowKeys;
-  // The records made so far, by row.
-  mutable std::unordered_map<int, std::unique_ptr<TDiffItem>> fRecords;
+  // The records made so far, by row (a map's values keep their place as it grows).
+  mutable std::unordered_map<int, TDiffItem> fRecords;
   // The numbers given to unique IDs, summaries and content hashes.
   std::unordered_map<QString, int> fUniqueKeys, fSummaryKeys, fHashKeys;
 };

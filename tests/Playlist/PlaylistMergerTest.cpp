@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -149,6 +150,7 @@ TEST_F(PlaylistMerger, MergesThreeVersions) {
        "-",
        {{icState, crBoth, "-"}, {icState, crOurs, "A B/p"}, {icState, crTheirs, "A B/s"}}},
       {"moved on one side", "A B C", "B C A", "A B C", "A:bt B:bot C:bot A:o", "", "B C A", {}},
+      {"theirs holds ours' new entry", "A B", "X A B", "A X B", "A:t X:ot A:bo B:bot", "", "A X B", {}},
       {"summary match", "A B", "A =B", "A B", "A:bot B:bot", "", "A B", {}},
       {"empty lists", "", "", "", "", "", "", {}},
       {"ours emptied", "A B", "", "A B", "A:bt B:bt", "", "", {}},
@@ -188,6 +190,18 @@ TEST_F(PlaylistMerger, TakesTwoOrThreeSidesAndNeedsThemAll) {
   EXPECT_THROW(twoSides.SetPlaylist(msTheirs, Version("A")), Exception);
   twoSides.Diff();
   EXPECT_EQ(Merged(twoSides), QLatin1String("A C* D"));
+}
+
+// A row out of range is refused however often it is asked for, and leaves the rows as they were.
+TEST_F(PlaylistMerger, RefusesRowsOutOfRange) {
+  TPlaylistMerger merger(Instance(), 3);
+  merger.SetPlaylist(msBase, Version("A B"));
+  merger.SetPlaylist(msOurs, Version("A B X"));
+  merger.SetPlaylist(msTheirs, Version("A"));
+  merger.Diff();
+  for (int row : {-1, 4, 3, 3, -1}) EXPECT_THROW(merger.GetItem(row), std::out_of_range) << row;
+  EXPECT_EQ(Rows(merger), QLatin1String("A:bot B:bo X:o"));
+  EXPECT_EQ(Merged(merger), QLatin1String("A X"));
 }
 
 // Ten edits on each side spread over 3,000 entries: a table of the two versions' counts would hold
