@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Freed rows' records kept for new rows: a few moved items' worth.
+constexpr std::size_t kSpareNodes = 64;
+
+}  // namespace
+
 int TListTreeNode::Row() const {
   if (!Parent) return 0;
   const auto& siblings = Parent->Children;
@@ -35,7 +42,7 @@ int TListTreeModel::InsertNodes(TListTreeNode& ioParent, int iRow, int iCount, c
   beginInsertRows(IndexOf(&ioParent), row, row + iCount - 1);
   std::vector<std::unique_ptr<TListTreeNode>> nodes(iCount);
   for (int i = 0; i < iCount; ++i) {
-    nodes[i] = std::make_unique<TListTreeNode>();
+    nodes[i] = NewNode();
     nodes[i]->Parent = &ioParent;
     nodes[i]->fRow = static_cast<std::size_t>(row + i);
   }
@@ -78,6 +85,7 @@ void TListTreeModel::DeleteRun(TListTreeNode& ioParent, int iRow, int iCount) {
   const auto first = ioParent.Children.begin() + iRow;
   for (auto node = first; node != first + iCount; ++node) NotifyFreed(**node);
   // The rows' items and metadata go with them.
+  for (auto node = first; node != first + iCount; ++node) Recycle(std::move(*node));
   ioParent.Children.erase(first, first + iCount);
   endRemoveRows();
 }
@@ -85,6 +93,7 @@ void TListTreeModel::DeleteRun(TListTreeNode& ioParent, int iRow, int iCount) {
 void TListTreeModel::Clear() {
   beginResetModel();
   for (auto& child : fRoot.Children) NotifyFreed(*child);
+  for (auto& child : fRoot.Children) Recycle(std::move(child));
   fRoot.Children.clear();
   endResetModel();
 }
@@ -92,6 +101,23 @@ void TListTreeModel::Clear() {
 void TListTreeModel::NotifyFreed(TListTreeNode& ioNode) {
   for (auto& child : ioNode.Children) NotifyFreed(*child);
   fClient.NodeFreed(ioNode);
+}
+
+void TListTreeModel::Recycle(std::unique_ptr<TListTreeNode> iNode) {
+  for (auto& child : iNode->Children) Recycle(std::move(child));
+  if (fSpareNodes.size() >= kSpareNodes) return;
+  std::unique_ptr<TListTreeNodeExtra> extra = std::move(iNode->Extra);
+  if (extra && !extra->Renew()) extra.reset();
+  *iNode = TListTreeNode();
+  iNode->Extra = std::move(extra);
+  fSpareNodes.push_back(std::move(iNode));
+}
+
+std::unique_ptr<TListTreeNode> TListTreeModel::NewNode() {
+  if (fSpareNodes.empty()) return std::make_unique<TListTreeNode>();
+  std::unique_ptr<TListTreeNode> node = std::move(fSpareNodes.back());
+  fSpareNodes.pop_back();
+  return node;
 }
 
 void TListTreeModel::NodeChanged(const TListTreeNode* iNode) {

@@ -12,6 +12,9 @@
 // What a view keeps with its rows beside item and metadata (its own record, freed with the row).
 struct TListTreeNodeExtra {
   virtual ~TListTreeNodeExtra() = default;
+  // Makes the record as new, for a later row that takes its freed row's place; false where the
+  // record is freed with its row instead.
+  virtual bool Renew() { return false; }
 };
 
 // One row of a list view: a list item with its metadata (kind 1), or a row of another kind that a
@@ -57,8 +60,10 @@ protected:
 
 // The rows of a list view. Rows are inserted and removed in runs of neighbours, each run announced
 // to the views once, so the view's selection and persistent indexes follow them and a list of
-// thousands of new items costs one insertion; sorting moves rows without recreating them. Main
-// thread only.
+// thousands of new items costs one insertion; sorting moves rows without recreating them. A few
+// freed rows' records (with their view's record where it renews itself) are kept for new rows: a
+// moved item's row is freed and made again in one synchronisation, and a record of its own would
+// be the one allocation there, from memory the process has not touched for long. Main thread only.
 class TListTreeModel : public QAbstractItemModel {
 public:
   explicit TListTreeModel(TListTreeModelClient& iClient, QObject* iParent = nullptr);
@@ -101,12 +106,16 @@ public:
 
 private:
   void NotifyFreed(TListTreeNode& ioNode);
+  // Keeps the freed row's record, and those of its children, for new rows while there is room.
+  void Recycle(std::unique_ptr<TListTreeNode> iNode);
+  std::unique_ptr<TListTreeNode> NewNode();
   void DeleteRun(TListTreeNode& ioParent, int iRow, int iCount);
   void SortChildren(TListTreeNode& ioParent, int iColumn, Qt::SortOrder iOrder);
 
   TListTreeModelClient& fClient;
   TListTreeNode fRoot;
   QStringList fColumns;
+  std::vector<std::unique_ptr<TListTreeNode>> fSpareNodes;
   // Rows are being filled inside an open insertion: the views hear of them when it closes.
   bool fBinding = false;
 };

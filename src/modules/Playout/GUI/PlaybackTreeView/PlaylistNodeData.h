@@ -80,6 +80,12 @@ struct TPlaylistNodeData : TListTreeNodeExtra {
   int Height = 0;
   bool HeightValid = false;
 
+  // A freed row's record, kept by the model, holds on to no item until a new row takes it.
+  bool Renew() override {
+    *this = TPlaylistNodeData();
+    return true;
+  }
+
   void InvalidateAppearance() {
     RowColorValid = RibbonColorValid = RowPaddingValid = TitlePaddingValid = HeightValid = false;
     FontValid.fill(false);

@@ -34,8 +34,6 @@
 
 namespace {
 
-// Freed rows' records kept for new rows: a few moved items' worth.
-constexpr std::size_t kSpareNodeData = 64;
 // Changed rows beyond this many are shown by laying out all rows once.
 constexpr std::size_t kRowsToldOneByOne = 32;
 // The item messages whose change bits ask for the row to be read again (0x10000: icon data).
@@ -172,10 +170,8 @@ void TPlaybackTreeView::Observe(bool iOn) {
 
 TListTreeNode* TPlaybackTreeView::InsertNode(TListTreeNode& ioParent, int iRow, TPlaylistNodeType iType) {
   TListTreeNode* node = fModel->InsertNode(ioParent, iRow);
-  std::unique_ptr<TPlaylistNodeData> data = NewNodeData();
-  data->NodeType = iType;
+  NodeDataOfNewRow(*node).NodeType = iType;
   node->Kind = KindOf(iType);
-  node->Extra = std::move(data);
   return node;
 }
 
@@ -183,7 +179,7 @@ void TPlaybackTreeView::InitNodeWithListItem(TListTreeNode& ioNode, const Ref<II
                                              const Ref<IInterface>& iMetadata) {
   const Ref<IPlaylistItemMetadata> metadata = Supports<IPlaylistItemMetadata>(iMetadata);
   assert(metadata && "a row is never bound to an item without its metadata");
-  if (!ioNode.Extra) ioNode.Extra = NewNodeData();
+  NodeDataOfNewRow(ioNode);
   InitItemNode(ioNode, Supports<IPlaylistItem>(iItem), metadata);
   fItemIDNodeMap[PlaylistNodeData(ioNode).Item->GetObjectID()] = &ioNode;
 }
@@ -319,19 +315,11 @@ void TPlaybackTreeView::NodeFreed(TListTreeNode& ioNode) {
     const auto found = fItemIDNodeMap.find(data.Item->GetObjectID());
     if (found != fItemIDNodeMap.end() && found->second == &ioNode) fItemIDNodeMap.erase(found);
   }
-  if (fSpareNodeData.size() < kSpareNodeData) {
-    // Reset now, so a kept record holds on to no item.
-    data = TPlaylistNodeData();
-    fSpareNodeData.emplace_back(&data);
-    ioNode.Extra.release();
-  }
 }
 
-std::unique_ptr<TPlaylistNodeData> TPlaybackTreeView::NewNodeData() {
-  if (fSpareNodeData.empty()) return std::make_unique<TPlaylistNodeData>();
-  std::unique_ptr<TPlaylistNodeData> data = std::move(fSpareNodeData.back());
-  fSpareNodeData.pop_back();
-  return data;
+TPlaylistNodeData& TPlaybackTreeView::NodeDataOfNewRow(TListTreeNode& ioNode) {
+  if (!ioNode.Extra) ioNode.Extra = std::make_unique<TPlaylistNodeData>();
+  return PlaylistNodeData(ioNode);
 }
 
 TListTreeNode* TPlaybackTreeView::NodeOfItem(const Ref<IPlaylistItem>& iItem) const {

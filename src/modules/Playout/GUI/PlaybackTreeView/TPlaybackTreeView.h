@@ -269,8 +269,8 @@ private:
   void Observe(bool iOn);
   void InitItemNode(TListTreeNode& ioNode, const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata);
   TListTreeNode* InsertNode(TListTreeNode& ioParent, int iRow, TPlaylistNodeType iType);
-  // A record in its initial state, a freed row's if one is kept.
-  std::unique_ptr<TPlaylistNodeData> NewNodeData();
+  // The record of a row the model has just made: a freed row's, renewed, where the model kept one.
+  TPlaylistNodeData& NodeDataOfNewRow(TListTreeNode& ioNode);
   void SyncChildrenWithList(TListTreeNode& ioNode, const Ref<IPlaylist>& iList);
   void RepaintNode(const TListTreeNode* iNode);
   void RepaintNow(const TListTreeNode& iNode);
@@ -388,10 +388,6 @@ private:
   // The underrun rows are brought into line at the end of the current message batch.
   bool fUnderrunsPending = false;
   std::unordered_map<std::int64_t, TListTreeNode*> fItemIDNodeMap;
-  // Records of freed rows, reset, for the next new rows: a moved item's row is freed and made
-  // again, and a record of its own would be the one allocation of a synchronisation, from memory
-  // the process has not touched for long.
-  std::vector<std::unique_ptr<TPlaylistNodeData>> fSpareNodeData;
   // Item rows at any level whose item has content (containers, region containers): without any,
   // a synchronisation need not look into every row's record for them.
   int fContentRows = 0;

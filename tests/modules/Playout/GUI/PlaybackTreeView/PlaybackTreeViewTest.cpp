@@ -117,6 +117,46 @@ TEST_F(PlaybackTreeViewGui, UnderrunRowsStayOnePerGapAndFreeingThemKeepsTheItemI
   EXPECT_EQ(fView->NodeOfItem(second), nullptr);
 }
 
+// After each edit the rows that the batch of its messages leaves are those a full run of
+// UpdateUnderrunRows gives, though a batch looks only at the rows its changes can have altered.
+TEST_F(PlaybackTreeViewGui, UnderrunRowsFollowEditsAsAFullRunPlacesThem) {
+  Open();
+  const Ref<IPlaylistItem> late = FixedItem("late");
+  const Ref<IPlaylistItem> between = IndexItem("between", 5);
+  const Ref<IPlaylistItem> later = FixedItem("later");
+  later->SetFixTime(EncodeTime(12, 1, 0, 0));
+  Control().Add(IndexItem("first", 5));
+  Control().Add(late);
+  StartAutomation();
+  Idle();
+  ASSERT_EQ(Rows().join(", ").toStdString(), "I first, U late, I late");
+  struct TCase {
+    const char* Edit;
+    std::function<void()> Apply;
+    std::string Rows;
+  };
+  const TCase cases[] = {
+      {"an item put between the gap and its item", [&] { Control().Insert(1, between); },
+       "I first, I between, U late, I late"},
+      {"the late item moved before it", [&] { Control().Move(2, 1); }, "I first, U late, I late, I between"},
+      {"the late item no longer fixed", [&] { late->SetTiming(timNormal); }, "I first, I late, I between"},
+      {"fixed again", [&] { late->SetTiming(timHard); }, "I first, U late, I late, I between"},
+      {"a later fixed item at the end", [&] { Control().Add(later); },
+       "I first, U late, I late, I between, U later, I later"},
+      {"the item between them removed", [&] { Control().Remove(between); },
+       "I first, U late, I late, U later, I later"},
+      {"the late item moved to the end", [&] { Control().Move(1, 2); }, "I first, I later, U late, I late"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Edit);
+    test.Apply();
+    Idle();
+    EXPECT_EQ(Rows().join(", ").toStdString(), test.Rows);
+    fView->UpdateUnderrunRows();
+    EXPECT_EQ(Rows().join(", ").toStdString(), test.Rows);
+  }
+}
+
 // A row freed and another made in one synchronisation (as by a move): the new row takes the freed
 // row's record, and nothing of the old row shows in it.
 TEST_F(PlaybackTreeViewGui, ARowMadeWithAFreedRowsRecordStartsAfresh) {
