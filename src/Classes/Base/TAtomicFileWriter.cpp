@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -20,10 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-[[noreturn]] void RaiseAtomicWriteError(int iError) {
-  throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
-}
 
 // The file a save replaces: for a symbolic link the file it points to, so that the link stays.
 QByteArray AtomicWriteTarget(const QString& iFileName) {
@@ -69,7 +64,7 @@ TAtomicFileWriter::TAtomicFileWriter(const QString& iFileName, bool iReplace, TA
     fTemporary =
         folder + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
     fFile = ::open(fTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
-    if (fFile < 0 && (errno != EEXIST || attempt >= 100)) RaiseAtomicWriteError(errno);
+    if (fFile < 0 && (errno != EEXIST || attempt >= 100)) RaiseOSError(errno);
   }
   struct stat existing {};
   if (::stat(fTarget.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
@@ -92,11 +87,11 @@ void TAtomicFileWriter::Write(const char* iData, qint64 iSize) {
 }
 
 void TAtomicFileWriter::Commit() {
-  if (::fsync(fFile) != 0) RaiseAtomicWriteError(errno);
+  if (::fsync(fFile) != 0) RaiseOSError(errno);
   const int handle = std::exchange(fFile, -1);
   // Network file systems may report a failed write only here.
-  if (::close(handle) != 0) RaiseAtomicWriteError(errno);
-  if (const int error = RenameAtomicFile(fTemporary, fTarget, fReplace)) RaiseAtomicWriteError(error);
+  if (::close(handle) != 0) RaiseOSError(errno);
+  if (const int error = RenameAtomicFile(fTemporary, fTarget, fReplace)) RaiseOSError(error);
   fCommitted = true;
   SyncParentFolder(fTarget);
 }

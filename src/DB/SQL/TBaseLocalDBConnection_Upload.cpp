@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <sys/stat.h>
 
@@ -62,10 +61,6 @@ void WriteStreamToFile(QIODevice& iStream, qint64 iLength, const QString& iTarge
   writer.Commit();
 }
 
-[[noreturn]] void RaiseUploadError(int iError) {
-  throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
-}
-
 // Renames the file to the target (replacing a file there, whose permissions it takes), or copies
 // it when the target lies on another file system.
 void MoveFileIntoPlace(const QString& iFile, const QString& iTarget) {
@@ -78,9 +73,9 @@ void MoveFileIntoPlace(const QString& iFile, const QString& iTarget) {
   const QByteArray placeName = QFile::encodeName(place);
   if (struct stat existing {}; ::stat(placeName.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
                                ::chmod(file.constData(), existing.st_mode & 07777) != 0)
-    RaiseUploadError(errno);
+    RaiseOSError(errno);
   if (::rename(file.constData(), placeName.constData()) == 0) return;
-  if (errno != EXDEV) RaiseUploadError(errno);
+  if (errno != EXDEV) RaiseOSError(errno);
   CopyFileOrRaise(iFile, place, true);
   QFile::remove(iFile);
 }
