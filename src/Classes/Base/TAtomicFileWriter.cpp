@@ -3,6 +3,7 @@
 #include "Classes/Base/EFileError.h"
 #include "Classes/Base/EOSError.h"
 #include "Classes/Base/FileDescriptorWrite.h"
+#include "Classes/Base/FileSystem.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
@@ -117,4 +118,22 @@ void SaveFileAtomically(const QString& iFileName, const QByteArray& iBytes) {
 
 bool SaveOwnerOnlyFileAtomically(const QString& iFileName, const QByteArray& iBytes) {
   return SaveWholeFile(iFileName, iBytes, TAtomicFileWriter::TAccess::OwnerOnly);
+}
+
+void MoveFileAtomically(const QString& iFile, const QString& iTarget) {
+  const QByteArray file = QFile::encodeName(iFile);
+  const QByteArray place = AtomicWriteTarget(iTarget);
+  struct stat existing {};
+  if (::stat(place.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      ::chmod(file.constData(), existing.st_mode & 07777) != 0)
+    RaiseOSError(errno);
+  const int error = RenameAtomicFile(file, place, true);
+  if (error == 0) {
+    SyncParentFolder(place);
+    return;
+  }
+  if (error != EXDEV) RaiseOSError(error);
+  // A rename cannot cross file systems; the copy is written as a whole all the same.
+  CopyFileOrRaise(iFile, QFile::decodeName(place), true);
+  QFile::remove(iFile);
 }
