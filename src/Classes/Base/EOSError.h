@@ -12,3 +12,6 @@ public:
 private:
   int fErrorCode;
 };
+
+// Raises EOSError for the errno value iError with the system's message for it.
+[[noreturn]] void RaiseOSError(int iError);

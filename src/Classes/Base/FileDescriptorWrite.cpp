@@ -3,7 +3,6 @@
 #include "Classes/Base/EOSError.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -12,8 +11,7 @@ void WriteAllOrRaise(int iFile, const char* iData, qint64 iSize) {
     const ssize_t written = ::write(iFile, iData, static_cast<std::size_t>(iSize));
     if (written < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      throw EOSError(QString::fromLocal8Bit(std::strerror(error)), error);
+      RaiseOSError(errno);
     }
     // A short count means the rest did not fit (or a signal came): the next call says why.
     iData += written;

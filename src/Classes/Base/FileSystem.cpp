@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -44,10 +43,6 @@ QString ExistingPathOf(const QString& iPath) {
   return info.absoluteFilePath();
 }
 
-[[noreturn]] void RaiseFileSystemError(int iError) {
-  throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
-}
-
 struct TFileHandleCloser {
   int Handle;
   ~TFileHandleCloser() { ::close(Handle); }
@@ -70,7 +65,7 @@ void CopyBlocks(int iSource, const std::function<void(const char* iData, qint64 
   for (;;) {
     const ssize_t count = ::read(iSource, block.data(), block.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) RaiseFileSystemError(errno);
+    if (count < 0) RaiseOSError(errno);
     if (count == 0) return;
     iWrite(block.data(), count);
   }
@@ -79,7 +74,7 @@ void CopyBlocks(int iSource, const std::function<void(const char* iData, qint64 
 // Copies the open source into a pipe or device, which blocks until its reader takes the data.
 void CopyIntoSpecialFile(int iSource, const QString& iTarget) {
   const int target = ::open(QFile::encodeName(iTarget).constData(), O_WRONLY | O_CLOEXEC);
-  if (target < 0) RaiseFileSystemError(errno);
+  if (target < 0) RaiseOSError(errno);
   const TFileHandleCloser closer{target};
   CopyBlocks(iSource, [target](const char* iData, qint64 iSize) { WriteAllOrRaise(target, iData, iSize); });
 }
@@ -88,10 +83,10 @@ void CopyIntoSpecialFile(int iSource, const QString& iTarget) {
 
 void CopyFileOrRaise(const QString& iSource, const QString& iTarget, bool iOverwrite) {
   const int source = ::open(QFile::encodeName(iSource).constData(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) RaiseFileSystemError(errno);
+  if (source < 0) RaiseOSError(errno);
   const TFileHandleCloser closer{source};
   // Refused before copying anything; the writer refuses a target created meanwhile as well.
-  if (!iOverwrite && QFileInfo(iTarget).exists()) RaiseFileSystemError(EEXIST);
+  if (!iOverwrite && QFileInfo(iTarget).exists()) RaiseOSError(EEXIST);
   if (IsSpecialFile(iTarget)) {
     CopyIntoSpecialFile(source, iTarget);
     return;

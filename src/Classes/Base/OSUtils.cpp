@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
 #include <pthread.h>
@@ -114,10 +113,7 @@ QString GetLocalUserName() {
   passwd entry{};
   passwd* found = nullptr;
   const int error = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found);
-  if (error != 0 || !found) {
-    const int code = error != 0 ? error : ENOENT;
-    throw EOSError(QString::fromLocal8Bit(std::strerror(code)), code);
-  }
+  if (error != 0 || !found) RaiseOSError(error != 0 ? error : ENOENT);
   return QString::fromLocal8Bit(found->pw_name);
 }
 

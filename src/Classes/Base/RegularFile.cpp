@@ -65,7 +65,7 @@ QString OpenErrorText(const QString& iFilename, int iError) {
 
 void RaiseOpenError(const QString& iFilename, int iError) {
   if (iError == kNotARegularFile) throw EFileError(NotARegularFileText(iFilename));
-  throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
+  RaiseOSError(iError);
 }
 
 }  // namespace

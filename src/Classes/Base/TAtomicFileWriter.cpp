@@ -3,6 +3,7 @@
 #include "Classes/Base/EFileError.h"
 #include "Classes/Base/EOSError.h"
 #include "Classes/Base/FileDescriptorWrite.h"
+#include "Classes/Base/FileSystem.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -20,10 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-[[noreturn]] void RaiseAtomicWriteError(int iError) {
-  throw EOSError(QString::fromLocal8Bit(std::strerror(iError)), iError);
-}
 
 // The file a save replaces: for a symbolic link the file it points to, so that the link stays.
 QByteArray AtomicWriteTarget(const QString& iFileName) {
@@ -69,7 +65,7 @@ TAtomicFileWriter::TAtomicFileWriter(const QString& iFileName, bool iReplace, TA
     fTemporary =
         folder + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
     fFile = ::open(fTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
-    if (fFile < 0 && (errno != EEXIST || attempt >= 100)) RaiseAtomicWriteError(errno);
+    if (fFile < 0 && (errno != EEXIST || attempt >= 100)) RaiseOSError(errno);
   }
   struct stat existing {};
   if (::stat(fTarget.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
@@ -92,11 +88,11 @@ void TAtomicFileWriter::Write(const char* iData, qint64 iSize) {
 }
 
 void TAtomicFileWriter::Commit() {
-  if (::fsync(fFile) != 0) RaiseAtomicWriteError(errno);
+  if (::fsync(fFile) != 0) RaiseOSError(errno);
   const int handle = std::exchange(fFile, -1);
   // Network file systems may report a failed write only here.
-  if (::close(handle) != 0) RaiseAtomicWriteError(errno);
-  if (const int error = RenameAtomicFile(fTemporary, fTarget, fReplace)) RaiseAtomicWriteError(error);
+  if (::close(handle) != 0) RaiseOSError(errno);
+  if (const int error = RenameAtomicFile(fTemporary, fTarget, fReplace)) RaiseOSError(error);
   fCommitted = true;
   SyncParentFolder(fTarget);
 }
@@ -122,4 +118,22 @@ void SaveFileAtomically(const QString& iFileName, const QByteArray& iBytes) {
 
 bool SaveOwnerOnlyFileAtomically(const QString& iFileName, const QByteArray& iBytes) {
   return SaveWholeFile(iFileName, iBytes, TAtomicFileWriter::TAccess::OwnerOnly);
+}
+
+void MoveFileAtomically(const QString& iFile, const QString& iTarget) {
+  const QByteArray file = QFile::encodeName(iFile);
+  const QByteArray place = AtomicWriteTarget(iTarget);
+  struct stat existing {};
+  if (::stat(place.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      ::chmod(file.constData(), existing.st_mode & 07777) != 0)
+    RaiseOSError(errno);
+  const int error = RenameAtomicFile(file, place, true);
+  if (error == 0) {
+    SyncParentFolder(place);
+    return;
+  }
+  if (error != EXDEV) RaiseOSError(error);
+  // A rename cannot cross file systems; the copy is written as a whole all the same.
+  CopyFileOrRaise(iFile, QFile::decodeName(place), true);
+  QFile::remove(iFile);
 }

@@ -44,3 +44,9 @@ void SaveFileAtomically(const QString& iFileName, const QByteArray& iBytes);
 // The same for a file that holds passwords or tokens: written for its owner alone (0600). True
 // when the file it replaced could be read by others, which the caller reports.
 bool SaveOwnerOnlyFileAtomically(const QString& iFileName, const QByteArray& iBytes);
+
+// Puts a finished file (written and synced) in the target's place with one rename, replacing a file
+// there, whose permissions it takes; a target that is a symbolic link stays one, as with
+// TAtomicFileWriter. A target on another file system gets a copy (CopyFileOrRaise) and the file is
+// removed. The target's folder must exist. Failures raise EOSError with the system's message.
+void MoveFileAtomically(const QString& iFile, const QString& iTarget);

@@ -196,7 +196,7 @@ void TBassStreamMultiplexer::ResetAllChannels(double iNewStartPos) {
   // The mixer's time line starts anew at once (its reader, a device mixer, takes the seek when it
   // next pulls), so that the entries' start delays count from 0.
   AudioMixerStreamSetPosition(fMixerChannel, 0);
-  fEnded = false;
+  fEnded.ResetEvent();
   for (TItemInfo& info : fInfo)
     if (info.Channel != 0) PlugIn(info);
   fStartChannelPos = AudioChannelGetPosition(fMixerChannel, apmByte);
@@ -316,7 +316,7 @@ void TBassStreamMultiplexer::DoProcessMessage(const Ref<IBaseMessage>& iMessage)
   TUpdateObject::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
   if (type == kMultiplexerEOF) {
-    fEnded = true;
+    fEnded.SetEvent();
     SendMessage(kStreamMultiplexerEOF);
   } else if (type == kMultiplexerStartSync) {
     if (TItemInfo* info = FindChannel(iMessage->GetData(0).toUInt())) EntryStarted(*info);
@@ -369,5 +369,10 @@ std::int64_t TBassStreamMultiplexer::GetStartChannelPos() {
 }
 
 bool TBassStreamMultiplexer::GetEnded() {
-  return ReadLocked(fEnded);
+  TReadGuard guard(*this);
+  return fEnded.IsSet();
+}
+
+bool TBassStreamMultiplexer::WaitForEnd(std::uint32_t iMilliseconds) {
+  return fEnded.WaitFor(iMilliseconds);
 }

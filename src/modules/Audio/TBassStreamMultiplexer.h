@@ -2,6 +2,7 @@
 
 #include "modules/Audio/IBassMixer.h"
 #include "modules/Audio/TBassCallbackInfo.h"
+#include "Classes/Base/TEvent.h"
 #include "Classes/Formats/ByteSet.h"
 #include "Classes/Objects/TUpdateObject.h"
 
@@ -75,6 +76,9 @@ public:
   double GetStartPosition();
   std::int64_t GetStartChannelPos();
   bool GetEnded();
+  // Waits until the mix's end was handled (as GetEnded) or iMilliseconds passed on the clock; true
+  // when it ended. Never under the shared lock: the end is handled under it.
+  bool WaitForEnd(std::uint32_t iMilliseconds);
   void SetOnItemStarted(TItemStartedEvent iEvent) { fOnItemStarted = std::move(iEvent); }
   void SetOnItemStopped(TItemStoppedEvent iEvent) { fOnItemStopped = std::move(iEvent); }
 
@@ -102,7 +106,8 @@ private:
   double fStartPosTV = 0;
   std::int64_t fStartChannelPos = 0;
   TAudioHandle fEndSync = 0;
-  bool fEnded = false;
+  // Set on the message handling when the mix ended, reset when the entries are plugged in anew.
+  TEvent fEnded{true};
   bool fPaused = false;
   const std::unique_ptr<TBassCallbackInfo> fCallbackInfo;
   TItemStartedEvent fOnItemStarted;

@@ -22,9 +22,7 @@
 #include "platform/encoder/TAudioEncoder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -179,9 +177,7 @@ bool TMixdownRender::Pull(const std::atomic<bool>& iStop) {
 // owner could free the render first and drop the last starts (a dialog would end on an earlier
 // title). Bounded, in case the end's message is lost with a queue that is shutting down.
 void TMixdownRender::WaitUntilEveryStartIsReported() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fMultiplexer->GetEnded() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fMultiplexer->WaitForEnd(10000);
 }
 
 double TMixdownRender::Position() {
