@@ -7,15 +7,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
-
-QWidget* InsertFirstSheet(QTabWidget& ioPages, const QString& iName, const QString& iCaption) {
-  auto* sheet = new QWidget(&ioPages);
-  sheet->setObjectName(iName);
-  ioPages.insertTab(0, sheet, iCaption);
-  ioPages.setCurrentIndex(0);
-  return sheet;
-}
 
 QWidget* NewBrowseRow(QWidget* iParent, QLineEdit*& oEdit, QPushButton*& oButton, const QString& iEditName) {
   auto* row = new QWidget(iParent);

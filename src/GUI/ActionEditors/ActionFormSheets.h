@@ -5,13 +5,10 @@
 class QFileDialog;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QWidget;
 
 // The building blocks the action and marker dialogs share.
 
-// A new sheet in front of the dialog's other sheets, shown first.
-QWidget* InsertFirstSheet(QTabWidget& ioPages, const QString& iName, const QString& iCaption);
 // An edit with a "..." button beside it, as one row widget of iParent.
 QWidget* NewBrowseRow(QWidget* iParent, QLineEdit*& oEdit, QPushButton*& oButton, const QString& iEditName);
 // An open dialog for one existing file, starting at the file named in the edit, with the filter

@@ -1,8 +1,8 @@
 #include "GUI/ActionEditors/TActionListActionConfigForm.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/ActionEditors/TEditActionListForm.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Actions/IActionKinds.h"
 #include "Playlist/IActionList.h"
@@ -22,7 +22,7 @@ TActionListActionConfigForm::TActionListActionConfigForm(QWidget* iOwner, void* 
                                                          const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance),
       fWorkingList(CreateActionList(iInstance)) {
-  tsActionList = InsertFirstSheet(*pcMain, QStringLiteral("tsActionList"), Translate("Action List"));
+  tsActionList = InsertSheet(*pcMain, 0, QStringLiteral("tsActionList"), Translate("Action List"));
   fActionListForm = TEditActionListForm::Create(tsActionList, iInstance);
   fActionListForm->EmbedInto(*tsActionList);
   fActionListForm->SetActionList(fWorkingList);

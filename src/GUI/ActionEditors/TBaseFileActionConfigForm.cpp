@@ -2,6 +2,7 @@
 
 #include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Actions/IActionKinds.h"
 #include "Classes/Base/Translate.h"
@@ -28,7 +29,7 @@ TBaseFileActionConfigForm::TBaseFileActionConfigForm(const TConfigFormClass& iCl
                                                      void* iData, const Ref<IInterface>& iObject,
                                                      const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(iClass, iOwner, iData, iObject, iInstance) {
-  tsGeneral = InsertFirstSheet(*pcMain, QStringLiteral("tsGeneral"), Translate("General"));
+  tsGeneral = InsertSheet(*pcMain, 0, QStringLiteral("tsGeneral"), Translate("General"));
   gbFilename = new QGroupBox(Translate("Filename"), tsGeneral);
   (new QVBoxLayout(gbFilename))
       ->addWidget(NewBrowseRow(gbFilename, edFilename, btnFilename, QStringLiteral("edFilename")));

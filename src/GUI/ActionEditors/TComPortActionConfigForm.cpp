@@ -1,7 +1,7 @@
 #include "GUI/ActionEditors/TComPortActionConfigForm.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Actions/IActionKinds.h"
 #include "Classes/Base/IInstanceData.h"
@@ -24,7 +24,7 @@ TComPortActionConfigForm::TComPortActionConfigForm(QWidget* iOwner, void* iData,
                                                    const Ref<IInterface>& iObject,
                                                    const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsGeneral = InsertFirstSheet(*pcMain, QStringLiteral("tsGeneral"), Translate("General"));
+  tsGeneral = InsertSheet(*pcMain, 0, QStringLiteral("tsGeneral"), Translate("General"));
   cbPort = new QComboBox(tsGeneral);
   cbPort->setObjectName(QStringLiteral("cbPort"));
   cbPort->setEditable(true);

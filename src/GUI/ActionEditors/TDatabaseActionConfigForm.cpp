@@ -1,7 +1,7 @@
 #include "GUI/ActionEditors/TDatabaseActionConfigForm.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Actions/IActionKinds.h"
 #include "Classes/Base/FormatText.h"
@@ -39,7 +39,7 @@ TDatabaseActionConfigForm::TDatabaseActionConfigForm(const TConfigFormClass& iCl
                                                      void* iData, const Ref<IInterface>& iObject,
                                                      const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(iClass, iOwner, iData, iObject, iInstance) {
-  tsDatabase = InsertFirstSheet(*pcMain, QStringLiteral("tsDatabase"), Translate("Database"));
+  tsDatabase = InsertSheet(*pcMain, 0, QStringLiteral("tsDatabase"), Translate("Database"));
   gbDatabase = new QGroupBox(Translate("Database Connection"), tsDatabase);
   cbDatabase = new QComboBox(gbDatabase);
   cbDatabase->setObjectName(QStringLiteral("cbDatabase"));

@@ -2,6 +2,7 @@
 
 #include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 #include "GUI/FileDialogFilters.h"
 
 #include "Actions/IActionKinds.h"
@@ -29,7 +30,7 @@ TDownloadFileActionConfigForm::TDownloadFileActionConfigForm(QWidget* iOwner, vo
                                                              const Ref<IInterface>& iObject,
                                                              const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsGeneral = InsertFirstSheet(*pcMain, QStringLiteral("tsGeneral"), Translate("General"));
+  tsGeneral = InsertSheet(*pcMain, 0, QStringLiteral("tsGeneral"), Translate("General"));
   auto* source = new QGroupBox(Translate("Source URL"), tsGeneral);
   edURL = new QLineEdit(source);
   edURL->setObjectName(QStringLiteral("edURL"));

@@ -1,7 +1,7 @@
 #include "GUI/ActionEditors/TExecuteCommandActionConfigForm.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Actions/IActionKinds.h"
 #include "Classes/Base/IInstanceData.h"
@@ -22,7 +22,7 @@ TExecuteCommandActionConfigForm::TExecuteCommandActionConfigForm(QWidget* iOwner
                                                                  const Ref<IInterface>& iObject,
                                                                  const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsAction = InsertFirstSheet(*pcMain, QStringLiteral("tsAction"), Translate("Action"));
+  tsAction = InsertSheet(*pcMain, 0, QStringLiteral("tsAction"), Translate("Action"));
   cbCommand = new QComboBox(tsAction);
   cbCommand->setObjectName(QStringLiteral("cbCommand"));
   cbCommand->setEditable(true);

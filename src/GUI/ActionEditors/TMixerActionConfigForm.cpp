@@ -1,7 +1,7 @@
 #include "GUI/ActionEditors/TMixerActionConfigForm.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Actions/IActionKinds.h"
 #include "Actions/IMixerLines.h"
@@ -25,7 +25,7 @@ TMixerActionConfigForm::TMixerActionConfigForm(QWidget* iOwner, void* iData, con
                                                const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance),
       fMixerLines(Supports<IMixerLines>(iInstance->GetFactory()->TryCreateObject(IMixerLines::IID, 0))) {
-  tsMixer = InsertFirstSheet(*pcMain, QStringLiteral("tsMixer"), Translate("Mixer"));
+  tsMixer = InsertSheet(*pcMain, 0, QStringLiteral("tsMixer"), Translate("Mixer"));
   const auto newBox = [this](const QString& iName) {
     auto* box = new QComboBox(tsMixer);
     box->setObjectName(iName);

@@ -1,7 +1,7 @@
 #include "GUI/ActionEditors/TSendEmailActionConfigForm.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Actions/IActionKinds.h"
 #include "Classes/Base/Translate.h"
@@ -21,7 +21,7 @@ TSendEmailActionConfigForm::TSendEmailActionConfigForm(QWidget* iOwner, void* iD
                                                        const Ref<IInterface>& iObject,
                                                        const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsEmail = InsertFirstSheet(*pcMain, QStringLiteral("tsEmail"), Translate("E-Mail"));
+  tsEmail = InsertSheet(*pcMain, 0, QStringLiteral("tsEmail"), Translate("E-Mail"));
   edRecipient = new QLineEdit(tsEmail);
   edRecipient->setObjectName(QStringLiteral("edRecipient"));
   edSubject = new QLineEdit(tsEmail);

@@ -1,7 +1,7 @@
 #include "GUI/ActionEditors/TURLActionConfigForm.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Actions/IActionKinds.h"
 #include "Classes/Base/Translate.h"
@@ -24,7 +24,7 @@ TURLActionConfigForm::TURLActionConfigForm(const TConfigFormClass& iClass, QWidg
                                            const Ref<IInterface>& iObject,
                                            const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(iClass, iOwner, iData, iObject, iInstance) {
-  tsGeneral = InsertFirstSheet(*pcMain, QStringLiteral("tsGeneral"), Translate("General"));
+  tsGeneral = InsertSheet(*pcMain, 0, QStringLiteral("tsGeneral"), Translate("General"));
   edURL = new QLineEdit(tsGeneral);
   edURL->setObjectName(QStringLiteral("edURL"));
   edItemTitle = new QLineEdit(tsGeneral);

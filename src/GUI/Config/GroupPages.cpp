@@ -1,13 +1,13 @@
 #include "GUI/Config/GroupPages.h"
 
-#include <QTabWidget>
+#include "GUI/Config/TabSheets.h"
+
+#include <QString>
 #include <QVBoxLayout>
 
 QWidget* InsertGroupPage(QTabWidget& ioTabs, int iIndex, const QString& iCaption) {
-  auto* page = new QWidget(&ioTabs);
+  QWidget* page = InsertSheet(ioTabs, iIndex, QString(), iCaption);
   (new QVBoxLayout(page))->addStretch();
-  ioTabs.insertTab(iIndex, page, iCaption);
-  ioTabs.setCurrentIndex(0);
   return page;
 }
 

@@ -173,11 +173,3 @@ void TBaseToolWindowConfigForm::SetShapeColor(TColor iColor) {
 void TBaseToolWindowConfigForm::btnSelectBorderColorClick() {
   SetShapeColor(SelectColorInDialog(this, fShapeColor));
 }
-
-QWidget* TBaseToolWindowConfigForm::InsertSheet(int iIndex, const QString& iName, const QString& iCaption) {
-  auto* sheet = new QWidget(pcMain);
-  sheet->setObjectName(iName);
-  pcMain->insertTab(iIndex, sheet, iCaption);
-  pcMain->setCurrentIndex(0);
-  return sheet;
-}

@@ -63,9 +63,6 @@ protected:
   void DoLoad() override;
   void DoSave() override;
 
-  // A new sheet of pcMain at iIndex, with the object name iName; the first sheet stays shown.
-  QWidget* InsertSheet(int iIndex, const QString& iName, const QString& iCaption);
-
   TBaseToolWindowForm* const fForm;
 
 private:

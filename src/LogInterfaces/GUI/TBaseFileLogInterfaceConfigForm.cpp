@@ -4,6 +4,7 @@
 #include "LogInterfaces/ILogInterfaceKinds.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -33,7 +34,7 @@ TBaseFileLogInterfaceConfigForm::TBaseFileLogInterfaceConfigForm(const TConfigFo
     : TBaseLogInterfaceConfigForm(iClass, iOwner, iData, iObject, iInstance) {
   tsGeneral = AddPage(Translate("General"));
   QVBoxLayout* filename = nullptr;
-  gbFilename = AddGroup(tsGeneral, Translate("Filename"), filename);
+  gbFilename = AddPageGroup(tsGeneral, Translate("Filename"), filename);
   const TLogFileNameRow row = AddLogFileNameRow(*gbFilename, *filename);
   edFilename = row.Field;
   btnFilename = row.Browse;

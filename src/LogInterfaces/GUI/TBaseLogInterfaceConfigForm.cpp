@@ -72,7 +72,7 @@ TBaseLogInterfaceConfigForm::TBaseLogInterfaceConfigForm(const TConfigFormClass&
 
   tsOptions = InsertGroupPage(*pcMain, pcMain->count(), Translate("Options"));
   QFormLayout* settingsRows = nullptr;
-  gbSettings = AddFormGroup(tsOptions, Translate("Settings"), settingsRows);
+  gbSettings = AddPageGroup(tsOptions, Translate("Settings"), settingsRows);
   udDelay = new QSpinBox(gbSettings);
   udDelay->setObjectName(QStringLiteral("udDelay"));
   udDelay->setRange(0, kMaxDelay);
@@ -82,7 +82,7 @@ TBaseLogInterfaceConfigForm::TBaseLogInterfaceConfigForm(const TConfigFormClass&
   lblDelay->setEnabled(false);
   settingsRows->addRow(lblDelay, udDelay);
   QVBoxLayout* options = nullptr;
-  gbOptions = AddGroup(tsOptions, Translate("Options"), options);
+  gbOptions = AddPageGroup(tsOptions, Translate("Options"), options);
   clbOptions = NewCheckList(gbOptions, "clbOptions");
   clbOptions->setMaximumHeight(80);
   options->addWidget(clbOptions);
@@ -92,21 +92,11 @@ QWidget* TBaseLogInterfaceConfigForm::AddPage(const QString& iCaption) {
   return InsertGroupPage(*pcMain, fAddedPages++, iCaption);
 }
 
-QGroupBox* TBaseLogInterfaceConfigForm::AddGroup(QWidget* iPage, const QString& iCaption,
-                                                 QVBoxLayout*& oLayout) {
-  return AddPageGroup(iPage, iCaption, oLayout);
-}
-
-QGroupBox* TBaseLogInterfaceConfigForm::AddFormGroup(QWidget* iPage, const QString& iCaption,
-                                                     QFormLayout*& oRows) {
-  return AddPageGroup(iPage, iCaption, oRows);
-}
-
 QLineEdit* TBaseLogInterfaceConfigForm::AddTextGroup(QWidget* iPage, QGroupBox*& oGroup,
                                                      const QString& iCaption, const char* iName,
                                                      const QString& iKey) {
   QVBoxLayout* layout = nullptr;
-  oGroup = AddGroup(iPage, iCaption, layout);
+  oGroup = AddPageGroup(iPage, iCaption, layout);
   auto* field = new QLineEdit(oGroup);
   field->setObjectName(QString::fromLatin1(iName));
   layout->addWidget(field);

@@ -13,7 +13,6 @@ class QLineEdit;
 class QListWidget;
 class QSpinBox;
 class QTabWidget;
-class QVBoxLayout;
 struct TEnumTypeInfo;
 
 // "Configure Logging": what every log output has: the item types and regions it logs, its delay
@@ -47,9 +46,6 @@ protected:
 
   // A new page before the base's pages, after those added before it; its groups stack from the top.
   QWidget* AddPage(const QString& iCaption);
-  // A group on iPage with a vertical layout, above the page's closing stretch.
-  static QGroupBox* AddGroup(QWidget* iPage, const QString& iCaption, QVBoxLayout*& oLayout);
-  static QGroupBox* AddFormGroup(QWidget* iPage, const QString& iCaption, QFormLayout*& oRows);
   // A group on iPage holding one text field bound to iKey.
   QLineEdit* AddTextGroup(QWidget* iPage, QGroupBox*& oGroup, const QString& iCaption, const char* iName,
                           const QString& iKey);

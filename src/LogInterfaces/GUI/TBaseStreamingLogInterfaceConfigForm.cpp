@@ -3,6 +3,7 @@
 #include "LogInterfaces/ILogInterfaceKinds.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -28,7 +29,7 @@ TBaseStreamingLogInterfaceConfigForm::TBaseStreamingLogInterfaceConfigForm(
     const Ref<IInstanceData>& iInstance)
     : TBaseLogInterfaceConfigForm(iClass, iOwner, iData, iObject, iInstance) {
   tsGeneral = AddPage(Translate("General"));
-  gbStreamParameters = AddFormGroup(tsGeneral, Translate("Stream Parameters"), fStreamRows);
+  gbStreamParameters = AddPageGroup(tsGeneral, Translate("Stream Parameters"), fStreamRows);
   edURL =
       AddTextRow(gbStreamParameters, fStreamRows, Translate("Server URL:"), "edURL", QStringLiteral("URL"));
   auto* hint = new QLabel(QStringLiteral("http://server:port"), gbStreamParameters);

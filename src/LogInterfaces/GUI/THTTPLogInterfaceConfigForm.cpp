@@ -3,6 +3,7 @@
 #include "LogInterfaces/ILogInterfaceKinds.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/TCheckListBoxPopupMenu.h"
 
@@ -68,7 +69,7 @@ THTTPLogInterfaceConfigForm::THTTPLogInterfaceConfigForm(QWidget* iOwner, void* 
       AddTextGroup(tsGeneral, gbBaseURL, Translate("Base URL"), "edBaseURL", QStringLiteral("BaseURL"));
 
   QVBoxLayout* parameters = nullptr;
-  gbParameters = AddGroup(tsGeneral, Translate("Parameters"), parameters);
+  gbParameters = AddPageGroup(tsGeneral, Translate("Parameters"), parameters);
   tblParameters = new QTableWidget(0, 2, gbParameters);
   tblParameters->setObjectName(QStringLiteral("tblParameters"));
   tblParameters->setHorizontalHeaderLabels({Translate("Parameter"), Translate("Value")});
@@ -89,13 +90,13 @@ THTTPLogInterfaceConfigForm::THTTPLogInterfaceConfigForm(QWidget* iOwner, void* 
   static_cast<QVBoxLayout*>(tsGeneral->layout())->setStretchFactor(gbParameters, 1);
 
   QFormLayout* login = nullptr;
-  gbAuthentication = AddFormGroup(tsGeneral, Translate("Authentication"), login);
+  gbAuthentication = AddPageGroup(tsGeneral, Translate("Authentication"), login);
   edUser = AddTextRow(gbAuthentication, login, Translate("User:"), "edUser", QStringLiteral("User"));
   edPassword = AddTextRow(gbAuthentication, login, Translate("Password:"), "edPassword",
                           QStringLiteral("Password"), true);
 
   QVBoxLayout* scope = nullptr;
-  gbScope = AddGroup(tsGeneral, Translate("Scope"), scope);
+  gbScope = AddPageGroup(tsGeneral, Translate("Scope"), scope);
   clbScope = new QListWidget(gbScope);
   clbScope->setObjectName(QStringLiteral("clbScope"));
   clbScope->setMaximumHeight(60);

@@ -3,6 +3,7 @@
 #include "LogInterfaces/ILogInterfaceKinds.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -30,7 +31,7 @@ TRadioplayerLogInterfaceConfigForm::TRadioplayerLogInterfaceConfigForm(QWidget* 
   setWindowTitle(QString());
   tsGeneral = AddPage(Translate("General"));
   QFormLayout* api = nullptr;
-  gbIngestorAPI = AddFormGroup(tsGeneral, Translate("Ingestor API"), api);
+  gbIngestorAPI = AddPageGroup(tsGeneral, Translate("Ingestor API"), api);
   cbHost = new QComboBox(gbIngestorAPI);
   cbHost->setObjectName(QStringLiteral("cbHost"));
   cbHost->setEditable(true);
@@ -43,7 +44,7 @@ TRadioplayerLogInterfaceConfigForm::TRadioplayerLogInterfaceConfigForm(QWidget* 
   edPassword =
       AddTextRow(gbIngestorAPI, api, Translate("Password:"), "edPassword", QStringLiteral("Password"), true);
   QFormLayout* format = nullptr;
-  gbLogFormat = AddFormGroup(tsGeneral, Translate("Log Format"), format);
+  gbLogFormat = AddPageGroup(tsGeneral, Translate("Log Format"), format);
   edArtistFormat =
       AddTextRow(gbLogFormat, format, Translate("Artist:"), "edArtistFormat", QStringLiteral("ArtistFormat"));
   edTitleFormat =

@@ -3,6 +3,7 @@
 #include "LogInterfaces/ILogInterfaceKinds.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TEnum.h"
@@ -25,8 +26,8 @@ TSystemLogFileLogInterfaceConfigForm::TSystemLogFileLogInterfaceConfigForm(
     : TBaseFileLogInterfaceConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   setWindowTitle(Translate("System Log File"));
   QVBoxLayout* categories = nullptr;
-  gbCategories =
-      AddGroup(tsGeneral, Translate("Message Categories (check to include in System Log file)"), categories);
+  gbCategories = AddPageGroup(
+      tsGeneral, Translate("Message Categories (check to include in System Log file)"), categories);
   clbCategories = new QListWidget(gbCategories);
   clbCategories->setObjectName(QStringLiteral("clbCategories"));
   categories->addWidget(clbCategories);

@@ -3,6 +3,7 @@
 #include "LogInterfaces/ILogInterfaceKinds.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -23,7 +24,7 @@ TTuneInLogInterfaceConfigForm::TTuneInLogInterfaceConfigForm(QWidget* iOwner, vo
   setWindowTitle(QString());
   tsTuneIn = AddPage(Translate("TuneIn"));
   QFormLayout* keys = nullptr;
-  gbAPIKeys = AddFormGroup(tsTuneIn, Translate("API Keys"), keys);
+  gbAPIKeys = AddPageGroup(tsTuneIn, Translate("API Keys"), keys);
   edPartnerID =
       AddTextRow(gbAPIKeys, keys, Translate("Partner ID:"), "edPartnerID", QStringLiteral("PartnerID"));
   // The key is a credential: the output leaves it out of every log line, so the dialog hides it too.

@@ -4,6 +4,7 @@
 #include "LogInterfaces/ILogInterfaceKinds.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TEnum.h"
@@ -29,7 +30,7 @@ TXMLLogInterfaceConfigForm::TXMLLogInterfaceConfigForm(QWidget* iOwner, void* iD
   setWindowTitle(QString());
   tsGeneral = AddPage(Translate("General"));
   QVBoxLayout* filename = nullptr;
-  gbFilename = AddGroup(tsGeneral, Translate("Filename"), filename);
+  gbFilename = AddPageGroup(tsGeneral, Translate("Filename"), filename);
   const TLogFileNameRow row = AddLogFileNameRow(*gbFilename, *filename);
   edFilename = row.Field;
   btnFilename = row.Browse;
@@ -37,7 +38,7 @@ TXMLLogInterfaceConfigForm::TXMLLogInterfaceConfigForm(QWidget* iOwner, void* iD
   connect(btnFilename, &QPushButton::clicked, this, [this] { btnFilenameClick(); });
 
   QVBoxLayout* scope = nullptr;
-  gbScope = AddGroup(tsGeneral, Translate("Scope"), scope);
+  gbScope = AddPageGroup(tsGeneral, Translate("Scope"), scope);
   clbScope = new QListWidget(gbScope);
   clbScope->setObjectName(QStringLiteral("clbScope"));
   clbScope->setMaximumHeight(60);
@@ -45,7 +46,7 @@ TXMLLogInterfaceConfigForm::TXMLLogInterfaceConfigForm(QWidget* iOwner, void* iD
   LinkEnumSet(clbScope, &EnumTypeInfo<TLoggingScopeOption>(), QStringLiteral("Scope"));
 
   QVBoxLayout* xmlTemplate = nullptr;
-  gbXMLTemplate = AddGroup(tsGeneral, Translate("XML Template"), xmlTemplate);
+  gbXMLTemplate = AddPageGroup(tsGeneral, Translate("XML Template"), xmlTemplate);
   meXMLTemplate = new QPlainTextEdit(gbXMLTemplate);
   meXMLTemplate->setObjectName(QStringLiteral("meXMLTemplate"));
   meXMLTemplate->setLineWrapMode(QPlainTextEdit::NoWrap);

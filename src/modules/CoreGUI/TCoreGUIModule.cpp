@@ -142,6 +142,8 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(ICueEditor::IID, TGraphicalCueEditorForm::FormClassInfo(), 1),
        ProvidesFormAttribute(ICueEditor::IID, TTextCueEditorForm::FormClassInfo(), 0)},
       {
+          CoreGUIConfigPageAttributes(),
+          CoreGUIMaintenanceConfigPageAttributes(),
           ScreenObjectClassAttributes(),
       }));
   return info;
@@ -160,8 +162,6 @@ void TCoreGUIModule::Initialize() {
                            TEnum<TPlaylistItemType>::ToKey(TPlaylistItemType(type)), clNone);
   }
   if (const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig()) AddPFLNodes(*devices);
-  RegisterCoreGUIConfigPages(*Instance()->GetFactory());
-  RegisterCoreGUIMaintenanceConfigPages(*Instance()->GetFactory());
   const Ref<IAlbumArtService> albumArt = MakeRef<TAlbumArtService>(Instance());
   const Ref<IPeakDataService> peakData = MakeRef<TPeakDataService>(Instance());
   // The peak analysers of the audio engine find the one service through the factory.

@@ -10,6 +10,7 @@
 #include "GUI/IBrowserHostWindow.h"
 #include "GUI/ISerializableListDragSource.h"
 #include "GUI/MessageDialogs.h"
+#include "GUI/PlaylistItemDrag.h"
 #include "GUI/StartupErrors.h"
 
 #include "Playlist/IPlaylist.h"
@@ -25,8 +26,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -223,25 +222,9 @@ void TTagFilesForm::DropFrom(QObject* iSource) {
 }
 
 bool TTagFilesForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
-  if (iWatched != pnlRight) return TBaseInstanceForm::eventFilter(iWatched, iEvent);
-  switch (iEvent->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* drag = static_cast<QDropEvent*>(iEvent);
-      if (AcceptsDrag(drag->source()))
-        drag->acceptProposedAction();
-      else
-        drag->ignore();
-      return true;
-    }
-    case QEvent::Drop: {
-      auto* drop = static_cast<QDropEvent*>(iEvent);
-      if (!AcceptsDrag(drop->source())) return false;
-      drop->acceptProposedAction();
-      DropFrom(drop->source());
-      return true;
-    }
-    default:
-      return TBaseInstanceForm::eventFilter(iWatched, iEvent);
-  }
+  if (iWatched == pnlRight &&
+      HandlePlaylistItemDrag(
+          *iEvent, AcceptsDrag, [this](QObject* iSource) { DropFrom(iSource); }, rdIgnore))
+    return true;
+  return TBaseInstanceForm::eventFilter(iWatched, iEvent);
 }

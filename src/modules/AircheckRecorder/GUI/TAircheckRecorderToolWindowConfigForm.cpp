@@ -4,8 +4,8 @@
 #include "modules/AircheckRecorder/TAircheckRecorder.h"
 #include "modules/Audio/IFileEncoder.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormTools.h"
+#include "GUI/Config/TabSheets.h"
 #include "GUI/FolderDialog.h"
 
 #include "Classes/Base/FormatText.h"
@@ -42,7 +42,7 @@ TAircheckRecorderToolWindowConfigForm::TAircheckRecorderToolWindowConfigForm(QWi
                                                                              const Ref<IInterface>& iObject,
                                                                              const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsGeneral = InsertFirstSheet(*pcMain, QStringLiteral("tsGeneral"), Translate("General"));
+  tsGeneral = InsertSheet(*pcMain, 0, QStringLiteral("tsGeneral"), Translate("General"));
 
   gbFileFormat = new QGroupBox(Translate("File Format"), tsGeneral);
   gbFileFormat->setObjectName(QStringLiteral("gbFileFormat"));

@@ -2,8 +2,8 @@
 
 #include "modules/AircheckRecorder/IAircheckRecorderAction.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -25,7 +25,7 @@ TBaseAircheckRecorderActionConfigForm::TBaseAircheckRecorderActionConfigForm(QWi
                                                                              const Ref<IInterface>& iObject,
                                                                              const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsGeneral = InsertFirstSheet(*pcMain, QStringLiteral("tsGeneral"), Translate("General"));
+  tsGeneral = InsertSheet(*pcMain, 0, QStringLiteral("tsGeneral"), Translate("General"));
   gbRemoteControl = new QGroupBox(Translate("Remote Control"), tsGeneral);
   gbRemoteControl->setObjectName(QStringLiteral("gbRemoteControl"));
   edRemoteID = new QLineEdit(gbRemoteControl);

@@ -2,6 +2,7 @@
 
 #include "GUI/DrawingTools.h"
 #include "GUI/ISerializableListDragSource.h"
+#include "GUI/PlaylistItemDrag.h"
 #include "GUI/SkinCategory.h"
 
 #include "Classes/Base/IInstanceData.h"
@@ -10,8 +11,6 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -76,21 +75,10 @@ void TCommentViewerBrowserForm::DropFrom(QObject* iSource) {
 }
 
 bool TCommentViewerBrowserForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
-  if (iWatched == memComment->viewport()) {
-    if (iEvent->type() == QEvent::DragEnter || iEvent->type() == QEvent::DragMove) {
-      auto* drag = static_cast<QDragMoveEvent*>(iEvent);
-      if (AcceptsSource(drag->source())) {
-        drag->acceptProposedAction();
-        return true;
-      }
-    } else if (iEvent->type() == QEvent::Drop) {
-      auto* drop = static_cast<QDropEvent*>(iEvent);
-      if (AcceptsSource(drop->source())) {
-        DropFrom(drop->source());
-        drop->acceptProposedAction();
-        return true;
-      }
-    }
-  }
+  // Drags the pane refuses reach the comment box, which may take them itself.
+  if (iWatched == memComment->viewport() &&
+      HandlePlaylistItemDrag(
+          *iEvent, AcceptsSource, [this](QObject* iSource) { DropFrom(iSource); }, rdPassOn))
+    return true;
   return TBaseBrowserForm::eventFilter(iWatched, iEvent);
 }

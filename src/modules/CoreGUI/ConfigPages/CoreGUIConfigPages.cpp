@@ -24,44 +24,31 @@
 #include "modules/CoreGUI/ConfigPages/TSystemLogConfigPageForm.h"
 
 #include "GUI/Config/IConfigPage.h"
-#include "GUI/Config/TConfigPageFormClass.h"
+#include "GUI/FormAttributes.h"
 
-#include "Classes/Instance/IFactory.h"
-#include "Classes/Objects/IFactoryClass.h"
-
-
-void RegisterConfigPageTable(IFactory& ioFactory, std::span<const TConfigPageEntry> iPages) {
-  if (iPages.empty()) return;
-  const QString first = iPages.front().first->GetClassID();
-  for (const Ref<IFactoryClass>& registered : ioFactory.GetClasses(IConfigPageAdapter::IID))
-    if (registered->GetClassID() == first) return;
-  for (const auto& [page, priority] : iPages) ioFactory.RegisterClass(IConfigPageAdapter::IID, page->CreateAdapter(), priority);
-}
-
-void RegisterCoreGUIConfigPages(IFactory& ioFactory) {
-  const TConfigPageEntry pages[] = {
-      {&TCueEditorConfigPageForm::FormClassInfo(), 178},
-      {&TItemTypeColorsConfigPageForm::FormClassInfo(), 176},
-      {&TAudioDevicesConfigPageForm::FormClassInfo(), 150},
-      {&TRemotesConfigPageForm::FormClassInfo(), 130},
-      {&TDatabasesConfigPageForm::FormClassInfo(), 120},
-      {&TStandardActionsConfigPageForm::FormClassInfo(), 90},
-      {&TRegionsConfigPageForm::FormClassInfo(), 79},
-      {&TPasswordsConfigPageForm::FormClassInfo(), 70},
-      {&TSystemLogConfigPageForm::FormClassInfo(), 70},
-      {&TFileImportConfigPageForm::FormClassInfo(), 70},
-      {&TFileManagementConfigPageForm::FormClassInfo(), 70},
-      {&THookConfigPageForm::FormClassInfo(), 70},
-      {&TAudioEditorConfigPageForm::FormClassInfo(), 70},
-      {&TDefaultDirectoriesConfigPageForm::FormClassInfo(), 70},
-      {&TStandardAttributesConfigPageForm::FormClassInfo(), 70},
-      {&TAutoCueConfigPageForm::FormClassInfo(), 70},
-      {&TNormalizationConfigPageForm::FormClassInfo(), 70},
-      {&TFeaturesConfigPageForm::FormClassInfo(), 61},
-      {&TSettingsConfigPageForm::FormClassInfo(), 61},
-      {&TOptionsConfigPageForm::FormClassInfo(), 61},
-      {&TDataFoldersConfigPageForm::FormClassInfo(), -10},
-      {&TModulesConfigPageForm::FormClassInfo(), -13},
+TAttributeList CoreGUIConfigPageAttributes() {
+  return {
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TCueEditorConfigPageForm::FormClassInfo(), 178),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TItemTypeColorsConfigPageForm::FormClassInfo(), 176),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TAudioDevicesConfigPageForm::FormClassInfo(), 150),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TRemotesConfigPageForm::FormClassInfo(), 130),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TDatabasesConfigPageForm::FormClassInfo(), 120),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TStandardActionsConfigPageForm::FormClassInfo(), 90),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TRegionsConfigPageForm::FormClassInfo(), 79),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TPasswordsConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TSystemLogConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TFileImportConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TFileManagementConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, THookConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TAudioEditorConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TDefaultDirectoriesConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TStandardAttributesConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TAutoCueConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TNormalizationConfigPageForm::FormClassInfo(), 70),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TFeaturesConfigPageForm::FormClassInfo(), 61),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TSettingsConfigPageForm::FormClassInfo(), 61),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TOptionsConfigPageForm::FormClassInfo(), 61),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TDataFoldersConfigPageForm::FormClassInfo(), -10),
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TModulesConfigPageForm::FormClassInfo(), -13),
   };
-  RegisterConfigPageTable(ioFactory, pages);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-class IFactory;
+#include "Classes/Objects/TAttribute.h"
 
-// Registers the core GUI module's pages of the installation's upkeep under IConfigPageAdapter: the
-// configuration backup, the mail server and the serial ports. A factory that has them already is
-// left as it is.
-void RegisterCoreGUIMaintenanceConfigPages(IFactory& ioFactory);
+// The core GUI module's pages of the installation's upkeep as module attributes under
+// IConfigPageAdapter: the configuration backup, the mail server and the serial ports.
+TAttributeList CoreGUIMaintenanceConfigPageAttributes();

@@ -89,18 +89,9 @@ TAudioDevicesConfigPageForm::TAudioDevicesConfigPageForm(QWidget* iOwner, bool i
   tbToolbar->addAction(acLoad);
   tbToolbar->addAction(acSave);
   tbToolbar->addAction(acPlayTestSound);
-  const auto guarded = [this](void (TAudioDevicesConfigPageForm::*iAction)()) {
-    return [this, iAction] {
-      try {
-        (this->*iAction)();
-      } catch (const std::exception& error) {
-        ShowException(error);
-      }
-    };
-  };
-  connect(acLoad, &QAction::triggered, this, guarded(&TAudioDevicesConfigPageForm::acLoadExecute));
-  connect(acSave, &QAction::triggered, this, guarded(&TAudioDevicesConfigPageForm::acSaveExecute));
-  connect(acPlayTestSound, &QAction::triggered, this, guarded(&TAudioDevicesConfigPageForm::acPlayTestSoundExecute));
+  connect(acLoad, &QAction::triggered, this, ShowingErrors([this] { acLoadExecute(); }));
+  connect(acSave, &QAction::triggered, this, ShowingErrors([this] { acSaveExecute(); }));
+  connect(acPlayTestSound, &QAction::triggered, this, ShowingErrors([this] { acPlayTestSoundExecute(); }));
 
   tvDevices->setObjectName(QStringLiteral("tvDevices"));
   tvDevices->setHeaderLabels({Translate("Node"), Translate("Device")});

@@ -33,13 +33,7 @@ TDatabasesConfigPageForm::TDatabasesConfigPageForm(QWidget* iOwner, bool iRuntim
   acTest->setObjectName(QStringLiteral("acTest"));
   tbToolbar->addSeparator();
   tbToolbar->addAction(acTest);
-  connect(acTest, &QAction::triggered, this, [this] {
-    try {
-      acTestExecute();
-    } catch (const std::exception& error) {
-      ShowException(error);
-    }
-  });
+  connect(acTest, &QAction::triggered, this, ShowingErrors([this] { acTestExecute(); }));
 }
 
 TDatabasesConfigPageForm::~TDatabasesConfigPageForm() = default;

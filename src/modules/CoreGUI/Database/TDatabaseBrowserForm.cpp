@@ -49,7 +49,7 @@ void TBaseDatabaseBrowserForm::Reload() {
 
 void TBaseDatabaseBrowserForm::DoubleClicked() {
   // Without a focused node the record is empty, of no item.
-  if (fTreeView->GetDataOfNode(fTreeView->GetFocusedNodeID()).NodeType == TDatabaseTreeView::kItemNode) DoInsert(ipAuto);
+  if (fTreeView->GetDataOfNode(fTreeView->GetFocusedNodeID()).NodeType == kNodeItem) DoInsert(ipAuto);
 }
 
 bool TBaseDatabaseBrowserForm::eventFilter(QObject* iWatched, QEvent* iEvent) {

@@ -55,7 +55,7 @@ namespace {
 
 TDatabaseIcon DatabaseTreeIconOf(const TDatabaseNodeData& iData) {
   switch (iData.NodeType) {
-    case TDatabaseTreeView::kDatabaseNode:
+    case kNodeDatabase:
       if (!iData.Database) return diDisabled;
       switch (iData.Database->GetState()) {
         case dsConnected:
@@ -65,7 +65,7 @@ TDatabaseIcon DatabaseTreeIconOf(const TDatabaseNodeData& iData) {
         default:
           return diDisabled;
       }
-    case TDatabaseTreeView::kItemNode:
+    case kNodeItem:
       return diItem;
     case kNodeFolders:
       return diFolderRoot;
@@ -224,7 +224,7 @@ std::uint32_t TDatabaseTreeView::AddNode(std::uint32_t iParent, const Ref<IDatab
   TListTreeNode* node = fModel->InsertNode(*parent, -1);
   TNodeExtra& extra = AttachExtra(*node, {iDatabase, iNodeType, iCaption, iDuration, iExpectChildren, iData, iData2,
                                           iSubType, iItem});
-  if (iNodeType == kDatabaseNode)
+  if (iNodeType == kNodeDatabase)
     UpdateDatabaseNode(*node);
   else
     InitOtherNode(*node);
@@ -370,7 +370,7 @@ void TDatabaseTreeView::InitNodeWithListItem(TListTreeNode& ioNode, const Ref<II
                                              const Ref<IInterface>&) {
   TDatabaseNodeData data;
   data.Database = Supports<IDatabase>(iItem);
-  data.NodeType = kDatabaseNode;
+  data.NodeType = kNodeDatabase;
   if (data.Database) data.Caption = data.Database->GetCaption();
   AttachExtra(ioNode, std::move(data));
   ioNode.Item = iItem;
@@ -428,7 +428,7 @@ void TDatabaseTreeView::CollectItems(const TListTreeNode& iNode, std::vector<con
   if (std::find(ioVisited.begin(), ioVisited.end(), &iNode) != ioVisited.end()) return;
   ioVisited.push_back(&iNode);
   const TNodeExtra* extra = ExtraOf(iNode);
-  if (extra && extra->Data.NodeType == kItemNode) {
+  if (extra && extra->Data.NodeType == kNodeItem) {
     Ref<IPlaylistItem> item;
     if (extra->Data.Item)
       item = Supports<IPlaylistItem>(extra->Data.Item->Clone());
@@ -470,7 +470,7 @@ void TDatabaseTreeView::startDrag(Qt::DropActions) {
 Ref<IDatabase> TDatabaseTreeView::FocusedDatabase() const {
   const TListTreeNode* node = fModel->NodeOf(currentIndex());
   const TNodeExtra* extra = node ? ExtraOf(*node) : nullptr;
-  if (!extra || extra->Data.NodeType != kDatabaseNode) return {};
+  if (!extra || extra->Data.NodeType != kNodeDatabase) return {};
   return extra->Data.Database;
 }
 
@@ -483,7 +483,7 @@ void TDatabaseTreeView::PopupMenuPopup() {
   for (const QModelIndex& row : selectionModel()->selectedRows()) {
     const TListTreeNode* node = fModel->NodeOf(row);
     const TNodeExtra* extra = node ? ExtraOf(*node) : nullptr;
-    if (extra && extra->Data.NodeType == kItemNode) hasItem = true;
+    if (extra && extra->Data.NodeType == kNodeItem) hasItem = true;
   }
   fMICopy->setEnabled(hasItem);
   fMIPFL->setEnabled(hasItem);

@@ -37,9 +37,6 @@ class TDatabaseTreeView : public QTreeView,
                           public IListTreeView,
                           protected TListTreeModelClient {
 public:
-  // The node types the view itself interprets.
-  static constexpr TDatabaseTreeNodeType kDatabaseNode = kNodeDatabase;
-  static constexpr TDatabaseTreeNodeType kItemNode = kNodeItem;
   enum TColumn : int { tcItem, tcDuration };
 
   TDatabaseTreeView(QWidget* iOwner, const Ref<IInstanceData>& iInstance);

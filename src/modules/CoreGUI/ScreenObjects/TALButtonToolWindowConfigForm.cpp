@@ -6,6 +6,7 @@
 #include "modules/CoreGUI/ScreenObjects/TColorSwatch.h"
 
 #include "GUI/ActionEditors/TEditActionListForm.h"
+#include "GUI/Config/TabSheets.h"
 #include "GUI/TALButton.h"
 
 #include "Playlist/IActionList.h"
@@ -35,8 +36,8 @@ TALButtonToolWindowConfigForm::TALButtonToolWindowConfigForm(QWidget* iOwner, vo
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance),
       fActivateActions(CreateActionList(iInstance)),
       fDeactivateActions(CreateActionList(iInstance)) {
-  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
-  tsActions = InsertSheet(1, QStringLiteral("tsActions"), Translate("Actions"));
+  tsAppearance = InsertSheet(*pcMain, 0, QStringLiteral("tsAppearance"), Translate("Appearance"));
+  tsActions = InsertSheet(*pcMain, 1, QStringLiteral("tsActions"), Translate("Actions"));
 
   btnPreview = new TALButton(tsAppearance);
   btnPreview->setObjectName(QStringLiteral("btnPreview"));

@@ -5,6 +5,7 @@
 #include "modules/CoreGUI/ScreenObjects/TTextPanel.h"
 
 #include "GUI/ColorDialog.h"
+#include "GUI/Config/TabSheets.h"
 #include "GUI/DrawingTools.h"
 
 #include "Classes/Base/Translate.h"
@@ -43,7 +44,7 @@ TBaseTextToolWindowConfigForm::TBaseTextToolWindowConfigForm(const TConfigFormCl
                                                              void* iData, const Ref<IInterface>& iObject,
                                                              const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(iClass, iOwner, iData, iObject, iInstance) {
-  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
+  tsAppearance = InsertSheet(*pcMain, 0, QStringLiteral("tsAppearance"), Translate("Appearance"));
   gbText = new QGroupBox(Translate("Text Properties"), tsAppearance);
   gbText->setObjectName(QStringLiteral("gbText"));
   fTextLayout = new QVBoxLayout(gbText);

@@ -4,6 +4,7 @@
 #include "modules/CoreGUI/ScreenObjects/TButtonToolWindowForm.h"
 
 #include "GUI/ActionEditors/TEditActionListForm.h"
+#include "GUI/Config/TabSheets.h"
 #include "GUI/DrawingTools.h"
 
 #include "Playlist/IActionList.h"
@@ -28,8 +29,8 @@ TButtonToolWindowConfigForm::TButtonToolWindowConfigForm(QWidget* iOwner, void* 
                                                          const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance),
       fActionList(CreateActionList(iInstance)) {
-  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
-  tsActions = InsertSheet(1, QStringLiteral("tsActions"), Translate("Actions"));
+  tsAppearance = InsertSheet(*pcMain, 0, QStringLiteral("tsAppearance"), Translate("Appearance"));
+  tsActions = InsertSheet(*pcMain, 1, QStringLiteral("tsActions"), Translate("Actions"));
   auto* gbButton = new QGroupBox(Translate("Button Properties"), tsAppearance);
   btnPreview = new QPushButton(gbButton);
   btnPreview->setObjectName(QStringLiteral("btnPreview"));

@@ -5,6 +5,7 @@
 #include "modules/CoreGUI/ScreenObjects/TTextPanel.h"
 
 #include "GUI/ColorDialog.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -29,7 +30,7 @@ TCommentViewerToolWindowConfigForm::TCommentViewerToolWindowConfigForm(QWidget* 
                                                                        const Ref<IInterface>& iObject,
                                                                        const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
+  tsAppearance = InsertSheet(*pcMain, 0, QStringLiteral("tsAppearance"), Translate("Appearance"));
   auto* gbText = new QGroupBox(Translate("Text Properties"), tsAppearance);
   memPreview = new QTextEdit(gbText);
   memPreview->setObjectName(QStringLiteral("memPreview"));

@@ -5,13 +5,13 @@
 
 #include "GUI/DrawingTools.h"
 #include "GUI/ISerializableListDragSource.h"
+#include "GUI/PlaylistItemDrag.h"
 
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/StandardColors.h"
 #include "Classes/Formats/IConfigValues.h"
 
-#include <QDropEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -107,30 +107,9 @@ void TCommentViewerToolWindowForm::DropFrom(QObject* iSource) {
 }
 
 bool TCommentViewerToolWindowForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
-  if (iWatched == memComment->viewport()) {
-    switch (iEvent->type()) {
-      case QEvent::DragEnter:
-      case QEvent::DragMove: {
-        auto* event = static_cast<QDragMoveEvent*>(iEvent);
-        if (AcceptsDrag(event->source()))
-          event->acceptProposedAction();
-        else
-          event->ignore();
-        return true;
-      }
-      case QEvent::Drop: {
-        auto* event = static_cast<QDropEvent*>(iEvent);
-        if (!AcceptsDrag(event->source())) {
-          event->ignore();
-          return true;
-        }
-        event->acceptProposedAction();
-        DropFrom(event->source());
-        return true;
-      }
-      default:
-        break;
-    }
-  }
+  if (iWatched == memComment->viewport() &&
+      HandlePlaylistItemDrag(
+          *iEvent, AcceptsDrag, [this](QObject* iSource) { DropFrom(iSource); }, rdIgnore))
+    return true;
   return TBaseToolWindowForm::eventFilter(iWatched, iEvent);
 }

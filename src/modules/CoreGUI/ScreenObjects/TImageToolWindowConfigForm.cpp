@@ -2,6 +2,7 @@
 
 #include "modules/CoreGUI/ScreenObjects/TImageToolWindowForm.h"
 
+#include "GUI/Config/TabSheets.h"
 #include "GUI/MessageDialogs.h"
 
 #include "Classes/Base/Exception.h"
@@ -39,7 +40,7 @@ const TConfigFormClass& TImageToolWindowConfigForm::FormClassInfo() {
 TImageToolWindowConfigForm::TImageToolWindowConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
                                                        const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsImage = InsertSheet(0, QStringLiteral("tsImage"), Translate("Image"));
+  tsImage = InsertSheet(*pcMain, 0, QStringLiteral("tsImage"), Translate("Image"));
   auto* gbAppearance = new QGroupBox(Translate("Appearance"), tsImage);
   imgPreview = new QLabel(gbAppearance);
   imgPreview->setObjectName(QStringLiteral("imgPreview"));

@@ -4,6 +4,8 @@
 #include "modules/CoreGUI/ScreenObjects/TLEDClock.h"
 #include "modules/CoreGUI/ScreenObjects/TLEDClockToolWindowForm.h"
 
+#include "GUI/Config/TabSheets.h"
+
 #include "Classes/Base/Translate.h"
 
 #include <QFormLayout>
@@ -22,7 +24,7 @@ TLEDClockToolWindowConfigForm::TLEDClockToolWindowConfigForm(QWidget* iOwner, vo
                                                              const Ref<IInterface>& iObject,
                                                              const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsAppearance = InsertSheet(0, QStringLiteral("tsAppearance"), Translate("Appearance"));
+  tsAppearance = InsertSheet(*pcMain, 0, QStringLiteral("tsAppearance"), Translate("Appearance"));
   gbLEDClock = new QGroupBox(Translate("LED Clock"), tsAppearance);
   fPreview = new TLEDClock(gbLEDClock, iInstance);
   fPreview->setObjectName(QStringLiteral("fPreview"));

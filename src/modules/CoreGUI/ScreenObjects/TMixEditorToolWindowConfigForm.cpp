@@ -3,6 +3,7 @@
 #include "modules/CoreGUI/ScreenObjects/TMixEditorToolWindowForm.h"
 
 #include "GUI/Config/TGUIEnumSet.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -24,7 +25,7 @@ TMixEditorToolWindowConfigForm::TMixEditorToolWindowConfigForm(QWidget* iOwner, 
                                                                const Ref<IInterface>& iObject,
                                                                const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsGeneral = InsertSheet(0, QStringLiteral("tsGeneral"), Translate("General"));
+  tsGeneral = InsertSheet(*pcMain, 0, QStringLiteral("tsGeneral"), Translate("General"));
   auto* gbSettings = new QGroupBox(Translate("Settings"), tsGeneral);
   udItemCount = new QSpinBox(gbSettings);
   udItemCount->setObjectName(QStringLiteral("udItemCount"));

@@ -3,6 +3,7 @@
 #include "modules/CoreGUI/ScreenObjects/TPlayerCountdownToolWindowForm.h"
 
 #include "GUI/Config/TGUIEnumSet.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -23,7 +24,7 @@ const TConfigFormClass& TPlayerCountdownToolWindowConfigForm::FormClassInfo() {
 TPlayerCountdownToolWindowConfigForm::TPlayerCountdownToolWindowConfigForm(
     QWidget* iOwner, void* iData, const Ref<IInterface>& iObject, const Ref<IInstanceData>& iInstance)
     : TBaseTimeToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsCountdown = InsertSheet(0, QStringLiteral("tsCountdown"), Translate("Countdown"));
+  tsCountdown = InsertSheet(*pcMain, 0, QStringLiteral("tsCountdown"), Translate("Countdown"));
   auto* gbType = new QGroupBox(Translate("Countdown Type"), tsCountdown);
   cbCountdownType = new QComboBox(gbType);
   cbCountdownType->setObjectName(QStringLiteral("cbCountdownType"));

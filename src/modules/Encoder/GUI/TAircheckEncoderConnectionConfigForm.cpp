@@ -4,6 +4,7 @@
 
 #include "GUI/Config/ConfigFormAttributes.h"
 #include "GUI/Config/ConfigFormTools.h"
+#include "GUI/Config/GroupPages.h"
 #include "GUI/FolderDialog.h"
 
 #include "Classes/Base/Translate.h"
@@ -33,7 +34,7 @@ TAircheckEncoderConnectionConfigForm::TAircheckEncoderConnectionConfigForm(QWidg
   tsGeneral = AddPage(Translate("General"));
 
   QFormLayout* filenameRows = nullptr;
-  gbFilename = AddGroup(tsGeneral, Translate("Filename"), filenameRows);
+  gbFilename = AddPageGroup(tsGeneral, Translate("Filename"), filenameRows);
   edDirectory = new QLineEdit(gbFilename);
   edDirectory->setObjectName(QStringLiteral("edDirectory"));
   btnBrowse = new QPushButton(QStringLiteral("..."), gbFilename);
@@ -51,7 +52,7 @@ TAircheckEncoderConnectionConfigForm::TAircheckEncoderConnectionConfigForm(QWidg
   filenameRows->addRow(QString(), extensionNote);
 
   QFormLayout* formatRows = nullptr;
-  gbFileFormat = AddGroup(tsGeneral, Translate("File Format"), formatRows);
+  gbFileFormat = AddPageGroup(tsGeneral, Translate("File Format"), formatRows);
   lblFileFormat = new QLabel(gbFileFormat);
   lblFileFormat->setObjectName(QStringLiteral("lblFileFormat"));
   btnChangeFormat = new QPushButton(Translate("Change..."), gbFileFormat);
@@ -63,7 +64,7 @@ TAircheckEncoderConnectionConfigForm::TAircheckEncoderConnectionConfigForm(QWidg
   formatRows->addRow(format);
 
   QFormLayout* settingsRows = nullptr;
-  gbSettings = AddGroup(tsGeneral, Translate("Settings"), settingsRows);
+  gbSettings = AddPageGroup(tsGeneral, Translate("Settings"), settingsRows);
   udSplitDuration = new QSpinBox(gbSettings);
   udSplitDuration->setObjectName(QStringLiteral("udSplitDuration"));
   udSplitDuration->setRange(0, 3600);

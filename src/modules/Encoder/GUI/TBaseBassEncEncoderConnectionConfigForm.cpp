@@ -3,6 +3,7 @@
 #include "modules/Encoder/IBassEncEncoderConnection.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TEnum.h"
@@ -41,7 +42,7 @@ TBaseBassEncEncoderConnectionConfigForm::TBaseBassEncEncoderConnectionConfigForm
     const Ref<IInstanceData>& iInstance)
     : TBaseEncoderConnectionConfigForm(iClass, iOwner, iData, iObject, iInstance) {
   tsServer = AddPage(Translate("Server"));
-  gbConnectionParameters = AddGroup(tsServer, Translate("Connection Parameters"), fConnectionRows);
+  gbConnectionParameters = AddPageGroup(tsServer, Translate("Connection Parameters"), fConnectionRows);
   edHostname = NewEdit(gbConnectionParameters, "edHostname", QStringLiteral("Hostname"));
   lblHostname = new QLabel(Translate("Host name or IP:"), gbConnectionParameters);
   fConnectionRows->addRow(lblHostname, edHostname);
@@ -51,7 +52,7 @@ TBaseBassEncEncoderConnectionConfigForm::TBaseBassEncEncoderConnectionConfigForm
   fConnectionRows->addRow(Translate("Port:"), edPort);
   LinkTo(edPort, QStringLiteral("Port"));
 
-  gbStreamFormat = AddGroup(tsServer, Translate("Stream Format"), fFormatRows);
+  gbStreamFormat = AddPageGroup(tsServer, Translate("Stream Format"), fFormatRows);
   cbAudioFormat = new QComboBox(gbStreamFormat);
   cbAudioFormat->setObjectName(QStringLiteral("cbAudioFormat"));
   fFormatRows->addRow(Translate("Audio Format:"), cbAudioFormat);
@@ -71,14 +72,14 @@ TBaseBassEncEncoderConnectionConfigForm::TBaseBassEncEncoderConnectionConfigForm
   fFormatRows->addRow(Translate("MIME type:"), edMIMEType);
   connect(cbAudioFormat, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
 
-  gbSettings = AddGroup(tsServer, Translate("Settings"), fSettingsRows);
+  gbSettings = AddPageGroup(tsServer, Translate("Settings"), fSettingsRows);
   cbCountListeners = new QCheckBox(Translate("Retrieve listener count"), gbSettings);
   cbCountListeners->setObjectName(QStringLiteral("cbCountListeners"));
   fSettingsRows->addRow(cbCountListeners);
   LinkTo(cbCountListeners, QStringLiteral("CountListeners"));
 
   tsMetadata = AddPage(Translate("Metadata"));
-  gbStreamMetadata = AddGroup(tsMetadata, Translate("Stream Metadata"), fMetadataRows);
+  gbStreamMetadata = AddPageGroup(tsMetadata, Translate("Stream Metadata"), fMetadataRows);
   edTitle = NewEdit(gbStreamMetadata, "edTitle", QStringLiteral("Title"));
   edURL = NewEdit(gbStreamMetadata, "edURL", QStringLiteral("URL"));
   edGenre = NewEdit(gbStreamMetadata, "edGenre", QStringLiteral("Genre"));

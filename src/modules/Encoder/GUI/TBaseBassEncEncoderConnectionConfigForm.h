@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QSpinBox;
 
 // The dialog of connections that stream through a command-line encoder (streaming servers, the

@@ -83,10 +83,6 @@ QWidget* TBaseEncoderConnectionConfigForm::AddPage(const QString& iCaption) {
   return InsertGroupPage(*pcMain, fAddedPages++, iCaption);
 }
 
-QGroupBox* TBaseEncoderConnectionConfigForm::AddGroup(QWidget* iPage, const QString& iCaption, QFormLayout*& oRows) {
-  return AddPageGroup(iPage, iCaption, oRows);
-}
-
 int TBaseEncoderConnectionConfigForm::ExtraRegionCount() const {
   const Ref<IEncoderModule> module = GetModule<IEncoderModule>(Instance(), false);
   const Ref<IBassStreamingEncoder> encoder = module ? module->GetEncoder() : Ref<IBassStreamingEncoder>();

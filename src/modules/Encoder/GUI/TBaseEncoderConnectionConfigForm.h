@@ -2,7 +2,6 @@
 
 #include "GUI/Config/TBaseConfigForm.h"
 
-class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -39,8 +38,6 @@ protected:
 
   // A new page before the base's pages, after those added before it.
   QWidget* AddPage(const QString& iCaption);
-  // A group with a form layout on iPage's layout.
-  static QGroupBox* AddGroup(QWidget* iPage, const QString& iCaption, QFormLayout*& oRows);
   // The encoder's extra regions (0 without an encoder).
   int ExtraRegionCount() const;
 

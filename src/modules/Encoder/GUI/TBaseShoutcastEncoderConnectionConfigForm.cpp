@@ -3,6 +3,7 @@
 #include "modules/Encoder/IBaseShoutcastEncoderConnection.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 #include "GUI/Config/TGUIEnumSet.h"
 
 #include "Classes/Base/Translate.h"
@@ -62,7 +63,7 @@ TBaseShoutcastEncoderConnectionConfigForm::TBaseShoutcastEncoderConnectionConfig
   LinkTo(cbPublic, QStringLiteral("Public"));
 
   QFormLayout* titleRows = nullptr;
-  gbTitleUpdate = AddGroup(tsMetadata, Translate("Title Update"), titleRows);
+  gbTitleUpdate = AddPageGroup(tsMetadata, Translate("Title Update"), titleRows);
   edLogFormat = new QLineEdit(gbTitleUpdate);
   edLogFormat->setObjectName(QStringLiteral("edLogFormat"));
   edLogFormat->setPlaceholderText(Translate("(leave empty to disable title update)"));

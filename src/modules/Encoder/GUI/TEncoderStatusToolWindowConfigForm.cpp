@@ -2,8 +2,8 @@
 
 #include "modules/Encoder/GUI/TEncoderStatusToolWindowForm.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/TGUIEnumSet.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -24,7 +24,7 @@ TEncoderStatusToolWindowConfigForm::TEncoderStatusToolWindowConfigForm(QWidget* 
                                                                        const Ref<IInterface>& iObject,
                                                                        const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsOptions = InsertFirstSheet(*pcMain, QStringLiteral("tsOptions"), Translate("Options"));
+  tsOptions = InsertSheet(*pcMain, 0, QStringLiteral("tsOptions"), Translate("Options"));
   gbOptions = new QGroupBox(Translate("Options"), tsOptions);
   gbOptions->setObjectName(QStringLiteral("gbOptions"));
   clbOptions = new QListWidget(gbOptions);

@@ -2,8 +2,8 @@
 
 #include "modules/Encoder/IEncoderSwitchInputAction.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Classes/Base/Translate.h"
 
@@ -26,7 +26,7 @@ TEncoderSwitchInputActionConfigForm::TEncoderSwitchInputActionConfigForm(QWidget
                                                                          const Ref<IInterface>& iObject,
                                                                          const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsSettings = InsertFirstSheet(*pcMain, QStringLiteral("tsSettings"), Translate("Settings"));
+  tsSettings = InsertSheet(*pcMain, 0, QStringLiteral("tsSettings"), Translate("Settings"));
   gbSwitch = new QGroupBox(Translate("Switch"), tsSettings);
   gbSwitch->setObjectName(QStringLiteral("gbSwitch"));
   cbInput = new QComboBox(gbSwitch);

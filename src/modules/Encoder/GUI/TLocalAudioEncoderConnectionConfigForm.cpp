@@ -4,6 +4,7 @@
 #include "modules/Encoder/ILocalEncoderConnections.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -28,7 +29,7 @@ TLocalAudioEncoderConnectionConfigForm::TLocalAudioEncoderConnectionConfigForm(Q
     : TBaseEncoderConnectionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   tsGeneral = AddPage(Translate("General"));
   QFormLayout* rows = nullptr;
-  gbPlaybackDevice = AddGroup(tsGeneral, Translate("Playback Device"), rows);
+  gbPlaybackDevice = AddPageGroup(tsGeneral, Translate("Playback Device"), rows);
   cbPlaybackDevice = new QComboBox(gbPlaybackDevice);
   cbPlaybackDevice->setObjectName(QStringLiteral("cbPlaybackDevice"));
   rows->addRow(cbPlaybackDevice);

@@ -3,10 +3,10 @@
 #include "modules/FileRecorder/IFileRecorderActions.h"
 #include "modules/FileRecorder/IFileRecorderTaskConfig.h"
 
-#include "GUI/ActionEditors/ActionFormSheets.h"
 #include "GUI/Config/ConfigFormAttributes.h"
 #include "GUI/Config/ConfigFormTools.h"
 #include "GUI/Config/IConfigForm.h"
+#include "GUI/Config/TabSheets.h"
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/Translate.h"
@@ -28,7 +28,7 @@ TFileRecorderStartActionConfigForm::TFileRecorderStartActionConfigForm(QWidget* 
                                                                        const Ref<IInterface>& iObject,
                                                                        const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsRecording = InsertFirstSheet(*pcMain, QStringLiteral("tsRecording"), Translate("Recording"));
+  tsRecording = InsertSheet(*pcMain, 0, QStringLiteral("tsRecording"), Translate("Recording"));
   auto* layout = new QVBoxLayout(tsRecording);
   layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -62,7 +62,7 @@ TFileRecorderStopActionConfigForm::TFileRecorderStopActionConfigForm(QWidget* iO
                                                                      const Ref<IInterface>& iObject,
                                                                      const Ref<IInstanceData>& iInstance)
     : TBaseActionConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
-  tsGeneral = InsertFirstSheet(*pcMain, QStringLiteral("tsGeneral"), Translate("General"));
+  tsGeneral = InsertSheet(*pcMain, 0, QStringLiteral("tsGeneral"), Translate("General"));
   auto* settings = new QGroupBox(Translate("Settings"), tsGeneral);
   edRecordingID = new QLineEdit(settings);
   edRecordingID->setObjectName(QStringLiteral("edRecordingID"));

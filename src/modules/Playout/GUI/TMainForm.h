@@ -278,8 +278,6 @@ private:
   bool fCartwallOwnWindow = false;
   TCartwallWindowOptions fCartwallWindowOptions;
   std::vector<Ref<IDBConnection>> fActiveDatabases;
-  // Their captions as the menu shows them: the menu is rebuilt only when these change.
-  QStringList fActiveDatabaseCaptions;
   std::unique_ptr<TBaseInstanceForm> fBrowserForm;
   // The same window as the host's interface.
   IBrowserHostWindow* fBrowserHost = nullptr;

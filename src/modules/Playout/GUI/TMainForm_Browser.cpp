@@ -2,6 +2,7 @@
 // placed by the layout, and shown or hidden by the Browser button and the BROWSER commands.
 #include "modules/Playout/GUI/TMainForm.h"
 
+#include "GUI/BrowserHost.h"
 #include "GUI/BrowserOptions.h"
 #include "GUI/IBrowserHostWindow.h"
 #include "GUI/TBaseInstanceForm.h"
@@ -9,19 +10,14 @@
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
-#include "Classes/Instance/IFactory.h"
 
 #include <QAction>
 #include <QGuiApplication>
 
 void TMainForm::CreateBrowser() {
   fBrowserOptions = ReadBrowserOptions(*fInstance->GetConfig());
-  Ref<IBrowserHostFormAdapter> adapter;
-  for (const Ref<IFactoryClass>& formClass : fInstance->GetFactory()->GetClasses(IBrowserHostFormAdapter::IID))
-    if ((adapter = Supports<IBrowserHostFormAdapter>(formClass))) break;
-  if (!adapter) return;
-  fBrowserForm.reset(
-      adapter->CreateBrowserHostForm(this, fBrowserOptions.Contains(boOldStyle), Ref<IInstanceData>(fInstance)));
+  fBrowserForm.reset(CreateBrowserHost(this, Ref<IInstanceData>(fInstance)));
+  if (!fBrowserForm) return;
   fBrowserHost = dynamic_cast<IBrowserHostWindow*>(fBrowserForm.get());
   fBrowserOptions = fBrowserHost->Options();
   PlaceBrowser();

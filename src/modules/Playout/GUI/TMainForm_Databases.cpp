@@ -16,6 +16,17 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace {
+
+QStringList MenuTexts(const QMenu* iMenu) {
+  QStringList texts;
+  if (iMenu)
+    for (const QAction* entry : iMenu->actions()) texts.append(entry->text());
+  return texts;
+}
+
+}  // namespace
+
 void TMainForm::UpdateActiveDatabases() {
   std::vector<Ref<IDBConnection>> active;
   QStringList captions;
@@ -35,15 +46,13 @@ void TMainForm::UpdateActiveDatabases() {
   ToolbarAction(QStringLiteral("tbDatabase"))->setVisible(any);
   // Every state change of a database reaches the list: a menu the user has open stays as it is
   // unless what it offers changed.
-  if (active == fActiveDatabases && captions == fActiveDatabaseCaptions) return;
-  fActiveDatabases = std::move(active);
-  fActiveDatabaseCaptions = captions;
-
   QMenu* menu = ToolbarMenu(QStringLiteral("tbDatabase"));
+  if (active == fActiveDatabases && captions == MenuTexts(menu)) return;
+  fActiveDatabases = std::move(active);
   if (!menu) {
-    menu = new QMenu(this);
+    menu = AttachMenu("tbDatabase", true);
+    // The design names this one in the plural.
     menu->setObjectName(QStringLiteral("mnuDatabases"));
-    fToolbarMenus.emplace_back(QStringLiteral("tbDatabase"), menu);
   }
   menu->clear();
   for (int i = 0; i < captions.size(); ++i)

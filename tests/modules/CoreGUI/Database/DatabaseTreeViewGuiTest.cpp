@@ -118,7 +118,7 @@ TEST_F(DatabaseTreeViewGui, EveryExpansionAsksTheDatabaseAgain) {
   const std::uint32_t unsorted = ExpandUnsorted();
   EXPECT_EQ(Captions(unsorted), QStringList({"ABBA - Waterloo", "Queen - Bicycle"}));
   const TDatabaseNodeData item = fTree->GetDataOfNode(Child(unsorted, "Queen - Bicycle"));
-  EXPECT_EQ(item.NodeType, TDatabaseTreeView::kItemNode);
+  EXPECT_EQ(item.NodeType, kNodeItem);
   EXPECT_EQ(item.Data, "6");
   EXPECT_EQ(fTree->model()->index(1, 1, fTree->IndexOfNode(unsorted)).data().toString(), "1:00:00");
   fRadio->Backend->TakeRequests();
