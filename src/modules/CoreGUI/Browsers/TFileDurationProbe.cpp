@@ -110,12 +110,11 @@ void TFileDurationProbe::Run() {
 }
 
 void TFileDurationProbe::Deliver() {
-  std::vector<std::pair<QString, double>> results;
+  TDurations results;
   {
     const std::lock_guard guard(fLock);
     results.swap(fResults);
     fDeliveryPosted = false;
   }
-  if (OnDuration)
-    for (const auto& [path, seconds] : results) OnDuration(path, seconds);
+  if (OnDurations && !results.empty()) OnDurations(results);
 }
