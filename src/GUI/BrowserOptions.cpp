@@ -14,8 +14,5 @@ TBrowserOptions ReadBrowserOptions(IConfiguration& iConfig) {
 }
 
 void WriteBrowserOptions(IConfiguration& ioConfig, TBrowserOptions iOptions) {
-  for (int value = 0; value < TEnum<TBrowserOption>::Count(); ++value) {
-    const auto option = TEnum<TBrowserOption>::FromOrd(value);
-    ioConfig.WriteOnOff(kCategory, kSection, TEnum<TBrowserOption>::ToKey(option), iOptions.Contains(option));
-  }
+  TBrowserOptions::ToConfig(ioConfig, kCategory, kSection, iOptions);
 }

@@ -71,7 +71,11 @@ TBaseDirectoryBrowserForm::TBaseDirectoryBrowserForm(const TBrowserFormClass& iC
   layout->addWidget(pnlTree);
 }
 
-TBaseDirectoryBrowserForm::~TBaseDirectoryBrowserForm() = default;
+TBaseDirectoryBrowserForm::~TBaseDirectoryBrowserForm() {
+  // The model (and its listing thread) asks the icon provider until it goes.
+  delete fFilter;
+  delete fModel;
+}
 
 void TBaseDirectoryBrowserForm::FormCreate() {
   TBaseVTBrowserForm::FormCreate();
@@ -99,6 +103,7 @@ void TBaseDirectoryBrowserForm::ShowRoot() {
   fLoaded = false;
   QFileSystemModel* oldModel = std::exchange(fModel, new QFileSystemModel(this));
   TDirectoryFilterModel* oldFilter = fFilter;
+  fModel->setIconProvider(&fIconProvider);
   fModel->setReadOnly(fOptions.Contains(boDirectoryReadOnly));
   fModel->setOption(QFileSystemModel::DontWatchForChanges, !fOptions.Contains(boDirectoryAutoUpdate));
   fModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
@@ -218,19 +223,21 @@ void TDirectoryBrowserForm::CreateTree() {
   fTree->setUniformRowHeights(true);
   if (!fOptions.Contains(boFileDuration)) return;
   fProbe = std::make_unique<TFileDurationProbe>(Instance());
-  fProbe->OnDuration = [this](const QString& iPath, double iSeconds) {
-    // A file read ahead that nobody asked for yet has no entry to fill.
-    if (const auto asked = fDurationCache.find(iPath); asked != fDurationCache.end()) {
-      *asked = iSeconds;
-      --fPending;
-    } else {
-      fDurationCache.insert(iPath, iSeconds);
+  fProbe->OnDurations = [this](const TFileDurationProbe::TDurations& iRead) {
+    bool shown = false;
+    for (const auto& [path, seconds] : iRead) {
+      fDurationCache.insert(path, seconds);
+      if (const auto awaited = fAwaited.constFind(path); awaited != fAwaited.constEnd()) {
+        shown = shown || *awaited;
+        fAwaited.erase(awaited);
+      }
     }
-    const QModelIndex row = IndexOfPath(iPath);
-    if (row.isValid()) {
-      const QModelIndex cell = row.siblingAtColumn(1);
-      emit fFilter->dataChanged(cell, cell);
-    }
+    // Files read ahead change no cell the view has painted. Otherwise one change of the whole
+    // column: the view repaints the rows it shows, where finding each file's row would ask the
+    // file system model to resolve its path.
+    const QModelIndex root = fTree->rootIndex();
+    if (const int rows = fFilter->rowCount(root); shown && rows > 0)
+      emit fFilter->dataChanged(fFilter->index(0, 1, root), fFilter->index(rows - 1, 1, root));
   };
 }
 
@@ -265,13 +272,18 @@ QString TDirectoryBrowserForm::DurationText(const QString& iPath) {
     RequestDuration(iPath, true);
     return {};
   }
+  if (const auto awaited = fAwaited.find(iPath); awaited != fAwaited.end() && !*awaited) {
+    // Asked for by the listing and shown before it was read: read it before the rows not shown.
+    *awaited = true;
+    fProbe->Request(iPath, true);
+  }
   return *cached > 0 ? FormatDuration(QStringLiteral("hh:n!n:ss"), true, *cached) : QString();
 }
 
 void TDirectoryBrowserForm::RequestDuration(const QString& iPath, bool iShown) {
   // Asked once: 0 stands until the answer comes (and stays for a file that cannot be read).
   fDurationCache.insert(iPath, 0);
-  ++fPending;
+  fAwaited.insert(iPath, iShown);
   fProbe->Request(iPath, iShown);
 }
 
@@ -285,7 +297,7 @@ void TDirectoryBrowserForm::FolderLoaded() {
 void TDirectoryBrowserForm::Reload() {
   if (fProbe) fProbe->Cancel();
   fDurationCache.clear();
-  fPending = 0;
+  fAwaited.clear();
   TBaseDirectoryBrowserForm::Reload();
 }
 

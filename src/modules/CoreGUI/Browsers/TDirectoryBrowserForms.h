@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/CoreGUI/Browsers/TBaseVTBrowserForm.h"
+#include "modules/CoreGUI/Browsers/TFileTypeIconProvider.h"
 
 #include <QHash>
 
@@ -70,6 +71,8 @@ private:
 
   QString fDirectory;
   bool fLoaded = false;
+  // Kept across the models of Reload, which it outlives.
+  TFileTypeIconProvider fIconProvider;
 };
 
 // The folder list ("Folder"): the files of one folder with an optional "Duration" column, read on
@@ -89,7 +92,7 @@ public:
   // How many files were asked for or read ahead since the last Reload.
   int ProbedCount() const { return int(fDurationCache.size()); }
   // Whether every requested duration is known.
-  bool DurationsComplete() const { return fPending == 0; }
+  bool DurationsComplete() const { return fAwaited.isEmpty(); }
   void Reload() override;
 
 protected:
@@ -103,7 +106,9 @@ private:
   void RequestDuration(const QString& iPath, bool iShown);
 
   QHash<QString, double> fDurationCache;
-  int fPending = 0;
+  // The files asked for and not read yet: whether the view has shown them (their cells are then
+  // repainted when the duration comes).
+  QHash<QString, bool> fAwaited;
   std::unique_ptr<TFileDurationProbe> fProbe;
 };
 

@@ -104,18 +104,21 @@ void TFileDurationProbe::Run() {
     // A result of a request made before Cancel is dropped.
     if (generation != fGeneration) continue;
     fResults.emplace_back(path, seconds);
-    if (!std::exchange(fDeliveryPosted, true))
-      QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+    if (std::exchange(fDeliveryPosted, true)) continue;
+    // Posted unlocked: the main thread it wakes takes the lock at once, and would wait for this
+    // thread while the system runs others.
+    lock.unlock();
+    QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+    lock.lock();
   }
 }
 
 void TFileDurationProbe::Deliver() {
-  std::vector<std::pair<QString, double>> results;
+  TDurations results;
   {
     const std::lock_guard guard(fLock);
     results.swap(fResults);
     fDeliveryPosted = false;
   }
-  if (OnDuration)
-    for (const auto& [path, seconds] : results) OnDuration(path, seconds);
+  if (OnDurations && !results.empty()) OnDurations(results);
 }

@@ -24,8 +24,8 @@ inline constexpr TFileImportTasks kDurationProbeTasks{fitTMD,   fitTags,        
 
 // Reads durations of files one after the other on a thread of its own, so that a folder of many
 // files stays responsive while they are read; each file is read once until Cancel, and its result
-// reaches OnDuration on the main thread (0 for a file that could not be read), those read
-// meanwhile together. A folder's files can be read ahead, before anybody asks for them; the files
+// reaches OnDurations on the main thread (0 for a file that could not be read), together with
+// those read meanwhile. A folder's files can be read ahead, before anybody asks for them; the files
 // asked for first come before them. Requests made before Cancel are dropped. Main thread, but for
 // the reading.
 class TFileDurationProbe : public QObject {
@@ -42,7 +42,9 @@ public:
   // Drops what is queued and what is being read, and forgets what was read.
   void Cancel();
 
-  std::function<void(const QString& iPath, double iSeconds)> OnDuration;
+  // The files read since the last call, with their durations in seconds.
+  using TDurations = std::vector<std::pair<QString, double>>;
+  std::function<void(const TDurations& iRead)> OnDurations;
 
 private:
   void Run();
@@ -50,7 +52,7 @@ private:
   void ListFolder(const QString& iFolder, const std::function<bool(const QString&)>& iAccept, unsigned iGeneration);
   // The next file not read yet, marked read; false when none is queued.
   bool TakeNext(QString& oPath);
-  // Hands the results read so far to OnDuration.
+  // Hands the results read so far to OnDurations.
   void Deliver();
 
   const Ref<IInstanceData> fInstance;
@@ -63,7 +65,7 @@ private:
   QHash<QString, bool> fKnown;
   QString fFolder;
   std::function<bool(const QString&)> fAccept;
-  std::vector<std::pair<QString, double>> fResults;
+  TDurations fResults;
   // A delivery is on its way to the main thread.
   bool fDeliveryPosted = false;
   bool fStop = false;

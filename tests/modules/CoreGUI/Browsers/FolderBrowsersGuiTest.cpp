@@ -3,6 +3,7 @@
 #include "modules/CoreGUI/Browsers/BrowserInterfaces.h"
 #include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
 #include "modules/CoreGUI/Browsers/TFileDurationProbe.h"
+#include "modules/CoreGUI/Browsers/TFileTypeIconProvider.h"
 
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/ISXMLDocument.h"
@@ -122,7 +123,9 @@ TEST_F(FolderBrowsersGui, DurationsAreReadOnceOffTheMainThreadAndWriteNoSideFile
 TEST_F(FolderBrowsersGui, TheReaderReadsAFolderAheadAndEachFileOnce) {
   TFileDurationProbe probe(fInstance);
   std::map<QString, std::vector<double>> read;
-  probe.OnDuration = [&read](const QString& iPath, double iSeconds) { read[iPath].push_back(iSeconds); };
+  probe.OnDurations = [&read](const TFileDurationProbe::TDurations& iRead) {
+    for (const auto& [path, seconds] : iRead) read[path].push_back(seconds);
+  };
   probe.RequestFolder(Music(), [](const QString& iPath) { return iPath.endsWith(".wav"); });
   probe.Request(Music("alpha.wav"), true);
   probe.Request(Music("alpha.wav"), false);
@@ -137,6 +140,18 @@ TEST_F(FolderBrowsersGui, TheReaderReadsAFolderAheadAndEachFileOnce) {
                                                         {Music("sub/gamma.wav"), {2.0}},
                                                         {Music("odd.xyz"), {0.0}}};
   EXPECT_EQ(read, expected);
+}
+
+// Looked up once per extension, a file's type is still its own type's, whatever was asked before.
+TEST_F(FolderBrowsersGui, TheIconProviderAnswersPerExtensionAsThePlatformDoes) {
+  ASSERT_TRUE(QFile::copy(Music("alpha.wav"), Music("loud.WAV")));
+  const QAbstractFileIconProvider platform;
+  const TFileTypeIconProvider provider;
+  for (const char* name : {"alpha.wav", "list.m3u", "Beta.wav", "loud.WAV", "odd.xyz", "notes.txt", "sub"}) {
+    const QFileInfo file(Music(name));
+    EXPECT_EQ(provider.type(file), platform.type(file)) << name;
+    EXPECT_EQ(provider.icon(file).name(), platform.icon(file).name()) << name;
+  }
 }
 
 TEST_F(FolderBrowsersGui, WithoutTheDurationColumnNoFileIsRead) {

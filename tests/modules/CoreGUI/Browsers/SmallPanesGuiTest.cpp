@@ -8,6 +8,7 @@
 #include "modules/CoreGUI/Browsers/TRecycleBinBrowserForm.h"
 #include "modules/CoreGUI/ScreenObjects/TLEDClock.h"
 
+#include "GUI/BrowserOptions.h"
 #include "GUI/Editors/TTextPlaylistTreeView.h"
 
 #include "Classes/Base/DateTimeFormat.h"
@@ -24,6 +25,7 @@
 
 #include "ModalAnswer.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,4 +192,22 @@ TEST_F(SmallPanesGui, TheBrowserPageWritesWhatIsLeftAndKeepsTreeEntries) {
   // A host made afterwards offers exactly the folders left.
   CreateHost();
   EXPECT_EQ(fHost->HotDirs(), (QStringList{"+/b & c", "/c"}));
+}
+
+// The stored form others read: one on/off key per option in the options' order, written over the
+// keys already there and beside the section's other keys.
+TEST_F(SmallPanesGui, TheBrowserOptionsAreStoredOneOnOffKeyEach) {
+  IConfiguration& config = *fInstance->GetConfig();
+  config.WriteString("gui", "Browser", "FileDuration", "off");
+  config.WriteString("gui", "Browser", "Other", "kept");
+  WriteBrowserOptions(config, {boOldStyle, boFileDuration, boSearchAutoComplete});
+  config.Flush();
+  QFile file(TempPath("config/gui.ini"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(),
+            "\xEF\xBB\xBF[Browser]\r\nFileDuration=on\r\nOther=kept\r\nFullHeight=off\r\nSeparateWindow=off\r\n"
+            "VisibleAtStartup=off\r\nAlwaysOnTop=off\r\nToolbarButton=off\r\nOldStyle=on\r\n"
+            "ResizablePanes=off\r\nDirectoryAutoUpdate=off\r\nDirectoryReadOnly=off\r\n"
+            "DisableExplorerColors=off\r\nSearchHistory=off\r\nSearchAutoComplete=on\r\n\r\n");
+  EXPECT_EQ(ReadBrowserOptions(config), (TBrowserOptions{boOldStyle, boFileDuration, boSearchAutoComplete}));
 }
