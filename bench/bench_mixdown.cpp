@@ -65,9 +65,8 @@ double ProcessSeconds() {
 
 // What the child prints of the processor time it spent before the mix: the process's start (the
 // dynamic loader, the libraries' initialisers) and the instance's set-up, which no second core
-// shortens; and of it what was spent before main (the loader and the initialisers alone).
+// shortens.
 constexpr char kStartLine[] = "start_cpu_s ";
-constexpr char kMainLine[] = "main_cpu_s ";
 
 // The child's part: the ten tracks laid out with their crossfades and mixed down.
 int RenderMixdown(const QString& iFolder, const QString& iOutput) {
@@ -121,7 +120,6 @@ struct TRun {
   double Wall = 0;
   double Processor = 0;
   double StartProcessor = -1;  // the mixdown's kStartLine; -1 for the others
-  double MainProcessor = -1;   // the mixdown's kMainLine; -1 for the others
   bool Ok = false;
 };
 
@@ -139,7 +137,6 @@ TRun RunChild(const QString& iProgram, const QStringList& iArguments) {
   if (!run.Ok) std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(iProgram), output.right(2000).constData());
   for (const QByteArray& line : output.split('\n'))
     if (line.startsWith(kStartLine)) run.StartProcessor = line.mid(int(sizeof kStartLine) - 1).toDouble();
-    else if (line.startsWith(kMainLine)) run.MainProcessor = line.mid(int(sizeof kMainLine) - 1).toDouble();
   return run;
 }
 
@@ -294,12 +291,9 @@ double LoadAverage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double atMain = ProcessSeconds();
   QCoreApplication application(argc, argv);
-  if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--render")) {
-    std::printf("%s%.3f\n", kMainLine, atMain);
+  if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--render"))
     return RenderMixdown(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-  }
 
   const int rounds = std::getenv("TREVALON_BENCH_ROUNDS") ? std::max(1, std::atoi(std::getenv("TREVALON_BENCH_ROUNDS"))) : 3;
   QTemporaryDir folder;
@@ -317,7 +311,7 @@ int main(int argc, char** argv) {
   std::printf("%-6s %-11s %9s %9s %8s %10s\n", "cores", "case", "wall_s", "cpu_s", "audio_s", "vs_floor");
   for (const int cores : {1, 2}) {
     KeepToCores(cores);
-    std::map<QString, std::vector<double>> walls, processors, starts, mains;
+    std::map<QString, std::vector<double>> walls, processors, starts;
     std::map<QString, double> seconds;
     double loadFrom = LoadAverage(), loadTo = loadFrom;
     for (int round = 0; round < rounds; ++round) {
@@ -342,7 +336,6 @@ int main(int argc, char** argv) {
         walls[c.Name].push_back(run.Wall);
         processors[c.Name].push_back(run.Processor);
         if (run.StartProcessor >= 0) starts[c.Name].push_back(run.StartProcessor);
-        if (run.MainProcessor >= 0) mains[c.Name].push_back(run.MainProcessor);
         seconds[c.Name] = c.Output.isEmpty() ? double(kTracks) * kTrackSeconds : WavSeconds(c.Output);
         const double load = LoadAverage();
         loadFrom = std::min(loadFrom, load);
@@ -364,11 +357,9 @@ int main(int argc, char** argv) {
     if (cores == 2 && !starts["mixdown"].empty() && !processors["floor"].empty()) {
       const double start = Median(starts["mixdown"]);
       const double bound = start + (Median(processors["mixdown"]) - start) / 2;
-      std::printf("# mixdown: %.2f s of processor time before its mix (%.2f s of it before main: the loader and the "
-                  "libraries' initialisers; the rest the instance); on two idle cores at best %.2f s, %.2f times "
-                  "faster than the floor's %.2f s of processor time\n",
-                  start, Median(mains["mixdown"]), bound, Median(processors["floor"]) / bound,
-                  Median(processors["floor"]));
+      std::printf("# mixdown: %.2f s of processor time before its mix (process start, instance); on two idle cores at "
+                  "best %.2f s, %.2f times faster than the floor's %.2f s of processor time\n",
+                  start, bound, Median(processors["floor"]) / bound, Median(processors["floor"]));
     }
     std::fflush(stdout);
     // Back to every core before choosing again.
