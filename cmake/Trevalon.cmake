@@ -31,6 +31,15 @@ if(TREVALON_LINKER_COMPRESSES_DEBUG)
   add_link_options("LINKER:--compress-debug-sections=zlib")
 endif()
 
+# Relative relocations are stored packed (DT_RELR, binutils 2.38 and glibc 2.36 on). Every library
+# links into each executable, whose vtables and tables of pointers need about 190,000 relative
+# relocations at start; as 24-byte records they were 4.4 MB of the program that the loader read at
+# every start, packed they take 50 KB (bench/README.md, bench_mixdown).
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" TREVALON_LINKER_PACKS_RELOCATIONS)
+if(TREVALON_LINKER_PACKS_RELOCATIONS)
+  add_link_options("LINKER:-z,pack-relative-relocs")
+endif()
+
 # One precompiled header for every target: a header of Qt and the standard library precompiles to
 # over 100 MB with debug information, and a copy per target filled gigabytes of every build folder.
 # Targets may differ in include folders and in definitions that these headers never test.
