@@ -54,24 +54,6 @@ QString RowFilename(const ISQLResultSet& iRows) {
   return QStringLiteral("/storages/%1/files/%2").arg(iRows.GetInt(icStorage)).arg(QString(filename).replace(u'\\', u'/'));
 }
 
-// The values of the keys a load meets, each looked up once: a library has a handful of item
-// types and marker types, and looking a key up compares it with every key of its enumeration.
-template <typename E>
-class TEnumKeyCache {
-public:
-  std::optional<E> Find(const QString& iKey) {
-    const auto found = fValues.constFind(iKey);
-    if (found != fValues.constEnd()) return *found;
-    E value{};
-    const std::optional<E> result = TEnum<E>::TryFromKey(iKey, value) ? std::optional<E>(value) : std::nullopt;
-    fValues.insert(iKey, result);
-    return result;
-  }
-
-private:
-  QHash<QString, std::optional<E>> fValues;
-};
-
 // Makes the items of rows without XML by their class names, each class looked up once per load:
 // a lookup asks every item class of the factory whether it has the name.
 class TRowItemFactory {
@@ -97,20 +79,17 @@ public:
     return InterfaceCast<IPlaylistItem>((*found)->CreateInstance(fInstance));
   }
 
-  TEnumKeyCache<TPlaylistItemType>& ItemTypes() { return fItemTypes; }
-
 private:
   const Ref<IInstanceData> fInstance;
   QHash<QString, Ref<IFactoryClass>> fClasses;
-  TEnumKeyCache<TPlaylistItemType> fItemTypes;
 };
 
-void ApplyColumns(IPlaylistItem& iItem, const ISQLResultSet& iRows, TEnumKeyCache<TPlaylistItemType>& ioItemTypes) {
+void ApplyColumns(IPlaylistItem& iItem, const ISQLResultSet& iRows) {
   const bool playable = iItem.IsPlayable();
   const bool cueable = iItem.IsCueable();
   iItem.SetTitle(iRows.GetString(icTitle));
   iItem.SetArtist(iRows.GetString(icArtist));
-  iItem.SetItemType(ioItemTypes.Find(iRows.GetString(icType)).value_or(pitUnknown));
+  iItem.SetItemType(TEnum<TPlaylistItemType>::FromKey(iRows.GetString(icType), pitUnknown));
   if (!iRows.IsNull(icTotalDuration)) iItem.SetDuration(iRows.GetFloat(icTotalDuration));
   if (!iRows.IsNull(icComment)) iItem.SetComment(iRows.GetMemo(icComment));
   if (!iRows.IsNull(icFadeDuration) && playable) iItem.SetFadeDuration(iRows.GetFloat(icFadeDuration));
@@ -232,12 +211,10 @@ TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const QString& iDeta
   const Ref<ISQLResultSet> rows =
       iRequest.Prepare(QStringLiteral("SELECT item, type, value FROM item_cuemarkers") + iDetailTail)->ExecuteQueryPrepared();
   TItemCueMarkers result;
-  TEnumKeyCache<TCuePositionType> types;
   while (rows->Next()) {
     const double value = rows->GetFloat(3);
-    if (value == 0) continue;
-    if (const std::optional<TCuePositionType> type = types.Find(rows->GetString(2)))
-      result[rows->GetInt(1)].append({*type, value});
+    TCuePositionType type{};
+    if (value != 0 && TEnum<TCuePositionType>::TryFromKey(rows->GetString(2), type)) result[rows->GetInt(1)].append({type, value});
   }
   return result;
 }
@@ -252,7 +229,7 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
     TUpdateGuard guard(*item);
     item->SetDatabaseID(iRows.GetString(icIdx));
     iProgress.SetCurrentItem(iRows.GetString(icTitle));
-    ApplyColumns(*item, iRows, ioFactory.ItemTypes());
+    ApplyColumns(*item, iRows);
     ApplyLocation(item, iRows);
     // The markers belong to the item before its effective duration is read.
     if (item->IsCueable())
