@@ -66,12 +66,7 @@ public:
     auto found = fClasses.constFind(className);
     if (found == fClasses.constEnd()) {
       const QString classID = TranslateItemClassName(className);
-      Ref<IFactoryClass> itemClass;
-      for (const Ref<IFactoryClass>& candidate : fInstance->GetFactory()->GetClasses(IPlaylistItem::IID))
-        if (candidate->SupportsClassID(classID)) {
-          itemClass = candidate;
-          break;
-        }
+      const Ref<IFactoryClass> itemClass = FindClassByID(fInstance->GetFactory()->GetClasses(IPlaylistItem::IID), classID);
       // An unknown class fails as CreatePlaylistItem fails for it.
       if (!itemClass) return CreatePlaylistItem(fInstance, classID);
       found = fClasses.insert(className, itemClass);
