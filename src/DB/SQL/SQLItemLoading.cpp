@@ -249,16 +249,6 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
   return result;
 }
 
-// Detail rows ordered by item, each handed with its item's object; rows of items not in the
-// dictionary are skipped.
-void ApplyToObjects(ISQLResultSet& iRows, const TItemDict& iItems,
-                    const std::function<void(const Ref<IPersistentObject>&, const ISQLResultSet&)>& iApply) {
-  while (iRows.Next()) {
-    const auto found = iItems.constFind(iRows.GetInt(1));
-    if (found != iItems.constEnd()) iApply(*found, iRows);
-  }
-}
-
 // Detail rows ordered by item that only the item itself can take in: each item is rebuilt from its
 // object, takes its rows, and its fresh form replaces the object.
 void ApplyToItems(const TSQLRequest& iRequest, ISQLResultSet& iRows, TItemDict& ioItems,
@@ -302,16 +292,11 @@ void LoadAttributes(const TSQLRequest& iRequest, const QString& iDetailTail, con
           .Prepare(QStringLiteral("SELECT item, name, value FROM item_attributes") + iDetailTail +
                    QStringLiteral(", name {IF SQLite}COLLATE NOCASE{FI}, value"))
           ->ExecuteQueryPrepared();
-  // The rows come by item: each item's attributes are looked up once, not for every row.
-  IPersistentObject* current = nullptr;
-  Ref<IPersistentObject> attributes;
-  ApplyToObjects(*rows, iItems, [&](const Ref<IPersistentObject>& iObject, const ISQLResultSet& iRow) {
-    if (iObject.Get() != current) {
-      current = iObject.Get();
-      attributes = iObject->FindOrCreateObject(QStringLiteral("Attributes"));
-    }
-    attributes->SetString(iRow.GetString(2), iRow.GetString(3));
-  });
+  ApplyToObjects(
+      *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateObject(QStringLiteral("Attributes")); },
+      [](const Ref<IPersistentObject>& iAttributes, const ISQLResultSet& iRow) {
+        iAttributes->SetString(iRow.GetString(2), iRow.GetString(3));
+      });
 }
 
 void LoadCueData(const TSQLRequest& iRequest, const QString& iDetailTail, TItemDict& ioItems) {
