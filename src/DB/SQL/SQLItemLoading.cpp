@@ -31,8 +31,8 @@
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <functional>
-#include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -167,35 +167,55 @@ void CacheContentItems(TSQLRequest& iRequest, const QList<TContentRow>& iRows, T
   for (auto item = loaded.constBegin(); item != loaded.constEnd(); ++item) ioCache.insert(item.key(), item.value());
 }
 
-// The content rows between two positions, as a playlist.
-Ref<IPlaylist> ContentPlaylist(TSQLRequest& iRequest, const QList<TContentRow>& iRows, int iFromPos, int iToPos,
-                               TItemDict& ioCache) {
-  const Ref<IPlaylist> result = CreatePlaylist(iRequest.Instance());
-  TUpdateGuard guard(*result);
+// A container's playlist as a new one starts, before its content rows go in: what the item's own
+// XML put there is replaced.
+void RestartContent(IPlaylist& ioPlaylist) {
+  ioPlaylist.Clear();
+  ioPlaylist.SetTitle({});
+  ioPlaylist.SetBaseTime(0);
+}
+
+// The content rows go straight into the container's playlists, in the order of their positions:
+// the container's content is made once, not into a playlist of its own first and then cloned.
+void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem, const QList<TContentRow>& iRows,
+                          TItemDict& ioCache) {
+  const Ref<IContainerLikePlaylistItem> container = Supports<IContainerLikePlaylistItem>(iItem);
+  const Ref<IRegionContainerPlaylistItem> regions = container ? nullptr : Supports<IRegionContainerPlaylistItem>(iItem);
+  if (!container && !regions) return;
+  CacheContentItems(iRequest, iRows, ioCache);
   // Content has no state or unique ID of its own.
   const Ref<TPlaylistItemMetadata> metadata = MakeRef<TPlaylistItemMetadata>(iRequest.Instance());
   metadata->SetState(pisNormal);
   metadata->SetUniqueID(QString());
-  for (const TContentRow& row : iRows)
-    if (row.Pos >= iFromPos && row.Pos < iToPos)
-      result->AddWithMetadata(ItemOfRow(iRequest, row.Item, row.XML, &ioCache), Ref<IInterface>(metadata.Get()));
-  return result;
-}
-
-void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem, const QList<TContentRow>& iRows,
-                          TItemDict& ioCache) {
-  if (const Ref<IContainerLikePlaylistItem> container = Supports<IContainerLikePlaylistItem>(iItem)) {
-    CacheContentItems(iRequest, iRows, ioCache);
-    container->GetPlaylist()->Copy(ContentPlaylist(iRequest, iRows, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ioCache));
-  } else if (const Ref<IRegionContainerPlaylistItem> regions = Supports<IRegionContainerPlaylistItem>(iItem)) {
-    CacheContentItems(iRequest, iRows, ioCache);
-    const Ref<IPlaylist> filler = ContentPlaylist(iRequest, iRows, 0, kRegionContentPositions, ioCache);
-    if (filler->GetCount() > 0) regions->SetFiller(filler->GetItem(0));
-    for (int region = 1; region <= kLastContainerRegion; ++region) {
-      const Ref<IPlaylist> content =
-          ContentPlaylist(iRequest, iRows, region * kRegionContentPositions, (region + 1) * kRegionContentPositions, ioCache);
-      if (content->GetCount() > 0) regions->GetContent(static_cast<std::uint8_t>(region))->Copy(content);
+  const auto itemOf = [&](const TContentRow& iRow) { return ItemOfRow(iRequest, iRow.Item, iRow.XML, &ioCache); };
+  if (container) {
+    const Ref<IPlaylist> content = container->GetPlaylist();
+    TUpdateGuard guard(*content);
+    RestartContent(*content);
+    for (const TContentRow& row : iRows) content->AddWithMetadata(itemOf(row), Ref<IInterface>(metadata.Get()));
+    return;
+  }
+  // The filler is the first row before region 1; a region's content is replaced only when it has rows.
+  bool hasFiller = false;
+  int currentRegion = 0;
+  Ref<IPlaylist> content;
+  std::optional<TUpdateGuard> guard;
+  for (const TContentRow& row : iRows) {
+    if (row.Pos < 0) continue;
+    const int region = row.Pos / kRegionContentPositions;
+    if (region > kLastContainerRegion) break;
+    if (region == 0) {
+      if (!std::exchange(hasFiller, true)) regions->SetFiller(itemOf(row));
+      continue;
     }
+    if (region != currentRegion) {
+      currentRegion = region;
+      guard.reset();
+      content = regions->GetContent(static_cast<std::uint8_t>(region));
+      guard.emplace(*content);
+      RestartContent(*content);
+    }
+    content->AddWithMetadata(itemOf(row), Ref<IInterface>(metadata.Get()));
   }
 }
 
