@@ -97,14 +97,12 @@ Ref<IPlaylistItem> CreatePlaylistItemFromPersistentObject(const Ref<IInstanceDat
   return CreateStoredItem(iInstance, [&] {
     const QString className = iObject->FindString(QStringLiteral("Class"), {});
     const QString classID = TranslateItemClassName(className);
-    for (const Ref<IFactoryClass>& itemClass : iInstance->GetFactory()->GetClasses(IPlaylistItem::IID)) {
-      if (!itemClass->SupportsClassID(classID)) continue;
-      const Ref<IPlaylistItem> item = InterfaceCast<IPlaylistItem>(itemClass->CreateInstance(iInstance));
-      item->Load(iObject);
-      if (classID != className) item->HandleTranslatedClassName(className);
-      return item;
-    }
-    throw EMessage(FormatText(Translate("Invalid playlist item class: %s"), {className}));
+    const Ref<IFactoryClass> itemClass = FindClassByID(iInstance->GetFactory()->GetClasses(IPlaylistItem::IID), classID);
+    if (!itemClass) throw EMessage(FormatText(Translate("Invalid playlist item class: %s"), {className}));
+    const Ref<IPlaylistItem> item = InterfaceCast<IPlaylistItem>(itemClass->CreateInstance(iInstance));
+    item->Load(iObject);
+    if (classID != className) item->HandleTranslatedClassName(className);
+    return item;
   });
 }
 

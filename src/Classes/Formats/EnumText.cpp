@@ -56,9 +56,14 @@ QString EnumValueToKey(const TEnumTypeInfo* iType, int iOrdinal) {
 bool TryEnumKeyToValue(const TEnumTypeInfo* iType, const QString& iKey, int& oOrdinal) {
   const auto& type = CheckedEnumType(iType);
   if (iKey.isEmpty()) return false;
-  const QString name = QString::fromLatin1(type.Prefix) + iKey;
+  // The name is compared in its two parts, the prefix and the key, where they stand: loaders look
+  // a key up for every row they read, and a lookup allocates nothing.
+  const QLatin1StringView prefix(type.Prefix);
   for (int i = 0; i < type.Count; ++i) {
-    if (name.compare(QLatin1String(type.Names[i]), Qt::CaseInsensitive) == 0) {
+    const QLatin1StringView name(type.Names[i]);
+    if (name.size() == prefix.size() + iKey.size() &&
+        name.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0 &&
+        QStringView(iKey).compare(name.sliced(prefix.size()), Qt::CaseInsensitive) == 0) {
       oOrdinal = i;
       return true;
     }

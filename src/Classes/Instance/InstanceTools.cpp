@@ -48,11 +48,16 @@ void SaveExceptionBugReport(const Ref<IInstanceData>& iInstance, const std::exce
     logger->SystemLog(lcInfo, FormatText(Translate("Bug report saved as %s"), {filename}), false);
 }
 
+Ref<IFactoryClass> FindClassByID(const std::vector<Ref<IFactoryClass>>& iClasses, const QString& iClassID) {
+  for (const Ref<IFactoryClass>& theClass : iClasses)
+    if (theClass->SupportsClassID(iClassID)) return theClass;
+  return {};
+}
+
 Ref<IInterface> CreateInstanceByClassID(const Ref<IInstanceData>& iInstance,
                                         const std::vector<Ref<IFactoryClass>>& iClasses,
                                         const QString& iClassID) {
-  for (const Ref<IFactoryClass>& theClass : iClasses)
-    if (theClass->SupportsClassID(iClassID)) return theClass->CreateInstance(iInstance);
+  if (const Ref<IFactoryClass> theClass = FindClassByID(iClasses, iClassID)) return theClass->CreateInstance(iInstance);
   throw Exception(FormatText(Translate("Unknown class: %s"), {iClassID}));
 }
 

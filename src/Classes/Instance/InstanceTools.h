@@ -35,8 +35,9 @@ void RunScriptFile(const Ref<IInstanceData>& iInstance, const QString& iFilename
 // root folder and logs "Bug report saved as %s"; otherwise nothing. Never raises.
 void SaveExceptionBugReport(const Ref<IInstanceData>& iInstance, const std::exception& iError);
 
-// A new object of the first class that accepts the class ID (aliases included); "Unknown class: %s"
-// when none does.
+// The first class that accepts the class ID (aliases included); none when no class does.
+Ref<IFactoryClass> FindClassByID(const std::vector<Ref<IFactoryClass>>& iClasses, const QString& iClassID);
+// A new object of FindClassByID's class; "Unknown class: %s" when no class accepts the ID.
 Ref<IInterface> CreateInstanceByClassID(const Ref<IInstanceData>& iInstance,
                                         const std::vector<Ref<IFactoryClass>>& iClasses,
                                         const QString& iClassID);

@@ -26,6 +26,9 @@ public:
   template <typename... TArgs>
   void emplace_back(TArgs&&... iArgs) {
     if (fBlocks.empty() && fFirst.size() < fFirstCapacity) {
+      // Past the values kept inside the object the first block is taken whole: grown by doubling,
+      // it moved its values up to seven times.
+      if (fFirst.size() == fFirst.capacity()) fFirst.reserve(fFirstCapacity);
       fFirst.emplace_back(std::forward<TArgs>(iArgs)...);
     } else {
       if (fBlocks.empty() || fBlocks.back().size() == kBlockValues) fBlocks.emplace_back().reserve(kBlockValues);

@@ -31,8 +31,8 @@
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <functional>
-#include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -54,24 +54,6 @@ QString RowFilename(const ISQLResultSet& iRows) {
   return QStringLiteral("/storages/%1/files/%2").arg(iRows.GetInt(icStorage)).arg(QString(filename).replace(u'\\', u'/'));
 }
 
-// The values of the keys a load meets, each looked up once: a library has a handful of item
-// types and marker types, and looking a key up compares it with every key of its enumeration.
-template <typename E>
-class TEnumKeyCache {
-public:
-  std::optional<E> Find(const QString& iKey) {
-    const auto found = fValues.constFind(iKey);
-    if (found != fValues.constEnd()) return *found;
-    E value{};
-    const std::optional<E> result = TEnum<E>::TryFromKey(iKey, value) ? std::optional<E>(value) : std::nullopt;
-    fValues.insert(iKey, result);
-    return result;
-  }
-
-private:
-  QHash<QString, std::optional<E>> fValues;
-};
-
 // Makes the items of rows without XML by their class names, each class looked up once per load:
 // a lookup asks every item class of the factory whether it has the name.
 class TRowItemFactory {
@@ -84,12 +66,7 @@ public:
     auto found = fClasses.constFind(className);
     if (found == fClasses.constEnd()) {
       const QString classID = TranslateItemClassName(className);
-      Ref<IFactoryClass> itemClass;
-      for (const Ref<IFactoryClass>& candidate : fInstance->GetFactory()->GetClasses(IPlaylistItem::IID))
-        if (candidate->SupportsClassID(classID)) {
-          itemClass = candidate;
-          break;
-        }
+      const Ref<IFactoryClass> itemClass = FindClassByID(fInstance->GetFactory()->GetClasses(IPlaylistItem::IID), classID);
       // An unknown class fails as CreatePlaylistItem fails for it.
       if (!itemClass) return CreatePlaylistItem(fInstance, classID);
       found = fClasses.insert(className, itemClass);
@@ -97,20 +74,17 @@ public:
     return InterfaceCast<IPlaylistItem>((*found)->CreateInstance(fInstance));
   }
 
-  TEnumKeyCache<TPlaylistItemType>& ItemTypes() { return fItemTypes; }
-
 private:
   const Ref<IInstanceData> fInstance;
   QHash<QString, Ref<IFactoryClass>> fClasses;
-  TEnumKeyCache<TPlaylistItemType> fItemTypes;
 };
 
-void ApplyColumns(IPlaylistItem& iItem, const ISQLResultSet& iRows, TEnumKeyCache<TPlaylistItemType>& ioItemTypes) {
+void ApplyColumns(IPlaylistItem& iItem, const ISQLResultSet& iRows) {
   const bool playable = iItem.IsPlayable();
   const bool cueable = iItem.IsCueable();
   iItem.SetTitle(iRows.GetString(icTitle));
   iItem.SetArtist(iRows.GetString(icArtist));
-  iItem.SetItemType(ioItemTypes.Find(iRows.GetString(icType)).value_or(pitUnknown));
+  iItem.SetItemType(TEnum<TPlaylistItemType>::FromKey(iRows.GetString(icType), pitUnknown));
   if (!iRows.IsNull(icTotalDuration)) iItem.SetDuration(iRows.GetFloat(icTotalDuration));
   if (!iRows.IsNull(icComment)) iItem.SetComment(iRows.GetMemo(icComment));
   if (!iRows.IsNull(icFadeDuration) && playable) iItem.SetFadeDuration(iRows.GetFloat(icFadeDuration));
@@ -193,35 +167,55 @@ void CacheContentItems(TSQLRequest& iRequest, const QList<TContentRow>& iRows, T
   for (auto item = loaded.constBegin(); item != loaded.constEnd(); ++item) ioCache.insert(item.key(), item.value());
 }
 
-// The content rows between two positions, as a playlist.
-Ref<IPlaylist> ContentPlaylist(TSQLRequest& iRequest, const QList<TContentRow>& iRows, int iFromPos, int iToPos,
-                               TItemDict& ioCache) {
-  const Ref<IPlaylist> result = CreatePlaylist(iRequest.Instance());
-  TUpdateGuard guard(*result);
+// A container's playlist as a new one starts, before its content rows go in: what the item's own
+// XML put there is replaced.
+void RestartContent(IPlaylist& ioPlaylist) {
+  ioPlaylist.Clear();
+  ioPlaylist.SetTitle({});
+  ioPlaylist.SetBaseTime(0);
+}
+
+// The content rows go straight into the container's playlists, in the order of their positions:
+// the container's content is made once, not into a playlist of its own first and then cloned.
+void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem, const QList<TContentRow>& iRows,
+                          TItemDict& ioCache) {
+  const Ref<IContainerLikePlaylistItem> container = Supports<IContainerLikePlaylistItem>(iItem);
+  const Ref<IRegionContainerPlaylistItem> regions = container ? nullptr : Supports<IRegionContainerPlaylistItem>(iItem);
+  if (!container && !regions) return;
+  CacheContentItems(iRequest, iRows, ioCache);
   // Content has no state or unique ID of its own.
   const Ref<TPlaylistItemMetadata> metadata = MakeRef<TPlaylistItemMetadata>(iRequest.Instance());
   metadata->SetState(pisNormal);
   metadata->SetUniqueID(QString());
-  for (const TContentRow& row : iRows)
-    if (row.Pos >= iFromPos && row.Pos < iToPos)
-      result->AddWithMetadata(ItemOfRow(iRequest, row.Item, row.XML, &ioCache), Ref<IInterface>(metadata.Get()));
-  return result;
-}
-
-void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem, const QList<TContentRow>& iRows,
-                          TItemDict& ioCache) {
-  if (const Ref<IContainerLikePlaylistItem> container = Supports<IContainerLikePlaylistItem>(iItem)) {
-    CacheContentItems(iRequest, iRows, ioCache);
-    container->GetPlaylist()->Copy(ContentPlaylist(iRequest, iRows, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ioCache));
-  } else if (const Ref<IRegionContainerPlaylistItem> regions = Supports<IRegionContainerPlaylistItem>(iItem)) {
-    CacheContentItems(iRequest, iRows, ioCache);
-    const Ref<IPlaylist> filler = ContentPlaylist(iRequest, iRows, 0, kRegionContentPositions, ioCache);
-    if (filler->GetCount() > 0) regions->SetFiller(filler->GetItem(0));
-    for (int region = 1; region <= kLastContainerRegion; ++region) {
-      const Ref<IPlaylist> content =
-          ContentPlaylist(iRequest, iRows, region * kRegionContentPositions, (region + 1) * kRegionContentPositions, ioCache);
-      if (content->GetCount() > 0) regions->GetContent(static_cast<std::uint8_t>(region))->Copy(content);
+  const auto itemOf = [&](const TContentRow& iRow) { return ItemOfRow(iRequest, iRow.Item, iRow.XML, &ioCache); };
+  if (container) {
+    const Ref<IPlaylist> content = container->GetPlaylist();
+    TUpdateGuard guard(*content);
+    RestartContent(*content);
+    for (const TContentRow& row : iRows) content->AddWithMetadata(itemOf(row), Ref<IInterface>(metadata.Get()));
+    return;
+  }
+  // The filler is the first row before region 1; a region's content is replaced only when it has rows.
+  bool hasFiller = false;
+  int currentRegion = 0;
+  Ref<IPlaylist> content;
+  std::optional<TUpdateGuard> guard;
+  for (const TContentRow& row : iRows) {
+    if (row.Pos < 0) continue;
+    const int region = row.Pos / kRegionContentPositions;
+    if (region > kLastContainerRegion) break;
+    if (region == 0) {
+      if (!std::exchange(hasFiller, true)) regions->SetFiller(itemOf(row));
+      continue;
     }
+    if (region != currentRegion) {
+      currentRegion = region;
+      guard.reset();
+      content = regions->GetContent(static_cast<std::uint8_t>(region));
+      guard.emplace(*content);
+      RestartContent(*content);
+    }
+    content->AddWithMetadata(itemOf(row), Ref<IInterface>(metadata.Get()));
   }
 }
 
@@ -232,12 +226,10 @@ TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const QString& iDeta
   const Ref<ISQLResultSet> rows =
       iRequest.Prepare(QStringLiteral("SELECT item, type, value FROM item_cuemarkers") + iDetailTail)->ExecuteQueryPrepared();
   TItemCueMarkers result;
-  TEnumKeyCache<TCuePositionType> types;
   while (rows->Next()) {
     const double value = rows->GetFloat(3);
-    if (value == 0) continue;
-    if (const std::optional<TCuePositionType> type = types.Find(rows->GetString(2)))
-      result[rows->GetInt(1)].append({*type, value});
+    TCuePositionType type{};
+    if (value != 0 && TEnum<TCuePositionType>::TryFromKey(rows->GetString(2), type)) result[rows->GetInt(1)].append({type, value});
   }
   return result;
 }
@@ -252,7 +244,7 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
     TUpdateGuard guard(*item);
     item->SetDatabaseID(iRows.GetString(icIdx));
     iProgress.SetCurrentItem(iRows.GetString(icTitle));
-    ApplyColumns(*item, iRows, ioFactory.ItemTypes());
+    ApplyColumns(*item, iRows);
     ApplyLocation(item, iRows);
     // The markers belong to the item before its effective duration is read.
     if (item->IsCueable())
@@ -275,16 +267,6 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
   const Ref<IPersistentObject> result = item->Save(0)->AsObject();
   result->SetNumber(kEffectiveDuration, item->GetEffectivePlaybackDuration());
   return result;
-}
-
-// Detail rows ordered by item, each handed with its item's object; rows of items not in the
-// dictionary are skipped.
-void ApplyToObjects(ISQLResultSet& iRows, const TItemDict& iItems,
-                    const std::function<void(const Ref<IPersistentObject>&, const ISQLResultSet&)>& iApply) {
-  while (iRows.Next()) {
-    const auto found = iItems.constFind(iRows.GetInt(1));
-    if (found != iItems.constEnd()) iApply(*found, iRows);
-  }
 }
 
 // Detail rows ordered by item that only the item itself can take in: each item is rebuilt from its
@@ -330,16 +312,11 @@ void LoadAttributes(const TSQLRequest& iRequest, const QString& iDetailTail, con
           .Prepare(QStringLiteral("SELECT item, name, value FROM item_attributes") + iDetailTail +
                    QStringLiteral(", name {IF SQLite}COLLATE NOCASE{FI}, value"))
           ->ExecuteQueryPrepared();
-  // The rows come by item: each item's attributes are looked up once, not for every row.
-  IPersistentObject* current = nullptr;
-  Ref<IPersistentObject> attributes;
-  ApplyToObjects(*rows, iItems, [&](const Ref<IPersistentObject>& iObject, const ISQLResultSet& iRow) {
-    if (iObject.Get() != current) {
-      current = iObject.Get();
-      attributes = iObject->FindOrCreateObject(QStringLiteral("Attributes"));
-    }
-    attributes->SetString(iRow.GetString(2), iRow.GetString(3));
-  });
+  ApplyToObjects(
+      *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateObject(QStringLiteral("Attributes")); },
+      [](const Ref<IPersistentObject>& iAttributes, const ISQLResultSet& iRow) {
+        iAttributes->SetString(iRow.GetString(2), iRow.GetString(3));
+      });
 }
 
 void LoadCueData(const TSQLRequest& iRequest, const QString& iDetailTail, TItemDict& ioItems) {

@@ -171,11 +171,12 @@ TWordCondition MatchWord(const TSQLRequest& iRequest, const QString& iWord, TDat
   if (seconds > 0)
     conditions << (durationFrom ? QStringLiteral("(i.duration >= :%1 AND i.duration < :%2)").arg(name("dur1"), name("dur2"))
                                 : QStringLiteral("i.duration ") + op + QStringLiteral(" :") + name("dur1"));
-  const QString attributeSelect =
-      QStringLiteral("i.idx IN (SELECT item FROM item_attributes WHERE value {IIF (PG, ILIKE, LIKE)} :") + name("value");
+  // An attribute's value matches the pattern the text columns match.
+  const QString attributeSelect = QStringLiteral("i.idx IN (SELECT item FROM item_attributes WHERE value ") + like;
   QStringList attributeNames;
   if (iFields.Contains(dbsfAllAttributes)) {
     conditions << attributeSelect + u')';
+    usesTerm = true;
   } else if (iFields.Contains(dbsfStandardAttributes)) {
     const Ref<IStrings> names = iRequest.Instance()->GetStandardAttributes()->GetNames();
     for (int i = 0; i < names->GetCount(); ++i) attributeNames << names->GetItem(i);
@@ -183,9 +184,9 @@ TWordCondition MatchWord(const TSQLRequest& iRequest, const QString& iWord, TDat
       QStringList nameConditions;
       for (qsizetype i = 0; i < attributeNames.size(); ++i) nameConditions << QStringLiteral("name=:%1_%2").arg(name("name")).arg(i);
       conditions << attributeSelect + QStringLiteral(" AND (") + nameConditions.join(QStringLiteral(" OR ")) + QStringLiteral("))");
+      usesTerm = true;
     }
   }
-  const bool usesValue = iFields.Contains(dbsfAllAttributes) || !attributeNames.isEmpty();
   TWordCondition result;
   // A word that can match nothing leaves no item.
   result.SQL = conditions.isEmpty() ? QStringLiteral("1=0") : u'(' + conditions.join(QStringLiteral(" OR ")) + u')';
@@ -194,7 +195,6 @@ TWordCondition MatchWord(const TSQLRequest& iRequest, const QString& iWord, TDat
     if (isID) iStatement.SetIntByName(name("id"), static_cast<int>(id));
     if (seconds > 0) iStatement.SetFloatByName(name("dur1"), seconds);
     if (durationFrom) iStatement.SetFloatByName(name("dur2"), seconds + 1);
-    if (usesValue) iStatement.SetStringByName(name("value"), pattern);
     for (qsizetype i = 0; i < attributeNames.size(); ++i)
       iStatement.SetStringByName(QStringLiteral("%1_%2").arg(name("name")).arg(i), attributeNames[i]);
   };
@@ -364,19 +364,11 @@ void SetFolders(TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& 
           .Prepare(QStringLiteral("SELECT i_f.item, f.idx, f.name FROM folders f JOIN item_folders i_f ON i_f.folder=f.idx") +
                    iIDs.Where(QStringLiteral("i_f.item")) + QStringLiteral(" ORDER BY i_f.item, f.name"))
           ->ExecuteQueryPrepared();
-  // The rows come by item: each item's array is looked up once, not for every folder.
-  int currentID = 0;
-  Ref<IPersistentArray> folders;
-  while (rows->Next()) {
-    const int id = rows->GetInt(1);
-    if (id != currentID || !folders) {
-      const auto found = iItems.constFind(id);
-      if (found == iItems.constEnd()) continue;
-      currentID = id;
-      folders = (*found)->FindOrCreateArray(QStringLiteral("Folders"));
-    }
-    folders->AddObject()->SetString(QStringLiteral("ID"), rows->GetString(2))->SetString(QStringLiteral("Name"), rows->GetString(3));
-  }
+  ApplyToObjects(
+      *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateArray(QStringLiteral("Folders")); },
+      [](const Ref<IPersistentArray>& iFolders, const ISQLResultSet& iRow) {
+        iFolders->AddObject()->SetString(QStringLiteral("ID"), iRow.GetString(2))->SetString(QStringLiteral("Name"), iRow.GetString(3));
+      });
 }
 
 // What the list adds to each item of its own rows: "LastUse" and "NextUse" around the reference

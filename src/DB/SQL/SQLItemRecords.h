@@ -6,6 +6,8 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 class IPlaylist;
 class IPlaylistItem;
@@ -75,6 +77,25 @@ struct TItemRowExtras {
   std::function<void(ISQLPreparedStatement&)> Bind;
   std::function<void(int iID, const ISQLResultSet& iRows, int iFirstColumn)> Read;
 };
+
+// Detail rows ordered by item (its ID in column 1) handed to iApply with what iTargetOf made of the
+// item's object ("Attributes", "Folders"): an item is looked up, and its target made, once for all
+// its rows, not for every row. Rows of items not in iItems are skipped.
+template <typename TTargetOf, typename TApply>
+void ApplyToObjects(ISQLResultSet& iRows, const TItemDict& iItems, const TTargetOf& iTargetOf, const TApply& iApply) {
+  std::optional<std::invoke_result_t<const TTargetOf&, const Ref<IPersistentObject>&>> target;
+  std::optional<int> currentID;
+  while (iRows.Next()) {
+    const int id = iRows.GetInt(1);
+    if (id != currentID) {
+      currentID = id;
+      const auto found = iItems.constFind(id);
+      target.reset();
+      if (found != iItems.constEnd()) target = iTargetOf(*found);
+    }
+    if (target) iApply(*target, iRows);
+  }
+}
 
 // The items of the set: one query for the rows of `items` (with the caller's extra columns) and
 // one per detail table ordered by item, never one per item; the library items a container holds

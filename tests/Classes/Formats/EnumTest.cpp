@@ -73,6 +73,30 @@ TEST(TEnum, KeysCaptionsAndLookup) {
   EXPECT_THROW(TryEnumKeyToValue(FindEnumType("NoSuchType"), "x", ordinal), EEnumError);
 }
 
+// The key is the whole name after the prefix, in any letter case; enumerations without a prefix
+// are looked up by their whole names.
+TEST(TEnum, KeyLookupNeedsTheWholeKey) {
+  struct Case {
+    const TEnumTypeInfo* type;
+    const char* key;
+    int expected;  // -1: not found
+  };
+  const Case cases[] = {
+      {&EnumTypeInfo<TCuePositionType>(), "CueIn", ptCueIn},
+      {&EnumTypeInfo<TCuePositionType>(), "CUEIN", ptCueIn},
+      {&EnumTypeInfo<TCuePositionType>(), "Cue", -1},
+      {&EnumTypeInfo<TCuePositionType>(), "CueInX", -1},
+      {&EnumTypeInfo<TCuePositionType>(), "ptCueIn", -1},
+      {&EnumTypeInfo<TStartTimeType>(), "STTREAL", sttReal},
+      {&EnumTypeInfo<TStartTimeType>(), "Real", -1},
+  };
+  for (const Case& c : cases) {
+    int ordinal = -1;
+    const bool found = TryEnumKeyToValue(c.type, QString::fromLatin1(c.key), ordinal);
+    EXPECT_EQ(found ? ordinal : -1, c.expected) << c.key;
+  }
+}
+
 TEST(TEnumSet, TextForms) {
   using Categories = TLogCategories;
   struct Case {
