@@ -6,6 +6,7 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Tools/FileFilters.h"
 
 #include <QDir>
@@ -121,13 +122,17 @@ TEST_F(ScriptingModule, EachRunScriptHasItsOwnWorkerAndStopScriptEndsThem) {
   const QString other =
       WriteTempFile("other.trs", "begin SystemLog('looping too'); repeat until False; end.");
   const QString quick = WriteTempFile("quick.trs", "begin SystemLog('quick ran'); end.");
+  // The quick script first, to its end: a script still ending is one running, which STOPSCRIPT
+  // would stop and name, and on a loaded machine its end can lag its log line for long.
+  Execute("RUNSCRIPT " + quick);
+  ASSERT_TRUE(WaitForLogLine("Info:quick ran"));
+  ASSERT_TRUE(TMessageActivity::WaitUntilIdle());
   struct TStep {
     QString Command;
     QStringList Expected;  // log lines the command brings, each waited for
   } steps[] = {
       {"RUNSCRIPT " + endless, {"Info:looping"}},
       {"RUNSCRIPT " + other, {"Info:looping too"}},
-      {"RUNSCRIPT " + quick, {"Info:quick ran"}},
       {"STOPSCRIPT " + endless,
        {"Info:Stopped script " + endless,
         "Error:Error running script " + endless + ": Runtime error: (1,29) Script stopped"}},
@@ -142,10 +147,10 @@ TEST_F(ScriptingModule, EachRunScriptHasItsOwnWorkerAndStopScriptEndsThem) {
     for (const QString& line : step.Expected)
       EXPECT_TRUE(WaitForLogLine(line)) << qPrintable(step.Command) << ": " << qPrintable(line);
   }
-  // Each looping script was stopped once. The quick one may still be leaving its worker when
-  // STOPSCRIPT ALL comes on a loaded machine, and is then stopped at its end: that stop is harmless.
+  // Each looping script was stopped once, and the quick one, which had ended, not at all.
   for (const QString& script : {endless, other})
     EXPECT_EQ(LogLines().filter("Stopped script " + script).size(), 1) << qPrintable(script);
+  EXPECT_TRUE(LogLines().filter("Stopped script " + quick).isEmpty());
 }
 
 // Only a regular file of a size a compilation takes is read: a device or FIFO would never end or
