@@ -6,6 +6,7 @@
 #include "Classes/Lists/TSerializableList.h"
 
 #include <QHash>
+#include <QList>
 
 #include <atomic>
 
@@ -115,6 +116,8 @@ protected:
   // Knows whether more messages of a batch follow: the timing pass waits for the batch's end.
   void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) override;
   void EndProcessMessage() override;
+  // After the bits, the items whose underrun changed (PlaylistChangeMessage.h).
+  QVariantList ChangeMessageData(std::uint32_t iBits) override;
   // A subclass whose handlers take the update themselves calls it once a handler's update ended.
   void BatchMessageHandled() { fBatchThread = {}; }
   void ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
@@ -210,6 +213,7 @@ private:
   void EditTimes(const TTimingPass& iPass, int iIndex, const TEdit& iEdit);
   // Hands the times that changed to the entries' metadata, each in one update.
   void PublishTimes();
+  void NoteUnderrunChange(IPlaylistItem& iItem);
   void TimeEntry(TTimingPass& ioPass, int iIndex);
   void TimeFixedTimeBlock(TTimingPass& ioPass, int iIndex, TTiming iTiming);
   // One pass of BalanceFixTimes: whether it moved an entry.
@@ -234,6 +238,10 @@ private:
   // entries between its passes).
   std::vector<int> fUnpublishedIndices;
   bool fSweepForUnpublished = false;
+  // The items whose published underrun changed since the last change message, unless more
+  // changed than a message lists.
+  QList<qint64> fUnderrunChangedItems;
+  bool fUnderrunChangesUnlisted = false;
   // The pass's own updates of the metadata tell nothing new; BalanceFixTimes publishes once.
   bool fPublishingTimes = false;
   bool fPublishingDeferred = false;

@@ -36,7 +36,8 @@ void TPlaylistEntryTiming::ReadMetadata(const TPlaylistItemMetadata& iMetadata) 
   HoldsUnderrun = Times.Underrun > 0;
 }
 
-void TPlaylistEntryTiming::Publish(TPlaylistItemMetadata& ioMetadata) {
+bool TPlaylistEntryTiming::Publish(TPlaylistItemMetadata& ioMetadata) {
+  const bool underrunChanged = !TPlaylistEntryTimes::SameBits(ioMetadata.fCalculatedDurations[cdtUnderrun], Times.Underrun);
   ioMetadata.fStartTimes[sttCalculated] = Times.Calculated;
   ioMetadata.fStartTimes[sttSinceLastBreak] = Times.SinceLastBreak;
   ioMetadata.fCalculatedDurations[cdtOffset] = Times.Offset;
@@ -46,4 +47,5 @@ void TPlaylistEntryTiming::Publish(TPlaylistItemMetadata& ioMetadata) {
   Times.Flags = ioMetadata.fStatusFlags;
   Unpublished = false;
   HoldsUnderrun = Times.Underrun > 0;
+  return underrunChanged;
 }

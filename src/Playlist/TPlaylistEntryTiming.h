@@ -25,7 +25,6 @@ struct TPlaylistEntryTimes {
            SameBits(Remaining, iOther.Remaining) && Flags == iOther.Flags;
   }
 
-private:
   static bool SameBits(double iA, double iB) {
     return std::bit_cast<std::uint64_t>(iA) == std::bit_cast<std::uint64_t>(iB);
   }
@@ -63,6 +62,6 @@ struct TPlaylistEntryTiming {
   void ReadItem(IPlaylistItem& iItem);
   // Under the playlist's lock, which the metadata shares; the times become what the metadata hold.
   void ReadMetadata(const TPlaylistItemMetadata& iMetadata);
-  // Inside an update of the metadata.
-  void Publish(TPlaylistItemMetadata& ioMetadata);
+  // Inside an update of the metadata: whether the metadata's underrun changed.
+  bool Publish(TPlaylistItemMetadata& ioMetadata);
 };

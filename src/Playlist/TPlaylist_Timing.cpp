@@ -7,6 +7,7 @@
 // then, across midnight and across daylight-saving changes.
 #include "Playlist/TPlaylist.h"
 
+#include "Playlist/PlaylistChangeMessage.h"
 #include "Playlist/PlaylistTimeOfDay.h"
 #include "Playlist/TPlaylistItemMetadata.h"
 #include "Classes/Base/IInstanceData.h"
@@ -167,10 +168,27 @@ void TPlaylist::PublishTimes() {
     TEntry& entry = fEntries[index];
     updates.Open(entry.Metadata);
     fUnderrunEntries -= entry.Timing.HoldsUnderrun ? 1 : 0;
-    entry.Timing.Publish(*entry.Metadata);
+    if (entry.Timing.Publish(*entry.Metadata)) NoteUnderrunChange(*entry.Item);
     fUnderrunEntries += entry.Timing.HoldsUnderrun ? 1 : 0;
   }
   fSweepForUnpublished = false;
+}
+
+void TPlaylist::NoteUnderrunChange(IPlaylistItem& iItem) {
+  if (fUnderrunChangesUnlisted) return;
+  if (fUnderrunChangedItems.size() < kPlaylistChangeUnderrunsListed) {
+    fUnderrunChangedItems.append(iItem.GetObjectID());
+    return;
+  }
+  fUnderrunChangesUnlisted = true;
+  fUnderrunChangedItems.clear();
+}
+
+QVariantList TPlaylist::ChangeMessageData(std::uint32_t iBits) {
+  QVariantList data = TSerializableList::ChangeMessageData(iBits);
+  if (!std::exchange(fUnderrunChangesUnlisted, false))
+    data.append(UnderrunChangesDatum(std::exchange(fUnderrunChangedItems, {})));
+  return data;
 }
 
 void TPlaylist::CalculateTimes(TDateTime iBaseTime) {

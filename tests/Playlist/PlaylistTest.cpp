@@ -71,12 +71,15 @@ protected:
     fPlaylistMessages = std::make_unique<TRecordingObserver>(fInstance);
     iPlaylist->AddObserver(fPlaylistMessages->Handle());
   }
-  // Every message since the last call as "TYPE bits" (the forwarded ones name no object).
+  // Every message since the last call as "TYPE bits" (the forwarded ones name no object; the
+  // playlist's own lists the items whose underrun changed after its bits).
   QStringList PlaylistMessages() {
     EXPECT_TRUE(WaitUntilMessagesIdle());
     QStringList result;
-    for (const TRecordedMessage& message : fPlaylistMessages->Messages())
-      result.append(message.MessageType + u' ' + QString::number(message.Data.last().toUInt()));
+    for (const TRecordedMessage& message : fPlaylistMessages->Messages()) {
+      const QVariant bits = message.MessageType == u"PLAYLIST_CHANGE" ? message.Data.first() : message.Data.last();
+      result.append(message.MessageType + u' ' + QString::number(bits.toUInt()));
+    }
     fPlaylistMessages->Clear();
     return result;
   }

@@ -2,15 +2,19 @@
 
 #include "support/TimeZoneScope.h"
 
+#include "Playlist/PlaylistChangeMessage.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistTimeOfDay.h"
 #include "Playlist/TPlaylist.h"
 #include "Classes/Base/TimeText.h"
+#include "Classes/Objects/TRecordingObserver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <set>
 
 // A playlist whose timing hooks the test sets, as a playback control answers them from its players.
 class TTimingTestPlaylist : public TPlaylist {
@@ -370,6 +374,78 @@ TEST_F(PlaylistTiming, EveryChangeOfAnEntryReachesTheNextPass) {
                          second->SetFixTime(Time("11:05:00"));
                        }),
             (QStringList{"-", "11:05:00 wait overflow", "11:05:00 fixed wait underrun=300"}));
+}
+
+// A view need not read every entry's underrun after a change: the change message lists the items
+// whose underrun the pass changed, and lists nothing where more changed than it lists.
+TEST_F(PlaylistTiming, ChangeMessagesListTheItemsWhoseUnderrunChanged) {
+  SetNow(2024, 1, 15, 11, 0);
+  const Ref<TTimingTestPlaylist> playlist =
+      Build({{'D', 300}, {'D', 60, timHard, "12:00:00"}, {'D', 30}, {'D', 60, timHard, "12:10:00"}}, "11:50:00");
+  const Ref<IPlaylistItem> first = playlist->GetItem(0), gap = playlist->GetItem(1), between = playlist->GetItem(2),
+                           last = playlist->GetItem(3);
+  ASSERT_EQ(DescribeAll(*playlist), (QStringList{"11:50:00", "12:00:00 fixed wait underrun=300", "12:01:00",
+                                                 "12:10:00 fixed wait underrun=510"}));
+  TRecordingObserver messages(Instance());
+  playlist->AddObserver(messages.Handle());
+  // The items listed by the change messages of an edit, or "unlisted".
+  const auto listed = [&] {
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    std::set<std::int64_t> items;
+    bool unlisted = false;
+    for (const TRecordedMessage& message : messages.Messages()) {
+      if (message.MessageType != u"PLAYLIST_CHANGE") continue;
+      if (message.Data.size() <= kPlaylistChangeUnderrunsDatum) {
+        unlisted = true;
+        continue;
+      }
+      for (const qint64 item : message.Data[kPlaylistChangeUnderrunsDatum].value<TPlaylistItemIDs>()) items.insert(item);
+    }
+    messages.Clear();
+    return unlisted ? std::optional<std::set<std::int64_t>>() : items;
+  };
+  const auto ids = [](std::initializer_list<Ref<IPlaylistItem>> iItems) {
+    std::set<std::int64_t> result;
+    for (const Ref<IPlaylistItem>& item : iItems) result.insert(item->GetObjectID());
+    return std::optional<std::set<std::int64_t>>(result);
+  };
+  struct TCase {
+    const char* Edit;
+    std::function<void()> Apply;
+    std::optional<std::set<std::int64_t>> Listed;
+  };
+  const TCase cases[] = {
+      {"the first item longer", [&] { first->SetDuration(400); }, ids({gap})},
+      {"the item after the gap longer", [&] { between->SetDuration(40); }, ids({last})},
+      {"a title", [&] { first->SetTitle("Morning"); }, ids({})},
+      {"the item between the gaps removed", [&] { playlist->Remove(between); }, ids({last})},
+      {"the first fixed time later", [&] { gap->SetFixTime(Time("12:02:00")); }, ids({gap, last})},
+      {"the last fixed item moved to the front", [&] { playlist->Move(2, 0); }, ids({last, gap})},
+      {"cleared", [&] { playlist->Clear(); }, ids({})},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Edit);
+    test.Apply();
+    EXPECT_EQ(listed(), test.Listed);
+  }
+
+  // Entries whose underrun the first pass gives, all added in one update.
+  for (const int count : {kPlaylistChangeUnderrunsListed, kPlaylistChangeUnderrunsListed + 1}) {
+    SCOPED_TRACE(count);
+    {
+      TUpdateGuard guard(*playlist);
+      playlist->Clear();
+      for (int i = 0; i < count; ++i) {
+        const Ref<IPlaylistItem> item = Dummy(QString::number(i), 10);
+        item->SetTiming(timHard);
+        item->SetFixTime(Time("12:00:00") + i * 60.0 / kSecsPerDay);
+        playlist->Add(item);
+      }
+    }
+    const std::optional<std::set<std::int64_t>> told = listed();
+    EXPECT_EQ(told.has_value(), count <= kPlaylistChangeUnderrunsListed);
+    EXPECT_EQ(told.value_or(std::set<std::int64_t>()).size(), told ? std::size_t(count) : 0u);
+  }
 }
 
 // Items of a playlist that does not own them keep their own locks: they report to the playlist

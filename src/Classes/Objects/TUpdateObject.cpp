@@ -98,7 +98,7 @@ void TUpdateObject::CheckChanged(bool& ioChanged) {
 
 void TUpdateObject::SendChangeMessage() {
   if (fChanged != 0 && !fChangeMessage.isEmpty())
-    SendMessageWithData(fChangeMessage, {QVariant::fromValue<uint>(fChanged)});
+    SendMessageWithData(fChangeMessage, ChangeMessageData(fChanged));
 }
 
 void TUpdateObject::IncUpdateState() {

@@ -54,6 +54,8 @@ protected:
   std::uint32_t PendingChanges() const { return fChanged; }
   virtual void CheckChanged(bool& ioChanged);
   virtual void SendChangeMessage();
+  // The change message's data: its bits, and what a subclass tells after them.
+  virtual QVariantList ChangeMessageData(std::uint32_t iBits) { return {QVariant::fromValue<uint>(iBits)}; }
   virtual void IncUpdateState();
   virtual void DoBeginUpdate() {}
   virtual void DoEndUpdate() {}

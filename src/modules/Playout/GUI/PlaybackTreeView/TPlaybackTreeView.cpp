@@ -182,6 +182,7 @@ void TPlaybackTreeView::InitNodeWithListItem(TListTreeNode& ioNode, const Ref<II
   NodeDataOfNewRow(ioNode);
   InitItemNode(ioNode, Supports<IPlaylistItem>(iItem), metadata);
   fItemIDNodeMap[PlaylistNodeData(ioNode).Item->GetObjectID()] = &ioNode;
+  NoteUnderrunRowToCheck(ioNode);
 }
 
 void TPlaybackTreeView::InitItemNode(TListTreeNode& ioNode, const Ref<IPlaylistItem>& iItem,
@@ -281,6 +282,7 @@ void TPlaybackTreeView::SetMetadata(TListTreeNode& ioNode, const Ref<IInterface>
   ioNode.Metadata = iMetadata;
   data.Metadata = Supports<IPlaylistItemMetadata>(iMetadata);
   data.CacheValid = false;
+  NoteUnderrunRowToCheck(ioNode);
   RepaintNode(&ioNode);
 }
 
@@ -302,12 +304,13 @@ void TPlaybackTreeView::BeginSync() {
 void TPlaybackTreeView::EndSync() {
   // The underrun rows follow the items once the outermost synchronisation is through, not after
   // each container's list.
-  if (fUpdateDepth == 1) UpdateUnderrunRows();
+  if (fUpdateDepth == 1) UpdateChangedUnderrunRows();
   if (--fUpdateDepth == 0) setUpdatesEnabled(true);
 }
 
 void TPlaybackTreeView::NodeFreed(TListTreeNode& ioNode) {
   fChangedRows.erase(&ioNode);
+  fUnderrunRowsToCheck.erase(&ioNode);
   if (!ioNode.Extra) return;
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
   if (data.NodeType == ntItem && data.Content != pncNone) --fContentRows;
@@ -467,7 +470,7 @@ void TPlaybackTreeView::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, bo
     fUnderrunsPending = false;
     SyncTree();
   } else if (std::exchange(fUnderrunsPending, false)) {
-    UpdateUnderrunRows();
+    UpdateChangedUnderrunRows();
   }
 }
 
@@ -476,10 +479,12 @@ void TPlaybackTreeView::ProcessMessage(const IBaseMessage& iMessage) {
   const auto datum = [&](int iIndex) { return iIndex < iMessage.GetDataCount() ? iMessage.GetData(iIndex) : QVariant(); };
   if (type == QLatin1String("PLAYLIST_CHANGE")) {
     const std::uint32_t bits = datum(0).toUInt();
+    // The playlist's messages that report underrun changes also report changed metadata (bit 4).
+    const bool underrunsChanged = NoteUnderrunChanges(iMessage);
     if (bits == kStartTimesOnly) return RepaintColumn(pcTime);
+    if (underrunsChanged) fUnderrunsPending = true;
     if ((bits & kStructureChanged) != 0) fSyncPending = true;
     RepaintColumn(pcTime);
-    fUnderrunsPending = true;
     UpdateOverlay();
   } else if (type == QLatin1String("PLAYERCONTROL_CHANGE")) {
     const int playerIndex = datum(2).toInt();
@@ -510,8 +515,11 @@ void TPlaybackTreeView::ProcessMessage(const IBaseMessage& iMessage) {
     }
   } else if (type == QLatin1String("PLAYLIST_METADATACHANGE")) {
     const auto found = fItemIDNodeMap.find(datum(0).toLongLong());
-    if (found != fItemIDNodeMap.end()) ReinitNode(*found->second);
-    fUnderrunsPending = true;
+    if (found != fItemIDNodeMap.end()) {
+      ReinitNode(*found->second);
+      NoteUnderrunRowToCheck(*found->second);
+      fUnderrunsPending = true;
+    }
   } else if (type == QLatin1String("CHANGE")) {
     if (fCoreGUIModule && iMessage.GetSender() == Supports<IObservable>(fCoreGUIModule)->GetObjectID() &&
         (datum(0).toUInt() & ICoreGUIModule::kItemTypeColorsChanged) != 0)

@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class IBaseMessage;
@@ -194,7 +195,7 @@ public:
   void ForceUpdate() { SyncTree(); }
   // Mirrors the children of the item rows under the row (the root for none), recursively.
   void SyncContainerChildren(TListTreeNode& ioNode);
-  // Inserts and removes the underrun rows before items that start after a gap.
+  // Inserts and removes the underrun rows before items that start after a gap, looking at every row.
   void UpdateUnderrunRows();
   // The overlay text and the moving parts of playing rows; every 50 ms.
   void UpdateOverlay();
@@ -272,6 +273,13 @@ private:
   // The record of a row the model has just made: a freed row's, renewed, where the model kept one.
   TPlaylistNodeData& NodeDataOfNewRow(TListTreeNode& ioNode);
   void SyncChildrenWithList(TListTreeNode& ioNode, const Ref<IPlaylist>& iList);
+  // UpdateUnderrunRows for the rows whose underrun may have changed since its last run (every row
+  // when that is not known).
+  void UpdateChangedUnderrunRows();
+  // Notes whose underrun a "PLAYLIST_CHANGE" reports changed: whether it reports any, or cannot say.
+  bool NoteUnderrunChanges(const IBaseMessage& iMessage);
+  // A row made or given other metadata: its underrun row is looked at by the next run.
+  void NoteUnderrunRowToCheck(TListTreeNode& ioNode);
   void RepaintNode(const TListTreeNode* iNode);
   void RepaintNow(const TListTreeNode& iNode);
   // A row's look changed (iMeasure: its height may have too). Between BeginRowChanges and the
@@ -387,6 +395,12 @@ private:
   bool fSyncPending = false;
   // The underrun rows are brought into line at the end of the current message batch.
   bool fUnderrunsPending = false;
+  // What the next run of UpdateChangedUnderrunRows looks at: every row when a change message could
+  // not say whose underrun changed, else the rows of the items whose underrun the playlist reported
+  // changed or whose metadata changed, and the rows made or given other metadata since.
+  bool fUnderrunsUnknown = true;
+  std::vector<std::int64_t> fUnderrunItems;
+  std::unordered_set<TListTreeNode*> fUnderrunRowsToCheck;
   std::unordered_map<std::int64_t, TListTreeNode*> fItemIDNodeMap;
   // Item rows at any level whose item has content (containers, region containers): without any,
   // a synchronisation need not look into every row's record for them.

@@ -11,7 +11,10 @@
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IRegionContainerPlaylistItem.h"
+#include "Playlist/PlaylistChangeMessage.h"
 #include "Playlist/RampCountdown.h"
+
+#include <algorithm>
 
 void TPlaybackTreeView::SyncTree() {
   ++fSyncTreeRuns;
@@ -73,6 +76,9 @@ void TPlaybackTreeView::UpdateUnderrunRows() {
   // The metadata share the playback control's lock: held here, each row's underrun is read
   // without taking it again, and all of them at one moment.
   TReadGuard guard(*fPlaybackControl);
+  fUnderrunsUnknown = false;
+  fUnderrunItems.clear();
+  fUnderrunRowsToCheck.clear();
   TListTreeNode& root = fModel->Root();
   // Item rows are told by their kind, without reaching into their records: most rows are items.
   for (auto& child : root.Children)
@@ -100,6 +106,73 @@ void TPlaybackTreeView::UpdateUnderrunRows() {
     if (!IsItemNode(*child) && PlaylistNodeData(*child).NodeType == ntUnderrun && PlaylistNodeData(*child).Marked)
       stale.push_back(child.get());
   fModel->DeleteNodes(stale);
+}
+
+// Reading every row's underrun after a change reaches into every row's record and metadata, spread
+// over memory in a long list; the playlist tells whose underrun its timing changed, and the view
+// knows which rows it made and where rows went.
+void TPlaybackTreeView::UpdateChangedUnderrunRows() {
+  if (fUnderrunsUnknown) return UpdateUnderrunRows();
+  TReadGuard guard(*fPlaybackControl);
+  TListTreeNode& root = fModel->Root();
+  std::unordered_set<TListTreeNode*> rows = std::exchange(fUnderrunRowsToCheck, {});
+  const auto checkItem = [&](std::int64_t iItemID) {
+    const auto found = fItemIDNodeMap.find(iItemID);
+    if (found != fItemIDNodeMap.end()) rows.insert(found->second);
+  };
+  for (const std::int64_t item : std::exchange(fUnderrunItems, {})) checkItem(item);
+  // An underrun row no longer directly before its item's row goes (rows were removed after it or
+  // made before its item); its item's row is looked at again.
+  std::vector<TListTreeNode*> stale;
+  for (std::size_t row = 0; row < root.Children.size(); ++row) {
+    TListTreeNode& node = *root.Children[row];
+    if (IsItemNode(node) || PlaylistNodeData(node).NodeType != ntUnderrun) continue;
+    const TPlaylistNodeData& data = PlaylistNodeData(node);
+    const TListTreeNode* next = row + 1 < root.Children.size() ? root.Children[row + 1].get() : nullptr;
+    if (next && IsItemNode(*next) && PlaylistNodeData(*next).Item.Get() == data.Item.Get()) continue;
+    stale.push_back(&node);
+    if (data.Item) checkItem(data.Item->GetObjectID());
+  }
+  fModel->DeleteNodes(stale);
+  // From the last row up, so that a row made before one keeps the places of those above it.
+  std::vector<std::pair<int, TListTreeNode*>> ordered;
+  for (TListTreeNode* node : rows)
+    if (node->Parent == &root && IsItemNode(*node)) ordered.emplace_back(node->Row(), node);
+  std::sort(ordered.begin(), ordered.end(), [](const auto& iA, const auto& iB) { return iA.first > iB.first; });
+  const bool shown = fOptions.Contains(plgoUnderruns);
+  std::vector<TListTreeNode*> gone;
+  for (const auto& [row, node] : ordered) {
+    const TPlaylistNodeData& data = PlaylistNodeData(*node);
+    const bool wanted = shown && data.Metadata && data.Metadata->GetCalculatedDuration(cdtUnderrun) > 0;
+    // Every underrun row left stands directly before its own item's row.
+    TListTreeNode* underrun = row > 0 ? root.Children[row - 1].get() : nullptr;
+    if (underrun && (IsItemNode(*underrun) || PlaylistNodeData(*underrun).NodeType != ntUnderrun)) underrun = nullptr;
+    if (!wanted) {
+      if (underrun) gone.push_back(underrun);
+      continue;
+    }
+    if (!underrun) underrun = InsertNode(root, row, ntUnderrun);
+    TPlaylistNodeData& underrunData = PlaylistNodeData(*underrun);
+    underrunData.Item = data.Item;
+    underrunData.Metadata = data.Metadata;
+    underrunData.Marked = false;
+    RepaintNode(underrun);
+  }
+  fModel->DeleteNodes(gone);
+}
+
+bool TPlaybackTreeView::NoteUnderrunChanges(const IBaseMessage& iMessage) {
+  const std::optional<TPlaylistItemIDs> items = UnderrunChangesOf(iMessage);
+  if (!items) {
+    fUnderrunsUnknown = true;
+    return true;
+  }
+  if (!fUnderrunsUnknown) fUnderrunItems.insert(fUnderrunItems.end(), items->begin(), items->end());
+  return !items->isEmpty();
+}
+
+void TPlaybackTreeView::NoteUnderrunRowToCheck(TListTreeNode& ioNode) {
+  if (!fUnderrunsUnknown && ioNode.Parent == &fModel->Root()) fUnderrunRowsToCheck.insert(&ioNode);
 }
 
 void TPlaybackTreeView::UpdateOverlay() {

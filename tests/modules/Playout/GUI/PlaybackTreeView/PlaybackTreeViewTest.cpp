@@ -17,6 +17,7 @@
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IRegionContainerPlaylistItem.h"
+#include "Playlist/IPlaylistStorage.h"
 #include "Playlist/PlaylistFactory.h"
 
 #include <QApplication>
@@ -130,6 +131,9 @@ TEST_F(PlaybackTreeViewGui, UnderrunRowsFollowEditsAsAFullRunPlacesThem) {
   StartAutomation();
   Idle();
   ASSERT_EQ(Rows().join(", ").toStdString(), "I first, U late, I late");
+  const Ref<IPlaylist> loaded = CreatePlaylist(Ref<IInstanceData>(fPlayout));
+  loaded->Add(IndexItem("opening", 5));
+  loaded->Add(FixedItem("news"));
   struct TCase {
     const char* Edit;
     std::function<void()> Apply;
@@ -146,6 +150,14 @@ TEST_F(PlaybackTreeViewGui, UnderrunRowsFollowEditsAsAFullRunPlacesThem) {
       {"the item between them removed", [&] { Control().Remove(between); },
        "I first, U late, I late, U later, I later"},
       {"the late item moved to the end", [&] { Control().Move(1, 2); }, "I first, I later, U late, I late"},
+      {"the later item's fixed time earlier", [&] { later->SetFixTime(EncodeTime(12, 0, 10, 0)); },
+       "I first, U later, I later, U late, I late"},
+      {"the later item longer, closing the gap after it", [&] { later->SetDuration(30); },
+       "I first, U later, I later, I late"},
+      // The playing item stays.
+      {"cleared", [&] { Control().Clear(); }, "I first"},
+      {"loaded", [&] { Control().ContentLoadFileData("loaded.trp", nullptr, loaded); },
+       "I first, I opening, U news, I news"},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Edit);
