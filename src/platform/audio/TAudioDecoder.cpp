@@ -82,11 +82,17 @@ bool DecoderAudioWithPicturesOnly(const AVFormatContext* iFormat) {
   return true;
 }
 
-// A WAV (or RF64) file of PCM, a FLAC file, an Ogg stream of Vorbis, Opus or FLAC and an MP3 file
-// whose headers declare rate, channels and length tell all the decoder needs: the stream probe,
-// most of a WAV open, 40 % of a FLAC open, a third of an Ogg open (it sets up a second Vorbis
-// decoder, codebooks and all, and decodes with it) and most of an MP3 open (it decodes frames for
-// the rate and channels that the first frame's header tells), is left out. Others are probed.
+// The name FFmpeg gives its demuxer of QuickTime and MP4 files (M4A among them).
+constexpr std::string_view kMovDemuxerName = "mov,mp4,m4a,3gp,3g2,mj2";
+
+// A WAV (or RF64) file of PCM, a FLAC file, an Ogg stream of Vorbis, Opus or FLAC, an MP3 file
+// whose headers declare rate, channels and length and an MP4 file of AAC or ALAC with its decoder
+// configuration tell all the decoder needs: the stream probe, most of a WAV open, 40 % of a FLAC
+// open, a third of an Ogg open (it sets up a second Vorbis decoder, codebooks and all, and decodes
+// with it), most of an MP3 open (it decodes frames for the rate and channels that the first frame's
+// header tells) and half of an M4A open (a second AAC decoder, whose context alone is a large block
+// zeroed), is left out. Others are probed. Where the decoder's output differs from the header (AAC
+// with SBR or parametric stereo not declared in its configuration), the first decoded frame tells.
 bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
   if (!DecoderAudioWithPicturesOnly(iFormat)) return false;
   const AVStream* stream = iFormat->streams[0];
@@ -99,6 +105,9 @@ bool DecoderHeaderSuffices(const AVFormatContext* iFormat) {
   if (format == "flac") return parameters->codec_id == AV_CODEC_ID_FLAC;
   // The MP3 demuxer's duration comes from the first frame's Xing, Info or VBRI header.
   if (format == "mp3") return parameters->codec_id == AV_CODEC_ID_MP3;
+  if (format == kMovDemuxerName)
+    return (parameters->codec_id == AV_CODEC_ID_AAC || parameters->codec_id == AV_CODEC_ID_ALAC) &&
+           parameters->extradata_size > 0;
   return format == "ogg" && (parameters->codec_id == AV_CODEC_ID_VORBIS || parameters->codec_id == AV_CODEC_ID_OPUS ||
                              parameters->codec_id == AV_CODEC_ID_FLAC);
 }
@@ -669,6 +678,12 @@ bool TAudioDecoder::ReceiveFrame() {
   for (;;) {
     const int received = avcodec_receive_frame(fCodec, fFrame);
     if (received == 0) {
+      // The first frame fixes rate and channels as it fixes the timeline: an AAC decoder opened from
+      // the container's header finds SBR and parametric stereo only in the audio.
+      if (fOpening && fFrame->nb_samples > 0 && fFrame->sample_rate > 0 && fFrame->ch_layout.nb_channels > 0) {
+        fRate = fFrame->sample_rate;
+        fChannels = fFrame->ch_layout.nb_channels;
+      }
       if (fFrame->nb_samples > 0 && fFrame->ch_layout.nb_channels == fChannels) return true;
       av_frame_unref(fFrame);
       continue;

@@ -7,23 +7,21 @@ TAudioSyncPump& TAudioSyncPump::Instance() {
   return pump;
 }
 
-TAudioSyncPump::~TAudioSyncPump() { Stop(); }
+constinit std::array<TAudioSyncPump::TCell, TAudioSyncPump::kCapacity> TAudioSyncPump::sCells{};
 
-TAudioSyncPump::TAudioSyncPump() {
-  for (std::size_t i = 0; i < kCapacity; ++i) fCells[i].Sequence.store(i, std::memory_order_relaxed);
-}
+TAudioSyncPump::~TAudioSyncPump() { Stop(); }
 
 // [audio thread]
 bool TAudioSyncPump::Post(const TAudioSyncEvent& iEvent) noexcept {
   std::size_t pos = fEnqueuePos.load(std::memory_order_relaxed);
   for (;;) {
-    TCell& cell = fCells[pos % kCapacity];
-    const std::size_t sequence = cell.Sequence.load(std::memory_order_acquire);
-    const auto difference = static_cast<std::ptrdiff_t>(sequence) - static_cast<std::ptrdiff_t>(pos);
+    TCell& cell = sCells[pos % kCapacity];
+    const std::size_t turn = cell.Turn.load(std::memory_order_acquire);
+    const auto difference = static_cast<std::ptrdiff_t>(turn - LapStart(pos));
     if (difference == 0) {
       if (fEnqueuePos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
         cell.Event = iEvent;
-        cell.Sequence.store(pos + 1, std::memory_order_release);
+        cell.Turn.store(LapStart(pos) + 1, std::memory_order_release);
         fWake.release();
         return true;
       }
@@ -37,11 +35,11 @@ bool TAudioSyncPump::Post(const TAudioSyncEvent& iEvent) noexcept {
 }
 
 bool TAudioSyncPump::Pop(TAudioSyncEvent& oEvent) {
-  TCell& cell = fCells[fDequeuePos % kCapacity];
-  const std::size_t sequence = cell.Sequence.load(std::memory_order_acquire);
-  if (static_cast<std::ptrdiff_t>(sequence) - static_cast<std::ptrdiff_t>(fDequeuePos + 1) < 0) return false;
+  TCell& cell = sCells[fDequeuePos % kCapacity];
+  const std::size_t turn = cell.Turn.load(std::memory_order_acquire);
+  if (static_cast<std::ptrdiff_t>(turn - (LapStart(fDequeuePos) + 1)) < 0) return false;
   oEvent = cell.Event;
-  cell.Sequence.store(fDequeuePos + kCapacity, std::memory_order_release);
+  cell.Turn.store(LapStart(fDequeuePos) + kCapacity, std::memory_order_release);
   ++fDequeuePos;
   return true;
 }

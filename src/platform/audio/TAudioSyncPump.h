@@ -23,9 +23,15 @@ struct TAudioSyncEvent {
 // the engine's callbacks turn events into posted messages: a callback here may take locks and post.
 //
 // The queue is a preallocated ring for many producers and one consumer; a full ring drops the
-// event (counted in DroppedEvents). Without the thread (tests), Drain() delivers on the caller.
+// event (counted in DroppedEvents). Its empty state is all zeros, so it lies in the program's
+// zeroed memory, which the kernel hands out only as pages are first touched: the pump costs a
+// process that frees a channel but never fires a sync nothing of the ring's 200 KB. Without the
+// thread (tests), Drain() delivers on the caller.
 class TAudioSyncPump {
 public:
+  // Events queued at most.
+  static constexpr std::size_t kCapacity = 4096;
+
   static TAudioSyncPump& Instance();
 
   // Queues an event. [audio thread] Lock-free and allocation-free from any thread (decoding
@@ -47,17 +53,20 @@ public:
   std::uint64_t DroppedEvents() const { return fDropped.load(std::memory_order_relaxed); }
 
 private:
-  TAudioSyncPump();
+  TAudioSyncPump() = default;
   ~TAudioSyncPump();
   bool Pop(TAudioSyncEvent& oEvent);
   void Run();
 
-  static constexpr std::size_t kCapacity = 4096;
   struct TCell {
-    std::atomic<std::size_t> Sequence;
+    // For the lap of positions that use the cell: its start while the cell is free for that lap's
+    // producer, one more once filled, kCapacity more once read (free for the next lap's).
+    std::atomic<std::size_t> Turn{0};
     TAudioSyncEvent Event;
   };
-  std::array<TCell, kCapacity> fCells;
+  // The lap's first position: a cell's turn counts from it.
+  static constexpr std::size_t LapStart(std::size_t iPosition) { return iPosition - iPosition % kCapacity; }
+  static std::array<TCell, kCapacity> sCells;
   std::atomic<std::size_t> fEnqueuePos{0};
   std::size_t fDequeuePos = 0;
   std::atomic<std::uint64_t> fDropped{0};

@@ -326,10 +326,11 @@ TEST_F(AudioOpenTest, PlainWavFilesDecodeAsFFmpegDecodesThem) {
   }
 }
 
-// MP3 files whose first frame and Xing or Info header tell rate, channels and length, and FLAC
-// files, are opened without FFmpeg's stream probe (which decodes frames to find rate and channels),
-// also with a cover picture in their tags: they decode to exactly the frames the ffmpeg program
-// decodes, with its rate and channels, and the length at open is what decodes. So do the sample
+// MP3 files whose first frame and Xing or Info header tell rate, channels and length, FLAC files
+// and MP4 files of AAC or ALAC are opened without FFmpeg's stream probe (which decodes frames to
+// find rate and channels), also with a cover picture in their tags and with the MP4 index before or
+// after the audio: they decode to exactly the frames the ffmpeg program decodes, with its rate and
+// channels, and the length at open is what decodes. So do the sample
 // formats the decoder converts without libswresample (planar float of MP3; 16- and 32-bit integers,
 // planar of ALAC and interleaved of FLAC), in one channel and in two.
 TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem) {
@@ -340,7 +341,11 @@ TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem)
     int Channels;
     QStringList Encoder;
     bool Cover = false;
+    // ffmpeg decodes the AAC encoder's padding at the end of an MP4 file, which the file's length
+    // leaves out: the layer's frames are its first ones.
+    bool PaddedByFFmpeg = false;
   };
+  const QStringList aac = {"-c:a", "aac", "-b:a", "128k"};
   const QString longComment = QStringLiteral("comment=") + QString(20000, QLatin1Char('x'));
   const QStringList vbr = {"-c:a", "libmp3lame", "-q:a", "4"};
   const std::vector<TOpenCase> cases = {
@@ -356,6 +361,9 @@ TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem)
       {"Flac24Bit", "flac", 44100, 2, {"-c:a", "flac", "-sample_fmt", "s32"}},
       {"Alac16BitPlanar", "m4a", 44100, 2, {"-c:a", "alac", "-sample_fmt", "s16p"}},
       {"Alac24BitPlanarMono", "m4a", 48000, 1, {"-c:a", "alac", "-sample_fmt", "s32p"}},
+      {"AacIndexAtTheEnd", "m4a", 44100, 2, aac, false, true},
+      {"AacIndexFirstMono", "m4a", 48000, 1, aac + QStringList{"-movflags", "+faststart"}, false, true},
+      {"AacLowRateCover", "m4a", 22050, 2, aac, true, true},
   };
   for (const TOpenCase& openCase : cases) {
     SCOPED_TRACE(openCase.Name);
@@ -382,7 +390,11 @@ TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem)
     EXPECT_EQ(length, static_cast<std::int64_t>(frames.size() * sizeof(float)));
     const std::vector<float> reference = FFmpegDecode(path);
     ASSERT_FALSE(reference.empty());
-    EXPECT_EQ(frames.size(), reference.size());
+    EXPECT_EQ(frames.size(), static_cast<std::size_t>(fixture.Seconds * openCase.Rate) * openCase.Channels);
+    if (openCase.PaddedByFFmpeg)
+      EXPECT_GT(reference.size(), frames.size());
+    else
+      EXPECT_EQ(frames.size(), reference.size());
     EXPECT_TRUE(std::equal(frames.begin(), frames.begin() + std::min(frames.size(), reference.size()),
                            reference.begin()));
   }

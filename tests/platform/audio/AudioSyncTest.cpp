@@ -1,5 +1,7 @@
 #include "AudioTestHelpers.h"
 
+#include "platform/audio/TAudioSyncPump.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -86,6 +88,34 @@ TEST_F(AudioSyncTest, OneTimeAndRemovedSyncs) {
   EXPECT_TRUE(removed.Frames.empty());
   EXPECT_EQ(AudioChannelSetSync(fChannel, astPos, -8, RecordingSync, &once), 0u);
   EXPECT_EQ(AudioErrorGetCode(), aeIllParam);
+}
+
+void CountingSync(TAudioHandle, TAudioHandle, std::uint32_t iData, void* iUser) {
+  static_cast<std::vector<std::uint32_t>*>(iUser)->push_back(iData);
+}
+
+// The pump's ring delivers its events in order lap after lap, a fill that starts in the middle of
+// a lap included, and drops what comes while it is full.
+TEST_F(AudioSyncTest, PumpRingKeepsOrderOverLapsAndDropsWhenFull) {
+  std::vector<std::uint32_t> delivered;
+  const TAudioHandle sync = AudioChannelSetSync(fChannel, astPos, 1000000 * 8, CountingSync, &delivered);
+  ASSERT_NE(sync, 0u);
+  TAudioSyncPump& pump = TAudioSyncPump::Instance();
+  std::uint32_t next = 0;
+  for (const std::size_t fill : {std::size_t{1000}, TAudioSyncPump::kCapacity, TAudioSyncPump::kCapacity, std::size_t{1}}) {
+    SCOPED_TRACE(fill);
+    delivered.clear();
+    const std::uint32_t first = next;
+    for (std::size_t i = 0; i < fill; ++i) ASSERT_TRUE(pump.Post(CountingSync, sync, fChannel, next++, &delivered));
+    const std::uint64_t dropped = pump.DroppedEvents();
+    if (fill == TAudioSyncPump::kCapacity) {
+      EXPECT_FALSE(pump.Post(CountingSync, sync, fChannel, next, &delivered));
+      EXPECT_EQ(pump.DroppedEvents(), dropped + 1);
+    }
+    ASSERT_EQ(AudioSyncPumpDrain(), static_cast<int>(fill));
+    ASSERT_EQ(delivered.size(), fill);
+    for (std::size_t i = 0; i < fill; ++i) ASSERT_EQ(delivered[i], first + i);
+  }
 }
 
 TEST_F(AudioSyncTest, EndSyncFiresOnceAtTheEnd) {
