@@ -142,6 +142,33 @@ TEST_F(FolderBrowsersGui, TheReaderReadsAFolderAheadAndEachFileOnce) {
   EXPECT_EQ(read, expected);
 }
 
+// Each delivery wakes the window and repaints it: a folder read ahead comes in one, and the files
+// asked for first come before the rest, without waiting for it.
+TEST_F(FolderBrowsersGui, TheReaderHandsOverInBatchesTheFilesAskedForFirstAtTheFront) {
+  const auto wavs = [](const QString& iPath) { return iPath.endsWith(".wav"); };
+  struct TCase {
+    QString AskedFirst;
+    size_t MostDeliveries;
+    QStringList Read;
+  };
+  for (const TCase& test : {TCase{"", 1, {"Beta.wav", "alpha.wav"}},
+                            TCase{Music("sub/gamma.wav"), 2, {"gamma.wav", "Beta.wav", "alpha.wav"}}}) {
+    TFileDurationProbe probe(fInstance, std::chrono::hours(1));
+    std::vector<QStringList> deliveries;
+    QStringList read;
+    probe.OnDurations = [&](const TFileDurationProbe::TDurations& iRead) {
+      deliveries.emplace_back();
+      for (const auto& [path, seconds] : iRead) deliveries.back().append(QFileInfo(path).fileName());
+      read += deliveries.back();
+    };
+    if (!test.AskedFirst.isEmpty()) probe.Request(test.AskedFirst, true);
+    probe.RequestFolder(Music(), wavs);
+    ASSERT_TRUE(WaitFor([&] { return read.size() == test.Read.size(); })) << test.AskedFirst.toStdString();
+    EXPECT_EQ(read, test.Read);
+    EXPECT_LE(deliveries.size(), test.MostDeliveries);
+  }
+}
+
 // Looked up once per extension, a file's type is still its own type's, whatever was asked before.
 TEST_F(FolderBrowsersGui, TheIconProviderAnswersPerExtensionAsThePlatformDoes) {
   ASSERT_TRUE(QFile::copy(Music("alpha.wav"), Music("loud.WAV")));
