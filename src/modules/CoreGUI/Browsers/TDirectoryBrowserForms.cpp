@@ -287,8 +287,8 @@ void TDirectoryBrowserForm::ReadFolderAhead() {
   // The rows shown ask first, the reader lists the folder itself and reads the rest ahead, beside
   // the view's listing.
   if (!Directory().isEmpty() && QFileInfo(Directory()).isDir())
-    fProbe->RequestFolder(Directory(), [factory = Instance()->GetFactory()](const QString& iPath) {
-      return IsBrowsedFile(*factory, iPath);
+    fProbe->RequestFolder(Directory(), [types = TBrowsedFileTypes(Instance()->GetFactory())](const QString& iPath) mutable {
+      return types.Contains(iPath);
     });
 }
 

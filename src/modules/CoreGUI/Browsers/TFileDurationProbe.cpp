@@ -5,6 +5,7 @@
 #include "Playlist/PlaylistFactory.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QMetaObject>
 
 TFileDurationProbe::TFileDurationProbe(const Ref<IInstanceData>& iInstance, std::chrono::milliseconds iDeliveryDelay)
@@ -66,9 +67,16 @@ bool TFileDurationProbe::TakeNext(QString& oPath, bool& oFirst) {
 
 void TFileDurationProbe::ListFolder(const QString& iFolder, const std::function<bool(const QString&)>& iAccept,
                                     unsigned iGeneration) {
+  // Sorted here: the folder's own sorted list keeps a file information record per entry.
   const QDir folder(iFolder);
+  QStringList names;
+  for (QDirIterator entries(folder.path(), QDir::Files); entries.hasNext();) {
+    entries.next();
+    names.append(entries.fileName());
+  }
+  names.sort();
   QStringList paths;
-  for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+  for (const QString& name : names)
     if (const QString path = folder.filePath(name); iAccept(path)) paths.append(path);
   const std::lock_guard guard(fLock);
   if (iGeneration != fGeneration) return;

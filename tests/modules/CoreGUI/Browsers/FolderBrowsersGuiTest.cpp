@@ -2,6 +2,7 @@
 
 #include "modules/CoreGUI/Browsers/BrowserInterfaces.h"
 #include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
+#include "modules/CoreGUI/Browsers/TDirectoryFilterModel.h"
 #include "modules/CoreGUI/Browsers/TFileDurationProbe.h"
 #include "modules/CoreGUI/Browsers/TFileTypeIconProvider.h"
 
@@ -99,6 +100,35 @@ TEST_F(FolderBrowsersGui, TheListShowsAudioPlaylistAndExtraFilesTheTreeAlsoFolde
     EXPECT_EQ(fPane->GetCaption(), Music());
   }
   EXPECT_EQ(fPane->GetHintCaption(), Music() + " (Tree)");
+}
+
+// Names as a file manager sorts them, which the file system model does (folders first, letter case
+// ignored); the header turns the order round.
+TEST_F(FolderBrowsersGui, TheViewsSortNamesAsTheFileSystemModelDoes) {
+  struct TCase {
+    const TGUID* Key;
+    Qt::SortOrder Order;
+    QStringList Names;
+  };
+  for (const TCase& view :
+       {TCase{&kDirectoryBrowserClasses, Qt::AscendingOrder, {"alpha.wav", "Beta.wav", "list.m3u", "odd.xyz"}},
+        TCase{&kDirectoryBrowserClasses, Qt::DescendingOrder, {"odd.xyz", "list.m3u", "Beta.wav", "alpha.wav"}},
+        TCase{&kDirectoryTreeBrowserClasses, Qt::AscendingOrder, {"sub", "alpha.wav", "Beta.wav", "list.m3u", "odd.xyz"}}}) {
+    OpenFolder(*view.Key, Music());
+    fPane->Tree()->sortByColumn(0, view.Order);
+    EXPECT_EQ(Names(fPane->ShownPaths()), view.Names);
+  }
+}
+
+// Asked once per extension, the answer is still the factory's for every file.
+TEST_F(FolderBrowsersGui, TheBrowsedFileTypesAnswerAsTheFactory) {
+  const Ref<IFactory> factory = fInstance->GetFactory();
+  TBrowsedFileTypes types(factory);
+  for (int round = 0; round < 2; ++round)
+    for (const char* name : {"a.wav", "b.WAV", "list.m3u", "odd.xyz", "notes.txt", "wav", "dir.wav/plain", ".m3u"}) {
+      const QString path = Music(name);
+      EXPECT_EQ(types.Contains(path), factory->IsAudioFile(path) || factory->IsPlaylistFile(path)) << name;
+    }
 }
 
 TEST_F(FolderBrowsersGui, DurationsAreReadOnceOffTheMainThreadAndWriteNoSideFile) {
