@@ -6,7 +6,9 @@
 // responsive while it fills: "max_gap_ms" is the longest the event loop was kept from running.
 //
 // Target: at most 1.2 × the factory alone.
-// Counters: "ms_folder" (the pane), "ms_factory" (the reference), "vs_factory", "max_gap_ms".
+// Counters: "ms_folder" (the pane), "ms_factory" (the reference), "vs_factory", "max_gap_ms" (from the
+// second round on), "ms_first_folder" (the process's first pane), "cpu_folder", "cpu_folder_main" and
+// "cpu_factory" (processor time of the process and of its main thread, milliseconds).
 #include "BenchSupport.h"
 #include "BenchWidgets.h"
 #include "BenchWav.h"
@@ -52,46 +54,92 @@ QStringList WriteFolder(const QString& iFolder) {
   return files;
 }
 
+// What one side of an iteration took: wall time, the processor time of the process (every thread)
+// and of the main thread, in milliseconds.
+struct TCost {
+  double Wall = 0, Process = 0, Main = 0;
+
+  TCost& operator+=(const TCost& iOther) {
+    Wall += iOther.Wall;
+    Process += iOther.Process;
+    Main += iOther.Main;
+    return *this;
+  }
+};
+
+class TCostClock {
+public:
+  TCost Read() const {
+    return {Milliseconds(std::chrono::steady_clock::now() - fWall), (ProcessCPUSeconds() - fProcess) * 1e3,
+            (ThreadCPUSeconds() - fMain) * 1e3};
+  }
+
+private:
+  std::chrono::steady_clock::time_point fWall = std::chrono::steady_clock::now();
+  double fProcess = ProcessCPUSeconds(), fMain = ThreadCPUSeconds();
+};
+
+// The folder list from its creation until all its durations are read; ioMaxGap: the longest the
+// window's loop was kept from a 5 ms timer's tick.
+TCost ShowFolder(IDirectoryBrowserClass& iClass, const Ref<IInstanceData>& iInstance, const QString& iFolder,
+                 double& ioMaxGap) {
+  const TCostClock clock;
+  std::unique_ptr<TDirectoryBrowserForm> list(
+      static_cast<TDirectoryBrowserForm*>(iClass.CreateInstanceDirectory(iInstance, iFolder)));
+  list->resize(300, 600);
+  list->show();
+  // The loop sleeps until an event comes (a loop that polls would take a core from the threads it
+  // waits for).
+  auto last = std::chrono::steady_clock::now();
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const auto now = std::chrono::steady_clock::now();
+    ioMaxGap = std::max(ioMaxGap, Milliseconds(now - last));
+    last = now;
+  });
+  ticks.start(5);
+  while (!(list->Loaded() && list->ProbedCount() == kFileCount && list->DurationsComplete()))
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return clock.Read();
+}
+
+TCost ReadWithFactory(const Ref<IInstanceData>& iInstance, const QStringList& iFiles) {
+  const TCostClock clock;
+  double total = 0;
+  for (const QString& file : iFiles) total += CreateFilePlaylistItem(iInstance, file, kDurationProbeTasks)->GetDuration();
+  benchmark::DoNotOptimize(total);
+  return clock.Read();
+}
+
 void BM_FolderDurations(benchmark::State& ioState) {
   TBenchInstance instance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(), &TCoreGUIModule::ClassInfo()});
   QTemporaryDir folder;
   const QStringList files = WriteFolder(folder.path());
   const Ref<IDirectoryBrowserClass> folderClass =
       Supports<IDirectoryBrowserClass>(instance.Get()->GetFactory()->GetClasses(kDirectoryBrowserClasses).at(0));
-  double pane = 0, factory = 0, maxGap = 0;
+  // The first pane of the process pays what the program pays once, before any pane opens: the
+  // first widget's fonts and style, the factory's readers on their first file. The reference
+  // runs after it and would pay none of it: both sides are timed from the second round on, the
+  // first pane is reported on its own.
+  double firstGap = 0;
+  const TCost first = ShowFolder(*folderClass, instance.Get(), folder.path(), firstGap);
+  ReadWithFactory(instance.Get(), files);
+  TCost pane, factory;
+  double maxGap = 0;
   for (auto _ : ioState) {
-    auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<TDirectoryBrowserForm> list(
-        static_cast<TDirectoryBrowserForm*>(folderClass->CreateInstanceDirectory(instance.Get(), folder.path())));
-    list->resize(300, 600);
-    list->show();
-    // The loop sleeps until an event comes (a loop that polls would take a core from the threads
-    // it waits for); a 5 ms timer's ticks show how long the window was kept from answering.
-    auto last = std::chrono::steady_clock::now();
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-      const auto now = std::chrono::steady_clock::now();
-      maxGap = std::max(maxGap, Milliseconds(now - last));
-      last = now;
-    });
-    ticks.start(5);
-    while (!(list->Loaded() && list->ProbedCount() == kFileCount && list->DurationsComplete()))
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    pane += Milliseconds(std::chrono::steady_clock::now() - start);
-    list.reset();
-
-    start = std::chrono::steady_clock::now();
-    double total = 0;
-    for (const QString& file : files)
-      total += CreateFilePlaylistItem(instance.Get(), file, kDurationProbeTasks)->GetDuration();
-    factory += Milliseconds(std::chrono::steady_clock::now() - start);
-    benchmark::DoNotOptimize(total);
+    pane += ShowFolder(*folderClass, instance.Get(), folder.path(), maxGap);
+    factory += ReadWithFactory(instance.Get(), files);
   }
   const double iterations = double(ioState.iterations());
-  ioState.counters["ms_folder"] = pane / iterations;
-  ioState.counters["ms_factory"] = factory / iterations;
-  ioState.counters["vs_factory"] = factory > 0 ? pane / factory : 0;
+  ioState.counters["ms_first_folder"] = first.Wall;
+  ioState.counters["ms_folder"] = pane.Wall / iterations;
+  ioState.counters["ms_factory"] = factory.Wall / iterations;
+  ioState.counters["vs_factory"] = factory.Wall > 0 ? pane.Wall / factory.Wall : 0;
   ioState.counters["max_gap_ms"] = maxGap;
+  // Processor time: of the whole process (the folder's every thread) and of its main thread.
+  ioState.counters["cpu_folder"] = pane.Process / iterations;
+  ioState.counters["cpu_folder_main"] = pane.Main / iterations;
+  ioState.counters["cpu_factory"] = factory.Process / iterations;
 }
 BENCHMARK(BM_FolderDurations)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -110,7 +110,6 @@ void TBaseDirectoryBrowserForm::ShowRoot() {
   connect(fModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& iPath) {
     if (fLoaded || QDir(iPath) != QDir(fDirectory)) return;
     fLoaded = true;
-    FolderLoaded();
   });
   fFilter = new TDirectoryFilterModel(this, *fModel, Instance()->GetFactory(), FilesOnly());
   fFilter->SetRootPath(fDirectory);
@@ -223,6 +222,8 @@ void TDirectoryBrowserForm::CreateTree() {
   fTree->setUniformRowHeights(true);
   if (!fOptions.Contains(boFileDuration)) return;
   fProbe = std::make_unique<TFileDurationProbe>(Instance());
+  // Reading starts before the view is built: the reader's listing and reading are the longest part.
+  ReadFolderAhead();
   fProbe->OnDurations = [this](const TFileDurationProbe::TDurations& iRead) {
     bool shown = false;
     for (const auto& [path, seconds] : iRead) {
@@ -250,14 +251,9 @@ void TDirectoryBrowserForm::SetupColumns() {
   fTree->header()->resizeSection(1, kDurationColumnWidth);
   if (!fProbe) return;
   fFilter->DurationText = [this](const QString& iPath) { return DurationText(iPath); };
-  // The reader lists the folder itself and reads ahead while the view's listing runs beside it; the
-  // rows shown ask first, the rows the listing brings make sure that every file is read.
-  if (!Directory().isEmpty() && QFileInfo(Directory()).isDir())
-    fProbe->RequestFolder(Directory(), [factory = Instance()->GetFactory()](const QString& iPath) {
-      return IsBrowsedFile(*factory, iPath);
-    });
+  // The reader lists the folder itself; files that come later are read ahead as they appear.
   connect(fFilter, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& iParent, int iFirst, int iLast) {
-    if (!iParent.isValid() || iParent != fTree->rootIndex()) return;
+    if (!Loaded() || !iParent.isValid() || iParent != fTree->rootIndex()) return;
     for (int row = iFirst; row <= iLast; ++row) {
       const QString path = fModel->filePath(fFilter->mapToSource(fFilter->index(row, 0, iParent)));
       if (!fDurationCache.contains(path)) RequestDuration(path, false);
@@ -287,11 +283,13 @@ void TDirectoryBrowserForm::RequestDuration(const QString& iPath, bool iShown) {
   fProbe->Request(iPath, iShown);
 }
 
-void TDirectoryBrowserForm::FolderLoaded() {
-  // Rows the listing brought before the view had its root.
-  if (!fProbe) return;
-  for (const QString& path : ShownPaths())
-    if (!fDurationCache.contains(path)) RequestDuration(path, false);
+void TDirectoryBrowserForm::ReadFolderAhead() {
+  // The rows shown ask first, the reader lists the folder itself and reads the rest ahead, beside
+  // the view's listing.
+  if (!Directory().isEmpty() && QFileInfo(Directory()).isDir())
+    fProbe->RequestFolder(Directory(), [types = TBrowsedFileTypes(Instance()->GetFactory())](const QString& iPath) mutable {
+      return types.Contains(iPath);
+    });
 }
 
 void TDirectoryBrowserForm::Reload() {
@@ -299,6 +297,7 @@ void TDirectoryBrowserForm::Reload() {
   fDurationCache.clear();
   fAwaited.clear();
   TBaseDirectoryBrowserForm::Reload();
+  if (fProbe) ReadFolderAhead();
 }
 
 // --- Tree ---

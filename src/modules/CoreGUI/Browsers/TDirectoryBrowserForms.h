@@ -54,8 +54,6 @@ protected:
   virtual bool FilesOnly() const = 0;
   // The view's columns for a new model.
   virtual void SetupColumns() = 0;
-  // The file system delivered the folder's content.
-  virtual void FolderLoaded() {}
   bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
 
   QWidget* pnlTree = nullptr;
@@ -76,8 +74,8 @@ private:
 };
 
 // The folder list ("Folder"): the files of one folder with an optional "Duration" column, read on
-// a thread of its own from the start, beside the view's listing (the rows the view shows asking
-// first), each file once until Reload, so that scrolling finds them read.
+// a thread of its own from the pane's creation on, beside the view's listing (the rows the view
+// shows asking first), each file once until Reload, so that scrolling finds them read.
 class TDirectoryBrowserForm : public TBaseDirectoryBrowserForm {
 public:
   static const TBrowserFormClass& FormClassInfo();
@@ -99,9 +97,10 @@ protected:
   void CreateTree() override;
   bool FilesOnly() const override { return true; }
   void SetupColumns() override;
-  void FolderLoaded() override;
 
 private:
+  // Has the reader list the folder and read its files ahead.
+  void ReadFolderAhead();
   // iShown: a row the view shows, read before the others.
   void RequestDuration(const QString& iPath, bool iShown);
 

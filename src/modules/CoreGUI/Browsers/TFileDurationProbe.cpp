@@ -5,10 +5,11 @@
 #include "Playlist/PlaylistFactory.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QMetaObject>
 
-TFileDurationProbe::TFileDurationProbe(const Ref<IInstanceData>& iInstance)
-    : fInstance(iInstance), fThread([this] { Run(); }) {}
+TFileDurationProbe::TFileDurationProbe(const Ref<IInstanceData>& iInstance, std::chrono::milliseconds iDeliveryDelay)
+    : fInstance(iInstance), fDeliveryDelay(iDeliveryDelay), fThread([this] { Run(); }) {}
 
 TFileDurationProbe::~TFileDurationProbe() {
   {
@@ -47,25 +48,35 @@ void TFileDurationProbe::Cancel() {
   fFolder.clear();
   fAccept = nullptr;
   fResults.clear();
+  fFirstPending = false;
   ++fGeneration;
 }
 
-bool TFileDurationProbe::TakeNext(QString& oPath) {
+bool TFileDurationProbe::TakeNext(QString& oPath, bool& oFirst) {
   for (std::deque<QString>* queue : {&fFirst, &fQueue})
     while (!queue->empty()) {
       oPath = std::move(queue->front());
       queue->pop_front();
       bool& taken = fKnown[oPath];
-      if (!std::exchange(taken, true)) return true;
+      if (std::exchange(taken, true)) continue;
+      oFirst = queue == &fFirst;
+      return true;
     }
   return false;
 }
 
 void TFileDurationProbe::ListFolder(const QString& iFolder, const std::function<bool(const QString&)>& iAccept,
                                     unsigned iGeneration) {
+  // Sorted here: the folder's own sorted list keeps a file information record per entry.
   const QDir folder(iFolder);
+  QStringList names;
+  for (QDirIterator entries(folder.path(), QDir::Files); entries.hasNext();) {
+    entries.next();
+    names.append(entries.fileName());
+  }
+  names.sort();
   QStringList paths;
-  for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+  for (const QString& name : names)
     if (const QString path = folder.filePath(name); iAccept(path)) paths.append(path);
   const std::lock_guard guard(fLock);
   if (iGeneration != fGeneration) return;
@@ -79,7 +90,9 @@ void TFileDurationProbe::ListFolder(const QString& iFolder, const std::function<
 void TFileDurationProbe::Run() {
   std::unique_lock lock(fLock);
   for (;;) {
-    fWake.wait(lock, [this] { return fStop || !fFolder.isEmpty() || !fFirst.empty() || !fQueue.empty(); });
+    fWake.wait(lock, [this] {
+      return fStop || !fFolder.isEmpty() || !fFirst.empty() || !fQueue.empty() || (!fResults.empty() && !fDeliveryPosted);
+    });
     if (fStop) return;
     const unsigned generation = fGeneration;
     if (!fFolder.isEmpty()) {
@@ -91,7 +104,22 @@ void TFileDurationProbe::Run() {
       continue;
     }
     QString path;
-    if (!TakeNext(path)) continue;
+    bool first = false;
+    const bool taken = TakeNext(path, first);
+    // Before the next reading: what was read goes when nothing is left to read, when the files
+    // asked for first are read, or when it has waited long enough.
+    if (!fResults.empty() && !fDeliveryPosted &&
+        (!taken || (fFirstPending && !first) || std::chrono::steady_clock::now() - fResultsSince >= fDeliveryDelay)) {
+      fFirstPending = false;
+      fDeliveryPosted = true;
+      // Posted unlocked: the main thread it wakes takes the lock at once, and would wait for this
+      // thread while the system runs others.
+      lock.unlock();
+      QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+      lock.lock();
+    }
+    if (!taken) continue;
+    fFirstPending = fFirstPending || first;
     lock.unlock();
     double seconds = 0;
     try {
@@ -103,13 +131,8 @@ void TFileDurationProbe::Run() {
     lock.lock();
     // A result of a request made before Cancel is dropped.
     if (generation != fGeneration) continue;
+    if (fResults.empty()) fResultsSince = std::chrono::steady_clock::now();
     fResults.emplace_back(path, seconds);
-    if (std::exchange(fDeliveryPosted, true)) continue;
-    // Posted unlocked: the main thread it wakes takes the lock at once, and would wait for this
-    // thread while the system runs others.
-    lock.unlock();
-    QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
-    lock.lock();
   }
 }
 

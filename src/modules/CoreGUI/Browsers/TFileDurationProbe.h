@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,11 +27,14 @@ inline constexpr TFileImportTasks kDurationProbeTasks{fitTMD,   fitTags,        
 // files stays responsive while they are read; each file is read once until Cancel, and its result
 // reaches OnDurations on the main thread (0 for a file that could not be read), together with
 // those read meanwhile. A folder's files can be read ahead, before anybody asks for them; the files
-// asked for first come before them. Requests made before Cancel are dropped. Main thread, but for
-// the reading.
+// asked for first come before them. Results are handed over in batches, since each wakes the main
+// thread and has the view repaint the rows it shows: when the files asked for first are read, when
+// nothing is left to read, and otherwise before the next reading once the oldest result has waited
+// iDeliveryDelay. Requests made before Cancel are dropped. Main thread, but for the reading.
 class TFileDurationProbe : public QObject {
 public:
-  explicit TFileDurationProbe(const Ref<IInstanceData>& iInstance);
+  explicit TFileDurationProbe(const Ref<IInstanceData>& iInstance,
+                              std::chrono::milliseconds iDeliveryDelay = std::chrono::milliseconds(40));
   ~TFileDurationProbe() override;
 
   // Reads the file unless it was read or is queued; iFirst puts it before the files not asked
@@ -50,12 +54,14 @@ private:
   void Run();
   // Queues the folder's files; called on the reader's thread, unlocked.
   void ListFolder(const QString& iFolder, const std::function<bool(const QString&)>& iAccept, unsigned iGeneration);
-  // The next file not read yet, marked read; false when none is queued.
-  bool TakeNext(QString& oPath);
+  // The next file not read yet, marked read, and whether it was asked for first; false when none
+  // is queued.
+  bool TakeNext(QString& oPath, bool& oFirst);
   // Hands the results read so far to OnDurations.
   void Deliver();
 
   const Ref<IInstanceData> fInstance;
+  const std::chrono::milliseconds fDeliveryDelay;
   std::mutex fLock;
   std::condition_variable fWake;
   // The files asked for first, then the others; a file may be in both, and is read from the first
@@ -66,6 +72,10 @@ private:
   QString fFolder;
   std::function<bool(const QString&)> fAccept;
   TDurations fResults;
+  // When the oldest of fResults was read.
+  std::chrono::steady_clock::time_point fResultsSince;
+  // A file asked for first was read since the last delivery.
+  bool fFirstPending = false;
   // A delivery is on its way to the main thread.
   bool fDeliveryPosted = false;
   bool fStop = false;

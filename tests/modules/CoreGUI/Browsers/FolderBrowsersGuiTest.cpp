@@ -2,6 +2,7 @@
 
 #include "modules/CoreGUI/Browsers/BrowserInterfaces.h"
 #include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
+#include "modules/CoreGUI/Browsers/TDirectoryFilterModel.h"
 #include "modules/CoreGUI/Browsers/TFileDurationProbe.h"
 #include "modules/CoreGUI/Browsers/TFileTypeIconProvider.h"
 
@@ -101,6 +102,35 @@ TEST_F(FolderBrowsersGui, TheListShowsAudioPlaylistAndExtraFilesTheTreeAlsoFolde
   EXPECT_EQ(fPane->GetHintCaption(), Music() + " (Tree)");
 }
 
+// Names as a file manager sorts them, which the file system model does (folders first, letter case
+// ignored); the header turns the order round.
+TEST_F(FolderBrowsersGui, TheViewsSortNamesAsTheFileSystemModelDoes) {
+  struct TCase {
+    const TGUID* Key;
+    Qt::SortOrder Order;
+    QStringList Names;
+  };
+  for (const TCase& view :
+       {TCase{&kDirectoryBrowserClasses, Qt::AscendingOrder, {"alpha.wav", "Beta.wav", "list.m3u", "odd.xyz"}},
+        TCase{&kDirectoryBrowserClasses, Qt::DescendingOrder, {"odd.xyz", "list.m3u", "Beta.wav", "alpha.wav"}},
+        TCase{&kDirectoryTreeBrowserClasses, Qt::AscendingOrder, {"sub", "alpha.wav", "Beta.wav", "list.m3u", "odd.xyz"}}}) {
+    OpenFolder(*view.Key, Music());
+    fPane->Tree()->sortByColumn(0, view.Order);
+    EXPECT_EQ(Names(fPane->ShownPaths()), view.Names);
+  }
+}
+
+// Asked once per extension, the answer is still the factory's for every file.
+TEST_F(FolderBrowsersGui, TheBrowsedFileTypesAnswerAsTheFactory) {
+  const Ref<IFactory> factory = fInstance->GetFactory();
+  TBrowsedFileTypes types(factory);
+  for (int round = 0; round < 2; ++round)
+    for (const char* name : {"a.wav", "b.WAV", "list.m3u", "odd.xyz", "notes.txt", "wav", "dir.wav/plain", ".m3u"}) {
+      const QString path = Music(name);
+      EXPECT_EQ(types.Contains(path), factory->IsAudioFile(path) || factory->IsPlaylistFile(path)) << name;
+    }
+}
+
 TEST_F(FolderBrowsersGui, DurationsAreReadOnceOffTheMainThreadAndWriteNoSideFile) {
   const QStringList before = QDir(Music()).entryList(QDir::Files);
   auto* list = static_cast<TDirectoryBrowserForm*>(OpenFolder(kDirectoryBrowserClasses, Music()));
@@ -140,6 +170,33 @@ TEST_F(FolderBrowsersGui, TheReaderReadsAFolderAheadAndEachFileOnce) {
                                                         {Music("sub/gamma.wav"), {2.0}},
                                                         {Music("odd.xyz"), {0.0}}};
   EXPECT_EQ(read, expected);
+}
+
+// Each delivery wakes the window and repaints it: a folder read ahead comes in one, and the files
+// asked for first come before the rest, without waiting for it.
+TEST_F(FolderBrowsersGui, TheReaderHandsOverInBatchesTheFilesAskedForFirstAtTheFront) {
+  const auto wavs = [](const QString& iPath) { return iPath.endsWith(".wav"); };
+  struct TCase {
+    QString AskedFirst;
+    size_t MostDeliveries;
+    QStringList Read;
+  };
+  for (const TCase& test : {TCase{"", 1, {"Beta.wav", "alpha.wav"}},
+                            TCase{Music("sub/gamma.wav"), 2, {"gamma.wav", "Beta.wav", "alpha.wav"}}}) {
+    TFileDurationProbe probe(fInstance, std::chrono::hours(1));
+    std::vector<QStringList> deliveries;
+    QStringList read;
+    probe.OnDurations = [&](const TFileDurationProbe::TDurations& iRead) {
+      deliveries.emplace_back();
+      for (const auto& [path, seconds] : iRead) deliveries.back().append(QFileInfo(path).fileName());
+      read += deliveries.back();
+    };
+    if (!test.AskedFirst.isEmpty()) probe.Request(test.AskedFirst, true);
+    probe.RequestFolder(Music(), wavs);
+    ASSERT_TRUE(WaitFor([&] { return read.size() == test.Read.size(); })) << test.AskedFirst.toStdString();
+    EXPECT_EQ(read, test.Read);
+    EXPECT_LE(deliveries.size(), test.MostDeliveries);
+  }
 }
 
 // Looked up once per extension, a file's type is still its own type's, whatever was asked before.
