@@ -10,6 +10,7 @@
 // "ours_pct" and "ffmpeg_pct", their "ratio" (goal at most 1.2), and "titles": 1 when every mount's
 // title in /status-json.xsl is the playing item's, which its ITEM_START set (0 when one is not;
 // only an MP3 mount takes titles from its source's requests: the other formats have no "titles").
+#include "BenchProcessStat.h"
 #include "support/TIcecastServer.h"
 
 #include "Classes/Base/Encodings.h"
@@ -26,7 +27,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -109,18 +109,6 @@ void UsesEveryCore(QProcess& ioProcess) {
   });
 }
 
-// The fields of /proc/<pid>/stat after the command's name; empty when the process is gone.
-QList<QByteArray> StatFields(qint64 iProcessID) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(iProcessID));
-  if (!stat.open(QIODevice::ReadOnly)) return {};
-  const QByteArray text = stat.readAll();
-  return text.mid(text.lastIndexOf(')') + 2).split(' ');
-}
-
-double Ticks(const QByteArray& iField) {
-  return double(iField.toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // The children of a process that run now.
 std::vector<qint64> Children(qint64 iProcessID) {
   std::vector<qint64> children;
@@ -128,7 +116,7 @@ std::vector<qint64> Children(qint64 iProcessID) {
     bool number = false;
     const qint64 pid = entry.toLongLong(&number);
     if (!number) continue;
-    const QList<QByteArray> fields = StatFields(pid);
+    const QList<QByteArray> fields = ProcessStatFields(pid);
     if (fields.size() > 1 && fields[1].toLongLong() == iProcessID) children.push_back(pid);
   }
   return children;
@@ -137,13 +125,8 @@ std::vector<qint64> Children(qint64 iProcessID) {
 // Processor seconds of a process so far, with those of its ended children it has waited for and
 // of its running children (its encoders).
 double TreeSeconds(qint64 iProcessID) {
-  const QList<QByteArray> fields = StatFields(iProcessID);
-  if (fields.size() < 15) return 0;
-  double seconds = Ticks(fields[11]) + Ticks(fields[12]) + Ticks(fields[13]) + Ticks(fields[14]);
-  for (const qint64 child : Children(iProcessID)) {
-    const QList<QByteArray> own = StatFields(child);
-    if (own.size() >= 13) seconds += Ticks(own[11]) + Ticks(own[12]);
-  }
+  double seconds = ProcessStatSeconds(iProcessID, true);
+  for (const qint64 child : Children(iProcessID)) seconds += ProcessStatSeconds(child);
   return seconds;
 }
 

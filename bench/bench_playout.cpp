@@ -12,6 +12,7 @@
 // of the pairs' differences is reported, so that the machine's minutes do not decide it.
 #include "BenchCore.h"
 #include "BenchHogs.h"
+#include "BenchProcessStat.h"
 #include "support/TestSoundServers.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,17 +39,6 @@ constexpr double kSegueSeconds = 19.5;
 constexpr double kReferenceSeconds = 300.0;
 constexpr int kWarmUpMilliseconds = 10000;
 
-// Processor seconds a running process has used so far (user and system time of every thread).
-double ProcessSeconds(qint64 iProcessID) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(iProcessID));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray text = stat.readAll();
-  // The fields after the command's name in parentheses; utime and stime are the 14th and 15th.
-  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 13) return 0;
-  return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // Runs ffmpeg to its end and answers its processor seconds.
 double RunChild(const QString& iProgram, const QStringList& iArguments) {
   const double before = ChildrenCPUSeconds();
@@ -67,9 +56,9 @@ double MeasureProgram(const QStringList& iArguments, const QProcessEnvironment& 
   child.start(QStringLiteral(TREVALON_PROGRAM), iArguments);
   if (!child.waitForStarted(-1)) return 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMilliseconds));
-  const double start = ProcessSeconds(child.processId());
+  const double start = ProcessStatSeconds(child.processId());
   std::this_thread::sleep_for(std::chrono::duration<double>(iSeconds));
-  const double used = ProcessSeconds(child.processId()) - start;
+  const double used = ProcessStatSeconds(child.processId()) - start;
   child.waitForFinished(-1);
   return used;
 }

@@ -153,8 +153,8 @@ void TLayoutDesignerForm::CreateControls() {
   connect(save, &QPushButton::clicked, this, [this] { btnSaveClick(); });
   connect(discard, &QPushButton::clicked, this, [this] { btnDiscardClick(); });
   connect(automatic, &QPushButton::clicked, this, [this] { btnAutomaticClick(); });
-  connect(exportLayout, &QPushButton::clicked, this, [this] { btnExportClick(); });
-  connect(importLayout, &QPushButton::clicked, this, [this] { btnImportClick(); });
+  connect(exportLayout, &QPushButton::clicked, this, ShowingErrors([this] { btnExportClick(); }));
+  connect(importLayout, &QPushButton::clicked, this, ShowingErrors([this] { btnImportClick(); }));
 }
 
 void TLayoutDesignerForm::AddControl(const QString& iName, QWidget* iControl, bool iDetached, int iZOrder) {
@@ -352,20 +352,12 @@ void TLayoutDesignerForm::ReadEntries(const TIntegerReader& iInteger, const TOnO
 
 void TLayoutDesignerForm::btnExportClick() {
   if (sdExport->exec() != QDialog::Accepted || sdExport->selectedFiles().isEmpty()) return;
-  try {
-    ExportLayout(sdExport->selectedFiles().first());
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  ExportLayout(sdExport->selectedFiles().first());
 }
 
 void TLayoutDesignerForm::btnImportClick() {
   if (odImport->exec() != QDialog::Accepted || odImport->selectedFiles().isEmpty()) return;
-  try {
-    ImportLayout(odImport->selectedFiles().first());
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  ImportLayout(odImport->selectedFiles().first());
 }
 
 bool TLayoutDesignerForm::SaveConfirmation() {

@@ -1,4 +1,5 @@
 #include "DB/TDBTest.h"
+#include "DB/SQL/TRecordingLiteConnection.h"
 
 #include "DB/SQL/DBSchemaSetup.h"
 #include "DB/SQL/TDBConnectionLite.h"
@@ -29,21 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A library-file connection that records the requests sent through it.
-class TCampaignRecordingConnection : public TDBConnectionLite {
-public:
-  using TDBConnectionLite::TDBConnectionLite;
-
-  Ref<IPersistentStorage> ProcessRequest(const QString& iMethod, const QString& iURL, const Ref<IStrings>& iParameters,
-                                         const Ref<IPersistentStorage>& iUploadDocument,
-                                         const Ref<IProgressIndicator>& iProgress) override {
-    Requests.append(iMethod + u' ' + iURL + u' ' + (iParameters ? iParameters->GetCommaText() : QString()));
-    return TDBConnectionLite::ProcessRequest(iMethod, iURL, iParameters, iUploadDocument, iProgress);
-  }
-
-  QStringList Requests;
-};
 
 // 2024-01-15 (a Monday) 10:00.
 const TDateTime kAdSlot = EncodeDateTime(2024, 1, 15, 10, 0);
@@ -97,7 +83,7 @@ protected:
         ->Initialize();
     const QString file = TempPath(QStringLiteral("library.trdb"));
     const QString id = CreateDBSchema(*TDBConnectionLite::CreateConnection(file, {}, {}), QStringLiteral("sqlite"));
-    fConnection = MakeRef<TCampaignRecordingConnection>(Instance());
+    fConnection = MakeRef<TRecordingLiteConnection>(Instance());
     fConnection->SetFilename(file);
     fConnection->SetDatabaseID(id);
     fConnection->SetSynchronousMode(QStringLiteral("OFF"));
@@ -175,7 +161,7 @@ protected:
     return result.join(u',');
   }
 
-  Ref<TCampaignRecordingConnection> fConnection;
+  Ref<TRecordingLiteConnection> fConnection;
   QHash<QString, QString> fSpots;
 };
 

@@ -1,4 +1,5 @@
 #include "DB/TDBTest.h"
+#include "DB/SQL/TRecordingLiteConnection.h"
 
 #include "DB/IDBMusicTemplate.h"
 #include "DB/IDBTemplate.h"
@@ -41,27 +42,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A library-file connection that records the requests the generator sends itself and the items
-// it loads by ID.
-class TRecordingLiteConnection : public TDBConnectionLite {
-public:
-  using TDBConnectionLite::TDBConnectionLite;
-
-  Ref<IPersistentStorage> ProcessRequest(const QString& iMethod, const QString& iURL, const Ref<IStrings>& iParameters,
-                                         const Ref<IPersistentStorage>& iUploadDocument,
-                                         const Ref<IProgressIndicator>& iProgress) override {
-    Requests.append(iMethod + u' ' + iURL + u' ' + (iParameters ? iParameters->GetCommaText() : QString()));
-    return TDBConnectionLite::ProcessRequest(iMethod, iURL, iParameters, iUploadDocument, iProgress);
-  }
-  Ref<IPlaylistItem> CreatePlaylistItem(const QString& iID) override {
-    ItemLoads.append(iID);
-    return TDBConnectionLite::CreatePlaylistItem(iID);
-  }
-
-  QStringList Requests;
-  QStringList ItemLoads;
-};
 
 // 2024-01-15 (a Monday) 00:00.
 constexpr TDateTime kMonday = 45306;

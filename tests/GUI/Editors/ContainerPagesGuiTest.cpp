@@ -27,6 +27,7 @@
 #include "Classes/Objects/TMessageActivity.h"
 
 #include "ModalAnswer.h"
+#include "TEditPlaylistItemPagesTest.h"
 #include "support/ExternalDrag.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@
 
 #include <memory>
 
-class ContainerPagesGui : public TInstanceTest {
+class ContainerPagesGui : public TEditPlaylistItemPagesTest {
 protected:
   void SetUp() override {
     TInstanceTest::SetUp();
@@ -49,11 +50,6 @@ protected:
     CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo()})->Initialize();
     fInstance->GetFactory()->RegisterAudioFileExtension(QStringLiteral("wav"));
   }
-  void TearDown() override {
-    fDialog.reset();
-    TInstanceTest::TearDown();
-  }
-
   Ref<IPlaylistItem> Silence(const QString& iTitle) {
     const Ref<IPlaylistItem> item = CreateSilencePlaylistItem(fInstance);
     item->SetTitle(iTitle);
@@ -65,31 +61,17 @@ protected:
     for (const QString& title : iTitles) content->Add(Silence(title));
     return iContainer;
   }
+  // Shown, as the user sees it.
   TEditPlaylistItemForm& OpenDialog(const Ref<IPlaylistItem>& iItem) {
-    fDialog = std::make_unique<TEditPlaylistItemForm>(nullptr, false, false, false, omFirst, nullptr, iItem,
-                                                       Ref<IInstanceData>(fInstance));
-    fDialog->show();
-    return *fDialog;
-  }
-  template <class TPage>
-  TPage& Page() {
-    for (TBaseEditPlaylistItemPageForm* page : fDialog->Pages())
-      if (auto* wanted = dynamic_cast<TPage*>(page)) return *wanted;
-    throw std::runtime_error("no such page");
-  }
-  QStringList VisibleTabs() {
-    QStringList captions;
-    for (int i = 0; i < fDialog->pcMain->count(); ++i)
-      if (fDialog->pcMain->isTabVisible(i)) captions.append(fDialog->pcMain->tabText(i));
-    return captions;
+    TEditPlaylistItemForm& dialog = TEditPlaylistItemPagesTest::OpenDialog(iItem);
+    dialog.show();
+    return dialog;
   }
   static QStringList Titles(const Ref<IPlaylist>& iList) {
     QStringList titles;
     for (int i = 0; iList && i < iList->GetCount(); ++i) titles.append(iList->GetItem(i)->GetTitle());
     return titles;
   }
-
-  std::unique_ptr<TEditPlaylistItemForm> fDialog;
 };
 
 TEST_F(ContainerPagesGui, EachKindOfContainerShowsItsOwnContentTabAndNoMixEditorIsOffered) {

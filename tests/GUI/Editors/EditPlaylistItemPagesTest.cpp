@@ -27,6 +27,7 @@
 #include "Classes/Instance/TStandardAttribute.h"
 
 #include "ModalAnswer.h"
+#include "TEditPlaylistItemPagesTest.h"
 #include "TestServers.h"
 #include "support/AudioFixtures.h"
 
@@ -46,36 +47,11 @@
 
 #include <memory>
 
-class EditPlaylistItemPagesGui : public TInstanceTest {
+class EditPlaylistItemPagesGui : public TEditPlaylistItemPagesTest {
 protected:
-  void TearDown() override {
-    fDialog.reset();
-    TInstanceTest::TearDown();
-  }
-
   void StartInstance() {
     WriteTempFile("config/Trevalon.ini", ("[Options]\r\nIconFolder=" + TempPath("icons")).toUtf8() + "\r\n");
     CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo()})->Initialize();
-  }
-
-  TEditPlaylistItemForm& OpenDialog(const Ref<IPlaylistItem>& iItem) {
-    fDialog = std::make_unique<TEditPlaylistItemForm>(nullptr, false, false, false, omFirst, nullptr, iItem,
-                                                       Ref<IInstanceData>(fInstance));
-    return *fDialog;
-  }
-
-  template <class TPage>
-  TPage& Page() {
-    for (TBaseEditPlaylistItemPageForm* page : fDialog->Pages())
-      if (auto* wanted = dynamic_cast<TPage*>(page)) return *wanted;
-    throw std::runtime_error("no such page");
-  }
-
-  QStringList VisibleTabs() {
-    QStringList captions;
-    for (int i = 0; i < fDialog->pcMain->count(); ++i)
-      if (fDialog->pcMain->isTabVisible(i)) captions.append(fDialog->pcMain->tabText(i));
-    return captions;
   }
 
   Ref<IStandardAttribute> AddStandardAttribute(const QString& iName, TAttributeKind iKind,
@@ -87,8 +63,6 @@ protected:
     fInstance->GetStandardAttributes()->Add(attribute);
     return attribute;
   }
-
-  std::unique_ptr<TEditPlaylistItemForm> fDialog;
 };
 
 TEST_F(EditPlaylistItemPagesGui, EachKindOfItemGetsItsOwnPages) {

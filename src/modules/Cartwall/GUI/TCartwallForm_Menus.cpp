@@ -92,22 +92,22 @@ void TCartwallForm::CreateMenus() {
   mnuOpen = new QMenu(this);
   mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
   connect(mnuOpen->addAction(Translate("Open Page...")), &QAction::triggered, this,
-          [this] { miOpenPageClick(); });
+          ShowingErrors([this] { miOpenPageClick(); }));
   mnuOpen->addSeparator();
   connect(mnuOpen->addAction(Translate("Load Preset...")), &QAction::triggered, this,
-          [this] { miLoadPresetClick(); });
+          ShowingErrors([this] { miLoadPresetClick(); }));
   connect(mnuOpen->addAction(Translate("Load Default Preset")), &QAction::triggered, this,
-          [this] { miLoadDefaultPresetClick(); });
+          ShowingErrors([this] { miLoadDefaultPresetClick(); }));
 
   mnuSave = new QMenu(this);
   mnuSave->setObjectName(QStringLiteral("mnuSave"));
   fSavePageAction = mnuSave->addAction(Translate("Save Page..."));
-  connect(fSavePageAction, &QAction::triggered, this, [this] { miSavePageClick(); });
+  connect(fSavePageAction, &QAction::triggered, this, ShowingErrors([this] { miSavePageClick(); }));
   mnuSave->addSeparator();
   connect(mnuSave->addAction(Translate("Save Preset...")), &QAction::triggered, this,
-          [this] { miSavePresetClick(); });
+          ShowingErrors([this] { miSavePresetClick(); }));
   connect(mnuSave->addAction(Translate("Save Default Preset")), &QAction::triggered, this,
-          [this] { miSaveDefaultPresetClick(); });
+          ShowingErrors([this] { miSaveDefaultPresetClick(); }));
   connect(mnuSave, &QMenu::aboutToShow, this,
           [this] { fSavePageAction->setEnabled(stPages->currentIndex() >= 0); });
 }
@@ -170,13 +170,7 @@ void TCartwallForm::LoadFavorites() {
 void TCartwallForm::AddFavorite(const QString& iFilename) {
   fFavorites.append(iFilename);
   connect(poFavorites->addAction(QFileInfo(iFilename).completeBaseName()), &QAction::triggered, this,
-          [this, iFilename] {
-            try {
-              OpenPage(iFilename);
-            } catch (const std::exception& error) {
-              ShowException(error);
-            }
-          });
+          ShowingErrors([this, iFilename] { OpenPage(iFilename); }));
 }
 
 void TCartwallForm::poFavoritesPopup() {
@@ -267,11 +261,7 @@ void TCartwallForm::miOpenPageClick() {
   const QString filename = ChooseCartwallFile(this, Instance(), Translate("Open Page"),
                                               QLatin1String(kCartwallPageFilter), ddCartwallPages, false, {});
   if (filename.isEmpty()) return;
-  try {
-    OpenPage(filename);
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  OpenPage(filename);
 }
 
 void TCartwallForm::miLoadPresetClick() {
@@ -280,29 +270,17 @@ void TCartwallForm::miLoadPresetClick() {
       ChooseCartwallFile(this, Instance(), Translate("Load Preset..."), QLatin1String(kCartwallPresetFilter),
                          ddCartwallPresets, false, QStringLiteral("cwpx"));
   if (filename.isEmpty()) return;
-  try {
-    fCartwallControl->LoadPageListFromFile(filename);
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  fCartwallControl->LoadPageListFromFile(filename);
 }
 
 void TCartwallForm::miLoadDefaultPresetClick() {
   if (!SaveConfirmation()) return;
-  try {
-    LoadDefaultPreset();
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  LoadDefaultPreset();
 }
 
 void TCartwallForm::miSavePageClick() {
   if (stPages->currentIndex() < 0) return;
-  try {
-    SavePageAs(stPages->currentIndex());
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  SavePageAs(stPages->currentIndex());
 }
 
 void TCartwallForm::miSavePresetClick() {
@@ -311,21 +289,13 @@ void TCartwallForm::miSavePresetClick() {
       ChooseCartwallFile(this, Instance(), Translate("Save Preset..."), QLatin1String(kCartwallPresetFilter),
                          ddCartwallPresets, true, QStringLiteral("cwpx"));
   if (filename.isEmpty()) return;
-  try {
-    fCartwallControl->SavePageListToFile(filename);
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  fCartwallControl->SavePageListToFile(filename);
 }
 
 void TCartwallForm::miSaveDefaultPresetClick() {
   if (!SaveConfirmation()) return;
   if (!ConfirmYesNo(Translate("Save current cartwall pages as default preset?"), true)) return;
-  try {
-    fCartwallControl->SavePageListToFile(DefaultPresetFilename());
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  fCartwallControl->SavePageListToFile(DefaultPresetFilename());
 }
 
 void TCartwallForm::ChooseCartColor() {

@@ -4,11 +4,13 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -64,6 +66,14 @@ QWidget* NewFileField(QWidget* iParent, const char* iName, const QString& iTitle
       edit->setText(dialog.selectedFiles().constFirst());
   });
   return row;
+}
+
+QGroupBox* NewControlGroup(const QString& iCaption, QWidget* iControl, QWidget* iParent) {
+  auto* group = new QGroupBox(iCaption, iParent);
+  auto* layout = new QVBoxLayout(group);
+  iControl->setParent(group);
+  layout->addWidget(iControl);
+  return group;
 }
 
 void ExploreFolder(const QString& iFolder) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QGroupBox;
 class QLineEdit;
 class QSpinBox;
 class QWidget;
@@ -20,6 +21,9 @@ QWidget* NewFolderField(QWidget* iParent, const char* iName, const QString& iTit
 // the file dialogs; iMustExist: only an existing file can be chosen).
 QWidget* NewFileField(QWidget* iParent, const char* iName, const QString& iTitle, const QString& iFilter,
                       bool iMustExist, QLineEdit*& oEdit);
+
+// A group box titled iCaption holding the one control, which it takes as its child.
+QGroupBox* NewControlGroup(const QString& iCaption, QWidget* iControl, QWidget* iParent);
 
 // Shows the folder in the desktop's file manager.
 void ExploreFolder(const QString& iFolder);

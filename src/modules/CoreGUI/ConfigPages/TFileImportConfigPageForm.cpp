@@ -13,7 +13,6 @@
 #include "Classes/Instance/InstanceConfigKeys.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -21,14 +20,6 @@
 namespace {
 
 const QString kFileImportSection = QStringLiteral("FileImport");
-
-QGroupBox* NewImportGroup(const QString& iCaption, QWidget* iControl, QWidget* iParent) {
-  auto* group = new QGroupBox(iCaption, iParent);
-  auto* layout = new QVBoxLayout(group);
-  iControl->setParent(group);
-  layout->addWidget(iControl);
-  return group;
-}
 
 }  // namespace
 
@@ -53,9 +44,10 @@ TFileImportConfigPageForm::TFileImportConfigPageForm(QWidget* iOwner, bool iRunt
   cbDefaultItemType->setObjectName(QStringLiteral("cbDefaultItemType"));
   cbDefaultItemType->addItems(TEnumSet<TPlaylistItemType>::Captions());
   auto* layout = new QVBoxLayout(pnlMain);
-  layout->addWidget(NewImportGroup(Translate("File Import Options"), clbOptions, pnlMain), 1);
-  layout->addWidget(NewImportGroup(Translate("Central Folder for TMD Files"), folder, pnlMain));
-  layout->addWidget(NewImportGroup(Translate("Default Item Type for Imported Files"), cbDefaultItemType, pnlMain));
+  layout->addWidget(NewControlGroup(Translate("File Import Options"), clbOptions, pnlMain), 1);
+  layout->addWidget(NewControlGroup(Translate("Central Folder for TMD Files"), folder, pnlMain));
+  layout->addWidget(
+      NewControlGroup(Translate("Default Item Type for Imported Files"), cbDefaultItemType, pnlMain));
 }
 
 void TFileImportConfigPageForm::FormCreate() {

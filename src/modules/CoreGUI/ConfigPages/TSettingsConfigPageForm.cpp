@@ -29,14 +29,6 @@ const QString kGUICategory = QStringLiteral("gui");
 const QString kSearchSection = QStringLiteral("DatabaseSearch");
 const QString kCustomTextExportSection = QStringLiteral("CustomTextExport");
 
-QGroupBox* NewGroup(const QString& iCaption, QWidget* iControl, QWidget* iParent) {
-  auto* group = new QGroupBox(iCaption, iParent);
-  auto* layout = new QVBoxLayout(group);
-  iControl->setParent(group);
-  layout->addWidget(iControl);
-  return group;
-}
-
 }  // namespace
 
 const TConfigPageFormClass& TSettingsConfigPageForm::FormClassInfo() {
@@ -80,9 +72,11 @@ TSettingsConfigPageForm::TSettingsConfigPageForm(QWidget* iOwner, bool iRuntime,
 
   auto* layout = new QVBoxLayout(pnlMain);
   layout->addWidget(settings);
-  layout->addWidget(NewGroup(Translate("Format for Custom Text Playlist Export"), edCustomTextExportFormat, pnlMain));
-  layout->addWidget(NewGroup(Translate("Central Folder for Icon Files"), iconFolder, pnlMain));
-  layout->addWidget(NewGroup(Translate("Filename Format for File Export"), edExportFilenameFormat, pnlMain));
+  layout->addWidget(
+      NewControlGroup(Translate("Format for Custom Text Playlist Export"), edCustomTextExportFormat, pnlMain));
+  layout->addWidget(NewControlGroup(Translate("Central Folder for Icon Files"), iconFolder, pnlMain));
+  layout->addWidget(
+      NewControlGroup(Translate("Filename Format for File Export"), edExportFilenameFormat, pnlMain));
   layout->addStretch();
 }
 

@@ -44,7 +44,8 @@ TFileRecorderHelperWindowForm::TFileRecorderHelperWindowForm(QWidget* iOwner, co
       16, {QStringLiteral("listpage_add"), QStringLiteral("button_stop"), QStringLiteral("icons8__16__broom_16")},
       false, false);
   tbToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  acAdd = tbToolbar->addAction(images->Icon(0), Translate("Add"), this, [this] { acAddExecute(); });
+  acAdd = tbToolbar->addAction(images->Icon(0), Translate("Add"), this,
+                               ShowingErrors([this] { acAddExecute(); }));
   acStop = tbToolbar->addAction(images->Icon(1), Translate("Stop"), this, [this] { acStopExecute(); });
   acCleanUp = tbToolbar->addAction(images->Icon(2), Translate("Clean Up"), this, [this] { acCleanUpExecute(); });
   auto* layout = new QVBoxLayout(this);
@@ -74,12 +75,8 @@ void TFileRecorderHelperWindowForm::UpdateActions() {
 void TFileRecorderHelperWindowForm::acAddExecute() {
   if (!fTasks) return;
   const auto config = MakeRef<TFileRecorderTaskConfig>(Instance());
-  try {
-    if (!ConfigureObjectByAdapter(Instance(), config, nullptr)) return;
-    fTasks->Add(MakeRef<TFileRecorderTask>(Instance(), config));
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  if (!ConfigureObjectByAdapter(Instance(), config, nullptr)) return;
+  fTasks->Add(MakeRef<TFileRecorderTask>(Instance(), config));
 }
 
 void TFileRecorderHelperWindowForm::acStopExecute() {

@@ -78,9 +78,9 @@ void TMainForm::ConnectActions() {
     if (TPlaybackTreeView* view = FocusedTreeView()) view->DeleteSelectedItems();
   });
   on(acProperties, [this] { EditFocusedItem(); });
-  on(acInsertFiles, [this] { InsertFiles(); });
-  on(acInsertPlaylist, [this] { InsertPlaylist(); });
-  on(acInsertContainer, [this] { InsertContainer(); });
+  on(acInsertFiles, ShowingErrors([this] { InsertFiles(); }));
+  on(acInsertPlaylist, ShowingErrors([this] { InsertPlaylist(); }));
+  on(acInsertContainer, ShowingErrors([this] { InsertContainer(); }));
   on(acInsertRemoteFile, [this] { InsertRemoteFile(); });
   on(acRunScript, [this] { RunScript(); });
   on(acControlPanel, [this] { RunControlPanel(TControlPanelForm::kControlPanelLastPage); });

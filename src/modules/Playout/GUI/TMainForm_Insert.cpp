@@ -5,7 +5,6 @@
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "GUI/FileDialogFilters.h"
-#include "GUI/MessageDialogs.h"
 #include "GUI/PlaylistFileDialogs.h"
 #include "GUI/PlaylistRoutines.h"
 #include "GUI/TProgressForm.h"
@@ -61,12 +60,8 @@ void TMainForm::InsertFiles() {
   const Ref<IInstanceData> instance(fInstance);
   const Ref<IStrings> files = ChooseFilesToInsert(this, instance);
   if (!files) return;
-  try {
-    InsertFilesIntoPlaylist(instance, list, index, files, TFileImportTasks::AllValues(),
-                            MakeRef<TProgressFormWrapper>(instance, true));
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  InsertFilesIntoPlaylist(instance, list, index, files, TFileImportTasks::AllValues(),
+                          MakeRef<TProgressFormWrapper>(instance, true));
 }
 
 void TMainForm::InsertPlaylist() {
@@ -76,15 +71,11 @@ void TMainForm::InsertPlaylist() {
   if (!view || !view->GetCurrentInsertionPoint(list, index)) return;
   const Ref<IInstanceData> instance(fInstance);
   const Ref<IPlaylist> loaded = CreatePlaylist(instance);
-  try {
-    if (!LoadPlaylistDialog(instance, loaded, Translate("Insert Playlist"), {},
-                            MakeRef<TProgressFormWrapper>(instance, true), true))
-      return;
-    TUpdateGuard guard(*list);
-    list->InsertList(index, loaded, true);
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  if (!LoadPlaylistDialog(instance, loaded, Translate("Insert Playlist"), {},
+                          MakeRef<TProgressFormWrapper>(instance, true), true))
+    return;
+  TUpdateGuard guard(*list);
+  list->InsertList(index, loaded, true);
 }
 
 void TMainForm::InsertContainer() {
@@ -94,12 +85,8 @@ void TMainForm::InsertContainer() {
   if (!files) return;
   const Ref<IPlaylistItem> container = CreateContainerPlaylistItem(instance);
   container->SetTitle(Translate("Container"));
-  try {
-    InsertFilesIntoPlaylist(instance, InterfaceCast<IContainerLikePlaylistItem>(container)->GetPlaylist(), 0, files,
-                            TFileImportTasks::AllValues(), MakeRef<TProgressFormWrapper>(instance, true));
-  } catch (const std::exception& error) {
-    return ShowException(error);
-  }
+  InsertFilesIntoPlaylist(instance, InterfaceCast<IContainerLikePlaylistItem>(container)->GetPlaylist(), 0,
+                          files, TFileImportTasks::AllValues(), MakeRef<TProgressFormWrapper>(instance, true));
   EditNewItem(container);
 }
 

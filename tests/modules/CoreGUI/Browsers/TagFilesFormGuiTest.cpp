@@ -1,4 +1,5 @@
 #include "TBrowserTest.h"
+#include "support/TTestDragSource.h"
 
 #include "modules/CoreGUI/Browsers/TBrowserHostForms.h"
 #include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
@@ -6,7 +7,6 @@
 
 #include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/Editors/TGeneralEditPlaylistItemPageForm.h"
-#include "GUI/ISerializableListDragSource.h"
 #include "GUI/TSystemLogViewerForm.h"
 
 #include "Classes/Config/IConfiguration.h"
@@ -29,20 +29,6 @@
 #include <optional>
 
 namespace {
-
-// Another view dragging a playlist onto the tagger.
-class TTagDragSource : public QWidget, public ISerializableListDragSource {
-public:
-  explicit TTagDragSource(Ref<IPlaylist> iPlaylist) : fPlaylist(std::move(iPlaylist)) {}
-  void AddRef() const noexcept override {}
-  void Release() const noexcept override {}
-  bool HasDragData(const TGUID& iGUID) override { return iGUID == IPlaylist::IID; }
-  Ref<ISerializableList> GetDragData(const TGUID&) override { return fPlaylist; }
-  int GetDragDataLevel(const Ref<ISerializableList>&) override { return -1; }
-
-private:
-  Ref<IPlaylist> fPlaylist;
-};
 
 // The desktop folder named in the XDG user folders of a configuration folder of the test's own.
 class TDesktopScope {
@@ -191,7 +177,7 @@ TEST_F(TagFilesFormGui, TheFirstItemOfAPaneOrADropOpensEmbeddedAndOKOrCancelBrin
   QWidget plain;
   EXPECT_FALSE(TTagFilesForm::AcceptsDrag(&plain));
   EXPECT_FALSE(TTagFilesForm::AcceptsDrag(nullptr));
-  TTagDragSource source(Items({"Dropped", "Not opened"}));
+  TTestDragSource source(Items({"Dropped", "Not opened"}));
   ASSERT_TRUE(TTagFilesForm::AcceptsDrag(&source));
   form.DropFrom(&source);
   ASSERT_NE(form.Editor(), nullptr);

@@ -1,32 +1,14 @@
 #pragma once
 
 #include "TPlayoutEngineTest.h"
+#include "support/TTestDragSource.h"
 
 #include "GUI/Config/IToolWindow.h"
 #include "GUI/Config/TBaseToolWindowForm.h"
-#include "GUI/ISerializableListDragSource.h"
-
-#include "Playlist/IPlaylist.h"
 
 #include <QStringList>
 
-#include <QWidget>
-
 #include <vector>
-
-// A playlist view dragging items onto a window.
-class TTestDragSource : public QWidget, public ISerializableListDragSource {
-public:
-  explicit TTestDragSource(Ref<IPlaylist> iPlaylist) : fPlaylist(std::move(iPlaylist)) {}
-  void AddRef() const noexcept override {}
-  void Release() const noexcept override {}
-  bool HasDragData(const TGUID& iGUID) override { return iGUID == IPlaylist::IID; }
-  Ref<ISerializableList> GetDragData(const TGUID&) override { return fPlaylist; }
-  int GetDragDataLevel(const Ref<ISerializableList>&) override { return -1; }
-
-private:
-  Ref<IPlaylist> fPlaylist;
-};
 
 // Screen objects on a playout instance whose players play on the no-audio output on the test
 // clock; windows are made from "key=value" lines as the main window makes them from a section.

@@ -1,5 +1,6 @@
 #include "TPlayerPanelTest.h"
 #include "support/ExternalDrag.h"
+#include "support/TTestDragSource.h"
 
 #include "modules/Playout/GUI/PlayerButtonRules.h"
 #include "GUI/TPlayerDragPanel.h"
@@ -10,7 +11,6 @@
 #include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/Editors/TGraphicalCueEditorForm.h"
 #include "GUI/Editors/TTextCueEditorForm.h"
-#include "GUI/ISerializableListDragSource.h"
 #include "GUI/TALButton.h"
 #include "GUI/TWaveformDisplay.h"
 #include "Playlist/IHookContainerPlaylistItems.h"
@@ -33,20 +33,6 @@ namespace {
 const QString kGui = QStringLiteral("gui");
 const QString kSkin = QStringLiteral("skin");
 const QString kOwnSection = QStringLiteral("Player0_0");
-
-// Another view dragging a playlist onto the panel.
-class TTestDragSource : public QWidget, public ISerializableListDragSource {
-public:
-  explicit TTestDragSource(Ref<IPlaylist> iPlaylist) : fPlaylist(std::move(iPlaylist)) {}
-  void AddRef() const noexcept override {}
-  void Release() const noexcept override {}
-  bool HasDragData(const TGUID& iGUID) override { return iGUID == IPlaylist::IID; }
-  Ref<ISerializableList> GetDragData(const TGUID&) override { return fPlaylist; }
-  int GetDragDataLevel(const Ref<ISerializableList>&) override { return -1; }
-
-private:
-  Ref<IPlaylist> fPlaylist;
-};
 
 void Press(QWidget& ioWidget, QPoint iAt, Qt::KeyboardModifiers iModifiers = {}) {
   QMouseEvent press(QEvent::MouseButtonPress, iAt, ioWidget.mapToGlobal(iAt), Qt::LeftButton, Qt::LeftButton,

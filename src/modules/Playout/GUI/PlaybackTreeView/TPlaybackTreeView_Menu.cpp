@@ -56,29 +56,21 @@ void TPlaybackTreeView::BuildItemMenu() {
   const auto entry = [&](const char* iCaption, std::function<void()> iRun, const QKeySequence& iShortcut = {}) {
     return AddEntry(menu, *this, Translate(iCaption), iShortcut, std::move(iRun));
   };
-  const auto withSelection = [](std::function<void()> iRun) {
-    return [iRun = std::move(iRun)] {
-      try {
-        iRun();
-      } catch (const std::exception& error) {
-        ShowException(error);
-      }
-    };
-  };
   m.ExtraPFL = entry("PFL", [this] { ExtraPFLOfSelection(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
   menu.addSeparator();
   m.MixEditorThisAndPrevious = entry("Mix Editor (this and previous)", [this] { OpenMixEditor(mepPrevious); });
   m.MixEditorSelection = entry("Mix Editor (selection)", [this] { OpenMixEditor(mepSelection); });
   m.MixEditorThisAndNext = entry("Mix Editor (this and next)", [this] { OpenMixEditor(mepNext); });
   menu.addSeparator();
-  m.MixdownSelection = entry("Mixdown selection", withSelection([this] { MixdownPlaylist(GetSelection()); }));
-  m.Container = entry("Create Container", withSelection([this] { CreateContainerFromSelection(false); }));
+  m.MixdownSelection = entry("Mixdown selection", ShowingErrors([this] { MixdownPlaylist(GetSelection()); }));
+  m.Container = entry("Create Container", ShowingErrors([this] { CreateContainerFromSelection(false); }));
   m.MultiTrackContainer =
-      entry("Create Multi-Track Container", withSelection([this] { CreateContainerFromSelection(true); }));
-  m.HookContainer = entry("Create Hook Container", withSelection([this] { CreateHookContainerFromSelection(); }));
-  m.CreateHooks = entry("Create Individual Hooks", withSelection([this] { CreateHooksFromSelection(); }));
-  m.HookToCart = entry("Add Hook to Cartwall", withSelection([this] { AddHooksToCartwall(); }));
-  m.Unpack = entry("Unpack Embedded Playlist", withSelection([this] { UnpackSelectedEmbeddedPlaylist(); }));
+      entry("Create Multi-Track Container", ShowingErrors([this] { CreateContainerFromSelection(true); }));
+  m.HookContainer =
+      entry("Create Hook Container", ShowingErrors([this] { CreateHookContainerFromSelection(); }));
+  m.CreateHooks = entry("Create Individual Hooks", ShowingErrors([this] { CreateHooksFromSelection(); }));
+  m.HookToCart = entry("Add Hook to Cartwall", ShowingErrors([this] { AddHooksToCartwall(); }));
+  m.Unpack = entry("Unpack Embedded Playlist", ShowingErrors([this] { UnpackSelectedEmbeddedPlaylist(); }));
   menu.addSeparator();
 
   m.ThisPlaylist = menu.addMenu(Translate("This Playlist..."));
@@ -91,7 +83,8 @@ void TPlaybackTreeView::BuildItemMenu() {
   m.PlaylistPFL = m.ThisPlaylist->addAction(Translate("PFL"));
   connect(m.PlaylistPFL, &QAction::triggered, this, [this] { ExtraPFLOfPlaylist(); });
   m.PlaylistMixdown = m.ThisPlaylist->addAction(Translate("Mixdown..."));
-  connect(m.PlaylistMixdown, &QAction::triggered, this, withSelection([this] { MixdownPlaylist(fPlaybackControl); }));
+  connect(m.PlaylistMixdown, &QAction::triggered, this,
+          ShowingErrors([this] { MixdownPlaylist(fPlaybackControl); }));
   m.PlaylistErrorCheck = m.ThisPlaylist->addAction(Translate("Check for errors"));
   connect(m.PlaylistErrorCheck, &QAction::triggered, this,
           [this] { CheckPlaylistWithProgress(fInstance, fPlaybackControl); });
@@ -122,7 +115,7 @@ void TPlaybackTreeView::BuildItemMenu() {
   menu.addSeparator();
   m.Copy = entry("Copy", [this] { CopySelection(); }, QKeySequence::Copy);
   m.Cut = entry("Cut", [this] { CutSelection(); }, QKeySequence::Cut);
-  m.Paste = entry("Paste", withSelection([this] { Paste(); }), QKeySequence::Paste);
+  m.Paste = entry("Paste", ShowingErrors([this] { Paste(); }), QKeySequence::Paste);
   menu.addSeparator();
   m.DeleteItem = entry("Delete", [this] { DeleteSelectedItems(); }, QKeySequence(Qt::Key_Delete));
   m.Skip = entry("Skip", [this] { SetSelectionState(pisSkipped); });
