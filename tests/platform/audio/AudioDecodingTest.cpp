@@ -302,6 +302,23 @@ QString WithCover(const QString& iPath, const QString& iCopy) {
   return made ? iCopy : QString();
 }
 
+// A copy of an M4A file of stereo AAC-LC at 44.1 kHz whose decoder configuration declares one
+// channel: the audio tells the decoder otherwise, as SBR and parametric stereo do where the
+// configuration leaves them out.
+QString DeclaredMono(const QString& iPath, const QString& iCopy) {
+  QFile in(iPath);
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  QByteArray data = in.readAll();
+  // The configuration's first two bytes (object type 2, rate index 4, channels 2) after the tag
+  // and the length of its descriptor.
+  const qsizetype esds = data.indexOf("esds");
+  const qsizetype descriptor = data.indexOf(QByteArray("\x05\x80\x80\x80", 4), esds);
+  if (esds < 0 || descriptor < 0 || data.mid(descriptor + 5, 2) != QByteArray("\x12\x10", 2)) return {};
+  data[descriptor + 6] = 0x08;
+  QFile out(iCopy);
+  return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() ? iCopy : QString();
+}
+
 }  // namespace
 
 // 16-bit and float WAV files are read without FFmpeg's demuxer: they decode to exactly what ffmpeg
@@ -328,11 +345,12 @@ TEST_F(AudioOpenTest, PlainWavFilesDecodeAsFFmpegDecodesThem) {
 
 // MP3 files whose first frame and Xing or Info header tell rate, channels and length, FLAC files
 // and MP4 files of AAC or ALAC are opened without FFmpeg's stream probe (which decodes frames to
-// find rate and channels), also with a cover picture in their tags and with the MP4 index before or
-// after the audio: they decode to exactly the frames the ffmpeg program decodes, with its rate and
-// channels, and the length at open is what decodes. So do the sample
-// formats the decoder converts without libswresample (planar float of MP3; 16- and 32-bit integers,
-// planar of ALAC and interleaved of FLAC), in one channel and in two.
+// find rate and channels), also with a cover picture in their tags, with the MP4 index before or
+// after the audio and with an AAC configuration that understates the channels: they decode to
+// exactly the frames the ffmpeg program decodes, with its rate and channels, and the length at open
+// is what decodes. So do the sample formats the decoder converts without libswresample (planar
+// float of MP3 and AAC; 16- and 32-bit integers, planar of ALAC and interleaved of FLAC), in one
+// channel and in two.
 TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem) {
   struct TOpenCase {
     const char* Name;
@@ -344,6 +362,7 @@ TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem)
     // ffmpeg decodes the AAC encoder's padding at the end of an MP4 file, which the file's length
     // leaves out: the layer's frames are its first ones.
     bool PaddedByFFmpeg = false;
+    bool DeclaredMono = false;
   };
   const QStringList aac = {"-c:a", "aac", "-b:a", "128k"};
   const QString longComment = QStringLiteral("comment=") + QString(20000, QLatin1Char('x'));
@@ -364,6 +383,7 @@ TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem)
       {"AacIndexAtTheEnd", "m4a", 44100, 2, aac, false, true},
       {"AacIndexFirstMono", "m4a", 48000, 1, aac + QStringList{"-movflags", "+faststart"}, false, true},
       {"AacLowRateCover", "m4a", 22050, 2, aac, true, true},
+      {"AacStereoDeclaredMono", "m4a", 44100, 2, aac, false, true, true},
   };
   for (const TOpenCase& openCase : cases) {
     SCOPED_TRACE(openCase.Name);
@@ -378,6 +398,7 @@ TEST_F(AudioOpenTest, FilesOpenedWithoutTheStreamProbeDecodeAsFFmpegDecodesThem)
     fixture.EncoderArguments = openCase.Encoder;
     QString path = AudioFixturePath(fixture);
     if (openCase.Cover) path = WithCover(path, TempPath(QStringLiteral("cover.") + fixture.Extension));
+    if (openCase.DeclaredMono) path = DeclaredMono(path, TempPath(QStringLiteral("declared-mono.m4a")));
     ASSERT_FALSE(path.isEmpty());
     TChannelGuard channel(AudioStreamCreateFile(path, asfDecode | asfFloat));
     ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
