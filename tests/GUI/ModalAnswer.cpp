@@ -21,6 +21,7 @@ void AnswerNextModal(std::function<void(QWidget* iDialog)> iAnswer) {
   timer->start();
 }
 
+QString DialogText(QWidget* iDialog);
 void ClickButton(QWidget* iDialog, const QString& iText) {
   for (QAbstractButton* button : iDialog->findChildren<QAbstractButton*>()) {
     if (QString(button->text()).remove('&') == iText) {
@@ -28,7 +29,11 @@ void ClickButton(QWidget* iDialog, const QString& iText) {
       return;
     }
   }
-  ADD_FAILURE() << "no button " << iText.toStdString();
+  QStringList buttons;
+  for (QAbstractButton* button : iDialog->findChildren<QAbstractButton*>()) buttons << button->text();
+  ADD_FAILURE() << "no button " << iText.toStdString() << " in " << iDialog->metaObject()->className() << " '"
+                << iDialog->objectName().toStdString() << "' buttons [" << buttons.join('|').toStdString() << "] text ["
+                << DialogText(iDialog).toStdString() << "] visible " << iDialog->isVisible();
   // The test goes on instead of waiting for an answer that never comes.
   if (auto* dialog = qobject_cast<QDialog*>(iDialog)) dialog->reject();
 }

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 class MainFormCommandsGui : public TMainFormGuiTest {
 protected:
@@ -103,7 +104,17 @@ protected:
     OpenMainForm(1, [&](IConfiguration& ioConfig) {
       for (int i = 0; i < int(iDatabases.size()); ++i) WriteDatabase(ioConfig, i, iDatabases[std::size_t(i)], iMissing);
     });
+    // A missing library is a start-up error, whose report opens once the window is up and the start
+    // is idle: it is answered before anything else, so that it cannot take the place of a dialog the
+    // test answers (on a loaded machine it came after the test's own steps had begun).
+    const auto reported = std::make_shared<bool>(false);
+    if (iMissing)
+      AnswerNextModal([reported](QWidget* iDialog) {
+        *reported = DialogText(iDialog).contains("Error connecting to database");
+        ClickButton(iDialog, "Continue");
+      });
     ShowMainForm();
+    if (iMissing) WaitFor([&] { return *reported; });
   }
   bool DatabaseButtonShown() {
     return fForm->Action(acDatabase)->isVisible() && fForm->ToolbarAction("tbDatabase")->isVisible();
