@@ -152,8 +152,10 @@ TEST_F(PlaybackTreeViewGui, UnderrunRowsFollowEditsAsAFullRunPlacesThem) {
       {"the late item moved to the end", [&] { Control().Move(1, 2); }, "I first, I later, U late, I late"},
       {"the later item's fixed time earlier", [&] { later->SetFixTime(EncodeTime(12, 0, 10, 0)); },
        "I first, U later, I later, U late, I late"},
-      {"the later item longer, closing the gap after it", [&] { later->SetDuration(30); },
-       "I first, U later, I later, I late"},
+      // A fixed time, not the duration: a player that loads the item reads its duration from its
+      // five-second file again, at a moment a loaded machine decides.
+      {"the later item ending after the late one's time, closing the gap after it",
+       [&] { later->SetFixTime(EncodeTime(12, 0, 28, 0)); }, "I first, U later, I later, I late"},
       // The playing item stays.
       {"cleared", [&] { Control().Clear(); }, "I first"},
       {"loaded", [&] { Control().ContentLoadFileData("loaded.trp", nullptr, loaded); },
