@@ -155,10 +155,10 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceChunk() {
   if (!fExtra.empty()) {
     // What was decoded beyond the ring comes first, in order.
     TExtraRun& extra = fExtra.front();
-    std::memcpy(chunk.Frames, extra.Frames.get(), sizeof(float) * static_cast<std::size_t>(extra.Run.Frames) * fChannels);
+    std::memcpy(chunk.Frames, extra.Frames, sizeof(float) * static_cast<std::size_t>(extra.Run.Frames) * fChannels);
     chunk.Generation = extra.Generation;
     chunk.Run = extra.Run;
-    TExtraRunMemory::Instance().Give(std::move(extra.Frames), static_cast<std::size_t>(kChunkFrames) * fChannels);
+    TExtraRunMemory::Instance().Give(extra.Frames, static_cast<std::size_t>(kChunkFrames) * fChannels);
     fExtra.pop_front();
   } else {
     if (fProducedEnd) {
@@ -181,15 +181,18 @@ bool TAudioReadAhead::ExtraWanted() const noexcept {
 }
 
 TAudioReadAhead::TProduced TAudioReadAhead::ProduceExtra() {
-  // A file that grows after its end is a matter for the ring alone.
-  if (!ExtraWanted()) return apFull;
+  // A file that grows after its end is a matter for the ring alone. The memory is a user's only:
+  // the wish may have come after the thread last looked at its use.
+  if (!fUsesExtraMemory || !ExtraWanted()) return apFull;
   const std::size_t floats = static_cast<std::size_t>(kChunkFrames) * fChannels;
   TExtraRun extra;
   extra.Generation = fProducing;
   extra.Frames = TExtraRunMemory::Instance().Take(floats);
-  extra.Run = fSource.ProduceAheadRun(extra.Frames.get(), kChunkFrames);
+  // The system has no memory to give now: the thread looks again shortly, the ring meanwhile full.
+  if (!extra.Frames) return apStalled;
+  extra.Run = fSource.ProduceAheadRun(extra.Frames, kChunkFrames);
   if (extra.Run.Frames == 0 && !extra.Run.Ended) {
-    TExtraRunMemory::Instance().Give(std::move(extra.Frames), floats);
+    TExtraRunMemory::Instance().Give(extra.Frames, floats);
     return apStalled;
   }
   fProducedEnd = extra.Run.Ended;
@@ -199,8 +202,8 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceExtra() {
 
 // A seek: what was decoded beyond the ring belongs to the old position.
 void TAudioReadAhead::DropExtraRuns() {
-  for (TExtraRun& extra : fExtra)
-    TExtraRunMemory::Instance().Give(std::move(extra.Frames), static_cast<std::size_t>(kChunkFrames) * fChannels);
+  for (const TExtraRun& extra : fExtra)
+    TExtraRunMemory::Instance().Give(extra.Frames, static_cast<std::size_t>(kChunkFrames) * fChannels);
   fExtra.clear();
 }
 

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -104,7 +103,7 @@ private:
   struct TExtraRun {
     std::uint64_t Generation = 0;
     TAudioRun Run;
-    std::unique_ptr<float[]> Frames;
+    float* Frames = nullptr;  // TExtraRunMemory's
   };
   enum TProduced { apProduced, apFull, apStalled, apEnded };
   static constexpr int kRequestFrameBits = 40;
