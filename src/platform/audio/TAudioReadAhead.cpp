@@ -77,6 +77,14 @@ void TAudioReadAhead::NotifyWaiters() {
   fWaitChanged.notify_all();
 }
 
+void TAudioReadAhead::Announce(bool iEvenFew) {
+  const std::uint64_t written = fWritten.load(std::memory_order_relaxed);
+  if (written == fAnnounced.load(std::memory_order_relaxed)) return;
+  if (!iEvenFew && written - fRead.load(std::memory_order_acquire) < kRefillAt) return;
+  fAnnounced.store(written, std::memory_order_release);
+  NotifyWaiters();
+}
+
 void TAudioReadAhead::Run() {
   fSource.StartSourceThread();
   std::uint32_t handled = 0;
@@ -96,6 +104,7 @@ void TAudioReadAhead::Run() {
     if (!refilling && !ExtraWanted() &&
         fWritten.load(std::memory_order_relaxed) - fRead.load(std::memory_order_seq_cst) > kRefillAt) {
       // Nothing to do until the reader or a seek wakes the thread: no time-out.
+      Announce(true);
       fWake.Wait(seen, TAudioWakeWord::kForever);
       continue;
     }
@@ -104,11 +113,15 @@ void TAudioReadAhead::Run() {
     case apProduced: refilling = true; break;
     case apFull: refilling = false; break;
     // The source has nothing for now (a download waits) or ended (a file may grow): look again.
-    case apStalled: fWake.Wait(seen, 20); break;
+    case apStalled:
+      Announce(true);
+      fWake.Wait(seen, 20);
+      break;
     // Looking for growth after the end is no refill: the thread stays in filling mode, so that
     // the ring going down while it looks does not count as one wake-up after another.
     case apEnded:
       refilling = true;
+      Announce(true);
       fWake.Wait(seen, 250);
       break;
     }
@@ -172,7 +185,7 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceChunk() {
     fProducedEnd = run.Ended;
   }
   fWritten.store(written + 1, std::memory_order_seq_cst);
-  NotifyWaiters();
+  Announce(chunk.Run.Ended);
   return apProduced;
 }
 
@@ -316,12 +329,14 @@ TAudioRun TAudioReadAhead::Take(float* oFrames, int iFrames, std::int64_t iExpec
         return {.Start = iExpected, .Seeks = iExpectedSeeks, .Landing = landing};
       std::unique_lock lock(fWaitLock);
       const std::uint64_t written = fWritten.load(std::memory_order_acquire);
-      fWaitChanged.wait_for(lock, std::chrono::milliseconds(100), [&] {
-        return fStopping.load(std::memory_order_acquire) ||
-               fWritten.load(std::memory_order_acquire) != written ||
-               fLandings[0].State.load(std::memory_order_acquire) == alsReady ||
-               fLandings[1].State.load(std::memory_order_acquire) == alsReady;
-      });
+      // Runs written but not yet announced come with the next batch.
+      if (fWaitChanged.wait_for(lock, std::chrono::milliseconds(100), [&] {
+            return fStopping.load(std::memory_order_acquire) ||
+                   fAnnounced.load(std::memory_order_acquire) > written ||
+                   fLandings[0].State.load(std::memory_order_acquire) == alsReady ||
+                   fLandings[1].State.load(std::memory_order_acquire) == alsReady;
+          }))
+        fReaderWakeUps.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
     // A copy: once the chunk is released the decoder thread may write it.

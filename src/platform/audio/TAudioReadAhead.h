@@ -17,7 +17,8 @@
 // reader into a ring of runs, so file reading, downloads and FFmpeg never run on a mixing thread.
 // The reader takes what is there; when nothing is, it reports a stall and tries again on its next
 // block. The thread works in batches: it fills the ring, sleeps until the reader has taken it down
-// to kRefillAt runs, and fills it again. A reader that pulls faster than real time (a mixdown) may
+// to kRefillAt runs, and fills it again. A reader that waits for data (a mixdown's) is woken in
+// batches too: once kRefillAt runs are there, at the end, or when the thread stops to wait. A reader that pulls faster than real time (a mixdown) may
 // let the thread decode further ahead (SetExtraRuns): the runs beyond the ring are kept aside in
 // memory of the thread's own and go into the ring, in order, as it has room.
 //
@@ -83,8 +84,10 @@ public:
   // what was decoded: only no more is. Any thread, never waits.
   void SetExtraRuns(int iRuns) noexcept;
 
-  // How often the thread woke to refill the ring after it had filled it (diagnostics).
+  // How often the thread woke to refill the ring after it had filled it, and how often it woke a
+  // reader that waited for data (diagnostics).
   std::uint64_t Refills() const noexcept { return fRefills.load(std::memory_order_relaxed); }
+  std::uint64_t ReaderWakeUps() const noexcept { return fReaderWakeUps.load(std::memory_order_relaxed); }
 
 private:
   struct TChunk {
@@ -118,6 +121,9 @@ private:
   // kept aside went into the ring.
   void UpdateExtraMemoryUse();
   void NotifyWaiters();
+  // Wakes a reader that waits for data when the runs published since the last time are worth it:
+  // half a ring, or with iEvenFew (the end, the thread about to wait) any.
+  void Announce(bool iEvenFew);
   const TChunk* CurrentChunk() noexcept;   // reader
   void ReleaseChunk() noexcept;            // reader
   void ReleaseRingTo(std::uint64_t iRead) noexcept;  // reader
@@ -131,6 +137,8 @@ private:
 
   alignas(64) std::atomic<std::uint64_t> fWritten{0};  // chunks published (decoder thread)
   alignas(64) std::atomic<std::uint64_t> fRead{0};     // chunks released (reader)
+  // Chunks published that a waiting reader was told of (decoder thread).
+  std::atomic<std::uint64_t> fAnnounced{0};
   // The latest request: its number (high 24 bits) and frame (low 40 bits).
   std::atomic<std::uint64_t> fRequest{0};
   std::atomic<std::uint32_t> fHandled{0};  // the request number handled last
@@ -138,6 +146,7 @@ private:
   TAudioWakeWord fWake;
   std::atomic<bool> fStopping{false};
   std::atomic<std::uint64_t> fRefills{0};
+  std::atomic<std::uint64_t> fReaderWakeUps{0};
   std::atomic<int> fExtraRuns{0};
 
   // Decoder thread.

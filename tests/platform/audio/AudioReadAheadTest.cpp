@@ -19,10 +19,11 @@
 
 namespace {
 
-// A source of iLength stereo frames whose frame n holds n on the left and -n on the right.
+// A source of iLength stereo frames whose frame n holds n on the left and -n on the right. A paced
+// one produces each run only once the test allows it (Allow), as a decoder slower than its reader.
 class TIndexRunSource final : public TAudioReadAhead::ISource {
 public:
-  explicit TIndexRunSource(std::int64_t iLength) : fLength(iLength) {}
+  explicit TIndexRunSource(std::int64_t iLength, bool iPaced = false) : fLength(iLength), fAllowed(iPaced ? 0 : -1) {}
 
   void StartSourceThread() override {
     Nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
@@ -30,6 +31,11 @@ public:
   }
   TAudioRun ProduceAheadRun(float* oFrames, int iFrames) override {
     const auto count = static_cast<int>(std::clamp<std::int64_t>(fLength - fPosition, 0, iFrames));
+    if (count > 0) {
+      std::unique_lock lock(fProducedLock);
+      fProducedChanged.wait(lock, [&] { return fAllowed != 0; });
+      if (fAllowed > 0) --fAllowed;
+    }
     for (int i = 0; i < count; ++i) {
       oFrames[2 * i] = static_cast<float>(fPosition + i);
       oFrames[2 * i + 1] = -static_cast<float>(fPosition + i);
@@ -42,6 +48,14 @@ public:
     }
     fProducedChanged.notify_all();
     return run;
+  }
+  // A paced source: one more run may come.
+  void Allow() {
+    {
+      std::lock_guard lock(fProducedLock);
+      ++fAllowed;
+    }
+    fProducedChanged.notify_all();
   }
   // Waits until the decoder thread has produced at least iFrames frames in all; returns how many.
   std::int64_t WaitUntilProduced(std::int64_t iFrames) {
@@ -68,6 +82,7 @@ private:
   std::mutex fProducedLock;
   std::condition_variable fProducedChanged;
   std::int64_t fProduced = 0;
+  int fAllowed;  // runs the source may still produce, -1 for any
 };
 
 // Reads the ring as a mixer input does (stopping at jumps, taking a seek's landing first), waiting
@@ -119,6 +134,28 @@ TEST(AudioReadAhead, TheDecoderThreadRefillsInBatchesOfHalfTheRing) {
   }
   EXPECT_EQ(reader.Position, std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames);
   EXPECT_LE(ring.Refills(), kRuns / (TAudioReadAhead::kChunks - TAudioReadAhead::kRefillAt) + 1);
+}
+
+// A reader that waits for data (a mixdown pulling faster than the decoder) is woken once half the
+// ring is there or the stream ends, not for every run: that traded the processor between the two
+// threads run by run, each time a system call and, on two cores, an interrupt to the other one.
+TEST(AudioReadAhead, AWaitingReaderIsWokenInBatchesOfHalfTheRing) {
+  constexpr int kRuns = 64;
+  TIndexRunSource source(std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames, true);
+  TAudioReadAhead ring(source, 2, QStringLiteral("test"));
+  std::thread reading([&ring] {
+    TRingReader reader(ring);
+    while (reader.Read(TAudioReadAhead::kChunkFrames) > 0) {
+    }
+    EXPECT_EQ(reader.Position, std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames);
+  });
+  // One run at a time, each once the one before is out: the reader keeps catching up and waiting.
+  for (int run = 1; run <= kRuns; ++run) {
+    source.Allow();
+    source.WaitUntilProduced(std::int64_t{run} * TAudioReadAhead::kChunkFrames);
+  }
+  reading.join();
+  EXPECT_LE(ring.ReaderWakeUps(), kRuns / TAudioReadAhead::kRefillAt + 2);
 }
 
 // Decoder threads are started by threads below normal priority (the prebuffer and build threads),
