@@ -140,6 +140,7 @@ void TAudioReadAhead::Land(std::uint32_t iRequest, std::int64_t iFrame) {
     }
   }
   if (!slot) return;  // cannot happen: the reader reads one slot at most
+  WorkAhead(false);
   DropExtraRuns();
   const bool moved = fSource.SeekAhead(iFrame);
   slot->Target = iFrame;
@@ -165,6 +166,7 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceChunk() {
   const std::uint64_t written = fWritten.load(std::memory_order_relaxed);
   if (written - fRead.load(std::memory_order_seq_cst) >= kChunks) return ProduceExtra();
   TChunk& chunk = fRing[written % kChunks];
+  WorkAhead(false);
   if (!fExtra.empty()) {
     // What was decoded beyond the ring comes first, in order.
     TExtraRun& extra = fExtra.front();
@@ -203,6 +205,7 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceExtra() {
   extra.Frames = TExtraRunMemory::Instance().Take(floats);
   // The system has no memory to give now: the thread looks again shortly, the ring meanwhile full.
   if (!extra.Frames) return apStalled;
+  WorkAhead(true);
   extra.Run = fSource.ProduceAheadRun(extra.Frames, kChunkFrames);
   if (extra.Run.Frames == 0 && !extra.Run.Ended) {
     TExtraRunMemory::Instance().Give(extra.Frames, floats);
@@ -218,6 +221,12 @@ void TAudioReadAhead::DropExtraRuns() {
   for (const TExtraRun& extra : fExtra)
     TExtraRunMemory::Instance().Give(extra.Frames, static_cast<std::size_t>(kChunkFrames) * fChannels);
   fExtra.clear();
+}
+
+void TAudioReadAhead::WorkAhead(bool iAhead) {
+  if (iAhead == fWorkingAhead) return;
+  fWorkingAhead = iAhead;
+  SetDecoderThreadWorkingAhead(iAhead);
 }
 
 void TAudioReadAhead::UpdateExtraMemoryUse() {

@@ -20,7 +20,8 @@
 // to kRefillAt runs, and fills it again. A reader that waits for data (a mixdown's) is woken in
 // batches too: once kRefillAt runs are there, at the end, or when the thread stops to wait. A reader that pulls faster than real time (a mixdown) may
 // let the thread decode further ahead (SetExtraRuns): the runs beyond the ring are kept aside in
-// memory of the thread's own and go into the ring, in order, as it has room.
+// memory of the thread's own and go into the ring, in order, as it has room; while the thread
+// decodes them it gives way to ordinary work (SetDecoderThreadWorkingAhead).
 //
 // A seek goes to the decoder thread, which decodes the first run at the new position into a
 // landing slot; the reader plays on from the ring until that landing is ready and then switches,
@@ -120,6 +121,7 @@ private:
   // Follows the reader's wish for extra runs: uses the shared memory, or leaves it once the runs
   // kept aside went into the ring.
   void UpdateExtraMemoryUse();
+  void WorkAhead(bool iAhead);
   void NotifyWaiters();
   // Wakes a reader that waits for data when the runs published since the last time are worth it:
   // half a ring, or with iEvenFew (the end, the thread about to wait) any.
@@ -155,6 +157,8 @@ private:
   std::deque<TExtraRun> fExtra;
   // The thread counts as a user of the shared memory of extra runs (TExtraRunMemory).
   bool fUsesExtraMemory = false;
+  // It runs below ordinary work, decoding beyond the ring.
+  bool fWorkingAhead = false;
 
   // Reader.
   std::uint64_t fReading = 0;  // generation it plays

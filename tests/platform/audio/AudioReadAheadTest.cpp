@@ -45,6 +45,8 @@ public:
     {
       std::lock_guard lock(fProducedLock);
       fProduced += count;
+      if (count > 0)
+        fScheduling.push_back({getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), sched_getscheduler(0)});
     }
     fProducedChanged.notify_all();
     return run;
@@ -71,9 +73,18 @@ public:
   }
   bool MayContinue() override { return false; }
 
-  // The decoder thread's nice value and scheduling policy, as it started.
+  // The decoder thread's nice value and scheduling policy, as it started, and as it produced each
+  // run.
   std::atomic<int> Nice{99};
   std::atomic<int> Policy{-1};
+  struct TScheduling {
+    int Nice;
+    int Policy;
+  };
+  std::vector<TScheduling> Scheduling() {
+    std::lock_guard lock(fProducedLock);
+    return fScheduling;
+  }
 
 private:
   const std::int64_t fLength;
@@ -83,6 +94,7 @@ private:
   std::condition_variable fProducedChanged;
   std::int64_t fProduced = 0;
   int fAllowed;  // runs the source may still produce, -1 for any
+  std::vector<TScheduling> fScheduling;
 };
 
 // Reads the ring as a mixer input does (stopping at jumps, taking a seek's landing first), waiting
@@ -194,6 +206,35 @@ TEST(AudioReadAhead, ExtraRunsAreDecodedBeyondTheRingAndNoFurther) {
   while (reader.Read(3000) > 0) {
   }
   EXPECT_EQ(reader.Position, std::int64_t{200} * TAudioReadAhead::kChunkFrames);
+}
+
+// What is decoded beyond the ring is not needed soon: the thread decodes it below ordinary work, so
+// that it takes a spare core, never one from the threads a mix waits for, and it goes back above
+// ordinary work for the ring.
+TEST(AudioReadAhead, RunsBeyondTheRingAreDecodedBelowOrdinaryWork) {
+  constexpr int kExtra = 20;
+  constexpr int kRuns = 100;
+  TIndexRunSource source(std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames);
+  TAudioReadAhead ring(source, 2, QStringLiteral("test"));
+  ring.SetExtraRuns(kExtra);
+  source.WaitUntilProduced(std::int64_t{TAudioReadAhead::kChunks + kExtra} * TAudioReadAhead::kChunkFrames);
+  ring.SetExtraRuns(0);
+  TRingReader reader(ring);
+  while (reader.Read(3000) > 0) {
+  }
+  ASSERT_NE(DecoderThreadPriority(), adpNormal) << "neither a nice level nor real-time scheduling was granted";
+  const std::vector<TIndexRunSource::TScheduling> runs = source.Scheduling();
+  ASSERT_EQ(runs.size(), std::size_t{kRuns});
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE(testing::Message() << "run " << run);
+    const TIndexRunSource::TScheduling& got = runs[std::size_t(run)];
+    if (run >= TAudioReadAhead::kChunks && run < TAudioReadAhead::kChunks + kExtra) {
+      EXPECT_EQ(got.Policy, SCHED_OTHER);
+      EXPECT_EQ(got.Nice, 5);
+    } else {
+      EXPECT_TRUE(got.Policy == SCHED_RR || got.Nice == -10) << "nice " << got.Nice << ", policy " << got.Policy;
+    }
+  }
 }
 
 // Every frame comes once and in order, whatever the reader's block and however far the thread may
