@@ -23,7 +23,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -145,7 +145,9 @@ bool TMixdownRender::Pull(const std::atomic<bool>& iStop) {
   TDecodeAhead decodeAhead(*fMultiplexer);
   const int frameBytes = fChannels * int(sizeof(float));
   const int pullFrames = std::min(kMixdownPullBytes / frameBytes, fEncoder->CapacityFrames());
-  std::vector<char> buffer(std::size_t(pullFrames) * std::size_t(frameBytes));
+  // Not cleared: the mixer writes every byte it returns.
+  const std::size_t bufferBytes = std::size_t(pullFrames) * std::size_t(frameBytes);
+  const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(bufferBytes);
   std::uint64_t mixedFrames = 0;
   bool complete = true;
   for (;;) {
@@ -158,7 +160,7 @@ bool TMixdownRender::Pull(const std::atomic<bool>& iStop) {
       break;
     }
     decodeAhead.Follow(double(mixedFrames) / fSampleRate);
-    const int bytes = AudioChannelGetData(fMixer, buffer.data(), std::uint32_t(buffer.size()));
+    const int bytes = AudioChannelGetData(fMixer, buffer.get(), std::uint32_t(bufferBytes));
     if (bytes < 0) break;
     mixedFrames += std::uint64_t(bytes / frameBytes);
   }

@@ -23,12 +23,12 @@ bool ReadAheadReached(std::uint32_t iHandled, std::uint32_t iWanted) {
 TAudioReadAhead::TAudioReadAhead(ISource& iSource, int iChannels, const QString& iName)
     : fSource(iSource),
       fChannels(iChannels),
-      fStorage(static_cast<std::size_t>(kChunks + 2) * kChunkFrames * iChannels) {
+      fStorage(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(kChunks + 2) * kChunkFrames * iChannels)) {
   for (int i = 0; i < kChunks; ++i)
-    fRing[i].Frames = fStorage.data() + static_cast<std::size_t>(i) * kChunkFrames * iChannels;
+    fRing[i].Frames = fStorage.get() + static_cast<std::size_t>(i) * kChunkFrames * iChannels;
   for (int i = 0; i < 2; ++i)
     fLandings[i].Chunk.Frames =
-        fStorage.data() + static_cast<std::size_t>(kChunks + i) * kChunkFrames * iChannels;
+        fStorage.get() + static_cast<std::size_t>(kChunks + i) * kChunkFrames * iChannels;
   const QByteArray name = QStringLiteral("AudioDecoder %1").arg(iName).toUtf8();
   fThread = std::thread([this, name] {
     pthread_setname_np(pthread_self(), name.left(15).constData());

@@ -9,9 +9,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 // The decoder thread of a channel that a mixer plays: it reads the channel's source ahead of the
 // reader into a ring of runs, so file reading, downloads and FFmpeg never run on a mixing thread.
@@ -133,7 +133,9 @@ private:
 
   ISource& fSource;
   const int fChannels;
-  std::vector<float> fStorage;  // the ring's chunks, then the two landing slots
+  // The ring's chunks, then the two landing slots. Not cleared: nothing is read before the decoder
+  // thread wrote it, and so the pages are first touched there, not on the thread that starts it.
+  std::unique_ptr<float[]> fStorage;
   TChunk fRing[kChunks];
   TLandingSlot fLandings[2];
 
