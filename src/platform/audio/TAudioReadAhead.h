@@ -18,10 +18,11 @@
 // The reader takes what is there; when nothing is, it reports a stall and tries again on its next
 // block. The thread works in batches: it fills the ring, sleeps until the reader has taken it down
 // to kRefillAt runs, and fills it again. A reader that waits for data (a mixdown's) is woken in
-// batches too: once kRefillAt runs are there, at the end, or when the thread stops to wait. A reader that pulls faster than real time (a mixdown) may
-// let the thread decode further ahead (SetExtraRuns): the runs beyond the ring are kept aside in
-// memory of the thread's own and go into the ring, in order, as it has room; while the thread
-// decodes them it gives way to ordinary work (SetDecoderThreadWorkingAhead).
+// batches too: once kRefillAt runs are there, at the end, or when the thread stops to wait. A
+// reader that pulls faster than real time (a mixdown) may let the thread decode further ahead
+// (SetExtraRuns): the runs beyond the ring are kept aside in shared memory (TExtraRunMemory) and go
+// into the ring, in order, as it has room; while the thread decodes them it gives way to ordinary
+// work (SetDecoderThreadWorkingAhead).
 //
 // A seek goes to the decoder thread, which decodes the first run at the new position into a
 // landing slot; the reader plays on from the ring until that landing is ready and then switches,
