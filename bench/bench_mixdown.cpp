@@ -314,7 +314,8 @@ int main(int argc, char** argv) {
           {"ffmpeg", "ffmpeg", FfmpegArguments(dir, dir + "/ffmpeg.wav"), dir + "/ffmpeg.wav"},
       };
       if (liquidsoap) cases.push_back({"liquidsoap", "liquidsoap", {liquidsoapScript}, dir + "/liquidsoap.wav"});
-      if (!before.isEmpty()) cases.push_back({"before", before, {"--render", dir, dir + "/before.wav"}, dir + "/before.wav"});
+      if (!before.isEmpty())
+        cases.push_back({"before", before, {"--render", dir, dir + "/before.wav"}, dir + "/before.wav"});
       // Each round in another order, so that no case always follows the same one.
       std::rotate(cases.begin(), cases.begin() + (round % int(cases.size())), cases.end());
       for (const TCase& c : cases) {
@@ -346,9 +347,10 @@ int main(int argc, char** argv) {
       if (cores != 2 || starts[name].empty() || processors["floor"].empty()) continue;
       const double start = Median(starts[name]);
       const double bound = start + (Median(processors[name]) - start) / 2;
-      std::printf("# %s: %.2f s of processor time before its mix (process start, instance); on two idle cores at "
-                  "best %.2f s, %.2f times faster than the floor's %.2f s of processor time\n",
-                  name, start, bound, Median(processors["floor"]) / bound, Median(processors["floor"]));
+      std::printf(
+          "# %s: %.2f s of processor time before its mix (process start, instance); on two idle cores at "
+          "best %.2f s, %.2f times faster than the floor's %.2f s of processor time\n",
+          name, start, bound, Median(processors["floor"]) / bound, Median(processors["floor"]));
     }
     std::fflush(stdout);
     // Back to every core before choosing again.

@@ -23,7 +23,8 @@ bool ReadAheadReached(std::uint32_t iHandled, std::uint32_t iWanted) {
 TAudioReadAhead::TAudioReadAhead(ISource& iSource, int iChannels, const QString& iName)
     : fSource(iSource),
       fChannels(iChannels),
-      fStorage(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(kChunks + 2) * kChunkFrames * iChannels)) {
+      fStorage(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(kChunks + 2) * kChunkFrames *
+                                                       iChannels)) {
   for (int i = 0; i < kChunks; ++i)
     fRing[i].Frames = fStorage.get() + static_cast<std::size_t>(i) * kChunkFrames * iChannels;
   for (int i = 0; i < 2; ++i)
@@ -170,7 +171,8 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceChunk() {
   if (!fExtra.empty()) {
     // What was decoded beyond the ring comes first, in order.
     TExtraRun& extra = fExtra.front();
-    std::memcpy(chunk.Frames, extra.Frames, sizeof(float) * static_cast<std::size_t>(extra.Run.Frames) * fChannels);
+    std::memcpy(chunk.Frames, extra.Frames,
+                sizeof(float) * static_cast<std::size_t>(extra.Run.Frames) * fChannels);
     chunk.Generation = extra.Generation;
     chunk.Run = extra.Run;
     TExtraRunMemory::Instance().Give(extra.Frames, static_cast<std::size_t>(kChunkFrames) * fChannels);

@@ -39,7 +39,8 @@ void TExtraRunMemory::RemoveUser() {
 }
 
 float* TExtraRunMemory::Take(std::size_t iFloats) {
-  const std::size_t bytes = (iFloats * sizeof(float) + kBufferAlignment - 1) / kBufferAlignment * kBufferAlignment;
+  const std::size_t bytes =
+      (iFloats * sizeof(float) + kBufferAlignment - 1) / kBufferAlignment * kBufferAlignment;
   std::lock_guard lock(fLock);
   for (auto it = fFree.rbegin(); it != fFree.rend(); ++it)
     if (it->first == iFloats) {

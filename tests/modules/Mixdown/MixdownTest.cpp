@@ -119,7 +119,8 @@ TEST_F(Mixdown, AScriptRendersTheTimelineFrameForFrame) {
       for (const TEntry& entry : entries)
         if (frame >= std::llround(entry.From * kRate) && frame < std::llround(entry.To * kRate))
           expected += IndexSample(frame - std::llround(entry.Offset * kRate));
-      if (mix.Samples[std::size_t(frame) * 2] != expected || mix.Samples[std::size_t(frame) * 2 + 1] != -expected) {
+      if (mix.Samples[std::size_t(frame) * 2] != expected ||
+          mix.Samples[std::size_t(frame) * 2 + 1] != -expected) {
         ADD_FAILURE() << "frame " << frame << " holds " << mix.Samples[std::size_t(frame) * 2] << " / "
                       << mix.Samples[std::size_t(frame) * 2 + 1] << ", expected " << expected;
         break;

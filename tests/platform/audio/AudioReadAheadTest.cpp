@@ -23,7 +23,8 @@ namespace {
 // one produces each run only once the test allows it (Allow), as a decoder slower than its reader.
 class TIndexRunSource final : public TAudioReadAhead::ISource {
 public:
-  explicit TIndexRunSource(std::int64_t iLength, bool iPaced = false) : fLength(iLength), fAllowed(iPaced ? 0 : -1) {}
+  explicit TIndexRunSource(std::int64_t iLength, bool iPaced = false)
+      : fLength(iLength), fAllowed(iPaced ? 0 : -1) {}
 
   void StartSourceThread() override {
     Nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
@@ -46,7 +47,8 @@ public:
       std::lock_guard lock(fProducedLock);
       fProduced += count;
       if (count > 0)
-        fScheduling.push_back({getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), sched_getscheduler(0)});
+        fScheduling.push_back(
+            {getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), sched_getscheduler(0)});
     }
     fProducedChanged.notify_all();
     return run;
@@ -222,7 +224,8 @@ TEST(AudioReadAhead, RunsBeyondTheRingAreDecodedBelowOrdinaryWork) {
   TRingReader reader(ring);
   while (reader.Read(3000) > 0) {
   }
-  ASSERT_NE(DecoderThreadPriority(), adpNormal) << "neither a nice level nor real-time scheduling was granted";
+  ASSERT_NE(DecoderThreadPriority(), adpNormal)
+      << "neither a nice level nor real-time scheduling was granted";
   const std::vector<TIndexRunSource::TScheduling> runs = source.Scheduling();
   ASSERT_EQ(runs.size(), std::size_t{kRuns});
   for (int run = 0; run < kRuns; ++run) {
@@ -232,7 +235,8 @@ TEST(AudioReadAhead, RunsBeyondTheRingAreDecodedBelowOrdinaryWork) {
       EXPECT_EQ(got.Policy, SCHED_OTHER);
       EXPECT_EQ(got.Nice, 5);
     } else {
-      EXPECT_TRUE(got.Policy == SCHED_RR || got.Nice == -10) << "nice " << got.Nice << ", policy " << got.Policy;
+      EXPECT_TRUE(got.Policy == SCHED_RR || got.Nice == -10)
+          << "nice " << got.Nice << ", policy " << got.Policy;
     }
   }
 }
