@@ -10,7 +10,9 @@
 // bench (and so the children) kept to one core and once to two, the cases interleaved for
 // TREVALON_BENCH_ROUNDS (3) rounds, medians reported; and, since a loaded machine has no idle cores
 // to show it, what two idle cores could make of the mixdown at best: its start (processor time
-// before the mix, which the child prints) alone, the rest split over both. Goal: on one core the
+// before the mix, which the child prints) alone, the rest split over both. TREVALON_BENCH_BEFORE may
+// name another build of this bench (the code before a change): its mixdown runs as the case
+// "before" in the same rounds, so that a change is judged side by side. Goal: on one core the
 // mixdown within 1.1 times the floor; on two cores, decoding ahead in parallel, at least 1.7 times
 // faster than the floor; output exactly 1,755 s.
 #include "BenchCore.h"
@@ -290,6 +292,7 @@ int main(int argc, char** argv) {
   const bool liquidsoap = !QStandardPaths::findExecutable(QStringLiteral("liquidsoap")).isEmpty();
   if (!liquidsoap) std::fprintf(stderr, "liquidsoap is not installed: its column stays empty\n");
   const QString self = QCoreApplication::applicationFilePath();
+  const QString before = qEnvironmentVariable("TREVALON_BENCH_BEFORE");
   const QString liquidsoapScript = LiquidsoapScript(dir, dir + QStringLiteral("/liquidsoap.wav"));
 
   std::printf("%-6s %-11s %9s %9s %8s %10s\n", "cores", "case", "wall_s", "cpu_s", "audio_s", "vs_floor");
@@ -311,6 +314,8 @@ int main(int argc, char** argv) {
           {"ffmpeg", "ffmpeg", FfmpegArguments(dir, dir + "/ffmpeg.wav"), dir + "/ffmpeg.wav"},
       };
       if (liquidsoap) cases.push_back({"liquidsoap", "liquidsoap", {liquidsoapScript}, dir + "/liquidsoap.wav"});
+      if (!before.isEmpty())
+        cases.push_back({"before", before, {"--render", dir, dir + "/before.wav"}, dir + "/before.wav"});
       // Each round in another order, so that no case always follows the same one.
       std::rotate(cases.begin(), cases.begin() + (round % int(cases.size())), cases.end());
       for (const TCase& c : cases) {
@@ -327,7 +332,7 @@ int main(int argc, char** argv) {
       }
     }
     const double floorWall = Median(walls["floor"]);
-    for (const char* name : {"floor", "mixdown", "ffmpeg", "liquidsoap"}) {
+    for (const char* name : {"floor", "mixdown", "before", "ffmpeg", "liquidsoap"}) {
       if (walls[name].empty()) continue;
       const double wall = Median(walls[name]);
       std::printf("%-6d %-11s %9.2f %9.2f %8.3f %10.2f\n", cores, name, wall, Median(processors[name]), seconds[name],
@@ -338,12 +343,14 @@ int main(int argc, char** argv) {
     // What two idle cores could do at best: the start runs alone, the rest (decoding, mixing,
     // writing) split evenly over both; beside the floor's processor time, which is its time on an
     // idle core. On a loaded machine this says what the wall time cannot.
-    if (cores == 2 && !starts["mixdown"].empty() && !processors["floor"].empty()) {
-      const double start = Median(starts["mixdown"]);
-      const double bound = start + (Median(processors["mixdown"]) - start) / 2;
-      std::printf("# mixdown: %.2f s of processor time before its mix (process start, instance); on two idle cores at "
-                  "best %.2f s, %.2f times faster than the floor's %.2f s of processor time\n",
-                  start, bound, Median(processors["floor"]) / bound, Median(processors["floor"]));
+    for (const char* name : {"mixdown", "before"}) {
+      if (cores != 2 || starts[name].empty() || processors["floor"].empty()) continue;
+      const double start = Median(starts[name]);
+      const double bound = start + (Median(processors[name]) - start) / 2;
+      std::printf(
+          "# %s: %.2f s of processor time before its mix (process start, instance); on two idle cores at "
+          "best %.2f s, %.2f times faster than the floor's %.2f s of processor time\n",
+          name, start, bound, Median(processors["floor"]) / bound, Median(processors["floor"]));
     }
     std::fflush(stdout);
     // Back to every core before choosing again.

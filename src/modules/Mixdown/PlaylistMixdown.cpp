@@ -21,19 +21,28 @@
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 #include "platform/encoder/TAudioEncoder.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace {
 
 // What the mix is pulled in: large, so that the file is written in few, long steps.
 constexpr int kMixdownPullBytes = 1048576;
 
-// How far ahead the next item to start is decoded while the mix is pulled: half of a three-minute
-// song, so that for most of the mix two items decode at a time, each on a core (about 32 MB of
-// stereo audio held at most).
+// How far ahead the next item to start is decoded while the mix is pulled, with a core to spare:
+// half of a three-minute song, so that for most of the mix two items decode at a time, each on a
+// core (about 32 MB of stereo audio held at most). With one core it would only be copied once more
+// (3 % of a mixdown's processor time). A whole song ahead kept the cores busier still, from the
+// first item to the last, but cost 10 % more processor time on two cores in fresh memory.
 constexpr double kDecodeAheadSeconds = 90;
+
+double DecodeAheadSeconds() {
+  cpu_set_t cores;
+  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) < 2 ? 0 : kDecodeAheadSeconds;
+}
 
 Ref<IFileEncoderSettings> MixdownEncoderSettings(const Ref<IInstanceData>& iInstance, const TMixdownFormat& iFormat) {
   const auto settings = MakeRef<TBassFileEncoderSettings>(iInstance);
@@ -65,13 +74,14 @@ public:
     if (next == fAhead) return;
     // The next one first: the memory the item that starts gives back goes to it. A channel that is
     // gone (its item ended) or that does not decode has nothing to decode ahead.
-    if (next >= 0) AudioChannelSetReadAhead(fMultiplexer.GetItemInfo(next).Channel, kDecodeAheadSeconds);
+    if (next >= 0) AudioChannelSetReadAhead(fMultiplexer.GetItemInfo(next).Channel, fSeconds);
     if (fAhead >= 0) AudioChannelSetReadAhead(fMultiplexer.GetItemInfo(fAhead).Channel, 0);
     fAhead = next;
   }
 
 private:
   TBassStreamMultiplexer& fMultiplexer;
+  const double fSeconds = DecodeAheadSeconds();
   int fAhead = -1;
 };
 
@@ -145,7 +155,9 @@ bool TMixdownRender::Pull(const std::atomic<bool>& iStop) {
   TDecodeAhead decodeAhead(*fMultiplexer);
   const int frameBytes = fChannels * int(sizeof(float));
   const int pullFrames = std::min(kMixdownPullBytes / frameBytes, fEncoder->CapacityFrames());
-  std::vector<char> buffer(std::size_t(pullFrames) * std::size_t(frameBytes));
+  // Not cleared: the mixer writes every byte it returns.
+  const std::size_t bufferBytes = std::size_t(pullFrames) * std::size_t(frameBytes);
+  const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(bufferBytes);
   std::uint64_t mixedFrames = 0;
   bool complete = true;
   for (;;) {
@@ -158,7 +170,7 @@ bool TMixdownRender::Pull(const std::atomic<bool>& iStop) {
       break;
     }
     decodeAhead.Follow(double(mixedFrames) / fSampleRate);
-    const int bytes = AudioChannelGetData(fMixer, buffer.data(), std::uint32_t(buffer.size()));
+    const int bytes = AudioChannelGetData(fMixer, buffer.get(), std::uint32_t(bufferBytes));
     if (bytes < 0) break;
     mixedFrames += std::uint64_t(bytes / frameBytes);
   }

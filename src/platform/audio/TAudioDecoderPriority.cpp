@@ -24,6 +24,18 @@ TAudioDecoderPriority RaiseDecoderThreadPriority() {
   return got;
 }
 
+void SetDecoderThreadWorkingAhead(bool iAhead) {
+  // A thread that was not raised could not come back from a lower nice level.
+  if (DecoderThreadPriority() == adpNormal) return;
+  if (!iAhead) {
+    RaiseDecoderThreadPriority();
+    return;
+  }
+  const sched_param param{};
+  pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+  SetCurrentThreadPriority(tpLower);
+}
+
 TAudioDecoderPriority DecoderThreadPriority() {
   return static_cast<TAudioDecoderPriority>(gDecoderPriority.load(std::memory_order_relaxed));
 }

@@ -15,5 +15,10 @@ enum TAudioDecoderPriority : int {
 // priority 1 (an rtprio limit grants that; the mixing and device threads stay above it). Records
 // the outcome for DecoderThreadPriority.
 TAudioDecoderPriority RaiseDecoderThreadPriority();
+// While the calling decoder thread decodes beyond what its reader needs soon (a mixdown's next item,
+// far ahead), it gives way to ordinary work (a nice level of 5, never real-time): on a machine with
+// a core to spare it takes what is left of it, and it never slows the threads the mix waits for,
+// the playing items' decoders, the mix itself and the file's writer. iAhead false: raised again.
+void SetDecoderThreadWorkingAhead(bool iAhead);
 // What the last decoder thread got. Any thread.
 TAudioDecoderPriority DecoderThreadPriority();

@@ -23,12 +23,13 @@ bool ReadAheadReached(std::uint32_t iHandled, std::uint32_t iWanted) {
 TAudioReadAhead::TAudioReadAhead(ISource& iSource, int iChannels, const QString& iName)
     : fSource(iSource),
       fChannels(iChannels),
-      fStorage(static_cast<std::size_t>(kChunks + 2) * kChunkFrames * iChannels) {
+      fStorage(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(kChunks + 2) * kChunkFrames *
+                                                       iChannels)) {
   for (int i = 0; i < kChunks; ++i)
-    fRing[i].Frames = fStorage.data() + static_cast<std::size_t>(i) * kChunkFrames * iChannels;
+    fRing[i].Frames = fStorage.get() + static_cast<std::size_t>(i) * kChunkFrames * iChannels;
   for (int i = 0; i < 2; ++i)
     fLandings[i].Chunk.Frames =
-        fStorage.data() + static_cast<std::size_t>(kChunks + i) * kChunkFrames * iChannels;
+        fStorage.get() + static_cast<std::size_t>(kChunks + i) * kChunkFrames * iChannels;
   const QByteArray name = QStringLiteral("AudioDecoder %1").arg(iName).toUtf8();
   fThread = std::thread([this, name] {
     pthread_setname_np(pthread_self(), name.left(15).constData());
@@ -77,6 +78,14 @@ void TAudioReadAhead::NotifyWaiters() {
   fWaitChanged.notify_all();
 }
 
+void TAudioReadAhead::Announce(bool iEvenFew) {
+  const std::uint64_t written = fWritten.load(std::memory_order_relaxed);
+  if (written == fAnnounced.load(std::memory_order_relaxed)) return;
+  if (!iEvenFew && written - fRead.load(std::memory_order_acquire) < kRefillAt) return;
+  fAnnounced.store(written, std::memory_order_release);
+  NotifyWaiters();
+}
+
 void TAudioReadAhead::Run() {
   fSource.StartSourceThread();
   std::uint32_t handled = 0;
@@ -96,6 +105,7 @@ void TAudioReadAhead::Run() {
     if (!refilling && !ExtraWanted() &&
         fWritten.load(std::memory_order_relaxed) - fRead.load(std::memory_order_seq_cst) > kRefillAt) {
       // Nothing to do until the reader or a seek wakes the thread: no time-out.
+      Announce(true);
       fWake.Wait(seen, TAudioWakeWord::kForever);
       continue;
     }
@@ -104,11 +114,15 @@ void TAudioReadAhead::Run() {
     case apProduced: refilling = true; break;
     case apFull: refilling = false; break;
     // The source has nothing for now (a download waits) or ended (a file may grow): look again.
-    case apStalled: fWake.Wait(seen, 20); break;
+    case apStalled:
+      Announce(true);
+      fWake.Wait(seen, 20);
+      break;
     // Looking for growth after the end is no refill: the thread stays in filling mode, so that
     // the ring going down while it looks does not count as one wake-up after another.
     case apEnded:
       refilling = true;
+      Announce(true);
       fWake.Wait(seen, 250);
       break;
     }
@@ -127,6 +141,7 @@ void TAudioReadAhead::Land(std::uint32_t iRequest, std::int64_t iFrame) {
     }
   }
   if (!slot) return;  // cannot happen: the reader reads one slot at most
+  WorkAhead(false);
   DropExtraRuns();
   const bool moved = fSource.SeekAhead(iFrame);
   slot->Target = iFrame;
@@ -152,13 +167,15 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceChunk() {
   const std::uint64_t written = fWritten.load(std::memory_order_relaxed);
   if (written - fRead.load(std::memory_order_seq_cst) >= kChunks) return ProduceExtra();
   TChunk& chunk = fRing[written % kChunks];
+  WorkAhead(false);
   if (!fExtra.empty()) {
     // What was decoded beyond the ring comes first, in order.
     TExtraRun& extra = fExtra.front();
-    std::memcpy(chunk.Frames, extra.Frames.get(), sizeof(float) * static_cast<std::size_t>(extra.Run.Frames) * fChannels);
+    std::memcpy(chunk.Frames, extra.Frames,
+                sizeof(float) * static_cast<std::size_t>(extra.Run.Frames) * fChannels);
     chunk.Generation = extra.Generation;
     chunk.Run = extra.Run;
-    TExtraRunMemory::Instance().Give(std::move(extra.Frames), static_cast<std::size_t>(kChunkFrames) * fChannels);
+    TExtraRunMemory::Instance().Give(extra.Frames, static_cast<std::size_t>(kChunkFrames) * fChannels);
     fExtra.pop_front();
   } else {
     if (fProducedEnd) {
@@ -172,7 +189,7 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceChunk() {
     fProducedEnd = run.Ended;
   }
   fWritten.store(written + 1, std::memory_order_seq_cst);
-  NotifyWaiters();
+  Announce(chunk.Run.Ended);
   return apProduced;
 }
 
@@ -181,15 +198,19 @@ bool TAudioReadAhead::ExtraWanted() const noexcept {
 }
 
 TAudioReadAhead::TProduced TAudioReadAhead::ProduceExtra() {
-  // A file that grows after its end is a matter for the ring alone.
-  if (!ExtraWanted()) return apFull;
+  // A file that grows after its end is a matter for the ring alone. The memory is a user's only:
+  // the wish may have come after the thread last looked at its use.
+  if (!fUsesExtraMemory || !ExtraWanted()) return apFull;
   const std::size_t floats = static_cast<std::size_t>(kChunkFrames) * fChannels;
   TExtraRun extra;
   extra.Generation = fProducing;
   extra.Frames = TExtraRunMemory::Instance().Take(floats);
-  extra.Run = fSource.ProduceAheadRun(extra.Frames.get(), kChunkFrames);
+  // The system has no memory to give now: the thread looks again shortly, the ring meanwhile full.
+  if (!extra.Frames) return apStalled;
+  WorkAhead(true);
+  extra.Run = fSource.ProduceAheadRun(extra.Frames, kChunkFrames);
   if (extra.Run.Frames == 0 && !extra.Run.Ended) {
-    TExtraRunMemory::Instance().Give(std::move(extra.Frames), floats);
+    TExtraRunMemory::Instance().Give(extra.Frames, floats);
     return apStalled;
   }
   fProducedEnd = extra.Run.Ended;
@@ -199,9 +220,15 @@ TAudioReadAhead::TProduced TAudioReadAhead::ProduceExtra() {
 
 // A seek: what was decoded beyond the ring belongs to the old position.
 void TAudioReadAhead::DropExtraRuns() {
-  for (TExtraRun& extra : fExtra)
-    TExtraRunMemory::Instance().Give(std::move(extra.Frames), static_cast<std::size_t>(kChunkFrames) * fChannels);
+  for (const TExtraRun& extra : fExtra)
+    TExtraRunMemory::Instance().Give(extra.Frames, static_cast<std::size_t>(kChunkFrames) * fChannels);
   fExtra.clear();
+}
+
+void TAudioReadAhead::WorkAhead(bool iAhead) {
+  if (iAhead == fWorkingAhead) return;
+  fWorkingAhead = iAhead;
+  SetDecoderThreadWorkingAhead(iAhead);
 }
 
 void TAudioReadAhead::UpdateExtraMemoryUse() {
@@ -313,12 +340,14 @@ TAudioRun TAudioReadAhead::Take(float* oFrames, int iFrames, std::int64_t iExpec
         return {.Start = iExpected, .Seeks = iExpectedSeeks, .Landing = landing};
       std::unique_lock lock(fWaitLock);
       const std::uint64_t written = fWritten.load(std::memory_order_acquire);
-      fWaitChanged.wait_for(lock, std::chrono::milliseconds(100), [&] {
-        return fStopping.load(std::memory_order_acquire) ||
-               fWritten.load(std::memory_order_acquire) != written ||
-               fLandings[0].State.load(std::memory_order_acquire) == alsReady ||
-               fLandings[1].State.load(std::memory_order_acquire) == alsReady;
-      });
+      // Runs written but not yet announced come with the next batch.
+      if (fWaitChanged.wait_for(lock, std::chrono::milliseconds(100), [&] {
+            return fStopping.load(std::memory_order_acquire) ||
+                   fAnnounced.load(std::memory_order_acquire) > written ||
+                   fLandings[0].State.load(std::memory_order_acquire) == alsReady ||
+                   fLandings[1].State.load(std::memory_order_acquire) == alsReady;
+          }))
+        fReaderWakeUps.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
     // A copy: once the chunk is released the decoder thread may write it.

@@ -12,15 +12,17 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 // The decoder thread of a channel that a mixer plays: it reads the channel's source ahead of the
 // reader into a ring of runs, so file reading, downloads and FFmpeg never run on a mixing thread.
 // The reader takes what is there; when nothing is, it reports a stall and tries again on its next
 // block. The thread works in batches: it fills the ring, sleeps until the reader has taken it down
-// to kRefillAt runs, and fills it again. A reader that pulls faster than real time (a mixdown) may
-// let the thread decode further ahead (SetExtraRuns): the runs beyond the ring are kept aside in
-// memory of the thread's own and go into the ring, in order, as it has room.
+// to kRefillAt runs, and fills it again. A reader that waits for data (a mixdown's) is woken in
+// batches too: once kRefillAt runs are there, at the end, or when the thread stops to wait. A
+// reader that pulls faster than real time (a mixdown) may let the thread decode further ahead
+// (SetExtraRuns): the runs beyond the ring are kept aside in shared memory (TExtraRunMemory) and go
+// into the ring, in order, as it has room; while the thread decodes them it gives way to ordinary
+// work (SetDecoderThreadWorkingAhead).
 //
 // A seek goes to the decoder thread, which decodes the first run at the new position into a
 // landing slot; the reader plays on from the ring until that landing is ready and then switches,
@@ -84,8 +86,10 @@ public:
   // what was decoded: only no more is. Any thread, never waits.
   void SetExtraRuns(int iRuns) noexcept;
 
-  // How often the thread woke to refill the ring after it had filled it (diagnostics).
+  // How often the thread woke to refill the ring after it had filled it, and how often it woke a
+  // reader that waited for data (diagnostics).
   std::uint64_t Refills() const noexcept { return fRefills.load(std::memory_order_relaxed); }
+  std::uint64_t ReaderWakeUps() const noexcept { return fReaderWakeUps.load(std::memory_order_relaxed); }
 
 private:
   struct TChunk {
@@ -104,7 +108,7 @@ private:
   struct TExtraRun {
     std::uint64_t Generation = 0;
     TAudioRun Run;
-    std::unique_ptr<float[]> Frames;
+    float* Frames = nullptr;  // TExtraRunMemory's
   };
   enum TProduced { apProduced, apFull, apStalled, apEnded };
   static constexpr int kRequestFrameBits = 40;
@@ -118,7 +122,11 @@ private:
   // Follows the reader's wish for extra runs: uses the shared memory, or leaves it once the runs
   // kept aside went into the ring.
   void UpdateExtraMemoryUse();
+  void WorkAhead(bool iAhead);
   void NotifyWaiters();
+  // Wakes a reader that waits for data when the runs published since the last time are worth it:
+  // half a ring, or with iEvenFew (the end, the thread about to wait) any.
+  void Announce(bool iEvenFew);
   const TChunk* CurrentChunk() noexcept;   // reader
   void ReleaseChunk() noexcept;            // reader
   void ReleaseRingTo(std::uint64_t iRead) noexcept;  // reader
@@ -126,12 +134,16 @@ private:
 
   ISource& fSource;
   const int fChannels;
-  std::vector<float> fStorage;  // the ring's chunks, then the two landing slots
+  // The ring's chunks, then the two landing slots. Not cleared: nothing is read before the decoder
+  // thread wrote it, and so the pages are first touched there, not on the thread that starts it.
+  std::unique_ptr<float[]> fStorage;
   TChunk fRing[kChunks];
   TLandingSlot fLandings[2];
 
   alignas(64) std::atomic<std::uint64_t> fWritten{0};  // chunks published (decoder thread)
   alignas(64) std::atomic<std::uint64_t> fRead{0};     // chunks released (reader)
+  // Chunks published that a waiting reader was told of (decoder thread).
+  std::atomic<std::uint64_t> fAnnounced{0};
   // The latest request: its number (high 24 bits) and frame (low 40 bits).
   std::atomic<std::uint64_t> fRequest{0};
   std::atomic<std::uint32_t> fHandled{0};  // the request number handled last
@@ -139,6 +151,7 @@ private:
   TAudioWakeWord fWake;
   std::atomic<bool> fStopping{false};
   std::atomic<std::uint64_t> fRefills{0};
+  std::atomic<std::uint64_t> fReaderWakeUps{0};
   std::atomic<int> fExtraRuns{0};
 
   // Decoder thread.
@@ -147,6 +160,8 @@ private:
   std::deque<TExtraRun> fExtra;
   // The thread counts as a user of the shared memory of extra runs (TExtraRunMemory).
   bool fUsesExtraMemory = false;
+  // It runs below ordinary work, decoding beyond the ring.
+  bool fWorkingAhead = false;
 
   // Reader.
   std::uint64_t fReading = 0;  // generation it plays

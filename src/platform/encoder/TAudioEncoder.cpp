@@ -26,7 +26,10 @@ namespace {
 
 // Four seconds of audio: room for a program that starts slowly or a server that answers late.
 constexpr int kRingSeconds = 4;
-constexpr int kBlockFrames = 4096;
+// What the writer reads of the ring at once: a file is written in 64 KB steps (16-bit stereo), not
+// the 8 KB ones that a block of 4,096 frames left after the C library's buffering, each a system
+// call (37,000 of them for a half-hour mixdown); the block still fits the processor's cache.
+constexpr int kBlockFrames = 16384;
 // How long the writer sleeps when the ring is empty: audio that comes in real time is handed on in
 // blocks of about this length, which a stream's listeners and a file do not notice. Waking for
 // every block of the mixer (10 ms) cost a stream more processor time than its encoder took.

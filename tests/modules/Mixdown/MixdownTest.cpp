@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 #include <vector>
 
@@ -69,7 +71,8 @@ protected:
 
 // Three index files, the second overlapping the first from its Start Next point on, with an item
 // that cannot be cued between them: the file holds the time line frame for frame, left and right,
-// and the item left out is logged after the warning line.
+// whether the next item decodes ahead on another core or, the mix kept to one core, not at all;
+// the item left out is logged after the warning line.
 TEST_F(Mixdown, AScriptRendersTheTimelineFrameForFrame) {
   const auto a = AddFile(IndexWavPath(kRate, 4.0), QStringLiteral("A"));
   a->SetCuePosition(ptStartNext, 3.0);
@@ -80,31 +83,48 @@ TEST_F(Mixdown, AScriptRendersTheTimelineFrameForFrame) {
   b->SetCuePosition(ptCueIn, 0.5);
   const auto c = AddFile(IndexWavPath(kRate, 2.0), QStringLiteral("C"));
 
-  ASSERT_EQ(RunScript(QStringLiteral(
-                "begin MixdownPlaylist(CurrentPlaylist, '$dir/mix.wav', effWAV32, 128, esmStereo); end.")),
-            QString());
-
-  // A sounds from 0 to 4, B from 3 to 5.5 (its Cue In on A's Start Next), C from 5.5 to 7.5.
-  struct TEntry {
-    double Offset, From, To;
-  };
-  const TEntry entries[] = {{0.0, 0.0, 4.0}, {2.5, 3.0, 5.5}, {5.5, 5.5, 7.5}};
   QStringList left;
   const Ref<IMultiPlaylist> timeline =
       MixdownTimeline(Ref<IInstanceData>(fInstance), CollectMixdownItems(Ref<IInstanceData>(fInstance), fPlaylist, left));
   EXPECT_DOUBLE_EQ(timeline->GetDuration(), 7.5);
-  const TDecodedFile mix = Decode(TempPath(QStringLiteral("mix.wav")));
-  ASSERT_EQ(mix.Channels, 2);
-  ASSERT_EQ(mix.FrameCount(), std::int64_t(7.5 * kRate));
-  for (std::int64_t frame = 0; frame < mix.FrameCount(); ++frame) {
-    float expected = 0;
-    for (const TEntry& entry : entries)
-      if (frame >= std::llround(entry.From * kRate) && frame < std::llround(entry.To * kRate))
-        expected += IndexSample(frame - std::llround(entry.Offset * kRate));
-    if (mix.Samples[std::size_t(frame) * 2] != expected || mix.Samples[std::size_t(frame) * 2 + 1] != -expected) {
-      ADD_FAILURE() << "frame " << frame << " holds " << mix.Samples[std::size_t(frame) * 2] << " / "
-                    << mix.Samples[std::size_t(frame) * 2 + 1] << ", expected " << expected;
-      break;
+  cpu_set_t everyCore;
+  ASSERT_EQ(sched_getaffinity(0, sizeof everyCore, &everyCore), 0);
+  for (const bool oneCore : {false, true}) {
+    SCOPED_TRACE(oneCore ? "one core" : "every core");
+    if (oneCore) {
+      cpu_set_t first;
+      CPU_ZERO(&first);
+      for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &everyCore)) {
+          CPU_SET(core, &first);
+          break;
+        }
+      ASSERT_EQ(sched_setaffinity(0, sizeof first, &first), 0);
+    }
+    const QString error = RunScript(QStringLiteral(
+        "begin MixdownPlaylist(CurrentPlaylist, '$dir/mix.wav', effWAV32, 128, esmStereo); end."));
+    sched_setaffinity(0, sizeof everyCore, &everyCore);
+    ASSERT_EQ(error, QString());
+
+    // A sounds from 0 to 4, B from 3 to 5.5 (its Cue In on A's Start Next), C from 5.5 to 7.5.
+    struct TEntry {
+      double Offset, From, To;
+    };
+    const TEntry entries[] = {{0.0, 0.0, 4.0}, {2.5, 3.0, 5.5}, {5.5, 5.5, 7.5}};
+    const TDecodedFile mix = Decode(TempPath(QStringLiteral("mix.wav")));
+    ASSERT_EQ(mix.Channels, 2);
+    ASSERT_EQ(mix.FrameCount(), std::int64_t(7.5 * kRate));
+    for (std::int64_t frame = 0; frame < mix.FrameCount(); ++frame) {
+      float expected = 0;
+      for (const TEntry& entry : entries)
+        if (frame >= std::llround(entry.From * kRate) && frame < std::llround(entry.To * kRate))
+          expected += IndexSample(frame - std::llround(entry.Offset * kRate));
+      if (mix.Samples[std::size_t(frame) * 2] != expected ||
+          mix.Samples[std::size_t(frame) * 2 + 1] != -expected) {
+        ADD_FAILURE() << "frame " << frame << " holds " << mix.Samples[std::size_t(frame) * 2] << " / "
+                      << mix.Samples[std::size_t(frame) * 2 + 1] << ", expected " << expected;
+        break;
+      }
     }
   }
   const QStringList lines = LogLines();

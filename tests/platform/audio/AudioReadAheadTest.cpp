@@ -19,10 +19,12 @@
 
 namespace {
 
-// A source of iLength stereo frames whose frame n holds n on the left and -n on the right.
+// A source of iLength stereo frames whose frame n holds n on the left and -n on the right. A paced
+// one produces each run only once the test allows it (Allow), as a decoder slower than its reader.
 class TIndexRunSource final : public TAudioReadAhead::ISource {
 public:
-  explicit TIndexRunSource(std::int64_t iLength) : fLength(iLength) {}
+  explicit TIndexRunSource(std::int64_t iLength, bool iPaced = false)
+      : fLength(iLength), fAllowed(iPaced ? 0 : -1) {}
 
   void StartSourceThread() override {
     Nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
@@ -30,6 +32,11 @@ public:
   }
   TAudioRun ProduceAheadRun(float* oFrames, int iFrames) override {
     const auto count = static_cast<int>(std::clamp<std::int64_t>(fLength - fPosition, 0, iFrames));
+    if (count > 0) {
+      std::unique_lock lock(fProducedLock);
+      fProducedChanged.wait(lock, [&] { return fAllowed != 0; });
+      if (fAllowed > 0) --fAllowed;
+    }
     for (int i = 0; i < count; ++i) {
       oFrames[2 * i] = static_cast<float>(fPosition + i);
       oFrames[2 * i + 1] = -static_cast<float>(fPosition + i);
@@ -39,9 +46,20 @@ public:
     {
       std::lock_guard lock(fProducedLock);
       fProduced += count;
+      if (count > 0)
+        fScheduling.push_back(
+            {getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), sched_getscheduler(0)});
     }
     fProducedChanged.notify_all();
     return run;
+  }
+  // A paced source: one more run may come.
+  void Allow() {
+    {
+      std::lock_guard lock(fProducedLock);
+      ++fAllowed;
+    }
+    fProducedChanged.notify_all();
   }
   // Waits until the decoder thread has produced at least iFrames frames in all; returns how many.
   std::int64_t WaitUntilProduced(std::int64_t iFrames) {
@@ -57,9 +75,18 @@ public:
   }
   bool MayContinue() override { return false; }
 
-  // The decoder thread's nice value and scheduling policy, as it started.
+  // The decoder thread's nice value and scheduling policy, as it started, and as it produced each
+  // run.
   std::atomic<int> Nice{99};
   std::atomic<int> Policy{-1};
+  struct TScheduling {
+    int Nice;
+    int Policy;
+  };
+  std::vector<TScheduling> Scheduling() {
+    std::lock_guard lock(fProducedLock);
+    return fScheduling;
+  }
 
 private:
   const std::int64_t fLength;
@@ -68,6 +95,8 @@ private:
   std::mutex fProducedLock;
   std::condition_variable fProducedChanged;
   std::int64_t fProduced = 0;
+  int fAllowed;  // runs the source may still produce, -1 for any
+  std::vector<TScheduling> fScheduling;
 };
 
 // Reads the ring as a mixer input does (stopping at jumps, taking a seek's landing first), waiting
@@ -121,6 +150,28 @@ TEST(AudioReadAhead, TheDecoderThreadRefillsInBatchesOfHalfTheRing) {
   EXPECT_LE(ring.Refills(), kRuns / (TAudioReadAhead::kChunks - TAudioReadAhead::kRefillAt) + 1);
 }
 
+// A reader that waits for data (a mixdown pulling faster than the decoder) is woken once half the
+// ring is there or the stream ends, not for every run: that traded the processor between the two
+// threads run by run, each time a system call and, on two cores, an interrupt to the other one.
+TEST(AudioReadAhead, AWaitingReaderIsWokenInBatchesOfHalfTheRing) {
+  constexpr int kRuns = 64;
+  TIndexRunSource source(std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames, true);
+  TAudioReadAhead ring(source, 2, QStringLiteral("test"));
+  std::thread reading([&ring] {
+    TRingReader reader(ring);
+    while (reader.Read(TAudioReadAhead::kChunkFrames) > 0) {
+    }
+    EXPECT_EQ(reader.Position, std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames);
+  });
+  // One run at a time, each once the one before is out: the reader keeps catching up and waiting.
+  for (int run = 1; run <= kRuns; ++run) {
+    source.Allow();
+    source.WaitUntilProduced(std::int64_t{run} * TAudioReadAhead::kChunkFrames);
+  }
+  reading.join();
+  EXPECT_LE(ring.ReaderWakeUps(), kRuns / TAudioReadAhead::kRefillAt + 2);
+}
+
 // Decoder threads are started by threads below normal priority (the prebuffer and build threads),
 // whose nice value a new thread inherits; they run above ordinary work all the same, or the ring of
 // a playing source runs dry whenever the machine is busy: a nice level above normal where that is
@@ -157,6 +208,37 @@ TEST(AudioReadAhead, ExtraRunsAreDecodedBeyondTheRingAndNoFurther) {
   while (reader.Read(3000) > 0) {
   }
   EXPECT_EQ(reader.Position, std::int64_t{200} * TAudioReadAhead::kChunkFrames);
+}
+
+// What is decoded beyond the ring is not needed soon: the thread decodes it below ordinary work, so
+// that it takes a spare core, never one from the threads a mix waits for, and it goes back above
+// ordinary work for the ring.
+TEST(AudioReadAhead, RunsBeyondTheRingAreDecodedBelowOrdinaryWork) {
+  constexpr int kExtra = 20;
+  constexpr int kRuns = 100;
+  TIndexRunSource source(std::int64_t{kRuns} * TAudioReadAhead::kChunkFrames);
+  TAudioReadAhead ring(source, 2, QStringLiteral("test"));
+  ring.SetExtraRuns(kExtra);
+  source.WaitUntilProduced(std::int64_t{TAudioReadAhead::kChunks + kExtra} * TAudioReadAhead::kChunkFrames);
+  ring.SetExtraRuns(0);
+  TRingReader reader(ring);
+  while (reader.Read(3000) > 0) {
+  }
+  ASSERT_NE(DecoderThreadPriority(), adpNormal)
+      << "neither a nice level nor real-time scheduling was granted";
+  const std::vector<TIndexRunSource::TScheduling> runs = source.Scheduling();
+  ASSERT_EQ(runs.size(), std::size_t{kRuns});
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE(testing::Message() << "run " << run);
+    const TIndexRunSource::TScheduling& got = runs[std::size_t(run)];
+    if (run >= TAudioReadAhead::kChunks && run < TAudioReadAhead::kChunks + kExtra) {
+      EXPECT_EQ(got.Policy, SCHED_OTHER);
+      EXPECT_EQ(got.Nice, 5);
+    } else {
+      EXPECT_TRUE(got.Policy == SCHED_RR || got.Nice == -10)
+          << "nice " << got.Nice << ", policy " << got.Policy;
+    }
+  }
 }
 
 // Every frame comes once and in order, whatever the reader's block and however far the thread may
