@@ -25,6 +25,7 @@
 #include "BenchWav.h"
 
 #include "Playlist/IPlaylist.h"
+#include "Playlist/ItemIdentities.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Playlist/TCueablePlaylistItem.h"
 #include "Playlist/TFilePlaylistItem.h"
@@ -418,8 +419,8 @@ TBenchVersions BenchVersions(const Ref<IInstanceData>& iInstance, int iCount) {
 // identity and content hash once; "first_ms": the first Diff, which reads the sides' arrays from
 // memory long written, where the reference's lists were made just before it, so that the mean is
 // of many runs, not mostly of that one); BM_MergeSubsequence
-// is the Diff's subsequence of ours against the base (argument 0: entries compared by unique ID,
-// then summary, as the merge compares them) beside the subsequence the list views'
+// is the Diff's subsequence of ours against the base (argument 0: entries compared by the numbers
+// the merge gives them, one per entry sharing a unique ID or a summary) beside the subsequence the list views'
 // synchronisation (SyncListTreeNodes) computes of the same two lists by item identity (argument 1).
 // Goal: the merge's work at most 3x the synchronisation's subsequence, memory linear in the
 // entries.
@@ -467,16 +468,20 @@ void BM_MergeSubsequence(benchmark::State& ioState) {
   merger.SetPlaylist(msOurs, versions.Ours);
   const std::vector<const IInterface*> shown = BenchIdentities(*versions.Base);
   const std::vector<const IInterface*> listed = BenchIdentities(*versions.Ours);
-  std::vector<TItemKey> ours, base;
-  for (const TItemID& id : merger.GetIDList(msOurs)) ours.push_back(id.Key);
-  for (const TItemID& id : merger.GetIDList(msBase)) base.push_back(id.Key);
-  const auto same = [](const TItemKey& iA, const TItemKey& iB) { return SameItem(iA, iB); };
+  // Numbered as the merger numbers them.
+  TItemIdentities identities;
+  for (TMergeSide side : {msBase, msOurs})
+    for (const TItemID& id : merger.GetIDList(side)) identities.Add(id.Key);
+  std::vector<int> ours, base;
+  for (const TItemID& id : merger.GetIDList(msOurs)) ours.push_back(identities.Of(id.Key));
+  for (const TItemID& id : merger.GetIDList(msBase)) base.push_back(identities.Of(id.Key));
+  if (!identities.Exact()) ioState.SkipWithError("the entries' numbers do not tell who they are");
   std::size_t length = 0;
   for (auto _ : ioState) {
     const double start = ThreadCPUSeconds();
     if (merge) {
-      std::vector<TItemKey> common;
-      ComputeListDiff(ours, base, common, {TListDiffLimits().TableCells, std::size_t(-1)}, same);
+      std::vector<int> common;
+      ComputeListDiff(ours, base, common, {TListDiffLimits().TableCells, std::size_t(-1)});
       length = common.size();
     } else {
       std::vector<const IInterface*> common;

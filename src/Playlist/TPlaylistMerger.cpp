@@ -45,6 +45,7 @@ void TPlaylistMerger::SetPlaylist(TMergeSide iSide, const Ref<IPlaylist>& iPlayl
   side.Playlist = Supports<IPlaylist>(iPlaylist->CloneList());
   side.IDList.clear();
   side.Keys.clear();
+  side.Identities.clear();
   side.Contents.clear();
   TReadGuard guard(*side.Playlist);
   const int count = side.Playlist->GetCount();
@@ -54,9 +55,17 @@ void TPlaylistMerger::SetPlaylist(TMergeSide iSide, const Ref<IPlaylist>& iPlayl
   for (int i = 0; i < count; ++i) {
     const TItemID& id = side.IDList.emplace_back(MakeItemID(side.Playlist->GetItem(i), side.Playlist->GetMetadata(i)));
     side.Keys.push_back(id.Key);
+    fIdentities.Add(id.Key);
     const auto hash = std::uint64_t(fHashKeys.try_emplace(id.Hash, int(fHashKeys.size())).first->second);
-    side.Contents.push_back(hash << 8 | std::uint64_t(id.State));
+    side.Contents.push_back(
+        fContentKeys.try_emplace(hash << 8 | std::uint64_t(id.State), int(fContentKeys.size())).first->second);
   }
+  // The side's entries may have joined groups of the others'.
+  for (TSideData& each : fSideData)
+    if (each.Playlist) {
+      each.Identities.resize(each.Keys.size());
+      for (std::size_t i = 0; i < each.Keys.size(); ++i) each.Identities[i] = fIdentities.Of(each.Keys[i]);
+    }
 }
 
 TItemID TPlaylistMerger::MakeItemID(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata) {
@@ -89,23 +98,23 @@ void TPlaylistMerger::Diff() {
   fRowCount = int(fSideData[msBase].IDList.size());
   if (fRowCount > 0) fRuns.push_back({0, fRowCount, {0, -1, -1}});
   for (int side = msOurs; side < fSides; ++side) DiffSide(static_cast<TMergeSide>(side));
-  fRowKeys = {};
   ClassifyRuns();
 }
 
-const std::vector<TItemKey>& TPlaylistMerger::RowKeys() {
+template <class T>
+const std::vector<T>& TPlaylistMerger::RowValues(std::vector<T> TSideData::*iValues, std::vector<T>& ioRows) const {
   // Before the first side is lined up, the rows are the base's entries.
   if (fRuns.size() == 1 && fRuns[0].First[msBase] == 0 && fRuns[0].Count == fRowCount)
-    return fSideData[msBase].Keys;
-  fRowKeys.clear();
-  fRowKeys.reserve(std::size_t(fRowCount));
+    return fSideData[msBase].*iValues;
+  ioRows.clear();
+  ioRows.reserve(std::size_t(fRowCount));
   for (const TDiffRun& run : fRuns) {
     int side = 0;
     while (run.First[std::size_t(side)] < 0) ++side;
-    const auto first = fSideData[std::size_t(side)].Keys.begin() + run.First[std::size_t(side)];
-    fRowKeys.insert(fRowKeys.end(), first, first + run.Count);
+    const auto first = (fSideData[std::size_t(side)].*iValues).begin() + run.First[std::size_t(side)];
+    ioRows.insert(ioRows.end(), first, first + run.Count);
   }
-  return fRowKeys;
+  return ioRows;
 }
 
 TPlaylistMerger::TDiffRun TPlaylistMerger::TDiffRun::Slice(int iOffset, int iCount) const {
@@ -120,10 +129,17 @@ TPlaylistMerger::TDiffRun TPlaylistMerger::TDiffRun::Slice(int iOffset, int iCou
 // fills its row; the side's other entries get new rows after the rows it lacks between the same
 // two common entries, or, past the last common entry, before them.
 void TPlaylistMerger::DiffSide(TMergeSide iSide) {
-  const std::vector<TItemKey>& entryKeys = fSideData[std::size_t(iSide)].Keys;
+  const TSideData& entries = fSideData[std::size_t(iSide)];
   std::vector<TListDiffBlock> blocks;
-  const auto same = [](const TItemKey& iA, const TItemKey& iB) { return SameItem(iA, iB); };
-  ComputeListDiffBlocks(entryKeys, RowKeys(), blocks, kExactLinearSpace, same);
+  // Numbers take half the memory of keys, which keeps the lists compared in the processor's caches.
+  if (fIdentities.Exact()) {
+    std::vector<int> rows;
+    ComputeListDiffBlocks(entries.Identities, RowValues(&TSideData::Identities, rows), blocks, kExactLinearSpace);
+  } else {
+    std::vector<TItemKey> rows;
+    const auto same = [](const TItemKey& iA, const TItemKey& iB) { return SameItem(iA, iB); };
+    ComputeListDiffBlocks(entries.Keys, RowValues(&TSideData::Keys, rows), blocks, kExactLinearSpace, same);
+  }
 
   std::vector<TDiffRun> runs;
   runs.reserve(fRuns.size() + 2 * blocks.size() + 2);
@@ -164,7 +180,7 @@ void TPlaylistMerger::DiffSide(TMergeSide iSide) {
     passRows(int(block.Second + block.Count), int(block.First));
     entriesPassed = int(block.First + block.Count);
   }
-  newRows(int(entryKeys.size()));
+  newRows(int(entries.Keys.size()));
   passRows(fRowCount, -1);
   fRuns = std::move(runs);
   fRowCount = 0;
@@ -173,15 +189,15 @@ void TPlaylistMerger::DiffSide(TMergeSide iSide) {
 
 void TPlaylistMerger::AppendSplitByContent(std::vector<TDiffRun>& ioRuns, const TDiffRun& iRun) const {
   // The contents of the sides holding the run, compared pairwise with the first of them.
-  std::array<const std::uint64_t*, kMergeSideCount> contents{};
+  std::array<const int*, kMergeSideCount> contents{};
   int held = 0;
   for (int side = 0; side < fSides; ++side)
     if (const int first = iRun.First[std::size_t(side)]; first >= 0)
       contents[std::size_t(held++)] = fSideData[std::size_t(side)].Contents.data() + first;
-  const std::uint64_t* const one = contents[0];
-  const std::uint64_t* const two = contents[1];
+  const int* const one = contents[0];
+  const int* const two = contents[1];
   // A missing third side compares the second with itself.
-  const std::uint64_t* const three = held > 2 ? contents[2] : two;
+  const int* const three = held > 2 ? contents[2] : two;
   // Most runs agree throughout, which a comparison of whole arrays tells fastest.
   if (held < 2 ||
       (std::equal(one, one + iRun.Count, two) && (held < 3 || std::equal(one, one + iRun.Count, three)))) {

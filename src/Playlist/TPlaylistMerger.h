@@ -4,6 +4,7 @@
 #include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TEnumSet.h"
 #include "Classes/Formats/TrevalonTypes.h"
+#include "Playlist/ItemIdentities.h"
 
 #include <QString>
 
@@ -51,18 +52,6 @@ TREVALON_ENUM(TDiffState, "ds", TREVALON_TDiffState)
 
 inline constexpr int kMergeSideCount = 3;
 inline constexpr int kItemComponentCount = 2;
-
-// Who an entry is: two entries are the same entry when their unique IDs are equal (and not
-// empty), else when their items' summaries are equal. The merger numbers the IDs and summaries it
-// meets, so that comparing entries costs no text comparison.
-struct TItemKey {
-  // -1: no unique ID.
-  int UniqueID = -1;
-  int Summary = -1;
-};
-inline bool SameItem(const TItemKey& iA, const TItemKey& iB) {
-  return iA.Summary == iB.Summary || (iA.UniqueID >= 0 && iA.UniqueID == iB.UniqueID);
-}
 
 // An entry of one version: its item and its metadata in that version's playlist, who it is, and
 // its item's content hash and its state, taken once.
@@ -141,9 +130,11 @@ private:
     Ref<IPlaylist> Playlist;
     Ref<IPlaylist> OrigPlaylist;
     std::vector<TItemID> IDList;
-    // Per entry, for the Diff's loops: who it is, and its content hash and state as one number.
+    // Per entry, for the Diff's loops: who it is (as keys, and as numbers while the numbers tell),
+    // and its content hash and state as one number.
     std::vector<TItemKey> Keys;
-    std::vector<std::uint64_t> Contents;
+    std::vector<int> Identities;
+    std::vector<int> Contents;
   };
   // Count rows from Row on whose entries follow each other on every side holding them: side s
   // holds entries First[s], First[s] + 1, … of its list (-1: the side has none of them). Every
@@ -163,8 +154,10 @@ private:
   };
 
   TItemID MakeItemID(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItemMetadata>& iMetadata);
-  // The keys of the rows made so far, by the entry each row was made under.
-  const std::vector<TItemKey>& RowKeys();
+  // The values (keys or identities) of the rows made so far, by the entry each row was made under:
+  // the base's own before the first side is lined up, else gathered into ioRows.
+  template <class T>
+  const std::vector<T>& RowValues(std::vector<T> TSideData::*iValues, std::vector<T>& ioRows) const;
   // The last side's pass makes the final runs.
   void DiffSide(TMergeSide iSide);
   // Appends the run, with every row whose sides differ in content split off as a run of its own.
@@ -183,9 +176,12 @@ private:
   std::array<TSideData, kMergeSideCount> fSideData;
   std::vector<TDiffRun> fRuns;
   int fRowCount = 0;
-  std::vector<TItemKey> fRowKeys;
   // The records made so far, by row (a map's values keep their place as it grows).
   mutable std::unordered_map<int, TDiffItem> fRecords;
-  // The numbers given to unique IDs, summaries and content hashes.
+  // The numbers given to unique IDs, summaries and content hashes, and to pairs of content hash and
+  // state.
   std::unordered_map<QString, int> fUniqueKeys, fSummaryKeys, fHashKeys;
+  std::unordered_map<std::uint64_t, int> fContentKeys;
+  // Of every entry set, including those of a side set again.
+  TItemIdentities fIdentities;
 };

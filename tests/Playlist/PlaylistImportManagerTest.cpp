@@ -1,14 +1,17 @@
 #include "TPlaylistTest.h"
 
 #include "Playlist/IExtPlaylistImporter.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistStorageAttributes.h"
 #include "Playlist/TCSVPlaylistImporter.h"
 #include "Playlist/TPlaylistImportManager.h"
 #include "Playlist/TPlaylistImportSettings.h"
+#include "Classes/Base/TimeText.h"
 #include "Classes/Config/TBaseConfigObject.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Instance/IFactory.h"
 
 #include <gtest/gtest.h>

@@ -152,6 +152,16 @@ TEST_F(PlaylistMerger, MergesThreeVersions) {
       {"moved on one side", "A B C", "B C A", "A B C", "A:bt B:bot C:bot A:o", "", "B C A", {}},
       {"theirs holds ours' new entry", "A B", "X A B", "A X B", "A:t X:ot A:bo B:bot", "", "A X B", {}},
       {"summary match", "A B", "A =B", "A B", "A:bot B:bot", "", "A B", {}},
+      // Ours' B is theirs' Z by its new title and the base's B by its ID; theirs' Z is not the
+      // base's B.
+      {"renamed beside a new entry of the new name",
+       "A B",
+       "A B^Z",
+       "A =Z",
+       "A:bot Z:t B:bo",
+       "B:item",
+       "-",
+       {{icItem, crOurs, "A Z@new Z"}, {icItem, crTheirs, "A Z@new"}}},
       {"empty lists", "", "", "", "", "", "", {}},
       {"ours emptied", "A B", "", "A B", "A:bt B:bt", "", "", {}},
       {"empty base", "", "A B", "A B", "A:ot B:ot", "", "A B", {}},
