@@ -33,9 +33,10 @@ public:
 // metadata object of this playlist alone (IPlaylistItemMetadata) whose unique ID is made unique
 // when the entry is added or loaded. After every change the playlist recomputes its timing inside
 // its outermost EndUpdate, under its lock, and then sends "PLAYLIST_CHANGE" with its change bits
-// (1 structure, 2 an item changed, 4 a metadata object changed, 8 times recomputed); item changes
-// go on as "PLAYLIST_ITEMCHANGE" and metadata changes as "PLAYLIST_METADATACHANGE", each with the
-// data (object ID of the item, bits). Reads take the read lock, changes run in one update. Any
+// (1 structure, 2 an item changed, 4 a metadata object changed, 8 times recomputed) and the items
+// whose underrun changed (PlaylistChangeMessage.h); item changes go on as "PLAYLIST_ITEMCHANGE"
+// and metadata changes as "PLAYLIST_METADATACHANGE", each with the data (object ID of the item,
+// bits). Reads take the read lock, changes run in one update. Any
 // thread. XML: element "Playlist" with the attributes "Title" and "BaseTime" and one
 // "PlaylistItem" element per entry carrying the entry's "ID", "State" and "Flags"; JSON: "Title",
 // "BaseTime" and "Items".

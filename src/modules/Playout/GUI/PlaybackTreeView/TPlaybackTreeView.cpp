@@ -479,10 +479,8 @@ void TPlaybackTreeView::ProcessMessage(const IBaseMessage& iMessage) {
   const auto datum = [&](int iIndex) { return iIndex < iMessage.GetDataCount() ? iMessage.GetData(iIndex) : QVariant(); };
   if (type == QLatin1String("PLAYLIST_CHANGE")) {
     const std::uint32_t bits = datum(0).toUInt();
-    // The playlist's messages that report underrun changes also report changed metadata (bit 4).
-    const bool underrunsChanged = NoteUnderrunChanges(iMessage);
+    if (NoteUnderrunChanges(iMessage)) fUnderrunsPending = true;
     if (bits == kStartTimesOnly) return RepaintColumn(pcTime);
-    if (underrunsChanged) fUnderrunsPending = true;
     if ((bits & kStructureChanged) != 0) fSyncPending = true;
     RepaintColumn(pcTime);
     UpdateOverlay();
