@@ -224,12 +224,15 @@ using TItemCueMarkers = QHash<int, QList<std::pair<TCuePositionType, double>>>;
 // "SELECT <columns> FROM <table>" of the set's items, ordered by item and then by iOrder.
 Ref<ISQLResultSet> DetailRows(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const QString& iSelect,
                               const QString& iOrder = {}) {
-  return iIDs.Prepare(iRequest, iSelect + iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item") + iOrder)
+  return iIDs
+      .Prepare(iRequest,
+               iSelect + iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item") + iOrder)
       ->ExecuteQueryPrepared();
 }
 
 TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
-  const Ref<ISQLResultSet> rows = DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, type, value FROM item_cuemarkers"));
+  const Ref<ISQLResultSet> rows =
+      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, type, value FROM item_cuemarkers"));
   TItemCueMarkers result;
   while (rows->Next()) {
     const double value = rows->GetFloat(3);
@@ -303,7 +306,8 @@ void ApplyToItems(const TSQLRequest& iRequest, ISQLResultSet& iRows, TItemDict& 
 }
 
 void LoadIcons(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& ioItems) {
-  const Ref<ISQLResultSet> rows = DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, filename, data FROM item_icons"));
+  const Ref<ISQLResultSet> rows =
+      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, filename, data FROM item_icons"));
   ApplyToItems(iRequest, *rows, ioItems, [](const Ref<IPlaylistItem>& iItem, const ISQLResultSet& iRow) {
     iItem->SetIconFilename(iRow.GetString(2));
     if (!iRow.IsNull(3)) iItem->GetIconData()->SetBase64String(iRow.GetMemo(3));
@@ -311,8 +315,9 @@ void LoadIcons(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& i
 }
 
 void LoadAttributes(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& iItems) {
-  const Ref<ISQLResultSet> rows = DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"),
-                                             QStringLiteral(", name {IF SQLite}COLLATE NOCASE{FI}, value"));
+  const Ref<ISQLResultSet> rows =
+      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"),
+                 QStringLiteral(", name {IF SQLite}COLLATE NOCASE{FI}, value"));
   ApplyToObjects(
       *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateObject(QStringLiteral("Attributes")); },
       [](const Ref<IPersistentObject>& iAttributes, const ISQLResultSet& iRow) {
@@ -321,7 +326,8 @@ void LoadAttributes(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const T
 }
 
 void LoadCueData(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& ioItems) {
-  const Ref<ISQLResultSet> rows = DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, class, xmldata FROM item_cuedata"));
+  const Ref<ISQLResultSet> rows =
+      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, class, xmldata FROM item_cuedata"));
   const Ref<IInstanceData> instance = iRequest.Instance();
   ApplyToItems(iRequest, *rows, ioItems, [&instance](const Ref<IPlaylistItem>& iItem, const ISQLResultSet& iRow) {
     const QString classID = iRow.GetString(2);
@@ -352,11 +358,13 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   TItemDict subItems;
   TRowItemFactory factory(iRequest);
   const Ref<ISQLPreparedStatement> query = iIDs.Prepare(
-      iRequest, QStringLiteral("SELECT i.xmldata, i.title, i.storage, i.filename, i.totalduration, i.comment, i.xmltype, i.type, "
-                     "i.artist, i.fadeduration, i.endtype, i.color, i.amplification, i.pitch, i.tempo, i.externalid, "
-                     "i.idx, i.options, i.level_peak, i.level_truepeak, i.level_loudness") +
-      iExtras.Columns + QStringLiteral(" FROM items i") + iExtras.Joins + iIDs.Where(QStringLiteral("i.idx"), true) +
-      QStringLiteral(" ORDER BY i.idx"));
+      iRequest,
+      QStringLiteral(
+          "SELECT i.xmldata, i.title, i.storage, i.filename, i.totalduration, i.comment, i.xmltype, i.type, "
+          "i.artist, i.fadeduration, i.endtype, i.color, i.amplification, i.pitch, i.tempo, i.externalid, "
+          "i.idx, i.options, i.level_peak, i.level_truepeak, i.level_loudness") +
+          iExtras.Columns + QStringLiteral(" FROM items i") + iExtras.Joins +
+          iIDs.Where(QStringLiteral("i.idx"), true) + QStringLiteral(" ORDER BY i.idx"));
   if (iExtras.Bind) iExtras.Bind(*query);
   const Ref<ISQLResultSet> rows = query->ExecuteQueryPrepared();
   while (rows->Next()) {

@@ -39,11 +39,14 @@ TEST_F(SQLiteDriver, KeepsStatementsCompiledAcrossTransactionsOfOneLevel) {
   const Ref<ISQLConnection> connection = CreateSQLConnection(ConnectionString());
   sqlite3* const handle = dynamic_cast<TSQLiteConnection&>(*connection).Handle();
   const auto readUncommitted = [&] {
-    const Ref<ISQLResultSet> rows = connection->PrepareStatement(QStringLiteral("PRAGMA read_uncommitted"))->ExecuteQueryPrepared();
+    const Ref<ISQLResultSet> rows =
+        connection->PrepareStatement(QStringLiteral("PRAGMA read_uncommitted"))->ExecuteQueryPrepared();
     return rows->First() && rows->GetInt(1) == 1;
   };
-  const Ref<ISQLPreparedStatement> kept = connection->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-  for (const TSQLIsolationLevel level : {ilSerializable, ilSerializable, ilDirtyRead, ilDirtyRead, ilSerializable}) {
+  const Ref<ISQLPreparedStatement> kept =
+      connection->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+  for (const TSQLIsolationLevel level :
+       {ilSerializable, ilSerializable, ilDirtyRead, ilDirtyRead, ilSerializable}) {
     connection->SetIsolationLevel(level);
     connection->BeginTransaction();
     kept->ExecuteQueryPrepared();

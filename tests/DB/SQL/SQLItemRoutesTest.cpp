@@ -573,7 +573,8 @@ class SQLKeptStatements : public SQLItemRoutes {};
 
 TEST_P(SQLKeptStatements, AQueryOfOtherItemsIsNotPreparedAgain) {
   ASSERT_TRUE(CreateLibraryWithItems());
-  const Ref<TCountingSQLConnection> counting = MakeRef<TCountingSQLConnection>(CreateSQLConnection(fConnectionString));
+  const Ref<TCountingSQLConnection> counting =
+      MakeRef<TCountingSQLConnection>(CreateSQLConnection(fConnectionString));
   const Ref<ISQLDBBackend> backend = CreateSQLDBBackend(Instance(), counting, Dialect());
   const auto titles = [&](const char* iParams) {
     const Ref<TStringsAdapter> parameters = MakeRef<TStringsAdapter>();
@@ -585,7 +586,8 @@ TEST_P(SQLKeptStatements, AQueryOfOtherItemsIsNotPreparedAgain) {
     request.Parameters = parameters;
     const Ref<IPersistentArray> list = backend->ProcessRequest(request, {})->AsArray();
     QStringList result;
-    for (int i = 0; i < list->GetCount(); ++i) result << list->GetItem(i)->AsObject()->FindString("Title", {});
+    for (int i = 0; i < list->GetCount(); ++i)
+      result << list->GetItem(i)->AsObject()->FindString("Title", {});
     return result.join(u';');
   };
   struct TCase {
@@ -610,7 +612,9 @@ TEST_P(SQLKeptStatements, AQueryOfOtherItemsIsNotPreparedAgain) {
 INSTANTIATE_TEST_SUITE_P(Servers, SQLItemRoutes, ::testing::Values("sqlite", "pg", "mysql"),
                          [](const ::testing::TestParamInfo<const char*>& iInfo) { return std::string(iInfo.param); });
 INSTANTIATE_TEST_SUITE_P(Servers, SQLKeptStatements, ::testing::Values("sqlite", "pg"),
-                         [](const ::testing::TestParamInfo<const char*>& iInfo) { return std::string(iInfo.param); });
+                         [](const ::testing::TestParamInfo<const char*>& iInfo) {
+                           return std::string(iInfo.param);
+                         });
 INSTANTIATE_TEST_SUITE_P(SQLite, SQLItemStatements, ::testing::Values("sqlite"),
                          [](const ::testing::TestParamInfo<const char*>& iInfo) { return std::string(iInfo.param); });
 
