@@ -91,7 +91,11 @@ bool TSQLiteConnection::PingServer() {
 }
 
 void TSQLiteConnection::BeginTransaction() {
-  Execute(fIsolationLevel == ilDirtyRead ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0");
+  const bool readUncommitted = fIsolationLevel == ilDirtyRead;
+  if (fReadUncommitted != readUncommitted) {
+    Execute(readUncommitted ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0");
+    fReadUncommitted = readUncommitted;
+  }
   Execute(fIsolationLevel == ilSerializable ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 

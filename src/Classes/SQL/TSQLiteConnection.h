@@ -2,6 +2,8 @@
 
 #include "Classes/SQL/TSQLConnection.h"
 
+#include <optional>
+
 class TSQLConnectionString;
 struct sqlite3;
 
@@ -29,4 +31,8 @@ public:
 
 private:
   sqlite3* fHandle = nullptr;
+  // The read_uncommitted setting last made, which is set again only when a transaction asks for
+  // another: setting it expires every prepared statement of the connection, so all of them were
+  // compiled anew after each transaction began.
+  std::optional<bool> fReadUncommitted;
 };

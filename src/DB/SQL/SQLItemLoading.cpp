@@ -131,9 +131,8 @@ TItemDict LoadItemsOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs) {
 // The content of the containers among the set's items, read at once.
 TContainerContents LoadContainerContents(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
   const Ref<ISQLResultSet> rows =
-      iRequest
-          .Prepare(QStringLiteral("SELECT item, pos, subitem, xmldata FROM item_containercontent") + iIDs.Where(QStringLiteral("item")) +
-                   QStringLiteral(" ORDER BY item, pos"))
+      iIDs.Prepare(iRequest, QStringLiteral("SELECT item, pos, subitem, xmldata FROM item_containercontent") +
+                                 iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item, pos"))
           ->ExecuteQueryPrepared();
   TContainerContents result;
   while (rows->Next()) {
@@ -222,9 +221,18 @@ void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem
 // The cue markers of the items, by item ID: rows of value 0 or of an unknown type are left out.
 using TItemCueMarkers = QHash<int, QList<std::pair<TCuePositionType, double>>>;
 
-TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const QString& iDetailTail) {
+// "SELECT <columns> FROM <table>" of the set's items, ordered by item and then by iOrder.
+Ref<ISQLResultSet> DetailRows(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const QString& iSelect,
+                              const QString& iOrder = {}) {
+  return iIDs
+      .Prepare(iRequest,
+               iSelect + iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item") + iOrder)
+      ->ExecuteQueryPrepared();
+}
+
+TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
   const Ref<ISQLResultSet> rows =
-      iRequest.Prepare(QStringLiteral("SELECT item, type, value FROM item_cuemarkers") + iDetailTail)->ExecuteQueryPrepared();
+      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, type, value FROM item_cuemarkers"));
   TItemCueMarkers result;
   while (rows->Next()) {
     const double value = rows->GetFloat(3);
@@ -297,21 +305,19 @@ void ApplyToItems(const TSQLRequest& iRequest, ISQLResultSet& iRows, TItemDict& 
   store();
 }
 
-void LoadIcons(const TSQLRequest& iRequest, const QString& iDetailTail, TItemDict& ioItems) {
+void LoadIcons(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& ioItems) {
   const Ref<ISQLResultSet> rows =
-      iRequest.Prepare(QStringLiteral("SELECT item, filename, data FROM item_icons") + iDetailTail)->ExecuteQueryPrepared();
+      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, filename, data FROM item_icons"));
   ApplyToItems(iRequest, *rows, ioItems, [](const Ref<IPlaylistItem>& iItem, const ISQLResultSet& iRow) {
     iItem->SetIconFilename(iRow.GetString(2));
     if (!iRow.IsNull(3)) iItem->GetIconData()->SetBase64String(iRow.GetMemo(3));
   });
 }
 
-void LoadAttributes(const TSQLRequest& iRequest, const QString& iDetailTail, const TItemDict& iItems) {
+void LoadAttributes(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& iItems) {
   const Ref<ISQLResultSet> rows =
-      iRequest
-          .Prepare(QStringLiteral("SELECT item, name, value FROM item_attributes") + iDetailTail +
-                   QStringLiteral(", name {IF SQLite}COLLATE NOCASE{FI}, value"))
-          ->ExecuteQueryPrepared();
+      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"),
+                 QStringLiteral(", name {IF SQLite}COLLATE NOCASE{FI}, value"));
   ApplyToObjects(
       *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateObject(QStringLiteral("Attributes")); },
       [](const Ref<IPersistentObject>& iAttributes, const ISQLResultSet& iRow) {
@@ -319,9 +325,9 @@ void LoadAttributes(const TSQLRequest& iRequest, const QString& iDetailTail, con
       });
 }
 
-void LoadCueData(const TSQLRequest& iRequest, const QString& iDetailTail, TItemDict& ioItems) {
+void LoadCueData(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& ioItems) {
   const Ref<ISQLResultSet> rows =
-      iRequest.Prepare(QStringLiteral("SELECT item, class, xmldata FROM item_cuedata") + iDetailTail)->ExecuteQueryPrepared();
+      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, class, xmldata FROM item_cuedata"));
   const Ref<IInstanceData> instance = iRequest.Instance();
   ApplyToItems(iRequest, *rows, ioItems, [&instance](const Ref<IPlaylistItem>& iItem, const ISQLResultSet& iRow) {
     const QString classID = iRow.GetString(2);
@@ -344,20 +350,21 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   iProgress->StartProgress();
   TItemDict result;
   result.reserve(iCount);
-  const QString detailTail = iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item");
-  const TItemCueMarkers markers = LoadCueMarkers(iRequest, detailTail);
+  const TItemCueMarkers markers = LoadCueMarkers(iRequest, iIDs);
   const TContainerContents contents = LoadContainerContents(iRequest, iIDs);
   // Every item this call loads, so that one in many containers is read once. The rows come in the
   // order of their IDs: a container is saved after its content, so the content it shares with the
   // list is mostly read before it, instead of once more on its own.
   TItemDict subItems;
   TRowItemFactory factory(iRequest);
-  const Ref<ISQLPreparedStatement> query = iRequest.Prepare(
-      QStringLiteral("SELECT i.xmldata, i.title, i.storage, i.filename, i.totalduration, i.comment, i.xmltype, i.type, "
-                     "i.artist, i.fadeduration, i.endtype, i.color, i.amplification, i.pitch, i.tempo, i.externalid, "
-                     "i.idx, i.options, i.level_peak, i.level_truepeak, i.level_loudness") +
-      iExtras.Columns + QStringLiteral(" FROM items i") + iExtras.Joins + iIDs.Where(QStringLiteral("i.idx"), true) +
-      QStringLiteral(" ORDER BY i.idx"));
+  const Ref<ISQLPreparedStatement> query = iIDs.Prepare(
+      iRequest,
+      QStringLiteral(
+          "SELECT i.xmldata, i.title, i.storage, i.filename, i.totalduration, i.comment, i.xmltype, i.type, "
+          "i.artist, i.fadeduration, i.endtype, i.color, i.amplification, i.pitch, i.tempo, i.externalid, "
+          "i.idx, i.options, i.level_peak, i.level_truepeak, i.level_loudness") +
+          iExtras.Columns + QStringLiteral(" FROM items i") + iExtras.Joins +
+          iIDs.Where(QStringLiteral("i.idx"), true) + QStringLiteral(" ORDER BY i.idx"));
   if (iExtras.Bind) iExtras.Bind(*query);
   const Ref<ISQLResultSet> rows = query->ExecuteQueryPrepared();
   while (rows->Next()) {
@@ -369,9 +376,9 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
     subItems.insert(id, object);
     iProgress->StepIt();
   }
-  if (iWithIcons) LoadIcons(iRequest, detailTail, result);
-  LoadAttributes(iRequest, detailTail, result);
-  LoadCueData(iRequest, detailTail, result);
+  if (iWithIcons) LoadIcons(iRequest, iIDs, result);
+  LoadAttributes(iRequest, iIDs, result);
+  LoadCueData(iRequest, iIDs, result);
   iProgress->StopProgress();
   return result;
 }
@@ -416,6 +423,11 @@ TItemIDSet TItemIDSet::Of(TSQLRequest& iRequest, const QList<int>& iIDs) {
   if (iIDs.size() <= kMaxListedIDs) {
     TItemIDSet result;
     result.fIDs = iIDs;
+    const TSQLDialect& dialect = iRequest.Dialect();
+    if (!dialect.BoundIDListCondition(QStringLiteral("idx")).isEmpty()) {
+      result.fBindingDialect = &dialect;
+      result.fBoundIDs = dialect.BoundIDList(iIDs);
+    }
     return result;
   }
   const QString table = iRequest.CreateTempIDTable(false);
@@ -436,6 +448,7 @@ TItemIDSet TItemIDSet::AllItems() {
 
 QString TItemIDSet::Where(const QString& iColumn, bool iDistinct) const {
   if (fAllItems) return {};
+  if (fBindingDialect) return QStringLiteral(" WHERE ") + fBindingDialect->BoundIDListCondition(iColumn);
   QString rows;
   if (IsTable()) {
     rows = (iDistinct ? QStringLiteral("(SELECT DISTINCT idx FROM ") : QStringLiteral("(SELECT idx FROM ")) + fTable + u')';
@@ -446,6 +459,13 @@ QString TItemIDSet::Where(const QString& iColumn, bool iDistinct) const {
     rows = u'(' + numbers.join(u',') + u')';
   }
   return QStringLiteral(" WHERE ") + iColumn + QStringLiteral(" IN ") + rows;
+}
+
+Ref<ISQLPreparedStatement> TItemIDSet::Prepare(const TSQLRequest& iRequest, const QString& iSQL) const {
+  if (IsTable() || (!fAllItems && !fBindingDialect)) return iRequest.Prepare(iSQL);
+  const Ref<ISQLPreparedStatement> result = iRequest.PrepareKept(iSQL);
+  if (fBindingDialect) result->SetStringByName(QStringLiteral("ids"), fBoundIDs);
+  return result;
 }
 
 TItemDict LoadItemDict(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons,

@@ -66,7 +66,7 @@ public:
   // ID first.
   void Insert(const QString& iSelect, const std::function<void(ISQLPreparedStatement&)>& iBind = {}) const {
     if (fLimit > 0 && fLimit <= TItemIDSet::kMaxListedIDs) {
-      const Ref<ISQLPreparedStatement> query = Request.Prepare(LowestIDs(iSelect, fLimit));
+      const Ref<ISQLPreparedStatement> query = Request.PrepareKept(LowestIDs(iSelect, fLimit));
       if (iBind) iBind(*query);
       fLimitedIDs = ReadIDs(*query);
       return;
@@ -360,9 +360,11 @@ bool FillByFilter(const TItemQuery& iQuery, TDateTime iReferenceTime, Ref<IPersi
 
 void SetFolders(TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& iItems) {
   const Ref<ISQLResultSet> rows =
-      iRequest
-          .Prepare(QStringLiteral("SELECT i_f.item, f.idx, f.name FROM folders f JOIN item_folders i_f ON i_f.folder=f.idx") +
-                   iIDs.Where(QStringLiteral("i_f.item")) + QStringLiteral(" ORDER BY i_f.item, f.name"))
+      iIDs.Prepare(
+              iRequest,
+              QStringLiteral(
+                  "SELECT i_f.item, f.idx, f.name FROM folders f JOIN item_folders i_f ON i_f.folder=f.idx") +
+                  iIDs.Where(QStringLiteral("i_f.item")) + QStringLiteral(" ORDER BY i_f.item, f.name"))
           ->ExecuteQueryPrepared();
   ApplyToObjects(
       *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateArray(QStringLiteral("Folders")); },

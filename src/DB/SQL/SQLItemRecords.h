@@ -11,6 +11,7 @@
 
 class IPlaylist;
 class IPlaylistItem;
+class TSQLDialect;
 
 // How a library item lives in the database: its row of `items` with the detail rows of its
 // attributes, cue markers, cue data, icon and container content, and how rows become items and
@@ -35,14 +36,15 @@ inline constexpr float kNoLevel = -1000;
 Ref<ISQLPreparedStatement> PrepareForItem(const TSQLRequest& iRequest, const QString& iSQL, int iID);
 
 // The items a load reads, as its statements name them: every item of the library, the IDs of a
-// temporary ID table, or a list of up to kMaxListedIDs IDs written into the statements (they are
-// numbers). The whole library and a list spare the round trips of making, filling, counting and
-// dropping a table, and let the server plan with what it knows of its own tables. Duplicates load
-// once.
+// temporary ID table, or a list of up to kMaxListedIDs IDs, bound as one parameter where the
+// server takes a list as one value (TSQLDialect::BoundIDListCondition) and else written into the
+// statements (they are numbers). The whole library and a list spare the round trips of making,
+// filling, counting and dropping a table, and let the server plan with what it knows of its own
+// tables; a bound list leaves the statements' texts the same for any IDs, so they stay prepared
+// across requests. Duplicates load once.
 class TItemIDSet {
 public:
-  // IDs up to this number are written into the statements (SQL Server takes no more rows in one
-  // VALUES list either).
+  // Lists up to this number of IDs (SQL Server takes no more rows in one VALUES list either).
   static constexpr qsizetype kMaxListedIDs = 1000;
 
   static TItemIDSet AllItems();
@@ -56,14 +58,22 @@ public:
   const QString& Table() const { return fTable; }
   const QList<int>& IDs() const { return fIDs; }
   // The condition that keeps the rows whose iColumn is one of the set's IDs, as " WHERE <column> IN
-  // (...)"; nothing for the whole library, whose rows need no condition. The IN operand is
-  // "(SELECT idx FROM <table>)" or "(1,2,3)", each ID once with iDistinct.
+  // (...)" or the dialect's condition of a bound list; nothing for the whole library, whose rows
+  // need no condition. The IN operand is "(SELECT idx FROM <table>)" or "(1,2,3)", each ID once
+  // with iDistinct.
   QString Where(const QString& iColumn, bool iDistinct = false) const;
+  // A statement of the request whose text holds Where's condition, with the set's IDs bound when
+  // they are bound; kept prepared across requests when its text names no IDs or table.
+  Ref<ISQLPreparedStatement> Prepare(const TSQLRequest& iRequest, const QString& iSQL) const;
 
 private:
   bool fAllItems = false;
   QString fTable;
   QList<int> fIDs;
+  // The request's dialect when it binds the list, with the value bound to :ids; null when the IDs
+  // are written in.
+  const TSQLDialect* fBindingDialect = nullptr;
+  QString fBoundIDs;
 };
 
 // Columns that a caller adds to the query of the items' own rows, so that what it needs of each

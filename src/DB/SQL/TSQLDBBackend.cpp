@@ -82,6 +82,12 @@ QString TSQLDBBackend::CreateTempIDTable(bool iUnique) {
   return fDialect->CreateTempIDTable(*fConnection, iUnique);
 }
 
+Ref<ISQLPreparedStatement> TSQLDBBackend::KeptStatement(const QString& iSQL) {
+  if (const auto found = fKeptStatements.constFind(iSQL); found != fKeptStatements.constEnd()) return *found;
+  if (fKeptStatements.size() >= kMaxKeptStatements) fKeptStatements.clear();
+  return *fKeptStatements.insert(iSQL, fConnection->PrepareStatement(iSQL));
+}
+
 Ref<IPersistentStorage> TSQLDBBackend::DoProcessRequest(const TDBRequest& iRequest,
                                                         const Ref<IProgressIndicator>& iProgressIndicator) {
   const TDBRequest request = PrepareServedRequest(iRequest);

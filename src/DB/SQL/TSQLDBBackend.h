@@ -4,6 +4,8 @@
 #include "DB/SQL/TSQLDialect.h"
 #include "DB/TBaseDBBackend.h"
 
+#include <QHash>
+
 #include <memory>
 
 class TSQLRequest;
@@ -38,6 +40,10 @@ public:
   int GetLastInsertID(ISQLPreparedStatement& iStatement);
   QString CreateTempIDTable(bool iUnique);
   const TSQLDialect& Dialect() const { return *fDialect; }
+  // The connection's statement of this text, prepared by an earlier request or now and kept for
+  // the next ones, so that a statement every request runs is not parsed and planned each time.
+  // Its values stay bound from its last use.
+  Ref<ISQLPreparedStatement> KeptStatement(const QString& iSQL);
 
 protected:
   void LoadPermissions() override;
@@ -51,6 +57,11 @@ private:
   static Ref<IPersistentStorage> Route(TSQLRequest& iRequest);
   void CheckSchemaVersion();
 
+  // Kept statements come from a few texts of the code; the bound guards against texts that do
+  // not repeat, which are dropped all at once when it is reached.
+  static constexpr qsizetype kMaxKeptStatements = 64;
+
   const Ref<ISQLConnection> fConnection;
   const std::unique_ptr<TSQLDialect> fDialect;
+  QHash<QString, Ref<ISQLPreparedStatement>> fKeptStatements;
 };

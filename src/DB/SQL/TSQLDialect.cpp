@@ -14,7 +14,25 @@ namespace {
 // The escape character of file-name patterns: neither a separator nor a wildcard.
 constexpr QChar kLikeEscape = u'!';
 
+// "1,2,3" for a list's brackets.
+QString JoinedIDs(const QList<int>& iIDs) {
+  QString result;
+  result.reserve(iIDs.size() * 7);
+  for (const int id : iIDs) {
+    if (!result.isEmpty()) result += u',';
+    result += QString::number(id);
+  }
+  return result;
+}
+
 class TSQLiteDialect final : public TSQLDialect {
+public:
+  // A JSON array read by the built-in table function, which the planner turns into index probes.
+  QString BoundIDListCondition(const QString& iColumn) const override {
+    return iColumn + QStringLiteral(" IN (SELECT value FROM json_each(:ids))");
+  }
+  QString BoundIDList(const QList<int>& iIDs) const override { return u'[' + JoinedIDs(iIDs) + u']'; }
+
 protected:
   QString LastInsertIDQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
 };
@@ -33,6 +51,11 @@ public:
   QString FilenameLookupCondition() const override {
     return QStringLiteral("filename ILIKE :filename ESCAPE '!' OR filename ILIKE :filename2 ESCAPE '!'");
   }
+  // An array literal: "= ANY" of an array is an index scan like "IN" of a list.
+  QString BoundIDListCondition(const QString& iColumn) const override {
+    return iColumn + QStringLiteral(" = ANY(CAST(:ids AS INT[]))");
+  }
+  QString BoundIDList(const QList<int>& iIDs) const override { return u'{' + JoinedIDs(iIDs) + u'}'; }
 
 protected:
   QString LastInsertIDQuery() const override { return {}; }
@@ -128,6 +151,14 @@ QString TSQLDialect::FilenameLookupValue(const QString& iLowerName) const {
     result += c;
   }
   return result;
+}
+
+QString TSQLDialect::BoundIDListCondition(const QString&) const {
+  return {};
+}
+
+QString TSQLDialect::BoundIDList(const QList<int>&) const {
+  return {};
 }
 
 bool TSQLDialect::TryReadUserLevel(ISQLConnection& iConnection, TDBUserLevel& oLevel) {

@@ -3,6 +3,7 @@
 #include "Classes/SQL/ISQLConnection.h"
 #include "DB/IDBPermissions.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -39,6 +40,12 @@ public:
   // "a_b.mp3" does not also find "axb.mp3".
   virtual QString FilenameLookupCondition() const;
   virtual QString FilenameLookupValue(const QString& iLowerName) const;
+  // The condition that keeps the rows whose iColumn is one of a list of IDs bound as the one
+  // parameter :ids (in the form BoundIDList gives), so that a statement's text is the same whatever
+  // the IDs and it can stay prepared; empty on servers that take no list as one value, where the
+  // IDs are written into the text.
+  virtual QString BoundIDListCondition(const QString& iColumn) const;
+  virtual QString BoundIDList(const QList<int>& iIDs) const;
 
 protected:
   // "SELECT last_insert_rowid()" and its kind: a query giving the key of the connection's last

@@ -59,6 +59,12 @@ void TSQLRequest::RequireUserLevel(const QString& iStation, TDBUserLevel iLevel)
   fRequest.Permissions->RequireUserLevel(iStation, iLevel);
 }
 
+Ref<ISQLPreparedStatement> TSQLRequest::PrepareKept(const QString& iSQL) const {
+  for (const QString& table : fTempTables)
+    if (iSQL.contains(table)) return Prepare(iSQL);
+  return fBackend.KeptStatement(iSQL);
+}
+
 Ref<ISQLPreparedStatement> TSQLRequest::PrepareInsert(const QString& iSQL) const {
   return fBackend.PrepareInsertStatement(QStringLiteral("idx"), iSQL);
 }

@@ -55,6 +55,11 @@ public:
   void RequireUserLevel(const QString& iStation, TDBUserLevel iLevel) const;
 
   Ref<ISQLPreparedStatement> Prepare(const QString& iSQL) const { return fConnection.PrepareStatement(iSQL); }
+  // A statement kept prepared on the connection for later requests, for a text that every request
+  // of a kind runs. Its values stay bound from its last use: bind every parameter right before
+  // each execution. A text that names one of the request's temporary tables, whose names are new
+  // every time, is prepared afresh.
+  Ref<ISQLPreparedStatement> PrepareKept(const QString& iSQL) const;
   // An INSERT whose new "idx" key ExecuteInsert gives.
   Ref<ISQLPreparedStatement> PrepareInsert(const QString& iSQL) const;
   int ExecuteInsert(ISQLPreparedStatement& iStatement) const;

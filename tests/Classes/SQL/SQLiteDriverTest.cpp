@@ -2,11 +2,14 @@
 #include "Classes/SQL/ESQLError.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 #include "Classes/SQL/SQLiteCollation.h"
+#include "Classes/SQL/TSQLiteConnection.h"
 
 #include "SQLStatementTable.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 class SQLiteDriver : public TTempFolderTest {
 protected:
@@ -28,6 +31,33 @@ TEST_F(SQLiteDriver, ServesOneConnectionFromSeveralThreads) {
 
 TEST_F(SQLiteDriver, CommitsAtEveryIsolationLevelAndKeepsFetchedRows) {
   RunSQLTransactionsAndResultCopies(ConnectionString());
+}
+
+// A statement kept across transactions is compiled again only when the isolation level changes:
+// setting the read_uncommitted pragma expires every statement of the connection.
+TEST_F(SQLiteDriver, KeepsStatementsCompiledAcrossTransactionsOfOneLevel) {
+  const Ref<ISQLConnection> connection = CreateSQLConnection(ConnectionString());
+  sqlite3* const handle = dynamic_cast<TSQLiteConnection&>(*connection).Handle();
+  const auto readUncommitted = [&] {
+    const Ref<ISQLResultSet> rows =
+        connection->PrepareStatement(QStringLiteral("PRAGMA read_uncommitted"))->ExecuteQueryPrepared();
+    return rows->First() && rows->GetInt(1) == 1;
+  };
+  const Ref<ISQLPreparedStatement> kept =
+      connection->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+  for (const TSQLIsolationLevel level :
+       {ilSerializable, ilSerializable, ilDirtyRead, ilDirtyRead, ilSerializable}) {
+    connection->SetIsolationLevel(level);
+    connection->BeginTransaction();
+    kept->ExecuteQueryPrepared();
+    EXPECT_EQ(readUncommitted(), level == ilDirtyRead);
+    connection->CommitTransaction();
+  }
+  // Only the kept statement is still open; it was compiled again after the two changes of level.
+  sqlite3_stmt* const statement = sqlite3_next_stmt(handle, nullptr);
+  ASSERT_NE(statement, nullptr);
+  EXPECT_EQ(sqlite3_next_stmt(handle, statement), nullptr);
+  EXPECT_EQ(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0), 2);
 }
 
 TEST_F(SQLiteDriver, ComparesWithTheCaseInsensitiveCollation) {

@@ -567,8 +567,54 @@ TEST_P(SQLItemStatements, AFolderOfTenThousandItemsIsListedWithTheStatementsOfTe
   EXPECT_EQ(largeStatements.size(), smallStatements.size()) << largeStatements.join('\n').toStdString();
 }
 
+// Where a list of IDs is bound as one value, a query the back end has served before prepares no
+// statement again, whatever its IDs, and answers the items of its own.
+class SQLKeptStatements : public SQLItemRoutes {};
+
+TEST_P(SQLKeptStatements, AQueryOfOtherItemsIsNotPreparedAgain) {
+  ASSERT_TRUE(CreateLibraryWithItems());
+  const Ref<TCountingSQLConnection> counting =
+      MakeRef<TCountingSQLConnection>(CreateSQLConnection(fConnectionString));
+  const Ref<ISQLDBBackend> backend = CreateSQLDBBackend(Instance(), counting, Dialect());
+  const auto titles = [&](const char* iParams) {
+    const Ref<TStringsAdapter> parameters = MakeRef<TStringsAdapter>();
+    for (const QString& line : QString::fromLatin1(iParams).split(u'&')) parameters->Add(line);
+    TDBRequest request;
+    request.Method = "GET";
+    request.Document = "/items";
+    request.Station = "1";
+    request.Parameters = parameters;
+    const Ref<IPersistentArray> list = backend->ProcessRequest(request, {})->AsArray();
+    QStringList result;
+    for (int i = 0; i < list->GetCount(); ++i)
+      result << list->GetItem(i)->AsObject()->FindString("Title", {});
+    return result.join(u';');
+  };
+  struct TCase {
+    const char* First;
+    const char* Second;
+    const char* SecondTitles;
+  };
+  const TCase cases[] = {
+      {"id=3", "id=5", "Friday"},
+      {"artist=Abba&limit=2", "artist=Eagles&limit=2", "Hotel;Hotel2"},
+      {"limit=3", "limit=3&time=2024-05-02T12:00:00", "Mamma Mia;Waterloo;Song 2"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Second);
+    titles(test.First);
+    counting->TakePrepared();
+    EXPECT_EQ(titles(test.Second).toStdString(), test.SecondTitles);
+    EXPECT_EQ(counting->TakePrepared().join(u'\n').toStdString(), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SQLItemRoutes, ::testing::Values("sqlite", "pg", "mysql"),
                          [](const ::testing::TestParamInfo<const char*>& iInfo) { return std::string(iInfo.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, SQLKeptStatements, ::testing::Values("sqlite", "pg"),
+                         [](const ::testing::TestParamInfo<const char*>& iInfo) {
+                           return std::string(iInfo.param);
+                         });
 INSTANTIATE_TEST_SUITE_P(SQLite, SQLItemStatements, ::testing::Values("sqlite"),
                          [](const ::testing::TestParamInfo<const char*>& iInfo) { return std::string(iInfo.param); });
 

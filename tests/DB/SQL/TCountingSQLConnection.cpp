@@ -55,9 +55,14 @@ private:
 }  // namespace
 
 Ref<ISQLPreparedStatement> TCountingSQLConnection::PrepareStatement(const QString& iSQL) {
+  fPrepared.append(iSQL);
   return MakeRef<TCountingStatement>(fConnection->PrepareStatement(iSQL), iSQL, fExecuted);
 }
 
 QStringList TCountingSQLConnection::TakeExecuted() {
   return std::exchange(*fExecuted, {});
+}
+
+QStringList TCountingSQLConnection::TakePrepared() {
+  return std::exchange(fPrepared, {});
 }

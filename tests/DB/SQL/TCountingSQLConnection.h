@@ -8,7 +8,8 @@
 #include <memory>
 
 // A connection that hands everything on to another and records the text of every statement each
-// time it runs, so that a test can see how many statements a request costs.
+// time it runs, and each time it is prepared, so that a test can see how many statements a request
+// costs and which it prepares.
 class TCountingSQLConnection : public TInterfacedObject, public ISQLConnection {
 public:
   explicit TCountingSQLConnection(Ref<ISQLConnection> iConnection)
@@ -23,8 +24,11 @@ public:
 
   // The statements run since the last call, in order.
   QStringList TakeExecuted();
+  // The statements prepared since the last call, in order.
+  QStringList TakePrepared();
 
 private:
   const Ref<ISQLConnection> fConnection;
   const std::shared_ptr<QStringList> fExecuted;
+  QStringList fPrepared;
 };
