@@ -411,6 +411,10 @@ TEST_F(ScriptingProgramIntegration, ARunScriptWalksThePlaylistAndWritesJSONAndXM
        "  S.SetString(2, CreateXMLDocFromXML(D.GetXML(False)).GetDocumentElement.GetAttribute('json'));\n"
        "  S.ExecuteUpdatePrepared;\n"
        "  P := Playlist(0);\n"
+       // The load builds the list off the control's thread: a script run by the next command
+       // waits for its items, as the control's own commands do.
+       "  I := 0;\n"
+       "  while (P.GetCount < 2) and (I < 600) do begin Sleep(100); I := I + 1; end;\n"
        "  for I := 0 to P.GetCount - 1 do\n"
        "    if Supports(P.GetItem(I), IID_IFilePlaylistItem, F) then\n"
        "    begin\n"
