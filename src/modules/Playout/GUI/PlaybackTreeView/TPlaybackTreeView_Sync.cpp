@@ -16,6 +16,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether the item row's entry starts after a gap, which an underrun row before it shows.
+bool HasUnderrun(const TPlaylistNodeData& iItem) {
+  return iItem.Metadata && iItem.Metadata->GetCalculatedDuration(cdtUnderrun) > 0;
+}
+
+// The underrun row shows the gap before the item row's entry.
+void BindUnderrunRow(TPlaylistNodeData& ioUnderrun, const TPlaylistNodeData& iItem) {
+  ioUnderrun.Item = iItem.Item;
+  ioUnderrun.Metadata = iItem.Metadata;
+  ioUnderrun.Marked = false;
+}
+
+}  // namespace
+
 void TPlaybackTreeView::SyncTree() {
   ++fSyncTreeRuns;
   BeginSync();
@@ -88,16 +104,13 @@ void TPlaybackTreeView::UpdateUnderrunRows() {
       const TListTreeNode& node = *root.Children[row];
       if (!IsItemNode(node)) continue;
       const TPlaylistNodeData& data = PlaylistNodeData(node);
-      if (!data.Metadata || data.Metadata->GetCalculatedDuration(cdtUnderrun) <= 0) continue;
+      if (!HasUnderrun(data)) continue;
       TListTreeNode* underrun = row > 0 ? root.Children[row - 1].get() : nullptr;
       if (!underrun || PlaylistNodeData(*underrun).NodeType != ntUnderrun) {
         underrun = InsertNode(root, int(row), ntUnderrun);
         ++row;
       }
-      TPlaylistNodeData& underrunData = PlaylistNodeData(*underrun);
-      underrunData.Item = data.Item;
-      underrunData.Metadata = data.Metadata;
-      underrunData.Marked = false;
+      BindUnderrunRow(PlaylistNodeData(*underrun), data);
       RepaintNode(underrun);
     }
   }
@@ -143,7 +156,7 @@ void TPlaybackTreeView::UpdateChangedUnderrunRows() {
   std::vector<TListTreeNode*> gone;
   for (const auto& [row, node] : ordered) {
     const TPlaylistNodeData& data = PlaylistNodeData(*node);
-    const bool wanted = shown && data.Metadata && data.Metadata->GetCalculatedDuration(cdtUnderrun) > 0;
+    const bool wanted = shown && HasUnderrun(data);
     // Every underrun row left stands directly before its own item's row.
     TListTreeNode* underrun = row > 0 ? root.Children[row - 1].get() : nullptr;
     if (underrun && (IsItemNode(*underrun) || PlaylistNodeData(*underrun).NodeType != ntUnderrun)) underrun = nullptr;
@@ -152,10 +165,7 @@ void TPlaybackTreeView::UpdateChangedUnderrunRows() {
       continue;
     }
     if (!underrun) underrun = InsertNode(root, row, ntUnderrun);
-    TPlaylistNodeData& underrunData = PlaylistNodeData(*underrun);
-    underrunData.Item = data.Item;
-    underrunData.Metadata = data.Metadata;
-    underrunData.Marked = false;
+    BindUnderrunRow(PlaylistNodeData(*underrun), data);
     RepaintNode(underrun);
   }
   fModel->DeleteNodes(gone);
