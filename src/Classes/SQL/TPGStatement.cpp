@@ -3,6 +3,7 @@
 #include "Classes/SQL/TPGConnection.h"
 #include "Classes/SQL/TSQLDateTimeText.h"
 #include "Classes/SQL/TSQLResultSet.h"
+#include "Classes/SQL/TSQLTextCache.h"
 
 #include <QLocale>
 
@@ -237,10 +238,16 @@ Ref<ISQLResultSet> TPGStatement::DoExecuteQuery() {
   }
   TSQLValues values;
   values.reserve(static_cast<qsizetype>(rowCount) * columnCount);
+  // Texts go through the cache; PGValue converts the other kinds.
+  std::vector<bool> isText;
+  for (const TSQLColumn& column : columns) isText.push_back(SQLValueKindOf(column.Type) == vkText || SQLValueKindOf(column.Type) == vkNone);
+  TSQLTextCache texts(columnCount);
   for (int r = 0; r < rowCount; ++r)
     for (int c = 0; c < columnCount; ++c) {
       if (PQgetisnull(result, r, c))
         values.emplace_back();
+      else if (isText[static_cast<std::size_t>(c)])
+        values.push_back(texts.Text(c, QByteArrayView(PQgetvalue(result, r, c), PQgetlength(result, r, c))));
       else
         values.push_back(PGValue(PQgetvalue(result, r, c), PQgetlength(result, r, c), columns[c].Type));
     }

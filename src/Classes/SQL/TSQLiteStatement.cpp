@@ -2,6 +2,7 @@
 
 #include "Classes/SQL/TSQLDateTimeText.h"
 #include "Classes/SQL/TSQLResultSet.h"
+#include "Classes/SQL/TSQLTextCache.h"
 #include "Classes/SQL/TSQLiteConnection.h"
 
 #include <algorithm>
@@ -158,6 +159,7 @@ Ref<ISQLResultSet> TSQLiteStatement::DoExecuteQuery() {
                                [](const TSQLColumn& iColumn) { return iColumn.Type == ftUnknown; });
   TSQLValues values;
   values.reserve(columnCount);
+  TSQLTextCache texts(columnCount);
   int result;
   while ((result = sqlite3_step(fStatement)) == SQLITE_ROW) {
     for (int c = 0; c < columnCount; ++c) {
@@ -191,7 +193,7 @@ Ref<ISQLResultSet> TSQLiteStatement::DoExecuteQuery() {
               TSQLDateTimeText::TryParseUtf8(text, dateTime))
             values.emplace_back(dateTime);
           else
-            values.emplace_back(QString::fromUtf8(text));
+            values.emplace_back(texts.Text(c, text));
         }
       }
     }

@@ -148,6 +148,36 @@ TContainerContents LoadContainerContents(const TSQLRequest& iRequest, const TIte
 Ref<IPlaylistItem> ItemOfRow(TSQLRequest& iRequest, const std::optional<int>& iID, const std::optional<QString>& iXML,
                              TItemDict* iCache);
 
+// The items of a load that its containers hold as they are, kept as made until their last use:
+// such content is a copy of the item, where making it again from its list form cost as much as
+// the item itself.
+class TContentItems {
+public:
+  explicit TContentItems(const TContainerContents& iContents) {
+    for (const QList<TContentRow>& rows : iContents)
+      for (const TContentRow& row : rows)
+        if (row.Item && !row.XML) ++fUses[*row.Item];
+  }
+
+  void Keep(int iID, const Ref<IPlaylistItem>& iItem) {
+    if (fUses.contains(iID)) fItems.insert(iID, iItem);
+  }
+
+  // A copy of the row's item when the load has made it, else null.
+  Ref<IPlaylistItem> CopyOf(const TContentRow& iRow) {
+    if (!iRow.Item || iRow.XML) return {};
+    const auto found = fItems.find(*iRow.Item);
+    if (found == fItems.end()) return {};
+    const Ref<IPlaylistItem> result = Supports<IPlaylistItem>((*found)->Clone());
+    if (--fUses[*iRow.Item] == 0) fItems.erase(found);
+    return result;
+  }
+
+private:
+  QHash<int, int> fUses;
+  QHash<int, Ref<IPlaylistItem>> fItems;
+};
+
 // The library items of the rows that are neither in the cache nor being loaded, loaded together
 // into the cache: a container's content takes as many statements for 3 items as for 300. An item
 // being loaded is left to GetCachedItem, which makes it the error item of a container that holds
@@ -177,7 +207,7 @@ void RestartContent(IPlaylist& ioPlaylist) {
 // The content rows go straight into the container's playlists, in the order of their positions:
 // the container's content is made once, not into a playlist of its own first and then cloned.
 void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem, const QList<TContentRow>& iRows,
-                          TItemDict& ioCache) {
+                          TItemDict& ioCache, TContentItems& ioContentItems) {
   const Ref<IContainerLikePlaylistItem> container = Supports<IContainerLikePlaylistItem>(iItem);
   const Ref<IRegionContainerPlaylistItem> regions = container ? nullptr : Supports<IRegionContainerPlaylistItem>(iItem);
   if (!container && !regions) return;
@@ -186,7 +216,10 @@ void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem
   const Ref<TPlaylistItemMetadata> metadata = MakeRef<TPlaylistItemMetadata>(iRequest.Instance());
   metadata->SetState(pisNormal);
   metadata->SetUniqueID(QString());
-  const auto itemOf = [&](const TContentRow& iRow) { return ItemOfRow(iRequest, iRow.Item, iRow.XML, &ioCache); };
+  const auto itemOf = [&](const TContentRow& iRow) {
+    const Ref<IPlaylistItem> copy = ioContentItems.CopyOf(iRow);
+    return copy ? copy : ItemOfRow(iRequest, iRow.Item, iRow.XML, &ioCache);
+  };
   if (container) {
     const Ref<IPlaylist> content = container->GetPlaylist();
     TUpdateGuard guard(*content);
@@ -221,12 +254,9 @@ void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem
 // The cue markers of the items, by item ID: rows of value 0 or of an unknown type are left out.
 using TItemCueMarkers = QHash<int, QList<std::pair<TCuePositionType, double>>>;
 
-// "SELECT <columns> FROM <table>" of the set's items, ordered by item and then by iOrder.
-Ref<ISQLResultSet> DetailRows(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const QString& iSelect,
-                              const QString& iOrder = {}) {
-  return iIDs
-      .Prepare(iRequest,
-               iSelect + iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item") + iOrder)
+// "SELECT <columns> FROM <table>" of the set's items, ordered by item.
+Ref<ISQLResultSet> DetailRows(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const QString& iSelect) {
+  return iIDs.Prepare(iRequest, iSelect + iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item"))
       ->ExecuteQueryPrepared();
 }
 
@@ -245,7 +275,7 @@ TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const TItemIDSet& iI
 // The list form of one row of `items`; its container content is loaded on the way.
 Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows, const TItemCueMarkers& iMarkers,
                                const TContainerContents& iContents, TRowItemFactory& ioFactory, TItemDict& ioCache,
-                               IProgressIndicator& iProgress) {
+                               TContentItems& ioContentItems, IProgressIndicator& iProgress) {
   const int id = iRows.GetInt(icIdx);
   const Ref<IPlaylistItem> item = ioFactory.Create(iRows);
   {
@@ -264,7 +294,8 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
       QSet<int>& loading = iRequest.ItemsBeingLoaded();
       loading.insert(id);
       try {
-        LoadContainerContent(iRequest, item, content != iContents.constEnd() ? *content : QList<TContentRow>(), ioCache);
+        LoadContainerContent(iRequest, item, content != iContents.constEnd() ? *content : QList<TContentRow>(), ioCache,
+                             ioContentItems);
       } catch (...) {
         loading.remove(id);
         throw;
@@ -272,6 +303,7 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
       loading.remove(id);
     }
   }
+  ioContentItems.Keep(id, item);
   const Ref<IPersistentObject> result = item->Save(0)->AsObject();
   result->SetNumber(kEffectiveDuration, item->GetEffectivePlaybackDuration());
   return result;
@@ -314,10 +346,10 @@ void LoadIcons(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& i
   });
 }
 
+// An item's attributes need no order: its "Attributes" object keeps its names sorted, and names
+// are unique per item. Sorting them in the database was a tenth of a short list's reading there.
 void LoadAttributes(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& iItems) {
-  const Ref<ISQLResultSet> rows =
-      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"),
-                 QStringLiteral(", name {IF SQLite}COLLATE NOCASE{FI}, value"));
+  const Ref<ISQLResultSet> rows = DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"));
   ApplyToObjects(
       *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateObject(QStringLiteral("Attributes")); },
       [](const Ref<IPersistentObject>& iAttributes, const ISQLResultSet& iRow) {
@@ -356,6 +388,7 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   // order of their IDs: a container is saved after its content, so the content it shares with the
   // list is mostly read before it, instead of once more on its own.
   TItemDict subItems;
+  TContentItems contentItems(contents);
   TRowItemFactory factory(iRequest);
   const Ref<ISQLPreparedStatement> query = iIDs.Prepare(
       iRequest,
@@ -370,7 +403,8 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   while (rows->Next()) {
     const int id = rows->GetInt(icIdx);
     if (result.contains(id)) continue;
-    const Ref<IPersistentObject> object = LoadRow(iRequest, *rows, markers, contents, factory, subItems, *iProgress);
+    const Ref<IPersistentObject> object =
+        LoadRow(iRequest, *rows, markers, contents, factory, subItems, contentItems, *iProgress);
     if (iExtras.Read) iExtras.Read(id, *rows, icLevelLoudness + 1);
     result.insert(id, object);
     subItems.insert(id, object);

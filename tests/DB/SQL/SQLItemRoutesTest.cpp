@@ -497,6 +497,57 @@ TEST_P(SQLItemRoutes, AContainerThatHoldsItselfLoadsWithAnErrorItem) {
   EXPECT_EQ(fBackend->ProcessRequest2("GET", "/items", "1")->AsArray()->GetCount(), 4);
 }
 
+// A container listed together with the library items it holds has the content it has when read
+// alone: its entries are those items as stored, each entry once per row, in a plain container and
+// in a region container's filler and regions.
+TEST_P(SQLItemRoutes, AContainerListedWithItsItemsHoldsThemAsStored) {
+  ASSERT_TRUE(CreateItemLibrary());
+  for (const char* statement :
+       {"INSERT INTO items (title, xmltype, storage, filename, totalduration, pitch, level_peak) VALUES "
+        "('Jingle', 'File', 1, 'jingle.mp3', 30, 2, -3.25)",
+        "INSERT INTO items (title, artist, xmltype, storage, filename) VALUES ('Spot', 'Shop', 'File', 1, 'ads/spot.mp3')",
+        "INSERT INTO items (title, xmltype) VALUES ('Block', 'Container')",
+        "INSERT INTO items (title, xmltype) VALUES ('Regional', 'RegionContainer')",
+        "INSERT INTO item_cuemarkers (item, type, value) VALUES (1, 'CueIn', 1.5)",
+        "INSERT INTO item_cuemarkers (item, type, value) VALUES (1, 'CueOut', 28)",
+        "INSERT INTO item_containercontent (item, pos, subitem) VALUES (3, 0, 1)",
+        "INSERT INTO item_containercontent (item, pos, subitem) VALUES (3, 1, 2)",
+        "INSERT INTO item_containercontent (item, pos, subitem) VALUES (3, 2, 1)",
+        "INSERT INTO item_containercontent (item, pos, subitem) VALUES (4, 0, 2)",
+        "INSERT INTO item_containercontent (item, pos, subitem) VALUES (4, 1000000, 1)"})
+    Execute(QString::fromLatin1(statement));
+  const QString jingle = QStringLiteral(
+      R"({"Class":"File","DatabaseID":"1","Duration":30,"Filename":"/storages/1/files/jingle.mp3",)"
+      R"("Levels":{"Peak":-3.25},"Markers":{"CueIn":1.5,"CueOut":28},"Pitch":2,"Title":"Jingle"})");
+  const QString spot = QStringLiteral(
+      R"({"Artist":"Shop","Class":"File","DatabaseID":"2","Filename":"/storages/1/files/ads/spot.mp3","Title":"Spot"})");
+  const struct {
+    const char* Path;
+    const char* Members;
+    QString Expected;
+  } containers[] = {
+      {"/items/3", "Playlist", R"({"Playlist":{"Items":[)" + jingle + u',' + spot + u',' + jingle + QStringLiteral("]}}")},
+      // A region's entries are written with their state.
+      {"/items/4", "Content,Filler",
+       R"({"Content":{"1":{"Items":[)" + QString(jingle).replace(QStringLiteral(R"(2,"Title")"), QStringLiteral(R"(2,"State":"Normal","Title")")) +
+           R"(]}},"Filler":)" + spot + u'}'},
+  };
+  const Ref<IPersistentArray> list = Send({.Path = "/items", .Params = "ids=1,2,3,4"})->AsArray();
+  ASSERT_EQ(list->GetCount(), 4);
+  for (const auto& container : containers) {
+    SCOPED_TRACE(container.Path);
+    const QString members = QString::fromLatin1(container.Members);
+    EXPECT_EQ(Members(Send({.Path = container.Path})->AsObject(), members), container.Expected);
+    const QString id = QString::fromLatin1(container.Path).section(u'/', -1);
+    for (int i = 0; i < list->GetCount(); ++i) {
+      const Ref<IPersistentObject> listed = list->GetItem(i)->AsObject();
+      if (listed->FindString("DatabaseID", {}) == id) {
+        EXPECT_EQ(Members(listed, members), container.Expected);
+      }
+    }
+  }
+}
+
 // The list rebuilds the items that hold cue data, and those with icons when icons are asked for, to
 // take those in: they keep the "EffectiveDuration" that every listed item has.
 TEST_P(SQLItemRoutes, ListedItemsKeepTheirEffectiveDuration) {
