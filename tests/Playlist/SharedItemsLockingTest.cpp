@@ -70,7 +70,7 @@ protected:
   }
 };
 
-TEST_F(SharedItemsLocking, AnOwningListTimesItsEntriesWhileASecondOwnerOfThemWorks) {
+TEST_F(SharedItemsLocking, AnOwningListTimesItsEntriesWhileAnotherOwningListHoldingThemWorks) {
   // The second list appends the first one's entries, as a merge's versions share a day's items.
   const Ref<IPlaylist> first = OwningList({"A", "B", "C"});
   const Ref<IPlaylist> second = MakeRef<TPlaylist>(Instance(), true);
@@ -107,5 +107,7 @@ TEST_F(SharedItemsLocking, TheRecycleBinWorksOnWhatAnOwningListDeletedWhileThatL
   owning->Add(deleted);
   EXPECT_EQ(deleted->GetOwner(), owning);
   const TLockHolder holder(*owning);
-  EXPECT_FALSE(deleted->BeginUpdateWithTimeout(0));
+  const bool taken = deleted->BeginUpdateWithTimeout(0);
+  if (taken) deleted->EndUpdate();
+  EXPECT_FALSE(taken);
 }

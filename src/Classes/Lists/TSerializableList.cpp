@@ -122,7 +122,7 @@ void TSerializableList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInter
   // An item that another list owns stays with it and under its lock. Taking it over would leave
   // that list (which still holds it) taking this list's lock inside its own, where this list takes
   // the other's inside its own while it adds the item: two threads would each wait for the other.
-  if (item->GetOwner() && !IsOwnerOf(*item)) return;
+  if (const Ref<IInterface> owner = item->GetOwner(); owner && owner.Get() != static_cast<IBaseList*>(this)) return;
   item->SetOwner(Ref<IInterface>(static_cast<IBaseList*>(this)));
   item->SetSharedLock(Mutex());
 }
