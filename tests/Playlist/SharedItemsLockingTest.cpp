@@ -77,13 +77,16 @@ TEST_F(SharedItemsLocking, AnOwningListTimesItsEntriesWhileAnotherOwningListHold
   second->Append(first, true);
   EXPECT_EQ(first->GetItem(0)->GetOwner(), first);
 
-  // The first list's timing pass after an edit of its entry reads that entry.
+  // The first list's timing pass after an edit of its entry reads that entry. The pass runs as the
+  // bracket closes only when the list itself changed (else its handler runs it when the entry's
+  // change message comes): the list is invalidated, so that it runs here.
   EXPECT_TRUE(FinishesWhileHeld(*second, [&] {
     TUpdateGuard guard(*first);
     first->GetItem(0)->SetDuration(20);
+    first->Invalidate();
   }));
   EXPECT_EQ(first->GetDuration(), 40);
-  // The second list takes the first one's lock inside its own, so it sees the edit as well.
+  // The second list takes the first one's lock inside its own, so its pass sees the edit as well.
   second->Invalidate();
   EXPECT_EQ(second->GetDuration(), 40);
 }
