@@ -30,7 +30,7 @@ TSerializableList::~TSerializableList() {
   // Items and metadata may outlive the list: none may keep reaching it.
   for (std::size_t i = 0; i < fItems.size(); ++i) {
     if (fOwnsObjects)
-      if (const Ref<ISerializable> item = Supports<ISerializable>(fItems[i]); item && item->GetOwner().Get() == static_cast<IBaseList*>(this))
+      if (const Ref<ISerializable> item = Supports<ISerializable>(fItems[i]); item && IsOwnerOf(*item))
         item->SetOwner(nullptr);
     if (const Ref<ISerializableListMetadata> metadata = Supports<ISerializableListMetadata>(fMetadata[i]))
       metadata->ReleaseOwner();
@@ -104,25 +104,46 @@ void TSerializableList::SetMutex(const Ref<IMutex>& iMutex) {
       shared->SetSharedLock(iMutex);
   if (!fOwnsObjects) return;
   for (const Ref<IInterface>& item : fItems)
-    if (const Ref<ISerializable> serializable = Supports<ISerializable>(item)) serializable->SetSharedLock(iMutex);
+    if (const Ref<ISerializable> serializable = Supports<ISerializable>(item); serializable && IsOwnerOf(*serializable))
+      serializable->SetSharedLock(iMutex);
+}
+
+bool TSerializableList::IsOwnerOf(ISerializable& iItem) {
+  return iItem.GetOwner().Get() == static_cast<IBaseList*>(this);
 }
 
 void TSerializableList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
   TObservableList::ItemAdded(iItem, iMetadata, iIndex);
   if (!fOwnsObjects) return;
-  if (const Ref<ISerializable> item = Supports<ISerializable>(iItem)) {
-    item->SetOwner(Ref<IInterface>(static_cast<IBaseList*>(this)));
-    item->SetSharedLock(Mutex());
-  }
+  const Ref<ISerializable> item = Supports<ISerializable>(iItem);
+  if (!item) return;
+  // Under the item's lock, so that of two lists adding it at once only one becomes its owner.
+  TReadGuard itemGuard(*item);
+  // An item that another list owns stays with it and under its lock. Taking it over would leave
+  // that list (which still holds it) taking this list's lock inside its own, where this list takes
+  // the other's inside its own while it adds the item: two threads would each wait for the other.
+  if (const Ref<IInterface> owner = item->GetOwner(); owner && owner.Get() != static_cast<IBaseList*>(this)) return;
+  item->SetOwner(Ref<IInterface>(static_cast<IBaseList*>(this)));
+  item->SetSharedLock(Mutex());
 }
 
 void TSerializableList::ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
                                      bool iClearing) {
   TObservableList::ItemDeleting(iItem, iMetadata, iIndex, iClearing);
   if (fOwnsObjects)
-    if (const Ref<ISerializable> item = Supports<ISerializable>(iItem)) item->SetOwner(nullptr);
+    if (const Ref<ISerializable> item = Supports<ISerializable>(iItem)) LetGo(*item);
   if (const Ref<ISerializableListMetadata> metadata = Supports<ISerializableListMetadata>(iMetadata))
     metadata->ReleaseOwner();
+}
+
+void TSerializableList::LetGo(ISerializable& iItem) {
+  TReadGuard itemGuard(iItem);
+  if (!IsOwnerOf(iItem)) return;
+  iItem.SetOwner(nullptr);
+  // The lists that still hold the item (a recycle bin, a view's list) take its lock inside their
+  // own, and this list may take theirs inside its own (handing them what it deleted): were the lock
+  // still this list's, the two would each wait for the other.
+  iItem.SetSharedLock(nullptr);
 }
 
 void TSerializableList::AssignMetadata(const Ref<IInterface>& iGiven, const Ref<IInterface>& iNew) {

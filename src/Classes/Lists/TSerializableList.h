@@ -12,8 +12,9 @@ inline constexpr std::string_view kSerializableListGUIDsAttribute = "Serializabl
 // The list's own interface GUID and the GUID that selects the classes of its items.
 TAttribute SerializableListGUIDsAttribute(const TGUID& iListGUID, const TGUID& iItemGUID);
 
-// An observable list of serializable items. An owning list is its items' owner and shares its
-// lock with them (and, through nested lists, with their items). The XML form is one element with
+// An observable list of serializable items. An owning list becomes the owner of each item it adds
+// that no other list owns and shares its lock with it (and, through nested lists, with its items);
+// an item it deletes gets a lock of its own again. The XML form is one element with
 // one child per item, each carrying "Class", the item's fields and its metadata's fields; the JSON
 // form holds the items in the array "Items". Neither carries a class ID for the list itself.
 class TSerializableList : public TObservableList, public virtual ISerializableList {
@@ -67,6 +68,9 @@ protected:
   bool fSerializeMetadata = false;
 
 private:
+  bool IsOwnerOf(ISerializable& iItem);
+  // Gives up the ownership of an item being deleted, if this list has it.
+  void LetGo(ISerializable& iItem);
   // Adds a loaded item and lets its metadata read the same source.
   template <class TLoadMetadata>
   void AddLoadedItem(const Ref<ISerializable>& iItem, const TLoadMetadata& iLoadMetadata);
