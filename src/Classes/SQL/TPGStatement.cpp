@@ -240,7 +240,10 @@ Ref<ISQLResultSet> TPGStatement::DoExecuteQuery() {
   values.reserve(static_cast<qsizetype>(rowCount) * columnCount);
   // Texts go through the cache; PGValue converts the other kinds.
   std::vector<bool> isText;
-  for (const TSQLColumn& column : columns) isText.push_back(SQLValueKindOf(column.Type) == vkText || SQLValueKindOf(column.Type) == vkNone);
+  for (const TSQLColumn& column : columns) {
+    const TSQLValueKind kind = SQLValueKindOf(column.Type);
+    isText.push_back(kind == vkText || kind == vkNone);
+  }
   TSQLTextCache texts(columnCount);
   for (int r = 0; r < rowCount; ++r)
     for (int c = 0; c < columnCount; ++c) {

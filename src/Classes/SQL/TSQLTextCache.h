@@ -14,7 +14,8 @@
 // one that misses its slot is converted as before.
 class TSQLTextCache {
 public:
-  explicit TSQLTextCache(int iColumns) : fColumns(static_cast<std::size_t>(iColumns)) {}
+  explicit TSQLTextCache(int iColumns)
+      : fColumns(static_cast<std::size_t>(iColumns)), fSeen(static_cast<std::size_t>(iColumns)) {}
 
   QString Text(int iColumn, QByteArrayView iUtf8);
 
@@ -29,6 +30,8 @@ private:
   };
   using TColumn = std::array<TSlot, kSlots>;
 
-  // Made at a column's first short text: most columns of a result hold none.
+  // Made at a column's second short text: a result of one row, or a column without short texts,
+  // needs none.
   std::vector<std::unique_ptr<TColumn>> fColumns;
+  std::vector<bool> fSeen;
 };

@@ -349,7 +349,8 @@ void LoadIcons(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& i
 // An item's attributes need no order: its "Attributes" object keeps its names sorted, and names
 // are unique per item. Sorting them in the database was a tenth of a short list's reading there.
 void LoadAttributes(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& iItems) {
-  const Ref<ISQLResultSet> rows = DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"));
+  const Ref<ISQLResultSet> rows =
+      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"));
   ApplyToObjects(
       *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateObject(QStringLiteral("Attributes")); },
       [](const Ref<IPersistentObject>& iAttributes, const ISQLResultSet& iRow) {
