@@ -17,4 +17,8 @@ public:
   // The flattening kept until the content changes (the same object until then).
   virtual Ref<IMultiPlaylist> GetCachedMultiPlaylist() = 0;
   virtual bool IsContentEmpty() = 0;
+  // Lays the content out and takes its durations now. A change of the content reaches the item
+  // as a message on the dispatch thread, some time later: who fills the content and reads the
+  // item at once (a loader writing its stored form) calls this first.
+  virtual void TakeContentChange() = 0;
 };

@@ -60,6 +60,11 @@ bool TAggregatedPlaylistItem::IsContentEmpty() {
   return GetCachedMultiPlaylist()->GetCount() == 0;
 }
 
+void TAggregatedPlaylistItem::TakeContentChange() {
+  TUpdateGuard guard(*this);
+  AddChanged(cdPIContent);
+}
+
 void TAggregatedPlaylistItem::AssignFields(const Ref<ISerializable>& iSource, bool iCopy) {
   TCueablePlaylistItem::AssignFields(iSource, iCopy);
   auto* source = dynamic_cast<TAggregatedPlaylistItem*>(iSource->GetImplementor());

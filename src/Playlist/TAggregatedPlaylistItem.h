@@ -27,6 +27,7 @@ public:
   Ref<IMultiPlaylist> GetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) override;
   Ref<IMultiPlaylist> GetCachedMultiPlaylist() override;
   bool IsContentEmpty() override;
+  void TakeContentChange() override;
   // The source of the whole content: one multi source, or a slave source over one multi source
   // per region. With pioFailsafeContainerPlayback files that do not open are logged and left out;
   // the source then carries asoWarning, as it does when the content holds erroneous items.

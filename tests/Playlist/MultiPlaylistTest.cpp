@@ -26,6 +26,7 @@ public:
     return GetMultiPlaylist(nullptr, errors);
   }
   bool IsContentEmpty() override { return fContent->GetCount() == 0; }
+  void TakeContentChange() override {}
 
 private:
   const Ref<IPlaylist> fContent;

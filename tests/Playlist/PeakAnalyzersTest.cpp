@@ -45,6 +45,7 @@ public:
   }
   Ref<IMultiPlaylist> GetCachedMultiPlaylist() override { return Content; }
   bool IsContentEmpty() override { return !Content || Content->GetCount() == 0; }
+  void TakeContentChange() override {}
 
   Ref<IMultiPlaylist> Content;
 };

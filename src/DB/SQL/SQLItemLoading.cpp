@@ -3,6 +3,7 @@
 
 #include "DB/EDBBackendException.h"
 #include "DB/SQL/TSQLDialect.h"
+#include "Playlist/IAggregatedPlaylistItem.h"
 #include "Playlist/ICueData.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IContainerPlaylistItem.h"
@@ -159,6 +160,9 @@ public:
         if (row.Item && !row.XML) ++fUses[*row.Item];
   }
 
+  // Whether the load's containers hold the item as it is.
+  bool Holds(int iID) const { return fUses.contains(iID); }
+
   void Keep(int iID, const Ref<IPlaylistItem>& iItem) {
     if (fUses.contains(iID)) fItems.insert(iID, iItem);
   }
@@ -253,6 +257,19 @@ void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem
 
 // The cue markers of the items, by item ID: rows of value 0 or of an unknown type are left out.
 using TItemCueMarkers = QHash<int, QList<std::pair<TCuePositionType, double>>>;
+// The attributes of the items as names and values, by item ID.
+using TItemAttributes = QHash<int, QList<std::pair<QString, QString>>>;
+// The entries of the items' cue data, by item ID.
+using TItemCueData = QHash<int, QList<Ref<ICueDataItem>>>;
+
+// The detail rows of a load's items, read before the items are made: a container listed with the
+// items it holds takes its content from them as made, so they must be whole by then.
+struct TItemDetails {
+  TItemCueMarkers Markers;
+  TItemAttributes Attributes;
+  TItemCueData CueData;
+  TContainerContents Contents;
+};
 
 // "SELECT <columns> FROM <table>" of the set's items, ordered by item.
 Ref<ISQLResultSet> DetailRows(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const QString& iSelect) {
@@ -273,9 +290,9 @@ TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const TItemIDSet& iI
 }
 
 // The list form of one row of `items`; its container content is loaded on the way.
-Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows, const TItemCueMarkers& iMarkers,
-                               const TContainerContents& iContents, TRowItemFactory& ioFactory, TItemDict& ioCache,
-                               TContentItems& ioContentItems, IProgressIndicator& iProgress) {
+Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows, const TItemDetails& iDetails,
+                               TRowItemFactory& ioFactory, TItemDict& ioCache, TContentItems& ioContentItems,
+                               IProgressIndicator& iProgress) {
   const int id = iRows.GetInt(icIdx);
   const Ref<IPlaylistItem> item = ioFactory.Create(iRows);
   {
@@ -284,28 +301,44 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
     iProgress.SetCurrentItem(iRows.GetString(icTitle));
     ApplyColumns(*item, iRows);
     ApplyLocation(item, iRows);
-    // The markers belong to the item before its effective duration is read.
-    if (item->IsCueable())
-      if (const auto markers = iMarkers.constFind(id); markers != iMarkers.constEnd())
+    // The markers and cue data belong to the item before its effective duration is read.
+    if (item->IsCueable()) {
+      if (const auto markers = iDetails.Markers.constFind(id); markers != iDetails.Markers.constEnd())
         for (const auto& [type, position] : *markers) item->SetCuePosition(type, position);
+      if (const auto entries = iDetails.CueData.constFind(id); entries != iDetails.CueData.constEnd())
+        for (const Ref<ICueDataItem>& entry : *entries) item->GetCueData()->Add(entry);
+    }
     // An item made by its class name starts empty: without content rows it has nothing to load.
-    const auto content = iContents.constFind(id);
-    if (content != iContents.constEnd() || !iRows.IsNull(icXMLData)) {
+    const auto content = iDetails.Contents.constFind(id);
+    if (content != iDetails.Contents.constEnd() || !iRows.IsNull(icXMLData)) {
       QSet<int>& loading = iRequest.ItemsBeingLoaded();
       loading.insert(id);
       try {
-        LoadContainerContent(iRequest, item, content != iContents.constEnd() ? *content : QList<TContentRow>(), ioCache,
+        LoadContainerContent(iRequest, item,
+                             content != iDetails.Contents.constEnd() ? *content : QList<TContentRow>(), ioCache,
                              ioContentItems);
       } catch (...) {
         loading.remove(id);
         throw;
       }
       loading.remove(id);
+      // The content's change reaches the container later, on the dispatch thread: taken in here,
+      // the list form has the durations of the content, as an item made from it has, at every run.
+      if (const Ref<IAggregatedPlaylistItem> aggregated = Supports<IAggregatedPlaylistItem>(item))
+        aggregated->TakeContentChange();
     }
   }
-  ioContentItems.Keep(id, item);
   const Ref<IPersistentObject> result = item->Save(0)->AsObject();
   result->SetNumber(kEffectiveDuration, item->GetEffectivePlaybackDuration());
+  // Written into the list form as they are stored (an attribute's name may hold "=", which the
+  // item's name=value lines cannot keep); a copy for content takes them as an item made from its
+  // list form does.
+  if (const auto attributes = iDetails.Attributes.constFind(id); attributes != iDetails.Attributes.constEnd()) {
+    const Ref<IPersistentObject> target = result->FindOrCreateObject(QStringLiteral("Attributes"));
+    for (const auto& [name, value] : *attributes) target->SetString(name, value);
+    if (ioContentItems.Holds(id)) item->GetAttributes()->LoadMap(target);
+  }
+  ioContentItems.Keep(id, item);
   return result;
 }
 
@@ -348,33 +381,33 @@ void LoadIcons(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& i
 
 // An item's attributes need no order: its "Attributes" object keeps its names sorted, and names
 // are unique per item. Sorting them in the database was a tenth of a short list's reading there.
-void LoadAttributes(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& iItems) {
+TItemAttributes LoadAttributes(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
   const Ref<ISQLResultSet> rows =
       DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"));
-  ApplyToObjects(
-      *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateObject(QStringLiteral("Attributes")); },
-      [](const Ref<IPersistentObject>& iAttributes, const ISQLResultSet& iRow) {
-        iAttributes->SetString(iRow.GetString(2), iRow.GetString(3));
-      });
+  TItemAttributes result;
+  while (rows->Next()) result[rows->GetInt(1)].append({rows->GetString(2), rows->GetString(3)});
+  return result;
 }
 
-void LoadCueData(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& ioItems) {
+TItemCueData LoadCueData(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
   const Ref<ISQLResultSet> rows =
       DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, class, xmldata FROM item_cuedata"));
   const Ref<IInstanceData> instance = iRequest.Instance();
-  ApplyToItems(iRequest, *rows, ioItems, [&instance](const Ref<IPlaylistItem>& iItem, const ISQLResultSet& iRow) {
-    const QString classID = iRow.GetString(2);
-    if (!iItem->IsCueable() || classID == kContainerMetadataClass) return;
+  TItemCueData result;
+  while (rows->Next()) {
+    const QString classID = rows->GetString(2);
+    if (classID == kContainerMetadataClass) continue;
     try {
       const Ref<ICueDataItem> entry = InterfaceCast<ICueDataItem>(
           CreateInstanceByClassID(instance, instance->GetFactory()->GetClasses(ICueDataItem::IID), classID));
-      entry->LoadFromXML(CreateXMLDocFromXML(iRow.GetMemo(3))->GetDocumentElement());
-      iItem->GetCueData()->Add(entry);
+      entry->LoadFromXML(CreateXMLDocFromXML(rows->GetMemo(3))->GetDocumentElement());
+      result[rows->GetInt(1)].append(entry);
     } catch (const Exception&) {
       // A marker of a class this program does not know, or damaged XML, is left out; the item
       // itself still loads.
     }
-  });
+  }
+  return result;
 }
 
 TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCount, bool iWithIcons,
@@ -383,13 +416,15 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   iProgress->StartProgress();
   TItemDict result;
   result.reserve(iCount);
-  const TItemCueMarkers markers = LoadCueMarkers(iRequest, iIDs);
-  const TContainerContents contents = LoadContainerContents(iRequest, iIDs);
+  const TItemDetails details{.Markers = LoadCueMarkers(iRequest, iIDs),
+                             .Attributes = LoadAttributes(iRequest, iIDs),
+                             .CueData = LoadCueData(iRequest, iIDs),
+                             .Contents = LoadContainerContents(iRequest, iIDs)};
   // Every item this call loads, so that one in many containers is read once. The rows come in the
   // order of their IDs: a container is saved after its content, so the content it shares with the
   // list is mostly read before it, instead of once more on its own.
   TItemDict subItems;
-  TContentItems contentItems(contents);
+  TContentItems contentItems(details.Contents);
   TRowItemFactory factory(iRequest);
   const Ref<ISQLPreparedStatement> query = iIDs.Prepare(
       iRequest,
@@ -404,16 +439,13 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   while (rows->Next()) {
     const int id = rows->GetInt(icIdx);
     if (result.contains(id)) continue;
-    const Ref<IPersistentObject> object =
-        LoadRow(iRequest, *rows, markers, contents, factory, subItems, contentItems, *iProgress);
+    const Ref<IPersistentObject> object = LoadRow(iRequest, *rows, details, factory, subItems, contentItems, *iProgress);
     if (iExtras.Read) iExtras.Read(id, *rows, icLevelLoudness + 1);
     result.insert(id, object);
     subItems.insert(id, object);
     iProgress->StepIt();
   }
   if (iWithIcons) LoadIcons(iRequest, iIDs, result);
-  LoadAttributes(iRequest, iIDs, result);
-  LoadCueData(iRequest, iIDs, result);
   iProgress->StopProgress();
   return result;
 }

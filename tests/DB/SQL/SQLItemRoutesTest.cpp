@@ -497,16 +497,21 @@ TEST_P(SQLItemRoutes, AContainerThatHoldsItselfLoadsWithAnErrorItem) {
   EXPECT_EQ(fBackend->ProcessRequest2("GET", "/items", "1")->AsArray()->GetCount(), 4);
 }
 
-// A container listed together with the library items it holds has the content it has when read
-// alone: its entries are those items as stored, each entry once per row, in a plain container and
-// in a region container's filler and regions.
+// A container listed together with the library items it holds, or without them, has the content
+// and durations it has when read alone: its entries are those items as stored (with their
+// attributes and cue data), each entry once per row, in a plain container and in a region
+// container's filler and regions; its stored duration gives way to its content's.
 TEST_P(SQLItemRoutes, AContainerListedWithItsItemsHoldsThemAsStored) {
   ASSERT_TRUE(CreateItemLibrary());
+  const Ref<ICueDataItem> track = InterfaceCast<ICueDataItem>(
+      CreateInstanceByClassID(Instance(), Instance()->GetFactory()->GetClasses(ICueDataItem::IID), "Track"));
+  track->SetPosition(12);
   for (const char* statement :
        {"INSERT INTO items (title, xmltype, storage, filename, totalduration, pitch, level_peak) VALUES "
         "('Jingle', 'File', 1, 'jingle.mp3', 30, 2, -3.25)",
         "INSERT INTO items (title, artist, xmltype, storage, filename) VALUES ('Spot', 'Shop', 'File', 1, 'ads/spot.mp3')",
-        "INSERT INTO items (title, xmltype) VALUES ('Block', 'Container')",
+        "INSERT INTO items (title, xmltype, totalduration) VALUES ('Block', 'Container', 200)",
+        "INSERT INTO item_attributes (item, name, value) VALUES (1, 'Mood', 'Bright')",
         "INSERT INTO items (title, xmltype) VALUES ('Regional', 'RegionContainer')",
         "INSERT INTO item_cuemarkers (item, type, value) VALUES (1, 'CueIn', 1.5)",
         "INSERT INTO item_cuemarkers (item, type, value) VALUES (1, 'CueOut', 28)",
@@ -516,8 +521,10 @@ TEST_P(SQLItemRoutes, AContainerListedWithItsItemsHoldsThemAsStored) {
         "INSERT INTO item_containercontent (item, pos, subitem) VALUES (4, 0, 2)",
         "INSERT INTO item_containercontent (item, pos, subitem) VALUES (4, 1000000, 1)"})
     Execute(QString::fromLatin1(statement));
+  Execute("INSERT INTO item_cuedata (item, class, xmldata) VALUES (1, 'Track', '" + track->GetXML(false) + "')");
   const QString jingle = QStringLiteral(
-      R"({"Class":"File","DatabaseID":"1","Duration":30,"Filename":"/storages/1/files/jingle.mp3",)"
+      R"({"Attributes":{"Mood":"Bright"},"Class":"File","CueData":{"Items":[{"Class":"Track","Position":12}]},)"
+      R"("DatabaseID":"1","Duration":30,"Filename":"/storages/1/files/jingle.mp3",)"
       R"("Levels":{"Peak":-3.25},"Markers":{"CueIn":1.5,"CueOut":28},"Pitch":2,"Title":"Jingle"})");
   const QString spot = QStringLiteral(
       R"({"Artist":"Shop","Class":"File","DatabaseID":"2","Filename":"/storages/1/files/ads/spot.mp3","Title":"Spot"})");
@@ -526,24 +533,34 @@ TEST_P(SQLItemRoutes, AContainerListedWithItsItemsHoldsThemAsStored) {
     const char* Members;
     QString Expected;
   } containers[] = {
-      {"/items/3", "Playlist", R"({"Playlist":{"Items":[)" + jingle + u',' + spot + u',' + jingle + QStringLiteral("]}}")},
+      {"/items/3", "Duration,Playlist", R"({"Duration":53,"Playlist":{"Items":[)" + jingle + u',' + spot + u',' + jingle + QStringLiteral("]}}")},
       // A region's entries are written with their state.
-      {"/items/4", "Content,Filler",
+      {"/items/4", "Content,Duration,Filler",
        R"({"Content":{"1":{"Items":[)" + QString(jingle).replace(QStringLiteral(R"(2,"Title")"), QStringLiteral(R"(2,"State":"Normal","Title")")) +
-           R"(]}},"Filler":)" + spot + u'}'},
+           R"(]}},"Duration":26.5,"Filler":)" + spot + u'}'},
   };
-  const Ref<IPersistentArray> list = Send({.Path = "/items", .Params = "ids=1,2,3,4"})->AsArray();
-  ASSERT_EQ(list->GetCount(), 4);
-  for (const auto& container : containers) {
-    SCOPED_TRACE(container.Path);
-    const QString members = QString::fromLatin1(container.Members);
-    EXPECT_EQ(Members(Send({.Path = container.Path})->AsObject(), members), container.Expected);
-    const QString id = QString::fromLatin1(container.Path).section(u'/', -1);
-    for (int i = 0; i < list->GetCount(); ++i) {
-      const Ref<IPersistentObject> listed = list->GetItem(i)->AsObject();
-      if (listed->FindString("DatabaseID", {}) == id) {
-        EXPECT_EQ(Members(listed, members), container.Expected);
+  const struct {
+    const char* Params;
+    int Count;
+  } lists[] = {{"ids=1,2,3,4", 4}, {"ids=3,4", 2}};
+  for (const auto& listed : lists) {
+    SCOPED_TRACE(listed.Params);
+    const Ref<IPersistentArray> list = Send({.Path = "/items", .Params = listed.Params})->AsArray();
+    ASSERT_EQ(list->GetCount(), listed.Count);
+    for (const auto& container : containers) {
+      SCOPED_TRACE(container.Path);
+      const QString members = QString::fromLatin1(container.Members);
+      EXPECT_EQ(Members(Send({.Path = container.Path})->AsObject(), members), container.Expected);
+      const QString id = QString::fromLatin1(container.Path).section(u'/', -1);
+      int found = 0;
+      for (int i = 0; i < list->GetCount(); ++i) {
+        const Ref<IPersistentObject> item = list->GetItem(i)->AsObject();
+        if (item->FindString("DatabaseID", {}) == id) {
+          ++found;
+          EXPECT_EQ(Members(item, members), container.Expected);
+        }
       }
+      EXPECT_EQ(found, 1);
     }
   }
 }
