@@ -243,7 +243,9 @@ void TBaseShoutcastEncoderConnection::Connect() {
   fCast = cast;
   fCastServer = settings.Server;
   fCastPassword = settings.Password;
-  QueueTitle(fMetadata, false);
+  // A new stream has no title to clear, and an update that reaches an Ogg mount while the server
+  // still takes in the stream's headers can leave that mount serving no listener at all.
+  if (!fMetadata.isEmpty()) QueueTitle(fMetadata, false);
   SetState(ecsConnected);
   fFetchListenersThread->SignalEvent();
   Log(lcInfo, FormatText(Translate("Encoder established connection to %s"), {server}));

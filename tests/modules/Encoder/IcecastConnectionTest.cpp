@@ -59,8 +59,8 @@ protected:
 };
 
 // MP3, Ogg Vorbis and Opus reach their mounts as streams ffprobe decodes; a title set on the
-// encoder becomes the MP3 mount's title, and the Ogg mounts' refusal of it (with a success status)
-// is logged, not taken for a success.
+// encoder becomes the MP3 and Vorbis mounts' title, and the Opus mount's refusal of it (with a success
+// status) is logged, not taken for a success.
 TEST_F(IcecastThreeMountsIntegration, EachFormatStreamsToItsMount) {
   StartStreaming();
   ASSERT_TRUE(PlayUntil([&] {
@@ -72,16 +72,17 @@ TEST_F(IcecastThreeMountsIntegration, EachFormatStreamsToItsMount) {
             1);
 
   fEncoder->GetConnections()->SetStreamTitle(QStringLiteral("Tone - Test"), true);
-  EXPECT_TRUE(PlayUntil([&] { return fServer.Title(kMounts[0].Path) == "Tone - Test"; }))
-      << qPrintable(fServer.Title(kMounts[0].Path));
-  for (const TMount& mount : {kMounts[1], kMounts[2]}) {
-    const QString refused = QStringLiteral("Warning:Error setting stream title on 127.0.0.1:%1%2: Mountpoint will not "
-                                           "accept URL updates")
-                                .arg(fServer.Port())
-                                .arg(mount.Path);
-    EXPECT_TRUE(PlayUntil([&] { return CountLog(refused) >= 1; })) << qPrintable(LogLines().join('\n'));
-  }
-  EXPECT_EQ(CountLog(QStringLiteral("Error setting stream title on 127.0.0.1:%1/a.mp3").arg(fServer.Port())), 0);
+  for (const TMount& mount : {kMounts[0], kMounts[1]})
+    EXPECT_TRUE(PlayUntil([&] { return fServer.Title(mount.Path) == "Tone - Test"; }))
+        << qPrintable(mount.Path + u' ' + fServer.Title(mount.Path));
+  const QString refused = QStringLiteral("Warning:Error setting stream title on 127.0.0.1:%1%2: Mountpoint will not "
+                                         "accept URL updates")
+                              .arg(fServer.Port())
+                              .arg(kMounts[2].Path);
+  EXPECT_TRUE(PlayUntil([&] { return CountLog(refused) >= 1; })) << qPrintable(LogLines().join('\n'));
+  for (const TMount& mount : {kMounts[0], kMounts[1]})
+    EXPECT_EQ(CountLog(QStringLiteral("Error setting stream title on 127.0.0.1:%1%2").arg(fServer.Port()).arg(mount.Path)),
+              0);
 }
 
 class IcecastSharedMountIntegration : public IcecastConnectionIntegration {

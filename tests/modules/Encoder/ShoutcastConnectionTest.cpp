@@ -125,7 +125,7 @@ protected:
 };
 
 // A stream ID logs in as "password:#sid" on port + 1 and sends the stream; listeners and titles
-// go through the administration requests, the title in UTF-8.
+// go through the administration requests, the title in UTF-8. No title is sent before one is set.
 TEST_F(ShoutcastConnectionIntegration, AVersion2StreamLogsInWithItsStreamID) {
   StartStreaming();
   ASSERT_TRUE(PlayUntil([&] { return fServer.StreamBytes() > 16000; })) << qPrintable(LogLines().join('\n'));
@@ -140,4 +140,8 @@ TEST_F(ShoutcastConnectionIntegration, AVersion2StreamLogsInWithItsStreamID) {
       if (query.contains("mode=updinfo") && query.contains("song=Caf%C3%A9") && query.contains("sid=1")) return true;
     return false;
   })) << qPrintable(QString::fromLatin1(fServer.AdminQueries().join('\n')));
+  // Titles go out in the order they were queued, so one sent at the connection would come first.
+  int titles = 0;
+  for (const QByteArray& query : fServer.AdminQueries()) titles += query.contains("mode=updinfo") ? 1 : 0;
+  EXPECT_EQ(titles, 1) << qPrintable(QString::fromLatin1(fServer.AdminQueries().join('\n')));
 }
