@@ -25,6 +25,11 @@
 namespace {
 
 const QString kTitleUpdate = QStringLiteral("TITLEUPDATE");
+// How often a new stream's server is asked whether it takes titles yet.
+constexpr std::uint32_t kTitlesPollMilliseconds = 200;
+// A server whose statistics cannot be read (or never name the codec) has taken in the headers an
+// encoder writes first long before this much of the stream followed them.
+constexpr std::int64_t kTitlesUnknownAfterMilliseconds = 10000;
 
 }  // namespace
 
@@ -120,6 +125,7 @@ void TBaseShoutcastEncoderConnection::StopEncoder() {
   if (fEncoder) fEncoder->Stop();
   fEncoder.reset();
   fCast.reset();
+  fTakesTitles = false;
 }
 
 void TBaseShoutcastEncoderConnection::StopConnection() {
@@ -181,6 +187,15 @@ void TBaseShoutcastEncoderConnection::ConnectThread() {
         Log(lcError, QString::fromUtf8(e.what()));
       }
     }
+    bool waitingForTitles = false;
+    {
+      TReadGuard guard(*this);
+      waitingForTitles = fEncoder && !fTakesTitles;
+    }
+    if (waitingForTitles) {
+      CheckTakesTitles();
+      wait = std::min(wait, kTitlesPollMilliseconds);
+    }
     fConnectThread->WaitForEvent(wait);
   }
 }
@@ -241,14 +256,27 @@ void TBaseShoutcastEncoderConnection::Connect() {
   if (GetState() != ecsConnecting || fDeleting) return;
   fEncoder = std::move(encoder);
   fCast = cast;
-  fCastServer = settings.Server;
-  fCastPassword = settings.Password;
-  // A new stream has no title to clear, and an update that reaches an Ogg mount while the server
-  // still takes in the stream's headers can leave that mount serving no listener at all.
-  if (!fMetadata.isEmpty()) QueueTitle(fMetadata, false);
+  fCastSettings = settings;
+  fStreamStartTicks = Clock().Ticks();
   SetState(ecsConnected);
   fFetchListenersThread->SignalEvent();
   Log(lcInfo, FormatText(Translate("Encoder established connection to %s"), {server}));
+}
+
+void TBaseShoutcastEncoderConnection::CheckTakesTitles() {
+  TCastSettings settings;
+  {
+    TReadGuard guard(*this);
+    settings = fCastSettings;
+  }
+  const bool takes = TCastSource::TakesTitles(settings);
+  TUpdateGuard guard(*this);
+  // Only this thread starts streams: one that is still running is the one asked about.
+  if (!fEncoder || fTakesTitles) return;
+  if (!takes && Clock().Ticks() - fStreamStartTicks < kTitlesUnknownAfterMilliseconds) return;
+  fTakesTitles = true;
+  // A new stream has no title to clear.
+  if (!fMetadata.isEmpty()) QueueTitle(fMetadata, false);
 }
 
 void TBaseShoutcastEncoderConnection::FetchListenersThread() {
@@ -310,14 +338,14 @@ void TBaseShoutcastEncoderConnection::DoItemStarted(const Ref<IPlaylistItem>& iI
   fMetadata = ExpandItemTextTemplate(fLogFormat, Instance(),
                                      TemplateItemListOf(BuildUpcomingItemsPlaylist(Instance(), iItem, fIncludeItemTypes)),
                                      inputs);
-  if (fTitleUpdateDelay > 0 || fEncoder) QueueTitle(fMetadata, fTitleUpdateDelay > 0);
+  if (fTitleUpdateDelay > 0 || TakesTitles()) QueueTitle(fMetadata, fTitleUpdateDelay > 0);
 }
 
 void TBaseShoutcastEncoderConnection::SetStreamTitle(const QString& iTitle, bool iImmediately) {
   TUpdateGuard guard(*this);
   fMetadata = iTitle;
   const bool delayed = !iImmediately && fTitleUpdateDelay > 0;
-  if (delayed || fEncoder) QueueTitle(iTitle, delayed);
+  if (delayed || TakesTitles()) QueueTitle(iTitle, delayed);
 }
 
 void TBaseShoutcastEncoderConnection::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
@@ -331,9 +359,10 @@ void TBaseShoutcastEncoderConnection::SendTitle(const QString& iTitle) {
   QByteArray charset;
   {
     TReadGuard guard(*this);
-    if (!fEncoder) return;
-    settings.Server = fCastServer;
-    settings.Password = fCastPassword;
+    // A title that came before the stream took titles is either the latest, which goes out once
+    // it does, or one that the latest replaces.
+    if (!TakesTitles()) return;
+    settings = fCastSettings;
     title = EncodeText(iTitle);
     charset = (fCharset == eccsAuto ? GetDefaultCharset() : fCharset) == eccsUTF8 ? QByteArrayLiteral("UTF-8")
                                                                                    : QByteArrayLiteral("ISO-8859-1");

@@ -2,12 +2,13 @@
 
 #include "modules/Encoder/IBaseShoutcastEncoderConnection.h"
 #include "modules/Encoder/TBaseBassEncEncoderConnection.h"
+#include "platform/encoder/TCastSource.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
 class TAudioEncoder;
-class TCastSource;
 class TSimpleThread;
 
 // What a listener request asks: the address, and for Icecast its basic credentials.
@@ -22,7 +23,9 @@ struct TListenersRequest {
 // reconnects ReconnectDelay seconds after a drop; an "EncoderFetchListenersThread" asks the server
 // for its listener count every FetchListenersInterval seconds. Titles of the items that start in
 // the connection's regions go to the server (after TitleUpdateDelay seconds when set) on the
-// connection's own queue, so no caller waits for the server. Waits run on the process's clock.
+// connection's own queue, so no caller waits for the server. A new stream takes titles only once
+// its server can (see TCastSource::TakesTitles): the connect thread asks every few tenths of a
+// second, and the latest title set meanwhile goes out then. Waits run on the process's clock.
 class TBaseShoutcastEncoderConnection : public TBaseBassEncEncoderConnection,
                                         public virtual IBaseShoutcastEncoderConnection {
 public:
@@ -92,6 +95,11 @@ private:
   // Sends the title to the server when a stream runs (the server's answer is waited for here).
   void SendTitle(const QString& iTitle);
   void QueueTitle(const QString& iTitle, bool iDelayed);
+  // Under the lock: whether a title may go to the server now.
+  bool TakesTitles() const { return fEncoder && fTakesTitles; }
+  // Asks the server whether the new stream takes titles yet, without the lock; from then on the
+  // titles go out, the latest first.
+  void CheckTakesTitles();
   void StopEncoder();
   void Log(TLogCategory iCategory, const QString& iText);
 
@@ -110,8 +118,12 @@ private:
 
   std::unique_ptr<TAudioEncoder> fEncoder;
   std::shared_ptr<TCastSource> fCast;
-  QByteArray fCastServer;
-  QByteArray fCastPassword;
+  // What the stream was started with: the server and login of its title requests.
+  TCastSettings fCastSettings;
+  bool fTakesTitles = false;
+  // When the stream started (the clock's ticks): a server that does not tell when it takes titles
+  // is taken to do so a while after that.
+  std::int64_t fStreamStartTicks = 0;
   std::atomic<bool> fDeleting{false};
   std::unique_ptr<TSimpleThread> fConnectThread;
   std::unique_ptr<TSimpleThread> fFetchListenersThread;

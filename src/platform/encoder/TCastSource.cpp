@@ -4,8 +4,10 @@
 #include "Classes/Net/TIdHTTPEx.h"
 
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <cerrno>
+#include <stdexcept>
 #include <cstring>
 
 #include <netdb.h>
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr int kTimeoutMilliseconds = 10000;
+// Icecast's statistics of one mount are a few kilobytes.
+constexpr qsizetype kMaxStatsBytes = 64 * 1024;
 
 // The parts of a server address.
 struct TCastAddress {
@@ -141,6 +145,34 @@ QByteArray Percent(const QByteArray& iText) {
   return iText.toPercentEncoding();
 }
 
+// The content types Icecast streams as Ogg (its parameters aside).
+bool IsOgg(const QByteArray& iContentType) {
+  const QByteArray type = iContentType.split(';').value(0).trimmed().toLower();
+  return type == "application/ogg" || type == "application/x-ogg" || type == "audio/ogg" || type == "video/ogg";
+}
+
+// The administration address of the Icecast server of iSettings, with the source's login.
+QByteArray AdminURL(const TCastSettings& iSettings, const TCastAddress& iAddress, const char* iCommand) {
+  const auto [user, password] = SplitCredentials(iSettings.Password);
+  return "http://" + Percent(user) + ':' + Percent(password) + '@' + iAddress.Host + ':' +
+         QByteArray::number(iAddress.Port) + "/admin/" + iCommand + "?mount=" + Percent(iAddress.Mount);
+}
+
+// Whether Icecast's statistics of a mount name its codec ("subtype").
+bool StatsShowCodec(const QByteArray& iStats, const QByteArray& iMount) {
+  const QString mount = QString::fromUtf8(iMount);
+  QXmlStreamReader reader(iStats);
+  bool inMount = false;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.name() == u"source")
+      inMount = reader.isStartElement() && reader.attributes().value(QStringLiteral("mount")) == mount;
+    else if (inMount && reader.isStartElement() && reader.name() == u"subtype")
+      return !reader.readElementText().trimmed().isEmpty();
+  }
+  return false;
+}
+
 }  // namespace
 
 TCastSource::TCastSource() = default;
@@ -228,10 +260,7 @@ bool TCastSource::SetTitle(const TCastSettings& iSettings, const QByteArray& iTi
   const QByteArray base = "http://" + address.Host + ':' + QByteArray::number(address.Port);
   QByteArray url;
   if (address.Icecast) {
-    const auto [user, password] = SplitCredentials(iSettings.Password);
-    url = "http://" + Percent(user) + ':' + Percent(password) + '@' + address.Host + ':' +
-          QByteArray::number(address.Port) + "/admin/metadata?mount=" + Percent(address.Mount) +
-          "&mode=updinfo&charset=" + iCharset + "&song=" + Percent(iTitle);
+    url = AdminURL(iSettings, address, "metadata") + "&mode=updinfo&charset=" + iCharset + "&song=" + Percent(iTitle);
   } else {
     url = base + "/admin.cgi?pass=" + Percent(iSettings.Password) + "&mode=updinfo&song=" + Percent(iTitle);
     if (!address.StreamID.isEmpty()) url += "&sid=" + Percent(address.StreamID);
@@ -251,4 +280,20 @@ bool TCastSource::SetTitle(const TCastSettings& iSettings, const QByteArray& iTi
     oError = QString::fromUtf8(e.what()).replace(QString::fromLatin1(url), QString::fromLatin1(base));
     return false;
   }
+}
+
+bool TCastSource::TakesTitles(const TCastSettings& iSettings) {
+  const TCastAddress address = ParseAddress(iSettings.Server);
+  if (!address.Icecast || !IsOgg(iSettings.ContentType)) return true;
+  QByteArray stats;
+  try {
+    TIdHTTPEx client;
+    client.Get(QString::fromLatin1(AdminURL(iSettings, address, "stats")), [&stats](QByteArrayView iData) {
+      if (stats.size() + iData.size() > kMaxStatsBytes) throw std::length_error("statistics too long");
+      stats.append(iData);
+    });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return StatsShowCodec(stats, address.Mount);
 }

@@ -53,6 +53,13 @@ public:
   static bool SetTitle(const TCastSettings& iSettings, const QByteArray& iTitle, const QByteArray& iCharset,
                        QString& oError);
 
+  // Whether a title update may reach the stream on the server: an Icecast server handles an Ogg
+  // stream's headers specially, and an update that arrives before it has taken them in is refused
+  // or (while it reads them) leaves the mount serving no listener. Such a mount names its codec in
+  // the server's statistics of it, which its source may read, once the headers are in. True at
+  // once for other streams; false while the statistics do not show the codec or cannot be read.
+  static bool TakesTitles(const TCastSettings& iSettings);
+
 private:
   int fSocket = -1;
 };

@@ -85,6 +85,36 @@ TEST_F(IcecastThreeMountsIntegration, EachFormatStreamsToItsMount) {
               0);
 }
 
+class IcecastOggTitleIntegration : public IcecastConnectionIntegration {
+protected:
+  void ConfigureInstance(IConfiguration& iConfig) override {
+    for (int i = 0; i < kVorbisMounts; ++i) AddConnection(iConfig, i, VorbisMount(i), "OggVorbis");
+  }
+  static QString VorbisMount(int iIndex) { return QStringLiteral("/v%1.ogg").arg(iIndex); }
+  // Each connection is one more chance to hit the moment the server takes in the headers.
+  static constexpr int kVorbisMounts = 3;
+};
+
+// A title set before the streams start goes to each Ogg Vorbis mount only once the server has taken
+// in the stream's headers: sent while it was still reading them, the update left the mount serving
+// no listener and refusing every later title; sent before them, the mount refused it.
+TEST_F(IcecastOggTitleIntegration, ATitleSetBeforeConnectingReachesEachMountOnceItCanTakeIt) {
+  fEncoder->GetConnections()->SetStreamTitle(QStringLiteral("Before - Connecting"), true);
+  StartStreaming();
+  const QString titleError = QStringLiteral("Error setting stream title");
+  EXPECT_TRUE(PlayUntil([&] {
+    for (int i = 0; i < kVorbisMounts; ++i)
+      if (fServer.Title(VorbisMount(i)) != "Before - Connecting") return CountLog(titleError) > 0;
+    return true;
+  })) << qPrintable(fServer.Diagnostics() + LogLines().join('\n'));
+  EXPECT_EQ(CountLog(titleError), 0) << qPrintable(LogLines().join('\n'));
+  for (int i = 0; i < kVorbisMounts; ++i) EXPECT_EQ(Probe(VorbisMount(i)), "vorbis,44100,2") << qPrintable(VorbisMount(i));
+  fEncoder->GetConnections()->SetStreamTitle(QStringLiteral("After - Connecting"), true);
+  for (int i = 0; i < kVorbisMounts; ++i)
+    EXPECT_TRUE(PlayUntil([&] { return fServer.Title(VorbisMount(i)) == "After - Connecting"; }))
+        << qPrintable(VorbisMount(i) + u' ' + fServer.Title(VorbisMount(i)));
+}
+
 class IcecastSharedMountIntegration : public IcecastConnectionIntegration {
 protected:
   void ConfigureInstance(IConfiguration& iConfig) override {
