@@ -80,11 +80,12 @@ void TMultiPlaylist::AddEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffse
       AddMultiPlaylist(aggregated->GetCachedMultiPlaylist(), iOffset, true, iRegion, iLevel + 1, nullptr);
       return;
     }
-  const Ref<TMultiPlaylistItemMetadata> metadata = MakeRef<TMultiPlaylistItemMetadata>(Instance());
-  metadata->fOffset = iOffset;
-  metadata->fRegion = iRegion;
-  metadata->fLevel = iLevel;
-  AddWithMetadata(iItem, Ref<IInterface>(metadata.Get()));
+  // The entry's own metadata takes the place in the layout: one made to be copied into it cost a
+  // second object and an update of the entry's with its change message.
+  TMultiPlaylistItemMetadata& metadata = MultiMetadata(Add(iItem));
+  metadata.fOffset = iOffset;
+  metadata.fRegion = iRegion;
+  metadata.fLevel = iLevel;
 }
 
 void TMultiPlaylist::AddItem(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion,

@@ -33,6 +33,9 @@ public:
 
 protected:
   Ref<IInterface> CreateMetadata(const Ref<IInterface>& iItem) override;
+  // A layout's entries are made anew with every layout and never looked up or stored by an ID: a
+  // GUID for each was most of the cost of adding one.
+  bool GivesEntriesUniqueIDs() const override { return false; }
 
 private:
   // Adds one entry, or with iExpand the content of an aggregated item one level deeper.

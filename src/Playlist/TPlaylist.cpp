@@ -255,6 +255,7 @@ void TPlaylist::ReindexUniqueID(const QString& iOld, const QString& iNew) {
 }
 
 void TPlaylist::EnsureUniqueID(TPlaylistItemMetadata& ioMetadata) {
+  if (!GivesEntriesUniqueIDs()) return;
   const QString id = ioMetadata.GetUniqueID();
   // The entry counts itself once; a second count is another entry's.
   if (id.isEmpty() || fUniqueIDs.value(id) > 1) ioMetadata.SetUniqueID(CreateGUIDString());

@@ -147,6 +147,8 @@ protected:
   virtual TBacktimingOptions GetBacktimingOptions();
   virtual TDateTime GetTimingBaseTime();
   virtual bool IsExcludedFromTiming(const Ref<IPlaylistItem>& iItem);
+  // Whether entries without an ID of their own (or with another entry's) are given a new GUID.
+  virtual bool GivesEntriesUniqueIDs() const { return true; }
 
   const std::vector<TEntry>& Entries() const { return fEntries; }
   // Sets the flags of iMask in entry iIndex's metadata to those of iValue, the others staying, and in

@@ -64,6 +64,8 @@ TEST_F(MultiPlaylist, AddPlaylistLaysTheEntriesOutFromTheirCueIn) {
   const Ref<IMultiPlaylist> multi = CreateMultiPlaylist(Instance());
   multi->AddPlaylist(source, 0, false, 2, 1, 1, blacklist);
   EXPECT_EQ(Layout(*multi), "A@-2/r2/l1 P@13/r2/l1 B@11/r2/l1");
+  // A layout is never stored nor looked up by its entries' IDs: they get none.
+  for (int i = 0; i < multi->GetCount(); ++i) EXPECT_EQ(multi->GetMetadata(i)->GetUniqueID(), QString()) << i;
   EXPECT_EQ(multi->GetRegions(), TByteSet().set(2));
   // The latest fade end and effective end, each from its entry's offset.
   EXPECT_EQ(multi->GetDuration(), 33);

@@ -31,9 +31,12 @@
 #include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,7 +55,8 @@ enum TItemColumn : int {
 QString RowFilename(const ISQLResultSet& iRows) {
   const QString filename = iRows.GetString(icFilename);
   if (iRows.IsNull(icStorage)) return filename;
-  return QStringLiteral("/storages/%1/files/%2").arg(iRows.GetInt(icStorage)).arg(QString(filename).replace(u'\\', u'/'));
+  return QStringLiteral("/storages/") + QString::number(iRows.GetInt(icStorage)) + QStringLiteral("/files/") +
+         QString(filename).replace(u'\\', u'/');
 }
 
 // Makes the items of rows without XML by their class names, each class looked up once per load:
@@ -216,10 +220,8 @@ void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem
   const Ref<IRegionContainerPlaylistItem> regions = container ? nullptr : Supports<IRegionContainerPlaylistItem>(iItem);
   if (!container && !regions) return;
   CacheContentItems(iRequest, iRows, ioCache);
-  // Content has no state or unique ID of its own.
-  const Ref<TPlaylistItemMetadata> metadata = MakeRef<TPlaylistItemMetadata>(iRequest.Instance());
-  metadata->SetState(pisNormal);
-  metadata->SetUniqueID(QString());
+  // Content has no state or unique ID of its own: its entries are added with the playlist's new
+  // metadata as they are.
   const auto itemOf = [&](const TContentRow& iRow) {
     const Ref<IPlaylistItem> copy = ioContentItems.CopyOf(iRow);
     return copy ? copy : ItemOfRow(iRequest, iRow.Item, iRow.XML, &ioCache);
@@ -228,7 +230,7 @@ void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem
     const Ref<IPlaylist> content = container->GetPlaylist();
     TUpdateGuard guard(*content);
     RestartContent(*content);
-    for (const TContentRow& row : iRows) content->AddWithMetadata(itemOf(row), Ref<IInterface>(metadata.Get()));
+    for (const TContentRow& row : iRows) content->Add(itemOf(row));
     return;
   }
   // The filler is the first row before region 1; a region's content is replaced only when it has rows.
@@ -251,16 +253,47 @@ void LoadContainerContent(TSQLRequest& iRequest, const Ref<IPlaylistItem>& iItem
       guard.emplace(*content);
       RestartContent(*content);
     }
-    content->AddWithMetadata(itemOf(row), Ref<IInterface>(metadata.Get()));
+    content->Add(itemOf(row));
   }
 }
 
-// The cue markers of the items, by item ID: rows of value 0 or of an unknown type are left out.
-using TItemCueMarkers = QHash<int, QList<std::pair<TCuePositionType, double>>>;
-// The attributes of the items as names and values, by item ID.
-using TItemAttributes = QHash<int, QList<std::pair<QString, QString>>>;
-// The entries of the items' cue data, by item ID.
-using TItemCueData = QHash<int, QList<Ref<ICueDataItem>>>;
+// The rows of a detail table in the order of their items, taken by the items in the same order: a
+// cursor walks along with them, where a hash of 100,000 lists missed the cache at every lookup.
+template <class TValue>
+class TItemRows {
+public:
+  struct TRow {
+    int Item;
+    TValue Value;
+  };
+
+  void Add(int iItem, TValue iValue) { fRows.push_back({iItem, std::move(iValue)}); }
+
+  // The rows of the item: found from where the last lookup ended when the items come in order,
+  // else searched for.
+  std::span<const TRow> Of(int iItem) {
+    if (fNext > 0 && fRows[fNext - 1].Item >= iItem) {
+      const std::span<const TRow> before = std::span<const TRow>(fRows).first(fNext);
+      fNext = static_cast<std::size_t>(std::ranges::lower_bound(before, iItem, {}, &TRow::Item) - before.begin());
+    }
+    while (fNext < fRows.size() && fRows[fNext].Item < iItem) ++fNext;
+    const std::size_t first = fNext;
+    while (fNext < fRows.size() && fRows[fNext].Item == iItem) ++fNext;
+    return std::span<const TRow>(fRows).subspan(first, fNext - first);
+  }
+
+private:
+  std::vector<TRow> fRows;
+  // Where the next item's rows start when the items come in order.
+  std::size_t fNext = 0;
+};
+
+// The cue markers of the items: rows of value 0 or of an unknown type are left out.
+using TItemCueMarkers = TItemRows<std::pair<TCuePositionType, double>>;
+// The attributes of the items as names and values.
+using TItemAttributes = TItemRows<std::pair<QString, QString>>;
+// The entries of the items' cue data.
+using TItemCueData = TItemRows<Ref<ICueDataItem>>;
 
 // The detail rows of a load's items, read before the items are made: a container listed with the
 // items it holds takes its content from them as made, so they must be whole by then.
@@ -284,13 +317,13 @@ TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const TItemIDSet& iI
   while (rows->Next()) {
     const double value = rows->GetFloat(3);
     TCuePositionType type{};
-    if (value != 0 && TEnum<TCuePositionType>::TryFromKey(rows->GetString(2), type)) result[rows->GetInt(1)].append({type, value});
+    if (value != 0 && TEnum<TCuePositionType>::TryFromKey(rows->GetString(2), type)) result.Add(rows->GetInt(1), {type, value});
   }
   return result;
 }
 
 // The list form of one row of `items`; its container content is loaded on the way.
-Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows, const TItemDetails& iDetails,
+Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows, TItemDetails& iDetails,
                                TRowItemFactory& ioFactory, TItemDict& ioCache, TContentItems& ioContentItems,
                                IProgressIndicator& iProgress) {
   const int id = iRows.GetInt(icIdx);
@@ -303,10 +336,8 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
     ApplyLocation(item, iRows);
     // The markers and cue data belong to the item before its effective duration is read.
     if (item->IsCueable()) {
-      if (const auto markers = iDetails.Markers.constFind(id); markers != iDetails.Markers.constEnd())
-        for (const auto& [type, position] : *markers) item->SetCuePosition(type, position);
-      if (const auto entries = iDetails.CueData.constFind(id); entries != iDetails.CueData.constEnd())
-        for (const Ref<ICueDataItem>& entry : *entries) item->GetCueData()->Add(entry);
+      for (const auto& marker : iDetails.Markers.Of(id)) item->SetCuePosition(marker.Value.first, marker.Value.second);
+      for (const auto& entry : iDetails.CueData.Of(id)) item->GetCueData()->Add(entry.Value);
     }
     // An item made by its class name starts empty: without content rows it has nothing to load.
     const auto content = iDetails.Contents.constFind(id);
@@ -333,9 +364,9 @@ Ref<IPersistentObject> LoadRow(TSQLRequest& iRequest, const ISQLResultSet& iRows
   // Written into the list form as they are stored (an attribute's name may hold "=", which the
   // item's name=value lines cannot keep); a copy for content takes them as an item made from its
   // list form does.
-  if (const auto attributes = iDetails.Attributes.constFind(id); attributes != iDetails.Attributes.constEnd()) {
+  if (const auto attributes = iDetails.Attributes.Of(id); !attributes.empty()) {
     const Ref<IPersistentObject> target = result->FindOrCreateObject(QStringLiteral("Attributes"));
-    for (const auto& [name, value] : *attributes) target->SetString(name, value);
+    for (const auto& attribute : attributes) target->SetString(attribute.Value.first, attribute.Value.second);
     if (ioContentItems.Holds(id)) item->GetAttributes()->LoadMap(target);
   }
   ioContentItems.Keep(id, item);
@@ -385,7 +416,7 @@ TItemAttributes LoadAttributes(const TSQLRequest& iRequest, const TItemIDSet& iI
   const Ref<ISQLResultSet> rows =
       DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"));
   TItemAttributes result;
-  while (rows->Next()) result[rows->GetInt(1)].append({rows->GetString(2), rows->GetString(3)});
+  while (rows->Next()) result.Add(rows->GetInt(1), {rows->GetString(2), rows->GetString(3)});
   return result;
 }
 
@@ -401,7 +432,7 @@ TItemCueData LoadCueData(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
       const Ref<ICueDataItem> entry = InterfaceCast<ICueDataItem>(
           CreateInstanceByClassID(instance, instance->GetFactory()->GetClasses(ICueDataItem::IID), classID));
       entry->LoadFromXML(CreateXMLDocFromXML(rows->GetMemo(3))->GetDocumentElement());
-      result[rows->GetInt(1)].append(entry);
+      result.Add(rows->GetInt(1), entry);
     } catch (const Exception&) {
       // A marker of a class this program does not know, or damaged XML, is left out; the item
       // itself still loads.
@@ -416,7 +447,7 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   iProgress->StartProgress();
   TItemDict result;
   result.reserve(iCount);
-  const TItemDetails details{.Markers = LoadCueMarkers(iRequest, iIDs),
+  TItemDetails details{.Markers = LoadCueMarkers(iRequest, iIDs),
                              .Attributes = LoadAttributes(iRequest, iIDs),
                              .CueData = LoadCueData(iRequest, iIDs),
                              .Contents = LoadContainerContents(iRequest, iIDs)};
@@ -424,6 +455,7 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
   // order of their IDs: a container is saved after its content, so the content it shares with the
   // list is mostly read before it, instead of once more on its own.
   TItemDict subItems;
+  subItems.reserve(iCount);
   TContentItems contentItems(details.Contents);
   TRowItemFactory factory(iRequest);
   const Ref<ISQLPreparedStatement> query = iIDs.Prepare(

@@ -86,6 +86,10 @@ TEST(Ref, IdentityIsTheObjectWhateverInterfaceIsHeld) {
 TEST(TGUID, ParsesAndPrintsTheBracedForm) {
   constexpr TGUID guid = "{3E66E147-6DE4-4D16-A786-1519A88ED38A}"_guid;
   EXPECT_EQ(guid.ToString(), QStringLiteral("{3E66E147-6DE4-4D16-A786-1519A88ED38A}"));
+  // Every digit, leading zeros and the extremes of each field print as parsed.
+  for (const char* text : {"{00000000-0000-0000-0000-000000000000}", "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}",
+                           "{0123ABCD-EF01-0203-0A0B-C0D0E0F00789}"})
+    EXPECT_EQ(TGUID::Parse(text).ToString(), QString::fromLatin1(text));
   EXPECT_EQ(TGUID::Parse("{3e66e147-6de4-4d16-a786-1519a88ed38a}"), guid);
   EXPECT_TRUE(TGUID{}.IsEmpty());
   for (const char* bad : {"", "3E66E147-6DE4-4D16-A786-1519A88ED38A", "{3E66E147-6DE4-4D16-A786-1519A88ED38G}",
