@@ -74,7 +74,8 @@ TEST_F(IcecastThreeMountsIntegration, EachFormatStreamsToItsMount) {
   fEncoder->GetConnections()->SetStreamTitle(QStringLiteral("Tone - Test"), true);
   for (const TMount& mount : {kMounts[0], kMounts[1]})
     EXPECT_TRUE(PlayUntil([&] { return fServer.Title(mount.Path) == "Tone - Test"; }))
-        << qPrintable(mount.Path + u' ' + fServer.Title(mount.Path));
+        << qPrintable(mount.Path + u' ' + fServer.Title(mount.Path) + u'\n' + fServer.Diagnostics() +
+                      LogLines().join('\n'));
   const QString refused = QStringLiteral("Warning:Error setting stream title on 127.0.0.1:%1%2: Mountpoint will not "
                                          "accept URL updates")
                               .arg(fServer.Port())
