@@ -2,10 +2,15 @@
 
 #include "support/TestProcesses.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 bool TProgramWindowTest::WaitUntil(const std::function<bool()>& iDone) {
   QElapsedTimer timer;
@@ -25,37 +30,85 @@ std::unique_ptr<QProcess> TProgramWindowTest::StartProgram(const QStringList& iA
   program->setProcessEnvironment(environment);
   EndWithTheTest(*program);
   program->start(QStringLiteral(TREVALON_PROGRAM), iArguments);
+  fPrograms.emplace_back(program.get());
   EXPECT_TRUE(program->waitForStarted(10000)) << program->errorString().toStdString();
   return program;
 }
 
+QStringList TProgramWindowTest::Search(const QStringList& iArguments) const {
+  const QDeadlineTimer deadline(kProgramWaitMs);
+  for (;;) {
+    const TToolRun run = fDisplay.RunTool(QStringLiteral("xdotool"), iArguments,
+                                          int(std::max<qint64>(deadline.remainingTime(), 1000)));
+    // A search that finds nothing ends with 1 and says nothing. One that meets a window destroyed
+    // while it walks the tree (BadWindow, a dialog closing) ends with 1 too, but with the X error and
+    // nothing on the other windows: an empty answer that does not mean "no such window".
+    if (run.ExitCode == 0 || (run.ExitCode == 1 && run.Errors.isEmpty())) {
+      return run.Output.split('\n', Qt::SkipEmptyParts);
+    }
+    NoteToolProblem(run.Describe(iArguments));
+    if (deadline.hasExpired()) {
+      ADD_FAILURE() << "xdotool could not search the windows on " << fDisplay.Display().toStdString() << ":\n"
+                    << fToolProblems.join('\n').toStdString();
+      return {};
+    }
+    QThread::msleep(50);
+  }
+}
+
+void TProgramWindowTest::NoteToolProblem(const QString& iProblem) const {
+  constexpr qsizetype kKept = 5;
+  if (fToolProblems.size() == kKept) fToolProblems.removeFirst();
+  fToolProblems.append(iProblem);
+}
+
 QStringList TProgramWindowTest::Windows(const QString& iPattern) const {
-  QProcess tool;
-  tool.setProcessEnvironment(fDisplay.Environment());
-  tool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", iPattern});
-  tool.waitForFinished(kProgramWaitMs);
-  return QString::fromLatin1(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  return Search({"search", "--onlyvisible", "--name", iPattern});
+}
+
+QStringList TProgramWindowTest::ProgramWindows() const {
+  return Search({"search", "--onlyvisible", "--class", "trevalon"});
 }
 
 QStringList TProgramWindowTest::WindowCaptions() const {
-  QProcess tool;
-  tool.setProcessEnvironment(fDisplay.Environment());
-  tool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", ".*", "getwindowname", "%@"});
-  tool.waitForFinished(kProgramWaitMs);
-  return QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  return Search({"search", "--onlyvisible", "--name", ".*", "getwindowname", "%@"});
 }
 
 QString TProgramWindowTest::WaitForWindow(const QString& iPattern) const {
+  fToolProblems.clear();
   QStringList windows;
-  WaitUntil([&] { return !(windows = Windows(iPattern)).isEmpty(); });
+  if (!WaitUntil([&] { return !(windows = Windows(iPattern)).isEmpty(); })) {
+    ADD_FAILURE() << "no window matching " << iPattern.toStdString() << " on "
+                  << fDisplay.Display().toStdString() << "\n"
+                  << Seen();
+  }
   return windows.value(0);
+}
+
+std::string TProgramWindowTest::Seen() const {
+  QStringList seen{"xdotool's errors: " +
+                   (fToolProblems.isEmpty() ? QStringLiteral("none") : fToolProblems.join('\n'))};
+  for (const QPointer<QProcess>& program : fPrograms) {
+    if (!program) continue;
+    // Without an event loop QProcess learns of the program's end, and reads its output, only when waited for.
+    const bool ended = program->state() == QProcess::NotRunning || program->waitForFinished(0);
+    const QString state = !ended ? QStringLiteral("running")
+                          : program->exitStatus() == QProcess::CrashExit
+                              ? QStringLiteral("crashed")
+                              : QStringLiteral("ended with exit code %1").arg(program->exitCode());
+    seen.append("program " + program->arguments().join(' ') + ": " + state +
+                ", its errors: " + QString::fromUtf8(program->readAllStandardError()).trimmed());
+  }
+  seen.append("windows: " + fDisplay.WindowTree().trimmed());
+  return seen.join('\n').toStdString();
 }
 
 bool TProgramWindowTest::Grab(const QString& iWindow, const QString& iFile) const {
   QProcess grab;
   grab.setProcessEnvironment(fDisplay.Environment());
   grab.start(QStringLiteral(TREVALON_SCREENGRAB), {iWindow, iFile});
-  return grab.waitForFinished(kProgramWaitMs) && grab.exitStatus() == QProcess::NormalExit && grab.exitCode() == 0;
+  return grab.waitForFinished(kProgramWaitMs) && grab.exitStatus() == QProcess::NormalExit &&
+         grab.exitCode() == 0;
 }
 
 void TProgramWindowTest::RequestClose(const QString& iWindow) const {

@@ -3,14 +3,16 @@
 #include "support/TestFolders.h"
 #include "support/VirtualDisplay.h"
 
+#include <QPointer>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-
-class QProcess;
+#include <string>
+#include <vector>
 
 // Base fixture of the tests that run the program itself under a virtual X server and work it as a
 // user would: windows found by their captions, clicks and keys through xdotool, pictures of windows,
@@ -27,11 +29,15 @@ protected:
   // it ends with the test at the latest.
   std::unique_ptr<QProcess> StartProgram(const QStringList& iArguments,
                                          const QProcessEnvironment& iVariables = {}) const;
-  // The visible windows whose caption matches the pattern.
+  // The visible windows whose caption matches the pattern (a test failure when xdotool could not
+  // tell within the wait).
   QStringList Windows(const QString& iPattern) const;
+  // The visible windows of the program, its menus among them.
+  QStringList ProgramWindows() const;
   // The captions of every visible window, for the message of a test whose window did not come.
   QStringList WindowCaptions() const;
-  // The first visible window whose caption matches the pattern, once there is one; empty if none came.
+  // The first visible window whose caption matches the pattern, once there is one; empty, with a test
+  // failure that tells what the display showed, if none came.
   QString WaitForWindow(const QString& iPattern) const;
   // Takes a picture of the window into the file; whether it could.
   bool Grab(const QString& iWindow, const QString& iFile) const;
@@ -41,4 +47,16 @@ protected:
   static bool LogHas(const QString& iRoot, const QString& iText);
 
   TVirtualDisplay fDisplay;
+
+private:
+  // Runs an xdotool search until one run answers; the lines it printed.
+  QStringList Search(const QStringList& iArguments) const;
+  void NoteToolProblem(const QString& iProblem) const;
+  // What a test whose window did not come saw: xdotool's errors, the programs' state and output, the
+  // windows on the display.
+  std::string Seen() const;
+
+  // The latest failed xdotool runs, for the message of a test whose window did not come.
+  mutable QStringList fToolProblems;
+  mutable std::vector<QPointer<QProcess>> fPrograms;
 };

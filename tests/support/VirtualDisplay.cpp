@@ -1,14 +1,37 @@
 #include "support/VirtualDisplay.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// The bound of every wait on the server and its tools: a safety net for a loaded machine.
+constexpr int kWaitMs = 60000;
+
+}  // namespace
+
+QString TToolRun::Describe(const QStringList& iArguments) const {
+  const QString outcome = !Finished ? QStringLiteral("did not end within %1 ms").arg(Milliseconds)
+                          : ExitCode < 0
+                              ? QStringLiteral("crashed after %1 ms").arg(Milliseconds)
+                              : QStringLiteral("exit code %1 after %2 ms").arg(ExitCode).arg(Milliseconds);
+  return iArguments.join(' ') + ": " + outcome + (Errors.isEmpty() ? QString() : ": " + Errors.trimmed());
+}
 
 TVirtualDisplay::TVirtualDisplay() {
   fServer.setProgram(QStringLiteral("Xvfb"));
-  fServer.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  // An X server resets when its last client leaves, here after every xdotool call made while no
+  // program is connected, and a reset drops the clients it has accepted but not yet set up: a program
+  // starting at that moment loses its display and ends before it shows a window.
+  fServer.setArguments({"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  // On a loaded machine Xvfb may take many seconds to start: the wait ends with its answer or its end.
+  const QDeadlineTimer deadline(kWaitMs);
   fServer.start();
-  if (!fServer.waitForStarted(10000)) return;
+  if (!fServer.waitForStarted(int(deadline.remainingTime()))) return;
   // Xvfb writes the number of the display it took once it accepts clients.
-  while (!fServer.canReadLine() && fServer.waitForReadyRead(10000)) {
+  while (!fServer.canReadLine() && fServer.waitForReadyRead(int(deadline.remainingTime()))) {
   }
   const QString number = QString::fromLatin1(fServer.readLine()).trimmed();
   if (!number.isEmpty()) fDisplay = QLatin1Char(':') + number;
@@ -27,12 +50,33 @@ QProcessEnvironment TVirtualDisplay::Environment() const {
   return environment;
 }
 
-QString TVirtualDisplay::XDoTool(const QStringList& iArguments) const {
+TToolRun TVirtualDisplay::RunTool(const QString& iTool, const QStringList& iArguments, int iWaitMs) const {
+  TToolRun run;
+  QElapsedTimer timer;
+  timer.start();
   QProcess tool;
   tool.setProcessEnvironment(Environment());
-  tool.start(QStringLiteral("xdotool"), iArguments);
-  EXPECT_TRUE(tool.waitForFinished(60000)) << iArguments.join(' ').toStdString();
-  EXPECT_EQ(tool.exitCode(), 0) << iArguments.join(' ').toStdString() << ": "
-                                << tool.readAllStandardError().toStdString();
-  return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+  tool.start(iTool, iArguments);
+  run.Finished = tool.waitForFinished(iWaitMs);
+  if (!run.Finished) {
+    tool.kill();
+    tool.waitForFinished();
+  }
+  run.Milliseconds = timer.elapsed();
+  run.ExitCode = run.Finished && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+  run.Output = QString::fromUtf8(tool.readAllStandardOutput());
+  run.Errors = QString::fromUtf8(tool.readAllStandardError());
+  return run;
+}
+
+QString TVirtualDisplay::XDoTool(const QStringList& iArguments) const {
+  const TToolRun run = RunTool(QStringLiteral("xdotool"), iArguments, kWaitMs);
+  EXPECT_TRUE(run.Succeeded()) << run.Describe(iArguments).toStdString();
+  return run.Output.trimmed();
+}
+
+QString TVirtualDisplay::WindowTree() const {
+  const QStringList arguments{"-root", "-tree"};
+  const TToolRun run = RunTool(QStringLiteral("xwininfo"), arguments, kWaitMs);
+  return run.Succeeded() ? run.Output : run.Describe(QStringList{"xwininfo"} + arguments);
 }

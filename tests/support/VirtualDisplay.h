@@ -5,6 +5,19 @@
 #include <QString>
 #include <QStringList>
 
+// What one run of a tool on the display did.
+struct TToolRun {
+  bool Finished = false;  // false: it did not end within the wait and was killed
+  int ExitCode = -1;      // -1 when it did not end or crashed
+  QString Output;
+  QString Errors;
+  qint64 Milliseconds = 0;
+
+  bool Succeeded() const { return ExitCode == 0; }
+  // The run's arguments with what went wrong, for a test's message.
+  QString Describe(const QStringList& iArguments) const;
+};
+
 // A virtual X server on a display of its own, for the front ends with windows, with the tools that
 // act on it as a user would (xdotool). The display is empty when Xvfb did not start.
 class TVirtualDisplay {
@@ -17,6 +30,10 @@ public:
   QProcessEnvironment Environment() const;
   // Runs xdotool on the display; its standard output (test failures for a failed run).
   QString XDoTool(const QStringList& iArguments) const;
+  // Runs a tool on the display, waiting for it at most iWaitMs.
+  TToolRun RunTool(const QString& iTool, const QStringList& iArguments, int iWaitMs) const;
+  // The tree of the root window's children as the server sees it, for a test's message.
+  QString WindowTree() const;
 
 private:
   QProcess fServer;

@@ -486,12 +486,9 @@ TEST_F(PlayoutWindowIntegration, MassEditOnThreeRowsSetsTheirArtistAfterOK) {
   fDisplay.XDoTool({"keydown", "shift"});
   fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "261", "click", "1"});
   fDisplay.XDoTool({"keyup", "shift"});
-  const auto shownWindows = [&] {
-    return fDisplay.XDoTool({"search", "--onlyvisible", "--class", "trevalon"}).split('\n', Qt::SkipEmptyParts).size();
-  };
-  const qsizetype before = shownWindows();
+  const qsizetype before = ProgramWindows().size();
   fDisplay.XDoTool({"click", "3"});
-  ASSERT_TRUE(WaitUntil([&] { return shownWindows() > before; })) << "no menu";
+  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > before; })) << "no menu";
   fDisplay.XDoTool({"key", "Up", "Return"});
   const QString dialog = WaitForWindow(QStringLiteral("^Mass Edit$"));
   ASSERT_FALSE(dialog.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString();
@@ -748,12 +745,9 @@ TEST_F(PlayoutWindowIntegration, MixdownSelectionRendersTheRowIntoAWav) {
   const QString& window = station.Window;
   fDisplay.XDoTool({"windowfocus", "--sync", window});
   fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "1"});
-  const auto shownWindows = [&] {
-    return fDisplay.XDoTool({"search", "--onlyvisible", "--class", "trevalon"}).split('\n', Qt::SkipEmptyParts).size();
-  };
-  const qsizetype before = shownWindows();
+  const qsizetype before = ProgramWindows().size();
   fDisplay.XDoTool({"click", "3"});
-  ASSERT_TRUE(WaitUntil([&] { return shownWindows() > before; })) << "no menu";
+  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > before; })) << "no menu";
   // The first row's menu: "PFL", the two mix editor entries of a first row, "Mixdown selection".
   fDisplay.XDoTool({"key", "Down", "Down", "Down", "Down", "Return"});
   const QString dialog = WaitForWindow(QStringLiteral("^Mixdown$"));
@@ -797,10 +791,7 @@ TEST_F(PlayoutWindowIntegration, TheFileRecorderWindowAddsARecording) {
   fDisplay.XDoTool({"windowfocus", "--sync", window});
   fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(kAboutMenuArrowX),
                     QString::number(kToolbarArrowY), "click", "1"});
-  const auto shownWindows = [&] {
-    return fDisplay.XDoTool({"search", "--onlyvisible", "--class", "trevalon"}).split('\n', Qt::SkipEmptyParts).size();
-  };
-  ASSERT_TRUE(WaitUntil([&] { return shownWindows() > 1; })) << "no menu";
+  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > 1; })) << "no menu";
   // From the menu's end: "About Trevalon...", "Check for Update", "File Recorder".
   fDisplay.XDoTool({"key", "Up", "Up", "Up", "Return"});
   const QString recorder = WaitForWindow(QStringLiteral("^File Recorder$"));
