@@ -33,10 +33,31 @@ public:
 
 protected:
   explicit TPersistentStorage(TPersistentType iType) : fType(iType) {}
-  // Lets go of a container's values. A value that dies with them hands its own values to the same
-  // queue instead of releasing them inside this call, so that freeing a tree of any depth needs
-  // no more stack than freeing one level.
-  static void ReleaseValues(std::vector<Ref<IPersistentStorage>>& ioValues);
+
+  // Lets go of a container's values, one call per value, so that freeing a tree of any depth
+  // needs no more stack than freeing two levels. The outermost container of a thread releases
+  // its values at once; a container that dies inside that release lets its leaves go at once too
+  // (they hold nothing) but queues its containers, which the outermost one frees after each of
+  // its own values.
+  class TValueRelease {
+  public:
+    TValueRelease();
+    ~TValueRelease();
+    TValueRelease(const TValueRelease&) = delete;
+    TValueRelease& operator=(const TValueRelease&) = delete;
+    void operator()(Ref<IPersistentStorage>& ioValue);
+
+  private:
+    void FreeQueued();
+    const bool fOutermost;
+  };
+
+  // Makes room for a container's first value: room for two, since growing from one to two costs
+  // a move and a container of two or more ends up with the same room either way.
+  template <class TValue>
+  static void MakeRoomForFirst(std::vector<TValue>& ioValues) {
+    if (ioValues.capacity() == 0) ioValues.reserve(2);
+  }
 
 private:
   const TPersistentType fType;
@@ -104,11 +125,14 @@ public:
   TPersistentArray() : TPersistentStorage(ptArray) {}
   explicit TPersistentArray(std::vector<Ref<IPersistentStorage>> iItems)
       : TPersistentStorage(ptArray), fItems(std::move(iItems)) {}
-  ~TPersistentArray() override { ReleaseValues(fItems); }
+  ~TPersistentArray() override;
 
   int GetCount() override { return static_cast<int>(fItems.size()); }
   Ref<IPersistentStorage> GetItem(int iIndex) override;
-  void Add(const Ref<IPersistentStorage>& iItem) override { fItems.push_back(iItem); }
+  void Add(const Ref<IPersistentStorage>& iItem) override {
+    MakeRoomForFirst(fItems);
+    fItems.push_back(iItem);
+  }
   Ref<IPersistentNumber> AddNumber(double iValue) override;
   Ref<IPersistentNumber> AddInteger(std::int64_t iValue) override;
   Ref<IPersistentString> AddString(const QString& iValue) override;
@@ -123,6 +147,7 @@ public:
 private:
   template <class I>
   Ref<I> Added(Ref<I> iItem) {
+    MakeRoomForFirst(fItems);
     fItems.push_back(iItem);
     return iItem;
   }
@@ -180,10 +205,15 @@ public:
 private:
   // The member of the name, or where it would go.
   std::vector<TPersistentMember>::iterator Position(const QString& iName);
+  std::vector<TPersistentMember>::iterator InsertPosition(const QString& iName);
+  void Put(const QString& iName, Ref<IPersistentStorage>&& iItem);
+  void Insert(std::vector<TPersistentMember>::iterator iPosition, const QString& iName,
+              Ref<IPersistentStorage>&& iItem);
   TPersistentStorage* Find(const QString& iName);
-  template <class I>
-  Ref<I> FindKind(const QString& iName, TPersistentType iType);
-  Ref<IPersistentObject> Set(const QString& iName, const Ref<IPersistentStorage>& iItem);
+  // The member of the name when it is of the kind, reached through the kind's tag, not a cast.
+  template <class TKind>
+  TKind* FindKind(const QString& iName, TPersistentType iType);
+  Ref<IPersistentObject> Set(const QString& iName, Ref<IPersistentStorage>&& iItem);
 
   std::vector<TPersistentMember> fItems;
 };
