@@ -58,19 +58,42 @@ void TPersistentStorage::Save(const QString& iFilename) {
   SaveFileAtomically(iFilename, AsJSon(true, true).toLatin1());
 }
 
-void TPersistentStorage::ReleaseValues(std::vector<Ref<IPersistentStorage>>& ioValues) {
-  thread_local std::vector<Ref<IPersistentStorage>> tlPending;
-  thread_local bool tlReleasing = false;
-  for (Ref<IPersistentStorage>& value : ioValues)
-    if (value) tlPending.push_back(std::move(value));
-  ioValues.clear();
-  if (tlReleasing) return;
-  tlReleasing = true;
-  while (!tlPending.empty()) {
-    Ref<IPersistentStorage> next = std::move(tlPending.back());
-    tlPending.pop_back();
+namespace {
+
+// The containers that died inside a release of this thread, waiting for the outermost one.
+std::vector<Ref<IPersistentStorage>>& QueuedContainers() {
+  thread_local std::vector<Ref<IPersistentStorage>> tlQueued;
+  return tlQueued;
+}
+
+thread_local bool tlReleasing = false;
+
+}  // namespace
+
+TPersistentStorage::TValueRelease::TValueRelease() : fOutermost(!std::exchange(tlReleasing, true)) {}
+
+TPersistentStorage::TValueRelease::~TValueRelease() {
+  if (fOutermost) tlReleasing = false;
+}
+
+void TPersistentStorage::TValueRelease::operator()(Ref<IPersistentStorage>& ioValue) {
+  if (!ioValue) return;
+  if (fOutermost) {
+    ioValue.Reset();
+    FreeQueued();
+  } else if (ioValue->GetImplementor()->Type() < ptArray) {
+    ioValue.Reset();
+  } else {
+    QueuedContainers().push_back(std::move(ioValue));
   }
-  tlReleasing = false;
+}
+
+void TPersistentStorage::TValueRelease::FreeQueued() {
+  std::vector<Ref<IPersistentStorage>>& queued = QueuedContainers();
+  while (!queued.empty()) {
+    const Ref<IPersistentStorage> next = std::move(queued.back());
+    queued.pop_back();
+  }
 }
 
 std::int64_t TPersistentNumber::GetIntValue() {
@@ -111,10 +134,16 @@ void TPersistentArray::Delete(int iIndex) {
   fItems.erase(fItems.begin() + iIndex);
 }
 
+TPersistentArray::~TPersistentArray() {
+  TValueRelease release;
+  for (Ref<IPersistentStorage>& item : fItems) release(item);
+}
+
 void TPersistentArray::Clear() {
   std::vector<Ref<IPersistentStorage>> items;
   items.swap(fItems);
-  ReleaseValues(items);
+  TValueRelease release;
+  for (Ref<IPersistentStorage>& item : items) release(item);
 }
 
 namespace {
@@ -168,14 +197,19 @@ TPersistentObject::TPersistentObject(std::vector<TPersistentMember> iMembers)
 }
 
 TPersistentObject::~TPersistentObject() {
-  std::vector<Ref<IPersistentStorage>> values;
-  values.reserve(fItems.size());
-  for (TPersistentMember& member : fItems) values.push_back(std::move(member.Value));
-  ReleaseValues(values);
+  TValueRelease release;
+  for (TPersistentMember& member : fItems) release(member.Value);
 }
 
 std::vector<TPersistentMember>::iterator TPersistentObject::Position(const QString& iName) {
   return std::lower_bound(fItems.begin(), fItems.end(), iName, LessByName);
+}
+
+std::vector<TPersistentMember>::iterator TPersistentObject::InsertPosition(const QString& iName) {
+  // Writers that know their names' order add every member at the end: one comparison instead of
+  // a search and the move of the members behind the new one.
+  if (fItems.empty() || fItems.back().Name < iName) return fItems.end();
+  return Position(iName);
 }
 
 TPersistentStorage* TPersistentObject::Find(const QString& iName) {
@@ -183,10 +217,10 @@ TPersistentStorage* TPersistentObject::Find(const QString& iName) {
   return found != fItems.end() && found->Name == iName ? found->Value->GetImplementor() : nullptr;
 }
 
-template <class I>
-Ref<I> TPersistentObject::FindKind(const QString& iName, TPersistentType iType) {
+template <class TKind>
+TKind* TPersistentObject::FindKind(const QString& iName, TPersistentType iType) {
   TPersistentStorage* value = Find(iName);
-  return value && value->Type() == iType ? Supports<I>(Ref<IPersistentStorage>(value)) : Ref<I>();
+  return value && value->Type() == iType ? static_cast<TKind*>(value) : nullptr;
 }
 
 void TPersistentObject::GetNames(const Ref<IStrings>& oNames) {
@@ -244,57 +278,61 @@ bool TPersistentObject::FindBoolean(const QString& iName, bool iDefault) {
 }
 
 bool TPersistentObject::FindArray(const QString& iName, Ref<IPersistentArray>& oResult) {
-  oResult = FindKind<IPersistentArray>(iName, ptArray);
+  oResult = FindKind<TPersistentArray>(iName, ptArray);
   return static_cast<bool>(oResult);
 }
 
 bool TPersistentObject::FindObject(const QString& iName, Ref<IPersistentObject>& oResult) {
-  oResult = FindKind<IPersistentObject>(iName, ptObject);
+  oResult = FindKind<TPersistentObject>(iName, ptObject);
   return static_cast<bool>(oResult);
 }
 
 void TPersistentObject::Add(const QString& iName, const Ref<IPersistentStorage>& iItem) {
-  const auto position = Position(iName);
+  const auto position = InsertPosition(iName);
   if (position != fItems.end() && position->Name == iName)
     throw EJSONError(Translate("Duplicates not allowed"));
   fItems.insert(position, {iName, iItem});
 }
 
 void TPersistentObject::SetValue(const QString& iName, const Ref<IPersistentStorage>& iItem) {
-  const auto position = Position(iName);
-  if (position != fItems.end() && position->Name == iName)
-    position->Value = iItem;
-  else
-    fItems.insert(position, {iName, iItem});
+  Put(iName, Ref<IPersistentStorage>(iItem));
 }
 
-Ref<IPersistentObject> TPersistentObject::Set(const QString& iName, const Ref<IPersistentStorage>& iItem) {
-  SetValue(iName, iItem);
+void TPersistentObject::Put(const QString& iName, Ref<IPersistentStorage>&& iItem) {
+  const auto position = InsertPosition(iName);
+  if (position != fItems.end() && position->Name == iName)
+    position->Value = std::move(iItem);
+  else
+    fItems.insert(position, {iName, std::move(iItem)});
+}
+
+Ref<IPersistentObject> TPersistentObject::Set(const QString& iName, Ref<IPersistentStorage>&& iItem) {
+  Put(iName, std::move(iItem));
   return Ref<IPersistentObject>(this);
 }
 
 Ref<IPersistentObject> TPersistentObject::SetNull(const QString& iName) {
-  return Set(iName, CreatePersistentNull());
+  return Set(iName, MakeRef<TPersistentNull>());
 }
 Ref<IPersistentObject> TPersistentObject::SetNumber(const QString& iName, double iValue) {
-  return Set(iName, CreatePersistentNumber(iValue));
+  return Set(iName, MakeRef<TPersistentNumber>(iValue));
 }
 Ref<IPersistentObject> TPersistentObject::SetInteger(const QString& iName, std::int64_t iValue) {
-  return Set(iName, CreatePersistentInteger(iValue));
+  return Set(iName, MakeRef<TPersistentNumber>(iValue));
 }
 Ref<IPersistentObject> TPersistentObject::SetString(const QString& iName, const QString& iValue) {
-  return Set(iName, CreatePersistentString(iValue));
+  return Set(iName, MakeRef<TPersistentString>(iValue));
 }
 Ref<IPersistentObject> TPersistentObject::SetBoolean(const QString& iName, bool iValue) {
-  return Set(iName, CreatePersistentBoolean(iValue));
+  return Set(iName, MakeRef<TPersistentBoolean>(iValue));
 }
 Ref<IPersistentObject> TPersistentObject::SetArray(const QString& iName,
                                                    const Ref<IPersistentArray>& iValue) {
-  return Set(iName, iValue);
+  return Set(iName, Ref<IPersistentStorage>(iValue));
 }
 Ref<IPersistentObject> TPersistentObject::SetObject(const QString& iName,
                                                     const Ref<IPersistentObject>& iValue) {
-  return Set(iName, iValue);
+  return Set(iName, Ref<IPersistentStorage>(iValue));
 }
 
 Ref<IPersistentArray> TPersistentObject::CreateArray(const QString& iName) {
@@ -310,13 +348,13 @@ Ref<IPersistentObject> TPersistentObject::CreateObject(const QString& iName) {
 }
 
 Ref<IPersistentObject> TPersistentObject::FindOrCreateObject(const QString& iName) {
-  auto result = FindKind<IPersistentObject>(iName, ptObject);
-  return result ? result : CreateObject(iName);
+  TPersistentObject* found = FindKind<TPersistentObject>(iName, ptObject);
+  return found ? Ref<IPersistentObject>(found) : CreateObject(iName);
 }
 
 Ref<IPersistentArray> TPersistentObject::FindOrCreateArray(const QString& iName) {
-  auto result = FindKind<IPersistentArray>(iName, ptArray);
-  return result ? result : CreateArray(iName);
+  TPersistentArray* found = FindKind<TPersistentArray>(iName, ptArray);
+  return found ? Ref<IPersistentArray>(found) : CreateArray(iName);
 }
 
 void TPersistentObject::DeleteValue(const QString& iName) {

@@ -33,10 +33,24 @@ public:
 
 protected:
   explicit TPersistentStorage(TPersistentType iType) : fType(iType) {}
-  // Lets go of a container's values. A value that dies with them hands its own values to the same
-  // queue instead of releasing them inside this call, so that freeing a tree of any depth needs
-  // no more stack than freeing one level.
-  static void ReleaseValues(std::vector<Ref<IPersistentStorage>>& ioValues);
+
+  // Lets go of a container's values, one call per value, so that freeing a tree of any depth
+  // needs no more stack than freeing two levels. The outermost container of a thread releases
+  // its values at once; a container that dies inside that release lets its leaves go at once too
+  // (they hold nothing) but queues its containers, which the outermost one frees after each of
+  // its own values.
+  class TValueRelease {
+  public:
+    TValueRelease();
+    ~TValueRelease();
+    TValueRelease(const TValueRelease&) = delete;
+    TValueRelease& operator=(const TValueRelease&) = delete;
+    void operator()(Ref<IPersistentStorage>& ioValue);
+
+  private:
+    void FreeQueued();
+    const bool fOutermost;
+  };
 
 private:
   const TPersistentType fType;
@@ -104,7 +118,7 @@ public:
   TPersistentArray() : TPersistentStorage(ptArray) {}
   explicit TPersistentArray(std::vector<Ref<IPersistentStorage>> iItems)
       : TPersistentStorage(ptArray), fItems(std::move(iItems)) {}
-  ~TPersistentArray() override { ReleaseValues(fItems); }
+  ~TPersistentArray() override;
 
   int GetCount() override { return static_cast<int>(fItems.size()); }
   Ref<IPersistentStorage> GetItem(int iIndex) override;
@@ -180,10 +194,13 @@ public:
 private:
   // The member of the name, or where it would go.
   std::vector<TPersistentMember>::iterator Position(const QString& iName);
+  std::vector<TPersistentMember>::iterator InsertPosition(const QString& iName);
+  void Put(const QString& iName, Ref<IPersistentStorage>&& iItem);
   TPersistentStorage* Find(const QString& iName);
-  template <class I>
-  Ref<I> FindKind(const QString& iName, TPersistentType iType);
-  Ref<IPersistentObject> Set(const QString& iName, const Ref<IPersistentStorage>& iItem);
+  // The member of the name when it is of the kind, reached through the kind's tag, not a cast.
+  template <class TKind>
+  TKind* FindKind(const QString& iName, TPersistentType iType);
+  Ref<IPersistentObject> Set(const QString& iName, Ref<IPersistentStorage>&& iItem);
 
   std::vector<TPersistentMember> fItems;
 };

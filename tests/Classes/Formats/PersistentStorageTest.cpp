@@ -111,6 +111,44 @@ TEST(PersistentStorage, DeepNestingIsRefusedOnReadingAndCostsNoStackOtherwise) {
   root.Reset();
 }
 
+TEST(PersistentStorage, DeepTreesOfObjectsAndArraysAreFreedWithoutRecursion) {
+  // Each level a container holding leaves beside the next level, as an item's list form holds
+  // texts beside its folders; freed as a whole, by clearing and as a member replaced.
+  constexpr int kLevels = 200000;
+  enum TShape { sObjects, sArrays, sAlternating };
+  enum TFreeing { fWhole, fCleared, fReplaced };
+  for (const TShape shape : {sObjects, sArrays, sAlternating})
+    for (const TFreeing freeing : {fWhole, fCleared, fReplaced}) {
+      const Ref<IPersistentObject> owner = CreatePersistentObject();
+      Ref<IPersistentStorage> current = owner->CreateArray("tree");
+      Ref<IPersistentObject> kept;
+      for (int i = 0; i < kLevels; ++i) {
+        const bool object = shape == sObjects || (shape == sAlternating && i % 2 == 0);
+        const Ref<IPersistentStorage> inner =
+            object ? Ref<IPersistentStorage>(CreatePersistentObject()) : Ref<IPersistentStorage>(CreatePersistentArray());
+        if (current->GetType() == ptArray) {
+          current->AsArray()->AddString("leaf");
+          current->AsArray()->Add(inner);
+        } else {
+          current->AsObject()->SetString("leaf", "text");
+          current->AsObject()->Add("next", inner);
+        }
+        current = inner;
+      }
+      // The deepest level is still held here: freeing the tree leaves it whole.
+      kept = current->GetType() == ptObject ? current->AsObject() : current->AsArray()->AddObject();
+      kept->SetString("kept", "yes");
+      current.Reset();
+      if (freeing == fCleared)
+        owner->GetValue("tree")->AsArray()->Clear();
+      else if (freeing == fReplaced)
+        owner->SetNull("tree");
+      else
+        owner->DeleteValue("tree");
+      EXPECT_EQ(kept->AsJSon(), R"({"kept":"yes"})") << shape << ' ' << freeing;
+    }
+}
+
 TEST(PersistentStorage, AContainerInsideItselfGivesEmptyText) {
   const Ref<IPersistentArray> array = CreatePersistentArray();
   const Ref<IPersistentObject> object = array->AddObject();
