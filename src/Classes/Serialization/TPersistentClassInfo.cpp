@@ -2,6 +2,7 @@
 
 #include "Classes/Objects/TInstanceObjectClass.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,4 +48,7 @@ TPersistentClassInfo::TPersistentClassInfo(const TInstanceObjectClass& iClass) {
       fUseClassName = useName->Value1.toBool();
   }
   if (!nodeNameFound) fXMLNodeName = iClass.Name();
+  fFieldsByKey = fFields;
+  std::stable_sort(fFieldsByKey.begin(), fFieldsByKey.end(),
+                   [](const TPersistentField* iLeft, const TPersistentField* iRight) { return iLeft->Key < iRight->Key; });
 }

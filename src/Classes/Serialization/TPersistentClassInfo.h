@@ -18,6 +18,9 @@ public:
   static const TPersistentClassInfo& Of(const TInstanceObjectClass& iClass);
 
   const std::vector<const TPersistentField*>& Fields() const { return fFields; }
+  // The same fields ordered by key (of equal keys in the order above): the JSON form is written in
+  // this order, so that each member joins its object at the end.
+  const std::vector<const TPersistentField*>& FieldsByKey() const { return fFieldsByKey; }
   // The class's own fields, without the inherited ones.
   const std::vector<const TPersistentField*>& OwnFields() const { return fOwnFields; }
   // Exact, case-sensitive; null for a key no field has.
@@ -29,6 +32,7 @@ private:
   explicit TPersistentClassInfo(const TInstanceObjectClass& iClass);
 
   std::vector<const TPersistentField*> fFields;
+  std::vector<const TPersistentField*> fFieldsByKey;
   std::vector<const TPersistentField*> fOwnFields;
   QHash<QString, const TPersistentField*> fByKey;
   QString fXMLNodeName;

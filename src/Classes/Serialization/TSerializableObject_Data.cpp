@@ -30,7 +30,7 @@ void TSerializableObject::Load(const Ref<IPersistentStorage>& iSource) {
 
 void TSerializableObject::WritePersistentData(std::uint32_t iFilter, const Ref<IPersistentObject>& iObject) {
   const TPersistentCodec codec = TPersistentCodec::ForInstance(Instance());
-  for (const TPersistentField* field : PersistentInfo().Fields()) {
+  for (const TPersistentField* field : PersistentInfo().FieldsByKey()) {
     if ((field->Filter & iFilter) != 0) continue;
     switch (field->Kind) {
       case pkStrings:
