@@ -7,12 +7,39 @@
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/TEnum.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
+
+// Each cue position's key, made once: the markers of every item share these texts.
+const QString& CuePositionKey(TCuePositionType iType) {
+  static const std::vector<QString> keys = [] {
+    std::vector<QString> result;
+    for (int i = 0; i < TEnum<TCuePositionType>::Info().Count; ++i)
+      result.push_back(TEnum<TCuePositionType>::ToKey(static_cast<TCuePositionType>(i)));
+    return result;
+  }();
+  return keys[static_cast<std::size_t>(iType)];
+}
+
+// The cue positions in the order of their keys, in which they join their JSON object at its end.
+const std::vector<TCuePositionType>& CuePositionsByKey() {
+  static const std::vector<TCuePositionType> types = [] {
+    std::vector<TCuePositionType> result;
+    for (int i = 0; i < TEnum<TCuePositionType>::Info().Count; ++i) result.push_back(static_cast<TCuePositionType>(i));
+    std::sort(result.begin(), result.end(), [](TCuePositionType iLeft, TCuePositionType iRight) {
+      return CuePositionKey(iLeft) < CuePositionKey(iRight);
+    });
+    return result;
+  }();
+  return types;
+}
 
 bool CuePositionTypeFromKey(const QString& iKey, TCuePositionType& oType) {
   for (int i = 0; i < TEnum<TCuePositionType>::Info().Count; ++i) {
     const auto type = static_cast<TCuePositionType>(i);
-    if (TEnum<TCuePositionType>::ToKey(type) == iKey) {
+    if (CuePositionKey(type) == iKey) {
       oType = type;
       return true;
     }
@@ -38,7 +65,7 @@ void TCueablePlaylistItem::WriteXMLData(const Ref<ISXMLNode>& iNode, std::uint32
     if (!IsCuePositionSet(fCuePosition[type])) continue;
     if (!markers) markers = iNode->GetOwnerDocument()->CreateElement(kCuePositionsElement);
     const Ref<ISXMLNode> marker = markers->AddChild(QStringLiteral("Marker"));
-    marker->SetAttribute(QStringLiteral("Type"), TEnum<TCuePositionType>::ToKey(type));
+    marker->SetAttribute(QStringLiteral("Type"), CuePositionKey(type));
     marker->SetAttribute(QStringLiteral("Position"), TimeValueToText(compat3x, fCuePosition[type]));
   }
   if (markers) iNode->AppendChild(markers);
@@ -92,11 +119,10 @@ void TCueablePlaylistItem::WritePersistentData(std::uint32_t iFilter, const Ref<
   TPlayablePlaylistItem::WritePersistentData(iFilter, iObject);
   if ((iFilter & pidCueMarkers) != 0) return;
   Ref<IPersistentObject> markers;
-  for (int i = 0; i < TEnum<TCuePositionType>::Info().Count; ++i) {
-    const auto type = static_cast<TCuePositionType>(i);
+  for (const TCuePositionType type : CuePositionsByKey()) {
     if (!IsCuePositionSet(fCuePosition[type])) continue;
     if (!markers) markers = iObject->CreateObject(kCuePositionsElement);
-    markers->SetNumber(TEnum<TCuePositionType>::ToKey(type), fCuePosition[type]);
+    markers->SetNumber(CuePositionKey(type), fCuePosition[type]);
   }
 }
 
@@ -107,7 +133,7 @@ void TCueablePlaylistItem::ReadPersistentData(const Ref<IPersistentObject>& iObj
   if (!iObject->FindObject(kCuePositionsElement, markers)) return;
   for (int i = 0; i < TEnum<TCuePositionType>::Info().Count; ++i) {
     const auto type = static_cast<TCuePositionType>(i);
-    fCuePosition[type] = markers->FindNumber(TEnum<TCuePositionType>::ToKey(type), 0);
+    fCuePosition[type] = markers->FindNumber(CuePositionKey(type), 0);
   }
 }
 
