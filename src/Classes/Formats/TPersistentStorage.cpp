@@ -291,7 +291,7 @@ void TPersistentObject::Add(const QString& iName, const Ref<IPersistentStorage>&
   const auto position = InsertPosition(iName);
   if (position != fItems.end() && position->Name == iName)
     throw EJSONError(Translate("Duplicates not allowed"));
-  fItems.insert(position, {iName, iItem});
+  Insert(position, iName, Ref<IPersistentStorage>(iItem));
 }
 
 void TPersistentObject::SetValue(const QString& iName, const Ref<IPersistentStorage>& iItem) {
@@ -303,7 +303,16 @@ void TPersistentObject::Put(const QString& iName, Ref<IPersistentStorage>&& iIte
   if (position != fItems.end() && position->Name == iName)
     position->Value = std::move(iItem);
   else
-    fItems.insert(position, {iName, std::move(iItem)});
+    Insert(position, iName, std::move(iItem));
+}
+
+void TPersistentObject::Insert(std::vector<TPersistentMember>::iterator iPosition, const QString& iName,
+                               Ref<IPersistentStorage>&& iItem) {
+  if (fItems.capacity() == 0) {
+    MakeRoomForFirst(fItems);
+    iPosition = fItems.end();
+  }
+  fItems.insert(iPosition, {iName, std::move(iItem)});
 }
 
 Ref<IPersistentObject> TPersistentObject::Set(const QString& iName, Ref<IPersistentStorage>&& iItem) {

@@ -52,6 +52,13 @@ protected:
     const bool fOutermost;
   };
 
+  // Makes room for a container's first value: room for two, since growing from one to two costs
+  // a move and a container of two or more ends up with the same room either way.
+  template <class TValue>
+  static void MakeRoomForFirst(std::vector<TValue>& ioValues) {
+    if (ioValues.capacity() == 0) ioValues.reserve(2);
+  }
+
 private:
   const TPersistentType fType;
   bool fWriting = false;
@@ -122,7 +129,10 @@ public:
 
   int GetCount() override { return static_cast<int>(fItems.size()); }
   Ref<IPersistentStorage> GetItem(int iIndex) override;
-  void Add(const Ref<IPersistentStorage>& iItem) override { fItems.push_back(iItem); }
+  void Add(const Ref<IPersistentStorage>& iItem) override {
+    MakeRoomForFirst(fItems);
+    fItems.push_back(iItem);
+  }
   Ref<IPersistentNumber> AddNumber(double iValue) override;
   Ref<IPersistentNumber> AddInteger(std::int64_t iValue) override;
   Ref<IPersistentString> AddString(const QString& iValue) override;
@@ -137,6 +147,7 @@ public:
 private:
   template <class I>
   Ref<I> Added(Ref<I> iItem) {
+    MakeRoomForFirst(fItems);
     fItems.push_back(iItem);
     return iItem;
   }
@@ -196,6 +207,8 @@ private:
   std::vector<TPersistentMember>::iterator Position(const QString& iName);
   std::vector<TPersistentMember>::iterator InsertPosition(const QString& iName);
   void Put(const QString& iName, Ref<IPersistentStorage>&& iItem);
+  void Insert(std::vector<TPersistentMember>::iterator iPosition, const QString& iName,
+              Ref<IPersistentStorage>&& iItem);
   TPersistentStorage* Find(const QString& iName);
   // The member of the name when it is of the kind, reached through the kind's tag, not a cast.
   template <class TKind>
