@@ -6,6 +6,7 @@
 #include "DB/SQL/TSQLRoute.h"
 
 #include "Playlist/IPlaylistItem.h"
+#include "Classes/Base/CodePointOrder.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/ValueText.h"
@@ -358,19 +359,61 @@ bool FillByFilter(const TItemQuery& iQuery, TDateTime iReferenceTime, Ref<IPersi
   return true;
 }
 
+// Each item's "Folders", by name as the database orders names. Where that order is the program's
+// own (SQLite's), the rows come ordered by item alone and each item's few folders are sorted here:
+// the database sorted every item's rows in a B-tree of its own. A folder's entry is made once and
+// shared by the items in it (the answer is only read): the whole library has a thousand times as
+// many entries as folders.
 void SetFolders(TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& iItems) {
+  const bool sortsHere = iRequest.Dialect().OrdersTextByCodePoint();
   const Ref<ISQLResultSet> rows =
-      iIDs.Prepare(
-              iRequest,
-              QStringLiteral(
-                  "SELECT i_f.item, f.idx, f.name FROM folders f JOIN item_folders i_f ON i_f.folder=f.idx") +
-                  iIDs.Where(QStringLiteral("i_f.item")) + QStringLiteral(" ORDER BY i_f.item, f.name"))
+      iIDs.Prepare(iRequest,
+                   QStringLiteral("SELECT i_f.item, f.idx, f.name FROM folders f JOIN item_folders i_f ON i_f.folder=f.idx") +
+                       iIDs.Where(QStringLiteral("i_f.item")) +
+                       (sortsHere ? QStringLiteral(" ORDER BY i_f.item") : QStringLiteral(" ORDER BY i_f.item, f.name")))
           ->ExecuteQueryPrepared();
-  ApplyToObjects(
-      *rows, iItems, [](const Ref<IPersistentObject>& iItem) { return iItem->FindOrCreateArray(QStringLiteral("Folders")); },
-      [](const Ref<IPersistentArray>& iFolders, const ISQLResultSet& iRow) {
-        iFolders->AddObject()->SetString(QStringLiteral("ID"), iRow.GetString(2))->SetString(QStringLiteral("Name"), iRow.GetString(3));
-      });
+  struct TFolder {
+    int ID;
+    QString Name;
+    bool Unnamed;  // NULL, which comes first
+    Ref<IPersistentObject> Entry;
+  };
+  // Each folder once, in the order first read; an item's folders are their places in it.
+  std::vector<TFolder> distinctFolders;
+  QHash<int, qsizetype> placeOfFolder;
+  const auto byName = [&](qsizetype iLeft, qsizetype iRight) {
+    const TFolder& left = distinctFolders[iLeft];
+    const TFolder& right = distinctFolders[iRight];
+    if (left.Unnamed != right.Unnamed) return left.Unnamed;
+    const int order = CompareCodePoints(left.Name, right.Name);
+    return order != 0 ? order < 0 : left.ID < right.ID;
+  };
+  std::vector<qsizetype> folders;
+  std::optional<int> item;
+  const auto setFolders = [&] {
+    const auto found = iItems.constFind(*item);
+    if (found == iItems.constEnd()) return;
+    if (sortsHere) std::sort(folders.begin(), folders.end(), byName);
+    const Ref<IPersistentArray> list = (*found)->FindOrCreateArray(QStringLiteral("Folders"));
+    for (const qsizetype folder : folders) list->Add(distinctFolders[folder].Entry);
+  };
+  while (rows->Next()) {
+    const int id = rows->GetInt(1);
+    if (id != item) {
+      if (item) setFolders();
+      folders.clear();
+      item = id;
+    }
+    const int folderID = rows->GetInt(2);
+    auto place = placeOfFolder.constFind(folderID);
+    if (place == placeOfFolder.constEnd()) {
+      place = placeOfFolder.insert(folderID, qsizetype(distinctFolders.size()));
+      TFolder& folder = distinctFolders.emplace_back(TFolder{folderID, rows->GetString(3), rows->IsNull(3), CreatePersistentObject()});
+      folder.Entry->SetString(QStringLiteral("ID"), QString::number(folderID))->SetString(QStringLiteral("Name"), folder.Name);
+    }
+    folders.push_back(*place);
+  }
+  if (item) setFolders();
 }
 
 // What the list adds to each item of its own rows: "LastUse" and "NextUse" around the reference

@@ -32,6 +32,7 @@ public:
     return iColumn + QStringLiteral(" IN (SELECT value FROM json_each(:ids))");
   }
   QString BoundIDList(const QList<int>& iIDs) const override { return u'[' + JoinedIDs(iIDs) + u']'; }
+  bool OrdersTextByCodePoint() const override { return true; }
 
 protected:
   QString LastInsertIDQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }

@@ -46,6 +46,10 @@ public:
   // IDs are written into the text.
   virtual QString BoundIDListCondition(const QString& iColumn) const;
   virtual QString BoundIDList(const QList<int>& iIDs) const;
+  // Whether ORDER BY of a text column without a collation of its own orders by code point with
+  // NULL first (SQLite's BINARY: the bytes of UTF-8), an order the program can take over
+  // (CompareCodePoints); other servers order by a collation only they know.
+  virtual bool OrdersTextByCodePoint() const { return false; }
 
 protected:
   // "SELECT last_insert_rowid()" and its kind: a query giving the key of the connection's last

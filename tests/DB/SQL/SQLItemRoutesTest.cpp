@@ -403,6 +403,41 @@ TEST_P(SQLItemRoutes, TheQueryAnswersEveryFilter) {
   }
 }
 
+// An item's folders come in the order in which the server sorts their names (on SQLite that of code
+// points: capitals before small letters, a character beyond U+FFFF after U+E000, NULL first),
+// whether the list is the whole library, a limit's items, an ID list or an ID table.
+TEST_P(SQLItemRoutes, AnItemsFoldersComeInTheServersOrderOfNames) {
+  ASSERT_TRUE(CreateItemLibrary());
+  Execute("INSERT INTO items (title, artist, xmltype) VALUES ('One', 'A', 'Dummy')");
+  Execute("INSERT INTO items (title, artist, xmltype) VALUES ('Two', 'B', 'Dummy')");
+  const Ref<ISQLPreparedStatement> folder = fConnection->PrepareStatement("INSERT INTO folders (name) VALUES (:name)");
+  const char* const kNames[] = {"Zulu", "apple", "\xF0\x9F\x8E\xB5", "\xC3\x84pfel", nullptr, "\xEE\x80\x80", "", "Zebra"};
+  for (const char* name : kNames) {
+    if (name)
+      folder->SetStringByName("name", QString::fromUtf8(name));
+    else
+      folder->SetNullByName("name", ftString);
+    folder->ExecuteUpdatePrepared();
+  }
+  Execute("INSERT INTO item_folders (item, folder) SELECT 1, idx FROM folders");
+  Execute("INSERT INTO item_folders (item, folder) SELECT 2, idx FROM folders WHERE idx <= 2");
+  const QString expected = Rows("SELECT idx FROM folders ORDER BY name");
+  ASSERT_EQ(expected.count(u';'), 7) << expected.toStdString();
+  if (Dialect() == u"sqlite") {
+    EXPECT_EQ(expected.toStdString(), "5;7;8;1;2;4;6;3");
+  }
+  for (const char* params : {"", "limit=5", "ids=2,1", "folder=1", "id=1"}) {
+    SCOPED_TRACE(params);
+    const Ref<IPersistentArray> list = Send({.Path = "/items", .Params = params})->AsArray();
+    ASSERT_GE(list->GetCount(), 1);
+    Ref<IPersistentArray> folders;
+    ASSERT_TRUE(list->GetItem(0)->AsObject()->FindArray("Folders", folders));
+    QStringList ids;
+    for (int i = 0; i < folders->GetCount(); ++i) ids << folders->GetItem(i)->AsObject()->FindString("ID", {});
+    EXPECT_EQ(ids.join(u';').toStdString(), expected.toStdString());
+  }
+}
+
 // Creation, bulk operations, single items, folders and restrictions; a failing request changes
 // no row.
 TEST_P(SQLItemRoutes, ItemOperationsAnswerAndFailuresChangeNothing) {
