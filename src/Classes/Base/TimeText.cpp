@@ -43,18 +43,30 @@ QString ISOText(bool iEmpty, const QString& iText) {
   return iEmpty ? QString() : iText;
 }
 
+// Writes iValue in iWidth digits with leading zeros: the fields of a decoded date-time (its year
+// 1 to 9999) fit theirs. Digit by digit: QString::arg parses its pattern anew at every call, and an
+// item list writes two date-times per item.
+void PutDigits(QChar* oOut, int iValue, int iWidth) {
+  for (int i = iWidth - 1; i >= 0; --i, iValue /= 10) oOut[i] = QChar(u'0' + iValue % 10);
+}
+
+// "2024-02-29" or "23:59:58".
+QString ISOFields(int iFirst, int iFirstWidth, int iSecond, int iThird, char16_t iSeparator) {
+  QString result(iFirstWidth + 6, Qt::Uninitialized);
+  QChar* out = result.data();
+  PutDigits(out, iFirst, iFirstWidth);
+  out[iFirstWidth] = out[iFirstWidth + 3] = QChar(iSeparator);
+  PutDigits(out + iFirstWidth + 1, iSecond, 2);
+  PutDigits(out + iFirstWidth + 4, iThird, 2);
+  return result;
+}
+
 QString ISODatePart(const TDateTimeParts& iParts) {
-  return QStringLiteral("%1-%2-%3")
-      .arg(iParts.Year, 4, 10, QChar(u'0'))
-      .arg(iParts.Month, 2, 10, QChar(u'0'))
-      .arg(iParts.Day, 2, 10, QChar(u'0'));
+  return ISOFields(iParts.Year, 4, iParts.Month, iParts.Day, u'-');
 }
 
 QString ISOTimePart(const TDateTimeParts& iParts) {
-  return QStringLiteral("%1:%2:%3")
-      .arg(iParts.Hour, 2, 10, QChar(u'0'))
-      .arg(iParts.Minute, 2, 10, QChar(u'0'))
-      .arg(iParts.Second, 2, 10, QChar(u'0'));
+  return ISOFields(iParts.Hour, 2, iParts.Minute, iParts.Second, u':');
 }
 
 // The value of a text that iForm matches in full, its groups giving the parts iFields in order (the

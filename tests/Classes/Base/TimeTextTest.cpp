@@ -69,6 +69,10 @@ TEST(TimeTextTest, ISOForms) {
   EXPECT_EQ(DateTimeToISO(0, false), "1899-12-30T00:00:00");
   EXPECT_EQ(DateToISO(0, true), "");
   EXPECT_EQ(TimeToISO(0, true), "");
+  // Every field zero-padded to its width, at both ends of the range.
+  EXPECT_EQ(DateTimeToISO(EncodeDateTime(1, 2, 3, 4, 5, 6)), "0001-02-03T04:05:06");
+  EXPECT_EQ(DateTimeToISO(EncodeDateTime(987, 10, 11, 0, 0, 0)), "0987-10-11T00:00:00");
+  EXPECT_EQ(DateTimeToISO(EncodeDateTime(9999, 12, 31, 23, 59, 59)), "9999-12-31T23:59:59");
   EXPECT_EQ(ISOToDateTime("2024-02-29T23:59:58", -1), EncodeDateTime(2024, 2, 29, 23, 59, 58));
   EXPECT_EQ(ISOToDate("2021-02-28", -1), EncodeDate(2021, 2, 28));
   EXPECT_EQ(ISOToTime("23:59:58", -1), EncodeTime(23, 59, 58));
