@@ -129,6 +129,7 @@ void TBaseShoutcastEncoderConnection::StopEncoder() {
 }
 
 void TBaseShoutcastEncoderConnection::StopConnection() {
+  fTakesTitles = false;
   if (!fEncoder) return;
   StopEncoder();
   Log(lcInfo, FormatText(Translate("Encoder disconnected from %s"), {GetServerAddress()}));
@@ -172,8 +173,12 @@ void TBaseShoutcastEncoderConnection::ConnectThread() {
         wait = std::uint32_t(std::max(fReconnectDelay, 0)) * 1000;
       } else if (GetState() == ecsConnecting) {
         if (fNoStreaming) {
-          // Only listener counts and titles: no stream is sent.
+          // Only listener counts and titles: no stream is sent, so the mount's titles go out at
+          // once (another source streams to it), the latest first.
+          fCastSettings = CastSettings();
+          fTakesTitles = true;
           SetState(ecsConnected);
+          if (!fMetadata.isEmpty()) QueueTitle(fMetadata, false);
           fFetchListenersThread->SignalEvent();
         } else {
           attempt = true;
@@ -200,28 +205,32 @@ void TBaseShoutcastEncoderConnection::ConnectThread() {
   }
 }
 
+TCastSettings TBaseShoutcastEncoderConnection::CastSettings() {
+  TCastSettings settings;
+  settings.Server = GetServerAddress().toLatin1();
+  settings.ContentType = GetContentType().toLatin1();
+  settings.Password = (fUser.isEmpty() ? fPassword : fUser + u':' + fPassword).toLatin1();
+  settings.Name = EncodeText(GetTitle());
+  settings.Genre = EncodeText(GetGenre());
+  settings.Description = EncodeText(GetDescription());
+  settings.URL = EncodeText(GetURL());
+  settings.Headers = EncodeText(QStringLiteral("icy-aim:") + GetAIM() + QStringLiteral("\r\nicy-irc:") + GetIRC() +
+                                QStringLiteral("\r\nicy-icq:") + GetICQ() + QStringLiteral("\r\n"));
+  settings.Bitrate = GetBitrate();
+  settings.Public = fPublic;
+  return settings;
+}
+
 void TBaseShoutcastEncoderConnection::Connect() {
   QString commandLine;
   QString server;
   TCastSettings settings;
   TAudioHandle channel = 0;
-  int bitrate = 0;
   {
     TUpdateGuard guard(*this);
     commandLine = BuildCommandLine();
     server = GetServerAddress();
-    settings.Server = server.toLatin1();
-    settings.ContentType = GetContentType().toLatin1();
-    settings.Password = (fUser.isEmpty() ? fPassword : fUser + u':' + fPassword).toLatin1();
-    settings.Name = EncodeText(GetTitle());
-    settings.Genre = EncodeText(GetGenre());
-    settings.Description = EncodeText(GetDescription());
-    settings.URL = EncodeText(GetURL());
-    settings.Headers = EncodeText(QStringLiteral("icy-aim:") + GetAIM() + QStringLiteral("\r\nicy-irc:") + GetIRC() +
-                                  QStringLiteral("\r\nicy-icq:") + GetICQ() + QStringLiteral("\r\n"));
-    bitrate = GetBitrate();
-    settings.Bitrate = bitrate;
-    settings.Public = fPublic;
+    settings = CastSettings();
     channel = DownmixChannel();
   }
   Log(lcInfo, FormatText(Translate("Encoder connecting to %s"), {server}));

@@ -90,13 +90,16 @@ private:
   void FetchListenersThread();
   // One attempt to connect, without the lock; raises what went wrong.
   void Connect();
+  // Under the lock: the server, login and stream details of the connection's requests.
+  TCastSettings CastSettings();
   void EncoderNotify(int iStatus);
   QByteArray EncodeText(const QString& iText);
   // Sends the title to the server when a stream runs (the server's answer is waited for here).
   void SendTitle(const QString& iTitle);
   void QueueTitle(const QString& iTitle, bool iDelayed);
-  // Under the lock: whether a title may go to the server now.
-  bool TakesTitles() const { return fEncoder && fTakesTitles; }
+  // Under the lock: whether a title may go to the server now (a stream of ours runs and takes them,
+  // or the connection only sends titles and counts listeners).
+  bool TakesTitles() const { return fTakesTitles; }
   // Asks the server whether the new stream takes titles yet, without the lock; from then on the
   // titles go out, the latest first.
   void CheckTakesTitles();

@@ -200,3 +200,14 @@ TEST_F(IcecastListenersIntegration, TheListenerCountIsTheServers) {
   EXPECT_TRUE(PlayUntil([&] { return Connection(1)->GetListeners() == 2; }))
       << Connection(1)->GetListeners() << qPrintable(LogLines().join('\n'));
 }
+
+// A connection that streams nothing still sets the title of the mount another source feeds.
+TEST_F(IcecastListenersIntegration, AConnectionThatOnlyCountsSetsTheMountsTitle) {
+  StartStreaming();
+  ASSERT_TRUE(PlayUntil([&] { return fServer.MountUp("/a.mp3") && Connection(1)->GetState() == ecsConnected; }))
+      << qPrintable(LogLines().join('\n'));
+  Connection(1)->SetStreamTitle(QStringLiteral("Counted - Only"), true);
+  EXPECT_TRUE(PlayUntil([&] { return fServer.Title("/a.mp3") == "Counted - Only"; }))
+      << qPrintable(fServer.Title("/a.mp3") + u'\n' + LogLines().join('\n'));
+  EXPECT_EQ(CountLog("Error setting stream title"), 0) << qPrintable(LogLines().join('\n'));
+}
