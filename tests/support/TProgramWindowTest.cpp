@@ -2,15 +2,12 @@
 
 #include "support/TestProcesses.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 bool TProgramWindowTest::WaitUntil(const std::function<bool()>& iDone) {
   QElapsedTimer timer;
@@ -36,24 +33,13 @@ std::unique_ptr<QProcess> TProgramWindowTest::StartProgram(const QStringList& iA
 }
 
 QStringList TProgramWindowTest::Search(const QStringList& iArguments) const {
-  const QDeadlineTimer deadline(kProgramWaitMs);
-  for (;;) {
-    const TToolRun run = fDisplay.RunTool(QStringLiteral("xdotool"), iArguments,
-                                          int(std::max<qint64>(deadline.remainingTime(), 1000)));
-    // A search that finds nothing ends with 1 and says nothing. One that meets a window destroyed
-    // while it walks the tree (BadWindow, a dialog closing) ends with 1 too, but with the X error and
-    // nothing on the other windows: an empty answer that does not mean "no such window".
-    if (run.ExitCode == 0 || (run.ExitCode == 1 && run.Errors.isEmpty())) {
-      return run.Output.split('\n', Qt::SkipEmptyParts);
-    }
-    NoteToolProblem(run.Describe(iArguments));
-    if (deadline.hasExpired()) {
-      ADD_FAILURE() << "xdotool could not search the windows on " << fDisplay.Display().toStdString() << ":\n"
-                    << fToolProblems.join('\n').toStdString();
-      return {};
-    }
-    QThread::msleep(50);
+  const std::optional<QStringList> windows = fDisplay.SearchWindows(
+      iArguments, kProgramWaitMs, [this](const QString& iProblem) { NoteToolProblem(iProblem); });
+  if (!windows) {
+    ADD_FAILURE() << "xdotool could not search the windows on " << fDisplay.Display().toStdString() << ":\n"
+                  << fToolProblems.join('\n').toStdString();
   }
+  return windows.value_or(QStringList());
 }
 
 void TProgramWindowTest::NoteToolProblem(const QString& iProblem) const {

@@ -2,8 +2,11 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +76,43 @@ QString TVirtualDisplay::XDoTool(const QStringList& iArguments) const {
   const TToolRun run = RunTool(QStringLiteral("xdotool"), iArguments, kWaitMs);
   EXPECT_TRUE(run.Succeeded()) << run.Describe(iArguments).toStdString();
   return run.Output.trimmed();
+}
+
+std::optional<QStringList> TVirtualDisplay::SearchWindows(
+    const QStringList& iArguments, int iWaitMs, const std::function<void(const QString&)>& iOnProblem) const {
+  const QDeadlineTimer deadline(iWaitMs);
+  for (;;) {
+    const TToolRun run =
+        RunTool(QStringLiteral("xdotool"), iArguments, int(std::max<qint64>(deadline.remainingTime(), 1000)));
+    // A search that finds nothing ends with 1 and says nothing. One that meets a window destroyed
+    // while it walks the tree (BadWindow, a dialog closing) ends with 1 too, but with the X error and
+    // nothing on the other windows: an empty answer that does not mean "no such window".
+    if (run.ExitCode == 0 || (run.ExitCode == 1 && run.Errors.isEmpty())) {
+      return run.Output.split('\n', Qt::SkipEmptyParts);
+    }
+    iOnProblem(run.Describe(iArguments));
+    if (deadline.hasExpired()) return std::nullopt;
+    QThread::msleep(50);
+  }
+}
+
+QString TVirtualDisplay::WaitForWindow(const QString& iPattern) const {
+  const QStringList arguments{"search", "--onlyvisible", "--name", iPattern};
+  const QDeadlineTimer deadline(kWaitMs);
+  QString lastProblem;
+  for (;;) {
+    const std::optional<QStringList> windows =
+        SearchWindows(arguments, int(std::max<qint64>(deadline.remainingTime(), 1000)),
+                      [&](const QString& iProblem) { lastProblem = iProblem; });
+    if (windows && !windows->isEmpty()) return windows->first();
+    if (deadline.hasExpired()) {
+      ADD_FAILURE() << "no window matching " << iPattern.toStdString() << " on " << fDisplay.toStdString()
+                    << (lastProblem.isEmpty() ? std::string()
+                                              : ", xdotool's last error: " + lastProblem.toStdString());
+      return {};
+    }
+    QThread::msleep(50);
+  }
 }
 
 QString TVirtualDisplay::WindowTree() const {

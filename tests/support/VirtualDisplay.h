@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 // What one run of a tool on the display did.
 struct TToolRun {
   bool Finished = false;  // false: it did not end within the wait and was killed
@@ -30,6 +33,13 @@ public:
   QProcessEnvironment Environment() const;
   // Runs xdotool on the display; its standard output (test failures for a failed run).
   QString XDoTool(const QStringList& iArguments) const;
+  // Runs an xdotool search until one run answers, for at most iWaitMs; the windows it found, or
+  // nothing when no run could search the windows. Each failed run is told to iOnProblem.
+  std::optional<QStringList> SearchWindows(const QStringList& iArguments, int iWaitMs,
+                                           const std::function<void(const QString&)>& iOnProblem) const;
+  // The first visible window whose caption matches the pattern, once there is one; empty, with a test
+  // failure, if none came within the wait.
+  QString WaitForWindow(const QString& iPattern) const;
   // Runs a tool on the display, waiting for it at most iWaitMs.
   TToolRun RunTool(const QString& iTool, const QStringList& iArguments, int iWaitMs) const;
   // The tree of the root window's children as the server sees it, for a test's message.

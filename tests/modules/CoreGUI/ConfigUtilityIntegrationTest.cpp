@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 class ConfigUtilityIntegration : public TTempFolderTest {
 protected:
@@ -61,8 +62,7 @@ TEST_F(ConfigUtilityIntegration, TwoPlaylistsAndAPlayerNameSetByKeyboardReachThe
   program.setProcessEnvironment(DisplayEnvironment());
   program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
   ASSERT_TRUE(program.waitForStarted(10000));
-  const QString window =
-      XDoTool({"search", "--sync", "--onlyvisible", "--name", "Configuration"}).section('\n', 0, 0);
+  const QString window = fDisplay.WaitForWindow("Configuration");
   ASSERT_FALSE(window.isEmpty());
   XDoTool({"windowfocus", "--sync", window});
   // Welcome -> Playlists, its count to 2, back to the tree, Playlist 1 -> Player 1, its name.
@@ -165,15 +165,14 @@ TEST_F(ConfigUtilityIntegration, ALogFileAddedOnTheLoggingPageGetsALinePerPlayed
   utility.setProcessEnvironment(DisplayEnvironment());
   utility.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
   ASSERT_TRUE(utility.waitForStarted(10000));
-  const QString window = XDoTool({"search", "--sync", "--onlyvisible", "--name", "Configuration"}).section('\n', 0, 0);
+  const QString window = fDisplay.WaitForWindow("Configuration");
   ASSERT_FALSE(window.isEmpty());
   XDoTool({"windowfocus", "--sync", window});
   // The tree finds the page by its name; the Add button's arrow offers the kinds, the log file first.
   XDoTool({"type", "--delay", "50", "Logging"});
   click(window, kAddArrowX, kAddArrowY);
   XDoTool({"key", "--delay", "150", "Down", "Return"});
-  const QString dialog =
-      XDoTool({"search", "--sync", "--onlyvisible", "--name", "Configure Logging"}).section('\n', 0, 0);
+  const QString dialog = fDisplay.WaitForWindow("Configure Logging");
   ASSERT_FALSE(dialog.isEmpty());
   XDoTool({"windowfocus", "--sync", dialog});
   // The file name, then past "...", overwrite and encoding to the start format.
@@ -182,12 +181,10 @@ TEST_F(ConfigUtilityIntegration, ALogFileAddedOnTheLoggingPageGetsALinePerPlayed
   XDoTool({"key", "--delay", "100", "Tab", "Tab", "Tab", "Tab"});
   XDoTool({"type", "--delay", "30", "%a - %b"});
   XDoTool({"key", "Return"});
-  // xdotool fails a search that finds nothing, so the dialog's end is asked without the fixture's check.
   ASSERT_TRUE(waitUntil([&] {
-    QProcess search;
-    search.setProcessEnvironment(DisplayEnvironment());
-    search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Configure Logging"});
-    return search.waitForFinished(30000) && search.readAllStandardOutput().trimmed().isEmpty();
+    const std::optional<QStringList> dialogs = fDisplay.SearchWindows(
+        {"search", "--onlyvisible", "--name", "Configure Logging"}, 30000, [](const QString&) {});
+    return dialogs && dialogs->isEmpty();
   }));
   XDoTool({"windowfocus", "--sync", window});
   if (const QByteArray folder = qgetenv("TREVALON_SCREENSHOT_DIR"); !folder.isEmpty()) {
@@ -217,8 +214,9 @@ TEST_F(ConfigUtilityIntegration, ALogFileAddedOnTheLoggingPageGetsALinePerPlayed
   ASSERT_FALSE(audio.isEmpty());
   QString items;
   for (const char* title : {"first", "second", "third"})
-    items += QStringLiteral("<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
-                            "<Artist>Band</Artist><Duration>0.300</Duration></PlaylistItem>")
+    items += QStringLiteral(
+                 "<PlaylistItem Class=\"File\"><Filename>%1</Filename><Title>%2</Title>"
+                 "<Artist>Band</Artist><Duration>0.300</Duration></PlaylistItem>")
                  .arg(audio, QString::fromLatin1(title));
   const QString playlist = TempPath("show.trp");
   QFile show(playlist);

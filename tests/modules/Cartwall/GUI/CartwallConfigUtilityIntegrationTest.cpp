@@ -40,8 +40,7 @@ TEST_F(CartwallConfigUtilityIntegration, AGridOfFourByTwoSavedInTheUtilityGivesE
   program.setProcessEnvironment(fDisplay.Environment());
   program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
   ASSERT_TRUE(program.waitForStarted(10000));
-  const QString window =
-      XDoTool({"search", "--sync", "--onlyvisible", "--name", "Configuration"}).section('\n', 0, 0);
+  const QString window = fDisplay.WaitForWindow("Configuration");
   ASSERT_FALSE(window.isEmpty());
   XDoTool({"windowfocus", "--sync", window});
   // Welcome -> Playlists -> Cartwall, opened -> General; past "Enable Cartwall" to the width and height.
