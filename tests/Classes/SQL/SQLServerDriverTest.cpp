@@ -1,9 +1,11 @@
 #include "Classes/SQL/ESQLError.h"
+#include "Classes/SQL/ISQLQueryAhead.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 
 #include "SQLStatementTable.h"
 #include "support/SQLTestServers.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -54,6 +56,10 @@ TEST_P(SQLServerIntegration, ServesOneConnectionFromSeveralThreads) {
 
 TEST_P(SQLServerIntegration, CommitsAtEveryIsolationLevelAndKeepsFetchedRows) {
   RunSQLTransactionsAndResultCopies(fConnectionString);
+}
+
+TEST_P(SQLServerIntegration, RunsQueriesSentAheadInTheOrderSent) {
+  RunSQLQueriesSentAhead(fConnectionString);
 }
 
 TEST_P(SQLServerIntegration, ReportsServerErrorsAndConflicts) {
@@ -109,3 +115,51 @@ INSTANTIATE_TEST_SUITE_P(
                       TSQLServerCase{"ODBC", &SQLODBCDatabase,
                                      "duplicate key value violates unique constraint"}),
     [](const ::testing::TestParamInfo<TSQLServerCase>& iInfo) { return iInfo.param.Name; });
+
+// PostgreSQL sends queries ahead in one batch, where the server skips what follows a failed
+// statement: the failure is raised wherever one of them is read, and by the commit when nobody
+// read it (the server would answer the commit with a silent rollback).
+TEST(PostgreSQLQueriesSentAhead, RaiseAFailureWhereReadAndAtTheCommit) {
+  const QString database = TSQLTestServers::PostgreSQL();
+  ASSERT_FALSE(database.isEmpty());
+  const Ref<ISQLConnection> connection = CreateSQLConnection(database);
+  const auto run = [&](const char* iSQL) { connection->PrepareStatement(QString::fromLatin1(iSQL))->ExecuteUpdatePrepared(); };
+  run("CREATE TABLE song (idx INTEGER, title VARCHAR(20))");
+  run("INSERT INTO song (idx, title) VALUES (1, '12'), (2, 'twelve')");
+  const auto number = connection->PrepareStatement(QStringLiteral("SELECT CAST(title AS INTEGER) FROM song WHERE idx = :idx"));
+  const auto numberOf = [&](int iID) {
+    number->SetIntByName(QStringLiteral("idx"), iID);
+    return SendQueryAhead(number);
+  };
+  const auto firstNumber = [](const Ref<ISQLResultSet>& iRows) { return iRows->First() ? iRows->GetInt(1) : -1; };
+  // Prepared on the server, so that it goes ahead.
+  for (int run = 0; run < 2; ++run) EXPECT_EQ(firstNumber(numberOf(1)), 12);
+  const auto failure = testing::ThrowsMessage<ESQLError>(testing::HasSubstr("invalid input syntax for type integer"));
+
+  connection->BeginTransaction();
+  const Ref<ISQLResultSet> before = numberOf(1);
+  const Ref<ISQLResultSet> failed = numberOf(2);
+  const Ref<ISQLResultSet> after = numberOf(1);
+  EXPECT_THAT([&] { after->First(); }, failure);
+  EXPECT_THAT([&] { failed->Next(); }, failure);
+  EXPECT_EQ(firstNumber(before), 12);
+  connection->RollbackTransaction();
+
+  connection->BeginTransaction();
+  numberOf(2);
+  EXPECT_THAT([&] { connection->CommitTransaction(); }, failure);
+  connection->RollbackTransaction();
+
+  // A prepared statement freed while a query waits in the batch: its DEALLOCATE waits for the batch.
+  connection->BeginTransaction();
+  Ref<ISQLResultSet> waiting;
+  {
+    const auto count = connection->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM song"));
+    for (int run = 0; run < 2; ++run) count->ExecuteQueryPrepared();
+    waiting = numberOf(1);
+    SendQueryAhead(count);
+  }
+  EXPECT_EQ(firstNumber(waiting), 12);
+  connection->CommitTransaction();
+  EXPECT_TRUE(connection->PingServer());
+}
