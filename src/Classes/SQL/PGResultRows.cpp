@@ -5,7 +5,9 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -65,18 +67,32 @@ TFieldType PGFieldTypeOf(Oid iType) {
   }
 }
 
+// A number as the server writes it, read without Qt's general parser (several times the cost, for
+// every number of a result); what from_chars does not take whole goes to Qt's as before.
+template <typename TNumber>
+TNumber PGNumber(const char* iText, int iLength) {
+  TNumber value{};
+  const auto [end, error] = std::from_chars(iText, iText + iLength, value);
+  if (error == std::errc() && end == iText + iLength) return value;
+  const QByteArray text = QByteArray::fromRawData(iText, iLength);
+  if constexpr (std::is_integral_v<TNumber>)
+    return text.toLongLong();
+  else
+    return text.toDouble();
+}
+
 QVariant PGValue(const char* iText, int iLength, TFieldType iType) {
   switch (SQLValueKindOf(iType)) {
     case vkBoolean:
       return iText[0] == 't';
     case vkInteger:
-      return QByteArray::fromRawData(iText, iLength).toLongLong();
+      return PGNumber<qlonglong>(iText, iLength);
     case vkFloat: {
-      const QByteArray text = QByteArray::fromRawData(iText, iLength);
+      const QByteArrayView text(iText, iLength);
       if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
       if (text == "Infinity") return std::numeric_limits<double>::infinity();
       if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
-      return text.toDouble();
+      return PGNumber<double>(iText, iLength);
     }
     case vkDate:
     case vkTime:

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 #include <string>
@@ -162,4 +164,37 @@ TEST(PostgreSQLQueriesSentAhead, RaiseAFailureWhereReadAndAtTheCommit) {
   EXPECT_EQ(firstNumber(waiting), 12);
   connection->CommitTransaction();
   EXPECT_TRUE(connection->PingServer());
+}
+
+// PostgreSQL's numbers arrive as text: each reads back as the value the server holds, the limits of
+// its integers and its special floating-point values included.
+TEST(PostgreSQLNumbers, ReadBackExactly) {
+  const QString database = TSQLTestServers::PostgreSQL();
+  ASSERT_FALSE(database.isEmpty());
+  const Ref<ISQLConnection> connection = CreateSQLConnection(database);
+  struct TCase {
+    const char* Expression;
+    QVariant Expected;
+  };
+  const TCase cases[] = {
+      {"CAST(9223372036854775807 AS BIGINT)", QVariant(qlonglong(9223372036854775807LL))},
+      {"CAST(-9223372036854775808 AS BIGINT)", QVariant(std::numeric_limits<qlonglong>::min())},
+      {"CAST(-42 AS INTEGER)", QVariant(qlonglong(-42))},
+      {"CAST(4294967295 AS OID)", QVariant(qlonglong(4294967295LL))},
+      {"CAST(0.1 AS DOUBLE PRECISION)", QVariant(0.1)},
+      {"CAST('1.5e-300' AS DOUBLE PRECISION)", QVariant(1.5e-300)},
+      {"CAST('-1.7976931348623157e308' AS DOUBLE PRECISION)", QVariant(-1.7976931348623157e308)},
+      {"CAST('Infinity' AS DOUBLE PRECISION)", QVariant(std::numeric_limits<double>::infinity())},
+      {"CAST('-Infinity' AS DOUBLE PRECISION)", QVariant(-std::numeric_limits<double>::infinity())},
+      {"CAST(123.25 AS NUMERIC(10, 2))", QVariant(123.25)},
+      {"CAST(0.5 AS REAL)", QVariant(0.5)},
+  };
+  for (const TCase& test : cases) {
+    const auto rows = connection->PrepareStatement(QStringLiteral("SELECT ") + QLatin1String(test.Expression))->ExecuteQueryPrepared();
+    ASSERT_TRUE(rows->First()) << test.Expression;
+    EXPECT_EQ(rows->GetValue(1), test.Expected) << test.Expression;
+  }
+  const auto nan = connection->PrepareStatement(QStringLiteral("SELECT CAST('NaN' AS DOUBLE PRECISION)"))->ExecuteQueryPrepared();
+  ASSERT_TRUE(nan->First());
+  EXPECT_TRUE(std::isnan(nan->GetFloat(1)));
 }
