@@ -1,6 +1,7 @@
 #include "Classes/SQL/TPGConnection.h"
 
-#include "Classes/SQL/ESQLError.h"
+#include "Classes/SQL/PGResultRows.h"
+#include "Classes/SQL/TPGPendingRows.h"
 #include "Classes/SQL/TPGStatement.h"
 #include "Classes/SQL/TSQLConnectionString.h"
 
@@ -72,7 +73,11 @@ QByteArray TPGConnection::NextStatementName() {
 }
 
 void TPGConnection::RaiseError(pg_result* iResult) const {
-  if (!iResult) throw ESQLError(PGCleanMessage(PQerrorMessage(fHandle)));
+  throw ErrorOf(iResult);
+}
+
+ESQLError TPGConnection::ErrorOf(pg_result* iResult) const {
+  if (!iResult) return ESQLError(PGCleanMessage(PQerrorMessage(fHandle)));
   QString message = QString::fromUtf8(PQresultErrorField(iResult, PG_DIAG_MESSAGE_PRIMARY));
   if (message.isEmpty()) message = PGCleanMessage(PQresultErrorMessage(iResult));
   if (const char* detail = PQresultErrorField(iResult, PG_DIAG_MESSAGE_DETAIL))
@@ -80,10 +85,121 @@ void TPGConnection::RaiseError(pg_result* iResult) const {
   const QString state = QString::fromLatin1(PQresultErrorField(iResult, PG_DIAG_SQLSTATE));
   PQclear(iResult);
   // 40001: serialization_failure, 40P01: deadlock_detected.
-  throw ESQLError(message, 0, state, state == u"40001" || state == u"40P01");
+  return ESQLError(message, 0, state, state == u"40001" || state == u"40P01");
+}
+
+bool TPGConnection::InBatch() const {
+  return PQpipelineStatus(fHandle) != PQ_PIPELINE_OFF;
+}
+
+void TPGConnection::StartBatch() {
+  if (!InBatch() && PQenterPipelineMode(fHandle) != 1) RaiseError(nullptr);
+}
+
+PGresult* TPGConnection::ReadSent() {
+  PGresult* result = PQgetResult(fHandle);
+  // A command's results end with a null.
+  if (result)
+    while (PGresult* more = PQgetResult(fHandle)) PQclear(more);
+  return result;
+}
+
+bool TPGConnection::Deliver(TPGPendingRows* iRows, PGresult* iResult) {
+  const ExecStatusType status = iResult ? PQresultStatus(iResult) : PGRES_FATAL_ERROR;
+  if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+    if (iRows) iRows->Arrive(ReadPGRows(iResult));
+    PQclear(iResult);
+    return true;
+  }
+  // The commands after a failed one were not run (PGRES_PIPELINE_ABORTED): its error is theirs.
+  if (status == PGRES_PIPELINE_ABORTED && fBatchError)
+    PQclear(iResult);
+  else if (ESQLError error = ErrorOf(iResult); !fBatchError)
+    fBatchError = std::move(error);
+  if (iRows) iRows->Fail(*fBatchError);
+  return false;
+}
+
+void TPGConnection::FinishBatch(PGresult** oLast) {
+  if (!InBatch()) return;
+  PQpipelineSync(fHandle);
+  while (!fSent.empty()) {
+    TPGPendingRows* rows = fSent.front();
+    fSent.pop_front();
+    Deliver(rows, ReadSent());
+  }
+  if (oLast) *oLast = ReadSent();
+  while (PGresult* result = PQgetResult(fHandle)) {
+    const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+    PQclear(result);
+    if (synced) break;
+  }
+  PQexitPipelineMode(fHandle);
+}
+
+void TPGConnection::EndBatch() {
+  FinishBatch(nullptr);
+}
+
+PGresult* TPGConnection::Run(const TSend& iSend) {
+  if (!InBatch()) {
+    if (!iSend(fHandle)) RaiseError(nullptr);
+    // As PQexec gives it: the command's last result.
+    PGresult* last = nullptr;
+    while (PGresult* result = PQgetResult(fHandle)) {
+      PQclear(last);
+      last = result;
+    }
+    return last;
+  }
+  const bool sent = iSend(fHandle);
+  PGresult* last = nullptr;
+  FinishBatch(sent ? &last : nullptr);
+  if (!sent) RaiseError(nullptr);
+  if (PQresultStatus(last) == PGRES_PIPELINE_ABORTED && fBatchError) {
+    PQclear(last);
+    throw *fBatchError;
+  }
+  return last;
+}
+
+Ref<ISQLResultSet> TPGConnection::SendAhead(const TSend& iSend) {
+  StartBatch();
+  if (!iSend(fHandle)) {
+    EndBatch();
+    RaiseError(nullptr);
+  }
+  const Ref<TPGPendingRows> rows = MakeRef<TPGPendingRows>(Ref<TPGConnection>(this));
+  fSent.push_back(rows.Get());
+  // Without this the server keeps the result until the batch ends.
+  PQsendFlushRequest(fHandle);
+  PQflush(fHandle);
+  return rows;
+}
+
+void TPGConnection::Await(TPGPendingRows& ioRows) {
+  while (!ioRows.Arrived() && !fSent.empty()) {
+    TPGPendingRows* rows = fSent.front();
+    fSent.pop_front();
+    // After an error the server skips the batch's commands up to its end.
+    if (!Deliver(rows, ReadSent())) EndBatch();
+  }
+}
+
+void TPGConnection::Forget(const TPGPendingRows& iRows) {
+  for (TPGPendingRows*& rows : fSent)
+    if (rows == &iRows) rows = nullptr;
+}
+
+void TPGConnection::Deallocate(const QByteArray& iName) {
+  if (PQstatus(fHandle) != CONNECTION_OK) return;
+  EndBatch();
+  // Inside a failed transaction the server refuses this; the statement then ends with the session.
+  PQclear(PQexec(fHandle, "DEALLOCATE " + iName));
 }
 
 void TPGConnection::Execute(const char* iSQL) {
+  EndBatch();
   PGresult* result = PQexec(fHandle, iSQL);
   if (PQresultStatus(result) != PGRES_COMMAND_OK) RaiseError(result);
   PQclear(result);
@@ -96,6 +212,7 @@ Ref<ISQLPreparedStatement> TPGConnection::PrepareStatement(const QString& iSQL) 
 
 bool TPGConnection::PingServer() {
   if (PQstatus(fHandle) != CONNECTION_OK) return false;
+  EndBatch();
   // An empty query is answered even inside a failed transaction.
   PGresult* result = PQexec(fHandle, "");
   const bool alive = PQresultStatus(result) == PGRES_EMPTY_QUERY;
@@ -103,33 +220,51 @@ bool TPGConnection::PingServer() {
   return alive;
 }
 
-void TPGConnection::BeginTransaction() {
-  switch (fIsolationLevel) {
+namespace {
+
+const char* PGBeginStatement(TSQLIsolationLevel iLevel) {
+  switch (iLevel) {
     case ilUnspecified:
-      Execute("BEGIN");
-      break;
+      return "BEGIN";
     case ilDirtyRead:
-      Execute("BEGIN ISOLATION LEVEL READ UNCOMMITTED");
-      break;
+      return "BEGIN ISOLATION LEVEL READ UNCOMMITTED";
     case ilReadCommitted:
-      Execute("BEGIN ISOLATION LEVEL READ COMMITTED");
-      break;
+      return "BEGIN ISOLATION LEVEL READ COMMITTED";
     // PostgreSQL's repeatable read is snapshot isolation.
     case ilRepeatableRead:
     case ilSnapshot:
-      Execute("BEGIN ISOLATION LEVEL REPEATABLE READ");
-      break;
+      return "BEGIN ISOLATION LEVEL REPEATABLE READ";
     case ilSerializable:
-      Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
       break;
   }
+  return "BEGIN ISOLATION LEVEL SERIALIZABLE";
+}
+
+}  // namespace
+
+// The BEGIN waits in the batch for the transaction's first statement; a failure of it is that
+// statement's.
+void TPGConnection::BeginTransaction() {
+  EndBatch();
+  fBatchError.reset();
+  StartBatch();
+  if (!PQsendQueryParams(fHandle, PGBeginStatement(fIsolationLevel), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+    EndBatch();
+    RaiseError(nullptr);
+  }
+  fSent.push_back(nullptr);
 }
 
 void TPGConnection::CommitTransaction() {
+  EndBatch();
+  // The server would answer COMMIT with a rollback.
+  if (fBatchError) throw *std::exchange(fBatchError, std::nullopt);
   Execute("COMMIT");
 }
 
 void TPGConnection::RollbackTransaction() {
+  EndBatch();
+  fBatchError.reset();
   Execute("ROLLBACK");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SQL/ISQLQueryAhead.h"
 #include "Classes/SQL/TSQLPreparedStatement.h"
 
 #include <QByteArray>
@@ -7,14 +8,18 @@
 #include <vector>
 
 class TPGConnection;
+struct TPGParamValues;
+struct pg_conn;
 
 // A statement on a PostgreSQL connection: unnamed on its first execution, a server-side prepared
 // statement from its second. Values travel as text (blobs as bytes) and the server infers each
-// parameter's type from where it stands.
-class TPGStatement : public TSQLPreparedStatement {
+// parameter's type from where it stands. A query prepared on the server may be sent ahead.
+class TPGStatement : public TSQLPreparedStatement, public ISQLQueryAhead {
 public:
   TPGStatement(Ref<TPGConnection> iConnection, TSQLStatementText iText);
   ~TPGStatement() override;
+
+  Ref<ISQLResultSet> SendQuery() override;
 
 protected:
   void DoPrepare() override;
@@ -25,6 +30,7 @@ private:
   // Runs the statement; the result has rows or a command status, never an error.
   struct pg_result* Execute();
   void PrepareNamed();
+  bool SendPrepared(pg_conn* iHandle, const TPGParamValues& iValues) const;
   // The types the parameters are sent with: none (the server infers them) unless it could not.
   std::vector<unsigned int> ParamTypes() const;
   // True (and the result freed) when the server could not infer a parameter's type and the

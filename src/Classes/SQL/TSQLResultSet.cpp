@@ -26,10 +26,15 @@ int SQLRoundedInt(const QVariant& iValue, double iNumber) {
 
 }  // namespace
 
-TSQLResultSet::TSQLResultSet(QList<TSQLColumn> iColumns, TSQLValues iValues)
-    : fColumns(std::move(iColumns)),
-      fValues(std::move(iValues)),
-      fCount(fColumns.isEmpty() ? 0 : static_cast<int>(fValues.size() / fColumns.size())) {}
+TSQLResultSet::TSQLResultSet(QList<TSQLColumn> iColumns, TSQLValues iValues) {
+  SetRows(std::move(iColumns), std::move(iValues));
+}
+
+void TSQLResultSet::SetRows(QList<TSQLColumn> iColumns, TSQLValues iValues) {
+  fColumns = std::move(iColumns);
+  fValues = std::move(iValues);
+  fCount = fColumns.isEmpty() ? 0 : static_cast<int>(fValues.size() / fColumns.size());
+}
 
 bool TSQLResultSet::First() {
   fCurrentRow = 0;

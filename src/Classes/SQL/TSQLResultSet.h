@@ -37,12 +37,17 @@ public:
   QString GetColumnName(int iColumn) const override;
   TFieldType GetColumnFieldType(int iColumn) const override;
 
+protected:
+  // Rows that a driver fills in later (SetRows), before they are first read.
+  TSQLResultSet() = default;
+  void SetRows(QList<TSQLColumn> iColumns, TSQLValues iValues);
+
 private:
   const QVariant& Cell(int iColumn) const;
   TDateTime DateTimeValue(int iColumn) const;
 
   QList<TSQLColumn> fColumns;
   TSQLValues fValues;
-  int fCount;
+  int fCount = 0;
   int fCurrentRow = -1;
 };

@@ -30,6 +30,7 @@
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TUpdateGuard.h"
+#include "Classes/SQL/ISQLQueryAhead.h"
 
 #include <algorithm>
 #include <functional>
@@ -134,18 +135,19 @@ TItemDict LoadItemsOfIDs(TSQLRequest& iRequest, const QList<int>& iIDs) {
 }
 
 // The content of the containers among the set's items, read at once.
-TContainerContents LoadContainerContents(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
-  const Ref<ISQLResultSet> rows =
-      iIDs.Prepare(iRequest, QStringLiteral("SELECT item, pos, subitem, xmldata FROM item_containercontent") +
-                                 iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item, pos"))
-          ->ExecuteQueryPrepared();
+Ref<ISQLResultSet> SendContainerContentQuery(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
+  return SendQueryAhead(iIDs.Prepare(iRequest, QStringLiteral("SELECT item, pos, subitem, xmldata FROM item_containercontent") +
+                                                   iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item, pos")));
+}
+
+TContainerContents LoadContainerContents(ISQLResultSet& iRows) {
   TContainerContents result;
-  while (rows->Next()) {
+  while (iRows.Next()) {
     TContentRow row;
-    row.Pos = rows->GetInt(2);
-    if (!rows->IsNull(3)) row.Item = rows->GetInt(3);
-    if (!rows->IsNull(4)) row.XML = rows->GetMemo(4);
-    result[rows->GetInt(1)].append(row);
+    row.Pos = iRows.GetInt(2);
+    if (!iRows.IsNull(3)) row.Item = iRows.GetInt(3);
+    if (!iRows.IsNull(4)) row.XML = iRows.GetMemo(4);
+    result[iRows.GetInt(1)].append(row);
   }
   return result;
 }
@@ -304,20 +306,21 @@ struct TItemDetails {
   TContainerContents Contents;
 };
 
-// "SELECT <columns> FROM <table>" of the set's items, ordered by item.
+// "SELECT <columns> FROM <table>" of the set's items, ordered by item, sent ahead.
 Ref<ISQLResultSet> DetailRows(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const QString& iSelect) {
-  return iIDs.Prepare(iRequest, iSelect + iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item"))
-      ->ExecuteQueryPrepared();
+  return SendQueryAhead(iIDs.Prepare(iRequest, iSelect + iIDs.Where(QStringLiteral("item")) + QStringLiteral(" ORDER BY item")));
 }
 
-TItemCueMarkers LoadCueMarkers(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
-  const Ref<ISQLResultSet> rows =
-      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, type, value FROM item_cuemarkers"));
+Ref<ISQLResultSet> SendCueMarkerQuery(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
+  return DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, type, value FROM item_cuemarkers"));
+}
+
+TItemCueMarkers LoadCueMarkers(ISQLResultSet& iRows) {
   TItemCueMarkers result;
-  while (rows->Next()) {
-    const double value = rows->GetFloat(3);
+  while (iRows.Next()) {
+    const double value = iRows.GetFloat(3);
     TCuePositionType type{};
-    if (value != 0 && TEnum<TCuePositionType>::TryFromKey(rows->GetString(2), type)) result.Add(rows->GetInt(1), {type, value});
+    if (value != 0 && TEnum<TCuePositionType>::TryFromKey(iRows.GetString(2), type)) result.Add(iRows.GetInt(1), {type, value});
   }
   return result;
 }
@@ -412,27 +415,31 @@ void LoadIcons(const TSQLRequest& iRequest, const TItemIDSet& iIDs, TItemDict& i
 
 // An item's attributes need no order: its "Attributes" object keeps its names sorted, and names
 // are unique per item. Sorting them in the database was a tenth of a short list's reading there.
-TItemAttributes LoadAttributes(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
-  const Ref<ISQLResultSet> rows =
-      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"));
+Ref<ISQLResultSet> SendAttributeQuery(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
+  return DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, name, value FROM item_attributes"));
+}
+
+TItemAttributes LoadAttributes(ISQLResultSet& iRows) {
   TItemAttributes result;
-  while (rows->Next()) result.Add(rows->GetInt(1), {rows->GetString(2), rows->GetString(3)});
+  while (iRows.Next()) result.Add(iRows.GetInt(1), {iRows.GetString(2), iRows.GetString(3)});
   return result;
 }
 
-TItemCueData LoadCueData(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
-  const Ref<ISQLResultSet> rows =
-      DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, class, xmldata FROM item_cuedata"));
+Ref<ISQLResultSet> SendCueDataQuery(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
+  return DetailRows(iRequest, iIDs, QStringLiteral("SELECT item, class, xmldata FROM item_cuedata"));
+}
+
+TItemCueData LoadCueData(const TSQLRequest& iRequest, ISQLResultSet& iRows) {
   const Ref<IInstanceData> instance = iRequest.Instance();
   TItemCueData result;
-  while (rows->Next()) {
-    const QString classID = rows->GetString(2);
+  while (iRows.Next()) {
+    const QString classID = iRows.GetString(2);
     if (classID == kContainerMetadataClass) continue;
     try {
       const Ref<ICueDataItem> entry = InterfaceCast<ICueDataItem>(
           CreateInstanceByClassID(instance, instance->GetFactory()->GetClasses(ICueDataItem::IID), classID));
-      entry->LoadFromXML(CreateXMLDocFromXML(rows->GetMemo(3))->GetDocumentElement());
-      result.Add(rows->GetInt(1), entry);
+      entry->LoadFromXML(CreateXMLDocFromXML(iRows.GetMemo(3))->GetDocumentElement());
+      result.Add(iRows.GetInt(1), entry);
     } catch (const Exception&) {
       // A marker of a class this program does not know, or damaged XML, is left out; the item
       // itself still loads.
@@ -441,23 +448,28 @@ TItemCueData LoadCueData(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
   return result;
 }
 
+// The detail rows of the set's items, their queries sent together (with the caller's own) and
+// each result freed as soon as it is read.
+TItemDetails LoadDetails(const TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemRowExtras& iExtras) {
+  Ref<ISQLResultSet> markers = SendCueMarkerQuery(iRequest, iIDs);
+  Ref<ISQLResultSet> attributes = SendAttributeQuery(iRequest, iIDs);
+  Ref<ISQLResultSet> cueData = SendCueDataQuery(iRequest, iIDs);
+  Ref<ISQLResultSet> contents = SendContainerContentQuery(iRequest, iIDs);
+  if (iExtras.SendAlong) iExtras.SendAlong();
+  return {.Markers = LoadCueMarkers(*std::exchange(markers, {})),
+          .Attributes = LoadAttributes(*std::exchange(attributes, {})),
+          .CueData = LoadCueData(iRequest, *std::exchange(cueData, {})),
+          .Contents = LoadContainerContents(*std::exchange(contents, {}))};
+}
+
 TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCount, bool iWithIcons,
                          const Ref<IProgressIndicator>& iProgress, const TItemRowExtras& iExtras) {
   iProgress->SetMax(iCount);
   iProgress->StartProgress();
   TItemDict result;
   result.reserve(iCount);
-  TItemDetails details{.Markers = LoadCueMarkers(iRequest, iIDs),
-                             .Attributes = LoadAttributes(iRequest, iIDs),
-                             .CueData = LoadCueData(iRequest, iIDs),
-                             .Contents = LoadContainerContents(iRequest, iIDs)};
-  // Every item this call loads, so that one in many containers is read once. The rows come in the
-  // order of their IDs: a container is saved after its content, so the content it shares with the
-  // list is mostly read before it, instead of once more on its own.
-  TItemDict subItems;
-  subItems.reserve(iCount);
-  TContentItems contentItems(details.Contents);
-  TRowItemFactory factory(iRequest);
+  // The items' query goes first and the detail tables' follow it unread, so that the server runs
+  // them while the program reads the rows before theirs.
   const Ref<ISQLPreparedStatement> query = iIDs.Prepare(
       iRequest,
       QStringLiteral(
@@ -467,7 +479,15 @@ TItemDict LoadItemsOfSet(TSQLRequest& iRequest, const TItemIDSet& iIDs, int iCou
           iExtras.Columns + QStringLiteral(" FROM items i") + iExtras.Joins +
           iIDs.Where(QStringLiteral("i.idx"), true) + QStringLiteral(" ORDER BY i.idx"));
   if (iExtras.Bind) iExtras.Bind(*query);
-  const Ref<ISQLResultSet> rows = query->ExecuteQueryPrepared();
+  const Ref<ISQLResultSet> rows = SendQueryAhead(query);
+  TItemDetails details = LoadDetails(iRequest, iIDs, iExtras);
+  // Every item this call loads, so that one in many containers is read once. The rows come in the
+  // order of their IDs: a container is saved after its content, so the content it shares with the
+  // list is mostly read before it, instead of once more on its own.
+  TItemDict subItems;
+  subItems.reserve(iCount);
+  TContentItems contentItems(details.Contents);
+  TRowItemFactory factory(iRequest);
   while (rows->Next()) {
     const int id = rows->GetInt(icIdx);
     if (result.contains(id)) continue;

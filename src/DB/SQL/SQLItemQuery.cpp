@@ -13,6 +13,7 @@
 #include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TEnumSet.h"
 #include "Classes/Instance/IStandardAttribute.h"
+#include "Classes/SQL/ISQLQueryAhead.h"
 
 #include <QRegularExpression>
 
@@ -364,14 +365,17 @@ bool FillByFilter(const TItemQuery& iQuery, TDateTime iReferenceTime, Ref<IPersi
 // the database sorted every item's rows in a B-tree of its own. A folder's entry is made once and
 // shared by the items in it (the answer is only read): the whole library has a thousand times as
 // many entries as folders.
-void SetFolders(TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& iItems) {
-  const bool sortsHere = iRequest.Dialect().OrdersTextByCodePoint();
-  const Ref<ISQLResultSet> rows =
+Ref<ISQLResultSet> SendFolderQuery(const TSQLRequest& iRequest, const TItemIDSet& iIDs) {
+  return SendQueryAhead(
       iIDs.Prepare(iRequest,
                    QStringLiteral("SELECT i_f.item, f.idx, f.name FROM folders f JOIN item_folders i_f ON i_f.folder=f.idx") +
                        iIDs.Where(QStringLiteral("i_f.item")) +
-                       (sortsHere ? QStringLiteral(" ORDER BY i_f.item") : QStringLiteral(" ORDER BY i_f.item, f.name")))
-          ->ExecuteQueryPrepared();
+                       (iRequest.Dialect().OrdersTextByCodePoint() ? QStringLiteral(" ORDER BY i_f.item")
+                                                                   : QStringLiteral(" ORDER BY i_f.item, f.name"))));
+}
+
+void SetFolders(const TSQLRequest& iRequest, ISQLResultSet& iRows, const TItemDict& iItems) {
+  const bool sortsHere = iRequest.Dialect().OrdersTextByCodePoint();
   struct TFolder {
     int ID;
     QString Name;
@@ -397,18 +401,18 @@ void SetFolders(TSQLRequest& iRequest, const TItemIDSet& iIDs, const TItemDict& 
     const Ref<IPersistentArray> list = (*found)->FindOrCreateArray(QStringLiteral("Folders"));
     for (const qsizetype folder : folders) list->Add(distinctFolders[folder].Entry);
   };
-  while (rows->Next()) {
-    const int id = rows->GetInt(1);
+  while (iRows.Next()) {
+    const int id = iRows.GetInt(1);
     if (id != item) {
       if (item) setFolders();
       folders.clear();
       item = id;
     }
-    const int folderID = rows->GetInt(2);
+    const int folderID = iRows.GetInt(2);
     auto place = placeOfFolder.constFind(folderID);
     if (place == placeOfFolder.constEnd()) {
       place = placeOfFolder.insert(folderID, qsizetype(distinctFolders.size()));
-      TFolder& folder = distinctFolders.emplace_back(TFolder{folderID, rows->GetString(3), rows->IsNull(3), CreatePersistentObject()});
+      TFolder& folder = distinctFolders.emplace_back(TFolder{folderID, iRows.GetString(3), iRows.IsNull(3), CreatePersistentObject()});
       folder.Entry->SetString(QStringLiteral("ID"), QString::number(folderID))->SetString(QStringLiteral("Name"), folder.Name);
     }
     folders.push_back(*place);
@@ -512,11 +516,15 @@ Ref<IPersistentStorage> QueryItems(TSQLRequest& iRequest) {
 
 Ref<IPersistentArray> ListItems(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons, TDateTime iReferenceTime) {
   const TItemUses uses(iRequest, iIDs, iReferenceTime);
-  const TItemDict items = LoadItemDict(iRequest, iIDs, iWithIcons, iRequest.Progress(), uses.Extras());
+  // The folders' query goes with the items' ones: the server runs it while the items are made.
+  Ref<ISQLResultSet> folders;
+  TItemRowExtras extras = uses.Extras();
+  extras.SendAlong = [&] { folders = SendFolderQuery(iRequest, iIDs); };
+  const TItemDict items = LoadItemDict(iRequest, iIDs, iWithIcons, iRequest.Progress(), extras);
   const Ref<IPersistentArray> result = CreatePersistentArray();
   if (items.isEmpty()) return result;
   uses.SetUseTimes(items);
-  SetFolders(iRequest, iIDs, items);
+  SetFolders(iRequest, *folders, items);
   uses.SetRestrictions(items);
   // Each item's key is read once, not at every comparison.
   struct TSortedItem {

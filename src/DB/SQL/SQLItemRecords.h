@@ -80,12 +80,15 @@ private:
 // item comes with the item's row instead of in a query of its own. The items' table is "i":
 // Columns follows the item's own columns (", <expression>, ..."), Joins follows "FROM items i" and
 // may add at most one row per item; Bind binds their parameters, and Read hears the row of each
-// loaded item with the number of the first added column.
+// loaded item with the number of the first added column. SendAlong sends the caller's own queries
+// of the items right after the load's (SendQueryAhead), so that the server runs them while the
+// items are made.
 struct TItemRowExtras {
   QString Columns;
   QString Joins;
   std::function<void(ISQLPreparedStatement&)> Bind;
   std::function<void(int iID, const ISQLResultSet& iRows, int iFirstColumn)> Read;
+  std::function<void()> SendAlong;
 };
 
 // Detail rows ordered by item (its ID in column 1) handed to iApply with what iTargetOf made of the

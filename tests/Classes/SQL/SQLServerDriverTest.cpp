@@ -1,11 +1,15 @@
 #include "Classes/SQL/ESQLError.h"
+#include "Classes/SQL/ISQLQueryAhead.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 
 #include "SQLStatementTable.h"
 #include "support/SQLTestServers.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 #include <string>
@@ -54,6 +58,10 @@ TEST_P(SQLServerIntegration, ServesOneConnectionFromSeveralThreads) {
 
 TEST_P(SQLServerIntegration, CommitsAtEveryIsolationLevelAndKeepsFetchedRows) {
   RunSQLTransactionsAndResultCopies(fConnectionString);
+}
+
+TEST_P(SQLServerIntegration, RunsQueriesSentAheadInTheOrderSent) {
+  RunSQLQueriesSentAhead(fConnectionString);
 }
 
 TEST_P(SQLServerIntegration, ReportsServerErrorsAndConflicts) {
@@ -109,3 +117,84 @@ INSTANTIATE_TEST_SUITE_P(
                       TSQLServerCase{"ODBC", &SQLODBCDatabase,
                                      "duplicate key value violates unique constraint"}),
     [](const ::testing::TestParamInfo<TSQLServerCase>& iInfo) { return iInfo.param.Name; });
+
+// PostgreSQL sends queries ahead in one batch, where the server skips what follows a failed
+// statement: the failure is raised wherever one of them is read, and by the commit when nobody
+// read it (the server would answer the commit with a silent rollback).
+TEST(PostgreSQLQueriesSentAhead, RaiseAFailureWhereReadAndAtTheCommit) {
+  const QString database = TSQLTestServers::PostgreSQL();
+  ASSERT_FALSE(database.isEmpty());
+  const Ref<ISQLConnection> connection = CreateSQLConnection(database);
+  const auto run = [&](const char* iSQL) { connection->PrepareStatement(QString::fromLatin1(iSQL))->ExecuteUpdatePrepared(); };
+  run("CREATE TABLE song (idx INTEGER, title VARCHAR(20))");
+  run("INSERT INTO song (idx, title) VALUES (1, '12'), (2, 'twelve')");
+  const auto number = connection->PrepareStatement(QStringLiteral("SELECT CAST(title AS INTEGER) FROM song WHERE idx = :idx"));
+  const auto numberOf = [&](int iID) {
+    number->SetIntByName(QStringLiteral("idx"), iID);
+    return SendQueryAhead(number);
+  };
+  const auto firstNumber = [](const Ref<ISQLResultSet>& iRows) { return iRows->First() ? iRows->GetInt(1) : -1; };
+  // Prepared on the server, so that it goes ahead.
+  for (int run = 0; run < 2; ++run) EXPECT_EQ(firstNumber(numberOf(1)), 12);
+  const auto failure = testing::ThrowsMessage<ESQLError>(testing::HasSubstr("invalid input syntax for type integer"));
+
+  connection->BeginTransaction();
+  const Ref<ISQLResultSet> before = numberOf(1);
+  const Ref<ISQLResultSet> failed = numberOf(2);
+  const Ref<ISQLResultSet> after = numberOf(1);
+  EXPECT_THAT([&] { after->First(); }, failure);
+  EXPECT_THAT([&] { failed->Next(); }, failure);
+  EXPECT_EQ(firstNumber(before), 12);
+  connection->RollbackTransaction();
+
+  connection->BeginTransaction();
+  numberOf(2);
+  EXPECT_THAT([&] { connection->CommitTransaction(); }, failure);
+  connection->RollbackTransaction();
+
+  // A prepared statement freed while a query waits in the batch: its DEALLOCATE waits for the batch.
+  connection->BeginTransaction();
+  Ref<ISQLResultSet> waiting;
+  {
+    const auto count = connection->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM song"));
+    for (int run = 0; run < 2; ++run) count->ExecuteQueryPrepared();
+    waiting = numberOf(1);
+    SendQueryAhead(count);
+  }
+  EXPECT_EQ(firstNumber(waiting), 12);
+  connection->CommitTransaction();
+  EXPECT_TRUE(connection->PingServer());
+}
+
+// PostgreSQL's numbers arrive as text: each reads back as the value the server holds, the limits of
+// its integers and its special floating-point values included.
+TEST(PostgreSQLNumbers, ReadBackExactly) {
+  const QString database = TSQLTestServers::PostgreSQL();
+  ASSERT_FALSE(database.isEmpty());
+  const Ref<ISQLConnection> connection = CreateSQLConnection(database);
+  struct TCase {
+    const char* Expression;
+    QVariant Expected;
+  };
+  const TCase cases[] = {
+      {"CAST(9223372036854775807 AS BIGINT)", QVariant(qlonglong(9223372036854775807LL))},
+      {"CAST(-9223372036854775808 AS BIGINT)", QVariant(std::numeric_limits<qlonglong>::min())},
+      {"CAST(-42 AS INTEGER)", QVariant(qlonglong(-42))},
+      {"CAST(4294967295 AS OID)", QVariant(qlonglong(4294967295LL))},
+      {"CAST(0.1 AS DOUBLE PRECISION)", QVariant(0.1)},
+      {"CAST('1.5e-300' AS DOUBLE PRECISION)", QVariant(1.5e-300)},
+      {"CAST('-1.7976931348623157e308' AS DOUBLE PRECISION)", QVariant(-1.7976931348623157e308)},
+      {"CAST('Infinity' AS DOUBLE PRECISION)", QVariant(std::numeric_limits<double>::infinity())},
+      {"CAST('-Infinity' AS DOUBLE PRECISION)", QVariant(-std::numeric_limits<double>::infinity())},
+      {"CAST(123.25 AS NUMERIC(10, 2))", QVariant(123.25)},
+      {"CAST(0.5 AS REAL)", QVariant(0.5)},
+  };
+  for (const TCase& test : cases) {
+    const auto rows = connection->PrepareStatement(QStringLiteral("SELECT ") + QLatin1String(test.Expression))->ExecuteQueryPrepared();
+    ASSERT_TRUE(rows->First()) << test.Expression;
+    EXPECT_EQ(rows->GetValue(1), test.Expected) << test.Expression;
+  }
+  const auto nan = connection->PrepareStatement(QStringLiteral("SELECT CAST('NaN' AS DOUBLE PRECISION)"))->ExecuteQueryPrepared();
+  ASSERT_TRUE(nan->First());
+  EXPECT_TRUE(std::isnan(nan->GetFloat(1)));
+}

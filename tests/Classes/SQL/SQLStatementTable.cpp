@@ -1,6 +1,7 @@
 #include "SQLStatementTable.h"
 
 #include "Classes/SQL/ESQLError.h"
+#include "Classes/SQL/ISQLQueryAhead.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 #include "Classes/SQL/TSQLPreparedStatement.h"
 
@@ -252,4 +253,36 @@ void RunSQLTransactionsAndResultCopies(const QString& iConnectionString) {
   count = 0;
   for (bool row = all->First(); row; row = all->Next()) ++count;
   EXPECT_EQ(count, 7);
+}
+
+void RunSQLQueriesSentAhead(const QString& iConnectionString) {
+  const Ref<ISQLConnection> connection = CreateSQLConnection(iConnectionString);
+  connection->PrepareStatement(QStringLiteral("CREATE TABLE song (idx INTEGER, title VARCHAR(20))"))->ExecuteUpdatePrepared();
+  connection->PrepareStatement(QStringLiteral("INSERT INTO song (idx, title) VALUES (1, 'one'), (2, 'two'), (3, 'three')"))
+      ->ExecuteUpdatePrepared();
+  const auto title = connection->PrepareStatement(QStringLiteral("SELECT title FROM song WHERE idx = :idx"));
+  const auto titleOf = [&](int iID) {
+    title->SetIntByName(QStringLiteral("idx"), iID);
+    return SendQueryAhead(title);
+  };
+  // A driver may send ahead only what it has prepared, which may take two runs.
+  for (int run = 0; run < 2; ++run) EXPECT_TRUE(titleOf(1)->First());
+  const auto text = [](const Ref<ISQLResultSet>& iRows) { return iRows->First() ? iRows->GetString(1) : QStringLiteral("(none)"); };
+
+  connection->BeginTransaction();
+  const Ref<ISQLResultSet> first = titleOf(1);
+  const Ref<ISQLResultSet> third = titleOf(3);
+  const Ref<ISQLResultSet> unread = titleOf(2);
+  const Ref<ISQLResultSet> missing = titleOf(4);
+  EXPECT_EQ(connection->PrepareStatement(QStringLiteral("UPDATE song SET title = 'changed' WHERE idx = 3"))->ExecuteUpdatePrepared(), 1);
+  const Ref<ISQLResultSet> changed = titleOf(3);
+  EXPECT_EQ(text(changed), QStringLiteral("changed"));
+  EXPECT_EQ(text(third), QStringLiteral("three"));
+  EXPECT_EQ(text(missing), QStringLiteral("(none)"));
+  EXPECT_EQ(text(first), QStringLiteral("one"));
+  EXPECT_EQ(first->GetColumnCount(), 1);
+  connection->CommitTransaction();
+
+  EXPECT_EQ(text(titleOf(3)), QStringLiteral("changed"));
+  EXPECT_EQ(text(unread), QStringLiteral("two"));
 }

@@ -13,3 +13,8 @@ void RunSQLFromOtherThreads(const QString& iConnectionString);
 
 // Transactions at every isolation level commit, and results stay as fetched.
 void RunSQLTransactionsAndResultCopies(const QString& iConnectionString);
+
+// Queries sent ahead (SendQueryAhead) inside a transaction, among statements run at once and read
+// in another order than sent, each see the database as it was when they were sent and keep the
+// values bound then.
+void RunSQLQueriesSentAhead(const QString& iConnectionString);

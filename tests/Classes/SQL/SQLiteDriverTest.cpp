@@ -33,6 +33,10 @@ TEST_F(SQLiteDriver, CommitsAtEveryIsolationLevelAndKeepsFetchedRows) {
   RunSQLTransactionsAndResultCopies(ConnectionString());
 }
 
+TEST_F(SQLiteDriver, RunsQueriesSentAheadInTheOrderSent) {
+  RunSQLQueriesSentAhead(ConnectionString());
+}
+
 // A statement kept across transactions is compiled again only when the isolation level changes:
 // setting the read_uncommitted pragma expires every statement of the connection.
 TEST_F(SQLiteDriver, KeepsStatementsCompiledAcrossTransactionsOfOneLevel) {
