@@ -9,8 +9,9 @@
 // Subclasses flatten their content into a multi-playlist (DoGetMultiPlaylist); this class turns it
 // into the item's duration, effective duration, StartNext and one audio source.
 //
-// The flattening is cached until the content changes: a change that carries cdPIContent rebuilds
-// the cache and the durations before the item's change message goes out. A container inside the
+// The flattening is cached until the content changes: a change that carries cdPIContent renews
+// the durations before the item's change message goes out, and with them the cache (or, for a
+// subclass that tells its durations without it, drops it to be made when it is next read). A container inside the
 // content is laid out from its own cache, so that one change costs one flattening per container
 // above it, however deep they nest (a change inside reaches each of them as a change of its
 // content, after the inner container has rebuilt its cache). BuildSource opens the
@@ -56,6 +57,15 @@ protected:
 
   // Sets the duration and the effective duration of the content.
   void SetContentDurations(TTimeValue iDuration, TTimeValue iEffectiveDuration);
+  // The duration and effective duration a new flattening would have, for a subclass that can tell
+  // them without making it (raising what the flattening raises); false: the content is laid out.
+  // The flattening is then made when it is first read: a container that is only listed or stored
+  // never needs it.
+  virtual bool GetLaidOutDurations(TTimeValue& oDuration, TTimeValue& oEffectiveDuration) {
+    (void)oDuration;
+    (void)oEffectiveDuration;
+    return false;
+  }
 
   // One part of what a flattening depends on: a content item, the values of it that the
   // flattening reads and, for a container, its own cached flattening.
