@@ -125,7 +125,7 @@ void TAggregatedPlaylistItem::AddLayoutInputs(IPlaylist& iContent, std::vector<T
   for (int i = 0, count = iContent.GetCount(); i < count; ++i) {
     const Ref<IPlaylistItem> item = iContent.GetItem(i);
     TLayoutInput input;
-    input.Item = item.Get();
+    input.Item = item;
     input.Error = Supports<IErrorPlaylistItem>(item) != nullptr;
     if (!input.Error && item->IsCueable()) {
       input.Padding = item->GetPadding();
@@ -133,7 +133,7 @@ void TAggregatedPlaylistItem::AddLayoutInputs(IPlaylist& iContent, std::vector<T
       input.PlaybackDuration = item->GetEffectivePlaybackDuration();
       input.Duration = item->GetDuration();
       if (const Ref<IAggregatedPlaylistItem> inner = Supports<IAggregatedPlaylistItem>(item))
-        input.Layout = inner->GetCachedMultiPlaylist().Get();
+        input.Layout = inner->GetCachedMultiPlaylist();
     }
     ioInputs.push_back(input);
   }

@@ -141,7 +141,8 @@ std::pair<TTimeValue, TTimeValue> TMultiPlaylist::LaidOutDurations(IPlaylist& iL
   return {ends.Duration, ends.EffectiveDuration};
 }
 
-void TMultiPlaylist::AppendEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, std::uint8_t iRegion, int iLevel) {
+void TMultiPlaylist::AppendEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, std::uint8_t iRegion,
+                                 int iLevel) {
   // The entry's own metadata takes the place in the layout: one made to be copied into it cost a
   // second object and an update of the entry's with its change message.
   TMultiPlaylistItemMetadata& metadata = MultiMetadata(Add(iItem));

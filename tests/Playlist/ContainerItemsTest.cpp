@@ -13,6 +13,7 @@
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Files/IFileManager.h"
 #include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Objects/TUpdateGuard.h"
 
 #include <QRegularExpression>
 
@@ -111,6 +112,28 @@ TEST_F(ContainerItems, APlainContainerLaysOutOnlyWhenItsLayoutIsRead) {
     EXPECT_DOUBLE_EQ(layout->GetEffectiveDuration(), effectiveDuration) << test.Name;
     EXPECT_EQ(container->GetCachedMultiPlaylist(), layout) << test.Name;
   }
+}
+
+// Content exchanged in one update for items of the same lengths leaves the durations as they were;
+// the container and the one above lay out again all the same, with the new items (the new item and
+// the inner container's new layout may be made where the freed ones were).
+TEST_F(ContainerItems, AContainerAboveSeesContentExchangedForItemsOfTheSameLengths) {
+  const Ref<TContainerPlaylistItem> inner = MakeRef<TContainerPlaylistItem>(Instance());
+  inner->GetPlaylist()->Add(Cueable("A", 40, 3));
+  inner->GetPlaylist()->Add(Cueable("B", 10));
+  const Ref<TContainerPlaylistItem> outer = MakeRef<TContainerPlaylistItem>(Instance());
+  outer->GetPlaylist()->Add(Ref<IPlaylistItem>(inner));
+  outer->GetPlaylist()->Add(Cueable("C", 20));
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(Titles(outer->GetCachedMultiPlaylist()), (QStringList{"A", "B", "C"}));
+  {
+    TUpdateGuard guard(*inner->GetPlaylist());
+    inner->GetPlaylist()->Delete(0);
+    inner->GetPlaylist()->Insert(0, Cueable("D", 40, 3));
+  }
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(Titles(inner->GetCachedMultiPlaylist()), (QStringList{"D", "B"}));
+  EXPECT_EQ(Titles(outer->GetCachedMultiPlaylist()), (QStringList{"D", "B", "C"}));
 }
 
 TEST_F(ContainerItems, ANewContainerIsEmptyAndSavesNoContent) {
