@@ -97,9 +97,14 @@ void TAggregatedPlaylistItem::IncUpdateState() {
   fCachedMultiplaylist = nullptr;
   // Content that cannot be laid out (an item the multi-playlist refuses) must not break the update
   // that reports it: the durations stay, and the next reader of the flattening gets the error.
-  Ref<IMultiPlaylist> multi;
+  TTimeValue duration = 0;
+  TTimeValue effectiveDuration = 0;
   try {
-    multi = GetCachedMultiPlaylist();
+    if (!GetLaidOutDurations(duration, effectiveDuration)) {
+      const Ref<IMultiPlaylist> multi = GetCachedMultiPlaylist();
+      duration = multi->GetDuration();
+      effectiveDuration = multi->GetEffectiveDuration();
+    }
   } catch (const Exception&) {
     fCachedMultiplaylist = nullptr;
     fDurationsCurrent = false;
@@ -107,7 +112,7 @@ void TAggregatedPlaylistItem::IncUpdateState() {
   }
   if (known) fCachedLayoutInputs = std::move(inputs);
   fDurationsCurrent = true;
-  SetContentDurations(multi->GetDuration(), multi->GetEffectiveDuration());
+  SetContentDurations(duration, effectiveDuration);
 }
 
 bool TAggregatedPlaylistItem::IsContentAsLaidOut() {
@@ -120,7 +125,7 @@ void TAggregatedPlaylistItem::AddLayoutInputs(IPlaylist& iContent, std::vector<T
   for (int i = 0, count = iContent.GetCount(); i < count; ++i) {
     const Ref<IPlaylistItem> item = iContent.GetItem(i);
     TLayoutInput input;
-    input.Item = item.Get();
+    input.Item = item;
     input.Error = Supports<IErrorPlaylistItem>(item) != nullptr;
     if (!input.Error && item->IsCueable()) {
       input.Padding = item->GetPadding();
@@ -128,7 +133,7 @@ void TAggregatedPlaylistItem::AddLayoutInputs(IPlaylist& iContent, std::vector<T
       input.PlaybackDuration = item->GetEffectivePlaybackDuration();
       input.Duration = item->GetDuration();
       if (const Ref<IAggregatedPlaylistItem> inner = Supports<IAggregatedPlaylistItem>(item))
-        input.Layout = inner->GetCachedMultiPlaylist().Get();
+        input.Layout = inner->GetCachedMultiPlaylist();
     }
     ioInputs.push_back(input);
   }

@@ -9,13 +9,15 @@
 // Subclasses flatten their content into a multi-playlist (DoGetMultiPlaylist); this class turns it
 // into the item's duration, effective duration, StartNext and one audio source.
 //
-// The flattening is cached until the content changes: a change that carries cdPIContent rebuilds
-// the cache and the durations before the item's change message goes out. A container inside the
-// content is laid out from its own cache, so that one change costs one flattening per container
-// above it, however deep they nest (a change inside reaches each of them as a change of its
-// content, after the inner container has rebuilt its cache). BuildSource opens the
-// files of the content without holding the item's (the playlist's) lock, so a container that opens
-// slow files does not hold up everyone else who needs that lock.
+// The flattening is cached until the content changes: a change that carries cdPIContent renews
+// the durations before the item's change message goes out, and with them the cache (or, for a
+// subclass that tells its durations without it, drops it to be made when it is next read, under
+// the item's lock by the reader). A container inside the content is laid out from its own cache,
+// so that one change costs one flattening per container above it, however deep they nest (a
+// change inside reaches each of them as a change of its content, after the inner container has
+// renewed its cache). BuildSource opens the files of the content without holding the item's (the
+// playlist's) lock, so a container that opens slow files does not hold up everyone else who needs
+// that lock.
 class TAggregatedPlaylistItem : public TCueablePlaylistItem, public virtual IAggregatedPlaylistItem {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -56,12 +58,23 @@ protected:
 
   // Sets the duration and the effective duration of the content.
   void SetContentDurations(TTimeValue iDuration, TTimeValue iEffectiveDuration);
+  // The duration and effective duration a new flattening would have, for a subclass that can tell
+  // them without making it (raising what the flattening raises); false: the content is laid out.
+  // The flattening is then made when it is first read: a container that is only listed or stored
+  // never needs it.
+  virtual bool GetLaidOutDurations(TTimeValue& oDuration, TTimeValue& oEffectiveDuration) {
+    (void)oDuration;
+    (void)oEffectiveDuration;
+    return false;
+  }
 
   // One part of what a flattening depends on: a content item, the values of it that the
-  // flattening reads and, for a container, its own cached flattening.
+  // flattening reads and, for a container, its own cached flattening. Item and layout are held,
+  // not only their addresses: an item or a layout made after the one it replaced was freed may
+  // take its address, and the content would seem as it was.
   struct TLayoutInput {
-    const void* Item = nullptr;
-    const void* Layout = nullptr;
+    Ref<IInterface> Item;
+    Ref<IMultiPlaylist> Layout;
     TTimeValue Padding = 0, CueIn = 0, PlaybackDuration = 0, Duration = 0;
     // For a layout that holds copies of the item: its update state, which every change moves.
     int UpdateState = 0;

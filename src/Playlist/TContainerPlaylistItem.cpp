@@ -3,6 +3,8 @@
 #include "Playlist/TMultiPlaylist.h"
 #include "Classes/Base/Translate.h"
 
+#include <tuple>
+
 const TInstanceObjectClass& TContainerPlaylistItem::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TContainerPlaylistItem, TBaseContainerPlaylistItem>(
       QStringLiteral("TContainerPlaylistItem"),
@@ -24,5 +26,10 @@ Ref<IMultiPlaylist> TContainerPlaylistItem::DoGetMultiPlaylist(const Ref<IPlayli
 
 bool TContainerPlaylistItem::GetLayoutInputs(std::vector<TLayoutInput>& oInputs) {
   AddLayoutInputs(*fPlaylist, oInputs);
+  return true;
+}
+
+bool TContainerPlaylistItem::GetLaidOutDurations(TTimeValue& oDuration, TTimeValue& oEffectiveDuration) {
+  std::tie(oDuration, oEffectiveDuration) = TMultiPlaylist::LaidOutDurations(*fPlaylist);
   return true;
 }

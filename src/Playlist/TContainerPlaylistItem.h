@@ -14,4 +14,5 @@ public:
 protected:
   Ref<IMultiPlaylist> DoGetMultiPlaylist(const Ref<IPlaylist>& iBlacklist, int& oErrorCount) override;
   bool GetLayoutInputs(std::vector<TLayoutInput>& oInputs) override;
+  bool GetLaidOutDurations(TTimeValue& oDuration, TTimeValue& oEffectiveDuration) override;
 };

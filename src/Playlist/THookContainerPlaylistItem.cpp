@@ -91,7 +91,7 @@ bool THookContainerPlaylistItem::GetLayoutInputs(std::vector<TLayoutInput>& oInp
   for (int i = 0, count = fPlaylist->GetCount(); i < count; ++i) {
     const Ref<IPlaylistItem> item = fPlaylist->GetItem(i);
     TLayoutInput input;
-    input.Item = item.Get();
+    input.Item = item;
     input.Error = Supports<IErrorPlaylistItem>(item) != nullptr;
     input.UpdateState = item->GetUpdateState();
     oInputs.push_back(input);

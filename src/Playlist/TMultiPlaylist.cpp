@@ -23,6 +23,72 @@ TTimeValue MultiPlaylistCueIn(IPlaylistItem& iItem) {
   return iItem.IsCueable() ? iItem.GetEffectiveCuePosition(ptCueIn) : 0;
 }
 
+// The rules of the add operations, for any taker of the entries they lay out: iTake(item, offset,
+// region, level) gets each entry in order.
+template <class TTake>
+class TLayout {
+public:
+  explicit TLayout(const TTake& iTake) : fTake(iTake) {}
+
+  // One entry, or with iExpand the content of an aggregated item one level deeper.
+  void Entry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion, int iLevel) {
+    if (iExpand)
+      if (const Ref<IAggregatedPlaylistItem> aggregated = Supports<IAggregatedPlaylistItem>(iItem)) {
+        // Its cached flattening: laying it out anew would lay out everything inside it again, for
+        // every level above it.
+        Multi(*aggregated->GetCachedMultiPlaylist(), iOffset, true, iRegion, iLevel + 1);
+        return;
+      }
+    fTake(iItem, iOffset, iRegion, iLevel);
+  }
+
+  void Playlist(IPlaylist& iList, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion, int iLevel,
+                TTimeValue iExtraOffset, const Ref<IPlaylist>& iBlacklist) {
+    TReadGuard sourceGuard(iList);
+    TTimeValue offset = iOffset;
+    for (int i = 0, count = iList.GetCount(); i < count; ++i) {
+      const Ref<IPlaylistItem> item = iList.GetItem(i);
+      if (Supports<IErrorPlaylistItem>(item) || (iBlacklist && iBlacklist->Contains(item))) continue;
+      if (!item->IsCueable()) RaiseItemNotCueable(item);
+      const TTimeValue padding = item->GetPadding();
+      const TTimeValue cueIn = MultiPlaylistCueIn(*item);
+      if (padding <= 0) {
+        Entry(item, offset - cueIn, iExpand, iRegion, iLevel);
+        offset += item->GetEffectivePlaybackDuration() + iExtraOffset;
+      } else {
+        Entry(item, offset + padding - cueIn, iExpand, iRegion, iLevel);
+      }
+    }
+  }
+
+  void Multi(IMultiPlaylist& iList, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion, int iLevel) {
+    TReadGuard sourceGuard(iList);
+    for (int i = 0, count = iList.GetCount(); i < count; ++i) {
+      const Ref<IPlaylistItem> item = iList.GetItem(i);
+      if (!item->IsCueable()) RaiseItemNotCueable(item);
+      Entry(item, iOffset + iList.GetMultiMetadata(i)->GetOffset(), iExpand, iRegion, iLevel);
+    }
+  }
+
+private:
+  const TTake& fTake;
+};
+
+// The duration and effective duration of a layout, taken in entry by entry: the latest fade end
+// (for an item that is not cueable, the end of its audible duration) and the latest effective
+// playback end, each from the entry's offset.
+struct TLayoutEnds {
+  TTimeValue Duration = 0;
+  TTimeValue EffectiveDuration = 0;
+
+  void Take(IPlaylistItem& iItem, TTimeValue iOffset) {
+    // Any item may be added by AddItem; only cueable ones have a fade end.
+    const TTimeValue end = iItem.IsCueable() ? iItem.GetFadeEnd() : iItem.GetAudibleDuration();
+    Duration = std::max(Duration, iOffset + end);
+    EffectiveDuration = std::max(EffectiveDuration, iOffset + iItem.GetEffectivePlaybackEnd());
+  }
+};
+
 }  // namespace
 
 const TInstanceObjectClass& TMultiPlaylist::ClassInfo() {
@@ -59,27 +125,24 @@ TByteSet TMultiPlaylist::GetRegions() {
 }
 
 void TMultiPlaylist::CalculateTimes(TDateTime) {
-  fDuration = 0;
-  fEffectiveDuration = 0;
-  for (int i = 0, count = static_cast<int>(Entries().size()); i < count; ++i) {
-    IPlaylistItem& item = *Entries()[i].Item;
-    const TTimeValue offset = MultiMetadata(i).fOffset;
-    // Any item may be added by AddItem; only cueable ones have a fade end.
-    const TTimeValue end = item.IsCueable() ? item.GetFadeEnd() : item.GetAudibleDuration();
-    fDuration = std::max(fDuration, offset + end);
-    fEffectiveDuration = std::max(fEffectiveDuration, offset + item.GetEffectivePlaybackEnd());
-  }
+  TLayoutEnds ends;
+  for (int i = 0, count = static_cast<int>(Entries().size()); i < count; ++i)
+    ends.Take(*Entries()[i].Item, MultiMetadata(i).fOffset);
+  fDuration = ends.Duration;
+  fEffectiveDuration = ends.EffectiveDuration;
 }
 
-void TMultiPlaylist::AddEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, bool iExpand,
-                              std::uint8_t iRegion, int iLevel) {
-  if (iExpand)
-    if (const Ref<IAggregatedPlaylistItem> aggregated = Supports<IAggregatedPlaylistItem>(iItem)) {
-      // Its cached flattening: laying it out anew would lay out everything inside it again, for
-      // every level above it.
-      AddMultiPlaylist(aggregated->GetCachedMultiPlaylist(), iOffset, true, iRegion, iLevel + 1, nullptr);
-      return;
-    }
+std::pair<TTimeValue, TTimeValue> TMultiPlaylist::LaidOutDurations(IPlaylist& iList) {
+  TLayoutEnds ends;
+  const auto take = [&ends](const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, std::uint8_t, int) {
+    ends.Take(*iItem, iOffset);
+  };
+  TLayout(take).Playlist(iList, 0, true, 0, 0, 0, nullptr);
+  return {ends.Duration, ends.EffectiveDuration};
+}
+
+void TMultiPlaylist::AppendEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, std::uint8_t iRegion,
+                                 int iLevel) {
   // The entry's own metadata takes the place in the layout: one made to be copied into it cost a
   // second object and an update of the entry's with its change message.
   TMultiPlaylistItemMetadata& metadata = MultiMetadata(Add(iItem));
@@ -92,38 +155,19 @@ void TMultiPlaylist::AddItem(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset
                              int iLevel, const Ref<IPlaylist>& iBlacklist) {
   TUpdateGuard guard(*this);
   if (iBlacklist && iBlacklist->Contains(iItem)) return;
-  AddEntry(iItem, iOffset, iExpand, iRegion, iLevel);
+  TLayout(Appender()).Entry(iItem, iOffset, iExpand, iRegion, iLevel);
 }
 
 void TMultiPlaylist::AddPlaylist(const Ref<IPlaylist>& iList, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion,
                                  int iLevel, TTimeValue iExtraOffset, const Ref<IPlaylist>& iBlacklist) {
   TUpdateGuard guard(*this);
-  TReadGuard sourceGuard(*iList);
-  TTimeValue offset = iOffset;
-  for (int i = 0, count = iList->GetCount(); i < count; ++i) {
-    const Ref<IPlaylistItem> item = iList->GetItem(i);
-    if (Supports<IErrorPlaylistItem>(item) || (iBlacklist && iBlacklist->Contains(item))) continue;
-    if (!item->IsCueable()) RaiseItemNotCueable(item);
-    const TTimeValue padding = item->GetPadding();
-    const TTimeValue cueIn = MultiPlaylistCueIn(*item);
-    if (padding <= 0) {
-      AddEntry(item, offset - cueIn, iExpand, iRegion, iLevel);
-      offset += item->GetEffectivePlaybackDuration() + iExtraOffset;
-    } else {
-      AddEntry(item, offset + padding - cueIn, iExpand, iRegion, iLevel);
-    }
-  }
+  TLayout(Appender()).Playlist(*iList, iOffset, iExpand, iRegion, iLevel, iExtraOffset, iBlacklist);
 }
 
 void TMultiPlaylist::AddMultiPlaylist(const Ref<IMultiPlaylist>& iList, TTimeValue iOffset, bool iExpand,
                                       std::uint8_t iRegion, int iLevel, const Ref<IPlaylist>&) {
   TUpdateGuard guard(*this);
-  TReadGuard sourceGuard(*iList);
-  for (int i = 0, count = iList->GetCount(); i < count; ++i) {
-    const Ref<IPlaylistItem> item = iList->GetItem(i);
-    if (!item->IsCueable()) RaiseItemNotCueable(item);
-    AddEntry(item, iOffset + iList->GetMultiMetadata(i)->GetOffset(), iExpand, iRegion, iLevel);
-  }
+  TLayout(Appender()).Multi(*iList, iOffset, iExpand, iRegion, iLevel);
 }
 
 Ref<IStrings> TMultiPlaylist::CreateCueSheet(const QString& iFilename, TTimeValue iMinCueIn, const TByteSet& iRegions,

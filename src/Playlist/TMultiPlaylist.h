@@ -3,6 +3,8 @@
 #include "Playlist/IMultiPlaylist.h"
 #include "Playlist/TPlaylist.h"
 
+#include <utility>
+
 class TMultiPlaylistItemMetadata;
 
 // The multi-playlist (IMultiPlaylist): a playlist whose entries carry TMultiPlaylistItemMetadata
@@ -27,6 +29,10 @@ public:
   Ref<IStrings> CreateCueSheet(const QString& iFilename, TTimeValue iMinCueIn, const TByteSet& iRegions,
                                const TPlaylistItemTypes& iItemTypes) override;
 
+  // The durations that AddPlaylist(iList, 0, true, 0, 0, 0, nullptr) gives an empty multi-playlist,
+  // without making its entries; raises what AddPlaylist raises.
+  static std::pair<TTimeValue, TTimeValue> LaidOutDurations(IPlaylist& iList);
+
   // Duration: the latest fade end (for an item that is not cueable, the end of its audible
   // duration); effective duration: the latest effective playback end; each from the entry's offset.
   void CalculateTimes(TDateTime iBaseTime) override;
@@ -38,7 +44,13 @@ protected:
   bool GivesEntriesUniqueIDs() const override { return false; }
 
 private:
-  // Adds one entry, or with iExpand the content of an aggregated item one level deeper.
-  void AddEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, bool iExpand, std::uint8_t iRegion, int iLevel);
+  // Adds one entry of a layout.
+  void AppendEntry(const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, std::uint8_t iRegion, int iLevel);
+  // AppendEntry as the taker of a layout's entries.
+  auto Appender() {
+    return [this](const Ref<IPlaylistItem>& iItem, TTimeValue iOffset, std::uint8_t iRegion, int iLevel) {
+      AppendEntry(iItem, iOffset, iRegion, iLevel);
+    };
+  }
   TMultiPlaylistItemMetadata& MultiMetadata(int iIndex) const;
 };

@@ -149,7 +149,7 @@ bool TRegionContainerPlaylistItem::GetLayoutInputs(std::vector<TLayoutInput>& oI
   const TRegionMappingArray mapping = Instance()->GetRegionMapping();
   const int activeRegions = Instance()->GetActiveRegionCount();
   TLayoutInput settings;
-  settings.Item = fFiller.Get();
+  settings.Item = fFiller;
   settings.UpdateState = fFiller ? fFiller->GetUpdateState() : 0;
   settings.Settings = QString::number(int(fAutoFillMethod)) + QLatin1Char(' ') + QString::number(activeRegions) +
                       QLatin1Char(' ') +
@@ -160,7 +160,7 @@ bool TRegionContainerPlaylistItem::GetLayoutInputs(std::vector<TLayoutInput>& oI
   for (int region = 1; region <= std::min(activeRegions, kLastRegion); ++region) {
     const Ref<IPlaylist>& content = fContent[static_cast<std::size_t>(region)];
     TLayoutInput start;
-    start.Item = content.Get();
+    start.Item = content;
     start.Settings = QString::number(region);
     oInputs.push_back(start);
     if (content) AddLayoutInputs(*content, oInputs);

@@ -13,8 +13,11 @@
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Files/IFileManager.h"
 #include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Objects/TUpdateGuard.h"
 
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -61,6 +64,77 @@ protected:
   Ref<TFakeEngineDevice> fDevice;
   Ref<TFakeEngineDevice> fNoAudio;
 };
+
+// A plain container tells its durations from its content without laying it out: a listed or
+// stored container never needs the layout, which is made when first read, with the same durations.
+TEST_F(ContainerItems, APlainContainerLaysOutOnlyWhenItsLayoutIsRead) {
+  const auto padded = [&](TTimeValue iPadding) {
+    const Ref<IPlaylistItem> item = Cueable("P", 50, 1);
+    item->SetPadding(iPadding);
+    return item;
+  };
+  const auto nested = [&] {
+    const Ref<TContainerPlaylistItem> inner = MakeRef<TContainerPlaylistItem>(Instance());
+    inner->GetPlaylist()->Add(Cueable("N1", 30, 4));
+    inner->GetPlaylist()->Add(padded(35));
+    return Ref<IPlaylistItem>(inner);
+  };
+  const struct {
+    const char* Name;
+    std::function<QList<Ref<IPlaylistItem>>()> Content;
+    bool Nested;
+  } cases[] = {
+      {"in a row, with cue-ins", [&] { return QList<Ref<IPlaylistItem>>{Cueable("A", 40, 3), Cueable("B", 10)}; }, false},
+      {"padded and an error item",
+       [&] {
+         return QList<Ref<IPlaylistItem>>{Cueable("A", 40, 3), padded(70),
+                                          TErrorPlaylistItem::CreateWithMessage(Instance(), "gone"), Cueable("B", 10)};
+       },
+       false},
+      {"a container inside", [&] { return QList<Ref<IPlaylistItem>>{Cueable("A", 40, 3), nested(), Cueable("B", 10)}; },
+       true},
+  };
+  for (const auto& test : cases) {
+    const QList<Ref<IPlaylistItem>> content = test.Content();
+    ASSERT_TRUE(WaitUntilMessagesIdle());
+    const std::int64_t before = TAggregatedPlaylistItem::FlatteningCount();
+    const Ref<TContainerPlaylistItem> container = MakeRef<TContainerPlaylistItem>(Instance());
+    for (const Ref<IPlaylistItem>& item : content) container->GetPlaylist()->Add(item);
+    ASSERT_TRUE(WaitUntilMessagesIdle());
+    if (!test.Nested) {
+      EXPECT_EQ(TAggregatedPlaylistItem::FlatteningCount(), before) << test.Name;
+    }
+    const TTimeValue duration = container->GetDuration();
+    const TTimeValue effectiveDuration = container->GetEffectiveCuePosition(ptStartNext);
+    EXPECT_GT(duration, 0) << test.Name;
+    const Ref<IMultiPlaylist> layout = container->GetCachedMultiPlaylist();
+    EXPECT_DOUBLE_EQ(layout->GetDuration(), duration) << test.Name;
+    EXPECT_DOUBLE_EQ(layout->GetEffectiveDuration(), effectiveDuration) << test.Name;
+    EXPECT_EQ(container->GetCachedMultiPlaylist(), layout) << test.Name;
+  }
+}
+
+// Content exchanged in one update for items of the same lengths leaves the durations as they were;
+// the container and the one above lay out again all the same, with the new items (the new item and
+// the inner container's new layout may be made where the freed ones were).
+TEST_F(ContainerItems, AContainerAboveSeesContentExchangedForItemsOfTheSameLengths) {
+  const Ref<TContainerPlaylistItem> inner = MakeRef<TContainerPlaylistItem>(Instance());
+  inner->GetPlaylist()->Add(Cueable("A", 40, 3));
+  inner->GetPlaylist()->Add(Cueable("B", 10));
+  const Ref<TContainerPlaylistItem> outer = MakeRef<TContainerPlaylistItem>(Instance());
+  outer->GetPlaylist()->Add(Ref<IPlaylistItem>(inner));
+  outer->GetPlaylist()->Add(Cueable("C", 20));
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(Titles(outer->GetCachedMultiPlaylist()), (QStringList{"A", "B", "C"}));
+  {
+    TUpdateGuard guard(*inner->GetPlaylist());
+    inner->GetPlaylist()->Delete(0);
+    inner->GetPlaylist()->Insert(0, Cueable("D", 40, 3));
+  }
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(Titles(inner->GetCachedMultiPlaylist()), (QStringList{"D", "B"}));
+  EXPECT_EQ(Titles(outer->GetCachedMultiPlaylist()), (QStringList{"D", "B", "C"}));
+}
 
 TEST_F(ContainerItems, ANewContainerIsEmptyAndSavesNoContent) {
   const Ref<TContainerPlaylistItem> container = MakeRef<TContainerPlaylistItem>(Instance());

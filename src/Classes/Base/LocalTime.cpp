@@ -8,24 +8,6 @@
 
 namespace {
 
-// Has the C library read the time-zone rules again. With TZ set that is cheap (the library compares
-// the text with the one it read); without TZ it reads the system's zone file again at every call
-// (a stat of /etc/localtime, several microseconds, a tenth of a cache lookup that reads the time),
-// so then it is done at most once a second, and at once when TZ was set at the last call: a new
-// zone file is taken up within a second.
-void RefreshTimeZone() {
-  static std::mutex lock;
-  static bool refreshedWithoutZone = false;
-  static std::chrono::steady_clock::time_point refreshedAt;
-  const std::lock_guard guard(lock);
-  const auto now = std::chrono::steady_clock::now();
-  const bool withoutZone = std::getenv("TZ") == nullptr;
-  if (withoutZone && refreshedWithoutZone && now - refreshedAt < std::chrono::seconds(1)) return;
-  tzset();
-  refreshedWithoutZone = withoutZone;
-  refreshedAt = now;
-}
-
 // Days from 1899-12-30 to 1970-01-01.
 constexpr std::int64_t kUnixEpochDays = 25569;
 
@@ -61,6 +43,24 @@ std::int64_t LocalMillisecondsOf(TDateTime iLocal) {
 }
 
 }  // namespace
+
+// Without TZ the C library reads the system's zone file again at every tzset (a stat of
+// /etc/localtime, several microseconds, a tenth of a cache lookup that reads the time), so then it
+// is done at most once a second, and at once when TZ was set at the last call: a new zone file is
+// taken up within a second. With TZ set it is cheap (the library compares the text with the one it
+// read) and done every time.
+void RefreshTimeZone() {
+  static std::mutex lock;
+  static bool refreshedWithoutZone = false;
+  static std::chrono::steady_clock::time_point refreshedAt;
+  const std::lock_guard guard(lock);
+  const auto now = std::chrono::steady_clock::now();
+  const bool withoutZone = std::getenv("TZ") == nullptr;
+  if (withoutZone && refreshedWithoutZone && now - refreshedAt < std::chrono::seconds(1)) return;
+  tzset();
+  refreshedWithoutZone = withoutZone;
+  refreshedAt = now;
+}
 
 TLocalTimeKind ClassifyLocalTime(TDateTime iLocal) {
   RefreshTimeZone();

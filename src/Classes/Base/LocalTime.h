@@ -9,6 +9,10 @@
 // occur twice (the hour repeated in autumn).
 enum TLocalTimeKind : int { ltkRegular, ltkNonexistent, ltkAmbiguous };
 
+// Has the C library read the time-zone rules again: TZ as it is now, or the system's zone file as it
+// was within the last second. Every function here calls it first.
+void RefreshTimeZone();
+
 TLocalTimeKind ClassifyLocalTime(TDateTime iLocal);
 // Milliseconds since 1970-01-01 UTC of a local time. A doubled local time gives its first
 // occurrence; a skipped one is read with the offset in force before the change, which lands it

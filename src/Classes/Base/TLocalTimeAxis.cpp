@@ -22,7 +22,7 @@ int LocalAxisOffsetAt(std::int64_t iSecond) {
 
 }  // namespace
 
-TLocalTimeAxis::TLocalTimeAxis() { tzset(); }
+TLocalTimeAxis::TLocalTimeAxis() { RefreshTimeZone(); }
 
 double TLocalTimeAxis::ToSeconds(TDateTime iLocal) {
   // Local milliseconds since 1970 as the wall clock counts them, split into whole seconds and the

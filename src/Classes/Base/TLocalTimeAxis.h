@@ -12,7 +12,8 @@
 // change. One object per computation; not thread-safe.
 class TLocalTimeAxis {
 public:
-  // Reads the time-zone rules (TZ) once.
+  // Takes the time-zone rules as RefreshTimeZone (LocalTime.h) has them: a timing pass makes an axis
+  // each, and reading the system's zone file at each cost a stat of it.
   TLocalTimeAxis();
 
   // A doubled local time is its first occurrence, a skipped one moves forward (LocalTime.h). Within

@@ -348,6 +348,22 @@ TEST(TimeTextTest, ALocalTimeAxisAddsRealTimeAndShowsTheWallClock) {
   EXPECT_EQ(axis.ToLocal(spring - 1), EncodeDateTime(2024, 3, 31, 0, 59, 59));
 }
 
+// A timing pass's axis takes up the zone as it is when the axis is made, without anyone else having
+// the C library read the rules again.
+TEST(TimeTextTest, ANewLocalTimeAxisTakesUpAZoneChangedSinceTheLastOne) {
+  TTimeZoneScope scope("Europe/Berlin");
+  const struct {
+    const char* Zone;
+    TDateTime LocalAtEpoch;
+  } zones[] = {{"America/New_York", EncodeDateTime(1969, 12, 31, 19, 0, 0)},
+               {"Europe/Berlin", EncodeDateTime(1970, 1, 1, 1, 0, 0)},
+               {"Asia/Kolkata", EncodeDateTime(1970, 1, 1, 5, 30, 0)}};
+  for (const auto& zone : zones) {
+    setenv("TZ", zone.Zone, 1);
+    EXPECT_EQ(TLocalTimeAxis().ToLocal(0), zone.LocalAtEpoch) << zone.Zone;
+  }
+}
+
 // The axis reads local times within the span it looked up last by itself: every local time around
 // the changes, read in order and back again by one axis, must give what the C library gives.
 TEST(TimeTextTest, ALocalTimeAxisReadsLocalTimesLikeTheCLibrary) {
