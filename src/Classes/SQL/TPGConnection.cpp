@@ -255,11 +255,15 @@ void TPGConnection::BeginTransaction() {
   fSent.push_back(nullptr);
 }
 
+// The COMMIT ends the batch, saving the round trip of ending it on its own. After a failure in the
+// batch the server would answer it with a silent rollback: the failure is raised instead.
 void TPGConnection::CommitTransaction() {
-  EndBatch();
-  // The server would answer COMMIT with a rollback.
-  if (fBatchError) throw *std::exchange(fBatchError, std::nullopt);
-  Execute("COMMIT");
+  if (fBatchError) throw *fBatchError;
+  PGresult* result = Run([](pg_conn* iHandle) {
+    return PQsendQueryParams(iHandle, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  });
+  if (PQresultStatus(result) != PGRES_COMMAND_OK) RaiseError(result);
+  PQclear(result);
 }
 
 void TPGConnection::RollbackTransaction() {
