@@ -6,6 +6,7 @@
 #include "Playlist/TPlaylistEnumerator.h"
 #include "Playlist/TPlaylistItem.h"
 #include "Playlist/TPlaylistItemMetadata.h"
+#include "Classes/Base/CachedDynamicCast.h"
 #include "Classes/Base/EAbort.h"
 #include "Classes/Base/GUIDText.h"
 #include "Classes/Base/TDummyProgressIndicator.h"
@@ -43,7 +44,7 @@ TPlaylist::~TPlaylist() {
   // Items and metadata may outlive the list: none may report to it any more.
   for (TEntry& entry : fEntries) {
     entry.Metadata->fIndexed = false;
-    if (entry.Watched) dynamic_cast<TPlaylistItem&>(*entry.Item).UnwatchTiming(fTimingChanges);
+    if (entry.Watched) CachedDynamicCast<TPlaylistItem>(entry.Item.Get())->UnwatchTiming(fTimingChanges);
   }
 }
 
@@ -185,18 +186,18 @@ Ref<IInterface> TPlaylist::CreateMetadata(const Ref<IInterface>&) {
 }
 
 void TPlaylist::ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
-  if (!Supports<IPlaylistItem>(iItem) || !dynamic_cast<TPlaylistItemMetadata*>(iMetadata.Get()))
+  if (!Supports<IPlaylistItem>(iItem) || !CachedDynamicCast<TPlaylistItemMetadata>(iMetadata.Get()))
     throw EListError(Translate("Interface not supported"));
   TSerializableList::ValidateItem(iItem, iMetadata, iIndex);
 }
 
 void TPlaylist::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
   TSerializableList::ItemAdded(iItem, iMetadata, iIndex);
-  IPlaylistItem* item = dynamic_cast<IPlaylistItem*>(iItem.Get());
-  auto* metadata = dynamic_cast<TPlaylistItemMetadata*>(iMetadata.Get());
-  auto* watchable = dynamic_cast<TPlaylistItem*>(item);
-  const bool isError = dynamic_cast<IErrorPlaylistItem*>(item) != nullptr;
-  const bool isBreak = dynamic_cast<IBreakPlaylistItem*>(item) != nullptr;
+  IPlaylistItem* item = CachedDynamicCast<IPlaylistItem>(iItem.Get());
+  auto* metadata = CachedDynamicCast<TPlaylistItemMetadata>(iMetadata.Get());
+  auto* watchable = CachedDynamicCast<TPlaylistItem>(item);
+  const bool isError = CachedDynamicCast<IErrorPlaylistItem>(item) != nullptr;
+  const bool isBreak = CachedDynamicCast<IBreakPlaylistItem>(item) != nullptr;
   fEntries.insert(fEntries.begin() + iIndex,
                   TEntry{item, metadata, isError, isBreak, watchable != nullptr, {}});
   metadata->fIndexed = true;
@@ -224,7 +225,7 @@ void TPlaylist::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>&
                             bool iClearing) {
   TEntry& entry = fEntries[iIndex];
   if (entry.Watched) {
-    dynamic_cast<TPlaylistItem&>(*entry.Item).UnwatchTiming(fTimingChanges);
+    CachedDynamicCast<TPlaylistItem>(entry.Item.Get())->UnwatchTiming(fTimingChanges);
     fTimingChanges.Forget(entry.Item.Get());
   } else {
     --fUnwatchedCount;
@@ -282,7 +283,7 @@ void TPlaylist::MetadataUpdateClosed(TPlaylistItemMetadata& iMetadata) {
 }
 
 void TPlaylist::ItemLoaded(const Ref<ISerializable>&, const Ref<ISerializableListMetadata>& iMetadata) {
-  auto* metadata = dynamic_cast<TPlaylistItemMetadata*>(iMetadata.Get());
+  auto* metadata = CachedDynamicCast<TPlaylistItemMetadata>(iMetadata.Get());
   if (!metadata) return;
   if (metadata->GetState() == pisPlaying) metadata->SetState(pisNormal);
   EnsureUniqueID(*metadata);

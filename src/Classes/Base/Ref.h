@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/CachedDynamicCast.h"
 #include "Classes/Base/IInterface.h"
 
 #include <cstddef>
@@ -67,7 +68,7 @@ private:
 // The interface T of an object if it implements it, otherwise an empty reference.
 template <class T, class U>
 Ref<T> Supports(const Ref<U>& iObject) {
-  return Ref<T>(dynamic_cast<T*>(iObject.Get()));
+  return Ref<T>(CachedDynamicCast<T>(iObject.Get()));
 }
 
 template <class T, class U>

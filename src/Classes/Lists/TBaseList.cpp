@@ -1,6 +1,7 @@
 #include "Classes/Lists/TBaseList.h"
 
 #include "Classes/Lists/TBaseListEnumerator.h"
+#include "Classes/Base/CachedDynamicCast.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
@@ -267,16 +268,16 @@ void TBaseList::ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>
 
 void TBaseList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int) {
   if (TMessageQueue* queue = EnsureMessageQueue()) {
-    queue->BeginObserve(dynamic_cast<IObservable*>(iItem.Get()));
-    if (fObserveMetadata) queue->BeginObserve(dynamic_cast<IObservable*>(iMetadata.Get()));
+    queue->BeginObserve(CachedDynamicCast<IObservable>(iItem.Get()));
+    if (fObserveMetadata) queue->BeginObserve(CachedDynamicCast<IObservable>(iMetadata.Get()));
   }
   fIndexValid = false;
 }
 
 void TBaseList::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int, bool) {
   if (TMessageQueue* queue = MessageQueue()) {
-    queue->EndObserve(dynamic_cast<IObservable*>(iItem.Get()));
-    if (fObserveMetadata) queue->EndObserve(dynamic_cast<IObservable*>(iMetadata.Get()));
+    queue->EndObserve(CachedDynamicCast<IObservable>(iItem.Get()));
+    if (fObserveMetadata) queue->EndObserve(CachedDynamicCast<IObservable>(iMetadata.Get()));
   }
   fIndexValid = false;
 }
