@@ -22,7 +22,11 @@ bool TMutex::ReEnter(std::thread::id iThread) {
 }
 
 void TMutex::Lock() {
-  LockWithTimeout(kInfinite);
+  // A test clock that closes ends every wait on it as if its deadline had come, one without a
+  // deadline too: returning then, without the lock, left the caller's Unlock raising on a lock it
+  // never held. The next wait is on the clock that follows it.
+  while (!LockWithTimeout(kInfinite)) {
+  }
 }
 
 bool TMutex::LockWithTimeout(std::uint32_t iMilliseconds) {

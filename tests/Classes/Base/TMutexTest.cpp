@@ -73,6 +73,29 @@ TEST(MutexTest, WaiterTakesTheLockWhenReleased) {
   EXPECT_TRUE(got);
 }
 
+// A thread waiting in Lock when the test clock it waits on closes goes on waiting, and returns
+// only with the lock.
+TEST(MutexTest, ALockWaitingWhenItsClockClosesReturnsOnlyWithTheLock) {
+  auto mutex = CreateMutex();
+  mutex->Lock();
+  std::atomic<bool> owned{false};
+  std::thread waiter;
+  {
+    TTestClock clock;
+    TClockScope scope(clock);
+    waiter = std::thread([&] {
+      mutex->Lock();
+      owned = mutex->IsOwnedByCurrentThread();
+      mutex->Unlock();
+    });
+    EXPECT_TRUE(clock.AwaitWaiters(1));
+  }
+  EXPECT_FALSE(owned);
+  mutex->Unlock();
+  waiter.join();
+  EXPECT_TRUE(owned);
+}
+
 TEST(MutexTest, GuardWithTimeoutReportsWhetherItOwns) {
   auto mutex = CreateMutex();
   {
