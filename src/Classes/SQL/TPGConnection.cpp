@@ -129,7 +129,10 @@ void TPGConnection::FinishBatch(PGresult** oLast) {
     Deliver(rows, ReadSent());
   }
   if (oLast) *oLast = ReadSent();
-  while (PGresult* result = PQgetResult(fHandle)) {
+  // The end of the batch; a lost connection has none to give.
+  while (PQstatus(fHandle) == CONNECTION_OK) {
+    PGresult* result = PQgetResult(fHandle);
+    if (!result) break;
     const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
     PQclear(result);
     if (synced) break;

@@ -198,3 +198,33 @@ TEST(PostgreSQLNumbers, ReadBackExactly) {
   ASSERT_TRUE(nan->First());
   EXPECT_TRUE(std::isnan(nan->GetFloat(1)));
 }
+
+// A connection lost while queries wait in the batch: reading them raises the loss, nothing waits
+// for answers that will not come.
+TEST(PostgreSQLQueriesSentAhead, RaiseTheLossOfTheirConnection) {
+  const QString database = TSQLTestServers::PostgreSQL();
+  ASSERT_FALSE(database.isEmpty());
+  const Ref<ISQLConnection> connection = CreateSQLConnection(database);
+  const Ref<ISQLConnection> admin = CreateSQLConnection(database);
+  const auto pidRows = connection->PrepareStatement(QStringLiteral("SELECT pg_backend_pid()"))->ExecuteQueryPrepared();
+  ASSERT_TRUE(pidRows->First());
+  const int pid = pidRows->GetInt(1);
+  const auto one = connection->PrepareStatement(QStringLiteral("SELECT 1"));
+  for (int run = 0; run < 2; ++run) one->ExecuteQueryPrepared();
+  connection->BeginTransaction();
+  const Ref<ISQLResultSet> sent = SendQueryAhead(one);
+  ASSERT_TRUE(sent->First());
+  const auto backends = admin->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pid"));
+  backends->SetIntByName(QStringLiteral("pid"), pid);
+  const auto terminate = admin->PrepareStatement(QStringLiteral("SELECT pg_terminate_backend(:pid)"));
+  terminate->SetIntByName(QStringLiteral("pid"), pid);
+  terminate->ExecuteQueryPrepared();
+  for (bool gone = false; !gone;) {
+    const auto rows = backends->ExecuteQueryPrepared();
+    gone = rows->First() && rows->GetInt(1) == 0;
+  }
+  const Ref<ISQLResultSet> lost = SendQueryAhead(one);
+  EXPECT_THROW(lost->First(), ESQLError);
+  EXPECT_THROW(connection->CommitTransaction(), ESQLError);
+  EXPECT_FALSE(connection->PingServer());
+}
