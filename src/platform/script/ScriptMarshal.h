@@ -10,11 +10,11 @@
 //   handed to native code as a callback).
 
 #include "Classes/Base/AnsiText.h"
+#include "Classes/Base/CachedDynamicCast.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/Ref.h"
 #include "Classes/Base/TGUID.h"
 #include "Classes/Formats/TEnumSet.h"
-#include "platform/script/ScriptInterfaceCast.h"
 #include "platform/script/TScriptAggregate.h"
 #include "platform/script/TScriptCallback.h"
 #include "platform/script/TScriptNativeCall.h"
@@ -151,7 +151,7 @@ struct TScriptMarshal<Ref<I>, std::enable_if_t<std::is_base_of_v<IInterface, I>>
   static Ref<I> FromScript(const TScriptValue& iValue, TScriptNativeCall*) {
     IInterface* object = iValue.AsInterface();
     if (!object) return {};
-    I* typed = ScriptInterfaceCast<I>(object);
+    I* typed = CachedDynamicCast<I>(object);
     if (!typed) ScriptInterfaceNotSupported();
     return Ref<I>(typed);
   }
@@ -291,7 +291,7 @@ TScriptNativeFn ScriptFunction(R (*iFn)(A...)) {
 // The interface of Self a method call needs.
 template <class I>
 I* ScriptSelf(IInterface* iSelf) {
-  I* object = ScriptInterfaceCast<I>(iSelf);
+  I* object = CachedDynamicCast<I>(iSelf);
   if (!object) ScriptInterfaceNotSupported();
   return object;
 }
@@ -319,7 +319,7 @@ void ScriptInterfaceThunk(IInterface* iSelf, TScriptNativeCall& iCall) {
 // Whether an object supports an interface, as generated units bind it: ScriptSupports<IFoo>.
 template <class I>
 bool ScriptSupports(IInterface* iObject) {
-  return ScriptInterfaceCast<I>(iObject) != nullptr;
+  return CachedDynamicCast<I>(iObject) != nullptr;
 }
 
 // A native exception class as generated units bind it.

@@ -1,8 +1,8 @@
 #include "ScriptTestRunner.h"
 #include "TestApiTypes.h"
 
+#include "Classes/Base/CachedDynamicCast.h"
 #include "Classes/Base/TInterfacedObject.h"
-#include "platform/script/ScriptInterfaceCast.h"
 #include "platform/script/TScriptDeclarations.h"
 #include "scriptapi/TestApi.gen.h"
 
@@ -125,13 +125,13 @@ TEST(ScriptInterfaces, TheCastOfOneClassIsNotTakenForAnother) {
     for (int i : {0, 1, 1, 2, 0, 2, 2, 1, 0}) {
       SCOPED_TRACE(i);
       IInterface* object = objects[i].Get();
-      IScriptCastProbe* cast = ScriptInterfaceCast<IScriptCastProbe>(object);
+      IScriptCastProbe* cast = CachedDynamicCast<IScriptCastProbe>(object);
       EXPECT_EQ(cast, dynamic_cast<IScriptCastProbe*>(object));
       if (cast) {
         EXPECT_EQ(cast->Probe(), i + 1);
       }
     }
-  EXPECT_EQ(ScriptInterfaceCast<IScriptCastProbe>(nullptr), nullptr);
+  EXPECT_EQ(CachedDynamicCast<IScriptCastProbe>(static_cast<IInterface*>(nullptr)), nullptr);
 }
 
 TEST(ScriptInterfaces, ReferencesAreCountedAndReleased) {
