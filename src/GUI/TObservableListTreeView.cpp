@@ -10,6 +10,8 @@ TObservableListTreeView::TObservableListTreeView(QWidget* iOwner, const Ref<IIns
       fListItemChangeMessage(QStringLiteral("LIST_ITEMCHANGE")),
       fMetadataChangeMessage(QStringLiteral("LIST_METADATACHANGE")) {}
 
+TObservableListTreeView::~TObservableListTreeView() = default;
+
 void TObservableListTreeView::DoSetList(const Ref<IBaseList>& iList) {
   TBaseListTreeView::DoSetList(iList);
   fObservableList = Supports<IObservableList>(iList);

@@ -9,6 +9,8 @@ class IObservableList;
 class TObservableListTreeView : public TBaseListTreeView {
 public:
   TObservableListTreeView(QWidget* iOwner, const Ref<IInstanceData>& iInstance);
+  // Where the list's interface is known: a view derived from this one need not include it.
+  ~TObservableListTreeView() override;
 
   const Ref<IObservableList>& ObservableList() const { return fObservableList; }
 

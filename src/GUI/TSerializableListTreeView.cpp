@@ -25,6 +25,8 @@ TSerializableListTreeView::TSerializableListTreeView(QWidget* iOwner, const Ref<
   PopupMenuPopup();
 }
 
+TSerializableListTreeView::~TSerializableListTreeView() = default;
+
 void TSerializableListTreeView::DoSetList(const Ref<IBaseList>& iList) {
   TObservableListTreeView::DoSetList(iList);
   fSerializableList = Supports<ISerializableList>(iList);

@@ -17,6 +17,8 @@ class QMimeData;
 class TSerializableListTreeView : public TObservableListTreeView, public ISerializableListDragSource {
 public:
   TSerializableListTreeView(QWidget* iOwner, const Ref<IInstanceData>& iInstance);
+  // Where the list's interface is known: a view derived from this one need not include it.
+  ~TSerializableListTreeView() override;
 
   const Ref<ISerializableList>& SerializableList() const { return fSerializableList; }
   TClipboardFormat ClipboardFormat() const { return fClipboardFormat; }

@@ -12,12 +12,15 @@
 #include "GUI/TALButton.h"
 #include "GUI/TPNGStore.h"
 
+#include "Playlist/IAudioSource.h"
+
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 

@@ -7,6 +7,7 @@
 #include "Classes/Base/Translate.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 
 const TConfigFormClass& TShoutcastEncoderConnectionConfigForm::FormClassInfo() {
