@@ -1,5 +1,7 @@
 #include "support/SQLTestServers.h"
 
+#include "support/ServerLog.h"
+
 #include "Classes/SQL/ESQLError.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 
@@ -51,20 +53,29 @@ int FreeLoopbackPort() {
   return port;
 }
 
+// The folder of a test server: the server user must reach it, which a root's private TMPDIR may not
+// allow.
+QString NewServerFolder() {
+  const QString parent = ::geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath();
+  QByteArray pattern = parent.toUtf8() + "/trevalon-sql-XXXXXX";
+  return QString::fromUtf8(::mkdtemp(pattern.data()));
+}
+
 // One server process run as an unprivileged system user when the tests run as root (the servers
-// refuse root), dying with the test program however it ends.
+// refuse root), dying with the test program however it ends. Its output goes to server.log in its
+// folder, which stays when a test failed while it ran.
 class TTestServer {
 public:
-  TTestServer(const char* iUser) : fUser(QString::fromLatin1(iUser)) {
-    // The server user must reach the folder, which a root's private TMPDIR may not allow.
-    const QString parent = ::geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath();
-    QByteArray pattern = parent.toUtf8() + "/trevalon-sql-XXXXXX";
-    fFolder = QString::fromUtf8(::mkdtemp(pattern.data()));
+  TTestServer(const char* iUser, const char* iProgram)
+      : fUser(QString::fromLatin1(iUser)),
+        fFolder(NewServerFolder()),
+        fLog(QString::fromLatin1(iProgram), fFolder + QStringLiteral("/server.log"),
+             [this] { return fProcess ? ProcessState(*fProcess) : fLastState; }) {
     GiveToUser(fFolder);
   }
   ~TTestServer() {
     Stop();
-    if (!fFolder.isEmpty()) QDir(fFolder).removeRecursively();
+    if (!fFolder.isEmpty() && !fLog.KeepAfterFailure()) QDir(fFolder).removeRecursively();
   }
 
   void Stop() {
@@ -72,6 +83,7 @@ public:
     fProcess->terminate();
     if (!fProcess->waitForFinished(30000)) fProcess->kill();
     fProcess->waitForFinished(5000);
+    fLastState = ProcessState(*fProcess);
     fProcess.reset();
   }
 
@@ -110,7 +122,8 @@ public:
     const QStringList command = Command(iProgram, iArguments);
     fProcess = std::make_unique<QProcess>();
     fProcess->setProcessChannelMode(QProcess::MergedChannels);
-    fProcess->setStandardOutputFile(fFolder + QStringLiteral("/server.log"));
+    // Appended: a start on another port keeps what the one before said.
+    fProcess->setStandardOutputFile(fFolder + QStringLiteral("/server.log"), QIODevice::Append);
     fProcess->start(command.first(), command.mid(1));
     fProcess->waitForStarted(10000);
   }
@@ -133,15 +146,16 @@ public:
       QThread::msleep(50);
     }
     Stop();
-    QFile log(fFolder + QStringLiteral("/server.log"));
-    if (log.open(QIODevice::ReadOnly)) oError += QStringLiteral("\n") + QString::fromLocal8Bit(log.readAll());
+    oError += QStringLiteral("\n") + TServerLog::Tail(fFolder + QStringLiteral("/server.log"));
     return false;
   }
 
 private:
   QString fUser;
   QString fFolder;
+  TServerLog fLog;
   std::unique_ptr<QProcess> fProcess;
+  QString fLastState = QStringLiteral("not started");
 };
 
 struct TRunningServer {
@@ -170,7 +184,7 @@ TSQLServerEnvironment& Servers() {
 }
 
 void StartPostgreSQL(TRunningServer& ioServer) {
-  ioServer.Server = std::make_unique<TTestServer>("postgres");
+  ioServer.Server = std::make_unique<TTestServer>("postgres", "postgres");
   TTestServer& server = *ioServer.Server;
   const QString bin = PostgresBinFolder();
   if (bin.isEmpty() || !QFile::exists(bin + QStringLiteral("/postgres"))) {
@@ -210,7 +224,7 @@ void StartPostgreSQL(TRunningServer& ioServer) {
 }
 
 void StartMariaDB(TRunningServer& ioServer) {
-  ioServer.Server = std::make_unique<TTestServer>("mysql");
+  ioServer.Server = std::make_unique<TTestServer>("mysql", "mariadbd");
   TTestServer& server = *ioServer.Server;
   const QString program = MariaDBServerProgram();
   if (program.isEmpty()) {
@@ -234,7 +248,8 @@ void StartMariaDB(TRunningServer& ioServer) {
          QStringLiteral("--innodb-flush-log-at-trx-commit=0"),
          QStringLiteral("--character-set-server=utf8mb4")});
     ioServer.BaseConnection =
-        QStringLiteral("DriverID=MySQL;Server=127.0.0.1;Port=%1;User_name=root;Password=").arg(port);
+        QStringLiteral("DriverID=MySQL;Server=127.0.0.1;Port=%1;User_name=root;Password=;ReadTimeout=60")
+            .arg(port);
     ioServer.AdminConnection = ioServer.BaseConnection;
     if (server.WaitUntilReady(ioServer.AdminConnection, QStringLiteral("SELECT @@datadir"), ioServer.Error))
       return;

@@ -22,11 +22,18 @@ namespace {
 // How often the server is started on another port when a process took the one chosen first.
 constexpr int kStartAttempts = 5;
 
+QString NewIcecastFolder() {
+  char folder[] = "/tmp/trevalon-icecast-XXXXXX";
+  return QString::fromLocal8Bit(::mkdtemp(folder));
+}
+
 }  // namespace
 
-TIcecastServer::TIcecastServer(const QString& iMount, bool iFeed) : fMount(iMount) {
-  char folder[] = "/tmp/trevalon-icecast-XXXXXX";
-  fFolder = QString::fromLocal8Bit(::mkdtemp(folder));
+TIcecastServer::TIcecastServer(const QString& iMount, bool iFeed)
+    : fMount(iMount),
+      fFolder(NewIcecastFolder()),
+      fLog(QStringLiteral("icecast2"), fFolder + QStringLiteral("/log/error.log"),
+           [this] { return ProcessState(fIcecast); }) {
   QDir(fFolder).mkpath(QStringLiteral("log"));
   // Icecast drops root before it writes its logs.
   for (const QString& path : {fFolder, fFolder + QStringLiteral("/log")})
@@ -87,7 +94,7 @@ TIcecastServer::~TIcecastServer() {
     process->kill();
     process->waitForFinished(5000);
   }
-  QDir(fFolder).removeRecursively();
+  if (!fLog.KeepAfterFailure()) QDir(fFolder).removeRecursively();
 }
 
 bool TIcecastServer::Running() const {

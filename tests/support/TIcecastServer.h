@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ServerLog.h"
+
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
@@ -8,7 +10,8 @@
 // which it refuses), and ffmpeg feeding it a tone in real time on a mount ("/live.mp3" unless told;
 // no feed with iFeed false, for tests that bring their own sources). Sources log in as "source"
 // with the password "source-secret"; the administrator is "admin" with the password
-// "admin-secret". Both processes end with the object.
+// "admin-secret". Both processes end with the object; its folder and Icecast's log stay when a test
+// failed while it ran (TServerLog).
 class TIcecastServer {
 public:
   explicit TIcecastServer(const QString& iMount = QStringLiteral("/live.mp3"), bool iFeed = true);
@@ -46,7 +49,8 @@ private:
 
   int fPort = 0;
   const QString fMount;
-  QString fFolder;
   QProcess fIcecast;
   QProcess fFeed;
+  const QString fFolder;
+  TServerLog fLog;
 };

@@ -93,7 +93,9 @@ void StopSoundServer(QProcess& iProcess) {
 }
 }  // namespace
 
-TPulseTestServer::TPulseTestServer() {
+TPulseTestServer::TPulseTestServer()
+    : fLog(QStringLiteral("pulseaudio"), fFolder.filePath(QStringLiteral("pulseaudio.log")),
+           [this] { return ProcessState(fProcess); }) {
   fSocket = fFolder.filePath(QStringLiteral("native"));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), fFolder.path());
@@ -103,6 +105,7 @@ TPulseTestServer::TPulseTestServer() {
   env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
   fProcess.setProcessEnvironment(env);
   fProcess.setProcessChannelMode(QProcess::MergedChannels);
+  fProcess.setStandardOutputFile(fFolder.filePath(QStringLiteral("pulseaudio.log")));
   EndWithTheTest(fProcess);
   fProcess.start(QStringLiteral("pulseaudio"),
                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
@@ -116,10 +119,15 @@ TPulseTestServer::TPulseTestServer() {
     return;
   }
   fReady = SoundServerUp(fProcess, [this] { return QFileInfo::exists(fSocket); });
-  if (!fReady) fError = QStringLiteral("pulseaudio did not come up: ") + QString::fromUtf8(fProcess.readAll());
+  if (!fReady)
+    fError = QStringLiteral("pulseaudio did not come up: ") +
+             TServerLog::Tail(fFolder.filePath(QStringLiteral("pulseaudio.log")));
 }
 
-TPulseTestServer::~TPulseTestServer() { StopSoundServer(fProcess); }
+TPulseTestServer::~TPulseTestServer() {
+  StopSoundServer(fProcess);
+  fFolder.setAutoRemove(!fLog.KeepAfterFailure());
+}
 
 void TPulseTestServer::Stop() { StopSoundServer(fProcess); }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "support/ServerLog.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 // A private PulseAudio daemon with one null sink ("null", monitor "null.monitor"), listening on a
-// socket in its own temporary folder and gone with the object. Works as root without a session
-// bus, as in CI.
+// socket in its own temporary folder and gone with the object (the folder and the daemon's log stay
+// when a test failed while it ran). Works as root without a session bus, as in CI.
 class TPulseTestServer {
 public:
   TPulseTestServer();
@@ -23,6 +25,7 @@ private:
   QProcess fProcess;
   bool fReady = false;
   QString fError;
+  TServerLog fLog;
 };
 
 // A JACK server with the dummy driver (no sound card) under a name of its own, gone with the

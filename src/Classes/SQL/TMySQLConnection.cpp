@@ -13,6 +13,12 @@ TMySQLConnection::TMySQLConnection(const TSQLConnectionString& iSettings) {
   const unsigned int timeout =
       static_cast<unsigned int>(iSettings.IntValue(QStringLiteral("LoginTimeout"), 15));
   mysql_options(fHandle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  // A server that stopped answering (its machine gone, the network cut, the process stuck) fails
+  // the statement after these times instead of holding its thread for good.
+  const auto readTimeout = static_cast<unsigned int>(iSettings.IntValue(QStringLiteral("ReadTimeout"), 120));
+  const auto writeTimeout = static_cast<unsigned int>(iSettings.IntValue(QStringLiteral("WriteTimeout"), 30));
+  mysql_options(fHandle, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+  mysql_options(fHandle, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
   mysql_options(fHandle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   const QString server = iSettings.Value(QStringLiteral("Server"), QStringLiteral("localhost"));
   const bool socket = server.startsWith(u'/');

@@ -5,6 +5,8 @@
 #include "SQLStatementTable.h"
 #include "support/SQLTestServers.h"
 
+#include <QElapsedTimer>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -227,4 +229,18 @@ TEST(PostgreSQLQueriesSentAhead, RaiseTheLossOfTheirConnection) {
   EXPECT_THROW(lost->First(), ESQLError);
   EXPECT_THROW(connection->CommitTransaction(), ESQLError);
   EXPECT_FALSE(connection->PingServer());
+}
+
+// A server that stops answering fails the statement once ReadTimeout has passed, instead of holding
+// the caller's thread until the server comes back: a statement that outlasts it stands in for one.
+TEST(MariaDBDriverIntegration, AStatementTheServerDoesNotAnswerFailsAfterTheReadTimeout) {
+  const QString database = TSQLTestServers::MariaDB();
+  ASSERT_FALSE(database.isEmpty());
+  const Ref<ISQLConnection> connection = CreateSQLConnection(database + QStringLiteral(";ReadTimeout=1"));
+  QElapsedTimer elapsed;
+  elapsed.start();
+  EXPECT_THROW(connection->PrepareStatement(QStringLiteral("SELECT SLEEP(60)"))->ExecuteQueryPrepared(),
+               ESQLError);
+  // Well before the statement's own end, however loaded the machine.
+  EXPECT_LT(elapsed.elapsed(), 50000);
 }
