@@ -26,6 +26,13 @@ constexpr QPoint kGeneralTab(261, 33);
 constexpr QPoint kTitleBox(650, 65);
 constexpr QPoint kOKButton(775, 588);
 
+// Whether the picture shows dark text on the row of the point, within 20 pixels of it.
+bool TextNear(const QImage& iShown, QPoint iAt) {
+  for (int x = iAt.x() - 20; x < iAt.x() + 20; ++x)
+    if (qGray(iShown.pixel(x, iAt.y())) < 100) return true;
+  return false;
+}
+
 }  // namespace
 
 // The file tagger as a user works it: the real program under a virtual X server, on a desktop folder
@@ -74,16 +81,15 @@ TEST_F(TagFilesWindowIntegration, AFolderTreeFirstKeptForTheNextStartAndATitleWi
     ASSERT_FALSE(window.isEmpty()) << WindowCaptions().join(" | ").toStdString()
                                    << program->readAllStandardError().toStdString();
     fDisplay.XDoTool({"windowfocus", "--sync", window});
-    // The folder tree's first row is the file; a double click opens it in the dialog beside, whose
-    // tabs then show their captions where the hint left the window empty.
+    // The folder tree lists the folder on a thread of its own: its first row, the file, shows the
+    // file's name in dark text once listed, and a double click before that opens nothing. The double
+    // click opens it in the dialog beside, whose tabs then show their captions where the hint left
+    // the window empty.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Shows(window, [](const QImage& iShown) { return TextNear(iShown, kFirstRow); }); }));
     Click(window, kFirstRow, 2);
-    ASSERT_TRUE(WaitUntil([&] {
-      return Shows(window, [](const QImage& iShown) {
-        for (int x = kGeneralTab.x() - 20; x < kGeneralTab.x() + 20; ++x)
-          if (qGray(iShown.pixel(x, kGeneralTab.y())) < 100) return true;
-        return false;
-      });
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Shows(window, [](const QImage& iShown) { return TextNear(iShown, kGeneralTab); }); }));
     // The first page's title box is white where the preview page shows its black waveform.
     Click(window, kGeneralTab);
     ASSERT_TRUE(WaitUntil(
