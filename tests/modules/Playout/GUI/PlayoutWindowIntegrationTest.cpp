@@ -180,6 +180,15 @@ protected:
     QFile::remove(file);
     return Grab(iWindow, file) ? QImage(file) : QImage();
   }
+  // Whether the picture shows dark text on a light ground: some pixels darker than the frames and
+  // lines of the window, but few (a window not painted yet may be black).
+  static bool HasDarkText(const QImage& iPicture) {
+    qsizetype dark = 0;
+    for (int y = 0; y < iPicture.height(); ++y)
+      for (int x = 0; x < iPicture.width(); ++x)
+        if (qGray(iPicture.pixel(x, y)) < 80) ++dark;
+    return dark > 0 && dark < iPicture.width() * iPicture.height() / 10;
+  }
   static bool Near(const QColor& iShown, const QColor& iWanted) {
     return iShown.isValid() && std::abs(iShown.red() - iWanted.red()) < 48 &&
            std::abs(iShown.green() - iWanted.green()) < 48 && std::abs(iShown.blue() - iWanted.blue()) < 48;
@@ -550,9 +559,17 @@ TEST_F(PlayoutWindowIntegration, AContainerOpenedFromThePlaylistShowsItsContentT
     fDisplay.XDoTool({"mousemove", "--window", dialog, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
   };
   // The first content row, once it shows selected (a click before the dialog takes input is lost);
-  // Delete, once the rows show the change; OK.
+  // Delete, once the rows show the change; OK. The rows before the click are a picture of them
+  // painted: one taken while the dialog still lays out differs from the rows shown later whether a
+  // click selected one or not, and a lost click then passed for the selection.
   const auto rowsPicture = [&] { return Picture(dialog).copy(0, kFirstContentRowY - 10, 780, 60); };
-  const QImage unselected = rowsPicture();
+  QImage unselected;
+  ASSERT_TRUE(WaitUntil([&] {
+    const QImage shown = rowsPicture();
+    const bool painted = !shown.isNull() && shown == unselected && HasDarkText(shown);
+    unselected = shown;
+    return painted;
+  }));
   ASSERT_TRUE(WaitUntil([&] {
     click(kFirstContentRowX, kFirstContentRowY);
     const QImage shown = rowsPicture();
