@@ -99,17 +99,20 @@ function(trevalon_test name)
   trevalon_use_pch(${name})
   trevalon_warnings(${name})
   set(env "TREVALON_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # ctest lists an executable's tests before running them; on a loaded machine that took longer than
+  # the default 5 s, and ctest then ran none of the build's tests.
+  set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
   gtest_discover_tests(${name}
-    TEST_FILTER "-*Integration.*:*Gui.*" DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "-*Integration.*:*Gui.*" ${discovery}
     PROPERTIES LABELS unit ENVIRONMENT "${env}")
   gtest_discover_tests(${name}
-    TEST_FILTER "*Integration.*-*Jack*Integration.*" DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "*Integration.*-*Jack*Integration.*" ${discovery}
     PROPERTIES LABELS integration ENVIRONMENT "${env}")
   gtest_discover_tests(${name}
-    TEST_FILTER "*Jack*Integration.*" DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "*Jack*Integration.*" ${discovery}
     PROPERTIES LABELS integration RESOURCE_LOCK jackd ENVIRONMENT "${env}")
   gtest_discover_tests(${name}
-    TEST_FILTER "*Gui.*" DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "*Gui.*" ${discovery}
     PROPERTIES LABELS gui ENVIRONMENT "${env}")
 endfunction()
 
