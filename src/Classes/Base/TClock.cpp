@@ -101,9 +101,10 @@ TDateTime TTestClock::Now() const {
   return MSecsToDateTime(fNowMSecs);
 }
 
+// The tick counter changes under fMutex but is read without it: the mixing thread reads it and may
+// take no lock.
 std::int64_t TTestClock::Ticks() const {
-  std::lock_guard guard(fMutex);
-  return fTicks;
+  return std::atomic_ref(const_cast<std::int64_t&>(fTicks)).load(std::memory_order_acquire);
 }
 
 bool TTestClock::WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_variable& iCondition,
@@ -136,7 +137,7 @@ bool TTestClock::WaitUntil(std::unique_lock<std::mutex>& iLock, std::condition_v
 
 bool TTestClock::DeadlineReached(std::int64_t iDeadline) const {
   std::lock_guard guard(fMutex);
-  return fClosing || fTicks >= iDeadline;
+  return fClosing || Ticks() >= iDeadline;
 }
 
 void TTestClock::Advance(std::int64_t iMilliseconds) {
@@ -144,7 +145,7 @@ void TTestClock::Advance(std::int64_t iMilliseconds) {
     std::lock_guard guard(fMutex);
     const std::int64_t step = std::max<std::int64_t>(iMilliseconds, 0);
     fNowMSecs += step;
-    fTicks += step;
+    std::atomic_ref(fTicks).fetch_add(step, std::memory_order_release);
   }
   WakeAll();
 }
@@ -153,7 +154,7 @@ void TTestClock::SetNow(TDateTime iNow) {
   {
     std::lock_guard guard(fMutex);
     const std::int64_t now = DateTimeToMSecs(iNow);
-    fTicks += std::max<std::int64_t>(now - fNowMSecs, 0);
+    std::atomic_ref(fTicks).fetch_add(std::max<std::int64_t>(now - fNowMSecs, 0), std::memory_order_release);
     fNowMSecs = now;
   }
   WakeAll();

@@ -82,15 +82,24 @@ TAircheckEncoderConnection::TAircheckEncoderConnection(const Ref<IInstanceData>&
   fDirectory = QDir(iInstance->GetRootFolder()).filePath(QStringLiteral("Aircheck"));
   fFilenameFormat = QStringLiteral("Aircheck-%Y-%M-%D-%h-%m-%s");
   fEncoderSettings = MakeRef<TBassFileEncoderSettings>(iInstance);
+  fEncoderSettings->SetSharedLock(Mutex());
   fEncoder = MakeRef<TBassFileEncoder>(iInstance);
 }
 
 TAircheckEncoderConnection::~TAircheckEncoderConnection() {
+  if (TMessageQueue* queue = MessageQueue()) queue->EndObserve(fEncoderSettings.Get());
   StopBeforeDestruction();
 }
 
+void TAircheckEncoderConnection::SetMutex(const Ref<IMutex>& iMutex) {
+  TBaseEncoderConnection::SetMutex(iMutex);
+  if (fEncoderSettings) fEncoderSettings->SetSharedLock(iMutex);
+}
+
 std::unique_ptr<TMessageQueue> TAircheckEncoderConnection::CreateMessageQueue() {
-  return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+  auto queue = std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+  queue->BeginObserve(fEncoderSettings.Get());
+  return queue;
 }
 
 Ref<IFileEncoderSettings> TAircheckEncoderConnection::GetEncoderSettings() {
@@ -169,7 +178,9 @@ void TAircheckEncoderConnection::StartFile() {
 
 void TAircheckEncoderConnection::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseEncoderConnection::DoProcessMessage(iMessage);
-  if (iMessage->GetMessageType() == kEncoderEnded)
+  if (iMessage->GetSender() == fEncoderSettings->GetObjectID())
+    AddChanged(cdECConnectionDetails);
+  else if (iMessage->GetMessageType() == kEncoderEnded)
     EncoderWasNotified(iMessage->GetData(0).toInt(), iMessage->GetData(1).toLongLong());
   else if (iMessage->GetMessageType() == kNextFileOpened)
     NextFileWasOpened(iMessage->GetData(0).toInt(), iMessage->GetData(1).toString(),

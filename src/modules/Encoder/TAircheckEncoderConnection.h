@@ -40,6 +40,10 @@ public:
 protected:
   void SaveToConfigValues(const Ref<IConfigValues>& oValues) override;
   void LoadFromConfigValues(const Ref<IConfigValues>& iValues) override;
+  // The file format settings share the connection's lock.
+  void SetMutex(const Ref<IMutex>& iMutex) override;
+  // The queue observes the file format settings: a change of them is one of the connection's
+  // details, so a running recording restarts in the new format.
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   void StartConnection() override;

@@ -1,6 +1,9 @@
 #include "modules/Encoder/TBaseBassEncEncoderConnection.h"
 
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Formats/IConfigValues.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Serialization/PersistentFields.h"
 
 const TInstanceObjectClass& TBaseBassEncEncoderConnection::ClassInfo() {
@@ -72,4 +75,38 @@ QString TBaseBassEncEncoderConnection::GetContentType() {
       break;
   }
   return fMimeType;
+}
+
+void TBaseBassEncEncoderConnection::LoadFromConfigValues(const Ref<IConfigValues>& iValues) {
+  TBaseEncoderConnection::LoadFromConfigValues(iValues);
+  // An unknown text leaves the field as it was: the connection must not stream in another format
+  // than the one configured without saying so.
+  fUnknownTexts.clear();
+  const auto check = [&](const QString& iKey, const TEnumTypeInfo* iType, const char* iWhat) {
+    const QString text = iValues->ReadString(iKey, QString());
+    int ordinal = 0;
+    if (!text.isEmpty() && !TryEnumKeyToValue(iType, text, ordinal))
+      fUnknownTexts.append(FormatText(QStringLiteral("unknown %s \"%s\""), {QString::fromLatin1(iWhat), text}));
+  };
+  check(QStringLiteral("Format"), &EnumTypeInfo<TBassStreamingFormat>(), "format");
+  check(QStringLiteral("Mode"), &EnumTypeInfo<TAudioMode>(), "mode");
+}
+
+QString TBaseBassEncEncoderConnection::SettingsError() {
+  QStringList errors = fUnknownTexts;
+  if (fPort < 1 || fPort > 65535) errors.append(FormatText(QStringLiteral("port %d is not 1 to 65535"), {fPort}));
+  if (fAudioFormat != sfCustom && fBitrate <= 0)
+    errors.append(FormatText(QStringLiteral("bit rate %d is not above 0"), {fBitrate}));
+  return errors.join(QStringLiteral("; "));
+}
+
+bool TBaseBassEncEncoderConnection::CheckSettings() {
+  TUpdateGuard guard(*this);
+  const QString error = SettingsError();
+  if (error.isEmpty()) return true;
+  if (const Ref<ILogger> logger = Instance()->GetLogger())
+    logger->SystemLog(lcError, FormatText(QStringLiteral("Settings of encoder connection %s: %s"), {DoGetCaption(), error}),
+                      false);
+  SetState(ecsError);
+  return false;
 }

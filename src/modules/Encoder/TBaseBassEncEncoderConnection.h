@@ -54,7 +54,19 @@ public:
   // The stream's content type: the format's, or the MIME type of a custom command.
   QString GetContentType();
 
+protected:
+  void LoadFromConfigValues(const Ref<IConfigValues>& iValues) override;
+  // What makes the settings unusable, empty when nothing does: a port outside 1 to 65535, a format
+  // or mode whose text was not known when read, a bit rate of a built-in format not above 0. Kinds
+  // add their own. Under the lock.
+  virtual QString SettingsError();
+  // At the start of a connection: a fault of the settings is logged once as an error and the
+  // connection goes to ecsError without trying (no retry can mend it); false then.
+  bool CheckSettings();
+
 private:
+  // The format and mode texts of the last read that name no format or mode.
+  QStringList fUnknownTexts;
   QString fHostname;
   int fPort = 8000;
   TBassStreamingFormat fAudioFormat = sfMP3;

@@ -30,6 +30,8 @@ constexpr std::uint32_t kTitlesPollMilliseconds = 200;
 // A server whose statistics cannot be read (or never name the codec) has taken in the headers an
 // encoder writes first long before this much of the stream followed them.
 constexpr std::int64_t kTitlesUnknownAfterMilliseconds = 10000;
+// A server that takes longer than this for a listener count or a title is taken as stalled.
+constexpr int kRequestTimeoutMilliseconds = 5000;
 
 }  // namespace
 
@@ -65,6 +67,7 @@ TBaseShoutcastEncoderConnection::TBaseShoutcastEncoderConnection(const Ref<IInst
                                                    [this] { ConnectThread(); });
   fFetchListenersThread = std::make_unique<TSimpleThread>(true, QStringLiteral("EncoderFetchListenersThread"),
                                                           [this] { FetchListenersThread(); });
+  fTitleThread = std::make_unique<TSimpleThread>(true, QStringLiteral("EncoderTitleThread"), [this] { TitleThread(); });
 }
 
 TBaseShoutcastEncoderConnection::~TBaseShoutcastEncoderConnection() {
@@ -72,17 +75,16 @@ TBaseShoutcastEncoderConnection::~TBaseShoutcastEncoderConnection() {
 }
 
 void TBaseShoutcastEncoderConnection::StopThreads() {
-  {
-    TUpdateGuard guard(*this);
-    fDeleting = true;
-  }
-  // The encoder goes first, so no notification comes for a thread that is gone; an attempt that
-  // runs meanwhile finds the mark and drops its encoder.
+  // Marked first: the caller may hold the shared lock while it waits for the threads below (a list
+  // frees its items under its lock), so a thread waiting for that lock gives up instead (see
+  // ThreadGuard). An attempt that runs meanwhile finds the mark and drops its encoder.
+  MarkDeleting();
+  // The encoder goes first, so no notification comes for a thread that is gone.
   StopBeforeDestruction();
-  if (fFetchListenersThread) fFetchListenersThread->Terminate();
-  if (fConnectThread) fConnectThread->Terminate();
-  if (fFetchListenersThread) fFetchListenersThread->WaitFor();
-  if (fConnectThread) fConnectThread->WaitFor();
+  for (TSimpleThread* thread : {fFetchListenersThread.get(), fConnectThread.get(), fTitleThread.get()})
+    if (thread) thread->Terminate();
+  for (TSimpleThread* thread : {fFetchListenersThread.get(), fConnectThread.get(), fTitleThread.get()})
+    if (thread) thread->WaitFor();
 }
 
 std::unique_ptr<TMessageQueue> TBaseShoutcastEncoderConnection::CreateMessageQueue() {
@@ -110,10 +112,19 @@ QByteArray TBaseShoutcastEncoderConnection::EncodeText(const QString& iText) {
   return charset == eccsUTF8 ? iText.toUtf8() : iText.toLatin1();
 }
 
+QString TBaseShoutcastEncoderConnection::SettingsError() {
+  QString error = TBaseBassEncEncoderConnection::SettingsError();
+  if (BareHost().trimmed().isEmpty())
+    error += (error.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("no host name");
+  return error;
+}
+
 void TBaseShoutcastEncoderConnection::StartConnection() {
+  if (!CheckSettings()) return;
   std::call_once(fThreadsStarted, [this] {
     fConnectThread->Start();
     fFetchListenersThread->Start();
+    fTitleThread->Start();
   });
   fConnectThread->SignalEvent();
 }
@@ -137,9 +148,10 @@ void TBaseShoutcastEncoderConnection::StopConnection() {
 }
 
 void TBaseShoutcastEncoderConnection::EncoderNotify(int iStatus) {
+  fLastNotification.store(iStatus);
   switch (iStatus) {
     case kEncodeNotifyEnded:
-      Log(lcWarning, QStringLiteral("Encoder process died"));
+      Log(lcError, QStringLiteral("Encoder process died"));
       break;
     case kEncodeNotifyCastDied:
       Log(lcWarning, QStringLiteral("Encoder connection died"));
@@ -157,19 +169,19 @@ void TBaseShoutcastEncoderConnection::EncoderNotify(int iStatus) {
 }
 
 void TBaseShoutcastEncoderConnection::ConnectThread() {
-  while (!fConnectThread->Terminated() && !fDeleting) {
+  while (!fConnectThread->Terminated()) {
     std::uint32_t wait = 0;
     bool attempt = false;
     {
-      TUpdateGuard guard(*this);
-      if (fDeleting) return;
+      const TUpdateGuard guard = ThreadGuard();
+      if (!guard.Owns()) return;
       wait = std::uint32_t(std::max(fConnectDelay, 0)) * 1000;
       if (GetState() == ecsConnected && !fNoStreaming && !(fEncoder && fEncoder->IsActive())) {
         StopEncoder();
         SetListeners(0);
         SetState(ecsConnecting);
         Log(lcError, FormatText(Translate("Lost encoder connection: error code %d. Reconnect in %d seconds."),
-                                {0, fReconnectDelay}));
+                                {fLastNotification.exchange(0), fReconnectDelay}));
         wait = std::uint32_t(std::max(fReconnectDelay, 0)) * 1000;
       } else if (GetState() == ecsConnecting) {
         if (fNoStreaming) {
@@ -194,7 +206,8 @@ void TBaseShoutcastEncoderConnection::ConnectThread() {
     }
     bool waitingForTitles = false;
     {
-      TReadGuard guard(*this);
+      const TUpdateGuard guard = ThreadGuard();
+      if (!guard.Owns()) return;
       waitingForTitles = fEncoder && !fTakesTitles;
     }
     if (waitingForTitles) {
@@ -227,7 +240,8 @@ void TBaseShoutcastEncoderConnection::Connect() {
   TCastSettings settings;
   TAudioHandle channel = 0;
   {
-    TUpdateGuard guard(*this);
+    const TUpdateGuard guard = ThreadGuard();
+    if (!guard.Owns()) return;
     commandLine = BuildCommandLine();
     server = GetServerAddress();
     settings = CastSettings();
@@ -260,9 +274,9 @@ void TBaseShoutcastEncoderConnection::Connect() {
   if (!encoder->IsActive())
     throw Exception(FormatText(Translate("Connection dropped by streaming server %s, other source active? (%s)"),
                                {server, QStringLiteral("Encoder process died")}));
-  TUpdateGuard guard(*this);
+  const TUpdateGuard guard = ThreadGuard();
   // Deactivated meanwhile: the stream is not wanted any more.
-  if (GetState() != ecsConnecting || fDeleting) return;
+  if (!guard.Owns() || GetState() != ecsConnecting) return;
   fEncoder = std::move(encoder);
   fCast = cast;
   fCastSettings = settings;
@@ -275,13 +289,14 @@ void TBaseShoutcastEncoderConnection::Connect() {
 void TBaseShoutcastEncoderConnection::CheckTakesTitles() {
   TCastSettings settings;
   {
-    TReadGuard guard(*this);
+    const TUpdateGuard guard = ThreadGuard();
+    if (!guard.Owns()) return;
     settings = fCastSettings;
   }
   const bool takes = TCastSource::TakesTitles(settings);
-  TUpdateGuard guard(*this);
+  const TUpdateGuard guard = ThreadGuard();
   // Only this thread starts streams: one that is still running is the one asked about.
-  if (!fEncoder || fTakesTitles) return;
+  if (!guard.Owns() || !fEncoder || fTakesTitles) return;
   if (!takes && Clock().Ticks() - fStreamStartTicks < kTitlesUnknownAfterMilliseconds) return;
   fTakesTitles = true;
   // A new stream has no title to clear.
@@ -289,7 +304,7 @@ void TBaseShoutcastEncoderConnection::CheckTakesTitles() {
 }
 
 void TBaseShoutcastEncoderConnection::FetchListenersThread() {
-  while (!fFetchListenersThread->Terminated() && !fDeleting) {
+  while (!fFetchListenersThread->Terminated()) {
     int count = 0;
     std::uint32_t interval = 30000;
     QString server;
@@ -297,8 +312,8 @@ void TBaseShoutcastEncoderConnection::FetchListenersThread() {
       bool fetch = false;
       TListenersRequest request;
       {
-        TReadGuard guard(*this);
-        if (fDeleting) return;
+        const TUpdateGuard guard = ThreadGuard();
+        if (!guard.Owns()) return;
         fetch = GetState() == ecsConnected && GetCountListeners();
         interval = std::uint32_t(std::max(fFetchListenersInterval, 1)) * 1000;
         server = GetServerAddress();
@@ -310,7 +325,7 @@ void TBaseShoutcastEncoderConnection::FetchListenersThread() {
           url.setUserName(request.User);
           url.setPassword(request.Password);
         }
-        TIdHTTPEx client(false);
+        TIdHTTPEx client(false, kRequestTimeoutMilliseconds);
         count = ParseListeners(client.GetText(url.toString(QUrl::FullyEncoded)));
       }
     } catch (const std::exception& e) {
@@ -322,7 +337,8 @@ void TBaseShoutcastEncoderConnection::FetchListenersThread() {
       Log(lcWarning, FormatText(Translate("Error fetching listener data for %s: %s"), {server, text}));
     }
     {
-      TUpdateGuard guard(*this);
+      const TUpdateGuard guard = ThreadGuard();
+      if (!guard.Owns()) return;
       SetListeners(count);
     }
     fFetchListenersThread->WaitForEvent(interval);
@@ -359,25 +375,41 @@ void TBaseShoutcastEncoderConnection::SetStreamTitle(const QString& iTitle, bool
 
 void TBaseShoutcastEncoderConnection::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseBassEncEncoderConnection::DoProcessMessage(iMessage);
-  if (iMessage->GetMessageType() == kTitleUpdate) SendTitle(iMessage->GetData(0).toString());
+  if (iMessage->GetMessageType() != kTitleUpdate) return;
+  // A title that came before the stream took titles is either the latest, which goes out once it
+  // does, or one that the latest replaces.
+  if (!TakesTitles()) return;
+  fPendingTitle = iMessage->GetData(0).toString();
+  fTitlePending = true;
+  fTitleThread->SignalEvent();
 }
 
-void TBaseShoutcastEncoderConnection::SendTitle(const QString& iTitle) {
-  TCastSettings settings;
-  QByteArray title;
-  QByteArray charset;
-  {
-    TReadGuard guard(*this);
-    // A title that came before the stream took titles is either the latest, which goes out once
-    // it does, or one that the latest replaces.
-    if (!TakesTitles()) return;
-    settings = fCastSettings;
-    title = EncodeText(iTitle);
-    charset = (fCharset == eccsAuto ? GetDefaultCharset() : fCharset) == eccsUTF8 ? QByteArrayLiteral("UTF-8")
-                                                                                   : QByteArrayLiteral("ISO-8859-1");
+TUpdateGuard TBaseShoutcastEncoderConnection::ThreadGuard() {
+  return TUpdateGuard(*this, kInfinite);
+}
+
+void TBaseShoutcastEncoderConnection::TitleThread() {
+  while (!fTitleThread->Terminated()) {
+    TCastSettings settings;
+    QByteArray title;
+    QByteArray charset;
+    {
+      const TUpdateGuard guard = ThreadGuard();
+      if (!guard.Owns()) return;
+      if (std::exchange(fTitlePending, false) && TakesTitles()) {
+        settings = fCastSettings;
+        title = EncodeText(fPendingTitle);
+        charset = (fCharset == eccsAuto ? GetDefaultCharset() : fCharset) == eccsUTF8
+                      ? QByteArrayLiteral("UTF-8")
+                      : QByteArrayLiteral("ISO-8859-1");
+      }
+    }
+    // Without the lock: a stalled server keeps only this thread waiting, and titles queued
+    // meanwhile collapse into the latest.
+    QString error;
+    if (!settings.Server.isEmpty() && !TCastSource::SetTitle(settings, title, charset, kRequestTimeoutMilliseconds, error))
+      Log(lcWarning, FormatText(QStringLiteral("Error setting stream title on %s: %s"),
+                                {QString::fromLatin1(settings.Server), error}));
+    fTitleThread->WaitForEvent(kInfinite);
   }
-  QString error;
-  if (!TCastSource::SetTitle(settings, title, charset, error))
-    Log(lcWarning, FormatText(QStringLiteral("Error setting stream title on %s: %s"),
-                              {QString::fromLatin1(settings.Server), error}));
 }

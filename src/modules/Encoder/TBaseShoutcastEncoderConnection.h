@@ -3,6 +3,7 @@
 #include "modules/Encoder/IBaseShoutcastEncoderConnection.h"
 #include "modules/Encoder/TBaseBassEncEncoderConnection.h"
 #include "platform/encoder/TCastSource.h"
+#include "Classes/Objects/TUpdateGuard.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,9 +24,12 @@ struct TListenersRequest {
 // reconnects ReconnectDelay seconds after a drop; an "EncoderFetchListenersThread" asks the server
 // for its listener count every FetchListenersInterval seconds. Titles of the items that start in
 // the connection's regions go to the server (after TitleUpdateDelay seconds when set) on the
-// connection's own queue, so no caller waits for the server. A new stream takes titles only once
+// connection's own "EncoderTitleThread", so no caller and no other object waits for the server; titles
+// that come while the server is slow collapse into the latest. A new stream takes titles only once
 // its server can (see TCastSource::TakesTitles): the connect thread asks every few tenths of a
-// second, and the latest title set meanwhile goes out then. Waits run on the process's clock.
+// second, and the latest title set meanwhile goes out then. Waits run on the process's clock. No
+// thread holds the lock over a request; each gives up waiting for the lock once the connection is
+// being destroyed.
 class TBaseShoutcastEncoderConnection : public TBaseBassEncEncoderConnection,
                                         public virtual IBaseShoutcastEncoderConnection {
 public:
@@ -76,6 +80,8 @@ protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   QString GetDefaultCaption() override;
+  // Also a host name is needed.
+  QString SettingsError() override;
   void StartConnection() override;
   void StopConnection() override;
   void DoItemStarted(const Ref<IPlaylistItem>& iItem, int iRegion) override;
@@ -88,14 +94,17 @@ protected:
 private:
   void ConnectThread();
   void FetchListenersThread();
+  void TitleThread();
+  // The update bracket of the connection's own threads: it waits for the lock without a limit,
+  // but gives up (not Owns) once the connection is being destroyed, whose destructor may hold the
+  // lock (a list frees its items under it) while it waits for these threads.
+  TUpdateGuard ThreadGuard();
   // One attempt to connect, without the lock; raises what went wrong.
   void Connect();
   // Under the lock: the server, login and stream details of the connection's requests.
   TCastSettings CastSettings();
   void EncoderNotify(int iStatus);
   QByteArray EncodeText(const QString& iText);
-  // Sends the title to the server when a stream runs (the server's answer is waited for here).
-  void SendTitle(const QString& iTitle);
   void QueueTitle(const QString& iTitle, bool iDelayed);
   // Under the lock: whether a title may go to the server now (a stream of ours runs and takes them,
   // or the connection only sends titles and counts listeners).
@@ -127,8 +136,13 @@ private:
   // When the stream started (the clock's ticks): a server that does not tell when it takes titles
   // is taken to do so a while after that.
   std::int64_t fStreamStartTicks = 0;
-  std::atomic<bool> fDeleting{false};
+  // The title the title thread sends next, when one is pending.
+  QString fPendingTitle;
+  bool fTitlePending = false;
+  // The encoder's last notification, which says why a stream was lost.
+  std::atomic<int> fLastNotification{0};
   std::unique_ptr<TSimpleThread> fConnectThread;
   std::unique_ptr<TSimpleThread> fFetchListenersThread;
+  std::unique_ptr<TSimpleThread> fTitleThread;
   std::once_flag fThreadsStarted;
 };

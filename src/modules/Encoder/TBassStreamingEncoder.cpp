@@ -61,7 +61,7 @@ TBassStreamingEncoder::TBassStreamingEncoder(const Ref<IInstanceData>& iInstance
   fConnections->SetConfig(iInstance->GetConfig()->ReadMultiSectionValues(kEncoderCategory, QStringLiteral("Connection")));
   fConnections->SetEncoderStream(fMixers[smMaster].MixerInterface);
   fDSPPlugins->Attach(fMixers[smMaster].Channel);
-  fSilenceDetector = std::make_unique<TEncoderSilenceDetector>(DecibelToLinear(float(fSilenceLevel)), fSamplerate);
+  fSilenceDetector = std::make_unique<TEncoderSilenceDetector>(DecibelToLinear(float(fSilenceLevel)));
   fSilenceDetector->Attach(fMixers[smMaster].Channel, kMeterPriority);
   {
     TUpdateGuard guard(*this);

@@ -6,11 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-TEncoderSilenceDetector::TEncoderSilenceDetector(float iThreshold, int iSamplerate)
-    : fStartTicks(Clock().Ticks()),
-      fSamplerate(std::max(iSamplerate, 1)),
-      fThreshold(iThreshold),
-      fLastOverTicks(fStartTicks) {}
+TEncoderSilenceDetector::TEncoderSilenceDetector(float iThreshold)
+    : fThreshold(iThreshold), fLastOverTicks(Clock().Ticks()) {}
 
 TEncoderSilenceDetector::~TEncoderSilenceDetector() {
   Detach();
@@ -41,9 +38,6 @@ void TEncoderSilenceDetector::Process(TAudioHandle, TAudioHandle, float* ioFrame
   float peak = 0.0f;
   const std::size_t count = std::size_t(iFrames) * std::size_t(iChannels);
   for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(ioFrames[i]));
-  const std::int64_t frames = detector.fFrames.load(std::memory_order_relaxed) + iFrames;
-  detector.fFrames.store(frames, std::memory_order_relaxed);
   if (peak > detector.fThreshold.load(std::memory_order_relaxed))
-    detector.fLastOverTicks.store(detector.fStartTicks + frames * 1000 / detector.fSamplerate,
-                                  std::memory_order_release);
+    detector.fLastOverTicks.store(Clock().Ticks(), std::memory_order_release);
 }

@@ -6,15 +6,14 @@
 #include <cstdint>
 
 // Measures how long a channel has been silent: a DSP on the mixing thread finds each block's peak
-// and, when it is above the threshold, stamps the tick the block's end stands for: the tick of the
-// detector's creation plus the audio time the channel has produced since. The mixing thread thus
-// reads no clock, and threshold, frame count and stamp are atomics, so it takes no lock and a
-// reader on any thread never waits for it. The channel is pulled at the pace of its output (the
-// no-audio output keeps the encoder's master running), so its audio time is the clock's.
+// and, when it is above the threshold, stamps the clock's tick. Silence is thus time on the clock,
+// also while nothing pulls the channel (no audio time passes then). The clock's tick counter and
+// threshold and stamp are read without a lock, so the mixing thread takes none and a reader on any
+// thread never waits for it.
 class TEncoderSilenceDetector {
 public:
-  // The silence is counted from now until the first loud block. iSamplerate: the channel's.
-  TEncoderSilenceDetector(float iThreshold, int iSamplerate);
+  // The silence is counted from now until the first loud block.
+  explicit TEncoderSilenceDetector(float iThreshold);
   ~TEncoderSilenceDetector();
   TEncoderSilenceDetector(const TEncoderSilenceDetector&) = delete;
   TEncoderSilenceDetector& operator=(const TEncoderSilenceDetector&) = delete;
@@ -31,10 +30,7 @@ private:
   static void Process(TAudioHandle, TAudioHandle, float* ioFrames, int iFrames, int iChannels,
                       void* iUser);  // [audio thread]
 
-  const std::int64_t fStartTicks;
-  const int fSamplerate;
   std::atomic<float> fThreshold;
-  std::atomic<std::int64_t> fFrames{0};  // produced since the creation; the mixing thread's
   std::atomic<std::int64_t> fLastOverTicks;
   TAudioHandle fChannel = 0;
   TAudioHandle fDSP = 0;

@@ -33,6 +33,7 @@ TInternalServerEncoderConnection::~TInternalServerEncoderConnection() {
 }
 
 void TInternalServerEncoderConnection::StartConnection() {
+  if (!CheckSettings()) return;
   try {
     const QString commandLine = BuildCommandLine();
     TAudioEncodeSetup setup;
@@ -48,7 +49,7 @@ void TInternalServerEncoderConnection::StartConnection() {
     }
     fServer = std::make_shared<TStreamServer>(GetContentType().toLatin1(), kServerBufferBytes, kServerBurstBytes);
     QString serverError;
-    if (!fServer->Listen(QString(), GetPort(), serverError))
+    if (!fServer->Listen(GetHostname(), GetPort(), serverError))
       throw Exception(QStringLiteral("BASS_Encode_ServerInit: ") + serverError);
     fEncoder->SetOutput([server = fServer](const char* iData, std::size_t iBytes) {
       return server->Push(iData, iBytes);

@@ -9,8 +9,9 @@ class TAudioEncoder;
 class TStreamServer;
 
 // The built-in stream server: the encoder's programme, compressed by the command-line encoder,
-// served over HTTP on "Port" of every interface. A start that fails (the encoder, the port) leaves
-// the connection in ecsError until it is deactivated; no listeners are counted, no titles sent.
+// served over HTTP on "Port" of the address "Hostname" names (every interface when empty). A start
+// that fails (the settings, the encoder, the port) leaves the connection in ecsError until it is
+// deactivated; no listeners are counted, no titles sent.
 class TInternalServerEncoderConnection final : public TBaseBassEncEncoderConnection,
                                                public virtual IInternalServerEncoderConnection {
 public:

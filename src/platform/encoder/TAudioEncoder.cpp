@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ constexpr int kBlockFrames = 16384;
 constexpr int kIdleWaitMilliseconds = 100;
 // How long a program may take to finish after its input ended.
 constexpr int kFinishMilliseconds = 10000;
+// How long a program may take none of its input: one that reads nothing for this long has hung, is
+// killed, and its encoder ends as when the program dies (a stream then reconnects).
+constexpr int kInputStallMilliseconds = 5000;
 
 std::int16_t ToInt16(float iSample) {
   const float scaled = std::clamp(iSample, -1.0f, 1.0f) * 32767.0f;
@@ -47,15 +51,21 @@ std::int16_t ToInt16(float iSample) {
                                    std::bit_cast<std::int32_t>(kRounder));
 }
 
-bool WriteAll(int iDescriptor, const char* iData, std::size_t iBytes) {
+// Writes to a descriptor that does not block (a program's input); false when a write failed or the
+// reader took nothing for iStallMilliseconds.
+bool WriteAllWithin(int iDescriptor, const char* iData, std::size_t iBytes, int iStallMilliseconds) {
   while (iBytes > 0) {
     const ssize_t written = ::write(iDescriptor, iData, iBytes);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    if (written >= 0) {
+      iData += written;
+      iBytes -= std::size_t(written);
+      continue;
     }
-    iData += written;
-    iBytes -= std::size_t(written);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    pollfd writable{iDescriptor, POLLOUT, 0};
+    const int ready = ::poll(&writable, 1, iStallMilliseconds);
+    if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
   }
   return true;
 }
@@ -158,9 +168,15 @@ bool TAudioEncoder::TState::Feed(const float* iFrames, int iFrameCount, std::vec
 }
 
 bool TAudioEncoder::TState::Write(const char* iData, std::size_t iBytes) {
-  const bool written =
-      Setup.Kind == aekProgram ? WriteAll(Process.InputDescriptor(), iData, iBytes) : Wav.Write(iData, iBytes);
-  if (!written) return false;
+  const bool written = Setup.Kind == aekProgram
+                           ? WriteAllWithin(Process.InputDescriptor(), iData, iBytes, kInputStallMilliseconds)
+                           : Wav.Write(iData, iBytes);
+  if (!written) {
+    // A program that stopped reading is ended here, so that its writer, and whoever stops it, never
+    // waits for it again.
+    if (Setup.Kind == aekProgram) Process.Kill();
+    return false;
+  }
   FileBytes += iBytes;
   InputBytes.fetch_add(iBytes);
   return true;

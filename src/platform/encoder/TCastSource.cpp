@@ -255,7 +255,7 @@ void TCastSource::Close() {
 }
 
 bool TCastSource::SetTitle(const TCastSettings& iSettings, const QByteArray& iTitle, const QByteArray& iCharset,
-                           QString& oError) {
+                           int iTimeoutMilliseconds, QString& oError) {
   const TCastAddress address = ParseAddress(iSettings.Server);
   const QByteArray base = "http://" + address.Host + ':' + QByteArray::number(address.Port);
   QByteArray url;
@@ -266,7 +266,7 @@ bool TCastSource::SetTitle(const TCastSettings& iSettings, const QByteArray& iTi
     if (!address.StreamID.isEmpty()) url += "&sid=" + Percent(address.StreamID);
   }
   try {
-    TIdHTTPEx client;
+    TIdHTTPEx client(true, iTimeoutMilliseconds);
     const QByteArray answer = client.Get(QString::fromLatin1(url));
     // Icecast refuses a title with a success status and says why in its answer (an Ogg mount
     // takes its titles only from the stream).

@@ -49,9 +49,10 @@ public:
   void Shutdown();
 
   // Sets the title of the server's stream through its administration requests; iCharset names the
-  // title's 8-bit character set for the server ("UTF-8" or "ISO-8859-1"). False with oError.
+  // title's 8-bit character set for the server ("UTF-8" or "ISO-8859-1"). A server that does not
+  // answer within iTimeoutMilliseconds fails. False with oError.
   static bool SetTitle(const TCastSettings& iSettings, const QByteArray& iTitle, const QByteArray& iCharset,
-                       QString& oError);
+                       int iTimeoutMilliseconds, QString& oError);
 
   // Whether a title update may reach the stream on the server: an Icecast server handles an Ogg
   // stream's headers specially, and an update that arrives before it has taken them in is refused

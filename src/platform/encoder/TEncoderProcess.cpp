@@ -26,10 +26,15 @@ void CloseDescriptor(int& ioDescriptor) {
 TEncoderProcess::~TEncoderProcess() {
   CloseInput();
   CloseDescriptor(fOutput);
-  if (fPid > 0) {
-    ::kill(fPid, SIGKILL);
-    ::waitpid(fPid, nullptr, 0);
+  Kill();
+}
+
+void TEncoderProcess::Kill() {
+  if (fPid <= 0) return;
+  ::kill(fPid, SIGKILL);
+  while (::waitpid(fPid, nullptr, 0) < 0 && errno == EINTR) {
   }
+  fPid = -1;
 }
 
 bool TEncoderProcess::Start(const QStringList& iArguments, bool iReadOutput, int& oErrno) {
@@ -85,6 +90,7 @@ bool TEncoderProcess::Start(const QStringList& iArguments, bool iReadOutput, int
   }
   fInput = input[1];
   fOutput = output[0];
+  ::fcntl(fInput, F_SETFL, ::fcntl(fInput, F_GETFL) | O_NONBLOCK);
   return true;
 }
 
@@ -109,9 +115,7 @@ bool TEncoderProcess::Exited(int iWaitMilliseconds) {
     }
     if (iWaitMilliseconds <= 0) return false;
     if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(fPid, SIGKILL);
-      ::waitpid(fPid, nullptr, 0);
-      fPid = -1;
+      Kill();
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -7,7 +7,9 @@
 
 // An encoder program started without a shell: raw audio goes to its standard input, its standard
 // output is either read by the caller (a stream) or discarded (the program writes a file itself),
-// its error output is discarded. The program is found on the PATH. Owned by one thread at a time.
+// its error output is discarded. Its input never blocks the writer: writes that find the pipe full
+// fail with EAGAIN, and the writer waits for room with a deadline of its own. The program is found
+// on the PATH. Owned by one thread at a time.
 class TEncoderProcess {
 public:
   TEncoderProcess() = default;
@@ -30,6 +32,8 @@ public:
   // Whether the program has exited; with iWaitMilliseconds > 0 it is given that long, after which
   // it is killed and reaped.
   bool Exited(int iWaitMilliseconds = 0);
+  // Kills a program still running and reaps it.
+  void Kill();
 
 private:
   pid_t fPid = -1;

@@ -38,11 +38,17 @@ TWavFileWriter::~TWavFileWriter() {
 }
 
 bool TWavFileWriter::Open(const QString& iPath, int iRate, int iChannels, bool iFloat, int& oErrno) {
-  fFile = std::fopen(iPath.toLocal8Bit().constData(), "wb");
-  if (!fFile) {
+  std::FILE* file = std::fopen(iPath.toLocal8Bit().constData(), "wb");
+  if (!file) {
     oErrno = errno;
     return false;
   }
+  return Open(file, iRate, iChannels, iFloat, oErrno);
+}
+
+bool TWavFileWriter::Open(std::FILE* iFile, int iRate, int iChannels, bool iFloat, int& oErrno) {
+  Close();
+  fFile = iFile;
   fDataBytes = 0;
   const int bytesPerSample = iFloat ? 4 : 2;
   unsigned char header[kHeaderBytes];

@@ -17,6 +17,8 @@ public:
 
   // Creates the file; false with oErrno set.
   bool Open(const QString& iPath, int iRate, int iChannels, bool iFloat, int& oErrno);
+  // Writes into a seekable stream opened for writing, which the writer then owns and closes.
+  bool Open(std::FILE* iFile, int iRate, int iChannels, bool iFloat, int& oErrno);
   // Appends sample data; false when the disk refused it.
   bool Write(const void* iData, std::size_t iBytes);
   // Writes the sizes and closes; false when that failed.

@@ -168,9 +168,9 @@ TEST_F(IcecastEncoderDeathIntegration, AKilledEncoderIsRestarted) {
   ASSERT_GT(lame, 0);
   QFile::remove(fPidFile);
   ASSERT_EQ(::kill(lame, SIGKILL), 0);
-  EXPECT_TRUE(PlayUntil([&] { return CountLog("Warning:Encoder process died") >= 1; }))
+  EXPECT_TRUE(PlayUntil([&] { return CountLog("Error:Encoder process died") >= 1; }))
       << qPrintable(LogLines().join('\n'));
-  EXPECT_TRUE(PlayUntil([&] { return CountLog("Lost encoder connection: error code 0. Reconnect in 2 seconds.") == 1; }))
+  EXPECT_TRUE(PlayUntil([&] { return CountLog("Lost encoder connection: error code 1. Reconnect in 2 seconds.") == 1; }))
       << qPrintable(LogLines().join('\n'));
   EXPECT_TRUE(PlayUntil([&] { return CountLog("Encoder established connection to") == 2 && QFile::exists(fPidFile); }))
       << qPrintable(LogLines().join('\n'));

@@ -1,0 +1,43 @@
+#include "TEncoderTest.h"
+
+#include "modules/Encoder/IEncoderConnectionList.h"
+#include "modules/Encoder/TShoutcastEncoderConnection.h"
+#include "THeldRequestServer.h"
+
+#include <gtest/gtest.h>
+
+using EncoderStalledPeer = TEncoderTest;
+
+// A server that stops answering its title and listener requests holds only the connection's own
+// threads: while both requests hang, the encoder's lock is free, its messages are handled, its
+// commands carried out, and the titles set meanwhile collapse into the latest.
+TEST_F(EncoderStalledPeer, AServerThatStopsAnsweringDelaysNothingElse) {
+  THeldRequestServer server;
+  const Ref<IEncoderConnectionList> connections = fEncoder->GetConnections();
+  const auto connection = MakeRef<TShoutcastEncoderConnection>(Ref<IInstanceData>(fInstance));
+  connection->SetHostname(QStringLiteral("127.0.0.1"));
+  connection->SetPort(server.Port());
+  connection->SetNoStreaming(true);
+  connections->Add(Ref<IInterface>(connection));
+  connection->SetActive(true);
+  ASSERT_TRUE(server.AwaitRequests(1));
+  connection->SetStreamTitle(QStringLiteral("First"), true);
+  ASSERT_TRUE(server.AwaitRequests(2));
+  for (const char* title : {"Second", "Third"}) connection->SetStreamTitle(QString::fromLatin1(title), true);
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  const Ref<IMutex> lock = fEncoder->Mutex();
+  ASSERT_TRUE(lock->TryLock());
+  lock->Unlock();
+  EXPECT_EQ(fEncoder->GetListeners(), 0);
+  Execute(QStringLiteral("ENCODER LOCALOUTPUT OFF"));
+  EXPECT_FALSE(fEncoder->GetLocalOutputEnabled());
+  EXPECT_EQ(connection->GetState(), ecsConnected);
+  // The first title and count answered: the latest title follows, the one between is dropped.
+  server.Release();
+  ASSERT_TRUE(server.AwaitRequests(3));
+  const std::vector<std::string> targets = server.Targets();
+  EXPECT_NE(targets[1].find("song=First"), std::string::npos) << targets[1];
+  EXPECT_NE(targets[2].find("song=Third"), std::string::npos) << targets[2];
+  connection->SetActive(false);
+  connections->Clear();
+}
