@@ -12,6 +12,8 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Files/IFileManager.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IDBClientDatabase.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TFactoryClassAdapter.h"
@@ -200,12 +202,31 @@ Ref<IFileData> TFilePlaylistItem::CreateFileData() {
   }
 }
 
+namespace {
+
+// The date of a "dbserver:" file from the first database client of the instance's list that gives
+// one.
+bool DBClientFileDate(const Ref<IInstanceData>& iInstance, const QString& iFilename, TDateTime& oDate) {
+  const Ref<IDatabaseList> databases = iInstance->GetDatabases();
+  if (!databases) return false;
+  TReadGuard guard(*databases);
+  for (int i = 0; i < databases->GetCount(); ++i)
+    if (const Ref<IDBClientDatabase> client = Supports<IDBClientDatabase>(databases->GetItem(i)))
+      if (client->GetFileDate(iFilename, oDate)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool TFilePlaylistItem::GetFileDate(TDateTime& oDate) {
   const TResolvedNames names = ResolveFilenames();
-  // "dbserver:" names have their dates on the database server, which no database of this
-  // program serves yet: they have none.
-  for (const QString& name : {names.FileToOpen, names.Backup})
-    if (GetFilenameType(name) == ftLocal && LocalFileDate(name, oDate)) return true;
+  // "dbserver:" names have their dates on the database server, asked through the database client
+  // that knows the name.
+  for (const QString& name : {names.FileToOpen, names.Backup}) {
+    const TFilenameType type = GetFilenameType(name);
+    if (type == ftLocal && LocalFileDate(name, oDate)) return true;
+    if (type == ftDBServer && DBClientFileDate(Instance(), name, oDate)) return true;
+  }
   return false;
 }
 

@@ -355,3 +355,14 @@ TEST_F(DBTemplateLoading, TemplatesAreLoadedByTheirIDAndKeepNone) {
                                                  "GET /templates/transitions/items/9 1",
                                                  "GET /templates/hour/items/10 1"}));
 }
+
+// Only a database ID goes into the path: no text reaches another route or carries a query.
+TEST_F(DBTemplateLoading, AnIDThatIsNoDatabaseIDIsRefusedBeforeAnyRequest) {
+  for (const QString id : {"", "1/../../items/1", "7?station=2", "-1", " 7", "７", "12345678901"}) {
+    SCOPED_TRACE(id.toStdString());
+    EXPECT_EQ(FailureOf([&] { fConnection->LoadTemplate(id); }), "Invalid ID: " + id);
+    EXPECT_EQ(FailureOf([&] { fConnection->LoadMusicTemplate(id); }), "Invalid ID: " + id);
+    EXPECT_EQ(FailureOf([&] { fConnection->LoadTransitionTemplate(id); }), "Invalid ID: " + id);
+  }
+  EXPECT_EQ(fConnection->Backend->TakeRequests(), QStringList());
+}

@@ -120,20 +120,21 @@ bool SaveOwnerOnlyFileAtomically(const QString& iFileName, const QByteArray& iBy
   return SaveWholeFile(iFileName, iBytes, TAtomicFileWriter::TAccess::OwnerOnly);
 }
 
-void MoveFileAtomically(const QString& iFile, const QString& iTarget) {
+void MoveFileAtomically(const QString& iFile, const QString& iTarget, bool iReplace) {
   const QByteArray file = QFile::encodeName(iFile);
   const QByteArray place = AtomicWriteTarget(iTarget);
   struct stat existing {};
-  if (::stat(place.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+  if (iReplace && ::stat(place.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
       ::chmod(file.constData(), existing.st_mode & 07777) != 0)
     RaiseOSError(errno);
-  const int error = RenameAtomicFile(file, place, true);
+  const int error = RenameAtomicFile(file, place, iReplace);
   if (error == 0) {
     SyncParentFolder(place);
     return;
   }
   if (error != EXDEV) RaiseOSError(error);
   // A rename cannot cross file systems; the copy is written as a whole all the same.
+  if (!iReplace && ::lstat(place.constData(), &existing) == 0) RaiseOSError(EEXIST);
   CopyFileOrRaise(iFile, QFile::decodeName(place), true);
   QFile::remove(iFile);
 }

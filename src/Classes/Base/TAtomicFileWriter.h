@@ -49,4 +49,6 @@ bool SaveOwnerOnlyFileAtomically(const QString& iFileName, const QByteArray& iBy
 // there, whose permissions it takes; a target that is a symbolic link stays one, as with
 // TAtomicFileWriter. A target on another file system gets a copy (CopyFileOrRaise) and the file is
 // removed. The target's folder must exist. Failures raise EOSError with the system's message.
-void MoveFileAtomically(const QString& iFile, const QString& iTarget);
+// iReplace false: an existing target (even one created meanwhile) is kept and the move fails with
+// EEXIST.
+void MoveFileAtomically(const QString& iFile, const QString& iTarget, bool iReplace = true);

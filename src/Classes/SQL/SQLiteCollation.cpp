@@ -28,6 +28,16 @@ const QCollator& SQLiteNoCaseCollator() {
   return collator;
 }
 
+void SQLiteCaseFoldCallback(sqlite3_context* iContext, int, sqlite3_value** iArguments) {
+  if (sqlite3_value_type(iArguments[0]) == SQLITE_NULL) {
+    sqlite3_result_null(iContext);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(iArguments[0]));
+  const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(iArguments[0])).toCaseFolded().toUtf8();
+  sqlite3_result_text(iContext, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 int SQLiteCompareNoCase(const char* iLeft, int iLeftLength, const char* iRight, int iRightLength) {
@@ -39,6 +49,8 @@ int SQLiteCompareNoCase(const char* iLeft, int iLeftLength, const char* iRight, 
 
 void RegisterSQLiteCollations(sqlite3* iHandle) {
   if (sqlite3_create_collation_v2(iHandle, "W32CompareNoCase", SQLITE_UTF8, nullptr, &SQLiteNoCaseCallback,
-                                  nullptr) != SQLITE_OK)
+                                  nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(iHandle, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                 nullptr, &SQLiteCaseFoldCallback, nullptr, nullptr, nullptr) != SQLITE_OK)
     throw ESQLError(QString::fromUtf8(sqlite3_errmsg(iHandle)));
 }

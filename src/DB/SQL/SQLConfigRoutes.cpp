@@ -111,6 +111,7 @@ Ref<IPersistentStorage> StationSetting(TSQLRequest& iRequest) {
 
 Ref<IPersistentStorage> StoreStationSetting(TSQLRequest& iRequest) {
   const int station = iRequest.PathInt(1);
+  iRequest.RequireExistingStation(station);
   const QString value = iRequest.Upload()->AsString()->GetValue();
   const Ref<ISQLPreparedStatement> remove =
       iRequest.Prepare(QStringLiteral("DELETE FROM station_config WHERE station=:station AND name=:name"));

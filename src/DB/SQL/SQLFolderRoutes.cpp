@@ -136,17 +136,9 @@ Ref<IPersistentStorage> FolderSettings(TSQLRequest& iRequest) {
   return iRequest.QuerySettings(*statement);
 }
 
-// Settings rows carry a key to stations, so they are written for an existing station only.
-void RequireExistingStation(const TSQLRequest& iRequest) {
-  const Ref<ISQLPreparedStatement> statement = iRequest.Prepare(QStringLiteral("SELECT COUNT(*) FROM stations WHERE idx=:station"));
-  statement->SetIntByName(QStringLiteral("station"), iRequest.StationNumber());
-  if (iRequest.StationNumber() < 1 || StrToIntOrDefault(iRequest.QueryText(*statement), 0) == 0)
-    throw EDBBackendException(400, {}, Translate("Invalid station"));
-}
-
 Ref<IPersistentStorage> ReplaceFolderSettings(TSQLRequest& iRequest) {
   const int folder = iRequest.PathInt(1);
-  RequireExistingStation(iRequest);
+  iRequest.RequireExistingStation(iRequest.StationNumber());
   const Ref<ISQLPreparedStatement> remove =
       iRequest.Prepare(QStringLiteral("DELETE FROM folder_config WHERE station=:station AND folder=:folder"));
   remove->SetIntByName(QStringLiteral("station"), iRequest.StationNumber());

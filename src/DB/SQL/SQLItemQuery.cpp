@@ -144,10 +144,12 @@ struct TWordCondition {
 
 TWordCondition MatchWord(const TSQLRequest& iRequest, const QString& iWord, TDatabaseSearchFields iFields, bool iFullText,
                          const QString& iSuffix) {
-  const QString pattern = iFullText ? u'%' + iWord + u'%' : iWord + u'%';
+  const QString literal = iRequest.Dialect().LikeLiteral(iWord);
+  const QString pattern = iFullText ? u'%' + literal + u'%' : literal + u'%';
   // Kept by the binding, which runs after this call.
   const auto name = [iSuffix](const char* iName) { return QLatin1String(iName) + iSuffix; };
-  const QString like = QStringLiteral("{IIF (PG, ILIKE, LIKE)} :") + name("term");
+  const QString like =
+      QStringLiteral("{IIF (PG, ILIKE, LIKE)} :") + name("term") + QLatin1String(TSQLDialect::kLikeEscapeClause);
   QStringList conditions;
   bool usesTerm = false;
   for (const auto& [field, column] : {std::pair{dbsfArtist, "i.artist"}, std::pair{dbsfTitle, "i.title"},
@@ -233,8 +235,8 @@ Ref<IPersistentStorage> LookUpFilename(TSQLRequest& iRequest, const QString& iFi
       QStringLiteral("SELECT idx FROM items WHERE storage=:storage AND (") + dialect.FilenameLookupCondition() + u')');
   const QString path = match.captured(2);
   query->SetIntByName(QStringLiteral("storage"), StrToIntStrict(match.captured(1)));
-  query->SetStringByName(QStringLiteral("filename"), dialect.FilenameLookupValue(path.toLower()));
-  query->SetStringByName(QStringLiteral("filename2"), dialect.FilenameLookupValue(QString(path).replace(u'/', u'\\').toLower()));
+  query->SetStringByName(QStringLiteral("filename"), dialect.FilenameLookupValue(path));
+  query->SetStringByName(QStringLiteral("filename2"), dialect.FilenameLookupValue(QString(path).replace(u'/', u'\\')));
   const Ref<ISQLResultSet> rows = query->ExecuteQueryPrepared();
   if (!rows->First()) return {};
   return LoadItemByID(iRequest, rows->GetString(1))->Save(0);
@@ -269,9 +271,10 @@ Ref<IPersistentStorage> AttributeValues(TSQLRequest& iRequest) {
   const QString prefix = iRequest.Param(QStringLiteral("prefix"));
   const Ref<ISQLPreparedStatement> query = iRequest.Prepare(
       prefix.isEmpty() ? QStringLiteral("SELECT DISTINCT value FROM item_attributes WHERE name=:name ORDER BY value")
-                       : QStringLiteral("SELECT DISTINCT value FROM item_attributes WHERE name=:name AND value LIKE :value ORDER BY value"));
+                       : QStringLiteral("SELECT DISTINCT value FROM item_attributes WHERE name=:name AND value LIKE :value") +
+                             QLatin1String(TSQLDialect::kLikeEscapeClause) + QStringLiteral(" ORDER BY value"));
   query->SetStringByName(QStringLiteral("name"), iRequest.Param(QStringLiteral("name")));
-  if (!prefix.isEmpty()) query->SetStringByName(QStringLiteral("value"), prefix + u'%');
+  if (!prefix.isEmpty()) query->SetStringByName(QStringLiteral("value"), iRequest.Dialect().LikeLiteral(prefix) + u'%');
   return StringsOf(*query);
 }
 
@@ -306,10 +309,11 @@ bool FillByFilter(const TItemQuery& iQuery, TDateTime iReferenceTime, Ref<IPersi
                     iStatement.SetStringByName(QStringLiteral("value"), param("value"));
                   });
   } else if (!attribute.isEmpty() && !param("prefix").isEmpty()) {
-    iQuery.Insert(QStringLiteral("SELECT DISTINCT item FROM item_attributes WHERE name=:name AND value LIKE :value"),
+    iQuery.Insert(QStringLiteral("SELECT DISTINCT item FROM item_attributes WHERE name=:name AND value LIKE :value") +
+                      QLatin1String(TSQLDialect::kLikeEscapeClause),
                   [&](ISQLPreparedStatement& iStatement) {
                     iStatement.SetStringByName(QStringLiteral("name"), attribute);
-                    iStatement.SetStringByName(QStringLiteral("value"), param("prefix") + u'%');
+                    iStatement.SetStringByName(QStringLiteral("value"), request.Dialect().LikeLiteral(param("prefix")) + u'%');
                   });
   } else if (!attribute.isEmpty()) {
     iQuery.Insert(QStringLiteral("SELECT DISTINCT item FROM item_attributes WHERE name=:name"), bindText("name", attribute));

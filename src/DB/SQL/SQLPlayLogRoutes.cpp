@@ -44,14 +44,23 @@ Ref<IPersistentStorage> LogStart(TSQLRequest& iRequest) {
 }
 
 // The played duration of every logged start of the item with that playback ID; a stop without a
-// start changes nothing.
+// start changes nothing. The stored starts' stations are the ones the login must be allowed to
+// write for, as for the start itself: a stop names no station of its own.
 Ref<IPersistentStorage> LogStop(TSQLRequest& iRequest) {
   const Ref<IPersistentObject> upload = iRequest.UploadObject();
+  const int item = StrToIntStrict(upload->FindString(QStringLiteral("Item"), {}));
+  const QString playbackID = upload->FindString(QStringLiteral("PlaybackID"), {});
+  const Ref<ISQLPreparedStatement> stations =
+      iRequest.Prepare(QStringLiteral("SELECT DISTINCT station FROM playlistlog WHERE item=:item AND uniqueid=:uniqueid"));
+  stations->SetIntByName(QStringLiteral("item"), item);
+  stations->SetStringByName(QStringLiteral("uniqueid"), playbackID);
+  const Ref<ISQLResultSet> rows = stations->ExecuteQueryPrepared();
+  while (rows->Next()) iRequest.RequireUserLevel(rows->GetString(1), ulStudio);
   const Ref<ISQLPreparedStatement> update =
       iRequest.Prepare(QStringLiteral("UPDATE playlistlog SET duration=:duration WHERE item=:item AND uniqueid=:uniqueid"));
   update->SetFloatByName(QStringLiteral("duration"), upload->FindNumber(QStringLiteral("Duration"), 0));
-  update->SetIntByName(QStringLiteral("item"), StrToIntStrict(upload->FindString(QStringLiteral("Item"), {})));
-  update->SetStringByName(QStringLiteral("uniqueid"), upload->FindString(QStringLiteral("PlaybackID"), {}));
+  update->SetIntByName(QStringLiteral("item"), item);
+  update->SetStringByName(QStringLiteral("uniqueid"), playbackID);
   update->ExecuteUpdatePrepared();
   return {};
 }

@@ -52,12 +52,15 @@ protected:
   virtual Ref<ISQLConnection> OpenSQLConnection(const QString& iUser, const QString& iPassword) = 0;
 
 private:
-  // The upload's checks and naming, iStore putting the file at the target it is given, and the
-  // item's save.
-  Ref<IFilePlaylistItem> StoreUpload(const std::function<void(const QString& iTarget)>& iStore,
+  // The upload's checks and naming, iStore putting the file at the target it is given (replacing a
+  // file there only with iReplace), and the item's save.
+  Ref<IFilePlaylistItem> StoreUpload(const std::function<void(const QString& iTarget, bool iReplace)>& iStore,
                                      const Ref<IFilePlaylistItem>& iItem, const QString& iStorage,
                                      const QString& iFilename, const QString& iFolder, const QString& iReplaceID,
                                      TDBOverwritePolicy iPolicy);
+
+  // Raises EInvalidRequest "Invalid folder: %s" unless the library folder exists (or is none).
+  void RequireFolder(const QString& iFolder);
 
   const QString fDialect;
   const Ref<IDBPermissions> fPermissions;

@@ -33,6 +33,11 @@ public:
   }
   QString BoundIDList(const QList<int>& iIDs) const override { return u'[' + JoinedIDs(iIDs) + u']'; }
   bool OrdersTextByCodePoint() const override { return true; }
+  // LIKE and LOWER of SQLite fold ASCII letters only: "Ärger.mp3" would not find "ärger.mp3".
+  QString FilenameLookupCondition() const override {
+    return QStringLiteral("casefold(filename)=:filename OR casefold(filename)=:filename2");
+  }
+  QString FilenameLookupValue(const QString& iName) const override { return iName.toCaseFolded(); }
 
 protected:
   QString LastInsertIDQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
@@ -50,7 +55,11 @@ public:
     return rows->GetInt(1);
   }
   QString FilenameLookupCondition() const override {
-    return QStringLiteral("filename ILIKE :filename ESCAPE '!' OR filename ILIKE :filename2 ESCAPE '!'");
+    // ILIKE folds letters as the column's collation does: under a database locale "C" only ASCII
+    // ones. ICU's root collation folds every letter, whatever the database's locale.
+    return QStringLiteral(
+        "filename COLLATE \"und-x-icu\" ILIKE :filename ESCAPE '!' OR "
+        "filename COLLATE \"und-x-icu\" ILIKE :filename2 ESCAPE '!'");
   }
   // An array literal: "= ANY" of an array is an index scan like "IN" of a list.
   QString BoundIDListCondition(const QString& iColumn) const override {
@@ -70,8 +79,8 @@ protected:
 class TMSSQLDialect final : public TSQLDialect {
 public:
   // The server's LIKE also knows character classes in brackets.
-  QString FilenameLookupValue(const QString& iLowerName) const override {
-    QString result = TSQLDialect::FilenameLookupValue(iLowerName);
+  QString LikeLiteral(const QString& iText) const override {
+    QString result = TSQLDialect::LikeLiteral(iText);
     return result.replace(u'[', QString(kLikeEscape) + u'[');
   }
 
@@ -94,7 +103,7 @@ public:
   QString FilenameLookupCondition() const override {
     return QStringLiteral("LOWER(filename)=:filename OR LOWER(filename)=:filename2");
   }
-  QString FilenameLookupValue(const QString& iLowerName) const override { return iLowerName; }
+  QString FilenameLookupValue(const QString& iName) const override { return iName.toLower(); }
 
 protected:
   QString LastInsertIDQuery() const override { return QStringLiteral("SELECT LAST_INSERT_ID()"); }
@@ -144,10 +153,14 @@ QString TSQLDialect::FilenameLookupCondition() const {
   return QStringLiteral("filename LIKE :filename ESCAPE '!' OR filename LIKE :filename2 ESCAPE '!'");
 }
 
-QString TSQLDialect::FilenameLookupValue(const QString& iLowerName) const {
+QString TSQLDialect::FilenameLookupValue(const QString& iName) const {
+  return LikeLiteral(iName.toLower());
+}
+
+QString TSQLDialect::LikeLiteral(const QString& iText) const {
   QString result;
-  result.reserve(iLowerName.size());
-  for (const QChar c : iLowerName) {
+  result.reserve(iText.size());
+  for (const QChar c : iText) {
     if (c == kLikeEscape || c == u'%' || c == u'_') result += kLikeEscape;
     result += c;
   }

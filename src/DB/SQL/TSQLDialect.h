@@ -34,12 +34,18 @@ public:
   // Whether the items of an ID table are loaded from a copy of its distinct IDs: MySQL cannot open
   // one temporary table twice within a statement.
   virtual bool LoadsItemsFromIDCopy() const { return false; }
-  // The condition that finds a stored file name in any letter case and with either separator,
-  // given the lower-case name with "/" as :filename and with "\" as :filename2, and the value
-  // bound for such a name: where the condition is a LIKE, the name's wildcards are escaped so that
-  // "a_b.mp3" does not also find "axb.mp3".
+  // The condition that finds a stored file name in any letter case (non-ASCII letters included)
+  // and with either separator, given the name with "/" as :filename and with "\" as :filename2,
+  // and the value bound for such a name as written: folded as the condition folds the column, and
+  // where the condition is a LIKE, with the name's wildcards escaped so that "a_b.mp3" does not
+  // also find "axb.mp3".
   virtual QString FilenameLookupCondition() const;
-  virtual QString FilenameLookupValue(const QString& iLowerName) const;
+  virtual QString FilenameLookupValue(const QString& iName) const;
+  // A text that a pattern "LIKE :x ESCAPE '!'" (kLikeEscapeClause) matches as it stands: its
+  // wildcards and the escape are escaped, so that a search for "%" or "_" finds those characters
+  // and not every item.
+  static constexpr char kLikeEscapeClause[] = " ESCAPE '!'";
+  virtual QString LikeLiteral(const QString& iText) const;
   // The condition that keeps the rows whose iColumn is one of a list of IDs bound as the one
   // parameter :ids (in the form BoundIDList gives), so that a statement's text is the same whatever
   // the IDs and it can stay prepared; empty on servers that take no list as one value, where the

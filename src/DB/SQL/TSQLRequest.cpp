@@ -1,6 +1,7 @@
 #include "DB/SQL/TSQLRequest.h"
 
 #include "DB/SQL/TSQLDBBackend.h"
+#include "DB/EDBBackendException.h"
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
@@ -57,6 +58,13 @@ Ref<IPersistentArray> TSQLRequest::UploadArray() const {
 
 void TSQLRequest::RequireUserLevel(const QString& iStation, TDBUserLevel iLevel) const {
   fRequest.Permissions->RequireUserLevel(iStation, iLevel);
+}
+
+void TSQLRequest::RequireExistingStation(int iStation) const {
+  const Ref<ISQLPreparedStatement> statement = Prepare(QStringLiteral("SELECT COUNT(*) FROM stations WHERE idx=:station"));
+  statement->SetIntByName(QStringLiteral("station"), iStation);
+  if (iStation < 1 || StrToIntOrDefault(QueryText(*statement), 0) == 0)
+    throw EDBBackendException(400, {}, Translate("Invalid station"));
 }
 
 Ref<ISQLPreparedStatement> TSQLRequest::PrepareKept(const QString& iSQL) const {

@@ -53,6 +53,9 @@ public:
   Ref<IPersistentArray> UploadArray() const;
   // Raises 403 unless the effective rights reach iLevel (and, for a station, may write for it).
   void RequireUserLevel(const QString& iStation, TDBUserLevel iLevel) const;
+  // Raises 400 "Invalid station" unless the station exists: rows that carry a key to stations are
+  // written for an existing one only.
+  void RequireExistingStation(int iStation) const;
 
   Ref<ISQLPreparedStatement> Prepare(const QString& iSQL) const { return fConnection.PrepareStatement(iSQL); }
   // A statement kept prepared on the connection for later requests, for a text that every request

@@ -36,7 +36,7 @@ public:
   bool ResolveDBUrl(const QString& iFilename, bool iAbsolute, QString& oURL) override;
   // The file's modification time on the server; false without one, and without a request for a
   // name of another database.
-  bool GetFileDate(const QString& iFilename, TDateTime& oDate);
+  bool GetFileDate(const QString& iFilename, TDateTime& oDate) override;
   // "Invalid file URL." for a name that is no file of this database.
   void DeleteFile(const QString& iFilename) override;
   // A multipart upload to the storage; "%s (%s)" (reply, status) when the server refuses, raised as

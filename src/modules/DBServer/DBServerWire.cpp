@@ -74,7 +74,7 @@ QString ResolveDBServerStorageFile(const QString& iLocation, const QString& iPat
   const QString location = IncludeTrailingPathDelimiterIfNotEmpty(iLocation);
   const QString filename = WithoutDotSegments(location + path);
   if (!filename.startsWith(location))
-    throw EDBBackendException(400, {}, FormatText(Translate("Invalid filename: %s"), {filename}));
+    throw EDBBackendException(400, {}, FormatText(Translate("Invalid filename: %s"), {iPath}));
   if (!QFileInfo(filename).isFile()) throw EDBBackendException(404, {}, Translate("File not found"));
   return filename;
 }

@@ -25,7 +25,7 @@ QString TDBServerMainWindow::DisplayName() {
 bool TDBServerMainWindow::Start(const Ref<IDBConnection>& iDatabase) {
   const Ref<ILocalDBConnection> database = Supports<ILocalDBConnection>(iDatabase);
   fSlot = MakeRef<TDBServerSlot>(Instance(), database);
-  fSlot->SetLogSink([this](const QString& iText) { SystemLog(lcInfo, iText); });
+  fSlot->SetLogSink([this](const QString& iText, bool iError) { SystemLog(iError ? lcError : lcInfo, iText); });
   fSlot->LoadSettings();
   if (!fSlot->GetEnabled()) {
     SystemLog(lcError, FormatText(Translate("The server of database %s is not enabled (section \"%s\" of \"%s\")"),
@@ -34,7 +34,8 @@ bool TDBServerMainWindow::Start(const Ref<IDBConnection>& iDatabase) {
     return false;
   }
   fSlot->SetActive(true);
-  return true;
+  // A port that could not be bound was logged as an error: a server listening nowhere does not run on.
+  return fSlot->BoundPort() != 0 || fSlot->BoundSSLPort() != 0;
 }
 
 void TDBServerMainWindow::Stop() {

@@ -78,8 +78,8 @@ void TDBServerSlot::SaveSettings() {
   Instance()->GetConfig()->WriteSectionValues(QString::fromLatin1(kConfigCategory), SettingsSection(), GetConfig());
 }
 
-void TDBServerSlot::AddLog(const QString& iText) {
-  std::function<void(const QString&)> sink;
+void TDBServerSlot::AddLog(const QString& iText, bool iError) {
+  std::function<void(const QString&, bool)> sink;
   {
     std::lock_guard lock(fLogMutex);
     while (fLog.size() >= kMaxLogLines) fLog.removeFirst();
@@ -87,10 +87,10 @@ void TDBServerSlot::AddLog(const QString& iText) {
     sink = fLogSink;
   }
   SendMessageWithData(QString::fromLatin1(kLogMessage), {iText});
-  if (sink) sink(iText);
+  if (sink) sink(iText, iError);
 }
 
-void TDBServerSlot::SetLogSink(std::function<void(const QString&)> iSink) {
+void TDBServerSlot::SetLogSink(std::function<void(const QString&, bool)> iSink) {
   std::lock_guard lock(fLogMutex);
   fLogSink = std::move(iSink);
 }
@@ -144,7 +144,7 @@ void TDBServerSlot::DoActivate() {
     if (fServerMode == smHTTPS || fServerMode == smBoth)
       AddLog(FormatText(Translate("HTTPS Server started on port %d"), {fServer->BoundSSLPort()}));
   } catch (const Exception& error) {
-    AddLog(FormatText(Translate("Error starting server: %s"), {error.Message()}));
+    AddLog(FormatText(Translate("Error starting server: %s"), {error.Message()}), true);
   }
 }
 

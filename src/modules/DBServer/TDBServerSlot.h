@@ -70,9 +70,10 @@ public:
   void LoadSettings();
   void SaveSettings();
 
-  void AddLog(const QString& iText);
+  // iError marks a failure of the server itself (one it cannot serve on), not a request's.
+  void AddLog(const QString& iText, bool iError = false);
   // Receives every log line on the thread that wrote it (the headless front end's system log).
-  void SetLogSink(std::function<void(const QString&)> iSink);
+  void SetLogSink(std::function<void(const QString& iText, bool iError)> iSink);
   // The ports the listeners are bound to (0 when closed): the settings' ports, or the system's
   // choice for a port setting of 0.
   int BoundPort() const;
@@ -119,5 +120,5 @@ private:
 
   std::mutex fLogMutex;
   QStringList fLog;
-  std::function<void(const QString&)> fLogSink;
+  std::function<void(const QString& iText, bool iError)> fLogSink;
 };

@@ -2,6 +2,7 @@
 
 #include "DB/EDBBackendException.h"
 #include "DB/EFileExists.h"
+#include "DB/EInvalidRequest.h"
 #include "DB/IDBBackend.h"
 #include "DB/SQL/ILocalDBConnection.h"
 #include "DB/TDBPermissions.h"
@@ -220,6 +221,8 @@ void TDBServerSlot::ServeUpload(const TRESTRequestInfo& iRequest, const QString&
   } catch (const EFileExists& error) {
     // A refusal the client acts on (it skips the file), not a failure of the server.
     throw EDBBackendException(409, error.Message(), Translate("File exists"));
+  } catch (const EInvalidRequest& error) {
+    throw EDBBackendException(400, {}, error.Message());
   }
   stored->SetFilename(fDatabase->AdjustSingleFilenameBackward(stored->GetFilename()));
   AnswerJSON(stored->Save()->AsJSon(true, true), oResponse);

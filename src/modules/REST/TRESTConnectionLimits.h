@@ -21,6 +21,10 @@ struct TRESTConnectionLimits {
   // How long an idle keep-alive connection stays open for its next request; one is closed earlier
   // when a new connection needs its thread.
   int KeepAliveTimeoutMSecs = 5000;
+  // A connection that would have to wait for a thread cuts off the one that has been reading its
+  // request the longest, once that one has read for this long (a correct client sends its request
+  // at once); with no place left to wait it cuts it off however short it read.
+  int SlowReaderMSecs = 1000;
   // The "Retry-After" of a 503 answer.
   int RetryAfterSeconds = 5;
 };

@@ -2,6 +2,8 @@
 
 #include "Classes/Base/OSUtils.h"
 
+#include <sys/socket.h>
+
 thread_local TRESTConnectionPool::TThreadSlot* TRESTConnectionPool::sCurrentSlot = nullptr;
 
 TRESTConnectionPool::TRESTConnectionPool(const QString& iName, const TRESTConnectionLimits& iLimits,
@@ -22,14 +24,26 @@ bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress) {
   }
   const std::size_t maxThreads = std::max<std::size_t>(fLimits.MaxConnectionThreads, 1);
   const bool mustWait = fThreads.size() >= maxThreads && fWaiting.size() >= fIdleThreads;
+  bool displacing = false;
   if (mustWait) {
     const bool roomMade = std::any_of(fSlots.begin(), fSlots.end(),
                                       [](const TThreadSlot& iSlot) { return iSlot.KeepAliveIdle; });
-    if (!roomMade && fWaiting.size() >= fIdleThreads + fLimits.MaxWaitingConnections) return false;
-    AskIdleKeepAliveToYield();
+    if (roomMade) {
+      AskIdleKeepAliveToYield();
+    } else {
+      const bool full = fWaiting.size() >= fIdleThreads + fLimits.MaxWaitingConnections;
+      displacing = CutOffSlowestReader(full ? std::chrono::milliseconds(0)
+                                            : std::chrono::milliseconds(fLimits.SlowReaderMSecs));
+      if (full && !displacing) return false;
+    }
   }
   ++open;
-  fWaiting.push_back({iSocket, iAddress});
+  // The thread of the connection cut off takes this one next: behind the waiting connections (as
+  // slow, maybe, as the one cut off) it would wait for a thread that nothing frees.
+  if (displacing)
+    fWaiting.push_front({iSocket, iAddress});
+  else
+    fWaiting.push_back({iSocket, iAddress});
   // Each idle thread takes one waiting connection; one more waiting needs a new thread.
   if (fWaiting.size() > fIdleThreads && fThreads.size() < maxThreads) {
     TThreadSlot& slot = fSlots.emplace_back();
@@ -49,6 +63,20 @@ void TRESTConnectionPool::AskIdleKeepAliveToYield() {
   }
 }
 
+bool TRESTConnectionPool::CutOffSlowestReader(std::chrono::milliseconds iReadFor) {
+  TThreadSlot* slowest = nullptr;
+  for (TThreadSlot& slot : fSlots)
+    if (slot.ReadingSince && !slot.YieldRequested && (!slowest || *slot.ReadingSince < *slowest->ReadingSince))
+      slowest = &slot;
+  if (!slowest || std::chrono::steady_clock::now() - *slowest->ReadingSince < iReadFor) return false;
+  slowest->ReadingSince.reset();
+  slowest->YieldRequested = true;
+  // Its thread waits in a read of that socket: the shutdown ends the wait at once. The socket
+  // stays open (so its number is not reused) until that thread closes it.
+  ::shutdown(slowest->Socket, SHUT_RDWR);
+  return true;
+}
+
 void TRESTConnectionPool::Shutdown() {
   std::vector<std::thread> threads;
   {
@@ -63,6 +91,15 @@ void TRESTConnectionPool::Shutdown() {
 void TRESTConnectionPool::SetKeepAliveIdle(bool iIdle) {
   std::lock_guard lock(fMutex);
   if (sCurrentSlot) sCurrentSlot->KeepAliveIdle = iIdle && !sCurrentSlot->YieldRequested;
+}
+
+void TRESTConnectionPool::SetReadingRequest(bool iReading) {
+  std::lock_guard lock(fMutex);
+  if (!sCurrentSlot) return;
+  if (!iReading)
+    sCurrentSlot->ReadingSince.reset();
+  else if (!sCurrentSlot->YieldRequested)
+    sCurrentSlot->ReadingSince = std::chrono::steady_clock::now();
 }
 
 bool TRESTConnectionPool::YieldRequested() const {
@@ -81,6 +118,7 @@ void TRESTConnectionPool::Serve(TThreadSlot& ioSlot) {
     if (fWaiting.empty()) return;
     const TWaiting connection = std::move(fWaiting.front());
     fWaiting.pop_front();
+    ioSlot.Socket = connection.Socket;
     lock.unlock();
     // The listener's connection code reports its own errors; nothing may end this thread early.
     try {
@@ -90,6 +128,8 @@ void TRESTConnectionPool::Serve(TThreadSlot& ioSlot) {
     lock.lock();
     ioSlot.KeepAliveIdle = false;
     ioSlot.YieldRequested = false;
+    ioSlot.Socket = -1;
+    ioSlot.ReadingSince.reset();
     if (--fOpenPerAddress[connection.Address] == 0) fOpenPerAddress.erase(connection.Address);
   }
 }

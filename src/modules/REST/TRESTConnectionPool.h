@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +24,10 @@
 // command text with a pause, a database request) holds only its own connection. At most
 // MaxConnectionThreads run at once and MaxWaitingConnections wait beyond them in arrival order;
 // a connection that would have to wait first asks a connection idling between keep-alive requests
-// to close. Threads are named iName and run at the lowest priority.
+// to close, or else cuts off the connection that has been reading its request the longest (a slow
+// or hostile client: a correct one sends its request at once) once it read for SlowReaderMSecs,
+// or at once when no place to wait is left; the new connection takes its thread. So slow clients
+// cannot shut the others out. Threads are named iName and run at the lowest priority.
 class TRESTConnectionPool {
 public:
   using TServe = std::function<void(int iSocket)>;
@@ -43,6 +48,9 @@ public:
   // and whether the pool needs its thread back (it then closes instead of waiting on).
   void SetKeepAliveIdle(bool iIdle);
   bool YieldRequested() const;
+  // Called by the connection on a pool thread: whether it now reads a request (its head, or a body
+  // read before the handler), which makes it one that a new connection may displace.
+  void SetReadingRequest(bool iReading);
 
 private:
   struct TWaiting {
@@ -52,10 +60,16 @@ private:
   struct TThreadSlot {
     std::atomic<bool> YieldRequested{false};
     bool KeepAliveIdle = false;
+    // The connection served, and since when it reads its request (unset when it does not).
+    int Socket = -1;
+    std::optional<std::chrono::steady_clock::time_point> ReadingSince;
   };
 
   void Serve(TThreadSlot& ioSlot);
   void AskIdleKeepAliveToYield();
+  // Cuts off the connection reading its request the longest when it has read for at least
+  // iReadFor; false when none has.
+  bool CutOffSlowestReader(std::chrono::milliseconds iReadFor);
 
   const QString fName;
   const TRESTConnectionLimits fLimits;

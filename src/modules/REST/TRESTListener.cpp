@@ -78,6 +78,7 @@ TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QStrin
       fOnLibraryResponse(std::move(iOnLibraryResponse)),
       fStreamedBodyLimit(std::move(iStreamedBodyLimit)) {
   const auto plain = [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
+    DropUnreadBody(iRequest);
     HandleRequest(iRequest, oResponse, iRequest.body, {});
   };
   const auto reading = [this](const httplib::Request& iRequest, httplib::Response& oResponse,
@@ -238,11 +239,15 @@ void TRESTListener::ServeConnection(int iSocket) {
     TRESTSocketStream::TCurrentScope current(stream);
     const auto stopping = [this] { return fStopping || fPool->YieldRequested(); };
     const auto waitForRequest = [&] {
+      fPool->SetReadingRequest(false);
       fPool->SetKeepAliveIdle(true);
       const bool arrived = stream.WaitForRequest(fLimits.KeepAliveTimeoutMSecs, stopping);
       fPool->SetKeepAliveIdle(false);
+      if (arrived) fPool->SetReadingRequest(true);
       return arrived;
     };
+    // A handshake is read as a request head is, within its deadline and as slowly as a client likes.
+    if (tls) fPool->SetReadingRequest(true);
     for (std::size_t remaining = tls && !stream.AcceptTLS() ? 0 : keep_alive_max_count_;
          remaining > 0 && waitForRequest(); --remaining) {
       bool closed = false;
@@ -328,6 +333,32 @@ void TRESTListener::ReadAndHandleRequest(const httplib::Request& iRequest, httpl
   if (stream) stream->SetCloseAfterResponse();
 }
 
+void TRESTListener::DropUnreadBody(const httplib::Request& iRequest) {
+  if (!RequestDeclaresBody(iRequest)) return;
+  TRESTSocketStream* stream = TRESTSocketStream::Current();
+  if (!stream) return;
+  // cpp-httplib reads no body of a GET, HEAD or OPTIONS request: left on the connection it would be
+  // parsed as the next request, one that no check before saw. A declared length is read and
+  // dropped; anything else (chunks, a length beyond any body's) closes the connection after the
+  // answer.
+  bool ok = false;
+  std::uint64_t remaining =
+      QByteArray::fromStdString(iRequest.get_header_value("Content-Length")).toULongLong(&ok);
+  if (!ok || iRequest.has_header("Transfer-Encoding") || remaining > kMaxBodyBytes) {
+    stream->SetCloseAfterResponse();
+    return;
+  }
+  char discard[16 * 1024];
+  while (remaining > 0) {
+    const ssize_t read = stream->read(discard, static_cast<size_t>(std::min<std::uint64_t>(remaining, sizeof discard)));
+    if (read <= 0) {
+      stream->SetCloseAfterResponse();
+      return;
+    }
+    remaining -= static_cast<std::uint64_t>(read);
+  }
+}
+
 void TRESTListener::HandleStreamedRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
                                           const httplib::ContentReader& iReader, std::size_t iLimit) {
   bool read = false;
@@ -368,6 +399,8 @@ void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Res
                                   const std::string& iBody,
                                   std::function<TRESTBodyRead(const TRESTBodySink&)> iReadBody) {
   if (TRESTSocketStream* stream = TRESTSocketStream::Current()) stream->SetRequestHandled();
+  // Read whole (a streamed body is the handler's, after the login): no longer a slow reader.
+  fPool->SetReadingRequest(false);
   TRESTRequestInfo request = RequestInfo(iRequest);
   request.Body = QByteArray::fromStdString(iBody);
   request.ReadBody = std::move(iReadBody);

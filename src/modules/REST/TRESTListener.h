@@ -68,6 +68,8 @@ private:
   // The requests that may carry a body: checked against their limit, read whole or streamed.
   void ReadAndHandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
                             const httplib::ContentReader& iReader);
+  // The body of a request whose method takes none, so that it is no second request.
+  static void DropUnreadBody(const httplib::Request& iRequest);
   void HandleStreamedRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
                              const httplib::ContentReader& iReader, std::size_t iLimit);
   void HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse, const std::string& iBody,

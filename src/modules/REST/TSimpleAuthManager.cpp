@@ -98,10 +98,6 @@ void DigestPlainTokens(const Ref<ISQLConnection>& iConnection) {
 
 // The key under which failed logins are counted: a user at an address, so that neither a wrong
 // guess at another user nor one from another client behind the same proxy locks anyone out.
-QString LoginThrottleKey(const QString& iUser, const QString& iAddress) {
-  return iAddress + QLatin1Char('\n') + iUser;
-}
-
 void SetAuthTextResponse(TRESTResponseInfo& oResponse, int iStatus, const QString& iContent,
                          const QString& iReason = {}) {
   oResponse.ResponseNo = iStatus;
@@ -250,7 +246,7 @@ void TSimpleAuthManager::ReportStoreError(const QString&) {}
 
 bool TSimpleAuthManager::MayTryLogin(const QString& iUser, const QString& iAddress,
                                      TRESTResponseInfo& oResponse) {
-  const std::int64_t wait = fThrottle.RetryAfter(LoginThrottleKey(iUser, iAddress));
+  const std::int64_t wait = fThrottle.RetryAfter(iUser, iAddress);
   if (wait <= 0) return true;
   SetAuthTextResponse(oResponse, 429, Translate("Too many failed logins, try again later"));
   oResponse.CustomHeaders.append({"Retry-After", QString::number((wait + 999) / 1000)});
@@ -271,7 +267,7 @@ void TSimpleAuthManager::HandleTokenRequest(const TRESTRequestInfo& iRequest, TR
   if (!MayTryLogin(userName, iRequest.RemoteIP, oResponse)) return;
   TAuthInfo user;
   if (!AuthUserEx(userName, iRequest.Param(QStringLiteral("password")), user)) {
-    fThrottle.RecordFailure(LoginThrottleKey(userName, iRequest.RemoteIP));
+    fThrottle.RecordFailure(userName, iRequest.RemoteIP);
     SetAuthTextResponse(oResponse, 403, QStringLiteral("Access denied"));
     return;
   }
@@ -304,7 +300,7 @@ bool TSimpleAuthManager::HandleHTTPRequest(const TRESTRequestInfo& iRequest, TAu
     if (passwordPresented) {
       if (!MayTryLogin(iRequest.AuthUsername, iRequest.RemoteIP, oResponse)) return true;
       if (AuthUserEx(iRequest.AuthUsername, iRequest.AuthPassword, oAuthInfo)) return false;
-      fThrottle.RecordFailure(LoginThrottleKey(iRequest.AuthUsername, iRequest.RemoteIP));
+      fThrottle.RecordFailure(iRequest.AuthUsername, iRequest.RemoteIP);
     }
     if (iAllowedAuthTypes.Contains(atBasic)) {
       SetAuthTextResponse(oResponse, 401, QStringLiteral("Unauthorized"));

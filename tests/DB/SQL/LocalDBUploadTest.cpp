@@ -26,6 +26,7 @@ public:
     Backend->Answer("GET", "/stations", R"([{"ID":"1","Name":"Main"}])");
     Backend->Answer("GET", "/storages",
                     QStringLiteral(R"([{"ID":"3","Name":"Music","DefaultLocation":"%1"}])").arg(iStorageFolder));
+    Backend->Answer("GET", "/folders", R"([{"ID":"12","Name":"Rock","Parent":"root","SubfolderCount":0}])");
     SetDatabaseID("radio");
   }
   ~TFakeBackedLiteConnection() override { StopConnection(); }
@@ -88,12 +89,14 @@ TEST_F(LocalDBUpload, ANewFileBecomesANewItemInItsFolder) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "RIFF new");
   const QStringList requests = fConnection->Backend->TakeRequests();
-  ASSERT_EQ(requests.size(), 3);
+  ASSERT_EQ(requests.size(), 4);
   EXPECT_EQ(requests[0], "GET /items 1 [filename=/storages/3/files/Rock/a.wav&icons=true]");
+  // The folder is checked before anything is written.
+  EXPECT_EQ(requests[1], "GET /folders 1");
   // The item is stored with its storage path.
-  EXPECT_EQ(requests[1],
+  EXPECT_EQ(requests[2],
             R"(POST /items 1 {"Class":"File","Duration":42,"Filename":"\/storages\/3\/files\/Rock\/a.wav","Title":"File"})");
-  EXPECT_EQ(requests[2], R"(POST /folders/12/items 1 [add] ["8"])");
+  EXPECT_EQ(requests[3], R"(POST /folders/12/items 1 [add] ["8"])");
 }
 
 // A file the library knows already, by each policy.
@@ -115,7 +118,7 @@ TEST_F(LocalDBUpload, AKnownFileIsRenamedReplacedOrSkipped) {
     Upload(FileItem(42, 1.5), "a.wav", opSkip);
     ADD_FAILURE() << "no refusal";
   } catch (const EFileExists& error) {
-    EXPECT_EQ(error.Message(), "File already exists in database: " + TempPath("music/a.wav") + " (ID 7)");
+    EXPECT_EQ(error.Message(), "File already exists in database: a.wav (ID 7)");
   }
   EXPECT_FALSE(QFile::exists(TempPath("music/a.wav")));
 
@@ -128,8 +131,8 @@ TEST_F(LocalDBUpload, AKnownFileIsRenamedReplacedOrSkipped) {
   EXPECT_EQ(stored->GetVolumeEnvelope()->GetCount(), 0);
   EXPECT_TRUE(QFile::exists(TempPath("music/a.wav")));
   const QStringList requests = fConnection->Backend->TakeRequests();
-  ASSERT_EQ(requests.size(), 2);
-  EXPECT_TRUE(requests[1].startsWith("PUT /items/7 1 {")) << requests[1].toStdString();
+  ASSERT_EQ(requests.size(), 3);
+  EXPECT_TRUE(requests[2].startsWith("PUT /items/7 1 {")) << requests[2].toStdString();
 
   // An item whose duration is not to be updated keeps it.
   fConnection->Backend->Answer("GET", "/items", KnownItemJSON({pioDontUpdateDuration}));
@@ -143,7 +146,7 @@ TEST_F(LocalDBUpload, RefusesNamesOutsideTheStorageAndWrongReplaceTargets) {
   fConnection->Backend->Answer("GET", "/items/6", KnownItemJSON());
   const QString outside = QDir::cleanPath(TempPath("music/../../x.wav"));
   EXPECT_EQ(FailureOf([&] { Upload(FileItem(1, 0), "../../x.wav", opRename); }),
-            "Destination filename " + outside + " is outside storage location " + TempPath("music/"));
+            "Destination filename ../../x.wav is outside the storage");
   EXPECT_EQ(FailureOf([&] { Upload(FileItem(1, 0), "", opRename); }), "Filename was not specified");
   EXPECT_EQ(FailureOf([&] { fConnection->UploadFileFromStream(*std::make_unique<QBuffer>(), 0, FileItem(1, 0), "4",
                                                               "a.wav", {}, {}, opRename, {}); }),

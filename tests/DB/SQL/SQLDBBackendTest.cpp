@@ -93,6 +93,23 @@ const TRequestCase kRequestCases[] = {
      .Expected = "403 You have no write permission for this station. / You have no write permission for this "
                  "station."},
     {.Path = "/templates/hour/assignment/0", .Station = "2", .Stations = "1", .Expected = "200 []"},
+    // A stop is checked against the station its start was logged for, which it does not name.
+    {.Method = "POST", .Path = "/playlistlog/stop", .Upload = R"({"Item":"1","PlaybackID":"p2","Duration":30})",
+     .Stations = "1",
+     .Expected = "403 You have no write permission for this station. / You have no write permission for this "
+                 "station.",
+     .Before = "INSERT INTO playlistlog (starttime, station, studio, item, uniqueid) VALUES ('2024-05-01 11:00:00', 2, "
+               "'A', 1, 'p2')"},
+    {.Method = "POST", .Path = "/playlistlog/stop", .Station = "2", .Upload = R"({"Item":"1","PlaybackID":"p2","Duration":30})",
+     .Level = ulStudio, .Stations = "2", .Expected = "200 null",
+     .Check = "SELECT station, duration FROM playlistlog WHERE uniqueid='p2'", .Checked = "2 30"},
+    {.Method = "POST", .Path = "/playlistlog/stop", .Upload = R"({"Item":"1","PlaybackID":"none","Duration":9})",
+     .Stations = "1", .Expected = "200 null"},
+    // A setting of a station that does not exist is the client's error, not the key's.
+    {.Method = "PUT", .Path = "/stations/99/config/Jingle", .Upload = "\"ding\"",
+     .Expected = "400 Invalid station / Invalid station"},
+    {.Method = "PUT", .Path = "/stations/0/config/Jingle", .Upload = "\"\"",
+     .Expected = "400 Invalid station / Invalid station"},
     // Storages.
     {.Path = "/storages",
      .Expected = R"(200 [{"DefaultLocation":"/srv/music","Description":"Songs","ID":"1","ItemCount":3,"Name":"Music"},)"

@@ -50,7 +50,7 @@ const TLibraryItem kLibraryItems[] = {
     {"Friday", "Cure", 210, nullptr, "Dummy"},
     {"Break on through", "Doors", 150, nullptr, "Dummy", nullptr, "EXT-6"},
     {"Hotel", "Eagles", 240, nullptr, "File", "Rock\\Hotel_California.mp3"},
-    {"Hotel2", "Eagles", 250, nullptr, "File", "Rock/HotelXCalifornia.mp3"},
+    {"Hotel2", "Eagles", 250, nullptr, "File", "Rock/ÄrgerXCalifornia.mp3"},
     {"Dreams", "Fleetwood", 300, nullptr, "Dummy", nullptr, nullptr, "Waterloo live"},
     {"Dancing Queen", "Abba", 190, "Jingle", "Dummy"},
     {"Land of Confusion", "Genesis", 400, nullptr, "Dummy"},
@@ -339,6 +339,8 @@ TEST_P(SQLItemRoutes, TheQueryAnswersEveryFilter) {
       {"artist=Abba&attribute=Mood", "10,2,1"},
       {"attribute=Mood&value=Happy", "1"},
       {"attribute=Mood&prefix=Happy", "1,9"},
+      {"attribute=Mood&prefix=%", ""},
+      {"attribute=Mood&prefix=_appy", ""},
       {"attribute=Mood", "1,5,9"},
       {"storage=1", "7,8"},
       {"storage=one", "'one' is not a valid integer value"},
@@ -363,6 +365,12 @@ TEST_P(SQLItemRoutes, TheQueryAnswersEveryFilter) {
       {"search=12&fields=ID,Title", "12"},
       {"search=abc&fields=ID", ""},
       {"search=Happy&fields=AllAttributes", "1,9"},
+      // LIKE's wildcards in a word are the characters themselves, in every field and attribute.
+      {"search=%&fields=Artist,Title,Comment,ExternalID,AllAttributes,FullText", ""},
+      {"search=_&fields=Artist,Title,Comment,ExternalID,AllAttributes,FullText", ""},
+      {"search=Happy_Days&fields=AllAttributes", ""},
+      {"search=!&fields=Title,FullText", ""},
+      {"search=Song_2&fields=Title", ""},
       // The limit is the database's choice of rows, and an ID filter overrides it.
       {"limit=2", "2 items", "#"},
       {"limit=2&id=5", "5"},
@@ -370,7 +378,11 @@ TEST_P(SQLItemRoutes, TheQueryAnswersEveryFilter) {
       {"id=5&folder=1", ""},
       // Files by their storage path: either separator, any letter case, wildcards taken as written.
       {"filename=/storages/1/files/rock/hotel_california.mp3", "item 7"},
-      {"filename=/storages/1/files/Rock/HotelXCalifornia.mp3", "item 8"},
+      {"filename=/storages/1/files/Rock/ÄrgerXCalifornia.mp3", "item 8"},
+      // Letters beyond ASCII fold alike on every server.
+      {"filename=/storages/1/files/rock/ärgerxcalifornia.mp3", "item 8"},
+      {"filename=/storages/1/files/ROCK/ÄRGERXCALIFORNIA.MP3", "item 8"},
+      {"filename=/storages/1/files/Rock/Ärger_California.mp3", "null"},
       {"filename=/storages/1/files/Rock/Hotel_Californi_.mp3", "null"},
       {"filename=/storages/1/files/Rock/Hotel%", "null"},
       {"filename=C:\\x.mp3", "Invalid filename: C:\\x.mp3"},
@@ -382,6 +394,8 @@ TEST_P(SQLItemRoutes, TheQueryAnswersEveryFilter) {
        "LastUse,Name"},
       {"attributes", R"(["Mood"])"},
       {"attributevalues&name=Mood&prefix=Happy", R"(["Happy","Happy Days"])"},
+      {"attributevalues&name=Mood&prefix=%", ""},
+      {"attributevalues&name=Mood&prefix=Happy_", ""},
       // What the list adds to each item, read alike for a filter's rows, for the rows a limit
       // chose and for the whole library.
       {"id=1&time=2024-05-02T12:00:00", restricted.c_str(), "LastUse,NextUse,Restrictions"},

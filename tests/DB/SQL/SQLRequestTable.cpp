@@ -65,7 +65,7 @@ Ref<IPersistentStorage> SQLRequestTableTest::Request(IDBBackend& iBackend, const
   request.Permissions = permissions;
   if (*iCase.Params) {
     request.Parameters = MakeRef<TStringsAdapter>();
-    for (const QString& line : QString::fromLatin1(iCase.Params).split(u'&')) request.Parameters->Add(line);
+    for (const QString& line : QString::fromUtf8(iCase.Params).split(u'&')) request.Parameters->Add(line);
   }
   if (iCase.Upload) request.UploadDocument = JSONToPersistentStorage(QString::fromUtf8(iCase.Upload));
   return iBackend.ProcessRequest(request, {});

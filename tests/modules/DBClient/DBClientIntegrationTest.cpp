@@ -150,6 +150,17 @@ TEST_F(DBClientIntegration, UploadsDatesAndDeletesStoredFiles) {
   const QDateTime modified = QFileInfo(fStorage + "/up.wav").lastModified();
   EXPECT_EQ(date, QDateTimeToDateTime(modified.addMSecs(-modified.time().msec())));
   EXPECT_FALSE(fClient->GetFileDate("dbserver:other:1:up.wav", date));
+  // A file item of the server's file asks the database client of the instance for its date.
+  const Ref<IFilePlaylistItem> item = CreateFilePlaylistItem(fInstance, stored->GetFilename(), {});
+  TDateTime itemDate = 0;
+  EXPECT_FALSE(item->GetFileDate(itemDate));
+  fInstance->GetDatabases()->Add(fClient);
+  ASSERT_TRUE(item->GetFileDate(itemDate));
+  EXPECT_EQ(itemDate, date);
+  EXPECT_FALSE(CreateFilePlaylistItem(fInstance, "dbserver:other:1:up.wav", {})->GetFileDate(itemDate));
+  fInstance->GetDatabases()->Remove(fClient);
+  // The list, inactive, disconnected what it took.
+  fClient->SetActiveSync();
 
   fClient->DeleteFile(stored->GetFilename());
   EXPECT_FALSE(QFile::exists(fStorage + "/up.wav"));

@@ -17,6 +17,10 @@
 
 #include <csignal>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 class DBServerProgramIntegration : public TTempFolderTest {};
@@ -97,6 +101,40 @@ TEST_F(DBServerProgramIntegration, TheProgramServesTheConfiguredLibrary) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
   EXPECT_TRUE(log.contains(QString("Server on port %1 stopped").arg(port))) << log.toStdString();
+}
+
+// A port the server cannot listen on (out of range, or taken by another program) is an error of
+// the log, and the server ends instead of running on with nothing listening.
+TEST_F(DBServerProgramIntegration, APortThatCannotBeBoundEndsTheServerWithAnError) {
+  // A port another program listens on, on every address.
+  const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  socklen_t length = sizeof address;
+  ASSERT_TRUE(::bind(taken, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(taken, 1) == 0 &&
+              ::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+  const int takenPort = ntohs(address.sin_port);
+  const QString id = CreateServedLibrary(TempPath("server/lib.trdb"), TempPath("server/music"));
+  WriteTempFile("server/config/database.ini",
+                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + id + "\r\nFilename=$DATAFOLDER/lib.trdb\r\n")
+                    .toUtf8());
+  for (const int port : {99999, -1, takenPort}) {
+    SCOPED_TRACE(port);
+    WriteTempFile("server/config/dbserver.ini",
+                  ("[Database TrevalonDB:" + id + "]\r\nEnabled=on\r\nPort=" + QString::number(port) + "\r\n").toUtf8());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    EndWithTheTest(program);
+    program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("server"), "-mode", "dbserver"});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QString log = QString::fromUtf8(program.readAll());
+    EXPECT_EQ(program.exitCode(), 1) << log.toStdString();
+    const QStringList errors = log.split(u'\n').filter("Error starting server: ");
+    ASSERT_EQ(errors.size(), 1) << log.toStdString();
+    EXPECT_TRUE(errors[0].contains("\tError\tError starting server: ")) << errors[0].toStdString();
+    EXPECT_FALSE(log.contains("Server started")) << log.toStdString();
+  }
+  ::close(taken);
 }
 
 }  // namespace

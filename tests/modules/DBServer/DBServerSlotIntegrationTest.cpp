@@ -114,7 +114,8 @@ QByteArray FileBytes(const QString& iFilename) {
 const QByteArray kBoundary = "----b0undary";
 
 // An upload body of the protocol: the file part, then the text parts.
-QByteArray UploadBody(const QByteArray& iFilename, const QByteArray& iContent, const QByteArray& iPolicy) {
+QByteArray UploadBody(const QByteArray& iFilename, const QByteArray& iContent, const QByteArray& iPolicy,
+                      const QByteArray& iFolder = {}) {
   QByteArray body;
   const auto part = [&](const QByteArray& iName, const QByteArray& iExtra, const QByteArray& iPartContent) {
     body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + iName + '"' + iExtra + "\r\n\r\n" +
@@ -123,7 +124,7 @@ QByteArray UploadBody(const QByteArray& iFilename, const QByteArray& iContent, c
   part("file", "; filename=\"" + iFilename + "\"\r\nContent-Type: audio/x-wav", iContent);
   part("item", "\r\nContent-Type: application/json; charset=UTF8", R"({"Class":"File","Title":"Uploaded"})");
   part("filename", {}, iFilename);
-  part("folder", {}, "");
+  part("folder", {}, iFolder);
   part("replaceID", {}, "");
   part("overwritePolicy", {}, iPolicy);
   body += "--" + kBoundary + "--\r\n";
@@ -145,13 +146,11 @@ TEST_F(DBServerSlotIntegration, AnswersTheProtocolsRoutesAndErrors) {
     QByteArray Body;
     bool Exact = true;
   };
-  const QString parent = QDir::cleanPath(fStorage + "/..");
   const TCase cases[] = {
       {"admin", "GET", "/api/v2/items", 400, "Invalid API Version 2, supported by this server: 1 to 1"},
       {"admin", "GET", "/api/vx/items", 400, "Invalid API Version 0, supported by this server: 1 to 1"},
       {"admin", "GET", "/items", 404, "404 - not found"},
-      {"admin", "GET", "/api/v1/storages/1/files/%2E%2E/secret.txt", 400,
-       ("Invalid filename: " + parent + "/secret.txt").toUtf8()},
+      {"admin", "GET", "/api/v1/storages/1/files/%2E%2E/secret.txt", 400, "Invalid filename: ../secret.txt"},
       {"admin", "GET", "/api/v1/storages/1/files/sub/%2E%2E/tone.wav", 200, tone},
       {"admin", "GET", "/api/v1/storages/1/files/tone.wav?date=1", 200, tone},
       {"admin", "GET", "/api/v1/storages/1/files/sub", 404, "File not found"},
@@ -240,6 +239,56 @@ TEST_F(DBServerSlotIntegration, AnUploadStoresTheFileAndItsItem) {
   EXPECT_EQ(StorageEntries(), QStringList({"new.wav", "tone.wav"}));
 }
 
+// The disk decides as well as the library: a file the library does not know is kept unless the
+// client asks to replace it; a name with control characters and a folder that does not exist are
+// the client's errors, answered before anything is written, in the client's terms.
+TEST_F(DBServerSlotIntegration, AnUploadNeverDestroysAStoredFile) {
+  const QByteArray kept = "RIFF kept";
+  const QByteArray tone = FileBytes(fStorage + "/tone.wav");
+  struct TCase {
+    QByteArray Filename;
+    QByteArray Policy;
+    QByteArray Folder;
+    long Status;
+    QByteArray Body;
+    QStringList Entries;
+  };
+  const TCase cases[] = {
+      {"keep.wav", "Skip", "", 409, "File already exists: keep.wav", {"keep.wav", "tone.wav"}},
+      {"keep.wav", "Rename", "", 200, "{", {"keep (1).wav", "keep.wav", "tone.wav"}},
+      {QByteArray("tone.wav\0Rename.mp3", 19), "Rename", "", 400, "Invalid filename: control characters",
+       {"keep (1).wav", "keep.wav", "tone.wav"}},
+      {"new\x01.wav", "Replace", "", 400, "Invalid filename: control characters", {"keep (1).wav", "keep.wav", "tone.wav"}},
+      {"other.wav", "Rename", "999", 400, "Invalid folder: 999", {"keep (1).wav", "keep.wav", "tone.wav"}},
+      {"../outside.wav", "Rename", "", 400, "Destination filename ../outside.wav is outside the storage",
+       {"keep (1).wav", "keep.wav", "tone.wav"}},
+      {"keep.wav", "Replace", "", 200, "{", {"keep (1).wav", "keep.wav", "tone.wav"}},
+  };
+  QFile keep(fStorage + "/keep.wav");
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly) && keep.write(kept) == kept.size());
+  keep.close();
+  const QString itemsBefore = QString::fromUtf8(Request("admin", "GET", "/api/v1/items").Body);
+  int stored = 0;
+  for (const TCase& item : cases) {
+    SCOPED_TRACE(QString::fromUtf8(item.Filename).toStdString() + " " + item.Policy.toStdString());
+    const TTestHTTPReply reply = Request("admin", "POST", "/api/v1/storages/1/files",
+                                         UploadBody(item.Filename, tone, item.Policy, item.Folder), kUploadType);
+    EXPECT_EQ(reply.Status, item.Status) << reply.Body.left(300).constData();
+    EXPECT_TRUE(reply.Body.startsWith(item.Body)) << reply.Body.left(300).constData();
+    EXPECT_FALSE(reply.Body.contains(fStorage.toUtf8())) << reply.Body.left(300).constData();
+    EXPECT_EQ(StorageEntries(), item.Entries);
+    EXPECT_EQ(FileBytes(fStorage + "/tone.wav"), tone);
+    if (reply.Status == 200) ++stored;
+    if (&item != &cases[std::size(cases) - 1]) {
+      EXPECT_EQ(FileBytes(fStorage + "/keep.wav"), kept);
+    }
+  }
+  EXPECT_EQ(FileBytes(fStorage + "/keep.wav"), tone);
+  EXPECT_EQ(stored, 2);
+  EXPECT_FALSE(QFile::exists(QDir::cleanPath(fStorage + "/../outside.wav")));
+  EXPECT_NE(QString::fromUtf8(Request("admin", "GET", "/api/v1/items").Body), itemsBefore);
+}
+
 // An upload is not held by the general body limit: it streams to disk and lands whole; the file
 // it downloads again is streamed too.
 TEST_F(DBServerSlotIntegration, AnUploadLargerThanAnyOtherBodyLandsWhole) {
@@ -291,6 +340,43 @@ TEST_F(DBServerSlotIntegration, AnUploadWithoutTheRightWritesNothing) {
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + item.Status)) << answer.left(100).constData();
     EXPECT_EQ(StorageEntries(), QStringList({"tone.wav"}));
   }
+}
+
+// A body on a method that takes none is never a second request: an unauthenticated GET that
+// carries an authenticated DELETE gets its 401, and the file stays.
+TEST_F(DBServerSlotIntegration, ABodyOnAMethodWithoutOneIsNoSecondRequest) {
+  const QByteArray smuggled = "DELETE /api/v1/storages/1/files/tone.wav HTTP/1.1\r\nHost: x\r\n" +
+                              BearerHeader(Token("deleter")) + "\r\nContent-Length: 0\r\n\r\n";
+  const QByteArray length = "Content-Length: " + QByteArray::number(smuggled.size()) + "\r\n";
+  const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
+  const QByteArray chunk = QByteArray::number(smuggled.size(), 16) + "\r\n" + smuggled + "\r\n0\r\n\r\n";
+  struct TCase {
+    QByteArray Request;
+    QByteArray Status;
+  };
+  const TCase cases[] = {
+      {"GET /api/v1/items/1 HTTP/1.1\r\nHost: x\r\n" + length + "\r\n" + smuggled, "401"},
+      {"HEAD /api/v1/items/1 HTTP/1.1\r\nHost: x\r\n" + length + "\r\n" + smuggled, "401"},
+      {"OPTIONS /api/v1/items/1 HTTP/1.1\r\nHost: x\r\n" + length + "\r\n" + smuggled, "401"},
+      {"GET /api/v1/items/1 HTTP/1.1\r\nHost: x\r\n" + chunked + "\r\n" + chunk, "401"},
+      {"GET /api/v1/items/1 HTTP/1.1\r\nHost: x\r\n" + chunked + length + "\r\n" + smuggled, "401"},
+  };
+  for (const TCase& item : cases) {
+    SCOPED_TRACE(item.Request.left(item.Request.indexOf("\r\n\r\n")).toStdString());
+    const QByteArray answer = RawHTTPExchange(fSlot->BoundPort(), {item.Request}, false);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + item.Status)) << answer.left(100).constData();
+    EXPECT_EQ(answer.count("HTTP/1.1 "), 1) << answer.constData();
+    EXPECT_TRUE(QFile::exists(fStorage + "/tone.wav"));
+  }
+  // A GET whose declared body was read and dropped keeps its connection for the next request.
+  const QByteArray kept = RawHTTPExchange(
+      fSlot->BoundPort(),
+      {"GET /api/v1/items/1 HTTP/1.1\r\nHost: x\r\n" + BearerHeader(Token("admin")) +
+       "\r\nContent-Length: 5\r\n\r\nhello" + "GET /api/v1/items/1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+       BearerHeader(Token("admin")) + "\r\n\r\n"},
+      false);
+  EXPECT_EQ(kept.count("HTTP/1.1 200"), 2) << kept.left(300).constData();
+  EXPECT_FALSE(fSlot->GetLog()->GetText().contains("DELETE"));
 }
 
 // Without cached back ends each request opens its own and drops it; with them, one is reused.

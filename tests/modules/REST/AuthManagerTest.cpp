@@ -10,6 +10,7 @@
 #include "Classes/SQL/SQLConnectionFactory.h"
 #include "modules/REST/AuthPasswordHash.h"
 #include "modules/REST/AuthRandom.h"
+#include "modules/REST/TLoginThrottle.h"
 #include "modules/REST/TSimpleAuthAdministration.h"
 #include "modules/REST/TRESTRequestInfo.h"
 #include "modules/REST/TRESTResponseInfo.h"
@@ -376,6 +377,30 @@ TEST_F(AuthManager, AUserWithTooManyFailedLoginsFromAnAddressWaitsAMinuteThere) 
   EXPECT_EQ(Ask(manager, right).Response.ResponseNo, 429);
   fClock.Advance(1'000);
   EXPECT_FALSE(Ask(manager, right).Answered);
+}
+
+// What an unauthenticated client leaves behind is bounded whatever it sends: a name is kept as a
+// digest (so a megabyte name costs what "alice" costs, and still counts as itself), and failures
+// older than the window are forgotten with the next failure of anyone, not only when the table fills.
+TEST_F(AuthManager, FailedLoginsKeepADigestOfTheNameAndAreForgottenAfterTheWindow) {
+  TLoginThrottle throttle;
+  const QString huge(1024 * 1024, 'x');
+  const QString hugeOther = QString(huge).replace(huge.size() - 1, 1, "y");
+  for (int i = 0; i < TLoginThrottle::kMaxFailures; ++i) throttle.RecordFailure(huge, "10.0.0.1");
+  EXPECT_EQ(throttle.RetryAfter(huge, "10.0.0.1"), TLoginThrottle::kWindowMSecs);
+  EXPECT_EQ(throttle.RetryAfter(hugeOther, "10.0.0.1"), 0);
+  EXPECT_EQ(throttle.RetryAfter(huge, "10.0.0.2"), 0);
+  // A name with a NUL or a line end is no other name's prefix.
+  EXPECT_EQ(throttle.RetryAfter(huge + QChar(0), "10.0.0.1"), 0);
+
+  const QString long64k = huge.left(64 * 1024);
+  for (int i = 0; i < 500; ++i)
+    throttle.RecordFailure(long64k + QString::number(i), "127.0.0." + QString::number(i % 200));
+  EXPECT_EQ(throttle.KeyCount(), 501);
+  fClock.Advance(TLoginThrottle::kWindowMSecs);
+  throttle.RecordFailure("bob", "10.0.0.3");
+  EXPECT_EQ(throttle.KeyCount(), 1);
+  EXPECT_EQ(throttle.RetryAfter(huge, "10.0.0.1"), 0);
 }
 
 // The store holds secrets: it is its owner's alone, a file that others could read is made so, and

@@ -219,6 +219,32 @@ TEST_F(RESTServerLimits, ACorrectClientBesideTwoHundredTricklingSocketsIsAnswere
   EXPECT_EQ(refused, 200 - cutOff);
 }
 
+// Slow clients over many addresses hold every thread and every place to wait: a correct client
+// still gets its answer, as the client that has been reading its request the longest is cut off.
+TEST_F(RESTServerLimits, ACorrectClientDisplacesTheSlowestOfTricklersHoldingEveryThread) {
+  TRESTConnectionLimits limits;
+  limits.MaxConnectionThreads = 4;
+  limits.MaxWaitingConnections = 2;
+  limits.HeadTimeoutMSecs = 600000;
+  Start(limits);
+  std::vector<int> tricklers;
+  for (int i = 0; i < 6; ++i) {
+    const QByteArray source = "127.0.0." + QByteArray::number(10 + i);
+    tricklers.push_back(ConnectLoopback(fServer->BoundPort(), source.constData()));
+    ASSERT_GE(tricklers.back(), 0);
+    ASSERT_TRUE(SendAll(tricklers.back(), "GET /slow HTTP/1.1\r\nHost: x\r\n"));
+  }
+  // A trickler counts as reading once its thread took it up: until then the correct client may be
+  // refused, never after.
+  long status = 0;
+  for (const auto bound = std::chrono::steady_clock::now() + kStateBound;
+       status != 200 && std::chrono::steady_clock::now() < bound;)
+    status = Get("/fine").Status;
+  EXPECT_EQ(status, 200);
+  EXPECT_TRUE(OneIsClosed(tricklers));
+  for (const int socket : tricklers) ::close(socket);
+}
+
 TEST_F(RESTServerLimits, AnIdleKeepAliveConnectionMakesRoomForANewOne) {
   TRESTConnectionLimits limits;
   limits.MaxConnectionThreads = 2;
