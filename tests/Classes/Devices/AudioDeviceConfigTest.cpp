@@ -96,9 +96,10 @@ TEST_F(AudioDeviceConfig, WithoutAssignmentsNodesResolveToTheFirstDeviceOrNoAudi
 
 TEST_F(AudioDeviceConfig, ReadsAssignmentsAndFollowsDefaults) {
   const auto config = Config({}, "[Playback]\r\nDefault=ALSA:2\r\n[Recording]\r\nDefault=NOAUDIO\r\n");
+  config->AddNode(adtPlayback, 1, "Player0_0", "Default", "Player", IPlaybackDevice::IID, false, false);
   EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fSecond));
   EXPECT_FALSE(config->IsInherited(adtPlayback, "Default"));
-  EXPECT_EQ(config->GetPlaybackDevice("Default_Region1"), Ref<IPlaybackDevice>(fSecond));
+  EXPECT_EQ(config->GetPlaybackDevice("Player0_0"), Ref<IPlaybackDevice>(fSecond));
   EXPECT_EQ(config->GetPlaybackDevice("DefaultPFL"), Ref<IPlaybackDevice>(fNoAudio));
   EXPECT_TRUE(config->IsInherited(adtPlayback, "DefaultPFL"));
   EXPECT_EQ(config->GetRecordDevice("Default"), Ref<IRecordDevice>(fNoInput));
@@ -107,16 +108,17 @@ TEST_F(AudioDeviceConfig, ReadsAssignmentsAndFollowsDefaults) {
 
 TEST_F(AudioDeviceConfig, AnAssignedDeviceMissingFromTheListFallsBackToTheDefaultChain) {
   const auto config = Config({}, "[Playback]\r\nDefault=ALSA:9\r\n");
+  config->AddNode(adtPlayback, 1, "Player0_0", "Default", "Player", IPlaybackDevice::IID, false, false);
   EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
   EXPECT_TRUE(config->IsInherited(adtPlayback, "Default"));
-  EXPECT_EQ(config->GetPlaybackDevice("Default_Region1"), Ref<IPlaybackDevice>(fFirst));
+  EXPECT_EQ(config->GetPlaybackDevice("Player0_0"), Ref<IPlaybackDevice>(fFirst));
 
   // Once the engine adds the device, UpdateDevices brings it to the nodes.
   const auto late = Device("ALSA:9", "Late");
   fPlayback->Add(late);
   EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
   config->UpdateDevices();
-  EXPECT_EQ(config->GetPlaybackDevice("Default_Region1"), Ref<IPlaybackDevice>(late));
+  EXPECT_EQ(config->GetPlaybackDevice("Player0_0"), Ref<IPlaybackDevice>(late));
 }
 
 // Pre-listen plays where the station assigned a pre-listen device, never by inheritance on a device
@@ -291,10 +293,12 @@ TEST_F(AudioDeviceConfig, DuplicateNodesAndTooManyRegionsRaise) {
 
 TEST_F(AudioDeviceConfig, ChangesRebuildTheCacheBeforeTheMessage) {
   const auto config = Config();
+  config->AddNode(adtPlayback, 1, "Player0_0", "Default", "Player", IPlaybackDevice::IID, false, false);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
   // Declared before the observer, which must go first: its handler writes here.
   Ref<IPlaybackDevice> seen;
   TRecordingObserver observer(fInstance);
-  observer.SetOnMessage([&](const TRecordedMessage&) { seen = config->GetPlaybackDevice("Default_Region1"); });
+  observer.SetOnMessage([&](const TRecordedMessage&) { seen = config->GetPlaybackDevice("Player0_0"); });
   config->AddObserver(observer.Handle());
   config->SetSingleAssignment(adtPlayback, "Default", "ALSA:2");
   ASSERT_TRUE(WaitUntilMessagesIdle());

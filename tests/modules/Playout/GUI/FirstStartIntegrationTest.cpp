@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kMainWindow = QStringLiteral("^Trevalon [0-9]");
+const QString kFirstStartWindow = QStringLiteral("^Trevalon [0-9]");
 
 }  // namespace
 
@@ -39,7 +39,7 @@ protected:
     home.insert("XDG_CONFIG_HOME", TempPath("home/.config"));
     home.insert("XDG_DATA_HOME", TempPath("home/.local/share"));
     std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", fRoot}, home);
-    fWindow = WaitForWindow(kMainWindow);
+    fWindow = WaitForWindow(kFirstStartWindow);
     EXPECT_FALSE(fWindow.isEmpty()) << program->readAllStandardError().toStdString();
     EXPECT_TRUE(WaitUntil([&] { return LogHas(fRoot, iAwaitedLog); }))
         << iAwaitedLog.toStdString() << "\n"
