@@ -82,14 +82,15 @@ protected:
 // The first start creates the library and connects it, the next reuses it, a damaged one is
 // named in the log and the station goes on.
 TEST_F(FirstStartIntegration, TheFirstStartCreatesTheLibraryAndLaterStartsOpenIt) {
-  const QString connected = "Connected to Database (Library.trdb)";
+  // The window comes once the databases have connected.
+  const QString failed = "Error connecting to database Database (Library.trdb)";
   {
-    const std::unique_ptr<QProcess> program = StartStation(connected);
+    const std::unique_ptr<QProcess> program = StartStation("Created the library " + Library());
+    EXPECT_FALSE(LogHas(fRoot, failed));
     ASSERT_TRUE(QFile::exists(Library()));
     EXPECT_EQ(QueryValue(Library(), "schemaversion"), QString::number(kDBSchemaVersion));
     EXPECT_FALSE(ConfiguredDatabaseID().isEmpty());
     EXPECT_EQ(QueryValue(Library(), "dbid"), ConfiguredDatabaseID());
-    EXPECT_TRUE(LogHas(fRoot, "Created the library " + Library()));
     if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_FIRSTSTART"); !picture.isEmpty()) {
       EXPECT_TRUE(Grab(fWindow, QString::fromLocal8Bit(picture)));
     }
@@ -100,8 +101,8 @@ TEST_F(FirstStartIntegration, TheFirstStartCreatesTheLibraryAndLaterStartsOpenIt
   {
     // The second start, with the database pane open.
     WriteTempFile("station/config/default.trb", "<Browsers><DatabaseBrowser/></Browsers>");
-    const std::unique_ptr<QProcess> program = StartStation(connected);
-    EXPECT_TRUE(WaitUntil([&] { return Count(fRoot, connected) == 2; }));
+    const std::unique_ptr<QProcess> program = StartStation("Loading module");
+    EXPECT_FALSE(LogHas(fRoot, failed));
     EXPECT_EQ(Count(fRoot, "Created the library"), 1);
     EXPECT_EQ(ConfiguredDatabaseID(), databaseID);
     if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_LIBRARY"); !picture.isEmpty()) {
@@ -113,9 +114,17 @@ TEST_F(FirstStartIntegration, TheFirstStartCreatesTheLibraryAndLaterStartsOpenIt
   // A damaged file is named in the log and kept for the station to look at; the window opens.
   WriteTempFile("station/Library.trdb", QByteArray(4096, 'x'));
   {
-    const std::unique_ptr<QProcess> program = StartStation("Error connecting to database Database (Library.trdb)");
+    const std::unique_ptr<QProcess> program = StartStation(failed);
     EXPECT_EQ(ConfiguredDatabaseID(), databaseID);
     EXPECT_EQ(Count(fRoot, "Created the library"), 1);
+    // The start's errors are shown in a message box, which OK closes.
+    QString box;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (const QString& window : ProgramWindows())
+        if (window != fWindow) box = window;
+      return !box.isEmpty();
+    }));
+    fDisplay.XDoTool({"key", "--window", box, "Return"});
     ASSERT_NO_FATAL_FAILURE(Close(*program));
   }
   QFile damaged(Library());
