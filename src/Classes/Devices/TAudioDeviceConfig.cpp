@@ -3,11 +3,13 @@
 #include "Classes/Devices/TPlaybackDeviceList.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Config/TMemIniFile.h"
 #include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Logging/ILogger.h"
 
 #include <utility>
 #include <vector>
@@ -91,6 +93,36 @@ void TAudioDeviceConfig::IncUpdateState() {
 void TAudioDeviceConfig::RebuildCaches() {
   for (TDeviceTypeInfo& info : fTypeDeviceInfo)
     if (info.DeviceList) info.Nodes.UpdateCache(*info.DeviceList, *info.Assignment);
+  ReportPreListenDevice();
+}
+
+void TAudioDeviceConfig::ReportPreListenDevice() {
+  TDeviceConfigNodesDict& nodes = TypeInfo(adtPlayback).Nodes;
+  const TDeviceConfigNodeInfo* onAir = nodes.Find(QStringLiteral("Default"));
+  const TDeviceConfigNodeInfo* preListen = nodes.Find(kDefaultPFLNodeID);
+  const Ref<IAudioDeviceList>& devices = TypeInfo(adtPlayback).DeviceList;
+  if (!onAir || !preListen || !devices) return;
+  const Ref<IAudioDevice> noAudio = devices->GetNoAudioDevice();
+  TPreListenState state = plsOwnDevice;
+  if (onAir->CacheDevice && onAir->CacheDevice != noAudio) {
+    if (preListen->CacheDevice == onAir->CacheDevice) state = plsOnAir;
+    else if (!preListen->CacheDevice || preListen->CacheDevice == noAudio) state = plsSilent;
+  }
+  if (state == fPreListenState) return;
+  fPreListenState = state;
+  const Ref<ILogger> logger = Instance() ? Instance()->GetLogger() : nullptr;
+  if (!logger) return;
+  if (state == plsOnAir)
+    logger->SystemLog(lcWarning,
+                      FormatText(Translate("Pre-listen (PFL) plays on the on-air device %s, as the audio devices "
+                                           "are set"),
+                                 {onAir->CacheDevice->GetDisplayName()}),
+                      false);
+  else if (state == plsSilent)
+    logger->SystemLog(lcInfo,
+                      Translate("Pre-listen (PFL) is silent: it has no device of its own. Assign the \"Default PFL "
+                                "device\" in the audio devices configuration to hear it"),
+                      false);
 }
 
 void TAudioDeviceConfig::AddNode(TAudioDeviceType iDeviceType, int iPriority, const QString& iID,

@@ -71,10 +71,15 @@ protected:
 private:
   TDeviceTypeInfo& TypeInfo(TAudioDeviceType iDeviceType) { return fTypeDeviceInfo[iDeviceType]; }
   void RebuildCaches();
+  // Logs, once per change of it, where pre-listen plays: silent for want of a device of its own, or
+  // on the device on air because the station assigned it so.
+  void ReportPreListenDevice();
   // A new unsorted playback list of the devices, leaving out none.
   Ref<IPlaybackDeviceList> NewPlaybackList(const TPlaybackDeviceArray& iDevices);
 
   const TAudioDeviceEnvironment fEnvironment;
   std::array<TDeviceTypeInfo, 2> fTypeDeviceInfo;
   int fSequence = 0;
+  enum TPreListenState : int { plsOwnDevice, plsSilent, plsOnAir };
+  TPreListenState fPreListenState = plsOwnDevice;
 };

@@ -8,6 +8,19 @@ void TDeviceConfigNodesDict::AddNode(const TDeviceConfigNode& iNode) {
     throw EListError(Translate("Duplicates not allowed"));
 }
 
+bool IsPreListenNode(const QString& iID) {
+  return iID.contains(QLatin1String("PFL"));
+}
+
+QString TDeviceConfigNodesDict::InheritedNodeID(const TDeviceConfigNode& iNode) {
+  if (!IsPreListenNode(iNode.ID) || IsPreListenNode(iNode.DefaultID) || iNode.DefaultID == kNoAudioDeviceID)
+    return iNode.DefaultID;
+  // Pre-listen falls back to pre-listen, never to a device on air: a node of its own kind goes to
+  // the default PFL device, which, unassigned, stays silent.
+  if (iNode.ID != kDefaultPFLNodeID && fNodes.contains(kDefaultPFLNodeID)) return kDefaultPFLNodeID;
+  return kNoAudioDeviceID;
+}
+
 TDeviceConfigNodeInfo* TDeviceConfigNodesDict::Find(const QString& iID) {
   const auto found = fNodes.find(iID);
   return found == fNodes.end() ? nullptr : &found->second;
@@ -42,7 +55,7 @@ void TDeviceConfigNodesDict::ResolveChain(TDeviceConfigNodeInfo& ioInfo, IAudioD
     }
   }
   ioInfo.IsInherited = true;
-  const QString& defaultID = ioInfo.Node.DefaultID;
+  const QString defaultID = InheritedNodeID(ioInfo.Node);
   TDeviceConfigNodeInfo* defaultNode = nullptr;
   if (defaultID == kNoAudioDeviceID) {
     ioInfo.CacheDevice = iDevices.GetNoAudioDevice();

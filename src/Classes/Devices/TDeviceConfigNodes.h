@@ -6,6 +6,13 @@
 #include <map>
 #include <set>
 
+// The pre-listen device of the station, which the other pre-listen nodes fall back to.
+inline const QString kDefaultPFLNodeID = QStringLiteral("DefaultPFL");
+
+// Whether the node carries pre-listen (its ID names PFL): such a node never inherits an on-air
+// device, only one a station assigned to pre-listen.
+bool IsPreListenNode(const QString& iID);
+
 // One logical device.
 struct TDeviceConfigNode {
   // Unique per device type, compared exactly.
@@ -54,6 +61,10 @@ public:
 private:
   // A node met again while its own chain is resolved closes a cycle of defaults; it is treated as
   // unassigned without a default, so the resolution ends.
+  // The node an unassigned node takes its device from ("NOAUDIO" or empty as in DefaultID): its
+  // default, but for a pre-listen node whose default is on air the default PFL node, and for that
+  // one no audio.
+  QString InheritedNodeID(const TDeviceConfigNode& iNode);
   void ResolveChain(TDeviceConfigNodeInfo& ioInfo, IAudioDeviceList& iDevices, IStrings& iAssignment,
                     std::set<QString>& ioResolving);
 

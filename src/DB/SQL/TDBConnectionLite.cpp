@@ -1,6 +1,7 @@
 #include "DB/SQL/TDBConnectionLite.h"
 
 #include "DB/SQL/LocalDBConnectionStrings.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
@@ -35,6 +36,12 @@ TDBConnectionLite::~TDBConnectionLite() {
 Ref<ISQLConnection> TDBConnectionLite::CreateConnection(const QString& iFilename, const QString& iSynchronousMode,
                                                         const QString& iExtraOptions) {
   return CreateSQLConnection(SQLiteConnectionString(iFilename, iSynchronousMode, iExtraOptions));
+}
+
+QString TDBConnectionLite::GetDefaultCaption() {
+  const QString filename = QFileInfo(GetFilename()).fileName();
+  if (filename.isEmpty()) return TBaseLocalDBConnection::GetDefaultCaption();
+  return FormatText(QStringLiteral("%s (%s)"), {TBaseLocalDBConnection::GetDefaultCaption(), filename});
 }
 
 void TDBConnectionLite::SaveToConfigValues(const Ref<IConfigValues>& oValues) {

@@ -20,6 +20,9 @@ public:
                                               const QString& iExtraOptions);
 
   TDBCapabilities GetDBCapabilities() override { return {dbcStorageRedirection}; }
+  // "Database (Library.trdb)": the file's name tells libraries apart, in the panes and in the log
+  // of a file that is missing or damaged.
+  QString GetDefaultCaption() override;
   QString GetFilename() override { return ReadLocked(fFilename); }
   void SetFilename(const QString& iValue) override { SetField(fFilename, kLoginChanged, iValue); }
   QString GetSynchronousMode() override { return ReadLocked(fSynchronousMode); }

@@ -92,17 +92,19 @@ TConfigForm::TConfigForm(QWidget* iOwner) : QDialog(iOwner), fInstance(ConfigFor
                  Qt::WindowCloseButtonHint);
   BuildLayout();
   FormCreate();
+  // The window is as large as its pages need (larger fonts, longer translations) and resizable.
+  resize(size().expandedTo(sizeHint()));
 }
 
 TConfigForm::~TConfigForm() = default;
 
 void TConfigForm::BuildLayout() {
-  setFixedSize(794, 540);
+  resize(794, 540);
   tvMenu = new QTreeWidget(this);
   tvMenu->setObjectName(QStringLiteral("tvMenu"));
   tvMenu->setHeaderHidden(true);
   tvMenu->setIndentation(19);
-  tvMenu->setFixedWidth(200);
+  tvMenu->setMinimumWidth(200);
   tvMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
   pcConfig = new QStackedWidget(this);
   pcConfig->setObjectName(QStringLiteral("pcConfig"));
@@ -377,7 +379,9 @@ void TConfigForm::FirstShow() {
     CloseWithoutSaving();
     return;
   }
+  // Asked only where there is an older version to import from.
   if (!config.ConfigExists(kInstanceCategory) &&
+      !TUpgradeConfigPageForm::OlderVersionFolders(fInstance->GetRootFolder()).isEmpty() &&
       ConfirmYesNo(Translate("Do you want to import the configuration from an older program version?")))
     SelectNode(fUpgradeNode);
   tvMenu->setFocus();

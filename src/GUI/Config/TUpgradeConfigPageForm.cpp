@@ -113,14 +113,24 @@ TUpgradeConfigPageForm::TUpgradeConfigPageForm(QWidget* iOwner, bool iRuntime,
   connect(btnUpgradeStart, &QPushButton::clicked, this, [this] { btnUpgradeStartClick(); });
 }
 
+QList<QFileInfo> TUpgradeConfigPageForm::OlderVersionFolders(const QString& iRootFolder) {
+  static const QRegularExpression version(QStringLiteral("^\\d+\\.\\d+"));
+  const QString root = QDir::cleanPath(iRootFolder);
+  QList<QFileInfo> folders;
+  // Where the program keeps its data by default (a folder per version), and the common folder.
+  for (const QString& parent : {GetUserFolder(ufAppData), GetCommonAppDataFolder()}) {
+    const QDir versions(QDir(parent).filePath(QStringLiteral("Trevalon")));
+    for (const QFileInfo& folder : versions.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+      if (version.match(folder.fileName()).hasMatch() && QDir::cleanPath(folder.absoluteFilePath()) != root &&
+          QDir(folder.absoluteFilePath()).exists(QStringLiteral("config")))
+        folders.append(folder);
+  }
+  return folders;
+}
+
 void TUpgradeConfigPageForm::RestorePosition() {
   TBaseConfigPageForm::RestorePosition();
-  static const QRegularExpression version(QStringLiteral("^\\d+\\.\\d+"));
-  const QDir versions(QDir(GetCommonAppDataFolder()).filePath(QStringLiteral("Trevalon")));
-  const QString root = QDir::cleanPath(Instance()->GetRootFolder());
-  for (const QFileInfo& folder : versions.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-    if (!version.match(folder.fileName()).hasMatch() || QDir::cleanPath(folder.absoluteFilePath()) == root)
-      continue;
+  for (const QFileInfo& folder : OlderVersionFolders(Instance()->GetRootFolder())) {
     auto* item = new QTreeWidgetItem(lvOldVersions);
     item->setText(0, folder.fileName());
     item->setText(1, folder.absoluteFilePath());

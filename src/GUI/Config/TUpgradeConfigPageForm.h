@@ -2,6 +2,8 @@
 
 #include "GUI/Config/TBaseConfigPageForm.h"
 
+#include <QFileInfo>
+#include <QList>
 #include <QStringList>
 
 class QLabel;
@@ -23,6 +25,9 @@ public:
   // file under "config/", "standard.trt", "standard<n>.trp", "standard<n>.tre", and the single-file
   // databases that its "config/database.ini" stores under "$DATAFOLDER".
   static QStringList UpgradeFiles(const QString& iSourceFolder);
+  // The data folders of other program versions under the common application data folder, which
+  // the page offers; the instance's own root folder is not among them.
+  static QList<QFileInfo> OlderVersionFolders(const QString& iRootFolder);
 
   void btnUpgradeSourceSelectClick();
   void edUpgradeFolderChange();

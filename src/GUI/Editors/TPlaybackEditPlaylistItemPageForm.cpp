@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -87,6 +89,14 @@ TArrowEdit::TArrowEdit(QWidget* iParent) : QAbstractSpinBox(iParent) {
   connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
     if (OnExit) OnExit();
   });
+}
+
+QSize TArrowEdit::sizeHint() const {
+  ensurePolished();
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  const QSize text(fontMetrics().horizontalAdvance(QStringLiteral("-000.00 ")), lineEdit()->sizeHint().height());
+  return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this).expandedTo(QAbstractSpinBox::sizeHint());
 }
 
 void TArrowEdit::stepBy(int iSteps) {

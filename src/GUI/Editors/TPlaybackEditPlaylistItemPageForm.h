@@ -26,6 +26,10 @@ public:
 
   void stepBy(int iSteps) override;
   using QAbstractSpinBox::lineEdit;
+  // Wide enough for the values the page writes ("-12.50", "+100.0") with the arrows beside them:
+  // the base class measures the texts of a range, which this edit has not.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
   // +1 for the up arrow, -1 for the down arrow.
   std::function<void(int iDirection)> OnArrow;

@@ -64,12 +64,20 @@ void DiscoverNativeOutputs(const Ref<IInstanceData>& iInstance, const Ref<IAudio
   }
 }
 
+// iMadeFirst: the device of an output made before the others (the station's default), which keeps
+// its place and number among them.
 void DiscoverEndpointDevices(const Ref<IInstanceData>& iInstance, const Ref<IAudioBackend>& iSystem,
                              const QList<TAudioEndpoint>& iEndpoints, int& ioIndex,
-                             TBassPhysicalDevices& ioDevices) {
+                             TBassPhysicalDevices& ioDevices,
+                             const Ref<IBassWASAPIPhysicalPlaybackDevice>& iMadeFirst = {},
+                             const QString& iMadeFirstID = {}) {
   for (const TAudioDirection direction : {adOutput, adInput})
     for (const TAudioEndpoint& endpoint : DiscoveredEndpoints(iEndpoints, direction)) {
       const int index = ioIndex++;
+      if (direction == adOutput && !iMadeFirstID.isNull() && endpoint.ID == iMadeFirstID) {
+        if (iMadeFirst) ioDevices.WASAPIPlayback.push_back(iMadeFirst);
+        continue;
+      }
       try {
         if (direction == adOutput)
           ioDevices.WASAPIPlayback.push_back(
@@ -95,14 +103,36 @@ QList<TAudioEndpoint> DiscoveredCardEndpoints(const QList<TAudioEndpoint>& iEndp
 
 }  // namespace
 
+int DefaultOutputEndpoint(const QList<TAudioEndpoint>& iSoundServer) {
+  const QList<TAudioEndpoint> outputs = DiscoveredEndpoints(iSoundServer, adOutput);
+  for (int i = 0; i < outputs.size(); ++i)
+    if (outputs[i].IsDefault) return i;
+  return outputs.isEmpty() ? -1 : 0;
+}
+
 TBassPhysicalDevices DiscoverBassDevices(const Ref<IInstanceData>& iInstance,
                                          const TBassSoundSystems& iSystems) {
   TBassPhysicalDevices devices;
   const QList<TAudioEndpoint> native = DiscoverEndpoints(iSystems.Native);
+  const QList<TAudioEndpoint> shared = DiscoverEndpoints(iSystems.Shared);
+  // The list's first output is the station's default: the sound server's default sink goes first
+  // when a server runs (ALSA's "default" through it drops out under load), ALSA's outputs otherwise.
+  Ref<IBassWASAPIPhysicalPlaybackDevice> defaultSink;
+  QString defaultSinkID;
+  if (const int sink = DefaultOutputEndpoint(shared); sink >= 0) {
+    const TAudioEndpoint endpoint = DiscoveredEndpoints(shared, adOutput)[sink];
+    defaultSinkID = endpoint.ID;
+    try {
+      defaultSink = MakeRef<TBassWASAPIPhysicalPlaybackDevice>(iInstance, sink, true, iSystems.Shared, endpoint);
+    } catch (const Exception& error) {
+      iInstance->GetLogger()->SystemLog(
+          lcError, FormatText(QStringLiteral("Error initializing WASAPI device %d: %s"), {sink, error.Message()}),
+          false);
+    }
+  }
   DiscoverNativeOutputs(iInstance, iSystems.Native, native, devices);
   int endpointIndex = 0;
-  DiscoverEndpointDevices(iInstance, iSystems.Shared, DiscoverEndpoints(iSystems.Shared), endpointIndex,
-                          devices);
+  DiscoverEndpointDevices(iInstance, iSystems.Shared, shared, endpointIndex, devices, defaultSink, defaultSinkID);
   DiscoverEndpointDevices(iInstance, iSystems.Native, DiscoveredCardEndpoints(native), endpointIndex, devices);
   TAudioAsioDeviceInfo driver;
   for (int index = 0; AudioAsioGetDeviceInfo(index, driver); ++index)

@@ -6,6 +6,9 @@
 #include "modules/Audio/IBassWASAPIPhysicalDevice.h"
 #include "modules/Audio/IBassRecordDevice.h"
 #include "Classes/Base/Ref.h"
+#include "platform/audio/devices/TAudioEndpoint.h"
+
+#include <QList>
 
 #include <vector>
 
@@ -32,16 +35,22 @@ struct TBassPhysicalDevices {
   std::vector<Ref<IBassASIOPhysicalDevice>> ASIO;
 };
 
-// Creates a physical device for every output of the native system (unless the on/off key "BASS:%d"
-// of category "devices", section "IgnoreDevice" is on), every endpoint of the shared system and
-// every card endpoint, every multichannel driver and every input of the native system, in this
-// order. A native output that is not there at all (a PCM of a missing plug-in, card or server) is
+// Creates a physical device for the shared system's default output (DefaultOutputEndpoint), which
+// so becomes the first of the instance's outputs and the station's default, then for every output
+// of the native system (unless the on/off key "BASS:%d" of category "devices", section
+// "IgnoreDevice" is on), every other endpoint of the shared system and every card endpoint, every
+// multichannel driver and every input of the native system, in this order. A native output that is not there at all (a PCM of a missing plug-in, card or server) is
 // left out like an ignored one; a native output or an endpoint that fails is logged ("Error
 // initializing native audio device %d: %s", "Error initializing WASAPI device %d: %s") and the next
 // one follows; a system that does not run (no server) has no devices. The instance's module must be the audio
 // module.
 TBassPhysicalDevices DiscoverBassDevices(const Ref<IInstanceData>& iInstance,
                                          const TBassSoundSystems& iSystems);
+// The output among the sound server's endpoints (PulseAudio/PipeWire) that a station without
+// assignments plays on: its position among the server's outputs in the order of their numbers, the
+// server's default sink or, when it names none, its first; -1 when no server runs or it has no
+// output (the first ALSA output is the default then; JACK's ports are never chosen by themselves).
+int DefaultOutputEndpoint(const QList<TAudioEndpoint>& iSoundServer);
 // Takes the logical devices of the classes "ASIO", "WASAPI" and "BASS" out of the instance's lists
 // and lets go of the physical devices.
 void RemoveBassDevices(const Ref<IInstanceData>& iInstance, TBassPhysicalDevices& ioDevices);

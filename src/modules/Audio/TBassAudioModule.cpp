@@ -42,6 +42,7 @@
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/TLoggerErrorRouting.h"
 #include "Classes/Scripting/IScriptPlugin.h"
+#include "platform/audio/TAudioFileFormats.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/devices/TAlsaBackend.h"
 #include "platform/audio/devices/TPulseBackend.h"
@@ -127,8 +128,12 @@ void TBassAudioModule::Initialize() {
   }
   fDefaultFileEncoderSettings->SetConfig(config->ReadSectionValues(kBassConfigCategory, kBassDefaultFileFormatSection));
   const Ref<IFactory> factory = Instance()->GetFactory();
-  for (const char* extension : kAudioFileExtensions)
-    factory->RegisterAudioFileExtension(QString::fromLatin1(extension));
+  QStringList extensions;
+  for (const char* extension : kAudioFileExtensions) extensions.append(QString::fromLatin1(extension));
+  // Everything the decoders play (FLAC, Opus, …) is an audio file to the file pane and the dialogs.
+  for (const TAudioFileFormat& format : AudioFileFormats()) extensions += format.Extensions;
+  extensions.removeDuplicates();
+  for (const QString& extension : extensions) factory->RegisterAudioFileExtension(extension);
   ReadUpdatePeriod();
   ReadNetworkSettings();
   ReportKeysWithoutEffect();

@@ -62,8 +62,10 @@ QString Latin1Field(const QByteArray& iRecord, int iOffset, int iLength) {
 }  // namespace
 
 QString TBassMetadataHandler::CleanTagText(const QString& iText) {
-  if (!fFileImportOptions.Contains(fioStripWhitespace)) return iText;
-  qsizetype begin = 0, end = iText.size();
+  // A byte order mark some writers put before a text is no part of it, whatever the options say.
+  const qsizetype textBegin = iText.startsWith(QChar::ByteOrderMark) ? 1 : 0;
+  if (!fFileImportOptions.Contains(fioStripWhitespace)) return iText.mid(textBegin);
+  qsizetype begin = textBegin, end = iText.size();
   while (begin < end && iText[begin].unicode() < 33) ++begin;
   while (end > begin && iText[end - 1].unicode() < 33) --end;
   return iText.mid(begin, end - begin);

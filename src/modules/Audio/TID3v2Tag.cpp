@@ -44,6 +44,21 @@ QByteArray Resynchronise(const QByteArray& iBytes) {
   return result;
 }
 
+// Bytes in one of the four encodings of ID3v2 as text, a byte order mark included.
+QString DecodeID3v2Bytes(int iEncoding, const QByteArray& iBytes) {
+  switch (iEncoding) {
+    case 0: return QString::fromLatin1(iBytes);
+    case 1: {
+      // Without a byte order mark, the little-endian form that most writers use.
+      if (iBytes.size() >= 2 && static_cast<quint8>(iBytes[0]) == 0xFE && static_cast<quint8>(iBytes[1]) == 0xFF)
+        return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::ConvertInitialBom).decode(iBytes);
+      return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom).decode(iBytes);
+    }
+    case 2: return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::ConvertInitialBom).decode(iBytes);
+    default: return QString::fromUtf8(iBytes);
+  }
+}
+
 // Text in one of the four encodings of ID3v2, ended by the encoding's terminator or by the data.
 // iPos moves past the terminator.
 QString ReadEncodedText(int iEncoding, const QByteArray& iData, qsizetype& ioPos) {
@@ -55,22 +70,12 @@ QString ReadEncodedText(int iEncoding, const QByteArray& iData, qsizetype& ioPos
   } else {
     while (end < iData.size() && iData[end] != '\0') ++end;
   }
-  const QByteArray bytes = iData.mid(ioPos, end - ioPos);
+  QString text = DecodeID3v2Bytes(iEncoding, iData.mid(ioPos, end - ioPos));
   ioPos = std::min<qsizetype>(iData.size(), end + (wide ? 2 : 1));
-  switch (iEncoding) {
-    case 0: return QString::fromLatin1(bytes);
-    case 1: {
-      QStringDecoder decoder(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
-      // Without a byte order mark, the little-endian form that most writers use.
-      if (bytes.size() >= 2 && static_cast<quint8>(bytes[0]) == 0xFE && static_cast<quint8>(bytes[1]) == 0xFF)
-        decoder = QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::ConvertInitialBom);
-      else
-        decoder = QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom);
-      return decoder.decode(bytes);
-    }
-    case 2: return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes);
-    default: return QString::fromUtf8(bytes);
-  }
+  // Writers put a byte order mark before UTF-8 and big-endian texts too: it is no part of the text
+  // and would end, invisible, in titles and saved playlists.
+  if (text.startsWith(QChar::ByteOrderMark)) text.remove(0, 1);
+  return text;
 }
 
 QByteArray FrameBytes(const QByteArray& iID, const QByteArray& iData) {

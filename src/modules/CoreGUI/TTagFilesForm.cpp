@@ -171,7 +171,7 @@ void TTagFilesForm::OpenTagEditor(QObject*, const Ref<IPlaylist>& iItems, TInser
     if (iItems->GetCount() > 0) item = Supports<IPlaylistItem>(iItems->GetItem(0));
   }
   if (!item || !CloseEditors()) return;
-  auto* editor = new TEditPlaylistItemForm(nullptr, false, false, false, omPlayback, nullptr, item, Instance());
+  auto* editor = new TEditPlaylistItemForm(nullptr, false, false, false, omDefault, nullptr, item, Instance());
   try {
     editor->setParent(pnlRight, Qt::Widget);
     pnlRight->layout()->addWidget(editor);

@@ -1,5 +1,6 @@
 #include "modules/Encoder/TBaseEncoderConnection.h"
 
+#include "modules/Encoder/EncoderFeed.h"
 #include "modules/Audio/BassErrors.h"
 #include "modules/Audio/IBassAudioModule.h"
 #include "modules/Audio/IBassMixerPlaybackDevice.h"
@@ -170,6 +171,7 @@ void TBaseEncoderConnection::ItemStarted(const Ref<IPlaylistItem>& iItem, int iR
 void TBaseEncoderConnection::DoActivate() {
   if (fState != ecsDisconnected) return;
   SetState(ecsConnecting);
+  WarnWhenNothingFeedsTheEncoder(Instance(), DoGetCaption());
   StartConnection();
 }
 

@@ -149,7 +149,7 @@ bool TPlaybackControl::StartNextStep() {
     const int next = NextStartIndex();
     if (next < 0) {
       if (fPlaylistEmptySent) return false;
-      Log(lcWarning, FormatText(Translate("Playlist %d ran empty."), {fIndex}));
+      Log(lcWarning, FormatText(Translate("Playlist %d ran empty."), {fIndex + 1}));
       fPlaylistEmptySent = true;
       SendMessageWithData(kPlaybackControlPlaylistEmpty, {fIndex});
       RunStandardActionList(Instance(), salPlaylistEmpty, fIndex);

@@ -85,18 +85,22 @@ TEST_F(AudioDeviceConfig, CreatesTheDefaultNodes) {
 TEST_F(AudioDeviceConfig, WithoutAssignmentsNodesResolveToTheFirstDeviceOrNoAudio) {
   const auto config = Config({"North"});
   config->AddNode(adtPlayback, 5, "Mute", "NOAUDIO", "Mute", IPlaybackDevice::IID, false, false);
-  for (const QString id : {"Default", "DefaultPFL", "Default_Region1", "DefaultPFL_Region1", "NoSuchNode"})
+  for (const QString id : {"Default", "Default_Region1", "NoSuchNode"})
     EXPECT_EQ(config->GetPlaybackDevice(id), Ref<IPlaybackDevice>(fFirst)) << id.toStdString();
-  EXPECT_EQ(config->GetPlaybackDevice("Mute"), Ref<IPlaybackDevice>(fNoAudio));
+  // Pre-listen never inherits the device on air.
+  for (const QString id : {"Mute", "DefaultPFL", "DefaultPFL_Region1"})
+    EXPECT_EQ(config->GetPlaybackDevice(id), Ref<IPlaybackDevice>(fNoAudio)) << id.toStdString();
   EXPECT_EQ(config->GetRecordDevice("Default"), Ref<IRecordDevice>(fInput));
   EXPECT_TRUE(config->IsInherited(adtPlayback, "Default"));
 }
 
 TEST_F(AudioDeviceConfig, ReadsAssignmentsAndFollowsDefaults) {
   const auto config = Config({}, "[Playback]\r\nDefault=ALSA:2\r\n[Recording]\r\nDefault=NOAUDIO\r\n");
+  config->AddNode(adtPlayback, 1, "Player0_0", "Default", "Player", IPlaybackDevice::IID, false, false);
   EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fSecond));
   EXPECT_FALSE(config->IsInherited(adtPlayback, "Default"));
-  EXPECT_EQ(config->GetPlaybackDevice("DefaultPFL"), Ref<IPlaybackDevice>(fSecond));
+  EXPECT_EQ(config->GetPlaybackDevice("Player0_0"), Ref<IPlaybackDevice>(fSecond));
+  EXPECT_EQ(config->GetPlaybackDevice("DefaultPFL"), Ref<IPlaybackDevice>(fNoAudio));
   EXPECT_TRUE(config->IsInherited(adtPlayback, "DefaultPFL"));
   EXPECT_EQ(config->GetRecordDevice("Default"), Ref<IRecordDevice>(fNoInput));
   EXPECT_EQ(config->GetAssignment(adtPlayback)->GetText(), "Default=ALSA:2\r\n");
@@ -104,16 +108,54 @@ TEST_F(AudioDeviceConfig, ReadsAssignmentsAndFollowsDefaults) {
 
 TEST_F(AudioDeviceConfig, AnAssignedDeviceMissingFromTheListFallsBackToTheDefaultChain) {
   const auto config = Config({}, "[Playback]\r\nDefault=ALSA:9\r\n");
+  config->AddNode(adtPlayback, 1, "Player0_0", "Default", "Player", IPlaybackDevice::IID, false, false);
   EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
   EXPECT_TRUE(config->IsInherited(adtPlayback, "Default"));
-  EXPECT_EQ(config->GetPlaybackDevice("DefaultPFL"), Ref<IPlaybackDevice>(fFirst));
+  EXPECT_EQ(config->GetPlaybackDevice("Player0_0"), Ref<IPlaybackDevice>(fFirst));
 
   // Once the engine adds the device, UpdateDevices brings it to the nodes.
   const auto late = Device("ALSA:9", "Late");
   fPlayback->Add(late);
   EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
   config->UpdateDevices();
-  EXPECT_EQ(config->GetPlaybackDevice("DefaultPFL"), Ref<IPlaybackDevice>(late));
+  EXPECT_EQ(config->GetPlaybackDevice("Player0_0"), Ref<IPlaybackDevice>(late));
+}
+
+// Pre-listen plays where the station assigned a pre-listen device, never by inheritance on a device
+// that carries the programme: unassigned, it falls back to the default PFL device, and that to no
+// audio.
+TEST_F(AudioDeviceConfig, PreListenNeverInheritsTheDeviceOnAir) {
+  struct TCase {
+    const char* Assignment;
+    const char* Node;
+    const char* Expected;  // the device's ID
+  };
+  const TCase cases[] = {
+      {"", "Player1_PFL", "NOAUDIO"},
+      {"", "Cartwall_PFL", "NOAUDIO"},
+      {"", "CueEditor", "NOAUDIO"},
+      {"", "Player1", "ALSA:1"},
+      {"Player1=ALSA:2", "Player1_PFL", "NOAUDIO"},
+      {"DefaultPFL=ALSA:2", "Player1_PFL", "ALSA:2"},
+      {"DefaultPFL=ALSA:2", "Cartwall_PFL", "ALSA:2"},
+      {"DefaultPFL=ALSA:2", "CueEditor", "ALSA:2"},
+      {"DefaultPFL=ALSA:2", "DefaultPFL_Region1", "ALSA:2"},
+      // The station's own choice holds, the device on air included.
+      {"DefaultPFL=ALSA:1", "Cartwall_PFL", "ALSA:1"},
+      {"Player1_PFL=ALSA:2", "Player1_PFL", "ALSA:2"},
+      {"Player1_PFL=ALSA:2", "Cartwall_PFL", "NOAUDIO"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(std::string(test.Assignment) + " " + test.Node);
+    const auto config = Config({"North"}, QByteArray("[Playback]\r\n") + test.Assignment + "\r\n");
+    config->AddNode(adtPlayback, 1, "Player1", "Default", "Player", IPlaybackDevice::IID, true, false);
+    config->AddNode(adtPlayback, 1, "Player1_PFL", "Player1", "Player PFL", IPlaybackDevice::IID, true, true);
+    config->AddNode(adtPlayback, 2, "Cartwall_PFL", "Default", "Cartwall PFL", IPlaybackDevice::IID, true, true);
+    config->AddNode(adtPlayback, 4, "CueEditor", "DefaultPFL", "Cue editor", IPlaybackDevice::IID, true, true);
+    const Ref<IPlaybackDevice> device = config->GetPlaybackDevice(QString::fromLatin1(test.Node));
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->GetID(), QString::fromLatin1(test.Expected));
+  }
 }
 
 TEST_F(AudioDeviceConfig, RegionNodesTakeTheDefaultsRegionNodes) {
@@ -251,10 +293,12 @@ TEST_F(AudioDeviceConfig, DuplicateNodesAndTooManyRegionsRaise) {
 
 TEST_F(AudioDeviceConfig, ChangesRebuildTheCacheBeforeTheMessage) {
   const auto config = Config();
+  config->AddNode(adtPlayback, 1, "Player0_0", "Default", "Player", IPlaybackDevice::IID, false, false);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
   // Declared before the observer, which must go first: its handler writes here.
   Ref<IPlaybackDevice> seen;
   TRecordingObserver observer(fInstance);
-  observer.SetOnMessage([&](const TRecordedMessage&) { seen = config->GetPlaybackDevice("DefaultPFL"); });
+  observer.SetOnMessage([&](const TRecordedMessage&) { seen = config->GetPlaybackDevice("Player0_0"); });
   config->AddObserver(observer.Handle());
   config->SetSingleAssignment(adtPlayback, "Default", "ALSA:2");
   ASSERT_TRUE(WaitUntilMessagesIdle());

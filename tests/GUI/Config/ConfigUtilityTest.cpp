@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -76,7 +78,23 @@ protected:
   std::unique_ptr<TConfigForm> fForm;
 };
 
-TEST_F(TConfigUtilityGui, AFreshInstallationOffersTheImportAndNoLeavesTheWelcomePage) {
+// The program's data of other versions lie beside each other, a folder per version.
+class TConfigUtilityVersionsGui : public TConfigUtilityGui {
+protected:
+  void SetUp() override {
+    TConfigUtilityGui::SetUp();
+    fDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", TempPath("data").toUtf8());
+  }
+  void TearDown() override {
+    TConfigUtilityGui::TearDown();
+    qputenv("XDG_DATA_HOME", fDataHome);
+  }
+  QByteArray fDataHome;
+};
+
+TEST_F(TConfigUtilityVersionsGui, AFreshInstallationBesideAnOlderVersionOffersTheImportAndNoLeavesTheWelcomePage) {
+  QDir().mkpath(TempPath("data/Trevalon/0.9/config"));
   Form();
   AnswerNextModal([](QWidget* iDialog) {
     EXPECT_EQ(DialogText(iDialog), "Do you want to import the configuration from an older program version?");
@@ -87,7 +105,18 @@ TEST_F(TConfigUtilityGui, AFreshInstallationOffersTheImportAndNoLeavesTheWelcome
   EXPECT_TRUE(fForm->isVisible());
 }
 
-TEST_F(TConfigUtilityGui, YesToTheImportShowsTheUpgradePage) {
+// Without an older version's data (an empty version folder holds none) nothing is asked.
+TEST_F(TConfigUtilityVersionsGui, AFreshInstallationWithoutAnOlderVersionAsksNothing) {
+  QDir().mkpath(TempPath("data/Trevalon/0.9"));
+  Form();
+  ShowForm();
+  EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+  EXPECT_EQ(fForm->pcConfig->currentIndex(), TConfigForm::kWelcomeSheet);
+  EXPECT_TRUE(fForm->isVisible());
+}
+
+TEST_F(TConfigUtilityVersionsGui, YesToTheImportShowsTheUpgradePage) {
+  QDir().mkpath(TempPath("data/Trevalon/0.9/config"));
   CreateInstance();
   fInstance->GetFactory()->RegisterClass(IConfigPageAdapter::IID,
                                          TUpgradeConfigPageForm::FormClassInfo().CreateAdapter(), -12);
@@ -98,6 +127,29 @@ TEST_F(TConfigUtilityGui, YesToTheImportShowsTheUpgradePage) {
   AnswerNextModal([](QWidget* iDialog) { ClickButton(iDialog, "Yes"); });
   ShowForm();
   EXPECT_EQ(fForm->pcConfig->currentWidget(), fForm->Pages()[0]->parentWidget());
+}
+
+// Larger fonts make the window larger: at one and a half times the font every label of every sheet
+// shows whole.
+TEST_F(TConfigUtilityGui, AtOneAndAHalfTimesTheFontEveryLabelShowsWhole) {
+  const QFont normal = QApplication::font();
+  QFont large = normal;
+  large.setPointSizeF(normal.pointSizeF() * 1.5);
+  QApplication::setFont(large);
+  WriteConfigFile("Trevalon", "[General]\nPlaylistCount=1\n");
+  Form();
+  ShowForm();
+  for (int sheet = 0; sheet < fForm->pcConfig->count(); ++sheet) {
+    fForm->pcConfig->setCurrentIndex(sheet);
+    QApplication::processEvents();
+    for (QLabel* label : fForm->pcConfig->widget(sheet)->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->wordWrap()) continue;
+      SCOPED_TRACE(label->text().toStdString());
+      EXPECT_GE(label->width(), label->sizeHint().width());
+      EXPECT_GE(label->height(), label->sizeHint().height());
+    }
+  }
+  QApplication::setFont(normal);
 }
 
 TEST_F(TConfigUtilityGui, ThePlaylistBranchAndDeviceNodesFollowTheCountsWhileUnlistedSettingsStay) {

@@ -172,6 +172,21 @@ TEST_F(PlaybackPageGui, AmplificationArrowsRoundToWholeDecibelsAndLeavingTheEdit
   }
 }
 
+// The page laid out shows a gain of "-12.50" whole beside the arrows (and tempo and pitch alike).
+TEST_F(PlaybackPageGui, TheArrowEditsShowTheirValuesWhole) {
+  const Ref<IPlaylistItem> item = NewFile();
+  item->SetAmplification(-12.5f);
+  Load(item);
+  fPage->show();
+  for (TArrowEdit* edit : {fPage->edAmplification, fPage->edTempo, fPage->edPitch}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    edit->lineEdit()->setText(QStringLiteral("-12.50"));
+    QLineEdit* text = edit->lineEdit();
+    EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text()) + 2 * text->textMargins().left());
+  }
+  EXPECT_EQ(fPage->edAmplification->text(), QStringLiteral("-12.50"));
+}
+
 // The tempo arrows add a tenth to the edit's value and write it at once.
 TEST_F(PlaybackPageGui, TempoArrowsAddATenthToTheShownValue) {
   const Ref<IPlaylistItem> item = NewFile();

@@ -10,6 +10,8 @@
 #include "Playlist/TFilePlaylistItem.h"
 #include "Classes/Config/DebugLog.h"
 #include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Tools/FileFilters.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -66,6 +68,19 @@ TEST_F(AudioEngine, AnInstanceWithoutHardwareListsTheNoAudioDevices) {
   const Ref<IAudioDevice> input = fInstance->GetRecordDevices()->FindByID(QStringLiteral("NOAUDIO"));
   ASSERT_TRUE(input);
   EXPECT_EQ(input->GetDisplayName(), QStringLiteral("No audio input"));
+}
+
+// The file pane and the file dialogs offer what the factory calls audio files: every format the
+// engine plays must be among them.
+TEST_F(AudioEngine, EveryFormatThePlayersPlayIsAnAudioFile) {
+  const Ref<IStrings> registered = fInstance->GetFactory()->GetAudioFileExtensions();
+  QStringList extensions;
+  for (int i = 0; i < registered->GetCount(); ++i) extensions.append(registered->GetItem(i));
+  const QString filter = GetAudioFileFilter(extensions);
+  for (const char* extension : {"flac", "ogg", "opus", "m4a", "wav", "mp3"}) {
+    EXPECT_TRUE(fInstance->GetFactory()->IsAudioFile(QStringLiteral("/music/song.") + extension)) << extension;
+    EXPECT_TRUE(filter.contains(QStringLiteral("*.") + extension)) << extension;
+  }
 }
 
 TEST_F(AudioEngine, AFilePlaysSampleExactlyAndReportsItsEnd) {

@@ -404,6 +404,49 @@ TEST_F(BassDevices, DiscoveryNumbersOutputsStablyAndLeavesOutTheIgnoredOnes) {
   EXPECT_TRUE(DeviceIDs(true).isEmpty());
 }
 
+// A station without assignments plays on the sound server's default sink when a server runs, and
+// on ALSA's first output otherwise (a JACK server alone lists no sink: its ports are never chosen).
+TEST(DefaultOutputChoice, TheSoundServersDefaultSinkElseALSA) {
+  const auto endpoint = [](const char* iID, TAudioDirection iDirection, bool iIsDefault) {
+    TAudioEndpoint result;
+    result.ID = QString::fromLatin1(iID);
+    result.Direction = iDirection;
+    result.IsDefault = iIsDefault;
+    return result;
+  };
+  struct TCase {
+    const char* Name;
+    QList<TAudioEndpoint> SoundServer;
+    int Expected;
+  };
+  const TCase cases[] = {
+      {"PulseAudio running, its default the second sink",
+       {endpoint("a", adOutput, false), endpoint("b", adOutput, true), endpoint("a.monitor", adInput, true)}, 1},
+      {"PipeWire running without a default named", {endpoint("a", adOutput, false), endpoint("b", adOutput, false)}, 0},
+      {"a server with sources only", {endpoint("mic", adInput, true)}, -1},
+      {"no sound server (ALSA alone, or JACK beside it)", {}, -1},
+  };
+  for (const TCase& test : cases) {
+    QList<TAudioEndpoint> endpoints = test.SoundServer;
+    NumberAudioEndpoints(endpoints);
+    EXPECT_EQ(DefaultOutputEndpoint(endpoints), test.Expected) << test.Name;
+  }
+}
+
+TEST_F(BassDevices, TheSoundServersSinkIsTheDefaultOutputBesideALSAs) {
+  fNative->Add(QStringLiteral("default"), QStringLiteral("Default"), adOutput, {44100, 2});
+  const auto shared = MakeRef<TStandInSoundSystem>(QStringLiteral("PulseAudio"));
+  shared->Add(QStringLiteral("zeta"), QStringLiteral("Zeta"), adOutput, {44100, 2});
+  shared->Add(QStringLiteral("alpha"), QStringLiteral("Alpha"), adOutput, {44100, 2});
+  fDevices = DiscoverBassDevices(Ref<IInstanceData>(fInstance), {fNative, shared});
+  // Neither names a default: the server's first sink in the order of the names.
+  EXPECT_EQ(fInstance->GetPlaybackDevices()->GetDefaultDevice()->GetID(), QStringLiteral("WASAPI:alpha"));
+  ASSERT_EQ(fDevices.WASAPIPlayback.size(), 2u);
+  EXPECT_EQ(fDevices.WASAPIPlayback[0]->GetDeviceID(), QStringLiteral("alpha"));
+  EXPECT_EQ(fDevices.WASAPIPlayback[1]->GetDeviceID(), QStringLiteral("zeta"));
+  RemoveBassDevices(Ref<IInstanceData>(fInstance), fDevices);
+}
+
 TEST_F(BassDevices, AWASAPIEndpointOfMoreThanTwoChannelsGivesItsPairs) {
   const auto shared = MakeRef<TStandInSoundSystem>(QStringLiteral("PulseAudio"));
   shared->Add(QStringLiteral("surround"), QStringLiteral("Surround"), adOutput, {48000, 6});

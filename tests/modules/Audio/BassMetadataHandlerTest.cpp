@@ -163,6 +163,23 @@ TEST_F(BassMetadataHandlerTest, ImportsEveryKindOfStoredMetadata) {
        QStringLiteral("Flac Title"), QStringLiteral("Flac Artist"), 3.0, {}, 3.0f,
        {{QStringLiteral("Year"), QStringLiteral("2019")}, {QStringLiteral("Date"), QStringLiteral("2019-05-01")},
         {QStringLiteral("MOOD"), QStringLiteral("calm")}}},
+      // Some writers begin their texts with a byte order mark: it must not end in titles.
+      {"MP3 with ID3v2.4 texts after a byte order mark",
+       [](BassMetadataHandlerTest& t) {
+         return t.CopyFixture(TaggedFixture(QStringLiteral("mp3"),
+                                            QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                                                        QStringLiteral("-id3v2_version"), QStringLiteral("4")} +
+                                                Metadata({"title=\xEF\xBB\xBFMarked", "artist=\xEF\xBB\xBFWriter"})),
+                              QStringLiteral("bom.mp3"));
+       },
+       QStringLiteral("Marked"), QStringLiteral("Writer"), 3.0, {}, 0.0f, {}},
+      {"FLAC with Vorbis comments after a byte order mark",
+       [](BassMetadataHandlerTest& t) {
+         return t.CopyFixture(TaggedFixture(QStringLiteral("flac"),
+                                            Metadata({"TITLE=\xEF\xBB\xBF" "Flac Marked", "ARTIST=\xEF\xBB\xBF" "Flac Writer"})),
+                              QStringLiteral("bom.flac"));
+       },
+       QStringLiteral("Flac Marked"), QStringLiteral("Flac Writer"), 3.0, {}, 0.0f, {}},
       {"BWF with bext and INFO",
        [](BassMetadataHandlerTest& t) {
          return t.CopyFixture(TaggedFixture(QStringLiteral("wav"),

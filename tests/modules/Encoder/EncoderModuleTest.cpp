@@ -2,6 +2,8 @@
 
 #include "modules/Encoder/IEncoderModule.h"
 #include "modules/Encoder/TEncoderConnectionList.h"
+#include "TTestEncoderConnection.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
 #include "support/AudioFixtures.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Formats/IStrings.h"
@@ -68,4 +70,20 @@ TEST_F(EncoderModule, ItListsTheEncodersCommandsAndTakesItsDevicesAway) {
   EXPECT_FALSE(fInstance->GetPlaybackDevices()->FindByID("Encoder"));
   EXPECT_FALSE(fInstance->GetRecordDevices()->FindByID("Encoder_Master"));
   EXPECT_FALSE(module->GetEncoder());
+}
+
+// A connection that starts while nothing is routed to the encoder says what to set; once the
+// players play into the encoder, it says nothing.
+TEST_F(EncoderModule, StartingWithNothingFeedingTheEncoderWarnsWhatToSet) {
+  const auto warnings = [this] { return LogLines().filter("Nothing feeds the encoder: Test").size(); };
+  const Ref<TTestEncoderConnection> connection = MakeRef<TTestEncoderConnection>(Ref<IInstanceData>(fInstance));
+  connection->SetCustomCaption("Test");
+  connection->SetActive(true);
+  EXPECT_EQ(warnings(), 1) << qPrintable(LogLines().join('\n'));
+  connection->SetActive(false);
+
+  fInstance->GetDeviceConfig()->SetSingleAssignment(adtPlayback, "Default", "Encoder");
+  connection->SetActive(true);
+  EXPECT_EQ(warnings(), 1);
+  connection->SetActive(false);
 }

@@ -210,7 +210,7 @@ TEST_F(PlaybackControl, RunningEmptyIsReportedOnce) {
   Player(0).PassStartNext();
   Player(0).ReachEnd();
   Idle();
-  EXPECT_EQ(LogLines().filter("Playlist 0 ran empty.").size(), 1);
+  EXPECT_EQ(LogLines().filter("Playlist 1 ran empty.").size(), 1);
   AddMusic("B");
   EXPECT_EQ(StateOf("B"), pisPlaying);
 }

@@ -126,7 +126,7 @@ TEST_P(PlayoutEngineSegue, ThreeItemsStartAtTheirStartNext) {
   EXPECT_EQ(FirstMismatch({{0, length}, {b, length}, {c, length}}), -1);
   // A and B were played and cleaned up; C ran to its end and the playlist ran empty.
   EXPECT_EQ(control.GetCount(), 0);
-  EXPECT_EQ(LogLines().filter("Playlist 0 ran empty.").size(), 1);
+  EXPECT_EQ(LogLines().filter("Playlist 1 ran empty.").size(), 1);
 }
 
 // Items without a Start Next follow where the running one ends: at its Cue Out, where it stops on

@@ -61,7 +61,7 @@ TEST_F(PlayoutProgramIntegration, APlaylistFileLoadedByCommandPlaysInAutomationA
   EXPECT_TRUE(log.contains("Loaded " + playlist)) << log.toStdString();
   EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("\\tStart: "))), 3) << log.toStdString();
   EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("\\tStop: "))), 3) << log.toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("Playlist 0 ran empty."))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Playlist 1 ran empty."))) << log.toStdString();
   EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << log.toStdString();
 
   QFile saved(TempPath("station/config/default0.trp"));

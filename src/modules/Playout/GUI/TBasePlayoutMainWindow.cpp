@@ -7,6 +7,7 @@
 #include "GUI/TPNGStore.h"
 
 #include "modules/Playout/TPlayoutInstance.h"
+#include "DB/SQL/FirstStartLibrary.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
@@ -29,6 +30,8 @@ int TBasePlayoutMainWindow::Run(const Ref<IStrings>&) {
   QApplication::setApplicationDisplayName(
       Instance()->GetInstanceName().isEmpty() ? QStringLiteral("Trevalon") : Instance()->GetInstanceName());
   SetPlayoutApplicationIcon(Instance());
+  // Before the playout connects the databases, so that the library of a first start is among them.
+  CreateFirstStartLibrary(Instance());
   playout->InitializePlayout();
   const std::unique_ptr<TMainForm> form = DoCreateForm(playout);
   lock.OnRestore = [form = form.get()] { form->RestoreFromOtherStart(); };

@@ -1,0 +1,36 @@
+#include "modules/Encoder/EncoderFeed.h"
+
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Devices/IAudioDevice.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Logging/ILogger.h"
+
+bool EncoderHasFeed(const Ref<IInstanceData>& iInstance) {
+  const Ref<IAudioDeviceConfig> config = iInstance->GetDeviceConfig();
+  if (!config) return false;
+  const Ref<IStrings> playback = config->GetAssignment(adtPlayback);
+  for (int i = 0; i < playback->GetCount(); ++i) {
+    const Ref<IAudioDevice> device = config->GetAudioDevice(adtPlayback, playback->GetName(i));
+    if (device && device->GetDeviceClass() == kEncoderDeviceClass) return true;
+  }
+  for (const char* input : {"Encoder_Mic", "Encoder_Line", "Encoder_Aux"}) {
+    const Ref<IAudioDevice> device = config->GetAudioDevice(adtRecording, QString::fromLatin1(input));
+    if (device && device->GetID() != kNoAudioDeviceID) return true;
+  }
+  return false;
+}
+
+void WarnWhenNothingFeedsTheEncoder(const Ref<IInstanceData>& iInstance, const QString& iCaption) {
+  if (EncoderHasFeed(iInstance)) return;
+  if (const Ref<ILogger> logger = iInstance->GetLogger())
+    logger->SystemLog(
+        lcWarning,
+        FormatText(Translate("Nothing feeds the encoder: %s carries silence. Assign the \"Encoder\" playback device "
+                             "to the players (\"Default playback device\" or each player) or a record device to an "
+                             "encoder input in the audio devices configuration"),
+                   {iCaption}),
+        false);
+}
