@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 
 class IConfiguration;
 
@@ -19,6 +20,9 @@ struct TAudioDeviceEnvironment {
   // GetEffectiveRegionNames(false) and GetActiveRegionCount of the instance.
   std::function<Ref<IStrings>()> EffectiveRegionNames;
   std::function<int()> ActiveRegionCount;
+  // Told once of each node whose assigned device is not among the devices (the node then plays on
+  // its default); none keeps quiet.
+  std::function<void(const QString&)> ReportMissingDevice;
 };
 
 // The nodes, assignment and device list of one device type.
@@ -71,10 +75,13 @@ protected:
 private:
   TDeviceTypeInfo& TypeInfo(TAudioDeviceType iDeviceType) { return fTypeDeviceInfo[iDeviceType]; }
   void RebuildCaches();
+  void ReportMissingDevices();
   // A new unsorted playback list of the devices, leaving out none.
   Ref<IPlaybackDeviceList> NewPlaybackList(const TPlaybackDeviceArray& iDevices);
 
   const TAudioDeviceEnvironment fEnvironment;
   std::array<TDeviceTypeInfo, 2> fTypeDeviceInfo;
   int fSequence = 0;
+  // "type/node=device" of the missing assigned devices reported, so that each is told once.
+  std::set<QString> fReportedMissing;
 };
