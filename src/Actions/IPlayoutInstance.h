@@ -11,7 +11,7 @@ class IUpdateObject;
 // are not, and the actions that need a playlist refuse to run there ("No playout instance.").
 class IPlayoutInstance : public virtual IInstanceData {
 public:
-  static constexpr TGUID IID = "{A84E1F37-5C02-4B9D-8E61-3D7F20C5B9A8}"_guid;
+  static constexpr TGUID IID = "{2CBB7B57-C04D-4298-BE5B-554EEE0CE086}"_guid;
 
   // Builds the event list, the playback controls with their players and the cartwall, activates
   // the remotes and connects the databases; once, before the front end shows anything.

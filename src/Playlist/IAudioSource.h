@@ -96,7 +96,7 @@ inline void IAudioSource::Start() {
 // Peak levels of something that plays: one linear peak (0 to 1) per channel.
 class ILevelInfo : public virtual IObservable {
 public:
-  static constexpr TGUID IID = "{7E3B5A61-0F2C-4D84-9B1E-5C6A2D8F4E17}"_guid;
+  static constexpr TGUID IID = "{DC19434C-BAA8-4DFE-9433-82B89BE6BDE1}"_guid;
 
   virtual void GetLevels(TLevelArray& oLevels) = 0;
 };

@@ -10,7 +10,7 @@
 // whole seconds.
 class IStreamPlaylistItem : public virtual IPlaylistItem {
 public:
-  static constexpr TGUID IID = "{2F6D8A13-7C45-4E90-B1A8-5E0C3D7B9F24}"_guid;
+  static constexpr TGUID IID = "{9BAA87CB-EE1C-49FB-8007-4C458E5F5D6F}"_guid;
 
   virtual QString GetURL() = 0;
   virtual void SetURL(const QString& iValue) = 0;

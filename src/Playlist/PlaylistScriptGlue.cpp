@@ -4,6 +4,15 @@
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IInlineData.h"
 #include "Playlist/IMultiPlaylist.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/PlaylistFileOperations.h"
+#include "Classes/Base/CachedDynamicCast.h"
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Devices/IAudioDevice.h"
+#include "Classes/Instance/IDatabase.h"
+#include "Classes/Objects/TInstanceObject.h"
 #include "platform/script/ScriptGlue.h"
 
 void ScriptInlineDataWriteToStream(IInlineData& iSelf, const Ref<IInterface>& iStream) {
@@ -22,6 +31,20 @@ void ScriptMetadataReadAll(IMetadataHandler& iSelf,
   TMetadataParts parts = TMetadataParts::AllValues();
   TCuePositionTypes markers = TCuePositionTypes::AllValues();
   (iSelf.*iRead)(parts, markers);
+}
+
+// The instance the playlist belongs to, which its file operations import into.
+Ref<IInstanceData> InstanceOfPlaylist(IPlaylist& iPlaylist) {
+  auto* object = CachedDynamicCast<TInstanceObject>(&iPlaylist);
+  if (!object || !object->Instance()) throw Exception(QStringLiteral("A playlist without an instance is not available"));
+  return object->Instance();
+}
+
+// A script may pass nil where the C++ side takes an object for granted.
+template <class T>
+const Ref<T>& Required(const Ref<T>& iValue, const char* iName) {
+  if (!iValue) throw Exception(FormatText(Translate("%s is nil"), {QString::fromLatin1(iName)}));
+  return iValue;
 }
 
 }  // namespace
@@ -48,4 +71,72 @@ void ScriptAudioSourceStart(IAudioSource& iSelf) {
 
 TByteSet ScriptMultiPlaylistGetRegions(IMultiPlaylist& iSelf) {
   return iSelf.GetRegions();
+}
+
+int ScriptPlaylistInsertFile(IPlaylist& iSelf, int iIndex, const QString& iFilename, TFileImportTasks iTasks) {
+  return InsertFileIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex, iFilename, iTasks);
+}
+
+int ScriptPlaylistInsertDirectory(IPlaylist& iSelf, int iIndex, const QString& iDirectory, TFileImportTasks iTasks) {
+  return InsertDirectoryIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex, iDirectory, iTasks);
+}
+
+int ScriptPlaylistInsertFiles(IPlaylist& iSelf, int iIndex, const Ref<IStrings>& iFiles, TFileImportTasks iTasks) {
+  return InsertFilesIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex, Required(iFiles, "iFiles"), iTasks);
+}
+
+int ScriptPlaylistInsertFilesEx(IPlaylist& iSelf, int iIndex, const Ref<IStrings>& iFiles, TFileImportTasks iTasks,
+                                const Ref<IProgressIndicator>& iProgressIndicator) {
+  return InsertFilesIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex, Required(iFiles, "iFiles"), iTasks,
+                                 iProgressIndicator);
+}
+
+void ScriptPlaylistLoadFromFileEx(IPlaylist& iSelf, const QString& iFilename, const Ref<IDatabase>& iReferenceDatabase,
+                                  const Ref<IProgressIndicator>& iProgressIndicator) {
+  LoadPlaylistFromFile(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iFilename,
+                       TReferenceDatabase(iReferenceDatabase.Get()), iProgressIndicator);
+}
+
+void ScriptPlaylistSaveToFileWithFilter(IPlaylist& iSelf, const QString& iFilename, const QString& iFilter) {
+  SavePlaylistToFile(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iFilename, iFilter);
+}
+
+TPlaybackDeviceCapabilities ScriptPlaybackDeviceGetCapabilities(IPlaybackDevice& iSelf) {
+  return PlaybackDeviceCapabilitiesOf(Ref<IPlaybackDevice>(&iSelf));
+}
+
+Ref<IAudioSource> ScriptPlaybackDeviceBuildFileSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
+                                                      const QString& iURL) {
+  return SourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildFileSource(Required(iItem, "iItem"), iURL);
+}
+
+Ref<IAudioSource> ScriptPlaybackDeviceBuildFileDataSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
+                                                          const Ref<IFileData>& iData) {
+  return SourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildFileDataSource(Required(iItem, "iItem"), Required(iData, "iData"));
+}
+
+Ref<IAudioSource> ScriptPlaybackDeviceBuildNetworkStreamSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
+                                                               const QString& iURL, TTimeValue iDelay,
+                                                               TTimeValue iFadeIn, int iTimeout) {
+  return StreamSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))
+      ->BuildNetworkStreamSource(Required(iItem, "iItem"), iURL, iDelay, iFadeIn, iTimeout);
+}
+
+Ref<IAudioSource> ScriptPlaybackDeviceBuildRecordDeviceSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
+                                                              const Ref<IRecordDevice>& iDevice, TTimeValue iDelay,
+                                                              TTimeValue iFadeIn, int iTimeout) {
+  return StreamSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))
+      ->BuildRecordDeviceSource(Required(iItem, "iItem"), Required(iDevice, "iDevice"), iDelay, iFadeIn, iTimeout);
+}
+
+Ref<IMultiAudioSource> ScriptPlaybackDeviceBuildMultiSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
+                                                            const Ref<IMultiPlaylist>& iItems, const TByteSet& iRegions,
+                                                            bool iFailsafe) {
+  return MultiSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildMultiSource(Required(iItem, "iItem"), Required(iItems, "iItems"), iRegions, iFailsafe);
+}
+
+Ref<IMultiAudioSource> ScriptPlaybackDeviceBuildMultiRegionSource(IPlaybackDevice& iSelf,
+                                                                  const Ref<IPlaylistItem>& iItem,
+                                                                  const Ref<IMultiPlaylist>& iItems, bool iFailsafe) {
+  return MultiSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildMultiRegionSource(Required(iItem, "iItem"), Required(iItems, "iItems"), iFailsafe);
 }

@@ -210,10 +210,13 @@ Ref<IAudioSource> TAggregatedPlaylistItem::BuildRegionSources(const TPlaybackDev
   TAudioSourceArray sources;
   for (int region = 0; region < static_cast<int>(regions.size()); ++region) {
     if (!regions.test(static_cast<std::size_t>(region))) continue;
-    // Regions beyond the active ones (or the devices given) play muted.
+    // Regions beyond the active ones (or the devices given) play muted; without a device
+    // configuration there is no muted device, and the builder's lookup names the fault.
+    const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
     const Ref<IPlaybackDevice> device = region <= activeRegions && region < static_cast<int>(iDevices.size())
                                             ? iDevices[static_cast<std::size_t>(region)]
-                                            : Instance()->GetDeviceConfig()->GetNoAudioPlaybackDevice();
+                                        : config ? config->GetNoAudioPlaybackDevice()
+                                                 : Ref<IPlaybackDevice>();
     TByteSet only;
     only.set(static_cast<std::size_t>(region));
     const Ref<IAudioSource> source =

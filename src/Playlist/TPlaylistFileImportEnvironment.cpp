@@ -10,6 +10,8 @@
 #include "Playlist/TFilePlaylistItem.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IDatabase.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
@@ -62,8 +64,16 @@ TFileImportOptions TPlaylistFileImportEnvironment::GetFileImportOptions() {
   return fInstance->GetFactory()->GetFileImportOptions();
 }
 
-Ref<IInterface> TPlaylistFileImportEnvironment::ReverseLookup(const QString&) {
-  // No library database of this program answers reverse lookups yet.
+Ref<IInterface> TPlaylistFileImportEnvironment::ReverseLookup(const QString& iFilename) {
+  // A library's file named by its path is the library's item (its ID goes to the play log), as
+  // the first database in list order that can look files up finds it.
+  const Ref<IDatabaseList> databases = fInstance->GetDatabases();
+  if (!databases) return {};
+  for (int i = 0; i < databases->GetCount(); ++i) {
+    const Ref<IDatabase> database = databases->GetItem(i);
+    if (!database || !database->GetCapabilities().Contains(dcReverseLookup)) continue;
+    if (const Ref<IPlaylistItem> found = database->ReverseLookup(iFilename); found && found->IsFile()) return found;
+  }
   return {};
 }
 

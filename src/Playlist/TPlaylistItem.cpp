@@ -215,8 +215,11 @@ QString TPlaylistItem::ErrorCheck() {
 
 QString TPlaylistItem::DoErrorCheck() {
   if (!IsPlayable()) return {};
+  // Without audio devices (a front end without the audio engine) nothing can be opened to check.
+  const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig();
+  if (!devices) return {};
   try {
-    const Ref<IAudioSource> source = BuildSource(Instance()->GetDeviceConfig()->GetNoAudioPlaybackDevices());
+    const Ref<IAudioSource> source = BuildSource(devices->GetNoAudioPlaybackDevices());
     if (source && source->IsCueable() && !fOptions.Contains(pioDontUpdateDuration))
       SetFloatField(fDuration, AllPlaylistItemChangedDetails, source->GetDuration(), 0.001);
   } catch (const Exception& error) {

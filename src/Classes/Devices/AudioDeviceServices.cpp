@@ -14,13 +14,14 @@ Ref<IRecordDeviceList> CreateRecordDeviceList(const Ref<IInstanceData>& iInstanc
   return MakeRef<TRecordDeviceList>(iInstance, true);
 }
 
-Ref<IAudioDeviceConfig> CreateAudioDeviceConfig(const Ref<IInstanceData>& iInstance) {
+Ref<IAudioDeviceConfig> CreateAudioDeviceConfig(const Ref<IInstanceData>& iInstance,
+                                                std::function<void(const QString&)> iReportMissingDevice) {
   // The configuration holds the instance as every instance object does; the getters need no
   // second reference.
   IInstanceData* instance = iInstance.Get();
   TAudioDeviceEnvironment environment{
       iInstance->GetPlaybackDevices(), iInstance->GetRecordDevices(), iInstance->GetConfig(),
       [instance] { return instance->GetEffectiveRegionNames(false); },
-      [instance] { return instance->GetActiveRegionCount(); }};
+      [instance] { return instance->GetActiveRegionCount(); }, std::move(iReportMissingDevice)};
   return MakeRef<TAudioDeviceConfig>(iInstance, std::move(environment));
 }

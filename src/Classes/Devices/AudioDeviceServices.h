@@ -2,6 +2,10 @@
 
 #include "Classes/Base/Ref.h"
 
+#include <QString>
+
+#include <functional>
+
 class IAudioDeviceConfig;
 class IInstanceData;
 class IPlaybackDeviceList;
@@ -13,4 +17,6 @@ class IRecordDeviceList;
 // GetPlaybackDevices, GetRecordDevices, GetConfig and its region getters by then).
 Ref<IPlaybackDeviceList> CreatePlaybackDeviceList(const Ref<IInstanceData>& iInstance);
 Ref<IRecordDeviceList> CreateRecordDeviceList(const Ref<IInstanceData>& iInstance);
-Ref<IAudioDeviceConfig> CreateAudioDeviceConfig(const Ref<IInstanceData>& iInstance);
+// iReportMissingDevice is told of each configured device that is not found (once per device).
+Ref<IAudioDeviceConfig> CreateAudioDeviceConfig(const Ref<IInstanceData>& iInstance,
+                                                std::function<void(const QString&)> iReportMissingDevice = {});

@@ -94,6 +94,7 @@ void TAudioDeviceConfig::RebuildCaches() {
   for (TDeviceTypeInfo& info : fTypeDeviceInfo)
     if (info.DeviceList) info.Nodes.UpdateCache(*info.DeviceList, *info.Assignment);
   ReportPreListenDevice();
+  ReportMissingDevices();
 }
 
 void TAudioDeviceConfig::ReportPreListenDevice() {
@@ -123,6 +124,25 @@ void TAudioDeviceConfig::ReportPreListenDevice() {
                       Translate("Pre-listen (PFL) is silent: it has no device of its own. Assign the \"Default PFL "
                                 "device\" in the audio devices configuration to hear it"),
                       false);
+}
+
+void TAudioDeviceConfig::ReportMissingDevices() {
+  std::set<QString> missing;
+  for (const TAudioDeviceType type : {adtPlayback, adtRecording}) {
+    for (const auto& [id, info] : TypeInfo(type).Nodes.Nodes()) {
+      if (info.MissingDeviceID.isEmpty()) continue;
+      const QString key = QStringLiteral("%1/%2=%3").arg(TEnum<TAudioDeviceType>::ToKey(type), id, info.MissingDeviceID);
+      missing.insert(key);
+      if (fReportedMissing.contains(key) || !fEnvironment.ReportMissingDevice) continue;
+      const Ref<IAudioDevice>& fallback = info.CacheDevice;
+      fEnvironment.ReportMissingDevice(
+          FormatText(Translate("Audio device %s configured for %s was not found; %s is used instead"),
+                     {info.MissingDeviceID, info.Node.ReadablePath,
+                      fallback ? fallback->GetDisplayName() : Translate("no device")}));
+    }
+  }
+  // A device that comes back and goes again is told again.
+  fReportedMissing = std::move(missing);
 }
 
 void TAudioDeviceConfig::AddNode(TAudioDeviceType iDeviceType, int iPriority, const QString& iID,

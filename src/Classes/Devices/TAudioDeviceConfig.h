@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 
 class IConfiguration;
 
@@ -19,6 +20,9 @@ struct TAudioDeviceEnvironment {
   // GetEffectiveRegionNames(false) and GetActiveRegionCount of the instance.
   std::function<Ref<IStrings>()> EffectiveRegionNames;
   std::function<int()> ActiveRegionCount;
+  // Told once of each node whose assigned device is not among the devices (the node then plays on
+  // its default); none keeps quiet.
+  std::function<void(const QString&)> ReportMissingDevice;
 };
 
 // The nodes, assignment and device list of one device type.
@@ -74,6 +78,7 @@ private:
   // Logs, once per change of it, where pre-listen plays: silent for want of a device of its own, or
   // on the device on air because the station assigned it so.
   void ReportPreListenDevice();
+  void ReportMissingDevices();
   // A new unsorted playback list of the devices, leaving out none.
   Ref<IPlaybackDeviceList> NewPlaybackList(const TPlaybackDeviceArray& iDevices);
 
@@ -82,4 +87,6 @@ private:
   int fSequence = 0;
   enum TPreListenState : int { plsOwnDevice, plsSilent, plsOnAir };
   TPreListenState fPreListenState = plsOwnDevice;
+  // "type/node=device" of the missing assigned devices reported, so that each is told once.
+  std::set<QString> fReportedMissing;
 };

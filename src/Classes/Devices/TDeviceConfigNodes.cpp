@@ -4,7 +4,7 @@
 #include "Classes/Formats/EFormatError.h"
 
 void TDeviceConfigNodesDict::AddNode(const TDeviceConfigNode& iNode) {
-  if (!fNodes.try_emplace(iNode.ID, TDeviceConfigNodeInfo{iNode, false, nullptr, false}).second)
+  if (!fNodes.try_emplace(iNode.ID, TDeviceConfigNodeInfo{iNode, false, nullptr, false, {}}).second)
     throw EListError(Translate("Duplicates not allowed"));
 }
 
@@ -45,6 +45,7 @@ void TDeviceConfigNodesDict::ResolveChain(TDeviceConfigNodeInfo& ioInfo, IAudioD
   if (ioInfo.CacheValid) return;
   const QString& id = ioInfo.Node.ID;
   const QString assigned = iAssignment.GetValue(id);
+  ioInfo.MissingDeviceID.clear();
   if (!assigned.isEmpty()) {
     const int index = iDevices.IndexOfID(assigned);
     if (index >= 0) {
@@ -53,6 +54,7 @@ void TDeviceConfigNodesDict::ResolveChain(TDeviceConfigNodeInfo& ioInfo, IAudioD
       ioInfo.CacheValid = true;
       return;
     }
+    ioInfo.MissingDeviceID = assigned;
   }
   ioInfo.IsInherited = true;
   const QString defaultID = InheritedNodeID(ioInfo.Node);

@@ -35,6 +35,8 @@ struct TDeviceConfigNodeInfo {
   Ref<IAudioDevice> CacheDevice;
   // True when the device came from the chain of defaults, false when assigned directly.
   bool IsInherited = false;
+  // The assigned device ID when no device has it (the node then resolved through its defaults).
+  QString MissingDeviceID;
 };
 
 // The nodes of one device type by ID; copies are independent. Not thread-safe: the device configuration's lock guards it.

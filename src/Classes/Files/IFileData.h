@@ -11,7 +11,7 @@
 // from any thread, including the audio engine's decoding threads.
 class IFileData : public virtual IInterface {
 public:
-  static constexpr TGUID IID = "{3F0C6D1E-84B2-4A57-9E13-6B2D7A0C5F48}"_guid;
+  static constexpr TGUID IID = "{A37A6D96-AB33-4A42-8DE8-212C6DED6FFC}"_guid;
 
   // Total size in bytes, or -1 until the total is known.
   virtual std::int64_t GetSize() = 0;

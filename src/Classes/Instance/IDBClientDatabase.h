@@ -7,7 +7,7 @@
 // ID>:<storage>:<path>" names, which only it can turn into URLs.
 class IDBClientDatabase : public virtual IDatabase {
 public:
-  static constexpr TGUID IID = "{5B0E3C61-2A7D-4F98-B1C4-8E6D27A90F35}"_guid;
+  static constexpr TGUID IID = "{294C8213-B33A-4705-89E5-A1AE3451B842}"_guid;
 
   // Whether the name is a file of this database; its URL path, or with iAbsolute the whole URL
   // with the credentials.

@@ -123,7 +123,7 @@ TInstanceData::TInstanceData(const TInstanceArguments& iArguments)
 
   fPlaybackDevices = CreatePlaybackDeviceList(self);
   fRecordDevices = CreateRecordDeviceList(self);
-  fDeviceConfig = CreateAudioDeviceConfig(self);
+  fDeviceConfig = CreateAudioDeviceConfig(self, [this](const QString& iText) { SystemLog(lcWarning, iText); });
 
   fFeatures = TTrevalonFeatures::FromConfig(
       *fConfig, kInstanceCategory, QStringLiteral("EnabledFeatures"),

@@ -12,6 +12,7 @@ class IBassMixerPlaybackDevice;
 class IBassNativePhysicalPlaybackDevice;
 class IBassNativeRecordDevice;
 class IBassWASAPIPhysicalPlaybackDevice;
+class IStrings;
 class IBassWASAPIPhysicalRecordDevice;
 
 // Options of the audio engine (configuration category "bass", section "Options", one on/off key
@@ -61,6 +62,9 @@ public:
   virtual Ref<IBassWASAPIPhysicalRecordDevice> GetWASAPIPhysicalRecordDevice(int iIndex) = 0;
   virtual int GetASIODeviceCount() = 0;
   virtual Ref<IBassASIOPhysicalDevice> GetASIODevice(int iIndex) = 0;
+  // A copy of the loaded format plug-ins (file names). The formats come from the audio library
+  // layer's own decoders and no plug-in library loads, so the list is empty.
+  virtual Ref<IStrings> GetPlugins() = 0;
 };
 
 // The audio module of the instance; "Module not found" when it has none.

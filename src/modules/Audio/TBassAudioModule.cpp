@@ -28,6 +28,7 @@
 #include "modules/Audio/TBassAudioScriptPlugin.h"
 #include "modules/Audio/TBassRecordDevice.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -238,6 +239,10 @@ void TBassAudioModule::Finalize() {
 Ref<IBassMixerPlaybackDevice> TBassAudioModule::GetNoPlaybackDevice() {
   TReadGuard guard(*this);
   return fNoPlaybackDevice;
+}
+
+Ref<IStrings> TBassAudioModule::GetPlugins() {
+  return MakeRef<TStringsAdapter>();
 }
 
 Ref<TBassNoAudioMixer> TBassAudioModule::NoAudioMixer() {

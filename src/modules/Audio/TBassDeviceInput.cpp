@@ -106,6 +106,12 @@ void TBassDeviceInput::StartInput() {
   fInput = std::move(input);
   fSink = sink;
   fLost = false;
+  // As an output does: which endpoint and format the station records from.
+  Instance()->GetLogger()->SystemLog(
+      lcInfo,
+      FormatText(Translate("Audio device %s opened for recording: %s \"%s\", %d Hz, %d channels"),
+                 {Name(), fBackend->Name(), fEndpointID, fFormat.SampleRate, fFormat.Channels}),
+      false);
 }
 
 TRecordChannelPair TBassDeviceInput::PreparePipeline(const TAudioFormat& iFormat) {

@@ -15,11 +15,13 @@ TCommandDeclarations CartwallCommands() {
       {QStringLiteral("CARTWALL {STOP|FADEOUT} ALL"), QStringLiteral("Stops or fades out every cart of every page")},
       {QStringLiteral("CARTWALL {NEXT|PREVIOUS} PAGE"), QStringLiteral("Shows the next or the previous page")},
       {QStringLiteral("CARTWALL <cart> LOAD <file>"),
-       QStringLiteral("Puts an audio file into the cart of that number on the page shown")},
+       QStringLiteral("Puts an audio file into the cart of that number on the page shown; a cart that plays or "
+                      "fades out keeps its item, so nothing is cut off on air (the log says why)")},
       {QStringLiteral("CARTWALL <cart> <command>"),
        QStringLiteral("Gives the cart of that number on the page shown a cart command: CLICK, START, PAUSE, STOP, "
                       "FADEOUT, START/PAUSE, PAUSE/STOP, START/PAUSE/STOP, START/STOP, START/FADEOUT, RESET, "
-                      "VOLUME <volume>, CLOSE, SELECT, DESELECT or SELECT/DESELECT")},
+                      "VOLUME <volume>, CLOSE, SELECT, DESELECT or SELECT/DESELECT; CLOSE leaves a cart that plays or "
+                      "fades out (the log says why)")},
       {QStringLiteral("CARTWALL {ALL|SELECTED} <command>"),
        QStringLiteral("Gives every cart, or every selected cart, of the page shown a cart command")},
       {QStringLiteral("CARTWALL COLUMN <number> <command>"),

@@ -116,7 +116,7 @@ void TCartPlayerControl::LoadThreadProc(const Ref<TCartPlayerControl>& iPlayer,
     ~TLoadDone() { TMessageActivity::End(); }
   } loadDone;
   TPlaybackDeviceArray devices[kModeCount];
-  Ref<ISourceControl> onAir;
+  Ref<ISourceControl> controls[kModeCount];
   TTimeValue eofWarning = 0;
   QString error;
   try {
@@ -135,14 +135,15 @@ void TCartPlayerControl::LoadThreadProc(const Ref<TCartPlayerControl>& iPlayer,
     }
     iJob->Lock->Unlock();
     if (!item) throw Exception(Translate("The cart has no item"));
-    // The slow part (opening and probing the file) holds no lock.
-    onAir = iPlayer->BuildControl(cmOnAir, devices[cmOnAir]);
+    // The slow part (opening and probing the file, once per mode) holds no lock: a click on
+    // another cart, whatever the mode, never waits for this cart's file.
+    for (int mode = 0; mode < kModeCount; ++mode) controls[mode] = iPlayer->BuildControl(TCartMode(mode), devices[mode]);
   } catch (const std::exception& failure) {
     error = CartErrorText(failure);
   }
   if (iJob->LockUnlessCancelled()) {
     try {
-      iPlayer->StoreLoadResult(onAir, devices, eofWarning, error);
+      iPlayer->StoreLoadResult(controls, devices, eofWarning, error);
     } catch (const std::exception&) {
       // What the log or a handler raised cannot reach anyone on this thread.
     }
@@ -151,7 +152,7 @@ void TCartPlayerControl::LoadThreadProc(const Ref<TCartPlayerControl>& iPlayer,
   iPlayer->fLoading.store(false, std::memory_order_release);
 }
 
-void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl>& iOnAir,
+void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl> (&iControls)[kModeCount],
                                          const TPlaybackDeviceArray (&iDevices)[kModeCount], TTimeValue iEOFWarning,
                                          const QString& iError) {
   TUpdateGuard guard(*this);
@@ -166,11 +167,13 @@ void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl>& iOnAir,
     SetState(psError);
     return;
   }
-  for (int mode = 0; mode < kModeCount; ++mode) fLastDevices[mode] = iDevices[mode];
-  fControls[cmOnAir] = iOnAir;
-  iOnAir->SetEOFWarning(fEOFWarning);
-  iOnAir->SetVolume(fVolume);
-  ObserveControl(iOnAir);
+  for (int mode = 0; mode < kModeCount; ++mode) {
+    fLastDevices[mode] = iDevices[mode];
+    fControls[mode] = iControls[mode];
+    fControls[mode]->SetEOFWarning(fEOFWarning);
+    fControls[mode]->SetVolume(fVolume);
+    ObserveControl(fControls[mode]);
+  }
   SetState(psStopped);
   ApplyLogging();
   SendMessage(QStringLiteral("LEVELINFO_CHANGE"));
@@ -197,38 +200,6 @@ Ref<ISourceControl> TCartPlayerControl::BuildControl(TCartMode iMode, const TPla
 
 void TCartPlayerControl::ObserveControl(const Ref<ISourceControl>& iControl) {
   if (TMessageQueue* queue = EnsureMessageQueue()) queue->BeginObserve(iControl.Get());
-}
-
-Ref<ISourceControl> TCartPlayerControl::EnsureControl(TCartMode iMode) {
-  TUpdateGuard guard(*this);
-  if (fControls[iMode] || !IsLoaded()) return fControls[iMode];
-  try {
-    const TPlaybackDeviceArray devices = ModeDevices(iMode);
-    const Ref<ISourceControl> control = BuildControl(iMode, devices);
-    control->SetEOFWarning(fEOFWarning);
-    control->SetVolume(fVolume);
-    fLastDevices[iMode] = devices;
-    fControls[iMode] = control;
-    ObserveControl(control);
-    AddChanged(kAllChanged);
-  } catch (const std::exception& failure) {
-    Instance()->GetLogger()->SystemLog(
-        lcError, FormatText(Translate("Error loading cart player %d: %s"), {fItem->GetIndex(), CartErrorText(failure)}),
-        false);
-  }
-  return fControls[iMode];
-}
-
-void TCartPlayerControl::ReleaseIdleControls() {
-  for (const TCartMode mode : {cmPFL, cmVT}) {
-    Ref<ISourceControl>& control = fControls[mode];
-    if (!control) continue;
-    const TSourceControlState state = control->GetState();
-    if (IsPlayingOrFading(state) || state == scsPaused) continue;
-    if (TMessageQueue* queue = MessageQueue()) queue->EndObserve(control.Get());
-    control = nullptr;
-    AddChanged(kAllChanged);
-  }
 }
 
 Ref<ICartwallControl> TCartPlayerControl::Engine() {
@@ -312,11 +283,7 @@ void TCartPlayerControl::ApplyDeviceChange() {
     const TPlaybackDeviceArray devices = ModeDevices(TCartMode(mode));
     if (SamePlaybackDeviceArrays(devices, fLastDevices[mode])) continue;
     const Ref<ISourceControl>& control = fControls[mode];
-    if (!control) {
-      // A PFL or VT control that is not built takes the devices of its time when it is.
-      fLastDevices[mode] = devices;
-      continue;
-    }
+    if (!control) continue;
     const Ref<IAudioSource> source = control->GetSource();
     if (!source->CanChangeDevices(devices)) {
       Instance()->GetLogger()->SystemLog(

@@ -17,8 +17,9 @@ class ISourceControl;
 // "CartPlayerControl LoadThread %s", which holds its own reference to the player and takes the
 // lock only by timed tries to read the cart and to store the result: a player whose cart leaves its
 // page is detached (CancelLoad) and never waited for, and its thread gives up at its next look.
-// Only the on-air control is built by the load; the PFL and VT controls are built when the cart
-// first plays in that mode and released once they rest again, so idle carts hold one decoder each.
+// The load builds all three source controls (on air, PFL, VT) there, outside the lock: a start in
+// any mode opens no file under the lock every cart shares, and an idle cart has the current
+// control of every mode for its time and prefixes.
 // Change bits: 1 state or volume, 2 the playlist item, all after a source control change.
 class TCartPlayerControl : public TUpdateObject, public virtual ICartPlayerControl, public virtual ILevelInfo {
 public:
@@ -65,21 +66,17 @@ private:
   static constexpr int kModeCount = 3;
 
   static void LoadThreadProc(const Ref<TCartPlayerControl>& iPlayer, const std::shared_ptr<TLoadJob>& iJob);
-  // The load's last step, under the lock: takes the on-air control or the failure.
-  void StoreLoadResult(const Ref<ISourceControl>& iOnAir, const TPlaybackDeviceArray (&iDevices)[kModeCount],
+  // The load's last step, under the lock: takes the three controls (built on the load thread) or
+  // the failure.
+  void StoreLoadResult(const Ref<ISourceControl> (&iControls)[kModeCount], const TPlaybackDeviceArray (&iDevices)[kModeCount],
                        TTimeValue iEOFWarning, const QString& iError);
 
   // The engine through the page; none once detached.
   Ref<ICartwallControl> Engine();
   TCartMode CurrentMode();
   TPlaybackDeviceArray ModeDevices(TCartMode iMode);
-  // The control of a mode, built now for PFL and VT when the cart is loaded; none when it fails
-  // (logged).
-  Ref<ISourceControl> EnsureControl(TCartMode iMode);
   Ref<ISourceControl> BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices);
   void ObserveControl(const Ref<ISourceControl>& iControl);
-  // Lets go of the PFL and VT controls that rest.
-  void ReleaseIdleControls();
   void SetState(TPlayerState iValue);
   bool IsLoaded() const;
   QVariant CartData() const;

@@ -30,7 +30,7 @@ void TCartPlayerControl::Play() {
     if (!engine->GetOptions().Contains(coAutoOnAir)) return;
     engine->SetOnAirMode(oamOnAir);
   }
-  const Ref<ISourceControl> control = EnsureControl(CurrentMode());
+  const Ref<ISourceControl> control = GetCurrentSourceControl();
   if (!control) {
     // A failed load was logged when it failed; a start that comes too early would vanish unsaid.
     if (fState == psLoading)
@@ -73,7 +73,6 @@ void TCartPlayerControl::Stop() {
   for (const Ref<ISourceControl>& control : fControls)
     if (control) control->Stop();
   SetState(psStopped);
-  ReleaseIdleControls();
   // A pause already announced the stop and fired the stop triggers; stopping the paused cart
   // does neither again (the additional actions would run twice).
   if (!IsPlayingOrFading(before)) return;

@@ -77,6 +77,8 @@ private:
   void ReadConfiguration();
   // Whether any page has a playing cart.
   bool AnyCartPlaying();
+  // Playing or fading out, on any page.
+  bool AnyCartSounding();
   void RefreshPlayerStates();
   // The commands' parts (TCartwallControl_Commands.cpp).
   bool ExecuteModeCommand(const QString& iCommand);

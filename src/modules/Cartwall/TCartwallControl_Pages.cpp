@@ -1,5 +1,6 @@
 #include "modules/Cartwall/TCartwallControl.h"
 
+#include "modules/Cartwall/TCartwallPageControl.h"
 #include "modules/Cartwall/TCartwallPageControlList.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
@@ -16,11 +17,19 @@ const QString kPresetFilenameAttribute = QStringLiteral("Filename");
 
 }  // namespace
 
+bool TCartwallControl::AnyCartSounding() {
+  TReadGuard guard(*fPages);
+  for (int i = 0; i < fPages->GetCount(); ++i)
+    if (auto* page = dynamic_cast<TCartwallPageControl*>(fPages->GetItem(i).Get()); page && page->HasCartPlayingOrFading())
+      return true;
+  return false;
+}
+
 void TCartwallControl::LoadPageListFromXML(const Ref<ISXMLNode>& iXML) {
   TUpdateGuard guard(*this);
-  // Closing the pages would free the players of carts on air (or leave those pages behind the
-  // preset's): the preset waits until nothing plays.
-  if (AnyCartPlaying()) throw EMessage(Translate("The cartwall pages cannot be replaced while a cart is playing"));
+  // Closing the pages would free the players of carts on air, a cart fading out among them (or
+  // leave those pages behind the preset's): the preset waits until nothing sounds.
+  if (AnyCartSounding()) throw EMessage(Translate("The cartwall pages cannot be replaced while a cart is playing"));
   CloseAllPages();
   const Ref<ISXMLNodeList> children = iXML->GetChildNodes();
   for (int i = 0; i < children->GetCount(); ++i) {

@@ -132,6 +132,14 @@ int TCartwallPageControl::GetActiveItemCount() {
   return count;
 }
 
+bool TCartwallPageControl::HasCartPlayingOrFading() {
+  bool sounding = false;
+  ForEachPlayer([&](const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>& iPlayer) {
+    sounding = sounding || IsPlayingOrFading(iPlayer->GetState());
+  });
+  return sounding;
+}
+
 void TCartwallPageControl::StartNext() {
   TUpdateGuard guard(*this);
   if (fCurrentInSequence)

@@ -50,6 +50,8 @@ public:
   bool GetFirstFreeSpot(const TPoint& iFrom, TPoint& oResult) override;
   bool AddPlaylistItems(const Ref<IPlaylist>& iItems, const TPoint& iPoint, bool iAllowReplaceForFirst) override;
   int GetActiveItemCount() override;
+  // Whether a cart of the page sounds: playing, or fading out (which GetActiveItemCount leaves out).
+  bool HasCartPlayingOrFading();
   Ref<ICartwallItem> GetCurrentInSequence() override { return ReadLocked(fCurrentInSequence); }
   Ref<ICartwallItem> GetNextInSequence() override { return ReadLocked(fNextInSequence); }
   void StartNext() override;

@@ -65,6 +65,8 @@ private:
 
   // The import of one file (TDBImporter_Import.cpp); the entry's outcome.
   void Import(TImportInfo& ioEntry, TPassSettings& ioSettings);
+  // Marks the entry failed with the message (retried after kRetryAfterMSecs) and logs it.
+  void Failed(TImportInfo& ioEntry, const QString& iMessage);
   QString ImportFile(TImportInfo& ioEntry, TPassSettings& ioSettings);
   Ref<TDBImportSettings> ImportSettings(const Ref<IDBImporterFolder>& iFolder, TPassSettings& ioSettings);
   void SetState(const QString& iFilename, TImportState iState);

@@ -44,11 +44,19 @@ void TDBImporter::Import(TImportInfo& ioEntry, TPassSettings& ioSettings) {
     ioEntry.State = isSkipped;
     ioEntry.ErrorMessage = error.Message();
   } catch (const Exception& error) {
-    Log(FormatText(Translate("%s: error: %s"), {ioEntry.Filename, error.Message()}));
-    ioEntry.State = isError;
-    ioEntry.ErrorMessage = error.Message();
-    ioEntry.ErrorTickCount = Clock().Ticks();
+    Failed(ioEntry, error.Message());
+  } catch (const std::exception& error) {
+    // A fault of a library below ours (allocation, a container's range) fails the file, not the
+    // monitor thread: the next files are imported and this one is retried as any failed one.
+    Failed(ioEntry, QString::fromLocal8Bit(error.what()));
   }
+}
+
+void TDBImporter::Failed(TImportInfo& ioEntry, const QString& iMessage) {
+  Log(FormatText(Translate("%s: error: %s"), {ioEntry.Filename, iMessage}));
+  ioEntry.State = isError;
+  ioEntry.ErrorMessage = iMessage;
+  ioEntry.ErrorTickCount = Clock().Ticks();
 }
 
 Ref<TDBImportSettings> TDBImporter::ImportSettings(const Ref<IDBImporterFolder>& iFolder,

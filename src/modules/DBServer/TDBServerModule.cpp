@@ -1,6 +1,7 @@
 #include "modules/DBServer/TDBServerModule.h"
 
 #include "modules/DBServer/TDBServerMainWindow.h"
+#include "modules/DBServer/TDBServerSlot.h"
 #include "modules/DBServer/TDBServerUser.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
@@ -9,6 +10,7 @@ const TInstanceObjectClass& TDBServerModule::ClassInfo() {
       QStringLiteral("TDBServerModule"),
       {ClassIDAttribute(QStringLiteral("DBServer")), ClassDescriptionAttribute(QStringLiteral("TrevalonDB Server")),
        ProvidesClassAttribute(IDBServerUser::IID, TDBServerUser::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBServerSlot::IID, TDBServerSlot::ClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("dbserver"), &TDBServerMainWindow::WindowClassInfo(), 0)});
   return info;
 }

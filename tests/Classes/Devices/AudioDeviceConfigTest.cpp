@@ -33,7 +33,8 @@ protected:
     TAudioDeviceEnvironment environment{fPlayback, fRecording,
                                         MakeRef<TIniFileConfiguration>(TempPath("config"), settings),
                                         [iRegions] { return Lines(iRegions); },
-                                        [iRegions] { return static_cast<int>(iRegions.size()); }};
+                                        [iRegions] { return static_cast<int>(iRegions.size()); },
+                                        [this](const QString& iText) { fReported << iText; }};
     return MakeRef<TAudioDeviceConfig>(fInstance, std::move(environment));
   }
 
@@ -63,6 +64,8 @@ protected:
   const Ref<TTestAudioDevice> fNoInput = NoAudio("No audio input");
   const Ref<TPlaybackDeviceList> fPlayback = MakeRef<TPlaybackDeviceList>(fInstance, true);
   const Ref<TRecordDeviceList> fRecording = MakeRef<TRecordDeviceList>(fInstance, true);
+  // What the configuration reported of devices it did not find.
+  QStringList fReported;
 };
 
 TEST_F(AudioDeviceConfig, CreatesTheDefaultNodes) {
@@ -106,12 +109,17 @@ TEST_F(AudioDeviceConfig, ReadsAssignmentsAndFollowsDefaults) {
   EXPECT_EQ(config->GetAssignment(adtPlayback)->GetText(), "Default=ALSA:2\r\n");
 }
 
+// The missing device is named once in the log (not at every rebuild), with what plays instead.
 TEST_F(AudioDeviceConfig, AnAssignedDeviceMissingFromTheListFallsBackToTheDefaultChain) {
   const auto config = Config({}, "[Playback]\r\nDefault=ALSA:9\r\n");
   config->AddNode(adtPlayback, 1, "Player0_0", "Default", "Player", IPlaybackDevice::IID, false, false);
   EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
   EXPECT_TRUE(config->IsInherited(adtPlayback, "Default"));
   EXPECT_EQ(config->GetPlaybackDevice("Player0_0"), Ref<IPlaybackDevice>(fFirst));
+  config->UpdateDevices();
+  ASSERT_EQ(fReported.size(), 1) << fReported.join('\n').toStdString();
+  EXPECT_EQ(fReported.front(), "Audio device ALSA:9 configured for Default devices\\Default playback device was not "
+                               "found; " + fFirst->GetDisplayName() + " is used instead");
 
   // Once the engine adds the device, UpdateDevices brings it to the nodes.
   const auto late = Device("ALSA:9", "Late");
@@ -119,6 +127,7 @@ TEST_F(AudioDeviceConfig, AnAssignedDeviceMissingFromTheListFallsBackToTheDefaul
   EXPECT_EQ(config->GetPlaybackDevice("Default"), Ref<IPlaybackDevice>(fFirst));
   config->UpdateDevices();
   EXPECT_EQ(config->GetPlaybackDevice("Player0_0"), Ref<IPlaybackDevice>(late));
+  EXPECT_EQ(fReported.size(), 1);
 }
 
 // Pre-listen plays where the station assigned a pre-listen device, never by inheritance on a device

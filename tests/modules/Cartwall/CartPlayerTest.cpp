@@ -195,7 +195,8 @@ TEST_F(CartPlayer, PauseThenStopAnnouncesOneStop) {
 }
 
 // A cart plays on the control of the cartwall's mode; off air it starts only with coAutoOnAir,
-// which switches the cartwall on air; PFL and VT controls exist only while they are used.
+// which switches the cartwall on air; the loaded cart has its PFL and VT controls also while it
+// rests, so its window shows their time.
 TEST_F(CartPlayer, ModesAndTheirControls) {
   StartCartwall();
   const Ref<ICartPlayerControl> player = AddCart(IndexItem(QStringLiteral("Bed"), 5));
@@ -206,15 +207,16 @@ TEST_F(CartPlayer, ModesAndTheirControls) {
     fEngine->SetOnAirMode(mode);
     // The mode change reaches the player as a message, which stops what plays.
     Idle();
-    EXPECT_FALSE(player->GetCurrentSourceControl());
-    player->Play();
     const Ref<ISourceControl> control = player->GetCurrentSourceControl();
     ASSERT_TRUE(control);
     EXPECT_NE(control, onAir);
+    EXPECT_EQ(control->GetState(), scsStopped);
+    player->Play();
     EXPECT_EQ(control->GetState(), scsPlaying);
     EXPECT_FALSE(control->GetOptions().Contains(scoLogging));
     player->Stop();
-    EXPECT_FALSE(player->GetCurrentSourceControl());
+    EXPECT_EQ(player->GetCurrentSourceControl(), control);
+    EXPECT_EQ(control->GetState(), scsStopped);
   }
   // Voice tracking is left only by force.
   fEngine->SetOnAirModeEx(oamOffAir, true);

@@ -184,18 +184,26 @@ TEST_F(CartwallFiles, Presets) {
   EXPECT_EQ(fEngine->GetActivePageIndex(), -1);
 }
 
-// While a cart plays, a preset is refused whole: closing the pages would cut the cart off.
-TEST_F(CartwallFiles, APresetWaitsUntilNothingPlays) {
+// While a cart plays or fades out, a preset is refused whole: closing the pages would cut the cart off.
+TEST_F(CartwallFiles, APresetWaitsUntilNothingSounds) {
   StartEngine();
   FillPage(fEngine->GetActivePage());
-  const QString preset = TempPath(QStringLiteral("default.cwpx"));
-  fEngine->SavePageListToFile(preset);
   const Ref<ICartwallPageControl> page = fEngine->GetActivePage();
-  page->GetPlayerControl(0)->Play();
-  Idle();
-  EXPECT_THROW(fEngine->LoadPageListFromFile(WriteTempFile(QStringLiteral("other.cwpx"), "<CartwallPages/>")),
-               EMessage);
-  EXPECT_EQ(fEngine->GetPages()->GetCount(), 1);
-  EXPECT_EQ(fEngine->GetActivePage(), page);
-  EXPECT_EQ(page->GetPlayerControl(0)->GetState(), psPlaying);
+  const QString other = WriteTempFile(QStringLiteral("other.cwpx"), "<CartwallPages/>");
+  for (const TPlayerState state : {psPlaying, psFading}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    const Ref<ICartPlayerControl> player = page->GetPlayerControl(0);
+    player->Play();
+    if (state == psFading) player->FadeOut();
+    Idle();
+    ASSERT_EQ(player->GetState(), state);
+    EXPECT_THROW(fEngine->LoadPageListFromFile(other), EMessage);
+    EXPECT_EQ(fEngine->GetPages()->GetCount(), 1);
+    EXPECT_EQ(fEngine->GetActivePage(), page);
+    EXPECT_EQ(player->GetState(), state);
+    player->Stop();
+    Idle();
+  }
+  fEngine->LoadPageListFromFile(other);
+  EXPECT_EQ(fEngine->GetPages()->GetCount(), 0);
 }

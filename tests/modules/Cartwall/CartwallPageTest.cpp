@@ -4,6 +4,7 @@
 #include "modules/Cartwall/TCartPlayerControl.h"
 #include "modules/Cartwall/TCartwallPageControl.h"
 #include "modules/Cartwall/TCartwallTrigger.h"
+#include "modules/Playout/ISourceControl.h"
 #include "Playlist/ICartwallItemList.h"
 #include "Playlist/ICartwallTrigger.h"
 #include "Playlist/IPlaylist.h"
@@ -272,4 +273,33 @@ TEST_F(CartwallPage, FreedWhileItsCartsLoad) {
   }
   players.clear();
   EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Error loading cart player")));
+}
+
+// In PFL mode a cart whose file is held in its open (on the load thread, which opens every mode's
+// file) keeps no other cart from starting: a start opens no file under the cartwall's lock.
+TEST_F(CartwallPage, ACartWhoseFileIsHeldBlocksNoStartInPFL) {
+  StartCartwall();
+  fEngine->SetOnAirMode(oamPFL);
+  const Ref<ICartPlayerControl> ready = Player(AddCarts({{0, 0}}).front());
+  std::promise<void> gate;
+  std::atomic<int> waiting{0};
+  const Ref<ICartwallItem> held = MakeRef<TAudioCartwallItem>(
+      Ref<IInstanceData>(fPlayout),
+      MakeRef<TGatedPlaylistItem>(Ref<IInstanceData>(fPlayout), gate.get_future().share(), waiting));
+  held->SetRect({1, 0, 2, 1});
+  fPage->GetItems()->Add(held);
+  for (int i = 0; i < 6000 && waiting < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(waiting, 1);
+
+  Player(held)->Play();
+  EXPECT_EQ(Player(held)->GetState(), psLoading);
+  ready->Play();
+  EXPECT_EQ(ready->GetState(), psPlaying);
+  const Ref<ISourceControl> pfl = ready->GetCurrentSourceControl();
+  ASSERT_TRUE(pfl);
+  EXPECT_EQ(pfl->GetState(), scsPlaying);
+
+  gate.set_value();
+  WaitLoaded(Player(held));
+  EXPECT_EQ(Player(held)->GetState(), psError);
 }

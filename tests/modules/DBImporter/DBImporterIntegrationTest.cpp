@@ -14,10 +14,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -39,6 +41,7 @@ protected:
     fWatched = TempPath("incoming");
     QDir().mkpath(fWatched);
     const Ref<TDBImporterFolder> folder = MakeRef<TDBImporterFolder>(fInstance);
+    fFolder = folder;
     folder->SetFolder(fWatched);
     folder->SetDBFolder("unsorted");
     folder->SetImportTasks({fitDuration});
@@ -55,6 +58,7 @@ protected:
   }
   void TearDown() override {
     fImporter.reset();
+    fFolder = {};
     fDatabase->SetActive(false);
     fDatabase = {};
     TInstanceTest::TearDown();
@@ -89,8 +93,17 @@ protected:
     return rows->Next() ? rows->GetInt(1) : -1;
   }
 
+  // Discovers the file, then imports it once its size has rested.
+  void ImportWhenReady() {
+    fImporter->RunPass();
+    fClock.Advance(TDBImporter::kReadyAfterMSecs + 1);
+    fImporter->RunPass();
+  }
+  QString Lines() { return Log().join('\n'); }
+
   QString fStorage;
   QString fWatched;
+  Ref<TDBImporterFolder> fFolder;
   Ref<TDBConnectionLite> fDatabase;
   std::unique_ptr<TDBImporter> fImporter;
   std::mutex fLogMutex;
@@ -147,6 +160,82 @@ TEST_F(DBImporterIntegration, AnUndeletableSourceIsStoredOnce) {
   EXPECT_EQ(LogCount("Kept.wav: uploading"), 1) << Log().join('\n').toStdString();
   EXPECT_EQ(StoredItems(), 2);
   EXPECT_EQ(StateOf(source), isDone);
+}
+
+// An upload that fails leaves the source, removes its converted copy, and is tried again once a
+// minute has passed on the clock, not before.
+TEST_F(DBImporterIntegration, AFailedUploadCleansUpAndIsRetriedAfterAMinute) {
+  const QString temp = TempPath("tmp");
+  QDir().mkpath(temp);
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temp));
+  const auto restore = qScopeGuard([&] { oldTemp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTemp); });
+  fFolder->GetImportSettings()->SetStorage("9");
+  const QString source = fWatched + "/Lost.wav";
+  Append(source, Tone());
+  ImportWhenReady();
+  ASSERT_EQ(StateOf(source), isError) << Lines().toStdString();
+  EXPECT_EQ(LogCount("Lost.wav: converting"), 1);
+  EXPECT_TRUE(QDir(temp).isEmpty());
+  EXPECT_TRUE(QFile::exists(source));
+
+  fClock.Advance(TDBImporter::kRetryAfterMSecs - 1);
+  fImporter->RunPass();
+  EXPECT_EQ(StateOf(source), isError);
+  fClock.Advance(1);
+  ImportWhenReady();
+  EXPECT_EQ(LogCount("Lost.wav: uploading"), 2) << Lines().toStdString();
+  EXPECT_TRUE(QDir(temp).isEmpty());
+}
+
+// Under the skip policy a file whose name the library holds is skipped, and it stays skipped
+// (however long it waits) until it changes.
+TEST_F(DBImporterIntegration, ASkippedFileWaitsForAChange) {
+  fFolder->GetImportSettings()->SetTranscodeCondition(tcNever);
+  fFolder->GetImportSettings()->SetOverwritePolicy(opSkip);
+  const QString source = fWatched + "/Same.wav";
+  Append(source, Tone());
+  ImportWhenReady();
+  ASSERT_EQ(StateOf(source), isDone) << Lines().toStdString();
+  Append(source, Tone());
+  ImportWhenReady();
+  ASSERT_EQ(StateOf(source), isSkipped) << Lines().toStdString();
+  for (int pass = 0; pass < 2; ++pass) {
+    fClock.Advance(TDBImporter::kRetryAfterMSecs);
+    fImporter->RunPass();
+  }
+  EXPECT_EQ(LogCount("Same.wav: uploading"), 2);
+  EXPECT_EQ(StoredItems(), 2);
+  Append(source, QByteArray(4, '\0'));
+  fImporter->RunPass();
+  EXPECT_EQ(StateOf(source), isWaiting);
+}
+
+// A fault that is not one of ours (here the source's removal) fails only its file: the pass goes on
+// with the next one, and the monitor goes on.
+TEST_F(DBImporterIntegration, AForeignFaultFailsOnlyItsFile) {
+  fFolder->GetImportSettings()->SetTranscodeCondition(tcNever);
+  const TDBImporter::TRemoveFile remove = TDBImporter::DefaultRemoveFile();
+  fImporter->SetRemoveFile([remove](const QString& iFilename) -> int {
+    if (iFilename.endsWith("Odd.wav")) throw std::runtime_error("removal crashed");
+    return remove(iFilename);
+  });
+  Append(fWatched + "/Odd.wav", Tone());
+  Append(fWatched + "/Even.wav", Tone());
+  ImportWhenReady();
+  EXPECT_EQ(StateOf(fWatched + "/Odd.wav"), isError) << Lines().toStdString();
+  EXPECT_EQ(LogCount("Odd.wav: error: removal crashed"), 1);
+  EXPECT_EQ(StateOf(fWatched + "/Even.wav"), isDone) << Lines().toStdString();
+}
+
+// The list of files seen holds at most kMaxEntries, the newest.
+TEST_F(DBImporterIntegration, TheListHoldsTwoHundredFiles) {
+  const int files = static_cast<int>(TDBImporter::kMaxEntries) + 5;
+  for (int i = 0; i < files; ++i) Append(fWatched + QString("/Take%1.wav").arg(i, 3, 10, QChar('0')), "RIFF");
+  fImporter->RunPass();
+  const std::vector<TImportInfo> entries = fImporter->Entries();
+  ASSERT_EQ(entries.size(), TDBImporter::kMaxEntries);
+  EXPECT_EQ(entries.front().Filename, fWatched + QString("/Take%1.wav").arg(files - 1));
 }
 
 }  // namespace

@@ -576,3 +576,65 @@ TEST_F(ScriptingProgramIntegration, ARunScriptListsTheAudioEnginesDevices) {
             "Script found sinks [null]|Script read 3 parameters, the first Threshold from -200 to 0, True|"
             "Script asked the device: mixer device True, mixer provider False") << log.toStdString();
 }
+
+// A script run by a text command calls the playlist's file operations, the sources a device builds
+// and the audio module's plug-in list in the running program: each does its work, and none says
+// it is not available (a stream or input that cannot be opened here may fail with its own error).
+TEST_F(ScriptingProgramIntegration, ARunScriptReachesFileOperationsSourcesAndPlugIns) {
+  TAudioFixture fixture;
+  fixture.Seconds = 0.6;
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
+  const QString clips = TempPath("clips");
+  QDir().mkpath(clips);
+  ASSERT_TRUE(QFile::copy(audio, clips + "/clip.wav"));
+  const QString saved = TempPath("saved.m3u");
+  const QString script = WriteTempFile(
+      "backed.trs",
+      ("var L, M: IPlaylist; F: IStrings; D: IPlaybackDevice; I: IPlaylistItem; S: IAudioSource;\n"
+       "  MP: IMultiPlaylist; A: IBassAudioModule; N, K: Integer;\n"
+       "procedure Failed(iName, iMessage: string);\n"
+       "begin SystemLog('Backed call ' + iName + ' failed: ' + iMessage); end;\n"
+       "begin\n"
+       "  L := Instance.GetFactory.CreatePlaylist;\n"
+       "  F := Instance.GetFactory.CreateStrings; F.Add('" + audio + "');\n"
+       "  N := L.InsertFile(0, '" + audio + "', []);\n"
+       "  N := N + L.InsertFiles(1, F, []);\n"
+       "  N := N + L.InsertFilesEx(2, F, [], nil);\n"
+       "  N := N + L.InsertDirectory(3, '" + clips + "', []);\n"
+       "  L.SaveToFileWithFilter('" + saved + "', '');\n"
+       "  M := Instance.GetFactory.CreatePlaylist;\n"
+       "  M.LoadFromFileEx('" + saved + "', nil, nil);\n"
+       "  D := Instance.GetDeviceConfig.GetNoAudioPlaybackDevice;\n"
+       "  I := L.GetItem(0);\n"
+       "  D.GetCapabilities;\n"
+       "  S := D.BuildFileSource(I, '" + audio + "');\n"
+       "  S := D.BuildFileDataSource(I, (I as IFilePlaylistItem).CreateFileData);\n"
+       "  try S := D.BuildNetworkStreamSource(I, 'http://127.0.0.1:9/none', 0, 0, -1);\n"
+       "  except on E: Exception do Failed('BuildNetworkStreamSource', E.Message); end;\n"
+       "  try S := D.BuildRecordDeviceSource(I, Instance.GetDeviceConfig.GetRecordDevice('Default'), 0, 0, -1);\n"
+       "  except on E: Exception do Failed('BuildRecordDeviceSource', E.Message); end;\n"
+       "  MP := Instance.GetFactory.CreateMultiPlaylist;\n"
+       "  MP.AddItem(I, 0, False, 0, 0, nil);\n"
+       "  try S := D.BuildMultiSource(I, MP, [0], True);\n"
+       "  except on E: Exception do Failed('BuildMultiSource', E.Message); end;\n"
+       "  try S := D.BuildMultiRegionSource(I, MP, True);\n"
+       "  except on E: Exception do Failed('BuildMultiRegionSource', E.Message); end;\n"
+       "  K := -1;\n"
+       "  for N := 0 to Instance.GetModules.GetCount - 1 do\n"
+       "    if Supports(Instance.GetModules.GetItem(N), IBassAudioModule, A) then K := A.GetPlugins.GetCount;\n"
+       "  SystemLog('Script inserted ' + IntToStr(L.GetCount) + ', loaded ' + IntToStr(M.GetCount) +\n"
+       "    ', plug-ins ' + IntToStr(K));\n"
+       "end.\n")
+          .toUtf8());
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  QProcess program;
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains("Script inserted 4, loaded 4, plug-ins 0")) << log.toStdString();
+  EXPECT_FALSE(log.contains("is not available")) << log.toStdString();
+  EXPECT_TRUE(QFile::exists(saved));
+}
