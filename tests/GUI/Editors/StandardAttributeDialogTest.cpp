@@ -80,3 +80,52 @@ TEST_F(StandardAttributeDialogGui, TheListAddsAnAttributeAsItsDialogLeftIt) {
   EXPECT_EQ(list->GetItem(0)->GetName(), QStringLiteral("Mood"));
   EXPECT_EQ(list->GetItem(0)->GetKind(), akCheck);
 }
+
+// "Auto Setup..." names the common fields it adds and adds them only after "Yes": the ones the list
+// lacks, after its own, which keep how they were edited.
+TEST_F(StandardAttributeDialogGui, AutoSetupAddsTheCommonFieldsTheListLacksAfterAYes) {
+  CreateInstance({&TCoreGUIModule::ClassInfo()})->Initialize();
+  const Ref<IInstanceData> instance(fInstance);
+  const Ref<IStandardAttributeList> list = MakeRef<TStandardAttributeList>(instance);
+  for (const char* name : {"Mood", "Genre"}) {
+    const auto attribute = MakeRef<TStandardAttribute>(instance);
+    attribute->SetName(QString::fromUtf8(name));
+    attribute->SetKind(akCheck);
+    list->Add(attribute);
+  }
+  std::unique_ptr<TEditStandardAttributesForm> editor(static_cast<TEditStandardAttributesForm*>(
+      TEditStandardAttributesForm::FormClassInfo().CreatePage(nullptr, false, instance)));
+  editor->SetList(list);
+  const QStringList common{"Year",  "Album",     "Track", "Genre",    "Composer",
+                           "Label", "Labelcode", "ISRC",  "Language", "Speed"};
+  const auto names = [&] {
+    QStringList result;
+    for (int i = 0; i < list->GetCount(); ++i) result.append(list->GetItem(i)->GetName());
+    return result;
+  };
+  struct TCase {
+    const char* Answer;
+    QStringList Names;
+  };
+  const TCase cases[] = {
+      {"No", {"Mood", "Genre"}},
+      {"Yes",
+       {"Mood", "Genre", "Year", "Album", "Track", "Composer", "Label", "Labelcode", "ISRC", "Language",
+        "Speed"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    QString question;
+    AnswerNextModal([&](QWidget* iDialog) {
+      question = DialogText(iDialog);
+      ClickButton(iDialog, QString::fromUtf8(c.Answer));
+    });
+    editor->acAutoSetup->trigger();
+    EXPECT_TRUE(question.contains(common.join(", "))) << question.toStdString();
+    EXPECT_EQ(names(), c.Names);
+  }
+  EXPECT_EQ(list->GetItem(1)->GetKind(), akCheck);
+  const Ref<IStandardAttribute> speed = list->GetItem(list->GetCount() - 1);
+  EXPECT_EQ(speed->GetKind(), akDropDown);
+  EXPECT_EQ(speed->GetValues()->Join(","), "Slow,Medium,Fast");
+}

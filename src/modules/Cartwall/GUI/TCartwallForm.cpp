@@ -33,11 +33,15 @@
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/EInstanceObjectError.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/IMessageDispatcher.h"
+#include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/TMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
 
 #include <QDir>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QPainter>
@@ -241,11 +245,25 @@ void TCartwallForm::CreateToolbar() {
 
 void TCartwallForm::showEvent(QShowEvent* iEvent) {
   TBaseInstanceForm::showEvent(iEvent);
+  // A window restored from the task bar was shown all along.
+  if (!iEvent->spontaneous()) AnnounceVisibility(true);
   if (!fFirstShow) return;
   fFirstShow = false;
   fDropTarget = std::make_unique<TPlaylistDropTarget>(Instance(), *this);
   fDropTarget->OnCanDrop = [](TPlaylistDropTarget&, const Ref<IPlaylist>&, bool& oAccept) { oAccept = true; };
   fDropTarget->OnDrop = [this](TPlaylistDropTarget&, const Ref<IPlaylist>& iItems) { DropItems(iItems); };
+}
+
+void TCartwallForm::hideEvent(QHideEvent* iEvent) {
+  TBaseInstanceForm::hideEvent(iEvent);
+  if (!iEvent->spontaneous()) AnnounceVisibility(false);
+}
+
+void TCartwallForm::AnnounceVisibility(bool iVisible) {
+  if (fAnnouncedVisible == iVisible) return;
+  fAnnouncedVisible = iVisible;
+  Instance()->GetMessageDispatcher()->BroadcastMessage(MakeRef<TBaseMessage>(
+      iVisible ? QStringLiteral("CARTWALL_SHOW") : QStringLiteral("CARTWALL_HIDE"), QVariantList{}, 0));
 }
 
 void TCartwallForm::LoadDefaultPreset() {

@@ -84,6 +84,7 @@ public:
 protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   void showEvent(QShowEvent* iEvent) override;
+  void hideEvent(QHideEvent* iEvent) override;
   void dragEnterEvent(QDragEnterEvent* iEvent) override;
   void dropEvent(QDropEvent* iEvent) override;
 
@@ -116,12 +117,16 @@ private:
   void miSaveDefaultPresetClick();
   void ChooseCartColor();
   QString DefaultPresetFilename() const;
+  // Tells background scripts ("CARTWALL_SHOW", "CARTWALL_HIDE") when the window's visibility
+  // changed, once per change.
+  void AnnounceVisibility(bool iVisible);
 
   const bool fStandalone;
   const Ref<ICartwallControl> fCartwallControl;
   std::unique_ptr<TCartwallSkin> fSkin;
   bool fDesignMode = false;
   bool fFirstShow = true;
+  bool fAnnouncedVisible = false;
   std::unique_ptr<TALButtonToolbarController<TCartwallToolbarButtons>> fToolbar;
   TWaveformDisplay* fWaveformDisplay = nullptr;
   TWaveformOptions fWaveformOptions;

@@ -17,6 +17,7 @@
 #include "GUI/DrawingTools.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/ISerializableListDragSource.h"
+#include "GUI/TPlaylistDropTarget.h"
 
 #include "Classes/Formats/ListDiff.h"
 #include "Classes/Objects/IBaseMessage.h"
@@ -80,13 +81,34 @@ TCartwallPageForm::TCartwallPageForm(QWidget* iOwner, TCartwallSkin& iSkin, cons
     if (const Ref<IPlaylist> items = Supports<IPlaylist>(source->GetDragData(IPlaylist::IID)))
       AudioItemsDroppedAt(pbItemsBackground->mapToGlobal(iEvent->position().toPoint()), items);
   };
+  // The cart windows take no drops: a drag from outside over one reaches this window, over the
+  // empty grid the background passes it on (eventFilter). Both lie at the window's origin, so
+  // their points are the item area's.
+  fDropTarget = std::make_unique<TPlaylistDropTarget>(Instance(), *this);
+  fDropTarget->OnCanDrop = [this](TPlaylistDropTarget& iSender, const Ref<IPlaylist>& iItems, bool& oAccept) {
+    oAccept = CanDropAt(iSender.Position(), iItems);
+  };
+  fDropTarget->OnDrop = [this](TPlaylistDropTarget& iSender, const Ref<IPlaylist>& iItems) {
+    AudioItemsDroppedAt(pnlItems->mapToGlobal(iSender.Position()), iItems);
+  };
   MessageQueue().BeginObserve(fPageControl.Get());
   MessageQueue().BeginObserve(fCartwallControl.Get());
   SynchronizeItems();
   UpdateControls();
 }
 
+bool TCartwallPageForm::CanDropAt(QPoint iPixel, const Ref<IPlaylist>& iItems) const {
+  if (const TCartwallItemInfo* covered = GetItemInfoAtGridPoint(ClientToGrid(iPixel)))
+    if (!fPageControl->CanCloseItem(covered->Item())) return false;
+  for (int i = 0; i < iItems->GetCount(); ++i) {
+    const Ref<IPlaylistItem> item = Supports<IPlaylistItem>(iItems->GetListItem(i));
+    if (!item || !(item->IsPlayable() || Supports<ICartwallPagePlaylistItem>(item))) return false;
+  }
+  return iItems->GetCount() > 0;
+}
+
 TCartwallPageForm::~TCartwallPageForm() {
+  fDropTarget.reset();
   MessageQueue().EndObserve(fCartwallControl.Get());
   MessageQueue().EndObserve(fPageControl.Get());
   fSelectedItemInfo = nullptr;
@@ -165,6 +187,7 @@ void TCartwallPageForm::resizeEvent(QResizeEvent* iEvent) {
 }
 
 bool TCartwallPageForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
+  if (iWatched == pbItemsBackground && fDropTarget && fDropTarget->HandleEvent(*iEvent)) return true;
   if (iWatched == pnlItems && iEvent->type() == QEvent::Resize) PlaceItems();
   if (iWatched == pbItemsBackground && iEvent->type() == QEvent::MouseButtonDblClick && fOnToggleDesignMode)
     fOnToggleDesignMode(*this);

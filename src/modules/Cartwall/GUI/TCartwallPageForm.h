@@ -17,6 +17,7 @@ class IPlaylistItem;
 class TCartPaintBox;
 class TCartwallItemInfo;
 class TCartwallSkin;
+class TPlaylistDropTarget;
 
 // One cartwall page as a grid of cart windows: it keeps a record per cart in the page's order
 // (only carts that came get new windows, only those that left lose theirs), places the carts on
@@ -45,6 +46,9 @@ public:
   // fOnCartwallPageItemDropped, the others become carts, the first one replacing the cart there.
   void AudioItemsDroppedAt(QPoint iScreenPosition, const Ref<IPlaylist>& iItems);
   void AudioItemsDropped(const Ref<IPlaylist>& iItems);
+  // Whether items dragged from outside the program may go to the cell under the point of pnlItems:
+  // not onto a cart the page may not close (one that plays), and only playable items or pages.
+  bool CanDropAt(QPoint iPixel, const Ref<IPlaylist>& iItems) const;
   void SetDesignMode(bool iDesignMode);
   bool DesignMode() const { return fDesignMode; }
   // Takes the background of the engine's mode and repaints the grid.
@@ -76,4 +80,6 @@ private:
   std::vector<std::unique_ptr<TCartwallItemInfo>> fCurrentItems;
   TCartwallItemInfo* fSelectedItemInfo = nullptr;
   bool fDesignMode = false;
+  // Files and playlists from other programs, dropped onto the grid or a cart.
+  std::unique_ptr<TPlaylistDropTarget> fDropTarget;
 };

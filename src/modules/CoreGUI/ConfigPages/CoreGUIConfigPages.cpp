@@ -18,6 +18,7 @@
 #include "modules/CoreGUI/ConfigPages/TPasswordsConfigPageForm.h"
 #include "modules/CoreGUI/ConfigPages/TRegionsConfigPageForm.h"
 #include "modules/CoreGUI/ConfigPages/TRemotesConfigPageForm.h"
+#include "modules/CoreGUI/ConfigPages/TSerialPortsConfigPageForm.h"
 #include "modules/CoreGUI/ConfigPages/TSettingsConfigPageForm.h"
 #include "modules/CoreGUI/ConfigPages/TStandardActionsConfigPageForm.h"
 #include "modules/CoreGUI/ConfigPages/TStandardAttributesConfigPageForm.h"
@@ -35,6 +36,8 @@ TAttributeList CoreGUIConfigPageAttributes() {
       ProvidesFormAttribute(IConfigPageAdapter::IID, TDatabasesConfigPageForm::FormClassInfo(), 120),
       ProvidesFormAttribute(IConfigPageAdapter::IID, TStandardActionsConfigPageForm::FormClassInfo(), 90),
       ProvidesFormAttribute(IConfigPageAdapter::IID, TRegionsConfigPageForm::FormClassInfo(), 79),
+      // First of the pages of equal priority under "Miscellaneous": the hosts keep the declared order.
+      ProvidesFormAttribute(IConfigPageAdapter::IID, TSerialPortsConfigPageForm::FormClassInfo(), 70),
       ProvidesFormAttribute(IConfigPageAdapter::IID, TPasswordsConfigPageForm::FormClassInfo(), 70),
       ProvidesFormAttribute(IConfigPageAdapter::IID, TSystemLogConfigPageForm::FormClassInfo(), 70),
       ProvidesFormAttribute(IConfigPageAdapter::IID, TFileImportConfigPageForm::FormClassInfo(), 70),

@@ -2,7 +2,6 @@
 
 #include "modules/CoreGUI/ConfigPages/TBackupRestoreConfigPageForm.h"
 #include "modules/CoreGUI/ConfigPages/TSMTPConfigPageForm.h"
-#include "modules/CoreGUI/ConfigPages/TSerialPortsConfigPageForm.h"
 
 #include "GUI/Config/IConfigPage.h"
 #include "GUI/FormAttributes.h"
@@ -10,7 +9,6 @@
 TAttributeList CoreGUIMaintenanceConfigPageAttributes() {
   return {
       ProvidesFormAttribute(IConfigPageAdapter::IID, TSMTPConfigPageForm::FormClassInfo(), 70),
-      ProvidesFormAttribute(IConfigPageAdapter::IID, TSerialPortsConfigPageForm::FormClassInfo(), 70),
       ProvidesFormAttribute(IConfigPageAdapter::IID, TBackupRestoreConfigPageForm::FormClassInfo(), -11),
   };
 }

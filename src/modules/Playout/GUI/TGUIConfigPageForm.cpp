@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,6 +98,12 @@ void TGUIConfigPageForm::FormCreate() {
       config.ReadInteger(kGUISettingsCategory, kProgressBarSettingsSection, QStringLiteral("UpdateInterval"), 100));
   edClockFormat->setText(ReadMainFormSettings(config).ClockFormat);
   TGUIEnumSet<TMainFormOptions>::ToCheckListBox(*clbOptions, ReadMainFormSettings(config).Options);
+  // Without a tray the option has nothing to do: it says why and keeps its stored value.
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    QListWidgetItem& tray = *clbOptions->item(int(mfoMinimizeToTray));
+    tray.setText(FormatText(Translate("%s (this desktop has no system tray)"), {tray.text()}));
+    tray.setFlags(tray.flags() & ~Qt::ItemIsEnabled);
+  }
 }
 
 void TGUIConfigPageForm::SavePermanently() {

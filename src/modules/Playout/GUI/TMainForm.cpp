@@ -92,8 +92,6 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  // Steps of the construction that wait for their windows (tray) are left out until
-  // those exist.
   fMessageQueue = std::make_unique<TMainThreadMessageQueue>(Ref<IInstanceData>(fInstance), false,
                                                             QStringLiteral("TMainForm"));
   fMessageQueue->SetHandlers([this](const Ref<IBaseMessage>& iMessage) { DoProcessMessage(iMessage); });
@@ -147,6 +145,7 @@ void TMainForm::FormCreate() {
   ApplyToolbarSkin();
   CreateStatusBar();
   statusBar()->setVisible(fOptions.Contains(mfoStatusBar));
+  CreateTrayIcon();
   BuildPlaylistMenus();
   fLogViewerForm = new TSystemLogViewerForm(this, fInstance);
   CreateHelperWindows();
@@ -207,7 +206,7 @@ QWidget* TMainForm::CreatePlaylistWindow(int iPlaylist) {
     if (const Ref<IPlaylistItem> item = view.FocusedItem())
       OpenItemEditor(item, view.PlaybackControl()->GetMetadataOfItem(item), false, view);
   };
-  view.OnMixEditor = [this](const Ref<IPlaylist>&, bool) { LogNotAvailable(Translate("Mix Editor")); };
+  view.OnMixEditor = [this](const Ref<IPlaylist>&, bool) { ShowNotAvailable(Translate("Mix Editor")); };
   form->OnSelectionChange = [this, &view] { PlaylistItemsSelected(view); };
   return form;
 }
@@ -404,9 +403,7 @@ void TMainForm::ObserveInstance(bool iObserve) {
 }
 
 void TMainForm::RestoreFromOtherStart() {
-  if (isMinimized() || !isVisible()) showNormal();
-  raise();
-  activateWindow();
+  RestoreWindow();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* iEvent) {

@@ -26,10 +26,12 @@ class IPlayoutInstance;
 class QAction;
 class QLabel;
 class QMenu;
+class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class TMessageQueue;
 class TPlaybackTreeView;
+struct TStartAnnouncement;
 class TBaseInstanceForm;
 class TBaseToolWindowForm;
 class IBrowserHostWindow;
@@ -213,8 +215,14 @@ private:
   void SetBrowserVisible(int iVisible);
   void CreateBrowser();
   void DestroyBrowser();
-  // A button whose window is not part of this version says so in the system log.
-  void LogNotAvailable(const QString& iWhat);
+  // The tray (TMainForm_Tray.cpp): the icon exists with the option on a desktop with a tray; a
+  // minimised window goes there and comes back by a double click or the icon's menu.
+  void CreateTrayIcon();
+  void MinimizeToTray();
+  void RestoreWindow();
+  // A button whose window is not part of this version says so at once in the status bar's log
+  // panel, whatever categories it shows, and in the system log.
+  void ShowNotAvailable(const QString& iWhat);
   // The non-modal item properties dialog for an item of the view (TMainForm_ItemEditor.cpp):
   // nothing while only a single dialog may be open and one is. Previous and Next step through the
   // item's siblings in the view, wrapping round.
@@ -247,6 +255,8 @@ private:
   std::unique_ptr<TMessageQueue> fMessageQueue;
   QTimer* tiClock = nullptr;
   QLabel* fStatusPanels[3] = {};
+  // Only with "Minimize to tray" on a desktop that has a tray.
+  QSystemTrayIcon* fTrayIcon = nullptr;
   std::vector<std::pair<QString, QAction*>> fToolbarActions;
   QAction* fActions[kMainActionCount] = {};
   std::vector<std::pair<QString, QMenu*>> fToolbarMenus;
@@ -269,6 +279,8 @@ private:
   TLogCategories fLogCategories;
   bool fFirstShow = true;
   bool fStarted = false;
+  // Shared with the announcement of the start, which runs after the start-up list.
+  std::shared_ptr<TStartAnnouncement> fStartAnnouncement;
   // Filled in the first show: the default playlists that could not be read are not saved over.
   std::set<int> fUnreadableDefaultPlaylists;
   QString fShutdownPassword;

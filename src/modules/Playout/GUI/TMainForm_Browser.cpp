@@ -34,7 +34,7 @@ void TMainForm::CreateBrowser() {
 
 void TMainForm::SetBrowserVisible(int iVisible) {
   if (!fBrowserShowHideControl) {
-    LogNotAvailable(Translate("Browser"));
+    ShowNotAvailable(Translate("Browser"));
     return;
   }
   const bool visible = iVisible < 0 ? !fBrowserShowHideControl->isVisible() : iVisible > 0;

@@ -35,7 +35,7 @@ void TMainForm::CreateCartwall() {
   for (const Ref<IFactoryClass>& formClass : fInstance->GetFactory()->GetClasses(ICartwallFormAdapter::IID))
     if ((adapter = Supports<ICartwallFormAdapter>(formClass))) break;
   if (!adapter) {
-    LogNotAvailable(Translate("Cartwall"));
+    ShowNotAvailable(Translate("Cartwall"));
     return;
   }
   IConfiguration& config = *fInstance->GetConfig();

@@ -80,5 +80,5 @@ void TMainForm::OpenDatabaseWindow(int iIndex) {
   if (fActiveDatabases[std::size_t(iIndex)]->GetState() != dsConnected)
     return ShowMessage(Translate("The database is not connected."));
   // The database window comes with the database front end.
-  LogNotAvailable(Translate("Database window"));
+  ShowNotAvailable(Translate("Database window"));
 }

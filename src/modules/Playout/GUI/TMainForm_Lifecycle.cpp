@@ -21,6 +21,7 @@
 #include "modules/Playout/DefaultPlaylists.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/PlayingStates.h"
@@ -42,6 +43,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <mutex>
+
+struct TStartAnnouncement {
+  std::mutex Mutex;
+  bool Ended = false;
+};
 
 namespace {
 
@@ -71,26 +79,51 @@ void RunStandardList(const Ref<IPlayoutInstance>& iInstance, TStandardActionList
   }
 }
 
+// Announces the start ("INSTANCE_STARTUP") on the asynchronous-execution thread, so after the
+// start-up list that runs there before it: what waits for the start (notification scripts) finds
+// the station as the user's list left it. A window closed before that announces nothing, and the
+// shutdown never goes out before the start.
+class TAnnounceStartup : public TInterfacedObject, public IRunnable {
+public:
+  TAnnounceStartup(Ref<IPlayoutInstance> iInstance, std::shared_ptr<TStartAnnouncement> iState)
+      : fInstance(std::move(iInstance)), fState(std::move(iState)) {}
+  void Run() override {
+    const std::lock_guard lock(fState->Mutex);
+    if (!fState->Ended) fInstance->Startup();
+  }
+
+private:
+  const Ref<IPlayoutInstance> fInstance;
+  const std::shared_ptr<TStartAnnouncement> fState;
+};
+
 // Runs the start-up list once the work the start set going (presets and carts loading) is done, so
-// "CARTWALL 2 START" finds its cart loaded, then iThen; the window stays responsive meanwhile.
-void RunStartupListWhenIdle(QObject& iOwner, const Ref<IPlayoutInstance>& iInstance, std::function<void()> iThen) {
+// "CARTWALL 2 START" finds its cart loaded, announces the start after it, then runs iThen; the
+// window stays responsive meanwhile.
+void RunStartupListWhenIdle(QObject& iOwner, const Ref<IPlayoutInstance>& iInstance,
+                            const std::shared_ptr<TStartAnnouncement>& iAnnouncement,
+                            std::function<void()> iThen) {
   auto* poll = new QTimer(&iOwner);
   const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + kStartupIdleWaitMs;
-  QObject::connect(poll, &QTimer::timeout, &iOwner, [poll, iInstance, deadline, then = std::move(iThen)] {
-    if (TMessageActivity::Outstanding() > 0 && QDateTime::currentMSecsSinceEpoch() < deadline) return;
-    poll->stop();
-    poll->deleteLater();
-    RunStandardList(iInstance, salStartup, false);
-    then();
-  });
+  QObject::connect(
+      poll, &QTimer::timeout, &iOwner, [poll, iInstance, iAnnouncement, deadline, then = std::move(iThen)] {
+        if (TMessageActivity::Outstanding() > 0 && QDateTime::currentMSecsSinceEpoch() < deadline) return;
+        poll->stop();
+        poll->deleteLater();
+        RunStandardList(iInstance, salStartup, false);
+        iInstance->ExecuteAsync(MakeRef<TAnnounceStartup>(iInstance, iAnnouncement));
+        then();
+      });
   poll->start(kStartupIdlePollMs);
 }
 
 }  // namespace
 
-void TMainForm::LogNotAvailable(const QString& iWhat) {
-  fInstance->GetLogger()->SystemLog(
-      lcWarning, FormatText(Translate("%s: not available in this version"), {iWhat}), true);
+void TMainForm::ShowNotAvailable(const QString& iWhat) {
+  const QString text = FormatText(Translate("%s: not available in this version"), {iWhat});
+  fStatusPanels[0]->setText(text);
+  fStatusPanels[0]->setToolTip(text);
+  fInstance->GetLogger()->SystemLog(lcWarning, text, true);
 }
 
 void TMainForm::showEvent(QShowEvent* iEvent) {
@@ -107,11 +140,11 @@ void TMainForm::FormFirstShow() {
   if (fBrowserHost) fBrowserHost->LoadDefaultPreset();
   RestoreMainWindowPosition();
   FormResize();
-  fInstance->Startup();
   fStarted = true;
   // The report of start-up errors is a modal dialog: it opens once the window is up and the start-up
   // list was read, with what the logger's thread has taken in by then.
-  RunStartupListWhenIdle(*this, fInstance, [this] {
+  fStartAnnouncement = std::make_shared<TStartAnnouncement>();
+  RunStartupListWhenIdle(*this, fInstance, fStartAnnouncement, [this] {
     WaitUntilLogged(fInstance->GetLogger(), kStartupLogWaitMs);
     if (ShowStartupErrors(fInstance)) fLogViewerForm->show();
   });
@@ -155,6 +188,7 @@ void TMainForm::closeEvent(QCloseEvent* iEvent) {
 void TMainForm::changeEvent(QEvent* iEvent) {
   QMainWindow::changeEvent(iEvent);
   if (iEvent->type() == QEvent::ActivationChange && isActiveWindow()) UpdateTaskbarIcon(fInstance, *this);
+  if (iEvent->type() == QEvent::WindowStateChange) MinimizeToTray();
 }
 
 void TMainForm::FormDestroy() {
@@ -171,6 +205,10 @@ void TMainForm::FormDestroy() {
   DestroyBrowser();
   if (fStarted) {
     RunStandardList(fInstance, salShutdown, true);
+    {
+      const std::lock_guard lock(fStartAnnouncement->Mutex);
+      fStartAnnouncement->Ended = true;
+    }
     fInstance->Shutdown();
     SaveDefaultPlaylists(fInstance, fUnreadableDefaultPlaylists);
   }

@@ -6,12 +6,20 @@
 #include "modules/Cartwall/GUI/TCartwallPageForm.h"
 #include "modules/Cartwall/GUI/TCartwallSkin.h"
 #include "modules/Cartwall/TAudioCartwallItem.h"
+#include "Playlist/IAudioCartwallItem.h"
+#include "Playlist/ICartPlayerControl.h"
 #include "Playlist/ICartwallItemList.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/PlaylistFactory.h"
 
+#include "support/AudioFixtures.h"
+#include "support/ExternalDrag.h"
+
 #include <QApplication>
+#include <QMimeData>
+#include <QUrl>
 
 #include <memory>
 
@@ -166,4 +174,46 @@ TEST_F(CartwallPageWindowGui, InDesignModeAPressOnACartMovesItInsteadOfPlayingIt
   Settle();
   EXPECT_EQ(cart->GetLeft(), 2);
   EXPECT_EQ(fPage->GetPlayerControlOfItem(cart)->GetState(), psStopped);
+}
+
+// A file dragged from a file manager goes to the cell under the pointer, over the empty grid and
+// over a cart it replaces; over a cart that plays the drag is refused and nothing changes.
+TEST_F(CartwallPageWindowGui, FilesFromOutsideGoToTheCellUnderThePointerUnlessItsCartPlays) {
+  Start();
+  const Ref<ICartwallItem> idle = AddCart(1, 0);
+  const Ref<ICartwallItem> playing = AddCart(3, 1);
+  fPage->GetPlayerControlOfItem(playing)->Play();
+  Play(100);
+  Settle();
+  const QString file = IndexWavPath(int(kRate), 3);
+  struct TCase {
+    const char* Name;
+    QPoint At;  // in the item area; cells of 100 pixels
+    QWidget* Under;
+    bool Taken;
+    QPoint Cell;
+  };
+  const TCase cases[] = {
+      {"the empty third cell", {250, 50}, fForm->pbItemsBackground, true, {2, 0}},
+      {"an idle cart", {150, 50}, fForm.get(), true, {1, 0}},
+      {"a playing cart", {350, 150}, fForm.get(), false, {3, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int before = fPage->GetItems()->GetCount();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    EXPECT_EQ(DropFromOutside(*c.Under, data, c.At), c.Taken);
+    Settle();
+    const Ref<ICartwallItem> there = fPage->GetItemAtPos({c.Cell.x(), c.Cell.y()});
+    ASSERT_TRUE(there);
+    const Ref<IAudioCartwallItem> audio = Supports<IAudioCartwallItem>(there);
+    ASSERT_TRUE(audio);
+    const Ref<IFilePlaylistItem> item = Supports<IFilePlaylistItem>(audio->GetPlaylistItem());
+    EXPECT_EQ(item && item->GetFilename() == file, c.Taken);
+    EXPECT_EQ(fPage->GetItems()->GetCount(),
+              before + (c.Taken && c.Under == fForm->pbItemsBackground ? 1 : 0));
+  }
+  EXPECT_EQ(fPage->GetItemAtPos({3, 1}), playing);
+  EXPECT_NE(fPage->GetItemAtPos({1, 0}), idle);
 }

@@ -17,12 +17,16 @@
 
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Objects/IMessageDispatcher.h"
+#include "Classes/Objects/TRecordingObserver.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QTabBar>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // The cartwall window over the test engine of 4 × 2 cells without pages, on the no-audio output and
 // the test clock.
@@ -338,4 +342,30 @@ TEST_F(CartwallWindowGui, ShowAndHideCommandsAndDroppedItems) {
   EXPECT_EQ(fEngine->GetPages()->GetItem(0)->GetFilename(), jingles);
   EXPECT_EQ(fEngine->GetPages()->GetItem(1)->GetItems()->GetCount(), 2);
   EXPECT_EQ(fEngine->GetActivePageIndex(), 1);
+}
+
+// Background scripts hear when the window is shown or hidden, once per change, whoever changed it.
+TEST_F(CartwallWindowGui, ShowingAndHidingTheWindowIsAnnouncedOncePerChange) {
+  Start();
+  TRecordingObserver announcements{Ref<IInstanceData>(fPlayout)};
+  for (const char* type : {"CARTWALL_SHOW", "CARTWALL_HIDE"})
+    fPlayout->GetMessageDispatcher()->SubscribeToMessage(announcements.Handle(), type);
+  struct TStep {
+    std::function<void()> Do;
+    std::vector<QString> Announced;
+  };
+  const TStep steps[] = {
+      {[&] { Command("CARTWALL HIDE"); }, {"CARTWALL_HIDE"}},
+      {[&] { Command("CARTWALL HIDE"); }, {}},
+      {[&] { Command("CARTWALL SHOW/HIDE"); }, {"CARTWALL_SHOW"}},
+      {[&] { fForm->hide(); }, {"CARTWALL_HIDE"}},
+      {[&] { fForm->show(); }, {"CARTWALL_SHOW"}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    announcements.Clear();
+    steps[i].Do();
+    Settle();
+    EXPECT_EQ(announcements.MessageTypes(), steps[i].Announced);
+  }
 }

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -65,4 +66,20 @@ TEST_F(GUIConfigPageGui, AMonitorBeyondTheListSelectsTheLastAndTheSettingsAreWri
                          "CloseConfirmation=on", "MinimizeToTray=off", "PlaylistsSideBySide=off"}));
   EXPECT_EQ(gui.SectionLines("General"), (QStringList{"Locale=de", "ClockFormat=hh:nn"}));
   EXPECT_EQ(gui.SectionLines("ProgressBar"), QStringList{"UpdateInterval=250"});
+}
+
+// Without a system tray (the offscreen platform has none) "Minimize to tray" says so, cannot be
+// changed and keeps what was stored.
+TEST_F(GUIConfigPageGui, WithoutATrayMinimizeToTraySaysSoAndKeepsItsValue) {
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+  auto& page = Open("[MainWindow]\nMinimizeToTray=on\n");
+  const QListWidgetItem& tray = *page.clbOptions->item(int(mfoMinimizeToTray));
+  EXPECT_EQ(tray.text(), "Minimize to tray (this desktop has no system tray)");
+  EXPECT_FALSE(tray.flags().testFlag(Qt::ItemIsEnabled));
+  EXPECT_EQ(tray.checkState(), Qt::Checked);
+  page.Save();
+  page.SavePermanently();
+  fInstance->GetConfig()->Flush();
+  EXPECT_TRUE(
+      TMemIniFile(TempPath("config/gui.ini")).SectionLines("MainWindow").contains("MinimizeToTray=on"));
 }

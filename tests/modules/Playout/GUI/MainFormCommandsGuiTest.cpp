@@ -589,3 +589,17 @@ TEST_F(MainFormCommandsGui, TheDatabaseButtonFollowsTheDatabaseList) {
   EXPECT_FALSE(DatabaseButtonShown());
   EXPECT_TRUE(fForm->ActiveDatabases().empty());
 }
+
+// A window this version lacks says so in the status bar at once, also when the bar shows no
+// warnings from the log.
+TEST_F(MainFormCommandsGui, AMissingWindowSaysSoInTheStatusBar) {
+  OpenMainForm(
+      1, [&](IConfiguration& ioConfig) { WriteConfig(ioConfig, "gui", "LogStatusbar", "Warning", "off"); });
+  ShowMainForm();
+  auto& view = *static_cast<TPlaybackForm*>(fForm->PlaylistWindow(0))->TreeView();
+  ASSERT_TRUE(view.OnMixEditor);
+  view.OnMixEditor(CreatePlaylist(Ref<IInstanceData>(fPlayout)), false);
+  EXPECT_EQ(fForm->StatusPanel(0)->text(), "Mix Editor: not available in this version");
+  WaitFor([&] { return Logged("Mix Editor: not available in this version"); });
+  EXPECT_TRUE(Logged("Mix Editor: not available in this version"));
+}

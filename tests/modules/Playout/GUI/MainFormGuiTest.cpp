@@ -1,6 +1,9 @@
 #include "TMainFormGuiTest.h"
 #include "ModalAnswer.h"
 
+#include "support/AudioFixtures.h"
+
+#include "Actions/TFileActions.h"
 #include "modules/Playout/GUI/MainFormSettings.h"
 #include "modules/Playout/GUI/TBasePlayoutMainWindow.h"
 #include "modules/Playout/GUI/TAutoMainForm.h"
@@ -12,6 +15,7 @@
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
+#include "Playlist/StandardActionListFiles.h"
 #include "modules/Playout/IPlaylistContentInfo.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Config/IConfiguration.h"
@@ -30,6 +34,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+
+#include <algorithm>
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +218,37 @@ TEST_F(MainFormGui, BrokenStartupAndShutdownListsAreLoggedAndEndNothing) {
   for (const QString& line : LogLines())
     if (line.startsWith("Error:Error in action list ")) ++errors;
   EXPECT_EQ(errors, 2) << LogLines().join('\n').toStdString();
+}
+
+// What waits for the start (notification scripts) finds the station as the user's start-up list
+// left it: the start is announced once, after the list ran.
+TEST_F(MainFormGui, TheStartIsAnnouncedOnceAfterTheStartupList) {
+  OpenMainForm(1, {}, [&] {
+    const Ref<IInstanceData> instance(fPlayout);
+    const Ref<IActionList> list = CreateActionList(instance);
+    const auto insert = MakeRef<TInsertFileAction>(instance);
+    insert->SetFilename(IndexWavPath(int(kRate), 5));
+    insert->SetPlaylist(0);
+    list->Add(insert);
+    SaveStandardActionList(instance, salStartup, list);
+  });
+  TRecordingObserver announcements{Ref<IInstanceData>(fPlayout)};
+  std::atomic<int> itemsAtStart{-1};
+  announcements.SetOnMessage([&](const TRecordedMessage& iMessage) {
+    if (iMessage.MessageType == "INSTANCE_STARTUP") itemsAtStart = Control(0).GetCount();
+  });
+  fPlayout->AddObserver(announcements.Handle());
+  ShowMainForm();
+  WaitFor([&] { return itemsAtStart >= 0; });
+  EXPECT_EQ(itemsAtStart, 1);
+  fForm.reset();
+  Idle();
+  fPlayout->RemoveObserver(announcements.Handle());
+  const std::vector<QString> types = announcements.MessageTypes();
+  EXPECT_EQ(std::count(types.begin(), types.end(), "INSTANCE_STARTUP"), 1);
+  const auto shutdown = std::find(types.begin(), types.end(), "INSTANCE_SHUTDOWN");
+  ASSERT_NE(shutdown, types.end());
+  EXPECT_LT(std::find(types.begin(), types.end(), "INSTANCE_STARTUP"), shutdown);
 }
 
 // An icon file that cannot be read ended the station's start; now it is a start-up error.

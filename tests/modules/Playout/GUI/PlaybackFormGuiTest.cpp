@@ -6,6 +6,7 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Config/IConfiguration.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimeEdit>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,35 @@ TEST_F(PlaybackFormGui, NextInAssistModeCanRunOneAutomationStepAndAssistModeCome
   Play(200);
   EXPECT_FALSE(Control(0).GetAutomation());
   EXPECT_EQ(Control(0).GetPlayer(0)->GetState(), psPlaying);
+}
+
+// NEXT starts what is due; with Shift it also starts a hard fixed-time item that waits for its time.
+TEST_F(PlaybackFormGui, NextWithShiftForcesTheNextItem) {
+  struct TCase {
+    Qt::KeyboardModifiers Keys;
+    TPlaylistItemState Fixed;
+  };
+  bool open = false;
+  for (const TCase& c : {TCase{Qt::NoModifier, pisNormal}, TCase{Qt::ShiftModifier, pisPlaying}}) {
+    SCOPED_TRACE(int(c.Keys));
+    if (std::exchange(open, true))
+      Reopen({});
+    else
+      OpenForm();
+    Control(0).SetAutomation(true);
+    Control(0).Add(IndexItem("A", 1));
+    const Ref<IPlaylistItem> fixed = IndexItem("F", 5);
+    fixed->SetTiming(timHard);
+    fixed->SetFixTime(TimeOf(fClock.Now()) + 2.0 / 86400);
+    Control(0).Add(fixed);
+    Control(0).AutomationPlay();
+    // A has ended; F waits for its time, a second away.
+    Play(1100);
+    ASSERT_EQ(Control(0).GetMetadataOfItem(fixed)->GetState(), pisNormal);
+    Click(cbbNext, c.Keys);
+    Play(100);
+    EXPECT_EQ(Control(0).GetMetadataOfItem(fixed)->GetState(), c.Fixed);
+  }
 }
 
 TEST_F(PlaybackFormGui, TheEditBarsMoveButtonsFollowTheEditedItemsPlace) {

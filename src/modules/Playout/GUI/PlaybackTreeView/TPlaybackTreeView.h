@@ -222,7 +222,8 @@ public:
   int MeasureRow(TListTreeNode& ioNode);
   // The row's font of a category (its cached name, size, style and colour).
   const TPlaylistNodeFont& NodeFont(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);
-  // A font of the measuring size of a category (Arial 16 until a skin says otherwise).
+  // The font the columns of a category are measured with: the skin's for an empty top-level row
+  // (Arial 16 until a skin says otherwise).
   QFont MeasureFont(TPlaylistFontCategory iCategory) const;
 
   // Album art (TPlaybackTreeView_AlbumArt.cpp). Queues the files of rows still without their cover
@@ -251,6 +252,9 @@ protected:
   void mousePressEvent(QMouseEvent* iEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* iEvent) override;
   void scrollContentsBy(int iDx, int iDy) override;
+  // What the user selects with the mouse or the keys holds rows of one parent: the current row's;
+  // rows of other parents leave the selection.
+  void setSelection(const QRect& iRect, QItemSelectionModel::SelectionFlags iCommand) override;
 
   // TListTreeModelClient
   QVariant NodeData(const TListTreeNode& iNode, int iColumn, int iRole) override;
@@ -265,6 +269,10 @@ private:
   void CreateDropTarget();
   void ReadAttributeColumns();
   void CreateColumns();
+  // The widths of the time, duration, ramp and end columns from their measuring fonts, as made.
+  void MeasureColumns();
+  // The time column as the options show it, wide enough for a clock time in the duration font.
+  void MeasureTimeColumn();
   void BuildHeaderMenu();
   void ReadSettings();
   void Observe(bool iOn);

@@ -41,6 +41,16 @@ std::vector<TListTreeNode*> TPlaybackTreeView::SelectedItemNodes() {
   return nodes;
 }
 
+void TPlaybackTreeView::setSelection(const QRect& iRect, QItemSelectionModel::SelectionFlags iCommand) {
+  QTreeView::setSelection(iRect, iCommand);
+  const QModelIndex parent = currentIndex().parent();
+  QItemSelection others;
+  for (const QModelIndex& row : selectionModel()->selectedRows())
+    if (row.parent() != parent) others.select(row, row);
+  if (!others.isEmpty())
+    selectionModel()->select(others, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
 TListTreeNode* TPlaybackTreeView::FocusedNode() const {
   TListTreeNode* node = fModel->NodeOf(currentIndex());
   return node == &fModel->Root() ? nullptr : node;

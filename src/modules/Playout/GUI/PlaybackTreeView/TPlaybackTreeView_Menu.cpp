@@ -8,11 +8,16 @@
 #include "GUI/EnumOptionMenu.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/PlaylistRoutines.h"
+#include "GUI/TProgressForm.h"
 
+#include "Actions/IAdvertisingUpdater.h"
 #include "Actions/IPlaybackControl.h"
 #include "Actions/IPlayoutInstance.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Instance/IDBConnection.h"
+#include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Formats/SwitchedSet.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
@@ -40,6 +45,27 @@ QAction* AddEntry(QMenu& ioMenu, QWidget& ioView, const QString& iCaption, const
   QObject::connect(entry, &QAction::triggered, &ioMenu, [iRun = std::move(iRun)] { iRun(); });
   if (!iShortcut.isEmpty()) SetShortcut(entry, ioView, iShortcut);
   return entry;
+}
+
+// Rebuilds the playlist's advertising containers under a progress window, then tells what came of it.
+void UpdateAdvertisingWithProgress(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist) {
+  // Registered by the advertising module; the entry is hidden without it.
+  const Ref<IAdvertisingUpdater> updater =
+      Supports<IAdvertisingUpdater>(iInstance->GetFactory()->TryCreateObject(IAdvertisingUpdater::IID, 0));
+  if (!updater) return;
+  int inspected = 0;
+  int changed = 0;
+  QStringList messages;
+  {
+    const Ref<TProgressFormWrapper> progress =
+        MakeRef<TProgressFormWrapper>(iInstance, true, 0, Translate("Update advertising"));
+    progress->StartProgress();
+    updater->UpdateAdvertising(iPlaylist, {}, inspected, changed, messages);
+    progress->StopProgress();
+  }
+  if (!messages.isEmpty()) ShowMessage(messages.join(QLatin1Char('\n')));
+  ShowMessage(
+      FormatText(Translate("Advertising containers inspected: %d, changed: %d"), {inspected, changed}));
 }
 
 }  // namespace
@@ -88,9 +114,9 @@ void TPlaybackTreeView::BuildItemMenu() {
   m.PlaylistErrorCheck = m.ThisPlaylist->addAction(Translate("Check for errors"));
   connect(m.PlaylistErrorCheck, &QAction::triggered, this,
           [this] { CheckPlaylistWithProgress(fInstance, fPlaybackControl); });
-  // Shown only with an advertising module, which this version does not have.
   m.PlaylistUpdateAdvertising = m.ThisPlaylist->addAction(Translate("Update advertising"));
-  m.PlaylistUpdateAdvertising->setVisible(false);
+  connect(m.PlaylistUpdateAdvertising, &QAction::triggered, this,
+          ShowingErrors([this] { UpdateAdvertisingWithProgress(fInstance, fPlaybackControl); }));
   menu.addSeparator();
 
   m.PlaybackControlOptions = InsertOptionMenu<TPlaybackControlOption>(
@@ -179,10 +205,12 @@ void TPlaybackTreeView::ItemMenuPopup() {
     if (state == pisNormal || state == pisPlaying) m.Skip->setVisible(true);
     if (state == pisPlayed || state == pisSkipped) m.Recycle->setVisible(true);
   }
-  // Offered while the instance has a mixdown module.
-  const bool mixdown = static_cast<bool>(GetModule<IMixdownModule>(fInstance, false));
-  m.PlaylistMixdown->setVisible(mixdown);
+  // Offered while the instance has a mixdown module and the station's features allow it.
+  const bool mixdown = features.Contains(mfMixdown) && GetModule<IMixdownModule>(fInstance, false);
+  m.PlaylistMixdown->setVisible(mixdown && fPlaybackControl->GetCount() > 0);
   m.MixdownSelection->setVisible(mixdown && count > 0);
+  m.PlaylistUpdateAdvertising->setVisible(
+      !fInstance->GetFactory()->GetClasses(IAdvertisingUpdater::IID).empty());
   m.EditItem->setVisible(features.Contains(mfProperties) && count == 1);
   m.MassEditItem->setVisible(features.Contains(mfProperties) && count > 1);
   m.MixEditorSelection->setVisible(count > 0);

@@ -28,12 +28,30 @@ int TextWidth(const QFont& iFont, const QString& iText) {
 
 }  // namespace
 
-QFont TPlaybackTreeView::MeasureFont(TPlaylistFontCategory) const {
-  // The skin's size for an empty, non-alternate top-level row of the category; the skin is read
-  // after the columns exist, so this is the default.
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSize(16);
+QFont TPlaybackTreeView::MeasureFont(TPlaylistFontCategory iCategory) const {
+  // The skin's font for an empty, non-alternate top-level row of the category: until the skin is
+  // read, Arial 16.
+  TSkinRow row;
+  row.FontCategory = iCategory;
+  QString name = QStringLiteral("Arial");
+  int size = 16;
+  fFontNameList.GetValue(row, name);
+  fFontSizeList.GetValue(row, size);
+  QFont font(name);
+  font.setPointSize(size);
   return font;
+}
+
+void TPlaybackTreeView::MeasureTimeColumn() {
+  setColumnWidth(pcTime, TextWidth(MeasureFont(plfcDuration), QStringLiteral("00:00:00 AM")) + 8 +
+                             (treePosition() == pcTime ? 24 : 0));
+}
+
+void TPlaybackTreeView::MeasureColumns() {
+  setColumnWidth(pcTime, TextWidth(MeasureFont(plfcBacktiming), QStringLiteral("@@0:00:00")) + 8);
+  setColumnWidth(pcDuration, TextWidth(MeasureFont(plfcDuration), QStringLiteral("0:00:00")) + 16);
+  setColumnWidth(pcRamp, TextWidth(MeasureFont(plfcRamp), QStringLiteral("0:00")) + 16);
+  setColumnWidth(pcEnd, TextWidth(MeasureFont(plfcRamp), QStringLiteral("CF")) + 8);
 }
 
 void TPlaybackTreeView::ReadAttributeColumns() {
@@ -54,10 +72,7 @@ void TPlaybackTreeView::CreateColumns() {
   head.setSectionResizeMode(QHeaderView::Interactive);
   head.setSectionResizeMode(pcTitle, QHeaderView::Stretch);
   setTreePosition(pcTitle);
-  setColumnWidth(pcTime, TextWidth(MeasureFont(plfcBacktiming), QStringLiteral("@@0:00:00")) + 8);
-  setColumnWidth(pcDuration, TextWidth(MeasureFont(plfcDuration), QStringLiteral("0:00:00")) + 16);
-  setColumnWidth(pcRamp, TextWidth(MeasureFont(plfcRamp), QStringLiteral("0:00")) + 16);
-  setColumnWidth(pcEnd, TextWidth(MeasureFont(plfcRamp), QStringLiteral("CF")) + 8);
+  MeasureColumns();
   setColumnWidth(pcLink, 32);
   for (int i = 0; i < fAttributeColumns.size(); ++i) setColumnWidth(pcFirstAttribute + i, 100);
   BuildHeaderMenu();
@@ -138,9 +153,7 @@ void TPlaybackTreeView::SetOptions(TPlaylistGUIOptions iOptions) {
 
 void TPlaybackTreeView::ApplyOptions() {
   header()->setVisible(fOptions.Contains(plgoColumnHeaders));
-  if (!fManualColWidths)
-    setColumnWidth(pcTime, TextWidth(MeasureFont(plfcDuration), QStringLiteral("00:00:00 AM")) + 8 +
-                               (treePosition() == pcTime ? 24 : 0));
+  if (!fManualColWidths) MeasureTimeColumn();
   const bool containers = fOptions.Contains(plgoExpandContainers);
   setRootIsDecorated(containers);
   setItemsExpandable(containers);

@@ -109,6 +109,11 @@ void TPlaybackTreeView::LoadSkin(const QStringList& iSections) {
   fFontSizeList.LoadSkin(lines);
   fFontColorList.LoadSkin(lines);
   fFontStyleList.LoadSkin(lines);
+  // Widths the user saved or the skin gave stay; measured ones follow the skin's fonts.
+  if (!fManualColWidths) {
+    MeasureColumns();
+    MeasureTimeColumn();
+  }
   ReinitAllNodes();
 }
 

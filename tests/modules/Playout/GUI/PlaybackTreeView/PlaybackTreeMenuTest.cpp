@@ -1,6 +1,10 @@
 #include "TPlaybackTreeViewTest.h"
 
 #include "modules/Playout/GUI/PlaybackTreeView/PlaybackTreeMenu.h"
+#include "modules/DBAdvertising/TDBAdvertisingUpdater.h"
+#include "modules/Mixdown/GUI/TMixdownGUIModule.h"
+#include "Actions/IAdvertisingUpdater.h"
+#include "Classes/Instance/IFactory.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "GUI/Clipboard.h"
 #include "Classes/Formats/TStringsAdapter.h"
@@ -10,6 +14,8 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +221,43 @@ TEST_F(PlaybackTreeMenuGui, PastePrefersThePlaylistAndStreamsCopyNoFiles) {
   EXPECT_TRUE(ClipboardHasFiles());
   EXPECT_EQ(GetClipboardFiles()->GetCount(), 0);
   CloseAppClipboard();
+}
+
+// The mixdown entries follow the station's Mixdown feature and what there is to mix down; the
+// advertising update is offered once an advertising module registered it.
+TEST_F(PlaybackTreeMenuGui, TheMixdownAndAdvertisingEntriesFollowTheFeaturesAndThePlaylist) {
+  fMoreModuleClasses.push_back(&TMixdownGUIModule::ClassInfo());
+  struct TCase {
+    bool Feature;
+    bool Items;
+    bool Selection;
+    bool Mixdown, MixdownSelection;
+  };
+  const TCase cases[] = {
+      {true, true, true, true, true},      {true, true, false, true, false},
+      {true, false, false, false, false},  {false, true, true, false, false},
+      {false, false, false, false, false},
+  };
+  bool open = false;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Feature << c.Items << c.Selection);
+    if (std::exchange(open, true)) {
+      TearDown();
+      SetUp();
+    }
+    // The instance reads its features when it is made, before any configuration is written.
+    WriteTempFile("config/Trevalon.ini", c.Feature ? "" : "[EnabledFeatures]\r\nMixdown=off\r\n");
+    Open();
+    if (c.Items) Control().Add(IndexItem("a", 5));
+    Idle();
+    SelectRows(c.Selection ? QStringList{"a"} : QStringList{});
+    fView->ItemMenuPopup();
+    EXPECT_EQ(Shown("Mixdown..."), c.Mixdown);
+    EXPECT_EQ(Shown("Mixdown selection"), c.MixdownSelection);
+    EXPECT_FALSE(Shown("Update advertising"));
+  }
+  fPlayout->GetFactory()->RegisterClass(IAdvertisingUpdater::IID,
+                                        TDBAdvertisingUpdater::ClassInfo().CreateAdapter(), 0);
+  fView->ItemMenuPopup();
+  EXPECT_TRUE(Shown("Update advertising"));
 }

@@ -104,3 +104,34 @@ TEST_F(PlaybackTreeMouseGui, TheLinkColumnLinksTopLevelItemsAndTheIconNeedsPreLi
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
   for (const QString& line : LogLines().mid(logged)) EXPECT_FALSE(line.contains("Playlist 1:")) << line.toStdString();
 }
+
+// Clicks with Ctrl or Shift select rows of one parent: a row under another parent starts the
+// selection anew there.
+TEST_F(PlaybackTreeMouseGui, ClicksSelectRowsOfOneParentOnly) {
+  OpenWithItems();
+  struct TCase {
+    QStringList Clicks;  // the first plain, the others with the keys
+    Qt::KeyboardModifiers Keys;
+    QStringList Selected;
+  };
+  const TCase cases[] = {
+      {{"a", "b"}, Qt::ControlModifier, {"a", "b"}},
+      {{"a", "box/x"}, Qt::ControlModifier, {"x"}},
+      {{"box/x", "box/y", "b"}, Qt::ControlModifier, {"b"}},
+      {{"box/y", "a"}, Qt::ShiftModifier, {"a", "b", "box"}},
+      {{"a", "box"}, Qt::ShiftModifier, {"a", "b", "box"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Clicks.join(' ').toStdString());
+    for (int i = 0; i < c.Clicks.size(); ++i) {
+      const QPoint at = fView->visualRect(IndexOf(c.Clicks[i], pcDuration)).center();
+      for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, fView->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          i == 0 ? Qt::NoModifier : c.Keys);
+        QApplication::sendEvent(fView->viewport(), &event);
+      }
+    }
+    EXPECT_EQ(Titles(fView->GetSelection()), c.Selected);
+  }
+}

@@ -9,8 +9,11 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IModule.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,37 @@ TEST_F(PlaybackTreeSkinGui, ColumnKeysSetWidthsHideAndOrderAndABadListIsIgnored)
   bool warned = false;
   for (const QString& line : LogLines()) warned = warned || line.contains("ColumnOrder");
   EXPECT_TRUE(warned) << LogLines().join('\n').toStdString();
+}
+
+// The time column is as wide as a clock time in the skin's duration font of an empty top-level
+// row; a width the skin gives itself stays.
+TEST_F(PlaybackTreeSkinGui, TheMeasuredTimeColumnFollowsTheSkinsFontSize) {
+  struct TCase {
+    std::vector<std::array<const char*, 3>> Skin;
+    int Points;  // of the measuring font
+    int SkinWidth;  // 0: measured
+  };
+  const TCase cases[] = {
+      {{}, 16, 0},
+      {{{"Playlist", "FontSize", "24"}}, 24, 0},
+      {{{"Playlist", "DurationFontSize", "24"}, {"Playlist", "TitleFontSize", "30"}}, 24, 0},
+      {{{"Playlist", "FontSize", "24"}, {"Playlist", "ColWidths", "70"}}, 24, 70},
+  };
+  bool open = false;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Points << " " << c.SkinWidth);
+    if (std::exchange(open, true)) {
+      TearDown();
+      SetUp();
+    }
+    Open(c.Skin);
+    EXPECT_EQ(fView->MeasureFont(plfcDuration).pointSize(), c.Points);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(c.Points);
+    const int measured = QFontMetrics(font).horizontalAdvance("00:00:00 AM") + 8 +
+                         (fView->treePosition() == pcTime ? 24 : 0);
+    EXPECT_EQ(fView->columnWidth(pcTime), c.SkinWidth == 0 ? measured : c.SkinWidth);
+  }
 }
 
 TEST_F(PlaybackTreeSkinGui, AMatchingSkinRowColourBeatsTheItemsOwnUnlessItemColoursAreFixed) {
