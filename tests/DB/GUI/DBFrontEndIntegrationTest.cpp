@@ -88,8 +88,8 @@ TEST_F(DBFrontEndIntegration, BrowseAFolderAndCreateOneWithoutAnyDialog) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
   const QString root = TempPath("station");
   const QString file = root + "/lib.trdb";
-  MakeLibrary(file);
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  MakeLibrary(file);
   WriteTempFile("station/config/database.ini",
                 ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
                     .toUtf8());
