@@ -26,7 +26,7 @@
 #include "Classes/SQL/ISQLPreparedStatement.h"
 #include "Playlist/IPlaylist.h"
 #include "modules/Core/TCoreModule.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "support/GeneratorLibrary.h"
 
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBAdvertising/TDBAdvertisingModule.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "modules/DBClient/TDBClientModule.h"
 #include "modules/DBImporter/TDBImporterModule.h"
 #include "modules/DBPro/TDBProModule.h"

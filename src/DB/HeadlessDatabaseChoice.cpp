@@ -7,11 +7,9 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IDatabaseList.h"
 
-#include <vector>
 
-Ref<IDBConnection> ConnectHeadlessDatabase(const Ref<IInstanceData>& iInstance, const Ref<IStrings>& iParameters,
-                                           TDBOption iLoginOption,
-                                           const std::function<bool(const Ref<IDBConnection>&)>& iAccepts) {
+std::vector<Ref<IDBConnection>> SelectableDatabases(const Ref<IInstanceData>& iInstance,
+                                                    const std::function<bool(const Ref<IDBConnection>&)>& iAccepts) {
   std::vector<Ref<IDBConnection>> candidates;
   if (const Ref<IDatabaseList> databases = iInstance->GetDatabases()) {
     TReadGuard guard(*databases);
@@ -20,6 +18,13 @@ Ref<IDBConnection> ConnectHeadlessDatabase(const Ref<IInstanceData>& iInstance, 
           connection && connection->GetEnabled() && iAccepts(connection))
         candidates.push_back(connection);
   }
+  return candidates;
+}
+
+Ref<IDBConnection> ConnectHeadlessDatabase(const Ref<IInstanceData>& iInstance, const Ref<IStrings>& iParameters,
+                                           TDBOption iLoginOption,
+                                           const std::function<bool(const Ref<IDBConnection>&)>& iAccepts) {
+  const std::vector<Ref<IDBConnection>> candidates = SelectableDatabases(iInstance, iAccepts);
   const QString name = iParameters && iParameters->GetCount() > 0 ? iParameters->GetItem(0).trimmed() : QString();
   Ref<IDBConnection> chosen;
   if (!name.isEmpty()) {

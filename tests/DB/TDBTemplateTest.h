@@ -4,7 +4,7 @@
 #include "TemplateFormsTest.h"
 
 #include "DB/IDBTemplateItem.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Instance/IFactory.h"

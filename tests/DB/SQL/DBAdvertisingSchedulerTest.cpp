@@ -20,7 +20,7 @@
 #include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IFactory.h"
 #include "modules/DBAdvertising/TDBAdvertisingModule.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "support/GeneratorLibrary.h"
 
 #include <QHash>

@@ -17,7 +17,7 @@
 #include "Classes/SQL/ISQLConnection.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Serialization/ISerializable.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "support/GeneratorLibrary.h"
 #include "support/TimeZoneScope.h"
 

@@ -9,7 +9,7 @@
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/SQL/ISQLConnection.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "support/AudioFixtures.h"
 #include "support/GeneratorLibrary.h"
 #include "support/TestProcesses.h"

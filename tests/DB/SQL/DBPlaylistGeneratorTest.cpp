@@ -27,7 +27,7 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IFactory.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "support/GeneratorLibrary.h"
 #include "support/TestFolders.h"

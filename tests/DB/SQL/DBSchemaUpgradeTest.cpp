@@ -12,7 +12,7 @@
 #include "DB/SQL/DBSetupProcedures.h"
 #include "DB/TDBTemplate.h"
 #include "modules/Core/TCoreModule.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "support/SQLTestServers.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "DB/SQL/LocalDBConnectionStrings.h"
 #include "DB/SQL/TDBConnectionLite.h"
 #include "DB/SQL/TDBConnectionPro.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "support/SQLTestServers.h"
 
 #include <QDir>

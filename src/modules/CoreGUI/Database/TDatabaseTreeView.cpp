@@ -1,6 +1,6 @@
 #include "modules/CoreGUI/Database/TDatabaseTreeView.h"
 
-#include "modules/CoreGUI/Database/DatabaseIcons.h"
+#include "DB/GUI/TreeViews/DBIcons.h"
 
 #include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/MessageDialogs.h"
@@ -338,7 +338,7 @@ QVariant TDatabaseTreeView::NodeData(const TListTreeNode& iNode, int iColumn, in
       if (iColumn == tcItem) return data.Caption;
       return {};
     case Qt::DecorationRole:
-      if (iColumn == tcItem) return DatabaseImages16().Icon(DatabaseTreeIconOf(data));
+      if (iColumn == tcItem) return DBIconImages().Icon(DatabaseTreeIconOf(data));
       return {};
     case Qt::TextAlignmentRole:
       if (iColumn == tcDuration) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

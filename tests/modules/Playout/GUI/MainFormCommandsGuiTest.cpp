@@ -4,7 +4,7 @@
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 #include "GUI/TSystemLogViewerForm.h"
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 
 #include "Actions/TExecuteCommandAction.h"
 #include "DB/SQL/DBSchemaSetup.h"

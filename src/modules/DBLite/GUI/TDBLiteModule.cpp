@@ -1,5 +1,6 @@
-#include "modules/DBLite/TDBLiteModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
 
+#include "DB/GUI/TDBMainWindow.h"
 #include "DB/SQL/TDBConnectionLite.h"
 #include "DB/TBaseDummyDBTemplateItem.h"
 #include "DB/TBaseMusicDBTemplateItem.h"
@@ -18,7 +19,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
       QStringLiteral("TDBLiteModule"),
       {ClassIDAttribute(QStringLiteral("DBLite")),
        ClassDescriptionAttribute(QStringLiteral("TrevalonDB (local mode)")),
-       ProvidesMainWindowAttribute(QStringLiteral("db"), nullptr, 99),
+       ProvidesMainWindowAttribute(QStringLiteral("db"), &TDBMainWindow::WindowClassInfo(), 99),
        ProvidesClassAttribute(IDatabase::IID, TDBConnectionLite::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomFillDBTemplateItem::ClassInfo(), 0),

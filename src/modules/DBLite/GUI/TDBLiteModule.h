@@ -5,8 +5,8 @@
 // The local-database module (class ID "DBLite"): the single-file library connection
 // ("TrevalonDBLite") for the database list, the kinds of hour template item and the transition
 // rule, registered in the factory for the lists that read them, the action that generates the
-// coming hours ("DatabaseGeneratePlaylists"), and the "db" front end (priority
-// 99), whose window is not part of the program yet.
+// coming hours ("DatabaseGeneratePlaylists"), and the "db" front end (priority 99), the database
+// window on a library.
 class TDBLiteModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();

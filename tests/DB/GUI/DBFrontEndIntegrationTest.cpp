@@ -1,0 +1,130 @@
+#include "support/TProgramWindowTest.h"
+
+#include "modules/Core/TCoreModule.h"
+#include "modules/DBLite/GUI/TDBLiteModule.h"
+
+#include "DB/SQL/DBSchemaSetup.h"
+#include "DB/SQL/LocalDBConnectionStrings.h"
+#include "DB/SQL/TDBConnectionLite.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Instance/TInstanceData.h"
+#include "Classes/SQL/ISQLPreparedStatement.h"
+#include "Classes/SQL/ISQLResultSet.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The "db" front end as a user works it: the real program under a virtual X server on a station
+// whose database list names a library in SQLite.
+class DBFrontEndIntegration : public TProgramWindowTest {
+protected:
+  // A library with the folder Music holding one song, made by an instance of the test's own.
+  void MakeLibrary(const QString& iFile) {
+    TInstanceArguments arguments;
+    arguments.RootFolder = TempPath("maker");
+    arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()};
+    const Ref<TInstanceData> instance = TInstanceData::Create(arguments);
+    instance->Initialize();
+    {
+      fLibraryID = CreateDBSchema(*TDBConnectionLite::CreateConnection(iFile, {}, {}), QStringLiteral("sqlite"));
+      const Ref<TDBConnectionLite> library = MakeRef<TDBConnectionLite>(instance);
+      library->SetFilename(iFile);
+      library->SetDatabaseID(fLibraryID);
+      library->SetActiveSync();
+      const QString music = library->CreateFolder("Music", "root");
+      const Ref<IPlaylistItem> song = CreateDummyPlaylistItem(instance);
+      song->SetArtist("ABBA");
+      song->SetTitle("Waterloo");
+      song->SetDuration(163);
+      library->SavePlaylistItemEx(song, TDBSaveOptions{soAddItem, soForceFolder}, music);
+      library->SetActive(false);
+    }
+    instance->Finalize();
+  }
+  // The folder names of the library, read with a connection of the test's own.
+  static QStringList FolderNames(const QString& iFile) {
+    const Ref<ISQLResultSet> rows = CreateSQLConnection(SQLiteConnectionString(iFile, {}, {}))
+                                        ->PrepareStatement("SELECT name FROM folders ORDER BY name")
+                                        ->ExecuteQueryPrepared();
+    QStringList names;
+    for (bool row = rows->First(); row; row = rows->Next()) names.append(rows->GetString(1));
+    return names;
+  }
+  // How many lines of text the area of the window's picture shows.
+  int TextLines(const QString& iWindow, const QRect& iArea) const {
+    const QString picture = TempPath("state.png");
+    if (!Grab(iWindow, picture)) return -1;
+    const QImage shown(picture);
+    int lines = 0;
+    bool inLine = false;
+    for (int y = iArea.top(); y <= iArea.bottom() && y < shown.height(); ++y) {
+      bool dark = false;
+      for (int x = iArea.left(); x <= iArea.right() && x < shown.width() && !dark; ++x)
+        dark = qGray(shown.pixel(x, y)) < 110;
+      if (dark && !inLine) ++lines;
+      inLine = dark;
+    }
+    return lines;
+  }
+  void Keys(std::initializer_list<QString> iKeys) const {
+    for (const QString& key : iKeys) fDisplay.XDoTool({"key", "--delay", "60", key});
+  }
+
+  QString fLibraryID;
+};
+
+// The tree on the left below the tool bar and its header; the item list on the right with its
+// header, which is its one line of text while it is empty.
+const QRect kTreeArea(4, 62, 230, 480);
+const QRect kListArea(280, 30, 580, 500);
+
+TEST_F(DBFrontEndIntegration, BrowseAFolderAndCreateOneWithoutAnyDialog) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath("station");
+  const QString file = root + "/lib.trdb";
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  MakeLibrary(file);
+  WriteTempFile("station/config/database.ini",
+                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
+                    .toUtf8());
+  const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
+  const QString window = WaitForWindow("^TrevalonDB - ");
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  // The database's row, opened: its categories below it.
+  Keys({"Down"});
+  const int closed = TextLines(window, kTreeArea);
+  Keys({"Right"});
+  ASSERT_TRUE(WaitUntil([&] { return TextLines(window, kTreeArea) >= closed + 5; }));
+  // "Folders", opened: Music and Unsorted; Music focused lists its song.
+  Keys({"Down"});
+  const int categories = TextLines(window, kTreeArea);
+  Keys({"Right"});
+  ASSERT_TRUE(WaitUntil([&] { return TextLines(window, kTreeArea) >= categories + 2; }));
+  EXPECT_EQ(TextLines(window, kListArea), 1);
+  Keys({"Down"});
+  ASSERT_TRUE(WaitUntil([&] { return TextLines(window, kListArea) == 2; }));
+  // A new folder in Music, named at once.
+  Keys({"ctrl+n"});
+  ASSERT_TRUE(WaitUntil([&] { return FolderNames(file).contains("New Folder"); }));
+  ASSERT_TRUE(WaitUntil([&] { return TextLines(window, kListArea) == 1; }));
+  fDisplay.XDoTool({"type", "--delay", "40", "Jingles"});
+  Keys({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return FolderNames(file) == QStringList({"Jingles", "Music"}); }))
+      << FolderNames(file).join(", ").toStdString();
+  Keys({"Up"});
+  ASSERT_TRUE(WaitUntil([&] { return TextLines(window, kListArea) == 2; }));
+  const QString picture = qEnvironmentVariableIsSet("TREVALON_SCREENSHOT")
+                              ? qEnvironmentVariable("TREVALON_SCREENSHOT")
+                              : TempPath(QStringLiteral("db-window.png"));
+  ASSERT_TRUE(WaitUntil([&] { return Grab(window, picture); }));
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+}
