@@ -22,6 +22,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QString kTitleUpdate = QStringLiteral("TITLEUPDATE");
@@ -77,7 +80,7 @@ TBaseShoutcastEncoderConnection::~TBaseShoutcastEncoderConnection() {
 void TBaseShoutcastEncoderConnection::StopThreads() {
   // Marked first: the caller may hold the shared lock while it waits for the threads below (a list
   // frees its items under its lock), so a thread waiting for that lock gives up instead (see
-  // ThreadGuard). An attempt that runs meanwhile finds the mark and drops its encoder.
+  // TThreadBracket). An attempt that runs meanwhile finds the mark and drops its encoder.
   MarkDeleting();
   // The encoder goes first, so no notification comes for a thread that is gone.
   StopBeforeDestruction();
@@ -173,7 +176,7 @@ void TBaseShoutcastEncoderConnection::ConnectThread() {
     std::uint32_t wait = 0;
     bool attempt = false;
     {
-      const TUpdateGuard guard = ThreadGuard();
+      const TThreadBracket guard(*this);
       if (!guard.Owns()) return;
       wait = std::uint32_t(std::max(fConnectDelay, 0)) * 1000;
       if (GetState() == ecsConnected && !fNoStreaming && !(fEncoder && fEncoder->IsActive())) {
@@ -206,7 +209,7 @@ void TBaseShoutcastEncoderConnection::ConnectThread() {
     }
     bool waitingForTitles = false;
     {
-      const TUpdateGuard guard = ThreadGuard();
+      const TThreadBracket guard(*this);
       if (!guard.Owns()) return;
       waitingForTitles = fEncoder && !fTakesTitles;
     }
@@ -240,7 +243,7 @@ void TBaseShoutcastEncoderConnection::Connect() {
   TCastSettings settings;
   TAudioHandle channel = 0;
   {
-    const TUpdateGuard guard = ThreadGuard();
+    const TThreadBracket guard(*this);
     if (!guard.Owns()) return;
     commandLine = BuildCommandLine();
     server = GetServerAddress();
@@ -274,7 +277,7 @@ void TBaseShoutcastEncoderConnection::Connect() {
   if (!encoder->IsActive())
     throw Exception(FormatText(Translate("Connection dropped by streaming server %s, other source active? (%s)"),
                                {server, QStringLiteral("Encoder process died")}));
-  const TUpdateGuard guard = ThreadGuard();
+  const TThreadBracket guard(*this);
   // Deactivated meanwhile: the stream is not wanted any more.
   if (!guard.Owns() || GetState() != ecsConnecting) return;
   fEncoder = std::move(encoder);
@@ -289,12 +292,12 @@ void TBaseShoutcastEncoderConnection::Connect() {
 void TBaseShoutcastEncoderConnection::CheckTakesTitles() {
   TCastSettings settings;
   {
-    const TUpdateGuard guard = ThreadGuard();
+    const TThreadBracket guard(*this);
     if (!guard.Owns()) return;
     settings = fCastSettings;
   }
   const bool takes = TCastSource::TakesTitles(settings);
-  const TUpdateGuard guard = ThreadGuard();
+  const TThreadBracket guard(*this);
   // Only this thread starts streams: one that is still running is the one asked about.
   if (!guard.Owns() || !fEncoder || fTakesTitles) return;
   if (!takes && Clock().Ticks() - fStreamStartTicks < kTitlesUnknownAfterMilliseconds) return;
@@ -312,7 +315,7 @@ void TBaseShoutcastEncoderConnection::FetchListenersThread() {
       bool fetch = false;
       TListenersRequest request;
       {
-        const TUpdateGuard guard = ThreadGuard();
+        const TThreadBracket guard(*this);
         if (!guard.Owns()) return;
         fetch = GetState() == ecsConnected && GetCountListeners();
         interval = std::uint32_t(std::max(fFetchListenersInterval, 1)) * 1000;
@@ -337,7 +340,7 @@ void TBaseShoutcastEncoderConnection::FetchListenersThread() {
       Log(lcWarning, FormatText(Translate("Error fetching listener data for %s: %s"), {server, text}));
     }
     {
-      const TUpdateGuard guard = ThreadGuard();
+      const TThreadBracket guard(*this);
       if (!guard.Owns()) return;
       SetListeners(count);
     }
@@ -384,8 +387,20 @@ void TBaseShoutcastEncoderConnection::DoProcessMessage(const Ref<IBaseMessage>& 
   fTitleThread->SignalEvent();
 }
 
-TUpdateGuard TBaseShoutcastEncoderConnection::ThreadGuard() {
-  return TUpdateGuard(*this, kInfinite);
+TBaseShoutcastEncoderConnection::TThreadBracket::TThreadBracket(TBaseShoutcastEncoderConnection& iOwner)
+    : fOwner(iOwner) {
+  // Tries the lock in short real-time steps instead of waiting on it: the check of the mark needs
+  // no wake-up from the destroying thread, and a test clock that stands still cannot hold it up.
+  while (!(fOwns = fOwner.BeginUpdateWithTimeout(0)) && !fOwner.IsDeleting())
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (fOwns && fOwner.IsDeleting()) {
+    fOwner.EndUpdate();
+    fOwns = false;
+  }
+}
+
+TBaseShoutcastEncoderConnection::TThreadBracket::~TThreadBracket() {
+  if (fOwns) fOwner.EndUpdate();
 }
 
 void TBaseShoutcastEncoderConnection::TitleThread() {
@@ -394,7 +409,7 @@ void TBaseShoutcastEncoderConnection::TitleThread() {
     QByteArray title;
     QByteArray charset;
     {
-      const TUpdateGuard guard = ThreadGuard();
+      const TThreadBracket guard(*this);
       if (!guard.Owns()) return;
       if (std::exchange(fTitlePending, false) && TakesTitles()) {
         settings = fCastSettings;

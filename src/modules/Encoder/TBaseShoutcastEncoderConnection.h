@@ -3,7 +3,6 @@
 #include "modules/Encoder/IBaseShoutcastEncoderConnection.h"
 #include "modules/Encoder/TBaseBassEncEncoderConnection.h"
 #include "platform/encoder/TCastSource.h"
-#include "Classes/Objects/TUpdateGuard.h"
 
 #include <cstdint>
 #include <memory>
@@ -95,10 +94,21 @@ private:
   void ConnectThread();
   void FetchListenersThread();
   void TitleThread();
-  // The update bracket of the connection's own threads: it waits for the lock without a limit,
+  // The update bracket of the connection's own threads: it tries the lock without a limit,
   // but gives up (not Owns) once the connection is being destroyed, whose destructor may hold the
   // lock (a list frees its items under it) while it waits for these threads.
-  TUpdateGuard ThreadGuard();
+  class TThreadBracket {
+  public:
+    explicit TThreadBracket(TBaseShoutcastEncoderConnection& iOwner);
+    ~TThreadBracket();
+    TThreadBracket(const TThreadBracket&) = delete;
+    TThreadBracket& operator=(const TThreadBracket&) = delete;
+    bool Owns() const { return fOwns; }
+
+  private:
+    TBaseShoutcastEncoderConnection& fOwner;
+    bool fOwns = false;
+  };
   // One attempt to connect, without the lock; raises what went wrong.
   void Connect();
   // Under the lock: the server, login and stream details of the connection's requests.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -122,14 +123,14 @@ TEST(StreamServer, ANewListenerGetsTheStreamBesideSlowAndIdleClients) {
     const int listener = sockets.Add(ConnectTo("127.0.0.1", server.Port()));
     ASSERT_GE(listener, 0);
     SendText(listener, "GET / HTTP/1.0\r\n\r\n");
-    std::thread pushing([&] { PushUntil(server, [&] { return server.ListenerCount() == 0; }); });
-    const QByteArray received = ReceiveUntil(listener, BodyStarted);
-    ::shutdown(listener, SHUT_RDWR);
-    server.Stop();
+    std::atomic<bool> received{false};
+    std::thread pushing([&] { PushUntil(server, [&] { return received.load(); }); });
+    const QByteArray answer = ReceiveUntil(listener, BodyStarted);
+    received = true;
     pushing.join();
-    EXPECT_TRUE(received.startsWith("HTTP/1.0 200 OK\r\n")) << received.left(200).toStdString();
-    EXPECT_TRUE(received.contains("Content-Type: audio/mpeg\r\n"));
-    EXPECT_TRUE(BodyStarted(received));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.0 200 OK\r\n")) << answer.left(200).toStdString();
+    EXPECT_TRUE(answer.contains("Content-Type: audio/mpeg\r\n"));
+    EXPECT_TRUE(BodyStarted(answer));
   }
 }
 
