@@ -117,14 +117,22 @@ TEST_F(FirstStartIntegration, TheFirstStartCreatesTheLibraryAndLaterStartsOpenIt
     const std::unique_ptr<QProcess> program = StartStation(failed);
     EXPECT_EQ(ConfiguredDatabaseID(), databaseID);
     EXPECT_EQ(Count(fRoot, "Created the library"), 1);
-    // The start's errors are shown in a message box, which OK closes.
-    QString box;
+    // The start's errors are shown in a message box, which Return closes. Not through XDoTool: a
+    // window that goes meanwhile (the box, a tooltip) makes the tool fail, and that is fine.
+    bool answered = false;
     ASSERT_TRUE(WaitUntil([&] {
-      for (const QString& window : ProgramWindows())
-        if (window != fWindow) box = window;
-      return !box.isEmpty();
+      bool others = false;
+      for (const QString& window : ProgramWindows()) {
+        if (window == fWindow) continue;
+        others = true;
+        QProcess key;
+        key.setProcessEnvironment(fDisplay.Environment());
+        key.start("xdotool", {"key", "--window", window, "Return"});
+        key.waitForFinished(kProgramWaitMs);
+        answered = true;
+      }
+      return answered && !others;
     }));
-    fDisplay.XDoTool({"key", "--window", box, "Return"});
     ASSERT_NO_FATAL_FAILURE(Close(*program));
   }
   QFile damaged(Library());
