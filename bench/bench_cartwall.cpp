@@ -7,6 +7,8 @@
 // - BM_LoadPage/10x10: a page file of 100 carts on a 10 x 10 grid loaded until every cart player
 //   rests stopped ("ms"), and what the process's resident memory grew by per idle cart
 //   ("rss_kb_per_cart"; an idle cart holds only its on-air control).
+// - BM_LoadCarts/<width>/<height>: the same for pages of 250, 1,000 and 4,000 carts. Goal: linear in
+//   the carts (a few shared loaders, not a thread per cart): 4,000 within 5 x 1,000 and 10 s.
 #include "BenchWav.h"
 
 #include "modules/Audio/TBassAudioModule.h"
@@ -124,11 +126,11 @@ struct TCartwallPlayout {
     file.write(("<CartwallPage><CartwallItems>" + carts + "</CartwallItems></CartwallPage>").toUtf8());
     return filename;
   }
-  // Waits (2 s at most) until every cart of the active page rests stopped.
-  bool WaitAllStopped() {
+  // Waits (iSeconds at most) until every cart of the active page rests stopped.
+  bool WaitAllStopped(int iSeconds = 2) {
     const Ref<ICartwallPageControl> page = Cartwall->GetActivePage();
     const std::int64_t begun = Now();
-    while (Now() - begun < 2'000'000'000) {
+    while (Now() - begun < std::int64_t(iSeconds) * 1'000'000'000) {
       bool stopped = true;
       for (int i = 0; stopped && i < page->GetItems()->GetCount(); ++i) {
         const Ref<ICartPlayerControl> player = page->GetPlayerControl(i);
@@ -172,22 +174,22 @@ void BM_CartStartLatency(benchmark::State& ioState) {
 }
 BENCHMARK(BM_CartStartLatency)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-void BM_LoadPage(benchmark::State& ioState) {
-  constexpr int kSide = 10;
-  TCartwallPlayout cartwall(kSide, kSide);
-  const QString page = cartwall.PageFile(kSide, kSide);
+// Loads a page of iWidth x iHeight carts until every one rests stopped, each round timed.
+void LoadPageRounds(benchmark::State& ioState, int iWidth, int iHeight, int iSeconds) {
+  TCartwallPlayout cartwall(iWidth, iHeight);
+  const QString page = cartwall.PageFile(iWidth, iHeight);
   double rssPerCart = 0;
   for (auto _ : ioState) {
     const long before = ResidentKilobytes();
     const std::int64_t start = Now();
     cartwall.Cartwall->GetActivePage()->LoadFromFile(page);
-    if (!cartwall.WaitAllStopped()) {
+    if (!cartwall.WaitAllStopped(iSeconds)) {
       ioState.SkipWithError("the carts did not load");
       return;
     }
     ioState.SetIterationTime(double(Now() - start) / 1e9);
     // The allocator keeps what the carts of an earlier round freed: the first round tells.
-    rssPerCart = std::max(rssPerCart, double(ResidentKilobytes() - before) / (kSide * kSide));
+    rssPerCart = std::max(rssPerCart, double(ResidentKilobytes() - before) / (iWidth * iHeight));
     ioState.PauseTiming();
     cartwall.Cartwall->GetActivePage()->GetItems()->Clear();
     WaitUntilMessagesIdle();
@@ -195,7 +197,22 @@ void BM_LoadPage(benchmark::State& ioState) {
   }
   ioState.counters["rss_kb_per_cart"] = rssPerCart;
 }
+
+void BM_LoadPage(benchmark::State& ioState) {
+  LoadPageRounds(ioState, 10, 10, 2);
+}
 BENCHMARK(BM_LoadPage)->Name("BM_LoadPage/10x10")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCarts(benchmark::State& ioState) {
+  LoadPageRounds(ioState, int(ioState.range(0)), int(ioState.range(1)), 120);
+}
+BENCHMARK(BM_LoadCarts)
+    ->Args({25, 10})
+    ->Args({40, 25})
+    ->Args({80, 50})
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

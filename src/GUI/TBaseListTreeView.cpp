@@ -28,6 +28,9 @@ TBaseListTreeView::TBaseListTreeView(QWidget* iOwner, const Ref<IInstanceData>& 
                                DoProcessMessageEx(iMessage, iRemaining, iIsLast);
                              });
   setModel(fModel.get());
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(fModel.get(), signal, this, [this] { fNodeIndexValid = false; });
+  connect(fModel.get(), &QAbstractItemModel::modelReset, this, [this] { fNodeIndexValid = false; });
   // A flat list of whole rows.
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -207,9 +210,18 @@ int TBaseListTreeView::GetMinIndex(const Ref<IBaseList>& iItems) {
 }
 
 TListTreeNode* TBaseListTreeView::GetNodeOfListItem(const Ref<IInterface>& iItem) {
-  for (const auto& child : fModel->Root().Children)
-    if (child->Kind == TListTreeNode::kItemKind && child->Item == iItem) return child.get();
-  return nullptr;
+  if (!fNodeIndexValid) {
+    fNodeIndex.clear();
+    fNodeIndex.reserve(qsizetype(fModel->Root().Children.size()));
+    for (const auto& child : fModel->Root().Children)
+      // An item listed twice answers with its first row.
+      if (child->Kind == TListTreeNode::kItemKind) {
+        const void* identity = ObjectIdentity(child->Item.Get());
+        if (!fNodeIndex.contains(identity)) fNodeIndex.insert(identity, child.get());
+      }
+    fNodeIndexValid = true;
+  }
+  return fNodeIndex.value(ObjectIdentity(iItem.Get()));
 }
 
 Ref<IInterface> TBaseListTreeView::FocusedListItem() {

@@ -7,6 +7,7 @@
 #include "Classes/Base/Ref.h"
 #include "Classes/Lists/IBaseList.h"
 
+#include <QHash>
 #include <QTreeView>
 
 #include <functional>
@@ -53,6 +54,8 @@ public:
   void DeleteSelectedWithConfirmation();
   // The smallest list index among the items (the list's count when none is in it), -1 without list.
   int GetMinIndex(const Ref<IBaseList>& iItems);
+  // The item's row (none when it has none), through an index the view rebuilds once after its rows
+  // changed, so that a batch of item changes costs one pass, not one per item.
   TListTreeNode* GetNodeOfListItem(const Ref<IInterface>& iItem);
   Ref<IInterface> FocusedListItem();
   TListTreeNode* FocusedNode() const;
@@ -124,4 +127,7 @@ private:
   bool fDeleteConfirmation = false;
   bool fSyncPending = false;
   bool fAutoSort = false;
+  // Items by their object identity (ObjectIdentity).
+  QHash<const void*, TListTreeNode*> fNodeIndex;
+  bool fNodeIndexValid = false;
 };

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -35,16 +36,21 @@ public:
   explicit TOtherTestList(const Ref<IInstanceData>& iInstance) : TSerializableList(iInstance, true) {}
 };
 
-// Counts its synchronisations.
+// Counts its synchronisations and records the items whose change it showed.
 class TCountingListView : public TSerializableListTreeView {
 public:
   using TSerializableListTreeView::TSerializableListTreeView;
   int fSyncs = 0;
+  QStringList fChangedItems;
 
 protected:
   void SyncWithList() override {
     ++fSyncs;
     TSerializableListTreeView::SyncWithList();
+  }
+  void ItemChanged(const Ref<IInterface>& iItem, TListTreeNode& ioNode) override {
+    fChangedItems.append(dynamic_cast<TTestSong*>(iItem.Get())->fTitle);
+    TSerializableListTreeView::ItemChanged(iItem, ioNode);
   }
 };
 
@@ -137,6 +143,46 @@ TEST_F(TListTreeViewGui, ThreeQueuedChangeMessagesCostOneSynchronisationAfterThe
         MakeRef<TBaseMessage>("LIST_CHANGE", QVariantList{1u}, fList->GetObjectID()));
   ASSERT_TRUE(WaitUntilMessagesIdle());
   EXPECT_EQ(fView->fSyncs, afterAdding + 1);
+}
+
+TEST_F(TListTreeViewGui, ItemChangesOfABatchShowEachItemOnceAfterTheBatchsSynchronisation) {
+  AddSongs({"A", "B", "C"});
+  fView->SetList(fList);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  const Ref<TTestSong> songD = Song("D");
+  const auto change = [&](const QString& iType, int iIndex) {
+    fView->MessageQueue().EnqueueMessage(MakeRef<TBaseMessage>(
+        iType, QVariantList{qlonglong(Supports<IObservable>(fList->GetListItem(iIndex))->GetObjectID())},
+        fList->GetObjectID()));
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Send;
+    QStringList Shown;
+    // The list forwards changes of its own too, in later batches.
+    bool AtLeastOnce = false;
+  };
+  const TCase cases[] = {
+      {"repeated changes", [&] { for (const int index : {0, 1, 0, 2, 0}) change("LIST_ITEMCHANGE", index); },
+       {"A", "B", "C"}},
+      {"metadata changes are no item changes", [&] { change("LIST_METADATACHANGE", 1); }, {}},
+      {"an item the batch adds",
+       [&] {
+         // The list's own change message waits in the queue behind the item's change.
+         TUpdateGuard guard(*fList);
+         fList->Add(songD);
+         change("LIST_ITEMCHANGE", 3);
+       },
+       {"D"},
+       true},
+  };
+  for (const TCase& c : cases) {
+    fView->fChangedItems.clear();
+    c.Send();
+    ASSERT_TRUE(WaitUntilMessagesIdle());
+    if (c.AtLeastOnce) fView->fChangedItems.removeDuplicates();
+    EXPECT_EQ(fView->fChangedItems, c.Shown) << c.Name;
+  }
 }
 
 TEST_F(TListTreeViewGui, MovedItemsKeepTheirRowsWhereTheCommonSubsequenceAllows) {

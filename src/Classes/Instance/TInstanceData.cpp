@@ -1,7 +1,6 @@
 #include "Classes/Instance/TInstanceData.h"
 
 #include "Classes/Base/ERangeError.h"
-#include "Classes/Files/ImportAnalysisWorkers.h"
 #include "Classes/Base/FileSystem.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/GUIDText.h"
@@ -28,6 +27,7 @@
 #include "Classes/Objects/TInstanceObjectClass.h"
 #include "Classes/Objects/TMessageDispatcher.h"
 #include "Classes/Objects/TThreadMessageQueue.h"
+#include "Classes/Objects/TOwnedJobWorkers.h"
 #include "Classes/Serial/SerialPortServices.h"
 
 namespace {
@@ -167,8 +167,9 @@ void TInstanceData::Initialize() {
 }
 
 void TInstanceData::Finalize() {
-  // The import's analyses use the modules: none may start once they finalise.
-  TImportAnalysisWorkers::Instance().CancelFor(static_cast<const IInstanceData*>(this));
+  // The import's analyses and the cart loads use the modules and the services: none may start once
+  // they finalise.
+  TOwnedJobWorkers::CancelAllFor(static_cast<const IInstanceData*>(this));
   Ref<IDatabaseList> databases = Locked(fDatabases);
   if (databases) databases->SetActive(false);
   if (fRemoteController) fRemoteController->SetActive(false);
@@ -195,7 +196,7 @@ void TInstanceData::Finalize() {
     }
   }
   // Those of loads that ran while the modules finalised.
-  TImportAnalysisWorkers::Instance().CancelFor(static_cast<const IInstanceData*>(this));
+  TOwnedJobWorkers::CancelAllFor(static_cast<const IInstanceData*>(this));
   // What was logged until now still reaches the log file and the log interfaces.
   if (fLogger) fLogger->WaitUntilHandled(kLoggerDrainTime);
 

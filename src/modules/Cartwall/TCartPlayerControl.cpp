@@ -1,5 +1,6 @@
 #include "modules/Cartwall/TCartPlayerControl.h"
 
+#include "modules/Cartwall/CartLoaders.h"
 #include "modules/Cartwall/TBaseCartwallItem.h"
 #include "modules/Cartwall/TCartwallVTSourceControl.h"
 #include "modules/Playout/ISourceControl.h"
@@ -10,14 +11,12 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/TAsyncThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Formats/PlayingStates.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
-#include "Classes/Objects/TMessageActivity.h"
 
 #include <exception>
 
@@ -63,21 +62,12 @@ TCartPlayerControl::TCartPlayerControl(const Ref<IInstanceData>& iInstance, cons
   fChangeMessage = kCartPlayerControlChange;
   fLoadJob->Lock = iMutex;
   fLoadJob->Engine = Engine();
-  const Ref<IPlaylistItem> item = fItem->GetPlaylistItem();
-  const QString summary = item ? item->GetSummary() : QString();
   const Ref<TCartPlayerControl> self(this);
   const std::shared_ptr<TLoadJob> job = fLoadJob;
-  // The load counts as work in flight until the thread is done, as a playlist player's build does:
-  // whoever waits for the program to be idle (the self test before its commands) finds the cart
-  // loaded, not still loading, where a start would do nothing.
-  TMessageActivity::Begin();
-  try {
-    TAsyncThread::Run([self, job] { LoadThreadProc(self, job); },
-                      FormatText(QStringLiteral("CartPlayerControl LoadThread %s"), {summary}));
-  } catch (...) {
-    TMessageActivity::End();
-    throw;
-  }
+  // A few shared workers load the carts. The load counts as work in flight until it is done, as a
+  // playlist player's build does: whoever waits for the program to be idle (the self test before
+  // its commands) finds the cart loaded, not still loading, where a start would do nothing.
+  CartLoaders().Post(iInstance.Get(), [self, job] { LoadThreadProc(self, job); });
 }
 
 TCartPlayerControl::~TCartPlayerControl() {
@@ -112,9 +102,6 @@ std::unique_ptr<TMessageQueue> TCartPlayerControl::CreateMessageQueue() {
 
 void TCartPlayerControl::LoadThreadProc(const Ref<TCartPlayerControl>& iPlayer,
                                         const std::shared_ptr<TLoadJob>& iJob) {
-  struct TLoadDone {
-    ~TLoadDone() { TMessageActivity::End(); }
-  } loadDone;
   TPlaybackDeviceArray devices[kModeCount];
   Ref<ISourceControl> controls[kModeCount];
   TTimeValue eofWarning = 0;

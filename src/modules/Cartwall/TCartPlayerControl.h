@@ -13,10 +13,10 @@ class ICartwallPageControl;
 class ISourceControl;
 
 // The player of one audio cart (see ICartPlayerControl). It runs on the cartwall's lock and its
-// handlers on the shared dispatch worker. The cart's item is loaded on the thread
-// "CartPlayerControl LoadThread %s", which holds its own reference to the player and takes the
-// lock only by timed tries to read the cart and to store the result: a player whose cart leaves its
-// page is detached (CancelLoad) and never waited for, and its thread gives up at its next look.
+// handlers on the shared dispatch worker. The cart's item is loaded by one of the few cart loaders
+// (CartLoaders), whose job holds its own reference to the player and takes the lock only by timed
+// tries to read the cart and to store the result: a player whose cart leaves its page is detached
+// (CancelLoad) and never waited for, and its load gives up at its next look.
 // The load builds all three source controls (on air, PFL, VT) there, outside the lock: a start in
 // any mode opens no file under the lock every cart shares, and an idle cart has the current
 // control of every mode for its time and prefixes.
@@ -36,7 +36,7 @@ public:
 
   // The cart left its page: the player forgets the page, hears nothing more and its load gives up.
   void CancelLoad();
-  // Whether the load thread is still at work (for the owner's tests and diagnostics).
+  // Whether the load is still waiting or at work (for the owner's tests and diagnostics).
   bool IsLoading() const { return fLoading.load(std::memory_order_acquire); }
 
   Ref<IAudioCartwallItem> GetItem() override { return fItem; }

@@ -155,6 +155,11 @@ int TPlaybackControl::GetPlayerCount() {
 }
 
 void TPlaybackControl::SetPlayerCount(int iValue) {
+  // A count above the most a playlist holds (a script's) is refused: it would build players
+  // without end.
+  if (iValue > kMaxConfiguredPlayerCount)
+    throw ERangeError(FormatText(Translate("The number of players %d is above the most a playlist holds (%d)"),
+                                 {iValue, kMaxConfiguredPlayerCount}));
   TUpdateGuard guard(*this);
   iValue = std::max(iValue, 0);
   if (iValue == PlayerCount()) return;

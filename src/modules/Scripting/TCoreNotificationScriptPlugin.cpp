@@ -11,6 +11,7 @@
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TMessageCause.h"
 #include "Classes/Scripting/IScript.h"
 #include "platform/script/ScriptMarshal.h"
 
@@ -303,6 +304,13 @@ void TCoreNotificationScriptPlugin::AfterCompile(const Ref<IScript>& iScript) {
                             : TCommandDeclarations{});
 }
 
+QString TCoreNotificationScriptPlugin::EventProcedure(const IBaseMessage& iMessage) {
+  const QString type = iMessage.GetMessageType();
+  for (const TNotificationEvent& event : kNotificationEvents)
+    if (type == event.MessageType && (!event.Applies || event.Applies(iMessage))) return event.Procedure;
+  return {};
+}
+
 void TCoreNotificationScriptPlugin::SubscribeToMessages(const Ref<IStrings>& iMessages) {
   for (const char* messageType : kNotificationSubscriptions) iMessages->Add(QLatin1String(messageType));
 }
@@ -319,6 +327,8 @@ void TCoreNotificationScriptPlugin::DisableTimer() {
 }
 
 void TCoreNotificationScriptPlugin::PostTimer(int iSerial, int iInterval) {
+  // The timer's ticks carry no cause, not even that of the ONTIMER that re-arms them.
+  const TMessageCauseScope cause(nullptr);
   Instance()->GetMessageDispatcher()->PostMessageDelayed(
       fMessageHandle, static_cast<std::uint32_t>(iInterval),
       MakeRef<TBaseMessage>(QString(kNotificationTimerMessage), QVariantList{iSerial}, GetObjectID()));

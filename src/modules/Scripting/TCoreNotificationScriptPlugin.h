@@ -33,6 +33,9 @@ public:
   void EnableTimer(int iInterval);
   void DisableTimer();
 
+  // The event procedure a message calls when the script declares it; empty for none.
+  static QString EventProcedure(const IBaseMessage& iMessage);
+
   // The number of event procedures and the message types that call them.
   static constexpr int kEventCount = 32;
 

@@ -1,5 +1,6 @@
 #include "modules/Scripting/TNotificationScript.h"
 
+#include "modules/Scripting/TCoreNotificationScriptPlugin.h"
 #include "modules/Scripting/TTrevalonNotificationScript.h"
 
 #include "Classes/Base/FormatText.h"
@@ -9,10 +10,10 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Logging/ILogger.h"
-#include "Classes/Logging/LoggerMessages.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMainThreadMessageQueue.h"
+#include "Classes/Objects/TMessageCause.h"
 #include "Classes/Objects/TThreadMessageQueue.h"
 #include "Classes/Serialization/PersistentFields.h"
 #include "platform/script/EScriptRuntimeError.h"
@@ -32,6 +33,9 @@ constexpr int kDefaultEventTimeout = 5000;
 constexpr int kUnloadTimeout = 5000;
 constexpr std::uint32_t kFilenameChanged = 0x1004;
 constexpr std::uint32_t kOptionsChanged = 0x2000;
+// An event procedure failing this often without a call that succeeded in between is not called
+// again until the script is reloaded.
+constexpr int kFailuresBeforeStop = 10;
 
 // The file's last-write time (of the file a link points to).
 bool NotificationScriptFileAge(const QString& iFilename, TDateTime& oAge) {
@@ -111,6 +115,12 @@ void TNotificationScript::PostFileAgeCheck(TMessageHandle iHandle) {
 void TNotificationScript::DoActivate() {
   TConfigObject::DoActivate();
   fScript.reset();
+  {
+    std::lock_guard lock(fEventHealthMutex);
+    fFailuresInARow.clear();
+    fStoppedEvents.clear();
+    fFedBackReported.clear();
+  }
   try {
     fLoading = std::make_shared<TTrevalonNotificationScript>(Instance(), GetMessageHandle());
   } catch (const Exception& error) {
@@ -226,11 +236,59 @@ void TNotificationScript::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
       return;
     }
   }
-  if (iMessage->GetMessageType() == kLoggerSystemLogMessage && !fLastLoggedError.isEmpty() &&
-      iMessage->GetData(1).toString() == fLastLoggedError)
+  const QString type = iMessage->GetMessageType();
+  if (const TMessageCauseRef cause = MessageCauseOf(iMessage.Get()); cause && cause->FedBack(GetObjectID(), type)) {
+    // The entry's own reports (of no event) go nowhere quietly.
+    if (!cause->MessageType.isEmpty()) ReportFedBack(*iMessage);
     return;
-  if (const std::shared_ptr<TTrevalonNotificationScript> script = Script())
-    DispatchToPlugins(script, iMessage);
+  }
+  const std::shared_ptr<TTrevalonNotificationScript> script = Script();
+  if (!script || EventStopped(type)) return;
+  // What the event procedure raises while it runs (lines, commands, runtime data, its errors) carries
+  // its cause.
+  const TMessageCauseScope cause(std::make_shared<const TMessageCause>(TMessageCause{GetObjectID(), type}));
+  if (DispatchToPlugins(script, iMessage))
+    CountSuccess(type);
+  else
+    CountFailure(*iMessage);
+}
+
+QString TNotificationScript::EventName(const IBaseMessage& iMessage) {
+  const QString procedure = TCoreNotificationScriptPlugin::EventProcedure(iMessage);
+  return procedure.isEmpty() ? iMessage.GetMessageType() : procedure;
+}
+
+bool TNotificationScript::EventStopped(const QString& iMessageType) {
+  std::lock_guard lock(fEventHealthMutex);
+  return fStoppedEvents.contains(iMessageType);
+}
+
+void TNotificationScript::ReportFedBack(const IBaseMessage& iMessage) {
+  {
+    std::lock_guard lock(fEventHealthMutex);
+    if (fFedBackReported.contains(iMessage.GetMessageType())) return;
+    fFedBackReported.insert(iMessage.GetMessageType());
+  }
+  // Nothing this line causes reaches the script either.
+  const TMessageCauseScope cause(std::make_shared<const TMessageCause>(TMessageCause{GetObjectID(), {}}));
+  LogError(FormatText(Translate("Background script %s: %s is not called with what it caused itself"),
+                      {GetFilename(), EventName(iMessage)}));
+}
+
+void TNotificationScript::CountSuccess(const QString& iMessageType) {
+  std::lock_guard lock(fEventHealthMutex);
+  fFailuresInARow.remove(iMessageType);
+}
+
+void TNotificationScript::CountFailure(const IBaseMessage& iMessage) {
+  {
+    std::lock_guard lock(fEventHealthMutex);
+    if (++fFailuresInARow[iMessage.GetMessageType()] < kFailuresBeforeStop) return;
+    fFailuresInARow.remove(iMessage.GetMessageType());
+    fStoppedEvents.insert(iMessage.GetMessageType());
+  }
+  LogError(FormatText(Translate("Background script %s: %s stopped after failing %d times in a row"),
+                      {GetFilename(), EventName(iMessage), kFailuresBeforeStop}));
 }
 
 void TNotificationScript::CheckFileAge() {
@@ -247,34 +305,34 @@ void TNotificationScript::CheckFileAge() {
   SetEnabled(true);
 }
 
-void TNotificationScript::DispatchToPlugins(const std::shared_ptr<TTrevalonNotificationScript>& iScript,
+bool TNotificationScript::DispatchToPlugins(const std::shared_ptr<TTrevalonNotificationScript>& iScript,
                                             const Ref<IBaseMessage>& iMessage) {
   try {
     for (const Ref<INotificationScriptPlugin>& plugin : iScript->NotificationScriptPlugins())
       plugin->ProcessMessage(iMessage);
   } catch (const EScriptRuntimeError& error) {
     // A stopped script was logged by whoever stopped it.
-    if (iScript->Engine().StopRequested()) return DropIfStopped(iScript);
+    if (iScript->Engine().StopRequested()) return DropIfStopped(iScript), true;
     LogRuntimeError(
         FormatText(
             Translate(
                 "Runtime error \"%s\" in background script %s (line %d, column %d) handling message: %s"),
             {error.Message(), iScript->ScriptFilename(), error.Row(), error.Col(), iMessage->GetInfo()}),
-        *iMessage, error);
+        error);
+    return false;
   } catch (const Exception& error) {
-    if (iScript->Engine().StopRequested()) return DropIfStopped(iScript);
+    if (iScript->Engine().StopRequested()) return DropIfStopped(iScript), true;
     LogRuntimeError(
         FormatText(Translate("Runtime error \"%s\" in background script %s, handling message: %s"),
                    {error.Message(), iScript->ScriptFilename(), iMessage->GetInfo()}),
-        *iMessage, error);
+        error);
+    return false;
   }
   DropIfStopped(iScript);
+  return true;
 }
 
-void TNotificationScript::LogRuntimeError(const QString& iText, const IBaseMessage& iMessage,
-                                          const Exception& iError) {
-  // An error on a system log line would come back as the next one.
-  if (iMessage.GetMessageType() == kLoggerSystemLogMessage) fLastLoggedError = iText;
+void TNotificationScript::LogRuntimeError(const QString& iText, const Exception& iError) {
   LogError(iText);
   SaveExceptionBugReport(Instance(), iError);
 }

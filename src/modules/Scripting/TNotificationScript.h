@@ -6,7 +6,11 @@
 
 #include <QString>
 
+#include <QHash>
+#include <QSet>
+
 #include <memory>
+#include <mutex>
 
 class Exception;
 class IBaseMessage;
@@ -20,6 +24,9 @@ class TTrevalonNotificationScript;
 // "ScriptEventTimeout" of that section: a call that outruns it is stopped, logged, and the script
 // unloaded. Once a second the entry looks at the file's last-write time and reloads a changed file
 // (nsoAutoReload). Load and run-time errors go to the system log; nothing is raised to the caller.
+// A script cannot feed itself: what an event procedure raises while it runs (lines, commands,
+// runtime data, its own errors) is not handed back to that procedure, and a procedure
+// failing 10 times in a row is stopped until the script is reloaded; each says so once in the log.
 class TNotificationScript : public TConfigObject, public virtual INotificationScript {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -62,9 +69,18 @@ private:
   void DropIfStopped(const std::shared_ptr<TTrevalonNotificationScript>& iScript);
   void CheckFileAge();
   void PostFileAgeCheck(TMessageHandle iHandle);
-  void DispatchToPlugins(const std::shared_ptr<TTrevalonNotificationScript>& iScript,
+  // Whether no plug-in failed: an error is logged.
+  bool DispatchToPlugins(const std::shared_ptr<TTrevalonNotificationScript>& iScript,
                          const Ref<IBaseMessage>& iMessage);
-  void LogRuntimeError(const QString& iText, const IBaseMessage& iMessage, const Exception& iError);
+  void LogRuntimeError(const QString& iText, const Exception& iError);
+  // The event procedure a message calls, else its type, for the log.
+  static QString EventName(const IBaseMessage& iMessage);
+  bool EventStopped(const QString& iMessageType);
+  // Logs once per event and load that a message its own run caused was not handed to it.
+  void ReportFedBack(const IBaseMessage& iMessage);
+  void CountSuccess(const QString& iMessageType);
+  // Stops an event whose procedure keeps failing, with one line naming it.
+  void CountFailure(const IBaseMessage& iMessage);
   void LogError(const QString& iText);
 
   QString fFilename;
@@ -76,7 +92,11 @@ private:
   bool fLastFileAgeSuccess = false;
   // Counts activations and deactivations: a load message of an earlier activation is stale.
   int fLoadSerial = 0;
-  // The last run-time error this entry logged while it handled a system log line: that line is not
-  // handed to the script, so that a failing ONSYSTEMLOG cannot feed itself forever.
-  QString fLastLoggedError;
+  // Scripts cannot feed themselves: a message raised by the script's own run for its type
+  // (TMessageCause) is dropped, and an event that keeps failing is stopped. Per load, on the queue's
+  // thread; the mutex because an activation elsewhere starts them afresh.
+  std::mutex fEventHealthMutex;
+  QHash<QString, int> fFailuresInARow;
+  QSet<QString> fStoppedEvents;
+  QSet<QString> fFedBackReported;
 };

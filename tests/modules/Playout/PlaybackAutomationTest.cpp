@@ -6,6 +6,7 @@
 #include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/ERangeError.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <QRegularExpression>
@@ -44,6 +45,13 @@ TEST_F(PlaybackControl, PlayerCountGrowsAndShrinks) {
   EXPECT_EQ(fControl->GetPlayer(2)->GetIndex(), 2);
   fControl->SetPlayerCount(1);
   EXPECT_EQ(fControl->GetPlayerCount(), 1);
+  // A script's count beyond what a playlist holds would build players without end.
+  for (const int count : {17, 100000}) {
+    EXPECT_THROW(fControl->SetPlayerCount(count), ERangeError) << count;
+    EXPECT_EQ(fControl->GetPlayerCount(), 1) << count;
+  }
+  fControl->SetPlayerCount(16);
+  EXPECT_EQ(fControl->GetPlayerCount(), 16);
 }
 
 // A hand-edited count beyond what the configuration utility offers (1 to 10) is bound, and the

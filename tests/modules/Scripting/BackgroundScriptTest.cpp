@@ -7,9 +7,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -127,7 +129,7 @@ TEST_F(BackgroundScripts, RuntimeErrorsNameTheLineAndTheMessageAndTheScriptStays
   Execute(QStringLiteral("OK"));
   const QStringList log = PlayoutLog();
   // The error line reaches ONSYSTEMLOG, which fails once on it, and no further on its own report.
-  ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
+  ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
   EXPECT_TRUE(log[0].startsWith(
       QStringLiteral("Error:Runtime error \"boom\" in background script %1 (line 3, column 28) "
                      "handling message: EXECUTE ")
@@ -140,8 +142,80 @@ TEST_F(BackgroundScripts, RuntimeErrorsNameTheLineAndTheMessageAndTheScriptStays
           "LOGGER_SYSTEMLOG ")
           .arg(file)))
       << log[1].toStdString();
-  EXPECT_EQ(log[2], "Info:heard OK");
+  EXPECT_EQ(log[2], "Error:Background script " + file + ": ONSYSTEMLOG is not called with what it caused itself");
+  EXPECT_EQ(log[3], "Info:heard OK");
 }
+
+// What a background script's event procedure causes, and what then reaches it.
+struct TFeedbackCase {
+  const char* Name;
+  const char* Script;
+  // Runs on the test's fixture.
+  std::function<void(class ScriptFeedback&)> Trigger;
+  // The system log after the trigger; %1 stands for the script file, %2 for a command's sender.
+  QStringList Log;
+};
+
+class ScriptFeedback : public BackgroundScripts, public testing::WithParamInterface<TFeedbackCase> {
+public:
+  void ExecuteCommands(int iTimes) {
+    for (int i = 0; i < iTimes; ++i) Execute(QStringLiteral("GO %1").arg(i));
+  }
+  void SetRuntimeData(const QString& iKey, const QString& iValue) { fPlayout->SetRuntimeData(iKey, iValue); }
+  void SystemLog(const QString& iLine) { fPlayout->GetLogger()->SystemLog(lcInfo, iLine, false); }
+};
+
+QStringList RepeatedFailures() {
+  QStringList lines;
+  for (int i = 0; i < 10; ++i)
+    lines.append(QStringLiteral("Error:Runtime error \"no\" in background script %1 (line 1, column 52) "
+                                "handling message: EXECUTE %2 GO ") +
+                 QString::number(i));
+  return lines;
+}
+
+TEST_P(ScriptFeedback, EndsWithOneLineAndNothingFedBack) {
+  const TFeedbackCase& c = GetParam();
+  const QString file = WriteScript("loop.trs", c.Script);
+  Initialize({file});
+  fPlayout->Startup();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  PlayoutLog();
+  c.Trigger(*this);
+  QStringList log = PlayoutLog();
+  // The sender of a command is the remote controller, whose ID differs from run to run.
+  static const QRegularExpression sender(QStringLiteral("EXECUTE [0-9A-F]{16} "));
+  log.replaceInStrings(sender, QStringLiteral("EXECUTE %2 "));
+  QStringList expected = c.Log;
+  expected.replaceInStrings(QStringLiteral("%1"), file);
+  EXPECT_EQ(log, expected) << log.join('\n').toStdString();
+  fPlayout->Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, ScriptFeedback,
+    testing::Values(
+        TFeedbackCase{"ACommandItRuns",
+                      "procedure OnExecuteCommand(Command: string); begin ExecuteCommand(Command + ' AGAIN'); end;\n",
+                      [](ScriptFeedback& iTest) { iTest.ExecuteCommands(1); },
+                      {"Error:Background script %1: ONEXECUTECOMMAND is not called with what it caused itself"}},
+        TFeedbackCase{
+            "RuntimeDataItSets",
+            "procedure OnRuntimeDataChange(Key: string; Value: string); begin SetRuntimeData(Key, Value + 'x'); end;\n",
+            [](ScriptFeedback& iTest) { iTest.SetRuntimeData("k", "v"); },
+            {"Error:Background script %1: ONRUNTIMEDATACHANGE is not called with what it caused itself"}},
+        TFeedbackCase{"LinesItLogs",
+                      "procedure OnSystemLog(Category: TLogCategory; Text: string); begin SystemLog('saw ' + Text); end;\n",
+                      // Its own line at the load was the one that said so.
+                      [](ScriptFeedback& iTest) { iTest.SystemLog("outside"); }, {"Info:outside", "Info:saw outside"}},
+        TFeedbackCase{"AProcedureFailingAgainAndAgain",
+                      "procedure OnExecuteCommand(Command: string); begin raise Exception.Create('no'); end;\n",
+                      [](ScriptFeedback& iTest) { iTest.ExecuteCommands(12); },
+                      RepeatedFailures() +
+                          QStringList{"Error:Background script %1: ONEXECUTECOMMAND stopped after failing 10 times "
+                                      "in a row"}}),
+    [](const testing::TestParamInfo<TFeedbackCase>& iInfo) { return std::string(iInfo.param.Name); });
+
 
 TEST_F(BackgroundScripts, ASavedFileIsReloadedWithinASecondUnlessAutoReloadIsOff) {
   const QString file = WriteScript("reload.trs",

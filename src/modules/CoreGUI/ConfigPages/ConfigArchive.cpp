@@ -2,6 +2,7 @@
 
 #include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/EFileError.h"
+#include "Classes/Base/EOSError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/RegularFile.h"
 #include "Classes/Base/TAtomicFileWriter.h"
@@ -10,11 +11,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+#include <QStorageInfo>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +32,8 @@ namespace {
 // below this, so a crafted archive cannot fill the memory or the disk.
 constexpr qint64 kMaxConfigBytes = kMaxDocumentBytes;
 constexpr zip_int64_t kMaxEntries = 100000;
+// What a file takes on disk at least, for the free space a restore needs.
+constexpr qint64 kFileBlockBytes = 4096;
 
 struct TZipSourceFree {
   void operator()(zip_source_t* iSource) const { zip_source_free(iSource); }
@@ -110,6 +122,59 @@ std::vector<TEntry> ReadEntries(const QString& iArchive, zip_t* iZip) {
   return entries;
 }
 
+[[noreturn]] void RaiseUnwritable(const QString& iName, const QString& iReason) {
+  throw EFileError(FormatText(Translate("Cannot restore \"%s\": %s"), {iName, iReason}));
+}
+
+// Raises when the entry cannot take its place below the root: a name the file system refuses, a
+// folder where a file goes or a file where a folder goes (on disk or in the archive itself), a
+// folder that takes no new files.
+void CheckEntryWritable(const QDir& iRoot, const TEntry& iEntry, const QSet<QString>& iFiles) {
+  const QStringList steps = iEntry.Name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  const QString target = iRoot.filePath(steps.join(QLatin1Char('/')));
+  if (QFile::encodeName(target).size() >= PATH_MAX ||
+      std::any_of(steps.begin(), steps.end(),
+                  [](const QString& iStep) { return QFile::encodeName(iStep).size() > NAME_MAX; }))
+    RaiseUnwritable(iEntry.Name, Translate("the name is too long"));
+  for (qsizetype depth = 1; depth < steps.size(); ++depth)
+    if (iFiles.contains(steps.first(depth).join(QLatin1Char('/'))))
+      RaiseUnwritable(iEntry.Name, Translate("the archive holds a file in the place of its folder"));
+  const QFileInfo info(target);
+  if (info.exists() && info.isDir() != iEntry.Folder)
+    RaiseUnwritable(iEntry.Name, iEntry.Folder ? Translate("a file stands in its place")
+                                               : Translate("a folder stands in its place"));
+  // The nearest folder on its way that exists must be one and take new entries.
+  QString folder = iEntry.Folder && info.exists() ? target : info.path();
+  for (QFileInfo step(folder); !step.exists(); step.setFile(folder)) folder = step.path();
+  if (!QFileInfo(folder).isDir())
+    RaiseUnwritable(iEntry.Name, FormatText(Translate("a file stands in the place of the folder \"%s\""),
+                                            {QDir::toNativeSeparators(folder)}));
+  if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    RaiseUnwritable(iEntry.Name, FormatText(Translate("the folder \"%s\" cannot be written: %s"),
+                                            {QDir::toNativeSeparators(folder), reason}));
+  }
+}
+
+// All entries are checked before the first file is touched, so a restore that cannot finish
+// replaces nothing.
+void CheckEntriesWritable(const QDir& iRoot, const std::vector<TEntry>& iEntries) {
+  QSet<QString> files;
+  qint64 needed = 0;
+  for (const TEntry& entry : iEntries) {
+    if (entry.Folder) continue;
+    files.insert(entry.Name.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/')));
+    // Whole blocks, and the old file stays until its new one is in place.
+    needed += (entry.Data.size() / kFileBlockBytes + 1) * kFileBlockBytes;
+  }
+  for (const TEntry& entry : iEntries) CheckEntryWritable(iRoot, entry, files);
+  const QStorageInfo storage(iRoot.absolutePath());
+  if (storage.isValid() && storage.bytesAvailable() < needed)
+    throw EFileError(FormatText(Translate("Cannot restore the configuration: %s (%s needed, %s free)"),
+                                {QString::fromLocal8Bit(std::strerror(ENOSPC)), QLocale::c().formattedDataSize(needed),
+                                 QLocale::c().formattedDataSize(storage.bytesAvailable())}));
+}
+
 }  // namespace
 
 QStringList ConfigArchiveEntries(const QString& iRootFolder) {
@@ -175,12 +240,29 @@ void ExtractConfigArchive(const QString& iArchive, const QString& iRootFolder) {
   if (!zip) RaiseArchiveError(iArchive, zip_error_strerror(&error));
   source.release();  // the archive owns it now
   const std::vector<TEntry> entries = ReadEntries(iArchive, zip.get());
-  QDir root(iRootFolder);
+  const QDir root(iRootFolder);
+  CheckEntriesWritable(root, entries);
   for (const TEntry& entry : entries) {
     const QString target = root.filePath(entry.Name);
     const QString folder = entry.Folder ? target : QFileInfo(target).path();
     if (!root.mkpath(folder))
       throw EFileError(FormatText(Translate("Cannot create folder \"%s\"."), {QDir::toNativeSeparators(folder)}));
-    if (!entry.Folder) SaveFileAtomically(target, entry.Data);
+  }
+  // Every new content is written in full before the first file is replaced.
+  std::vector<std::pair<QString, std::unique_ptr<TAtomicFileWriter>>> writers;
+  QString current;
+  try {
+    for (const TEntry& entry : entries) {
+      if (entry.Folder) continue;
+      current = root.filePath(entry.Name);
+      writers.emplace_back(current, std::make_unique<TAtomicFileWriter>(current));
+      writers.back().second->Write(entry.Data);
+    }
+    for (auto& [target, writer] : writers) {
+      current = target;
+      writer->Commit();
+    }
+  } catch (const EOSError& error) {
+    throw EFileError(FormatText(Translate("Cannot write file \"%s\": %s"), {current, error.Message()}));
   }
 }

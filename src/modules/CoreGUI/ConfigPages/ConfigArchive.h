@@ -19,5 +19,8 @@ void WriteConfigArchive(const QString& iRootFolder, const QString& iArchive);
 // Extracts every entry of iArchive below iRootFolder under its stored name, creating folders and
 // replacing files; files the archive does not hold stay. The whole archive is read and checked
 // first: a damaged archive, an entry whose name leads outside the root folder ("../x", "/etc/x")
-// or an archive too large for a configuration raises EFileError, and then nothing is written.
+// or an archive too large for a configuration raises EFileError, and then nothing is written. So
+// does an entry that could not be written (a name too long, a folder where a file goes or the
+// other way round, a folder that takes no files) and too little free space. Then every new file is
+// written beside its old one before the first replaces it, each with one rename.
 void ExtractConfigArchive(const QString& iArchive, const QString& iRootFolder);

@@ -1,12 +1,14 @@
 #include "TConfigPageTest.h"
 #include "ModalAnswer.h"
 
+#include "modules/CoreGUI/ConfigPages/ConfigArchive.h"
 #include "modules/CoreGUI/ConfigPages/TBackupRestoreConfigPageForm.h"
 
 #include "Classes/Base/EFileError.h"
 #include "support/FullDisk.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 
 #include <zip.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -252,4 +255,55 @@ TEST_F(BackupRestorePageGui, ADamagedArchiveWritesNothing) {
   EXPECT_THROW(page.RestoreFrom(archive), EFileError);
   EXPECT_EQ(FileBytes(TempPath("standard.trt")), "<Desktop/>");
   EXPECT_EQ(fCloseRequests, 0);
+}
+
+TEST_F(BackupRestorePageGui, AnEntryThatCannotBeWrittenReplacesNothing) {
+  struct TCase {
+    const char* Why;
+    std::function<void()> Prepare;
+    QByteArray Name;
+    QString Error;
+  };
+  const QByteArray longName = "config/" + QByteArray(300, 'n') + ".ini";
+  const TCase cases[] = {
+      {"a folder where a file goes", [this] { QDir().mkpath(TempPath("config/Blocked.ini")); }, "config/Blocked.ini",
+       "Cannot restore \"config/Blocked.ini\": a folder stands in its place"},
+      {"a file where a folder goes", [] {}, "config/Notes/Inner.ini",
+       "Cannot restore \"config/Notes/Inner.ini\": a file stands in the place of the folder \""},
+      {"a name the file system refuses", [] {}, longName,
+       "Cannot restore \"" + QString::fromLatin1(longName) + "\": the name is too long"},
+      {"a file of the archive where a folder goes", [] {}, "standard.trt/Inner.ini",
+       "Cannot restore \"standard.trt/Inner.ini\": the archive holds a file in the place of its folder"},
+  };
+  auto& page = Page();
+  for (const TCase& c : cases) {
+    c.Prepare();
+    const QString archive = TempPath("blocked.zip");
+    // The good entries come first: nothing of them may be written either.
+    WriteArchive(archive, {{"config/GUI.ini", "[Replaced]\n"}, {"standard.trt", "<Replaced/>"}, {c.Name, "x"}});
+    AnswerNextModal([](QWidget* iDialog) { ClickButton(iDialog, "Yes"); });
+    try {
+      page.RestoreFrom(archive);
+      ADD_FAILURE() << "restored " << c.Why;
+    } catch (const EFileError& error) {
+      // The start: a folder is named as the system gives it.
+      EXPECT_TRUE(error.Message().startsWith(c.Error)) << c.Why << ": " << error.Message().toStdString();
+    }
+    EXPECT_EQ(FileBytes(TempPath("config/GUI.ini")), "[Colors]\nBack=#102030\n") << c.Why;
+    EXPECT_EQ(FileBytes(TempPath("standard.trt")), "<Desktop/>") << c.Why;
+    EXPECT_EQ(QDir(TempPath("config")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({".hidden.ini", "GUI.ini", "Notes"}))
+        << c.Why;
+    EXPECT_EQ(fCloseRequests, 0);
+  }
+
+  // Too little room for the new files: checked before the first one is written.
+  const QString archive = TempPath("large.zip");
+  WriteArchive(archive, {{"small", "s"}, {"file", QByteArray(32 * 1024, 'x')}});
+  const QByteArray old = "old";
+  EXPECT_TRUE(KeptOldFileAndRaised(SaveOnFullDisk(old, 8192,
+                                                  [&](const QString& iPath) {
+                                                    ExtractConfigArchive(archive, QFileInfo(iPath).path());
+                                                  }),
+                                   old, typeid(EFileError)));
 }

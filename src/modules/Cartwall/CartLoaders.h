@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Classes/Objects/TOwnedJobWorkers.h"
+
+// The workers that open the carts' files, on behalf of their instance: a page or preset of
+// thousands of carts loads on these few threads, and the instance's end drops the waiting loads
+// and waits for the running ones before its services go.
+TOwnedJobWorkers& CartLoaders();
