@@ -165,6 +165,8 @@ TEST_F(DBImporterIntegration, AnUndeletableSourceIsStoredOnce) {
 // An upload that fails leaves the source, removes its converted copy, and is tried again once a
 // minute has passed on the clock, not before.
 TEST_F(DBImporterIntegration, AFailedUploadCleansUpAndIsRetriedAfterAMinute) {
+  // Made before the temporary folder moves: the fixtures' cache lives there too.
+  const QByteArray tone = Tone();
   const QString temp = TempPath("tmp");
   QDir().mkpath(temp);
   const QByteArray oldTemp = qgetenv("TMPDIR");
@@ -172,11 +174,11 @@ TEST_F(DBImporterIntegration, AFailedUploadCleansUpAndIsRetriedAfterAMinute) {
   const auto restore = qScopeGuard([&] { oldTemp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTemp); });
   fFolder->GetImportSettings()->SetStorage("9");
   const QString source = fWatched + "/Lost.wav";
-  Append(source, Tone());
+  Append(source, tone);
   ImportWhenReady();
   ASSERT_EQ(StateOf(source), isError) << Lines().toStdString();
   EXPECT_EQ(LogCount("Lost.wav: converting"), 1);
-  EXPECT_TRUE(QDir(temp).isEmpty());
+  EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' '), "");
   EXPECT_TRUE(QFile::exists(source));
 
   fClock.Advance(TDBImporter::kRetryAfterMSecs - 1);
@@ -185,7 +187,7 @@ TEST_F(DBImporterIntegration, AFailedUploadCleansUpAndIsRetriedAfterAMinute) {
   fClock.Advance(1);
   ImportWhenReady();
   EXPECT_EQ(LogCount("Lost.wav: uploading"), 2) << Lines().toStdString();
-  EXPECT_TRUE(QDir(temp).isEmpty());
+  EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' '), "");
 }
 
 // Under the skip policy a file whose name the library holds is skipped, and it stays skipped
