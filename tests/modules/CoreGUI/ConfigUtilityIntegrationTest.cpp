@@ -2,6 +2,7 @@
 #include "support/TestFolders.h"
 #include "support/VirtualDisplay.h"
 
+#include "GUI/PlayoutProcessLock.h"
 #include "Classes/Config/TMemIniFile.h"
 #include "Classes/Formats/TrevalonGUITypes.h"
 #include "Classes/Formats/TrevalonTypes.h"
@@ -133,6 +134,39 @@ TEST_F(ConfigUtilityIntegration, TwoPlaylistsAndAPlayerNameSetByKeyboardReachThe
       if (playlist == "0" && player == "0") expected.append("ProgressBarAutoHide");
       EXPECT_EQ(Sorted(Keys(gui, "Player" + playlist + "_" + player)), Sorted(expected));
     }
+  }
+}
+
+// While the playout of the same root folder runs, the utility asks first: "No" ends it untouched,
+// "Yes" opens the configuration.
+TEST_F(ConfigUtilityIntegration, ARunningPlayoutIsAskedAboutBeforeTheConfigurationOpens) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath();
+  QDir().mkpath(root + "/config");
+  TPlayoutProcessLock playout(PlayoutWindowClassNameOf(root));
+  ASSERT_TRUE(playout.Acquire());
+  struct TCase {
+    const char* Key;
+    bool Opens;
+  };
+  for (const TCase& c : {TCase{"n", false}, TCase{"y", true}}) {
+    SCOPED_TRACE(c.Key);
+    QProcess program;
+    program.setProcessEnvironment(DisplayEnvironment());
+    program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString question = fDisplay.WaitForWindow("Confirmation");
+    ASSERT_FALSE(question.isEmpty());
+    XDoTool({"windowfocus", "--sync", question});
+    XDoTool({"key", c.Key});
+    if (c.Opens) {
+      EXPECT_FALSE(fDisplay.WaitForWindow("Configuration").isEmpty());
+      program.kill();
+      program.waitForFinished(60000);
+      continue;
+    }
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the utility did not end";
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   }
 }
 

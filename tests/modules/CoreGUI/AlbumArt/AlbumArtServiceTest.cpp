@@ -1,12 +1,20 @@
 #include "modules/CoreGUI/AlbumArt/TAlbumArtService.h"
+#include "modules/CoreGUI/AlbumArt/Mp4Cover.h"
 
+#include "Classes/Base/Exception.h"
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Instance/TInstanceTest.h"
 #include "Classes/SQL/ISQLResultSet.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 
+#include "support/LocalDayBoundary.h"
+#include "support/TimeZoneScope.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +159,39 @@ TEST_F(AlbumArtService, AChangedFileIsReadAgainAndAnUnchangedOneComesFromTheCach
   EXPECT_EQ(extract(), "second");
 }
 
+// A cover box claiming more bytes than the file holds is refused before anything is read for it:
+// the largest read the file sees stays below the file's size.
+TEST(Mp4Cover, ACoverClaimingMoreThanTheFileHoldsIsRefusedBeforeItIsRead) {
+  class TRecordingBuffer : public QBuffer {
+  public:
+    qint64 fLargestRead = 0;
+
+  protected:
+    qint64 readData(char* oData, qint64 iMaxSize) override {
+      fLargestRead = std::max(fLargestRead, iMaxSize);
+      return QBuffer::readData(oData, iMaxSize);
+    }
+  };
+  for (const quint32 claimed : {0x7FFFFFF0u, 4096u}) {
+    SCOPED_TRACE(claimed);
+    const QByteArray bytes = M4aWithCover(13, "jfif", claimed);
+    TRecordingBuffer file;
+    file.setData(bytes);
+    // Unbuffered: every read the reader asks for reaches the device as it was asked.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QString mimeType;
+    QByteArray picture;
+    try {
+      ReadMp4Cover(file, mimeType, picture);
+      ADD_FAILURE() << "the cover was read";
+    } catch (const Exception& error) {
+      EXPECT_TRUE(QString::fromUtf8(error.what()).contains("does not fit in the file")) << error.what();
+    }
+    EXPECT_TRUE(picture.isEmpty());
+    EXPECT_LT(file.fLargestRead, bytes.size());
+  }
+}
+
 TEST_F(AlbumArtService, DamagedFilesAreLoggedAndAFailedStoreStillGivesThePicture) {
   const Ref<TAlbumArtService> service = MakeRef<TAlbumArtService>(fInstance);
   struct TCase {
@@ -191,6 +232,28 @@ TEST_F(AlbumArtService, RowsUnusedForThirtyDaysGoWhenTheServiceStarts) {
   ASSERT_EQ(Rows(), 2);
   MakeRef<TAlbumArtService>(fInstance);
   EXPECT_EQ(Rows(), 1);
+}
+
+// The thirty days are local days, whichever the zone and across a change of daylight saving time.
+TEST_F(AlbumArtService, PruningCountsLocalDays) {
+  MakeRef<TAlbumArtService>(fInstance);
+  for (const QByteArray& zone : DayBoundaryTimeZones()) {
+    SCOPED_TRACE(zone.toStdString());
+    const TTimeZoneScope scope(zone.constData());
+    const TDayBoundary boundary = LocalDayBoundary(30);
+    Execute("DELETE FROM albumart");
+    for (const auto& [name, time] :
+         {std::pair{"pruned", boundary.LastPruned}, std::pair{"kept", boundary.FirstKept}})
+      Execute(QString("INSERT INTO albumart VALUES ('%1', 'image/png', '%2', x'00')").arg(name, time));
+    MakeRef<TAlbumArtService>(fInstance);
+    const Ref<ISQLConnection> cache =
+        CreateSQLConnection("Database=" + TempPath() + "/AlbumArt.db;DriverID=SQLite");
+    const Ref<ISQLResultSet> rows =
+        cache->PrepareStatement("SELECT filename FROM albumart")->ExecuteQueryPrepared();
+    QStringList names;
+    while (rows->Next()) names.append(rows->GetString(1));
+    EXPECT_EQ(names, QStringList{"kept"});
+  }
 }
 
 // Marking a row used rewrites it with its picture: a row keeps its time for an hour of hits.

@@ -6,6 +6,9 @@
 #include "Classes/SQL/ISQLResultSet.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 
+#include "support/LocalDayBoundary.h"
+#include "support/TimeZoneScope.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -151,6 +154,24 @@ TEST_F(PeakDataService, StoresPruneAtMostOnceAnHourAndAgainAfterAFailedPruning) 
   Execute("DROP TRIGGER refuse");
   storeAfter(1, "file:///fourth.wav");
   EXPECT_EQ(Keys(), (QStringList{"file:///fourth.wav 0 0", "file:///second.wav 0 0", "file:///third.wav 0 0"}));
+}
+
+// The lifetime counts local days, whichever the zone and across a change of daylight saving time.
+TEST_F(PeakDataService, PruningCountsLocalDays) {
+  // The first store makes the cache's table.
+  fService->SetPeakData("file:///first.wav", 0, Block(0.5f), 0);
+  for (const QByteArray& zone : DayBoundaryTimeZones()) {
+    SCOPED_TRACE(zone.toStdString());
+    const TTimeZoneScope scope(zone.constData());
+    const TDayBoundary boundary = LocalDayBoundary(14);
+    Execute("DELETE FROM peakdata2");
+    for (const auto& [url, time] : {std::pair{"file:///pruned.wav", boundary.LastPruned},
+                                    std::pair{"file:///kept.wav", boundary.FirstKept}})
+      Execute(QString("INSERT INTO peakdata2 VALUES ('%1', 0, 0, '%2', zeroblob(0))").arg(url, time));
+    // A new service prunes at its first store.
+    MakeRef<TPeakDataService>(fInstance)->SetPeakData("file:///stored.wav", 0, Block(0.5f), 0);
+    EXPECT_EQ(Keys(), (QStringList{"file:///kept.wav 0 0", "file:///stored.wav 0 0"}));
+  }
 }
 
 TEST_F(PeakDataService, ABlockOfAnotherSizeIsNeverHandedOut) {
