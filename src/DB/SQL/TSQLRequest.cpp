@@ -94,11 +94,7 @@ Ref<IPersistentObject> TSQLRequest::QuerySettings(ISQLPreparedStatement& iStatem
 }
 
 void TSQLRequest::ExecuteForEachItemID(ISQLPreparedStatement& iStatement) const {
-  // The front ends send {"Items": [IDs]}; older callers a plain array of the IDs.
-  Ref<IPersistentArray> ids;
-  if (!fRequest.UploadDocument || fRequest.UploadDocument->GetType() != ptObject ||
-      !fRequest.UploadDocument->AsObject()->FindArray(QStringLiteral("Items"), ids))
-    ids = UploadArray();
+  const Ref<IPersistentArray> ids = UploadArray();
   for (int i = 0; i < ids->GetCount(); ++i) {
     const Ref<IPersistentStorage> id = ids->GetItem(i);
     iStatement.SetIntByName(QStringLiteral("item"),

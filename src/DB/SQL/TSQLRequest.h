@@ -70,8 +70,7 @@ public:
   QString QueryText(ISQLPreparedStatement& iStatement, const QString& iDefault = {}) const;
   // Rows of name and value as one object, a member per row (a later row of a name wins).
   Ref<IPersistentObject> QuerySettings(ISQLPreparedStatement& iStatement) const;
-  // Binds each element of the uploaded array, or of its "Items" array when an object is uploaded
-  // (an item ID, strictly a number), to :item and runs
+  // Binds each element of the uploaded array (an item ID, strictly a number) to :item and runs
   // the statement once per element, in order.
   void ExecuteForEachItemID(ISQLPreparedStatement& iStatement) const;
 

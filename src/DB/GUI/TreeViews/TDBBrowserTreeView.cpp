@@ -30,12 +30,11 @@ Ref<IStrings> BrowserRequestLines(std::initializer_list<QString> iLines) {
   return lines;
 }
 
-// {"Items": [the IDs as texts]}
+// The IDs as texts, the plain array the library's item operations take.
 Ref<IPersistentStorage> ItemsDocument(const QStringList& iIDs) {
-  const Ref<IPersistentObject> document = CreatePersistentObject();
-  const Ref<IPersistentArray> items = document->CreateArray(QStringLiteral("Items"));
+  const Ref<IPersistentArray> items = CreatePersistentArray();
   for (const QString& id : iIDs) items->AddString(id);
-  return document;
+  return items;
 }
 
 const QString kFolderDragMime = QStringLiteral("application/x-trevalon-dbfolder");
