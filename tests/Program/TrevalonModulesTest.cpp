@@ -74,7 +74,7 @@ TEST(TrevalonModules, FrontEndChoiceByMode) {
     bool Built = false;
   };
   for (const TCase& c :
-       {TCase{"", true, "playout", 100, true}, TCase{"db", true, "db", 99},
+       {TCase{"", true, "playout", 100, true}, TCase{"db", true, "db", 99, true},
         TCase{"tag", true, "tag", 0, true}, TCase{"designer", true, "designer", 0, true},
         TCase{"nexusimporter", true, "nexusimporter", 0}, TCase{"selftest", true, "selftest", -1, true},
         TCase{"Playout", false, "", 0}, TCase{"none", false, "", 0}}) {

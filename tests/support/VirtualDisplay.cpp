@@ -78,6 +78,17 @@ QString TVirtualDisplay::XDoTool(const QStringList& iArguments) const {
   return run.Output.trimmed();
 }
 
+QPoint TVirtualDisplay::FromBottomRight(const QString& iWindow, int iLeft, int iUp) const {
+  // "--shell" prints WINDOW=, X=, Y=, SCREEN=, WIDTH= and HEIGHT= lines.
+  int width = 0, height = 0;
+  for (const QString& line : XDoTool({"getwindowgeometry", "--shell", iWindow}).split('\n')) {
+    if (line.startsWith(QLatin1String("WIDTH="))) width = line.mid(6).toInt();
+    if (line.startsWith(QLatin1String("HEIGHT="))) height = line.mid(7).toInt();
+  }
+  EXPECT_GT(width, iLeft) << "no geometry of window " << iWindow.toStdString();
+  return {width - iLeft, height - iUp};
+}
+
 std::optional<QStringList> TVirtualDisplay::SearchWindows(
     const QStringList& iArguments, int iWaitMs, const std::function<void(const QString&)>& iOnProblem) const {
   const QDeadlineTimer deadline(iWaitMs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QPoint>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,9 @@ public:
   // nothing when no run could search the windows. Each failed run is told to iOnProblem.
   std::optional<QStringList> SearchWindows(const QStringList& iArguments, int iWaitMs,
                                            const std::function<void(const QString&)>& iOnProblem) const;
+  // The point iLeft and iUp pixels in from a window's bottom-right corner: where a control anchored
+  // there by the window's layout is, whatever size the window took for its content.
+  QPoint FromBottomRight(const QString& iWindow, int iLeft, int iUp) const;
   // The first visible window whose caption matches the pattern, once there is one; empty, with a test
   // failure, if none came within the wait.
   QString WaitForWindow(const QString& iPattern) const;

@@ -171,8 +171,9 @@ void TBaseEncoderConnection::ItemStarted(const Ref<IPlaylistItem>& iItem, int iR
 void TBaseEncoderConnection::DoActivate() {
   if (fState != ecsDisconnected) return;
   SetState(ecsConnecting);
-  WarnWhenNothingFeedsTheEncoder(Instance(), DoGetCaption());
   StartConnection();
+  // A connection its settings keep from starting has said why; what feeds it does not matter then.
+  if (fState != ecsError) WarnWhenNothingFeedsTheEncoder(Instance(), DoGetCaption());
 }
 
 void TBaseEncoderConnection::DoDeactivate() {

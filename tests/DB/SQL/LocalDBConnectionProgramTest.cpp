@@ -117,7 +117,8 @@ TEST_F(LocalDBConnectionProgramIntegration, ConnectsTheConfiguredLibraryFile) {
   const QString connected = RunWithLibrary(id);
   EXPECT_FALSE(connected.contains("Error connecting")) << connected.toStdString();
   const QString refused = RunWithLibrary(QStringLiteral("{wrong}"));
-  EXPECT_TRUE(refused.contains("Error connecting to database Database: Database ID does not match. Expected: {wrong}. "
+  EXPECT_TRUE(refused.contains("Error connecting to database Database (lib.trdb): Database ID does not match. "
+                               "Expected: {wrong}. "
                                "Found: " + id))
       << refused.toStdString();
 }

@@ -180,7 +180,9 @@ TEST_F(ConfigUtilityIntegration, ALogFileAddedOnTheLoggingPageGetsALinePerPlayed
   WriteConfig("Trevalon", "[General]\nInstanceName=Studio\n");
   const QString logFile = TempPath("played.log");
   // Where the page's Add arrow, the dialog's file name field and the utility's OK button are.
-  constexpr int kAddArrowX = 294, kAddArrowY = 30, kFilenameX = 240, kFilenameY = 84, kOkX = 656, kOkY = 517;
+  constexpr int kAddArrowX = 294, kAddArrowY = 30, kFilenameX = 240, kFilenameY = 84;
+  // The OK button keeps its place at the window's bottom-right corner, whatever size the window took.
+  constexpr int kOkLeft = 138, kOkUp = 23;
   const auto click = [this](const QString& iWindow, int iX, int iY) {
     XDoTool({"mousemove", "--window", iWindow, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
   };
@@ -229,7 +231,8 @@ TEST_F(ConfigUtilityIntegration, ALogFileAddedOnTheLoggingPageGetsALinePerPlayed
     EXPECT_TRUE(grab.waitForFinished(30000));
     EXPECT_EQ(grab.exitCode(), 0);
   }
-  click(window, kOkX, kOkY);
+  const QPoint ok = fDisplay.FromBottomRight(window, kOkLeft, kOkUp);
+  click(window, ok.x(), ok.y());
   ASSERT_TRUE(utility.waitForFinished(30000)) << "the utility did not close";
   ASSERT_EQ(utility.exitCode(), 0) << utility.readAllStandardError().toStdString();
 

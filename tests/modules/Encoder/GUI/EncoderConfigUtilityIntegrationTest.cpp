@@ -86,7 +86,9 @@ TEST_F(EncoderConfigUtilityIntegration, AConnectionAddedInTheUtilityStreams) {
   // The master's DSP chain on its tab.
   Click(window, 451, 24);
   Photograph(window, "encoder-sound-processing");
-  Click(window, 656, 517);
+  // OK keeps its place at the bottom-right corner, whatever size the window took for its content.
+  const QPoint ok = fDisplay.FromBottomRight(window, 138, 23);
+  Click(window, ok.x(), ok.y());
   ASSERT_TRUE(utility->waitForFinished(kProgramWaitMs)) << "the utility did not close";
   ASSERT_EQ(utility->exitCode(), 0) << utility->readAllStandardError().toStdString();
 

@@ -94,6 +94,9 @@ protected:
     WriteTempFile(iFolder + "/config/default0.trp",
                   ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
     WriteTempFile(iFolder + "/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+    // A station that keeps no library: a first start would make one, and its toolbar button would
+    // move the buttons these tests click by their places.
+    WriteTempFile(iFolder + "/config/database.ini", "");
     WriteTempFile(iFolder + "/config/Trevalon.ini",
                   ("[General]\r\nPlaylistCount=2\r\n[Playlist0]\r\nPlayerCount=2\r\n[Playlist1]\r\nPlayerCount=2\r\n"
                    "[SystemLogFile]\r\nFilename=" + root + "/system.log\r\n").toUtf8());
