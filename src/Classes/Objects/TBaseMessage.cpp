@@ -4,7 +4,6 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
-#include "Classes/Objects/TMessageCause.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -51,9 +50,7 @@ TBaseMessage::TBaseMessage(QString iMessageType, std::int64_t iSender)
 
 TBaseMessage::TBaseMessage(QString iMessageType, QVariantList iData, std::int64_t iSender)
     : fSender(iSender), fMessageType(std::move(iMessageType)), fData(std::move(iData)),
-      fCreated(Clock().Ticks()) {
-  NoteMessageCause(this);
-}
+      fCreated(Clock().Ticks()), fCause(TMessageCauseScope::Current()) {}
 
 QVariant TBaseMessage::GetData(int iIndex) const {
   if (iIndex < 0 || iIndex >= fData.size())

@@ -2,6 +2,7 @@
 
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TMessageCause.h"
 
 #include <QVariantList>
 
@@ -17,10 +18,13 @@ public:
   QVariant GetData(int iIndex) const override;
   QString GetInfo() const override;
   std::int64_t GetCreated() const override { return fCreated; }
+  // The handler run the message was built in (see TMessageCause); none for most.
+  const TMessageCauseRef& GetCause() const { return fCause; }
 
 private:
   const std::int64_t fSender;
   const QString fMessageType;
   const QVariantList fData;
   const std::int64_t fCreated;
+  const TMessageCauseRef fCause;
 };

@@ -40,7 +40,5 @@ private:
   TMessageCauseRef fPrevious;
 };
 
-// Called by every message as it is built: it takes the calling thread's cause.
-void NoteMessageCause(const IBaseMessage* iMessage);
-// The cause of a message (none for most).
+// The cause of a message (none for most, and for messages that are not the program's own).
 TMessageCauseRef MessageCauseOf(const IBaseMessage* iMessage);
