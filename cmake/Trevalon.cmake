@@ -35,10 +35,14 @@ endif()
 # links into each executable, whose vtables and tables of pointers need about 190,000 relative
 # relocations at start; as 24-byte records they were 4.4 MB of the program that the loader read at
 # every start, packed they take 50 KB (bench/README.md, bench_mixdown).
+# Test executables link with lld where it is installed (trevalon_test): they are linked far more
+# often than they start, and lld links one in a tenth of GNU ld's time. lld 14 cannot pack
+# relocations, so packing applies to the executables GNU ld links.
 check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" TREVALON_LINKER_PACKS_RELOCATIONS)
 if(TREVALON_LINKER_PACKS_RELOCATIONS)
-  add_link_options("LINKER:-z,pack-relative-relocs")
+  add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TREVALON_LINKS_WITH_LLD>>>:LINKER:-z,pack-relative-relocs>")
 endif()
+check_linker_flag(CXX "-fuse-ld=lld" TREVALON_HAS_LLD)
 
 # One precompiled header for every target: a header of Qt and the standard library precompiles to
 # over 100 MB with debug information, and a copy per target filled gigabytes of every build folder.
@@ -98,6 +102,10 @@ function(trevalon_test name)
   endif()
   trevalon_use_pch(${name})
   trevalon_warnings(${name})
+  if(TREVALON_HAS_LLD)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+    set_target_properties(${name} PROPERTIES TREVALON_LINKS_WITH_LLD ON)
+  endif()
   set(env "TREVALON_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   # ctest lists an executable's tests before running them; on a loaded machine that took longer than
   # the default 5 s, and ctest then ran none of the build's tests.
