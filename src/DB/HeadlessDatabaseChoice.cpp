@@ -6,6 +6,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IDatabaseList.h"
+#include "Classes/Objects/TReadGuard.h"
 
 
 std::vector<Ref<IDBConnection>> SelectableDatabases(const Ref<IInstanceData>& iInstance,

@@ -4,6 +4,7 @@
 #include "GUI/IBrowserHostWindow.h"
 
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IFactory.h"
 
 TBaseInstanceForm* CreateBrowserHost(QWidget* iOwner, const Ref<IInstanceData>& iInstance) {

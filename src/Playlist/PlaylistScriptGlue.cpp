@@ -9,6 +9,7 @@
 #include "Classes/Base/CachedDynamicCast.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Instance/IDatabase.h"

@@ -3,6 +3,7 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/Exception.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/ListDiff.h"
 #include "Classes/Objects/TReadGuard.h"

@@ -14,6 +14,7 @@
 
 #include "Playlist/IPlaylist.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"

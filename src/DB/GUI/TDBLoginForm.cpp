@@ -3,6 +3,7 @@
 #include "DB/SQL/ILocalDBConnection.h"
 #include "GUI/TPNGStore.h"
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Instance/IDatabase.h"
 

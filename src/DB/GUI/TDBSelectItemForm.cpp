@@ -5,6 +5,7 @@
 #include "GUI/TPNGStore.h"
 
 #include "Classes/Base/Translate.h"
+#include "Classes/Instance/IDBConnection.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"

@@ -15,6 +15,7 @@
 #include "Classes/Serialization/PersistentFields.h"
 #include "Classes/Tools/TextTemplates.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/IPlaylist.h"
 #include "Playlist/TPlaylistTemplateItem.h"
 #include "platform/encoder/TAudioEncoder.h"
 #include "platform/encoder/TCastSource.h"

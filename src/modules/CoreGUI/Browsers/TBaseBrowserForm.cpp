@@ -4,6 +4,7 @@
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Objects/EInstanceObjectError.h"
 #include "Playlist/IPlaylist.h"

@@ -9,6 +9,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"

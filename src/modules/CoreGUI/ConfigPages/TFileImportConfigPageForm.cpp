@@ -13,6 +13,7 @@
 #include "Classes/Instance/InstanceConfigKeys.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>

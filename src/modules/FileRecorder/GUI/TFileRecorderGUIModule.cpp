@@ -3,6 +3,7 @@
 #include "modules/FileRecorder/GUI/TFileRecorderActionConfigForms.h"
 #include "modules/FileRecorder/GUI/TFileRecorderHelperWindowForm.h"
 #include "modules/FileRecorder/GUI/TFileRecorderTaskConfigConfigForm.h"
+#include "modules/FileRecorder/IFileRecorderTaskList.h"
 
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/FormAttributes.h"

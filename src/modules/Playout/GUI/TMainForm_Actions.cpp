@@ -3,6 +3,7 @@
 #include "modules/Playout/GUI/TMainForm.h"
 #include "modules/Playout/GUI/EventScheduler.h"
 
+#include "modules/Playout/GUI/TMainToolsForm.h"
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
@@ -17,6 +18,8 @@
 #include "Actions/IPlayoutInstance.h"
 #include "Playlist/IAction.h"
 #include "Playlist/IActionList.h"
+#include "Playlist/IEventList.h"
+#include "Playlist/IPlaylist.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"

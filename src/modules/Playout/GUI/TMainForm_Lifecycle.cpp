@@ -4,6 +4,7 @@
 #include "modules/Playout/GUI/MainFormSettings.h"
 #include "modules/Playout/GUI/TMainToolsForm.h"
 
+#include "GUI/Config/TToolWindowList.h"
 #include "GUI/FormPosition.h"
 #include "GUI/IBrowserHostWindow.h"
 #include "GUI/MessageDialogs.h"
@@ -39,6 +40,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 
