@@ -4,6 +4,8 @@
 
 #include "modules/Encoder/TBassStreamingEncoder.h"
 
+class TEncoderRESTPlugin;
+
 #include <vector>
 
 // An instance with audio and the encoder module, its no-audio output on the test clock: the
@@ -24,6 +26,9 @@ protected:
   static void AddTestConnection(IConfiguration& iConfig);
   // Carries out a text command through the remote controller and waits until it is handled.
   void Execute(const QString& iCommand);
+  // The JSON text of the REST endpoint's answer; empty when no endpoint took the request.
+  static QString EndpointAnswer(TEncoderRESTPlugin& iPlugin, const QString& iMethod, const QString& iPath,
+                                const QString& iParameters = {});
 
   Ref<TBassStreamingEncoder> fEncoder;
 
