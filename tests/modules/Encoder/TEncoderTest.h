@@ -11,6 +11,11 @@ class TEncoderRESTPlugin;
 // An instance with audio and the encoder module, its no-audio output on the test clock: the
 // encoder's graph renders exactly as far as the test moves the clock.
 class TEncoderTest : public TAudioEngineTest {
+public:
+  // The JSON text of the REST endpoint's answer; empty when no endpoint took the request.
+  static QString EndpointAnswer(TEncoderRESTPlugin& iPlugin, const QString& iMethod, const QString& iPath,
+                                const QString& iParameters = {});
+
 protected:
   void SetUp() override;
   void TearDown() override;
@@ -26,9 +31,6 @@ protected:
   static void AddTestConnection(IConfiguration& iConfig);
   // Carries out a text command through the remote controller and waits until it is handled.
   void Execute(const QString& iCommand);
-  // The JSON text of the REST endpoint's answer; empty when no endpoint took the request.
-  static QString EndpointAnswer(TEncoderRESTPlugin& iPlugin, const QString& iMethod, const QString& iPath,
-                                const QString& iParameters = {});
 
   Ref<TBassStreamingEncoder> fEncoder;
 
