@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -147,8 +148,9 @@ inline TCorrectResult CorrectRequests(const QString& iURL, const QByteArray& iAu
   return result;
 }
 
+// Rounded up, so that the p99 of a few requests is their slowest, not their fastest.
 inline double Quantile(const std::vector<double>& iSorted, double iQuantile) {
-  return iSorted.empty() ? 0.0 : iSorted[static_cast<std::size_t>(iQuantile * double(iSorted.size() - 1))];
+  return iSorted.empty() ? 0.0 : iSorted[static_cast<std::size_t>(std::ceil(iQuantile * double(iSorted.size() - 1)))];
 }
 
 // The correct client's requests to iURL alone, then beside kTricklingSockets from iAddresses
@@ -213,8 +215,9 @@ inline long WrongLogin(const QByteArray& iURL, const QByteArray& iName) {
 // kHugeNameLogins logins to iLoginURL with a user name of one megabyte each (a new name every time,
 // so each is a failure of its own) from one address, then correct requests to iCorrectURL for a
 // second. Counters: resident memory before and after (rss_start_mb, rss_after_mb, rss_growth_mb;
-// target: growth within 20), the answers by status (answered_401, answered_other) and the correct
-// client's failures (correct_failed).
+// target: growth within 20), the answers (answered_4xx: a client error, as a failed login is;
+// answered_other: anything else, no answer included) and the correct client's failures
+// (correct_failed).
 inline void MeasureFailedLogins(benchmark::State& ioState, const QString& iLoginURL, const QString& iCorrectURL,
                                 const QByteArray& iAuthorization) {
   const QByteArray url = iLoginURL.toUtf8();
@@ -222,12 +225,13 @@ inline void MeasureFailedLogins(benchmark::State& ioState, const QString& iLogin
   // in the start.
   WrongLogin(url, "warmup");
   const double start = ResidentMegabytes();
-  long unauthorized = 0;
+  long refused = 0;
   long other = 0;
   for (int i = 0; i < kHugeNameLogins; ++i) {
     QByteArray name(1 << 20, 'a');
     name.replace(0, 8, QByteArray::number(10000000 + i));
-    ++(WrongLogin(url, name) == 401 ? unauthorized : other);
+    const long status = WrongLogin(url, name);
+    ++(status >= 400 && status < 500 ? refused : other);
   }
   const double after = ResidentMegabytes();
   const TCorrectResult correct = CorrectRequests(iCorrectURL, iAuthorization, std::chrono::milliseconds(0),
@@ -235,7 +239,7 @@ inline void MeasureFailedLogins(benchmark::State& ioState, const QString& iLogin
   ioState.counters["rss_start_mb"] = start;
   ioState.counters["rss_after_mb"] = after;
   ioState.counters["rss_growth_mb"] = after - start;
-  ioState.counters["answered_401"] = static_cast<double>(unauthorized);
+  ioState.counters["answered_4xx"] = static_cast<double>(refused);
   ioState.counters["answered_other"] = static_cast<double>(other);
   ioState.counters["correct_failed"] = static_cast<double>(correct.Failed);
 }

@@ -192,7 +192,6 @@ BENCHMARK(BM_CorrectClientBesideTricklingSockets)
 
 // The memory 500 failed logins with one-megabyte user names leave (hostile::MeasureFailedLogins).
 void BM_FailedLoginsWithHugeNames(benchmark::State& ioState) {
-  constexpr int kLogins = 500;
   QTemporaryDir root;
   QDir(root.path()).mkpath(QStringLiteral("config"));
   TInstanceArguments arguments;
