@@ -4,7 +4,10 @@
 // keeping its connection alive (the server's pool: MaxCachedConnections 5). Counters: requests
 // per second of all clients together (rps), the p50 and p99 of single requests (p50_ms, p99_ms),
 // failed requests (failures) and, for the server, the requests that found no idle back end
-// (pool_misses). Goal: at one client at least half the direct rate; no failure at 16.
+// (pool_misses). Goal: at one client at least half the direct rate; no failure at 16. Then a
+// correct client beside 400 trickling sockets and the memory 500 failed logins with one-megabyte
+// user names leave (BenchHostileClients.h).
+#include "BenchHostileClients.h"
 #include "BenchSupport.h"
 #include "RESTTestUsers.h"
 
@@ -83,6 +86,7 @@ public:
     fDatabase->SetActive(false);
   }
 
+  int Port() const { return fSlot->BoundPort(); }
   QByteArray URL(const QString& iPath) const {
     return QStringLiteral("http://127.0.0.1:%1/api/v1%2").arg(fSlot->BoundPort()).arg(iPath).toUtf8();
   }
@@ -221,6 +225,24 @@ BENCHMARK_CAPTURE(BM_DBServer, ItemsServer, true, false)->Arg(1)->Arg(4)->Arg(16
 BENCHMARK_CAPTURE(BM_DBServer, ItemsDirect, false, false)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DBServer, HourServer, true, true)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DBServer, HourDirect, false, true)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseRealTime();
+
+// The argument: how many client addresses the trickling sockets come from.
+void BM_DBServerBesideTricklingSockets(benchmark::State& ioState) {
+  TServedLibrary& library = Library();
+  for (auto _ : ioState)
+    hostile::MeasureBesideTricklers(ioState, library.Port(), QString::fromUtf8(library.URL(QStringLiteral("/items/1"))),
+                                    "Authorization: Bearer " + library.Token(), static_cast<int>(ioState.range(0)));
+}
+BENCHMARK(BM_DBServerBesideTricklingSockets)->Arg(1)->Arg(200)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_DBServerFailedLoginsWithHugeNames(benchmark::State& ioState) {
+  TServedLibrary& library = Library();
+  for (auto _ : ioState)
+    hostile::MeasureFailedLogins(ioState, QStringLiteral("http://127.0.0.1:%1/auth/token").arg(library.Port()),
+                                 QString::fromUtf8(library.URL(QStringLiteral("/items/1"))),
+                                 "Authorization: Bearer " + library.Token());
+}
+BENCHMARK(BM_DBServerFailedLoginsWithHugeNames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

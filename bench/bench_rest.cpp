@@ -5,8 +5,10 @@
 // would pick first. Counters: requests, failed (transfer errors or a status other than 200), and
 // the latency of the fast requests (fast_p50_ms, fast_p99_ms, fast_max_ms). Target: no failure,
 // and fast_p99_ms of the REST server below 100 ms while the slow handler sleeps. Then a correct
-// client beside 200 trickling sockets, and the time of a password login for known and unknown
-// user names (each below).
+// client beside 400 trickling sockets, the memory that 500 failed logins with one-megabyte user
+// names leave, and the time of a password login for known and unknown user names (each below).
+#include "BenchHostileClients.h"
+
 #include "Classes/Instance/TInstanceData.h"
 #include "modules/REST/TBaseRESTServer.h"
 #include "modules/REST/TSimpleAuthAdministration.h"
@@ -23,18 +25,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -162,128 +157,7 @@ void BM_HttplibDefaultPoolUnderLoad(benchmark::State& ioState) {
 }
 BENCHMARK(BM_HttplibDefaultPoolUnderLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// 200 sockets that send their request head one byte at a time, from one client address or from
-// 200, reconnecting when the server cuts them off or answers 503, for 20 s (twice
-// TREVALON_BENCH_SECONDS); beside them a correct client makes up to 200 requests on fresh
-// connections, one every 100 ms and none after the 20 s. Counters: the correct client's latency
-// without tricklers (idle_p50_ms, idle_p99_ms) and beside them (requests made, p50_ms, p99_ms,
-// max_ms), its failures (failed: no answer or a status other than 200; refused_503 among them),
-// and the tricklers' connections, how many the deadline cut off and how many were answered 503.
-constexpr int kTricklingSockets = 200;
-constexpr int kCorrectRequests = 200;
-
-int TrickleRunSeconds() {
-  return 2 * BenchRunSeconds();
-}
-
-int ConnectFrom(int iPort, const QByteArray& iSource) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in source{};
-  source.sin_family = AF_INET;
-  ::inet_pton(AF_INET, iSource.constData(), &source.sin_addr);
-  sockaddr_in target{};
-  target.sin_family = AF_INET;
-  target.sin_port = htons(static_cast<std::uint16_t>(iPort));
-  target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(socket, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-      ::connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0) {
-    ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
-    return socket;
-  }
-  ::close(socket);
-  return -1;
-}
-
-struct TTrickleResult {
-  long Connections = 0;
-  long CutOff = 0;
-  long Refused = 0;
-};
-
-// Keeps kTricklingSockets open until iStop, each sending one more header byte every 200 ms.
-void Trickle(int iPort, int iAddresses, const std::atomic<bool>& iStop, TTrickleResult& oResult) {
-  struct TTrickler {
-    QByteArray Source;
-    int Socket = -1;
-    bool Answered = false;
-  };
-  std::vector<TTrickler> tricklers(kTricklingSockets);
-  for (int i = 0; i < kTricklingSockets; ++i)
-    tricklers[i].Source =
-        iAddresses == 1 ? QByteArray("127.0.0.2") : "127.0.1." + QByteArray::number(i % iAddresses + 1);
-  while (!iStop) {
-    for (TTrickler& trickler : tricklers) {
-      if (trickler.Socket < 0) {
-        trickler.Socket = ConnectFrom(iPort, trickler.Source);
-        trickler.Answered = false;
-        if (trickler.Socket < 0) continue;
-        ++oResult.Connections;
-        const QByteArray start = "GET /slow HTTP/1.1\r\nHost: bench\r\nX-Trickle: ";
-        [[maybe_unused]] const ssize_t sent =
-            ::send(trickler.Socket, start.constData(), start.size(), MSG_NOSIGNAL);
-      }
-      char answer[256];
-      const ssize_t received = ::recv(trickler.Socket, answer, sizeof answer, 0);
-      if (received > 0 && !trickler.Answered) {
-        trickler.Answered = true;
-        ++(QByteArray(answer, received).startsWith("HTTP/1.1 503") ? oResult.Refused : oResult.CutOff);
-      }
-      const bool closed = received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK) ||
-                          ::send(trickler.Socket, "x", 1, MSG_NOSIGNAL) < 0;
-      if (closed) {
-        if (!trickler.Answered) ++oResult.CutOff;
-        ::close(trickler.Socket);
-        trickler.Socket = -1;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  for (const TTrickler& trickler : tricklers)
-    if (trickler.Socket >= 0) ::close(trickler.Socket);
-}
-
-struct TCorrectResult {
-  // Of the requests made, sorted.
-  std::vector<double> Milliseconds;
-  long Failed = 0;
-  long Refused = 0;
-};
-
-// Up to kCorrectRequests requests on fresh connections, iPause apart, none started after iUntil.
-TCorrectResult CorrectRequests(const QString& iURL, const QByteArray& iAuthorization,
-                               std::chrono::milliseconds iPause, TBenchClock::time_point iUntil) {
-  CURL* curl = curl_easy_init();
-  const QByteArray url = iURL.toUtf8();
-  curl_slist* headers = curl_slist_append(nullptr, iAuthorization.constData());
-  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-  TCorrectResult result;
-  for (int i = 0; i < kCorrectRequests && TBenchClock::now() < iUntil; ++i) {
-    const auto started = TBenchClock::now();
-    long status = 0;
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    result.Milliseconds.push_back(
-        std::chrono::duration<double, std::milli>(TBenchClock::now() - started).count());
-    if (code != CURLE_OK || status != 200) ++result.Failed;
-    if (status == 503) ++result.Refused;
-    std::this_thread::sleep_for(iPause);
-  }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  std::sort(result.Milliseconds.begin(), result.Milliseconds.end());
-  return result;
-}
-
-double Quantile(const std::vector<double>& iSorted, double iQuantile) {
-  return iSorted.empty() ? 0.0 : iSorted[static_cast<std::size_t>(iQuantile * (iSorted.size() - 1))];
-}
-
+// A correct client beside 400 sockets that trickle their request heads (hostile::MeasureBesideTricklers).
 void BM_CorrectClientBesideTricklingSockets(benchmark::State& ioState) {
   QTemporaryDir root;
   QDir(root.path()).mkpath(QStringLiteral("config"));
@@ -302,33 +176,8 @@ void BM_CorrectClientBesideTricklingSockets(benchmark::State& ioState) {
     server.SetSettings({smHTTP, 0, 0, {}, {}, {}, QStringLiteral("127.0.0.1"), {}});
     server.SetActive(true);
     const QString url = QStringLiteral("http://127.0.0.1:%1/fast").arg(server.BoundPort());
-    for (auto _ : ioState) {
-      const TCorrectResult idle =
-          CorrectRequests(url, authorization, std::chrono::milliseconds(0), TBenchClock::time_point::max());
-      std::atomic<bool> stop{false};
-      TTrickleResult trickled;
-      std::thread tricklers(
-          [&] { Trickle(server.BoundPort(), static_cast<int>(ioState.range(0)), stop, trickled); });
-      // The tricklers take their places first.
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      const TCorrectResult beside = CorrectRequests(
-          url, authorization, std::chrono::milliseconds(TrickleRunSeconds() * 1000 / kCorrectRequests),
-          TBenchClock::now() + std::chrono::seconds(TrickleRunSeconds()));
-      stop = true;
-      tricklers.join();
-      ioState.counters["idle_p50_ms"] = Quantile(idle.Milliseconds, 0.5);
-      ioState.counters["idle_p99_ms"] = Quantile(idle.Milliseconds, 0.99);
-      ioState.counters["idle_failed"] = static_cast<double>(idle.Failed);
-      ioState.counters["requests"] = static_cast<double>(beside.Milliseconds.size());
-      ioState.counters["p50_ms"] = Quantile(beside.Milliseconds, 0.5);
-      ioState.counters["p99_ms"] = Quantile(beside.Milliseconds, 0.99);
-      ioState.counters["max_ms"] = Quantile(beside.Milliseconds, 1.0);
-      ioState.counters["failed"] = static_cast<double>(beside.Failed);
-      ioState.counters["refused_503"] = static_cast<double>(beside.Refused);
-      ioState.counters["trickle_conns"] = static_cast<double>(trickled.Connections);
-      ioState.counters["trickle_cut"] = static_cast<double>(trickled.CutOff);
-      ioState.counters["trickle_503"] = static_cast<double>(trickled.Refused);
-    }
+    for (auto _ : ioState)
+      hostile::MeasureBesideTricklers(ioState, server.BoundPort(), url, authorization, static_cast<int>(ioState.range(0)));
     server.SetActive(false);
   }
   instance->Finalize();
@@ -340,6 +189,30 @@ BENCHMARK(BM_CorrectClientBesideTricklingSockets)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
+
+// The memory 500 failed logins with one-megabyte user names leave (hostile::MeasureFailedLogins).
+void BM_FailedLoginsWithHugeNames(benchmark::State& ioState) {
+  QTemporaryDir root;
+  QDir(root.path()).mkpath(QStringLiteral("config"));
+  TInstanceArguments arguments;
+  arguments.RootFolder = root.path();
+  const Ref<TInstanceData> instance = TInstanceData::Create(arguments);
+  {
+    TBaseRESTServer server(instance, QStringLiteral("RESTRemote"));
+    TSimpleAuthAdministration users(server.AuthManager());
+    const int user = users.SaveUser({0, QStringLiteral("bench"), {}, true, {}}, QStringLiteral("bench"));
+    const QByteArray authorization = "Authorization: Bearer " + users.AddToken(user).AccessToken.toUtf8();
+    server.SetOnProcessRequestAuthenticated(
+        [](TRESTRequestInfo&, const TAuthInfo&, TRESTResponseInfo& oResponse) { oResponse.ContentText = "ok"; });
+    server.SetSettings({smHTTP, 0, 0, {}, {}, {}, QStringLiteral("127.0.0.1"), {}});
+    server.SetActive(true);
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.BoundPort());
+    for (auto _ : ioState) hostile::MeasureFailedLogins(ioState, base + "/auth/token", base + "/fast", authorization);
+    server.SetActive(false);
+  }
+  instance->Finalize();
+}
+BENCHMARK(BM_FailedLoginsWithHugeNames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // One password login through the user store: a known user with the right and with a wrong password,
 // and a user name that does not exist. Target: the three within 20 % of each other, so that the

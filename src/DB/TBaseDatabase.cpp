@@ -225,9 +225,14 @@ void TBaseDatabase::RunConnectCycle() {
   TUpdateGuard guard(*this);
   if (AttemptOvertaken(generation)) return;
   if (!connected) {
-    SystemLog(lcError, FormatText(Translate("Error connecting to %s: %s"), {DoGetCaption(), error}));
+    // Said once per outage: a library that stays unreachable is retried every cycle for as long as
+    // the program runs.
+    if (!fConnectFailureLogged)
+      SystemLog(lcError, FormatText(Translate("Error connecting to %s: %s"), {DoGetCaption(), error}));
+    fConnectFailureLogged = true;
     return;
   }
+  fConnectFailureLogged = false;
   SetState(dsConnected);
   SendMessage(kDatabaseConnected);
   SystemLog(lcInfo, FormatText(Translate("Connected to %s"), {DoGetCaption()}));

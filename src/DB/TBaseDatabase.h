@@ -103,4 +103,6 @@ private:
   // Under the lock: an attempt runs outside it, and the deactivations since creation.
   bool fAttemptRunning = false;
   std::uint64_t fDeactivations = 0;
+  // Under the lock: the connect thread's failure was logged and no connect succeeded since.
+  bool fConnectFailureLogged = false;
 };

@@ -88,6 +88,31 @@ TEST_F(Database, TheConnectThreadConnectsRetriesAndReconnects) {
   EXPECT_EQ(TakeMessages(), (QStringList{"DATABASE_DISCONNECTED", "DATABASE_CHANGE 20002"}));
 }
 
+// A library that stays unreachable is retried every cycle but said to be so once per outage, and
+// once more when it is back.
+TEST_F(Database, AnOutageIsLoggedOnceAndItsEndOnce) {
+  TakeLog();
+  fDatabase->ScriptConnects({"server down", "server down", "still down", "ok", "down again", "down again"});
+  fDatabase->ScriptChecks({"dead"});
+  fDatabase->SetActive(true);
+  AwaitCycleEnd();
+  NextCycle();
+  NextCycle();
+  EXPECT_EQ(TakeLog(), (QStringList{"Info:Connecting to Test Database",
+                                    "Error:Error connecting to Test Database: server down"}));
+  NextCycle();
+  EXPECT_EQ(TakeLog(), (QStringList{"Info:Connected to Test Database"}));
+  NextCycle();
+  NextCycle();
+  EXPECT_EQ(fDatabase->GetState(), dsConnecting);
+  EXPECT_EQ(TakeLog(), (QStringList{"Error:Lost connection to Test Database: connection lost",
+                                    "Error:Error connecting to Test Database: down again"}));
+  EXPECT_EQ(fDatabase->TakeCalls(),
+            (QStringList{"connect server down", "connect server down", "connect still down", "connect ok",
+                         "check dead", "connect down again", "connect down again"}));
+  fDatabase->SetActive(false);
+}
+
 // A check that raises counts as a lost connection with the error's message.
 TEST_F(Database, ACheckThatFailsIsALostConnection) {
   fDatabase->ScriptChecks({"socket closed"});

@@ -11,6 +11,7 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TStandaloneDispatcherScope.h"
 #include "Classes/Objects/TThreadMessageQueue.h"
 #include "Classes/Tools/TextTemplates.h"
 
@@ -20,6 +21,10 @@ namespace {
 
 // Posted by WaitUntilHandled straight to the logger's own queue, behind everything sent before.
 const QString kLoggerFlushMessage = QStringLiteral("LOGGER_FLUSH");
+// Posted to the logger's own queue when a line begins to repeat: the summary of that run falls due.
+const QString kLoggerRepeatsDueMessage = QStringLiteral("LOGGER_REPEATSDUE");
+// How long repeats of a line are counted at most before their summary is written.
+constexpr std::uint32_t kRepeatSummaryMilliseconds = 60000;
 
 }  // namespace
 
@@ -120,6 +125,10 @@ void TLogger::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     fFlushDone.notify_all();
     return;
   }
+  if (type == kLoggerRepeatsDueMessage) {
+    for (const TSystemLogLine& line : fRepeats.Due(iMessage->GetData(0).toULongLong())) WriteSystemLog(line);
+    return;
+  }
   const auto item = [&] { return iMessage->GetData(0).value<Ref<IBasePlaylistItem>>(); };
   const auto region = [&] { return static_cast<std::uint8_t>(iMessage->GetData(1).toUInt()); };
   if (type == kLoggerSystemLogMessage) {
@@ -136,10 +145,20 @@ void TLogger::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 
 void TLogger::HandleSystemLog(TDateTime iTime, TLogCategory iCategory, const QString& iMessage,
                               bool iLocalOnly) {
-  if (!iLocalOnly) fLogInterfaces->SystemLog(iCategory, iMessage);
-  const TDateTime time = iTime != 0 ? iTime : InstanceNow();
-  AddEntry(time, iCategory, iMessage);
-  if (!iLocalOnly && fSettings.LogFileCategories.Contains(iCategory)) WriteToFile(time, iCategory, iMessage);
+  const TSystemLogRepeats::TResult result =
+      fRepeats.Add({iTime != 0 ? iTime : InstanceNow(), iCategory, iMessage, iLocalOnly});
+  for (const TSystemLogLine& line : result.Lines) WriteSystemLog(line);
+  if (result.SummaryRun != 0)
+    DispatcherOf(Instance())->PostMessageDelayed(
+        MessageQueue()->GetHandle(), kRepeatSummaryMilliseconds,
+        MakeRef<TBaseMessage>(kLoggerRepeatsDueMessage, QVariantList{qulonglong(result.SummaryRun)}, GetObjectID()));
+}
+
+void TLogger::WriteSystemLog(const TSystemLogLine& iLine) {
+  if (!iLine.LocalOnly) fLogInterfaces->SystemLog(iLine.Category, iLine.Message);
+  AddEntry(iLine.Time, iLine.Category, iLine.Message);
+  if (!iLine.LocalOnly && fSettings.LogFileCategories.Contains(iLine.Category))
+    WriteToFile(iLine.Time, iLine.Category, iLine.Message);
 }
 
 void TLogger::AddEntry(TDateTime iTime, TLogCategory iCategory, const QString& iMessage) {

@@ -4,6 +4,7 @@
 #include "Classes/Logging/TLogEntryList.h"
 #include "Classes/Logging/TLogInterfaceList.h"
 #include "Classes/Logging/TLoggerSettings.h"
+#include "Classes/Logging/TSystemLogRepeats.h"
 #include "Classes/Objects/TUpdateObject.h"
 
 #include <atomic>
@@ -65,8 +66,10 @@ private:
   bool IsDeviceLogged(const QString& iPlaybackDeviceID) const;
   // The instance's clock, or the process clock without an instance.
   TDateTime InstanceNow() const;
-  // iTime 0: now.
+  // iTime 0: now. Repeats of the line before are counted, not written (TSystemLogRepeats).
   void HandleSystemLog(TDateTime iTime, TLogCategory iCategory, const QString& iMessage, bool iLocalOnly);
+  // To the log interfaces, the entries and the file.
+  void WriteSystemLog(const TSystemLogLine& iLine);
   void AddEntry(TDateTime iTime, TLogCategory iCategory, const QString& iMessage);
   void WriteToFile(TDateTime iTime, TLogCategory iCategory, const QString& iMessage);
 
@@ -74,6 +77,8 @@ private:
   const Ref<TLogEntryList> fLogEntries;
   const TLoggerSettings fSettings;
   const TLoggerServices fServices;
+  // On the logger's thread.
+  TSystemLogRepeats fRepeats;
 
   std::mutex fFlushMutex;
   std::condition_variable fFlushDone;

@@ -159,8 +159,8 @@ void TAircheckEncoderConnection::StartFile() {
     fEncoderStream = fEncoder->SetupSplitEncoder(
         Ref<IFileEncoderSettings>(fEncoderSettings), DownmixChannel(), path, first.Limit, false,
         [files](int) { return files->Next(); },
-        [post, files, recording](int iStatus) {
-          if (iStatus == kEncodeNotifyEnded) post(kEncoderEnded, {recording, qlonglong(Clock().Ticks())});
+        [post, files, recording](int iStatus, const QString& iMessage) {
+          if (iStatus == kEncodeNotifyEnded) post(kEncoderEnded, {recording, qlonglong(Clock().Ticks()), iMessage});
           if (iStatus == kEncodeNotifyNextFile)
             post(kNextFileOpened, {recording, files->LastPath, qlonglong(Clock().Ticks())});
         });
@@ -181,7 +181,8 @@ void TAircheckEncoderConnection::DoProcessMessage(const Ref<IBaseMessage>& iMess
   if (iMessage->GetSender() == fEncoderSettings->GetObjectID())
     AddChanged(cdECConnectionDetails);
   else if (iMessage->GetMessageType() == kEncoderEnded)
-    EncoderWasNotified(iMessage->GetData(0).toInt(), iMessage->GetData(1).toLongLong());
+    EncoderWasNotified(iMessage->GetData(0).toInt(), iMessage->GetData(1).toLongLong(),
+                       iMessage->GetData(2).toString());
   else if (iMessage->GetMessageType() == kNextFileOpened)
     NextFileWasOpened(iMessage->GetData(0).toInt(), iMessage->GetData(1).toString(),
                       iMessage->GetData(2).toLongLong());
@@ -195,7 +196,8 @@ void TAircheckEncoderConnection::NextFileWasOpened(int iRecording, const QString
   if (iRecording == fRecording) fEncodeStartTime = iTicks;
 }
 
-void TAircheckEncoderConnection::EncoderWasNotified(int iRecording, std::int64_t iTicks) {
+void TAircheckEncoderConnection::EncoderWasNotified(int iRecording, std::int64_t iTicks,
+                                                    const QString& iProgramMessage) {
   TUpdateGuard guard(*this);
   if (!fEncoderStream || iRecording != fRecording) return;
   fEncoderStream->Stop();
@@ -207,6 +209,6 @@ void TAircheckEncoderConnection::EncoderWasNotified(int iRecording, std::int64_t
   }
   // Staying "connected" here would record nothing while saying it records.
   if (const Ref<ILogger> logger = Instance()->GetLogger())
-    logger->SystemLog(lcError, QStringLiteral("Aircheck: Encoder process died"), false);
+    logger->SystemLog(lcError, QStringLiteral("Aircheck: ") + EncoderDiedText(iProgramMessage), false);
   SetState(ecsError);
 }

@@ -57,7 +57,7 @@ private:
   void StartFile();
   // The encoder of recording iRecording ended at tick iTicks; on the connection's queue, so that
   // stopping an encoder under the lock never waits for its own notification.
-  void EncoderWasNotified(int iRecording, std::int64_t iTicks);
+  void EncoderWasNotified(int iRecording, std::int64_t iTicks, const QString& iProgramMessage);
   // The encoder of recording iRecording went on into iPath at tick iTicks.
   void NextFileWasOpened(int iRecording, const QString& iPath, std::int64_t iTicks);
 

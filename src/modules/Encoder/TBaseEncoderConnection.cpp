@@ -211,3 +211,8 @@ void TBaseEncoderConnection::LoadFromConfigValues(const Ref<IConfigValues>& iVal
   SetRegions(TextToByteSet(iValues->ReadString(kRegionsKey, QStringLiteral("0")), TByteSet().set()));
   fDSPPlugins->SetConfig(iValues->ReadSubSection(kDSPPluginKey));
 }
+
+QString TBaseEncoderConnection::EncoderDiedText(const QString& iProgramMessage) {
+  const QString died = QStringLiteral("Encoder process died");
+  return iProgramMessage.isEmpty() ? died : died + QStringLiteral(": ") + iProgramMessage;
+}

@@ -57,6 +57,9 @@ protected:
   // query raises "Error determining stream samplerate for encoder %s: %s".
   TAudioHandle DownmixChannel() const { return fDownmix; }
   int GetStreamSamplerate();
+  // The error of an encoder program that ended by itself: "Encoder process died", followed by the
+  // program's own message (the end of its error output) when it left one.
+  static QString EncoderDiedText(const QString& iProgramMessage);
 
   // Moves the connection's signal to another pulling mixer (a device's, or the no-audio device's
   // with none); under the lock.

@@ -151,11 +151,11 @@ void TBaseShoutcastEncoderConnection::StopConnection() {
   SetListeners(0);
 }
 
-void TBaseShoutcastEncoderConnection::EncoderNotify(int iStatus) {
+void TBaseShoutcastEncoderConnection::EncoderNotify(int iStatus, const QString& iMessage) {
   fLastNotification.store(iStatus);
   switch (iStatus) {
     case kEncodeNotifyEnded:
-      Log(lcError, QStringLiteral("Encoder process died"));
+      Log(lcError, EncoderDiedText(iMessage));
       break;
     case kEncodeNotifyCastDied:
       Log(lcWarning, QStringLiteral("Encoder connection died"));
@@ -255,7 +255,7 @@ void TBaseShoutcastEncoderConnection::Connect() {
   TAudioEncodeSetup setup;
   setup.Target = commandLine;
   setup.ReadOutput = true;
-  setup.Notify = [this](int iStatus) { EncoderNotify(iStatus); };
+  setup.Notify = [this](int iStatus, const QString& iMessage) { EncoderNotify(iStatus, iMessage); };
   TAudioEncodeError error;
   std::unique_ptr<TAudioEncoder> encoder = TAudioEncoder::Start(channel, setup, error);
   if (!encoder) {
@@ -277,7 +277,7 @@ void TBaseShoutcastEncoderConnection::Connect() {
   encoder->SetOutput([cast](const char* iData, std::size_t iBytes) { return cast->Send(iData, iBytes); });
   if (!encoder->IsActive())
     throw Exception(FormatText(Translate("Connection dropped by streaming server %s, other source active? (%s)"),
-                               {server, QStringLiteral("Encoder process died")}));
+                               {server, EncoderDiedText(encoder->ErrorOutput())}));
   const TThreadBracket guard(*this);
   // Deactivated meanwhile: the stream is not wanted any more.
   if (!guard.Owns() || GetState() != ecsConnecting) return;

@@ -113,7 +113,7 @@ private:
   void Connect();
   // Under the lock: the server, login and stream details of the connection's requests.
   TCastSettings CastSettings();
-  void EncoderNotify(int iStatus);
+  void EncoderNotify(int iStatus, const QString& iMessage);
   QByteArray EncodeText(const QString& iText);
   void QueueTitle(const QString& iTitle, bool iDelayed);
   // Under the lock: whether a title may go to the server now (a stream of ours runs and takes them,

@@ -39,6 +39,12 @@ void TInternalServerEncoderConnection::StartConnection() {
     TAudioEncodeSetup setup;
     setup.Target = commandLine;
     setup.ReadOutput = true;
+    // The program's thread only logs; StopConnection stops the encoder, waiting for that thread.
+    setup.Notify = [this](int iStatus, const QString& iMessage) {
+      if (iStatus != kEncodeNotifyEnded) return;
+      if (const Ref<ILogger> logger = Instance()->GetLogger())
+        logger->SystemLog(lcError, EncoderDiedText(iMessage), false);
+    };
     TAudioEncodeError error;
     fEncoder = TAudioEncoder::Start(DownmixChannel(), setup, error);
     if (!fEncoder) {

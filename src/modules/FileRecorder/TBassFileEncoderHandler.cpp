@@ -58,7 +58,7 @@ TBassFileEncoderHandler::TBassFileEncoderHandler(const Ref<IInstanceData>& iInst
     // The encoder's own thread only posts; the destructor stops the encoder (waiting for that
     // thread) before the handler goes, so the handler outlives every notification.
     fEncoderChannel = fEncoder->SetupEncoder(iSettings, fMixerChannel, fFilename, iSetup.Limit, iSetup.Paused,
-                                             [this](int iStatus) {
+                                             [this](int iStatus, const QString&) {
                                                if (iStatus == kEncodeNotifyEnded)
                                                  NotifyObservers(MakeRef<TBaseMessage>(kEncoderDiedMessage,
                                                                                        QVariantList{}, GetObjectID()));

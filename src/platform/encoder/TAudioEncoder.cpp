@@ -40,6 +40,9 @@ constexpr int kFinishMilliseconds = 10000;
 // How long a program may take none of its input: one that reads nothing for this long has hung, is
 // killed, and its encoder ends as when the program dies (a stream then reconnects).
 constexpr int kInputStallMilliseconds = 5000;
+// How long the writer waits, once its program exited, for the program's last error output (a child
+// of the program may keep the pipe open).
+constexpr int kErrorOutputMilliseconds = 1000;
 
 std::int16_t ToInt16(float iSample) {
   const float scaled = std::clamp(iSample, -1.0f, 1.0f) * 32767.0f;
@@ -125,12 +128,15 @@ struct TAudioEncoder::TState {
   TAudioWakeWord Progress;
   std::atomic<int> RoomWanted{-1};
 
+  // Held while the writer exchanges Process for the next file's, against readers of its messages.
+  mutable std::mutex ProcessLock;
+
   std::mutex OutputLock;
   std::condition_variable OutputSet;
   TAudioEncodeOutputProc Output;
 
-  void Notify(int iStatus) {
-    if (!Stopping.load() && Setup.Notify) Setup.Notify(iStatus);
+  void Notify(int iStatus, const QString& iMessage = {}) {
+    if (!Stopping.load() && Setup.Notify) Setup.Notify(iStatus, iMessage);
   }
   void RunWriter();
   void RunReader();
@@ -205,6 +211,7 @@ bool TAudioEncoder::TState::NextFile() {
     if (!next.Start(SplitEncoderCommandLine(target), false, error)) return false;
     Process.CloseInput();
     Finishing.Exited(kFinishMilliseconds);
+    const std::lock_guard lock(ProcessLock);
     Finishing.Swap(Process);
     Process.Swap(next);
   }
@@ -241,16 +248,19 @@ void TAudioEncoder::TState::RunWriter() {
     Tap->Arrived.Wait(seen, kIdleWaitMilliseconds);
   }
   Tap->Taking.store(false);
+  QString message;
   if (Setup.Kind == aekProgram) {
     Process.CloseInput();
     Process.Exited(kFinishMilliseconds);
     Finishing.Exited(kFinishMilliseconds);
+    // Not when stopped: a program ended on purpose failed at nothing.
+    if (!Stopping.load()) message = Process.ErrorOutput(kErrorOutputMilliseconds);
   } else {
     Wav.Close();
   }
   Ended.store(true);
   Progress.Bump();
-  Notify(kEncodeNotifyEnded);
+  Notify(kEncodeNotifyEnded, message);
 }
 
 void TAudioEncoder::TState::RunReader() {
@@ -328,6 +338,11 @@ bool TAudioEncoder::IsActive() const {
 
 void TAudioEncoder::SetPaused(bool iPaused) {
   if (!fState->Ended.load()) fState->Tap->Taking.store(!iPaused);
+}
+
+QString TAudioEncoder::ErrorOutput() const {
+  const std::lock_guard lock(fState->ProcessLock);
+  return fState->Process.ErrorOutput();
 }
 
 std::uint64_t TAudioEncoder::InputBytes() const {

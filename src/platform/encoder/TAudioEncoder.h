@@ -23,7 +23,9 @@ enum : int {
   kEncodeNotifyCastTimeout = 65536,   // a write to the stream's output timed out
   kEncodeNotifyQueueOverflow = 65537  // audio came faster than the encoder took it: some was dropped
 };
-using TAudioEncodeNotifyProc = std::function<void(int iStatus)>;
+// iMessage, with kEncodeNotifyEnded of a program: the last lines of its error output, which say why
+// a program that failed ended (empty for the others).
+using TAudioEncodeNotifyProc = std::function<void(int iStatus, const QString& iMessage)>;
 // Takes encoded bytes from the program's standard output: 0 when passed on, else the notification
 // that ends the stream (kEncodeNotifyCastDied or kEncodeNotifyCastTimeout).
 using TAudioEncodeOutputProc = std::function<int(const char* iData, std::size_t iBytes)>;
@@ -80,6 +82,8 @@ public:
   // The program runs and its output (when read) still flows.
   bool IsActive() const;
   void SetPaused(bool iPaused);
+  // The last lines of the current program's error output so far (empty for WAV files).
+  QString ErrorOutput() const;
   // Bytes handed to the programs or the files so far.
   std::uint64_t InputBytes() const;
   // Waits until everything the encoder took from its channel has been handed to the program or

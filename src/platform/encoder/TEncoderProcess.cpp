@@ -1,5 +1,7 @@
 #include "platform/encoder/TEncoderProcess.h"
 
+#include "platform/encoder/TProcessErrorTail.h"
+
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -23,10 +25,13 @@ void CloseDescriptor(int& ioDescriptor) {
 
 }  // namespace
 
+TEncoderProcess::TEncoderProcess() = default;
+
 TEncoderProcess::~TEncoderProcess() {
   CloseInput();
   CloseDescriptor(fOutput);
   Kill();
+  fErrors.reset();
 }
 
 void TEncoderProcess::Kill() {
@@ -45,9 +50,11 @@ bool TEncoderProcess::Start(const QStringList& iArguments, bool iReadOutput, int
   }
   int input[2] = {-1, -1};
   int output[2] = {-1, -1};
-  if (::pipe2(input, O_CLOEXEC) != 0 || (iReadOutput && ::pipe2(output, O_CLOEXEC) != 0)) {
+  int errors[2] = {-1, -1};
+  if (::pipe2(input, O_CLOEXEC) != 0 || (iReadOutput && ::pipe2(output, O_CLOEXEC) != 0) ||
+      ::pipe2(errors, O_CLOEXEC) != 0) {
     oErrno = errno;
-    for (int descriptor : {input[0], input[1], output[0], output[1]})
+    for (int descriptor : {input[0], input[1], output[0], output[1], errors[0], errors[1]})
       if (descriptor >= 0) ::close(descriptor);
     return false;
   }
@@ -58,7 +65,7 @@ bool TEncoderProcess::Start(const QStringList& iArguments, bool iReadOutput, int
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   else
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
   // The program gets default signals and no blocked ones, whatever the starting thread blocks.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -81,13 +88,16 @@ bool TEncoderProcess::Start(const QStringList& iArguments, bool iReadOutput, int
   posix_spawnattr_destroy(&attributes);
   ::close(input[0]);
   if (output[1] >= 0) ::close(output[1]);
+  ::close(errors[1]);
   if (result != 0) {
     fPid = -1;
     oErrno = result;
     ::close(input[1]);
     if (output[0] >= 0) ::close(output[0]);
+    ::close(errors[0]);
     return false;
   }
+  fErrors = std::make_unique<TProcessErrorTail>(errors[0]);
   fInput = input[1];
   fOutput = output[0];
   ::fcntl(fInput, F_SETFL, ::fcntl(fInput, F_GETFL) | O_NONBLOCK);
@@ -98,6 +108,11 @@ void TEncoderProcess::Swap(TEncoderProcess& ioOther) noexcept {
   std::swap(fPid, ioOther.fPid);
   std::swap(fInput, ioOther.fInput);
   std::swap(fOutput, ioOther.fOutput);
+  std::swap(fErrors, ioOther.fErrors);
+}
+
+QString TEncoderProcess::ErrorOutput(int iWaitMilliseconds) const {
+  return fErrors ? fErrors->Text(iWaitMilliseconds) : QString();
 }
 
 void TEncoderProcess::CloseInput() {

@@ -3,16 +3,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include <sys/types.h>
+
+class TProcessErrorTail;
 
 // An encoder program started without a shell: raw audio goes to its standard input, its standard
 // output is either read by the caller (a stream) or discarded (the program writes a file itself),
-// its error output is discarded. Its input never blocks the writer: writes that find the pipe full
+// the end of its error output is kept for messages (TProcessErrorTail). Its input never blocks the writer: writes that find the pipe full
 // fail with EAGAIN, and the writer waits for room with a deadline of its own. The program is found
 // on the PATH. Owned by one thread at a time.
 class TEncoderProcess {
 public:
-  TEncoderProcess() = default;
+  TEncoderProcess();
   // Closes the pipes and kills a program still running.
   ~TEncoderProcess();
   TEncoderProcess(const TEncoderProcess&) = delete;
@@ -34,9 +38,13 @@ public:
   bool Exited(int iWaitMilliseconds = 0);
   // Kills a program still running and reaps it.
   void Kill();
+  // The last lines of the program's error output (empty when none, or no program ran), waiting up
+  // to iWaitMilliseconds for a program that exited to have it all written.
+  QString ErrorOutput(int iWaitMilliseconds = 0) const;
 
 private:
   pid_t fPid = -1;
   int fInput = -1;
   int fOutput = -1;
+  std::unique_ptr<TProcessErrorTail> fErrors;
 };

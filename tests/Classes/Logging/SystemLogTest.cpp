@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,4 +216,67 @@ TEST_F(TLoggerTest, WaitUntilLoggedGivesUpOnTheLoggersOwnThread) {
   Idle();
   EXPECT_EQ(result.load(), 0);
   output->SetOnSystemLog({});
+}
+
+// Consecutive identical lines are written once, then summed up when a different line comes or an
+// interval after the first repeat; playlist lines (what aired) and lines that differ in category or
+// reach are never collapsed. Steps: "E:text" an error ("W", "I", "P": warning, information,
+// playlist; lower case: local only), "~" the summary interval passes.
+TEST_F(TLoggerTest, RepeatedLinesCollapse) {
+  struct TCase {
+    const char* Name;
+    QStringList Steps;
+    QStringList Entries;
+    QStringList FileTexts;
+  };
+  const TCase cases[] = {
+      {"a different line ends the run",
+       {"E:boom", "E:boom", "E:boom", "I:next"},
+       {"Error: boom", "Error: boom (repeated 2 times)", "Info: next"},
+       {"boom", "boom (repeated 2 times)", "next"}},
+      {"a single repeat is itself", {"E:boom", "E:boom", "I:next"}, {"Error: boom", "Error: boom", "Info: next"},
+       {"boom", "boom", "next"}},
+      {"the interval ends the run, and a line that keeps repeating gives one summary per interval",
+       {"W:Unknown command: FOO", "W:Unknown command: FOO", "W:Unknown command: FOO", "~",
+        "W:Unknown command: FOO", "W:Unknown command: FOO", "W:Unknown command: FOO", "~", "I:next"},
+       {"Warning: Unknown command: FOO", "Warning: Unknown command: FOO (repeated 2 times)",
+        "Warning: Unknown command: FOO (repeated 3 times)", "Info: next"},
+       {"Unknown command: FOO", "Unknown command: FOO (repeated 2 times)",
+        "Unknown command: FOO (repeated 3 times)", "next"}},
+      {"the interval with nothing counted writes nothing", {"E:once", "~", "E:other"},
+       {"Error: once", "Error: other"}, {"once", "other"}},
+      {"category and reach are part of the line", {"E:x", "W:x", "e:x", "E:x"},
+       {"Error: x", "Warning: x", "Error: x", "Error: x"}, {"x", "x", "x"}},
+      {"local-only repeats stay local", {"e:x", "e:x", "e:x", "I:y"}, {"Error: x", "Error: x (repeated 2 times)", "Info: y"},
+       {"y"}},
+      {"playlist lines are records", {"P:Start: a.wav", "P:Start: a.wav"}, {"Playlist: Start: a.wav", "Playlist: Start: a.wav"},
+       {"Start: a.wav", "Start: a.wav"}},
+      {"lines interleaved are not repeats", {"E:a", "E:b", "E:a", "E:b"}, {"Error: a", "Error: b", "Error: a", "Error: b"},
+       {"a", "b", "a", "b"}},
+  };
+  const std::map<QChar, TLogCategory> categories = {
+      {'E', lcError}, {'W', lcWarning}, {'I', lcInfo}, {'P', lcPlaylist}};
+  int round = 0;
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const QString file = TempPath(QStringLiteral("system%1.log").arg(++round));
+    CreateLogger("[SystemLogFile]\nFilename=" + file.toUtf8() + "\n");
+    const auto output = AddInterface("Output");
+    for (const QString& step : test.Steps) {
+      if (step == "~") {
+        Idle();
+        fClock.Advance(60000);
+        Idle();
+        continue;
+      }
+      fLogger->SystemLog(categories.at(step[0].toUpper()), step.mid(2), step[0].isLower());
+    }
+    Idle();
+    EXPECT_EQ(EntryTexts(), test.Entries);
+    QStringList fileTexts;
+    for (const QString& line : FileLines(file)) fileTexts.append(line.section('\t', 2));
+    EXPECT_EQ(fileTexts, test.FileTexts);
+    EXPECT_EQ(output->Calls().size(), test.FileTexts.size());
+    fLogger.Reset();
+  }
 }

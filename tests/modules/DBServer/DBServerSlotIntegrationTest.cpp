@@ -1,10 +1,10 @@
 #include "DBServerTestLibrary.h"
 #include "RESTTestClient.h"
-#include "RESTTestSockets.h"
 #include "RESTTestUsers.h"
 
 #include "Classes/Instance/TInstanceTest.h"
 #include "support/LoopbackPorts.h"
+#include "support/SlowClients.h"
 
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
@@ -377,6 +377,31 @@ TEST_F(DBServerSlotIntegration, ABodyOnAMethodWithoutOneIsNoSecondRequest) {
       false);
   EXPECT_EQ(kept.count("HTTP/1.1 200"), 2) << kept.left(300).constData();
   EXPECT_FALSE(fSlot->GetLog()->GetText().contains("DELETE"));
+}
+
+// Slow clients that hold sockets with requests they never finish, from one address or from many: a
+// correct client is still answered (the one address's sockets beyond its places are refused; of many,
+// the slowest is cut off once every thread is taken). A trickler holds a thread only once the thread
+// took it up, so the correct client may be refused until then, never after.
+TEST_F(DBServerSlotIntegration, ACorrectClientIsAnsweredBesideTricklingSockets) {
+  struct TCase {
+    const char* Name;
+    int Sockets;
+    int Addresses;
+  };
+  const TCase cases[] = {{"one address", 200, 1}, {"many addresses", 250, 200}};
+  Token("admin");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TClientSockets tricklers;
+    ASSERT_TRUE(tricklers.AddTricklers(fSlot->BoundPort(), c.Sockets, c.Addresses,
+                                       "GET /api/v1/items/1 HTTP/1.1\r\nHost: x\r\nX-Slow: "));
+    long status = 0;
+    for (const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+         status != 200 && std::chrono::steady_clock::now() < bound;)
+      status = Request("admin", "GET", "/api/v1/items/1").Status;
+    EXPECT_EQ(status, 200);
+  }
 }
 
 // Without cached back ends each request opens its own and drops it; with them, one is reused.

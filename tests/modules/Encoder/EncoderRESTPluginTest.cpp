@@ -13,23 +13,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// The JSON text of an endpoint's answer; empty when no endpoint took the request.
-QString Answer(TEncoderRESTPlugin& iPlugin, const QString& iMethod, const QString& iPath,
-               const QString& iParameters = {}) {
-  TRESTRequest request;
-  request.Method = iMethod;
-  request.Document = iPath;
-  request.Parameters = MakeRef<TStringsAdapter>();
-  request.Parameters->SetText(iParameters);
-  Ref<IPersistentStorage> answer;
-  iPlugin.HandleRequest(request, answer);
-  return answer ? answer->AsJSon(false, false) : QString();
-}
-
-}  // namespace
-
 // Two connections of the test kind: the first with 10 listeners, the second switched off, named
 // "Backup", with 5.
 class EncoderRESTPlugin : public TEncoderTest {
@@ -86,7 +69,7 @@ TEST_F(EncoderRESTPlugin, TheEndpointsAnswerWithTheirJSON) {
            {"POST", "/encoder/summary", ""},
        }) {
     // As JSON values: the object model writes an object's members by name.
-    const QString answer = Answer(*fPlugin, c.Method, c.Path);
+    const QString answer = EndpointAnswer(*fPlugin, c.Method, c.Path);
     EXPECT_EQ(QJsonDocument::fromJson(("[" + answer + "]").toUtf8()),
               QJsonDocument::fromJson(("[" + c.Answer + "]").toUtf8()))
         << c.Path.toStdString() << ": " << answer.toStdString();
@@ -94,15 +77,15 @@ TEST_F(EncoderRESTPlugin, TheEndpointsAnswerWithTheirJSON) {
   }
   Execute("ENCODER CONNECT");
   fFirst->ChangeState(ecsConnected);
-  EXPECT_EQ(Answer(*fPlugin, "GET", "/encoder/connected"), "true");
-  EXPECT_EQ(Answer(*fPlugin, "GET", "/encoder/connection/0/connected"), "true");
+  EXPECT_EQ(EndpointAnswer(*fPlugin, "GET", "/encoder/connected"), "true");
+  EXPECT_EQ(EndpointAnswer(*fPlugin, "GET", "/encoder/connection/0/connected"), "true");
 }
 
 // An index beyond the list is the list's index error, which the remote answers with 500; a number
 // beyond the integers too, never the first connection.
 TEST_F(EncoderRESTPlugin, AnIndexBeyondTheListIsAnError) {
   for (const char* path : {"/encoder/connection/2/name", "/encoder/connection/4294967296/name"})
-    EXPECT_THROW(Answer(*fPlugin, "GET", path), Exception) << path;
+    EXPECT_THROW(EndpointAnswer(*fPlugin, "GET", path), Exception) << path;
 }
 
 TEST_F(EncoderRESTPlugin, TheStreamTitleGoesToEveryConnection) {
@@ -114,7 +97,7 @@ TEST_F(EncoderRESTPlugin, TheStreamTitleGoesToEveryConnection) {
   for (const TCase& c : std::vector<TCase>{{"title=Morning Show\nimmediately=1", "Morning Show", true},
                                            {"title=News\nimmediately=true", "News", false},
                                            {"", "", false}}) {
-    EXPECT_EQ(Answer(*fPlugin, "POST", "/encoder/streamtitle", c.Parameters), R"("ok")");
+    EXPECT_EQ(EndpointAnswer(*fPlugin, "POST", "/encoder/streamtitle", c.Parameters), R"("ok")");
     for (const Ref<TTestEncoderConnection>& connection : {fFirst, fSecond}) {
       EXPECT_EQ(connection->fTitle, c.Title);
       EXPECT_EQ(connection->fTitleImmediately, c.Immediately);
@@ -131,7 +114,7 @@ TEST_F(EncoderRESTPluginWithoutAudio, EveryEndpointAnswers503) {
   const Ref<TEncoderRESTPlugin> plugin = MakeRef<TEncoderRESTPlugin>(Ref<IInstanceData>(fInstance));
   for (const char* path : {"/encoder/summary", "/encoder/connected", "/encoder/connection/0/name"}) {
     try {
-      Answer(*plugin, "GET", path);
+      TEncoderTest::EndpointAnswer(*plugin, "GET", path);
       ADD_FAILURE() << path;
     } catch (const ERESTException& error) {
       EXPECT_EQ(error.Code(), 503);

@@ -1,6 +1,7 @@
 #include "TEncoderTest.h"
 
 #include "modules/Encoder/IEncoderConnectionList.h"
+#include "modules/Encoder/TEncoderRESTPlugin.h"
 #include "modules/Encoder/TShoutcastEncoderConnection.h"
 #include "THeldRequestServer.h"
 
@@ -10,7 +11,8 @@ using EncoderStalledPeer = TEncoderTest;
 
 // A server that stops answering its title and listener requests holds only the connection's own
 // threads: while both requests hang, the encoder's lock is free, its messages are handled, its
-// commands carried out, and the titles set meanwhile collapse into the latest.
+// commands carried out, its REST endpoints answered, and the titles set meanwhile collapse into the
+// latest.
 TEST_F(EncoderStalledPeer, AServerThatStopsAnsweringDelaysNothingElse) {
   THeldRequestServer server;
   const Ref<IEncoderConnectionList> connections = fEncoder->GetConnections();
@@ -32,6 +34,11 @@ TEST_F(EncoderStalledPeer, AServerThatStopsAnsweringDelaysNothingElse) {
   Execute(QStringLiteral("ENCODER LOCALOUTPUT OFF"));
   EXPECT_FALSE(fEncoder->GetLocalOutputEnabled());
   EXPECT_EQ(connection->GetState(), ecsConnected);
+  const auto plugin = MakeRef<TEncoderRESTPlugin>(Ref<IInstanceData>(fInstance));
+  EXPECT_EQ(EndpointAnswer(*plugin, "GET", "/encoder/listeners"), "0");
+  EXPECT_EQ(EndpointAnswer(*plugin, "GET", "/encoder/connection/0/connected"), "true");
+  EXPECT_TRUE(EndpointAnswer(*plugin, "GET", "/encoder/summary").contains(R"("Connected":true)"));
+  EXPECT_EQ(EndpointAnswer(*plugin, "POST", "/encoder/streamtitle", "title=Third\nimmediately=1"), R"("ok")");
   // The first title and count answered: the latest title follows, the one between is dropped.
   server.Release();
   ASSERT_TRUE(server.AwaitRequests(3));

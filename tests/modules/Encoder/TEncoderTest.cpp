@@ -3,9 +3,12 @@
 
 #include "modules/Encoder/IEncoderModule.h"
 #include "modules/Encoder/TEncoderModule.h"
+#include "modules/Encoder/TEncoderRESTPlugin.h"
 #include "modules/Core/TCoreModule.h"
 #include "support/AudioFixtures.h"
 #include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Lists/TListItemClasses.h"
@@ -72,4 +75,16 @@ void TEncoderTest::AddTestConnection(IConfiguration& iConfig) {
   (void)registered;
   iConfig.WriteString(QStringLiteral("encoder"), QStringLiteral("Connection0"), QStringLiteral("Type"),
                       QStringLiteral("TestConnection"));
+}
+
+QString TEncoderTest::EndpointAnswer(TEncoderRESTPlugin& iPlugin, const QString& iMethod, const QString& iPath,
+                                     const QString& iParameters) {
+  TRESTRequest request;
+  request.Method = iMethod;
+  request.Document = iPath;
+  request.Parameters = MakeRef<TStringsAdapter>();
+  request.Parameters->SetText(iParameters);
+  Ref<IPersistentStorage> answer;
+  iPlugin.HandleRequest(request, answer);
+  return answer ? answer->AsJSon(false, false) : QString();
 }

@@ -4,11 +4,18 @@
 
 #include "modules/Encoder/TBassStreamingEncoder.h"
 
+class TEncoderRESTPlugin;
+
 #include <vector>
 
 // An instance with audio and the encoder module, its no-audio output on the test clock: the
 // encoder's graph renders exactly as far as the test moves the clock.
 class TEncoderTest : public TAudioEngineTest {
+public:
+  // The JSON text of the REST endpoint's answer; empty when no endpoint took the request.
+  static QString EndpointAnswer(TEncoderRESTPlugin& iPlugin, const QString& iMethod, const QString& iPath,
+                                const QString& iParameters = {});
+
 protected:
   void SetUp() override;
   void TearDown() override;

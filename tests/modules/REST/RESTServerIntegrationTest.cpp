@@ -1,8 +1,8 @@
 #include "RESTTestClient.h"
-#include "RESTTestSockets.h"
 #include "RESTTestUsers.h"
 
 #include "Classes/Instance/TInstanceTest.h"
+#include "support/SlowClients.h"
 #include "support/TestCertificates.h"
 
 #include "Classes/Base/ERangeError.h"

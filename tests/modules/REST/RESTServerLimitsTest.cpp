@@ -1,9 +1,9 @@
 // What slow and numerous clients get from a REST server: deadlines, places per address, threads.
 #include "RESTTestClient.h"
-#include "RESTTestSockets.h"
 #include "RESTTestUsers.h"
 
 #include "Classes/Instance/TInstanceTest.h"
+#include "support/SlowClients.h"
 #include "support/TestCertificates.h"
 
 #include "modules/REST/TBaseRESTServer.h"
@@ -27,61 +27,6 @@ namespace {
 
 // Real time: the bound only keeps a broken server from hanging the test.
 constexpr auto kStateBound = std::chrono::seconds(60);
-
-// Sends one byte after another, as a slow or hostile client does, until the server closes the
-// connection (true) or the bound passes (false). What the server answers before is read away.
-bool TrickleUntilClosed(int iSocket) {
-  for (const auto bound = std::chrono::steady_clock::now() + kStateBound;
-       std::chrono::steady_clock::now() < bound;) {
-    char buffer[512];
-    const ssize_t received = ::recv(iSocket, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
-    if (received > 0) continue;
-    if (::send(iSocket, "a", 1, MSG_NOSIGNAL) != 1) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
-// Reads one response of a keep-alive connection, which ends with iBodyEnd.
-QByteArray ReceiveResponse(int iSocket, const QByteArray& iBodyEnd) {
-  QByteArray answer;
-  char buffer[4096];
-  while (!(answer.contains("\r\n\r\n") && answer.endsWith(iBodyEnd))) {
-    const ssize_t received = ::recv(iSocket, buffer, sizeof buffer, 0);
-    if (received <= 0) break;
-    answer.append(buffer, received);
-  }
-  return answer;
-}
-
-// Whether one of the sockets is closed by the server within the bound.
-bool OneIsClosed(const std::vector<int>& iSockets) {
-  std::vector<pollfd> entries;
-  for (const int socket : iSockets) entries.push_back({socket, POLLIN, 0});
-  if (::poll(entries.data(), entries.size(),
-             static_cast<int>(std::chrono::milliseconds(kStateBound).count())) <= 0)
-    return false;
-  for (const pollfd& entry : entries) {
-    char byte;
-    if ((entry.revents & (POLLIN | POLLHUP)) && ::recv(entry.fd, &byte, 1, MSG_DONTWAIT) == 0) return true;
-  }
-  return false;
-}
-
-// Reads what the server answers until it closes the connection: false when the bound passes first.
-bool ReceiveUntilClosedWithin(int iSocket, QByteArray& oAnswer) {
-  for (const auto bound = std::chrono::steady_clock::now() + kStateBound;
-       std::chrono::steady_clock::now() < bound;) {
-    pollfd entry{iSocket, POLLIN, 0};
-    if (::poll(&entry, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t received = ::recv(iSocket, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (received == 0) return true;
-    if (received > 0) oAnswer.append(buffer, received);
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -192,12 +137,8 @@ TEST_F(RESTServerLimits, ACorrectClientBesideTwoHundredTricklingSocketsIsAnswere
   limits.HeadTimeoutMSecs = 600000;
   limits.KeepAliveTimeoutMSecs = 600000;
   Start(limits);
-  std::vector<int> tricklers;
-  for (int i = 0; i < 200; ++i) {
-    tricklers.push_back(ConnectLoopback(fServer->BoundPort(), "127.0.0.2"));
-    ASSERT_GE(tricklers.back(), 0);
-    ASSERT_TRUE(SendAll(tricklers.back(), "GET /slow HTTP/1.1\r\nHost: x\r\n"));
-  }
+  TClientSockets tricklers;
+  ASSERT_TRUE(tricklers.AddTricklers(fServer->BoundPort(), 200, 1, "GET /slow HTTP/1.1\r\nHost: x\r\n"));
   for (int i = 0; i < 3; ++i) {
     const TTestHTTPReply reply = Get("/fine");
     EXPECT_EQ(reply.Status, 200) << qPrintable(reply.Error);
@@ -207,13 +148,12 @@ TEST_F(RESTServerLimits, ACorrectClientBesideTwoHundredTricklingSocketsIsAnswere
   fServer->SetActive(false);
   int refused = 0;
   int cutOff = 0;
-  for (const int socket : tricklers) {
+  for (const int socket : tricklers.Sockets()) {
     const QByteArray answer = ReceiveUntilClosed(socket);
     if (answer.isEmpty())
       ++cutOff;
     else if (answer.startsWith("HTTP/1.1 503 ") && answer.contains("\r\nRetry-After: 5\r\n"))
       ++refused;
-    ::close(socket);
   }
   EXPECT_EQ(cutOff, static_cast<int>(limits.MaxConnectionsPerAddress));
   EXPECT_EQ(refused, 200 - cutOff);
@@ -227,13 +167,8 @@ TEST_F(RESTServerLimits, ACorrectClientDisplacesTheSlowestOfTricklersHoldingEver
   limits.MaxWaitingConnections = 2;
   limits.HeadTimeoutMSecs = 600000;
   Start(limits);
-  std::vector<int> tricklers;
-  for (int i = 0; i < 6; ++i) {
-    const QByteArray source = "127.0.0." + QByteArray::number(10 + i);
-    tricklers.push_back(ConnectLoopback(fServer->BoundPort(), source.constData()));
-    ASSERT_GE(tricklers.back(), 0);
-    ASSERT_TRUE(SendAll(tricklers.back(), "GET /slow HTTP/1.1\r\nHost: x\r\n"));
-  }
+  TClientSockets tricklers;
+  ASSERT_TRUE(tricklers.AddTricklers(fServer->BoundPort(), 6, 6, "GET /slow HTTP/1.1\r\nHost: x\r\n"));
   // A trickler counts as reading once its thread took it up: until then the correct client may be
   // refused, never after.
   long status = 0;
@@ -241,8 +176,7 @@ TEST_F(RESTServerLimits, ACorrectClientDisplacesTheSlowestOfTricklersHoldingEver
        status != 200 && std::chrono::steady_clock::now() < bound;)
     status = Get("/fine").Status;
   EXPECT_EQ(status, 200);
-  EXPECT_TRUE(OneIsClosed(tricklers));
-  for (const int socket : tricklers) ::close(socket);
+  EXPECT_TRUE(OneIsClosed(tricklers.Sockets()));
 }
 
 TEST_F(RESTServerLimits, AnIdleKeepAliveConnectionMakesRoomForANewOne) {

@@ -1,5 +1,7 @@
 #include "platform/encoder/TStreamServer.h"
 
+#include "support/SlowClients.h"
+
 #include <QByteArray>
 
 #include <gtest/gtest.h>
@@ -18,41 +20,6 @@
 
 namespace {
 
-// A client socket on a loopback address; -1 when the connection is refused.
-int ConnectTo(const char* iAddress, int iPort, int iReceiveBuffer = 0) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  // Set before connecting, so that the window the server sees stays small.
-  if (iReceiveBuffer > 0) ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &iReceiveBuffer, sizeof(iReceiveBuffer));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(std::uint16_t(iPort));
-  ::inet_pton(AF_INET, iAddress, &address.sin_addr);
-  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-    ::close(socket);
-    return -1;
-  }
-  return socket;
-}
-
-void SendText(int iSocket, const QByteArray& iText) {
-  ASSERT_EQ(::send(iSocket, iText.constData(), std::size_t(iText.size()), MSG_NOSIGNAL), iText.size());
-}
-
-// What the socket delivers until iDone holds or it ends (the server dropped it); waits on the
-// socket, a minute at most without anything arriving.
-QByteArray ReceiveUntil(int iSocket, const std::function<bool(const QByteArray&)>& iDone) {
-  QByteArray received;
-  char buffer[4096];
-  while (!iDone(received)) {
-    pollfd readable{iSocket, POLLIN, 0};
-    if (::poll(&readable, 1, 60000) != 1) break;
-    const ssize_t count = ::recv(iSocket, buffer, sizeof(buffer), 0);
-    if (count <= 0) break;
-    received.append(buffer, count);
-  }
-  return received;
-}
-
 // Pushes stream bytes until iDone holds (a minute at most), letting the server's thread run between.
 bool PushUntil(TStreamServer& ioServer, const std::function<bool()>& iDone) {
   const QByteArray chunk(4000, 'a');
@@ -69,21 +36,6 @@ bool BodyStarted(const QByteArray& iReceived) {
   const qsizetype head = iReceived.indexOf("\r\n\r\n");
   return head >= 0 && iReceived.size() > head + 4;
 }
-
-class TSockets {
-public:
-  ~TSockets() {
-    for (int socket : fSockets) ::close(socket);
-  }
-  int Add(int iSocket) {
-    if (iSocket >= 0) fSockets.push_back(iSocket);
-    return iSocket;
-  }
-  std::size_t Count() const { return fSockets.size(); }
-
-private:
-  std::vector<int> fSockets;
-};
 
 }  // namespace
 
@@ -107,22 +59,18 @@ TEST(StreamServer, ANewListenerGetsTheStreamBesideSlowAndIdleClients) {
     TStreamServer server("audio/mpeg", 40000, 4000, 400);
     QString error;
     ASSERT_TRUE(server.Listen("127.0.0.1", 0, error)) << error.toStdString();
-    TSockets sockets;
-    for (int i = 0; i < c.IdleClients; ++i) ASSERT_GE(sockets.Add(ConnectTo("127.0.0.1", server.Port())), 0);
+    TClientSockets sockets;
+    for (int i = 0; i < c.IdleClients; ++i) ASSERT_GE(sockets.Add(ConnectLoopback(server.Port())), 0);
     for (int i = 0; i < c.SilentListeners; ++i) {
-      const int socket = sockets.Add(ConnectTo("127.0.0.1", server.Port(), 4096));
+      const int socket = sockets.Add(ConnectLoopback(server.Port(), "127.0.0.1", 4096));
       ASSERT_GE(socket, 0);
-      SendText(socket, "GET /live HTTP/1.1\r\n\r\n");
+      ASSERT_TRUE(SendAll(socket, "GET /live HTTP/1.1\r\n\r\n"));
     }
-    for (int i = 0; i < c.TricklingRequests; ++i) {
-      const int socket = sockets.Add(ConnectTo("127.0.0.1", server.Port()));
-      ASSERT_GE(socket, 0);
-      SendText(socket, "G");
-    }
+    ASSERT_TRUE(sockets.AddTricklers(server.Port(), c.TricklingRequests, 1, "G"));
     ASSERT_TRUE(PushUntil(server, [&] { return server.ListenerCount() == c.SilentListeners; }));
-    const int listener = sockets.Add(ConnectTo("127.0.0.1", server.Port()));
+    const int listener = sockets.Add(ConnectLoopback(server.Port()));
     ASSERT_GE(listener, 0);
-    SendText(listener, "GET / HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(SendAll(listener, "GET / HTTP/1.0\r\n\r\n"));
     std::atomic<bool> received{false};
     std::thread pushing([&] { PushUntil(server, [&] { return received.load(); }); });
     const QByteArray answer = ReceiveUntil(listener, BodyStarted);
@@ -139,11 +87,11 @@ TEST(StreamServer, AListenerAWholeRingBehindIsDropped) {
   TStreamServer server("audio/mpeg", 40000, 4000);
   QString error;
   ASSERT_TRUE(server.Listen("127.0.0.1", 0, error));
-  TSockets sockets;
-  const int slow = sockets.Add(ConnectTo("127.0.0.1", server.Port(), 4096));
-  const int reading = sockets.Add(ConnectTo("127.0.0.1", server.Port()));
-  SendText(slow, "GET / HTTP/1.0\r\n\r\n");
-  SendText(reading, "GET / HTTP/1.0\r\n\r\n");
+  TClientSockets sockets;
+  const int slow = sockets.Add(ConnectLoopback(server.Port(), "127.0.0.1", 4096));
+  const int reading = sockets.Add(ConnectLoopback(server.Port()));
+  ASSERT_TRUE(SendAll(slow, "GET / HTTP/1.0\r\n\r\n"));
+  ASSERT_TRUE(SendAll(reading, "GET / HTTP/1.0\r\n\r\n"));
   ASSERT_TRUE(PushUntil(server, [&] { return server.ListenerCount() == 2; }));
   qsizetype read = 0;
   std::thread reader([&] { read = ReceiveUntil(reading, [](const QByteArray& iData) { return iData.size() > 2000000; }).size(); });
@@ -173,11 +121,11 @@ TEST(StreamServer, RequestsBeyondTheRulesAreRefused) {
     TStreamServer server("audio/mpeg", 40000, 4000, 3);
     QString error;
     ASSERT_TRUE(server.Listen("127.0.0.1", 0, error));
-    TSockets sockets;
-    for (int i = 0; i < c.ClientsBefore; ++i) ASSERT_GE(sockets.Add(ConnectTo("127.0.0.1", server.Port())), 0);
-    const int socket = sockets.Add(ConnectTo("127.0.0.1", server.Port()));
+    TClientSockets sockets;
+    for (int i = 0; i < c.ClientsBefore; ++i) ASSERT_GE(sockets.Add(ConnectLoopback(server.Port())), 0);
+    const int socket = sockets.Add(ConnectLoopback(server.Port()));
     ASSERT_GE(socket, 0);
-    SendText(socket, c.Request);
+    ASSERT_TRUE(SendAll(socket, c.Request));
     const QByteArray answer = ReceiveUntil(socket, [](const QByteArray&) { return false; });
     EXPECT_TRUE(answer.startsWith(c.Status)) << answer.left(100).toStdString();
   }
@@ -200,8 +148,8 @@ TEST(StreamServer, ListensOnlyWhereConfigured) {
     EXPECT_EQ(server.Listen(c.Address, c.Port, error), c.Listens);
     EXPECT_EQ(error.isEmpty(), c.Listens) << error.toStdString();
     if (!c.Listens) continue;
-    TSockets sockets;
-    EXPECT_GE(sockets.Add(ConnectTo("127.0.0.1", server.Port())), 0);
-    EXPECT_LT(sockets.Add(ConnectTo("127.0.0.2", server.Port())), 0);
+    TClientSockets sockets;
+    EXPECT_GE(sockets.Add(ConnectLoopback(server.Port())), 0);
+    EXPECT_LT(sockets.Add(ConnectToLoopbackAddress("127.0.0.2", server.Port())), 0);
   }
 }
