@@ -37,9 +37,12 @@
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/TMessageActivity.h"
+#include "Classes/SQL/ISQLResultSet.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Audio/TBassFileAnalyzer.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/Playout/TPlayoutInstance.h"
 #include "Actions/IPlaybackControl.h"
@@ -264,18 +267,20 @@ void TouchBenchSongs(const QTemporaryDir& iFolder, int iCount, int iRound) {
   }
 }
 
-// A running playout with one playlist on the no-audio output, in a temporary root folder.
+// A running playout with one playlist on the no-audio output, in a temporary root folder; with
+// iPeakData, the station window's module with its peak data service too.
 struct TBenchPlayout {
   QTemporaryDir Folder;
   Ref<TPlayoutInstance> Playout;
 
-  TBenchPlayout() {
+  explicit TBenchPlayout(bool iPeakData = false) {
     TuneMemoryAllocator();
     QDir().mkpath(Folder.filePath(QStringLiteral("config")));
     TInstanceArguments arguments;
     arguments.RootFolder = Folder.path();
     arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(),
                                &TPlaylistModule::ClassInfo()};
+    if (iPeakData) arguments.ModuleClasses.push_back(&TCoreGUIModule::ClassInfo());
     Playout = TPlayoutInstance::Create(arguments);
     Playout->Initialize();
     Playout->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), kNoAudioDeviceID);
@@ -290,13 +295,15 @@ struct TBenchPlayout {
 
 // "PLAYLIST 1 LOAD" of an M3U of distinct files through a running playout, measured in processor
 // time of the whole program (every thread) until every queue and the import's analysis are idle.
+// The playout has the peak data service, as the station's window does: each analysis hands it the
+// file's peaks.
 // Argument 1: 1 gives every file a new date before each load, so that each load analyses every
 // file (the first load of a day's playlist); 0 loads files whose analysis is known (after one
 // untimed load), which must cost no analysis.
 void BM_LoadCommand(benchmark::State& ioState) {
   const int count = static_cast<int>(ioState.range(0));
   const bool newFiles = ioState.range(1) != 0;
-  TBenchPlayout playout;
+  TBenchPlayout playout(true);
   const Ref<IInstanceData> instance(playout.Playout.Get());
   const QString file = WriteBenchM3U(playout.Folder, count);
   if (file.isEmpty()) {
@@ -328,6 +335,12 @@ void BM_LoadCommand(benchmark::State& ioState) {
   }
   ReportPass(ioState, seconds, loads, count);
   ioState.counters["analyses"] = static_cast<double>(analyses) / static_cast<double>(loads);
+  // What the peak data service holds: the peaks of every file analysed.
+  const Ref<ISQLResultSet> blocks =
+      CreateSQLConnection(QStringLiteral("Database=%1;DriverID=SQLite").arg(playout.Folder.filePath(QStringLiteral("peakdata.db"))))
+          ->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM peakdata2"))
+          ->ExecuteQueryPrepared();
+  ioState.counters["peak_blocks"] = blocks->First() ? blocks->GetInt(1) : 0;
   ioState.SetComplexityN(count);
 }
 

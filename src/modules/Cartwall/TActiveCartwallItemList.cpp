@@ -35,6 +35,8 @@ void TActiveCartwallItemList::ItemAdded(const Ref<IInterface>& iItem, const Ref<
   for (int i = 0; !taken && i < GetCount(); ++i)
     taken = i != iIndex && GetItem(i)->GetID() == id;
   if (taken) item->SetID(CreateGUIDString());
+  if (const auto* metadata = dynamic_cast<const TActiveCartwallItemMetadata*>(iMetadata.Get()))
+    if (metadata->CartPlayer()) fPageControl->QueueCartLoad(metadata->CartPlayer());
   // The page numbers the new cart at the end of its update (at once outside one), before the
   // lock is let go: the cart's player reads its number for its devices.
   fPageControl->Invalidate();
@@ -47,4 +49,9 @@ void TActiveCartwallItemList::ItemRemoved(const Ref<IInterface>& iItem, const Re
   TMessageQueue* queue = fPageControl->MessageQueue();
   if (metadata && queue)
     if (const Ref<ICartPlayerControl> player = metadata->GetPlayerControl()) queue->EndObserve(player.Get());
+}
+
+void TActiveCartwallItemList::DoEndUpdate() {
+  TCartwallItemList::DoEndUpdate();
+  fPageControl->StartQueuedCartLoads(false);
 }
