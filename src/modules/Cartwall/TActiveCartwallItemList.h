@@ -3,6 +3,11 @@
 #include "modules/Cartwall/IActiveCartwallItemList.h"
 #include "modules/Cartwall/TCartwallItemList.h"
 
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
 class TCartwallPageControl;
 
 // The carts of a page (see TCartwallItemList) with a TActiveCartwallItemMetadata, and so a player,
@@ -24,6 +29,8 @@ protected:
   void DoEndUpdate() override;
 
 private:
+  // The carts' IDs while an update adds carts.
+  std::optional<QSet<QString>> fIDsInUpdate;
   // Not counted: the page owns the list.
   TCartwallPageControl* fPageControl;
 };

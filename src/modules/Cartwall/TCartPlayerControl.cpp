@@ -47,6 +47,10 @@ struct TCartPlayerControl::TLoadResult {
   TPlaybackDeviceArray Devices[kModeCount];
   Ref<ISourceControl> Controls[kModeCount];
   TTimeValue EOFWarning = 0;
+  // The cart's number and the device configuration's state when the devices were read: the store
+  // reads them again only when either changed meanwhile.
+  int Number = 0;
+  int DeviceState = 0;
   QString Error;
 
   bool Cancelled() const { return Player->fLoadJob->Cancelled.load(std::memory_order_acquire); }
@@ -152,17 +156,25 @@ void TCartPlayerControl::LoadBatch(const std::vector<Ref<TCartPlayerControl>>& i
       try {
         if (player.fLoadJob->Engine) load.EOFWarning = player.fLoadJob->Engine->GetEOFWarning();
         load.Item = player.fItem->GetPlaylistItem();
-        for (int mode = 0; mode < kModeCount; ++mode) load.Devices[mode] = player.ModeDevices(TCartMode(mode));
+        load.Number = player.fItem->GetIndex();
       } catch (const std::exception& failure) {
         load.Error = CartErrorText(failure);
       }
     }
   }
-  // The slow part (opening and probing the files, once per mode) holds no lock: a click on
-  // another cart, whatever the mode, never waits for these carts' files.
+  // The slow part (the devices of every region of every mode, opening and probing the files, once
+  // per mode) holds no lock: a click on another cart, whatever the mode, never waits for these
+  // carts' files.
   for (TLoadResult& load : loads) {
     if (load.Cancelled() || !load.Error.isEmpty()) continue;
     try {
+      const Ref<IAudioDeviceConfig> config = load.Player->Instance()->GetDeviceConfig();
+      // The instance lets go of its devices as it ends, which a load may outlive: it then builds
+      // nothing.
+      if (!config) throw Exception(Translate("The audio devices are closed"));
+      load.DeviceState = config->GetUpdateState();
+      for (int mode = 0; mode < kModeCount; ++mode)
+        load.Devices[mode] = config->GetPlaybackDevices(ModeDeviceName(load.Number, TCartMode(mode)));
       if (!load.Item) throw Exception(Translate("The cart has no item"));
       for (int mode = 0; mode < kModeCount; ++mode)
         load.Controls[mode] = load.Player->BuildControl(TCartMode(mode), load.Devices[mode]);
@@ -176,7 +188,8 @@ void TCartPlayerControl::LoadBatch(const std::vector<Ref<TCartPlayerControl>>& i
   for (TLoadResult& load : loads) {
     if (load.Cancelled()) continue;
     try {
-      load.Player->StoreLoadResult(load.Controls, load.Devices, load.EOFWarning, load.Error);
+      load.Player->StoreLoadResult(load.Controls, load.Devices, load.EOFWarning, load.Error,
+                                   load.Number, load.DeviceState);
     } catch (const std::exception&) {
       // What the log or a handler raised cannot reach anyone on this thread.
     }
@@ -185,7 +198,7 @@ void TCartPlayerControl::LoadBatch(const std::vector<Ref<TCartPlayerControl>>& i
 
 void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl> (&iControls)[kModeCount],
                                          const TPlaybackDeviceArray (&iDevices)[kModeCount], TTimeValue iEOFWarning,
-                                         const QString& iError) {
+                                         const QString& iError, int iNumber, int iDeviceState) {
   TUpdateGuard guard(*this);
   fEOFWarning = iEOFWarning;
   if (!iError.isEmpty()) {
@@ -208,7 +221,10 @@ void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl> (&iControls)[
   SetState(psStopped);
   ApplyLogging();
   SendMessage(QStringLiteral("LEVELINFO_CHANGE"));
-  ApplyDeviceChange();
+  // What changed while the files were opened; the devices of every region of every mode are read
+  // again only then (a few hundred look-ups a cart).
+  const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
+  if (!config || config->GetUpdateState() != iDeviceState || fItem->GetIndex() != iNumber) ApplyDeviceChange();
 }
 
 Ref<ISourceControl> TCartPlayerControl::BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices) {
@@ -249,13 +265,14 @@ TCartPlayerControl::TCartMode TCartPlayerControl::CurrentMode() {
   }
 }
 
+QString TCartPlayerControl::ModeDeviceName(int iNumber, TCartMode iMode) {
+  return FormatText(QStringLiteral("Cartwall_%d_"), {iNumber}) + QLatin1String(kCartModeDeviceSuffix[iMode]);
+}
+
 TPlaybackDeviceArray TCartPlayerControl::ModeDevices(TCartMode iMode) {
   const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
-  // The instance lets go of its devices as it ends, which a load thread may outlive: it then
-  // builds nothing.
   if (!config) throw Exception(Translate("The audio devices are closed"));
-  return config->GetPlaybackDevices(
-      FormatText(QStringLiteral("Cartwall_%d_"), {fItem->GetIndex()}) + QLatin1String(kCartModeDeviceSuffix[iMode]));
+  return config->GetPlaybackDevices(ModeDeviceName(fItem->GetIndex(), iMode));
 }
 
 Ref<ISourceControl> TCartPlayerControl::GetCurrentSourceControl() {

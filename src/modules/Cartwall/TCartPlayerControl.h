@@ -84,11 +84,13 @@ private:
   // The load's last step, under the lock: takes the three controls (built on the load thread) or
   // the failure.
   void StoreLoadResult(const Ref<ISourceControl> (&iControls)[kModeCount], const TPlaybackDeviceArray (&iDevices)[kModeCount],
-                       TTimeValue iEOFWarning, const QString& iError);
+                       TTimeValue iEOFWarning, const QString& iError, int iNumber, int iDeviceState);
 
   // The engine through the page; none once detached.
   Ref<ICartwallControl> Engine();
   TCartMode CurrentMode();
+  // The device assignment of a cart number's mode.
+  static QString ModeDeviceName(int iNumber, TCartMode iMode);
   TPlaybackDeviceArray ModeDevices(TCartMode iMode);
   Ref<ISourceControl> BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices);
   void ObserveControl(const Ref<ISourceControl>& iControl);

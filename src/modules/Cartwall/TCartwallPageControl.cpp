@@ -259,11 +259,25 @@ void TCartwallPageControl::IncUpdateState() {
   FindSequencePositions();
   NumberItems();
   // A player's change (which every state and source change brings) leaves the stored form as it
-  // was: only other changes are worth the hash of every cart and item.
-  if (!fModified && (PendingChanges() & ~kChangedPlayer) != 0 && GetHash() != fHashBeforeModified) {
-    fModified = true;
-    AddChanged(kAllChanged);
+  // was: only other changes are worth the hash of every cart and item. While carts load, their
+  // items change as their files are read, batch after batch: the page is hashed once they are all
+  // loaded, not once per batch (which made loading a page quadratic in its carts).
+  if (!fModified && (PendingChanges() & ~kChangedPlayer) != 0) fHashCheckDue = true;
+  if (fHashCheckDue && !fModified && !AnyCartLoading()) {
+    fHashCheckDue = false;
+    if (GetHash() != fHashBeforeModified) {
+      fModified = true;
+      AddChanged(kAllChanged);
+    }
   }
+}
+
+bool TCartwallPageControl::AnyCartLoading() {
+  bool loading = false;
+  ForEachPlayer([&](const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>& iPlayer) {
+    loading = loading || iPlayer->GetState() == psLoading;
+  });
+  return loading;
 }
 
 void TCartwallPageControl::FindCurrentItem() {

@@ -92,6 +92,9 @@ private:
   // Calls iVisit for every cart of the page with its player, in list order, skipping carts
   // without one.
   void ForEachPlayer(const std::function<void(const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>&)>& iVisit);
+  // Whether a cart of the page waits for its load or is at it (its player stores the result
+  // under the lock).
+  bool AnyCartLoading();
   void FindCurrentItem();
   void FindSequencePositions();
   void NumberItems();
@@ -109,6 +112,8 @@ private:
   ICartwallControl* fCartwallControl = nullptr;
   bool fCartwallControlChanged = false;
   bool fUpdating = false;
+  // Something changed that may have changed the stored form; looked at once no cart loads.
+  bool fHashCheckDue = false;
   std::vector<Ref<TCartPlayerControl>> fQueuedCartLoads;
   // A player changed in the run of messages being handled: the page looks at its carts once, at
   // the run's end (a page of thousands of carts loads in runs of their change messages).
