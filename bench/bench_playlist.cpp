@@ -44,6 +44,7 @@
 #include "modules/Core/TCoreModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
+#include "modules/Playout/DefaultPlaylists.h"
 #include "modules/Playout/TPlayoutInstance.h"
 #include "Actions/IPlaybackControl.h"
 
@@ -391,6 +392,36 @@ void BM_MemoryPerItem(benchmark::State& ioState) {
   ioState.counters["bytes_per_item"] = bytes / static_cast<double>(rounds) / count;
 }
 
+// The default playlist taken at start (argument 0: "default0.trp" in the configuration folder, as
+// a front end loads it) beside "PLAYLIST 1 LOAD" of the same ".trp" file (1), each into a playout
+// just started, in wall time until every queue is idle, with the heap that stays per entry
+// ("bytes_per_entry"). Goal: the start at most 1.2 times the LOAD.
+void BM_DefaultPlaylist(benchmark::State& ioState) {
+  const bool atStart = ioState.range(0) == 0;
+  const int count = static_cast<int>(ioState.range(1));
+  double bytes = 0;
+  std::int64_t rounds = 0;
+  for (auto _ : ioState) {
+    TBenchPlayout playout;
+    const Ref<IInstanceData> instance(playout.Playout.Get());
+    const QString file = playout.Folder.filePath(QStringLiteral("config/default0.trp"));
+    SavePlaylistToFile(instance, BenchFilePlaylist(instance, count), file);
+    WaitUntilMessagesIdle();
+    const double before = HeapInUse();
+    const auto start = std::chrono::steady_clock::now();
+    if (atStart)
+      LoadDefaultPlaylists(Supports<IPlayoutInstance>(instance));
+    else
+      instance->GetRemoteController()->ExecuteCommand(QStringLiteral("PLAYLIST 1 LOAD ") + file);
+    WaitUntilMessagesIdle();
+    ioState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    bytes += (HeapInUse() - before) / count;
+    ++rounds;
+    if (playout.Playout->GetPlaybackControl(0)->GetCount() != count) ioState.SkipWithError("entries were lost");
+  }
+  ioState.counters["bytes_per_entry"] = bytes / static_cast<double>(rounds);
+}
+
 // A day of entries and two edited versions of it, each with ten edits (five entries inserted, five
 // deleted, at places spread over the day), the versions sharing the day's items as a view's
 // playlist shares them with the view.
@@ -511,6 +542,11 @@ void BM_MergeSubsequence(benchmark::State& ioState) {
 BENCHMARK(BM_MergeDiff)->Arg(20000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeSubsequence)->ArgsProduct({{0, 1}, {20000}})->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerItem)->ArgsProduct({{0, 1, 2}, {20000}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultPlaylist)
+    ->ArgsProduct({{0, 1}, {20000, 100000}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCommand)
     ->ArgsProduct({{5000, 20000}, {1, 0}})
     ->UseManualTime()
