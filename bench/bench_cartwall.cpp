@@ -126,17 +126,20 @@ struct TCartwallPlayout {
     file.write(("<CartwallPage><CartwallItems>" + carts + "</CartwallItems></CartwallPage>").toUtf8());
     return filename;
   }
-  // Waits (iSeconds at most) until every cart of the active page rests stopped.
+  // Waits (iSeconds at most) until every cart of the active page rests stopped. A loaded cart stays
+  // stopped, so each look goes on from the first cart not yet seen stopped: looking at every cart
+  // every time took the cartwall's lock thousands of times a millisecond, which the loads wait for.
   bool WaitAllStopped(int iSeconds = 2) {
     const Ref<ICartwallPageControl> page = Cartwall->GetActivePage();
+    const int count = page->GetItems()->GetCount();
     const std::int64_t begun = Now();
+    int first = 0;
     while (Now() - begun < std::int64_t(iSeconds) * 1'000'000'000) {
-      bool stopped = true;
-      for (int i = 0; stopped && i < page->GetItems()->GetCount(); ++i) {
-        const Ref<ICartPlayerControl> player = page->GetPlayerControl(i);
-        stopped = player && player->GetState() == psStopped;
+      for (; first < count; ++first) {
+        const Ref<ICartPlayerControl> player = page->GetPlayerControl(first);
+        if (!player || player->GetState() != psStopped) break;
       }
-      if (stopped) return true;
+      if (first == count) return true;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;

@@ -1,5 +1,6 @@
 # The merge's peak memory is counted by the playlist tests' operator new.
 trevalon_benchmark(bench_playlist ${CMAKE_CURRENT_LIST_DIR}/bench_playlist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/Playlist/HeapPeak.cpp
-  LINKS trevalon_module_playout_gui trevalon_module_playout trevalon_module_audio trevalon_module_core)
+  LINKS trevalon_module_coregui trevalon_module_playout_gui trevalon_module_playout trevalon_module_audio
+        trevalon_module_core)
 target_include_directories(bench_playlist PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/Playlist)

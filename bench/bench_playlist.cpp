@@ -37,10 +37,14 @@
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/TMessageActivity.h"
+#include "Classes/SQL/ISQLResultSet.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Audio/TBassFileAnalyzer.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
+#include "modules/Playout/DefaultPlaylists.h"
 #include "modules/Playout/TPlayoutInstance.h"
 #include "Actions/IPlaybackControl.h"
 
@@ -264,18 +268,20 @@ void TouchBenchSongs(const QTemporaryDir& iFolder, int iCount, int iRound) {
   }
 }
 
-// A running playout with one playlist on the no-audio output, in a temporary root folder.
+// A running playout with one playlist on the no-audio output, in a temporary root folder; with
+// iPeakData, the station window's module with its peak data service too.
 struct TBenchPlayout {
   QTemporaryDir Folder;
   Ref<TPlayoutInstance> Playout;
 
-  TBenchPlayout() {
+  explicit TBenchPlayout(bool iPeakData = false) {
     TuneMemoryAllocator();
     QDir().mkpath(Folder.filePath(QStringLiteral("config")));
     TInstanceArguments arguments;
     arguments.RootFolder = Folder.path();
     arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(),
                                &TPlaylistModule::ClassInfo()};
+    if (iPeakData) arguments.ModuleClasses.push_back(&TCoreGUIModule::ClassInfo());
     Playout = TPlayoutInstance::Create(arguments);
     Playout->Initialize();
     Playout->GetDeviceConfig()->SetSingleAssignment(adtPlayback, QStringLiteral("Default"), kNoAudioDeviceID);
@@ -290,13 +296,15 @@ struct TBenchPlayout {
 
 // "PLAYLIST 1 LOAD" of an M3U of distinct files through a running playout, measured in processor
 // time of the whole program (every thread) until every queue and the import's analysis are idle.
+// The playout has the peak data service, as the station's window does: each analysis hands it the
+// file's peaks.
 // Argument 1: 1 gives every file a new date before each load, so that each load analyses every
 // file (the first load of a day's playlist); 0 loads files whose analysis is known (after one
 // untimed load), which must cost no analysis.
 void BM_LoadCommand(benchmark::State& ioState) {
   const int count = static_cast<int>(ioState.range(0));
   const bool newFiles = ioState.range(1) != 0;
-  TBenchPlayout playout;
+  TBenchPlayout playout(true);
   const Ref<IInstanceData> instance(playout.Playout.Get());
   const QString file = WriteBenchM3U(playout.Folder, count);
   if (file.isEmpty()) {
@@ -328,6 +336,12 @@ void BM_LoadCommand(benchmark::State& ioState) {
   }
   ReportPass(ioState, seconds, loads, count);
   ioState.counters["analyses"] = static_cast<double>(analyses) / static_cast<double>(loads);
+  // What the peak data service holds: the peaks of every file analysed.
+  const Ref<ISQLResultSet> blocks =
+      CreateSQLConnection(QStringLiteral("Database=%1;DriverID=SQLite").arg(playout.Folder.filePath(QStringLiteral("peakdata.db"))))
+          ->PrepareStatement(QStringLiteral("SELECT COUNT(*) FROM peakdata2"))
+          ->ExecuteQueryPrepared();
+  ioState.counters["peak_blocks"] = blocks->First() ? blocks->GetInt(1) : 0;
   ioState.SetComplexityN(count);
 }
 
@@ -376,6 +390,36 @@ void BM_MemoryPerItem(benchmark::State& ioState) {
     if (held != count) ioState.SkipWithError("entries were lost");
   }
   ioState.counters["bytes_per_item"] = bytes / static_cast<double>(rounds) / count;
+}
+
+// The default playlist taken at start (argument 0: "default0.trp" in the configuration folder, as
+// a front end loads it) beside "PLAYLIST 1 LOAD" of the same ".trp" file (1), each into a playout
+// just started, in wall time until every queue is idle, with the heap that stays per entry
+// ("bytes_per_entry"). Goal: the start at most 1.2 times the LOAD.
+void BM_DefaultPlaylist(benchmark::State& ioState) {
+  const bool atStart = ioState.range(0) == 0;
+  const int count = static_cast<int>(ioState.range(1));
+  double bytes = 0;
+  std::int64_t rounds = 0;
+  for (auto _ : ioState) {
+    TBenchPlayout playout;
+    const Ref<IInstanceData> instance(playout.Playout.Get());
+    const QString file = playout.Folder.filePath(QStringLiteral("config/default0.trp"));
+    SavePlaylistToFile(instance, BenchFilePlaylist(instance, count), file);
+    WaitUntilMessagesIdle();
+    const double before = HeapInUse();
+    const auto start = std::chrono::steady_clock::now();
+    if (atStart)
+      LoadDefaultPlaylists(Supports<IPlayoutInstance>(instance));
+    else
+      instance->GetRemoteController()->ExecuteCommand(QStringLiteral("PLAYLIST 1 LOAD ") + file);
+    WaitUntilMessagesIdle();
+    ioState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    bytes += (HeapInUse() - before) / count;
+    ++rounds;
+    if (playout.Playout->GetPlaybackControl(0)->GetCount() != count) ioState.SkipWithError("entries were lost");
+  }
+  ioState.counters["bytes_per_entry"] = bytes / static_cast<double>(rounds);
 }
 
 // A day of entries and two edited versions of it, each with ten edits (five entries inserted, five
@@ -498,6 +542,11 @@ void BM_MergeSubsequence(benchmark::State& ioState) {
 BENCHMARK(BM_MergeDiff)->Arg(20000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeSubsequence)->ArgsProduct({{0, 1}, {20000}})->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerItem)->ArgsProduct({{0, 1, 2}, {20000}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultPlaylist)
+    ->ArgsProduct({{0, 1}, {20000, 100000}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCommand)
     ->ArgsProduct({{5000, 20000}, {1, 0}})
     ->UseManualTime()

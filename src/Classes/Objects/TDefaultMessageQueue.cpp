@@ -12,6 +12,6 @@ TDefaultMessageQueue::TDefaultMessageQueue(const Ref<IInstanceData>& iInstance, 
 }
 
 TDefaultMessageQueue::~TDefaultMessageQueue() {
+  // The closed core's entries in the dispatch thread's list find nothing to do when they come up.
   Shutdown();
-  TDispatchThread::Instance().Unschedule(Core().get());
 }

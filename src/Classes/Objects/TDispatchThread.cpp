@@ -22,16 +22,6 @@ void TDispatchThread::Schedule(std::shared_ptr<TMessageQueueCore> iQueue) {
   fThread->Signal();
 }
 
-void TDispatchThread::Unschedule(const TMessageQueueCore* iQueue) {
-  std::deque<std::shared_ptr<TMessageQueueCore>> removed;
-  std::lock_guard lock(fMutex);
-  std::erase_if(fPending, [&](std::shared_ptr<TMessageQueueCore>& entry) {
-    if (entry.get() != iQueue) return false;
-    removed.push_back(std::move(entry));
-    return true;
-  });
-}
-
 bool TDispatchThread::IsCurrentThread() const { return fThread->IsCurrentThread(); }
 
 void TDispatchThread::SetManualStepping(bool iManual) {

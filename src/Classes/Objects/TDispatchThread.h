@@ -10,15 +10,16 @@
 // The one "DispatchThread" of the process, serving every default queue. A queue is entered in the
 // pending list once per arriving message and served one message per entry, so messages of all
 // default queues are handled in their global arrival order and a busy queue cannot hold back the
-// others.
+// others. The entries of a queue closed meanwhile stay until their turn, when they find nothing to
+// do: searching the list for them as each queue closed cost a sweep of every waiting entry per
+// object freed, which made freeing thousands of objects while thousands of messages waited
+// quadratic.
 class TDispatchThread {
 public:
   static TDispatchThread& Instance();
   ~TDispatchThread();
 
   void Schedule(std::shared_ptr<TMessageQueueCore> iQueue);
-  // Forgets the queue's pending entries.
-  void Unschedule(const TMessageQueueCore* iQueue);
   bool IsCurrentThread() const;
 
   // Test hook for ordering tests: while manual stepping is on, the thread leaves the pending list

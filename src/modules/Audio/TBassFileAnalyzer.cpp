@@ -103,20 +103,24 @@ void TBassFileAnalyzer::AnalyzeItem(const Ref<IFilePlaylistItem>& iItem, TAudioA
   gPassesRun.fetch_add(1, std::memory_order_relaxed);
   pass.Run(iIndicator);
 
-  TUpdateGuard guard(*iItem);
-  if (request.Loudness) ioAnalysis.Levels = pass.Loudness().Levels;
-  if (ioAnalysis.Normalize) iItem->SetAmplification(ioAnalysis.PeakTarget - ioAnalysis.Levels[ltPeak]);
-  if (request.LoudSamples) {
-    if (pass.LoudSamplesComplete()) {
-      TBassAutoCueEngine::TSearch search = autoCue->PlanSearch(ioAnalysis.AutoCue, iItem->GetAmplification());
-      TBassAutoCueEngine::SearchInPass(pass, search);
-      autoCue->ApplySearch(iItem, ioAnalysis.AutoCue, search);
-    } else {
-      autoCue->PerformAutoCueSelective(iItem, ioAnalysis.AutoCue);
+  {
+    TUpdateGuard guard(*iItem);
+    if (request.Loudness) ioAnalysis.Levels = pass.Loudness().Levels;
+    if (ioAnalysis.Normalize) iItem->SetAmplification(ioAnalysis.PeakTarget - ioAnalysis.Levels[ltPeak]);
+    if (request.LoudSamples) {
+      if (pass.LoudSamplesComplete()) {
+        TBassAutoCueEngine::TSearch search = autoCue->PlanSearch(ioAnalysis.AutoCue, iItem->GetAmplification());
+        TBassAutoCueEngine::SearchInPass(pass, search);
+        autoCue->ApplySearch(iItem, ioAnalysis.AutoCue, search);
+      } else {
+        autoCue->PerformAutoCueSelective(iItem, ioAnalysis.AutoCue);
+      }
     }
+    if (!cacheKey.isEmpty()) TBassAnalysisCache::Store(cacheKey, OutcomeOf(iItem, ioAnalysis));
+    claim.Stored = true;
   }
-  if (!cacheKey.isEmpty()) TBassAnalysisCache::Store(cacheKey, OutcomeOf(iItem, ioAnalysis));
-  claim.Stored = true;
+  // The item's lock (its playlist's) is not held for the peaks: the playlist's own threads and
+  // the other analysers do not wait for the cache's writing.
   if (!peaks) return;
   const std::vector<std::vector<float>>& levels = pass.PeakLevels();
   for (std::size_t level = 0; level < levels.size(); ++level)

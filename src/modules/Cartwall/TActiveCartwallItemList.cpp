@@ -30,11 +30,18 @@ void TActiveCartwallItemList::ItemAdded(const Ref<IInterface>& iItem, const Ref<
                                         int iIndex) {
   TCartwallItemList::ItemAdded(iItem, iMetadata, iIndex);
   const Ref<ICartwallItem> item = Supports<ICartwallItem>(iItem);
+  // The IDs are gathered once per update of the list, not looked for cart by cart: a page file of
+  // thousands of carts is read in one update.
+  if (!fIDsInUpdate) {
+    fIDsInUpdate.emplace();
+    for (int i = 0; i < GetCount(); ++i)
+      if (i != iIndex) fIDsInUpdate->insert(GetItem(i)->GetID());
+  }
   const QString id = item->GetID();
-  bool taken = id.isEmpty();
-  for (int i = 0; !taken && i < GetCount(); ++i)
-    taken = i != iIndex && GetItem(i)->GetID() == id;
-  if (taken) item->SetID(CreateGUIDString());
+  if (id.isEmpty() || fIDsInUpdate->contains(id)) item->SetID(CreateGUIDString());
+  fIDsInUpdate->insert(item->GetID());
+  if (const auto* metadata = dynamic_cast<const TActiveCartwallItemMetadata*>(iMetadata.Get()))
+    if (metadata->CartPlayer()) fPageControl->QueueCartLoad(metadata->CartPlayer());
   // The page numbers the new cart at the end of its update (at once outside one), before the
   // lock is let go: the cart's player reads its number for its devices.
   fPageControl->Invalidate();
@@ -43,8 +50,16 @@ void TActiveCartwallItemList::ItemAdded(const Ref<IInterface>& iItem, const Ref<
 void TActiveCartwallItemList::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata,
                                           int iIndex, bool iClearing) {
   TCartwallItemList::ItemRemoved(iItem, iMetadata, iIndex, iClearing);
+  fIDsInUpdate.reset();
   const Ref<IActiveCartwallItemMetadata> metadata = Supports<IActiveCartwallItemMetadata>(iMetadata);
   TMessageQueue* queue = fPageControl->MessageQueue();
   if (metadata && queue)
     if (const Ref<ICartPlayerControl> player = metadata->GetPlayerControl()) queue->EndObserve(player.Get());
+}
+
+void TActiveCartwallItemList::DoEndUpdate() {
+  TCartwallItemList::DoEndUpdate();
+  // Outside an update a cart may take another ID.
+  fIDsInUpdate.reset();
+  fPageControl->StartQueuedCartLoads(false);
 }

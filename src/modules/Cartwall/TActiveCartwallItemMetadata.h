@@ -20,6 +20,8 @@ public:
   ~TActiveCartwallItemMetadata() override;
 
   Ref<ICartPlayerControl> GetPlayerControl() override;
+  // The player for its list to load; none for a cart that does not play.
+  const Ref<TCartPlayerControl>& CartPlayer() const { return fPlayerControl; }
   void ReleaseOwner() override;
 
 private:

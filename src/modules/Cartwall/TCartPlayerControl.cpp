@@ -18,6 +18,7 @@
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -31,22 +32,28 @@ QString CartErrorText(const std::exception& iError) {
 
 }  // namespace
 
-// What the load thread shares with its player: the lock it tries, the flag that makes it give up,
-// and the engine, counted here so that a detached player's load never reaches through its page.
+// What a load shares with its player: the lock it tries, the flag that makes it give up, and the
+// engine, counted here so that a detached player's load never reaches through its page.
 struct TCartPlayerControl::TLoadJob {
   Ref<IMutex> Lock;
   Ref<ICartwallControl> Engine;
   std::atomic<bool> Cancelled{false};
+};
 
-  // Takes the lock in timed tries; false once cancelled.
-  bool LockUnlessCancelled() {
-    while (!Cancelled.load(std::memory_order_acquire))
-      if (Lock->LockWithTimeout(kCartLoadLockTry)) {
-        if (!Cancelled.load(std::memory_order_acquire)) return true;
-        Lock->Unlock();
-      }
-    return false;
-  }
+// One cart of a batch on its way through the load.
+struct TCartPlayerControl::TLoadResult {
+  Ref<TCartPlayerControl> Player;
+  Ref<IPlaylistItem> Item;
+  TPlaybackDeviceArray Devices[kModeCount];
+  Ref<ISourceControl> Controls[kModeCount];
+  TTimeValue EOFWarning = 0;
+  // The cart's number and the device configuration's state when the devices were read: the store
+  // reads them again only when either changed meanwhile.
+  int Number = 0;
+  int DeviceState = 0;
+  QString Error;
+
+  bool Cancelled() const { return Player->fLoadJob->Cancelled.load(std::memory_order_acquire); }
 };
 
 const TInstanceObjectClass& TCartPlayerControl::ClassInfo() {
@@ -62,12 +69,6 @@ TCartPlayerControl::TCartPlayerControl(const Ref<IInstanceData>& iInstance, cons
   fChangeMessage = kCartPlayerControlChange;
   fLoadJob->Lock = iMutex;
   fLoadJob->Engine = Engine();
-  const Ref<TCartPlayerControl> self(this);
-  const std::shared_ptr<TLoadJob> job = fLoadJob;
-  // A few shared workers load the carts. The load counts as work in flight until it is done, as a
-  // playlist player's build does: whoever waits for the program to be idle (the self test before
-  // its commands) finds the cart loaded, not still loading, where a start would do nothing.
-  CartLoaders().Post(iInstance.Get(), [self, job] { LoadThreadProc(self, job); });
 }
 
 TCartPlayerControl::~TCartPlayerControl() {
@@ -100,48 +101,104 @@ std::unique_ptr<TMessageQueue> TCartPlayerControl::CreateMessageQueue() {
   return queue;
 }
 
-void TCartPlayerControl::LoadThreadProc(const Ref<TCartPlayerControl>& iPlayer,
-                                        const std::shared_ptr<TLoadJob>& iJob) {
-  TPlaybackDeviceArray devices[kModeCount];
-  Ref<ISourceControl> controls[kModeCount];
-  TTimeValue eofWarning = 0;
-  QString error;
-  try {
-    if (!iJob->LockUnlessCancelled()) {
-      iPlayer->fLoading.store(false, std::memory_order_release);
-      return;
-    }
-    Ref<IPlaylistItem> item;
-    try {
-      if (iJob->Engine) eofWarning = iJob->Engine->GetEOFWarning();
-      item = iPlayer->fItem->GetPlaylistItem();
-      for (int mode = 0; mode < kModeCount; ++mode) devices[mode] = iPlayer->ModeDevices(TCartMode(mode));
-    } catch (...) {
-      iJob->Lock->Unlock();
-      throw;
-    }
-    iJob->Lock->Unlock();
-    if (!item) throw Exception(Translate("The cart has no item"));
-    // The slow part (opening and probing the file, once per mode) holds no lock: a click on
-    // another cart, whatever the mode, never waits for this cart's file.
-    for (int mode = 0; mode < kModeCount; ++mode) controls[mode] = iPlayer->BuildControl(TCartMode(mode), devices[mode]);
-  } catch (const std::exception& failure) {
-    error = CartErrorText(failure);
+void TCartPlayerControl::StartLoads(const std::vector<Ref<TCartPlayerControl>>& iPlayers) {
+  if (iPlayers.empty()) return;
+  // Every loader gets a share of a few carts; a page of thousands goes in batches small enough
+  // that a slow file holds back only its own batch.
+  const std::size_t perJob = std::clamp<std::size_t>(
+      (iPlayers.size() + std::size_t(kCartLoaderCount) - 1) / std::size_t(kCartLoaderCount), 1,
+      std::size_t(kCartsPerLoadJob));
+  for (std::size_t first = 0; first < iPlayers.size(); first += perJob) {
+    const auto begin = iPlayers.begin() + std::ptrdiff_t(first);
+    std::vector<Ref<TCartPlayerControl>> batch(begin, begin + std::ptrdiff_t(std::min(perJob, iPlayers.size() - first)));
+    const void* owner = batch.front()->Instance().Get();
+    // The load counts as work in flight until it is done, as a playlist player's build does:
+    // whoever waits for the program to be idle (the self test before its commands) finds the cart
+    // loaded, not still loading, where a start would do nothing.
+    CartLoaders().Post(owner, [batch = std::move(batch)] { LoadBatch(batch); });
   }
-  if (iJob->LockUnlessCancelled()) {
+}
+
+bool TCartPlayerControl::LockUnlessAllCancelled(const std::vector<TLoadResult>& iLoads) {
+  const auto wanted = [&] {
+    return std::any_of(iLoads.begin(), iLoads.end(), [](const TLoadResult& iLoad) { return !iLoad.Cancelled(); });
+  };
+  const Ref<IMutex>& lock = iLoads.front().Player->fLoadJob->Lock;
+  while (wanted())
+    if (lock->LockWithTimeout(kCartLoadLockTry)) {
+      if (wanted()) return true;
+      lock->Unlock();
+    }
+  return false;
+}
+
+void TCartPlayerControl::LoadBatch(const std::vector<Ref<TCartPlayerControl>>& iPlayers) {
+  std::vector<TLoadResult> loads(iPlayers.size());
+  for (std::size_t i = 0; i < iPlayers.size(); ++i) loads[i].Player = iPlayers[i];
+  // Whatever happens, the players stop counting as loading.
+  struct TLoadsDone {
+    std::vector<TLoadResult>& Loads;
+    ~TLoadsDone() {
+      for (TLoadResult& load : Loads) load.Player->fLoading.store(false, std::memory_order_release);
+    }
+  } done{loads};
+  struct TUnlock {
+    const Ref<IMutex>& Lock;
+    ~TUnlock() { Lock->Unlock(); }
+  };
+  const Ref<IMutex> lock = iPlayers.front()->fLoadJob->Lock;
+  if (!LockUnlessAllCancelled(loads)) return;
+  {
+    TUnlock unlock{lock};
+    for (TLoadResult& load : loads) {
+      if (load.Cancelled()) continue;
+      TCartPlayerControl& player = *load.Player;
+      try {
+        if (player.fLoadJob->Engine) load.EOFWarning = player.fLoadJob->Engine->GetEOFWarning();
+        load.Item = player.fItem->GetPlaylistItem();
+        load.Number = player.fItem->GetIndex();
+      } catch (const std::exception& failure) {
+        load.Error = CartErrorText(failure);
+      }
+    }
+  }
+  // The slow part (the devices of every region of every mode, opening and probing the files, once
+  // per mode) holds no lock: a click on another cart, whatever the mode, never waits for these
+  // carts' files.
+  for (TLoadResult& load : loads) {
+    if (load.Cancelled() || !load.Error.isEmpty()) continue;
     try {
-      iPlayer->StoreLoadResult(controls, devices, eofWarning, error);
+      const Ref<IAudioDeviceConfig> config = load.Player->Instance()->GetDeviceConfig();
+      // The instance lets go of its devices as it ends, which a load may outlive: it then builds
+      // nothing.
+      if (!config) throw Exception(Translate("The audio devices are closed"));
+      load.DeviceState = config->GetUpdateState();
+      for (int mode = 0; mode < kModeCount; ++mode)
+        load.Devices[mode] = config->GetPlaybackDevices(ModeDeviceName(load.Number, TCartMode(mode)));
+      if (!load.Item) throw Exception(Translate("The cart has no item"));
+      for (int mode = 0; mode < kModeCount; ++mode)
+        load.Controls[mode] = load.Player->BuildControl(TCartMode(mode), load.Devices[mode]);
+    } catch (const std::exception& failure) {
+      for (Ref<ISourceControl>& control : load.Controls) control = nullptr;
+      load.Error = CartErrorText(failure);
+    }
+  }
+  if (!LockUnlessAllCancelled(loads)) return;
+  TUnlock unlock{lock};
+  for (TLoadResult& load : loads) {
+    if (load.Cancelled()) continue;
+    try {
+      load.Player->StoreLoadResult(load.Controls, load.Devices, load.EOFWarning, load.Error,
+                                   load.Number, load.DeviceState);
     } catch (const std::exception&) {
       // What the log or a handler raised cannot reach anyone on this thread.
     }
-    iJob->Lock->Unlock();
   }
-  iPlayer->fLoading.store(false, std::memory_order_release);
 }
 
 void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl> (&iControls)[kModeCount],
                                          const TPlaybackDeviceArray (&iDevices)[kModeCount], TTimeValue iEOFWarning,
-                                         const QString& iError) {
+                                         const QString& iError, int iNumber, int iDeviceState) {
   TUpdateGuard guard(*this);
   fEOFWarning = iEOFWarning;
   if (!iError.isEmpty()) {
@@ -164,7 +221,10 @@ void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl> (&iControls)[
   SetState(psStopped);
   ApplyLogging();
   SendMessage(QStringLiteral("LEVELINFO_CHANGE"));
-  ApplyDeviceChange();
+  // What changed while the files were opened; the devices of every region of every mode are read
+  // again only then (a few hundred look-ups a cart).
+  const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
+  if (!config || config->GetUpdateState() != iDeviceState || fItem->GetIndex() != iNumber) ApplyDeviceChange();
 }
 
 Ref<ISourceControl> TCartPlayerControl::BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices) {
@@ -205,13 +265,14 @@ TCartPlayerControl::TCartMode TCartPlayerControl::CurrentMode() {
   }
 }
 
+QString TCartPlayerControl::ModeDeviceName(int iNumber, TCartMode iMode) {
+  return FormatText(QStringLiteral("Cartwall_%d_"), {iNumber}) + QLatin1String(kCartModeDeviceSuffix[iMode]);
+}
+
 TPlaybackDeviceArray TCartPlayerControl::ModeDevices(TCartMode iMode) {
   const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
-  // The instance lets go of its devices as it ends, which a load thread may outlive: it then
-  // builds nothing.
   if (!config) throw Exception(Translate("The audio devices are closed"));
-  return config->GetPlaybackDevices(
-      FormatText(QStringLiteral("Cartwall_%d_"), {fItem->GetIndex()}) + QLatin1String(kCartModeDeviceSuffix[iMode]));
+  return config->GetPlaybackDevices(ModeDeviceName(fItem->GetIndex(), iMode));
 }
 
 Ref<ISourceControl> TCartPlayerControl::GetCurrentSourceControl() {

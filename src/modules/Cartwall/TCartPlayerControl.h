@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class ICartwallControl;
 class ICartwallPageControl;
@@ -14,9 +15,12 @@ class ISourceControl;
 
 // The player of one audio cart (see ICartPlayerControl). It runs on the cartwall's lock and its
 // handlers on the shared dispatch worker. The cart's item is loaded by one of the few cart loaders
-// (CartLoaders), whose job holds its own reference to the player and takes the lock only by timed
-// tries to read the cart and to store the result: a player whose cart leaves its page is detached
-// (CancelLoad) and never waited for, and its load gives up at its next look.
+// (CartLoaders), in batches of the carts a page took in one update (StartLoads): a batch's job
+// holds its own references to the players and takes the lock only by timed tries, once to read
+// its carts and once to store their results, so that a page of thousands of carts costs a few
+// hundred lock hand-overs and its players' change messages arrive in runs the page takes as one. A
+// player whose cart leaves its page is detached (CancelLoad) and never waited for, and its load
+// gives up at its next look.
 // The load builds all three source controls (on air, PFL, VT) there, outside the lock: a start in
 // any mode opens no file under the lock every cart shares, and an idle cart has the current
 // control of every mode for its time and prefixes.
@@ -29,10 +33,16 @@ public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
-  // Call inside an update of the page's cart list (iMutex is its lock); starts the load.
+  // Call inside an update of the page's cart list (iMutex is its lock); StartLoads loads it.
   TCartPlayerControl(const Ref<IInstanceData>& iInstance, const Ref<IAudioCartwallItem>& iItem,
                      const Ref<IMutex>& iMutex, ICartwallPageControl* iPageControl);
   ~TCartPlayerControl() override;
+
+  // The most carts one loader's job takes.
+  static constexpr int kCartsPerLoadJob = 32;
+
+  // Loads the players (made on one lock) on the cart loaders, a batch of a few dozen per job.
+  static void StartLoads(const std::vector<Ref<TCartPlayerControl>>& iPlayers);
 
   // The cart left its page: the player forgets the page, hears nothing more and its load gives up.
   void CancelLoad();
@@ -65,15 +75,22 @@ private:
   enum TCartMode { cmOnAir, cmPFL, cmVT };
   static constexpr int kModeCount = 3;
 
-  static void LoadThreadProc(const Ref<TCartPlayerControl>& iPlayer, const std::shared_ptr<TLoadJob>& iJob);
+  struct TLoadResult;
+  // A loader's job: reads the carts under one hold of the lock, builds their controls outside it
+  // and stores the results under a second hold, skipping the players detached meanwhile.
+  static void LoadBatch(const std::vector<Ref<TCartPlayerControl>>& iPlayers);
+  // Takes the players' shared lock in timed tries; false once every one of them is detached.
+  static bool LockUnlessAllCancelled(const std::vector<TLoadResult>& iLoads);
   // The load's last step, under the lock: takes the three controls (built on the load thread) or
   // the failure.
   void StoreLoadResult(const Ref<ISourceControl> (&iControls)[kModeCount], const TPlaybackDeviceArray (&iDevices)[kModeCount],
-                       TTimeValue iEOFWarning, const QString& iError);
+                       TTimeValue iEOFWarning, const QString& iError, int iNumber, int iDeviceState);
 
   // The engine through the page; none once detached.
   Ref<ICartwallControl> Engine();
   TCartMode CurrentMode();
+  // The device assignment of a cart number's mode.
+  static QString ModeDeviceName(int iNumber, TCartMode iMode);
   TPlaybackDeviceArray ModeDevices(TCartMode iMode);
   Ref<ISourceControl> BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices);
   void ObserveControl(const Ref<ISourceControl>& iControl);

@@ -1,6 +1,7 @@
 #include "modules/Cartwall/TCartwallPageControl.h"
 
 #include "modules/Cartwall/TActiveCartwallItemList.h"
+#include "modules/Cartwall/TCartPlayerControl.h"
 #include "modules/Cartwall/TCartwallItemList.h"
 #include "modules/Playout/ISourceControl.h"
 #include "Playlist/IActionList.h"
@@ -16,6 +17,8 @@
 #include "Classes/Serialization/PersistentFields.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 const TInstanceObjectClass& TCartwallPageControl::ClassInfo() {
@@ -81,6 +84,27 @@ void TCartwallPageControl::SetModified(bool iValue) {
   if (iValue == fModified) return;
   fModified = iValue;
   AddChanged(kAllChanged);
+}
+
+void TCartwallPageControl::QueueCartLoad(const Ref<TCartPlayerControl>& iPlayer) {
+  fQueuedCartLoads.push_back(iPlayer);
+}
+
+void TCartwallPageControl::StartQueuedCartLoads(bool iPageUpdateEnds) {
+  if (fUpdating && !iPageUpdateEnds) return;
+  // A cart removed again meanwhile was detached: its load gives up at once.
+  TCartPlayerControl::StartLoads(std::exchange(fQueuedCartLoads, {}));
+}
+
+void TCartwallPageControl::DoBeginUpdate() {
+  TSerializableObject::DoBeginUpdate();
+  fUpdating = true;
+}
+
+void TCartwallPageControl::DoEndUpdate() {
+  TSerializableObject::DoEndUpdate();
+  fUpdating = false;
+  StartQueuedCartLoads(true);
 }
 
 void TCartwallPageControl::AfterLoad() {
@@ -211,12 +235,17 @@ void TCartwallPageControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   else if (type == kCartwallItemsItemChange)
     AddChanged(kChangedItem);
   else if (type == kCartPlayerControlChange)
-    AddChanged(kChangedPlayer);
+    fPlayersChanged = true;
   else if (type == kCartPlayerControlTriggers)
     ExecuteTriggers(iMessage->GetData(0).value<Ref<IAudioCartwallItem>>(),
                     TCartwallTriggerCondition(iMessage->GetData(1).toInt()));
   else if (type == kCartwallControlChange)
     fCartwallControlChanged = true;
+}
+
+void TCartwallPageControl::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
+  TSerializableObject::DoProcessMessageEx(iMessage, iRemaining, iIsLast);
+  if (iIsLast && std::exchange(fPlayersChanged, false)) AddChanged(kChangedPlayer);
 }
 
 void TCartwallPageControl::CheckChanged(bool& ioChanged) {
@@ -230,11 +259,25 @@ void TCartwallPageControl::IncUpdateState() {
   FindSequencePositions();
   NumberItems();
   // A player's change (which every state and source change brings) leaves the stored form as it
-  // was: only other changes are worth the hash of every cart and item.
-  if (!fModified && (PendingChanges() & ~kChangedPlayer) != 0 && GetHash() != fHashBeforeModified) {
-    fModified = true;
-    AddChanged(kAllChanged);
+  // was: only other changes are worth the hash of every cart and item. While carts load, their
+  // items change as their files are read, batch after batch: the page is hashed once they are all
+  // loaded, not once per batch (which made loading a page quadratic in its carts).
+  if (!fModified && (PendingChanges() & ~kChangedPlayer) != 0) fHashCheckDue = true;
+  if (fHashCheckDue && !fModified && !AnyCartLoading()) {
+    fHashCheckDue = false;
+    if (GetHash() != fHashBeforeModified) {
+      fModified = true;
+      AddChanged(kAllChanged);
+    }
   }
+}
+
+bool TCartwallPageControl::AnyCartLoading() {
+  bool loading = false;
+  ForEachPlayer([&](const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>& iPlayer) {
+    loading = loading || iPlayer->GetState() == psLoading;
+  });
+  return loading;
 }
 
 void TCartwallPageControl::FindCurrentItem() {
@@ -289,14 +332,12 @@ void TCartwallPageControl::NumberItems() {
   switch (numbering) {
     case cnLeftToRight:
     case cnTopToBottom: {
-      std::vector<int> given;
+      // A set, not a list searched per cart: a page of thousands of carts is numbered in one sweep.
+      std::unordered_set<int> given;
       for (const Ref<ICartwallItem>& cart : carts) {
         int index = numbering == cnLeftToRight ? cart->GetTop() * width + cart->GetLeft() + 1
                                                : cart->GetLeft() * height + cart->GetTop() + 1;
-        if (index == 0 || std::find(given.begin(), given.end(), index) != given.end())
-          index = 0;
-        else
-          given.push_back(index);
+        if (index == 0 || !given.insert(index).second) index = 0;
         cart->SetIndex(index);
       }
       return;

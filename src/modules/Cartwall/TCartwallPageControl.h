@@ -6,8 +6,10 @@
 #include "Classes/Serialization/TSerializableObject.h"
 
 #include <functional>
+#include <vector>
 
 class IActiveCartwallItemList;
+class TCartPlayerControl;
 class ICartwallControl;
 class IMutex;
 
@@ -16,6 +18,7 @@ class IMutex;
 // dispatch worker) hears the cart list, the engine and every cart's player. The update step finds
 // the current cart (by start tick) and the sequence's current and next carts, numbers the carts
 // for the engine's numbering and marks the page modified once its saved form differs (by hash).
+// Its players' change messages are taken as one per run of waiting messages.
 class TCartwallPageControl : public TSerializableObject, public virtual ICartwallPageControl {
 public:
   static constexpr std::uint32_t kChangedItems = 1;
@@ -67,6 +70,11 @@ public:
   // Runs the cart's triggers of that condition (what "CARTPLAYERCONTROL_TRIGGERS" asks for).
   void ExecuteTriggers(const Ref<ICartwallItem>& iItem, TCartwallTriggerCondition iCondition);
 
+  // The player of a cart just added (under the lock) loads with the others the update adds,
+  // when the page's update ends, or the list's outside one (StartQueuedCartLoads).
+  void QueueCartLoad(const Ref<TCartPlayerControl>& iPlayer);
+  void StartQueuedCartLoads(bool iPageUpdateEnds);
+
   void AfterLoad() override;
   // The engine is going: the page, which may outlive it in a running handler, lets go of it.
   void DetachCartwallControl();
@@ -74,13 +82,19 @@ public:
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
+  void DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) override;
   void CheckChanged(bool& ioChanged) override;
   void IncUpdateState() override;
+  void DoBeginUpdate() override;
+  void DoEndUpdate() override;
 
 private:
   // Calls iVisit for every cart of the page with its player, in list order, skipping carts
   // without one.
   void ForEachPlayer(const std::function<void(const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>&)>& iVisit);
+  // Whether a cart of the page waits for its load or is at it (its player stores the result
+  // under the lock).
+  bool AnyCartLoading();
   void FindCurrentItem();
   void FindSequencePositions();
   void NumberItems();
@@ -97,6 +111,13 @@ private:
   // Not counted: the engine owns its pages.
   ICartwallControl* fCartwallControl = nullptr;
   bool fCartwallControlChanged = false;
+  bool fUpdating = false;
+  // Something changed that may have changed the stored form; looked at once no cart loads.
+  bool fHashCheckDue = false;
+  std::vector<Ref<TCartPlayerControl>> fQueuedCartLoads;
+  // A player changed in the run of messages being handled: the page looks at its carts once, at
+  // the run's end (a page of thousands of carts loads in runs of their change messages).
+  bool fPlayersChanged = false;
   Ref<ICartwallItem> fCurrentItem;
   std::int64_t fCurrentItemStartTickCount = 0;
   Ref<ICartwallItem> fCurrentInSequence;

@@ -59,12 +59,12 @@ void TPlaybackControl::ContentLoadDefault() {
   const Ref<IPlaylist> loaded = CreatePlaylist(Instance());
   const QString filename = DefaultPlaylistFilename();
   if (QFile::exists(filename)) LoadPlaylistFromFile(Instance(), loaded, filename);
-  // Taken over from its stored form, as LOAD takes a file's, so that the start costs what a LOAD of
-  // the same file costs.
-  const Ref<IPersistentStorage> saved = loaded->Save(0);
+  // Taken over as LOAD takes a file's list, so that the start costs what a LOAD of the same file
+  // costs: storing the list and loading its stored form (as files were once taken) made the start
+  // several times slower than LOAD.
   const Ref<IPlaylist> base = DeepCopyOf(Instance(), *loaded);
   TUpdateGuard guard(*this);
-  Load(saved);
+  Assign(loaded);
   fContentInfo->SetProvider(MakeRef<TUntitledPlaylistContentProvider>(Instance()));
   Rebase(base, true);
 }

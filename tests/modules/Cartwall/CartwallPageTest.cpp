@@ -1,5 +1,6 @@
 #include "TCartwallTest.h"
 
+#include "modules/Cartwall/CartLoaders.h"
 #include "modules/Cartwall/TAudioCartwallItem.h"
 #include "modules/Cartwall/TCartPlayerControl.h"
 #include "modules/Cartwall/TCartwallPageControl.h"
@@ -11,7 +12,9 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/TDummyPlaylistItem.h"
 #include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Objects/TRecordingObserver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -243,6 +246,47 @@ TEST_F(CartwallPage, ModifiedAndConstruction) {
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message(), QStringLiteral("Default constructor cannot be used"));
   }
+}
+
+// Carts added in one update of the page load in batches, each read and stored under one hold of
+// the lock, and the page looks at its players once per run of their change messages: at most
+// twice per batch (the run's first message may be taken alone while the batch stores the rest),
+// however many carts. Added one at a time, each cart is a batch of its own.
+TEST_F(CartwallPage, CartsLoadInBatchesAndThePageTakesTheirChangesAsOne) {
+  StartCartwall();
+  TRecordingObserver observer{Ref<IInstanceData>(fPlayout)};
+  fPage->AddObserver(observer.Handle());
+  struct TCase {
+    int Carts;
+    bool OneUpdate;
+  };
+  for (const TCase test : {TCase{1, true}, TCase{64, true}, TCase{3, false}}) {
+    SCOPED_TRACE(testing::Message() << test.Carts << (test.OneUpdate ? " in one update" : " one at a time"));
+    fPage->GetItems()->Clear();
+    Idle();
+    observer.Clear();
+    std::vector<TPoint> cells;
+    for (int i = 0; i < test.Carts; ++i) cells.push_back({i % 8, i / 8});
+    std::vector<Ref<ICartwallItem>> carts;
+    if (test.OneUpdate) {
+      carts = AddCarts(cells);
+    } else {
+      for (const TPoint& cell : cells) carts.push_back(AddCarts({cell}).front());
+    }
+    for (const Ref<ICartwallItem>& cart : carts) EXPECT_EQ(Player(cart)->GetState(), psStopped);
+    Idle();
+    const std::vector<TRecordedMessage> messages = observer.Messages();
+    const auto looks = std::count_if(messages.begin(), messages.end(), [](const TRecordedMessage& iMessage) {
+      return iMessage.MessageType == kCartwallPageChange &&
+             (iMessage.Data.value(0).toUInt() & TCartwallPageControl::kChangedPlayer) != 0;
+    });
+    const int perBatch = std::clamp((test.Carts + kCartLoaderCount - 1) / kCartLoaderCount, 1,
+                                    int(TCartPlayerControl::kCartsPerLoadJob));
+    const int batches = test.OneUpdate ? (test.Carts + perBatch - 1) / perBatch : test.Carts;
+    EXPECT_GE(looks, 1);
+    EXPECT_LE(looks, 2 * batches);
+  }
+  fPage->RemoveObserver(observer.Handle());
 }
 
 // A page freed under the cartwall's lock while its carts load (their files blocking in their

@@ -10,6 +10,7 @@
 #include "Classes/SQL/ISQLResultSet.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -78,8 +79,24 @@ void TPeakDataService::LogError(const char* iFormat, const QString& iURL, const 
       lcWarning, FormatText(Translate(iFormat), {iURL, QString::fromUtf8(iError.what())}), false);
 }
 
+const TPeakDataService::TWaitingBlock* TPeakDataService::FindWaiting(const QString& iURL, int iLevel,
+                                                                     int iIndex) const {
+  for (const std::vector<TWaitingBlock>* blocks : {&fWaiting, &fWriting})
+    for (auto block = blocks->rbegin(); block != blocks->rend(); ++block)
+      if (block->Index == iIndex && block->Level == iLevel && block->URL == iURL) return &*block;
+  return nullptr;
+}
+
 bool TPeakDataService::GetPeakData(const QString& iURL, int iLevel, TPeakData& oData, TDateTime iFileDate,
                                    int iIndex) {
+  {
+    std::lock_guard lock(fWaitingMutex);
+    if (const TWaitingBlock* waiting = FindWaiting(iURL, iLevel, iIndex)) {
+      if (waiting->Stored < iFileDate) return false;
+      oData = BlockOf(waiting->Bytes);
+      return true;
+    }
+  }
   TUpdateGuard guard(*this);
   try {
     const TKeptSQLConnections::TLease cache = OpenCache();
@@ -120,26 +137,64 @@ bool TPeakDataService::GetPeakData(const QString& iURL, int iLevel, TPeakData& o
 }
 
 void TPeakDataService::SetPeakData(const QString& iURL, int iLevel, const TPeakData& iData, int iIndex) {
-  TUpdateGuard guard(*this);
+  {
+    std::unique_lock lock(fWaitingMutex);
+    fBatchWritten.wait(lock, [this] { return !fWriterActive || fWaiting.size() < kMaxWaitingBlocks; });
+    fWaiting.push_back({iURL, iLevel, iIndex, Clock().Now(), BytesOf(iData)});
+    if (fWriterActive) return;
+    fWriterActive = true;
+  }
+  WriteWaitingBlocks();
+}
+
+void TPeakDataService::WriteWaitingBlocks() {
+  for (;;) {
+    {
+      std::lock_guard lock(fWaitingMutex);
+      fWriting.clear();
+      fBatchWritten.notify_all();
+      if (fWaiting.empty()) {
+        fWriterActive = false;
+        return;
+      }
+      fWriting.swap(fWaiting);
+    }
+    WriteBatch(fWriting);
+  }
+}
+
+// On the writer's thread, without the object's lock; fWriting stays as it is meanwhile.
+void TPeakDataService::WriteBatch(const std::vector<TWaitingBlock>& iBatch) {
+  const QString& lastURL = iBatch.back().URL;
   try {
     const TKeptSQLConnections::TLease cache = OpenCache();
     ISQLPreparedStatement& store = cache.Statement(
         QStringLiteral("INSERT OR REPLACE INTO peakdata2 (url,level,idx,lastaccess,data) "
                        "VALUES (:url, :level, :idx, :lastaccess, :data)"));
-    store.SetStringByName(QStringLiteral("url"), iURL);
-    store.SetIntByName(QStringLiteral("level"), iLevel);
-    store.SetIntByName(QStringLiteral("idx"), iIndex);
-    store.SetTimestampByName(QStringLiteral("lastaccess"), Clock().Now());
-    store.SetBinaryStreamByName(QStringLiteral("data"), BytesOf(iData));
-    store.ExecuteUpdatePrepared();
+    cache->BeginTransaction();
+    try {
+      for (const TWaitingBlock& block : iBatch) {
+        store.SetStringByName(QStringLiteral("url"), block.URL);
+        store.SetIntByName(QStringLiteral("level"), block.Level);
+        store.SetIntByName(QStringLiteral("idx"), block.Index);
+        store.SetTimestampByName(QStringLiteral("lastaccess"), block.Stored);
+        store.SetBinaryStreamByName(QStringLiteral("data"), block.Bytes);
+        store.ExecuteUpdatePrepared();
+      }
+      cache->CommitTransaction();
+    } catch (...) {
+      cache->RollbackTransaction();
+      throw;
+    }
+    // Apart from the blocks: a failed pruning loses none of them.
     PruneIfDue(*cache);
   } catch (const std::exception& iError) {
-    LogError("Error writing peak data for %s: %s", iURL, iError);
+    LogError("Error writing peak data for %s: %s", lastURL, iError);
   }
 }
 
-// Called under the object's lock. A failed pruning leaves the time of the last one, so that the
-// next store tries again.
+// On the writer's thread. A failed pruning leaves the time of the last one, so that the next
+// batch tries again.
 void TPeakDataService::PruneIfDue(ISQLConnection& iCache) {
   const TDateTime now = Clock().Now();
   if (now - fLastPruneCheck <= kOneHour) return;
@@ -154,6 +209,14 @@ void TPeakDataService::PruneIfDue(ISQLConnection& iCache) {
 }
 
 void TPeakDataService::DeletePeakData(const QString& iURL) {
+  {
+    // The source's waiting blocks go; a batch holding one of them is written before the rows go.
+    std::unique_lock lock(fWaitingMutex);
+    std::erase_if(fWaiting, [&](const TWaitingBlock& iBlock) { return iBlock.URL == iURL; });
+    fBatchWritten.wait(lock, [&] {
+      return std::none_of(fWriting.begin(), fWriting.end(), [&](const TWaitingBlock& iBlock) { return iBlock.URL == iURL; });
+    });
+  }
   TUpdateGuard guard(*this);
   // A waveform's reload must not fail on a busy or damaged cache: its blocks are computed anew.
   try {
@@ -185,6 +248,18 @@ void TPeakDataService::FillCache(const QString& iURL, const Ref<IPeakAnalyzer>& 
       // The blocks read before the failure are handed over all the same.
       LogError("Error reading peak data for %s: %s", iURL, iError);
     }
+  }
+  {
+    // Blocks not yet written are current: they replace what the file holds of their key.
+    std::lock_guard lock(fWaitingMutex);
+    for (const std::vector<TWaitingBlock>* waiting : {&fWriting, &fWaiting})
+      for (const TWaitingBlock& block : *waiting) {
+        if (block.URL != iURL || block.Stored < iFileDate) continue;
+        std::erase_if(blocks, [&](const auto& iBlock) {
+          return std::get<0>(iBlock) == block.Level && std::get<1>(iBlock) == block.Index;
+        });
+        blocks.emplace_back(block.Level, block.Index, BlockOf(block.Bytes));
+      }
   }
   try {
     for (const auto& [level, index, data] : blocks) iAnalyzer->SetCacheData(level, index, data);
