@@ -4,7 +4,9 @@
 // keeping its connection alive (the server's pool: MaxCachedConnections 5). Counters: requests
 // per second of all clients together (rps), the p50 and p99 of single requests (p50_ms, p99_ms),
 // failed requests (failures) and, for the server, the requests that found no idle back end
-// (pool_misses). Goal: at one client at least half the direct rate; no failure at 16.
+// (pool_misses), each the median of five runs in random order among the other cases. Goal: at one
+// client at least half the direct rate; no failure at 16.
+#include "BenchCore.h"
 #include "BenchSupport.h"
 #include "RESTTestUsers.h"
 
@@ -226,9 +228,9 @@ BENCHMARK_CAPTURE(BM_DBServer, HourDirect, false, true)->Arg(1)->Arg(4)->Arg(16)
 
 int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  // Server and direct cases in random order, five times each, medians reported: one after the
+  // other, their ratio followed the machine's minutes.
+  const int result = RunBenchmarksInterleaved(argc, argv);
   curl_global_cleanup();
-  return 0;
+  return result;
 }
