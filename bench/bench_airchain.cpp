@@ -11,9 +11,11 @@
 //   device, and the server's latency of each stream (pactl, mid-run).
 // - Latency: from the start command to the first non-silent sample heard, calm and under the busy
 //   loops: "PLAYER 1-1 START" and "CARTWALL 1 START" sent over the REST remote on loopback to an
-//   idle program on its defaults, the sink's monitor read by parec with 10 ms fragments and each
-//   sample's arrival time taken; beside it paplay --latency-msec=40 from its start and Liquidsoap
-//   (output.pulseaudio) from its start.
+//   idle program on its defaults, on the sink and on ALSA's "default" device, the sink's monitor
+//   read by parec with 10 ms fragments and each sample's arrival time taken; beside it paplay
+//   --latency-msec=40 and Liquidsoap (output.pulseaudio), which take no start command: their first
+//   sound from their process start ("process") and the latency the server reports for their stream
+//   ("stream", buffer and sink), the least a start command in them would wait.
 // - The program then plays the playlist on a JACK dummy server (44.1 kHz, 256-frame periods)
 //   through the multichannel driver's first pair, its ports recorded by a JACK client of the bench
 //   (what reaches the dummy's playback ports), with JACK's playback latency of its ports, and its
@@ -426,19 +428,23 @@ TStartLatency MeasureStarts(TRemoteProgram& ioProgram, const std::function<void(
   return latency;
 }
 
-// A peer's first sound from its process start.
-double PeerStartMs(TPulseArrival& ioArrival, const QString& iProgram, const QStringList& iArguments,
-                   const QProcessEnvironment& iEnvironment) {
+// A peer's first sound from its process start (its start-up included: a peer has no start command),
+// and the latency the server reports for its stream a second later (buffer and sink): what a start
+// command in the peer would wait for at least.
+std::pair<double, double> PeerStartMs(TPulseArrival& ioArrival, const QString& iServer, const QString& iProgram,
+                                      const QStringList& iArguments, const QProcessEnvironment& iEnvironment) {
   QProcess peer;
   peer.setProcessEnvironment(iEnvironment);
   ioArrival.Arm();
   const std::int64_t from = SteadyNanoseconds();
   peer.start(iProgram, iArguments);
   const double ms = MillisecondsUntilSound([&] { return ioArrival.SoundAt(); }, from);
+  peer.waitForFinished(1000);
+  const double stream = ServerLatencyMs(iServer).first;
   peer.terminate();
   if (!peer.waitForFinished(30000)) peer.kill();
   peer.waitForFinished(-1);
-  return ms;
+  return {ms, stream};
 }
 
 double Median(std::vector<double> iValues) {
@@ -685,12 +691,14 @@ int main(int argc, char** argv) {
           results[name + QStringLiteral(" player")].push_back(latency.Player);
           results[name + QStringLiteral(" cart")].push_back(latency.Cart);
         }
-        results[QStringLiteral("paplay 40 ms")].push_back(
-            PeerStartMs(arrival, QStringLiteral("paplay"), {"-s", pulse.Address(), "-d", "null", "--latency-msec=40", low},
-                        environment));
-        if (withLiquidsoap)
-          results[QStringLiteral("liquidsoap")].push_back(
-              PeerStartMs(arrival, QStringLiteral("liquidsoap"), {liquidsoap}, environment));
+        const auto peer = [&](const QString& iName, const QString& iProgram, const QStringList& iArguments) {
+          const auto [start, stream] = PeerStartMs(arrival, pulse.Address(), iProgram, iArguments, environment);
+          results[iName + QStringLiteral(" process")].push_back(start);
+          results[iName + QStringLiteral(" stream")].push_back(stream);
+        };
+        peer(QStringLiteral("paplay 40 ms"), QStringLiteral("paplay"),
+             {"-s", pulse.Address(), "-d", "null", "--latency-msec=40", low});
+        if (withLiquidsoap) peer(QStringLiteral("liquidsoap"), QStringLiteral("liquidsoap"), {liquidsoap});
       }
       if (jack) {
         TJackRecorder ports(jack->Name(), 60);
@@ -707,7 +715,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, values] : results) {
       QStringList each;
       for (const double value : values) each.append(QString::number(value, 'f', 1));
-      std::printf("latency %-5s %-14s median %7.1f ms  (%s)\n", loaded ? "hogs" : "calm", qPrintable(name),
+      std::printf("latency %-5s %-22s median %7.1f ms  (%s)\n", loaded ? "hogs" : "calm", qPrintable(name),
                   Median(values), qPrintable(each.join(QStringLiteral(", "))));
     }
     std::fflush(stdout);

@@ -58,8 +58,8 @@ public:
   int Start(const QString& iProgram, const QStringList& iArguments, const QProcessEnvironment& iEnvironment) {
     auto& child = fChildren.emplace_back(std::make_unique<QProcess>());
     child->setProcessEnvironment(iEnvironment);
-    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->setStandardOutputFile(QProcess::nullDevice());
+    child->setStandardErrorFile(QProcess::nullDevice());
     child->start(iProgram, iArguments);
     if (!child->waitForStarted(-1)) std::fprintf(stderr, "%s did not start\n", qPrintable(iProgram));
     return int(fChildren.size()) - 1;
