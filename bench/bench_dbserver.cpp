@@ -4,9 +4,10 @@
 // keeping its connection alive (the server's pool: MaxCachedConnections 5). Counters: requests
 // per second of all clients together (rps), the p50 and p99 of single requests (p50_ms, p99_ms),
 // failed requests (failures) and, for the server, the requests that found no idle back end
-// (pool_misses). Goal: at one client at least half the direct rate; no failure at 16. Then a
-// correct client beside 400 trickling sockets and the memory 500 failed logins with one-megabyte
-// user names leave (BenchHostileClients.h).
+// (pool_misses), each the median of five runs in random order among the other cases. Goal: at one
+// client at least half the direct rate; no failure at 16. Then a correct client beside 400 trickling
+// sockets and the memory 500 failed logins with one-megabyte user names leave (BenchHostileClients.h).
+#include "BenchCore.h"
 #include "BenchHostileClients.h"
 #include "BenchSupport.h"
 #include "RESTTestUsers.h"
@@ -248,9 +249,9 @@ BENCHMARK(BM_DBServerFailedLoginsWithHugeNames)->Iterations(1)->UseRealTime()->U
 
 int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  // Server and direct cases in random order, five times each, medians reported: one after the
+  // other, their ratio followed the machine's minutes.
+  const int result = RunBenchmarksInterleaved(argc, argv);
   curl_global_cleanup();
-  return 0;
+  return result;
 }

@@ -3,10 +3,10 @@
 // 1, 4 or 8 connections of one format, into a private icecast2 on loopback (MP3 at 128 and 192
 // kbit/s, Ogg Vorbis and Opus at 128 kbit/s) or, for FLAC, recorded to files. Once every
 // connection's encoder runs (and every mount is up), the processor time of the program and of its
-// encoder processes over TREVALON_BENCH_SECONDS (20) of programme is measured; beside it, as many
-// ffmpeg processes encoding the same file in real time with the same encoder and settings
-// (libmp3lame, libvorbis at a managed bitrate, libopus; for FLAC ffmpeg's own encoder at its default
-// level, as flac's) into the same server or files. Counters, per stream in % of one core:
+// encoder processes over TREVALON_BENCH_SECONDS (20) of programme is measured; beside it, one
+// ffmpeg process reading and decoding the same file once in real time and encoding it into as many
+// outputs with the same encoder and settings (libmp3lame, libvorbis at a managed bitrate, libopus;
+// for FLAC ffmpeg's own encoder at its default level, as flac's) into the same server or files. Counters, per stream in % of one core:
 // "ours_pct" and "ffmpeg_pct", their "ratio" (goal at most 1.2), and "titles": 1 when every mount's
 // title in /status-json.xsl is the playing item's, which its ITEM_START set (0 when one is not;
 // only an MP3 mount takes titles from its source's requests: the other formats have no "titles").
@@ -32,7 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -237,12 +236,12 @@ public:
     return seconds;
   }
 
-  // As many ffmpeg processes, each reading the file in real time.
+  // One ffmpeg reading the file once in real time, decoding it once and encoding it into as many
+  // outputs as the program has connections: what the program does, one decoder and one pace.
   double FFmpeg(QString& oError) {
-    std::vector<std::unique_ptr<QProcess>> encoders;
     QDir().mkpath(fFolder.filePath(QStringLiteral("ffmpeg")));
+    QStringList arguments = {"-nostdin", "-v", "error", "-re", "-i", fMaterial};
     for (int index = 0; index < fConnections; ++index) {
-      QStringList arguments = {"-nostdin", "-v", "error", "-re", "-i", fMaterial};
       arguments += fFormat.FFmpegCodec;
       if (fRecording) {
         arguments += {"-y", fFolder.filePath(QStringLiteral("ffmpeg/%1.flac").arg(index))};
@@ -253,14 +252,13 @@ public:
                           .arg(fServer.Port())
                           .arg(Mount(QStringLiteral("ffmpeg"), index))};
       }
-      auto encoder = std::make_unique<QProcess>();
-      UsesEveryCore(*encoder);
-      encoder->setStandardOutputFile(QProcess::nullDevice());
-      encoder->setStandardErrorFile(fFolder.filePath(QStringLiteral("ffmpeg-%1.log").arg(index)));
-      encoder->start(QStringLiteral("ffmpeg"), arguments);
-      encoder->waitForStarted(30000);
-      encoders.push_back(std::move(encoder));
     }
+    QProcess encoder;
+    UsesEveryCore(encoder);
+    encoder.setStandardOutputFile(QProcess::nullDevice());
+    encoder.setStandardErrorFile(fFolder.filePath(QStringLiteral("ffmpeg.log")));
+    encoder.start(QStringLiteral("ffmpeg"), arguments);
+    encoder.waitForStarted(30000);
     // Without an event loop a process's state changes only in the waits: a file written is the sign
     // of a running recording.
     const bool running = WaitUntil([&] {
@@ -271,18 +269,11 @@ public:
     });
     double seconds = -1;
     if (running)
-      seconds = Measure([&] {
-        double sum = 0;
-        for (const auto& encoder : encoders) sum += TreeSeconds(encoder->processId());
-        return sum;
-      });
+      seconds = Measure([&] { return TreeSeconds(encoder.processId()); });
     else
-      oError =
-          QStringLiteral("ffmpeg did not stream; see ") + fFolder.filePath(QStringLiteral("ffmpeg-0.log"));
-    for (const auto& encoder : encoders) {
-      encoder->kill();
-      encoder->waitForFinished(30000);
-    }
+      oError = QStringLiteral("ffmpeg did not stream; see ") + fFolder.filePath(QStringLiteral("ffmpeg.log"));
+    encoder.kill();
+    encoder.waitForFinished(30000);
     return seconds;
   }
 

@@ -1,20 +1,19 @@
-// Mixdown speed: ten 3-minute MP3 tracks at 192 kbit/s, cut from one generated signal (440 Hz on
-// the left, 660 Hz on the right), each fading into the next over 5 s, rendered to 16-bit WAV (1,755
-// s). Every case is a process of its own, its start included:
-//   floor      ffmpeg -threads 1 decoding the ten files one after the other to nothing;
+// Mixdown speed: ten different 3-minute MP3 tracks at 192 kbit/s that sound to the codec like music
+// (stereo pink noise pulsing under a tone of each track's own pitch), each fading into the next over
+// 5 s, rendered to 16-bit WAV (1,755 s). Every case is a process of its own, its start included:
+//   floor      ffmpeg decoding the ten files one after the other to nothing on one thread (one
+//              input through the concat demuxer, -threads 1, -filter_threads 1);
 //   mixdown    MixdownPlaylist in a child of this program (an instance with the core and audio
 //              modules, the ten items with Fade In, Fade Out, Fade End and Start Next);
 //   ffmpeg     the acrossfade chain over the same files into a 16-bit WAV;
 //   liquidsoap crossfade over the same files into output.file, its clock not synchronised.
 // Measured: wall time and processor time (the children's, getrusage) of each, once with the whole
 // bench (and so the children) kept to one core and once to two, the cases interleaved for
-// TREVALON_BENCH_ROUNDS (3) rounds, medians reported; and, since a loaded machine has no idle cores
-// to show it, what two idle cores could make of the mixdown at best: its start (processor time
-// before the mix, which the child prints) alone, the rest split over both. TREVALON_BENCH_BEFORE may
-// name another build of this bench (the code before a change): its mixdown runs as the case
-// "before" in the same rounds, so that a change is judged side by side. Goal: on one core the
-// mixdown within 1.1 times the floor; on two cores, decoding ahead in parallel, at least 1.7 times
-// faster than the floor; output exactly 1,755 s.
+// TREVALON_BENCH_ROUNDS (3) rounds, medians reported. TREVALON_BENCH_BEFORE may name another build
+// of this bench (the code before a change): its mixdown runs as the case "before" in the same
+// rounds, so that a change is judged side by side. Goal: on one core the mixdown within 1.1 times
+// the floor; on two cores, decoding ahead in parallel, at least 1.7 times faster than the floor, as
+// measured; output exactly 1,755 s.
 #include "BenchCore.h"
 
 #include "modules/Audio/TBassAudioModule.h"
@@ -56,11 +55,6 @@ QString TrackPath(const QString& iFolder, int iTrack) {
   return QStringLiteral("%1/track%2.mp3").arg(iFolder).arg(iTrack, 2, 10, QLatin1Char('0'));
 }
 
-// What the child prints of the processor time it spent before the mix: the process's start (the
-// dynamic loader, the libraries' initialisers) and the instance's set-up, which no second core
-// shortens.
-constexpr char kStartLine[] = "start_cpu_s ";
-
 // The child's part: the ten tracks laid out with their crossfades and mixed down.
 int RenderMixdown(const QString& iFolder, const QString& iOutput) {
   TInstanceArguments arguments;
@@ -69,8 +63,6 @@ int RenderMixdown(const QString& iFolder, const QString& iOutput) {
   arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo()};
   const Ref<TInstanceData> instance = TInstanceData::Create(arguments);
   instance->Initialize();
-  std::printf("%s%.3f\n", kStartLine, ProcessCPUSeconds());
-  std::fflush(stdout);
   int result = 0;
   {
     const Ref<IInstanceData> data(instance.Get());
@@ -105,7 +97,6 @@ int RenderMixdown(const QString& iFolder, const QString& iOutput) {
 struct TRun {
   double Wall = 0;
   double Processor = 0;
-  double StartProcessor = -1;  // the mixdown's kStartLine; -1 for the others
   bool Ok = false;
 };
 
@@ -121,8 +112,6 @@ TRun RunChild(const QString& iProgram, const QStringList& iArguments) {
   run.Processor = ChildrenCPUSeconds() - before;
   const QByteArray output = child.readAll();
   if (!run.Ok) std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(iProgram), output.right(2000).constData());
-  for (const QByteArray& line : output.split('\n'))
-    if (line.startsWith(kStartLine)) run.StartProcessor = line.mid(int(sizeof kStartLine) - 1).toDouble();
   return run;
 }
 
@@ -190,30 +179,35 @@ void KeepToCores(int iCount) {
   sched_setaffinity(0, sizeof set, &set);
 }
 
-// The tracks are consecutive cuts of one signal; both tones make whole cycles in a track's length,
-// so every cut is the first one, made once and copied.
+// Ten different tracks that an MP3 encoder and decoder treat as music: stereo pink noise of its
+// own seed, pulsing twice a second, under a tone of its own pitch (a pure tone, as these tracks
+// were first, leaves most of the encoder's bits and the decoder's work unused).
 bool MakeTracks(const QString& iFolder) {
-  const int code = QProcess::execute(
-      QStringLiteral("ffmpeg"),
-      {"-v", "error", "-y", "-f", "lavfi", "-i",
-       QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(kRate).arg(kTrackSeconds), "-f", "lavfi",
-       "-i", QStringLiteral("sine=frequency=660:sample_rate=%1:duration=%2").arg(kRate).arg(kTrackSeconds),
-       "-filter_complex", "[0][1]amerge=inputs=2[a]", "-map", "[a]", "-c:a", "libmp3lame", "-b:a", "192k",
-       TrackPath(iFolder, 0)});
-  if (code != 0) return false;
-  for (int track = 1; track < kTracks; ++track)
-    if (!QFile::copy(TrackPath(iFolder, 0), TrackPath(iFolder, track))) return false;
+  for (int track = 0; track < kTracks; ++track) {
+    const QString noise = QStringLiteral("anoisesrc=d=%1:c=pink:r=%2:a=0.25:s=%3").arg(kTrackSeconds).arg(kRate);
+    const int code = QProcess::execute(
+        QStringLiteral("ffmpeg"),
+        {"-v", "error", "-y", "-f", "lavfi", "-i", noise.arg(2 * track + 1), "-f", "lavfi", "-i",
+         noise.arg(2 * track + 2), "-f", "lavfi", "-i",
+         QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(220 + 55 * track).arg(kRate).arg(kTrackSeconds),
+         "-filter_complex",
+         "[0][1]amerge=inputs=2,tremolo=f=2:d=0.6[n];[2]volume=0.5,aformat=channel_layouts=stereo[t];"
+         "[n][t]amix=inputs=2[a]",
+         "-map", "[a]", "-c:a", "libmp3lame", "-b:a", "192k", TrackPath(iFolder, track)});
+    if (code != 0) return false;
+  }
   return true;
 }
 
+// One decoder on one thread: the files through the concat demuxer, so ffmpeg has one input and no
+// input thread per file (with ten inputs it reads each on a thread of its own).
 QStringList FloorArguments(const QString& iFolder) {
-  QStringList arguments{"-v", "error", "-threads", "1"};
-  for (int track = 0; track < kTracks; ++track) arguments << "-i" << TrackPath(iFolder, track);
-  QString graph;
-  for (int track = 0; track < kTracks; ++track) graph += QStringLiteral("[%1]").arg(track);
-  arguments << "-filter_complex" << graph + QStringLiteral("concat=n=%1:v=0:a=1").arg(kTracks) << "-f" << "null"
-            << "-";
-  return arguments;
+  QFile list(iFolder + QStringLiteral("/floor.txt"));
+  if (list.open(QIODevice::WriteOnly))
+    for (int track = 0; track < kTracks; ++track)
+      list.write(QStringLiteral("file '%1'\n").arg(TrackPath(iFolder, track)).toUtf8());
+  return {"-v", "error", "-threads", "1", "-filter_threads", "1", "-f", "concat", "-safe", "0",
+          "-i", list.fileName(), "-f", "null", "-"};
 }
 
 QStringList FfmpegArguments(const QString& iFolder, const QString& iOutput) {
@@ -298,7 +292,7 @@ int main(int argc, char** argv) {
   std::printf("%-6s %-11s %9s %9s %8s %10s\n", "cores", "case", "wall_s", "cpu_s", "audio_s", "vs_floor");
   for (const int cores : {1, 2}) {
     KeepToCores(cores);
-    std::map<QString, std::vector<double>> walls, processors, starts;
+    std::map<QString, std::vector<double>> walls, processors;
     std::map<QString, double> seconds;
     double loadFrom = LoadAverage(), loadTo = loadFrom;
     for (int round = 0; round < rounds; ++round) {
@@ -324,7 +318,6 @@ int main(int argc, char** argv) {
         if (!run.Ok) continue;
         walls[c.Name].push_back(run.Wall);
         processors[c.Name].push_back(run.Processor);
-        if (run.StartProcessor >= 0) starts[c.Name].push_back(run.StartProcessor);
         seconds[c.Name] = c.Output.isEmpty() ? double(kTracks) * kTrackSeconds : WavSeconds(c.Output);
         const double load = LoadAverage();
         loadFrom = std::min(loadFrom, load);
@@ -340,18 +333,10 @@ int main(int argc, char** argv) {
     }
     std::printf("# %d core(s), %d round(s), load %.1f to %.1f; mixdown against ffmpeg's file: at most %d LSB apart\n",
                 cores, rounds, loadFrom, loadTo, LargestDifference(dir + "/mixdown.wav", dir + "/ffmpeg.wav"));
-    // What two idle cores could do at best: the start runs alone, the rest (decoding, mixing,
-    // writing) split evenly over both; beside the floor's processor time, which is its time on an
-    // idle core. On a loaded machine this says what the wall time cannot.
-    for (const char* name : {"mixdown", "before"}) {
-      if (cores != 2 || starts[name].empty() || processors["floor"].empty()) continue;
-      const double start = Median(starts[name]);
-      const double bound = start + (Median(processors[name]) - start) / 2;
-      std::printf(
-          "# %s: %.2f s of processor time before its mix (process start, instance); on two idle cores at "
-          "best %.2f s, %.2f times faster than the floor's %.2f s of processor time\n",
-          name, start, bound, Median(processors["floor"]) / bound, Median(processors["floor"]));
-    }
+    // On two cores, measured: how much faster the mixdown's wall time is than the floor's one thread.
+    if (cores == 2 && !walls["mixdown"].empty())
+      std::printf("# mixdown on two cores %.2f times faster than the floor (goal at least 1.7)\n",
+                  floorWall / Median(walls["mixdown"]));
     std::fflush(stdout);
     // Back to every core before choosing again.
     cpu_set_t all;

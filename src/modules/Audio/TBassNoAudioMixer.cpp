@@ -2,6 +2,7 @@
 
 #include "modules/Audio/BassErrors.h"
 #include "modules/Audio/TBassMixer.h"
+#include "Classes/Base/TInterfacedObject.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/TAudioRegistry.h"
 #include "platform/audio/devices/TAudioOutput.h"
@@ -12,6 +13,16 @@ namespace {
 constexpr int kNoAudioRate = 44100;
 constexpr int kNoAudioChannels = 2;
 }  // namespace
+
+// Keeps the output running while it lives.
+class TBassNoAudioMixer::TOutputUse final : public TInterfacedObject, public virtual IInterface {
+public:
+  explicit TOutputUse(Ref<TBassNoAudioMixer> iMixer) : fMixer(std::move(iMixer)) { fMixer->AcquireOutput(); }
+  ~TOutputUse() override { fMixer->ReleaseOutput(); }
+
+private:
+  Ref<TBassNoAudioMixer> fMixer;
+};
 
 const TInstanceObjectClass& TBassNoAudioMixer::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassNoAudioMixer, TUpdateObject>(
@@ -41,6 +52,7 @@ TBassNoAudioMixer::TBassNoAudioMixer(const Ref<IInstanceData>& iInstance, int iU
   fOutput = std::make_unique<TAudioOutput>(
       fBackend, QString::fromLatin1(TNoAudioBackend::kEndpointID),
       MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel)), output);
+  if (!fBackend->IsVirtualClock()) return;
   try {
     fOutput->Start();
   } catch (...) {
@@ -61,7 +73,25 @@ TBassNoAudioMixer::~TBassNoAudioMixer() {
 Ref<IBassMixer> TBassNoAudioMixer::GetMixer(int iSubDevice) {
   if (iSubDevice != 0)
     throw Exception(QStringLiteral("Assertion failure (modules\\BassAudio\\BassNoAudioDevice, line 122)"));
-  return fMixerInterface;
+  if (fBackend->IsVirtualClock()) return fMixerInterface;
+  const auto use = MakeRef<TOutputUse>(Ref<TBassNoAudioMixer>(this));
+  return MakeRef<TBassSlaveMixer>(Instance(), fMixerInterface, Ref<IInterface>(use));
+}
+
+void TBassNoAudioMixer::AcquireOutput() {
+  TUpdateGuard guard(*this);
+  if (fOutputUseCount == 0) fOutput->Start();
+  ++fOutputUseCount;
+}
+
+void TBassNoAudioMixer::ReleaseOutput() {
+  TUpdateGuard guard(*this);
+  if (fOutputUseCount <= 0 || --fOutputUseCount > 0) return;
+  fOutput->Stop();
+}
+
+bool TBassNoAudioMixer::IsRunning() const {
+  return fOutput->IsRunning();
 }
 
 std::int64_t TBassNoAudioMixer::Pump() {

@@ -543,3 +543,33 @@ TEST_F(AudioEngine, FFmpegMessagesGoToTheSystemLogAndTheDebugTrace) {
   EXPECT_TRUE(gQtMessages.filter(QStringLiteral("trevalon.audio")).isEmpty())
       << gQtMessages.join('\n').toStdString();
 }
+
+// The no-audio output as a station runs it, on the wall clock.
+class AudioEngineWallClock : public TAudioEngineTest {
+protected:
+  void ConfigureInstance(IConfiguration& ioConfig) override {
+    ioConfig.WriteString(QStringLiteral("bass"), QStringLiteral("NoAudio"), QStringLiteral("VirtualClock"),
+                         QStringLiteral("off"));
+  }
+};
+
+// An instance whose players play elsewhere keeps no pull or mixing thread for the no-audio output:
+// it runs while a player holds the device or a source plays on it, and stops with the last of them.
+TEST_F(AudioEngineWallClock, TheNoAudioOutputRunsOnlyWhileSomethingMayPlayOnIt) {
+  const Ref<IBassMixerPlaybackDevice> device = Supports<IBassMixerPlaybackDevice>(
+      fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
+  ASSERT_TRUE(device);
+  EXPECT_FALSE(fNoAudio->IsRunning());
+  Ref<IInterface> player = device->GetLocker();
+  EXPECT_TRUE(fNoAudio->IsRunning());
+  Ref<IAudioSource> source = BuildSource(NewItem(1), IndexWavPath(kRate, 1.0));
+  player = nullptr;
+  EXPECT_TRUE(fNoAudio->IsRunning());
+  source = nullptr;
+  EXPECT_FALSE(fNoAudio->IsRunning());
+  // Once more: a stopped output starts again.
+  player = device->GetLocker();
+  EXPECT_TRUE(fNoAudio->IsRunning());
+  player = nullptr;
+  EXPECT_FALSE(fNoAudio->IsRunning());
+}

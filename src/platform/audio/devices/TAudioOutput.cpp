@@ -66,6 +66,10 @@ void TAudioOutput::Start() {
     const int capacity = std::max({fSettings.RenderAheadFrames - stream->BufferFrames(),
                                    stream->BufferFrames(), 2 * fPeriodFrames});
     fRing = std::make_unique<TFrameRing>(capacity, fFormat.Channels);
+    // A quarter of the ring, at least a period: the ring keeps three quarters of its audio when the
+    // mixing thread is woken.
+    fRefillFrames = std::max(fPeriodFrames, capacity / 4);
+    fDelaySource = stream.Get();
     fMixBuffer.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
     FillRing();
     fMixThread = std::make_unique<TAudioThread>(QStringLiteral("AudioMix %1").arg(fSettings.Name),
@@ -145,8 +149,13 @@ void TAudioOutput::DeviceRender(float* oFrames, int iFrameCount) noexcept {
         fUnderrunFrames.fetch_add(iFrameCount - got, std::memory_order_relaxed);
       }
     }
-    fWake.fetch_add(1, std::memory_order_release);
-    fWake.notify_one();
+    // The mixing thread is woken once a refill is due, not after every period: a sound server
+    // that asks for a period every 10 ms would otherwise wake two threads a period, also for an
+    // output that plays silence.
+    if (fRing->FillFrames() <= fWakeAtFill.load(std::memory_order_relaxed)) {
+      fWake.fetch_add(1, std::memory_order_release);
+      fWake.notify_one();
+    }
   }
   fTimings.Add(std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::steady_clock::now() - begin)
@@ -167,11 +176,19 @@ void TAudioOutput::DeviceUnderrun() noexcept {
 }
 
 void TAudioOutput::FillRing() noexcept {
+  // Never further ahead of the listener than the buffer: what the device holds counts, a sound
+  // server's sink included, so that a start is heard within the buffer and a period. At least two
+  // periods stay in the ring, or every callback would find it short.
+  const std::int64_t limit =
+      std::max<std::int64_t>(2 * fPeriodFrames, fSettings.RenderAheadFrames - fDelaySource->DelayFrames());
   // Whole periods only: the source then always renders the same block size.
-  while (!fStopping.load(std::memory_order_relaxed) && fRing->FreeFrames() >= fPeriodFrames) {
+  while (!fStopping.load(std::memory_order_relaxed) && fRing->FreeFrames() >= fPeriodFrames &&
+         fRing->FillFrames() + fPeriodFrames <= limit) {
     TimedRender(*fSource, fMixBuffer.data(), fPeriodFrames, *fRenderTime);
     fRing->Write(fMixBuffer.data(), fPeriodFrames);
   }
+  const int fill = fRing->FillFrames();
+  fWakeAtFill.store(std::max(0, fill - std::min(fRefillFrames, fill - fPeriodFrames)), std::memory_order_relaxed);
 }
 
 void TAudioOutput::MixLoop() {

@@ -23,7 +23,9 @@ struct TAudioOutputSettings {
   int PeriodFrames = 256;
   // The output's buffer: what is mixed ahead of the listener, in the device (a sound server's
   // buffer, a PCM's) and in the ring the mixing thread renders into. The device is asked to hold
-  // half of it; the ring holds what the device does not, and never less than the device holds.
+  // half of it; the ring holds what the device does not, and never less than the device holds. The
+  // mixing thread fills the ring only up to the buffer less what the device says it holds (at least
+  // two periods), so a start is heard within the buffer and a period.
   int RenderAheadFrames = 4096;
   // Off: the device callback renders straight from the source, with no ring and no mixing thread.
   // The no-audio device on a virtual clock runs like this, so tests are deterministic.
@@ -124,8 +126,13 @@ private:
   std::unique_ptr<TAudioThread> fMixThread;
   std::atomic<bool> fStopping{false};
   std::atomic<bool> fFailed{false};
-  // Bumped by the callback after each read and by Stop; the mixing thread sleeps on it.
+  // Bumped by the callback once the ring holds no more than fWakeAtFill (a refill's worth below
+  // what the mixing thread left in it), and by Stop; the mixing thread sleeps on it.
   std::atomic<std::uint32_t> fWake{0};
+  int fRefillFrames = 1;
+  std::atomic<int> fWakeAtFill{0};
+  // The running stream, read by the mixing thread for what the device holds.
+  IAudioStream* fDelaySource = nullptr;
   std::atomic<std::int64_t> fDirectFrames{0};
   // The ring's frames written before this count are dropped by the device callback (Flush).
   std::atomic<std::int64_t> fFlushTo{0};

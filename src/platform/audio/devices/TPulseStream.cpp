@@ -42,13 +42,14 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
         FormatText(Translate("PulseAudio: cannot create a stream: %s"), {fConnection->LastError()}));
   pa_stream_set_state_callback(fStream, StateChanged, this);
 
-  const auto periodBytes = static_cast<std::uint32_t>(pa_frame_size(&sampleSpec) * fPeriodFrames);
+  const auto frameBytes = static_cast<std::uint32_t>(pa_frame_size(&sampleSpec));
+  const auto periodBytes = frameBytes * static_cast<std::uint32_t>(fPeriodFrames);
   pa_buffer_attr attr;
   attr.maxlength = static_cast<std::uint32_t>(-1);
   // The stream's own buffer in the server holds the whole buffer asked for (never less than two
   // periods): only what is there carries the output over a moment in which our threads are not
-  // scheduled. Playback asks for early requests, so that the sink takes only a period beyond it
-  // and the server asks for a period at a time: the latency is the buffer and a period. The
+  // scheduled. Playback asks for early requests, so that the sink takes only a period beyond it:
+  // the latency is the buffer and a period. The
   // server's latency adjustment would give about half of the buffer to the sink and keep only the
   // rest in the stream, and a sink may hold far less than it is given (the null sink held a few ms
   // of 240): the stream ran dry whenever our threads were held for longer than that rest. The
@@ -58,7 +59,10 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
   attr.tlength = static_cast<std::uint32_t>(
       pa_frame_size(&sampleSpec) * static_cast<std::size_t>(std::max(iBufferFrames, 2 * fPeriodFrames)));
   attr.prebuf = attr.tlength;
-  attr.minreq = periodBytes;
+  // The server asks once a quarter of its part is free (at least a period): a request every 10 ms
+  // woke the loop thread a hundred times a second, the largest part of an idle output's cost, and
+  // three quarters of the part still carry the output over a hold of our threads.
+  attr.minreq = std::max(periodBytes, attr.tlength / 4 / frameBytes * frameBytes);
   attr.fragsize = periodBytes;
   const auto flags = static_cast<pa_stream_flags_t>(
       PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING |
@@ -86,10 +90,10 @@ TPulseStream::TPulseStream(const QString& iServer, TAudioDirection iDirection,
     fStream = nullptr;
     throw EAudioDevice(FormatText(Translate("PulseAudio: cannot open \"%s\": %s"), {iDevice, error}));
   }
-  if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(fStream); granted && iDirection == adOutput) {
-    fPeriodFrames = std::max<int>(1, static_cast<int>(granted->minreq / pa_frame_size(&sampleSpec)));
+  // The period stays the one asked for (the block the output mixes in); the server's requests are
+  // larger.
+  if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(fStream); granted && iDirection == adOutput)
     fBufferFrames = static_cast<int>(granted->tlength / pa_frame_size(&sampleSpec));
-  }
   fConnected = true;
 }
 
