@@ -213,7 +213,9 @@ TEST_F(EncoderProgramIntegration, OnTheDefaultsTheEncoderRecordsWhatTheStationHe
   const std::string log = logFile.readAll().toStdString();
   ASSERT_EQ(program.exitCode(), 0) << log;
   EXPECT_FALSE(QString::fromStdString(log).contains(QStringLiteral("Nothing feeds the encoder"))) << log;
-  EXPECT_TRUE(QString::fromStdString(log).contains("\tStart: " + cart)) << log;
+  // Pre-listen is not logged as aired; the instance says that it began.
+  EXPECT_TRUE(QString::fromStdString(log).contains(QStringLiteral("INSTANCE_PFLON"))) << log;
+  EXPECT_FALSE(QString::fromStdString(log).contains("\tStart: " + cart)) << log;
 
   // The file's sine has an eighth of full scale.
   ASSERT_EQ(heard.size(), 44100u * 2) << log;

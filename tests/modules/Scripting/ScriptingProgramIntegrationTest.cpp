@@ -641,7 +641,7 @@ TEST_F(ScriptingProgramIntegration, ARunScriptReachesFileOperationsSourcesAndPlu
 }
 
 // A script run by a text command holds a device's locker, finds devices in a list by the interface
-// they support, queries the engine's waveform for its own interface and catches the engine's
+// they support (IBassMixerPlaybackDevice), queries the engine's waveform for its own interface and catches the engine's
 // errors as exceptions: none of it says "not available", and a stream that cannot be opened is an
 // Exception to the script like any other.
 TEST_F(ScriptingProgramIntegration, ARunScriptReachesLockersListsWaveformsAndEngineErrors) {
@@ -656,11 +656,11 @@ TEST_F(ScriptingProgramIntegration, ARunScriptReachesLockersListsWaveformsAndEng
        "begin\n"
        "  D := Instance.GetDeviceConfig.GetNoAudioPlaybackDevice;\n"
        "  if Supports(D.GetLocker, IDeviceLocker, K) then SystemLog('Script holds a locker');\n"
-       "  X := Instance.GetPlaybackDevices.FindItemByGUID(IBassMixerPlaybackDevice, 0);\n"
+       "  X := Instance.GetPlaybackDevices.FindItemByGUID('{9D4E7B21-3C68-4A05-B1F2-6E8D0A37C5B9}', 0);\n"
        "  SystemLog('Script found ' + (X as IPlaybackDevice).GetID);\n"
-       "  try X := Instance.GetPlaybackDevices.FindItemByGUID(IBassMixerPlaybackDevice, 100000);\n"
+       "  try X := Instance.GetPlaybackDevices.FindItemByGUID('{9D4E7B21-3C68-4A05-B1F2-6E8D0A37C5B9}', 100000);\n"
        "  except on E: Exception do SystemLog('Script found no more: ' + E.Message); end;\n"
-       "  W := Instance.GetFactory.CreateObject(IPeakAnalyzer, 0) as IPeakAnalyzer;\n"
+       "  W := Instance.GetFactory.CreateObject('{7E4A92C5-3B1D-4F08-A6C3-D95B20E1F874}', 0) as IPeakAnalyzer;\n"
        "  if Supports(W, IBassPeakAnalyzer, B) then begin B.ClearCache; SystemLog('Script has the engine waveform'); end;\n"
        "  if not Supports(W, IBassFileEncoderHandler, H) then SystemLog('Script: a waveform records nothing');\n"
        "  L := Instance.GetFactory.CreatePlaylist;\n"
