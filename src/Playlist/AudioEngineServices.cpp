@@ -25,6 +25,8 @@ private:
   [[noreturn]] static void Raise() { throw EMessage(Translate("The metadata handler is not available")); }
 };
 
+class TEmptyDeviceLocker final : public TInterfacedObject, public virtual IDeviceLocker {};
+
 // A device's builder of the kind I, or "<what> is not available for device %s".
 template <class I>
 Ref<I> BuilderOf(const Ref<IPlaybackDevice>& iDevice, const QString& iUnavailable) {
@@ -44,6 +46,15 @@ Ref<IStreamSourceBuilder> StreamSourceBuilderOf(const Ref<IPlaybackDevice>& iDev
 
 Ref<IMultiSourceBuilder> MultiSourceBuilderOf(const Ref<IPlaybackDevice>& iDevice) {
   return BuilderOf<IMultiSourceBuilder>(iDevice, Translate("Container playback is not available for device %s"));
+}
+
+Ref<IDeviceLocker> DeviceLockerOf(const Ref<IPlaybackDevice>& iDevice) {
+  if (const Ref<ILockablePlaybackDevice> device = Supports<ILockablePlaybackDevice>(iDevice)) return device->GetLocker();
+  return NewEmptyDeviceLocker();
+}
+
+Ref<IDeviceLocker> NewEmptyDeviceLocker() {
+  return MakeRef<TEmptyDeviceLocker>();
 }
 
 TPlaybackDeviceCapabilities PlaybackDeviceCapabilitiesOf(const Ref<IPlaybackDevice>& iDevice) {

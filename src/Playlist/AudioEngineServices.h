@@ -30,6 +30,23 @@ public:
                                                 const Ref<IFileData>& iData) = 0;
 };
 
+// Keeps a playback device open while it lives: the device opens for its first holder and may close
+// after its last. It has no methods; releasing the last reference releases the device.
+class IDeviceLocker : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{A642B0AB-18B7-423E-A28B-26308C3C3411}"_guid;
+};
+
+// A playback device that can be kept open ahead of its use (the engine's mixer devices): players
+// hold a locker for every device they may play on, so a start does not wait for the device to open.
+class ILockablePlaybackDevice : public virtual IInterface {
+public:
+  static constexpr TGUID IID = "{25B13B15-A946-4451-9DEF-88488E69C282}"_guid;
+
+  // Never fails: a device that cannot be opened logs why and hands out a locker that holds nothing.
+  virtual Ref<IDeviceLocker> GetLocker() = 0;
+};
+
 // A source that plays the entries of a multi-playlist, each at its offset, as one (the engine's
 // multi source). Offsets are seconds on the multi-playlist's time axis.
 class IMultiAudioSource : public virtual IAudioSource {
@@ -155,6 +172,11 @@ Ref<IPlaybackSourceBuilder> SourceBuilderOf(const Ref<IPlaybackDevice>& iDevice)
 // ("Container playback is not available for device %s").
 Ref<IStreamSourceBuilder> StreamSourceBuilderOf(const Ref<IPlaybackDevice>& iDevice);
 Ref<IMultiSourceBuilder> MultiSourceBuilderOf(const Ref<IPlaybackDevice>& iDevice);
+// The device's locker (ILockablePlaybackDevice); for a device that needs none, or for no device, a
+// locker that holds nothing. Never fails.
+Ref<IDeviceLocker> DeviceLockerOf(const Ref<IPlaybackDevice>& iDevice);
+// A locker that holds nothing: what a device that cannot be opened hands out.
+Ref<IDeviceLocker> NewEmptyDeviceLocker();
 // The device's capabilities; empty for a device that builds no multi sources.
 TPlaybackDeviceCapabilities PlaybackDeviceCapabilitiesOf(const Ref<IPlaybackDevice>& iDevice);
 // A new handler of the first class registered under IMetadataHandler, bound to the item; without

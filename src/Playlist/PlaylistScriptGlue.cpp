@@ -106,6 +106,10 @@ TPlaybackDeviceCapabilities ScriptPlaybackDeviceGetCapabilities(IPlaybackDevice&
   return PlaybackDeviceCapabilitiesOf(Ref<IPlaybackDevice>(&iSelf));
 }
 
+Ref<IInterface> ScriptPlaybackDeviceGetLocker(IPlaybackDevice& iSelf) {
+  return Ref<IInterface>(DeviceLockerOf(Ref<IPlaybackDevice>(&iSelf)));
+}
+
 Ref<IAudioSource> ScriptPlaybackDeviceBuildFileSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
                                                       const QString& iURL) {
   return SourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildFileSource(Required(iItem, "iItem"), iURL);

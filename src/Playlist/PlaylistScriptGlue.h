@@ -49,6 +49,7 @@ void ScriptPlaylistLoadFromFileEx(IPlaylist& iSelf, const QString& iFilename, co
 void ScriptPlaylistSaveToFileWithFilter(IPlaylist& iSelf, const QString& iFilename, const QString& iFilter);
 
 TPlaybackDeviceCapabilities ScriptPlaybackDeviceGetCapabilities(IPlaybackDevice& iSelf);
+Ref<IInterface> ScriptPlaybackDeviceGetLocker(IPlaybackDevice& iSelf);
 Ref<IAudioSource> ScriptPlaybackDeviceBuildFileSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
                                                       const QString& iURL);
 Ref<IAudioSource> ScriptPlaybackDeviceBuildFileDataSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,

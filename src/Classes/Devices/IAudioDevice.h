@@ -63,3 +63,5 @@ inline bool SamePlaybackDeviceArrays(const TPlaybackDeviceArray& iA, const TPlay
 // The no-audio device's ID and class, and the streaming encoder's device class.
 inline const QString kNoAudioDeviceID = QStringLiteral("NOAUDIO");
 inline const QString kEncoderDeviceClass = QStringLiteral("Encoder");
+// The streaming encoder's device that the players play into (all regions).
+inline const QString kEncoderPlayerDeviceID = QStringLiteral("Encoder");

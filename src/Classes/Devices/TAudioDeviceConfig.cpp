@@ -1,5 +1,6 @@
 #include "Classes/Devices/TAudioDeviceConfig.h"
 
+#include "Classes/Devices/PreListenPlace.h"
 #include "Classes/Devices/TPlaybackDeviceList.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
@@ -59,9 +60,9 @@ TAudioDeviceConfig::TAudioDeviceConfig(const Ref<IInstanceData>& iInstance, TAud
                           : Ref<IStrings>(MakeRef<TStringsAdapter>());
   }
   const QString defaults = Translate("Default devices") + u'\\';
-  AddNode(adtPlayback, 0, QStringLiteral("Default"), {}, defaults + Translate("Default playback device"),
+  AddNode(adtPlayback, 0, kDefaultNodeID, {}, defaults + Translate("Default playback device"),
           IPlaybackDevice::IID, true, false);
-  AddNode(adtPlayback, 0, QStringLiteral("DefaultPFL"), QStringLiteral("Default"),
+  AddNode(adtPlayback, 0, kDefaultPFLNodeID, kDefaultNodeID,
           defaults + Translate("Default PFL device"), IPlaybackDevice::IID, true, false);
   AddNode(adtRecording, 0, QStringLiteral("Default"), {}, defaults + Translate("Default record device"),
           IRecordDevice::IID, false, false);
@@ -99,27 +100,21 @@ void TAudioDeviceConfig::RebuildCaches() {
 
 void TAudioDeviceConfig::ReportPreListenDevice() {
   TDeviceConfigNodesDict& nodes = TypeInfo(adtPlayback).Nodes;
-  const TDeviceConfigNodeInfo* onAir = nodes.Find(QStringLiteral("Default"));
+  const TDeviceConfigNodeInfo* onAir = nodes.Find(kDefaultNodeID);
   const TDeviceConfigNodeInfo* preListen = nodes.Find(kDefaultPFLNodeID);
+  const TDeviceConfigNodeInfo* encoderOutput = nodes.Find(kEncoderOutputNodeID);
   const Ref<IAudioDeviceList>& devices = TypeInfo(adtPlayback).DeviceList;
   if (!onAir || !preListen || !devices) return;
-  const Ref<IAudioDevice> noAudio = devices->GetNoAudioDevice();
-  TPreListenState state = plsOwnDevice;
-  if (onAir->CacheDevice && onAir->CacheDevice != noAudio) {
-    if (preListen->CacheDevice == onAir->CacheDevice) state = plsOnAir;
-    else if (!preListen->CacheDevice || preListen->CacheDevice == noAudio) state = plsSilent;
-  }
-  if (state == fPreListenState) return;
-  fPreListenState = state;
+  const Ref<IAudioDevice> heard =
+      HeardOnAirDevice(onAir->CacheDevice, encoderOutput ? encoderOutput->CacheDevice : nullptr);
+  const TPreListenPlace place = PreListenPlace(heard, preListen->CacheDevice, devices->GetNoAudioDevice());
+  if (place == fPreListenPlace) return;
+  fPreListenPlace = place;
   const Ref<ILogger> logger = Instance() ? Instance()->GetLogger() : nullptr;
   if (!logger) return;
-  if (state == plsOnAir)
-    logger->SystemLog(lcWarning,
-                      FormatText(Translate("Pre-listen (PFL) plays on the on-air device %s, as the audio devices "
-                                           "are set"),
-                                 {onAir->CacheDevice->GetDisplayName()}),
-                      false);
-  else if (state == plsSilent)
+  if (place == plpOnAir)
+    logger->SystemLog(lcWarning, PreListenOnAirText(heard), false);
+  else if (place == plpSilent)
     logger->SystemLog(lcInfo,
                       Translate("Pre-listen (PFL) is silent: it has no device of its own. Assign the \"Default PFL "
                                 "device\" in the audio devices configuration to hear it"),

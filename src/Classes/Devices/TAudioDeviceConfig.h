@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/PreListenPlace.h"
 #include "Classes/Devices/TDeviceConfigNodes.h"
 #include "Classes/Objects/TUpdateObject.h"
 
@@ -85,8 +86,7 @@ private:
   const TAudioDeviceEnvironment fEnvironment;
   std::array<TDeviceTypeInfo, 2> fTypeDeviceInfo;
   int fSequence = 0;
-  enum TPreListenState : int { plsOwnDevice, plsSilent, plsOnAir };
-  TPreListenState fPreListenState = plsOwnDevice;
+  TPreListenPlace fPreListenPlace = plpOwnDevice;
   // "type/node=device" of the missing assigned devices reported, so that each is told once.
   std::set<QString> fReportedMissing;
 };

@@ -4,6 +4,8 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 
+#include <vector>
+
 const TInstanceObjectClass& TAudioDeviceList::ClassInfo() {
   static const auto info =
       TInstanceObjectClass::Declare<TAudioDeviceList, TBaseList>(QStringLiteral("TAudioDeviceList"), {});
@@ -17,12 +19,6 @@ int TAudioDeviceList::AddWithMetadata(const Ref<IInterface>& iItem, const Ref<II
   TUpdateGuard guard(*this);
   const Ref<IAudioDevice> device = Supports<IAudioDevice>(iItem);
   if (!device || !AcceptsDevice(iItem)) throw EListError(Translate("Invalid audio device"));
-  if (device->GetID() == kNoAudioDeviceID)
-    fNoAudioDevice = device;
-  // The encoder's inputs are never the station's default output: a player without a device of
-  // its own would play into the stream instead of a sound card (or nowhere).
-  else if (!fFirstDevice && device->GetDeviceClass() != kEncoderDeviceClass)
-    fFirstDevice = device;
   if (!fSorted) return TBaseList::AddWithMetadata(iItem, iMetadata);
   const int index = SortedIndex(device);
   InsertWithMetadata(index, iItem, iMetadata);
@@ -41,6 +37,27 @@ int TAudioDeviceList::SortedIndex(const Ref<IAudioDevice>& iDevice) const {
     if (CompareTextNatural(name, existing->GetDisplayName()) < 0) return index;
   }
   return count;
+}
+
+void TAudioDeviceList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
+  TBaseList::ItemAdded(iItem, iMetadata, iIndex);
+  const Ref<IAudioDevice> device = Supports<IAudioDevice>(iItem);
+  if (device->GetID() == kNoAudioDeviceID)
+    fNoAudioDevice = device;
+  // The encoder's inputs are never the station's default output: a player without a device of
+  // its own would play into the stream instead of a sound card (or nowhere).
+  else if (device->GetDeviceClass() != kEncoderDeviceClass)
+    fDefaultCandidates.push_back(device);
+}
+
+// A device that goes (a sound card unplugged, a sound server ended) is no longer the default: the
+// station's unassigned outputs would hold on to a device that plays nowhere.
+void TAudioDeviceList::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                                   bool iClearing) {
+  TBaseList::ItemRemoved(iItem, iMetadata, iIndex, iClearing);
+  const Ref<IAudioDevice> device = Supports<IAudioDevice>(iItem);
+  if (device == fNoAudioDevice) fNoAudioDevice = nullptr;
+  std::erase(fDefaultCandidates, device);
 }
 
 void TAudioDeviceList::ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
@@ -87,7 +104,7 @@ void TAudioDeviceList::DeleteByDeviceClass(const QString& iDeviceClass) {
 
 Ref<IAudioDevice> TAudioDeviceList::GetDefaultDevice() {
   TReadGuard guard(*this);
-  return fFirstDevice ? fFirstDevice : fNoAudioDevice;
+  return fDefaultCandidates.empty() ? fNoAudioDevice : fDefaultCandidates.front();
 }
 
 Ref<IAudioDevice> TAudioDeviceList::GetNoAudioDevice() { return ReadLocked(fNoAudioDevice); }

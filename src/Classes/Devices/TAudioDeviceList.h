@@ -3,9 +3,13 @@
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Lists/TBaseList.h"
 
+#include <vector>
+
 // A list of audio devices. A sorted list keeps the no-audio device first, the streaming encoder's
 // devices last and the others in natural order of their display names (case ignored), each new
-// device after those with an equal name. Only devices are accepted.
+// device after those with an equal name. Only devices are accepted. The default device is the
+// earliest added of those still listed that are neither the no-audio device nor the encoder's, else
+// the no-audio device.
 class TAudioDeviceList : public TBaseList, public virtual IAudioDeviceList {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -13,7 +17,6 @@ public:
 
   explicit TAudioDeviceList(const Ref<IInstanceData>& iInstance, bool iSorted = false);
 
-  // Adding remembers the default and the no-audio device, then places the device.
   int AddWithMetadata(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata) override;
 
   int IndexOfID(const QString& iID) override;
@@ -28,6 +31,9 @@ public:
 
 protected:
   void ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
+  void ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) override;
+  void ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
+                   bool iClearing) override;
   // Whether the list takes the device; typed lists narrow it to their direction.
   virtual bool AcceptsDevice(const Ref<IInterface>& iItem) const;
 
@@ -36,6 +42,7 @@ private:
   int SortedIndex(const Ref<IAudioDevice>& iDevice) const;
 
   const bool fSorted;
-  Ref<IAudioDevice> fFirstDevice;
+  // The devices that can be the default, in the order they came.
+  std::vector<Ref<IAudioDevice>> fDefaultCandidates;
   Ref<IAudioDevice> fNoAudioDevice;
 };

@@ -6,8 +6,12 @@
 #include <map>
 #include <set>
 
+// The station's default output, which the on-air nodes fall back to.
+inline const QString kDefaultNodeID = QStringLiteral("Default");
 // The pre-listen device of the station, which the other pre-listen nodes fall back to.
 inline const QString kDefaultPFLNodeID = QStringLiteral("DefaultPFL");
+// The streaming encoder's local output: where the encoder's mix plays on a sound card.
+inline const QString kEncoderOutputNodeID = QStringLiteral("Encoder");
 
 // Whether the node carries pre-listen (its ID names PFL): such a node never inherits an on-air
 // device, only one a station assigned to pre-listen.
@@ -67,6 +71,10 @@ private:
   // default, but for a pre-listen node whose default is on air the default PFL node, and for that
   // one no audio.
   QString InheritedNodeID(const TDeviceConfigNode& iNode);
+  // The device an unassigned node takes ahead of its chain of defaults, or none: the station's
+  // routing out of the box (see the definition).
+  Ref<IAudioDevice> BuiltInDevice(const QString& iID, IAudioDeviceList& iDevices, IStrings& iAssignment,
+                                  std::set<QString>& ioResolving);
   void ResolveChain(TDeviceConfigNodeInfo& ioInfo, IAudioDeviceList& iDevices, IStrings& iAssignment,
                     std::set<QString>& ioResolving);
 

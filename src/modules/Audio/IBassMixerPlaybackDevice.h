@@ -7,6 +7,7 @@
 
 // A playback device whose sources play into a mixer of the engine.
 class IBassMixerPlaybackDevice : public virtual IPlaybackDevice,
+                                 public virtual ILockablePlaybackDevice,
                                  public virtual IPlaybackSourceBuilder,
                                  public virtual IStreamSourceBuilder,
                                  public virtual IMultiSourceBuilder {
@@ -15,9 +16,6 @@ public:
 
   // A mixer to play into (sub-device 0); the device stays open while the mixer is held.
   virtual Ref<IBassMixer> GetMixer(int iSubDevice) = 0;
-  // A token that keeps the device acquired while it is held (players hold one for every device
-  // they may play on); never fails.
-  virtual Ref<IInterface> GetLocker() = 0;
 };
 
 // What owns the mixers logical devices play into: the no-audio mixer, the physical outputs.

@@ -45,7 +45,7 @@ public:
   // Closes it for one user; the last one closes it unless "KeepOpen" is set.
   virtual void ReleaseOutput() = 0;
   // A token that holds one Acquire while it lives.
-  virtual Ref<IInterface> CreateLocker(std::uint32_t iExtraFlags) = 0;
+  virtual Ref<IDeviceLocker> CreateLocker(std::uint32_t iExtraFlags) = 0;
   // The output's mixer; "Assertion failure" while the output is closed.
   virtual TAudioHandle GetMixerChannel() = 0;
   // Makes iSize milliseconds the buffer of what is opened next, lowering the update period (the

@@ -59,18 +59,18 @@ bool TBassMixerPlaybackDevice::IsMuted() {
   return fParentDevice->IsMixerMuted(fParentSubDevice);
 }
 
-Ref<IInterface> TBassMixerPlaybackDevice::CreateLocker() {
-  return Ref<IInterface>(MakeRef<TPlaybackDeviceAccessLocker>(Ref<IPlaybackDeviceAccess>(this), 0));
+Ref<IDeviceLocker> TBassMixerPlaybackDevice::CreateLocker() {
+  return MakeRef<TPlaybackDeviceAccessLocker>(Ref<IPlaybackDeviceAccess>(this), 0);
 }
 
-Ref<IInterface> TBassMixerPlaybackDevice::GetLocker() {
+Ref<IDeviceLocker> TBassMixerPlaybackDevice::GetLocker() {
   TReadGuard guard(*this);
   try {
     return CreateLocker();
   } catch (const Exception& error) {
     Instance()->GetLogger()->SystemLog(
         lcWarning, FormatText(Translate("Error opening audio device %s: %s"), {fDisplayName, error.Message()}), false);
-    return Ref<IInterface>(MakeRef<TEmptyDeviceLocker>());
+    return NewEmptyDeviceLocker();
   }
 }
 
@@ -109,7 +109,7 @@ Ref<ILevelInfo> TBassMixerPlaybackDevice::GetPlaybackLevelInfo(int) {
 Ref<IBassMixer> TBassMixerPlaybackDevice::GetMixer(int iSubDevice) {
   if (iSubDevice != 0) throw Exception(AssertionFailure(299));
   TUpdateGuard guard(*this);
-  const Ref<IInterface> locker = CreateLocker();
+  const Ref<IDeviceLocker> locker = CreateLocker();
   return MakeRef<TBassSlaveMixer>(Instance(), fMixerInterface, locker);
 }
 

@@ -32,7 +32,7 @@ public:
   bool IsMultiRegion() const { return fRegionCount >= 2; }
   // A token that keeps the device acquired while it is held; a device that cannot be opened logs
   // "Error opening audio device %s: %s" and gives a token that holds nothing.
-  Ref<IInterface> GetLocker() override;
+  Ref<IDeviceLocker> GetLocker() override;
 
   Ref<IBassMixer> GetMixer(int iSubDevice) override;
   TAudioHandle AcquirePlaybackDevice(int iSubDevice) override;
@@ -61,7 +61,7 @@ public:
                                                 bool iFailsafe) override;
 
 private:
-  Ref<IInterface> CreateLocker();
+  Ref<IDeviceLocker> CreateLocker();
   // The cueable source of the module's kind, playing into this device, not opened yet.
   Ref<TBassMixCueableSource> NewCueableSource(const Ref<IPlaylistItem>& iItem);
 

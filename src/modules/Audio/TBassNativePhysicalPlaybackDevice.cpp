@@ -32,7 +32,7 @@ QString NativeDeviceAssertion(int iLine) {
 }
 
 // The mixer's user: one use of the output for as long as it lives.
-class TNativeDeviceLocker final : public TInterfacedObject, public virtual IInterface {
+class TNativeDeviceLocker final : public TInterfacedObject, public virtual IDeviceLocker {
 public:
   TNativeDeviceLocker(Ref<IBassNativePhysicalPlaybackDevice> iDevice, std::uint32_t iExtraFlags)
       : fDevice(std::move(iDevice)) {
@@ -182,9 +182,8 @@ void TBassNativePhysicalPlaybackDevice::ReleaseOutput() {
   if (--fUseCount == 0 && !fOptions.Contains(bnpdoKeepOpen)) Close();
 }
 
-Ref<IInterface> TBassNativePhysicalPlaybackDevice::CreateLocker(std::uint32_t iExtraFlags) {
-  return Ref<IInterface>(
-      MakeRef<TNativeDeviceLocker>(Ref<IBassNativePhysicalPlaybackDevice>(this), iExtraFlags));
+Ref<IDeviceLocker> TBassNativePhysicalPlaybackDevice::CreateLocker(std::uint32_t iExtraFlags) {
+  return MakeRef<TNativeDeviceLocker>(Ref<IBassNativePhysicalPlaybackDevice>(this), iExtraFlags);
 }
 
 TAudioHandle TBassNativePhysicalPlaybackDevice::GetMixerChannel() {

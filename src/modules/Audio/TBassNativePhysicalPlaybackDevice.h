@@ -45,7 +45,7 @@ public:
   }
   void AcquireOutput(std::uint32_t iExtraFlags) override;
   void ReleaseOutput() override;
-  Ref<IInterface> CreateLocker(std::uint32_t iExtraFlags) override;
+  Ref<IDeviceLocker> CreateLocker(std::uint32_t iExtraFlags) override;
   TAudioHandle GetMixerChannel() override;
   void UseBufferSize(int iSize) override;
 

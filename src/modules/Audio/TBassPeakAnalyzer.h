@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Classes/Base/TDateTime.h"
-#include "Classes/Files/IPeakAnalyzer.h"
+#include "modules/Audio/IBassPeakAnalyzer.h"
 #include "Classes/Objects/TUpdateObject.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ enum TPeakAnalyzerState : int { pasUninitialized, pasReady, pasError };
 // ("PeakAnalyzer WorkerThread"), which then sends "DATA_READY" so that the display asks again.
 // Computed chunks go to the peak data service when one is registered, and later analysers of the
 // same unchanged file start from them.
-class TBassPeakAnalyzer : public TUpdateObject, public virtual IPeakAnalyzer {
+class TBassPeakAnalyzer : public TUpdateObject, public virtual IBassPeakAnalyzer {
 public:
   static constexpr int kChunkValues = 4096;
 

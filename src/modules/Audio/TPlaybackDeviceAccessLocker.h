@@ -5,7 +5,7 @@
 
 // Keeps a device acquired while it lives (AcquirePlaybackDevice at construction); a failed
 // acquisition raises and is never released.
-class TPlaybackDeviceAccessLocker final : public TInterfacedObject, public virtual IInterface {
+class TPlaybackDeviceAccessLocker final : public TInterfacedObject, public virtual IDeviceLocker {
 public:
   TPlaybackDeviceAccessLocker(Ref<IPlaybackDeviceAccess> iDevice, int iSubDevice);
   ~TPlaybackDeviceAccessLocker() override;
@@ -15,6 +15,3 @@ private:
   int fSubDevice;
   bool fSuccess = false;
 };
-
-// A locker that holds nothing: what a device that cannot be opened hands out.
-class TEmptyDeviceLocker final : public TInterfacedObject, public virtual IInterface {};

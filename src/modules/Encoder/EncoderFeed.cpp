@@ -5,15 +5,21 @@
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Devices/TDeviceConfigNodes.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Logging/ILogger.h"
+
+#include <QStringList>
 
 bool EncoderHasFeed(const Ref<IInstanceData>& iInstance) {
   const Ref<IAudioDeviceConfig> config = iInstance->GetDeviceConfig();
   if (!config) return false;
+  // The default output plays into the encoder unless the station routed it elsewhere.
+  QStringList outputs{kDefaultNodeID};
   const Ref<IStrings> playback = config->GetAssignment(adtPlayback);
-  for (int i = 0; i < playback->GetCount(); ++i) {
-    const Ref<IAudioDevice> device = config->GetAudioDevice(adtPlayback, playback->GetName(i));
+  for (int i = 0; i < playback->GetCount(); ++i) outputs << playback->GetName(i);
+  for (const QString& output : outputs) {
+    const Ref<IAudioDevice> device = config->GetAudioDevice(adtPlayback, output);
     if (device && device->GetDeviceClass() == kEncoderDeviceClass) return true;
   }
   for (const char* input : {"Encoder_Mic", "Encoder_Line", "Encoder_Aux"}) {

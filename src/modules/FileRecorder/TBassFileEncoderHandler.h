@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/FileRecorder/IBassFileEncoderHandler.h"
+#include "modules/Audio/IBassFileEncoderHandler.h"
 #include "Classes/Objects/TUpdateObject.h"
 #include "Playlist/IAudioSource.h"
 #include "platform/audio/AudioTypes.h"

@@ -1,6 +1,5 @@
 #include "modules/Playout/TPlayerControl.h"
 
-#include "modules/Audio/IBassMixerPlaybackDevice.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemMetadata.h"
 #include "Classes/Base/IInstanceData.h"
@@ -160,11 +159,11 @@ void TPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 namespace {
 
 // One locker for each device the player can play on (devices without one hold nothing).
-std::vector<Ref<IInterface>> LockDevices(const TPlaybackDeviceArray& iPlayable) {
-  std::vector<Ref<IInterface>> lockers;
+std::vector<Ref<IDeviceLocker>> LockDevices(const TPlaybackDeviceArray& iPlayable) {
+  std::vector<Ref<IDeviceLocker>> lockers;
   for (const Ref<IPlaybackDevice>& device : iPlayable)
-    if (const Ref<IBassMixerPlaybackDevice> mixerDevice = Supports<IBassMixerPlaybackDevice>(device))
-      lockers.push_back(mixerDevice->GetLocker());
+    if (const Ref<ILockablePlaybackDevice> lockable = Supports<ILockablePlaybackDevice>(device))
+      lockers.push_back(lockable->GetLocker());
   return lockers;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/Playout/IPlayerControl.h"
+#include "Playlist/AudioEngineServices.h"
 #include "Playlist/IAudioSource.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemMetadata.h"
@@ -167,9 +168,9 @@ private:
   QString fDeviceConfigID;
   TPlayerState fState = psEmpty;
   TPlaybackDeviceArray fOnAirDevices;
-  std::vector<Ref<IInterface>> fOnAirDeviceLockers;
+  std::vector<Ref<IDeviceLocker>> fOnAirDeviceLockers;
   TPlaybackDeviceArray fPFLDevices;
-  std::vector<Ref<IInterface>> fPFLDeviceLockers;
+  std::vector<Ref<IDeviceLocker>> fPFLDeviceLockers;
   Ref<ISourceControl> fOnAirSourceControl;
   Ref<ISourceControl> fPFLSourceControl;
   Ref<IPlaylistItem> fItem;

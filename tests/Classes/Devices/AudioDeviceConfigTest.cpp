@@ -1,6 +1,7 @@
 #include "TDevicesTest.h"
 
 #include "Classes/Devices/PlaybackDeviceArrays.h"
+#include "Classes/Devices/PreListenPlace.h"
 #include "Classes/Devices/TAudioDeviceConfig.h"
 #include "Classes/Devices/TPlaybackDeviceList.h"
 #include "Classes/Devices/TRecordDeviceList.h"
@@ -164,6 +165,69 @@ TEST_F(AudioDeviceConfig, PreListenNeverInheritsTheDeviceOnAir) {
     const Ref<IPlaybackDevice> device = config->GetPlaybackDevice(QString::fromLatin1(test.Node));
     ASSERT_TRUE(device);
     EXPECT_EQ(device->GetID(), QString::fromLatin1(test.Expected));
+  }
+}
+
+// Out of the box the players play into the streaming encoder and its local output plays that mix on
+// the sound card, so the stream carries what the station hears; a station's own routing holds.
+TEST_F(AudioDeviceConfig, TheProgrammeGoesThroughTheEncoderUnlessTheStationRoutesItElsewhere) {
+  struct TCase {
+    const char* Assignment;
+    const char* Player;         // the device ID the player node resolves to
+    const char* LocalOutput;    // the encoder's local output node's
+    const char* HeardOn;        // the device the programme is heard on
+  };
+  const TCase cases[] = {
+      {"", "Encoder", "ALSA:1", "ALSA:1"},
+      {"Default=Encoder", "Encoder", "ALSA:1", "ALSA:1"},
+      {"Encoder=ALSA:2", "Encoder", "ALSA:2", "ALSA:2"},
+      {"Player1=ALSA:2", "ALSA:2", "ALSA:1", "ALSA:1"},
+      // Players routed to a card: the encoder's live inputs do not go to the card as well.
+      {"Default=ALSA:2", "ALSA:2", "NOAUDIO", "ALSA:2"},
+      {"Default=NOAUDIO", "NOAUDIO", "NOAUDIO", "NOAUDIO"},
+  };
+  fPlayback->Add(Device("Encoder", "Encoder", kEncoderDeviceClass));
+  fPlayback->Add(Device("Encoder_Mic", "Encoder - Mic", kEncoderDeviceClass));
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Assignment);
+    const auto config = Config({}, QByteArray("[Playback]\r\n") + test.Assignment + "\r\n");
+    config->AddNode(adtPlayback, 1, "Player1", "Default", "Player", IPlaybackDevice::IID, false, false);
+    config->AddNode(adtPlayback, 3, "Encoder", "NOAUDIO", "Encoder", IPlaybackDevice::IID, false, false);
+    EXPECT_EQ(config->GetPlaybackDevice("Player1")->GetID(), QString::fromLatin1(test.Player));
+    EXPECT_EQ(config->GetPlaybackDevice("Encoder")->GetID(), QString::fromLatin1(test.LocalOutput));
+    EXPECT_EQ(HeardOnAirDevice(config->GetAudioDevice(adtPlayback, "Default"),
+                               config->GetAudioDevice(adtPlayback, "Encoder"))
+                  ->GetID(),
+              QString::fromLatin1(test.HeardOn));
+    // Pre-listen stays off air all the same.
+    EXPECT_EQ(config->GetPlaybackDevice("DefaultPFL")->GetID(), "NOAUDIO");
+  }
+}
+
+// Pre-listen on the device the programme is heard on is the station's choice, which the log and the
+// windows tell; players on the encoder are heard where its local output plays.
+TEST_F(AudioDeviceConfig, PreListenOnTheDeviceTheProgrammeIsHeardOnIsFound) {
+  struct TCase {
+    const char* Assignment;
+    bool Encoder;        // whether the encoder's device is there
+    const char* OnAir;   // PreListenOnAirDevice's ID, empty for none
+  };
+  const TCase cases[] = {
+      {"DefaultPFL=ALSA:1", false, "ALSA:1"},
+      {"DefaultPFL=ALSA:1", true, "ALSA:1"},
+      {"DefaultPFL=ALSA:2", true, ""},
+      {"DefaultPFL=ALSA:2\r\nEncoder=ALSA:2", true, "ALSA:2"},
+      {"", true, ""},
+      {"Default=NOAUDIO\r\nDefaultPFL=NOAUDIO", true, ""},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(std::string(test.Assignment) + (test.Encoder ? " with encoder" : ""));
+    if (test.Encoder) fPlayback->Add(Device("Encoder", "Encoder", kEncoderDeviceClass));
+    const auto config = Config({}, QByteArray("[Playback]\r\n") + test.Assignment + "\r\n");
+    config->AddNode(adtPlayback, 3, "Encoder", "NOAUDIO", "Encoder", IPlaybackDevice::IID, false, false);
+    const Ref<IAudioDevice> onAir = PreListenOnAirDevice(*config);
+    EXPECT_EQ(onAir ? onAir->GetID() : QString(), QString::fromLatin1(test.OnAir));
+    fPlayback->DeleteByDeviceClass(kEncoderDeviceClass);
   }
 }
 

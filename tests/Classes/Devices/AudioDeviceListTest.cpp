@@ -39,20 +39,35 @@ TEST_F(AudioDeviceList, UnsortedListAppends) {
   EXPECT_EQ(list->GetDefaultDevice()->GetID(), "B");
 }
 
-TEST_F(AudioDeviceList, DefaultDeviceIsTheFirstAddedEvenAfterItWasDeleted) {
-  auto list = MakeRef<TPlaybackDeviceList>(fInstance, true);
-  EXPECT_FALSE(list->GetDefaultDevice());
-  const auto noAudio = NoAudio();
-  list->Add(noAudio);
-  EXPECT_EQ(list->GetDefaultDevice(), Ref<IAudioDevice>(noAudio));
-  const auto first = Device("WASAPI:1", "Z first", "WASAPI");
-  list->Add(first);
-  list->Add(Device("ALSA:1", "A second"));
-  list->DeleteByDeviceClass("WASAPI");
-  EXPECT_EQ(list->IndexOfID("WASAPI:1"), -1);
-  EXPECT_EQ(list->GetCount(), 2);
-  EXPECT_EQ(list->GetDefaultDevice(), Ref<IAudioDevice>(first));
-  EXPECT_EQ(list->GetNoAudioDevice(), Ref<IAudioDevice>(noAudio));
+// The default is the earliest added device still listed: a device that goes (a card unplugged, a
+// sound server ended) leaves the default to the next, and at last to the no-audio device.
+TEST_F(AudioDeviceList, TheDefaultDeviceIsTheEarliestAddedThatIsStillListed) {
+  struct TCase {
+    QStringList Deleted;  // device classes deleted, in turn
+    const char* Default;  // its ID, empty for none
+    bool NoAudio;         // whether the no-audio device is still known
+  };
+  const TCase cases[] = {
+      {{}, "WASAPI:1", true},
+      {{"WASAPI"}, "ALSA:1", true},
+      {{"ALSA"}, "WASAPI:1", true},
+      {{"WASAPI", "ALSA"}, "NOAUDIO", true},
+      {{"WASAPI", "ALSA", "NOAUDIO"}, "", false},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Deleted.join(',').toStdString());
+    auto list = MakeRef<TPlaybackDeviceList>(fInstance, true);
+    EXPECT_FALSE(list->GetDefaultDevice());
+    list->Add(NoAudio());
+    EXPECT_EQ(list->GetDefaultDevice()->GetID(), "NOAUDIO");
+    for (const auto& device : {Device("WASAPI:1", "Z first", "WASAPI"), Device("Encoder", "Encoder", "Encoder"),
+                               Device("ALSA:1", "A second")})
+      list->Add(device);
+    for (const QString& deviceClass : test.Deleted) list->DeleteByDeviceClass(deviceClass);
+    const Ref<IAudioDevice> device = list->GetDefaultDevice();
+    EXPECT_EQ(device ? device->GetID() : QString(), QString::fromLatin1(test.Default));
+    EXPECT_EQ(static_cast<bool>(list->GetNoAudioDevice()), test.NoAudio);
+  }
 }
 
 TEST_F(AudioDeviceList, DeletingByClassIsOneChangeAndExact) {

@@ -230,6 +230,33 @@ TEST_F(DBImporterIntegration, AForeignFaultFailsOnlyItsFile) {
   EXPECT_EQ(StateOf(fWatched + "/Even.wav"), isDone) << Lines().toStdString();
 }
 
+// A folder with the override takes its own settings; without it those of its database folder (here
+// the library's configuration: storage 1, no transcoding), whatever its own say.
+TEST_F(DBImporterIntegration, TheOverrideChoosesBetweenTheFoldersAndTheLibrarysSettings) {
+  TDBConnectionLite::CreateConnection(TempPath("library.trdb"), {}, {})
+      ->PrepareStatement("INSERT INTO config (name, value) VALUES ('ImportStorage', '1')")
+      ->ExecuteUpdatePrepared();
+  struct TCase {
+    bool Override;
+    const char* Uploaded;
+  };
+  const TCase cases[] = {
+      {true, "Song0.wav: uploading: storage 1, filename Song0.mp3"},
+      {false, "Song1.wav: uploading: storage 1, filename Song1.wav"},
+  };
+  int index = 0;
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Override);
+    fFolder->SetImportSettingsOverride(test.Override);
+    if (!test.Override) fFolder->GetImportSettings()->SetStorage("9");
+    const QString source = fWatched + QString("/Song%1.wav").arg(index++);
+    Append(source, Tone());
+    ImportWhenReady();
+    EXPECT_EQ(StateOf(source), isDone) << Lines().toStdString();
+    EXPECT_EQ(LogCount(test.Uploaded), 1) << Lines().toStdString();
+  }
+}
+
 // The list of files seen holds at most kMaxEntries, the newest.
 TEST_F(DBImporterIntegration, TheListHoldsTwoHundredFiles) {
   const int files = static_cast<int>(TDBImporter::kMaxEntries) + 5;

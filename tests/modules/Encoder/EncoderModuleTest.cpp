@@ -7,6 +7,7 @@
 #include "support/AudioFixtures.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/InstanceTools.h"
 
 #include <gtest/gtest.h>
@@ -72,18 +73,24 @@ TEST_F(EncoderModule, ItListsTheEncodersCommandsAndTakesItsDevicesAway) {
   EXPECT_FALSE(module->GetEncoder());
 }
 
-// A connection that starts while nothing is routed to the encoder says what to set; once the
-// players play into the encoder, it says nothing.
+// A connection that starts while nothing is routed to the encoder says what to set. Out of the box
+// the players' default output is the encoder; a station that routes it elsewhere is told.
 TEST_F(EncoderModule, StartingWithNothingFeedingTheEncoderWarnsWhatToSet) {
   const auto warnings = [this] { return LogLines().filter("Nothing feeds the encoder: Test").size(); };
   const Ref<TTestEncoderConnection> connection = MakeRef<TTestEncoderConnection>(Ref<IInstanceData>(fInstance));
   connection->SetCustomCaption("Test");
-  connection->SetActive(true);
-  EXPECT_EQ(warnings(), 1) << qPrintable(LogLines().join('\n'));
-  connection->SetActive(false);
-
-  fInstance->GetDeviceConfig()->SetSingleAssignment(adtPlayback, "Default", "Encoder");
-  connection->SetActive(true);
-  EXPECT_EQ(warnings(), 1);
-  connection->SetActive(false);
+  const Ref<IAudioDeviceConfig> config = fInstance->GetDeviceConfig();
+  struct TCase {
+    const char* Default;  // the station's assignment, empty for none
+    int Warnings;         // counted since the start
+  };
+  for (const TCase& test : {TCase{"", 0}, TCase{"NOAUDIO", 1}, TCase{"Encoder", 1}}) {
+    SCOPED_TRACE(test.Default);
+    auto assignment = MakeRef<TStringsAdapter>();
+    if (*test.Default) assignment->SetValue("Default", QString::fromLatin1(test.Default));
+    config->SetAssignment(adtPlayback, assignment);
+    connection->SetActive(true);
+    EXPECT_EQ(warnings(), test.Warnings) << qPrintable(LogLines().join('\n'));
+    connection->SetActive(false);
+  }
 }

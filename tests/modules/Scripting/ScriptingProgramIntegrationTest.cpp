@@ -639,3 +639,50 @@ TEST_F(ScriptingProgramIntegration, ARunScriptReachesFileOperationsSourcesAndPlu
   EXPECT_FALSE(log.contains("is not available")) << log.toStdString();
   EXPECT_TRUE(QFile::exists(saved));
 }
+
+// A script run by a text command holds a device's locker, finds devices in a list by the interface
+// they support (IBassMixerPlaybackDevice), queries the engine's waveform for its own interface and catches the engine's
+// errors as exceptions: none of it says "not available", and a stream that cannot be opened is an
+// Exception to the script like any other.
+TEST_F(ScriptingProgramIntegration, ARunScriptReachesLockersListsWaveformsAndEngineErrors) {
+  TAudioFixture fixture;
+  fixture.Seconds = 0.6;
+  const QString audio = AudioFixturePath(fixture);
+  ASSERT_FALSE(audio.isEmpty());
+  const QString script = WriteTempFile(
+      "engine.trs",
+      ("var D: IPlaybackDevice; K: IDeviceLocker; L: IPlaylist; S: IAudioSource; X: IUnknown;\n"
+       "  W: IPeakAnalyzer; B: IBassPeakAnalyzer; H: IBassFileEncoderHandler;\n"
+       "begin\n"
+       "  D := Instance.GetDeviceConfig.GetNoAudioPlaybackDevice;\n"
+       "  if Supports(D.GetLocker, IDeviceLocker, K) then SystemLog('Script holds a locker');\n"
+       "  X := Instance.GetPlaybackDevices.FindItemByGUID('{9D4E7B21-3C68-4A05-B1F2-6E8D0A37C5B9}', 0);\n"
+       "  SystemLog('Script found ' + (X as IPlaybackDevice).GetID);\n"
+       "  try X := Instance.GetPlaybackDevices.FindItemByGUID('{9D4E7B21-3C68-4A05-B1F2-6E8D0A37C5B9}', 100000);\n"
+       "  except on E: Exception do SystemLog('Script found no more: ' + E.Message); end;\n"
+       "  W := Instance.GetFactory.CreateObject('{7E4A92C5-3B1D-4F08-A6C3-D95B20E1F874}', 0) as IPeakAnalyzer;\n"
+       "  if Supports(W, IBassPeakAnalyzer, B) then begin B.ClearCache; SystemLog('Script has the engine waveform'); end;\n"
+       "  if not Supports(W, IBassFileEncoderHandler, H) then SystemLog('Script: a waveform records nothing');\n"
+       "  L := Instance.GetFactory.CreatePlaylist;\n"
+       "  L.InsertFile(0, '" + audio + "', []);\n"
+       "  try\n"
+       "    S := D.BuildNetworkStreamSource(L.GetItem(0), 'http://127.0.0.1:9/none', 0, 0, -1);\n"
+       "    S.Start;\n"
+       "    SystemLog('Script opened a closed port');\n"
+       "  except on E: Exception do SystemLog('Script caught ' + E.ClassName + ': ' + E.Message); end;\n"
+       "  SystemLog('Script ended');\n"
+       "end.\n")
+          .toUtf8());
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  QProcess program;
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  for (const char* line : {"Script holds a locker", "Script found NOAUDIO", "Script found no more: No such item",
+                           "Script has the engine waveform", "Script: a waveform records nothing",
+                           "Script caught EBassAudio: BASS_StreamCreateURL", "Script ended"})
+    EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line << "\n" << log.toStdString();
+  EXPECT_FALSE(log.contains("is not available")) << log.toStdString();
+}

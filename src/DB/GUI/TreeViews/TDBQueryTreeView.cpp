@@ -2,6 +2,8 @@
 
 #include "DB/GUI/TreeViews/DBRequestThread.h"
 
+#include "GUI/HeaderSections.h"
+
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/NaturalCompare.h"
@@ -127,6 +129,7 @@ void TDBQueryTreeView::SetColumns(std::vector<TColumn> iColumns) {
   fModel->ColumnsChanged();
   header()->setStretchLastSection(true);
   for (int i = 0; i < static_cast<int>(fColumns.size()); ++i) header()->resizeSection(i, fColumns[i].Width);
+  FitSectionsToTitles(*header());
 }
 
 void TDBQueryTreeView::SetProgressIndicator(const Ref<IProgressIndicator>& iValue) {

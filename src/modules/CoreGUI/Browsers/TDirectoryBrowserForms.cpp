@@ -3,6 +3,7 @@
 #include "modules/CoreGUI/Browsers/TDirectoryFilterModel.h"
 #include "modules/CoreGUI/Browsers/TFileDurationProbe.h"
 
+#include "GUI/HeaderSections.h"
 #include "GUI/PlaylistRoutines.h"
 
 #include "Classes/Base/FormatText.h"
@@ -250,6 +251,7 @@ void TDirectoryBrowserForm::SetupColumns() {
   fTree->header()->setStretchLastSection(false);
   fTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   fTree->header()->resizeSection(1, kDurationColumnWidth);
+  FitSectionsToTitles(*fTree->header());
   if (!fProbe) return;
   fFilter->DurationText = [this](const QString& iPath) { return DurationText(iPath); };
   // The reader lists the folder itself; files that come later are read ahead as they appear.

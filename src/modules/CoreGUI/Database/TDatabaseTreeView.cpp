@@ -3,6 +3,7 @@
 #include "DB/GUI/TreeViews/DBIcons.h"
 
 #include "GUI/Editors/TEditPlaylistItemForm.h"
+#include "GUI/HeaderSections.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/PlaylistDrag.h"
 #include "GUI/PlaylistRoutines.h"
@@ -111,6 +112,7 @@ TDatabaseTreeView::TDatabaseTreeView(QWidget* iOwner, const Ref<IInstanceData>& 
   header()->setSectionResizeMode(tcItem, QHeaderView::Stretch);
   header()->resizeSection(tcItem, 190);
   header()->resizeSection(tcDuration, 54);
+  FitSectionsToTitles(*header());
 
   fPopupMenu = new QMenu(this);
   const auto add = [this](const QString& iCaption, const QKeySequence& iShortcut, std::function<void()> iOnTrigger) {

@@ -30,6 +30,8 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/PreListenPlace.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IDatabaseList.h"
@@ -154,6 +156,7 @@ void TMainForm::FormCreate() {
   ConnectActions();
   ObserveInstance(true);
   ShowOnAirState();
+  ShowPreListenOnAir();
   UpdateActiveDatabases();
   UpdateCaption();
 }
@@ -368,6 +371,16 @@ void TMainForm::ShowOnAirState() {
   fStatusPanels[1]->setStyleSheet(
       onAir ? QStringLiteral("QLabel { background-color: #c62828; color: white; font-weight: bold; }")
             : QString());
+}
+
+void TMainForm::ShowPreListenOnAir() {
+  const Ref<IAudioDeviceConfig> config = fInstance->GetDeviceConfig();
+  const Ref<IAudioDevice> onAir = config ? PreListenOnAirDevice(*config) : nullptr;
+  if (!onAir) return;
+  // Whatever the station's log categories: a station that hears pre-listen on air must know.
+  const QString text = PreListenOnAirText(onAir);
+  fStatusPanels[0]->setText(text);
+  fStatusPanels[0]->setToolTip(text);
 }
 
 void TMainForm::ShowLogLine(TLogCategory iCategory, const QString& iText) {

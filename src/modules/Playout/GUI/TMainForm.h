@@ -245,6 +245,8 @@ private:
   void ApplyToolbarSkin();
   void CreateStatusBar();
   void ShowOnAirState();
+  // Says in the status bar, once at the start, that pre-listen plays on the on-air device.
+  void ShowPreListenOnAir();
   void ShowLogLine(TLogCategory iCategory, const QString& iText);
   void UpdateClock();
   void RestoreMainWindowPosition();

@@ -11,7 +11,7 @@ bool TScriptApiGenerator::Load(const QString& iText, const QString& iFileName) {
   fText = iText;
   fFileName = iFileName;
   static const QRegularExpression kDirective(
-      QStringLiteral(R"(\{\$(CPPINCLUDE|CPPNAME|CPPRECORD|CPPGLUE|CPPNONE)\s+([^}]*)\})"),
+      QStringLiteral(R"(\{\$(CPPINCLUDE|CPPNAME|CPPRECORD|CPPGLUE|CPPTHUNK|CPPNONE)\s+([^}]*)\})"),
       QRegularExpression::CaseInsensitiveOption);
   for (auto it = kDirective.globalMatch(iText); it.hasNext();) {
     const QRegularExpressionMatch match = it.next();
@@ -29,7 +29,7 @@ bool TScriptApiGenerator::Load(const QString& iText, const QString& iFileName) {
         fError = QStringLiteral("%1: {$%2} needs Script=Cpp").arg(iFileName, kind);
         return false;
       }
-      (kind == u"CPPGLUE" ? fCppGlue : fCppNames)
+      (kind == u"CPPGLUE" ? fCppGlue : kind == u"CPPTHUNK" ? fCppThunks : fCppNames)
           .append({argument.left(equals).trimmed(), argument.mid(equals + 1).trimmed()});
     }
   }
@@ -99,6 +99,8 @@ QString TScriptApiGenerator::MethodThunk(const TInterface& iInterface, const QSt
   for (const auto& [script, glue] : fCppGlue)
     if (script.compare(qualified, Qt::CaseInsensitive) == 0)
       return QStringLiteral("&ScriptInterfaceGlue<&%1>").arg(glue);
+  for (const auto& [script, thunk] : fCppThunks)
+    if (script.compare(qualified, Qt::CaseInsensitive) == 0) return QLatin1Char('&') + thunk;
   const QString cppMethod = CppName(qualified).section(QLatin1Char('.'), -1);
   return QStringLiteral("&ScriptInterfaceThunk<&%1::%2>").arg(CppName(iInterface.Name), cppMethod);
 }

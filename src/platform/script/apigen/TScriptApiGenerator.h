@@ -52,6 +52,8 @@ private:
   QStringList fRecordNames;
   QList<QPair<QString, QString>> fCppNames;
   QList<QPair<QString, QString>> fCppGlue;
+  // Methods whose native side is a thunk of its own (it reads the call itself).
+  QList<QPair<QString, QString>> fCppThunks;
   QStringList fUnbound;
   QList<TInterface> fInterfaces;
   QList<TRecord> fRecords;

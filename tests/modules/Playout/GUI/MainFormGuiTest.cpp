@@ -19,6 +19,9 @@
 #include "modules/Playout/IPlaylistContentInfo.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Objects/TUpdateObject.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Instance/PlaylistImporters.h"
 
@@ -39,6 +42,21 @@
 #include <atomic>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A sound card the station assigns; nothing is played on it.
+class TStudioDevice final : public TUpdateObject, public virtual IPlaybackDevice {
+public:
+  using TUpdateObject::TUpdateObject;
+  QString GetID() override { return QStringLiteral("STUDIO"); }
+  QString GetDisplayName() override { return QStringLiteral("Studio card"); }
+  QString GetSummary() override { return GetDisplayName(); }
+  QString GetDeviceClass() override { return QStringLiteral("ALSA"); }
+  bool IsMuted() override { return false; }
+};
+
+}  // namespace
 
 class MainFormGui : public TMainFormGuiTest {
 protected:
@@ -345,6 +363,33 @@ TEST_F(MainFormGui, ChangedPlaylistsAreAskedAboutAndOnlyAWrittenSaveLetsTheWindo
     if (std::find(c.Answers.begin(), c.Answers.end(), std::string_view("saved.trp")) != c.Answers.end()) {
       EXPECT_TRUE(QFile::exists(TempPath("saved.trp")));
     }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A station that set pre-listen on the device it is on air with reads so in the status bar as the
+// window opens, whatever log categories the bar shows; pre-listen elsewhere is not mentioned.
+TEST_F(MainFormGui, PreListenOnTheOnAirDeviceIsSaidInTheStatusBar) {
+  struct TCase {
+    const char* PreListen;
+    bool Said;
+  };
+  for (const TCase& test : {TCase{"STUDIO", true}, TCase{"NOAUDIO", false}}) {
+    SCOPED_TRACE(test.PreListen);
+    OpenMainForm(1, {}, [&] {
+      fPlayout->GetPlaybackDevices()->Add(
+          Ref<IInterface>(Ref<IPlaybackDevice>(MakeRef<TStudioDevice>(Ref<IInstanceData>(fPlayout)))));
+      const Ref<IAudioDeviceConfig> config = fPlayout->GetDeviceConfig();
+      config->UpdateDevices();
+      config->SetSingleAssignment(adtPlayback, "Default", "STUDIO");
+      config->SetSingleAssignment(adtPlayback, "DefaultPFL", QString::fromLatin1(test.PreListen));
+    });
+    ShowMainForm();
+    EXPECT_EQ(fForm->StatusPanel(0)->text().contains(
+                  "Pre-listen (PFL) plays on the on-air device Studio card, as the audio devices are set"),
+              test.Said)
+        << fForm->StatusPanel(0)->text().toStdString();
     TearDown();
     SetUp();
   }

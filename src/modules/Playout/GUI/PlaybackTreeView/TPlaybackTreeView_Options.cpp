@@ -2,6 +2,7 @@
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "GUI/ColumnState.h"
+#include "GUI/HeaderSections.h"
 #include "GUI/MessageDialogs.h"
 
 #include "Actions/IPlaybackControl.h"
@@ -75,6 +76,7 @@ void TPlaybackTreeView::CreateColumns() {
   MeasureColumns();
   setColumnWidth(pcLink, 32);
   for (int i = 0; i < fAttributeColumns.size(); ++i) setColumnWidth(pcFirstAttribute + i, 100);
+  FitSectionsToTitles(head);
   BuildHeaderMenu();
   fManualColWidths = LoadColumnState(*fInstance->GetConfig(), kPreferencesCategory,
                                      FormatText(QStringLiteral("Playlist%d"), {fPlaybackControl->GetIndex()}), head,
