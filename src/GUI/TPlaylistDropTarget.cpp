@@ -168,7 +168,16 @@ bool TPlaylistDropTarget::HandleEvent(QEvent& ioEvent) {
     case QEvent::DragEnter: {
       auto& event = static_cast<QDragEnterEvent&>(ioEvent);
       if (event.source()) return false;
-      Offer(event, DragEnter(*event.mimeData(), event.modifiers(), event.position().toPoint()));
+      const bool copy = DragEnter(*event.mimeData(), event.modifiers(), event.position().toPoint());
+      Offer(event, copy);
+      // Items this window could take keep the drag here, also where it refuses them: its refusal is
+      // the answer, as with a drop target of the window system, and no window around it takes them
+      // instead (a cartwall page refusing files over a playing cart would hand them to the cartwall
+      // window, which made a new page of them). The moves that follow answer for each position.
+      if (!copy && fDragItems->GetCount() > 0) {
+        event.setDropAction(Qt::IgnoreAction);
+        event.accept();
+      }
       return true;
     }
     case QEvent::DragMove: {

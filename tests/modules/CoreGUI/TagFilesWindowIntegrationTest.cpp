@@ -1,3 +1,4 @@
+#include "DBServerTestLibrary.h"
 #include "support/AudioFixtures.h"
 #include "support/TProgramWindowTest.h"
 
@@ -124,4 +125,50 @@ TEST_F(TagFilesWindowIntegration, AFolderTreeFirstKeptForTheNextStartAndATitleWi
   const QByteArray kept = FileContent(paneFile);
   EXPECT_TRUE(kept.contains(desktop.toUtf8())) << kept.toStdString();
   EXPECT_FALSE(kept.contains(otherDesktop.toUtf8())) << kept.toStdString();
+}
+
+// The tagger's start connects the databases before its window shows (a library it cannot open is an
+// error of the start), and the station's remotes serve only when the station lets them serve the
+// tagger too.
+TEST_F(TagFilesWindowIntegration, TheStartConnectsTheDatabasesAndActivatesTheRemotesOnlyWhenAllowed) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const struct {
+    const char* Folder;
+    bool Remotes;
+    bool Library;  // false: the library file is missing
+  } cases[] = {{"allowed", true, true}, {"forbidden", false, false}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Folder);
+    const QString folder = QString::fromLatin1(test.Folder);
+    const QString root = TempPath(folder);
+    const QString library = TempPath(folder + "/library.trdb");
+    WriteTempFile(folder + "/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+    WriteTempFile(folder + "/config/Trevalon.ini",
+                  ("[SystemLogFile]\r\nFilename=" + root + "/system.log\r\n[Options]\r\nRemotesForTagging=" +
+                   (test.Remotes ? "on" : "off") + "\r\n")
+                      .toUtf8());
+    WriteTempFile(folder + "/config/remote.ini",
+                  "[Remote0]\r\nType=REST\r\nServerMode=HTTP\r\nPort=0\r\nBindAddress=127.0.0.1\r\n");
+    QString id = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
+    if (test.Library) id = CreateServedLibrary(library, root + "/music");
+    WriteTempFile(folder + "/config/database.ini",
+                  ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + id + "\r\nFilename=" + library + "\r\n")
+                      .toUtf8());
+    const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "tag"});
+    const QString window = WaitForWindow("^Trevalon File Tagger$");
+    ASSERT_FALSE(window.isEmpty()) << WindowCaptions().join(" | ").toStdString()
+                                   << program->readAllStandardError().toStdString();
+    // Both happened before the window was made.
+    EXPECT_EQ(LogHas(root, "Error connecting to database"), !test.Library);
+    EXPECT_EQ(LogHas(root, "REST remote listening on "), test.Remotes);
+    if (test.Library) {
+      RequestClose(window);
+      ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+      EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    } else {
+      // The start's error is announced in a dialog of its own; the program is not asked to close.
+      program->kill();
+      program->waitForFinished(kProgramWaitMs);
+    }
+  }
 }

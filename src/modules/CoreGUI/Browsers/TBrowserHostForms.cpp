@@ -2,25 +2,17 @@
 
 #include "modules/CoreGUI/Browsers/TBaseBrowserForm.h"
 
-#include "GUI/DrawingTools.h"
 #include "GUI/SkinCategory.h"
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Config/IConfiguration.h"
 
-#include <QButtonGroup>
-#include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kNavigationButtonHeight = 24;
 
 // The pane goes into its page, filling it.
 void PutIntoPage(QWidget* iPage, TBaseBrowserForm* iBrowser) {
@@ -29,10 +21,6 @@ void PutIntoPage(QWidget* iPage, TBaseBrowserForm* iBrowser) {
   iBrowser->setParent(iPage);
   layout->addWidget(iBrowser);
   iBrowser->show();
-}
-
-QString ColorText(TColor iColor) {
-  return ToQColor(iColor).name();
 }
 
 }  // namespace
@@ -91,109 +79,6 @@ void TOldBrowserHostForm::UpdateBrowserCaption(int iIndex) {
 
 // --- Navigation pane ---
 
-TMyNavPanelPage::TMyNavPanelPage(QWidget* iParent) : QWidget(iParent) {}
-
-TMyNavigationPane::TMyNavigationPane(QWidget* iParent) : QWidget(iParent) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  fHeader = new QLabel(this);
-  fHeader->setObjectName(QStringLiteral("header"));
-  fHeader->setContentsMargins(4, 2, 4, 2);
-  fHeader->setAutoFillBackground(true);
-  fPages = new QStackedWidget(this);
-  fButtons = new QWidget(this);
-  fButtons->setObjectName(QStringLiteral("buttons"));
-  fButtonLayout = new QVBoxLayout(fButtons);
-  fButtonLayout->setContentsMargins(0, 0, 0, 0);
-  fButtonLayout->setSpacing(0);
-  fGroup = new QButtonGroup(this);
-  fGroup->setExclusive(true);
-  layout->addWidget(fHeader);
-  layout->addWidget(fPages, 1);
-  layout->addWidget(fButtons);
-  connect(fGroup, &QButtonGroup::idClicked, this, [this](int) {
-    SetActivePageIndex(fGroup->buttons().indexOf(fGroup->checkedButton()));
-  });
-  connect(fPages, &QStackedWidget::currentChanged, this, [this](int iIndex) {
-    // The first page becomes current before its button exists.
-    const QAbstractButton* button = fGroup->button(iIndex);
-    fHeader->setText(button ? button->text() : QString());
-    update();
-  });
-}
-
-int TMyNavigationPane::PageCount() const {
-  return fPages->count();
-}
-
-TMyNavPanelPage* TMyNavigationPane::AddPage() {
-  auto* page = new TMyNavPanelPage(fPages);
-  fPages->addWidget(page);
-  auto* button = new QToolButton(fButtons);
-  button->setCheckable(true);
-  button->setAutoRaise(true);
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  button->setFixedHeight(kNavigationButtonHeight);
-  fGroup->addButton(button, fGroup->buttons().size());
-  fButtonLayout->addWidget(button);
-  return page;
-}
-
-void TMyNavigationPane::RemovePage(int iIndex) {
-  QAbstractButton* button = Button(iIndex);
-  fGroup->removeButton(button);
-  delete button;
-  QWidget* page = fPages->widget(iIndex);
-  fPages->removeWidget(page);
-  delete page;
-  // Button IDs follow the order of the pages.
-  const QList<QAbstractButton*> buttons = fGroup->buttons();
-  for (int i = 0; i < buttons.size(); ++i) fGroup->setId(buttons[i], i);
-}
-
-int TMyNavigationPane::ActivePageIndex() const {
-  return fPages->currentIndex();
-}
-
-void TMyNavigationPane::SetActivePageIndex(int iIndex) {
-  if (iIndex < 0 || iIndex >= PageCount()) return;
-  fPages->setCurrentIndex(iIndex);
-  Button(iIndex)->setChecked(true);
-  fHeader->setText(Button(iIndex)->text());
-}
-
-void TMyNavigationPane::SetPageCaption(int iIndex, const QString& iCaption, const QString& iHint) {
-  Button(iIndex)->setText(iCaption);
-  Button(iIndex)->setToolTip(iHint);
-  if (iIndex == ActivePageIndex()) fHeader->setText(iCaption);
-}
-
-void TMyNavigationPane::SetPageIcon(int iIndex, const QIcon& iIcon) {
-  Button(iIndex)->setIcon(iIcon);
-}
-
-QWidget* TMyNavigationPane::Header() const {
-  return fHeader;
-}
-
-QAbstractButton* TMyNavigationPane::Button(int iIndex) const {
-  return fGroup->button(iIndex);
-}
-
-void TMyNavigationPane::SetResizable(bool iValue) {
-  fHeader->setCursor(iValue ? Qt::SizeVerCursor : Qt::ArrowCursor);
-}
-
-void TMyNavigationPane::paintEvent(QPaintEvent* iEvent) {
-  if (ActivePageIndex() < 0) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-  }
-  QWidget::paintEvent(iEvent);
-}
-
 const TFormClass& TNewBrowserHostForm::FormClassInfo() {
   static const auto info = TFormClass::Declare<TNewBrowserHostForm, TBaseBrowserHostForm>(
       QStringLiteral("TNewBrowserHostForm"), {ClassIDAttribute(QStringLiteral("NewBrowserHost"))});
@@ -219,28 +104,25 @@ void TNewBrowserHostForm::FormCreate() {
 
 void TNewBrowserHostForm::ApplyPaneColors() {
   IConfiguration& config = *Instance()->GetConfig();
-  const auto read = [&config](const char* iKey) {
-    return config.ReadColor(SkinCategory(), QStringLiteral("Browser"), QLatin1String(iKey), clNone);
+  // A key that is not set keeps the pane's own look (for the buttons, the style's button face).
+  const auto color = [&config](const QString& iKey) {
+    return config.ReadColor(SkinCategory(), QStringLiteral("Browser"), iKey, clNone);
   };
-  const auto gradient = [&read](const char* iFrom, const char* iTo) -> QString {
-    const TColor from = read(iFrom);
-    const TColor to = read(iTo);
-    if (from == clNone && to == clNone) return {};
-    return QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);")
-        .arg(ColorText(from == clNone ? to : from), ColorText(to == clNone ? from : to));
+  const auto gradient = [&color](const QString& iPart) {
+    return TGradientColors{color(iPart + QStringLiteral("ColorFrom")), color(iPart + QStringLiteral("ColorTo"))};
   };
-  QString sheet;
-  if (const QString button = gradient("ButtonColorFrom", "ButtonColorTo"); !button.isEmpty())
-    sheet += QStringLiteral("QToolButton { %1 }").arg(button);
-  if (const QString hot = gradient("ButtonHotColorFrom", "ButtonHotColorTo"); !hot.isEmpty())
-    sheet += QStringLiteral("QToolButton:hover { %1 }").arg(hot);
-  if (const QString selected = gradient("ButtonSelectedColorFrom", "ButtonSelectedColorTo"); !selected.isEmpty())
-    sheet += QStringLiteral("QToolButton:checked { %1 }").arg(selected);
-  if (const QString header = gradient("HeaderColorFrom", "HeaderColorTo"); !header.isEmpty())
-    sheet += QStringLiteral("QLabel#header { %1 }").arg(header);
-  if (const TColor frame = read("FrameColor"); frame != clNone)
-    sheet += QStringLiteral("TMyNavigationPane { border: 1px solid %1; }").arg(ColorText(frame));
-  if (!sheet.isEmpty()) fPane->setStyleSheet(sheet);
+  TNavigationPaneColors colors;
+  colors.Button = gradient(QStringLiteral("Button"));
+  colors.ButtonHot = gradient(QStringLiteral("ButtonHot"));
+  colors.ButtonSelected = gradient(QStringLiteral("ButtonSelected"));
+  colors.ButtonSeparator = color(QStringLiteral("ButtonSeparatorColor"));
+  colors.Splitter = gradient(QStringLiteral("Splitter"));
+  colors.Divider = gradient(QStringLiteral("Divider"));
+  colors.Header = gradient(QStringLiteral("Header"));
+  colors.Frame = color(QStringLiteral("FrameColor"));
+  colors.ToolPanel = gradient(QStringLiteral("ToolPanel"));
+  colors.ToolPanelHeader = gradient(QStringLiteral("ToolPanelHeader"));
+  fPane->SetColors(colors);
 }
 
 int TNewBrowserHostForm::GetIndex() const {

@@ -16,10 +16,15 @@
 #include "Playlist/ICartwallTrigger.h"
 #include "Playlist/IPlaylistItem.h"
 
+#include "GUI/DrawingTools.h"
+
 #include "Classes/Base/StandardColors.h"
+#include "Classes/Formats/TEnumSet.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IRemoteController.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <memory>
@@ -128,6 +133,44 @@ TEST_F(CartPlayerWindowGui, WithRampsShownAStoppedCartShowsItsTimeAndAPlayingOne
   Play(4000);
   EXPECT_EQ(CartTimeText(*player, {coShowRamp}, false, Formats()), "R 06");
   EXPECT_EQ(CartTimeText(*player, {coShowRamp, coShowRampWhenIdle}, false, Formats()), "R 06");
+}
+
+// A cart at rest shows what the control of the cartwall's mode would play: in PFL and voice tracking
+// as on air, its full time with the prefixes and the bar of its item; once played and stopped in a
+// mode, the loop that play set is named too.
+TEST_F(CartPlayerWindowGui, AStoppedCartShowsItsTimePrefixesAndBarInEveryMode) {
+  Start();
+  TCartPlayerForm& form = AddCart({cioLoop});
+  const Ref<ICartPlayerControl> player = form.PlayerControl();
+  const Ref<ICartwallItem> cart = player->GetItem();
+  cart->GetTriggers()->Add(MakeRef<TCartwallTrigger>(Ref<IInstanceData>(fPlayout)));
+  fPage->SetSequence(MakeRef<TStringsAdapter>()->Add(cart->GetID()));
+  const auto settle = [this] {
+    Idle();
+    QApplication::processEvents();
+  };
+  settle();
+  const auto bar = [&form] { return form.pbProgressBar->grab().toImage(); };
+  ASSERT_TRUE(form.pbProgressBar->isVisible());
+  // Without a control to show, the bar would be its idle frame, filled with the idle colour.
+  const QImage onAir = bar();
+  EXPECT_NE(onAir.pixelColor(onAir.width() / 2, onAir.height() / 2), ToQColor(fSkin->ProgressBarColors.Idle));
+
+  for (const TCartwallOnAirMode mode : {oamPFL, oamVT, oamOnAir}) {
+    SCOPED_TRACE(TEnum<TCartwallOnAirMode>::ToKey(mode).toStdString());
+    fEngine->SetOnAirModeEx(mode, true);
+    settle();
+    ASSERT_EQ(player->GetState(), psStopped);
+    EXPECT_TRUE(player->GetCurrentSourceControl());
+    EXPECT_EQ(form.Captions()[2], "TRIGGER NEXT 0:20");
+    EXPECT_EQ(bar(), onAir);
+    player->Play();
+    Play(5000);
+    player->Stop();
+    settle();
+    EXPECT_EQ(form.Captions()[2], "TRIGGER NEXT LOOP 0:20");
+    EXPECT_EQ(bar(), onAir);
+  }
 }
 
 TEST_F(CartPlayerWindowGui, FixedModeColoursByStateAndAnOffCartwallThatSwitchesOnLooksOn) {

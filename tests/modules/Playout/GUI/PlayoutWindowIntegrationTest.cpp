@@ -1,12 +1,14 @@
 #include "DBServerTestLibrary.h"
 #include "support/AudioFixtures.h"
 #include "support/TProgramWindowTest.h"
+#include "support/TReportingTool.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -837,4 +839,64 @@ TEST_F(PlayoutWindowIntegration, TheFileRecorderWindowAddsARecording) {
   probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
   ASSERT_TRUE(probe.waitForFinished(kProgramWaitMs));
   EXPECT_GT(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(), 0.0);
+}
+
+// With "Minimize to tray" a minimized window leaves the screen for an icon in the desktop's tray, and
+// the icon brings it back: by a double click, and by "Restore" of its menu.
+TEST_F(PlayoutWindowIntegration, MinimizedToTheTrayTheWindowComesBackFromItsIcon) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  // The tests' own tray, which also iconifies windows in place of a window manager.
+  TReportingTool tray(fDisplay, QStringLiteral(TREVALON_TRAYHOST));
+  ASSERT_FALSE(tray.Next("ready", kProgramWaitMs).isEmpty());
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station, {"first", "second"}, [this](const QString&) {
+    WriteTempFile("station/config/gui.ini",
+                  "[MainWindow]\r\nMinimizeToTray=on\r\n[Playlist0]\r\nSaveConfirmation=off\r\n"
+                  "[Playlist1]\r\nSaveConfirmation=off\r\n[Cartwall]\r\nOpenAtStartup=off\r\n");
+  }));
+  const QString& window = station.Window;
+
+  for (const bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "Restore of the menu" : "double click");
+    fDisplay.XDoTool({"windowminimize", window});
+    ASSERT_EQ(tray.Next("iconified", kProgramWaitMs), window);
+    // The icon docks and the program hides its minimized window.
+    const QString icon = tray.Next("docked", kProgramWaitMs);
+    ASSERT_FALSE(icon.isEmpty());
+    ASSERT_EQ(tray.Next("withdrawn", kProgramWaitMs), window);
+    EXPECT_FALSE(Windows(kMainWindow).contains(window));
+
+    if (!byMenu) {
+      fDisplay.XDoTool({"mousemove", "--window", icon, "--sync", "12", "12", "click", "--repeat", "2", "--delay", "80", "1"});
+    } else {
+      // At the icon's right edge: the menu opens beside it, the icon stays in the picture.
+      fDisplay.XDoTool({"mousemove", "--window", icon, "--sync", "23", "12", "click", "3"});
+      QString menu;
+      ASSERT_TRUE(WaitUntil([&] {
+        const QStringList windows = ProgramWindows();
+        for (const QString& shown : windows)
+          if (shown != icon) menu = shown;
+        return !menu.isEmpty();
+      }));
+      if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_TRAY"); !picture.isEmpty()) {
+        // The tray at the bottom of the screen with the menu above its icon.
+        const QString screen = TempPath(QStringLiteral("screen.png"));
+        ASSERT_TRUE(Grab(QStringLiteral("0"), screen));
+        const QImage whole(screen);
+        const QRect corner(0, whole.height() - 100, 240, 100);
+        EXPECT_TRUE(whole.copy(corner).save(QString::fromLocal8Bit(picture)));
+      }
+      const QString geometry = fDisplay.XDoTool({"getwindowgeometry", "--shell", menu});
+      const QRegularExpression size(QStringLiteral("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)"));
+      const QRegularExpressionMatch match = size.match(geometry);
+      ASSERT_TRUE(match.hasMatch()) << geometry.toStdString();
+      // The menu's one entry, "Restore", fills it.
+      fDisplay.XDoTool({"mousemove", "--window", menu, "--sync", QString::number(match.captured(1).toInt() / 2),
+                        QString::number(match.captured(2).toInt() / 2), "click", "1"});
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Windows(kMainWindow).contains(window); }));
+  }
+  RequestClose(window);
+  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
 }
