@@ -111,6 +111,10 @@ TDBMainForm::TDBMainForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance, c
 }
 
 TDBMainForm::~TDBMainForm() {
+  // Focus changes while the window goes must not reach its half-destroyed actions.
+  disconnect(qApp, nullptr, this, nullptr);
+  // The list must not reach the window as its indicator once the window's part is gone.
+  fLibraryItemTreeView->SetProgressIndicator({});
   StopPFL();
   SavePreferences();
   // Open item dialogs go with the window; their release handlers must not reach it any more.
@@ -318,7 +322,6 @@ void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
 QWidget* TDBMainForm::BuildPFLBar() {
   auto* bar = new QWidget(this);
   bar->setAcceptDrops(true);
-  bar->installEventFilter(this);
   btnPFLStart = new QPushButton(QStringLiteral("▶"), bar);
   btnPFLStart->setToolTip(Translate("Listen to selected item"));
   btnPFLStart->setCheckable(true);
@@ -361,6 +364,8 @@ QWidget* TDBMainForm::BuildPFLBar() {
   timPFL->setInterval(100);
   connect(timPFL, &QTimer::timeout, this, [this] { PFLTimer(); });
   timPFL->start();
+  pnlLibraryPFL = bar;
+  bar->installEventFilter(this);
   return bar;
 }
 
@@ -585,7 +590,7 @@ void TDBMainForm::UpdateActions() {
 }
 
 bool TDBMainForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
-  if (iWatched == btnPFLStart->parent()) {
+  if (iWatched == pnlLibraryPFL) {
     if (iEvent->type() == QEvent::DragEnter || iEvent->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(iEvent);
       drag->setAccepted(AcceptsPFLDrag(drag->source()));

@@ -111,6 +111,9 @@ public:
   void DeleteSelectedItems();
   // Deletes the items, then offers their files for deletion.
   void DeleteItemsAndFiles(const QStringList& iIDs);
+  // Offers each file for deletion ("Yes", "Yes to All", "No", "No to All"): local files and this
+  // library's "dbserver:" files; others are never offered.
+  void DeleteFiles(const QStringList& iFilenames);
   void NewFolder();
   void DeleteFolder();
   void ReloadLibrary();
@@ -196,7 +199,6 @@ private:
   void SearchFieldsChanged();
   void SearchTextChanged();
   QString StationName(const QString& iID) const;
-  void DeleteFiles(const QStringList& iFilenames);
   // The previous or next row of the dialog's item, wrapping at the ends, loaded into the dialog.
   void LoadNeighbour(TEditPlaylistItemForm& iDialog, int iStep);
   TEditPlaylistItemForm* OpenItemDialog(const Ref<IPlaylistItem>& iItem, bool iNew);
@@ -233,6 +235,8 @@ private:
   QTabBar* fGroupTabs;
   QLabel* fStatusLabel;
   QProgressBar* fProgressBar;
+  // The PFL bar, which takes drops.
+  QWidget* pnlLibraryPFL = nullptr;
   QPushButton* btnPFLStart;
   QPushButton* btnPFLStop;
   QPushButton* btnPFLEndMon;

@@ -11,6 +11,7 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/InstanceTools.h"
+#include "Classes/Objects/TMessageActivity.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
@@ -69,6 +70,9 @@ protected:
   }
   // A file item of the library whose file lies in the storage "Main".
   QString AddFileItem(const QString& iTitle) {
+    // The connection learns the storages when it connects.
+    fLibrary->SetActive(false);
+    fLibrary->SetActiveSync();
     const QString path = WriteTempFile("Main/" + iTitle + ".wav", "RIFF");
     const Ref<IFilePlaylistItem> item = CreateFilePlaylistItem(fInstance, path, {});
     item->SetTitle(iTitle);
@@ -135,10 +139,12 @@ TEST_F(DBItemListGui, ItemColorsByRowFirstColumnOrNone) {
   const Ref<ICoreGUIModule> module = GetModule<ICoreGUIModule>(fInstance, true);
   TPlaylistItemTypeColorArray colors = module->GetItemTypeColors();
   colors.fill(clNone);
-  colors[pitUnknown] = clRed;
+  // The library's dummies.
+  colors[pitDummy] = clRed;
   module->SetItemTypeColors(colors);
   Show(fMusic);
-  // The change message reaches the list through its queue; the waits below wait for it.
+  // The change message reaches the list through its queue.
+  ASSERT_TRUE(WaitUntilMessagesIdle());
   struct TCase {
     TShowItemColors Mode;
     bool IDFilled;
@@ -147,17 +153,18 @@ TEST_F(DBItemListGui, ItemColorsByRowFirstColumnOrNone) {
   for (const TCase c : {TCase{sicRow, true, true}, TCase{sicFirstColumn, true, false}, TCase{sicOff, false, false}}) {
     SCOPED_TRACE(int(c.Mode));
     fList->SetShowItemColors(c.Mode);
-    ASSERT_TRUE(WaitFor([&] { return Fill(0, TDBItemTreeView::icID).isValid() == c.IDFilled; }));
+    EXPECT_EQ(Fill(0, TDBItemTreeView::icID).isValid(), c.IDFilled);
     EXPECT_EQ(Fill(0, TDBItemTreeView::icTitle).isValid(), c.TitleFilled);
     if (c.IDFilled) {
       EXPECT_EQ(Fill(0, TDBItemTreeView::icID).value<QColor>(), QColor(Qt::red));
     }
   }
   // A type without colour and a row without its own leave the row unpainted.
-  colors[pitUnknown] = clNone;
+  colors[pitDummy] = clNone;
   module->SetItemTypeColors(colors);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
   fList->SetShowItemColors(sicRow);
-  ASSERT_TRUE(WaitFor([&] { return !Fill(0, TDBItemTreeView::icID).isValid(); }));
+  EXPECT_FALSE(Fill(0, TDBItemTreeView::icID).isValid());
   EXPECT_FALSE(Fill(0, TDBItemTreeView::icTitle).isValid());
 }
 

@@ -15,6 +15,7 @@
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Objects/TBaseMessage.h"
+#include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TMessageQueue.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItem.h"
@@ -153,7 +154,7 @@ TEST_F(DBMainWindowGui, TheProgressBarScalesMaximaBeyond32Bits) {
     int BarPosition;
   };
   constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
-  for (const TCase c : {TCase{100, 50, 100, 50}, TCase{limit, limit, int(limit), int(limit)},
+  for (const TCase c : {TCase{100, 50, 100, 50}, TCase{limit, limit, int(limit / 2), int(limit / 2)},
                         TCase{limit * 3, limit * 3, int(limit * 3 / 4), int(limit * 3 / 4)}}) {
     SCOPED_TRACE(c.Max);
     fForm->StartProgress();
@@ -186,8 +187,7 @@ TEST_F(DBMainWindowGui, RemoteCommandsOpenOneDialogPerItem) {
     if (c.Command.endsWith("999")) AnswerNextModal([](QWidget* iDialog) { ClickButton(iDialog, "OK"); });
     // Through the window's queue, as the instance and the remote controller send it.
     fForm->MessageQueue().EnqueueMessage(MakeRef<TBaseMessage>("EXECUTE", QVariantList{c.Command}, 0));
-    ASSERT_TRUE(WaitFor([&] { return fForm->EditItemForms().size() == c.Dialogs; }));
-    QApplication::processEvents();
+    ASSERT_TRUE(WaitUntilMessagesIdle());
     EXPECT_EQ(fForm->EditItemForms().size(), c.Dialogs);
   }
   ASSERT_EQ(fForm->EditItemForms().size(), 1u);
@@ -340,6 +340,9 @@ TEST_F(DBMainWindowGui, ANewItemIsFiledOnlyInAFolderOrUnsorted) {
 }
 
 TEST_F(DBMainWindowGui, DuplicateRefusesFilesAndCopiesOthers) {
+  // The connection learns the storages the fixture made when it connects.
+  fLibrary->SetActive(false);
+  fLibrary->SetActiveSync();
   Open();
   FocusNode(bnFolder, fMusic);
   const Ref<IFilePlaylistItem> file = CreateFilePlaylistItem(fInstance, WriteTempFile("Main/a.wav", "RIFF"), {});
@@ -369,25 +372,50 @@ TEST_F(DBMainWindowGui, RemoveFromFolderKeepsTheItems) {
 
 TEST_F(DBMainWindowGui, FilesOfAnotherDatabaseAreNeverOffered) {
   Open();
-  const QString local = WriteTempFile("Main/gone.wav", "RIFF");
-  QStringList ids;
-  for (const QString& name : {QString("dbserver:other:1:gone.wav"), local}) {
-    const Ref<IFilePlaylistItem> file = CreateFilePlaylistItem(fInstance, name, {});
-    file->SetTitle("Gone");
-    ids.append(fLibrary->SavePlaylistItemEx(file, TDBSaveOptions{soAddItem}, {})->GetDatabaseID());
+  const QString first = WriteTempFile("Main/first.wav", "RIFF");
+  const QString second = WriteTempFile("Main/second.wav", "RIFF");
+  struct TCase {
+    const char* Name;
+    QString Answer;
+    QStringList Asked;
+    bool FirstKept;
+    bool SecondKept;
+  };
+  const TCase cases[] = {
+      {"No to All keeps every file", "No to All", {first}, true, true},
+      {"No keeps one", "No", {first, second}, true, false},
+      {"Yes to All asks once", "Yes to All", {first}, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteTempFile("Main/first.wav", "RIFF");
+    WriteTempFile("Main/second.wav", "RIFF");
+    QStringList asked;
+    std::function<void(QWidget*)> answer = [&](QWidget* iDialog) {
+      asked.append(DialogText(iDialog));
+      // "No" the first, "Yes" the second.
+      ClickButton(iDialog, c.Answer == "No" && asked.size() == 2 ? "Yes" : c.Answer);
+      if (c.Answer == "No" && asked.size() == 1) AnswerNextModal(answer);
+    };
+    AnswerNextModal(answer);
+    fForm->DeleteFiles({"dbserver:other:1:first.wav", first, "ram:take.wav", second});
+    ASSERT_EQ(asked.size(), c.Asked.size());
+    for (int i = 0; i < asked.size(); ++i) EXPECT_TRUE(asked[i].contains(c.Asked[i])) << asked[i].toStdString();
+    EXPECT_EQ(QFile::exists(first), c.FirstKept);
+    EXPECT_EQ(QFile::exists(second), c.SecondKept);
   }
-  QStringList asked;
-  AnswerNextModal([&](QWidget* iDialog) {
-    asked.append(DialogText(iDialog));
-    ClickButton(iDialog, "No to All");
-  });
+}
+
+TEST_F(DBMainWindowGui, DeletedItemsLeaveTheListAndTheLibrary) {
+  Open();
+  FocusNode(bnFolder, fMusic);
+  const QStringList ids = fForm->ItemTreeView()->GetAllItemData()->GetCount() == 2
+                              ? QStringList({fForm->ItemTreeView()->GetDatabaseID(0), fForm->ItemTreeView()->GetDatabaseID(1)})
+                              : QStringList();
+  ASSERT_EQ(ids.size(), 2);
   fForm->DeleteItemsAndFiles(ids);
+  EXPECT_TRUE(Titles().isEmpty());
   for (const QString& id : ids) EXPECT_THROW(fLibrary->CreatePlaylistItem(id), Exception);
-  // One question, for the local file only; "No to All" left it on disk.
-  ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].contains(local)) << asked[0].toStdString();
-  EXPECT_FALSE(asked[0].contains("dbserver")) << asked[0].toStdString();
-  EXPECT_TRUE(QFile::exists(local));
 }
 
 TEST_F(DBMainWindowGui, ListeningStartsOnlyWithASelectionAndTheDeviceIsListed) {

@@ -166,8 +166,14 @@ bool TDBItemTreeView::HasLevel(TDBUserLevel iLevel) const {
 
 void TDBItemTreeView::PrepareObject(const Ref<IPersistentObject>& iObject) {
   if (iObject->FindValue(QStringLiteral("EffectiveDuration"))) return;
-  const Ref<IPlaylistItem> item = CreatePlaylistItemFromPersistentObject(fInstance, iObject);
-  iObject->SetNumber(QStringLiteral("EffectiveDuration"), item ? item->GetEffectivePlaybackDuration() : 0);
+  TTimeValue duration = 0;
+  try {
+    if (const Ref<IPlaylistItem> item = CreatePlaylistItemFromPersistentObject(fInstance, iObject))
+      duration = item->GetEffectivePlaybackDuration();
+  } catch (const Exception&) {
+    // A row whose item cannot be made (an unknown class) shows no duration; the list still loads.
+  }
+  iObject->SetNumber(QStringLiteral("EffectiveDuration"), duration);
 }
 
 QString TDBItemTreeView::FilenameText(const Ref<IPersistentObject>& iObject) const {
@@ -269,8 +275,10 @@ QVariant TDBItemTreeView::SortKey(const Ref<IPersistentObject>& iObject, int iCo
 
 QVariant TDBItemTreeView::CellBackground(const Ref<IPersistentObject>& iObject, int iColumn) const {
   if (fShowItemColors == sicOff || (fShowItemColors == sicFirstColumn && iColumn != icID)) return {};
+  // The library writes "no colour" as the number of clNone: such a row takes its type's colour.
   const QString color = iObject->FindString(QStringLiteral("Color"), {});
-  if (!color.isEmpty()) return ToQColor(StrToColorDef(color, clWhite));
+  if (const TColor own = color.isEmpty() ? clNone : StrToColorDef(color, clWhite); own != clNone)
+    return ToQColor(own);
   const TColor typeColor = fItemTypeColors[std::size_t(ItemTypeOf(iObject))];
   return typeColor == clNone ? QVariant() : QVariant(ToQColor(typeColor));
 }
@@ -414,6 +422,8 @@ void TDBItemTreeView::UpdateItem(const Ref<IPlaylistItem>& iItem) {
 void TDBItemTreeView::AddItem(const Ref<IPlaylistItem>& iItem) {
   const Ref<IPersistentObject> object = CreatePersistentObject();
   FillItemObject(object, iItem);
+  // The item at hand knows its duration; an object made from it names no class to make it again.
+  object->SetNumber(QStringLiteral("EffectiveDuration"), iItem->GetEffectivePlaybackDuration());
   PrepareObject(object);
   AppendRow(object);
   ResortAndFocus(iItem->GetDatabaseID());
