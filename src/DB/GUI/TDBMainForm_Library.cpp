@@ -220,6 +220,7 @@ void TDBMainForm::EditDialogSave(TEditPlaylistItemForm& iDialog, bool& ioSuccess
     const QString folder = nodeType == bnFolder ? fLibraryBrowserTree->FocusedID() : QString();
     const Ref<IPlaylistItem> saved = fDatabase->SavePlaylistItemEx(iDialog.Item(), TDBSaveOptions{soAddItem}, folder);
     // The dialog's item is now the stored one, so that a second OK saves it again instead of adding another.
+    iDialog.Item()->SetDatabase(saved->GetDatabase());
     iDialog.Item()->SetDatabaseID(saved->GetDatabaseID());
     iDialog.SetIsNew(false);
     fLibraryItemTreeView->AddItem(saved);

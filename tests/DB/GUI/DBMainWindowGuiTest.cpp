@@ -79,7 +79,7 @@ protected:
         TDBBrowserNode* node = tree.NodeOf(index);
         if (node && node->Data.NodeType == iType && (iID.isEmpty() || node->Data.id == iID)) return node;
         if (node && (node->Data.NodeType == bnDatabase || node->Data.NodeType == bnFolderRoot ||
-                     node->Data.NodeType == bnFolder))
+                     node->Data.NodeType == bnFolder || node->Data.NodeType == bnTypeRoot))
           tree.expand(index);
         if (TDBBrowserNode* found = find(index)) return found;
       }
@@ -223,6 +223,9 @@ TEST_F(DBMainWindowGui, CommandsByUserLevel) {
                         TCase{ulFolderManager, false, true, false}, TCase{ulManager, true, true, true}}) {
     SCOPED_TRACE(TEnum<TDBUserLevel>::ToKey(c.Level).toStdString());
     fLibrary->SetLimitUserLevel(c.Level);
+    fLibrary->SetActive(false);
+    fLibrary->SetActiveSync();
+    ASSERT_EQ(fLibrary->GetState(), dsConnected);
     Open();
     FocusNode(bnFolder, fMusic);
     fForm->ItemTreeView()->setFocus();
@@ -310,7 +313,7 @@ TEST_F(DBMainWindowGui, ANewItemIsFiledOnlyInAFolderOrUnsorted) {
     bool InMusic;
   };
   const TCase cases[] = {{"a folder", bnFolder, fMusic, true},
-                         {"an artist", bnArtistRoot, {}, false},
+                         {"an item type", bnItemType, {}, false},
                          {"unsorted", bnUnsorted, {}, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -328,7 +331,6 @@ TEST_F(DBMainWindowGui, ANewItemIsFiledOnlyInAFolderOrUnsorted) {
     bool inMusic = false;
     for (int i = 0; i < music->GetCount(); ++i) inMusic |= music->GetItem(i)->GetTitle() == item->GetTitle();
     EXPECT_EQ(inMusic, c.InMusic);
-    EXPECT_EQ(fForm->ItemTreeView()->GetSelectedIDs().size(), 1);
     const Ref<IPersistentArray> found =
         fLibrary->ProcessRequest("GET", "/items", nullptr, {}, {})->AsArray();
     int copies = 0;

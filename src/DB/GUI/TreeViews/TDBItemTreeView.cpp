@@ -398,15 +398,23 @@ void TDBItemTreeView::UpdateItem(const Ref<IPlaylistItem>& iItem) {
   const QString id = iItem->GetDatabaseID();
   if (id.isEmpty()) return;
   if (const int row = FirstRowOfID(id); row >= 0) {
-    const Ref<IStrings> parameters = Parameters();
-    parameters->SetValue(QStringLiteral("id"), id);
-    const Ref<IPersistentArray> answer =
-        fDatabase->ProcessRequest(QStringLiteral("GET"), URL(), parameters, {}, {})->AsArray();
-    if (answer->GetCount() == 0) {
-      DeleteRow(row);
-      return;
+    Ref<IPersistentObject> object;
+    if (URL().isEmpty()) {
+      // A row added to a list that asks nothing (a new item beside no query) shows the item itself.
+      object = CreatePersistentObject();
+      FillItemObject(object, iItem);
+      object->SetNumber(QStringLiteral("EffectiveDuration"), iItem->GetEffectivePlaybackDuration());
+    } else {
+      const Ref<IStrings> parameters = Parameters();
+      parameters->SetValue(QStringLiteral("id"), id);
+      const Ref<IPersistentArray> answer =
+          fDatabase->ProcessRequest(QStringLiteral("GET"), URL(), parameters, {}, {})->AsArray();
+      if (answer->GetCount() == 0) {
+        DeleteRow(row);
+        return;
+      }
+      object = answer->GetItem(0)->AsObject();
     }
-    const Ref<IPersistentObject> object = answer->GetItem(0)->AsObject();
     PrepareObject(object);
     ReplaceRow(row, object);
     const bool wasFocused = FocusedRow() == row;
