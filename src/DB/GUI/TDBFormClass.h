@@ -19,8 +19,10 @@ public:
   using TCreateDBForm = TBaseDBForm* (*)(QWidget* iOwner, const Ref<IInstanceData>& iInstance,
                                          const Ref<IDBConnection>& iDatabase);
 
+  // iCreateAdapter makes the class's factory record; by default a TBaseDBFormAdapter.
   template <class T, class TParent>
-  static TDBFormClass Declare(const QString& iName, TAttributeList iAttributes);
+  static TDBFormClass Declare(const QString& iName, TAttributeList iAttributes,
+                              TCreateAdapter iCreateAdapter = &CreateDBFormAdapter);
 
   // A new form of the class on the connection; raises for classes that cannot be created.
   TBaseDBForm* CreateDBForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance,
@@ -34,12 +36,13 @@ private:
 };
 
 template <class T, class TParent>
-TDBFormClass TDBFormClass::Declare(const QString& iName, TAttributeList iAttributes) {
+TDBFormClass TDBFormClass::Declare(const QString& iName, TAttributeList iAttributes,
+                                   TCreateAdapter iCreateAdapter) {
   TCreateDBForm create = nullptr;
   if constexpr (!std::is_abstract_v<T> &&
                 std::is_constructible_v<T, QWidget*, const Ref<IInstanceData>&, const Ref<IDBConnection>&>) {
     create = [](QWidget* iOwner, const Ref<IInstanceData>& iInstance,
                 const Ref<IDBConnection>& iDatabase) -> TBaseDBForm* { return new T(iOwner, iInstance, iDatabase); };
   }
-  return TDBFormClass(TFormClass::Declare<T, TParent>(iName, std::move(iAttributes), &CreateDBFormAdapter), create);
+  return TDBFormClass(TFormClass::Declare<T, TParent>(iName, std::move(iAttributes), iCreateAdapter), create);
 }

@@ -79,10 +79,10 @@ protected:
   QString fLibraryID;
 };
 
-// The tree on the left below the tool bar and its header; the item list on the right with its
-// header, which is its one line of text while it is empty.
-const QRect kTreeArea(4, 62, 230, 480);
-const QRect kListArea(280, 30, 580, 500);
+// The tree on the left below the menu, the tool bar and its header; the item list on the right
+// with its header, which is its one line of text while it is empty, above the listening bar.
+const QRect kTreeArea(4, 68, 230, 480);
+const QRect kListArea(280, 48, 700, 520);
 
 TEST_F(DBFrontEndIntegration, BrowseAFolderAndCreateOneWithoutAnyDialog) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
@@ -97,11 +97,9 @@ TEST_F(DBFrontEndIntegration, BrowseAFolderAndCreateOneWithoutAnyDialog) {
   const QString window = WaitForWindow("^TrevalonDB - ");
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
   fDisplay.XDoTool({"windowfocus", "--sync", window});
-  // The database's row, opened: its categories below it.
-  Keys({"Down"});
-  const int closed = TextLines(window, kTreeArea);
-  Keys({"Right"});
-  ASSERT_TRUE(WaitUntil([&] { return TextLines(window, kTreeArea) >= closed + 5; }));
+  // The database's row opens with the window: its categories below it.
+  Keys({"Home"});
+  ASSERT_TRUE(WaitUntil([&] { return TextLines(window, kTreeArea) >= 6; }));
   // "Folders", opened: Music and Unsorted; Music focused lists its song.
   Keys({"Down"});
   const int categories = TextLines(window, kTreeArea);

@@ -101,11 +101,11 @@ TEST_F(DBQueryViewsGui, ReloadKeepsAMovedRowAndDropsAVanishedOne) {
   fItems->Reload();
   ASSERT_EQ(Column(*fItems, TDBItemTreeView::icTitle), QStringList({"Item 1", "Item 2", "Item 10"}));
   EXPECT_EQ(fItems->FocusedRow(), 1);
-  EXPECT_EQ(fItems->SelectedIDs(), QStringList({kept}));
+  EXPECT_EQ(fItems->GetSelectedIDs(), QStringList({kept}));
   fLibrary->DeleteItemByID(kept);
   fItems->Reload();
   ASSERT_EQ(Column(*fItems, TDBItemTreeView::icTitle), QStringList({"Item 1", "Item 10"}));
-  EXPECT_TRUE(fItems->SelectedIDs().isEmpty());
+  EXPECT_TRUE(fItems->GetSelectedIDs().isEmpty());
 }
 
 TEST_F(DBQueryViewsGui, StoragesLoadThemselves) {

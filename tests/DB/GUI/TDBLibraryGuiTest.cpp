@@ -2,6 +2,7 @@
 
 #include "DB/GUI/TreeViews/TDBQueryTreeView.h"
 #include "modules/Core/TCoreModule.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
 #include "DB/SQL/DBSchemaSetup.h"
@@ -19,7 +20,7 @@
 
 void TDBLibraryGuiTest::SetUp() {
   TInstanceTest::SetUp();
-  CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()})->Initialize();
+  CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo(), &TDBLiteModule::ClassInfo()})->Initialize();
   const Ref<TStandardAttribute> released = MakeRef<TStandardAttribute>(fInstance);
   released->SetName("Released");
   released->SetKind(akDate);

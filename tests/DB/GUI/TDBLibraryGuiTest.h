@@ -10,7 +10,7 @@
 
 class TDBQueryTreeView;
 
-// An instance with the core and local-database modules and a library in SQLite made as a user's
+// An instance with the core, core GUI and local-database modules and a library in SQLite made as a user's
 // own: the folders Music (with Rock inside) and News, songs with artists, a date attribute
 // "Released" (a standard attribute of kind date) and two storages.
 class TDBLibraryGuiTest : public TInstanceTest {

@@ -474,7 +474,7 @@ void TDBBrowserTreeView::dropEvent(QDropEvent* iEvent) {
     DropFolder(fDraggedFolder, target);
   } else if (fItemTreeView && iEvent->source() == fItemTreeView) {
     try {
-      DropItems(target, fItemTreeView->SelectedIDs(), iEvent->modifiers().testFlag(Qt::ControlModifier));
+      DropItems(target, fItemTreeView->GetSelectedIDs(), iEvent->modifiers().testFlag(Qt::ControlModifier));
     } catch (const Exception& error) {
       LogFailure(error.Message());
     }

@@ -42,6 +42,10 @@ public:
     if (!iIndex.isValid()) return {};
     if (iRole == Qt::DisplayRole) return fView.Text(iIndex.row(), iIndex.column());
     if (iRole == Qt::TextAlignmentRole) return QVariant::fromValue(fView.fColumns.at(iIndex.column()).Alignment);
+    if (iRole == Qt::BackgroundRole) {
+      const Ref<IPersistentObject>& object = fView.GetObject(iIndex.row());
+      return object ? fView.CellBackground(object, iIndex.column()) : QVariant();
+    }
     return {};
   }
   QVariant headerData(int iSection, Qt::Orientation iOrientation, int iRole) const override {
@@ -80,6 +84,20 @@ public:
       --fShown;
       endRemoveRows();
     }
+  }
+  void AppendRow(const Ref<IPersistentObject>& iObject) {
+    // A row beyond the shown ones comes with the next batch.
+    const int row = fView.RowCount();
+    const bool shown = fShown == row;
+    if (shown) beginInsertRows({}, row, row);
+    fView.fRows.push_back(iObject);
+    if (shown) {
+      ++fShown;
+      endInsertRows();
+    }
+  }
+  void RowChanged(int iRow) {
+    if (iRow < fShown) emit dataChanged(index(iRow, 0), index(iRow, columnCount({}) - 1));
   }
   void ColumnsChanged() {
     beginResetModel();
@@ -128,8 +146,42 @@ void TDBQueryTreeView::SetColumns(std::vector<TColumn> iColumns) {
   fColumns = std::move(iColumns);
   fModel->ColumnsChanged();
   header()->setStretchLastSection(true);
-  for (int i = 0; i < static_cast<int>(fColumns.size()); ++i) header()->resizeSection(i, fColumns[i].Width);
+  for (int i = 0; i < static_cast<int>(fColumns.size()); ++i) {
+    header()->resizeSection(i, fColumns[i].Width);
+    setColumnHidden(i, !fColumns[i].Visible);
+  }
   FitSectionsToTitles(*header());
+}
+
+void TDBQueryTreeView::ShowAllRows() {
+  fModel->ShowUpTo(RowCount());
+}
+
+void TDBQueryTreeView::AppendRow(const Ref<IPersistentObject>& iObject) {
+  fModel->AppendRow(iObject);
+  ContentChanged();
+}
+
+void TDBQueryTreeView::ReplaceRow(int iRow, const Ref<IPersistentObject>& iObject) {
+  fRows.at(static_cast<std::size_t>(iRow)) = iObject;
+  fModel->RowChanged(iRow);
+}
+
+void TDBQueryTreeView::DeleteRow(int iRow) {
+  fModel->RemoveRow(iRow);
+  ContentChanged();
+}
+
+int TDBQueryTreeView::FirstRowOfID(const QString& iID) const {
+  for (int row = 0; row < RowCount(); ++row)
+    if (GetDatabaseID(row) == iID) return row;
+  return -1;
+}
+
+Ref<IStrings> TDBQueryTreeView::Parameters() const {
+  const Ref<IStrings> parameters = MakeRef<TStringsAdapter>();
+  parameters->Assign(fParameters);
+  return parameters;
 }
 
 void TDBQueryTreeView::SetProgressIndicator(const Ref<IProgressIndicator>& iValue) {

@@ -57,12 +57,18 @@ public:
   void DeleteRowsOfIDs(const QStringList& iIDs);
   // Sorts by the column (-1: unsorted) in that direction, as a click on the header does.
   void SortBy(int iColumn, Qt::SortOrder iOrder);
+  int SortColumn() const { return fSortColumn; }
+  Qt::SortOrder SortOrder() const { return fSortOrder; }
+  // A copy of the parameters of the shown request.
+  Ref<IStrings> Parameters() const;
 
 protected:
   struct TColumn {
     QString Caption;
     int Width;
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Hidden columns can be shown through the header's menu.
+    bool Visible = true;
   };
   // The columns (captions translated by the caller); the last takes the spare width.
   void SetColumns(std::vector<TColumn> iColumns);
@@ -72,6 +78,16 @@ protected:
   // What a column sorts by: a number sorts numerically, anything else by its text in natural order
   // ignoring case (Item 2 before Item 10). The base: the cell's text.
   virtual QVariant SortKey(const Ref<IPersistentObject>& iObject, int iColumn) const;
+  // The fill of a cell (a QColor), none by default.
+  virtual QVariant CellBackground(const Ref<IPersistentObject>&, int) const { return {}; }
+  // Makes every row known to the view (for hiding rows by a filter).
+  void ShowAllRows();
+  // Adds a row at the end, or replaces a row's object; neither sorts.
+  void AppendRow(const Ref<IPersistentObject>& iObject);
+  void ReplaceRow(int iRow, const Ref<IPersistentObject>& iObject);
+  void DeleteRow(int iRow);
+  // The first row of that ID, -1 for none.
+  int FirstRowOfID(const QString& iID) const;
   // The object field that identifies a row.
   QString fIDField = QStringLiteral("ID");
 

@@ -1,5 +1,6 @@
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
+#include "DB/GUI/TDBMainForm.h"
 #include "DB/GUI/TDBMainWindow.h"
 #include "DB/SQL/TDBConnectionLite.h"
 #include "DB/TBaseDummyDBTemplateItem.h"
@@ -12,6 +13,12 @@
 #include "DB/TExternalDBTemplateItem.h"
 #include "DB/TRegionContainerDBTemplateItem.h"
 #include "DB/TLibraryItemDBTemplateItem.h"
+#include "GUI/FormAttributes.h"
+#include "GUI/IDatabaseWindowAdapter.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
 const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
@@ -37,6 +44,16 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBTemplateItem::IID, TAllFromSubPlaylistDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0),
-       ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0)});
+       ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0),
+       ProvidesFormAttribute(IDatabaseWindowAdapter::IID, TDBMainForm::FormClassInfo(), 0)});
   return info;
+}
+
+void TDBLiteModule::Initialize() {
+  TModule::Initialize();
+  // The database window listens on a device of its own, which falls back to the default PFL device.
+  if (const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig())
+    devices->AddNode(adtPlayback, 4, QStringLiteral("TrevalonDB"), QStringLiteral("DefaultPFL"),
+                     Translate("PFL") + QStringLiteral("\\") + Translate("Database Window"), IPlaybackDevice::IID, true,
+                     true);
 }

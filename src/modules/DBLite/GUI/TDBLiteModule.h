@@ -5,12 +5,15 @@
 // The local-database module (class ID "DBLite"): the single-file library connection
 // ("TrevalonDBLite") for the database list, the kinds of hour template item and the transition
 // rule, registered in the factory for the lists that read them, the action that generates the
-// coming hours ("DatabaseGeneratePlaylists"), and the "db" front end (priority 99), the database
-// window on a library.
+// coming hours ("DatabaseGeneratePlaylists"), the "db" front end (priority 99), the database
+// window on a library, which the playout window opens through IDatabaseWindowAdapter, and that
+// window's pre-listening device "TrevalonDB" under "PFL".
 class TDBLiteModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   using TModule::TModule;
+
+  void Initialize() override;
 };

@@ -8,6 +8,7 @@
 #include "Classes/Formats/TrevalonTypes.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -292,6 +293,8 @@ private:
   bool fCartwallOwnWindow = false;
   TCartwallWindowOptions fCartwallWindowOptions;
   std::vector<Ref<IDBConnection>> fActiveDatabases;
+  // The open database windows, one per library; they close with this window.
+  std::vector<QPointer<TBaseInstanceForm>> fDatabaseWindows;
   std::unique_ptr<TBaseInstanceForm> fBrowserForm;
   // The same window as the host's interface.
   IBrowserHostWindow* fBrowserHost = nullptr;

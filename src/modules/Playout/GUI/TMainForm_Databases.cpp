@@ -2,21 +2,30 @@
 // one plain button for one of them, a drop-down menu for several, nothing for none.
 #include "modules/Playout/GUI/TMainForm.h"
 
+#include "GUI/IDatabaseWindowAdapter.h"
 #include "GUI/MessageDialogs.h"
+#include "GUI/TBaseInstanceForm.h"
+#include "Playlist/IPlaylist.h"
 
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IDatabaseList.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TReadGuard.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
+
+// The window's property that names the library it shows.
+const char* const kDatabaseWindowConnection = "DatabaseConnection";
 
 QStringList MenuTexts(const QMenu* iMenu) {
   QStringList texts;
@@ -79,6 +88,26 @@ void TMainForm::OpenDatabaseWindow(int iIndex) {
   if (iIndex < 0 || iIndex >= int(fActiveDatabases.size())) return;
   if (fActiveDatabases[std::size_t(iIndex)]->GetState() != dsConnected)
     return ShowMessage(Translate("The database is not connected."));
-  // The database window comes with the database front end.
-  ShowNotAvailable(Translate("Database window"));
+  const Ref<IDBConnection> database = fActiveDatabases[std::size_t(iIndex)];
+  // One window per library: a second click shows the window that is open.
+  for (const QPointer<TBaseInstanceForm>& window : fDatabaseWindows)
+    if (window && window->property(kDatabaseWindowConnection).value<void*>() == database.Get()) {
+      if (window->isMinimized()) window->showNormal();
+      window->show();
+      window->raise();
+      window->activateWindow();
+      return;
+    }
+  Ref<IDatabaseWindowAdapter> adapter;
+  for (const Ref<IFactoryClass>& formClass : fInstance->GetFactory()->GetClasses(IDatabaseWindowAdapter::IID))
+    if ((adapter = Supports<IDatabaseWindowAdapter>(formClass))) break;
+  if (!adapter) return ShowNotAvailable(Translate("Database window"));
+  TBaseInstanceForm* window =
+      adapter->CreateDatabaseWindow(this, Ref<IInstanceData>(fInstance), database, [this](const Ref<IPlaylist>& iItems) {
+        InsertFromBrowser(this, iItems, ipAuto, QApplication::keyboardModifiers());
+      });
+  window->setProperty(kDatabaseWindowConnection, QVariant::fromValue<void*>(database.Get()));
+  std::erase_if(fDatabaseWindows, [](const QPointer<TBaseInstanceForm>& iWindow) { return iWindow.isNull(); });
+  fDatabaseWindows.emplace_back(window);
+  window->show();
 }

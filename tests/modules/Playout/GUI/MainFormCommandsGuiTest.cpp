@@ -4,6 +4,7 @@
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 #include "GUI/TSystemLogViewerForm.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
 #include "Actions/TExecuteCommandAction.h"
@@ -27,6 +28,7 @@
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Base/EInterfaceCastError.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -545,10 +547,18 @@ TEST_F(MainFormCommandsGui, TheDatabaseButtonOffersTheLibrariesThatAskForIt) {
   }
 }
 
-// The database window says it is not part of this version; a library that is not connected is
-// refused first.
-TEST_F(MainFormCommandsGui, TheDatabaseButtonRefusesALibraryThatIsNotConnected) {
+// The Database button opens the database window of a connected library, and the same one again; a
+// library that is not connected is refused first.
+TEST_F(MainFormCommandsGui, TheDatabaseButtonOpensOneWindowPerConnectedLibrary) {
+  // The window's list takes the item type colours of the core GUI module, as in the program.
+  fMoreModuleClasses.push_back(&TCoreGUIModule::ClassInfo());
   fMoreModuleClasses.push_back(&TDBLiteModule::ClassInfo());
+  const auto databaseWindows = [] {
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      count += window->isVisible() && window->windowTitle().startsWith("TrevalonDB - ");
+    return count;
+  };
   for (const bool connected : {true, false}) {
     SCOPED_TRACE(connected ? "connected" : "not connected");
     OpenMainFormWithDatabases({{}}, !connected);
@@ -563,11 +573,14 @@ TEST_F(MainFormCommandsGui, TheDatabaseButtonRefusesALibraryThatIsNotConnected) 
         ClickButton(iDialog, "OK");
       });
     fForm->ToolbarAction("tbDatabase")->trigger();
+    if (connected) fForm->ToolbarAction("tbDatabase")->trigger();
     EXPECT_EQ(shown, connected ? "" : "The database is not connected.");
-    if (connected) WaitFor([&] { return Logged("Database window: not available in this version"); });
     Idle();
-    EXPECT_EQ(Logged("Database window: not available in this version"), connected);
+    EXPECT_EQ(databaseWindows(), connected ? 1 : 0);
+    EXPECT_FALSE(Logged("Database window: not available in this version"));
     TearDown();
+    // The windows go with the playout window.
+    EXPECT_EQ(databaseWindows(), 0);
     SetUp();
   }
 }
