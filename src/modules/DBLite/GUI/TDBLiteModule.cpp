@@ -1,5 +1,10 @@
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
+#include "DB/GUI/Config/TDBLiteConfigForm.h"
+#include "DB/GUI/Config/TDBPermissionsConfigForm.h"
+#include "DB/GUI/Config/TDBProMSSQLConfigForm.h"
+#include "DB/GUI/Config/TDBProMySQLConfigForm.h"
+#include "DB/GUI/Config/TDBProPGConfigForm.h"
 #include "DB/GUI/TDBMainWindow.h"
 #include "DB/SQL/TDBConnectionLite.h"
 #include "DB/TBaseDummyDBTemplateItem.h"
@@ -12,6 +17,8 @@
 #include "DB/TExternalDBTemplateItem.h"
 #include "DB/TRegionContainerDBTemplateItem.h"
 #include "DB/TLibraryItemDBTemplateItem.h"
+#include "GUI/Config/IConfigForm.h"
+#include "GUI/FormAttributes.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
 const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
@@ -37,6 +44,11 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBTemplateItem::IID, TAllFromSubPlaylistDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0),
-       ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0)});
+       ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBLiteConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProPGConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMSSQLConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMySQLConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBPermissionsConfigForm::FormClassInfo(), 0)});
   return info;
 }

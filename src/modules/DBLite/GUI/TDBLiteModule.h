@@ -5,8 +5,9 @@
 // The local-database module (class ID "DBLite"): the single-file library connection
 // ("TrevalonDBLite") for the database list, the kinds of hour template item and the transition
 // rule, registered in the factory for the lists that read them, the action that generates the
-// coming hours ("DatabaseGeneratePlaylists"), and the "db" front end (priority 99), the database
-// window on a library.
+// coming hours ("DatabaseGeneratePlaylists"), the "db" front end (priority 99), the database
+// window on a library, and the configuration dialogs of the single-file and server libraries and
+// of database permissions.
 class TDBLiteModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
