@@ -126,9 +126,11 @@ void TDBProConfigForm::DoLoad() {
   const Ref<IDBConnectionPro> connection = Supports<IDBConnectionPro>(Object());
   edHostname->setText(connection->GetHost());
   edDatabase->setText(connection->GetDatabase());
+  // Without a database ID there is nothing to keep the settings under: the defaults.
   const Ref<IConfiguration> config = Instance()->GetConfig();
   const QString section = SetupSection();
   cbSetupLoginIsDefaultLogin->setChecked(
+      edDatabaseID->text().isEmpty() ||
       config->ReadOnOff(kPreferences, section, QStringLiteral("UseDefaultLogin"), true));
   if (!cbSetupLoginIsDefaultLogin->isChecked()) {
     edSetupUser->setText(config->ReadString(kPreferences, section, QStringLiteral("SetupUser"), {}));
@@ -143,6 +145,7 @@ void TDBProConfigForm::DoSave() {
   const Ref<IDBConnectionPro> connection = Supports<IDBConnectionPro>(Object());
   connection->SetHost(edHostname->text());
   connection->SetDatabase(edDatabase->text());
+  if (edDatabaseID->text().isEmpty()) return;
   const Ref<IConfiguration> config = Instance()->GetConfig();
   const QString section = SetupSection();
   const bool useDefault = cbSetupLoginIsDefaultLogin->isChecked();

@@ -6,9 +6,9 @@ class QCheckBox;
 
 // The dialog of a library on an SQL server: host and database, a setup login with the rights to
 // change the schema (kept per database on this computer, in the preferences section "DBSetup"
-// and the database ID, never in the connection), the initial setup, and the security roles of the
-// user levels with their table grants. The dialect pages (PostgreSQL, SQL Server, MySQL) name the
-// server kind.
+// and the database ID, never in the connection; a database without ID keeps none), the initial
+// setup, and the security roles of the user levels with their table grants. The dialect pages
+// (PostgreSQL, SQL Server, MySQL) name the server kind.
 class TDBProConfigForm : public TBaseLocalDBConfigForm {
 public:
   static const TConfigFormClass& FormClassInfo();

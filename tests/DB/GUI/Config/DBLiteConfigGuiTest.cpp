@@ -223,7 +223,7 @@ TEST_F(DBLiteConverterIntegration, AnOldFileConvertsToUTF8WithoutItsView) {
     EXPECT_EQ(Column(*converted, "SELECT title || '/' || artists FROM items ORDER BY idx"),
               QStringList({"Café del Mar/Sigur Rós", "€uro – “Quotes”/Ænima"}));
     EXPECT_EQ(Column(*converted, "SELECT value FROM playlist_attributes"), QStringList({"Jörg"}));
-    EXPECT_EQ(Column(*converted, "SELECT slot FROM playlist"), QStringList({"2009-03-01 10:00:00.000"}));
+    EXPECT_EQ(Column(*converted, "SELECT slot || '' FROM playlist"), QStringList({"2009-03-01 10:00:00.000"}));
     EXPECT_EQ(Column(*converted, "SELECT name FROM sqlite_master WHERE type='view'"), QStringList());
     EXPECT_EQ(Column(*converted, "SELECT value FROM config WHERE name='dbid'"),
               QStringList({"{0E6F1C9A-3B52-4D7E-8A41-6C2D9F0B7E13}"}));

@@ -10,6 +10,8 @@
 #include "Classes/SQL/TSQLConnectionString.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -67,11 +69,20 @@ void TDBConfigGuiTest::Answer(const QStringList& iButtons) {
 }
 
 void TDBConfigGuiTest::AnswerFrom(int iIndex, QStringList iButtons) {
-  AnswerNextModal([this, iIndex, iButtons](QWidget* iDialog) {
-    fShown.append(DialogText(iDialog));
+  // Only message boxes: a dialog that serves events while it works (the converter running the
+  // SQLite shell) is modal meanwhile, and is not what is answered.
+  auto* timer = new QTimer(QApplication::instance());
+  timer->setInterval(1);
+  QObject::connect(timer, &QTimer::timeout, timer, [this, timer, iIndex, iButtons] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    fShown.append(DialogText(box));
     --fPending;
     // The next answer waits before this one may open the next box.
     if (iIndex + 1 < iButtons.size()) AnswerFrom(iIndex + 1, iButtons);
-    ClickButton(iDialog, iButtons[iIndex]);
+    ClickButton(box, iButtons[iIndex]);
   });
+  timer->start();
 }
