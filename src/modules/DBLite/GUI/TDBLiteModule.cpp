@@ -1,5 +1,10 @@
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
+#include "DB/GUI/Config/TDBLiteConfigForm.h"
+#include "DB/GUI/Config/TDBPermissionsConfigForm.h"
+#include "DB/GUI/Config/TDBProMSSQLConfigForm.h"
+#include "DB/GUI/Config/TDBProMySQLConfigForm.h"
+#include "DB/GUI/Config/TDBProPGConfigForm.h"
 #include "DB/GUI/TDBMainForm.h"
 #include "DB/GUI/TDBMainWindow.h"
 #include "DB/SQL/TDBConnectionLite.h"
@@ -13,6 +18,7 @@
 #include "DB/TExternalDBTemplateItem.h"
 #include "DB/TRegionContainerDBTemplateItem.h"
 #include "DB/TLibraryItemDBTemplateItem.h"
+#include "GUI/Config/IConfigForm.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/IDatabaseWindowAdapter.h"
 #include "Classes/Base/IInstanceData.h"
@@ -45,7 +51,12 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0),
        ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0),
-       ProvidesFormAttribute(IDatabaseWindowAdapter::IID, TDBMainForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(IDatabaseWindowAdapter::IID, TDBMainForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBLiteConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProPGConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMSSQLConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMySQLConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBPermissionsConfigForm::FormClassInfo(), 0)});
   return info;
 }
 

@@ -6,8 +6,9 @@
 // ("TrevalonDBLite") for the database list, the kinds of hour template item and the transition
 // rule, registered in the factory for the lists that read them, the action that generates the
 // coming hours ("DatabaseGeneratePlaylists"), the "db" front end (priority 99), the database
-// window on a library, which the playout window opens through IDatabaseWindowAdapter, and that
-// window's pre-listening device "TrevalonDB" under "PFL".
+// window on a library, which the playout window opens through IDatabaseWindowAdapter, that
+// window's pre-listening device "TrevalonDB" under "PFL", and the configuration dialogs of the
+// single-file and server libraries and of database permissions.
 class TDBLiteModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();

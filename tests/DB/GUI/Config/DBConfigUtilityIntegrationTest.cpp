@@ -1,0 +1,104 @@
+#include "support/VirtualDisplay.h"
+
+#include "DB/SQL/DBSchemaSetup.h"
+#include "DB/SQL/TDBConnectionLite.h"
+
+#include "Classes/Config/TMemIniFile.h"
+#include "Classes/Instance/TInstanceTest.h"
+#include "Classes/SQL/ISQLConnection.h"
+#include "Classes/SQL/ISQLPreparedStatement.h"
+#include "Classes/SQL/ISQLResultSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+// A new user makes a single-file library in the configuration utility, under a virtual X server,
+// and the database window opens it. With TREVALON_SCREENSHOT_DIR set, the library's dialog is
+// photographed there once the library is made.
+class DBConfigUtilityIntegration : public TInstanceTest {
+protected:
+  QString XDoTool(const QStringList& iArguments) { return fDisplay.XDoTool(iArguments); }
+  void Click(const QString& iWindow, int iX, int iY) {
+    XDoTool({"mousemove", "--window", iWindow, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
+  }
+
+  TVirtualDisplay fDisplay;
+};
+
+TEST_F(DBConfigUtilityIntegration, ALibraryMadeOnTheDatabasesPageOpensInTheDatabaseWindow) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath("station");
+  const QString library = root + "/database.trdb";
+  // Where the page's Add arrow, the dialog's "Create new database..." and OK, and the utility's Save
+  // are (OK and Save from the windows' bottom-right corners).
+  constexpr int kAddArrowX = 350, kAddArrowY = 30, kNewX = 273, kNewY = 145;
+  constexpr int kDialogOkLeft = 206, kDialogOkUp = 21, kSaveLeft = 138, kSaveUp = 23;
+
+  QProcess utility;
+  utility.setProcessEnvironment(fDisplay.Environment());
+  utility.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
+  ASSERT_TRUE(utility.waitForStarted(10000));
+  const QString window = fDisplay.WaitForWindow("Configuration");
+  ASSERT_FALSE(window.isEmpty());
+  XDoTool({"windowfocus", "--sync", window});
+  // The tree finds the page by its name; the Add arrow offers the kinds, the single file first.
+  XDoTool({"type", "--delay", "50", "Databases"});
+  Click(window, kAddArrowX, kAddArrowY);
+  XDoTool({"key", "--delay", "150", "Down", "Return"});
+  const QString dialog = fDisplay.WaitForWindow("TrevalonDB \\(local mode\\) Configuration");
+  ASSERT_FALSE(dialog.isEmpty());
+  Click(dialog, kNewX, kNewY);
+  // The save dialog proposes "database.trdb" in the root folder; the setup runs on Return.
+  const QString save = fDisplay.WaitForWindow("Create New Database Instance");
+  ASSERT_FALSE(save.isEmpty());
+  XDoTool({"windowfocus", "--sync", save});
+  XDoTool({"key", "Return"});
+  const QString done = fDisplay.WaitForWindow("^Trevalon Configuration$");
+  ASSERT_FALSE(done.isEmpty());
+  XDoTool({"windowfocus", "--sync", done});
+  XDoTool({"key", "Return"});
+  if (const QByteArray folder = qgetenv("TREVALON_SCREENSHOT_DIR"); !folder.isEmpty()) {
+    QProcess grab;
+    grab.setProcessEnvironment(fDisplay.Environment());
+    grab.start(QStringLiteral(TREVALON_SCREENGRAB),
+               {dialog, QDir(QString::fromLocal8Bit(folder)).filePath("db-config-single-file.png")});
+    EXPECT_TRUE(grab.waitForFinished(30000));
+    EXPECT_EQ(grab.exitCode(), 0);
+  }
+  const QPoint ok = fDisplay.FromBottomRight(dialog, kDialogOkLeft, kDialogOkUp);
+  Click(dialog, ok.x(), ok.y());
+  const QPoint saveButton = fDisplay.FromBottomRight(window, kSaveLeft, kSaveUp);
+  Click(window, saveButton.x(), saveButton.y());
+  ASSERT_TRUE(utility.waitForFinished(30000)) << "the utility did not close";
+  ASSERT_EQ(utility.exitCode(), 0) << utility.readAllStandardError().toStdString();
+
+  const TMemIniFile databases(root + "/config/database.ini");
+  bool found = false;
+  EXPECT_EQ(databases.ReadRaw("Database0", "Type", found), "TrevalonDBLite") << databases.ToText().toStdString();
+  EXPECT_EQ(databases.ReadRaw("Database0", "Filename", found), "$DATAFOLDER/database.trdb");
+  const QString id = databases.ReadRaw("Database0", "DatabaseID", found);
+  const Ref<ISQLConnection> made = TDBConnectionLite::CreateConnection(library, {}, {});
+  EXPECT_EQ(ReadDBSchemaVersion(*made), 24);
+  const Ref<ISQLResultSet> dbid =
+      made->PrepareStatement("SELECT value FROM config WHERE name='dbid'")->ExecuteQueryPrepared();
+  ASSERT_TRUE(dbid->First());
+  EXPECT_EQ(dbid->GetString(1), id);
+  // The connection's station, the first one, is the setup's "Default".
+  const QString station = databases.ReadRaw("Database0", "Station", found);
+  const Ref<ISQLPreparedStatement> name = made->PrepareStatement("SELECT name FROM stations WHERE idx=:idx");
+  name->SetIntByName("idx", station.isEmpty() ? 1 : station.toInt());
+  const Ref<ISQLResultSet> stationName = name->ExecuteQueryPrepared();
+  ASSERT_TRUE(stationName->First());
+  EXPECT_EQ(stationName->GetString(1), "Default");
+
+  QProcess database;
+  database.setProcessEnvironment(fDisplay.Environment());
+  database.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "db"});
+  ASSERT_TRUE(database.waitForStarted(10000));
+  EXPECT_FALSE(fDisplay.WaitForWindow("TrevalonDB - Database \\(database.trdb\\)").isEmpty());
+  database.kill();
+  database.waitForFinished(10000);
+}
