@@ -1,5 +1,7 @@
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
+#include "DB/GUI/TDBEditPlaylistItemPageForm.h"
+#include "DB/GUI/TDBHistoryEditPlaylistItemPageForm.h"
 #include "DB/GUI/TDBMainWindow.h"
 #include "DB/SQL/TDBConnectionLite.h"
 #include "DB/TBaseDummyDBTemplateItem.h"
@@ -12,6 +14,9 @@
 #include "DB/TExternalDBTemplateItem.h"
 #include "DB/TRegionContainerDBTemplateItem.h"
 #include "DB/TLibraryItemDBTemplateItem.h"
+#include "GUI/Editors/IEditPlaylistItemPageAdapter.h"
+#include "GUI/FormAttributes.h"
+
 #include "Classes/Instance/ModuleAttributes.h"
 
 const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
@@ -37,6 +42,9 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBTemplateItem::IID, TAllFromSubPlaylistDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0),
-       ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0)});
+       ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBHistoryEditPlaylistItemPageForm::FormClassInfo(),
+                             0)});
   return info;
 }

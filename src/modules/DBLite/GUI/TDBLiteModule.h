@@ -6,7 +6,8 @@
 // ("TrevalonDBLite") for the database list, the kinds of hour template item and the transition
 // rule, registered in the factory for the lists that read them, the action that generates the
 // coming hours ("DatabaseGeneratePlaylists"), and the "db" front end (priority 99), the database
-// window on a library.
+// window on a library, and the library's tabs of the item properties dialog ("Scheduling" and
+// "History").
 class TDBLiteModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
