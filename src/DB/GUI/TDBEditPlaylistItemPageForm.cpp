@@ -436,7 +436,9 @@ void TDBEditPlaylistItemPageForm::SaveRestrictions() {
 void TDBEditPlaylistItemPageForm::DoReleaseItem() {
   TBaseEditPlaylistItemPageForm::DoReleaseItem();
   fDatabase = {};
+  // The next item's campaigns are its own: edits of this one's must not be sent for it.
   fAdvertisingPageWasShown = false;
+  fCampaignsChanged = false;
   fCurrentCampaign = nullptr;
   fCampaigns.clear();
   vstCampaign->clear();

@@ -318,3 +318,16 @@ TEST_F(DBCampaignEditorGui, AssignmentFilesAndADamagedOne) {
   EXPECT_EQ(fPage->SelectedBlockCount(), 1);
   EXPECT_TRUE(fPage->CurrentCampaign()->GetEntry(3, 10, 2));
 }
+
+TEST_F(DBCampaignEditorGui, EditsOfOneItemAreNotSentForTheNext) {
+  StoreCampaigns({[](TDBCampaign& c) { c.Description = "Spring spots"; }});
+  Open();
+  fPage->edCampaignDescription->setText("Summer spots");
+  const QString other = AddItem("Other spot", "", 30, fNews);
+  const Ref<IPlaylistItem> item = LibraryItem(other);
+  fPage->LoadItem(item, {}, {}, item);
+  Library().TakeWrites();
+  fPage->SaveItem();
+  EXPECT_EQ(Library().TakeWrites(), QStringList{});
+  EXPECT_EQ(StoredDescriptions(), QStringList{"Spring spots"});
+}

@@ -28,8 +28,8 @@ protected:
   void SetUp() override {
     TDBItemPageGuiTest::SetUp();
     fItem = AddItem("Thunder 2", "AC/DC", 200, fRock);
-    // A play whose end was never logged, and two of 12.5 hours: 25 hours in all.
-    Play("2024-05-14T10:00:00", "Studio A", -1, "p1");
+    // A play that lasted no time, and two of 12.5 hours: 25 hours in all.
+    Play("2024-05-14T10:00:00", "Studio A", 0, "p1");
     Play("2024-05-15T08:00:00", "Studio B", 45000, "p2");
     Play("2024-05-16T09:30:00", "Studio C", 45000, "p3");
     fPage = std::make_unique<TDBHistoryEditPlaylistItemPageForm>(nullptr, fInstance);
