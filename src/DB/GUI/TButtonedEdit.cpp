@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPixmap>
 
 TButtonedEdit::TButtonedEdit(QWidget* iOwner) : QLineEdit(iOwner) {
@@ -12,4 +13,9 @@ TButtonedEdit::TButtonedEdit(QWidget* iOwner) : QLineEdit(iOwner) {
       QIcon(QPixmap::fromImage(PNGStore().GetPNG(QStringLiteral("button_close"), 16, false, false, false)->GetImage())),
       QLineEdit::TrailingPosition);
   fRightButton->setVisible(false);
+}
+
+void TButtonedEdit::mouseReleaseEvent(QMouseEvent* iEvent) {
+  QLineEdit::mouseReleaseEvent(iEvent);
+  if (iEvent->button() == Qt::LeftButton && isEnabled() && OnClick) OnClick();
 }

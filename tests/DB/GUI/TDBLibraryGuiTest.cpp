@@ -29,7 +29,7 @@ void TDBLibraryGuiTest::SetUp() {
   fLibraryFile = TempPath("library.trdb");
   const QString id =
       CreateDBSchema(*TDBConnectionLite::CreateConnection(fLibraryFile, {}, {}), QStringLiteral("sqlite"));
-  fLibrary = MakeRef<TDBConnectionLite>(fInstance);
+  fLibrary = CreateLibraryConnection();
   fLibrary->SetFilename(fLibraryFile);
   fLibrary->SetDatabaseID(id);
   fLibrary->SetCustomCaption("Library");

@@ -17,6 +17,8 @@ class TDBLibraryGuiTest : public TInstanceTest {
 protected:
   void SetUp() override;
   void TearDown() override;
+  // The connection the fixture opens the library with.
+  virtual Ref<TDBConnectionLite> CreateLibraryConnection() { return MakeRef<TDBConnectionLite>(fInstance); }
 
   // Serves the window's events and the request thread's answers until iDone holds (a minute at
   // most, as a safety net).

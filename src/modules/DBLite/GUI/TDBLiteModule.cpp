@@ -5,6 +5,8 @@
 #include "DB/GUI/Config/TDBProMSSQLConfigForm.h"
 #include "DB/GUI/Config/TDBProMySQLConfigForm.h"
 #include "DB/GUI/Config/TDBProPGConfigForm.h"
+#include "DB/GUI/TDBEditPlaylistItemPageForm.h"
+#include "DB/GUI/TDBHistoryEditPlaylistItemPageForm.h"
 #include "DB/GUI/TDBMainForm.h"
 #include "DB/GUI/TDBMainWindow.h"
 #include "DB/SQL/TDBConnectionLite.h"
@@ -19,6 +21,7 @@
 #include "DB/TRegionContainerDBTemplateItem.h"
 #include "DB/TLibraryItemDBTemplateItem.h"
 #include "GUI/Config/IConfigForm.h"
+#include "GUI/Editors/IEditPlaylistItemPageAdapter.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/IDatabaseWindowAdapter.h"
 #include "Classes/Base/IInstanceData.h"
@@ -56,7 +59,10 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProPGConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMSSQLConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMySQLConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBPermissionsConfigForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBPermissionsConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBEditPlaylistItemPageForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBHistoryEditPlaylistItemPageForm::FormClassInfo(),
+                             0)});
   return info;
 }
 

@@ -7,7 +7,8 @@
 // rule, registered in the factory for the lists that read them, the action that generates the
 // coming hours ("DatabaseGeneratePlaylists"), the "db" front end (priority 99), the database
 // window on a library, which the playout window opens through IDatabaseWindowAdapter, that
-// window's pre-listening device "TrevalonDB" under "PFL", and the configuration dialogs of the
+// window's pre-listening device "TrevalonDB" under "PFL", the library's tabs of the item
+// properties dialog ("Scheduling" and "History"), and the configuration dialogs of the
 // single-file and server libraries and of database permissions.
 class TDBLiteModule : public TModule {
 public:

@@ -3,6 +3,12 @@
 #include "support/TProgramWindowTest.h"
 #include "support/TReportingTool.h"
 
+#include "DB/SQL/LocalDBConnectionStrings.h"
+#include "Classes/SQL/ISQLConnection.h"
+#include "Classes/SQL/ISQLPreparedStatement.h"
+#include "Classes/SQL/ISQLResultSet.h"
+#include "Classes/SQL/SQLConnectionFactory.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,6 +41,9 @@ constexpr int kMarkerPlusX = 147;
 constexpr int kMarkerPlusY = 506;
 constexpr int kDialogOkX = 488;
 constexpr int kDialogOkY = 546;
+// In the same dialog on its "Scheduling" tab: the hour 6 of the hour grid.
+constexpr int kHourSixX = 425;
+constexpr int kHourSixY = 412;
 // In the same dialog on its "Content" tab: the first row of the container's content.
 constexpr int kFirstContentRowX = 200;
 constexpr int kFirstContentRowY = 117;
@@ -899,4 +908,71 @@ TEST_F(PlayoutWindowIntegration, MinimizedToTheTrayTheWindowComesBackFromItsIcon
   RequestClose(window);
   ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
+}
+
+// A library item's properties open on the library's "Scheduling" tab (the page used last); a
+// Shift-click on the hour 6 and OK leave the item allowed at 6 o'clock only, in the library.
+TEST_F(PlayoutWindowIntegration, ShiftClickOnAnHourOfALibraryItemKeepsOnlyThatHourInTheLibrary) {
+  TOpenStation station;
+  QString library;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station, {"first", "second"}, [&](const QString& iRoot) {
+    library = iRoot + "/lib.trdb";
+    const QString id = CreateServedLibrary(library, iRoot + "/music");
+    WriteTempFile("station/config/database.ini", ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + id +
+                                                  "\r\nFilename=" + library + "\r\n")
+                                                     .toUtf8());
+    WriteTempFile(
+        "station/config/default0.trp",
+        ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist><PlaylistItem Class=\"File\"><Filename>" +
+         iRoot +
+         "/music/tone.wav</Filename><Title>Tone</Title><Artist>Trevalon</Artist>"
+         "<Duration>0.2</Duration><Database>TrevalonDB:" +
+         id + "</Database><DatabaseID>1</DatabaseID></PlaylistItem></Playlist>")
+            .toUtf8());
+    WriteTempFile("station/config/preferences.ini", "[EditPlaylistItemDialog]\r\nActivePage=DB\r\n");
+    WriteTempFile("station/config/position.ini",
+                  "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n"
+                  "[EditPlaylistItem]\r\nLeft=0\r\nTop=0\r\nWidth=780\r\nHeight=570\r\nMaximized=off\r\n");
+  }));
+  const std::unique_ptr<QProcess>& program = station.Program;
+  const QString& window = station.Window;
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "--repeat", "2", "1"});
+  const QString dialog = WaitForWindow(QStringLiteral("^Tone - Trevalon$"));
+  ASSERT_FALSE(dialog.isEmpty()) << program->readAllStandardError().toStdString();
+  // The grid before the click is a picture of it painted (twice the same); a Shift-click repeated
+  // until the grid shows the change does the same as one, so a click lost while the dialog lays
+  // out does no harm.
+  const auto gridPicture = [&] { return Picture(dialog).copy(kHourSixX - 40, kHourSixY - 60, 360, 120); };
+  QImage before;
+  ASSERT_TRUE(WaitUntil([&] {
+    const QImage shown = gridPicture();
+    const bool painted = !shown.isNull() && shown == before && HasDarkText(shown);
+    before = shown;
+    return painted;
+  }));
+  ASSERT_TRUE(WaitUntil([&] {
+    fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+    fDisplay.XDoTool({"keydown", "shift", "mousemove", "--window", dialog, "--sync",
+                      QString::number(kHourSixX), QString::number(kHourSixY), "click", "1", "keyup",
+                      "shift"});
+    const QImage shown = gridPicture();
+    return !shown.isNull() && shown != before;
+  }));
+  if (const QByteArray picture = qgetenv("TREVALON_SCHEDULING_SCREENSHOT"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(dialog, QString::fromLocal8Bit(picture)));
+  }
+  fDisplay.XDoTool({"mousemove", "--window", dialog, "--sync", QString::number(kDialogOkX),
+                    QString::number(kDialogOkY), "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
+  RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  const Ref<ISQLResultSet> rows = CreateSQLConnection(SQLiteConnectionString(library, {}, {}))
+                                      ->PrepareStatement("SELECT hours FROM item_restrictions WHERE item=1")
+                                      ->ExecuteQueryPrepared();
+  ASSERT_TRUE(rows->First());
+  QString hours(168, '0');
+  for (int day = 0; day < 7; ++day) hours[day * 24 + 6] = '1';
+  EXPECT_EQ(rows->GetString(1).toStdString(), hours.toStdString());
 }
