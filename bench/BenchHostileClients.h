@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -215,7 +216,7 @@ inline long WrongLogin(const QByteArray& iURL, const QByteArray& iName) {
 // kHugeNameLogins logins to iLoginURL with a user name of one megabyte each (a new name every time,
 // so each is a failure of its own) from one address, then correct requests to iCorrectURL for a
 // second. Counters: resident memory before and after (rss_start_mb, rss_after_mb, rss_growth_mb;
-// target: growth within 20), the answers (answered_4xx: a client error, as a failed login is;
+// target: growth within 20; rss_trimmed_mb after the allocator gave back what it kept free), the answers (answered_4xx: a client error, as a failed login is;
 // answered_other: anything else, no answer included) and the correct client's failures
 // (correct_failed).
 inline void MeasureFailedLogins(benchmark::State& ioState, const QString& iLoginURL, const QString& iCorrectURL,
@@ -234,11 +235,15 @@ inline void MeasureFailedLogins(benchmark::State& ioState, const QString& iLogin
     ++(status >= 400 && status < 500 ? refused : other);
   }
   const double after = ResidentMegabytes();
+  // What the allocator kept for its threads' arenas, given back: the rest is held by someone.
+  ::malloc_trim(0);
+  const double trimmed = ResidentMegabytes();
   const TCorrectResult correct = CorrectRequests(iCorrectURL, iAuthorization, std::chrono::milliseconds(0),
                                                  TClock::now() + std::chrono::seconds(1));
   ioState.counters["rss_start_mb"] = start;
   ioState.counters["rss_after_mb"] = after;
   ioState.counters["rss_growth_mb"] = after - start;
+  ioState.counters["rss_trimmed_mb"] = trimmed;
   ioState.counters["answered_4xx"] = static_cast<double>(refused);
   ioState.counters["answered_other"] = static_cast<double>(other);
   ioState.counters["correct_failed"] = static_cast<double>(correct.Failed);
