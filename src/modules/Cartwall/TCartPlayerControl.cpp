@@ -115,7 +115,7 @@ void TCartPlayerControl::StartLoads(const std::vector<Ref<TCartPlayerControl>>& 
     // The load counts as work in flight until it is done, as a playlist player's build does:
     // whoever waits for the program to be idle (the self test before its commands) finds the cart
     // loaded, not still loading, where a start would do nothing.
-    CartLoaders().Post(owner, [batch = std::move(batch)] { LoadBatch(batch); });
+    CartLoaders().Post(owner, [batch = std::move(batch)] { LoadThreadProc(batch); });
   }
 }
 
@@ -132,7 +132,7 @@ bool TCartPlayerControl::LockUnlessAllCancelled(const std::vector<TLoadResult>& 
   return false;
 }
 
-void TCartPlayerControl::LoadBatch(const std::vector<Ref<TCartPlayerControl>>& iPlayers) {
+void TCartPlayerControl::LoadThreadProc(const std::vector<Ref<TCartPlayerControl>>& iPlayers) {
   std::vector<TLoadResult> loads(iPlayers.size());
   for (std::size_t i = 0; i < iPlayers.size(); ++i) loads[i].Player = iPlayers[i];
   // Whatever happens, the players stop counting as loading.

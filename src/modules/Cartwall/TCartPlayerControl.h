@@ -78,7 +78,7 @@ private:
   struct TLoadResult;
   // A loader's job: reads the carts under one hold of the lock, builds their controls outside it
   // and stores the results under a second hold, skipping the players detached meanwhile.
-  static void LoadBatch(const std::vector<Ref<TCartPlayerControl>>& iPlayers);
+  static void LoadThreadProc(const std::vector<Ref<TCartPlayerControl>>& iPlayers);
   // Takes the players' shared lock in timed tries; false once every one of them is detached.
   static bool LockUnlessAllCancelled(const std::vector<TLoadResult>& iLoads);
   // The load's last step, under the lock: takes the three controls (built on the load thread) or
