@@ -8,6 +8,7 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 
 #include <QAction>
