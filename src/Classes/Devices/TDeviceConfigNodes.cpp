@@ -3,8 +3,6 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/EFormatError.h"
 
-#include <utility>
-
 void TDeviceConfigNodesDict::AddNode(const TDeviceConfigNode& iNode) {
   if (!fNodes.try_emplace(iNode.ID, TDeviceConfigNodeInfo{iNode, false, nullptr, false, {}}).second)
     throw EListError(Translate("Duplicates not allowed"));
@@ -21,27 +19,6 @@ QString TDeviceConfigNodesDict::InheritedNodeID(const TDeviceConfigNode& iNode) 
   // the default PFL device, which, unassigned, stays silent.
   if (iNode.ID != kDefaultPFLNodeID && fNodes.contains(kDefaultPFLNodeID)) return kDefaultPFLNodeID;
   return kNoAudioDeviceID;
-}
-
-// Out of the box the players' default plays into the streaming encoder, so that the stream and a
-// recording carry what the station hears, and the encoder's local output plays that mix on the
-// list's default device, the sound card. The local output goes there only while the default output
-// is the encoder: a station that routes its players elsewhere would otherwise hear the encoder's
-// live inputs on its card beside the players.
-Ref<IAudioDevice> TDeviceConfigNodesDict::BuiltInDevice(const QString& iID, IAudioDeviceList& iDevices,
-                                                        IStrings& iAssignment, std::set<QString>& ioResolving) {
-  if (iID == kDefaultNodeID) {
-    const Ref<IAudioDevice> encoder = iDevices.FindByID(kEncoderPlayerDeviceID);
-    return encoder && encoder->GetDeviceClass() == kEncoderDeviceClass ? encoder : nullptr;
-  }
-  if (iID != kEncoderOutputNodeID || ioResolving.contains(kDefaultNodeID)) return nullptr;
-  TDeviceConfigNodeInfo* programme = Find(kDefaultNodeID);
-  if (!programme) return nullptr;
-  ioResolving.insert(iID);
-  ResolveChain(*programme, iDevices, iAssignment, ioResolving);
-  ioResolving.erase(iID);
-  const Ref<IAudioDevice>& device = programme->CacheDevice;
-  return device && device->GetDeviceClass() == kEncoderDeviceClass ? iDevices.GetDefaultDevice() : nullptr;
 }
 
 TDeviceConfigNodeInfo* TDeviceConfigNodesDict::Find(const QString& iID) {
@@ -80,11 +57,6 @@ void TDeviceConfigNodesDict::ResolveChain(TDeviceConfigNodeInfo& ioInfo, IAudioD
     ioInfo.MissingDeviceID = assigned;
   }
   ioInfo.IsInherited = true;
-  if (Ref<IAudioDevice> builtIn = BuiltInDevice(id, iDevices, iAssignment, ioResolving)) {
-    ioInfo.CacheDevice = std::move(builtIn);
-    ioInfo.CacheValid = true;
-    return;
-  }
   const QString defaultID = InheritedNodeID(ioInfo.Node);
   TDeviceConfigNodeInfo* defaultNode = nullptr;
   if (defaultID == kNoAudioDeviceID) {

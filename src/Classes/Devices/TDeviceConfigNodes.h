@@ -71,10 +71,6 @@ private:
   // default, but for a pre-listen node whose default is on air the default PFL node, and for that
   // one no audio.
   QString InheritedNodeID(const TDeviceConfigNode& iNode);
-  // The device an unassigned node takes ahead of its chain of defaults, or none: the station's
-  // routing out of the box (see the definition).
-  Ref<IAudioDevice> BuiltInDevice(const QString& iID, IAudioDeviceList& iDevices, IStrings& iAssignment,
-                                  std::set<QString>& ioResolving);
   void ResolveChain(TDeviceConfigNodeInfo& ioInfo, IAudioDeviceList& iDevices, IStrings& iAssignment,
                     std::set<QString>& ioResolving);
 

@@ -168,9 +168,9 @@ TEST_F(AudioDeviceConfig, PreListenNeverInheritsTheDeviceOnAir) {
   }
 }
 
-// Out of the box the players play into the streaming encoder and its local output plays that mix on
-// the sound card, so the stream carries what the station hears; a station's own routing holds.
-TEST_F(AudioDeviceConfig, TheProgrammeGoesThroughTheEncoderUnlessTheStationRoutesItElsewhere) {
+// A station that routes its players into the streaming encoder hears the programme where the
+// encoder's local output plays it; otherwise it hears it on the players' own device.
+TEST_F(AudioDeviceConfig, TheProgrammeIsHeardWhereTheStationRoutesIt) {
   struct TCase {
     const char* Assignment;
     const char* Player;         // the device ID the player node resolves to
@@ -178,11 +178,10 @@ TEST_F(AudioDeviceConfig, TheProgrammeGoesThroughTheEncoderUnlessTheStationRoute
     const char* HeardOn;        // the device the programme is heard on
   };
   const TCase cases[] = {
-      {"", "Encoder", "ALSA:1", "ALSA:1"},
-      {"Default=Encoder", "Encoder", "ALSA:1", "ALSA:1"},
-      {"Encoder=ALSA:2", "Encoder", "ALSA:2", "ALSA:2"},
-      {"Player1=ALSA:2", "ALSA:2", "ALSA:1", "ALSA:1"},
-      // Players routed to a card: the encoder's live inputs do not go to the card as well.
+      {"", "ALSA:1", "NOAUDIO", "ALSA:1"},
+      {"Default=Encoder\r\nEncoder=ALSA:1", "Encoder", "ALSA:1", "ALSA:1"},
+      {"Default=Encoder\r\nEncoder=ALSA:2", "Encoder", "ALSA:2", "ALSA:2"},
+      {"Player1=ALSA:2", "ALSA:2", "NOAUDIO", "ALSA:1"},
       {"Default=ALSA:2", "ALSA:2", "NOAUDIO", "ALSA:2"},
       {"Default=NOAUDIO", "NOAUDIO", "NOAUDIO", "NOAUDIO"},
   };
