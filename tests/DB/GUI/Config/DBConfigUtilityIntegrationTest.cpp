@@ -12,8 +12,13 @@
 #include "Classes/SQL/ISQLResultSet.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +30,22 @@ protected:
   QString XDoTool(const QStringList& iArguments) { return fDisplay.XDoTool(iArguments); }
   void Click(const QString& iWindow, int iX, int iY) {
     XDoTool({"mousemove", "--window", iWindow, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
+  }
+  // How many windows the display shows: a menu that opens is one more.
+  int VisibleWindows() const {
+    const std::optional<QStringList> windows =
+        fDisplay.SearchWindows({"search", "--onlyvisible", "--name", ""}, 30000, [](const QString&) {});
+    return windows ? static_cast<int>(windows->size()) : 0;
+  }
+  // Waits until iDone holds; a minute is only a safety net for a loaded machine.
+  static bool WaitUntil(const std::function<bool()>& iDone) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!iDone()) {
+      if (timer.elapsed() > 60000) return false;
+      QThread::msleep(50);
+    }
+    return true;
   }
 
   TVirtualDisplay fDisplay;
@@ -48,7 +69,9 @@ TEST_F(DBConfigUtilityIntegration, ALibraryMadeOnTheDatabasesPageOpensInTheDatab
   XDoTool({"windowfocus", "--sync", window});
   // The tree finds the page by its name; the Add arrow offers the kinds, the single file first.
   XDoTool({"type", "--delay", "50", "Databases"});
+  const int shown = VisibleWindows();
   Click(window, kAddArrowX, kAddArrowY);
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindows() > shown; })) << "the Add menu did not open";
   XDoTool({"key", "--delay", "150", "Down", "Return"});
   const QString dialog = fDisplay.WaitForWindow("TrevalonDB \\(local mode\\) Configuration");
   ASSERT_FALSE(dialog.isEmpty());
