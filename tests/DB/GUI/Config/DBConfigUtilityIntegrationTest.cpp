@@ -1,5 +1,7 @@
 #include "support/VirtualDisplay.h"
 
+#include "DBSchemaCatalogue.h"
+
 #include "DB/SQL/DBSchemaSetup.h"
 #include "DB/SQL/TDBConnectionLite.h"
 
@@ -10,8 +12,13 @@
 #include "Classes/SQL/ISQLResultSet.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +30,22 @@ protected:
   QString XDoTool(const QStringList& iArguments) { return fDisplay.XDoTool(iArguments); }
   void Click(const QString& iWindow, int iX, int iY) {
     XDoTool({"mousemove", "--window", iWindow, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
+  }
+  // How many windows the display shows: a menu that opens is one more.
+  int VisibleWindows() const {
+    const std::optional<QStringList> windows =
+        fDisplay.SearchWindows({"search", "--onlyvisible", "--name", ""}, 30000, [](const QString&) {});
+    return windows ? static_cast<int>(windows->size()) : 0;
+  }
+  // Waits until iDone holds; a minute is only a safety net for a loaded machine.
+  static bool WaitUntil(const std::function<bool()>& iDone) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!iDone()) {
+      if (timer.elapsed() > 60000) return false;
+      QThread::msleep(50);
+    }
+    return true;
   }
 
   TVirtualDisplay fDisplay;
@@ -46,7 +69,9 @@ TEST_F(DBConfigUtilityIntegration, ALibraryMadeOnTheDatabasesPageOpensInTheDatab
   XDoTool({"windowfocus", "--sync", window});
   // The tree finds the page by its name; the Add arrow offers the kinds, the single file first.
   XDoTool({"type", "--delay", "50", "Databases"});
+  const int shown = VisibleWindows();
   Click(window, kAddArrowX, kAddArrowY);
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindows() > shown; })) << "the Add menu did not open";
   XDoTool({"key", "--delay", "150", "Down", "Return"});
   const QString dialog = fDisplay.WaitForWindow("TrevalonDB \\(local mode\\) Configuration");
   ASSERT_FALSE(dialog.isEmpty());
@@ -101,4 +126,53 @@ TEST_F(DBConfigUtilityIntegration, ALibraryMadeOnTheDatabasesPageOpensInTheDatab
   EXPECT_FALSE(fDisplay.WaitForWindow("TrevalonDB - Database \\(database.trdb\\)").isEmpty());
   database.kill();
   database.waitForFinished(10000);
+}
+
+// A library of version 16 named in the station's settings: "Check now" finds it old, "Upgrade"
+// with a backup and Yes brings it to 24.
+TEST_F(DBConfigUtilityIntegration, AnOldLibraryIsUpgradedFromItsDialog) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath("station");
+  const QString library = root + "/old.trdb";
+  QDir().mkpath(root + "/config");
+  LoadDBFixture(*TDBConnectionLite::CreateConnection(library, {}, {}), "library-v16.sql");
+  WriteTempFile("station/config/database.ini",
+                "[Database0]\nType=TrevalonDBLite\nDatabaseID={5D0C1E8A-7F3B-4C29-9A6E-2B8D4F1C0E77}\n"
+                "Filename=$DATAFOLDER/old.trdb\nEnabled=on\n");
+  // The library's row, the page's Configure button, the dialog's "Upgrade" page with its two buttons.
+  constexpr int kRowX = 380, kRowY = 58, kConfigureX = 494, kConfigureY = 30, kUpgradePageX = 355,
+                kUpgradePageY = 22, kCheckX = 71, kCheckY = 123, kUpgradeX = 335, kUpgradeY = 123;
+  const auto answer = [this](const QString& iCaption, const QString& iKey) {
+    const QString box = fDisplay.WaitForWindow(iCaption);
+    ASSERT_FALSE(box.isEmpty()) << iCaption.toStdString();
+    XDoTool({"windowfocus", "--sync", box});
+    XDoTool({"key", iKey});
+  };
+
+  QProcess utility;
+  utility.setProcessEnvironment(fDisplay.Environment());
+  utility.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "config"});
+  ASSERT_TRUE(utility.waitForStarted(10000));
+  const QString window = fDisplay.WaitForWindow("Configuration");
+  ASSERT_FALSE(window.isEmpty());
+  XDoTool({"windowfocus", "--sync", window});
+  XDoTool({"type", "--delay", "50", "Databases"});
+  Click(window, kRowX, kRowY);
+  Click(window, kConfigureX, kConfigureY);
+  const QString dialog = fDisplay.WaitForWindow("TrevalonDB \\(local mode\\) Configuration");
+  ASSERT_FALSE(dialog.isEmpty());
+  Click(dialog, kUpgradePageX, kUpgradePageY);
+  Click(dialog, kCheckX, kCheckY);
+  // "Your database schema needs to be upgraded."
+  answer("^Trevalon Configuration$", "Return");
+  Click(dialog, kUpgradeX, kUpgradeY);
+  // The backup copy (Yes), its confirmation, Yes to the upgrade (No is the default), the result.
+  answer("^Confirmation", "Return");
+  answer("^Trevalon Configuration$", "Return");
+  answer("^Confirmation", "alt+y");
+  answer("^Trevalon Configuration$", "Return");
+  EXPECT_EQ(ReadDBSchemaVersion(*TDBConnectionLite::CreateConnection(library, {}, {})), 24);
+  EXPECT_EQ(ReadDBSchemaVersion(*TDBConnectionLite::CreateConnection(library + ".16", {}, {})), 16);
+  utility.kill();
+  utility.waitForFinished(10000);
 }
