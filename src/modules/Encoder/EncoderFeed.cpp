@@ -14,7 +14,7 @@
 bool EncoderHasFeed(const Ref<IInstanceData>& iInstance) {
   const Ref<IAudioDeviceConfig> config = iInstance->GetDeviceConfig();
   if (!config) return false;
-  // The default output plays into the encoder unless the station routed it elsewhere.
+  // The default output feeds the encoder where the station routed it there.
   QStringList outputs{kDefaultNodeID};
   const Ref<IStrings> playback = config->GetAssignment(adtPlayback);
   for (int i = 0; i < playback->GetCount(); ++i) outputs << playback->GetName(i);
