@@ -24,7 +24,6 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QPixmap>
-#include <QUrl>
 
 #include <memory>
 
@@ -115,14 +114,6 @@ bool SelectItemForEdit(const Ref<IInstanceData>& iInstance, const Ref<IDBConnect
 void ClearItemEdit(const Ref<IDBConnection>& iDatabase, TButtonedEdit& ioEdit, QString& ioID) {
   ioID.clear();
   ShowItemInEdit(iDatabase, ioEdit, ioID);
-}
-
-Ref<IStrings> GetDroppedFileNames(const QMimeData& iDrop) {
-  const Ref<IStrings> names = MakeRef<TStringsAdapter>();
-  if (iDrop.hasFormat(QStringLiteral("text/uri-list")))
-    for (const QUrl& url : iDrop.urls())
-      if (url.isLocalFile()) names->Add(url.toLocalFile());
-  return names;
 }
 
 Ref<IPlaylist> CreatePlaylistFromDroppedFiles(const Ref<IInstanceData>& iInstance, const QMimeData& iDrop,

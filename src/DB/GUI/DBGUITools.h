@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DB/GUI/TreeViews/DroppedFileNames.h"
 #include "Classes/Base/Ref.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IDBConnection.h"
@@ -41,8 +42,6 @@ bool SelectItemForEdit(const Ref<IInstanceData>& iInstance, const Ref<IDBConnect
                        TButtonedEdit& ioEdit, QString& ioID);
 void ClearItemEdit(const Ref<IDBConnection>& iDatabase, TButtonedEdit& ioEdit, QString& ioID);
 
-// The local files of a drop ("text/uri-list"), in drop order.
-Ref<IStrings> GetDroppedFileNames(const QMimeData& iDrop);
 // A new playlist of the dropped files, read under a progress window with the import tasks.
 Ref<IPlaylist> CreatePlaylistFromDroppedFiles(const Ref<IInstanceData>& iInstance, const QMimeData& iDrop,
                                               TFileImportTasks iImportTasks);

@@ -1,6 +1,6 @@
 #include "DB/GUI/TreeViews/TDBItemTreeView.h"
 
-#include "DB/GUI/DBGUITools.h"
+#include "DB/GUI/TreeViews/DroppedFileNames.h"
 #include "GUI/DrawingTools.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/PlaylistRoutines.h"
