@@ -215,7 +215,7 @@ TEST_F(AudioDeviceConfig, PreListenOnTheDeviceTheProgrammeIsHeardOnIsFound) {
       {"DefaultPFL=ALSA:1", false, "ALSA:1"},
       {"DefaultPFL=ALSA:1", true, "ALSA:1"},
       {"DefaultPFL=ALSA:2", true, ""},
-      {"DefaultPFL=ALSA:2\r\nEncoder=ALSA:2", true, "ALSA:2"},
+      {"Default=Encoder\r\nDefaultPFL=ALSA:2\r\nEncoder=ALSA:2", true, "ALSA:2"},
       {"", true, ""},
       {"Default=NOAUDIO\r\nDefaultPFL=NOAUDIO", true, ""},
   };
