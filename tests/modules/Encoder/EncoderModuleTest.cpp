@@ -73,8 +73,8 @@ TEST_F(EncoderModule, ItListsTheEncodersCommandsAndTakesItsDevicesAway) {
   EXPECT_FALSE(module->GetEncoder());
 }
 
-// A connection that starts while nothing is routed to the encoder says what to set. Out of the box
-// the players' default output is the encoder; a station that routes it elsewhere is told.
+// A connection that starts while nothing is routed to the encoder says what to set; a station that
+// routes the players' default output into the encoder is not told.
 TEST_F(EncoderModule, StartingWithNothingFeedingTheEncoderWarnsWhatToSet) {
   const auto warnings = [this] { return LogLines().filter("Nothing feeds the encoder: Test").size(); };
   const Ref<TTestEncoderConnection> connection = MakeRef<TTestEncoderConnection>(Ref<IInstanceData>(fInstance));
@@ -84,7 +84,7 @@ TEST_F(EncoderModule, StartingWithNothingFeedingTheEncoderWarnsWhatToSet) {
     const char* Default;  // the station's assignment, empty for none
     int Warnings;         // counted since the start
   };
-  for (const TCase& test : {TCase{"", 0}, TCase{"NOAUDIO", 1}, TCase{"Encoder", 1}}) {
+  for (const TCase& test : {TCase{"", 1}, TCase{"NOAUDIO", 2}, TCase{"Encoder", 2}}) {
     SCOPED_TRACE(test.Default);
     auto assignment = MakeRef<TStringsAdapter>();
     if (*test.Default) assignment->SetValue("Default", QString::fromLatin1(test.Default));
