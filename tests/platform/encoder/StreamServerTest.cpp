@@ -32,6 +32,24 @@ bool PushUntil(TStreamServer& ioServer, const std::function<bool()>& iDone) {
   return true;
 }
 
+// As PushUntil, but never more than iAhead bytes ahead of what a reading listener has received
+// (ioReceived): on a loaded machine a reader left behind by the pushing would be dropped as well.
+bool PushPacedUntil(TStreamServer& ioServer, const std::atomic<qsizetype>& iReceived, qsizetype iAhead,
+                    const std::function<bool()>& iDone) {
+  const QByteArray chunk(4000, 'a');
+  qsizetype pushed = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!iDone()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (pushed - iReceived.load() < iAhead) {
+      ioServer.Push(chunk.constData(), std::size_t(chunk.size()));
+      pushed += chunk.size();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 bool BodyStarted(const QByteArray& iReceived) {
   const qsizetype head = iReceived.indexOf("\r\n\r\n");
   return head >= 0 && iReceived.size() > head + 4;
@@ -93,12 +111,19 @@ TEST(StreamServer, AListenerAWholeRingBehindIsDropped) {
   ASSERT_TRUE(SendAll(slow, "GET / HTTP/1.0\r\n\r\n"));
   ASSERT_TRUE(SendAll(reading, "GET / HTTP/1.0\r\n\r\n"));
   ASSERT_TRUE(PushUntil(server, [&] { return server.ListenerCount() == 2; }));
-  qsizetype read = 0;
-  std::thread reader([&] { read = ReceiveUntil(reading, [](const QByteArray& iData) { return iData.size() > 2000000; }).size(); });
-  EXPECT_TRUE(PushUntil(server, [&] { return server.ListenerCount() == 1; }));
+  std::atomic<qsizetype> received{0};
+  std::atomic<qsizetype> read{0};
+  std::thread reader([&] {
+    read = ReceiveUntil(reading, [&](const QByteArray& iData) {
+             received = iData.size();
+             return iData.size() > 2000000;
+           }).size();
+  });
+  // Half a ring ahead of the reading listener at most: only the slow one falls a whole ring behind.
+  EXPECT_TRUE(PushPacedUntil(server, received, 20000, [&] { return server.ListenerCount() == 1; }));
   // The slow one sees its stream end after what its buffers held.
   EXPECT_LT(ReceiveUntil(slow, [](const QByteArray&) { return false; }).size(), 1000000);
-  EXPECT_TRUE(PushUntil(server, [&] { return read > 0; }));
+  EXPECT_TRUE(PushPacedUntil(server, received, 20000, [&] { return read > 0; }));
   reader.join();
   EXPECT_GT(read, 2000000);
 }
