@@ -33,11 +33,12 @@ bool PushUntil(TStreamServer& ioServer, const std::function<bool()>& iDone) {
 }
 
 // As PushUntil, but never more than iAhead bytes ahead of what a reading listener has received
-// (ioReceived): on a loaded machine a reader left behind by the pushing would be dropped as well.
+// (iReceived; ioPushed counts what was pushed since it started reading): on a loaded machine a
+// reader left behind by the pushing would be dropped as well.
 bool PushPacedUntil(TStreamServer& ioServer, const std::atomic<qsizetype>& iReceived, qsizetype iAhead,
-                    const std::function<bool()>& iDone) {
+                    qsizetype& ioPushed, const std::function<bool()>& iDone) {
   const QByteArray chunk(4000, 'a');
-  qsizetype pushed = 0;
+  qsizetype& pushed = ioPushed;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (!iDone()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -120,10 +121,11 @@ TEST(StreamServer, AListenerAWholeRingBehindIsDropped) {
            }).size();
   });
   // Half a ring ahead of the reading listener at most: only the slow one falls a whole ring behind.
-  EXPECT_TRUE(PushPacedUntil(server, received, 20000, [&] { return server.ListenerCount() == 1; }));
+  qsizetype pushed = 0;
+  EXPECT_TRUE(PushPacedUntil(server, received, 20000, pushed, [&] { return server.ListenerCount() == 1; }));
   // The slow one sees its stream end after what its buffers held.
   EXPECT_LT(ReceiveUntil(slow, [](const QByteArray&) { return false; }).size(), 1000000);
-  EXPECT_TRUE(PushPacedUntil(server, received, 20000, [&] { return read > 0; }));
+  EXPECT_TRUE(PushPacedUntil(server, received, 20000, pushed, [&] { return read > 0; }));
   reader.join();
   EXPECT_GT(read, 2000000);
 }
