@@ -13,6 +13,7 @@
 #include "Playlist/IPlaylistItemMetadata.h"
 #include "Playlist/IRegionContainerPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Logging/ILogger.h"

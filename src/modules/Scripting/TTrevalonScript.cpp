@@ -2,6 +2,8 @@
 
 #include "modules/Scripting/TCoreScriptPlugin.h"
 
+#include "Actions/IPlaybackControl.h"
+
 #include "Classes/Base/BoundedRead.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
