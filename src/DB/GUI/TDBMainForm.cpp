@@ -14,6 +14,7 @@
 #include "GUI/TPNGStore.h"
 #include "GUI/TProgressForm.h"
 #include "GUI/TaskbarIcon.h"
+#include "modules/Playout/ISourceControl.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"

@@ -28,6 +28,7 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 
+#include <QActionGroup>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>

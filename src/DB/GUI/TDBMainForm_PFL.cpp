@@ -13,6 +13,7 @@
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Instance/IDBConnection.h"
 #include "Classes/Tools/TextTemplates.h"
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IHookContainerPlaylistItems.h"

@@ -13,6 +13,7 @@
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IDBConnection.h"

@@ -6,6 +6,7 @@
 #include "DB/SQL/ILocalDBConnection.h"
 #include "DB/SQL/TDBConnectionLite.h"
 #include "GUI/Config/ConfigFormAttributes.h"
+#include "GUI/Config/GroupPages.h"
 #include "GUI/MessageDialogs.h"
 
 #include "Classes/Base/Exception.h"
