@@ -9,12 +9,16 @@
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Instance/TerminationSignal.h"
 
 #include <QEvent>
 #include <QPalette>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -63,6 +67,23 @@ TGuiApplication::TGuiApplication(int& ioArgc, char** iArgv) : QApplication(ioArg
   CaptureThemeColors(palette());
   SetColorResolver(&ResolveThemeColor);
   SetMainThreadPump(MakeRef<TGuiMainThreadPump>());
+  ExitOnTerminationSignal();
+}
+
+void TGuiApplication::ExitOnTerminationSignal() {
+  const int descriptor = TerminationSignalDescriptor();
+  if (descriptor < 0) return;
+  auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, [descriptor] {
+    unsigned char number = 0;
+    if (read(descriptor, &number, 1) != 1) return;
+    const QString text = FormatText(Translate("Ending on signal %d (%s)"),
+                                    {int(number), QString::fromLocal8Bit(strsignal(number))});
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+    // Every event loop ends, the modal ones too, and none starts again: the run returns and the
+    // front end shuts down as after its window closed.
+    QCoreApplication::exit(0);
+  });
 }
 
 TGuiApplication::~TGuiApplication() {

@@ -7,6 +7,9 @@
 // The application object of the front ends with windows. While it lives, main-thread message
 // queues are served by its event loop, theme colours come from its palette, and the GUI's
 // process-wide objects (the icon store and its shared image lists, the clipboard formats) exist.
+// SIGTERM and SIGINT end its event loops, and with them the front end's run, without the questions
+// a close asks: the front end then shuts down as after a close (a station saves its playlists and
+// logs what stopped).
 class TGuiApplication : public QApplication {
 public:
   TGuiApplication(int& ioArgc, char** iArgv);
@@ -21,4 +24,7 @@ public:
 
 protected:
   bool event(QEvent* iEvent) override;
+
+private:
+  void ExitOnTerminationSignal();
 };

@@ -36,6 +36,11 @@ void CatchTerminationSignals() {
   std::call_once(installed, InstallHandlers);
 }
 
+int TerminationSignalDescriptor() {
+  CatchTerminationSignals();
+  return gSignalPipe[0];
+}
+
 int WaitForTerminationSignal() {
   CatchTerminationSignals();
   if (gSignalPipe[0] < 0) {

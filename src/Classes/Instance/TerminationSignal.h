@@ -8,3 +8,7 @@ int WaitForTerminationSignal();
 // Replaces the default action now, so that a signal that comes before the wait is not lost (the
 // wait calls it too).
 void CatchTerminationSignals();
+// For front ends with an event loop: catches the signals and returns the descriptor that becomes
+// readable when one comes (one byte per signal, its number), or -1 when the signals could not be
+// caught and keep their default action.
+int TerminationSignalDescriptor();

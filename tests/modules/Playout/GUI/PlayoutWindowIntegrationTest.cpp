@@ -266,6 +266,26 @@ TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayi
   EXPECT_TRUE(saved.readAll().contains("State="));
 }
 
+// SIGTERM (a system shutting down, a service manager) ends the station without the questions a close
+// asks, and as a close does: what was on air is logged as stopped and the playlist is saved.
+TEST_F(PlayoutWindowIntegration, ATerminationSignalEndsAPlayingStationAsACloseDoesWithoutAsking) {
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station));
+  const QString& window = station.Window;
+  const QColor inactive = ButtonFace(window, 150);
+  ClickPlaylistButton(window, 150);  // AUTO
+  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), inactive); }));
+  ClickPlaylistButton(window, 279);  // PLAY
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(station.Root, "\tStart: "); }));
+
+  station.Program->terminate();
+  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(station.Program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
+  EXPECT_TRUE(LogHas(station.Root, "Stop: "));
+  EXPECT_TRUE(QFile::exists(station.Root + "/config/default0.trp"));
+}
+
 // One playout per root folder, however the folder is written; the configuration utility asks first.
 TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnotherFolderStartsItsOwn) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
