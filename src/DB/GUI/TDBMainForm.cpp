@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStyle>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -323,17 +324,18 @@ void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
 QWidget* TDBMainForm::BuildPFLBar() {
   auto* bar = new QWidget(this);
   bar->setAcceptDrops(true);
-  btnPFLStart = new QPushButton(QStringLiteral("▶"), bar);
+  // The style's media icons: the desktop's fonts may not have the media symbols' glyphs.
+  btnPFLStart = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QString(), bar);
   btnPFLStart->setToolTip(Translate("Listen to selected item"));
   btnPFLStart->setCheckable(true);
-  btnPFLStop = new QPushButton(QStringLiteral("■"), bar);
+  btnPFLStop = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), QString(), bar);
   btnPFLStop->setToolTip(Translate("Stop playback"));
   btnPFLStop->setCheckable(true);
   tbPFLPosition = new QSlider(Qt::Horizontal, bar);
   tbPFLPosition->setRange(0, 1001);
   tbPFLPosition->setPageStep(10);
   lblPFLTime = new QLabel(QStringLiteral("---"), bar);
-  btnPFLEndMon = new QPushButton(QStringLiteral("⏭"), bar);
+  btnPFLEndMon = new QPushButton(style()->standardIcon(QStyle::SP_MediaSkipForward), QString(), bar);
   btnPFLEndMon->setToolTip(Translate("Jump to the end of the item"));
   connect(btnPFLStart, &QPushButton::clicked, this, [this] { ShowingErrors([this] { StartPFLOfSelection(); })(); });
   connect(btnPFLStop, &QPushButton::clicked, this, [this] { StopPFL(); });
