@@ -231,6 +231,10 @@ void TDBMainForm::BuildLayout() {
   // The voice-track recorder comes with the voice-tracking module.
   fAcVoiceTracking = action(Translate("VT"), [] {});
   fAcVoiceTracking->setVisible(false);
+  fAcLibraryCloneDatabase = action(Translate("Clone database..."), [this] { CloneDatabaseDialog(); });
+  fAcSQLConsole = action(Translate("SQL Console"), [this] { ShowSQLConsole(); });
+  for (QAction* local : {fAcLibraryCloneDatabase, fAcSQLConsole})
+    local->setVisible(static_cast<bool>(Supports<ILocalDBConnection>(fDatabase)));
   fNewItemMenu = new QMenu(this);
   fNewItemMenu->addAction(fAcLibraryAddRemoteFile);
   fNewItemMenu->addSeparator();
@@ -272,6 +276,8 @@ void TDBMainForm::BuildLayout() {
 
 void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
   QMenu* database = ioMenuBar.addMenu(Translate("Database"));
+  database->addAction(fAcLibraryCloneDatabase);
+  database->addSeparator();
   database->addAction(fAcDatabaseClose);
   fStationMenu = ioMenuBar.addMenu(Translate("Station"));
   QMenu* view = ioMenuBar.addMenu(Translate("View"));
@@ -301,6 +307,7 @@ void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
   connect(fAcRecursiveFolders, &QAction::toggled, this,
           [this](bool iOn) { fLibraryBrowserTree->SetRecursiveFolders(iOn); });
   QMenu* help = ioMenuBar.addMenu(Translate("Help"));
+  help->addAction(fAcSQLConsole);
   help->addAction(Translate("About..."), this, [this] {
     TAboutForm about(this, Instance());
     about.exec();

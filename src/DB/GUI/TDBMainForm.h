@@ -117,6 +117,9 @@ public:
   void NewFolder();
   void DeleteFolder();
   void ReloadLibrary();
+  // The administration tools of a library served from SQL in this program.
+  void CloneDatabaseDialog();
+  void ShowSQLConsole();
   void SetShowItemColors(int iMode);
 
   // Remote commands: "DB EDIT <ID>" opens the item's properties, "VT OPEN" records a voice track
@@ -152,6 +155,9 @@ public:
   QAction* fAcLibraryAddRemoteFile;
   QAction* fAcLibraryReload;
   QAction* fAcVoiceTracking;
+  // For libraries served from SQL in this program only.
+  QAction* fAcLibraryCloneDatabase;
+  QAction* fAcSQLConsole;
   QAction* fAcDatabaseClose;
   QAction* fAcShowItemColors[3];
   QAction* fAcRecursiveFolders;
