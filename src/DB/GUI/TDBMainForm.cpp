@@ -1,5 +1,6 @@
 #include "DB/GUI/TDBMainForm.h"
 
+#include "DB/GUI/TDBFolderConfigForm.h"
 #include "DB/GUI/TDBMainFormAdapter.h"
 #include "DB/GUI/TreeViews/DBBrowserNodes.h"
 #include "DB/GUI/TreeViews/TDBBrowserTreeView.h"
@@ -154,6 +155,12 @@ void TDBMainForm::BuildLayout() {
   LoadColumnState(*Instance()->GetConfig(), kPreferences, QStringLiteral("DBMainLibrary ") + fDatabase->GetDatabaseID(),
                   *fLibraryItemTreeView->header(), QString());
   fLibraryBrowserTree = new TDBBrowserTreeView(left, Instance(), fDatabase, fLibraryItemTreeView);
+  fLibraryBrowserTree->OnFolderProperties = [this](const QString& iFolder) {
+    ShowingErrors([this, iFolder] {
+      TDBFolderConfigForm form(fLibraryBrowserTree, Instance(), fDatabase, iFolder);
+      form.exec();
+    })();
+  };
   fLibraryBrowserTree->setExpanded(fLibraryBrowserTree->model()->index(0, 0), true);
 
   edSearch = new QLineEdit(left);

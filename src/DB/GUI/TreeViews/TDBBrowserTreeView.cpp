@@ -15,9 +15,11 @@
 #include "Classes/Logging/ILogger.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPersistentModelIndex>
 #include <QStandardItemModel>
@@ -66,6 +68,15 @@ TDBBrowserTreeView::TDBBrowserTreeView(QWidget* iOwner, const Ref<IInstanceData>
 bool TDBBrowserTreeView::HasLevel(TDBUserLevel iLevel) const {
   const Ref<IDBPermissions> permissions = fDatabase->GetPermissions();
   return permissions && permissions->GetUserLevel() >= iLevel;
+}
+
+void TDBBrowserTreeView::contextMenuEvent(QContextMenuEvent* iEvent) {
+  TDBBrowserNode* node = FocusedNode();
+  if (!node || node->Data.NodeType != bnFolder || !HasLevel(ulManager) || !OnFolderProperties) return;
+  QMenu menu(this);
+  const QString folder = fFocusedFolder;
+  menu.addAction(Translate("Folder Properties"), this, [this, folder] { OnFolderProperties(folder); });
+  menu.exec(iEvent->globalPos());
 }
 
 void TDBBrowserTreeView::LogFailure(const QString& iMessage) const {

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class TDBItemTreeView;
 
 // The navigation tree of the database window: the database, below it the folders, artists, item
@@ -44,12 +46,17 @@ public:
   // a target that takes no items at the user's level.
   void DropItems(TDBBrowserNode* iTarget, const QStringList& iIDs, bool iAdd);
 
+  // "Folder Properties" of the context menu (a folder focused, a manager or above): the owner opens
+  // the folder's dialog.
+  std::function<void(const QString& iFolder)> OnFolderProperties;
+
 protected:
   void FocusChanged(TDBBrowserNode* iNode) override;
   void startDrag(Qt::DropActions iActions) override;
   void dragEnterEvent(QDragEnterEvent* iEvent) override;
   void dragMoveEvent(QDragMoveEvent* iEvent) override;
   void dropEvent(QDropEvent* iEvent) override;
+  void contextMenuEvent(QContextMenuEvent* iEvent) override;
 
 private:
   bool HasLevel(TDBUserLevel iLevel) const;
