@@ -8,6 +8,7 @@
 #include "GUI/MessageDialogs.h"
 
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Formats/IPersistentStorage.h"

@@ -1,6 +1,8 @@
 #include "DB/GUI/TEditDBSchedulerSettingsForm.h"
 
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Instance/IDBConnection.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
