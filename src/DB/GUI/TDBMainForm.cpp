@@ -1,5 +1,6 @@
 #include "DB/GUI/TDBMainForm.h"
 
+#include "DB/GUI/TDBAdvertisingSettingsForm.h"
 #include "DB/GUI/TDBFolderConfigForm.h"
 #include "DB/GUI/TDBMainFormAdapter.h"
 #include "DB/GUI/TreeViews/DBBrowserNodes.h"
@@ -240,6 +241,11 @@ void TDBMainForm::BuildLayout() {
   fAcVoiceTracking->setVisible(false);
   fAcLibraryCloneDatabase = action(Translate("Clone database..."), [this] { CloneDatabaseDialog(); });
   fAcSQLConsole = action(Translate("SQL Console"), [this] { ShowSQLConsole(); });
+  fAcAdminAdvertisingSettings = action(Translate("Advertising Settings..."), [this] {
+    TDBAdvertisingSettingsForm form(this, Instance(), fDatabase);
+    form.exec();
+  });
+  fAcAdminAdvertisingSettings->setVisible(fDatabase->AdvertisingModuleAvailable());
   for (QAction* local : {fAcLibraryCloneDatabase, fAcSQLConsole})
     local->setVisible(static_cast<bool>(Supports<ILocalDBConnection>(fDatabase)));
   fNewItemMenu = new QMenu(this);
@@ -313,6 +319,8 @@ void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
   fAcRecursiveFolders->setCheckable(true);
   connect(fAcRecursiveFolders, &QAction::toggled, this,
           [this](bool iOn) { fLibraryBrowserTree->SetRecursiveFolders(iOn); });
+  QMenu* administration = ioMenuBar.addMenu(Translate("Administration"));
+  administration->addAction(fAcAdminAdvertisingSettings);
   QMenu* help = ioMenuBar.addMenu(Translate("Help"));
   help->addAction(fAcSQLConsole);
   help->addAction(Translate("About..."), this, [this] {

@@ -158,6 +158,7 @@ public:
   // For libraries served from SQL in this program only.
   QAction* fAcLibraryCloneDatabase;
   QAction* fAcSQLConsole;
+  QAction* fAcAdminAdvertisingSettings;
   QAction* fAcDatabaseClose;
   QAction* fAcShowItemColors[3];
   QAction* fAcRecursiveFolders;
