@@ -16,6 +16,8 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Formats/IConfigValues.h"
+#include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
 
@@ -70,6 +72,13 @@ bool SelectAndConnectDatabase(const Ref<IInstanceData>& iInstance,
       ShowConnectionFailure(error);
     }
   }
+}
+
+Ref<IConfigValues> ReadConfigDocument(const Ref<IDBConnection>& iDatabase, const QString& iPath) {
+  const Ref<IConfigValues> document = CreateConfigValues();
+  const Ref<IPersistentStorage> answer = iDatabase->ProcessRequest(QStringLiteral("GET"), iPath, {}, {}, {});
+  if (answer && answer->GetType() == ptObject) document->LoadMap(answer);
+  return document;
 }
 
 void FillFolderComboBox(const Ref<IStrings>& iFolders, QComboBox& ioComboBox, const QString& iID) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class IConfigValues;
 class IInstanceData;
 class IPlaylist;
 class IStrings;
@@ -24,6 +25,10 @@ class TButtonedEdit;
 bool SelectAndConnectDatabase(const Ref<IInstanceData>& iInstance,
                               const std::function<bool(const Ref<IDBConnection>&)>& iAccepts, TDBOption iLoginOption,
                               Ref<IDBConnection>& oConnection);
+
+// A configuration document of the library ("/config", "/stations/%s/config", "/folders/%s/config")
+// as name=value lines; an answer that is no object gives none.
+Ref<IConfigValues> ReadConfigDocument(const Ref<IDBConnection>& iDatabase, const QString& iPath);
 
 // Fills the combo box with the folders of a GetFolderList list (ID=caption lines, the depth as each
 // line's data), indented by depth, and selects the folder of that ID, else the last one.

@@ -29,13 +29,6 @@ const QString kOpener = QStringLiteral("Opener");
 const QString kCloser = QStringLiteral("Closer");
 const QString kSchedulerOverride = QStringLiteral("SchedulerSettingsOverride");
 
-Ref<IConfigValues> ReadDocument(const Ref<IDBConnection>& iDatabase, const QString& iPath) {
-  const Ref<IConfigValues> document = CreateConfigValues();
-  const Ref<IPersistentStorage> answer = iDatabase->ProcessRequest(QStringLiteral("GET"), iPath, {}, {}, {});
-  if (answer && answer->GetType() == ptObject) document->LoadMap(answer);
-  return document;
-}
-
 // "on" and "true" are on; on/off is written.
 bool ReadOn(const Ref<IConfigValues>& iDocument, const QString& iKey) {
   const QString value = iDocument->ReadString(iKey);
@@ -48,7 +41,7 @@ bool ReadOn(const Ref<IConfigValues>& iDocument, const QString& iKey) {
 TDBFolderConfigForm::TDBFolderConfigForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance,
                                          const Ref<IDBConnection>& iDatabase, const QString& iFolder)
     : QDialog(iOwner), fInstance(iInstance), fDatabase(iDatabase), fFolder(iFolder) {
-  fConfig = ReadDocument(fDatabase, QStringLiteral("/folders/%1/config").arg(fFolder));
+  fConfig = ReadConfigDocument(fDatabase, QStringLiteral("/folders/%1/config").arg(fFolder));
   fImportSettings = MakeRef<TDBImportSettings>(fInstance);
 
   auto* pages = new QTabWidget(this);
@@ -94,7 +87,7 @@ TDBFolderConfigForm::TDBFolderConfigForm(QWidget* iOwner, const Ref<IInstanceDat
   fImportSettings->SetConfig(fConfig->ReadValues(QString::fromLatin1(TDBImportSettings::kDocumentPrefix)));
   // The panel starts from the separations that apply now.
   TDBSchedulerSettings settings;
-  settings.LoadFromStrings(cbSchedulerSettings->isChecked() ? fConfig : ReadDocument(fDatabase, QStringLiteral("/config")));
+  settings.LoadFromStrings(cbSchedulerSettings->isChecked() ? fConfig : ReadConfigDocument(fDatabase, QStringLiteral("/config")));
   fSchedulerSettingsForm->SetSettings(settings);
   fSchedulerSettingsForm->setVisible(cbSchedulerSettings->isChecked());
   btnEditStationImportSettings->setEnabled(cbImportSettingsOverride->isChecked());

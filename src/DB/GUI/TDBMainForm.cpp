@@ -1,5 +1,6 @@
 #include "DB/GUI/TDBMainForm.h"
 
+#include "DB/GUI/TDBAdminConfigForm.h"
 #include "DB/GUI/TDBAdvertisingSettingsForm.h"
 #include "DB/GUI/TDBFolderConfigForm.h"
 #include "DB/GUI/TDBMainFormAdapter.h"
@@ -246,6 +247,10 @@ void TDBMainForm::BuildLayout() {
     form.exec();
   });
   fAcAdminAdvertisingSettings->setVisible(fDatabase->AdvertisingModuleAvailable());
+  fAcAdminConfig = action(Translate("Configuration..."), [this] {
+    TDBAdminConfigForm form(this, Instance(), fDatabase);
+    form.exec();
+  });
   for (QAction* local : {fAcLibraryCloneDatabase, fAcSQLConsole})
     local->setVisible(static_cast<bool>(Supports<ILocalDBConnection>(fDatabase)));
   fNewItemMenu = new QMenu(this);
@@ -321,6 +326,7 @@ void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
           [this](bool iOn) { fLibraryBrowserTree->SetRecursiveFolders(iOn); });
   QMenu* administration = ioMenuBar.addMenu(Translate("Administration"));
   administration->addAction(fAcAdminAdvertisingSettings);
+  administration->addAction(fAcAdminConfig);
   QMenu* help = ioMenuBar.addMenu(Translate("Help"));
   help->addAction(fAcSQLConsole);
   help->addAction(Translate("About..."), this, [this] {

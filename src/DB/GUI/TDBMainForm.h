@@ -159,6 +159,7 @@ public:
   QAction* fAcLibraryCloneDatabase;
   QAction* fAcSQLConsole;
   QAction* fAcAdminAdvertisingSettings;
+  QAction* fAcAdminConfig;
   QAction* fAcDatabaseClose;
   QAction* fAcShowItemColors[3];
   QAction* fAcRecursiveFolders;
