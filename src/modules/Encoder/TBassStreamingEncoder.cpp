@@ -6,6 +6,7 @@
 #include "modules/Audio/IBassDSPPluginList.h"
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassMixer.h"
+#include "modules/Audio/TBassMixerTap.h"
 #include "modules/Audio/TBassStreamDSPPluginList.h"
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Base/IInstanceData.h"
@@ -61,11 +62,13 @@ TBassStreamingEncoder::TBassStreamingEncoder(const Ref<IInstanceData>& iInstance
   fConnections->SetConfig(iInstance->GetConfig()->ReadMultiSectionValues(kEncoderCategory, QStringLiteral("Connection")));
   fConnections->SetEncoderStream(fMixers[smMaster].MixerInterface);
   fDSPPlugins->Attach(fMixers[smMaster].Channel);
+  fProgrammeTap = MakeRef<TBassMixerTap>(fInputInfo[eiPlayer].Channel);
   fSilenceDetector = std::make_unique<TEncoderSilenceDetector>(DecibelToLinear(float(fSilenceLevel)));
   fSilenceDetector->Attach(fMixers[smMaster].Channel, kMeterPriority);
   {
     TUpdateGuard guard(*this);
     UpdateLocalOutput(true);
+    UpdateProgrammeCopy();
     UpdateInputRecording();
   }
   if (const Ref<IRemoteController> controller = iInstance->GetRemoteController())
@@ -93,6 +96,9 @@ TBassStreamingEncoder::~TBassStreamingEncoder() {
     input.MixerInterface = nullptr;
     if (input.Channel != 0) AudioStreamFree(input.Channel);
   }
+  if (fCopiedDevice) fCopiedDevice->SetTap(nullptr);
+  fCopiedDevice = nullptr;
+  fProgrammeTap = nullptr;
   fDSPPlugins->Detach();
   fDSPPlugins = nullptr;
   if (fPlaybackChannel != 0) AudioStreamFree(fPlaybackChannel);

@@ -16,6 +16,7 @@
 
 class IAudioSource;
 class IBassAudioModule;
+class TBassMixerTap;
 class IPlaylistItem;
 
 // The streaming encoder (see IBassStreamingEncoder). Its graph, built once at creation: every
@@ -135,6 +136,10 @@ private:
   // The volume of the four player inputs, at once or as a slide.
   void SetPlayerVolume(float iVolume, int iMilliseconds);
   void UpdateLocalOutput(bool iForce);
+  // Copies the programme's device into the player input while the station routes nothing into
+  // the encoder (ProgrammeDeviceToCopy, TBassMixerTap), and stops copying once it does.
+  void UpdateProgrammeCopy();
+
   void UpdateInputRecording();
   void FadeUnderHighPriority(bool iHighPriorityPlays);
   void ExecuteCommand(const QString& iCommand);
@@ -166,6 +171,8 @@ private:
   int fChannelCount = 2;
   int fEffectiveRegionCount = 1;
   Ref<IBassMixer> fPlaybackMixer;
+  Ref<TBassMixerTap> fProgrammeTap;
+  Ref<IBassMixerPlaybackDevice> fCopiedDevice;
   // What the queue observes, so that it ends each observation it began.
   std::vector<Ref<IObservable>> fObserved;
 };

@@ -35,7 +35,10 @@ void TBassStreamingEncoder::Disconnect() {
 void TBassStreamingEncoder::IncUpdateState() {
   TUpdateObject::IncUpdateState();
   const std::uint32_t changed = PendingChanges();
-  if (changed & kLocalOutputChanged) UpdateLocalOutput(false);
+  if (changed & kLocalOutputChanged) {
+    UpdateLocalOutput(false);
+    UpdateProgrammeCopy();
+  }
   if (changed & kLiveInputsChanged) UpdateInputRecording();
 }
 

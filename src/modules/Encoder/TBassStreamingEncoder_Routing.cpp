@@ -1,12 +1,16 @@
 // The encoder's connections to the outside: the local output on the logical playback device
-// "Encoder" and the live inputs from the record devices "Encoder_Mic", "_Line" and "_Aux".
+// "Encoder", the live inputs from the record devices "Encoder_Mic", "_Line" and "_Aux", and the
+// copy of the programme while the station routes nothing into the encoder.
 
 #include "modules/Encoder/TBassStreamingEncoder.h"
+
+#include "modules/Encoder/EncoderFeed.h"
 
 #include "modules/Audio/IBassAudioModule.h"
 #include "modules/Audio/IBassAudioSource.h"
 #include "modules/Audio/IBassDSPPluginList.h"
 #include "modules/Audio/TBassMixStreamDataSource.h"
+#include "modules/Audio/TBassMixerTap.h"
 #include "modules/Audio/TBassRecordStreamData.h"
 #include "Actions/IPlayoutInstance.h"
 #include "Playlist/IPlaylistItem.h"
@@ -54,12 +58,21 @@ void TBassStreamingEncoder::UpdateLocalOutput(bool iForce) {
       AudioSplitStreamSetSlave(fMixers[mixer].PullChannel, mixer == tap);
     fPlaybackChannel = AudioSplitStreamCreate(fMixers[tap].Channel, asfDecode, nullptr);
     // A new channel would start at full volume: a switched-off output stays silent.
+    // A new channel would start at full volume: a switched-off output stays silent.
     AudioChannelSetAttribute(fPlaybackChannel, aaVolume, fLocalOutputEnabled ? 1.0f : 0.0f);
     replug = true;
   }
   if (!replug) return;
   AudioMixerStreamAddChannel(fPlaybackMixer->GetChannel(), fPlaybackChannel, mifDownmix);
   AudioSplitStreamResetEx(fPlaybackChannel, 0);
+}
+
+void TBassStreamingEncoder::UpdateProgrammeCopy() {
+  const Ref<IBassMixerPlaybackDevice> device = ProgrammeDeviceToCopy(Instance());
+  if (device == fCopiedDevice) return;
+  if (fCopiedDevice) fCopiedDevice->SetTap(nullptr);
+  fCopiedDevice = device;
+  if (device) device->SetTap(fProgrammeTap);
 }
 
 void TBassStreamingEncoder::UpdateInputRecording() {

@@ -1,13 +1,20 @@
 #include "TEncoderTest.h"
 
 #include "modules/Audio/IBassDSPPluginList.h"
+#include "modules/Audio/TBassMixerPlaybackDevice.h"
+#include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Audio/TLeftChannelOnlyDSPPlugin.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Devices/IAudioDeviceList.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "support/AudioFixtures.h"
 #include "Classes/Base/Levels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -170,4 +177,49 @@ TEST_F(EncoderGraph, OnlyABlockAboveTheSilenceLevelEndsTheSilence) {
   loud->Stop();
   Play(300);
   EXPECT_NEAR(fEncoder->GetSilenceDuration(), 0.3, 0.011);
+}
+
+// While the station routes nothing into the encoder, the encoder carries a copy of what plays on the
+// players' default output; it stops copying once the station routes the players or a live input
+// into it, and never copies the device its own local output plays on (the copy would carry the
+// encoder's output back into it).
+TEST_F(EncoderGraph, ItCarriesACopyOfTheProgrammeUnlessTheStationRoutesIntoIt) {
+  // A second output of the instance, as a sound card beside the no-audio one.
+  const Ref<IPlaybackDevice> programme = MakeRef<TBassMixerPlaybackDevice>(
+      Ref<IInstanceData>(fInstance), Ref<IBassMixerProvider>(fNoAudio), 0, 0, 2, 1, QStringLiteral("Test"),
+      QStringLiteral("Programme"), QStringLiteral("Programme"), QString());
+  fInstance->GetPlaybackDevices()->Add(Ref<IInterface>(programme));
+  const Ref<IAudioSource> source =
+      BuildSource(NewItem(60.0), ConstantWav("programme.wav", {0.25f, -0.5f}, 60.0), QStringLiteral("Programme"));
+  source->Start();
+  const TAudioHandle master = Record(QStringLiteral("Encoder_Master"));
+  const Ref<IAudioDeviceConfig> config = fInstance->GetDeviceConfig();
+  struct TCase {
+    std::vector<std::pair<const char*, const char*>> Playback, Recording;
+    bool Copied;
+  };
+  // Nothing assigned: the default output is the sound card, not the no-audio output.
+  int index = 0;
+  for (const TCase& test : std::vector<TCase>{{{}, {}, true},
+                                              {{{"Default", "NOAUDIO"}}, {}, false},
+                                              {{{"Default", "Programme"}, {"Encoder", "Programme"}}, {}, false},
+                                              {{{"Default", "Encoder"}}, {}, false},
+                                              {{{"Default", "Programme"}}, {{"Encoder_Mic", "NOAUDIO"}}, true},
+                                              {{{"Default", "Programme"}}, {}, true}}) {
+    SCOPED_TRACE(index++);
+    for (const auto& [assignments, type] : {std::pair{&test.Playback, adtPlayback}, {&test.Recording, adtRecording}}) {
+      auto strings = MakeRef<TStringsAdapter>();
+      for (const auto& [node, device] : *assignments) strings->SetValue(node, QString::fromLatin1(device));
+      config->SetAssignment(type, strings);
+    }
+    ASSERT_TRUE(WaitUntilMessagesIdle());
+    // Past the copy's cushion and what the master's ring keeps of the case before.
+    Play(2500);
+    const std::vector<float> recorded = TakeRecorded(master);
+    ASSERT_GE(FrameCount(recorded, 2), std::size_t(kRate / 2));
+    const std::size_t last = FrameCount(recorded, 2) - 1;
+    EXPECT_EQ(Sample(recorded, 2, last), test.Copied ? 0.25f : 0.0f);
+    EXPECT_EQ(Sample(recorded, 2, last, 1), test.Copied ? -0.5f : 0.0f);
+  }
+  source->Stop();
 }
