@@ -1,12 +1,7 @@
 #include "TEncoderTest.h"
 
 #include "modules/Audio/IBassDSPPluginList.h"
-#include "modules/Audio/TBassMixerPlaybackDevice.h"
-#include "modules/Audio/TBassNoAudioMixer.h"
 #include "modules/Audio/TLeftChannelOnlyDSPPlugin.h"
-#include "Classes/Devices/IAudioDeviceConfig.h"
-#include "Classes/Devices/IAudioDeviceList.h"
-#include "Classes/Formats/TStringsAdapter.h"
 #include "support/AudioFixtures.h"
 #include "Classes/Base/Levels.h"
 
@@ -184,16 +179,11 @@ TEST_F(EncoderGraph, OnlyABlockAboveTheSilenceLevelEndsTheSilence) {
 // into it, and never copies the device its own local output plays on (the copy would carry the
 // encoder's output back into it).
 TEST_F(EncoderGraph, ItCarriesACopyOfTheProgrammeUnlessTheStationRoutesIntoIt) {
-  // A second output of the instance, as a sound card beside the no-audio one.
-  const Ref<IPlaybackDevice> programme = MakeRef<TBassMixerPlaybackDevice>(
-      Ref<IInstanceData>(fInstance), Ref<IBassMixerProvider>(fNoAudio), 0, 0, 2, 1, QStringLiteral("Test"),
-      QStringLiteral("Programme"), QStringLiteral("Programme"), QString());
-  fInstance->GetPlaybackDevices()->Add(Ref<IInterface>(programme));
+  AddSecondOutput(QStringLiteral("Programme"));
   const Ref<IAudioSource> source =
       BuildSource(NewItem(60.0), ConstantWav("programme.wav", {0.25f, -0.5f}, 60.0), QStringLiteral("Programme"));
   source->Start();
   const TAudioHandle master = Record(QStringLiteral("Encoder_Master"));
-  const Ref<IAudioDeviceConfig> config = fInstance->GetDeviceConfig();
   struct TCase {
     std::vector<std::pair<const char*, const char*>> Playback, Recording;
     bool Copied;
@@ -207,12 +197,8 @@ TEST_F(EncoderGraph, ItCarriesACopyOfTheProgrammeUnlessTheStationRoutesIntoIt) {
                                               {{{"Default", "Programme"}}, {{"Encoder_Mic", "NOAUDIO"}}, true},
                                               {{{"Default", "Programme"}}, {}, true}}) {
     SCOPED_TRACE(index++);
-    for (const auto& [assignments, type] : {std::pair{&test.Playback, adtPlayback}, {&test.Recording, adtRecording}}) {
-      auto strings = MakeRef<TStringsAdapter>();
-      for (const auto& [node, device] : *assignments) strings->SetValue(node, QString::fromLatin1(device));
-      config->SetAssignment(type, strings);
-    }
-    ASSERT_TRUE(WaitUntilMessagesIdle());
+    AssignDevices(adtPlayback, test.Playback);
+    AssignDevices(adtRecording, test.Recording);
     // Past the copy's cushion and what the master's ring keeps of the case before.
     Play(2500);
     const std::vector<float> recorded = TakeRecorded(master);
