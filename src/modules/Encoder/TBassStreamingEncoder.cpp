@@ -57,7 +57,6 @@ TBassStreamingEncoder::TBassStreamingEncoder(const Ref<IInstanceData>& iInstance
         EnumValueToKey(&EnumTypeInfo<TEncoderInput>(), input) + QStringLiteral("InputDSPPlugin"));
   fRegionCount = std::clamp(fRegionCount, 0, iInstance->GetActiveRegionCount());
   fEffectiveRegionCount = fRegionCount + 1;
-  fNoAudioMixer = fBassModule->GetNoPlaybackDevice()->GetMixer(0);
   BuildGraph();
   fConnections->SetConfig(iInstance->GetConfig()->ReadMultiSectionValues(kEncoderCategory, QStringLiteral("Connection")));
   fConnections->SetEncoderStream(fMixers[smMaster].MixerInterface);
@@ -70,6 +69,7 @@ TBassStreamingEncoder::TBassStreamingEncoder(const Ref<IInstanceData>& iInstance
     UpdateLocalOutput(true);
     UpdateProgrammeCopy();
     UpdateInputRecording();
+    UpdateChainHold();
   }
   if (const Ref<IRemoteController> controller = iInstance->GetRemoteController())
     controller->DeclareCommands(QStringLiteral("Encoder"), Commands());
@@ -103,6 +103,7 @@ TBassStreamingEncoder::~TBassStreamingEncoder() {
   fDSPPlugins = nullptr;
   if (fPlaybackChannel != 0) AudioStreamFree(fPlaybackChannel);
   fPlaybackMixer = nullptr;
+  fLocalOutputDevice = nullptr;
   fLastPlaybackDevice = nullptr;
   for (TMixerInfo& mixer : fMixers) {
     mixer.LevelInfo = nullptr;
@@ -165,7 +166,6 @@ void TBassStreamingEncoder::BuildGraph() {
   const auto plug = [](TAudioHandle iMixer, TAudioHandle iChannel) {
     BassCheck(QStringLiteral("BASS_Mixer_StreamAddChannel"), AudioMixerStreamAddChannel(iMixer, iChannel, 0));
   };
-  plug(fNoAudioMixer->GetChannel(), fMixers[smMaster].PullChannel);
   AudioChannelSetAttribute(fMixers[smMaster].PullChannel, aaVolume, 0.0f);
   plug(fMixers[smMaster].Channel, fMixers[smMasterPreDSP].PullChannel);
   plug(fMixers[smMasterPreDSP].Channel, fMixers[smPlayerLineMic].PullChannel);
@@ -199,7 +199,11 @@ std::unique_ptr<TMessageQueue> TBassStreamingEncoder::CreateMessageQueue() {
   for (const Ref<IObservable>& observed :
        {Supports<IObservable>(instance), Supports<IObservable>(instance->GetRemoteController()),
         Supports<IObservable>(instance->GetLogger()), Supports<IObservable>(instance->GetDeviceConfig()),
-        Supports<IObservable>(fConnections), Supports<IObservable>(fInputInfo[eiHighPriority].MixerInterface)})
+        Supports<IObservable>(fConnections), Supports<IObservable>(fInputInfo[eiPlayer].MixerInterface),
+        Supports<IObservable>(fInputInfo[eiSecondary].MixerInterface),
+        Supports<IObservable>(fInputInfo[eiPlayer3].MixerInterface),
+        Supports<IObservable>(fInputInfo[eiPlayer4].MixerInterface),
+        Supports<IObservable>(fInputInfo[eiHighPriority].MixerInterface)})
     if (observed) {
       queue->BeginObserve(observed.Get());
       fObserved.push_back(observed);
@@ -349,11 +353,17 @@ Ref<ILevelInfo> TBassStreamingEncoder::GetPlaybackLevelInfo(int iSubDevice) {
 
 TAudioHandle TBassStreamingEncoder::AcquireRecordDevice(int iSubDevice) {
   if (iSubDevice < smPlayerLine || iSubDevice > smMaster) throw Exception(EncoderAssertion("AcquireRecordDevice"));
+  TUpdateGuard guard(*this);
+  ++fTapReaders;
+  UpdateChainHold();
   return fMixers[std::size_t(iSubDevice)].Channel;
 }
 
 void TBassStreamingEncoder::ReleaseRecordDevice(int iSubDevice) {
   if (iSubDevice < smPlayerLine || iSubDevice > smMaster) throw Exception(EncoderAssertion("ReleaseRecordDevice"));
+  TUpdateGuard guard(*this);
+  if (fTapReaders > 0) --fTapReaders;
+  UpdateChainHold();
 }
 
 Ref<ILevelInfo> TBassStreamingEncoder::GetRecordLevelInfo(int iSubDevice) {

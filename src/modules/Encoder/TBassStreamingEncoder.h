@@ -23,7 +23,8 @@ class IPlaylistItem;
 // player-side input is a mixer plugged into its tap; the taps smPlayerLine → smPlayerLineMic →
 // smMasterPreDSP → smMaster each pass on through a split stream of theirs into the next, and the
 // master's split stream plays silently in the no-audio output so that the chain runs when nothing
-// else pulls it. Every mixer carries all regions (region r on channels r·C .. r·C + C − 1). The
+// else pulls it, but only while something takes the chain's audio (ChainIsWanted): an idle
+// encoder keeps no output running. Every mixer carries all regions (region r on channels r·C .. r·C + C − 1). The
 // local output reads one tap through a split stream of its own and the split stream that carries
 // the same tap on is made a slave, so every tap is pulled exactly once per block. It lends its
 // player-side inputs as playback sub-devices 0 to 4 and its taps as record sub-devices 0 to 3.
@@ -141,6 +142,15 @@ private:
   void UpdateProgrammeCopy();
 
   void UpdateInputRecording();
+  // Whether anything takes the chain's audio: a connection, a reader of a tap, a source playing
+  // into an input, or the station's routing into the encoder.
+  bool ChainIsWanted();
+  // Holds the no-audio output and plays the master's split stream (and a local output on the
+  // no-audio device) in it while the chain is wanted, and lets go of it otherwise.
+  void UpdateChainHold();
+  // Plays the local output's channel in its device's mixer, held while it plays there; on the
+  // no-audio device only while the chain is wanted.
+  void PlugLocalOutput();
   void FadeUnderHighPriority(bool iHighPriorityPlays);
   void ExecuteCommand(const QString& iCommand);
   bool ExecuteInputCommand(const QString& iCommand);
@@ -158,7 +168,11 @@ private:
   TEncoderState fState = esDisconnected;
   Ref<IBassMixerPlaybackDevice> fLastPlaybackDevice;
   TEncoderOptions fLastPlaybackOptions;
+  // The no-audio output's mixer while the chain is held (null otherwise).
   Ref<IBassMixer> fNoAudioMixer;
+  // Readers of the taps (record devices acquired) and player-side inputs with sources playing.
+  int fTapReaders = 0;
+  std::uint32_t fActiveInputs = 0;
   std::array<TInputInfo, kEncoderInputCount> fInputInfo;
   bool fPlayerLineMicMuted = false;
   bool fLineIsHighPriority = false;
@@ -170,7 +184,11 @@ private:
   Ref<IBassDSPPluginList> fDSPPlugins;
   int fChannelCount = 2;
   int fEffectiveRegionCount = 1;
+  // The local output's device (the no-audio one when its own cannot be used), its mixer while the
+  // output plays there, and whether its channel plays in that mixer.
+  Ref<IBassMixerPlaybackDevice> fLocalOutputDevice;
   Ref<IBassMixer> fPlaybackMixer;
+  bool fPlaybackPlugged = false;
   Ref<TBassMixerTap> fProgrammeTap;
   Ref<IBassMixerPlaybackDevice> fCopiedDevice;
   // What the queue observes, so that it ends each observation it began.

@@ -35,6 +35,9 @@ int TPushStream::Put(const std::int16_t* iFrames, int iCount) {
 int TPushStream::Read(float* oFrames, int iFrames) {
   if (fCushion == 0) return fRing.Read(oFrames, iFrames);
   int got = 0;
+  // A full ring means the reader was away (not pulled) while the feed went on: it starts again
+  // from the feed's present, a cushion behind it, not from what the ring kept of the past.
+  if (fRing.FreeFrames() == 0) fRing.Skip(fRing.FillFrames() - fCushion);
   if (fWaitingForCushion && fRing.FillFrames() >= fCushion) fWaitingForCushion = false;
   if (!fWaitingForCushion) {
     got = fRing.Read(oFrames, iFrames);

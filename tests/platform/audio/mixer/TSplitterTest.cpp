@@ -51,14 +51,16 @@ TEST(PushStream, WithACushionItPlaysSilenceUntilTheCushionIsThereAndAgainAfterRu
                             TStep{1, 2, 2, 0},    // 4: plays frames 1 and 2
                             TStep{0, 3, 2, 1},    // 3, 4, then dry: silence, counted
                             TStep{2, 2, 0, 1},    // 2 of 4 again: silence
-                            TStep{2, 4, 4, 1}}) { // 4: plays on without a gap
+                            TStep{2, 4, 4, 1},    // 4: plays on without a gap
+                            TStep{16, 2, 2, 1}}) { // a full ring: on from 4 before the newest
     SCOPED_TRACE(next);
     std::vector<float> put(std::size_t(step.Put));
     std::iota(put.begin(), put.end(), float(next));
     next += step.Put;
     ASSERT_EQ(stream.Put(put.data(), step.Put), step.Put);
     std::vector<float> out(std::size_t(step.Read), -1.0f);
-    const auto first = static_cast<float>(stream.Position() + 1);
+    // The newest frame put is next - 1; a full ring is read from a cushion before it.
+    const auto first = static_cast<float>(step.Put == 16 ? next - 4 : stream.Position() + 1);
     EXPECT_EQ(stream.Read(out.data(), step.Read), step.Read);
     for (int frame = 0; frame < step.Read; ++frame)
       EXPECT_EQ(out[std::size_t(frame)], frame < step.FirstSilent ? first + float(frame) : 0.0f) << frame;
