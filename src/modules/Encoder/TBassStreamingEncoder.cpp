@@ -11,6 +11,7 @@
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Levels.h"
+#include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
@@ -22,6 +23,7 @@
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,6 +38,19 @@ QString EncoderAssertion(const char* iWhere) {
 }
 
 }  // namespace
+
+// Keeps the chain pulled while a player holds one of the encoder's inputs (the logical device's
+// mixer while the device is acquired).
+class TBassStreamingEncoder::TInputUse final : public TInterfacedObject, public virtual IInterface {
+public:
+  explicit TInputUse(Ref<TBassStreamingEncoder> iEncoder) : fEncoder(std::move(iEncoder)) {
+    fEncoder->ChangeInputUsers(1);
+  }
+  ~TInputUse() override { fEncoder->ChangeInputUsers(-1); }
+
+private:
+  Ref<TBassStreamingEncoder> fEncoder;
+};
 
 const TInstanceObjectClass& TBassStreamingEncoder::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassStreamingEncoder, TUpdateObject>(
@@ -199,11 +214,7 @@ std::unique_ptr<TMessageQueue> TBassStreamingEncoder::CreateMessageQueue() {
   for (const Ref<IObservable>& observed :
        {Supports<IObservable>(instance), Supports<IObservable>(instance->GetRemoteController()),
         Supports<IObservable>(instance->GetLogger()), Supports<IObservable>(instance->GetDeviceConfig()),
-        Supports<IObservable>(fConnections), Supports<IObservable>(fInputInfo[eiPlayer].MixerInterface),
-        Supports<IObservable>(fInputInfo[eiSecondary].MixerInterface),
-        Supports<IObservable>(fInputInfo[eiPlayer3].MixerInterface),
-        Supports<IObservable>(fInputInfo[eiPlayer4].MixerInterface),
-        Supports<IObservable>(fInputInfo[eiHighPriority].MixerInterface)})
+        Supports<IObservable>(fConnections), Supports<IObservable>(fInputInfo[eiHighPriority].MixerInterface)})
     if (observed) {
       queue->BeginObserve(observed.Get());
       fObserved.push_back(observed);
@@ -326,7 +337,14 @@ int TBassStreamingEncoder::GetListeners() {
 
 Ref<IBassMixer> TBassStreamingEncoder::GetMixer(int iSubDevice) {
   if (iSubDevice < eiPlayer || iSubDevice > eiHighPriority) throw Exception(EncoderAssertion("GetMixer"));
-  return fInputInfo[std::size_t(iSubDevice)].MixerInterface;
+  const auto use = MakeRef<TInputUse>(Ref<TBassStreamingEncoder>(this));
+  return MakeRef<TBassSlaveMixer>(Instance(), fInputInfo[std::size_t(iSubDevice)].MixerInterface, Ref<IInterface>(use));
+}
+
+void TBassStreamingEncoder::ChangeInputUsers(int iDelta) {
+  TUpdateGuard guard(*this);
+  fInputUsers = std::max(fInputUsers + iDelta, 0);
+  UpdateChainHold();
 }
 
 bool TBassStreamingEncoder::IsMixerMuted(int iSubDevice) {

@@ -87,8 +87,8 @@ public:
   int GetListeners() override;
   double GetSilenceDuration() override { return fSilenceDetector->SilenceSeconds(); }
 
-  // The mixer of player-side input iSubDevice (0 to 4); muted are the four player inputs while the
-  // high-priority input plays.
+  // The mixer of player-side input iSubDevice (0 to 4), which keeps the chain pulled while it is
+  // held; muted are the four player inputs while the high-priority input plays.
   Ref<IBassMixer> GetMixer(int iSubDevice) override;
   bool IsMixerMuted(int iSubDevice) override;
   TAudioHandle AcquirePlaybackDevice(int iSubDevice) override;
@@ -111,6 +111,9 @@ protected:
   void IncUpdateState() override;
 
 private:
+  class TInputUse;
+  void ChangeInputUsers(int iDelta);
+
   struct TMixerInfo {
     TAudioHandle Channel = 0;
     TAudioHandle PullChannel = 0;
@@ -142,8 +145,8 @@ private:
   void UpdateProgrammeCopy();
 
   void UpdateInputRecording();
-  // Whether anything takes the chain's audio: a connection, a reader of a tap, a source playing
-  // into an input, or the station's routing into the encoder.
+  // Whether anything takes the chain's audio: a connection, a reader of a tap, a player holding an
+  // input, or the station's routing into the encoder.
   bool ChainIsWanted();
   // Holds the no-audio output and plays the master's split stream (and a local output on the
   // no-audio device) in it while the chain is wanted, and lets go of it otherwise.
@@ -170,9 +173,10 @@ private:
   TEncoderOptions fLastPlaybackOptions;
   // The no-audio output's mixer while the chain is held (null otherwise).
   Ref<IBassMixer> fNoAudioMixer;
-  // Readers of the taps (record devices acquired) and player-side inputs with sources playing.
+  // Readers of the taps (record devices acquired) and holders of the player-side inputs (players
+  // whose device is one of the encoder's).
   int fTapReaders = 0;
-  std::uint32_t fActiveInputs = 0;
+  int fInputUsers = 0;
   std::array<TInputInfo, kEncoderInputCount> fInputInfo;
   bool fPlayerLineMicMuted = false;
   bool fLineIsHighPriority = false;

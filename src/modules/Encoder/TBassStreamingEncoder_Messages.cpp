@@ -75,17 +75,11 @@ void TBassStreamingEncoder::DoProcessMessage(const Ref<IBaseMessage>& iMessage) 
     ExecuteCommand(iMessage->GetData(0).toString());
   } else if (type == QLatin1String("AUDIODEVICECONFIG_CHANGE")) {
     AddChanged(kLocalOutputChanged | kLiveInputsChanged);
-  } else if (type == kMixerActive || type == kMixerInactive) {
-    for (int input = eiPlayer; input <= eiHighPriority; ++input) {
-      if (iMessage->GetSender() != fInputInfo[std::size_t(input)].MixerInterface->GetObjectID()) continue;
-      if (input == eiHighPriority) FadeUnderHighPriority(type == kMixerActive);
-      TUpdateGuard guard(*this);
-      if (type == kMixerActive)
-        fActiveInputs |= 1u << input;
-      else
-        fActiveInputs &= ~(1u << input);
-      UpdateChainHold();
-    }
+  } else if (iMessage->GetSender() == fInputInfo[eiHighPriority].MixerInterface->GetObjectID()) {
+    if (type == kMixerActive)
+      FadeUnderHighPriority(true);
+    else if (type == kMixerInactive)
+      FadeUnderHighPriority(false);
   }
 }
 

@@ -96,7 +96,7 @@ void TBassStreamingEncoder::PlugLocalOutput() {
 }
 
 bool TBassStreamingEncoder::ChainIsWanted() {
-  return fConnections->GetCount() > 0 || fTapReaders > 0 || fActiveInputs != 0 || EncoderIsRouted(Instance());
+  return fConnections->GetCount() > 0 || fTapReaders > 0 || fInputUsers > 0 || EncoderIsRouted(Instance());
 }
 
 void TBassStreamingEncoder::UpdateChainHold() {

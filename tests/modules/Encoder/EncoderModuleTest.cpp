@@ -107,20 +107,17 @@ protected:
 };
 
 // An idle encoder keeps no output running: the no-audio output pulls its chain only while something
-// takes its audio (the station's routing into it, a source playing into an input, a reader of a
-// tap) and stops with the last of them.
+// takes its audio (the station's routing into it, a source on one of its inputs, a reader of a tap)
+// and stops with the last of them.
 TEST_F(EncoderWallClock, AnIdleEncoderKeepsNoOutputRunning) {
   EXPECT_FALSE(fNoAudio->IsRunning());
   AssignDevices(adtPlayback, {{"Default", "Encoder"}});
   EXPECT_TRUE(fNoAudio->IsRunning());
   AssignDevices(adtPlayback, {});
   EXPECT_FALSE(fNoAudio->IsRunning());
-  const Ref<IAudioSource> source = BuildSource(NewItem(60.0), IndexWavPath(kRate, 60.0), QStringLiteral("Encoder"));
-  source->Start();
-  ASSERT_TRUE(WaitUntilMessagesIdle());
+  Ref<IAudioSource> source = BuildSource(NewItem(60.0), IndexWavPath(kRate, 60.0), QStringLiteral("Encoder"));
   EXPECT_TRUE(fNoAudio->IsRunning());
-  source->Stop();
-  ASSERT_TRUE(WaitUntilMessagesIdle());
+  source = nullptr;
   EXPECT_FALSE(fNoAudio->IsRunning());
   const Ref<IBassRecordDevice> master =
       Supports<IBassRecordDevice>(fInstance->GetRecordDevices()->FindByID(QStringLiteral("Encoder_Master")));
