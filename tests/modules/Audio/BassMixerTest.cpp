@@ -89,8 +89,9 @@ TEST_F(BassMixer, RegionMatrices) {
 }
 
 // A copy that nobody reads never holds up the output it copies: the output renders every frame, the
-// copy keeps the first frames that fit (its reader starts there) and drops and counts the rest. A
-// tap taken off the mixer copies nothing more.
+// copy keeps the first frames that fit and drops and counts the rest. A tap taken off the mixer
+// copies nothing more. The reader, back after being away, finds the ring full and plays the cushion
+// before the newest frame it kept, then silence.
 TEST_F(BassMixer, ATapNobodyReadsDropsAndCountsAndNeverHoldsUpTheOutput) {
   const TAudioHandle target = AudioMixerStreamCreate(44100, 2, asfDecode | asfFloat | std::uint32_t(mxfNonStop));
   ASSERT_NE(target, 0u);
@@ -111,13 +112,18 @@ TEST_F(BassMixer, ATapNobodyReadsDropsAndCountsAndNeverHoldsUpTheOutput) {
     std::vector<float> copy(std::size_t(kRate) * 2);
     ASSERT_EQ(AudioChannelGetData(target, copy.data(), std::uint32_t(copy.size() * sizeof(float))),
               int(copy.size() * sizeof(float)));
+    const auto cushion = std::int64_t(TBassMixerTap::kCushionSeconds * double(kRate));
     int wrong = 0;
-    for (std::size_t frame = 0; frame < copy.size() / 2; ++frame)
-      if (copy[frame * 2] != fCapture.Left(std::int64_t(frame)) ||
-          copy[frame * 2 + 1] != fCapture.Right(std::int64_t(frame)))
+    for (std::int64_t frame = 0; frame < kRate; ++frame) {
+      const bool kept = frame < cushion;
+      const std::int64_t source = capacity - cushion + frame;
+      if (copy[std::size_t(frame) * 2] != (kept ? fCapture.Left(source) : 0.0f) ||
+          copy[std::size_t(frame) * 2 + 1] != (kept ? fCapture.Right(source) : 0.0f))
         ++wrong;
+    }
     EXPECT_EQ(wrong, 0);
-    EXPECT_GT(fCapture.Left(kRate - 1), 0.0f);
+    EXPECT_GT(fCapture.Left(capacity - cushion), 0.0f);
+    EXPECT_EQ(tap->Underruns(), 1);
     source->Stop();
   }
   AudioStreamFree(target);
