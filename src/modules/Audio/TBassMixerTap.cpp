@@ -61,11 +61,6 @@ TAudioHandle TBassMixerTap::Mixer() {
   return fMixer;
 }
 
-TAudioHandle TBassMixerTap::Stream() {
-  std::lock_guard guard(fLock);
-  return fStream;
-}
-
 std::int64_t TBassMixerTap::DroppedFrames() {
   std::lock_guard guard(fLock);
   std::int64_t dropped = 0, underruns = 0;

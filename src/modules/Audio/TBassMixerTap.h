@@ -28,8 +28,6 @@ public:
   void Detach(TAudioHandle iMixer);
   // The mixer copied now; 0 for none.
   TAudioHandle Mixer();
-  // The channel that plays the copy in the target; 0 before the first attachment.
-  TAudioHandle Stream();
   // Frames of the copy dropped because the reader was behind, and the times it ran dry.
   std::int64_t DroppedFrames();
   std::int64_t Underruns();
