@@ -5,6 +5,8 @@
 #include "Playlist/IMultiPlaylist.h"
 #include "Playlist/IAudioSource.h"
 
+class TBassMixerTap;
+
 // A playback device whose sources play into a mixer of the engine.
 class IBassMixerPlaybackDevice : public virtual IPlaybackDevice,
                                  public virtual ILockablePlaybackDevice,
@@ -16,6 +18,9 @@ public:
 
   // A mixer to play into (sub-device 0); the device stays open while the mixer is held.
   virtual Ref<IBassMixer> GetMixer(int iSubDevice) = 0;
+  // Copies what plays on the device into iTap whenever the device is open (null: no copy), in place
+  // of the tap it had. The copy neither opens the device nor keeps it open.
+  virtual void SetTap(const Ref<TBassMixerTap>& iTap) = 0;
 };
 
 // What owns the mixers logical devices play into: the no-audio mixer, the physical outputs.

@@ -9,6 +9,7 @@
 #include "modules/Audio/TBassMultiAudioSource.h"
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassMixer.h"
+#include "modules/Audio/TBassMixerTap.h"
 #include "modules/Audio/TPlaybackDeviceAccessLocker.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -82,6 +83,7 @@ TAudioHandle TBassMixerPlaybackDevice::AcquirePlaybackDevice(int) {
     fParentMixer = parent;
     fMixerChannel = channel;
     fMixerInterface = MakeRef<TBassMixerWithParent>(Instance(), fParentMixer, fMixerChannel, fRegionCount);
+    AttachTap();
   }
   ++fMixerUseCount;
   return fMixerChannel;
@@ -92,6 +94,7 @@ void TBassMixerPlaybackDevice::ReleasePlaybackDevice(int) {
   if (fMixerUseCount <= 0) return;
   if (--fMixerUseCount > 0) return;
   fMixerInterface = nullptr;
+  if (fTap) fTap->Detach(fMixerChannel);
   // The channel goes before its meter: nothing runs the meter's DSP afterwards.
   AudioStreamFree(fMixerChannel);
   fMixerChannel = 0;
@@ -111,6 +114,25 @@ Ref<IBassMixer> TBassMixerPlaybackDevice::GetMixer(int iSubDevice) {
   TUpdateGuard guard(*this);
   const Ref<IDeviceLocker> locker = CreateLocker();
   return MakeRef<TBassSlaveMixer>(Instance(), fMixerInterface, locker);
+}
+
+void TBassMixerPlaybackDevice::SetTap(const Ref<TBassMixerTap>& iTap) {
+  TUpdateGuard guard(*this);
+  if (iTap == fTap) return;
+  if (fTap && fMixerChannel != 0) fTap->Detach(fMixerChannel);
+  fTap = iTap;
+  if (fMixerChannel != 0) AttachTap();
+}
+
+void TBassMixerPlaybackDevice::AttachTap() {
+  if (!fTap) return;
+  // A copy that cannot be made costs the copy, never what plays on the device.
+  try {
+    fTap->Attach(fMixerChannel);
+  } catch (const Exception& error) {
+    Instance()->GetLogger()->SystemLog(
+        lcError, FormatText(Translate("Error copying audio device %s: %s"), {fDisplayName, error.Message()}), false);
+  }
 }
 
 Ref<TBassMixCueableSource> TBassMixerPlaybackDevice::NewCueableSource(const Ref<IPlaylistItem>& iItem) {

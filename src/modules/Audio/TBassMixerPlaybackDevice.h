@@ -35,6 +35,7 @@ public:
   Ref<IDeviceLocker> GetLocker() override;
 
   Ref<IBassMixer> GetMixer(int iSubDevice) override;
+  void SetTap(const Ref<TBassMixerTap>& iTap) override;
   TAudioHandle AcquirePlaybackDevice(int iSubDevice) override;
   void ReleasePlaybackDevice(int iSubDevice) override;
   // The meter of the sub-mixer while the device is acquired; none otherwise.
@@ -62,6 +63,8 @@ public:
 
 private:
   Ref<IDeviceLocker> CreateLocker();
+  // Hands the mixer just made to the tap.
+  void AttachTap();
   // The cueable source of the module's kind, playing into this device, not opened yet.
   Ref<TBassMixCueableSource> NewCueableSource(const Ref<IPlaylistItem>& iItem);
 
@@ -77,4 +80,5 @@ private:
   Ref<IBassMixer> fMixerInterface;
   int fMixerUseCount = 0;
   Ref<ILevelInfo> fLevelInfo;
+  Ref<TBassMixerTap> fTap;
 };

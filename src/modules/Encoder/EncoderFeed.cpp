@@ -1,5 +1,8 @@
 #include "modules/Encoder/EncoderFeed.h"
 
+#include "modules/Audio/IBassAudioModule.h"
+#include "modules/Audio/IBassMixerPlaybackDevice.h"
+
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDevice.h"
@@ -11,7 +14,7 @@
 
 #include <QStringList>
 
-bool EncoderHasFeed(const Ref<IInstanceData>& iInstance) {
+bool EncoderIsRouted(const Ref<IInstanceData>& iInstance) {
   const Ref<IAudioDeviceConfig> config = iInstance->GetDeviceConfig();
   if (!config) return false;
   // The default output feeds the encoder where the station routed it there.
@@ -27,6 +30,24 @@ bool EncoderHasFeed(const Ref<IInstanceData>& iInstance) {
     if (device && device->GetID() != kNoAudioDeviceID) return true;
   }
   return false;
+}
+
+Ref<IBassMixerPlaybackDevice> ProgrammeDeviceToCopy(const Ref<IInstanceData>& iInstance) {
+  const Ref<IAudioDeviceConfig> config = iInstance->GetDeviceConfig();
+  if (!config || EncoderIsRouted(iInstance)) return nullptr;
+  const Ref<IAudioDevice> device = config->GetAudioDevice(adtPlayback, kDefaultNodeID);
+  const Ref<IBassMixerPlaybackDevice> programme = Supports<IBassMixerPlaybackDevice>(device);
+  if (!programme || device->GetDeviceClass() == kEncoderDeviceClass) return nullptr;
+  // Never the device the encoder's local output plays on (the no-audio one when it has none that
+  // takes it): the copy would carry the encoder's own output back into it.
+  Ref<IBassMixerPlaybackDevice> local = Supports<IBassMixerPlaybackDevice>(config->GetPlaybackDevice(kEncoderOutputNodeID));
+  if (!local)
+    if (const Ref<IBassAudioModule> module = GetBassAudioModule(iInstance)) local = module->GetNoPlaybackDevice();
+  return programme == local ? nullptr : programme;
+}
+
+bool EncoderHasFeed(const Ref<IInstanceData>& iInstance) {
+  return EncoderIsRouted(iInstance) || static_cast<bool>(ProgrammeDeviceToCopy(iInstance));
 }
 
 void WarnWhenNothingFeedsTheEncoder(const Ref<IInstanceData>& iInstance, const QString& iCaption) {

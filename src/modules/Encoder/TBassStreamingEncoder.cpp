@@ -6,10 +6,12 @@
 #include "modules/Audio/IBassDSPPluginList.h"
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassMixer.h"
+#include "modules/Audio/TBassMixerTap.h"
 #include "modules/Audio/TBassStreamDSPPluginList.h"
 #include "Actions/IPlayoutInstance.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Levels.h"
+#include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
@@ -21,6 +23,7 @@
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,6 +38,19 @@ QString EncoderAssertion(const char* iWhere) {
 }
 
 }  // namespace
+
+// Keeps the chain pulled while a player holds one of the encoder's inputs (the logical device's
+// mixer while the device is acquired).
+class TBassStreamingEncoder::TInputUse final : public TInterfacedObject, public virtual IInterface {
+public:
+  explicit TInputUse(Ref<TBassStreamingEncoder> iEncoder) : fEncoder(std::move(iEncoder)) {
+    fEncoder->ChangeInputUsers(1);
+  }
+  ~TInputUse() override { fEncoder->ChangeInputUsers(-1); }
+
+private:
+  Ref<TBassStreamingEncoder> fEncoder;
+};
 
 const TInstanceObjectClass& TBassStreamingEncoder::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBassStreamingEncoder, TUpdateObject>(
@@ -56,17 +72,19 @@ TBassStreamingEncoder::TBassStreamingEncoder(const Ref<IInstanceData>& iInstance
         EnumValueToKey(&EnumTypeInfo<TEncoderInput>(), input) + QStringLiteral("InputDSPPlugin"));
   fRegionCount = std::clamp(fRegionCount, 0, iInstance->GetActiveRegionCount());
   fEffectiveRegionCount = fRegionCount + 1;
-  fNoAudioMixer = fBassModule->GetNoPlaybackDevice()->GetMixer(0);
   BuildGraph();
   fConnections->SetConfig(iInstance->GetConfig()->ReadMultiSectionValues(kEncoderCategory, QStringLiteral("Connection")));
   fConnections->SetEncoderStream(fMixers[smMaster].MixerInterface);
   fDSPPlugins->Attach(fMixers[smMaster].Channel);
+  fProgrammeTap = MakeRef<TBassMixerTap>(fInputInfo[eiPlayer].Channel);
   fSilenceDetector = std::make_unique<TEncoderSilenceDetector>(DecibelToLinear(float(fSilenceLevel)));
   fSilenceDetector->Attach(fMixers[smMaster].Channel, kMeterPriority);
   {
     TUpdateGuard guard(*this);
     UpdateLocalOutput(true);
+    UpdateProgrammeCopy();
     UpdateInputRecording();
+    UpdateChainHold();
   }
   if (const Ref<IRemoteController> controller = iInstance->GetRemoteController())
     controller->DeclareCommands(QStringLiteral("Encoder"), Commands());
@@ -93,10 +111,14 @@ TBassStreamingEncoder::~TBassStreamingEncoder() {
     input.MixerInterface = nullptr;
     if (input.Channel != 0) AudioStreamFree(input.Channel);
   }
+  if (fCopiedDevice) fCopiedDevice->SetTap(nullptr);
+  fCopiedDevice = nullptr;
+  fProgrammeTap = nullptr;
   fDSPPlugins->Detach();
   fDSPPlugins = nullptr;
   if (fPlaybackChannel != 0) AudioStreamFree(fPlaybackChannel);
   fPlaybackMixer = nullptr;
+  fLocalOutputDevice = nullptr;
   fLastPlaybackDevice = nullptr;
   for (TMixerInfo& mixer : fMixers) {
     mixer.LevelInfo = nullptr;
@@ -159,7 +181,6 @@ void TBassStreamingEncoder::BuildGraph() {
   const auto plug = [](TAudioHandle iMixer, TAudioHandle iChannel) {
     BassCheck(QStringLiteral("BASS_Mixer_StreamAddChannel"), AudioMixerStreamAddChannel(iMixer, iChannel, 0));
   };
-  plug(fNoAudioMixer->GetChannel(), fMixers[smMaster].PullChannel);
   AudioChannelSetAttribute(fMixers[smMaster].PullChannel, aaVolume, 0.0f);
   plug(fMixers[smMaster].Channel, fMixers[smMasterPreDSP].PullChannel);
   plug(fMixers[smMasterPreDSP].Channel, fMixers[smPlayerLineMic].PullChannel);
@@ -316,7 +337,14 @@ int TBassStreamingEncoder::GetListeners() {
 
 Ref<IBassMixer> TBassStreamingEncoder::GetMixer(int iSubDevice) {
   if (iSubDevice < eiPlayer || iSubDevice > eiHighPriority) throw Exception(EncoderAssertion("GetMixer"));
-  return fInputInfo[std::size_t(iSubDevice)].MixerInterface;
+  const auto use = MakeRef<TInputUse>(Ref<TBassStreamingEncoder>(this));
+  return MakeRef<TBassSlaveMixer>(Instance(), fInputInfo[std::size_t(iSubDevice)].MixerInterface, Ref<IInterface>(use));
+}
+
+void TBassStreamingEncoder::ChangeInputUsers(int iDelta) {
+  TUpdateGuard guard(*this);
+  fInputUsers = std::max(fInputUsers + iDelta, 0);
+  UpdateChainHold();
 }
 
 bool TBassStreamingEncoder::IsMixerMuted(int iSubDevice) {
@@ -343,11 +371,17 @@ Ref<ILevelInfo> TBassStreamingEncoder::GetPlaybackLevelInfo(int iSubDevice) {
 
 TAudioHandle TBassStreamingEncoder::AcquireRecordDevice(int iSubDevice) {
   if (iSubDevice < smPlayerLine || iSubDevice > smMaster) throw Exception(EncoderAssertion("AcquireRecordDevice"));
+  TUpdateGuard guard(*this);
+  ++fTapReaders;
+  UpdateChainHold();
   return fMixers[std::size_t(iSubDevice)].Channel;
 }
 
 void TBassStreamingEncoder::ReleaseRecordDevice(int iSubDevice) {
   if (iSubDevice < smPlayerLine || iSubDevice > smMaster) throw Exception(EncoderAssertion("ReleaseRecordDevice"));
+  TUpdateGuard guard(*this);
+  if (fTapReaders > 0) --fTapReaders;
+  UpdateChainHold();
 }
 
 Ref<ILevelInfo> TBassStreamingEncoder::GetRecordLevelInfo(int iSubDevice) {

@@ -16,13 +16,15 @@
 
 class IAudioSource;
 class IBassAudioModule;
+class TBassMixerTap;
 class IPlaylistItem;
 
 // The streaming encoder (see IBassStreamingEncoder). Its graph, built once at creation: every
 // player-side input is a mixer plugged into its tap; the taps smPlayerLine → smPlayerLineMic →
 // smMasterPreDSP → smMaster each pass on through a split stream of theirs into the next, and the
 // master's split stream plays silently in the no-audio output so that the chain runs when nothing
-// else pulls it. Every mixer carries all regions (region r on channels r·C .. r·C + C − 1). The
+// else pulls it, but only while something takes the chain's audio (ChainIsWanted): an idle
+// encoder keeps no output running. Every mixer carries all regions (region r on channels r·C .. r·C + C − 1). The
 // local output reads one tap through a split stream of its own and the split stream that carries
 // the same tap on is made a slave, so every tap is pulled exactly once per block. It lends its
 // player-side inputs as playback sub-devices 0 to 4 and its taps as record sub-devices 0 to 3.
@@ -85,8 +87,8 @@ public:
   int GetListeners() override;
   double GetSilenceDuration() override { return fSilenceDetector->SilenceSeconds(); }
 
-  // The mixer of player-side input iSubDevice (0 to 4); muted are the four player inputs while the
-  // high-priority input plays.
+  // The mixer of player-side input iSubDevice (0 to 4), which keeps the chain pulled while it is
+  // held; muted are the four player inputs while the high-priority input plays.
   Ref<IBassMixer> GetMixer(int iSubDevice) override;
   bool IsMixerMuted(int iSubDevice) override;
   TAudioHandle AcquirePlaybackDevice(int iSubDevice) override;
@@ -109,6 +111,9 @@ protected:
   void IncUpdateState() override;
 
 private:
+  class TInputUse;
+  void ChangeInputUsers(int iDelta);
+
   struct TMixerInfo {
     TAudioHandle Channel = 0;
     TAudioHandle PullChannel = 0;
@@ -135,7 +140,20 @@ private:
   // The volume of the four player inputs, at once or as a slide.
   void SetPlayerVolume(float iVolume, int iMilliseconds);
   void UpdateLocalOutput(bool iForce);
+  // Copies the programme's device into the player input while the station routes nothing into
+  // the encoder (ProgrammeDeviceToCopy, TBassMixerTap), and stops copying once it does.
+  void UpdateProgrammeCopy();
+
   void UpdateInputRecording();
+  // Whether anything takes the chain's audio: a connection, a reader of a tap, a player holding an
+  // input, or the station's routing into the encoder.
+  bool ChainIsWanted();
+  // Holds the no-audio output and plays the master's split stream (and a local output on the
+  // no-audio device) in it while the chain is wanted, and lets go of it otherwise.
+  void UpdateChainHold();
+  // Plays the local output's channel in its device's mixer, held while it plays there; on the
+  // no-audio device only while the chain is wanted.
+  void PlugLocalOutput();
   void FadeUnderHighPriority(bool iHighPriorityPlays);
   void ExecuteCommand(const QString& iCommand);
   bool ExecuteInputCommand(const QString& iCommand);
@@ -153,7 +171,12 @@ private:
   TEncoderState fState = esDisconnected;
   Ref<IBassMixerPlaybackDevice> fLastPlaybackDevice;
   TEncoderOptions fLastPlaybackOptions;
+  // The no-audio output's mixer while the chain is held (null otherwise).
   Ref<IBassMixer> fNoAudioMixer;
+  // Readers of the taps (record devices acquired) and holders of the player-side inputs (players
+  // whose device is one of the encoder's).
+  int fTapReaders = 0;
+  int fInputUsers = 0;
   std::array<TInputInfo, kEncoderInputCount> fInputInfo;
   bool fPlayerLineMicMuted = false;
   bool fLineIsHighPriority = false;
@@ -165,7 +188,13 @@ private:
   Ref<IBassDSPPluginList> fDSPPlugins;
   int fChannelCount = 2;
   int fEffectiveRegionCount = 1;
+  // The local output's device (the no-audio one when its own cannot be used), its mixer while the
+  // output plays there, and whether its channel plays in that mixer.
+  Ref<IBassMixerPlaybackDevice> fLocalOutputDevice;
   Ref<IBassMixer> fPlaybackMixer;
+  bool fPlaybackPlugged = false;
+  Ref<TBassMixerTap> fProgrammeTap;
+  Ref<IBassMixerPlaybackDevice> fCopiedDevice;
   // What the queue observes, so that it ends each observation it began.
   std::vector<Ref<IObservable>> fObserved;
 };

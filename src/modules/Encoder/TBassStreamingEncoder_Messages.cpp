@@ -35,8 +35,12 @@ void TBassStreamingEncoder::Disconnect() {
 void TBassStreamingEncoder::IncUpdateState() {
   TUpdateObject::IncUpdateState();
   const std::uint32_t changed = PendingChanges();
-  if (changed & kLocalOutputChanged) UpdateLocalOutput(false);
+  if (changed & kLocalOutputChanged) {
+    UpdateLocalOutput(false);
+    UpdateProgrammeCopy();
+  }
   if (changed & kLiveInputsChanged) UpdateInputRecording();
+  if (changed & (kLocalOutputChanged | kLiveInputsChanged | kConnectionsChanged | kStateChanged)) UpdateChainHold();
 }
 
 void TBassStreamingEncoder::FadeUnderHighPriority(bool iHighPriorityPlays) {

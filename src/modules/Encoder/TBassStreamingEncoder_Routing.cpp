@@ -1,12 +1,17 @@
 // The encoder's connections to the outside: the local output on the logical playback device
-// "Encoder" and the live inputs from the record devices "Encoder_Mic", "_Line" and "_Aux".
+// "Encoder", the live inputs from the record devices "Encoder_Mic", "_Line" and "_Aux", and the
+// copy of the programme while the station routes nothing into the encoder.
 
 #include "modules/Encoder/TBassStreamingEncoder.h"
 
+#include "modules/Encoder/EncoderFeed.h"
+
+#include "modules/Audio/BassErrors.h"
 #include "modules/Audio/IBassAudioModule.h"
 #include "modules/Audio/IBassAudioSource.h"
 #include "modules/Audio/IBassDSPPluginList.h"
 #include "modules/Audio/TBassMixStreamDataSource.h"
+#include "modules/Audio/TBassMixerTap.h"
 #include "modules/Audio/TBassRecordStreamData.h"
 #include "Actions/IPlayoutInstance.h"
 #include "Playlist/IPlaylistItem.h"
@@ -30,21 +35,23 @@ void TBassStreamingEncoder::UpdateLocalOutput(bool iForce) {
       config ? Supports<IBassMixerPlaybackDevice>(config->GetPlaybackDevice(kLocalOutputDeviceID)) : nullptr;
   bool replug = false;
   if (iForce || device != fLastPlaybackDevice) {
-    if (fPlaybackChannel != 0) AudioMixerChannelRemove(fPlaybackChannel);
-    try {
-      if (!device) throw Exception(Translate("The device is not a mixer device of the audio engine"));
-      fPlaybackMixer = device->GetMixer(0);
+    if (fPlaybackPlugged) AudioMixerChannelRemove(fPlaybackChannel);
+    fPlaybackPlugged = false;
+    fPlaybackMixer = nullptr;
+    if (device) {
+      fLocalOutputDevice = device;
       fLastPlaybackDevice = device;
-    } catch (const Exception& error) {
+    } else {
       LogError(FormatText(Translate("Error starting encoder output on %s: %s"),
-                          {device ? device->GetID() : kLocalOutputDeviceID, error.Message()}));
-      fPlaybackMixer = fBassModule->GetNoPlaybackDevice()->GetMixer(0);
+                          {kLocalOutputDeviceID, Translate("The device is not a mixer device of the audio engine")}));
+      fLocalOutputDevice = fBassModule->GetNoPlaybackDevice();
     }
     replug = true;
   }
   const TEncoderOptions playbackOptions{eoNoMicPlayback, eoPreDSPPlayback};
   if (iForce || (fOptions * playbackOptions) != (fLastPlaybackOptions * playbackOptions)) {
     if (fPlaybackChannel != 0) AudioStreamFree(fPlaybackChannel);
+    fPlaybackPlugged = false;
     fLastPlaybackOptions = fOptions;
     const TBassStreamingMixer tap = fOptions.Contains(eoNoMicPlayback)    ? smPlayerLine
                                     : fOptions.Contains(eoPreDSPPlayback) ? smMasterPreDSP
@@ -57,9 +64,60 @@ void TBassStreamingEncoder::UpdateLocalOutput(bool iForce) {
     AudioChannelSetAttribute(fPlaybackChannel, aaVolume, fLocalOutputEnabled ? 1.0f : 0.0f);
     replug = true;
   }
-  if (!replug) return;
+  if (replug) PlugLocalOutput();
+}
+
+void TBassStreamingEncoder::PlugLocalOutput() {
+  // On the no-audio device the output only drives the chain, which is then held anyway.
+  const bool wanted = fLocalOutputDevice != fBassModule->GetNoPlaybackDevice() || fNoAudioMixer;
+  if (!wanted) {
+    if (fPlaybackPlugged) AudioMixerChannelRemove(fPlaybackChannel);
+    fPlaybackPlugged = false;
+    fPlaybackMixer = nullptr;
+    return;
+  }
+  if (fPlaybackPlugged) return;
+  if (!fPlaybackMixer) {
+    try {
+      fPlaybackMixer = fLocalOutputDevice->GetMixer(0);
+    } catch (const Exception& error) {
+      LogError(FormatText(Translate("Error starting encoder output on %s: %s"),
+                          {fLocalOutputDevice->GetID(), error.Message()}));
+      // The same device is tried again once the configuration changes.
+      fLastPlaybackDevice = nullptr;
+      fLocalOutputDevice = fBassModule->GetNoPlaybackDevice();
+      if (!fNoAudioMixer) return;
+      fPlaybackMixer = fLocalOutputDevice->GetMixer(0);
+    }
+  }
   AudioMixerStreamAddChannel(fPlaybackMixer->GetChannel(), fPlaybackChannel, mifDownmix);
   AudioSplitStreamResetEx(fPlaybackChannel, 0);
+  fPlaybackPlugged = true;
+}
+
+bool TBassStreamingEncoder::ChainIsWanted() {
+  return fConnections->GetCount() > 0 || fTapReaders > 0 || fInputUsers > 0 || EncoderIsRouted(Instance());
+}
+
+void TBassStreamingEncoder::UpdateChainHold() {
+  const bool wanted = ChainIsWanted();
+  if (wanted && !fNoAudioMixer) {
+    fNoAudioMixer = fBassModule->GetNoPlaybackDevice()->GetMixer(0);
+    BassCheck(QStringLiteral("BASS_Mixer_StreamAddChannel"),
+              AudioMixerStreamAddChannel(fNoAudioMixer->GetChannel(), fMixers[smMaster].PullChannel, 0));
+  } else if (!wanted && fNoAudioMixer) {
+    AudioMixerChannelRemove(fMixers[smMaster].PullChannel);
+    fNoAudioMixer = nullptr;
+  }
+  PlugLocalOutput();
+}
+
+void TBassStreamingEncoder::UpdateProgrammeCopy() {
+  const Ref<IBassMixerPlaybackDevice> device = ProgrammeDeviceToCopy(Instance());
+  if (device == fCopiedDevice) return;
+  if (fCopiedDevice) fCopiedDevice->SetTap(nullptr);
+  fCopiedDevice = device;
+  if (device) device->SetTap(fProgrammeTap);
 }
 
 void TBassStreamingEncoder::UpdateInputRecording() {

@@ -3,6 +3,7 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemMetadata.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Devices/PlaybackDeviceArrays.h"
 #include "Classes/Formats/PlayingStates.h"
@@ -158,12 +159,14 @@ void TPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 
 namespace {
 
-// One locker for each device the player can play on (devices without one hold nothing).
+// One locker for each device the player can play on (devices without one hold nothing). The
+// no-audio device has nothing to open ahead of a start: held, it would only keep its output
+// mixing silence for nobody (the silent pre-listen of a station without a pre-listen device).
 std::vector<Ref<IDeviceLocker>> LockDevices(const TPlaybackDeviceArray& iPlayable) {
   std::vector<Ref<IDeviceLocker>> lockers;
   for (const Ref<IPlaybackDevice>& device : iPlayable)
     if (const Ref<ILockablePlaybackDevice> lockable = Supports<ILockablePlaybackDevice>(device))
-      lockers.push_back(lockable->GetLocker());
+      if (device->GetID() != kNoAudioDeviceID) lockers.push_back(lockable->GetLocker());
   return lockers;
 }
 

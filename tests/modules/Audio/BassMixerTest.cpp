@@ -2,10 +2,15 @@
 
 #include "modules/Audio/BassTools.h"
 #include "modules/Audio/TBassMixer.h"
+#include "modules/Audio/TBassMixerTap.h"
+#include "modules/Audio/TBassNoAudioMixer.h"
+#include "support/AudioFixtures.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 class BassMixer : public TAudioEngineTest {
 protected:
@@ -81,4 +86,45 @@ TEST_F(BassMixer, RegionMatrices) {
   GetRegionMatrix(*monoMixer, stereo, 0, matrix, flags);
   EXPECT_EQ(flags, std::uint32_t(mifDownmix));
   for (TAudioHandle handle : {stereo, mono, quad}) AudioStreamFree(handle);
+}
+
+// A copy that nobody reads never holds up the output it copies: the output renders every frame, the
+// copy keeps the first frames that fit and drops and counts the rest. A tap taken off the mixer
+// copies nothing more. The reader, back after being away, finds the ring full and plays the cushion
+// before the newest frame it kept, then silence.
+TEST_F(BassMixer, ATapNobodyReadsDropsAndCountsAndNeverHoldsUpTheOutput) {
+  const TAudioHandle target = AudioMixerStreamCreate(44100, 2, asfDecode | asfFloat | std::uint32_t(mxfNonStop));
+  ASSERT_NE(target, 0u);
+  {
+    const Ref<TBassMixerTap> tap = MakeRef<TBassMixerTap>(target);
+    tap->Attach(fNoAudio->MixerChannel());
+    EXPECT_EQ(tap->Mixer(), fNoAudio->MixerChannel());
+    const Ref<IAudioSource> source = BuildSource(NewItem(8.0), IndexWavPath(int(kRate), 8.0));
+    source->Start();
+    Play(6000);
+    EXPECT_EQ(fCapture.FrameCount(), 6 * kRate);
+    const auto capacity = std::int64_t(TBassMixerTap::kCapacitySeconds * double(kRate));
+    EXPECT_EQ(tap->DroppedFrames(), 6 * kRate - capacity);
+    tap->Detach(fNoAudio->MixerChannel());
+    EXPECT_EQ(tap->Mixer(), 0u);
+    Play(1000);
+    EXPECT_EQ(tap->DroppedFrames(), 6 * kRate - capacity);
+    std::vector<float> copy(std::size_t(kRate) * 2);
+    ASSERT_EQ(AudioChannelGetData(target, copy.data(), std::uint32_t(copy.size() * sizeof(float))),
+              int(copy.size() * sizeof(float)));
+    const auto cushion = std::int64_t(TBassMixerTap::kCushionSeconds * double(kRate));
+    int wrong = 0;
+    for (std::int64_t frame = 0; frame < kRate; ++frame) {
+      const bool kept = frame < cushion;
+      const std::int64_t source = capacity - cushion + frame;
+      if (copy[std::size_t(frame) * 2] != (kept ? fCapture.Left(source) : 0.0f) ||
+          copy[std::size_t(frame) * 2 + 1] != (kept ? fCapture.Right(source) : 0.0f))
+        ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(fCapture.Left(capacity - cushion), 0.0f);
+    EXPECT_EQ(tap->Underruns(), 1);
+    source->Stop();
+  }
+  AudioStreamFree(target);
 }

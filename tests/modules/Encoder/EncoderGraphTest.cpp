@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -170,4 +172,40 @@ TEST_F(EncoderGraph, OnlyABlockAboveTheSilenceLevelEndsTheSilence) {
   loud->Stop();
   Play(300);
   EXPECT_NEAR(fEncoder->GetSilenceDuration(), 0.3, 0.011);
+}
+
+// While the station routes nothing into the encoder, the encoder carries a copy of what plays on the
+// players' default output; it stops copying once the station routes the players or a live input
+// into it, and never copies the device its own local output plays on (the copy would carry the
+// encoder's output back into it).
+TEST_F(EncoderGraph, ItCarriesACopyOfTheProgrammeUnlessTheStationRoutesIntoIt) {
+  AddSecondOutput(QStringLiteral("Programme"));
+  const Ref<IAudioSource> source =
+      BuildSource(NewItem(60.0), ConstantWav("programme.wav", {0.25f, -0.5f}, 60.0), QStringLiteral("Programme"));
+  source->Start();
+  const TAudioHandle master = Record(QStringLiteral("Encoder_Master"));
+  struct TCase {
+    std::vector<std::pair<const char*, const char*>> Playback, Recording;
+    bool Copied;
+  };
+  // Nothing assigned: the default output is the sound card, not the no-audio output.
+  int index = 0;
+  for (const TCase& test : std::vector<TCase>{{{}, {}, true},
+                                              {{{"Default", "NOAUDIO"}}, {}, false},
+                                              {{{"Default", "Programme"}, {"Encoder", "Programme"}}, {}, false},
+                                              {{{"Default", "Encoder"}}, {}, false},
+                                              {{{"Default", "Programme"}}, {{"Encoder_Mic", "NOAUDIO"}}, true},
+                                              {{{"Default", "Programme"}}, {}, true}}) {
+    SCOPED_TRACE(index++);
+    AssignDevices(adtPlayback, test.Playback);
+    AssignDevices(adtRecording, test.Recording);
+    // Past the copy's cushion and what the master's ring keeps of the case before.
+    Play(2500);
+    const std::vector<float> recorded = TakeRecorded(master);
+    ASSERT_GE(FrameCount(recorded, 2), std::size_t(kRate / 2));
+    const std::size_t last = FrameCount(recorded, 2) - 1;
+    EXPECT_EQ(Sample(recorded, 2, last), test.Copied ? 0.25f : 0.0f);
+    EXPECT_EQ(Sample(recorded, 2, last, 1), test.Copied ? -0.5f : 0.0f);
+  }
+  source->Stop();
 }

@@ -9,6 +9,8 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/InstanceTools.h"
+#include "modules/Audio/IBassRecordDevice.h"
+#include "modules/Audio/TBassNoAudioMixer.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +95,35 @@ TEST_F(EncoderModule, StartingWithNothingFeedingTheEncoderWarnsWhatToSet) {
     EXPECT_EQ(warnings(), test.Warnings) << qPrintable(LogLines().join('\n'));
     connection->SetActive(false);
   }
+}
+
+// The encoder as a station runs it, on the wall clock.
+class EncoderWallClock : public TEncoderTest {
+protected:
+  void ConfigureInstance(IConfiguration& ioConfig) override {
+    ioConfig.WriteString(QStringLiteral("bass"), QStringLiteral("NoAudio"), QStringLiteral("VirtualClock"),
+                         QStringLiteral("off"));
+  }
+};
+
+// An idle encoder keeps no output running: the no-audio output pulls its chain only while something
+// takes its audio (the station's routing into it, a source on one of its inputs, a reader of a tap)
+// and stops with the last of them.
+TEST_F(EncoderWallClock, AnIdleEncoderKeepsNoOutputRunning) {
+  EXPECT_FALSE(fNoAudio->IsRunning());
+  AssignDevices(adtPlayback, {{"Default", "Encoder"}});
+  EXPECT_TRUE(fNoAudio->IsRunning());
+  AssignDevices(adtPlayback, {});
+  EXPECT_FALSE(fNoAudio->IsRunning());
+  Ref<IAudioSource> source = BuildSource(NewItem(60.0), IndexWavPath(kRate, 60.0), QStringLiteral("Encoder"));
+  EXPECT_TRUE(fNoAudio->IsRunning());
+  source = nullptr;
+  EXPECT_FALSE(fNoAudio->IsRunning());
+  const Ref<IBassRecordDevice> master =
+      Supports<IBassRecordDevice>(fInstance->GetRecordDevices()->FindByID(QStringLiteral("Encoder_Master")));
+  ASSERT_TRUE(master);
+  const TAudioHandle reader = master->CreateClientStream(asfDecode | asfFloat);
+  EXPECT_TRUE(fNoAudio->IsRunning());
+  master->FreeClientStream(reader);
+  EXPECT_FALSE(fNoAudio->IsRunning());
 }

@@ -162,3 +162,70 @@ TEST_F(EncoderProgramIntegration, APlayingItemsStartSetsTheStreamTitle) {
   program.kill();
   program.waitForFinished(10000);
 }
+
+// A station on the defaults (no device assigned) with a sound server running: the players play on the
+// server's default sink, where the station hears them, and the encoder carries a copy of that, so its
+// recording holds the playlist's tone. A cart in pre-listen mode is in neither: pre-listen has no
+// device of its own.
+TEST_F(EncoderProgramIntegration, OnTheDefaultsTheEncoderRecordsWhatTheStationHears) {
+  TPulseTestServer pulse;
+  ASSERT_FALSE(pulse.Address().isEmpty()) << pulse.Error().toStdString();
+  constexpr double kProgramme = 1000.0;
+  constexpr double kPreListen = 3000.0;
+  const QString tone = ToneFile(kProgramme, 8.0);
+  const QString cart = ToneFile(kPreListen, 8.0);
+  ASSERT_FALSE(tone.isEmpty() || cart.isEmpty());
+  const QString playlist = WriteTempFile(
+      "tone.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist><PlaylistItem Class=\"File\"><Filename>" +
+                   tone + "</Filename><Duration>8.000</Duration></PlaylistItem></Playlist>")
+                      .toUtf8());
+  const QString page = WriteTempFile(
+      "page.cwp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CartwallPage><CartwallItems><CartwallItem "
+                   "Class=\"Audio\" ID=\"{00000000-0000-0000-0000-000000000001}\" Left=\"0\"><PlaylistItem "
+                   "Class=\"File\"><Filename>" +
+                   cart + "</Filename></PlaylistItem></CartwallItem></CartwallItems></CartwallPage>")
+                      .toUtf8());
+  WriteTempFile("station/config/default.cwpx",
+                QStringLiteral("<CartwallPages><CartwallPage Filename=\"%1\"/></CartwallPages>").arg(page).toUtf8());
+  WriteTempFile("station/config/encoder.ini",
+                ("[Connection0]\r\nType=Aircheck\r\nAudioFormat=FLAC\r\nDirectory=" + TempPath("rec") + "\r\n")
+                    .toUtf8());
+
+  auto monitor = MakeRef<TCapturePushStream>(5.0);
+  TAudioInput input(MakeRef<TPulseBackend>(pulse.Address()), QStringLiteral("null.monitor"), monitor,
+                    TAudioFormat{44100, 2});
+  input.Start();
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Address());
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.setStandardOutputFile(TempPath("program.log"));
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "ENCODER CONNECT;CARTWALL MODE PFL;CARTWALL 1 START;PLAYLIST 1 LOAD " + playlist +
+                     ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 8000"});
+  const std::vector<float> heard = ReadUntilTone(*monitor, 44100, kProgramme, 0.06, 44100);
+  ASSERT_TRUE(program.waitForFinished(120000));
+  input.Stop();
+  QFile logFile(TempPath("program.log"));
+  EXPECT_TRUE(logFile.open(QIODevice::ReadOnly));
+  const std::string log = logFile.readAll().toStdString();
+  ASSERT_EQ(program.exitCode(), 0) << log;
+  EXPECT_FALSE(QString::fromStdString(log).contains(QStringLiteral("Nothing feeds the encoder"))) << log;
+  // Pre-listen is not logged as aired; the instance says that it began.
+  EXPECT_TRUE(QString::fromStdString(log).contains(QStringLiteral("INSTANCE_PFLON"))) << log;
+  EXPECT_FALSE(QString::fromStdString(log).contains("\tStart: " + cart)) << log;
+
+  // The file's sine has an eighth of full scale.
+  ASSERT_EQ(heard.size(), 44100u * 2) << log;
+  EXPECT_GT(LoudestToneLevel(heard, 2, 44100, kProgramme), 0.06) << log;
+  EXPECT_LT(LoudestToneLevel(heard, 2, 44100, kPreListen), 0.01) << log;
+
+  const QStringList files = QDir(TempPath("rec")).entryList({"*.flac"}, QDir::Files);
+  ASSERT_EQ(files.size(), 1) << log;
+  const std::vector<float> recorded = DecodedFrames(TempPath("rec/") + files[0]);
+  ASSERT_GE(recorded.size(), 44100u * 2) << log;
+  EXPECT_GT(LoudestToneLevel(recorded, 2, 44100, kProgramme), 0.06) << log;
+  EXPECT_LT(LoudestToneLevel(recorded, 2, 44100, kPreListen), 0.01) << log;
+}

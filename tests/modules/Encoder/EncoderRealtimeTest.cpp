@@ -15,9 +15,9 @@ protected:
 
 // The real-time rule through the encoder's graph: its five player-side inputs with a source each,
 // the four taps pulled through their split streams, the local output, a connection's tap, the
-// meters and the silence detector neither allocate nor take a mutex while the control side ducks
-// the players, lets the high-priority source fade the rest out and in and moves the local output
-// to another tap.
+// meters, the silence detector and the copy of the programme's output neither allocate nor take a
+// mutex while the control side ducks the players, lets the high-priority source fade the rest out
+// and in, moves the local output to another tap and stops and starts the copy.
 TEST_F(EncoderRealtime, TheGraphMixesWithoutAllocatingOrLocking) {
   fEncoder->SetOptions({eoDuckPlayerVolumeMic});
   ASSERT_EQ(fEncoder->GetConnections()->GetCount(), 1);
@@ -31,15 +31,21 @@ TEST_F(EncoderRealtime, TheGraphMixesWithoutAllocatingOrLocking) {
                                 QStringLiteral("Encoder_HighPriority")));
   const TAudioHandle master = Record(QStringLiteral("Encoder_Master"));
   ASSERT_NE(master, 0u);
+  AddSecondOutput(QStringLiteral("Programme"));
+  sources.push_back(BuildSource(NewItem(25.0), IndexWavPath(kRate, 25.0), QStringLiteral("Programme")));
+  AssignDevices(adtPlayback, {{"Default", "Programme"}});
   RenderCountingAllocations(*fNoAudio, fCapture, 4000, [&](const std::function<void(int)>& waitFor) {
     for (std::size_t i = 0; i < 4; ++i) sources[i]->Start();
+    sources[5]->Start();
     waitFor(800);
     fEncoder->SetInputEnabled(eiMic, true);
     sources[4]->Start();
     waitFor(1600);
     fEncoder->SetInputEnabled(eiMic, false);
     sources[4]->Stop();
+    AssignDevices(adtPlayback, {{"Default", "NOAUDIO"}});
     waitFor(2400);
+    AssignDevices(adtPlayback, {{"Default", "Programme"}});
     fEncoder->SetOptions({eoDuckPlayerVolumeMic, eoPreDSPPlayback});
     waitFor(3200);
     fEncoder->SetLocalOutputEnabled(false);

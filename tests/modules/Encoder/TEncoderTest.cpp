@@ -6,6 +6,9 @@
 #include "modules/Encoder/TEncoderRESTPlugin.h"
 #include "modules/Core/TCoreModule.h"
 #include "support/AudioFixtures.h"
+#include "modules/Audio/TBassMixerPlaybackDevice.h"
+#include "modules/Audio/TBassNoAudioMixer.h"
+#include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/TStringsAdapter.h"
@@ -60,6 +63,21 @@ QString TEncoderTest::ConstantWav(const QString& iName, std::vector<float> iFram
   const QString path = TempPath(iName);
   EXPECT_TRUE(WriteFloatWav(path, int(kRate), int(iFrame.size()), samples.data(), frames));
   return path;
+}
+
+void TEncoderTest::AddSecondOutput(const QString& iID) {
+  const Ref<IPlaybackDevice> device = MakeRef<TBassMixerPlaybackDevice>(
+      Ref<IInstanceData>(fInstance), Ref<IBassMixerProvider>(fNoAudio), 0, 0, 2, 1, QStringLiteral("Test"), iID, iID,
+      QString());
+  fInstance->GetPlaybackDevices()->Add(Ref<IInterface>(device));
+}
+
+void TEncoderTest::AssignDevices(TAudioDeviceType iType,
+                                 const std::vector<std::pair<const char*, const char*>>& iAssignments) {
+  auto strings = MakeRef<TStringsAdapter>();
+  for (const auto& [node, device] : iAssignments) strings->SetValue(node, QString::fromLatin1(device));
+  fInstance->GetDeviceConfig()->SetAssignment(iType, strings);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
 }
 
 void TEncoderTest::Execute(const QString& iCommand) {

@@ -3,9 +3,11 @@
 #include "TAudioEngineTest.h"
 
 #include "modules/Encoder/TBassStreamingEncoder.h"
+#include "Classes/Devices/IAudioDevice.h"
 
 class TEncoderRESTPlugin;
 
+#include <utility>
 #include <vector>
 
 // An instance with audio and the encoder module, its no-audio output on the test clock: the
@@ -31,6 +33,11 @@ protected:
   static void AddTestConnection(IConfiguration& iConfig);
   // Carries out a text command through the remote controller and waits until it is handled.
   void Execute(const QString& iCommand);
+  // A second output of the instance beside the no-audio one, as a sound card would be, mixing into
+  // the no-audio output on the test clock.
+  void AddSecondOutput(const QString& iID);
+  // Assigns the nodes of the station's device configuration, and waits until the encoder took them.
+  void AssignDevices(TAudioDeviceType iType, const std::vector<std::pair<const char*, const char*>>& iAssignments);
 
   Ref<TBassStreamingEncoder> fEncoder;
 

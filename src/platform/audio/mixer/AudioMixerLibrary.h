@@ -131,8 +131,14 @@ bool AudioSplitStreamResetEx(TAudioHandle iSplit, std::int64_t iOffset);
 // (no split stream).
 bool AudioSplitStreamSetSlave(TAudioHandle iSplit, bool iSlave);
 
-// Push streams: iCapacitySeconds of data are queued at most; what does not fit is dropped.
-TAudioHandle AudioStreamCreatePush(int iRate, int iChannels, std::uint32_t iFlags, double iCapacitySeconds = 2.0);
+// Push streams: iCapacitySeconds of data are queued at most; what does not fit is dropped. With
+// iCushionSeconds above 0 the stream carries a live feed on another clock (TPushStream): it gives
+// silence, never a stall, until it holds that much, and again once it ran dry.
+TAudioHandle AudioStreamCreatePush(int iRate, int iChannels, std::uint32_t iFlags, double iCapacitySeconds = 2.0,
+                                   double iCushionSeconds = 0.0);
+// Frames a push stream dropped (its ring was full) and the times a stream with a cushion ran dry.
+// False (aeHandle, aeNotAvail) for no push stream. Any thread, no lock on the stream.
+bool AudioStreamGetPushCounts(TAudioHandle iStream, std::int64_t& oDropped, std::int64_t& oUnderruns);
 // Queues iLength bytes of float frames (with apdEnd: no more data follows, the stream ends once
 // read dry). Returns the bytes queued now, or -1 (aeNotAvail for a channel that is no push stream).
 inline constexpr std::uint32_t apdEnd = 0x80000000;

@@ -92,10 +92,25 @@ bool AudioSplitStreamSetSlave(TAudioHandle iSplit, bool iSlave) {
   return true;
 }
 
-TAudioHandle AudioStreamCreatePush(int iRate, int iChannels, std::uint32_t iFlags, double iCapacitySeconds) {
-  if (iRate <= 0 || iChannels < 1 || iCapacitySeconds <= 0.0) return FailAudio(aeFormat), 0;
+TAudioHandle AudioStreamCreatePush(int iRate, int iChannels, std::uint32_t iFlags, double iCapacitySeconds,
+                                   double iCushionSeconds) {
+  if (iRate <= 0 || iChannels < 1 || iCapacitySeconds <= 0.0 || iCushionSeconds < 0.0 ||
+      iCushionSeconds >= iCapacitySeconds)
+    return FailAudio(aeFormat), 0;
   const auto capacity = static_cast<int>(std::ceil(iRate * iCapacitySeconds));
-  return StreamsLibraryAdd(std::make_shared<TPushStream>(iRate, iChannels, capacity), iFlags);
+  const auto cushion = static_cast<int>(std::ceil(iRate * iCushionSeconds));
+  return StreamsLibraryAdd(std::make_shared<TPushStream>(iRate, iChannels, capacity, cushion), iFlags);
+}
+
+bool AudioStreamGetPushCounts(TAudioHandle iStream, std::int64_t& oDropped, std::int64_t& oUnderruns) {
+  Ref<TMixSourceChannel> channel = StreamsLibraryChannel(iStream);
+  if (!channel) return false;
+  const TPushStream* stream = channel->As<TPushStream>();
+  if (!stream) return FailAudio(aeNotAvail), false;
+  oDropped = stream->DroppedFrames();
+  oUnderruns = stream->Underruns();
+  SetAudioError(aeOK);
+  return true;
 }
 
 std::int64_t AudioStreamPutData(TAudioHandle iStream, const void* iData, std::uint32_t iLength) {

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-TPushStream::TPushStream(int iSampleRate, int iChannels, int iCapacityFrames)
+TPushStream::TPushStream(int iSampleRate, int iChannels, int iCapacityFrames, int iCushionFrames)
     : fSampleRate(iSampleRate),
       fChannels(std::max(iChannels, 1)),
+      fCushion(std::clamp(iCushionFrames, 0, iCapacityFrames)),
       fRing(iCapacityFrames, fChannels),
       fConverted(static_cast<std::size_t>(kConvertFrames) * fChannels) {}
 
@@ -31,7 +32,24 @@ int TPushStream::Put(const std::int16_t* iFrames, int iCount) {
 }
 
 // [audio thread]
-int TPushStream::Read(float* oFrames, int iFrames) { return fRing.Read(oFrames, iFrames); }
+int TPushStream::Read(float* oFrames, int iFrames) {
+  if (fCushion == 0) return fRing.Read(oFrames, iFrames);
+  int got = 0;
+  // A full ring means the reader was away (not pulled) while the feed went on: it starts again
+  // from the feed's present, a cushion behind it, not from what the ring kept of the past.
+  if (fRing.FreeFrames() == 0) fRing.Skip(fRing.FillFrames() - fCushion);
+  if (fWaitingForCushion && fRing.FillFrames() >= fCushion) fWaitingForCushion = false;
+  if (!fWaitingForCushion) {
+    got = fRing.Read(oFrames, iFrames);
+    if (got < iFrames) {
+      fWaitingForCushion = true;
+      fUnderruns.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  std::fill(oFrames + static_cast<std::size_t>(got) * fChannels, oFrames + static_cast<std::size_t>(iFrames) * fChannels,
+            0.0f);
+  return iFrames;
+}
 
 bool TPushStream::Ended() const {
   // Data put before the end mark is still read first.

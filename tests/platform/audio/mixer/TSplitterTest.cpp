@@ -34,6 +34,41 @@ TEST(PushStream, DeliversWhatWasPutAndEndsAfterTheEndMark) {
   EXPECT_TRUE(stream.Ended());
 }
 
+// A stream with a cushion (a copy of an output on another clock) never stalls its reader: it gives
+// silence until it holds the cushion, plays on from there and, once it ran dry, waits for the
+// cushion again; each time it runs dry while playing counts.
+TEST(PushStream, WithACushionItPlaysSilenceUntilTheCushionIsThereAndAgainAfterRunningDry) {
+  TPushStream stream(48000, 1, 16, 4);
+  EXPECT_FALSE(stream.Stalled());
+  struct TStep {
+    int Put;             // frames put before the read, counting on from the last put
+    int Read;            // frames asked for
+    int FirstSilent;     // frames of data the read gives before its silence
+    std::int64_t Underruns;
+  };
+  int next = 1;
+  for (const TStep& step : {TStep{3, 2, 0, 0},    // 3 of a cushion of 4: silence
+                            TStep{1, 2, 2, 0},    // 4: plays frames 1 and 2
+                            TStep{0, 3, 2, 1},    // 3, 4, then dry: silence, counted
+                            TStep{2, 2, 0, 1},    // 2 of 4 again: silence
+                            TStep{2, 4, 4, 1},    // 4: plays on without a gap
+                            TStep{16, 2, 2, 1}}) { // a full ring: on from 4 before the newest
+    SCOPED_TRACE(next);
+    std::vector<float> put(std::size_t(step.Put));
+    std::iota(put.begin(), put.end(), float(next));
+    next += step.Put;
+    ASSERT_EQ(stream.Put(put.data(), step.Put), step.Put);
+    std::vector<float> out(std::size_t(step.Read), -1.0f);
+    // The newest frame put is next - 1; a full ring is read from a cushion before it.
+    const auto first = static_cast<float>(step.Put == 16 ? next - 4 : stream.Position() + 1);
+    EXPECT_EQ(stream.Read(out.data(), step.Read), step.Read);
+    for (int frame = 0; frame < step.Read; ++frame)
+      EXPECT_EQ(out[std::size_t(frame)], frame < step.FirstSilent ? first + float(frame) : 0.0f) << frame;
+    EXPECT_EQ(stream.Underruns(), step.Underruns);
+  }
+  EXPECT_EQ(stream.DroppedFrames(), 0);
+}
+
 TEST(PushStream, ConvertsSixteenBitFrames) {
   TPushStream stream(44100, 1, 4);
   const std::int16_t data[] = {16384, -32768};
