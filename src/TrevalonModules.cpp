@@ -9,7 +9,7 @@
 #include "modules/DBClient/TDBClientModule.h"
 #include "modules/DBImporter/TDBImporterModule.h"
 #include "modules/DBPro/TDBProModule.h"
-#include "modules/DBServer/TDBServerModule.h"
+#include "modules/DBServer/GUI/TDBServerModule.h"
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"

@@ -47,3 +47,8 @@ int WaitForTerminationSignal() {
     if (errno != EINTR) return SIGTERM;
   return number;
 }
+
+int TerminationSignalDescriptor() {
+  CatchTerminationSignals();
+  return gSignalPipe[0];
+}

@@ -2,8 +2,8 @@
 
 #include "Classes/Instance/TModule.h"
 
-// The database server: the user object (registered in the factory) and the headless front end
-// "dbserver".
+// The database server: the user object with its dialog, the server slot and the front end
+// "dbserver" (the server window, or the run without one for "-headless").
 class TDBServerModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
