@@ -12,6 +12,7 @@
 #include "GUI/DrawingTools.h"
 #include "GUI/FileDialogFilters.h"
 #include "GUI/MessageDialogs.h"
+#include "GUI/TPNGStore.h"
 #include "GUI/TPasswordCheckForm.h"
 
 #include "Classes/Base/Exception.h"
@@ -25,7 +26,6 @@
 #include "Classes/Objects/TMessageQueue.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -46,6 +47,11 @@
 const TFormClass& TDBServerMainForm::FormClassInfo() {
   static const auto info = TFormClass::Declare<TDBServerMainForm, TBaseInstanceForm>(QStringLiteral("TDBServerMainForm"), {});
   return info;
+}
+
+QIcon TDBServerMainForm::ServerIcon() {
+  return QIcon(
+      QPixmap::fromImage(PNGStore().GetPNG(QStringLiteral("mainicon_05"), 32, false, false, false)->GetImage()));
 }
 
 TDBServerMainForm::TDBServerMainForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance,
@@ -91,6 +97,8 @@ TDBServerMainForm::TDBServerMainForm(QWidget* iOwner, const Ref<IInstanceData>& 
 
   btnManageUsers = new QPushButton(Translate("Manage Users..."), tsGeneral);
   btnManageUsers->setObjectName(QStringLiteral("btnManageUsers"));
+  // Return in a field applies it; it presses no button of this window.
+  btnManageUsers->setAutoDefault(false);
 
   auto* general = new QVBoxLayout(tsGeneral);
   general->addWidget(cbEnabled);
@@ -109,13 +117,13 @@ TDBServerMainForm::TDBServerMainForm(QWidget* iOwner, const Ref<IInstanceData>& 
   mmLog->setMaximumBlockCount(TDBServerSlot::kMaxLogLines);
   (new QVBoxLayout(tsLog))->addWidget(mmLog);
 
-  fTrayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
-  fTrayIcon->setToolTip(windowTitle());
+  tiTray = new QSystemTrayIcon(ServerIcon(), this);
+  tiTray->setToolTip(windowTitle());
   auto* trayMenu = new QMenu(this);
   acRestore = trayMenu->addAction(Translate("Restore"), this, [this] { RestoreWindow(); });
   acExit = trayMenu->addAction(Translate("Exit"), this, [this] { close(); });
-  fTrayIcon->setContextMenu(trayMenu);
-  connect(fTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason iReason) {
+  tiTray->setContextMenu(trayMenu);
+  connect(tiTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason iReason) {
     if (iReason == QSystemTrayIcon::Trigger || iReason == QSystemTrayIcon::DoubleClick) RestoreWindow();
   });
 
@@ -145,6 +153,9 @@ TDBServerMainForm::TDBServerMainForm(QWidget* iOwner, const Ref<IInstanceData>& 
 }
 
 TDBServerMainForm::~TDBServerMainForm() {
+  // Hiding takes the focus from a field, which applies it: while the slot is still there, and once.
+  hide();
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->disconnect(this);
   MessageQueue().EndObserve(fSlot.Get());
   fSlot->SaveSettings();
   fSlot->SetActive(false);
@@ -163,6 +174,7 @@ QLineEdit* TDBServerMainForm::AddFileRow(QFormLayout& ioRows, const QString& iLa
   connect(edit, &QLineEdit::editingFinished, this, ShowingErrors(apply));
   auto* browse = new QPushButton(QStringLiteral("..."), gbCertificates);
   browse->setObjectName(QString::fromLatin1(iName) + QStringLiteral("Browse"));
+  browse->setAutoDefault(false);
   browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
   connect(browse, &QPushButton::clicked, this, ShowingErrors([this, edit, apply] {
             const QString file = QFileDialog::getOpenFileName(
@@ -246,7 +258,7 @@ void TDBServerMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 }
 
 void TDBServerMainForm::RestoreWindow() {
-  fTrayIcon->hide();
+  tiTray->hide();
   if (isMinimized() || !isVisible()) showNormal();
   raise();
   activateWindow();
@@ -255,7 +267,7 @@ void TDBServerMainForm::RestoreWindow() {
 void TDBServerMainForm::changeEvent(QEvent* iEvent) {
   TBaseInstanceForm::changeEvent(iEvent);
   if (iEvent->type() != QEvent::WindowStateChange || !isMinimized() || !fTrayAvailable) return;
-  fTrayIcon->show();
+  tiTray->show();
   // After the state change has run its course: a window hidden in the middle of it comes back half
   // restored on some window managers.
   QTimer::singleShot(0, this, [this] {
@@ -278,7 +290,7 @@ void TDBServerMainForm::closeEvent(QCloseEvent* iEvent) {
     return;
   }
   fClosing = true;
-  fTrayIcon->hide();
+  tiTray->hide();
   iEvent->accept();
   done(QDialog::Accepted);
 }

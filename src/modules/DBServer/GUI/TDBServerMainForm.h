@@ -4,6 +4,8 @@
 
 #include "Classes/Base/Ref.h"
 
+#include <QIcon>
+
 class ILocalDBConnection;
 class QAction;
 class QCheckBox;
@@ -25,6 +27,8 @@ class TDBServerSlot;
 class TDBServerMainForm : public TBaseInstanceForm {
 public:
   static const TFormClass& FormClassInfo();
+  // The server's icon ("mainicon_05"): the application's and the tray's.
+  static QIcon ServerIcon();
 
   TDBServerMainForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance, const Ref<ILocalDBConnection>& iDatabase);
   ~TDBServerMainForm() override;
@@ -58,7 +62,7 @@ public:
   QPushButton* btnManageUsers;
   QWidget* tsLog;
   QPlainTextEdit* mmLog;
-  QSystemTrayIcon* fTrayIcon;
+  QSystemTrayIcon* tiTray;
   QAction* acRestore;
   QAction* acExit;
 

@@ -5,7 +5,6 @@
 
 #include "DB/GUI/DBGUITools.h"
 #include "DB/SQL/ILocalDBConnection.h"
-#include "GUI/TPNGStore.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -13,8 +12,6 @@
 #include "Classes/Instance/TerminationSignal.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 #include <QSocketNotifier>
 
 #include <memory>
@@ -53,8 +50,7 @@ TDBServerMainWindow::~TDBServerMainWindow() {
 }
 
 int TDBServerMainWindow::Run(const Ref<IStrings>&) {
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(
-      PNGStore().GetPNG(QStringLiteral("mainicon_05"), 32, false, false, false)->GetImage())));
+  QApplication::setWindowIcon(TDBServerMainForm::ServerIcon());
   QApplication::setApplicationDisplayName(FormatText(Translate("%s Server"), {QStringLiteral("TrevalonDB")}));
   Ref<IDBConnection> connection;
   if (!SelectAndConnectDatabase(

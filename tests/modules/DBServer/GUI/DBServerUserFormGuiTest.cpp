@@ -82,7 +82,9 @@ TEST_F(DBServerUserFormGui, StoresTheFieldsAndANewPasswordOnlyWhenTyped) {
     }));
     EXPECT_EQ(fUser->GetCaption(), test.Caption);
     EXPECT_TRUE(fUser->Authenticate(test.Login, test.ValidPassword));
-    if (QString(test.NewPassword).isEmpty()) EXPECT_EQ(fUser->GetPassword(), digest);
+    if (QString(test.NewPassword).isEmpty()) {
+      EXPECT_EQ(fUser->GetPassword(), digest);
+    }
   }
   EXPECT_FALSE(fUser->Authenticate("Studio 2", "old"));
   EXPECT_FALSE(fUser->Authenticate("studio 2", "neu"));

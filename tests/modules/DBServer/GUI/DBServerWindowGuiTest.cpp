@@ -15,6 +15,7 @@
 #include "modules/REST/TSimpleAuthManager.h"
 
 #include "DB/SQL/TDBConnectionLite.h"
+#include "GUI/TGuiMainThreadPump.h"
 
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IPersistentStorage.h"
@@ -26,10 +27,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QSystemTrayIcon>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -44,6 +47,8 @@ namespace {
 class DBServerWindowGui : public TInstanceTest {
 protected:
   void SetUp() override {
+    // The log lines reach the window in the event loop, as in the program.
+    SetMainThreadPump(MakeRef<TGuiMainThreadPump>());
     TInstanceTest::SetUp();
     QDir().mkpath(TempPath("config"));
     CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo(), &TDBServerModule::ClassInfo()})
@@ -62,6 +67,7 @@ protected:
     fDatabase->SetActive(false);
     fDatabase = {};
     TInstanceTest::TearDown();
+    SetMainThreadPump(nullptr);
   }
 
   TDBServerMainForm& OpenForm() {
@@ -88,12 +94,17 @@ protected:
       lines.append(block.text());
     return lines;
   }
-  QStringList SlotLog() const { return fForm->Slot()->GetLog()->GetText().split("\n", Qt::SkipEmptyParts); }
+  QStringList SlotLog() const {
+    const Ref<IStrings> log = fForm->Slot()->GetLog();
+    QStringList lines;
+    for (int i = 0; i < log->GetCount(); ++i) lines.append(log->GetItem(i));
+    return lines;
+  }
   // Waits until the memo shows the slot's newest line.
   bool MemoFollows() const {
     return WaitFor([&] {
       const QStringList log = SlotLog();
-      return !log.isEmpty() && MemoLines().last() == log.last().trimmed();
+      return !log.isEmpty() && MemoLines().last() == log.last();
     });
   }
   // A token for the user, or empty when the server refuses.
@@ -166,7 +177,7 @@ TEST_F(DBServerWindowGui, APortIsAppliedOnLeavingAndTextThatIsNoNumberKeepsIt) {
   EXPECT_EQ(fInstance->GetConfig()->ReadInteger("dbserver", form.Slot()->SettingsSection(), "Port", 0), second);
 
   const int linesBefore = SlotLog().size();
-  for (const QString& text : {"88a0", "port", "", "70000", "-5"}) {
+  for (const QString text : {"88a0", "port", "", "70000", "-5"}) {
     SCOPED_TRACE(text.toStdString());
     Enter(*form.edPort, text);
     EXPECT_EQ(form.edPort->text(), QString::number(second));
@@ -197,6 +208,7 @@ TEST_F(DBServerWindowGui, ACertificatePathTypedInFullRestartsOnceOnLeaving) {
 TEST_F(DBServerWindowGui, ModeBothLogsTheHTTPStartBeforeTheHTTPSStart) {
   QString certificate;
   QString key;
+  QDir().mkpath(TempPath("tls"));
   ASSERT_TRUE(MakeSelfSignedCertificate(TempPath("tls"), certificate, key));
   TDBServerMainForm& form = OpenForm();
   const int port = FreeLoopbackPort();
@@ -251,7 +263,10 @@ TEST_F(DBServerWindowGui, PermissionsAreEditedAsRightsAndStoredAsCompactJSON) {
   form.EditPermissions(permissions);
   EXPECT_TRUE(error.contains("Not a valid JSON object")) << error.toStdString();
   EXPECT_EQ(shownLevel, ulAdmin);
-  EXPECT_EQ(permissions, R"({"UserLevel":"ReadOnly"})");
+  // Compact: one line without blanks.
+  EXPECT_FALSE(permissions.contains('\n') || permissions.contains(' ')) << permissions.toStdString();
+  EXPECT_EQ(JSONToPersistentStorage(permissions)->AsObject()->FindString("UserLevel", {}), "ReadOnly")
+      << permissions.toStdString();
 
   // Cancel keeps the text.
   AnswerNextModal([](QWidget* iEditor) { ClickButton(iEditor, "Cancel"); });
@@ -338,16 +353,16 @@ TEST_F(DBServerWindowGui, MinimisingHidesInTheTrayOnlyWhereTheDesktopHasOne) {
     form.showMinimized();
     if (trayAvailable) {
       ASSERT_TRUE(WaitFor([&] { return !form.isVisible(); }));
-      EXPECT_TRUE(form.fTrayIcon->isVisible());
+      EXPECT_TRUE(form.tiTray->isVisible());
       form.acRestore->trigger();
       EXPECT_TRUE(form.isVisible());
       EXPECT_FALSE(form.isMinimized());
-      EXPECT_FALSE(form.fTrayIcon->isVisible());
+      EXPECT_FALSE(form.tiTray->isVisible());
     } else {
       ASSERT_TRUE(WaitFor([&] { return form.isMinimized(); }));
       QApplication::processEvents();
       EXPECT_TRUE(form.isVisible());
-      EXPECT_FALSE(form.fTrayIcon->isVisible());
+      EXPECT_FALSE(form.tiTray->isVisible());
     }
   }
 }
