@@ -6,7 +6,7 @@
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBAdvertising/TDBAdvertisingModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
-#include "modules/DBClient/TDBClientModule.h"
+#include "modules/DBClient/GUI/TDBClientModule.h"
 #include "modules/DBImporter/TDBImporterModule.h"
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/DBServer/GUI/TDBServerModule.h"
