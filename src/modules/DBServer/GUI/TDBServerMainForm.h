@@ -10,6 +10,7 @@ class ILocalDBConnection;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -75,7 +76,7 @@ protected:
 
 private:
   // A row of the certificate group: the edit with its "..." button.
-  QLineEdit* AddFileRow(class QFormLayout& ioRows, const QString& iLabel, const char* iName,
+  QLineEdit* AddFileRow(QFormLayout& ioRows, const QString& iLabel, const char* iName,
                         void (TDBServerSlot::*iSetter)(const QString&));
   // The port of the field when it is a number, else the field shows the current port again.
   void ApplyPort(QLineEdit& ioEdit, int (TDBServerSlot::*iGetter)(), void (TDBServerSlot::*iSetter)(int));
