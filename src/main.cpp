@@ -25,7 +25,12 @@ constexpr const char* kUsage =
     "                 the options (see docs/USER-GUIDE.md, \"Text commands\")\n"
     "  -instancename  name of this instance, shown in titles and logs\n"
     "  -icontext      text shown on the program's icon\n"
-    "  -sleep         wait this many seconds before starting\n";
+    "  -sleep         wait this many seconds before starting\n"
+    "\n"
+    "Front-end arguments:\n"
+    "  -headless      with \"-mode dbserver\": serve without a window and without a display (for\n"
+    "                 services); the log goes to the system log and the standard error output, and\n"
+    "                 SIGTERM or SIGINT ends the server\n";
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/TSystemLogEcho.h"
 #include "Classes/Instance/TerminationSignal.h"
 #include "Classes/Logging/ILogger.h"
@@ -36,9 +37,13 @@ void THeadlessDatabaseMainWindow::SystemLog(TLogCategory iCategory, const QStrin
 
 int THeadlessDatabaseMainWindow::Run(const Ref<IStrings>& iParameters) {
   CatchTerminationSignals();
+  // "-headless" chooses this run of a front end that also has a window; it names no database.
+  const Ref<IStrings> parameters = MakeRef<TStringsAdapter>();
+  for (int i = 0; iParameters && i < iParameters->GetCount(); ++i)
+    if (iParameters->GetItem(i) != QLatin1String(kHeadlessArgument)) parameters->Add(iParameters->GetItem(i));
   Ref<IDBConnection> database;
   try {
-    database = ConnectHeadlessDatabase(Instance(), iParameters, fLoginOption, fAccepts);
+    database = ConnectHeadlessDatabase(Instance(), parameters, fLoginOption, fAccepts);
   } catch (const Exception& error) {
     SystemLog(lcError, FormatText(QStringLiteral("%s: %s"), {DisplayName(), error.Message()}));
     return 1;

@@ -15,6 +15,9 @@ class TSystemLogEcho;
 // and ends the program with 1.
 class THeadlessDatabaseMainWindow : public TBaseMainWindow {
 public:
+  // The front-end argument that picks the run without a window of a front end that has both.
+  static constexpr const char* kHeadlessArgument = "-headless";
+
   ~THeadlessDatabaseMainWindow() override;
 
   int Run(const Ref<IStrings>& iParameters) final;

@@ -82,10 +82,12 @@ int StartApplication(int& ioArgc, char** iArgv, const TModuleRegistry& iModules,
     return 1;
   }
 
+  QStringList parameters;
+  for (int i = 0; i < options.Parameters->GetCount(); ++i) parameters.append(options.Parameters->GetItem(i));
   const std::unique_ptr<QCoreApplication> application =
-      iCreateApplication(ioArgc, iArgv, frontEnd.WindowClass->NeedsDisplay);
-  const std::unique_ptr<TBaseMainWindow> mainWindow =
-      frontEnd.WindowClass->Create({rootFolder, options.Mode, options.IconText, options.InstanceName});
+      iCreateApplication(ioArgc, iArgv, frontEnd.WindowClass->NeedsDisplay.For(parameters));
+  const std::unique_ptr<TBaseMainWindow> mainWindow = frontEnd.WindowClass->Create(
+      {rootFolder, options.Mode, options.IconText, options.InstanceName, parameters});
   return mainWindow->Run(options.Parameters);
 }
 

@@ -96,3 +96,13 @@ int CheckedPortNumber(qint64 iPort) {
     throw ENetError(FormatText(Translate("Port number out of range: %d"), {iPort}));
   return static_cast<int>(iPort);
 }
+
+QString NormalizedURLPath(const QString& iPath) {
+  QString path = iPath.trimmed();
+  qsizetype first = 0;
+  while (first < path.size() && path[first] == QLatin1Char('/')) ++first;
+  qsizetype end = path.size();
+  while (end > first && path[end - 1] == QLatin1Char('/')) --end;
+  path = path.mid(first, end - first);
+  return path.isEmpty() ? QString() : QLatin1Char('/') + path;
+}

@@ -20,3 +20,8 @@ QString DecodeResponseText(const QByteArray& iBody, const QByteArray& iContentTy
 
 // iPort when it is a port number (0 ... 65535, 0 meaning the protocol's default); ENetError otherwise.
 int CheckedPortNumber(qint64 iPort);
+
+// The path a server is reached under, as it goes between the port and what follows it: one leading
+// "/" and no trailing one, blanks around it dropped; empty, or only slashes, stays empty. "db",
+// "/db/" and "/db" all give "/db".
+QString NormalizedURLPath(const QString& iPath);

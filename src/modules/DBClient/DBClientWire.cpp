@@ -24,7 +24,8 @@ QByteArray EncodeQueryText(const QString& iText) {
 }  // namespace
 
 QString DBClientBaseURL(const QString& iHost, int iPort, const QString& iPath, bool iUseSSL, const QString& iToken) {
-  QUrl url(QString::asprintf("http://%s:%d%s/api/v%d", qUtf8Printable(iHost), iPort, qUtf8Printable(iPath), 1));
+  QUrl url(QString::asprintf("http://%s:%d%s/api/v%d", qUtf8Printable(iHost), iPort,
+                             qUtf8Printable(NormalizedURLPath(iPath)), 1));
   url.setUserName(QString::fromLatin1(TIdHTTPEx::kBearerUserName));
   url.setPassword(QString::fromLatin1(iToken.toLatin1().toBase64()));
   if (iUseSSL) url.setScheme(QStringLiteral("https"));

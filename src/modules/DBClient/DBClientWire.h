@@ -12,7 +12,8 @@ class IStrings;
 // The client's side of the database protocol over HTTP (see docs/DATABASE.md, "The database
 // server").
 
-// The base URL of a served database: "http[s]://host:port<path>/api/v1", with the token as the
+// The base URL of a served database: "http[s]://host:port<path>/api/v1" (the path as
+// NormalizedURLPath gives it, so "db" and "/db/" work as "/db" does), with the token as the
 // password of the user "___BEARER___" (Base64 of its 8-bit characters), which the HTTP client sends
 // as "Authorization: Bearer" and never as part of the URL.
 QString DBClientBaseURL(const QString& iHost, int iPort, const QString& iPath, bool iUseSSL, const QString& iToken);

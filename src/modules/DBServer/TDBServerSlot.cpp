@@ -70,6 +70,10 @@ QString TDBServerSlot::SettingsSection() {
   return FormatText(QStringLiteral("Database %s"), {fDatabase->GetUniqueID()});
 }
 
+QString TDBServerSlot::AuthScope() const {
+  return fServer->Scope();
+}
+
 void TDBServerSlot::LoadSettings() {
   SetConfig(Instance()->GetConfig()->ReadSectionValues(QString::fromLatin1(kConfigCategory), SettingsSection()));
 }

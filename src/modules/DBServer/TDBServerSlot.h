@@ -67,6 +67,8 @@ public:
 
   // The configuration section of the served database: "Database " and its unique ID.
   QString SettingsSection();
+  // The scope of the user store that the server's users hold: "DBServer_" and the unique ID.
+  QString AuthScope() const;
   void LoadSettings();
   void SaveSettings();
 

@@ -28,3 +28,17 @@ QString GenerateToken(int iLength) {
   }
   return result;
 }
+
+std::uint32_t GenerateRandomNumber(std::uint32_t iLow, std::uint32_t iHigh) {
+  const std::uint64_t range = std::uint64_t(iHigh) - iLow + 1;
+  // Draws from this value up are thrown away, so that every number is equally likely.
+  const std::uint64_t limit = (std::uint64_t(1) << 32) / range * range;
+  for (;;) {
+    unsigned char bytes[4];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+      throw Exception(Translate("The random number generator failed"));
+    const std::uint64_t value = std::uint64_t(bytes[0]) << 24 | std::uint64_t(bytes[1]) << 16 |
+                                std::uint64_t(bytes[2]) << 8 | bytes[3];
+    if (value < limit) return iLow + std::uint32_t(value % range);
+  }
+}

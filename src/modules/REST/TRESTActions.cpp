@@ -3,6 +3,7 @@
 #include "modules/REST/SendRESTCommand.h"
 
 #include "Classes/Base/FormatText.h"
+#include "Classes/Net/NetTools.h"
 #include "Classes/Net/TIdHTTPEx.h"
 #include "Classes/Serialization/PersistentFields.h"
 
@@ -27,7 +28,7 @@ TBaseRESTAction::TBaseRESTAction(const Ref<IInstanceData>& iInstance) : TBaseAct
 
 QString TBaseRESTAction::BaseURL() const {
   QUrl url(FormatText(fUseSSL ? QStringLiteral("https://%s:%d%s") : QStringLiteral("http://%s:%d%s"),
-                      {fHost, fPort, fPath}));
+                      {fHost, fPort, NormalizedURLPath(fPath)}));
   if (!fToken.isEmpty()) {
     url.setUserName(QString::fromLatin1(TIdHTTPEx::kBearerUserName));
     url.setPassword(QString::fromLatin1(fToken.toLatin1().toBase64()));

@@ -15,7 +15,8 @@ public:
   explicit TBaseRESTAction(const Ref<IInstanceData>& iInstance);
 
 protected:
-  // "http://host:port/path" ("https" with UseSSL; no path when Path is empty) with the credentials:
+  // "http://host:port/path" ("https" with UseSSL; the path as NormalizedURLPath gives it, none when
+  // Path is empty) with the credentials:
   // with a Token the bearer user "___BEARER___" and the token in Base64 (User and Password are
   // then not used), else User and Password. Inside the action's update bracket (DoExecute).
   QString BaseURL() const;

@@ -142,6 +142,7 @@ TEST_F(ProgramIntegration, HelpSwitchesCountOnlyAsTheFirstArgument) {
   const QByteArray usage = help.readAllStandardOutput();
   EXPECT_TRUE(usage.startsWith("Usage: trevalon"));
   EXPECT_TRUE(usage.contains("\"selftest\"")) << usage.toStdString();
+  EXPECT_TRUE(usage.contains("-headless      with \"-mode dbserver\"")) << usage.toStdString();
   // An instance named "-h" and a command text "-h" start the program.
   const TProgramRun run =
       RunProgram({"-instancename", "-h", "-rootfolder", TempPath("station"), "-mode", "selftest", "-h"});

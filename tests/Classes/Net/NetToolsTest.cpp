@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 struct TURLForLogCase {
@@ -49,6 +51,15 @@ TEST(NetToolsTest, ResponseTextFollowsTheCharset) {
             QStringLiteral("Grüße"));
   // Not UTF-8 and no charset: Windows-1252, where 0x80 is the euro sign.
   EXPECT_EQ(DecodeResponseText("\x80 5", ""), QStringLiteral("€ 5"));
+}
+
+// A path typed with or without its slashes reaches the same place.
+TEST(NetToolsTest, URLPathsGetOneLeadingSlashAndNoTrailingOne) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},       {"/", ""},      {" // ", ""},        {"/db", "/db"},
+      {"db", "/db"},  {"/db/", "/db"}, {"//a/b//", "/a/b"}, {" db ", "/db"},
+  };
+  for (const auto& [path, normalized] : cases) EXPECT_EQ(NormalizedURLPath(path), normalized) << path;
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
       const auto frontEnd = attribute.Value1.value<TProvidedMainWindow>();
       modes.append(frontEnd.ID + (frontEnd.WindowClass ? "" : " (not available)"));
       if (frontEnd.WindowClass) {
-        EXPECT_TRUE(frontEnd.WindowClass->NeedsDisplay);
+        EXPECT_TRUE(frontEnd.WindowClass->NeedsDisplay.For({}));
       }
     }
   EXPECT_EQ(modes, (QStringList{"config", "tag"}));

@@ -32,6 +32,11 @@ TEST(DBClientWire, BuildsTheBaseURL) {
   EXPECT_EQ(DBClientBaseURL("db.example", 8840, "", false, "tok"), "http://___BEARER___:dG9r@db.example:8840/api/v1");
   EXPECT_EQ(DBClientBaseURL("db.example", 9840, "/proxy", true, "tok"),
             "https://___BEARER___:dG9r@db.example:9840/proxy/api/v1");
+  // The path as typed: with or without its slashes.
+  for (const char* path : {"db", "/db/", "/db"})
+    EXPECT_EQ(DBClientBaseURL("db.example", 8840, path, false, "tok"),
+              "http://___BEARER___:dG9r@db.example:8840/db/api/v1")
+        << path;
 }
 
 // File names of this database become storage paths; others are no files of it.

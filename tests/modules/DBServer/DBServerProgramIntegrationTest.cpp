@@ -25,9 +25,9 @@ namespace {
 
 class DBServerProgramIntegration : public TTempFolderTest {};
 
-// The server as a station runs it: "-mode dbserver" on the configured library file, the slot's
-// settings from the configuration; a client logs in with curl and lists the items, a station plays
-// an item through the server, and the server stops cleanly on SIGTERM.
+// The server as a station runs it as a service: "-mode dbserver -headless" on the configured
+// library file, the slot's settings from the configuration; a client logs in with curl and lists
+// the items, a station plays an item through the server, and the server stops cleanly on SIGTERM.
 TEST_F(DBServerProgramIntegration, TheProgramServesTheConfiguredLibrary) {
   const QString root = TempPath("server");
   const QString id = CreateServedLibrary(TempPath("server/lib.trdb"), TempPath("server/music"));
@@ -44,7 +44,7 @@ TEST_F(DBServerProgramIntegration, TheProgramServesTheConfiguredLibrary) {
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);
   EndWithTheTest(program);
-  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "dbserver"});
+  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "dbserver", "-headless"});
   const QRegularExpression started("HTTP Server started on port (\\d+)");
   QString log = ReadOutputUntil(program, [&](const QString& iLog) { return started.match(iLog).hasMatch(); });
   const int port = started.match(log).captured(1).toInt();
@@ -125,7 +125,8 @@ TEST_F(DBServerProgramIntegration, APortThatCannotBeBoundEndsTheServerWithAnErro
     QProcess program;
     program.setProcessChannelMode(QProcess::MergedChannels);
     EndWithTheTest(program);
-    program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("server"), "-mode", "dbserver"});
+    program.start(QStringLiteral(TREVALON_PROGRAM),
+                  {"-rootfolder", TempPath("server"), "-mode", "dbserver", "-headless"});
     ASSERT_TRUE(program.waitForFinished(120000));
     const QString log = QString::fromUtf8(program.readAll());
     EXPECT_EQ(program.exitCode(), 1) << log.toStdString();

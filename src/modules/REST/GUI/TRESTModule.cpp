@@ -1,5 +1,7 @@
 #include "modules/REST/GUI/TRESTModule.h"
 
+#include "modules/REST/GUI/TBaseRESTActionConfigForm.h"
+#include "modules/REST/GUI/TRESTExecuteCommandActionConfigForm.h"
 #include "modules/REST/GUI/TRESTRemoteConfigForm.h"
 #include "modules/REST/IRESTPlugin.h"
 #include "modules/REST/SendRESTCommand.h"
@@ -36,7 +38,9 @@ const TInstanceObjectClass& TRESTModule::ClassInfo() {
        ProvidesClassAttribute(IRESTPlugin::IID, TGeneralReadRESTPlugin::ClassInfo(), 0),
        ProvidesClassAttribute(IScriptPlugin::IID, TRESTScriptPlugin::ClassInfo(), 0),
        ProvidesClassAttribute(IAction::IID, TRESTExecuteCommandAction::ClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TRESTRemoteConfigForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TRESTRemoteConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseRESTActionConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TRESTExecuteCommandActionConfigForm::FormClassInfo(), 0)});
   return info;
 }
 

@@ -1,15 +1,14 @@
 #include "modules/Scripting/GUI/TNotificationScriptConfigForm.h"
 
+#include "modules/Scripting/GUI/SelectScriptFile.h"
+
 #include "GUI/Config/ConfigFormAttributes.h"
 #include "GUI/Config/TGUIEnumSet.h"
-#include "GUI/FileDialogFilters.h"
 
 #include "Classes/Base/Translate.h"
 #include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Scripting/INotificationScript.h"
-#include "Classes/Tools/FileFilters.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -17,22 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// The file the user picks among existing script files, starting at iFilename; empty when cancelled.
-QString SelectNotificationScriptFile(QWidget* iParent, const QString& iFilename) {
-  QFileDialog dialog(iParent, Translate("Select File"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(DialogFilterToNameFilters(GetScriptFileFilter()));
-  if (!iFilename.isEmpty()) dialog.selectFile(iFilename);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
-}
-
-}  // namespace
 
 const TConfigFormClass& TNotificationScriptConfigForm::FormClassInfo() {
   static const auto info = TConfigFormClass::Declare<TNotificationScriptConfigForm, TBaseConfigForm>(
@@ -44,7 +27,7 @@ bool TNotificationScriptConfigForm::PreConfigureObject(const TConfigFormClass&, 
                                                        const Ref<IInterface>& iObject, void*) {
   const Ref<INotificationScript> script = Supports<INotificationScript>(iObject);
   if (!script) return false;
-  const QString filename = SelectNotificationScriptFile(nullptr, script->GetFilename());
+  const QString filename = SelectScriptFile(nullptr, script->GetFilename());
   if (filename.isEmpty()) return false;
   script->SetFilename(filename);
   return true;
@@ -84,7 +67,7 @@ TNotificationScriptConfigForm::TNotificationScriptConfigForm(QWidget* iOwner, vo
 }
 
 void TNotificationScriptConfigForm::btnBrowseClick() {
-  const QString filename = SelectNotificationScriptFile(this, edFilename->text());
+  const QString filename = SelectScriptFile(this, edFilename->text());
   if (!filename.isEmpty()) edFilename->setText(filename);
 }
 

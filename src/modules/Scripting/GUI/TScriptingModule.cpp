@@ -2,6 +2,7 @@
 
 #include "modules/Scripting/GUI/TNotificationScriptConfigForm.h"
 #include "modules/Scripting/GUI/TNotificationScriptsConfigPageForm.h"
+#include "modules/Scripting/GUI/TScriptDatabaseConfigForm.h"
 #include "modules/Scripting/TNotificationScript.h"
 #include "modules/Scripting/TNotificationScriptList.h"
 #include "modules/Scripting/TRunScriptAction.h"
@@ -51,6 +52,7 @@ const TInstanceObjectClass& TScriptingModule::ClassInfo() {
        ProvidesClassAttribute(INotificationScript::IID, TNotificationScript::ClassInfo(), 0),
        ProvidesClassAttribute(IRESTPlugin::IID, TScriptingRESTPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TNotificationScriptConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TScriptDatabaseConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigPageAdapter::IID, TNotificationScriptsConfigPageForm::FormClassInfo(),
                              110)});
   return info;

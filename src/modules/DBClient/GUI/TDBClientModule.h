@@ -2,9 +2,9 @@
 
 #include "Classes/Instance/TModule.h"
 
-// The database server: the user object (registered in the factory) and the headless front end
-// "dbserver".
-class TDBServerModule : public TModule {
+// The remote database client (class ID "DBClient"): the connection to a database server
+// ("DBClient" in the database list) and its dialog.
+class TDBClientModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }

@@ -1,28 +1,28 @@
-#include "modules/DBServer/TDBServerMainWindow.h"
+#include "modules/DBServer/TDBServerHeadlessMainWindow.h"
 
 #include "DB/SQL/ILocalDBConnection.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 #include "modules/DBServer/TDBServerSlot.h"
 
-const TMainWindowClass& TDBServerMainWindow::WindowClassInfo() {
-  static const TMainWindowClass info{QStringLiteral("TDBServerMainWindow"), false, TInstanceConfigParts{},
-                                     &TBaseMainWindow::CreateMainWindow<TDBServerMainWindow>};
+const TMainWindowClass& TDBServerHeadlessMainWindow::WindowClassInfo() {
+  static const TMainWindowClass info{QStringLiteral("TDBServerHeadlessMainWindow"), false, TInstanceConfigParts{},
+                                     &TBaseMainWindow::CreateMainWindow<TDBServerHeadlessMainWindow>};
   return info;
 }
 
-TDBServerMainWindow::TDBServerMainWindow(const TMainWindowArguments& iArguments)
+TDBServerHeadlessMainWindow::TDBServerHeadlessMainWindow(const TMainWindowArguments& iArguments)
     : THeadlessDatabaseMainWindow(iArguments, WindowClassInfo(), dboDBServerLogin, [](const Ref<IDBConnection>& iConnection) {
         return bool(Supports<ILocalDBConnection>(iConnection));
       }) {}
 
-TDBServerMainWindow::~TDBServerMainWindow() = default;
+TDBServerHeadlessMainWindow::~TDBServerHeadlessMainWindow() = default;
 
-QString TDBServerMainWindow::DisplayName() {
+QString TDBServerHeadlessMainWindow::DisplayName() {
   return FormatText(Translate("%s Server"), {QStringLiteral("TrevalonDB")});
 }
 
-bool TDBServerMainWindow::Start(const Ref<IDBConnection>& iDatabase) {
+bool TDBServerHeadlessMainWindow::Start(const Ref<IDBConnection>& iDatabase) {
   const Ref<ILocalDBConnection> database = Supports<ILocalDBConnection>(iDatabase);
   fSlot = MakeRef<TDBServerSlot>(Instance(), database);
   fSlot->SetLogSink([this](const QString& iText, bool iError) { SystemLog(iError ? lcError : lcInfo, iText); });
@@ -38,7 +38,7 @@ bool TDBServerMainWindow::Start(const Ref<IDBConnection>& iDatabase) {
   return fSlot->BoundPort() != 0 || fSlot->BoundSSLPort() != 0;
 }
 
-void TDBServerMainWindow::Stop() {
+void TDBServerHeadlessMainWindow::Stop() {
   fSlot->SetActive(false);
   fSlot->SetLogSink({});
 }

@@ -2,9 +2,9 @@
 
 #include "Classes/Instance/TModule.h"
 
-// The remote database client (class ID "DBClient"): the connection to a database server
-// ("DBClient" in the database list).
-class TDBClientModule : public TModule {
+// The database server: the user object with its dialog, the server slot and the front end
+// "dbserver" (the server window, or the run without one for "-headless").
+class TDBServerModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
