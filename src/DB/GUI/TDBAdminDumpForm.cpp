@@ -126,6 +126,8 @@ TDBAdminDumpForm::TDBAdminDumpForm(QWidget* iOwner, const Ref<IInstanceData>& iI
   connect(edFilename, &QLineEdit::textChanged, rbSQLite, [this] { rbSQLite->setChecked(true); });
   connect(acNewDatabaseID, &QAction::triggered, edDatabaseID, [this] { edDatabaseID->setText(CreateGUIDString()); });
   connect(browse, &QPushButton::clicked, this, ShowingErrors([this] { BrowseFilename(); }));
+  // The target file is what every clone needs first.
+  edFilename->setFocus();
 }
 
 void TDBAdminDumpForm::BrowseFilename() {

@@ -13,6 +13,7 @@
 #include "Classes/SQL/ISQLResultSet.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 
+#include <QFile>
 #include <QImage>
 #include <QRect>
 
@@ -123,6 +124,54 @@ TEST_F(DBFrontEndIntegration, BrowseAFolderAndCreateOneWithoutAnyDialog) {
                               : TempPath(QStringLiteral("db-window.png"));
   ASSERT_TRUE(WaitUntil([&] { return Grab(window, picture); }));
   RequestClose(window);
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+}
+
+// "Clone database..." from the window's menu into a new file: the copy opens with the same items.
+TEST_F(DBFrontEndIntegration, TheLibraryClonedFromTheMenuHoldsTheSameItems) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath("station");
+  const QString file = root + "/lib.trdb";
+  const QString copy = TempPath("copy.trdb");
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  MakeLibrary(file);
+  WriteTempFile("station/config/database.ini",
+                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
+                    .toUtf8());
+  const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
+  const QString window = WaitForWindow("^TrevalonDB - ");
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  // The "Database" menu at the window's top left (its popup is one more window of the program),
+  // its first entry.
+  const qsizetype windows = ProgramWindows().size();
+  fDisplay.XDoTool({"mousemove", "--window", window, "30", "8", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+  Keys({"Down", "Return"});
+  const QString dialog = WaitForWindow("^Clone Database$");
+  ASSERT_FALSE(dialog.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"type", "--delay", "20", copy});
+  Keys({"Return"});
+  const QString question = WaitForWindow("Confirmation");
+  ASSERT_FALSE(question.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", question});
+  Keys({"y"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows("^Clone Database$").isEmpty(); }));
+  ASSERT_TRUE(QFile::exists(copy));
+  EXPECT_EQ(FolderNames(copy), FolderNames(file));
+  const auto items = [](const QString& iFile) {
+    const Ref<ISQLResultSet> rows = CreateSQLConnection(SQLiteConnectionString(iFile, {}, {}))
+                                        ->PrepareStatement("SELECT title FROM items ORDER BY idx")
+                                        ->ExecuteQueryPrepared();
+    QStringList titles;
+    for (bool row = rows->First(); row; row = rows->Next()) titles.append(rows->GetString(1));
+    return titles;
+  };
+  EXPECT_EQ(items(copy), QStringList({"Waterloo"}));
+  // A termination signal ends the window without its questions.
+  program->terminate();
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
