@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@ protected:
   void Click(const QString& iWindow, int iX, int iY) const {
     fDisplay.XDoTool(
         {"mousemove", "--window", iWindow, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
-  }
-  // Focuses the window and sends it the keys.
-  void Keys(const QString& iWindow, const QStringList& iKeys) const {
-    fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
-    fDisplay.XDoTool(QStringList{"key", "--delay", "100"} + iKeys);
   }
   void Type(const QString& iText) const { fDisplay.XDoTool({"type", "--delay", "50", iText}); }
   // Replaces the text of the field at the position.
@@ -68,9 +64,9 @@ TEST_F(DBClientProgramIntegration, AConnectionSignedInOnTheDatabasesPagePlaysThe
   const int port = started.match(log).captured(1).toInt();
   ASSERT_NE(port, 0) << log.toStdString();
 
-  // Where the page's Add arrow is, and the kind in its menu, the last one (from the menu's
-  // bottom-right corner); the dialog's host and port
-  // fields, its "Sign in..." button, and its OK (from the bottom-right corner); the utility's Save.
+  // Where the page's Add arrow is and the kind in its menu, the last one; the dialog's host and port
+  // fields and its "Sign in..." button; the dialog's OK and the utility's Save. The menu's item and
+  // the OK and Save buttons are counted from their windows' bottom-right corners.
   constexpr int kAddArrowX = 350, kAddArrowY = 30, kMenuItemLeft = 200, kMenuItemUp = 11;
   constexpr int kHostX = 330, kHostY = 84, kPortX = 320, kPortY = 112, kSignInX = 202, kSignInY = 283;
   constexpr int kDialogOkLeft = 206, kDialogOkUp = 21, kSaveLeft = 138, kSaveUp = 23;
@@ -84,7 +80,7 @@ TEST_F(DBClientProgramIntegration, AConnectionSignedInOnTheDatabasesPagePlaysThe
   Type("Databases");
   const QStringList before = ProgramWindows();
   Click(window, kAddArrowX, kAddArrowY);
-  // The menu is a window of the utility's of its own.
+  // The menu is a window of its own.
   QString menu;
   ASSERT_TRUE(WaitUntil([&] {
     for (const QString& shown : ProgramWindows())
@@ -98,7 +94,7 @@ TEST_F(DBClientProgramIntegration, AConnectionSignedInOnTheDatabasesPagePlaysThe
   Fill(dialog, kHostX, kHostY, "127.0.0.1");
   Fill(dialog, kPortX, kPortY, QString::number(port));
   Click(dialog, kSignInX, kSignInY);
-  // The sign-in dialog opens on the user's name.
+  // The sign-in dialog opens on the login's field.
   const QString signIn = WaitForWindow("^Sign In");
   ASSERT_FALSE(signIn.isEmpty());
   fDisplay.XDoTool({"windowfocus", "--sync", signIn});
@@ -115,7 +111,8 @@ TEST_F(DBClientProgramIntegration, AConnectionSignedInOnTheDatabasesPagePlaysThe
   // Saved without a database ID, the connection offers to fetch it from the server: Yes.
   const QString question = WaitForWindow("^Confirmation");
   ASSERT_FALSE(question.isEmpty());
-  Keys(question, {"alt+y"});
+  fDisplay.XDoTool({"windowfocus", "--sync", question});
+  fDisplay.XDoTool({"key", "alt+y"});
   ASSERT_TRUE(WaitUntil([&] { return Windows("TrevalonDB \\(Internet Client\\) Configuration").isEmpty(); }));
   const QPoint save = fDisplay.FromBottomRight(window, kSaveLeft, kSaveUp);
   Click(window, save.x(), save.y());
