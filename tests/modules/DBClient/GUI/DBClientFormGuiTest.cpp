@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,35 @@ TEST_F(DBClientFormGui, ThePathIsStoredWithOneLeadingSlash) {
     });
     EXPECT_EQ(fConnection->GetPath(), path);
   }
+}
+
+// OK stores the server and the token, and leaves every other setting of the connection as it was.
+TEST_F(DBClientFormGui, OKWritesTheServerAndTheTokenAndNothingElse) {
+  fConnection->SetDatabaseID(fLibraryID);
+  const Ref<IStrings> before = fConnection->GetConfig()->AsStrings();
+  Configure([](TDBClientDatabaseConfigForm& ioForm) {
+    ioForm.edHost->setText("db.example");
+    ioForm.edPort->setValue(8850);
+    ioForm.cbUseSSL->setChecked(true);
+    ioForm.edPath->setText("db");
+    ioForm.edToken->setText("t0ken");
+  }, false);
+  const Ref<IStrings> after = fConnection->GetConfig()->AsStrings();
+
+  QStringList changed;
+  for (int i = 0; i < after->GetCount(); ++i) {
+    const QString key = after->GetName(i);
+    if (before->IndexOfName(key) < 0 || before->GetValue(key) != after->GetValueFromIndex(i)) changed << key;
+  }
+  for (int i = 0; i < before->GetCount(); ++i)
+    if (after->IndexOfName(before->GetName(i)) < 0) changed << before->GetName(i);
+  changed.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(changed, QStringList({"Host", "Path", "Port", "Token", "UseSSL"}));
+  EXPECT_EQ(after->GetValue("Host"), "db.example");
+  EXPECT_EQ(after->GetValue("Port"), "8850");
+  EXPECT_EQ(after->GetValue("UseSSL"), "on");
+  EXPECT_EQ(after->GetValue("Path"), "/db");
+  EXPECT_EQ(after->GetValue("Token"), "t0ken");
 }
 
 TEST_F(DBClientFormGui, SignInFillsTheTokenThatTestLoginAndTheStoragesUse) {
