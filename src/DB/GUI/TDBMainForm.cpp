@@ -589,8 +589,8 @@ void TDBMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   const QString type = iMessage->GetMessageType();
   if (type == QLatin1String("EXECUTE") && iMessage->GetDataCount() > 0)
     ShowingErrors([this, command = iMessage->GetData(0).toString()] { ExecuteCommand(command); })();
-  else if ((type == QLatin1String("PLAYLIST_CHANGE") || type == QLatin1String("PLAYLIST_ITEMCHANGE")) &&
-           iMessage->GetSender() == fPlaylistInfo.Content->GetObjectID())
+  else if (type == QLatin1String("PLAYLIST_CHANGE") || type == QLatin1String("PLAYLIST_ITEMCHANGE"))
+    // The slot playlist is the only playlist the window observes.
     PlaylistContentChanged();
   else if (fPlaylistInfo.Loaded && !fSavingPlaylist &&
            IsPlaylistChangeMessage(iMessage, fDatabase, fSubPlaylist, fPlaylistInfo.VersionInfo, fPlaylistSlot))
