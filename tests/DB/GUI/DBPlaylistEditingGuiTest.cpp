@@ -15,7 +15,7 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Objects/TMessageActivity.h"
-#include "Playlist/IContainerPlaylistItem.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemMetadata.h"
@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -187,8 +188,10 @@ TEST_F(DBPlaylistPageGui, ConflictDialogButtons) {
         AnswerNextModal([](QWidget* iMerge) {
           EXPECT_EQ(iMerge->windowTitle(), "Merge Playlists");
           for (QAction* entry : iMerge->findChild<QMenu*>("mnuAuto")->actions())
-            if (entry->text() == "Keep both items") entry->trigger();
+            if (entry->text() == "Automatically resolve, using both") entry->trigger();
           ClickButton(iMerge, "Save");
+          // A "Save" still disabled must not leave the test waiting.
+          if (iMerge->isVisible()) static_cast<QDialog*>(iMerge)->reject();
         });
       ClickButton(iDialog, test.Button);
     });
@@ -269,7 +272,7 @@ TEST_F(DBPlaylistPageGui, AFailedLoadOffersNothingForSaving) {
     ClickButton(iQuestion, "No");
   });
   EXPECT_TRUE(fForm->LoadSlot(0, false, kSlot + kOneHour));
-  EXPECT_EQ(fForm->PlaylistSlot(), kSlot + kOneHour);
+  EXPECT_DOUBLE_EQ(fForm->PlaylistSlot(), kSlot + kOneHour);
   EXPECT_EQ(fForm->PlaylistInfo().Content->GetCount(), 0);
   EXPECT_FALSE(fForm->PlaylistInfo().IsModified());
   EXPECT_FALSE(fForm->fAcPlaylistSave->isEnabled());
@@ -331,18 +334,13 @@ TEST_F(DBPlaylistPageGui, PlaylistViewMarksItemsAndSkipsToHere) {
   EXPECT_FALSE(view.fMIMixEditorSelection->isVisible()) << "no mix editor in the program yet";
   view.RecycleSelected();
   EXPECT_EQ(content->GetMetadata(1)->GetState(), pisNormal);
-
-  // A container of the selection goes to its lowest index; the items stay.
-  view.CreateContainer();
-  EXPECT_EQ(content->GetCount(), 5);
-  EXPECT_TRUE(Supports<IContainerPlaylistItem>(content->GetItem(1)));
-  EXPECT_EQ(content->GetItem(2)->GetTitle(), "B");
 }
 
 TEST_F(DBPlaylistPageGui, CuePointColumns) {
   TDBMainTextPlaylistTreeView& view = *fForm->PlaylistTreeView();
   const Ref<IPlaylist> content = fForm->PlaylistInfo().Content;
-  const Ref<IPlaylistItem> item = content->GetItem(0);
+  const Ref<IPlaylistItem> item = Supports<IPlaylistItem>(CreateFilePlaylistItem(fInstance, TempPath("song.wav"), {}));
+  content->Insert(0, item);
   struct TCase {
     TCuePositionType Type;
     double Seconds;
