@@ -5,6 +5,7 @@
 #include "Classes/Base/Translate.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QDialog>
 #include <QGuiApplication>
@@ -124,7 +125,8 @@ TAbortRetryIgnore QueryAbortRetryIgnoreDialog(const QString& iText, const QStrin
 }
 
 int ShowChoiceDialog(const QString& iInstruction, const QString& iContent, const QStringList& iButtonCaptions,
-                     int iDefaultButton, TTaskDialogIcon iIcon) {
+                     int iDefaultButton, TTaskDialogIcon iIcon, const QString& iVerificationText,
+                     bool* ioVerification) {
   QDialog dialog(QApplication::activeWindow());
   dialog.setObjectName(QStringLiteral("ChoiceDialog"));
   dialog.setWindowTitle(QApplication::applicationDisplayName());
@@ -159,7 +161,14 @@ int ShowChoiceDialog(const QString& iInstruction, const QString& iContent, const
       button->setFocus();
     }
   }
+  QCheckBox* verification = nullptr;
+  if (!iVerificationText.isEmpty()) {
+    verification = new QCheckBox(iVerificationText, &dialog);
+    verification->setChecked(ioVerification && *ioVerification);
+    layout->addWidget(verification);
+  }
   const int result = dialog.exec();
+  if (verification && ioVerification) *ioVerification = verification->isChecked();
   return result >= 100 ? result - 100 : kChoiceDialogCancelled;
 }
 

@@ -46,9 +46,11 @@ TAbortRetryIgnore QueryAbortRetryIgnoreDialog(const QString& iText, const QStrin
 
 // A task dialog titled with the application's name: the instruction above the content and one
 // command link per caption. Returns the chosen caption's index, or a negative number when the
-// dialog was closed with Escape.
+// dialog was closed with Escape. With iVerificationText a check box of that caption below the
+// buttons starts as *ioVerification and leaves its state there.
 int ShowChoiceDialog(const QString& iInstruction, const QString& iContent, const QStringList& iButtonCaptions,
-                     int iDefaultButton, TTaskDialogIcon iIcon);
+                     int iDefaultButton, TTaskDialogIcon iIcon, const QString& iVerificationText = {},
+                     bool* ioVerification = nullptr);
 inline constexpr int kChoiceDialogCancelled = mrCancel - 100;
 
 // "This is monitor %d." at the centre of each screen in turn.

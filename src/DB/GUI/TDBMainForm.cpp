@@ -1,9 +1,14 @@
 #include "DB/GUI/TDBMainForm.h"
 
+#include "DB/DBTools.h"
 #include "DB/GUI/TDBAdminConfigForm.h"
 #include "DB/GUI/TDBAdvertisingSettingsForm.h"
 #include "DB/GUI/TDBFolderConfigForm.h"
 #include "DB/GUI/TDBMainFormAdapter.h"
+#include "DB/GUI/TDatabasePlaylist.h"
+#include "DB/GUI/TreeViews/TDBMainTextPlaylistTreeView.h"
+#include "DB/SlotTime.h"
+#include "DB/TPlaylistVersionInfo.h"
 #include "DB/GUI/TreeViews/DBBrowserNodes.h"
 #include "DB/GUI/TreeViews/TDBBrowserTreeView.h"
 #include "DB/GUI/TreeViews/TDBItemTreeView.h"
@@ -21,6 +26,7 @@
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
@@ -29,6 +35,7 @@
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/IStandardAttribute.h"
 #include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/TAttribute.h"
@@ -37,6 +44,7 @@
 
 #include <QActionGroup>
 #include <QDropEvent>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -58,6 +66,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -101,6 +110,13 @@ TDBMainForm::TDBMainForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance, c
   fStations = fDatabase->GetStations();
   fStorages = fDatabase->GetStorages();
   fDBAddableItemClasses = iInstance->GetFactory()->GetClasses(IAddablePlaylistItem::IID);
+  fAddableItemClasses = fDBAddableItemClasses;
+  fSubPlaylists = fDatabase->GetSubPlaylists();
+  fPlaylistStandardAttributes = fDatabase->GetPlaylistStandardAttributes();
+  fPlaylistInfo.Content = MakeRef<TDatabasePlaylist>(iInstance, fDatabase->GetUniqueID());
+  fPlaylistInfo.OrigContent = MakeRef<TDatabasePlaylist>(iInstance, fDatabase->GetUniqueID());
+  fPlaylistInfo.VersionInfo = MakeRef<TPlaylistVersionInfo>(iInstance);
+  fPlaylistInfo.Attributes = iInstance->GetFactory()->CreateStrings();
   BuildLayout();
   BuildStations();
   setWindowTitle(Caption());
@@ -108,10 +124,14 @@ TDBMainForm::TDBMainForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance, c
   if (const Ref<IObservable> instance = Supports<IObservable>(iInstance)) MessageQueue().BeginObserve(instance.Get());
   if (const Ref<IObservable> remotes = Supports<IObservable>(iInstance->GetRemoteController()))
     MessageQueue().BeginObserve(remotes.Get());
+  if (const Ref<IObservable> content = Supports<IObservable>(fPlaylistInfo.Content))
+    MessageQueue().BeginObserve(content.Get());
   UpdatePFLControls();
   UpdateActions();
   UpdateStatusText();
   resize(1000, 650);
+  const TDateTime now = Clock().Now();
+  LoadSlot(0, true, SlotOf(DateOf(now), int(std::floor(TimeOf(now) * 24))));
   fLibraryBrowserTree->setFocus();
 }
 
@@ -144,7 +164,8 @@ void TDBMainForm::BuildLayout() {
   auto* toolbar = new QToolBar(this);
   toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  fLibraryPane = new QSplitter(Qt::Horizontal, this);
+  QSplitter* splitter = fLibraryPane;
   auto* left = new QWidget(splitter);
   auto* right = new QWidget(splitter);
   fLibraryItemTreeView = new TDBItemTreeView(right, Instance(), fDatabase);
@@ -276,7 +297,7 @@ void TDBMainForm::BuildLayout() {
   layout->setSpacing(0);
   layout->setMenuBar(menuBar);
   layout->addWidget(toolbar);
-  layout->addWidget(splitter, 1);
+  layout->addWidget(BuildPlaylistPage(), 1);
   layout->addWidget(fStationTabs);
   layout->addWidget(fGroupTabs);
   layout->addWidget(statusBar);
@@ -424,6 +445,10 @@ void TDBMainForm::LoadPreferences() {
   BuildSearchFieldMenu(*mnuSearchFields, fields, false, [this](int) { SearchFieldsChanged(); });
   SetSearchMode(TEnum<TDBSearchMode>::FromKey(
       config.ReadString(kPreferences, section, QStringLiteral("SearchMode"), QStringLiteral("Search")), smSearch));
+  TBacktimingOptions waits;
+  if (config.ReadOnOff(kPreferences, section, QStringLiteral("FixedTimeHardWait"), false)) waits.Include(btoWaitHard);
+  if (config.ReadOnOff(kPreferences, section, QStringLiteral("FixedTimeSoftWait"), false)) waits.Include(btoWaitSoft);
+  SetBacktimingOptions(waits);
 }
 
 void TDBMainForm::SavePreferences() {
@@ -441,6 +466,8 @@ void TDBMainForm::SavePreferences() {
                       fields.Contains(TDatabaseSearchField(field)));
   SaveColumnState(config, kPreferences, QStringLiteral("DBMainLibrary ") + fDatabase->GetDatabaseID(),
                   *fLibraryItemTreeView->header(), QString());
+  config.WriteOnOff(kPreferences, section, QStringLiteral("FixedTimeHardWait"), fBacktimingOptions.Contains(btoWaitHard));
+  config.WriteOnOff(kPreferences, section, QStringLiteral("FixedTimeSoftWait"), fBacktimingOptions.Contains(btoWaitSoft));
 }
 
 void TDBMainForm::RestorePosition() {
@@ -589,8 +616,16 @@ Ref<IProgressIndicator> TDBMainForm::CreateSubIndicator() {
 
 void TDBMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseDBForm::DoProcessMessage(iMessage);
-  if (iMessage->GetMessageType() == QLatin1String("EXECUTE") && iMessage->GetDataCount() > 0)
+  const QString type = iMessage->GetMessageType();
+  if (type == QLatin1String("EXECUTE") && iMessage->GetDataCount() > 0)
     ShowingErrors([this, command = iMessage->GetData(0).toString()] { ExecuteCommand(command); })();
+  else if (type == QLatin1String("PLAYLIST_CHANGE") || type == QLatin1String("PLAYLIST_ITEMCHANGE"))
+    // The slot playlist is the only playlist the window observes.
+    PlaylistContentChanged();
+  else if (fPlaylistInfo.Loaded && !fSavingPlaylist &&
+           IsPlaylistChangeMessage(iMessage, fDatabase, fSubPlaylist, fPlaylistInfo.VersionInfo, fPlaylistSlot))
+    // Another workstation saved the shown hour: its changes join the edited playlist.
+    ShowingErrors([this] { CheckConflictAndSave(); })();
 }
 
 void TDBMainForm::ExecuteCommand(const QString& iCommand) {
@@ -618,9 +653,26 @@ void TDBMainForm::UpdateActions() {
   fLibraryBrowserTree->setEnabled(connected);
   fLibraryItemTreeView->setEnabled(connected);
   edSearch->setEnabled(connected);
+  const bool dj = connected && HasLevel(ulDJ);
+  for (QAction* navigation : {fAcPlaylistPrevious, fAcPlaylistNext, fAcPlaylistSelect, fAcPlaylistExport})
+    navigation->setEnabled(connected);
+  fAcPlaylistSave->setEnabled(dj && fPlaylistInfo.Loaded && fPlaylistInfo.IsModified());
+  fAcPlaylistDelete->setEnabled(dj && fPlaylistInfo.Loaded && fPlaylistTreeView->selectionModel()->hasSelection());
+  fAcPlaylistInsert->setEnabled(dj && fPlaylistInfo.Loaded);
+  btnPlaylistAttributes->setEnabled(dj && fPlaylistInfo.Loaded);
 }
 
 bool TDBMainForm::eventFilter(QObject* iWatched, QEvent* iEvent) {
+  if (iWatched == tcSubPlaylist && iEvent->type() == QEvent::MouseButtonPress) {
+    // The tab changes only after the user agreed to leave the shown playlist.
+    const int index = tcSubPlaylist->tabAt(static_cast<QMouseEvent*>(iEvent)->position().toPoint());
+    ShowingErrors([this, index] { SubPlaylistTabClick(index); })();
+    return true;
+  }
+  if (iWatched == edPlaylistAttributes && iEvent->type() == QEvent::MouseButtonDblClick) {
+    if (btnPlaylistAttributes->isEnabled()) ShowingErrors([this] { EditPlaylistAttributes(); })();
+    return true;
+  }
   if (iWatched == pnlLibraryPFL) {
     if (iEvent->type() == QEvent::DragEnter || iEvent->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(iEvent);

@@ -2,9 +2,11 @@
 
 #include "DB/DBStationGroups.h"
 #include "DB/GUI/TBaseDBForm.h"
+#include "DB/GUI/TPlaylistInfo.h"
 #include "DB/IDBPermissions.h"
 
 #include "Classes/Base/IProgressIndicator.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Formats/TEnum.h"
 #include "Classes/Formats/TrevalonTypes.h"
 
@@ -14,9 +16,12 @@
 class IFactoryClass;
 class IPlaylist;
 class IPlaylistItem;
+class IStandardAttributeList;
 class ISourceControl;
 class IStrings;
 class QAction;
+class QComboBox;
+class QDateEdit;
 class QActionGroup;
 class QObject;
 class QLabel;
@@ -28,9 +33,14 @@ class QPushButton;
 class QSlider;
 class QTabBar;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class TDBBrowserTreeView;
 class TDBItemTreeView;
+class TDBMainTextPlaylistTreeView;
+class TPlaylistMerger;
+class QTabWidget;
+class QSplitter;
 class TEditPlaylistItemForm;
 
 // What the search edit does: ask the database on Enter, or filter the shown rows while typing.
@@ -164,6 +174,70 @@ public:
   QAction* fAcShowItemColors[3];
   QAction* fAcRecursiveFolders;
 
+  // The "Playlist" page: the stored playlist of one slot (a date and a whole hour; hour 0 is the
+  // day itself) of one sub-playlist of the current station (TDBMainForm_Playlist.cpp).
+  QTabWidget* Pages() const { return fPages; }
+  void ShowPlaylistPage();
+  TDBMainTextPlaylistTreeView* PlaylistTreeView() const { return fPlaylistTreeView; }
+  const TPlaylistInfo& PlaylistInfo() const { return fPlaylistInfo; }
+  TDateTime PlaylistSlot() const { return fPlaylistSlot; }
+  int SubPlaylist() const { return fSubPlaylist; }
+  QDateEdit* PlaylistDate() const { return dtpPlaylistDate; }
+  QComboBox* PlaylistHour() const { return cbPlaylistHour; }
+  QTabBar* SubPlaylistTabs() const { return tcSubPlaylist; }
+  QLineEdit* PlaylistAttributesText() const { return edPlaylistAttributes; }
+  // Loads the slot and sub-playlist; without iForce nothing happens for the shown ones, and
+  // nothing when the user cancels saving the modified playlist. True when it was (re)loaded.
+  bool LoadSlot(int iSubPlaylist, bool iForce, TDateTime iSlot);
+  // Asks "Playlist has been modified. Save it?" when it is; false when the user cancels.
+  bool QuerySaveModified();
+  void ShowSlotInSelectors();
+  // The date picker's day plus the hour box's hour.
+  void PlaylistDateChange();
+  void PlaylistPrevious();
+  void PlaylistNext();
+  void SubPlaylistTabClick(int iIndex);
+  // "Go To...": the week grid.
+  void PlaylistSelect();
+  // Saves with a version check; another user's save is merged in first (CheckConflictAndSave).
+  // False when nothing was saved.
+  bool PlaylistSave();
+  // Merges the stored playlist of the slot into Content; true when Content now holds both.
+  bool CheckConflictAndSave();
+  // The version stamped with this user, computer and the current time.
+  void StampVersionInfo(const Ref<IPlaylistVersionInfo>& ioVersionInfo);
+  // Saves many slots of the sub-playlist; an existing one is overwritten with iOverwrite, else the
+  // user decides ("Overwrite existing playlists").
+  void SaveSlotPlaylists(int iSubPlaylist, const std::vector<std::pair<TDateTime, Ref<IPlaylist>>>& iPlaylists,
+                         bool iOverwrite);
+  void EditPlaylistAttributes();
+  void UpdateAttributesText();
+  void PlaylistDelete();
+  void PlaylistInsertMenuClick(int iClassIndex);
+  void SetBacktimingOptions(TBacktimingOptions iOptions);
+  TBacktimingOptions BacktimingOptions() const { return fBacktimingOptions; }
+  void PlaylistImportSingle();
+  void PlaylistImportMulti();
+  void PlaylistExportSingle();
+  void PlaylistExportMulti();
+  QAction* fAcPlaylistPrevious;
+  QAction* fAcPlaylistNext;
+  QAction* fAcPlaylistSelect;
+  QAction* fAcPlaylistSave;
+  QAction* fAcPlaylistDelete;
+  QAction* fAcPlaylistMixEditor;
+  QAction* fAcPlaylistInsert;
+  QAction* fAcPlaylistImport;
+  QAction* fAcPlaylistImportSingle;
+  QAction* fAcPlaylistImportMulti;
+  QAction* fAcPlaylistImportContents;
+  QAction* fAcPlaylistExport;
+  QAction* fAcPlaylistExportSingle;
+  QAction* fAcPlaylistExportMulti;
+  QAction* fAcWaitHard;
+  QAction* fAcWaitSoft;
+  QPushButton* btnPlaylistAttributes;
+
   // Status bar.
   void UpdateStatusText();
   QString StatusText() const;
@@ -211,7 +285,34 @@ private:
   void LoadNeighbour(TEditPlaylistItemForm& iDialog, int iStep);
   TEditPlaylistItemForm* OpenItemDialog(const Ref<IPlaylistItem>& iItem, bool iNew);
 
+  QWidget* BuildPlaylistPage();
+  void BuildPlaylistActions(QToolBar& ioToolbar);
+  void PlaylistPageChanged();
+  // Content changed: whether it still equals what was loaded or saved.
+  void PlaylistContentChanged();
+  // The merge of the stored playlist into Content, asking the user about conflicting items.
+  bool MergeStoredPlaylist(TPlaylistMerger& ioMerger, const Ref<IPlaylistVersionInfo>& iTheirs);
+
   const bool fSubWindow;
+  TPlaylistInfo fPlaylistInfo;
+  TDateTime fPlaylistSlot = 0;
+  int fSubPlaylist = -1;
+  TBacktimingOptions fBacktimingOptions;
+  Ref<IStrings> fSubPlaylists;
+  Ref<IStandardAttributeList> fPlaylistStandardAttributes;
+  std::vector<Ref<IFactoryClass>> fAddableItemClasses;
+  bool fShowingSlot = false;
+  // A save or merge of the slot playlist is running (its dialogs serve events meanwhile).
+  bool fSavingPlaylist = false;
+  QTabWidget* fPages;
+  QSplitter* fLibraryPane;
+  QSplitter* fPlaylistSplitter;
+  QWidget* fLibraryPage;
+  TDBMainTextPlaylistTreeView* fPlaylistTreeView;
+  QDateEdit* dtpPlaylistDate;
+  QComboBox* cbPlaylistHour;
+  QTabBar* tcSubPlaylist;
+  QLineEdit* edPlaylistAttributes;
   Ref<IDBPermissions> fPermissions;
   Ref<IStrings> fStations;
   TDBStationGroupArray fStationGroups;

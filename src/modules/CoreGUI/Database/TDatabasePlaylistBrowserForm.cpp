@@ -1,5 +1,6 @@
 #include "modules/CoreGUI/Database/TDatabasePlaylistBrowserForm.h"
 
+#include "DB/SlotTime.h"
 #include "GUI/Editors/TTextPlaylistTreeView.h"
 #include "GUI/PlaylistRoutines.h"
 #include "GUI/TPngImageList.h"
@@ -34,19 +35,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-// Slots are whole hours; the arithmetic on days must not leave one a hair before its hour.
-TDateTime DatabasePlaylistWholeHour(TDateTime iValue) {
-  return std::round(iValue * 24) / 24;
-}
-
-int DatabasePlaylistHourOf(TDateTime iSlot) {
-  return int(std::lround((iSlot - std::floor(iSlot)) * 24)) % 24;
-}
-
-}  // namespace
 
 const TBrowserFormClass& TDatabasePlaylistBrowserForm::FormClassInfo() {
   static const auto info = TBrowserFormClass::Declare<TDatabasePlaylistBrowserForm, TBasePlaylistBrowserForm>(
@@ -182,8 +170,8 @@ TDateTime TDatabasePlaylistBrowserForm::CurrentSlot() const {
 }
 
 void TDatabasePlaylistBrowserForm::LoadSlot(TDateTime iSlot) {
-  iSlot = DatabasePlaylistWholeHour(iSlot);
-  const int hour = DatabasePlaylistHourOf(iSlot);
+  iSlot = SlotWholeHour(iSlot);
+  const int hour = SlotHourOf(iSlot);
   fPlaylistSlot = iSlot;
   fShowingSlot = true;
   dtpPlaylistDate->setDate(DateTimeToQDateTime(DateOf(iSlot)).date());

@@ -1,0 +1,241 @@
+#include "TDBLibraryGuiTest.h"
+
+#include "DB/GUI/TDBBatchPlaylistExportForm.h"
+#include "DB/GUI/TDBBatchPlaylistImportForm.h"
+#include "DB/GUI/TDBSelectPlaylistForm.h"
+
+#include "ModalAnswer.h"
+
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TDateTime.h"
+#include "Classes/Config/IConfiguration.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Monday 2026-03-02.
+constexpr TDateTime kGridMonday = 46083;
+
+struct TItemSpec {
+  QString Title;
+  double Duration = 60;
+  TTiming Timing = timNormal;
+  TDateTime FixTime = 0;
+};
+
+Ref<IPlaylist> SpecPlaylist(const Ref<IInstanceData>& iInstance, const std::vector<TItemSpec>& iItems) {
+  const Ref<IPlaylist> playlist = CreatePlaylist(iInstance);
+  for (const TItemSpec& spec : iItems) {
+    const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(iInstance);
+    item->SetTitle(spec.Title);
+    item->SetDuration(spec.Duration);
+    item->SetTiming(spec.Timing);
+    item->SetFixTime(spec.FixTime);
+    playlist->Add(item);
+  }
+  return playlist;
+}
+
+QStringList TitlesOf(const Ref<IPlaylist>& iPlaylist) {
+  QStringList titles;
+  for (int index = 0; index < iPlaylist->GetCount(); ++index) titles << iPlaylist->GetItem(index)->GetTitle();
+  return titles;
+}
+
+}  // namespace
+
+// "Select Playlist" on the library.
+class DBWeekGridGui : public TDBLibraryGuiTest {
+protected:
+  void TearDown() override {
+    fForm.reset();
+    TDBLibraryGuiTest::TearDown();
+  }
+  void Open(TDateTime iSlot = kGridMonday + 2 + 14 * kOneHour) {
+    fForm = std::make_unique<TDBSelectPlaylistForm>(nullptr, fInstance, fLibrary, 0, iSlot);
+    fForm->show();
+  }
+  std::unique_ptr<TDBSelectPlaylistForm> fForm;
+};
+
+TEST_F(DBWeekGridGui, AnEmptyWeekIsAllRedAndEmpty) {
+  Open();
+  for (int mode : {TDBSelectPlaylistForm::vmDuration, TDBSelectPlaylistForm::vmErrorCheck}) {
+    fForm->SetViewMode(mode);
+    int empty = 0;
+    for (int day = 1; day <= 7; ++day)
+      for (int hour = 0; hour < 24; ++hour)
+        if (!fForm->CellHasPlaylist(day, hour) && fForm->CellIcon(day, hour) == TDBSelectPlaylistForm::giEmpty &&
+            fForm->CellText(day, hour).isEmpty())
+          ++empty;
+    EXPECT_EQ(empty, 168) << mode;
+  }
+}
+
+TEST_F(DBWeekGridGui, DurationsAgainstTheTargetAndErrorChecks) {
+  ASSERT_EQ(fLibrary->GetSubPlaylists()->GetData(0), 3600u);
+  fLibrary->SavePlaylist(kGridMonday + 6 * kOneHour, 0, SpecPlaylist(fInstance, {{"short", 58 * 60}}));
+  fLibrary->SavePlaylist(kGridMonday + 7 * kOneHour, 0, SpecPlaylist(fInstance, {{"full", 3600}}));
+  Open();
+  fForm->SetViewMode(TDBSelectPlaylistForm::vmDuration);
+  struct TCase {
+    int Hour;
+    QString Text;
+    TDBSelectPlaylistForm::TGridIcon Icon;
+  } cases[] = {{6, "0:58:00", TDBSelectPlaylistForm::giError},
+               {7, "1:00:00", TDBSelectPlaylistForm::giOK},
+               {8, "", TDBSelectPlaylistForm::giEmpty}};
+  for (const TCase& test : cases) {
+    EXPECT_EQ(fForm->CellText(1, test.Hour), test.Text) << test.Hour;
+    EXPECT_EQ(fForm->CellIcon(1, test.Hour), test.Icon) << test.Hour;
+  }
+  fForm->SetViewMode(TDBSelectPlaylistForm::vmErrorCheck);
+  EXPECT_EQ(fForm->CellIcon(1, 7), TDBSelectPlaylistForm::giUnknown);
+  fForm->ErrorCheck(1, 1, 0, 23);
+  EXPECT_NE(fForm->CellIcon(1, 7), TDBSelectPlaylistForm::giUnknown);
+  EXPECT_TRUE(fForm->Data(1, 7).Errors);
+  EXPECT_FALSE(fForm->Data(1, 8).Errors) << "no check without a playlist";
+}
+
+TEST_F(DBWeekGridGui, AViewModeTooLargeFallsBackToTheLastTab) {
+  fInstance->GetConfig()->WriteInteger("preferences", "DBSelectPlaylist " + fLibrary->GetUniqueID(), "ViewMode", 99);
+  Open();
+  EXPECT_EQ(fForm->ViewMode(), fForm->tsViewMode->count() - 1);
+}
+
+TEST_F(DBWeekGridGui, PagingKeepsDayAndHour) {
+  Open();
+  EXPECT_EQ(fForm->Week(), kGridMonday);
+  EXPECT_EQ(fForm->SelectedSlot(), kGridMonday + 2 + 14 * kOneHour);
+  fForm->NextWeek();
+  EXPECT_EQ(fForm->SelectedSlot(), kGridMonday + 9 + 14 * kOneHour);
+  fForm->PreviousWeek();
+  fForm->PreviousWeek();
+  EXPECT_EQ(fForm->SelectedSlot(), kGridMonday - 5 + 14 * kOneHour);
+}
+
+TEST_F(DBWeekGridGui, DeletesByScopeAndOnlyForDJs) {
+  for (int day = 0; day < 2; ++day)
+    for (int hour : {5, 6})
+      fLibrary->SavePlaylist(kGridMonday + day + hour * kOneHour, 0, SpecPlaylist(fInstance, {{"x"}}));
+  Open(kGridMonday + 5 * kOneHour);
+  EXPECT_TRUE(fForm->miDeleteSlot->isVisible());
+  struct TCase {
+    int Scope;
+    int Left;
+  } cases[] = {{0, 3}, {1, 2}, {2, 0}};
+  for (const TCase& test : cases) {
+    AnswerNextModal([](QWidget* iDialog) { ClickButton(iDialog, "Yes"); });
+    fForm->Delete(test.Scope);
+    int left = 0;
+    for (int day = 1; day <= 7; ++day)
+      for (int hour = 0; hour < 24; ++hour) left += fForm->CellHasPlaylist(day, hour) ? 1 : 0;
+    EXPECT_EQ(left, test.Left) << test.Scope;
+  }
+  fForm.reset();
+  fLibrary->SetLimitUserLevel(ulStudio);
+  fLibrary->SetActive(false);
+  fLibrary->SetActiveSync();
+  Open();
+  for (QAction* erase : {fForm->miDeleteSlot, fForm->miDeleteDay, fForm->miDeleteWeek}) EXPECT_FALSE(erase->isVisible());
+}
+
+// The batch playlist import's split rules and the batch export.
+class DBBatchPlaylistGui : public TDBLibraryGuiTest {};
+
+TEST_F(DBBatchPlaylistGui, SplitRules) {
+  const TDateTime six = kGridMonday + 6 * kOneHour;
+  struct TCase {
+    const char* Name;
+    TPlaylistSplitMode Mode;
+    QString Text;
+    std::vector<std::vector<TItemSpec>> Inputs;
+    // Per output: its slot and titles.
+    std::vector<std::pair<TDateTime, QStringList>> Outputs;
+  } cases[] = {
+      {"duration: an item crossing the hour stays, the next opens one",
+       smDuration,
+       {},
+       {{{"a", 1800}, {"b", 2400}, {"c", 600}}},
+       {{six, {"a", "b"}}, {six + kOneHour, {"c"}}}},
+      {"fixed time 07:00 hard starts the hour, 07:30 soft does not",
+       smFixedTime,
+       {},
+       {{{"a"}, {"seven", 60, timHard, 7 * kOneHour}, {"half", 60, timSoft, 7.5 * kOneHour}}},
+       {{six, {"a"}}, {six + kOneHour, {"seven", "half"}}}},
+      {"fixed time before the running hour moves to the next day",
+       smFixedTime,
+       {},
+       {{{"a"}, {"five", 60, timHard, 5 * kOneHour}}},
+       {{six, {"a"}}, {kGridMonday + 1 + 5 * kOneHour, {"five"}}}},
+      {"title in any case",
+       smTitle,
+       "news",
+       {{{"intro"}, {"Morning NEWS"}, {"song"}}, {{"the news"}}},
+       {{six, {"intro"}}, {six + kOneHour, {"Morning NEWS", "song"}}, {six + 2 * kOneHour, {"the news"}}}},
+      {"exact title", smExactTitle, "news", {{{"intro"}, {"News"}, {"news"}}}, {{six, {"intro", "News"}}, {six + kOneHour, {"news"}}}},
+      {"none: one hour per input", smNone, {}, {{{"a"}}, {{"b"}}}, {{six, {"a"}}, {six + kOneHour, {"b"}}}},
+      {"automatic builds nothing", smAutomatic, {}, {{{"a"}}}, {}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    std::vector<Ref<IPlaylist>> inputs;
+    for (const auto& input : test.Inputs) inputs.push_back(SpecPlaylist(fInstance, input));
+    const TOutputPlaylistInfos outputs =
+        TDBBatchPlaylistImportForm::SplitPlaylists(fInstance, inputs, test.Mode, test.Text, 3600, six);
+    ASSERT_EQ(outputs.size(), test.Outputs.size());
+    for (std::size_t index = 0; index < outputs.size(); ++index) {
+      EXPECT_NEAR(outputs[index].Slot, test.Outputs[index].first, 1e-9) << index;
+      EXPECT_EQ(TitlesOf(outputs[index].Playlist), test.Outputs[index].second) << index;
+    }
+    if (test.Mode == smFixedTime) {
+      EXPECT_EQ(outputs.back().Playlist->GetItem(0)->GetTiming(), timNormal);
+    }
+  }
+}
+
+TEST_F(DBBatchPlaylistGui, AutomaticKeepsOKDisabledAndGeneratedHoursAreSaved) {
+  TDBBatchPlaylistImportForm dialog(nullptr, fInstance, fLibrary,
+                                    {SpecPlaylist(fInstance, {{"a"}}), SpecPlaylist(fInstance, {{"b"}})},
+                                    kGridMonday + 6 * kOneHour, 0);
+  dialog.SetSplitMode(smAutomatic);
+  dialog.Generate();
+  EXPECT_FALSE(dialog.btnOK->isEnabled());
+  dialog.SetSplitMode(smNone);
+  dialog.Generate();
+  ASSERT_TRUE(dialog.btnOK->isEnabled());
+  dialog.SaveOutputs();
+  EXPECT_EQ(TitlesOf(fLibrary->GetPlaylist(kGridMonday + 6 * kOneHour, 0)), QStringList({"a"}));
+  EXPECT_EQ(TitlesOf(fLibrary->GetPlaylist(kGridMonday + 7 * kOneHour, 0)), QStringList({"b"}));
+  EXPECT_THROW(TDBBatchPlaylistImportForm(nullptr, fInstance, fLibrary, std::vector<Ref<IPlaylist>>{}, kGridMonday, 0),
+               Exception);
+}
+
+TEST_F(DBBatchPlaylistGui, ExportsTheTickedHoursOfEachDay) {
+  const QString folder = TempPath("export");
+  QDir().mkpath(folder);
+  TDBBatchPlaylistExportForm dialog(nullptr, fInstance, fLibrary, kGridMonday + 6 * kOneHour, 0);
+  ASSERT_GT(dialog.cbFileFormat->count(), 0);
+  dialog.SetFirstDay(kGridMonday);
+  dialog.SetLastDay(kGridMonday + 2);
+  dialog.SetHours(0, 23, false);
+  dialog.SetHours(6, 9, true);
+  dialog.edOutputFolder->setText(folder);
+  EXPECT_EQ(dialog.edFilenameFormat->text(), "%Y-%M-%D-%h");
+  dialog.Export();
+  const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+  ASSERT_EQ(files.size(), 12) << files.join(", ").toStdString();
+  EXPECT_TRUE(files.first().startsWith("2026-03-02-06")) << files.first().toStdString();
+  EXPECT_TRUE(files.last().startsWith("2026-03-04-09")) << files.last().toStdString();
+}
