@@ -1,6 +1,8 @@
 #include "DB/GUI/TDBMainForm.h"
 
+#include "DB/GUI/TDBImportFilesForm.h"
 #include "DB/GUI/TDBMainFormAdapter.h"
+#include "DB/GUI/TDBSyncForm.h"
 #include "DB/GUI/TreeViews/DBBrowserNodes.h"
 #include "DB/GUI/TreeViews/TDBBrowserTreeView.h"
 #include "DB/GUI/TreeViews/TDBItemTreeView.h"
@@ -121,6 +123,14 @@ TDBMainForm::~TDBMainForm() {
   // Open item dialogs go with the window; their release handlers must not reach it any more.
   const std::vector<TEditPlaylistItemForm*> dialogs = fEditItemForms;
   fEditItemForms.clear();
+  for (TDBImportFilesForm* form : fImportFilesForms) form->OnRelease = nullptr;
+  // Synchronisation windows have no owner: they go with the window.
+  const std::vector<TDBSyncForm*> syncForms = fDBSyncForms;
+  fDBSyncForms.clear();
+  for (TDBSyncForm* form : syncForms) {
+    form->OnRelease = nullptr;
+    delete form;
+  }
   for (TEditPlaylistItemForm* dialog : dialogs) delete dialog;
   SaveFormPosition(Instance(), QStringLiteral("DBMain"), *this);
 }
@@ -148,6 +158,13 @@ void TDBMainForm::BuildLayout() {
   fLibraryItemTreeView->OnDoubleClick = [this] { ShowingErrors([this] { LibraryDblClick(); })(); };
   fLibraryItemTreeView->OnEditItem = [this] { EditSelectedItem(); };
   fLibraryItemTreeView->OnDuplicateItem = [this] { DuplicateItem(); };
+  fLibraryItemTreeView->OnImportEditedFile = [this](const Ref<IPlaylist>& iItems, const QString& iFolder) {
+    ImportEditedFile(iItems, iFolder);
+  };
+  fLibraryItemTreeView->OnDropFiles = [this](const Ref<IStrings>& iFiles) {
+    // Only users above folder managers take files into the library.
+    if (HasLevel(ulManager)) ShowingErrors([this, iFiles] { ItemViewDropFiles(iFiles); })();
+  };
   fLibraryItemTreeView->OnSelectionChange = [this] { UpdateStatusText(); };
   fLibraryItemTreeView->SetOnContentChange([this] { UpdateStatusText(); });
   LoadColumnState(*Instance()->GetConfig(), kPreferences, QStringLiteral("DBMainLibrary ") + fDatabase->GetDatabaseID(),
@@ -230,7 +247,10 @@ void TDBMainForm::BuildLayout() {
   // The voice-track recorder comes with the voice-tracking module.
   fAcVoiceTracking = action(Translate("VT"), [] {});
   fAcVoiceTracking->setVisible(false);
+  fAcImportFiles = action(Translate("Import Files..."), [this] { ImportFilesExecute(); });
   fNewItemMenu = new QMenu(this);
+  fNewItemMenu->addAction(fAcImportFiles);
+  fNewItemMenu->addSeparator();
   fNewItemMenu->addAction(fAcLibraryAddRemoteFile);
   fNewItemMenu->addSeparator();
   BuildFactoryClassMenu(*fNewItemMenu, fDBAddableItemClasses,
@@ -244,6 +264,13 @@ void TDBMainForm::BuildLayout() {
   if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(fAcLibraryNewItem)))
     button->setPopupMode(QToolButton::InstantPopup);
   toolbar->addAction(fAcLibraryDeleteItem);
+  BuildSynchronizeMenu();
+  auto* synchronize = new QAction(Translate("Synchronize"), this);
+  synchronize->setMenu(fSynchronizeMenu);
+  synchronize->setVisible(HasLevel(ulManager));
+  toolbar->addAction(synchronize);
+  if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(synchronize)))
+    button->setPopupMode(QToolButton::InstantPopup);
   toolbar->addAction(fAcLibraryReload);
 
   BuildMenus(*menuBar);

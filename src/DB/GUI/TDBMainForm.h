@@ -30,7 +30,9 @@ class QTabBar;
 class QTimer;
 class QToolButton;
 class TDBBrowserTreeView;
+class TDBImportFilesForm;
 class TDBItemTreeView;
+class TDBSyncForm;
 class TEditPlaylistItemForm;
 
 // What the search edit does: ask the database on Enter, or filter the shown rows while typing.
@@ -119,6 +121,25 @@ public:
   void ReloadLibrary();
   void SetShowItemColors(int iMode);
 
+  // Audio files (TDBMainForm_Files.cpp).
+  // "Import Files...": the chosen files into the browser's focused folder.
+  void ImportFilesExecute();
+  // Files dropped on the item list: into the focused folder or the unsorted node, else no folder.
+  void ItemViewDropFiles(const Ref<IStrings>& iFiles);
+  // A playlist of the files in a new import files window beside this one.
+  void ImportFilesIntoFolder(const Ref<IStrings>& iFiles, const QString& iFolder);
+  // The items in a new import files window beside this one; the list reloads when it imported.
+  TDBImportFilesForm* OpenImportFilesForm(const Ref<IPlaylist>& iItems, const QString& iFolder);
+  const std::vector<TDBImportFilesForm*>& ImportFilesForms() const { return fImportFilesForms; }
+  QAction* fAcImportFiles;
+  // "Synchronize": one entry per storage, disabled for a storage that is no local folder and on a
+  // connection not served in this process.
+  QMenu* SynchronizeMenu() const { return fSynchronizeMenu; }
+  // The storage's synchronisation window, brought to front when it is open; a storage whose location
+  // is no local folder is refused with a message.
+  void OpenStorageSync(const QString& iStorageID);
+  const std::vector<TDBSyncForm*>& SyncForms() const { return fDBSyncForms; }
+
   // Remote commands: "DB EDIT <ID>" opens the item's properties, "VT OPEN" records a voice track
   // when this is the active window.
   void ExecuteCommand(const QString& iCommand);
@@ -202,6 +223,11 @@ private:
   // The previous or next row of the dialog's item, wrapping at the ends, loaded into the dialog.
   void LoadNeighbour(TEditPlaylistItemForm& iDialog, int iStep);
   TEditPlaylistItemForm* OpenItemDialog(const Ref<IPlaylistItem>& iItem, bool iNew);
+  void ImportFilesFormReleased(TDBImportFilesForm& iForm);
+  void BuildSynchronizeMenu();
+  void SyncFormReleased(TDBSyncForm& iForm);
+  // The edited copy of an item, imported over it in a modal import files window.
+  void ImportEditedFile(const Ref<IPlaylist>& iItems, const QString& iDefaultFolder);
 
   const bool fSubWindow;
   Ref<IDBPermissions> fPermissions;
@@ -212,6 +238,9 @@ private:
   bool fFirstShow = true;
   std::vector<Ref<IFactoryClass>> fDBAddableItemClasses;
   std::vector<TEditPlaylistItemForm*> fEditItemForms;
+  std::vector<TDBImportFilesForm*> fImportFilesForms;
+  std::vector<TDBSyncForm*> fDBSyncForms;
+  QMenu* fSynchronizeMenu;
   TDBSearchMode fSearchMode = smSearch;
   TDatabaseSearchFields fCurrentSearchFields;
   bool fCurrentSearchFieldsValid = false;
