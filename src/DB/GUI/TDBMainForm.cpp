@@ -158,6 +158,9 @@ void TDBMainForm::BuildLayout() {
   fLibraryItemTreeView->OnDoubleClick = [this] { ShowingErrors([this] { LibraryDblClick(); })(); };
   fLibraryItemTreeView->OnEditItem = [this] { EditSelectedItem(); };
   fLibraryItemTreeView->OnDuplicateItem = [this] { DuplicateItem(); };
+  fLibraryItemTreeView->OnReplaceDummyByFile = [this] { ShowingErrors([this] { ReplaceDummyByFile(); })(); };
+  fLibraryItemTreeView->OnReplaceFileByDummy = [this] { ShowingErrors([this] { ReplaceFileByDummy(); })(); };
+  fLibraryItemTreeView->OnReplaceFileByFile = [this] { ShowingErrors([this] { ReplaceFileByFile(); })(); };
   fLibraryItemTreeView->OnImportEditedFile = [this](const Ref<IPlaylist>& iItems, const QString& iFolder) {
     ImportEditedFile(iItems, iFolder);
   };

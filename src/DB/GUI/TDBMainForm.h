@@ -140,6 +140,25 @@ public:
   void OpenStorageSync(const QString& iStorageID);
   const std::vector<TDBSyncForm*>& SyncForms() const { return fDBSyncForms; }
 
+  // Replacing files and dummies (TDBMainForm_Replace.cpp). Each is true when it stored something.
+  // An audio file chosen in the open dialog as a new file item; refused (with the existing item's
+  // ID) when the file is an item of this library already.
+  bool PickReplacementFile(Ref<IPlaylistItem>& oItem);
+  // The old item (a dummy or an item whose file is missing) on a chosen file: stored directly when
+  // the file lies in a storage, else uploaded through the import files dialog in replace mode.
+  bool ReplaceByFile(const Ref<IPlaylistItem>& iOldItem, Ref<IPlaylistItem>& oNewItem);
+  // A copy of the item's local file in a chosen place, recorded in the attribute that the
+  // database's "ArchivedFilenamesAttribute" names.
+  bool SaveCopyOfFile(const Ref<IPlaylistItem>& iItem);
+  // The item as a dummy, after the user chose to keep a copy or not: the dummy is stored before
+  // the audio file is deleted, so a failed save keeps the file.
+  bool ConvertToDummy(const Ref<IPlaylistItem>& iItem, Ref<IPlaylistItem>& oDummy);
+  // The item list's "Upload audio file for dummy", "Convert into dummy" and "Replace audio file"
+  // (which picks the new file before it converts, so a cancelled pick loses nothing).
+  void ReplaceDummyByFile();
+  void ReplaceFileByDummy();
+  void ReplaceFileByFile();
+
   // Remote commands: "DB EDIT <ID>" opens the item's properties, "VT OPEN" records a voice track
   // when this is the active window.
   void ExecuteCommand(const QString& iCommand);
@@ -224,6 +243,8 @@ private:
   void LoadNeighbour(TEditPlaylistItemForm& iDialog, int iStep);
   TEditPlaylistItemForm* OpenItemDialog(const Ref<IPlaylistItem>& iItem, bool iNew);
   void ImportFilesFormReleased(TDBImportFilesForm& iForm);
+  // The second half of ReplaceByFile, on a file already picked.
+  bool StoreReplacement(const Ref<IPlaylistItem>& iOldItem, const Ref<IPlaylistItem>& iNewItem);
   void BuildSynchronizeMenu();
   void SyncFormReleased(TDBSyncForm& iForm);
   // The edited copy of an item, imported over it in a modal import files window.
