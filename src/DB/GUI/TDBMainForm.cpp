@@ -26,6 +26,8 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Instance/IScriptingModule.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Objects/IFactoryClass.h"
@@ -301,6 +303,18 @@ void TDBMainForm::BuildLayout() {
 
 void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
   QMenu* database = ioMenuBar.addMenu(Translate("Database"));
+  const auto entry = [this](QMenu& ioMenu, const QString& iCaption, std::function<void()> iDo) {
+    QAction* result = ioMenu.addAction(iCaption);
+    connect(result, &QAction::triggered, this, [iDo = std::move(iDo)] { ShowingErrors(iDo)(); });
+    return result;
+  };
+  QMenu* exportMenu = database->addMenu(Translate("Export"));
+  entry(*exportMenu, Translate("Export Entire Library..."), [this] { ExportLibrary(); });
+  entry(*exportMenu, Translate("Export Current View..."), [this] { ExportCurrentView(); });
+  entry(*exportMenu, Translate("Export Selection..."), [this] { ExportSelection(); });
+  fAcLibraryImport = entry(*database, Translate("Import..."), [this] { LibraryImportExecute(); });
+  fAcDatabaseRunScript = entry(*database, Translate("Run Script..."), [this] { RunScriptExecute(); });
+  fAcDatabaseRunScript->setVisible(static_cast<bool>(GetModule<IScriptingModule>(Instance(), false)));
   database->addAction(fAcDatabaseClose);
   fStationMenu = ioMenuBar.addMenu(Translate("Station"));
   QMenu* view = ioMenuBar.addMenu(Translate("View"));

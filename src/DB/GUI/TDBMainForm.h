@@ -11,7 +11,10 @@
 #include <functional>
 #include <vector>
 
+class IDBLibraryExporter;
+class IDBLibraryImporter;
 class IFactoryClass;
+class IPersistentArray;
 class IPlaylist;
 class IPlaylistItem;
 class ISourceControl;
@@ -159,6 +162,26 @@ public:
   void ReplaceFileByDummy();
   void ReplaceFileByFile();
 
+  // Exchange with other systems (TDBMainForm_Exchange.cpp).
+  // "Select Export Format" among the registered exporters, the last one preselected with its
+  // settings ("preferences", "DBMainExport <database ID>"); another one starts from empty settings.
+  bool SelectLibraryExporter(Ref<IDBLibraryExporter>& oExporter, Ref<IStrings>& oSettings);
+  // "Export Entire Library...", "Export Current View..." and "Export Selection...".
+  void ExportLibrary();
+  void ExportCurrentView();
+  void ExportSelection();
+  // "Import...": a file of a registered importer's format, shown in the import preview and saved
+  // as the user chose there; "There aren't any database import filters available." without one.
+  bool SelectLibraryImportFile(Ref<IDBLibraryImporter>& oImporter, QString& oFilename);
+  void LibraryImportExecute();
+  // The preview of an import's items, then the modified ones saved and, when chosen, the new ones
+  // added to the chosen folder with the chosen type; the list reloads also after a failure.
+  void SaveImportedItems(const Ref<IPlaylist>& iModified, const Ref<IPlaylist>& iNew);
+  // "Run Script...", with the scripting module only.
+  void RunScriptExecute();
+  QAction* fAcLibraryImport;
+  QAction* fAcDatabaseRunScript;
+
   // Remote commands: "DB EDIT <ID>" opens the item's properties, "VT OPEN" records a voice track
   // when this is the active window.
   void ExecuteCommand(const QString& iCommand);
@@ -243,6 +266,8 @@ private:
   void LoadNeighbour(TEditPlaylistItemForm& iDialog, int iStep);
   TEditPlaylistItemForm* OpenItemDialog(const Ref<IPlaylistItem>& iItem, bool iNew);
   void ImportFilesFormReleased(TDBImportFilesForm& iForm);
+  QString ExportSection() const;
+  void ExportRows(const Ref<IPersistentArray>& iItems, const QString& iNoneMessage);
   // The second half of ReplaceByFile, on a file already picked.
   bool StoreReplacement(const Ref<IPlaylistItem>& iOldItem, const Ref<IPlaylistItem>& iNewItem);
   void BuildSynchronizeMenu();

@@ -1,5 +1,6 @@
 #include "TDBLibraryGuiTest.h"
 
+#include "DB/GUI/TDBImportPreviewForm.h"
 #include "DB/GUI/TDBMainForm.h"
 
 #include "ModalAnswer.h"
@@ -8,13 +9,17 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IFactory.h"
 #include "Playlist/IFilePlaylistItem.h"
+#include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 
 #include <gtest/gtest.h>
@@ -160,6 +165,45 @@ TEST_F(DBLibraryFilesGui, AURLStorageIsNotSynchronisable) {
     EXPECT_EQ(error.Message(), "The storage http://127.0.0.1:1/files/ is not a directory and cannot be synchronized.");
   }
   EXPECT_TRUE(fForm->SyncForms().empty());
+}
+
+TEST_F(DBLibraryFilesGui, WithoutImportersNothingIsImported) {
+  try {
+    fForm->LibraryImportExecute();
+    ADD_FAILURE() << "imported";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "There aren't any database import filters available.");
+  }
+}
+
+// The import preview decides what is saved: the modified items always, the new ones into the
+// chosen folder with the chosen type when "Add ..." is ticked.
+TEST_F(DBLibraryFilesGui, ImportedItemsAreSavedAsThePreviewSays) {
+  const QString id = AddItem("Before", "", 5, fMusic);
+  const Ref<IPlaylist> modified = CreatePlaylist(fInstance);
+  const Ref<IPlaylistItem> changed = fLibrary->CreatePlaylistItem(id);
+  changed->SetTitle("After");
+  modified->Add(changed);
+  const Ref<IPlaylist> added = CreatePlaylist(fInstance);
+  const Ref<IPlaylistItem> fresh = CreateDummyPlaylistItem(fInstance);
+  fresh->SetTitle("Fresh");
+  added->Add(fresh);
+  AnswerNextModal([this](QWidget* iDialog) {
+    auto* preview = dynamic_cast<TDBImportPreviewForm*>(iDialog);
+    ASSERT_TRUE(preview);
+    preview->cbAddNew->setChecked(true);
+    preview->cbFolder->setCurrentIndex(preview->cbFolder->findData(fNews));
+    preview->cbItemType->setCurrentIndex(int(pitJingle));
+    ClickButton(iDialog, "OK");
+  });
+  fForm->SaveImportedItems(modified, added);
+  EXPECT_EQ(fLibrary->CreatePlaylistItem(id)->GetTitle(), "After");
+  const Ref<IStrings> parameters = MakeRef<TStringsAdapter>();
+  parameters->Add("folder=" + fNews);
+  const Ref<IPersistentArray> news = fLibrary->ProcessRequest("GET", "/items", parameters, {}, {})->AsArray();
+  QStringList titles;
+  for (int i = 0; i < news->GetCount(); ++i) titles.append(news->GetItem(i)->AsObject()->FindString("Title", {}));
+  EXPECT_TRUE(titles.contains("Fresh")) << titles.join(", ").toStdString();
 }
 
 }  // namespace
