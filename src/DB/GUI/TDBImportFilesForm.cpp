@@ -86,6 +86,9 @@ TDBImportFilesForm::TDBImportFilesForm(QWidget* iOwner, const Ref<IInstanceData>
   connect(btnImport, &QPushButton::clicked, this, [this] { ShowingErrors([this] { ImportClick(); })(); });
   connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
   FolderChanged();
+  // Return imports: the list view passes it on to the default button.
+  btnImport->setDefault(true);
+  btnImport->setFocus();
   resize(760, 480);
 }
 

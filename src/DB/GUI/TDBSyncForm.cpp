@@ -123,6 +123,8 @@ void TDBSyncForm::BuildLayout() {
   optionsLayout->addRow(cbPreserveFolderStructure);
   optionsLayout->addRow(cbNoAutoCue);
   btnImport = new QPushButton(PNGIcon("icons8__16__Plus_16"), Translate("Import Selected Files"), newGroup);
+  // Return imports the selected files: the lists pass it on to the default button.
+  btnImport->setDefault(true);
   auto* newLayout = new QVBoxLayout(newGroup);
   newLayout->addWidget(vstNewFiles, 1);
   newLayout->addWidget(cbSelectAllNew);
