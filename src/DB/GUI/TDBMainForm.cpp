@@ -254,12 +254,14 @@ void TDBMainForm::BuildLayout() {
   fAcVoiceTracking->setVisible(false);
   fAcImportFiles = action(Translate("Import Files..."), [this] { ImportFilesExecute(); });
   fNewItemMenu = new QMenu(this);
-  fNewItemMenu->addAction(fAcImportFiles);
-  fNewItemMenu->addSeparator();
-  fNewItemMenu->addAction(fAcLibraryAddRemoteFile);
-  fNewItemMenu->addSeparator();
   BuildFactoryClassMenu(*fNewItemMenu, fDBAddableItemClasses,
                         [this](int iTag) { ShowingErrors([this, iTag] { LibraryNewItemMenuClick(iTag); })(); });
+  // The class entries come last: the menu builder starts from an empty menu.
+  QAction* firstClass = fNewItemMenu->actions().value(0);
+  fNewItemMenu->insertAction(firstClass, fAcImportFiles);
+  fNewItemMenu->insertSeparator(firstClass);
+  fNewItemMenu->insertAction(firstClass, fAcLibraryAddRemoteFile);
+  fNewItemMenu->insertSeparator(firstClass);
   fAcLibraryNewItem = new QAction(Translate("New Item"), this);
   fAcLibraryNewItem->setMenu(fNewItemMenu);
 
