@@ -34,6 +34,7 @@ public:
   // Fills the object from the level that applies to the database folder: the folder or the
   // nearest ancestor whose document says "ImportSettingsOverride" (the top folders' parent "root"
   // is never asked), else the connection's station when it overrides, else the database's
-  // configuration. Raises the failure of a request; values already taken stay.
+  // configuration. Starts from a new object's values. Raises the failure of a request; values
+  // already taken stay.
   virtual void LoadForFolder(const Ref<IDBConnection>& iDatabase, const QString& iFolder) = 0;
 };

@@ -56,7 +56,24 @@ bool TDBImportSettings::TakeDocument(const Ref<IDBConnection>& iDatabase, const 
   return true;
 }
 
+void TDBImportSettings::ResetToNew() {
+  SetStorage({});
+  SetStorageSubfolder({});
+  SetItemType(pitUnknown);
+  SetOverwritePolicy(opRename);
+  SetTranscodeCondition(tcNever);
+  SetImportTasks(TFileImportTasks::AllValues());
+  if (fTranscodeSettings)
+    if (const Ref<IFactory> factory = Instance()->GetFactory())
+      if (const Ref<ISerializable> fresh =
+              Supports<ISerializable>(factory->TryCreateObject(IFileEncoderSettings::IID, 0)))
+        fTranscodeSettings->Assign(fresh);
+}
+
 void TDBImportSettings::LoadForFolder(const Ref<IDBConnection>& iDatabase, const QString& iFolder) {
+  // A level without storage or subfolder must not inherit the previous folder's: choosing another
+  // folder would otherwise upload into the first one's subfolder.
+  ResetToNew();
   const auto folderDocument = [](const QString& iID) { return QStringLiteral("/folders/%1/config").arg(iID); };
   if (TakeDocument(iDatabase, folderDocument(iFolder), false)) return;
   const std::unique_ptr<TDBFolderTreeNode> tree = BuildFolderTree(iDatabase->GetFolders({}), false);

@@ -5,7 +5,8 @@
 
 // The import settings (IDBImportSettings). A new object stores into the first storage's empty
 // text, keeps the item's type, renames, never transcodes and runs every import task; missing keys
-// leave texts as they are and give the enumerations and the task set these defaults.
+// leave texts as they are and give the enumerations and the task set these defaults. LoadForFolder
+// starts from a new object's values, so nothing of an earlier folder's level stays.
 class TDBImportSettings : public TBaseConfigObject, public virtual IDBImportSettings {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -37,6 +38,8 @@ public:
   static bool DocumentOverrides(const Ref<IConfigValues>& iDocument);
 
 private:
+  // Every field back to the values of a new object, the encoder settings included.
+  void ResetToNew();
   // The "Import" values of the document when it overrides (or iUnconditional); false otherwise.
   bool TakeDocument(const Ref<IDBConnection>& iDatabase, const QString& iPath, bool iUnconditional);
 

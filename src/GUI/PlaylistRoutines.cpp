@@ -1,6 +1,7 @@
 #include "GUI/PlaylistRoutines.h"
 
 #include "GUI/Clipboard.h"
+#include "GUI/FileDialogFilters.h"
 #include "GUI/TInputQueryHistoryForm.h"
 #include "GUI/TProgressForm.h"
 
@@ -16,10 +17,30 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/TReadGuard.h"
+#include "Classes/Tools/FileFilters.h"
 #include "Classes/Tools/FileTools.h"
 #include "Classes/Tools/TextTemplates.h"
+
+#include <QFileDialog>
+
+Ref<IStrings> ChooseFilesToInsert(QWidget* iOwner, const Ref<IInstanceData>& iInstance) {
+  const Ref<IStrings> extensions = iInstance->GetFactory()->GetAudioFileExtensions();
+  QStringList list;
+  for (int i = 0; i < extensions->GetCount(); ++i) list.append(extensions->GetItem(i));
+  QFileDialog dialog(iOwner, Translate("Insert Files"),
+                     GetDefaultDirectory(*iInstance->GetConfig(), ddInsertFiles, QString()));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters(DialogFilterToNameFilters(GetAudioFileFilter(list)));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const Ref<IStrings> files = MakeRef<TStringsAdapter>();
+  for (const QString& file : dialog.selectedFiles()) files->Add(file);
+  return files;
+}
 
 Ref<IPlaylist> CreatePlaylistFromFiles(const Ref<IInstanceData>& iInstance, const Ref<IStrings>& iFiles,
                                        TFileImportTasks iImportTasks) {

@@ -7,6 +7,7 @@ class IInstanceData;
 class IPlaylist;
 class IPlaylistItem;
 class IStrings;
+class QWidget;
 
 // The playlist routines that windows share beside the file dialogs. Main thread.
 
@@ -14,6 +15,9 @@ class IStrings;
 // under a progress window that closes by itself.
 Ref<IPlaylist> CreatePlaylistFromFiles(const Ref<IInstanceData>& iInstance, const Ref<IStrings>& iFiles,
                                        TFileImportTasks iImportTasks);
+// The audio files chosen in the open dialog "Insert Files", started in the configured folder for
+// inserting files; none when it was cancelled.
+Ref<IStrings> ChooseFilesToInsert(QWidget* iOwner, const Ref<IInstanceData>& iInstance);
 // Checks every item under a progress window that stays open with the errors found and the result
 // ("Error check completed, %d errors found") until the user closes it.
 void CheckPlaylistWithProgress(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist);

@@ -81,7 +81,9 @@ TEST_F(DBImportSettings, TheNearestOverridingLevelDecides) {
 }
 
 // Stored texts as the settings read them; missing keys give the defaults of the enumerations and
-// tasks and leave the texts and the item type.
+// tasks. Unlike the plain configuration read, loading for a folder starts from a new object: the
+// storage, the item type and a policy that names no value are those of a new object, not the
+// earlier ones.
 TEST_F(DBImportSettings, ReadsTheStoredTextsLeniently) {
   struct TCase {
     const char* JSON;
@@ -91,7 +93,7 @@ TEST_F(DBImportSettings, ReadsTheStoredTextsLeniently) {
   const TCase cases[] = {
       {R"({})", opRename, TFileImportTasks::AllValues()},
       {R"({"ImportOverwritePolicy":"replace","ImportImportTasks":"-"})", opReplace, {}},
-      {R"({"ImportOverwritePolicy":"Overwrite","ImportImportTasks":""})", opSkip, {}},
+      {R"({"ImportOverwritePolicy":"Overwrite","ImportImportTasks":""})", opRename, {}},
       {R"({"ImportImportTasks":"AutoCue, Loudness"})", opRename, {fitAutoCue, fitLoudness}},
       {R"({"ImportImportTasks":"All"})", opRename, TFileImportTasks::AllValues()},
   };
@@ -105,12 +107,32 @@ TEST_F(DBImportSettings, ReadsTheStoredTextsLeniently) {
     settings->SetItemType(pitMusic);
     settings->SetOverwritePolicy(opSkip);
     settings->LoadForFolder(fConnection, "unsorted");
-    EXPECT_EQ(settings->GetStorage(), "kept");
-    EXPECT_EQ(settings->GetItemType(), pitMusic);
+    EXPECT_EQ(settings->GetStorage(), "");
+    EXPECT_EQ(settings->GetItemType(), pitUnknown);
     EXPECT_EQ(settings->GetOverwritePolicy(), item.Policy);
     EXPECT_EQ(settings->GetTranscodeCondition(), tcNever);
     EXPECT_EQ(settings->GetImportTasks(), item.Tasks);
   }
+}
+
+// Choosing another folder forgets what the first folder's level set: its storage, subfolder, type,
+// policy, condition and tasks (a new object's values where the level has none).
+TEST_F(DBImportSettings, AnotherFolderStartsFromANewObject) {
+  Backend().Answer("GET", "/folders/3/config",
+                   R"({"ImportSettingsOverride":"on","ImportStorage":"S1","ImportStorageSubfolder":"Rock\\%y",)"
+                   R"("ImportItemType":"Music","ImportOverwritePolicy":"Skip","ImportTranscodeCondition":"Always",)"
+                   R"("ImportImportTasks":"TMD","ImportTranscodeSettingsBitrate":"320"})");
+  Backend().Answer("GET", "/folders/1/config", R"({"ImportSettingsOverride":"on","ImportStorage":"S2"})");
+  const Ref<TDBImportSettings> settings = MakeRef<TDBImportSettings>(Instance());
+  settings->LoadForFolder(fConnection, "3");
+  ASSERT_EQ(settings->GetStorageSubfolder(), "Rock\\%y");
+  settings->LoadForFolder(fConnection, "1");
+  EXPECT_EQ(settings->GetStorage(), "S2");
+  EXPECT_EQ(settings->GetStorageSubfolder(), "");
+  EXPECT_EQ(settings->GetItemType(), pitUnknown);
+  EXPECT_EQ(settings->GetOverwritePolicy(), opRename);
+  EXPECT_EQ(settings->GetTranscodeCondition(), tcNever);
+  EXPECT_EQ(settings->GetImportTasks(), TFileImportTasks::AllValues());
 }
 
 // A failing request ends the load with its error.

@@ -4,7 +4,9 @@
 #include "DB/GUI/TDBAdminConfigForm.h"
 #include "DB/GUI/TDBAdvertisingSettingsForm.h"
 #include "DB/GUI/TDBFolderConfigForm.h"
+#include "DB/GUI/TDBImportFilesForm.h"
 #include "DB/GUI/TDBMainFormAdapter.h"
+#include "DB/GUI/TDBSyncForm.h"
 #include "DB/GUI/TDatabasePlaylist.h"
 #include "DB/GUI/TreeViews/TDBMainTextPlaylistTreeView.h"
 #include "DB/SlotTime.h"
@@ -33,6 +35,8 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Instance/IScriptingModule.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IStandardAttribute.h"
@@ -145,6 +149,14 @@ TDBMainForm::~TDBMainForm() {
   // Open item dialogs go with the window; their release handlers must not reach it any more.
   const std::vector<TEditPlaylistItemForm*> dialogs = fEditItemForms;
   fEditItemForms.clear();
+  for (TDBImportFilesForm* form : fImportFilesForms) form->OnRelease = nullptr;
+  // Synchronisation windows have no owner: they go with the window.
+  const std::vector<TDBSyncForm*> syncForms = fDBSyncForms;
+  fDBSyncForms.clear();
+  for (TDBSyncForm* form : syncForms) {
+    form->OnRelease = nullptr;
+    delete form;
+  }
   for (TEditPlaylistItemForm* dialog : dialogs) delete dialog;
   SaveFormPosition(Instance(), QStringLiteral("DBMain"), *this);
 }
@@ -173,6 +185,16 @@ void TDBMainForm::BuildLayout() {
   fLibraryItemTreeView->OnDoubleClick = [this] { ShowingErrors([this] { LibraryDblClick(); })(); };
   fLibraryItemTreeView->OnEditItem = [this] { EditSelectedItem(); };
   fLibraryItemTreeView->OnDuplicateItem = [this] { DuplicateItem(); };
+  fLibraryItemTreeView->OnReplaceDummyByFile = [this] { ShowingErrors([this] { ReplaceDummyByFile(); })(); };
+  fLibraryItemTreeView->OnReplaceFileByDummy = [this] { ShowingErrors([this] { ReplaceFileByDummy(); })(); };
+  fLibraryItemTreeView->OnReplaceFileByFile = [this] { ShowingErrors([this] { ReplaceFileByFile(); })(); };
+  fLibraryItemTreeView->OnImportEditedFile = [this](const Ref<IPlaylist>& iItems, const QString& iFolder) {
+    ImportEditedFile(iItems, iFolder);
+  };
+  fLibraryItemTreeView->OnDropFiles = [this](const Ref<IStrings>& iFiles) {
+    // Only users above folder managers take files into the library.
+    if (HasLevel(ulManager)) ShowingErrors([this, iFiles] { ItemViewDropFiles(iFiles); })();
+  };
   fLibraryItemTreeView->OnSelectionChange = [this] { UpdateStatusText(); };
   fLibraryItemTreeView->SetOnContentChange([this] { UpdateStatusText(); });
   LoadColumnState(*Instance()->GetConfig(), kPreferences, QStringLiteral("DBMainLibrary ") + fDatabase->GetDatabaseID(),
@@ -274,11 +296,16 @@ void TDBMainForm::BuildLayout() {
   });
   for (QAction* local : {fAcLibraryCloneDatabase, fAcSQLConsole})
     local->setVisible(static_cast<bool>(Supports<ILocalDBConnection>(fDatabase)));
+  fAcImportFiles = action(Translate("Import Files..."), [this] { ImportFilesExecute(); });
   fNewItemMenu = new QMenu(this);
-  fNewItemMenu->addAction(fAcLibraryAddRemoteFile);
-  fNewItemMenu->addSeparator();
   BuildFactoryClassMenu(*fNewItemMenu, fDBAddableItemClasses,
                         [this](int iTag) { ShowingErrors([this, iTag] { LibraryNewItemMenuClick(iTag); })(); });
+  // The class entries come last: the menu builder starts from an empty menu.
+  QAction* firstClass = fNewItemMenu->actions().value(0);
+  fNewItemMenu->insertAction(firstClass, fAcImportFiles);
+  fNewItemMenu->insertSeparator(firstClass);
+  fNewItemMenu->insertAction(firstClass, fAcLibraryAddRemoteFile);
+  fNewItemMenu->insertSeparator(firstClass);
   fAcLibraryNewItem = new QAction(Translate("New Item"), this);
   fAcLibraryNewItem->setMenu(fNewItemMenu);
 
@@ -288,6 +315,13 @@ void TDBMainForm::BuildLayout() {
   if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(fAcLibraryNewItem)))
     button->setPopupMode(QToolButton::InstantPopup);
   toolbar->addAction(fAcLibraryDeleteItem);
+  BuildSynchronizeMenu();
+  auto* synchronize = new QAction(Translate("Synchronize"), this);
+  synchronize->setMenu(fSynchronizeMenu);
+  synchronize->setVisible(HasLevel(ulManager));
+  toolbar->addAction(synchronize);
+  if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(synchronize)))
+    button->setPopupMode(QToolButton::InstantPopup);
   toolbar->addAction(fAcLibraryReload);
 
   BuildMenus(*menuBar);
@@ -315,8 +349,20 @@ void TDBMainForm::BuildLayout() {
 
 void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
   QMenu* database = ioMenuBar.addMenu(Translate("Database"));
-  database->addAction(fAcLibraryCloneDatabase);
-  database->addSeparator();
+  const auto entry = [this](QMenu& ioMenu, const QString& iCaption, std::function<void()> iDo) {
+    QAction* result = ioMenu.addAction(iCaption);
+    connect(result, &QAction::triggered, this, [iDo = std::move(iDo)] { ShowingErrors(iDo)(); });
+    return result;
+  };
+  QMenu* exportMenu = database->addMenu(Translate("Export"));
+  entry(*exportMenu, Translate("Export Entire Library..."), [this] { ExportLibrary(); });
+  entry(*exportMenu, Translate("Export Current View..."), [this] { ExportCurrentView(); });
+  entry(*exportMenu, Translate("Export Selection..."), [this] { ExportSelection(); });
+  exportMenu->addSeparator();
+  exportMenu->addAction(fAcLibraryCloneDatabase);
+  fAcLibraryImport = entry(*database, Translate("Import..."), [this] { LibraryImportExecute(); });
+  fAcDatabaseRunScript = entry(*database, Translate("Run Script..."), [this] { RunScriptExecute(); });
+  fAcDatabaseRunScript->setVisible(static_cast<bool>(GetModule<IScriptingModule>(Instance(), false)));
   database->addAction(fAcDatabaseClose);
   fStationMenu = ioMenuBar.addMenu(Translate("Station"));
   QMenu* view = ioMenuBar.addMenu(Translate("View"));

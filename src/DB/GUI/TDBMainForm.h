@@ -13,7 +13,10 @@
 #include <functional>
 #include <vector>
 
+class IDBLibraryExporter;
+class IDBLibraryImporter;
 class IFactoryClass;
+class IPersistentArray;
 class IPlaylist;
 class IPlaylistItem;
 class IStandardAttributeList;
@@ -36,11 +39,13 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TDBBrowserTreeView;
+class TDBImportFilesForm;
 class TDBItemTreeView;
 class TDBMainTextPlaylistTreeView;
 class TPlaylistMerger;
 class QTabWidget;
 class QSplitter;
+class TDBSyncForm;
 class TEditPlaylistItemForm;
 
 // What the search edit does: ask the database on Enter, or filter the shown rows while typing.
@@ -131,6 +136,64 @@ public:
   void CloneDatabaseDialog();
   void ShowSQLConsole();
   void SetShowItemColors(int iMode);
+
+  // Audio files (TDBMainForm_Files.cpp).
+  // "Import Files...": the chosen files into the browser's focused folder.
+  void ImportFilesExecute();
+  // Files dropped on the item list: into the focused folder or the unsorted node, else no folder.
+  void ItemViewDropFiles(const Ref<IStrings>& iFiles);
+  // A playlist of the files in a new import files window beside this one.
+  void ImportFilesIntoFolder(const Ref<IStrings>& iFiles, const QString& iFolder);
+  // The items in a new import files window beside this one; the list reloads when it imported.
+  TDBImportFilesForm* OpenImportFilesForm(const Ref<IPlaylist>& iItems, const QString& iFolder);
+  const std::vector<TDBImportFilesForm*>& ImportFilesForms() const { return fImportFilesForms; }
+  QAction* fAcImportFiles;
+  // "Synchronize": one entry per storage, disabled for a storage that is no local folder and on a
+  // connection not served in this process.
+  QMenu* SynchronizeMenu() const { return fSynchronizeMenu; }
+  // The storage's synchronisation window, brought to front when it is open; a storage whose location
+  // is no local folder is refused with a message.
+  void OpenStorageSync(const QString& iStorageID);
+  const std::vector<TDBSyncForm*>& SyncForms() const { return fDBSyncForms; }
+
+  // Replacing files and dummies (TDBMainForm_Replace.cpp). Each is true when it stored something.
+  // An audio file chosen in the open dialog as a new file item; refused (with the existing item's
+  // ID) when the file is an item of this library already.
+  bool PickReplacementFile(Ref<IPlaylistItem>& oItem);
+  // The old item (a dummy or an item whose file is missing) on a chosen file: stored directly when
+  // the file lies in a storage, else uploaded through the import files dialog in replace mode.
+  bool ReplaceByFile(const Ref<IPlaylistItem>& iOldItem, Ref<IPlaylistItem>& oNewItem);
+  // A copy of the item's local file in a chosen place, recorded in the attribute that the
+  // database's "ArchivedFilenamesAttribute" names.
+  bool SaveCopyOfFile(const Ref<IPlaylistItem>& iItem);
+  // The item as a dummy, after the user chose to keep a copy or not: the dummy is stored before
+  // the audio file is deleted, so a failed save keeps the file.
+  bool ConvertToDummy(const Ref<IPlaylistItem>& iItem, Ref<IPlaylistItem>& oDummy);
+  // The item list's "Upload audio file for dummy", "Convert into dummy" and "Replace audio file"
+  // (which picks the new file before it converts, so a cancelled pick loses nothing).
+  void ReplaceDummyByFile();
+  void ReplaceFileByDummy();
+  void ReplaceFileByFile();
+
+  // Exchange with other systems (TDBMainForm_Exchange.cpp).
+  // "Select Export Format" among the registered exporters, the last one preselected with its
+  // settings ("preferences", "DBMainExport <database ID>"); another one starts from empty settings.
+  bool SelectLibraryExporter(Ref<IDBLibraryExporter>& oExporter, Ref<IStrings>& oSettings);
+  // "Export Entire Library...", "Export Current View..." and "Export Selection...".
+  void ExportLibrary();
+  void ExportCurrentView();
+  void ExportSelection();
+  // "Import...": a file of a registered importer's format, shown in the import preview and saved
+  // as the user chose there; "There aren't any database import filters available." without one.
+  bool SelectLibraryImportFile(Ref<IDBLibraryImporter>& oImporter, QString& oFilename);
+  void LibraryImportExecute();
+  // The preview of an import's items, then the modified ones saved and, when chosen, the new ones
+  // added to the chosen folder with the chosen type; the list reloads also after a failure.
+  void SaveImportedItems(const Ref<IPlaylist>& iModified, const Ref<IPlaylist>& iNew);
+  // "Run Script...", with the scripting module only.
+  void RunScriptExecute();
+  QAction* fAcLibraryImport;
+  QAction* fAcDatabaseRunScript;
 
   // Remote commands: "DB EDIT <ID>" opens the item's properties, "VT OPEN" records a voice track
   // when this is the active window.
@@ -284,6 +347,15 @@ private:
   // The previous or next row of the dialog's item, wrapping at the ends, loaded into the dialog.
   void LoadNeighbour(TEditPlaylistItemForm& iDialog, int iStep);
   TEditPlaylistItemForm* OpenItemDialog(const Ref<IPlaylistItem>& iItem, bool iNew);
+  void ImportFilesFormReleased(TDBImportFilesForm& iForm);
+  QString ExportSection() const;
+  void ExportRows(const Ref<IPersistentArray>& iItems, const QString& iNoneMessage);
+  // The second half of ReplaceByFile, on a file already picked.
+  bool StoreReplacement(const Ref<IPlaylistItem>& iOldItem, const Ref<IPlaylistItem>& iNewItem);
+  void BuildSynchronizeMenu();
+  void SyncFormReleased(TDBSyncForm& iForm);
+  // The edited copy of an item, imported over it in a modal import files window.
+  void ImportEditedFile(const Ref<IPlaylist>& iItems, const QString& iDefaultFolder);
 
   QWidget* BuildPlaylistPage();
   void BuildPlaylistActions(QToolBar& ioToolbar);
@@ -321,6 +393,9 @@ private:
   bool fFirstShow = true;
   std::vector<Ref<IFactoryClass>> fDBAddableItemClasses;
   std::vector<TEditPlaylistItemForm*> fEditItemForms;
+  std::vector<TDBImportFilesForm*> fImportFilesForms;
+  std::vector<TDBSyncForm*> fDBSyncForms;
+  QMenu* fSynchronizeMenu;
   TDBSearchMode fSearchMode = smSearch;
   TDatabaseSearchFields fCurrentSearchFields;
   bool fCurrentSearchFieldsValid = false;

@@ -1,6 +1,7 @@
 #include "modules/DBImporter/TDBImporter.h"
 
 #include "modules/DBImporter/IDBImporterFolder.h"
+#include "DB/DBFileUpload.h"
 #include "DB/EFileExists.h"
 #include "DB/TDBImportSettings.h"
 #include "Classes/Base/Exception.h"
@@ -9,19 +10,10 @@
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Instance/IDBConnection.h"
-#include "Classes/Instance/IFactory.h"
-#include "Classes/Tools/TextTemplates.h"
-#include "Classes/Files/IFileData.h"
-#include "Playlist/IFileEncoder.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
-#include "Playlist/TPlaylistTemplateItem.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QScopeGuard>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -86,36 +78,17 @@ QString TDBImporter::ImportFile(TImportInfo& ioEntry, TPassSettings& ioSettings)
   QString id;
   if (const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(item)) {
     if (const QString error = item->ErrorCheck(); !error.isEmpty()) throw Exception(error);
-    QString tempFolder;
-    const auto removeConverted = qScopeGuard([&] {
-      if (!tempFolder.isEmpty()) QDir(tempFolder).removeRecursively();
-    });
-    if (settings->GetTranscodeCondition() != tcNever) {
-      const Ref<IFileEncoder> encoder =
-          Supports<IFileEncoder>(fInstance->GetFactory()->CreateObject(IFileEncoder::IID, 0));
-      const Ref<IFileData> data = file->CreateFileData();
-      if (encoder->MustTranscode(settings->GetTranscodeSettings(), data, settings->GetTranscodeCondition())) {
-        Log(FormatText(Translate("%s: converting"), {source}));
-        const QString folderName = QDir::tempPath() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        if (!QDir().mkpath(folderName))
-          throw Exception(FormatText(Translate("Unable to create temporary directory %s"), {folderName}));
-        tempFolder = folderName;
-        SetState(source, isConverting);
-        QString converted = tempFolder + u'/' + QFileInfo(file->GetFilename()).completeBaseName();
-        encoder->EncodeFileData(settings->GetTranscodeSettings(), data, converted, {});
-        file->SetFilename(converted);
-      }
-    }
-    TTemplateInputs inputs;
-    inputs.Value = Clock().Now();
-    QString target = ExpandTextTemplate(settings->GetStorageSubfolder(), fInstance, TemplateItemOf(item, false), inputs);
-    if (!target.isEmpty() && !target.endsWith(u'/') && !target.endsWith(u'\\')) target += u'/';
-    target += QFileInfo(file->GetFilename()).fileName();
     const TDBOverwritePolicy policy = settings->GetOverwritePolicy();
-    Log(FormatText(Translate("%s: uploading: storage %s, filename %s, folder %s, policy %s"),
-                   {source, settings->GetStorage(), target, dbFolder, TEnum<TDBOverwritePolicy>::ToKey(policy)}));
-    id = fDatabase
-             ->UploadFile(file->GetFilename(), file, settings->GetStorage(), target, dbFolder, {}, policy, {})
+    TDBFileUploadSteps steps;
+    steps.Converting = [&] {
+      Log(FormatText(Translate("%s: converting"), {source}));
+      SetState(source, isConverting);
+    };
+    steps.Uploading = [&](const QString& iTarget) {
+      Log(FormatText(Translate("%s: uploading: storage %s, filename %s, folder %s, policy %s"),
+                     {source, settings->GetStorage(), iTarget, dbFolder, TEnum<TDBOverwritePolicy>::ToKey(policy)}));
+    };
+    id = UploadFileItem(fInstance, fDatabase, file, settings, {dbFolder, {}, policy}, Clock().Now(), steps)
              ->GetDatabaseID();
   } else {
     id = fDatabase->SavePlaylistItemEx(item, {soAddItem}, dbFolder)->GetDatabaseID();

@@ -128,7 +128,7 @@ TEST_F(DBFrontEndIntegration, BrowseAFolderAndCreateOneWithoutAnyDialog) {
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
 
-// "Clone database..." from the window's menu into a new file: the copy opens with the same items.
+// "Export" › "Clone database..." from the window's menu into a new file: the copy opens with the same items.
 TEST_F(DBFrontEndIntegration, TheLibraryClonedFromTheMenuHoldsTheSameItems) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
   const QString root = TempPath("station");
@@ -143,12 +143,14 @@ TEST_F(DBFrontEndIntegration, TheLibraryClonedFromTheMenuHoldsTheSameItems) {
   const QString window = WaitForWindow("^TrevalonDB - ");
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
   fDisplay.XDoTool({"windowfocus", "--sync", window});
-  // The "Database" menu at the window's top left (its popup is one more window of the program),
-  // its first entry.
+  // The "Database" menu at the window's top left (its popup is one more window of the program), its
+  // "Export" submenu (another), the fourth entry there.
   const qsizetype windows = ProgramWindows().size();
   fDisplay.XDoTool({"mousemove", "--window", window, "30", "8", "click", "1"});
   ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
-  Keys({"Down", "Return"});
+  Keys({"Down", "Right"});
+  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows + 1; }));
+  Keys({"Down", "Down", "Down", "Return"});
   const QString dialog = WaitForWindow("^Clone Database$");
   ASSERT_FALSE(dialog.isEmpty());
   fDisplay.XDoTool({"windowfocus", "--sync", dialog});

@@ -237,6 +237,8 @@ TEST_F(DBItemListGui, AnExportCountsOnlyTheFilesThatArrived) {
 TEST_F(DBItemListGui, TheMenuFollowsTheSelection) {
   AddFileItem("Song");
   Show(fMusic);
+  // The owner that imports edited files offers "Edit audio file...".
+  fList->OnImportEditedFile = [](const Ref<IPlaylist>&, const QString&) {};
   struct TCase {
     QStringList Selected;
     std::vector<QAction*> Shown;

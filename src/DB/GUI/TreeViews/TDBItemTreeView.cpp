@@ -503,7 +503,7 @@ void TDBItemTreeView::UpdateMenu() {
   fMIDuplicateItem->setVisible(manager && one);
   fMIExportAudioFiles->setVisible(permissions && permissions->GetGeneralPermissions().Contains(gpDownloadFiles) &&
                                   !rows.empty());
-  fMIEditAudioFile->setVisible(manager && one && isFile);
+  fMIEditAudioFile->setVisible(manager && one && isFile && OnImportEditedFile);
   fMIReplaceDummyByFile->setVisible(manager && one &&
                                     (itemClass == QLatin1String("Dummy") || itemClass == QLatin1String("Error")));
   fMIReplaceFileByFile->setVisible(manager && one && isFile);

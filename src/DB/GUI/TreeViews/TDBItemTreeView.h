@@ -88,8 +88,9 @@ public:
   // Returns the number of files exported.
   int ExportSelectedAudioFiles();
   // "Edit audio file...": the first selected item's file is exported to a temporary file, edited in
-  // the audio editor and, when changed, uploaded over the item's file in its storage. A failed
-  // export raises its error before the editor opens.
+  // the audio editor and, when changed, handed to OnImportEditedFile as the item on the edited copy
+  // (the owner imports it in replace mode); the copy is removed afterwards. A failed export raises
+  // its error before the editor opens.
   void EditAudioFile();
   // "Mass Edit" on the selection; changes are stored and the list reloads.
   void MassEdit();
@@ -117,6 +118,9 @@ public:
   std::function<void()> OnReplaceFileByDummy;
   // Files dropped from another program; without it the list takes no files.
   std::function<void(const Ref<IStrings>& iFiles)> OnDropFiles;
+  // Imports the edited copy of an item (a playlist of that one item) over the item, iDefaultFolder
+  // being the item's ID; without it "Edit audio file..." is not offered.
+  std::function<void(const Ref<IPlaylist>& iItems, const QString& iDefaultFolder)> OnImportEditedFile;
   std::function<void()> OnDoubleClick;
   std::function<void()> OnSelectionChange;
 
@@ -144,7 +148,6 @@ private:
   // Copies or downloads the file; raises on failure.
   void CopyAudioFile(const QString& iSourceFilename, const QString& iDestinationFilename,
                      const Ref<IProgressIndicator>& iProgress);
-  void ReplaceAudioFile(const Ref<IFilePlaylistItem>& iItem, const QString& iOriginal, const QString& iEdited);
   QString FilenameText(const Ref<IPersistentObject>& iObject) const;
   bool HasLevel(TDBUserLevel iLevel) const;
   bool RowMatches(int iRow, const QStringList& iWords) const;

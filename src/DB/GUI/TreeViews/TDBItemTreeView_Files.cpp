@@ -23,13 +23,13 @@
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Playlist/TPlaylistTemplateItem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <memory>
@@ -160,7 +160,7 @@ int TDBItemTreeView::ExportSelectedAudioFiles() {
 
 void TDBItemTreeView::EditAudioFile() {
   const std::vector<int> rows = SelectedRows();
-  if (rows.empty()) return;
+  if (rows.empty() || !OnImportEditedFile) return;
   const Ref<IPlaylistItem> item = fDatabase->CreatePlaylistItem(GetDatabaseID(rows.front()));
   const Ref<IFilePlaylistItem> file = item->AsFile();
   const QString original = file->GetFilename();
@@ -170,22 +170,10 @@ void TDBItemTreeView::EditAudioFile() {
   // the item's audio with nothing.
   CopyAudioFile(original, temporary, MakeRef<TDummyProgressIndicator>());
   if (!EditInAudioEditor(fInstance, temporary)) return;
-  ReplaceAudioFile(file, original, temporary);
-}
-
-void TDBItemTreeView::ReplaceAudioFile(const Ref<IFilePlaylistItem>& iItem, const QString& iOriginal,
-                                       const QString& iEdited) {
-  static const QRegularExpression storagePath(QStringLiteral("^/storages/([^/]+)/files/(.+)$"));
-  const QRegularExpressionMatch match = storagePath.match(fDatabase->AdjustSingleFilenameBackward(iOriginal));
-  if (!match.hasMatch()) throw EMessage(FormatText(Translate("Cannot find this file in any Storage: %s"), {iOriginal}));
-  const Ref<IProgressIndicator> progress =
-      MakeRef<TProgressFormWrapper>(fInstance, true, 0, Translate("Uploading..."));
-  progress->StartProgress();
-  const Ref<IFilePlaylistItem> stored =
-      fDatabase->UploadFile(iEdited, iItem, match.captured(1), match.captured(2), QString(), iItem->GetDatabaseID(),
-                            opReplace, progress);
-  progress->StopProgress();
-  UpdateItem(stored);
+  file->SetFilename(temporary);
+  const Ref<IPlaylist> edited = CreatePlaylist(fInstance);
+  edited->Add(item);
+  OnImportEditedFile(edited, item->GetDatabaseID());
 }
 
 void TDBItemTreeView::MassEdit() {

@@ -1,5 +1,6 @@
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
+#include "DB/GUI/Config/TDBImportSettingsConfigForm.h"
 #include "DB/GUI/Config/TDBLiteConfigForm.h"
 #include "DB/GUI/Config/TDBPermissionsConfigForm.h"
 #include "DB/GUI/Config/TDBProMSSQLConfigForm.h"
@@ -56,6 +57,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0),
        ProvidesFormAttribute(IDatabaseWindowAdapter::IID, TDBMainForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBLiteConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBImportSettingsConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProPGConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMSSQLConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMySQLConfigForm::FormClassInfo(), 0),

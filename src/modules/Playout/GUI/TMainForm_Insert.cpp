@@ -4,7 +4,6 @@
 
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
-#include "GUI/FileDialogFilters.h"
 #include "GUI/PlaylistFileDialogs.h"
 #include "GUI/PlaylistRoutines.h"
 #include "GUI/TProgressForm.h"
@@ -26,31 +25,8 @@
 #include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
-#include "Classes/Tools/FileFilters.h"
 
-#include <QFileDialog>
 #include <QInputDialog>
-
-namespace {
-
-// The files chosen in the Insert Files dialog, opened in the configured folder for inserting files;
-// none when it was cancelled.
-Ref<IStrings> ChooseFilesToInsert(QWidget* iOwner, const Ref<IInstanceData>& iInstance) {
-  const Ref<IStrings> extensions = iInstance->GetFactory()->GetAudioFileExtensions();
-  QStringList list;
-  for (int i = 0; i < extensions->GetCount(); ++i) list.append(extensions->GetItem(i));
-  QFileDialog dialog(iOwner, Translate("Insert Files"),
-                     GetDefaultDirectory(*iInstance->GetConfig(), ddInsertFiles, QString()));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilters(DialogFilterToNameFilters(GetAudioFileFilter(list)));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  const Ref<IStrings> files = MakeRef<TStringsAdapter>();
-  for (const QString& file : dialog.selectedFiles()) files->Add(file);
-  return files;
-}
-
-}  // namespace
 
 void TMainForm::InsertFiles() {
   TPlaybackTreeView* view = FocusedTreeView();
