@@ -1,0 +1,2 @@
+// Compiles the GUI test executables' precompiled header once; they all reuse it.
+#include "support/pch/TestGuiPch.h"

@@ -1,0 +1,2 @@
+// Compiles the test executables' precompiled header once; every test executable reuses it.
+#include "support/pch/TestPch.h"
