@@ -44,46 +44,20 @@ if(TREVALON_LINKER_PACKS_RELOCATIONS)
 endif()
 check_linker_flag(CXX "-fuse-ld=lld" TREVALON_HAS_LLD)
 
-# Precompiled headers, each built once and reused by every target of its kind: a header of Qt and the
-# standard library precompiles to over 100 MB with debug information, and a copy per target filled
-# gigabytes of every build folder. The shared one holds Qt's value types and the standard library;
-# GUI libraries reuse one that adds the common widgets, test executables one that adds GoogleTest
-# (with the widgets for GUI tests). Their headers took each compilation several seconds of CPU, more
-# than many a unity batch's own code (docs/BUILDING.md). Project headers never go into them, and
-# scripts/check-headers compiles every file after the shared header only, so a file still includes
-# what it uses.
+# One precompiled header for every target: a header of Qt and the standard library precompiles to
+# over 100 MB with debug information, and a copy per target filled gigabytes of every build folder.
 # Targets may differ in include folders and in definitions that these headers never test.
 # PulseAudio's compile flags define _REENTRANT, which the standard headers do test; glibc ignores
 # it, so every target defines it and the audio targets can share the header.
 add_compile_definitions(_REENTRANT)
-# trevalon_add_pch(<name> <header> <source> <link targets>...)
-function(trevalon_add_pch name header source)
-  add_library(${name} OBJECT "${source}")
-  target_include_directories(${name} PUBLIC "${TREVALON_SOURCE_ROOT}" "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${name} PUBLIC ${ARGN} Threads::Threads)
-  target_precompile_headers(${name} PRIVATE "${header}")
-endfunction()
-trevalon_add_pch(trevalon_pch "${TREVALON_PCH}" "${TREVALON_SOURCE_ROOT}/pch/TrevalonPch.cpp" Qt6::Core)
-trevalon_add_pch(trevalon_pch_gui "${TREVALON_SOURCE_ROOT}/pch/TrevalonGuiPch.h"
-                 "${TREVALON_SOURCE_ROOT}/pch/TrevalonGuiPch.cpp" Qt6::Widgets)
-if(TREVALON_TESTS)
-  set(test_pch "${PROJECT_SOURCE_DIR}/tests/support/pch")
-  trevalon_add_pch(trevalon_pch_test "${test_pch}/TestPch.h" "${test_pch}/TestPch.cpp" Qt6::Core GTest::gtest)
-  trevalon_add_pch(trevalon_pch_test_gui "${test_pch}/TestGuiPch.h" "${test_pch}/TestGuiPch.cpp" Qt6::Widgets
-                   GTest::gtest)
-endif()
+add_library(trevalon_pch OBJECT "${TREVALON_SOURCE_ROOT}/pch/TrevalonPch.cpp")
+target_include_directories(trevalon_pch PUBLIC "${TREVALON_SOURCE_ROOT}")
+target_link_libraries(trevalon_pch PUBLIC Qt6::Core Threads::Threads)
+target_precompile_headers(trevalon_pch PRIVATE "${TREVALON_PCH}")
 
-# trevalon_use_pch(<target> [GUI] [TEST])
+# trevalon_use_pch(<target>)
 function(trevalon_use_pch target)
-  cmake_parse_arguments(ARG "GUI;TEST" "" "" ${ARGN})
-  set(pch trevalon_pch)
-  if(ARG_TEST)
-    string(APPEND pch _test)
-  endif()
-  if(ARG_GUI)
-    string(APPEND pch _gui)
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${pch})
+  target_precompile_headers(${target} REUSE_FROM trevalon_pch)
 endfunction()
 
 function(trevalon_warnings target)
@@ -106,10 +80,8 @@ function(trevalon_library name)
   if(ARG_GUI)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    trevalon_use_pch(${name} GUI)
-  else()
-    trevalon_use_pch(${name})
   endif()
+  trevalon_use_pch(${name})
   trevalon_warnings(${name})
 endfunction()
 
@@ -127,10 +99,8 @@ function(trevalon_test name)
   target_link_libraries(${name} PRIVATE trevalon_testsupport ${ARG_LINKS})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE trevalon_testsupport_gui)
-    trevalon_use_pch(${name} GUI TEST)
-  else()
-    trevalon_use_pch(${name} TEST)
   endif()
+  trevalon_use_pch(${name})
   trevalon_warnings(${name})
   if(TREVALON_HAS_LLD)
     target_link_options(${name} PRIVATE -fuse-ld=lld)

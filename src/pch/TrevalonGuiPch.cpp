@@ -1,2 +1,0 @@
-// Compiles the GUI libraries' precompiled header once; every GUI library reuses it.
-#include "pch/TrevalonGuiPch.h"
