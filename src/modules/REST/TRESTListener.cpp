@@ -5,6 +5,7 @@
 #include "Classes/Base/Translate.h"
 #include "modules/REST/ERESTServerError.h"
 #include "modules/REST/RESTResponseHead.h"
+#include "modules/REST/TRESTChunkedResponse.h"
 #include "modules/REST/TRESTConnectionPool.h"
 #include "modules/REST/TRESTSocketStream.h"
 #include "modules/REST/TRESTTLSContext.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <cstring>
 
 #include <fcntl.h>
@@ -398,12 +400,15 @@ void TRESTListener::HandleStreamedRequest(const httplib::Request& iRequest, http
 void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
                                   const std::string& iBody,
                                   std::function<TRESTBodyRead(const TRESTBodySink&)> iReadBody) {
-  if (TRESTSocketStream* stream = TRESTSocketStream::Current()) stream->SetRequestHandled();
+  TRESTSocketStream* stream = TRESTSocketStream::Current();
+  if (stream) stream->SetRequestHandled();
   // Read whole (a streamed body is the handler's, after the login): no longer a slow reader.
   fPool->SetReadingRequest(false);
   TRESTRequestInfo request = RequestInfo(iRequest);
   request.Body = QByteArray::fromStdString(iBody);
   request.ReadBody = std::move(iReadBody);
+  std::optional<TRESTChunkedResponse> chunked;
+  if (stream) request.ChunkedResponse = &chunked.emplace(*stream, fServerSoftware);
 
   TRESTResponseInfo response;
   try {
@@ -412,6 +417,12 @@ void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Res
     response = TRESTResponseInfo();
     response.ResponseNo = 500;
     response.ContentText = QString::fromUtf8(error.what());
+  }
+  if (chunked && chunked->Started()) {
+    // The answer went out while the handler made it; an error halfway leaves its body unended.
+    if (response.ResponseNo >= 200 && response.ResponseNo < 300) chunked->Finish();
+    stream->DropResponseWrites();
+    return;
   }
 
   // A status no client understands (a plug-in's choice) is an error of the server.

@@ -133,6 +133,7 @@ void TRESTSocketStream::BeginRequest(size_t iHeadLimit, size_t iBodyLimit) {
   fRequestLine.clear();
   fRequestLineComplete = false;
   fRequestHandled = false;
+  fDropWrites = false;
   fHeadDeadline = TClock::now() + std::chrono::milliseconds(fLimits.HeadTimeoutMSecs);
   fReadingBody = false;
 }
@@ -232,6 +233,7 @@ ssize_t TRESTSocketStream::WriteAll(const char* iData, size_t iSize) {
 
 ssize_t TRESTSocketStream::write(const char* iData, size_t iSize) {
   static constexpr char kStatusLineStart[] = "HTTP/1.1 ";
+  if (fDropWrites) return static_cast<ssize_t>(iSize);
   if (fPendingReason.isEmpty() || iSize < sizeof kStatusLineStart - 1 ||
       std::memcmp(iData, kStatusLineStart, sizeof kStatusLineStart - 1) != 0)
     return WriteSome(iData, iSize);

@@ -51,6 +51,12 @@ public:
   // whole, so what follows on the connection is no request.
   void SetCloseAfterResponse() { fCloseAfterResponse = true; }
   bool CloseAfterResponse() const { return fCloseAfterResponse; }
+  // The handler sent its answer itself (TRESTChunkedResponse): what cpp-httplib writes of the
+  // current request's response is dropped, and the connection closes after it.
+  void DropResponseWrites() {
+    fDropWrites = true;
+    fCloseAfterResponse = true;
+  }
 
   // The reason phrase (sanitised) for the status line of the next response head this stream
   // writes; empty keeps the standard phrase.
@@ -121,6 +127,7 @@ private:
   // Bytes the current part of the request (head or body) may still read.
   size_t fReadBudget = SIZE_MAX;
   bool fCloseAfterResponse = false;
+  bool fDropWrites = false;
   bool fRequestHandled = false;
 
   static thread_local TRESTSocketStream* sCurrent;
