@@ -136,6 +136,15 @@ bool OneIsClosed(const std::vector<int>& iSockets) {
   return false;
 }
 
+int CutOffNow(const std::vector<int>& iSockets) {
+  int cutOff = 0;
+  for (const int socket : iSockets) {
+    char byte;
+    if (::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) ++cutOff;
+  }
+  return cutOff;
+}
+
 TClientSockets::~TClientSockets() {
   for (const int socket : fSockets) ::close(socket);
 }

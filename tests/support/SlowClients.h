@@ -39,6 +39,9 @@ QByteArray RawHTTPExchange(int iPort, const QList<QByteArray>& iPieces, bool iEn
 bool TrickleUntilClosed(int iSocket);
 // Whether one of the sockets is closed by the server within the bound.
 bool OneIsClosed(const std::vector<int>& iSockets);
+// How many of the sockets the server has closed by now without an answer (cut off), looking
+// without waiting; a socket with an answer waiting (a refusal) is not counted.
+int CutOffNow(const std::vector<int>& iSockets);
 
 // Client sockets closed together when the owner goes.
 class TClientSockets {

@@ -14,14 +14,26 @@ TRESTConnectionPool::~TRESTConnectionPool() {
   Shutdown();
 }
 
-bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress) {
-  std::unique_lock lock(fMutex);
+bool TRESTConnectionPool::Reserve(const std::string& iAddress) {
+  std::lock_guard lock(fMutex);
   if (fShutdown) return false;
   std::size_t& open = fOpenPerAddress[iAddress];
   if (open >= fLimits.MaxConnectionsPerAddress) {
     if (open == 0) fOpenPerAddress.erase(iAddress);
     return false;
   }
+  ++open;
+  return true;
+}
+
+void TRESTConnectionPool::Release(const std::string& iAddress) {
+  std::lock_guard lock(fMutex);
+  if (--fOpenPerAddress[iAddress] == 0) fOpenPerAddress.erase(iAddress);
+}
+
+bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress, const QByteArray& iReceived) {
+  std::unique_lock lock(fMutex);
+  if (fShutdown) return false;
   const std::size_t maxThreads = std::max<std::size_t>(fLimits.MaxConnectionThreads, 1);
   const bool mustWait = fThreads.size() >= maxThreads && fWaiting.size() >= fIdleThreads;
   bool displacing = false;
@@ -37,13 +49,12 @@ bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress) {
       if (full && !displacing) return false;
     }
   }
-  ++open;
   // The thread of the connection cut off takes this one next: behind the waiting connections (as
   // slow, maybe, as the one cut off) it would wait for a thread that nothing frees.
   if (displacing)
-    fWaiting.push_front({iSocket, iAddress});
+    fWaiting.push_front({iSocket, iAddress, iReceived});
   else
-    fWaiting.push_back({iSocket, iAddress});
+    fWaiting.push_back({iSocket, iAddress, iReceived});
   // Each idle thread takes one waiting connection; one more waiting needs a new thread.
   if (fWaiting.size() > fIdleThreads && fThreads.size() < maxThreads) {
     TThreadSlot& slot = fSlots.emplace_back();
@@ -122,7 +133,7 @@ void TRESTConnectionPool::Serve(TThreadSlot& ioSlot) {
     lock.unlock();
     // The listener's connection code reports its own errors; nothing may end this thread early.
     try {
-      fServe(connection.Socket);
+      fServe(connection.Socket, connection.Received);
     } catch (...) {
     }
     lock.lock();

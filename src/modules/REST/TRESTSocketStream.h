@@ -19,8 +19,10 @@ class TRESTSocketStream : public httplib::Stream {
 public:
   // iTLS is a TLS session on iSocket, to be accepted by AcceptTLS, or null for plain HTTP; neither
   // is owned. A TLS socket is switched to non-blocking, so that no deadline waits inside OpenSSL.
+  // iReceived holds what was read of the connection before (the request head the listener read
+  // without a thread of its own); it is read first.
   TRESTSocketStream(int iSocket, SSL* iTLS, int iReadTimeoutMSecs, int iWriteTimeoutMSecs,
-                    const TRESTConnectionLimits& iLimits);
+                    const TRESTConnectionLimits& iLimits, const QByteArray& iReceived = {});
 
   // The TLS handshake, within the head deadline; false when it failed or took too long.
   bool AcceptTLS();
@@ -92,6 +94,7 @@ private:
   using TClock = std::chrono::steady_clock;
 
   bool WaitFor(short iEvents, int iMilliseconds) const;
+  bool HasBufferedBytes() const;
   // How long the next read may wait: the read time-out, cut to what the request's deadline leaves;
   // 0 when the deadline has passed.
   int ReadWaitMSecs() const;
@@ -119,6 +122,8 @@ private:
   size_t fBodyBytes = 0;
   // cpp-httplib reads request heads byte by byte: they come from here, refilled one receive at a
   // time.
+  QByteArray fReceived;
+  qsizetype fReceivedRead = 0;
   char fReadBuffer[4096];
   size_t fReadStart = 0;
   size_t fReadEnd = 0;

@@ -386,16 +386,15 @@ TEST_F(DBServerSlotIntegration, ABodyOnAMethodWithoutOneIsNoSecondRequest) {
 }
 
 // Slow clients that hold sockets with requests they never finish, from one address or from many: a
-// correct client is still answered (the one address's sockets beyond its places are refused; of many,
-// the slowest is cut off once every thread is taken). A trickler holds a thread only once the thread
-// took it up, so the correct client may be refused until then, never after.
+// correct client is still answered (the one address's sockets beyond its places are refused), and
+// no trickler had to be cut off to make room: a head that trickles holds no thread.
 TEST_F(DBServerSlotIntegration, ACorrectClientIsAnsweredBesideTricklingSockets) {
   struct TCase {
     const char* Name;
     int Sockets;
     int Addresses;
   };
-  const TCase cases[] = {{"one address", 200, 1}, {"many addresses", 250, 200}};
+  const TCase cases[] = {{"one address", 200, 1}, {"many addresses", 250, 200}, {"400 over 200 addresses", 400, 200}};
   Token("admin");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -407,6 +406,7 @@ TEST_F(DBServerSlotIntegration, ACorrectClientIsAnsweredBesideTricklingSockets) 
          status != 200 && std::chrono::steady_clock::now() < bound;)
       status = Request("admin", "GET", "/api/v1/items/1").Status;
     EXPECT_EQ(status, 200);
+    EXPECT_EQ(CutOffNow(tricklers.Sockets()), 0);
   }
 }
 
