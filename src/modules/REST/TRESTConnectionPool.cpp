@@ -35,7 +35,10 @@ bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress, const 
   std::unique_lock lock(fMutex);
   if (fShutdown) return false;
   const std::size_t maxThreads = std::max<std::size_t>(fLimits.MaxConnectionThreads, 1);
-  const bool mustWait = fThreads.size() >= maxThreads && fWaiting.size() >= fIdleThreads;
+  // A thread started for a waiting connection takes it as soon as it runs: it counts as idle, or a
+  // burst of connections would find every place taken by connections about to be served.
+  const std::size_t idle = fIdleThreads + fStartingThreads;
+  const bool mustWait = fThreads.size() >= maxThreads && fWaiting.size() >= idle;
   bool displacing = false;
   if (mustWait) {
     const bool roomMade = std::any_of(fSlots.begin(), fSlots.end(),
@@ -43,7 +46,7 @@ bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress, const 
     if (roomMade) {
       AskIdleKeepAliveToYield();
     } else {
-      const bool full = fWaiting.size() >= fIdleThreads + fLimits.MaxWaitingConnections;
+      const bool full = fWaiting.size() >= idle + fLimits.MaxWaitingConnections;
       displacing = CutOffSlowestReader(full ? std::chrono::milliseconds(0)
                                             : std::chrono::milliseconds(fLimits.SlowReaderMSecs));
       if (full && !displacing) return false;
@@ -56,7 +59,8 @@ bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress, const 
   else
     fWaiting.push_back({iSocket, iAddress, iReceived});
   // Each idle thread takes one waiting connection; one more waiting needs a new thread.
-  if (fWaiting.size() > fIdleThreads && fThreads.size() < maxThreads) {
+  if (fWaiting.size() > idle && fThreads.size() < maxThreads) {
+    ++fStartingThreads;
     TThreadSlot& slot = fSlots.emplace_back();
     fThreads.emplace_back([this, &slot] { Serve(slot); });
   } else {
@@ -122,6 +126,7 @@ void TRESTConnectionPool::Serve(TThreadSlot& ioSlot) {
   SetCurrentThreadPriority(tpLowest);
   sCurrentSlot = &ioSlot;
   std::unique_lock lock(fMutex);
+  --fStartingThreads;
   for (;;) {
     ++fIdleThreads;
     fWork.wait(lock, [this] { return fShutdown || !fWaiting.empty(); });

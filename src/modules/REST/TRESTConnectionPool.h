@@ -89,6 +89,8 @@ private:
   std::list<TThreadSlot> fSlots;
   std::vector<std::thread> fThreads;
   std::size_t fIdleThreads = 0;
+  // Threads started that have not yet run.
+  std::size_t fStartingThreads = 0;
   bool fShutdown = false;
 
   static thread_local TThreadSlot* sCurrentSlot;
