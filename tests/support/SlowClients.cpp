@@ -127,13 +127,28 @@ bool TrickleUntilClosed(int iSocket) {
 bool OneIsClosed(const std::vector<int>& iSockets) {
   std::vector<pollfd> entries;
   for (const int socket : iSockets) entries.push_back({socket, POLLIN, 0});
-  if (::poll(entries.data(), entries.size(), static_cast<int>(std::chrono::milliseconds(kStateBound).count())) <= 0)
-    return false;
-  for (const pollfd& entry : entries) {
-    char byte;
-    if ((entry.revents & (POLLIN | POLLHUP)) && ::recv(entry.fd, &byte, 1, MSG_DONTWAIT) == 0) return true;
+  for (const auto bound = std::chrono::steady_clock::now() + kStateBound;
+       !entries.empty() && std::chrono::steady_clock::now() < bound;) {
+    if (::poll(entries.data(), entries.size(), 100) <= 0) continue;
+    for (auto entry = entries.begin(); entry != entries.end();) {
+      char byte;
+      const ssize_t received =
+          (entry->revents & (POLLIN | POLLHUP | POLLERR)) ? ::recv(entry->fd, &byte, 1, MSG_DONTWAIT) : -1;
+      if (received == 0) return true;
+      // A socket that got an answer (a refusal) was not cut off: the others are watched on.
+      entry = received > 0 ? entries.erase(entry) : std::next(entry);
+    }
   }
   return false;
+}
+
+int CutOffNow(const std::vector<int>& iSockets) {
+  int cutOff = 0;
+  for (const int socket : iSockets) {
+    char byte;
+    if (::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) ++cutOff;
+  }
+  return cutOff;
 }
 
 TClientSockets::~TClientSockets() {

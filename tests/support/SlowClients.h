@@ -37,8 +37,12 @@ QByteArray RawHTTPExchange(int iPort, const QList<QByteArray>& iPieces, bool iEn
 // Sends one byte after another, as a slow or hostile client does, until the server closes the
 // connection (true) or the bound passes (false). What the server answers before is read away.
 bool TrickleUntilClosed(int iSocket);
-// Whether one of the sockets is closed by the server within the bound.
+// Whether one of the sockets is closed by the server within the bound without an answer (cut off);
+// sockets that get an answer (a refusal) are not watched further.
 bool OneIsClosed(const std::vector<int>& iSockets);
+// How many of the sockets the server has closed by now without an answer (cut off), looking
+// without waiting; a socket with an answer waiting (a refusal) is not counted.
+int CutOffNow(const std::vector<int>& iSockets);
 
 // Client sockets closed together when the owner goes.
 class TClientSockets {

@@ -4,4 +4,5 @@
 
 void TuneMemoryAllocator() {
   mallopt(M_MXFAST, 0);
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 }

@@ -518,33 +518,68 @@ Ref<IPersistentStorage> QueryItems(TSQLRequest& iRequest) {
 
 }  // namespace
 
-Ref<IPersistentArray> ListItems(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons, TDateTime iReferenceTime) {
+namespace {
+
+// What the list form of the set's items holds beyond the items themselves: "LastUse" and "NextUse",
+// "Folders" and the station's "Restrictions".
+TItemDict LoadListedItems(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons, TDateTime iReferenceTime) {
   const TItemUses uses(iRequest, iIDs, iReferenceTime);
   // The folders' query goes with the items' ones: the server runs it while the items are made.
   Ref<ISQLResultSet> folders;
   TItemRowExtras extras = uses.Extras();
   extras.SendAlong = [&] { folders = SendFolderQuery(iRequest, iIDs); };
   const TItemDict items = LoadItemDict(iRequest, iIDs, iWithIcons, iRequest.Progress(), extras);
-  const Ref<IPersistentArray> result = CreatePersistentArray();
-  if (items.isEmpty()) return result;
+  if (items.isEmpty()) return items;
   uses.SetUseTimes(items);
   SetFolders(iRequest, *folders, items);
   uses.SetRestrictions(items);
+  return items;
+}
+
+// The list's order: artist, then title (code unit by code unit), then ID, so that equal names keep
+// one order however the items are read.
+struct TListKey {
+  QString Artist;
+  QString Title;
+  int ID;
+};
+
+bool ListsBefore(const TListKey& iLeft, const TListKey& iRight) {
+  if (const int byArtist = QString::compare(iLeft.Artist, iRight.Artist, Qt::CaseSensitive)) return byArtist < 0;
+  if (const int byTitle = QString::compare(iLeft.Title, iRight.Title, Qt::CaseSensitive)) return byTitle < 0;
+  return iLeft.ID < iRight.ID;
+}
+
+// The set's item IDs in the list's order, read from the rows of `items` alone: no item is made.
+QList<int> IDsInListOrder(TSQLRequest& iRequest, const TItemIDSet& iIDs) {
+  std::vector<TListKey> keys;
+  const Ref<ISQLResultSet> rows =
+      iIDs.Prepare(iRequest, QStringLiteral("SELECT i.idx, i.artist, i.title FROM items i") + iIDs.Where(QStringLiteral("i.idx"), true))
+          ->ExecuteQueryPrepared();
+  while (rows->Next()) keys.push_back({rows->GetString(2), rows->GetString(3), rows->GetInt(1)});
+  std::sort(keys.begin(), keys.end(), ListsBefore);
+  QList<int> result;
+  result.reserve(qsizetype(keys.size()));
+  for (const TListKey& key : keys) result << key.ID;
+  return result;
+}
+
+}  // namespace
+
+Ref<IPersistentArray> ListItems(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons, TDateTime iReferenceTime) {
+  if (const auto& listedIDs = iRequest.Request().ListedIDsInOrder) {
+    listedIDs(IDsInListOrder(iRequest, iIDs));
+    return {};
+  }
+  const TItemDict items = LoadListedItems(iRequest, iIDs, iWithIcons, iReferenceTime);
   // Each item's key is read once, not at every comparison.
-  struct TSortedItem {
-    QString Artist;
-    QString Title;
-    Ref<IPersistentObject> Item;
-  };
-  std::vector<TSortedItem> sorted;
+  std::vector<std::pair<TListKey, Ref<IPersistentObject>>> sorted;
   sorted.reserve(items.size());
-  for (const Ref<IPersistentObject>& item : items)
-    sorted.push_back({item->FindString(QStringLiteral("Artist"), {}), item->FindString(QStringLiteral("Title"), {}), item});
-  std::sort(sorted.begin(), sorted.end(), [](const TSortedItem& iLeft, const TSortedItem& iRight) {
-    if (const int byArtist = QString::compare(iLeft.Artist, iRight.Artist, Qt::CaseSensitive)) return byArtist < 0;
-    return QString::compare(iLeft.Title, iRight.Title, Qt::CaseSensitive) < 0;
-  });
-  for (const TSortedItem& item : sorted) result->Add(item.Item);
+  for (auto item = items.constBegin(); item != items.constEnd(); ++item)
+    sorted.push_back({{(*item)->FindString(QStringLiteral("Artist"), {}), (*item)->FindString(QStringLiteral("Title"), {}), item.key()}, *item});
+  std::sort(sorted.begin(), sorted.end(), [](const auto& iLeft, const auto& iRight) { return ListsBefore(iLeft.first, iRight.first); });
+  const Ref<IPersistentArray> result = CreatePersistentArray();
+  for (const auto& item : sorted) result->Add(item.second);
   return result;
 }
 

@@ -143,7 +143,8 @@ void SaveContainerContent(TSQLRequest& iRequest, int iID, const Ref<IPlaylist>& 
 
 // The item list of the set as the item query answers it: each item with "LastUse" and "NextUse"
 // around iReferenceTime in the request's station's playlists, "Folders" and the station's
-// "Restrictions"; sorted by artist and title.
+// "Restrictions"; sorted by artist, title and ID. With the request's ListedIDsInOrder only the
+// items' IDs are read, in that order, and handed there; null is answered.
 Ref<IPersistentArray> ListItems(TSQLRequest& iRequest, const TItemIDSet& iIDs, bool iWithIcons, TDateTime iReferenceTime);
 // The same for the IDs in iIDTable: with an ID filter only that item, else at most iLimit items
 // (0: all), those of the lowest IDs.

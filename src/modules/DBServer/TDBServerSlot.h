@@ -15,6 +15,8 @@
 
 class IDBPermissions;
 class TBaseRESTServer;
+class TRESTChunkedResponse;
+struct TDBRequest;
 struct TAuthInfo;
 struct TRESTRequestInfo;
 struct TRESTResponseInfo;
@@ -41,6 +43,8 @@ public:
   // The largest upload body taken (413 above); it is written to a temporary file as it arrives,
   // never held in memory.
   static constexpr std::size_t kMaxUploadBytes = std::size_t(16) * 1024 * 1024 * 1024;
+  // The items of a page of the whole item list: what the server holds of a list answer at a time.
+  static constexpr int kListPageItems = 500;
 
   // Opens the user store (raises its errors). The slot starts disabled.
   TDBServerSlot(const Ref<IInstanceData>& iInstance, const Ref<ILocalDBConnection>& iDatabase);
@@ -100,6 +104,10 @@ private:
                  TRESTResponseInfo& oResponse);
   void ServeUpload(const TRESTRequestInfo& iRequest, const QString& iStorage,
                    const Ref<IDBPermissions>& iPermissions, TRESTResponseInfo& oResponse);
+  // The item list of iIDs (in their order) sent while it is read, a page of kListPageItems items per
+  // request of iListRequest's kind, each page written before the next is read.
+  void SendItemList(TRESTChunkedResponse& ioResponse, const TDBRequest& iListRequest, const QList<int>& iIDs,
+                    TRESTResponseInfo& oResponse);
   QString StorageLocation(const QString& iStorage) const;
   void ReadStorages();
 

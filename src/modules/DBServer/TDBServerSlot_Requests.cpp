@@ -11,6 +11,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "modules/DBServer/DBServerWire.h"
@@ -18,6 +19,7 @@
 #include "Classes/Tools/FileTools.h"
 #include "modules/REST/RESTRequestParams.h"
 #include "modules/REST/SimpleAuthTypes.h"
+#include "modules/REST/TRESTChunkedResponse.h"
 #include "modules/REST/TRESTRequestInfo.h"
 #include "modules/REST/TRESTResponseInfo.h"
 
@@ -26,6 +28,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -138,6 +141,8 @@ void TDBServerSlot::ServeRequest(const TRESTRequestInfo& iRequest, int iVersion,
 
   const Ref<IDBBackend> backend = fPool.Take();
   Ref<IPersistentStorage> answer;
+  TDBRequest request;
+  std::optional<QList<int>> listedIDs;
   try {
     if (iPath == QLatin1String("/capabilities")) {
       RequireGet(iRequest.Method);
@@ -148,7 +153,6 @@ void TDBServerSlot::ServeRequest(const TRESTRequestInfo& iRequest, int iVersion,
           keys->AddString(TEnum<TDBBackendCapability>::ToKey(TEnum<TDBBackendCapability>::FromOrd(i)));
       answer = keys;
     } else {
-      TDBRequest request;
       request.APIVersion = iVersion;
       request.Method = iRequest.Method;
       request.Document = iPath;
@@ -156,7 +160,10 @@ void TDBServerSlot::ServeRequest(const TRESTRequestInfo& iRequest, int iVersion,
       request.Permissions = iPermissions;
       request.Parameters = parameters;
       request.UploadDocument = document;
+      if (iRequest.ChunkedResponse && iRequest.Method == kGet && iPath == QLatin1String("/items"))
+        request.ListedIDsInOrder = [&](QList<int> iIDs) { listedIDs = std::move(iIDs); };
       answer = backend->ProcessRequest(request, {});
+      request.ListedIDsInOrder = {};
     }
   } catch (const EDBBackendException&) {
     fPool.Return(backend, fServedMaxCachedConnections);
@@ -164,6 +171,10 @@ void TDBServerSlot::ServeRequest(const TRESTRequestInfo& iRequest, int iVersion,
   }
   // A back end whose request failed otherwise may be broken: it is not returned.
   fPool.Return(backend, fServedMaxCachedConnections);
+  if (listedIDs) {
+    SendItemList(*iRequest.ChunkedResponse, request, *listedIDs, oResponse);
+    return;
+  }
   AnswerJSON(answer ? answer->AsJSon(true, true) : QStringLiteral("null"), oResponse);
 }
 
@@ -226,4 +237,40 @@ void TDBServerSlot::ServeUpload(const TRESTRequestInfo& iRequest, const QString&
   }
   stored->SetFilename(fDatabase->AdjustSingleFilenameBackward(stored->GetFilename()));
   AnswerJSON(stored->Save()->AsJSon(true, true), oResponse);
+}
+
+void TDBServerSlot::SendItemList(TRESTChunkedResponse& ioResponse, const TDBRequest& iListRequest, const QList<int>& iIDs,
+                                 TRESTResponseInfo& oResponse) {
+  if (iIDs.isEmpty()) {
+    AnswerJSON(QStringLiteral("[]"), oResponse);
+    return;
+  }
+  ioResponse.SetContentType("application/json; charset=UTF-8");
+  // Each page is a request of its own: a transaction (and a back end) is held while its items are
+  // read, never while the client takes them.
+  TDBRequest pageRequest = iListRequest;
+  bool first = true;
+  for (qsizetype start = 0; start < iIDs.size(); start += kListPageItems) {
+    QStringList ids;
+    for (const int id : iIDs.mid(start, kListPageItems)) ids << QString::number(id);
+    pageRequest.Parameters = MakeRef<TStringsAdapter>();
+    pageRequest.Parameters->Add(QStringLiteral("ids=") + ids.join(u','));
+    for (const char* name : {"icons", "time"})
+      if (const int index = iListRequest.Parameters->IndexOfName(QLatin1String(name)); index >= 0)
+        pageRequest.Parameters->Add(iListRequest.Parameters->GetItem(index));
+    const Ref<IDBBackend> backend = fPool.Take();
+    const Ref<IPersistentArray> page = backend->ProcessRequest(pageRequest, {})->AsArray();
+    fPool.Return(backend, fServedMaxCachedConnections);
+    QByteArray piece;
+    for (int i = 0; i < page->GetCount(); ++i) {
+      piece += first ? "[\n" : ",\n";
+      first = false;
+      piece += page->GetItem(i)->AsJSon(false, true).toUtf8();
+    }
+    if (!ioResponse.Send(piece)) throw EDBBackendException(400, {}, Translate("Client gone"));
+  }
+  // Every item deleted since the list was read leaves an empty list.
+  if (!ioResponse.Send(first ? QByteArray("[]") : QByteArray("\n]")))
+    throw EDBBackendException(400, {}, Translate("Client gone"));
+  oResponse.ResponseNo = 200;
 }

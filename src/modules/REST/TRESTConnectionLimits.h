@@ -9,7 +9,11 @@ struct TRESTConnectionLimits {
   // keep-alive connection can make room) a connection is answered 503 with "Retry-After".
   std::size_t MaxConnectionThreads = 64;
   std::size_t MaxWaitingConnections = 128;
-  // Open and waiting connections of one client address; beyond it the connection is answered 503.
+  // Connections of a plain listener whose first request head is still arriving: the listener's own
+  // thread reads them, so that a slow client holds no connection thread; a connection gets a thread
+  // once its head is whole. Beyond this number the one that has been reading longest is closed.
+  std::size_t MaxConnectionsReadingHead = 1024;
+  // Open and waiting connections of one client address (those reading their first head included); beyond it the connection is answered 503.
   // Enough for a browser, a playout client and a reverse proxy's connection reuse.
   std::size_t MaxConnectionsPerAddress = 16;
   // The whole request head (and the TLS handshake of a new connection) must arrive within this

@@ -14,16 +14,31 @@ TRESTConnectionPool::~TRESTConnectionPool() {
   Shutdown();
 }
 
-bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress) {
-  std::unique_lock lock(fMutex);
+bool TRESTConnectionPool::Reserve(const std::string& iAddress) {
+  std::lock_guard lock(fMutex);
   if (fShutdown) return false;
   std::size_t& open = fOpenPerAddress[iAddress];
   if (open >= fLimits.MaxConnectionsPerAddress) {
     if (open == 0) fOpenPerAddress.erase(iAddress);
     return false;
   }
+  ++open;
+  return true;
+}
+
+void TRESTConnectionPool::Release(const std::string& iAddress) {
+  std::lock_guard lock(fMutex);
+  if (--fOpenPerAddress[iAddress] == 0) fOpenPerAddress.erase(iAddress);
+}
+
+bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress, const QByteArray& iReceived) {
+  std::unique_lock lock(fMutex);
+  if (fShutdown) return false;
   const std::size_t maxThreads = std::max<std::size_t>(fLimits.MaxConnectionThreads, 1);
-  const bool mustWait = fThreads.size() >= maxThreads && fWaiting.size() >= fIdleThreads;
+  // A thread started for a waiting connection takes it as soon as it runs: it counts as idle, or a
+  // burst of connections would find every place taken by connections about to be served.
+  const std::size_t idle = fIdleThreads + fStartingThreads;
+  const bool mustWait = fThreads.size() >= maxThreads && fWaiting.size() >= idle;
   bool displacing = false;
   if (mustWait) {
     const bool roomMade = std::any_of(fSlots.begin(), fSlots.end(),
@@ -31,21 +46,21 @@ bool TRESTConnectionPool::Admit(int iSocket, const std::string& iAddress) {
     if (roomMade) {
       AskIdleKeepAliveToYield();
     } else {
-      const bool full = fWaiting.size() >= fIdleThreads + fLimits.MaxWaitingConnections;
+      const bool full = fWaiting.size() >= idle + fLimits.MaxWaitingConnections;
       displacing = CutOffSlowestReader(full ? std::chrono::milliseconds(0)
                                             : std::chrono::milliseconds(fLimits.SlowReaderMSecs));
       if (full && !displacing) return false;
     }
   }
-  ++open;
   // The thread of the connection cut off takes this one next: behind the waiting connections (as
   // slow, maybe, as the one cut off) it would wait for a thread that nothing frees.
   if (displacing)
-    fWaiting.push_front({iSocket, iAddress});
+    fWaiting.push_front({iSocket, iAddress, iReceived});
   else
-    fWaiting.push_back({iSocket, iAddress});
+    fWaiting.push_back({iSocket, iAddress, iReceived});
   // Each idle thread takes one waiting connection; one more waiting needs a new thread.
-  if (fWaiting.size() > fIdleThreads && fThreads.size() < maxThreads) {
+  if (fWaiting.size() > idle && fThreads.size() < maxThreads) {
+    ++fStartingThreads;
     TThreadSlot& slot = fSlots.emplace_back();
     fThreads.emplace_back([this, &slot] { Serve(slot); });
   } else {
@@ -111,6 +126,7 @@ void TRESTConnectionPool::Serve(TThreadSlot& ioSlot) {
   SetCurrentThreadPriority(tpLowest);
   sCurrentSlot = &ioSlot;
   std::unique_lock lock(fMutex);
+  --fStartingThreads;
   for (;;) {
     ++fIdleThreads;
     fWork.wait(lock, [this] { return fShutdown || !fWaiting.empty(); });
@@ -122,7 +138,7 @@ void TRESTConnectionPool::Serve(TThreadSlot& ioSlot) {
     lock.unlock();
     // The listener's connection code reports its own errors; nothing may end this thread early.
     try {
-      fServe(connection.Socket);
+      fServe(connection.Socket, connection.Received);
     } catch (...) {
     }
     lock.lock();

@@ -2,6 +2,7 @@
 
 #include "modules/REST/TRESTConnectionLimits.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <algorithm>
@@ -30,17 +31,23 @@
 // cannot shut the others out. Threads are named iName and run at the lowest priority.
 class TRESTConnectionPool {
 public:
-  using TServe = std::function<void(int iSocket)>;
+  // iReceived: what was read of the connection before it was admitted.
+  using TServe = std::function<void(int iSocket, const QByteArray& iReceived)>;
 
   TRESTConnectionPool(const QString& iName, const TRESTConnectionLimits& iLimits, TServe iServe);
   ~TRESTConnectionPool();
   TRESTConnectionPool(const TRESTConnectionPool&) = delete;
   TRESTConnectionPool& operator=(const TRESTConnectionPool&) = delete;
 
-  // Takes an accepted connection from iAddress, to be served by iServe on a pool thread. False
-  // when its address already has MaxConnectionsPerAddress open, or when no thread, no place to
-  // wait and no idle keep-alive connection is left: the caller answers and closes it.
-  bool Admit(int iSocket, const std::string& iAddress);
+  // Counts a new connection of iAddress as open; false when its address already has
+  // MaxConnectionsPerAddress open (or the pool shuts down): the caller answers and closes it.
+  bool Reserve(const std::string& iAddress);
+  // A connection counted by Reserve closed before it was admitted.
+  void Release(const std::string& iAddress);
+  // Takes a connection counted by Reserve, with what was read of it (iReceived), to be served by
+  // iServe on a pool thread. False when no thread, no place to wait and no idle keep-alive
+  // connection is left (or the pool shuts down): the caller releases, answers and closes it.
+  bool Admit(int iSocket, const std::string& iAddress, const QByteArray& iReceived = {});
   // Lets the threads finish the connections they have and the waiting ones, and joins them.
   void Shutdown();
 
@@ -56,6 +63,7 @@ private:
   struct TWaiting {
     int Socket;
     std::string Address;
+    QByteArray Received;
   };
   struct TThreadSlot {
     std::atomic<bool> YieldRequested{false};
@@ -81,6 +89,8 @@ private:
   std::list<TThreadSlot> fSlots;
   std::vector<std::thread> fThreads;
   std::size_t fIdleThreads = 0;
+  // Threads started that have not yet run.
+  std::size_t fStartingThreads = 0;
   bool fShutdown = false;
 
   static thread_local TThreadSlot* sCurrentSlot;

@@ -5,6 +5,7 @@
 #include "Classes/Base/Translate.h"
 #include "modules/REST/ERESTServerError.h"
 #include "modules/REST/RESTResponseHead.h"
+#include "modules/REST/TRESTChunkedResponse.h"
 #include "modules/REST/TRESTConnectionPool.h"
 #include "modules/REST/TRESTSocketStream.h"
 #include "modules/REST/TRESTTLSContext.h"
@@ -13,6 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <optional>
+#include <vector>
 #include <cstring>
 
 #include <fcntl.h>
@@ -143,8 +147,8 @@ int TRESTListener::Start(const QString& iAddress, int iPort) {
   ::fcntl(svr_sock_, F_SETFL, ::fcntl(svr_sock_, F_GETFL) | O_NONBLOCK);
   fThreadName = QStringLiteral("REST %1").arg(port);
   fWakeUp = ::eventfd(0, EFD_CLOEXEC);
-  fPool = std::make_unique<TRESTConnectionPool>(fThreadName, fLimits,
-                                                [this](int iSocket) { process_and_close_socket(iSocket); });
+  fPool = std::make_unique<TRESTConnectionPool>(
+      fThreadName, fLimits, [this](int iSocket, const QByteArray& iReceived) { ServeAndClose(iSocket, iReceived); });
   fAcceptThread = std::thread([this] {
     SetCurrentThreadName(QStringLiteral("%1 accept").arg(fThreadName));
     AcceptConnections();
@@ -171,20 +175,98 @@ void TRESTListener::Stop() {
 }
 
 void TRESTListener::AcceptConnections() {
+  std::vector<pollfd> entries;
   while (!fStopping) {
-    pollfd entries[2] = {{svr_sock_, POLLIN, 0}, {fWakeUp, POLLIN, 0}};
-    if (::poll(entries, 2, -1) < 0 && errno != EINTR) break;
+    entries.assign({{svr_sock_, POLLIN, 0}, {fWakeUp, POLLIN, 0}});
+    for (const TPendingHead& pending : fPendingHeads) entries.push_back({pending.Socket, POLLIN, 0});
+    if (::poll(entries.data(), entries.size(), NextHeadDeadlineMSecs()) < 0 && errno != EINTR) break;
     if (fStopping) break;
-    if ((entries[0].revents & POLLIN) == 0) continue;
-    const int socket = ::accept4(svr_sock_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (socket < 0) {
-      // Out of file handles: the waiting connection stays queued until one is free.
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The entries after the first two are the pending connections in their order.
+    std::size_t index = 2;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto pending = fPendingHeads.begin(); pending != fPendingHeads.end(); ++index) {
+      bool done = false;
+      if (entries[index].revents != 0) {
+        done = ReadPendingHead(*pending);
+      } else if (pending->Deadline <= now) {
+        // Too slow for the head deadline: closed unanswered, as a thread would have closed it.
+        ClosePending(*pending);
+        done = true;
+      }
+      pending = done ? fPendingHeads.erase(pending) : std::next(pending);
+    }
+    if (entries[0].revents & POLLIN) AcceptConnection();
+  }
+  for (const TPendingHead& pending : fPendingHeads) ClosePending(pending);
+  fPendingHeads.clear();
+}
+
+void TRESTListener::AcceptConnection() {
+  const int socket = ::accept4(svr_sock_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (socket < 0) {
+    // Out of file handles: the waiting connection stays queued until one is free.
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return;
+  }
+  const std::string address = TRESTSocketStream::PeerAddress(socket);
+  if (!fPool->Reserve(address)) {
+    RefuseConnection(socket);
+    return;
+  }
+  if (fTLS) {
+    HandOver(socket, address, {});
+    return;
+  }
+  if (fPendingHeads.size() >= std::max<std::size_t>(fLimits.MaxConnectionsReadingHead, 1)) {
+    ClosePending(fPendingHeads.front());
+    fPendingHeads.pop_front();
+  }
+  fPendingHeads.push_back(
+      {socket, address, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(fLimits.HeadTimeoutMSecs)});
+}
+
+bool TRESTListener::ReadPendingHead(TPendingHead& ioPending) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t received = ::recv(ioPending.Socket, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (received > 0) {
+      ioPending.Received.append(buffer, received);
+      // A whole head, or more than any head may be: the connection's thread answers it.
+      if (ioPending.Received.contains("\r\n\r\n") || ioPending.Received.size() > qsizetype(kMaxHeadBytes)) break;
       continue;
     }
-    if (!fPool->Admit(socket, TRESTSocketStream::PeerAddress(socket))) RefuseConnection(socket);
+    if (received < 0 && (errno == EINTR)) continue;
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    // The client stopped sending: what it sent is answered (an error, as a head cut short is),
+    // nothing is closed silently.
+    if (received == 0 && !ioPending.Received.isEmpty()) break;
+    ClosePending(ioPending);
+    return true;
   }
+  HandOver(ioPending.Socket, ioPending.Address, ioPending.Received);
+  return true;
+}
+
+void TRESTListener::HandOver(int iSocket, const std::string& iAddress, const QByteArray& iReceived) {
+  if (fPool->Admit(iSocket, iAddress, iReceived)) return;
+  fPool->Release(iAddress);
+  RefuseConnection(iSocket);
+}
+
+void TRESTListener::ClosePending(const TPendingHead& iPending) {
+  fPool->Release(iPending.Address);
+  ::shutdown(iPending.Socket, SHUT_RDWR);
+  ::close(iPending.Socket);
+}
+
+int TRESTListener::NextHeadDeadlineMSecs() const {
+  if (fPendingHeads.empty()) return -1;
+  auto nearest = fPendingHeads.front().Deadline;
+  for (const TPendingHead& pending : fPendingHeads) nearest = std::min(nearest, pending.Deadline);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - std::chrono::steady_clock::now());
+  // Rounded up, so that the wake-up finds the deadline passed.
+  return static_cast<int>(std::clamp<long long>(left.count() + 1, 0, INT_MAX));
 }
 
 void TRESTListener::RefuseConnection(int iSocket) {
@@ -213,15 +295,19 @@ void TRESTListener::TrackSocket(int iSocket, bool iOpen) {
 }
 
 bool TRESTListener::process_and_close_socket(int iSocket) {
-  TrackSocket(iSocket, true);
-  if (!fStopping) ServeConnection(iSocket);
-  TrackSocket(iSocket, false);
-  ::shutdown(iSocket, SHUT_RDWR);
-  ::close(iSocket);
+  ServeAndClose(iSocket, {});
   return true;
 }
 
-void TRESTListener::ServeConnection(int iSocket) {
+void TRESTListener::ServeAndClose(int iSocket, const QByteArray& iReceived) {
+  TrackSocket(iSocket, true);
+  if (!fStopping) ServeConnection(iSocket, iReceived);
+  TrackSocket(iSocket, false);
+  ::shutdown(iSocket, SHUT_RDWR);
+  ::close(iSocket);
+}
+
+void TRESTListener::ServeConnection(int iSocket, const QByteArray& iReceived) {
   const int readTimeout = ListenerTimeoutMSecs(read_timeout_sec_, read_timeout_usec_);
   const int writeTimeout = ListenerTimeoutMSecs(write_timeout_sec_, write_timeout_usec_);
   SetSocketTimeouts(iSocket, readTimeout, writeTimeout);
@@ -235,7 +321,7 @@ void TRESTListener::ServeConnection(int iSocket) {
     }
   }
   {
-    TRESTSocketStream stream(iSocket, tls, readTimeout, writeTimeout, fLimits);
+    TRESTSocketStream stream(iSocket, tls, readTimeout, writeTimeout, fLimits, iReceived);
     TRESTSocketStream::TCurrentScope current(stream);
     const auto stopping = [this] { return fStopping || fPool->YieldRequested(); };
     const auto waitForRequest = [&] {
@@ -398,12 +484,15 @@ void TRESTListener::HandleStreamedRequest(const httplib::Request& iRequest, http
 void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
                                   const std::string& iBody,
                                   std::function<TRESTBodyRead(const TRESTBodySink&)> iReadBody) {
-  if (TRESTSocketStream* stream = TRESTSocketStream::Current()) stream->SetRequestHandled();
+  TRESTSocketStream* stream = TRESTSocketStream::Current();
+  if (stream) stream->SetRequestHandled();
   // Read whole (a streamed body is the handler's, after the login): no longer a slow reader.
   fPool->SetReadingRequest(false);
   TRESTRequestInfo request = RequestInfo(iRequest);
   request.Body = QByteArray::fromStdString(iBody);
   request.ReadBody = std::move(iReadBody);
+  std::optional<TRESTChunkedResponse> chunked;
+  if (stream) request.ChunkedResponse = &chunked.emplace(*stream, fServerSoftware);
 
   TRESTResponseInfo response;
   try {
@@ -412,6 +501,12 @@ void TRESTListener::HandleRequest(const httplib::Request& iRequest, httplib::Res
     response = TRESTResponseInfo();
     response.ResponseNo = 500;
     response.ContentText = QString::fromUtf8(error.what());
+  }
+  if (chunked && chunked->Started()) {
+    // The answer went out while the handler made it; an error halfway leaves its body unended.
+    if (response.ResponseNo >= 200 && response.ResponseNo < 300) chunked->Finish();
+    stream->DropResponseWrites();
+    return;
   }
 
   // A status no client understands (a plug-in's choice) is an error of the server.

@@ -7,10 +7,13 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 #include <httplib.h>
@@ -22,8 +25,12 @@ class TRESTTLSContext;
 // writes responses; accepting, the connections, their TLS sessions and their streams are our own
 // (so that TLS is at least version 1.2, responses carry the reason phrase the handler chose, and
 // the connection limits hold). Every request of every method goes to one handler, on the
-// connection's thread. A connection beyond the limits is answered 503 with "Retry-After" and
-// closed; on a TLS listener it is closed at once, as a handshake would cost the thread it lacks.
+// connection's thread. On a plain listener the accepting thread reads each new connection's first
+// request head itself, all of them in one poll loop, and hands a connection to a thread only once
+// its head is whole (or its client stopped sending), so that clients trickling their heads hold no
+// thread; one that misses the head deadline is closed. A connection beyond the limits is answered
+// 503 with "Retry-After" and closed; on a TLS listener it is closed at once, as a handshake would
+// cost the thread it lacks.
 class TRESTListener : public httplib::Server {
 public:
   using THandler = std::function<void(TRESTRequestInfo& ioRequest, TRESTResponseInfo& oResponse)>;
@@ -62,9 +69,25 @@ public:
 
 private:
   bool process_and_close_socket(int iSocket) override;
+  // A new plain connection whose first request head is still arriving.
+  struct TPendingHead {
+    int Socket;
+    std::string Address;
+    QByteArray Received;
+    std::chrono::steady_clock::time_point Deadline;
+  };
   void AcceptConnections();
+  void AcceptConnection();
+  // Reads what the pending connection sent; true when it is done with (handed on or closed).
+  bool ReadPendingHead(TPendingHead& ioPending);
+  // Hands a connection with its bytes read so far to the pool; refuses it when the pool is full.
+  void HandOver(int iSocket, const std::string& iAddress, const QByteArray& iReceived);
+  void ClosePending(const TPendingHead& iPending);
+  // Milliseconds until the nearest head deadline; -1 with none pending.
+  int NextHeadDeadlineMSecs() const;
   void RefuseConnection(int iSocket);
-  void ServeConnection(int iSocket);
+  void ServeAndClose(int iSocket, const QByteArray& iReceived);
+  void ServeConnection(int iSocket, const QByteArray& iReceived);
   // The requests that may carry a body: checked against their limit, read whole or streamed.
   void ReadAndHandleRequest(const httplib::Request& iRequest, httplib::Response& oResponse,
                             const httplib::ContentReader& iReader);
@@ -86,6 +109,8 @@ private:
   const TLibraryResponseEvent fOnLibraryResponse;
   const TRESTStreamedBodyLimit fStreamedBodyLimit;
   std::unique_ptr<TRESTConnectionPool> fPool;
+  // Used by the accepting thread only, oldest first.
+  std::deque<TPendingHead> fPendingHeads;
   std::thread fAcceptThread;
   // Wakes the accept loop when the listener stops.
   int fWakeUp = -1;

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <functional>
 
+class TRESTChunkedResponse;
+
 // How reading a streamed request body (TRESTRequestInfo::ReadBody) ended.
 enum TRESTBodyRead {
   brComplete,
@@ -40,6 +42,10 @@ struct TRESTRequestInfo {
   // hands the body to the sink in pieces as they arrive. Callable once, while the request is
   // handled; a body left unread is discarded before the response.
   std::function<TRESTBodyRead(const TRESTBodySink& iSink)> ReadBody;
+  // Where the handler may send a 200 answer in pieces while it makes it, for a body too long to be
+  // held whole; owned by the server, valid while the request is handled; null where the server
+  // offers none (requests made outside a connection).
+  TRESTChunkedResponse* ChunkedResponse = nullptr;
   // The first line of the request.
   QString RequestLine;
   QString RemoteIP;

@@ -39,12 +39,13 @@ void SocketAddressText(const sockaddr_storage& iAddress, std::string& oIP, int& 
 }  // namespace
 
 TRESTSocketStream::TRESTSocketStream(int iSocket, SSL* iTLS, int iReadTimeoutMSecs, int iWriteTimeoutMSecs,
-                                     const TRESTConnectionLimits& iLimits)
+                                     const TRESTConnectionLimits& iLimits, const QByteArray& iReceived)
     : fSocket(iSocket),
       fTLS(iTLS),
       fReadTimeout(iReadTimeoutMSecs),
       fWriteTimeout(iWriteTimeoutMSecs),
-      fLimits(iLimits) {
+      fLimits(iLimits),
+      fReceived(iReceived) {
   if (fTLS) ::fcntl(fSocket, F_SETFL, ::fcntl(fSocket, F_GETFL) | O_NONBLOCK);
 }
 
@@ -103,8 +104,12 @@ bool TRESTSocketStream::WaitFor(short iEvents, int iMilliseconds) const {
   return result > 0 && (entry.revents & (iEvents | POLLHUP | POLLERR)) != 0;
 }
 
+bool TRESTSocketStream::HasBufferedBytes() const {
+  return fReceivedRead < fReceived.size() || fReadStart < fReadEnd || (fTLS && SSL_pending(fTLS) > 0);
+}
+
 bool TRESTSocketStream::is_readable() const {
-  if (fReadStart < fReadEnd || (fTLS && SSL_pending(fTLS) > 0)) return true;
+  if (HasBufferedBytes()) return true;
   const int wait = ReadWaitMSecs();
   return wait > 0 && WaitFor(POLLIN, wait);
 }
@@ -114,7 +119,7 @@ bool TRESTSocketStream::is_writable() const {
 }
 
 bool TRESTSocketStream::WaitForRequest(int iMilliseconds, const std::function<bool()>& iStop) const {
-  if (fReadStart < fReadEnd || (fTLS && SSL_pending(fTLS) > 0)) return true;
+  if (HasBufferedBytes()) return true;
   for (int waited = 0; waited < iMilliseconds; waited += kRequestPollSliceMSecs) {
     if (iStop()) return false;
     if (WaitFor(POLLIN, std::min(kRequestPollSliceMSecs, iMilliseconds - waited))) {
@@ -133,6 +138,7 @@ void TRESTSocketStream::BeginRequest(size_t iHeadLimit, size_t iBodyLimit) {
   fRequestLine.clear();
   fRequestLineComplete = false;
   fRequestHandled = false;
+  fDropWrites = false;
   fHeadDeadline = TClock::now() + std::chrono::milliseconds(fLimits.HeadTimeoutMSecs);
   fReadingBody = false;
 }
@@ -179,6 +185,16 @@ ssize_t TRESTSocketStream::read(char* oBuffer, size_t iSize) {
 }
 
 ssize_t TRESTSocketStream::ReadBuffered(char* oBuffer, size_t iSize) {
+  if (fReceivedRead < fReceived.size()) {
+    const qsizetype count = std::min<qsizetype>(static_cast<qsizetype>(iSize), fReceived.size() - fReceivedRead);
+    std::memcpy(oBuffer, fReceived.constData() + fReceivedRead, static_cast<size_t>(count));
+    fReceivedRead += count;
+    if (fReceivedRead == fReceived.size()) {
+      fReceived = QByteArray();
+      fReceivedRead = 0;
+    }
+    return static_cast<ssize_t>(count);
+  }
   if (fReadStart == fReadEnd && iSize < sizeof fReadBuffer) {
     const ssize_t received = Receive(fReadBuffer, sizeof fReadBuffer);
     if (received <= 0) return received;
@@ -232,6 +248,7 @@ ssize_t TRESTSocketStream::WriteAll(const char* iData, size_t iSize) {
 
 ssize_t TRESTSocketStream::write(const char* iData, size_t iSize) {
   static constexpr char kStatusLineStart[] = "HTTP/1.1 ";
+  if (fDropWrites) return static_cast<ssize_t>(iSize);
   if (fPendingReason.isEmpty() || iSize < sizeof kStatusLineStart - 1 ||
       std::memcmp(iData, kStatusLineStart, sizeof kStatusLineStart - 1) != 0)
     return WriteSome(iData, iSize);

@@ -19,8 +19,10 @@ class TRESTSocketStream : public httplib::Stream {
 public:
   // iTLS is a TLS session on iSocket, to be accepted by AcceptTLS, or null for plain HTTP; neither
   // is owned. A TLS socket is switched to non-blocking, so that no deadline waits inside OpenSSL.
+  // iReceived holds what was read of the connection before (the request head the listener read
+  // without a thread of its own); it is read first.
   TRESTSocketStream(int iSocket, SSL* iTLS, int iReadTimeoutMSecs, int iWriteTimeoutMSecs,
-                    const TRESTConnectionLimits& iLimits);
+                    const TRESTConnectionLimits& iLimits, const QByteArray& iReceived = {});
 
   // The TLS handshake, within the head deadline; false when it failed or took too long.
   bool AcceptTLS();
@@ -51,6 +53,12 @@ public:
   // whole, so what follows on the connection is no request.
   void SetCloseAfterResponse() { fCloseAfterResponse = true; }
   bool CloseAfterResponse() const { return fCloseAfterResponse; }
+  // The handler sent its answer itself (TRESTChunkedResponse): what cpp-httplib writes of the
+  // current request's response is dropped, and the connection closes after it.
+  void DropResponseWrites() {
+    fDropWrites = true;
+    fCloseAfterResponse = true;
+  }
 
   // The reason phrase (sanitised) for the status line of the next response head this stream
   // writes; empty keeps the standard phrase.
@@ -86,6 +94,7 @@ private:
   using TClock = std::chrono::steady_clock;
 
   bool WaitFor(short iEvents, int iMilliseconds) const;
+  bool HasBufferedBytes() const;
   // How long the next read may wait: the read time-out, cut to what the request's deadline leaves;
   // 0 when the deadline has passed.
   int ReadWaitMSecs() const;
@@ -113,6 +122,8 @@ private:
   size_t fBodyBytes = 0;
   // cpp-httplib reads request heads byte by byte: they come from here, refilled one receive at a
   // time.
+  QByteArray fReceived;
+  qsizetype fReceivedRead = 0;
   char fReadBuffer[4096];
   size_t fReadStart = 0;
   size_t fReadEnd = 0;
@@ -121,6 +132,7 @@ private:
   // Bytes the current part of the request (head or body) may still read.
   size_t fReadBudget = SIZE_MAX;
   bool fCloseAfterResponse = false;
+  bool fDropWrites = false;
   bool fRequestHandled = false;
 
   static thread_local TRESTSocketStream* sCurrent;

@@ -21,8 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -380,16 +386,15 @@ TEST_F(DBServerSlotIntegration, ABodyOnAMethodWithoutOneIsNoSecondRequest) {
 }
 
 // Slow clients that hold sockets with requests they never finish, from one address or from many: a
-// correct client is still answered (the one address's sockets beyond its places are refused; of many,
-// the slowest is cut off once every thread is taken). A trickler holds a thread only once the thread
-// took it up, so the correct client may be refused until then, never after.
+// correct client is still answered (the one address's sockets beyond its places are refused), and
+// no trickler had to be cut off to make room: a head that trickles holds no thread.
 TEST_F(DBServerSlotIntegration, ACorrectClientIsAnsweredBesideTricklingSockets) {
   struct TCase {
     const char* Name;
     int Sockets;
     int Addresses;
   };
-  const TCase cases[] = {{"one address", 200, 1}, {"many addresses", 250, 200}};
+  const TCase cases[] = {{"one address", 200, 1}, {"many addresses", 250, 200}, {"400 over 200 addresses", 400, 200}};
   Token("admin");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -401,7 +406,103 @@ TEST_F(DBServerSlotIntegration, ACorrectClientIsAnsweredBesideTricklingSockets) 
          status != 200 && std::chrono::steady_clock::now() < bound;)
       status = Request("admin", "GET", "/api/v1/items/1").Status;
     EXPECT_EQ(status, 200);
+    EXPECT_EQ(CutOffNow(tricklers.Sockets()), 0);
   }
+}
+
+// A chunked answer as a client reads it: the head, each chunk's size, and the body when asked for,
+// never more of the answer than one chunk beside it.
+struct TChunkedAnswer {
+  QByteArray Head;
+  int Chunks = 0;
+  qsizetype LargestChunk = 0;
+  qsizetype BodyBytes = 0;
+  QByteArray Body;
+  // The last chunk came: the server ended the body as whole.
+  bool Whole = false;
+};
+
+TChunkedAnswer ReadChunkedAnswer(int iSocket, bool iKeepBody) {
+  TChunkedAnswer answer;
+  QByteArray pending;
+  bool headRead = false;
+  char buffer[16384];
+  for (;;) {
+    if (!headRead) {
+      if (const qsizetype end = pending.indexOf("\r\n\r\n"); end >= 0) {
+        answer.Head = pending.left(end);
+        pending.remove(0, end + 4);
+        headRead = true;
+        if (!answer.Head.contains("Transfer-Encoding: chunked")) return answer;
+        continue;
+      }
+    } else if (const qsizetype lineEnd = pending.indexOf("\r\n"); lineEnd >= 0) {
+      bool ok = false;
+      const qsizetype size = pending.left(lineEnd).toLongLong(&ok, 16);
+      if (!ok) return answer;
+      if (pending.size() >= lineEnd + 2 + size + 2) {
+        if (size == 0) {
+          answer.Whole = true;
+          return answer;
+        }
+        ++answer.Chunks;
+        answer.LargestChunk = std::max(answer.LargestChunk, size);
+        answer.BodyBytes += size;
+        if (iKeepBody) answer.Body += pending.mid(lineEnd + 2, size);
+        pending.remove(0, lineEnd + 2 + size + 2);
+        continue;
+      }
+    }
+    const ssize_t received = ::recv(iSocket, buffer, sizeof buffer, 0);
+    if (received <= 0) return answer;
+    pending.append(buffer, received);
+  }
+}
+
+// The whole item list of a large library goes out while it is read, a page per chunk: what the
+// server holds of an answer is one page, however large the library. Eight whole lists at once,
+// each read by its client at its own pace, leave a small request answered.
+TEST_F(DBServerSlotIntegration, TheWholeItemListGoesOutAPageAtATime) {
+  constexpr int kItems = 100000;
+  constexpr int kLists = 8;
+  AddLibraryItems(TempPath("library.trdb"), kItems - 1);
+  const QByteArray request =
+      "GET /api/v1/items HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + Token("admin").toUtf8() + "\r\n\r\n";
+  TClientSockets lists;
+  for (int i = 0; i < kLists; ++i) {
+    const int socket = lists.Add(ConnectLoopback(fSlot->BoundPort()));
+    ASSERT_GE(socket, 0);
+    ASSERT_TRUE(SendAll(socket, request));
+  }
+  // Every list has started (its first bytes wait on its socket) and none is read yet.
+  for (const int socket : lists.Sockets()) {
+    pollfd readable{socket, POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 60000), 1);
+  }
+  EXPECT_EQ(Request("admin", "GET", "/api/v1/items/1").Status, 200);
+
+  std::vector<TChunkedAnswer> answers(kLists);
+  std::vector<std::thread> readers;
+  for (int i = 0; i < kLists; ++i)
+    readers.emplace_back([&, i] { answers[i] = ReadChunkedAnswer(lists.Sockets()[i], i == 0); });
+  for (std::thread& reader : readers) reader.join();
+  for (const TChunkedAnswer& answer : answers) {
+    EXPECT_TRUE(answer.Head.startsWith("HTTP/1.1 200")) << answer.Head.constData();
+    EXPECT_TRUE(answer.Whole) << fSlot->GetLog()->GetText().right(2000).toStdString();
+    EXPECT_EQ(answer.BodyBytes, answers[0].BodyBytes);
+    EXPECT_GE(answer.Chunks, kItems / TDBServerSlot::kListPageItems);
+    // A page of items, not the list: the list is about 200 times as large.
+    EXPECT_LT(answer.LargestChunk, answer.BodyBytes / 50);
+  }
+  const Ref<IPersistentArray> items = JSONBytesToPersistentStorage(answers[0].Body)->AsArray();
+  ASSERT_EQ(items->GetCount(), kItems);
+  const auto key = [&](int iIndex) {
+    const Ref<IPersistentObject> item = items->GetItem(iIndex)->AsObject();
+    return std::pair{item->FindString("Artist", {}), item->FindString("Title", {})};
+  };
+  int outOfOrder = 0;
+  for (int i = 1; i < kItems; ++i) outOfOrder += key(i) < key(i - 1) ? 1 : 0;
+  EXPECT_EQ(outOfOrder, 0);
 }
 
 // Without cached back ends each request opens its own and drops it; with them, one is reused.

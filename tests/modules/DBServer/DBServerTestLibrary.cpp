@@ -29,3 +29,13 @@ QString CreateServedLibrary(const QString& iLibraryFile, const QString& iStorage
       ->ExecuteUpdatePrepared();
   return id;
 }
+
+void AddLibraryItems(const QString& iLibraryFile, int iCount) {
+  const Ref<ISQLConnection> library = TDBConnectionLite::CreateConnection(iLibraryFile, {}, {});
+  const Ref<ISQLPreparedStatement> insert = library->PrepareStatement(
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < :count) "
+      "INSERT INTO items (title, artist, storage, filename, duration, totalduration, xmltype) "
+      "SELECT 'Title ' || x, 'Artist ' || ((x * 7919) % 997), 1, 'item' || x || '.wav', 1, 1, 'File' FROM n");
+  insert->SetIntByName("count", iCount);
+  insert->ExecuteUpdatePrepared();
+}

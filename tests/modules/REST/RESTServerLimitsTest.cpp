@@ -159,16 +159,38 @@ TEST_F(RESTServerLimits, ACorrectClientBesideTwoHundredTricklingSocketsIsAnswere
   EXPECT_EQ(refused, 200 - cutOff);
 }
 
-// Slow clients over many addresses hold every thread and every place to wait: a correct client
-// still gets its answer, as the client that has been reading its request the longest is cut off.
+// Four hundred clients over two hundred addresses trickle their request heads, more than the
+// threads and their queue could hold: a correct client is answered at once, and none of them was
+// refused or cut off to make room (their heads are read without a thread).
+TEST_F(RESTServerLimits, TricklingHeadsOverManyAddressesTakeNoThread) {
+  TRESTConnectionLimits limits;
+  limits.HeadTimeoutMSecs = 600000;
+  Start(limits);
+  TClientSockets tricklers;
+  ASSERT_TRUE(tricklers.AddTricklers(fServer->BoundPort(), 400, 200, "GET /slow HTTP/1.1\r\nHost: x\r\n"));
+  for (int i = 0; i < 3; ++i) {
+    const TTestHTTPReply reply = Get("/fine");
+    EXPECT_EQ(reply.Status, 200) << qPrintable(reply.Error);
+  }
+  for (const int socket : tricklers.Sockets()) {
+    char byte;
+    EXPECT_LT(::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT), 0) << "answered or closed";
+  }
+}
+
+// Slow clients over many addresses hold every thread and every place to wait, sending their bodies
+// (a head is read without a thread): a correct client still gets its answer, as the client that
+// has been reading its request the longest is cut off.
 TEST_F(RESTServerLimits, ACorrectClientDisplacesTheSlowestOfTricklersHoldingEveryThread) {
   TRESTConnectionLimits limits;
   limits.MaxConnectionThreads = 4;
   limits.MaxWaitingConnections = 2;
   limits.HeadTimeoutMSecs = 600000;
+  limits.BodyGraceMSecs = 600000;
   Start(limits);
   TClientSockets tricklers;
-  ASSERT_TRUE(tricklers.AddTricklers(fServer->BoundPort(), 6, 6, "GET /slow HTTP/1.1\r\nHost: x\r\n"));
+  ASSERT_TRUE(tricklers.AddTricklers(fServer->BoundPort(), 6, 6,
+                                     "POST /slow HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n" + fAuthLine + "\r\n"));
   // A trickler counts as reading once its thread took it up: until then the correct client may be
   // refused, never after.
   long status = 0;
@@ -209,9 +231,11 @@ TEST_F(RESTServerLimits, ConnectionsBeyondTheThreadsAndTheirQueueAreAnswered503)
     ASSERT_TRUE(SendAll(sockets.back(), "GET /block HTTP/1.1\r\nHost: x\r\n" + fAuthLine + "\r\n"));
   }
   ASSERT_TRUE(WaitForBlocked(2));
-  // Every thread is busy: this one waits in the queue, the next one is answered 503.
+  // Every thread is busy: this request waits in the queue, the next one is answered 503.
   sockets.push_back(ConnectLoopback(port));
+  ASSERT_TRUE(SendAll(sockets.back(), "GET /block HTTP/1.1\r\nHost: x\r\n" + fAuthLine + "\r\n"));
   const int refused = ConnectLoopback(port);
+  ASSERT_TRUE(SendAll(refused, "GET /block HTTP/1.1\r\nHost: x\r\n" + fAuthLine + "\r\n"));
   const QByteArray answer = ReceiveUntilClosed(refused);
   ::close(refused);
   EXPECT_TRUE(answer.startsWith("HTTP/1.1 503 Service Unavailable\r\n")) << answer.constData();
