@@ -1,5 +1,6 @@
 #include "DB/GUI/TDBMainForm.h"
 
+#include "DB/GUI/TDBAdminManageTemplatesForm.h"
 #include "DB/GUI/TDBMainFormAdapter.h"
 #include "DB/GUI/TreeViews/DBBrowserNodes.h"
 #include "DB/GUI/TreeViews/TDBBrowserTreeView.h"
@@ -237,6 +238,7 @@ void TDBMainForm::BuildLayout() {
                         [this](int iTag) { ShowingErrors([this, iTag] { LibraryNewItemMenuClick(iTag); })(); });
   fAcLibraryNewItem = new QAction(Translate("New Item"), this);
   fAcLibraryNewItem->setMenu(fNewItemMenu);
+  fAcAdminTemplates = action(Translate("Manage Templates..."), [this] { ManageTemplates(); });
 
   toolbar->addAction(fAcLibraryNewFolder);
   toolbar->addAction(fAcLibraryDeleteFolder);
@@ -299,6 +301,8 @@ void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
   fAcRecursiveFolders->setCheckable(true);
   connect(fAcRecursiveFolders, &QAction::toggled, this,
           [this](bool iOn) { fLibraryBrowserTree->SetRecursiveFolders(iOn); });
+  QMenu* administration = ioMenuBar.addMenu(Translate("Administration"));
+  administration->addAction(fAcAdminTemplates);
   QMenu* help = ioMenuBar.addMenu(Translate("Help"));
   help->addAction(Translate("About..."), this, [this] {
     TAboutForm about(this, Instance());
@@ -571,6 +575,11 @@ void TDBMainForm::ExecuteCommand(const QString& iCommand) {
     fAcVoiceTracking->trigger();
 }
 
+void TDBMainForm::ManageTemplates() {
+  TDBAdminManageTemplatesForm dialog(nullptr, Instance(), fDatabase);
+  dialog.exec();
+}
+
 void TDBMainForm::UpdateActions() {
   const bool connected = fDatabase->GetState() == dsConnected;
   TDBBrowserNode* node = fLibraryBrowserTree->FocusedNode();
@@ -584,6 +593,7 @@ void TDBMainForm::UpdateActions() {
                                    fPermissions->GetGeneralPermissions().Contains(gpDeleteFiles) &&
                                    fLibraryItemTreeView->hasFocus() && fLibraryItemTreeView->FocusedRow() >= 0);
   fAcLibraryNewItem->setEnabled(connected && HasLevel(ulManager) && (folder || nodeType == bnUnsorted));
+  fAcAdminTemplates->setEnabled(connected && HasLevel(ulManager));
   for (int mode = 0; mode < 3; ++mode) fAcShowItemColors[mode]->setChecked(fLibraryItemTreeView->ShowItemColors() == mode);
   fLibraryBrowserTree->setEnabled(connected);
   fLibraryItemTreeView->setEnabled(connected);

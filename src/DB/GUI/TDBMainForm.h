@@ -118,6 +118,9 @@ public:
   void DeleteFolder();
   void ReloadLibrary();
   void SetShowItemColors(int iMode);
+  // "Manage Templates...": the template manager, modal.
+  void ManageTemplates();
+  QAction* AdminTemplatesAction() const { return fAcAdminTemplates; }
 
   // Remote commands: "DB EDIT <ID>" opens the item's properties, "VT OPEN" records a voice track
   // when this is the active window.
@@ -155,6 +158,7 @@ public:
   QAction* fAcDatabaseClose;
   QAction* fAcShowItemColors[3];
   QAction* fAcRecursiveFolders;
+  QAction* fAcAdminTemplates;
 
   // Status bar.
   void UpdateStatusText();
