@@ -10,6 +10,7 @@
 #include "DB/GUI/TBaseMusicDBTemplateItemConfigForm.h"
 #include "DB/GUI/TBaseSubPlaylistDBTemplateItemConfigForm.h"
 #include "DB/GUI/TDummyDBTemplateItemConfigForm.h"
+#include "DB/GUI/TExternalDBTemplateItemConfigForm.h"
 #include "DB/GUI/TRandomDBTemplateItemConfigForm.h"
 #include "DB/GUI/TRegionContainerDBTemplateItemConfigForm.h"
 #include "DB/GUI/TSpecificDBTemplateItemConfigForm.h"
@@ -73,6 +74,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TRandomDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TSpecificDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDummyDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TExternalDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseMusicDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TRegionContainerDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseSubPlaylistDBTemplateItemConfigForm::FormClassInfo(), 0),
