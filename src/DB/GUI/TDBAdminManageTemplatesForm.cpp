@@ -76,6 +76,7 @@ TDBAdminManageTemplatesForm::TDBAdminManageTemplatesForm(QWidget* iOwner, const 
       btnCancel(nullptr) {
   setObjectName(QStringLiteral("DBAdminManageTemplatesForm"));
   setWindowTitle(Translate("Manage Templates"));
+  resize(900, 600);
   tbTemplates->addSeparator();
   const_cast<QAction*&>(tbTemplateEdit) = tbTemplates->addAction(Translate("Edit"));
 

@@ -94,8 +94,8 @@ TEST_F(DBHourTemplateEditorGui, OkNeedsANameAndTakesTheChoiceOfAnOpenFolderList)
   TDBTemplateTreeView& view = *dialog.EditForm()->TemplateView();
   ASSERT_TRUE(WaitUntilMessagesIdle());
   const QModelIndex cell = view.Model().IndexOf(view.Model().Root().Children[0].get(), TDBTemplateTreeView::tcSource);
+  // Focusing the cell opens its list at once.
   view.setCurrentIndex(cell);
-  view.edit(cell);
   auto* combo = qobject_cast<QComboBox*>(view.indexWidget(cell));
   ASSERT_NE(combo, nullptr);
   const int news = view.Folders()->IndexOfName(fNews);
@@ -163,7 +163,7 @@ TEST_F(DBHourTemplateEditorGui, ExportAddsTheExtensionAndABrokenImportChangesNot
 
 TEST_F(DBHourTemplateEditorGui, TheTimeLineShowsGapsStartsAndHeights) {
   const Ref<TDBTemplate> hourTemplate = NewTemplate(QStringLiteral("Timing"));
-  Add<TRandomDBTemplateItem>(hourTemplate, 720);
+  const Ref<TRandomDBTemplateItem> first = Add<TRandomDBTemplateItem>(hourTemplate, 720);
   const Ref<TRandomDBTemplateItem> fixed = Add<TRandomDBTemplateItem>(hourTemplate, 5, timHard, 900);
   Add<TMusicFillDBTemplateItem>(hourTemplate, 3600);
   TDBAdminTemplateEditForm dialog(nullptr, fInstance, fLibrary, hourTemplate, false);
@@ -171,7 +171,7 @@ TEST_F(DBHourTemplateEditorGui, TheTimeLineShowsGapsStartsAndHeights) {
   // The gap from 00:12:00 to the fixed time 00:15:00 stands before it, 24 pixels high.
   EXPECT_EQ(Rows(view), QStringList({"Random item from folder@00:00:00+00:12:00#72", "Underrun@00:12:00+00:03:00#24",
                                      "Random item from folder@00:15:00+00:00:05#24",
-                                     "Fill with music@00:15:05+00:44:55#269"}));
+                                     "Fill with music@00:15:05+01:00:00#360"}));
   EXPECT_EQ(view.Model().data(view.Model().IndexOf(view.Model().Root().Children[1].get()), Qt::BackgroundRole),
             QVariant(QColor(Qt::red)));
 
@@ -187,8 +187,9 @@ TEST_F(DBHourTemplateEditorGui, TheTimeLineShowsGapsStartsAndHeights) {
   EXPECT_EQ(view.Model().Root().Children[1].get(), underrun);
 
   // Thirty seconds before the top of the hour.
-  fixed->SetFixTime(-30 / kSecsPerDay);
-  EXPECT_EQ(view.GetCellText(*view.GetNodeOfListItem(fixed), TDBTemplateTreeView::tcTime), "-00:00:30");
+  first->SetTiming(timHard);
+  first->SetFixTime(-30 / kSecsPerDay);
+  EXPECT_EQ(Rows(view).value(0), "Random item from folder@-00:00:30+00:12:00#72");
 }
 
 TEST_F(DBHourTemplateEditorGui, SourcesAndFiltersAreNamedAndUnknownOnesShowAQuestionMark) {

@@ -1,5 +1,6 @@
 #include "ModalAnswer.h"
 
+#include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/Editors/TPlaylistEditorForm.h"
 #include "GUI/Editors/TTextPlaylistTreeView.h"
 #include "modules/Core/TCoreModule.h"
@@ -30,6 +31,8 @@ protected:
     fInstance->GetFactory()->RegisterAudioFileExtension(QStringLiteral("wav"));
     fPage.reset(TPlaylistEditorForm::Create(nullptr, fInstance, QStringLiteral("ExternalDBTemplateItemEdit")));
     fPlaylist = CreatePlaylist(fInstance);
+    // As its host shows it: the dialogs it opens are then the active modal windows.
+    fPage->show();
   }
   void TearDown() override {
     fPage.reset();
@@ -79,20 +82,23 @@ TEST_F(PlaylistEditorPageGui, ANetworkFileIsAddedOnlyWhenItsDialogIsConfirmed) {
   fPage->SetList(fPlaylist);
   struct TCase {
     const char* URL;
-    const char* Button;
+    bool Asked;
+    bool Confirm;
     int Count;
   };
-  for (const TCase& test : {TCase{"", nullptr, 0}, TCase{"http://127.0.0.1/news.mp3", "Cancel", 0},
-                            TCase{"http://127.0.0.1/news.mp3", "OK", 1}}) {
+  for (const TCase& test : {TCase{"", false, false, 0}, TCase{"http://127.0.0.1/news.mp3", true, false, 0},
+                            TCase{"http://127.0.0.1/news.mp3", true, true, 1}}) {
     SCOPED_TRACE(test.URL);
     bool asked = false;
-    if (test.Button)
+    if (test.Asked)
       AnswerNextModal([&](QWidget* iDialog) {
-        asked = true;
-        ClickButton(iDialog, test.Button);
+        auto* dialog = dynamic_cast<TEditPlaylistItemForm*>(iDialog);
+        ASSERT_NE(dialog, nullptr);
+        asked = dialog->IsNew();
+        test.Confirm ? dialog->btnOkClick() : dialog->btnCancelClick();
       });
     fPage->InsertNetworkFile(test.URL);
-    EXPECT_EQ(asked, test.Button != nullptr);
+    EXPECT_EQ(asked, test.Asked);
     EXPECT_EQ(fPlaylist->GetCount(), test.Count);
   }
 }
