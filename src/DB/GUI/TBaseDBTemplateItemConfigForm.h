@@ -2,7 +2,8 @@
 
 #include "GUI/Config/TBaseConfigForm.h"
 
-class IDBConnection;
+#include "Classes/Instance/IDBConnection.h"
+
 class IDBTemplateItem;
 class QCheckBox;
 class QComboBox;

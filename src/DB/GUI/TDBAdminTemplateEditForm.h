@@ -1,9 +1,11 @@
 #pragma once
 
+#include "DB/IDBTemplate.h"
+
 #include "GUI/TBaseInstanceForm.h"
 
-class IDBConnection;
-class IDBTemplate;
+#include "Classes/Instance/IDBConnection.h"
+
 class QGroupBox;
 class QLineEdit;
 class QListWidget;

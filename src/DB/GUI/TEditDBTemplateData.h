@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Classes/Base/Ref.h"
-
-class IDBConnection;
-class IStrings;
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IDBConnection.h"
 
 // What the hour template page hands to the dialogs of its positions: the connection, the folder
 // list ("ID=name" lines in tree order, depth as data, "unsorted" last), the sub-playlist names

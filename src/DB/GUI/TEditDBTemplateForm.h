@@ -5,9 +5,9 @@
 #include "GUI/Config/TBaseListConfigPageForm.h"
 #include "GUI/DropMode.h"
 
-class IDBConnection;
 class QButtonGroup;
 class TDBTemplateTreeView;
+struct TListTreeNode;
 
 // The "Items" page of the hour template editor: the positions of the template in its time line
 // view, with Add, Remove and Configure, one button per kind of position in the kind's colour that

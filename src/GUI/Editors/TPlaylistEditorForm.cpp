@@ -6,6 +6,7 @@
 #include "GUI/MessageDialogs.h"
 #include "GUI/PlaylistFileDialogs.h"
 
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"

@@ -54,17 +54,19 @@ protected:
 };
 
 // Where the controls are at the windows' designed sizes.
-constexpr int kAdministrationX = 230;
+constexpr int kAdministrationX = 168;
 constexpr int kNewX = 40;
 constexpr int kNewY = 80;
 constexpr int kNameX = 300;
-constexpr int kNameY = 75;
+constexpr int kNameY = 85;
 constexpr int kItemsTabX = 90;
 constexpr int kItemsTabY = 20;
 constexpr int kMusicBlockX = 80;
-constexpr int kMusicBlockY = 200;
+constexpr int kMusicBlockY = 235;
 constexpr int kDropX = 500;
 constexpr int kDropY = 120;
+constexpr int kOkX = 762;
+constexpr int kOkY = 626;
 
 TEST_F(DBTemplatesFrontEndIntegration, ANewHourTemplateWithAMusicBlockIsStoredInTheLibrary) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
@@ -79,7 +81,7 @@ TEST_F(DBTemplatesFrontEndIntegration, ANewHourTemplateWithAMusicBlockIsStoredIn
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
   Shot(window, "1-main");
   // "Administration", "Manage Templates...".
-  Click(window, kAdministrationX, 10);
+  Click(window, kAdministrationX, 8);
   Keys({"Down", "Return"});
   const QString manager = WaitForWindow("^Manage Templates$");
   ASSERT_FALSE(manager.isEmpty());
@@ -102,9 +104,17 @@ TEST_F(DBTemplatesFrontEndIntegration, ANewHourTemplateWithAMusicBlockIsStoredIn
                       QString::number(kMusicBlockY + step * (kDropY - kMusicBlockY) / 10)});
   fDisplay.XDoTool({"mouseup", "1"});
   Shot(editor, "5-dropped");
-  Keys({"Return"});
+  Click(editor, kOkX, kOkY);
   ASSERT_TRUE(WaitUntil([&] { return HourTemplates(file) == QStringList({"Morning Show+MusicBlock"}); }))
       << HourTemplates(file).join(", ").toStdString();
+  // Weekday mornings get the new template: cells selected, the template chosen from their menu.
+  fDisplay.XDoTool({"mousemove", "--window", manager, "--sync", "400", "227", "mousedown", "1"});
+  fDisplay.XDoTool({"mousemove", "--window", manager, "--sync", "686", "317"});
+  fDisplay.XDoTool({"mouseup", "1"});
+  fDisplay.XDoTool({"click", "3"});
+  Keys({"Up", "Return"});
+  // The names show in their colour once the cells are no longer selected.
+  Click(manager, 757, 437);
   const QString picture = qEnvironmentVariableIsSet("TREVALON_TEMPLATES_SCREENSHOT")
                               ? qEnvironmentVariable("TREVALON_TEMPLATES_SCREENSHOT")
                               : TempPath(QStringLiteral("db-templates.png"));
