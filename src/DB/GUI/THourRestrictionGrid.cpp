@@ -58,6 +58,7 @@ void THourRestrictionGrid::CellClick(int iHour, int iColumn, Qt::KeyboardModifie
     for (auto& day : fHours) day[hour] = !all;
   }
   UpdateCells();
+  if (OnChange) OnChange();
 }
 
 void THourRestrictionGrid::HeaderClick(int iColumn) {
@@ -69,4 +70,5 @@ void THourRestrictionGrid::HeaderClick(int iColumn) {
     for (bool allowed : fHours[std::size_t(day)]) all &= allowed;
   for (int day = first; day <= last; ++day) fHours[std::size_t(day)].fill(!all);
   UpdateCells();
+  if (OnChange) OnChange();
 }

@@ -4,6 +4,8 @@
 
 #include <QTableWidget>
 
+#include <functional>
+
 // The hours of the week in which something may be used: one row per hour, the hour in column 0 and
 // the days Monday to Sunday in columns 1 to 7, each cell showing allowed or barred. A click on a day
 // cell toggles it; on an hour it bars that hour on all days when all allow it, else allows it on
@@ -20,6 +22,8 @@ public:
 
   void CellClick(int iHour, int iColumn, Qt::KeyboardModifiers iModifiers);
   void HeaderClick(int iColumn);
+  // After every change a click made (not after SetHours).
+  std::function<void()> OnChange;
 
 private:
   void UpdateCells();
