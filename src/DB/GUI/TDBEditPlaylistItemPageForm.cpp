@@ -94,7 +94,7 @@ TDBEditPlaylistItemPageForm::TDBEditPlaylistItemPageForm(QWidget* iOwner, const 
       dtpNotAfterDate(CreateDateEdit(tsGeneral)),
       dtpNotAfterTime(CreateTimeEdit(tsGeneral)),
       cbApplyToAll(new QCheckBox(Translate("Apply date and hour restrictions to all stations"), tsGeneral)),
-      vstRestrictions(new QTableWidget(24, 8, tsGeneral)),
+      vstRestrictions(new THourRestrictionGrid(tsGeneral)),
       vstCampaign(new QListWidget(tsAdvertising)),
       btnAddCampaign(new QToolButton(tsAdvertising)),
       btnCopyCampaign(new QToolButton(tsAdvertising)),
@@ -149,26 +149,8 @@ TDBEditPlaylistItemPageForm::TDBEditPlaylistItemPageForm(QWidget* iOwner, const 
   hoursLayout->addWidget(vstRestrictions);
   right->addWidget(hours, 1);
 
-  vstRestrictions->verticalHeader()->setVisible(false);
-  vstRestrictions->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  vstRestrictions->setSelectionMode(QAbstractItemView::NoSelection);
-  vstRestrictions->setHorizontalHeaderItem(0, new QTableWidgetItem(QString()));
-  for (int day = 1; day <= 7; ++day)
-    vstRestrictions->setHorizontalHeaderItem(day, new QTableWidgetItem(WeekdayCaption(day)));
-  for (int hour = 0; hour < 24; ++hour)
-    for (int column = 0; column < 8; ++column)
-      vstRestrictions->setItem(hour, column,
-                               new QTableWidgetItem(column == 0 ? QString::number(hour) : QString()));
-  vstRestrictions->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  vstRestrictions->horizontalHeader()->setSectionsClickable(true);
-  connect(vstRestrictions->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int iColumn) { RestrictionHeaderClick(iColumn); });
-  // The modifiers of the press itself: Shift changes what a click on an hour does.
-  OnCellPress(*vstRestrictions, [this](int iRow, int iColumn, Qt::KeyboardModifiers iModifiers) {
-    RestrictionCellClick(iRow, iColumn, iModifiers);
-  });
-  for (auto& day : fRestrictionHours) day.fill(true);
-  UpdateRestrictionGrid();
+  vstRestrictions->SetEditable(false);
+  vstRestrictions->OnChange = [this] { fRestrictionsChanged = true; };
 
   connect(vstFolders, &QTreeWidget::itemChanged, this,
           [this](QTreeWidgetItem* iNode) { FolderCheckChanged(iNode); });
@@ -200,6 +182,7 @@ void TDBEditPlaylistItemPageForm::DoLoadItem() {
   fBackendCapabilities = fDatabase->GetBackend()->GetCapabilities();
   const Ref<IDBPermissions> permissions = fDatabase->GetPermissions();
   fCanEdit = permissions && permissions->GetUserLevel() >= ulManager;
+  vstRestrictions->SetEditable(fCanEdit);
 
   const bool advertising = fDatabase->AdvertisingModuleAvailable();
   pcMain->setTabVisible(pcMain->indexOf(tsAdvertising), advertising);
@@ -301,7 +284,8 @@ void TDBEditPlaylistItemPageForm::FolderCheckChanged(QTreeWidgetItem* iNode) {
 
 void TDBEditPlaylistItemPageForm::LoadRestrictions() {
   fFillingRestrictions = true;
-  for (auto& day : fRestrictionHours) day.fill(true);
+  THourGrid allowed{};
+  for (auto& day : allowed) day.fill(true);
   const TDateTime today = DateOf(Clock().Now());
   TDateTime notBefore = 0;
   TDateTime notAfter = 0;
@@ -312,7 +296,7 @@ void TDBEditPlaylistItemPageForm::LoadRestrictions() {
                              {}, {}, {})
             ->AsObject();
     if (record) {
-      fRestrictionHours = TextToHourGrid(record->FindString(QStringLiteral("Hours"), {}), true);
+      allowed = TextToHourGrid(record->FindString(QStringLiteral("Hours"), {}), true);
       notBefore = ISOToDateTime(record->FindString(QStringLiteral("NotBefore"), {}), 0);
       notAfter = ISOToDateTime(record->FindString(QStringLiteral("NotAfter"), {}), 0);
     }
@@ -321,7 +305,7 @@ void TDBEditPlaylistItemPageForm::LoadRestrictions() {
   SetDateTimeEdits(*dtpNotBeforeDate, *dtpNotBeforeTime, notBefore > 0 ? notBefore : today);
   cbNotAfter->setChecked(notAfter > 0);
   SetDateTimeEdits(*dtpNotAfterDate, *dtpNotAfterTime, notAfter > 0 ? notAfter : today);
-  UpdateRestrictionGrid();
+  vstRestrictions->SetHours(allowed);
   cbApplyToAll->setVisible(fDatabase->GetStations()->GetCount() > 1);
   cbApplyToAll->setChecked(false);
   cbApplyToAll->setEnabled(fCanEdit);
@@ -345,45 +329,16 @@ void TDBEditPlaylistItemPageForm::RestrictionsEdited() {
   fRestrictionsChanged = true;
 }
 
-void TDBEditPlaylistItemPageForm::UpdateRestrictionGrid() {
-  const QIcon allowed = StoreIcon(QStringLiteral("trevalon__16__check"));
-  const QIcon blocked = StoreIcon(QStringLiteral("trevalon__16__close"));
-  for (int hour = 0; hour < 24; ++hour)
-    for (int day = 1; day <= 7; ++day) {
-      QTableWidgetItem* cell = vstRestrictions->item(hour, day);
-      const bool value = fRestrictionHours[day - 1][hour];
-      cell->setIcon(value ? allowed : blocked);
-      cell->setData(Qt::AccessibleTextRole, value ? Translate("allowed") : Translate("blocked"));
-    }
+bool TDBEditPlaylistItemPageForm::HourAllowed(int iWeekday, int iHour) const {
+  return vstRestrictions->Hours()[std::size_t(iWeekday - 1)][std::size_t(iHour)];
 }
 
-void TDBEditPlaylistItemPageForm::RestrictionCellClick(int iHour, int iColumn,
-                                                       Qt::KeyboardModifiers iModifiers) {
-  if (!fCanEdit || iHour < 0 || iHour > 23 || iColumn < 0 || iColumn > 7) return;
-  if (iColumn > 0) {
-    fRestrictionHours[iColumn - 1][iHour] = !fRestrictionHours[iColumn - 1][iHour];
-  } else if (iModifiers & Qt::ShiftModifier) {
-    for (auto& day : fRestrictionHours)
-      for (int hour = 0; hour < 24; ++hour) day[hour] = hour == iHour;
-  } else {
-    bool all = true;
-    for (const auto& day : fRestrictionHours) all &= day[iHour];
-    for (auto& day : fRestrictionHours) day[iHour] = !all;
-  }
-  fRestrictionsChanged = true;
-  UpdateRestrictionGrid();
+void TDBEditPlaylistItemPageForm::RestrictionCellClick(int iHour, int iColumn, Qt::KeyboardModifiers iModifiers) {
+  vstRestrictions->CellClick(iHour, iColumn, iModifiers);
 }
 
 void TDBEditPlaylistItemPageForm::RestrictionHeaderClick(int iColumn) {
-  if (!fCanEdit || iColumn < 0 || iColumn > 7) return;
-  const int first = iColumn == 0 ? 0 : iColumn - 1;
-  const int last = iColumn == 0 ? 6 : iColumn - 1;
-  bool all = true;
-  for (int day = first; day <= last; ++day)
-    for (bool hour : fRestrictionHours[day]) all &= hour;
-  for (int day = first; day <= last; ++day) fRestrictionHours[day].fill(!all);
-  fRestrictionsChanged = true;
-  UpdateRestrictionGrid();
+  vstRestrictions->HeaderClick(iColumn);
 }
 
 void TDBEditPlaylistItemPageForm::DoSaveItem() {
@@ -408,7 +363,7 @@ void TDBEditPlaylistItemPageForm::SaveFolders() {
 
 void TDBEditPlaylistItemPageForm::SaveRestrictions() {
   const Ref<IPersistentObject> record = CreatePersistentObject();
-  const QString hours = HourGridToText(fRestrictionHours, true);
+  const QString hours = HourGridToText(vstRestrictions->Hours(), true);
   if (hours.isEmpty())
     record->SetNull(QStringLiteral("Hours"));
   else

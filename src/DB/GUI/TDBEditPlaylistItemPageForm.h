@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DB/DBStationGroups.h"
+#include "DB/GUI/THourRestrictionGrid.h"
 #include "DB/IDBBackend.h"
 #include "GUI/Editors/TBaseEditPlaylistItemPageForm.h"
 
@@ -56,7 +57,7 @@ public:
   // Sunday) and on a column's header.
   void RestrictionCellClick(int iHour, int iColumn, Qt::KeyboardModifiers iModifiers);
   void RestrictionHeaderClick(int iColumn);
-  bool HourAllowed(int iWeekday, int iHour) const { return fRestrictionHours[iWeekday - 1][iHour]; }
+  bool HourAllowed(int iWeekday, int iHour) const;
 
   // The advertising tab's commands.
   void LoadCampaigns();
@@ -93,7 +94,7 @@ public:
   QDateEdit* const dtpNotAfterDate;
   QTimeEdit* const dtpNotAfterTime;
   QCheckBox* const cbApplyToAll;
-  QTableWidget* const vstRestrictions;
+  THourRestrictionGrid* const vstRestrictions;
 
   // Advertising.
   QListWidget* const vstCampaign;
@@ -134,7 +135,6 @@ private:
   void LoadRestrictions();
   void SaveFolders();
   void SaveRestrictions();
-  void UpdateRestrictionGrid();
   void RestrictionsEdited();
   void UpdateRestrictionControls();
 
@@ -172,7 +172,6 @@ private:
   // The delegate that draws radio buttons, while the library keeps an item in one folder only.
   QAbstractItemDelegate* fRadioDelegate = nullptr;
   bool fFillingRestrictions = false;
-  THourGrid fRestrictionHours{};
 
   std::vector<std::unique_ptr<TDBCampaign>> fCampaigns;
   TDBCampaign* fCurrentCampaign = nullptr;

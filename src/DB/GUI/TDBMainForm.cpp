@@ -2,6 +2,7 @@
 
 #include "DB/DBTools.h"
 #include "DB/GUI/TDBAdminConfigForm.h"
+#include "DB/GUI/TDBAdminManageTemplatesForm.h"
 #include "DB/GUI/TDBAdvertisingSettingsForm.h"
 #include "DB/GUI/TDBFolderConfigForm.h"
 #include "DB/GUI/TDBImportFilesForm.h"
@@ -308,6 +309,7 @@ void TDBMainForm::BuildLayout() {
   fNewItemMenu->insertSeparator(firstClass);
   fAcLibraryNewItem = new QAction(Translate("New Item"), this);
   fAcLibraryNewItem->setMenu(fNewItemMenu);
+  fAcAdminTemplates = action(Translate("Manage Templates..."), [this] { ManageTemplates(); });
 
   toolbar->addAction(fAcLibraryNewFolder);
   toolbar->addAction(fAcLibraryDeleteFolder);
@@ -392,6 +394,7 @@ void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
   connect(fAcRecursiveFolders, &QAction::toggled, this,
           [this](bool iOn) { fLibraryBrowserTree->SetRecursiveFolders(iOn); });
   QMenu* administration = ioMenuBar.addMenu(Translate("Administration"));
+  administration->addAction(fAcAdminTemplates);
   administration->addAction(fAcAdminAdvertisingSettings);
   administration->addAction(fAcAdminConfig);
   QMenu* help = ioMenuBar.addMenu(Translate("Help"));
@@ -682,6 +685,11 @@ void TDBMainForm::ExecuteCommand(const QString& iCommand) {
     fAcVoiceTracking->trigger();
 }
 
+void TDBMainForm::ManageTemplates() {
+  TDBAdminManageTemplatesForm dialog(nullptr, Instance(), fDatabase);
+  dialog.exec();
+}
+
 void TDBMainForm::UpdateActions() {
   const bool connected = fDatabase->GetState() == dsConnected;
   TDBBrowserNode* node = fLibraryBrowserTree->FocusedNode();
@@ -695,6 +703,7 @@ void TDBMainForm::UpdateActions() {
                                    fPermissions->GetGeneralPermissions().Contains(gpDeleteFiles) &&
                                    fLibraryItemTreeView->hasFocus() && fLibraryItemTreeView->FocusedRow() >= 0);
   fAcLibraryNewItem->setEnabled(connected && HasLevel(ulManager) && (folder || nodeType == bnUnsorted));
+  fAcAdminTemplates->setEnabled(connected && HasLevel(ulManager));
   for (int mode = 0; mode < 3; ++mode) fAcShowItemColors[mode]->setChecked(fLibraryItemTreeView->ShowItemColors() == mode);
   fLibraryBrowserTree->setEnabled(connected);
   fLibraryItemTreeView->setEnabled(connected);

@@ -136,6 +136,9 @@ public:
   void CloneDatabaseDialog();
   void ShowSQLConsole();
   void SetShowItemColors(int iMode);
+  // "Manage Templates...": the template manager, modal.
+  void ManageTemplates();
+  QAction* AdminTemplatesAction() const { return fAcAdminTemplates; }
 
   // Audio files (TDBMainForm_Files.cpp).
   // "Import Files...": the chosen files into the browser's focused folder.
@@ -236,6 +239,7 @@ public:
   QAction* fAcDatabaseClose;
   QAction* fAcShowItemColors[3];
   QAction* fAcRecursiveFolders;
+  QAction* fAcAdminTemplates;
 
   // The "Playlist" page: the stored playlist of one slot (a date and a whole hour; hour 0 is the
   // day itself) of one sub-playlist of the current station (TDBMainForm_Playlist.cpp).

@@ -1,5 +1,6 @@
 #include "GUI/Editors/TNewsContainerEditPlaylistItemPageForm.h"
 
+#include "GUI/Editors/TPlaylistEditorForm.h"
 #include "GUI/Editors/TPlaylistItemEdit.h"
 #include "GUI/Editors/TTextPlaylistTreeView.h"
 
@@ -38,12 +39,13 @@ TNewsContainerEditPlaylistItemPageForm::TNewsContainerEditPlaylistItemPageForm(Q
                                                                                const Ref<IInstanceData>& iInstance)
     : TBaseEditPlaylistItemPageForm(FormClassInfo(), iOwner, iInstance),
       pcNews(new QTabWidget(this)),
-      fEditor(new TTextPlaylistTreeView(pcNews, QStringLiteral("NewsContainerEdit"), iInstance)),
+      fContentEditor(TPlaylistEditorForm::Create(pcNews, iInstance, QStringLiteral("NewsContainerEdit"))),
+      fEditor(fContentEditor->PlaylistView()),
       fItemInfo(NewsImagingEdits(this, iInstance)) {
   static_assert(std::size(TEnumTraits<TNewsContainerItemRole>::kValues) == kRoleCount);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pcNews);
-  pcNews->addTab(fEditor, Translate("Content"));
+  pcNews->addTab(fContentEditor, Translate("Content"));
   auto* imaging = new QWidget(pcNews);
   auto* grid = new QGridLayout(imaging);
   for (int role = 0; role < kRoleCount; ++role) {
@@ -66,7 +68,7 @@ bool TNewsContainerEditPlaylistItemPageForm::SupportsItem(const Ref<IPlaylistIte
 void TNewsContainerEditPlaylistItemPageForm::DoLoadItem() {
   TBaseEditPlaylistItemPageForm::DoLoadItem();
   const Ref<INewsContainerPlaylistItem> news = Supports<INewsContainerPlaylistItem>(Item());
-  fEditor->SetList(Supports<IPlaylist>(news->GetContent()->CloneList()));
+  fContentEditor->SetList(Supports<IPlaylist>(news->GetContent()->CloneList()));
   for (int role = 0; role < kRoleCount; ++role) fItemInfo[role]->SetItem(news->GetItem(TNewsContainerItemRole(role)));
 }
 
@@ -84,6 +86,6 @@ void TNewsContainerEditPlaylistItemPageForm::DoSaveItem() {
 
 void TNewsContainerEditPlaylistItemPageForm::DoReleaseItem() {
   TBaseEditPlaylistItemPageForm::DoReleaseItem();
-  fEditor->SetList(nullptr);
+  fContentEditor->SetList(nullptr);
   for (TPlaylistItemEdit* edit : fItemInfo) edit->SetItem({});
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 class QTabWidget;
+class TPlaylistEditorForm;
 class TPlaylistItemEdit;
 class TTextPlaylistTreeView;
 
@@ -22,6 +23,8 @@ public:
   bool SupportsItem(const Ref<IPlaylistItem>& iItem, const Ref<ISerializable>& iMetadata) override;
 
   QTabWidget* const pcNews;
+  // The stories' page and its view.
+  TPlaylistEditorForm* const fContentEditor;
   TTextPlaylistTreeView* const fEditor;
   // One box per TNewsContainerItemRole, in its order.
   const std::array<TPlaylistItemEdit*, kRoleCount> fItemInfo;

@@ -2,6 +2,7 @@
 
 #include "GUI/Editors/DraggedPlaylistItems.h"
 #include "GUI/Editors/TEditPlaylistItemForm.h"
+#include "GUI/Editors/TPlaylistEditorForm.h"
 #include "GUI/Editors/TTextPlaylistTreeView.h"
 #include "GUI/TPlaylistDropTarget.h"
 
@@ -45,7 +46,8 @@ TRegionContainerEditPlaylistItemPageForm::TRegionContainerEditPlaylistItemPageFo
                                                                                    const Ref<IInstanceData>& iInstance)
     : TBaseEditPlaylistItemPageForm(FormClassInfo(), iOwner, iInstance),
       tcRegionContainer(new QTabBar(this)),
-      fRegionContainerContent(new TTextPlaylistTreeView(this, QStringLiteral("RegionContainerContentPlaylist"), iInstance)),
+      fRegionContentEditor(TPlaylistEditorForm::Create(this, iInstance, QStringLiteral("RegionContainerContentPlaylist"))),
+      fRegionContainerContent(fRegionContentEditor->PlaylistView()),
       cbAutoFillMethod(new QComboBox(this)),
       edFiller(new QLineEdit(this)),
       btnEditFiller(new QPushButton(Translate("Edit..."), this)),
@@ -53,7 +55,7 @@ TRegionContainerEditPlaylistItemPageForm::TRegionContainerEditPlaylistItemPageFo
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(0);
   layout->addWidget(tcRegionContainer);
-  layout->addWidget(fRegionContainerContent, 1);
+  layout->addWidget(fRegionContentEditor, 1);
   auto* options = new QGroupBox(Translate("Options"), this);
   auto* form = new QFormLayout(options);
   form->addRow(Translate("Auto fill:"), cbAutoFillMethod);
@@ -114,9 +116,9 @@ void TRegionContainerEditPlaylistItemPageForm::ShowRegion() {
   const Ref<IRegionContainerPlaylistItem> regions = Supports<IRegionContainerPlaylistItem>(Item());
   const int tab = tcRegionContainer->currentIndex();
   if (regions && tab >= 0 && tab < kMaxRegion)
-    fRegionContainerContent->SetList(regions->GetContent(std::uint8_t(tab + 1)));
+    fRegionContentEditor->SetList(regions->GetContent(std::uint8_t(tab + 1)));
   else
-    fRegionContainerContent->SetList(nullptr);
+    fRegionContentEditor->SetList(nullptr);
 }
 
 void TRegionContainerEditPlaylistItemPageForm::ShowFiller() {

@@ -7,6 +7,7 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 class TPlaylistDropTarget;
+class TPlaylistEditorForm;
 class TTextPlaylistTreeView;
 
 // The "Region Content" tab of region containers: one tab per region with that region's content
@@ -22,6 +23,8 @@ public:
   bool SupportsItem(const Ref<IPlaylistItem>& iItem, const Ref<ISerializable>& iMetadata) override;
 
   QTabBar* const tcRegionContainer;
+  // The region's content page and its view.
+  TPlaylistEditorForm* const fRegionContentEditor;
   TTextPlaylistTreeView* const fRegionContainerContent;
   QComboBox* const cbAutoFillMethod;
   QLineEdit* const edFiller;

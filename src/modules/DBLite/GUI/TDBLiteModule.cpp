@@ -6,6 +6,16 @@
 #include "DB/GUI/Config/TDBProMSSQLConfigForm.h"
 #include "DB/GUI/Config/TDBProMySQLConfigForm.h"
 #include "DB/GUI/Config/TDBProPGConfigForm.h"
+#include "DB/GUI/TAdvertisingDBTemplateItemConfigForm.h"
+#include "DB/GUI/TBaseDBTemplateItemConfigForm.h"
+#include "DB/GUI/TBaseMusicDBTemplateItemConfigForm.h"
+#include "DB/GUI/TBaseSubPlaylistDBTemplateItemConfigForm.h"
+#include "DB/GUI/TDummyDBTemplateItemConfigForm.h"
+#include "DB/GUI/TExternalDBTemplateItemConfigForm.h"
+#include "DB/GUI/TRandomDBTemplateItemConfigForm.h"
+#include "DB/GUI/TRegionContainerDBTemplateItemConfigForm.h"
+#include "DB/GUI/TSpecificDBTemplateItemConfigForm.h"
+#include "DB/GUI/TSubPlaylistContainerDBTemplateItemConfigForm.h"
 #include "DB/GUI/TDBEditPlaylistItemPageForm.h"
 #include "DB/GUI/TDBHistoryEditPlaylistItemPageForm.h"
 #include "DB/GUI/TDBMainForm.h"
@@ -62,6 +72,16 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMSSQLConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMySQLConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBPermissionsConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TRandomDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TSpecificDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDummyDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TExternalDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseMusicDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TRegionContainerDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseSubPlaylistDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TSubPlaylistContainerDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TAdvertisingDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBHistoryEditPlaylistItemPageForm::FormClassInfo(),
                              0)});
