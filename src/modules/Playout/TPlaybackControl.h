@@ -262,6 +262,8 @@ private:
 
   // Content (TPlaybackControl_Content.cpp).
   void Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo);
+  // The list's ContentDigest; the base content is always a list of the program's own.
+  static QString ContentDigestOf(IPlaylist& iList);
 
   Ref<IPlaylist> fToRecycleBin;
   std::vector<std::unique_ptr<TOwnedPlayer>> fPlayers;
@@ -283,6 +285,8 @@ private:
   bool fEmbeddedPlaylistsCheck = false;
   QString fFirstPlayerDeviceID;
   Ref<IPlaylistContentInfo> fContentInfo;
+  // The base content's ContentDigest (its saved form's digest), which every pass compares with
+  // the playlist's own to tell a local modification.
   QString fBaseContentHash;
   int fMaxHistoryCount = 0;
   const int fIndex;
