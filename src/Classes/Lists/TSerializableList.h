@@ -3,11 +3,6 @@
 #include "Classes/Lists/ISerializableList.h"
 #include "Classes/Lists/TObservableList.h"
 
-#include <QByteArray>
-#include <QString>
-
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class IFactoryClass;
@@ -47,12 +42,6 @@ public:
   void ReadPersistentData(const Ref<IPersistentObject>& iObject) override;
   void WritePersistentData(std::uint32_t iFilter, const Ref<IPersistentObject>& iObject) override;
 
-  // A digest of the list's JSON form (Save(0)): equal for lists whose saved forms are equal, not
-  // the value of GetHash. Each entry's part is kept by the update states of its item and metadata,
-  // so a call serialises again only the entries changed since the last one (a list of 20,000
-  // entries whose items changed state but not content cost a whole save at every update pass).
-  QString ContentDigest();
-
   // The list's own metadata objects report their changes here.
   void MetadataChange(TSerializableListMetadata& iSender, std::uint32_t iDetails);
 
@@ -79,16 +68,6 @@ protected:
   bool fSerializeMetadata = false;
 
 private:
-  // What ContentDigest kept of an entry, by its item's object ID.
-  struct TEntryDigest {
-    std::int64_t MetadataID = 0;
-    int ItemState = 0, MetadataState = 0;
-    QByteArray Digest;
-  };
-
-  // The entry's JSON object as the list's JSON form holds it.
-  Ref<IPersistentObject> SaveEntry(std::size_t iIndex);
-  QByteArray EntryDigest(std::size_t iIndex);
   bool IsOwnerOf(ISerializable& iItem);
   // Gives up the ownership of an item being deleted, if this list has it.
   void LetGo(ISerializable& iItem);
@@ -96,6 +75,4 @@ private:
   template <class TLoadMetadata>
   void AddLoadedItem(const Ref<ISerializable>& iItem, const TLoadMetadata& iLoadMetadata);
   const TAttribute& ListGUIDs();
-
-  std::unordered_map<std::int64_t, TEntryDigest> fEntryDigests;
 };

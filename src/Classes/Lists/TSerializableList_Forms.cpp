@@ -48,15 +48,13 @@ void TSerializableList::WritePersistentData(std::uint32_t iFilter, const Ref<IPe
   TObservableList::WritePersistentData(iFilter, iObject);
   // Items and metadata are always written whole: the filter reaches only the list's own fields.
   const Ref<IPersistentArray> items = iObject->CreateArray(QStringLiteral("Items"));
-  for (std::size_t i = 0; i < fItems.size(); ++i) items->Add(SaveEntry(i));
-}
-
-Ref<IPersistentObject> TSerializableList::SaveEntry(std::size_t iIndex) {
-  const Ref<IPersistentObject> item = Supports<ISerializable>(fItems[iIndex])->Save(0)->AsObject();
-  if (fSerializeMetadata)
-    if (const Ref<ISerializable> metadata = Supports<ISerializable>(fMetadata[iIndex]))
-      item->Merge(metadata->Save(0)->AsObject());
-  return item;
+  for (std::size_t i = 0; i < fItems.size(); ++i) {
+    const Ref<IPersistentObject> item = Supports<ISerializable>(fItems[i])->Save(0)->AsObject();
+    if (fSerializeMetadata)
+      if (const Ref<ISerializable> metadata = Supports<ISerializable>(fMetadata[i]))
+        item->Merge(metadata->Save(0)->AsObject());
+    items->Add(item);
+  }
 }
 
 void TSerializableList::ReadPersistentData(const Ref<IPersistentObject>& iObject) {

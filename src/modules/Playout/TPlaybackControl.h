@@ -5,6 +5,7 @@
 #include "modules/Playout/TPlaylistFileReader.h"
 #include "Actions/IPlaybackControl.h"
 #include "Playlist/TPlaylist.h"
+#include "Playlist/TPlaylistContentDigest.h"
 
 #include <atomic>
 #include <deque>
@@ -262,8 +263,6 @@ private:
 
   // Content (TPlaybackControl_Content.cpp).
   void Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo);
-  // The list's ContentDigest; the base content is always a list of the program's own.
-  static QString ContentDigestOf(IPlaylist& iList);
 
   Ref<IPlaylist> fToRecycleBin;
   std::vector<std::unique_ptr<TOwnedPlayer>> fPlayers;
@@ -285,9 +284,11 @@ private:
   bool fEmbeddedPlaylistsCheck = false;
   QString fFirstPlayerDeviceID;
   Ref<IPlaylistContentInfo> fContentInfo;
-  // The base content's ContentDigest (its saved form's digest), which every pass compares with
-  // the playlist's own to tell a local modification.
+  // The digest of the base content's saved form, which every pass compares with the playlist's
+  // own to tell a local modification.
   QString fBaseContentHash;
+  TPlaylistContentDigest fContentDigest;
+  TPlaylistContentDigest fBaseContentDigest;
   int fMaxHistoryCount = 0;
   const int fIndex;
   TTimeValue fGracePeriod = 0;

@@ -11,9 +11,7 @@
 #include "Playlist/IPlaylistStorage.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
-#include "Classes/Base/Exception.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Lists/TSerializableList.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
@@ -42,17 +40,11 @@ QString TPlaybackControl::GetCurrentPlaylistFilename() {
   return provider ? provider->GetFilename() : QString();
 }
 
-QString TPlaybackControl::ContentDigestOf(IPlaylist& iList) {
-  auto* list = dynamic_cast<TSerializableList*>(iList.GetImplementor());
-  if (!list) throw Exception(QStringLiteral("ContentDigestOf: not a serializable list"));
-  return list->ContentDigest();
-}
-
 void TPlaybackControl::Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo) {
   const Ref<IPlaylist> base = fContentInfo->GetBaseContent();
   base->Assign(iContent);
   if (iClearVersionInfo) fContentInfo->GetBaseVersionInfo()->Clear();
-  fBaseContentHash = ContentDigestOf(*base);
+  fBaseContentHash = fBaseContentDigest.Of(*base);
   fContentInfo->SetStatusFlags(fContentInfo->GetStatusFlags() - TPlaylistContentStatusFlags{pcsfModifiedLocally});
 }
 

@@ -10,10 +10,8 @@
 #include "Classes/Objects/TRecordingObserver.h"
 
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,44 +114,6 @@ TEST_F(SerializableList, TranslatedClassNamesReachTheItem) {
   EXPECT_EQ(dynamic_cast<TTestSong*>(playlist->GetSerializableListItem(0)->GetImplementor())->fOldClassID, "OLDSONG");
   playlist->Load(JSONToPersistentStorage(R"({"Name":"x"})"));
   EXPECT_EQ(playlist->GetCount(), 0);
-}
-
-// The digest follows the saved form, with each entry's part kept between calls: a change shows,
-// an unchanged entry is taken as it was, and equal forms give equal digests.
-TEST_F(SerializableList, ContentDigestFollowsTheSavedForm) {
-  const auto song = [](TTestPlaylist& iList) {
-    return dynamic_cast<TTestSong*>(iList.GetSerializableListItem(0)->GetImplementor());
-  };
-  struct TCase {
-    const char* Name;
-    std::function<void(TTestPlaylist&)> Change;
-    bool Changes;
-  };
-  const std::vector<TCase> cases = {
-      {"an item's field", [&](TTestPlaylist& iList) { song(iList)->SetTitle("Outro"); }, true},
-      {"an item's field set to its value", [&](TTestPlaylist& iList) { song(iList)->SetTitle("Intro"); }, false},
-      {"an entry's metadata", [](TTestPlaylist& iList) { MetadataOf(iList, 0)->SetNote("second"); }, true},
-      {"the list's own field", [](TTestPlaylist& iList) { iList.fName = "Evening"; }, true},
-      {"the order", [](TTestPlaylist& iList) { iList.Move(0, 1); }, true},
-      {"an entry removed", [](TTestPlaylist& iList) { iList.Delete(1); }, true},
-      {"an entry added", [this](TTestPlaylist& iList) { iList.Add(Ref<IInterface>(Song("New"))); }, true},
-      {"an item changed and changed back",
-       [&](TTestPlaylist& iList) {
-         song(iList)->SetTitle("Outro");
-         iList.ContentDigest();
-         song(iList)->SetTitle("Intro");
-       },
-       false},
-  };
-  for (const TCase& test : cases) {
-    SCOPED_TRACE(test.Name);
-    const auto list = Playlist();
-    const QString digest = list->ContentDigest(), hash = list->GetHash(0);
-    EXPECT_EQ(Playlist()->ContentDigest(), digest);
-    test.Change(*list);
-    EXPECT_EQ(list->GetHash(0) != hash, test.Changes);
-    EXPECT_EQ(list->ContentDigest() != digest, test.Changes);
-  }
 }
 
 TEST_F(SerializableList, SyncKeepsTheMetadataOfTheItemsThatStay) {
