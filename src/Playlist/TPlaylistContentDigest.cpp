@@ -11,7 +11,6 @@
 
 #include <QCryptographicHash>
 
-#include <utility>
 
 namespace {
 
@@ -49,8 +48,7 @@ QString TPlaylistContentDigest::Of(IPlaylist& iPlaylist) {
   QCryptographicHash digest(QCryptographicHash::Md5);
   AddOwnFields(digest, *iPlaylist.GetImplementor());
   const int count = iPlaylist.GetCount();
-  std::unordered_map<std::int64_t, TEntry> kept;
-  kept.reserve(std::size_t(count));
+  const std::uint64_t call = ++fCalls;
   for (int i = 0; i < count; ++i) {
     const Ref<ISerializable> item = iPlaylist.GetSerializableListItem(i);
     const Ref<ISerializableListMetadata> metadata = iPlaylist.GetSerializableListMetadata(i);
@@ -60,19 +58,21 @@ QString TPlaylistContentDigest::Of(IPlaylist& iPlaylist) {
       digest.addData(EntryDigest(item, metadata));
       continue;
     }
-    TEntry entry{metadataState ? metadataState->GetObjectID() : 0, itemState->GetUpdateState(),
-                 metadataState ? metadataState->GetUpdateState() : 0, {}};
-    const std::int64_t id = itemState->GetObjectID();
-    if (const auto known = fEntries.find(id);
-        known != fEntries.end() && known->second.MetadataID == entry.MetadataID &&
-        known->second.ItemState == entry.ItemState && known->second.MetadataState == entry.MetadataState)
-      entry.Digest = known->second.Digest;
-    else
-      entry.Digest = EntryDigest(item, metadata);
+    const std::int64_t metadataID = metadataState ? metadataState->GetObjectID() : 0;
+    const int itemUpdates = itemState->GetUpdateState();
+    const int metadataUpdates = metadataState ? metadataState->GetUpdateState() : 0;
+    const auto [found, added] = fEntries.try_emplace(itemState->GetObjectID());
+    TEntry& entry = found->second;
+    if (added || entry.MetadataID != metadataID || entry.ItemState != itemUpdates ||
+        entry.MetadataState != metadataUpdates) {
+      entry = {metadataID, itemUpdates, metadataUpdates, EntryDigest(item, metadata), call};
+    }
+    entry.Seen = call;
     digest.addData(entry.Digest);
-    kept.insert_or_assign(id, std::move(entry));
   }
-  // Only the entries listed now are kept, so that the cache never outgrows the playlist.
-  fEntries = std::move(kept);
+  // The entries no longer listed go once they are as many as those listed, so that the cache
+  // never outgrows the playlist by more than that.
+  if (fEntries.size() > 2 * std::size_t(count) + 64)
+    std::erase_if(fEntries, [call](const auto& iEntry) { return iEntry.second.Seen != call; });
   return QString::fromLatin1(digest.result().toHex());
 }

@@ -23,7 +23,11 @@ private:
     std::int64_t MetadataID = 0;
     int ItemState = 0, MetadataState = 0;
     QByteArray Digest;
+    // The call that last found the entry in the playlist.
+    std::uint64_t Seen = 0;
   };
 
+  // Kept across calls (a map made anew at every call cost an allocation per entry per pass).
   std::unordered_map<std::int64_t, TEntry> fEntries;
+  std::uint64_t fCalls = 0;
 };
