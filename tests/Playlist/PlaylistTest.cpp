@@ -5,6 +5,7 @@
 #include "Playlist/TErrorPlaylistItem.h"
 #include "Playlist/TOnlyCueablePlaylist.h"
 #include "Playlist/TPlaylist.h"
+#include "Playlist/TPlaylistContentDigest.h"
 #include "Playlist/TPlaylistItemMetadata.h"
 #include "Playlist/TTemporaryPlaylist.h"
 #include "Classes/Base/EAbort.h"
@@ -14,7 +15,9 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
 
+#include <functional>
 #include <future>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,46 @@ TEST_F(Playlist, NewMetadataHasNoTimesAndReportsWhatChanged) {
     if (message.MessageType == "METADATA_CHANGE") bits.push_back(message.Data[0].toUInt());
   // State 4; start times alone nothing; a duration changed and changed back nothing; then 64 twice.
   EXPECT_EQ(bits, (std::vector<std::uint32_t>{4, 64, 64}));
+}
+
+// The digest of the saved form changes with it and only with it, also where it keeps the parts of
+// entries that did not change since the last call; a copy through the saved form has the same.
+TEST_F(Playlist, ContentDigestFollowsTheSavedForm) {
+  struct TCase {
+    const char* Name;
+    std::function<void(IPlaylist&, TPlaylistContentDigest&)> Change;
+    bool Changes;
+  };
+  const std::vector<TCase> cases = {
+      {"an item's title", [](IPlaylist& iList, auto&) { iList.GetItem(0)->SetTitle("Z"); }, true},
+      {"an item's title set to its value", [](IPlaylist& iList, auto&) { iList.GetItem(0)->SetTitle("A"); }, false},
+      {"an entry's state", [](IPlaylist& iList, auto&) { iList.GetMetadata(1)->SetState(pisSkipped); }, true},
+      {"the playlist's title", [](IPlaylist& iList, auto&) { iList.SetTitle("Evening"); }, true},
+      {"the order", [](IPlaylist& iList, auto&) { iList.Move(0, 1); }, true},
+      {"an entry removed", [](IPlaylist& iList, auto&) { iList.Delete(1); }, true},
+      {"an entry added", [this](IPlaylist& iList, auto&) { iList.Add(Dummy("C", 3)); }, true},
+      {"an item changed and changed back",
+       [](IPlaylist& iList, TPlaylistContentDigest& ioDigest) {
+         iList.GetItem(0)->SetTitle("Z");
+         ioDigest.Of(iList);
+         iList.GetItem(0)->SetTitle("A");
+       },
+       false},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const Ref<IPlaylist> list = CreatePlaylist(Instance());
+    list->Add(Dummy("A", 1));
+    list->Add(Dummy("B", 2));
+    TPlaylistContentDigest digest;
+    const QString before = digest.Of(*list), hash = list->GetHash(0);
+    const Ref<IPlaylist> copy = CreatePlaylist(Instance());
+    copy->Load(list->Save(0));
+    EXPECT_EQ(TPlaylistContentDigest().Of(*copy), before);
+    test.Change(*list, digest);
+    EXPECT_EQ(list->GetHash(0) != hash, test.Changes);
+    EXPECT_EQ(digest.Of(*list) != before, test.Changes);
+  }
 }
 
 TEST_F(Playlist, AssigningMetadataCopiesTheStoredPartAndTheStartOnly) {

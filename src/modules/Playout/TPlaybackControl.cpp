@@ -65,7 +65,7 @@ TPlaybackControl::TPlaybackControl(const Ref<IInstanceData>& iInstance, int iInd
       iInstance->GetDeviceConfig()->GetPlaybackDevices(QStringLiteral("Player%1_0").arg(iIndex));
   if (!firstDevices.empty() && firstDevices.front()) fFirstPlayerDeviceID = firstDevices.front()->GetID();
   ReadSettings();
-  fBaseContentHash = fContentInfo->GetBaseContent()->GetHash(0);
+  fBaseContentHash = fBaseContentDigest.Of(*fContentInfo->GetBaseContent());
 }
 
 TPlaybackControl::~TPlaybackControl() {

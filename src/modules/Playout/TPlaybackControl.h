@@ -5,6 +5,7 @@
 #include "modules/Playout/TPlaylistFileReader.h"
 #include "Actions/IPlaybackControl.h"
 #include "Playlist/TPlaylist.h"
+#include "Playlist/TPlaylistContentDigest.h"
 
 #include <atomic>
 #include <deque>
@@ -283,7 +284,11 @@ private:
   bool fEmbeddedPlaylistsCheck = false;
   QString fFirstPlayerDeviceID;
   Ref<IPlaylistContentInfo> fContentInfo;
+  // The digest of the base content's saved form, which every pass compares with the playlist's
+  // own to tell a local modification.
   QString fBaseContentHash;
+  TPlaylistContentDigest fContentDigest;
+  TPlaylistContentDigest fBaseContentDigest;
   int fMaxHistoryCount = 0;
   const int fIndex;
   TTimeValue fGracePeriod = 0;

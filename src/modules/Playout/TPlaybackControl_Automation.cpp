@@ -486,7 +486,7 @@ void TPlaybackControl::ReleaseFinishedBackgroundSources() {
 
 void TPlaybackControl::CheckModified() {
   const TPlaylistContentStatusFlags flags = fContentInfo->GetStatusFlags();
-  if (flags.Contains(pcsfModifiedLocally) || GetHash(0) == fBaseContentHash) return;
+  if (flags.Contains(pcsfModifiedLocally) || fContentDigest.Of(static_cast<IPlaylist&>(*this)) == fBaseContentHash) return;
   fContentInfo->SetStatusFlags(flags + TPlaylistContentStatusFlags{pcsfModifiedLocally});
 }
 

@@ -44,7 +44,7 @@ void TPlaybackControl::Rebase(const Ref<IPlaylist>& iContent, bool iClearVersion
   const Ref<IPlaylist> base = fContentInfo->GetBaseContent();
   base->Assign(iContent);
   if (iClearVersionInfo) fContentInfo->GetBaseVersionInfo()->Clear();
-  fBaseContentHash = base->GetHash(0);
+  fBaseContentHash = fBaseContentDigest.Of(*base);
   fContentInfo->SetStatusFlags(fContentInfo->GetStatusFlags() - TPlaylistContentStatusFlags{pcsfModifiedLocally});
 }
 

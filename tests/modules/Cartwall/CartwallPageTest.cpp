@@ -319,6 +319,40 @@ TEST_F(CartwallPage, FreedWhileItsCartsLoad) {
   EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Error loading cart player")));
 }
 
+// The program ends while a page of a thousand carts loads: the instance's end drops the waiting
+// loads and waits for the running ones before its services go, so that no load asks a finalised
+// service for its file (under AddressSanitizer such a load ends the run).
+TEST_F(CartwallPage, TheInstanceEndsWhileItsCartsLoad) {
+  constexpr int kCarts = 1000;
+  StartCartwall();
+  std::vector<Ref<ICartPlayerControl>> players;
+  {
+    TUpdateGuard guard(*fPage);
+    for (int i = 0; i < kCarts; ++i) {
+      const Ref<TAudioCartwallItem> cart = MakeRef<TAudioCartwallItem>(
+          Ref<IInstanceData>(fPlayout), IndexItem(QStringLiteral("Cart %1").arg(i), 1));
+      cart->SetRect({i % 80, i / 80, i % 80 + 1, i / 80 + 1});
+      fPage->GetItems()->Add(cart);
+    }
+  }
+  for (int i = 0; i < kCarts; ++i) players.push_back(Player(fPage->GetItems()->GetItem(i)));
+  const auto loaded = [&] {
+    return std::count_if(players.begin(), players.end(),
+                         [](const Ref<ICartPlayerControl>& iPlayer) { return iPlayer->GetState() == psStopped; });
+  };
+  for (int i = 0; i < 6000 && loaded() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(loaded(), 0);
+  ASSERT_LT(loaded(), kCarts) << "every cart had loaded before the end";
+  fLog.reset();
+  fPlayout->Finalize();
+  players.clear();
+  fPage = {};
+  fEngine = {};
+  fPlayout = {};
+  // The fixture ends on an instance of its own.
+  StartPlayout();
+}
+
 // In PFL mode a cart whose file is held in its open (on the load thread, which opens every mode's
 // file) keeps no other cart from starting: a start opens no file under the cartwall's lock.
 TEST_F(CartwallPage, ACartWhoseFileIsHeldBlocksNoStartInPFL) {

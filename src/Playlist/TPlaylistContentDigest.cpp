@@ -1,0 +1,78 @@
+#include "Playlist/TPlaylistContentDigest.h"
+
+#include "Playlist/IPlaylist.h"
+#include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Lists/ISerializableListMetadata.h"
+#include "Classes/Objects/IUpdateObject.h"
+#include "Classes/Serialization/TPersistentClassInfo.h"
+#include "Classes/Serialization/TPersistentField.h"
+#include "Classes/Serialization/TSerializableObject.h"
+
+#include <QCryptographicHash>
+
+
+namespace {
+
+QByteArray DigestOfText(const QString& iText) {
+  return QCryptographicHash::hash(iText.toUtf8(), QCryptographicHash::Md5);
+}
+
+// The playlist's own fields (not its entries), each as its key and its value's text.
+void AddOwnFields(QCryptographicHash& ioDigest, TSerializableObject& iList) {
+  for (const TPersistentField* field : iList.PersistentInfo().FieldsByKey()) {
+    QString text;
+    if (field->IsValue()) {
+      text = field->Get(iList).toString();
+    } else if (field->Strings) {
+      const Ref<IStrings> strings = field->Strings(iList);
+      text = strings ? strings->GetText() : QString();
+    } else if (field->Object) {
+      const Ref<ISerializable> nested = field->Object(iList);
+      text = nested ? nested->Save(0)->AsJSon(false, true) : QString();
+    }
+    ioDigest.addData(DigestOfText(field->Key + u'=' + text));
+  }
+}
+
+// The entry as the playlist's JSON form holds it: the item's object with its metadata's fields.
+QByteArray EntryDigest(const Ref<ISerializable>& iItem, const Ref<ISerializableListMetadata>& iMetadata) {
+  const Ref<IPersistentObject> entry = iItem->Save(0)->AsObject();
+  if (iMetadata) entry->Merge(iMetadata->Save(0)->AsObject());
+  return DigestOfText(entry->AsJSon(false, true));
+}
+
+}  // namespace
+
+QString TPlaylistContentDigest::Of(IPlaylist& iPlaylist) {
+  QCryptographicHash digest(QCryptographicHash::Md5);
+  AddOwnFields(digest, *iPlaylist.GetImplementor());
+  const int count = iPlaylist.GetCount();
+  const std::uint64_t call = ++fCalls;
+  for (int i = 0; i < count; ++i) {
+    const Ref<ISerializable> item = iPlaylist.GetSerializableListItem(i);
+    const Ref<ISerializableListMetadata> metadata = iPlaylist.GetSerializableListMetadata(i);
+    const Ref<IUpdateObject> itemState = Supports<IUpdateObject>(item);
+    const Ref<IUpdateObject> metadataState = Supports<IUpdateObject>(metadata);
+    if (!itemState || (metadata && !metadataState)) {
+      digest.addData(EntryDigest(item, metadata));
+      continue;
+    }
+    const std::int64_t metadataID = metadataState ? metadataState->GetObjectID() : 0;
+    const int itemUpdates = itemState->GetUpdateState();
+    const int metadataUpdates = metadataState ? metadataState->GetUpdateState() : 0;
+    const auto [found, added] = fEntries.try_emplace(itemState->GetObjectID());
+    TEntry& entry = found->second;
+    if (added || entry.MetadataID != metadataID || entry.ItemState != itemUpdates ||
+        entry.MetadataState != metadataUpdates) {
+      entry = {metadataID, itemUpdates, metadataUpdates, EntryDigest(item, metadata), call};
+    }
+    entry.Seen = call;
+    digest.addData(entry.Digest);
+  }
+  // The entries no longer listed go once they are as many as those listed, so that the cache
+  // never outgrows the playlist by more than that.
+  if (fEntries.size() > 2 * std::size_t(count) + 64)
+    std::erase_if(fEntries, [call](const auto& iEntry) { return iEntry.second.Seen != call; });
+  return QString::fromLatin1(digest.result().toHex());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <unordered_map>
+
+class IPlaylist;
+
+// A digest of a playlist's saved form (its own fields and every entry's item and metadata, as
+// Save(0) writes them): equal for playlists whose saved forms are equal; not the value of GetHash.
+// Each entry's part is kept by the object IDs and update states of its item and metadata, so that
+// a call serialises again only the entries changed since the last one: a playlist of 20,000
+// entries whose items changed state but not content cost a save of every entry at each call.
+// One object per playlist watched; call it under the playlist's lock.
+class TPlaylistContentDigest {
+public:
+  QString Of(IPlaylist& iPlaylist);
+
+private:
+  struct TEntry {
+    std::int64_t MetadataID = 0;
+    int ItemState = 0, MetadataState = 0;
+    QByteArray Digest;
+    // The call that last found the entry in the playlist.
+    std::uint64_t Seen = 0;
+  };
+
+  // Kept across calls (a map made anew at every call cost an allocation per entry per pass).
+  std::unordered_map<std::int64_t, TEntry> fEntries;
+  std::uint64_t fCalls = 0;
+};
