@@ -248,7 +248,8 @@ void TDBSyncForm::Scan() {
       known.insert(ScanKey(filenames->GetItem(i)), {filenames->GetItem(i), ids->GetItem(i)});
     const Ref<IFactory> factory = Instance()->GetFactory();
     std::deque<QString> folders{QString()};
-    while (!folders.empty() && !fScanThread->Terminated()) {
+    // Its own thread, not fScanThread: the scan may run before the pointer is stored.
+    while (!folders.empty() && !TSimpleThread::Current()->Terminated()) {
       const QString folder = folders.front();
       folders.pop_front();
       {
