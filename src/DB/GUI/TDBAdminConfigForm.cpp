@@ -62,13 +62,14 @@ enum TSubPlaylistColumn { spcID, spcName, spcGroup, spcDuration };
 
 QPushButton* NewButton(const char* iCaption, QWidget* iOwner) { return new QPushButton(Translate(iCaption), iOwner); }
 
-QWidget* ButtonColumn(QWidget* iOwner, std::initializer_list<QPushButton*> iButtons) {
-  auto* column = new QWidget(iOwner);
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  for (QPushButton* button : iButtons) layout->addWidget(button);
-  layout->addStretch(1);
-  return column;
+// A page of a list with its buttons in a column at its right.
+void PlaceListAndButtons(QWidget& ioPage, QWidget* iList, std::initializer_list<QPushButton*> iButtons) {
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* button : iButtons) buttons->addWidget(button);
+  buttons->addStretch(1);
+  auto* layout = new QHBoxLayout(&ioPage);
+  layout->addWidget(iList, 1);
+  layout->addLayout(buttons);
 }
 
 void LoadAttributes(const Ref<IInstanceData>& iInstance, const Ref<IStandardAttributeList>& iList, const QString& iXML) {
@@ -101,9 +102,7 @@ TDBAdminConfigForm::TDBAdminConfigForm(QWidget* iOwner, const Ref<IInstanceData>
   btnStorageAdd = NewButton("Add...", storages);
   btnStorageRemove = NewButton("Remove", storages);
   btnStorageEdit = NewButton("Edit...", storages);
-  auto* storagesLayout = new QHBoxLayout(storages);
-  storagesLayout->addWidget(fStoragesTreeView, 1);
-  storagesLayout->addWidget(ButtonColumn(storages, {btnStorageAdd, btnStorageRemove, btnStorageEdit}));
+  PlaceListAndButtons(*storages, fStoragesTreeView, {btnStorageAdd, btnStorageRemove, btnStorageEdit});
   pcMain->addTab(storages, Translate("Storages"));
   // Stations.
   auto* stations = new QWidget(pcMain);
@@ -113,9 +112,7 @@ TDBAdminConfigForm::TDBAdminConfigForm(QWidget* iOwner, const Ref<IInstanceData>
   btnStationAdd = NewButton("Add...", stations);
   btnStationRemove = NewButton("Remove", stations);
   btnStationRename = NewButton("Rename...", stations);
-  auto* stationsLayout = new QHBoxLayout(stations);
-  stationsLayout->addWidget(vstStations, 1);
-  stationsLayout->addWidget(ButtonColumn(stations, {btnStationAdd, btnStationRemove, btnStationRename}));
+  PlaceListAndButtons(*stations, vstStations, {btnStationAdd, btnStationRemove, btnStationRename});
   pcMain->addTab(stations, Translate("Stations"));
   // Sub-playlists.
   vstSubPlaylists = new QTreeWidget(pcMain);
@@ -132,9 +129,7 @@ TDBAdminConfigForm::TDBAdminConfigForm(QWidget* iOwner, const Ref<IInstanceData>
   btnAddGroup = NewButton("Add Group", groups);
   btnEditGroup = NewButton("Edit Group", groups);
   btnDeleteGroup = NewButton("Delete Group", groups);
-  auto* groupsLayout = new QHBoxLayout(groups);
-  groupsLayout->addWidget(vstArtistGroups, 1);
-  groupsLayout->addWidget(ButtonColumn(groups, {btnAddGroup, btnEditGroup, btnDeleteGroup}));
+  PlaceListAndButtons(*groups, vstArtistGroups, {btnAddGroup, btnEditGroup, btnDeleteGroup});
   scheduler->addTab(groups, Translate("Artist Groups"));
   auto* advanced = new QWidget(scheduler);
   dtpWeekRefDate = new QDateEdit(advanced);

@@ -124,7 +124,9 @@ void TDatabasePlaylistBrowserForm::FormCreate() {
   using TColumn = TTextPlaylistTreeView::TColumn;
   fTreeView->SetReadOnly(true);
   fTreeView->UseColumns(fTreeView->GetDefaultColumns() & ~(1u << TColumn::tcTime));
+  // Title and artist share what the pane leaves: a fixed artist would squeeze the title to nothing.
   fTreeView->header()->setSectionResizeMode(TColumn::tcTitle, QHeaderView::Stretch);
+  fTreeView->header()->setSectionResizeMode(TColumn::tcArtist, QHeaderView::Stretch);
   fTreeView->sortByColumn(TColumn::tcNumber, Qt::AscendingOrder);
 
   fShowingSlot = true;

@@ -130,7 +130,9 @@ void TDatabaseSearchBrowserForm::FormCreate() {
 
   using TColumn = TTextPlaylistTreeView::TColumn;
   fTreeView->UseColumns(fTreeView->GetDefaultColumns() & ~((1u << TColumn::tcNumber) | (1u << TColumn::tcTime)));
+  // Title and artist share what the pane leaves: a fixed artist would squeeze the title to nothing.
   fTreeView->header()->setSectionResizeMode(TColumn::tcTitle, QHeaderView::Stretch);
+  fTreeView->header()->setSectionResizeMode(TColumn::tcArtist, QHeaderView::Stretch);
   fTreeView->header()->resizeSection(TColumn::tcNumber, 30);
   fTreeView->sortByColumn(TColumn::tcTitle, Qt::AscendingOrder);
   fTreeView->SetReadOnly(true);

@@ -8,6 +8,7 @@
 #include "GUI/Config/GroupPages.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/TSignInForm.h"
+#include "GUI/ServerAddressFields.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
@@ -35,23 +36,11 @@ TDBClientDatabaseConfigForm::TDBClientDatabaseConfigForm(QWidget* iOwner, void* 
                                                          const Ref<IInstanceData>& iInstance)
     : TBaseDBConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   gbServer = new QGroupBox(Translate("Database Server"), tsConnection);
-  edHost = new QLineEdit(gbServer);
-  edHost->setObjectName(QStringLiteral("edHost"));
-  edPort = new QSpinBox(gbServer);
-  edPort->setObjectName(QStringLiteral("edPort"));
-  edPort->setRange(0, 65535);
-  cbUseSSL = new QCheckBox(Translate("Use SSL/HTTPS"), gbServer);
-  cbUseSSL->setObjectName(QStringLiteral("cbUseSSL"));
-  edPath = new QLineEdit(gbServer);
-  edPath->setObjectName(QStringLiteral("edPath"));
-  auto* pathHint = new QLabel(Translate("(leave empty to use default path)"), gbServer);
-  pathHint->setEnabled(false);
-  auto* server = new QFormLayout(gbServer);
-  server->addRow(Translate("Host name or IP:"), edHost);
-  server->addRow(Translate("Port:"), edPort);
-  server->addRow(QString(), cbUseSSL);
-  server->addRow(Translate("Path:"), edPath);
-  server->addRow(QString(), pathHint);
+  const TServerAddressFields address = AddServerAddressFields(*gbServer);
+  edHost = address.Host;
+  edPort = address.Port;
+  cbUseSSL = address.UseSSL;
+  edPath = address.Path;
 
   gbLogin = new QGroupBox(Translate("Login"), tsConnection);
   edToken = new QLineEdit(gbLogin);

@@ -6,6 +6,7 @@
 #include "GUI/Config/TabSheets.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/TSignInForm.h"
+#include "GUI/ServerAddressFields.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
@@ -39,23 +40,11 @@ TBaseRESTActionConfigForm::TBaseRESTActionConfigForm(const TConfigFormClass& iCl
   tsGeneral = InsertSheet(*pcMain, 0, QStringLiteral("tsGeneral"), Translate("General"));
 
   gbServer = new QGroupBox(Translate("REST Server"), tsGeneral);
-  edHost = new QLineEdit(gbServer);
-  edHost->setObjectName(QStringLiteral("edHost"));
-  edPort = new QSpinBox(gbServer);
-  edPort->setObjectName(QStringLiteral("edPort"));
-  edPort->setRange(0, 65535);
-  cbUseSSL = new QCheckBox(Translate("Use SSL/HTTPS"), gbServer);
-  cbUseSSL->setObjectName(QStringLiteral("cbUseSSL"));
-  edPath = new QLineEdit(gbServer);
-  edPath->setObjectName(QStringLiteral("edPath"));
-  auto* pathHint = new QLabel(Translate("(leave empty to use default path)"), gbServer);
-  pathHint->setEnabled(false);
-  auto* server = new QFormLayout(gbServer);
-  server->addRow(Translate("Host name or IP:"), edHost);
-  server->addRow(Translate("Port:"), edPort);
-  server->addRow(QString(), cbUseSSL);
-  server->addRow(Translate("Path:"), edPath);
-  server->addRow(QString(), pathHint);
+  const TServerAddressFields address = AddServerAddressFields(*gbServer);
+  edHost = address.Host;
+  edPort = address.Port;
+  cbUseSSL = address.UseSSL;
+  edPath = address.Path;
 
   gbAuthentication = new QGroupBox(Translate("Authentication"), tsGeneral);
   edUser = new QLineEdit(gbAuthentication);
