@@ -8,6 +8,7 @@
 #include "DB/TDBImportSettings.h"
 #include "GUI/Config/ConfigFormTools.h"
 #include "GUI/TListTreeModel.h"
+#include "GUI/MessageDialogs.h"
 #include "GUI/TProgressForm.h"
 
 #include "Classes/Base/Exception.h"

@@ -8,6 +8,7 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TEnum.h"
+#include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IFileStorageClass.h"
 #include "Classes/Objects/IFactoryClass.h"
