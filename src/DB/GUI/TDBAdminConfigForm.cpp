@@ -376,7 +376,8 @@ void TDBAdminConfigForm::EditStorage() {
   const Ref<IPersistentObject> storage =
       JSONToPersistentStorage(WritePersistentJSON(*fStoragesTreeView->GetObject(row), false, false))->AsObject();
   TAdminStoragesEditForm form(this, fInstance, fDatabase, storage, id);
-  if (form.exec() != QDialog::Accepted) return;
+  // Below the administrator the dialog only shows the storage: nothing is sent.
+  if (form.exec() != QDialog::Accepted || !fWritable) return;
   fDatabase->ProcessRequest(QStringLiteral("PUT"), QStringLiteral("/storages/%1").arg(id), {}, storage, {});
   fStoragesChanged = true;
   fStoragesTreeView->Reload();

@@ -127,6 +127,11 @@ TEST_F(DBAdminConfigGui, StationsAndALookerBelowTheAdministrator) {
     EXPECT_TRUE(form.btnStorageEdit->isEnabled());
     EXPECT_FALSE(form.SchedulerSettingsForm()->isEnabled());
     EXPECT_FALSE(form.vstSubPlaylists->topLevelItem(0)->flags().testFlag(Qt::ItemIsEditable));
+    // The storage dialog opens to look; its OK sends nothing (the library would refuse a PUT).
+    ASSERT_TRUE(WaitFor([&] { return form.StoragesTreeView()->RowCount() > 0; }));
+    form.StoragesTreeView()->FocusRow(0);
+    AnswerNextModal([](QWidget* iDialog) { ClickButton(iDialog, "OK"); });
+    EXPECT_NO_THROW(form.EditStorage());
     form.SchedulerSettingsForm()->udTrackSeparation->setValue(9);
     EXPECT_TRUE(PressOK(form, 0).isEmpty());
   }
