@@ -27,21 +27,21 @@ namespace {
 // Monday 2026-03-02.
 constexpr TDateTime kGridMonday = 46083;
 
-struct TItemSpec {
+struct TItemRow {
   QString Title;
   double Duration = 60;
   TTiming Timing = timNormal;
   TDateTime FixTime = 0;
 };
 
-Ref<IPlaylist> SpecPlaylist(const Ref<IInstanceData>& iInstance, const std::vector<TItemSpec>& iItems) {
+Ref<IPlaylist> PlaylistOfRows(const Ref<IInstanceData>& iInstance, const std::vector<TItemRow>& iItems) {
   const Ref<IPlaylist> playlist = CreatePlaylist(iInstance);
-  for (const TItemSpec& spec : iItems) {
+  for (const TItemRow& row : iItems) {
     const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(iInstance);
-    item->SetTitle(spec.Title);
-    item->SetDuration(spec.Duration);
-    item->SetTiming(spec.Timing);
-    item->SetFixTime(spec.FixTime);
+    item->SetTitle(row.Title);
+    item->SetDuration(row.Duration);
+    item->SetTiming(row.Timing);
+    item->SetFixTime(row.FixTime);
     playlist->Add(item);
   }
   return playlist;
@@ -85,8 +85,8 @@ TEST_F(DBWeekGridGui, AnEmptyWeekIsAllRedAndEmpty) {
 
 TEST_F(DBWeekGridGui, DurationsAgainstTheTargetAndErrorChecks) {
   ASSERT_EQ(fLibrary->GetSubPlaylists()->GetData(0), 3600u);
-  fLibrary->SavePlaylist(kGridMonday + 6 * kOneHour, 0, SpecPlaylist(fInstance, {{"short", 58 * 60}}));
-  fLibrary->SavePlaylist(kGridMonday + 7 * kOneHour, 0, SpecPlaylist(fInstance, {{"full", 3600}}));
+  fLibrary->SavePlaylist(kGridMonday + 6 * kOneHour, 0, PlaylistOfRows(fInstance, {{"short", 58 * 60}}));
+  fLibrary->SavePlaylist(kGridMonday + 7 * kOneHour, 0, PlaylistOfRows(fInstance, {{"full", 3600}}));
   Open();
   fForm->SetViewMode(TDBSelectPlaylistForm::vmDuration);
   struct TCase {
@@ -128,7 +128,7 @@ TEST_F(DBWeekGridGui, PagingKeepsDayAndHour) {
 TEST_F(DBWeekGridGui, DeletesByScopeAndOnlyForDJs) {
   for (int day = 0; day < 2; ++day)
     for (int hour : {5, 6})
-      fLibrary->SavePlaylist(kGridMonday + day + hour * kOneHour, 0, SpecPlaylist(fInstance, {{"x"}}));
+      fLibrary->SavePlaylist(kGridMonday + day + hour * kOneHour, 0, PlaylistOfRows(fInstance, {{"x"}}));
   Open(kGridMonday + 5 * kOneHour);
   EXPECT_TRUE(fForm->miDeleteSlot->isVisible());
   struct TCase {
@@ -160,7 +160,7 @@ TEST_F(DBBatchPlaylistGui, SplitRules) {
     const char* Name;
     TPlaylistSplitMode Mode;
     QString Text;
-    std::vector<std::vector<TItemSpec>> Inputs;
+    std::vector<std::vector<TItemRow>> Inputs;
     // Per output: its slot and titles.
     std::vector<std::pair<TDateTime, QStringList>> Outputs;
   } cases[] = {
@@ -191,7 +191,7 @@ TEST_F(DBBatchPlaylistGui, SplitRules) {
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
     std::vector<Ref<IPlaylist>> inputs;
-    for (const auto& input : test.Inputs) inputs.push_back(SpecPlaylist(fInstance, input));
+    for (const auto& input : test.Inputs) inputs.push_back(PlaylistOfRows(fInstance, input));
     const TOutputPlaylistInfos outputs =
         TDBBatchPlaylistImportForm::SplitPlaylists(fInstance, inputs, test.Mode, test.Text, 3600, six);
     ASSERT_EQ(outputs.size(), test.Outputs.size());
@@ -207,7 +207,7 @@ TEST_F(DBBatchPlaylistGui, SplitRules) {
 
 TEST_F(DBBatchPlaylistGui, AutomaticKeepsOKDisabledAndGeneratedHoursAreSaved) {
   TDBBatchPlaylistImportForm dialog(nullptr, fInstance, fLibrary,
-                                    {SpecPlaylist(fInstance, {{"a"}}), SpecPlaylist(fInstance, {{"b"}})},
+                                    {PlaylistOfRows(fInstance, {{"a"}}), PlaylistOfRows(fInstance, {{"b"}})},
                                     kGridMonday + 6 * kOneHour, 0);
   dialog.SetSplitMode(smAutomatic);
   dialog.Generate();
