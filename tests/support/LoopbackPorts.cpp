@@ -25,7 +25,14 @@ bool Listening(int iPort) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(std::uint16_t(iPort));
-  const bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  // With nobody on the port, the kernel may give the probe that very port as its own and connect it
+  // to itself (a TCP simultaneous open): that is not a listener.
+  sockaddr_in own{};
+  socklen_t length = sizeof(own);
+  if (connected && ::getsockname(probe, reinterpret_cast<sockaddr*>(&own), &length) == 0 &&
+      own.sin_port == address.sin_port)
+    connected = false;
   ::close(probe);
   return connected;
 }

@@ -106,7 +106,14 @@ Ref<IPersistentStorage> TSQLDBBackend::DoProcessRequest(const TDBRequest& iReque
 Ref<IPersistentStorage> TSQLDBBackend::ServeInTransaction(const TDBRequest& iRequest,
                                                           const Ref<IProgressIndicator>& iProgress) {
   TSQLRequest request(*this, *fConnection, iRequest, iProgress);
+  // A read sees one snapshot and waits for no other reader: serialisable transactions make SQLite
+  // take its write lock at the start and MySQL lock every row read, so the library's readers
+  // queued behind each other (eight whole item lists on a loaded server made a small request time
+  // out as "database is locked"). A read that writes after all is a collision, run again.
+  fConnection->SetIsolationLevel(iRequest.Method == QLatin1String("GET") ? ilSnapshot : ilSerializable);
   fConnection->BeginTransaction();
+  // Every other transaction on the connection expects the level the back end set.
+  fConnection->SetIsolationLevel(ilSerializable);
   Ref<IPersistentStorage> result;
   try {
     result = Route(request);

@@ -12,11 +12,11 @@ class TSQLRequest;
 
 // The back end that serves the library from an SQL database of schema version 24 (DBSchemaSetup.h)
 // through the request table of TSQLRoute.h. A request is one unit of work: under the update lock,
-// in one serialisable transaction, committed when its route succeeds and rolled back when it
-// fails, so a failing request leaves the database as it was. A transaction that the server
-// aborts because it collided with another back end's (a serialisation failure, a deadlock, a busy
-// SQLite file) is run again from the start, up to kRequestRetries times. One request at a time;
-// parallel requests need several back ends on several connections.
+// in one transaction (serialisable; a GET's reads one snapshot), committed when its route succeeds
+// and rolled back when it fails, so a failing request leaves the database as it was. A transaction
+// that the server aborts because it collided with another back end's (a serialisation failure, a
+// deadlock, a busy SQLite file) is run again from the start, up to kRequestRetries times. One
+// request at a time; parallel requests need several back ends on several connections.
 class TSQLDBBackend : public TBaseDBBackend, public virtual ISQLDBBackend {
 public:
   static const TInstanceObjectClass& ClassInfo();

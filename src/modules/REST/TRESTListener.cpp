@@ -121,9 +121,13 @@ TRESTListener::TRESTListener(std::shared_ptr<TRESTTLSContext> iTLS, const QStrin
   set_tcp_nodelay(true);
   // cpp-httplib's default adds SO_REUSEPORT, with which a second server (another instance) would
   // share the port silently and receive part of its requests. Only TIME_WAIT is reused here.
+  // cpp-httplib opens the listening socket without close-on-exec: a process the program starts
+  // (an encoder) would keep the port open after a restart on another port or after the program
+  // ended, and connections to it would wait unanswered.
   set_socket_options([](int iSocket) {
     const int on = 1;
     ::setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::fcntl(iSocket, F_SETFD, ::fcntl(iSocket, F_GETFD) | FD_CLOEXEC);
   });
   set_default_headers({{"Server", iServerSoftware.toStdString()}});
 }

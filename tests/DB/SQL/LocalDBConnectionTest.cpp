@@ -171,6 +171,27 @@ TEST_F(LocalDBConnection, LiteConnectRefusesWhatIsNoCurrentLibrary) {
   EXPECT_FALSE(QFile::exists(TempPath("missing.trdb")));
 }
 
+// A read is answered while another program writes to the library: only the writer waits for the
+// file, a reader does not (a library served to several clients answered "database is locked").
+TEST_F(LocalDBConnection, AReadIsAnsweredWhileAnotherConnectionWrites) {
+  const QString id = CreateLibraryFile(QStringLiteral("library.trdb"));
+  const Ref<TDBConnectionLite> connection = LiteConnection(TempPath("library.trdb"), id);
+  connection->SetExtraConnectionOptions(QStringLiteral("BusyTimeout=100;"));
+  connection->SetActiveSync();
+  ASSERT_EQ(connection->GetState(), dsConnected);
+  const Ref<ISQLConnection> writer = TDBConnectionLite::CreateConnection(TempPath("library.trdb"), {}, {});
+  Execute(*writer, QStringLiteral("BEGIN IMMEDIATE"));
+  Execute(*writer, QStringLiteral("INSERT INTO config (name, value) VALUES ('Greeting', 'Hello')"));
+  QString version;
+  EXPECT_EQ(FailureOf([&] { version = connection->GetConfigValue("schemaversion", {}); }), "(no failure)");
+  EXPECT_EQ(version, "24");
+  // The write waits for the other writer, and says why when it gives up.
+  EXPECT_NE(FailureOf([&] { connection->SetConfigValue("Greeting", "Hi"); }), "(no failure)");
+  Execute(*writer, QStringLiteral("COMMIT"));
+  EXPECT_EQ(connection->GetConfigValue("Greeting", {}), "Hello");
+  connection->SetActive(false);
+}
+
 // A library at another schema version stays so however often the connect thread tries: the
 // first refusal is logged and the connection stays disconnected until its settings change.
 TEST_F(LocalDBConnection, TheConnectThreadStopsAtALibraryOfAnotherSchema) {

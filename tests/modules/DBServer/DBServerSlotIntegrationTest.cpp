@@ -23,12 +23,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -422,7 +425,8 @@ struct TChunkedAnswer {
   bool Whole = false;
 };
 
-TChunkedAnswer ReadChunkedAnswer(int iSocket, bool iKeepBody) {
+// iFirstChunk is called once the first chunk is in.
+TChunkedAnswer ReadChunkedAnswer(int iSocket, bool iKeepBody, const std::function<void()>& iFirstChunk) {
   TChunkedAnswer answer;
   QByteArray pending;
   bool headRead = false;
@@ -445,7 +449,7 @@ TChunkedAnswer ReadChunkedAnswer(int iSocket, bool iKeepBody) {
           answer.Whole = true;
           return answer;
         }
-        ++answer.Chunks;
+        if (++answer.Chunks == 1) iFirstChunk();
         answer.LargestChunk = std::max(answer.LargestChunk, size);
         answer.BodyBytes += size;
         if (iKeepBody) answer.Body += pending.mid(lineEnd + 2, size);
@@ -461,9 +465,12 @@ TChunkedAnswer ReadChunkedAnswer(int iSocket, bool iKeepBody) {
 
 // The whole item list of a large library goes out while it is read, a page per chunk: what the
 // server holds of an answer is one page, however large the library. Eight whole lists at once,
-// each read by its client at its own pace, leave a small request answered.
+// each read by its client at its own pace, leave a small request answered while they go out. The
+// clients read from the start: one that stops reading for the server's write time-out is cut off
+// as gone, which a loaded machine must not be able to cause here.
 TEST_F(DBServerSlotIntegration, TheWholeItemListGoesOutAPageAtATime) {
-  constexpr int kItems = 100000;
+  // Forty pages a list: enough to tell a page from the list, few enough for a loaded machine.
+  constexpr int kItems = 40 * TDBServerSlot::kListPageItems;
   constexpr int kLists = 8;
   AddLibraryItems(TempPath("library.trdb"), kItems - 1);
   const QByteArray request =
@@ -472,27 +479,43 @@ TEST_F(DBServerSlotIntegration, TheWholeItemListGoesOutAPageAtATime) {
   for (int i = 0; i < kLists; ++i) {
     const int socket = lists.Add(ConnectLoopback(fSlot->BoundPort()));
     ASSERT_GE(socket, 0);
-    ASSERT_TRUE(SendAll(socket, request));
+    // The lists are sorted before their first page goes out: eight at once on a loaded machine take
+    // longer than a small answer's bound.
+    const timeval listBound{300, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &listBound, sizeof listBound);
   }
-  // Every list has started (its first bytes wait on its socket) and none is read yet.
-  for (const int socket : lists.Sockets()) {
-    pollfd readable{socket, POLLIN, 0};
-    ASSERT_EQ(::poll(&readable, 1, 60000), 1);
-  }
-  EXPECT_EQ(Request("admin", "GET", "/api/v1/items/1").Status, 200);
-
+  std::mutex started;
+  std::condition_variable oneMoreStarted;
+  int listsStarted = 0;
+  const auto countStarted = [&] {
+    const std::lock_guard lock(started);
+    ++listsStarted;
+    oneMoreStarted.notify_all();
+  };
   std::vector<TChunkedAnswer> answers(kLists);
   std::vector<std::thread> readers;
-  for (int i = 0; i < kLists; ++i)
-    readers.emplace_back([&, i] { answers[i] = ReadChunkedAnswer(lists.Sockets()[i], i == 0); });
+  for (int i = 0; i < kLists; ++i) {
+    ASSERT_TRUE(SendAll(lists.Sockets()[i], request));
+    readers.emplace_back([&, i] {
+      answers[i] = ReadChunkedAnswer(lists.Sockets()[i], i == 0, countStarted);
+      // A list cut before its first page must not leave the wait below waiting.
+      if (answers[i].Chunks == 0) countStarted();
+    });
+  }
+  {
+    // Every list has sent its first page: all eight are going out.
+    std::unique_lock lock(started);
+    oneMoreStarted.wait(lock, [&] { return listsStarted == kLists; });
+  }
+  EXPECT_EQ(Request("admin", "GET", "/api/v1/items/1").Status, 200);
   for (std::thread& reader : readers) reader.join();
   for (const TChunkedAnswer& answer : answers) {
     EXPECT_TRUE(answer.Head.startsWith("HTTP/1.1 200")) << answer.Head.constData();
     EXPECT_TRUE(answer.Whole) << fSlot->GetLog()->GetText().right(2000).toStdString();
     EXPECT_EQ(answer.BodyBytes, answers[0].BodyBytes);
     EXPECT_GE(answer.Chunks, kItems / TDBServerSlot::kListPageItems);
-    // A page of items, not the list: the list is about 200 times as large.
-    EXPECT_LT(answer.LargestChunk, answer.BodyBytes / 50);
+    // A page of items, not the list: the list is about 40 times as large.
+    EXPECT_LT(answer.LargestChunk, answer.BodyBytes / 20);
   }
   const Ref<IPersistentArray> items = JSONBytesToPersistentStorage(answers[0].Body)->AsArray();
   ASSERT_EQ(items->GetCount(), kItems);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
@@ -123,6 +124,27 @@ protected:
   QStringList fErrors;
   QStringList fSeenParams;
 };
+
+// A process the program starts (an encoder) must not inherit the listening socket: it would keep
+// the port taken after the server moved to another port or the program ended.
+TEST_F(RESTServerIntegration, TheListeningSocketClosesOnExec) {
+  Start();
+  int listening = 0;
+  for (const QString& entry : QDir("/proc/self/fd").entryList(QDir::Files | QDir::System)) {
+    const int descriptor = entry.toInt();
+    sockaddr_in address{};
+    socklen_t length = sizeof(address);
+    int accepting = 0;
+    socklen_t flagLength = sizeof(accepting);
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.sin_family != AF_INET || ntohs(address.sin_port) != fServer->BoundPort() ||
+        ::getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &flagLength) != 0 || !accepting)
+      continue;
+    ++listening;
+    EXPECT_TRUE(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC);
+  }
+  EXPECT_EQ(listening, 1);
+}
 
 TEST_F(RESTServerIntegration, BearerAndBasicCredentialsAuthenticateAndTheRestIsChallenged) {
   Start();
