@@ -148,7 +148,7 @@ std::vector<Ref<IPlaylistItem>> TZillenbillerPlaylistImporter::ReadContainers(co
     if (const QRegularExpressionMatch match = containerStart.match(line); match.hasMatch()) {
       const Ref<IPlaylistItem> container = CreateContainerPlaylistItem(Instance());
       container->SetColor(kContainerColor);
-      container->SetTitle(match.captured(2));
+      container->SetTitle(match.captured(2).trimmed());
       container->SetTiming(timSoft);
       container->SetFixTime(TextToFixTime(match.captured(1) + QStringLiteral(":00"), 0));
       containers.push_back(container);

@@ -49,11 +49,12 @@ TEST_F(ImportProProgramIntegration, ATPIFilePlaysItsFilesAsJingles) {
   QString log;
   const QString saved = RunSelfTest("PLAYLIST 1 LOAD " + show + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 4000", log);
   EXPECT_TRUE(log.contains("Loaded " + show)) << log.toStdString();
-  const QRegularExpressionMatch started =
-      QRegularExpression("\\tStart: [^\\n]*First[\\s\\S]*\\tStart: [^\\n]*Second").match(log);
-  EXPECT_TRUE(started.hasMatch()) << log.toStdString();
-  EXPECT_EQ(saved.count(QStringLiteral("State=\"Played\"")), 2) << saved.toStdString();
-  EXPECT_EQ(saved.count(QRegularExpression("<ItemType>Jingle</ItemType>")), 2) << saved.toStdString();
+  const qsizetype firstStart = log.indexOf("\tStart: " + first);
+  EXPECT_GE(firstStart, 0) << log.toStdString();
+  EXPECT_GT(log.indexOf("\tStart: " + second), firstStart) << log.toStdString();
+  // Automation passes the dummy on as well.
+  EXPECT_EQ(saved.count(QStringLiteral("State=\"Played\"")), 3) << saved.toStdString();
+  EXPECT_EQ(saved.count(QRegularExpression("<Type>Jingle</Type>")), 2) << saved.toStdString();
   EXPECT_TRUE(saved.contains("Talk about the weather")) << saved.toStdString();
 }
 

@@ -2,6 +2,9 @@
 
 #include "support/AudioFixtures.h"
 
+#include "modules/Audio/TBassAudioModule.h"
+#include "modules/Core/TCoreModule.h"
+#include "modules/PlaylistImportPro/TPlaylistImportProModule.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistImportSettings.h"
 #include "Playlist/IPlaylistItem.h"
@@ -9,6 +12,10 @@
 #include "Playlist/TPlaylistImportSettings.h"
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Instance/IDBConnection.h"
+
+#include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -35,12 +42,12 @@ TEST_F(LineImporters, TPILinesBecomeItemsWithTheirTimings) {
       ",,F,c.wav,Gamma\n").arg(LibraryIDs[2]);
   const Ref<IPlaylist> playlist = Load("TPI", "show.tpi", lines.toUtf8());
   const QStringList described = Describe(playlist);
-  ASSERT_EQ(described.size(), 11) << described.join(u'|');
+  ASSERT_EQ(described.size(), 11) << qPrintable(described.join(u'|'));
   EXPECT_EQ(described.mid(0, 7), (QStringList{"Alpha H 10:00:00", "Beta N", "Unknown timing", "Soft S 10:15:00",
                                               "!Start time must be given if timing is H or S", "Song 2 B",
                                               "Song 3"}));
   EXPECT_EQ(described[7], "!ID field missing");
-  EXPECT_TRUE(described[8].startsWith(u'!')) << described[8];
+  EXPECT_TRUE(described[8].startsWith(u'!')) << qPrintable(described[8]);
   EXPECT_EQ(described.mid(9), (QStringList{"!Unsupported line type: Q", "Gamma"}));
   EXPECT_EQ(playlist->GetItem(0)->GetItemType(), pitJingle);
   EXPECT_EQ(playlist->GetItem(1)->GetItemType(), pitMusic);
@@ -49,22 +56,32 @@ TEST_F(LineImporters, TPILinesBecomeItemsWithTheirTimings) {
   EXPECT_EQ(playlist->GetItem(10)->GetItemType(), pitUnknown);
 }
 
-// "ImportTasks" counts for the file lines after it, not for those before.
+// "ImportTasks" counts for the file lines after it, not for those before: the tilde task reads
+// "~0.2" in the file's name as a cue position 0.2 s before its end (the audio engine's module reads
+// the duration).
 TEST_F(LineImporters, TPIImportTasksChangeTheFollowingFileLinesOnly) {
+  CreateInstance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(), &TPlaylistImportProModule::ClassInfo()})
+      ->Initialize();
   TAudioFixture fixture;
   fixture.Seconds = 0.5;
   const QString audio = AudioFixturePath(fixture);
   ASSERT_FALSE(audio.isEmpty());
+  const QString tone = TempPath("tone~0.2.wav");
+  ASSERT_TRUE(QFile::copy(audio, tone));
   const Ref<IPlaylist> playlist = Load(
       "TPI", "tasks.tpi",
-      QStringLiteral(",,F,%1\n,,O,ImportTasks,[fitDuration]\n,,F,%1\n,,O,ImportTasks,Duration,Nonsense\n,,F,%1\n")
-          .arg(audio)
+      QStringLiteral(",,F,%1\n,,O,ImportTasks,[fitDuration,fitTilde]\n,,F,%1\n,,O,ImportTasks,Tilde,Nonsense\n,,F,%1\n")
+          .arg(tone)
           .toUtf8());
   ASSERT_EQ(playlist->GetCount(), 3);
-  EXPECT_EQ(playlist->GetItem(0)->GetDuration(), 0);
-  EXPECT_NEAR(playlist->GetItem(1)->GetDuration(), 0.5, 0.01);
+  const auto tildePosition = [&](int iIndex) {
+    const Ref<IPlaylistItem> item = playlist->GetItem(iIndex);
+    return std::max({item->GetCuePosition(ptStartNext), item->GetCuePosition(ptOutro), item->GetCuePosition(ptFadeOut)});
+  };
+  EXPECT_EQ(tildePosition(0), 0);
+  EXPECT_NEAR(tildePosition(1), 0.3, 0.01);
   // Text that names no task gives every task.
-  EXPECT_NEAR(playlist->GetItem(2)->GetDuration(), 0.5, 0.01);
+  EXPECT_NEAR(tildePosition(2), 0.3, 0.01);
 }
 
 // Blocks are numbered by their lines or counted from 1; hours follow the lines' times; a block or
@@ -188,7 +205,7 @@ TEST_F(LineImporters, TheImportManagerFetchesHoursAndBlocksThroughTheImporters) 
   settings->SetFilenameFormat("%Y-%M-%D.csc");
   TPlaylistImportManager radiohost(Instance(), {}, settings);
   const QStringList block2 = Describe(radiohost.GetPlaylist(slot, 2, 0));
-  ASSERT_EQ(block2.size(), 2) << block2.join(u'|');
-  EXPECT_TRUE(block2[0].startsWith(u'!')) << block2[0];
+  ASSERT_EQ(block2.size(), 2) << qPrintable(block2.join(u'|'));
+  EXPECT_TRUE(block2[0].startsWith(u'!')) << qPrintable(block2[0]);
   EXPECT_EQ(block2[1], "Song 5");
 }

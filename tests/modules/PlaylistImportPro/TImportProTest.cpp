@@ -8,15 +8,20 @@
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IFactory.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
 void TImportProTest::SetUp() {
   TInstanceTest::SetUp();
   CreateInstance({&TCoreModule::ClassInfo(), &TPlaylistImportProModule::ClassInfo()})->Initialize();
+  // The importers' settings are written by the tests.
+  QDir().mkpath(TempPath(QStringLiteral("config")));
   const QString file = TempPath(QStringLiteral("library.trdb"));
   const QString id = CreateDBSchema(*TDBConnectionLite::CreateConnection(file, {}, {}), QStringLiteral("sqlite"));
   const Ref<TDBConnectionLite> connection = MakeRef<TDBConnectionLite>(Instance());
