@@ -14,13 +14,13 @@ constexpr int kInternalID = 0;
 constexpr int kExternalID = 1;
 
 template <class TImporter, class TBase>
-const TInstanceObjectClass& DeclareIDLog(const char* iClassName, const char* iClassID, const char* iDescription,
-                                         const char* iExtension) {
+const TInstanceObjectClass& DeclareIDLog(const char* iClassName, const char* iClassID,
+                                         const char* iDescription, const char* iExtension) {
   static const auto info = TInstanceObjectClass::Declare<TImporter, TBase>(
-      QString::fromLatin1(iClassName),
-      {ClassIDAttribute(QString::fromLatin1(iClassID)), ClassDescriptionAttribute(QString::fromUtf8(iDescription)),
-       SupportsExtensionAttribute(QString::fromLatin1(iExtension)), SupportsHourFilterAttribute(),
-       SupportsBlockFilterAttribute()});
+      QString::fromLatin1(iClassName), {ClassIDAttribute(QString::fromLatin1(iClassID)),
+                                        ClassDescriptionAttribute(QString::fromUtf8(iDescription)),
+                                        SupportsExtensionAttribute(QString::fromLatin1(iExtension)),
+                                        SupportsHourFilterAttribute(), SupportsBlockFilterAttribute()});
   return info;
 }
 
@@ -43,8 +43,9 @@ void TIDLogPlaylistImporter::ImportLine(const QString& iLine, const Ref<IPlaylis
 }
 
 const TInstanceObjectClass& TBaseRadiohostCSCPlaylistImporter::ClassInfo() {
-  static const auto info = TInstanceObjectClass::Declare<TBaseRadiohostCSCPlaylistImporter, TIDLogPlaylistImporter>(
-      QStringLiteral("TBaseRadiohostCSCPlaylistImporter"), {});
+  static const auto info =
+      TInstanceObjectClass::Declare<TBaseRadiohostCSCPlaylistImporter, TIDLogPlaylistImporter>(
+          QStringLiteral("TBaseRadiohostCSCPlaylistImporter"), {});
   return info;
 }
 
@@ -54,8 +55,9 @@ const QRegularExpression& TBaseRadiohostCSCPlaylistImporter::LinePattern() {
 }
 
 const TInstanceObjectClass& TBaseNaturalLogPlaylistImporter::ClassInfo() {
-  static const auto info = TInstanceObjectClass::Declare<TBaseNaturalLogPlaylistImporter, TIDLogPlaylistImporter>(
-      QStringLiteral("TBaseNaturalLogPlaylistImporter"), {});
+  static const auto info =
+      TInstanceObjectClass::Declare<TBaseNaturalLogPlaylistImporter, TIDLogPlaylistImporter>(
+          QStringLiteral("TBaseNaturalLogPlaylistImporter"), {});
   return info;
 }
 
@@ -80,25 +82,60 @@ bool TBaseTLFPlaylistImporter::IsSkipped(const QString& iLine) {
   return iLine.startsWith(QLatin1String("Starttime"));
 }
 
-#define TREVALON_ID_LOG_IMPORTER_CODE(Name, Base, ClassID, Description, Extension, Mode)                  \
-  const TInstanceObjectClass& Name::ClassInfo() {                                                         \
-    return DeclareIDLog<Name, Base>(#Name, ClassID, Description, Extension);                              \
-  }                                                                                                       \
-  Ref<IPlaylistItem> Name::CreateItemForID(const QString& iID) { return CreateDatabaseItem(iID, Mode); }
+const TInstanceObjectClass& TRadiohostCSCInternalIDPlaylistImporter::ClassInfo() {
+  return DeclareIDLog<TRadiohostCSCInternalIDPlaylistImporter, TBaseRadiohostCSCPlaylistImporter>(
+      "TRadiohostCSCInternalIDPlaylistImporter", "RadiohostCSCInternalID", "Radiohost CSC (Internal ID)",
+      "csc");
+}
 
-TREVALON_ID_LOG_IMPORTER_CODE(TRadiohostCSCInternalIDPlaylistImporter, TBaseRadiohostCSCPlaylistImporter,
-                              "RadiohostCSCInternalID", "Radiohost CSC (Internal ID)", "csc", kInternalID)
-TREVALON_ID_LOG_IMPORTER_CODE(TRadiohostCSCExternalIDPlaylistImporter, TBaseRadiohostCSCPlaylistImporter,
-                              "RadiohostCSCExternalID", "Radiohost CSC (External ID)", "csc", kExternalID)
-TREVALON_ID_LOG_IMPORTER_CODE(TNaturalLogInternalIDPlaylistImporter, TBaseNaturalLogPlaylistImporter,
-                              "NaturalLogInternalID", "Natural Log Generic Text [NL-Windows] (Internal ID)", "log",
-                              kInternalID)
-TREVALON_ID_LOG_IMPORTER_CODE(TNaturalLogExternalIDPlaylistImporter, TBaseNaturalLogPlaylistImporter,
-                              "NaturalLogExternalID", "Natural Log Generic Text [NL-Windows] (External ID)", "log",
-                              kExternalID)
-TREVALON_ID_LOG_IMPORTER_CODE(TTLFInternalIDPlaylistImporter, TBaseTLFPlaylistImporter, "TLFInternalID",
-                              "TLF (Internal ID)", "tlf", kInternalID)
-TREVALON_ID_LOG_IMPORTER_CODE(TTLFExternalIDPlaylistImporter, TBaseTLFPlaylistImporter, "TLFExternalID",
-                              "TLF (External ID)", "tlf", kExternalID)
+Ref<IPlaylistItem> TRadiohostCSCInternalIDPlaylistImporter::CreateItemForID(const QString& iID) {
+  return CreateDatabaseItem(iID, kInternalID);
+}
 
-#undef TREVALON_ID_LOG_IMPORTER_CODE
+const TInstanceObjectClass& TRadiohostCSCExternalIDPlaylistImporter::ClassInfo() {
+  return DeclareIDLog<TRadiohostCSCExternalIDPlaylistImporter, TBaseRadiohostCSCPlaylistImporter>(
+      "TRadiohostCSCExternalIDPlaylistImporter", "RadiohostCSCExternalID", "Radiohost CSC (External ID)",
+      "csc");
+}
+
+Ref<IPlaylistItem> TRadiohostCSCExternalIDPlaylistImporter::CreateItemForID(const QString& iID) {
+  return CreateDatabaseItem(iID, kExternalID);
+}
+
+const TInstanceObjectClass& TNaturalLogInternalIDPlaylistImporter::ClassInfo() {
+  return DeclareIDLog<TNaturalLogInternalIDPlaylistImporter, TBaseNaturalLogPlaylistImporter>(
+      "TNaturalLogInternalIDPlaylistImporter", "NaturalLogInternalID",
+      "Natural Log Generic Text [NL-Windows] (Internal ID)", "log");
+}
+
+Ref<IPlaylistItem> TNaturalLogInternalIDPlaylistImporter::CreateItemForID(const QString& iID) {
+  return CreateDatabaseItem(iID, kInternalID);
+}
+
+const TInstanceObjectClass& TNaturalLogExternalIDPlaylistImporter::ClassInfo() {
+  return DeclareIDLog<TNaturalLogExternalIDPlaylistImporter, TBaseNaturalLogPlaylistImporter>(
+      "TNaturalLogExternalIDPlaylistImporter", "NaturalLogExternalID",
+      "Natural Log Generic Text [NL-Windows] (External ID)", "log");
+}
+
+Ref<IPlaylistItem> TNaturalLogExternalIDPlaylistImporter::CreateItemForID(const QString& iID) {
+  return CreateDatabaseItem(iID, kExternalID);
+}
+
+const TInstanceObjectClass& TTLFInternalIDPlaylistImporter::ClassInfo() {
+  return DeclareIDLog<TTLFInternalIDPlaylistImporter, TBaseTLFPlaylistImporter>(
+      "TTLFInternalIDPlaylistImporter", "TLFInternalID", "TLF (Internal ID)", "tlf");
+}
+
+Ref<IPlaylistItem> TTLFInternalIDPlaylistImporter::CreateItemForID(const QString& iID) {
+  return CreateDatabaseItem(iID, kInternalID);
+}
+
+const TInstanceObjectClass& TTLFExternalIDPlaylistImporter::ClassInfo() {
+  return DeclareIDLog<TTLFExternalIDPlaylistImporter, TBaseTLFPlaylistImporter>(
+      "TTLFExternalIDPlaylistImporter", "TLFExternalID", "TLF (External ID)", "tlf");
+}
+
+Ref<IPlaylistItem> TTLFExternalIDPlaylistImporter::CreateItemForID(const QString& iID) {
+  return CreateDatabaseItem(iID, kExternalID);
+}

@@ -61,22 +61,68 @@ protected:
   bool IsSkipped(const QString& iLine) override;
 };
 
-#define TREVALON_ID_LOG_IMPORTER(Name, Base)                                                              \
-  class Name : public Base {                                                                                \
-  public:                                                                                                   \
-    static const TInstanceObjectClass& ClassInfo();                                                         \
-    const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }                          \
-    using Base::Base;                                                                                       \
-                                                                                                            \
-  protected:                                                                                                \
-    Ref<IPlaylistItem> CreateItemForID(const QString& iID) override;                                        \
-  };
+// The IDs as database IDs.
+class TRadiohostCSCInternalIDPlaylistImporter : public TBaseRadiohostCSCPlaylistImporter {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TBaseRadiohostCSCPlaylistImporter::TBaseRadiohostCSCPlaylistImporter;
 
-TREVALON_ID_LOG_IMPORTER(TRadiohostCSCInternalIDPlaylistImporter, TBaseRadiohostCSCPlaylistImporter)
-TREVALON_ID_LOG_IMPORTER(TRadiohostCSCExternalIDPlaylistImporter, TBaseRadiohostCSCPlaylistImporter)
-TREVALON_ID_LOG_IMPORTER(TNaturalLogInternalIDPlaylistImporter, TBaseNaturalLogPlaylistImporter)
-TREVALON_ID_LOG_IMPORTER(TNaturalLogExternalIDPlaylistImporter, TBaseNaturalLogPlaylistImporter)
-TREVALON_ID_LOG_IMPORTER(TTLFInternalIDPlaylistImporter, TBaseTLFPlaylistImporter)
-TREVALON_ID_LOG_IMPORTER(TTLFExternalIDPlaylistImporter, TBaseTLFPlaylistImporter)
+protected:
+  Ref<IPlaylistItem> CreateItemForID(const QString& iID) override;
+};
 
-#undef TREVALON_ID_LOG_IMPORTER
+// The IDs as external IDs.
+class TRadiohostCSCExternalIDPlaylistImporter : public TBaseRadiohostCSCPlaylistImporter {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TBaseRadiohostCSCPlaylistImporter::TBaseRadiohostCSCPlaylistImporter;
+
+protected:
+  Ref<IPlaylistItem> CreateItemForID(const QString& iID) override;
+};
+
+// The IDs as database IDs.
+class TNaturalLogInternalIDPlaylistImporter : public TBaseNaturalLogPlaylistImporter {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TBaseNaturalLogPlaylistImporter::TBaseNaturalLogPlaylistImporter;
+
+protected:
+  Ref<IPlaylistItem> CreateItemForID(const QString& iID) override;
+};
+
+// The IDs as external IDs.
+class TNaturalLogExternalIDPlaylistImporter : public TBaseNaturalLogPlaylistImporter {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TBaseNaturalLogPlaylistImporter::TBaseNaturalLogPlaylistImporter;
+
+protected:
+  Ref<IPlaylistItem> CreateItemForID(const QString& iID) override;
+};
+
+// The IDs as database IDs.
+class TTLFInternalIDPlaylistImporter : public TBaseTLFPlaylistImporter {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TBaseTLFPlaylistImporter::TBaseTLFPlaylistImporter;
+
+protected:
+  Ref<IPlaylistItem> CreateItemForID(const QString& iID) override;
+};
+
+// The IDs as external IDs.
+class TTLFExternalIDPlaylistImporter : public TBaseTLFPlaylistImporter {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TBaseTLFPlaylistImporter::TBaseTLFPlaylistImporter;
+
+protected:
+  Ref<IPlaylistItem> CreateItemForID(const QString& iID) override;
+};

@@ -17,7 +17,8 @@ const TInstanceObjectClass& DeclareSchedulerLog(const char* iClassName, const ch
                                                 const char* iDescription, const char* iExtension) {
   static const auto info = TInstanceObjectClass::Declare<TImporter, TSchedulerLogPlaylistImporter>(
       QString::fromLatin1(iClassName),
-      {ClassIDAttribute(QString::fromLatin1(iClassID)), ClassDescriptionAttribute(QString::fromUtf8(iDescription)),
+      {ClassIDAttribute(QString::fromLatin1(iClassID)),
+       ClassDescriptionAttribute(QString::fromUtf8(iDescription)),
        SupportsExtensionAttribute(QString::fromLatin1(iExtension)), SupportsHourFilterAttribute()});
   return info;
 }
@@ -25,13 +26,15 @@ const TInstanceObjectClass& DeclareSchedulerLog(const char* iClassName, const ch
 }  // namespace
 
 const TInstanceObjectClass& TSchedulerLogPlaylistImporter::ClassInfo() {
-  static const auto info = TInstanceObjectClass::Declare<TSchedulerLogPlaylistImporter, TLineBasedPlaylistImporter>(
-      QStringLiteral("TSchedulerLogPlaylistImporter"), {});
+  static const auto info =
+      TInstanceObjectClass::Declare<TSchedulerLogPlaylistImporter, TLineBasedPlaylistImporter>(
+          QStringLiteral("TSchedulerLogPlaylistImporter"), {});
   return info;
 }
 
-void TSchedulerLogPlaylistImporter::ImportLine(const QString& iLine, const Ref<IPlaylist>& iPlaylist, int iHour,
-                                               int iBlock, TFileImportTasks, const Ref<IProgressIndicator>&) {
+void TSchedulerLogPlaylistImporter::ImportLine(const QString& iLine, const Ref<IPlaylist>& iPlaylist,
+                                               int iHour, int iBlock, TFileImportTasks,
+                                               const Ref<IProgressIndicator>&) {
   TLogLine line;
   if (!ParseLine(iLine, line)) throw EInvalidLine();
   if (iHour != -1 && iHour != line.Hour) return;
@@ -86,7 +89,8 @@ const TInstanceObjectClass& TMusicGenPlaylistImporter::ClassInfo() {
 }
 
 bool TMusicGenPlaylistImporter::ParseLine(const QString& iLine, TLogLine& oLine) {
-  static const QRegularExpression pattern(QStringLiteral("^(\\d+)\\s+(\\d\\d)(:|\\s)\\d\\d(:|\\s)\\d\\d\\s*"));
+  static const QRegularExpression pattern(
+      QStringLiteral("^(\\d+)\\s+(\\d\\d)(:|\\s)\\d\\d(:|\\s)\\d\\d\\s*"));
   const QRegularExpressionMatch match = pattern.match(iLine);
   if (!match.hasMatch()) return false;
   oLine.Hour = match.captured(2).toInt();

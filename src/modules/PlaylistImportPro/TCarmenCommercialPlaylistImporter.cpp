@@ -15,18 +15,19 @@
 #include <QRegularExpression>
 
 const TInstanceObjectClass& TCarmenCommercialPlaylistImporter::ClassInfo() {
-  static const auto info = TInstanceObjectClass::Declare<TCarmenCommercialPlaylistImporter, TBasePlaylistImporter>(
-      QStringLiteral("TCarmenCommercialPlaylistImporter"),
-      {ClassIDAttribute(QStringLiteral("CarmenCommercial")),
-       ClassDescriptionAttribute(QStringLiteral("Carmen Commercial log (*.rec)")),
-       SupportsExtensionAttribute(QStringLiteral("rec")), SupportsHourFilterAttribute(),
-       SupportsBlockFilterAttribute()});
+  static const auto info =
+      TInstanceObjectClass::Declare<TCarmenCommercialPlaylistImporter, TBasePlaylistImporter>(
+          QStringLiteral("TCarmenCommercialPlaylistImporter"),
+          {ClassIDAttribute(QStringLiteral("CarmenCommercial")),
+           ClassDescriptionAttribute(QStringLiteral("Carmen Commercial log (*.rec)")),
+           SupportsExtensionAttribute(QStringLiteral("rec")), SupportsHourFilterAttribute(),
+           SupportsBlockFilterAttribute()});
   return info;
 }
 
-Ref<IPlaylist> TCarmenCommercialPlaylistImporter::DoLoadPlaylist(const QString& iFilename, const TReferenceDatabase&,
-                                                                 TFileImportTasks,
-                                                                 const Ref<IProgressIndicator>& iProgressIndicator) {
+Ref<IPlaylist> TCarmenCommercialPlaylistImporter::DoLoadPlaylist(
+    const QString& iFilename, const TReferenceDatabase&, TFileImportTasks,
+    const Ref<IProgressIndicator>& iProgressIndicator) {
   return ImportLines(iFilename, true, -1, -1, iProgressIndicator);
 }
 
@@ -41,13 +42,15 @@ bool TCarmenCommercialPlaylistImporter::IsInHourBlock(const QString& iName, int 
   const QRegularExpressionMatch match = hourBlock.match(Instance()->GetConfig()->ReadString(
       QStringLiteral("Trevalon"), QStringLiteral("CarmenCommercialImport"), iName, {}));
   if (!match.hasMatch()) return false;
-  return (iHour == -1 || iHour == match.captured(1).toInt()) && (iBlock == -1 || iBlock == match.captured(2).toInt());
+  return (iHour == -1 || iHour == match.captured(1).toInt()) &&
+         (iBlock == -1 || iBlock == match.captured(2).toInt());
 }
 
-Ref<IPlaylist> TCarmenCommercialPlaylistImporter::ImportLines(const QString& iFilename, bool iWholeFile, int iHour,
-                                                              int iBlock,
-                                                              const Ref<IProgressIndicator>& iProgressIndicator) {
-  if (!ImportDatabase()) throw Exception(Translate("This import filter needs a working database connection."));
+Ref<IPlaylist> TCarmenCommercialPlaylistImporter::ImportLines(
+    const QString& iFilename, bool iWholeFile, int iHour, int iBlock,
+    const Ref<IProgressIndicator>& iProgressIndicator) {
+  if (!ImportDatabase())
+    throw Exception(Translate("This import filter needs a working database connection."));
   const QStringList lines = TLineBasedPlaylistImporter::ReadLines(iFilename, lfeDetect);
   CheckPlaylistFileEntries(iFilename, lines.size());
   // The IDs of a line as a loose list: ";", blanks and control characters part them.

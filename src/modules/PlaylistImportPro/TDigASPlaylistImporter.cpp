@@ -29,7 +29,7 @@ TTimeValue SecondsOf(const Ref<ISXMLNode>& iNode, const QString& iName) {
 
 TPlaylistItemType ItemTypeOfClass(const QString& iClass) {
   static const std::pair<const char*, TPlaylistItemType> classes[] = {
-      {"News", pitNews},  {"Music", pitMusic},   {"Commercial", pitAdvertising},
+      {"News", pitNews},   {"Music", pitMusic},   {"Commercial", pitAdvertising},
       {"Cart", pitJingle}, {"Magazine", pitShow}, {"Promotion", pitPromo}};
   for (const auto& [name, type] : classes)
     if (iClass == QLatin1String(name)) return type;
@@ -68,7 +68,8 @@ Ref<IPlaylist> TDigASPlaylistImporter::DoLoadPlaylist(const QString& iFilename, 
     CheckPlaylistFileEntries(iFilename, root->SelectNodes(QStringLiteral("ITEM"))->GetCount());
     ImportItems(root, playlist, iFileImportTasks);
   } else {
-    throw Exception(FormatText(Translate("Not a valid DigAS Show file. Invalid start tag \"%s\""), {rootName}));
+    throw Exception(
+        FormatText(Translate("Not a valid DigAS Show file. Invalid start tag \"%s\""), {rootName}));
   }
   return playlist;
 }
@@ -99,7 +100,8 @@ Ref<IPlaylistItem> TDigASPlaylistImporter::CreateElementItem(const Ref<ISXMLNode
   QString filename;
   for (int i = 0; i < kFilenameFields && filename.isEmpty(); ++i)
     filename = iElement->GetChildNodeText(QStringLiteral("File_Filename%1").arg(i));
-  const Ref<IPlaylistItem> item = CreatePlaylistItemFromFile(Instance(), ResolveForeignPath(Instance(), filename), {});
+  const Ref<IPlaylistItem> item =
+      CreatePlaylistItemFromFile(Instance(), ResolveForeignPath(Instance(), filename), {});
   item->SetArtist(iElement->GetChildNodeText(QStringLiteral("Music_Performer")));
   item->SetDuration(duration);
   const TTimeValue cueIn = SecondsOf(iElement, QStringLiteral("Fade_MarkIn"));
@@ -120,7 +122,8 @@ Ref<IPlaylistItem> TDigASPlaylistImporter::CreateElementItem(const Ref<ISXMLNode
   item->SetCuePosition(ptHookIn, SecondsOf(iElement, QStringLiteral("Fade_HookIn")));
   item->SetCuePosition(ptHookOut, SecondsOf(iElement, QStringLiteral("Fade_HookOut")));
   bool ok = false;
-  const double gain = iElement->GetChildNodeText(QStringLiteral("Fade_Gain")).trimmed().replace(u',', u'.').toDouble(&ok);
+  const double gain =
+      iElement->GetChildNodeText(QStringLiteral("Fade_Gain")).trimmed().replace(u',', u'.').toDouble(&ok);
   item->SetAmplification(ok ? static_cast<float>(gain) : 0.0f);
   return item;
 }

@@ -22,5 +22,6 @@ protected:
 private:
   void ImportTracks(const Ref<ISXMLNode>& iShow, const Ref<IPlaylist>& iPlaylist);
   Ref<IPlaylistItem> CreateElementItem(const Ref<ISXMLNode>& iElement);
-  void ImportItems(const Ref<ISXMLNode>& iShow, const Ref<IPlaylist>& iPlaylist, TFileImportTasks iFileImportTasks);
+  void ImportItems(const Ref<ISXMLNode>& iShow, const Ref<IPlaylist>& iPlaylist,
+                   TFileImportTasks iFileImportTasks);
 };

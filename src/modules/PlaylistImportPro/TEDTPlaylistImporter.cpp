@@ -50,7 +50,8 @@ const TInstanceObjectClass& TEDTPlaylistImporter::ClassInfo() {
 }
 
 Ref<IPlaylist> TEDTPlaylistImporter::DoLoadPlaylist(const QString& iFilename, const TReferenceDatabase&,
-                                                    TFileImportTasks, const Ref<IProgressIndicator>& iProgressIndicator) {
+                                                    TFileImportTasks,
+                                                    const Ref<IProgressIndicator>& iProgressIndicator) {
   const QStringList lines = TLineBasedPlaylistImporter::ReadLines(iFilename, lfeUTF8);
   CheckPlaylistFileEntries(iFilename, lines.size());
   // Built with "/"; ResolveForeignPath finds the files when the names differ in letter case.
@@ -75,7 +76,8 @@ Ref<IPlaylist> TEDTPlaylistImporter::DoLoadPlaylist(const QString& iFilename, co
     }
     if (newEntry) {
       previous = current;
-      current = CreatePlaylistItemFromFile(Instance(), ResolveForeignPath(Instance(), folder + QString::number(number++)), {});
+      current = CreatePlaylistItemFromFile(
+          Instance(), ResolveForeignPath(Instance(), folder + QString::number(number++)), {});
       playlist->Add(current);
     }
     if (name == QLatin1String("Name")) {

@@ -12,8 +12,9 @@
 
 const TInstanceObjectClass& TPlaylistImportProModule::ClassInfo() {
   static const auto info = [] {
-    TAttributeList attributes{ClassIDAttribute(QStringLiteral("PlaylistImportPro")),
-                              ClassDescriptionAttribute(QStringLiteral("Professional 3rd party product import/export"))};
+    TAttributeList attributes{
+        ClassIDAttribute(QStringLiteral("PlaylistImportPro")),
+        ClassDescriptionAttribute(QStringLiteral("Professional 3rd party product import/export"))};
     // The order decides which importer opens an extension that several claim.
     for (const TInstanceObjectClass* importer :
          {&TTPIPlaylistImporter::ClassInfo(), &TPowergoldPlaylistImporter::ClassInfo(),
@@ -22,12 +23,12 @@ const TInstanceObjectClass& TPlaylistImportProModule::ClassInfo() {
           &TDigASPlaylistImporter::ClassInfo(), &TCarmenCommercialPlaylistImporter::ClassInfo(),
           &TRadiohostCSCInternalIDPlaylistImporter::ClassInfo(),
           &TRadiohostCSCExternalIDPlaylistImporter::ClassInfo(),
-          &TNaturalLogInternalIDPlaylistImporter::ClassInfo(), &TNaturalLogExternalIDPlaylistImporter::ClassInfo(),
-          &TEDTPlaylistImporter::ClassInfo(), &TTLFInternalIDPlaylistImporter::ClassInfo(),
-          &TTLFExternalIDPlaylistImporter::ClassInfo()})
+          &TNaturalLogInternalIDPlaylistImporter::ClassInfo(),
+          &TNaturalLogExternalIDPlaylistImporter::ClassInfo(), &TEDTPlaylistImporter::ClassInfo(),
+          &TTLFInternalIDPlaylistImporter::ClassInfo(), &TTLFExternalIDPlaylistImporter::ClassInfo()})
       attributes.push_back(ProvidesClassAttribute(IPlaylistImporter::IID, *importer, 0));
-    return TInstanceObjectClass::Declare<TPlaylistImportProModule, TModule>(QStringLiteral("TPlaylistImportProModule"),
-                                                                           attributes);
+    return TInstanceObjectClass::Declare<TPlaylistImportProModule, TModule>(
+        QStringLiteral("TPlaylistImportProModule"), attributes);
   }();
   return info;
 }

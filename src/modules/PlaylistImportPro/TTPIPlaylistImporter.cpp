@@ -28,7 +28,8 @@ bool ReadImportTasks(const QString& iText, TFileImportTasks& oTasks) {
   if (text.trimmed() != QLatin1String("-"))
     for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
       QString name = part.trimmed();
-      if (name.startsWith(TEnum<TFileImportTask>::GetPrefix())) name = name.mid(TEnum<TFileImportTask>::GetPrefix().size());
+      if (name.startsWith(TEnum<TFileImportTask>::GetPrefix()))
+        name = name.mid(TEnum<TFileImportTask>::GetPrefix().size());
       TFileImportTask task{};
       if (!TEnum<TFileImportTask>::TryFromKey(name, task)) return false;
       tasks.Include(task);
@@ -39,9 +40,9 @@ bool ReadImportTasks(const QString& iText, TFileImportTasks& oTasks) {
 
 // The timing a code stands for; false for a code that is none of them.
 bool TimingOfCode(const QString& iCode, TTiming& oTiming) {
-  static const std::pair<const char*, TTiming> codes[] = {{"N", timNormal},    {"H", timHard},
-                                                          {"S", timSoft},      {"B", timBacktimed},
-                                                          {"F", timFixed},     {"E", timExcluded}};
+  static const std::pair<const char*, TTiming> codes[] = {{"N", timNormal}, {"H", timHard},
+                                                          {"S", timSoft},   {"B", timBacktimed},
+                                                          {"F", timFixed},  {"E", timExcluded}};
   for (const auto& [code, timing] : codes)
     if (iCode == QLatin1String(code)) {
       oTiming = timing;
@@ -123,7 +124,8 @@ void TTPIPlaylistImporter::ApplyOption(const QStringList& iFields) {
     // A text that names no item type ends the override.
     fHaveOverrideItemType = TEnum<TPlaylistItemType>::TryFromKey(iFields.value(4), fOverrideItemType);
   } else if (iFields[3] == QLatin1String("ImportTasks")) {
-    if (!ReadImportTasks(iFields.value(4), fCurrentImportTasks)) fCurrentImportTasks = TFileImportTasks::AllValues();
+    if (!ReadImportTasks(iFields.value(4), fCurrentImportTasks))
+      fCurrentImportTasks = TFileImportTasks::AllValues();
   }
 }
 

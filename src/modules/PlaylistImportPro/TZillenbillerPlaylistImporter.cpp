@@ -34,9 +34,10 @@ TTimeValue TimeWithHundredths(const QString& iTime, const QString& iHundredths) 
 void SetCues(const Ref<IPlaylistItem>& iItem, const QRegularExpressionMatch& iMatch, int iFirstGroup) {
   iItem->SetDuration(ParseDuration(iMatch.captured(iFirstGroup)));
   iItem->SetCuePosition(ptRamp1, ParseDuration(iMatch.captured(iFirstGroup + 1)));
-  iItem->SetCuePosition(ptCueIn, TimeWithHundredths(iMatch.captured(iFirstGroup + 2), iMatch.captured(iFirstGroup + 3)));
-  iItem->SetCuePosition(ptFadeOut,
-                        TimeWithHundredths(iMatch.captured(iFirstGroup + 4), iMatch.captured(iFirstGroup + 5)));
+  iItem->SetCuePosition(
+      ptCueIn, TimeWithHundredths(iMatch.captured(iFirstGroup + 2), iMatch.captured(iFirstGroup + 3)));
+  iItem->SetCuePosition(
+      ptFadeOut, TimeWithHundredths(iMatch.captured(iFirstGroup + 4), iMatch.captured(iFirstGroup + 5)));
 }
 
 // The time of day of a day-and-time value.
@@ -47,24 +48,27 @@ TDateTime TimeOfDay(TDateTime iValue) {
 }  // namespace
 
 const TInstanceObjectClass& TZillenbillerPlaylistImporter::ClassInfo() {
-  static const auto info = TInstanceObjectClass::Declare<TZillenbillerPlaylistImporter, TBasePlaylistImporter>(
-      QStringLiteral("TZillenbillerPlaylistImporter"),
-      {ClassIDAttribute(QStringLiteral("Zillenbiller")), ClassDescriptionAttribute(QStringLiteral("Zillenbiller")),
-       SupportsExtensionAttribute(QStringLiteral("pl1"))});
+  static const auto info =
+      TInstanceObjectClass::Declare<TZillenbillerPlaylistImporter, TBasePlaylistImporter>(
+          QStringLiteral("TZillenbillerPlaylistImporter"),
+          {ClassIDAttribute(QStringLiteral("Zillenbiller")),
+           ClassDescriptionAttribute(QStringLiteral("Zillenbiller")),
+           SupportsExtensionAttribute(QStringLiteral("pl1"))});
   return info;
 }
 
-Ref<IPlaylist> TZillenbillerPlaylistImporter::DoLoadPlaylist(const QString& iFilename, const TReferenceDatabase&,
-                                                             TFileImportTasks iFileImportTasks,
-                                                             const Ref<IProgressIndicator>& iProgressIndicator) {
+Ref<IPlaylist> TZillenbillerPlaylistImporter::DoLoadPlaylist(
+    const QString& iFilename, const TReferenceDatabase&, TFileImportTasks iFileImportTasks,
+    const Ref<IProgressIndicator>& iProgressIndicator) {
   const Ref<IConfiguration> config = Instance()->GetConfig();
-  QString musicFolder =
-      config->ReadString(QStringLiteral("Trevalon"), QStringLiteral("Zillenbiller"), QStringLiteral("MusicFolder"), {});
+  QString musicFolder = config->ReadString(QStringLiteral("Trevalon"), QStringLiteral("Zillenbiller"),
+                                           QStringLiteral("MusicFolder"), {});
   // Names are built with "/" and mapped to this machine by ResolveForeignPath, so that a folder
   // written as on Windows ("M:\Music") finds its files here through the path map.
-  if (!musicFolder.isEmpty() && !musicFolder.endsWith(u'/') && !musicFolder.endsWith(u'\\')) musicFolder += u'/';
-  const TTimeValue topOfHourDuration =
-      config->ReadInteger(QStringLiteral("Trevalon"), QStringLiteral("Zillenbiller"), QStringLiteral("TOHDuration"), 210);
+  if (!musicFolder.isEmpty() && !musicFolder.endsWith(u'/') && !musicFolder.endsWith(u'\\'))
+    musicFolder += u'/';
+  const TTimeValue topOfHourDuration = config->ReadInteger(
+      QStringLiteral("Trevalon"), QStringLiteral("Zillenbiller"), QStringLiteral("TOHDuration"), 210);
 
   const QStringList lines = TLineBasedPlaylistImporter::ReadLines(iFilename, lfeDetect);
   CheckPlaylistFileEntries(iFilename, lines.size());
@@ -80,24 +84,29 @@ Ref<IPlaylist> TZillenbillerPlaylistImporter::DoLoadPlaylist(const QString& iFil
   if (QFileInfo::exists(companion)) {
     const QStringList companionLines = TLineBasedPlaylistImporter::ReadLines(companion, lfeDetect);
     CheckPlaylistFileEntries(companion, companionLines.size());
-    for (const Ref<IPlaylistItem>& container : ReadContainers(companionLines)) InsertContainer(playlist, container);
+    for (const Ref<IPlaylistItem>& container : ReadContainers(companionLines))
+      InsertContainer(playlist, container);
   }
   return playlist;
 }
 
-Ref<IPlaylistItem> TZillenbillerPlaylistImporter::CreateLineItem(const QString& iLine, const QString& iMusicFolder,
+Ref<IPlaylistItem> TZillenbillerPlaylistImporter::CreateLineItem(const QString& iLine,
+                                                                 const QString& iMusicFolder,
                                                                  TTimeValue iTopOfHourDuration,
                                                                  TFileImportTasks iFileImportTasks) {
   static const QRegularExpression topOfHour(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d)M---"));
-  static const QRegularExpression musicTabbed(QStringLiteral(
-      "^\\d\\d:\\d\\d:\\d\\dD-M-(\\d\\d\\d\\d)-(\\d\\d)\\t<(\\d\\d:\\d\\d)>\\t+(\\d\\d)\\t\\((\\d\\d:\\d\\d):(\\d\\d)\\s-\\s("
-      "\\d\\d:\\d\\d):(\\d\\d)\\)\\t(.*)\\t(.*)"));
-  static const QRegularExpression musicBlank(QStringLiteral(
-      "^\\d\\d:\\d\\d:\\d\\dD-M-(\\d\\d\\d\\d)-(\\d\\d)\\s<(\\d\\d:\\d\\d)>\\s+(\\d\\d)\\t\\((\\d\\d:\\d\\d):(\\d\\d)\\s-\\s("
-      "\\d\\d:\\d\\d):(\\d\\d)\\)\\s+(.*)"));
-  static const QRegularExpression jingle(QStringLiteral(
-      "^\\d\\d:\\d\\d:\\d\\d.-B\\s+<(\\d\\d:\\d\\d)>\\s+(\\d\\d)\\s+\\((\\d\\d:\\d\\d):(\\d\\d)\\s-\\s(\\d\\d:\\d\\d):(\\d\\d)"
-      "\\)\\s+(.*)"));
+  static const QRegularExpression musicTabbed(
+      QStringLiteral("^\\d\\d:\\d\\d:\\d\\dD-M-(\\d\\d\\d\\d)-(\\d\\d)\\t<(\\d\\d:\\d\\d)>\\t+(\\d\\d)\\t\\(("
+                     "\\d\\d:\\d\\d):(\\d\\d)\\s-\\s("
+                     "\\d\\d:\\d\\d):(\\d\\d)\\)\\t(.*)\\t(.*)"));
+  static const QRegularExpression musicBlank(
+      QStringLiteral("^\\d\\d:\\d\\d:\\d\\dD-M-(\\d\\d\\d\\d)-(\\d\\d)\\s<(\\d\\d:\\d\\d)>\\s+(\\d\\d)\\t\\(("
+                     "\\d\\d:\\d\\d):(\\d\\d)\\s-\\s("
+                     "\\d\\d:\\d\\d):(\\d\\d)\\)\\s+(.*)"));
+  static const QRegularExpression jingle(
+      QStringLiteral("^\\d\\d:\\d\\d:\\d\\d.-B\\s+<(\\d\\d:\\d\\d)>\\s+(\\d\\d)\\s+\\((\\d\\d:\\d\\d):("
+                     "\\d\\d)\\s-\\s(\\d\\d:\\d\\d):(\\d\\d)"
+                     "\\)\\s+(.*)"));
 
   if (const QRegularExpressionMatch match = topOfHour.match(iLine); match.hasMatch()) {
     const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(Instance());
@@ -156,8 +165,9 @@ std::vector<Ref<IPlaylistItem>> TZillenbillerPlaylistImporter::ReadContainers(co
     } else if (line.isEmpty()) {
       open = {};
     } else if (open) {
-      const Ref<IPlaylistItem> spot = CreatePlaylistItemFromFile(
-          Instance(), ResolveForeignPath(Instance(), line.mid(36)), TFileImportTasks::AllValues() - TFileImportTasks{fitAutoCue});
+      const Ref<IPlaylistItem> spot =
+          CreatePlaylistItemFromFile(Instance(), ResolveForeignPath(Instance(), line.mid(36)),
+                                     TFileImportTasks::AllValues() - TFileImportTasks{fitAutoCue});
       spot->SetTitle(line.mid(10, 15).trimmed());
       open->GetPlaylist()->Add(spot);
     }
@@ -165,7 +175,8 @@ std::vector<Ref<IPlaylistItem>> TZillenbillerPlaylistImporter::ReadContainers(co
   return containers;
 }
 
-void TZillenbillerPlaylistImporter::InsertContainer(const Ref<IPlaylist>& iPlaylist, const Ref<IPlaylistItem>& iContainer) {
+void TZillenbillerPlaylistImporter::InsertContainer(const Ref<IPlaylist>& iPlaylist,
+                                                    const Ref<IPlaylistItem>& iContainer) {
   const TDateTime containerTime = iContainer->GetFixTime();
   for (int i = 0; i < iPlaylist->GetCount(); ++i) {
     if (iPlaylist->GetMetadata(i)->GetStatusFlags().Contains(pisfOverflow)) continue;

@@ -21,8 +21,8 @@ protected:
                                 const Ref<IProgressIndicator>& iProgressIndicator) override;
 
 private:
-  Ref<IPlaylistItem> CreateLineItem(const QString& iLine, const QString& iMusicFolder, TTimeValue iTopOfHourDuration,
-                                    TFileImportTasks iFileImportTasks);
+  Ref<IPlaylistItem> CreateLineItem(const QString& iLine, const QString& iMusicFolder,
+                                    TTimeValue iTopOfHourDuration, TFileImportTasks iFileImportTasks);
   // The containers of the companion file, in its order.
   std::vector<Ref<IPlaylistItem>> ReadContainers(const QStringList& iLines);
   static void InsertContainer(const Ref<IPlaylist>& iPlaylist, const Ref<IPlaylistItem>& iContainer);

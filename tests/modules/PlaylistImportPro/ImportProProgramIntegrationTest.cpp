@@ -18,7 +18,8 @@ protected:
   // playlist it kept as default (the system log goes to oLog).
   QString RunSelfTest(const QString& iCommands, QString& oLog) {
     QProcess program;
-    program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("station"), "-mode", "selftest", iCommands});
+    program.start(QStringLiteral(TREVALON_PROGRAM),
+                  {"-rootfolder", TempPath("station"), "-mode", "selftest", iCommands});
     EXPECT_TRUE(program.waitForFinished(60000));
     oLog = QString::fromUtf8(program.readAllStandardError());
     EXPECT_EQ(program.exitCode(), 0) << oLog.toStdString();
@@ -42,12 +43,14 @@ TEST_F(ImportProProgramIntegration, ATPIFilePlaysItsFilesAsJingles) {
   const QString second = AudioFixturePath(fixture);
   ASSERT_FALSE(first.isEmpty());
   ASSERT_FALSE(second.isEmpty());
-  const QString show = WriteTempFile("show.tpi", QStringLiteral(",,O,ItemType,Jingle\n,N,F,%1,First\n,N,F,%2,Second\n"
-                                                                ",,D,Talk about the weather\n")
-                                                     .arg(first, second)
-                                                     .toUtf8());
+  const QString show =
+      WriteTempFile("show.tpi", QStringLiteral(",,O,ItemType,Jingle\n,N,F,%1,First\n,N,F,%2,Second\n"
+                                               ",,D,Talk about the weather\n")
+                                    .arg(first, second)
+                                    .toUtf8());
   QString log;
-  const QString saved = RunSelfTest("PLAYLIST 1 LOAD " + show + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 4000", log);
+  const QString saved =
+      RunSelfTest("PLAYLIST 1 LOAD " + show + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 4000", log);
   EXPECT_TRUE(log.contains("Loaded " + show)) << log.toStdString();
   const qsizetype firstStart = log.indexOf("\tStart: " + first);
   EXPECT_GE(firstStart, 0) << log.toStdString();
@@ -61,16 +64,19 @@ TEST_F(ImportProProgramIntegration, ATPIFilePlaysItsFilesAsJingles) {
 // A Powergold log naming items of the station's library: each new hour starts with a hard fixed time.
 TEST_F(ImportProProgramIntegration, APowergoldLogLoadsLibraryItemsWithHourStarts) {
   WriteTempFile("station/placeholder", "");
-  const Ref<ISQLConnection> library = TDBConnectionLite::CreateConnection(TempPath("station/lib.trdb"), {}, {});
+  const Ref<ISQLConnection> library =
+      TDBConnectionLite::CreateConnection(TempPath("station/lib.trdb"), {}, {});
   const QString id = CreateDBSchema(*library, QStringLiteral("sqlite"));
   for (const char* title : {"Morning Song", "Noon Song", "Afternoon Song"})
     library
-        ->PrepareStatement(QStringLiteral("INSERT INTO items (title, duration, totalduration, xmltype) VALUES ('%1', 180, "
-                                          "180, 'Silence')")
-                               .arg(QString::fromLatin1(title)))
+        ->PrepareStatement(
+            QStringLiteral("INSERT INTO items (title, duration, totalduration, xmltype) VALUES ('%1', 180, "
+                           "180, 'Silence')")
+                .arg(QString::fromLatin1(title)))
         ->ExecuteUpdatePrepared();
-  WriteTempFile("station/config/database.ini",
-                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + id + "\r\nFilename=$DATAFOLDER/lib.trdb\r\n").toUtf8());
+  WriteTempFile("station/config/database.ini", ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + id +
+                                                "\r\nFilename=$DATAFOLDER/lib.trdb\r\n")
+                                                   .toUtf8());
   const QString log = WriteTempFile("day.ptm", "11:58:00 1\n12:00:00 2\n12:03:00 3\n");
   QString systemLog;
   const QString saved = RunSelfTest("PLAYLIST 1 LOAD " + log + ";SLEEP 100", systemLog);
@@ -80,8 +86,8 @@ TEST_F(ImportProProgramIntegration, APowergoldLogLoadsLibraryItemsWithHourStarts
     for (auto it = title.globalMatch(saved); it.hasNext();) result << it.next().captured(1);
     return result;
   }();
-  EXPECT_EQ(titles, (QStringList{"Morning Song", "Noon Song", "Afternoon Song"})) << saved.toStdString()
-                                                                                   << systemLog.toStdString();
+  EXPECT_EQ(titles, (QStringList{"Morning Song", "Noon Song", "Afternoon Song"}))
+      << saved.toStdString() << systemLog.toStdString();
   EXPECT_EQ(saved.count(QRegularExpression("<Timing>Hard</Timing>")), 2) << saved.toStdString();
   EXPECT_TRUE(saved.contains("<FixTime>11:00:00</FixTime>")) << saved.toStdString();
   EXPECT_TRUE(saved.contains("<FixTime>12:00:00</FixTime>")) << saved.toStdString();

@@ -25,27 +25,28 @@ class LineImporters : public TImportProTest {};
 // lines that cannot be read become error items and the next line is read.
 TEST_F(LineImporters, TPILinesBecomeItemsWithTheirTimings) {
   const QString lines = QStringLiteral(
-      ",,O,ItemType,Jingle\n"
-      "10:00:00\tH\tF\ta.wav\tAlpha\n"
-      ",N,F,b.wav,Beta,Band,Music\n"
-      ",X,D,Unknown timing\n"
-      "10:15,S,D,Soft\n"
-      ",H,D,No time\n"
-      "  \t \n"
-      ",B,E, EXT2 \n"
-      ",,I,%1\n"
-      ",,E,\n"
-      ",,I,4711\n"
-      ",,Q,x\n"
-      ",,R,a remark\n"
-      ",,O,ItemType,nothing\n"
-      ",,F,c.wav,Gamma\n").arg(LibraryIDs[2]);
+                            ",,O,ItemType,Jingle\n"
+                            "10:00:00\tH\tF\ta.wav\tAlpha\n"
+                            ",N,F,b.wav,Beta,Band,Music\n"
+                            ",X,D,Unknown timing\n"
+                            "10:15,S,D,Soft\n"
+                            ",H,D,No time\n"
+                            "  \t \n"
+                            ",B,E, EXT2 \n"
+                            ",,I,%1\n"
+                            ",,E,\n"
+                            ",,I,4711\n"
+                            ",,Q,x\n"
+                            ",,R,a remark\n"
+                            ",,O,ItemType,nothing\n"
+                            ",,F,c.wav,Gamma\n")
+                            .arg(LibraryIDs[2]);
   const Ref<IPlaylist> playlist = Load("TPI", "show.tpi", lines.toUtf8());
   const QStringList described = Describe(playlist);
   ASSERT_EQ(described.size(), 11) << qPrintable(described.join(u'|'));
-  EXPECT_EQ(described.mid(0, 7), (QStringList{"Alpha H 10:00:00", "Beta N", "Unknown timing", "Soft S 10:15:00",
-                                              "!Start time must be given if timing is H or S", "Song 2 B",
-                                              "Song 3"}));
+  EXPECT_EQ(described.mid(0, 7),
+            (QStringList{"Alpha H 10:00:00", "Beta N", "Unknown timing", "Soft S 10:15:00",
+                         "!Start time must be given if timing is H or S", "Song 2 B", "Song 3"}));
   EXPECT_EQ(described[7], "!ID field missing");
   EXPECT_TRUE(described[8].startsWith(u'!')) << qPrintable(described[8]);
   EXPECT_EQ(described.mid(9), (QStringList{"!Unsupported line type: Q", "Gamma"}));
@@ -60,7 +61,8 @@ TEST_F(LineImporters, TPILinesBecomeItemsWithTheirTimings) {
 // "~0.2" in the file's name as a cue position 0.2 s before its end (the audio engine's module reads
 // the duration).
 TEST_F(LineImporters, TPIImportTasksChangeTheFollowingFileLinesOnly) {
-  CreateInstance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(), &TPlaylistImportProModule::ClassInfo()})
+  CreateInstance(
+      {&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(), &TPlaylistImportProModule::ClassInfo()})
       ->Initialize();
   TAudioFixture fixture;
   fixture.Seconds = 0.5;
@@ -70,13 +72,15 @@ TEST_F(LineImporters, TPIImportTasksChangeTheFollowingFileLinesOnly) {
   ASSERT_TRUE(QFile::copy(audio, tone));
   const Ref<IPlaylist> playlist = Load(
       "TPI", "tasks.tpi",
-      QStringLiteral(",,F,%1\n,,O,ImportTasks,[fitDuration,fitTilde]\n,,F,%1\n,,O,ImportTasks,Tilde,Nonsense\n,,F,%1\n")
+      QStringLiteral(
+          ",,F,%1\n,,O,ImportTasks,[fitDuration,fitTilde]\n,,F,%1\n,,O,ImportTasks,Tilde,Nonsense\n,,F,%1\n")
           .arg(tone)
           .toUtf8());
   ASSERT_EQ(playlist->GetCount(), 3);
   const auto tildePosition = [&](int iIndex) {
     const Ref<IPlaylistItem> item = playlist->GetItem(iIndex);
-    return std::max({item->GetCuePosition(ptStartNext), item->GetCuePosition(ptOutro), item->GetCuePosition(ptFadeOut)});
+    return std::max(
+        {item->GetCuePosition(ptStartNext), item->GetCuePosition(ptOutro), item->GetCuePosition(ptFadeOut)});
   };
   EXPECT_EQ(tildePosition(0), 0);
   EXPECT_NEAR(tildePosition(1), 0.3, 0.01);
@@ -87,10 +91,11 @@ TEST_F(LineImporters, TPIImportTasksChangeTheFollowingFileLinesOnly) {
 // Blocks are numbered by their lines or counted from 1; hours follow the lines' times; a block or
 // an hour load takes only its lines.
 TEST_F(LineImporters, TPIHoursAndBlocksArePickedByTheImporter) {
-  const QByteArray file = "13:00,,D,thirteen\n"
-                          "14:00,,B\n,,D,one\n"
-                          ",,B\n,,D,two\n,,D,three\n"
-                          ",,B,5\n,,D,five\n";
+  const QByteArray file =
+      "13:00,,D,thirteen\n"
+      "14:00,,B\n,,D,one\n"
+      ",,B\n,,D,two\n,,D,three\n"
+      ",,B,5\n,,D,five\n";
   struct TCase {
     int Hour;
     int Block;
@@ -102,7 +107,8 @@ TEST_F(LineImporters, TPIHoursAndBlocksArePickedByTheImporter) {
                          {-1, 5, {"five"}},
                          {13, 2, {}}};
   for (const TCase& c : cases)
-    EXPECT_EQ(Describe(Load("TPI", "blocks.tpi", file, c.Hour, c.Block)), c.Titles) << c.Hour << " " << c.Block;
+    EXPECT_EQ(Describe(Load("TPI", "blocks.tpi", file, c.Hour, c.Block)), c.Titles)
+        << c.Hour << " " << c.Block;
 }
 
 // The schedulers' logs: the first item of each new hour (Ukimedia: also of each new minute) gets a
@@ -120,18 +126,25 @@ TEST_F(LineImporters, SchedulerLogsFixTheFirstItemOfEachHour) {
     QStringList Hour14;
   };
   const TCase cases[] = {
-      {"Powergold", "log.ptm",
+      {"Powergold",
+       "log.ptm",
        QStringLiteral("Song  13:58:00  %1  x\n14:00:00 %2\n\n  14:03:10\t%3\n").arg(a, b, c),
        {"Song 1 H 13:00:00", "Song 2 H 14:00:00", "!", "Song 3"},
        {"Song 2", "!", "Song 3"}},
-      {"MusicMaster", "log.txt", QStringLiteral("13:58,%1\n14:00:00,%2\nnone\n14:03,%3,more\n").arg(a, b, c),
+      {"MusicMaster",
+       "log.txt",
+       QStringLiteral("13:58,%1\n14:00:00,%2\nnone\n14:03,%3,more\n").arg(a, b, c),
        {"Song 1 H 13:00:00", "Song 2 H 14:00:00", "!", "Song 3"},
        {"Song 2", "!", "Song 3"}},
-      {"MusicGen", "log.log", QStringLiteral("%1  13:58:00 x\n%2 14 00 00\n14:01:00 %3\n%3\t14:03:00\n").arg(a, b, c),
+      {"MusicGen",
+       "log.log",
+       QStringLiteral("%1  13:58:00 x\n%2 14 00 00\n14:01:00 %3\n%3\t14:03:00\n").arg(a, b, c),
        {"Song 1 H 13:00:00", "Song 2 H 14:00:00", "!", "Song 3"},
        {"Song 2", "!", "Song 3"}},
-      {"Ukimedia", "uki.txt",
-       QStringLiteral("13:58,x,%1,a,b,c\n14:00,x,%2,a,b,c\n14:00,x,%1,a,b\n14:00,x,%3,a,b,c\n14:05,x,%1,a,b,c\n")
+      {"Ukimedia",
+       "uki.txt",
+       QStringLiteral(
+           "13:58,x,%1,a,b,c\n14:00,x,%2,a,b,c\n14:00,x,%1,a,b\n14:00,x,%3,a,b,c\n14:05,x,%1,a,b,c\n")
            .arg(a, b, c),
        {"Song 1 H 13:58:00", "Song 2 H 14:00:00", "!", "Song 3", "Song 1 H 14:05:00"},
        {"Song 2", "!", "Song 3", "Song 1"}},
@@ -154,19 +167,32 @@ TEST_F(LineImporters, IDLogsReadHourBlockAndID) {
   const QString& b = LibraryIDs[1];
   const QString& d = LibraryIDs[3];
   const TCase cases[] = {
-      {"RadiohostCSCInternalID", "log.csc", QStringLiteral("1401 7 %1\n1402 7 %2\n1402 12 4711\n1502 1 %1\nx\n").arg(b, d),
+      {"RadiohostCSCInternalID",
+       "log.csc",
+       QStringLiteral("1401 7 %1\n1402 7 %2\n1402 12 4711\n1502 1 %1\nx\n").arg(b, d),
        {"Song 4", "!", "!Unable to parse line"}},
-      {"RadiohostCSCExternalID", "log.csc", QStringLiteral("1402 7 EXT2\n1302 7 EXT3\n1402 7 EXT4\n"),
+      {"RadiohostCSCExternalID",
+       "log.csc",
+       QStringLiteral("1402 7 EXT2\n1302 7 EXT3\n1402 7 EXT4\n"),
        {"Song 2", "Song 4"}},
-      {"NaturalLogInternalID", "log.log",
+      {"NaturalLogInternalID",
+       "log.log",
        QStringLiteral("14:02:00 %1\n14:01:00 %2\n14:02:59 %2 and more\n14:02\n")
            .arg(b.leftJustified(20), d.leftJustified(20)),
        {"Song 2", "Song 4", "!Unable to parse line"}},
-      {"NaturalLogExternalID", "log.log", "14:02:00 " + QStringLiteral("EXT4").leftJustified(20) + u'\n', {"Song 4"}},
-      {"TLFInternalID", "log.tlf",
-       QStringLiteral("Starttime 14:00\n14:02:00\t03:10\tSome title\tA\tB\t%1\n14:03:00\t03:10\tT\tA\tB\t%2\n").arg(b, d),
+      {"NaturalLogExternalID",
+       "log.log",
+       "14:02:00 " + QStringLiteral("EXT4").leftJustified(20) + u'\n',
+       {"Song 4"}},
+      {"TLFInternalID",
+       "log.tlf",
+       QStringLiteral(
+           "Starttime 14:00\n14:02:00\t03:10\tSome title\tA\tB\t%1\n14:03:00\t03:10\tT\tA\tB\t%2\n")
+           .arg(b, d),
        {"Song 2"}},
-      {"TLFExternalID", "log.tlf", QStringLiteral("14:02:00\t03:10\tTitle\tA\tB\tEXT5\n14:02:00 EXT5\n"),
+      {"TLFExternalID",
+       "log.tlf",
+       QStringLiteral("14:02:00\t03:10\tTitle\tA\tB\tEXT5\n14:02:00 EXT5\n"),
        {"Song 5", "!Unable to parse line"}},
   };
   for (const TCase& t : cases) {
@@ -184,9 +210,12 @@ TEST_F(LineImporters, IDLogsReadHourBlockAndID) {
 // Through the import manager as the playlist generator asks: hour 14 of a Powergold log, block 2
 // of hour 14 of a Radiohost log, each by the importer's own pick.
 TEST_F(LineImporters, TheImportManagerFetchesHoursAndBlocksThroughTheImporters) {
-  WriteTempFile("in/2024-01-15.ptm",
-                QStringLiteral("13:58:00 %1\n14:00:00 %2\n14:05:00 %3\n").arg(LibraryIDs[0], LibraryIDs[1], LibraryIDs[2]).toUtf8());
-  WriteTempFile("in/2024-01-15.csc", QStringLiteral("1401 1 %1\n1402 7 4711\n1402 8 %2\n").arg(LibraryIDs[0], LibraryIDs[4]).toUtf8());
+  WriteTempFile("in/2024-01-15.ptm", QStringLiteral("13:58:00 %1\n14:00:00 %2\n14:05:00 %3\n")
+                                         .arg(LibraryIDs[0], LibraryIDs[1], LibraryIDs[2])
+                                         .toUtf8());
+  WriteTempFile(
+      "in/2024-01-15.csc",
+      QStringLiteral("1401 1 %1\n1402 7 4711\n1402 8 %2\n").arg(LibraryIDs[0], LibraryIDs[4]).toUtf8());
   const Ref<TPlaylistImportSettings> settings = MakeRef<TPlaylistImportSettings>(Instance());
   settings->SetSourceFolder(TempPath("in"));
   settings->SetFileImportTasks({});

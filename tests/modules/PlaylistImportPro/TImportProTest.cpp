@@ -23,7 +23,8 @@ void TImportProTest::SetUp() {
   // The importers' settings are written by the tests.
   QDir().mkpath(TempPath(QStringLiteral("config")));
   const QString file = TempPath(QStringLiteral("library.trdb"));
-  const QString id = CreateDBSchema(*TDBConnectionLite::CreateConnection(file, {}, {}), QStringLiteral("sqlite"));
+  const QString id =
+      CreateDBSchema(*TDBConnectionLite::CreateConnection(file, {}, {}), QStringLiteral("sqlite"));
   const Ref<TDBConnectionLite> connection = MakeRef<TDBConnectionLite>(Instance());
   connection->SetFilename(file);
   connection->SetDatabaseID(id);
@@ -38,13 +39,15 @@ void TImportProTest::SetUp() {
     song->SetTitle(QStringLiteral("Song %1").arg(i));
     song->SetExternalID(QStringLiteral("EXT%1").arg(i));
     song->SetDuration(60);
-    LibraryIDs << connection->SavePlaylistItemEx(song, TDBSaveOptions{soAddItem, soForceFolder}, folder)->GetDatabaseID();
+    LibraryIDs << connection->SavePlaylistItemEx(song, TDBSaveOptions{soAddItem, soForceFolder}, folder)
+                      ->GetDatabaseID();
   }
 }
 
 void TImportProTest::TearDown() {
   Instance()->GetDatabases()->Clear();
-  if (const Ref<TDBConnectionLite> connection = Supports<TDBConnectionLite>(fLibrary)) connection->SetActive(false);
+  if (const Ref<TDBConnectionLite> connection = Supports<TDBConnectionLite>(fLibrary))
+    connection->SetActive(false);
   fLibrary = {};
   TInstanceTest::TearDown();
 }
@@ -66,7 +69,8 @@ QStringList TImportProTest::Describe(const Ref<IPlaylist>& iPlaylist) {
     QString text = Supports<IErrorPlaylistItem>(item) ? u'!' + item->GetTitle() : item->GetTitle();
     const TTiming timing = item->GetTiming();
     if (timing == timHard || timing == timSoft)
-      text += (timing == timHard ? QStringLiteral(" H ") : QStringLiteral(" S ")) + FixTimeToText(item->GetFixTime());
+      text += (timing == timHard ? QStringLiteral(" H ") : QStringLiteral(" S ")) +
+              FixTimeToText(item->GetFixTime());
     else if (item->GetCustomized())
       text += u' ' + TEnum<TTiming>::ToKey(timing).left(1);
     result << text;

@@ -28,8 +28,8 @@ protected:
   Ref<IInstanceData> Instance() const { return fInstance; }
   // Reads the file (written to the temporary folder under iName with iContent) by the importer of
   // the class ID: the whole file, or with an hour or block the importer's own pick.
-  Ref<IPlaylist> Load(const QString& iClassID, const QString& iName, const QByteArray& iContent, int iHour = -1,
-                      int iBlock = -1);
+  Ref<IPlaylist> Load(const QString& iClassID, const QString& iName, const QByteArray& iContent,
+                      int iHour = -1, int iBlock = -1);
   // One text per entry: the title ("!" and the message for an error item), then " H 14:00:00" or
   // " S …" for a hard or soft fixed time, " N", " B", " F", " E" for other timings of customised
   // items.

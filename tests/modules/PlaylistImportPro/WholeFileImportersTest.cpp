@@ -29,7 +29,8 @@ QString FilenameOf(const Ref<IPlaylistItem>& iItem) {
 std::vector<std::pair<double, float>> PointsOf(const Ref<IPlaylistItem>& iItem) {
   const Ref<IEnvelope> envelope = iItem->GetVolumeEnvelope();
   std::vector<std::pair<double, float>> points;
-  for (int i = 0; i < envelope->GetCount(); ++i) points.emplace_back(envelope->GetPosition(i), envelope->GetValue(i));
+  for (int i = 0; i < envelope->GetCount(); ++i)
+    points.emplace_back(envelope->GetPosition(i), envelope->GetValue(i));
   std::sort(points.begin(), points.end());
   return points;
 }
@@ -49,20 +50,23 @@ TEST_F(WholeFileImporters, ZillenbillerLinesAndTheContainersOfTheCompanionFile) 
   config->WriteString("Trevalon", "PathMap", "To1", TempPath("music"));
   QDir().mkpath(TempPath("music/0001"));
   WriteTempFile("music/0001/02.mp3", "");
-  WriteTempFile("day.sa1",
-                QByteArray("13:59 Early spots  00:30\n") + "0001      " + QByteArray("Spot One").leftJustified(15) +
-                    QByteArray(11, ' ') + "/spots/one.wav\n\n" + "14:01 Inner spots  00:30\n" + "0002      " +
-                    QByteArray("Spot Two").leftJustified(15) + QByteArray(11, ' ') + "/spots/two.wav\n" +
-                    "0003      " + QByteArray("Spot Three").leftJustified(15) + QByteArray(11, ' ') +
-                    "/spots/three.wav\n\n" + "orphan line outside a container\n" + "23:00 Late spots  00:30\n");
-  const Ref<IPlaylist> playlist = Load(
-      "Zillenbiller", "day.pl1",
-      QByteArray("14:00:00M---\n") +
-          "14:02:00D-M-0001-02\t<03:30>\t\t12\t(00:01:50 - 03:20:25)\tArtist A\tTitle A\n" +
-          "14:05:30D-M-0003-04 <02:00>  08\t(00:00:00 - 01:55:00)  " + QByteArray("Artist B").leftJustified(20) +
-          " Title B\n" + "14:07:30J-B  <00:10>  02  (00:00:00 - 00:09:50)  C:\\Jingles\\j1.wav\n" + "garbage line\n");
-  EXPECT_EQ(Describe(playlist), (QStringList{"Early spots S 13:59:00", "Top of the hour H 14:00:00", "Inner spots S 14:01:00",
-                                             "Title A", "Title B", "j1", "garbage line", "Late spots S 23:00:00"}));
+  WriteTempFile(
+      "day.sa1",
+      QByteArray("13:59 Early spots  00:30\n") + "0001      " + QByteArray("Spot One").leftJustified(15) +
+          QByteArray(11, ' ') + "/spots/one.wav\n\n" + "14:01 Inner spots  00:30\n" + "0002      " +
+          QByteArray("Spot Two").leftJustified(15) + QByteArray(11, ' ') + "/spots/two.wav\n" + "0003      " +
+          QByteArray("Spot Three").leftJustified(15) + QByteArray(11, ' ') + "/spots/three.wav\n\n" +
+          "orphan line outside a container\n" + "23:00 Late spots  00:30\n");
+  const Ref<IPlaylist> playlist =
+      Load("Zillenbiller", "day.pl1",
+           QByteArray("14:00:00M---\n") +
+               "14:02:00D-M-0001-02\t<03:30>\t\t12\t(00:01:50 - 03:20:25)\tArtist A\tTitle A\n" +
+               "14:05:30D-M-0003-04 <02:00>  08\t(00:00:00 - 01:55:00)  " +
+               QByteArray("Artist B").leftJustified(20) + " Title B\n" +
+               "14:07:30J-B  <00:10>  02  (00:00:00 - 00:09:50)  C:\\Jingles\\j1.wav\n" + "garbage line\n");
+  EXPECT_EQ(Describe(playlist),
+            (QStringList{"Early spots S 13:59:00", "Top of the hour H 14:00:00", "Inner spots S 14:01:00",
+                         "Title A", "Title B", "j1", "garbage line", "Late spots S 23:00:00"}));
   ASSERT_EQ(playlist->GetCount(), 8);
   const Ref<IPlaylistItem> top = playlist->GetItem(1);
   EXPECT_EQ(top->GetArtist(), "14:00:00");
@@ -102,7 +106,8 @@ TEST_F(WholeFileImporters, DigASShowsInBothForms) {
       "<Show><Track><Number>1</Number>"
       "<Element><MediaType>Audio</MediaType><Title>Song</Title><Class>Music</Class><File_Filename0/>"
       "<File_Filename3>/audio/song.wav</File_Filename3><Music_Performer>Band</Music_Performer>"
-      "<Time_Duration>200000</Time_Duration><Fade_MarkIn>1000</Fade_MarkIn><Fade_MarkOut>190000</Fade_MarkOut>"
+      "<Time_Duration>200000</Time_Duration><Fade_MarkIn>1000</Fade_MarkIn><Fade_MarkOut>190000</"
+      "Fade_MarkOut>"
       "<Fade_FadeIn>2000</Fade_FadeIn><Fade_FadeOut>5000</Fade_FadeOut><Fade_LinkOut>3000</Fade_LinkOut>"
       "<Fade_Intro>15000</Fade_Intro><Fade_Gain>-1,5</Fade_Gain></Element>"
       "<Element><MediaType>Audio</MediaType><Title>Ad</Title><Class>Commercial</Class>"
@@ -110,8 +115,10 @@ TEST_F(WholeFileImporters, DigASShowsInBothForms) {
       "<Fade_FadeOut>2000</Fade_FadeOut><Fade_MarkIn>soon</Fade_MarkIn><Fade_Gain>loud</Fade_Gain></Element>"
       "<Element><MediaType>Text</MediaType><Title>Note</Title><Class>Other</Class>"
       "<Time_Duration>5000</Time_Duration></Element></Track>"
-      "<Track><Number>1000</Number><Element><MediaType>Audio</MediaType><Title>Skipped</Title></Element></Track>"
-      "<Track><Element><MediaType>Text</MediaType><Title>Unnumbered</Title><Class>Cart</Class></Element></Track>"
+      "<Track><Number>1000</Number><Element><MediaType>Audio</MediaType><Title>Skipped</Title></Element></"
+      "Track>"
+      "<Track><Element><MediaType>Text</MediaType><Title>Unnumbered</Title><Class>Cart</Class></Element></"
+      "Track>"
       "</Show>");
   EXPECT_EQ(Describe(show), (QStringList{"Song", "Ad", "Note", "Unnumbered"}));
   ASSERT_EQ(show->GetCount(), 4);
@@ -138,10 +145,11 @@ TEST_F(WholeFileImporters, DigASShowsInBothForms) {
   EXPECT_EQ(show->GetItem(2)->GetItemType(), pitUnknown);
   EXPECT_EQ(show->GetItem(3)->GetItemType(), pitJingle);
 
-  const Ref<IPlaylist> list = Load("DigASImport", "list.xml",
-                                   "<SHOW><ITEM><AUDIO><FILENAME>/audio/a.wav</FILENAME></AUDIO><TITLE>A</TITLE>"
-                                   "<AUTHOR>X</AUTHOR><FLAGS><STARTTYPE>0</STARTTYPE></FLAGS></ITEM>"
-                                   "<ITEM><TITLE>Empty</TITLE><FLAGS><STARTTYPE>1</STARTTYPE></FLAGS></ITEM></SHOW>");
+  const Ref<IPlaylist> list =
+      Load("DigASImport", "list.xml",
+           "<SHOW><ITEM><AUDIO><FILENAME>/audio/a.wav</FILENAME></AUDIO><TITLE>A</TITLE>"
+           "<AUTHOR>X</AUTHOR><FLAGS><STARTTYPE>0</STARTTYPE></FLAGS></ITEM>"
+           "<ITEM><TITLE>Empty</TITLE><FLAGS><STARTTYPE>1</STARTTYPE></FLAGS></ITEM></SHOW>");
   ASSERT_EQ(list->GetCount(), 2);
   EXPECT_EQ(FilenameOf(list->GetItem(0)), "/audio/a.wav");
   EXPECT_EQ(list->GetItem(0)->GetArtist(), "X");
@@ -187,7 +195,8 @@ TEST_F(WholeFileImporters, CarmenCommercialLogsByTheHourBlockMap) {
   }
 
   fLibrary->SetOptions(TDBOptions{dboUseExternalIDs});
-  EXPECT_EQ(Describe(Load("CarmenCommercial", "ext.rec", "A1=EXT2;EXT5\n")), (QStringList{"Song 2", "Song 5"}));
+  EXPECT_EQ(Describe(Load("CarmenCommercial", "ext.rec", "A1=EXT2;EXT5\n")),
+            (QStringList{"Song 2", "Song 5"}));
 
   Instance()->GetDatabases()->Clear();
   try {
@@ -202,11 +211,12 @@ TEST_F(WholeFileImporters, CarmenCommercialLogsByTheHourBlockMap) {
 // tells where the entry before hands over; the volume envelope is closed with silent ends where
 // the fade does not reach level 0.
 TEST_F(WholeFileImporters, EDTEntriesWithPositionsAndEnvelopes) {
-  const Ref<IPlaylist> playlist = Load("EDT", "show.edt",
-                                       "Name=Artist One - Title One\nLength=180000\nPosition=0\n"
-                                       "Fade=~0!-10~5000!0~175000!-5\n"
-                                       "Mark\nName=Only Title\nLength=200000\nPosition=170000\nFade=~0!0~1000!0\n"
-                                       "Mark\nName=A - B - C\nPosition=later\n");
+  const Ref<IPlaylist> playlist =
+      Load("EDT", "show.edt",
+           "Name=Artist One - Title One\nLength=180000\nPosition=0\n"
+           "Fade=~0!-10~5000!0~175000!-5\n"
+           "Mark\nName=Only Title\nLength=200000\nPosition=170000\nFade=~0!0~1000!0\n"
+           "Mark\nName=A - B - C\nPosition=later\n");
   ASSERT_EQ(playlist->GetCount(), 3);
   const Ref<IPlaylistItem> first = playlist->GetItem(0);
   EXPECT_EQ(FilenameOf(first), TempPath("show/0"));
@@ -215,7 +225,8 @@ TEST_F(WholeFileImporters, EDTEntriesWithPositionsAndEnvelopes) {
   EXPECT_EQ(first->GetTitle(), "Title One");
   EXPECT_EQ(first->GetDuration(), 180);
   EXPECT_EQ(first->GetCuePosition(ptStartNext), 170);
-  EXPECT_EQ(PointsOf(first), (std::vector<std::pair<double, float>>{{0, -999}, {0, -10}, {5, 0}, {175, -5}, {180, -999}}));
+  EXPECT_EQ(PointsOf(first),
+            (std::vector<std::pair<double, float>>{{0, -999}, {0, -10}, {5, 0}, {175, -5}, {180, -999}}));
 
   const Ref<IPlaylistItem> second = playlist->GetItem(1);
   EXPECT_EQ(second->GetTitle(), "Only Title");
