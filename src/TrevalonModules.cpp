@@ -19,6 +19,7 @@
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Playout/TPlayoutModule.h"
+#include "modules/PlaylistImportPro/TPlaylistImportProModule.h"
 #include "modules/REST/GUI/TRESTModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
@@ -234,6 +235,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreGUIMod
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCartwallModule")>() {
   return TCartwallModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TPlaylistImportProModule")>() {
+  return TPlaylistImportProModule::ClassInfo();
 }
 
 template <std::size_t... N>

@@ -185,6 +185,11 @@ void TBasePlaylistImporter::FindImportDatabase() {
   fAutoCreateErrorItemFolder = fCurrentDBConnection->GetConfigValue(QStringLiteral("AutoCreateErrorItemFolder"), {});
 }
 
+Ref<IDatabase> TBasePlaylistImporter::ImportDatabase() {
+  FindImportDatabase();
+  return fCurrentDatabase;
+}
+
 Ref<IPlaylistItem> TBasePlaylistImporter::CreateDatabaseItem(const QString& iID, int iMode) {
   try {
     FindImportDatabase();

@@ -71,6 +71,9 @@ protected:
   // The library item with the ID (iMode 0: database ID, 1: external ID, 2: as the database says);
   // never raises: a failure becomes a warning line and an error item commented with the context.
   Ref<IPlaylistItem> CreateDatabaseItem(const QString& iID, int iMode);
+  // The database CreateDatabaseItem asks: the reference database, else the instance's first
+  // enabled one; none when there is neither.
+  Ref<IDatabase> ImportDatabase();
 
   const QString& CurrentFilename() const { return fCurrentFilename; }
   // The text that describes the line being imported; the comment of its error items.

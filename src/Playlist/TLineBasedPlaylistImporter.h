@@ -55,8 +55,8 @@ private:
                              const Ref<IProgressIndicator>& iProgressIndicator);
 };
 
-// A line a line-based importer cannot read; it carries no text of its own.
+// A line a line-based importer cannot read; without a reason it carries no text.
 class EInvalidLine : public Exception {
 public:
-  EInvalidLine() : Exception(QString()) {}
+  explicit EInvalidLine(const QString& iMessage = {}) : Exception(iMessage) {}
 };
