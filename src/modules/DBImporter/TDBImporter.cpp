@@ -39,7 +39,6 @@ void TDBImporter::SetFolders(const std::vector<Ref<IDBImporterFolder>>& iFolders
 
 void TDBImporter::Start() {
   if (fThread) return;
-  fStopping = false;
   fThread = std::make_unique<TSimpleThread>(false, QStringLiteral("DBImporter MonitorThread"), [this] {
     TSimpleThread* self = TSimpleThread::Current();
     while (!self->Terminated()) {
@@ -53,6 +52,8 @@ void TDBImporter::Stop() {
   // The pass ends after the file under way: a close does not wait for every file that is ready.
   fStopping = true;
   fThread.reset();
+  // RunPass called by itself (tests) imports again.
+  fStopping = false;
 }
 
 std::vector<TImportInfo> TDBImporter::Entries() {

@@ -52,7 +52,7 @@ public:
   // The monitor thread; Stop ends it and waits only for the file being imported.
   void Start();
   void Stop();
-  // Whether Stop was asked (the monitor thread ends after the file under way).
+  // Whether Stop waits for the monitor thread, which ends after the file under way.
   bool Stopping() const { return fStopping; }
   // One scan and the imports it makes ready: what the monitor thread does every time. Ends after
   // the file under way once Stop was asked.

@@ -92,8 +92,13 @@ TEST_F(DBImporterFolderFormGui, EditWorksOnACopyThatOnlyOKTakesOver) {
     ASSERT_TRUE(form->btnEditSettings->isEnabled());
     bool edited = false;
     AnswerNextModal([&](QWidget* iDialog) {
-      edited = dynamic_cast<TDBImportSettingsConfigForm*>(iDialog) != nullptr;
-      iDialog->findChild<QLineEdit*>("edStorageSubfolder")->setText("%A");
+      auto* settings = dynamic_cast<TDBImportSettingsConfigForm*>(iDialog);
+      edited = settings != nullptr;
+      if (!settings) {
+        static_cast<QDialog*>(iDialog)->reject();
+        return;
+      }
+      settings->edStorageSubfolder->setText("%A");
       ClickButton(iDialog, test.Inner);
     });
     form->btnEditSettings->click();
@@ -147,6 +152,7 @@ TEST_F(DBImporterFolderFormGui, AddAsksForTheDirectoryFirst) {
   EXPECT_EQ(title, "Select directory");
   ASSERT_EQ(form.Folders()->GetCount(), 1);
   EXPECT_EQ(QDir::cleanPath(form.Folders()->GetFolder(0)->GetFolder()), fWatched);
+  ASSERT_TRUE(WaitFor([&] { return page.TreeView()->model()->rowCount() == 1; }));
   EXPECT_EQ(page.TreeView()->model()->index(0, 0).data().toString(), form.Folders()->GetFolder(0)->GetFolder());
 }
 

@@ -65,21 +65,16 @@ Ref<IDBImporterFolder> DBImporterTestWindow::WatchFolder(const std::function<voi
   return folder;
 }
 
-TDBImporterMainForm& DBImporterTestWindow::OpenForm() {
+TDBImporterMainForm& DBImporterTestWindow::OpenForm(bool iMonitor) {
   fForm = std::make_unique<TDBImporterMainForm>(nullptr, fInstance, fDatabase);
+  if (!iMonitor) fForm->Importer().Stop();
   fForm->show();
-  AwaitPassEnd();
   return *fForm;
 }
 
-void DBImporterTestWindow::AwaitPassEnd() {
-  ASSERT_TRUE(fClock.AwaitWaiterUntil(fClock.Ticks() + TDBImporter::kPassIntervalMSecs));
-}
-
-void DBImporterTestWindow::NextPass(std::int64_t iMSecs) {
-  AwaitPassEnd();
+void DBImporterTestWindow::Pass(std::int64_t iMSecs) {
   fClock.Advance(iMSecs);
-  AwaitPassEnd();
+  fForm->Importer().RunPass();
 }
 
 bool DBImporterTestWindow::WaitFor(const std::function<bool()>& iDone) {

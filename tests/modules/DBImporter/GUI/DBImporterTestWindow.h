@@ -23,11 +23,11 @@ protected:
   // A watched folder "incoming" (created) into "unsorted", storage 1, no transcoding, written to the
   // configuration before the window opens; iConfigure changes it further.
   Ref<IDBImporterFolder> WatchFolder(const std::function<void(IDBImporterFolder&)>& iConfigure = {});
-  TDBImporterMainForm& OpenForm();
-  // Waits for the end of the monitor thread's pass (its wait on the clock), moves the clock on by
-  // iMSecs (at least a pass's interval) and waits for the pass that this starts.
-  void NextPass(std::int64_t iMSecs);
-  void AwaitPassEnd();
+  // The window; without iMonitor its monitor thread is stopped at once and the test runs the
+  // passes (Pass).
+  TDBImporterMainForm& OpenForm(bool iMonitor = false);
+  // Moves the clock on by iMSecs and runs a pass of the importer.
+  void Pass(std::int64_t iMSecs);
   // Serves the window's events until iDone holds (a minute at most, as a safety net).
   static bool WaitFor(const std::function<bool()>& iDone);
   // The status view's cell.

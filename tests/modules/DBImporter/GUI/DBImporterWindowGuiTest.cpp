@@ -84,11 +84,11 @@ TEST_F(DBImporterWindowGui, AFileIsListedWaitingAndThenDone) {
   EXPECT_EQ(form.pcMain->tabText(2), "Monitored Folders");
   Drop("Song.wav", Tone());
   Drop("notes.txt", "not audio");
-  NextPass(TDBImporter::kPassIntervalMSecs);
+  Pass(TDBImporter::kPassIntervalMSecs);
   ASSERT_TRUE(FirstRowShows("Waiting..."));
   EXPECT_EQ(Cell(0, 0), FormatDateTimeEx("ddddd ttttt", fClock.Now()));
   EXPECT_EQ(Cell(0, 1), fWatched + "/Song.wav");
-  NextPass(TDBImporter::kReadyAfterMSecs + 1);
+  Pass(TDBImporter::kReadyAfterMSecs + 1);
   ASSERT_TRUE(FirstRowShows("Done, ID: 2")) << Cell(0, 2).toStdString();
   EXPECT_EQ(form.StatusModel().rowCount(), 1);
   EXPECT_FALSE(QFile::exists(fWatched + "/Song.wav"));
@@ -118,15 +118,15 @@ TEST_F(DBImporterWindowGui, FailuresShowTheirReason) {
     });
     TDBImporterMainForm& form = OpenForm();
     Drop(test.File, Tone());
-    NextPass(TDBImporter::kPassIntervalMSecs);
-    NextPass(TDBImporter::kReadyAfterMSecs + 1);
+    Pass(TDBImporter::kPassIntervalMSecs);
+    Pass(TDBImporter::kReadyAfterMSecs + 1);
     ASSERT_TRUE(FirstRowShows(test.Status)) << Cell(0, 2).toStdString();
     EXPECT_GT(Cell(0, 2).size(), QString(test.Status).size());
     const QString uploading = QString(test.File) + ": uploading";
     ASSERT_TRUE(WaitFor([&] { return MemoCount(uploading) == 1; }));
     // Tried again a minute later only when it failed; a skipped file waits for a change.
-    NextPass(TDBImporter::kRetryAfterMSecs);
-    NextPass(TDBImporter::kReadyAfterMSecs + 1);
+    Pass(TDBImporter::kRetryAfterMSecs);
+    Pass(TDBImporter::kReadyAfterMSecs + 1);
     const int attempts = QString(test.Status).startsWith("Error") ? 2 : 1;
     ASSERT_TRUE(WaitFor([&] { return MemoCount(uploading) == attempts && FirstRowShows(test.Status); }))
         << MemoLines().join('\n').toStdString();
@@ -140,7 +140,8 @@ TEST_F(DBImporterWindowGui, FailuresShowTheirReason) {
 // others that are ready: the thread never waits for the window.
 TEST_F(DBImporterWindowGui, ClosingWaitsOnlyForTheFileUnderWay) {
   WatchFolder();
-  TDBImporterMainForm& form = OpenForm();
+  for (const char* name : {"A.wav", "B.wav", "C.wav"}) Drop(name, Tone());
+  TDBImporterMainForm& form = OpenForm(true);
   TDBImporter& importer = form.Importer();
   std::atomic<int> held{0};
   const TDBImporter::TRemoveFile remove = TDBImporter::DefaultRemoveFile();
@@ -149,10 +150,11 @@ TEST_F(DBImporterWindowGui, ClosingWaitsOnlyForTheFileUnderWay) {
     while (!importer.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return remove(iFilename);
   });
-  for (const char* name : {"A.wav", "B.wav", "C.wav"}) Drop(name, Tone());
-  NextPass(TDBImporter::kPassIntervalMSecs);
-  fClock.Advance(TDBImporter::kReadyAfterMSecs + 1);
-  ASSERT_TRUE(WaitFor([&] { return held == 1; }));
+  // The monitor thread's passes come as the clock moves on, until one holds its first file.
+  ASSERT_TRUE(WaitFor([&] {
+    if (held == 0) fClock.Advance(1000);
+    return held == 1;
+  }));
   fForm.reset();
   EXPECT_EQ(held, 1);
   EXPECT_EQ(StoredItems(), 3 - 1);
