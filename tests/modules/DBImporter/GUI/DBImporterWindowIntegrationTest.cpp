@@ -74,7 +74,7 @@ TEST_F(DBImporterWindowIntegration, TheOperatorAddsAFolderAndADroppedFileIsImpor
   {
     const Ref<ISQLConnection> sql = CreateSQLConnection(SQLiteConnectionString(library, {}, {}));
     const Ref<ISQLResultSet> rows =
-        sql->PrepareStatement("SELECT COUNT(*) FROM items WHERE id = 2")->ExecuteQueryPrepared();
+        sql->PrepareStatement("SELECT COUNT(*) FROM items WHERE idx = 2")->ExecuteQueryPrepared();
     ASSERT_TRUE(rows->Next());
     EXPECT_EQ(rows->GetInt(1), 1);
   }
