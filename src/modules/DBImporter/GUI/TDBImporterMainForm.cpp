@@ -12,6 +12,7 @@
 #include "GUI/MessageDialogs.h"
 #include "GUI/TPNGStore.h"
 #include "GUI/TPasswordCheckForm.h"
+#include "GUI/TTrayMinimizer.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -29,14 +30,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -66,7 +65,7 @@ TDBImporterMainForm::TDBImporterMainForm(QWidget* iOwner, const Ref<IInstanceDat
                                          const Ref<IDBConnection>& iDatabase)
     : TBaseInstanceForm(FormClassInfo(), iOwner, iInstance),
       fDatabase(iDatabase),
-      fTrayAvailable(QSystemTrayIcon::isSystemTrayAvailable()) {
+      fTray(nullptr) {
   setWindowFlags(Qt::Window);
   setWindowTitle(Caption());
   resize(620, 420);
@@ -109,15 +108,10 @@ TDBImporterMainForm::TDBImporterMainForm(QWidget* iOwner, const Ref<IInstanceDat
   log->addLayout(logFileRow);
   log->addWidget(mmLog, 1);
 
-  tiTray = new QSystemTrayIcon(ImporterIcon(), this);
-  tiTray->setToolTip(windowTitle());
-  auto* trayMenu = new QMenu(this);
-  acRestore = trayMenu->addAction(Translate("Restore"), this, [this] { RestoreWindow(); });
-  acExit = trayMenu->addAction(Translate("Exit"), this, [this] { close(); });
-  tiTray->setContextMenu(trayMenu);
-  connect(tiTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason iReason) {
-    if (iReason == QSystemTrayIcon::Trigger || iReason == QSystemTrayIcon::DoubleClick) RestoreWindow();
-  });
+  fTray = new TTrayMinimizer(*this, ImporterIcon());
+  tiTray = fTray->tiTray;
+  acRestore = fTray->acRestore;
+  acExit = fTray->acExit;
 
   fShutdownPassword = Instance()->GetConfig()->ReadPassword(QStringLiteral("passwords"), QStringLiteral("Passwords"),
                                                             QStringLiteral("Shutdown"), {});
@@ -217,22 +211,12 @@ void TDBImporterMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   }
 }
 
-void TDBImporterMainForm::RestoreWindow() {
-  tiTray->hide();
-  if (isMinimized() || !isVisible()) showNormal();
-  raise();
-  activateWindow();
+void TDBImporterMainForm::SetTrayAvailable(bool iValue) {
+  fTray->SetTrayAvailable(iValue);
 }
 
-void TDBImporterMainForm::changeEvent(QEvent* iEvent) {
-  TBaseInstanceForm::changeEvent(iEvent);
-  if (iEvent->type() != QEvent::WindowStateChange || !isMinimized() || !fTrayAvailable) return;
-  tiTray->show();
-  // After the state change has run its course: a window hidden in the middle of it comes back half
-  // restored on some window managers.
-  QTimer::singleShot(0, this, [this] {
-    if (isMinimized()) hide();
-  });
+void TDBImporterMainForm::RestoreWindow() {
+  fTray->RestoreWindow();
 }
 
 bool TDBImporterMainForm::CanClose() {

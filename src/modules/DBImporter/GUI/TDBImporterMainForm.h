@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
+class TTrayMinimizer;
 class QTreeView;
 class TDBImporter;
 class TDBImporterFolderList;
@@ -48,7 +49,7 @@ public:
   const Ref<TDBImporterFolderList>& Folders() const { return fFolders; }
   TDBImporterStatusModel& StatusModel() const { return *fStatusModel; }
   // Whether minimising goes to the tray: the desktop's answer unless set (tests).
-  void SetTrayAvailable(bool iValue) { fTrayAvailable = iValue; }
+  void SetTrayAvailable(bool iValue);
 
   // A line of the log, stamped now: appended to the log file at once, shown in the memo by the
   // main thread (with the error when the file could not be written). Any thread.
@@ -76,7 +77,6 @@ public:
 protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   void closeEvent(QCloseEvent* iEvent) override;
-  void changeEvent(QEvent* iEvent) override;
   // Escape closes as the window's close button does, with the questions.
   void reject() override;
 
@@ -94,6 +94,6 @@ private:
   // One refresh waits in the queue at most, however often the list changes meanwhile.
   std::atomic<bool> fRefreshPosted{false};
   QString fShutdownPassword;
-  bool fTrayAvailable;
+  TTrayMinimizer* fTray;
   bool fClosing = false;
 };
