@@ -7,7 +7,7 @@
 #include "modules/DBAdvertising/TDBAdvertisingModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "modules/DBClient/GUI/TDBClientModule.h"
-#include "modules/DBImporter/TDBImporterModule.h"
+#include "modules/DBImporter/GUI/TDBImporterModule.h"
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/DBServer/GUI/TDBServerModule.h"
 #include "modules/Encoder/TEncoderModule.h"

@@ -28,9 +28,9 @@ constexpr const char* kUsage =
     "  -sleep         wait this many seconds before starting\n"
     "\n"
     "Front-end arguments:\n"
-    "  -headless      with \"-mode dbserver\": serve without a window and without a display (for\n"
-    "                 services); the log goes to the system log and the standard error output, and\n"
-    "                 SIGTERM or SIGINT ends the server\n";
+    "  -headless      with \"-mode dbserver\" or \"-mode dbimporter\": run without a window and\n"
+    "                 without a display (for services); the log goes to the system log and the\n"
+    "                 standard error output, and SIGTERM or SIGINT ends the run\n";
 
 }  // namespace
 

@@ -22,6 +22,10 @@ THeadlessDatabaseMainWindow::THeadlessDatabaseMainWindow(const TMainWindowArgume
                                                          std::function<bool(const Ref<IDBConnection>&)> iAccepts)
     : TBaseMainWindow(iArguments, iClass), fLoginOption(iLoginOption), fAccepts(std::move(iAccepts)) {}
 
+bool THeadlessDatabaseMainWindow::RunsHeadless(const QStringList& iParameters) {
+  return iParameters.contains(QLatin1String(kHeadlessArgument));
+}
+
 THeadlessDatabaseMainWindow::~THeadlessDatabaseMainWindow() {
   FinalizeInstance();
   WaitUntilMessagesIdle(kLastLinesWait);

@@ -4,6 +4,8 @@
 #include "Classes/Instance/TBaseMainWindow.h"
 #include "Classes/Formats/TrevalonTypes.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class TSystemLogEcho;
@@ -17,6 +19,8 @@ class THeadlessDatabaseMainWindow : public TBaseMainWindow {
 public:
   // The front-end argument that picks the run without a window of a front end that has both.
   static constexpr const char* kHeadlessArgument = "-headless";
+  // Whether the front-end arguments ask for the run without a window.
+  static bool RunsHeadless(const QStringList& iParameters);
 
   ~THeadlessDatabaseMainWindow() override;
 

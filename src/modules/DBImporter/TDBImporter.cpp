@@ -49,8 +49,11 @@ void TDBImporter::Start() {
 }
 
 void TDBImporter::Stop() {
-  // Waits for the pass under way to end.
+  // The pass ends after the file under way: a close does not wait for every file that is ready.
+  fStopping = true;
   fThread.reset();
+  // RunPass called by itself (tests) imports again.
+  fStopping = false;
 }
 
 std::vector<TImportInfo> TDBImporter::Entries() {
@@ -60,6 +63,10 @@ std::vector<TImportInfo> TDBImporter::Entries() {
 
 void TDBImporter::Log(const QString& iText) {
   if (fLog) fLog(iText);
+}
+
+void TDBImporter::Changed() {
+  if (fChanged) fChanged();
 }
 
 void TDBImporter::RunPass() {
@@ -72,9 +79,11 @@ void TDBImporter::RunPass() {
   Scan(folders);
   TPassSettings settings;
   TImportInfo entry;
-  while (TakeReady(entry)) {
+  while (!fStopping && TakeReady(entry)) {
+    Changed();
     Import(entry, settings);
     Finish(entry);
+    Changed();
   }
 }
 
@@ -90,9 +99,10 @@ void TDBImporter::Scan(const std::vector<Ref<IDBImporterFolder>>& iFolders) {
     std::lock_guard lock(fMutex);
     // Files that disappeared leave the list; the done ones stay to show what happened.
     fEntries.remove_if([](const TImportInfo& iEntry) { return !iEntry.Marked && iEntry.State != isDone; });
-    while (fEntries.size() > kMaxEntries) fEntries.pop_back();
+    DropOldestFinished();
   }
   for (const QString& line : log) Log(line);
+  Changed();
 }
 
 void TDBImporter::ScanFolder(const Ref<IDBImporterFolder>& iFolder, QStringList& ioLog) {
@@ -155,6 +165,17 @@ void TDBImporter::ScanFolder(const Ref<IDBImporterFolder>& iFolder, QStringList&
   }
 }
 
+void TDBImporter::DropOldestFinished() {
+  std::size_t excess = fEntries.size() > kMaxEntries ? fEntries.size() - kMaxEntries : 0;
+  for (auto it = fEntries.end(); excess > 0 && it != fEntries.begin();) {
+    --it;
+    if (it->State == isDone || it->State == isError || it->State == isSkipped) {
+      it = fEntries.erase(it);
+      --excess;
+    }
+  }
+}
+
 bool TDBImporter::TakeReady(TImportInfo& oEntry) {
   std::lock_guard lock(fMutex);
   for (TImportInfo& entry : fEntries)
@@ -167,8 +188,11 @@ bool TDBImporter::TakeReady(TImportInfo& oEntry) {
 }
 
 void TDBImporter::SetState(const QString& iFilename, TImportState iState) {
-  std::lock_guard lock(fMutex);
-  if (const auto entry = FindEntry(fEntries, iFilename); entry != fEntries.end()) entry->State = iState;
+  {
+    std::lock_guard lock(fMutex);
+    if (const auto entry = FindEntry(fEntries, iFilename); entry != fEntries.end()) entry->State = iState;
+  }
+  Changed();
 }
 
 void TDBImporter::Finish(const TImportInfo& iEntry) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -24,10 +25,14 @@ class TSimpleThread;
 // every kPassIntervalMSecs. A failed file is tried again after kRetryAfterMSecs or when it changes;
 // a file refused as already stored waits for a change; a file imported whose source could not be
 // deleted stays done (with a warning) while it does not change, so it is never stored twice.
-// Log lines go to the sink, on the thread that makes them.
+// The list keeps at most kMaxEntries finished files (done, failed or skipped; the oldest go first):
+// a file still waiting or under way is never dropped, else it would be found again as new and
+// never imported. Log lines go to the sink and every change of the list is announced to the change
+// sink, both on the thread that makes them; the sinks are set before Start.
 class TDBImporter {
 public:
   using TLogSink = std::function<void(const QString& iText)>;
+  using TChangeSink = std::function<void()>;
   // Deletes a source file: 0, or the system's error code.
   using TRemoveFile = std::function<int(const QString& iFilename)>;
 
@@ -41,12 +46,16 @@ public:
   TDBImporter(const TDBImporter&) = delete;
   TDBImporter& operator=(const TDBImporter&) = delete;
 
+  void SetChangeSink(TChangeSink iChanged) { fChanged = std::move(iChanged); }
   // Taken over at the start of the next pass.
   void SetFolders(const std::vector<Ref<IDBImporterFolder>>& iFolders);
-  // The monitor thread; Stop ends it and waits for the pass under way.
+  // The monitor thread; Stop ends it and waits only for the file being imported.
   void Start();
   void Stop();
-  // One scan and the imports it makes ready: what the monitor thread does every time.
+  // Whether Stop waits for the monitor thread, which ends after the file under way.
+  bool Stopping() const { return fStopping; }
+  // One scan and the imports it makes ready: what the monitor thread does every time. Ends after
+  // the file under way once Stop was asked.
   void RunPass();
   // The files seen, newest first.
   std::vector<TImportInfo> Entries();
@@ -57,6 +66,8 @@ public:
 private:
   void Scan(const std::vector<Ref<IDBImporterFolder>>& iFolders);
   void ScanFolder(const Ref<IDBImporterFolder>& iFolder, QStringList& ioLog);
+  // Under fMutex: drops the oldest finished entries beyond kMaxEntries.
+  void DropOldestFinished();
   // Takes the next ready entry to isUploading; false when none is ready.
   bool TakeReady(TImportInfo& oEntry);
   // The import settings in force per watched folder, read once a pass however many of its files
@@ -72,15 +83,18 @@ private:
   void SetState(const QString& iFilename, TImportState iState);
   void Finish(const TImportInfo& iEntry);
   void Log(const QString& iText);
+  void Changed();
 
   const Ref<IInstanceData> fInstance;
   const Ref<IDBConnection> fDatabase;
   const TLogSink fLog;
+  TChangeSink fChanged;
   TRemoveFile fRemoveFile = DefaultRemoveFile();
 
   std::mutex fMutex;
   std::vector<Ref<IDBImporterFolder>> fFolders;
   std::list<TImportInfo> fEntries;
 
+  std::atomic<bool> fStopping{false};
   std::unique_ptr<TSimpleThread> fThread;
 };

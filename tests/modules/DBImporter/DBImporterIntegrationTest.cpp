@@ -257,14 +257,27 @@ TEST_F(DBImporterIntegration, TheOverrideChoosesBetweenTheFoldersAndTheLibrarysS
   }
 }
 
-// The list of files seen holds at most kMaxEntries, the newest.
-TEST_F(DBImporterIntegration, TheListHoldsTwoHundredFiles) {
-  const int files = static_cast<int>(TDBImporter::kMaxEntries) + 5;
-  for (int i = 0; i < files; ++i) Append(fWatched + QString("/Take%1.wav").arg(i, 3, 10, QChar('0')), "RIFF");
+// However many files wait, none is dropped from the list, so each is discovered once and imported;
+// only finished files are dropped (the oldest first) beyond kMaxEntries.
+TEST_F(DBImporterIntegration, WaitingFilesAreNeverDroppedAndFinishedOnesBeyondTwoHundredAre) {
+  fFolder->GetImportSettings()->SetTranscodeCondition(tcNever);
+  const int files = 450;
+  const QByteArray tone = Tone();
+  for (int i = 0; i < files; ++i) Append(fWatched + QString("/Take%1.wav").arg(i, 3, 10, QChar('0')), tone);
+  fImporter->RunPass();
+  EXPECT_EQ(fImporter->Entries().size(), std::size_t(files));
+  fClock.Advance(TDBImporter::kReadyAfterMSecs + 1);
+  fImporter->RunPass();
+  EXPECT_EQ(LogCount(": done, ID: "), files);
+  EXPECT_EQ(StoredItems(), files + 1);
+  fClock.Advance(TDBImporter::kPassIntervalMSecs);
   fImporter->RunPass();
   const std::vector<TImportInfo> entries = fImporter->Entries();
   ASSERT_EQ(entries.size(), TDBImporter::kMaxEntries);
   EXPECT_EQ(entries.front().Filename, fWatched + QString("/Take%1.wav").arg(files - 1));
+  EXPECT_EQ(entries.back().State, isDone);
+  EXPECT_EQ(LogCount(": discovered, "), files);
+  EXPECT_TRUE(QDir(fWatched).entryList(QDir::Files).isEmpty());
 }
 
 }  // namespace

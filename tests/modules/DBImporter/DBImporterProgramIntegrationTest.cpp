@@ -16,9 +16,10 @@ namespace {
 
 class DBImporterProgramIntegration : public TTempFolderTest {};
 
-// The importer as a station runs it: "-mode dbimporter" on the configured library file watches the
-// folder of its configuration, imports a WAV dropped there (once it has rested ten seconds of real
-// time) into storage 1, deletes it, writes its log file, and stops cleanly on SIGTERM.
+// The importer as a station runs it as a service: "-mode dbimporter -headless" on the configured
+// library file watches the folder of its configuration, imports a WAV dropped there (once it has
+// rested ten seconds of real time) into storage 1, deletes it, writes its log file, and stops
+// cleanly on SIGTERM.
 TEST_F(DBImporterProgramIntegration, TheProgramImportsADroppedFile) {
   const QString root = TempPath("importer");
   const QString id = CreateServedLibrary(TempPath("importer/lib.trdb"), TempPath("importer/music"));
@@ -40,7 +41,7 @@ TEST_F(DBImporterProgramIntegration, TheProgramImportsADroppedFile) {
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);
   EndWithTheTest(program);
-  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "dbimporter"});
+  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", root, "-mode", "dbimporter", "-headless"});
   QString log = ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("Dropped.wav: done, ID: "); });
   EXPECT_TRUE(log.contains("Dropped.wav: done, ID: 2")) << log.toStdString();
   EXPECT_TRUE(QFile::exists(TempPath("importer/music/Dropped.wav")));

@@ -14,6 +14,7 @@
 #include "GUI/MessageDialogs.h"
 #include "GUI/TPNGStore.h"
 #include "GUI/TPasswordCheckForm.h"
+#include "GUI/TTrayMinimizer.h"
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
@@ -34,14 +35,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 const TFormClass& TDBServerMainForm::FormClassInfo() {
@@ -58,7 +57,7 @@ TDBServerMainForm::TDBServerMainForm(QWidget* iOwner, const Ref<IInstanceData>& 
                                      const Ref<ILocalDBConnection>& iDatabase)
     : TBaseInstanceForm(FormClassInfo(), iOwner, iInstance),
       fDatabase(iDatabase),
-      fTrayAvailable(QSystemTrayIcon::isSystemTrayAvailable()) {
+      fTray(nullptr) {
   setWindowFlags(Qt::Window);
   setWindowTitle(FormatText(QStringLiteral("%s - %s"),
                             {FormatText(Translate("%s Server"), {QStringLiteral("TrevalonDB")}), iDatabase->GetCaption()}));
@@ -117,15 +116,10 @@ TDBServerMainForm::TDBServerMainForm(QWidget* iOwner, const Ref<IInstanceData>& 
   mmLog->setMaximumBlockCount(TDBServerSlot::kMaxLogLines);
   (new QVBoxLayout(tsLog))->addWidget(mmLog);
 
-  tiTray = new QSystemTrayIcon(ServerIcon(), this);
-  tiTray->setToolTip(windowTitle());
-  auto* trayMenu = new QMenu(this);
-  acRestore = trayMenu->addAction(Translate("Restore"), this, [this] { RestoreWindow(); });
-  acExit = trayMenu->addAction(Translate("Exit"), this, [this] { close(); });
-  tiTray->setContextMenu(trayMenu);
-  connect(tiTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason iReason) {
-    if (iReason == QSystemTrayIcon::Trigger || iReason == QSystemTrayIcon::DoubleClick) RestoreWindow();
-  });
+  fTray = new TTrayMinimizer(*this, ServerIcon());
+  tiTray = fTray->tiTray;
+  acRestore = fTray->acRestore;
+  acExit = fTray->acExit;
 
   fShutdownPassword = Instance()->GetConfig()->ReadPassword(QStringLiteral("passwords"), QStringLiteral("Passwords"),
                                                             QStringLiteral("Shutdown"), {});
@@ -257,22 +251,12 @@ void TDBServerMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   mmLog->verticalScrollBar()->setValue(mmLog->verticalScrollBar()->maximum());
 }
 
-void TDBServerMainForm::RestoreWindow() {
-  tiTray->hide();
-  if (isMinimized() || !isVisible()) showNormal();
-  raise();
-  activateWindow();
+void TDBServerMainForm::SetTrayAvailable(bool iValue) {
+  fTray->SetTrayAvailable(iValue);
 }
 
-void TDBServerMainForm::changeEvent(QEvent* iEvent) {
-  TBaseInstanceForm::changeEvent(iEvent);
-  if (iEvent->type() != QEvent::WindowStateChange || !isMinimized() || !fTrayAvailable) return;
-  tiTray->show();
-  // After the state change has run its course: a window hidden in the middle of it comes back half
-  // restored on some window managers.
-  QTimer::singleShot(0, this, [this] {
-    if (isMinimized()) hide();
-  });
+void TDBServerMainForm::RestoreWindow() {
+  fTray->RestoreWindow();
 }
 
 bool TDBServerMainForm::CanClose() {

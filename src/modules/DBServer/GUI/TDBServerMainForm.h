@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
+class TTrayMinimizer;
 class TDBServerSlot;
 
 // The database server's window on one local library: page "General" switches the server and sets
@@ -37,7 +38,7 @@ public:
 
   const Ref<TDBServerSlot>& Slot() const { return fSlot; }
   // Whether minimising goes to the tray: the desktop's answer unless set (tests).
-  void SetTrayAvailable(bool iValue) { fTrayAvailable = iValue; }
+  void SetTrayAvailable(bool iValue);
 
   // "Manage Users...": the user store's users of the server's scope.
   void btnManageUsersClick();
@@ -69,7 +70,6 @@ public:
 protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
   void closeEvent(QCloseEvent* iEvent) override;
-  void changeEvent(QEvent* iEvent) override;
   // Escape closes as the window's close button does, with the questions.
   void reject() override;
 
@@ -86,6 +86,6 @@ private:
   const Ref<ILocalDBConnection> fDatabase;
   Ref<TDBServerSlot> fSlot;
   QString fShutdownPassword;
-  bool fTrayAvailable;
+  TTrayMinimizer* fTray;
   bool fClosing = false;
 };

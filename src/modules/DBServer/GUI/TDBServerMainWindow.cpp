@@ -36,7 +36,7 @@ const TMainWindowClass& TDBServerMainWindow::WindowClassInfo() {
 }
 
 bool TDBServerMainWindow::RunsHeadless(const QStringList& iParameters) {
-  return iParameters.contains(QLatin1String(THeadlessDatabaseMainWindow::kHeadlessArgument));
+  return THeadlessDatabaseMainWindow::RunsHeadless(iParameters);
 }
 
 TDBServerMainWindow::TDBServerMainWindow(const TMainWindowArguments& iArguments)

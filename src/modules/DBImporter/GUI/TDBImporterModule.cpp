@@ -1,7 +1,12 @@
-#include "modules/DBImporter/TDBImporterModule.h"
+#include "modules/DBImporter/GUI/TDBImporterModule.h"
 
+#include "modules/DBImporter/GUI/TDBImporterFolderConfigForm.h"
+#include "modules/DBImporter/GUI/TDBImporterMainWindow.h"
 #include "modules/DBImporter/TDBImporterFolder.h"
-#include "modules/DBImporter/TDBImporterMainWindow.h"
+
+#include "GUI/Config/IConfigForm.h"
+#include "GUI/FormAttributes.h"
+
 #include "Classes/Instance/ModuleAttributes.h"
 
 const TInstanceObjectClass& TDBImporterModule::ClassInfo() {
@@ -10,6 +15,7 @@ const TInstanceObjectClass& TDBImporterModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("DBImporter")),
        ClassDescriptionAttribute(QStringLiteral("TrevalonDB Auto Importer")),
        ProvidesClassAttribute(IDBImporterFolder::IID, TDBImporterFolder::ClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBImporterFolderConfigForm::FormClassInfo(), 0),
        ProvidesMainWindowAttribute(QStringLiteral("dbimporter"), &TDBImporterMainWindow::WindowClassInfo(), 0)});
   return info;
 }
