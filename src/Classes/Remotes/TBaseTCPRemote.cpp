@@ -116,6 +116,9 @@ void TBaseTCPRemote::DoDeactivate() {
 }
 
 void TBaseTCPRemote::ConnectPass() {
+  // A wake-up given before this pass reads the state is answered by it; only later ones cut the
+  // pause that follows.
+  fConnectThread->WaitForEvent(0);
   bool retry = false;
   try {
     // Settings first and apart: the remote's lock is never taken inside the connection lock.
