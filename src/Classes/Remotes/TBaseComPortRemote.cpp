@@ -40,7 +40,8 @@ void TBaseComPortRemote::DoActivate() {
 
 void TBaseComPortRemote::DoDeactivate() {
   if (fComPort) {
-    MessageQueue()->EndObserve(fComPort.Get());
+    // A remote being destroyed has no queue left, and nothing observes for it any more.
+    if (TMessageQueue* queue = MessageQueue()) queue->EndObserve(fComPort.Get());
     // Closing only ends this remote's use: the manager keeps the port for its other users.
     fComPort->Close();
     fComPort = {};

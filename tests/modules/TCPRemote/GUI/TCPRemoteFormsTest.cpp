@@ -1,3 +1,7 @@
+#include "ModalAnswer.h"
+
+#include "modules/CoreGUI/ConfigPages/TRemotesConfigPageForm.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/TCPRemote/GUI/TTCPClientRemoteConfigForm.h"
 #include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
 #include "modules/TCPRemote/GUI/TTCPServerRemoteConfigForm.h"
@@ -7,6 +11,8 @@
 #include "GUI/Config/ConfigFormTools.h"
 #include "GUI/Config/TConfigFormAdapter.h"
 
+#include "Classes/Config/IConfiguration.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/TInstanceTest.h"
 
 #include <QCheckBox>
@@ -17,7 +23,9 @@
 
 class TCPRemoteFormsGui : public TInstanceTest {
 protected:
-  void SetUp() override { CreateInstance({&TTCPRemoteModule::ClassInfo()})->Initialize(); }
+  void SetUp() override {
+    CreateInstance({&TCoreGUIModule::ClassInfo(), &TTCPRemoteModule::ClassInfo()})->Initialize();
+  }
 
   QString DialogFor(const Ref<IInterface>& iRemote) {
     const Ref<IConfigFormAdapter> adapter = FindConfigFormAdapter(fInstance, iRemote);
@@ -65,4 +73,25 @@ TEST_F(TCPRemoteFormsGui, TheServerDialogShowsAndStoresItsSettings) {
   EXPECT_EQ(stored->ReadString("BindIP", {}), "127.0.0.1; 10.0.0.5");
   EXPECT_EQ(stored->ReadString("Password", {}), "base64:" + QByteArray("secret").toBase64());
   EXPECT_EQ(stored->ReadString("CommandPrefix", {}), "STUDIO");
+}
+
+// The page "Remote Control" adds a server through its dialog, runs it and stores it.
+TEST_F(TCPRemoteFormsGui, TheRemoteListAddsAServerThroughItsDialog) {
+  const std::unique_ptr<TBaseConfigPageForm> page(
+      TRemotesConfigPageForm::FormClassInfo().CreatePage(nullptr, false, fInstance));
+  auto& remotes = dynamic_cast<TRemotesConfigPageForm&>(*page);
+  AnswerNextModal([&](QWidget* iDialog) {
+    auto& form = dynamic_cast<TTCPServerRemoteConfigForm&>(*iDialog);
+    form.edBindIP->setText("127.0.0.1");
+    form.edPort->setValue(0);
+    form.edPassword->setText("pw");
+    ClickButton(iDialog, "OK");
+  });
+  remotes.AddItem(MakeRef<TTCPServerRemote>(Ref<IInstanceData>(fInstance)));
+  ASSERT_EQ(fInstance->GetRemoteController()->GetCount(), 1);
+  remotes.SavePermanently();
+  const Ref<IConfiguration> config = fInstance->GetConfig();
+  EXPECT_EQ(config->ReadString("remote", "Remote0", "Type", ""), "TCPServer");
+  EXPECT_EQ(config->ReadString("remote", "Remote0", "BindIP", ""), "127.0.0.1");
+  EXPECT_EQ(config->ReadString("remote", "Remote0", "Password", ""), "base64:" + QByteArray("pw").toBase64());
 }
