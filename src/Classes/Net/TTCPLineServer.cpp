@@ -21,6 +21,8 @@ namespace {
 
 // How long a write may wait for a client that does not read before that client is dropped.
 constexpr int kClientSendTimeoutSeconds = 5;
+// Clients served at once: each has a thread, and a flood of connections must not take them all.
+constexpr std::size_t kMaxClients = 64;
 
 QString SocketErrorText(int iError) {
   return QString::fromLocal8Bit(std::strerror(iError));
@@ -186,8 +188,12 @@ void TTCPLineServer::Listen() {
       ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
       timeval timeout{kClientSendTimeoutSeconds, 0};
       ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-      auto connection = std::make_shared<TConnection>(socket, PeerAddress(peer));
       std::lock_guard lock(fClientsMutex);
+      if (fClients.size() >= kMaxClients) {
+        ::close(socket);
+        continue;
+      }
+      auto connection = std::make_shared<TConnection>(socket, PeerAddress(peer));
       fClients.push_back({connection, std::thread([this, connection] { Serve(connection); })});
     }
   }

@@ -16,7 +16,8 @@
 // serves every client on a thread of its own ("<name> Connection"), accepting on "<name>
 // ListenThread". A line ends with LF (a CR before it is dropped); a client whose line grows beyond
 // the line limit is disconnected, the others go on. Writes to a client that stopped reading give
-// up after a few seconds and disconnect that client only.
+// up after a few seconds and disconnect that client only. At most 64 clients are served at once;
+// further ones are closed at once.
 class TTCPLineServer {
 public:
   // One connected client. Write may be called from any thread.

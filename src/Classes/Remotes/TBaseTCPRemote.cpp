@@ -107,11 +107,21 @@ void TBaseTCPRemote::WriteLine(const QString& iLine) {
 
 void TBaseTCPRemote::DoActivate() {
   TBaseRemote::DoActivate();
+  {
+    std::lock_guard lock(fWantedMutex);
+    fWanted = true;
+    fWantedHost = fHost;
+    fWantedPort = fPort;
+  }
   if (fConnectThread) fConnectThread->SignalEvent();
 }
 
 void TBaseTCPRemote::DoDeactivate() {
   TBaseRemote::DoDeactivate();
+  {
+    std::lock_guard lock(fWantedMutex);
+    fWanted = false;
+  }
   if (fConnectThread) fConnectThread->SignalEvent();
 }
 
@@ -121,15 +131,14 @@ void TBaseTCPRemote::ConnectPass() {
   fConnectThread->WaitForEvent(0);
   bool retry = false;
   try {
-    // Settings first and apart: the remote's lock is never taken inside the connection lock.
     bool wanted = false;
     QString host;
     int port = 0;
     {
-      TReadGuard guard(*this);
-      wanted = Running();
-      host = fHost;
-      port = fPort;
+      std::lock_guard lock(fWantedMutex);
+      wanted = fWanted;
+      host = fWantedHost;
+      port = fWantedPort;
     }
     bool connected = false;
     {

@@ -16,7 +16,8 @@ class TSimpleThread;
 // and "<class> ReceiveThread" moves arrived bytes into the input buffer every 10 ms and hands them
 // to the subclass. The connection lock serialises connecting, the receive poll and every send; the
 // remote's own lock is never taken while it is held, so subclasses may send from their message
-// handlers.
+// handlers. The threads never take the remote's lock: what they need of the settings is copied
+// when the remote starts (subclasses do the same for theirs).
 //
 // Subclasses call ShutDown() first in their destructor, so that no thread calls their hooks while
 // they are being torn down.
@@ -60,6 +61,13 @@ private:
 
   QString fHost;
   std::int32_t fPort = 12577;
+  // What the connect thread works with, copied when the remote starts and stops: the thread never
+  // takes the remote's lock, which the remote's owner (a list sharing it) may hold while it waits
+  // for the thread.
+  std::mutex fWantedMutex;
+  bool fWanted = false;
+  QString fWantedHost;
+  int fWantedPort = 0;
   std::recursive_mutex fConnectionMutex;
   TTCPClientSocket fClient;
   QByteArray fInBuffer;

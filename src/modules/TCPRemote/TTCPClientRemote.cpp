@@ -26,13 +26,23 @@ TTCPClientRemote::~TTCPClientRemote() {
   ShutDown();
 }
 
+void TTCPClientRemote::DoActivate() {
+  {
+    std::lock_guard lock(fRunMutex);
+    fRunPassword = fPassword;
+    fRunCommandPrefix = fCommandPrefix;
+    fRunDummyMode = fDummyMode;
+  }
+  TBaseTCPRemote::DoActivate();
+}
+
 void TTCPClientRemote::AfterConnect() {
   QString password;
   bool dummyMode = false;
   {
-    TReadGuard guard(*this);
-    password = fPassword;
-    dummyMode = fDummyMode;
+    std::lock_guard lock(fRunMutex);
+    password = fRunPassword;
+    dummyMode = fRunDummyMode;
   }
   if (password.isEmpty() || dummyMode) return;
   SendString((QStringLiteral("AUTH ") + password + QStringLiteral("\r\n")).toUtf8());
@@ -42,12 +52,12 @@ void TTCPClientRemote::ProcessInBuffer() {
   QByteArray& buffer = InBuffer();
   QString prefix;
   {
-    TReadGuard guard(*this);
-    if (fDummyMode) {
+    std::lock_guard lock(fRunMutex);
+    if (fRunDummyMode) {
       buffer.clear();
       return;
     }
-    prefix = fCommandPrefix;
+    prefix = fRunCommandPrefix;
   }
   for (;;) {
     const qsizetype cr = buffer.indexOf('\r'), lf = buffer.indexOf('\n');

@@ -3,6 +3,8 @@
 #include "Classes/Remotes/TBaseTCPRemote.h"
 #include "modules/TCPRemote/ITCPClientRemote.h"
 
+#include <mutex>
+
 // "TCPClient": connects to a TCP remote control server (port 9303 to start with), authenticates
 // with "AUTH <password>" after every connect when a password is set, and runs every line it
 // receives (ended by CR or LF) as a command, filtered by the command prefix. In dummy mode it runs
@@ -16,6 +18,7 @@ public:
   ~TTCPClientRemote() override;
 
 protected:
+  void DoActivate() override;
   void AfterConnect() override;
   void ProcessInBuffer() override;
 
@@ -23,4 +26,9 @@ private:
   QString fPassword;
   QString fCommandPrefix;
   bool fDummyMode = false;
+  // The settings the connection runs with, copied at activation for the remote's threads.
+  std::mutex fRunMutex;
+  QString fRunPassword;
+  QString fRunCommandPrefix;
+  bool fRunDummyMode = false;
 };

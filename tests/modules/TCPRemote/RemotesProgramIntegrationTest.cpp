@@ -43,12 +43,15 @@ TEST_F(RemotesProgramIntegration, TheConfiguredRemotesRunCommandsAndScriptsWrite
   const QString script = WriteTempFile(
       "write.trs", "begin (Instance.GetRemoteController.GetItem(2) as ITCPRemote).WriteLine('hello from a script'); end.\n");
 
+  // The pause keeps the program running; the remotes' commands wait behind it in the remote
+  // controller's queue (it keeps the order of commands) and run when it ends, before the program
+  // ends. Everything the test sends goes out within it, long before it ends.
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);
   EndWithTheTest(program);
   program.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
-                 "PLAYLIST 1 ADDFILE " + audio + ";SLEEP 600000"});
+                 "PLAYLIST 1 ADDFILE " + audio + ";SLEEP 15000"});
   QString log = ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("Added "); });
   // The remotes start beside the playlist; the server is ready once it accepts (a bounded poll).
   for (int i = 0; i < 600 && !Listening(port) && program.state() == QProcess::Running; ++i) {
@@ -59,34 +62,32 @@ TEST_F(RemotesProgramIntegration, TheConfiguredRemotesRunCommandsAndScriptsWrite
 
   const int client = ConnectLoopback(port);
   ASSERT_GE(client, 0);
+  const auto lineEnd = [](const QByteArray& iData) { return iData.endsWith("\r\n"); };
   const auto exchange = [&](const QByteArray& iLine) {
     EXPECT_TRUE(SendAll(client, iLine + "\r\n"));
-    return ReceiveUntil(client, [](const QByteArray& iData) { return iData.endsWith("\r\n"); });
+    return ReceiveUntil(client, lineEnd);
   };
   EXPECT_EQ(exchange("PLAYER 1-1 START"), "AUTH REQUIRED\r\n");
   EXPECT_EQ(exchange("AUTH pw"), "AUTH OK\r\n");
   ASSERT_TRUE(SendAll(client, "PLAYER 1-1 START\r\n"));
-  log += ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("\tStart: "); });
-  EXPECT_EQ(log.count("\tStart: "), 1) << log.toStdString();
 
   ASSERT_TRUE(peer.Accept());
-  const auto lineEnd = [](const QByteArray& iData) { return iData.endsWith("\r\n"); };
   EXPECT_EQ(peer.ReceiveUntil(lineEnd), "AUTH pw2\r\n");
   ASSERT_TRUE(peer.Send("STUDIOSYSTEMLOG x\r\nstudio SYSTEMLOG x\r\nSTUDIO SYSTEMLOG from the client\r\n"));
-  log += ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("\tfrom the client"); });
-  EXPECT_TRUE(log.contains("\tInformation\tfrom the client")) << log.toStdString();
-  EXPECT_FALSE(log.contains("\tInformation\tx\n")) << log.toStdString();
-
   ASSERT_TRUE(SendAll(client, "RUNSCRIPT " + script.toUtf8() + "\r\n"));
-  EXPECT_EQ(peer.ReceiveUntil(lineEnd), "hello from a script\r\n");
-  ::close(client);
 
   const int device = ::open(TempPath("ttyB").toUtf8().constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(device, 0);
   ASSERT_EQ(::write(device, "SYSTEMLOG from serial\r", 22), 22);
-  log += ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("\tfrom serial"); });
-  EXPECT_TRUE(log.contains("\tInformation\tfrom serial")) << log.toStdString();
   ::close(device);
-  program.kill();
-  program.waitForFinished(10000);
+
+  EXPECT_EQ(peer.ReceiveUntil(lineEnd), "hello from a script\r\n");
+  ASSERT_TRUE(program.waitForFinished(120000));
+  log += QString::fromUtf8(program.readAll());
+  ::close(client);
+  EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
+  EXPECT_EQ(log.count("\tStart: "), 1) << log.toStdString();
+  for (const char* line : {"\tInformation\tfrom the client\n", "\tInformation\tfrom serial\n"})
+    EXPECT_TRUE(log.contains(line)) << line << log.toStdString();
+  EXPECT_FALSE(log.contains("\tInformation\tx\n")) << log.toStdString();
 }

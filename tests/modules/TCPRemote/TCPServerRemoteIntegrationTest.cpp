@@ -83,7 +83,9 @@ TEST_F(TCPServerRemoteIntegration, APasswordLetsOnlyAuthenticatedLinesRun) {
       {"AUTH secret ", "AUTH REQUIRED"},      {"AUTH secret", "AUTH OK"},      {"PLAYER 1-2 START", ""}};
   for (const auto& [line, answer] : exchange) {
     ASSERT_TRUE(client.Send(line + "\r\n"));
-    if (!answer.isEmpty()) EXPECT_EQ(client.ReadLine(), answer) << line.constData();
+    if (!answer.isEmpty()) {
+      EXPECT_EQ(client.ReadLine(), answer) << line.constData();
+    }
   }
   EXPECT_EQ(fCommands->Commands(1), QStringList{"PLAYER 1-2 START"});
 }
