@@ -18,10 +18,12 @@
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
+#include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
 #include "modules/Playout/TPlayoutModule.h"
 #include "modules/PlaylistImportPro/TPlaylistImportProModule.h"
 #include "modules/REST/GUI/TRESTModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
+#include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModuleRegistry.h"
 
@@ -240,6 +242,16 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCartwallMo
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TPlaylistImportProModule")>() {
   return TPlaylistImportProModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreRemoteModule")>() {
+  return TCoreRemoteModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TTCPRemoteModule")>() {
+  return TTCPRemoteModule::ClassInfo();
 }
 
 template <std::size_t... N>

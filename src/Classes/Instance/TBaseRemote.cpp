@@ -39,3 +39,20 @@ void TBaseRemote::PostRemoteCommand(const QString& iCommand) {
 void TBaseRemote::SetPFLActive(bool iActive) {
   fPFLActive.store(iActive, std::memory_order_release);
 }
+
+void TBaseRemote::IncUpdateState() {
+  if (!Running() || (PendingChanges() & kRestartChanged) == 0) {
+    TConfigObject::IncUpdateState();
+    return;
+  }
+  TBaseConfigObject::IncUpdateState();
+  try {
+    DoDeactivate();
+    DoActivate();
+  } catch (...) {
+    // Inside the closing bracket: the switch runs no further restart, and DoDeactivate tidies
+    // what the failed DoActivate may have begun.
+    SetActive(false);
+    throw;
+  }
+}

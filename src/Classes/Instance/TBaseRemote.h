@@ -29,6 +29,9 @@ protected:
   // at once.
   void PostRemoteCommand(const QString& iCommand);
   virtual void SetPFLActive(bool iActive);
+  // A restart after a settings change whose hook raises leaves the remote inactive and passes the
+  // error to the code that changed the setting (a port the station lacks must not look accepted).
+  void IncUpdateState() override;
 
 private:
   std::atomic<bool> fPFLActive{false};

@@ -87,7 +87,16 @@ void TUpdateObject::EndUpdate() {
   DoEndUpdate();
   bool changed = (fChanged & kInvalidated) != 0;
   CheckChanged(changed);
-  if (changed) IncUpdateState();
+  if (changed) {
+    try {
+      IncUpdateState();
+    } catch (...) {
+      // The change happened all the same: observers hear of it and the next bracket starts clean.
+      SendChangeMessage();
+      fChanged = 0;
+      throw;
+    }
+  }
   SendChangeMessage();
   fChanged = 0;
 }

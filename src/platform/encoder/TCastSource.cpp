@@ -1,6 +1,7 @@
 #include "platform/encoder/TCastSource.h"
 
 #include "platform/encoder/TAudioEncoder.h"
+#include "Classes/Net/ConnectTCP.h"
 #include "Classes/Net/TIdHTTPEx.h"
 
 #include <QUrl>
@@ -10,12 +11,9 @@
 #include <stdexcept>
 #include <cstring>
 
-#include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 namespace {
 
@@ -62,45 +60,8 @@ std::pair<QByteArray, QByteArray> SplitCredentials(const QByteArray& iPassword) 
 }
 
 int ConnectSocket(const QByteArray& iHost, int iPort, QString& oError) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (const int result = ::getaddrinfo(iHost.constData(), QByteArray::number(iPort).constData(), &hints, &found);
-      result != 0) {
-    oError = QString::fromLocal8Bit(::gai_strerror(result));
-    return -1;
-  }
-  int error = ECONNREFUSED;
-  int descriptor = -1;
-  for (addrinfo* entry = found; entry && descriptor < 0; entry = entry->ai_next) {
-    descriptor = ::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, entry->ai_protocol);
-    if (descriptor < 0) {
-      error = errno;
-      continue;
-    }
-    int result = ::connect(descriptor, entry->ai_addr, entry->ai_addrlen);
-    if (result != 0 && errno == EINPROGRESS) {
-      pollfd waiting{descriptor, POLLOUT, 0};
-      result = ::poll(&waiting, 1, kTimeoutMilliseconds) == 1 ? 0 : -1;
-      socklen_t length = sizeof(error);
-      if (result == 0) ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length);
-      else error = ETIMEDOUT;
-      if (error != 0) result = -1;
-    } else if (result != 0) {
-      error = errno;
-    }
-    if (result != 0) {
-      ::close(descriptor);
-      descriptor = -1;
-    }
-  }
-  ::freeaddrinfo(found);
-  if (descriptor < 0) {
-    oError = QString::fromLocal8Bit(std::strerror(error));
-    return -1;
-  }
-  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  const int descriptor = ConnectTCP(iHost, iPort, kTimeoutMilliseconds, oError);
+  if (descriptor < 0) return -1;
   timeval timeout{kTimeoutMilliseconds / 1000, 0};
   ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
   ::setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));

@@ -1,0 +1,246 @@
+#include "Classes/Net/TTCPLineServer.h"
+
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/OSUtils.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Net/ENetError.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// How long a write may wait for a client that does not read before that client is dropped.
+constexpr int kClientSendTimeoutSeconds = 5;
+// Clients served at once: each has a thread, and a flood of connections must not take them all.
+constexpr std::size_t kMaxClients = 64;
+
+QString SocketErrorText(int iError) {
+  return QString::fromLocal8Bit(std::strerror(iError));
+}
+
+// The listening socket of one local address; -1 with the reason in oError.
+int ListenOn(const QString& iAddress, int iPort, QString& oError) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const QByteArray host = iAddress.toUtf8();
+  if (const int result = ::getaddrinfo(host.isEmpty() ? nullptr : host.constData(),
+                                       QByteArray::number(iPort).constData(), &hints, &found);
+      result != 0) {
+    oError = QString::fromLocal8Bit(::gai_strerror(result));
+    return -1;
+  }
+  int descriptor = -1;
+  for (addrinfo* entry = found; entry && descriptor < 0; entry = entry->ai_next) {
+    descriptor = ::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC, entry->ai_protocol);
+    if (descriptor < 0) {
+      oError = SocketErrorText(errno);
+      continue;
+    }
+    const int on = 1;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    if (::bind(descriptor, entry->ai_addr, entry->ai_addrlen) != 0 || ::listen(descriptor, 16) != 0) {
+      oError = SocketErrorText(errno);
+      ::close(descriptor);
+      descriptor = -1;
+    }
+  }
+  ::freeaddrinfo(found);
+  return descriptor;
+}
+
+int LocalPort(int iSocket) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof(address);
+  if (::getsockname(iSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+QString PeerAddress(const sockaddr_storage& iAddress) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (iAddress.ss_family == AF_INET6)
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&iAddress)->sin6_addr, text, sizeof(text));
+  else
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&iAddress)->sin_addr, text, sizeof(text));
+  return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+TTCPLineServer::TConnection::TConnection(int iSocket, QString iPeerAddress)
+    : fSocket(iSocket), fPeerAddress(std::move(iPeerAddress)) {}
+
+TTCPLineServer::TConnection::~TConnection() {
+  ::close(fSocket);
+}
+
+bool TTCPLineServer::TConnection::Write(const QByteArray& iBytes) {
+  std::lock_guard lock(fWriteMutex);
+  const char* data = iBytes.constData();
+  qsizetype left = iBytes.size();
+  while (left > 0) {
+    const ssize_t sent = ::send(fSocket, data, std::size_t(left), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0) {
+      // The connection thread sees the end and says goodbye.
+      Shutdown();
+      return false;
+    }
+    data += sent;
+    left -= sent;
+  }
+  return true;
+}
+
+void TTCPLineServer::TConnection::Shutdown() {
+  ::shutdown(fSocket, SHUT_RDWR);
+}
+
+TTCPLineServer::TTCPLineServer(QString iName, THandlers iHandlers, qsizetype iMaxLineLength)
+    : fName(std::move(iName)), fHandlers(std::move(iHandlers)), fMaxLineLength(iMaxLineLength) {}
+
+TTCPLineServer::~TTCPLineServer() {
+  Stop();
+}
+
+void TTCPLineServer::Start(const QStringList& iAddresses, int iPort) {
+  Stop();
+  QStringList addresses = iAddresses;
+  if (addresses.isEmpty()) addresses.append(QString());
+  int port = iPort;
+  for (const QString& address : addresses) {
+    QString error;
+    const int listener = ListenOn(address, port, error);
+    if (listener < 0) {
+      CloseListeners();
+      throw ENetError(FormatText(Translate("Cannot listen on %s port %d: %s"),
+                                 {address.isEmpty() ? QStringLiteral("*") : address, port, error}));
+    }
+    fListeners.push_back(listener);
+    if (port == 0) port = LocalPort(listener);
+  }
+  if (::pipe2(fWakePipe, O_CLOEXEC) != 0) {
+    const int error = errno;
+    CloseListeners();
+    throw ENetError(SocketErrorText(error));
+  }
+  fBoundPort = port;
+  fListenThread = std::thread([this] { Listen(); });
+}
+
+void TTCPLineServer::Stop() {
+  if (!fListenThread.joinable()) return;
+  const char wake = 0;
+  while (::write(fWakePipe[1], &wake, 1) < 0 && errno == EINTR) {
+  }
+  fListenThread.join();
+  CloseListeners();
+  std::list<TClient> clients;
+  {
+    std::lock_guard lock(fClientsMutex);
+    clients.swap(fClients);
+  }
+  for (TClient& client : clients) client.Connection->Shutdown();
+  for (TClient& client : clients) client.Thread.join();
+  fBoundPort = 0;
+}
+
+void TTCPLineServer::CloseListeners() {
+  for (const int listener : fListeners) ::close(listener);
+  fListeners.clear();
+  for (int& end : fWakePipe) {
+    if (end >= 0) ::close(end);
+    end = -1;
+  }
+}
+
+void TTCPLineServer::Listen() {
+  SetCurrentThreadName(fName + QStringLiteral(" ListenThread"));
+  std::vector<pollfd> waiting{{fWakePipe[0], POLLIN, 0}};
+  for (const int listener : fListeners) waiting.push_back({listener, POLLIN, 0});
+  for (;;) {
+    if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (waiting[0].revents != 0) return;
+    ReapFinished();
+    for (std::size_t i = 1; i < waiting.size(); ++i) {
+      if ((waiting[i].revents & POLLIN) == 0) continue;
+      sockaddr_storage peer{};
+      socklen_t length = sizeof(peer);
+      const int socket = ::accept4(waiting[i].fd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+      if (socket < 0) continue;
+      const int on = 1;
+      ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+      timeval timeout{kClientSendTimeoutSeconds, 0};
+      ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+      std::lock_guard lock(fClientsMutex);
+      if (fClients.size() >= kMaxClients) {
+        ::close(socket);
+        continue;
+      }
+      auto connection = std::make_shared<TConnection>(socket, PeerAddress(peer));
+      fClients.push_back({connection, std::thread([this, connection] { Serve(connection); })});
+    }
+  }
+}
+
+void TTCPLineServer::ReapFinished() {
+  std::list<TClient> finished;
+  {
+    std::lock_guard lock(fClientsMutex);
+    for (auto client = fClients.begin(); client != fClients.end();) {
+      const auto next = std::next(client);
+      if (client->Connection->fFinished.load(std::memory_order_acquire))
+        finished.splice(finished.end(), fClients, client);
+      client = next;
+    }
+  }
+  for (TClient& client : finished) client.Thread.join();
+}
+
+void TTCPLineServer::Serve(const std::shared_ptr<TConnection>& iConnection) {
+  SetCurrentThreadName(fName + QStringLiteral(" Connection"));
+  TConnection& connection = *iConnection;
+  if (fHandlers.OnConnect) fHandlers.OnConnect(connection);
+  QByteArray pending;
+  char block[4096];
+  bool open = true;
+  while (open) {
+    const ssize_t received = ::recv(connection.fSocket, block, sizeof(block), 0);
+    if (received < 0 && errno == EINTR) continue;
+    if (received <= 0) break;
+    pending.append(block, received);
+    qsizetype start = 0;
+    for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
+      qsizetype length = end - start;
+      if (length > 0 && pending.at(end - 1) == '\r') --length;
+      if (length > fMaxLineLength) {
+        open = false;
+        break;
+      }
+      if (fHandlers.OnLine) fHandlers.OnLine(connection, pending.mid(start, length));
+      start = end + 1;
+    }
+    pending.remove(0, start);
+    // A line end may still come for a line at the limit followed by its CR.
+    if (pending.size() > fMaxLineLength + 1) open = false;
+  }
+  connection.Shutdown();
+  if (fHandlers.OnDisconnect) fHandlers.OnDisconnect(connection);
+  connection.fFinished.store(true, std::memory_order_release);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A TCP server for line protocols: it listens on one or more local addresses with one port and
+// serves every client on a thread of its own ("<name> Connection"), accepting on "<name>
+// ListenThread". A line ends with LF (a CR before it is dropped); a client whose line grows beyond
+// the line limit is disconnected, the others go on. Writes to a client that stopped reading give
+// up after a few seconds and disconnect that client only. At most 64 clients are served at once;
+// further ones are closed at once.
+class TTCPLineServer {
+public:
+  // One connected client. Write may be called from any thread.
+  class TConnection {
+  public:
+    TConnection(int iSocket, QString iPeerAddress);
+    ~TConnection();
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+
+    const QString& PeerAddress() const { return fPeerAddress; }
+    // Writes all bytes; false (and the connection ends) when that failed.
+    bool Write(const QByteArray& iBytes);
+
+  private:
+    friend class TTCPLineServer;
+    void Shutdown();
+
+    const int fSocket;
+    const QString fPeerAddress;
+    std::mutex fWriteMutex;
+    std::atomic<bool> fFinished{false};
+  };
+
+  // Called on the client's connection thread: OnConnect first, OnLine per line (without its line
+  // end), OnDisconnect last, also when the server stops.
+  struct THandlers {
+    std::function<void(TConnection&)> OnConnect;
+    std::function<void(TConnection&, const QByteArray& iLine)> OnLine;
+    std::function<void(TConnection&)> OnDisconnect;
+  };
+
+  TTCPLineServer(QString iName, THandlers iHandlers, qsizetype iMaxLineLength = 16384);
+  ~TTCPLineServer();
+  TTCPLineServer(const TTCPLineServer&) = delete;
+  TTCPLineServer& operator=(const TTCPLineServer&) = delete;
+
+  // Stops a running server, then binds every address with the port and listens; no addresses (or
+  // an empty one) listens on every local address. Port 0 takes a free port, which the further
+  // addresses then share. An address that cannot be bound raises ENetError naming it, and nothing
+  // stays bound.
+  void Start(const QStringList& iAddresses, int iPort);
+  // Closes the listeners and every connection and waits for their threads. Not from a handler.
+  void Stop();
+  // The port listened on (0 while stopped).
+  int BoundPort() const { return fBoundPort; }
+
+private:
+  struct TClient {
+    std::shared_ptr<TConnection> Connection;
+    std::thread Thread;
+  };
+  void Listen();
+  void Serve(const std::shared_ptr<TConnection>& iConnection);
+  // Joins the threads of clients that have gone.
+  void ReapFinished();
+  void CloseListeners();
+
+  const QString fName;
+  const THandlers fHandlers;
+  const qsizetype fMaxLineLength;
+  std::vector<int> fListeners;
+  int fWakePipe[2] = {-1, -1};
+  int fBoundPort = 0;
+  std::thread fListenThread;
+  std::mutex fClientsMutex;
+  std::list<TClient> fClients;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Classes/Formats/TrevalonTypes.h"
+#include "Classes/Instance/TBaseRemote.h"
+#include "Classes/Net/TTCPClientSocket.h"
+#include "Classes/Remotes/ITCPRemote.h"
+
+#include <memory>
+#include <mutex>
+
+class TSimpleThread;
+
+// The base of remotes that connect to a TCP peer. Two threads run from construction to destruction,
+// named after the concrete class: "<class> ConnectThread" connects while the remote runs (a failed
+// attempt is retried 2 s later; without a wake-up it checks every 10 s), disconnects when it stops,
+// and "<class> ReceiveThread" moves arrived bytes into the input buffer every 10 ms and hands them
+// to the subclass. The connection lock serialises connecting, the receive poll and every send; the
+// remote's own lock is never taken while it is held, so subclasses may send from their message
+// handlers. The threads never take the remote's lock: what they need of the settings is copied
+// when the remote starts (subclasses do the same for theirs).
+//
+// Subclasses call ShutDown() first in their destructor, so that no thread calls their hooks while
+// they are being torn down.
+class TBaseTCPRemote : public TBaseRemote, public virtual ITCPRemote {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  // iPort: the port a new remote starts with (the stored default stays 12577).
+  explicit TBaseTCPRemote(const Ref<IInstanceData>& iInstance, int iPort = 12577);
+  ~TBaseTCPRemote() override;
+
+  QString GetHost() override;
+  void SetHost(const QString& iValue) override;
+  int GetPort() override;
+  void SetPort(int iValue) override;
+  void SendString(const QByteArray& iString) override;
+  void WriteLine(const QString& iLine) override;
+
+protected:
+  void ConstructionDone() override;
+  // Wake the connect thread, which then connects or disconnects.
+  void DoActivate() override;
+  void DoDeactivate() override;
+  // Right after each successful connect, on the connect thread.
+  virtual void AfterConnect() {}
+  // Every block received, on the receive thread outside the connection lock: appends it to the
+  // input buffer and calls ProcessInBuffer.
+  virtual void DataReceived(const QByteArray& iData);
+  // Takes complete lines or frames from the front of the input buffer; nothing in the base.
+  virtual void ProcessInBuffer() {}
+  // The receive thread's buffer: touch it only from DataReceived and ProcessInBuffer.
+  QByteArray& InBuffer() { return fInBuffer; }
+  // Deactivates, ends both threads and closes the connection.
+  void ShutDown();
+
+private:
+  void ConnectPass();
+  void ReceivePass();
+  void Log(TLogCategory iCategory, const QString& iText);
+
+  QString fHost;
+  std::int32_t fPort = 12577;
+  // What the connect thread works with, copied when the remote starts and stops: the thread never
+  // takes the remote's lock, which the remote's owner (a list sharing it) may hold while it waits
+  // for the thread.
+  std::mutex fWantedMutex;
+  bool fWanted = false;
+  QString fWantedHost;
+  int fWantedPort = 0;
+  std::recursive_mutex fConnectionMutex;
+  TTCPClientSocket fClient;
+  QByteArray fInBuffer;
+  std::unique_ptr<TSimpleThread> fConnectThread;
+  std::unique_ptr<TSimpleThread> fReceiveThread;
+};

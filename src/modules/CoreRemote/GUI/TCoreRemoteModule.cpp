@@ -1,0 +1,20 @@
+#include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
+
+#include "modules/CoreRemote/TSerialRemote.h"
+
+#include "GUI/Config/IConfigForm.h"
+#include "GUI/FormAttributes.h"
+
+#include "Classes/Instance/IRemote.h"
+#include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Remotes/GUI/TBaseComPortRemoteConfigForm.h"
+
+const TInstanceObjectClass& TCoreRemoteModule::ClassInfo() {
+  static const auto info = TInstanceObjectClass::Declare<TCoreRemoteModule, TModule>(
+      QStringLiteral("TCoreRemoteModule"),
+      {ClassIDAttribute(QStringLiteral("CoreRemote")),
+       ClassDescriptionAttribute(QStringLiteral("Core remote mechanisms")),
+       ProvidesClassAttribute(IRemote::IID, TSerialRemote::ClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseComPortRemoteConfigForm::FormClassInfo(), 0)});
+  return info;
+}
