@@ -87,7 +87,9 @@ protected:
     ChooseFile("^Import Files", iFile);
     const QString preview = WaitForWindow("^Import Preview");
     ASSERT_FALSE(preview.isEmpty());
-    if (!iPicture.isEmpty()) ASSERT_TRUE(WaitUntil([&] { return Grab(preview, iPicture); }));
+    if (!iPicture.isEmpty()) {
+      ASSERT_TRUE(WaitUntil([&] { return Grab(preview, iPicture); }));
+    }
     fDisplay.XDoTool({"windowfocus", "--sync", preview});
     Keys({"Return"});
     ASSERT_TRUE(WaitUntil([&] { return Windows("^Import Preview").isEmpty(); }));
@@ -119,11 +121,13 @@ TEST_F(DBLibraryExchangeIntegration, ExportTheLibraryAsCSVAndImportAChangedTitle
   const QString picture = qEnvironmentVariableIsSet("TREVALON_SCREENSHOT")
                               ? qEnvironmentVariable("TREVALON_SCREENSHOT")
                               : TempPath(QStringLiteral("db-library-export.png"));
-  Keys({"Home"});
+  // Moving in the list selects: down to the second format and back to the first.
+  Keys({"Down", "Up"});
   ASSERT_TRUE(WaitUntil([&] { return Grab(formats, picture); }));
   Keys({"Return"});
   ChooseFile("^Export", exported);
   const QByteArray expected = Content(FixturePath("exchange/program-library.csv"));
+  ASSERT_FALSE(expected.isEmpty());
   ASSERT_TRUE(WaitUntil([&] { return Content(exported) == expected; })) << Content(exported).toStdString();
 
   // The export read back changes nothing; a copy with one title changed changes that item.
