@@ -44,12 +44,15 @@ void TBaseCarmenDBImporter::ImportRecord(const Ref<IDBConnection>& iDatabase, ID
 const TInstanceObjectClass& TCarmenDigitalDBImporter::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TCarmenDigitalDBImporter, TBaseCarmenDBImporter>(
       QStringLiteral("TCarmenDigitalDBImporter"),
-      {ClassIDAttribute(QStringLiteral("CarmenDigital")), ClassDescriptionAttribute(QStringLiteral("Carmen digital.mdb")),
+      {ClassIDAttribute(QStringLiteral("CarmenDigital")),
+       ClassDescriptionAttribute(QStringLiteral("Carmen digital.mdb")),
        SupportsExtensionAttribute(QStringLiteral("mdb"))});
   return info;
 }
 
-QString TCarmenDigitalDBImporter::GetTableName() { return QStringLiteral("audio"); }
+QString TCarmenDigitalDBImporter::GetTableName() {
+  return QStringLiteral("audio");
+}
 
 void TCarmenDigitalDBImporter::ApplyRecord(IDBTableReader& iTable, const Ref<IPlaylistItem>& iItem) {
   iItem->SetArtist(CarmenText(iTable, QStringLiteral("Artiest")));
@@ -75,24 +78,30 @@ void TCarmenDigitalDBImporter::ApplyRecord(IDBTableReader& iTable, const Ref<IPl
 const TInstanceObjectClass& TCarmenJinglesDBImporter::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TCarmenJinglesDBImporter, TBaseCarmenDBImporter>(
       QStringLiteral("TCarmenJinglesDBImporter"),
-      {ClassIDAttribute(QStringLiteral("CarmenJingles")), ClassDescriptionAttribute(QStringLiteral("Carmen jingles.mdb")),
+      {ClassIDAttribute(QStringLiteral("CarmenJingles")),
+       ClassDescriptionAttribute(QStringLiteral("Carmen jingles.mdb")),
        SupportsExtensionAttribute(QStringLiteral("mdb"))});
   return info;
 }
 
-QString TCarmenJinglesDBImporter::GetTableName() { return QStringLiteral("Jingles"); }
+QString TCarmenJinglesDBImporter::GetTableName() {
+  return QStringLiteral("Jingles");
+}
 
 void TCarmenJinglesDBImporter::ApplyRecord(IDBTableReader& iTable, const Ref<IPlaylistItem>& iItem) {
   iItem->SetArtist(CarmenText(iTable, QStringLiteral("Titel")));
   iItem->SetTitle(CarmenText(iTable, QStringLiteral("Omschrijving")));
   const TTimeValue duration = iItem->GetDuration();
   // An empty time is skipped as in the music table; it used to end the whole import.
-  if (const auto intro = CarmenSeconds(iTable, QStringLiteral("Intro"))) iItem->SetCuePosition(ptRamp1, *intro);
+  if (const auto intro = CarmenSeconds(iTable, QStringLiteral("Intro")))
+    iItem->SetCuePosition(ptRamp1, *intro);
   if (const auto outro = CarmenSeconds(iTable, QStringLiteral("Outtro")))
     iItem->SetCuePosition(ptOutro, duration - *outro);
-  if (const auto mix = CarmenSeconds(iTable, QStringLiteral("Mix"))) iItem->SetCuePosition(ptFadeOut, duration - *mix);
+  if (const auto mix = CarmenSeconds(iTable, QStringLiteral("Mix")))
+    iItem->SetCuePosition(ptFadeOut, duration - *mix);
   iItem->SetExternalID(CarmenText(iTable, QStringLiteral("IDtext")));
   const Ref<IStrings> attributes = iItem->GetAttributes();
   attributes->SetValue(Translate("Tempo"), CarmenText(iTable, QStringLiteral("Tempo")));
-  attributes->SetValue(QStringLiteral("Carmen Jingle Category"), CarmenText(iTable, QStringLiteral("Categorie")));
+  attributes->SetValue(QStringLiteral("Carmen Jingle Category"),
+                       CarmenText(iTable, QStringLiteral("Categorie")));
 }

@@ -12,8 +12,9 @@ public:
   using TBaseMDBDBImporter::TBaseMDBDBImporter;
 
 protected:
-  void ImportRecord(const Ref<IDBConnection>& iDatabase, IDBTableReader& iTable, const TItemCallback& iCallbackModified,
-                    const TItemCallback& iCallbackNew, QString& oCaption) override;
+  void ImportRecord(const Ref<IDBConnection>& iDatabase, IDBTableReader& iTable,
+                    const TItemCallback& iCallbackModified, const TItemCallback& iCallbackNew,
+                    QString& oCaption) override;
   // Sets the record's values on the item.
   virtual void ApplyRecord(IDBTableReader& iTable, const Ref<IPlaylistItem>& iItem) = 0;
 };

@@ -21,7 +21,8 @@
 namespace {
 
 const QString kGSelectorNamespaces = QStringLiteral(
-    "xmlns:gs_pe=\"PEContentSchemaGS\" xmlns:gs_sl=\"SLContentSchemaGS\" xmlns:gs_g=\"GlobalSettingsSchemaGS\" "
+    "xmlns:gs_pe=\"PEContentSchemaGS\" xmlns:gs_sl=\"SLContentSchemaGS\" "
+    "xmlns:gs_g=\"GlobalSettingsSchemaGS\" "
     "xmlns:gs_s=\"SongSchemaGS\" xmlns:gs_l=\"LinkSchemaGS\" xmlns:gs_b=\"BreakSchemaGS\" "
     "xmlns:gs_st=\"StationSchemaGS\" xmlns:gs_n=\"NoteSchemaGS\" xmlns:gs_err=\"OperationStatusSchemaGS\" "
     "xmlns:gs_sch=\"ScheduleSchemaGS\" xmlns:gs_spot=\"SpotSchemaGS\" xmlns:gs_control=\"ControlSchemaGS\" "
@@ -44,13 +45,14 @@ const TInstanceObjectClass& TBaseGSelectorDBImporter::ClassInfo() {
   return info;
 }
 
-void TBaseGSelectorDBImporter::ImportWithCallback(const Ref<IDBConnection>& iDatabase, const QString& iFilename,
+void TBaseGSelectorDBImporter::ImportWithCallback(const Ref<IDBConnection>& iDatabase,
+                                                  const QString& iFilename,
                                                   const TItemCallback& iCallbackModified,
                                                   const TItemCallback& iCallbackNew,
                                                   const Ref<IProgressIndicator>& iProgress) {
   const Ref<IProgressIndicator> progress = EnsureProgressIndicator(iProgress);
-  const Ref<IStrings> mapping =
-      Instance()->GetConfig()->ReadSectionValues(kInstanceCategory, QStringLiteral("GSelectorImportAttributes"));
+  const Ref<IStrings> mapping = Instance()->GetConfig()->ReadSectionValues(
+      kInstanceCategory, QStringLiteral("GSelectorImportAttributes"));
   const Ref<ISXMLDocument> document = Instance()->GetFactory()->CreateXMLDocument();
   document->LoadFromFile(iFilename);
   document->SetSelectionNamespaces(kGSelectorNamespaces);
@@ -71,11 +73,14 @@ void TBaseGSelectorDBImporter::ImportWithCallback(const Ref<IDBConnection>& iDat
     Ref<IPlaylistItem> item = iDatabase->ReverseLookup(filename);
     const bool isNew = !item;
     if (isNew)
-      item = CreateFilePlaylistItem(Instance(), filename, TFileImportTasks::AllValues() - TFileImportTasks{fitAutoSaveTMD});
+      item = CreateFilePlaylistItem(Instance(), filename,
+                                    TFileImportTasks::AllValues() - TFileImportTasks{fitAutoSaveTMD});
     const Ref<IPlaylistItem> original = CopyOf(item);
     item->SetExternalID(media->GetAttribute(QStringLiteral("ID")));
     ApplyTexts(record, item);
-    const auto seconds = [&](const char* iName) { return ParseDuration(media->GetAttribute(QString::fromLatin1(iName))); };
+    const auto seconds = [&](const char* iName) {
+      return ParseDuration(media->GetAttribute(QString::fromLatin1(iName)));
+    };
     item->SetCuePosition(ptRamp1, seconds("intro1"));
     item->SetCuePosition(ptRamp2, seconds("intro2"));
     item->SetCuePosition(ptRamp3, seconds("intro3"));
@@ -104,12 +109,15 @@ void TBaseGSelectorDBImporter::ImportWithCallback(const Ref<IDBConnection>& iDat
 const TInstanceObjectClass& TGSelectorDBImporter::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TGSelectorDBImporter, TBaseGSelectorDBImporter>(
       QStringLiteral("TGSelectorDBImporter"),
-      {ClassIDAttribute(QStringLiteral("GSelector")), ClassDescriptionAttribute(QStringLiteral("GSelector Song XML")),
+      {ClassIDAttribute(QStringLiteral("GSelector")),
+       ClassDescriptionAttribute(QStringLiteral("GSelector Song XML")),
        SupportsExtensionAttribute(QStringLiteral("xml"))});
   return info;
 }
 
-QString TGSelectorDBImporter::RecordPath() { return QStringLiteral("/gs_root:GSelector/gs_s:Song"); }
+QString TGSelectorDBImporter::RecordPath() {
+  return QStringLiteral("/gs_root:GSelector/gs_s:Song");
+}
 
 void TGSelectorDBImporter::ApplyTexts(const Ref<ISXMLNode>& iRecord, const Ref<IPlaylistItem>& iItem) {
   if (const auto artist = GSelectorName(iRecord, QStringLiteral("gs_s:Artist"))) iItem->SetArtist(*artist);
@@ -119,12 +127,15 @@ void TGSelectorDBImporter::ApplyTexts(const Ref<ISXMLNode>& iRecord, const Ref<I
 const TInstanceObjectClass& TGSelectorLinkDBImporter::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TGSelectorLinkDBImporter, TBaseGSelectorDBImporter>(
       QStringLiteral("TGSelectorLinkDBImporter"),
-      {ClassIDAttribute(QStringLiteral("GSelectorLink")), ClassDescriptionAttribute(QStringLiteral("GSelector Link XML")),
+      {ClassIDAttribute(QStringLiteral("GSelectorLink")),
+       ClassDescriptionAttribute(QStringLiteral("GSelector Link XML")),
        SupportsExtensionAttribute(QStringLiteral("xml"))});
   return info;
 }
 
-QString TGSelectorLinkDBImporter::RecordPath() { return QStringLiteral("/gs_root:GSelector/gs_l:Link"); }
+QString TGSelectorLinkDBImporter::RecordPath() {
+  return QStringLiteral("/gs_root:GSelector/gs_l:Link");
+}
 
 void TGSelectorLinkDBImporter::ApplyTexts(const Ref<ISXMLNode>& iRecord, const Ref<IPlaylistItem>& iItem) {
   iItem->SetArtist({});

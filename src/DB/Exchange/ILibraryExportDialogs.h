@@ -13,8 +13,9 @@ public:
 
   // A save-file dialog that asks before replacing a file. iFilter: "description|mask|" per entry;
   // ioFilename: the initial name, the chosen one on OK. False on Cancel, ioFilename unchanged.
-  virtual bool AskExportFilename(const QString& iFilter, const QString& iDefaultExtension, QString& ioFilename) = 0;
+  virtual bool AskExportFilename(const QString& iFilter, const QString& iDefaultExtension,
+                                 QString& ioFilename) = 0;
   // A text input that remembers its entries under iHistorySection. False on Cancel.
-  virtual bool AskTextWithHistory(const QString& iCaption, const QString& iPrompt, const QString& iHistorySection,
-                                  QString& ioText) = 0;
+  virtual bool AskTextWithHistory(const QString& iCaption, const QString& iPrompt,
+                                  const QString& iHistorySection, QString& ioText) = 0;
 };

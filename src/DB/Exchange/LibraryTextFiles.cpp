@@ -51,7 +51,8 @@ QStringList ReadLibraryTextLines(const QString& iFilename) {
   return TLineBasedPlaylistImporter::ReadLines(iFilename, lfeDetect);
 }
 
-void WriteLibraryTextFile(const QString& iFilename, const QStringList& iLines, TLibraryTextEncoding iEncoding) {
+void WriteLibraryTextFile(const QString& iFilename, const QStringList& iLines,
+                          TLibraryTextEncoding iEncoding) {
   QString text;
   for (const QString& line : iLines) text += line + QStringLiteral("\r\n");
   SaveFileAtomically(iFilename, EncodeTextFile(text, iEncoding == lteUTF8 ? tfeUTF8BOM : tfeUTF8));
@@ -65,4 +66,6 @@ QStringList SplitFieldsLoose(const QString& iLine, QChar iDelimiter) {
   return SplitLibraryFields(iLine, iDelimiter, true);
 }
 
-QStringList SplitCommaText(const QString& iLine) { return SplitFieldsLoose(iLine, QLatin1Char(',')); }
+QStringList SplitCommaText(const QString& iLine) {
+  return SplitFieldsLoose(iLine, QLatin1Char(','));
+}

@@ -15,7 +15,8 @@ enum TLibraryTextEncoding : int { lteAnsi, lteUTF8 };
 // break gives no empty last line. Raises the file's errors.
 QStringList ReadLibraryTextLines(const QString& iFilename);
 // Every line, the last one included, ended by CR LF; the file is replaced as a whole or not at all.
-void WriteLibraryTextFile(const QString& iFilename, const QStringList& iLines, TLibraryTextEncoding iEncoding);
+void WriteLibraryTextFile(const QString& iFilename, const QStringList& iLines,
+                          TLibraryTextEncoding iEncoding);
 
 // Fields of a line. A field that starts with a double quote runs to the matching closing quote
 // (two quotes inside stand for one) and loses its quotes; a line ending with the delimiter gives a

@@ -102,7 +102,8 @@ const TInstanceObjectClass& TSAM4DBImporter::ClassInfo() {
 }
 
 const TBaseSAM4DBImporter::TSAM4Layout& TSAM4DBImporter::Layout() const {
-  static const TSAM4Layout layout{45, QStringLiteral("ID"), QString(), 1, 14, 15, 29, 36, 16, 21, 25, 26, -1, -1};
+  static const TSAM4Layout layout{45, QStringLiteral("ID"), QString(), 1, 14, 15, 29, 36, 16, 21, 25, 26, -1,
+                                  -1};
   return layout;
 }
 

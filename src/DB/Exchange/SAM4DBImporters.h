@@ -23,8 +23,9 @@ protected:
   virtual const TSAM4Layout& Layout() const = 0;
 
   void PrepareImport(const Ref<IDBConnection>& iDatabase) override;
-  void ImportLine(const Ref<IDBConnection>& iDatabase, const QString& iLine, const TItemCallback& iCallbackModified,
-                  const TItemCallback& iCallbackNew, QString& oCaption) override;
+  void ImportLine(const Ref<IDBConnection>& iDatabase, const QString& iLine,
+                  const TItemCallback& iCallbackModified, const TItemCallback& iCallbackNew,
+                  QString& oCaption) override;
 
 private:
   bool fImportArtist = true;

@@ -19,7 +19,9 @@ namespace {
 
 const QString kCSVExportSection = QStringLiteral("CSVDBExport");
 
-QString CSVSeconds(double iSeconds) { return iSeconds == 0 ? QString() : FloatToStrInvariant(3, iSeconds); }
+QString CSVSeconds(double iSeconds) {
+  return iSeconds == 0 ? QString() : FloatToStrInvariant(3, iSeconds);
+}
 
 void AddColumnOnce(QStringList& ioColumns, const QString& iName) {
   if (!ioColumns.contains(iName)) ioColumns << iName;
@@ -33,21 +35,26 @@ const TInstanceObjectClass& TBaseCSVDBExporter::ClassInfo() {
   return info;
 }
 
-TBaseCSVDBExporter::TBaseCSVDBExporter(const Ref<IInstanceData>& iInstance) : TLineBasedDBLibraryExporter(iInstance) {
+TBaseCSVDBExporter::TBaseCSVDBExporter(const Ref<IInstanceData>& iInstance)
+    : TLineBasedDBLibraryExporter(iInstance) {
   IConfiguration& config = *Instance()->GetConfig();
-  const QString delimiter =
-      config.ReadString(kInstanceCategory, kCSVExportSection, QStringLiteral("Delimiter"), QStringLiteral(","));
-  fDelimiter = delimiter == QLatin1String("\\t") ? QChar(u'\t') : delimiter.isEmpty() ? QChar(u',') : delimiter[0];
-  const QString quote =
-      config.ReadString(kInstanceCategory, kCSVExportSection, QStringLiteral("QuoteChar"), QStringLiteral("\""));
+  const QString delimiter = config.ReadString(kInstanceCategory, kCSVExportSection,
+                                              QStringLiteral("Delimiter"), QStringLiteral(","));
+  fDelimiter = delimiter == QLatin1String("\\t") ? QChar(u'\t')
+               : delimiter.isEmpty()             ? QChar(u',')
+                                                 : delimiter[0];
+  const QString quote = config.ReadString(kInstanceCategory, kCSVExportSection, QStringLiteral("QuoteChar"),
+                                          QStringLiteral("\""));
   fQuoteChar = quote.isEmpty() ? QChar() : quote[0];
-  fFilterNewline = config.ReadOnOff(kInstanceCategory, kCSVExportSection, QStringLiteral("FilterNewline"), false);
+  fFilterNewline =
+      config.ReadOnOff(kInstanceCategory, kCSVExportSection, QStringLiteral("FilterNewline"), false);
 }
 
 QStringList TBaseCSVDBExporter::FixedColumns() {
-  QStringList columns{QStringLiteral("ID"),      QStringLiteral("ExternalID"), QStringLiteral("Filename"),
-                      QStringLiteral("Title"),   QStringLiteral("Artist"),     QStringLiteral("Comment"),
-                      QStringLiteral("EndType"), QStringLiteral("Duration"),   QStringLiteral("EffectiveDuration")};
+  QStringList columns{
+      QStringLiteral("ID"),      QStringLiteral("ExternalID"), QStringLiteral("Filename"),
+      QStringLiteral("Title"),   QStringLiteral("Artist"),     QStringLiteral("Comment"),
+      QStringLiteral("EndType"), QStringLiteral("Duration"),   QStringLiteral("EffectiveDuration")};
   for (int i = 0; i < TEnum<TCuePositionType>::Count(); ++i)
     columns << TEnum<TCuePositionType>::ToKey(TEnum<TCuePositionType>::FromOrd(i));
   return columns;
@@ -88,7 +95,8 @@ QString TBaseCSVDBExporter::BuildLine(const Ref<IPlaylistItem>& iItem, bool iWit
       values[TEnum<TCuePositionType>::ToKey(type)] = CSVSeconds(iItem->GetCuePosition(type));
     }
   const Ref<IStrings> attributes = iItem->GetAttributes();
-  for (int i = 0; i < attributes->GetCount(); ++i) values[attributes->GetName(i)] = attributes->GetValueFromIndex(i);
+  for (int i = 0; i < attributes->GetCount(); ++i)
+    values[attributes->GetName(i)] = attributes->GetValueFromIndex(i);
   QStringList fields;
   for (const QString& column : fColumns) {
     QString value = values.value(column);

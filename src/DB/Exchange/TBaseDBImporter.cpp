@@ -5,11 +5,14 @@
 
 const TInstanceObjectClass& TBaseDBImporter::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBaseDBImporter, TBaseFileStorage>(
-      QStringLiteral("TBaseDBImporter"), {ClassTypeDescriptionAttribute(QStringLiteral("Database import filter"))});
+      QStringLiteral("TBaseDBImporter"),
+      {ClassTypeDescriptionAttribute(QStringLiteral("Database import filter"))});
   return info;
 }
 
-Ref<IStrings> TBaseDBImporter::GetFileFilter() { return TBaseFileStorage::GetFileFilter(ClassType()); }
+Ref<IStrings> TBaseDBImporter::GetFileFilter() {
+  return TBaseFileStorage::GetFileFilter(ClassType());
+}
 
 void TBaseDBImporter::ImportFile(const Ref<IDBConnection>& iDatabase, const QString& iFilename,
                                  const Ref<IPlaylist>& iPlaylistModified, const Ref<IPlaylist>& iPlaylistNew,

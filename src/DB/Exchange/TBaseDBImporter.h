@@ -12,8 +12,9 @@ public:
   using TBaseFileStorage::TBaseFileStorage;
 
   Ref<IStrings> GetFileFilter() override;
-  void ImportFile(const Ref<IDBConnection>& iDatabase, const QString& iFilename, const Ref<IPlaylist>& iPlaylistModified,
-                  const Ref<IPlaylist>& iPlaylistNew, const Ref<IProgressIndicator>& iProgress) override;
+  void ImportFile(const Ref<IDBConnection>& iDatabase, const QString& iFilename,
+                  const Ref<IPlaylist>& iPlaylistModified, const Ref<IPlaylist>& iPlaylistNew,
+                  const Ref<IProgressIndicator>& iProgress) override;
 
 protected:
   // Reports iItem through the modified callback when it now differs from iOriginal.

@@ -20,7 +20,8 @@ const TInstanceObjectClass& TBaseFileDBLibraryExporter::ClassInfo() {
 }
 
 Ref<ILibraryExportDialogs> TBaseFileDBLibraryExporter::Dialogs() {
-  return Supports<ILibraryExportDialogs>(Instance()->GetFactory()->TryCreateObject(ILibraryExportDialogs::IID, 0));
+  return Supports<ILibraryExportDialogs>(
+      Instance()->GetFactory()->TryCreateObject(ILibraryExportDialogs::IID, 0));
 }
 
 QString TBaseFileDBLibraryExporter::DialogFilter() {
@@ -40,8 +41,10 @@ bool TBaseFileDBLibraryExporter::SetupInteractive(const Ref<IStrings>& ioSetting
   return true;
 }
 
-void TBaseFileDBLibraryExporter::ExportItems(const Ref<IDBConnection>& iDatabase, const Ref<IPersistentArray>& iItems,
-                                             const Ref<IStrings>& iSettings, const Ref<IProgressIndicator>& iProgress) {
+void TBaseFileDBLibraryExporter::ExportItems(const Ref<IDBConnection>& iDatabase,
+                                             const Ref<IPersistentArray>& iItems,
+                                             const Ref<IStrings>& iSettings,
+                                             const Ref<IProgressIndicator>& iProgress) {
   fSettings = iSettings;
   const Ref<IProgressIndicator> progress = EnsureProgressIndicator(iProgress);
   progress->AddMessage(Translate("Processing items..."));

@@ -5,17 +5,19 @@
 #include "Classes/Base/TDummyProgressIndicator.h"
 
 const TInstanceObjectClass& TBaseMDBDBImporter::ClassInfo() {
-  static const auto info =
-      TInstanceObjectClass::Declare<TBaseMDBDBImporter, TBaseDBImporter>(QStringLiteral("TBaseMDBDBImporter"), {});
+  static const auto info = TInstanceObjectClass::Declare<TBaseMDBDBImporter, TBaseDBImporter>(
+      QStringLiteral("TBaseMDBDBImporter"), {});
   return info;
 }
 
-std::unique_ptr<IDBTableReader> TBaseMDBDBImporter::OpenTable(const QString& iFilename, const QString& iTable) {
+std::unique_ptr<IDBTableReader> TBaseMDBDBImporter::OpenTable(const QString& iFilename,
+                                                              const QString& iTable) {
   return std::make_unique<TMDBTableReader>(iFilename, iTable);
 }
 
 void TBaseMDBDBImporter::ImportWithCallback(const Ref<IDBConnection>& iDatabase, const QString& iFilename,
-                                            const TItemCallback& iCallbackModified, const TItemCallback& iCallbackNew,
+                                            const TItemCallback& iCallbackModified,
+                                            const TItemCallback& iCallbackNew,
                                             const Ref<IProgressIndicator>& iProgress) {
   const Ref<IProgressIndicator> progress = EnsureProgressIndicator(iProgress);
   const std::unique_ptr<IDBTableReader> table = OpenTable(iFilename, GetTableName());

@@ -24,7 +24,9 @@ QStringList SplitCSVLibraryLine(const QString& iLine) {
   return SplitFieldsStrict(iLine, iLine.contains(u'\t') ? QChar(u'\t') : QChar(u','));
 }
 
-double CSVLibrarySeconds(const QString& iText) { return StrToFloatDefInvariant(iText, 0); }
+double CSVLibrarySeconds(const QString& iText) {
+  return StrToFloatDefInvariant(iText, 0);
+}
 
 // Takes the value out of the map; false when the column is absent.
 bool TakeCSVValue(QMap<QString, QString>& ioValues, const QString& iName, QString& oValue) {
@@ -73,7 +75,8 @@ Ref<IPlaylistItem> TCSVDBImporter::FindItem(const Ref<IDBConnection>& iDatabase,
   parameters->AddValue(QStringLiteral("fields"), QStringLiteral("Artist"));
   parameters->AddValue(QStringLiteral("search"), iArtist);
   const Ref<IPersistentArray> found =
-      iDatabase->ProcessRequest(QStringLiteral("GET"), QStringLiteral("/items"), parameters, {}, {})->AsArray();
+      iDatabase->ProcessRequest(QStringLiteral("GET"), QStringLiteral("/items"), parameters, {}, {})
+          ->AsArray();
   const QString artist = iArtist.toLower();
   const QString title = iTitle.toLower();
   for (int i = 0; i < found->GetCount(); ++i) {
@@ -99,7 +102,8 @@ void TCSVDBImporter::ImportLine(const Ref<IDBConnection>& iDatabase, const QStri
     if (fields[i] != QLatin1String("-")) values[fColumns[i]] = fields[i].trimmed();
   QString id, externalID, filename;
   TakeCSVValue(values, QStringLiteral("ID"), id);
-  const bool haveExternalID = TakeCSVValue(values, QStringLiteral("ExternalID"), externalID) && !externalID.isEmpty();
+  const bool haveExternalID =
+      TakeCSVValue(values, QStringLiteral("ExternalID"), externalID) && !externalID.isEmpty();
   TakeCSVValue(values, QStringLiteral("Filename"), filename);
   const QString artist = values.value(QStringLiteral("Artist"));
   const QString title = values.value(QStringLiteral("Title"));
@@ -110,9 +114,10 @@ void TCSVDBImporter::ImportLine(const Ref<IDBConnection>& iDatabase, const QStri
     original = CopyOf(item);
     if (haveExternalID) item->SetExternalID(externalID);
   } else {
-    item = filename.isEmpty() ? CreateDummyPlaylistItem(Instance())
-                              : Ref<IPlaylistItem>(CreateFilePlaylistItem(
-                                    Instance(), filename, TFileImportTasks::AllValues() - TFileImportTasks{fitAutoSaveTMD}));
+    item = filename.isEmpty()
+               ? CreateDummyPlaylistItem(Instance())
+               : Ref<IPlaylistItem>(CreateFilePlaylistItem(
+                     Instance(), filename, TFileImportTasks::AllValues() - TFileImportTasks{fitAutoSaveTMD}));
     item->SetDatabase({});
     item->SetDatabaseID({});
     item->SetExternalID(externalID);
@@ -135,7 +140,8 @@ void TCSVDBImporter::ImportLine(const Ref<IDBConnection>& iDatabase, const QStri
       std::abs(CSVLibrarySeconds(value) - item->GetEffectivePlaybackDuration()) >= 0.0005)
     values[QStringLiteral("EffectiveDuration")] = value;
   const Ref<IStrings> attributes = item->GetAttributes();
-  for (auto entry = values.cbegin(); entry != values.cend(); ++entry) attributes->SetValue(entry.key(), entry.value());
+  for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
+    attributes->SetValue(entry.key(), entry.value());
   if (original)
     ReportIfChanged(item, original, iCallbackModified);
   else

@@ -17,12 +17,14 @@ public:
 
 protected:
   void PrepareImport(const Ref<IDBConnection>& iDatabase) override;
-  void ImportLine(const Ref<IDBConnection>& iDatabase, const QString& iLine, const TItemCallback& iCallbackModified,
-                  const TItemCallback& iCallbackNew, QString& oCaption) override;
+  void ImportLine(const Ref<IDBConnection>& iDatabase, const QString& iLine,
+                  const TItemCallback& iCallbackModified, const TItemCallback& iCallbackNew,
+                  QString& oCaption) override;
 
 private:
-  Ref<IPlaylistItem> FindItem(const Ref<IDBConnection>& iDatabase, const QString& iID, const QString& iFilename,
-                              const QString& iExternalID, const QString& iArtist, const QString& iTitle);
+  Ref<IPlaylistItem> FindItem(const Ref<IDBConnection>& iDatabase, const QString& iID,
+                              const QString& iFilename, const QString& iExternalID, const QString& iArtist,
+                              const QString& iTitle);
 
   QStringList fColumns;
   bool fFirstLine = true;

@@ -13,11 +13,12 @@ const QString kCustomFormatKey = QStringLiteral("Format");
 }
 
 const TInstanceObjectClass& TCustomDBLibraryExporter::ClassInfo() {
-  static const auto info = TInstanceObjectClass::Declare<TCustomDBLibraryExporter, TLineBasedDBLibraryExporter>(
-      QStringLiteral("TCustomDBLibraryExporter"),
-      {ClassIDAttribute(QStringLiteral("CustomText")),
-       ClassDescriptionAttribute(QStringLiteral("Text file (custom format)")),
-       SupportsExtensionAttribute(QStringLiteral("txt"))});
+  static const auto info =
+      TInstanceObjectClass::Declare<TCustomDBLibraryExporter, TLineBasedDBLibraryExporter>(
+          QStringLiteral("TCustomDBLibraryExporter"),
+          {ClassIDAttribute(QStringLiteral("CustomText")),
+           ClassDescriptionAttribute(QStringLiteral("Text file (custom format)")),
+           SupportsExtensionAttribute(QStringLiteral("txt"))});
   return info;
 }
 
@@ -28,7 +29,7 @@ bool TCustomDBLibraryExporter::SetupInteractive(const Ref<IStrings>& ioSettings)
   QString format;
   const Ref<ILibraryExportDialogs> dialogs = Dialogs();
   if (!dialogs || !dialogs->AskTextWithHistory(Translate("Library Export"), Translate("Enter output format"),
-                                     QStringLiteral("CustomDBTextExport"), format))
+                                               QStringLiteral("CustomDBTextExport"), format))
     return false;
   settings->SetValue(kCustomFormatKey, format);
   ioSettings->Assign(settings);

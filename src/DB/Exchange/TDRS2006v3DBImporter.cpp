@@ -26,7 +26,8 @@ constexpr int kDRS2006MinFields = 15;
 const TInstanceObjectClass& TDRS2006v3DBImporter::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TDRS2006v3DBImporter, TLineBasedDBImporter>(
       QStringLiteral("TDRS2006v3DBImporter"),
-      {ClassIDAttribute(QStringLiteral("DRS2006v3")), ClassDescriptionAttribute(QStringLiteral("DRS2006 v3 HRDat")),
+      {ClassIDAttribute(QStringLiteral("DRS2006v3")),
+       ClassDescriptionAttribute(QStringLiteral("DRS2006 v3 HRDat")),
        SupportsExtensionAttribute(QStringLiteral("txt")), SupportsExtensionAttribute(QStringLiteral("csv"))});
   return info;
 }
@@ -42,7 +43,8 @@ QString TDRS2006v3DBImporter::JoinStoragePath(const QString& iLocation, const QS
 
 void TDRS2006v3DBImporter::PrepareImport(const Ref<IDBConnection>& iDatabase) {
   const Ref<IStrings> storages = iDatabase->GetStorages();
-  fStorageLocation = storages->GetCount() > 0 ? iDatabase->GetStorageLocation(storages->GetName(0)) : QString();
+  fStorageLocation =
+      storages->GetCount() > 0 ? iDatabase->GetStorageLocation(storages->GetName(0)) : QString();
   if (fStorageLocation.isEmpty()) throw Exception(Translate("Cannot determine storage."));
   IConfiguration& config = *Instance()->GetConfig();
   const QString delimiter =
@@ -64,8 +66,8 @@ void TDRS2006v3DBImporter::PrepareImport(const Ref<IDBConnection>& iDatabase) {
 }
 
 void TDRS2006v3DBImporter::ImportLine(const Ref<IDBConnection>& iDatabase, const QString& iLine,
-                                      const TItemCallback& iCallbackModified, const TItemCallback& iCallbackNew,
-                                      QString& oCaption) {
+                                      const TItemCallback& iCallbackModified,
+                                      const TItemCallback& iCallbackNew, QString& oCaption) {
   const QStringList fields = SplitFieldsLoose(iLine, fDelimiter);
   if (fields.size() < kDRS2006MinFields) {
     oCaption = QStringLiteral("?");

@@ -21,8 +21,9 @@ public:
 
 protected:
   void PrepareImport(const Ref<IDBConnection>& iDatabase) override;
-  void ImportLine(const Ref<IDBConnection>& iDatabase, const QString& iLine, const TItemCallback& iCallbackModified,
-                  const TItemCallback& iCallbackNew, QString& oCaption) override;
+  void ImportLine(const Ref<IDBConnection>& iDatabase, const QString& iLine,
+                  const TItemCallback& iCallbackModified, const TItemCallback& iCallbackNew,
+                  QString& oCaption) override;
 
 private:
   QString fStorageLocation;

@@ -14,8 +14,9 @@
 #include <vector>
 
 const TInstanceObjectClass& TLineBasedDBLibraryExporter::ClassInfo() {
-  static const auto info = TInstanceObjectClass::Declare<TLineBasedDBLibraryExporter, TBaseFileDBLibraryExporter>(
-      QStringLiteral("TLineBasedDBLibraryExporter"), {});
+  static const auto info =
+      TInstanceObjectClass::Declare<TLineBasedDBLibraryExporter, TBaseFileDBLibraryExporter>(
+          QStringLiteral("TLineBasedDBLibraryExporter"), {});
   return info;
 }
 
@@ -26,15 +27,22 @@ void TLineBasedDBLibraryExporter::WriteHeader(const Ref<IDBConnection>&, const R
 
 void TLineBasedDBLibraryExporter::FinishLines(QStringList&) {}
 
-QString TLineBasedDBLibraryExporter::GetFooter() { return {}; }
+QString TLineBasedDBLibraryExporter::GetFooter() {
+  return {};
+}
 
-bool TLineBasedDBLibraryExporter::IsShuffled() { return false; }
+bool TLineBasedDBLibraryExporter::IsShuffled() {
+  return false;
+}
 
-TLibraryTextEncoding TLineBasedDBLibraryExporter::GetEncoding() { return lteAnsi; }
+TLibraryTextEncoding TLineBasedDBLibraryExporter::GetEncoding() {
+  return lteAnsi;
+}
 
 void TLineBasedDBLibraryExporter::ExportToFile(const Ref<IDBConnection>& iDatabase,
                                                const Ref<IPersistentArray>& iItems,
-                                               const Ref<IProgressIndicator>& iProgress, const QString& iFilename) {
+                                               const Ref<IProgressIndicator>& iProgress,
+                                               const QString& iFilename) {
   const Ref<IProgressIndicator> progress = EnsureProgressIndicator(iProgress);
   QStringList lines;
   BeginExport(iDatabase);

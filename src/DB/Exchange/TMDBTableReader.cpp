@@ -25,7 +25,8 @@ struct TMDBTableReader::TState {
   }
 };
 
-TMDBTableReader::TMDBTableReader(const QString& iFilename, const QString& iTable) : fState(std::make_unique<TState>()) {
+TMDBTableReader::TMDBTableReader(const QString& iFilename, const QString& iTable)
+    : fState(std::make_unique<TState>()) {
   fState->Handle = mdb_open(iFilename.toLocal8Bit().constData(), MDB_NOFLAGS);
   if (!fState->Handle) throw Exception(FormatText(Translate("Cannot open %s"), {iFilename}));
   QByteArray table = iTable.toUtf8();
@@ -45,13 +46,18 @@ TMDBTableReader::TMDBTableReader(const QString& iFilename, const QString& iTable
 
 TMDBTableReader::~TMDBTableReader() = default;
 
-int TMDBTableReader::GetRecordCount() { return int(fState->Table->num_rows); }
+int TMDBTableReader::GetRecordCount() {
+  return int(fState->Table->num_rows);
+}
 
-bool TMDBTableReader::Next() { return mdb_fetch_row(fState->Table) != 0; }
+bool TMDBTableReader::Next() {
+  return mdb_fetch_row(fState->Table) != 0;
+}
 
 std::optional<QString> TMDBTableReader::GetValue(const QString& iColumn) {
   const auto found = fState->Columns.constFind(iColumn.toLower());
-  if (found == fState->Columns.cend()) throw Exception(FormatText(Translate("Column %s not found"), {iColumn}));
+  if (found == fState->Columns.cend())
+    throw Exception(FormatText(Translate("Column %s not found"), {iColumn}));
   const int length = fState->Lengths[std::size_t(*found)];
   if (length <= 0) return std::nullopt;
   return QString::fromUtf8(fState->Buffers[std::size_t(*found)].constData(), length);

@@ -23,7 +23,6 @@ protected:
   }
 };
 
-
 TEST_F(CSVLibrary, WritesTheLibraryAsTheFixture) {
   Item("Two");  // the fixture's items are in place
   QByteArray actual = ReadFile(ExportCSV(MakeRef<TCSVDBExporter>(fInstance)));
@@ -57,20 +56,47 @@ TEST_F(CSVLibrary, ImportsLinesByTheirColumns) {
     QStringList Expect;
   };
   const TCase cases[] = {
-      {"dash keeps, empty clears", "ID,Title,Artist,Comment\n" + one.toUtf8() + ",-,,note\n", {"One"}, {},
+      {"dash keeps, empty clears",
+       "ID,Title,Artist,Comment\n" + one.toUtf8() + ",-,,note\n",
+       {"One"},
+       {},
        {"Artist=", "Comment=note", "Title=One"}},
       {"a tab inside quotes splits at tabs", "Title\tComment\nA,\"B\tC\"\n", {}, {"A,\"B"}, {"Comment=C\""}},
       {"by file name", "Filename,Comment\n" + twoFile.toUtf8() + ",found\n", {"Two"}, {}, {"Comment=found"}},
-      {"by external ID, which is kept", "ExternalID,Comment\nE1,ext\n", {"One"}, {}, {"ExternalID=E1", "Comment=ext"}},
-      {"artist and title ignore case", "Artist,Title,Comment\nqUEEN,tWO,case\n", {"tWO"}, {}, {"Artist=qUEEN"}},
-      {"unknown file gives a new file item", "Filename,Title,Artist\n" + fStorage.toUtf8() + "/new.wav,New,Band\n", {},
-       {"New"}, {"Artist=Band", "File=new.wav", "DatabaseID="}},
-      {"nothing to find gives a new dummy", "Title,Duration,Mood\nLoose,\"1,5\",calm\n", {}, {"Loose"},
+      {"by external ID, which is kept",
+       "ExternalID,Comment\nE1,ext\n",
+       {"One"},
+       {},
+       {"ExternalID=E1", "Comment=ext"}},
+      {"artist and title ignore case",
+       "Artist,Title,Comment\nqUEEN,tWO,case\n",
+       {"tWO"},
+       {},
+       {"Artist=qUEEN"}},
+      {"unknown file gives a new file item",
+       "Filename,Title,Artist\n" + fStorage.toUtf8() + "/new.wav,New,Band\n",
+       {},
+       {"New"},
+       {"Artist=Band", "File=new.wav", "DatabaseID="}},
+      {"nothing to find gives a new dummy",
+       "Title,Duration,Mood\nLoose,\"1,5\",calm\n",
+       {},
+       {"Loose"},
        {"File=", "Duration=1.5", "Mood=calm"}},
-      {"unknown ID and cue of a dummy stay attributes", "ID,Title,CueIn\n999,Odd,2\n", {}, {"Odd"}, {"Attribute CueIn=2"}},
-      {"cue columns of a file item", "ID,CueIn,Ramp1\n" + one.toUtf8() + ",1.5,\n", {"One"}, {},
+      {"unknown ID and cue of a dummy stay attributes",
+       "ID,Title,CueIn\n999,Odd,2\n",
+       {},
+       {"Odd"},
+       {"Attribute CueIn=2"}},
+      {"cue columns of a file item",
+       "ID,CueIn,Ramp1\n" + one.toUtf8() + ",1.5,\n",
+       {"One"},
+       {},
        {"CueIn=1.5", "Ramp1=0", "Attribute CueIn="}},
-      {"an effective duration saying more is kept", "ID,EffectiveDuration\n" + one.toUtf8() + ",99\n", {"One"}, {},
+      {"an effective duration saying more is kept",
+       "ID,EffectiveDuration\n" + one.toUtf8() + ",99\n",
+       {"One"},
+       {},
        {"Attribute EffectiveDuration=99"}},
       {"an unchanged line is not reported", "ID,Title\n" + one.toUtf8() + ",One\n", {}, {}, {}},
   };
@@ -85,17 +111,28 @@ TEST_F(CSVLibrary, ImportsLinesByTheirColumns) {
       const QString field = expectation.section('=', 0, 0);
       const QString expected = expectation.section('=', 1);
       QString actual;
-      if (field == "Title") actual = item->GetTitle();
-      else if (field == "Artist") actual = item->GetArtist();
-      else if (field == "Comment") actual = item->GetComment();
-      else if (field == "ExternalID") actual = item->GetExternalID();
-      else if (field == "DatabaseID") actual = item->GetDatabaseID();
-      else if (field == "Duration") actual = QString::number(item->GetDuration());
-      else if (field == "CueIn") actual = QString::number(item->GetCuePosition(ptCueIn));
-      else if (field == "Ramp1") actual = QString::number(item->GetCuePosition(ptRamp1));
-      else if (field == "File") actual = item->IsFile() ? item->AsFile()->GetFilename().section('/', -1) : QString();
-      else if (field.startsWith("Attribute ")) actual = item->GetAttributes()->GetValue(field.mid(10));
-      else actual = item->GetAttributes()->GetValue(field);
+      if (field == "Title")
+        actual = item->GetTitle();
+      else if (field == "Artist")
+        actual = item->GetArtist();
+      else if (field == "Comment")
+        actual = item->GetComment();
+      else if (field == "ExternalID")
+        actual = item->GetExternalID();
+      else if (field == "DatabaseID")
+        actual = item->GetDatabaseID();
+      else if (field == "Duration")
+        actual = QString::number(item->GetDuration());
+      else if (field == "CueIn")
+        actual = QString::number(item->GetCuePosition(ptCueIn));
+      else if (field == "Ramp1")
+        actual = QString::number(item->GetCuePosition(ptRamp1));
+      else if (field == "File")
+        actual = item->IsFile() ? item->AsFile()->GetFilename().section('/', -1) : QString();
+      else if (field.startsWith("Attribute "))
+        actual = item->GetAttributes()->GetValue(field.mid(10));
+      else
+        actual = item->GetAttributes()->GetValue(field);
       EXPECT_EQ(actual, expected) << c.Name << ": " << field.toStdString();
     }
   }
@@ -111,18 +148,34 @@ TEST_F(CSVLibrary, ExportersDifferInTheIDColumnAndFollowTheSettings) {
     QString OneLineStart;
   };
   const TCase cases[] = {
-      {"CSV", {}, MakeRef<TCSVDBExporter>(fInstance), "\"ID\",\"ExternalID\",\"Filename\"",
+      {"CSV",
+       {},
+       MakeRef<TCSVDBExporter>(fInstance),
+       "\"ID\",\"ExternalID\",\"Filename\"",
        "\"" + id + "\",\"E1\",\""},
       {"CSVNoIDs", {}, MakeRef<TCSVNoIDsDBExporter>(fInstance), "\"ID\",\"ExternalID\"", "\"\",\"E1\","},
-      {"CSV0Pad", {}, MakeRef<TCSVZeroPadDBExporter>(fInstance), "\"ID\",",
+      {"CSV0Pad",
+       {},
+       MakeRef<TCSVZeroPadDBExporter>(fInstance),
+       "\"ID\",",
        "\"" + id.rightJustified(8, '0') + "\",\"E1\","},
-      {"tab and no quotes", {"Delimiter=\\t", "QuoteChar="}, nullptr, "ID\tExternalID\tFilename\t", id + "\tE1\t"},
-      {"empty delimiter is a comma", {"Delimiter=", "QuoteChar='"}, nullptr, "'ID','ExternalID'", "'" + id + "','E1',"},
+      {"tab and no quotes",
+       {"Delimiter=\\t", "QuoteChar="},
+       nullptr,
+       "ID\tExternalID\tFilename\t",
+       id + "\tE1\t"},
+      {"empty delimiter is a comma",
+       {"Delimiter=", "QuoteChar='"},
+       nullptr,
+       "'ID','ExternalID'",
+       "'" + id + "','E1',"},
   };
   for (const TCase& c : cases) {
-    for (const QString& setting : c.Config) SetConfig("CSVDBExport", setting.section('=', 0, 0), setting.section('=', 1));
+    for (const QString& setting : c.Config)
+      SetConfig("CSVDBExport", setting.section('=', 0, 0), setting.section('=', 1));
     // Settings are read when the exporter is made.
-    const Ref<IDBLibraryExporter> exporter = c.Exporter ? c.Exporter : Ref<IDBLibraryExporter>(MakeRef<TCSVDBExporter>(fInstance));
+    const Ref<IDBLibraryExporter> exporter =
+        c.Exporter ? c.Exporter : Ref<IDBLibraryExporter>(MakeRef<TCSVDBExporter>(fInstance));
     const QStringList lines = FileLines(ExportCSV(exporter, Objects({"One"})));
     ASSERT_EQ(lines.size(), 2) << c.Name;
     EXPECT_TRUE(lines[0].startsWith(c.HeaderStart)) << c.Name << ": " << lines[0].toStdString();

@@ -52,15 +52,15 @@ protected:
 class CarmenLibrary : public TExchangeTest {
 protected:
   TFakeRecord Music(const QString& iPath, std::optional<QString> iIntro) {
-    return {{"path", iPath},         {"Artiest", "ABBA"},   {"Titel", "One"},   {"Intro", iIntro},
-            {"StartPos", "0"},       {"Outtro", "10000"},   {"OuttroMix", {}},  {"TrackID", "T1"},
-            {"Componist", "Benny"},  {"Jaartal", "1976"},   {"Taal", {}},       {"Tempo", "fast"},
+    return {{"path", iPath},        {"Artiest", "ABBA"}, {"Titel", "One"},  {"Intro", iIntro},
+            {"StartPos", "0"},      {"Outtro", "10000"}, {"OuttroMix", {}}, {"TrackID", "T1"},
+            {"Componist", "Benny"}, {"Jaartal", "1976"}, {"Taal", {}},      {"Tempo", "fast"},
             {"Genre", "Pop"}};
   }
   TFakeRecord Jingle(const QString& iPath, std::optional<QString> iIntro, std::optional<QString> iMix) {
-    return {{"path", iPath},      {"Titel", "Station"}, {"Omschrijving", "Short ID"}, {"Intro", iIntro},
-            {"Outtro", "1000"},   {"Mix", iMix},        {"IDtext", "J1"},             {"Tempo", {}},
-            {"Categorie", "IDs"}};
+    return {{"path", iPath},   {"Titel", "Station"}, {"Omschrijving", "Short ID"},
+            {"Intro", iIntro}, {"Outtro", "1000"},   {"Mix", iMix},
+            {"IDtext", "J1"},  {"Tempo", {}},        {"Categorie", "IDs"}};
   }
 };
 

@@ -14,13 +14,12 @@ protected:
   // Fields 0 to 14 of a line: artist, title, duration, category, file, album, year, -, end type,
   // ramp, -, -, fade out, -, comment.
   static QByteArray Line(const QString& iFile, const QString& iDuration = "3:05") {
-    return QStringList{"Muse", "Uprising", iDuration, "Rock", iFile, "Resistance", "2009", "", "Fade", "0:12", "", "",
-                       "1:02:03", "", "\"late night\""}
-               .join(';')
-               .toUtf8();
+    return QStringList{"Muse", "Uprising", iDuration, "Rock", iFile,     "Resistance", "2009",          "",
+                       "Fade", "0:12",     "",        "",     "1:02:03", "",           "\"late night\""}
+        .join(';')
+        .toUtf8();
   }
 };
-
 
 TEST_F(DRS2006Library, JoinsTheStorageAndTheFileWithOneSeparator) {
   const struct {
@@ -31,13 +30,15 @@ TEST_F(DRS2006Library, JoinsTheStorageAndTheFileWithOneSeparator) {
       {"C:\\music\\", "sub\\a.mp3", "C:\\music/sub/a.mp3"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(TDRS2006v3DBImporter::JoinStoragePath(c.Location, c.Relative), c.Joined) << c.Relative.toStdString();
+    EXPECT_EQ(TDRS2006v3DBImporter::JoinStoragePath(c.Location, c.Relative), c.Joined)
+        << c.Relative.toStdString();
 }
 
 TEST_F(DRS2006Library, NewFilesGetEveryValueKnownOnesTheSwitchedOnes) {
   SetConfig("DRS2006Import", "ImportTitle", "off");
   const QByteArray content = Line("\\new.wav") + "\r\n" + Line("\\ONE.WAV", "9:99") + "\r\nshort;line\r\n";
-  const TImportResult result = Import(MakeRef<TDRS2006v3DBImporter>(fInstance), WriteTempFile("hrdat.txt", content));
+  const TImportResult result =
+      Import(MakeRef<TDRS2006v3DBImporter>(fInstance), WriteTempFile("hrdat.txt", content));
   ASSERT_EQ(result.NewTitles(), QStringList({"Uprising"}));
   const Ref<IPlaylistItem> added = result.New->GetItem(0);
   EXPECT_EQ(added->AsFile()->GetFilename(), fStorage + "/new.wav");
@@ -64,7 +65,8 @@ TEST_F(DRS2006Library, ALibraryWithoutStorageOrDelimiterEndsTheImport) {
 
   SetConfig("DRS2006Import", "Delimiter", ";");
   const QString bare = TempPath("bare.trdb");
-  const QString id = CreateDBSchema(*TDBConnectionLite::CreateConnection(bare, {}, {}), QStringLiteral("sqlite"));
+  const QString id =
+      CreateDBSchema(*TDBConnectionLite::CreateConnection(bare, {}, {}), QStringLiteral("sqlite"));
   const Ref<TDBConnectionLite> library = MakeRef<TDBConnectionLite>(fInstance);
   library->SetFilename(bare);
   library->SetDatabaseID(id);

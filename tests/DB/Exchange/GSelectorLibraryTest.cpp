@@ -27,13 +27,13 @@ protected:
   }
 };
 
-
 TEST_F(GSelectorLibrary, SongsUpdateKnownFilesAndAddNewOnes) {
   // XPaths use the importer's prefixes, whatever the file calls its namespaces.
   SetConfig("GSelectorImportAttributes", "Album", "gs_s:Album");
   SetConfig("GSelectorImportAttributes", "$ICONFILENAME", "gs_s:Icon");
   SetConfig("GSelectorImportAttributes", "Mood", "gs_s:Mood");
-  const TImportResult result = Import(MakeRef<TGSelectorDBImporter>(fInstance), Fixture("gselector-songs.xml"));
+  const TImportResult result =
+      Import(MakeRef<TGSelectorDBImporter>(fInstance), Fixture("gselector-songs.xml"));
   ASSERT_EQ(result.ModifiedTitles(), QStringList({"One Again"}));
   ASSERT_EQ(result.NewTitles(), QStringList({"Fresh"}));
   const Ref<IPlaylistItem> one = result.Modified->GetItem(0);
@@ -53,7 +53,8 @@ TEST_F(GSelectorLibrary, SongsUpdateKnownFilesAndAddNewOnes) {
 }
 
 TEST_F(GSelectorLibrary, LinksTurnItemsIntoJinglesWithoutArtist) {
-  const TImportResult result = Import(MakeRef<TGSelectorLinkDBImporter>(fInstance), Fixture("gselector-links.xml"));
+  const TImportResult result =
+      Import(MakeRef<TGSelectorLinkDBImporter>(fInstance), Fixture("gselector-links.xml"));
   ASSERT_EQ(result.ModifiedTitles(), QStringList({"Two as a link"}));
   const Ref<IPlaylistItem> two = result.Modified->GetItem(0);
   EXPECT_EQ(two->GetItemType(), pitJingle);
@@ -63,5 +64,6 @@ TEST_F(GSelectorLibrary, LinksTurnItemsIntoJinglesWithoutArtist) {
 }
 
 TEST_F(GSelectorLibrary, AFileThatIsNoXMLEndsTheImport) {
-  EXPECT_THROW(Import(MakeRef<TGSelectorDBImporter>(fInstance), WriteTempFile("bad.xml", "<GSelector>")), Exception);
+  EXPECT_THROW(Import(MakeRef<TGSelectorDBImporter>(fInstance), WriteTempFile("bad.xml", "<GSelector>")),
+               Exception);
 }

@@ -47,7 +47,9 @@ TEST_F(LibraryExchangeBase, EmptyExportsStillWriteHeaderAndFooter) {
     QStringList Lines;
   };
   const TCase cases[] = {
-      {"rotation", MakeRef<TRadugaRotationDBExporter>(fInstance), {"[playlist]", "NumberOfEntries=0", "NextIndex=1"}},
+      {"rotation",
+       MakeRef<TRadugaRotationDBExporter>(fInstance),
+       {"[playlist]", "NumberOfEntries=0", "NextIndex=1"}},
       {"MusicGen", MakeRef<TMusicGenDBExporter>(fInstance), {TMusicGenDBExporter::HeaderLine()}},
       {"Powergold", MakeRef<TPowergoldDBExporter>(fInstance), {}},
   };
@@ -63,7 +65,8 @@ TEST_F(LibraryExchangeBase, ACancelledOrFailedExportLeavesTheOldFile) {
   const QString file = WriteTempFile("out.csv", "old");
   const Ref<IStrings> settings = MakeRef<TStringsAdapter>();
   settings->SetValue("Filename", file);
-  MakeRef<TCSVDBExporter>(fInstance)->ExportItems(fLibrary, AllItems(), settings, MakeRef<TRecordingProgress>(1));
+  MakeRef<TCSVDBExporter>(fInstance)->ExportItems(fLibrary, AllItems(), settings,
+                                                  MakeRef<TRecordingProgress>(1));
   EXPECT_EQ(ReadFile(file), QByteArray("old"));
   EXPECT_THROW(Export(MakeRef<TRadugaAlbumDBExporter>(fInstance), file), Exception);
   EXPECT_EQ(ReadFile(file), QByteArray("old"));
@@ -89,8 +92,9 @@ TEST_F(LibraryExchangeBase, SetupAsksForTheFileAndKeepsTheSettingsOnCancel) {
     fNextText = c.Text;
     const Ref<IStrings> settings = MakeRef<TStringsAdapter>();
     settings->SetValue("Filename", "old.csv");
-    const Ref<IDBLibraryExporter> exporter = c.Custom ? Ref<IDBLibraryExporter>(MakeRef<TCustomDBLibraryExporter>(fInstance))
-                                                      : Ref<IDBLibraryExporter>(MakeRef<TCSVDBExporter>(fInstance));
+    const Ref<IDBLibraryExporter> exporter =
+        c.Custom ? Ref<IDBLibraryExporter>(MakeRef<TCustomDBLibraryExporter>(fInstance))
+                 : Ref<IDBLibraryExporter>(MakeRef<TCSVDBExporter>(fInstance));
     EXPECT_EQ(exporter->SetupInteractive(settings), c.Confirmed) << c.Name;
     EXPECT_EQ(settings->GetCommaText(), c.Settings) << c.Name;
   }

@@ -35,7 +35,8 @@ TEST_F(LibraryTextFiles, SplitsStrictlyAndLoosely) {
       {"loose final delimiter", "a;", u';', true, {"a", ""}},
   };
   for (const TSplitCase& c : cases) {
-    const QStringList fields = c.Loose ? SplitFieldsLoose(c.Line, c.Delimiter) : SplitFieldsStrict(c.Line, c.Delimiter);
+    const QStringList fields =
+        c.Loose ? SplitFieldsLoose(c.Line, c.Delimiter) : SplitFieldsStrict(c.Line, c.Delimiter);
     EXPECT_EQ(fields, c.Fields) << c.Name << ": " << fields.join('|').toStdString();
   }
   EXPECT_EQ(SplitCommaText("x, y,\"z w\""), QStringList({"x", "y", "z w"}));
@@ -52,7 +53,11 @@ TEST_F(LibraryTextFiles, ReadsByByteOrderMarkAndWritesCRLF) {
       {"UTF-8 mark", "\xEF\xBB\xBF\xC3\xA4\r\nb", {"\u00E4", "b"}},
       {"no mark, UTF-8", "\xC3\xA4\nb\n", {"\u00E4", "b"}},
       {"no mark, 8-bit", "\xE4\rb\r", {"\u00E4", "b"}},
-      {"UTF-16 LE mark", QByteArray("\xFF\xFE" "a\0\n\0", 6), {"a"}},
+      {"UTF-16 LE mark",
+       QByteArray("\xFF\xFE"
+                  "a\0\n\0",
+                  6),
+       {"a"}},
   };
   for (const TReadCase& c : cases)
     EXPECT_EQ(ReadLibraryTextLines(WriteTempFile("in.txt", c.Bytes)), c.Lines) << c.Name;
@@ -64,5 +69,6 @@ TEST_F(LibraryTextFiles, ReadsByByteOrderMarkAndWritesCRLF) {
   EXPECT_EQ(ansi.readAll(), QByteArray("\xC3\xA4\r\nb\r\n"));
   QFile utf8(TempPath("utf8.txt"));
   ASSERT_TRUE(utf8.open(QIODevice::ReadOnly));
-  EXPECT_EQ(utf8.readAll(), QByteArray("\xEF\xBB\xBF" "a\r\n"));
+  EXPECT_EQ(utf8.readAll(), QByteArray("\xEF\xBB\xBF"
+                                       "a\r\n"));
 }

@@ -60,10 +60,11 @@ void TExchangeTest::SetUp() {
   fNextText.reset();
   TScriptedExportDialogs::Filename = &fNextFilename;
   TScriptedExportDialogs::Text = &fNextText;
-  fInstance->GetFactory()->RegisterClass(ILibraryExportDialogs::IID,
-                                         MakeRef<TFactoryClassAdapter>(TScriptedExportDialogs::ClassInfo()), 0);
+  fInstance->GetFactory()->RegisterClass(
+      ILibraryExportDialogs::IID, MakeRef<TFactoryClassAdapter>(TScriptedExportDialogs::ClassInfo()), 0);
   const QString file = TempPath("library.trdb");
-  const QString id = CreateDBSchema(*TDBConnectionLite::CreateConnection(file, {}, {}), QStringLiteral("sqlite"));
+  const QString id =
+      CreateDBSchema(*TDBConnectionLite::CreateConnection(file, {}, {}), QStringLiteral("sqlite"));
   fLibrary = MakeRef<TDBConnectionLite>(fInstance);
   fLibrary->SetFilename(file);
   fLibrary->SetDatabaseID(id);
@@ -107,7 +108,8 @@ void TExchangeTest::TearDown() {
 
 Ref<IPlaylistItem> TExchangeTest::AddFile(const QString& iName, const QString& iTitle, const QString& iArtist,
                                           double iDuration) {
-  const Ref<IPlaylistItem> item = CreateFilePlaylistItem(fInstance, WriteTempFile("Main/" + iName, "RIFF"), {});
+  const Ref<IPlaylistItem> item =
+      CreateFilePlaylistItem(fInstance, WriteTempFile("Main/" + iName, "RIFF"), {});
   item->SetTitle(iTitle);
   item->SetArtist(iArtist);
   item->SetDuration(iDuration);
@@ -124,7 +126,9 @@ Ref<IPlaylistItem> TExchangeTest::Item(const QString& iTitle) {
   return {};
 }
 
-Ref<IPersistentArray> TExchangeTest::AllItems() { return fLibrary->GetPlaylistItemDataAll(false, {}); }
+Ref<IPersistentArray> TExchangeTest::AllItems() {
+  return fLibrary->GetPlaylistItemDataAll(false, {});
+}
 
 Ref<IPersistentArray> TExchangeTest::Objects(const QStringList& iTitles) {
   const Ref<IPersistentArray> all = AllItems();
@@ -136,8 +140,8 @@ Ref<IPersistentArray> TExchangeTest::Objects(const QStringList& iTitles) {
   return objects;
 }
 
-void TExchangeTest::Export(const Ref<IDBLibraryExporter>& iExporter, const QString& iFilename, QStringList iSettings,
-                           const Ref<IPersistentArray>& iItems) {
+void TExchangeTest::Export(const Ref<IDBLibraryExporter>& iExporter, const QString& iFilename,
+                           QStringList iSettings, const Ref<IPersistentArray>& iItems) {
   const Ref<IStrings> settings = MakeRef<TStringsAdapter>();
   settings->SetValue("Filename", iFilename);
   for (const QString& setting : iSettings) settings->Add(setting);

@@ -12,7 +12,9 @@
 #include <ostream>
 
 // Texts in failure messages as text.
-inline void PrintTo(const QString& iText, std::ostream* oStream) { *oStream << '"' << iText.toStdString() << '"'; }
+inline void PrintTo(const QString& iText, std::ostream* oStream) {
+  *oStream << '"' << iText.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& iTexts, std::ostream* oStream) {
   *oStream << '[' << iTexts.join(QStringLiteral("|")).toStdString() << ']';
 }
@@ -25,16 +27,17 @@ class IStrings;
 
 // An instance with the core module and a library in SQLite with a storage "Main" (the folder
 // "Main" of the test's folder) holding three songs as files (one.wav "One" by ABBA, 180 s, ramp 1
-// at 12.5 s, external ID "E1", attribute Mood "happy"; two.wav "Two" by Queen, 200 s; three.wav "Three" by Muse, 240 s) and
-// a dummy item "Station ID" of 5 s. Export dialogs are answered from fNextFilename and fNextText
-// (none: Cancel).
+// at 12.5 s, external ID "E1", attribute Mood "happy"; two.wav "Two" by Queen, 200 s; three.wav "Three" by
+// Muse, 240 s) and a dummy item "Station ID" of 5 s. Export dialogs are answered from fNextFilename and
+// fNextText (none: Cancel).
 class TExchangeTest : public TInstanceTest {
 protected:
   void SetUp() override;
   void TearDown() override;
 
   // A file item of the library in the storage.
-  Ref<IPlaylistItem> AddFile(const QString& iName, const QString& iTitle, const QString& iArtist, double iDuration);
+  Ref<IPlaylistItem> AddFile(const QString& iName, const QString& iTitle, const QString& iArtist,
+                             double iDuration);
   Ref<IPlaylistItem> Item(const QString& iTitle);
   // The stored objects of the library's items (in the library's order), or of those titles in
   // their order.

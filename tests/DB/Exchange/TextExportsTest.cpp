@@ -23,7 +23,6 @@ protected:
   }
 };
 
-
 TEST_F(TextExports, RadugaListsNameTheFiles) {
   const QString one = fStorage + "/one.wav", two = fStorage + "/two.wav", three = fStorage + "/three.wav";
   EXPECT_EQ(ExportLines(MakeRef<TRadugaRotationDBExporter>(fInstance), Songs()),
@@ -40,8 +39,9 @@ TEST_F(TextExports, RadugaListsNameTheFiles) {
 }
 
 TEST_F(TextExports, ADummyItemFailsARadugaExportAndLeavesNoFile) {
-  for (const Ref<IDBLibraryExporter>& exporter : {Ref<IDBLibraryExporter>(MakeRef<TRadugaAlbumDBExporter>(fInstance)),
-                                                  Ref<IDBLibraryExporter>(MakeRef<TRadugaRotationDBExporter>(fInstance))}) {
+  for (const Ref<IDBLibraryExporter>& exporter :
+       {Ref<IDBLibraryExporter>(MakeRef<TRadugaAlbumDBExporter>(fInstance)),
+        Ref<IDBLibraryExporter>(MakeRef<TRadugaRotationDBExporter>(fInstance))}) {
     const QString file = TempPath("raduga.txt");
     try {
       Export(exporter, file);
@@ -63,13 +63,23 @@ TEST_F(TextExports, SchedulerFilesWriteIDsAndValues) {
     QStringList Lines;
   };
   const TCase cases[] = {
-      {"Powergold", MakeRef<TPowergoldDBExporter>(fInstance), false,
-       {id.rightJustified(8, '0') + ",One,ABBA," + one + ",180000", Item("Station ID")->GetDatabaseID().rightJustified(8, '0') + ",\"Station ID\",,,5000"}},
-      {"Powergold, external IDs", MakeRef<TPowergoldDBExporter>(fInstance), true,
+      {"Powergold",
+       MakeRef<TPowergoldDBExporter>(fInstance),
+       false,
+       {id.rightJustified(8, '0') + ",One,ABBA," + one + ",180000",
+        Item("Station ID")->GetDatabaseID().rightJustified(8, '0') + ",\"Station ID\",,,5000"}},
+      {"Powergold, external IDs",
+       MakeRef<TPowergoldDBExporter>(fInstance),
+       true,
        {"E1,One,ABBA," + one + ",180000", ",\"Station ID\",,,5000"}},
-      {"MusicMaster", MakeRef<TMusicMasterDBExporter>(fInstance), false,
-       {id + "\tABBA\tOne\t03:00\t03:00\t00:12\t\t\t" + one, Item("Station ID")->GetDatabaseID() + "\t\tStation ID\t00:05\t00:05\t\t\t\t"}},
-      {"MusicMaster, external IDs", MakeRef<TMusicMasterDBExporter>(fInstance), true,
+      {"MusicMaster",
+       MakeRef<TMusicMasterDBExporter>(fInstance),
+       false,
+       {id + "\tABBA\tOne\t03:00\t03:00\t00:12\t\t\t" + one,
+        Item("Station ID")->GetDatabaseID() + "\t\tStation ID\t00:05\t00:05\t\t\t\t"}},
+      {"MusicMaster, external IDs",
+       MakeRef<TMusicMasterDBExporter>(fInstance),
+       true,
        {"E1\tABBA\tOne\t03:00\t03:00\t00:12\t\t\t" + one, "\t\tStation ID\t00:05\t00:05\t\t\t\t"}},
   };
   const Ref<IPersistentArray> items = Objects({"One", "Station ID"});

@@ -33,7 +33,8 @@ protected:
     const Ref<TInstanceData> instance = TInstanceData::Create(arguments);
     instance->Initialize();
     {
-      fLibraryID = CreateDBSchema(*TDBConnectionLite::CreateConnection(iFile, {}, {}), QStringLiteral("sqlite"));
+      fLibraryID =
+          CreateDBSchema(*TDBConnectionLite::CreateConnection(iFile, {}, {}), QStringLiteral("sqlite"));
       const Ref<TDBConnectionLite> library = MakeRef<TDBConnectionLite>(instance);
       library->SetFilename(iFile);
       library->SetDatabaseID(fLibraryID);
@@ -105,9 +106,10 @@ TEST_F(DBLibraryExchangeIntegration, ExportTheLibraryAsCSVAndImportAChangedTitle
   const QString exported = TempPath("library.csv");
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   MakeLibrary(library);
-  WriteTempFile("station/config/database.ini",
-                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + library + "\r\n")
-                    .toUtf8());
+  WriteTempFile(
+      "station/config/database.ini",
+      ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + library + "\r\n")
+          .toUtf8());
   const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
   const QString window = WaitForWindow("^TrevalonDB - ");
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
@@ -136,8 +138,9 @@ TEST_F(DBLibraryExchangeIntegration, ExportTheLibraryAsCSVAndImportAChangedTitle
   QByteArray changed = expected;
   changed.replace("\"Fernando\"", "\"Fernando (live)\"");
   ImportFile(window, WriteTempFile("changed.csv", changed));
-  ASSERT_TRUE(WaitUntil([&] { return Titles(library) == QStringList({"Waterloo", "Fernando (live)"}); }))
-      << Titles(library).join(", ").toStdString();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Titles(library) == QStringList({"Waterloo", "Fernando (live)"});
+  })) << Titles(library).join(", ").toStdString();
 
   RequestClose(window);
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));

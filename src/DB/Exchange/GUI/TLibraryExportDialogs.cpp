@@ -8,8 +8,8 @@
 #include <QFileDialog>
 
 const TInstanceObjectClass& TLibraryExportDialogs::ClassInfo() {
-  static const auto info =
-      TInstanceObjectClass::Declare<TLibraryExportDialogs, TInstanceObject>(QStringLiteral("TLibraryExportDialogs"), {});
+  static const auto info = TInstanceObjectClass::Declare<TLibraryExportDialogs, TInstanceObject>(
+      QStringLiteral("TLibraryExportDialogs"), {});
   return info;
 }
 

@@ -10,7 +10,8 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
   using TInstanceObject::TInstanceObject;
 
-  bool AskExportFilename(const QString& iFilter, const QString& iDefaultExtension, QString& ioFilename) override;
+  bool AskExportFilename(const QString& iFilter, const QString& iDefaultExtension,
+                         QString& ioFilename) override;
   bool AskTextWithHistory(const QString& iCaption, const QString& iPrompt, const QString& iHistorySection,
                           QString& ioText) override;
 };
