@@ -20,6 +20,18 @@
 #include "DB/GUI/TDBHistoryEditPlaylistItemPageForm.h"
 #include "DB/GUI/TDBMainForm.h"
 #include "DB/GUI/TDBMainWindow.h"
+#include "DB/Exchange/CSVDBExporters.h"
+#include "DB/Exchange/CarmenDBImporters.h"
+#include "DB/Exchange/GSelectorDBImporters.h"
+#include "DB/Exchange/GUI/TLibraryExportDialogs.h"
+#include "DB/Exchange/RadugaDBExporters.h"
+#include "DB/Exchange/SAM4DBImporters.h"
+#include "DB/Exchange/SchedulerDBExporters.h"
+#include "DB/Exchange/TCSVDBImporter.h"
+#include "DB/Exchange/TCustomDBLibraryExporter.h"
+#include "DB/Exchange/TDRS2006v3DBImporter.h"
+#include "DB/IDBLibraryExporter.h"
+#include "DB/IDBLibraryImporter.h"
 #include "DB/SQL/TDBConnectionLite.h"
 #include "DB/TBaseDummyDBTemplateItem.h"
 #include "DB/TBaseMusicDBTemplateItem.h"
@@ -65,6 +77,27 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0),
        ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0),
+       // The library's import and export formats, with the dialogs their exports ask.
+       ProvidesClassAttribute(IDBLibraryImporter::IID, TCSVDBImporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryImporter::IID, TSAM4DBImporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryImporter::IID, TSAM4NewDBImporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryImporter::IID, TCarmenDigitalDBImporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryImporter::IID, TCarmenJinglesDBImporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryImporter::IID, TGSelectorDBImporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryImporter::IID, TGSelectorLinkDBImporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryImporter::IID, TDRS2006v3DBImporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TCSVDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TCSVNoIDsDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TCSVZeroPadDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TCustomDBLibraryExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TRadugaAlbumDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TShuffledRadugaAlbumDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TRadugaRotationDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TShuffledRadugaRotationDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TPowergoldDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TMusicMasterDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(IDBLibraryExporter::IID, TMusicGenDBExporter::ClassInfo(), 0),
+       ProvidesClassAttribute(ILibraryExportDialogs::IID, TLibraryExportDialogs::ClassInfo(), 0),
        ProvidesFormAttribute(IDatabaseWindowAdapter::IID, TDBMainForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBLiteConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBImportSettingsConfigForm::FormClassInfo(), 0),
