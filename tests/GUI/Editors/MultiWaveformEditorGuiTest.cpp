@@ -81,8 +81,10 @@ protected:
     Mouse(QEvent::MouseMove, iToX, Middle(iLane) + 10, iModifiers);
     Mouse(QEvent::MouseButtonRelease, iToX, Middle(iLane) + 10, iModifiers);
   }
-  void Key(QEvent::Type iType, Qt::KeyboardModifiers iModifiers) {
-    QKeyEvent event(iType, Qt::Key_Shift, iModifiers);
+  // A press of Shift as the window system reports it: the state before the key, which the event
+  // turns into the state after it.
+  void PressShift() {
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
     QApplication::sendEvent(fEditor.get(), &event);
   }
   void Wheel(int iDelta, Qt::KeyboardModifiers iModifiers) {
@@ -244,7 +246,7 @@ TEST_F(MultiWaveformEditorGui, DraggingAnItemMovesThePreviousMixPoint) {
       {"left: Start Next earlier", {{ptStartNext, 500}}, 680, {}, false, 480, 0, 0},
       {"Shift held: Fade Out", {{ptStartNext, 500}}, 680, Qt::ShiftModifier, false, 500, 480, 0},
       {"Shift pressed mid-drag", {{ptStartNext, 500}}, 680, {}, true, 500, 480, 0},
-      {"never below 0.001 s", {}, 0, {}, false, 0.001, 0, 0},
+      {"never below 0.001 s", {{ptStartNext, 300}}, 0, {}, false, 0.001, 0, 0},
       {"never below Cue In", {{ptCueIn, 40}, {ptStartNext, 500}}, 0, {}, false, 40, 0, 0},
       {"right, up to a second beyond the end", {{ptStartNext, 500}}, 800, {}, false, 600, 0, 0},
       {"further: an overlay", {{ptStartNext, 500}}, 850, {}, false, 500, 0, 150},
@@ -257,7 +259,7 @@ TEST_F(MultiWaveformEditorGui, DraggingAnItemMovesThePreviousMixPoint) {
     const int y = Middle(1) + 10;
     Mouse(QEvent::MouseButtonPress, 700, y, example.Press);
     Mouse(QEvent::MouseMove, example.ToX, y, example.Press);
-    if (example.ShiftMidDrag) Key(QEvent::KeyPress, Qt::ShiftModifier);
+    if (example.ShiftMidDrag) PressShift();
     EXPECT_EQ(LaneItem(0).GetCuePosition(ptFadeOut), 0) << "provisional until the release";
     Mouse(QEvent::MouseButtonRelease, example.ToX, y, example.Press);
     EXPECT_DOUBLE_EQ(LaneItem(0).GetCuePosition(ptStartNext), example.StartNext);
