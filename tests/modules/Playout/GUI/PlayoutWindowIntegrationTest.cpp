@@ -54,7 +54,7 @@ constexpr int kMixdownStartX = 422;
 constexpr int kMixdownStartY = 497;
 // The arrow of the toolbar's About button ("Trevalon"), in the window; "Add" of the file recorder's
 // helper window; "Output filename:" and OK of the recording task's dialog of 520 by 420.
-constexpr int kAboutMenuArrowX = 525;
+constexpr int kAboutMenuArrowX = 603;
 constexpr int kRecorderAddX = 28;
 constexpr int kRecorderAddY = 19;
 constexpr int kTaskFilenameX = 279;
