@@ -128,8 +128,8 @@ void BM_MixEditorPositionRepaint(benchmark::State& ioState) {
         DrawWaveform(instance.Get(), painter, rect, peaks, view, skin, options);
       }
     } else {
-      editor.PositionTimerTick();
-      editor.render(&target);
+      // What the window system repaints: the region the tick asked for.
+      editor.render(&target, QPoint(), editor.PositionTimerTick());
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }

@@ -23,7 +23,9 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -529,9 +531,10 @@ void TMultiWaveformEditor::PaintPadding(QPainter& ioPainter, const TWaveformInfo
   ioPainter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
-void TMultiWaveformEditor::paintEvent(QPaintEvent*) {
+void TMultiWaveformEditor::paintEvent(QPaintEvent* iEvent) {
   QPainter painter(this);
   const TWaveformSkin& skin = fSkin[0];
+  const QRegion& dirty = iEvent->region();
   painter.fillRect(rect(), ToQColor(skin.GetColor(wcEmptySpace)));
   const int titleHeight = fTitleImage.height();
   painter.save();
@@ -540,12 +543,17 @@ void TMultiWaveformEditor::paintEvent(QPaintEvent*) {
   int y = titleHeight - fVScrollOffset;
   for (int i = 0; i < static_cast<int>(fInfo.size()); ++i) {
     TWaveformInfo& info = *fInfo[i];
-    if (!info.DataValid) LoadPeakData(info);
-    if (!info.ImageValid) RenderLane(info, i);
     const int laneHeight = info.Image.height();
     info.DrawRect = QRect(0, y, fTotalWidth, laneHeight);
     info.WaveformRect = QRect(QPoint(TimeToPixel(info.PlaybackOffset), y),
                               QPoint(TimeToPixel(info.PlaybackOffset + info.Item->GetDuration()), y + laneHeight - 1));
+    // A lane outside what is painted keeps its picture (or its need of one) for later.
+    if (!dirty.intersects(info.DrawRect)) {
+      y += laneHeight + (i + 1 < static_cast<int>(fInfo.size()) ? 1 : 0);
+      continue;
+    }
+    if (!info.DataValid) LoadPeakData(info);
+    if (!info.ImageValid) RenderLane(info, i);
     if (info.IncompleteData && !info.Image.isNull()) {
       fDoubleBuffer = info.Image;
       QPainter buffer(&fDoubleBuffer);
@@ -617,15 +625,21 @@ void TMultiWaveformEditor::SetPlaybackPosition(double iTime) {
   if (OnSetPosition) OnSetPosition(fInfo.empty() ? iTime : iTime - fFirstCueIn);
 }
 
-void TMultiWaveformEditor::PositionTimerTick() {
-  if (!OnGetPosition) return;
+QRegion TMultiWaveformEditor::PositionTimerTick() {
+  if (!OnGetPosition) return {};
   fCurrentPlaybackPosition = GetPlaybackPosition();
   const int x = fCurrentPlaybackPosition >= 0 ? TimeToPixel(fCurrentPlaybackPosition) : -1;
-  if (x == fLastPaintPositionX) return;
-  // Lane pictures do not show the position: only the ruler is drawn again.
+  if (x == fLastPaintPositionX) return {};
+  // Lane pictures do not show the position: the old and the new line and the ruler are painted
+  // again, nothing else.
+  QRegion changed(fTimelineRect);
+  const int lineWidth = std::max({1, fSkin[0].GetDimension(wdPositionLineWidth), fSkin[1].GetDimension(wdPositionLineWidth)});
+  for (const int column : {fLastPaintPositionX, x})
+    if (column >= 0) changed += QRect(column - lineWidth, 0, 2 * lineWidth + 1, height());
   fTimelineImageValid = false;
   fLastPaintPositionX = x;
-  update();
+  update(changed);
+  return changed;
 }
 
 void TMultiWaveformEditor::timerEvent(QTimerEvent* iEvent) {

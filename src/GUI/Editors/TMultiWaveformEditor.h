@@ -15,6 +15,7 @@
 #include <QBasicTimer>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -114,8 +115,8 @@ public:
   QAction* EffectsAction() const;
 
   // The 50 ms window timers: the preview position (repaints when it reaches another pixel) and the
-  // busy indicator of lanes whose peaks are still being computed.
-  void PositionTimerTick();
+  // busy indicator of lanes whose peaks are still being computed. Returns what it asked to repaint.
+  QRegion PositionTimerTick();
   bool IsBusyTimerActive() const { return fBusyTimer.isActive(); }
 
   // The selected lane changed.
