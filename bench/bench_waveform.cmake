@@ -1,1 +1,1 @@
-trevalon_benchmark(bench_waveform ${CMAKE_CURRENT_LIST_DIR}/bench_waveform.cpp LINKS trevalon_gui trevalon_module_core)
+trevalon_benchmark(bench_waveform ${CMAKE_CURRENT_LIST_DIR}/bench_waveform.cpp LINKS trevalon_gui_editors trevalon_gui trevalon_module_core)

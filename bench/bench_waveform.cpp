@@ -5,19 +5,29 @@
 //
 // Target: under 5 ms per drawing on one core (the display checks its position every 50 ms).
 // Counter: "ms_per_draw".
+//
+// The mix editor's repaint after the preview moved one pixel: ten 100-pixel lanes 1920 pixels wide
+// of 5-minute items, against ten DrawWaveform calls of one such lane (the reference: what the
+// repaint would cost if it drew every lane again). Target: below the reference.
+// Counter: "ms_per_repaint".
 #include "BenchSupport.h"
 #include "BenchWidgets.h"
 
+#include "GUI/Editors/TMultiWaveformEditor.h"
 #include "GUI/TWaveformSkin.h"
 #include "GUI/WaveformDrawing.h"
 
 #include "Playlist/IEnvelope.h"
+#include "Playlist/IPlaylist.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Files/TDummyPeakAnalyzer.h"
 #include "Playlist/TCueablePlaylistItem.h"
 #include "modules/Core/TCoreModule.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +76,66 @@ void BM_DrawWaveform(benchmark::State& ioState) {
   ioState.counters["ms_per_draw"] = seconds * 1000 / static_cast<double>(ioState.iterations());
 }
 BENCHMARK(BM_DrawWaveform)->Arg(0)->Arg(-6)->ArgName("amplification_db")->Unit(benchmark::kMillisecond);
+
+constexpr int kEditorLanes = 10;
+constexpr int kEditorLaneHeight = 100;
+
+Ref<IPlaylistItem> EditorBenchItem(const Ref<IInstanceData>& iInstance) {
+  const Ref<IPlaylistItem> item = MakeRef<TCueablePlaylistItem>(iInstance);
+  item->SetDuration(kWaveformBenchDuration);
+  item->SetCuePosition(ptCueIn, 1.5);
+  item->SetCuePosition(ptRamp1, 12);
+  item->SetCuePosition(ptStartNext, 290);
+  item->GetVolumeEnvelope()->AddPoint(100, -3.0f, QString());
+  return item;
+}
+
+// Arg 0: the editor's repaint after a one-pixel move; arg 1: ten lanes drawn from scratch.
+void BM_MixEditorPositionRepaint(benchmark::State& ioState) {
+  TBenchInstance instance({&TCoreModule::ClassInfo()});
+  const Ref<IPlaylist> playlist = CreatePlaylist(instance.Get());
+  for (int i = 0; i < kEditorLanes; ++i) playlist->Add(EditorBenchItem(instance.Get()));
+  TMultiWaveformEditor editor(nullptr, instance.Get());
+  editor.SetPeakAnalyzerFactory(
+      [&](const Ref<IPlaylistItem>&) { return Ref<IPeakAnalyzer>(MakeRef<TDummyPeakAnalyzer>(instance.Get())); });
+  const int bar = editor.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &editor);
+  editor.resize(kWaveformBenchWidth + bar, kEditorLanes * (kEditorLaneHeight + 1) + 120);
+  editor.SetPlaylist(playlist);
+  double position = 10;
+  editor.OnGetPosition = [&] { return position; };
+  QImage target(editor.size(), QImage::Format_RGB32);
+  editor.render(&target);
+
+  TSingleArray peaks(kWaveformBenchWidth, 0.5f);
+  TWaveformView view;
+  view.Item = playlist->GetItem(0);
+  view.Resolution = editor.Resolution();
+  view.Position = position;
+  const TWaveformSkin skin;
+  const TWaveformOptions options{woCurrentPositionLine, woCueData,        woCueDataLabel, woCueDataPosition,
+                                 woFadeEnvelope,        woVolumeEnvelope, woTimeline,     woTitles};
+  QImage lane(kWaveformBenchWidth, kEditorLaneHeight, QImage::Format_RGB32);
+  const QRect rect(0, 0, kWaveformBenchWidth, kEditorLaneHeight);
+
+  const bool reference = ioState.range(0) == 1;
+  double seconds = 0;
+  for (auto _ : ioState) {
+    position += 1.0 / static_cast<double>(editor.Resolution());
+    const auto start = std::chrono::steady_clock::now();
+    if (reference) {
+      for (int i = 0; i < kEditorLanes; ++i) {
+        QPainter painter(&lane);
+        DrawWaveform(instance.Get(), painter, rect, peaks, view, skin, options);
+      }
+    } else {
+      // What the window system repaints: the region the tick asked for.
+      editor.render(&target, QPoint(), editor.PositionTimerTick());
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  ioState.counters["ms_per_repaint"] = seconds * 1000 / static_cast<double>(ioState.iterations());
+}
+BENCHMARK(BM_MixEditorPositionRepaint)->Arg(0)->Arg(1)->ArgName("reference")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -47,6 +47,7 @@ class QTabWidget;
 class QSplitter;
 class TDBSyncForm;
 class TEditPlaylistItemForm;
+class TMixEditorForm;
 
 // What the search edit does: ask the database on Enter, or filter the shown rows while typing.
 #define TREVALON_TDBSearchMode(V)          \
@@ -280,6 +281,8 @@ public:
   void EditPlaylistAttributes();
   void UpdateAttributesText();
   void PlaylistDelete();
+  // The window's one mix editor, made on first use; edits mark the items customized.
+  void OpenMixEditor(const Ref<IPlaylist>& iItems, bool iZoom);
   void PlaylistInsertMenuClick(int iClassIndex);
   void SetBacktimingOptions(TBacktimingOptions iOptions);
   TBacktimingOptions BacktimingOptions() const { return fBacktimingOptions; }
@@ -293,6 +296,7 @@ public:
   QAction* fAcPlaylistSave;
   QAction* fAcPlaylistDelete;
   QAction* fAcPlaylistMixEditor;
+  TMixEditorForm* fMixEditor = nullptr;
   QAction* fAcPlaylistInsert;
   QAction* fAcPlaylistImport;
   QAction* fAcPlaylistImportSingle;

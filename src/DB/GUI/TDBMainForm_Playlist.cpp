@@ -12,6 +12,7 @@
 #include "GUI/Editors/TEditAttributesForm.h"
 #include "GUI/Editors/TEditPlaylistItemForm.h"
 #include "GUI/Editors/TMergePlaylistsForm.h"
+#include "GUI/Editors/TMixEditorForm.h"
 #include "GUI/MenuTools.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/PlaylistFileDialogs.h"
@@ -106,6 +107,7 @@ QWidget* TDBMainForm::BuildPlaylistPage() {
       playlistPart, Instance(), QStringLiteral("DBMainPlaylist ") + fDatabase->GetDatabaseID(), fDatabase);
   fPlaylistTreeView->SetReadOnly(!HasLevel(ulDJ));
   fPlaylistTreeView->SetList(fPlaylistInfo.Content);
+  fPlaylistTreeView->OnMixEditor = [this](const Ref<IPlaylist>& iItems, bool iZoom) { OpenMixEditor(iItems, iZoom); };
   connect(fPlaylistTreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     UpdateActions();
     UpdateStatusText();
@@ -154,9 +156,9 @@ void TDBMainForm::BuildPlaylistActions(QToolBar& ioToolbar) {
   fAcPlaylistSave = action(Translate("Save"), [this] { PlaylistSave(); });
   fAcPlaylistSave->setShortcut(QKeySequence::Save);
   fAcPlaylistDelete = action(Translate("Delete"), [this] { PlaylistDelete(); });
-  // The mix editor window is not part of the program yet: its entry waits for it.
-  fAcPlaylistMixEditor = action(Translate("Mix Editor"), [] {});
-  fAcPlaylistMixEditor->setVisible(false);
+  fAcPlaylistMixEditor = action(Translate("Mix Editor"), [this] {
+    OpenMixEditor(Supports<IPlaylist>(fPlaylistTreeView->GetSelection()), false);
+  });
   for (QAction* entry : {fAcPlaylistPrevious, fAcPlaylistNext, fAcPlaylistSelect, fAcPlaylistSave, fAcPlaylistMixEditor})
     ioToolbar.addAction(entry);
   ioToolbar.addAction(fAcVoiceTracking);
@@ -534,4 +536,14 @@ void TDBMainForm::PlaylistExportSingle() {
 void TDBMainForm::PlaylistExportMulti() {
   TDBBatchPlaylistExportForm dialog(this, Instance(), fDatabase, fPlaylistSlot, fSubPlaylist);
   dialog.exec();
+}
+
+void TDBMainForm::OpenMixEditor(const Ref<IPlaylist>& iItems, bool iZoom) {
+  if (!fMixEditor) {
+    fMixEditor = new TMixEditorForm(this, Instance());
+    fMixEditor->SetSetCustomizedFlag(true);
+  }
+  fMixEditor->show();
+  if (iItems && iItems->GetCount() > 0) fMixEditor->SetPlaylist(iItems);
+  if (iZoom) fMixEditor->ZoomToFirstMixPoint();
 }

@@ -1,6 +1,8 @@
 #include "GUI/Editors/TContainerEditPlaylistItemPageForm.h"
 
+#include "GUI/Editors/TMixEditorForm.h"
 #include "GUI/Editors/TTextPlaylistTreeView.h"
+#include "GUI/MessageDialogs.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/PlaylistFileDialogs.h"
 #include "GUI/TPngImageList.h"
@@ -47,13 +49,12 @@ TContainerEditPlaylistItemPageForm::TContainerEditPlaylistItemPageForm(QWidget* 
   tbContainer->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   // A tool button drops the dots of its caption unless told otherwise.
   acLoad->setIconText(acLoad->text());
-  // No mix editor is installed in this program.
-  acMixEditor->setVisible(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tbContainer);
   layout->addWidget(fContainerContent, 1);
   fContainerContent->SetPlaylistOptions(fContainerContent->PlaylistOptions() + TTextPlaylistTreeViewOptions{poEditItem});
   connect(acLoad, &QAction::triggered, this, [this] { LoadClick(); });
+  connect(acMixEditor, &QAction::triggered, this, [this] { ShowingErrors([this] { MixEditorClick(); })(); });
 }
 
 bool TContainerEditPlaylistItemPageForm::SupportsItem(const Ref<IPlaylistItem>& iItem, const Ref<ISerializable>&) {
@@ -84,4 +85,15 @@ void TContainerEditPlaylistItemPageForm::LoadClick() {
   const Ref<IPlaylist> content = container->GetPlaylist();
   TUpdateGuard guard(*content);
   content->Assign(loaded);
+}
+
+void TContainerEditPlaylistItemPageForm::MixEditorClick() {
+  const Ref<IContainerLikePlaylistItem> container = Supports<IContainerLikePlaylistItem>(Item());
+  if (!container) return;
+  Ref<IPlaylist> items = Supports<IPlaylist>(fContainerContent->GetSelection());
+  if (!items || items->GetCount() == 0) items = container->GetPlaylist();
+  TMixEditorForm editor(this, Instance());
+  editor.SetSetCustomizedFlag(true);
+  editor.SetPlaylist(items);
+  editor.exec();
 }

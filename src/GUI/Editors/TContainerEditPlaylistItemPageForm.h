@@ -8,8 +8,8 @@ class TTextPlaylistTreeView;
 
 // The "Content" tab of items that hold one playlist (containers, ad and hook containers, embedded
 // playlists; not region containers): the content of the dialog's clone, edited in place, and
-// "Load..." to replace it from a playlist file. "Mix Editor" is shown only where a mix editor is
-// installed, and is never enabled for hook containers.
+// "Load..." to replace it from a playlist file. "Mix Editor" opens the mix editor on the selected
+// content (all of it when nothing is selected); it is never enabled for hook containers.
 class TContainerEditPlaylistItemPageForm : public TBaseEditPlaylistItemPageForm {
 public:
   static const TFormClass& FormClassInfo();
@@ -25,6 +25,8 @@ public:
 
   // Replaces the content by a playlist file the user picks.
   void LoadClick();
+  // The mix editor, modally, on the selected content or all of it; edits mark the items customized.
+  void MixEditorClick();
 
 protected:
   void DoLoadItem() override;

@@ -1,6 +1,8 @@
 #include "GUI/Editors/TMultiTrackContainerEditPlaylistItemPageForm.h"
 
+#include "GUI/Editors/TMixEditorForm.h"
 #include "GUI/Editors/TMultiPlaylistTreeView.h"
+#include "GUI/MessageDialogs.h"
 
 #include "Playlist/IMultiPlaylist.h"
 #include "Playlist/IMultiTrackContainerPlaylistItem.h"
@@ -30,8 +32,7 @@ TMultiTrackContainerEditPlaylistItemPageForm::TMultiTrackContainerEditPlaylistIt
   buttons->addStretch(1);
   buttons->addWidget(btnMixEditor);
   layout->addLayout(buttons);
-  // No mix editor is installed in this program.
-  btnMixEditor->setVisible(false);
+  connect(btnMixEditor, &QPushButton::clicked, this, [this] { ShowingErrors([this] { MixEditorClick(); })(); });
 }
 
 bool TMultiTrackContainerEditPlaylistItemPageForm::SupportsItem(const Ref<IPlaylistItem>& iItem,
@@ -47,4 +48,13 @@ void TMultiTrackContainerEditPlaylistItemPageForm::DoLoadItem() {
 void TMultiTrackContainerEditPlaylistItemPageForm::DoReleaseItem() {
   TBaseEditPlaylistItemPageForm::DoReleaseItem();
   fContainerContent->SetList(nullptr);
+}
+
+void TMultiTrackContainerEditPlaylistItemPageForm::MixEditorClick() {
+  const Ref<IMultiTrackContainerPlaylistItem> container = Supports<IMultiTrackContainerPlaylistItem>(Item());
+  if (!container) return;
+  TMixEditorForm editor(this, Instance());
+  editor.SetMode(wemMultiPlaylist);
+  editor.SetPlaylist(container->GetPlaylist());
+  editor.exec();
 }

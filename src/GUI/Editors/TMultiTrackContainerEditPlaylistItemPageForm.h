@@ -6,8 +6,8 @@ class QPushButton;
 class TMultiPlaylistTreeView;
 
 // The "Container Content" tab of multi-track containers: the tracks of the dialog's clone with
-// their start on the common time axis. "Mix Editor..." is shown only where a mix editor is
-// installed.
+// their start on the common time axis. "Mix Editor..." opens the mix editor on the tracks, each at
+// its offset.
 class TMultiTrackContainerEditPlaylistItemPageForm : public TBaseEditPlaylistItemPageForm {
 public:
   static const TFormClass& FormClassInfo();
@@ -18,6 +18,9 @@ public:
 
   TMultiPlaylistTreeView* const fContainerContent;
   QPushButton* const btnMixEditor;
+
+  // The mix editor, modally, on the tracks.
+  void MixEditorClick();
 
 protected:
   void DoLoadItem() override;

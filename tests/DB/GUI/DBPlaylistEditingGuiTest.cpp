@@ -331,7 +331,7 @@ TEST_F(DBPlaylistPageGui, PlaylistViewMarksItemsAndSkipsToHere) {
   view.PopupMenuPopup();
   EXPECT_TRUE(view.fMISkip->isVisible());
   EXPECT_TRUE(view.fMIRecycle->isVisible());
-  EXPECT_FALSE(view.fMIMixEditorSelection->isVisible()) << "no mix editor in the program yet";
+  EXPECT_TRUE(view.fMIMixEditorSelection->isVisible()) << "the window opens its mix editor";
   view.RecycleSelected();
   EXPECT_EQ(content->GetMetadata(1)->GetState(), pisNormal);
 }

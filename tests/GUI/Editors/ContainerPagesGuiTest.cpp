@@ -74,7 +74,7 @@ protected:
   }
 };
 
-TEST_F(ContainerPagesGui, EachKindOfContainerShowsItsOwnContentTabAndNoMixEditorIsOffered) {
+TEST_F(ContainerPagesGui, EachKindOfContainerShowsItsOwnContentTabAndOffersTheMixEditor) {
   const QStringList contentTabs = {"Content", "Container Content", "News Container", "Region Content",
                                    "Hook Container"};
   struct TCase {
@@ -97,14 +97,19 @@ TEST_F(ContainerPagesGui, EachKindOfContainerShowsItsOwnContentTabAndNoMixEditor
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    OpenDialog(c.Make());
+    const Ref<IPlaylistItem> item = c.Make();
+    OpenDialog(item);
     QStringList shown;
     for (const QString& tab : VisibleTabs())
       if (contentTabs.contains(tab)) shown.append(tab);
     EXPECT_EQ(shown, c.Tabs);
-    // There is no mix editor in the program to open, for hook containers or any other.
-    EXPECT_FALSE(Page<TContainerEditPlaylistItemPageForm>().acMixEditor->isVisible());
-    EXPECT_FALSE(Page<TMultiTrackContainerEditPlaylistItemPageForm>().btnMixEditor->isVisible());
+    // Both pages offer the mix editor; a hook container cannot open it.
+    EXPECT_TRUE(Page<TContainerEditPlaylistItemPageForm>().acMixEditor->isVisible());
+    EXPECT_FALSE(Page<TMultiTrackContainerEditPlaylistItemPageForm>().btnMixEditor->isHidden());
+    if (c.Tabs.contains("Content")) {
+      EXPECT_EQ(Page<TContainerEditPlaylistItemPageForm>().acMixEditor->isEnabled(),
+                !Supports<IHookContainerPlaylistItem>(item));
+    }
   }
 }
 

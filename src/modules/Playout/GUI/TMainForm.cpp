@@ -210,7 +210,7 @@ QWidget* TMainForm::CreatePlaylistWindow(int iPlaylist) {
     if (const Ref<IPlaylistItem> item = view.FocusedItem())
       OpenItemEditor(item, view.PlaybackControl()->GetMetadataOfItem(item), false, view);
   };
-  view.OnMixEditor = [this](const Ref<IPlaylist>&, bool) { ShowNotAvailable(Translate("Mix Editor")); };
+  view.OnMixEditor = [this](const Ref<IPlaylist>& iItems, bool iZoom) { OpenMixEditor(iItems, iZoom); };
   form->OnSelectionChange = [this, &view] { PlaylistItemsSelected(view); };
   return form;
 }
@@ -264,13 +264,14 @@ void TMainForm::CreateToolbar() {
 }
 
 void TMainForm::ApplyToolbarSkin() {
-  // What has a function here: the rest waits for its windows (mix editor, voice
-  // tracking) and stays hidden. The Database button follows the database list.
+  // What has a function here: voice tracking waits for its window and stays hidden. The
+  // Database button follows the database list.
   const auto show = [this](const char* iName, bool iVisible) {
     ToolbarAction(QString::fromLatin1(iName))->setVisible(iVisible);
   };
   show("tbCartwall", fActions[acCartWall]->isVisible());
-  for (const char* hidden : {"tbMixEditor", "tbVoiceTracking"}) show(hidden, false);
+  show("tbMixEditor", true);
+  show("tbVoiceTracking", false);
   show("tbBrowser", fActions[acBrowser]->isVisible());
   show("tbTools", fToolsWindowUsed);
   show("tbSeparator3", fToolsWindowUsed);

@@ -37,6 +37,7 @@ class TBaseInstanceForm;
 class TBaseToolWindowForm;
 class IBrowserHostWindow;
 class TMainToolsForm;
+class TMixEditorForm;
 class TProgressPanel;
 class TToolWindowList;
 class TSystemLogViewerForm;
@@ -74,6 +75,8 @@ public:
   // The cartwall window; none without a cartwall.
   TBaseInstanceForm* CartwallForm() const { return fCartwallForm.get(); }
   bool CartwallHasOwnWindow() const { return fCartwallOwnWindow; }
+  // The mix editor window; none before it was first opened.
+  TMixEditorForm* MixEditorForm() const;
   // Whether a close now would be allowed; asks what the close asks ("At least one player is
   // playing. Exit anyway?", the playlists' save questions, the shutdown password). Derived forms
   // add their own questions after these.
@@ -234,6 +237,9 @@ private:
   // The Database button: the only active database's window, else the menu of them.
   void DatabaseActionExecute();
   void OpenDatabaseWindow(int iIndex);
+  // TMainForm_MixEditor.cpp: the window's one mix editor, opened without a modal loop.
+  void OpenMixEditor(const Ref<IPlaylist>& iItems, bool iZoom);
+  void MixEditorActionExecute();
   // TMainForm_Cartwall.cpp.
   void CreateCartwall();
   void ShowCartwallAtFirstShow();
@@ -288,6 +294,8 @@ private:
   std::set<int> fUnreadableDefaultPlaylists;
   QString fShutdownPassword;
   std::unique_ptr<TBaseInstanceForm> fCartwallForm;
+  // A TMixEditorForm, made on first use.
+  std::unique_ptr<TBaseInstanceForm> fMixEditorForm;
   // The same window as the cartwall's interface.
   ICartwallWindow* fCartwallWindow = nullptr;
   bool fCartwallOwnWindow = false;

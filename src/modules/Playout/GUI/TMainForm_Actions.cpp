@@ -66,7 +66,7 @@ void TMainForm::CreateActions() {
     fActions[i] = entry;
   }
   // The functions whose windows this version lacks stay hidden.
-  for (const TMainAction hidden : {acCartWall, acMixEditor, acVoiceTracking, acBrowser})
+  for (const TMainAction hidden : {acCartWall, acVoiceTracking, acBrowser})
     fActions[hidden]->setVisible(false);
   fActions[acRunScript]->setVisible(bool(GetModule<IScriptingModule>(Ref<IInstanceData>(fInstance), false)));
   fActions[acEvents]->setVisible(bool(fInstance->GetEventList()));
@@ -96,6 +96,7 @@ void TMainForm::ConnectActions() {
   on(acBugReport, [this] { GenerateBugReport(); });
   on(acDatabase, [this] { DatabaseActionExecute(); });
   on(acBrowser, [this] { SetBrowserVisible(-1); });
+  on(acMixEditor, [this] { MixEditorActionExecute(); });
   on(acTools, [this] {
     fToolsForm->show();
     fToolsForm->raise();
@@ -256,6 +257,7 @@ void TMainForm::FocusChanged() {
 void TMainForm::UpdateActions() {
   fActions[acLockControlPanel]->setVisible(!fConfigPassword.isEmpty() && !fControlPanelLocked);
   fActions[acVoiceTracking]->setEnabled(FocusedTreeView() != nullptr);
+  fActions[acMixEditor]->setChecked(fMixEditorForm && fMixEditorForm->isVisible());
   for (const auto& [button, action] : kActionButtons) {
     QAction* tool = ToolbarAction(QString::fromLatin1(button));
     tool->setEnabled(fActions[action]->isEnabled());

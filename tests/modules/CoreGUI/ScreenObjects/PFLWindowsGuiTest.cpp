@@ -3,6 +3,7 @@
 #include "modules/CoreGUI/ScreenObjects/TMixEditorToolWindowConfigForm.h"
 #include "modules/CoreGUI/ScreenObjects/TMixEditorToolWindowForm.h"
 #include "modules/CoreGUI/ScreenObjects/TPFLToolWindowForm.h"
+#include "GUI/Editors/TMixEditorForm.h"
 #include "TIcyTestServer.h"
 #include "support/ExternalDrag.h"
 
@@ -179,13 +180,40 @@ TEST_F(PFLWindowsGui, AStreamDisablesTheBarAndTheEndButton) {
   EXPECT_EQ(fWindow->pnlPFLTime->text(), "---");
 }
 
-TEST_F(PFLWindowsGui, TheMixEditorWindowSaysItIsNotAvailableAndKeepsItsSettings) {
-  auto* window = Create<TMixEditorToolWindowForm>("MixEditor", {"AutoZoom=off", "ItemCount=5"});
-  EXPECT_EQ(window->lblNotAvailable->text(), "Mix editor not available.");
+TEST_F(PFLWindowsGui, TheMixEditorWindowFollowsTheSelectionAndKeepsItsSettings) {
+  auto* window = Create<TMixEditorToolWindowForm>("MixEditor", {"AutoZoom=off", "ItemCount=3"});
   EXPECT_EQ(window->Options(), TMixEditorToolWindowOptions{metwoFollowSelection});
-  EXPECT_EQ(window->ItemCount(), 5);
-  // A selection changes nothing.
-  window->PlaylistItemsSelected(Items({"A", "B"}), Items({"A"}));
+  EXPECT_EQ(window->ItemCount(), 3);
+  EXPECT_TRUE(window->fMixEditor->EmbeddedMode());
+  EXPECT_FALSE(window->fMixEditor->Toolbar().IsVisible(tbOK));
+  const Ref<IPlaylist> parent = Items({"A", "B", "C", "D"});
+  const auto titles = [&] {
+    QStringList shown;
+    const Ref<IPlaylist> playlist = window->fMixEditor->Playlist();
+    for (int i = 0; i < playlist->GetCount(); ++i) shown << playlist->GetItem(i)->GetTitle();
+    return shown.join(',');
+  };
+  const struct {
+    QList<int> Selected;
+    QString Shown;
+  } cases[] = {
+      // One item: it and the items after it, up to the item count.
+      {{0}, "A,B,C"},
+      {{2}, "C,D"},
+      // Several: exactly those, whatever the count.
+      {{0, 1, 3}, "A,B,D"},
+      {{}, ""},
+  };
+  for (const auto& example : cases) {
+    const Ref<IPlaylist> selection = CreatePlaylist(Ref<IInstanceData>(fPlayout));
+    for (const int index : example.Selected) selection->Add(parent->GetItem(index));
+    window->PlaylistItemsSelected(parent, selection);
+    EXPECT_EQ(titles(), example.Shown);
+  }
+  window->SetOptions({});
+  window->PlaylistItemsSelected(parent, parent);
+  EXPECT_EQ(titles(), "") << "not following, a selection changes nothing";
+  window->SetItemCount(5);
   const std::unique_ptr<TBaseConfigForm> dialog(
       TMixEditorToolWindowConfigForm::FormClassInfo().CreateDialog(nullptr, nullptr, fWindows.back(), fPlayout));
   auto& mixDialog = static_cast<TMixEditorToolWindowConfigForm&>(*dialog);

@@ -3,6 +3,7 @@
 
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
+#include "GUI/Editors/TMixEditorForm.h"
 #include "GUI/TSystemLogViewerForm.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
@@ -609,10 +610,38 @@ TEST_F(MainFormCommandsGui, AMissingWindowSaysSoInTheStatusBar) {
   OpenMainForm(
       1, [&](IConfiguration& ioConfig) { WriteConfig(ioConfig, "gui", "LogStatusbar", "Warning", "off"); });
   ShowMainForm();
+  fForm->Action(acBrowser)->trigger();
+  EXPECT_EQ(fForm->StatusPanel(0)->text(), "Browser: not available in this version");
+  WaitFor([&] { return Logged("Browser: not available in this version"); });
+  EXPECT_TRUE(Logged("Browser: not available in this version"));
+}
+
+// The playlist view's mix editor entries open the window's one mix editor on their items; the
+// "Mix Editor" action hides a visible one and shows it again on the focused view's selection.
+TEST_F(MainFormCommandsGui, TheMixEditorOpensOnTheViewsItems) {
+  OpenMainForm(1);
+  ShowMainForm();
+  Fill(0, {"a", "b", "c"});
   auto& view = *static_cast<TPlaybackForm*>(fForm->PlaylistWindow(0))->TreeView();
-  ASSERT_TRUE(view.OnMixEditor);
-  view.OnMixEditor(CreatePlaylist(Ref<IInstanceData>(fPlayout)), false);
-  EXPECT_EQ(fForm->StatusPanel(0)->text(), "Mix Editor: not available in this version");
-  WaitFor([&] { return Logged("Mix Editor: not available in this version"); });
-  EXPECT_TRUE(Logged("Mix Editor: not available in this version"));
+  EXPECT_TRUE(fForm->ToolbarAction("tbMixEditor")->isVisible());
+  const Ref<IPlaylist> pair = CreatePlaylist(Ref<IInstanceData>(fPlayout));
+  pair->Add(Control(0).GetItem(0));
+  pair->Add(Control(0).GetItem(1));
+  view.OnMixEditor(pair, true);
+  TMixEditorForm* editor = fForm->MixEditorForm();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  ASSERT_EQ(editor->Playlist()->GetCount(), 2);
+  EXPECT_EQ(editor->Playlist()->GetItem(1), Control(0).GetItem(1)) << "the playlist's own items";
+  fForm->UpdateActions();
+  EXPECT_TRUE(fForm->Action(acMixEditor)->isChecked());
+  fForm->Action(acMixEditor)->trigger();
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(editor->Playlist()->GetCount(), 0) << "closed, it lets go of the items";
+  FocusView(0);
+  view.selectAll();
+  fForm->Action(acMixEditor)->trigger();
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->Playlist()->GetCount(), 3);
+  editor->close();
 }

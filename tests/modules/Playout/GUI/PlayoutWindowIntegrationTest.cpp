@@ -54,7 +54,7 @@ constexpr int kMixdownStartX = 422;
 constexpr int kMixdownStartY = 497;
 // The arrow of the toolbar's About button ("Trevalon"), in the window; "Add" of the file recorder's
 // helper window; "Output filename:" and OK of the recording task's dialog of 520 by 420.
-constexpr int kAboutMenuArrowX = 525;
+constexpr int kAboutMenuArrowX = 603;
 constexpr int kRecorderAddX = 28;
 constexpr int kRecorderAddY = 19;
 constexpr int kTaskFilenameX = 279;
@@ -831,6 +831,64 @@ TEST_F(PlayoutWindowIntegration, MixdownSelectionRendersTheRowIntoAWav) {
   ASSERT_EQ(probed.size(), 2) << probed.join('\n').toStdString();
   EXPECT_EQ(probed[0].trimmed(), "pcm_s16le");
   EXPECT_NEAR(probed[1].toDouble(), 60.0, 0.001);
+}
+
+// Two rows selected, the row menu's "Mix Editor (selection)" opens the mix editor; the second lane
+// dragged left and OK move the first item's Start Next earlier, which the saved playlist shows.
+TEST_F(PlayoutWindowIntegration, TheSecondLaneDraggedLeftInTheMixEditorMovesTheFirstStartNext) {
+  TOpenStation station;
+  ASSERT_NO_FATAL_FAILURE(OpenStation(station, {"first", "second"}, [this](const QString& iRoot) {
+    QFile playlist(iRoot + "/config/default0.trp");
+    ASSERT_TRUE(playlist.open(QIODevice::ReadOnly));
+    QByteArray content = playlist.readAll();
+    playlist.close();
+    content.replace("<Title>first</Title>",
+                    "<Title>first</Title><Markers><Marker Type=\"StartNext\" Position=\"50\"/></Markers>");
+    WriteTempFile("station/config/default0.trp", content);
+    WriteTempFile("station/config/position.ini",
+                  "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n"
+                  "[MixEditor]\r\nLeft=0\r\nTop=0\r\nWidth=900\r\nHeight=500\r\nMaximized=off\r\n");
+  }));
+  const QString& window = station.Window;
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "1"});
+  fDisplay.XDoTool({"keydown", "shift"});
+  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "203", "click", "1"});
+  fDisplay.XDoTool({"keyup", "shift"});
+  const qsizetype before = ProgramWindows().size();
+  fDisplay.XDoTool({"click", "3"});
+  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > before; })) << "no menu";
+  // The second row's menu: "PFL", "Mix Editor (this and previous)", "Mix Editor (selection)".
+  fDisplay.XDoTool({"key", "Down", "Down", "Down", "Return"});
+  const QString editor = WaitForWindow(QStringLiteral("^Mix Editor$"));
+  ASSERT_FALSE(editor.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString();
+  // 110 s across about 870 pixels: the second lane (its middle about 175 pixels down) starts near
+  // x 400; a drag of 150 pixels to the left is about 19 s.
+  const QImage opened = Picture(editor);
+  fDisplay.XDoTool({"windowfocus", "--sync", editor});
+  fDisplay.XDoTool({"mousemove", "--window", editor, "--sync", "650", "175", "mousedown", "1"});
+  fDisplay.XDoTool({"mousemove", "--window", editor, "--sync", "575", "175"});
+  fDisplay.XDoTool({"mousemove", "--window", editor, "--sync", "500", "175", "mouseup", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return Picture(editor) != opened; }));
+  if (const QByteArray picture = qgetenv("TREVALON_SCREENSHOT_MIXEDITOR"); !picture.isEmpty()) {
+    EXPECT_TRUE(Grab(editor, QString::fromLocal8Bit(picture)));
+  }
+  // OK: the toolbar's last button but one, at the window's bottom right.
+  fDisplay.XDoTool({"mousemove", "--window", editor, "--sync", "822", "480", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral("^Mix Editor$")).isEmpty(); }));
+  RequestClose(window);
+  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
+  QFile saved(station.Root + "/config/default0.trp");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray written = saved.readAll();
+  const QByteArray marker = "<Marker Type=\"StartNext\" Position=\"";
+  const qsizetype at = written.indexOf(marker);
+  ASSERT_GE(at, 0) << written.toStdString();
+  const qsizetype start = at + marker.size();
+  const double startNext = written.mid(start, written.indexOf('"', start) - start).toDouble();
+  EXPECT_GT(startNext, 20) << written.toStdString();
+  EXPECT_LT(startNext, 45) << written.toStdString();
 }
 
 // The About menu's "File Recorder" shows the helper window, whose "Add" starts a recording of the
