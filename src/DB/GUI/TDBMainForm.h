@@ -320,6 +320,8 @@ public:
   void GenerateFromTemplatesMenuClick(int iHourTemplate, int iMusicTemplate, int iTransitionTemplate);
   void acScheduleThisPlaylistExecute();
   void acMiniSchedulerExecute();
+  // The "Generate" button: the Mini Scheduler.
+  void acPlaylistGenerateExecute() { acMiniSchedulerExecute(); }
   // The run over the period once its parameters are known: slots, optional assignment dialog,
   // generation under a progress window, optional preview, saving, reloading the shown slot.
   void RunMiniScheduler(const TDBSchedulerParameters& iParameters);

@@ -78,7 +78,7 @@ void TDBMainForm::BuildGenerateActions(QToolBar& ioToolbar) {
   mnuPlaylistGenerate->addSeparator();
   connect(mnuPlaylistGenerate, &QMenu::aboutToShow, this, [this] { ShowingErrors([this] { mnuPlaylistGeneratePopup(); })(); });
   // The button runs the Mini Scheduler; its arrow opens the menu.
-  fAcPlaylistGenerate = action(Translate("Generate"), [this] { acMiniSchedulerExecute(); });
+  fAcPlaylistGenerate = action(Translate("Generate"), [this] { acPlaylistGenerateExecute(); });
   fAcPlaylistGenerate->setMenu(mnuPlaylistGenerate);
   ioToolbar.addAction(fAcPlaylistGenerate);
   if (auto* button = qobject_cast<QToolButton*>(ioToolbar.widgetForAction(fAcPlaylistGenerate)))
