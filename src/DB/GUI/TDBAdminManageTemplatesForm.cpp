@@ -1,9 +1,13 @@
 #include "DB/GUI/TDBAdminManageTemplatesForm.h"
 
+#include "DB/GUI/TDBAdminMusicTemplateEditForm.h"
 #include "DB/GUI/TDBAdminTemplateEditForm.h"
+#include "DB/GUI/TDBAdminTransitionTemplateEditForm.h"
 #include "DB/IDBPermissions.h"
 #include "DB/TBaseDummyDBTemplateItem.h"
+#include "DB/TDBMusicTemplate.h"
 #include "DB/TDBTemplate.h"
+#include "DB/TDBTransitionTemplate.h"
 
 #include "GUI/DialogButtons.h"
 #include "GUI/DrawingTools.h"
@@ -247,9 +251,27 @@ Ref<IPersistentObject> TDBAdminManageTemplatesForm::SelectedEntry() {
 
 bool TDBAdminManageTemplatesForm::EditTemplateDocument(TDBTemplateKind iKind, Ref<IPersistentObject>& ioDocument,
                                                        bool iIsNew) {
-  if (iKind != tkHour) {
-    ShowMessage(Translate("Music and transition templates cannot be edited yet."));
-    return false;
+  if (iKind == tkMusic) {
+    const Ref<TDBMusicTemplate> musicTemplate = MakeRef<TDBMusicTemplate>(Instance());
+    if (ioDocument)
+      musicTemplate->Load(ioDocument);
+    else
+      musicTemplate->SetName(Translate("New template"));
+    TDBAdminMusicTemplateEditForm dialog(this, Instance(), fDatabase, musicTemplate, iIsNew);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    ioDocument = musicTemplate->Save(0)->AsObject();
+    return true;
+  }
+  if (iKind == tkTransitions) {
+    const Ref<TDBTransitionTemplate> transitionTemplate = MakeRef<TDBTransitionTemplate>(Instance());
+    if (ioDocument)
+      transitionTemplate->Load(ioDocument);
+    else
+      transitionTemplate->SetName(Translate("New template"));
+    TDBAdminTransitionTemplateEditForm dialog(this, Instance(), fDatabase, transitionTemplate, iIsNew);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    ioDocument = transitionTemplate->Save(0)->AsObject();
+    return true;
   }
   const Ref<TDBTemplate> hourTemplate = MakeRef<TDBTemplate>(Instance());
   if (ioDocument) {

@@ -52,7 +52,7 @@ public:
   void mnuAssignmentPopup();
 
   // Runs the editor of the kind on the document (none: a new template) and gives the edited
-  // document on OK; music and transition templates have no editor here yet.
+  // document on OK.
   virtual bool EditTemplateDocument(TDBTemplateKind iKind, Ref<IPersistentObject>& ioDocument, bool iIsNew);
 
   QTabBar* const tcTemplateKind;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DB/DBSchedulerParameters.h"
 #include "DB/DBStationGroups.h"
 #include "DB/GUI/TBaseDBForm.h"
 #include "DB/GUI/TPlaylistInfo.h"
@@ -288,6 +289,9 @@ public:
   TBacktimingOptions BacktimingOptions() const { return fBacktimingOptions; }
   void PlaylistImportSingle();
   void PlaylistImportMulti();
+  // "Playlist Contents...": files of a day or an hour each, read into their slots, shown in the
+  // preview and saved on "Save" (an existing playlist only when the user agrees).
+  void ImportPlaylistContents();
   void PlaylistExportSingle();
   void PlaylistExportMulti();
   QAction* fAcPlaylistPrevious;
@@ -308,6 +312,28 @@ public:
   QAction* fAcWaitHard;
   QAction* fAcWaitSoft;
   QPushButton* btnPlaylistAttributes;
+
+  // Playlist generation from the templates (TDBMainForm_Generate.cpp). The "Generate" menu: "Mini
+  // Scheduler", "This Playlist...", "Update Advertising" and, with the database's templates menu
+  // option, the hour templates with their music and transition choices, the assigned ones shown as
+  // default (bold) entries.
+  QMenu* GenerateMenu() const { return mnuPlaylistGenerate; }
+  void mnuPlaylistGeneratePopup();
+  // The shown slot's playlist from the templates at these indexes of the lists of the menu's last
+  // opening (-1: none); Content takes it as a modified playlist.
+  void GenerateFromTemplatesMenuClick(int iHourTemplate, int iMusicTemplate, int iTransitionTemplate);
+  void acScheduleThisPlaylistExecute();
+  void acMiniSchedulerExecute();
+  // The "Generate" button: the Mini Scheduler.
+  void acPlaylistGenerateExecute() { acMiniSchedulerExecute(); }
+  // The run over the period once its parameters are known: slots, optional assignment dialog,
+  // generation under a progress window, optional preview, saving, reloading the shown slot.
+  void RunMiniScheduler(const TDBSchedulerParameters& iParameters);
+  void acPlaylistUpdateAdvertisingExecute();
+  QAction* fAcPlaylistGenerate;
+  QAction* fAcMiniScheduler;
+  QAction* fAcScheduleThisPlaylist;
+  QAction* fAcPlaylistUpdateAdvertising;
 
   // Status bar.
   void UpdateStatusText();
@@ -366,6 +392,11 @@ private:
   void ImportEditedFile(const Ref<IPlaylist>& iItems, const QString& iDefaultFolder);
 
   QWidget* BuildPlaylistPage();
+  void BuildGenerateActions(QToolBar& ioToolbar);
+  void AddTransitionMenuItems(QMenu& ioMenu, int iHourTemplate, int iMusicTemplate, const QString& iAssigned);
+  // The shown slot's playlist from the three template IDs into Content, its messages shown.
+  void GenerateShownSlot(const QString& iHourID, const QString& iMusicID, const QString& iTransitionID);
+  double TargetDuration() const;
   void BuildPlaylistActions(QToolBar& ioToolbar);
   void PlaylistPageChanged();
   // Content changed: whether it still equals what was loaded or saved.
@@ -389,6 +420,11 @@ private:
   QSplitter* fPlaylistSplitter;
   QWidget* fLibraryPage;
   TDBMainTextPlaylistTreeView* fPlaylistTreeView;
+  QMenu* mnuPlaylistGenerate;
+  // The template lists of the generation menu's last opening.
+  Ref<IPersistentArray> fTemplates;
+  Ref<IPersistentArray> fMusicTemplates;
+  Ref<IPersistentArray> fTransitionTemplates;
   QDateEdit* dtpPlaylistDate;
   QComboBox* cbPlaylistHour;
   QTabBar* tcSubPlaylist;

@@ -4,6 +4,8 @@
 #include "DB/EDBBackendException.h"
 #include "DB/GUI/TDBBatchPlaylistExportForm.h"
 #include "DB/GUI/TDBBatchPlaylistImportForm.h"
+#include "DB/GUI/TDBPlaylistImportSelectFilesForm.h"
+#include "DB/GUI/TDBSchedulerPreviewForm.h"
 #include "DB/GUI/TDBSelectPlaylistForm.h"
 #include "DB/GUI/TDatabasePlaylist.h"
 #include "DB/GUI/TreeViews/TDBMainTextPlaylistTreeView.h"
@@ -22,6 +24,7 @@
 
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/OSUtils.h"
@@ -40,6 +43,7 @@
 #include "Classes/Objects/TMessageQueue.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/IPlaylistStorage.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -173,10 +177,7 @@ void TDBMainForm::BuildPlaylistActions(QToolBar& ioToolbar) {
   auto* importMenu = new QMenu(this);
   fAcPlaylistImportSingle = action(Translate("Single Playlist..."), [this] { PlaylistImportSingle(); });
   fAcPlaylistImportMulti = action(Translate("Multiple Playlists..."), [this] { PlaylistImportMulti(); });
-  // The import of playlist contents needs the import preview and the scheduler preview, which the
-  // program does not have yet.
-  fAcPlaylistImportContents = action(Translate("Playlist Contents..."), [] {});
-  fAcPlaylistImportContents->setVisible(false);
+  fAcPlaylistImportContents = action(Translate("Playlist Contents..."), [this] { ImportPlaylistContents(); });
   importMenu->addActions({fAcPlaylistImportSingle, fAcPlaylistImportMulti, fAcPlaylistImportContents});
   fAcPlaylistImport = new QAction(Translate("Import"), this);
   dropDown(fAcPlaylistImport, importMenu, QToolButton::InstantPopup);
@@ -187,6 +188,7 @@ void TDBMainForm::BuildPlaylistActions(QToolBar& ioToolbar) {
   exportMenu->addActions({fAcPlaylistExportSingle, fAcPlaylistExportMulti});
   fAcPlaylistExport = action(Translate("Export"), [this] { PlaylistExportSingle(); });
   dropDown(fAcPlaylistExport, exportMenu, QToolButton::MenuButtonPopup);
+  BuildGenerateActions(ioToolbar);
 
   fAcWaitHard = new QAction(Translate("Wait for hard fixed time items"), this);
   fAcWaitSoft = new QAction(Translate("Wait for soft fixed time items"), this);
@@ -522,6 +524,56 @@ void TDBMainForm::PlaylistImportMulti() {
   for (const TImportedPlaylistInfo& info : imported) playlists.push_back(info.Playlist);
   TDBBatchPlaylistImportForm dialog(this, Instance(), fDatabase, playlists, fPlaylistSlot, fSubPlaylist);
   dialog.exec();
+  LoadSlot(fSubPlaylist, true, fPlaylistSlot);
+}
+
+void TDBMainForm::ImportPlaylistContents() {
+  QStringList filenames;
+  Ref<IPlaylistImporter> importer;
+  TPlaylistImportStyle style = isHour;
+  TPlaylistSplitMode splitMode{};
+  QString splitParameter;
+  {
+    TDBPlaylistImportSelectFilesForm dialog(this, Instance(), fDatabase);
+    if (dialog.exec() != QDialog::Accepted) return;
+    filenames = dialog.GetFilenames();
+    importer = InterfaceCast<IPlaylistImporter>(dialog.GetImporter());
+    style = dialog.GetImportStyle();
+    splitMode = dialog.GetHourSplitMode();
+    splitParameter = dialog.GetHourSplitParameter();
+  }
+  if (style == isBlock) {
+    ShowMessage(Translate("Block-level import is not supported."));
+    return;
+  }
+  TDBSlotPlaylists playlists;
+  {
+    const Ref<TProgressFormWrapper> progress = MakeRef<TProgressFormWrapper>(
+        Instance(), true, std::int64_t(filenames.size()), Translate("Importing playlists..."));
+    progress->StartProgress();
+    for (const QString& filename : filenames) {
+      progress->SetCurrentItem(filename);
+      TDateTime slot = 0;
+      int block = 0;
+      if (!importer->FilenameToSlot(filename, style, slot, block))
+        throw Exception(FormatText(Translate("Cannot determine date/time from filename: %s"), {filename}));
+      if (style == isHour) {
+        playlists.emplace_back(SlotWholeHour(slot),
+                               importer->LoadPlaylist(filename, fDatabase, TFileImportTasks::AllValues(),
+                                                      progress->CreateSubIndicator()));
+      } else {
+        for (int hour = 0; hour < 24; ++hour)
+          playlists.emplace_back(SlotAddHours(slot, hour),
+                                 importer->LoadPlaylistHour(filename, hour, splitMode, splitParameter, fDatabase,
+                                                            TFileImportTasks::AllValues(), progress->CreateSubIndicator()));
+      }
+      progress->StepIt();
+      if (progress->WasCanceled()) return;
+    }
+  }
+  TDBSchedulerPreviewForm preview(this, Instance(), fDatabase, playlists);
+  if (preview.exec() != QDialog::Accepted) return;
+  SaveSlotPlaylists(fSubPlaylist, playlists, false);
   LoadSlot(fSubPlaylist, true, fPlaylistSlot);
 }
 

@@ -1,6 +1,7 @@
 #include "DB/GUI/TRandomDBTemplateItemConfigForm.h"
 
 #include "DB/GUI/DBGUITools.h"
+#include "DB/GUI/TAttributeFilterEditLink.h"
 #include "DB/GUI/TEditDBTemplateData.h"
 #include "DB/GUI/TDBTemplateTreeView.h"
 #include "DB/IDBTemplateItemKinds.h"
@@ -22,41 +23,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// The filter cell's editor: free text over the attribute's values in the library.
-class TAttributeFilterEditLink : public QStyledItemDelegate {
-public:
-  explicit TAttributeFilterEditLink(TRandomDBTemplateItemConfigForm& iForm)
-      : QStyledItemDelegate(&iForm), fForm(iForm) {}
-
-  QWidget* createEditor(QWidget* iParent, const QStyleOptionViewItem&, const QModelIndex& iIndex) const override {
-    auto* combo = new QComboBox(iParent);
-    combo->setEditable(true);
-    combo->setMaxVisibleItems(24);
-    combo->view()->setMinimumWidth(300);
-    const QString name = iIndex.sibling(iIndex.row(), 0).data().toString();
-    const Ref<IStrings> values = fForm.AttributeValuesOf(name);
-    for (int i = 0; values && i < values->GetCount(); ++i) combo->addItem(values->GetItem(i));
-    return combo;
-  }
-  void setEditorData(QWidget* iEditor, const QModelIndex& iIndex) const override {
-    static_cast<QComboBox*>(iEditor)->setEditText(iIndex.data().toString());
-  }
-  void setModelData(QWidget* iEditor, QAbstractItemModel*, const QModelIndex& iIndex) const override {
-    fForm.SetAttributeFilter(iIndex.row(), static_cast<QComboBox*>(iEditor)->currentText());
-  }
-
-private:
-  TRandomDBTemplateItemConfigForm& fForm;
-};
-
-}  // namespace
 
 const TConfigFormClass& TRandomDBTemplateItemConfigForm::FormClassInfo() {
   static const auto info = TConfigFormClass::Declare<TRandomDBTemplateItemConfigForm, TBaseDBTemplateItemConfigForm>(
@@ -97,7 +66,10 @@ TRandomDBTemplateItemConfigForm::TRandomDBTemplateItemConfigForm(QWidget* iOwner
   vstAttributes->setSelectionBehavior(QAbstractItemView::SelectRows);
   vstAttributes->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                                  QAbstractItemView::EditKeyPressed);
-  vstAttributes->setItemDelegateForColumn(1, new TAttributeFilterEditLink(*this));
+  vstAttributes->setItemDelegateForColumn(
+      1, new TAttributeFilterEditLink(
+             this, [this](const QString& iName) { return AttributeValuesOf(iName); },
+             [this](int iRow, const QString& iValue) { SetAttributeFilter(iRow, iValue); }));
 
   cbItemType->addItem(Translate("(any)"));
   for (int type = 1; type < TEnum<TPlaylistItemType>::Count(); ++type)
@@ -158,15 +130,7 @@ void TRandomDBTemplateItemConfigForm::FillAttributeGrid() {
 }
 
 Ref<IStrings> TRandomDBTemplateItemConfigForm::AttributeValuesOf(const QString& iName) {
-  const Ref<IStrings> result = Instance()->GetFactory()->CreateStrings();
-  if (!Database()) return result;
-  const Ref<IStrings> parameters = Instance()->GetFactory()->CreateStrings();
-  parameters->Add(QStringLiteral("attributevalues"));
-  parameters->AddValue(QStringLiteral("name"), iName);
-  const Ref<IPersistentArray> values =
-      Database()->ProcessRequest(QStringLiteral("GET"), QStringLiteral("/items"), parameters, {}, {})->AsArray();
-  for (int i = 0; i < values->GetCount(); ++i) result->Add(values->GetItem(i)->AsString()->GetValue());
-  return result;
+  return GetLibraryAttributeValues(Instance(), Database(), iName);
 }
 
 void TRandomDBTemplateItemConfigForm::SetAttributeFilter(int iRow, const QString& iValue) {

@@ -5,11 +5,29 @@
 #include "Classes/Base/StandardColors.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
+#include "Classes/Instance/IDBConnection.h"
 
 #include <array>
 
 QString TemplateKindPath(TDBTemplateKind iKind) {
   return QStringLiteral("/templates/") + TEnum<TDBTemplateKind>::ToKey(iKind).toLower();
+}
+
+Ref<IPersistentArray> GetTemplateList(const Ref<IDBConnection>& iDatabase, TDBTemplateKind iKind) {
+  return iDatabase->ProcessRequest(QStringLiteral("GET"), TemplateKindPath(iKind) + QStringLiteral("/items"), {}, {}, {})
+      ->AsArray();
+}
+
+TAssignmentArray GetTemplateAssignment(const Ref<IDBConnection>& iDatabase, TDBTemplateKind iKind, int iSubPlaylist) {
+  TAssignmentArray result;
+  LoadTemplateAssignment(iDatabase
+                             ->ProcessRequest(QStringLiteral("GET"),
+                                              TemplateKindPath(iKind) + QStringLiteral("/assignment/") +
+                                                  QString::number(iSubPlaylist),
+                                              {}, {}, {})
+                             ->AsArray(),
+                         result);
+  return result;
 }
 
 void TTemplateKindInfo::UpdateDict() {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class IDBConnection;
 class IPersistentArray;
 class IPersistentObject;
 
@@ -23,6 +24,10 @@ TREVALON_ENUM(TDBTemplateKind, "tk", TREVALON_TDBTemplateKind)
 
 // The base path of the kind's requests, e.g. "/templates/hour".
 QString TemplateKindPath(TDBTemplateKind iKind);
+// The kind's template list (GET "/templates/%s/items"): objects with at least "ID" and "Name".
+Ref<IPersistentArray> GetTemplateList(const Ref<IDBConnection>& iDatabase, TDBTemplateKind iKind);
+// The kind's assignment of the sub-playlist (GET "/templates/%s/assignment/%d").
+TAssignmentArray GetTemplateAssignment(const Ref<IDBConnection>& iDatabase, TDBTemplateKind iKind, int iSubPlaylist);
 
 // A template as the template list shows it: its list entry and the colour its name is drawn in.
 struct TTemplateInfo {

@@ -10,6 +10,8 @@
 #include "DB/GUI/TBaseDBTemplateItemConfigForm.h"
 #include "DB/GUI/TBaseMusicDBTemplateItemConfigForm.h"
 #include "DB/GUI/TBaseSubPlaylistDBTemplateItemConfigForm.h"
+#include "DB/GUI/TDBMusicBlockConfigItemConfigForm.h"
+#include "DB/GUI/TDBTransitionRuleConfigForm.h"
 #include "DB/GUI/TDummyDBTemplateItemConfigForm.h"
 #include "DB/GUI/TExternalDBTemplateItemConfigForm.h"
 #include "DB/GUI/TRandomDBTemplateItemConfigForm.h"
@@ -115,6 +117,8 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseSubPlaylistDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TSubPlaylistContainerDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TAdvertisingDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBMusicBlockConfigItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBTransitionRuleConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBHistoryEditPlaylistItemPageForm::FormClassInfo(),
                              0)});
