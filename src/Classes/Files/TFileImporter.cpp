@@ -8,6 +8,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/TextEncoding.h"
+#include "Classes/Objects/TOwnedJobWorkers.h"
 #include "Classes/Tools/FileTools.h"
 
 #include <QFile>
