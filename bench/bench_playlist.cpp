@@ -21,6 +21,11 @@
 // unchanged since an untimed first load (none may be analysed). Targets: under 3 s at 5,000 new
 // files, 20,000 at most 4.5 times 5,000, no analysis in a second load. Counters: "ms_per_pass"
 // (one command), "us_per_entry", "analyses" (decoding passes per load).
+// The same LOAD of new files in the program itself ("-mode selftest", every module of a station),
+// processor time of the whole process less that of a run loading an empty list, calm and beside
+// busy loops (BM_LoadCommandInProgram).
+#include "BenchCore.h"
+#include "BenchHogs.h"
 #include "BenchSupport.h"
 #include "BenchWav.h"
 
@@ -51,11 +56,16 @@
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <thread>
 
 #include <malloc.h>
 
@@ -345,6 +355,75 @@ void BM_LoadCommand(benchmark::State& ioState) {
   ioState.SetComplexityN(count);
 }
 
+// A station of the program in its own root folder, its players on the no-audio output.
+QString MakeBenchStation(const QString& iRoot) {
+  QDir().mkpath(iRoot + QStringLiteral("/config"));
+  QFile devices(iRoot + QStringLiteral("/config/devices.ini"));
+  if (devices.open(QIODevice::WriteOnly)) devices.write("[Playback]\r\nPlayer0_0=NOAUDIO\r\nPlayer0_1=NOAUDIO\r\n");
+  return iRoot;
+}
+
+// Processor seconds of one run of the program ("-mode selftest") on a new station that gives it
+// iCommands and ends once every queue and the import's analysis are idle; negative when it failed.
+double RunProgram(const QString& iRoot, const QString& iCommands) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // A loaded machine may take minutes over 20,000 files: the self test's limit is no measure here.
+  environment.insert(QStringLiteral("TREVALON_SELFTEST_LIMIT"), QStringLiteral("3600"));
+  const double before = ChildrenCPUSeconds();
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.setStandardErrorFile(iRoot + QStringLiteral("/stderr.txt"));
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {QStringLiteral("-rootfolder"), MakeBenchStation(iRoot), QStringLiteral("-mode"),
+                 QStringLiteral("selftest"), iCommands});
+  if (!program.waitForFinished(-1) || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+    return -1;
+  return ChildrenCPUSeconds() - before;
+}
+
+// "PLAYLIST 1 LOAD" of an M3U of new distinct files in the program itself, with every module the
+// station has: processor time of the whole process (every thread) for a run of "-mode selftest"
+// that loads the list and ends once the import's analysis has filled every entry in, less a run of
+// the same station loading an empty list, run right before it (the start, the end and the saving of
+// the default playlist with its entries are in the first and not the second). Argument 0: the
+// entries; 1: 1 with busy loops, twice as many as cores, beside the program. Counter "reference_s":
+// the run with the empty list.
+void BM_LoadCommandInProgram(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(0));
+  QTemporaryDir folder;
+  const QString file = WriteBenchM3U(folder, count);
+  QFile empty(folder.filePath(QStringLiteral("empty.m3u")));
+  if (file.isEmpty() || !empty.open(QIODevice::WriteOnly)) {
+    ioState.SkipWithError("the files could not be written");
+    return;
+  }
+  empty.close();
+  std::unique_ptr<THogs> hogs;
+  if (ioState.range(1) != 0) hogs = std::make_unique<THogs>(2 * std::max(1u, std::thread::hardware_concurrency()));
+  double seconds = 0, reference = 0;
+  std::int64_t loads = 0;
+  for (auto _ : ioState) {
+    ioState.PauseTiming();
+    TouchBenchSongs(folder, count, static_cast<int>(loads));
+    const QString round = folder.filePath(QStringLiteral("round%1-").arg(loads));
+    const double without = RunProgram(round + QStringLiteral("empty"), QStringLiteral("PLAYLIST 1 LOAD ") + empty.fileName());
+    const double with = RunProgram(round + QStringLiteral("load"), QStringLiteral("PLAYLIST 1 LOAD ") + file);
+    ioState.ResumeTiming();
+    if (without < 0 || with < 0) {
+      ioState.SkipWithError("the program failed (stderr.txt in its station)");
+      folder.setAutoRemove(false);
+      return;
+    }
+    ioState.SetIterationTime(with - without);
+    seconds += with - without;
+    reference += without;
+    ++loads;
+  }
+  ReportPass(ioState, seconds, loads, count);
+  ioState.counters["reference_s"] = reference / static_cast<double>(loads);
+}
+
 // Bytes of the heap in use (small blocks and mapped large ones).
 double HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
@@ -549,6 +628,11 @@ BENCHMARK(BM_DefaultPlaylist)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCommand)
     ->ArgsProduct({{5000, 20000}, {1, 0}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCommandInProgram)
+    ->ArgsProduct({{5000, 20000}, {0, 1}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -2,8 +2,11 @@
 
 #include "Actions/TEventListItem.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Formats/ISXMLDocument.h"
+
+#include <utility>
 
 namespace {
 
@@ -61,6 +64,8 @@ void TEventList::IncUpdateState() {
       fNextItem = event;
     }
   }
+  // The thread sleeps while no event is to come; otherwise it keeps its passes' pace.
+  if (fNextItem && std::exchange(fThreadSleeps, false)) fExecuteThread->SignalEvent();
 }
 
 Ref<ISerializable> TEventList::CreateItemByClassID(const std::vector<Ref<IFactoryClass>>&, const QString&) {
@@ -69,16 +74,20 @@ Ref<ISerializable> TEventList::CreateItemByClassID(const std::vector<Ref<IFactor
 
 void TEventList::ExecuteThreadProc() {
   while (!fExecuteThread->Terminated()) {
-    AnnounceDueEvent();
-    fExecuteThread->WaitForEvent(kEventListPassMilliseconds);
+    // An idle station's empty list costs no wake-ups: a change that brings an event wakes it.
+    const bool eventToCome = AnnounceDueEvent();
+    fExecuteThread->WaitForEvent(eventToCome ? kEventListPassMilliseconds : kInfinite);
   }
 }
 
-void TEventList::AnnounceDueEvent() {
+bool TEventList::AnnounceDueEvent() {
   TUpdateGuard guard(*this);
-  if (!fNextItem || Instance()->FakeNow() < fNextExecution) return;
+  fThreadSleeps = !fNextItem;
+  if (!fNextItem) return false;
+  if (Instance()->FakeNow() < fNextExecution) return true;
   SendMessageWithData(kEventListEventMessage, {QVariant::fromValue<qint64>(fNextItem->GetObjectID()), false});
   // Stamping the event computes its next execution from now, so missed executions are not repeated.
   fNextItem->SetLastExecution(Instance()->FakeNow());
   Invalidate();
+  return true;
 }

@@ -39,11 +39,13 @@ protected:
 
 private:
   void ExecuteThreadProc();
-  // One pass of the thread: announces the next event when it is due.
-  void AnnounceDueEvent();
+  // One pass of the thread: announces the next event when it is due; whether an event is to come.
+  bool AnnounceDueEvent();
 
   bool fEnabled = false;
   TDateTime fNextExecution = -1;
   Ref<IEventListItem> fNextItem;
+  // The thread waits for a change that brings an event (under the list's lock).
+  bool fThreadSleeps = false;
   std::unique_ptr<TSimpleThread> fExecuteThread;
 };

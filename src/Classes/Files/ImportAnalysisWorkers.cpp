@@ -14,7 +14,7 @@ thread_local const void* tDeferringOwner = nullptr;
 TOwnedJobWorkers& TImportAnalysisWorkers::Instance() {
   // Never destroyed: the workers sleep on its state until the process ends.
   static TOwnedJobWorkers* const workers =
-      new TOwnedJobWorkers(QStringLiteral("ImportAnalysis"), tpLowest, WorkerCount());
+      new TOwnedJobWorkers(QStringLiteral("ImportAnalysis"), tpLowest, WorkerCount(), TOwnedJobWorkers::TFinishing::Batched);
   return *workers;
 }
 

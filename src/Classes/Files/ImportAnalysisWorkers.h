@@ -4,8 +4,10 @@
 
 // The audio analysis of imported files (loudness, the auto cue) run after the import, on a few
 // worker threads of the process at low priority, so that a large playlist is usable at once with
-// what the files' headers gave and the items are filled in as their analyses finish. A job that
-// raises ends quietly: the item keeps what the import gave it.
+// what the files' headers gave and the items are filled in as their analyses finish, in batches of
+// the results that ended meanwhile (TOwnedJobWorkers::Finish), so that a playlist's timing pass
+// follows a batch, not every file. A job that raises ends quietly: the item keeps what the import
+// gave it.
 class TImportAnalysisWorkers {
 public:
   static TOwnedJobWorkers& Instance();

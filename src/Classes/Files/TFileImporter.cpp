@@ -8,6 +8,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/TextEncoding.h"
+#include "Classes/Objects/TOwnedJobWorkers.h"
 #include "Classes/Tools/FileTools.h"
 
 #include <QFile>
@@ -179,8 +180,12 @@ void TFileImporter::ImportMetadata(const Ref<IFileImportItem>& iItem, const QStr
     analysis.KeptOnly = false;
     TImportAnalysisWorkers::Instance().Post(
         deferringOwner, [environment = fEnvironment, item = iItem, analysis, loudness, saveTMD]() mutable {
-          if (environment->AnalyzeAudio(item, analysis) && loudness) ApplyLoudness(item, analysis);
-          if (saveTMD) SaveSideFile(item);
+          const bool levels = environment->AnalyzeAudio(item, analysis) && loudness;
+          // After the analysis's own results, which wait for a batch of them.
+          TOwnedJobWorkers::Finish([item, analysis, levels, saveTMD] {
+            if (levels) ApplyLoudness(item, analysis);
+            if (saveTMD) SaveSideFile(item);
+          });
         });
   } else if (saveTMD) {
     SaveSideFile(iItem);

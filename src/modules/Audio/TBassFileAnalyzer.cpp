@@ -9,11 +9,13 @@
 #include "Classes/Files/IPeakDataService.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Objects/TOwnedJobWorkers.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -86,43 +88,48 @@ void TBassFileAnalyzer::AnalyzeItem(const Ref<IFilePlaylistItem>& iItem, TAudioA
   ioAnalysis.Answered = known || !ioAnalysis.KeptOnly;
   if (known) ApplyOutcome(iItem, *known, ioAnalysis);
   if (known || ioAnalysis.KeptOnly) return;
-  // Another thread waiting for this version analyses it itself when this one fails.
+  // Another thread waiting for this version analyses it itself when this one fails, also when the
+  // result is dropped before it was handed over.
   struct TClaim {
-    const QString& Key;
+    QString Key;
     bool Stored = false;
     ~TClaim() {
       if (!Stored && !Key.isEmpty()) TBassAnalysisCache::Abandon(Key);
     }
-  } claim{cacheKey};
+  };
+  auto claim = std::make_shared<TClaim>();
+  claim->Key = cacheKey;
 
   TBassAnalysisPass::TRequest request;
   request.Loudness = ioAnalysis.MeasureLevels || ioAnalysis.Normalize;
   request.LoudSamples = !ioAnalysis.AutoCue.IsEmpty();
   request.PeakLevels = peaks ? FileAnalyzerPeakLevels(*service, iItem->GetDuration()) : 0;
-  TBassAnalysisPass pass(iItem->CreateFileData(), iItem->GetFilename(), request);
+  const auto pass = std::make_shared<TBassAnalysisPass>(iItem->CreateFileData(), iItem->GetFilename(), request);
   gPassesRun.fetch_add(1, std::memory_order_relaxed);
-  pass.Run(iIndicator);
+  pass->Run(iIndicator);
+  if (request.Loudness) ioAnalysis.Levels = pass->Loudness().Levels;
 
-  {
-    TUpdateGuard guard(*iItem);
-    if (request.Loudness) ioAnalysis.Levels = pass.Loudness().Levels;
-    if (ioAnalysis.Normalize) iItem->SetAmplification(ioAnalysis.PeakTarget - ioAnalysis.Levels[ltPeak]);
-    if (request.LoudSamples) {
-      if (pass.LoudSamplesComplete()) {
-        TBassAutoCueEngine::TSearch search = autoCue->PlanSearch(ioAnalysis.AutoCue, iItem->GetAmplification());
-        TBassAutoCueEngine::SearchInPass(pass, search);
-        autoCue->ApplySearch(iItem, ioAnalysis.AutoCue, search);
+  // Handed to the item with the results of the analyses that ended meanwhile where the analysis
+  // runs on the import's workers: the item's lock is its playlist's.
+  TOwnedJobWorkers::Finish([item = iItem, analysis = ioAnalysis, autoCue, pass, claim, loudSamples = request.LoudSamples] {
+    TUpdateGuard guard(*item);
+    if (analysis.Normalize) item->SetAmplification(analysis.PeakTarget - analysis.Levels[ltPeak]);
+    if (loudSamples) {
+      if (pass->LoudSamplesComplete()) {
+        TBassAutoCueEngine::TSearch search = autoCue->PlanSearch(analysis.AutoCue, item->GetAmplification());
+        TBassAutoCueEngine::SearchInPass(*pass, search);
+        autoCue->ApplySearch(item, analysis.AutoCue, search);
       } else {
-        autoCue->PerformAutoCueSelective(iItem, ioAnalysis.AutoCue);
+        autoCue->PerformAutoCueSelective(item, analysis.AutoCue);
       }
     }
-    if (!cacheKey.isEmpty()) TBassAnalysisCache::Store(cacheKey, OutcomeOf(iItem, ioAnalysis));
-    claim.Stored = true;
-  }
-  // The item's lock (its playlist's) is not held for the peaks: the playlist's own threads and
-  // the other analysers do not wait for the cache's writing.
+    if (!claim->Key.isEmpty()) TBassAnalysisCache::Store(claim->Key, OutcomeOf(item, analysis));
+    claim->Stored = true;
+  });
+  // The item's lock is not held for the peaks: the playlist's own threads and the other analysers
+  // do not wait for the cache's writing.
   if (!peaks) return;
-  const std::vector<std::vector<float>>& levels = pass.PeakLevels();
+  const std::vector<std::vector<float>>& levels = pass->PeakLevels();
   for (std::size_t level = 0; level < levels.size(); ++level)
     for (std::size_t index = 0; index * std::tuple_size_v<TPeakData> < levels[level].size(); ++index) {
       TPeakData chunk;
