@@ -4,6 +4,8 @@
 // by the benchmarks of the REST remote and the database server: sockets that trickle their request
 // heads from one or many 127.0.0.x addresses, and password logins with one-megabyte user names.
 
+#include "BenchProcessStat.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -185,15 +187,6 @@ inline void MeasureBesideTricklers(benchmark::State& ioState, int iPort, const Q
   ioState.counters["trickle_conns"] = static_cast<double>(trickled.Connections);
   ioState.counters["trickle_cut"] = static_cast<double>(trickled.CutOff);
   ioState.counters["trickle_503"] = static_cast<double>(trickled.Refused);
-}
-
-// The resident memory of the process (VmRSS), in MB.
-inline double ResidentMegabytes() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  return 0;
 }
 
 // A password login with a wrong password as a form post to iURL on a fresh connection; the status

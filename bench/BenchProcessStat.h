@@ -31,3 +31,12 @@ inline double ProcessStatSeconds(qint64 iProcessID, bool iWithWaitedChildren = f
   for (int i = kFirstTimeField; i < kFirstTimeField + count; ++i) ticks += fields[i].toLongLong();
   return double(ticks) / double(sysconf(_SC_CLK_TCK));
 }
+
+// The resident memory of the process (VmRSS), in MB.
+inline double ResidentMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  return 0;
+}

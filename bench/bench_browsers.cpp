@@ -9,6 +9,12 @@
 // Counters: "ms_folder" (the pane), "ms_factory" (the reference), "vs_factory", "max_gap_ms" (from the
 // second round on), "ms_first_folder" (the process's first pane), "cpu_folder", "cpu_folder_main" and
 // "cpu_factory" (processor time of the process and of its main thread, milliseconds).
+//
+// BM_SearchResults: 100,000 hits arriving in the "Database Search" pane's list (added in one update
+// from another thread, as a database answers), offscreen, from the first hit until the view shows
+// every row, against filling the same view's model with the same items directly (the model alone).
+// Target: the window's loop never kept waiting more than 100 ms ("max_gap_ms"), the whole at most
+// 2 × the model alone. Counters: "ms_results", "ms_model", "vs_model", "max_gap_ms".
 #include "BenchSupport.h"
 #include "BenchWidgets.h"
 #include "BenchWav.h"
@@ -18,10 +24,15 @@
 #include "modules/CoreGUI/Browsers/BrowserInterfaces.h"
 #include "modules/CoreGUI/Browsers/TDirectoryBrowserForms.h"
 #include "modules/CoreGUI/Browsers/TFileDurationProbe.h"
+#include "modules/CoreGUI/Database/TDatabaseSearchBrowserForm.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Objects/TUpdateGuard.h"
+#include "GUI/Editors/TTextPlaylistTreeView.h"
 #include "Playlist/IFilePlaylistItem.h"
+#include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 
 #include <QApplication>
@@ -34,6 +45,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -142,6 +154,79 @@ void BM_FolderDurations(benchmark::State& ioState) {
   ioState.counters["cpu_factory"] = factory.Process / iterations;
 }
 BENCHMARK(BM_FolderDurations)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+constexpr int kSearchHits = 100000;
+
+// Runs the window's loop until iDone holds; ioMaxGap: the longest a 5 ms timer of the loop waited.
+template <class TDone>
+void RunLoopUntil(const TDone& iDone, double& ioMaxGap) {
+  auto last = std::chrono::steady_clock::now();
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const auto now = std::chrono::steady_clock::now();
+    ioMaxGap = std::max(ioMaxGap, Milliseconds(now - last));
+    last = now;
+  });
+  ticks.start(5);
+  while (!iDone()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+std::unique_ptr<TDatabaseSearchBrowserForm> SearchPane(const Ref<IInstanceData>& iInstance) {
+  auto pane = std::make_unique<TDatabaseSearchBrowserForm>(nullptr, iInstance);
+  pane->FormCreate();
+  pane->resize(400, 600);
+  pane->show();
+  QApplication::processEvents();
+  return pane;
+}
+
+void BM_SearchResults(benchmark::State& ioState) {
+  TBenchInstance instance({&TCoreModule::ClassInfo(), &TBassAudioModule::ClassInfo(), &TCoreGUIModule::ClassInfo()});
+  const Ref<IPlaylist> hits = CreatePlaylist(instance.Get());
+  {
+    TUpdateGuard guard(*hits);
+    for (int i = 0; i < kSearchHits; ++i) {
+      const Ref<IFilePlaylistItem> item =
+          InterfaceCast<IFilePlaylistItem>(CreatePlaylistItem(instance.Get(), QStringLiteral("File")));
+      item->SetFilename(QStringLiteral("/music/hit%1.mp3").arg(i));
+      item->SetTitle(QStringLiteral("Hit %1").arg(i));
+      hits->Add(item);
+    }
+  }
+  double results = 0, model = 0, maxGap = 0;
+  for (auto _ : ioState) {
+    {
+      const auto pane = SearchPane(instance.Get());
+      TListTreeModel& rows = pane->TreeView()->Model();
+      const auto start = std::chrono::steady_clock::now();
+      std::thread answer([&] {
+        const Ref<IPlaylist> list = pane->Playlist();
+        TUpdateGuard guard(*list);
+        for (int i = 0; i < kSearchHits; ++i) list->Add(hits->GetItem(i));
+      });
+      RunLoopUntil([&] { return rows.rowCount() == kSearchHits; }, maxGap);
+      answer.join();
+      QApplication::processEvents();
+      results += Milliseconds(std::chrono::steady_clock::now() - start);
+    }
+    {
+      const auto pane = SearchPane(instance.Get());
+      TTextPlaylistTreeView& view = *pane->TreeView();
+      const auto start = std::chrono::steady_clock::now();
+      view.Model().InsertNodes(view.Model().Root(), -1, kSearchHits, [&](TListTreeNode& ioNode, int iIndex) {
+        view.InitNodeWithListItem(ioNode, hits->GetItem(iIndex), hits->GetMetadata(iIndex));
+      });
+      QApplication::processEvents();
+      model += Milliseconds(std::chrono::steady_clock::now() - start);
+    }
+  }
+  const double iterations = double(ioState.iterations());
+  ioState.counters["ms_results"] = results / iterations;
+  ioState.counters["ms_model"] = model / iterations;
+  ioState.counters["vs_model"] = model > 0 ? results / model : 0;
+  ioState.counters["max_gap_ms"] = maxGap;
+}
+BENCHMARK(BM_SearchResults)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,7 +25,9 @@
 // processor time of the whole process less that of a run loading an empty list, calm and beside
 // busy loops (BM_LoadCommandInProgram).
 #include "BenchCore.h"
+#include "BenchFilePlaylist.h"
 #include "BenchHogs.h"
+#include "BenchProcessStat.h"
 #include "BenchSupport.h"
 #include "BenchWav.h"
 
@@ -179,26 +181,6 @@ void BM_BalanceFixTimesWorstCase(benchmark::State& ioState) {
     WaitUntilMessagesIdle();
     ioState.ResumeTiming();
   }
-}
-
-// iCount file entries as a music log would have them: names, titles and artists beyond ASCII, a
-// few cue points.
-Ref<IPlaylist> BenchFilePlaylist(const Ref<IInstanceData>& iInstance, int iCount) {
-  const Ref<IPlaylist> playlist = MakeRef<TPlaylist>(iInstance, true);
-  playlist->BeginUpdate();
-  for (int i = 0; i < iCount; ++i) {
-    const Ref<TFilePlaylistItem> item = MakeRef<TFilePlaylistItem>(iInstance);
-    item->SetFilename(QStringLiteral("/music/Künstler %1/Titel %2.mp3").arg(i % 97).arg(i));
-    item->SetTitle(QStringLiteral("Titel %1 – Größe").arg(i));
-    item->SetArtist(QStringLiteral("Künstler %1").arg(i % 97));
-    item->SetDuration(180 + i % 60);
-    item->SetCuePosition(ptCueIn, 0.5);
-    item->SetCuePosition(ptStartNext, 175 + i % 60);
-    item->SetCuePosition(ptFadeOut, 177 + i % 60);
-    playlist->Add(Ref<IPlaylistItem>(item));
-  }
-  playlist->EndUpdate();
-  return playlist;
 }
 
 QString BenchPlaylistFile(const QTemporaryDir& iFolder, std::int64_t iFormat) {
@@ -474,11 +456,14 @@ void BM_MemoryPerItem(benchmark::State& ioState) {
 // The default playlist taken at start (argument 0: "default0.trp" in the configuration folder, as
 // a front end loads it) beside "PLAYLIST 1 LOAD" of the same ".trp" file (1), each into a playout
 // just started, in wall time until every queue is idle, with the heap that stays per entry
-// ("bytes_per_entry"). Goal: the start at most 1.2 times the LOAD.
+// ("bytes_per_entry") and the resident memory the load added per entry ("rss_bytes_per_entry", what
+// a station sees of the process). Goal: the start at most 1.2 times the LOAD.
+constexpr std::uint32_t kDefaultPlaylistWaitMs = 30 * 60 * 1000;
+
 void BM_DefaultPlaylist(benchmark::State& ioState) {
   const bool atStart = ioState.range(0) == 0;
   const int count = static_cast<int>(ioState.range(1));
-  double bytes = 0;
+  double bytes = 0, resident = 0;
   std::int64_t rounds = 0;
   for (auto _ : ioState) {
     TBenchPlayout playout;
@@ -486,19 +471,26 @@ void BM_DefaultPlaylist(benchmark::State& ioState) {
     const QString file = playout.Folder.filePath(QStringLiteral("config/default0.trp"));
     SavePlaylistToFile(instance, BenchFilePlaylist(instance, count), file);
     WaitUntilMessagesIdle();
-    const double before = HeapInUse();
+    // What making and saving the file freed goes back to the system first, so that the resident
+    // memory counts what the load keeps.
+    malloc_trim(0);
+    const double before = HeapInUse(), residentBefore = ResidentMegabytes();
     const auto start = std::chrono::steady_clock::now();
     if (atStart)
       LoadDefaultPlaylists(Supports<IPlayoutInstance>(instance));
     else
       instance->GetRemoteController()->ExecuteCommand(QStringLiteral("PLAYLIST 1 LOAD ") + file);
-    WaitUntilMessagesIdle();
+    // Beyond the minute the wait gives by default: a LOAD of 100,000 entries took longer, and its
+    // time was the wait's limit.
+    if (!WaitUntilMessagesIdle(kDefaultPlaylistWaitMs)) ioState.SkipWithError("the queues never became idle");
     ioState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     bytes += (HeapInUse() - before) / count;
+    resident += (ResidentMegabytes() - residentBefore) * 1024 * 1024 / count;
     ++rounds;
     if (playout.Playout->GetPlaybackControl(0)->GetCount() != count) ioState.SkipWithError("entries were lost");
   }
   ioState.counters["bytes_per_entry"] = bytes / static_cast<double>(rounds);
+  ioState.counters["rss_bytes_per_entry"] = resident / static_cast<double>(rounds);
 }
 
 // A day of entries and two edited versions of it, each with ten edits (five entries inserted, five

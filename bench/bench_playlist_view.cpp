@@ -13,13 +13,20 @@
 //   synchronisation, the layout of the rows and the first paint), beside BM_FlatTreeView, a bare
 //   QTreeView over a flat model of the same titles, what one would take instead. Target: linear,
 //   the 20,000 rows at most 12 × the 2,000 (the main thread's processor time).
+// - BM_WindowFirstPaint/1000 and /100000: the station's window (the automatic layout) from its
+//   making until it is first painted, with a default playlist of that many file entries, which the
+//   window loads when it is first shown; wall time. TREVALON_BENCH_PLATFORM=xcb runs it on an X
+//   server (Xvfb) instead of offscreen.
 // Counters: "ms_per_refresh" and "ms_per_rows", "vs_rows"; "ms_per_sync", "ms_per_list_sync",
 // "vs_list_sync"; "ms_per_open".
+#include "BenchFilePlaylist.h"
 #include "BenchPlayout.h"
 #include "BenchSupport.h"
 #include "BenchWidgets.h"
 
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
+#include "modules/Playout/GUI/TAutoMainForm.h"
+#include "Playlist/PlaylistFileOperations.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Actions/IPlaybackControl.h"
 #include "GUI/TBaseListTreeView.h"
@@ -28,9 +35,11 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTreeView>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -208,6 +217,45 @@ void BM_FlatTreeView(benchmark::State& ioState) {
   ioState.counters["ms_per_open"] = open / double(ioState.iterations());
 }
 BENCHMARK(BM_FlatTreeView)->Arg(2000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Notes the first paint of any widget of a window.
+class TFirstPaint : public QObject {
+public:
+  explicit TFirstPaint(const QWidget& iWindow) : fWindow(iWindow) { qApp->installEventFilter(this); }
+  ~TFirstPaint() override { qApp->removeEventFilter(this); }
+  bool Seen() const { return fSeen; }
+
+protected:
+  bool eventFilter(QObject* iObject, QEvent* iEvent) override {
+    if (iEvent->type() == QEvent::Paint && iObject->isWidgetType() &&
+        static_cast<QWidget*>(iObject)->window() == &fWindow)
+      fSeen = true;
+    return false;
+  }
+
+private:
+  const QWidget& fWindow;
+  bool fSeen = false;
+};
+
+void BM_WindowFirstPaint(benchmark::State& ioState) {
+  const int count = int(ioState.range(0));
+  for (auto _ : ioState) {
+    TBenchPlayout playout;
+    const Ref<IInstanceData> instance(playout.Playout.Get());
+    SavePlaylistToFile(instance, BenchFilePlaylist(instance, count),
+                       playout.Folder.filePath(QStringLiteral("config/default0.trp")));
+    WaitUntilMessagesIdle();
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<TAutoMainForm> form = TMainForm::Create<TAutoMainForm>(playout.Playout);
+    const TFirstPaint painted(*form);
+    form->show();
+    while (!painted.Seen()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ioState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (playout.Playout->GetPlaybackControl(0)->GetCount() != count) ioState.SkipWithError("entries were lost");
+  }
+}
+BENCHMARK(BM_WindowFirstPaint)->Arg(1000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -44,7 +44,10 @@ TPlaylist::~TPlaylist() {
   // Items and metadata may outlive the list: none may report to it any more.
   for (TEntry& entry : fEntries) {
     entry.Metadata->fIndexed = false;
-    if (entry.Watched) CachedDynamicCast<TPlaylistItem>(entry.Item.Get())->UnwatchTiming(fTimingChanges);
+    if (!entry.Watched) continue;
+    auto* item = CachedDynamicCast<TPlaylistItem>(entry.Item.Get());
+    item->UnwatchTiming(fTimingChanges);
+    if (fContentWatched) item->UnwatchTiming(fContentChanges);
   }
 }
 
@@ -208,6 +211,10 @@ void TPlaylist::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& i
     watchable->WatchTiming(fTimingChanges);
   else
     ++fUnwatchedCount;
+  if (fContentWatched) {
+    if (watchable) watchable->WatchTiming(fContentChanges);
+    fContentChanges.MarkAll();
+  }
   fEntries[iIndex].Timing.ReadItem(*item);
   ReadEntryMetadata(fEntries[iIndex]);
   if (isError) ++fErrorEntries;
@@ -225,12 +232,21 @@ void TPlaylist::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>&
                             bool iClearing) {
   TEntry& entry = fEntries[iIndex];
   if (entry.Watched) {
-    CachedDynamicCast<TPlaylistItem>(entry.Item.Get())->UnwatchTiming(fTimingChanges);
+    auto* item = CachedDynamicCast<TPlaylistItem>(entry.Item.Get());
+    item->UnwatchTiming(fTimingChanges);
     fTimingChanges.Forget(entry.Item.Get());
+    if (fContentWatched) {
+      item->UnwatchTiming(fContentChanges);
+      fContentChanges.Forget(entry.Item.Get());
+    }
   } else {
     --fUnwatchedCount;
   }
   fTimingChanges.Forget(entry.Metadata);
+  if (fContentWatched) {
+    fContentChanges.Forget(entry.Metadata);
+    fContentChanges.MarkAll();
+  }
   if (entry.IsError) --fErrorEntries;
   if (entry.Timing.HoldsUnderrun) --fUnderrunEntries;
   fEntries.erase(fEntries.begin() + iIndex);
@@ -244,6 +260,7 @@ void TPlaylist::ItemMoveDone(const Ref<IInterface>& iItem, const Ref<IInterface>
     std::rotate(to, from, from + 1);
   else
     std::rotate(from, from + 1, to + 1);
+  if (fContentWatched) fContentChanges.MarkAll();
   TSerializableList::ItemMoveDone(iItem, iMetadata, iOldIndex, iNewIndex);
 }
 
@@ -276,10 +293,34 @@ void TPlaylist::MetadataChanged(std::uint32_t iBits, bool iBroadcastNow, std::in
 
 void TPlaylist::MetadataUpdateOpened(TPlaylistItemMetadata& iMetadata) {
   if (!fPublishingTimes) fTimingChanges.Opened(&iMetadata);
+  if (fContentWatched) fContentChanges.Opened(&iMetadata);
 }
 
 void TPlaylist::MetadataUpdateClosed(TPlaylistItemMetadata& iMetadata) {
   if (!fPublishingTimes) fTimingChanges.Closed(&iMetadata);
+  if (fContentWatched) fContentChanges.Closed(&iMetadata);
+}
+
+bool TPlaylist::TakeContentChanges(std::vector<int>& oIndices) {
+  oIndices.clear();
+  if (!fContentWatched) {
+    fContentWatched = true;
+    for (const TEntry& entry : fEntries)
+      if (entry.Watched) CachedDynamicCast<TPlaylistItem>(entry.Item.Get())->WatchTiming(fContentChanges);
+    return false;
+  }
+  if (fContentChanges.Take(fChangedContent)) return false;
+  if (fChangedContent.empty() && fUnwatchedCount == 0) return true;
+  // As the timing pass finds its changes: most entries lie outside the range of the sorted ones.
+  const auto changed = [this](const void* iObject) {
+    return !fChangedContent.empty() && iObject >= fChangedContent.front() && iObject <= fChangedContent.back() &&
+           std::binary_search(fChangedContent.begin(), fChangedContent.end(), iObject);
+  };
+  for (std::size_t i = 0; i < fEntries.size(); ++i) {
+    const TEntry& entry = fEntries[i];
+    if (!entry.Watched || changed(entry.Item.Get()) || changed(entry.Metadata)) oIndices.push_back(int(i));
+  }
+  return true;
 }
 
 void TPlaylist::ItemLoaded(const Ref<ISerializable>&, const Ref<ISerializableListMetadata>& iMetadata) {

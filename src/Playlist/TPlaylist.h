@@ -92,6 +92,13 @@ public:
   // Without locking, for callers that hold the lock; the index must be valid.
   Ref<IPlaylistItem> DoGetPlaylistItem(int iIndex) const;
   Ref<IPlaylistItemMetadata> DoGetPlaylistItemMetadata(int iIndex) const;
+  // The entries whose item or metadata opened or closed an update since the last call, as indices
+  // in ascending order (entries whose items do not report their updates are always among them);
+  // false when every entry is to be read again instead: at the first call, after entries were
+  // added, removed or moved, or after more changes than are named. The entries report to it only
+  // once it was first called. For one reader per playlist (TPlaylistContentDigest); call it under
+  // the lock.
+  bool TakeContentChanges(std::vector<int>& oIndices);
   // The timing pass, inside an update of the playlist: start times, fixed-time blocks, underruns
   // and overflows of every entry and the playlist's sums, from iBaseTime (a time of day; 0 or less
   // times the entries from 0 until a playing or fixed-time entry gives them a wall-clock time).
@@ -232,6 +239,13 @@ private:
   std::vector<const void*> fChangedTimingInputs;
   bool fReadAllTimingInputs = false;
   int fUnwatchedCount = 0;
+  // The changes TakeContentChanges hands over, kept apart from the timing pass's: a pass takes
+  // its changes before the steps that follow it change entries again. Reported to once asked for
+  // (every update of an entry, the pass's own publishing included, since any may change what is
+  // saved).
+  TTimingInputChanges fContentChanges;
+  std::vector<const void*> fChangedContent;
+  bool fContentWatched = false;
   // Entries that are error items, and entries whose metadata hold an underrun: the counts.
   int fErrorEntries = 0;
   int fUnderrunEntries = 0;

@@ -1,6 +1,7 @@
 #include "Playlist/TPlaylistContentDigest.h"
 
 #include "Playlist/IPlaylist.h"
+#include "Playlist/TPlaylist.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Lists/ISerializableListMetadata.h"
@@ -10,6 +11,8 @@
 #include "Classes/Serialization/TSerializableObject.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 
 
 namespace {
@@ -44,35 +47,50 @@ QByteArray EntryDigest(const Ref<ISerializable>& iItem, const Ref<ISerializableL
 
 }  // namespace
 
+QByteArray TPlaylistContentDigest::EntryPart(IPlaylist& iPlaylist, int iIndex) {
+  const Ref<ISerializable> item = iPlaylist.GetSerializableListItem(iIndex);
+  const Ref<ISerializableListMetadata> metadata = iPlaylist.GetSerializableListMetadata(iIndex);
+  const Ref<IUpdateObject> itemState = Supports<IUpdateObject>(item);
+  const Ref<IUpdateObject> metadataState = Supports<IUpdateObject>(metadata);
+  if (!itemState || (metadata && !metadataState)) return EntryDigest(item, metadata);
+  const std::int64_t metadataID = metadataState ? metadataState->GetObjectID() : 0;
+  const int itemUpdates = itemState->GetUpdateState();
+  const int metadataUpdates = metadataState ? metadataState->GetUpdateState() : 0;
+  const auto [found, added] = fEntries.try_emplace(itemState->GetObjectID());
+  TEntry& entry = found->second;
+  if (added || entry.MetadataID != metadataID || entry.ItemState != itemUpdates ||
+      entry.MetadataState != metadataUpdates) {
+    entry = {metadataID, itemUpdates, metadataUpdates, EntryDigest(item, metadata), 0};
+  }
+  entry.Seen = fCalls;
+  return entry.Digest;
+}
+
 QString TPlaylistContentDigest::Of(IPlaylist& iPlaylist) {
+  const int count = iPlaylist.GetCount();
+  ++fCalls;
+  auto* playlist = dynamic_cast<TPlaylist*>(&iPlaylist);
+  const qsizetype partSize = QCryptographicHash::hashLength(QCryptographicHash::Md5);
+  if (playlist && playlist->TakeContentChanges(fChanged) && fParts.size() == count * partSize) {
+    if (!fChanged.empty()) {
+      for (const int index : fChanged) {
+        const QByteArray part = EntryPart(iPlaylist, index);
+        std::copy(part.begin(), part.end(), fParts.begin() + index * partSize);
+      }
+      fPartsDigest = QCryptographicHash::hash(fParts, QCryptographicHash::Md5);
+    }
+  } else {
+    fParts.clear();
+    fParts.reserve(count * partSize);
+    for (int i = 0; i < count; ++i) fParts.append(EntryPart(iPlaylist, i));
+    fPartsDigest = QCryptographicHash::hash(fParts, QCryptographicHash::Md5);
+    // The entries no longer listed go once they are as many as those listed, so that the cache
+    // never outgrows the playlist by more than that.
+    if (fEntries.size() > 2 * std::size_t(count) + 64)
+      std::erase_if(fEntries, [this](const auto& iEntry) { return iEntry.second.Seen != fCalls; });
+  }
   QCryptographicHash digest(QCryptographicHash::Md5);
   AddOwnFields(digest, *iPlaylist.GetImplementor());
-  const int count = iPlaylist.GetCount();
-  const std::uint64_t call = ++fCalls;
-  for (int i = 0; i < count; ++i) {
-    const Ref<ISerializable> item = iPlaylist.GetSerializableListItem(i);
-    const Ref<ISerializableListMetadata> metadata = iPlaylist.GetSerializableListMetadata(i);
-    const Ref<IUpdateObject> itemState = Supports<IUpdateObject>(item);
-    const Ref<IUpdateObject> metadataState = Supports<IUpdateObject>(metadata);
-    if (!itemState || (metadata && !metadataState)) {
-      digest.addData(EntryDigest(item, metadata));
-      continue;
-    }
-    const std::int64_t metadataID = metadataState ? metadataState->GetObjectID() : 0;
-    const int itemUpdates = itemState->GetUpdateState();
-    const int metadataUpdates = metadataState ? metadataState->GetUpdateState() : 0;
-    const auto [found, added] = fEntries.try_emplace(itemState->GetObjectID());
-    TEntry& entry = found->second;
-    if (added || entry.MetadataID != metadataID || entry.ItemState != itemUpdates ||
-        entry.MetadataState != metadataUpdates) {
-      entry = {metadataID, itemUpdates, metadataUpdates, EntryDigest(item, metadata), call};
-    }
-    entry.Seen = call;
-    digest.addData(entry.Digest);
-  }
-  // The entries no longer listed go once they are as many as those listed, so that the cache
-  // never outgrows the playlist by more than that.
-  if (fEntries.size() > 2 * std::size_t(count) + 64)
-    std::erase_if(fEntries, [call](const auto& iEntry) { return iEntry.second.Seen != call; });
+  digest.addData(fPartsDigest);
   return QString::fromLatin1(digest.result().toHex());
 }

@@ -155,6 +155,29 @@ TEST_F(Playlist, ContentDigestFollowsTheSavedForm) {
          iList.GetItem(0)->SetTitle("A");
        },
        false},
+      {"a later entry's title after a call that found no change",
+       [](IPlaylist& iList, TPlaylistContentDigest& ioDigest) {
+         ioDigest.Of(iList);
+         iList.GetItem(1)->SetTitle("Z");
+       },
+       true},
+      {"an entry's state, then the order",
+       [](IPlaylist& iList, TPlaylistContentDigest& ioDigest) {
+         iList.GetMetadata(0)->SetState(pisSkipped);
+         ioDigest.Of(iList);
+         iList.Move(1, 0);
+       },
+       true},
+      {"more changes than are named one by one",
+       [](IPlaylist& iList, auto&) {
+         for (int i = 0; i < 5000; ++i) iList.GetItem(i % 2)->SetTitle(i % 3 == 0 ? "X" : "Y");
+       },
+       true},
+  };
+  const auto copyOf = [this](IPlaylist& iList) {
+    const Ref<IPlaylist> copy = CreatePlaylist(Instance());
+    copy->Load(iList.Save(0));
+    return copy;
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
@@ -163,12 +186,13 @@ TEST_F(Playlist, ContentDigestFollowsTheSavedForm) {
     list->Add(Dummy("B", 2));
     TPlaylistContentDigest digest;
     const QString before = digest.Of(*list), hash = list->GetHash(0);
-    const Ref<IPlaylist> copy = CreatePlaylist(Instance());
-    copy->Load(list->Save(0));
-    EXPECT_EQ(TPlaylistContentDigest().Of(*copy), before);
+    EXPECT_EQ(TPlaylistContentDigest().Of(*copyOf(*list)), before);
     test.Change(*list, digest);
     EXPECT_EQ(list->GetHash(0) != hash, test.Changes);
-    EXPECT_EQ(digest.Of(*list) != before, test.Changes);
+    const QString after = digest.Of(*list);
+    EXPECT_EQ(after != before, test.Changes);
+    // What the kept parts give is what a digest of the whole saved form gives.
+    EXPECT_EQ(after, TPlaylistContentDigest().Of(*copyOf(*list)));
   }
 }
 
