@@ -3,6 +3,7 @@
 #include "DB/DBFolderTree.h"
 #include "DB/DBTools.h"
 #include "DB/GUI/TDBTemplateItemEditLink.h"
+#include "DB/GUI/TreeViews/DBIcons.h"
 #include "DB/IDBPermissions.h"
 #include "DB/IDBTemplate.h"
 #include "DB/IDBTemplateItemKinds.h"
@@ -10,6 +11,9 @@
 #include "DB/TDBAdvertisingConfig.h"
 
 #include "GUI/DrawingTools.h"
+#include "GUI/SharedImageLists.h"
+#include "GUI/TPngImageList.h"
+#include "GUI/UnderrunRows.h"
 
 #include "Playlist/IPlaylistImportSettings.h"
 
@@ -204,6 +208,8 @@ QVariant TDBTemplateTreeView::NodeData(const TListTreeNode& iNode, int iColumn, 
       if (iNode.Kind != TListTreeNode::kItemKind || !object || object->GetObjectClassColor() == clNone) return {};
       return ToQColor(object->GetObjectClassColor());
     }
+    case Qt::DecorationRole:
+      return TimeIcon(iNode, iColumn);
     case Qt::SizeHintRole:
       return QSize(-1, RowHeightOf(iNode));
     case Qt::TextAlignmentRole:
@@ -212,6 +218,14 @@ QVariant TDBTemplateTreeView::NodeData(const TListTreeNode& iNode, int iColumn, 
     default:
       return TSerializableListTreeView::NodeData(iNode, iColumn, iRole);
   }
+}
+
+QVariant TDBTemplateTreeView::TimeIcon(const TListTreeNode& iNode, int iColumn) const {
+  if (iColumn != tcTime) return {};
+  if (iNode.Kind == kUnderrunKind) return DBIconImages().Icon(diUnderrun);
+  if (iNode.Kind != TListTreeNode::kItemKind) return {};
+  const Ref<IDBTemplateItem> item = GetItemOfNode(iNode);
+  return item ? TimingImages16().Icon(int(item->GetTiming())) : QVariant();
 }
 
 Qt::ItemFlags TDBTemplateTreeView::NodeFlags(const TListTreeNode& iNode, int iColumn) {
@@ -249,28 +263,11 @@ void TDBTemplateTreeView::MetadataChanged(const Ref<IInterface>&, TListTreeNode&
 }
 
 void TDBTemplateTreeView::RebuildUnderrunRows() {
-  TListTreeNode& root = Model().Root();
-  for (const auto& child : root.Children)
-    if (child->Kind == kUnderrunKind) TemplateNodeExtraOf(*child).Stale = true;
-  for (std::size_t row = 0; row < root.Children.size(); ++row) {
-    TListTreeNode& node = *root.Children[row];
-    if (node.Kind != TListTreeNode::kItemKind) continue;
-    const Ref<IDBTemplateItemMetadata> metadata = MetadataOf(node);
-    if (!metadata || metadata->GetCalculatedDuration(tidtUnderrun) <= 0) continue;
-    TListTreeNode* underrun =
-        row > 0 && root.Children[row - 1]->Kind == kUnderrunKind ? root.Children[row - 1].get() : nullptr;
-    if (!underrun) {
-      underrun = Model().InsertNode(root, int(row));
-      underrun->Kind = kUnderrunKind;
-      ++row;
-    }
-    underrun->Item = node.Item;
-    underrun->Metadata = node.Metadata;
-    TemplateNodeExtraOf(*underrun).Stale = false;
-    Model().NodeChanged(underrun);
-  }
-  std::vector<TListTreeNode*> stale;
-  for (const auto& child : root.Children)
-    if (child->Kind == kUnderrunKind && TemplateNodeExtraOf(*child).Stale) stale.push_back(child.get());
-  Model().DeleteNodes(stale);
+  ::RebuildUnderrunRows(
+      Model(), kUnderrunKind,
+      [](const TListTreeNode& iNode) {
+        const Ref<IDBTemplateItemMetadata> metadata = MetadataOf(iNode);
+        return metadata && metadata->GetCalculatedDuration(tidtUnderrun) > 0;
+      },
+      [](TListTreeNode& ioNode) -> bool& { return TemplateNodeExtraOf(ioNode).Stale; });
 }

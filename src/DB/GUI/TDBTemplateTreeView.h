@@ -12,13 +12,14 @@ class IDBTemplateItem;
 class IStrings;
 class TDBAdvertisingConfig;
 
-// The positions of an hour template as a time line: number, computed start ("-" without a place in
-// the hour), planned duration, kind, source (folder, item, block, sub-playlist) and filter, each
-// row in its kind's colour and one pixel high per ten seconds (at least 24), with a red "Underrun"
-// row in front of every position preceded by unfilled time, rebuilt at every synchronisation. The
-// folder of a random pick and the sub-playlist of a sub-playlist position are chosen in place by
-// managers. The folder list, the sub-playlist names and the advertising blocks are read once, at
-// creation (a failing request raises out of the constructor). Main thread.
+// The positions of an hour template as a time line: number, computed start after the timing's icon
+// ("-" without a place in the hour), planned duration, kind, source (folder, item, block,
+// sub-playlist) and filter, each row in its kind's colour and one pixel high per ten seconds (at
+// least 24), with a red "Underrun" row (and mark) in front of every position preceded by unfilled
+// time, rebuilt at every synchronisation. The folder of a random pick and the sub-playlist of a
+// sub-playlist position are chosen in place by managers. The folder list, the sub-playlist names
+// and the advertising blocks are read once, at creation (a failing request raises out of the
+// constructor). Main thread.
 class TDBTemplateTreeView : public TSerializableListTreeView {
 public:
   static constexpr int kUnderrunKind = 2;
@@ -59,6 +60,8 @@ private:
   QString ItemCellText(const TListTreeNode& iNode, int iColumn);
   QString SourceText(const Ref<IDBTemplateItem>& iItem);
   static QString FilterText(const Ref<IDBTemplateItem>& iItem);
+  // The Time column's picture: the position's timing, or the underrun mark.
+  QVariant TimeIcon(const TListTreeNode& iNode, int iColumn) const;
   void RebuildUnderrunRows();
 
   const Ref<IDBConnection> fDatabase;

@@ -3,6 +3,7 @@
 
 #include "GUI/ColumnState.h"
 #include "GUI/DrawingTools.h"
+#include "GUI/UnderrunRows.h"
 
 #include "Playlist/IContainerLikePlaylistItem.h"
 #include "Playlist/IFilePlaylistItem.h"
@@ -405,32 +406,14 @@ void TTextPlaylistTreeView::SyncRegionRows(TListTreeNode& ioNode) {
 }
 
 void TTextPlaylistTreeView::RebuildUnderrunRows() {
-  TListTreeNode& root = Model().Root();
-  std::vector<TListTreeNode*> stale;
-  for (const auto& child : root.Children)
-    if (child->Kind == kUnderrunKind) TextNodeExtraOf(*child).Stale = true;
-  if (fPlaylistOptions.Contains(poUnderruns)) {
-    for (std::size_t row = 0; row < root.Children.size(); ++row) {
-      TListTreeNode& node = *root.Children[row];
-      if (node.Kind != TListTreeNode::kItemKind) continue;
-      const Ref<IPlaylistItemMetadata> metadata = TextNodeMetadataOf(node);
-      if (!metadata || metadata->GetCalculatedDuration(cdtUnderrun) <= 0) continue;
-      TListTreeNode* underrun = row > 0 && root.Children[row - 1]->Kind == kUnderrunKind ? root.Children[row - 1].get()
-                                                                                          : nullptr;
-      if (!underrun) {
-        underrun = Model().InsertNode(root, int(row));
-        underrun->Kind = kUnderrunKind;
-        ++row;
-      }
-      underrun->Item = node.Item;
-      underrun->Metadata = node.Metadata;
-      TextNodeExtraOf(*underrun).Stale = false;
-      Model().NodeChanged(underrun);
-    }
-  }
-  for (const auto& child : root.Children)
-    if (child->Kind == kUnderrunKind && TextNodeExtraOf(*child).Stale) stale.push_back(child.get());
-  Model().DeleteNodes(stale);
+  const bool shown = fPlaylistOptions.Contains(poUnderruns);
+  ::RebuildUnderrunRows(
+      Model(), kUnderrunKind,
+      [shown](const TListTreeNode& iNode) {
+        const Ref<IPlaylistItemMetadata> metadata = TextNodeMetadataOf(iNode);
+        return shown && metadata && metadata->GetCalculatedDuration(cdtUnderrun) > 0;
+      },
+      [](TListTreeNode& ioNode) -> bool& { return TextNodeExtraOf(ioNode).Stale; });
 }
 
 Ref<IBaseList> TTextPlaylistTreeView::GetListOfNode(const TListTreeNode& iNode) {

@@ -5,11 +5,15 @@
 #include "DB/GUI/TDBAdminTemplateEditForm.h"
 #include "DB/GUI/TDBTemplateTreeView.h"
 #include "DB/GUI/TEditDBTemplateForm.h"
+#include "DB/GUI/TreeViews/DBIcons.h"
 #include "DB/TBaseDummyDBTemplateItem.h"
 #include "DB/TBaseMusicDBTemplateItem.h"
 #include "DB/TBaseRandomDBTemplateItem.h"
 #include "DB/TDBTemplate.h"
 #include "DB/TLibraryItemDBTemplateItem.h"
+
+#include "GUI/SharedImageLists.h"
+#include "GUI/TPngImageList.h"
 
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Objects/IFactoryClass.h"
@@ -19,6 +23,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -190,6 +196,41 @@ TEST_F(DBHourTemplateEditorGui, TheTimeLineShowsGapsStartsAndHeights) {
   first->SetTiming(timHard);
   first->SetFixTime(-30 / kSecsPerDay);
   EXPECT_EQ(Rows(view).value(0), "Random item from folder@-00:00:30+00:12:00#72");
+}
+
+TEST_F(DBHourTemplateEditorGui, TheTimeColumnShowsTheTimingIconAndUnderrunsTheirMark) {
+  const auto picture = [](const QVariant& iIcon) { return iIcon.value<QIcon>().pixmap(16).toImage(); };
+  const Ref<TDBTemplate> hourTemplate = NewTemplate(QStringLiteral("Icons"));
+  Add<TRandomDBTemplateItem>(hourTemplate, 60, timNormal);
+  Add<TRandomDBTemplateItem>(hourTemplate, 60, timHard, 600);
+  Add<TRandomDBTemplateItem>(hourTemplate, 60, timSoft, 720);
+  Add<TMusicFillDBTemplateItem>(hourTemplate, 60, timExcluded);
+  TDBAdminTemplateEditForm dialog(nullptr, fInstance, fLibrary, hourTemplate, false);
+  TDBTemplateTreeView& view = *dialog.EditForm()->TemplateView();
+  const struct {
+    const char* Type;
+    QImage Icon;
+  } cases[] = {
+      {"Random item from folder", picture(TimingImages16().Icon(int(timNormal)))},
+      {"Underrun", picture(DBIconImages().Icon(diUnderrun))},
+      {"Random item from folder", picture(TimingImages16().Icon(int(timHard)))},
+      {"Underrun", picture(DBIconImages().Icon(diUnderrun))},
+      {"Random item from folder", picture(TimingImages16().Icon(int(timSoft)))},
+      {"Fill with music", picture(TimingImages16().Icon(int(timExcluded)))},
+  };
+  ASSERT_EQ(Rows(view).size(), int(std::size(cases)));
+  for (std::size_t row = 0; row < std::size(cases); ++row) {
+    SCOPED_TRACE(row);
+    const TListTreeNode& node = *view.Model().Root().Children[row];
+    EXPECT_EQ(view.GetCellText(node, TDBTemplateTreeView::tcType), cases[row].Type);
+    const QModelIndex time = view.Model().IndexOf(&node).siblingAtColumn(TDBTemplateTreeView::tcTime);
+    EXPECT_EQ(picture(time.data(Qt::DecorationRole)), cases[row].Icon);
+    // Only the Time column has a picture.
+    EXPECT_FALSE(time.siblingAtColumn(TDBTemplateTreeView::tcType).data(Qt::DecorationRole).isValid());
+  }
+  // The pictures differ, so the table tells the kinds apart.
+  EXPECT_NE(cases[0].Icon, cases[2].Icon);
+  EXPECT_NE(cases[1].Icon, cases[0].Icon);
 }
 
 TEST_F(DBHourTemplateEditorGui, SourcesAndFiltersAreNamedAndUnknownOnesShowAQuestionMark) {
