@@ -5,6 +5,8 @@
 
 #include "DB/EDBBackendException.h"
 #include "DB/EInvalidItem.h"
+#include "DB/EStorageNotFound.h"
+#include "DB/TStorageLocations.h"
 #include "DB/TSyncDatabaseSearchHandler.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
@@ -16,6 +18,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Objects/TUpdateGuard.h"
+#include "Classes/Tools/FileTools.h"
 
 #include <QFile>
 #include <QHash>
@@ -28,6 +31,17 @@ const QString kPut = QStringLiteral("PUT");
 const QString kDelete = QStringLiteral("DELETE");
 const QString kItemsPath = QStringLiteral("/items");
 const QString kUnsortedFolder = QStringLiteral("unsorted");
+
+// The library keeps a local file only by its storage path: a file translated to none lies in no
+// storage (named as the caller gave it).
+void ThrowUnlessInAStorage(const Ref<IPlaylistItem>& iItem, const Ref<IPlaylistItem>& iTranslated) {
+  const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(iTranslated);
+  if (!file || GetFilenameType(file->GetFilename()) != ftLocal) return;
+  QString storage;
+  QString relative;
+  if (!TStorageLocations::SplitStoragePath(file->GetFilename(), storage, relative))
+    throw EStorageNotFound(Supports<IFilePlaylistItem>(iItem)->GetFilename());
+}
 
 Ref<IPersistentArray> OneStringArray(const QString& iValue) {
   const Ref<IPersistentArray> array = CreatePersistentArray();
@@ -110,6 +124,7 @@ Ref<IPlaylistItem> TBaseDBConnection::SavePlaylistItemEx(const Ref<IPlaylistItem
                                                         const QString& iDefaultFolder) {
   const Ref<IPlaylistItem> clone = Supports<IPlaylistItem>(iItem->Clone());
   TranslateTree(clone, false);
+  ThrowUnlessInAStorage(iItem, clone);
   const QString databaseID = clone->GetDatabaseID();
   const bool unsorted = iDefaultFolder.isEmpty() || iDefaultFolder == kUnsortedFolder;
   if (clone->GetDatabase() == GetUniqueID() && !databaseID.isEmpty()) {

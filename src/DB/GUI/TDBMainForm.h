@@ -380,6 +380,8 @@ private:
   QString StationName(const QString& iID) const;
   // The previous or next row of the dialog's item, wrapping at the ends, loaded into the dialog.
   void LoadNeighbour(TEditPlaylistItemForm& iDialog, int iStep);
+  // Adds the dialog's new item (to the focused folder or "Unsorted") or updates its stored one.
+  void SaveDialogItem(TEditPlaylistItemForm& iDialog);
   TEditPlaylistItemForm* OpenItemDialog(const Ref<IPlaylistItem>& iItem, bool iNew);
   void ImportFilesFormReleased(TDBImportFilesForm& iForm);
   QString ExportSection() const;

@@ -2,6 +2,7 @@
 // dialogs, new, duplicated and deleted items with their files, and folders.
 #include "DB/GUI/TDBMainForm.h"
 
+#include "DB/EStorageNotFound.h"
 #include "DB/GUI/TreeViews/DBBrowserNodes.h"
 #include "DB/GUI/TreeViews/TDBBrowserTreeView.h"
 #include "DB/GUI/TreeViews/TDBItemTreeView.h"
@@ -215,6 +216,18 @@ void TDBMainForm::EditDialogLoadNext(TEditPlaylistItemForm& iDialog) {
 }
 
 void TDBMainForm::EditDialogSave(TEditPlaylistItemForm& iDialog, bool& ioSuccess) {
+  try {
+    SaveDialogItem(iDialog);
+  } catch (const EStorageNotFound& error) {
+    // The dialog stays open with its changes, so that the file can be moved into a storage first.
+    ShowMessage(FormatText(Translate("Cannot find this file in any Storage: %s"), {error.Message()}));
+    ioSuccess = false;
+    return;
+  }
+  ioSuccess = true;
+}
+
+void TDBMainForm::SaveDialogItem(TEditPlaylistItemForm& iDialog) {
   if (iDialog.IsNew()) {
     // Only a folder or "Unsorted" can take the new item; any other focused node files it nowhere.
     const int nodeType = fLibraryBrowserTree->FocusedNodeType();
@@ -229,7 +242,6 @@ void TDBMainForm::EditDialogSave(TEditPlaylistItemForm& iDialog, bool& ioSuccess
     fDatabase->SavePlaylistItemEx(iDialog.Item(), {}, QString());
     fLibraryItemTreeView->UpdateItem(iDialog.Item());
   }
-  ioSuccess = true;
 }
 
 // New, duplicated and deleted items ------------------------------------------------------------------

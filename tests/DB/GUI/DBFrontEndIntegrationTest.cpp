@@ -25,8 +25,9 @@
 // whose database list names a library in SQLite.
 class DBFrontEndIntegration : public TProgramWindowTest {
 protected:
-  // A library with the folder Music holding one song, made by an instance of the test's own.
-  void MakeLibrary(const QString& iFile) {
+  // A library with the folder Music holding one song and the extra titles (by "Band"), made by an
+  // instance of the test's own.
+  void MakeLibrary(const QString& iFile, const QStringList& iExtraTitles = {}) {
     TInstanceArguments arguments;
     arguments.RootFolder = TempPath("maker");
     arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()};
@@ -44,6 +45,12 @@ protected:
       song->SetTitle("Waterloo");
       song->SetDuration(163);
       library->SavePlaylistItemEx(song, TDBSaveOptions{soAddItem, soForceFolder}, music);
+      for (const QString& title : iExtraTitles) {
+        const Ref<IPlaylistItem> extra = CreateDummyPlaylistItem(instance);
+        extra->SetArtist("Band");
+        extra->SetTitle(title);
+        library->SavePlaylistItemEx(extra, TDBSaveOptions{soAddItem, soForceFolder}, music);
+      }
       library->SetActive(false);
     }
     instance->Finalize();
@@ -75,6 +82,16 @@ protected:
   }
   void Keys(std::initializer_list<QString> iKeys) const {
     for (const QString& key : iKeys) fDisplay.XDoTool({"key", "--delay", "60", key});
+  }
+
+  // The titles of the library's items, read with a connection of the test's own.
+  static QStringList ItemTitles(const QString& iFile) {
+    const Ref<ISQLResultSet> rows = CreateSQLConnection(SQLiteConnectionString(iFile, {}, {}))
+                                        ->PrepareStatement("SELECT title FROM items ORDER BY idx")
+                                        ->ExecuteQueryPrepared();
+    QStringList titles;
+    for (bool row = rows->First(); row; row = rows->Next()) titles.append(rows->GetString(1));
+    return titles;
   }
 
   QString fLibraryID;
@@ -163,16 +180,44 @@ TEST_F(DBFrontEndIntegration, TheLibraryClonedFromTheMenuHoldsTheSameItems) {
   ASSERT_TRUE(WaitUntil([&] { return Windows("^Clone Database$").isEmpty(); }));
   ASSERT_TRUE(QFile::exists(copy));
   EXPECT_EQ(FolderNames(copy), FolderNames(file));
-  const auto items = [](const QString& iFile) {
-    const Ref<ISQLResultSet> rows = CreateSQLConnection(SQLiteConnectionString(iFile, {}, {}))
-                                        ->PrepareStatement("SELECT title FROM items ORDER BY idx")
-                                        ->ExecuteQueryPrepared();
-    QStringList titles;
-    for (bool row = rows->First(); row; row = rows->Next()) titles.append(rows->GetString(1));
-    return titles;
-  };
-  EXPECT_EQ(items(copy), QStringList({"Waterloo"}));
+  EXPECT_EQ(ItemTitles(copy), QStringList({"Waterloo"}));
   // A termination signal ends the window without its questions.
+  program->terminate();
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+}
+
+// A search from the edit below the tree lists the matches; a double click on a row opens its
+// properties, and a title changed there shows in the row and is stored in the library.
+TEST_F(DBFrontEndIntegration, ASearchListsTheMatchesAndTheirPropertiesSaveANewTitle) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath("station");
+  const QString file = root + "/lib.trdb";
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  MakeLibrary(file, {"Rock Me"});
+  WriteTempFile("station/config/database.ini",
+                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
+                    .toUtf8());
+  const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
+  const QString window = WaitForWindow("^TrevalonDB - ");
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  // The search edit below the tree; the list shows its header and the one match.
+  fDisplay.XDoTool({"mousemove", "--window", window, "125", "611", "click", "1"});
+  fDisplay.XDoTool({"type", "--delay", "40", "Rock"});
+  Keys({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return TextLines(window, kListArea) == 2; }));
+  // The first row, double clicked: the properties of "Rock Me" by "Band".
+  fDisplay.XDoTool({"mousemove", "--window", window, "400", "101", "click", "--repeat", "2", "1"});
+  const QString dialog = WaitForWindow("^Rock Me - Band$");
+  ASSERT_FALSE(dialog.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  Keys({"ctrl+a"});
+  fDisplay.XDoTool({"type", "--delay", "40", "Rock On"});
+  Keys({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return ItemTitles(file).contains("Rock On"); }))
+      << ItemTitles(file).join(", ").toStdString();
+  EXPECT_EQ(ItemTitles(file), QStringList({"Waterloo", "Rock On"}));
   program->terminate();
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();

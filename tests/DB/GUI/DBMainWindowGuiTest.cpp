@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -339,6 +340,58 @@ TEST_F(DBMainWindowGui, ANewItemIsFiledOnlyInAFolderOrUnsorted) {
     EXPECT_EQ(copies, 1);
     dialog.close();
   }
+}
+
+TEST_F(DBMainWindowGui, AFileOutsideEveryStorageIsRefusedAndTheDialogStays) {
+  // The connection learns the storages the fixture made when it connects.
+  fLibrary->SetActive(false);
+  fLibrary->SetActiveSync();
+  Open();
+  FocusNode(bnFolder, fMusic);
+  const QString outside = WriteTempFile("Elsewhere/a.wav", "RIFF");
+  const Ref<IFilePlaylistItem> inMain = CreateFilePlaylistItem(fInstance, WriteTempFile("Main/b.wav", "RIFF"), {});
+  const QString stored = fLibrary->SavePlaylistItemEx(inMain, TDBSaveOptions{soAddItem}, {})->GetDatabaseID();
+  struct TCase {
+    const char* Name;
+    std::function<Ref<IFilePlaylistItem>()> Item;
+    bool New;
+  };
+  const TCase cases[] = {
+      {"a new item", [&] { return CreateFilePlaylistItem(fInstance, outside, {}); }, true},
+      {"a stored item moved out",
+       [&] {
+         const Ref<IFilePlaylistItem> item = Supports<IFilePlaylistItem>(fLibrary->CreatePlaylistItem(stored));
+         item->SetFilename(outside);
+         return item;
+       },
+       false},
+  };
+  const int before = fLibrary->ProcessRequest("GET", "/items", nullptr, {}, {})->AsArray()->GetCount();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Ref<IFilePlaylistItem> item = c.Item();
+    item->SetTitle("Outside");
+    if (c.New)
+      fForm->ShowNewItemDialog(item);
+    else
+      fForm->EditItemByID(stored);
+    TEditPlaylistItemForm& dialog = *fForm->EditItemForms().back();
+    if (!c.New) dialog.LoadItem(item, {});
+    QString shown;
+    AnswerNextModal([&](QWidget* iDialog) {
+      shown = DialogText(iDialog);
+      ClickButton(iDialog, "OK");
+    });
+    bool saved = true;
+    fForm->EditDialogSave(dialog, saved);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(shown, "Cannot find this file in any Storage: " + outside);
+    EXPECT_EQ(dialog.IsNew(), c.New);
+    EXPECT_EQ(Row("Outside"), -1);
+    dialog.close();
+  }
+  EXPECT_EQ(fLibrary->ProcessRequest("GET", "/items", nullptr, {}, {})->AsArray()->GetCount(), before);
+  EXPECT_NE(Supports<IFilePlaylistItem>(fLibrary->CreatePlaylistItem(stored))->GetFilename(), outside);
 }
 
 TEST_F(DBMainWindowGui, DuplicateRefusesFilesAndCopiesOthers) {
