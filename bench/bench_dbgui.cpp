@@ -6,7 +6,7 @@
 // the reference first in odd ones; each side reports the median of its rounds.
 // Argument: 0 calm, 1 beside busy loops at normal priority, as many as cores.
 //
-// Goal: the list within 2 × the bare request. Counters: "ms_list" and "ms_get" (medians),
+// No goal is set: the ratio is reported. Counters: "ms_list" and "ms_get" (medians),
 // "vs_get" (their ratio), "rows" (the rows of the list, the same as the answer's).
 #include "BenchHogs.h"
 #include "BenchSupport.h"
