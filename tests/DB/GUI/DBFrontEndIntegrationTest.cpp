@@ -94,6 +94,26 @@ protected:
     return titles;
   }
 
+  // The station names of the library in the order they were made, read with a connection of the
+  // test's own.
+  static QStringList StationNames(const QString& iFile) {
+    const Ref<ISQLResultSet> rows = CreateSQLConnection(SQLiteConnectionString(iFile, {}, {}))
+                                        ->PrepareStatement("SELECT name FROM stations ORDER BY idx")
+                                        ->ExecuteQueryPrepared();
+    QStringList names;
+    for (bool row = rows->First(); row; row = rows->Next()) names.append(rows->GetString(1));
+    return names;
+  }
+  // Opens the "Administration" menu of the menu bar and picks its entry by the keys (Up first picks
+  // the last entry, "Configuration...").
+  void AdministrationMenu(const QString& iWindow, std::initializer_list<QString> iKeys) const {
+    fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
+    const qsizetype windows = ProgramWindows().size();
+    fDisplay.XDoTool({"mousemove", "--window", iWindow, "168", "8", "click", "1"});
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+    Keys(iKeys);
+  }
+
   QString fLibraryID;
 };
 
@@ -218,6 +238,49 @@ TEST_F(DBFrontEndIntegration, ASearchListsTheMatchesAndTheirPropertiesSaveANewTi
   ASSERT_TRUE(WaitUntil([&] { return ItemTitles(file).contains("Rock On"); }))
       << ItemTitles(file).join(", ").toStdString();
   EXPECT_EQ(ItemTitles(file), QStringList({"Waterloo", "Rock On"}));
+  program->terminate();
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+}
+
+// "Administration" › "Configuration...": a station added on the stations page and named at once is
+// in the library; OK answers with the restart message.
+TEST_F(DBFrontEndIntegration, AStationAddedInTheConfigurationIsInTheLibrary) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath("station");
+  const QString file = root + "/lib.trdb";
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  MakeLibrary(file);
+  WriteTempFile("station/config/database.ini",
+                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
+                    .toUtf8());
+  const QStringList stations = StationNames(file);
+  const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
+  const QString window = WaitForWindow("^TrevalonDB - ");
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  AdministrationMenu(window, {"Up", "Return"});
+  const QString dialog = WaitForWindow("^Database Configuration");
+  ASSERT_FALSE(dialog.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  // The page tabs hold the focus: the stations page, its list, its "Add..." button.
+  Keys({"Right", "Tab", "Tab", "space"});
+  ASSERT_TRUE(WaitUntil([&] { return StationNames(file).size() == stations.size() + 1; }));
+  // The new row's name is open for editing.
+  Keys({"ctrl+a"});
+  fDisplay.XDoTool({"type", "--delay", "40", "Studio 2"});
+  Keys({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return StationNames(file).contains("Studio 2"); }))
+      << StationNames(file).join(", ").toStdString();
+  // The list holds the focus again; its Return reaches the dialog's default button, OK.
+  Keys({"Return"});
+  // The restart message, in a box with the program's caption.
+  const QString message = WaitForWindow("^TrevalonDB$");
+  ASSERT_FALSE(message.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", message});
+  Keys({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows("^Database Configuration").isEmpty(); }));
+  EXPECT_EQ(StationNames(file), stations + QStringList({"Studio 2"}));
   program->terminate();
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
