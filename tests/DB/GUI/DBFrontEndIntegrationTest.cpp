@@ -94,6 +94,26 @@ protected:
     return titles;
   }
 
+  // The station names of the library in the order they were made, read with a connection of the
+  // test's own.
+  static QStringList StationNames(const QString& iFile) {
+    const Ref<ISQLResultSet> rows = CreateSQLConnection(SQLiteConnectionString(iFile, {}, {}))
+                                        ->PrepareStatement("SELECT name FROM stations ORDER BY idx")
+                                        ->ExecuteQueryPrepared();
+    QStringList names;
+    for (bool row = rows->First(); row; row = rows->Next()) names.append(rows->GetString(1));
+    return names;
+  }
+  // Opens the "Administration" menu of the menu bar and picks its entry by the keys (Up first picks
+  // the last entry, "Configuration...").
+  void AdministrationMenu(const QString& iWindow, std::initializer_list<QString> iKeys) const {
+    fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
+    const qsizetype windows = ProgramWindows().size();
+    fDisplay.XDoTool({"mousemove", "--window", iWindow, "168", "8", "click", "1"});
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+    Keys(iKeys);
+  }
+
   QString fLibraryID;
 };
 
@@ -218,6 +238,100 @@ TEST_F(DBFrontEndIntegration, ASearchListsTheMatchesAndTheirPropertiesSaveANewTi
   ASSERT_TRUE(WaitUntil([&] { return ItemTitles(file).contains("Rock On"); }))
       << ItemTitles(file).join(", ").toStdString();
   EXPECT_EQ(ItemTitles(file), QStringList({"Waterloo", "Rock On"}));
+  program->terminate();
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+}
+
+// "Administration" › "Configuration...": a station added on the stations page and named at once is
+// in the library; OK answers with the restart message.
+TEST_F(DBFrontEndIntegration, AStationAddedInTheConfigurationIsInTheLibrary) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath("station");
+  const QString file = root + "/lib.trdb";
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  MakeLibrary(file);
+  WriteTempFile("station/config/database.ini",
+                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
+                    .toUtf8());
+  const QStringList stations = StationNames(file);
+  const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
+  const QString window = WaitForWindow("^TrevalonDB - ");
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  fDisplay.XDoTool({"windowfocus", "--sync", window});
+  AdministrationMenu(window, {"Up", "Return"});
+  const QString dialog = WaitForWindow("^Database Configuration");
+  ASSERT_FALSE(dialog.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  // The page tabs hold the focus: the stations page, its list, its "Add..." button.
+  Keys({"Right", "Tab", "Tab", "space"});
+  ASSERT_TRUE(WaitUntil([&] { return StationNames(file).size() == stations.size() + 1; }));
+  // The new row's name is open for editing.
+  Keys({"ctrl+a"});
+  fDisplay.XDoTool({"type", "--delay", "40", "Studio 2"});
+  Keys({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return StationNames(file).contains("Studio 2"); }))
+      << StationNames(file).join(", ").toStdString();
+  // The list holds the focus again; its Return reaches the dialog's default button, OK.
+  Keys({"Return"});
+  // The restart message, in a box with the program's caption.
+  const QString message = WaitForWindow("^TrevalonDB$");
+  ASSERT_FALSE(message.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", message});
+  Keys({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows("^Database Configuration").isEmpty(); }));
+  EXPECT_EQ(StationNames(file), stations + QStringList({"Studio 2"}));
+  program->terminate();
+  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+}
+
+// "Administration" › "Advertising Settings...": a block taken from import source 1, whose
+// "Configure..." chooses the M3U format; OK there and OK in the settings store the format.
+TEST_F(DBFrontEndIntegration, AnImportSourceConfiguredInTheAdvertisingSettingsIsStored) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath("station");
+  const QString file = root + "/lib.trdb";
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  MakeLibrary(file);
+  WriteTempFile("station/config/database.ini",
+                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
+                    .toUtf8());
+  const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
+  const QString window = WaitForWindow("^TrevalonDB - ");
+  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
+  AdministrationMenu(window, {"Up", "Up", "Return"});
+  const QString dialog = WaitForWindow("^Advertising Settings");
+  ASSERT_FALSE(dialog.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  // From the block count to the block list and a block; its name, its source set to import source
+  // 1, that source's "Configure...".
+  Keys({"Tab", "Down", "Tab", "Tab", "Down", "Tab", "Down", "Tab", "space"});
+  const QString import = WaitForWindow("^Configure Playlist Import");
+  ASSERT_FALSE(import.isEmpty());
+  fDisplay.XDoTool({"windowfocus", "--sync", import});
+  // The file format's list, opened with a click, the M3U format chosen by its name; then OK.
+  const qsizetype windows = ProgramWindows().size();
+  fDisplay.XDoTool({"mousemove", "--window", import, "280", "145", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+  fDisplay.XDoTool({"type", "--delay", "60", "M3U"});
+  Keys({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() == windows; }));
+  fDisplay.XDoTool({"mousemove", "--window", import, "268", "530", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows("^Configure Playlist Import").isEmpty(); }));
+  // The settings' OK at the bottom left of their buttons ("Configure..." keeps the focus).
+  fDisplay.XDoTool({"windowfocus", "--sync", dialog});
+  fDisplay.XDoTool({"mousemove", "--window", dialog, "158", "398", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows("^Advertising Settings").isEmpty(); }));
+  const Ref<ISQLResultSet> rows =
+      CreateSQLConnection(SQLiteConnectionString(file, {}, {}))
+          ->PrepareStatement("SELECT value FROM station_config WHERE name='AdvertisingConfig'")
+          ->ExecuteQueryPrepared();
+  ASSERT_TRUE(rows->First());
+  // Import source 1 alone holds the format.
+  const QString stored = rows->GetString(1);
+  EXPECT_EQ(stored.count(R"("FileFormat":"M3U")"), 1) << stored.toStdString();
+  EXPECT_EQ(stored.count(R"("FileFormat":"")"), 7) << stored.toStdString();
   program->terminate();
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
