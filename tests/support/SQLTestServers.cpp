@@ -1,5 +1,6 @@
 #include "support/SQLTestServers.h"
 
+#include "support/LoopbackPorts.h"
 #include "support/ServerLog.h"
 
 #include "Classes/SQL/ESQLError.h"
@@ -15,10 +16,7 @@
 
 #include <memory>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -36,21 +34,6 @@ QString MariaDBServerProgram() {
   const QString found = QStandardPaths::findExecutable(
       QStringLiteral("mariadbd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
   return found.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("mariadbd")) : found;
-}
-
-// A free TCP port on 127.0.0.1, as the kernel hands out for port 0.
-int FreeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
 }
 
 // The folder of a test server: the server user must reach it, which a root's private TMPDIR may not

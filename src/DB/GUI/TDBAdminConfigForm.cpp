@@ -1,6 +1,7 @@
 #include "DB/GUI/TDBAdminConfigForm.h"
 
 #include "DB/DBFolderTree.h"
+#include "DB/DBTools.h"
 #include "DB/GUI/DBGUITools.h"
 #include "DB/GUI/TAdminStoragesEditForm.h"
 #include "DB/GUI/TDBAdminArtistGroupEditForm.h"
@@ -22,6 +23,7 @@
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/PersistentStorageJSON.h"
+#include "Classes/Formats/TEnum.h"
 #include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/TStandardAttributeList.h"
@@ -131,6 +133,15 @@ TDBAdminConfigForm::TDBAdminConfigForm(QWidget* iOwner, const Ref<IInstanceData>
   btnDeleteGroup = NewButton("Delete Group", groups);
   PlaceListAndButtons(*groups, vstArtistGroups, {btnAddGroup, btnEditGroup, btnDeleteGroup});
   scheduler->addTab(groups, Translate("Artist Groups"));
+  // The scheduler options: read and written like the rest, their page hidden (the only option is a
+  // placeholder).
+  clbSchedulerOptions = new QListWidget(scheduler);
+  for (const QString& caption : TDBSchedulerOptions::Captions()) {
+    auto* option = new QListWidgetItem(caption, clbSchedulerOptions);
+    option->setFlags(option->flags() | Qt::ItemIsUserCheckable);
+    option->setCheckState(Qt::Unchecked);
+  }
+  scheduler->setTabVisible(scheduler->addTab(clbSchedulerOptions, Translate("Options")), false);
   auto* advanced = new QWidget(scheduler);
   dtpWeekRefDate = new QDateEdit(advanced);
   dtpWeekRefDate->setCalendarPopup(true);
@@ -204,6 +215,10 @@ TDBAdminConfigForm::TDBAdminConfigForm(QWidget* iOwner, const Ref<IInstanceData>
   fOrigPlaylistAttributesXML = fPlaylistAttributes->GetXML();
   fStandardAttributesForm->SetList(fStandardAttributes);
   fPlaylistAttributesForm->SetList(fPlaylistAttributes);
+  const TDBSchedulerOptions schedulerOptions = LoadSchedulerOptions(fDatabase, {});
+  for (int i = 0; i < clbSchedulerOptions->count(); ++i)
+    clbSchedulerOptions->item(i)->setCheckState(
+        schedulerOptions.Contains(TEnum<TDBSchedulerOption>::FromOrd(i)) ? Qt::Checked : Qt::Unchecked);
   cbArchivedFilenamesAttribute->setEditText(fConfig->ReadString(kArchivedFilenamesAttribute));
   const QDate weekReference = QDate::fromString(fConfig->ReadString(kWeekReference), QStringLiteral("yyyy-MM-dd"));
   dtpWeekRefDate->setDate(weekReference.isValid() ? weekReference : kDefaultWeekReference);
@@ -236,7 +251,7 @@ TDBAdminConfigForm::TDBAdminConfigForm(QWidget* iOwner, const Ref<IInstanceData>
            btnStorageAdd, btnStorageRemove, btnStationAdd, btnAddGroup, btnEditGroup, btnDeleteGroup,
            cbArchivedFilenamesAttribute, cbeAutoCreateErrorItemFolder, cbeVoiceTrackImportFolder, cbAutoCreateErrorItem,
            btnEditGlobalImportSettings, btnEditStationImportSettings, cbStationImportSettingsOverride, dtpWeekRefDate,
-           fSchedulerSettingsForm})
+           fSchedulerSettingsForm, clbSchedulerOptions})
     control->setEnabled(fWritable);
   fStandardAttributesForm->SetReadOnly(!fWritable);
   fPlaylistAttributesForm->SetReadOnly(!fWritable);
@@ -484,6 +499,10 @@ void TDBAdminConfigForm::WriteSettings(bool& ioAttributesWritten) {
   fSchedulerSettingsForm->GetSettings().SaveToStrings(separations);
   for (int i = 0; i < separations->GetCount(); ++i)
     fDatabase->SetConfigValue(separations->GetName(i), separations->GetValueFromIndex(i));
+  for (int i = 0; i < clbSchedulerOptions->count(); ++i)
+    fDatabase->SetConfigValue(TEnum<TDBSchedulerOption>::ToKey(TEnum<TDBSchedulerOption>::FromOrd(i)),
+                              clbSchedulerOptions->item(i)->checkState() == Qt::Checked ? QStringLiteral("on")
+                                                                                        : QStringLiteral("off"));
   for (const auto& [key, list, original] :
        {std::tuple{kStandardAttributes, fStandardAttributes, fOrigStandardAttributesXML},
         std::tuple{kPlaylistAttributes, fPlaylistAttributes, fOrigPlaylistAttributesXML}}) {

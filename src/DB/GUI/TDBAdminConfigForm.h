@@ -77,6 +77,7 @@ public:
   QCheckBox* cbStationImportSettingsOverride = nullptr;
   QPushButton* btnEditStationImportSettings = nullptr;
   QComboBox* cbeVoiceTrackImportFolder = nullptr;
+  QListWidget* clbSchedulerOptions = nullptr;
 
 private:
   void LoadSubPlaylists();

@@ -324,6 +324,16 @@ void TDBMainForm::BuildLayout() {
   toolbar->addAction(synchronize);
   if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(synchronize)))
     button->setPopupMode(QToolButton::InstantPopup);
+  fAcLibraryExportLibrary = action(Translate("Export Entire Library..."), [this] { ExportLibrary(); });
+  fAcLibraryExportView = action(Translate("Export Current View..."), [this] { ExportCurrentView(); });
+  fAcLibraryExportSelection = action(Translate("Export Selection..."), [this] { ExportSelection(); });
+  auto* exportMenu = new QMenu(this);
+  exportMenu->addActions({fAcLibraryExportLibrary, fAcLibraryExportView, fAcLibraryExportSelection});
+  auto* exportLibrary = new QAction(Translate("Export"), this);
+  exportLibrary->setMenu(exportMenu);
+  toolbar->addAction(exportLibrary);
+  if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(exportLibrary)))
+    button->setPopupMode(QToolButton::InstantPopup);
   toolbar->addAction(fAcLibraryReload);
 
   BuildMenus(*menuBar);
@@ -357,9 +367,7 @@ void TDBMainForm::BuildMenus(QMenuBar& ioMenuBar) {
     return result;
   };
   QMenu* exportMenu = database->addMenu(Translate("Export"));
-  entry(*exportMenu, Translate("Export Entire Library..."), [this] { ExportLibrary(); });
-  entry(*exportMenu, Translate("Export Current View..."), [this] { ExportCurrentView(); });
-  entry(*exportMenu, Translate("Export Selection..."), [this] { ExportSelection(); });
+  exportMenu->addActions({fAcLibraryExportLibrary, fAcLibraryExportView, fAcLibraryExportSelection});
   exportMenu->addSeparator();
   exportMenu->addAction(fAcLibraryCloneDatabase);
   fAcLibraryImport = entry(*database, Translate("Import..."), [this] { LibraryImportExecute(); });

@@ -152,6 +152,10 @@ public:
   // The items in a new import files window beside this one; the list reloads when it imported.
   TDBImportFilesForm* OpenImportFilesForm(const Ref<IPlaylist>& iItems, const QString& iFolder);
   const std::vector<TDBImportFilesForm*>& ImportFilesForms() const { return fImportFilesForms; }
+  // A voice track just recorded on the playlist page: with the database's option "Import new voice
+  // tracks recorded in the playlist editor" it opens in a new import files window, the station's
+  // voice-track folder ("VoiceTrackImportFolder") chosen; without it nothing happens.
+  void ImportRecordedVoiceTrack(const Ref<IPlaylistItem>& iVoiceTrack);
   QAction* fAcImportFiles;
   // "Synchronize": one entry per storage, disabled for a storage that is no local folder and on a
   // connection not served in this process.
@@ -198,6 +202,10 @@ public:
   // "Run Script...", with the scripting module only.
   void RunScriptExecute();
   QAction* fAcLibraryImport;
+  // The library's three exports, in the "Database" menu and the toolbar's "Export" drop-down.
+  QAction* fAcLibraryExportLibrary;
+  QAction* fAcLibraryExportView;
+  QAction* fAcLibraryExportSelection;
   QAction* fAcDatabaseRunScript;
 
   // Remote commands: "DB EDIT <ID>" opens the item's properties, "VT OPEN" records a voice track

@@ -19,6 +19,8 @@
 #include "Classes/Tools/FileTools.h"
 #include "Classes/Formats/IStrings.h"
 #include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
 
 #include <QAction>
 #include <QMenu>
@@ -58,6 +60,13 @@ TDBImportFilesForm* TDBMainForm::OpenImportFilesForm(const Ref<IPlaylist>& iItem
   form->OnRelease = [this](TDBImportFilesForm& iForm) { ImportFilesFormReleased(iForm); };
   fImportFilesForms.push_back(form);
   return form;
+}
+
+void TDBMainForm::ImportRecordedVoiceTrack(const Ref<IPlaylistItem>& iVoiceTrack) {
+  if (!fDatabase->GetOptions().Contains(dboImportVoiceTracks)) return;
+  const Ref<IPlaylist> items = CreatePlaylist(Instance());
+  items->Add(iVoiceTrack);
+  OpenImportFilesForm(items, fDatabase->GetStationConfigValue(QStringLiteral("VoiceTrackImportFolder"), {}))->show();
 }
 
 void TDBMainForm::ImportFilesFormReleased(TDBImportFilesForm& iForm) {

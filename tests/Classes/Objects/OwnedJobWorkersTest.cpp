@@ -56,6 +56,13 @@ TOwnedJobWorkers::TJob BlockingStepJob(TJournal& ioJournal) {
   };
 }
 
+// A pool lives to the end of the process, as the program's do: kept where the leak checker finds it.
+TOwnedJobWorkers& NewPool(int iWorkerCount, TOwnedJobWorkers::TFinishing iFinishing) {
+  static std::vector<TOwnedJobWorkers*> pools;
+  pools.push_back(new TOwnedJobWorkers(QStringLiteral("Test"), tpNormal, iWorkerCount, iFinishing));
+  return *pools.back();
+}
+
 const char kOwner = 'a';
 const char kOtherOwner = 'b';
 
@@ -73,7 +80,7 @@ TEST_F(OwnedJobWorkers, AStepRunsAtOnceOrAfterItsJobAsThePoolSays) {
       {TOwnedJobWorkers::TFinishing::Batched, {"job begins", "job ends", "step"}},
   };
   for (const TCase& test : cases) {
-    auto* const pool = new TOwnedJobWorkers(QStringLiteral("Test"), tpNormal, 1, test.Finishing);  // lives on, as pools do
+    TOwnedJobWorkers* const pool = &NewPool(1, test.Finishing);
     TJournal journal;
     pool->Post(&kOwner, [&journal] {
       journal.Note("job begins");
@@ -91,7 +98,7 @@ TEST_F(OwnedJobWorkers, AStepRunsAtOnceOrAfterItsJobAsThePoolSays) {
 }
 
 TEST_F(OwnedJobWorkers, StepsLeftWhileStepsRunFollowInOneBatchInTheirOrder) {
-  auto* const pool = new TOwnedJobWorkers(QStringLiteral("Test"), tpNormal, 2, TOwnedJobWorkers::TFinishing::Batched);
+  TOwnedJobWorkers* const pool = &NewPool(2, TOwnedJobWorkers::TFinishing::Batched);
   TJournal journal;
   pool->Post(&kOwner, BlockingStepJob(journal));
   journal.WaitForEvents(1);
@@ -115,7 +122,7 @@ TEST_F(OwnedJobWorkers, StepsLeftWhileStepsRunFollowInOneBatchInTheirOrder) {
 }
 
 TEST_F(OwnedJobWorkers, CancelDropsTheOwnersWaitingSteps) {
-  auto* const pool = new TOwnedJobWorkers(QStringLiteral("Test"), tpNormal, 2, TOwnedJobWorkers::TFinishing::Batched);
+  TOwnedJobWorkers* const pool = &NewPool(2, TOwnedJobWorkers::TFinishing::Batched);
   TJournal journal;
   pool->Post(&kOtherOwner, BlockingStepJob(journal));
   journal.WaitForEvents(1);

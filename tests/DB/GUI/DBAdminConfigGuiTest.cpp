@@ -10,6 +10,7 @@
 #include "Classes/Formats/IStrings.h"
 
 #include <QDateEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -75,9 +76,17 @@ TEST_F(DBAdminConfigGui, SubPlaylistsMustRunUnbrokenAndShowTheirDurations) {
 }
 
 TEST_F(DBAdminConfigGui, AnAdministratorsOKWritesTheSettingsButNotUnchangedAttributeLists) {
+  fLibrary->SetConfigValue("Dummy", "on");
   {
     TDBAdminConfigForm form(nullptr, fInstance, fLibrary);
     EXPECT_EQ(form.dtpWeekRefDate->date(), QDate(2017, 1, 2));
+    // The scheduler options' page is hidden; its one option is read and written all the same.
+    auto* schedulerPages = qobject_cast<QTabWidget*>(form.clbSchedulerOptions->parentWidget()->parentWidget());
+    ASSERT_TRUE(schedulerPages);
+    EXPECT_FALSE(schedulerPages->isTabVisible(schedulerPages->indexOf(form.clbSchedulerOptions)));
+    ASSERT_EQ(form.clbSchedulerOptions->count(), 1);
+    EXPECT_EQ(form.clbSchedulerOptions->item(0)->checkState(), Qt::Checked);
+    form.clbSchedulerOptions->item(0)->setCheckState(Qt::Unchecked);
     form.SchedulerSettingsForm()->udTrackSeparation->setValue(5);
     form.AddArtistGroup({"ABBA", "Agnetha"});
     form.dtpWeekRefDate->setDate(QDate(2024, 1, 1));
@@ -89,6 +98,7 @@ TEST_F(DBAdminConfigGui, AnAdministratorsOKWritesTheSettingsButNotUnchangedAttri
   EXPECT_EQ(fLibrary->GetConfigValue("WeekReference", {}), "2024-01-01");
   EXPECT_EQ(fLibrary->GetConfigValue("ArtistGroups", {}), "[[\"ABBA\",\"Agnetha\"]]");
   EXPECT_EQ(fLibrary->GetConfigValue("AutoCreateErrorItem", {}), "off");
+  EXPECT_EQ(fLibrary->GetConfigValue("Dummy", {}), "off");
   EXPECT_EQ(fLibrary->GetConfigValue("PlaylistAttributes", "<none>"), "<none>");
   TDBAdminConfigForm again(nullptr, fInstance, fLibrary);
   ASSERT_EQ(again.ArtistGroups().size(), 1u);

@@ -1,5 +1,7 @@
 #include "TDBLibraryGuiTest.h"
 
+#include "DB/GUI/TDBImportFilesForm.h"
+#include "DB/GUI/TDBImportFilesPlaylist.h"
 #include "DB/GUI/TDBImportPreviewForm.h"
 #include "DB/GUI/TDBMainForm.h"
 
@@ -10,12 +12,14 @@
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IFactory.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QCheckBox>
@@ -167,13 +171,21 @@ TEST_F(DBLibraryFilesGui, AURLStorageIsNotSynchronisable) {
   EXPECT_TRUE(fForm->SyncForms().empty());
 }
 
-TEST_F(DBLibraryFilesGui, WithoutImportersNothingIsImported) {
-  try {
-    fForm->LibraryImportExecute();
-    ADD_FAILURE() << "imported";
-  } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "There aren't any database import filters available.");
-  }
+// The library's import formats are offered in the file dialog; cancelling it imports nothing and
+// opens no preview.
+TEST_F(DBLibraryFilesGui, ACancelledImportFileImportsNothing) {
+  const QString id = AddItem("Before", "", 5, fMusic);
+  QStringList filters;
+  AnswerNextModal([&filters](QWidget* iDialog) {
+    auto* dialog = qobject_cast<QFileDialog*>(iDialog);
+    ASSERT_TRUE(dialog) << DialogText(iDialog).toStdString();
+    filters = dialog->nameFilters();
+    dialog->reject();
+  });
+  fForm->LibraryImportExecute();
+  EXPECT_TRUE(filters.join('|').contains("CSV")) << filters.join('|').toStdString();
+  EXPECT_FALSE(QApplication::activeModalWidget());
+  EXPECT_EQ(fLibrary->CreatePlaylistItem(id)->GetTitle(), "Before");
 }
 
 // The import preview decides what is saved: the modified items always, the new ones into the
@@ -204,6 +216,32 @@ TEST_F(DBLibraryFilesGui, ImportedItemsAreSavedAsThePreviewSays) {
   QStringList titles;
   for (int i = 0; i < news->GetCount(); ++i) titles.append(news->GetItem(i)->AsObject()->FindString("Title", {}));
   EXPECT_TRUE(titles.contains("Fresh")) << titles.join(", ").toStdString();
+}
+
+// A voice track recorded on the playlist page opens in an import files window, in the station's
+// voice-track folder, only when the database asks for it.
+TEST_F(DBLibraryFilesGui, ARecordedVoiceTrackOpensInTheImportWindowWhenTheDatabaseAsksForIt) {
+  fLibrary->SetStationConfigValue("VoiceTrackImportFolder", fMusic);
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "asked" : "not asked");
+    TDBOptions options = fLibrary->GetOptions();
+    if (asked)
+      options += TDBOptions{dboImportVoiceTracks};
+    else
+      options -= TDBOptions{dboImportVoiceTracks};
+    fLibrary->SetOptions(options);
+    const Ref<IPlaylistItem> voiceTrack =
+        Supports<IPlaylistItem>(CreateFilePlaylistItem(fInstance, WriteTempFile("voice.wav", "RIFF"), {}));
+    fForm->ImportRecordedVoiceTrack(voiceTrack);
+    ASSERT_EQ(fForm->ImportFilesForms().size(), asked ? 1u : 0u);
+    if (!asked) continue;
+    TDBImportFilesForm& window = *fForm->ImportFilesForms().front();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.SelectedFolder(), fMusic);
+    ASSERT_EQ(window.Entries().GetCount(), 1);
+    EXPECT_EQ(window.Entries().GetItem(0).Get(), voiceTrack.Get());
+    window.close();
+  }
 }
 
 }  // namespace

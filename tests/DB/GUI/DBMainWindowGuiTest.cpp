@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -491,4 +492,29 @@ TEST_F(DBMainWindowGui, ListeningStartsOnlyWithASelectionAndTheDeviceIsListed) {
     if (id == "TrevalonDB")
       listed = node.Node.DefaultID + ' ' + node.Node.ReadablePath + ' ' + QString::number(node.Node.Priority);
   EXPECT_EQ(listed, "DefaultPFL PFL\\Database Window 4");
+}
+
+// The library's exports are in the "Database" menu and, the same actions, in the toolbar's "Export"
+// drop-down, which opens at a click.
+TEST_F(DBMainWindowGui, TheToolbarsExportOffersTheLibrarysThreeExports) {
+  Open();
+  const QStringList exports{"Export Entire Library...", "Export Current View...", "Export Selection..."};
+  const auto captions = [](const QMenu& iMenu) {
+    QStringList result;
+    for (const QAction* action : iMenu.actions())
+      if (!action->isSeparator()) result << action->text();
+    return result;
+  };
+  QToolButton* button = nullptr;
+  for (QToolButton* candidate : fForm->findChildren<QToolButton*>())
+    if (candidate->defaultAction() && candidate->defaultAction()->text() == "Export" &&
+        candidate->defaultAction()->menu() && captions(*candidate->defaultAction()->menu()) == exports)
+      button = candidate;
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+  QMenu* databaseExport = nullptr;
+  for (QMenu* menu : fForm->findChildren<QMenu*>())
+    if (menu->title() == "Export" && captions(*menu).mid(0, 3) == exports) databaseExport = menu;
+  ASSERT_TRUE(databaseExport);
+  EXPECT_EQ(databaseExport->actions().mid(0, 3), button->defaultAction()->menu()->actions());
 }

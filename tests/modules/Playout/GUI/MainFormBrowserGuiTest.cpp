@@ -18,10 +18,16 @@
 #include "support/AudioFixtures.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QRect>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -160,4 +166,50 @@ TEST_F(MainFormBrowserGui, LoadingADatabaseHourAsksAboutTheFirstPlaylistsChanges
     EXPECT_TRUE(question.contains("Save changed playlist?")) << question.toStdString();
     EXPECT_EQ(Control(0).GetCount(), step.CountAfter);
   }
+}
+
+// At one and a half times the font every column of the station's window that does not stretch is
+// at least as wide as its title: the playlist and each kind of browser the "Add" menu offers.
+TEST_F(MainFormBrowserGui, AtOneAndAHalfTimesTheFontNoColumnTitleIsCut) {
+  const QFont normal = QApplication::font();
+  QFont large = normal;
+  large.setPointSizeF(normal.pointSizeF() * 1.5);
+  QApplication::setFont(large);
+  Open();
+  ShowMainForm();
+  // Each kind of browser once: the entries before the presets' (a browser that asks for a folder
+  // first is left out when its question is cancelled).
+  QTimer cancelQuestions;
+  QObject::connect(&cancelQuestions, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  cancelQuestions.start(10);
+  for (QAction* add : Host().AddMenu()->actions()) {
+    if (QString(add->text()).remove('&') == "Load Preset...") break;
+    if (!add->isSeparator() && add->isEnabled()) add->trigger();
+  }
+  cancelQuestions.stop();
+  Idle();
+  int checked = 0;
+  const auto checkVisibleHeaders = [&](const QString& iWhere) {
+    for (QHeaderView* header : fForm->findChildren<QHeaderView*>()) {
+      if (!header->isVisible() || header->orientation() != Qt::Horizontal) continue;
+      for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionResizeMode(section) == QHeaderView::Stretch ||
+            (header->stretchLastSection() && section == header->logicalIndex(header->count() - 1)))
+          continue;
+        ++checked;
+        EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section))
+            << iWhere.toStdString() << ": "
+            << header->model()->headerData(section, Qt::Horizontal).toString().toStdString();
+      }
+    }
+  };
+  for (int browser = 0; browser < Host().GetCount(); ++browser) {
+    Host().SetIndex(browser);
+    Idle();
+    checkVisibleHeaders(Host().GetBrowser(browser)->GetCaption());
+  }
+  QApplication::setFont(normal);
+  EXPECT_GT(checked, 0);
 }

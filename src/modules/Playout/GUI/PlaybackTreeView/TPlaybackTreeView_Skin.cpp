@@ -3,6 +3,7 @@
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
 
 #include "GUI/DrawingTools.h"
+#include "GUI/HeaderSections.h"
 #include "GUI/SkinCategory.h"
 
 #include "Actions/IPlaybackControl.h"
@@ -113,6 +114,8 @@ void TPlaybackTreeView::LoadSkin(const QStringList& iSections) {
   if (!fManualColWidths) {
     MeasureColumns();
     MeasureTimeColumn();
+    // A width measured for the cells never cuts the column's title.
+    FitSectionsToTitles(*header());
   }
   ReinitAllNodes();
 }
