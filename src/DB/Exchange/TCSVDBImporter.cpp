@@ -3,6 +3,7 @@
 #include "DB/EDBBackendException.h"
 #include "DB/EInvalidItem.h"
 #include "DB/Exchange/LibraryTextFiles.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistStorageAttributes.h"

@@ -18,6 +18,7 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Files/IPeakAnalyzer.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TMainThreadMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
 

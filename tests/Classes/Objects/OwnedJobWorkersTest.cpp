@@ -58,9 +58,9 @@ TOwnedJobWorkers::TJob BlockingStepJob(TJournal& ioJournal) {
 
 // A pool lives to the end of the process, as the program's do: kept where the leak checker finds it.
 TOwnedJobWorkers& NewPool(int iWorkerCount, TOwnedJobWorkers::TFinishing iFinishing) {
-  static std::vector<TOwnedJobWorkers*> pools;
-  pools.push_back(new TOwnedJobWorkers(QStringLiteral("Test"), tpNormal, iWorkerCount, iFinishing));
-  return *pools.back();
+  static auto* const pools = new std::vector<TOwnedJobWorkers*>();  // never destroyed, like the pools
+  pools->push_back(new TOwnedJobWorkers(QStringLiteral("Test"), tpNormal, iWorkerCount, iFinishing));
+  return *pools->back();
 }
 
 const char kOwner = 'a';

@@ -1,4 +1,5 @@
 #include "modules/DBImporter/GUI/TDBImporterStatusModel.h"
+#include "modules/DBImporter/IDBImporterFolder.h"
 
 #include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/Translate.h"

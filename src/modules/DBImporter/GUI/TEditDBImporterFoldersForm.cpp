@@ -1,6 +1,7 @@
 #include "modules/DBImporter/GUI/TEditDBImporterFoldersForm.h"
 
 #include "modules/DBImporter/GUI/TDBImporterFolderListTreeView.h"
+#include "Classes/Config/IConfigObjectList.h"
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/Translate.h"
