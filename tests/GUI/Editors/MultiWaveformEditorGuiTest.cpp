@@ -22,7 +22,7 @@ namespace {
 
 using TMarkers = std::vector<std::pair<TCuePositionType, TTimeValue>>;
 
-struct TItemSpec {
+struct TLaneItem {
   TTimeValue Duration;
   TMarkers Markers;
   TTimeValue Padding = 0;
@@ -47,12 +47,12 @@ protected:
     TMixEditorTest::TearDown();
   }
 
-  Ref<IPlaylist> Show(const std::vector<TItemSpec>& iItems) {
+  Ref<IPlaylist> Show(const std::vector<TLaneItem>& iItems) {
     const Ref<IPlaylist> playlist = CreatePlaylist(Instance());
     char title = 'A';
-    for (const TItemSpec& spec : iItems) {
-      const Ref<IPlaylistItem> item = Item(QString(QChar(title++)), spec.Duration, {}, spec.Padding);
-      for (const auto& [type, position] : spec.Markers) item->SetCuePosition(type, position);
+    for (const TLaneItem& lane : iItems) {
+      const Ref<IPlaylistItem> item = Item(QString(QChar(title++)), lane.Duration, {}, lane.Padding);
+      for (const auto& [type, position] : lane.Markers) item->SetCuePosition(type, position);
       playlist->Add(item);
     }
     fEditor->SetPlaylist(playlist);
@@ -102,7 +102,7 @@ protected:
 TEST_F(MultiWaveformEditorGui, LanesLieWhereTheirMixPointsPutThem) {
   const struct {
     const char* Name;
-    std::vector<TItemSpec> Items;
+    std::vector<TLaneItem> Items;
     std::vector<double> Offsets;
     double Total;
     double FirstCueIn;
