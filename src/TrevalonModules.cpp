@@ -22,6 +22,7 @@
 #include "modules/Playout/TPlayoutModule.h"
 #include "modules/PlaylistImportPro/TPlaylistImportProModule.h"
 #include "modules/REST/GUI/TRESTModule.h"
+#include "modules/SAS/TSASModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
@@ -247,6 +248,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TPlaylistIm
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreRemoteModule")>() {
   return TCoreRemoteModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSASModule")>() {
+  return TSASModule::ClassInfo();
 }
 
 template <>

@@ -39,6 +39,11 @@ bool TLoopbackPeer::Accept() {
   return fConnection >= 0;
 }
 
+bool TLoopbackPeer::ConnectionWaiting() {
+  pollfd waiting{fListener, POLLIN, 0};
+  return ::poll(&waiting, 1, 0) == 1;
+}
+
 bool TLoopbackPeer::Send(const QByteArray& iData) {
   return SendAll(fConnection, iData);
 }

@@ -17,6 +17,8 @@ public:
   int Port() const { return fPort; }
   // Waits for the next connection (closing the one before); false when none came.
   bool Accept();
+  // Whether a connection waits to be accepted now (does not wait).
+  bool ConnectionWaiting();
   bool Send(const QByteArray& iData);
   // What arrived until iDone holds for all of it or the connection ended.
   QByteArray ReceiveUntil(const std::function<bool(const QByteArray&)>& iDone);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Classes/Instance/TModule.h"
+
+// The SAS module (class ID "SAS"): the SAS console remotes over a serial port ("SerialSAS") and
+// over TCP ("IPSAS").
+class TSASModule : public TModule {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  using TModule::TModule;
+};
