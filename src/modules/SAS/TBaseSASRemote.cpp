@@ -106,27 +106,17 @@ void TBaseSASRemote::DoActivate() {
   const Ref<IPlayoutInstance> playout = Supports<IPlayoutInstance>(Instance());
   if (!playout) return;
   SizePlayerConfig();
+  // Observing needs no undoing: the players belong to their playlists and may go before the remote
+  // stops, observers are kept once, and a stopped remote ignores what they send.
   const int controls = std::min(playout->GetPlaybackControlCount(), int(fPlayerConfig.size()));
   for (int playlist = 0; playlist < controls; ++playlist) {
     const Ref<IPlaybackControl> control = playout->GetPlaybackControl(playlist);
     const int players = std::min(control->GetPlayerCount(), int(fPlayerConfig[playlist].size()));
     for (int player = 0; player < players; ++player)
       if (!fPlayerConfig[playlist][player].SourceName.isEmpty())
-        fObserved.push_back(Supports<IObservable>(control->GetPlayer(player)));
+        MessageQueue()->BeginObserve(Supports<IObservable>(control->GetPlayer(player)).Get());
   }
-  if (const Ref<IObservable> cartwall = Supports<IObservable>(playout->GetCartwallControl()))
-    fObserved.push_back(cartwall);
-  for (const Ref<IObservable>& object : fObserved)
-    if (object) MessageQueue()->BeginObserve(object.Get());
-}
-
-void TBaseSASRemote::DoDeactivate() {
-  // A remote being destroyed has no queue left, and nothing observes for it any more.
-  if (TMessageQueue* queue = MessageQueue())
-    for (const Ref<IObservable>& object : fObserved)
-      if (object) queue->EndObserve(object.Get());
-  fObserved.clear();
-  TBaseRemote::DoDeactivate();
+  MessageQueue()->BeginObserve(Supports<IObservable>(playout->GetCartwallControl()).Get());
 }
 
 QString TBaseSASRemote::GetPlayerSourceName(int iPlaylist, int iPlayer) {

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <vector>
 
-class IObservable;
 class IPlaylistPlayerControl;
 
 // The transport-independent part of a SAS console remote. It tells the console the sources it
@@ -77,7 +76,6 @@ protected:
   void LoadFromConfigValues(const Ref<IConfigValues>& iValues) override;
   // Observes the players that have a source and the cartwall.
   void DoActivate() override;
-  void DoDeactivate() override;
 
   // Writes raw bytes to the console; raises when it cannot.
   virtual void WriteData(const QByteArray& iBytes) = 0;
@@ -137,6 +135,4 @@ private:
   QByteArray fInBuffer;
   std::array<TSASFaderInfo, 256> fFaderInfo;
   QHash<QString, std::uint8_t> fActiveSources;
-  // What the running remote observes: the bound players and the cartwall.
-  std::vector<Ref<IObservable>> fObserved;
 };

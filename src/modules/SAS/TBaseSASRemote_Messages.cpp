@@ -18,6 +18,7 @@ constexpr std::uint32_t kPollMilliseconds = 100;
 
 void TBaseSASRemote::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseRemote::DoProcessMessage(iMessage);
+  if (!Running()) return;
   const QString type = iMessage->GetMessageType();
   if (type == kPlayerControlPFLOn || type == kPlayerControlPFLOff) {
     HandlePlayerPFL(iMessage, type == kPlayerControlPFLOn);

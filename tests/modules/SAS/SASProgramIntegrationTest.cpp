@@ -52,10 +52,14 @@ TEST_F(SASProgramIntegration, TheConsolesFaderStartsAndStopsThePlayer) {
   log += ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("\tStart: "); });
   ASSERT_TRUE(console.Send(SAS_FADERSTATUS, QByteArray("\x07\x00", 2)));
   EXPECT_EQ(console.NextAck(), 0x06);
+  log += ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("\tStop: "); });
+  // Stopped by the fader, not by the end of the program, which waits in its pause meanwhile.
+  EXPECT_EQ(program.state(), QProcess::Running);
   ASSERT_TRUE(program.waitForFinished(120000));
   log += QString::fromUtf8(program.readAll());
   EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
   EXPECT_EQ(log.count("\tStart: "), 1) << log.toStdString();
+  EXPECT_EQ(log.count("\tStop: "), 1) << log.toStdString();
+  EXPECT_LT(log.indexOf("\tStart: "), log.indexOf("\tStop: "));
   EXPECT_EQ(console.BadFrames(), 0);
-  std::cout << log.toStdString();
 }
