@@ -6,6 +6,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Formats/IConfigValues.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TAttribute.h"
 #include "Classes/Serialization/PersistentFields.h"
@@ -109,8 +110,9 @@ void TIPSASRemote::SetPort(int iValue) {
 }
 
 void TIPSASRemote::LoadFromConfigValues(const Ref<IConfigValues>& iValues) {
+  // Checked before anything is taken over, so that a refused configuration changes nothing.
+  CheckPort(iValues->ReadInteger(QStringLiteral("Port"), fPort));
   TBaseSASRemote::LoadFromConfigValues(iValues);
-  CheckPort(fPort);
 }
 
 void TIPSASRemote::DoActivate() {

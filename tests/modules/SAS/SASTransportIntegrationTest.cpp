@@ -122,7 +122,8 @@ TEST_F(SASTCPIntegration, ARefusedConnectionIsRetriedEveryTwoSeconds) {
   }
 }
 
-// The port is checked where it is set and where it is loaded.
+// The port is checked where it is set and where it is loaded; a refused configuration changes
+// nothing.
 TEST_F(SASTCPIntegration, APortBeyond65535IsARangeError) {
   MakeRemote(fPeer.Port(), false);
   EXPECT_EQ(fRemote->GetPort(), fPeer.Port());
@@ -130,7 +131,9 @@ TEST_F(SASTCPIntegration, APortBeyond65535IsARangeError) {
   EXPECT_THROW(fRemote->SetPort(70000), ERangeError);
   const Ref<IConfigValues> config = fRemote->GetConfig();
   config->WriteInteger("Port", 70000);
+  config->WriteString("Host", "elsewhere");
   EXPECT_THROW(fRemote->SetConfig(config), ERangeError);
+  EXPECT_EQ(fRemote->GetHost(), "127.0.0.1");
 }
 
 // "COM1" is one end of a socat pair; the test is the console at the other.
