@@ -9,16 +9,16 @@
 
 // What a playlist player does with the console's PFL keys and fader stops.
 #define TREVALON_TSASPlayerOption(V) \
-  V(spoPFL, "Automatic PFL switch") \
+  V(spoPFL, "Automatic PFL switch")  \
   V(spoUsePause, "Use PAUSE/STOP")
 TREVALON_ENUM(TSASPlayerOption, "spo", TREVALON_TSASPlayerOption)
 using TSASPlayerOptions = TEnumSet<TSASPlayerOption>;
 
 // What the cartwall's on-air mode does on the console.
-#define TREVALON_TSASCartwallOption(V) \
-  V(scoFaderOn, "Open fader when cartwall goes ON") \
+#define TREVALON_TSASCartwallOption(V)                              \
+  V(scoFaderOn, "Open fader when cartwall goes ON")                 \
   V(scoChannelOn, "Turn channel on when cartwall goes ON (Studer)") \
-  V(scoFaderOff, "Close fader when cartwall goes OFF") \
+  V(scoFaderOff, "Close fader when cartwall goes OFF")              \
   V(scoChannelOff, "Turn channel off when cartwall goes OFF (Studer)")
 TREVALON_ENUM(TSASCartwallOption, "sco", TREVALON_TSASCartwallOption)
 using TSASCartwallOptions = TEnumSet<TSASCartwallOption>;

@@ -53,7 +53,8 @@ TBaseSASRemote::~TBaseSASRemote() = default;
 
 std::unique_ptr<TMessageQueue> TBaseSASRemote::CreateMessageQueue() {
   auto queue = std::make_unique<TThreadMessageQueue>(Instance(), tpNormal, false, ClassType().Name());
-  if (const Ref<IObservable> instance = Supports<IObservable>(Instance())) queue->BeginObserve(instance.Get());
+  if (const Ref<IObservable> instance = Supports<IObservable>(Instance()))
+    queue->BeginObserve(instance.Get());
   return queue;
 }
 
@@ -71,7 +72,8 @@ void TBaseSASRemote::SaveToConfigValues(const Ref<IConfigValues>& oValues) {
   for (int i = 0; i < fOtherSources.size(); ++i)
     oValues->WriteString(QStringLiteral("OtherSource%1").arg(i), fOtherSources[i]);
   for (int i = 0; i < SAS_MAX_GPI; ++i) {
-    if (!fGPIOnCommand[i].isEmpty()) oValues->WriteString(QStringLiteral("GPI_%1_On").arg(i + 1), fGPIOnCommand[i]);
+    if (!fGPIOnCommand[i].isEmpty())
+      oValues->WriteString(QStringLiteral("GPI_%1_On").arg(i + 1), fGPIOnCommand[i]);
     if (!fGPIOffCommand[i].isEmpty())
       oValues->WriteString(QStringLiteral("GPI_%1_Off").arg(i + 1), fGPIOffCommand[i]);
   }
@@ -214,7 +216,8 @@ QStringList TBaseSASRemote::GetAllSources() {
   for (const QString& name : fOtherSources) add(name);
   for (const auto& players : fPlayerConfig)
     for (const TSASPlayerConfig& player : players) add(player.SourceName);
-  for (const QString* name : {&fCartwallSource, &fVTPlayerASource, &fVTPlayerBSource, &fVTMicSource}) add(*name);
+  for (const QString* name : {&fCartwallSource, &fVTPlayerASource, &fVTPlayerBSource, &fVTMicSource})
+    add(*name);
   return sources;
 }
 
@@ -302,8 +305,9 @@ TBaseSASRemote::TFoundPlayer TBaseSASRemote::FindPlayer(const QString& iSourceNa
   // Within a playlist the first player counts; a later playlist wins over an earlier one.
   for (int playlist = 0; playlist < controls; ++playlist) {
     const auto& players = fPlayerConfig[playlist];
-    const auto match = std::find_if(players.begin(), players.end(),
-                                    [&](const TSASPlayerConfig& iConfig) { return iConfig.SourceName == iSourceName; });
+    const auto match = std::find_if(players.begin(), players.end(), [&](const TSASPlayerConfig& iConfig) {
+      return iConfig.SourceName == iSourceName;
+    });
     if (match == players.end()) continue;
     const int player = int(match - players.begin());
     const Ref<IPlaybackControl> control = playout->GetPlaybackControl(playlist);

@@ -75,7 +75,8 @@ void TBaseSASRemote::HandleCommand(std::uint16_t iCommand, const QByteArray& iDa
     case SAS_SOURCE_DESELECTED:
       if (iData.size() == 1 && byte(0) > 0) {
         const std::uint8_t fader = byte(0);
-        if (FindFader(fFaderInfo[fader].SourceName) == fader) fActiveSources.remove(fFaderInfo[fader].SourceName);
+        if (FindFader(fFaderInfo[fader].SourceName) == fader)
+          fActiveSources.remove(fFaderInfo[fader].SourceName);
         ResetFader(fader);
       }
       break;
@@ -88,7 +89,8 @@ void TBaseSASRemote::HandleCommand(std::uint16_t iCommand, const QByteArray& iDa
       break;
     case SAS_FADER_LEVEL:
     case SAS_FADER_LEVEL_MANUAL:
-      if (iData.size() == 2) HandleLevel(byte(0), static_cast<std::int8_t>(byte(1)), iCommand == SAS_FADER_LEVEL_MANUAL);
+      if (iData.size() == 2)
+        HandleLevel(byte(0), static_cast<std::int8_t>(byte(1)), iCommand == SAS_FADER_LEVEL_MANUAL);
       break;
     case SAS_FADER_INPUT_GAIN:
       if (iData.size() == 2) fFaderInfo[byte(0)].InputGain = static_cast<std::int8_t>(byte(1));
@@ -163,13 +165,15 @@ void TBaseSASRemote::HandleFaderStatus(std::uint8_t iFader, std::uint8_t iStatus
 void TBaseSASRemote::HandlePrelisten(std::uint8_t iFader, bool iOn) {
   const QString name = fFaderInfo[iFader].SourceName;
   if (!name.isEmpty() && name == fCartwallSource) {
-    ExecuteCommand(iOn ? QStringLiteral("CARTWALL MODE PFL IF OFF AIR") : QStringLiteral("CARTWALL MODE OFF AIR IF PFL"));
+    ExecuteCommand(iOn ? QStringLiteral("CARTWALL MODE PFL IF OFF AIR")
+                       : QStringLiteral("CARTWALL MODE OFF AIR IF PFL"));
   } else if (!name.isEmpty()) {
     const TFoundPlayer found = FindPlayer(name);
     if (found.Player && fPlayerConfig[found.Playlist][found.Index].Options.Contains(spoPFL))
       found.Player->SetPFL(iOn);
   }
-  SendMessageWithData(iOn ? QStringLiteral("SAS_PRELISTEN1_ON") : QStringLiteral("SAS_PRELISTEN1_OFF"), {name});
+  SendMessageWithData(iOn ? QStringLiteral("SAS_PRELISTEN1_ON") : QStringLiteral("SAS_PRELISTEN1_OFF"),
+                      {name});
 }
 
 void TBaseSASRemote::HandleLevel(std::uint8_t iFader, std::int8_t iLevel, bool iManual) {

@@ -22,8 +22,9 @@ void TBaseSASRemote::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   const QString type = iMessage->GetMessageType();
   if (type == kPlayerControlPFLOn || type == kPlayerControlPFLOff) {
     HandlePlayerPFL(iMessage, type == kPlayerControlPFLOn);
-  } else if (VoiceTrackingStarted() && (type == QLatin1String("VT_START") ||
-                                        (type == kPollVoiceTrackingLevels && iMessage->GetSender() == GetObjectID()))) {
+  } else if (VoiceTrackingStarted() &&
+             (type == QLatin1String("VT_START") ||
+              (type == kPollVoiceTrackingLevels && iMessage->GetSender() == GetObjectID()))) {
     PollVoiceTrackingLevels();
   } else if (type == kCartwallControlOnAirModeChange) {
     HandleCartwallMode(static_cast<TCartwallOnAirMode>(iMessage->GetData(0).toInt()),

@@ -24,7 +24,8 @@ constexpr std::uint32_t kKeepAliveMs = 10000;
 constexpr std::chrono::milliseconds kReceivePoll{100};
 
 void CheckPort(int iPort) {
-  if (iPort < 0 || iPort > 65535) throw ERangeError(FormatText(Translate("Port %d is out of range"), {iPort}));
+  if (iPort < 0 || iPort > 65535)
+    throw ERangeError(FormatText(Translate("Port %d is out of range"), {iPort}));
 }
 
 }  // namespace
@@ -33,8 +34,9 @@ const TInstanceObjectClass& TIPSASRemote::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TIPSASRemote, TBaseSASRemote>(
       QStringLiteral("TIPSASRemote"),
       {ClassIDAttribute(QStringLiteral("IPSAS")), ClassDescriptionAttribute(QStringLiteral("SAS (TCP/IP)")),
-       PersistentFieldsAttribute({PersistentString(&TIPSASRemote::fHost, QStringLiteral("Host")),
-                                  PersistentInteger(&TIPSASRemote::fPort, QStringLiteral("Port"), kDefaultPort)})});
+       PersistentFieldsAttribute(
+           {PersistentString(&TIPSASRemote::fHost, QStringLiteral("Host")),
+            PersistentInteger(&TIPSASRemote::fPort, QStringLiteral("Port"), kDefaultPort)})});
   return info;
 }
 

@@ -8,9 +8,9 @@
 
 const TInstanceObjectClass& TSASModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TSASModule, TModule>(
-      QStringLiteral("TSASModule"),
-      {ClassIDAttribute(QStringLiteral("SAS")), ClassDescriptionAttribute(QStringLiteral("SAS/Monitora remote control")),
-       ProvidesClassAttribute(IRemote::IID, TSerialSASRemote::ClassInfo(), 0),
-       ProvidesClassAttribute(IRemote::IID, TIPSASRemote::ClassInfo(), 0)});
+      QStringLiteral("TSASModule"), {ClassIDAttribute(QStringLiteral("SAS")),
+                                     ClassDescriptionAttribute(QStringLiteral("SAS/Monitora remote control")),
+                                     ProvidesClassAttribute(IRemote::IID, TSerialSASRemote::ClassInfo(), 0),
+                                     ProvidesClassAttribute(IRemote::IID, TIPSASRemote::ClassInfo(), 0)});
   return info;
 }

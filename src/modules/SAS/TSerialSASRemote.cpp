@@ -14,7 +14,8 @@
 const TInstanceObjectClass& TSerialSASRemote::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TSerialSASRemote, TBaseSASRemote>(
       QStringLiteral("TSerialSASRemote"),
-      {ClassIDAttribute(QStringLiteral("SerialSAS")), ClassDescriptionAttribute(QStringLiteral("SAS (serial port)")),
+      {ClassIDAttribute(QStringLiteral("SerialSAS")),
+       ClassDescriptionAttribute(QStringLiteral("SAS (serial port)")),
        PersistentFieldsAttribute({PersistentString(&TSerialSASRemote::fPort, QStringLiteral("Port"))})});
   return info;
 }

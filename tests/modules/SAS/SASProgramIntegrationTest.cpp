@@ -24,21 +24,22 @@ TEST_F(SASProgramIntegration, TheConsolesFaderStartsAndStopsThePlayer) {
   TLoopbackPeer peer;
   ASSERT_NE(peer.Port(), 0);
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
-  WriteTempFile("station/config/remote.ini", "[Remote0]\r\nType=IPSAS\r\nHost=127.0.0.1\r\nPort=" +
-                                                 QByteArray::number(peer.Port()) +
-                                                 "\r\nPlayer_0_0_SourceName=PLAY1\r\nPlayer_0_0_PFL=on\r\n"
-                                                 "Player_0_0_UsePause=on\r\n");
+  WriteTempFile("station/config/remote.ini",
+                "[Remote0]\r\nType=IPSAS\r\nHost=127.0.0.1\r\nPort=" + QByteArray::number(peer.Port()) +
+                    "\r\nPlayer_0_0_SourceName=PLAY1\r\nPlayer_0_0_PFL=on\r\n"
+                    "Player_0_0_UsePause=on\r\n");
 
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);
   EndWithTheTest(program);
-  program.start(QStringLiteral(TREVALON_PROGRAM),
-                {"-rootfolder", TempPath("station"), "-mode", "selftest", "PLAYLIST 1 ADDFILE " + audio + ";SLEEP 8000"});
+  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                                                   "PLAYLIST 1 ADDFILE " + audio + ";SLEEP 8000"});
   QString log = ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("Added "); });
 
   ASSERT_TRUE(peer.Accept()) << log.toStdString();
-  TSASConsole console([&](const std::function<bool(const QByteArray&)>& iDone) { return peer.ReceiveUntil(iDone); },
-                      [&](const QByteArray& iBytes) { return peer.Send(iBytes); });
+  TSASConsole console(
+      [&](const std::function<bool(const QByteArray&)>& iDone) { return peer.ReceiveUntil(iDone); },
+      [&](const QByteArray& iBytes) { return peer.Send(iBytes); });
   using TFrame = TSASConsole::TFrame;
   EXPECT_EQ(console.NextFrame(), (TFrame{SAS_RESET, {}}));
   EXPECT_EQ(console.NextFrame(), (TFrame{SAS_SELECT_SOURCE, "PLAY1   "}));

@@ -14,9 +14,9 @@ TEST(SASProtocol, FramesAreBuiltAsTheWorkedExamplesShow) {
     const char* Data;
     const char* Frame;
   };
-  for (const TCase& testCase : {TCase{SAS_RESET, "", "02 01 72 8E"}, TCase{SAS_SET_PRELISTEN1_ON, "03", "02 02 16 03 E7"},
-                                TCase{SAS_EXT_SET_CHANNEL_ON, "05 01", "02 04 80 02 05 01 78"},
-                                TCase{0, "", "02 01 00 00"}}) {
+  for (const TCase& testCase :
+       {TCase{SAS_RESET, "", "02 01 72 8E"}, TCase{SAS_SET_PRELISTEN1_ON, "03", "02 02 16 03 E7"},
+        TCase{SAS_EXT_SET_CHANNEL_ON, "05 01", "02 04 80 02 05 01 78"}, TCase{0, "", "02 01 00 00"}}) {
     const QByteArray data = BytesFromHex(testCase.Data);
     EXPECT_EQ(HexBytes(SASFrame(testCase.Command, data)), testCase.Frame);
     EXPECT_EQ(HexBytes(TSASConsole::Frame(testCase.Command, data)), testCase.Frame);
@@ -38,7 +38,10 @@ TEST_F(SASProtocolRemote, InputIsFramedAcknowledgedAndHandedOnInOrder) {
   };
   const std::vector<TCase> cases = {
       {"one frame", {"02 01 72 8E"}, "06", {"SAS_COMMAND 114 "}},
-      {"two frames in one chunk", {"02 03 2C 07 05 C8 02 01 63 9D"}, "06 06", {"SAS_COMMAND 44 07 05", "SAS_COMMAND 99 "}},
+      {"two frames in one chunk",
+       {"02 03 2C 07 05 C8 02 01 63 9D"},
+       "06 06",
+       {"SAS_COMMAND 44 07 05", "SAS_COMMAND 99 "}},
       {"over three reads", {"02", "03 2C 07", "05 C8"}, "06", {"SAS_COMMAND 44 07 05"}},
       {"garbage first", {"FF 06 02 01 63 9D"}, "06", {"SAS_COMMAND 99 "}},
       {"length 0, command 0", {"02 00 00"}, "06", {"SAS_COMMAND 0 "}},
@@ -47,7 +50,10 @@ TEST_F(SASProtocolRemote, InputIsFramedAcknowledgedAndHandedOnInOrder) {
       {"top bit joins two bytes", {"02 03 80 02 05 79"}, "06", {"SAS_COMMAND 32770 05"}},
       {"bad checksum, then a good frame", {"02 03 2C 07 05 00 02 01 63 9D"}, "15 06", {"SAS_COMMAND 99 "}},
       // The damaged length would take the good frame behind it into the bad one.
-      {"bad length, then a good frame", {"02 09 2C 07 05 C8 02 01 63 9D 00 00"}, "15 06", {"SAS_COMMAND 99 "}},
+      {"bad length, then a good frame",
+       {"02 09 2C 07 05 C8 02 01 63 9D 00 00"},
+       "15 06",
+       {"SAS_COMMAND 99 "}},
   };
   for (const TCase& testCase : cases) {
     SCOPED_TRACE(testCase.Name);

@@ -101,8 +101,9 @@ TEST_F(SASRemote, ConsolePFLKeysSwitchTheCartwallAndPlayersWithTheOption) {
       {"cartwall off", SAS_SET_PRELISTEN1_OFF, "09", false, {"EXECUTE CARTWALL MODE OFF AIR IF PFL"}},
       {"fader without a source", SAS_SET_PRELISTEN1_ON, "30", false, {}},
   };
-  const QStringList announced = {"SAS_PRELISTEN1_ON PLAY1", "SAS_PRELISTEN1_ON VTA", "SAS_PRELISTEN1_OFF PLAY2",
-                                 "SAS_PRELISTEN1_ON CART", "SAS_PRELISTEN1_OFF CART", "SAS_PRELISTEN1_ON "};
+  const QStringList announced = {"SAS_PRELISTEN1_ON PLAY1",  "SAS_PRELISTEN1_ON VTA",
+                                 "SAS_PRELISTEN1_OFF PLAY2", "SAS_PRELISTEN1_ON CART",
+                                 "SAS_PRELISTEN1_OFF CART",  "SAS_PRELISTEN1_ON "};
   int index = 0;
   RunSteps(steps, [&](const TStep& iStep) {
     Receive(iStep.Command, BytesFromHex(iStep.Data));
@@ -123,13 +124,31 @@ TEST_F(SASRemote, PlayerPFLAndCartwallModesReachTheConsole) {
   auto& players = *fPlayout->Controls[0];
   auto& cartwall = *fPlayout->Cartwall;
   const auto mode = [&](TCartwallOnAirMode iOld, TCartwallOnAirMode iNew) {
-    return [&cartwall, iOld, iNew] { cartwall.Announce(kCartwallControlOnAirModeChange, {int(iOld), int(iNew)}); };
+    return [&cartwall, iOld, iNew] {
+      cartwall.Announce(kCartwallControlOnAirModeChange, {int(iOld), int(iNew)});
+    };
   };
   const std::vector<TCase> cases = {
-      {"PFL on", [&] { players.Player(0).Announce(kPlayerControlPFLOn, {0, 0, 0}); }, {"22 07"}},
-      {"PFL off", [&] { players.Player(0).Announce(kPlayerControlPFLOff, {0, 0, 0}); }, {"23 07"}},
-      {"PFL player", [&] { players.Player(0).Announce(kPlayerControlPFLOn, {1, 0, 0}); }, {}},
-      {"no option", [&] { players.Player(1).Announce(kPlayerControlPFLOn, {0, 0, 1}); }, {}},
+      {"PFL on",
+       [&] {
+         players.Player(0).Announce(kPlayerControlPFLOn, {0, 0, 0});
+       },
+       {"22 07"}},
+      {"PFL off",
+       [&] {
+         players.Player(0).Announce(kPlayerControlPFLOff, {0, 0, 0});
+       },
+       {"23 07"}},
+      {"PFL player",
+       [&] {
+         players.Player(0).Announce(kPlayerControlPFLOn, {1, 0, 0});
+       },
+       {}},
+      {"no option",
+       [&] {
+         players.Player(1).Announce(kPlayerControlPFLOn, {0, 0, 1});
+       },
+       {}},
       {"on air to PFL", mode(oamOnAir, oamPFL), {"14 09 A6 00 00", "32770 09 00", "22 09"}},
       {"PFL to off air", mode(oamPFL, oamOffAir), {"23 09"}},
       {"off air to on air", mode(oamOffAir, oamOnAir), {"14 09 00 00 00", "32770 09 01"}},
@@ -170,7 +189,9 @@ TEST_F(SASRemote, SourceOperationsAddressTheFaderTheConsoleAssigned) {
       {"GPI 0", [&] { fRemote->SetGPI(0, 0); }, {"33 FF 00"}},
       {"fader start", [&] { fRemote->SetFaderStart("VTB", 1); }, {"45 0B 01"}},
       {"fader status", [&] { fRemote->FetchFaderStatus("MIC"); }, {"3 0C"}},
-      {"any command", [&] { fRemote->SendCommand(SAS_EXT_SET_CHANNEL_ON, BytesFromHex("05 01")); }, {"32770 05 01"}},
+      {"any command",
+       [&] { fRemote->SendCommand(SAS_EXT_SET_CHANNEL_ON, BytesFromHex("05 01")); },
+       {"32770 05 01"}},
   };
   for (const TCase& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
@@ -240,7 +261,8 @@ TEST_F(SASRemote, VoiceTrackingLevelsAreFollowedAndPolled) {
 
   const QStringList poll = {"30 0A", "49 0A", "30 0B", "49 0B"};
   fRemote->VoiceTracking = true;
-  fPlayout->GetMessageDispatcher()->PostMessage(fRemote->GetMessageHandle(), MakeRef<TBaseMessage>("VT_START", 0));
+  fPlayout->GetMessageDispatcher()->PostMessage(fRemote->GetMessageHandle(),
+                                                MakeRef<TBaseMessage>("VT_START", 0));
   EXPECT_TRUE(WaitUntilMessagesIdle());
   EXPECT_EQ(fRemote->TakeWrittenItems(), poll);
   for (int i = 0; i < 2; ++i) {
@@ -274,14 +296,23 @@ TEST_F(SASRemote, SettingsSurviveTheirStoredForm) {
   fRemote->SetOtherSources({"EXTRA1", "EXTRA2"});
   fRemote->SetGPIOffCommand(3, "SYSTEMLOG off");
   const Ref<IConfigValues> config = fRemote->GetConfig();
-  const std::vector<std::pair<QString, QString>> expected = {
-      {"Player_0_0_SourceName", "PLAY1"}, {"Player_0_0_PFL", "on"}, {"Player_0_0_UsePause", "on"},
-      {"Player_0_1_SourceName", "VTA"}, {"Player_0_1_PFL", "off"}, {"Player_0_1_UsePause", "off"},
-      {"Player_1_0_PFL", "off"}, {"Player_1_0_UsePause", "off"},
-      {"OtherSource0", "EXTRA1"}, {"OtherSource1", "EXTRA2"}, {"OtherSource2", "<none>"},
-      {"GPI_3_Off", "SYSTEMLOG off"}, {"GPI_1_On", "<none>"}, {"CartwallSource", "CART"},
-      {"CartwallOptions", "All"}};
-  for (const auto& [key, value] : expected) EXPECT_EQ(config->ReadString(key, "<none>"), value) << key.toStdString();
+  const std::vector<std::pair<QString, QString>> expected = {{"Player_0_0_SourceName", "PLAY1"},
+                                                             {"Player_0_0_PFL", "on"},
+                                                             {"Player_0_0_UsePause", "on"},
+                                                             {"Player_0_1_SourceName", "VTA"},
+                                                             {"Player_0_1_PFL", "off"},
+                                                             {"Player_0_1_UsePause", "off"},
+                                                             {"Player_1_0_PFL", "off"},
+                                                             {"Player_1_0_UsePause", "off"},
+                                                             {"OtherSource0", "EXTRA1"},
+                                                             {"OtherSource1", "EXTRA2"},
+                                                             {"OtherSource2", "<none>"},
+                                                             {"GPI_3_Off", "SYSTEMLOG off"},
+                                                             {"GPI_1_On", "<none>"},
+                                                             {"CartwallSource", "CART"},
+                                                             {"CartwallOptions", "All"}};
+  for (const auto& [key, value] : expected)
+    EXPECT_EQ(config->ReadString(key, "<none>"), value) << key.toStdString();
 
   const Ref<TRecordingSASRemote> copy = MakeRef<TRecordingSASRemote>(Ref<IInstanceData>(fPlayout));
   config->DeleteKey("Player_1_0_PFL");

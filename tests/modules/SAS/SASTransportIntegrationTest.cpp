@@ -63,8 +63,9 @@ protected:
   }
 
   TLoopbackPeer fPeer;
-  TSASConsole fConsole{[this](const std::function<bool(const QByteArray&)>& iDone) { return fPeer.ReceiveUntil(iDone); },
-                       [this](const QByteArray& iBytes) { return fPeer.Send(iBytes); }};
+  TSASConsole fConsole{
+      [this](const std::function<bool(const QByteArray&)>& iDone) { return fPeer.ReceiveUntil(iDone); },
+      [this](const QByteArray& iBytes) { return fPeer.Send(iBytes); }};
   Ref<TIPSASRemote> fRemote;
 };
 
@@ -117,7 +118,8 @@ TEST_F(SASTCPIntegration, ARefusedConnectionIsRetriedEveryTwoSeconds) {
   MakeRemote(port, true);
   for (int attempt = 1; attempt <= 3; ++attempt) {
     AwaitConnectPass(2000);
-    EXPECT_EQ(LogLines().filter(QRegularExpression("^Error:SAS: ")).size(), attempt) << LogLines().join('\n').toStdString();
+    EXPECT_EQ(LogLines().filter(QRegularExpression("^Error:SAS: ")).size(), attempt)
+        << LogLines().join('\n').toStdString();
     fClock.Advance(2000);
   }
 }
@@ -169,7 +171,8 @@ protected:
                          return read;
                        },
                        [this](const QByteArray& iBytes) {
-                         return ::write(fDevice, iBytes.constData(), std::size_t(iBytes.size())) == iBytes.size();
+                         return ::write(fDevice, iBytes.constData(), std::size_t(iBytes.size())) ==
+                                iBytes.size();
                        }};
   Ref<TSerialSASRemote> fRemote;
 };

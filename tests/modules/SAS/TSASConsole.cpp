@@ -60,7 +60,8 @@ std::optional<TSASConsole::TFrame> TSASConsole::NextFrame() {
     // The program sends one command of its own above 255 (channel on), as 0x80 0x02.
     const bool twoBytes = static_cast<unsigned char>(payload[0]) == 0x80 && payload.size() >= 2;
     TFrame frame;
-    frame.Command = twoBytes ? 0x8000 + static_cast<unsigned char>(payload[1]) : static_cast<unsigned char>(payload[0]);
+    frame.Command =
+        twoBytes ? 0x8000 + static_cast<unsigned char>(payload[1]) : static_cast<unsigned char>(payload[0]);
     frame.Data = payload.mid(twoBytes ? 2 : 1);
     return frame;
   }
@@ -91,7 +92,8 @@ char TSASConsole::NextAck() {
 
 QString HexBytes(const QByteArray& iBytes) {
   QStringList bytes;
-  for (const char byte : iBytes) bytes.append(QStringLiteral("%1").arg(static_cast<unsigned char>(byte), 2, 16, QChar(u'0')).toUpper());
+  for (const char byte : iBytes)
+    bytes.append(QStringLiteral("%1").arg(static_cast<unsigned char>(byte), 2, 16, QChar(u'0')).toUpper());
   return bytes.join(u' ');
 }
 

@@ -4,8 +4,8 @@
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IObservable.h"
 
-TSASTestControl::TSASTestControl(const Ref<IInstanceData>& iInstance, int iIndex, int iPlayers, QStringList& ioLog,
-                                 std::mutex& iMutex)
+TSASTestControl::TSASTestControl(const Ref<IInstanceData>& iInstance, int iIndex, int iPlayers,
+                                 QStringList& ioLog, std::mutex& iMutex)
     : TStubPlaybackControl(iInstance), fIndex(iIndex) {
   TOwnedPlayerEvents events;
   events.OnPlayerCommand = [&ioLog, &iMutex](IPlayerControl* iSender, TPlayerCommand iCommand) {
@@ -31,8 +31,8 @@ Ref<TSASTestPlayout> TSASTestPlayout::Create(const TInstanceArguments& iArgument
   // Ends the hold of construction, as TInstanceData::Create does.
   instance->Release();
   for (int i = 0; i < 2; ++i)
-    instance->Controls.push_back(
-        MakeRef<TSASTestControl>(Ref<IInstanceData>(instance), i, 2, instance->PlayerLog, instance->PlayerLogMutex));
+    instance->Controls.push_back(MakeRef<TSASTestControl>(Ref<IInstanceData>(instance), i, 2,
+                                                          instance->PlayerLog, instance->PlayerLogMutex));
   instance->Cartwall = MakeRef<TSASTestCartwall>(Ref<IInstanceData>(instance));
   return instance;
 }
@@ -55,7 +55,8 @@ QStringList TRecordingSASRemote::TakeWrittenItems() {
       [&](const std::function<bool(const QByteArray&)>&) { return std::exchange(written, {}); },
       [](const QByteArray&) { return true; });
   for (std::optional<TSASConsole::TFrame> frame = console.NextFrame(); frame; frame = console.NextFrame())
-    items.append(QString::number(frame->Command) + (frame->Data.isEmpty() ? QString() : ' ' + HexBytes(frame->Data)));
+    items.append(QString::number(frame->Command) +
+                 (frame->Data.isEmpty() ? QString() : ' ' + HexBytes(frame->Data)));
   return items;
 }
 
@@ -110,10 +111,12 @@ QStringList TSASRemoteTest::TakeEffects() {
     effects = std::exchange(fPlayout->PlayerLog, {});
   }
   for (const TRecordedMessage& message : fExecuted->Messages())
-    if (message.MessageType == QLatin1String("EXECUTE")) effects.append("EXECUTE " + message.Data.value(0).toString());
+    if (message.MessageType == QLatin1String("EXECUTE"))
+      effects.append("EXECUTE " + message.Data.value(0).toString());
   fExecuted->Clear();
   for (const TRecordedMessage& message : fAnnounced->Messages())
-    if (message.MessageType == QLatin1String("REMOTE_COMMAND")) effects.append("POST " + message.Data.value(0).toString());
+    if (message.MessageType == QLatin1String("REMOTE_COMMAND"))
+      effects.append("POST " + message.Data.value(0).toString());
   return effects;
 }
 
@@ -124,7 +127,8 @@ QStringList TSASRemoteTest::TakeAnnouncements(const QString& iType) {
     if (message.MessageType != iType) continue;
     QStringList parts{iType};
     for (const QVariant& value : message.Data)
-      parts.append(value.typeId() == QMetaType::QByteArray ? HexBytes(value.toByteArray()) : value.toString());
+      parts.append(value.typeId() == QMetaType::QByteArray ? HexBytes(value.toByteArray())
+                                                           : value.toString());
     result.append(parts.join(u' '));
   }
   return result;

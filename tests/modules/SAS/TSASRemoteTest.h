@@ -30,7 +30,8 @@ public:
 // A playlist with players that log the commands they get ("PLAYER 1-2 PauseStop").
 class TSASTestControl : public TStubPlaybackControl {
 public:
-  TSASTestControl(const Ref<IInstanceData>& iInstance, int iIndex, int iPlayers, QStringList& ioLog, std::mutex& iMutex);
+  TSASTestControl(const Ref<IInstanceData>& iInstance, int iIndex, int iPlayers, QStringList& ioLog,
+                  std::mutex& iMutex);
   ~TSASTestControl() override;
   int GetIndex() override { return fIndex; }
   int GetPlayerCount() override { return int(fPlayers.size()); }
@@ -64,9 +65,9 @@ private:
 // A SAS remote without a transport: what it writes is kept, voice tracking is switched by the test.
 class TRecordingSASRemote : public TBaseSASRemote {
 public:
-  using TBaseSASRemote::TBaseSASRemote;
   using TBaseSASRemote::InitializeConsole;
   using TBaseSASRemote::ParseInput;
+  using TBaseSASRemote::TBaseSASRemote;
 
   // Everything written since the last call.
   QByteArray TakeWritten();
