@@ -88,6 +88,9 @@ TEST_F(SASRemote, FaderStatusReportsFollowTheFirstRuleThatMatches) {
     EXPECT_EQ(TakeEffects(), iStep.Effects);
   });
   EXPECT_EQ(fRemote->GetFaderStatus("PLAY1"), 2);
+  EXPECT_EQ(TakeAnnouncements("SAS_FADERSTATUS"), QStringList{});
+  Receive(SAS_FADERSTATUS, BytesFromHex("08 00"));
+  EXPECT_EQ(TakeAnnouncements("SAS_FADERSTATUS"), QStringList{"SAS_FADERSTATUS PLAY2 0"});
 }
 
 // The console's PFL keys: the cartwall's fader switches its mode, a player's its PFL where the
@@ -198,6 +201,8 @@ TEST_F(SASRemote, SourceOperationsAddressTheFaderTheConsoleAssigned) {
     testCase.Call();
     EXPECT_EQ(fRemote->TakeWrittenItems(), testCase.Frames);
   }
+  // Every frame is announced before it is written.
+  EXPECT_TRUE(TakeAnnouncements("SAS_SEND").contains("SAS_SEND 33 00 01"));
   EXPECT_THROW(fRemote->GetPlayerSourceName(2, 0), ERangeError);
   EXPECT_THROW(fRemote->SetGPIOnCommand(65, "X"), ERangeError);
 }
