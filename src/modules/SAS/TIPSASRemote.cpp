@@ -128,6 +128,9 @@ void TIPSASRemote::DoDeactivate() {
 }
 
 void TIPSASRemote::WriteData(const QByteArray& iBytes) {
+  // A connect holds the connection lock up to its time-out; nothing is connected meanwhile, so a
+  // writer (the message thread, an action) gets the answer at once instead of waiting for it.
+  if (fConnecting.load(std::memory_order_acquire)) throw Exception(Translate("SAS: Not connected"));
   std::lock_guard lock(fConnectionMutex);
   if (!fClient.Connected()) throw Exception(Translate("SAS: Not connected"));
   fClient.Write(iBytes);
@@ -160,7 +163,14 @@ void TIPSASRemote::ConnectPass() {
         std::lock_guard lock(fConnectionMutex);
         if (!fClient.Connected()) {
           failed = true;
-          fClient.Connect(host.toUtf8(), port);
+          fConnecting.store(true, std::memory_order_release);
+          try {
+            fClient.Connect(host.toUtf8(), port);
+          } catch (...) {
+            fConnecting.store(false, std::memory_order_release);
+            throw;
+          }
+          fConnecting.store(false, std::memory_order_release);
           failed = false;
         }
       }

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -53,6 +54,8 @@ private:
   QString fHost;
   std::int32_t fPort = 18512;
   std::recursive_mutex fConnectionMutex;
+  // While the connect thread is inside a connect (and holds the connection lock).
+  std::atomic<bool> fConnecting{false};
   TTCPClientSocket fClient;
   std::mutex fStatusMutex;
   QStringList fStatusChanges;
