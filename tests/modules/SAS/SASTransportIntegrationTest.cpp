@@ -12,6 +12,10 @@
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Serial/ISerialPortManager.h"
+
+#include <condition_variable>
+#include <mutex>
 
 #include <QRegularExpression>
 
@@ -158,6 +162,29 @@ protected:
     TInstanceTest::TearDown();
   }
 
+  // Whether the port still takes what the device sends: it stays open after the remote stopped.
+  bool PortStillReads() {
+    const Ref<IComPort> port = fInstance->GetSerialPortManager()->GetPort("COM1");
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool received = false;
+    TRecordingObserver observer(fInstance, mqkThread);
+    observer.SetOnMessage([&](const TRecordedMessage& iMessage) {
+      if (iMessage.MessageType != QLatin1String("COMPORT_DATA")) return;
+      std::lock_guard lock(mutex);
+      received = true;
+      arrived.notify_all();
+    });
+    port->AddObserver(observer.Handle());
+    fConsole.SendRaw("\x06");
+    std::unique_lock lock(mutex);
+    const bool result = arrived.wait_for(lock, std::chrono::seconds(60), [&] { return received; });
+    lock.unlock();
+    port->RemoveObserver(observer.Handle());
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    return result;
+  }
+
   TPseudoTerminalPair fTerminals;
   std::unique_ptr<TPseudoTerminalPair::TReader> fReader;
   int fDevice = -1;
@@ -177,8 +204,8 @@ protected:
   Ref<TSerialSASRemote> fRemote;
 };
 
-// Every activation initialises the console; every deactivation resets it and forgets the
-// assignments, and the next activation starts anew.
+// Every activation initialises the console; every deactivation resets it, forgets the assignments
+// and leaves the port open; the next activation starts anew.
 TEST_F(SASSerialIntegration, ActivationInitialisesAndDeactivationResetsTheConsole) {
   fRemote = MakeRef<TSerialSASRemote>(Ref<IInstanceData>(fInstance));
   fRemote->SetPort("COM1");
@@ -198,5 +225,6 @@ TEST_F(SASSerialIntegration, ActivationInitialisesAndDeactivationResetsTheConsol
     fRemote->SetActive(false);
     EXPECT_EQ(fConsole.NextFrameOf(SAS_RESET), (TFrame{SAS_RESET, {}}));
     EXPECT_EQ(fRemote->GetFader("PLAY1"), 0);
+    EXPECT_TRUE(PortStillReads()) << "the port was closed";
   }
 }
