@@ -5,6 +5,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/DataStructureTools.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/INetworkSyncModule.h"
 #include "Classes/Instance/InstanceMessages.h"
 #include "Classes/Instance/IStandardActionLists.h"
 #include "Classes/Instance/InstanceTools.h"
@@ -166,8 +167,9 @@ void TInstanceData::ExecuteAsync(const Ref<IRunnable>& iCode) {
 }
 
 void TInstanceData::SendNetworkMessage(const QString& iType, const Ref<IPersistentStorage>& iData) {
-  // Other instances are reached once a network synchronisation module is loaded.
   Broadcast(QStringLiteral("NETWORKMSG"), {iType, QString(), QVariant::fromValue(iData)});
+  // Outside the instance's lock: the module takes its own lock to send.
+  if (const Ref<INetworkSyncModule> module = Locked(fNetworkSync)) module->BroadcastMessage(iType, iData);
 }
 
 TCommandDeclarations TInstanceData::Commands() {
