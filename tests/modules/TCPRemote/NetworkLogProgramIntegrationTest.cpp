@@ -23,7 +23,8 @@ QString Summary(const QByteArray& iMessage) {
   const QStringList lines = text.split(QStringLiteral("\r\n"));
   if (lines.size() != 3 || lines[1] != QLatin1String("Band") || !lines[2].isEmpty()) return "malformed: " + text;
   const QString title = lines[0].section(u'|', 0, 0);
-  const double seconds = lines[0].section(u'|', 1).toDouble();
+  // The program writes the decimal separator of its locale.
+  const double seconds = lines[0].section(u'|', 1).replace(u',', u'.').toDouble();
   return title + (seconds == 0 ? QStringLiteral("|0") : seconds > 0 ? QStringLiteral("|played") : QStringLiteral("|?"));
 }
 

@@ -50,6 +50,7 @@ end.
   program.setProcessChannelMode(QProcess::MergedChannels);
   EndWithTheTest(program);
   program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("station"), "-mode", "selftest", "SLEEP 15000"});
+  ASSERT_TRUE(program.waitForStarted());
   QString log;
   for (int i = 0; i < 600 && !Listening(port) && program.state() == QProcess::Running; ++i) {
     program.waitForReadyRead(100);
