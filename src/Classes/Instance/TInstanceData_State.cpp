@@ -1,5 +1,7 @@
 #include "Classes/Instance/TInstanceData.h"
 
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Base/Translate.h"
@@ -169,7 +171,14 @@ void TInstanceData::ExecuteAsync(const Ref<IRunnable>& iCode) {
 void TInstanceData::SendNetworkMessage(const QString& iType, const Ref<IPersistentStorage>& iData) {
   Broadcast(QStringLiteral("NETWORKMSG"), {iType, QString(), QVariant::fromValue(iData)});
   // Outside the instance's lock: the module takes its own lock to send.
-  if (const Ref<INetworkSyncModule> module = Locked(fNetworkSync)) module->BroadcastMessage(iType, iData);
+  const Ref<INetworkSyncModule> module = Locked(fNetworkSync);
+  if (!module) return;
+  try {
+    module->BroadcastMessage(iType, iData);
+  } catch (const Exception& e) {
+    // What the caller did (a saved playlist) stands; only the other instances miss the news.
+    SystemLog(lcError, FormatText(Translate("Network sync: %s"), {e.Message()}));
+  }
 }
 
 TCommandDeclarations TInstanceData::Commands() {

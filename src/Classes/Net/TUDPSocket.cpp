@@ -58,9 +58,9 @@ int NewDatagramSocket() {
   return descriptor;
 }
 
-void SendFrom(int iSocket, const QByteArray& iHost, int iPort, const QByteArray& iDatagram) {
+void SendFrom(int iSocket, const QByteArray& iHost, int iPort, const QByteArray& iDatagram, int iFlags) {
   const sockaddr_in address = ResolveIPv4(iHost, iPort);
-  const ssize_t sent = ::sendto(iSocket, iDatagram.constData(), std::size_t(iDatagram.size()), MSG_NOSIGNAL,
+  const ssize_t sent = ::sendto(iSocket, iDatagram.constData(), std::size_t(iDatagram.size()), MSG_NOSIGNAL | iFlags,
                                 reinterpret_cast<const sockaddr*>(&address), sizeof(address));
   if (sent < 0)
     throw ENetError(FormatText(Translate("Cannot send to %s:%d: %s"),
@@ -142,13 +142,14 @@ void TUDPSocket::Read() {
 void TUDPSocket::SendTo(const QByteArray& iHost, int iPort, const QByteArray& iDatagram) {
   const int descriptor = fSocket;
   if (descriptor < 0) throw ENetError(Translate("Not connected"));
-  SendFrom(descriptor, iHost, iPort, iDatagram);
+  // Never waits: the owner's thread may be one that carries messages.
+  SendFrom(descriptor, iHost, iPort, iDatagram, MSG_DONTWAIT);
 }
 
 void TUDPSocket::SendDatagram(const QByteArray& iHost, int iPort, const QByteArray& iDatagram) {
   const int descriptor = NewDatagramSocket();
   try {
-    SendFrom(descriptor, iHost, iPort, iDatagram);
+    SendFrom(descriptor, iHost, iPort, iDatagram, 0);
   } catch (...) {
     ::close(descriptor);
     throw;

@@ -33,8 +33,8 @@ public:
   int BoundPort() const { return fBoundPort; }
 
   // Sends the bytes as one datagram to iHost (a name or an IPv4 address, broadcast addresses
-  // included) and iPort from this socket; ENetError when not open, when the name does not resolve
-  // or when the send fails.
+  // included) and iPort from this socket, without waiting (a full send buffer fails the send);
+  // ENetError when not open, when the name does not resolve or when the send fails.
   void SendTo(const QByteArray& iHost, int iPort, const QByteArray& iDatagram);
 
   // Sends one datagram from a socket that lives only for the call; raises as SendTo.

@@ -3,6 +3,7 @@
 #include "modules/NetworkSync/SyncSenderID.h"
 
 #include "Classes/Base/ERangeError.h"
+#include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/OSUtils.h"
@@ -236,12 +237,18 @@ void TNetworkSyncModule::BroadcastMessage(const QString& iType, const Ref<IPersi
 void TNetworkSyncModule::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TModule::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
-  if (type == kDatagramMessage) {
-    HandleUDPRead(iMessage->GetData(0).toByteArray());
-  } else if (type == QLatin1String("INSTANCE_ONAIRCHANGE")) {
-    if (fOnAirSyncEnabled) HandleOnAirChange(iMessage->GetData(0).toBool(), iMessage->GetData(1).toString());
-  } else if (type == QLatin1String("EXECUTE")) {
-    ForwardCommand(iMessage->GetData(0).toString());
+  try {
+    if (type == kDatagramMessage) {
+      HandleUDPRead(iMessage->GetData(0).toByteArray());
+    } else if (type == QLatin1String("INSTANCE_ONAIRCHANGE")) {
+      if (fOnAirSyncEnabled) HandleOnAirChange(iMessage->GetData(0).toBool(), iMessage->GetData(1).toString());
+    } else if (type == QLatin1String("EXECUTE")) {
+      ForwardCommand(iMessage->GetData(0).toString());
+    }
+  } catch (const Exception& e) {
+    // A send that failed (no route to the broadcast address): the message is lost, nothing else.
+    if (const Ref<ILogger> logger = Instance()->GetLogger())
+      logger->SystemLog(lcError, FormatText(Translate("Network sync: %s"), {e.Message()}), false);
   }
 }
 
