@@ -1,7 +1,6 @@
 #include "modules/TCPRemote/TTCPLogInterface.h"
 
-#include "Classes/Net/NetTools.h"
-#include "Classes/Net/TTCPClientSocket.h"
+#include "Classes/Net/TCPSendOnce.h"
 
 namespace {
 
@@ -18,8 +17,5 @@ const TInstanceObjectClass& TTCPLogInterface::ClassInfo() {
 }
 
 void TTCPLogInterface::SendMessage(const QByteArray& iHost, int iPort, const QByteArray& iMessage) {
-  TTCPClientSocket socket(kConnectTimeoutMs);
-  socket.Connect(iHost, CheckedPortNumber(iPort));
-  socket.Write(iMessage);
-  socket.Disconnect();
+  TCPSendOnce(iHost, iPort, iMessage, kConnectTimeoutMs);
 }

@@ -2,7 +2,6 @@
 
 #include "modules/TCPRemote/ITCPClientRemote.h"
 #include "modules/TCPRemote/ITCPServerRemote.h"
-#include "modules/TCPRemote/TTCPLogInterface.h"
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
@@ -10,12 +9,16 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Lists/IBaseList.h"
+#include "Classes/Net/TCPSendOnce.h"
 #include "Classes/Net/TUDPSocket.h"
 #include "Classes/Scripting/IScript.h"
 #include "scriptapi/TCPRemoteInterfaces.gen.h"
 #include "scriptapi/TCPRemoteTypes.gen.h"
 
 namespace {
+
+// How long a script waits at most for a peer to accept its connection.
+constexpr int kScriptConnectTimeoutMs = 5000;
 
 template <auto Method>
 TScriptNativeFn TCPRemoteScriptMethod() {
@@ -67,7 +70,7 @@ Ref<ITCPServerRemote> TTCPRemoteScriptPlugin::TCPServerRemote(std::int32_t iInde
 }
 
 void TTCPRemoteScriptPlugin::TCPSendString(const QString& iServer, std::uint16_t iPort, const QByteArray& iString) {
-  TTCPLogInterface::SendMessage(iServer.toUtf8(), iPort, iString);
+  TCPSendOnce(iServer.toUtf8(), iPort, iString, kScriptConnectTimeoutMs);
 }
 
 void TTCPRemoteScriptPlugin::UDPSendString(const QString& iServer, std::uint16_t iPort, const QByteArray& iString) {
