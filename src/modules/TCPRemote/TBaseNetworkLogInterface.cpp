@@ -29,11 +29,15 @@ QString TBaseNetworkLogInterface::DoGetCaption() {
   return FormatText(QStringLiteral("%s (%s:%d)"), {GetObjectClassDescription(), ReadLocked(fHost), ReadLocked(fPort)});
 }
 
-void TBaseNetworkLogInterface::DoActivate() {
-  TBaseLogInterface::DoActivate();
-  fSender = std::make_unique<TNetworkLogSender>(
+std::unique_ptr<TNetworkLogSender> TBaseNetworkLogInterface::NewSender() {
+  return std::make_unique<TNetworkLogSender>(
       Instance(), FormatText(QStringLiteral("Network logging %s %s:%d"), {GetObjectClassID(), fHost, fPort}),
       Transport());
+}
+
+void TBaseNetworkLogInterface::DoActivate() {
+  TBaseLogInterface::DoActivate();
+  fSender = NewSender();
 }
 
 void TBaseNetworkLogInterface::DoDeactivate() {
@@ -45,23 +49,20 @@ void TBaseNetworkLogInterface::DoDeactivate() {
 void TBaseNetworkLogInterface::DoStartLog(const Ref<IPlaylist>& iPlaylist, std::uint8_t iRegion,
                                           const QString& iUniqueID) {
   TBaseLogInterface::DoStartLog(iPlaylist, iRegion, iUniqueID);
-  if (fScope.Contains(lsoOnStart)) Log(iPlaylist, 0, iUniqueID);
+  if (fScope.Contains(lsoOnStart)) DoLog(iPlaylist, 0, iUniqueID);
 }
 
 void TBaseNetworkLogInterface::DoStopLog(const Ref<IPlaylist>& iPlaylist, std::uint8_t iRegion, TTimeValue iDuration,
                                          const QString& iUniqueID) {
   TBaseLogInterface::DoStopLog(iPlaylist, iRegion, iDuration, iUniqueID);
-  if (fScope.Contains(lsoOnStop)) Log(iPlaylist, iDuration, iUniqueID);
+  if (fScope.Contains(lsoOnStop)) DoLog(iPlaylist, iDuration, iUniqueID);
 }
 
-void TBaseNetworkLogInterface::Log(const Ref<IPlaylist>& iPlaylist, TTimeValue iDuration, const QString& iUniqueID) {
+void TBaseNetworkLogInterface::DoLog(const Ref<IPlaylist>& iPlaylist, TTimeValue iDuration, const QString& iUniqueID) {
   // Expanded now, under the lock the logger holds for the hook: the item's data are those of the
   // moment it was logged, and the worker needs nothing of the object.
   const QString text =
       ExpandLogTemplate(fTemplate, Instance(), TemplateItemListOf(iPlaylist), iUniqueID, iDuration, Instance()->FakeNow());
-  if (!fSender)
-    fSender = std::make_unique<TNetworkLogSender>(
-        Instance(), FormatText(QStringLiteral("Network logging %s %s:%d"), {GetObjectClassID(), fHost, fPort}),
-        Transport());
+  if (!fSender) fSender = NewSender();
   fSender->Post({GetCaption(), fHost.toUtf8(), fPort, text.toUtf8()});
 }

@@ -46,7 +46,10 @@ protected:
   virtual TNetworkLogSender::TTransport Transport() const = 0;
 
 private:
-  void Log(const Ref<IPlaylist>& iPlaylist, TTimeValue iDuration, const QString& iUniqueID);
+  // A worker named after the kind and the destination.
+  std::unique_ptr<TNetworkLogSender> NewSender();
+  // Expands the template for one start or stop and hands the message to the worker.
+  void DoLog(const Ref<IPlaylist>& iPlaylist, TTimeValue iDuration, const QString& iUniqueID);
 
   // Made when the output starts (or when it first logs while stopped), gone when it stops; under
   // the object's lock.
