@@ -56,8 +56,10 @@ TEST_F(NetworkSyncProgramIntegration, TwoStationsHandOverOnAirAndForwardCommands
   Start(b, "b", "ON AIR;SLEEP 8000");
   QString logB = ReadOutputUntil(b, [](const QString& iLog) { return iLog.contains("INSTANCE_ONAIRCHANGE"); });
   ASSERT_TRUE(logB.contains("INSTANCE_ONAIRCHANGE")) << logB.toStdString();
+  const QString greet = WriteTempFile(
+      "greet.trs", "begin Instance.SendNetworkMessage('GREETING', JSONToPersistentStorage('{\"Studio\": \"A\"}')); end.\n");
   QProcess a;
-  Start(a, "a", "SLEEP 1000;ON AIR;SLEEP 1000;OFF AIR;SLEEP 1000;NETWORK STUDIO2 SYSTEMLOG hello");
+  Start(a, "a", "SLEEP 1000;ON AIR;SLEEP 1000;OFF AIR;SLEEP 1000;NETWORK STUDIO2 SYSTEMLOG hello;RUNSCRIPT " + greet);
   ASSERT_TRUE(a.waitForFinished(120000));
   ASSERT_TRUE(b.waitForFinished(120000));
   const QString logA = QString::fromUtf8(a.readAll());
@@ -73,19 +75,26 @@ TEST_F(NetworkSyncProgramIntegration, TwoStationsHandOverOnAirAndForwardCommands
   EXPECT_FALSE(logA.contains("\tInformation\thello\n")) << logA.toStdString();
 
   // What went over the network: B's first status came before A started, A sent three messages and
-  // B one more status when A asked it to go on air.
+  // B one more status when A asked it to go on air; A's script sent its message beside them.
   QStringList sent;
-  for (int i = 0; i < 5; ++i) {
+  QString greeting;
+  for (int i = 0; i < 6; ++i) {
     const QByteArray datagram = inbox.Next();
     ASSERT_FALSE(datagram.isEmpty()) << sent.join(' ').toStdString();
     const Ref<IPersistentObject> message = JSONBytesToPersistentStorage(datagram)->AsObject();
     sent.append(message->FindString(QStringLiteral("Type"), {}) + u'|' + message->FindString(QStringLiteral("Sender"), {}));
+    if (sent.last().startsWith("GREETING|")) greeting = QString::fromUtf8(datagram);
   }
   const QString senderB = sent.first().section(u'|', 1);
   const QString senderA = sent.filter("EXECUTE|").value(0).section(u'|', 1);
   EXPECT_NE(senderA, senderB);
+  EXPECT_TRUE(sent.removeOne("GREETING|" + senderA)) << sent.join(' ').toStdString();
+  EXPECT_TRUE(greeting.contains(R"("Data":{"Studio":"A"})")) << greeting.toStdString();
   EXPECT_EQ(sent, (QStringList{"ONAIR_STATUS|" + senderB, "ONAIR_STATUS|" + senderA, "ONAIR_REQUEST|" + senderA,
                                "ONAIR_STATUS|" + senderB, "EXECUTE|" + senderA}));
+  // B's instance announced A's message as "NETWORKMSG" with its type and sender.
+  EXPECT_TRUE(logB.contains(QRegularExpression("NETWORKMSG \\S+ GREETING " + QRegularExpression::escape(senderA))))
+      << logB.toStdString();
   // Each program hears the other's messages, never its own.
   EXPECT_TRUE(logB.contains(senderA)) << logB.toStdString();
   EXPECT_TRUE(logA.contains(senderB)) << logA.toStdString();
