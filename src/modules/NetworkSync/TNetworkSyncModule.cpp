@@ -33,6 +33,8 @@ const QString kIncomingPrefixKey = QStringLiteral("IncomingPrefix");
 const QString kNetworkSyncSource = QStringLiteral("NETWORKSYNC");
 // What the socket's reader posts to the module's queue.
 const QString kDatagramMessage = QStringLiteral("NETWORKSYNC_DATAGRAM");
+// Datagrams waiting for the queue; a flood beyond them is dropped at the socket.
+constexpr int kMaxWaitingDatagrams = 256;
 
 // The text after "<prefix> " when iText begins with it (case-sensitive), else a null text.
 QString AfterPrefix(const QString& iText, const QString& iPrefix) {
@@ -66,10 +68,16 @@ void TNetworkSyncModule::Initialize() {
   TModule::Initialize();
   const TMessageHandle handle = GetMessageHandle();
   const Ref<IMessageDispatcher> dispatcher = Instance()->GetMessageDispatcher();
-  // The reader only posts: the datagrams are handled one at a time on the module's queue.
+  // The reader only posts: the datagrams are handled one at a time on the module's queue. The
+  // socket goes before the module, so the reader never outlives the counter.
   fUDPServer = std::make_unique<TUDPSocket>(
-      QStringLiteral("NetworkSync"), [dispatcher, handle](const QByteArray& iDatagram, const QString&) {
-        dispatcher->PostMessage(handle, MakeRef<TBaseMessage>(kDatagramMessage, QVariantList{iDatagram}, 0));
+      QStringLiteral("NetworkSync"), [this, dispatcher, handle](const QByteArray& iDatagram, const QString&) {
+        if (fWaitingDatagrams.fetch_add(1) >= kMaxWaitingDatagrams) {
+          fWaitingDatagrams.fetch_sub(1);
+          return;
+        }
+        if (!dispatcher->PostMessage(handle, MakeRef<TBaseMessage>(kDatagramMessage, QVariantList{iDatagram}, 0)))
+          fWaitingDatagrams.fetch_sub(1);
       });
   BeginUpdate();
   try {
@@ -239,6 +247,7 @@ void TNetworkSyncModule::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   const QString type = iMessage->GetMessageType();
   try {
     if (type == kDatagramMessage) {
+      fWaitingDatagrams.fetch_sub(1);
       HandleUDPRead(iMessage->GetData(0).toByteArray());
     } else if (type == QLatin1String("INSTANCE_ONAIRCHANGE")) {
       if (fOnAirSyncEnabled) HandleOnAirChange(iMessage->GetData(0).toBool(), iMessage->GetData(1).toString());

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,8 @@ private:
   QString fCommandPrefixOutgoing = QStringLiteral("NETWORK");
   Ref<IStrings> fCommandPrefixIncoming;
   QByteArray fBroadcastAddress = QByteArrayLiteral("255.255.255.255");
+  // Received datagrams posted to the queue and not handled yet.
+  std::atomic<int> fWaitingDatagrams{0};
   std::unique_ptr<TUDPSocket> fUDPServer;
   std::vector<Ref<IObservable>> fObserved;
 };
