@@ -16,6 +16,7 @@
 #include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
+#include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
@@ -258,6 +259,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSASModule"
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TTCPRemoteModule")>() {
   return TTCPRemoteModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNetworkSyncModule")>() {
+  return TNetworkSyncGUIModule::ClassInfo();
 }
 
 template <std::size_t... N>

@@ -7,6 +7,7 @@
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "modules/Encoder/TBassStreamingEncoder.h"
 #include "modules/AircheckRecorder/TAircheckRecorder.h"
+#include "modules/NetworkSync/TNetworkSyncModule.h"
 
 #include <QFile>
 
@@ -27,7 +28,8 @@ QStringList DeclaredSection() {
       {QStringLiteral("Designed layout"), LayoutCommands()},
       {QStringLiteral("Cartwall"), CartwallCommands()},
       {QStringLiteral("Encoder"), TBassStreamingEncoder::Commands()},
-      {QStringLiteral("Aircheck recorder"), TAircheckRecorder::Commands(QStringLiteral("AIRCHECK"))}};
+      {QStringLiteral("Aircheck recorder"), TAircheckRecorder::Commands(QStringLiteral("AIRCHECK"))},
+      {QStringLiteral("Network sync"), TNetworkSyncModule::Commands(QStringLiteral("NETWORK"))}};
   QStringList lines;
   for (const auto& [part, commands] : parts) {
     lines << QStringLiteral("### ") + part;

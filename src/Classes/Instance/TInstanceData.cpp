@@ -14,6 +14,7 @@
 #include "Classes/Files/TFileServices.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IModule.h"
+#include "Classes/Instance/INetworkSyncModule.h"
 #include "Classes/Instance/IPlaylistItemFileSource.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Instance/InstanceTools.h"
@@ -164,6 +165,9 @@ void TInstanceData::Initialize() {
   fLogger->LoadConfig();
   fStandardAttributes->LoadForInstance(fConfigFolder, *fConfig);
   fMessageQueue->BeginObserve(fRemoteController.Get());
+  fNetworkSync = GetModule<INetworkSyncModule>(Ref<IInstanceData>(this), false);
+  if (const Ref<IObservable> observed = Supports<IObservable>(fNetworkSync))
+    fMessageQueue->BeginObserve(observed.Get());
 }
 
 void TInstanceData::Finalize() {
@@ -175,6 +179,13 @@ void TInstanceData::Finalize() {
   if (fRemoteController) fRemoteController->SetActive(false);
   if (fLogger) fLogger->GetLogInterfaces()->SetActive(false);
   if (fRemoteController) fMessageQueue->EndObserve(fRemoteController.Get());
+  Ref<INetworkSyncModule> networkSync;
+  {
+    TMutexLock lock(fMutex);
+    networkSync = std::move(fNetworkSync);
+  }
+  if (const Ref<IObservable> observed = Supports<IObservable>(networkSync))
+    fMessageQueue->EndObserve(observed.Get());
   fMessageQueue.reset();
   fAsyncExecutionMessageQueue.reset();
   if (databases) databases->Clear();

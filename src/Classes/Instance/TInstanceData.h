@@ -30,6 +30,7 @@ class TMessageDispatcher;
 class TMessageQueue;
 class TObserveAdapter;
 class TLogger;
+class INetworkSyncModule;
 class TRemoteController;
 class TStandardAttributeList;
 
@@ -188,6 +189,9 @@ private:
   Ref<IModuleList> fModules;
   Ref<IStrings> fDisabledModules;
   Ref<TRemoteController> fRemoteController;
+  // The network synchronisation module when one is loaded: observed, and the way out of
+  // SendNetworkMessage. Set once in Initialize.
+  Ref<INetworkSyncModule> fNetworkSync;
   Ref<IFileManager> fFileManager;
   Ref<IStrings> fRegionNames;
   TTrevalonFeatures fFeatures;

@@ -1,10 +1,13 @@
 #include "Classes/Instance/TInstanceData.h"
 
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/DataStructureTools.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/INetworkSyncModule.h"
 #include "Classes/Instance/InstanceMessages.h"
 #include "Classes/Instance/IStandardActionLists.h"
 #include "Classes/Instance/InstanceTools.h"
@@ -166,8 +169,16 @@ void TInstanceData::ExecuteAsync(const Ref<IRunnable>& iCode) {
 }
 
 void TInstanceData::SendNetworkMessage(const QString& iType, const Ref<IPersistentStorage>& iData) {
-  // Other instances are reached once a network synchronisation module is loaded.
   Broadcast(QStringLiteral("NETWORKMSG"), {iType, QString(), QVariant::fromValue(iData)});
+  // Outside the instance's lock: the module takes its own lock to send.
+  const Ref<INetworkSyncModule> module = Locked(fNetworkSync);
+  if (!module) return;
+  try {
+    module->BroadcastMessage(iType, iData);
+  } catch (const Exception& e) {
+    // What the caller did (a saved playlist) stands; only the other instances miss the news.
+    SystemLog(lcError, FormatText(Translate("Network sync: %s"), {e.Message()}));
+  }
 }
 
 TCommandDeclarations TInstanceData::Commands() {
