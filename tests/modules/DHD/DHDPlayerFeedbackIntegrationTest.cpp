@@ -1,0 +1,109 @@
+#include "TDHDConsolePeer.h"
+#include "TRemoteCommandLog.h"
+#include "TPlayoutEngineTest.h"
+
+#include "modules/DHD/TDHDRemote.h"
+#include "modules/Playout/IPlaylistPlayerControl.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+// A DHD remote of a playout instance on the test clock, connected to the console peer: player 1-1
+// is on console channel 12 with the ready lamp on logic 20, the active lamp on 21 and its PFL key
+// on logic 11.
+class DHDPlayerFeedbackIntegration : public TPlayoutEngineTest {
+protected:
+  void TearDown() override {
+    fCommands.reset();
+    fRemote = {};
+    TPlayoutEngineTest::TearDown();
+  }
+  void Start(TDHDPlayerOptions iOptions, bool iAutomation) {
+    StartPlayout();
+    Control().SetAutomation(iAutomation);
+    fRemote = MakeRef<TDHDRemote>(Ref<IInstanceData>(fPlayout));
+    fCommands = std::make_unique<TRemoteCommandLog>(Ref<IInstanceData>(fPlayout), *fRemote);
+    fRemote->SetHostname(QStringLiteral("127.0.0.1"));
+    fRemote->SetTCPPort(fPeer.Port());
+    TDHDPlayerConfig config;
+    config.FaderChannel = 12;
+    config.PFLLogic = 11;
+    config.StateLogic = {0, 20, 21};
+    config.Options = iOptions;
+    fRemote->SetPlayerConfig(0, 0, config);
+    fRemote->SetActive(true);
+    ASSERT_TRUE(fPeer.Accept());
+  }
+  // What the remote sends while iAct runs and the playout goes on for a moment.
+  QStringList SentBy(const std::function<void()>& iAct) {
+    iAct();
+    Play(100);
+    const TDHDPacket marker = TDHDConsolePeer::Logic(TDHDConsolePeer::kMarkerLogic, true);
+    fRemote->SendPacket(marker.ID, marker.Data);
+    return fPeer.PacketsUntilMarker();
+  }
+  Ref<IPlaylistPlayerControl> Player() { return Control().GetPlayer(0); }
+
+  TDHDConsolePeer fPeer;
+  Ref<TDHDRemote> fRemote;
+  std::unique_ptr<TRemoteCommandLog> fCommands;
+};
+
+struct TDHDChannelCase {
+  const char* Name;
+  TDHDPlayerOptions Options;
+  bool Automation;
+  QStringList Started;
+  QStringList Paused;  // or stopped, under the automation
+};
+
+namespace {
+
+const TDHDPlayerOptions kStandardOptions{dpoPFL, dpoUsePause};
+
+const TDHDChannelCase kChannelCases[] = {
+    {"Assist", kStandardOptions, false, {"FaderOn 4108 on", "Logic 20 off", "Logic 21 on"},
+     {"FaderOn 4108 off", "Logic 21 off", "Logic 20 on"}},
+    {"ChannelKeptOnWhilePaused", kStandardOptions + TDHDPlayerOptions{dpoPausedChannelOn}, false,
+     {"FaderOn 4108 on", "Logic 20 off", "Logic 21 on"}, {"Logic 21 off", "Logic 20 on"}},
+    {"ChannelSwitchingDisabled", kStandardOptions + TDHDPlayerOptions{dpoDisableChannelOnOff}, false,
+     {"Logic 20 off", "Logic 21 on"}, {"Logic 21 off", "Logic 20 on"}},
+    // Stopped by the automation, the faded item is done: the player is idle, which has no lamp.
+    {"Automation", kStandardOptions, true, {"Logic 20 off", "Logic 21 on"}, {"Logic 21 off"}},
+};
+
+}  // namespace
+
+class DHDPlayerChannelIntegration : public DHDPlayerFeedbackIntegration,
+                                    public ::testing::WithParamInterface<TDHDChannelCase> {};
+
+TEST_P(DHDPlayerChannelIntegration, ChannelAndLampsFollowThePlayer) {
+  const TDHDChannelCase& c = GetParam();
+  Start(c.Options, c.Automation);
+  EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("A", 5)); }), QStringList({"Logic 20 on"}));
+  // The automation starts and stops its players itself.
+  EXPECT_EQ(SentBy([&] { c.Automation ? Control().AutomationPlay() : Player()->Start(); }), c.Started);
+  EXPECT_EQ(SentBy([&] {
+              if (!c.Automation) return Player()->Pause();
+              Control().AutomationStop();
+              Play(5000);
+            }),
+            c.Paused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DHDPlayerChannelIntegration, ::testing::ValuesIn(kChannelCases),
+                         [](const ::testing::TestParamInfo<TDHDChannelCase>& iInfo) { return iInfo.param.Name; });
+
+// The player's PFL goes to the console only where the console's PFL key, as it reported it last,
+// is not already where the player is.
+TEST_F(DHDPlayerFeedbackIntegration, PFLFollowsThePlayerWhereTheConsoleDiffers) {
+  Start({dpoPFL, dpoUsePause}, false);
+  EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("A", 5)); }), QStringList({"Logic 20 on"}));
+  EXPECT_EQ(SentBy([&] { Player()->SetPFL(true); }), QStringList({"PFL 4108 on"}));
+  EXPECT_EQ(SentBy([&] { Player()->SetPFL(false); }), QStringList());
+  ASSERT_TRUE(fPeer.SendPacket(TDHDConsolePeer::Logic(11, true)));
+  EXPECT_EQ(fCommands->Commands(1), QStringList({"PLAYER 1-1 PFL ON"}));
+  EXPECT_EQ(SentBy([&] { Player()->SetPFL(true); }), QStringList());
+  EXPECT_EQ(SentBy([&] { Player()->SetPFL(false); }), QStringList({"PFL 4108 off"}));
+}
