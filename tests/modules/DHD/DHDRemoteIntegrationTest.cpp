@@ -335,3 +335,20 @@ TEST_F(DHDRemoteIntegration, StoppingSwitchesTheLampsOffAndCloses) {
             QStringList({"Logic 50 off", "Logic 52 off", "Logic 20 off", "Logic 21 off", "11140000:000c", "Logic 30 off"}));
   EXPECT_TRUE(fPeer.ClosedByRemote());
 }
+
+// The console's reports update the faders of the console project (not on the RM3200D, which has
+// none of these reports).
+TEST_F(DHDRemoteIntegration, TheProjectFadersFollowTheConsole) {
+  const QString project = FixturePath(QStringLiteral("dhd/version7.xp5"));
+  ASSERT_EQ(Start([&](TDHDRemote& iRemote) { iRemote.SetXP5File(project); }, 9).size(), 9);
+  EXPECT_EQ(CommandsOf({Packet(0x110D0000, "00 01 00 0C"), Packet(0x11020000, "00 01 01"), Packet(0x110E0000, "00 67 01"),
+                        Packet(0x11030000, "00 01 FC 18"), Packet(0x11030000, "00 09 FC 18")}),
+            QStringList());
+  EXPECT_EQ(fRemote->GetFaderChannel(1), 12);
+  EXPECT_TRUE(fRemote->GetFaderOn(1));
+  EXPECT_TRUE(fRemote->GetFaderPFL(1));
+  EXPECT_FALSE(fRemote->GetFaderPFL(0));
+  EXPECT_EQ(fRemote->GetFaderLevel(1), -1000);
+  EXPECT_EQ(fRemote->GetFaderLevel(0), -32767);
+  EXPECT_FALSE(fRemote->GetFaderOn(0));
+}
