@@ -2,8 +2,10 @@
 #include "TRemoteCommandLog.h"
 #include "TPlayoutEngineTest.h"
 
+#include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/DHD/TDHDRemote.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "Playlist/ICartwallControl.h"
 
 #include <functional>
 
@@ -19,7 +21,8 @@ protected:
     fRemote = {};
     TPlayoutEngineTest::TearDown();
   }
-  void Start(TDHDPlayerOptions iOptions, bool iAutomation) {
+  void Start(TDHDPlayerOptions iOptions, bool iAutomation, const TDHDCartwallConfig& iCartwall = {}) {
+    fMoreModuleClasses.push_back(&TCartwallModule::ClassInfo());
     StartPlayout();
     Control().SetAutomation(iAutomation);
     fRemote = MakeRef<TDHDRemote>(Ref<IInstanceData>(fPlayout));
@@ -32,6 +35,7 @@ protected:
     config.StateLogic = {0, 20, 21};
     config.Options = iOptions;
     fRemote->SetPlayerConfig(0, 0, config);
+    fRemote->SetCartwallConfig(iCartwall);
     fRemote->SetActive(true);
     ASSERT_TRUE(fPeer.Accept());
   }
@@ -106,4 +110,30 @@ TEST_F(DHDPlayerFeedbackIntegration, PFLFollowsThePlayerWhereTheConsoleDiffers) 
   EXPECT_EQ(fCommands->Commands(1), QStringList({"PLAYER 1-1 PFL ON"}));
   EXPECT_EQ(SentBy([&] { Player()->SetPFL(true); }), QStringList());
   EXPECT_EQ(SentBy([&] { Player()->SetPFL(false); }), QStringList({"PFL 4108 off"}));
+}
+
+// The cartwall fader follows the cartwall's mode where the console, as it reported last, differs
+// from what the mode needs; a cartwall on fixed fader 1 (address 0) is served like any other.
+TEST_F(DHDPlayerFeedbackIntegration, TheCartwallFaderFollowsTheCartwallMode) {
+  Start(kStandardOptions, false, {40, 41, 0, 1});
+  const Ref<ICartwallControl> cartwall = Supports<ICartwallControl>(fPlayout->GetCartwallControl());
+  ASSERT_TRUE(cartwall);
+  // The cartwall starts on air; off air the console, which has reported nothing, needs nothing.
+  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamOffAir); }), QStringList());
+  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamOnAir); }), QStringList({"FaderOn 0 on"}));
+  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamPFL); }), QStringList({"PFL 0 on"}));
+  ASSERT_TRUE(fPeer.SendPacket(TDHDConsolePeer::Logic(40, true)));
+  EXPECT_EQ(fCommands->Commands(1), QStringList({"CARTWALL MODE ON AIR"}));
+  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamOffAir); }), QStringList({"FaderOn 0 off"}));
+  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamVT); }), QStringList());
+}
+
+// The channel display shows the title of the loaded item, in pieces of four characters.
+TEST_F(DHDPlayerFeedbackIntegration, TheChannelLabelShowsTheLoadedTitle) {
+  Start(kStandardOptions + TDHDPlayerOptions{dpoChannelLabel}, false);
+  const QStringList loaded = {"Logic 20 on", "11140000:000c00004d6f726e", "11140000:000c0100696e6720",
+                              "11140000:000c02004e657773", "11140000:000c030020202020"};
+  EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("Morning News", 5)); }), loaded);
+  // Emptied, the display is reset; the playlist then loads its item again.
+  EXPECT_EQ(SentBy([&] { Player()->Close(); }), QStringList({"Logic 20 off", "11140000:000c"}) + loaded);
 }
