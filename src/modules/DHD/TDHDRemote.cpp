@@ -1,5 +1,7 @@
 #include "modules/DHD/TDHDRemote.h"
 
+#include "Actions/IPlayoutInstance.h"
+#include "Playlist/ICartwallControl.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -11,6 +13,7 @@
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TAttribute.h"
 #include "Classes/Objects/TThreadMessageQueue.h"
+#include "Classes/Serial/ISerialPortManager.h"
 #include "Classes/Serialization/PersistentFields.h"
 
 namespace {
