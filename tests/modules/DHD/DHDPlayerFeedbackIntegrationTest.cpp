@@ -39,10 +39,13 @@ protected:
     fRemote->SetActive(true);
     ASSERT_TRUE(fPeer.Accept());
   }
-  // What the remote sends while iAct runs and the playout goes on for a moment.
-  QStringList SentBy(const std::function<void()>& iAct) {
+  // What the remote sends while iAct runs and the playout goes on until player 1-1 is in the state
+  // iUntil (loads and fades take their time).
+  QStringList SentBy(const std::function<void()>& iAct, TPlayerState iUntil) {
     iAct();
     Play(100);
+    for (int step = 0; step < 100 && Player()->GetState() != iUntil; ++step) Play(100);
+    EXPECT_EQ(Player()->GetState(), iUntil);
     const TDHDPacket marker = TDHDConsolePeer::Logic(TDHDConsolePeer::kMarkerLogic, true);
     fRemote->SendPacket(marker.ID, marker.Data);
     return fPeer.PacketsUntilMarker();
@@ -85,14 +88,11 @@ class DHDPlayerChannelIntegration : public DHDPlayerFeedbackIntegration,
 TEST_P(DHDPlayerChannelIntegration, ChannelAndLampsFollowThePlayer) {
   const TDHDChannelCase& c = GetParam();
   Start(c.Options, c.Automation);
-  EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("A", 5)); }), QStringList({"Logic 20 on"}));
-  // The automation starts and stops its players itself.
-  EXPECT_EQ(SentBy([&] { c.Automation ? Control().AutomationPlay() : Player()->Start(); }), c.Started);
-  EXPECT_EQ(SentBy([&] {
-              if (!c.Automation) return Player()->Pause();
-              Control().AutomationStop();
-              Play(5000);
-            }),
+  EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("A", 5)); }, psLoaded), QStringList({"Logic 20 on"}));
+  // The automation starts and stops its players itself; the item it faded out is done.
+  EXPECT_EQ(SentBy([&] { c.Automation ? Control().AutomationPlay() : Player()->Start(); }, psPlaying), c.Started);
+  EXPECT_EQ(SentBy([&] { c.Automation ? Control().AutomationStop() : Player()->Pause(); },
+                   c.Automation ? psEmpty : psPaused),
             c.Paused);
 }
 
@@ -103,13 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DHDPlayerChannelIntegration, ::testing::ValuesIn
 // is not already where the player is.
 TEST_F(DHDPlayerFeedbackIntegration, PFLFollowsThePlayerWhereTheConsoleDiffers) {
   Start({dpoPFL, dpoUsePause}, false);
-  EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("A", 5)); }), QStringList({"Logic 20 on"}));
-  EXPECT_EQ(SentBy([&] { Player()->SetPFL(true); }), QStringList({"PFL 4108 on"}));
-  EXPECT_EQ(SentBy([&] { Player()->SetPFL(false); }), QStringList());
+  EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("A", 5)); }, psLoaded), QStringList({"Logic 20 on"}));
+  EXPECT_EQ(SentBy([&] { Player()->SetPFL(true); }, psLoaded), QStringList({"PFL 4108 on"}));
+  EXPECT_EQ(SentBy([&] { Player()->SetPFL(false); }, psLoaded), QStringList());
   ASSERT_TRUE(fPeer.SendPacket(TDHDConsolePeer::Logic(11, true)));
   EXPECT_EQ(fCommands->Commands(1), QStringList({"PLAYER 1-1 PFL ON"}));
-  EXPECT_EQ(SentBy([&] { Player()->SetPFL(true); }), QStringList());
-  EXPECT_EQ(SentBy([&] { Player()->SetPFL(false); }), QStringList({"PFL 4108 off"}));
+  EXPECT_EQ(SentBy([&] { Player()->SetPFL(true); }, psLoaded), QStringList());
+  EXPECT_EQ(SentBy([&] { Player()->SetPFL(false); }, psLoaded), QStringList({"PFL 4108 off"}));
 }
 
 // The cartwall fader follows the cartwall's mode where the console, as it reported last, differs
@@ -119,13 +119,14 @@ TEST_F(DHDPlayerFeedbackIntegration, TheCartwallFaderFollowsTheCartwallMode) {
   const Ref<ICartwallControl> cartwall = Supports<ICartwallControl>(fPlayout->GetCartwallControl());
   ASSERT_TRUE(cartwall);
   // The cartwall starts on air; off air the console, which has reported nothing, needs nothing.
-  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamOffAir); }), QStringList());
-  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamOnAir); }), QStringList({"FaderOn 0 on"}));
-  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamPFL); }), QStringList({"PFL 0 on"}));
+  const auto mode = [&](TCartwallOnAirMode iMode) { return SentBy([&] { cartwall->SetOnAirMode(iMode); }, psEmpty); };
+  EXPECT_EQ(mode(oamOffAir), QStringList());
+  EXPECT_EQ(mode(oamOnAir), QStringList({"FaderOn 0 on"}));
+  EXPECT_EQ(mode(oamPFL), QStringList({"PFL 0 on"}));
   ASSERT_TRUE(fPeer.SendPacket(TDHDConsolePeer::Logic(40, true)));
   EXPECT_EQ(fCommands->Commands(1), QStringList({"CARTWALL MODE ON AIR"}));
-  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamOffAir); }), QStringList({"FaderOn 0 off"}));
-  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamVT); }), QStringList());
+  EXPECT_EQ(mode(oamOffAir), QStringList({"FaderOn 0 off"}));
+  EXPECT_EQ(mode(oamVT), QStringList());
 }
 
 // The channel display shows the title of the loaded item, in pieces of four characters.
@@ -133,7 +134,7 @@ TEST_F(DHDPlayerFeedbackIntegration, TheChannelLabelShowsTheLoadedTitle) {
   Start(kStandardOptions + TDHDPlayerOptions{dpoChannelLabel}, false);
   const QStringList loaded = {"Logic 20 on", "11140000:000c00004d6f726e", "11140000:000c0100696e6720",
                               "11140000:000c02004e657773", "11140000:000c030020202020"};
-  EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("Morning News", 5)); }), loaded);
+  EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("Morning News", 5)); }, psLoaded), loaded);
   // Emptied, the display is reset; the playlist then loads its item again.
-  EXPECT_EQ(SentBy([&] { Player()->Close(); }), QStringList({"Logic 20 off", "11140000:000c"}) + loaded);
+  EXPECT_EQ(SentBy([&] { Player()->Close(); }, psLoaded), QStringList({"Logic 20 off", "11140000:000c"}) + loaded);
 }
