@@ -114,6 +114,11 @@ private:
     TPlayerState LastState = psEmpty;
     TDHDPlayerState LastDHDState = psIdle;
   };
+  // The cartwall's keys as the console reported them last.
+  struct TCartwallInfo {
+    bool StartLogicState = false;
+    bool PFLLogicState = false;
+  };
   struct TCartPlayerInfo {
     TDHDCartPlayerConfig Config;
     TDHDPlayerState LastState = psIdle;
@@ -137,6 +142,9 @@ private:
   void StopThreads();
   // The remote's lock for a thread: false when the thread was told to end before it got it.
   bool LockForThread(TSimpleThread& iThread);
+  // The threads' procedures: one pass after another until the thread is told to end.
+  void TCPConnectThreadExecute();
+  void TCPReceiveThreadExecute();
   void TCPConnectPass();
   void TCPReceivePass();
   void TCPConnectionStatus(const QString& iStatus);
@@ -178,8 +186,7 @@ private:
   // Tables, under the remote's lock.
   std::vector<std::vector<TPlayerInfo>> fPlayers;
   TDHDCartwallConfig fCartwall;
-  bool fCartwallStartLogicState = false;
-  bool fCartwallPFLLogicState = false;
+  TCartwallInfo fCartwallInfo;
   std::vector<TCartPlayerInfo> fCartPlayers;  // from 1; entry 0 unused
   std::array<TDHDVTConfig, 3> fVT{};
   std::array<TDHDGlobalStateConfig, 5> fGlobalStates{};

@@ -158,16 +158,16 @@ void TDHDRemote::CartwallOnAirModeChanged() {
   const auto channel = std::uint16_t(address);
   switch (fCartwallControl->GetOnAirMode()) {
     case oamOnAir:
-      if (!fCartwallStartLogicState) SetFaderOn(channel, true);
-      if (fCartwallPFLLogicState) SetPFL(channel, false, false);
+      if (!fCartwallInfo.StartLogicState) SetFaderOn(channel, true);
+      if (fCartwallInfo.PFLLogicState) SetPFL(channel, false, false);
       break;
     case oamOffAir:
-      if (fCartwallStartLogicState) SetFaderOn(channel, false);
-      if (fCartwallPFLLogicState) SetPFL(channel, false, false);
+      if (fCartwallInfo.StartLogicState) SetFaderOn(channel, false);
+      if (fCartwallInfo.PFLLogicState) SetPFL(channel, false, false);
       break;
     case oamPFL:
-      if (fCartwallStartLogicState) SetFaderOn(channel, false);
-      if (!fCartwallPFLLogicState) SetPFL(channel, true, false);
+      if (fCartwallInfo.StartLogicState) SetFaderOn(channel, false);
+      if (!fCartwallInfo.PFLLogicState) SetPFL(channel, true, false);
       break;
     default:
       break;

@@ -89,10 +89,10 @@ void TDHDRemote::ProcessLogic(int iAddress, bool iState) {
       }
     }
   if (iAddress == fCartwall.StartLogic) {
-    fCartwallStartLogicState = iState;
+    fCartwallInfo.StartLogicState = iState;
     PostRemoteCommand(iState ? QStringLiteral("CARTWALL MODE ON AIR") : QStringLiteral("CARTWALL MODE OFF AIR IF ON AIR"));
   } else if (iAddress == fCartwall.PFLLogic) {
-    fCartwallPFLLogicState = iState;
+    fCartwallInfo.PFLLogicState = iState;
     PostRemoteCommand(iState ? QStringLiteral("CARTWALL MODE PFL IF OFF AIR") : QStringLiteral("CARTWALL MODE OFF AIR IF PFL"));
   }
   for (std::size_t n = 1; n < fCartPlayers.size(); ++n) {

@@ -163,12 +163,10 @@ void TDHDRemote::SetOutputRouting(std::uint32_t iOutput, std::uint32_t iInput) {
 }
 
 void TDHDRemote::StartThreads() {
-  fTCPConnectThread = std::make_unique<TSimpleThread>(true, QStringLiteral("DHD TCPConnectThread"), [this] {
-    while (!fTCPConnectThread->Terminated()) TCPConnectPass();
-  });
-  fTCPReceiveThread = std::make_unique<TSimpleThread>(true, QStringLiteral("DHD TCPReceiveThread"), [this] {
-    while (!fTCPReceiveThread->Terminated()) TCPReceivePass();
-  });
+  fTCPConnectThread = std::make_unique<TSimpleThread>(true, QStringLiteral("DHD TCPConnectThread"),
+                                                      [this] { TCPConnectThreadExecute(); });
+  fTCPReceiveThread = std::make_unique<TSimpleThread>(true, QStringLiteral("DHD TCPReceiveThread"),
+                                                      [this] { TCPReceiveThreadExecute(); });
   fTCPConnectThread->Start();
   fTCPReceiveThread->Start();
 }
@@ -191,6 +189,14 @@ bool TDHDRemote::LockForThread(TSimpleThread& iThread) {
   while (!iThread.Terminated())
     if (BeginUpdateWithTimeout(kThreadLockWaitMs)) return true;
   return false;
+}
+
+void TDHDRemote::TCPConnectThreadExecute() {
+  while (!fTCPConnectThread->Terminated()) TCPConnectPass();
+}
+
+void TDHDRemote::TCPReceiveThreadExecute() {
+  while (!fTCPReceiveThread->Terminated()) TCPReceivePass();
 }
 
 void TDHDRemote::TCPConnectPass() {
