@@ -29,7 +29,8 @@ QByteArray DHDTCPBlock(const TDHDPacket& iPacket) {
 TDHDPacket DHDPacketOfTCPBlock(const QByteArray& iBlock) {
   const auto byte = [&](int iIndex) { return std::uint8_t(iBlock.at(iIndex)); };
   const int length = byte(0);
-  if (length > kDHDMaxDataLength) throw Exception(FormatText(QStringLiteral("Invalid packet length: %d"), {length}));
+  if (length > kDHDMaxDataLength)
+    throw Exception(FormatText(QStringLiteral("Invalid packet length: %d"), {length}));
   TDHDPacket packet;
   packet.ID = (std::uint32_t(byte(2) & 0x1F) << 24) | (std::uint32_t(byte(3)) << 16) |
               (std::uint32_t(byte(4)) << 8) | byte(5);

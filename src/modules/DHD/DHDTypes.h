@@ -9,12 +9,12 @@
 // The types of the DHD console remote: console types and links, player, cartwall, cart player,
 // voice-tracking and global-state settings. Stored keys are the value names without the prefix.
 
-#define TREVALON_TDHDConsoleType(V)                                 \
-  V(ctRM3200D, "RM3200D")                                           \
-  V(ctFirmware5, "Firmware 5.x.xx (RM4200D with RM420-850)")        \
-  V(ctFirmware6, "Firmware 6.x.xx")                                 \
-  V(ctFirmware70, "Firmware 7.0.xx")                                \
-  V(ctFirmware71, "Firmware 7.1.xx")                                \
+#define TREVALON_TDHDConsoleType(V)                          \
+  V(ctRM3200D, "RM3200D")                                    \
+  V(ctFirmware5, "Firmware 5.x.xx (RM4200D with RM420-850)") \
+  V(ctFirmware6, "Firmware 6.x.xx")                          \
+  V(ctFirmware70, "Firmware 7.0.xx")                         \
+  V(ctFirmware71, "Firmware 7.1.xx")                         \
   V(ctFirmware72, "Firmware 7.2.xx or newer")
 TREVALON_ENUM(TDHDConsoleType, "ct", TREVALON_TDHDConsoleType)
 using TDHDConsoleTypes = TEnumSet<TDHDConsoleType>;
@@ -22,11 +22,11 @@ using TDHDConsoleTypes = TEnumSet<TDHDConsoleType>;
 #define TREVALON_TCommunicationMode(V) V(cmSerial, "Serial") V(cmTCP, "TCP")
 TREVALON_ENUM(TCommunicationMode, "cm", TREVALON_TCommunicationMode)
 
-#define TREVALON_TDHDPlayerOption(V)                                      \
-  V(dpoPFL, "Automatic PFL switch")                                       \
-  V(dpoUsePause, "Use PAUSE/STOP")                                        \
-  V(dpoPausedChannelOn, "Keep channel on when player is paused")          \
-  V(dpoDisableChannelOnOff, "Disable channel on/off switching")           \
+#define TREVALON_TDHDPlayerOption(V)                             \
+  V(dpoPFL, "Automatic PFL switch")                              \
+  V(dpoUsePause, "Use PAUSE/STOP")                               \
+  V(dpoPausedChannelOn, "Keep channel on when player is paused") \
+  V(dpoDisableChannelOnOff, "Disable channel on/off switching")  \
   V(dpoChannelLabel, "Set channel label to item title")
 TREVALON_ENUM(TDHDPlayerOption, "dpo", TREVALON_TDHDPlayerOption)
 using TDHDPlayerOptions = TEnumSet<TDHDPlayerOption>;
@@ -42,17 +42,17 @@ using TDHDVTChannels = TEnumSet<TDHDVTChannel>;
 TREVALON_ENUM(TDHDLogicType, "lt", TREVALON_TDHDLogicType)
 using TDHDLogicTypes = TEnumSet<TDHDLogicType>;
 
-#define TREVALON_TDHDGlobalStateOption(V)                                          \
-  V(gsoConsoleIsMaster, "Console is master (request current state at startup)")    \
+#define TREVALON_TDHDGlobalStateOption(V)                                       \
+  V(gsoConsoleIsMaster, "Console is master (request current state at startup)") \
   V(gsoInvert, "Invert")
 TREVALON_ENUM(TDHDGlobalStateOption, "gso", TREVALON_TDHDGlobalStateOption)
 using TDHDGlobalStateOptions = TEnumSet<TDHDGlobalStateOption>;
 
-#define TREVALON_TDHDGlobalState(V)            \
-  V(gsOnAir, "ON AIR")                         \
-  V(gsPFL, "PFL active")                       \
-  V(gsExtPFL, "ExtPFL active")                 \
-  V(gsAutomation1, "AUTOMATION 1 active")      \
+#define TREVALON_TDHDGlobalState(V)       \
+  V(gsOnAir, "ON AIR")                    \
+  V(gsPFL, "PFL active")                  \
+  V(gsExtPFL, "ExtPFL active")            \
+  V(gsAutomation1, "AUTOMATION 1 active") \
   V(gsVTActive, "VT active")
 TREVALON_ENUM(TDHDGlobalState, "gs", TREVALON_TDHDGlobalState)
 using TDHDGlobalStates = TEnumSet<TDHDGlobalState>;

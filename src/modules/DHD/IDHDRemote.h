@@ -59,8 +59,8 @@ public:
   virtual void SendPacket(std::uint32_t iID, const QByteArray& iData) = 0;
   // The data are the first iLength of the eight bytes.
   virtual void SendPacketRaw(std::uint32_t iID, int iLength, std::uint8_t iData0, std::uint8_t iData1,
-                             std::uint8_t iData2, std::uint8_t iData3, std::uint8_t iData4, std::uint8_t iData5,
-                             std::uint8_t iData6, std::uint8_t iData7) = 0;
+                             std::uint8_t iData2, std::uint8_t iData3, std::uint8_t iData4,
+                             std::uint8_t iData5, std::uint8_t iData6, std::uint8_t iData7) = 0;
   virtual void SetMonitorChannel(std::uint8_t iNumber, std::uint16_t iLeft, std::uint16_t iRight) = 0;
   // iChannel: a channel address (4096 + channel) or a fixed fader index from 0.
   virtual void SetPFL(std::uint16_t iChannel, bool iValue, bool iAutoMute) = 0;

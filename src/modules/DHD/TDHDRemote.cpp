@@ -24,16 +24,16 @@ const QString kGlobalStateKeys[] = {QStringLiteral("OnAir"), QStringLiteral("PFL
                                     QStringLiteral("Automation1"), QStringLiteral("VTActive")};
 const QString kConsolePrefix = QStringLiteral("Console");
 
-void WriteFaderKeys(IConfigValues& oValues, const QString& iPrefix, std::int32_t iStartLogic, std::int32_t iPFLLogic,
-                    std::int32_t iFaderChannel, std::int32_t iFader) {
+void WriteFaderKeys(IConfigValues& oValues, const QString& iPrefix, std::int32_t iStartLogic,
+                    std::int32_t iPFLLogic, std::int32_t iFaderChannel, std::int32_t iFader) {
   oValues.WriteInteger(iPrefix + QStringLiteral("StartLogic"), iStartLogic);
   oValues.WriteInteger(iPrefix + QStringLiteral("PFLLogic"), iPFLLogic);
   oValues.WriteInteger(iPrefix + QStringLiteral("FaderChannel"), iFaderChannel);
   oValues.WriteInteger(iPrefix + QStringLiteral("Fader"), iFader);
 }
 
-void ReadFaderKeys(IConfigValues& iValues, const QString& iPrefix, std::int32_t& oStartLogic, std::int32_t& oPFLLogic,
-                   std::int32_t& oFaderChannel, std::int32_t& oFader) {
+void ReadFaderKeys(IConfigValues& iValues, const QString& iPrefix, std::int32_t& oStartLogic,
+                   std::int32_t& oPFLLogic, std::int32_t& oFaderChannel, std::int32_t& oFader) {
   oStartLogic = iValues.ReadInteger(iPrefix + QStringLiteral("StartLogic"), 0);
   oPFLLogic = iValues.ReadInteger(iPrefix + QStringLiteral("PFLLogic"), 0);
   oFaderChannel = iValues.ReadInteger(iPrefix + QStringLiteral("FaderChannel"), 0);
@@ -64,8 +64,10 @@ const TInstanceObjectClass& TDHDRemote::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("DHD")), OtherClassIDAttribute(QStringLiteral("RM4200D")),
        ClassDescriptionAttribute(QStringLiteral("DHD Series 52, RM4200D, RM3200D")),
        PersistentFieldsAttribute(
-           {PersistentEnum(&TDHDRemote::fConsoleType, QStringLiteral("ConsoleType"), QStringLiteral("Firmware72")),
-            PersistentEnum(&TDHDRemote::fCommunicationMode, QStringLiteral("CommunicationMode"), QStringLiteral("TCP")),
+           {PersistentEnum(&TDHDRemote::fConsoleType, QStringLiteral("ConsoleType"),
+                           QStringLiteral("Firmware72")),
+            PersistentEnum(&TDHDRemote::fCommunicationMode, QStringLiteral("CommunicationMode"),
+                           QStringLiteral("TCP")),
             PersistentString(&TDHDRemote::fSerialPort, QStringLiteral("SerialPort"), QStringLiteral("COM1")),
             PersistentString(&TDHDRemote::fHostname, QStringLiteral("Hostname")),
             PersistentInteger(&TDHDRemote::fTCPPort, QStringLiteral("TCPPort"), 2008),
@@ -91,7 +93,8 @@ TDHDRemote::~TDHDRemote() {
 std::unique_ptr<TMessageQueue> TDHDRemote::CreateMessageQueue() {
   // Console input and notifications are handled off the shared dispatch thread.
   auto queue = std::make_unique<TThreadMessageQueue>(Instance(), tpLower, false, ClassType().Name());
-  if (const Ref<IObservable> instance = Supports<IObservable>(Instance())) queue->BeginObserve(instance.Get());
+  if (const Ref<IObservable> instance = Supports<IObservable>(Instance()))
+    queue->BeginObserve(instance.Get());
   return queue;
 }
 
@@ -276,7 +279,8 @@ void TDHDRemote::SaveToConfigValues(const Ref<IConfigValues>& oValues) {
     const TDHDCartPlayerConfig& config = fCartPlayers[n].Config;
     const QString prefix = QStringLiteral("CartPlayer_%1_").arg(n);
     oValues->WriteInteger(prefix + QStringLiteral("StartLogic"), config.StartLogic);
-    oValues->WriteString(prefix + QStringLiteral("StartLogicType"), TEnum<TDHDLogicType>::ToKey(config.StartLogicType));
+    oValues->WriteString(prefix + QStringLiteral("StartLogicType"),
+                         TEnum<TDHDLogicType>::ToKey(config.StartLogicType));
     WriteStateLogics(*oValues, prefix, config.StateLogic);
   }
   for (std::size_t c = 0; c < fVT.size(); ++c) {
@@ -288,11 +292,12 @@ void TDHDRemote::SaveToConfigValues(const Ref<IConfigValues>& oValues) {
   for (std::size_t s = 0; s < fGlobalStates.size(); ++s) {
     const QString prefix = QStringLiteral("State_%1_").arg(kGlobalStateKeys[s]);
     oValues->WriteInteger(prefix + QStringLiteral("Logic"), fGlobalStates[s].Logic);
-    TDHDGlobalStateOptions::ToConfigValues(*oValues, fGlobalStates[s].Options, TDHDGlobalStateOptions::AllValues(),
-                                           prefix);
+    TDHDGlobalStateOptions::ToConfigValues(*oValues, fGlobalStates[s].Options,
+                                           TDHDGlobalStateOptions::AllValues(), prefix);
   }
   for (std::size_t a = 0; a < fLogicCommands.size(); ++a) {
-    if (!fLogicCommands[a][1].isEmpty()) oValues->WriteString(QStringLiteral("LogicOn%1").arg(a), fLogicCommands[a][1]);
+    if (!fLogicCommands[a][1].isEmpty())
+      oValues->WriteString(QStringLiteral("LogicOn%1").arg(a), fLogicCommands[a][1]);
     if (!fLogicCommands[a][0].isEmpty())
       oValues->WriteString(QStringLiteral("LogicOff%1").arg(a), fLogicCommands[a][0]);
   }
@@ -311,14 +316,14 @@ void TDHDRemote::LoadFromConfigValues(const Ref<IConfigValues>& iValues) {
                                                            TDHDPlayerOptions::AllValues(), prefix);
       ReadStateLogics(*iValues, prefix, config.StateLogic);
     }
-  ReadFaderKeys(*iValues, QStringLiteral("Cartwall"), fCartwall.StartLogic, fCartwall.PFLLogic, fCartwall.FaderChannel,
-                fCartwall.Fader);
+  ReadFaderKeys(*iValues, QStringLiteral("Cartwall"), fCartwall.StartLogic, fCartwall.PFLLogic,
+                fCartwall.FaderChannel, fCartwall.Fader);
   for (std::size_t n = 1; n < fCartPlayers.size(); ++n) {
     TDHDCartPlayerConfig& config = fCartPlayers[n].Config;
     const QString prefix = QStringLiteral("CartPlayer_%1_").arg(n);
     config.StartLogic = iValues->ReadInteger(prefix + QStringLiteral("StartLogic"), 0);
-    config.StartLogicType =
-        TEnum<TDHDLogicType>::FromKey(iValues->ReadString(prefix + QStringLiteral("StartLogicType")), ltPulse);
+    config.StartLogicType = TEnum<TDHDLogicType>::FromKey(
+        iValues->ReadString(prefix + QStringLiteral("StartLogicType")), ltPulse);
     ReadStateLogics(*iValues, prefix, config.StateLogic);
   }
   for (std::size_t c = 0; c < fVT.size(); ++c) {
@@ -330,8 +335,8 @@ void TDHDRemote::LoadFromConfigValues(const Ref<IConfigValues>& iValues) {
   for (std::size_t s = 0; s < fGlobalStates.size(); ++s) {
     const QString prefix = QStringLiteral("State_%1_").arg(kGlobalStateKeys[s]);
     fGlobalStates[s].Logic = iValues->ReadInteger(prefix + QStringLiteral("Logic"), 0);
-    fGlobalStates[s].Options = TDHDGlobalStateOptions::FromConfigValues(*iValues, {}, TDHDGlobalStateOptions::AllValues(),
-                                                                        prefix);
+    fGlobalStates[s].Options =
+        TDHDGlobalStateOptions::FromConfigValues(*iValues, {}, TDHDGlobalStateOptions::AllValues(), prefix);
   }
   for (std::size_t a = 0; a < fLogicCommands.size(); ++a) {
     fLogicCommands[a][1] = iValues->ReadString(QStringLiteral("LogicOn%1").arg(a));

@@ -72,9 +72,9 @@ public:
   void SetLogicCommand(int iIndex, bool iState, const QString& iValue) override;
 
   void SendPacket(std::uint32_t iID, const QByteArray& iData) override;
-  void SendPacketRaw(std::uint32_t iID, int iLength, std::uint8_t iData0, std::uint8_t iData1, std::uint8_t iData2,
-                     std::uint8_t iData3, std::uint8_t iData4, std::uint8_t iData5, std::uint8_t iData6,
-                     std::uint8_t iData7) override;
+  void SendPacketRaw(std::uint32_t iID, int iLength, std::uint8_t iData0, std::uint8_t iData1,
+                     std::uint8_t iData2, std::uint8_t iData3, std::uint8_t iData4, std::uint8_t iData5,
+                     std::uint8_t iData6, std::uint8_t iData7) override;
   void SetMonitorChannel(std::uint8_t iNumber, std::uint16_t iLeft, std::uint16_t iRight) override;
   void SetPFL(std::uint16_t iChannel, bool iValue, bool iAutoMute) override;
   void SetAllPFLOff() override;
@@ -163,7 +163,8 @@ private:
 
   // Console feedback (TDHDRemote_Feedback.cpp).
   void ProcessFeedback(const Ref<IBaseMessage>& iMessage);
-  TPlayerInfo* FindPlayerInfo(const Ref<IBaseMessage>& iMessage, Ref<IPlaybackControl>& oControl, bool& oAutomation);
+  TPlayerInfo* FindPlayerInfo(const Ref<IBaseMessage>& iMessage, Ref<IPlaybackControl>& oControl,
+                              bool& oAutomation);
   void PlayerStateChanged(const Ref<IBaseMessage>& iMessage);
   void PlayerPFLChanged(const Ref<IBaseMessage>& iMessage, bool iOn);
   void CartwallOnAirModeChanged();

@@ -92,15 +92,17 @@ void TDHDRemote::ProcessFeedback(const Ref<IBaseMessage>& iMessage) {
   } else if (type == QLatin1String("INSTANCE_EXTPFLON") || type == QLatin1String("INSTANCE_EXTPFLOFF")) {
     SetGlobalStateLogic(gsExtPFL, type == QLatin1String("INSTANCE_EXTPFLON"));
   } else if (type == kPlaybackControlAutomationOn || type == kPlaybackControlAutomationOff) {
-    if (iMessage->GetData(0).toInt() == 0) SetGlobalStateLogic(gsAutomation1, type == kPlaybackControlAutomationOn);
+    if (iMessage->GetData(0).toInt() == 0)
+      SetGlobalStateLogic(gsAutomation1, type == kPlaybackControlAutomationOn);
   }
 }
 
-TDHDRemote::TPlayerInfo* TDHDRemote::FindPlayerInfo(const Ref<IBaseMessage>& iMessage, Ref<IPlaybackControl>& oControl,
-                                                    bool& oAutomation) {
+TDHDRemote::TPlayerInfo* TDHDRemote::FindPlayerInfo(const Ref<IBaseMessage>& iMessage,
+                                                    Ref<IPlaybackControl>& oControl, bool& oAutomation) {
   const int playlist = iMessage->GetData(1).toInt(), player = iMessage->GetData(2).toInt();
   if (!fPlayout || playlist < 0 || playlist >= int(fPlayers.size()) || player < 0 ||
-      player >= int(fPlayers[std::size_t(playlist)].size()) || playlist >= fPlayout->GetPlaybackControlCount())
+      player >= int(fPlayers[std::size_t(playlist)].size()) ||
+      playlist >= fPlayout->GetPlaybackControlCount())
     return nullptr;
   oControl = fPlayout->GetPlaybackControl(playlist);
   if (player >= oControl->GetPlayerCount()) return nullptr;
@@ -128,12 +130,14 @@ void TDHDRemote::PlayerStateChanged(const Ref<IBaseMessage>& iMessage) {
     if (const int logic = config.StateLogic[std::size_t(info->LastDHDState)]; logic > 0)
       SetLogic(std::uint16_t(logic), false);
     info->LastDHDState = dhdState;
-    if (const int logic = config.StateLogic[std::size_t(dhdState)]; logic > 0) SetLogic(std::uint16_t(logic), true);
+    if (const int logic = config.StateLogic[std::size_t(dhdState)]; logic > 0)
+      SetLogic(std::uint16_t(logic), true);
   }
   if (config.Options.Contains(dpoChannelLabel) && config.FaderChannel > 0) {
     const auto messageState = TPlayerState(iMessage->GetData(4).toInt());
     if (messageState == psLoaded) {
-      const Ref<IPlaylistItem> item = Supports<IPlaylistItem>(iMessage->GetData(5).value<Ref<IBasePlaylistItem>>());
+      const Ref<IPlaylistItem> item =
+          Supports<IPlaylistItem>(iMessage->GetData(5).value<Ref<IBasePlaylistItem>>());
       SetChannelDisplay(std::uint16_t(config.FaderChannel), item ? item->GetTitle() : QString());
     } else if (messageState == psEmpty) {
       ResetChannelDisplay(std::uint16_t(config.FaderChannel));
@@ -186,7 +190,8 @@ void TDHDRemote::UpdateCartPlayerLogics() {
     if (state == info.LastState) continue;
     info.LastState = state;
     for (std::size_t k = 0; k < info.Config.StateLogic.size(); ++k)
-      if (info.Config.StateLogic[k] > 0) SetLogic(std::uint16_t(info.Config.StateLogic[k]), k == std::size_t(state));
+      if (info.Config.StateLogic[k] > 0)
+        SetLogic(std::uint16_t(info.Config.StateLogic[k]), k == std::size_t(state));
   }
 }
 
@@ -199,7 +204,8 @@ void TDHDRemote::VTStateChanged(bool iStarted) {
   }
   const auto any = [this](auto iHolds) { return std::any_of(fVT.begin(), fVT.end(), iHolds); };
   if (any([](const TDHDVTConfig& iVT) { return iVT.FaderChannel > 0; })) WriteLevelReportMode(0x02);
-  if (any([](const TDHDVTConfig& iVT) { return iVT.FaderChannel == 0 && iVT.Fader > 0; })) WriteLevelReportMode(0x01);
+  if (any([](const TDHDVTConfig& iVT) { return iVT.FaderChannel == 0 && iVT.Fader > 0; }))
+    WriteLevelReportMode(0x01);
 }
 
 bool TDHDRemote::GetGlobalState(TDHDGlobalState iState) {
@@ -211,7 +217,8 @@ bool TDHDRemote::GetGlobalState(TDHDGlobalState iState) {
     case gsExtPFL:
       return Instance()->GetExtPFLCount() > 0;
     case gsAutomation1:
-      return fPlayout && fPlayout->GetPlaybackControlCount() > 0 && fPlayout->GetPlaybackControl(0)->GetAutomation();
+      return fPlayout && fPlayout->GetPlaybackControlCount() > 0 &&
+             fPlayout->GetPlaybackControl(0)->GetAutomation();
     case gsVTActive:
       return VTStarted();
   }
@@ -240,7 +247,8 @@ void TDHDRemote::InitConsole() {
     const TDHDGlobalStateConfig& config = fGlobalStates[s];
     if (config.Logic <= 0) continue;
     if (!config.Options.Contains(gsoConsoleIsMaster))
-      SetLogic(std::uint16_t(config.Logic), GetGlobalState(TDHDGlobalState(s)) != config.Options.Contains(gsoInvert));
+      SetLogic(std::uint16_t(config.Logic),
+               GetGlobalState(TDHDGlobalState(s)) != config.Options.Contains(gsoInvert));
     else if (canRequest)
       RequestLogic(std::uint16_t(config.Logic));
   }
@@ -276,14 +284,16 @@ void TDHDRemote::SwitchConsoleOff() {
         ResetChannelDisplay(std::uint16_t(player.Config.FaderChannel));
     }
   for (const TDHDGlobalStateConfig& config : fGlobalStates)
-    if (config.Logic > 0 && !config.Options.Contains(gsoConsoleIsMaster)) SetLogic(std::uint16_t(config.Logic), false);
+    if (config.Logic > 0 && !config.Options.Contains(gsoConsoleIsMaster))
+      SetLogic(std::uint16_t(config.Logic), false);
 }
 
 void TDHDRemote::ObservePlayout(bool iObserve) {
   TMessageQueue* queue = MessageQueue();
   if (iObserve) {
     fPlayout = Supports<IPlayoutInstance>(Instance());
-    fCartwallControl = fPlayout ? Supports<ICartwallControl>(fPlayout->GetCartwallControl()) : Ref<ICartwallControl>();
+    fCartwallControl =
+        fPlayout ? Supports<ICartwallControl>(fPlayout->GetCartwallControl()) : Ref<ICartwallControl>();
   }
   if (queue && fPlayout) {
     for (int i = 0, count = fPlayout->GetPlaybackControlCount(); i < count; ++i) {
@@ -294,7 +304,8 @@ void TDHDRemote::ObservePlayout(bool iObserve) {
         iObserve ? queue->BeginObserve(player.Get()) : queue->EndObserve(player.Get());
       }
     }
-    if (fCartwallControl) iObserve ? queue->BeginObserve(fCartwallControl.Get()) : queue->EndObserve(fCartwallControl.Get());
+    if (fCartwallControl)
+      iObserve ? queue->BeginObserve(fCartwallControl.Get()) : queue->EndObserve(fCartwallControl.Get());
   }
   if (!iObserve) {
     fCartwallControl = {};

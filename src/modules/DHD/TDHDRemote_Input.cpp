@@ -33,8 +33,8 @@ void TDHDRemote::ProcessPacket(const TDHDPacket& iPacket) {
   if (fXP5Loaded && fConsoleType != ctRM3200D) UpdateFaderState(iPacket);
   const bool isLogic =
       fConsoleType == ctRM3200D
-          ? data.Size == 3 && std::find(std::begin(kRM3200DLogicIDs), std::end(kRM3200DLogicIDs), iPacket.ID) !=
-                                  std::end(kRM3200DLogicIDs)
+          ? data.Size == 3 && std::find(std::begin(kRM3200DLogicIDs), std::end(kRM3200DLogicIDs),
+                                        iPacket.ID) != std::end(kRM3200DLogicIDs)
           : iPacket.ID == kDHDLogic;
   if (isLogic)
     ProcessLogic(data.W(0), data.B(2) == 1);
@@ -78,28 +78,33 @@ void TDHDRemote::ProcessLogic(int iAddress, bool iState) {
       if (iAddress == player.Config.StartLogic) {
         player.StartLogicState = iState;
         const QString command = iState ? QStringLiteral("PLAYER %d-%d START")
-                                : player.Config.Options.Contains(dpoUsePause) ? QStringLiteral("PLAYER %d-%d PAUSE/STOP")
-                                                                              : QStringLiteral("PLAYER %d-%d STOP");
+                                : player.Config.Options.Contains(dpoUsePause)
+                                    ? QStringLiteral("PLAYER %d-%d PAUSE/STOP")
+                                    : QStringLiteral("PLAYER %d-%d STOP");
         PostRemoteCommand(GetVTPrefix(player.Config) + FormatText(command, {playlist, number}));
       } else if (iAddress == player.Config.PFLLogic) {
         player.PFLLogicState = iState;
         PostRemoteCommand(GetVTPrefix(player.Config) +
-                          FormatText(iState ? QStringLiteral("PLAYER %d-%d PFL ON") : QStringLiteral("PLAYER %d-%d PFL OFF"),
+                          FormatText(iState ? QStringLiteral("PLAYER %d-%d PFL ON")
+                                            : QStringLiteral("PLAYER %d-%d PFL OFF"),
                                      {playlist, number}));
       }
     }
   if (iAddress == fCartwall.StartLogic) {
     fCartwallInfo.StartLogicState = iState;
-    PostRemoteCommand(iState ? QStringLiteral("CARTWALL MODE ON AIR") : QStringLiteral("CARTWALL MODE OFF AIR IF ON AIR"));
+    PostRemoteCommand(iState ? QStringLiteral("CARTWALL MODE ON AIR")
+                             : QStringLiteral("CARTWALL MODE OFF AIR IF ON AIR"));
   } else if (iAddress == fCartwall.PFLLogic) {
     fCartwallInfo.PFLLogicState = iState;
-    PostRemoteCommand(iState ? QStringLiteral("CARTWALL MODE PFL IF OFF AIR") : QStringLiteral("CARTWALL MODE OFF AIR IF PFL"));
+    PostRemoteCommand(iState ? QStringLiteral("CARTWALL MODE PFL IF OFF AIR")
+                             : QStringLiteral("CARTWALL MODE OFF AIR IF PFL"));
   }
   for (std::size_t n = 1; n < fCartPlayers.size(); ++n) {
     const TDHDCartPlayerConfig& config = fCartPlayers[n].Config;
     if (config.StartLogic != iAddress) continue;
     if (config.StartLogicType == ltTally)
-      PostRemoteCommand(FormatText(iState ? QStringLiteral("CARTWALL %d START") : QStringLiteral("CARTWALL %d STOP"), {int(n)}));
+      PostRemoteCommand(FormatText(
+          iState ? QStringLiteral("CARTWALL %d START") : QStringLiteral("CARTWALL %d STOP"), {int(n)}));
     else if (iState)
       PostRemoteCommand(FormatText(QStringLiteral("CARTWALL %d CLICK"), {int(n)}));
   }
@@ -122,7 +127,8 @@ void TDHDRemote::ProcessLevelReport(const QByteArray& iData) {
   // Hundredths of a dB, to whole dB toward zero.
   const int volume = std::int16_t(data.W(2)) / 100;
   static const QString kVolumeCommands[] = {QStringLiteral("VT PLAYER A VOLUME %d"),
-                                            QStringLiteral("VT PLAYER B VOLUME %d"), QStringLiteral("VT MIC VOLUME %d")};
+                                            QStringLiteral("VT PLAYER B VOLUME %d"),
+                                            QStringLiteral("VT MIC VOLUME %d")};
   const bool channelReport = data.B(0) == kChannelReport;
   for (std::size_t c = 0; c < fVT.size(); ++c) {
     const bool matches = channelReport ? fVT[c].FaderChannel == data.B(1)

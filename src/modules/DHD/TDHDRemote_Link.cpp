@@ -43,8 +43,8 @@ void TDHDRemote::SendPacket(std::uint32_t iID, const QByteArray& iData) {
 }
 
 void TDHDRemote::SendPacketRaw(std::uint32_t iID, int iLength, std::uint8_t iData0, std::uint8_t iData1,
-                               std::uint8_t iData2, std::uint8_t iData3, std::uint8_t iData4, std::uint8_t iData5,
-                               std::uint8_t iData6, std::uint8_t iData7) {
+                               std::uint8_t iData2, std::uint8_t iData3, std::uint8_t iData4,
+                               std::uint8_t iData5, std::uint8_t iData6, std::uint8_t iData7) {
   const char bytes[] = {char(iData0), char(iData1), char(iData2), char(iData3),
                         char(iData4), char(iData5), char(iData6), char(iData7)};
   SendPacket(iID, QByteArray(bytes, std::clamp(iLength, 0, kDHDMaxDataLength)));
@@ -74,7 +74,8 @@ void TDHDRemote::SendSerialData(const QByteArray& iBytes) {
   fComPort->SendStr(iBytes);
 }
 
-void TDHDRemote::SendPacketByType(std::uint32_t iFirmwareID, std::uint32_t iRM3200DID, const QByteArray& iData) {
+void TDHDRemote::SendPacketByType(std::uint32_t iFirmwareID, std::uint32_t iRM3200DID,
+                                  const QByteArray& iData) {
   SendPacket(ReadLocked(fConsoleType) == ctRM3200D ? iRM3200DID : iFirmwareID, iData);
 }
 
@@ -236,7 +237,8 @@ void TDHDRemote::TCPConnectPass() {
             std::lock_guard bufferLock(fTCPBufferMutex);
             fTCPBuffer.clear();
           }
-          if (port < 0 || port > 65535) throw ERangeError(FormatText(Translate("Port %d is out of range"), {port}));
+          if (port < 0 || port > 65535)
+            throw ERangeError(FormatText(Translate("Port %d is out of range"), {port}));
           // The client sets TCP_NODELAY on every connection, so the 16-byte blocks leave at once.
           fTCPConnection.Connect(host.toUtf8(), port);
           connected = justConnected = true;
@@ -298,7 +300,8 @@ void TDHDRemote::TCPReceivePass() {
       ProcessPacket(DHDPacketOfTCPBlock(block));
     } catch (const Exception& error) {
       // A bad block is dropped; the ones after it are read on.
-      Log(lcError, FormatText(Translate("DHD Error: %s, Data: %s"), {error.Message(), BytesToHexText(block)}));
+      Log(lcError,
+          FormatText(Translate("DHD Error: %s, Data: %s"), {error.Message(), BytesToHexText(block)}));
     }
   }
 }
@@ -318,7 +321,8 @@ void TDHDRemote::OpenSerialPort() {
     MessageQueue()->BeginObserve(fComPort.Get());
     InitConsole();
   } catch (const Exception& error) {
-    Log(lcError, FormatText(Translate("Error opening serial port for %s: %s"), {GetCaption(), error.Message()}));
+    Log(lcError,
+        FormatText(Translate("Error opening serial port for %s: %s"), {GetCaption(), error.Message()}));
     CloseSerialPort();
   }
 }

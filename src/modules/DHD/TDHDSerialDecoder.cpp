@@ -19,8 +19,8 @@ void TDHDSerialDecoder::Clear() {
   fInsidePacket = false;
 }
 
-void TDHDSerialDecoder::Receive(TDHDConsoleType iConsoleType, const QByteArray& iBytes, const TAnswer& iAnswer,
-                                const TPacketHandler& iPacket) {
+void TDHDSerialDecoder::Receive(TDHDConsoleType iConsoleType, const QByteArray& iBytes,
+                                const TAnswer& iAnswer, const TPacketHandler& iPacket) {
   if (iConsoleType == ctRM3200D) {
     ReceiveRM3200D(iBytes, iAnswer, iPacket);
     return;
@@ -53,7 +53,8 @@ void TDHDSerialDecoder::ReceiveFirmware(const TAnswer& iAnswer, const TPacketHan
       }
     }
     fSerialBuffer.remove(0, end + 1);
-    if (frame.size() < 4 || Byte(frame, 0) > kDHDMaxDataLength || frame.size() < Byte(frame, 0) + kFirmwareOverhead) {
+    if (frame.size() < 4 || Byte(frame, 0) > kDHDMaxDataLength ||
+        frame.size() < Byte(frame, 0) + kFirmwareOverhead) {
       iAnswer(kDHDNak);
       continue;
     }

@@ -51,8 +51,9 @@ void TDHDXP5::Load(const QString& iFilename, int iDeviceIndex) {
     throw Exception(Translate("Cannot determine FileVersion"));
   const int major = int((std::uint32_t(version) >> 24) & 0xFF);
   if (major != 7 && major != 8)
-    throw Exception(FormatText(Translate("Invalid file version: %s"),
-                               {QStringLiteral("%1").arg(std::uint32_t(version), 8, 16, QLatin1Char('0')).toUpper()}));
+    throw Exception(
+        FormatText(Translate("Invalid file version: %s"),
+                   {QStringLiteral("%1").arg(std::uint32_t(version), 8, 16, QLatin1Char('0')).toUpper()}));
   const Ref<ISXMLNodeList> devices = root->SelectNodes(QStringLiteral("/DHD/XP5/NetDevices/NetDevice"));
   const int deviceIndex = std::max(iDeviceIndex, 1);
   if (devices->GetCount() < deviceIndex)

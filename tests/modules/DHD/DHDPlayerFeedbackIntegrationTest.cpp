@@ -70,12 +70,21 @@ namespace {
 const TDHDPlayerOptions kStandardOptions{dpoPFL, dpoUsePause};
 
 const TDHDChannelCase kChannelCases[] = {
-    {"Assist", kStandardOptions, false, {"FaderOn 4108 on", "Logic 20 off", "Logic 21 on"},
+    {"Assist",
+     kStandardOptions,
+     false,
+     {"FaderOn 4108 on", "Logic 20 off", "Logic 21 on"},
      {"FaderOn 4108 off", "Logic 21 off", "Logic 20 on"}},
-    {"ChannelKeptOnWhilePaused", kStandardOptions + TDHDPlayerOptions{dpoPausedChannelOn}, false,
-     {"FaderOn 4108 on", "Logic 20 off", "Logic 21 on"}, {"Logic 21 off", "Logic 20 on"}},
-    {"ChannelSwitchingDisabled", kStandardOptions + TDHDPlayerOptions{dpoDisableChannelOnOff}, false,
-     {"Logic 20 off", "Logic 21 on"}, {"Logic 21 off", "Logic 20 on"}},
+    {"ChannelKeptOnWhilePaused",
+     kStandardOptions + TDHDPlayerOptions{dpoPausedChannelOn},
+     false,
+     {"FaderOn 4108 on", "Logic 20 off", "Logic 21 on"},
+     {"Logic 21 off", "Logic 20 on"}},
+    {"ChannelSwitchingDisabled",
+     kStandardOptions + TDHDPlayerOptions{dpoDisableChannelOnOff},
+     false,
+     {"Logic 20 off", "Logic 21 on"},
+     {"Logic 21 off", "Logic 20 on"}},
     // Stopped by the automation, the faded item is done: the player is idle, which has no lamp.
     {"Automation", kStandardOptions, true, {"Logic 20 off", "Logic 21 on"}, {"Logic 21 off"}},
 };
@@ -90,14 +99,17 @@ TEST_P(DHDPlayerChannelIntegration, ChannelAndLampsFollowThePlayer) {
   Start(c.Options, c.Automation);
   EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("A", 5)); }, psLoaded), QStringList({"Logic 20 on"}));
   // The automation starts and stops its players itself; the item it faded out is done.
-  EXPECT_EQ(SentBy([&] { c.Automation ? Control().AutomationPlay() : Player()->Start(); }, psPlaying), c.Started);
+  EXPECT_EQ(SentBy([&] { c.Automation ? Control().AutomationPlay() : Player()->Start(); }, psPlaying),
+            c.Started);
   EXPECT_EQ(SentBy([&] { c.Automation ? Control().AutomationStop() : Player()->Pause(); },
                    c.Automation ? psEmpty : psPaused),
             c.Paused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DHDPlayerChannelIntegration, ::testing::ValuesIn(kChannelCases),
-                         [](const ::testing::TestParamInfo<TDHDChannelCase>& iInfo) { return iInfo.param.Name; });
+                         [](const ::testing::TestParamInfo<TDHDChannelCase>& iInfo) {
+                           return iInfo.param.Name;
+                         });
 
 // The player's PFL goes to the console only where the console's PFL key, as it reported it last,
 // is not already where the player is.
@@ -119,7 +131,9 @@ TEST_F(DHDPlayerFeedbackIntegration, TheCartwallFaderFollowsTheCartwallMode) {
   const Ref<ICartwallControl> cartwall = Supports<ICartwallControl>(fPlayout->GetCartwallControl());
   ASSERT_TRUE(cartwall);
   // The cartwall starts on air; off air the console, which has reported nothing, needs nothing.
-  const auto mode = [&](TCartwallOnAirMode iMode) { return SentBy([&] { cartwall->SetOnAirMode(iMode); }, psEmpty); };
+  const auto mode = [&](TCartwallOnAirMode iMode) {
+    return SentBy([&] { cartwall->SetOnAirMode(iMode); }, psEmpty);
+  };
   EXPECT_EQ(mode(oamOffAir), QStringList());
   EXPECT_EQ(mode(oamOnAir), QStringList({"FaderOn 0 on"}));
   EXPECT_EQ(mode(oamPFL), QStringList({"PFL 0 on"}));
@@ -136,5 +150,6 @@ TEST_F(DHDPlayerFeedbackIntegration, TheChannelLabelShowsTheLoadedTitle) {
                               "11140000:000c02004e657773", "11140000:000c030020202020"};
   EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("Morning News", 5)); }, psLoaded), loaded);
   // Emptied, the display is reset; the playlist then loads its item again.
-  EXPECT_EQ(SentBy([&] { Player()->Close(); }, psLoaded), QStringList({"Logic 20 off", "11140000:000c"}) + loaded);
+  EXPECT_EQ(SentBy([&] { Player()->Close(); }, psLoaded),
+            QStringList({"Logic 20 off", "11140000:000c"}) + loaded);
 }

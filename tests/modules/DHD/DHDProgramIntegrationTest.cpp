@@ -39,10 +39,11 @@ TEST_F(DHDProgramIntegration, TheConsoleStartsAPlayerAndFollowsIt) {
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   // Off air throughout, so that the on-air lamp is told once, after the connect.
   WriteTempFile("station/config/Trevalon.ini", "[Options]\r\nStartOnAir=off\r\n");
-  WriteTempFile("station/config/remote.ini",
-                "[Remote0]\r\nType=DHD\r\nHostname=127.0.0.1\r\nTCPPort=" + QByteArray::number(peer.Port()) +
-                    "\r\nPlayer_0_0_StartLogic=10\r\nPlayer_0_0_FaderChannel=12\r\nPlayer_0_0_ReadyLogic=20\r\n"
-                    "Player_0_0_ActiveLogic=21\r\nState_OnAir_Logic=30\r\n");
+  WriteTempFile(
+      "station/config/remote.ini",
+      "[Remote0]\r\nType=DHD\r\nHostname=127.0.0.1\r\nTCPPort=" + QByteArray::number(peer.Port()) +
+          "\r\nPlayer_0_0_StartLogic=10\r\nPlayer_0_0_FaderChannel=12\r\nPlayer_0_0_ReadyLogic=20\r\n"
+          "Player_0_0_ActiveLogic=21\r\nState_OnAir_Logic=30\r\n");
 
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);

@@ -34,15 +34,38 @@ TEST_F(DHDRemoteSettings, EveryTableIsStoredUnderItsKeysAndReadBack) {
   remote->SetConsoleConfig(console);
 
   const Ref<IConfigValues> values = remote->GetConfig();
-  const QStringList expected = {
-      "ConsoleType=RM3200D", "CommunicationMode=Serial", "SerialPort=COM1", "TCPPort=2008", "XP5DeviceIndex=1",
-      "Player_0_0_StartLogic=0", "Player_0_0_PFL=on", "Player_0_0_UsePause=on", "Player_0_0_ChannelLabel=off",
-      "Player_0_1_StartLogic=10", "Player_0_1_FaderChannel=12", "Player_0_1_PFL=off", "Player_0_1_ChannelLabel=on",
-      "Player_0_1_IdleLogic=19", "Player_0_1_ReadyLogic=20", "Player_0_1_ActiveLogic=21", "CartwallStartLogic=40",
-      "CartwallPFLLogic=41", "CartwallFader=1", "CartPlayer_1_StartLogicType=Pulse", "CartPlayer_3_StartLogic=42",
-      "CartPlayer_3_StartLogicType=Tally", "CartPlayer_3_ActiveLogic=44", "VT_Mic_StartLogic=7", "VT_Mic_FaderChannel=5",
-      "VT_Mic_Fader=2", "State_ExtPFL_Logic=34", "State_ExtPFL_Invert=on", "State_ExtPFL_ConsoleIsMaster=off",
-      "State_VTActive_Logic=0", "LogicOff4095=OFF AIR", "ConsoleFader1=kept"};
+  const QStringList expected = {"ConsoleType=RM3200D",
+                                "CommunicationMode=Serial",
+                                "SerialPort=COM1",
+                                "TCPPort=2008",
+                                "XP5DeviceIndex=1",
+                                "Player_0_0_StartLogic=0",
+                                "Player_0_0_PFL=on",
+                                "Player_0_0_UsePause=on",
+                                "Player_0_0_ChannelLabel=off",
+                                "Player_0_1_StartLogic=10",
+                                "Player_0_1_FaderChannel=12",
+                                "Player_0_1_PFL=off",
+                                "Player_0_1_ChannelLabel=on",
+                                "Player_0_1_IdleLogic=19",
+                                "Player_0_1_ReadyLogic=20",
+                                "Player_0_1_ActiveLogic=21",
+                                "CartwallStartLogic=40",
+                                "CartwallPFLLogic=41",
+                                "CartwallFader=1",
+                                "CartPlayer_1_StartLogicType=Pulse",
+                                "CartPlayer_3_StartLogic=42",
+                                "CartPlayer_3_StartLogicType=Tally",
+                                "CartPlayer_3_ActiveLogic=44",
+                                "VT_Mic_StartLogic=7",
+                                "VT_Mic_FaderChannel=5",
+                                "VT_Mic_Fader=2",
+                                "State_ExtPFL_Logic=34",
+                                "State_ExtPFL_Invert=on",
+                                "State_ExtPFL_ConsoleIsMaster=off",
+                                "State_VTActive_Logic=0",
+                                "LogicOff4095=OFF AIR",
+                                "ConsoleFader1=kept"};
   const QStringList lines = values->AsStrings()->GetText().split(QStringLiteral("\r\n"));
   for (const QString& line : expected) EXPECT_TRUE(lines.contains(line)) << line.toStdString();
   for (const char* absent : {"LogicOn4095=", "Player_1_0_StartLogic=", "CartPlayer_4_StartLogic="})
@@ -91,8 +114,9 @@ TEST_F(DHDRemoteSettings, TheConsoleProjectLoadsWithTheSettings) {
   values->WriteString(QStringLiteral("XP5File"), FixturePath(QStringLiteral("dhd/version6.xp5")));
   remote->SetConfig(values);
   EXPECT_EQ(remote->GetFaderCount(), 0);
-  EXPECT_EQ(LogLines().filter("Error loading " + FixturePath(QStringLiteral("dhd/version6.xp5")) +
-                              ": Invalid file version: 06000000")
+  EXPECT_EQ(LogLines()
+                .filter("Error loading " + FixturePath(QStringLiteral("dhd/version6.xp5")) +
+                        ": Invalid file version: 06000000")
                 .size(),
             1);
 }

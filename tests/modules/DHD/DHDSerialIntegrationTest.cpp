@@ -65,7 +65,8 @@ TEST_F(DHDSerialIntegration, FramesOfBothSerialLinks) {
   for (const TCase& c : {TCase{ctFirmware72, 0x110E0000}, TCase{ctRM3200D, 0x50E}}) {
     SCOPED_TRACE(TEnum<TDHDConsoleType>::ToKey(c.Type).toStdString());
     Start(c.Type);
-    const QByteArray onAirOff = DHDSerialFrame(c.Type, {c.Type == ctRM3200D ? 0x10Eu : 0x110E0000u, QByteArray::fromHex("001e00")});
+    const QByteArray onAirOff =
+        DHDSerialFrame(c.Type, {c.Type == ctRM3200D ? 0x10Eu : 0x110E0000u, QByteArray::fromHex("001e00")});
     EXPECT_EQ(Read(onAirOff).toHex(' '), onAirOff.toHex(' '));
     const QByteArray ten = DHDSerialFrame(c.Type, {c.LogicID, QByteArray::fromHex("000a01")});
     QByteArray bad = DHDSerialFrame(c.Type, {c.LogicID, QByteArray::fromHex("000b01")});

@@ -22,7 +22,8 @@ QString Faders(const TDHDXP5& iProject) {
 QString Channels(const TDHDXP5& iProject) {
   QStringList result;
   for (const TXP5FaderChannel& channel : iProject.FaderChannels)
-    result.append(QStringLiteral("%1:%2:%3").arg(channel.Index).arg(channel.FSProviderID).arg(channel.ChannelLabel));
+    result.append(
+        QStringLiteral("%1:%2:%3").arg(channel.Index).arg(channel.FSProviderID).arg(channel.ChannelLabel));
   return result.join(' ');
 }
 

@@ -13,9 +13,9 @@ QStringList TDHDConsolePeer::PacketsUntilMarker() {
 }
 
 QStringList TDHDConsolePeer::Packets(int iCount) {
-  const QByteArray received =
-      iCount == 0 ? QByteArray()
-                  : ReceiveUntil([&](const QByteArray& iData) { return iData.size() >= iCount * kDHDTCPBlockSize; });
+  const QByteArray received = iCount == 0 ? QByteArray() : ReceiveUntil([&](const QByteArray& iData) {
+    return iData.size() >= iCount * kDHDTCPBlockSize;
+  });
   QStringList result;
   for (qsizetype at = 0; at + kDHDTCPBlockSize <= received.size(); at += kDHDTCPBlockSize)
     result.append(Describe(DHDPacketOfTCPBlock(received.mid(at, kDHDTCPBlockSize))));
