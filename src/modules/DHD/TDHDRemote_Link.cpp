@@ -254,7 +254,8 @@ void TDHDRemote::TCPConnectPass() {
       TUpdateGuard guard(*this);
       EndUpdate();
       try {
-        InitConsole();
+        // A remote stopped meanwhile leaves the console to the next connect.
+        if (Running()) InitConsole();
       } catch (const Exception& error) {
         Log(lcError, FormatText(QStringLiteral("DHD: %s"), {error.Message()}));
       }
