@@ -6,8 +6,12 @@
 #include "modules/DHD/TDHDRemote.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Playlist/ICartwallControl.h"
+#include "Playlist/PlaylistFactory.h"
+#include "Classes/Instance/IRemoteController.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +25,8 @@ protected:
     fRemote = {};
     TPlayoutEngineTest::TearDown();
   }
-  void Start(TDHDPlayerOptions iOptions, bool iAutomation, const TDHDCartwallConfig& iCartwall = {}) {
+  void Start(TDHDPlayerOptions iOptions, bool iAutomation, const TDHDCartwallConfig& iCartwall = {},
+             const TDHDCartPlayerConfig& iCartPlayer1 = {}) {
     fMoreModuleClasses.push_back(&TCartwallModule::ClassInfo());
     StartPlayout();
     Control().SetAutomation(iAutomation);
@@ -36,6 +41,7 @@ protected:
     config.Options = iOptions;
     fRemote->SetPlayerConfig(0, 0, config);
     fRemote->SetCartwallConfig(iCartwall);
+    fRemote->SetCartPlayerConfig(1, iCartPlayer1);
     fRemote->SetActive(true);
     ASSERT_TRUE(fPeer.Accept());
   }
@@ -152,4 +158,48 @@ TEST_F(DHDPlayerFeedbackIntegration, TheChannelLabelShowsTheLoadedTitle) {
   // Emptied, the display is reset; the playlist then loads its item again.
   EXPECT_EQ(SentBy([&] { Player()->Close(); }, psLoaded),
             QStringList({"Logic 20 off", "11140000:000c"}) + loaded);
+}
+
+// The lamps of cart player 1 follow its cart, every lamp of it told at each change; off air every
+// cart is idle.
+TEST_F(DHDPlayerFeedbackIntegration, CartLampsFollowTheCarts) {
+  Start(kStandardOptions, false, {}, {0, ltPulse, {0, 50, 51}});
+  const Ref<ICartwallControl> cartwall = Supports<ICartwallControl>(fPlayout->GetCartwallControl());
+  ASSERT_TRUE(cartwall);
+  const auto cartState = [&] {
+    TPlayerStateArray states;
+    cartwall->GetActivePagePlayerStates(states);
+    return states.size() > 1 ? states[1] : psEmpty;
+  };
+  // Carts load on a thread of its own, off the test clock: waits (bounded, in real time) for it.
+  const auto waitForCart = [&](TPlayerState iState) {
+    for (int i = 0; i < 6000 && cartState() != iState; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Idle();
+    }
+    EXPECT_EQ(cartState(), iState);
+  };
+  const auto cart = [&](const QString& iCommand, TPlayerState iUntil) {
+    return SentBy(
+        [&] {
+          fPlayout->GetRemoteController()->ExecuteCommand(iCommand);
+          waitForCart(iUntil);
+        },
+        psEmpty);
+  };
+  const QStringList added = SentBy(
+      [&] {
+        const Ref<IPlaylist> items = CreatePlaylist(Ref<IInstanceData>(fPlayout));
+        items->Add(IndexItem("Cart", 30));
+        cartwall->AddPlaylistItems(items);
+        waitForCart(psStopped);
+      },
+      psEmpty);
+  // A loaded cart waits stopped: ready.
+  EXPECT_EQ(added, QStringList({"Logic 50 on", "Logic 51 off"})) << added.join(", ").toStdString();
+  EXPECT_EQ(cart(QStringLiteral("CARTWALL 1 START"), psPlaying),
+            QStringList({"Logic 50 off", "Logic 51 on"}));
+  EXPECT_EQ(cart(QStringLiteral("CARTWALL 1 STOP"), psStopped), QStringList({"Logic 50 on", "Logic 51 off"}));
+  EXPECT_EQ(SentBy([&] { cartwall->SetOnAirMode(oamOffAir); }, psEmpty),
+            QStringList({"Logic 50 off", "Logic 51 off"}));
 }
