@@ -10,6 +10,7 @@
 #include "modules/DBImporter/GUI/TDBImporterModule.h"
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/DBServer/GUI/TDBServerModule.h"
+#include "modules/DHD/TDHDModule.h"
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
@@ -264,6 +265,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TTCPRemoteM
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNetworkSyncModule")>() {
   return TNetworkSyncGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDHDModule")>() {
+  return TDHDModule::ClassInfo();
 }
 
 template <std::size_t... N>

@@ -1,0 +1,350 @@
+// The link to the console: sending packets and the console operations, the TCP threads and the
+// serial port.
+#include "modules/DHD/TDHDRemote.h"
+
+#include "Classes/Base/AnsiText.h"
+#include "Classes/Base/ERangeError.h"
+#include "Classes/Base/Encodings.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TSimpleThread.h"
+#include "Classes/Base/Translate.h"
+#include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TMessageQueue.h"
+#include "Classes/Serial/ISerialPortManager.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr std::uint32_t kConnectWaitMs = 10000;
+constexpr std::uint32_t kIdleWaitMs = 1000;
+// The link's rhythm is the machine's, not the program's time: these run on the real clock.
+constexpr std::chrono::milliseconds kReceivePoll{10};
+constexpr std::chrono::milliseconds kReceiveErrorPause{5000};
+constexpr std::chrono::milliseconds kRM3200DFramePause{10};
+constexpr std::uint32_t kThreadLockWaitMs = 100;
+
+QByteArray OnOff(bool iValue) {
+  return QByteArray(1, iValue ? '\1' : '\0');
+}
+
+// Four characters of a channel label, padded with blanks.
+QByteArray LabelPiece(const QString& iText, int iPiece) {
+  return TextToWindows1252(iText.mid(iPiece * 4, 4).leftJustified(4, QLatin1Char(' ')));
+}
+
+}  // namespace
+
+void TDHDRemote::SendPacket(std::uint32_t iID, const QByteArray& iData) {
+  TUpdateGuard guard(*this);
+  WritePacket(iID, iData);
+}
+
+void TDHDRemote::SendPacketRaw(std::uint32_t iID, int iLength, std::uint8_t iData0, std::uint8_t iData1,
+                               std::uint8_t iData2, std::uint8_t iData3, std::uint8_t iData4,
+                               std::uint8_t iData5, std::uint8_t iData6, std::uint8_t iData7) {
+  const char bytes[] = {char(iData0), char(iData1), char(iData2), char(iData3),
+                        char(iData4), char(iData5), char(iData6), char(iData7)};
+  SendPacket(iID, QByteArray(bytes, std::clamp(iLength, 0, kDHDMaxDataLength)));
+}
+
+void TDHDRemote::WritePacket(std::uint32_t iID, const QByteArray& iData) {
+  SendMessageWithData(QStringLiteral("DHD_SEND"), {int(iID), iData});
+  try {
+    if (iData.size() > kDHDMaxDataLength) throw Exception(Translate("Data is too long."));
+    const TDHDPacket packet{iID, iData};
+    if (fCommunicationMode == cmTCP) {
+      std::lock_guard lock(fTCPConnectionMutex);
+      if (!fTCPConnection.Connected()) throw Exception(Translate("TCP connection is not open."));
+      fTCPConnection.Write(DHDTCPBlock(packet));
+      return;
+    }
+    if (!fComPort) throw Exception(Translate("Serial port is not open."));
+    SendSerialData(DHDSerialFrame(fConsoleType, packet));
+    // The RM3200D takes the next frame only after a pause.
+    if (fConsoleType == ctRM3200D) std::this_thread::sleep_for(kRM3200DFramePause);
+  } catch (const Exception& error) {
+    Log(lcError, FormatText(Translate("DHD: Cannot send packet: %s"), {error.Message()}));
+  }
+}
+
+void TDHDRemote::SendSerialData(const QByteArray& iBytes) {
+  fComPort->SendStr(iBytes);
+}
+
+void TDHDRemote::SendPacketByType(std::uint32_t iFirmwareID, std::uint32_t iRM3200DID,
+                                  const QByteArray& iData) {
+  SendPacket(ReadLocked(fConsoleType) == ctRM3200D ? iRM3200DID : iFirmwareID, iData);
+}
+
+void TDHDRemote::CheckSupported() {
+  if (ReadLocked(fConsoleType) == ctRM3200D) throw Exception(Translate("Unsupported command"));
+}
+
+void TDHDRemote::WriteLevelReportMode(std::uint8_t iMode) {
+  WritePacket(kDHDFaderLevel, QByteArray(1, char(iMode)));
+}
+
+void TDHDRemote::SetMonitorChannel(std::uint8_t iNumber, std::uint16_t iLeft, std::uint16_t iRight) {
+  SendPacketByType(kDHDMonitorChannel, kDHDRM3200DMonitorChannel,
+                   DHDWord(iLeft) + char(iNumber) + '\0' + DHDWord(iRight));
+}
+
+void TDHDRemote::SetFaderOn(std::uint16_t iChannel, bool iValue) {
+  SendPacketByType(kDHDFaderOn, kDHDRM3200DFaderOn, DHDWord(iChannel) + OnOff(iValue));
+}
+
+void TDHDRemote::RequestFaderOn(std::uint16_t iFader) {
+  CheckSupported();
+  SendPacket(kDHDFaderOn, DHDWord(iFader));
+}
+
+void TDHDRemote::SetFaderLevel(std::uint16_t iFader, std::int16_t iValue) {
+  CheckSupported();
+  SendPacket(kDHDFaderLevel, DHDWord(iFader) + DHDWord(std::uint16_t(iValue)));
+}
+
+void TDHDRemote::RequestFaderLevel(std::uint16_t iFader) {
+  CheckSupported();
+  SendPacket(kDHDFaderLevel, DHDWord(iFader));
+}
+
+void TDHDRemote::SetChannelInputNumber(std::uint16_t iFader, std::uint16_t iChannel) {
+  SendPacketByType(kDHDChannelInput, kDHDRM3200DChannelInput, DHDWord(iFader) + DHDWord(iChannel));
+}
+
+void TDHDRemote::RequestChannelInputNumber(std::uint16_t iFader) {
+  CheckSupported();
+  SendPacket(kDHDChannelInput, DHDWord(iFader));
+}
+
+void TDHDRemote::SetLogic(std::uint16_t iAddress, bool iValue) {
+  SendPacketByType(kDHDLogic, kDHDRM3200DLogic, DHDWord(iAddress) + OnOff(iValue));
+}
+
+void TDHDRemote::RequestLogic(std::uint16_t iAddress) {
+  CheckSupported();
+  SendPacket(kDHDLogic, DHDWord(iAddress));
+}
+
+void TDHDRemote::SetChannelDisplay(std::uint16_t iChannel, const QString& iText) {
+  TUpdateGuard guard(*this);
+  const QByteArray channel = DHDWord(iChannel);
+  switch (fConsoleType) {
+    case ctRM3200D:
+      WritePacket(kDHDRM3200DChannelDisplay, channel + LabelPiece(iText, 0));
+      break;
+    case ctFirmware5:
+      WritePacket(kDHDChannelDisplay, channel + QByteArray(2, '\0') + LabelPiece(iText, 0));
+      break;
+    default:
+      for (int piece = 0; piece < 4; ++piece)
+        WritePacket(kDHDChannelDisplay, channel + char(piece) + '\0' + LabelPiece(iText, piece));
+      break;
+  }
+}
+
+void TDHDRemote::ResetChannelDisplay(std::uint16_t iChannel) {
+  SendPacketByType(kDHDChannelDisplay, kDHDRM3200DChannelDisplay, DHDWord(iChannel));
+}
+
+void TDHDRemote::SetPFL(std::uint16_t iChannel, bool iValue, bool iAutoMute) {
+  SendPacketByType(kDHDPFL, kDHDRM3200DPFL, DHDWord(iChannel) + OnOff(iValue) + OnOff(iAutoMute));
+}
+
+void TDHDRemote::SetAllPFLOff() {
+  SendPacketByType(kDHDPFL, kDHDRM3200DPFL, {});
+}
+
+void TDHDRemote::SetOutputRouting(std::uint32_t iOutput, std::uint32_t iInput) {
+  CheckSupported();
+  SendPacket(kDHDOutputRouting, DHDLongWord(iOutput) + DHDLongWord(iInput));
+}
+
+void TDHDRemote::StartThreads() {
+  fTCPConnectThread = std::make_unique<TSimpleThread>(true, QStringLiteral("DHD TCPConnectThread"),
+                                                      [this] { TCPConnectThreadExecute(); });
+  fTCPReceiveThread = std::make_unique<TSimpleThread>(true, QStringLiteral("DHD TCPReceiveThread"),
+                                                      [this] { TCPReceiveThreadExecute(); });
+  fTCPConnectThread->Start();
+  fTCPReceiveThread->Start();
+}
+
+void TDHDRemote::StopThreads() {
+  // The receive thread first, then the connect thread; each is waited for before it is freed, as
+  // its procedure reads the pointer.
+  for (TSimpleThread* thread : {fTCPReceiveThread.get(), fTCPConnectThread.get()}) {
+    thread->Terminate();
+    thread->WaitFor();
+  }
+  fTCPReceiveThread.reset();
+  fTCPConnectThread.reset();
+  std::lock_guard lock(fTCPConnectionMutex);
+  fTCPConnection.SetOnStatus({});
+  fTCPConnection.Disconnect();
+}
+
+bool TDHDRemote::LockForThread(TSimpleThread& iThread) {
+  while (!iThread.Terminated())
+    if (BeginUpdateWithTimeout(kThreadLockWaitMs)) return true;
+  return false;
+}
+
+void TDHDRemote::TCPConnectThreadExecute() {
+  while (!fTCPConnectThread->Terminated()) TCPConnectPass();
+}
+
+void TDHDRemote::TCPReceiveThreadExecute() {
+  while (!fTCPReceiveThread->Terminated()) TCPReceivePass();
+}
+
+void TDHDRemote::TCPConnectPass() {
+  // A wake-up given before this pass reads the state is answered by it; later ones cut its pause.
+  fTCPConnectThread->WaitForEvent(0);
+  bool wanted = false;
+  bool connected = false;
+  try {
+    QString host;
+    int port = 0;
+    if (!LockForThread(*fTCPConnectThread)) return;
+    wanted = Running() && fCommunicationMode == cmTCP;
+    host = fHostname;
+    port = fTCPPort;
+    EndUpdate();
+    bool justConnected = false;
+    {
+      std::lock_guard lock(fTCPConnectionMutex);
+      try {
+        connected = fTCPConnection.Connected();
+      } catch (const Exception& error) {
+        Log(lcError, FormatText(Translate("DHD: TCP connection error: %s"), {error.Message()}));
+        try {
+          fTCPConnection.Disconnect();
+        } catch (const Exception&) {
+        }
+      }
+      if (!wanted && connected) {
+        fTCPConnection.Disconnect();
+        connected = false;
+        std::lock_guard bufferLock(fTCPBufferMutex);
+        fTCPBuffer.clear();
+      }
+      if (wanted && !connected) {
+        try {
+          {
+            std::lock_guard bufferLock(fTCPBufferMutex);
+            fTCPBuffer.clear();
+          }
+          if (port < 0 || port > 65535)
+            throw ERangeError(FormatText(Translate("Port %d is out of range"), {port}));
+          // The client sets TCP_NODELAY on every connection, so the 16-byte blocks leave at once.
+          fTCPConnection.Connect(host.toUtf8(), port);
+          connected = justConnected = true;
+        } catch (const Exception& error) {
+          Log(lcError, FormatText(QStringLiteral("DHD: %s"), {error.Message()}));
+        }
+      }
+    }
+    // The console's synchronisation takes the remote's lock before the connection lock, as every
+    // send does: the other way round a send during a connect would wait for this thread forever.
+    if (justConnected && LockForThread(*fTCPConnectThread)) {
+      // The guard's bracket holds the lock from here; the one LockForThread opened is closed.
+      TUpdateGuard guard(*this);
+      EndUpdate();
+      try {
+        // A remote stopped meanwhile leaves the console to the next connect.
+        if (Running()) InitConsole();
+      } catch (const Exception& error) {
+        Log(lcError, FormatText(QStringLiteral("DHD: %s"), {error.Message()}));
+      }
+    }
+  } catch (const Exception& error) {
+    Log(lcError, FormatText(Translate("DHD: TCP error: %s"), {error.Message()}));
+  }
+  fTCPConnectThread->WaitForEvent(wanted || connected ? kConnectWaitMs : kIdleWaitMs);
+}
+
+void TDHDRemote::TCPReceivePass() {
+  QByteArray received;
+  try {
+    std::lock_guard lock(fTCPConnectionMutex);
+    if (fTCPConnection.Connected()) received = fTCPConnection.TakeInput();
+  } catch (const Exception& error) {
+    Log(lcError, FormatText(Translate("DHD: TCP Receive Error: %s"), {error.Message()}));
+    fTCPConnectThread->SignalEvent();
+    std::this_thread::sleep_for(kReceiveErrorPause);
+    return;
+  }
+  if (received.isEmpty()) {
+    std::this_thread::sleep_for(kReceivePoll);
+    return;
+  }
+  {
+    std::lock_guard bufferLock(fTCPBufferMutex);
+    fTCPBuffer.append(received);
+  }
+  for (;;) {
+    QByteArray block;
+    {
+      std::lock_guard bufferLock(fTCPBufferMutex);
+      if (fTCPBuffer.size() < kDHDTCPBlockSize) return;
+      block = fTCPBuffer.left(kDHDTCPBlockSize);
+      fTCPBuffer.remove(0, kDHDTCPBlockSize);
+    }
+    if (!LockForThread(*fTCPReceiveThread)) return;
+    // The guard's bracket holds the lock from here; the one LockForThread opened is closed.
+    TUpdateGuard guard(*this);
+    EndUpdate();
+    try {
+      ProcessPacket(DHDPacketOfTCPBlock(block));
+    } catch (const Exception& error) {
+      // A bad block is dropped; the ones after it are read on.
+      Log(lcError,
+          FormatText(Translate("DHD Error: %s, Data: %s"), {error.Message(), BytesToHexText(block)}));
+    }
+  }
+}
+
+void TDHDRemote::TCPConnectionStatus(const QString& iStatus) {
+  // Called by the client inside the connection lock.
+  Log(lcInfo, FormatText(QStringLiteral("DHD: %s"), {iStatus}));
+  if (fTCPConnectThread) fTCPConnectThread->SignalEvent();
+}
+
+void TDHDRemote::OpenSerialPort() {
+  fSerialDecoder.Clear();
+  try {
+    const Ref<IComPort> port = Instance()->GetSerialPortManager()->GetPort(fSerialPort);
+    port->Open();
+    fComPort = port;
+    MessageQueue()->BeginObserve(fComPort.Get());
+    InitConsole();
+  } catch (const Exception& error) {
+    Log(lcError,
+        FormatText(Translate("Error opening serial port for %s: %s"), {GetCaption(), error.Message()}));
+    CloseSerialPort();
+  }
+}
+
+void TDHDRemote::CloseSerialPort() {
+  if (!fComPort) return;
+  if (TMessageQueue* queue = MessageQueue()) queue->EndObserve(fComPort.Get());
+  // Closing only ends this remote's use: the manager keeps the port for its other users.
+  try {
+    fComPort->Close();
+  } catch (const Exception&) {
+  }
+  fComPort = {};
+}
+
+void TDHDRemote::SerialDataReceived(const QByteArray& iBytes) {
+  try {
+    fSerialDecoder.Receive(
+        fConsoleType, iBytes, [this](char iAnswer) { SendSerialData(QByteArray(1, iAnswer)); },
+        [this](const TDHDPacket& iPacket) { ProcessPacket(iPacket); });
+  } catch (const Exception& error) {
+    Log(lcError, FormatText(Translate("DHD Error: %s, Data: %s"), {error.Message(), BytesToHexText(iBytes)}));
+  }
+}
