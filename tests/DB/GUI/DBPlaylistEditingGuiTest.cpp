@@ -397,8 +397,11 @@ TEST_F(DBPlaylistPageGui, AttributeColumns) {
     EXPECT_FALSE(view->isColumnHidden(column));
     EXPECT_EQ(view->columnWidth(column), 120);
   }
-  EXPECT_FALSE(view->isColumnHidden(TTextPlaylistTreeView::tcID));
-  EXPECT_FALSE(view->isColumnHidden(TTextPlaylistTreeView::tcExtID));
+  for (TDBMainTextPlaylistTreeView* shown : {view.get(), fForm->PlaylistTreeView()})
+    for (int column : {TTextPlaylistTreeView::tcID, TTextPlaylistTreeView::tcExtID}) {
+      EXPECT_FALSE(shown->isColumnHidden(column));
+      EXPECT_EQ(shown->columnWidth(column), 100);
+    }
   EXPECT_TRUE(view->isColumnHidden(TDBMainTextPlaylistTreeView::kFirstMarkerColumn + ptFadeOut));
   EXPECT_FALSE(view->header()->sectionsClickable()) << "no sorting by header";
 

@@ -75,8 +75,10 @@ void TDBMainTextPlaylistTreeView::CreateColumns(const QString& iColumnConfigSect
   std::vector<bool> hidden;
   for (int column = 0; column < tcCount; ++column) {
     captions << Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    widths.push_back(header()->sectionSize(column));
     hidden.push_back(header()->isSectionHidden(column));
+    // A hidden section tells its width only once shown again.
+    header()->showSection(column);
+    widths.push_back(header()->sectionSize(column));
   }
   for (int kind = 0; kind < kMarkerColumnCount; ++kind) {
     captions << TEnum<TCuePositionType>::ToCaption(TCuePositionType(kind));
