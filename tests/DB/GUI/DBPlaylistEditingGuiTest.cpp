@@ -166,6 +166,7 @@ TEST_F(DBPlaylistPageGui, AnotherUsersSaveOfOtherItemsMergesSilentlyAndTheSaveRe
   ASSERT_TRUE(fForm->PlaylistSave());
   EXPECT_EQ(Stored(), QStringList({"A ours", "B theirs", "C"}));
   EXPECT_EQ(Titles(fForm->PlaylistInfo().Content), Stored());
+  EXPECT_EQ(fForm->PlaylistInfo().Content->GetBaseTime(), kSlot) << "the times stay those of the hour";
   EXPECT_FALSE(fForm->PlaylistInfo().IsModified());
   EXPECT_FALSE(fForm->fAcPlaylistSave->isEnabled());
 }
