@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr int kMarkerColumnCount = TDBMainTextPlaylistTreeView::kFirstAttributeColumn - TDBMainTextPlaylistTreeView::kFirstMarkerColumn;
+constexpr int kMarkerColumnCount =
+    TDBMainTextPlaylistTreeView::kFirstAttributeColumn - TDBMainTextPlaylistTreeView::kFirstMarkerColumn;
 
 TTimeValue CuePositionOf(const Ref<IPlaylistItem>& iItem, int iKind) {
   return iItem && iItem->IsCueable() ? iItem->GetCuePosition(TCuePositionType(iKind)) : 0;
@@ -75,10 +76,10 @@ void TDBMainTextPlaylistTreeView::CreateColumns(const QString& iColumnConfigSect
   std::vector<bool> hidden;
   for (int column = 0; column < tcCount; ++column) {
     captions << Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    hidden.push_back(header()->isSectionHidden(column));
-    // A hidden section tells its width only once shown again.
+    // A hidden section tells its width only once shown again; the default columns follow below.
     header()->showSection(column);
     widths.push_back(header()->sectionSize(column));
+    hidden.push_back(false);
   }
   for (int kind = 0; kind < kMarkerColumnCount; ++kind) {
     captions << TEnum<TCuePositionType>::ToCaption(TCuePositionType(kind));
