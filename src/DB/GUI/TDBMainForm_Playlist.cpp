@@ -47,7 +47,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -60,6 +62,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +88,13 @@ QWidget* TDBMainForm::BuildPlaylistPage() {
   dtpPlaylistDate = new QDateEdit(top);
   dtpPlaylistDate->setCalendarPopup(true);
   dtpPlaylistDate->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+  // Wide enough for the longest day and month names of the long format, with the drop-down button.
+  int widestDate = 0;
+  for (int day = 1; day <= 7; ++day)
+    for (int month = 1; month <= 12; ++month)
+      widestDate = std::max(widestDate, dtpPlaylistDate->fontMetrics().horizontalAdvance(
+                                            QLocale().toString(QDate(2000, month, 20 + day), QLocale::LongFormat)));
+  dtpPlaylistDate->setMinimumWidth(widestDate + 48);
   cbPlaylistHour = new QComboBox(top);
   for (int hour = 0; hour < 24; ++hour) cbPlaylistHour->addItem(QStringLiteral("%1:00").arg(hour));
   auto* toolbar = new QToolBar(top);
@@ -371,7 +382,8 @@ bool TDBMainForm::CheckConflictAndSave() {
     }
   }
   // The merged playlist holds the sides' own items: Content takes copies, so that neither side's
-  // playlist shares them.
+  // playlist shares them. The merge knows no hour: the times stay those of the slot.
+  merged->SetBaseTime(fPlaylistInfo.Content->GetBaseTime());
   fPlaylistInfo.Content->AssignCopy(merged);
   fPlaylistInfo.OrigContent->AssignCopy(theirs);
   fPlaylistInfo.VersionInfo = theirsVersion;

@@ -404,8 +404,11 @@ void TDBSelectPlaylistForm::UpdateAdvertising(int iFirstDay, int iLastDay, int i
               fDatabase->GetPlaylistEx(slot, fDatabase->GetStation(), fSubPlaylist, version);
           int changed = 0;
           int inspected = 0;
+          // The update starts its list afresh: the messages of the slots before stay in ours.
+          QStringList slotMessages;
           TDBAdvertisingScheduler::UpdateAdvertising(Instance(), playlist, fDatabase, progress->CreateSubIndicator(),
-                                                     messages, changed, inspected);
+                                                     slotMessages, changed, inspected);
+          messages << slotMessages;
           changedTotal += changed;
           inspectedTotal += inspected;
           if (changed > 0) {

@@ -56,6 +56,8 @@ public:
 
   const Ref<IPlaylist>& Playlist() const { return fPlaylist; }
   TTextPlaylistTreeViewOptions PlaylistOptions() const { return fPlaylistOptions; }
+  // The format of the "Time" column's times of day.
+  const QString& ClockFormat() const { return fClockFormat; }
   virtual void SetPlaylistOptions(TTextPlaylistTreeViewOptions iValue);
   TGetTimeValueEvent OnGetTimeValue;
 

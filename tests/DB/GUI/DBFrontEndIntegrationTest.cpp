@@ -6,54 +6,78 @@
 #include "DB/SQL/DBSchemaSetup.h"
 #include "DB/SQL/LocalDBConnectionStrings.h"
 #include "DB/SQL/TDBConnectionLite.h"
+#include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Instance/TInstanceData.h"
 #include "Classes/SQL/ISQLPreparedStatement.h"
 #include "Classes/SQL/ISQLResultSet.h"
 #include "Classes/SQL/SQLConnectionFactory.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // The "db" front end as a user works it: the real program under a virtual X server on a station
 // whose database list names a library in SQLite.
 class DBFrontEndIntegration : public TProgramWindowTest {
 protected:
-  // A library with the folder Music holding one song and the extra titles (by "Band"), made by an
-  // instance of the test's own.
-  void MakeLibrary(const QString& iFile, const QStringList& iExtraTitles = {}) {
+  // Runs iUse on a connection to the library file, made by an instance of the test's own.
+  void WithLibrary(const QString& iFile, const std::function<void(const Ref<IInstanceData>&, TDBConnectionLite&)>& iUse) {
     TInstanceArguments arguments;
     arguments.RootFolder = TempPath("maker");
     arguments.ModuleClasses = {&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()};
     const Ref<TInstanceData> instance = TInstanceData::Create(arguments);
     instance->Initialize();
     {
-      fLibraryID = CreateDBSchema(*TDBConnectionLite::CreateConnection(iFile, {}, {}), QStringLiteral("sqlite"));
       const Ref<TDBConnectionLite> library = MakeRef<TDBConnectionLite>(instance);
       library->SetFilename(iFile);
       library->SetDatabaseID(fLibraryID);
       library->SetActiveSync();
-      const QString music = library->CreateFolder("Music", "root");
-      const Ref<IPlaylistItem> song = CreateDummyPlaylistItem(instance);
-      song->SetArtist("ABBA");
-      song->SetTitle("Waterloo");
-      song->SetDuration(163);
-      library->SavePlaylistItemEx(song, TDBSaveOptions{soAddItem, soForceFolder}, music);
-      for (const QString& title : iExtraTitles) {
-        const Ref<IPlaylistItem> extra = CreateDummyPlaylistItem(instance);
-        extra->SetArtist("Band");
-        extra->SetTitle(title);
-        library->SavePlaylistItemEx(extra, TDBSaveOptions{soAddItem, soForceFolder}, music);
-      }
+      iUse(instance, *library);
       library->SetActive(false);
     }
     instance->Finalize();
+  }
+  // A library with the folder Music holding one song and the extra titles (by "Band").
+  void MakeLibrary(const QString& iFile, const QStringList& iExtraTitles = {}) {
+    QDir().mkpath(QFileInfo(iFile).path());
+    fLibraryID = CreateDBSchema(*TDBConnectionLite::CreateConnection(iFile, {}, {}), QStringLiteral("sqlite"));
+    WithLibrary(iFile, [&](const Ref<IInstanceData>& iInstance, TDBConnectionLite& ioLibrary) {
+      const QString music = ioLibrary.CreateFolder("Music", "root");
+      const Ref<IPlaylistItem> song = CreateDummyPlaylistItem(iInstance);
+      song->SetArtist("ABBA");
+      song->SetTitle("Waterloo");
+      song->SetDuration(163);
+      ioLibrary.SavePlaylistItemEx(song, TDBSaveOptions{soAddItem, soForceFolder}, music);
+      for (const QString& title : iExtraTitles) {
+        const Ref<IPlaylistItem> extra = CreateDummyPlaylistItem(iInstance);
+        extra->SetArtist("Band");
+        extra->SetTitle(title);
+        ioLibrary.SavePlaylistItemEx(extra, TDBSaveOptions{soAddItem, soForceFolder}, music);
+      }
+    });
+  }
+  // A station in the folder of that name below the test's folder, without audio, whose database list
+  // names the library file (under the caption, when one is given); its root folder.
+  QString MakeStation(const QString& iName, const QString& iFile, const QString& iCaption = {}) {
+    WriteTempFile(iName + "/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+    WriteTempFile(iName + "/config/database.ini",
+                  ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + iFile +
+                   (iCaption.isEmpty() ? QString() : "\r\nCustomCaption=" + iCaption) + "\r\n")
+                      .toUtf8());
+    return TempPath(iName);
   }
   // The folder names of the library, read with a connection of the test's own.
   static QStringList FolderNames(const QString& iFile) {
@@ -114,6 +138,48 @@ protected:
     Keys(iKeys);
   }
 
+  // Brings the window to the front with the keyboard's focus.
+  void Front(const QString& iWindow) const {
+    fDisplay.XDoTool({"windowraise", iWindow});
+    fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
+  }
+  // Shows the window's Playlist page (its tab below the tool bar) with the hour of the shown day
+  // picked from the hour list: from the playlist below, Shift+Tab reaches that list and the space bar
+  // opens it.
+  void OpenPlaylistHour(const QString& iWindow, const QString& iHour) const {
+    Front(iWindow);
+    fDisplay.XDoTool({"mousemove", "--window", iWindow, "99", "61", "click", "1"});
+    fDisplay.XDoTool({"mousemove", "--window", iWindow, "500", "200", "click", "1"});
+    const qsizetype windows = ProgramWindows().size();
+    Keys({"shift+Tab", "space"});
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+    fDisplay.XDoTool({"type", "--delay", "60", iHour});
+    Keys({"Return"});
+  }
+  // Opens the properties of the playlist page's first item with a double click and types the new
+  // title; OK closes them.
+  void Retitle(const QString& iWindow, const QString& iTitle) const {
+    Front(iWindow);
+    fDisplay.XDoTool({"mousemove", "--window", iWindow, "400", "143", "click", "--repeat", "2", "1"});
+    const QString properties = WaitForWindow("^News");
+    ASSERT_FALSE(properties.isEmpty());
+    fDisplay.XDoTool({"windowfocus", "--sync", properties});
+    Keys({"ctrl+a"});
+    fDisplay.XDoTool({"type", "--delay", "40", iTitle});
+    Keys({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Windows("^News").isEmpty(); }));
+    Front(iWindow);
+  }
+  // The titles of the stored playlist of the hour.
+  QStringList HourTitles(const QString& iFile, TDateTime iSlot) {
+    QStringList titles;
+    WithLibrary(iFile, [&](const Ref<IInstanceData>&, TDBConnectionLite& ioLibrary) {
+      const Ref<IPlaylist> hour = ioLibrary.GetPlaylist(iSlot, 0);
+      for (int index = 0; index < hour->GetCount(); ++index) titles << hour->GetItem(index)->GetTitle();
+    });
+    return titles;
+  }
+
   QString fLibraryID;
 };
 
@@ -126,11 +192,8 @@ TEST_F(DBFrontEndIntegration, BrowseAFolderAndCreateOneWithoutAnyDialog) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
   const QString root = TempPath("station");
   const QString file = root + "/lib.trdb";
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   MakeLibrary(file);
-  WriteTempFile("station/config/database.ini",
-                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
-                    .toUtf8());
+  MakeStation("station", file);
   const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
   const QString window = WaitForWindow("^TrevalonDB - ");
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
@@ -171,11 +234,8 @@ TEST_F(DBFrontEndIntegration, TheLibraryClonedFromTheMenuHoldsTheSameItems) {
   const QString root = TempPath("station");
   const QString file = root + "/lib.trdb";
   const QString copy = TempPath("copy.trdb");
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   MakeLibrary(file);
-  WriteTempFile("station/config/database.ini",
-                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
-                    .toUtf8());
+  MakeStation("station", file);
   const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
   const QString window = WaitForWindow("^TrevalonDB - ");
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
@@ -213,11 +273,8 @@ TEST_F(DBFrontEndIntegration, ASearchListsTheMatchesAndTheirPropertiesSaveANewTi
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
   const QString root = TempPath("station");
   const QString file = root + "/lib.trdb";
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   MakeLibrary(file, {"Rock Me"});
-  WriteTempFile("station/config/database.ini",
-                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
-                    .toUtf8());
+  MakeStation("station", file);
   const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
   const QString window = WaitForWindow("^TrevalonDB - ");
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
@@ -249,11 +306,8 @@ TEST_F(DBFrontEndIntegration, AStationAddedInTheConfigurationIsInTheLibrary) {
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
   const QString root = TempPath("station");
   const QString file = root + "/lib.trdb";
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   MakeLibrary(file);
-  WriteTempFile("station/config/database.ini",
-                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
-                    .toUtf8());
+  MakeStation("station", file);
   const QStringList stations = StationNames(file);
   const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
   const QString window = WaitForWindow("^TrevalonDB - ");
@@ -292,11 +346,8 @@ TEST_F(DBFrontEndIntegration, AnImportSourceConfiguredInTheAdvertisingSettingsIs
   ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
   const QString root = TempPath("station");
   const QString file = root + "/lib.trdb";
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   MakeLibrary(file);
-  WriteTempFile("station/config/database.ini",
-                ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + fLibraryID + "\r\nFilename=" + file + "\r\n")
-                    .toUtf8());
+  MakeStation("station", file);
   const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "db"});
   const QString window = WaitForWindow("^TrevalonDB - ");
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
@@ -335,4 +386,76 @@ TEST_F(DBFrontEndIntegration, AnImportSourceConfiguredInTheAdvertisingSettingsIs
   program->terminate();
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+}
+
+// Two stations edit the same stored hour at once: each window retitles the hour's first item, the
+// first saves, then the second, whose save finds the conflict; resolved by hand keeping both items,
+// the stored hour holds both titles, and the second window shows them.
+TEST_F(DBFrontEndIntegration, TwoUsersRetitlingOneItemKeepBothVersionsAfterResolvingTheConflict) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString file = TempPath("lib.trdb");
+  MakeLibrary(file);
+  // 10:00 of today, and of tomorrow for windows that open after midnight.
+  const QDate date = QDate::currentDate();
+  const TDateTime today = EncodeDate(date.year(), date.month(), date.day());
+  const std::vector<TDateTime> tenOClock{today + 10 * kOneHour, today + 1 + 10 * kOneHour};
+  WithLibrary(file, [&](const Ref<IInstanceData>& iInstance, TDBConnectionLite& ioLibrary) {
+    for (TDateTime slot : tenOClock) {
+      const Ref<IPlaylist> hour = CreatePlaylist(iInstance);
+      for (const char* title : {"News", "Weather"}) {
+        const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(iInstance);
+        item->SetTitle(title);
+        item->SetDuration(120);
+        hour->Add(item);
+      }
+      ioLibrary.SavePlaylist(slot, 0, hour);
+    }
+  });
+  std::vector<std::unique_ptr<QProcess>> programs;
+  QStringList windows;
+  for (const QString& name : {QString("Studio A"), QString("Studio B")}) {
+    programs.push_back(StartProgram({"-rootfolder", MakeStation(name, file, name), "-mode", "db"}));
+    windows << WaitForWindow("^TrevalonDB - " + name);
+    ASSERT_FALSE(windows.last().isEmpty()) << programs.back()->readAllStandardError().toStdString();
+    OpenPlaylistHour(windows.last(), "10");
+  }
+  // The hour of the first save, whichever day the windows show.
+  TDateTime edited = 0;
+  Retitle(windows[0], "News from A");
+  Keys({"ctrl+s"});
+  ASSERT_TRUE(WaitUntil([&] {
+    for (TDateTime slot : tenOClock)
+      if (HourTitles(file, slot).contains("News from A")) edited = slot;
+    return edited != 0;
+  }));
+  Retitle(windows[1], "News from B");
+  Keys({"ctrl+s"});
+  const QString conflict = WaitForWindow("^TrevalonDB$");
+  ASSERT_FALSE(conflict.isEmpty());
+  Front(conflict);
+  // "Conflict detected" at the top, and "View changes and resolve manually", the fourth of its five
+  // choices.
+  EXPECT_EQ(TextLines(conflict, QRect(48, 8, 140, 20)), 1);
+  fDisplay.XDoTool({"mousemove", "--window", conflict, "160", "309", "click", "1"});
+  const QString merge = WaitForWindow("^Merge Playlists");
+  ASSERT_FALSE(merge.isEmpty());
+  Front(merge);
+  // The conflict's row, its action: "Select..." becomes "Keep both items", three entries below.
+  fDisplay.XDoTool({"mousemove", "--window", merge, "650", "38", "click", "1"});
+  Keys({"Down", "Down", "Down", "Return"});
+  const QPoint save = fDisplay.FromBottomRight(merge, 138, 23);
+  fDisplay.XDoTool({"mousemove", "--window", merge, QString::number(save.x()), QString::number(save.y()), "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return Windows("^Merge Playlists").isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] {
+    return HourTitles(file, edited) == QStringList({"News from B", "News from A", "Weather"});
+  })) << HourTitles(file, edited).join(", ").toStdString();
+  const QString shown = qEnvironmentVariableIsSet("TREVALON_PLAYLIST_SCREENSHOT")
+                            ? qEnvironmentVariable("TREVALON_PLAYLIST_SCREENSHOT")
+                            : TempPath(QStringLiteral("db-playlist.png"));
+  ASSERT_TRUE(WaitUntil([&] { return Grab(windows[1], shown); }));
+  for (const std::unique_ptr<QProcess>& program : programs) {
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  }
 }

@@ -13,7 +13,10 @@
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/IStandardAttribute.h"
+#include "Classes/Instance/TStandardAttribute.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
@@ -26,14 +29,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDate>
 #include <QDialog>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QLocale>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -159,6 +166,7 @@ TEST_F(DBPlaylistPageGui, AnotherUsersSaveOfOtherItemsMergesSilentlyAndTheSaveRe
   ASSERT_TRUE(fForm->PlaylistSave());
   EXPECT_EQ(Stored(), QStringList({"A ours", "B theirs", "C"}));
   EXPECT_EQ(Titles(fForm->PlaylistInfo().Content), Stored());
+  EXPECT_EQ(fForm->PlaylistInfo().Content->GetBaseTime(), kSlot) << "the times stay those of the hour";
   EXPECT_FALSE(fForm->PlaylistInfo().IsModified());
   EXPECT_FALSE(fForm->fAcPlaylistSave->isEnabled());
 }
@@ -352,4 +360,62 @@ TEST_F(DBPlaylistPageGui, CuePointColumns) {
     EXPECT_EQ(view.model()->index(0, TDBMainTextPlaylistTreeView::kFirstMarkerColumn + test.Type).data().toString(),
               test.Text);
   EXPECT_TRUE(view.isColumnHidden(TDBMainTextPlaylistTreeView::kFirstMarkerColumn));
+}
+
+// One column per attribute of the instance and its databases after the cue point columns, the
+// value formatted by the attribute's kind; the user shows hidden columns from the header's menu, and
+// the layout returns with the next view of the same section.
+TEST_F(DBPlaylistPageGui, AttributeColumns) {
+  for (const auto& [name, kind] : {std::pair<QString, TAttributeKind>{"Aired", akDateTime}, {"Mood", akSingleLine}}) {
+    const Ref<TStandardAttribute> attribute = MakeRef<TStandardAttribute>(fInstance);
+    attribute->SetName(name);
+    attribute->SetKind(kind);
+    fInstance->GetStandardAttributes()->Add(attribute);
+  }
+  const QString section = "DBMainPlaylist " + fLibrary->GetUniqueID();
+  auto view = std::make_unique<TDBMainTextPlaylistTreeView>(nullptr, fInstance, section, fLibrary);
+  const Ref<IPlaylist> playlist = PlaylistOf(fInstance, {"dated", "bare"});
+  const Ref<IStrings> attributes = playlist->GetItem(0)->GetAttributes();
+  attributes->SetValue("Released", QLocale().toString(QDate(2023, 5, 17), QLocale::ShortFormat));
+  attributes->SetValue("Aired", "2024-01-02T10:30:00");
+  attributes->SetValue("Mood", "calm");
+  view->SetList(playlist);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  const int first = TDBMainTextPlaylistTreeView::kFirstAttributeColumn;
+  ASSERT_EQ(view->model()->columnCount(), first + 3);
+  struct TCase {
+    QString Name;
+    QString Dated;
+  } cases[] = {{"Released", FormatDateTimeEx("ddddd", EncodeDate(2023, 5, 17))},
+               {"Aired", FormatDateTimeEx("ddddd tt", EncodeDateTime(2024, 1, 2, 10, 30))},
+               {"Mood", "calm"}};
+  for (int index = 0; index < 3; ++index) {
+    const int column = first + index;
+    SCOPED_TRACE(cases[index].Name.toStdString());
+    EXPECT_EQ(view->model()->headerData(column, Qt::Horizontal).toString(), cases[index].Name);
+    EXPECT_EQ(view->model()->index(0, column).data().toString(), cases[index].Dated);
+    EXPECT_EQ(view->model()->index(1, column).data().toString(), "") << "a missing attribute is empty";
+    EXPECT_FALSE(view->isColumnHidden(column));
+    EXPECT_EQ(view->columnWidth(column), 120);
+  }
+  for (TDBMainTextPlaylistTreeView* shown : {view.get(), fForm->PlaylistTreeView()})
+    for (int column : {TTextPlaylistTreeView::tcID, TTextPlaylistTreeView::tcExtID}) {
+      EXPECT_FALSE(shown->isColumnHidden(column));
+      EXPECT_EQ(shown->columnWidth(column), 100);
+    }
+  EXPECT_TRUE(view->isColumnHidden(TDBMainTextPlaylistTreeView::kFirstMarkerColumn + ptFadeOut));
+  EXPECT_FALSE(view->header()->sectionsClickable()) << "no sorting by header";
+
+  emit view->HeaderMenu().aboutToShow();
+  QAction* fadeOut = view->HeaderMenu().actions().value(TDBMainTextPlaylistTreeView::kFirstMarkerColumn + ptFadeOut);
+  ASSERT_TRUE(fadeOut);
+  EXPECT_FALSE(fadeOut->isChecked());
+  fadeOut->trigger();
+  EXPECT_FALSE(view->isColumnHidden(TDBMainTextPlaylistTreeView::kFirstMarkerColumn + ptFadeOut));
+  view->HeaderMenu().actions().value(first + 2)->trigger();
+  view.reset();
+  view = std::make_unique<TDBMainTextPlaylistTreeView>(nullptr, fInstance, section, fLibrary);
+  EXPECT_FALSE(view->isColumnHidden(TDBMainTextPlaylistTreeView::kFirstMarkerColumn + ptFadeOut));
+  EXPECT_TRUE(view->isColumnHidden(first + 2));
+  EXPECT_TRUE(view->isColumnHidden(TDBMainTextPlaylistTreeView::kFirstMarkerColumn + ptCueIn));
 }

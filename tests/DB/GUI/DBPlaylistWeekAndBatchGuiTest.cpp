@@ -4,22 +4,29 @@
 #include "DB/GUI/TDBBatchPlaylistImportForm.h"
 #include "DB/GUI/TDBSelectPlaylistForm.h"
 
+#include "GUI/TProgressForm.h"
+
 #include "ModalAnswer.h"
 
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TDateTime.h"
+#include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Playlist/IAdContainers.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -52,6 +59,24 @@ QStringList TitlesOf(const Ref<IPlaylist>& iPlaylist) {
   for (int index = 0; index < iPlaylist->GetCount(); ++index) titles << iPlaylist->GetItem(index)->GetTitle();
   return titles;
 }
+
+// Runs iShown for every widget the application shows while it lives.
+class TShowHook : public QObject {
+public:
+  explicit TShowHook(std::function<void(QWidget*)> iShown) : fShown(std::move(iShown)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~TShowHook() override { QApplication::instance()->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* iObject, QEvent* iEvent) override {
+    if (iEvent->type() == QEvent::Show && iObject->isWidgetType()) fShown(static_cast<QWidget*>(iObject));
+    return false;
+  }
+
+private:
+  std::function<void(QWidget*)> fShown;
+};
 
 }  // namespace
 
@@ -149,6 +174,59 @@ TEST_F(DBWeekGridGui, DeletesByScopeAndOnlyForDJs) {
   fLibrary->SetActiveSync();
   Open();
   for (QAction* erase : {fForm->miDeleteSlot, fForm->miDeleteDay, fForm->miDeleteWeek}) EXPECT_FALSE(erase->isVisible());
+}
+
+// A playlist saved by another user while the update works on it is left as that user saved it, and
+// the summary says so beside the messages of later hours; the hours nobody touched are updated.
+TEST_F(DBWeekGridGui, AdvertisingUpdateSkipsAnHourChangedMeanwhile) {
+  const auto breakHour = [&](int iHour) {
+    const Ref<IPlaylistItem> item = CreateAdContainerPlaylistItem(fInstance);
+    const Ref<IAdContainerPlaylistItem> container = Supports<IAdContainerPlaylistItem>(item);
+    container->SetTitle("Break");
+    container->SetAdSlot(kGridMonday + iHour * kOneHour);
+    container->SetAdBlock(1);
+    container->GetPlaylist()->Add(CreateSilencePlaylistItem(fInstance));
+    const Ref<IPlaylist> playlist = CreatePlaylist(fInstance);
+    playlist->Add(item);
+    fLibrary->SavePlaylist(kGridMonday + iHour * kOneHour, 0, playlist);
+  };
+  const auto breakContent = [&](int iHour) {
+    return Supports<IAdContainerPlaylistItem>(fLibrary->GetPlaylist(kGridMonday + iHour * kOneHour, 0)->GetItem(0))
+        ->GetPlaylist()
+        ->GetCount();
+  };
+  for (int hour : {6, 7, 8}) breakHour(hour);
+  Open(kGridMonday + 6 * kOneHour);
+  // The other user saves 7:00 once the update has loaded it: the second hour's own progress window
+  // opens then.
+  int slotWindows = 0;
+  TShowHook hook([&](QWidget* iShown) {
+    if (!dynamic_cast<TProgressForm*>(iShown) || iShown->windowTitle() == "Update advertising") return;
+    if (++slotWindows != 2) return;
+    const Ref<IPlaylist> theirs = fLibrary->GetPlaylist(kGridMonday + 7 * kOneHour, 0);
+    theirs->Add(CreateDummyPlaylistItem(fInstance));
+    theirs->GetItem(1)->SetTitle("theirs");
+    fLibrary->SavePlaylist(kGridMonday + 7 * kOneHour, 0, theirs);
+  });
+  QStringList shown;
+  AnswerNextModal([&](QWidget* iMessages) {
+    shown << DialogText(iMessages);
+    AnswerNextModal([&](QWidget* iSummary) {
+      shown << DialogText(iSummary);
+      ClickButton(iSummary, "OK");
+    });
+    ClickButton(iMessages, "OK");
+  });
+  fForm->UpdateAdvertising(1, 1, 0, 23);
+  ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+  EXPECT_TRUE(shown[0].contains(FormatDateTimePlain("dddddd t", kGridMonday + 7 * kOneHour) +
+                                ": changed by another user, not updated"))
+      << shown[0].toStdString();
+  EXPECT_TRUE(shown[1].contains("Advertising containers inspected: 3, changed: 3")) << shown[1].toStdString();
+  EXPECT_EQ(TitlesOf(fLibrary->GetPlaylist(kGridMonday + 7 * kOneHour, 0)), QStringList({"Break", "theirs"}));
+  EXPECT_EQ(breakContent(7), 1) << "their save stays";
+  EXPECT_EQ(breakContent(6), 0);
+  EXPECT_EQ(breakContent(8), 0);
 }
 
 // The batch playlist import's split rules and the batch export.

@@ -2,8 +2,14 @@
 
 #include "GUI/TListTreeModel.h"
 
+#include "GUI/ColumnState.h"
+
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IStandardAttribute.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/TUpdateGuard.h"
 #include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/IHookContainerPlaylistItems.h"
@@ -15,12 +21,14 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kMarkerColumnCount = int(ptAnchor) + 1;
+constexpr int kMarkerColumnCount =
+    TDBMainTextPlaylistTreeView::kFirstAttributeColumn - TDBMainTextPlaylistTreeView::kFirstMarkerColumn;
 
 TTimeValue CuePositionOf(const Ref<IPlaylistItem>& iItem, int iKind) {
   return iItem && iItem->IsCueable() ? iItem->GetCuePosition(TCuePositionType(iKind)) : 0;
@@ -32,27 +40,7 @@ TDBMainTextPlaylistTreeView::TDBMainTextPlaylistTreeView(QWidget* iOwner, const 
                                                          const QString& iColumnConfigSection,
                                                          const Ref<IDBConnection>& iDatabase)
     : TDBTextPlaylistTreeView(iOwner, iInstance, iColumnConfigSection, iDatabase) {
-  QStringList captions;
-  for (int column = 0; column < tcCount; ++column) captions << Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-  for (int kind = 0; kind < kMarkerColumnCount; ++kind)
-    captions << TEnum<TCuePositionType>::ToCaption(TCuePositionType(kind));
-  std::vector<int> widths;
-  for (int column = 0; column < tcCount; ++column) widths.push_back(header()->sectionSize(column));
-  std::vector<bool> hidden;
-  for (int column = 0; column < tcCount; ++column) hidden.push_back(header()->isSectionHidden(column));
-  Model().SetColumns(captions);
-  for (int column = 0; column < tcCount; ++column) {
-    header()->resizeSection(column, widths[std::size_t(column)]);
-    header()->setSectionHidden(column, hidden[std::size_t(column)]);
-  }
-  for (int kind = 0; kind < kMarkerColumnCount; ++kind) {
-    header()->resizeSection(kFirstMarkerColumn + kind, 40);
-    header()->setSectionHidden(kFirstMarkerColumn + kind, true);
-  }
-  UseColumns(GetDefaultColumns());
-  // The playlist's order is the view's order: header clicks do not re-sort it.
-  header()->setSortIndicator(tcNumber, Qt::AscendingOrder);
-  header()->setSectionsClickable(false);
+  CreateColumns(iColumnConfigSection);
 
   QAction* first = PopupMenu().actions().value(0);
   const auto entry = [&](const QString& iCaption, std::function<void()> iDo) {
@@ -80,6 +68,60 @@ TDBMainTextPlaylistTreeView::TDBMainTextPlaylistTreeView(QWidget* iOwner, const 
 }
 
 TDBMainTextPlaylistTreeView::~TDBMainTextPlaylistTreeView() = default;
+
+void TDBMainTextPlaylistTreeView::CreateColumns(const QString& iColumnConfigSection) {
+  fAttributes = GetMergedAttributeList(Instance());
+  QStringList captions;
+  std::vector<int> widths;
+  std::vector<bool> hidden;
+  for (int column = 0; column < tcCount; ++column) {
+    captions << Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    // A hidden section tells its width only once shown again; the default columns follow below.
+    header()->showSection(column);
+    widths.push_back(header()->sectionSize(column));
+    hidden.push_back(false);
+  }
+  for (int kind = 0; kind < kMarkerColumnCount; ++kind) {
+    captions << TEnum<TCuePositionType>::ToCaption(TCuePositionType(kind));
+    widths.push_back(40);
+    hidden.push_back(true);
+  }
+  const int attributeCount = fAttributes ? fAttributes->GetCount() : 0;
+  for (int index = 0; index < attributeCount; ++index) {
+    captions << fAttributes->GetItem(index)->GetName();
+    widths.push_back(120);
+    hidden.push_back(false);
+  }
+  Model().SetColumns(captions);
+  for (int column = 0; column < int(captions.size()); ++column) {
+    header()->resizeSection(column, widths[std::size_t(column)]);
+    header()->setSectionHidden(column, hidden[std::size_t(column)]);
+  }
+  UseColumns(GetDefaultColumns());
+  // The base view read the stored layout before these columns were there.
+  if (!iColumnConfigSection.isEmpty())
+    LoadColumnState(*Instance()->GetConfig(), QStringLiteral("preferences"), iColumnConfigSection, *header(), QString());
+  // The playlist's order is the view's order: header clicks do not re-sort it.
+  header()->setSortIndicator(tcNumber, Qt::AscendingOrder);
+  header()->setSectionsClickable(false);
+
+  fHeaderMenu = new QMenu(this);
+  for (int column = 0; column < int(captions.size()); ++column) {
+    QAction* show = fHeaderMenu->addAction(captions[column]);
+    show->setCheckable(true);
+    connect(show, &QAction::toggled, this, [this, column](bool iShown) { setColumnHidden(column, !iShown); });
+  }
+  connect(fHeaderMenu, &QMenu::aboutToShow, this, [this] {
+    const QList<QAction*> entries = fHeaderMenu->actions();
+    for (int column = 0; column < int(entries.size()); ++column) {
+      const QSignalBlocker quiet(entries[column]);
+      entries[column]->setChecked(!isColumnHidden(column));
+    }
+  });
+  header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header(), &QHeaderView::customContextMenuRequested, this,
+          [this](const QPoint& iAt) { fHeaderMenu->popup(header()->mapToGlobal(iAt)); });
+}
 
 std::uint32_t TDBMainTextPlaylistTreeView::GetDefaultColumns() {
   return TDBTextPlaylistTreeView::GetDefaultColumns() | 1u << tcID | 1u << tcExtID;
@@ -169,10 +211,17 @@ void TDBMainTextPlaylistTreeView::OpenMixEditor(const Ref<IPlaylist>& iItems, bo
   if (OnMixEditor && iItems && iItems->GetCount() > 0) OnMixEditor(iItems, iZoom);
 }
 
+QString TDBMainTextPlaylistTreeView::AttributeCellText(const Ref<IPlaylistItem>& iItem, int iColumn) const {
+  const Ref<IStandardAttribute> attribute = fAttributes->GetItem(iColumn - kFirstAttributeColumn);
+  const Ref<IStrings> values = iItem ? iItem->GetAttributes() : Ref<IStrings>();
+  if (!attribute || !values || values->IndexOfName(attribute->GetName()) < 0) return {};
+  return FormatAttributeValueText(attribute->GetKind(), values->GetValue(attribute->GetName()));
+}
+
 QString TDBMainTextPlaylistTreeView::GetCellText(const TListTreeNode& iNode, int iColumn) {
-  if (iColumn < kFirstMarkerColumn || iColumn >= kFirstMarkerColumn + kMarkerColumnCount ||
-      iNode.Kind != TListTreeNode::kItemKind)
+  if (iColumn < kFirstMarkerColumn || iNode.Kind != TListTreeNode::kItemKind)
     return TDBTextPlaylistTreeView::GetCellText(iNode, iColumn);
+  if (iColumn >= kFirstAttributeColumn) return AttributeCellText(PlaylistItemOfNode(iNode), iColumn);
   const TTimeValue position = CuePositionOf(PlaylistItemOfNode(iNode), iColumn - kFirstMarkerColumn);
   return position != 0 ? FormatDuration(QStringLiteral("hh:n!n:ss"), true, position) : QString();
 }

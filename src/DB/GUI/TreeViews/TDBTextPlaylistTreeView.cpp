@@ -6,7 +6,9 @@
 #include "GUI/TPngImageList.h"
 #include "GUI/TListTreeModel.h"
 
+#include "Classes/Base/DateTimeFormat.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Formats/IConfigValues.h"
@@ -17,7 +19,10 @@
 #include <QColor>
 #include <QDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,7 +53,11 @@ TDBTextPlaylistTreeView::TDBTextPlaylistTreeView(QWidget* iOwner, const Ref<IIns
   setUniformRowHeights(true);
   setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(fNodeHeight));
   header()->resizeSection(tcNumber, 48);
-  header()->resizeSection(tcTime, 82);
+  // 82 pixels, or what the icon and the widest time of day take in the view's font and clock format.
+  const int widestTime =
+      fontMetrics().horizontalAdvance(FormatDateTimeEx(ClockFormat(), 23 * kOneHour + 58 * kOneMinute + 58 * kOneSecond));
+  // The icon's 16 pixels and the cell's margins beside the text.
+  header()->resizeSection(tcTime, std::max(82, widestTime + 16 + 16));
   // The Title column carries the tree lines and the container expanders.
   setTreePosition(tcTitle);
   SetPlaylistOptions({poDragSource, poDragDestination, poEditItem, poUnderruns, poExpandContainers});
