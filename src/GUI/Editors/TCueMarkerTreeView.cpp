@@ -328,7 +328,8 @@ void TCueMarkerTreeView::drawRow(QPainter* iPainter, const QStyleOptionViewItem&
   iPainter->setBrush(ToQColor(GetCuePositionGroupColor(GetCuePositionGroup(type))));
   iPainter->drawRect(row.left() + 2, row.top() + 2, 29, 29);
   QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(21);  // 16 points at 96 dpi
+  // Smaller than the buttons' text, so that the longest caption ends before the minus button.
+  font.setPixelSize(18);
   iPainter->setFont(font);
   const bool selected = selectionModel()->isSelected(iIndex);
   iPainter->setPen(selected ? Qt::white : Qt::black);
