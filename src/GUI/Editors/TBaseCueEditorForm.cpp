@@ -140,8 +140,11 @@ TBaseCueEditorForm::TBaseCueEditorForm(const TFormClass& iClass, QWidget* iOwner
 
 TBaseCueEditorForm::~TBaseCueEditorForm() {
   timTimer->stop();
-  Instance()->GetConfig()->WriteInteger(QStringLiteral("preferences"), kCueEditorSection, kTopPanelHeightKey,
-                                        pnlTop->height());
+  // A form never laid out has no height of its own to keep; one the user did not resize keeps what
+  // it read.
+  if (fTopPanelResized)
+    Instance()->GetConfig()->WriteInteger(QStringLiteral("preferences"), kCueEditorSection, kTopPanelHeightKey,
+                                          pnlTop->height());
   if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
     controller->RemoveObserver(MessageQueue().GetHandle());
   if (fSourceControl) MessageQueue().EndObserve(fSourceControl.Get());
@@ -203,6 +206,7 @@ void TBaseCueEditorForm::BuildControls() {
   connect(btnExportTMD, &QPushButton::clicked, this, ShowingErrors([this] { btnExportTMDClick(); }));
   connect(btnExportDatabase, &QPushButton::clicked, this, ShowingErrors([this] { btnExportDatabaseClick(); }));
   connect(timTimer, &QTimer::timeout, this, [this] { TimerTick(); });
+  connect(splMain, &QSplitter::splitterMoved, this, [this] { fTopPanelResized = true; });
 }
 
 void TBaseCueEditorForm::BuildToolbar() {

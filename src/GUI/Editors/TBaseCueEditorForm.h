@@ -149,6 +149,7 @@ private:
   TCuePositionTypes fFavoriteMarkers;
   QString fBaseCaption;
   bool fLoopMode = false;
+  bool fTopPanelResized = false;
   QVBoxLayout* fTopLayout = nullptr;
   QHBoxLayout* fToolbarLayout = nullptr;
 };

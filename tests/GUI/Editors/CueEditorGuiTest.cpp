@@ -16,7 +16,10 @@
 
 #include "TTestDBConnection.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSlider>
+#include <QSplitter>
 #include <QTabWidget>
 
 using CueEditorGui = TCueEditorTest;
@@ -345,4 +348,38 @@ TEST_F(CueEditorGui, TheCaptionNamesTheItem) {
   editor.SetItem(item);
   EXPECT_EQ(editor.windowTitle(), "Cue Editor - Song - Band");
   EXPECT_EQ(editor.BaseCaption(), "Cue Editor");
+}
+
+// The height the user gives the top panel is the next editor's.
+TEST_F(CueEditorGui, TheTopPanelKeepsTheHeightTheUserGaveIt) {
+  StartInstance();
+  const Ref<IInstanceData> instance(fInstance);
+  const auto topHeight = [&] { return fInstance->GetConfig()->ReadInteger("preferences", "CueEditor", "TopPanelHeight", -1); };
+  {
+    TGraphicalCueEditorForm editor(nullptr, instance);
+    editor.resize(800, 700);
+    editor.show();
+    EXPECT_EQ(editor.pnlTop->height(), 141);
+  }
+  EXPECT_EQ(topHeight(), -1) << "not moved, not written";
+  {
+    TGraphicalCueEditorForm editor(nullptr, instance);
+    editor.resize(800, 700);
+    editor.show();
+    QSplitterHandle& handle = *editor.splMain->handle(1);
+    const QPoint from = handle.rect().center();
+    for (const auto& [type, y] : {std::pair{QEvent::MouseButtonPress, from.y()}, {QEvent::MouseMove, from.y() + 109},
+                                  {QEvent::MouseButtonRelease, from.y() + 109}}) {
+      const QPointF at(from.x(), y);
+      QMouseEvent event(type, at, handle.mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+      QApplication::sendEvent(&handle, &event);
+    }
+    EXPECT_EQ(editor.pnlTop->height(), 250);
+  }
+  EXPECT_EQ(topHeight(), 250);
+  TGraphicalCueEditorForm editor(nullptr, instance);
+  editor.resize(800, 700);
+  editor.show();
+  EXPECT_EQ(editor.pnlTop->height(), 250);
 }
