@@ -136,7 +136,7 @@ private:
   void BuildToolbar();
   TCueMarkerTreeView* AddMarkerList(QWidget* iTab, TCuePositionTypes iFilter);
   void ExecutePFLCommand(const QString& iCommand);
-  bool ExecuteMarkerCommand(const QString& iCommand);
+  void ExecuteMarkerCommand(const QString& iCommand);
   void UpdateTimes();
   void UpdateExportButtons();
 

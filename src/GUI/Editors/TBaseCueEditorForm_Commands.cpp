@@ -64,26 +64,25 @@ void TBaseCueEditorForm::ExecutePFLCommand(const QString& iCommand) {
     if (fSource) fSource->Reset();
   } else if (iCommand == QLatin1String("END MON")) {
     btnEndMonClick();
-  } else if (ExecuteMarkerCommand(iCommand)) {
-    return;
   } else if (const QRegularExpressionMatch jump = JumpPattern().match(iCommand); jump.hasMatch()) {
     const Ref<ISourceControl> control = GetPFLSourceControl();
     if (!control->IsCueable()) return;
     control->SetPosition(std::max<TTimeValue>(control->GetPosition() + jump.captured(1).toLongLong() / 1000.0, 0));
     control->Play();
   } else {
-    return;
+    ExecuteMarkerCommand(iCommand);
   }
   UpdatePlaybackButtons();
 }
 
-bool TBaseCueEditorForm::ExecuteMarkerCommand(const QString& iCommand) {
-  // The marker's key in upper case, a blank and the button's word, exactly.
+void TBaseCueEditorForm::ExecuteMarkerCommand(const QString& iCommand) {
+  // The marker's key in upper case, a blank and the button's word, exactly; anything else does
+  // nothing.
   const qsizetype blank = iCommand.indexOf(QLatin1Char(' '));
   TCuePositionType type;
   if (blank < 0 || !TEnum<TCuePositionType>::TryFromKey(iCommand.left(blank), type) ||
       iCommand.left(blank) != TEnum<TCuePositionType>::ToKey(type).toUpper())
-    return false;
+    return;
   static const std::pair<QLatin1String, TCueButtonType> words[] = {
       {QLatin1String("SET"), btSet}, {QLatin1String("PLUS"), btPlus}, {QLatin1String("MINUS"), btMinus},
       {QLatin1String("TEST"), btTest}, {QLatin1String("DELETE"), btClear}};
@@ -92,8 +91,6 @@ bool TBaseCueEditorForm::ExecuteMarkerCommand(const QString& iCommand) {
     if (word == name) {
       SelectCueMarker(type);
       fAllCueMarkerTreeView->ExecuteButton(button, {});
-      UpdatePlaybackButtons();
+      return;
     }
-  // A marker with another word is a marker command that does nothing.
-  return true;
 }
