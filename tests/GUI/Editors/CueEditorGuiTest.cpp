@@ -332,6 +332,22 @@ TEST_F(CueEditorGui, ExportButtonsFollowTheItem) {
     EXPECT_EQ(editor.btnExportDatabase->isEnabled(), test.Database);
     EXPECT_FALSE(editor.btnExportTag->isHidden());
   }
+  // The side file gets the item with its markers, the database the item.
+  const Ref<TFilePlaylistItem> file = FileItem({{ptFadeOut, 12}});
+  editor.SetItem(file);
+  editor.btnExportTMDClick();
+  QFile tmd(file->GetFilename() + ".tmd");
+  ASSERT_TRUE(tmd.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(tmd.readAll().contains("FadeOut"));
+  // (A stream: a file would have to lie in one of the database's storages.)
+  const Ref<TStreamPlaylistItem> stored = MakeRef<TStreamPlaylistItem>(instance);
+  stored->SetDatabase(writable->GetUniqueID());
+  stored->SetDatabaseID("17");
+  editor.SetItem(stored);
+  writable->Backend->Answer("PUT", "/items/17", R"({"Class":"Stream","ID":"17"})");
+  writable->Backend->TakeRequests();
+  editor.btnExportDatabaseClick();
+  EXPECT_TRUE(writable->Backend->TakeRequests().join('\n').contains("PUT /items/17"));
   editor.SetItem({});
   fInstance->GetDatabases()->Remove(writable);
   fInstance->GetDatabases()->Remove(readOnly);
