@@ -7,10 +7,8 @@
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/IPlaylistItem.h"
 
-#include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/StandardColors.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TEnum.h"
@@ -24,7 +22,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
