@@ -1,13 +1,20 @@
 #include "GUI/Editors/TBaseCueEditorForm.h"
 
 #include "GUI/Editors/ICueEditor.h"
+#include "GUI/Editors/TCueMarkerTreeView.h"
+#include "GUI/Editors/TEditCueDataForm.h"
 #include "GUI/FormAttributes.h"
+#include "GUI/MessageDialogs.h"
 #include "GUI/TALButton.h"
 #include "GUI/TBaseInstanceFormAdapter.h"
 #include "GUI/TPngImageList.h"
 
+#include "Playlist/AudioEngineServices.h"
 #include "Playlist/IAudioSource.h"
+#include "Playlist/ICueData.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/RampCountdown.h"
 #include "modules/Playout/ISourceControl.h"
 
 #include "Classes/Base/Exception.h"
@@ -17,19 +24,19 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/PlayingStates.h"
+#include "Classes/Instance/IDatabase.h"
+#include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IRemoteController.h"
-#include "Classes/Logging/ILogger.h"
-#include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
 #include "Classes/Objects/TUpdateGuard.h"
+#include "Classes/Tools/FileTools.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,10 +44,11 @@
 namespace {
 
 // Icon indexes of the base class.
-enum : int { kCueIconPause, kCueIconPlay, kCueIconReset, kCueIconEndMon };
+enum : int { kCueIconPause, kCueIconPlay, kCueIconReset, kCueIconEndMon, kCueIconLoop };
 
-constexpr TTimeValue kMarkerStep = 0.01;
 const QString kCueEditorSection = QStringLiteral("CueEditor");
+const QString kTopPanelHeightKey = QStringLiteral("TopPanelHeight");
+constexpr int kTopPanelDesignHeight = 141;
 
 // The factory record of a cue editor class.
 class TCueEditorAdapter : public TBaseInstanceFormAdapter, public virtual ICueEditor {
@@ -60,14 +68,21 @@ Ref<IFactoryClass> CreateCueEditorAdapter(const TFormClass& iClass) {
   return MakeRef<TCueEditorAdapter>(iClass);
 }
 
-// "JUMP " and a whole number of milliseconds, anywhere in the command.
-const QRegularExpression& JumpPattern() {
-  static const QRegularExpression pattern(QStringLiteral("JUMP (-?\\d+)"));
-  return pattern;
-}
-
 QString FormatCueTime(TTimeValue iSeconds) {
   return FormatDuration(QStringLiteral("hh:nn:ss.zzz"), false, std::max<TTimeValue>(iSeconds, 0));
+}
+
+QLabel* NewTimeDisplay(QWidget* iParent, const QString& iHint) {
+  auto* label = new QLabel(iParent);
+  label->setToolTip(iHint);
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 12);
+  label->setAlignment(Qt::AlignCenter);
+  label->setAutoFillBackground(true);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::WindowText, Qt::black);
+  label->setPalette(palette);
+  return label;
 }
 
 }  // namespace
@@ -78,7 +93,7 @@ const TFormClass& TBaseCueEditorForm::FormClassInfo() {
       {ClassTypeDescriptionAttribute(QStringLiteral("Cue editor")), PNGUseDisabledImagesAttribute(),
        PNGImageSizeAttribute(22), PNGImageAttribute(QStringLiteral("cueeditor_pause")),
        PNGImageAttribute(QStringLiteral("cueeditor_play")), PNGImageAttribute(QStringLiteral("cueeditor_reset")),
-       PNGImageAttribute(QStringLiteral("cueeditor_endmon"))},
+       PNGImageAttribute(QStringLiteral("cueeditor_endmon")), PNGImageAttribute(QStringLiteral("cueeditor_loop"))},
       CreateCueEditorAdapter);
   return info;
 }
@@ -93,20 +108,30 @@ TBaseCueEditorForm::TBaseCueEditorForm(const TFormClass& iClass, QWidget* iOwner
       btnPause(new TALGraphicButton(pnlToolbar)),
       btnPlay(new TALGraphicButton(pnlToolbar)),
       btnReset(new TALGraphicButton(pnlToolbar)),
-      lblElapsed(new QLabel(pnlToolbar)),
-      lblRemain(new QLabel(pnlToolbar)),
+      lblElapsed(NewTimeDisplay(pnlToolbar, Translate("Elapsed Time"))),
+      lblRemain(NewTimeDisplay(pnlToolbar, Translate("Remaining Time"))),
       btnEndMon(new TALGraphicButton(pnlToolbar)),
-      lvMarkers(new QTreeWidget(this)),
-      btnMarkerMinus(new QPushButton(QStringLiteral("-"), this)),
-      btnMarkerPlus(new QPushButton(QStringLiteral("+"), this)),
-      btnMarkerSet(new QPushButton(Translate("SET"), this)),
-      btnMarkerClear(new QPushButton(Translate("Clear"), this)),
-      btnMarkerTest(new QPushButton(Translate("TEST"), this)),
+      btnLoopMode(new TALGraphicButton(pnlToolbar)),
+      lblRamp(NewTimeDisplay(pnlToolbar, Translate("Ramp"))),
+      splMain(new QSplitter(Qt::Vertical, this)),
+      pcMain(new QTabWidget(splMain)),
+      tsFavoriteMarkers(new QWidget(pcMain)),
+      tsAllMarkers(new QWidget(pcMain)),
+      tsOther(new QWidget(pcMain)),
+      pnlExport(new QWidget(this)),
+      btnExportTag(new QPushButton(Translate("File Tag"), pnlExport)),
+      btnExportTMD(new QPushButton(Translate("TMD"), pnlExport)),
+      btnExportDatabase(new QPushButton(Translate("Database"), pnlExport)),
       timTimer(new QTimer(this)) {
   IConfiguration& config = *Instance()->GetConfig();
   fOptions = TCueEditorOptions::FromConfig(config, QStringLiteral("gui"), kCueEditorSection, {});
+  fFavoriteMarkers = TCuePositionTypes::FromString(
+      config.ReadString(QStringLiteral("gui"), kCueEditorSection, QStringLiteral("FavoriteMarkers"), {}), {});
   fButtonSkin.LoadSkin(config, QStringLiteral("gui"), {kCueEditorSection}, QStringLiteral("Button"));
   BuildControls();
+  const int topHeight = config.ReadInteger(QStringLiteral("preferences"), kCueEditorSection, kTopPanelHeightKey,
+                                           kTopPanelDesignHeight);
+  splMain->setSizes({std::max(topHeight, kTopPanelDesignHeight), height()});
   SetItem({});
   if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
     controller->AddObserver(MessageQueue().GetHandle());
@@ -115,87 +140,118 @@ TBaseCueEditorForm::TBaseCueEditorForm(const TFormClass& iClass, QWidget* iOwner
 
 TBaseCueEditorForm::~TBaseCueEditorForm() {
   timTimer->stop();
+  // A form never laid out has no height of its own to keep; one the user did not resize keeps what
+  // it read.
+  if (fTopPanelResized)
+    Instance()->GetConfig()->WriteInteger(QStringLiteral("preferences"), kCueEditorSection, kTopPanelHeightKey,
+                                          pnlTop->height());
   if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
     controller->RemoveObserver(MessageQueue().GetHandle());
   if (fSourceControl) MessageQueue().EndObserve(fSourceControl.Get());
+  // The lists observe the item through queues of their own: they let go before the form does.
+  fFavoritesCueMarkerTreeView->SetItem({});
+  fAllCueMarkerTreeView->SetItem({});
 }
 
 void TBaseCueEditorForm::BuildControls() {
-  setMinimumSize(480, 300);
+  setMinimumSize(750, 481);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(pnlTop, 1);
-  layout->addWidget(lvMarkers, 1);
-  auto* markerButtons = new QHBoxLayout;
-  for (QPushButton* button : {btnMarkerMinus, btnMarkerPlus, btnMarkerSet, btnMarkerClear, btnMarkerTest})
-    markerButtons->addWidget(button);
-  markerButtons->addStretch(1);
-  layout->addLayout(markerButtons);
+  layout->addWidget(splMain, 1);
+  layout->addWidget(pnlExport);
+  splMain->insertWidget(0, pnlTop);
+  splMain->setChildrenCollapsible(false);
+  splMain->setStretchFactor(0, 0);
+  splMain->setStretchFactor(1, 1);
 
   fTopLayout = new QVBoxLayout(pnlTop);
   fTopLayout->setContentsMargins(0, 0, 0, 0);
+  fTopLayout->addStretch(1);
   fTopLayout->addWidget(pnlToolbar);
-  pnlTop->setMinimumHeight(141);
+  pnlTop->setMinimumHeight(kTopPanelDesignHeight);
+  BuildToolbar();
+
+  pcMain->addTab(tsFavoriteMarkers, Translate("Favorites"));
+  pcMain->addTab(tsAllMarkers, Translate("All"));
+  pcMain->addTab(tsOther, Translate("Other"));
+  fFavoritesCueMarkerTreeView = AddMarkerList(tsFavoriteMarkers, fFavoriteMarkers);
+  fAllCueMarkerTreeView = AddMarkerList(tsAllMarkers, TCuePositionTypes::AllValues());
+  fEditCueDataForm =
+      static_cast<TEditCueDataForm*>(TEditCueDataForm::FormClassInfo().CreatePage(tsOther, true, Instance()));
+  auto* otherLayout = new QVBoxLayout(tsOther);
+  otherLayout->setContentsMargins(0, 0, 0, 0);
+  otherLayout->addWidget(fEditCueDataForm);
+  fEditCueDataForm->setWindowFlags(Qt::Widget);
+  fEditCueDataForm->show();
+  if (fFavoriteMarkers.IsEmpty()) {
+    pcMain->setTabVisible(pcMain->indexOf(tsFavoriteMarkers), false);
+    pcMain->setTabText(pcMain->indexOf(tsAllMarkers), Translate("Markers"));
+    pcMain->setCurrentWidget(tsAllMarkers);
+  }
+
+  auto* exportLayout = new QHBoxLayout(pnlExport);
+  exportLayout->setContentsMargins(0, 0, 0, 0);
+  exportLayout->addWidget(new QLabel(Translate("Export:"), pnlExport));
+  const TTrevalonFeatures features = Instance()->GetFeatures();
+  const std::pair<QPushButton*, TTrevalonFeature> exports[] = {
+      {btnExportTag, mfSaveToTag}, {btnExportTMD, mfSaveToTMD}, {btnExportDatabase, mfSaveToDatabase}};
+  for (const auto& [button, feature] : exports) {
+    exportLayout->addWidget(button);
+    button->setVisible(features.Contains(feature));
+  }
+  exportLayout->addStretch(1);
+  pnlExport->hide();
+
+  timTimer->setInterval(100);
+  connect(btnExportTag, &QPushButton::clicked, this, ShowingErrors([this] { btnExportTagClick(); }));
+  connect(btnExportTMD, &QPushButton::clicked, this, ShowingErrors([this] { btnExportTMDClick(); }));
+  connect(btnExportDatabase, &QPushButton::clicked, this, ShowingErrors([this] { btnExportDatabaseClick(); }));
+  connect(timTimer, &QTimer::timeout, this, [this] { TimerTick(); });
+  connect(splMain, &QSplitter::splitterMoved, this, [this] { fTopPanelResized = true; });
+}
+
+void TBaseCueEditorForm::BuildToolbar() {
   pnlToolbar->setFixedHeight(36);
   fToolbarLayout = new QHBoxLayout(pnlToolbar);
   fToolbarLayout->setContentsMargins(2, 3, 2, 3);
-  const std::pair<TALGraphicButton*, QString> buttons[] = {{btnPause, Translate("Pause playback")},
-                                                           {btnPlay, Translate("Start playback")},
-                                                           {btnReset, Translate("Play from beginning")}};
-  int image = kCueIconPause;
-  for (const auto& [button, hint] : buttons) {
-    button->setToolTip(hint);
-    button->SetShowCaption(false);
-    button->SetImageIndex(image++);
-    button->setFixedSize(30, 30);
-    fToolbarLayout->addWidget(button);
-  }
-  for (QLabel* label : {lblElapsed, lblRemain}) {
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 12);
-    label->setAlignment(Qt::AlignCenter);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    fToolbarLayout->addWidget(label);
-  }
-  lblElapsed->setToolTip(Translate("Elapsed Time"));
-  lblRemain->setToolTip(Translate("Remaining Time"));
-  btnEndMon->setToolTip(Translate("END MON"));
-  btnEndMon->SetShowCaption(false);
-  btnEndMon->SetImageIndex(kCueIconEndMon);
-  btnEndMon->setFixedSize(30, 30);
-  fToolbarLayout->addWidget(btnEndMon);
+  const auto addButton = [this](TALGraphicButton* iButton, const QString& iHint, int iImage) {
+    iButton->setToolTip(iHint);
+    iButton->SetShowCaption(false);
+    iButton->SetImageIndex(iImage);
+    iButton->setFixedSize(30, 30);
+    fToolbarLayout->addWidget(iButton);
+  };
+  addButton(btnPause, Translate("Pause playback"), kCueIconPause);
+  addButton(btnPlay, Translate("Start playback"), kCueIconPlay);
+  addButton(btnReset, Translate("Play from beginning"), kCueIconReset);
+  fToolbarLayout->addWidget(lblElapsed);
+  fToolbarLayout->addWidget(lblRemain);
+  addButton(btnEndMon, Translate("END MON"), kCueIconEndMon);
+  addButton(btnLoopMode, Translate("Loop"), kCueIconLoop);
+  fToolbarLayout->addWidget(lblRamp);
   fToolbarLayout->addStretch(1);
-
-  lvMarkers->setColumnCount(2);
-  lvMarkers->setHeaderLabels({Translate("Marker"), Translate("Position")});
-  lvMarkers->setRootIsDecorated(false);
-  lvMarkers->setSelectionMode(QAbstractItemView::SingleSelection);
-  lvMarkers->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-  for (int type = 0; type < TEnum<TCuePositionType>::Count(); ++type)
-    new QTreeWidgetItem(lvMarkers, QStringList{TEnum<TCuePositionType>::ToCaption(TCuePositionType(type))});
-  btnMarkerMinus->setToolTip(Translate("Move the marker back by 0.01 s"));
-  btnMarkerPlus->setToolTip(Translate("Move the marker forward by 0.01 s"));
-  btnMarkerSet->setToolTip(Translate("Set the marker to the playback position"));
-  btnMarkerClear->setToolTip(Translate("Clear the marker"));
-  btnMarkerTest->setToolTip(Translate("Play from the marker"));
-
-  timTimer->setInterval(100);
   connect(btnPause, &QAbstractButton::clicked, this, [this] { btnPauseClick(); });
   connect(btnPlay, &QAbstractButton::clicked, this, [this] { btnPlayClick(); });
   connect(btnReset, &QAbstractButton::clicked, this, [this] { btnResetClick(); });
   connect(btnEndMon, &QAbstractButton::clicked, this, [this] { btnEndMonClick(); });
-  const std::pair<QPushButton*, TCueMarkerAction> markerActions[] = {
-      {btnMarkerMinus, cmaMinus}, {btnMarkerPlus, cmaPlus}, {btnMarkerSet, cmaSet},
-      {btnMarkerClear, cmaClear}, {btnMarkerTest, cmaTest}};
-  for (const auto& [button, action] : markerActions)
-    connect(button, &QPushButton::clicked, this, [this, action] { ExecuteMarkerAction(action); });
-  connect(lvMarkers, &QTreeWidget::itemDoubleClicked, this, [this] { ExecuteMarkerAction(cmaTest); });
-  connect(timTimer, &QTimer::timeout, this, [this] { TimerTick(); });
+  connect(btnLoopMode, &QAbstractButton::clicked, this, ShowingErrors([this] { btnLoopModeClick(); }));
+}
+
+TCueMarkerTreeView* TBaseCueEditorForm::AddMarkerList(QWidget* iTab, TCuePositionTypes iFilter) {
+  auto* list = new TCueMarkerTreeView(iTab, Instance(), iFilter);
+  auto* layout = new QVBoxLayout(iTab);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(list);
+  list->OnGetPosition = [this] { return GetPosition(); };
+  list->OnSetPosition = [this](TTimeValue iPosition) { SetPosition(iPosition); };
+  list->OnCueModeOn = [this](TTimeValue iPosition) { CueModeOn(iPosition); };
+  list->OnSetLoopMode = [this] { SetLoopMode(true); };
+  list->OnPlayFromPosition = [this](TTimeValue iPosition) { PlayFromPosition(iPosition); };
+  return list;
 }
 
 void TBaseCueEditorForm::SetTopView(QWidget* iView) {
+  // In place of the stretch that keeps the toolbar at the bottom while there is no view.
+  delete fTopLayout->takeAt(0);
   fTopLayout->insertWidget(0, iView, 1);
 }
 
@@ -219,8 +275,19 @@ void TBaseCueEditorForm::SetBaseCaption(const QString& iValue) {
   SetItem(fItem);
 }
 
+bool TBaseCueEditorForm::ExportButtons() const {
+  return !pnlExport->isHidden();
+}
+
+void TBaseCueEditorForm::SetExportButtons(bool iValue) {
+  pnlExport->setVisible(iValue);
+}
+
 void TBaseCueEditorForm::SetItem(const Ref<IPlaylistItem>& iItem) {
   fItem = iItem;
+  fFavoritesCueMarkerTreeView->SetItem(fItem);
+  fAllCueMarkerTreeView->SetItem(fItem);
+  fEditCueDataForm->SetList(fItem ? fItem->GetCueData() : Ref<ICueData>());
   for (QWidget* button : std::initializer_list<QWidget*>{btnPause, btnPlay, btnReset, btnEndMon})
     button->setEnabled(bool(fItem));
   SetSourceControl({});
@@ -231,8 +298,20 @@ void TBaseCueEditorForm::SetItem(const Ref<IPlaylistItem>& iItem) {
     caption = caption.isEmpty() ? title : caption + QStringLiteral(" - ") + title;
   }
   setWindowTitle(caption);
-  UpdateMarkerList();
+  UpdateExportButtons();
   UpdateTimes();
+}
+
+void TBaseCueEditorForm::UpdateExportButtons() {
+  fDatabase = {};
+  if (fItem)
+    if (const Ref<IDatabaseList> databases = Instance()->GetDatabases())
+      fDatabase = databases->FindByUniqueID(fItem->GetDatabase());
+  // Only a plain file can carry a tag or a side file; not a stream, nor audio held in memory.
+  const bool plainFile = fItem && fItem->IsFile() && GetFilenameType(fItem->AsFile()->GetFilename()) == ftLocal;
+  btnExportTag->setEnabled(plainFile);
+  btnExportTMD->setEnabled(plainFile);
+  btnExportDatabase->setEnabled(fDatabase && fDatabase->GetCapabilities().Contains(dcUpdateItem));
 }
 
 void TBaseCueEditorForm::ReleaseFile() {
@@ -265,6 +344,7 @@ void TBaseCueEditorForm::UpdatePlaybackButtons() {
   PaintToolbarButton(*btnPlay, fSourceControl && IsPlayingOrFading(fSourceControl->GetState()));
   PaintToolbarButton(*btnReset, false);
   PaintToolbarButton(*btnEndMon, false);
+  PaintToolbarButton(*btnLoopMode, fLoopMode);
 }
 
 TTimeValue TBaseCueEditorForm::GetPosition() {
@@ -284,6 +364,22 @@ void TBaseCueEditorForm::PlayFromPosition(TTimeValue iPosition) {
   SetPosition(iPosition);
   if (fSource) fSource->CueModeOff();
   control->Play();
+  UpdatePlaybackButtons();
+}
+
+void TBaseCueEditorForm::CueModeOn(TTimeValue iPosition) {
+  if (fOptions.Contains(ceoStutter) && fSource) fSource->CueModeOn(iPosition);
+}
+
+void TBaseCueEditorForm::SetLoopMode(bool iValue) {
+  fLoopMode = iValue;
+  const Ref<ISourceControl> control = GetPFLSourceControl();
+  TSourceControlOptions options = control->GetOptions();
+  if (iValue)
+    options.Include(scoLoop);
+  else
+    options.Exclude(scoLoop);
+  control->SetOptions(options);
   UpdatePlaybackButtons();
 }
 
@@ -320,120 +416,35 @@ void TBaseCueEditorForm::btnEndMonClick() {
   UpdatePlaybackButtons();
 }
 
+void TBaseCueEditorForm::btnExportTagClick() {
+  if (fItem && fItem->IsFile()) CreateMetadataHandler(Instance(), fItem->AsFile())->WriteCustomTag();
+}
+
+void TBaseCueEditorForm::btnExportTMDClick() {
+  if (fItem && fItem->IsFile()) fItem->AsFile()->SaveTMD();
+}
+
+void TBaseCueEditorForm::btnExportDatabaseClick() {
+  if (fItem && fDatabase) fDatabase->SavePlaylistItem(fItem);
+}
+
 void TBaseCueEditorForm::SelectCueMarker(TCuePositionType iType) {
-  if (QTreeWidgetItem* row = lvMarkers->topLevelItem(TEnum<TCuePositionType>::ToOrd(iType)))
-    lvMarkers->setCurrentItem(row);
-}
-
-bool TBaseCueEditorForm::SelectedCueMarker(TCuePositionType& oType) const {
-  QTreeWidgetItem* row = lvMarkers->currentItem();
-  if (!row || !row->isSelected()) return false;
-  oType = TEnum<TCuePositionType>::FromOrd(lvMarkers->indexOfTopLevelItem(row));
-  return true;
-}
-
-void TBaseCueEditorForm::ExecuteMarkerAction(TCueMarkerAction iAction) {
-  TCuePositionType type;
-  if (!fItem || !SelectedCueMarker(type)) return;
-  const TTimeValue position = fItem->GetCuePosition(type);
-  switch (iAction) {
-    case cmaMinus:
-    case cmaPlus: {
-      const TTimeValue stepped = position + (iAction == cmaPlus ? kMarkerStep : -kMarkerStep);
-      // A marker stepped below 0 is cleared.
-      fItem->SetCuePosition(type, std::clamp<TTimeValue>(stepped, 0, fItem->GetDuration()));
-      if (fOptions.Contains(ceoStutter) && fSource) fSource->CueModeOn(stepped);
-      break;
-    }
-    case cmaSet:
-      fItem->SetCuePosition(type, std::max<TTimeValue>(GetPosition(), 0));
-      break;
-    case cmaClear:
-      fItem->SetCuePosition(type, 0);
-      break;
-    case cmaTest:
-      // Cue Out is heard with what leads to it.
-      PlayFromPosition(type == ptCueOut ? std::max<TTimeValue>(position - 2, 0) : position);
-      break;
-  }
-  UpdateMarkerList();
-}
-
-void TBaseCueEditorForm::UpdateMarkerList() {
-  for (int type = 0; type < lvMarkers->topLevelItemCount(); ++type) {
-    const TTimeValue position = fItem ? fItem->GetCuePosition(TCuePositionType(type)) : 0;
-    lvMarkers->topLevelItem(type)->setText(1, position > 0 ? FormatCueTime(position) : QString());
-  }
+  if (fFavoriteMarkers.Contains(iType)) fFavoritesCueMarkerTreeView->SelectPositionType(iType);
+  fAllCueMarkerTreeView->SelectPositionType(iType);
 }
 
 void TBaseCueEditorForm::UpdateTimes() {
   const TTimeValue position = fItem ? GetPosition() : -1;
-  lblElapsed->setText(position < 0 ? QString() : FormatCueTime(position));
-  lblRemain->setText(position < 0 ? QString() : FormatCueTime(fItem->GetDuration() - position));
+  if (position < 0) {
+    for (QLabel* display : {lblElapsed, lblRemain, lblRamp}) display->clear();
+    return;
+  }
+  lblElapsed->setText(FormatCueTime(position));
+  lblRemain->setText(FormatCueTime(fItem->GetDuration() - position));
+  TTimeValue seconds = 0;
+  lblRamp->setText(FormatRampCountdownAt(fItem, position, true, QStringLiteral("ss"), seconds, QString()));
 }
 
 void TBaseCueEditorForm::TimerTick() {
   UpdateTimes();
-  // Markers also move on the waveform and through the item's own dialogs.
-  UpdateMarkerList();
-}
-
-void TBaseCueEditorForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
-  TBaseInstanceForm::DoProcessMessage(iMessage);
-  if (fSourceControl && iMessage->GetSender() == fSourceControl->GetObjectID()) {
-    UpdatePlaybackButtons();
-    return;
-  }
-  if (iMessage->GetMessageType() != QLatin1String("EXECUTE") || iMessage->GetDataCount() == 0) return;
-  const QString command = iMessage->GetData(0).toString();
-  if (!command.startsWith(QLatin1String("PFL "))) return;
-  try {
-    ExecutePFLCommand(command.mid(4));
-  } catch (const Exception& error) {
-    // A command from a remote has nobody to show a box to.
-    if (const Ref<ILogger> logger = Instance()->GetLogger())
-      logger->SystemLog(lcWarning, FormatText(Translate("%s: %s"), {command, error.Message()}), false);
-  }
-}
-
-void TBaseCueEditorForm::ExecutePFLCommand(const QString& iCommand) {
-  if (iCommand == QLatin1String("PLAY")) {
-    GetPFLSourceControl()->Play();
-  } else if (iCommand == QLatin1String("PAUSE")) {
-    GetPFLSourceControl()->Pause();
-  } else if (iCommand == QLatin1String("PLAY/PAUSE")) {
-    const Ref<ISourceControl> control = GetPFLSourceControl();
-    if (IsPlayingOrFading(control->GetState()))
-      control->Pause();
-    else
-      control->Play();
-  } else if (iCommand == QLatin1String("0")) {
-    GetPFLSourceControl();
-    if (fSource) fSource->Reset();
-  } else if (iCommand == QLatin1String("END MON")) {
-    btnEndMonClick();
-  } else if (const QRegularExpressionMatch jump = JumpPattern().match(iCommand); jump.hasMatch()) {
-    const Ref<ISourceControl> control = GetPFLSourceControl();
-    if (!control->IsCueable()) return;
-    control->SetPosition(std::max<TTimeValue>(control->GetPosition() + jump.captured(1).toLongLong() / 1000.0, 0));
-    control->Play();
-  } else {
-    const qsizetype blank = iCommand.indexOf(QLatin1Char(' '));
-    TCuePositionType type;
-    if (blank < 0 || !TEnum<TCuePositionType>::TryFromKey(iCommand.left(blank), type) ||
-        iCommand.left(blank) != TEnum<TCuePositionType>::ToKey(type).toUpper())
-      return;
-    static const std::pair<QLatin1String, TCueMarkerAction> actions[] = {
-        {QLatin1String("SET"), cmaSet}, {QLatin1String("PLUS"), cmaPlus}, {QLatin1String("MINUS"), cmaMinus},
-        {QLatin1String("TEST"), cmaTest}, {QLatin1String("DELETE"), cmaClear}};
-    const QString word = iCommand.mid(blank + 1);
-    for (const auto& [name, action] : actions)
-      if (word == name) {
-        SelectCueMarker(type);
-        ExecuteMarkerAction(action);
-        return;
-      }
-    return;
-  }
-  UpdatePlaybackButtons();
 }

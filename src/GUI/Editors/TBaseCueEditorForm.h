@@ -11,27 +11,29 @@
 #include <functional>
 
 class IAudioSource;
+class IDatabase;
 class IPlaylistItem;
 class ISourceControl;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSplitter;
+class QTabWidget;
 class QTimer;
-class QTreeWidget;
 class QVBoxLayout;
 class TALGraphicButton;
-
-// What a marker command or marker button does to the selected marker: step it back or forth by
-// 0.01 s, set it to the playback position, audition it, or clear it.
-enum TCueMarkerAction : int { cmaMinus, cmaPlus, cmaSet, cmaTest, cmaClear };
+class TCueMarkerTreeView;
+class TEditCueDataForm;
 
 // Base of the windows in which the cue markers of one playlist item are set while the item is
 // auditioned on a pre-fade-listen source control. It shows the playback toolbar with the elapsed
-// and remaining time and the marker list; descendants put their view of the item above the
-// toolbar. The host supplies the player: it answers OnGetPFLSourceControl when the editor first
-// needs one and hands over (or drops) its player through SetSourceControl. Markers are written into
-// the item directly (the host passes a copy when it wants OK and Cancel). Observes the remote
-// controller for the "PFL …" commands. Main thread only.
+// and remaining time and the countdown to the next ramp, the marker lists ("Favorites" with the
+// configured favourite marker types, "All" with every type) and the item's cue data ("Other"), and
+// optionally the export buttons; descendants put their view of the item above the toolbar. The
+// host supplies the player: it answers OnGetPFLSourceControl when the editor first needs one and
+// hands over (or drops) its player through SetSourceControl. Markers are written into the item
+// directly (the host passes a copy when it wants OK and Cancel). Observes the remote controller for
+// the "PFL …" commands. Main thread only.
 class TBaseCueEditorForm : public TBaseInstanceForm {
 public:
   static const TFormClass& FormClassInfo();
@@ -47,7 +49,11 @@ public:
   const Ref<ISourceControl>& SourceControl() const { return fSourceControl; }
   void SetSourceControl(const Ref<ISourceControl>& iValue);
   // The caption before " - " and the item's title.
+  const QString& BaseCaption() const { return fBaseCaption; }
   void SetBaseCaption(const QString& iValue);
+  // Whether the export buttons are shown; each of them only with its feature enabled.
+  bool ExportButtons() const;
+  void SetExportButtons(bool iValue);
 
   // The player's position, or the position kept while there is none (-1: none).
   TTimeValue GetPosition();
@@ -55,17 +61,23 @@ public:
   void SetPosition(TTimeValue iPosition);
   // Plays the item from the position.
   void PlayFromPosition(TTimeValue iPosition);
-  // Selects the marker's row in the marker list (a view that shows markers reports its choice).
+  // Selects the marker's row in both marker lists (a view that shows markers reports its choice).
   void SelectCueMarker(TCuePositionType iType);
-  // The marker of the selected row; false when none is selected.
-  bool SelectedCueMarker(TCuePositionType& oType) const;
-  // Runs the action on the selected marker; nothing without an item or a selection.
-  void ExecuteMarkerAction(TCueMarkerAction iAction);
+  // The stutter mode: a stepped marker is heard at its new position.
+  void CueModeOn(TTimeValue iPosition);
+  bool LoopMode() const { return fLoopMode; }
+  // Loop playback of the player on or off.
+  void SetLoopMode(bool iValue);
+  TCuePositionTypes FavoriteMarkers() const { return fFavoriteMarkers; }
 
   void btnPauseClick();
   void btnPlayClick();
   void btnResetClick();
   void btnEndMonClick();
+  void btnLoopModeClick() { SetLoopMode(!fLoopMode); }
+  void btnExportTagClick();
+  void btnExportTMDClick();
+  void btnExportDatabaseClick();
 
   // Asked for the player when the editor needs one and has none.
   std::function<Ref<ISourceControl>()> OnGetPFLSourceControl;
@@ -80,12 +92,20 @@ public:
   QLabel* const lblElapsed;
   QLabel* const lblRemain;
   TALGraphicButton* const btnEndMon;
-  QTreeWidget* const lvMarkers;
-  QPushButton* const btnMarkerMinus;
-  QPushButton* const btnMarkerPlus;
-  QPushButton* const btnMarkerSet;
-  QPushButton* const btnMarkerClear;
-  QPushButton* const btnMarkerTest;
+  TALGraphicButton* const btnLoopMode;
+  QLabel* const lblRamp;
+  QSplitter* const splMain;
+  QTabWidget* const pcMain;
+  QWidget* const tsFavoriteMarkers;
+  QWidget* const tsAllMarkers;
+  QWidget* const tsOther;
+  QWidget* const pnlExport;
+  QPushButton* const btnExportTag;
+  QPushButton* const btnExportTMD;
+  QPushButton* const btnExportDatabase;
+  TCueMarkerTreeView* fFavoritesCueMarkerTreeView = nullptr;
+  TCueMarkerTreeView* fAllCueMarkerTreeView = nullptr;
+  TEditCueDataForm* fEditCueDataForm = nullptr;
   // The position timer (100 ms): the times, and what descendants follow.
   QTimer* const timTimer;
 
@@ -113,16 +133,23 @@ protected:
 
 private:
   void BuildControls();
+  void BuildToolbar();
+  TCueMarkerTreeView* AddMarkerList(QWidget* iTab, TCuePositionTypes iFilter);
   void ExecutePFLCommand(const QString& iCommand);
+  void ExecuteMarkerCommand(const QString& iCommand);
   void UpdateTimes();
-  void UpdateMarkerList();
+  void UpdateExportButtons();
 
   Ref<IPlaylistItem> fItem;
   Ref<ISourceControl> fSourceControl;
   Ref<IAudioSource> fSource;
+  Ref<IDatabase> fDatabase;
   TTimeValue fCurrentPosition = -1;
   TCueEditorOptions fOptions;
+  TCuePositionTypes fFavoriteMarkers;
   QString fBaseCaption;
+  bool fLoopMode = false;
+  bool fTopPanelResized = false;
   QVBoxLayout* fTopLayout = nullptr;
   QHBoxLayout* fToolbarLayout = nullptr;
 };

@@ -13,8 +13,8 @@
 
 namespace {
 
-// Icon indexes of the class, after the four of the base.
-enum : int { kGraphicalIconZoomOutFull = 4, kGraphicalIconZoomOut, kGraphicalIconZoomIn, kGraphicalIconReload };
+// Icon indexes of the class, after the five of the base.
+enum : int { kGraphicalIconZoomOutFull = 5, kGraphicalIconZoomOut, kGraphicalIconZoomIn, kGraphicalIconReload };
 
 }  // namespace
 

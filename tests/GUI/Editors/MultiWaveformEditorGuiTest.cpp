@@ -1,6 +1,7 @@
 #include "TMixEditorTest.h"
 
 #include "GUI/Editors/TALGraphicCueButton.h"
+#include "GUI/Editors/TCueMarkerTreeView.h"
 #include "GUI/Editors/TMultiWaveformEditor.h"
 
 #include "Playlist/IEnvelope.h"
@@ -304,6 +305,19 @@ TEST_F(MultiWaveformEditorGui, ACueButtonDropSetsOrClearsTheMarker) {
     EXPECT_TRUE(fEditor->DragDrop(&button, 300, Middle(example.DropLane)));
     EXPECT_DOUBLE_EQ(LaneItem(0).GetCuePosition(ptRamp1), example.Ramp);
   }
+}
+
+// A row of a cue editor's marker list dropped in the selected lane sets that row's marker there;
+// without a focused row the list offers no marker.
+TEST_F(MultiWaveformEditorGui, AMarkerListRowDropSetsItsMarker) {
+  TCueMarkerTreeView markers(nullptr, Instance(), TCuePositionTypes::AllValues());
+  Show({{600, {{ptStartNext, 500}}}, {500, {}}});
+  fEditor->SetItemIndex(0);
+  EXPECT_FALSE(fEditor->DragOver(&markers, 300, Middle(0))) << "no row focused";
+  markers.SelectPositionType(ptFadeOut);
+  EXPECT_TRUE(fEditor->DragOver(&markers, 300, Middle(0)));
+  EXPECT_TRUE(fEditor->DragDrop(&markers, 300, Middle(0)));
+  EXPECT_DOUBLE_EQ(LaneItem(0).GetCuePosition(ptFadeOut), 300);
 }
 
 TEST_F(MultiWaveformEditorGui, TheMenuAlignsRamps) {

@@ -517,7 +517,9 @@ TEST_P(PlayerPanelCueEditorGui, APFLOpensTheCueEditorWithTheOption) {
   Play(100);
   ASSERT_TRUE(Player().GetPFL());
   EXPECT_EQ(LogLines().count(missing), option && !installed ? 1 : 0);
-  const QList<TBaseCueEditorForm*> editors = fPanel->findChildren<TBaseCueEditorForm*>();
+  // The form classes have no meta-object of their own: the search by class finds every form, so it
+  // keeps to the panel's own windows (the editor's pages are the editor's).
+  const QList<TBaseCueEditorForm*> editors = fPanel->findChildren<TBaseCueEditorForm*>(Qt::FindDirectChildrenOnly);
   if (!option || !installed) {
     EXPECT_TRUE(editors.empty());
     return;
@@ -534,7 +536,7 @@ TEST_P(PlayerPanelCueEditorGui, APFLOpensTheCueEditorWithTheOption) {
   Play(100);
   EXPECT_FALSE(Player().GetPFL());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(fPanel->findChildren<TBaseCueEditorForm*>().empty());
+  EXPECT_TRUE(fPanel->findChildren<TBaseCueEditorForm*>(Qt::FindDirectChildrenOnly).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Option, PlayerPanelCueEditorGui,

@@ -33,12 +33,14 @@ const QString kMainWindow = QStringLiteral("^Trevalon [0-9]");
 constexpr int kInsertMenuArrowX = 208;
 constexpr int kToolbarArrowY = 27;
 
-// In the item properties dialog of 780 by 570 on its "Cue Editor" tab: the "Fade Out" row of the
-// marker list, the "+" button below the list and OK.
-constexpr int kFadeOutRowX = 60;
-constexpr int kFadeOutRowY = 464;
-constexpr int kMarkerPlusX = 147;
-constexpr int kMarkerPlusY = 506;
+// In the item properties dialog of 780 by 570 on its "Cue Editor" tab: the caption of the "Fade
+// Out" row of the marker list, the row's plus and SET buttons, the toolbar's Play button and OK.
+constexpr int kFadeOutRowX = 100;
+constexpr int kFadeOutRowY = 271;
+constexpr int kMarkerPlusX = 355;
+constexpr int kMarkerSetX = 540;
+constexpr int kCuePlayX = 75;
+constexpr int kCuePlayY = 169;
 constexpr int kDialogOkX = 488;
 constexpr int kDialogOkY = 546;
 // In the same dialog on its "Scheduling" tab: the hour 6 of the hour grid.
@@ -627,63 +629,115 @@ TEST_F(PlayoutWindowIntegration, AContainerOpenedFromThePlaylistShowsItsContentT
   EXPECT_TRUE(written.contains("<Title>inner two</Title>")) << written.toStdString();
 }
 
-// A marker moved in the cue editor of a row's properties is the item's after OK: the row's dialog
-// opens on the "Cue Editor" tab (the page used last), "+" steps the selected Fade Out by 0.01 s,
-// and the close saves it.
-TEST_F(PlayoutWindowIntegration, AMarkerMovedInTheCueEditorIsTheItemsAfterOK) {
-  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
-  const QString root = PrepareStation("station");
-  QFile playlist(root + "/config/default0.trp");
-  ASSERT_TRUE(playlist.open(QIODevice::ReadOnly));
-  QByteArray content = playlist.readAll();
-  playlist.close();
-  content.replace("<Title>first</Title>", "<Title>first</Title><Markers><Marker Type=\"FadeOut\" Position=\"30\"/></Markers>");
-  WriteTempFile("station/config/default0.trp", content);
-  WriteTempFile("station/config/preferences.ini", "[EditPlaylistItemDialog]\r\nActivePage=CueEditor\r\n");
-  WriteTempFile("station/config/position.ini",
-                "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n"
-                "[EditPlaylistItem]\r\nLeft=0\r\nTop=0\r\nWidth=780\r\nHeight=570\r\nMaximized=off\r\n");
-  const std::unique_ptr<QProcess> program = Start(root);
-  const QString window = WaitForWindow(kMainWindow);
-  ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
-  ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(window, 50), QColor(0x2E, 0xCB, 0x71)); }));
-  fDisplay.XDoTool({"windowfocus", "--sync", window});
-  fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", "141", "click", "--repeat", "2", "1"});
-  const QString dialog = WaitForWindow(QStringLiteral("^first - Trevalon$"));
-  ASSERT_FALSE(dialog.isEmpty()) << program->readAllStandardError().toStdString();
-  if (const QByteArray picture = qgetenv("TREVALON_CUE_SCREENSHOT"); !picture.isEmpty()) {
-    EXPECT_TRUE(Grab(dialog, QString::fromLocal8Bit(picture)));
+// The station with Fade Out of "first" at 30 s and the favourite markers Cue In and Fade Out, and
+// the item properties dialog of "first" opened by a double click on its row, on the "Cue Editor"
+// tab (the page used last), whose Favorites list shows Fade Out in its second row.
+struct TCueEditorDialog {
+  QString Root;
+  std::unique_ptr<QProcess> Program;
+  QString Window;
+  QString Dialog;
+};
+
+class CueEditorWindowIntegration : public PlayoutWindowIntegration {
+protected:
+  void OpenCueEditor(TCueEditorDialog& oOpen) {
+    ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+    oOpen.Root = PrepareStation("station");
+    QFile playlist(oOpen.Root + "/config/default0.trp");
+    ASSERT_TRUE(playlist.open(QIODevice::ReadOnly));
+    QByteArray content = playlist.readAll();
+    playlist.close();
+    content.replace("<Title>first</Title>",
+                    "<Title>first</Title><Markers><Marker Type=\"FadeOut\" Position=\"30\"/></Markers>");
+    WriteTempFile("station/config/default0.trp", content);
+    WriteTempFile("station/config/preferences.ini", "[EditPlaylistItemDialog]\r\nActivePage=CueEditor\r\n");
+    WriteTempFile("station/config/position.ini",
+                  "[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1000\r\nHeight=700\r\nMaximized=off\r\n"
+                  "[EditPlaylistItem]\r\nLeft=0\r\nTop=0\r\nWidth=780\r\nHeight=570\r\nMaximized=off\r\n");
+    QFile gui(oOpen.Root + "/config/gui.ini");
+    ASSERT_TRUE(gui.open(QIODevice::Append));
+    gui.write("[CueEditor]\r\nFavoriteMarkers=CueIn, FadeOut\r\n");
+    gui.close();
+    oOpen.Program = Start(oOpen.Root);
+    oOpen.Window = WaitForWindow(kMainWindow);
+    ASSERT_FALSE(oOpen.Window.isEmpty()) << oOpen.Program->readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Near(ButtonFace(oOpen.Window, 50), QColor(0x2E, 0xCB, 0x71)); }));
+    fDisplay.XDoTool({"windowfocus", "--sync", oOpen.Window});
+    fDisplay.XDoTool({"mousemove", "--window", oOpen.Window, "--sync", "400", "141", "click", "--repeat", "2", "1"});
+    oOpen.Dialog = WaitForWindow(QStringLiteral("^first - Trevalon$"));
+    ASSERT_FALSE(oOpen.Dialog.isEmpty()) << oOpen.Program->readAllStandardError().toStdString();
+    if (const QByteArray picture = qgetenv("TREVALON_CUE_SCREENSHOT"); !picture.isEmpty()) {
+      EXPECT_TRUE(Grab(oOpen.Dialog, QString::fromLocal8Bit(picture)));
+    }
   }
-  // In the dialog: the "Fade Out" row of the marker list, once it shows selected (a click that
-  // comes before the dialog takes input is lost), the "+" below the list, once the row's position
-  // shows the change, and OK.
-  const auto click = [&](int iX, int iY) {
-    fDisplay.XDoTool({"windowfocus", "--sync", dialog});
-    fDisplay.XDoTool({"mousemove", "--window", dialog, "--sync", QString::number(iX), QString::number(iY), "click", "1"});
-  };
-  const auto rowPicture = [&] { return Picture(dialog).copy(kFadeOutRowX, kFadeOutRowY - 6, 300, 12); };
-  const QImage unselected = rowPicture();
+  void Click(const TCueEditorDialog& iOpen, int iX, int iY) {
+    fDisplay.XDoTool({"windowfocus", "--sync", iOpen.Dialog});
+    fDisplay.XDoTool({"mousemove", "--window", iOpen.Dialog, "--sync", QString::number(iX), QString::number(iY),
+                      "click", "1"});
+  }
+  // The strip of the Fade Out row from its caption over its position to its plus button.
+  QImage FadeOutRow(const TCueEditorDialog& iOpen) {
+    return Picture(iOpen.Dialog).copy(kFadeOutRowX, kFadeOutRowY - 6, 300, 12);
+  }
+  // OK, the close of the station, and the Fade Out of "first" as saved (-1 when it has none).
+  double ConfirmAndReadFadeOut(TCueEditorDialog& ioOpen) {
+    Click(ioOpen, kDialogOkX, kDialogOkY);
+    EXPECT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
+    RequestClose(ioOpen.Window);
+    EXPECT_TRUE(ioOpen.Program->waitForFinished(kProgramWaitMs));
+    EXPECT_EQ(ioOpen.Program->exitCode(), 0) << ioOpen.Program->readAllStandardError().toStdString();
+    QFile saved(ioOpen.Root + "/config/default0.trp");
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray written = saved.readAll();
+    const QByteArray marker = "<Marker Type=\"FadeOut\" Position=\"";
+    const qsizetype at = written.indexOf(marker);
+    if (at < 0) return -1;
+    const qsizetype start = at + marker.size();
+    return written.mid(start, written.indexOf('"', start) - start).toDouble();
+  }
+};
+
+// A marker moved in the cue editor is the item's after OK: the plus button of the Fade Out row,
+// once the row shows selected (a click that comes before the dialog takes input is lost), steps it
+// by 0.01 s, and the close saves it.
+TEST_F(CueEditorWindowIntegration, AMarkerMovedInTheCueEditorIsTheItemsAfterOK) {
+  TCueEditorDialog open;
+  OpenCueEditor(open);
+  ASSERT_FALSE(open.Dialog.isEmpty());
+  const QImage unselected = FadeOutRow(open);
   ASSERT_TRUE(WaitUntil([&] {
-    click(kFadeOutRowX, kFadeOutRowY);
-    const QImage shown = rowPicture();
+    Click(open, kFadeOutRowX, kFadeOutRowY);
+    const QImage shown = FadeOutRow(open);
     return !shown.isNull() && shown != unselected;
   }));
-  const QImage selected = rowPicture();
-  click(kMarkerPlusX, kMarkerPlusY);
-  ASSERT_TRUE(WaitUntil([&] { return rowPicture() != selected; }));
-  click(kDialogOkX, kDialogOkY);
-  ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
-  RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
-  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
-  QFile saved(root + "/config/default0.trp");
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  const QByteArray written = saved.readAll();
-  const QByteArray marker = "<Marker Type=\"FadeOut\" Position=\"";
-  const qsizetype at = written.indexOf(marker);
-  ASSERT_GE(at, 0) << written.toStdString();
-  const qsizetype start = at + marker.size();
-  EXPECT_NEAR(written.mid(start, written.indexOf('"', start) - start).toDouble(), 30.01, 1e-6) << written.toStdString();
+  const QImage selected = FadeOutRow(open);
+  Click(open, kMarkerPlusX, kFadeOutRowY);
+  ASSERT_TRUE(WaitUntil([&] { return FadeOutRow(open) != selected; }));
+  EXPECT_NEAR(ConfirmAndReadFadeOut(open), 30.01, 1e-6);
+}
+
+// Play in the cue editor's toolbar, then SET in the Fade Out row, then OK: the item's Fade Out is
+// where the preview was, no longer at 30 s.
+TEST_F(CueEditorWindowIntegration, SetAfterPlayPutsFadeOutWhereThePreviewIs) {
+  TCueEditorDialog open;
+  OpenCueEditor(open);
+  ASSERT_FALSE(open.Dialog.isEmpty());
+  const auto playButton = [&] { return Picture(open.Dialog).copy(kCuePlayX - 14, kCuePlayY - 14, 28, 28); };
+  const QImage stopped = playButton();
+  // Play shows active once the preview plays (a click that comes before the dialog takes input is
+  // lost, so it goes again until then).
+  ASSERT_TRUE(WaitUntil([&] {
+    Click(open, kCuePlayX, kCuePlayY);
+    const QImage shown = playButton();
+    return !shown.isNull() && shown != stopped;
+  }));
+  const QImage before = FadeOutRow(open);
+  Click(open, kMarkerSetX, kFadeOutRowY);
+  ASSERT_TRUE(WaitUntil([&] { return FadeOutRow(open) != before; }));
+  const double fadeOut = ConfirmAndReadFadeOut(open);
+  EXPECT_GT(fadeOut, 0);
+  EXPECT_LT(fadeOut, 30);
 }
 
 TEST_F(PlayoutWindowIntegration, ScreenObjectsShowRightOfThePlaylistsAndTheSwitchTurnsTheStationOnAndOffAir) {
