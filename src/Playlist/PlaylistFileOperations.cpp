@@ -4,6 +4,7 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EAbort.h"
 #include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TDummyProgressIndicator.h"
@@ -26,25 +27,46 @@ void LoadPlaylistFromFile(const Ref<IInstanceData>& iInstance, const Ref<IPlayli
   iPlaylist->Assign(loaded);
 }
 
+namespace {
+
+// The exporter chosen by iFilter or the file's extension writes iPlaylist; raises the bare error.
+void ExportPlaylist(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist, const QString& iFilename,
+                    const QString& iFilter) {
+  const QString extension = ExtractFileExtension(iFilename);
+  for (const Ref<IFactoryClass>& exporterClass : iInstance->GetFactory()->GetClasses(IPlaylistExporter::IID)) {
+    const Ref<IFileStorageClass> storage = Supports<IFileStorageClass>(exporterClass);
+    const bool chosen = iFilter.isEmpty() ? storage && storage->SupportsExtension(extension.mid(1))
+                                          : exporterClass->GetClassID() == iFilter;
+    if (!chosen) continue;
+    InterfaceCast<IPlaylistExporter>(exporterClass->CreateInstance(iInstance))
+        ->SavePlaylist(iPlaylist, iFilename, MakeRef<TDummyProgressIndicator>());
+    return;
+  }
+  if (!iFilter.isEmpty()) throw EMessage(FormatText(Translate("Unknown file filter: %s"), {iFilter}));
+  throw EMessage(FormatText(Translate("Unknown file extension: %s"), {extension}));
+}
+
+Exception SavingError(const Exception& iError) {
+  return Exception(FormatText(Translate("Error saving playlist: %s"), {iError.Message()}));
+}
+
+}  // namespace
+
 void SavePlaylistToFile(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist,
                         const QString& iFilename, const QString& iFilter) {
   try {
-    const Ref<IPlaylist> copy = InterfaceCast<IPlaylist>(iPlaylist->Clone());
-    const QString extension = ExtractFileExtension(iFilename);
-    for (const Ref<IFactoryClass>& exporterClass :
-         iInstance->GetFactory()->GetClasses(IPlaylistExporter::IID)) {
-      const Ref<IFileStorageClass> storage = Supports<IFileStorageClass>(exporterClass);
-      const bool chosen = iFilter.isEmpty() ? storage && storage->SupportsExtension(extension.mid(1))
-                                            : exporterClass->GetClassID() == iFilter;
-      if (!chosen) continue;
-      InterfaceCast<IPlaylistExporter>(exporterClass->CreateInstance(iInstance))
-          ->SavePlaylist(copy, iFilename, MakeRef<TDummyProgressIndicator>());
-      return;
-    }
-    if (!iFilter.isEmpty()) throw EMessage(FormatText(Translate("Unknown file filter: %s"), {iFilter}));
-    throw EMessage(FormatText(Translate("Unknown file extension: %s"), {extension}));
+    ExportPlaylist(iInstance, InterfaceCast<IPlaylist>(iPlaylist->Clone()), iFilename, iFilter);
   } catch (const Exception& error) {
-    throw Exception(FormatText(Translate("Error saving playlist: %s"), {error.Message()}));
+    throw SavingError(error);
+  }
+}
+
+void SavePlaylistCopyToFile(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iCopy,
+                            const QString& iFilename, const QString& iFilter) {
+  try {
+    ExportPlaylist(iInstance, iCopy, iFilename, iFilter);
+  } catch (const Exception& error) {
+    throw SavingError(error);
   }
 }
 

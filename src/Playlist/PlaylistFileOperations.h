@@ -21,6 +21,10 @@ void LoadPlaylistFromFile(const Ref<IInstanceData>& iInstance, const Ref<IPlayli
 // extension: %s", the file system's errors).
 void SavePlaylistToFile(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iPlaylist,
                         const QString& iFilename, const QString& iFilter = {});
+// As SavePlaylistToFile, for a copy the caller made for the saving and no one else holds: the
+// exporter takes it as it is, without a second copy.
+void SavePlaylistCopyToFile(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iCopy,
+                            const QString& iFilename, const QString& iFilter = {});
 // InsertFile: with fitUnpackPlaylists in the tasks a playlist file's entries go in at iIndex with
 // their metadata, otherwise one item made of the file (CreatePlaylistItemFromFile); the number of
 // entries inserted. The items are made before the playlist is locked, so the on-air playback that

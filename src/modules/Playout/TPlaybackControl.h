@@ -173,7 +173,8 @@ private:
   void CloseAutoLoadedPlayersFrom(int iIndex);
   void AddBackgroundSourceControl(int iPlayerIndex, const Ref<ISourceControl>& iControl);
   void ReadSettings();
-  // Keeps fHandlesFixedTime true to fAutomation and fOptions; call under the lock after changing either.
+  // Keeps fHandlesFixedTime and fUpdateCycleNeeded true to fAutomation and fOptions, waking the
+  // update thread when its passes become needed; call under the lock after changing either.
   void PublishFixedTimeHandling();
   // Whether a hard fixed time is due by what the last timing pass found, read without the lock.
   bool FixedTimeDueUnlocked();
@@ -311,6 +312,9 @@ private:
   TDateTime fTimeCorrection = 0;
   int fPassCounter = 0;
   std::atomic<bool> fHandlesFixedTime{false};
+  // Whether the update thread's passes have work that comes with the clock (automation, live
+  // backtiming); without, the thread sleeps until woken, so an idle station costs no wake-ups.
+  std::atomic<bool> fUpdateCycleNeeded{false};
   // How long the update thread waits for the lock when a fixed time is due, and the due time it
   // last reported late (each is reported once).
   std::atomic<std::uint32_t> fFixedTimeLockWait{5000};

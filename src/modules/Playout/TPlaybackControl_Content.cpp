@@ -120,10 +120,12 @@ void TPlaybackControl::ContentSaveAsFile(const QString& iFilename, const Ref<IPl
 }
 
 void TPlaybackControl::ContentSaveDefault() {
-  Ref<IPlaylist> copy;
+  // One copy, made under the lock straight from the entries (no stored form in between) and
+  // handed to the exporter as it is: saving 5,000 entries made three passes over them before.
+  const Ref<IPlaylist> copy = CreatePlaylist(Instance());
   {
     TUpdateGuard guard(*this);
-    copy = DeepCopyOf(Instance(), *this);
+    copy->AssignCopy(Ref<ISerializable>(this));
   }
-  SavePlaylistToFile(Instance(), copy, DefaultPlaylistFilename());
+  SavePlaylistCopyToFile(Instance(), copy, DefaultPlaylistFilename());
 }

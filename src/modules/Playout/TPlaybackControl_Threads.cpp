@@ -107,7 +107,7 @@ void TPlaybackControl::UpdateThreadProc() {
       // next check tries again.
       Log(lcError, error.Message());
     }
-    thread.WaitForEvent(kUpdateCycle);
+    thread.WaitForEvent(fUpdateCycleNeeded.load() ? kUpdateCycle : kInfinite);
   }
 }
 
@@ -160,6 +160,11 @@ bool TPlaybackControl::FixedTimeDueUnlocked() {
 
 void TPlaybackControl::PublishFixedTimeHandling() {
   fHandlesFixedTime.store(fAutomation && fOptions.Contains(plcoHandleFixedTime));
+  // Without automation or live backtiming the times do not move with the clock (the timing's base
+  // time is 0) and no fixed time is handled: the passes would only read the clock. The time
+  // correction is compared again at the first pass once they are needed.
+  const bool needed = fAutomation || fOptions.Contains(plcoLiveBacktiming);
+  if (!fUpdateCycleNeeded.exchange(needed) && needed && fUpdateThread) fUpdateThread->SignalEvent();
 }
 
 // The prebuffer thread.

@@ -426,6 +426,29 @@ TEST_F(PlaybackControl, FixedStartWaitsAreScheduledOrFilledWithSilence) {
       << LogLines().join('\n').toStdString();
 }
 
+// Without automation the update thread sleeps until woken (an idle station costs no wake-ups);
+// switching automation on wakes it, so a hard fixed time is kept with no one else checking.
+TEST_F(PlaybackControl, SwitchingAutomationOnWakesTheChecksThatKeepAFixedTime) {
+  fControl->SetOptions(fControl->GetOptions() - TPlaybackControlOptions{plcoCleanUpHistory});
+  AddMusic("A", 60);
+  AddMusic("B");
+  const Ref<IPlaylistItem> fixed = Music("F");
+  fixed->SetTiming(timHard);
+  fixed->SetFixTime(EncodeTime(12, 0, 10, 0));
+  fControl->Add(fixed);
+  Idle();
+  fControl->SetAutomation(true);
+  fControl->AutomationPlay();
+  ASSERT_EQ(StateOf("A"), pisPlaying);
+  // The clock moves on until the update thread has jumped; the bound only ends a failing test.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (StateOf("F") != pisPlaying && std::chrono::steady_clock::now() < giveUp) {
+    fClock.Advance(100);
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(Items().join(", ").toStdString(), "A:Played, B:Skipped, F:Playing");
+}
+
 // Each automatic hook container that is still to play hooks the music items that follow it (or a
 // marker placed before the next automatic hook container), as many as its count.
 TEST_F(PlaybackControl, AutoHookContainersTakeTheMusicThatFollows) {

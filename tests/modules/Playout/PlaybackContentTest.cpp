@@ -47,12 +47,18 @@ TEST_F(PlaybackContent, WithoutADefaultFileTheContentIsEmptyAndUntitled) {
   EXPECT_EQ(fControl->GetCurrentPlaylistFilename(), "");
 }
 
-TEST_F(PlaybackContent, TheDefaultPlaylistKeepsItemsAndStates) {
+TEST_F(PlaybackContent, TheDefaultPlaylistKeepsItemsStatesAndIdentities) {
   AddMusic("A");
   AddMusic("B");
   AddMusic("C");
   fControl->SetItemState(fControl->GetItem(2), pisSkipped);
   Idle();
+  const auto identities = [this] {
+    QStringList ids;
+    for (int i = 0; i < fControl->GetCount(); ++i) ids.append(fControl->GetMetadata(i)->GetUniqueID());
+    return ids;
+  };
+  const QStringList saved = identities();
   fControl->ContentSaveDefault();
   EXPECT_TRUE(QFile::exists(TempPath("config/default0.trp")));
   EXPECT_EQ(fControl->DefaultPlaylistFilename(), TempPath("config/default0.trp"));
@@ -60,6 +66,7 @@ TEST_F(PlaybackContent, TheDefaultPlaylistKeepsItemsAndStates) {
   EXPECT_EQ(Items(), QStringList());
   fControl->ContentLoadDefault();
   EXPECT_EQ(Items(), QStringList({"A", "B", "C:Skipped"}));
+  EXPECT_EQ(identities(), saved);
   EXPECT_FALSE(Modified());
 }
 
