@@ -19,6 +19,7 @@
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/TDefaultMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Scripting/INotificationScriptPlugin.h"
 #include "Classes/Tools/FileTools.h"
@@ -48,6 +49,10 @@ QStringList TVTModule::Commands() {
           QStringLiteral("VT EDIT")};
 }
 
+std::unique_ptr<TMessageQueue> TVTModule::CreateMessageQueue() {
+  return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
+}
+
 void TVTModule::Initialize() {
   TModule::Initialize();
   const Ref<IInstanceData> instance = Instance();
@@ -57,7 +62,14 @@ void TVTModule::Initialize() {
   if (fFileEncoderSettings) fFileEncoderSettings->PreferLinear();
   fDefaultEffects = MakeRef<TBassFileDSPPluginList>(instance, true);
   if (const Ref<IConfiguration> config = instance->GetConfig()) {
-    if (fFileEncoderSettings) fFileEncoderSettings->SetConfig(config->ReadSectionValues(kVTCategory, kVTOutputSection));
+    if (fFileEncoderSettings) {
+      // Reading a value map gives a missing key its default (MP3): the stored keys go over the
+      // preferred settings instead.
+      const Ref<IConfigValues> values = fFileEncoderSettings->GetConfig();
+      const Ref<IConfigValues> stored = config->ReadSectionValues(kVTCategory, kVTOutputSection);
+      for (int i = 0; i < stored->GetCount(); ++i) values->SetValue(stored->GetName(i), stored->GetValueFromIndex(i));
+      fFileEncoderSettings->SetConfig(values);
+    }
     fOptions = TVTOptions::FromConfig(*config, kVTCategory, kVTOptionsSection, DefaultVTOptions());
     fOutputFolder = ExpandDataFolder(
         instance, config->ReadString(kVTCategory, kVTOutputSection, kVTFolderKey, kVTDefaultFolder));

@@ -36,6 +36,7 @@ public:
   static QStringList Commands();
 
 protected:
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
 
 private:

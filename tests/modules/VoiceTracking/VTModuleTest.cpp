@@ -71,6 +71,7 @@ TEST_F(VTModule, StoredSettingsAreRead) {
     QByteArray Settings;
     TVTOptions Options;
     QString Folder;
+    TEncoderFileFormat Format = effWAV16;
   };
   const TCase cases[] = {
       {"options one key per member", "[Options]\nShowTitle=off\nAutoFadeOutPlayerA=on\n",
@@ -79,11 +80,14 @@ TEST_F(VTModule, StoredSettingsAreRead) {
        "Voice/Tracks"},
       {"a folder elsewhere", "[Output]\nFolder=/srv/voice\n", {vtoShowTitle, vtoAdjustPlayerVolume, vtoCartwall},
        "/srv/voice"},
+      {"a stored format", "[Output]\nAudioFormat=FLAC\n", {vtoShowTitle, vtoAdjustPlayerVolume, vtoCartwall},
+       "VoiceTracks", effFLAC},
   };
   for (const TCase& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
     const Ref<IVTModule> module = Start(testCase.Settings);
     EXPECT_EQ(module->GetOptions(), testCase.Options);
+    EXPECT_EQ(module->GetFileEncoderSettings()->GetAudioFormat(), testCase.Format);
     EXPECT_EQ(module->GetOutputFolder(),
               testCase.Folder.startsWith('/') ? testCase.Folder : TempPath(testCase.Folder));
   }
@@ -103,7 +107,8 @@ TEST_F(VTModule, AddsTheFourDeviceNodes) {
                          TCase{adtPlayback, "VT_PlayerB", 7, "Voice Tracking\\Player B"},
                          TCase{adtRecording, "VT_Mic", 9, "Voice Tracking\\Mic Input"},
                          TCase{adtPlayback, "VT_Mic", 9, "Voice Tracking\\Mic Monitor"}}) {
-    const TDeviceConfigNodeInfo* node = devices->TypeInfo(c.Type).Nodes.Find(c.ID);
+    TDeviceTypeInfo info = devices->GetTypeDeviceInfo(c.Type);
+    const TDeviceConfigNodeInfo* node = info.Nodes.Find(c.ID);
     ASSERT_TRUE(node) << c.ID;
     EXPECT_EQ(node->Node.Priority, c.Priority) << c.ID;
     EXPECT_EQ(node->Node.ReadablePath, c.Path) << c.ID;
@@ -114,7 +119,7 @@ TEST_F(VTModule, AddsTheFourDeviceNodes) {
 // Two recorders one after the other frame their times; the count never goes below none.
 TEST_F(VTModule, TheFirstOpeningAndTheLastClosingAreAnnounced) {
   const Ref<IVTModule> module = Start();
-  TRecordingObserver events(Ref<IInstanceData>(fInstance));
+  TRecordingObserver events{Ref<IInstanceData>(fInstance)};
   Supports<IUpdateObject>(module)->AddObserver(events.Handle());
   module->VTStarted();
   module->VTStopped();
