@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Playlist/IAudioCartwallItem.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Classes/Base/Ref.h"
 #include "Classes/Formats/TrevalonTypes.h"
 
@@ -8,10 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-class IAudioCartwallItem;
 class IEnvelope;
 class IFileData;
-class IFilePlaylistItem;
 class IInstanceData;
 class IPlaylistItem;
 

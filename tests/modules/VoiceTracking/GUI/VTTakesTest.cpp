@@ -1,0 +1,119 @@
+#include "GUI/Editors/VTTakes.h"
+
+#include "Playlist/TCueablePlaylistItem.h"
+#include "Playlist/TEnvelope.h"
+#include "Classes/Instance/TInstanceTest.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+class VTTakes : public TInstanceTest {
+protected:
+  void SetUp() override {
+    TInstanceTest::SetUp();
+    CreateInstance({})->Initialize();
+  }
+  Ref<IEnvelope> Envelope(std::initializer_list<std::pair<double, float>> iPoints) {
+    const auto envelope = MakeRef<TEnvelope>(Ref<IInstanceData>(fInstance));
+    for (const auto& [position, value] : iPoints) envelope->AddPoint(position, value, kVTEndTag);
+    return envelope;
+  }
+  static QString Points(IEnvelope& iEnvelope) {
+    QStringList points;
+    for (int i = 0; i < iEnvelope.GetCount(); ++i)
+      points << QStringLiteral("%1:%2").arg(iEnvelope.GetItem(i)->GetPosition()).arg(iEnvelope.GetItem(i)->GetValue());
+    return points.join(' ');
+  }
+  Ref<IPlaylistItem> Item(double iDuration, std::initializer_list<std::pair<TCuePositionType, double>> iMarkers = {}) {
+    const auto item = MakeRef<TCueablePlaylistItem>(Ref<IInstanceData>(fInstance));
+    item->SetDuration(iDuration);
+    for (const auto& [type, position] : iMarkers) item->SetCuePosition(type, position);
+    return item;
+  }
+};
+
+TEST_F(VTTakes, TheCleanUpKeepsOnlyPointsThatChangeTheLevel) {
+  struct TCase {
+    const char* Name;
+    std::initializer_list<std::pair<double, float>> Points;
+    QString Kept;
+  };
+  const TCase cases[] = {
+      {"a run of one level keeps its ends", {{1, -10}, {1.1, -10}, {1.2, -10}, {1.3, -10}}, "1:-10 1.3:-10"},
+      {"a lone 0 dB point between missing neighbours", {{2, 0}}, ""},
+      {"0 dB at the edges goes, a change stays", {{1, 0}, {1.1, 0}, {1.2, -6}, {1.3, 0}}, "1.1:0 1.2:-6 1.3:0"},
+      {"the fader at -10 dB from the start", {{5, 0}, {5.01, -10}, {5.1, -10}, {5.2, -10}, {20, -10}},
+       "5:0 5.01:-10 20:-10"},
+      {"no points", {}, ""},
+  };
+  for (const TCase& testCase : cases) {
+    const Ref<IEnvelope> envelope = Envelope(testCase.Points);
+    CleanVTEnvelope(*envelope);
+    EXPECT_EQ(Points(*envelope), testCase.Kept) << testCase.Name;
+  }
+}
+
+TEST_F(VTTakes, ItemAEndsWhereTheVoiceBegan) {
+  struct TCase {
+    const char* Name;
+    TVTRecordingTimes Times;
+    bool KeepFadeOut;
+    double StartNext, FadeOut, CueOut;
+  };
+  // The recording began at tick 1000.
+  const TCase cases[] = {
+      {"played through", {12.5, 1000, -1, -1, 0}, false, 12.5, 0, 0},
+      {"keeps its own fade with auto fade-out", {12.5, 1000, -1, -1, 0}, true, 12.5, 18, 0},
+      {"started within 1 ms of its start", {0.0004, 1000, -1, -1, 0}, false, 0.001, 0, 0},
+      {"faded 3 s into the voice", {12.5, 1000, 4000, -1, 0}, false, 12.5, 15.5, 0},
+      {"stopped 2.25 s into the voice", {12.5, 1000, -1, 3250, 0}, false, 12.5, 0, 14.75},
+      {"no player A: the copy alone", {-1, 1000, -1, -1, 0}, false, 19, 18, 0},
+  };
+  for (const TCase& c : cases) {
+    const Ref<IPlaylistItem> source = Item(20, {{ptStartNext, 19}, {ptFadeOut, 18}, {ptFadeEnd, 19.5}});
+    const Ref<IPlaylistItem> item = BuildVTItemA(source, Envelope({}), c.Times, c.KeepFadeOut);
+    EXPECT_NE(item.Get(), source.Get()) << c.Name;
+    EXPECT_DOUBLE_EQ(item->GetCuePosition(ptStartNext), c.StartNext) << c.Name;
+    EXPECT_DOUBLE_EQ(item->GetCuePosition(ptFadeOut), c.FadeOut) << c.Name;
+    EXPECT_DOUBLE_EQ(item->GetCuePosition(ptCueOut), c.CueOut) << c.Name;
+    EXPECT_DOUBLE_EQ(item->GetCuePosition(ptFadeEnd), c.Times.RecordStartPos < 0 ? 19.5 : 0) << c.Name;
+    EXPECT_DOUBLE_EQ(source->GetCuePosition(ptStartNext), 19) << c.Name;
+  }
+}
+
+TEST_F(VTTakes, ACartEndsInTheTakeAsItEndedInTheRecording) {
+  struct TCase {
+    const char* Name;
+    std::int64_t Start, Stop;
+    bool FadeOut;
+    double StartNext, FadeOutPos, CueOut;
+  };
+  // A cart of 30 s audible duration with its own markers.
+  const TCase cases[] = {
+      {"stopped after 5 s", 1000, 6000, false, 0, 0, 5},
+      {"faded after 5 s", 1000, 6000, true, 0, 5, 0},
+      {"faded 0.05 s before its end", 1000, 30950, true, 0, 28, 29},
+      {"still running", 1000, 0, false, 25, 28, 29},
+  };
+  for (const TCase& c : cases) {
+    const Ref<IPlaylistItem> cart = Item(30, {{ptStartNext, 25}, {ptFadeOut, 28}, {ptCueOut, 29}, {ptFadeEnd, 30}});
+    const Ref<IPlaylistItem> item = BuildVTCartItem({nullptr, cart, c.Start, c.Stop, c.FadeOut});
+    EXPECT_DOUBLE_EQ(item->GetCuePosition(ptStartNext), c.StartNext) << c.Name;
+    EXPECT_DOUBLE_EQ(item->GetCuePosition(ptFadeOut), c.FadeOutPos) << c.Name;
+    EXPECT_DOUBLE_EQ(item->GetCuePosition(ptCueOut), c.CueOut) << c.Name;
+  }
+}
+
+TEST_F(VTTakes, ItemBKeepsItsCuePointsAndTakesTheCapturedEnvelope) {
+  const Ref<IPlaylistItem> source = Item(20, {{ptCueIn, 1}});
+  source->GetVolumeEnvelope()->AddPoint(10, -3, QStringLiteral("OWN"));
+  const auto captured = MakeRef<TEnvelope>(Ref<IInstanceData>(fInstance));
+  captured->AddPoint(0, -8, kVTBeginTag);
+  captured->AddPoint(4, 0, kVTBeginTag);
+  const Ref<IPlaylistItem> item = BuildVTItemB(source, captured);
+  EXPECT_DOUBLE_EQ(item->GetCuePosition(ptCueIn), 1);
+  EXPECT_EQ(item->GetVolumeEnvelope()->GetCount(), 3);
+  EXPECT_EQ(source->GetVolumeEnvelope()->GetCount(), 1);
+}
