@@ -7,6 +7,7 @@
 
 #include "Playlist/TFilePlaylistItem.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
+#include "Classes/Files/IFileData.h"
 #include "Classes/Objects/IMessageDispatcher.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
@@ -84,6 +85,19 @@ void TVTRecorderTest::Record(int iMilliseconds) {
     Play(100);
     Deliver();
     fForm->CaptureFaders();
+  }
+}
+
+void TVTRecorderTest::SettleRecording() {
+  // The recorder reads at most 20 ms per pause of 10 ms of the clock: pauses until one reads
+  // nothing leave it with everything the input delivered.
+  const Ref<IWritableFileData> data = fForm->SampleData();
+  ASSERT_TRUE(data);
+  for (std::int64_t size = -1; size != data->GetSize();) {
+    size = data->GetSize();
+    fClock.Advance(10);
+    fNoAudio->Pump();
+    ASSERT_TRUE(fClock.AwaitWaiterUntil(fClock.Ticks() + 10));
   }
 }
 

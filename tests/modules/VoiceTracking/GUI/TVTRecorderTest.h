@@ -35,6 +35,8 @@ protected:
   void Deliver();
   // Plays iMilliseconds on the clock, capturing the faders every 100 ms as the window's timer does.
   void Record(int iMilliseconds);
+  // Moves the clock on in steps of 10 ms until the recorder has taken all the microphone gave.
+  void SettleRecording();
   // The "VT_VOLUME" messages since the last call, as "A -6.5 REMOTE".
   QStringList VolumeMessages();
 

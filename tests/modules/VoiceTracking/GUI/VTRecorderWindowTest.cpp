@@ -163,6 +163,7 @@ TEST_F(VTRecorderGui, ATakeDipsAUnderTheVoiceAndStartsTheVoiceAtAsPosition) {
   form.SetSlotVolume(slotA, QStringLiteral("REMOTE"), -10);
   StartRecording(form);
   Record(500);
+  SettleRecording();
   form.DoAction(7);
   Deliver();
   ASSERT_EQ(form.Takes().size(), 1u);
@@ -174,9 +175,9 @@ TEST_F(VTRecorderGui, ATakeDipsAUnderTheVoiceAndStartsTheVoiceAtAsPosition) {
   EXPECT_EQ(TaggedPoints(*take.ItemA->GetVolumeEnvelope(), "VT_END"), "10:0 10.01:-10 20:-10");
   EXPECT_EQ(take.ItemMic->GetFilename().left(16), "ram:VoiceTrack-{");
   EXPECT_EQ(take.ItemMic->GetItemType(), pitVoice);
-  // What the microphone delivered so far: the recorder reads behind the input.
-  EXPECT_GT(take.ItemMic->GetDuration(), 0.1);
-  EXPECT_LE(take.ItemMic->GetDuration(), 0.6);
+  // At least the half second recorded (the recorder's prebuffer and the settling add to it).
+  EXPECT_GE(take.ItemMic->GetDuration(), 0.5);
+  EXPECT_LT(take.ItemMic->GetDuration(), 1.5);
   EXPECT_EQ(take.ItemVT.Get(), static_cast<IPlaylistItem*>(take.ItemMic.Get()));
   EXPECT_EQ(a->GetCuePosition(ptStartNext), 0);
   // Player A is cued again for the next take; EDIT and SAVE work on the new take.
