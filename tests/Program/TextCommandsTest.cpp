@@ -7,6 +7,7 @@
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "modules/Encoder/TBassStreamingEncoder.h"
 #include "modules/AircheckRecorder/TAircheckRecorder.h"
+#include "modules/VoiceTracking/TVTModule.h"
 
 #include <QFile>
 
@@ -27,7 +28,8 @@ QStringList DeclaredSection() {
       {QStringLiteral("Designed layout"), LayoutCommands()},
       {QStringLiteral("Cartwall"), CartwallCommands()},
       {QStringLiteral("Encoder"), TBassStreamingEncoder::Commands()},
-      {QStringLiteral("Aircheck recorder"), TAircheckRecorder::Commands(QStringLiteral("AIRCHECK"))}};
+      {QStringLiteral("Aircheck recorder"), TAircheckRecorder::Commands(QStringLiteral("AIRCHECK"))},
+      {QStringLiteral("Voice tracking"), TVTModule::Declarations()}};
   QStringList lines;
   for (const auto& [part, commands] : parts) {
     lines << QStringLiteral("### ") + part;

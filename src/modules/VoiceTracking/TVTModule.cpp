@@ -53,6 +53,20 @@ std::unique_ptr<TMessageQueue> TVTModule::CreateMessageQueue() {
   return std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
 }
 
+TCommandDeclarations TVTModule::Declarations() {
+  return {{QStringLiteral("VT PLAYER {A|B} {START|FADEOUT|STOP}"),
+           QStringLiteral("Starts, fades out or stops player A or B of the voice-track recorder")},
+          {QStringLiteral("VT PLAYER {A|B} VOLUME <level>"),
+           QStringLiteral("Sets the recorder's fader of player A or B: decibels (-200 to 0) or a fraction n/d of the fader")},
+          {QStringLiteral("VT RECORD {START|STOP|CANCEL}"),
+           QStringLiteral("Starts recording a voice track, ends it as a new take, or discards it")},
+          {QStringLiteral("VT OPEN"),
+           QStringLiteral("Opens the recorder for the focused item and the next one of the active window")},
+          {QStringLiteral("VT {SAVE|CANCEL|EDIT}"), QStringLiteral("The recorder's SAVE, CANCEL and EDIT buttons")},
+          {QStringLiteral("NOVT <command>"),
+           QStringLiteral("Carries out the command only while no voice-track recorder is open")}};
+}
+
 void TVTModule::Initialize() {
   TModule::Initialize();
   const Ref<IInstanceData> instance = Instance();
@@ -78,8 +92,10 @@ void TVTModule::Initialize() {
     fDefaultEffects->SetConfig(config->ReadMultiSectionValues(kVTCategory, kVTDefaultEffectPrefix));
   }
   AddDeviceNodes();
-  if (const Ref<IRemoteController> controller = instance->GetRemoteController())
+  if (const Ref<IRemoteController> controller = instance->GetRemoteController()) {
     MessageQueue()->BeginObserve(controller.Get());
+    controller->DeclareCommands(QStringLiteral("Voice tracking"), Declarations());
+  }
 }
 
 void TVTModule::Finalize() {

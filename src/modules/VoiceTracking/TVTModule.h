@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Instance/CommandDeclarations.h"
 #include "Classes/Instance/IVTModule.h"
 #include "Classes/Instance/TModule.h"
 
@@ -34,6 +35,8 @@ public:
 
   // The commands of voice tracking in the order command editors offer them.
   static QStringList Commands();
+  // Their forms as the remote controller and the user guide list them.
+  static TCommandDeclarations Declarations();
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
