@@ -33,7 +33,8 @@ void TMainForm::VoiceTrackingActionExecute() {
     view->GetVTItems(itemA, itemB);
     const Ref<IPlaybackControl> playlist = view->PlaybackControl();
     const Ref<IInstanceData> instance(fInstance);
-    TVTRecorderForm* recorder = CreateVTRecorder(nullptr, instance, itemA, itemB);
+    // Owned by the window, so it goes before the instance does.
+    TVTRecorderForm* recorder = CreateVTRecorder(this, instance, itemA, itemB);
     recorder->fOnSuccess = [instance, playlist, itemA, itemB](TVTRecorderForm& iRecorder) {
       try {
         SaveVoiceTrackFile(instance, iRecorder.fFinalItemMic);
