@@ -510,7 +510,8 @@ void TVTRecorderForm::DoAction(int iAction) {
       if (b && !fIsRecording) b->Stop();
       break;
     case 6:
-      if (fIsRecording) break;
+      // Without an open microphone there is nothing to record ("VT RECORD START" from a remote).
+      if (fIsRecording || !fRecordDeviceAcquired) break;
       if (fCartwallControl) fCartwallControl->StopAllPlayers();
       fIsRecordingWithPlayback = bool(a);
       if (a) a->Play();

@@ -1,6 +1,9 @@
 #include "GUI/Editors/VTTakes.h"
 
+#include "Playlist/IMultiPlaylist.h"
+#include "Playlist/IMultiTrackContainerPlaylistItem.h"
 #include "Playlist/TCueablePlaylistItem.h"
+#include "Playlist/TFilePlaylistItem.h"
 #include "Playlist/TEnvelope.h"
 #include "Classes/Instance/TInstanceTest.h"
 
@@ -116,4 +119,29 @@ TEST_F(VTTakes, ItemBKeepsItsCuePointsAndTakesTheCapturedEnvelope) {
   EXPECT_DOUBLE_EQ(item->GetCuePosition(ptCueIn), 1);
   EXPECT_EQ(item->GetVolumeEnvelope()->GetCount(), 3);
   EXPECT_EQ(source->GetVolumeEnvelope()->GetCount(), 1);
+}
+
+// The voice alone without carts; with carts a container of the voice at 0 and each cart where it was
+// started (its Cue In there); B's start during the recording is the Start Next of what goes between.
+TEST_F(VTTakes, CartsFiredDuringTheRecordingGoIntoAContainerWithTheVoice) {
+  const Ref<IFilePlaylistItem> voice = MakeRef<TFilePlaylistItem>(Ref<IInstanceData>(fInstance));
+  voice->SetTitle("Voice Track");
+  voice->SetDuration(8);
+  const TVTRecordingTimes times{12.5, 1000, -1, -1, 7000};
+  const Ref<IPlaylistItem> alone = BuildVTInsertItem(Ref<IInstanceData>(fInstance), voice, {}, times);
+  EXPECT_EQ(alone.Get(), static_cast<IPlaylistItem*>(voice.Get()));
+  EXPECT_DOUBLE_EQ(alone->GetCuePosition(ptStartNext), 6);
+  const std::vector<TVTCartInfo> carts{{nullptr, Item(30, {{ptCueIn, 0.5}}), 3000, 8000, false},
+                                       {nullptr, Item(10), 4500, 0, false}};
+  const Ref<IPlaylistItem> container = BuildVTInsertItem(Ref<IInstanceData>(fInstance), voice, carts, times);
+  const auto multi = Supports<IMultiTrackContainerPlaylistItem>(container);
+  ASSERT_TRUE(multi);
+  EXPECT_EQ(container->GetTitle(), "Voice Track");
+  EXPECT_DOUBLE_EQ(container->GetCuePosition(ptStartNext), 6);
+  const Ref<IMultiPlaylist> tracks = multi->GetPlaylist();
+  ASSERT_EQ(tracks->GetCount(), 3);
+  EXPECT_EQ(tracks->GetItem(0), Ref<IPlaylistItem>(voice));
+  const double offsets[] = {0, 1.5, 3.5};
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(tracks->GetMultiMetadata(i)->GetOffset(), offsets[i]) << i;
+  EXPECT_DOUBLE_EQ(tracks->GetItem(1)->GetCuePosition(ptCueOut), 5);
 }
