@@ -9,6 +9,7 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Files/IFileData.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IVTModule.h"
 #include "Classes/Instance/InstanceTools.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Playlist/IFileEncoder.h"
+#include "Classes/Config/IConfigObjectList.h"
 #include "Classes/Instance/CommandDeclarations.h"
 #include "Classes/Instance/IVTModule.h"
 #include "Classes/Instance/TModule.h"

@@ -9,6 +9,7 @@
 #include "GUI/MessageDialogs.h"
 
 #include "Actions/IPlaybackControl.h"
+#include "Actions/IPlayoutInstance.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItem.h"
 
