@@ -3,6 +3,7 @@
 #include "GUI/DrawingTools.h"
 #include "GUI/Editors/TMixEditorForm.h"
 #include "GUI/Editors/TMultiWaveformEditor.h"
+#include "GUI/Editors/TVTPlayerSourceControl.h"
 #include "GUI/FormAttributes.h"
 #include "GUI/FormPosition.h"
 #include "GUI/ItemProgressBar.h"
@@ -12,7 +13,6 @@
 
 #include "modules/Audio/GUI/TPeakmeter.h"
 #include "modules/Playout/ISourceControl.h"
-#include "modules/Playout/TBaseSourceControl.h"
 #include "Actions/IPlayoutInstance.h"
 #include "Playlist/AudioEngineServices.h"
 #include "Playlist/ICartPlayerControl.h"
@@ -405,7 +405,7 @@ void TVTRecorderForm::OpenSlot(TVTSlot iSlot, const QString& iDeviceID) {
     const Ref<IAudioDeviceConfig> devices = Instance()->GetDeviceConfig();
     if (!devices) throw Exception(Translate("No audio device configuration"));
     const Ref<ISourceControl> control =
-        MakeRef<TBaseSourceControl>(Instance(), slot.ClonedItem, devices->GetPlaybackDevices(iDeviceID));
+        MakeRef<TVTPlayerSourceControl>(Instance(), slot.ClonedItem, devices->GetPlaybackDevices(iDeviceID));
     if (iSlot == slotA) {
       control->SetPosition(std::max(slot.ClonedItem->GetCuePosition(ptCueIn),
                                     slot.ClonedItem->GetEffectivePlaybackEnd() - fPreroll));

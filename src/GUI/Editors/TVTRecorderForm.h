@@ -68,6 +68,8 @@ public:
   void UpdateDisplays();
   // The fader capture timer's work.
   void CaptureFaders();
+  // [data thread] A block the microphone recorded: into the live strip.
+  void HandleStreamData(const void* iBuffer, int iCount) { fRecordStrip.Feed(iBuffer, iCount); }
 
   const Ref<ISourceControl>& Player(TVTSlot iSlot) const { return fSlots[iSlot].SourceControl; }
   const Ref<IPlaylistItem>& ClonedItem(TVTSlot iSlot) const { return fSlots[iSlot].ClonedItem; }

@@ -50,7 +50,7 @@ void TVTRecorderForm::StartRecording() {
     fTimes.RecordStartPos = -1;
   }
   fSampleData = MakeRef<TVTMemoryStreamAdapter>(
-      [this](const void* iBuffer, int iCount) { fRecordStrip.Feed(iBuffer, iCount); });
+      [this](const void* iBuffer, int iCount) { HandleStreamData(iBuffer, iCount); });
   fRecorder = fRecordDevice->RecordToFileData(fSampleData);
   fTimes.RecordStartTime = Clock().Ticks();
   fTimes.PlayerBStartTime = 0;
