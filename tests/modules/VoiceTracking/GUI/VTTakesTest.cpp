@@ -1,3 +1,4 @@
+#include "GUI/Editors/TVTRecordStrip.h"
 #include "GUI/Editors/VTTakes.h"
 
 #include "Playlist/IMultiPlaylist.h"
@@ -144,4 +145,42 @@ TEST_F(VTTakes, CartsFiredDuringTheRecordingGoIntoAContainerWithTheVoice) {
   const double offsets[] = {0, 1.5, 3.5};
   for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(tracks->GetMultiMetadata(i)->GetOffset(), offsets[i]) << i;
   EXPECT_DOUBLE_EQ(tracks->GetItem(1)->GetCuePosition(ptCueOut), 5);
+}
+
+// The live strip: one peak per column of samples per column (rate × channels × 10 s ÷ width), the
+// newest columns kept when they outgrow the strip, 16-bit samples scaled to full scale.
+TEST(VTRecordStrip, ColumnsHoldThePeaksOfTheNewestSamples) {
+  struct TCase {
+    const char* Name;
+    int Width;
+    TSampleFormat Format;
+    std::vector<float> Samples;
+    std::vector<float> Columns;
+  };
+  // Width 4 of a device of 2 samples a second, mono: 5 samples per column.
+  const TCase cases[] = {
+      {"a column and a half", 4, sfFloat, {0.1f, 0.5f, -0.9f, 0.2f, 0.3f, 0.4f, 0.1f}, {0.5f}},
+      {"more columns than the strip", 4, sfFloat, std::vector<float>(30, 0.25f), {0.25f, 0.25f, 0.25f, 0.25f}},
+      {"16-bit", 4, sf16bit, {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0}, {0.5f, 0.25f}},
+      {"no width", 0, sfFloat, {1, 1, 1, 1, 1}, {}},
+  };
+  for (const TCase& c : cases) {
+    TVTRecordStrip strip;
+    strip.Reset(c.Width, 2, 1, c.Format);
+    if (c.Format == sfFloat) {
+      strip.Feed(c.Samples.data(), int(c.Samples.size() * sizeof(float)));
+    } else {
+      std::vector<std::int16_t> samples;
+      for (const float sample : c.Samples) samples.push_back(std::int16_t(sample * 32768));
+      strip.Feed(samples.data(), int(samples.size() * sizeof(std::int16_t)));
+    }
+    EXPECT_EQ(strip.Columns(), c.Columns) << c.Name;
+  }
+  // A full strip moves left for new columns.
+  TVTRecordStrip strip;
+  strip.Reset(2, 2, 1, sfFloat);
+  const std::vector<float> first(20, 0.1f), second(10, 0.3f);
+  strip.Feed(first.data(), int(first.size() * sizeof(float)));
+  strip.Feed(second.data(), int(second.size() * sizeof(float)));
+  EXPECT_EQ(strip.Columns(), (std::vector<float>{0.1f, 0.3f}));
 }
