@@ -27,6 +27,8 @@
 #include "modules/SAS/TSASModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
+#include "modules/VoiceTracking/GUI/TVTGUIModule.h"
+#include "modules/VoiceTracking/TVTCartwallModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModuleRegistry.h"
 
@@ -78,7 +80,7 @@ constexpr TModuleEntry kTrevalonModules[] = {
     {"TDBServerModule", "DBServer", "TrevalonDB Server", {{{"dbserver", 0}}}},
     {"TDBImporterModule", "DBImporter", "TrevalonDB Auto Importer", {{{"dbimporter", 0}}}},
     {"TDBAdvertisingModule", "DBAdvertising", "Advertising Scheduler"},
-    {"TVTModule", "VT", "Voice Tracking", {{{"vt", 0}}}},
+    {"TVTModule", "VT", "Voice Tracking"},
     {"TVTCartwallModule", "VTCartwall", "Voice Tracking Cartwall"},
     {"TCartwallModule", "Cartwall", "Cartwall"},
     {"TAxiaModule", "Axia", "Axia Livewire remote control"},
@@ -200,6 +202,16 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBServerMo
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDBImporterModule")>() {
   return TDBImporterModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TVTModule")>() {
+  return TVTGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TVTCartwallModule")>() {
+  return TVTCartwallModule::ClassInfo();
 }
 
 template <>

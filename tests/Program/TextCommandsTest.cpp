@@ -8,6 +8,7 @@
 #include "modules/Encoder/TBassStreamingEncoder.h"
 #include "modules/AircheckRecorder/TAircheckRecorder.h"
 #include "modules/NetworkSync/TNetworkSyncModule.h"
+#include "modules/VoiceTracking/TVTModule.h"
 
 #include <QFile>
 
@@ -29,7 +30,8 @@ QStringList DeclaredSection() {
       {QStringLiteral("Cartwall"), CartwallCommands()},
       {QStringLiteral("Encoder"), TBassStreamingEncoder::Commands()},
       {QStringLiteral("Aircheck recorder"), TAircheckRecorder::Commands(QStringLiteral("AIRCHECK"))},
-      {QStringLiteral("Network sync"), TNetworkSyncModule::Commands(QStringLiteral("NETWORK"))}};
+      {QStringLiteral("Network sync"), TNetworkSyncModule::Commands(QStringLiteral("NETWORK"))},
+      {QStringLiteral("Voice tracking"), TVTModule::Declarations()}};
   QStringList lines;
   for (const auto& [part, commands] : parts) {
     lines << QStringLiteral("### ") + part;

@@ -10,7 +10,7 @@
 #include "modules/Cartwall/GUI/TCartwallTriggerConfigForm.h"
 
 #include "modules/Cartwall/CartwallCommands.h"
-#include "modules/Cartwall/IVTCartwallModule.h"
+#include "Classes/Instance/IVTCartwallModule.h"
 #include "modules/Cartwall/TAudioCartwallItem.h"
 #include "modules/Cartwall/TCartwallControl.h"
 #include "modules/Cartwall/TCartwallPageControl.h"

@@ -264,14 +264,13 @@ void TMainForm::CreateToolbar() {
 }
 
 void TMainForm::ApplyToolbarSkin() {
-  // What has a function here: voice tracking waits for its window and stays hidden. The
-  // Database button follows the database list.
+  // What has a function here; the Database button follows the database list.
   const auto show = [this](const char* iName, bool iVisible) {
     ToolbarAction(QString::fromLatin1(iName))->setVisible(iVisible);
   };
   show("tbCartwall", fActions[acCartWall]->isVisible());
   show("tbMixEditor", true);
-  show("tbVoiceTracking", false);
+  show("tbVoiceTracking", fActions[acVoiceTracking]->isVisible());
   show("tbBrowser", fActions[acBrowser]->isVisible());
   show("tbTools", fToolsWindowUsed);
   show("tbSeparator3", fToolsWindowUsed);

@@ -240,6 +240,9 @@ private:
   // TMainForm_MixEditor.cpp: the window's one mix editor, opened without a modal loop.
   void OpenMixEditor(const Ref<IPlaylist>& iItems, bool iZoom);
   void MixEditorActionExecute();
+  // TMainForm_VoiceTracking.cpp: the recorder for the focused item and the next one, or the one
+  // already open.
+  void VoiceTrackingActionExecute();
   // TMainForm_Cartwall.cpp.
   void CreateCartwall();
   void ShowCartwallAtFirstShow();

@@ -25,6 +25,7 @@
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IScriptingModule.h"
+#include "Classes/Instance/IVTModule.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/IFactoryClass.h"
 
@@ -66,8 +67,9 @@ void TMainForm::CreateActions() {
     fActions[i] = entry;
   }
   // The functions whose windows this version lacks stay hidden.
-  for (const TMainAction hidden : {acCartWall, acVoiceTracking, acBrowser})
+  for (const TMainAction hidden : {acCartWall, acBrowser})
     fActions[hidden]->setVisible(false);
+  fActions[acVoiceTracking]->setVisible(bool(GetModule<IVTModule>(Ref<IInstanceData>(fInstance), false)));
   fActions[acRunScript]->setVisible(bool(GetModule<IScriptingModule>(Ref<IInstanceData>(fInstance), false)));
   fActions[acEvents]->setVisible(bool(fInstance->GetEventList()));
   fActions[acProperties]->setVisible(fInstance->GetFeatures().Contains(mfProperties));
@@ -97,6 +99,7 @@ void TMainForm::ConnectActions() {
   on(acDatabase, [this] { DatabaseActionExecute(); });
   on(acBrowser, [this] { SetBrowserVisible(-1); });
   on(acMixEditor, [this] { MixEditorActionExecute(); });
+  on(acVoiceTracking, [this] { VoiceTrackingActionExecute(); });
   on(acTools, [this] {
     fToolsForm->show();
     fToolsForm->raise();

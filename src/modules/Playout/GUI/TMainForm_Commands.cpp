@@ -78,7 +78,7 @@ void TMainForm::ExecuteCommand(const QString& iCommand) {
     SetBrowserVisible(-1);
   } else if (iCommand == QLatin1String("VT OPEN")) {
     // A remote opens the recorder only for the user in front of this window.
-    if (isActiveWindow()) ShowNotAvailable(Translate("Voice tracking"));
+    if (isActiveWindow() && fActions[acVoiceTracking]->isVisible()) VoiceTrackingActionExecute();
   } else if (const QRegularExpressionMatch match = showMessage.match(iCommand); match.hasMatch()) {
     ShowMessage(match.captured(1));
   }

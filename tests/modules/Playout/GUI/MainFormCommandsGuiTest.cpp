@@ -1,5 +1,7 @@
 #include "TMainFormGuiTest.h"
 #include "ModalAnswer.h"
+#include "GUI/Editors/TVTRecorderForm.h"
+#include "modules/VoiceTracking/TVTModule.h"
 
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
@@ -374,10 +376,20 @@ TEST_F(MainFormCommandsGui, TheBugReportIsWrittenToTheRootFolderAndItsPlaceShown
   }
 }
 
-// "VT OPEN" from a remote acts only for the user in front of the station's window.
-TEST_F(MainFormCommandsGui, VTOpenDoesNothingWhileAnotherWindowIsActive) {
-  OpenMainForm(1);
+// "VT OPEN" from a remote acts only for the user in front of the station's window; there it opens
+// the recorder on the focused row and the next one, as the VT button does, and both show the open
+// recorder again rather than a second one.
+TEST_F(MainFormCommandsGui, VTOpenOpensTheRecorderOnlyFromTheActiveWindow) {
+  fMoreModuleClasses = {&TVTModule::ClassInfo()};
+  OpenMainForm(1, {}, [this] {
+    fPlayout->GetDeviceConfig()->SetSingleAssignment(adtRecording, "VT_Mic", kNoAudioDeviceID);
+    fPlayout->GetDeviceConfig()->UpdateDevices();
+  });
   ShowMainForm();
+  Fill(0, {"a", "b", "c"});
+  View(0).setCurrentIndex(View(0).model()->index(1, 0));
+  FocusView(0);
+  EXPECT_TRUE(fForm->ToolbarAction("tbVoiceTracking")->isVisible());
   QWidget other;
   other.show();
   other.activateWindow();
@@ -393,15 +405,25 @@ TEST_F(MainFormCommandsGui, VTOpenDoesNothingWhileAnotherWindowIsActive) {
   WaitFor([&] { return !shown.isEmpty(); });
   EXPECT_EQ(shown, "done");
   Idle();
-  EXPECT_FALSE(Logged("Voice tracking"));
+  EXPECT_EQ(ActiveVTRecorder(), nullptr);
   fForm->activateWindow();
   WaitFor([&] { return fForm->isActiveWindow(); });
+  FocusView(0);
   fPlayout->GetRemoteController()->ExecuteCommand("VT OPEN");
-  WaitFor([&] {
-    Idle();
-    return Logged("Voice tracking: not available");
-  });
-  EXPECT_TRUE(Logged("Voice tracking: not available"));
+  WaitFor([&] { return ActiveVTRecorder() != nullptr; });
+  TVTRecorderForm* recorder = ActiveVTRecorder();
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_TRUE(recorder->isVisible());
+  ASSERT_TRUE(recorder->ClonedItem(slotA) && recorder->ClonedItem(slotB));
+  EXPECT_EQ(recorder->ClonedItem(slotA)->GetTitle(), "b");
+  EXPECT_EQ(recorder->ClonedItem(slotB)->GetTitle(), "c");
+  recorder->hide();
+  FocusView(0);
+  fForm->UpdateActions();
+  fForm->ToolbarAction("tbVoiceTracking")->trigger();
+  EXPECT_EQ(ActiveVTRecorder(), recorder);
+  EXPECT_TRUE(recorder->isVisible());
+  delete recorder;
 }
 
 TEST_F(MainFormCommandsGui, StatusBarDoubleClicksSwitchOnAirShowTheLogAndAdjustTheTime) {
