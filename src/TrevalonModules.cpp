@@ -24,6 +24,7 @@
 #include "modules/REST/GUI/TRESTModule.h"
 #include "modules/SAS/TSASModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
+#include "modules/StreamMonitor/GUI/TStreamMonitorGUIModule.h"
 #include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModuleRegistry.h"
@@ -258,6 +259,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSASModule"
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TTCPRemoteModule")>() {
   return TTCPRemoteModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TStreamMonitorModule")>() {
+  return TStreamMonitorGUIModule::ClassInfo();
 }
 
 template <std::size_t... N>
