@@ -2,6 +2,7 @@
 
 #include "modules/StreamMonitor/TMonitoredStream.h"
 #include "modules/StreamMonitor/TMonitoredStreamList.h"
+#include "modules/StreamMonitor/TStreamMonitorScriptPlugin.h"
 #include "Actions/IPlayoutInstance.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/PlaylistFactory.h"
@@ -10,11 +11,13 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
+#include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
+#include "Classes/Scripting/IScriptPlugin.h"
 
 #include <QFileInfo>
 
@@ -22,11 +25,6 @@
 #include <climits>
 
 namespace {
-
-const QString kStreamMonitorCategory = QStringLiteral("StreamMonitor");
-const QString kStreamSection = QStringLiteral("Stream");
-// The playback devices a stream monitor output may be assigned to.
-constexpr TGUID kStreamMonitorDeviceFilter = "{08A3010F-D7EC-4229-AF2B-3235C1F103DF}"_guid;
 
 bool IsPrepared(TMonitoredStreamState iState) {
   return iState == mssAvailable || iState == mssOnAir;
@@ -38,7 +36,8 @@ const TInstanceObjectClass& TStreamMonitorModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TStreamMonitorModule, TModule>(
       QStringLiteral("TStreamMonitorModule"),
       {ClassIDAttribute(QStringLiteral("StreamMonitor")), ClassDescriptionAttribute(QStringLiteral("Stream Monitor")),
-       ProvidesClassAttribute(IMonitoredStream::IID, TMonitoredStream::ClassInfo(), 0)});
+       ProvidesClassAttribute(IMonitoredStream::IID, TMonitoredStream::ClassInfo(), 0),
+       ProvidesClassAttribute(IScriptPlugin::IID, TStreamMonitorScriptPlugin::ClassInfo(), 0)});
   return info;
 }
 
@@ -64,9 +63,9 @@ void TStreamMonitorModule::Initialize() {
   TModule::Initialize();
   if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig())
     config->AddNode(adtPlayback, 9, QStringLiteral("StreamMonitor"), QStringLiteral("Default"),
-                    Translate("Stream Monitor") + QLatin1Char('\\') + Translate("Playback"), kStreamMonitorDeviceFilter,
+                    Translate("Stream Monitor") + QLatin1Char('\\') + Translate("Playback"), IPlaybackDevice::IID,
                     false, false);
-  fStreams->SetConfig(Instance()->GetConfig()->ReadMultiSectionValues(kStreamMonitorCategory, kStreamSection));
+  fStreams->SetConfig(Instance()->GetConfig()->ReadMultiSectionValues(kCategory, kStreamSection));
   for (int kind = 0; kind < kStreamMonitorActionListCount; ++kind)
     fActionLists[static_cast<std::size_t>(kind)] = LoadActionList(TStreamMonitorActionList(kind));
   // Streams play only where the program plays; the other front ends merely edit them.
@@ -81,6 +80,8 @@ void TStreamMonitorModule::Finalize() {
   }
   if (TMessageQueue* queue = MessageQueue()) queue->EndObserve(fStreams.Get());
   fStreams->SetActive(false);
+  // Also a stream a script switched on by itself stops before the instance's services go.
+  for (int i = 0; i < fStreams->GetCount(); ++i) fStreams->GetItem(i)->SetActive(false);
 }
 
 Ref<IActionList> TStreamMonitorModule::LoadActionList(TStreamMonitorActionList iType) {

@@ -25,6 +25,9 @@ public:
   Ref<IMonitoredStreamList> GetStreams() override;
   Ref<IActionList> GetActionList(TStreamMonitorActionList iType) override;
 
+  // Where the streams are stored: numbered sections "Stream" of category "StreamMonitor".
+  static inline const QString kCategory = QStringLiteral("StreamMonitor");
+  static inline const QString kStreamSection = QStringLiteral("Stream");
   // The file of an action list in the configuration folder.
   static QString ActionListFilename(const QString& iConfigFolder, TStreamMonitorActionList iType);
 
