@@ -4,6 +4,7 @@
 #include "modules/StreamMonitor/IMonitoredStreamList.h"
 #include "modules/StreamMonitor/TMonitoredStream.h"
 #include "modules/StreamMonitor/TStreamMonitorModule.h"
+#include "modules/Scripting/TTrevalonScript.h"
 #include "support/AudioFixtures.h"
 #include "Playlist/IActionList.h"
 #include "Classes/Instance/InstanceTools.h"
@@ -85,6 +86,12 @@ protected:
                           fActionCommands[kind].toUtf8() + "</Command></Action></ActionList>");
   }
   QString URL(int iServer) const { return QString::fromLatin1(fServers[std::size_t(iServer)]->URL("/live")); }
+  void RunScript(const char* iText) {
+    TTrevalonScript script(Ref<IInstanceData>(fInstance), nullptr);
+    script.Script() = QString::fromUtf8(iText).split(QLatin1Char('\n'));
+    script.Compile();
+    script.Execute();
+  }
   Ref<IMonitoredStream> Stream(int iIndex) { return fMonitor->GetStreams()->GetItem(iIndex); }
   // Renders in 100 ms steps until the condition holds, for at most 60 s of real time (a safety net
   // for a loaded machine, not a measure).
@@ -242,4 +249,28 @@ TEST_F(StreamMonitorCases, ChangingTheURLOfAnActiveStreamRestartsItOnce) {
       {mssOnAir, mssDisabled}, {mssDisabled, mssOffline}, {mssOffline, mssAvailable}, {mssAvailable, mssOnAir}};
   EXPECT_EQ(changes, expected);
   stream->RemoveObserver(states.Handle());
+}
+
+// Scripts reach the monitor, its streams, its action lists and its constants.
+TEST_F(StreamMonitorPriorities, ScriptsReachTheMonitorAndStartingAnOfflineStreamChangesNothing) {
+  Stream(0)->SetActive(true);
+  fServers[0]->SetRefusing(true);
+  ASSERT_TRUE(PlayUntil([&] { return fServers[0]->Connections() > 0; }));
+  ASSERT_EQ(Stream(0)->GetState(), mssOffline);
+  RunScript(R"(begin
+  StreamMonitor.GetStreams.GetItem(0).Start;
+  StreamMonitor.GetStreams.GetItem(1).SetDescription(ccStreamMonitor + ' ' + IntToStr(cdMSState) + ' ' +
+    IntToStr(StreamMonitor.GetActionList(smalOnAir).GetCount) + ' ' +
+    IntToStr(Ord(StreamMonitor.GetStreams.GetItem(0).GetState)));
+end.)");
+  EXPECT_EQ(Stream(0)->GetState(), mssOffline);
+  EXPECT_EQ(Stream(1)->GetDescription(), QStringLiteral("StreamMonitor 1 1 1"));
+  EXPECT_EQ(IMonitoredStream::kStateChanged, 1u);
+}
+
+TEST_F(StreamMonitorIntegration, ScriptsFindTheMonitorWithoutStreams) {
+  EXPECT_NO_THROW(RunScript(R"(begin
+  if StreamMonitor.GetStreams.GetCount <> 0 then StreamMonitor.GetStreams.GetItem(0).Stop;
+end.)"));
+  EXPECT_EQ(fMonitor->GetStreams()->GetCount(), 0);
 }
