@@ -12,9 +12,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <functional>
 #include <memory>
 
@@ -273,4 +280,69 @@ TEST_F(StreamMonitorIntegration, ScriptsFindTheMonitorWithoutStreams) {
   if StreamMonitor.GetStreams.GetCount <> 0 then StreamMonitor.GetStreams.GetItem(0).Stop;
 end.)"));
   EXPECT_EQ(fMonitor->GetStreams()->GetCount(), 0);
+}
+
+// A stream whose server has taken the request and not answered yet.
+class StreamMonitorHeldOpen : public StreamMonitorIntegration {
+protected:
+  void SetUp() override {
+    fListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(fListener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(fListener, 4), 0);
+    ASSERT_EQ(::getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    fPort = ntohs(address.sin_port);
+    StreamMonitorIntegration::SetUp();
+  }
+  void TearDown() override {
+    if (fClient >= 0) ::close(fClient);
+    StreamMonitorIntegration::TearDown();
+    ::close(fListener);
+  }
+  void ConfigureInstance(IConfiguration& ioConfig) override {
+    fSettings = {{QStringLiteral("http://127.0.0.1:%1/held").arg(fPort), QString(), 1}};
+    StreamMonitorIntegration::ConfigureInstance(ioConfig);
+  }
+  // The stream's request has arrived (at most 60 s of real time, a safety net).
+  bool AcceptRequest() {
+    pollfd waiting{fListener, POLLIN, 0};
+    if (::poll(&waiting, 1, 60000) != 1) return false;
+    fClient = ::accept(fListener, nullptr, nullptr);
+    return fClient >= 0;
+  }
+
+  int fListener = -1;
+  int fPort = 0;
+  int fClient = -1;
+};
+
+TEST_F(StreamMonitorHeldOpen, AStreamSwitchedOffWhileItOpensEndsWhenTheOpenReturnsAndIsNeverAvailable) {
+  const Ref<IMonitoredStream> stream = Stream(0);
+  TRecordingObserver states{Ref<IInstanceData>(fInstance)};
+  stream->AddObserver(states.Handle());
+  stream->SetActive(true);
+  ASSERT_TRUE(AcceptRequest());
+  std::thread switchOff([&stream] { stream->SetActive(false); });
+  // The switch holds the stream while it waits for the thread, which waits for the server.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (stream->BeginUpdateWithTimeout(0)) {
+    stream->EndUpdate();
+    if (std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::yield();
+  }
+  // Now the server answers: the open succeeds, but the stream is switched off.
+  const QByteArray audio = StreamAudio();
+  const QByteArray answer = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + audio + audio + audio;
+  EXPECT_EQ(::send(fClient, answer.constData(), std::size_t(answer.size()), MSG_NOSIGNAL), answer.size());
+  switchOff.join();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  std::vector<int> reached;
+  for (const TRecordedMessage& message : states.Messages())
+    if (message.MessageType == kMonitoredStreamStateChange) reached.push_back(message.Data[1].toInt());
+  EXPECT_EQ(reached, (std::vector<int>{mssOffline, mssDisabled}));
+  EXPECT_EQ(stream->GetState(), mssDisabled);
+  stream->RemoveObserver(states.Handle());
 }
