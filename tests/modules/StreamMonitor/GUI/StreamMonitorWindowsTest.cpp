@@ -12,6 +12,7 @@
 #include "modules/StreamMonitor/IStreamMonitorConfigPage.h"
 #include "modules/StreamMonitor/IStreamMonitorModule.h"
 #include "modules/StreamMonitor/TMonitoredStream.h"
+#include "modules/StreamMonitor/TMonitoredStreamList.h"
 
 #include "GUI/ActionEditors/TEditActionListForm.h"
 #include "GUI/Config/ConfigFormAttributes.h"
@@ -24,6 +25,8 @@
 #include "Classes/Config/TMemIniFile.h"
 #include "Classes/Instance/InstanceTools.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -50,6 +53,35 @@ QStringList Headers(QTreeView& iView) {
 QString Cell(QTreeView& iView, int iRow, int iColumn) {
   return iView.model()->index(iRow, iColumn).data().toString();
 }
+
+// A stream in the state the test gives it.
+class TStateStream : public TConfigObject, public virtual IMonitoredStream {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info =
+        TInstanceObjectClass::Declare<TStateStream, TConfigObject>(QStringLiteral("TStateStream"), {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  TStateStream(const Ref<IInstanceData>& iInstance, TMonitoredStreamState iState)
+      : TConfigObject(iInstance), fState(iState) {}
+
+  QString GetURL() override { return QStringLiteral("http://127.0.0.1:9/state"); }
+  void SetURL(const QString&) override {}
+  QString GetDescription() override { return {}; }
+  void SetDescription(const QString&) override {}
+  int GetPriority() override { return 1; }
+  void SetPriority(int) override {}
+  int GetCheckInterval() override { return 5; }
+  void SetCheckInterval(int) override {}
+  TMonitoredStreamState GetState() override { return fState; }
+  void Start() override {}
+  void Stop() override {}
+
+private:
+  const TMonitoredStreamState fState;
+};
 
 }  // namespace
 
@@ -203,4 +235,25 @@ TEST_F(StreamMonitorWindowsGui, ThePageAddsConfiguresAndRemovesStreamsAndStoresT
   EXPECT_EQ(Stored("Stream2", "URL"), QStringLiteral("(none)"));
   for (const char* file : {"config/StreamMonitorOnAirActions.tra", "config/StreamMonitorOffAirActions.tra"})
     EXPECT_TRUE(QFile::exists(TempPath(QLatin1String(file)))) << file;
+}
+
+TEST_F(StreamMonitorWindowsGui, RowsShowTheStateKeyAndTheColoursOfAvailableAndOnAir) {
+  const auto list = MakeRef<TMonitoredStreamList>(Ref<IInstanceData>(fInstance));
+  for (const TMonitoredStreamState state : TEnumTraits<TMonitoredStreamState>::kValues)
+    list->Add(Ref<IInterface>(Ref<IMonitoredStream>(MakeRef<TStateStream>(Ref<IInstanceData>(fInstance), state))));
+  TMonitoredStreamListTreeView view(nullptr, true, Ref<IInstanceData>(fInstance));
+  view.SetList(list);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  struct TRow {
+    const char* Key;
+    QColor Background;
+  };
+  const TRow rows[] = {{"Disabled", {}}, {"Offline", {}}, {"Available", {46, 204, 113}}, {"OnAir", {231, 76, 60}}};
+  for (int row = 0; row < int(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].Key);
+    EXPECT_EQ(Cell(view, row, TMonitoredStreamListTreeView::kStateColumn), QLatin1String(rows[row].Key));
+    const QVariant background = view.model()->index(row, 0).data(Qt::BackgroundRole);
+    EXPECT_EQ(background.isValid() ? background.value<QBrush>().color() : QColor(), rows[row].Background);
+  }
+  view.SetList(nullptr);
 }
