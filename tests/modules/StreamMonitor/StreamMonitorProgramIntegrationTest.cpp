@@ -16,8 +16,9 @@
 class StreamMonitorProgramIntegration : public TTempFolderTest {};
 
 // A headless station monitoring two streams of loopback servers (priorities 1 and 2), whose action
-// lists log "monitor on" and "monitor off": the first stream goes on air and is logged like an item
-// on air, the second waits prepared, and the on-air actions run once.
+// lists log "monitor on" and "monitor off": the first stream goes on air (logged like an item on
+// air), the second takes over while the first is gone and gives way when it is back; when both are
+// gone the off-air actions run. The servers send at a live pace, so a dropped stream ends soon.
 TEST_F(StreamMonitorProgramIntegration, TheBestStreamGoesOnAirAndTheActionsFollow) {
   TAudioFixture fixture;
   fixture.Extension = QStringLiteral("mp3");
@@ -28,9 +29,14 @@ TEST_F(StreamMonitorProgramIntegration, TheBestStreamGoesOnAirAndTheActionsFollo
   ASSERT_TRUE(audioFile.open(QIODevice::ReadOnly));
   const QByteArray audio = audioFile.readAll();
   std::array<std::unique_ptr<TIcyTestServer>, 2> servers;
-  for (auto& server : servers) server = std::make_unique<TIcyTestServer>(audio, [](int) { return QByteArray(); });
+  for (auto& server : servers) {
+    server = std::make_unique<TIcyTestServer>(audio, [](int) { return QByteArray(); });
+    server->SetPaced(true);
+  }
 
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  // A short network buffer, so that a dropped stream plays out soon.
+  WriteTempFile("station/config/bass.ini", "[General]\r\nNetworkBuffer=1000\r\n");
   QByteArray streams;
   for (int i = 0; i < 2; ++i)
     streams += "[Stream" + QByteArray::number(i) + "]\r\nType=Stream\r\nURL=" + servers[std::size_t(i)]->URL("/live") +
@@ -62,7 +68,20 @@ TEST_F(StreamMonitorProgramIntegration, TheBestStreamGoesOnAirAndTheActionsFollo
   until(line(1, "on air"), 1);
   until(QStringLiteral("monitor on"), 1);
   until(line(2, "available"), log.count(line(2, "on air")) + 1);
-  until(QStringLiteral("\tStop: "), 1);
+  // The first stream ends: the second takes over; it is back: the second gives way.
+  servers[0]->SetRefusing(true);
+  servers[0]->DropConnections();
+  until(line(1, "offline"), 1);
+  until(line(2, "on air"), log.count(line(2, "available")));
+  servers[0]->SetRefusing(false);
+  until(line(1, "on air"), 2);
+  until(line(2, "available"), log.count(line(2, "on air")) + 1);
+  // Both end: the off-air actions run.
+  for (auto& server : servers) {
+    server->SetRefusing(true);
+    server->DropConnections();
+  }
+  until(QStringLiteral("monitor off"), 1);
   if (program.state() != QProcess::NotRunning) {
     EXPECT_TRUE(program.waitForFinished(120000)) << log.toStdString();
   }
@@ -70,13 +89,14 @@ TEST_F(StreamMonitorProgramIntegration, TheBestStreamGoesOnAirAndTheActionsFollo
   EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
 
   qsizetype from = 0;
-  for (const QString& step : {line(1, "available"), line(1, "on air")}) {
+  for (const QString& step : {line(1, "available"), line(1, "on air"), line(1, "offline"), line(2, "on air"),
+                              line(1, "available"), line(1, "on air"), line(1, "offline")}) {
     const qsizetype at = log.indexOf(step, from);
     ASSERT_GE(at, 0) << step.toStdString() << "\n" << log.toStdString();
     from = at + step.size();
   }
-  // The second stream is never left on air beside the first.
-  EXPECT_EQ(log.count(line(2, "on air")), log.count(line(2, "available")) - 1) << log.toStdString();
+  EXPECT_EQ(log.count(QLatin1String("monitor off")), 1) << log.toStdString();
+  EXPECT_LT(log.indexOf(QLatin1String("monitor on")), log.indexOf(line(1, "offline")));
   EXPECT_EQ(log.count(QLatin1String("monitor on")), 1) << log.toStdString();
   // The stream on air is logged like any item on air.
   EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\tStart: [^\n]*\\(Stream 1\\)\n"))))
