@@ -21,4 +21,5 @@ inline constexpr int kStreamMonitorActionListCount = 2;
 // The messages of a stream (old state, new state, URL, description) and of the stream list (the
 // stream's object ID in front of the same four values).
 inline const QString kMonitoredStreamStateChange = QStringLiteral("MONITOREDSTREAM_STATECHANGE");
-inline const QString kMonitoredStreamsStreamStateChange = QStringLiteral("MONITOREDSTREAMS_STREAMSTATECHANGE");
+inline const QString kMonitoredStreamsStreamStateChange =
+    QStringLiteral("MONITOREDSTREAMS_STREAMSTATECHANGE");

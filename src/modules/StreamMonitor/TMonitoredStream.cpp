@@ -32,11 +32,11 @@ const TInstanceObjectClass& TMonitoredStream::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("Stream")), ClassDescriptionAttribute(QStringLiteral("Stream")),
        ClassTypeDescriptionAttribute(QStringLiteral("Stream monitor stream")),
        PersistentXMLNodeNameAttribute(QStringLiteral("MonitoredStream")),
-       PersistentFieldsAttribute({PersistentString(&TMonitoredStream::fURL, QStringLiteral("URL")),
-                                  PersistentString(&TMonitoredStream::fDescription, QStringLiteral("Description")),
-                                  PersistentInteger(&TMonitoredStream::fPriority, QStringLiteral("Priority"), 1),
-                                  PersistentInteger(&TMonitoredStream::fCheckInterval,
-                                                    QStringLiteral("CheckInterval"), 5)})});
+       PersistentFieldsAttribute(
+           {PersistentString(&TMonitoredStream::fURL, QStringLiteral("URL")),
+            PersistentString(&TMonitoredStream::fDescription, QStringLiteral("Description")),
+            PersistentInteger(&TMonitoredStream::fPriority, QStringLiteral("Priority"), 1),
+            PersistentInteger(&TMonitoredStream::fCheckInterval, QStringLiteral("CheckInterval"), 5)})});
   return info;
 }
 
@@ -76,7 +76,8 @@ void TMonitoredStream::ChangeState(TMonitoredStreamState iValue) {
 void TMonitoredStream::DoActivate() {
   TConfigObject::DoActivate();
   ChangeState(mssOffline);
-  fMonitorThread = std::make_unique<TSimpleThread>(false, kMonitorThreadName, [this] { MonitorThreadExecute(); });
+  fMonitorThread =
+      std::make_unique<TSimpleThread>(false, kMonitorThreadName, [this] { MonitorThreadExecute(); });
 }
 
 void TMonitoredStream::DoDeactivate() {
@@ -149,7 +150,8 @@ Ref<ISourceControl> TMonitoredStream::PrepareSource(const QString& iURL, const Q
   item->SetTimeout(-1);
   const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
   if (!config) throw Exception(Translate("The audio devices are closed"));
-  return MakeRef<TOnAirSourceControl>(Instance(), Ref<IPlaylistItem>(item), config->GetPlaybackDevices(kStreamMonitorDevice));
+  return MakeRef<TOnAirSourceControl>(Instance(), Ref<IPlaylistItem>(item),
+                                      config->GetPlaybackDevices(kStreamMonitorDevice));
 }
 
 void TMonitoredStream::Start() {

@@ -12,7 +12,8 @@ const TInstanceObjectClass& TMonitoredStreamList::ClassInfo() {
   return info;
 }
 
-TMonitoredStreamList::TMonitoredStreamList(const Ref<IInstanceData>& iInstance) : TConfigObjectList(iInstance) {}
+TMonitoredStreamList::TMonitoredStreamList(const Ref<IInstanceData>& iInstance)
+    : TConfigObjectList(iInstance) {}
 
 Ref<IMonitoredStream> TMonitoredStreamList::GetItem(int iIndex) {
   TReadGuard guard(*this);
@@ -20,7 +21,8 @@ Ref<IMonitoredStream> TMonitoredStreamList::GetItem(int iIndex) {
   return Supports<IMonitoredStream>(fItems[static_cast<std::size_t>(iIndex)]);
 }
 
-void TMonitoredStreamList::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
+void TMonitoredStreamList::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining,
+                                              bool iIsLast) {
   TConfigObjectList::DoProcessMessageEx(iMessage, iRemaining, iIsLast);
   if (iMessage->GetMessageType() != kMonitoredStreamStateChange) return;
   QVariantList data{QVariant::fromValue<qint64>(iMessage->GetSender())};

@@ -35,7 +35,8 @@ bool IsPrepared(TMonitoredStreamState iState) {
 const TInstanceObjectClass& TStreamMonitorModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TStreamMonitorModule, TModule>(
       QStringLiteral("TStreamMonitorModule"),
-      {ClassIDAttribute(QStringLiteral("StreamMonitor")), ClassDescriptionAttribute(QStringLiteral("Stream Monitor")),
+      {ClassIDAttribute(QStringLiteral("StreamMonitor")),
+       ClassDescriptionAttribute(QStringLiteral("Stream Monitor")),
        ProvidesClassAttribute(IMonitoredStream::IID, TMonitoredStream::ClassInfo(), 0),
        ProvidesClassAttribute(IScriptPlugin::IID, TStreamMonitorScriptPlugin::ClassInfo(), 0)});
   return info;
@@ -54,7 +55,8 @@ std::unique_ptr<TMessageQueue> TStreamMonitorModule::CreateMessageQueue() {
   return queue;
 }
 
-QString TStreamMonitorModule::ActionListFilename(const QString& iConfigFolder, TStreamMonitorActionList iType) {
+QString TStreamMonitorModule::ActionListFilename(const QString& iConfigFolder,
+                                                 TStreamMonitorActionList iType) {
   return iConfigFolder + QStringLiteral("/StreamMonitor") + TEnum<TStreamMonitorActionList>::ToKey(iType) +
          QStringLiteral("Actions.tra");
 }
@@ -63,8 +65,8 @@ void TStreamMonitorModule::Initialize() {
   TModule::Initialize();
   if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig())
     config->AddNode(adtPlayback, 9, QStringLiteral("StreamMonitor"), QStringLiteral("Default"),
-                    Translate("Stream Monitor") + QLatin1Char('\\') + Translate("Playback"), IPlaybackDevice::IID,
-                    false, false);
+                    Translate("Stream Monitor") + QLatin1Char('\\') + Translate("Playback"),
+                    IPlaybackDevice::IID, false, false);
   fStreams->SetConfig(Instance()->GetConfig()->ReadMultiSectionValues(kCategory, kStreamSection));
   for (int kind = 0; kind < kStreamMonitorActionListCount; ++kind)
     fActionLists[static_cast<std::size_t>(kind)] = LoadActionList(TStreamMonitorActionList(kind));
@@ -124,12 +126,12 @@ void TStreamMonitorModule::LogStateChange(const Ref<IBaseMessage>& iMessage) {
   if (newState == mssDisabled || (oldState == mssDisabled && newState == mssOffline)) return;
   const QString url = iMessage->GetData(3).toString();
   const QString description = iMessage->GetData(4).toString();
-  const QString name = description.isEmpty() ? url : FormatText(QStringLiteral("%s (%s)"), {description, url});
-  Instance()->GetLogger()->SystemLog(
-      lcInfo,
-      FormatText(QStringLiteral("Stream Monitor: Stream %s is now %s"),
-                 {name, TEnum<TMonitoredStreamState>::ToCaption(newState)}),
-      false);
+  const QString name =
+      description.isEmpty() ? url : FormatText(QStringLiteral("%s (%s)"), {description, url});
+  Instance()->GetLogger()->SystemLog(lcInfo,
+                                     FormatText(QStringLiteral("Stream Monitor: Stream %s is now %s"),
+                                                {name, TEnum<TMonitoredStreamState>::ToCaption(newState)}),
+                                     false);
 }
 
 void TStreamMonitorModule::UpdateStreams() {

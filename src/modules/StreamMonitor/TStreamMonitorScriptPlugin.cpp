@@ -22,7 +22,9 @@ void TStreamMonitorScriptPlugin::OnCreate(const Ref<IScript>& iScript) {
 void TStreamMonitorScriptPlugin::OnCompile(const Ref<IScript>& iScript) {
   iScript->AddMethod(
       Ref<IInterface>(this),
-      [](TScriptNativeCall& iCall) { ScriptCallMethod(iCall.Self(), iCall, &TStreamMonitorScriptPlugin::StreamMonitor); },
+      [](TScriptNativeCall& iCall) {
+        ScriptCallMethod(iCall.Self(), iCall, &TStreamMonitorScriptPlugin::StreamMonitor);
+      },
       QStringLiteral("function StreamMonitor: IStreamMonitorModule;"));
 }
 

@@ -23,8 +23,9 @@ TEST_F(StreamMonitorProgramIntegration, TheBestStreamGoesOnAirAndTheActionsFollo
   TAudioFixture fixture;
   fixture.Extension = QStringLiteral("mp3");
   fixture.Seconds = 2;
-  fixture.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-write_xing"),
-                              QStringLiteral("0"), QStringLiteral("-id3v2_version"), QStringLiteral("0")};
+  fixture.EncoderArguments = {QStringLiteral("-c:a"),           QStringLiteral("libmp3lame"),
+                              QStringLiteral("-write_xing"),    QStringLiteral("0"),
+                              QStringLiteral("-id3v2_version"), QStringLiteral("0")};
   QFile audioFile(AudioFixturePath(fixture));
   ASSERT_TRUE(audioFile.open(QIODevice::ReadOnly));
   const QByteArray audio = audioFile.readAll();
@@ -39,14 +40,16 @@ TEST_F(StreamMonitorProgramIntegration, TheBestStreamGoesOnAirAndTheActionsFollo
   WriteTempFile("station/config/bass.ini", "[General]\r\nNetworkBuffer=1000\r\n");
   QByteArray streams;
   for (int i = 0; i < 2; ++i)
-    streams += "[Stream" + QByteArray::number(i) + "]\r\nType=Stream\r\nURL=" + servers[std::size_t(i)]->URL("/live") +
-               "\r\nDescription=Stream " + QByteArray::number(i + 1) + "\r\nPriority=" + QByteArray::number(i + 1) +
-               "\r\nCheckInterval=1\r\n";
+    streams += "[Stream" + QByteArray::number(i) +
+               "]\r\nType=Stream\r\nURL=" + servers[std::size_t(i)]->URL("/live") +
+               "\r\nDescription=Stream " + QByteArray::number(i + 1) +
+               "\r\nPriority=" + QByteArray::number(i + 1) + "\r\nCheckInterval=1\r\n";
   WriteTempFile("station/config/StreamMonitor.ini", streams);
   for (const auto& [file, text] : {std::pair{"OnAir", "monitor on"}, std::pair{"OffAir", "monitor off"}})
-    WriteTempFile(QStringLiteral("station/config/StreamMonitor%1Actions.tra").arg(QLatin1String(file)),
-                  QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="ExecuteCommand">)") +
-                      "<Command>SYSTEMLOG " + text + "</Command></Action></ActionList>");
+    WriteTempFile(
+        QStringLiteral("station/config/StreamMonitor%1Actions.tra").arg(QLatin1String(file)),
+        QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="ExecuteCommand">)") +
+            "<Command>SYSTEMLOG " + text + "</Command></Action></ActionList>");
 
   QProcess program;
   program.setProcessChannelMode(QProcess::MergedChannels);

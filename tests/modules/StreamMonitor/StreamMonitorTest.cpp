@@ -33,8 +33,9 @@ QByteArray StreamAudio() {
   fixture.Extension = QStringLiteral("mp3");
   fixture.Seconds = 2;
   fixture.Source = QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2");
-  fixture.EncoderArguments = {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-write_xing"),
-                              QStringLiteral("0"), QStringLiteral("-id3v2_version"), QStringLiteral("0")};
+  fixture.EncoderArguments = {QStringLiteral("-c:a"),           QStringLiteral("libmp3lame"),
+                              QStringLiteral("-write_xing"),    QStringLiteral("0"),
+                              QStringLiteral("-id3v2_version"), QStringLiteral("0")};
   QFile file(AudioFixturePath(fixture));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   return file.readAll();
@@ -59,7 +60,8 @@ protected:
 
   void SetUp() override {
     const QByteArray audio = StreamAudio();
-    for (auto& server : fServers) server = std::make_unique<TIcyTestServer>(audio, [](int) { return QByteArray(); });
+    for (auto& server : fServers)
+      server = std::make_unique<TIcyTestServer>(audio, [](int) { return QByteArray(); });
     TAudioEngineTest::SetUp();
     fMonitor = GetModule<IStreamMonitorModule>(Ref<IInstanceData>(fInstance), true);
   }
@@ -78,19 +80,23 @@ protected:
     for (std::size_t i = 0; i < fSettings.size(); ++i) {
       const QString section = QStringLiteral("Stream") + QString::number(i);
       const TStreamSetting& setting = fSettings[i];
-      ioConfig.WriteString(TStreamMonitorModule::kCategory, section, QStringLiteral("Type"), QStringLiteral("Stream"));
+      ioConfig.WriteString(TStreamMonitorModule::kCategory, section, QStringLiteral("Type"),
+                           QStringLiteral("Stream"));
       ioConfig.WriteString(TStreamMonitorModule::kCategory, section, QStringLiteral("URL"), setting.URL);
-      ioConfig.WriteString(TStreamMonitorModule::kCategory, section, QStringLiteral("Description"), setting.Description);
-      ioConfig.WriteInteger(TStreamMonitorModule::kCategory, section, QStringLiteral("Priority"), setting.Priority);
+      ioConfig.WriteString(TStreamMonitorModule::kCategory, section, QStringLiteral("Description"),
+                           setting.Description);
+      ioConfig.WriteInteger(TStreamMonitorModule::kCategory, section, QStringLiteral("Priority"),
+                            setting.Priority);
       ioConfig.WriteInteger(TStreamMonitorModule::kCategory, section, QStringLiteral("CheckInterval"),
                             setting.CheckInterval);
     }
     for (const TStreamMonitorActionList kind : {smalOnAir, smalOffAir})
       if (!fActionCommands[kind].isEmpty())
-        WriteTempFile(QStringLiteral("config/") +
-                          QFileInfo(TStreamMonitorModule::ActionListFilename({}, kind)).fileName(),
-                      R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="ExecuteCommand"><Command>)" +
-                          fActionCommands[kind].toUtf8() + "</Command></Action></ActionList>");
+        WriteTempFile(
+            QStringLiteral("config/") +
+                QFileInfo(TStreamMonitorModule::ActionListFilename({}, kind)).fileName(),
+            R"(<?xml version="1.0" encoding="UTF-8"?><ActionList><Action Class="ExecuteCommand"><Command>)" +
+                fActionCommands[kind].toUtf8() + "</Command></Action></ActionList>");
   }
   QString URL(int iServer) const { return QString::fromLatin1(fServers[std::size_t(iServer)]->URL("/live")); }
   void RunScript(const char* iText) {
@@ -120,12 +126,15 @@ protected:
   QStringList MonitorLog() {
     QStringList lines;
     for (const QString& line : LogLines())
-      if (line.contains(QStringLiteral("Stream Monitor")) || line.contains(QStringLiteral("monitor "))) lines.append(line);
+      if (line.contains(QStringLiteral("Stream Monitor")) || line.contains(QStringLiteral("monitor ")))
+        lines.append(line);
     return lines;
   }
   QString StateLine(int iServer, TMonitoredStreamState iState, const QString& iDescription = {}) {
-    const QString name = iDescription.isEmpty() ? URL(iServer) : iDescription + QStringLiteral(" (") + URL(iServer) + ')';
-    return QStringLiteral("Info:Stream Monitor: Stream ") + name + QStringLiteral(" is now ") + Caption(iState);
+    const QString name =
+        iDescription.isEmpty() ? URL(iServer) : iDescription + QStringLiteral(" (") + URL(iServer) + ')';
+    return QStringLiteral("Info:Stream Monitor: Stream ") + name + QStringLiteral(" is now ") +
+           Caption(iState);
   }
 
   std::array<std::unique_ptr<TIcyTestServer>, 2> fServers;
@@ -185,12 +194,10 @@ TEST_F(StreamMonitorPriorities, TheBestAvailableStreamIsOnAirAndTheActionsRunAtT
 
   fMonitor->GetStreams()->SetActive(false);
   EXPECT_TRUE(States({mssDisabled, mssDisabled}));
-  const QStringList expected{StateLine(0, mssAvailable, QStringLiteral("Main")),
-                             StateLine(0, mssOnAir, QStringLiteral("Main")),
-                             StateLine(0, mssOffline, QStringLiteral("Main")),
-                             StateLine(0, mssAvailable, QStringLiteral("Main")),
-                             StateLine(0, mssOnAir, QStringLiteral("Main")),
-                             StateLine(0, mssOffline, QStringLiteral("Main"))};
+  const QStringList expected{
+      StateLine(0, mssAvailable, QStringLiteral("Main")), StateLine(0, mssOnAir, QStringLiteral("Main")),
+      StateLine(0, mssOffline, QStringLiteral("Main")),   StateLine(0, mssAvailable, QStringLiteral("Main")),
+      StateLine(0, mssOnAir, QStringLiteral("Main")),     StateLine(0, mssOffline, QStringLiteral("Main"))};
   QStringList first;
   for (const QString& line : MonitorLog())
     if (line.contains(QStringLiteral("Main"))) first.append(line);
@@ -252,8 +259,10 @@ TEST_F(StreamMonitorCases, ChangingTheURLOfAnActiveStreamRestartsItOnce) {
   for (const TRecordedMessage& message : states.Messages())
     if (message.MessageType == kMonitoredStreamStateChange)
       changes.emplace_back(message.Data[0].toInt(), message.Data[1].toInt());
-  const std::vector<std::pair<int, int>> expected{
-      {mssOnAir, mssDisabled}, {mssDisabled, mssOffline}, {mssOffline, mssAvailable}, {mssAvailable, mssOnAir}};
+  const std::vector<std::pair<int, int>> expected{{mssOnAir, mssDisabled},
+                                                  {mssDisabled, mssOffline},
+                                                  {mssOffline, mssAvailable},
+                                                  {mssAvailable, mssOnAir}};
   EXPECT_EQ(changes, expected);
   stream->RemoveObserver(states.Handle());
 }

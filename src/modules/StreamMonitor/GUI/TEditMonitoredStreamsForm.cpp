@@ -8,8 +8,9 @@
 #include "Classes/Instance/InstanceTools.h"
 
 const TConfigPageFormClass& TEditMonitoredStreamsForm::FormClassInfo() {
-  static const auto info = TConfigPageFormClass::Declare<TEditMonitoredStreamsForm, TConfigObjectListConfigPageForm>(
-      QStringLiteral("TEditMonitoredStreamsForm"), {});
+  static const auto info =
+      TConfigPageFormClass::Declare<TEditMonitoredStreamsForm, TConfigObjectListConfigPageForm>(
+          QStringLiteral("TEditMonitoredStreamsForm"), {});
   return info;
 }
 

@@ -31,7 +31,8 @@ const TConfigFormClass& TMonitoredStreamConfigForm::FormClassInfo() {
   return info;
 }
 
-TMonitoredStreamConfigForm::TMonitoredStreamConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+TMonitoredStreamConfigForm::TMonitoredStreamConfigForm(QWidget* iOwner, void* iData,
+                                                       const Ref<IInterface>& iObject,
                                                        const Ref<IInstanceData>& iInstance)
     : TBaseConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   setObjectName(QStringLiteral("MonitoredStreamConfigForm"));
@@ -52,8 +53,9 @@ TMonitoredStreamConfigForm::TMonitoredStreamConfigForm(QWidget* iOwner, void* iD
   edDescription->setObjectName(QStringLiteral("edDescription"));
   udPriority = NewNumberField(gbSettings, "udPriority", 1, 100);
   lblPriorityNote = new QLabel(
-      Translate("If more than one stream is available, only the one with the lowest priority value will go on "
-                "air. If two or more streams with the same priority are available, all of them will go on air."),
+      Translate(
+          "If more than one stream is available, only the one with the lowest priority value will go on "
+          "air. If two or more streams with the same priority are available, all of them will go on air."),
       gbSettings);
   lblPriorityNote->setObjectName(QStringLiteral("lblPriorityNote"));
   lblPriorityNote->setWordWrap(true);

@@ -82,7 +82,8 @@ void TStreamMonitorConfigPageForm::tcActionsChange() {
 
 void TStreamMonitorConfigPageForm::SavePermanently() {
   TBaseConfigPageForm::SavePermanently();
-  Instance()->GetConfig()->WriteMultiSectionValues(TStreamMonitorModule::kCategory, TStreamMonitorModule::kStreamSection,
+  Instance()->GetConfig()->WriteMultiSectionValues(TStreamMonitorModule::kCategory,
+                                                   TStreamMonitorModule::kStreamSection,
                                                    fModule->GetStreams()->GetConfig());
   for (const TStreamMonitorActionList kind : TEnumTraits<TStreamMonitorActionList>::kValues)
     fModule->GetActionList(kind)->SaveToFile(

@@ -18,7 +18,8 @@ const TFormClass& TStreamMonitorToolWindowForm::FormClassInfo() {
   return info;
 }
 
-TStreamMonitorToolWindowForm::TStreamMonitorToolWindowForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance)
+TStreamMonitorToolWindowForm::TStreamMonitorToolWindowForm(QWidget* iOwner,
+                                                           const Ref<IInstanceData>& iInstance)
     : TBaseToolWindowForm(FormClassInfo(), iOwner, iInstance),
       fTreeView(new TMonitoredStreamListTreeView(pnlMain, true, iInstance)) {
   QHeaderView& columnHeader = *fTreeView->header();
@@ -28,5 +29,6 @@ TStreamMonitorToolWindowForm::TStreamMonitorToolWindowForm(QWidget* iOwner, cons
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(fTreeView);
   fTreeView->SetList(GetModule<IStreamMonitorModule>(iInstance, true)->GetStreams());
-  connect(fTreeView, &QTreeView::doubleClicked, this, [this] { RunControlPanel(IStreamMonitorConfigPage::IID); });
+  connect(fTreeView, &QTreeView::doubleClicked, this,
+          [this] { RunControlPanel(IStreamMonitorConfigPage::IID); });
 }

@@ -21,7 +21,8 @@ TEST_F(StreamMonitorConfigUtilityIntegration, ThePageListsTheStreamsSwitchedOff)
   WriteTempFile("station/config/StreamMonitor.ini",
                 "[Stream0]\r\nType=Stream\r\nURL=http://127.0.0.1:9/main\r\nDescription=Main studio\r\n"
                 "[Stream1]\r\nType=Stream\r\nURL=http://127.0.0.1:9/backup\r\nPriority=2\r\n");
-  const std::unique_ptr<QProcess> utility = StartProgram({"-rootfolder", TempPath("station"), "-mode", "config"});
+  const std::unique_ptr<QProcess> utility =
+      StartProgram({"-rootfolder", TempPath("station"), "-mode", "config"});
   const QString window = WaitForWindow(QStringLiteral("Configuration"));
   ASSERT_FALSE(window.isEmpty()) << qPrintable(WindowCaptions().join(", "));
   // Within the virtual screen, so that the picture shows every column.
@@ -35,8 +36,7 @@ TEST_F(StreamMonitorConfigUtilityIntegration, ThePageListsTheStreamsSwitchedOff)
   ASSERT_FALSE(picture.isNull());
   for (const QColor& state : {QColor(46, 204, 113), QColor(231, 76, 60)})
     for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x)
-        ASSERT_NE(picture.pixelColor(x, y), state) << x << "," << y;
+      for (int x = 0; x < picture.width(); ++x) ASSERT_NE(picture.pixelColor(x, y), state) << x << "," << y;
   if (const QByteArray folder = qgetenv("TREVALON_SCREENSHOT_DIR"); !folder.isEmpty()) {
     EXPECT_TRUE(QFile::copy(file, QDir(QString::fromLocal8Bit(folder)).filePath("streammonitor-page.png")));
   }

@@ -96,7 +96,8 @@ protected:
         CreateInstance({&TCoreModule::ClassInfo(), &TStreamMonitorGUIModule::ClassInfo()});
     IConfiguration& config = *instance->GetConfig();
     const auto write = [&config](const char* iSection, const char* iKey, const QString& iValue) {
-      config.WriteString(QStringLiteral("StreamMonitor"), QLatin1String(iSection), QLatin1String(iKey), iValue);
+      config.WriteString(QStringLiteral("StreamMonitor"), QLatin1String(iSection), QLatin1String(iKey),
+                         iValue);
     };
     write("Stream0", "Type", "Stream");
     write("Stream0", "URL", "http://127.0.0.1:9/bare");
@@ -114,8 +115,9 @@ protected:
     TInstanceTest::TearDown();
   }
   TStreamMonitorConfigPageForm& OpenPage(bool iRuntime) {
-    fPage.reset(static_cast<TStreamMonitorConfigPageForm*>(
-        TStreamMonitorConfigPageForm::FormClassInfo().CreatePage(nullptr, iRuntime, Ref<IInstanceData>(fInstance))));
+    fPage.reset(
+        static_cast<TStreamMonitorConfigPageForm*>(TStreamMonitorConfigPageForm::FormClassInfo().CreatePage(
+            nullptr, iRuntime, Ref<IInstanceData>(fInstance))));
     EXPECT_TRUE(WaitUntilMessagesIdle());
     return *fPage;
   }
@@ -168,20 +170,22 @@ TEST_F(StreamMonitorWindowsGui, TheStreamDialogKeepsItsRangesAndSavesTheStream) 
   ASSERT_TRUE(adapter);
   const std::unique_ptr<TMonitoredStreamConfigForm> created(dynamic_cast<TMonitoredStreamConfigForm*>(
       dynamic_cast<TConfigFormAdapter&>(*adapter).DialogClass().CreateDialog(nullptr, nullptr, stream,
-                                                                              Ref<IInstanceData>(fInstance))));
+                                                                             Ref<IInstanceData>(fInstance))));
   ASSERT_TRUE(created);
   TMonitoredStreamConfigForm& dialog = *created;
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Configure Stream"));
   EXPECT_EQ(dialog.edURL->text(), QStringLiteral("http://127.0.0.1:9/named"));
   EXPECT_EQ(dialog.edDescription->text(), QStringLiteral("Backup"));
-  EXPECT_TRUE(dialog.lblPriorityNote->text().startsWith(QStringLiteral("If more than one stream is available")));
+  EXPECT_TRUE(
+      dialog.lblPriorityNote->text().startsWith(QStringLiteral("If more than one stream is available")));
   struct TRange {
     QSpinBox* Field;
     int Minimum;
     int Maximum;
     int Loaded;
   };
-  for (const TRange& range : {TRange{dialog.udPriority, 1, 100, 1}, TRange{dialog.udCheckInterval, 1, 60, 5}}) {
+  for (const TRange& range :
+       {TRange{dialog.udPriority, 1, 100, 1}, TRange{dialog.udCheckInterval, 1, 60, 5}}) {
     SCOPED_TRACE(range.Field->objectName().toStdString());
     EXPECT_EQ(range.Field->minimum(), range.Minimum);
     EXPECT_EQ(range.Field->maximum(), range.Maximum);
@@ -213,8 +217,8 @@ TEST_F(StreamMonitorWindowsGui, ThePageAddsConfiguresAndRemovesStreamsAndStoresT
   EXPECT_EQ(Cell(PageView(), 2, 1), QStringLiteral("7"));
 
   // The first stream goes.
-  PageView().selectionModel()->setCurrentIndex(PageView().model()->index(0, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  PageView().selectionModel()->setCurrentIndex(
+      PageView().model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   page.fStreamsPage->alToolbarUpdate();
   AnswerNextModal([](QWidget* iDialog) { ClickButton(iDialog, QStringLiteral("Yes")); });
   page.fStreamsPage->acRemoveExecute();
@@ -240,7 +244,8 @@ TEST_F(StreamMonitorWindowsGui, ThePageAddsConfiguresAndRemovesStreamsAndStoresT
 TEST_F(StreamMonitorWindowsGui, RowsShowTheStateKeyAndTheColoursOfAvailableAndOnAir) {
   const auto list = MakeRef<TMonitoredStreamList>(Ref<IInstanceData>(fInstance));
   for (const TMonitoredStreamState state : TEnumTraits<TMonitoredStreamState>::kValues)
-    list->Add(Ref<IInterface>(Ref<IMonitoredStream>(MakeRef<TStateStream>(Ref<IInstanceData>(fInstance), state))));
+    list->Add(
+        Ref<IInterface>(Ref<IMonitoredStream>(MakeRef<TStateStream>(Ref<IInstanceData>(fInstance), state))));
   TMonitoredStreamListTreeView view(nullptr, true, Ref<IInstanceData>(fInstance));
   view.SetList(list);
   ASSERT_TRUE(WaitUntilMessagesIdle());
@@ -248,7 +253,8 @@ TEST_F(StreamMonitorWindowsGui, RowsShowTheStateKeyAndTheColoursOfAvailableAndOn
     const char* Key;
     QColor Background;
   };
-  const TRow rows[] = {{"Disabled", {}}, {"Offline", {}}, {"Available", {46, 204, 113}}, {"OnAir", {231, 76, 60}}};
+  const TRow rows[] = {
+      {"Disabled", {}}, {"Offline", {}}, {"Available", {46, 204, 113}}, {"OnAir", {231, 76, 60}}};
   for (int row = 0; row < int(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].Key);
     EXPECT_EQ(Cell(view, row, TMonitoredStreamListTreeView::kStateColumn), QLatin1String(rows[row].Key));
