@@ -2,6 +2,8 @@
 
 #include "Classes/Formats/TEnum.h"
 
+#include <QString>
+
 // The state of a monitored stream; keys are the value names without their prefix.
 #define TREVALON_TMonitoredStreamState(V) \
   V(mssDisabled, "disabled")              \
@@ -17,6 +19,9 @@ TREVALON_ENUM(TMonitoredStreamState, "mss", TREVALON_TMonitoredStreamState)
   V(smalOffAir, "When off air")
 TREVALON_ENUM(TStreamMonitorActionList, "smal", TREVALON_TStreamMonitorActionList)
 inline constexpr int kStreamMonitorActionListCount = 2;
+
+// The logical playback device every monitored stream plays on.
+inline const QString kStreamMonitorDeviceID = QStringLiteral("StreamMonitor");
 
 // The messages of a stream (old state, new state, URL, description) and of the stream list (the
 // stream's object ID in front of the same four values).

@@ -20,8 +20,6 @@
 namespace {
 
 const QString kMonitorThreadName = QStringLiteral("StreamMonitor MonitorThread");
-// The logical playback device every monitored stream plays on.
-const QString kStreamMonitorDevice = QStringLiteral("StreamMonitor");
 constexpr int kLockPollMilliseconds = 100;
 
 }  // namespace
@@ -151,7 +149,7 @@ Ref<ISourceControl> TMonitoredStream::PrepareSource(const QString& iURL, const Q
   const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
   if (!config) throw Exception(Translate("The audio devices are closed"));
   return MakeRef<TOnAirSourceControl>(Instance(), Ref<IPlaylistItem>(item),
-                                      config->GetPlaybackDevices(kStreamMonitorDevice));
+                                      config->GetPlaybackDevices(kStreamMonitorDeviceID));
 }
 
 void TMonitoredStream::Start() {

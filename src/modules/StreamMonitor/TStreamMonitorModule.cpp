@@ -64,7 +64,7 @@ QString TStreamMonitorModule::ActionListFilename(const QString& iConfigFolder,
 void TStreamMonitorModule::Initialize() {
   TModule::Initialize();
   if (const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig())
-    config->AddNode(adtPlayback, 9, QStringLiteral("StreamMonitor"), QStringLiteral("Default"),
+    config->AddNode(adtPlayback, 9, kStreamMonitorDeviceID, QStringLiteral("Default"),
                     Translate("Stream Monitor") + QLatin1Char('\\') + Translate("Playback"),
                     IPlaybackDevice::IID, false, false);
   fStreams->SetConfig(Instance()->GetConfig()->ReadMultiSectionValues(kCategory, kStreamSection));
