@@ -26,6 +26,7 @@
 #include "modules/REST/GUI/TRESTModule.h"
 #include "modules/SAS/TSASModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
+#include "modules/StreamMonitor/GUI/TStreamMonitorGUIModule.h"
 #include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
 #include "modules/VoiceTracking/GUI/TVTGUIModule.h"
 #include "modules/VoiceTracking/TVTCartwallModule.h"
@@ -282,6 +283,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNetworkSyn
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDHDModule")>() {
   return TDHDModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TStreamMonitorModule")>() {
+  return TStreamMonitorGUIModule::ClassInfo();
 }
 
 template <std::size_t... N>

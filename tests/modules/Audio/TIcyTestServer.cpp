@@ -123,6 +123,7 @@ void TIcyTestServer::Serve(int iSocket) {
         data.append(meta);
       }
       open = SendAll(iSocket, data.constData(), std::size_t(data.size()));
+      if (fPaced.load()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
   }
   std::lock_guard lock(fLock);

@@ -32,6 +32,9 @@ public:
   void SetShoutcastStatus(bool iShoutcast) { fShoutcast.store(iShoutcast); }
   // Sends the stream one byte every 100 ms of real time, as a server that barely keeps up.
   void SetTrickling(bool iTrickle) { fTrickling.store(iTrickle); }
+  // Sends a block every 250 ms of real time (32 KiB/s, twice a 128 kbit/s stream), as a live
+  // source does, so that little is in flight when the connections drop.
+  void SetPaced(bool iPaced) { fPaced.store(iPaced); }
   // The request head of the last connection.
   QByteArray LastRequest() const;
 
@@ -47,6 +50,7 @@ private:
   std::atomic<bool> fRefusing{false};
   std::atomic<bool> fShoutcast{false};
   std::atomic<bool> fTrickling{false};
+  std::atomic<bool> fPaced{false};
   std::atomic<int> fConnections{0};
   mutable std::mutex fLock;
   std::vector<int> fOpen;
