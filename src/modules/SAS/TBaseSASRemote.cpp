@@ -11,6 +11,8 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Instance/IVTModule.h"
+#include "Classes/Instance/InstanceTools.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/TAttribute.h"
@@ -55,7 +57,15 @@ std::unique_ptr<TMessageQueue> TBaseSASRemote::CreateMessageQueue() {
   auto queue = std::make_unique<TThreadMessageQueue>(Instance(), tpNormal, false, ClassType().Name());
   if (const Ref<IObservable> instance = Supports<IObservable>(Instance()))
     queue->BeginObserve(instance.Get());
+  // "VT_START" starts the poll of the voice-tracking levels.
+  if (const Ref<IObservable> voiceTracking = Supports<IObservable>(GetModule<IVTModule>(Instance(), false)))
+    queue->BeginObserve(voiceTracking.Get());
   return queue;
+}
+
+bool TBaseSASRemote::VoiceTrackingStarted() const {
+  const Ref<IVTModule> voiceTracking = GetModule<IVTModule>(Instance(), false);
+  return voiceTracking && voiceTracking->IsStarted();
 }
 
 void TBaseSASRemote::SaveToConfigValues(const Ref<IConfigValues>& oValues) {

@@ -79,9 +79,9 @@ protected:
 
   // Writes raw bytes to the console; raises when it cannot.
   virtual void WriteData(const QByteArray& iBytes) = 0;
-  // Whether voice tracking runs. The program has no voice-tracking module yet, so the rules of the
-  // voice-tracking sources never match.
-  virtual bool VoiceTrackingStarted() const { return false; }
+  // Whether a voice-tracking recorder is open (the voice-tracking module's; without the module the
+  // rules of the voice-tracking sources never match).
+  virtual bool VoiceTrackingStarted() const;
 
   // Announces "SAS_SEND", then writes the frame.
   void SendFrame(std::uint16_t iCommand, const QByteArray& iData);
