@@ -13,6 +13,7 @@
 #include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/TMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
+#include "Classes/Objects/TThreadMessageQueue.h"
 #include "Classes/Serialization/PersistentFields.h"
 
 namespace {
@@ -35,7 +36,15 @@ TMidiRemote::TMidiRemote(const Ref<IInstanceData>& iInstance)
   fCommands->SetActive(true);
   fModule = GetModule<IMidiModule>(iInstance, false);
   fObservedModule = Supports<IObservable>(fModule);
-  if (fObservedModule) MessageQueue()->BeginObserve(fObservedModule.Get());
+}
+
+std::unique_ptr<TMessageQueue> TMidiRemote::CreateMessageQueue() {
+  // A thread of its own: a "SLEEP" in a command pauses this remote only, never the shared
+  // dispatch thread nor the commands of other remotes.
+  auto queue = std::make_unique<TThreadMessageQueue>(Instance(), tpNormal, false, ClassType().Name());
+  if (const Ref<IObservable> instance = Supports<IObservable>(Instance())) queue->BeginObserve(instance.Get());
+  if (fObservedModule) queue->BeginObserve(fObservedModule.Get());
+  return queue;
 }
 
 TMidiRemote::~TMidiRemote() {

@@ -10,7 +10,9 @@ class IMidiModule;
 class IObservable;
 
 // See IMidiRemote. Observes the MIDI module for its whole life and, while running, holds its device
-// acquired; a matching message runs the commands in list order on the remote's queue.
+// acquired; a matching message runs the commands in list order on the remote's queue, which has a
+// thread of its own ("MessageThread TMidiRemote"), so that a pause in a command delays this remote
+// alone.
 // Stored: "Device", the commands as the sub-section "Command" ("Command0_Type"...). The keys
 // "Message<n>" (six hexadecimal digits SSDDVV) and "Action<n>" of older settings are read after
 // them and never written.
@@ -27,6 +29,7 @@ public:
   Ref<IMidiCommandList> GetCommands() override { return fCommands; }
 
 protected:
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
   void SaveToConfigValues(const Ref<IConfigValues>& oValues) override;
   void LoadFromConfigValues(const Ref<IConfigValues>& iValues) override;
   void DoActivate() override;
