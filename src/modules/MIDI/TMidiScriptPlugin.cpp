@@ -3,6 +3,7 @@
 #include "modules/MIDI/MidiDevices.h"
 #include "modules/MIDI/MidiOutputTable.h"
 
+#include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
@@ -23,6 +24,26 @@ TScriptNativeFn MidiScriptMethod() {
 std::vector<TMidiDevice> OutputDevices(const Ref<IInstanceData>& iInstance) {
   const Ref<IConfiguration> config = iInstance->GetConfig();
   return config ? ListMidiDevices(*config, TMidiDirection::Output) : std::vector<TMidiDevice>{};
+}
+
+// The bytes a script means by a string: its characters #0 to #255. Script strings are held as
+// UTF-8, so a valid UTF-8 string stands for its characters; other bytes (received data handed on)
+// are sent as they are.
+QByteArray ScriptBytes(const TScriptValue& iData) {
+  QString text;
+  if (iData.Kind() == TScriptValue::vkBytes) {
+    text = QString::fromUtf8(iData.AsBytes());
+    if (text.toUtf8() != iData.AsBytes()) return iData.AsBytes();
+  } else {
+    text = iData.Kind() == TScriptValue::vkChar ? QString(QChar(iData.AsChar())) : iData.AsString();
+  }
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  for (const QChar c : text) {
+    if (c.unicode() > 0xFF) throw Exception(Translate("MIDI data must consist of bytes (characters #0 to #255)"));
+    bytes.append(char(c.unicode()));
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -64,8 +85,8 @@ void TMidiScriptPlugin::MidiOut(std::int32_t iDevice, std::uint8_t iStatus, std:
   MidiOutputTable::Send(iDevice, MidiOutputTable::ShortMessage(iStatus, iData1, iData2));
 }
 
-void TMidiScriptPlugin::MidiOutSysEx(std::int32_t iDevice, const QByteArray& iData) {
-  MidiOutputTable::Send(iDevice, iData);
+void TMidiScriptPlugin::MidiOutSysEx(std::int32_t iDevice, const TScriptValue& iData) {
+  MidiOutputTable::Send(iDevice, ScriptBytes(iData));
 }
 
 void TMidiScriptPlugin::MidiOutListDevices() {

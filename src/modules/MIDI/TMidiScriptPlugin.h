@@ -2,6 +2,8 @@
 
 #include "Classes/Scripting/TBaseScriptPlugin.h"
 
+#include "platform/script/TScriptValue.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -23,7 +25,8 @@ public:
   void MidiOutOpen(std::int32_t iDevice);
   static void MidiOutClose(std::int32_t iDevice);
   static void MidiOut(std::int32_t iDevice, std::uint8_t iStatus, std::uint8_t iData1, std::uint8_t iData2);
-  static void MidiOutSysEx(std::int32_t iDevice, const QByteArray& iData);
+  // The characters of a script string are the bytes themselves (0 to 255), whatever the locale.
+  static void MidiOutSysEx(std::int32_t iDevice, const TScriptValue& iData);
   // "Device %d: %s" per output, or "No MIDI output devices found.", as information.
   void MidiOutListDevices();
   std::uint32_t midiOutGetNumDevs();
