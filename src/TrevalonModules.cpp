@@ -16,7 +16,7 @@
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
-#include "modules/MIDI/TWindowsMidiModule.h"
+#include "modules/MIDI/GUI/TWindowsMidiGUIModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
@@ -180,7 +180,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TFileRecord
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWindowsMidiModule")>() {
-  return TWindowsMidiModule::ClassInfo();
+  return TWindowsMidiGUIModule::ClassInfo();
 }
 
 template <>
