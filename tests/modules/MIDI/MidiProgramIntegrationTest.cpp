@@ -1,15 +1,12 @@
+#include "MidiTestDevices.h"
+
 #include "support/TPseudoTerminalPair.h"
 #include "support/TestFolders.h"
 #include "support/TestProcesses.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,23 +14,13 @@ namespace {
 
 // Whether the process holds the node open, waiting (in real time, bounded) until it does.
 bool WaitUntilOpenedBy(const QProcess& iProcess, const QString& iNode) {
-  const QString target = QFileInfo(iNode).canonicalFilePath();
   const QString folder = QStringLiteral("/proc/%1/fd").arg(iProcess.processId());
   const QDeadlineTimer deadline(60000);
   while (!deadline.hasExpired() && iProcess.state() == QProcess::Running) {
-    for (const QFileInfo& fd : QDir(folder).entryInfoList(QDir::System | QDir::Files))
-      if (fd.symLinkTarget() == target) return true;
+    if (OpenCount(folder, iNode) > 0) return true;
     QThread::msleep(20);
   }
   return false;
-}
-
-bool WriteTo(const QString& iNode, const QByteArray& iBytes) {
-  const int fd = ::open(iNode.toUtf8().constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = ::write(fd, iBytes.constData(), std::size_t(iBytes.size())) == iBytes.size();
-  ::close(fd);
-  return written;
 }
 
 }  // namespace

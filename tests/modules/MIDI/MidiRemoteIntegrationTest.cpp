@@ -1,3 +1,5 @@
+#include "MidiTestDevices.h"
+
 #include "Classes/Instance/TInstanceTest.h"
 #include "support/TPseudoTerminalPair.h"
 
@@ -13,27 +15,12 @@
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/TBaseMessage.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <condition_variable>
 #include <mutex>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// How many descriptors of this process have the node open.
-int OpenCount(const QString& iNode) {
-  const QString target = QFileInfo(iNode).canonicalFilePath();
-  int count = 0;
-  for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
-    if (fd.symLinkTarget() == target) ++count;
-  return count;
-}
 
 struct TCommandSpec {
   int Status;
@@ -97,11 +84,7 @@ protected:
     return remote;
   }
   void Write(int iDevice, const QByteArray& iBytes) {
-    const int fd = ::open(TempPath(QStringLiteral("controller%1").arg(iDevice)).toUtf8().constData(),
-                          O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(::write(fd, iBytes.constData(), std::size_t(iBytes.size())), iBytes.size());
-    ::close(fd);
+    ASSERT_TRUE(WriteTo(TempPath(QStringLiteral("controller%1").arg(iDevice)), iBytes));
   }
   // The commands run so far once there are at least iCount (waiting in real time, bounded).
   QStringList Executed(int iCount) {
@@ -185,16 +168,16 @@ TEST_F(MidiRemoteIntegration, ASleepInACommandDelaysNoOtherRemote) {
 
 TEST_F(MidiRemoteIntegration, RemotesShareOneOpenDeviceClosedAtTheLastRelease) {
   EXPECT_EQ(fModule->GetInputDevices(), (QStringList{"Pad 0", "Pad 1", TempPath("missing")}));
-  EXPECT_EQ(OpenCount(InputNode(0)), 0);
+  EXPECT_EQ(OpenCount(QStringLiteral("/proc/self/fd"), InputNode(0)), 0);
   const Ref<TMidiRemote> first = AddRemote(0, {{144, 60, dcAny, 0, "SYSTEMLOG a"}});
   const Ref<TMidiRemote> second = AddRemote(0, {{144, 60, dcAny, 0, "SYSTEMLOG b"}});
-  EXPECT_EQ(OpenCount(InputNode(0)), 1);
+  EXPECT_EQ(OpenCount(QStringLiteral("/proc/self/fd"), InputNode(0)), 1);
   first->SetActive(false);
-  EXPECT_EQ(OpenCount(InputNode(0)), 1);
+  EXPECT_EQ(OpenCount(QStringLiteral("/proc/self/fd"), InputNode(0)), 1);
   Write(0, QByteArray("\x90\x3C\x01", 3));
   EXPECT_EQ(Executed(1), QStringList{"SYSTEMLOG b"});
   second->SetActive(false);
-  EXPECT_EQ(OpenCount(InputNode(0)), 0);
+  EXPECT_EQ(OpenCount(QStringLiteral("/proc/self/fd"), InputNode(0)), 0);
 }
 
 TEST_F(MidiRemoteIntegration, ReleasingWhatIsNotAcquiredAndDevicesBeyondTheListFail) {

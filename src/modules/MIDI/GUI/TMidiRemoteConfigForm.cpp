@@ -1,6 +1,6 @@
-#include "modules/MIDI/GUI/MidiHexText.h"
 #include "modules/MIDI/GUI/TMidiRemoteConfigForm.h"
 
+#include "modules/MIDI/GUI/MidiHexText.h"
 #include "modules/MIDI/GUI/TEditMidiCommandsForm.h"
 #include "modules/MIDI/IMidiModule.h"
 #include "modules/MIDI/IMidiRemote.h"
