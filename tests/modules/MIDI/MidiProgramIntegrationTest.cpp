@@ -101,7 +101,10 @@ TEST_F(MidiProgramIntegration, ScriptsSendToOutputDevices) {
   const QString unused = WriteTempFile("unused.trs", "begin MidiOut(9, 144, 60, 127); end.\n");
   QProcess program;
   Start(program, "RUNSCRIPT " + send + ";RUNSCRIPT " + unused + ";SLEEP 120000");
-  QString log = ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("MIDI device 9 is not open"); });
+  // The two scripts run side by side.
+  QString log = ReadOutputUntil(program, [](const QString& iLog) {
+    return iLog.contains("MIDI device 9 is not open") && iLog.contains("MIDI device 0 is not open");
+  });
   EXPECT_EQ(synth.Read(8, 60000), QByteArray("\x90\x3C\x7F\xF0\x7D\x01\x02\xF7", 8));
   log += Stop(program);
   EXPECT_TRUE(log.contains("\tInformation\tDevice 0: Synth\n")) << log.toStdString();

@@ -15,6 +15,8 @@
 #include "GUI/Config/ConfigFormTools.h"
 #include "GUI/Config/TConfigFormAdapter.h"
 
+#include "Classes/Objects/IMainThreadPump.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,11 +48,13 @@ protected:
         TMidiRemoteConfigForm::FormClassInfo().CreateDialog(nullptr, nullptr, fRemote, fInstance)));
   }
   int Opened() { return OpenCount(QStringLiteral("/proc/self/fd"), TempPath("input")); }
-  // Serves the main thread until the monitor has that many rows (bounded, in real time).
+  // Serves the main thread (its message queues too) until the monitor has that many rows
+  // (bounded, in real time).
   static bool WaitForRows(QTreeWidget& iList, int iCount) {
     const QDeadlineTimer deadline(60000);
-    while (iList.topLevelItemCount() < iCount && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (iList.topLevelItemCount() < iCount && !deadline.hasExpired()) {
+      if (MainThreadPump()->ProcessPending() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     return iList.topLevelItemCount() >= iCount;
   }
 
