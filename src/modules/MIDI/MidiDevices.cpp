@@ -49,8 +49,9 @@ std::vector<TMidiDevice> AlsaRawMidiDevices(TMidiDirection iDirection) {
     if (card > kMaxNodeNumber || device > kMaxNodeNumber) continue;
     nodes.push_back({card, device, folder.filePath(entry)});
   }
-  std::sort(nodes.begin(), nodes.end(),
-            [](const TNode& a, const TNode& b) { return std::tie(a.Card, a.Device) < std::tie(b.Card, b.Device); });
+  std::sort(nodes.begin(), nodes.end(), [](const TNode& a, const TNode& b) {
+    return std::tie(a.Card, a.Device) < std::tie(b.Card, b.Device);
+  });
   std::vector<TMidiDevice> devices;
   for (const TNode& node : nodes) {
     QString name;
@@ -65,7 +66,8 @@ std::vector<TMidiDevice> AlsaRawMidiDevices(TMidiDirection iDirection) {
 std::vector<TMidiDevice> ListMidiDevices(IConfiguration& iConfig, TMidiDirection iDirection) {
   std::vector<TMidiDevice> devices = AlsaRawMidiDevices(iDirection);
   const QString category = QStringLiteral("midi");
-  const QString prefix = iDirection == TMidiDirection::Input ? QStringLiteral("Input") : QStringLiteral("Output");
+  const QString prefix =
+      iDirection == TMidiDirection::Input ? QStringLiteral("Input") : QStringLiteral("Output");
   for (int i = 0;; ++i) {
     const QString section = prefix + QString::number(i);
     const QString path = iConfig.ReadString(category, section, QStringLiteral("Device"), {});

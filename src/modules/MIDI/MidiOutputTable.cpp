@@ -55,7 +55,8 @@ void Open(int iDevice, const QString& iPath) {
   int& slot = Slot(iDevice);
   if (slot >= 0) return;
   const int handle = ::open(iPath.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (handle < 0) throw Exception(FormatText(Translate("MidiOutOpen (device %d): Error %d"), {iDevice, errno}));
+  if (handle < 0)
+    throw Exception(FormatText(Translate("MidiOutOpen (device %d): Error %d"), {iDevice, errno}));
   slot = handle;
 }
 

@@ -8,13 +8,14 @@
 const TInstanceObjectClass& TMidiCommand::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TMidiCommand, TConfigObject>(
       QStringLiteral("TMidiCommand"),
-      {ClassIDAttribute(QStringLiteral("MidiCommand")), ClassDescriptionAttribute(QStringLiteral("MIDI Command")),
+      {ClassIDAttribute(QStringLiteral("MidiCommand")),
+       ClassDescriptionAttribute(QStringLiteral("MIDI Command")),
        PersistentXMLNodeNameAttribute(QStringLiteral("Command")),
        PersistentFieldsAttribute({PersistentInteger(&TMidiCommand::fStatus, QStringLiteral("Status")),
                                   PersistentInteger(&TMidiCommand::fData1, QStringLiteral("Data1")),
                                   PersistentInteger(&TMidiCommand::fData2, QStringLiteral("Data2")),
-                                  PersistentEnum(&TMidiCommand::fData2Condition, QStringLiteral("Data2Condition"),
-                                                 QStringLiteral("Equals")),
+                                  PersistentEnum(&TMidiCommand::fData2Condition,
+                                                 QStringLiteral("Data2Condition"), QStringLiteral("Equals")),
                                   PersistentString(&TMidiCommand::fCommand, QStringLiteral("Command"))})});
   return info;
 }
@@ -62,14 +63,16 @@ bool TMidiCommand::ExecuteIfMatches(std::uint8_t iStatus, std::uint8_t iData1, s
   }
   command.replace(QStringLiteral("$DATA2"), QString::number(iData2));
   // Outside the lock: the text may pause, and its commands may reach this object.
-  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController()) controller->ExecuteCommand(command);
+  if (const Ref<IRemoteController> controller = Instance()->GetRemoteController())
+    controller->ExecuteCommand(command);
   return true;
 }
 
 const TInstanceObjectClass& TMidiCommandList::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TMidiCommandList, TConfigObjectList>(
-      QStringLiteral("TMidiCommandList"), {PersistentXMLNodeNameAttribute(QStringLiteral("MidiCommands")),
-                                           SerializableListGUIDsAttribute(IMidiCommandList::IID, IMidiCommand::IID)});
+      QStringLiteral("TMidiCommandList"),
+      {PersistentXMLNodeNameAttribute(QStringLiteral("MidiCommands")),
+       SerializableListGUIDsAttribute(IMidiCommandList::IID, IMidiCommand::IID)});
   return info;
 }
 

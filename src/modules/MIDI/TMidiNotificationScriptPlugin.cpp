@@ -27,9 +27,9 @@ void TMidiNotificationScriptPlugin::DoProcessMessage(const Ref<IBaseMessage>& iM
   TBaseNotificationScriptPlugin::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
   if (type == kMidiMessage && fOnMidiMessage)
-    fOnMidiMessage.Call({TScriptValue::Int(iMessage->GetData(0).toInt()), TScriptValue::Int(iMessage->GetData(1).toInt()),
-                         TScriptValue::Int(iMessage->GetData(2).toInt()),
-                         TScriptValue::Int(iMessage->GetData(3).toInt())});
+    fOnMidiMessage.Call(
+        {TScriptValue::Int(iMessage->GetData(0).toInt()), TScriptValue::Int(iMessage->GetData(1).toInt()),
+         TScriptValue::Int(iMessage->GetData(2).toInt()), TScriptValue::Int(iMessage->GetData(3).toInt())});
   else if (type == kMidiSysEx && fOnMidiSysex)
     fOnMidiSysex.Call({TScriptValue::Int(iMessage->GetData(0).toInt()),
                        TScriptValue::Bytes(iMessage->GetData(1).toByteArray())});

@@ -42,7 +42,8 @@ std::unique_ptr<TMessageQueue> TMidiRemote::CreateMessageQueue() {
   // A thread of its own: a "SLEEP" in a command pauses this remote only, never the shared
   // dispatch thread nor the commands of other remotes.
   auto queue = std::make_unique<TThreadMessageQueue>(Instance(), tpNormal, false, ClassType().Name());
-  if (const Ref<IObservable> instance = Supports<IObservable>(Instance())) queue->BeginObserve(instance.Get());
+  if (const Ref<IObservable> instance = Supports<IObservable>(Instance()))
+    queue->BeginObserve(instance.Get());
   if (fObservedModule) queue->BeginObserve(fObservedModule.Get());
   return queue;
 }
@@ -116,5 +117,6 @@ void TMidiRemote::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   const auto data1 = std::uint8_t(iMessage->GetData(2).toInt());
   const auto data2 = std::uint8_t(iMessage->GetData(3).toInt());
   for (int i = 0; i < fCommands->GetCount(); ++i)
-    if (const Ref<IMidiCommand> command = fCommands->GetCommand(i)) command->ExecuteIfMatches(status, data1, data2);
+    if (const Ref<IMidiCommand> command = fCommands->GetCommand(i))
+      command->ExecuteIfMatches(status, data1, data2);
 }

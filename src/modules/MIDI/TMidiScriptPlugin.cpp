@@ -40,7 +40,8 @@ QByteArray ScriptBytes(const TScriptValue& iData) {
   QByteArray bytes;
   bytes.reserve(text.size());
   for (const QChar c : text) {
-    if (c.unicode() > 0xFF) throw Exception(Translate("MIDI data must consist of bytes (characters #0 to #255)"));
+    if (c.unicode() > 0xFF)
+      throw Exception(Translate("MIDI data must consist of bytes (characters #0 to #255)"));
     bytes.append(char(c.unicode()));
   }
   return bytes;

@@ -23,11 +23,13 @@
 const TInstanceObjectClass& TWindowsMidiModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TWindowsMidiModule, TModule>(
       QStringLiteral("TWindowsMidiModule"),
-      {ClassIDAttribute(QStringLiteral("MIDI")), ClassDescriptionAttribute(QStringLiteral("MIDI remote control")),
+      {ClassIDAttribute(QStringLiteral("MIDI")),
+       ClassDescriptionAttribute(QStringLiteral("MIDI remote control")),
        ProvidesClassAttribute(IRemote::IID, TMidiRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IMidiCommand::IID, TMidiCommand::ClassInfo(), 0),
        ProvidesClassAttribute(IScriptPlugin::IID, TMidiScriptPlugin::ClassInfo(), 0),
-       ProvidesClassAttribute(INotificationScriptPlugin::IID, TMidiNotificationScriptPlugin::ClassInfo(), 0)});
+       ProvidesClassAttribute(INotificationScriptPlugin::IID, TMidiNotificationScriptPlugin::ClassInfo(),
+                              0)});
   return info;
 }
 
@@ -41,7 +43,8 @@ void TWindowsMidiModule::Initialize() {
   TModule::Initialize();
   std::vector<TInput> inputs;
   if (const Ref<IConfiguration> config = Instance()->GetConfig())
-    for (TMidiDevice& device : ListMidiDevices(*config, TMidiDirection::Input)) inputs.push_back({std::move(device), nullptr, 0});
+    for (TMidiDevice& device : ListMidiDevices(*config, TMidiDirection::Input))
+      inputs.push_back({std::move(device), nullptr, 0});
   std::lock_guard lock(fDevicesMutex);
   fInputs = std::move(inputs);
 }
@@ -74,7 +77,8 @@ QStringList TWindowsMidiModule::GetInputDevices() {
 QStringList TWindowsMidiModule::GetOutputDevices() {
   QStringList names;
   if (const Ref<IConfiguration> config = Instance()->GetConfig())
-    for (const TMidiDevice& device : ListMidiDevices(*config, TMidiDirection::Output)) names.append(device.Name);
+    for (const TMidiDevice& device : ListMidiDevices(*config, TMidiDirection::Output))
+      names.append(device.Name);
   return names;
 }
 

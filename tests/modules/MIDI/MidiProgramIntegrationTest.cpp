@@ -31,7 +31,8 @@ protected:
     WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
     ioProgram.setProcessChannelMode(QProcess::MergedChannels);
     EndWithTheTest(ioProgram);
-    ioProgram.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("station"), "-mode", "selftest", iCommand});
+    ioProgram.start(QStringLiteral(TREVALON_PROGRAM),
+                    {"-rootfolder", TempPath("station"), "-mode", "selftest", iCommand});
   }
   // Ends a program whose pause is still running and gives the rest of its output.
   QString Stop(QProcess& ioProgram) {
@@ -49,18 +50,20 @@ TEST_F(MidiProgramIntegration, AControllerRunsCommandsAndScriptsHearSysEx) {
   TPseudoTerminalPair terminals;
   const QString failure = terminals.Start(TempPath("input"), TempPath("controller"));
   ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  WriteTempFile("station/config/midi.ini", ("[Input0]\r\nName=Pad\r\nDevice=" + TempPath("input") + "\r\n").toUtf8());
+  WriteTempFile("station/config/midi.ini",
+                ("[Input0]\r\nName=Pad\r\nDevice=" + TempPath("input") + "\r\n").toUtf8());
   WriteTempFile("station/config/remote.ini",
                 "[Remote0]\r\nType=MIDI\r\nDevice=0\r\nCommand0_Type=MidiCommand\r\nCommand0_Status=144\r\n"
                 "Command0_Data1=60\r\nCommand0_Data2Condition=Greater\r\nCommand0_Data2=0\r\n"
                 "Command0_Command=SYSTEMLOG velocity $DATA2\r\n");
-  const QString listener = WriteTempFile(
-      "station/scripts/listener.trs",
-      "procedure OnMidiSysex(iDevice: Integer; iData: AnsiString);\n"
-      "begin SystemLog('sysex ' + IntToStr(iDevice) + ' ' + IntToStr(Length(iData)) + ' ' + IntToStr(Ord(iData[1])) +"
-      " ' ' + IntToStr(Ord(iData[Length(iData)]))); end;\n");
-  WriteTempFile("station/config/scripting.ini",
-                ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + listener + "\r\n").toUtf8());
+  const QString listener = WriteTempFile("station/scripts/listener.trs",
+                                         "procedure OnMidiSysex(iDevice: Integer; iData: AnsiString);\n"
+                                         "begin SystemLog('sysex ' + IntToStr(iDevice) + ' ' + "
+                                         "IntToStr(Length(iData)) + ' ' + IntToStr(Ord(iData[1])) +"
+                                         " ' ' + IntToStr(Ord(iData[Length(iData)]))); end;\n");
+  WriteTempFile(
+      "station/config/scripting.ini",
+      ("[NotificationScript0]\r\nType=NotificationScript\r\nFilename=" + listener + "\r\n").toUtf8());
   const QString list = WriteTempFile("list.trs", "begin MidiOutListDevices; end.\n");
 
   QProcess program;
@@ -92,7 +95,8 @@ TEST_F(MidiProgramIntegration, ScriptsSendToOutputDevices) {
   ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
   TPseudoTerminalPair::TReader synth(TempPath("synth"));
   ASSERT_TRUE(synth.IsOpen());
-  WriteTempFile("station/config/midi.ini", ("[Output0]\r\nName=Synth\r\nDevice=" + TempPath("output") + "\r\n").toUtf8());
+  WriteTempFile("station/config/midi.ini",
+                ("[Output0]\r\nName=Synth\r\nDevice=" + TempPath("output") + "\r\n").toUtf8());
   const QString send = WriteTempFile("send.trs",
                                      "begin MidiOutListDevices; MidiOutOpen(0); MidiOutOpen(0);"
                                      " MidiOut(0, 144, 60, 127); MidiOutSysEx(0, #240#125#1#2#247);"

@@ -40,7 +40,8 @@ protected:
   void SetUp() override {
     QByteArray ini;
     for (int i = 0; i < 2; ++i) {
-      const QString failure = fTerminals[i].Start(InputNode(i), TempPath(QStringLiteral("controller%1").arg(i)));
+      const QString failure =
+          fTerminals[i].Start(InputNode(i), TempPath(QStringLiteral("controller%1").arg(i)));
       ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
       ini += QStringLiteral("[Input%1]\r\nName=Pad %1\r\nDevice=%2\r\n").arg(i).arg(InputNode(i)).toUtf8();
     }
@@ -116,18 +117,24 @@ TEST_F(MidiRemoteIntegration, MatchingCommandsRunInListOrder) {
     QStringList Executed;
   };
   const std::vector<TCase> cases = {
-      {"velocity for $DATA2", {{144, 60, dcGreater, 0, "SYSTEMLOG velocity $DATA2"}}, {0, 144, 60, 100},
+      {"velocity for $DATA2",
+       {{144, 60, dcGreater, 0, "SYSTEMLOG velocity $DATA2"}},
+       {0, 144, 60, 100},
        {"SYSTEMLOG velocity 100"}},
       {"velocity 0 fails >", {{144, 60, dcGreater, 0, "SYSTEMLOG velocity $DATA2"}}, {0, 144, 60, 0}, {}},
       {"* takes 0", {{176, 7, dcAny, 99, "SYSTEMLOG fader $DATA2"}}, {0, 176, 7, 0}, {"SYSTEMLOG fader 0"}},
       {"other key", {{144, 60, dcAny, 0, "SYSTEMLOG x"}}, {0, 144, 61, 5}, {}},
       {"other channel", {{144, 60, dcAny, 0, "SYSTEMLOG x"}}, {0, 145, 60, 5}, {}},
-      {"<= and != ", {{144, 60, dcLessOrEqual, 64, "SYSTEMLOG le"}, {144, 60, dcNotEquals, 64, "SYSTEMLOG ne"}},
-       {0, 144, 60, 64}, {"SYSTEMLOG le"}},
+      {"<= and != ",
+       {{144, 60, dcLessOrEqual, 64, "SYSTEMLOG le"}, {144, 60, dcNotEquals, 64, "SYSTEMLOG ne"}},
+       {0, 144, 60, 64},
+       {"SYSTEMLOG le"}},
       {"two in list order, a disabled one not",
-       {{144, 60, dcAny, 0, "SYSTEMLOG first"}, {144, 60, dcAny, 0, "SYSTEMLOG off", false},
+       {{144, 60, dcAny, 0, "SYSTEMLOG first"},
+        {144, 60, dcAny, 0, "SYSTEMLOG off", false},
         {144, 60, dcEquals, 100, "SYSTEMLOG second"}},
-       {0, 144, 60, 100}, {"SYSTEMLOG first", "SYSTEMLOG second"}},
+       {0, 144, 60, 100},
+       {"SYSTEMLOG first", "SYSTEMLOG second"}},
       {"device 1 against a remote on 0", {{144, 60, dcAny, 0, "SYSTEMLOG x"}}, {1, 144, 60, 100}, {}},
   };
   for (const TCase& testCase : cases) {
@@ -161,7 +168,8 @@ TEST_F(MidiRemoteIntegration, ASleepInACommandDelaysNoOtherRemote) {
   QStringList executed = Executed(2);
   ASSERT_TRUE(fClock.AwaitWaiterUntil(fClock.Ticks() + 500));
   executed.sort();
-  EXPECT_EQ(executed, (QStringList{"SYSTEMLOG early", "SYSTEMLOG prompt"})) << executed.join('|').toStdString();
+  EXPECT_EQ(executed, (QStringList{"SYSTEMLOG early", "SYSTEMLOG prompt"}))
+      << executed.join('|').toStdString();
   fClock.Advance(500);
   EXPECT_EQ(Executed(3).value(2), "SYSTEMLOG late");
 }
@@ -210,10 +218,10 @@ TEST_F(MidiRemoteIntegration, ADeviceThatCannotBeOpenedIsNotAcquired) {
 // are never written back.
 TEST_F(MidiRemoteIntegration, OlderMessageEntriesAreReadAfterTheCommands) {
   const Ref<TConfigStringList> values = MakeRef<TConfigStringList>();
-  for (const char* line : {"Type=MIDI", "Device=1", "Command0_Type=MidiCommand", "Command0_Status=176",
-                           "Command0_Data1=7", "Command0_Data2Condition=Any", "Command0_Command=A",
-                           "Message0=90BC80", "Action0=B", "Message1=903C40", "Action1=C", "Message2=",
-                           "Message3=903C41", "Action3=never"})
+  for (const char* line :
+       {"Type=MIDI", "Device=1", "Command0_Type=MidiCommand", "Command0_Status=176", "Command0_Data1=7",
+        "Command0_Data2Condition=Any", "Command0_Command=A", "Message0=90BC80", "Action0=B",
+        "Message1=903C40", "Action1=C", "Message2=", "Message3=903C41", "Action3=never"})
     values->Add(QString::fromLatin1(line));
   const Ref<TMidiRemote> remote = MakeRef<TMidiRemote>(fInstance);
   remote->SetConfig(values);
@@ -225,7 +233,8 @@ TEST_F(MidiRemoteIntegration, OlderMessageEntriesAreReadAfterTheCommands) {
     TDataCondition Condition;
     QString Text;
   };
-  const TExpected expected[] = {{176, 7, 0, dcAny, "A"}, {144, 60, 0, dcAny, "B"}, {144, 60, 64, dcEquals, "C"}};
+  const TExpected expected[] = {
+      {176, 7, 0, dcAny, "A"}, {144, 60, 0, dcAny, "B"}, {144, 60, 64, dcEquals, "C"}};
   for (int i = 0; i < 3; ++i) {
     const Ref<IMidiCommand> command = commands->GetCommand(i);
     EXPECT_EQ(command->GetStatus(), expected[i].Status) << i;
@@ -250,8 +259,10 @@ TEST(MidiLegacyMessage, BitsGiveTheCondition) {
     int Status, Data1, Data2;
     TDataCondition Condition;
   };
-  const TCase cases[] = {{0x90BC80, 144, 60, 0, dcAny},     {0x903C40, 144, 60, 64, dcEquals},
-                         {0xB0870A, 176, 7, 10, dcGreater}, {0xB0078A, 176, 7, 10, dcLess}};
+  const TCase cases[] = {{0x90BC80, 144, 60, 0, dcAny},
+                         {0x903C40, 144, 60, 64, dcEquals},
+                         {0xB0870A, 176, 7, 10, dcGreater},
+                         {0xB0078A, 176, 7, 10, dcLess}};
   for (const TCase& testCase : cases) {
     const TLegacyMidiMessage message = DecodeLegacyMidiMessage(testCase.Value);
     EXPECT_EQ(message.Status, testCase.Status) << testCase.Value;

@@ -66,8 +66,8 @@ TEST_F(MidiSettingsFormGui, TheFactoryFindsTheDialogsOfRemoteAndCommand) {
   const Ref<IConfigFormAdapter> remote = FindConfigFormAdapter(fInstance, fRemote);
   ASSERT_TRUE(remote);
   EXPECT_EQ(dynamic_cast<TConfigFormAdapter&>(*remote).DialogClass().Name(), "TMidiRemoteConfigForm");
-  const Ref<IConfigFormAdapter> command =
-      FindConfigFormAdapter(fInstance, Ref<IMidiCommand>(MakeRef<TMidiCommand>(Ref<IInstanceData>(fInstance))));
+  const Ref<IConfigFormAdapter> command = FindConfigFormAdapter(
+      fInstance, Ref<IMidiCommand>(MakeRef<TMidiCommand>(Ref<IInstanceData>(fInstance))));
   ASSERT_TRUE(command);
   EXPECT_EQ(dynamic_cast<TConfigFormAdapter&>(*command).DialogClass().Name(), "TMidiCommandConfigForm");
 }
@@ -88,7 +88,8 @@ TEST_F(MidiSettingsFormGui, ARunningRemoteFeedsTheMonitor) {
   const QTreeWidgetItem& note = *form->lvMonitor->topLevelItem(0);
   EXPECT_EQ(QStringList({note.text(0), note.text(1), note.text(2)}), QStringList({"90", "3C", "64"}));
   const QTreeWidgetItem& sysex = *form->lvMonitor->topLevelItem(1);
-  EXPECT_EQ(QStringList({sysex.text(0), sysex.text(1), sysex.text(2)}), QStringList({"SYSEX", "", "F0 7D 01 F7"}));
+  EXPECT_EQ(QStringList({sysex.text(0), sysex.text(1), sysex.text(2)}),
+            QStringList({"SYSEX", "", "F0 7D 01 F7"}));
   EXPECT_EQ(Opened(), 1);
 }
 
@@ -164,8 +165,8 @@ TEST_F(MidiSettingsFormGui, TheCommandDialogAndTheCommandList) {
   command->SetData1(7);
   command->SetData2(0x40);
   command->SetCommand("SYSTEMLOG $DATA2");
-  const std::unique_ptr<TBaseConfigForm> dialog(
-      TMidiCommandConfigForm::FormClassInfo().CreateDialog(nullptr, nullptr, Ref<IMidiCommand>(command), fInstance));
+  const std::unique_ptr<TBaseConfigForm> dialog(TMidiCommandConfigForm::FormClassInfo().CreateDialog(
+      nullptr, nullptr, Ref<IMidiCommand>(command), fInstance));
   auto& form = dynamic_cast<TMidiCommandConfigForm&>(*dialog);
   EXPECT_EQ(form.cbStatus->count(), 240);
   EXPECT_EQ(form.cbStatus->itemText(239), "EF");
@@ -187,6 +188,7 @@ TEST_F(MidiSettingsFormGui, TheCommandDialogAndTheCommandList) {
   for (int column = 0; column < 5; ++column) cells.append(view.model()->index(0, column).data().toString());
   EXPECT_EQ(cells, (QStringList{"B0", "07", "*", "", "SYSTEMLOG $DATA2"}));
   QStringList headers;
-  for (int column = 0; column < 5; ++column) headers.append(view.model()->headerData(column, Qt::Horizontal).toString());
+  for (int column = 0; column < 5; ++column)
+    headers.append(view.model()->headerData(column, Qt::Horizontal).toString());
   EXPECT_EQ(headers, (QStringList{"St/Ch", "D1", "?", "D2", "Command"}));
 }

@@ -6,8 +6,9 @@
 #include "Classes/Base/Translate.h"
 
 const TConfigPageFormClass& TEditMidiCommandsForm::FormClassInfo() {
-  static const auto info = TConfigPageFormClass::Declare<TEditMidiCommandsForm, TConfigObjectListConfigPageForm>(
-      QStringLiteral("TEditMidiCommandsForm"), {});
+  static const auto info =
+      TConfigPageFormClass::Declare<TEditMidiCommandsForm, TConfigObjectListConfigPageForm>(
+          QStringLiteral("TEditMidiCommandsForm"), {});
   return info;
 }
 
@@ -15,7 +16,8 @@ QString TEditMidiCommandsForm::GetPath() {
   throw Exception(Translate("Invalid call"));
 }
 
-TEditMidiCommandsForm::TEditMidiCommandsForm(QWidget* iOwner, bool iRuntime, const Ref<IInstanceData>& iInstance)
+TEditMidiCommandsForm::TEditMidiCommandsForm(QWidget* iOwner, bool iRuntime,
+                                             const Ref<IInstanceData>& iInstance)
     : TConfigObjectListConfigPageForm(FormClassInfo(), iOwner, iRuntime, iInstance) {}
 
 void TEditMidiCommandsForm::CreateTreeView() {

@@ -7,10 +7,12 @@
 
 #include <QHeaderView>
 
-TMidiCommandListTreeView::TMidiCommandListTreeView(QWidget* iOwner, bool iRuntime, const Ref<IInstanceData>& iInstance)
+TMidiCommandListTreeView::TMidiCommandListTreeView(QWidget* iOwner, bool iRuntime,
+                                                   const Ref<IInstanceData>& iInstance)
     : TConfigObjectListTreeView(iOwner, iRuntime, iInstance) {
   setObjectName(QStringLiteral("MidiCommandListTreeView"));
-  Model().SetColumns({Translate("St/Ch"), Translate("D1"), Translate("?"), Translate("D2"), Translate("Command")});
+  Model().SetColumns(
+      {Translate("St/Ch"), Translate("D1"), Translate("?"), Translate("D2"), Translate("Command")});
   QHeaderView& columnHeader = *header();
   columnHeader.setVisible(true);
   columnHeader.setSortIndicatorShown(false);

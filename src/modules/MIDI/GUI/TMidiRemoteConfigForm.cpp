@@ -60,7 +60,8 @@ TMidiRemoteConfigForm::TMidiRemoteConfigForm(QWidget* iOwner, void* iData, const
   auto* monitor = new QVBoxLayout(gbMonitor);
   monitor->addWidget(cbMonitor);
   monitor->addWidget(lvMonitor);
-  monitor->addWidget(new QLabel(Translate("Double-click a message to add it to the command list."), gbMonitor));
+  monitor->addWidget(
+      new QLabel(Translate("Double-click a message to add it to the command list."), gbMonitor));
 
   auto* page = new QVBoxLayout(general);
   page->addWidget(gbDevice);
@@ -74,7 +75,8 @@ TMidiRemoteConfigForm::TMidiRemoteConfigForm(QWidget* iOwner, void* iData, const
   (new QVBoxLayout(commands))->addWidget(fCommandsPage);
   (new QVBoxLayout(pnlMain))->addWidget(pcMain);
 
-  fQueue = std::make_unique<TMainThreadMessageQueue>(Instance(), false, QStringLiteral("TMidiRemoteConfigForm"));
+  fQueue =
+      std::make_unique<TMainThreadMessageQueue>(Instance(), false, QStringLiteral("TMidiRemoteConfigForm"));
   fQueue->SetHandlers([this](const Ref<IBaseMessage>& iMessage) { MessageArrived(iMessage); });
   if (const Ref<IObservable> module = Supports<IObservable>(fModule)) fQueue->BeginObserve(module.Get());
 
@@ -208,7 +210,8 @@ bool TMidiRemoteConfigForm::LearnFromRow(int iRow) {
   command->SetData1(entry.Data1);
   command->SetData2(entry.Data2);
   command->SetData2Condition(dcEquals);
-  if (!ConfigureObjectByAdapter(Instance(), Ref<IInterface>(Ref<IMidiCommand>(command)), nullptr)) return false;
+  if (!ConfigureObjectByAdapter(Instance(), Ref<IInterface>(Ref<IMidiCommand>(command)), nullptr))
+    return false;
   fCommands->Add(Ref<IMidiCommand>(command));
   entry.Added = true;
   lvMonitor->topLevelItem(iRow)->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
