@@ -16,6 +16,7 @@
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
+#include "modules/MIDI/GUI/TWindowsMidiGUIModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
@@ -178,6 +179,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAircheckRe
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TFileRecorderModule")>() {
   return TFileRecorderGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWindowsMidiModule")>() {
+  return TWindowsMidiGUIModule::ClassInfo();
 }
 
 template <>
