@@ -37,6 +37,7 @@
 #include "Classes/Instance/IDBConnection.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/IScriptingModule.h"
+#include "Classes/Instance/IVTModule.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Instance/IFactory.h"
@@ -282,8 +283,8 @@ void TDBMainForm::BuildLayout() {
   fAcLibraryReload = action(Translate("Reload"), [this] { ReloadLibrary(); });
   fAcLibraryReload->setShortcut(QKeySequence(Qt::Key_F5));
   // The voice-track recorder comes with the voice-tracking module.
-  fAcVoiceTracking = action(Translate("VT"), [] {});
-  fAcVoiceTracking->setVisible(false);
+  fAcVoiceTracking = action(Translate("VT"), [this] { PlaylistVoiceTracking(); });
+  fAcVoiceTracking->setVisible(bool(GetModule<IVTModule>(Instance(), false)));
   fAcLibraryCloneDatabase = action(Translate("Clone database..."), [this] { CloneDatabaseDialog(); });
   fAcSQLConsole = action(Translate("SQL Console"), [this] { ShowSQLConsole(); });
   fAcAdminAdvertisingSettings = action(Translate("Advertising Settings..."), [this] {

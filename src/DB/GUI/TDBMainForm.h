@@ -39,6 +39,7 @@ class QTabBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TVTRecorderForm;
 class TDBBrowserTreeView;
 class TDBImportFilesForm;
 class TDBItemTreeView;
@@ -293,6 +294,14 @@ public:
   // The window's one mix editor, made on first use; edits mark the items customized.
   void OpenMixEditor(const Ref<IPlaylist>& iItems, bool iZoom);
   void PlaylistInsertMenuClick(int iClassIndex);
+  // "VT": the open recorder again, else the single recorder for the item around the cursor and the
+  // next one, VoiceTrackDone taking its saved take.
+  void PlaylistVoiceTracking();
+  // A saved take: the voice file is written first (a failure shows and changes nothing, the
+  // recorder stays open), then A and B take their new versions and the voice goes in after A
+  // (appended without A), all marked customized where they belong to this database.
+  bool VoiceTrackDone(TVTRecorderForm& iRecorder, const Ref<IPlaylistItem>& iItemA,
+                      const Ref<IPlaylistItem>& iItemB);
   void SetBacktimingOptions(TBacktimingOptions iOptions);
   TBacktimingOptions BacktimingOptions() const { return fBacktimingOptions; }
   void PlaylistImportSingle();
