@@ -102,6 +102,10 @@ function(trevalon_test name)
   endif()
   trevalon_use_pch(${name})
   trevalon_warnings(${name})
+  # Test code is compiled at -O1: it took 40 % of a clean build's compiling at -O2, and -O1 cuts a
+  # unit's time by about a quarter. The code under test keeps its libraries' -O2 (the precompiled
+  # header, made at -O2, stays valid: both define the same optimisation macros).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   if(TREVALON_HAS_LLD)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
     set_target_properties(${name} PROPERTIES TREVALON_LINKS_WITH_LLD ON)

@@ -17,14 +17,7 @@ const TConfigPageFormClass& TEditDBMusicBlockConfigForm::FormClassInfo() {
 
 TEditDBMusicBlockConfigForm* TEditDBMusicBlockConfigForm::Create(QWidget* iOwner, const Ref<IInstanceData>& iInstance,
                                                                  const Ref<IDBConnection>& iDatabase) {
-  auto* page = new TEditDBMusicBlockConfigForm(iOwner, iInstance, iDatabase);
-  try {
-    page->FormCreate();
-  } catch (...) {
-    delete page;
-    throw;
-  }
-  return page;
+  return Created(new TEditDBMusicBlockConfigForm(iOwner, iInstance, iDatabase));
 }
 
 TEditDBMusicBlockConfigForm::TEditDBMusicBlockConfigForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance,

@@ -56,14 +56,7 @@ const TConfigPageFormClass& TEditDBTemplateForm::FormClassInfo() {
 
 TEditDBTemplateForm* TEditDBTemplateForm::Create(QWidget* iOwner, const Ref<IInstanceData>& iInstance,
                                                  const Ref<IDBConnection>& iDatabase) {
-  auto* page = new TEditDBTemplateForm(iOwner, iInstance, iDatabase);
-  try {
-    page->FormCreate();
-  } catch (...) {
-    delete page;
-    throw;
-  }
-  return page;
+  return Created(new TEditDBTemplateForm(iOwner, iInstance, iDatabase));
 }
 
 TEditDBTemplateForm::TEditDBTemplateForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance,

@@ -15,14 +15,7 @@ const TConfigPageFormClass& TEditDBTransitionRuleListForm::FormClassInfo() {
 TEditDBTransitionRuleListForm* TEditDBTransitionRuleListForm::Create(QWidget* iOwner,
                                                                      const Ref<IInstanceData>& iInstance,
                                                                      const Ref<IDBConnection>& iDatabase) {
-  auto* page = new TEditDBTransitionRuleListForm(iOwner, iInstance, iDatabase);
-  try {
-    page->FormCreate();
-  } catch (...) {
-    delete page;
-    throw;
-  }
-  return page;
+  return Created(new TEditDBTransitionRuleListForm(iOwner, iInstance, iDatabase));
 }
 
 TEditDBTransitionRuleListForm::TEditDBTransitionRuleListForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance,

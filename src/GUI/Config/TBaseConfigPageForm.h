@@ -4,6 +4,8 @@
 #include "GUI/Config/TConfigPageFormClass.h"
 #include "GUI/TBaseInstanceForm.h"
 
+#include <memory>
+
 class QWidget;
 
 // Base of the configuration pages: one borderless page per settings area, placed by its path in
@@ -43,6 +45,15 @@ protected:
   virtual void FormCreate();
   // Asks the host to close the configuration.
   void DoCloseConfig();
+  // Runs a new page's FormCreate and returns it; a page whose FormCreate throws is deleted. For
+  // pages whose Create passes more than the page class's factory does.
+  template <class TPage>
+  static TPage* Created(TPage* iPage) {
+    std::unique_ptr<TBaseConfigPageForm> page(iPage);
+    page->FormCreate();
+    page.release();
+    return iPage;
+  }
 
 private:
   friend class TConfigPageFormClass;

@@ -6,16 +6,12 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Objects/EInstanceObjectError.h"
 
-#include <memory>
-
 TBaseConfigPageForm* TConfigPageFormClass::CreatePage(QWidget* iOwner, bool iRuntime,
                                                       const Ref<IInstanceData>& iInstance) const {
   if (!fCreatePage)
     throw EInstanceObjectError(QString::asprintf(
         Translate("Cannot create an object of class %s").toUtf8().constData(), qUtf8Printable(Name())));
-  std::unique_ptr<TBaseConfigPageForm> page(fCreatePage(iOwner, iRuntime, iInstance));
-  page->FormCreate();
-  return page.release();
+  return TBaseConfigPageForm::Created(fCreatePage(iOwner, iRuntime, iInstance));
 }
 
 bool TConfigPageFormClass::IsRuntimeConfigPage() const {

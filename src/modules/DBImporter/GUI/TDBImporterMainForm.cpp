@@ -11,8 +11,6 @@
 #include "GUI/FileDialogFilters.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/TPNGStore.h"
-#include "GUI/TPasswordCheckForm.h"
-#include "GUI/TTrayMinimizer.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
@@ -23,8 +21,6 @@
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -63,9 +58,8 @@ QString TDBImporterMainForm::Caption() {
 
 TDBImporterMainForm::TDBImporterMainForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance,
                                          const Ref<IDBConnection>& iDatabase)
-    : TBaseInstanceForm(FormClassInfo(), iOwner, iInstance),
-      fDatabase(iDatabase),
-      fTray(nullptr) {
+    : TTrayMainForm(FormClassInfo(), iOwner, iInstance, Translate("Exit Auto Importer?")),
+      fDatabase(iDatabase) {
   setWindowFlags(Qt::Window);
   setWindowTitle(Caption());
   resize(620, 420);
@@ -108,13 +102,7 @@ TDBImporterMainForm::TDBImporterMainForm(QWidget* iOwner, const Ref<IInstanceDat
   log->addLayout(logFileRow);
   log->addWidget(mmLog, 1);
 
-  fTray = new TTrayMinimizer(*this, ImporterIcon());
-  tiTray = fTray->tiTray;
-  acRestore = fTray->acRestore;
-  acExit = fTray->acExit;
-
-  fShutdownPassword = Instance()->GetConfig()->ReadPassword(QStringLiteral("passwords"), QStringLiteral("Passwords"),
-                                                            QStringLiteral("Shutdown"), {});
+  CreateTray(ImporterIcon());
 
   fFolders = MakeRef<TDBImporterFolderList>(Instance());
   LoadDBImporterFolders(Instance(), fDatabase, *fFolders);
@@ -209,31 +197,4 @@ void TDBImporterMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     // The folder list's change (a folder added, changed, switched or removed).
     FoldersChanged();
   }
-}
-
-void TDBImporterMainForm::SetTrayAvailable(bool iValue) {
-  fTray->SetTrayAvailable(iValue);
-}
-
-void TDBImporterMainForm::RestoreWindow() {
-  fTray->RestoreWindow();
-}
-
-bool TDBImporterMainForm::CanClose() {
-  return ConfirmYesNo(Translate("Exit Auto Importer?")) && TPasswordCheckForm::CheckPassword(fShutdownPassword);
-}
-
-void TDBImporterMainForm::closeEvent(QCloseEvent* iEvent) {
-  if (!fClosing && !CanClose()) {
-    iEvent->ignore();
-    return;
-  }
-  fClosing = true;
-  tiTray->hide();
-  iEvent->accept();
-  done(QDialog::Accepted);
-}
-
-void TDBImporterMainForm::reject() {
-  close();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GUI/TBaseInstanceForm.h"
+#include "GUI/TTrayMainForm.h"
 
 #include "Classes/Base/Ref.h"
 
@@ -11,13 +11,10 @@
 #include <mutex>
 
 class IDBConnection;
-class QAction;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSystemTrayIcon;
 class QTabWidget;
-class TTrayMinimizer;
 class QTreeView;
 class TDBImporter;
 class TDBImporterFolderList;
@@ -33,7 +30,7 @@ class TEditDBImporterFoldersForm;
 // shutdown password (SIGTERM ends the application's event loop without asking). When the form
 // goes, the monitor thread ends after the file under way and the settings are written. Main
 // thread only, but for AddLogLine.
-class TDBImporterMainForm : public TBaseInstanceForm {
+class TDBImporterMainForm : public TTrayMainForm {
 public:
   static constexpr int kMaxLogLines = 50;
 
@@ -48,8 +45,6 @@ public:
   TDBImporter& Importer() const { return *fImporter; }
   const Ref<TDBImporterFolderList>& Folders() const { return fFolders; }
   TDBImporterStatusModel& StatusModel() const { return *fStatusModel; }
-  // Whether minimising goes to the tray: the desktop's answer unless set (tests).
-  void SetTrayAvailable(bool iValue);
 
   // A line of the log, stamped now: appended to the log file at once, shown in the memo by the
   // main thread (with the error when the file could not be written). Any thread.
@@ -58,8 +53,6 @@ public:
   // the file written (as leaving the field does).
   void SetLogFile(const QString& iTemplate);
   void btnLogFileClick();
-  // Brings the window back out of the tray.
-  void RestoreWindow();
 
   QTabWidget* pcMain;
   QWidget* tsStatus;
@@ -70,20 +63,13 @@ public:
   QPlainTextEdit* mmLog;
   QWidget* tsFolders;
   TEditDBImporterFoldersForm* fFoldersPage;
-  QSystemTrayIcon* tiTray;
-  QAction* acRestore;
-  QAction* acExit;
 
 protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
-  void closeEvent(QCloseEvent* iEvent) override;
-  // Escape closes as the window's close button does, with the questions.
-  void reject() override;
 
 private:
   void FoldersChanged();
   void RefreshStatus();
-  bool CanClose();
 
   const Ref<IDBConnection> fDatabase;
   Ref<TDBImporterFolderList> fFolders;
@@ -93,7 +79,4 @@ private:
   QString fLogFileTemplate;
   // One refresh waits in the queue at most, however often the list changes meanwhile.
   std::atomic<bool> fRefreshPosted{false};
-  QString fShutdownPassword;
-  TTrayMinimizer* fTray;
-  bool fClosing = false;
 };

@@ -13,8 +13,6 @@
 #include "GUI/FileDialogFilters.h"
 #include "GUI/MessageDialogs.h"
 #include "GUI/TPNGStore.h"
-#include "GUI/TPasswordCheckForm.h"
-#include "GUI/TTrayMinimizer.h"
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
@@ -26,9 +24,7 @@
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -39,7 +35,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -55,9 +50,8 @@ QIcon TDBServerMainForm::ServerIcon() {
 
 TDBServerMainForm::TDBServerMainForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance,
                                      const Ref<ILocalDBConnection>& iDatabase)
-    : TBaseInstanceForm(FormClassInfo(), iOwner, iInstance),
-      fDatabase(iDatabase),
-      fTray(nullptr) {
+    : TTrayMainForm(FormClassInfo(), iOwner, iInstance, Translate("Exit database server?")),
+      fDatabase(iDatabase) {
   setWindowFlags(Qt::Window);
   setWindowTitle(FormatText(QStringLiteral("%s - %s"),
                             {FormatText(Translate("%s Server"), {QStringLiteral("TrevalonDB")}), iDatabase->GetCaption()}));
@@ -116,13 +110,7 @@ TDBServerMainForm::TDBServerMainForm(QWidget* iOwner, const Ref<IInstanceData>& 
   mmLog->setMaximumBlockCount(TDBServerSlot::kMaxLogLines);
   (new QVBoxLayout(tsLog))->addWidget(mmLog);
 
-  fTray = new TTrayMinimizer(*this, ServerIcon());
-  tiTray = fTray->tiTray;
-  acRestore = fTray->acRestore;
-  acExit = fTray->acExit;
-
-  fShutdownPassword = Instance()->GetConfig()->ReadPassword(QStringLiteral("passwords"), QStringLiteral("Passwords"),
-                                                            QStringLiteral("Shutdown"), {});
+  CreateTray(ServerIcon());
 
   fSlot = MakeRef<TDBServerSlot>(Instance(), fDatabase);
   MessageQueue().BeginObserve(fSlot.Get());
@@ -249,31 +237,4 @@ void TDBServerMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   if (iMessage->GetMessageType() != QLatin1String(TDBServerSlot::kLogMessage)) return;
   mmLog->appendPlainText(iMessage->GetData(0).toString());
   mmLog->verticalScrollBar()->setValue(mmLog->verticalScrollBar()->maximum());
-}
-
-void TDBServerMainForm::SetTrayAvailable(bool iValue) {
-  fTray->SetTrayAvailable(iValue);
-}
-
-void TDBServerMainForm::RestoreWindow() {
-  fTray->RestoreWindow();
-}
-
-bool TDBServerMainForm::CanClose() {
-  return ConfirmYesNo(Translate("Exit database server?")) && TPasswordCheckForm::CheckPassword(fShutdownPassword);
-}
-
-void TDBServerMainForm::closeEvent(QCloseEvent* iEvent) {
-  if (!fClosing && !CanClose()) {
-    iEvent->ignore();
-    return;
-  }
-  fClosing = true;
-  tiTray->hide();
-  iEvent->accept();
-  done(QDialog::Accepted);
-}
-
-void TDBServerMainForm::reject() {
-  close();
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "GUI/TBaseInstanceForm.h"
+#include "GUI/TTrayMainForm.h"
 
 #include "Classes/Base/Ref.h"
 
 #include <QIcon>
 
 class ILocalDBConnection;
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -15,9 +14,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSystemTrayIcon;
 class QTabWidget;
-class TTrayMinimizer;
 class TDBServerSlot;
 
 // The database server's window on one local library: page "General" switches the server and sets
@@ -27,7 +24,7 @@ class TDBServerSlot;
 // where there is one. Closing asks, then the shutdown password (SIGTERM ends the application's
 // event loop without asking). The slot is deactivated and its settings written when the form goes.
 // Main thread only.
-class TDBServerMainForm : public TBaseInstanceForm {
+class TDBServerMainForm : public TTrayMainForm {
 public:
   static const TFormClass& FormClassInfo();
   // The server's icon ("mainicon_05"): the application's and the tray's.
@@ -37,8 +34,6 @@ public:
   ~TDBServerMainForm() override;
 
   const Ref<TDBServerSlot>& Slot() const { return fSlot; }
-  // Whether minimising goes to the tray: the desktop's answer unless set (tests).
-  void SetTrayAvailable(bool iValue);
 
   // "Manage Users...": the user store's users of the server's scope.
   void btnManageUsersClick();
@@ -46,8 +41,6 @@ public:
   // Permissions", written back as compact JSON on OK. Text that is no rights object is shown as an
   // error and the defaults are edited.
   void EditPermissions(QString& ioPermissions);
-  // Brings the window back out of the tray.
-  void RestoreWindow();
 
   QTabWidget* pcMain;
   QWidget* tsGeneral;
@@ -63,15 +56,9 @@ public:
   QPushButton* btnManageUsers;
   QWidget* tsLog;
   QPlainTextEdit* mmLog;
-  QSystemTrayIcon* tiTray;
-  QAction* acRestore;
-  QAction* acExit;
 
 protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
-  void closeEvent(QCloseEvent* iEvent) override;
-  // Escape closes as the window's close button does, with the questions.
-  void reject() override;
 
 private:
   // A row of the certificate group: the edit with its "..." button.
@@ -81,11 +68,7 @@ private:
   void ApplyPort(QLineEdit& ioEdit, int (TDBServerSlot::*iGetter)(), void (TDBServerSlot::*iSetter)(int));
   void ShowSettings();
   void UpdateEnabled();
-  bool CanClose();
 
   const Ref<ILocalDBConnection> fDatabase;
   Ref<TDBServerSlot> fSlot;
-  QString fShutdownPassword;
-  TTrayMinimizer* fTray;
-  bool fClosing = false;
 };
