@@ -1,5 +1,6 @@
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
 
+#include "modules/CoreRemote/TK8055Remote.h"
 #include "modules/CoreRemote/TSerialRemote.h"
 
 #include "GUI/Config/IConfigForm.h"
@@ -15,6 +16,7 @@ const TInstanceObjectClass& TCoreRemoteModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("CoreRemote")),
        ClassDescriptionAttribute(QStringLiteral("Core remote mechanisms")),
        ProvidesClassAttribute(IRemote::IID, TSerialRemote::ClassInfo(), 0),
+       ProvidesClassAttribute(IRemote::IID, TK8055Remote::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseComPortRemoteConfigForm::FormClassInfo(), 0)});
   return info;
 }
