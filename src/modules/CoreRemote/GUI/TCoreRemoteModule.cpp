@@ -1,5 +1,6 @@
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
 
+#include "modules/CoreRemote/TCoreRemoteScriptPlugin.h"
 #include "modules/CoreRemote/TK8055Remote.h"
 #include "modules/CoreRemote/TSerialRemote.h"
 
@@ -9,6 +10,7 @@
 #include "Classes/Instance/IRemote.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Remotes/GUI/TBaseComPortRemoteConfigForm.h"
+#include "Classes/Scripting/IScriptPlugin.h"
 
 const TInstanceObjectClass& TCoreRemoteModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TCoreRemoteModule, TModule>(
@@ -17,6 +19,7 @@ const TInstanceObjectClass& TCoreRemoteModule::ClassInfo() {
        ClassDescriptionAttribute(QStringLiteral("Core remote mechanisms")),
        ProvidesClassAttribute(IRemote::IID, TSerialRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IRemote::IID, TK8055Remote::ClassInfo(), 0),
+       ProvidesClassAttribute(IScriptPlugin::IID, TCoreRemoteScriptPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseComPortRemoteConfigForm::FormClassInfo(), 0)});
   return info;
 }
