@@ -1,5 +1,6 @@
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
 
+#include "modules/CoreRemote/GUI/THotkeyRemote.h"
 #include "modules/CoreRemote/GUI/TK8055RemoteConfigForm.h"
 #include "modules/CoreRemote/TCoreRemoteScriptPlugin.h"
 #include "modules/CoreRemote/TK8055Remote.h"
@@ -20,6 +21,7 @@ const TInstanceObjectClass& TCoreRemoteModule::ClassInfo() {
        ClassDescriptionAttribute(QStringLiteral("Core remote mechanisms")),
        ProvidesClassAttribute(IRemote::IID, TSerialRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IRemote::IID, TK8055Remote::ClassInfo(), 0),
+       ProvidesClassAttribute(IRemote::IID, THotkeyRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IScriptPlugin::IID, TCoreRemoteScriptPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseComPortRemoteConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TK8055RemoteConfigForm::FormClassInfo(), 0)});
