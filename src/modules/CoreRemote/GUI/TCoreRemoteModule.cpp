@@ -1,5 +1,6 @@
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
 
+#include "modules/CoreRemote/GUI/TBaseHotkeyRemoteConfigForm.h"
 #include "modules/CoreRemote/GUI/THotkeyRemote.h"
 #include "modules/CoreRemote/GUI/TK8055RemoteConfigForm.h"
 #include "modules/CoreRemote/TCoreRemoteScriptPlugin.h"
@@ -24,6 +25,7 @@ const TInstanceObjectClass& TCoreRemoteModule::ClassInfo() {
        ProvidesClassAttribute(IRemote::IID, THotkeyRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IScriptPlugin::IID, TCoreRemoteScriptPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseComPortRemoteConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TK8055RemoteConfigForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TK8055RemoteConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseHotkeyRemoteConfigForm::FormClassInfo(), 0)});
   return info;
 }

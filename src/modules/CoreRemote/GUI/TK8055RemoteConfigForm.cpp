@@ -22,7 +22,7 @@
 namespace {
 
 // Rows of the command lists offer this many commands at once.
-constexpr int kVisibleCommands = 16;
+constexpr int kVisibleInputCommands = 16;
 
 QComboBox* CommandCell(QTableWidget* iList, int iRow) {
   return static_cast<QComboBox*>(iList->cellWidget(iRow, 1));
@@ -75,7 +75,7 @@ QTableWidget* TK8055RemoteConfigForm::CreateCommandList(const QString& iTitle, c
     list->setItem(row, 0, port);
     auto* command = new QComboBox(list);
     command->setEditable(true);
-    command->setMaxVisibleItems(kVisibleCommands);
+    command->setMaxVisibleItems(kVisibleInputCommands);
     if (commands)
       for (int i = 0; i < commands->GetCount(); ++i) command->addItem(commands->GetItem(i));
     command->setCurrentText(QString());
