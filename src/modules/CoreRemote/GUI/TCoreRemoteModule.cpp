@@ -4,6 +4,7 @@
 #include "modules/CoreRemote/GUI/THotkeyRemote.h"
 #include "modules/CoreRemote/GUI/TK8055RemoteConfigForm.h"
 #include "modules/CoreRemote/TCoreRemoteScriptPlugin.h"
+#include "modules/CoreRemote/TJoystickRemote.h"
 #include "modules/CoreRemote/TK8055Remote.h"
 #include "modules/CoreRemote/TSerialRemote.h"
 
@@ -23,6 +24,7 @@ const TInstanceObjectClass& TCoreRemoteModule::ClassInfo() {
        ProvidesClassAttribute(IRemote::IID, TSerialRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IRemote::IID, TK8055Remote::ClassInfo(), 0),
        ProvidesClassAttribute(IRemote::IID, THotkeyRemote::ClassInfo(), 0),
+       ProvidesClassAttribute(IRemote::IID, TJoystickRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IScriptPlugin::IID, TCoreRemoteScriptPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseComPortRemoteConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TK8055RemoteConfigForm::FormClassInfo(), 0),
