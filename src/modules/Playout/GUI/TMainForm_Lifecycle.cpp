@@ -20,7 +20,6 @@
 #include "Playlist/IActionList.h"
 #include "Playlist/PlaylistFactory.h"
 #include "modules/Playout/DefaultPlaylists.h"
-#include "modules/Playout/TDefaultPlaylistLoader.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TInterfacedObject.h"
@@ -138,28 +137,15 @@ void TMainForm::showEvent(QShowEvent* iEvent) {
 
 void TMainForm::FormFirstShow() {
   if (fInstance->GetOptions().Contains(goStartOnAir)) fInstance->SetOnAir(true);
-  // A default playlist of 100,000 entries takes a while: the window shows and answers meanwhile,
-  // and each playlist takes its whole list in one step when it has been read (never a part of it,
-  // so automation plays from the complete list as it did when the start waited for it).
-  fStatusPanels[0]->setText(Translate("Loading the default playlists..."));
-  fLoadingDefaultPlaylists = true;
-  fStartAnnouncement = std::make_shared<TStartAnnouncement>();
-  fDefaultPlaylistLoader = std::make_unique<TDefaultPlaylistLoader>(
-      fInstance, [this](const std::set<int>& iUnreadable) { DefaultPlaylistsLoaded(iUnreadable); });
+  fUnreadableDefaultPlaylists = LoadDefaultPlaylists(fInstance);
   ShowCartwallAtFirstShow();
   if (fBrowserHost) fBrowserHost->LoadDefaultPreset();
   RestoreMainWindowPosition();
   FormResize();
   fStarted = true;
-}
-
-void TMainForm::DefaultPlaylistsLoaded(const std::set<int>& iUnreadable) {
-  fUnreadableDefaultPlaylists = iUnreadable;
-  fLoadingDefaultPlaylists = false;
-  if (fStatusPanels[0]->text() == Translate("Loading the default playlists...")) fStatusPanels[0]->clear();
-  // The start-up list acts on the default playlists ("AUTOMATION 1 PLAY"). The report of start-up
-  // errors is a modal dialog: it opens once the window is up and the start-up list was read, with
-  // what the logger's thread has taken in by then.
+  // The report of start-up errors is a modal dialog: it opens once the window is up and the start-up
+  // list was read, with what the logger's thread has taken in by then.
+  fStartAnnouncement = std::make_shared<TStartAnnouncement>();
   RunStartupListWhenIdle(*this, fInstance, fStartAnnouncement, [this] {
     WaitUntilLogged(fInstance->GetLogger(), kStartupLogWaitMs);
     if (ShowStartupErrors(fInstance)) fLogViewerForm->show();
@@ -220,10 +206,6 @@ void TMainForm::FormDestroy() {
   DestroyCartwall();
   DestroyBrowser();
   if (fStarted) {
-    // A window closed while the default playlists load saves them only once they are in: saving the
-    // part shown so far would overwrite the files with less than they hold.
-    if (fDefaultPlaylistLoader) fUnreadableDefaultPlaylists = fDefaultPlaylistLoader->Wait();
-    fDefaultPlaylistLoader.reset();
     RunStandardList(fInstance, salShutdown, true);
     {
       const std::lock_guard lock(fStartAnnouncement->Mutex);
