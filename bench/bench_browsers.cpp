@@ -11,7 +11,7 @@
 // "cpu_factory" (processor time of the process and of its main thread, milliseconds).
 //
 // BM_SearchResults: 100,000 hits arriving in the "Database Search" pane's list (added in one update
-// from another thread, as a database answers), offscreen, from the first hit until the view shows
+// from another thread to the list the pane gives the search, as a database answers), offscreen, from the first hit until the view shows
 // every row, against filling the same view's model with the same items directly (the model alone).
 // Target: the window's loop never kept waiting more than 100 ms ("max_gap_ms"), the whole at most
 // 2 × the model alone. Counters: "ms_results", "ms_model", "vs_model", "max_gap_ms".
@@ -199,8 +199,10 @@ void BM_SearchResults(benchmark::State& ioState) {
       const auto pane = SearchPane(instance.Get());
       TListTreeModel& rows = pane->TreeView()->Model();
       const auto start = std::chrono::steady_clock::now();
+      // The list a database fills for the search, as a database that answers on a thread of its
+      // own: the pane takes it over once the answer's update ends.
+      const Ref<IPlaylist> list = pane->BeginResults();
       std::thread answer([&] {
-        const Ref<IPlaylist> list = pane->Playlist();
         TUpdateGuard guard(*list);
         for (int i = 0; i < kSearchHits; ++i) list->Add(hits->GetItem(i));
       });

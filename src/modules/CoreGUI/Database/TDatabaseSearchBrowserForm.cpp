@@ -12,6 +12,7 @@
 #include "Classes/Instance/IDatabaseList.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/TMainThreadMessageQueue.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Tools/TextTemplates.h"
@@ -207,7 +208,7 @@ void TDatabaseSearchBrowserForm::StartSearch() {
   }
   if (fOptions.Contains(boSearchHistory)) AddToHistory(options.Term);
   DropSearchHandlers();
-  fPlaylist->Clear();
+  const Ref<IPlaylist> results = BeginResults();
 
   const Ref<IDatabaseList> databases = Instance()->GetDatabases();
   std::vector<Ref<IDatabase>> listed;
@@ -221,7 +222,7 @@ void TDatabaseSearchBrowserForm::StartSearch() {
     if (chosen > 0 && i != chosen - 1) continue;
     if (database->GetState() != dsConnected) continue;
     try {
-      const Ref<IDatabaseSearchHandler> handler = database->SearchItems(options, fPlaylist);
+      const Ref<IDatabaseSearchHandler> handler = database->SearchItems(options, results);
       if (!handler) continue;
       fSearchQueue->BeginObserve(handler.Get());
       fSearchHandlers.push_back(handler);
@@ -231,6 +232,29 @@ void TDatabaseSearchBrowserForm::StartSearch() {
   }
   cbRequest->lineEdit()->selectAll();
   UpdateSearchState();
+  // Databases that searched before they returned have filled the list; one still searching adds
+  // its hits later, and the first of them bring the list.
+  if (!fIsActive || results->GetCount() > 0) TakeOverResults();
+}
+
+Ref<IPlaylist> TDatabaseSearchBrowserForm::BeginResults() {
+  if (fResults) fSearchQueue->EndObserve(Supports<IObservable>(fResults).Get());
+  fResults = CreatePlaylist(Instance());
+  fSearchQueue->BeginObserve(Supports<IObservable>(fResults).Get());
+  ShowList(CreatePlaylist(Instance()));
+  return fResults;
+}
+
+void TDatabaseSearchBrowserForm::TakeOverResults() {
+  if (!fResults || fPlaylist == fResults) return;
+  // From here on the view follows the list's changes itself.
+  fSearchQueue->EndObserve(Supports<IObservable>(fResults).Get());
+  ShowList(fResults);
+}
+
+void TDatabaseSearchBrowserForm::ShowList(const Ref<IPlaylist>& iList) {
+  fPlaylist = iList;
+  fTreeView->SetList(iList);
 }
 
 void TDatabaseSearchBrowserForm::DropSearchHandlers() {
@@ -255,7 +279,12 @@ void TDatabaseSearchBrowserForm::UpdateSearchState() {
 }
 
 void TDatabaseSearchBrowserForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
-  if (iMessage->GetMessageType() == QLatin1String("SEARCH_DONE")) UpdateSearchState();
+  if (iMessage->GetMessageType() == QLatin1String("SEARCH_DONE")) {
+    UpdateSearchState();
+    TakeOverResults();
+  } else if (fResults && iMessage->GetSender() == Supports<IObservable>(fResults)->GetObjectID()) {
+    TakeOverResults();
+  }
 }
 
 bool TDatabaseSearchBrowserForm::eventFilter(QObject* iWatched, QEvent* iEvent) {

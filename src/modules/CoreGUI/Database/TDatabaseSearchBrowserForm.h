@@ -11,6 +11,7 @@
 
 class IBaseMessage;
 class IDatabaseSearchHandler;
+class IPlaylist;
 class QComboBox;
 class QGroupBox;
 class QMenu;
@@ -20,7 +21,9 @@ class TMessageQueue;
 // The "Database Search" pane: a text search in one or all connected databases, whose hits the
 // databases add to the pane's list. The term box offers the configured templates (expanded at the
 // instance's time) and the history of past terms; its context menu chooses the fields searched.
-// History and fields are kept in the "preferences" when the pane closes. Main thread.
+// History and fields are kept in the "preferences" when the pane closes. The databases fill a list
+// of the search's own, which the pane's view takes over in one step once it holds the answer, so
+// that a database adding 100,000 hits never holds the list the window paints from. Main thread.
 class TDatabaseSearchBrowserForm : public TBasePlaylistBrowserForm {
 public:
   static const TBrowserFormClass& FormClassInfo();
@@ -36,6 +39,10 @@ public:
   // The search of the term box's text in the chosen database(s); a short term only says so.
   void StartSearch();
   void StopSearch();
+  // A new list for a search's hits; the pane shows an empty list until the hits are taken over,
+  // after the first change of the new list (a database that fills it from another thread ends its
+  // update) or once the databases asked have answered.
+  Ref<IPlaylist> BeginResults();
   bool IsSearching() const { return fIsActive; }
   // The term box's list anew: the templates expanded now, then the history in alphabetical order.
   void FillRequestList();
@@ -57,6 +64,8 @@ private:
   void CreateControls();
   void UpdateSearchState();
   void DropSearchHandlers();
+  void ShowList(const Ref<IPlaylist>& iList);
+  void TakeOverResults();
   void AddToHistory(const QString& iTerm);
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
   void SavePreferences();
@@ -65,6 +74,8 @@ private:
   bool fIsActive = false;
   std::vector<Ref<IDatabaseSearchHandler>> fSearchHandlers;
   std::unique_ptr<TMessageQueue> fSearchQueue;
+  // The list the databases of the latest search fill; shown once taken over.
+  Ref<IPlaylist> fResults;
   QStringList fSearchTerms;
   QStringList fExpandedSearchTerms;
   QStringList fHistory;

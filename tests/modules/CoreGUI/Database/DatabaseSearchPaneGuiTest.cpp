@@ -10,6 +10,9 @@
 #include "Classes/Formats/IStrings.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/PlaylistFactory.h"
+#include "GUI/Editors/TTextPlaylistTreeView.h"
+#include "Classes/Objects/TUpdateGuard.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -157,4 +162,111 @@ TEST_F(DatabaseSearchPaneGui, TheHistoryKeepsEachTermOnceAndTheLatestTwentyOne) 
   EXPECT_TRUE(config.ReadOnOff("preferences", "DatabaseSearch", "Title", false));
   EXPECT_EQ(Pane().History(), terms.mid(1));
   EXPECT_FALSE(Pane().mnuSearchFields->actions().at(0)->isChecked());
+}
+
+namespace {
+
+// Adds items titled by iTitles to the list in one update, from a thread of its own as a database
+// that answers in the background does.
+void AnswerFromAThread(const Ref<IInstanceData>& iInstance, const Ref<IPlaylist>& iList, const QStringList& iTitles) {
+  std::thread answer([&] {
+    TUpdateGuard guard(*iList);
+    for (const QString& title : iTitles) {
+      const Ref<IPlaylistItem> item = CreatePlaylistItem(iInstance, QStringLiteral("Dummy"));
+      item->SetTitle(title);
+      iList->Add(item);
+    }
+  });
+  answer.join();
+}
+
+}  // namespace
+
+// Hits a database adds to the search's own list reach the view in one step, once its update ends.
+TEST_F(DatabaseSearchPaneGui, HitsAnsweredFromAnotherThreadAreTakenOverInOneStep) {
+  const auto shownTitles = [this] {
+    QStringList titles;
+    for (const auto& row : Pane().TreeView()->Model().Root().Children)
+      titles.append(Supports<IPlaylistItem>(row->Item)->GetTitle());
+    return titles;
+  };
+  const auto selectedTitles = [this] {
+    QStringList titles;
+    const Ref<IPlaylist> selection = Pane().GetSelection();
+    for (int i = 0; i < selection->GetCount(); ++i) titles.append(selection->GetItem(i)->GetTitle());
+    return titles;
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Act;
+    QStringList Shown;
+    QStringList Selected;
+  };
+  const TCase cases[] = {
+      {"the hits in the order they were added",
+       [&] {
+         const Ref<IPlaylist> results = Pane().BeginResults();
+         AnswerFromAThread(fInstance, results, {"Tender", "Waterloo", "Alpha"});
+         ASSERT_TRUE(WaitFor([&] { return Pane().Playlist() == results; }));
+       },
+       {"Tender", "Waterloo", "Alpha"},
+       {}},
+      {"the selection stays with its item while later hits arrive",
+       [&] {
+         const Ref<IPlaylist> results = Pane().BeginResults();
+         AnswerFromAThread(fInstance, results, {"One", "Two"});
+         ASSERT_TRUE(WaitFor([&] { return Pane().TreeView()->Model().rowCount() == 2; }));
+         Pane().TreeView()->selectionModel()->select(Pane().TreeView()->Model().index(1, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         AnswerFromAThread(fInstance, results, {"Three"});
+         ASSERT_TRUE(WaitFor([&] { return Pane().TreeView()->Model().rowCount() == 3; }));
+       },
+       {"One", "Two", "Three"},
+       {"Two"}},
+      {"a search replacing a search shows only its own hits",
+       [&] {
+         const Ref<IPlaylist> first = Pane().BeginResults();
+         const Ref<IPlaylist> second = Pane().BeginResults();
+         AnswerFromAThread(fInstance, first, {"Stale"});
+         AnswerFromAThread(fInstance, second, {"Fresh"});
+         ASSERT_TRUE(WaitFor([&] { return Pane().Playlist() == second; }));
+         WaitUntilMessagesIdle();
+       },
+       {"Fresh"},
+       {}},
+      {"a new search empties the pane until its hits come",
+       [&] {
+         AnswerFromAThread(fInstance, Pane().BeginResults(), {"Old"});
+         ASSERT_TRUE(WaitFor([&] { return Pane().TreeView()->Model().rowCount() == 1; }));
+         Pane().BeginResults();
+       },
+       {},
+       {}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    test.Act();
+    EXPECT_EQ(shownTitles(), test.Shown);
+    EXPECT_EQ(selectedTitles(), test.Selected);
+    fPane.reset();
+  }
+}
+
+// A pane closed while a database still fills its list leaves the database to finish alone.
+TEST_F(DatabaseSearchPaneGui, APaneClosedDuringAFillLetsTheFillEnd) {
+  const Ref<IPlaylist> results = Pane().BeginResults();
+  std::promise<void> filling, closed;
+  std::thread answer([&] {
+    TUpdateGuard guard(*results);
+    results->Add(CreatePlaylistItem(fInstance, QStringLiteral("Dummy")));
+    filling.set_value();
+    closed.get_future().wait();
+    results->Add(CreatePlaylistItem(fInstance, QStringLiteral("Dummy")));
+  });
+  filling.get_future().wait();
+  fPane.reset();
+  closed.set_value();
+  answer.join();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(results->GetCount(), 2);
 }
