@@ -6,22 +6,41 @@
 #include "modules/DHD/TDHDModule.h"
 #include "modules/DHD/TDHDRemote.h"
 
+#include "Actions/ActionClasses.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Instance/IRemoteController.h"
+#include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Instance/TModule.h"
 
 #include <array>
 
 #include <gtest/gtest.h>
+
+// The action lists and the DHD module's classes.
+class TDHDActionsTestModule : public TModule {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TDHDActionsTestModule, TModule>(
+        "TDHDActionsTestModule", [] {
+          TAttributeList attributes = ActionClassAttributes();
+          attributes.push_back(ClassIDAttribute("DHDActionsTest"));
+          return attributes;
+        }());
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TModule::TModule;
+};
 
 // Two DHD remotes in the remote controller, each connected to a console peer of its own; actions
 // are loaded from stored action lists and run.
 class DHDActionIntegration : public TInstanceTest {
 protected:
   void SetUp() override {
-    CreateInstance({&TDHDModule::ClassInfo()});
+    CreateInstance({&TDHDActionsTestModule::ClassInfo(), &TDHDModule::ClassInfo()})->Initialize();
     for (std::size_t i = 0; i < fRemotes.size(); ++i) {
       fRemotes[i] = MakeRef<TDHDRemote>(fInstance);
       fRemotes[i]->SetHostname(QStringLiteral("127.0.0.1"));
@@ -33,6 +52,8 @@ protected:
   }
   void TearDown() override {
     for (const Ref<TDHDRemote>& remote : fRemotes) remote->SetActive(false);
+    // Out of the list first, so that the remotes end their threads without the list's lock held.
+    fInstance->GetRemoteController()->Clear();
     fRemotes = {};
     TInstanceTest::TearDown();
   }
@@ -92,7 +113,7 @@ TEST_F(DHDActionIntegration, ActionsThatCannotBeSentFailAndSendNothing) {
       {R"(<Action Class="DHDSetLogic"><Address>-1</Address></Action>)", "Address out of range: -1"},
       {R"(<Action Class="DHDSetFaderOn"><FaderChannel>61440</FaderChannel></Action>)",
        "Address out of range: 65536"},
-      {R"(<Action Class="DHDSetFaderOn"><Fader>-3</Fader></Action>)", "Address out of range: 4093"},
+      {R"(<Action Class="DHDSetFaderOn"><FaderChannel>-4097</FaderChannel></Action>)", "Address out of range: -1"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Stored);

@@ -42,7 +42,8 @@ TEST(RM2200DFrame, PayloadsAreFramedWithEscapes) {
   QByteArray escaped;
   for (int i = 0; i < 250; ++i) {
     payload.append(char(i));
-    escaped.append(i >= 240 ? QByteArray{'\xf8', char(i - 240)} : QByteArray(1, char(i)));
+    if (i >= 240) escaped.append('\xf8');
+    escaped.append(char(i >= 240 ? i - 240 : i));
   }
   EXPECT_EQ(RM2200DFrame(payload), HexBytes("fd f8 0a") + escaped);
   EXPECT_EQ(RM2200DFrame(QByteArray(kRM2200DMaxPayload, '\xff')).left(3), HexBytes("fd f8 ff"));

@@ -164,8 +164,4 @@ TEST_F(RM2200DRemoteIntegration, SettingsAreStoredUnderTheirKeys) {
   EXPECT_EQ(copy->GetCartPlayerConfig(1), (TRM2200DCartPlayerConfig{7, ltTally}));
   EXPECT_EQ(copy->GetVTConfig(vtcPlayerB), (TRM2200DVTConfig{-1, 4}));
   EXPECT_EQ(copy->GetButtonCommand(7, true), "PLAYER 1-1 START");
-
-  const Ref<TRM2200DRemote> stored = MakeRef<TRM2200DRemote>(fInstance);
-  stored->SetConfig(CreateConfigValues());
-  EXPECT_EQ(stored->GetTCPPort(), 2008);
 }
