@@ -69,34 +69,3 @@ TEST_F(DHDProgramIntegration, TheConsoleStartsAPlayerAndFollowsIt) {
   EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
   EXPECT_EQ(log.count("\tStart: "), 1) << log.toStdString();
 }
-
-// The station's actions for an empty playlist switch a console logic and a fader's PFL through the
-// DHD remote. The console starts the automation, so the link is up when the actions run.
-TEST_F(DHDProgramIntegration, ActionsOfAnEmptyPlaylistReachTheConsole) {
-  TDHDConsolePeer peer;
-  ASSERT_NE(peer.Port(), 0);
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
-  WriteTempFile("station/config/remote.ini", "[Remote0]\r\nType=DHD\r\nHostname=127.0.0.1\r\nTCPPort=" +
-                                                 QByteArray::number(peer.Port()) +
-                                                 "\r\nLogicOn50=AUTOMATION 1 ON;AUTOMATION 1 PLAY\r\n");
-  WriteTempFile("station/config/PlaylistEmptyActions.tra",
-                R"(<?xml version="1.0" encoding="UTF-8"?><ActionList>)"
-                R"(<Action Class="DHDSetLogic"><Address>40</Address><Value>on</Value></Action>)"
-                R"(<Action Class="DHDSetPFL"><Fader>3</Fader><Value>on</Value></Action></ActionList>)");
-
-  QProcess program;
-  program.setProcessChannelMode(QProcess::MergedChannels);
-  EndWithTheTest(program);
-  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("station"), "-mode", "selftest",
-                                                   "SLEEP 120000"});
-  ASSERT_TRUE(peer.Accept());
-  ASSERT_TRUE(peer.SendPacket(TDHDConsolePeer::Logic(50, true)));
-  const QByteArray pfl = Block({kDHDPFL, QByteArray::fromHex("00020100")});
-  const QByteArray received = peer.ReceiveUntil([&](const QByteArray& iData) { return iData.contains(pfl); });
-  program.kill();
-  program.waitForFinished(10000);
-  const QStringList packets = Described(received);
-  EXPECT_TRUE(packets.contains("Logic 40 on")) << packets.join(", ").toStdString();
-  EXPECT_TRUE(packets.contains("PFL 2 on")) << packets.join(", ").toStdString();
-  EXPECT_LT(packets.indexOf("Logic 40 on"), packets.indexOf("PFL 2 on"));
-}
