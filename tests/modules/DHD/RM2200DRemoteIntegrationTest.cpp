@@ -133,7 +133,9 @@ TEST_F(RM2200DRemoteIntegration, PayloadsGoOutFramedAndWhatCannotGoIsLogged) {
   EXPECT_EQ(LogLines().filter("DHD: Cannot send packet: Data is too long.").size(), 1);
 
   fRemote->SetActive(false);
+  ASSERT_TRUE(fPeer.ClosedByRemote());
   fRemote->SendPacket(QByteArrayLiteral("x"));
+  ASSERT_TRUE(WaitUntilMessagesIdle());
   EXPECT_EQ(LogLines().filter("DHD: Cannot send packet: TCP connection is not open.").size(), 1);
 }
 
