@@ -104,3 +104,35 @@ struct TDHDGlobalStateConfig {
 
 // The console word of a channel or fader: FaderChannel + 4096, else Fader - 1, else -1 (none).
 int DHDChannelAddress(std::int32_t iFaderChannel, std::int32_t iFader);
+
+// The RM2200D matches a player, the cartwall or a voice-tracking channel to a console fader by its
+// fixed fader (1 to 16; 0 = none) or by the audio source the console reports as assigned to a
+// fader (AudioID; -1 = none).
+inline constexpr int MAX_RM2200D_BUTTON = 165;
+inline constexpr int RM2200D_FADER_COUNT = 16;
+
+struct TRM2200DPlayerConfig {
+  std::int32_t AudioID = -1;
+  std::int32_t Fader = 0;
+  TDHDPlayerOptions Options{dpoPFL, dpoUsePause};
+  bool operator==(const TRM2200DPlayerConfig&) const = default;
+};
+
+struct TRM2200DCartwallConfig {
+  std::int32_t AudioID = -1;
+  std::int32_t Fader = 0;
+  bool operator==(const TRM2200DCartwallConfig&) const = default;
+};
+
+// StartButton: a console button (1 to 165; 0 = none).
+struct TRM2200DCartPlayerConfig {
+  std::int32_t StartButton = 0;
+  TDHDLogicType StartLogicType = ltPulse;
+  bool operator==(const TRM2200DCartPlayerConfig&) const = default;
+};
+
+struct TRM2200DVTConfig {
+  std::int32_t AudioID = -1;
+  std::int32_t Fader = 0;
+  bool operator==(const TRM2200DVTConfig&) const = default;
+};

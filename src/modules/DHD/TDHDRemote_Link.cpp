@@ -2,6 +2,8 @@
 // serial port.
 #include "modules/DHD/TDHDRemote.h"
 
+#include "modules/DHD/DHDLinkTimes.h"
+
 #include "Classes/Base/AnsiText.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Encodings.h"
@@ -18,13 +20,9 @@
 
 namespace {
 
-constexpr std::uint32_t kConnectWaitMs = 10000;
-constexpr std::uint32_t kIdleWaitMs = 1000;
-// The link's rhythm is the machine's, not the program's time: these run on the real clock.
-constexpr std::chrono::milliseconds kReceivePoll{10};
-constexpr std::chrono::milliseconds kReceiveErrorPause{5000};
+using namespace DHDLinkTimes;
+// The RM3200D's pause between frames, on the real clock too.
 constexpr std::chrono::milliseconds kRM3200DFramePause{10};
-constexpr std::uint32_t kThreadLockWaitMs = 100;
 
 QByteArray OnOff(bool iValue) {
   return QByteArray(1, iValue ? '\1' : '\0');
