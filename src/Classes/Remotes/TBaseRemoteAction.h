@@ -4,8 +4,7 @@
 #include "Actions/TBaseAction.h"
 
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Instance/IRemoteController.h"
-#include "Classes/Lists/IBaseList.h"
+#include "Classes/Remotes/FindRemote.h"
 
 #include <cstdint>
 
@@ -25,9 +24,7 @@ protected:
   // kinds do not count. Raises EListError "No such item" when there is none.
   template <class I>
   Ref<I> FindRemote() {
-    const Ref<IRemoteController> remotes = Instance()->GetRemoteController();
-    if (!remotes) RaiseNoSuchListItem();
-    return FindItemByInterface<I>(*remotes, GetRemoteID());
+    return ::FindRemote<I>(Instance(), GetRemoteID());
   }
 
 private:

@@ -4,12 +4,8 @@
 #include "modules/CoreRemote/IK8055Remote.h"
 #include "modules/CoreRemote/TIOPort.h"
 
-#include "Classes/Base/Exception.h"
-#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/Translate.h"
-#include "Classes/Instance/IRemoteController.h"
-#include "Classes/Lists/IBaseList.h"
+#include "Classes/Remotes/FindRemote.h"
 #include "Classes/Scripting/IScript.h"
 #include "scriptapi/CoreRemoteInterfaces.gen.h"
 
@@ -18,17 +14,6 @@ namespace {
 template <auto Method>
 TScriptNativeFn CoreRemoteScriptMethod() {
   return [](TScriptNativeCall& iCall) { ScriptCallMethod(iCall.Self(), iCall, Method); };
-}
-
-template <class I>
-Ref<I> FindRemote(const Ref<IInstanceData>& iInstance, std::int32_t iIndex) {
-  try {
-    const Ref<IRemoteController> remotes = iInstance->GetRemoteController();
-    if (!remotes) RaiseNoSuchListItem();
-    return FindItemByInterface<I>(*remotes, iIndex);
-  } catch (const Exception& e) {
-    throw Exception(FormatText(Translate("Unable to locate remote: %s"), {e.Message()}));
-  }
 }
 
 }  // namespace
@@ -54,11 +39,11 @@ void TCoreRemoteScriptPlugin::OnCompile(const Ref<IScript>& iScript) {
 }
 
 Ref<IK8055Remote> TCoreRemoteScriptPlugin::K8055Remote(std::int32_t iIndex) {
-  return FindRemote<IK8055Remote>(Instance(), iIndex);
+  return FindRemoteForScript<IK8055Remote>(Instance(), iIndex);
 }
 
 Ref<IIOWarriorRemote> TCoreRemoteScriptPlugin::IOWarriorRemote(std::int32_t iIndex) {
-  return FindRemote<IIOWarriorRemote>(Instance(), iIndex);
+  return FindRemoteForScript<IIOWarriorRemote>(Instance(), iIndex);
 }
 
 Ref<IIOPort> TCoreRemoteScriptPlugin::IOPort(std::uint16_t iPort) {

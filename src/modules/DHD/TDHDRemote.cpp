@@ -10,8 +10,7 @@
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IFactory.h"
-#include "Classes/Instance/IVTModule.h"
-#include "Classes/Instance/InstanceTools.h"
+#include "Classes/Instance/ObserveVoiceTracking.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TAttribute.h"
 #include "Classes/Objects/TThreadMessageQueue.h"
@@ -97,11 +96,8 @@ std::unique_ptr<TMessageQueue> TDHDRemote::CreateMessageQueue() {
   auto queue = std::make_unique<TThreadMessageQueue>(Instance(), tpLower, false, ClassType().Name());
   if (const Ref<IObservable> instance = Supports<IObservable>(Instance()))
     queue->BeginObserve(instance.Get());
-  // Its "VT_START" and "VT_STOP" switch the voice-tracking logics from then on.
-  if (const Ref<IVTModule> voiceTracking = GetModule<IVTModule>(Instance(), false)) {
-    queue->BeginObserve(Supports<IObservable>(voiceTracking).Get());
-    fVTStarted.store(voiceTracking->IsStarted(), std::memory_order_release);
-  }
+  // Voice tracking's "VT_START" and "VT_STOP" switch the voice-tracking logics from then on.
+  fVTStarted.store(ObserveVoiceTracking(*queue, Instance()), std::memory_order_release);
   return queue;
 }
 

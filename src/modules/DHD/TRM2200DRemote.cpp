@@ -5,6 +5,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Instance/ObserveVoiceTracking.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TAttribute.h"
@@ -60,10 +61,11 @@ TRM2200DRemote::~TRM2200DRemote() {
 }
 
 std::unique_ptr<TMessageQueue> TRM2200DRemote::CreateMessageQueue() {
-  // The instance's notifications (voice tracking starting and stopping) off the dispatch thread.
+  // The instance's and voice tracking's notifications off the dispatch thread.
   auto queue = std::make_unique<TThreadMessageQueue>(Instance(), tpLower, false, ClassType().Name());
   if (const Ref<IObservable> instance = Supports<IObservable>(Instance()))
     queue->BeginObserve(instance.Get());
+  fVTStarted.store(ObserveVoiceTracking(*queue, Instance()), std::memory_order_release);
   return queue;
 }
 

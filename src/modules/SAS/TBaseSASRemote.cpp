@@ -13,6 +13,7 @@
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/IVTModule.h"
 #include "Classes/Instance/InstanceTools.h"
+#include "Classes/Instance/ObserveVoiceTracking.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/TAttribute.h"
@@ -58,8 +59,7 @@ std::unique_ptr<TMessageQueue> TBaseSASRemote::CreateMessageQueue() {
   if (const Ref<IObservable> instance = Supports<IObservable>(Instance()))
     queue->BeginObserve(instance.Get());
   // "VT_START" starts the poll of the voice-tracking levels.
-  if (const Ref<IObservable> voiceTracking = Supports<IObservable>(GetModule<IVTModule>(Instance(), false)))
-    queue->BeginObserve(voiceTracking.Get());
+  ObserveVoiceTracking(*queue, Instance());
   return queue;
 }
 

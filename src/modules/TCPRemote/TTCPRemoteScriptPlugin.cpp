@@ -3,12 +3,8 @@
 #include "modules/TCPRemote/ITCPClientRemote.h"
 #include "modules/TCPRemote/ITCPServerRemote.h"
 
-#include "Classes/Base/Exception.h"
-#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/Translate.h"
-#include "Classes/Instance/IRemoteController.h"
-#include "Classes/Lists/IBaseList.h"
+#include "Classes/Remotes/FindRemote.h"
 #include "Classes/Net/TCPSendOnce.h"
 #include "Classes/Net/TUDPSocket.h"
 #include "Classes/Scripting/IScript.h"
@@ -23,17 +19,6 @@ constexpr int kScriptConnectTimeoutMs = 5000;
 template <auto Method>
 TScriptNativeFn TCPRemoteScriptMethod() {
   return [](TScriptNativeCall& iCall) { ScriptCallMethod(iCall.Self(), iCall, Method); };
-}
-
-template <class I>
-Ref<I> FindRemote(const Ref<IInstanceData>& iInstance, std::int32_t iIndex) {
-  try {
-    const Ref<IRemoteController> remotes = iInstance->GetRemoteController();
-    if (!remotes) RaiseNoSuchListItem();
-    return FindItemByInterface<I>(*remotes, iIndex);
-  } catch (const Exception& e) {
-    throw Exception(FormatText(Translate("Unable to locate remote: %s"), {e.Message()}));
-  }
 }
 
 }  // namespace
@@ -62,11 +47,11 @@ void TTCPRemoteScriptPlugin::OnCompile(const Ref<IScript>& iScript) {
 }
 
 Ref<ITCPClientRemote> TTCPRemoteScriptPlugin::TCPClientRemote(std::int32_t iIndex) {
-  return FindRemote<ITCPClientRemote>(Instance(), iIndex);
+  return FindRemoteForScript<ITCPClientRemote>(Instance(), iIndex);
 }
 
 Ref<ITCPServerRemote> TTCPRemoteScriptPlugin::TCPServerRemote(std::int32_t iIndex) {
-  return FindRemote<ITCPServerRemote>(Instance(), iIndex);
+  return FindRemoteForScript<ITCPServerRemote>(Instance(), iIndex);
 }
 
 void TTCPRemoteScriptPlugin::TCPSendString(const QString& iServer, std::uint16_t iPort, const QByteArray& iString) {

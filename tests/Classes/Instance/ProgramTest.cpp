@@ -118,8 +118,12 @@ TEST_F(ProgramIntegration, TheGuidesCommandsAreKnownAndOthersLoggedAsUnknown) {
     if (text.startsWith(QStringLiteral("#")))
       windowed = text == QStringLiteral("### Player panels") || text == QStringLiteral("### Playlist views") ||
                  text == QStringLiteral("### Designed layout");
-    if (const QRegularExpressionMatch match = line.match(text); match.hasMatch() && !windowed)
-      commands << CommandFormExample(match.captured(1));
+    if (const QRegularExpressionMatch match = line.match(text); match.hasMatch() && !windowed) {
+      const QString form = match.captured(1);
+      // "NOVT <command>" carries out a whole command: give it a known one.
+      commands << (form == QStringLiteral("NOVT <command>") ? QStringLiteral("NOVT SYSTEMLOG x")
+                                                            : CommandFormExample(form));
+    }
   }
   ASSERT_GT(commands.size(), 10);
   commands << QStringLiteral("PLAYLIST 1 FROBNICATE");

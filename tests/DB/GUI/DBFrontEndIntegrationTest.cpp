@@ -419,16 +419,21 @@ TEST_F(DBFrontEndIntegration, TwoUsersRetitlingOneItemKeepBothVersionsAfterResol
     ASSERT_FALSE(windows.last().isEmpty()) << programs.back()->readAllStandardError().toStdString();
     OpenPlaylistHour(windows.last(), "10");
   }
+  // Both edit before either saves, so that B's edit is its own whenever A's save reaches it: B's
+  // window merges a stored change as soon as it hears of it, and only an edit of its own conflicts.
+  Retitle(windows[0], "News from A");
+  Retitle(windows[1], "News from B");
+  Front(windows[0]);
+  Keys({"ctrl+s"});
   // The hour of the first save, whichever day the windows show.
   TDateTime edited = 0;
-  Retitle(windows[0], "News from A");
-  Keys({"ctrl+s"});
   ASSERT_TRUE(WaitUntil([&] {
     for (TDateTime slot : tenOClock)
       if (HourTitles(file, slot).contains("News from A")) edited = slot;
     return edited != 0;
   }));
-  Retitle(windows[1], "News from B");
+  // The conflict comes up when B hears of A's save or when B saves, whichever is first.
+  Front(windows[1]);
   Keys({"ctrl+s"});
   const QString conflict = WaitForWindow("^TrevalonDB$");
   ASSERT_FALSE(conflict.isEmpty());
@@ -446,6 +451,10 @@ TEST_F(DBFrontEndIntegration, TwoUsersRetitlingOneItemKeepBothVersionsAfterResol
   const QPoint save = fDisplay.FromBottomRight(merge, 138, 23);
   fDisplay.XDoTool({"mousemove", "--window", merge, QString::number(save.x()), QString::number(save.y()), "click", "1"});
   ASSERT_TRUE(WaitUntil([&] { return Windows("^Merge Playlists").isEmpty(); }));
+  // A merge on hearing of the save leaves B's playlist modified: B saves it (a save that merged
+  // already stored it, and Save then has nothing to do).
+  Front(windows[1]);
+  Keys({"ctrl+s"});
   ASSERT_TRUE(WaitUntil([&] {
     return HourTitles(file, edited) == QStringList({"News from B", "News from A", "Weather"});
   })) << HourTitles(file, edited).join(", ").toStdString();

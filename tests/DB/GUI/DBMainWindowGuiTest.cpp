@@ -205,6 +205,8 @@ TEST_F(DBMainWindowGui, VoiceTrackingOpensOnlyFromTheActiveWindow) {
   int opened = 0;
   for (TDBMainForm* form : {fForm.get(), &other}) {
     form->fAcVoiceTracking->setVisible(true);
+    // Counted instead of opening a recorder: the test's instance has no voice-tracking module.
+    QObject::disconnect(form->fAcVoiceTracking, &QAction::triggered, nullptr, nullptr);
     QObject::connect(form->fAcVoiceTracking, &QAction::triggered, [&opened] { ++opened; });
   }
   QApplication::setActiveWindow(fForm.get());

@@ -10,6 +10,8 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/InstanceTools.h"
+#include "Classes/Instance/ObserveVoiceTracking.h"
+#include "Classes/Objects/IObservable.h"
 #include "Classes/Instance/TInstanceTest.h"
 #include "Classes/Objects/TBaseMessage.h"
 
@@ -114,6 +116,23 @@ TEST_F(VTModule, AddsTheFourDeviceNodes) {
     EXPECT_EQ(node->Node.ReadablePath, c.Path) << c.ID;
     EXPECT_EQ(node->Node.DefaultID, "Default") << c.ID;
   }
+}
+
+// A console remote's queue hears voice tracking through ObserveVoiceTracking and learns whether a
+// recorder is open already.
+TEST_F(VTModule, AConsoleRemotesQueueHearsVoiceTracking) {
+  const Ref<IVTModule> module = Start();
+  module->VTStarted();
+  TRecordingObserver remote{Ref<IInstanceData>(fInstance)};
+  EXPECT_TRUE(ObserveVoiceTracking(remote.Queue(), Ref<IInstanceData>(fInstance)));
+  module->VTStopped();
+  module->VTStarted();
+  module->VTStopped();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  std::vector<QString> types = remote.MessageTypes();
+  std::erase_if(types, [](const QString& iType) { return iType != "VT_START" && iType != "VT_STOP"; });
+  EXPECT_EQ(types, (std::vector<QString>{"VT_STOP", "VT_START", "VT_STOP"}));
+  remote.Queue().EndObserve(Supports<IObservable>(module).Get());
 }
 
 // Two recorders one after the other frame their times; the count never goes below none.

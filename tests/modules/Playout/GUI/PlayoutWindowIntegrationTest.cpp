@@ -54,9 +54,12 @@ constexpr int kMixdownFilenameX = 279;
 constexpr int kMixdownFilenameY = 85;
 constexpr int kMixdownStartX = 422;
 constexpr int kMixdownStartY = 497;
-// The arrow of the toolbar's About button ("Trevalon"), in the window; "Add" of the file recorder's
-// helper window; "Output filename:" and OK of the recording task's dialog of 520 by 420.
-constexpr int kAboutMenuArrowX = 603;
+// The arrow of the toolbar's About button ("Trevalon"), in the window widened to kWideWindowWidth (at
+// the default width the voice-tracking button pushes About into the toolbar's overflow menu); "Add"
+// of the file recorder's helper window; "Output filename:" and OK of the recording task's dialog of
+// 520 by 420.
+constexpr int kAboutMenuArrowX = 706;
+constexpr int kWideWindowWidth = 1280;
 constexpr int kRecorderAddX = 28;
 constexpr int kRecorderAddY = 19;
 constexpr int kTaskFilenameX = 279;
@@ -951,6 +954,7 @@ TEST_F(PlayoutWindowIntegration, TheFileRecorderWindowAddsARecording) {
   TOpenStation station;
   ASSERT_NO_FATAL_FAILURE(OpenStation(station));
   const QString& window = station.Window;
+  fDisplay.XDoTool({"windowsize", "--sync", window, QString::number(kWideWindowWidth), "700"});
   fDisplay.XDoTool({"windowfocus", "--sync", window});
   fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(kAboutMenuArrowX),
                     QString::number(kToolbarArrowY), "click", "1"});
