@@ -8,6 +8,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Serialization/PersistentFields.h"
 

@@ -3,6 +3,7 @@
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Instance/ObserveVoiceTracking.h"

@@ -7,6 +7,7 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Instance/IStandardAttribute.h"
 #include "Classes/Instance/InstanceTools.h"

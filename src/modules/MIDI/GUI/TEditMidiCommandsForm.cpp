@@ -4,6 +4,7 @@
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfigObjectList.h"
 
 const TConfigPageFormClass& TEditMidiCommandsForm::FormClassInfo() {
   static const auto info =
