@@ -1010,6 +1010,9 @@ TEST_F(PlayoutWindowIntegration, MinimizedToTheTrayTheWindowComesBackFromItsIcon
     ASSERT_FALSE(icon.isEmpty());
     ASSERT_EQ(tray.Next("withdrawn", kProgramWaitMs), window);
     EXPECT_FALSE(Windows(kMainWindow).contains(window));
+    // Docked is not yet shown: a click before the icon is mapped goes nowhere (seen on a loaded
+    // machine).
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().contains(icon); }));
 
     if (!byMenu) {
       fDisplay.XDoTool({"mousemove", "--window", icon, "--sync", "12", "12", "click", "--repeat", "2", "--delay", "80", "1"});
