@@ -22,7 +22,7 @@
 
 namespace {
 
-struct TCommandSpec {
+struct TCommandEntry {
   int Status;
   int Data1;
   TDataCondition Condition;
@@ -67,17 +67,17 @@ protected:
   }
   QString InputNode(int iDevice) { return TempPath(QStringLiteral("input%1").arg(iDevice)); }
 
-  Ref<TMidiRemote> AddRemote(int iDevice, const std::vector<TCommandSpec>& iCommands) {
+  Ref<TMidiRemote> AddRemote(int iDevice, const std::vector<TCommandEntry>& iCommands) {
     const Ref<TMidiRemote> remote = MakeRef<TMidiRemote>(fInstance);
     remote->SetDevice(iDevice);
-    for (const TCommandSpec& spec : iCommands) {
+    for (const TCommandEntry& entry : iCommands) {
       const Ref<TMidiCommand> command = MakeRef<TMidiCommand>(fInstance);
-      command->SetStatus(spec.Status);
-      command->SetData1(spec.Data1);
-      command->SetData2Condition(spec.Condition);
-      command->SetData2(spec.Data2);
-      command->SetCommand(spec.Text);
-      command->SetEnabled(spec.Enabled);
+      command->SetStatus(entry.Status);
+      command->SetData1(entry.Data1);
+      command->SetData2Condition(entry.Condition);
+      command->SetData2(entry.Data2);
+      command->SetCommand(entry.Text);
+      command->SetEnabled(entry.Enabled);
       remote->GetCommands()->Add(Ref<IMidiCommand>(command));
     }
     remote->SetActive(true);
@@ -112,7 +112,7 @@ protected:
 TEST_F(MidiRemoteIntegration, MatchingCommandsRunInListOrder) {
   struct TCase {
     const char* Name;
-    std::vector<TCommandSpec> Commands;
+    std::vector<TCommandEntry> Commands;
     QVariantList Message;
     QStringList Executed;
   };
