@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -42,4 +43,5 @@ protected:
 
   std::unique_ptr<TVTRecorderForm> fForm;
   std::unique_ptr<TRecordingObserver> fVolumes;
+  std::int64_t fRecordStartTicks = 0;
 };
