@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using EncoderStalledPeer = TEncoderTest;
 
 // A server that stops answering its title and listener requests holds only the connection's own
@@ -39,12 +41,17 @@ TEST_F(EncoderStalledPeer, AServerThatStopsAnsweringDelaysNothingElse) {
   EXPECT_EQ(EndpointAnswer(*plugin, "GET", "/encoder/connection/0/connected"), "true");
   EXPECT_TRUE(EndpointAnswer(*plugin, "GET", "/encoder/summary").contains(R"("Connected":true)"));
   EXPECT_EQ(EndpointAnswer(*plugin, "POST", "/encoder/streamtitle", "title=Third\nimmediately=1"), R"("ok")");
-  // The first title and count answered: the latest title follows, the one between is dropped.
+  // The first title and count answered: the latest title follows, the one between is dropped. The
+  // next listener count may come before it.
   server.Release();
-  ASSERT_TRUE(server.AwaitRequests(3));
-  const std::vector<std::string> targets = server.Targets();
-  EXPECT_NE(targets[1].find("song=First"), std::string::npos) << targets[1];
-  EXPECT_NE(targets[2].find("song=Third"), std::string::npos) << targets[2];
+  EXPECT_NE(server.Targets()[1].find("song=First"), std::string::npos) << server.Targets()[1];
+  std::string nextTitle;
+  for (int count = 3; nextTitle.empty(); ++count) {
+    ASSERT_TRUE(server.AwaitRequests(count));
+    const std::string target = server.Targets()[std::size_t(count - 1)];
+    if (target.find("song=") != std::string::npos) nextTitle = target;
+  }
+  EXPECT_NE(nextTitle.find("song=Third"), std::string::npos) << nextTitle;
   connection->SetActive(false);
   connections->Clear();
 }
