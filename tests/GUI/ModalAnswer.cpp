@@ -8,8 +8,15 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+const QString kAnswerTimer = QStringLiteral("ModalAnswer");
+
+}  // namespace
+
 void AnswerNextModal(std::function<void(QWidget* iDialog)> iAnswer) {
   auto* timer = new QTimer(QApplication::instance());
+  timer->setObjectName(kAnswerTimer);
   timer->setInterval(1);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, iAnswer] {
     QWidget* dialog = QApplication::activeModalWidget();
@@ -19,6 +26,13 @@ void AnswerNextModal(std::function<void(QWidget* iDialog)> iAnswer) {
     iAnswer(dialog);
   });
   timer->start();
+}
+
+void ForgetUnusedModalAnswers() {
+  for (QTimer* timer : QApplication::instance()->findChildren<QTimer*>(kAnswerTimer, Qt::FindDirectChildrenOnly)) {
+    timer->stop();
+    timer->deleteLater();
+  }
 }
 
 QString DialogText(QWidget* iDialog);

@@ -88,6 +88,7 @@ TEST_F(VTDatabasePlaylistGui, ASavedTakeGoesInAfterAAndMarksTheLibrarysItemsCust
   Record(300);
   recorder.DoAction(7);
   Deliver();
+  // A voice that cannot be written is said in a message box.
   QString error;
   AnswerNextModal([&error](QWidget* iDialog) {
     error = DialogText(iDialog);
@@ -95,7 +96,8 @@ TEST_F(VTDatabasePlaylistGui, ASavedTakeGoesInAfterAAndMarksTheLibrarysItemsCust
   });
   recorder.Save();
   Deliver();
-  ASSERT_EQ(error, "");
+  ForgetUnusedModalAnswers();
+  ASSERT_EQ(error.toStdString(), "");
 
   EXPECT_EQ(Titles(content), QStringList({"A", "Link", "B", "C"}));
   const Ref<IPlaylistItem> voice = content->GetItem(1);
