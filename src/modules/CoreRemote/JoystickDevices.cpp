@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QUuid>
 
+#include <mutex>
+
 #include <fcntl.h>
 #include <linux/joystick.h>
 #include <sys/ioctl.h>
@@ -30,7 +32,20 @@ QString DriverName(const QString& iPath) {
   return named ? QString::fromLocal8Bit(name) : QDir(iPath).dirName();
 }
 
+std::mutex gFolderMutex;
+QString gFolder = QStringLiteral("/dev/input");
+
 }  // namespace
+
+QString JoystickDeviceFolder() {
+  std::lock_guard lock(gFolderMutex);
+  return gFolder;
+}
+
+void SetJoystickDeviceFolder(const QString& iFolder) {
+  std::lock_guard lock(gFolderMutex);
+  gFolder = iFolder;
+}
 
 std::vector<TJoystickDevice> JoystickDevices(const Ref<IConfiguration>& iConfig) {
   std::vector<TJoystickDevice> result;
@@ -41,7 +56,7 @@ std::vector<TJoystickDevice> JoystickDevices(const Ref<IConfiguration>& iConfig)
     result.push_back(
         MakeDevice(iConfig->ReadString(QStringLiteral("joystick"), section, QStringLiteral("Name"), path), path));
   }
-  const QDir input(QStringLiteral("/dev/input"));
+  const QDir input(JoystickDeviceFolder());
   for (const QString& name : input.entryList({QStringLiteral("js*")}, QDir::System | QDir::Files, QDir::Name)) {
     const QString path = input.filePath(name);
     result.push_back(MakeDevice(DriverName(path), path));

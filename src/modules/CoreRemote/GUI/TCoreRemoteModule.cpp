@@ -7,6 +7,7 @@
 #include "modules/CoreRemote/TJoystickRemote.h"
 #include "modules/CoreRemote/TK8055Remote.h"
 #include "modules/CoreRemote/TSerialRemote.h"
+#include "modules/CoreRemote/TSystemHotkeyRemote.h"
 
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/FormAttributes.h"
@@ -24,6 +25,7 @@ const TInstanceObjectClass& TCoreRemoteModule::ClassInfo() {
        ProvidesClassAttribute(IRemote::IID, TSerialRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IRemote::IID, TK8055Remote::ClassInfo(), 0),
        ProvidesClassAttribute(IRemote::IID, THotkeyRemote::ClassInfo(), 0),
+       ProvidesClassAttribute(IRemote::IID, TSystemHotkeyRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IRemote::IID, TJoystickRemote::ClassInfo(), 0),
        ProvidesClassAttribute(IScriptPlugin::IID, TCoreRemoteScriptPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseComPortRemoteConfigForm::FormClassInfo(), 0),
