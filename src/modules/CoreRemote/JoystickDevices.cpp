@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QUuid>
 
+#include <cstdint>
 #include <mutex>
 
 #include <fcntl.h>
@@ -36,6 +37,16 @@ std::mutex gFolderMutex;
 QString gFolder = QStringLiteral("/dev/input");
 
 }  // namespace
+
+int JoystickButtonCount(const QString& iPath) {
+  constexpr int kUnknown = 256;
+  const int handle = ::open(QFile::encodeName(iPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return kUnknown;
+  std::uint8_t count = 0;
+  const bool told = ::ioctl(handle, JSIOCGBUTTONS, &count) >= 0;
+  ::close(handle);
+  return told ? int(count) : kUnknown;
+}
 
 QString JoystickDeviceFolder() {
   std::lock_guard lock(gFolderMutex);

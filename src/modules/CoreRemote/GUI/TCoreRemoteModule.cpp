@@ -2,6 +2,7 @@
 
 #include "modules/CoreRemote/GUI/TBaseHotkeyRemoteConfigForm.h"
 #include "modules/CoreRemote/GUI/THotkeyRemote.h"
+#include "modules/CoreRemote/GUI/TJoystickRemoteConfigForm.h"
 #include "modules/CoreRemote/GUI/TK8055RemoteConfigForm.h"
 #include "modules/CoreRemote/TCoreRemoteScriptPlugin.h"
 #include "modules/CoreRemote/TJoystickRemote.h"
@@ -30,6 +31,7 @@ const TInstanceObjectClass& TCoreRemoteModule::ClassInfo() {
        ProvidesClassAttribute(IScriptPlugin::IID, TCoreRemoteScriptPlugin::ClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseComPortRemoteConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TK8055RemoteConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseHotkeyRemoteConfigForm::FormClassInfo(), 0)});
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseHotkeyRemoteConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TJoystickRemoteConfigForm::FormClassInfo(), 0)});
   return info;
 }
