@@ -153,7 +153,8 @@ struct TSysHotKey::TState : std::enable_shared_from_this<TState> {
       xcb_key_symbols_free(symbols);
       xcb_disconnect(connection);
     };
-    if (Notifier->thread() == QThread::currentThread())
+    // After the application has gone there is no main thread left to hand the closing to.
+    if (Notifier->thread() == QThread::currentThread() || !QCoreApplication::instance())
       close();
     else
       QMetaObject::invokeMethod(QCoreApplication::instance(), close, Qt::QueuedConnection);
