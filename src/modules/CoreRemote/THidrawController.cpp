@@ -37,7 +37,8 @@ QString ErrorText(int iError) {
 // A device opened on hidraw. IO-Warriors number no reports, so what a read gives is the data bytes.
 class THidrawDevice : public IHidDevice {
 public:
-  THidrawDevice(int iHandle, int iInputReportLength) : fHandle(iHandle), fInputReportLength(iInputReportLength) {}
+  THidrawDevice(int iHandle, int iInputReportLength)
+      : fHandle(iHandle), fInputReportLength(iInputReportLength) {}
   ~THidrawDevice() override {
     fReader.reset();
     ::close(fHandle);
@@ -104,12 +105,23 @@ std::pair<int, int> THidrawController::ReportLengths(const QByteArray& iDescript
     for (int i = 0; i < size && at + 1 + i < iDescriptor.size(); ++i)
       value |= std::uint32_t(std::uint8_t(iDescriptor[at + 1 + i])) << (8 * i);
     switch (prefix & 0xFC) {
-      case 0x74: reportSize = int(value); break;   // Report Size
-      case 0x94: reportCount = int(value); break;  // Report Count
-      case 0x84: ++reportIDs; break;               // Report ID
-      case 0x80: if (reportIDs <= 1) inputBits += reportSize * reportCount; break;   // Input
-      case 0x90: if (reportIDs <= 1) outputBits += reportSize * reportCount; break;  // Output
-      default: break;
+      case 0x74:  // Report Size
+        reportSize = int(value);
+        break;
+      case 0x94:  // Report Count
+        reportCount = int(value);
+        break;
+      case 0x84:  // Report ID
+        ++reportIDs;
+        break;
+      case 0x80:  // Input
+        if (reportIDs <= 1) inputBits += reportSize * reportCount;
+        break;
+      case 0x90:  // Output
+        if (reportIDs <= 1) outputBits += reportSize * reportCount;
+        break;
+      default:
+        break;
     }
     at += 1 + size;
   }
@@ -124,7 +136,8 @@ std::vector<THidDeviceInfo> THidrawController::Devices() {
     THidDeviceInfo device;
     device.Path = QDir(fDeviceRoot).filePath(name);
     bool identified = false;
-    for (const QByteArray& line : ReadSysfs(root.filePath(name + QStringLiteral("/device/uevent"))).split('\n')) {
+    for (const QByteArray& line :
+         ReadSysfs(root.filePath(name + QStringLiteral("/device/uevent"))).split('\n')) {
       if (line.startsWith("HID_ID=")) {
         const QList<QByteArray> parts = line.mid(7).trimmed().split(':');
         if (parts.size() != 3) continue;
@@ -145,7 +158,8 @@ std::vector<THidDeviceInfo> THidrawController::Devices() {
 
 std::unique_ptr<IHidDevice> THidrawController::CheckOut(const THidDeviceInfo& iDevice) {
   const int handle = ::open(QFile::encodeName(iDevice.Path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (handle < 0) throw Exception(FormatText(Translate("Error opening %s: %s"), {iDevice.Path, ErrorText(errno)}));
+  if (handle < 0)
+    throw Exception(FormatText(Translate("Error opening %s: %s"), {iDevice.Path, ErrorText(errno)}));
   return std::make_unique<THidrawDevice>(handle, iDevice.InputReportLength);
 }
 

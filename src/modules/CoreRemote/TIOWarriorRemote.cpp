@@ -32,8 +32,9 @@ const TInstanceObjectClass& TIOWarriorRemote::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TIOWarriorRemote, TBaseRemote>(
       QStringLiteral("TIOWarriorRemote"),
       {ClassIDAttribute(QStringLiteral("IOWarrior")), ClassDescriptionAttribute(QStringLiteral("IO-Warrior")),
-       PersistentFieldsAttribute({PersistentString(&TIOWarriorRemote::fSerial, QStringLiteral("Serial")),
-                                  PersistentOnOff(&TIOWarriorRemote::fFetchState, QStringLiteral("FetchState"), true)})});
+       PersistentFieldsAttribute(
+           {PersistentString(&TIOWarriorRemote::fSerial, QStringLiteral("Serial")),
+            PersistentOnOff(&TIOWarriorRemote::fFetchState, QStringLiteral("FetchState"), true)})});
   return info;
 }
 
@@ -89,8 +90,9 @@ QString TIOWarriorRemote::DoGetCaption() {
 void TIOWarriorRemote::DoActivate() {
   TBaseRemote::DoActivate();
   std::vector<THidDeviceInfo> devices = IOWarriorDevices();
-  const auto board = std::find_if(devices.begin(), devices.end(),
-                                  [this](const THidDeviceInfo& iDevice) { return iDevice.Serial == fSerial; });
+  const auto board = std::find_if(devices.begin(), devices.end(), [this](const THidDeviceInfo& iDevice) {
+    return iDevice.Serial == fSerial;
+  });
   if (board == devices.end()) throw Exception(DeviceNotFound());
 
   const int dataBytes = board->InputReportLength - 1;
@@ -118,7 +120,8 @@ void TIOWarriorRemote::DoActivate() {
     fOutputReportLength = board->OutputReportLength;
     fDevice = std::move(device);
   }
-  fDevice->Start([this](const QByteArray& iData) { DataReceived(iData); }, [this](int iError) { DataError(iError); });
+  fDevice->Start([this](const QByteArray& iData) { DataReceived(iData); },
+                 [this](int iError) { DataError(iError); });
 }
 
 void TIOWarriorRemote::DoDeactivate() {

@@ -24,7 +24,8 @@ namespace {
 
 // Caps Lock and Num Lock must not keep a hot key from working, so each key is grabbed with every
 // combination of the two as well.
-constexpr std::uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr std::uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                           XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 constexpr std::uint16_t kMatchedModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 
 std::uint16_t XModifiers(std::uint8_t iModifiers) {
@@ -114,8 +115,9 @@ struct TSysHotKey::TState : std::enable_shared_from_this<TState> {
     if (Connection) return;
     if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-      throw Exception(Translate("System-wide hot keys need an X11 session: under Wayland no program may take "
-                                "keys from the others"));
+      throw Exception(
+          Translate("System-wide hot keys need an X11 session: under Wayland no program may take "
+                    "keys from the others"));
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
       throw Exception(Translate("System-wide hot keys need an X display, and DISPLAY is not set"));
     QCoreApplication* application = QCoreApplication::instance();
@@ -124,7 +126,8 @@ struct TSysHotKey::TState : std::enable_shared_from_this<TState> {
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection)) {
       xcb_disconnect(connection);
-      throw Exception(FormatText(Translate("Cannot connect to the X display %s"), {qEnvironmentVariable("DISPLAY")}));
+      throw Exception(
+          FormatText(Translate("Cannot connect to the X display %s"), {qEnvironmentVariable("DISPLAY")}));
     }
     xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screen.rem > 0; ++i) xcb_screen_next(&screen);
@@ -141,7 +144,8 @@ struct TSysHotKey::TState : std::enable_shared_from_this<TState> {
       if (const std::shared_ptr<TState> alive = state.lock()) alive->ReadEvents();
     });
     if (Notifier->thread() != application->thread()) Notifier->moveToThread(application->thread());
-    QMetaObject::invokeMethod(Notifier, [notifier = Notifier] { notifier->setEnabled(true); }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        Notifier, [notifier = Notifier] { notifier->setEnabled(true); }, Qt::AutoConnection);
   }
 
   void Deactivate() {

@@ -6,8 +6,9 @@
 
 const TInstanceObjectClass& TSystemHotkeyRemote::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TSystemHotkeyRemote, TBaseHotkeyRemote>(
-      QStringLiteral("TSystemHotkeyRemote"), {ClassIDAttribute(QStringLiteral("SystemHotkeys")),
-                                               ClassDescriptionAttribute(QStringLiteral("Hotkeys (system-wide)"))});
+      QStringLiteral("TSystemHotkeyRemote"),
+      {ClassIDAttribute(QStringLiteral("SystemHotkeys")),
+       ClassDescriptionAttribute(QStringLiteral("Hotkeys (system-wide)"))});
   return info;
 }
 
@@ -23,7 +24,8 @@ TSystemHotkeyRemote::~TSystemHotkeyRemote() {
 
 std::unique_ptr<TMessageQueue> TSystemHotkeyRemote::CreateMessageQueue() {
   auto queue = std::make_unique<TMainThreadMessageQueue>(Instance(), false, ClassType().Name());
-  if (const Ref<IObservable> instance = Supports<IObservable>(Instance())) queue->BeginObserve(instance.Get());
+  if (const Ref<IObservable> instance = Supports<IObservable>(Instance()))
+    queue->BeginObserve(instance.Get());
   return queue;
 }
 

@@ -30,7 +30,8 @@ protected:
   void SetUp() override {
     CreateInstance();
     fBoards = std::make_shared<TFakeHidController>();
-    for (const THidDeviceInfo& device : {kWarrior24, kOtherVendor24, kWarrior40NoSerial, kWarrior56, kShortReport56})
+    for (const THidDeviceInfo& device :
+         {kWarrior24, kOtherVendor24, kWarrior40NoSerial, kWarrior56, kShortReport56})
       fBoards->AddDevice(device, QByteArray("\x00\xFE\xFF", 3));
     SetHidController(fBoards);
   }
@@ -75,8 +76,8 @@ TEST(IOWarriorDevices, TheFirstKindIsTestedByVendorTheOthersByProductAndReportLe
       {{"x", 0x07C0, 0x1502, 3, 3, ""}, false},
   };
   for (const auto& [device, accepted] : cases)
-    EXPECT_EQ(IsIOWarrior(device), accepted) << std::hex << device.VendorID << ":" << device.ProductID << " "
-                                             << device.InputReportLength;
+    EXPECT_EQ(IsIOWarrior(device), accepted)
+        << std::hex << device.VendorID << ":" << device.ProductID << " " << device.InputReportLength;
 }
 
 // Pin 0 is a button to ground: low posts "On", high "Off"; pins changing in one report post in
@@ -128,12 +129,9 @@ TEST_F(IOWarriorRemote, TheBoardIsTheAcceptedOneWithTheSerialNumber) {
     QString Serial;
     QString Taken;
   };
-  const std::vector<TCase> cases = {{kWarrior24.Serial, kWarrior24.Path},
-                                    {"", kWarrior40NoSerial.Path},
-                                    {kWarrior56.Serial, kWarrior56.Path},
-                                    {kOtherVendor24.Serial, {}},
-                                    {kShortReport56.Serial, {}},
-                                    {"00001a2b", {}}};
+  const std::vector<TCase> cases = {{kWarrior24.Serial, kWarrior24.Path}, {"", kWarrior40NoSerial.Path},
+                                    {kWarrior56.Serial, kWarrior56.Path}, {kOtherVendor24.Serial, {}},
+                                    {kShortReport56.Serial, {}},          {"00001a2b", {}}};
   for (const TCase& testCase : cases) {
     const Ref<TIOWarriorRemote> remote = AddRemote(testCase.Serial);
     EXPECT_EQ(remote->GetActive(), !testCase.Taken.isEmpty()) << testCase.Serial.toStdString();
@@ -142,7 +140,8 @@ TEST_F(IOWarriorRemote, TheBoardIsTheAcceptedOneWithTheSerialNumber) {
     remote->SetActive(false);
     EXPECT_FALSE(!testCase.Taken.isEmpty() && fBoards->Taken(testCase.Taken));
   }
-  EXPECT_EQ(LogLines().filter("IOWarrior device not found.").size(), 3) << LogLines().join('\n').toStdString();
+  EXPECT_EQ(LogLines().filter("IOWarrior device not found.").size(), 3)
+      << LogLines().join('\n').toStdString();
 }
 
 // SetPort drives pins low ("on") and back; pins with a command (0, 1 and 9) stay high in every
@@ -156,10 +155,8 @@ TEST_F(IOWarriorRemote, SetPortWritesTheLevelsWithInputPinsHigh) {
     QByteArray Written;
   };
   const std::vector<TCase> cases = {
-      {2, true, QByteArray("\x00\xFB\xFF", 3)},
-      {0, true, QByteArray("\x00\xFB\xFF", 3)},
-      {15, true, QByteArray("\x00\xFB\x7F", 3)},
-      {9, true, QByteArray("\x00\xFB\x7F", 3)},
+      {2, true, QByteArray("\x00\xFB\xFF", 3)},  {0, true, QByteArray("\x00\xFB\xFF", 3)},
+      {15, true, QByteArray("\x00\xFB\x7F", 3)}, {9, true, QByteArray("\x00\xFB\x7F", 3)},
       {2, false, QByteArray("\x00\xFF\x7F", 3)},
   };
   QList<QByteArray> expected;
@@ -211,8 +208,11 @@ TEST_F(IOWarriorRemote, SettingsStoreTheSetCommandsAndTheCaptionNamesTheSerialNu
 // descriptor.
 TEST_F(IOWarriorRemote, HidrawDevicesAreReadFromSysfs) {
   // Usage page, usage, collection; 16 one-bit inputs, 16 one-bit outputs; end.
-  const QByteArray descriptor("\x06\x00\xFF\x09\x01\xA1\x01\x75\x01\x95\x10\x81\x02\x75\x01\x95\x10\x91\x02\xC0", 20);
-  WriteTempFile("sys/hidraw3/device/uevent", "DRIVER=hid-generic\nHID_ID=0003:000007C0:00001501\nHID_NAME=Code Mercenaries IOWarrior24\nHID_UNIQ=00001A2B\n");
+  const QByteArray descriptor(
+      "\x06\x00\xFF\x09\x01\xA1\x01\x75\x01\x95\x10\x81\x02\x75\x01\x95\x10\x91\x02\xC0", 20);
+  WriteTempFile("sys/hidraw3/device/uevent",
+                "DRIVER=hid-generic\nHID_ID=0003:000007C0:00001501\nHID_NAME=Code Mercenaries "
+                "IOWarrior24\nHID_UNIQ=00001A2B\n");
   WriteTempFile("sys/hidraw3/device/report_descriptor", descriptor);
   WriteTempFile("sys/hidraw4/device/uevent", "DRIVER=hid-generic\n");
   const std::vector<THidDeviceInfo> devices = THidrawController(TempPath("sys"), "/dev").Devices();

@@ -23,8 +23,9 @@ protected:
     fSavedFolder = JoystickDeviceFolder();
     ASSERT_TRUE(QDir().mkpath(TempPath("input")));
     SetJoystickDeviceFolder(TempPath("input"));
-    WriteTempFile("config/joystick.ini", "[Device0]\r\nName=Left pad\r\nDevice=/nonexistent/js0\r\n"
-                                         "[Device1]\r\nName=Right pad\r\nDevice=/nonexistent/js1\r\n");
+    WriteTempFile("config/joystick.ini",
+                  "[Device0]\r\nName=Left pad\r\nDevice=/nonexistent/js0\r\n"
+                  "[Device1]\r\nName=Right pad\r\nDevice=/nonexistent/js1\r\n");
     CreateInstance({&TCoreRemoteModule::ClassInfo()})->Initialize();
   }
   void TearDown() override {

@@ -27,13 +27,15 @@ TEST_F(SystemHotkeyProgramIntegration, AKeyTypedInAnotherWindowRunsItsCommandAnd
   const QString root = TempPath("station");
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   WriteTempFile("station/config/database.ini", "");
-  WriteTempFile("station/config/Trevalon.ini", ("[SystemLogFile]\r\nFilename=" + root + "/system.log\r\n").toUtf8());
-  WriteTempFile("station/config/remote.ini",
-                QStringLiteral("[Remote0]\r\nType=SystemHotkeys\r\nKey0=%1\r\nAction0=SYSTEMLOG keyheldelsewhere\r\n"
-                               "Key1=%2\r\nAction1=SYSTEMLOG hotkey\r\n")
-                    .arg(TBaseHotkeyRemote::kCtrl | 0x7A)
-                    .arg(TBaseHotkeyRemote::kCtrl | 0x7B)
-                    .toUtf8());
+  WriteTempFile("station/config/Trevalon.ini",
+                ("[SystemLogFile]\r\nFilename=" + root + "/system.log\r\n").toUtf8());
+  WriteTempFile(
+      "station/config/remote.ini",
+      QStringLiteral("[Remote0]\r\nType=SystemHotkeys\r\nKey0=%1\r\nAction0=SYSTEMLOG keyheldelsewhere\r\n"
+                     "Key1=%2\r\nAction1=SYSTEMLOG hotkey\r\n")
+          .arg(TBaseHotkeyRemote::kCtrl | 0x7A)
+          .arg(TBaseHotkeyRemote::kCtrl | 0x7B)
+          .toUtf8());
   const std::unique_ptr<QProcess> station = StartProgram({"-rootfolder", root});
   const QString window = WaitForWindow(QStringLiteral("^Trevalon [0-9]"));
   ASSERT_FALSE(window.isEmpty()) << station->readAllStandardError().toStdString();
@@ -46,7 +48,8 @@ TEST_F(SystemHotkeyProgramIntegration, AKeyTypedInAnotherWindowRunsItsCommandAnd
   // taken key had its chance.
   fDisplay.XDoTool({"key", "ctrl+F11"});
   fDisplay.XDoTool({"key", "ctrl+F12"});
-  ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "hotkey"); })) << station->readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "hotkey"); }))
+      << station->readAllStandardError().toStdString();
   EXPECT_FALSE(LogHas(root, "keyheldelsewhere"));
   EXPECT_FALSE(LogHas(root, "Error (de-)activating"));
 

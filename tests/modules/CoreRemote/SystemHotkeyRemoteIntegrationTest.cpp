@@ -20,7 +20,8 @@ constexpr std::uint16_t kF11 = 0x7A, kF12 = 0x7B;
 // Sets an environment variable for the scope (unset when iValue is null) and restores it after.
 class TScopedVariable {
 public:
-  TScopedVariable(const char* iName, const QByteArray& iValue) : fName(iName), fHad(qEnvironmentVariableIsSet(iName)) {
+  TScopedVariable(const char* iName, const QByteArray& iValue)
+      : fName(iName), fHad(qEnvironmentVariableIsSet(iName)) {
     fSaved = qgetenv(iName);
     if (iValue.isNull())
       qunsetenv(iName);
@@ -85,19 +86,25 @@ TEST_F(SystemHotkeyRemoteIntegration, TheExactCombinationsFireAndAKeyHeldElsewhe
   otherProgram.SetActive(true);
   ASSERT_TRUE(otherProgram.GetHotKey(0).Registered);
 
-  const Ref<TSystemHotkeyRemote> remote =
-      AddRemote({{TBaseHotkeyRemote::kCtrl | kF12, "ctrl f12"},
-                 {TBaseHotkeyRemote::kCtrl | kF11, "taken"},
-                 {std::uint16_t(TBaseHotkeyRemote::kAlt | 'A'), "alt a"},
-                 {std::uint16_t(TBaseHotkeyRemote::kShift | TBaseHotkeyRemote::kCtrl | '5'), "shift ctrl 5"}});
+  const Ref<TSystemHotkeyRemote> remote = AddRemote(
+      {{TBaseHotkeyRemote::kCtrl | kF12, "ctrl f12"},
+       {TBaseHotkeyRemote::kCtrl | kF11, "taken"},
+       {std::uint16_t(TBaseHotkeyRemote::kAlt | 'A'), "alt a"},
+       {std::uint16_t(TBaseHotkeyRemote::kShift | TBaseHotkeyRemote::kCtrl | '5'), "shift ctrl 5"}});
   ASSERT_TRUE(remote->GetActive()) << LogLines().join('\n').toStdString();
   struct TCase {
     const char* Keys;
     QStringList Posted;
   };
   const std::vector<TCase> cases = {
-      {"F12", {}},         {"ctrl+shift+F12", {}},       {"ctrl+F12", {"ctrl f12"}}, {"ctrl+F11", {}},
-      {"alt+a", {"alt a"}}, {"a", {}},                    {"ctrl+5", {}},             {"shift+ctrl+5", {"shift ctrl 5"}},
+      {"F12", {}},
+      {"ctrl+shift+F12", {}},
+      {"ctrl+F12", {"ctrl f12"}},
+      {"ctrl+F11", {}},
+      {"alt+a", {"alt a"}},
+      {"a", {}},
+      {"ctrl+5", {}},
+      {"shift+ctrl+5", {"shift ctrl 5"}},
       {"ctrl+F12", {"ctrl f12"}},
   };
   QStringList expected;
@@ -144,7 +151,8 @@ TEST(SysHotKey, ShortcutCodesBecomeModifierFlagsAndTheKey) {
       {TBaseHotkeyRemote::kShift | 'A', {4, 'A', false}},
       {TBaseHotkeyRemote::kCtrl | kF11, {2, kF11, false}},
       {TBaseHotkeyRemote::kAlt | '1', {1, '1', false}},
-      {TBaseHotkeyRemote::kShift | TBaseHotkeyRemote::kCtrl | TBaseHotkeyRemote::kAlt | 0x2E, {7, 0x2E, false}},
+      {TBaseHotkeyRemote::kShift | TBaseHotkeyRemote::kCtrl | TBaseHotkeyRemote::kAlt | 0x2E,
+       {7, 0x2E, false}},
   };
   TSysHotKey keys;
   for (const auto& [shortcut, hotKey] : cases) {

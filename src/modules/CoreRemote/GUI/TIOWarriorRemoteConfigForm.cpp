@@ -24,7 +24,8 @@ const TConfigFormClass& TIOWarriorRemoteConfigForm::FormClassInfo() {
   return info;
 }
 
-TIOWarriorRemoteConfigForm::TIOWarriorRemoteConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+TIOWarriorRemoteConfigForm::TIOWarriorRemoteConfigForm(QWidget* iOwner, void* iData,
+                                                       const Ref<IInterface>& iObject,
                                                        const Ref<IInstanceData>& iInstance)
     : TBaseConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   setWindowTitle(Translate("IO-Warrior Configuration"));
@@ -34,7 +35,8 @@ TIOWarriorRemoteConfigForm::TIOWarriorRemoteConfigForm(QWidget* iOwner, void* iD
   (new QVBoxLayout(gbDevice))->addWidget(cbDevice);
   fDevices = IOWarriorDevices();
   for (const THidDeviceInfo& device : fDevices)
-    cbDevice->addItem(FormatText(Translate("IO-Warrior%d (%s)"), {8 * device.InputReportLength, device.Serial}));
+    cbDevice->addItem(
+        FormatText(Translate("IO-Warrior%d (%s)"), {8 * device.InputReportLength, device.Serial}));
   cbDevice->setCurrentIndex(-1);
 
   pcPorts = new QTabWidget(pnlMain);
@@ -69,12 +71,15 @@ void TIOWarriorRemoteConfigForm::FitRowsToSelectedDevice() {
     ports.setCurrentIndex(QModelIndex());
     const int kept = std::min(ports.rowCount(), rows);
     ports.setRowCount(rows);
-    const Ref<IStrings> commands = remote ? (list == 0 ? remote->GetPortOn() : remote->GetPortOff()) : Ref<IStrings>();
+    const Ref<IStrings> commands =
+        remote ? (list == 0 ? remote->GetPortOn() : remote->GetPortOff()) : Ref<IStrings>();
     for (int row = kept; row < rows; ++row) {
       auto* port = new QTableWidgetItem(QString::number(row));
       port->setFlags(port->flags() & ~Qt::ItemIsEditable);
       ports.setItem(row, 0, port);
-      ports.setItem(row, 1, new QTableWidgetItem(commands && row < commands->GetCount() ? commands->GetItem(row) : QString()));
+      ports.setItem(
+          row, 1,
+          new QTableWidgetItem(commands && row < commands->GetCount() ? commands->GetItem(row) : QString()));
     }
   }
 }

@@ -32,7 +32,8 @@ const TConfigFormClass& TJoystickRemoteConfigForm::FormClassInfo() {
   return info;
 }
 
-TJoystickRemoteConfigForm::TJoystickRemoteConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+TJoystickRemoteConfigForm::TJoystickRemoteConfigForm(QWidget* iOwner, void* iData,
+                                                     const Ref<IInterface>& iObject,
                                                      const Ref<IInstanceData>& iInstance)
     : TBaseConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   setWindowTitle(Translate("Joystick/Gamepad Configuration"));
@@ -81,7 +82,8 @@ void TJoystickRemoteConfigForm::TakeRows() {
 void TJoystickRemoteConfigForm::ShowButtonsOfSelectedDevice() {
   TakeRows();
   const int entry = cbDevice->currentIndex();
-  const int count = entry >= 0 ? std::min(fButtonCounts[std::size_t(entry)], IJoystickRemote::kButtonCount) : 0;
+  const int count =
+      entry >= 0 ? std::min(fButtonCounts[std::size_t(entry)], IJoystickRemote::kButtonCount) : 0;
   lvButtons->setRowCount(count);
   for (int row = 0; row < count; ++row) {
     auto* button = new QTableWidgetItem(QString::number(row + 1));
