@@ -24,6 +24,7 @@ pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+pkg_check_modules(XCB_KEYSYMS REQUIRED IMPORTED_TARGET xcb xcb-keysyms)
 find_package(nlohmann_json 3 REQUIRED)
 
 if(TREVALON_TESTS)

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QUuid>
 
+#include <cstdint>
+#include <mutex>
+
 #include <fcntl.h>
 #include <linux/joystick.h>
 #include <sys/ioctl.h>
@@ -30,7 +33,30 @@ QString DriverName(const QString& iPath) {
   return named ? QString::fromLocal8Bit(name) : QDir(iPath).dirName();
 }
 
+std::mutex gFolderMutex;
+QString gFolder = QStringLiteral("/dev/input");
+
 }  // namespace
+
+int JoystickButtonCount(const QString& iPath) {
+  constexpr int kUnknown = 256;
+  const int handle = ::open(QFile::encodeName(iPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return kUnknown;
+  std::uint8_t count = 0;
+  const bool told = ::ioctl(handle, JSIOCGBUTTONS, &count) >= 0;
+  ::close(handle);
+  return told ? int(count) : kUnknown;
+}
+
+QString JoystickDeviceFolder() {
+  std::lock_guard lock(gFolderMutex);
+  return gFolder;
+}
+
+void SetJoystickDeviceFolder(const QString& iFolder) {
+  std::lock_guard lock(gFolderMutex);
+  gFolder = iFolder;
+}
 
 std::vector<TJoystickDevice> JoystickDevices(const Ref<IConfiguration>& iConfig) {
   std::vector<TJoystickDevice> result;
@@ -41,7 +67,7 @@ std::vector<TJoystickDevice> JoystickDevices(const Ref<IConfiguration>& iConfig)
     result.push_back(
         MakeDevice(iConfig->ReadString(QStringLiteral("joystick"), section, QStringLiteral("Name"), path), path));
   }
-  const QDir input(QStringLiteral("/dev/input"));
+  const QDir input(JoystickDeviceFolder());
   for (const QString& name : input.entryList({QStringLiteral("js*")}, QDir::System | QDir::Files, QDir::Name)) {
     const QString path = input.filePath(name);
     result.push_back(MakeDevice(DriverName(path), path));

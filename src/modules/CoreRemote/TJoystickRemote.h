@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <array>
 #include <memory>
 
 class TSimpleThread;
@@ -18,9 +17,6 @@ class TSimpleThread;
 // JoystickID is gone or cannot be opened.
 class TJoystickRemote : public TBaseRemote, public virtual IJoystickRemote {
 public:
-  static constexpr int kButtonCount = 256;
-  using TCommands = std::array<std::array<QString, 2>, kButtonCount>;  // by button from 1: up, down
-
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
@@ -29,9 +25,8 @@ public:
 
   QString GetGUID() override;
   void SetGUID(const QString& iValue) override;
-  TCommands GetCommands();
-  // Changes nothing when the table is the same.
-  void SetCommands(const TCommands& iValue);
+  TCommands GetCommands() override;
+  void SetCommands(const TCommands& iValue) override;
 
 protected:
   void DoActivate() override;

@@ -18,3 +18,17 @@ std::uint8_t VirtualKeyOfQtKey(int iKey) {
     if (key == iKey) return code;
   return 0;
 }
+
+std::uint32_t KeysymOfVirtualKey(std::uint8_t iVirtualKey) {
+  if (iVirtualKey >= 'A' && iVirtualKey <= 'Z') return iVirtualKey - 'A' + 'a';
+  if (iVirtualKey >= '0' && iVirtualKey <= '9') return iVirtualKey;
+  if (iVirtualKey >= 0x70 && iVirtualKey <= 0x87) return 0xFFBE + (iVirtualKey - 0x70);  // F1 to F24
+  static constexpr std::pair<std::uint8_t, std::uint32_t> kOthers[] = {
+      {0x08, 0xFF08}, {0x09, 0xFF09}, {0x0D, 0xFF0D}, {0x13, 0xFF13}, {0x1B, 0xFF1B}, {0x20, 0x0020},
+      {0x21, 0xFF55}, {0x22, 0xFF56}, {0x23, 0xFF57}, {0x24, 0xFF50}, {0x25, 0xFF51}, {0x26, 0xFF52},
+      {0x27, 0xFF53}, {0x28, 0xFF54}, {0x2C, 0xFF61}, {0x2D, 0xFF63}, {0x2E, 0xFFFF}, {0x6A, 0xFFAA},
+      {0xBB, 0x003D}, {0xBC, 0x002C}, {0xBD, 0x002D}, {0xBE, 0x002E}};
+  for (const auto& [code, keysym] : kOthers)
+    if (code == iVirtualKey) return keysym;
+  return 0;
+}

@@ -1,7 +1,9 @@
 #include "Classes/Instance/TInstanceTest.h"
+#include "support/TFakeHidController.h"
 
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
 #include "modules/CoreRemote/TIOPort.h"
+#include "modules/CoreRemote/TIOWarriorRemote.h"
 #include "modules/CoreRemote/TK8055Remote.h"
 #include "modules/CoreRemote/TSerialRemote.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
@@ -79,4 +81,28 @@ TEST_F(CoreRemoteScript, RemotesAreFoundByKindInListOrderOrNamedMissing) {
                                                       << log.join('\n').toStdString();
     seen += int(log.size());
   }
+}
+
+// A script drives a pin of the IO-Warrior of the first remote and reads it back; the second remote,
+// without its board, refuses.
+TEST_F(CoreRemoteScript, ScriptsDriveIOWarriorPinsAndABoardlessRemoteRefuses) {
+  auto boards = std::make_shared<TFakeHidController>();
+  boards->AddDevice({"w24", 0x07C0, 0x1501, 3, 3, "00001A2B"});
+  SetHidController(boards);
+  for (const QString& serial : {QStringLiteral("00001A2B"), QStringLiteral("00009999")}) {
+    const Ref<TIOWarriorRemote> remote = MakeRef<TIOWarriorRemote>(fInstance);
+    remote->SetSerial(serial);
+    fInstance->GetRemoteController()->Add(remote);
+  }
+  fInstance->GetRemoteController()->SetActive(true);
+  const QStringList log = Run(
+      "begin IOWarriorRemote(0).SetPort(2, True);"
+      " if IOWarriorRemote(0).GetPort(2) then SystemLog('low ' + IOWarriorRemote(0).GetSerial);"
+      " IOWarriorRemote(1).SetPort(2, True); SystemLog('not reached'); end.");
+  fInstance->GetRemoteController()->SetActive(false);
+  SetHidController(nullptr);
+  EXPECT_TRUE(log.contains("Info:low 00001A2B")) << log.join('\n').toStdString();
+  EXPECT_EQ(log.filter("IOWarrior device not found.").size(), 2) << log.join('\n').toStdString();
+  EXPECT_FALSE(log.contains("Info:not reached"));
+  EXPECT_EQ(boards->Written("w24"), QList<QByteArray>{QByteArray("\x00\xFB\xFF", 3)});
 }

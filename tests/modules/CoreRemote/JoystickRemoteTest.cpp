@@ -7,6 +7,7 @@
 
 #include "Classes/Formats/IConfigValues.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -16,10 +17,13 @@
 #include <gtest/gtest.h>
 
 // The joystick is a FIFO named in the "joystick" settings; the test writes the driver's 8-byte
-// events into it.
+// events into it. The device folder is an empty one of the test's, whatever the machine has.
 class JoystickRemote : public TInstanceTest {
 protected:
   void SetUp() override {
+    fSavedFolder = JoystickDeviceFolder();
+    ASSERT_TRUE(QDir().mkpath(TempPath("input")));
+    SetJoystickDeviceFolder(TempPath("input"));
     ASSERT_EQ(::mkfifo(TempPath("js0").toUtf8().constData(), 0600), 0);
     WriteTempFile("config/joystick.ini", "[Device0]\r\nName=Test pad\r\nDevice=" + TempPath("js0").toUtf8() + "\r\n");
     CreateInstance();
@@ -29,6 +33,7 @@ protected:
     if (fWriter >= 0) ::close(fWriter);
     fRemotes.clear();
     fCommands.clear();
+    SetJoystickDeviceFolder(fSavedFolder);
     TInstanceTest::TearDown();
   }
   Ref<TJoystickRemote> AddRemote(const QString& iID) {
@@ -53,6 +58,7 @@ protected:
     ASSERT_EQ(::write(fWriter, event, sizeof event), 8);
   }
 
+  QString fSavedFolder;
   int fWriter = -1;
   std::vector<Ref<TJoystickRemote>> fRemotes;
   std::vector<std::unique_ptr<TRemoteCommandLog>> fCommands;
@@ -92,11 +98,22 @@ TEST_F(JoystickRemote, ActivationFailuresNameTheirStep) {
 }
 
 TEST_F(JoystickRemote, NoDeviceAtAllLogsNoJoystickFound) {
-  if (JoystickDevices({}).size() > 0) GTEST_FAIL() << "this machine has joysticks in /dev/input";
   WriteTempFile("config/joystick.ini", "");
   CreateInstance();
   EXPECT_FALSE(AddRemote({})->GetActive());
   EXPECT_EQ(LogLines().filter("No joystick found").size(), 1) << LogLines().join('\n').toStdString();
+}
+
+// A device of the folder that the settings do not name is found by its name, js followed by its number.
+TEST_F(JoystickRemote, AJoystickOfTheDeviceFolderIsFound) {
+  ASSERT_EQ(::mkfifo(TempPath("input/js3").toUtf8().constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(TempPath("input/event3").toUtf8().constData(), 0600), 0);
+  WriteTempFile("config/joystick.ini", "");
+  CreateInstance();
+  const std::vector<TJoystickDevice> devices = JoystickDevices(fInstance->GetConfig());
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].Path, TempPath("input/js3"));
+  EXPECT_TRUE(AddRemote({})->GetActive());
 }
 
 TEST_F(JoystickRemote, OnlyCommandsThatAreSetAreStored) {
