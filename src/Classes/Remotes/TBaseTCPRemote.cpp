@@ -101,6 +101,13 @@ void TBaseTCPRemote::SendString(const QByteArray& iString) {
   fClient.Write(iString);
 }
 
+bool TBaseTCPRemote::SendStringIfConnected(const QByteArray& iString) {
+  std::lock_guard lock(fConnectionMutex);
+  if (!fClient.Connected()) return false;
+  fClient.Write(iString);
+  return true;
+}
+
 void TBaseTCPRemote::WriteLine(const QString& iLine) {
   SendString(ASCIIText(iLine) + "\r\n");
 }

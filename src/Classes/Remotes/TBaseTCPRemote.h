@@ -49,6 +49,9 @@ protected:
   virtual void DataReceived(const QByteArray& iData);
   // Takes complete lines or frames from the front of the input buffer; nothing in the base.
   virtual void ProcessInBuffer() {}
+  // Sends the bytes when the connection is up, under the connection lock; false without a
+  // connection. For what only matters while connected (a keep-alive).
+  bool SendStringIfConnected(const QByteArray& iString);
   // The receive thread's buffer: touch it only from DataReceived and ProcessInBuffer.
   QByteArray& InBuffer() { return fInBuffer; }
   // Deactivates, ends both threads and closes the connection.
