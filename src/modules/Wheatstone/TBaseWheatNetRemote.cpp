@@ -42,12 +42,13 @@ void TBaseWheatNetRemote::PostKeepAlive() {
 void TBaseWheatNetRemote::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseTCPRemote::DoProcessMessage(iMessage);
   if (iMessage->GetMessageType() != kKeepAliveMessage) return;
+  // The next one is due an interval after this one, however long the send takes.
+  PostKeepAlive();
   try {
     SendStringIfConnected(kKeepAlive);
   } catch (const Exception&) {
     // The connection broke while sending; the connect thread reports and renews it.
   }
-  PostKeepAlive();
 }
 
 void TBaseWheatNetRemote::SendMessage(const QString& iMessage) {
