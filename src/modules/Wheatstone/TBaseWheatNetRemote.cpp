@@ -1,7 +1,6 @@
 #include "modules/Wheatstone/TBaseWheatNetRemote.h"
 
 #include "Classes/Base/AnsiText.h"
-#include "Classes/Base/Exception.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/IMessageDispatcher.h"
@@ -42,13 +41,10 @@ void TBaseWheatNetRemote::PostKeepAlive() {
 void TBaseWheatNetRemote::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseTCPRemote::DoProcessMessage(iMessage);
   if (iMessage->GetMessageType() != kKeepAliveMessage) return;
-  // The next one is due an interval after this one, however long the send takes.
   PostKeepAlive();
-  try {
-    SendStringIfConnected(kKeepAlive);
-  } catch (const Exception&) {
-    // The connection broke while sending; the connect thread reports and renews it.
-  }
+  // The receive thread writes it: the queue runs on the shared DispatchThread, which must not wait
+  // for a connect in progress or a peer that does not read.
+  SendWhenConnected(kKeepAlive);
 }
 
 void TBaseWheatNetRemote::SendMessage(const QString& iMessage) {

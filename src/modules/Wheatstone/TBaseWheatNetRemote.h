@@ -6,7 +6,8 @@
 
 // The base of the WheatNet-IP remotes: messages "<…>" without line ends in both directions, each
 // received one written to the debug log and handed to ProcessMessage, and "<SYS?MODEL>" sent as a
-// keep-alive at a fixed interval of the program's clock while connected.
+// keep-alive at a fixed interval of the program's clock while connected ("WHEATSTONE_KEEPALIVE" on
+// the remote's queue, from its creation to its destruction).
 class TBaseWheatNetRemote : public TBaseTCPRemote {
 public:
   static const TInstanceObjectClass& ClassInfo();
