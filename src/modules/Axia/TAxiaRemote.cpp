@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int kAxiaPort = 93;
+// A line longer than this is no line of the device: it is dropped, so that a peer that never sends
+// LF cannot fill the memory.
+constexpr qsizetype kMaxLineLength = 64 * 1024;
 
 const QString& PinName(int iPin) {
   static const QString names[AXIA_MAX_PIN] = {QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("PREV"),
@@ -104,6 +107,7 @@ void TAxiaRemote::ProcessInBuffer() {
     buffer.remove(0, end + 1);
     ProcessLine(line);
   }
+  if (buffer.size() > kMaxLineLength) buffer.clear();
 }
 
 void TAxiaRemote::ProcessLine(const QByteArray& iLine) {
