@@ -10,6 +10,7 @@
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 

@@ -12,9 +12,7 @@
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/TInstanceTest.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
