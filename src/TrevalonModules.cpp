@@ -2,6 +2,7 @@
 
 #include "modules/AircheckRecorder/GUI/TAircheckRecorderGUIModule.h"
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
+#include "modules/Axia/GUI/TAxiaModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBAdvertising/TDBAdvertisingModule.h"
@@ -31,6 +32,7 @@
 #include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
 #include "modules/VoiceTracking/GUI/TVTGUIModule.h"
 #include "modules/VoiceTracking/TVTCartwallModule.h"
+#include "modules/Wheatstone/GUI/TWheatstoneModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModuleRegistry.h"
 
@@ -294,6 +296,16 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDHDModule"
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TStreamMonitorModule")>() {
   return TStreamMonitorGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAxiaModule")>() {
+  return TAxiaModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWheatstoneModule")>() {
+  return TWheatstoneModule::ClassInfo();
 }
 
 template <std::size_t... N>

@@ -101,6 +101,11 @@ void TBaseTCPRemote::SendString(const QByteArray& iString) {
   fClient.Write(iString);
 }
 
+void TBaseTCPRemote::SendWhenConnected(const QByteArray& iString) {
+  std::lock_guard lock(fOutboxMutex);
+  fOutbox.append(iString);
+}
+
 void TBaseTCPRemote::WriteLine(const QString& iLine) {
   SendString(ASCIIText(iLine) + "\r\n");
 }
@@ -168,10 +173,18 @@ void TBaseTCPRemote::ConnectPass() {
 
 void TBaseTCPRemote::ReceivePass() {
   try {
+    QByteArray outgoing;
+    {
+      std::lock_guard lock(fOutboxMutex);
+      outgoing.swap(fOutbox);
+    }
     QByteArray received;
     {
       std::lock_guard lock(fConnectionMutex);
-      if (fClient.Connected()) received = fClient.TakeInput();
+      if (fClient.Connected()) {
+        if (!outgoing.isEmpty()) fClient.Write(outgoing);
+        received = fClient.TakeInput();
+      }
     }
     if (!received.isEmpty()) DataReceived(received);
   } catch (const Exception& error) {

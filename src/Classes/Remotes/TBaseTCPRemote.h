@@ -49,6 +49,10 @@ protected:
   virtual void DataReceived(const QByteArray& iData);
   // Takes complete lines or frames from the front of the input buffer; nothing in the base.
   virtual void ProcessInBuffer() {}
+  // Queues bytes that the receive thread writes at its next pass when the connection is up (and
+  // drops when it is not). For what only matters while connected, sent from a thread that must
+  // not wait for the network (a keep-alive from the remote's queue on the shared DispatchThread).
+  void SendWhenConnected(const QByteArray& iString);
   // The receive thread's buffer: touch it only from DataReceived and ProcessInBuffer.
   QByteArray& InBuffer() { return fInBuffer; }
   // Deactivates, ends both threads and closes the connection.
@@ -71,6 +75,8 @@ private:
   std::recursive_mutex fConnectionMutex;
   TTCPClientSocket fClient;
   QByteArray fInBuffer;
+  std::mutex fOutboxMutex;
+  QByteArray fOutbox;
   std::unique_ptr<TSimpleThread> fConnectThread;
   std::unique_ptr<TSimpleThread> fReceiveThread;
 };

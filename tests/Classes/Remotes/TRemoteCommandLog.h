@@ -9,12 +9,15 @@
 #include <condition_variable>
 #include <mutex>
 
-// The commands a remote posts ("REMOTE_COMMAND"), in order, with a bounded wait for them.
+// The commands a remote posts ("REMOTE_COMMAND"), in order, with a bounded wait for them; or, with
+// another message type ("EXECUTE" of the remote controller), the commands carried by that one.
 class TRemoteCommandLog {
 public:
-  TRemoteCommandLog(const Ref<IInstanceData>& iInstance, IObservable& iRemote) : fObserver(iInstance, mqkThread) {
-    fObserver.SetOnMessage([this](const TRecordedMessage& iMessage) {
-      if (iMessage.MessageType != QLatin1String("REMOTE_COMMAND")) return;
+  TRemoteCommandLog(const Ref<IInstanceData>& iInstance, IObservable& iRemote,
+                    const QString& iMessageType = QStringLiteral("REMOTE_COMMAND"))
+      : fObserver(iInstance, mqkThread) {
+    fObserver.SetOnMessage([this, iMessageType](const TRecordedMessage& iMessage) {
+      if (iMessage.MessageType != iMessageType) return;
       std::lock_guard lock(fMutex);
       fCommands.append(iMessage.Data.value(0).toString());
       fArrived.notify_all();
