@@ -3,6 +3,10 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Formats/IConfigValues.h"
 
+#include "GUI/DrawingTools.h"
+
+#include <QColor>
+
 namespace {
 
 QString Key(int iIndex, const char* iSuffix) {
@@ -10,6 +14,12 @@ QString Key(int iIndex, const char* iSuffix) {
 }
 
 }  // namespace
+
+QString LampStyleSheet(bool iLit, TColor iColor) {
+  if (!iLit) return {};
+  return QStringLiteral("QPushButton { background-color: %1; border: 1px solid #606060; border-radius: 3px; }")
+      .arg(ToQColor(iColor).name());
+}
 
 TLogicButtonConfig ReadLogicButtonConfig(IConfigValues& iValues, int iIndex) {
   TLogicButtonConfig config;

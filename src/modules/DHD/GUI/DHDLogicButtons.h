@@ -15,6 +15,10 @@ TREVALON_ENUM(TLogicButtonMode, "bm", TREVALON_TLogicButtonMode)
 // The red of lit logic buttons and of a fader that is on.
 inline constexpr TColor kDHDLampColor = 3951847;
 
+// The face of a lit button (a logic button's lamp, a strip's PFL or ON): flat in the colour, so that
+// the colour shows as configured whatever the style's bevel; empty (the style's face) when unlit.
+QString LampStyleSheet(bool iLit, TColor iColor);
+
 // Logic and LampSource are console logic addresses (0 = none).
 struct TLogicButtonConfig {
   QString Caption;

@@ -3,7 +3,6 @@
 #include "modules/DHD/GUI/DHDLogicButtons.h"
 #include "modules/DHD/IDHDRemote.h"
 
-#include "GUI/DrawingTools.h"
 #include "GUI/MessageDialogs.h"
 
 #include "Classes/Base/FormatText.h"
@@ -35,7 +34,7 @@ QString DecibelText(double iDecibel) {
 }
 
 void PaintButton(QPushButton& oButton, bool iLit, TColor iColor) {
-  oButton.setStyleSheet(iLit ? QStringLiteral("background-color: %1").arg(ToQColor(iColor).name()) : QString());
+  oButton.setStyleSheet(LampStyleSheet(iLit, iColor));
 }
 
 }  // namespace
@@ -64,8 +63,6 @@ TDHDConsoleFaderForm::TDHDConsoleFaderForm(QWidget* iOwner, int iIndex, const Re
   tbLevel = new QSlider(Qt::Vertical, this);
   tbLevel->setObjectName(QStringLiteral("tbLevel"));
   tbLevel->setRange(0, kLevelMax);
-  tbLevel->setInvertedAppearance(true);
-  tbLevel->setInvertedControls(true);
   tbLevel->setTickPosition(QSlider::TicksLeft);
   tbLevel->setTickInterval(50);
   tbLevel->setPageStep(50);
@@ -100,7 +97,7 @@ TDHDConsoleFaderForm::TDHDConsoleFaderForm(QWidget* iOwner, int iIndex, const Re
           ShowingErrors([this] { fRemote->SetFaderOn(std::uint16_t(fIndex), !fIsOn); }));
   connect(tbLevel, &QSlider::sliderPressed, this, [this] { fDontUpdateLevel = true; });
   connect(tbLevel, &QSlider::sliderReleased, this, [this] { fDontUpdateLevel = false; });
-  connect(tbLevel, &QSlider::valueChanged, this, [this](int iPosition) { tbLevelChange(iPosition); });
+  connect(tbLevel, &QSlider::valueChanged, this, [this](int iValue) { tbLevelChange(kLevelMax - iValue); });
 }
 
 void TDHDConsoleFaderForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
@@ -147,8 +144,16 @@ void TDHDConsoleFaderForm::RefreshLevel() {
   fDontSendLevel = true;
   fLevel = std::int16_t(fRemote->GetFaderLevel(fIndex));
   const double decibel = fLevel / 100.0;
-  tbLevel->setValue(kLevelMax - int(std::lround(DecibelToFaderPosition(kReferenceDecibel, decibel) * kLevelMax)));
+  SetLevelPosition(kLevelMax - int(std::lround(DecibelToFaderPosition(kReferenceDecibel, decibel) * kLevelMax)));
   tbLevel->setToolTip(DecibelText(decibel));
+}
+
+int TDHDConsoleFaderForm::LevelPosition() const {
+  return kLevelMax - tbLevel->value();
+}
+
+void TDHDConsoleFaderForm::SetLevelPosition(int iPosition) {
+  tbLevel->setValue(kLevelMax - iPosition);
 }
 
 void TDHDConsoleFaderForm::tbLevelChange(int iPosition) {

@@ -21,8 +21,11 @@ public:
   TDHDConsoleFaderForm(QWidget* iOwner, int iIndex, const Ref<IDHDRemote>& iRemote,
                        const Ref<IInstanceData>& iInstance);
 
-  // The level's track bar: 0 (top, +10 dB) to 1000 (bottom).
+  // The level's track bar position: 0 (top, +10 dB) to 1000 (bottom). The slider itself counts
+  // upwards, so that its filled part is the level's.
   static constexpr int kLevelMax = 1000;
+  int LevelPosition() const;
+  void SetLevelPosition(int iPosition);
 
   QPushButton* btnPFL;
   QToolButton* btnChannel;

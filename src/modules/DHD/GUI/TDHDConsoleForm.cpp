@@ -6,7 +6,6 @@
 #include "modules/DHD/GUI/TDHDConsoleFaderForm.h"
 #include "modules/DHD/IDHDRemote.h"
 
-#include "GUI/DrawingTools.h"
 #include "GUI/MessageDialogs.h"
 
 #include "Classes/Base/IInstanceData.h"
@@ -116,9 +115,7 @@ void TDHDConsoleForm::RequestButtonStates(const TLogicButtonConfig& iConfig) {
 }
 
 void TDHDConsoleForm::PaintButton(const TLogicButtonInfo& iInfo) {
-  iInfo.Button->setStyleSheet(iInfo.LampState
-                                  ? QStringLiteral("background-color: %1").arg(ToQColor(iInfo.Config.Color).name())
-                                  : QString());
+  iInfo.Button->setStyleSheet(LampStyleSheet(iInfo.LampState, iInfo.Config.Color));
 }
 
 bool TDHDConsoleForm::eventFilter(QObject* iWatched, QEvent* iEvent) {

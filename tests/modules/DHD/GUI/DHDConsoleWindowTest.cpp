@@ -169,21 +169,21 @@ TEST_F(DHDConsoleWindowGui, TheFaderStripFollowsTheConsoleWithoutEcho) {
   const int minus10 =
       TDHDConsoleFaderForm::kLevelMax - int(std::lround(DecibelToFaderPosition(10, -10) * TDHDConsoleFaderForm::kLevelMax));
   EXPECT_TRUE(fPeer.SendPacket({kDHDFaderLevel, QByteArray::fromHex("0001FC18")}));
-  ASSERT_TRUE(WaitFor([&] { return strip.tbLevel->value() == minus10; }));
+  ASSERT_TRUE(WaitFor([&] { return strip.LevelPosition() == minus10; }));
   EXPECT_EQ(Sent(), QStringList());
 
   strip.tbLevel->setSliderDown(true);
-  strip.tbLevel->setValue(200);
+  strip.SetLevelPosition(200);
   EXPECT_EQ(Sent(), QStringList({LevelPacket(1, 0)}));
   EXPECT_TRUE(fPeer.SendPacket({kDHDFaderLevel, QByteArray::fromHex("0001FE0C")}));
   ASSERT_TRUE(WaitFor([&] { return fStarted->GetFaderLevel(1) == -500; }));
   ASSERT_TRUE(WaitUntilMessagesIdle());
-  EXPECT_EQ(strip.tbLevel->value(), 200);
+  EXPECT_EQ(strip.LevelPosition(), 200);
   strip.tbLevel->setSliderDown(false);
   EXPECT_TRUE(fPeer.SendPacket({kDHDFaderLevel, QByteArray::fromHex("0001FC18")}));
-  ASSERT_TRUE(WaitFor([&] { return strip.tbLevel->value() == minus10; }));
+  ASSERT_TRUE(WaitFor([&] { return strip.LevelPosition() == minus10; }));
 
-  strip.tbLevel->setValue(0);
+  strip.SetLevelPosition(0);
   EXPECT_EQ(Sent(), QStringList({LevelPacket(1, 1000)}));
 }
 
