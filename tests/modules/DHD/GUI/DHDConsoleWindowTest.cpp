@@ -210,3 +210,17 @@ TEST_F(DHDConsoleWindowGui, TheWindowShowsAPagePerEnabledRemote) {
   // No project: no strips.
   EXPECT_TRUE(window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^DHDConsoleFaderForm"))).isEmpty());
 }
+
+// The RM3200D cannot be asked for logic states: its page asks nothing and its buttons still send.
+TEST_F(DHDConsoleWindowGui, AnRM3200DPageAsksForNoStates) {
+  const Ref<TDHDRemote> remote = AddRemote([](TDHDRemote& iRemote) {
+    iRemote.SetConsoleType(ctRM3200D);
+    const Ref<IConfigValues> values = CreateConfigValues();
+    values->WriteInteger(QStringLiteral("Button0Logic"), 12);
+    values->WriteInteger(QStringLiteral("Button0LamptSource"), 34);
+    iRemote.SetConsoleConfig(values);
+  });
+  std::unique_ptr<TDHDConsoleForm> page;
+  ASSERT_NO_THROW(page = std::make_unique<TDHDConsoleForm>(nullptr, Ref<IDHDRemote>(remote), fInstance));
+  EXPECT_EQ(page->ButtonConfig(0).Logic, 12);
+}
