@@ -11,7 +11,7 @@
 #include "modules/DBImporter/GUI/TDBImporterModule.h"
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/DBServer/GUI/TDBServerModule.h"
-#include "modules/DHD/TDHDModule.h"
+#include "modules/DHD/GUI/TDHDGUIModule.h"
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
@@ -290,7 +290,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNetworkSyn
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDHDModule")>() {
-  return TDHDModule::ClassInfo();
+  return TDHDGUIModule::ClassInfo();
 }
 
 template <>

@@ -1,11 +1,12 @@
 #include "modules/DHD/TDHDRemote.h"
 
+#include "modules/DHD/DHDLink.h"
+
 #include "Actions/IPlayoutInstance.h"
 #include "Playlist/ICartwallControl.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Formats/IStrings.h"
@@ -78,17 +79,17 @@ const TInstanceObjectClass& TDHDRemote::ClassInfo() {
 }
 
 TDHDRemote::TDHDRemote(const Ref<IInstanceData>& iInstance)
-    : TBaseRemote(iInstance), fLogicCommands(MAX_DHD_ADDRESS + 1), fTCPConnection(10000) {
+    : TBaseRemote(iInstance), fLogicCommands(MAX_DHD_ADDRESS + 1) {
   ApplyFieldDefaults(ClassInfo());
   fConsoleValues = CreateConfigValues();
   UpdatePlayerInfo();
-  fTCPConnection.SetOnStatus([this](const QString& iStatus) { TCPConnectionStatus(iStatus); });
-  StartThreads();
+  fLink.Start(ClassType().Name(), DHDLinkHooks([this] { return MessageQueue(); }, GetObjectID(),
+                                               [this](TLogCategory iCategory, const QString& iText) { Log(iCategory, iText); }));
 }
 
 TDHDRemote::~TDHDRemote() {
   StopBeforeDestruction();
-  StopThreads();
+  fLink.Stop();
 }
 
 std::unique_ptr<TMessageQueue> TDHDRemote::CreateMessageQueue() {

@@ -7,32 +7,29 @@
 
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/TBaseRemote.h"
-#include "Classes/Net/TTCPClientSocket.h"
+#include "Classes/Remotes/TTCPClientLink.h"
 
 #include <array>
 #include <atomic>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 class ICartwallControl;
 class IComPort;
 class IPlaybackControl;
 class IPlayoutInstance;
-class TSimpleThread;
 
 // "DHD": a DHD console over TCP (16-byte blocks) or a serial port (firmware or RM3200D frames).
 // Logic changes the console reports become player, cartwall, voice-tracking and on-air commands
 // (TDHDRemote_Input.cpp); player, cartwall and instance state go back to the console's channels and
-// lamps (TDHDRemote_Feedback.cpp). Two threads run from construction to destruction:
-// "DHD TCPConnectThread" connects while the remote runs in TCP mode and brings the console up to
-// date after each connect; "DHD TCPReceiveThread" reads the link every 10 ms. Serial input and the
-// program's notifications run on the remote's own "MessageThread TDHDRemote".
+// lamps (TDHDRemote_Feedback.cpp). The TCP link's two threads (TTCPClientLink) run from
+// construction to destruction: "TDHDRemote ConnectThread" connects while the remote runs in TCP
+// mode, "TDHDRemote ReceiveThread" reads the link every 10 ms. Both hand what happens to the
+// remote's own "MessageThread TDHDRemote", which brings the console up to date after each connect
+// and handles the packets, as it handles serial input and the program's notifications.
 //
 // Locks, always taken in this order: the remote's lock (every send, packet handling, the console's
-// synchronisation), then the connection lock (every use of the TCP client), then the receive
-// buffer's lock. The threads take the remote's lock with a time-out and give up when told to end,
-// so destroying the remote never waits for a thread that waits for a lock.
+// synchronisation), then the link's connection lock. The link's threads never take the remote's
+// lock, so destroying the remote under it (a list sharing it) never waits for them.
 class TDHDRemote : public TBaseRemote, public virtual IDHDRemote {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -138,16 +135,9 @@ private:
   // Raises "Unsupported command" on an RM3200D console.
   void CheckSupported();
   void WriteLevelReportMode(std::uint8_t iMode);
-  void StartThreads();
-  void StopThreads();
-  // The remote's lock for a thread: false when the thread was told to end before it got it.
-  bool LockForThread(TSimpleThread& iThread);
-  // The threads' procedures: one pass after another until the thread is told to end.
-  void TCPConnectThreadExecute();
-  void TCPReceiveThreadExecute();
-  void TCPConnectPass();
-  void TCPReceivePass();
-  void TCPConnectionStatus(const QString& iStatus);
+  // On the remote's message thread, under its lock: after each connect, for every block received.
+  void LinkConnected();
+  void LinkDataReceived(const QByteArray& iBytes);
   void OpenSerialPort();
   void CloseSerialPort();
   void SerialDataReceived(const QByteArray& iBytes);
@@ -202,11 +192,7 @@ private:
   TDHDSerialDecoder fSerialDecoder;
   // Follows the voice-tracking module's "VT_START" and "VT_STOP".
   std::atomic<bool> fVTStarted{false};
-  // The TCP link.
-  std::recursive_mutex fTCPConnectionMutex;
-  TTCPClientSocket fTCPConnection;
-  std::mutex fTCPBufferMutex;
+  // The TCP link; the buffer of a block not yet complete is the message thread's.
   QByteArray fTCPBuffer;
-  std::unique_ptr<TSimpleThread> fTCPConnectThread;
-  std::unique_ptr<TSimpleThread> fTCPReceiveThread;
+  TTCPClientLink fLink;
 };

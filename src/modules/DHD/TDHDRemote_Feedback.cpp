@@ -3,6 +3,8 @@
 // the lamps going off when the remote stops.
 #include "modules/DHD/TDHDRemote.h"
 
+#include "modules/DHD/DHDLink.h"
+
 #include "modules/Playout/IPlaylistPlayerControl.h"
 
 #include "Actions/IPlaybackControl.h"
@@ -10,7 +12,6 @@
 #include "Playlist/ICartwallControl.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/TSimpleThread.h"
 #include "Classes/Logging/IBasePlaylistItem.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
@@ -59,6 +60,14 @@ bool IsFirmware70OrLater(TDHDConsoleType iType) {
 void TDHDRemote::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseRemote::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
+  if (type == kDHDLinkConnected) {
+    LinkConnected();
+    return;
+  }
+  if (type == kDHDLinkData) {
+    LinkDataReceived(iMessage->GetData(0).toByteArray());
+    return;
+  }
   if (type == QLatin1String("COMPORT_DATA")) {
     if (fComPort && iMessage->GetData(0).toString().compare(fSerialPort, Qt::CaseInsensitive) == 0)
       SerialDataReceived(iMessage->GetData(1).toByteArray());
@@ -259,7 +268,7 @@ void TDHDRemote::DoActivate() {
   TBaseRemote::DoActivate();
   ObservePlayout(true);
   if (fCommunicationMode == cmTCP)
-    fTCPConnectThread->SignalEvent();
+    fLink.SetWanted(true, fHostname, fTCPPort);
   else
     OpenSerialPort();
 }
@@ -267,7 +276,7 @@ void TDHDRemote::DoActivate() {
 void TDHDRemote::DoDeactivate() {
   TBaseRemote::DoDeactivate();
   SwitchConsoleOff();
-  fTCPConnectThread->SignalEvent();
+  fLink.SetWanted(false);
   CloseSerialPort();
   ObservePlayout(false);
 }

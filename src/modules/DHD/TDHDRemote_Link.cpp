@@ -1,15 +1,13 @@
-// The link to the console: sending packets and the console operations, the TCP threads and the
-// serial port.
+// The link to the console: sending packets and the console operations, connecting and receiving
+// over TCP (handed to the remote's message thread by the shared TCP link) and the serial port.
 #include "modules/DHD/TDHDRemote.h"
 
-#include "modules/DHD/DHDLinkTimes.h"
 
 #include "Classes/Base/AnsiText.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Encodings.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/TMessageQueue.h"
@@ -20,7 +18,6 @@
 
 namespace {
 
-using namespace DHDLinkTimes;
 // The RM3200D's pause between frames, on the real clock too.
 constexpr std::chrono::milliseconds kRM3200DFramePause{10};
 
@@ -54,9 +51,8 @@ void TDHDRemote::WritePacket(std::uint32_t iID, const QByteArray& iData) {
     if (iData.size() > kDHDMaxDataLength) throw Exception(Translate("Data is too long."));
     const TDHDPacket packet{iID, iData};
     if (fCommunicationMode == cmTCP) {
-      std::lock_guard lock(fTCPConnectionMutex);
-      if (!fTCPConnection.Connected()) throw Exception(Translate("TCP connection is not open."));
-      fTCPConnection.Write(DHDTCPBlock(packet));
+      if (!fLink.Connected()) throw Exception(Translate("TCP connection is not open."));
+      fLink.Write(DHDTCPBlock(packet));
       return;
     }
     if (!fComPort) throw Exception(Translate("Serial port is not open."));
@@ -161,140 +157,24 @@ void TDHDRemote::SetOutputRouting(std::uint32_t iOutput, std::uint32_t iInput) {
   SendPacket(kDHDOutputRouting, DHDLongWord(iOutput) + DHDLongWord(iInput));
 }
 
-void TDHDRemote::StartThreads() {
-  fTCPConnectThread = std::make_unique<TSimpleThread>(true, QStringLiteral("DHD TCPConnectThread"),
-                                                      [this] { TCPConnectThreadExecute(); });
-  fTCPReceiveThread = std::make_unique<TSimpleThread>(true, QStringLiteral("DHD TCPReceiveThread"),
-                                                      [this] { TCPReceiveThreadExecute(); });
-  fTCPConnectThread->Start();
-  fTCPReceiveThread->Start();
-}
-
-void TDHDRemote::StopThreads() {
-  // The receive thread first, then the connect thread; each is waited for before it is freed, as
-  // its procedure reads the pointer.
-  for (TSimpleThread* thread : {fTCPReceiveThread.get(), fTCPConnectThread.get()}) {
-    thread->Terminate();
-    thread->WaitFor();
-  }
-  fTCPReceiveThread.reset();
-  fTCPConnectThread.reset();
-  std::lock_guard lock(fTCPConnectionMutex);
-  fTCPConnection.SetOnStatus({});
-  fTCPConnection.Disconnect();
-}
-
-bool TDHDRemote::LockForThread(TSimpleThread& iThread) {
-  while (!iThread.Terminated())
-    if (BeginUpdateWithTimeout(kThreadLockWaitMs)) return true;
-  return false;
-}
-
-void TDHDRemote::TCPConnectThreadExecute() {
-  while (!fTCPConnectThread->Terminated()) TCPConnectPass();
-}
-
-void TDHDRemote::TCPReceiveThreadExecute() {
-  while (!fTCPReceiveThread->Terminated()) TCPReceivePass();
-}
-
-void TDHDRemote::TCPConnectPass() {
-  // A wake-up given before this pass reads the state is answered by it; later ones cut its pause.
-  fTCPConnectThread->WaitForEvent(0);
-  bool wanted = false;
-  bool connected = false;
+void TDHDRemote::LinkConnected() {
+  // A block cut by the last connection's end is not continued by the next one.
+  fTCPBuffer.clear();
+  // A remote stopped meanwhile, or switched to its serial port, leaves the console to the next
+  // connect.
+  if (!Running() || fCommunicationMode != cmTCP) return;
   try {
-    QString host;
-    int port = 0;
-    if (!LockForThread(*fTCPConnectThread)) return;
-    wanted = Running() && fCommunicationMode == cmTCP;
-    host = fHostname;
-    port = fTCPPort;
-    EndUpdate();
-    bool justConnected = false;
-    {
-      std::lock_guard lock(fTCPConnectionMutex);
-      try {
-        connected = fTCPConnection.Connected();
-      } catch (const Exception& error) {
-        Log(lcError, FormatText(Translate("DHD: TCP connection error: %s"), {error.Message()}));
-        try {
-          fTCPConnection.Disconnect();
-        } catch (const Exception&) {
-        }
-      }
-      if (!wanted && connected) {
-        fTCPConnection.Disconnect();
-        connected = false;
-        std::lock_guard bufferLock(fTCPBufferMutex);
-        fTCPBuffer.clear();
-      }
-      if (wanted && !connected) {
-        try {
-          {
-            std::lock_guard bufferLock(fTCPBufferMutex);
-            fTCPBuffer.clear();
-          }
-          if (port < 0 || port > 65535)
-            throw ERangeError(FormatText(Translate("Port %d is out of range"), {port}));
-          // The client sets TCP_NODELAY on every connection, so the 16-byte blocks leave at once.
-          fTCPConnection.Connect(host.toUtf8(), port);
-          connected = justConnected = true;
-        } catch (const Exception& error) {
-          Log(lcError, FormatText(QStringLiteral("DHD: %s"), {error.Message()}));
-        }
-      }
-    }
-    // The console's synchronisation takes the remote's lock before the connection lock, as every
-    // send does: the other way round a send during a connect would wait for this thread forever.
-    if (justConnected && LockForThread(*fTCPConnectThread)) {
-      // The guard's bracket holds the lock from here; the one LockForThread opened is closed.
-      TUpdateGuard guard(*this);
-      EndUpdate();
-      try {
-        // A remote stopped meanwhile leaves the console to the next connect.
-        if (Running()) InitConsole();
-      } catch (const Exception& error) {
-        Log(lcError, FormatText(QStringLiteral("DHD: %s"), {error.Message()}));
-      }
-    }
+    InitConsole();
   } catch (const Exception& error) {
-    Log(lcError, FormatText(Translate("DHD: TCP error: %s"), {error.Message()}));
+    Log(lcError, FormatText(QStringLiteral("DHD: %s"), {error.Message()}));
   }
-  fTCPConnectThread->WaitForEvent(wanted || connected ? kConnectWaitMs : kIdleWaitMs);
 }
 
-void TDHDRemote::TCPReceivePass() {
-  QByteArray received;
-  try {
-    std::lock_guard lock(fTCPConnectionMutex);
-    if (fTCPConnection.Connected()) received = fTCPConnection.TakeInput();
-  } catch (const Exception& error) {
-    Log(lcError, FormatText(Translate("DHD: TCP Receive Error: %s"), {error.Message()}));
-    fTCPConnectThread->SignalEvent();
-    std::this_thread::sleep_for(kReceiveErrorPause);
-    return;
-  }
-  if (received.isEmpty()) {
-    std::this_thread::sleep_for(kReceivePoll);
-    return;
-  }
-  {
-    std::lock_guard bufferLock(fTCPBufferMutex);
-    fTCPBuffer.append(received);
-  }
-  for (;;) {
-    QByteArray block;
-    {
-      std::lock_guard bufferLock(fTCPBufferMutex);
-      if (fTCPBuffer.size() < kDHDTCPBlockSize) return;
-      block = fTCPBuffer.left(kDHDTCPBlockSize);
-      fTCPBuffer.remove(0, kDHDTCPBlockSize);
-    }
-    if (!LockForThread(*fTCPReceiveThread)) return;
-    // The guard's bracket holds the lock from here; the one LockForThread opened is closed.
-    TUpdateGuard guard(*this);
-    EndUpdate();
+void TDHDRemote::LinkDataReceived(const QByteArray& iBytes) {
+  fTCPBuffer.append(iBytes);
+  while (fTCPBuffer.size() >= kDHDTCPBlockSize) {
+    const QByteArray block = fTCPBuffer.left(kDHDTCPBlockSize);
+    fTCPBuffer.remove(0, kDHDTCPBlockSize);
     try {
       ProcessPacket(DHDPacketOfTCPBlock(block));
     } catch (const Exception& error) {
@@ -303,12 +183,6 @@ void TDHDRemote::TCPReceivePass() {
           FormatText(Translate("DHD Error: %s, Data: %s"), {error.Message(), BytesToHexText(block)}));
     }
   }
-}
-
-void TDHDRemote::TCPConnectionStatus(const QString& iStatus) {
-  // Called by the client inside the connection lock.
-  Log(lcInfo, FormatText(QStringLiteral("DHD: %s"), {iStatus}));
-  if (fTCPConnectThread) fTCPConnectThread->SignalEvent();
 }
 
 void TDHDRemote::OpenSerialPort() {

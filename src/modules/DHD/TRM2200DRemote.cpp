@@ -1,9 +1,10 @@
 #include "modules/DHD/TRM2200DRemote.h"
 
+#include "modules/DHD/DHDLink.h"
+
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
-#include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Instance/ObserveVoiceTracking.h"
@@ -44,21 +45,17 @@ const TInstanceObjectClass& TRM2200DRemote::ClassInfo() {
 }
 
 TRM2200DRemote::TRM2200DRemote(const Ref<IInstanceData>& iInstance)
-    : TBaseRemote(iInstance), fButtonCommands(MAX_RM2200D_BUTTON + 1), fTCPConnection(10000) {
+    : TBaseRemote(iInstance), fButtonCommands(MAX_RM2200D_BUTTON + 1) {
   ApplyFieldDefaults(ClassInfo());
   fTCPPort = kNewRemotePort;
   UpdateTables();
-  fTCPConnection.SetOnStatus([this](const QString& iStatus) {
-    // Called by the client inside the connection lock.
-    Log(lcInfo, FormatText(QStringLiteral("DHD: %s"), {iStatus}));
-    if (fTCPConnectThread) fTCPConnectThread->SignalEvent();
-  });
-  StartThreads();
+  fLink.Start(ClassType().Name(), DHDLinkHooks([this] { return MessageQueue(); }, GetObjectID(),
+                                               [this](TLogCategory iCategory, const QString& iText) { Log(iCategory, iText); }));
 }
 
 TRM2200DRemote::~TRM2200DRemote() {
   StopBeforeDestruction();
-  StopThreads();
+  fLink.Stop();
 }
 
 std::unique_ptr<TMessageQueue> TRM2200DRemote::CreateMessageQueue() {
@@ -73,7 +70,11 @@ std::unique_ptr<TMessageQueue> TRM2200DRemote::CreateMessageQueue() {
 void TRM2200DRemote::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TBaseRemote::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
-  if (type == QLatin1String("VT_START") || type == QLatin1String("VT_STOP"))
+  if (type == kDHDLinkConnected)
+    LinkConnected();
+  else if (type == kDHDLinkData)
+    LinkDataReceived(iMessage->GetData(0).toByteArray());
+  else if (type == QLatin1String("VT_START") || type == QLatin1String("VT_STOP"))
     fVTStarted.store(type == QLatin1String("VT_START"), std::memory_order_release);
 }
 

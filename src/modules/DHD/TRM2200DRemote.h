@@ -5,25 +5,22 @@
 
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/TBaseRemote.h"
-#include "Classes/Net/TTCPClientSocket.h"
+#include "Classes/Remotes/TTCPClientLink.h"
 
 #include <array>
 #include <atomic>
-#include <memory>
-#include <mutex>
 #include <vector>
-
-class TSimpleThread;
 
 // "RM2200D": a DHD RM2200D console over TCP. The console reports fader assignments (203), fader
 // status words (201: bit 14 fader start, bit 12 PFL) and buttons (71); the remote posts their
 // commands and sends nothing by itself but the request for the fader assignments after each
-// connect. Two threads run from construction to destruction: "DHD TCPConnectThread" connects while
-// the remote runs, "DHD TCPReceiveThread" reads the link every 10 ms.
+// connect. The link's two threads (TTCPClientLink) run from construction to destruction:
+// "TRM2200DRemote ConnectThread" connects while the remote runs, "TRM2200DRemote ReceiveThread"
+// reads the link every 10 ms; both hand what happens to the remote's own message thread, which
+// requests the assignments and handles the payloads under the remote's lock.
 //
 // Locks, always taken in this order: the remote's lock (every send, packet handling), then the
-// connection lock (every use of the TCP client). The threads take the remote's lock with a
-// time-out and give up when told to end.
+// link's connection lock. The link's threads never take the remote's lock.
 class TRM2200DRemote : public TBaseRemote, public virtual IRM2200DRemote {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -71,12 +68,9 @@ private:
 
   // The link (TRM2200DRemote_Link.cpp).
   void WritePacket(const QByteArray& iData);
-  void RequestFaderAssignments();
-  bool LockForThread(TSimpleThread& iThread);
-  void TCPConnectPass();
-  void TCPReceivePass();
-  void StartThreads();
-  void StopThreads();
+  // On the remote's message thread, under its lock: after each connect, for every block received.
+  void LinkConnected();
+  void LinkDataReceived(const QByteArray& iBytes);
 
   // Console input (TRM2200DRemote_Input.cpp).
   void ProcessPacket(const QByteArray& iData);
@@ -99,9 +93,6 @@ private:
   // Follows the voice-tracking module's "VT_START" and "VT_STOP".
   std::atomic<bool> fVTStarted{false};
   // The TCP link.
-  std::recursive_mutex fTCPConnectionMutex;
-  TTCPClientSocket fTCPConnection;
-  TRM2200DFrameReader fFrameReader;  // the receive thread's
-  std::unique_ptr<TSimpleThread> fTCPConnectThread;
-  std::unique_ptr<TSimpleThread> fTCPReceiveThread;
+  TRM2200DFrameReader fFrameReader;  // the message thread's
+  TTCPClientLink fLink;
 };

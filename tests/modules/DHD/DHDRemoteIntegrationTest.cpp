@@ -6,6 +6,9 @@
 #include "modules/DHD/TDHDRemote.h"
 
 #include "Classes/Base/Exception.h"
+#include "Classes/Instance/IRemoteController.h"
+#include "Classes/Objects/IUpdateObject.h"
+#include "Classes/Objects/TUpdateGuard.h"
 #include "Classes/Objects/TBaseMessage.h"
 
 #include <functional>
@@ -386,4 +389,25 @@ TEST_F(DHDRemoteIntegration, TheProjectFadersFollowTheConsole) {
   EXPECT_EQ(fRemote->GetFaderLevel(1), -1000);
   EXPECT_EQ(fRemote->GetFaderLevel(0), -32767);
   EXPECT_FALSE(fRemote->GetFaderOn(0));
+}
+
+// A remote freed while its list is locked (as a list frees its items) ends its link at once: the
+// link's threads never wait for the remote's lock, whose wait ran on the test clock.
+TEST_F(DHDRemoteIntegration, ARemoteFreedUnderItsListsLockEndsItsLink) {
+  Start({});
+  const Ref<IRemoteController> list = fInstance->GetRemoteController();
+  // The list stops what it takes in; the remote runs again, on a new connection.
+  list->Add(Ref<IInterface>(fRemote));
+  if (!fRemote->GetActive()) {
+    fRemote->SetActive(true);
+    ASSERT_TRUE(fPeer.Accept());
+  }
+  fCommands.reset();
+  {
+    TUpdateGuard guard(*Supports<IUpdateObject>(list));
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(fPeer.SendPacket(TDHDConsolePeer::Logic(100 + i, true)));
+    fRemote = {};
+    list->Clear();
+  }
+  EXPECT_TRUE(fPeer.ClosedByRemote());
 }

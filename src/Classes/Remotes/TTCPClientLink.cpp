@@ -1,0 +1,148 @@
+#include "Classes/Remotes/TTCPClientLink.h"
+
+#include "Classes/Base/ERangeError.h"
+#include "Classes/Base/Exception.h"
+#include "Classes/Base/FormatText.h"
+#include "Classes/Base/TSimpleThread.h"
+#include "Classes/Base/Translate.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr std::uint32_t kRetryPauseMs = 2000;
+constexpr std::uint32_t kCheckIntervalMs = 10000;
+// The receive rhythm is the machine's, not the program's time: it runs on the real clock.
+constexpr std::chrono::milliseconds kReceivePoll{10};
+
+}  // namespace
+
+TTCPClientLink::TTCPClientLink(int iConnectTimeoutMs) : fClient(iConnectTimeoutMs) {}
+
+TTCPClientLink::~TTCPClientLink() {
+  Stop();
+}
+
+void TTCPClientLink::Start(const QString& iName, THooks iHooks) {
+  fHooks = std::move(iHooks);
+  fClient.SetOnStatus([this](const QString& iStatus) {
+    if (fHooks.Log) fHooks.Log(THooks::leStatus, iStatus);
+    if (fConnectThread) fConnectThread->SignalEvent();
+  });
+  fConnectThread = std::make_unique<TSimpleThread>(true, iName + QStringLiteral(" ConnectThread"), [this] {
+    while (!fConnectThread->Terminated()) ConnectPass();
+  });
+  fReceiveThread = std::make_unique<TSimpleThread>(true, iName + QStringLiteral(" ReceiveThread"), [this] {
+    while (!fReceiveThread->Terminated()) {
+      ReceivePass();
+      std::this_thread::sleep_for(kReceivePoll);
+    }
+  });
+  fConnectThread->Start();
+  fReceiveThread->Start();
+}
+
+void TTCPClientLink::Stop() {
+  // The receive thread first: it calls the owner's hooks. Each is waited for before it is freed,
+  // as its procedure reads the pointer.
+  for (TSimpleThread* thread : {fReceiveThread.get(), fConnectThread.get()}) {
+    if (!thread) continue;
+    thread->Terminate();
+    thread->WaitFor();
+  }
+  fReceiveThread.reset();
+  fConnectThread.reset();
+  std::lock_guard lock(fConnectionMutex);
+  fClient.SetOnStatus({});
+  fClient.Disconnect();
+}
+
+void TTCPClientLink::SetWanted(bool iWanted, const QString& iHost, int iPort) {
+  {
+    std::lock_guard lock(fWantedMutex);
+    fWanted = iWanted;
+    if (iWanted) {
+      fWantedHost = iHost;
+      fWantedPort = iPort;
+    }
+  }
+  if (fConnectThread) fConnectThread->SignalEvent();
+}
+
+void TTCPClientLink::Write(const QByteArray& iBytes) {
+  std::lock_guard lock(fConnectionMutex);
+  fClient.Write(iBytes);
+}
+
+bool TTCPClientLink::Connected() {
+  std::lock_guard lock(fConnectionMutex);
+  return fClient.Connected();
+}
+
+void TTCPClientLink::ConnectPass() {
+  // A wake-up given before this pass reads the state is answered by it; only later ones cut the
+  // pause that follows.
+  fConnectThread->WaitForEvent(0);
+  bool retry = false;
+  try {
+    bool wanted = false;
+    QString host;
+    int port = 0;
+    {
+      std::lock_guard lock(fWantedMutex);
+      wanted = fWanted;
+      host = fWantedHost;
+      port = fWantedPort;
+    }
+    bool connected = false;
+    {
+      std::lock_guard lock(fConnectionMutex);
+      const bool wasConnected = fClient.Connected();
+      if (!wanted && wasConnected) fClient.Disconnect();
+      if (wanted && !wasConnected) {
+        retry = true;
+        if (port < 0 || port > 65535)
+          throw ERangeError(FormatText(Translate("Port %d is out of range"), {port}));
+        if (host.isEmpty()) throw Exception(Translate("Hostname is not set"));
+        fClient.Connect(host.toUtf8(), port);
+        connected = true;
+      }
+    }
+    if (connected) {
+      retry = false;
+      if (fHooks.AfterConnect) fHooks.AfterConnect();
+    }
+  } catch (const Exception& error) {
+    if (fHooks.Log) fHooks.Log(THooks::leConnectError, error.Message());
+  }
+  // The pause comes after the connection lock is released, so writers and the receive poll go on;
+  // a wake-up (a change of what is wanted, the end) ends it early.
+  fConnectThread->WaitForEvent(retry ? kRetryPauseMs : kCheckIntervalMs);
+}
+
+void TTCPClientLink::WriteWhenConnected(const QByteArray& iBytes) {
+  std::lock_guard lock(fOutboxMutex);
+  fOutbox.append(iBytes);
+}
+
+void TTCPClientLink::ReceivePass() {
+  try {
+    QByteArray outgoing;
+    {
+      std::lock_guard lock(fOutboxMutex);
+      outgoing.swap(fOutbox);
+    }
+    QByteArray received;
+    {
+      std::lock_guard lock(fConnectionMutex);
+      if (fClient.Connected()) {
+        if (!outgoing.isEmpty()) fClient.Write(outgoing);
+        received = fClient.TakeInput();
+      }
+    }
+    if (!received.isEmpty() && fHooks.DataReceived) fHooks.DataReceived(received);
+  } catch (const Exception& error) {
+    if (fHooks.Log) fHooks.Log(THooks::leReceiveError, error.Message());
+  }
+}
