@@ -2,26 +2,20 @@
 
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/TBaseRemote.h"
-#include "Classes/Net/TTCPClientSocket.h"
 #include "Classes/Remotes/ITCPRemote.h"
+#include "Classes/Remotes/ITCPRemoteLinkOwner.h"
+#include "Classes/Remotes/TTCPRemoteLink.h"
 
-#include <memory>
-#include <mutex>
-
-class TSimpleThread;
-
-// The base of remotes that connect to a TCP peer. Two threads run from construction to destruction,
-// named after the concrete class: "<class> ConnectThread" connects while the remote runs (a failed
-// attempt is retried 2 s later; without a wake-up it checks every 10 s), disconnects when it stops,
-// and "<class> ReceiveThread" moves arrived bytes into the input buffer every 10 ms and hands them
-// to the subclass. The connection lock serialises connecting, the receive poll and every send; the
-// remote's own lock is never taken while it is held, so subclasses may send from their message
-// handlers. The threads never take the remote's lock: what they need of the settings is copied
-// when the remote starts (subclasses do the same for theirs).
+// The base of remotes that connect to a TCP peer through a TTCPRemoteLink, whose two threads run
+// from construction to destruction, named after the concrete class ("<class> ConnectThread",
+// "<class> ReceiveThread"): connected while the remote runs, received bytes moved into the input
+// buffer and handed to the subclass. The remote's own lock is never taken while the connection
+// lock is held, so subclasses may send from their message handlers. The threads never take the
+// remote's lock: host and port are handed to the link when the remote starts.
 //
 // Subclasses call ShutDown() first in their destructor, so that no thread calls their hooks while
 // they are being torn down.
-class TBaseTCPRemote : public TBaseRemote, public virtual ITCPRemote {
+class TBaseTCPRemote : public TBaseRemote, public virtual ITCPRemote, private ITCPRemoteLinkOwner {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
@@ -55,22 +49,15 @@ protected:
   void ShutDown();
 
 private:
-  void ConnectPass();
-  void ReceivePass();
+  void LinkStatusChanged(const QString& iStatus) override;
+  void LinkConnected() override { AfterConnect(); }
+  void LinkFailed(const QString& iMessage) override;
+  void LinkReceived(const QByteArray& iData) override { DataReceived(iData); }
+  void LinkReceiveFailed(const QString& iMessage) override;
   void Log(TLogCategory iCategory, const QString& iText);
 
   QString fHost;
   std::int32_t fPort = 12577;
-  // What the connect thread works with, copied when the remote starts and stops: the thread never
-  // takes the remote's lock, which the remote's owner (a list sharing it) may hold while it waits
-  // for the thread.
-  std::mutex fWantedMutex;
-  bool fWanted = false;
-  QString fWantedHost;
-  int fWantedPort = 0;
-  std::recursive_mutex fConnectionMutex;
-  TTCPClientSocket fClient;
   QByteArray fInBuffer;
-  std::unique_ptr<TSimpleThread> fConnectThread;
-  std::unique_ptr<TSimpleThread> fReceiveThread;
+  TTCPRemoteLink fLink{*this};
 };
