@@ -71,6 +71,8 @@ TBaseSASRemoteConfigForm::TBaseSASRemoteConfigForm(const TConfigFormClass& iClas
   setWindowTitle(Translate("SAS Configuration"));
   pcMain = new QTabWidget(pnlMain);
   pcMain->setObjectName(QStringLiteral("pcMain"));
+  // Every sheet's tab in sight: the dialog widens to the tab row.
+  pcMain->setUsesScrollButtons(false);
   tsCommunication = AddSheet(*pcMain, "tsCommunication", Translate("Communication"));
   fCommunicationLayout = new QVBoxLayout(tsCommunication);
   fCommunicationLayout->addStretch(1);
