@@ -106,6 +106,7 @@ TEST_F(SASProgramIntegration, TheEmptyPlaylistsActionsReachTheConsole) {
             (TFrame{SAS_SET_FADER_LEVEL, BytesFromHex("07 F6 00 19")}));
   EXPECT_EQ(console.NextFrameOf(SAS_GET_FADER_LEVEL), (TFrame{SAS_GET_FADER_LEVEL, "\x07"}));
   EXPECT_EQ(console.NextFrameOf(SAS_SET_GPI), (TFrame{SAS_SET_GPI, BytesFromHex("00 01")}));
+  log += ReadOutputUntil(program, [](const QString& iLog) { return iLog.contains("Playlist 1 ran empty."); });
   program.terminate();
   ASSERT_TRUE(program.waitForFinished(60000));
   log += QString::fromUtf8(program.readAll());
