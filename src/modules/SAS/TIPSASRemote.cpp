@@ -4,10 +4,12 @@
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IConfigValues.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TAttribute.h"
+#include "Classes/Objects/TUpdateGuard.h"
 #include "Classes/Serialization/PersistentFields.h"
 
 namespace {
@@ -98,21 +100,30 @@ void TIPSASRemote::WriteData(const QByteArray& iBytes) {
 
 void TIPSASRemote::LinkStatusChanged(const QString& iStatus) {
   Log(lcInfo, FormatText(Translate("SAS: %s"), {iStatus}));
-  if (iStatus == QLatin1String("Connected")) {
-    InitializeConsole();
-  } else if (iStatus == QLatin1String("Disconnected")) {
-    ResetFaders();
-  }
+  UnlessDestroyed([&] {
+    if (iStatus == QLatin1String("Connected")) {
+      InitializeConsole();
+    } else if (iStatus == QLatin1String("Disconnected")) {
+      ResetFaders();
+    }
+  });
 }
 
 void TIPSASRemote::LinkIdle() {
-  TReadGuard guard(*this);
-  SendFrame(SAS_GET_DEVSTATUS, {});
+  UnlessDestroyed([this] { SendFrame(SAS_GET_DEVSTATUS, {}); });
 }
 
 void TIPSASRemote::LinkClosing() {
-  TUpdateGuard guard(*this);
-  SendFrame(SAS_RESET, {});
+  UnlessDestroyed([this] { SendFrame(SAS_RESET, {}); });
+}
+
+void TIPSASRemote::LinkReceived(const QByteArray& iData) {
+  UnlessDestroyed([&] { ParseInput(iData); });
+}
+
+void TIPSASRemote::UnlessDestroyed(const std::function<void()>& iHook) {
+  TUpdateGuard guard(*this, kInfinite);
+  if (guard.Owns()) iHook();
 }
 
 void TIPSASRemote::LinkFailed(const QString& iMessage) {

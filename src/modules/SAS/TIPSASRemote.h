@@ -6,6 +6,8 @@
 #include "Classes/Remotes/ITCPRemoteLinkOwner.h"
 #include "Classes/Remotes/TTCPRemoteLink.h"
 
+#include <functional>
+
 // "IPSAS": a SAS console over TCP, through the TCP link of the remotes (TTCPRemoteLink), whose two
 // threads run for the remote's whole life: "IPSASRemote ConnectThread" connects while the remote
 // runs (a failed attempt is retried 2 s later), initialises the console on each new connection,
@@ -15,7 +17,8 @@
 // a change is taken up at the next connection.
 //
 // Locks: the remote's update lock is always taken before the connection lock, never after it (the
-// link calls the remote outside the connection lock).
+// link calls the remote outside the connection lock). The link's threads give up waiting for the
+// update lock once the remote is being destroyed.
 class TIPSASRemote : public TBaseSASRemote, public virtual IIPSASRemote, private ITCPRemoteLinkOwner {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -46,8 +49,11 @@ private:
   void LinkIdle() override;
   void LinkClosing() override;
   void LinkFailed(const QString& iMessage) override;
-  void LinkReceived(const QByteArray& iData) override { ParseInput(iData); }
+  void LinkReceived(const QByteArray& iData) override;
   void LinkReceiveFailed(const QString& iMessage) override;
+  // Runs the hook of a link thread under the remote's update lock; not at all once the remote is
+  // being destroyed (whoever frees it may hold the lock while it waits for the thread).
+  void UnlessDestroyed(const std::function<void()>& iHook);
   void Log(TLogCategory iCategory, const QString& iText);
 
   QString fHost;
