@@ -26,7 +26,7 @@
 #include "modules/Playout/TPlayoutModule.h"
 #include "modules/PlaylistImportPro/TPlaylistImportProModule.h"
 #include "modules/REST/GUI/TRESTModule.h"
-#include "modules/SAS/TSASModule.h"
+#include "modules/SAS/GUI/TSASGUIModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "modules/StreamMonitor/GUI/TStreamMonitorGUIModule.h"
 #include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
@@ -275,7 +275,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreRemote
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSASModule")>() {
-  return TSASModule::ClassInfo();
+  return TSASGUIModule::ClassInfo();
 }
 
 template <>

@@ -3,26 +3,23 @@
 #include "modules/SAS/IIPSASRemote.h"
 #include "modules/SAS/TBaseSASRemote.h"
 
-#include "Classes/Net/TTCPClientSocket.h"
+#include "Classes/Remotes/ITCPRemoteLinkOwner.h"
+#include "Classes/Remotes/TTCPRemoteLink.h"
 
-#include <QStringList>
+#include <functional>
 
-#include <atomic>
-#include <memory>
-#include <mutex>
-
-class TSimpleThread;
-
-// "IPSAS": a SAS console over TCP. Two threads run for the remote's whole life. "IPSASRemote
-// ConnectThread" connects while the remote runs (a failed attempt is retried 2 s later), sends the
-// keep-alive every 10 s and on every wake-up, initialises the console on each new connection and
-// resets it before it disconnects a remote that stopped. "IPSASRemote ReceiveThread" takes what
-// arrived every 100 ms and parses it.
+// "IPSAS": a SAS console over TCP, through the TCP link of the remotes (TTCPRemoteLink), whose two
+// threads run for the remote's whole life: "IPSASRemote ConnectThread" connects while the remote
+// runs (a failed attempt is retried 2 s later), initialises the console on each new connection,
+// sends the keep-alive every 10 s and on every wake-up, and resets the console before it
+// disconnects a remote that stopped; "IPSASRemote ReceiveThread" takes what arrived every 10 ms
+// and parses it. Host and port are handed to the link when they change and when the remote starts;
+// a change is taken up at the next connection.
 //
-// Locks: the remote's update lock is always taken before the connection lock, never after it. The
-// client reports its status changes while the connection lock is held, so they are only noted
-// there and handled by the connect thread once the lock is released.
-class TIPSASRemote : public TBaseSASRemote, public virtual IIPSASRemote {
+// Locks: the remote's update lock is always taken before the connection lock, never after it (the
+// link calls the remote outside the connection lock). The link's threads give up waiting for the
+// update lock once the remote is being destroyed.
+class TIPSASRemote : public TBaseSASRemote, public virtual IIPSASRemote, private ITCPRemoteLinkOwner {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
@@ -46,19 +43,20 @@ protected:
   void WriteData(const QByteArray& iBytes) override;
 
 private:
-  void ConnectPass();
-  void ReceivePass();
-  void HandleStatusChanges();
+  // "Connected" initialises the console, "Disconnected" forgets the fader assignments.
+  void LinkStatusChanged(const QString& iStatus) override;
+  // The keep-alive.
+  void LinkIdle() override;
+  void LinkClosing() override;
+  void LinkFailed(const QString& iMessage) override;
+  void LinkReceived(const QByteArray& iData) override;
+  void LinkReceiveFailed(const QString& iMessage) override;
+  // Runs the hook of a link thread under the remote's update lock; not at all once the remote is
+  // being destroyed (whoever frees it may hold the lock while it waits for the thread).
+  void UnlessDestroyed(const std::function<void()>& iHook);
   void Log(TLogCategory iCategory, const QString& iText);
 
   QString fHost;
   std::int32_t fPort = 18512;
-  std::recursive_mutex fConnectionMutex;
-  // While the connect thread is inside a connect (and holds the connection lock).
-  std::atomic<bool> fConnecting{false};
-  TTCPClientSocket fClient;
-  std::mutex fStatusMutex;
-  QStringList fStatusChanges;
-  std::unique_ptr<TSimpleThread> fConnectThread;
-  std::unique_ptr<TSimpleThread> fReceiveThread;
+  TTCPRemoteLink fLink{*this};
 };
