@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 10000;
-constexpr std::uint32_t kRetryPauseMs = 2000;
-constexpr std::uint32_t kCheckIntervalMs = 10000;
+constexpr int kLinkConnectTimeoutMs = 10000;
+constexpr std::uint32_t kLinkRetryPauseMs = 2000;
+constexpr std::uint32_t kLinkCheckIntervalMs = 10000;
 // The receive rhythm is the machine's, not the program's time: it runs on the real clock.
-constexpr std::chrono::milliseconds kReceivePoll{10};
+constexpr std::chrono::milliseconds kLinkReceivePoll{10};
 
 }  // namespace
 
-TTCPRemoteLink::TTCPRemoteLink(ITCPRemoteLinkOwner& iOwner) : fOwner(iOwner), fClient(kConnectTimeoutMs) {
+TTCPRemoteLink::TTCPRemoteLink(ITCPRemoteLinkOwner& iOwner) : fOwner(iOwner), fClient(kLinkConnectTimeoutMs) {
   fClient.SetOnStatus([this](const QString& iStatus) {
     {
       std::lock_guard lock(fStatusMutex);
@@ -45,7 +45,7 @@ void TTCPRemoteLink::Start(const QString& iName) {
   fReceiveThread = std::make_unique<TSimpleThread>(true, iName + QStringLiteral(" ReceiveThread"), [this] {
     while (!fReceiveThread->Terminated()) {
       ReceivePass();
-      std::this_thread::sleep_for(kReceivePoll);
+      std::this_thread::sleep_for(kLinkReceivePoll);
     }
   });
   fConnectThread->Start();
@@ -157,7 +157,7 @@ void TTCPRemoteLink::ConnectPass() {
   // The pause comes after the connection lock is released, so writers and the receive poll go on;
   // a wake-up (a change of what is wanted, destruction, a connection that ended) ends it early. A
   // refused connection is not retried at once: that would write the log as fast as it can.
-  fConnectThread->WaitForEvent(retry ? kRetryPauseMs : kCheckIntervalMs);
+  fConnectThread->WaitForEvent(retry ? kLinkRetryPauseMs : kLinkCheckIntervalMs);
 }
 
 void TTCPRemoteLink::HandleStatusChanges() {
