@@ -1,5 +1,7 @@
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
+#include "modules/DBLite/GUI/TDBLiteScriptPlugin.h"
+
 #include "DB/GUI/Config/TDBImportSettingsConfigForm.h"
 #include "DB/GUI/Config/TDBLiteConfigForm.h"
 #include "DB/GUI/Config/TDBPermissionsConfigForm.h"
@@ -54,6 +56,7 @@
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Scripting/IScriptPlugin.h"
 
 const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TDBLiteModule, TModule>(
@@ -79,6 +82,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0),
        ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0),
+       ProvidesClassAttribute(IScriptPlugin::IID, TDBLiteScriptPlugin::ClassInfo(), 0),
        // The library's import and export formats, with the dialogs their exports ask.
        ProvidesClassAttribute(IDBLibraryImporter::IID, TCSVDBImporter::ClassInfo(), 0),
        ProvidesClassAttribute(IDBLibraryImporter::IID, TSAM4DBImporter::ClassInfo(), 0),
