@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DB/TBaseAutoLockingDatabase.h"
-#include "modules/MiscDatabases/ISQLDatabase.h"
+#include "Classes/Instance/ISQLDatabase.h"
 #include "Classes/Instance/IDatabaseTree.h"
 #include "Classes/SQL/ISQLConnection.h"
 

@@ -3,7 +3,7 @@
 #include "support/AudioFixtures.h"
 #include "support/SQLTestServers.h"
 
-#include "modules/MiscDatabases/ISQLDatabase.h"
+#include "Classes/Instance/ISQLDatabase.h"
 #include "modules/MiscDatabases/TSAM4Database.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItem.h"

@@ -28,9 +28,7 @@
 #include "DB/Exchange/CarmenDBImporters.h"
 #include "DB/Exchange/GSelectorDBImporters.h"
 #include "DB/Exchange/GUI/TLibraryExportDialogs.h"
-#include "DB/Exchange/RadugaDBExporters.h"
 #include "DB/Exchange/SAM4DBImporters.h"
-#include "DB/Exchange/SchedulerDBExporters.h"
 #include "DB/Exchange/TCSVDBImporter.h"
 #include "DB/Exchange/TCustomDBLibraryExporter.h"
 #include "DB/Exchange/TDRS2006v3DBImporter.h"
@@ -64,7 +62,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("DBLite")),
        ClassDescriptionAttribute(QStringLiteral("TrevalonDB (local mode)")),
        ProvidesMainWindowAttribute(QStringLiteral("db"), &TDBMainWindow::WindowClassInfo(), 99),
-       ProvidesClassAttribute(IDatabase::IID, TDBConnectionLite::ClassInfo(), 0),
+       ProvidesClassAttribute(IDatabase::IID, TDBConnectionLite::ClassInfo(), 99),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomFillDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TSpecificDBTemplateItem::ClassInfo(), 0),
@@ -96,13 +94,6 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBLibraryExporter::IID, TCSVNoIDsDBExporter::ClassInfo(), 0),
        ProvidesClassAttribute(IDBLibraryExporter::IID, TCSVZeroPadDBExporter::ClassInfo(), 0),
        ProvidesClassAttribute(IDBLibraryExporter::IID, TCustomDBLibraryExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TRadugaAlbumDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TShuffledRadugaAlbumDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TRadugaRotationDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TShuffledRadugaRotationDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TPowergoldDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TMusicMasterDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TMusicGenDBExporter::ClassInfo(), 0),
        ProvidesClassAttribute(ILibraryExportDialogs::IID, TLibraryExportDialogs::ClassInfo(), 0),
        ProvidesFormAttribute(IDatabaseWindowAdapter::IID, TDBMainForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBLiteConfigForm::FormClassInfo(), 0),
