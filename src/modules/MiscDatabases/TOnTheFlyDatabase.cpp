@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <mutex>
 
 const TInstanceObjectClass& TOnTheFlyDatabase::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TOnTheFlyDatabase, TPlaylistDatabase>(
@@ -69,9 +70,13 @@ void TOnTheFlyDatabase::DoConnect() {
     return;
   }
   const QString cache = CacheFilename();
-  TUpdateGuard guard(*this);
   if (QFileInfo::exists(cache)) {
-    LoadPlaylistFromFile(Instance(), fPlaylist, cache);
+    const Ref<IPlaylist> stored = CreateTemporaryPlaylist(Instance());
+    LoadPlaylistFromFile(Instance(), stored, cache);
+    {
+      TUpdateGuard guard(*this);
+      fPlaylist->Append(stored, false);
+    }
     if (autoRescan) Rescan();
   } else {
     Rescan();
@@ -85,19 +90,30 @@ void TOnTheFlyDatabase::DoSavePlaylistItem(const Ref<IPlaylistItem>& iItem) {
 }
 
 void TOnTheFlyDatabase::Rescan() {
-  TUpdateGuard guard(*this);
+  const std::lock_guard<std::mutex> scanning(fRescanMutex);
   // File names are compared exactly: two files whose names differ only in letter case are two
   // files on this system.
   QHash<QString, Ref<IPlaylistItem>> known;
-  for (int i = 0, count = fPlaylist->GetCount(); i < count; ++i) {
-    const Ref<IPlaylistItem> item = fPlaylist->GetItem(i);
-    if (const auto file = Supports<IFilePlaylistItem>(item)) known.insert(file->GetFilename(), item);
+  QString directory;
+  {
+    TUpdateGuard guard(*this);
+    directory = fDirectory;
+    for (int i = 0, count = fPlaylist->GetCount(); i < count; ++i) {
+      const Ref<IPlaylistItem> item = fPlaylist->GetItem(i);
+      if (const auto file = Supports<IFilePlaylistItem>(item)) known.insert(file->GetFilename(), item);
+    }
   }
-  ScanFolder(QDir::cleanPath(fDirectory), known);
+  // The folder is read without the database's lock, which the database list shares: a large
+  // folder would hold up every database's callers.
+  std::vector<Ref<IPlaylistItem>> added;
+  ScanFolder(QDir::cleanPath(directory), known, added);
+  TUpdateGuard guard(*this);
   for (const Ref<IPlaylistItem>& gone : std::as_const(known)) fPlaylist->Remove(gone);
+  for (const Ref<IPlaylistItem>& item : added) fPlaylist->Add(item);
 }
 
-void TOnTheFlyDatabase::ScanFolder(const QString& iFolder, QHash<QString, Ref<IPlaylistItem>>& ioKnown) {
+void TOnTheFlyDatabase::ScanFolder(const QString& iFolder, QHash<QString, Ref<IPlaylistItem>>& ioKnown,
+                                   std::vector<Ref<IPlaylistItem>>& ioAdded) {
   QFileInfoList entries =
       QDir(iFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   // Names that differ only in letter case keep one order on every file system.
@@ -110,14 +126,14 @@ void TOnTheFlyDatabase::ScanFolder(const QString& iFolder, QHash<QString, Ref<IP
     const QString path = entry.filePath();
     if (entry.isDir()) {
       // A link back up the tree would never end the scan.
-      if (!entry.isSymLink()) ScanFolder(path, ioKnown);
+      if (!entry.isSymLink()) ScanFolder(path, ioKnown, ioAdded);
       continue;
     }
     if (!factory->IsAudioFile(path)) continue;
     if (ioKnown.remove(path) > 0) continue;
     SystemLog(lcStatus, FormatText(Translate("Adding to database: %s"), {entry.fileName()}));
     try {
-      fPlaylist->Add(CreatePlaylistItemFromFile(Instance(), path, TFileImportTasks::AllValues()));
+      ioAdded.push_back(CreatePlaylistItemFromFile(Instance(), path, TFileImportTasks::AllValues()));
     } catch (const Exception&) {
       // A file that makes no item is left out; the next scan tries again.
     }

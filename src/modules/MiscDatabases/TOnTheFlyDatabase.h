@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QString>
 
+#include <mutex>
+#include <vector>
+
 // A folder and its subfolders as a library ("OnTheFly", "On The Fly"): connecting scans the folder
 // ("Directory") for audio files. With "Cached" the list is kept in "OnTheFlyCache.trp" in the
 // folder, so the next start loads it and scans again only with "AutoRescan"; items saved back then
@@ -21,8 +24,9 @@ public:
   QString GetUniqueID() override;
   TDatabaseCapabilities GetCapabilities() override;
   // Brings the list up to date with the folder: new audio files are added ("Adding to database:
-  // %s" in the log), items whose file is gone are removed, the others keep what they hold. Takes the
-  // database's lock for the whole scan.
+  // %s" in the log), items whose file is gone are removed, the others keep what they hold. Scans
+  // never overlap; the folder is read without the database's lock, and the changes are made under
+  // it at once.
   void Rescan();
   // The cache file of the folder.
   QString CacheFilename();
@@ -33,10 +37,13 @@ protected:
   void DoSavePlaylistItem(const Ref<IPlaylistItem>& iItem) override;
 
 private:
-  // Depth first, entries sorted by name ignoring letter case; found files leave ioKnown.
-  void ScanFolder(const QString& iFolder, QHash<QString, Ref<IPlaylistItem>>& ioKnown);
+  // Depth first, entries sorted by name ignoring letter case; found files leave ioKnown, items of
+  // new ones go into ioAdded.
+  void ScanFolder(const QString& iFolder, QHash<QString, Ref<IPlaylistItem>>& ioKnown,
+                  std::vector<Ref<IPlaylistItem>>& ioAdded);
 
   QString fDirectory;
   bool fCached = false;
   bool fAutoRescan = false;
+  std::mutex fRescanMutex;
 };

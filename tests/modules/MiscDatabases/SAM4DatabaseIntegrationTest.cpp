@@ -127,6 +127,9 @@ TEST_P(SAM4DatabaseIntegration, SongsAreBrowsedFoundAndMadeIntoItems) {
     EXPECT_EQ(error.Message(), "Invalid id: 99");
   }
   EXPECT_THROW(database->CreatePlaylistItem("abc"), Exception);
+  // Nothing else writes to the other product's table; a statement of the station's own does.
+  database->ExecuteSQL("UPDATE songlist SET title='Zebra Remix' WHERE ID=1");
+  EXPECT_EQ(database->CreatePlaylistItem("1")->GetTitle(), "Zebra Remix");
 }
 
 // Quotes and ";" in a password stay part of it: they neither break the connection nor choose
