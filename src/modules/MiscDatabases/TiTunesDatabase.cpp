@@ -79,6 +79,14 @@ QString TiTunesDatabase::GetUniqueID() {
   return QStringLiteral("iTunes:") + GetFilename();
 }
 
+void TiTunesDatabase::LoadFromConfigValues(const Ref<IConfigValues>& iValues) {
+  // The library file and the pattern keep what they hold when a configuration lacks them; the
+  // paths to substitute do not carry over from an earlier configuration.
+  fSubstPathFrom.clear();
+  fSubstPathTo.clear();
+  TBaseAutoLockingDatabase::LoadFromConfigValues(iValues);
+}
+
 void TiTunesDatabase::SetFilename(const QString& iValue) {
   SetField(fFilename, kiTunesConnectionChanged, iValue);
 }

@@ -57,6 +57,7 @@ public:
   static QString DecodeLocation(const QString& iLocation, const QString& iSubstFrom, const QString& iSubstTo);
 
 protected:
+  void LoadFromConfigValues(const Ref<IConfigValues>& iValues) override;
   void DoConnect() override;
   void DoDisconnect() override;
   Ref<IPlaylistItem> DoCreatePlaylistItem(const QString& iID) override;

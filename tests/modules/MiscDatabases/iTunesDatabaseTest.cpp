@@ -8,6 +8,7 @@
 #include "Playlist/IPlaylist.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/TDateTime.h"
+#include "Classes/Formats/ISXMLDocument.h"
 
 #include <QFile>
 
@@ -179,6 +180,20 @@ TEST_F(iTunesDatabase, TheTreeGroupsAndFiltersIgnoringLetterCase) {
   for (const auto& test : cases)
     EXPECT_EQ(Children(database, test.Type, test.Caption, test.Data), test.Children)
         << int(test.Type) << ' ' << test.Data;
+}
+
+// A configuration without the library file or the pattern keeps what the database holds; the paths
+// to substitute read as empty.
+TEST_F(iTunesDatabase, AbsentSettingsKeepTheLibraryAndThePattern) {
+  const auto database = Supports<IiTunesDatabase>(NewDatabase("iTunes"));
+  database->SetFilename("/music/library.xml");
+  database->SetSubstPathFrom("C:/Music");
+  database->SetPlaylistPattern("Hour %h");
+  Supports<ISerializable>(database)->LoadFromXML(
+      CreateXMLDocFromXML("<Database><Enabled>False</Enabled></Database>")->GetDocumentElement());
+  EXPECT_EQ(database->GetFilename(), "/music/library.xml");
+  EXPECT_EQ(database->GetPlaylistPattern(), "Hour %h");
+  EXPECT_EQ(database->GetSubstPathFrom(), "");
 }
 
 TEST_F(iTunesDatabase, FilesThatAreNoPropertyListFailTheConnection) {
