@@ -206,6 +206,11 @@ TEST_F(iTunesDatabase, FilesThatAreNoPropertyListFailTheConnection) {
       {"empty.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"></plist>", "Property list is empty"},
       {"broken.xml", "<plist><dict>", nullptr},
       {"missing.xml", {}, nullptr},
+      // Nesting beyond the XML reader's depth is refused before it is converted.
+      {"deep.xml",
+       "<plist><dict><key>Tracks</key>" + QByteArray("<array>").repeated(5000) +
+           QByteArray("</array>").repeated(5000) + "</dict></plist>",
+       nullptr},
   };
   for (const auto& test : cases) {
     const QString file = test.Content.isNull() ? TempPath(test.Name) : WriteTempFile(test.Name, test.Content);
