@@ -62,7 +62,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("DBLite")),
        ClassDescriptionAttribute(QStringLiteral("TrevalonDB (local mode)")),
        ProvidesMainWindowAttribute(QStringLiteral("db"), &TDBMainWindow::WindowClassInfo(), 99),
-       ProvidesClassAttribute(IDatabase::IID, TDBConnectionLite::ClassInfo(), 99),
+       ProvidesClassAttribute(IDatabase::IID, TDBConnectionLite::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomFillDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TSpecificDBTemplateItem::ClassInfo(), 0),
