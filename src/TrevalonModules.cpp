@@ -18,6 +18,7 @@
 #include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/MIDI/GUI/TWindowsMidiGUIModule.h"
+#include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
@@ -186,6 +187,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TFileRecord
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWindowsMidiModule")>() {
   return TWindowsMidiGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMiscDatabasesModule")>() {
+  return TMiscDatabasesModule::ClassInfo();
 }
 
 template <>

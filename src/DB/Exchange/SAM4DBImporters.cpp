@@ -1,10 +1,9 @@
 #include "DB/Exchange/SAM4DBImporters.h"
 
 #include "DB/Exchange/LibraryTextFiles.h"
+#include "DB/Exchange/SAM4CueSeconds.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistStorageAttributes.h"
-#include "Classes/Base/EConvertError.h"
-#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Config/IConfiguration.h"
@@ -13,24 +12,10 @@
 #include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Objects/TAttribute.h"
 
-#include <QRegularExpression>
 
 namespace {
 
 const QString kSAM4Section = QStringLiteral("SAM4Import");
-
-// The milliseconds after iKey ("c=" …) in the cue string as seconds; false when it has none.
-bool SAM4CueSeconds(const QString& iCueString, QChar iKey, double& oSeconds) {
-  const QRegularExpression expression(QString(iKey) + QStringLiteral("=(\\d+)"));
-  const QRegularExpressionMatch match = expression.match(iCueString);
-  if (!match.hasMatch()) return false;
-  bool ok = false;
-  const int milliseconds = match.captured(1).toInt(&ok);
-  if (!ok)
-    throw EConvertError(FormatText(Translate("'%s' is not a valid integer value"), {match.captured(1)}));
-  oSeconds = milliseconds / 1000.0;
-  return true;
-}
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 // The server database module (class ID "DBPro"): the library connections to PostgreSQL
 // ("TrevalonDBPro"), Microsoft SQL Server ("TrevalonDBProMSSQL") and MySQL ("TrevalonDBProMySQL")
-// for the database list.
+// for the database list, and the library exports for Raduga.
 class TDBProModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();

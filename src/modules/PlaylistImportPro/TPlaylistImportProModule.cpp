@@ -7,6 +7,8 @@
 #include "modules/PlaylistImportPro/TEDTPlaylistImporter.h"
 #include "modules/PlaylistImportPro/TTPIPlaylistImporter.h"
 #include "modules/PlaylistImportPro/TZillenbillerPlaylistImporter.h"
+#include "DB/Exchange/SchedulerDBExporters.h"
+#include "DB/IDBLibraryExporter.h"
 #include "Playlist/IPlaylistStorage.h"
 #include "Classes/Instance/ModuleAttributes.h"
 
@@ -27,6 +29,11 @@ const TInstanceObjectClass& TPlaylistImportProModule::ClassInfo() {
           &TNaturalLogExternalIDPlaylistImporter::ClassInfo(), &TEDTPlaylistImporter::ClassInfo(),
           &TTLFInternalIDPlaylistImporter::ClassInfo(), &TTLFExternalIDPlaylistImporter::ClassInfo()})
       attributes.push_back(ProvidesClassAttribute(IPlaylistImporter::IID, *importer, 0));
+    // The library exports in the formats of the same schedulers.
+    for (const TInstanceObjectClass* exporter :
+         {&TPowergoldDBExporter::ClassInfo(), &TMusicMasterDBExporter::ClassInfo(),
+          &TMusicGenDBExporter::ClassInfo()})
+      attributes.push_back(ProvidesClassAttribute(IDBLibraryExporter::IID, *exporter, 0));
     return TInstanceObjectClass::Declare<TPlaylistImportProModule, TModule>(
         QStringLiteral("TPlaylistImportProModule"), attributes);
   }();

@@ -1,5 +1,6 @@
 #include "TImportProTest.h"
 
+#include "DB/IDBLibraryExporter.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Instance/IFactory.h"
@@ -32,6 +33,10 @@ TEST_F(ImportProModule, OffersItsImportersInOrderAndOpensFilesByExtension) {
                         "TLFExternalID"};
   ASSERT_GE(classIDs.size(), own.size());
   EXPECT_EQ(classIDs.mid(classIDs.size() - own.size()), own);
+  QStringList exporters;
+  for (const Ref<IFactoryClass>& exporter : Instance()->GetFactory()->GetClasses(IDBLibraryExporter::IID))
+    exporters << exporter->GetClassID();
+  EXPECT_EQ(exporters, (QStringList{"Powergold", "MusicMaster", "MusicGen"}));
 
   struct TCase {
     const char* Name;

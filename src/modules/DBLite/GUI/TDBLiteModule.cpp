@@ -1,5 +1,7 @@
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
+#include "modules/DBLite/GUI/TDBLiteScriptPlugin.h"
+
 #include "DB/GUI/Config/TDBImportSettingsConfigForm.h"
 #include "DB/GUI/Config/TDBLiteConfigForm.h"
 #include "DB/GUI/Config/TDBPermissionsConfigForm.h"
@@ -26,9 +28,7 @@
 #include "DB/Exchange/CarmenDBImporters.h"
 #include "DB/Exchange/GSelectorDBImporters.h"
 #include "DB/Exchange/GUI/TLibraryExportDialogs.h"
-#include "DB/Exchange/RadugaDBExporters.h"
 #include "DB/Exchange/SAM4DBImporters.h"
-#include "DB/Exchange/SchedulerDBExporters.h"
 #include "DB/Exchange/TCSVDBImporter.h"
 #include "DB/Exchange/TCustomDBLibraryExporter.h"
 #include "DB/Exchange/TDRS2006v3DBImporter.h"
@@ -54,6 +54,7 @@
 #include "Classes/Devices/IAudioDeviceConfig.h"
 #include "Classes/Devices/IAudioDevice.h"
 #include "Classes/Instance/ModuleAttributes.h"
+#include "Classes/Scripting/IScriptPlugin.h"
 
 const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TDBLiteModule, TModule>(
@@ -79,6 +80,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBMusicBlockConfigItem::IID, TDBMusicBlockConfigItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTransitionRule::IID, TDBTransitionRule::ClassInfo(), 0),
        ProvidesClassAttribute(IAction::IID, TDBGeneratePlaylistsAction::ClassInfo(), 0),
+       ProvidesClassAttribute(IScriptPlugin::IID, TDBLiteScriptPlugin::ClassInfo(), 0),
        // The library's import and export formats, with the dialogs their exports ask.
        ProvidesClassAttribute(IDBLibraryImporter::IID, TCSVDBImporter::ClassInfo(), 0),
        ProvidesClassAttribute(IDBLibraryImporter::IID, TSAM4DBImporter::ClassInfo(), 0),
@@ -92,13 +94,6 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBLibraryExporter::IID, TCSVNoIDsDBExporter::ClassInfo(), 0),
        ProvidesClassAttribute(IDBLibraryExporter::IID, TCSVZeroPadDBExporter::ClassInfo(), 0),
        ProvidesClassAttribute(IDBLibraryExporter::IID, TCustomDBLibraryExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TRadugaAlbumDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TShuffledRadugaAlbumDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TRadugaRotationDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TShuffledRadugaRotationDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TPowergoldDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TMusicMasterDBExporter::ClassInfo(), 0),
-       ProvidesClassAttribute(IDBLibraryExporter::IID, TMusicGenDBExporter::ClassInfo(), 0),
        ProvidesClassAttribute(ILibraryExportDialogs::IID, TLibraryExportDialogs::ClassInfo(), 0),
        ProvidesFormAttribute(IDatabaseWindowAdapter::IID, TDBMainForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBLiteConfigForm::FormClassInfo(), 0),

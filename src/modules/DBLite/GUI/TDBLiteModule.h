@@ -8,8 +8,9 @@
 // coming hours ("DatabaseGeneratePlaylists"), the "db" front end (priority 99), the database
 // window on a library, which the playout window opens through IDatabaseWindowAdapter, that
 // window's pre-listening device "TrevalonDB" under "PFL", the library's tabs of the item
-// properties dialog ("Scheduling" and "History"), and the configuration dialogs of the
-// single-file and server libraries and of database permissions.
+// properties dialog ("Scheduling" and "History"), the configuration dialogs of the
+// single-file and server libraries and of database permissions, and the library's script API
+// (TDBLiteScriptPlugin).
 class TDBLiteModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
