@@ -11,10 +11,12 @@
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/DBServer/GUI/TDBServerModule.h"
 #include "modules/DHD/TDHDModule.h"
+#include "modules/EmberPlus/GUI/TEmberPlusModule.h"
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
+#include "modules/LWCP/GUI/TLWCPModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/MIDI/GUI/TWindowsMidiGUIModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
@@ -274,6 +276,16 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreRemote
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSASModule")>() {
   return TSASModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TEmberPlusModule")>() {
+  return TEmberPlusModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TLWCPModule")>() {
+  return TLWCPModule::ClassInfo();
 }
 
 template <>
