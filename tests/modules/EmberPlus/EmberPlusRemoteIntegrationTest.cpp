@@ -5,6 +5,7 @@
 #include "Classes/Instance/TInstanceTest.h"
 
 #include "modules/EmberPlus/EmberPlusMessages.h"
+#include "modules/EmberPlus/GUI/TEmberPlusModule.h"
 #include "modules/EmberPlus/TEmberPlusCommand.h"
 #include "modules/EmberPlus/TEmberPlusConsumerRemote.h"
 
@@ -40,7 +41,8 @@ public:
 class EmberPlusRemoteIntegration : public TInstanceTest {
 protected:
   void SetUp() override {
-    CreateInstance();
+    // The module, so that stored commands find their class.
+    CreateInstance({&TEmberPlusModule::ClassInfo()})->Initialize();
     fExecuted = std::make_unique<TRecordingObserver>(fInstance, mqkThread);
     fExecuted->SetOnMessage([this](const TRecordedMessage& iMessage) {
       if (iMessage.MessageType != QLatin1String("EXECUTE")) return;

@@ -174,6 +174,8 @@ void TEmberPlusConsumerRemoteConfigForm::StopOwnMonitor() {
 void TEmberPlusConsumerRemoteConfigForm::PollOwnClient() {
   if (!fClient || !fOwnConsumer) return;
   try {
+    // Connected() moves what arrived into the client's input.
+    fClient->Connected();
     const QByteArray received = fClient->TakeInput();
     std::lock_guard lock(fOwnTreeMutex);
     if (!received.isEmpty()) fOwnConsumer->DataReceived(received);
