@@ -10,6 +10,8 @@
 #include "Classes/Objects/TAttribute.h"
 #include "Classes/Serialization/PersistentFields.h"
 
+#include <exception>
+
 namespace {
 
 const QString kCommandPrefix = QStringLiteral("Command");
@@ -53,8 +55,9 @@ void TEmberPlusConsumerRemote::DoActivate() {
     if (fAnsiParameterStrings) fConsumer->SetDecodeOptions(DecodeOption(doAnsiStrings));
     fConsumer->OnSendBytes = [this](const QByteArray& iBytes) { SendString(iBytes); };
     fConsumer->OnTreeChanged = [this] { SendMessage(kEmberPlusTreeChanged); };
+    // Collected under the consumer lock, handled once the block was read and the lock released.
     fConsumer->OnParameterChanged = [this](TGlowTreeParameter* iParameter) {
-      ParameterChanged(iParameter->IDPath(), iParameter->Value());
+      fPendingChanges.emplace_back(iParameter->IDPath(), iParameter->Value());
     };
   }
   fRunning.store(true, std::memory_order_release);
@@ -80,8 +83,22 @@ void TEmberPlusConsumerRemote::AfterConnect() {
 }
 
 void TEmberPlusConsumerRemote::DataReceived(const QByteArray& iData) {
-  std::lock_guard lock(fConsumerMutex);
-  if (fConsumer) fConsumer->DataReceived(iData);
+  std::vector<std::pair<QString, QString>> changes;
+  std::exception_ptr error;
+  {
+    std::lock_guard lock(fConsumerMutex);
+    if (fConsumer) {
+      try {
+        fConsumer->DataReceived(iData);
+      } catch (...) {
+        error = std::current_exception();
+      }
+    }
+    changes.swap(fPendingChanges);
+  }
+  // Outside the lock: a command may pause, and the settings form reads the tree meanwhile.
+  for (const auto& [path, value] : changes) ParameterChanged(path, value);
+  if (error) std::rethrow_exception(error);
 }
 
 void TEmberPlusConsumerRemote::ParameterChanged(const QString& iIDPath, const QString& iValue) {

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 class TEmberPlusConsumer;
 class TGlowTreeParameter;
@@ -14,7 +16,8 @@ class TGlowTreeParameter;
 // "EmberPlusConsumer", "Ember+ Consumer": connects to an Ember+ provider (port 9000 to start with),
 // walks its tree anew after every connect, and for every parameter change sends
 // "EMBERPLUS_PARAMETERCHANGED" (identifier path, value) and, while the remote runs, runs every
-// matching command in list order on the receive thread. "EMBERPLUS_TREECHANGED" tells that the
+// matching command in list order on the receive thread, once the received block was read and the
+// consumer lock released. "EMBERPLUS_TREECHANGED" tells that the
 // tree grew or was emptied. Stored: "AnsiParameterStrings" and the commands as the sub-section
 // "Command".
 //
@@ -52,5 +55,7 @@ private:
   bool fAnsiParameterStrings = false;
   std::recursive_mutex fConsumerMutex;
   std::unique_ptr<TEmberPlusConsumer> fConsumer;
+  // The changes of the block being read (identifier path, value), under the consumer lock.
+  std::vector<std::pair<QString, QString>> fPendingChanges;
   std::atomic<bool> fRunning{false};
 };

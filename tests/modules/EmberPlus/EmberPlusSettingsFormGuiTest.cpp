@@ -92,7 +92,7 @@ TEST_F(EmberPlusSettingsFormGui, ARunningRemoteFeedsMonitorAndTree) {
     return rows > 0 && form->lvMonitor->topLevelItem(rows - 1)->text(1) == "220";
   }));
   EXPECT_EQ(form->lvMonitor->topLevelItemCount(), 101);
-  EXPECT_EQ(TreeRows(*form->tvTree).value(1), "fader1=220");
+  EXPECT_TRUE(WaitFor([&] { return TreeRows(*form->tvTree).value(1) == "fader1=220"; }));
 
   AnswerNextModal([](QWidget* iDialog) { ClickButton(iDialog, "Cancel"); });
   EXPECT_FALSE(form->LearnFromRow(100));

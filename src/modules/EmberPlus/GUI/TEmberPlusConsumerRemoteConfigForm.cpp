@@ -187,12 +187,15 @@ void TEmberPlusConsumerRemoteConfigForm::PollOwnClient() {
 
 void TEmberPlusConsumerRemoteConfigForm::MessageArrived(const Ref<IBaseMessage>& iMessage) {
   const QString type = iMessage->GetMessageType();
-  if (type == kEmberPlusParameterChanged) {
-    AddMonitorRow(iMessage->GetData(0).toString(), iMessage->GetData(1).toString());
+  if (type == kEmberPlusParameterChanged) AddMonitorRow(iMessage->GetData(0).toString(), iMessage->GetData(1).toString());
+  if (type != kEmberPlusParameterChanged && type != kEmberPlusTreeChanged) return;
+  // One rebuild for all the messages waiting: a walk of a large tree sends one per element.
+  if (fRebuildPending) return;
+  fRebuildPending = true;
+  QTimer::singleShot(0, this, [this] {
+    fRebuildPending = false;
     RebuildTree();
-  } else if (type == kEmberPlusTreeChanged) {
-    RebuildTree();
-  }
+  });
 }
 
 void TEmberPlusConsumerRemoteConfigForm::AddMonitorRow(const QString& iParameter, const QString& iValue) {

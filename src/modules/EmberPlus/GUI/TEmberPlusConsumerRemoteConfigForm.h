@@ -77,6 +77,7 @@ private:
   Ref<TEmberPlusConsumerRemote> fRemote;
   std::unique_ptr<TMessageQueue> fQueue;
   bool fObserving = false;
+  bool fRebuildPending = false;
   std::vector<TMonitorRow> fRows;
   // The form's own connection while the remote does not run.
   std::unique_ptr<TTCPClientSocket> fClient;
