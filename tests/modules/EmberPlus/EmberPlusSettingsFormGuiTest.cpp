@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -73,7 +75,7 @@ TEST_F(EmberPlusSettingsFormGui, TheFactoryFindsTheDialogsOfRemoteAndCommand) {
 
 // A running remote feeds the monitor and the tree; the monitor keeps the newest 101 rows; learning
 // from a row that the user cancels changes nothing, a confirmed one adds the command to the working
-// copy, which OK stores.
+// copy, which OK stores. scripts/screenshot-emberplus takes the pictures of docs/REMOTES.md here.
 TEST_F(EmberPlusSettingsFormGui, ARunningRemoteFeedsMonitorAndTree) {
   fRemote->SetActive(true);
   ASSERT_TRUE(fProvider.Accept());
@@ -94,6 +96,17 @@ TEST_F(EmberPlusSettingsFormGui, ARunningRemoteFeedsMonitorAndTree) {
   EXPECT_EQ(form->lvMonitor->topLevelItemCount(), 101);
   EXPECT_TRUE(WaitFor([&] { return TreeRows(*form->tvTree).value(1) == "fader1=220"; }));
 
+  // With TREVALON_SCREENSHOT_DIR set, the monitor and the tree are photographed there.
+  if (const QByteArray folder = qgetenv("TREVALON_SCREENSHOT_DIR"); !folder.isEmpty()) {
+    form->resize(640, 520);
+    form->show();
+    for (const auto& [page, name] : {std::pair{form->tsConnection, "emberplus-monitor.png"},
+                                     std::pair{form->tsTree, "emberplus-tree.png"}}) {
+      form->pcMain->setCurrentWidget(page);
+      form->tvTree->expandAll();
+      EXPECT_TRUE(form->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name))));
+    }
+  }
   AnswerNextModal([](QWidget* iDialog) { ClickButton(iDialog, "Cancel"); });
   EXPECT_FALSE(form->LearnFromRow(100));
   EXPECT_EQ(form->WorkingCommands()->GetCount(), 0);

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -58,6 +59,7 @@ TEmberPlusConsumerRemoteConfigForm::TEmberPlusConsumerRemoteConfigForm(QWidget* 
   lvMonitor->setObjectName(QStringLiteral("lvMonitor"));
   lvMonitor->setRootIsDecorated(false);
   lvMonitor->setHeaderLabels({Translate("Parameter"), Translate("Value")});
+  lvMonitor->header()->resizeSection(0, 280);
   auto* monitor = new QVBoxLayout(gbMonitor);
   monitor->addWidget(cbMonitor);
   monitor->addWidget(lvMonitor);
@@ -76,6 +78,8 @@ TEmberPlusConsumerRemoteConfigForm::TEmberPlusConsumerRemoteConfigForm(QWidget* 
   tvTree = new QTreeWidget(tsTree);
   tvTree->setObjectName(QStringLiteral("tvTree"));
   tvTree->setHeaderLabels({Translate("Parameter"), Translate("Value")});
+  // Room for the identifiers of a few levels; fitting the column to its contents would walk every row.
+  tvTree->header()->resizeSection(0, 280);
   auto* tree = new QVBoxLayout(tsTree);
   tree->addWidget(tvTree);
   tree->addWidget(new QLabel(hint, tsTree));
