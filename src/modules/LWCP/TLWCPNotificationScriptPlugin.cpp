@@ -1,6 +1,7 @@
 #include "modules/LWCP/TLWCPNotificationScriptPlugin.h"
 
 #include "modules/LWCP/IBaseLWCPRemote.h"
+#include "modules/LWCP/IVXLWCPRemote.h"
 #include "modules/LWCP/LWCPMessages.h"
 
 #include "Classes/Base/IInstanceData.h"

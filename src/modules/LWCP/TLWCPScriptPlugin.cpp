@@ -1,6 +1,6 @@
 #include "modules/LWCP/TLWCPScriptPlugin.h"
 
-#include "modules/LWCP/IBaseLWCPRemote.h"
+#include "modules/LWCP/IVXLWCPRemote.h"
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/LWCP/IVXLWCPRemote.h"
 #include "modules/LWCP/TBaseLWCPRemote.h"
 
 #include <mutex>

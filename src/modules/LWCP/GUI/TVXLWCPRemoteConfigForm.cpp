@@ -1,6 +1,6 @@
 #include "modules/LWCP/GUI/TVXLWCPRemoteConfigForm.h"
 
-#include "modules/LWCP/IBaseLWCPRemote.h"
+#include "modules/LWCP/IVXLWCPRemote.h"
 
 #include "GUI/Config/ConfigFormAttributes.h"
 
