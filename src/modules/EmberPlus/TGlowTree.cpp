@@ -1,9 +1,12 @@
 #include "modules/EmberPlus/TGlowTree.h"
 
+#include "Classes/EmberPlus/EEmberPlusError.h"
+
 TGlowTree::TGlowTree() : fRootNode(this, nullptr, 0, QString()) {}
 
 void TGlowTree::Clear() {
   fRootNode.Clear();
+  fElementCount = 0;
   if (OnTreeChanged) OnTreeChanged();
 }
 
@@ -33,7 +36,10 @@ void TGlowTree::NodeReceived(const GlowNode& iNode, int iFields, TDecodeOptions 
   TGlowTreeNode* parent = ParentOf(iPath);
   if (!parent || parent->TryFindNodeByNumber(iPath.back())) return;
   const QString id = (iFields & GlowFieldFlag_Identifier) ? DecodeGlowText(iNode.Identifier, iOptions) : QString();
-  ElementReceived(parent->AddNode(iPath.back(), id));
+  CheckRoom();
+  TGlowTreeNode* node = parent->AddNode(iPath.back(), id);
+  ++fElementCount;
+  ElementReceived(node);
   EnumerateNode(iPath);
 }
 
@@ -43,10 +49,17 @@ void TGlowTree::ParameterReceived(const GlowParameter& iParameter, int iFields, 
   if (!parent) return;
   TGlowTreeParameter* parameter = parent->TryFindParameterByNumber(iPath.back());
   if (!parameter && (iFields & GlowFieldFlag_Identifier)) {
+    CheckRoom();
     parameter = parent->AddParameter(iPath.back(), DecodeGlowText(iParameter.Identifier, iOptions));
+    ++fElementCount;
     ElementReceived(parameter);
   }
   if (parameter && (iFields & GlowFieldFlag_Value)) parameter->UpdateValue(iParameter.Value, iOptions);
+}
+
+void TGlowTree::CheckRoom() const {
+  if (fElementCount >= kMaxGlowTreeElements)
+    throw EEmberPlusError(EEmberPlusError::ecTooLong, QStringLiteral("tree too large"));
 }
 
 TGlowTreeParameter* TGlowTree::TryFindParameterByIDPath(const QString& iIDPath) const {

@@ -4,6 +4,10 @@
 
 #include <functional>
 
+// How many nodes and parameters a tree holds at most: a provider that reports more is refused
+// ("EmberPlus error 4: tree too large") rather than let it fill the memory.
+inline constexpr int kMaxGlowTreeElements = 100000;
+
 // The consumer's copy of a provider's tree, grown from what the provider reports.
 class TGlowTree {
 public:
@@ -38,5 +42,8 @@ private:
   virtual void EnumerateNode(const GlowPath& iPath);
   TGlowTreeNode* ParentOf(const GlowPath& iPath);
 
+  void CheckRoom() const;
+
   TGlowTreeNode fRootNode;
+  int fElementCount = 0;
 };

@@ -3,10 +3,12 @@
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/EmberPlus/EEmberPlusError.h"
 
 TGlowTreeNode::~TGlowTreeNode() = default;
 
 void TGlowTreeNode::Clear() {
+  fNextSuffix.clear();
   fNodesByNumber.clear();
   fNodesByID.clear();
   fParametersByNumber.clear();
@@ -29,8 +31,17 @@ TGlowTreeNode* TGlowTreeNode::TryFindNodeByPath(const GlowPath& iPath) {
 TGlowTreeNode* TGlowTreeNode::AddNode(std::int32_t iNumber, const QString& iID) {
   if (fNodesByNumber.contains(iNumber))
     throw Exception(FormatText(Translate("Node with number %d already exists"), {iNumber}));
-  QString id = iID;
-  while (fNodesByID.contains(id)) id += QLatin1Char('_');
+  // Suffixes already found taken are not tried again, and there are only so many: a provider that
+  // names many siblings alike would otherwise make each new one cost more time and memory.
+  int suffix = fNextSuffix.value(iID, 0);
+  QString id;
+  for (;; ++suffix) {
+    if (suffix > kMaxGlowIDSuffix)
+      throw EEmberPlusError(EEmberPlusError::ecTooLong, FormatText(Translate("too many nodes named %s"), {iID}));
+    id = iID + QString(suffix, QLatin1Char('_'));
+    if (!fNodesByID.contains(id)) break;
+  }
+  fNextSuffix.insert(iID, suffix + 1);
   fNodes.push_back(std::make_unique<TGlowTreeNode>(Tree(), this, iNumber, id));
   TGlowTreeNode* node = fNodes.back().get();
   fNodesByNumber.insert(iNumber, node);

@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+// How many "_" a node's identifier gets at most to tell it from its siblings.
+inline constexpr int kMaxGlowIDSuffix = 64;
+
 // A node of the tree: its child nodes and parameters in arrival order, found by number and by
 // identifier. Destroying a node destroys what it holds.
 class TGlowTreeNode : public TBaseGlowTreeElement {
@@ -25,7 +28,8 @@ public:
   // The node at the numbers below this one; an empty path finds this node.
   TGlowTreeNode* TryFindNodeByPath(const GlowPath& iPath);
   // A new child; raises "Node with number %d already exists". An identifier that a sibling has
-  // gets "_" appended until it is unique.
+  // gets "_" appended until it is unique, at most kMaxGlowIDSuffix times ("EmberPlus error 4: too
+  // many nodes named %s").
   TGlowTreeNode* AddNode(std::int32_t iNumber, const QString& iID);
   TGlowTreeParameter* TryFindParameterByNumber(std::int32_t iNumber) const;
   // All but the last identifier name child nodes in turn, the last a parameter of the node reached;
@@ -38,6 +42,8 @@ private:
   std::vector<std::unique_ptr<TGlowTreeNode>> fNodes;
   QHash<std::int32_t, TGlowTreeNode*> fNodesByNumber;
   QHash<QString, TGlowTreeNode*> fNodesByID;
+  // Per identifier, how many "_" the next node of that identifier starts with.
+  QHash<QString, int> fNextSuffix;
   std::vector<std::unique_ptr<TGlowTreeParameter>> fParameters;
   QHash<std::int32_t, TGlowTreeParameter*> fParametersByNumber;
   QHash<QString, TGlowTreeParameter*> fParametersByID;

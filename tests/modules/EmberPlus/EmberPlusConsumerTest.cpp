@@ -4,6 +4,7 @@
 
 #include "Classes/Base/EConvertError.h"
 #include "Classes/Base/Exception.h"
+#include "Classes/EmberPlus/EEmberPlusError.h"
 #include "Classes/EmberPlus/S101Framing.h"
 #include "Classes/EmberPlus/TGlowReader.h"
 
@@ -176,4 +177,20 @@ TEST(EmberPlusConsumer, AnswersKeepAliveAtOnce) {
   EXPECT_EQ(consumer.Sent, QList<QByteArray>{EmberFramingKeepAliveResponse()});
   TEmberPlusConsumer silent;
   EXPECT_NO_THROW(silent.DataReceived(EmberFramingKeepAliveRequest()));
+}
+
+// A provider cannot grow the tree without end; an emptied tree takes as many again.
+TEST(EmberPlusConsumer, BoundsTheTree) {
+  TGlowTree tree;
+  const GlowNode node{"n"};
+  for (int i = 0; i <= kMaxGlowIDSuffix; ++i) tree.NodeReceived(node, GlowFieldFlag_Identifier, 0, {i});
+  EXPECT_EQ(tree.RootNode().Nodes().back()->ID(), "n" + QString(kMaxGlowIDSuffix, '_'));
+  EXPECT_THROW(tree.NodeReceived(node, GlowFieldFlag_Identifier, 0, {kMaxGlowIDSuffix + 1}), EEmberPlusError);
+  for (int i = kMaxGlowIDSuffix + 2; tree.RootNode().Nodes().size() < std::size_t(kMaxGlowTreeElements); ++i)
+    tree.NodeReceived(GlowNode{QByteArray::number(i)}, GlowFieldFlag_Identifier, 0, {i});
+  EXPECT_THROW(tree.NodeReceived(GlowNode{"last"}, GlowFieldFlag_Identifier, 0, {-1}), EEmberPlusError);
+  EXPECT_THROW(tree.ParameterReceived(GlowParameter{"p", IntegerValue(1)}, GlowFieldFlag_Identifier, 0, {0}),
+               EEmberPlusError);
+  tree.Clear();
+  EXPECT_NO_THROW(tree.NodeReceived(node, GlowFieldFlag_Identifier, 0, {1}));
 }
