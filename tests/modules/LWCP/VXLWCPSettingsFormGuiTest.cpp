@@ -59,6 +59,8 @@ TEST_F(VXLWCPSettingsFormGui, EditsTheSettingsAndMonitorsTheLastFiftyLines) {
   EXPECT_EQ(form->edPassword->echoMode(), QLineEdit::Password);
   fRemote->SetActive(true);
   ASSERT_TRUE(fPeer.Accept());
+  // The login is announced before it is sent: once it arrived, it is the monitor's first line.
+  EXPECT_TRUE(fPeer.ReceiveUntil([](const QByteArray& iData) { return iData.endsWith("\r\n"); }).startsWith("login"));
   QByteArray lines;
   for (int i = 1; i <= 60; ++i) lines += "event studio.line#" + QByteArray::number(i) + " busy=TRUE\r\n";
   ASSERT_TRUE(fPeer.Send(lines));
