@@ -39,7 +39,7 @@ void TBaseLWCPRemote::ProcessInBuffer() {
     if (cr < 0 && lf < 0) {
       if (buffer.size() > kMaxLWCPLineLength) {
         buffer.clear();
-        Warn(Translate("LWCP: Line too long, dropped"));
+        Log(lcWarning, Translate("LWCP: Line too long, dropped"));
       }
       return;
     }
@@ -56,7 +56,7 @@ void TBaseLWCPRemote::HandleLine(const QString& iLine) {
   static const QRegularExpression kLineShape(QStringLiteral("^(\\S+)\\s+(\\S+)(\\s+(.*))$"));
   const QRegularExpressionMatch match = kLineShape.match(iLine);
   if (!match.hasMatch()) {
-    Warn(FormatText(Translate("LWCP: Unexpected input: %s"), {iLine}));
+    Log(lcWarning, FormatText(Translate("LWCP: Unexpected input: %s"), {iLine}));
     return;
   }
   TLWCPProperties properties;
@@ -67,7 +67,7 @@ void TBaseLWCPRemote::HandleLine(const QString& iLine) {
     object = PropertiesToPersistentObject(properties);
   } catch (const std::exception& error) {
     const auto* known = dynamic_cast<const Exception*>(&error);
-    Warn(FormatText(Translate("LWCP: Parse error: %s"), {known ? known->Message() : QString::fromUtf8(error.what())}));
+    Log(lcWarning, FormatText(Translate("LWCP: Parse error: %s"), {known ? known->Message() : QString::fromUtf8(error.what())}));
     return;
   }
   const QString verb = match.captured(1), objectName = match.captured(2);
@@ -75,6 +75,6 @@ void TBaseLWCPRemote::HandleLine(const QString& iLine) {
   HandleCommand(verb, objectName, properties, object);
 }
 
-void TBaseLWCPRemote::Warn(const QString& iText) {
-  if (const Ref<ILogger> logger = Instance()->GetLogger()) logger->SystemLog(lcWarning, iText, false);
+void TBaseLWCPRemote::Log(TLogCategory iCategory, const QString& iText) {
+  if (const Ref<ILogger> logger = Instance()->GetLogger()) logger->SystemLog(iCategory, iText, false);
 }

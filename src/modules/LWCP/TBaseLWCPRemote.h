@@ -25,10 +25,11 @@ protected:
   // Nothing in the base.
   virtual void HandleCommand(const QString& iVerb, const QString& iObject, const TLWCPProperties& iProperties,
                              const Ref<IPersistentObject>& iObjectProperties);
+  // To the system log.
+  void Log(TLogCategory iCategory, const QString& iText);
 
 private:
   void HandleLine(const QString& iLine);
-  void Warn(const QString& iText);
 };
 
 // How long a received line may grow without a line end before it is dropped.

@@ -6,7 +6,6 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/IPersistentStorage.h"
-#include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TAttribute.h"
 #include "Classes/Serialization/PersistentFields.h"
 
@@ -144,8 +143,4 @@ void TVXLWCPRemote::HandleCommand(const QString& iVerb, const QString& iObject, 
                       {line.captured(2).toInt(), integer("hybrid"), text("comment"), text("state"), text("callstate"),
                        integer("time"), integer("cause"), text("busy") == QLatin1String("TRUE"), text("remote"),
                        text("caller_id"), text("direction")});
-}
-
-void TVXLWCPRemote::Log(TLogCategory iCategory, const QString& iText) {
-  if (const Ref<ILogger> logger = Instance()->GetLogger()) logger->SystemLog(iCategory, iText, false);
 }

@@ -29,8 +29,6 @@ protected:
                      const Ref<IPersistentObject>& iObjectProperties) override;
 
 private:
-  void Log(TLogCategory iCategory, const QString& iText);
-
   QString fUser;
   QString fPassword;
   QString fStudio;
