@@ -12,10 +12,12 @@
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/DBServer/GUI/TDBServerModule.h"
 #include "modules/DHD/GUI/TDHDGUIModule.h"
+#include "modules/EmberPlus/GUI/TEmberPlusModule.h"
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
+#include "modules/LWCP/GUI/TLWCPModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/MIDI/GUI/TWindowsMidiGUIModule.h"
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
@@ -282,6 +284,16 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TCoreRemote
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSASModule")>() {
   return TSASGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TEmberPlusModule")>() {
+  return TEmberPlusModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TLWCPModule")>() {
+  return TLWCPModule::ClassInfo();
 }
 
 template <>
