@@ -97,6 +97,15 @@ public:
 
   // The default playlist file of this playlist ("default<index>.trp" in the configuration folder).
   QString DefaultPlaylistFilename();
+  // ContentLoadDefault in two steps, so that a large file is read off the thread that shows the
+  // playlist: ReadDefaultContent reads the file (nothing when it does not exist) without the
+  // control's lock, on any thread; TakeDefaultContent takes what was read over in one update.
+  struct TDefaultContent {
+    Ref<IPlaylist> Loaded;
+    Ref<IPlaylist> Base;
+  };
+  TDefaultContent ReadDefaultContent();
+  void TakeDefaultContent(const TDefaultContent& iContent);
   // The background source controls (a copy, under the lock).
   std::vector<TBackgroundSourceControlInfo> BackgroundSourceControls();
   // The update thread's next check, at once (tests step it instead of waiting 100 ms).
