@@ -282,6 +282,8 @@ private:
   // keeps no item alive after its player let it go.
   struct TPassPlayer {
     Ref<IPlaylistItem> Item;
+    // The item's ObjectIdentity, taken once a pass: the pass asks for every entry of the list.
+    const void* Identity;
     int Index;
     bool OnAir;
   };

@@ -6,6 +6,7 @@
 #include "modules/Playout/OnAirSourceControls.h"
 #include "modules/Playout/TPlaybackControlItemMetadata.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/IInterface.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/TSimpleThread.h"
@@ -49,7 +50,8 @@ void TPlaybackControl::TimingPassStarting() {
     IPlaylistPlayerControl& control = Player(p).Control();
     if (Ref<IPlaylistItem> item = control.GetItem()) {
       const TPlayerState state = control.GetState();
-      fPassPlayers.push_back({std::move(item), p, IsPlayingOrFading(state)});
+      const void* identity = ObjectIdentity(item.Get());
+      fPassPlayers.push_back({std::move(item), identity, p, IsPlayingOrFading(state)});
     }
   }
 }
@@ -60,9 +62,10 @@ void TPlaybackControl::TimingPassEnded() {
 
 TTimingPlaybackInfo TPlaybackControl::GetPlaybackInfo(int iIndex) {
   TTimingPlaybackInfo info;
-  const Ref<IPlaylistItem>& item = Entries()[std::size_t(iIndex)].Item;
+  if (fPassPlayers.empty()) return info;
+  const void* item = ObjectIdentity(Entries()[std::size_t(iIndex)].Item.Get());
   for (const TPassPlayer& player : fPassPlayers) {
-    if (player.Item != item) continue;
+    if (player.Identity != item) continue;
     if (!player.OnAir) return info;
     const Ref<ISourceControl> source = Player(player.Index).Control().GetOnAirSourceControl();
     if (!source) return info;
