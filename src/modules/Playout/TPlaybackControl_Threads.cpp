@@ -201,8 +201,15 @@ bool TPlaybackControl::PrebufferOne() {
       const Ref<IPlaylistItem> item = ItemAt(i);
       const TPlaylistItemStatusFlags flags = metadata.GetStatusFlags();
       if (item->GetOptions().Contains(pioNoPrebuffering) || flags.Contains(pisfOverflow) ||
-          flags.Contains(pisfPrebufferError) || !item->IsPlayable() || GetPlayerOfItem(item) >= 0)
+          !item->IsPlayable() || GetPlayerOfItem(item) >= 0)
         continue;
+      // An entry that could not be prebuffered holds its place among those prebuffered ahead: a
+      // list of missing files was tried to its end, each entry with three timing passes of the
+      // whole list under its lock (100,000 entries held the window for a minute).
+      if (flags.Contains(pisfPrebufferError)) {
+        if (++count >= fPrebufferCount) return false;
+        continue;
+      }
       const Ref<ISourceControl> control = metadata.GetSourceControl();
       if (!control) {
         chosen = item;
