@@ -15,10 +15,12 @@
 //   the 20,000 rows at most 12 × the 2,000 (the main thread's processor time).
 // - BM_WindowFirstPaint/1000 and /100000: the station's window (the automatic layout) from its
 //   making until it is first painted, with a default playlist of that many file entries, which the
-//   window loads when it is first shown; wall time. TREVALON_BENCH_PLATFORM=xcb runs it on an X
-//   server (Xvfb) instead of offscreen.
+//   window reads off the main thread from its first show on and takes over on it; wall time. Then,
+//   beside it, until the default playlist is in ("ms_loaded", from the window's making) and the
+//   longest the window's loop was kept waiting meanwhile ("max_gap_ms", a 5 ms timer of the loop).
+//   TREVALON_BENCH_PLATFORM=xcb runs it on an X server (Xvfb) instead of offscreen.
 // Counters: "ms_per_refresh" and "ms_per_rows", "vs_rows"; "ms_per_sync", "ms_per_list_sync",
-// "vs_list_sync"; "ms_per_open".
+// "vs_list_sync"; "ms_per_open"; "ms_loaded", "max_gap_ms".
 #include "BenchFilePlaylist.h"
 #include "BenchPlayout.h"
 #include "BenchSupport.h"
@@ -38,11 +40,13 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -240,6 +244,7 @@ private:
 
 void BM_WindowFirstPaint(benchmark::State& ioState) {
   const int count = int(ioState.range(0));
+  double loaded = 0, maxGap = 0;
   for (auto _ : ioState) {
     TBenchPlayout playout;
     const Ref<IInstanceData> instance(playout.Playout.Get());
@@ -252,8 +257,23 @@ void BM_WindowFirstPaint(benchmark::State& ioState) {
     form->show();
     while (!painted.Seen()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ioState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // The loop keeps serving the window until the lists are in.
+    auto last = std::chrono::steady_clock::now();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      const auto now = std::chrono::steady_clock::now();
+      maxGap = std::max(maxGap, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    });
+    ticks.start(5);
+    while (form->LoadingDefaultPlaylists()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    loaded += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ticks.stop();
+    WaitUntilMessagesIdle(30 * 60 * 1000);
     if (playout.Playout->GetPlaybackControl(0)->GetCount() != count) ioState.SkipWithError("entries were lost");
   }
+  ioState.counters["ms_loaded"] = loaded / double(ioState.iterations());
+  ioState.counters["max_gap_ms"] = maxGap;
 }
 BENCHMARK(BM_WindowFirstPaint)->Arg(1000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

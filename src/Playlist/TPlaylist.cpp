@@ -18,6 +18,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether an entry with that ID, counted that many times in the index, needs a new GUID: the entry
+// counts itself once; a second count is another entry's.
+bool NeedsNewUniqueID(const QString& iID, int iCount) { return iID.isEmpty() || iCount > 1; }
+
+}  // namespace
+
 const TInstanceObjectClass& TPlaylist::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TPlaylist, TSerializableList>(
       QStringLiteral("TPlaylist"),
@@ -206,7 +214,17 @@ void TPlaylist::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& i
   metadata->fIndexed = true;
   metadata->fIndexedUniqueID = metadata->fUniqueID;
   ReindexUniqueID({}, metadata->fUniqueID);
-  EnsureUniqueID(*metadata);
+  // The ID is written without an update of its own (whose change message, timing report and
+  // re-indexing cost a quarter of adding 100,000 search hits): its change bit goes out with the
+  // entry's next update, the timing pass's, which gives the new entry its times.
+  if (GivesEntriesUniqueIDs() &&
+      NeedsNewUniqueID(metadata->fUniqueID, fUniqueIDs.value(metadata->fUniqueID))) {
+    const QString id = CreateGUIDString();
+    ReindexUniqueID(metadata->fIndexedUniqueID, id);
+    metadata->fUniqueID = id;
+    metadata->fIndexedUniqueID = id;
+    metadata->AddChanged(TPersistentPlaylistItemMetadata::kUniqueIDChanged);
+  }
   if (watchable)
     watchable->WatchTiming(fTimingChanges);
   else
@@ -275,8 +293,7 @@ void TPlaylist::ReindexUniqueID(const QString& iOld, const QString& iNew) {
 void TPlaylist::EnsureUniqueID(TPlaylistItemMetadata& ioMetadata) {
   if (!GivesEntriesUniqueIDs()) return;
   const QString id = ioMetadata.GetUniqueID();
-  // The entry counts itself once; a second count is another entry's.
-  if (id.isEmpty() || fUniqueIDs.value(id) > 1) ioMetadata.SetUniqueID(CreateGUIDString());
+  if (NeedsNewUniqueID(id, fUniqueIDs.value(id))) ioMetadata.SetUniqueID(CreateGUIDString());
 }
 
 void TPlaylist::MetadataChanged(std::uint32_t iBits, bool iBroadcastNow, std::int64_t iMetadataID) {

@@ -11,16 +11,16 @@
 
 namespace {
 
-// Runs iStep for every playback control whose index iSkipped does not list; the indices whose step
-// failed are logged and returned.
+// Runs iStep for every playback control whose index iSkipped does not list; the indices whose
+// step failed are logged and returned.
 std::set<int> ForEachPlaybackControl(const Ref<IPlayoutInstance>& iPlayout, const char* iFailure,
                                      const std::set<int>& iSkipped,
-                                     const std::function<void(IPlaybackControl&)>& iStep) {
+                                     const TDefaultPlaylistLoad& iStep) {
   std::set<int> failed;
   for (int i = 0; i < iPlayout->GetPlaybackControlCount(); ++i) {
     if (iSkipped.contains(i)) continue;
     try {
-      iStep(*iPlayout->GetPlaybackControl(i));
+      iStep(*iPlayout->GetPlaybackControl(i), i);
     } catch (const Exception& error) {
       iPlayout->GetLogger()->SystemLog(lcError, FormatText(Translate(iFailure), {i + 1, error.Message()}),
                                        false);
@@ -33,8 +33,13 @@ std::set<int> ForEachPlaybackControl(const Ref<IPlayoutInstance>& iPlayout, cons
 }  // namespace
 
 std::set<int> LoadDefaultPlaylists(const Ref<IPlayoutInstance>& iPlayout) {
-  return ForEachPlaybackControl(iPlayout, "Error loading the default playlist of playlist %d: %s", {},
-                                [](IPlaybackControl& iControl) { iControl.ContentLoadDefault(); });
+  return LoadEachDefaultPlaylist(iPlayout,
+                                 [](IPlaybackControl& ioControl, int) { ioControl.ContentLoadDefault(); });
+}
+
+std::set<int> LoadEachDefaultPlaylist(const Ref<IPlayoutInstance>& iPlayout,
+                                      const TDefaultPlaylistLoad& iLoad) {
+  return ForEachPlaybackControl(iPlayout, "Error loading the default playlist of playlist %d: %s", {}, iLoad);
 }
 
 bool SaveDefaultPlaylists(const Ref<IPlayoutInstance>& iPlayout, const std::set<int>& iUnreadable) {
@@ -46,6 +51,6 @@ bool SaveDefaultPlaylists(const Ref<IPlayoutInstance>& iPlayout, const std::set<
         false);
   const std::set<int> unsaved =
       ForEachPlaybackControl(iPlayout, "Error saving the default playlist of playlist %d: %s", iUnreadable,
-                             [](IPlaybackControl& iControl) { iControl.ContentSaveDefault(); });
+                             [](IPlaybackControl& iControl, int) { iControl.ContentSaveDefault(); });
   return iUnreadable.empty() && unsaved.empty();
 }

@@ -97,6 +97,15 @@ public:
 
   // The default playlist file of this playlist ("default<index>.trp" in the configuration folder).
   QString DefaultPlaylistFilename();
+  // ContentLoadDefault in two steps, so that a large file is read off the thread that shows the
+  // playlist: ReadDefaultContent reads the file (nothing when it does not exist) without the
+  // control's lock, on any thread; TakeDefaultContent takes what was read over in one update.
+  struct TDefaultContent {
+    Ref<IPlaylist> Loaded;
+    Ref<IPlaylist> Base;
+  };
+  TDefaultContent ReadDefaultContent();
+  void TakeDefaultContent(const TDefaultContent& iContent);
   // The background source controls (a copy, under the lock).
   std::vector<TBackgroundSourceControlInfo> BackgroundSourceControls();
   // The update thread's next check, at once (tests step it instead of waiting 100 ms).
@@ -273,6 +282,8 @@ private:
   // keeps no item alive after its player let it go.
   struct TPassPlayer {
     Ref<IPlaylistItem> Item;
+    // The item's ObjectIdentity, taken once a pass: the pass asks for every entry of the list.
+    const void* Identity;
     int Index;
     bool OnAir;
   };

@@ -55,18 +55,23 @@ void TPlaybackControl::ContentNew() {
   Rebase(CreatePlaylist(Instance()), true);
 }
 
-void TPlaybackControl::ContentLoadDefault() {
+void TPlaybackControl::ContentLoadDefault() { TakeDefaultContent(ReadDefaultContent()); }
+
+TPlaybackControl::TDefaultContent TPlaybackControl::ReadDefaultContent() {
   const Ref<IPlaylist> loaded = CreatePlaylist(Instance());
   const QString filename = DefaultPlaylistFilename();
   if (QFile::exists(filename)) LoadPlaylistFromFile(Instance(), loaded, filename);
+  return {loaded, DeepCopyOf(Instance(), *loaded)};
+}
+
+void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
   // Taken over as LOAD takes a file's list, so that the start costs what a LOAD of the same file
   // costs: storing the list and loading its stored form (as files were once taken) made the start
   // several times slower than LOAD.
-  const Ref<IPlaylist> base = DeepCopyOf(Instance(), *loaded);
   TUpdateGuard guard(*this);
-  Assign(loaded);
+  Assign(iContent.Loaded);
   fContentInfo->SetProvider(MakeRef<TUntitledPlaylistContentProvider>(Instance()));
-  Rebase(base, true);
+  Rebase(iContent.Base, true);
 }
 
 void TPlaybackControl::ContentLoadFile(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter) {

@@ -6,6 +6,7 @@
 #include "modules/Playout/OnAirSourceControls.h"
 #include "modules/Playout/TPlaybackControlItemMetadata.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/IInterface.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TClock.h"
 #include "Classes/Base/TSimpleThread.h"
@@ -49,7 +50,8 @@ void TPlaybackControl::TimingPassStarting() {
     IPlaylistPlayerControl& control = Player(p).Control();
     if (Ref<IPlaylistItem> item = control.GetItem()) {
       const TPlayerState state = control.GetState();
-      fPassPlayers.push_back({std::move(item), p, IsPlayingOrFading(state)});
+      const void* identity = ObjectIdentity(item.Get());
+      fPassPlayers.push_back({std::move(item), identity, p, IsPlayingOrFading(state)});
     }
   }
 }
@@ -60,9 +62,10 @@ void TPlaybackControl::TimingPassEnded() {
 
 TTimingPlaybackInfo TPlaybackControl::GetPlaybackInfo(int iIndex) {
   TTimingPlaybackInfo info;
-  const Ref<IPlaylistItem>& item = Entries()[std::size_t(iIndex)].Item;
+  if (fPassPlayers.empty()) return info;
+  const void* item = ObjectIdentity(Entries()[std::size_t(iIndex)].Item.Get());
   for (const TPassPlayer& player : fPassPlayers) {
-    if (player.Item != item) continue;
+    if (player.Identity != item) continue;
     if (!player.OnAir) return info;
     const Ref<ISourceControl> source = Player(player.Index).Control().GetOnAirSourceControl();
     if (!source) return info;
@@ -198,8 +201,15 @@ bool TPlaybackControl::PrebufferOne() {
       const Ref<IPlaylistItem> item = ItemAt(i);
       const TPlaylistItemStatusFlags flags = metadata.GetStatusFlags();
       if (item->GetOptions().Contains(pioNoPrebuffering) || flags.Contains(pisfOverflow) ||
-          flags.Contains(pisfPrebufferError) || !item->IsPlayable() || GetPlayerOfItem(item) >= 0)
+          !item->IsPlayable() || GetPlayerOfItem(item) >= 0)
         continue;
+      // An entry that could not be prebuffered holds its place among those prebuffered ahead: a
+      // list of missing files was tried to its end, each entry with three timing passes of the
+      // whole list under its lock (100,000 entries held the window for a minute).
+      if (flags.Contains(pisfPrebufferError)) {
+        if (++count >= fPrebufferCount) return false;
+        continue;
+      }
       const Ref<ISourceControl> control = metadata.GetSourceControl();
       if (!control) {
         chosen = item;

@@ -12,6 +12,7 @@
 #include "Actions/TEventListItem.h"
 #include "Playlist/IEventList.h"
 #include "Playlist/IFilePlaylistItem.h"
+#include "Playlist/IPlaylistItemMetadata.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/InstanceConfigKeys.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -508,6 +510,42 @@ TEST_F(PlayoutEngine, ACommandTextThatAddsAnItemAndStartsThePlayerPlaysIt) {
     EXPECT_EQ(StateText(0, player->GetItem() ? player->GetItem()->GetTitle() : QString()), "Playing");
     player->Stop();
     Play(100);
+  }
+}
+
+// Prebuffering ahead tries as many entries as it keeps: an entry whose file cannot be opened holds
+// its place, so a list of missing files is not tried to its end (each try made three timing passes
+// of the whole list under its lock).
+TEST_F(PlayoutEngine, EntriesThatCannotBePrebufferedHoldTheirPlaceAhead) {
+  struct TCase {
+    int PrebufferCount;
+    int Missing;
+  };
+  const TCase cases[] = {{2, 10}, {5, 3}, {1, 6}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.PrebufferCount << " ahead, " << c.Missing << " missing");
+    StartPlayout([&](IConfiguration& iConfig) {
+      iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"),
+                           c.PrebufferCount);
+    });
+    TPlaybackControl& control = Control();
+    control.SetAutomation(false);
+    for (int i = 0; i < c.Missing; ++i) {
+      const Ref<IPlaylistItem> item = IndexItem(QStringLiteral("missing %1").arg(i), 2);
+      item->AsFile()->SetFilename(TempPath(QStringLiteral("gone/%1.wav").arg(i)));
+      control.Add(item);
+    }
+    control.PrebufferNow();
+    Idle();
+    // Entries a player holds are not prebuffered.
+    int tried = 0, ahead = 0;
+    for (int i = 0; i < control.GetCount(); ++i) {
+      if (control.GetMetadata(i)->GetStatusFlags().Contains(pisfPrebufferError)) ++tried;
+      if (control.GetPlayerOfItem(control.GetItem(i)) < 0) ++ahead;
+    }
+    EXPECT_EQ(tried, std::min(c.PrebufferCount, ahead));
+    TearDown();
+    SetUp();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/TProgressPanel.h"
 #include "modules/Playout/GUI/PlaybackTreeView/TPlaybackTreeView.h"
+#include "modules/Playout/TDefaultPlaylistLoader.h"
 
 #include "GUI/Config/IToolWindow.h"
 #include "GUI/Config/TBaseToolWindowForm.h"

@@ -30,6 +30,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
+class TDefaultPlaylistLoader;
 class TMessageQueue;
 class TPlaybackTreeView;
 struct TStartAnnouncement;
@@ -67,6 +68,8 @@ public:
   QToolBar* Toolbar() const { return tbMain; }
   // The status bar's three texts: log line, on-air state, clock.
   QLabel* StatusPanel(int iIndex) const;
+  // From the first show until the default playlists are in.
+  bool LoadingDefaultPlaylists() const;
   int PlaylistWindowCount() const { return int(fPlaybackForm.size()); }
   QWidget* PlaylistWindow(int iPlaylist) const;
   QWidget* PlayerPanel(int iPlaylist, int iPlayer) const;
@@ -260,6 +263,8 @@ private:
   void ShowLogLine(TLogCategory iCategory, const QString& iText);
   void UpdateClock();
   void RestoreMainWindowPosition();
+  // The default playlists are in: the start-up list runs.
+  void DefaultPlaylistsLoaded(const std::set<int>& iUnreadable);
   void RunStartupActions();
   void ObserveInstance(bool iObserve);
 
@@ -293,8 +298,10 @@ private:
   bool fStarted = false;
   // Shared with the announcement of the start, which runs after the start-up list.
   std::shared_ptr<TStartAnnouncement> fStartAnnouncement;
-  // Filled in the first show: the default playlists that could not be read are not saved over.
+  // Filled once the default playlists are in: those that could not be read are not saved over.
   std::set<int> fUnreadableDefaultPlaylists;
+  // Loads the default playlists from the first show on, reading them off the main thread.
+  std::unique_ptr<TDefaultPlaylistLoader> fDefaultPlaylistLoader;
   QString fShutdownPassword;
   std::unique_ptr<TBaseInstanceForm> fCartwallForm;
   // A TMixEditorForm, made on first use.

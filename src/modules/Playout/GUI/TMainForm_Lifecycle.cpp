@@ -20,6 +20,7 @@
 #include "Playlist/IActionList.h"
 #include "Playlist/PlaylistFactory.h"
 #include "modules/Playout/DefaultPlaylists.h"
+#include "modules/Playout/TDefaultPlaylistLoader.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TInterfacedObject.h"
@@ -137,15 +138,27 @@ void TMainForm::showEvent(QShowEvent* iEvent) {
 
 void TMainForm::FormFirstShow() {
   if (fInstance->GetOptions().Contains(goStartOnAir)) fInstance->SetOnAir(true);
-  fUnreadableDefaultPlaylists = LoadDefaultPlaylists(fInstance);
+  // A default playlist of 100,000 entries takes a while to read: the window is painted and answers
+  // meanwhile, and each playlist takes its whole list over on this thread once it was read.
+  fStartAnnouncement = std::make_shared<TStartAnnouncement>();
+  fDefaultPlaylistLoader = std::make_unique<TDefaultPlaylistLoader>(
+      fInstance, [this](const std::set<int>& iUnreadable) { DefaultPlaylistsLoaded(iUnreadable); });
   ShowCartwallAtFirstShow();
   if (fBrowserHost) fBrowserHost->LoadDefaultPreset();
   RestoreMainWindowPosition();
   FormResize();
   fStarted = true;
-  // The report of start-up errors is a modal dialog: it opens once the window is up and the start-up
-  // list was read, with what the logger's thread has taken in by then.
-  fStartAnnouncement = std::make_shared<TStartAnnouncement>();
+}
+
+bool TMainForm::LoadingDefaultPlaylists() const {
+  return fDefaultPlaylistLoader && fDefaultPlaylistLoader->Loading();
+}
+
+void TMainForm::DefaultPlaylistsLoaded(const std::set<int>& iUnreadable) {
+  fUnreadableDefaultPlaylists = iUnreadable;
+  // The start-up list acts on the default playlists ("AUTOMATION 1 PLAY"). The report of start-up
+  // errors is a modal dialog: it opens once the window is up and the start-up list was read, with
+  // what the logger's thread has taken in by then.
   RunStartupListWhenIdle(*this, fInstance, fStartAnnouncement, [this] {
     WaitUntilLogged(fInstance->GetLogger(), kStartupLogWaitMs);
     if (ShowStartupErrors(fInstance)) fLogViewerForm->show();
@@ -206,6 +219,10 @@ void TMainForm::FormDestroy() {
   DestroyCartwall();
   DestroyBrowser();
   if (fStarted) {
+    // A window closed while the default playlists are read saves them only with all they hold.
+    if (fDefaultPlaylistLoader && fDefaultPlaylistLoader->Loading())
+      fUnreadableDefaultPlaylists = fDefaultPlaylistLoader->Finish();
+    fDefaultPlaylistLoader.reset();
     RunStandardList(fInstance, salShutdown, true);
     {
       const std::lock_guard lock(fStartAnnouncement->Mutex);

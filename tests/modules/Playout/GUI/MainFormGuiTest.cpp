@@ -100,6 +100,57 @@ TEST_F(MainFormGui, PlaylistsShareTheirAreaEquallyAtEveryResize) {
   }
 }
 
+TEST_F(MainFormGui, TheDefaultPlaylistIsReadBesideTheWindowAndTakenOverWhole) {
+  struct TCase {
+    const char* Name;
+    bool Readable;
+    // The window closes at once after its first show, while the file may still be read.
+    bool CloseAtOnce;
+    int Entries;
+  };
+  const TCase cases[] = {
+      {"read", true, false, 3},
+      {"closed while read", true, true, 3},
+      // (Read to the end, an unreadable file would bring the modal report of start-up errors.)
+      {"unreadable, closed while read", false, true, 0},
+  };
+  const QString file = TempPath("config/default0.trp");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray written;
+    OpenMainForm(1, {}, [&] {
+      if (!c.Readable) {
+        WriteTempFile("config/default0.trp", "<Playlist><Item");
+      } else {
+        const Ref<IPlaylist> content = CreatePlaylist(Ref<IInstanceData>(fPlayout));
+        for (const char* title : {"alpha", "beta", "gamma"}) content->Add(IndexItem(title, 20));
+        SavePlaylistToFile(Ref<IInstanceData>(fPlayout), content, file);
+      }
+      QFile stored(file);
+      ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+      written = stored.readAll();
+    });
+    fForm->show();
+    if (!c.CloseAtOnce) {
+      Idle();
+      EXPECT_FALSE(fForm->LoadingDefaultPlaylists());
+      EXPECT_EQ(Control().GetCount(), c.Entries);
+    }
+    fForm.reset();
+    // Saved with all it held, or, unreadable, kept as it was.
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray after = saved.readAll();
+    if (c.Readable) {
+      for (const char* title : {"alpha", "beta", "gamma"}) EXPECT_TRUE(after.contains(title)) << title;
+    } else {
+      EXPECT_EQ(after, written);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(MainFormGui, WithoutPlaylistsNeitherAreaIsShownAndNewIsHidden) {
   OpenMainForm(0);
   ShowMainForm();
