@@ -1,6 +1,7 @@
 #include "TrevalonModules.h"
 
 #include "modules/AircheckRecorder/GUI/TAircheckRecorderGUIModule.h"
+#include "modules/Airlab/GUI/TAirlabModule.h"
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
 #include "modules/Axia/GUI/TAxiaModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
@@ -241,6 +242,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TPlayoutMod
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TRESTModule")>() {
   return TRESTModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirlabModule")>() {
+  return TAirlabModule::ClassInfo();
 }
 
 template <>

@@ -18,6 +18,11 @@ TBaseComPortRemote::TBaseComPortRemote(const Ref<IInstanceData>& iInstance) : TB
   ApplyFieldDefaults(ClassInfo());
 }
 
+TBaseComPortRemote::TBaseComPortRemote(const Ref<IInstanceData>& iInstance, const QString& iPort)
+    : TBaseComPortRemote(iInstance) {
+  fPort = iPort;
+}
+
 TBaseComPortRemote::~TBaseComPortRemote() {
   StopBeforeDestruction();
 }

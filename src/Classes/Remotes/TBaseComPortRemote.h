@@ -17,6 +17,8 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   explicit TBaseComPortRemote(const Ref<IInstanceData>& iInstance);
+  // A new remote on the port of that name.
+  TBaseComPortRemote(const Ref<IInstanceData>& iInstance, const QString& iPort);
   ~TBaseComPortRemote() override;
 
   QString GetPort() override;
