@@ -28,6 +28,7 @@
 #include "modules/PlaylistImportPro/TPlaylistImportProModule.h"
 #include "modules/REST/GUI/TRESTModule.h"
 #include "modules/SAS/TSASModule.h"
+#include "modules/Sonifex/GUI/TSonifexModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "modules/StreamMonitor/GUI/TStreamMonitorGUIModule.h"
 #include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
@@ -247,6 +248,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TRESTModule
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirlabModule")>() {
   return TAirlabModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSonifexModule")>() {
+  return TSonifexModule::ClassInfo();
 }
 
 template <>
