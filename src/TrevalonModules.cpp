@@ -18,6 +18,7 @@
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
+#include "modules/MambaNet/GUI/TMambaNetModule.h"
 #include "modules/MIDI/GUI/TWindowsMidiGUIModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
@@ -253,6 +254,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirlabModu
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSonifexModule")>() {
   return TSonifexModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMambaNetModule")>() {
+  return TMambaNetModule::ClassInfo();
 }
 
 template <>
