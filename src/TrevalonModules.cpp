@@ -13,6 +13,7 @@
 #include "modules/DBPro/TDBProModule.h"
 #include "modules/DBServer/GUI/TDBServerModule.h"
 #include "modules/DHD/TDHDModule.h"
+#include "modules/DMAX/GUI/TDMAXModule.h"
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
@@ -259,6 +260,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSonifexMod
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMambaNetModule")>() {
   return TMambaNetModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDMAXModule")>() {
+  return TDMAXModule::ClassInfo();
 }
 
 template <>

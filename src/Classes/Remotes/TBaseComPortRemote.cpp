@@ -68,3 +68,7 @@ QString TBaseComPortRemote::DoGetCaption() {
 void TBaseComPortRemote::DataReceived(const QByteArray& iData) {
   (void)iData;
 }
+
+void TBaseComPortRemote::SendToPort(const QByteArray& iData) {
+  if (fComPort) fComPort->SendStr(iData);
+}

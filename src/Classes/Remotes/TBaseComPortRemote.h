@@ -33,6 +33,8 @@ protected:
   QString DoGetCaption() override;
   // Every block received while running, on the remote's queue; nothing in the base.
   virtual void DataReceived(const QByteArray& iData);
+  // Sends the bytes while running; nothing while stopped. Under the remote's lock.
+  void SendToPort(const QByteArray& iData);
 
 private:
   QString fPort;
