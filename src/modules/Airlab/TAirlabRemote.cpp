@@ -37,13 +37,13 @@ TAirlabRemote::TAirlabRemote(const Ref<IInstanceData>& iInstance)
 QString& TAirlabRemote::ChannelCommand(int iChannel, bool iState) {
   if (iChannel < 1 || iChannel > AIRLAB_CHANNEL_COUNT)
     throw ERangeError(FormatText(Translate("Invalid channel %d"), {iChannel}));
-  return fCommands.Channels[std::size_t(iChannel - 1)][iState ? 1 : 0];
+  return fChannelCommands[std::size_t(iChannel - 1)][iState ? 1 : 0];
 }
 
 QString& TAirlabRemote::OnAirCommand(int iOnAir, bool iState) {
   if (iOnAir < 1 || iOnAir > AIRLAB_ONAIR_COUNT)
     throw ERangeError(FormatText(Translate("Invalid ON AIR signal %d"), {iOnAir}));
-  return fCommands.OnAir[std::size_t(iOnAir - 1)][iState ? 1 : 0];
+  return fOnAirCommands[std::size_t(iOnAir - 1)][iState ? 1 : 0];
 }
 
 QString TAirlabRemote::GetChannelCommand(int iChannel, bool iState) {
@@ -93,7 +93,8 @@ void TAirlabRemote::LoadFromConfigValues(const Ref<IConfigValues>& iValues) {
 void TAirlabRemote::DoActivate() {
   {
     std::lock_guard lock(fRunMutex);
-    fRunCommands = fCommands;
+    fRunChannelCommands = fChannelCommands;
+    fRunOnAirCommands = fOnAirCommands;
   }
   TBaseComPortRemote::DoActivate();
 }
@@ -125,9 +126,9 @@ void TAirlabRemote::DataReceived(const QByteArray& iData) {
     {
       std::lock_guard lock(fRunMutex);
       if ((kind == kChannelOn || kind == kChannelOff) && second < AIRLAB_CHANNEL_COUNT)
-        command = fRunCommands.Channels[second][kind == kChannelOn ? 1 : 0];
+        command = fRunChannelCommands[second][kind == kChannelOn ? 1 : 0];
       else if ((kind == kOnAir1 || kind == kOnAir2) && third <= 1)
-        command = fRunCommands.OnAir[kind == kOnAir1 ? 0 : 1][third];
+        command = fRunOnAirCommands[kind == kOnAir1 ? 0 : 1][third];
     }
     Execute(command);
   }

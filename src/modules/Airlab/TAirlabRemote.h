@@ -35,19 +35,19 @@ protected:
 private:
   // [0 off, 1 on]
   using TCommands = std::array<QString, 2>;
-  struct TCommandTable {
-    std::array<TCommands, AIRLAB_CHANNEL_COUNT> Channels;
-    std::array<TCommands, AIRLAB_ONAIR_COUNT> OnAir;
-  };
+  using TChannelCommands = std::array<TCommands, AIRLAB_CHANNEL_COUNT>;
+  using TOnAirCommands = std::array<TCommands, AIRLAB_ONAIR_COUNT>;
 
   QString& ChannelCommand(int iChannel, bool iState);
   QString& OnAirCommand(int iOnAir, bool iState);
   void Execute(const QString& iCommand);
 
-  TCommandTable fCommands;
-  // The table the queue works with, copied at activation (every change of a command restarts the
+  TChannelCommands fChannelCommands;
+  TOnAirCommands fOnAirCommands;
+  // The tables the queue works with, copied at activation (every change of a command restarts the
   // remote): the queue never waits for the remote's lock.
   std::mutex fRunMutex;
-  TCommandTable fRunCommands;
+  TChannelCommands fRunChannelCommands;
+  TOnAirCommands fRunOnAirCommands;
   QByteArray fBuffer;
 };

@@ -58,6 +58,9 @@ struct mbn_node_info {
 
 struct mbn_interface;
 struct mbn_handler;
+// The handles the entries pass around.
+using Pmbn_interface = mbn_interface*;
+using Pmbn_handler = mbn_handler*;
 
 // Called by the library on a thread of its own when a peer sets an actuator; answers 0.
 using mbn_set_actuator_data_callback = int (*)(mbn_handler* iHandler, std::uint16_t iObject, mbn_data iData);

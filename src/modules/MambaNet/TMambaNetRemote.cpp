@@ -160,7 +160,7 @@ void TMambaNetRemote::DoActivate() {
   if (!library) throw Exception(FormatText(QStringLiteral("%s: %s"), {QStringLiteral("libmbn.so"), loadError}));
 
   char error[MBN_ERROR_BUFFER_SIZE] = {};
-  mbn_interface* connection = nullptr;
+  Pmbn_interface connection = nullptr;
   const QByteArray ip = TextToAnsi(fIP);
   const QByteArray port = QByteArray::number(fPort);
   if (fCommunicationMode == cmTCP && library->TCPOpen)
@@ -173,7 +173,7 @@ void TMambaNetRemote::DoActivate() {
     CopyText(error, "not in the library");
   if (!connection) RaiseLibraryError(QStringLiteral("mbn*Open"), error);
 
-  mbn_handler* handler = library->Init ? library->Init(&fNodeInfo, fObjects.data(), connection, error) : nullptr;
+  Pmbn_handler handler = library->Init ? library->Init(&fNodeInfo, fObjects.data(), connection, error) : nullptr;
   if (!handler) RaiseLibraryError(QStringLiteral("mbnInit"), library->Init ? error : "not in the library");
   handler->UserData = &fCallbackInfo;
   handler->cb_SetActuatorData = &TMambaNetRemote::SetActuatorData;
@@ -194,7 +194,7 @@ void TMambaNetRemote::DoDeactivate() {
 }
 
 int TMambaNetRemote::SetActuatorData(mbn_handler* iHandler, std::uint16_t iObject, mbn_data iData) {
-  const auto* info = static_cast<const TCallbackInfo*>(iHandler->UserData);
+  const auto* info = static_cast<const TMambaNetCallbackInfo*>(iHandler->UserData);
   if (info && info->Dispatcher)
     info->Dispatcher->PostMessage(
         info->MessageHandle,

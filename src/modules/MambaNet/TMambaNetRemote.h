@@ -41,7 +41,7 @@ protected:
 
 private:
   // What the library's callback needs, reached through the handler's user data.
-  struct TCallbackInfo {
+  struct TMambaNetCallbackInfo {
     Ref<IMessageDispatcher> Dispatcher;
     TMessageHandle MessageHandle = 0;
   };
@@ -57,8 +57,8 @@ private:
   // [actuator][0 off, 1 on]
   std::array<std::array<QString, 2>, MAMBANET_ACTUATOR_COUNT> fActuatorCommand;
 
-  TCallbackInfo fCallbackInfo;
+  TMambaNetCallbackInfo fCallbackInfo;
   mbn_node_info fNodeInfo{};
   std::array<mbn_object, MAMBANET_ACTUATOR_COUNT> fObjects{};
-  mbn_handler* fHandler = nullptr;
+  Pmbn_handler fHandler = nullptr;
 };
