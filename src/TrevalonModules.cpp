@@ -1,6 +1,7 @@
 #include "TrevalonModules.h"
 
 #include "modules/AircheckRecorder/GUI/TAircheckRecorderGUIModule.h"
+#include "modules/Airlab/GUI/TAirlabModule.h"
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
 #include "modules/Axia/GUI/TAxiaModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
@@ -13,12 +14,14 @@
 #include "modules/DBServer/GUI/TDBServerModule.h"
 #include "modules/DHD/GUI/TDHDGUIModule.h"
 #include "modules/EmberPlus/GUI/TEmberPlusModule.h"
+#include "modules/DMAX/GUI/TDMAXModule.h"
 #include "modules/Encoder/TEncoderModule.h"
 #include "modules/Encoder/GUI/TEncoderGUIModule.h"
 #include "modules/ExternalDSP/GUI/TExternalDSPGUIModule.h"
 #include "modules/FileRecorder/GUI/TFileRecorderGUIModule.h"
 #include "modules/LWCP/GUI/TLWCPModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
+#include "modules/MambaNet/GUI/TMambaNetModule.h"
 #include "modules/MIDI/GUI/TWindowsMidiGUIModule.h"
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
@@ -30,6 +33,7 @@
 #include "modules/PlaylistImportPro/TPlaylistImportProModule.h"
 #include "modules/REST/GUI/TRESTModule.h"
 #include "modules/SAS/GUI/TSASGUIModule.h"
+#include "modules/Sonifex/GUI/TSonifexModule.h"
 #include "modules/Scripting/GUI/TScriptingModule.h"
 #include "modules/StreamMonitor/GUI/TStreamMonitorGUIModule.h"
 #include "modules/TCPRemote/GUI/TTCPRemoteModule.h"
@@ -249,6 +253,26 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TPlayoutMod
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TRESTModule")>() {
   return TRESTModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirlabModule")>() {
+  return TAirlabModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TSonifexModule")>() {
+  return TSonifexModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMambaNetModule")>() {
+  return TMambaNetModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDMAXModule")>() {
+  return TDMAXModule::ClassInfo();
 }
 
 template <>

@@ -18,6 +18,11 @@ TBaseComPortRemote::TBaseComPortRemote(const Ref<IInstanceData>& iInstance) : TB
   ApplyFieldDefaults(ClassInfo());
 }
 
+TBaseComPortRemote::TBaseComPortRemote(const Ref<IInstanceData>& iInstance, const QString& iPort)
+    : TBaseComPortRemote(iInstance) {
+  fPort = iPort;
+}
+
 TBaseComPortRemote::~TBaseComPortRemote() {
   StopBeforeDestruction();
 }
@@ -62,4 +67,8 @@ QString TBaseComPortRemote::DoGetCaption() {
 
 void TBaseComPortRemote::DataReceived(const QByteArray& iData) {
   (void)iData;
+}
+
+void TBaseComPortRemote::SendToPort(const QByteArray& iData) {
+  if (fComPort) fComPort->SendStr(iData);
 }

@@ -17,6 +17,8 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   explicit TBaseComPortRemote(const Ref<IInstanceData>& iInstance);
+  // A new remote on the port of that name.
+  TBaseComPortRemote(const Ref<IInstanceData>& iInstance, const QString& iPort);
   ~TBaseComPortRemote() override;
 
   QString GetPort() override;
@@ -31,6 +33,8 @@ protected:
   QString DoGetCaption() override;
   // Every block received while running, on the remote's queue; nothing in the base.
   virtual void DataReceived(const QByteArray& iData);
+  // Sends the bytes while running; nothing while stopped. Under the remote's lock.
+  void SendToPort(const QByteArray& iData);
 
 private:
   QString fPort;
