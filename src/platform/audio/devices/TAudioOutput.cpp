@@ -74,11 +74,9 @@ void TAudioOutput::Start() {
     // A quarter of the ring, at least a period: the ring keeps three quarters of its audio when the
     // mixing thread is woken.
     fRefillFrames = std::max(fPeriodFrames, capacity / 4);
-    // Everything the device and the ring hold is silence by then (both hold at most the buffer
-    // and a period), and a pause between two items does not suspend.
-    fSuspendAfterFrames = stream->CanSuspend()
-                              ? std::int64_t(fSettings.RenderAheadFrames) + fPeriodFrames + fFormat.SampleRate
-                              : -1;
+    // Everything the device and the ring hold is silence by then: both hold at most the buffer
+    // and a period.
+    fSuspendAfterFrames = stream->CanSuspend() ? std::int64_t(fSettings.RenderAheadFrames) + fPeriodFrames : -1;
     fDelaySource = stream.Get();
     fMixBuffer.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
     FillRing();

@@ -106,7 +106,7 @@ public:
 
   // The source has nothing to play and nothing waiting to start (a device mixer without a playing
   // source), or has again. An idle output on a stream that can be suspended stops the stream once
-  // all it handed to the device was silence (the buffer and a second of it), so that it costs no
+  // all it handed to the device was silence (the buffer and a period of it), so that it costs no
   // wake-ups; leaving idle mixes the buffer afresh, with what starts now at its head, and the
   // stream plays on from there: the start is heard at once, nothing mixed before it plays ahead
   // of it. Control thread; it waits for the mixing thread's refill, a few periods' rendering.
