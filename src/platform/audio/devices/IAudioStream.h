@@ -49,7 +49,8 @@ public:
   // with Resume, without being stopped and started: a sound server's stream, which otherwise
   // wakes the process a few times a second to play silence.
   virtual bool CanSuspend() const { return false; }
-  // Goes on after a suspension: the request left open is written at once (what the output has
-  // mixed since) and the device plays again. Control thread; nothing when not suspended.
-  virtual void Resume() {}
+  // Goes on after a suspension: of the request left open, the iReadyFrames the output has mixed
+  // since are written at once (the rest with the next request) and the device plays again.
+  // Control thread; nothing when not suspended.
+  virtual void Resume(int /*iReadyFrames*/) {}
 };

@@ -237,7 +237,8 @@ void TAudioOutput::SetIdle(bool iIdle) {
   for (int seen = osResuming; seen == osResuming; seen = fState.load(std::memory_order_acquire))
     fState.wait(seen, std::memory_order_acquire);
   fState.store(osRunning, std::memory_order_release);
-  fStream->Resume();
+  // The device callback is the ring's reader, and it does not run before this.
+  fStream->Resume(fRing->FillFrames());
 }
 
 void TAudioOutput::MixLoop() {

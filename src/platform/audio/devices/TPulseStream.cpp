@@ -201,13 +201,17 @@ void TPulseStream::Suspend() noexcept {
   fDelayFrames.store(0, std::memory_order_relaxed);
 }
 
-void TPulseStream::Resume() {
+void TPulseStream::Resume(int iReadyFrames) {
   TPulseConnection::TLock lock(*fConnection);
   if (!fSuspended || pa_stream_get_state(fStream) != PA_STREAM_READY) return;
   fSuspended = false;
-  // The request the server made after the flush: the server starts once it holds all of it.
-  if (const std::size_t open = pa_stream_writable_size(fStream); open != static_cast<std::size_t>(-1))
-    WriteRequest(open);
+  // The request the server made after the flush (with writes it dropped, it may ask for more than
+  // its part): what the output has mixed goes now, at least the part, with which the server
+  // starts; libpulse hands the rest to the next write callback.
+  const std::size_t open = pa_stream_writable_size(fStream);
+  if (open != static_cast<std::size_t>(-1))
+    WriteRequest(std::min(open, static_cast<std::size_t>(std::max(0, iReadyFrames)) * sizeof(float) *
+                                    static_cast<std::size_t>(fFormat.Channels)));
   if (pa_operation* uncorked = pa_stream_cork(fStream, 0, nullptr, nullptr)) pa_operation_unref(uncorked);
 }
 

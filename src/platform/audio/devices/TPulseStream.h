@@ -27,7 +27,7 @@ public:
   std::int64_t DelayFrames() const override { return fDelayFrames.load(std::memory_order_relaxed); }
   int BufferFrames() const override { return fBufferFrames; }
   bool CanSuspend() const override { return fDirection == adOutput; }
-  void Resume() override;
+  void Resume(int iReadyFrames) override;
 
 private:
   static void WriteRequested(pa_stream* iStream, std::size_t iBytes, void* iSelf);  // [audio thread]
