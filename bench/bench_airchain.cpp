@@ -25,9 +25,11 @@
 // device's "BufferSize" (ms) into the station's configuration (unset: the default);
 // TREVALON_BENCH_BUILD adds that many compile loops to the hogs (a build beside them);
 // TREVALON_BENCH_BEFORE names another build of the program that plays the same station on the same
-// sink in each round (column "before"), so that a change is measured side by side under one load;
+// sink in each round (column "before", and "pulse before" among the start latencies), so that a
+// change is measured side by side under one load;
 // TREVALON_BENCH_JACK=0 leaves out the JACK runs, TREVALON_BENCH_PULSE=0 the PulseAudio runs,
-// TREVALON_BENCH_LATENCY=0 the start latencies.
+// TREVALON_BENCH_SINK=0 the program's gap runs on the sink (ALSA's "default" device and paplay
+// stay), TREVALON_BENCH_LATENCY=0 the start latencies.
 #include "BenchHogs.h"
 #include "modules/REST/RESTTestClient.h"
 #include "support/TestSoundServers.h"
@@ -345,14 +347,14 @@ double MillisecondsUntilSound(const std::function<std::int64_t()>& iSoundAt, std
 // and into cart 1; commands are sent as the user "studio".
 class TRemoteProgram {
 public:
-  TRemoteProgram(const QString& iRoot, const QString& iTone, const QString& iList,
+  TRemoteProgram(const QString& iProgramFile, const QString& iRoot, const QString& iTone, const QString& iList,
                  const QProcessEnvironment& iEnvironment) {
     fProgram.setProcessEnvironment(iEnvironment);
     // Into a file: a pipe nobody reads while the starts are measured would stall the program's log.
     fLogFile = iRoot + QStringLiteral("/program.log");
     fProgram.setProcessChannelMode(QProcess::MergedChannels);
     fProgram.setStandardOutputFile(fLogFile);
-    fProgram.start(QStringLiteral(TREVALON_PROGRAM),
+    fProgram.start(iProgramFile,
                    {"-rootfolder", iRoot, "-mode", "selftest",
                     QStringLiteral("PLAYLIST 1 LOAD %1;CARTWALL 1 LOAD %2;SLEEP 600000").arg(iList, iTone)});
     int port = 0;
@@ -618,6 +620,7 @@ int main(int argc, char** argv) {
   };
   const bool withPulse = qEnvironmentVariable("TREVALON_BENCH_PULSE") != QLatin1String("0");
   const bool withJack = qEnvironmentVariable("TREVALON_BENCH_JACK") != QLatin1String("0");
+  const bool withSink = qEnvironmentVariable("TREVALON_BENCH_SINK") != QLatin1String("0");
   const bool withLatency = qEnvironmentVariable("TREVALON_BENCH_LATENCY") != QLatin1String("0");
   std::unique_ptr<TJackTestServer> jack;
   if (withJack) {
@@ -634,10 +637,12 @@ int main(int argc, char** argv) {
   // Gaps under load, the cases interleaved in every round.
   for (int round = 1; round <= rounds; ++round) {
     if (withPulse) {
-      const TRun ours = playOnPulse(QStringLiteral(TREVALON_PROGRAM), onSink);
-      Report("trevalon", ours, ProgramFacts(ours, QStringLiteral("WASAPI:null")));
+      if (withSink) {
+        const TRun ours = playOnPulse(QStringLiteral(TREVALON_PROGRAM), onSink);
+        Report("trevalon", ours, ProgramFacts(ours, QStringLiteral("WASAPI:null")));
+      }
       const QString before = qEnvironmentVariable("TREVALON_BENCH_BEFORE");
-      if (!before.isEmpty()) {
+      if (withSink && !before.isEmpty()) {
         const TRun beforeRun = playOnPulse(before, onSink);
         Report("before", beforeRun, ProgramFacts(beforeRun, QStringLiteral("WASAPI:null")));
       }
@@ -682,8 +687,13 @@ int main(int argc, char** argv) {
     for (int round = 1; round <= rounds; ++round) {
       if (withPulse) {
         TPulseArrival arrival(pulse.Address());
-        for (const auto& [name, root] : {std::pair(QStringLiteral("pulse"), onSink), std::pair(QStringLiteral("alsa"), onAlsa)}) {
-          TRemoteProgram program(root, low, one.fileName(), environment);
+        std::vector<std::tuple<QString, QString, QString>> cases{
+            {QStringLiteral("pulse"), onSink, QStringLiteral(TREVALON_PROGRAM)},
+            {QStringLiteral("alsa"), onAlsa, QStringLiteral(TREVALON_PROGRAM)}};
+        if (const QString before = qEnvironmentVariable("TREVALON_BENCH_BEFORE"); !before.isEmpty())
+          cases.emplace_back(QStringLiteral("pulse before"), onSink, before);
+        for (const auto& [name, root, programFile] : cases) {
+          TRemoteProgram program(programFile, root, low, one.fileName(), environment);
           if (!program.IsReady()) std::fprintf(stderr, "%s: the program did not serve: %s\n", qPrintable(name), qPrintable(program.Log()));
           const TStartLatency latency = MeasureStarts(
               program, [&] { arrival.Arm(); }, [&] { return arrival.SoundAt(); },
@@ -702,7 +712,7 @@ int main(int argc, char** argv) {
       }
       if (jack) {
         TJackRecorder ports(jack->Name(), 60);
-        TRemoteProgram program(onJack, low, one.fileName(), jackEnvironment);
+        TRemoteProgram program(QStringLiteral(TREVALON_PROGRAM), onJack, low, one.fileName(), jackEnvironment);
         if (!program.IsReady()) std::fprintf(stderr, "jack: the program did not serve: %s\n", qPrintable(program.Log()));
         ports.Arm();
         const TStartLatency latency = MeasureStarts(

@@ -128,6 +128,7 @@ void TBassDeviceOutput::PlayOn(std::unique_ptr<TAudioOutput> iOutput) {
   fRender = MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel));
   fOutput->SetSource(fRender);
   fOutput->Start();
+  fOutput->SetIdle(fIdle);
   TAudioOutput* output = fOutput.get();
   AudioMixerStreamSetLatency(fMixerChannel, [output] { return output->LatencyFrames(); });
 }
@@ -142,6 +143,12 @@ void TBassDeviceOutput::LogOpened() {
                   Milliseconds(fOutput->PeriodFrames(), fFormat.SampleRate)}),
       false);
   LogRealtimePriorityOnce(*logger, fOutput->IsRealtime());
+}
+
+void TBassDeviceOutput::SetIdle(bool iIdle) {
+  TUpdateGuard guard(*this);
+  fIdle = iIdle;
+  if (fOutput && fOutput->IsRunning()) fOutput->SetIdle(iIdle);
 }
 
 std::int64_t TBassDeviceOutput::Underruns() {

@@ -37,6 +37,9 @@ public:
   TAudioHandle Start(const QString& iContext);
   // Stops the output and frees its mixer.
   void Close();
+  // No source plays into the mixer (TAudioOutput::SetIdle); the mixer's owner says so. A start
+  // waits until the output has mixed its buffer afresh.
+  void SetIdle(bool iIdle);
 
   TAudioHandle MixerChannel() const { return fMixerChannel; }
   // The device went away and the mixer plays on without it.
@@ -71,6 +74,7 @@ private:
   int fBufferMilliseconds = 0;
   TAudioHandle fMixerChannel = 0;
   bool fWithoutDevice = false;
+  bool fIdle = false;
   // A new watch per start: the check of a closed output's watch ends it.
   std::uint64_t fWatchGeneration = 0;
   std::int64_t fLoggedUnderruns = 0;

@@ -145,6 +145,12 @@ bool TBassMixCueableSource::DoScheduleStart(const TAudioStartTarget& iAt) {
     const std::int64_t frame = AudioMixerStreamGetHeardPosition(mixer) / frameBytes +
                                std::llround(seconds * fMixer->GetSamplerate());
     scheduled = AudioMixerChannelStartAt(fChannel, frame * frameBytes);
+    // It plays into the mixer from now on as far as the mixer's time line goes: a device whose
+    // output was idle runs, or the moment's frame would come only once something else played.
+    if (scheduled) {
+      fCountedInMixer = true;
+      fMixer->SourceAdded(fChannel);
+    }
   }
   if (!scheduled) Unplug();
   return scheduled;
@@ -216,8 +222,7 @@ void TBassMixCueableSource::DoStart() {
       LeaveLeader();
       AudioMixerChannelStartAt(fChannel, 0);
     }
-    fCountedInMixer = true;
-    fMixer->SourceAdded(fChannel);
+    if (!std::exchange(fCountedInMixer, true)) fMixer->SourceAdded(fChannel);
     return;
   }
   if (fPluggedIn) return;

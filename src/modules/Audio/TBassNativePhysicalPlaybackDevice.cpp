@@ -23,6 +23,10 @@ namespace {
 const QString kNativeDeviceCategory = QStringLiteral("bass");
 constexpr int kNativeDefaultSampleRate = 44100;
 constexpr int kNativeDefaultBufferSize = 500;
+// The output's buffer, half of it in the PCM: with every core busy, ALSA's "default" PCM through a
+// sound server dropped out for up to 0.7 s at 100 ms (bench_airchain), as a PulseAudio output does
+// below its 1000 ms.
+constexpr int kNativeDefaultMixerBufferSize = 1000;
 
 QString NativeDeviceAssertion(int iLine) {
   return FormatText(
@@ -98,7 +102,8 @@ void TBassNativePhysicalPlaybackDevice::ReadSettings() {
                                              kNativeDefaultBufferSize),
                          kNativeDefaultBufferSize);
   fMixerBufferSize =
-      config->ReadInteger(kNativeDeviceCategory, section, QStringLiteral("MixerBufferSize"), 100);
+      config->ReadInteger(kNativeDeviceCategory, section, QStringLiteral("MixerBufferSize"),
+                                         kNativeDefaultMixerBufferSize);
   fNextBufferSize = fMixerBufferSize;
   // Software mixing unless direct access is asked for by name: every output mixes in software here.
   fMode = TEnum<TBassNativePlaybackDeviceMode>::FromKey(

@@ -4,6 +4,7 @@
 #include "modules/Audio/TBassDeviceOutput.h"
 #include "modules/Audio/TBassLevelInfo.h"
 #include "modules/Audio/TBassMixer.h"
+#include "modules/Audio/TBassOutputMixer.h"
 #include "modules/Audio/TBassMixerPlaybackDevice.h"
 #include "modules/Audio/TPlaybackDeviceAccessLocker.h"
 #include "Classes/Base/FormatText.h"
@@ -77,7 +78,7 @@ TAudioHandle TBassWASAPIPhysicalPlaybackDevice::AcquirePlaybackDevice(int iSubDe
     const QString context = QStringLiteral("BASS_WASAPI_Init");
     const TAudioFormat reported = fOutput->Open(context, RequestedFormat(), period, GetBufferSize());
     CheckReportedFormat(reported);
-    fMixerInterface = MakeRef<TBassMixer>(Instance(), fOutput->Start(context), 1);
+    fMixerInterface = MakeRef<TBassOutputMixer>(Instance(), fOutput, fOutput->Start(context));
   }
   ++fMixerUseCount;
   return fMixerInterface->GetChannel();

@@ -165,7 +165,7 @@ TEST_F(BassDevices, AnEightChannelOutputGivesTheWholeOutputAndItsPairs) {
   EXPECT_EQ(Device(QStringLiteral("BASS:3:5/6"))->GetDeviceClass(), QStringLiteral("BASS"));
   EXPECT_EQ(
       Device(QStringLiteral("BASS:3"))->GetSummary(),
-      QStringLiteral("Card 3, SampleRate=44100, BufferSize=500, MixerBufferSize=100, Mode=SoftwareMixing, "
+      QStringLiteral("Card 3, SampleRate=44100, BufferSize=500, MixerBufferSize=1000, Mode=SoftwareMixing, "
                      "Options=SampleFloat"));
 }
 

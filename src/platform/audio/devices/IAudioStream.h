@@ -18,6 +18,10 @@ public:
   // server whose buffer its own threads did not refill in time, an ALSA xrun. What it plays
   // meanwhile is silence of a length it does not tell. Count, nothing else. // [audio thread]
   virtual void DeviceUnderrun() noexcept {}
+  // Asked by a stream that can be suspended (CanSuspend) after each block it took: true when the
+  // output has nothing to play and everything it handed to the device was silence, so the stream
+  // stops asking and drops what it holds. The output's ring is dropped with it. // [audio thread]
+  virtual bool DeviceSuspending() noexcept { return false; }
 
 protected:
   ~IAudioDeviceCallback() = default;
@@ -41,4 +45,12 @@ public:
   // Frames the device itself holds ahead of the listener when it is full (a sound server's target
   // buffer, a PCM's buffer); 0 when it holds no more than the block it plays.
   virtual int BufferFrames() const { return 0; }
+  // The stream can stop asking for audio while its output is idle (DeviceSuspending) and go on
+  // with Resume, without being stopped and started: a sound server's stream, which otherwise
+  // wakes the process a few times a second to play silence.
+  virtual bool CanSuspend() const { return false; }
+  // Goes on after a suspension: of the request left open, the iReadyFrames the output has mixed
+  // since are written at once (the rest with the next request) and the device plays again.
+  // Control thread; nothing when not suspended.
+  virtual void Resume(int /*iReadyFrames*/) {}
 };

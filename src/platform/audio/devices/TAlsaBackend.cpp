@@ -75,8 +75,8 @@ TAudioFormat TAlsaBackend::Probe(const QString& iEndpointID, TAudioDirection iDi
 }
 
 Ref<IAudioStream> TAlsaBackend::OpenOutput(const QString& iEndpointID, const TAudioFormat& iFormat,
-                                           int iPeriodFrames, int, IAudioDeviceCallback* iCallback) {
-  return MakeRef<TAlsaStream>(adOutput, iEndpointID, iFormat, iPeriodFrames, iCallback, nullptr);
+                                           int iPeriodFrames, int iBufferFrames, IAudioDeviceCallback* iCallback) {
+  return MakeRef<TAlsaStream>(adOutput, iEndpointID, iFormat, iPeriodFrames, iBufferFrames, iCallback, nullptr);
 }
 
 Ref<IAudioStream> TAlsaBackend::OpenInput(const QString& iEndpointID, const TAudioFormat& iFormat,
@@ -84,5 +84,5 @@ Ref<IAudioStream> TAlsaBackend::OpenInput(const QString& iEndpointID, const TAud
                                           const Ref<IAudioCaptureSink>& iSink) {
   iSink->Prepare(iFormat);
   return MakeRef<TAlsaStream>(adInput, iEndpointID, iFormat,
-                              static_cast<int>(iFormat.FramesFor(iPeriodMilliseconds / 1000.0)), nullptr, iSink);
+                              static_cast<int>(iFormat.FramesFor(iPeriodMilliseconds / 1000.0)), 0, nullptr, iSink);
 }

@@ -21,9 +21,12 @@ namespace {
 constexpr int kAlsaWaitMilliseconds = 100;
 
 bool AlsaSetParams(snd_pcm_t* iPcm, snd_pcm_format_t iFormat, const TAudioFormat& iAudioFormat,
-                   int iPeriodFrames) {
-  // Four periods of buffer: the period is the wake-up, the rest is slack for a late thread.
-  const auto latency = static_cast<unsigned>(4.0 * iPeriodFrames * 1'000'000 / iAudioFormat.SampleRate);
+                   int iPeriodFrames, int iBufferFrames) {
+  // At least four periods of buffer: the period is the wake-up, the rest is slack for a late
+  // thread. An output's PCM holds its share of the output's buffer: what is in a sound server's
+  // stream behind the "default" PCM is all that carries it over a hold of the server's threads.
+  const int frames = std::max(4 * iPeriodFrames, iBufferFrames);
+  const auto latency = static_cast<unsigned>(double(frames) * 1'000'000 / iAudioFormat.SampleRate);
   return snd_pcm_set_params(iPcm, iFormat, SND_PCM_ACCESS_RW_INTERLEAVED,
                             static_cast<unsigned>(iAudioFormat.Channels),
                             static_cast<unsigned>(iAudioFormat.SampleRate), 1, latency) == 0;
@@ -31,7 +34,8 @@ bool AlsaSetParams(snd_pcm_t* iPcm, snd_pcm_format_t iFormat, const TAudioFormat
 }  // namespace
 
 TAlsaStream::TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAudioFormat iFormat,
-                         int iPeriodFrames, IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink)
+                         int iPeriodFrames, int iBufferFrames, IAudioDeviceCallback* iCallback,
+                         Ref<IAudioCaptureSink> iSink)
     : fDirection(iDirection),
       fDevice(iDevice),
       fFormat(iFormat),
@@ -45,8 +49,8 @@ TAlsaStream::TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAu
                                   {QString::fromUtf8(name), QString::fromUtf8(snd_strerror(result))}));
   const int period = std::max(16, iPeriodFrames);
   // Float where the device (or its plug layer) takes it; a card used exclusively may only do 16-bit.
-  fFloat = AlsaSetParams(fPcm, SND_PCM_FORMAT_FLOAT_LE, fFormat, period);
-  if (!fFloat && !AlsaSetParams(fPcm, SND_PCM_FORMAT_S16_LE, fFormat, period)) {
+  fFloat = AlsaSetParams(fPcm, SND_PCM_FORMAT_FLOAT_LE, fFormat, period, iBufferFrames);
+  if (!fFloat && !AlsaSetParams(fPcm, SND_PCM_FORMAT_S16_LE, fFormat, period, iBufferFrames)) {
     snd_pcm_close(fPcm);
     fPcm = nullptr;
     throw EAudioDevice(FormatText(Translate("ALSA: \"%s\" does not take %d Hz, %d channels"),

@@ -18,8 +18,10 @@ struct pollfd;
 // capture. Underruns and overruns are recovered from and counted.
 class TAlsaStream final : public TInterfacedObject, public IAudioStream {
 public:
+  // iBufferFrames: what the PCM holds, at least four periods (ALSA then chooses the period it
+  // wakes at within it, a quarter of the buffer where the device takes that).
   TAlsaStream(TAudioDirection iDirection, const QString& iDevice, TAudioFormat iFormat, int iPeriodFrames,
-              IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink);
+              int iBufferFrames, IAudioDeviceCallback* iCallback, Ref<IAudioCaptureSink> iSink);
   ~TAlsaStream() override;
 
   TAudioFormat Format() const override { return fFormat; }

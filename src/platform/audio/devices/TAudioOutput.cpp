@@ -58,17 +58,25 @@ void TAudioOutput::Start() {
   fLongestCallbackInterval = 0;
   fFlushTo = 0;
   fFlushed = 0;
+  fState = osRunning;
+  fSilentFrames = 0;
   if (fSettings.RenderAhead) {
     // What the device does not hold of the buffer. At least what the device holds: a sound server
     // may ask for its whole buffer in one callback (it consumes in blocks of its own), and a ring
     // that could not give it would play silence. At least two device periods, or every callback
     // would find it short.
-    const int capacity = std::max({fSettings.RenderAheadFrames - stream->BufferFrames(),
-                                   stream->BufferFrames(), 2 * fPeriodFrames});
+    // Whole periods, so that a full ring holds at least what the device holds: a resumed stream
+    // takes all of it at once.
+    const int wanted = std::max({fSettings.RenderAheadFrames - stream->BufferFrames(), stream->BufferFrames(),
+                                 2 * fPeriodFrames});
+    const int capacity = (wanted + fPeriodFrames - 1) / fPeriodFrames * fPeriodFrames;
     fRing = std::make_unique<TFrameRing>(capacity, fFormat.Channels);
     // A quarter of the ring, at least a period: the ring keeps three quarters of its audio when the
     // mixing thread is woken.
     fRefillFrames = std::max(fPeriodFrames, capacity / 4);
+    // Everything the device and the ring hold is silence by then: both hold at most the buffer
+    // and a period.
+    fSuspendAfterFrames = stream->CanSuspend() ? std::int64_t(fSettings.RenderAheadFrames) + fPeriodFrames : -1;
     fDelaySource = stream.Get();
     fMixBuffer.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
     FillRing();
@@ -186,15 +194,66 @@ void TAudioOutput::FillRing() noexcept {
          fRing->FillFrames() + fPeriodFrames <= limit) {
     TimedRender(*fSource, fMixBuffer.data(), fPeriodFrames, *fRenderTime);
     fRing->Write(fMixBuffer.data(), fPeriodFrames);
+    WatchSilence(fMixBuffer.data(), fPeriodFrames);
   }
   const int fill = fRing->FillFrames();
   fWakeAtFill.store(std::max(0, fill - std::min(fRefillFrames, fill - fPeriodFrames)), std::memory_order_relaxed);
 }
 
+void TAudioOutput::WatchSilence(const float* iFrames, int iFrameCount) noexcept {
+  if (fSuspendAfterFrames < 0) return;
+  const std::size_t samples = static_cast<std::size_t>(iFrameCount) * fFormat.Channels;
+  if (std::any_of(iFrames, iFrames + samples, [](float iSample) { return iSample != 0.0f; }))
+    fSilentFrames = 0;
+  else
+    fSilentFrames += iFrameCount;
+  int running = osRunning;
+  if (fSilentFrames >= fSuspendAfterFrames && fIdle.load(std::memory_order_acquire))
+    fState.compare_exchange_strong(running, osSuspendWanted, std::memory_order_acq_rel);
+}
+
+bool TAudioOutput::DeviceSuspending() noexcept {
+  int wanted = osSuspendWanted;
+  if (!fState.compare_exchange_strong(wanted, osSuspended, std::memory_order_acq_rel)) return false;
+  // The stream drops what it holds; the ring's silence goes too, so that a resume starts afresh.
+  fFlushed.fetch_add(fRing->Skip(fRing->FillFrames()), std::memory_order_relaxed);
+  return true;
+}
+
+void TAudioOutput::SetIdle(bool iIdle) {
+  fIdle.store(iIdle, std::memory_order_release);
+  if (iIdle || !fStream || !fRing) return;
+  int state = osSuspendWanted;
+  // Not suspended yet: the mixing thread goes on mixing what now starts.
+  if (fState.compare_exchange_strong(state, osRunning, std::memory_order_acq_rel)) {
+    fWake.fetch_add(1, std::memory_order_release);
+    fWake.notify_all();
+    return;
+  }
+  if (state != osSuspended) return;
+  fState.store(osResuming, std::memory_order_release);
+  fWake.fetch_add(1, std::memory_order_release);
+  fWake.notify_all();
+  for (int seen = osResuming; seen == osResuming; seen = fState.load(std::memory_order_acquire))
+    fState.wait(seen, std::memory_order_acquire);
+  fState.store(osRunning, std::memory_order_release);
+  // The device callback is the ring's reader, and it does not run before this.
+  fStream->Resume(fRing->FillFrames());
+}
+
 void TAudioOutput::MixLoop() {
   while (!fStopping.load(std::memory_order_acquire)) {
     const std::uint32_t seen = fWake.load(std::memory_order_acquire);
-    FillRing();
+    const int state = fState.load(std::memory_order_acquire);
+    if (state == osRunning) {
+      FillRing();
+    } else if (state == osResuming) {
+      // The stream holds nothing: what is mixed now is what it plays first.
+      fSilentFrames = 0;
+      FillRing();
+      fState.store(osRefilled, std::memory_order_release);
+      fState.notify_all();
+    }
     fWake.wait(seen, std::memory_order_acquire);
   }
 }

@@ -104,10 +104,27 @@ public:
   }
   const TCallbackTimings& CallbackTimings() const { return fTimings; }
 
+  // The source has nothing to play and nothing waiting to start (a device mixer without a playing
+  // source), or has again. An idle output on a stream that can be suspended stops the stream once
+  // all it handed to the device was silence (the buffer and a period of it), so that it costs no
+  // wake-ups; leaving idle mixes the buffer afresh, with what starts now at its head, and the
+  // stream plays on from there: the start is heard at once, nothing mixed before it plays ahead
+  // of it. Control thread; it waits for the mixing thread's refill, a few periods' rendering.
+  void SetIdle(bool iIdle);
+  // The stream is suspended. Any thread.
+  bool Suspended() const noexcept { return fState.load(std::memory_order_acquire) == osSuspended; }
+
 private:
+  // Render-ahead's states around a suspension: the mixing thread asks for it, the device callback
+  // grants it (the stream stops asking), SetIdle has the mixing thread refill and resumes.
+  enum TOutputState : int { osRunning, osSuspendWanted, osSuspended, osResuming, osRefilled };
+
   void DeviceRender(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
   void DeviceFailed() noexcept override;                                   // [audio thread]
   void DeviceUnderrun() noexcept override;                                 // [audio thread]
+  bool DeviceSuspending() noexcept override;                               // [audio thread]
+  // Counts the silent frames at the end of what was mixed and asks for a suspension when due.
+  void WatchSilence(const float* iFrames, int iFrameCount) noexcept;     // [audio thread]
   void MixLoop();                                                          // [audio thread]
   void FillRing() noexcept;                                                // [audio thread]
 
@@ -126,6 +143,11 @@ private:
   std::unique_ptr<TAudioThread> fMixThread;
   std::atomic<bool> fStopping{false};
   std::atomic<bool> fFailed{false};
+  std::atomic<bool> fIdle{false};
+  std::atomic<int> fState{osRunning};
+  // Silent frames mixed last in a row, and how many make a suspension due.
+  std::int64_t fSilentFrames = 0;  // mixing thread
+  std::int64_t fSuspendAfterFrames = 0;
   // Bumped by the callback once the ring holds no more than fWakeAtFill (a refill's worth below
   // what the mixing thread left in it), and by Stop; the mixing thread sleeps on it.
   std::atomic<std::uint32_t> fWake{0};

@@ -126,6 +126,7 @@ void TPulseStream::Stop() {
 void TPulseStream::SetCorked(bool iCorked) {
   TPulseConnection::TLock lock(*fConnection);
   if (iCorked) fActive = false;
+  else fSuspended = false;
   // A stream whose server went away takes no more operations; it has nothing left to cork.
   if (pa_stream_get_state(fStream) != PA_STREAM_READY) {
     if (!iCorked)
@@ -164,30 +165,61 @@ void TPulseStream::UpdateDelay() noexcept {
 // The whole request is written: the server asks again only for what it plays after this, so a
 // part left unwritten (a request larger than one of libpulse's blocks, 64 KiB: a buffer of more
 // than about 370 ms) stays missing, and a stream short of its start threshold never starts.
-void TPulseStream::WriteRequested(pa_stream* iStream, std::size_t iBytes, void* iSelf) {
+void TPulseStream::WriteRequested(pa_stream*, std::size_t iBytes, void* iSelf) {
   auto* self = static_cast<TPulseStream*>(iSelf);
-  const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(self->fFormat.Channels);
+  // A suspended stream leaves the request open: Resume writes it with the audio of the start.
+  if (self->fSuspended) return;
+  self->WriteRequest(iBytes);
+  if (self->fActive.load(std::memory_order_acquire) && self->fCallback->DeviceSuspending()) self->Suspend();
+}
+
+void TPulseStream::WriteRequest(std::size_t iBytes) noexcept {
+  const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(fFormat.Channels);
   for (std::size_t left = iBytes - iBytes % frameBytes; left >= frameBytes;) {
     void* data = nullptr;
     std::size_t bytes = left;
-    if (pa_stream_begin_write(iStream, &data, &bytes) < 0 || !data || bytes < frameBytes) break;
+    if (pa_stream_begin_write(fStream, &data, &bytes) < 0 || !data || bytes < frameBytes) break;
     const auto frames = static_cast<int>(bytes / frameBytes);
     auto* samples = static_cast<float*>(data);
-    if (self->fActive.load(std::memory_order_acquire))
-      self->fCallback->DeviceRender(samples, frames);
+    if (fActive.load(std::memory_order_acquire))
+      fCallback->DeviceRender(samples, frames);
     else
       std::memset(samples, 0, frames * frameBytes);
-    if (pa_stream_write(iStream, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+    if (pa_stream_write(fStream, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
     left -= frames * frameBytes;
   }
-  self->UpdateDelay();
+  UpdateDelay();
+}
+
+// The output said that all it gave was silence: the server stops playing the stream and drops
+// it, so that an idle output costs no request a few times a second; the sink plays on without it.
+// Both operations only queue a command to the server.
+void TPulseStream::Suspend() noexcept {
+  fSuspended = true;
+  if (pa_operation* corked = pa_stream_cork(fStream, 1, nullptr, nullptr)) pa_operation_unref(corked);
+  if (pa_operation* flushed = pa_stream_flush(fStream, nullptr, nullptr)) pa_operation_unref(flushed);
+  fDelayFrames.store(0, std::memory_order_relaxed);
+}
+
+void TPulseStream::Resume(int iReadyFrames) {
+  TPulseConnection::TLock lock(*fConnection);
+  if (!fSuspended || pa_stream_get_state(fStream) != PA_STREAM_READY) return;
+  fSuspended = false;
+  // The request the server made after the flush (with writes it dropped, it may ask for more than
+  // its part): what the output has mixed goes now, at least the part, with which the server
+  // starts; libpulse hands the rest to the next write callback.
+  const std::size_t open = pa_stream_writable_size(fStream);
+  if (open != static_cast<std::size_t>(-1))
+    WriteRequest(std::min(open, static_cast<std::size_t>(std::max(0, iReadyFrames)) * sizeof(float) *
+                                    static_cast<std::size_t>(fFormat.Channels)));
+  if (pa_operation* uncorked = pa_stream_cork(fStream, 0, nullptr, nullptr)) pa_operation_unref(uncorked);
 }
 
 // The server played its buffer empty before our writes reached it (its threads, or the loop
 // thread here, were not scheduled in time): the sink plays silence until the buffer is full again.
 void TPulseStream::Underflowed(pa_stream*, void* iSelf) {
   auto* self = static_cast<TPulseStream*>(iSelf);
-  if (self->fActive.load(std::memory_order_acquire)) self->fCallback->DeviceUnderrun();
+  if (self->fActive.load(std::memory_order_acquire) && !self->fSuspended) self->fCallback->DeviceUnderrun();
 }
 
 void TPulseStream::ReadReady(pa_stream* iStream, std::size_t, void* iSelf) {

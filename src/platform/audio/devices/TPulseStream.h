@@ -26,6 +26,8 @@ public:
   void Stop() override;
   std::int64_t DelayFrames() const override { return fDelayFrames.load(std::memory_order_relaxed); }
   int BufferFrames() const override { return fBufferFrames; }
+  bool CanSuspend() const override { return fDirection == adOutput; }
+  void Resume(int iReadyFrames) override;
 
 private:
   static void WriteRequested(pa_stream* iStream, std::size_t iBytes, void* iSelf);  // [audio thread]
@@ -33,6 +35,10 @@ private:
   static void Underflowed(pa_stream* iStream, void* iSelf);                         // [audio thread]
   static void StateChanged(pa_stream* iStream, void* iSelf);
   void UpdateDelay() noexcept;  // [audio thread]
+  // Writes a request whole from the output (loop thread, or a thread holding the loop's lock).
+  void WriteRequest(std::size_t iBytes) noexcept;
+  // Corks the stream and drops what the server holds (silence), without waiting.
+  void Suspend() noexcept;  // [audio thread]
   void SetCorked(bool iCorked);
 
   TAudioDirection fDirection;
@@ -49,6 +55,8 @@ private:
   std::atomic<bool> fConnected{false};
   std::atomic<bool> fFailed{false};
   std::atomic<std::int64_t> fDelayFrames{0};
+  // Corked while the output is idle: a request the server makes meanwhile stays open until Resume.
+  bool fSuspended = false;  // under the loop's lock
   // Capture: the period being collected.
   std::vector<float> fPending;
   int fPendingFrames = 0;

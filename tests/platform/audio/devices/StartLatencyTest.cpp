@@ -86,6 +86,35 @@ TEST_P(StartLatencyIntegration, OnAJackDummyServer) {
                              QStringLiteral("system:playback_1|system:playback_2"), 48000);
 }
 
+// An idle output on a sink stops its stream once all it gave was silence; a start after that is
+// mixed at the head of what the server gets, and the server plays it: nothing mixed before it is
+// left to play ahead of it.
+TEST(IdleOutputIntegration, SuspendsOnAPulseAudioNullSinkAndResumesWithTheStartAtItsHead) {
+  TPulseTestServer server;
+  ASSERT_FALSE(server.Address().isEmpty()) << server.Error().toStdString();
+  TAudioOutputSettings settings;
+  settings.Name = QStringLiteral("idle");
+  settings.Format = TAudioFormat{44100, 2};
+  settings.PeriodFrames = 441;
+  settings.RenderAheadFrames = 8820;
+  const auto source = MakeRef<TStartedToneSource>();
+  TAudioOutput output(MakeRef<TPulseBackend>(server.Address()), QStringLiteral("null"), source, settings);
+  output.Start();
+  output.SetIdle(true);
+  ASSERT_TRUE(WaitForSoundServer([&] { return output.Suspended(); }, 60));
+  EXPECT_EQ(output.RingFillFrames(), 0);
+  EXPECT_EQ(output.DeviceDelayFrames(), 0);
+  const std::int64_t mixed = output.MixedFrames();
+  const std::int64_t heard = output.HeardFrames();
+  source->Start();
+  output.SetIdle(false);
+  EXPECT_FALSE(output.Suspended());
+  EXPECT_EQ(source->ToneStart(), mixed);
+  // Playing again: what is heard moves past the tone's start.
+  EXPECT_TRUE(WaitForSoundServer([&] { return output.HeardFrames() > heard + settings.RenderAheadFrames; }, 60));
+  output.Stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Buffers, StartLatencyIntegration,
                          ::testing::Values(TStartLatencyCase{"short", 200}, TStartLatencyCase{"long", 1000}),
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
