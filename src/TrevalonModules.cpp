@@ -2,6 +2,7 @@
 
 #include "modules/AircheckRecorder/GUI/TAircheckRecorderGUIModule.h"
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
+#include "modules/Airence/GUI/TAirenceModule.h"
 #include "modules/Axia/GUI/TAxiaModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
@@ -301,6 +302,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TStreamMoni
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAxiaModule")>() {
   return TAxiaModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirenceModule")>() {
+  return TAirenceModule::ClassInfo();
 }
 
 template <>
