@@ -3,6 +3,7 @@
 #include "modules/AircheckRecorder/GUI/TAircheckRecorderGUIModule.h"
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
 #include "modules/Airence/GUI/TAirenceModule.h"
+#include "modules/Airlite/GUI/TAirliteModule.h"
 #include "modules/Axia/GUI/TAxiaModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
@@ -307,6 +308,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAxiaModule
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirenceModule")>() {
   return TAirenceModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirliteModule")>() {
+  return TAirliteModule::ClassInfo();
 }
 
 template <>

@@ -3,15 +3,13 @@
 // and once both callbacks are set, the lines of the file named by TREVALON_FAKE_AIRENCE_EVENTS
 // ("signal 27 on", "encoder 1 7"), also those appended later, are fired from a thread of the
 // library's own. TREVALON_FAKE_AIRENCE_OPEN_RESULT is what airenceOpen returns (0 without it).
-#include <atomic>
-#include <chrono>
+#include "FakeLibraryFiles.h"
+
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -23,14 +21,10 @@ TSignalCallback gSignalCallback = nullptr;
 void* gSignalUser = nullptr;
 TEncoderCallback gEncoderCallback = nullptr;
 void* gEncoderUser = nullptr;
-std::thread gEventThread;
-std::atomic<bool> gStop{false};
+TEventFileFollower gEvents;
 
 void Record(const std::string& iLine) {
-  const char* path = std::getenv("TREVALON_FAKE_AIRENCE_CALLS");
-  if (!path) return;
-  std::lock_guard lock(gMutex);
-  std::ofstream(path, std::ios::app) << iLine << '\n' << std::flush;
+  AppendCallLine("TREVALON_FAKE_AIRENCE_CALLS", iLine);
 }
 
 void Fire(const std::string& iLine) {
@@ -50,40 +44,12 @@ void Fire(const std::string& iLine) {
   }
 }
 
-// Follows the event file as it grows until the callbacks are cleared.
-void ReadEvents() {
-  const char* path = std::getenv("TREVALON_FAKE_AIRENCE_EVENTS");
-  if (!path) return;
-  std::streamoff done = 0;
-  std::string pending;
-  while (!gStop) {
-    std::ifstream file(path, std::ios::binary);
-    file.seekg(done);
-    char c;
-    bool any = false;
-    while (file.get(c)) {
-      ++done;
-      any = true;
-      if (c != '\n') {
-        pending += c;
-        continue;
-      }
-      Fire(pending);
-      pending.clear();
-    }
-    if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 void StopEvents() {
-  gStop = true;
-  if (gEventThread.joinable() && gEventThread.get_id() != std::this_thread::get_id()) gEventThread.join();
+  gEvents.Stop();
 }
 
 void StartEvents() {
-  StopEvents();
-  gStop = false;
-  gEventThread = std::thread(ReadEvents);
+  gEvents.Start("TREVALON_FAKE_AIRENCE_EVENTS", Fire);
 }
 
 }  // namespace
