@@ -368,7 +368,7 @@ void TBaseAirliteRemote::ObservePlayers(bool iObserve) {
       const Ref<IPlaylistPlayerControl> player = control->GetPlayer(n);
       if (!player) continue;
       iObserve ? queue->BeginObserve(player.Get()) : queue->EndObserve(player.Get());
-      SendTrackState(p, n, iObserve ? player->GetState() : psEmpty);
+      if (iObserve) SendTrackState(p, n, player->GetState());
     }
   }
 }
@@ -398,7 +398,11 @@ void TBaseAirliteRemote::DoActivate() {
 
 void TBaseAirliteRemote::DoDeactivate() {
   TBaseRemote::DoDeactivate();
-  if (fOpen.load(std::memory_order_acquire)) ObservePlayers(false);
+  ObservePlayers(false);
+  // Every module is told its player no longer plays, also when the players have gone already
+  // (the program is ending).
+  for (std::size_t p = 0; p < fPlayerConfig.size(); ++p)
+    for (std::size_t n = 0; n < fPlayerConfig[p].size(); ++n) SendTrackState(int(p), int(n), psEmpty);
   if (fCartwallControl)
     if (TMessageQueue* queue = MessageQueue()) queue->EndObserve(fCartwallControl.Get());
   fCartwallControl = {};
