@@ -32,7 +32,7 @@ const QString kEncoderChange = QStringLiteral("AIRENCE_ENCODERCHANGE");
 const char* const kLibraryName = "libairence.so";
 
 void Post(void* iUser, const QString& iType, QVariantList iData) {
-  auto& info = *static_cast<TAirenceRemote::TCallbackInfo*>(iUser);
+  auto& info = *static_cast<TAirenceCallbackInfo*>(iUser);
   if (const Ref<IMessageDispatcher> dispatcher = info.Instance->GetMessageDispatcher())
     dispatcher->PostMessage(info.MessageHandle.load(std::memory_order_acquire),
                             MakeRef<TBaseMessage>(iType, std::move(iData), 0));

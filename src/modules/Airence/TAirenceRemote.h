@@ -16,6 +16,13 @@
 class ICartwallControl;
 struct TAirenceLibrary;
 
+// Where the library's callbacks post their messages: the remote's instance and queue. Its address
+// is the user pointer the library hands back.
+struct TAirenceCallbackInfo {
+  IInstanceData* Instance = nullptr;
+  std::atomic<std::uint32_t> MessageHandle{0};
+};
+
 // "Airence": the console through its vendor library (AirenceLibrary.h). The library's callbacks
 // only post "AIRENCE_CONTROLSIGNALCHANGE" and "AIRENCE_ENCODERCHANGE" to the remote's queue, which
 // has a thread of its own; there the contacts become player commands, the lit switches cart clicks
@@ -57,11 +64,6 @@ public:
   void SetLED(int iNumber, TAirenceColor iColor) override;
   void SetLEDBlink(int iNumber, TAirenceColor iOnColor, TAirenceColor iOffColor, TAirenceBlinkSpeed iSpeed) override;
 
-  // Where the library's callbacks post their messages.
-  struct TCallbackInfo {
-    IInstanceData* Instance = nullptr;
-    std::atomic<std::uint32_t> MessageHandle{0};
-  };
 
 protected:
   std::unique_ptr<TMessageQueue> CreateMessageQueue() override;
@@ -85,7 +87,7 @@ private:
   // The library while it may be called; raises "<description>: not active" before that.
   const TAirenceLibrary& ActiveLibrary();
 
-  TCallbackInfo fCallbackInfo;
+  TAirenceCallbackInfo fCallbackInfo;
   // Loaded at the first activation; fOpen while the console is open (the message thread checks it
   // before lighting a lamp, the callers of SetLED before theirs).
   const TAirenceLibrary* fLibrary = nullptr;

@@ -73,7 +73,7 @@ Ref<IBaseMessage> EventMessage(const TAirliteEvent& iEvent) {
 // The library's callback, on its thread: it only logs in debug mode and posts.
 void AirliteCallback(const TAirliteEvent* iEvent, void* iUser) {
   if (!iEvent) return;
-  auto& info = *static_cast<TBaseAirliteRemote::TCallbackInfo*>(iUser);
+  auto& info = *static_cast<TAirliteCallbackInfo*>(iUser);
   const Ref<IBaseMessage> message = EventMessage(*iEvent);
   if (info.Instance->GetOptions().Contains(goDebugMode))
     if (const Ref<ILogger> logger = info.Instance->GetLogger()) {

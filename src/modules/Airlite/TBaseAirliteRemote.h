@@ -18,6 +18,13 @@ class IObservable;
 class IPlayoutInstance;
 struct TAirliteLibrary;
 
+// Where the library's callbacks post their messages: the remote's instance and queue. Its address
+// is the user pointer the library hands back.
+struct TAirliteCallbackInfo {
+  IInstanceData* Instance = nullptr;
+  std::atomic<std::uint32_t> MessageHandle{0};
+};
+
 // The Airlite and Webstation remotes; the models differ only in their TAirliteModelConfig and
 // ports. The library's callback only posts "AIRLITE_CB_..." messages to the remote's queue, which
 // has a thread of its own; there module and CUE keys become player and cartwall commands, buttons
@@ -63,11 +70,6 @@ public:
   void SetLED(int iNumber, TAirliteColor iColor) override;
   void SetLEDBlink(int iNumber, TAirliteColor iOnColor, TAirliteColor iOffColor, TAirliteBlinkSpeed iSpeed) override;
 
-  // Where the library's callback posts its messages.
-  struct TCallbackInfo {
-    IInstanceData* Instance = nullptr;
-    std::atomic<std::uint32_t> MessageHandle{0};
-  };
 
 protected:
   TBaseAirliteRemote(const Ref<IInstanceData>& iInstance, const TAirliteModelConfig& iModel, int iSendPort,
@@ -95,7 +97,7 @@ private:
   const TAirliteLibrary& ActiveLibrary();
 
   const TAirliteModelConfig fModelConfig;
-  TCallbackInfo fCallbackInfo;
+  TAirliteCallbackInfo fCallbackInfo;
   const TAirliteLibrary* fLibrary = nullptr;
   // The connection's handle while active (the message thread checks it before calling).
   std::atomic<bool> fOpen{false};
