@@ -162,6 +162,22 @@ TEST_F(AirenceRemoteIntegration, ContactsSwitchesAndTheEncoderRunTheirCommands) 
   remote->SetActive(false);
 }
 
+// In debug mode every report is logged, whatever it does.
+TEST_F(AirenceRemoteIntegration, DebugModeLogsEverySignal) {
+  fInstance->SetOptions(fInstance->GetOptions() + TGlobalOptions{goDebugMode});
+  const Ref<TAirenceRemote> remote = AddRemote();
+  remote->SetSwitchOffCommand(26, "END");
+  remote->SetActive(true);
+  CallsUntil("airenceSetLed 255 0");
+  Report("signal 40 on\nsignal 26 off\n");
+  EXPECT_EQ(TakeCommandsUntil("END"), QStringList());
+  remote->SetActive(false);
+  const QStringList log = LogLines();
+  const qsizetype first = log.indexOf("Info:Airence: signal 40 is now on");
+  EXPECT_GE(first, 0) << log.join('\n').toStdString();
+  EXPECT_GT(log.indexOf("Info:Airence: signal 26 is now off"), first);
+}
+
 TEST_F(AirenceRemoteIntegration, ScriptsFindTheRemoteAndItsChangesRestartIt) {
   const Ref<TAirenceRemote> first = AddRemote();
   first->SetSwitchOnCommand(1, "SYSTEMLOG first");
