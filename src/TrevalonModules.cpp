@@ -3,6 +3,8 @@
 #include "modules/AircheckRecorder/GUI/TAircheckRecorderGUIModule.h"
 #include "modules/Airlab/GUI/TAirlabModule.h"
 #include "modules/Audio/GUI/TBassAudioGUIModule.h"
+#include "modules/Airence/GUI/TAirenceModule.h"
+#include "modules/Airlite/GUI/TAirliteModule.h"
 #include "modules/Axia/GUI/TAxiaModule.h"
 #include "modules/Cartwall/GUI/TCartwallModule.h"
 #include "modules/Core/TCoreModule.h"
@@ -343,6 +345,16 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TStreamMoni
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAxiaModule")>() {
   return TAxiaModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirenceModule")>() {
+  return TAirenceModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirliteModule")>() {
+  return TAirliteModule::ClassInfo();
 }
 
 template <>
