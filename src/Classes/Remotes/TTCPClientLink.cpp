@@ -25,8 +25,18 @@ TTCPClientLink::~TTCPClientLink() {
 }
 
 void TTCPClientLink::Start(const QString& iName, THooks iHooks) {
+  if (fConnectThread) return;
   fHooks = std::move(iHooks);
   fClient.SetOnStatus([this](const QString& iStatus) {
+    if (fHooks.StatusChanged) {
+      {
+        std::lock_guard lock(fStatusMutex);
+        fStatusChanges.append(iStatus);
+      }
+      // The connect thread hands over what it caused itself at the end of its pass.
+      if (fConnectThread && !fConnectThread->IsCurrentThread()) fConnectThread->SignalEvent();
+      return;
+    }
     if (fHooks.Log) fHooks.Log(THooks::leStatus, iStatus);
     if (fConnectThread) fConnectThread->SignalEvent();
   });
@@ -44,6 +54,11 @@ void TTCPClientLink::Start(const QString& iName, THooks iHooks) {
 }
 
 void TTCPClientLink::Stop() {
+  StopThreads();
+  Close();
+}
+
+void TTCPClientLink::StopThreads() {
   // The receive thread first: it calls the owner's hooks. Each is waited for before it is freed,
   // as its procedure reads the pointer.
   for (TSimpleThread* thread : {fReceiveThread.get(), fConnectThread.get()}) {
@@ -53,6 +68,9 @@ void TTCPClientLink::Stop() {
   }
   fReceiveThread.reset();
   fConnectThread.reset();
+}
+
+void TTCPClientLink::Close() {
   std::lock_guard lock(fConnectionMutex);
   fClient.SetOnStatus({});
   fClient.Disconnect();
@@ -70,9 +88,25 @@ void TTCPClientLink::SetWanted(bool iWanted, const QString& iHost, int iPort) {
   if (fConnectThread) fConnectThread->SignalEvent();
 }
 
+void TTCPClientLink::SetTarget(const QString& iHost, int iPort) {
+  std::lock_guard lock(fWantedMutex);
+  fWantedHost = iHost;
+  fWantedPort = iPort;
+}
+
 void TTCPClientLink::Write(const QByteArray& iBytes) {
   std::lock_guard lock(fConnectionMutex);
   fClient.Write(iBytes);
+}
+
+bool TTCPClientLink::TryWrite(const QByteArray& iBytes) {
+  // A connect holds the connection lock up to its time-out; nothing is connected meanwhile, so a
+  // writer (a message thread, an action) gets the answer at once instead of waiting for it.
+  if (fConnecting.load(std::memory_order_acquire)) return false;
+  std::lock_guard lock(fConnectionMutex);
+  if (!fClient.Connected()) return false;
+  fClient.Write(iBytes);
+  return true;
 }
 
 bool TTCPClientLink::Connected() {
@@ -95,30 +129,60 @@ void TTCPClientLink::ConnectPass() {
       host = fWantedHost;
       port = fWantedPort;
     }
-    bool connected = false;
-    {
-      std::lock_guard lock(fConnectionMutex);
-      const bool wasConnected = fClient.Connected();
-      if (!wanted && wasConnected) fClient.Disconnect();
-      if (wanted && !wasConnected) {
-        retry = true;
-        if (port < 0 || port > 65535)
-          throw ERangeError(FormatText(Translate("Port %d is out of range"), {port}));
-        if (host.isEmpty()) throw Exception(Translate("Hostname is not set"));
-        fClient.Connect(host.toUtf8(), port);
-        connected = true;
+    if (!wanted) {
+      if (Connected()) {
+        if (fHooks.BeforeClose) fHooks.BeforeClose();
+        std::lock_guard lock(fConnectionMutex);
+        fClient.Disconnect();
       }
-    }
-    if (connected) {
-      retry = false;
-      if (fHooks.AfterConnect) fHooks.AfterConnect();
+    } else {
+      bool connected = false;
+      {
+        std::lock_guard lock(fConnectionMutex);
+        if (!fClient.Connected()) {
+          retry = true;
+          if (port < 0 || port > 65535)
+            throw ERangeError(FormatText(Translate("Port %d is out of range"), {port}));
+          if (host.isEmpty()) throw Exception(Translate("Hostname is not set"));
+          fConnecting.store(true, std::memory_order_release);
+          try {
+            fClient.Connect(host.toUtf8(), port);
+          } catch (...) {
+            fConnecting.store(false, std::memory_order_release);
+            throw;
+          }
+          fConnecting.store(false, std::memory_order_release);
+          connected = true;
+        }
+      }
+      if (connected) retry = false;
+      HandOverStatusChanges();
+      if (connected && fHooks.AfterConnect) fHooks.AfterConnect();
+      if (fHooks.KeepAlive) fHooks.KeepAlive();
     }
   } catch (const Exception& error) {
     if (fHooks.Log) fHooks.Log(THooks::leConnectError, error.Message());
   }
+  HandOverStatusChanges();
   // The pause comes after the connection lock is released, so writers and the receive poll go on;
-  // a wake-up (a change of what is wanted, the end) ends it early.
+  // a wake-up (a change of what is wanted, the end, a connection that ended) ends it early. A
+  // refused connection is not retried at once: that would write the log as fast as it can.
   fConnectThread->WaitForEvent(retry ? kRetryPauseMs : kCheckIntervalMs);
+}
+
+void TTCPClientLink::HandOverStatusChanges() {
+  QStringList changes;
+  {
+    std::lock_guard lock(fStatusMutex);
+    changes.swap(fStatusChanges);
+  }
+  for (const QString& status : changes) {
+    try {
+      fHooks.StatusChanged(status);
+    } catch (const Exception& error) {
+      if (fHooks.Log) fHooks.Log(THooks::leConnectError, error.Message());
+    }
+  }
 }
 
 void TTCPClientLink::WriteWhenConnected(const QByteArray& iBytes) {

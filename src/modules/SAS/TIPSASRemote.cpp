@@ -52,7 +52,18 @@ TIPSASRemote::~TIPSASRemote() {
 
 void TIPSASRemote::ConstructionDone() {
   TBaseSASRemote::ConstructionDone();
-  fLink.Start(QStringLiteral("IPSASRemote"));
+  TTCPClientLink::THooks hooks;
+  hooks.StatusChanged = [this](const QString& iStatus) { LinkStatusChanged(iStatus); };
+  hooks.KeepAlive = [this] { LinkIdle(); };
+  hooks.BeforeClose = [this] { LinkClosing(); };
+  hooks.DataReceived = [this](const QByteArray& iData) { LinkReceived(iData); };
+  hooks.Log = [this](TTCPClientLink::THooks::TEvent iEvent, const QString& iText) {
+    if (iEvent == TTCPClientLink::THooks::leReceiveError)
+      LinkReceiveFailed(iText);
+    else
+      LinkFailed(iText);
+  };
+  fLink.Start(QStringLiteral("IPSASRemote"), std::move(hooks));
 }
 
 QString TIPSASRemote::GetHost() {

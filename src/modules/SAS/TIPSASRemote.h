@@ -3,12 +3,11 @@
 #include "modules/SAS/IIPSASRemote.h"
 #include "modules/SAS/TBaseSASRemote.h"
 
-#include "Classes/Remotes/ITCPRemoteLinkOwner.h"
-#include "Classes/Remotes/TTCPRemoteLink.h"
+#include "Classes/Remotes/TTCPClientLink.h"
 
 #include <functional>
 
-// "IPSAS": a SAS console over TCP, through the TCP link of the remotes (TTCPRemoteLink), whose two
+// "IPSAS": a SAS console over TCP, through the TCP link of the remotes (TTCPClientLink), whose two
 // threads run for the remote's whole life: "IPSASRemote ConnectThread" connects while the remote
 // runs (a failed attempt is retried 2 s later), initialises the console on each new connection,
 // sends the keep-alive every 10 s and on every wake-up, and resets the console before it
@@ -19,7 +18,7 @@
 // Locks: the remote's update lock is always taken before the connection lock, never after it (the
 // link calls the remote outside the connection lock). The link's threads give up waiting for the
 // update lock once the remote is being destroyed.
-class TIPSASRemote : public TBaseSASRemote, public virtual IIPSASRemote, private ITCPRemoteLinkOwner {
+class TIPSASRemote : public TBaseSASRemote, public virtual IIPSASRemote {
 public:
   static const TInstanceObjectClass& ClassInfo();
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
@@ -43,14 +42,15 @@ protected:
   void WriteData(const QByteArray& iBytes) override;
 
 private:
+  // The hooks of the link, on its threads.
   // "Connected" initialises the console, "Disconnected" forgets the fader assignments.
-  void LinkStatusChanged(const QString& iStatus) override;
+  void LinkStatusChanged(const QString& iStatus);
   // The keep-alive.
-  void LinkIdle() override;
-  void LinkClosing() override;
-  void LinkFailed(const QString& iMessage) override;
-  void LinkReceived(const QByteArray& iData) override;
-  void LinkReceiveFailed(const QString& iMessage) override;
+  void LinkIdle();
+  void LinkClosing();
+  void LinkFailed(const QString& iMessage);
+  void LinkReceived(const QByteArray& iData);
+  void LinkReceiveFailed(const QString& iMessage);
   // Runs the hook of a link thread under the remote's update lock; not at all once the remote is
   // being destroyed (whoever frees it may hold the lock while it waits for the thread).
   void UnlessDestroyed(const std::function<void()>& iHook);
@@ -58,5 +58,5 @@ private:
 
   QString fHost;
   std::int32_t fPort = 18512;
-  TTCPRemoteLink fLink{*this};
+  TTCPClientLink fLink;
 };
