@@ -5,6 +5,7 @@
 #include "Classes/Remotes/GUI/RemoteCommandTable.h"
 #include "GUI/Config/ConfigFormAttributes.h"
 
+#include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/Translate.h"
 
@@ -158,11 +159,11 @@ void TAirenceRemoteConfigForm::BuildPlayerPages() {
   PlayerPages.assign(std::size_t(std::max(config.PlaybackControlCount, 0)), {});
   for (std::size_t p = 0; p < PlayerPages.size(); ++p) {
     auto* players = new QTabWidget(pcPlaylists);
-    pcPlaylists->addTab(players, Translate("Playlist %1").arg(p + 1));
+    pcPlaylists->addTab(players, FormatText(Translate("Playlist %d"), {p + 1}));
     const int count = p < config.PlayerCount.size() ? config.PlayerCount[p] : 0;
     for (int n = 0; n < count; ++n) {
       auto* page = new QWidget(players);
-      players->addTab(page, Translate("Player %1").arg(n + 1));
+      players->addTab(page, FormatText(Translate("Player %d"), {n + 1}));
       auto* gbAssignment = new QGroupBox(Translate("Assignment"), page);
       auto* cbUSBChannel = CaptionCombo(gbAssignment, {Translate("none"), Translate("USB 1"), Translate("USB 2"),
                                                        Translate("USB 3"), Translate("USB 4")});
