@@ -27,8 +27,9 @@ const QRegularExpression& InputLine() {
 
 const TInstanceObjectClass& TWMClientRemote::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TWMClientRemote, TBaseRemote>(
-      QStringLiteral("TWMClientRemote"), {ClassIDAttribute(QStringLiteral("WMClient")),
-                                          ClassDescriptionAttribute(QStringLiteral("Window Message Client"))});
+      QStringLiteral("TWMClientRemote"),
+      {ClassIDAttribute(QStringLiteral("WMClient")),
+       ClassDescriptionAttribute(QStringLiteral("Window Message Client"))});
   return info;
 }
 
@@ -70,7 +71,8 @@ void TWMClientRemote::DoActivate() {
   TBaseRemote::DoActivate();
   int error = 0;
   const std::uint32_t registerMessage = fLink.RegisterMessage(fRegisterMessage, error);
-  if (!registerMessage) throw Exception(FormatText(Translate("Error determining Register message: %d"), {error}));
+  if (!registerMessage)
+    throw Exception(FormatText(Translate("Error determining Register message: %d"), {error}));
   const std::uint32_t setOutputMessage = fLink.RegisterMessage(fSetOutputMessage, error);
   if (!setOutputMessage)
     throw Exception(FormatText(Translate("Error determining SetOutput message: %d"), {error}));
@@ -79,9 +81,9 @@ void TWMClientRemote::DoActivate() {
   fWMRegister = registerMessage;
   fWMSetOutput.store(setOutputMessage);
   fServerHandle.store(server);
-  fHandle = fLink.OpenWindow(
-      [this](std::uint32_t iMessage, std::int32_t iFirst, std::int32_t iSecond) { OnMessage(iMessage, iFirst, iSecond); },
-      error);
+  fHandle = fLink.OpenWindow([this](std::uint32_t iMessage, std::int32_t iFirst,
+                                    std::int32_t iSecond) { OnMessage(iMessage, iFirst, iSecond); },
+                             error);
   if (!fHandle) throw Exception(FormatText(Translate("Error determining window handle: %d"), {error}));
   fLink.Post(server, fWMRegister, fHandle, kInputMessage);
 }

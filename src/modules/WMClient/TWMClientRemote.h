@@ -31,11 +31,17 @@ public:
   QString GetWindowName() override { return ReadLocked(fWindowName); }
   void SetWindowName(const QString& iValue) override { SetField(fWindowName, kRestartChanged, iValue); }
   QString GetRegisterMessage() override { return ReadLocked(fRegisterMessage); }
-  void SetRegisterMessage(const QString& iValue) override { SetField(fRegisterMessage, kRestartChanged, iValue); }
+  void SetRegisterMessage(const QString& iValue) override {
+    SetField(fRegisterMessage, kRestartChanged, iValue);
+  }
   QString GetUnregisterMessage() override { return ReadLocked(fUnregisterMessage); }
-  void SetUnregisterMessage(const QString& iValue) override { SetField(fUnregisterMessage, kRestartChanged, iValue); }
+  void SetUnregisterMessage(const QString& iValue) override {
+    SetField(fUnregisterMessage, kRestartChanged, iValue);
+  }
   QString GetSetOutputMessage() override { return ReadLocked(fSetOutputMessage); }
-  void SetSetOutputMessage(const QString& iValue) override { SetField(fSetOutputMessage, kRestartChanged, iValue); }
+  void SetSetOutputMessage(const QString& iValue) override {
+    SetField(fSetOutputMessage, kRestartChanged, iValue);
+  }
   Ref<IStrings> GetMessages() override { return fMessages; }
 
 protected:

@@ -11,8 +11,8 @@
 #include "scriptapi/WMClientInterface.gen.h"
 
 const TInstanceObjectClass& TWMClientScriptPlugin::ClassInfo() {
-  static const auto info =
-      TInstanceObjectClass::Declare<TWMClientScriptPlugin, TBaseScriptPlugin>(QStringLiteral("TWMClientScriptPlugin"), {});
+  static const auto info = TInstanceObjectClass::Declare<TWMClientScriptPlugin, TBaseScriptPlugin>(
+      QStringLiteral("TWMClientScriptPlugin"), {});
   return info;
 }
 
@@ -23,11 +23,15 @@ void TWMClientScriptPlugin::OnCreate(const Ref<IScript>& iScript) {
 void TWMClientScriptPlugin::OnCompile(const Ref<IScript>& iScript) {
   iScript->AddMethod(
       Ref<IInterface>(this),
-      [](TScriptNativeCall& iCall) { ScriptCallMethod(iCall.Self(), iCall, &TWMClientScriptPlugin::WMClientRemote); },
+      [](TScriptNativeCall& iCall) {
+        ScriptCallMethod(iCall.Self(), iCall, &TWMClientScriptPlugin::WMClientRemote);
+      },
       QStringLiteral("function WMClientRemote(iIndex: integer): IWMClientRemote;"));
   iScript->AddMethod(
       Ref<IInterface>(this),
-      [](TScriptNativeCall& iCall) { ScriptCallMethod(iCall.Self(), iCall, &TWMClientScriptPlugin::SetWMClientOutput); },
+      [](TScriptNativeCall& iCall) {
+        ScriptCallMethod(iCall.Self(), iCall, &TWMClientScriptPlugin::SetWMClientOutput);
+      },
       QStringLiteral("procedure SetWMClientOutput(iIndex, iNumber, iValue: integer);"));
 }
 
@@ -39,6 +43,7 @@ Ref<IWMClientRemote> TWMClientScriptPlugin::WMClientRemote(std::int32_t iIndex) 
   }
 }
 
-void TWMClientScriptPlugin::SetWMClientOutput(std::int32_t iIndex, std::int32_t iNumber, std::int32_t iValue) {
+void TWMClientScriptPlugin::SetWMClientOutput(std::int32_t iIndex, std::int32_t iNumber,
+                                              std::int32_t iValue) {
   WMClientRemote(iIndex)->SetOutput(iNumber, iValue);
 }

@@ -67,7 +67,8 @@ struct TWindowMessageLink::TState {
   }
 
   // Searches the children of iParent and, below a window manager's frames, theirs.
-  xcb_window_t Find(xcb_window_t iParent, const QString& iTitle, xcb_atom_t iNetName, xcb_atom_t iUtf8, int iDepth) {
+  xcb_window_t Find(xcb_window_t iParent, const QString& iTitle, xcb_atom_t iNetName, xcb_atom_t iUtf8,
+                    int iDepth) {
     const TReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(Connection, xcb_query_tree(Connection, iParent), nullptr));
     if (!tree) return 0;
@@ -169,7 +170,8 @@ std::uint32_t TWindowMessageLink::OpenWindow(TOnMessage iOnMessage, int& oError)
   }
   fState->Window = window;
   fState->Stopping.store(false);
-  fState->Reader = std::thread([state = fState.get(), onMessage = std::move(iOnMessage)] { state->Read(onMessage); });
+  fState->Reader =
+      std::thread([state = fState.get(), onMessage = std::move(iOnMessage)] { state->Read(onMessage); });
   return window;
 }
 

@@ -41,8 +41,8 @@ end.
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.setProcessEnvironment(display.Environment());
   EndWithTheTest(program);
-  program.start(QStringLiteral(TREVALON_PROGRAM),
-                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script + ";SLEEP 15000"});
+  program.start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                                                   "RUNSCRIPT " + script + ";SLEEP 15000"});
 
   const TFakeConsoleWindow::TMessage output{console.Atom("CONSOLE_SETOUTPUT"), 2, 7};
   std::optional<TFakeConsoleWindow::TMessage> registered;
@@ -64,5 +64,6 @@ end.
   EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
   EXPECT_EQ(log.count("\tinput three on\n"), 1) << log.toStdString();
   EXPECT_TRUE(log.contains("\twmclient 1: No such remote (1).\n")) << log.toStdString();
-  EXPECT_EQ(console.Next(), (TFakeConsoleWindow::TMessage{console.Atom("CONSOLE_UNREGISTER"), registered->First, 0}));
+  EXPECT_EQ(console.Next(),
+            (TFakeConsoleWindow::TMessage{console.Atom("CONSOLE_UNREGISTER"), registered->First, 0}));
 }

@@ -107,7 +107,10 @@ TEST_F(WMClientRemoteIntegration, StoresTheNamesAndACommandPerInput) {
   struct TCase {
     const char* Name;
     const char* Command;
-  } const cases[] = {{"3_1", "SYSTEMLOG changed"}, {"4_0", "SYSTEMLOG kept"}, {"5_5", ""}, {"-1_2", ""},
+  } const cases[] = {{"3_1", "SYSTEMLOG changed"},
+                     {"4_0", "SYSTEMLOG kept"},
+                     {"5_5", ""},
+                     {"-1_2", ""},
                      {"8_2", "SYSTEMLOG new"}};
   for (const TCase& c : cases) EXPECT_EQ(messages->GetValue(c.Name), c.Command) << c.Name;
   EXPECT_EQ(messages->IndexOfName("5_5"), -1);
@@ -123,9 +126,10 @@ TEST_F(WMClientRemoteIntegration, AFailedActivationPostsNothing) {
     const char* Register;
     const char* SetOutput;
     const char* Error;
-  } const cases[] = {{"Nowhere", "CONSOLE_REGISTER", "CONSOLE_SETOUTPUT", "Error determining window handle: \\d+$"},
-                     {"Console", "", "CONSOLE_SETOUTPUT", "Error determining Register message: \\d+$"},
-                     {"Console", "CONSOLE_REGISTER", "", "Error determining SetOutput message: \\d+$"}};
+  } const cases[] = {
+      {"Nowhere", "CONSOLE_REGISTER", "CONSOLE_SETOUTPUT", "Error determining window handle: \\d+$"},
+      {"Console", "", "CONSOLE_SETOUTPUT", "Error determining Register message: \\d+$"},
+      {"Console", "CONSOLE_REGISTER", "", "Error determining SetOutput message: \\d+$"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Error);
     const Ref<TWMClientRemote> remote = Remote(c.Window);

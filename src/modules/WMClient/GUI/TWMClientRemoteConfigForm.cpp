@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,7 +38,8 @@ const TConfigFormClass& TWMClientRemoteConfigForm::FormClassInfo() {
   return info;
 }
 
-TWMClientRemoteConfigForm::TWMClientRemoteConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+TWMClientRemoteConfigForm::TWMClientRemoteConfigForm(QWidget* iOwner, void* iData,
+                                                     const Ref<IInterface>& iObject,
                                                      const Ref<IInstanceData>& iInstance)
     : TBaseConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   setWindowTitle(Translate("WMClient Configuration"));
@@ -70,7 +72,8 @@ TWMClientRemoteConfigForm::TWMClientRemoteConfigForm(QWidget* iOwner, void* iDat
   auto* tsSettings = new QWidget(pcMain);
   pcMain->addTab(tsSettings, Translate("Settings"));
   auto* gbWindow = new QGroupBox(Translate("Server Window Name"), tsSettings);
-  edWindowName = AddEdit(new QFormLayout(gbWindow), gbWindow, Translate("Window name:"), QStringLiteral("edWindowName"));
+  edWindowName =
+      AddEdit(new QFormLayout(gbWindow), gbWindow, Translate("Window name:"), QStringLiteral("edWindowName"));
   auto* gbNames = new QGroupBox(Translate("Window Message Names"), tsSettings);
   auto* namesLayout = new QFormLayout(gbNames);
   edRegister = AddEdit(namesLayout, gbNames, Translate("Register:"), QStringLiteral("edRegister"));
@@ -96,6 +99,8 @@ void TWMClientRemoteConfigForm::AppendRow(const QString& iName, const QString& i
   const int row = lvMessages->rowCount();
   lvMessages->insertRow(row);
   SetFixedCell(lvMessages, row, 0, iName);
+  // The table made command cells only for the rows it was created with.
+  lvMessages->setItem(row, kCommandColumn, new QTableWidgetItem());
   SetCommandCell(lvMessages, row, kCommandColumn, iCommand);
 }
 
@@ -112,8 +117,9 @@ void TWMClientRemoteConfigForm::btnAddClick() {
 }
 
 void TWMClientRemoteConfigForm::btnDeleteClick() {
+  const int row = lvMessages->currentRow();
   EndCommandEdit(lvMessages);
-  if (const int row = lvMessages->currentRow(); row >= 0) lvMessages->removeRow(row);
+  if (row >= 0) lvMessages->removeRow(row);
 }
 
 void TWMClientRemoteConfigForm::DoLoad() {
@@ -122,7 +128,8 @@ void TWMClientRemoteConfigForm::DoLoad() {
   if (!remote) return;
   lvMessages->setRowCount(0);
   const Ref<IStrings> messages = remote->GetMessages();
-  for (int i = 0; i < messages->GetCount(); ++i) AppendRow(messages->GetName(i), messages->GetValueFromIndex(i));
+  for (int i = 0; i < messages->GetCount(); ++i)
+    AppendRow(messages->GetName(i), messages->GetValueFromIndex(i));
   edWindowName->setText(remote->GetWindowName());
   edRegister->setText(remote->GetRegisterMessage());
   edUnregister->setText(remote->GetUnregisterMessage());
@@ -136,8 +143,10 @@ void TWMClientRemoteConfigForm::DoSave() {
   if (!remote) return;
   const Ref<IStrings> messages = remote->GetMessages();
   messages->Clear();
+  // A row without a command is no entry, as loading an empty command removes one.
   for (int row = 0; row < lvMessages->rowCount(); ++row)
-    messages->AddValue(lvMessages->item(row, 0)->text(), CommandCell(lvMessages, row, kCommandColumn));
+    if (const QString command = CommandCell(lvMessages, row, kCommandColumn); !command.isEmpty())
+      messages->AddValue(lvMessages->item(row, 0)->text(), command);
   remote->SetWindowName(edWindowName->text());
   remote->SetRegisterMessage(edRegister->text());
   remote->SetUnregisterMessage(edUnregister->text());
