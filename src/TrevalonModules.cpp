@@ -42,6 +42,7 @@
 #include "modules/VoiceTracking/GUI/TVTGUIModule.h"
 #include "modules/VoiceTracking/TVTCartwallModule.h"
 #include "modules/Wheatstone/GUI/TWheatstoneModule.h"
+#include "modules/WMClient/GUI/TWMClientModule.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModuleRegistry.h"
 
@@ -340,6 +341,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TDHDModule"
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TStreamMonitorModule")>() {
   return TStreamMonitorGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWMClientModule")>() {
+  return TWMClientModule::ClassInfo();
 }
 
 template <>
