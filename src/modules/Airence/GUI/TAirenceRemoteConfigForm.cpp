@@ -2,6 +2,7 @@
 
 #include "modules/Airence/IAirenceRemote.h"
 
+#include "Classes/Remotes/GUI/ConsoleConfigPages.h"
 #include "Classes/Remotes/GUI/RemoteCommandTable.h"
 #include "GUI/Config/ConfigFormAttributes.h"
 
@@ -28,7 +29,6 @@
 
 namespace {
 
-enum TLampColumn { lcState, lcColor, lcBlink, lcBlinkColor, lcSpeed };
 constexpr int kOnColumn = 1;
 constexpr int kOffColumn = 2;
 
@@ -52,18 +52,8 @@ QColor AirenceColorToColor(TAirenceColor iColor, const QPalette& iPalette) {
   return iPalette.color(QPalette::Button);
 }
 
-QComboBox* CaptionCombo(QWidget* iParent, const QStringList& iCaptions) {
-  auto* combo = new QComboBox(iParent);
-  combo->addItems(iCaptions);
-  return combo;
-}
-
 QStringList ColorCaptions() {
   return {Translate("off"), Translate("Red"), Translate("Green"), Translate("Yellow")};
-}
-
-QStringList SpeedCaptions() {
-  return {Translate("Slow"), Translate("Normal"), Translate("Fast")};
 }
 
 }  // namespace
@@ -74,7 +64,8 @@ const TConfigFormClass& TAirenceRemoteConfigForm::FormClassInfo() {
   return info;
 }
 
-TAirenceRemoteConfigForm::TAirenceRemoteConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+TAirenceRemoteConfigForm::TAirenceRemoteConfigForm(QWidget* iOwner, void* iData,
+                                                   const Ref<IInterface>& iObject,
                                                    const Ref<IInstanceData>& iInstance)
     : TBaseConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   setWindowTitle(Translate("D&R Airence Configuration"));
@@ -90,33 +81,13 @@ TAirenceRemoteConfigForm::TAirenceRemoteConfigForm(QWidget* iOwner, void* iData,
   pcMain->addTab(tsCartwall, Translate("Cartwall"));
   cbCartwallEnabled = new QCheckBox(Translate("Use control switches for cartwall"), tsCartwall);
   auto* gbButtons = new QGroupBox(Translate("Buttons to use for Cartwall"), tsCartwall);
-  cbCartwallButtons = CaptionCombo(gbButtons, {});
+  cbCartwallButtons = ConsoleCaptionCombo(gbButtons, {});
   for (int i = 0; i < TEnum<TAirenceCartwallButtons>::Count(); ++i)
     cbCartwallButtons->addItem(TEnum<TAirenceCartwallButtons>::ToCaption(TAirenceCartwallButtons(i)));
   (new QVBoxLayout(gbButtons))->addWidget(cbCartwallButtons);
   auto* gbColors = new QGroupBox(Translate("Color Settings"), tsCartwall);
-  const int stateCount = TEnum<TPlayerState>::Count();
-  sgColors = new QTableWidget(stateCount, 5, gbColors);
-  sgColors->setObjectName(QStringLiteral("sgColors"));
-  sgColors->setHorizontalHeaderLabels(
-      {Translate("State"), Translate("Color"), Translate("Blink"), Translate("Blink Color"), Translate("Speed")});
-  sgColors->verticalHeader()->hide();
-  for (int row = 0; row < stateCount; ++row) {
-    auto* state = new QTableWidgetItem(TEnum<TPlayerState>::ToKey(TPlayerState(row)));
-    state->setFlags(Qt::ItemIsEnabled);
-    sgColors->setItem(row, lcState, state);
-    auto* blink = new QTableWidgetItem(Translate("Blink"));
-    blink->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    blink->setCheckState(Qt::Unchecked);
-    sgColors->setItem(row, lcBlink, blink);
-    for (const int column : {lcColor, lcBlinkColor}) {
-      QComboBox* combo = CaptionCombo(sgColors, ColorCaptions());
-      connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { PaintColorCombo(combo); });
-      sgColors->setCellWidget(row, column, combo);
-    }
-    sgColors->setCellWidget(row, lcSpeed, CaptionCombo(sgColors, SpeedCaptions()));
-    sgColors->setRowHidden(row, !IsConfiguredState(row));
-  }
+  sgColors = CreateConsoleLampTable(gbColors, ColorCaptions(), IsConfiguredState,
+                                    [this](QComboBox* iCombo) { PaintColorCombo(iCombo); });
   (new QVBoxLayout(gbColors))->addWidget(sgColors);
   auto* cartwallLayout = new QVBoxLayout(tsCartwall);
   cartwallLayout->addWidget(cbCartwallEnabled);
@@ -125,15 +96,16 @@ TAirenceRemoteConfigForm::TAirenceRemoteConfigForm(QWidget* iOwner, void* iData,
 
   auto* tsSwitches = new QWidget(pcMain);
   pcMain->addTab(tsSwitches, Translate("Switches"));
-  sgSwitches = CreateCommandTable(tsSwitches, Instance(), AIRENCE_SW_MAX,
-                                  {Translate("SW #"), Translate("On"), Translate("Off")}, {kOnColumn, kOffColumn});
+  sgSwitches =
+      CreateCommandTable(tsSwitches, Instance(), AIRENCE_SW_MAX,
+                         {Translate("SW #"), Translate("On"), Translate("Off")}, {kOnColumn, kOffColumn});
   sgSwitches->setObjectName(QStringLiteral("sgSwitches"));
   for (int row = 0; row < AIRENCE_SW_MAX; ++row) SetFixedCell(sgSwitches, row, 0, QString::number(row + 1));
   (new QVBoxLayout(tsSwitches))->addWidget(sgSwitches);
 
   auto* tsAdvanced = new QWidget(pcMain);
   pcMain->addTab(tsAdvanced, Translate("Advanced"));
-  cbReadMode = CaptionCombo(tsAdvanced, {Translate("Blocking"), Translate("Non-blocking")});
+  cbReadMode = ConsoleCaptionCombo(tsAdvanced, {Translate("Blocking"), Translate("Non-blocking")});
   edReadTimeout = new QLineEdit(tsAdvanced);
   cbEnableLogging = new QCheckBox(Translate("Enable debug log file"), tsAdvanced);
   auto* advanced = new QFormLayout(tsAdvanced);
@@ -143,47 +115,22 @@ TAirenceRemoteConfigForm::TAirenceRemoteConfigForm(QWidget* iOwner, void* iData,
 }
 
 QComboBox* TAirenceRemoteConfigForm::LampCombo(int iRow, int iColumn) const {
-  return static_cast<QComboBox*>(sgColors->cellWidget(iRow, iColumn));
+  return ConsoleLampCombo(*sgColors, iRow, iColumn);
 }
 
 void TAirenceRemoteConfigForm::PaintColorCombo(QComboBox* iCombo) {
-  QPalette palette = iCombo->palette();
-  palette.setColor(QPalette::Button,
-                   AirenceColorToColor(TAirenceColor(std::max(iCombo->currentIndex(), 0)), sgColors->palette()));
-  iCombo->setPalette(palette);
-  iCombo->setAutoFillBackground(true);
+  PaintConsoleLampCombo(
+      iCombo, AirenceColorToColor(TAirenceColor(std::max(iCombo->currentIndex(), 0)), sgColors->palette()));
 }
 
 void TAirenceRemoteConfigForm::BuildPlayerPages() {
-  const TPlayoutConfig config = Instance()->GetPlayoutConfig();
-  PlayerPages.assign(std::size_t(std::max(config.PlaybackControlCount, 0)), {});
-  for (std::size_t p = 0; p < PlayerPages.size(); ++p) {
-    auto* players = new QTabWidget(pcPlaylists);
-    pcPlaylists->addTab(players, FormatText(Translate("Playlist %d"), {p + 1}));
-    const int count = p < config.PlayerCount.size() ? config.PlayerCount[p] : 0;
-    for (int n = 0; n < count; ++n) {
-      auto* page = new QWidget(players);
-      players->addTab(page, FormatText(Translate("Player %d"), {n + 1}));
-      auto* gbAssignment = new QGroupBox(Translate("Assignment"), page);
-      auto* cbUSBChannel = CaptionCombo(gbAssignment, {Translate("none"), Translate("USB 1"), Translate("USB 2"),
-                                                       Translate("USB 3"), Translate("USB 4")});
-      auto* assignment = new QFormLayout(gbAssignment);
-      assignment->addRow(new QLabel(Translate("USB channel used by this player:"), gbAssignment));
-      assignment->addRow(cbUSBChannel);
-      auto* gbOptions = new QGroupBox(Translate("Options"), page);
-      auto* lbOptions = new QListWidget(gbOptions);
-      for (const TAirencePlayerOption option : {apoPFL, apoUsePause}) {
-        auto* item = new QListWidgetItem(TEnum<TAirencePlayerOption>::ToCaption(option), lbOptions);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-      }
-      (new QVBoxLayout(gbOptions))->addWidget(lbOptions);
-      auto* layout = new QVBoxLayout(page);
-      layout->addWidget(gbAssignment);
-      layout->addWidget(gbOptions, 1);
-      PlayerPages[p].push_back({cbUSBChannel, lbOptions});
-    }
-  }
+  QStringList options;
+  for (const TAirencePlayerOption option : {apoPFL, apoUsePause})
+    options.append(TEnum<TAirencePlayerOption>::ToCaption(option));
+  PlayerPages = BuildConsolePlayerPages(
+      pcPlaylists, Instance()->GetPlayoutConfig(),
+      {Translate("none"), Translate("USB 1"), Translate("USB 2"), Translate("USB 3"), Translate("USB 4")},
+      options);
 }
 
 void TAirenceRemoteConfigForm::DoLoad() {
@@ -198,18 +145,20 @@ void TAirenceRemoteConfigForm::DoLoad() {
       page.cbUSBChannel->setCurrentIndex(std::clamp(remote->GetPlayerUSBChannel(int(p), int(n)), 0, 4));
       const TAirencePlayerOptions options = remote->GetPlayerOptions(int(p), int(n));
       for (const TAirencePlayerOption option : {apoPFL, apoUsePause})
-        page.lbOptions->item(int(option))->setCheckState(options.Contains(option) ? Qt::Checked : Qt::Unchecked);
+        page.lbOptions->item(int(option))
+            ->setCheckState(options.Contains(option) ? Qt::Checked : Qt::Unchecked);
     }
   cbCartwallEnabled->setChecked(remote->GetCartwallEnabled());
   cbCartwallButtons->setCurrentIndex(int(remote->GetCartwallButtons()));
   for (const TPlayerState state : kAirencePlayerStates) {
     const int row = int(state);
-    LampCombo(row, lcColor)->setCurrentIndex(int(remote->GetCartwalLEDColor(state)));
-    LampCombo(row, lcBlinkColor)->setCurrentIndex(int(remote->GetCartwalLEDBlinkColor(state)));
-    LampCombo(row, lcSpeed)->setCurrentIndex(int(remote->GetCartwalLEDBlinkSpeed(state)));
-    sgColors->item(row, lcBlink)->setCheckState(remote->GetCartwalLEDBlink(state) ? Qt::Checked : Qt::Unchecked);
-    PaintColorCombo(LampCombo(row, lcColor));
-    PaintColorCombo(LampCombo(row, lcBlinkColor));
+    LampCombo(row, clcColor)->setCurrentIndex(int(remote->GetCartwalLEDColor(state)));
+    LampCombo(row, clcBlinkColor)->setCurrentIndex(int(remote->GetCartwalLEDBlinkColor(state)));
+    LampCombo(row, clcSpeed)->setCurrentIndex(int(remote->GetCartwalLEDBlinkSpeed(state)));
+    sgColors->item(row, clcBlink)
+        ->setCheckState(remote->GetCartwalLEDBlink(state) ? Qt::Checked : Qt::Unchecked);
+    PaintColorCombo(LampCombo(row, clcColor));
+    PaintColorCombo(LampCombo(row, clcBlinkColor));
   }
   for (int s = AIRENCE_SW_MIN; s <= AIRENCE_SW_MAX; ++s) {
     SetCommandCell(sgSwitches, s - 1, kOnColumn, remote->GetSwitchOnCommand(s));
@@ -239,10 +188,12 @@ void TAirenceRemoteConfigForm::DoSave() {
   remote->SetCartwallButtons(TAirenceCartwallButtons(std::max(cbCartwallButtons->currentIndex(), 0)));
   for (const TPlayerState state : kAirencePlayerStates) {
     const int row = int(state);
-    remote->SetCartwallLEDColor(state, TAirenceColor(std::max(LampCombo(row, lcColor)->currentIndex(), 0)));
-    remote->SetCartwallLEDBlink(state, sgColors->item(row, lcBlink)->checkState() == Qt::Checked);
-    remote->SetCartwallLEDBlinkSpeed(state, TAirenceBlinkSpeed(std::max(LampCombo(row, lcSpeed)->currentIndex(), 0)));
-    remote->SetCartwallLEDBlinkColor(state, TAirenceColor(std::max(LampCombo(row, lcBlinkColor)->currentIndex(), 0)));
+    remote->SetCartwallLEDColor(state, TAirenceColor(std::max(LampCombo(row, clcColor)->currentIndex(), 0)));
+    remote->SetCartwallLEDBlink(state, sgColors->item(row, clcBlink)->checkState() == Qt::Checked);
+    remote->SetCartwallLEDBlinkSpeed(
+        state, TAirenceBlinkSpeed(std::max(LampCombo(row, clcSpeed)->currentIndex(), 0)));
+    remote->SetCartwallLEDBlinkColor(
+        state, TAirenceColor(std::max(LampCombo(row, clcBlinkColor)->currentIndex(), 0)));
   }
   for (int s = AIRENCE_SW_MIN; s <= AIRENCE_SW_MAX; ++s) {
     remote->SetSwitchOnCommand(s, CommandCell(sgSwitches, s - 1, kOnColumn));

@@ -2,6 +2,8 @@
 
 #include "GUI/Config/TBaseConfigForm.h"
 
+#include "Classes/Remotes/GUI/ConsoleConfigPages.h"
+
 #include <vector>
 
 class QCheckBox;
@@ -22,10 +24,7 @@ public:
                            const Ref<IInstanceData>& iInstance);
 
   // One player's controls on "Players".
-  struct TPlayerPage {
-    QComboBox* cbUSBChannel;
-    QListWidget* lbOptions;
-  };
+  using TPlayerPage = TConsolePlayerPage;
 
   QTabWidget* pcMain;
   QTabWidget* pcPlaylists;

@@ -2,6 +2,7 @@
 
 #include "modules/Airlite/IAirliteRemote.h"
 
+#include "Classes/Remotes/GUI/ConsoleConfigPages.h"
 #include "Classes/Remotes/GUI/RemoteCommandTable.h"
 #include "GUI/Config/ConfigFormAttributes.h"
 
@@ -30,7 +31,6 @@
 
 namespace {
 
-enum TLampColumn { lcState, lcColor, lcBlink, lcBlinkColor, lcSpeed };
 constexpr int kOnColumn = 1;
 constexpr int kOffColumn = 2;
 
@@ -50,12 +50,6 @@ QColor AirliteColorToColor(TAirliteColor iColor, const QPalette& iPalette) {
       break;
   }
   return iPalette.color(QPalette::Button);
-}
-
-QComboBox* CaptionCombo(QWidget* iParent, const QStringList& iCaptions) {
-  auto* combo = new QComboBox(iParent);
-  combo->addItems(iCaptions);
-  return combo;
 }
 
 QStringList ColorCaptions() {
@@ -79,10 +73,6 @@ int PortOf(const QLineEdit& iField, int iCurrent) {
   return isNumber ? port : iCurrent;
 }
 
-QStringList SpeedCaptions() {
-  return {Translate("Slow"), Translate("Normal"), Translate("Fast")};
-}
-
 }  // namespace
 
 const TConfigFormClass& TAirliteRemoteConfigForm::FormClassInfo() {
@@ -91,7 +81,8 @@ const TConfigFormClass& TAirliteRemoteConfigForm::FormClassInfo() {
   return info;
 }
 
-TAirliteRemoteConfigForm::TAirliteRemoteConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
+TAirliteRemoteConfigForm::TAirliteRemoteConfigForm(QWidget* iOwner, void* iData,
+                                                   const Ref<IInterface>& iObject,
                                                    const Ref<IInstanceData>& iInstance)
     : TBaseConfigForm(FormClassInfo(), iOwner, iData, iObject, iInstance) {
   setWindowTitle(Translate("Configure Remote Control"));
@@ -112,33 +103,13 @@ TAirliteRemoteConfigForm::TAirliteRemoteConfigForm(QWidget* iOwner, void* iData,
   cartwallAssignment->addRow(new QLabel(Translate("USB channel used by cartwall:"), gbCartwallAssignment));
   cartwallAssignment->addRow(cbCartwallUSBChannel);
   auto* gbButtons = new QGroupBox(Translate("Buttons to use for Cartwall"), tsCartwall);
-  cbCartwallButtons = CaptionCombo(gbButtons, {});
+  cbCartwallButtons = ConsoleCaptionCombo(gbButtons, {});
   for (int i = 0; i < TEnum<TAirliteCartwallButtons>::Count(); ++i)
     cbCartwallButtons->addItem(TEnum<TAirliteCartwallButtons>::ToCaption(TAirliteCartwallButtons(i)));
   (new QVBoxLayout(gbButtons))->addWidget(cbCartwallButtons);
   auto* gbColors = new QGroupBox(Translate("Color Settings"), tsCartwall);
-  const int stateCount = TEnum<TPlayerState>::Count();
-  sgColors = new QTableWidget(stateCount, 5, gbColors);
-  sgColors->setObjectName(QStringLiteral("sgColors"));
-  sgColors->setHorizontalHeaderLabels(
-      {Translate("State"), Translate("Color"), Translate("Blink"), Translate("Blink Color"), Translate("Speed")});
-  sgColors->verticalHeader()->hide();
-  for (int row = 0; row < stateCount; ++row) {
-    auto* state = new QTableWidgetItem(TEnum<TPlayerState>::ToKey(TPlayerState(row)));
-    state->setFlags(Qt::ItemIsEnabled);
-    sgColors->setItem(row, lcState, state);
-    auto* blink = new QTableWidgetItem(Translate("Blink"));
-    blink->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    blink->setCheckState(Qt::Unchecked);
-    sgColors->setItem(row, lcBlink, blink);
-    for (const int column : {lcColor, lcBlinkColor}) {
-      QComboBox* combo = CaptionCombo(sgColors, ColorCaptions());
-      connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { PaintColorCombo(combo); });
-      sgColors->setCellWidget(row, column, combo);
-    }
-    sgColors->setCellWidget(row, lcSpeed, CaptionCombo(sgColors, SpeedCaptions()));
-    sgColors->setRowHidden(row, !IsConfiguredState(row));
-  }
+  sgColors = CreateConsoleLampTable(gbColors, ColorCaptions(), IsConfiguredState,
+                                    [this](QComboBox* iCombo) { PaintColorCombo(iCombo); });
   (new QVBoxLayout(gbColors))->addWidget(sgColors);
   auto* cartwallLayout = new QVBoxLayout(tsCartwall);
   cartwallLayout->addWidget(cbCartwallEnabled);
@@ -148,8 +119,9 @@ TAirliteRemoteConfigForm::TAirliteRemoteConfigForm(QWidget* iOwner, void* iData,
 
   auto* tsSwitches = new QWidget(pcMain);
   pcMain->addTab(tsSwitches, Translate("Switches"));
-  sgSwitches = CreateCommandTable(tsSwitches, Instance(), kAirliteSwitchCount,
-                                  {Translate("Switch"), Translate("On"), Translate("Off")}, {kOnColumn, kOffColumn});
+  sgSwitches =
+      CreateCommandTable(tsSwitches, Instance(), kAirliteSwitchCount,
+                         {Translate("Switch"), Translate("On"), Translate("Off")}, {kOnColumn, kOffColumn});
   sgSwitches->setObjectName(QStringLiteral("sgSwitches"));
   for (int row = 0; row < kAirliteSwitchCount; ++row)
     SetFixedCell(sgSwitches, row, 0, TEnum<TAirliteSwitch>::ToCaption(TAirliteSwitch(row)));
@@ -169,46 +141,20 @@ TAirliteRemoteConfigForm::TAirliteRemoteConfigForm(QWidget* iOwner, void* iData,
 }
 
 QComboBox* TAirliteRemoteConfigForm::LampCombo(int iRow, int iColumn) const {
-  return static_cast<QComboBox*>(sgColors->cellWidget(iRow, iColumn));
+  return ConsoleLampCombo(*sgColors, iRow, iColumn);
 }
 
 void TAirliteRemoteConfigForm::PaintColorCombo(QComboBox* iCombo) {
-  QPalette palette = iCombo->palette();
-  palette.setColor(QPalette::Button,
-                   AirliteColorToColor(TAirliteColor(std::max(iCombo->currentIndex(), 0)), sgColors->palette()));
-  iCombo->setPalette(palette);
-  iCombo->setAutoFillBackground(true);
+  PaintConsoleLampCombo(
+      iCombo, AirliteColorToColor(TAirliteColor(std::max(iCombo->currentIndex(), 0)), sgColors->palette()));
 }
 
 void TAirliteRemoteConfigForm::BuildPlayerPages(const TAirliteModelConfig& iModel) {
-  const TPlayoutConfig config = Instance()->GetPlayoutConfig();
-  PlayerPages.assign(std::size_t(std::max(config.PlaybackControlCount, 0)), {});
-  for (std::size_t p = 0; p < PlayerPages.size(); ++p) {
-    auto* players = new QTabWidget(pcPlaylists);
-    pcPlaylists->addTab(players, FormatText(Translate("Playlist %d"), {p + 1}));
-    const int count = p < config.PlayerCount.size() ? config.PlayerCount[p] : 0;
-    for (int n = 0; n < count; ++n) {
-      auto* page = new QWidget(players);
-      players->addTab(page, FormatText(Translate("Player %d"), {n + 1}));
-      auto* gbAssignment = new QGroupBox(Translate("Assignment"), page);
-      auto* cbUSBChannel = CaptionCombo(gbAssignment, USBChannelCaptions(iModel));
-      auto* assignment = new QFormLayout(gbAssignment);
-      assignment->addRow(new QLabel(Translate("USB channel used by this player:"), gbAssignment));
-      assignment->addRow(cbUSBChannel);
-      auto* gbOptions = new QGroupBox(Translate("Options"), page);
-      auto* lbOptions = new QListWidget(gbOptions);
-      for (const TAirlitePlayerOption option : kOptions) {
-        auto* item = new QListWidgetItem(TEnum<TAirlitePlayerOption>::ToCaption(option), lbOptions);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-      }
-      (new QVBoxLayout(gbOptions))->addWidget(lbOptions);
-      auto* layout = new QVBoxLayout(page);
-      layout->addWidget(gbAssignment);
-      layout->addWidget(gbOptions, 1);
-      PlayerPages[p].push_back({cbUSBChannel, lbOptions});
-    }
-  }
+  QStringList options;
+  for (const TAirlitePlayerOption option : kOptions)
+    options.append(TEnum<TAirlitePlayerOption>::ToCaption(option));
+  PlayerPages = BuildConsolePlayerPages(pcPlaylists, Instance()->GetPlayoutConfig(),
+                                        USBChannelCaptions(iModel), options);
 }
 
 void TAirliteRemoteConfigForm::DoLoad() {
@@ -223,22 +169,25 @@ void TAirliteRemoteConfigForm::DoLoad() {
   for (std::size_t p = 0; p < PlayerPages.size(); ++p)
     for (std::size_t n = 0; n < PlayerPages[p].size(); ++n) {
       const TPlayerPage& page = PlayerPages[p][n];
-      page.cbUSBChannel->setCurrentIndex(std::clamp(remote->GetPlayerUSBChannel(int(p), int(n)), 0, model.USBModuleCount));
+      page.cbUSBChannel->setCurrentIndex(
+          std::clamp(remote->GetPlayerUSBChannel(int(p), int(n)), 0, model.USBModuleCount));
       const TAirlitePlayerOptions options = remote->GetPlayerOptions(int(p), int(n));
       for (const TAirlitePlayerOption option : kOptions)
-        page.lbOptions->item(int(option))->setCheckState(options.Contains(option) ? Qt::Checked : Qt::Unchecked);
+        page.lbOptions->item(int(option))
+            ->setCheckState(options.Contains(option) ? Qt::Checked : Qt::Unchecked);
     }
   cbCartwallEnabled->setChecked(remote->GetCartwallEnabled());
   cbCartwallUSBChannel->setCurrentIndex(std::clamp(remote->GetCartwallUSBChannel(), 0, model.USBModuleCount));
   cbCartwallButtons->setCurrentIndex(int(remote->GetCartwallButtons()));
   for (const TPlayerState state : kAirlitePlayerStates) {
     const int row = int(state);
-    LampCombo(row, lcColor)->setCurrentIndex(int(remote->GetCartwalLEDColor(state)));
-    LampCombo(row, lcBlinkColor)->setCurrentIndex(int(remote->GetCartwalLEDBlinkColor(state)));
-    LampCombo(row, lcSpeed)->setCurrentIndex(int(remote->GetCartwalLEDBlinkSpeed(state)));
-    sgColors->item(row, lcBlink)->setCheckState(remote->GetCartwalLEDBlink(state) ? Qt::Checked : Qt::Unchecked);
-    PaintColorCombo(LampCombo(row, lcColor));
-    PaintColorCombo(LampCombo(row, lcBlinkColor));
+    LampCombo(row, clcColor)->setCurrentIndex(int(remote->GetCartwalLEDColor(state)));
+    LampCombo(row, clcBlinkColor)->setCurrentIndex(int(remote->GetCartwalLEDBlinkColor(state)));
+    LampCombo(row, clcSpeed)->setCurrentIndex(int(remote->GetCartwalLEDBlinkSpeed(state)));
+    sgColors->item(row, clcBlink)
+        ->setCheckState(remote->GetCartwalLEDBlink(state) ? Qt::Checked : Qt::Unchecked);
+    PaintColorCombo(LampCombo(row, clcColor));
+    PaintColorCombo(LampCombo(row, clcBlinkColor));
   }
   for (int s = 0; s < kAirliteSwitchCount; ++s) {
     SetCommandCell(sgSwitches, s, kOnColumn, remote->GetSwitchOnCommand(TAirliteSwitch(s)));
@@ -269,10 +218,12 @@ void TAirliteRemoteConfigForm::DoSave() {
   remote->SetCartwallButtons(TAirliteCartwallButtons(std::max(cbCartwallButtons->currentIndex(), 0)));
   for (const TPlayerState state : kAirlitePlayerStates) {
     const int row = int(state);
-    remote->SetCartwallLEDColor(state, TAirliteColor(std::max(LampCombo(row, lcColor)->currentIndex(), 0)));
-    remote->SetCartwallLEDBlink(state, sgColors->item(row, lcBlink)->checkState() == Qt::Checked);
-    remote->SetCartwallLEDBlinkSpeed(state, TAirliteBlinkSpeed(std::max(LampCombo(row, lcSpeed)->currentIndex(), 0)));
-    remote->SetCartwallLEDBlinkColor(state, TAirliteColor(std::max(LampCombo(row, lcBlinkColor)->currentIndex(), 0)));
+    remote->SetCartwallLEDColor(state, TAirliteColor(std::max(LampCombo(row, clcColor)->currentIndex(), 0)));
+    remote->SetCartwallLEDBlink(state, sgColors->item(row, clcBlink)->checkState() == Qt::Checked);
+    remote->SetCartwallLEDBlinkSpeed(
+        state, TAirliteBlinkSpeed(std::max(LampCombo(row, clcSpeed)->currentIndex(), 0)));
+    remote->SetCartwallLEDBlinkColor(
+        state, TAirliteColor(std::max(LampCombo(row, clcBlinkColor)->currentIndex(), 0)));
   }
   for (int s = 0; s < kAirliteSwitchCount; ++s) {
     remote->SetSwitchOnCommand(TAirliteSwitch(s), CommandCell(sgSwitches, s, kOnColumn));
