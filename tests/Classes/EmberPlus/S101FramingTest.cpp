@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-// Frames as the Ember+ framing specification gives them, the CRC worked out independently.
-TEST(S101Framing, FramesPackagesAsTheSpecificationShows) {
+// Frames as an Ember+ peer sends them on the wire, the CRC worked out independently.
+TEST(S101Framing, FramesPackagesAsPeersSendThem) {
   EXPECT_EQ(std::uint16_t(~S101CRC("123456789")), 0x906E);  // the CRC-16/X.25 check value
   EXPECT_EQ(EmberFramingKeepAliveRequest(), QByteArray::fromHex("FE000E010194E4FF"));
   EXPECT_EQ(EmberFramingKeepAliveResponse(), QByteArray::fromHex("FE000E0201FDDCCEFF"));
