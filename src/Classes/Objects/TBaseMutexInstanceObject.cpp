@@ -86,13 +86,17 @@ bool TBaseMutexInstanceObject::LockObjectWithTimeout(std::uint32_t iMilliseconds
 }
 
 void TBaseMutexInstanceObject::DeletingStarted() {
-  Ref<IMutex> mutex;
+  // A handler may still wait for a lock the object had before: a list that lets the object go hands
+  // it a lock of its own while the list's, which the handler waits for, stays held by the thread
+  // that deletes the object and waits for that handler. Every one of them is woken.
+  std::vector<Ref<IMutex>> mutexes;
   {
     std::lock_guard guard(fMutexGuard);
-    mutex = fMutex;
+    mutexes = fFormerMutexes;
+    // An object never locked has no waiters to wake.
+    if (fMutex) mutexes.push_back(fMutex);
   }
-  // An object never locked has no waiters to wake.
-  if (mutex) mutex->WakeWaiters();
+  for (const Ref<IMutex>& mutex : mutexes) mutex->WakeWaiters();
 }
 
 void TBaseMutexInstanceObject::UnlockObject() const {

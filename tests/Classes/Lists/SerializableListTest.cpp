@@ -8,12 +8,33 @@
 #include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TRecordingObserver.h"
+#include "Classes/Objects/TThreadMessageQueue.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A song whose messages are handled on a thread of its own, as a remote's are.
+class TQueuedSong : public TTestSong {
+public:
+  static const TInstanceObjectClass& ClassInfo() {
+    static const auto info = TInstanceObjectClass::Declare<TQueuedSong, TTestSong>(QStringLiteral("TQueuedSong"), {});
+    return info;
+  }
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+  using TTestSong::TTestSong;
+
+protected:
+  std::unique_ptr<TMessageQueue> CreateMessageQueue() override {
+    return std::make_unique<TThreadMessageQueue>(Instance(), tpNormal, false, ClassType().Name());
+  }
+};
+
+}  // namespace
 
 class SerializableList : public TObjectModelTest {
 protected:
@@ -188,6 +209,26 @@ TEST_F(SerializableList, SwappedListLockReachesItemsAndMetadata) {
     if (metadataTaken) metadata->EndUpdate();
   }).join();
   EXPECT_FALSE(metadataTaken);
+}
+
+// The list deletes an item under its own lock while the item's handler waits for that lock on the
+// item's thread. Letting the item go hands it a lock of its own, and its destruction waits for the
+// handler: the handler has to give up its wait for the list's lock, or the two wait for each other.
+TEST_F(SerializableList, AnItemDeletedWhileItsHandlerWaitsForTheListsLockGoes) {
+  const auto playlist = MakeRef<TTestPlaylist>(fInstance);
+  TMessageHandle handle = 0;
+  {
+    const auto song = MakeRef<TQueuedSong>(fInstance);
+    playlist->Add(Ref<IInterface>(song));
+    handle = song->GetMessageHandle();
+  }
+  TUpdateGuard guard(*playlist);
+  const std::int64_t handlerDeadline = fClock.Ticks() + 100;
+  ASSERT_TRUE(fDispatcher.PostMessage(handle, MakeRef<TBaseMessage>("GO", 0)));
+  ASSERT_TRUE(fClock.AwaitWaiterUntil(handlerDeadline));
+  playlist->Clear();
+  EXPECT_EQ(playlist->GetCount(), 0);
+  EXPECT_FALSE(fDispatcher.PostMessage(handle, MakeRef<TBaseMessage>("LATE", 0)));
 }
 
 TEST_F(SerializableList, ItemAddedInsideItsOwnBracketEndsTheBracketOnTheListLock) {
