@@ -138,7 +138,11 @@ TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames, int iPorts)
   EndWithTheTest(fProcess);
   fProcess.start(
       QStringLiteral("jackd"),
-      {QStringLiteral("-n"), fName, QStringLiteral("-d"), QStringLiteral("dummy"), QStringLiteral("-r"),
+      // A client that a loaded machine keeps from its cycle for long is not thrown out: the server's
+      // own limit, 500 ms, is what a busy CI machine exceeds now and then (4 s stays below the
+      // watchdog of a real-time server).
+      {QStringLiteral("-n"), fName, QStringLiteral("-t"), QStringLiteral("4000"), QStringLiteral("-d"),
+       QStringLiteral("dummy"), QStringLiteral("-r"),
        QString::number(iSampleRate), QStringLiteral("-p"), QString::number(iPeriodFrames),
        QStringLiteral("-C"), QString::number(iPorts), QStringLiteral("-P"), QString::number(iPorts)});
   if (!fProcess.waitForStarted(5000)) {
