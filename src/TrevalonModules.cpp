@@ -28,6 +28,7 @@
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
+#include "modules/Nexus/TNexusModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
@@ -366,6 +367,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirliteMod
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWheatstoneModule")>() {
   return TWheatstoneModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusModule")>() {
+  return TNexusModule::ClassInfo();
 }
 
 template <std::size_t... N>
