@@ -29,6 +29,7 @@
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
 #include "modules/Nexus/TNexusModule.h"
+#include "modules/Nexus/TNexusSyncModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
@@ -372,6 +373,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWheatstone
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusModule")>() {
   return TNexusModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusSyncModule")>() {
+  return TNexusSyncModule::ClassInfo();
 }
 
 template <std::size_t... N>

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Classes/Instance/TModule.h"
+
+// The library sync and the schedule importer of the scheduling-server integration (class ID
+// "NexusSync"): registers the library exporters "NexusNew" and "NexusAll" and the playlist
+// importer "Nexus". Needs the core module ("NexusCore") for the configured servers.
+class TNexusSyncModule : public TModule {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  using TModule::TModule;
+};
