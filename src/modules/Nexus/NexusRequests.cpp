@@ -17,7 +17,10 @@ namespace {
 constexpr qsizetype kMaxReplySize = 64 * 1024 * 1024;
 
 QByteArray PostRequest(const Ref<IInstanceData>& iInstance, const QString& iURL, const QByteArray& iBody) {
-  TIdHTTPEx client(NetSettingsOf(*iInstance));
+  TNetSettings settings = NetSettingsOf(*iInstance);
+  // Never unbounded: the database's thread waits for these replies.
+  if (settings.ReadTimeout <= 0) settings.ReadTimeout = TNetSettings::kDefaultReadTimeout;
+  TIdHTTPEx client(settings);
   client.SetContentType(QStringLiteral("text/xml; charset=utf-8"));
   QByteArray reply;
   client.Post(iURL, iBody, [&reply](QByteArrayView iData) {
