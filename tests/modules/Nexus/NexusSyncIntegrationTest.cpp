@@ -4,6 +4,7 @@
 
 #include "modules/Core/TCoreModule.h"
 #include "modules/Nexus/INexusModule.h"
+#include "modules/Nexus/INexusSyncModule.h"
 #include "modules/Nexus/TBaseNexusDBLibraryExporter.h"
 #include "modules/Nexus/TNexusBackendSettings.h"
 #include "modules/Nexus/TNexusExtPlaylistImporter.h"
@@ -76,6 +77,7 @@ protected:
 };
 
 TEST_F(NexusSyncIntegration, ExportersOfferTheEnabledServersOnly) {
+  EXPECT_TRUE(GetModule<INexusSyncModule>(fInstance, false));
   const struct {
     const char* Name;
     std::vector<std::pair<const char*, bool>> Servers;  // Default station, enabled
