@@ -69,8 +69,7 @@ TNexusReply SendRequest(const Ref<IInstanceData>& iInstance, const QString& iURL
     return ReadReply(iInstance, PostRequest(iInstance, iURL, iRequest.Document->GetXMLUTF8(true)), iIgnoreContents);
   } catch (const std::exception& e) {
     SaveExceptionBugReport(iInstance, e);
-    const auto* exception = dynamic_cast<const Exception*>(&e);
-    throw Exception(FormatText(Translate("Request error: %s"),
-                               {exception ? exception->Message() : QString::fromUtf8(e.what())}));
+    // what() is the message in UTF-8, for the program's exceptions and the others alike.
+    throw Exception(FormatText(Translate("Request error: %s"), {QString::fromUtf8(e.what())}));
   }
 }

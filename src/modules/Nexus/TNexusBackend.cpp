@@ -9,7 +9,6 @@
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IFactory.h"
 
-#include <QDir>
 
 namespace {
 

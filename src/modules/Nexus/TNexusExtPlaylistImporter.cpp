@@ -77,8 +77,7 @@ Ref<IPlaylist> TNexusExtPlaylistImporter::GetPlaylist(TDateTime iSlot, int, int,
       if (!database) throw Exception(Translate("No reference database"));
       item = database->CreatePlaylistItem(backend->CreateSongFromXML(song, nstDefault).Value(nffID));
     } catch (const std::exception& e) {
-      const auto* exception = dynamic_cast<const Exception*>(&e);
-      const QString message = exception ? exception->Message() : QString::fromUtf8(e.what());
+      const QString message = QString::fromUtf8(e.what());
       if (const Ref<ILogger> logger = Instance()->GetLogger())
         logger->SystemLog(lcWarning, FormatText(Translate("Error loading song %s: %s"), {songID, message}), false);
       item = DummyItem(Instance(), message, Translate("Error"));

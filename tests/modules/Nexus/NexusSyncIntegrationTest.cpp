@@ -159,6 +159,14 @@ TEST_F(NexusSyncIntegration, NewItemsAreCreatedOnceAndUpdatedByTheirMappedSong) 
   }
 }
 
+TEST_F(NexusSyncIntegration, CancelledExportStopsBetweenItems) {
+  AddServer(QStringLiteral("ROCK"));
+  const auto progress = MakeRef<TRecordingProgress>(2);
+  Exporter("NexusNew")->ExportItems(fLibrary, AllItems(), ExportSettings(QStringLiteral("ROCK")), progress);
+  EXPECT_EQ(fServer.Requests(QStringLiteral("importSongs")).size(), 2u);
+  EXPECT_EQ(progress->Stops, 1);
+}
+
 // Songs go to a Master station with its own field numbers; they are known again by those.
 TEST_F(NexusSyncIntegration, MasterStationSongsAreKnownByItsOwnIDField) {
   const Ref<TNexusBackendSettings> server = AddServer(QStringLiteral("ROCK"));
