@@ -28,6 +28,8 @@
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
+#include "modules/Nexus/TNexusModule.h"
+#include "modules/Nexus/TNexusSyncModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
@@ -366,6 +368,16 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirliteMod
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWheatstoneModule")>() {
   return TWheatstoneModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusModule")>() {
+  return TNexusModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusSyncModule")>() {
+  return TNexusSyncModule::ClassInfo();
 }
 
 template <std::size_t... N>
