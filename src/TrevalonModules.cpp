@@ -24,6 +24,7 @@
 #include "modules/LWCP/GUI/TLWCPModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/MambaNet/GUI/TMambaNetModule.h"
+#include "modules/MatrixMixer/GUI/TMatrixMixerGUIModule.h"
 #include "modules/MIDI/GUI/TWindowsMidiGUIModule.h"
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
@@ -366,6 +367,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TAirliteMod
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWheatstoneModule")>() {
   return TWheatstoneModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMatrixMixerModule")>() {
+  return TMatrixMixerGUIModule::ClassInfo();
 }
 
 template <std::size_t... N>

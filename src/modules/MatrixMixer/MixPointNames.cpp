@@ -1,0 +1,46 @@
+#include "modules/MatrixMixer/MixPointNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString MixPointName(const QString& iInput, const QString& iOutput) {
+  return iInput + QStringLiteral(" > ") + iOutput;
+}
+
+bool SplitMixPointName(const QString& iLine, QString& oInput, QString& oOutput) {
+  // Greedy first group: with several ">" the last one separates.
+  static const QRegularExpression pattern(QStringLiteral("(.*)\\s+>\\s+(.*)"));
+  const QRegularExpressionMatch match = pattern.match(iLine);
+  if (!match.hasMatch()) return false;
+  oInput = match.captured(1);
+  oOutput = match.captured(2);
+  return true;
+}
+
+namespace {
+
+// The path with every existing leading part resolved (symbolic links, "..") and the rest appended.
+QString ResolvedPath(const QString& iPath) {
+  QString existing = QDir::cleanPath(iPath);
+  QString rest;
+  while (!QFileInfo::exists(existing)) {
+    const qsizetype slash = existing.lastIndexOf(u'/');
+    if (slash <= 0) return QDir::cleanPath(iPath);
+    rest = existing.mid(slash) + rest;
+    existing.truncate(slash);
+  }
+  return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
+}
+
+}  // namespace
+
+QString MixPointFileInRoot(const QString& iRootFolder, const QString& iConfigFolder, const QString& iName) {
+  const QString name = iName.trimmed();
+  if (name.isEmpty() || iRootFolder.isEmpty()) return {};
+  const QString path = QDir::isAbsolutePath(name) ? name : QDir(iConfigFolder).filePath(name);
+  const QString root = ResolvedPath(iRootFolder);
+  const QString resolved = ResolvedPath(path);
+  if (!resolved.startsWith(root + u'/')) return {};
+  return resolved;
+}
