@@ -9,12 +9,13 @@ QString MixPointName(const QString& iInput, const QString& iOutput) {
 }
 
 bool SplitMixPointName(const QString& iLine, QString& oInput, QString& oOutput) {
-  // Greedy first group: with several ">" the last one separates.
+  // Greedy first group: with several ">" the last one separates. The greedy group also takes all
+  // but one of the blanks before it, which belong to no device ID.
   static const QRegularExpression pattern(QStringLiteral("(.*)\\s+>\\s+(.*)"));
   const QRegularExpressionMatch match = pattern.match(iLine);
   if (!match.hasMatch()) return false;
-  oInput = match.captured(1);
-  oOutput = match.captured(2);
+  oInput = match.captured(1).trimmed();
+  oOutput = match.captured(2).trimmed();
   return true;
 }
 

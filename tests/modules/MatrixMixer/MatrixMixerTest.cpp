@@ -65,7 +65,7 @@ TEST_F(MatrixMixerTest, ASourceRunsExactlyWhileItsMixPointExists) {
 }
 
 TEST_F(MatrixMixerTest, EveryChangeSendsTheChangeMessageAndAFailedSetNone) {
-  TRecordingObserver changes(Ref<IInstanceData>(fInstance));
+  TRecordingObserver changes{Ref<IInstanceData>(fInstance)};
   fMixer->AddObserver(changes.Handle());
   const auto count = [&] {
     EXPECT_TRUE(WaitUntilMessagesIdle());
