@@ -27,6 +27,8 @@
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
@@ -59,7 +61,7 @@ public:
   void paint(QPainter* iPainter, const QStyleOptionViewItem& iOption, const QModelIndex& iIndex) const override {
     const QModelIndex hover = fForm.HoverCell();
     if (hover.isValid() && (hover.row() == iIndex.row() || hover.column() == iIndex.column()))
-      iPainter->fillRect(iOption.rect, iOption.palette.color(QPalette::Inactive, QPalette::Highlight));
+      iPainter->fillRect(iOption.rect, TMatrixMixerMainForm::HoverColor(iOption.palette));
     if (iIndex.column() == 0) {
       QStyleOptionViewItem option = iOption;
       option.state &= ~QStyle::State_Selected;
@@ -72,13 +74,17 @@ public:
       return;
     }
     if (iIndex.data(Qt::CheckStateRole).toInt() != Qt::Checked) return;
-    QStyleOptionViewItem check = iOption;
-    const QWidget* widget = check.widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
-    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &check, widget);
-    check.rect = QStyle::alignedRect(check.direction, Qt::AlignCenter, box.size(), iOption.rect);
-    check.state = (check.state & ~QStyle::State_Off) | QStyle::State_On | QStyle::State_Enabled;
-    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, iPainter, widget);
+    // A tick of its own: the styles draw their check indicators only inside a check box frame.
+    const QRectF box = QRectF(iOption.rect).adjusted(7, 8, -7, -8);
+    QPainterPath tick;
+    tick.moveTo(box.left(), box.center().y());
+    tick.lineTo(box.left() + box.width() * 0.4, box.bottom());
+    tick.lineTo(box.right(), box.top());
+    iPainter->save();
+    iPainter->setRenderHint(QPainter::Antialiasing);
+    iPainter->setPen(QPen(iOption.palette.color(QPalette::Text), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    iPainter->drawPath(tick);
+    iPainter->restore();
   }
 
 private:
@@ -92,6 +98,15 @@ const TFormClass& TMatrixMixerMainForm::FormClassInfo() {
       QStringLiteral("TMatrixMixerMainForm"),
       {ClassIDAttribute(QStringLiteral("MatrixMixer")), ClassDescriptionAttribute(QStringLiteral("Matrix Mixer"))});
   return info;
+}
+
+QColor TMatrixMixerMainForm::HoverColor(const QPalette& iPalette) {
+  // The inactive selection's colour, lightened towards the background so that names stay legible.
+  const QColor highlight = iPalette.color(QPalette::Inactive, QPalette::Highlight);
+  const QColor base = iPalette.color(QPalette::Base);
+  const auto mix = [](int iHighlight, int iBase) { return (iHighlight + 2 * iBase) / 3; };
+  return QColor(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
+                mix(highlight.blue(), base.blue()));
 }
 
 bool TMatrixMixerMainForm::IsAvailable(const Ref<IInstanceData>& iInstance) {

@@ -2,7 +2,9 @@
 
 #include "GUI/TBaseHelperWindowForm.h"
 
+#include <QColor>
 #include <QModelIndex>
+#include <QPalette>
 
 class IMatrixMixerModule;
 class QAction;
@@ -19,6 +21,8 @@ class TMatrixMixerMainForm : public TBaseHelperWindowForm {
 public:
   static const TFormClass& FormClassInfo();
   static bool IsAvailable(const Ref<IInstanceData>& iInstance);
+  // The colour of the row and column under the pointer.
+  static QColor HoverColor(const QPalette& iPalette);
 
   TMatrixMixerMainForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance);
   ~TMatrixMixerMainForm() override;

@@ -65,6 +65,15 @@ protected:
   bool Checked(int iRow, int iColumn) {
     return Model().index(iRow, iColumn).data(Qt::CheckStateRole).toInt() == Qt::Checked;
   }
+  // Whether the cell as painted holds a dark pixel of the tick (the text colour, antialiased).
+  bool TickShown(int iRow, int iColumn) {
+    const QImage image = Grid().viewport()->grab().toImage();
+    const QRect cell = Grid().visualRect(Model().index(iRow, iColumn)).adjusted(2, 2, -2, -2);
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (image.pixelColor(x, y).lightness() < 96) return true;
+    return false;
+  }
   QPoint Center(int iRow, int iColumn) { return Grid().visualRect(Model().index(iRow, iColumn)).center(); }
   void Mouse(QEvent::Type iType, const QPoint& iPoint) {
     const Qt::MouseButton button = iType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -115,6 +124,7 @@ TEST_F(MatrixMixerWindowGui, AClickInAnOutputCellTogglesAndTheCheckMarkFollowsTh
     EXPECT_EQ(fMixer->HasMixPoint(kCounted, QStringLiteral("NOAUDIO")), step.Set);
     EXPECT_EQ(fCounted->Uses(), step.Set ? 1 : 0);
     EXPECT_TRUE(WaitUntil([&] { return Checked(row, column) == step.Set; }));
+    EXPECT_EQ(TickShown(row, column), step.Set);
   }
   // A change from elsewhere reaches the grid through the module's change message.
   int changes = 0;
@@ -136,7 +146,7 @@ TEST_F(MatrixMixerWindowGui, TheRowAndColumnUnderThePointerAreHighlighted) {
     }
   } counter(paints);
   Grid().viewport()->installEventFilter(&counter);
-  const QColor highlight = Grid().palette().color(QPalette::Inactive, QPalette::Highlight);
+  const QColor highlight = TMatrixMixerMainForm::HoverColor(Grid().palette());
   const auto highlighted = [&](int iRow, int iColumn) {
     const QImage image = Grid().viewport()->grab().toImage();
     const QRect cell = Grid().visualRect(Model().index(iRow, iColumn));
