@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -143,5 +144,51 @@ TEST(MixPointNames, CommandFilesStayInsideTheRootFolder) {
            {"   ", ""},
        }) {
     EXPECT_EQ(MixPointFileInRoot(root + "/", config + "/", c.Name), c.File) << c.Name.toStdString();
+  }
+}
+
+// The commands read and write files in the configuration folder or elsewhere inside the root
+// folder; anything else is refused with an error and leaves files and mix points alone.
+TEST_F(MatrixMixerTest, CommandsKeepTheirFilesInsideTheRootFolder) {
+  WriteTempFile(QStringLiteral("config/points.txt"), "Studio > mic A > NOAUDIO\nMISSING > NOAUDIO\n");
+  ASSERT_TRUE(QDir().mkpath(TempPath(QStringLiteral("data"))));
+  struct TCase {
+    QString Command;
+    QStringList MixPoints;
+    QString WrittenFile;
+    QString LogStart;
+  };
+  // Written as the program's string lists write files.
+  const QByteArray saved = "Studio > mic A > NOAUDIO\r\n";
+  for (const TCase& c : std::vector<TCase>{
+           {"MATRIXMIXER LOAD points.txt", {"Studio > mic A > NOAUDIO"}, "", ""},
+           {"MATRIXMIXER SAVE saved.txt", {"Studio > mic A > NOAUDIO"}, "config/saved.txt", ""},
+           {"MATRIXMIXER SAVE " + TempPath("data/saved.txt"), {"Studio > mic A > NOAUDIO"}, "data/saved.txt", ""},
+           {"MATRIXMIXER SAVE ../../saved.txt", {"Studio > mic A > NOAUDIO"}, "",
+            "Error:Matrix mixer: refused the file \"../../saved.txt\""},
+           {"MATRIXMIXER LOAD /etc/hostname", {"Studio > mic A > NOAUDIO"}, "",
+            "Error:Matrix mixer: refused the file \"/etc/hostname\""},
+           {"MATRIXMIXER LOAD ../config/points.txt", {"Studio > mic A > NOAUDIO"}, "", ""},
+           {"MATRIXMIXER LOAD missing.txt", {"Studio > mic A > NOAUDIO"}, "", "Error:Matrix mixer: Cannot open file"},
+           {"MATRIXMIXER LOAD saved.txt", {"Studio > mic A > NOAUDIO"}, "", ""},
+           {"MATRIXMIXER LOAD", {"Studio > mic A > NOAUDIO"}, "", ""},
+       }) {
+    SCOPED_TRACE(c.Command.toStdString());
+    const qsizetype logged = LogLines().size();
+    const QStringList files = QDir(TempPath()).entryList(QDir::Files);
+    Execute(c.Command);
+    EXPECT_EQ(MixPoints(), c.MixPoints);
+    EXPECT_EQ(fCounted->Uses(), 1);
+    if (!c.WrittenFile.isEmpty()) {
+      QFile file(TempPath(c.WrittenFile));
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), saved);
+    }
+    EXPECT_EQ(QDir(TempPath()).entryList(QDir::Files), files);
+    const QStringList lines = LogLines().mid(logged);
+    if (c.LogStart.isEmpty())
+      EXPECT_EQ(lines.filter(QStringLiteral("Matrix mixer")), QStringList{});
+    else
+      EXPECT_TRUE(!lines.isEmpty() && lines.constLast().startsWith(c.LogStart)) << lines.join(u'\n').toStdString();
   }
 }
