@@ -1,8 +1,9 @@
 #include "modules/MatrixMixer/MixPointNames.h"
 
+#include "Classes/Formats/TTrevalonRegExpr.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 QString MixPointName(const QString& iInput, const QString& iOutput) {
   return iInput + QStringLiteral(" > ") + iOutput;
@@ -11,11 +12,10 @@ QString MixPointName(const QString& iInput, const QString& iOutput) {
 bool SplitMixPointName(const QString& iLine, QString& oInput, QString& oOutput) {
   // Greedy first group: with several ">" the last one separates. The greedy group also takes all
   // but one of the blanks before it, which belong to no device ID.
-  static const QRegularExpression pattern(QStringLiteral("(.*)\\s+>\\s+(.*)"));
-  const QRegularExpressionMatch match = pattern.match(iLine);
-  if (!match.hasMatch()) return false;
-  oInput = match.captured(1).trimmed();
-  oOutput = match.captured(2).trimmed();
+  TTrevalonRegExpr match;
+  if (!match.Matches(QStringLiteral("(.*)\\s+>\\s+(.*)"), iLine)) return false;
+  oInput = match.Match(1).trimmed();
+  oOutput = match.Match(2).trimmed();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Formats/TTrevalonRegExpr.h"
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IRemoteController.h"
@@ -17,8 +18,6 @@
 #include "Classes/Objects/IBaseMessage.h"
 #include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/TThreadMessageQueue.h"
-
-#include <QRegularExpression>
 
 #include <vector>
 
@@ -196,14 +195,13 @@ void TMatrixMixerModule::SaveMixPointFile(const QString& iName) {
 void TMatrixMixerModule::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TModule::DoProcessMessage(iMessage);
   if (iMessage->GetMessageType() != QLatin1String("EXECUTE")) return;
-  static const QRegularExpression load(QStringLiteral("^MATRIXMIXER LOAD\\s+(.*)$"));
-  static const QRegularExpression save(QStringLiteral("^MATRIXMIXER SAVE\\s+(.*)$"));
   const QString command = iMessage->GetData(0).toString();
+  TTrevalonRegExpr match;
   try {
-    if (const QRegularExpressionMatch match = load.match(command); match.hasMatch())
-      LoadMixPointFile(match.captured(1));
-    else if (const QRegularExpressionMatch match = save.match(command); match.hasMatch())
-      SaveMixPointFile(match.captured(1));
+    if (match.Matches(QStringLiteral("^MATRIXMIXER LOAD\\s+(.*)$"), command))
+      LoadMixPointFile(match.Match(1));
+    else if (match.Matches(QStringLiteral("^MATRIXMIXER SAVE\\s+(.*)$"), command))
+      SaveMixPointFile(match.Match(1));
   } catch (const std::exception& e) {
     LogError(FormatText(Translate("Matrix mixer: %s"), {QString::fromUtf8(e.what())}));
   }

@@ -81,7 +81,9 @@ TEST_F(MatrixMixerWindowIntegration, AClickInTheGridRoutesTheMonitorToTheSink) {
     EXPECT_TRUE(WaitUntil([&] { return PactlList(pulse, QStringLiteral("source-outputs")).size() == streams; }))
         << "streams wanted: " << streams;
     // The picture in docs/matrixmixer-window.png: the tick, and the row and column under the pointer.
-    if (streams == 1) EXPECT_TRUE(Grab(matrix, picture));
+    if (streams == 1) {
+      EXPECT_TRUE(Grab(matrix, picture));
+    }
   }
   RequestClose(window);
   ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
