@@ -33,18 +33,19 @@ Ref<IStrings> NewStrings(const Ref<IInstanceData>& iInstance) {
 
 const TInstanceObjectClass& TMatrixMixerModule::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TMatrixMixerModule, TModule>(
-      QStringLiteral("TMatrixMixerModule"),
-      {ClassIDAttribute(QStringLiteral("MatrixMixer")), ClassDescriptionAttribute(QStringLiteral("Matrix Mixer"))});
+      QStringLiteral("TMatrixMixerModule"), {ClassIDAttribute(QStringLiteral("MatrixMixer")),
+                                             ClassDescriptionAttribute(QStringLiteral("Matrix Mixer"))});
   return info;
 }
 
 TCommandDeclarations TMatrixMixerModule::Commands() {
-  return {{QStringLiteral("MATRIXMIXER LOAD <file>"),
-           QStringLiteral("Replaces the mix points by those of the file (in the configuration folder, or a path "
-                          "inside the root folder)")},
-          {QStringLiteral("MATRIXMIXER SAVE <file>"),
-           QStringLiteral("Writes the mix points to the file (in the configuration folder, or a path inside the "
-                          "root folder)")}};
+  return {
+      {QStringLiteral("MATRIXMIXER LOAD <file>"),
+       QStringLiteral("Replaces the mix points by those of the file (in the configuration folder, or a path "
+                      "inside the root folder)")},
+      {QStringLiteral("MATRIXMIXER SAVE <file>"),
+       QStringLiteral("Writes the mix points to the file (in the configuration folder, or a path inside the "
+                      "root folder)")}};
 }
 
 TMatrixMixerModule::TMatrixMixerModule(const Ref<IInstanceData>& iInstance) : TModule(iInstance) {}
@@ -99,7 +100,8 @@ void TMatrixMixerModule::DoSetMixPoint(const QString& iInput, const QString& iOu
   if (!info.PlaybackDevice) throw Exception(FormatText(Translate("Invalid playback device: %s"), {iOutput}));
   const Ref<IStreamSourceBuilder> builder = Supports<IStreamSourceBuilder>(info.PlaybackDevice);
   if (!builder) throw Exception(Translate("The record device is not compatible with this output device"));
-  info.Source = builder->BuildRecordDeviceSource(CreateDummyPlaylistItem(Instance()), info.RecordDevice, 0, 0, 0);
+  info.Source =
+      builder->BuildRecordDeviceSource(CreateDummyPlaylistItem(Instance()), info.RecordDevice, 0, 0, 0);
   info.Source->Start();
   fMixPoints.insert(name, std::move(info));
   AddChanged(fDefaultChangedDetails);
@@ -173,8 +175,9 @@ void TMatrixMixerModule::LogError(const QString& iMessage) {
 QString TMatrixMixerModule::CommandFile(const QString& iName) {
   const QString file = MixPointFileInRoot(Instance()->GetRootFolder(), Instance()->GetConfigFolder(), iName);
   if (file.isEmpty())
-    LogError(FormatText(Translate("Matrix mixer: refused the file \"%s\": only files inside the root folder are allowed"),
-                        {iName}));
+    LogError(FormatText(
+        Translate("Matrix mixer: refused the file \"%s\": only files inside the root folder are allowed"),
+        {iName}));
   return file;
 }
 

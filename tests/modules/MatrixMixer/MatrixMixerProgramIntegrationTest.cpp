@@ -40,9 +40,10 @@ TEST_F(MatrixMixerProgramIntegration, AMixPointFileRoutesTheMonitorToTheSinkAndI
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.setStandardOutputFile(TempPath(QStringLiteral("program.log")));
   EndWithTheTest(program);
-  program.start(QStringLiteral(TREVALON_PROGRAM),
-                {"-rootfolder", TempPath(QStringLiteral("station")), "-mode", "selftest",
-                 "MATRIXMIXER LOAD points.txt;SLEEP 1500;MATRIXMIXER SAVE saved.txt;MATRIXMIXER SAVE " + outside});
+  program.start(
+      QStringLiteral(TREVALON_PROGRAM),
+      {"-rootfolder", TempPath(QStringLiteral("station")), "-mode", "selftest",
+       "MATRIXMIXER LOAD points.txt;SLEEP 1500;MATRIXMIXER SAVE saved.txt;MATRIXMIXER SAVE " + outside});
   ASSERT_TRUE(program.waitForStarted());
   // Until the program ends: the mix point's input reads the monitor and its source plays on the sink.
   QStringList inputs, outputs;
@@ -55,7 +56,8 @@ TEST_F(MatrixMixerProgramIntegration, AMixPointFileRoutesTheMonitorToTheSinkAndI
   EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
   EXPECT_EQ(inputs.size(), 1) << log.toStdString();
   EXPECT_EQ(outputs.size(), 1) << log.toStdString();
-  EXPECT_EQ(ReadFile(TempPath(QStringLiteral("station/config/saved.txt"))).trimmed(), point) << log.toStdString();
+  EXPECT_EQ(ReadFile(TempPath(QStringLiteral("station/config/saved.txt"))).trimmed(), point)
+      << log.toStdString();
   EXPECT_FALSE(QFile::exists(outside));
   EXPECT_TRUE(log.contains("Matrix mixer: refused the file \"" + outside + "\"")) << log.toStdString();
 }

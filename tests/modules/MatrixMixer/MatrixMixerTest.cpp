@@ -86,13 +86,14 @@ TEST_F(MatrixMixerTest, EveryChangeSendsTheChangeMessageAndAFailedSetNone) {
 TEST_F(MatrixMixerTest, AListReplacesTheMixPointsLineByLine) {
   fMixer->SetMixPoint(QStringLiteral("NOAUDIO"), QStringLiteral("NOAUDIO"));
   const auto lines = MakeRef<TStringsAdapter>();
-  lines->SetText(QStringLiteral("Studio > mic A > NOAUDIO\n"  // split at the last " > "
-                                "no separator here\n"
-                                "MISSING > NOAUDIO\n"
-                                "OTHER > NOAUDIO\n"
-                                "NOAUDIO>NOAUDIO\n"           // no blanks around ">"
-                                "Studio > mic A   >\tNOAUDIO\n"  // the same point again
-                                "\n"));
+  lines->SetText(
+      QStringLiteral("Studio > mic A > NOAUDIO\n"  // split at the last " > "
+                     "no separator here\n"
+                     "MISSING > NOAUDIO\n"
+                     "OTHER > NOAUDIO\n"
+                     "NOAUDIO>NOAUDIO\n"              // no blanks around ">"
+                     "Studio > mic A   >\tNOAUDIO\n"  // the same point again
+                     "\n"));
   fMixer->SetAllMixPoints(lines);
   EXPECT_EQ(MixPoints(), QStringList{"Studio > mic A > NOAUDIO"});
   EXPECT_EQ(fCounted->Uses(), 1);
@@ -163,13 +164,23 @@ TEST_F(MatrixMixerTest, CommandsKeepTheirFilesInsideTheRootFolder) {
   for (const TCase& c : std::vector<TCase>{
            {"MATRIXMIXER LOAD points.txt", {"Studio > mic A > NOAUDIO"}, "", ""},
            {"MATRIXMIXER SAVE saved.txt", {"Studio > mic A > NOAUDIO"}, "config/saved.txt", ""},
-           {"MATRIXMIXER SAVE " + TempPath("data/saved.txt"), {"Studio > mic A > NOAUDIO"}, "data/saved.txt", ""},
-           {"MATRIXMIXER SAVE ../../saved.txt", {"Studio > mic A > NOAUDIO"}, "",
+           {"MATRIXMIXER SAVE " + TempPath("data/saved.txt"),
+            {"Studio > mic A > NOAUDIO"},
+            "data/saved.txt",
+            ""},
+           {"MATRIXMIXER SAVE ../../saved.txt",
+            {"Studio > mic A > NOAUDIO"},
+            "",
             "Error:Matrix mixer: refused the file \"../../saved.txt\""},
-           {"MATRIXMIXER LOAD /etc/hostname", {"Studio > mic A > NOAUDIO"}, "",
+           {"MATRIXMIXER LOAD /etc/hostname",
+            {"Studio > mic A > NOAUDIO"},
+            "",
             "Error:Matrix mixer: refused the file \"/etc/hostname\""},
            {"MATRIXMIXER LOAD ../config/points.txt", {"Studio > mic A > NOAUDIO"}, "", ""},
-           {"MATRIXMIXER LOAD missing.txt", {"Studio > mic A > NOAUDIO"}, "", "Error:Matrix mixer: Cannot open file"},
+           {"MATRIXMIXER LOAD missing.txt",
+            {"Studio > mic A > NOAUDIO"},
+            "",
+            "Error:Matrix mixer: Cannot open file"},
            {"MATRIXMIXER LOAD saved.txt", {"Studio > mic A > NOAUDIO"}, "", ""},
            {"MATRIXMIXER LOAD", {"Studio > mic A > NOAUDIO"}, "", ""},
        }) {
@@ -189,6 +200,7 @@ TEST_F(MatrixMixerTest, CommandsKeepTheirFilesInsideTheRootFolder) {
     if (c.LogStart.isEmpty())
       EXPECT_EQ(lines.filter(QStringLiteral("Matrix mixer")), QStringList{});
     else
-      EXPECT_TRUE(!lines.isEmpty() && lines.constLast().startsWith(c.LogStart)) << lines.join(u'\n').toStdString();
+      EXPECT_TRUE(!lines.isEmpty() && lines.constLast().startsWith(c.LogStart))
+          << lines.join(u'\n').toStdString();
   }
 }

@@ -11,7 +11,8 @@
 // holds one, so the count is the number of its sources running.
 class TCountingRecordDevice : public TUpdateObject, public virtual IBassRecordDevice {
 public:
-  TCountingRecordDevice(const Ref<IInstanceData>& iInstance, const QString& iID, const Ref<IBassRecordDevice>& iInner)
+  TCountingRecordDevice(const Ref<IInstanceData>& iInstance, const QString& iID,
+                        const Ref<IBassRecordDevice>& iInner)
       : TUpdateObject(iInstance), fID(iID), fInner(iInner) {}
 
   QString GetID() override { return fID; }
@@ -32,7 +33,9 @@ public:
   Ref<IFileDataRecorder> RecordToFileData(const Ref<IWritableFileData>& iData) override {
     return fInner->RecordToFileData(iData);
   }
-  TAudioHandle CreateClientStream(std::uint32_t iFlags) override { return fInner->CreateClientStream(iFlags); }
+  TAudioHandle CreateClientStream(std::uint32_t iFlags) override {
+    return fInner->CreateClientStream(iFlags);
+  }
   void FreeClientStream(TAudioHandle iStream) override { fInner->FreeClientStream(iStream); }
 
   int Uses() const { return fUses; }

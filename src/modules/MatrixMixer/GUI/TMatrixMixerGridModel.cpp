@@ -4,7 +4,10 @@
 
 TMatrixMixerGridModel::TMatrixMixerGridModel(QObject* iParent, const Ref<IMatrixMixerModule>& iModule,
                                              TDevices iInputs, TDevices iOutputs)
-    : QAbstractTableModel(iParent), fModule(iModule), fInputs(std::move(iInputs)), fOutputs(std::move(iOutputs)) {}
+    : QAbstractTableModel(iParent),
+      fModule(iModule),
+      fInputs(std::move(iInputs)),
+      fOutputs(std::move(iOutputs)) {}
 
 int TMatrixMixerGridModel::rowCount(const QModelIndex& iParent) const {
   return iParent.isValid() ? 0 : int(fInputs.size());
@@ -16,7 +19,8 @@ int TMatrixMixerGridModel::columnCount(const QModelIndex& iParent) const {
 
 QVariant TMatrixMixerGridModel::data(const QModelIndex& iIndex, int iRole) const {
   if (!iIndex.isValid()) return {};
-  if (iIndex.column() == 0) return iRole == Qt::DisplayRole ? QVariant(fInputs.at(std::size_t(iIndex.row())).second) : QVariant();
+  if (iIndex.column() == 0)
+    return iRole == Qt::DisplayRole ? QVariant(fInputs.at(std::size_t(iIndex.row())).second) : QVariant();
   if (iRole != Qt::CheckStateRole || !fModule) return {};
   return fModule->HasMixPoint(InputID(iIndex.row()), OutputID(iIndex.column())) ? Qt::Checked : Qt::Unchecked;
 }

@@ -56,9 +56,11 @@ TMatrixMixerGridModel::TDevices DeviceNames(const Ref<IAudioDeviceList>& iDevice
 // the output cells of mix points.
 class TMatrixMixerCellDelegate : public QStyledItemDelegate {
 public:
-  explicit TMatrixMixerCellDelegate(const TMatrixMixerMainForm& iForm) : QStyledItemDelegate(nullptr), fForm(iForm) {}
+  explicit TMatrixMixerCellDelegate(const TMatrixMixerMainForm& iForm)
+      : QStyledItemDelegate(nullptr), fForm(iForm) {}
 
-  void paint(QPainter* iPainter, const QStyleOptionViewItem& iOption, const QModelIndex& iIndex) const override {
+  void paint(QPainter* iPainter, const QStyleOptionViewItem& iOption,
+             const QModelIndex& iIndex) const override {
     const QModelIndex hover = fForm.HoverCell();
     if (hover.isValid() && (hover.row() == iIndex.row() || hover.column() == iIndex.column()))
       iPainter->fillRect(iOption.rect, TMatrixMixerMainForm::HoverColor(iOption.palette));
@@ -82,7 +84,8 @@ public:
     tick.lineTo(box.right(), box.top());
     iPainter->save();
     iPainter->setRenderHint(QPainter::Antialiasing);
-    iPainter->setPen(QPen(iOption.palette.color(QPalette::Text), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    iPainter->setPen(
+        QPen(iOption.palette.color(QPalette::Text), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     iPainter->drawPath(tick);
     iPainter->restore();
   }
@@ -95,8 +98,8 @@ private:
 
 const TFormClass& TMatrixMixerMainForm::FormClassInfo() {
   static const auto info = Declare<TMatrixMixerMainForm, TBaseHelperWindowForm>(
-      QStringLiteral("TMatrixMixerMainForm"),
-      {ClassIDAttribute(QStringLiteral("MatrixMixer")), ClassDescriptionAttribute(QStringLiteral("Matrix Mixer"))});
+      QStringLiteral("TMatrixMixerMainForm"), {ClassIDAttribute(QStringLiteral("MatrixMixer")),
+                                               ClassDescriptionAttribute(QStringLiteral("Matrix Mixer"))});
   return info;
 }
 
@@ -144,7 +147,8 @@ TMatrixMixerMainForm::TMatrixMixerMainForm(QWidget* iOwner, const Ref<IInstanceD
   header->setSectionResizeMode(0, QHeaderView::Interactive);
   header->setStretchLastSection(false);
   sgMatrix->setColumnWidth(0, kInputColumnWidth);
-  for (int column = 1; column < fGrid->columnCount(); ++column) sgMatrix->setColumnWidth(column, kOutputColumnWidth);
+  for (int column = 1; column < fGrid->columnCount(); ++column)
+    sgMatrix->setColumnWidth(column, kOutputColumnWidth);
   connect(sgMatrix, &QTableView::clicked, this, [this](const QModelIndex& iIndex) { CellClicked(iIndex); });
 
   auto* layout = new QVBoxLayout(this);
@@ -153,11 +157,13 @@ TMatrixMixerMainForm::TMatrixMixerMainForm(QWidget* iOwner, const Ref<IInstanceD
   layout->addWidget(tbToolbar);
   layout->addWidget(sgMatrix, 1);
 
-  if (const Ref<IObservable> observed = Supports<IObservable>(fModule)) MessageQueue().BeginObserve(observed.Get());
+  if (const Ref<IObservable> observed = Supports<IObservable>(fModule))
+    MessageQueue().BeginObserve(observed.Get());
 }
 
 TMatrixMixerMainForm::~TMatrixMixerMainForm() {
-  if (const Ref<IObservable> observed = Supports<IObservable>(fModule)) MessageQueue().EndObserve(observed.Get());
+  if (const Ref<IObservable> observed = Supports<IObservable>(fModule))
+    MessageQueue().EndObserve(observed.Get());
 }
 
 void TMatrixMixerMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
@@ -167,7 +173,8 @@ void TMatrixMixerMainForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 }
 
 void TMatrixMixerMainForm::CellClicked(const QModelIndex& iIndex) {
-  if (!fModule || !iIndex.isValid() || iIndex.column() == 0 || iIndex.row() != sgMatrix->currentIndex().row()) return;
+  if (!fModule || !iIndex.isValid() || iIndex.column() == 0 || iIndex.row() != sgMatrix->currentIndex().row())
+    return;
   try {
     fModule->ToggleMixPoint(fGrid->InputID(iIndex.row()), fGrid->OutputID(iIndex.column()));
   } catch (const std::exception& e) {

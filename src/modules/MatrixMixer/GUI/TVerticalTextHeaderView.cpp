@@ -20,7 +20,8 @@ void TVerticalTextHeaderView::paintSection(QPainter* iPainter, const QRect& iRec
   option.rect = iRect;
   option.section = iLogicalIndex;
   style()->drawControl(QStyle::CE_HeaderSection, &option, iPainter, this);
-  const QString text = model() ? model()->headerData(iLogicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+  const QString text =
+      model() ? model()->headerData(iLogicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
   if (text.isEmpty()) return;
   iPainter->save();
   // The text's baseline runs upwards at fLeft + ascent, so its top edge lies fLeft from the left.

@@ -44,16 +44,21 @@ TEST_F(MatrixMixerWindowIntegration, AClickInTheGridRoutesTheMonitorToTheSink) {
   const QString root = TempPath("station");
   WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
   WriteTempFile("station/config/database.ini", "");
-  WriteTempFile("station/config/Trevalon.ini",
-                ("[General]\r\nPlaylistCount=1\r\n[Playlist0]\r\nPlayerCount=2\r\n[Options]\r\nStartOnAir=off\r\n"
-                 "[SystemLogFile]\r\nFilename=" + root + "/system.log\r\n").toUtf8());
-  WriteTempFile("station/config/gui.ini", "[Playlist0]\r\nSaveConfirmation=off\r\n[Cartwall]\r\nOpenAtStartup=off\r\n");
-  WriteTempFile("station/config/position.ini",
-                QStringLiteral("[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1280\r\nHeight=700\r\nMaximized=off\r\n"
-                               "[MatrixMixer]\r\nLeft=0\r\nTop=0\r\nWidth=%1\r\nHeight=%2\r\nMaximized=off\r\n")
-                    .arg(kMatrixWidth)
-                    .arg(kMatrixHeight)
-                    .toUtf8());
+  WriteTempFile(
+      "station/config/Trevalon.ini",
+      ("[General]\r\nPlaylistCount=1\r\n[Playlist0]\r\nPlayerCount=2\r\n[Options]\r\nStartOnAir=off\r\n"
+       "[SystemLogFile]\r\nFilename=" +
+       root + "/system.log\r\n")
+          .toUtf8());
+  WriteTempFile("station/config/gui.ini",
+                "[Playlist0]\r\nSaveConfirmation=off\r\n[Cartwall]\r\nOpenAtStartup=off\r\n");
+  WriteTempFile(
+      "station/config/position.ini",
+      QStringLiteral("[MainWindow]\r\nLeft=0\r\nTop=0\r\nWidth=1280\r\nHeight=700\r\nMaximized=off\r\n"
+                     "[MatrixMixer]\r\nLeft=0\r\nTop=0\r\nWidth=%1\r\nHeight=%2\r\nMaximized=off\r\n")
+          .arg(kMatrixWidth)
+          .arg(kMatrixHeight)
+          .toUtf8());
   QProcessEnvironment environment;
   environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Address());
   const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root}, environment);
@@ -78,8 +83,10 @@ TEST_F(MatrixMixerWindowIntegration, AClickInTheGridRoutesTheMonitorToTheSink) {
     fDisplay.XDoTool({"windowfocus", "--sync", matrix});
     fDisplay.XDoTool({"mousemove", "--window", matrix, "--sync", QString::number(kSinkColumnX),
                       QString::number(kMonitorRowY), "click", "1"});
-    EXPECT_TRUE(WaitUntil([&] { return PactlList(pulse, QStringLiteral("source-outputs")).size() == streams; }))
-        << "streams wanted: " << streams;
+    EXPECT_TRUE(WaitUntil([&] {
+      return PactlList(pulse, QStringLiteral("source-outputs")).size() == streams;
+    })) << "streams wanted: "
+        << streams;
     // The picture in docs/matrixmixer-window.png: the tick, and the row and column under the pointer.
     if (streams == 1) {
       EXPECT_TRUE(Grab(matrix, picture));

@@ -118,7 +118,8 @@ TEST_F(MatrixMixerWindowGui, AClickInAnOutputCellTogglesAndTheCheckMarkFollowsTh
     bool Set;
   };
   // The input names' column changes nothing; each click in the output cell toggles.
-  for (const TStep& step : std::vector<TStep>{{0, false}, {column, true}, {0, true}, {column, false}, {column, true}}) {
+  for (const TStep& step :
+       std::vector<TStep>{{0, false}, {column, true}, {0, true}, {column, false}, {column, true}}) {
     Click(row, step.Column);
     EXPECT_EQ(Grid().currentIndex().row(), row);
     EXPECT_EQ(fMixer->HasMixPoint(kCounted, QStringLiteral("NOAUDIO")), step.Set);
@@ -172,7 +173,8 @@ TEST_F(MatrixMixerWindowGui, TheRowAndColumnUnderThePointerAreHighlighted) {
 }
 
 TEST_F(MatrixMixerWindowGui, LoadKeepsTheKnownLinesOfAFileWithAnUnknownDeviceAndSaveWritesThemBack) {
-  const QString file = WriteTempFile(QStringLiteral("points.txt"), "MISSING > NOAUDIO\nStudio > mic A > NOAUDIO\n");
+  const QString file =
+      WriteTempFile(QStringLiteral("points.txt"), "MISSING > NOAUDIO\nStudio > mic A > NOAUDIO\n");
   fForm->LoadFromFile(file);
   EXPECT_TRUE(WaitUntil([&] { return Checked(Row(kCounted), Column(QStringLiteral("NOAUDIO"))); }));
   EXPECT_EQ(MixPoints(), QStringList{"Studio > mic A > NOAUDIO"});
