@@ -127,6 +127,9 @@ TEST(MixPointNames, CommandFilesStayInsideTheRootFolder) {
   ASSERT_TRUE(QDir().mkpath(config + "/sub"));
   ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("elsewhere"))));
   ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("elsewhere")), config + "/link"));
+  QFile target(folder.filePath(QStringLiteral("elsewhere/points.txt")));
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QFile::link(target.fileName(), config + "/linked.txt"));
   struct TCase {
     QString Name, File;
   };
@@ -141,6 +144,7 @@ TEST(MixPointNames, CommandFilesStayInsideTheRootFolder) {
            {"/etc/passwd", ""},
            {root, ""},
            {"link/points.txt", ""},
+           {"linked.txt", ""},
            {"", ""},
            {"   ", ""},
        }) {
