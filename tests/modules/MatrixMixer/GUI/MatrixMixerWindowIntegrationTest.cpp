@@ -79,10 +79,13 @@ TEST_F(MatrixMixerWindowIntegration, AClickInTheGridRoutesTheMonitorToTheSink) {
   EXPECT_EQ(shown.width(), kMatrixWidth);
   EXPECT_EQ(PactlList(pulse, QStringLiteral("source-outputs")), QStringList{});
 
+  // The two clicks land apart in the cell, as two clicks and not as a double click (and each
+  // pointer move is a move, which xdotool's --sync waits for).
   for (const int streams : {1, 0}) {
+    const int offset = streams == 1 ? -6 : 6;
     fDisplay.XDoTool({"windowfocus", "--sync", matrix});
-    fDisplay.XDoTool({"mousemove", "--window", matrix, "--sync", QString::number(kSinkColumnX),
-                      QString::number(kMonitorRowY), "click", "1"});
+    fDisplay.XDoTool({"mousemove", "--window", matrix, "--sync", QString::number(kSinkColumnX + offset),
+                      QString::number(kMonitorRowY + offset), "click", "1"});
     EXPECT_TRUE(WaitUntil([&] {
       return PactlList(pulse, QStringLiteral("source-outputs")).size() == streams;
     })) << "streams wanted: "
