@@ -24,6 +24,7 @@
 #include "modules/LWCP/GUI/TLWCPModule.h"
 #include "modules/LayoutSkin/TLayoutSkinModule.h"
 #include "modules/MambaNet/GUI/TMambaNetModule.h"
+#include "modules/MatrixMixer/GUI/TMatrixMixerGUIModule.h"
 #include "modules/MIDI/GUI/TWindowsMidiGUIModule.h"
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
@@ -378,6 +379,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusModul
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusSyncModule")>() {
   return TNexusSyncModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMatrixMixerModule")>() {
+  return TMatrixMixerGUIModule::ClassInfo();
 }
 
 template <std::size_t... N>

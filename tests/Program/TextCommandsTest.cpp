@@ -9,6 +9,7 @@
 #include "modules/AircheckRecorder/TAircheckRecorder.h"
 #include "modules/NetworkSync/TNetworkSyncModule.h"
 #include "modules/VoiceTracking/TVTModule.h"
+#include "modules/MatrixMixer/TMatrixMixerModule.h"
 
 #include <QFile>
 
@@ -31,7 +32,8 @@ QStringList DeclaredSection() {
       {QStringLiteral("Encoder"), TBassStreamingEncoder::Commands()},
       {QStringLiteral("Aircheck recorder"), TAircheckRecorder::Commands(QStringLiteral("AIRCHECK"))},
       {QStringLiteral("Network sync"), TNetworkSyncModule::Commands(QStringLiteral("NETWORK"))},
-      {QStringLiteral("Voice tracking"), TVTModule::Declarations()}};
+      {QStringLiteral("Voice tracking"), TVTModule::Declarations()},
+      {QStringLiteral("Matrix mixer"), TMatrixMixerModule::Commands()}};
   QStringList lines;
   for (const auto& [part, commands] : parts) {
     lines << QStringLiteral("### ") + part;

@@ -78,8 +78,8 @@ TEST_F(DHDConsoleWindowIntegration, ATallyButtonHoldsItsLogicAndLightsByTheConso
                     QString::number(kToolbarArrowY), "click", "1"});
   ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > 1; })) << "no menu";
   // From the menu's end: "About Trevalon...", "Check for Update", then the helper windows, the
-  // DHD module's last.
-  fDisplay.XDoTool({"key", "Up", "Up", "Up", "Return"});
+  // matrix mixer's last and the DHD module's before it.
+  fDisplay.XDoTool({"key", "Up", "Up", "Up", "Up", "Return"});
   const QString console = WaitForWindow(QStringLiteral("^DHD Console$"));
   ASSERT_FALSE(console.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString();
   const QString picture = TempPath(QStringLiteral("console.png"));

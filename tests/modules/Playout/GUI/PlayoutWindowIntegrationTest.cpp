@@ -959,8 +959,8 @@ TEST_F(PlayoutWindowIntegration, TheFileRecorderWindowAddsARecording) {
   fDisplay.XDoTool({"mousemove", "--window", window, "--sync", QString::number(kAboutMenuArrowX),
                     QString::number(kToolbarArrowY), "click", "1"});
   ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > 1; })) << "no menu";
-  // From the menu's end: "About Trevalon...", "Check for Update", "File Recorder".
-  fDisplay.XDoTool({"key", "Up", "Up", "Up", "Return"});
+  // From the menu's end: "About Trevalon...", "Check for Update", "Matrix Mixer", "File Recorder".
+  fDisplay.XDoTool({"key", "Up", "Up", "Up", "Up", "Return"});
   const QString recorder = WaitForWindow(QStringLiteral("^File Recorder$"));
   ASSERT_FALSE(recorder.isEmpty()) << "windows shown: " << WindowCaptions().join(" | ").toStdString();
   fDisplay.XDoTool({"windowfocus", "--sync", recorder});
