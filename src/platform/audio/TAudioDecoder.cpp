@@ -840,6 +840,10 @@ bool TAudioDecoder::Seek(std::int64_t iFrame) {
   return false;
 }
 
+bool TAudioDecoder::IsAt(std::int64_t iFrame) const {
+  return !fBroken && fNextFrame == iFrame && !Grew();
+}
+
 bool TAudioDecoder::SeeksByReopening(std::int64_t iFrame) const {
   return iFrame < DecoderPrerollFrames(fRate);
 }
