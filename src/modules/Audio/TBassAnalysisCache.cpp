@@ -18,6 +18,9 @@ struct TAnalysisCacheStore {
   QSet<QString> Claimed;
   QHash<QString, TBassAnalysisCache::TOutcome> Outcomes;
   std::deque<QString> Order;  // oldest first
+  // Every name an analysis was claimed under, forgotten all at once when it holds as many as
+  // Outcomes may (a look-up under a forgotten name is answered by a full analysis's look-up).
+  QSet<QString> Files;
 };
 
 TAnalysisCacheStore& AnalysisCacheStore() {
@@ -49,9 +52,18 @@ std::optional<TBassAnalysisCache::TOutcome> TBassAnalysisCache::Find(const QStri
   return *found;
 }
 
-std::optional<TBassAnalysisCache::TOutcome> TBassAnalysisCache::FindOrClaim(const QString& iKey) {
+bool TBassAnalysisCache::MayHold(const QString& iLocalFilename) {
+  TAnalysisCacheStore& store = AnalysisCacheStore();
+  std::lock_guard lock(store.Mutex);
+  return store.Files.contains(iLocalFilename);
+}
+
+std::optional<TBassAnalysisCache::TOutcome> TBassAnalysisCache::FindOrClaim(const QString& iKey,
+                                                                         const QString& iLocalFilename) {
   TAnalysisCacheStore& store = AnalysisCacheStore();
   std::unique_lock lock(store.Mutex);
+  if (store.Files.size() >= kMaxEntries) store.Files.clear();
+  store.Files.insert(iLocalFilename);
   store.ClaimEnded.wait(lock, [&] { return !store.Claimed.contains(iKey); });
   const auto found = store.Outcomes.constFind(iKey);
   if (found != store.Outcomes.constEnd()) return *found;

@@ -29,10 +29,14 @@ public:
   static QString KeyOf(const QString& iLocalFilename, const QString& iQuestion);
 
   static std::optional<TOutcome> Find(const QString& iKey);
+  // Whether an outcome may be kept for the file by that name: false when no analysis was ever
+  // claimed under it, so that a look-up of a file new to the process needs neither its status nor
+  // a key. A file analysed under another name of it (a link) is found by its key all the same.
+  static bool MayHold(const QString& iLocalFilename);
   // The kept outcome, waiting first while another thread analyses the same version; nothing when
   // none is kept: then the caller analyses it and must Store or Abandon (one file listed fifty
-  // times is decoded once, also by parallel workers).
-  static std::optional<TOutcome> FindOrClaim(const QString& iKey);
+  // times is decoded once, also by parallel workers). The file's name counts for MayHold.
+  static std::optional<TOutcome> FindOrClaim(const QString& iKey, const QString& iLocalFilename);
   static void Store(const QString& iKey, TOutcome iOutcome);
   static void Abandon(const QString& iKey);
 };

@@ -78,13 +78,20 @@ void TBassFileAnalyzer::AnalyzeItem(const Ref<IFilePlaylistItem>& iItem, TAudioA
   // The peaks go to the service by name: the file's date is the service's affair.
   const TBassPeakAnalyzer::TCacheKey key = TBassPeakAnalyzer::CacheKeyOf(Instance(), iItem, false);
   const bool peaks = service && !key.CacheURL.isEmpty();
-  const auto autoCue = MakeRef<TBassAutoCueEngine>(Instance());
   const QString localFile = key.CacheURL.startsWith(QStringLiteral("file://")) ? key.StreamURL : QString();
+  // A playlist of thousands of new files asked the system for each file's status here, and read
+  // the auto cue settings, to learn that nothing was kept.
+  if (ioAnalysis.KeptOnly && !TBassAnalysisCache::MayHold(localFile)) {
+    ioAnalysis.Answered = false;
+    return;
+  }
+  const auto autoCue = MakeRef<TBassAutoCueEngine>(Instance());
   const QString cacheKey =
       TBassAnalysisCache::KeyOf(localFile, AnalysisQuestion(ioAnalysis, iItem->GetAmplification(), *autoCue));
   std::optional<TBassAnalysisCache::TOutcome> known;
   if (!cacheKey.isEmpty())
-    known = ioAnalysis.KeptOnly ? TBassAnalysisCache::Find(cacheKey) : TBassAnalysisCache::FindOrClaim(cacheKey);
+    known = ioAnalysis.KeptOnly ? TBassAnalysisCache::Find(cacheKey)
+                                : TBassAnalysisCache::FindOrClaim(cacheKey, localFile);
   ioAnalysis.Answered = known || !ioAnalysis.KeptOnly;
   if (known) ApplyOutcome(iItem, *known, ioAnalysis);
   if (known || ioAnalysis.KeptOnly) return;

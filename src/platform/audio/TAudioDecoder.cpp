@@ -840,6 +840,12 @@ bool TAudioDecoder::Seek(std::int64_t iFrame) {
   return false;
 }
 
+bool TAudioDecoder::IsAt(std::int64_t iFrame) const {
+  // A decoder whose input ended (the file's end, or a read that failed) is opened anew as before:
+  // a seek is how a channel tries a source again.
+  return !fBroken && !fInputEnded && fNextFrame == iFrame && !Grew();
+}
+
 bool TAudioDecoder::SeeksByReopening(std::int64_t iFrame) const {
   return iFrame < DecoderPrerollFrames(fRate);
 }

@@ -86,6 +86,10 @@ public:
   // Moves to frame iFrame exactly; false when the file cannot get there (the decoder then stays
   // where it was).
   bool Seek(std::int64_t iFrame);
+  // Frame iFrame is the one Read delivers next, the input has not ended and the file is as it was
+  // opened: a seek there would change nothing (a source reset to its start right after it was
+  // opened).
+  bool IsAt(std::int64_t iFrame) const;
   // Demuxers apply the gapless trimming of a file's start inconsistently after a seek: close to
   // the start, a decoder opened anew and decoded up to the frame gives exactly the linear timeline.
   bool SeeksByReopening(std::int64_t iFrame) const;

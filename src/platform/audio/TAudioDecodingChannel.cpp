@@ -135,7 +135,11 @@ bool TAudioDecodingChannel::SourceMayGrow() {
 
 bool TAudioDecodingChannel::SeekSource(std::int64_t iFrame) {
   bool moved;
-  if (fDecoder->SeeksByReopening(iFrame)) {
+  if (fDecoder->IsAt(iFrame)) {
+    // Opening a decoder anew costs as much as the first open: a prebuffered item is reset to its
+    // start right after it was opened.
+    moved = true;
+  } else if (fDecoder->SeeksByReopening(iFrame)) {
     // Never on a mixing thread: a decoder thread of its own reads a channel that a mixer plays.
     std::unique_ptr<TAudioDecoder> reopened = fDecoder->Reopened(iFrame);
     moved = reopened != nullptr;

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 #include <typeinfo>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -174,6 +175,16 @@ TEST_F(PlaylistLoad, TheAnalysisFillsTheItemsInLaterAndOnlyOncePerFileVersion) {
     EXPECT_NEAR(Control().GetItem(0)->GetCuePosition(ptCueIn), 0.5, 0.01);
   }
   Idle();
+  EXPECT_EQ(TBassFileAnalyzer::PassesRun(), passesBefore + 1);
+
+  // Nor is another name of the same file (a hard link), though it is filled in by the workers.
+  const QString linked = TempPath("linked.wav");
+  ASSERT_EQ(::link(QFile::encodeName(tone).constData(), QFile::encodeName(linked).constData()), 0);
+  Load(WriteM3U(TempPath("linked.m3u"), {linked}));
+  ASSERT_TRUE(WaitForLoads(3));
+  Idle();
+  ASSERT_EQ(Control().GetCount(), 1);
+  EXPECT_NEAR(Control().GetItem(0)->GetCuePosition(ptCueIn), 0.5, 0.01);
   EXPECT_EQ(TBassFileAnalyzer::PassesRun(), passesBefore + 1);
 
   // A new version of the file is analysed anew (once nothing holds the old one open).

@@ -106,6 +106,26 @@ TEST_P(AudioFormatTest, SeeksSampleExact) {
   EXPECT_EQ(AudioErrorGetCode(), aePosition);
 }
 
+// A channel reset to where it stands (a prebuffered item put back to its start right after it was
+// opened) keeps its decoder: nothing of the file is read again, and it still decodes the linear
+// timeline, and a later seek back to the start finds the same frames.
+TEST_P(AudioFormatTest, SeekToWhereItStandsReadsNothingAgain) {
+  const TFormatCase& format = GetParam();
+  const QString path = AudioFixturePath(FixtureOf(format));
+  TChannelGuard reference(AudioStreamCreateFile(path, asfDecode));
+  ASSERT_NE(reference.Get(), 0u);
+  const std::vector<float> linear = ReadAllFrames(reference, 2, 3000);
+  TCountingFileStream stream(path, true);
+  TChannelGuard channel(AudioStreamCreateFileUser(afsNoBuffer, asfDecode, TCountingFileStream::Procs, &stream));
+  ASSERT_NE(channel.Get(), 0u) << AudioErrorGetCode();
+  const std::int64_t opened = stream.BytesRead;
+  ASSERT_TRUE(AudioChannelSetPosition(channel, 0, apmByte)) << AudioErrorGetCode();
+  EXPECT_EQ(stream.BytesRead, opened);
+  EXPECT_EQ(ReadAllFrames(channel, 2, 3000), linear);
+  ASSERT_TRUE(AudioChannelSetPosition(channel, 0, apmByte)) << AudioErrorGetCode();
+  EXPECT_EQ(ReadAllFrames(channel, 2, 3000), linear);
+}
+
 // Whatever the reader asks for at a time, the frames are the same: a decoded frame that fits the
 // request goes straight to the reader, one that does not waits in the decoder, and the two ways
 // meet without a frame lost, doubled or moved, up to the exact end.

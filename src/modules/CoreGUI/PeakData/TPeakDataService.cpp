@@ -69,9 +69,11 @@ QString TPeakDataService::DatabaseFilename() {
 }
 
 TKeptSQLConnections::TLease TPeakDataService::OpenCache() {
+  // The journal is emptied at a commit, not deleted: a load of thousands of new files commits a
+  // batch every few files, and each commit created and removed the journal file.
   return fConnections.Take(QStringLiteral("Database=") + DatabaseFilename() +
-                           QStringLiteral(";Synchronous=off;SharedCache=False;LockingMode=Normal;DateTimeFormat=String;"
-                                          "StringFormat=Unicode;DriverID=SQLite"));
+                           QStringLiteral(";Synchronous=off;SharedCache=False;LockingMode=Normal;JournalMode=TRUNCATE;"
+                                          "DateTimeFormat=String;StringFormat=Unicode;DriverID=SQLite"));
 }
 
 void TPeakDataService::LogError(const char* iFormat, const QString& iURL, const std::exception& iError) {
