@@ -13,7 +13,9 @@ thread_local bool tCountingLocks = false;
 thread_local std::int64_t tLocks = 0;
 }  // namespace
 
-extern "C" int pthread_mutex_lock(pthread_mutex_t* iMutex) noexcept {
+// Not noexcept: a library thread cancelled while it waits here (JACK cancels its client threads at
+// close) unwinds through this frame, and a noexcept frame would end the program instead.
+extern "C" int pthread_mutex_lock(pthread_mutex_t* iMutex) {
   if (tCountingLocks) ++tLocks;
   return TrevalonRealMutexLock(iMutex);
 }
