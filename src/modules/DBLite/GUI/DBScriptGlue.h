@@ -1,0 +1,19 @@
+#pragma once
+
+// Adapters between the script forms of the library's interfaces and their C++ methods where a
+// script passes one of the engine's TStream objects that the C++ side takes as a device.
+
+#include "Classes/Base/IInterface.h"
+#include "Classes/Base/Ref.h"
+#include "Classes/Instance/IDBConnection.h"
+
+#include <QString>
+
+class IFilePlaylistItem;
+class IProgressIndicator;
+
+Ref<IFilePlaylistItem> ScriptUploadFileFromStream(IDBConnection& iSelf, const Ref<IInterface>& iStream, qint64 iLength,
+                                                  const Ref<IFilePlaylistItem>& iItem, const QString& iStorage,
+                                                  const QString& iFilename, const QString& iFolder,
+                                                  const QString& iReplaceID, TDBOverwritePolicy iPolicy,
+                                                  const Ref<IProgressIndicator>& iProgress);
