@@ -28,7 +28,8 @@ namespace {
 
 // Scripts reach the library of the instance's first database through DB and the interfaces of the
 // unit DBInterfaces. The library holds one storage ("Music", folder "$DIR/music/") with the item
-// "Old Title" (ID 1, file "/old.wav", external ID "X1") and the folder "Jingles".
+// "Old Title" (ID 1, file "/old.wav", external ID "X1"), the folder "Jingles" and one empty template
+// of each kind ("Morning", "Pop", "Smooth").
 class DBScriptApi : public TInstanceTest {
 protected:
   void SetUp() override {
@@ -41,7 +42,10 @@ protected:
               .arg(TempPath("music")),
           QStringLiteral("INSERT INTO items (title, artist, duration, totalduration, xmltype, storage, filename, "
                          "externalid) VALUES ('Old Title', 'Band', 180, 180, 'File', 1, '/old.wav', 'X1')"),
-          QStringLiteral("INSERT INTO folders (name) VALUES ('Jingles')")})
+          QStringLiteral("INSERT INTO folders (name) VALUES ('Jingles')"),
+          QStringLiteral("INSERT INTO templates (name, description, xmldata) VALUES ('Morning', 'weekdays', '<Template/>')"),
+          QStringLiteral("INSERT INTO musictemplates (name) VALUES ('Pop')"),
+          QStringLiteral("INSERT INTO transitiontemplates (name) VALUES ('Smooth')")})
       library->PrepareStatement(statement)->ExecuteUpdatePrepared();
     WriteTempFile("config/database.ini", ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + id +
                                           "\r\nFilename=" + TempPath("lib.trdb") + "\r\n")
@@ -183,6 +187,22 @@ begin
   if A.GetOverwrite then SystemLog(IntToStr(A.GetHours) + ' hours');
 end.)",
                       "Mood 2|1 1|3 hours"},
+        TDBScriptCase{"StoredTemplatesOfTheThreeKinds", R"(
+var T: IDBTemplate; M: IDBMusicTemplate; Block: IDBMusicBlockConfig;
+begin
+  T := DB(0).LoadTemplate('1');
+  T.Add(Instance.GetFactory.CreateObjectByClassID(IID_IDBTemplateItem, 'EndOfHour'));
+  T.GetMetadata(0).SetCalculatedDuration(tidtOffset, 600);
+  SystemLog(T.GetName + ' ' + T.GetDescription + ' ' + IntToStr(T.GetCount) + ' ' +
+    FloatToStr(T.GetMetadata(0).GetCalculatedDuration(tidtOffset)));
+  if Supports(T.GetItem(0), IEndOfHourDBTemplateItem) then SystemLog('end of hour');
+  M := DB(0).LoadMusicTemplate('1');
+  Block := M.GetBlockConfig(0);
+  Block.SetMode(mbmExact);
+  SystemLog(M.GetName + ' ' + IntToStr(M.GetTransitionRules.GetCount) + ' ' + IntToStr(Ord(Block.GetMode)));
+  SystemLog(DB(0).LoadTransitionTemplate('1').GetName + ' ' + IntToStr(DB(0).LoadTransitionTemplate('1').GetRules.GetCount));
+end.)",
+                      "Morning weekdays 1 600|end of hour|Pop 0 1|Smooth 0"},
         TDBScriptCase{"TheCSVExportWritesTheLibrary", R"(
 var E: IDBLibraryExporter; Settings: IStrings; Lines: TStringList;
 begin

@@ -91,8 +91,9 @@ TEST_F(MiscDatabasesProgramIntegration, TheDatabasesPageListsAndKeepsTheThreeKin
   const QString window = display.WaitForWindow("Configuration");
   ASSERT_FALSE(window.isEmpty());
   display.XDoTool({"windowfocus", "--sync", window});
-  // The tree finds the page by its name.
+  // The tree finds the page by its name; the window fits the virtual screen for the picture.
   display.XDoTool({"type", "--delay", "50", "Databases"});
+  display.XDoTool({"windowsize", "--sync", window, "900", "560"});
   if (const QByteArray folder = qgetenv("TREVALON_SCREENSHOT_DIR"); !folder.isEmpty()) {
     QProcess grab;
     grab.setProcessEnvironment(display.Environment());
