@@ -1,7 +1,9 @@
 #include "Classes/Instance/TInstanceTest.h"
+#include "support/AudioFixtures.h"
 
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
+#include "modules/DBPro/GUI/TDBProModule.h"
 #include "modules/Scripting/TTrevalonScript.h"
 #include "DB/SQL/DBSchemaSetup.h"
 #include "DB/SQL/TDBConnectionLite.h"
@@ -29,7 +31,7 @@ namespace {
 // Scripts reach the library of the instance's first database through DB and the interfaces of the
 // unit DBInterfaces. The library holds one storage ("Music", folder "$DIR/music/") with the item
 // "Old Title" (ID 1, file "/old.wav", external ID "X1"), the folder "Jingles" and one empty template
-// of each kind ("Morning", "Pop", "Smooth").
+// of each kind ("Morning", "Pop", "Smooth"); "in.wav" is a sound file beside it.
 class DBScriptApi : public TInstanceTest {
 protected:
   void SetUp() override {
@@ -44,13 +46,14 @@ protected:
                          "externalid) VALUES ('Old Title', 'Band', 180, 180, 'File', 1, '/old.wav', 'X1')"),
           QStringLiteral("INSERT INTO folders (name) VALUES ('Jingles')"),
           QStringLiteral("INSERT INTO templates (name, description, xmldata) VALUES ('Morning', 'weekdays', '<Template/>')"),
-          QStringLiteral("INSERT INTO musictemplates (name) VALUES ('Pop')"),
-          QStringLiteral("INSERT INTO transitiontemplates (name) VALUES ('Smooth')")})
+          QStringLiteral("INSERT INTO musictemplates (name, xmldata) VALUES ('Pop', '<Template/>')"),
+          QStringLiteral("INSERT INTO transitiontemplates (name, xmldata) VALUES ('Smooth', '<Template/>')")})
       library->PrepareStatement(statement)->ExecuteUpdatePrepared();
     WriteTempFile("config/database.ini", ("[Database0]\r\nType=TrevalonDBLite\r\nDatabaseID=" + id +
                                           "\r\nFilename=" + TempPath("lib.trdb") + "\r\n")
                                              .toUtf8());
-    CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()})->Initialize();
+    ASSERT_TRUE(QFile::copy(AudioFixturePath(TAudioFixture{}), TempPath("in.wav")));
+    CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo(), &TDBProModule::ClassInfo()})->Initialize();
     fInstance->GetDatabases()->ConnectAllSync();
   }
 
@@ -192,17 +195,39 @@ var T: IDBTemplate; M: IDBMusicTemplate; Block: IDBMusicBlockConfig;
 begin
   T := DB(0).LoadTemplate('1');
   T.Add(Instance.GetFactory.CreateObjectByClassID(IID_IDBTemplateItem, 'EndOfHour'));
-  T.GetMetadata(0).SetCalculatedDuration(tidtOffset, 600);
   SystemLog(T.GetName + ' ' + T.GetDescription + ' ' + IntToStr(T.GetCount) + ' ' +
     FloatToStr(T.GetMetadata(0).GetCalculatedDuration(tidtOffset)));
   if Supports(T.GetItem(0), IEndOfHourDBTemplateItem) then SystemLog('end of hour');
   M := DB(0).LoadMusicTemplate('1');
-  Block := M.GetBlockConfig(0);
+  Block := M.GetBlockConfig(1);
   Block.SetMode(mbmExact);
   SystemLog(M.GetName + ' ' + IntToStr(M.GetTransitionRules.GetCount) + ' ' + IntToStr(Ord(Block.GetMode)));
   SystemLog(DB(0).LoadTransitionTemplate('1').GetName + ' ' + IntToStr(DB(0).LoadTransitionTemplate('1').GetRules.GetCount));
 end.)",
-                      "Morning weekdays 1 600|end of hour|Pop 0 1|Smooth 0"},
+                      "Morning weekdays 1 3600|end of hour|Pop 0 1|Smooth 0"},
+        TDBScriptCase{"AServerConnectionsSettings", R"(
+var P: IDBConnectionPro;
+begin
+  P := Instance.GetFactory.CreateObjectByClassID(IID_IDatabase, 'TrevalonDBProMySQL') as IDBConnectionPro;
+  P.SetHost('db.example:3307');
+  P.SetDatabase('radio');
+  SystemLog(P.GetHost + ' ' + P.GetDatabase);
+  if Supports(P, IDBConnectionProMySQL) and not Supports(P, IDBConnectionProPG) then SystemLog('MySQL');
+end.)",
+                      "db.example:3307 radio|MySQL"},
+        TDBScriptCase{"AStreamUploadedIntoTheStorage", R"(
+var S: TFileStream; F: IFilePlaylistItem;
+begin
+  S := TFileStream.Create('$DIR/in.wav', fmOpenRead);
+  try
+    F := DB(0).UploadFileFromStream(S, 0, nil, '1', 'new.wav', '', '', opRename, nil);
+  finally
+    S.Free;
+  end;
+  SystemLog(ExtractFileName(F.GetFilename) + ' ' + IntToStr(DB(0).GetPlaylistItemDataAll(False, nil).GetCount));
+  if FileExists('$DIR/music/new.wav') then SystemLog('stored');
+end.)",
+                      "new.wav 2|stored"},
         TDBScriptCase{"TheCSVExportWritesTheLibrary", R"(
 var E: IDBLibraryExporter; Settings: IStrings; Lines: TStringList;
 begin
