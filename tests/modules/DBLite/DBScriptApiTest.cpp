@@ -129,6 +129,7 @@ begin
   B := DB(0).GetBackend;
   if B.IsConnectionAlive and (dbbcEditItems in B.GetCapabilities) then SystemLog('alive');
   if (B as ISQLDBBackend).GetConnection <> nil then SystemLog('sql');
+  if DB(0).CreateBackend('dj', 'secret').IsConnectionAlive then SystemLog('other login');
   R.APIVersion := DBAPIVersion;
   R.Method := 'GET';
   R.Document := '/config/schemaversion';
@@ -137,7 +138,7 @@ begin
   Answer := B.ProcessRequest(R, nil);
   SystemLog(Answer.AsString.GetValue + ' ' + B.ProcessRequest2('GET', '/config/schemaversion', '1').AsString.GetValue);
 end.)",
-                      "5 5|alive|sql|24 24"},
+                      "5 5|alive|sql|other login|24 24"},
         TDBScriptCase{"ALowerLevelIsRefused", R"(
 var P: IDBPermissions;
 begin
@@ -282,15 +283,19 @@ begin
 end.)",
                       "error: [Error] (4:4): Method 'FilteredMethod_238EA948E9C831D32E72ECF8774F372B' cannot be called "
                       "from scripts"},
-        TDBScriptCase{"TheOtherLoginsBackEnd", R"(
+        TDBScriptCase{"TheBackEndOfALibraryFileThatIsGone", R"(
+var C: IDBConnectionLite;
 begin
+  C := Instance.GetFactory.CreateObjectByClassID(IID_IDatabase, 'TrevalonDBLite') as IDBConnectionLite;
+  C.SetFilename('$DIR/missing.trdb');
   try
-    DB(0).CreateBackend('dj', 'secret');
+    C.CreateBackend('dj', 'secret');
+    SystemLog('made');
   except
-    SystemLog(ExceptionParam);
+    SystemLog('refused');
   end;
 end.)",
-                      "'IDBConnection.CreateBackend' is not available"}));
+                      "refused"}));
 
 // The set type of music sources has its own name, and the module is found by its interface.
 TEST_F(DBScriptApi, TheMusicSourceSetAndTheModule) {

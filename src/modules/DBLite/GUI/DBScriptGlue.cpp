@@ -1,5 +1,6 @@
 #include "modules/DBLite/GUI/DBScriptGlue.h"
 
+#include "DB/IDBBackend.h"
 #include "Classes/Base/IProgressIndicator.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "platform/script/ScriptGlue.h"
@@ -11,4 +12,11 @@ Ref<IFilePlaylistItem> ScriptUploadFileFromStream(IDBConnection& iSelf, const Re
                                                   const Ref<IProgressIndicator>& iProgress) {
   return iSelf.UploadFileFromStream(ScriptStreamDeviceOf(iStream.Get()), iLength, iItem, iStorage, iFilename, iFolder,
                                     iReplaceID, iPolicy, iProgress);
+}
+
+Ref<IDBBackend> ScriptCreateBackend(IDBConnection& iSelf, const QString& iUser, const QString& iPassword) {
+  const Ref<IDBConnection> login = Supports<IDBConnection>(iSelf.Clone());
+  login->SetUser(iUser);
+  login->SetPassword(iPassword);
+  return login->GetBackend();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Adapters between the script forms of the library's interfaces and their C++ methods where a
-// script passes one of the engine's TStream objects that the C++ side takes as a device.
+// Adapters between the script forms of the library's interfaces and their C++ methods: where a
+// script passes one of the engine's TStream objects that the C++ side takes as a device, and the
+// back end of another login, which the C++ connection makes only for itself.
 
 #include "Classes/Base/IInterface.h"
 #include "Classes/Base/Ref.h"
@@ -9,6 +10,7 @@
 
 #include <QString>
 
+class IDBBackend;
 class IFilePlaylistItem;
 class IProgressIndicator;
 
@@ -17,3 +19,7 @@ Ref<IFilePlaylistItem> ScriptUploadFileFromStream(IDBConnection& iSelf, const Re
                                                   const QString& iFilename, const QString& iFolder,
                                                   const QString& iReplaceID, TDBOverwritePolicy iPolicy,
                                                   const Ref<IProgressIndicator>& iProgress);
+
+// A new back end of the connection's library logged in as iUser: made by a copy of the connection's
+// settings with that login, so that the connection itself keeps its own.
+Ref<IDBBackend> ScriptCreateBackend(IDBConnection& iSelf, const QString& iUser, const QString& iPassword);
