@@ -276,6 +276,20 @@ begin
   end;
 end.)",
                       "raised"},
+        TDBScriptCase{"NilWhereTheLibraryNeedsAnObject", R"(
+var I: IDBLibraryImporter; E: IDBLibraryExporter;
+begin
+  try DB(0).SavePlaylistItemEx(nil, [], ''); except SystemLog(ExceptionParam); end;
+  try DB(0).DeleteItem(nil); except SystemLog(ExceptionParam); end;
+  try DB(0).SavePlaylist(Now, 0, nil); except SystemLog(ExceptionParam); end;
+  try DB(0).CreatePlaylistItemMulti(nil, False, nil); except SystemLog(ExceptionParam); end;
+  I := Instance.GetFactory.CreateObjectByClassID(IID_IDBLibraryImporter, 'CSV') as IDBLibraryImporter;
+  try I.ImportFile(DB(0), '$DIR/in.wav', nil, Instance.GetFactory.CreatePlaylist, nil); except SystemLog(ExceptionParam); end;
+  E := Instance.GetFactory.CreateObjectByClassID(IID_IDBLibraryExporter, 'CSV') as IDBLibraryExporter;
+  try E.ExportItems(DB(0), nil, Instance.GetFactory.CreateStrings, nil); except SystemLog(ExceptionParam); end;
+  SystemLog(DB(0).CreatePlaylistItem('1').GetTitle);
+end.)",
+                      "iItem is nil|iItem is nil|iData is nil|iIDs is nil|iPlaylistModified is nil|iItems is nil|Old Title"},
         TDBScriptCase{"TheImportersCallbackSlot", R"(
 var I: IDBLibraryImporter;
 begin
