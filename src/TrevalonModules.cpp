@@ -12,7 +12,7 @@
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 #include "modules/DBClient/GUI/TDBClientModule.h"
 #include "modules/DBImporter/GUI/TDBImporterModule.h"
-#include "modules/DBPro/TDBProModule.h"
+#include "modules/DBPro/GUI/TDBProModule.h"
 #include "modules/DBServer/GUI/TDBServerModule.h"
 #include "modules/DHD/GUI/TDHDGUIModule.h"
 #include "modules/EmberPlus/GUI/TEmberPlusModule.h"

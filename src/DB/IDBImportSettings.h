@@ -15,7 +15,7 @@ class IFileEncoderSettings;
 // prefix "Import".
 class IDBImportSettings : public virtual IBaseConfigObject {
 public:
-  static constexpr TGUID IID = "{A4F2C7D1-6B3E-4E58-9A1D-3C7B5E2F8D46}"_guid;
+  static constexpr TGUID IID = "{D39BB733-0280-4A93-B8FF-E784302B7C4E}"_guid;
 
   virtual QString GetStorage() = 0;
   virtual void SetStorage(const QString& iValue) = 0;

@@ -15,6 +15,7 @@
 #include "Classes/Instance/IDatabase.h"
 #include "Classes/Objects/TInstanceObject.h"
 #include "platform/script/ScriptGlue.h"
+#include "platform/script/ScriptRequired.h"
 
 void ScriptInlineDataWriteToStream(IInlineData& iSelf, const Ref<IInterface>& iStream) {
   iSelf.WriteToStream(ScriptStreamDeviceOf(iStream.Get()));
@@ -39,13 +40,6 @@ Ref<IInstanceData> InstanceOfPlaylist(IPlaylist& iPlaylist) {
   auto* object = CachedDynamicCast<TInstanceObject>(&iPlaylist);
   if (!object || !object->Instance()) throw Exception(QStringLiteral("A playlist without an instance is not available"));
   return object->Instance();
-}
-
-// A script may pass nil where the C++ side takes an object for granted.
-template <class T>
-const Ref<T>& Required(const Ref<T>& iValue, const char* iName) {
-  if (!iValue) throw Exception(FormatText(Translate("%s is nil"), {QString::fromLatin1(iName)}));
-  return iValue;
 }
 
 }  // namespace
@@ -78,21 +72,26 @@ int ScriptPlaylistInsertFile(IPlaylist& iSelf, int iIndex, const QString& iFilen
   return InsertFileIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex, iFilename, iTasks);
 }
 
-int ScriptPlaylistInsertDirectory(IPlaylist& iSelf, int iIndex, const QString& iDirectory, TFileImportTasks iTasks) {
-  return InsertDirectoryIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex, iDirectory, iTasks);
+int ScriptPlaylistInsertDirectory(IPlaylist& iSelf, int iIndex, const QString& iDirectory,
+                                  TFileImportTasks iTasks) {
+  return InsertDirectoryIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex, iDirectory,
+                                     iTasks);
 }
 
-int ScriptPlaylistInsertFiles(IPlaylist& iSelf, int iIndex, const Ref<IStrings>& iFiles, TFileImportTasks iTasks) {
-  return InsertFilesIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex, Required(iFiles, "iFiles"), iTasks);
+int ScriptPlaylistInsertFiles(IPlaylist& iSelf, int iIndex, const Ref<IStrings>& iFiles,
+                              TFileImportTasks iTasks) {
+  return InsertFilesIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex,
+                                 ScriptRequired(iFiles, "iFiles"), iTasks);
 }
 
-int ScriptPlaylistInsertFilesEx(IPlaylist& iSelf, int iIndex, const Ref<IStrings>& iFiles, TFileImportTasks iTasks,
-                                const Ref<IProgressIndicator>& iProgressIndicator) {
-  return InsertFilesIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex, Required(iFiles, "iFiles"), iTasks,
-                                 iProgressIndicator);
+int ScriptPlaylistInsertFilesEx(IPlaylist& iSelf, int iIndex, const Ref<IStrings>& iFiles,
+                                TFileImportTasks iTasks, const Ref<IProgressIndicator>& iProgressIndicator) {
+  return InsertFilesIntoPlaylist(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iIndex,
+                                 ScriptRequired(iFiles, "iFiles"), iTasks, iProgressIndicator);
 }
 
-void ScriptPlaylistLoadFromFileEx(IPlaylist& iSelf, const QString& iFilename, const Ref<IDatabase>& iReferenceDatabase,
+void ScriptPlaylistLoadFromFileEx(IPlaylist& iSelf, const QString& iFilename,
+                                  const Ref<IDatabase>& iReferenceDatabase,
                                   const Ref<IProgressIndicator>& iProgressIndicator) {
   LoadPlaylistFromFile(InstanceOfPlaylist(iSelf), Ref<IPlaylist>(&iSelf), iFilename,
                        TReferenceDatabase(iReferenceDatabase.Get()), iProgressIndicator);
@@ -112,36 +111,47 @@ Ref<IInterface> ScriptPlaybackDeviceGetLocker(IPlaybackDevice& iSelf) {
 
 Ref<IAudioSource> ScriptPlaybackDeviceBuildFileSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
                                                       const QString& iURL) {
-  return SourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildFileSource(Required(iItem, "iItem"), iURL);
+  return SourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildFileSource(ScriptRequired(iItem, "iItem"), iURL);
 }
 
-Ref<IAudioSource> ScriptPlaybackDeviceBuildFileDataSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
+Ref<IAudioSource> ScriptPlaybackDeviceBuildFileDataSource(IPlaybackDevice& iSelf,
+                                                          const Ref<IPlaylistItem>& iItem,
                                                           const Ref<IFileData>& iData) {
-  return SourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildFileDataSource(Required(iItem, "iItem"), Required(iData, "iData"));
+  return SourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))
+      ->BuildFileDataSource(ScriptRequired(iItem, "iItem"), ScriptRequired(iData, "iData"));
 }
 
-Ref<IAudioSource> ScriptPlaybackDeviceBuildNetworkStreamSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
+Ref<IAudioSource> ScriptPlaybackDeviceBuildNetworkStreamSource(IPlaybackDevice& iSelf,
+                                                               const Ref<IPlaylistItem>& iItem,
                                                                const QString& iURL, TTimeValue iDelay,
                                                                TTimeValue iFadeIn, int iTimeout) {
   return StreamSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))
-      ->BuildNetworkStreamSource(Required(iItem, "iItem"), iURL, iDelay, iFadeIn, iTimeout);
+      ->BuildNetworkStreamSource(ScriptRequired(iItem, "iItem"), iURL, iDelay, iFadeIn, iTimeout);
 }
 
-Ref<IAudioSource> ScriptPlaybackDeviceBuildRecordDeviceSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
-                                                              const Ref<IRecordDevice>& iDevice, TTimeValue iDelay,
-                                                              TTimeValue iFadeIn, int iTimeout) {
+Ref<IAudioSource> ScriptPlaybackDeviceBuildRecordDeviceSource(IPlaybackDevice& iSelf,
+                                                              const Ref<IPlaylistItem>& iItem,
+                                                              const Ref<IRecordDevice>& iDevice,
+                                                              TTimeValue iDelay, TTimeValue iFadeIn,
+                                                              int iTimeout) {
   return StreamSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))
-      ->BuildRecordDeviceSource(Required(iItem, "iItem"), Required(iDevice, "iDevice"), iDelay, iFadeIn, iTimeout);
+      ->BuildRecordDeviceSource(ScriptRequired(iItem, "iItem"), ScriptRequired(iDevice, "iDevice"), iDelay,
+                                iFadeIn, iTimeout);
 }
 
-Ref<IMultiAudioSource> ScriptPlaybackDeviceBuildMultiSource(IPlaybackDevice& iSelf, const Ref<IPlaylistItem>& iItem,
-                                                            const Ref<IMultiPlaylist>& iItems, const TByteSet& iRegions,
-                                                            bool iFailsafe) {
-  return MultiSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildMultiSource(Required(iItem, "iItem"), Required(iItems, "iItems"), iRegions, iFailsafe);
+Ref<IMultiAudioSource> ScriptPlaybackDeviceBuildMultiSource(IPlaybackDevice& iSelf,
+                                                            const Ref<IPlaylistItem>& iItem,
+                                                            const Ref<IMultiPlaylist>& iItems,
+                                                            const TByteSet& iRegions, bool iFailsafe) {
+  return MultiSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))
+      ->BuildMultiSource(ScriptRequired(iItem, "iItem"), ScriptRequired(iItems, "iItems"), iRegions,
+                         iFailsafe);
 }
 
 Ref<IMultiAudioSource> ScriptPlaybackDeviceBuildMultiRegionSource(IPlaybackDevice& iSelf,
                                                                   const Ref<IPlaylistItem>& iItem,
-                                                                  const Ref<IMultiPlaylist>& iItems, bool iFailsafe) {
-  return MultiSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))->BuildMultiRegionSource(Required(iItem, "iItem"), Required(iItems, "iItems"), iFailsafe);
+                                                                  const Ref<IMultiPlaylist>& iItems,
+                                                                  bool iFailsafe) {
+  return MultiSourceBuilderOf(Ref<IPlaybackDevice>(&iSelf))
+      ->BuildMultiRegionSource(ScriptRequired(iItem, "iItem"), ScriptRequired(iItems, "iItems"), iFailsafe);
 }

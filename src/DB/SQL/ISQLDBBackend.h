@@ -8,7 +8,7 @@ class IStrings;
 // A back end that serves the library from an SQL database.
 class ISQLDBBackend : public virtual IDBBackend {
 public:
-  static constexpr TGUID IID = "{E0C7A1D2-5B64-4F3E-9A17-6C2B8D4F0E93}"_guid;
+  static constexpr TGUID IID = "{16E70816-CFFC-4471-8D0E-E91381D6E1C0}"_guid;
 
   // The connection the back end serves from (for the database tools and the local connections).
   virtual Ref<ISQLConnection> GetConnection() = 0;

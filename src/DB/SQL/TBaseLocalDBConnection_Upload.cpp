@@ -6,6 +6,7 @@
 #include "Playlist/IEnvelope.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItemKinds.h"
+#include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EOSError.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TAtomicFileWriter.h"
@@ -100,13 +101,16 @@ Ref<IFilePlaylistItem> TBaseLocalDBConnection::UploadFileByRename(const QString&
 }
 
 Ref<IFilePlaylistItem> TBaseLocalDBConnection::StoreUpload(
-    const std::function<void(const QString& iTarget, bool iReplace)>& iStore, const Ref<IFilePlaylistItem>& iItem,
-    const QString& iStorage, const QString& iFilename, const QString& iFolder, const QString& iReplaceID,
-    TDBOverwritePolicy iPolicy) {
-  Ref<IFilePlaylistItem> item = Supports<IFilePlaylistItem>(iItem->Clone());
+    const std::function<void(const QString& iTarget, bool iReplace)>& iStore,
+    const Ref<IFilePlaylistItem>& iItem, const QString& iStorage, const QString& iFilename,
+    const QString& iFolder, const QString& iReplaceID, TDBOverwritePolicy iPolicy) {
   // The client's mistakes are told in the client's terms: no text names a folder of the server.
   if (iFilename.isEmpty()) throw EInvalidRequest(Translate("Filename was not specified"));
   if (HasControlCharacters(iFilename)) throw EInvalidRequest(Translate("Invalid filename: control characters"));
+  // Without an item (a script may pass nil) the file becomes a new item of its name, as the database
+  // server makes one for an upload without an item.
+  const Ref<IFilePlaylistItem> given = iItem ? iItem : CreateFilePlaylistItem(Instance(), iFilename, {});
+  Ref<IFilePlaylistItem> item = Supports<IFilePlaylistItem>(given->Clone());
   const QString location = GetStorageLocation(iStorage);
   if (GetFilenameType(location) != ftLocal)
     throw Exception(FormatText(Translate("Invalid location for storage %s: %s"), {iStorage, location}));
@@ -135,10 +139,10 @@ Ref<IFilePlaylistItem> TBaseLocalDBConnection::StoreUpload(
       case opReplace: {
         const Ref<IFilePlaylistItem> replaced = Supports<IFilePlaylistItem>(found->Clone());
         if (!replaced) throw Exception(FormatText(Translate("Invalid item: %s"), {found->GetDatabaseID()}));
-        if (!found->GetOptions().Contains(pioDontUpdateDuration)) replaced->SetDuration(iItem->GetDuration());
+        if (!found->GetOptions().Contains(pioDontUpdateDuration)) replaced->SetDuration(given->GetDuration());
         for (int position = 0; position < TEnum<TCuePositionType>::Count(); ++position)
           replaced->SetCuePosition(static_cast<TCuePositionType>(position),
-                                   iItem->GetCuePosition(static_cast<TCuePositionType>(position)));
+                                   given->GetCuePosition(static_cast<TCuePositionType>(position)));
         replaced->GetVolumeEnvelope()->Clear();
         replaceID = found->GetDatabaseID();
         item = replaced;
@@ -150,7 +154,7 @@ Ref<IFilePlaylistItem> TBaseLocalDBConnection::StoreUpload(
         break;
     }
   } else {
-    if (const QString externalID = iItem->GetExternalID(); !externalID.isEmpty()) {
+    if (const QString externalID = given->GetExternalID(); !externalID.isEmpty()) {
       Ref<IPlaylistItem> known;
       try {
         known = CreatePlaylistItemEx(externalID, true);

@@ -22,7 +22,6 @@
 #include "GUI/ActionEditors/TDatabaseActionConfigForm.h"
 #include "GUI/ActionEditors/TDatabasePlaylistActionConfigForm.h"
 #include "GUI/ActionEditors/TBaseDBActionConfigForm.h"
-#include "GUI/ActionEditors/TDBGeneratePlaylistsActionConfigForm.h"
 #include "GUI/ActionEditors/TDownloadFileActionConfigForm.h"
 #include "GUI/ActionEditors/TExecuteCommandActionConfigForm.h"
 #include "GUI/ActionEditors/TMixerActionConfigForm.h"
@@ -108,7 +107,6 @@ const TInstanceObjectClass& TCoreGUIModule::ClassInfo() {
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDatabaseActionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDatabasePlaylistActionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseDBActionConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBGeneratePlaylistsActionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TExecuteCommandActionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDownloadFileActionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TSendEmailActionConfigForm::FormClassInfo(), 0),

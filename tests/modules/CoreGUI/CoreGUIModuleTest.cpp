@@ -72,7 +72,7 @@ TEST_F(CoreGUIModule, RegistersItsPagesTheActionAndMarkerDialogsAndOffersTheConf
                                   "TPlaylistActionConfigForm", "TComPortActionConfigForm", "TURLActionConfigForm",
                                   "TStreamActionConfigForm", "TDatabaseActionConfigForm",
                                   "TDatabasePlaylistActionConfigForm", "TBaseDBActionConfigForm",
-                                  "TDBGeneratePlaylistsActionConfigForm", "TExecuteCommandActionConfigForm",
+                                  "TExecuteCommandActionConfigForm",
                                   "TDownloadFileActionConfigForm", "TSendEmailActionConfigForm", "TMixerActionConfigForm",
                                   "TBaseCueDataItemConfigForm", "TTrackCueDataItemConfigForm",
                                   "TActionsCueDataItemConfigForm", "TStandardAttributeConfigForm",

@@ -5,9 +5,6 @@
 #include "DB/GUI/Config/TDBImportSettingsConfigForm.h"
 #include "DB/GUI/Config/TDBLiteConfigForm.h"
 #include "DB/GUI/Config/TDBPermissionsConfigForm.h"
-#include "DB/GUI/Config/TDBProMSSQLConfigForm.h"
-#include "DB/GUI/Config/TDBProMySQLConfigForm.h"
-#include "DB/GUI/Config/TDBProPGConfigForm.h"
 #include "DB/GUI/TAdvertisingDBTemplateItemConfigForm.h"
 #include "DB/GUI/TBaseDBTemplateItemConfigForm.h"
 #include "DB/GUI/TBaseMusicDBTemplateItemConfigForm.h"
@@ -45,6 +42,7 @@
 #include "DB/TExternalDBTemplateItem.h"
 #include "DB/TRegionContainerDBTemplateItem.h"
 #include "DB/TLibraryItemDBTemplateItem.h"
+#include "GUI/ActionEditors/TDBGeneratePlaylistsActionConfigForm.h"
 #include "GUI/Config/IConfigForm.h"
 #include "GUI/Editors/IEditPlaylistItemPageAdapter.h"
 #include "GUI/FormAttributes.h"
@@ -62,7 +60,7 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
       {ClassIDAttribute(QStringLiteral("DBLite")),
        ClassDescriptionAttribute(QStringLiteral("TrevalonDB (local mode)")),
        ProvidesMainWindowAttribute(QStringLiteral("db"), &TDBMainWindow::WindowClassInfo(), 99),
-       ProvidesClassAttribute(IDatabase::IID, TDBConnectionLite::ClassInfo(), 0),
+       ProvidesClassAttribute(IDatabase::IID, TDBConnectionLite::ClassInfo(), 99),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TRandomFillDBTemplateItem::ClassInfo(), 0),
        ProvidesClassAttribute(IDBTemplateItem::IID, TSpecificDBTemplateItem::ClassInfo(), 0),
@@ -96,24 +94,23 @@ const TInstanceObjectClass& TDBLiteModule::ClassInfo() {
        ProvidesClassAttribute(IDBLibraryExporter::IID, TCustomDBLibraryExporter::ClassInfo(), 0),
        ProvidesClassAttribute(ILibraryExportDialogs::IID, TLibraryExportDialogs::ClassInfo(), 0),
        ProvidesFormAttribute(IDatabaseWindowAdapter::IID, TDBMainForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBGeneratePlaylistsActionConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBLiteConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBImportSettingsConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProPGConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMSSQLConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBProMySQLConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBPermissionsConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TRandomDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TSpecificDBTemplateItemConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TDummyDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TExternalDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDummyDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseMusicDBTemplateItemConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBMusicBlockConfigItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TRegionContainerDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TBaseSubPlaylistDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TSubPlaylistContainerDBTemplateItemConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TAdvertisingDBTemplateItemConfigForm::FormClassInfo(), 0),
-       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBMusicBlockConfigItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IConfigFormAdapter::IID, TDBTransitionRuleConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBPermissionsConfigForm::FormClassInfo(), 0),
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TDBImportSettingsConfigForm::FormClassInfo(), 0),
+       // The advertising module has no dialogs of its own; its kind of position is edited here.
+       ProvidesFormAttribute(IConfigFormAdapter::IID, TAdvertisingDBTemplateItemConfigForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBEditPlaylistItemPageForm::FormClassInfo(), 0),
        ProvidesFormAttribute(IEditPlaylistItemPageAdapter::IID, TDBHistoryEditPlaylistItemPageForm::FormClassInfo(),
                              0)});

@@ -67,12 +67,13 @@ TEST_F(DBConfigUtilityIntegration, ALibraryMadeOnTheDatabasesPageOpensInTheDatab
   const QString window = fDisplay.WaitForWindow("Configuration");
   ASSERT_FALSE(window.isEmpty());
   XDoTool({"windowfocus", "--sync", window});
-  // The tree finds the page by its name; the Add arrow offers the kinds, the single file first.
+  // The tree finds the page by its name; the Add arrow offers the kinds, the three servers
+  // (priority 100) before the single file (99).
   XDoTool({"type", "--delay", "50", "Databases"});
   const int shown = VisibleWindows();
   Click(window, kAddArrowX, kAddArrowY);
   ASSERT_TRUE(WaitUntil([&] { return VisibleWindows() > shown; })) << "the Add menu did not open";
-  XDoTool({"key", "--delay", "150", "Down", "Return"});
+  XDoTool({"key", "--delay", "150", "Down", "Down", "Down", "Down", "Return"});
   const QString dialog = fDisplay.WaitForWindow("TrevalonDB \\(local mode\\) Configuration");
   ASSERT_FALSE(dialog.isEmpty());
   Click(dialog, kNewX, kNewY);

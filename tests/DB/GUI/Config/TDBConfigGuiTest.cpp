@@ -5,6 +5,7 @@
 #include "DB/SQL/DBSchemaSetup.h"
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
+#include "modules/DBPro/GUI/TDBProModule.h"
 
 #include "Classes/SQL/ISQLPreparedStatement.h"
 #include "Classes/SQL/TSQLConnectionString.h"
@@ -17,7 +18,7 @@
 
 void TDBConfigGuiTest::SetUp() {
   TInstanceTest::SetUp();
-  CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo()})->Initialize();
+  CreateInstance({&TCoreModule::ClassInfo(), &TDBLiteModule::ClassInfo(), &TDBProModule::ClassInfo()})->Initialize();
 }
 
 void TDBConfigGuiTest::TearDown() {

@@ -4,7 +4,8 @@
 
 // The server database module (class ID "DBPro"): the library connections to PostgreSQL
 // ("TrevalonDBPro"), Microsoft SQL Server ("TrevalonDBProMSSQL") and MySQL ("TrevalonDBProMySQL")
-// for the database list, and the library exports for Raduga.
+// for the database list (priority 100, before the single file), their configuration dialogs, and
+// the library exports for Raduga.
 class TDBProModule : public TModule {
 public:
   static const TInstanceObjectClass& ClassInfo();
