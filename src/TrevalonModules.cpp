@@ -28,6 +28,7 @@
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
+#include "modules/Nexus/Database/TNexusDatabaseModule.h"
 #include "modules/Nexus/TNexusModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
@@ -372,6 +373,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWheatstone
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusModule")>() {
   return TNexusModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusDatabaseModule")>() {
+  return TNexusDatabaseModule::ClassInfo();
 }
 
 template <std::size_t... N>
