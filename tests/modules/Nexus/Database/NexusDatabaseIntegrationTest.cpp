@@ -2,6 +2,7 @@
 
 #include "support/AudioFixtures.h"
 
+#include "Playlist/IAction.h"
 #include "Playlist/IAdContainers.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
@@ -189,4 +190,13 @@ TEST_F(NexusDatabaseIntegration, SongsOfAnotherDatabaseAreFoundByThePattern) {
   EXPECT_EQ(Message([&] { missing->CreatePlaylistItem(QStringLiteral("s1")); }),
             "Unable to identify metadata database");
 }
+// The actions need a scheduling-server database in the instance.
+TEST_F(NexusDatabaseIntegration, ActionsWithoutTheDatabaseSayWhy) {
+  for (const char* classID : {"NexusUpdateUnscheduledPositions", "NexusSync"}) {
+    const auto action = Supports<IAction>(fInstance->GetFactory()->CreateObjectByClassID(IAction::IID, QString::fromLatin1(classID)));
+    ASSERT_TRUE(action) << classID;
+    EXPECT_EQ(Message([&] { action->Execute(0, 0); }), "Nexus database not found");
+  }
+}
+
 }  // namespace
