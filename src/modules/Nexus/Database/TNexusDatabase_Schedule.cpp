@@ -47,7 +47,7 @@ Ref<IPlaylist> TNexusDatabase::LoadSchedule(TDateTime iHourStart, bool iFillAdBl
   const TNexusRequest request = backend.PrepareRequest(QStringLiteral("getSchedule"), nstDefault);
   request.Contents->AddChild(QStringLiteral("startTime"), DateTimeToISO(iHourStart, true));
   request.Contents->AddChild(QStringLiteral("endTime"), DateTimeToISO(iHourStart, true));
-  backend.AddFieldsToRequest(request, nstDefault, TNexusFixedFields::AllValues(), true);
+  AddAllFieldsToRequest(request);
   const TNexusReply reply = backend.PerformRequest(request, false);
   const Ref<ISXMLNodeList> elements = reply.Contents->SelectNodes(QStringLiteral("schedule/element"));
   for (int i = 0, count = elements->GetCount(); i < count; ++i) {
