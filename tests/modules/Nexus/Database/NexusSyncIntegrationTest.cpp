@@ -49,11 +49,13 @@ protected:
     }
     Reply("getSchedule", "<schedule>" + schedule + "</schedule><songList>" + songs + "</songList>");
   }
-  // The control holds the hour as the plan has it now, after iBefore (items of no plan).
+  // The control holds the hour as the plan has it now, after iBefore (items of another station's
+  // plan of the same hour).
   void LoadHour(const QStringList& iBefore = {}) {
     for (const QString& title : iBefore) {
       const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(Ref<IInstanceData>(fInstance));
       item->SetTitle(title);
+      item->GetAttributes()->SetValue(TNexusDatabase::kHistoryIDAttribute, "KABC/" + kSyncHour + "/1");
       fControl->Add(item);
     }
     // Taken out of the hour's list first: an added item shares the control's lock.
@@ -102,10 +104,10 @@ TEST_F(NexusSyncIntegration, APlayingHourFollowsTheChangedPlan) {
 
 TEST_F(NexusSyncIntegration, ItemsInsertedAndDeletedAroundKeptOnes) {
   Plan({"1/s1", "2/s2", "3/s3"});
-  LoadHour({"Manual"});
+  LoadHour({"Other station"});
   Plan({"1/s1", "5/s5", "3/s3", "6/s6"});
   fDatabase->SyncPlaybackControl(fControl);
-  EXPECT_EQ(Items(), (QStringList{"Manual", "s1", "s5", "s3", "s6"}));
+  EXPECT_EQ(Items(), (QStringList{"Other station", "s1", "s5", "s3", "s6"}));
   EXPECT_EQ(LastRequestTexts("getSchedule", "contents/startTime"), QStringList{kSyncHour});
 }
 
