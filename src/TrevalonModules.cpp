@@ -30,6 +30,7 @@
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
 #include "modules/Nexus/Database/TNexusDatabaseModule.h"
 #include "modules/Nexus/TNexusModule.h"
+#include "modules/Nexus/TNexusSyncModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
@@ -373,6 +374,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWheatstone
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusModule")>() {
   return TNexusModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusSyncModule")>() {
+  return TNexusSyncModule::ClassInfo();
 }
 
 template <>

@@ -20,7 +20,7 @@ namespace {
 const QString kSyncHour = QStringLiteral("2026-12-16T23:00:00");
 
 // The first playlist of a playout on fake players, filled with an hour of the server's plan.
-class NexusSyncIntegration : public TNexusDatabaseTest {
+class NexusReconciliationIntegration : public TNexusDatabaseTest {
 protected:
   void SetUp() override {
     TNexusDatabaseTest::SetUp();
@@ -88,7 +88,7 @@ protected:
 
 // The playing item that the plan no longer holds stays and the new items follow it; the skipped
 // item before it is history; a changed item later in the hour is exchanged.
-TEST_F(NexusSyncIntegration, APlayingHourFollowsTheChangedPlan) {
+TEST_F(NexusReconciliationIntegration, APlayingHourFollowsTheChangedPlan) {
   Plan({"1/s1", "2/s2", "3/s3", "4/s4"});
   LoadHour();
   fControl->SkipTo(fControl->GetItem(1));
@@ -102,7 +102,7 @@ TEST_F(NexusSyncIntegration, APlayingHourFollowsTheChangedPlan) {
   EXPECT_EQ(Items(), (QStringList{"s1:Skipped", "s2:Playing", "s7", "s8", "s4"}));
 }
 
-TEST_F(NexusSyncIntegration, ItemsInsertedAndDeletedAroundKeptOnes) {
+TEST_F(NexusReconciliationIntegration, ItemsInsertedAndDeletedAroundKeptOnes) {
   Plan({"1/s1", "2/s2", "3/s3"});
   LoadHour({"Other station"});
   Plan({"1/s1", "5/s5", "3/s3", "6/s6"});
@@ -111,7 +111,7 @@ TEST_F(NexusSyncIntegration, ItemsInsertedAndDeletedAroundKeptOnes) {
   EXPECT_EQ(LastRequestTexts("getSchedule", "contents/startTime"), QStringList{kSyncHour});
 }
 
-TEST_F(NexusSyncIntegration, AFragmentedHourIsLeftAlone) {
+TEST_F(NexusReconciliationIntegration, AFragmentedHourIsLeftAlone) {
   Plan({"1/s1", "2/s2"});
   LoadHour();
   const Ref<IPlaylistItem> manual = CreateDummyPlaylistItem(Ref<IInstanceData>(fInstance));
