@@ -3,7 +3,9 @@
 #include "TFakePlayer.h"
 
 #include "modules/Playout/TPlaybackControl.h"
+#include "Playlist/IAdContainers.h"
 #include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Config/IConfiguration.h"
@@ -109,6 +111,23 @@ TEST_F(NexusReconciliationIntegration, ItemsInsertedAndDeletedAroundKeptOnes) {
   fDatabase->SyncPlaybackControl(fControl);
   EXPECT_EQ(Items(), (QStringList{"Other station", "s1", "s5", "s3", "s6"}));
   EXPECT_EQ(LastRequestTexts("getSchedule", "contents/startTime"), QStringList{kSyncHour});
+}
+
+// An advertising block that the changed plan adds is fetched when it is inserted (here the import
+// settings name no source, so the block holds the error).
+TEST_F(NexusReconciliationIntegration, AnInsertedAdvertisingBlockIsFetched) {
+  Plan({"1/s1"});
+  LoadHour();
+  Reply("getSchedule", "<schedule><element class=\"M\" historyId=\"1\" songId=\"s1\"/>"
+                       "<element class=\"L\" historyId=\"2\">Traffic2</element></schedule><songList>" +
+                           Song("s1", {{103, "s1"}, {kMetadata, "<PlaylistItem Class=\"File\"/>"}}) + "</songList>");
+  fDatabase->SyncPlaybackControl(fControl);
+  ASSERT_EQ(Items(), (QStringList{"s1", "Traffic2"}));
+  const Ref<IAdContainerPlaylistItem> block = Supports<IAdContainerPlaylistItem>(fControl->GetItem(1));
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->GetAdBlock(), 2);
+  ASSERT_EQ(block->GetPlaylist()->GetCount(), 1);
+  EXPECT_TRUE(Supports<IErrorPlaylistItem>(block->GetPlaylist()->GetItem(0)));
 }
 
 TEST_F(NexusReconciliationIntegration, AFragmentedHourIsLeftAlone) {
