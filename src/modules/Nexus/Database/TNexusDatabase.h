@@ -95,6 +95,7 @@ protected:
 private:
   // Every file import task: for the files of other regions and external content.
   static constexpr std::uint32_t kAllImportTasks = 0x7FF;
+  static constexpr qsizetype kMaxExternalContentCache = 500;
 
   // Under the lock while connected: the client ("Not connected." without one).
   TNexusBackend& Backend();

@@ -140,6 +140,8 @@ Ref<IPlaylistItem> TNexusDatabase::GetExternalContentItem(const QString& iFilena
         if (!QFileInfo::exists(path)) throw Exception(FormatText(Translate("File not found: %s"), {path}));
         item = CreatePlaylistItemFromFile(Instance(), path, TFileImportTasks::FromBits(kAllImportTasks));
       }
+      // Names made from the date and hour would let a long connection collect items without end.
+      if (fExternalContentCache.size() >= kMaxExternalContentCache) fExternalContentCache.clear();
       fExternalContentCache.insert(name, item);
     } catch (const Exception& error) {
       const Ref<IPlaylistItem> errorItem = TErrorPlaylistItem::CreateWithMessage(Instance(), error.Message());
