@@ -29,6 +29,7 @@
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
+#include "modules/Nexus/Database/TNexusDatabaseModule.h"
 #include "modules/Nexus/TNexusModule.h"
 #include "modules/Nexus/TNexusSyncModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
@@ -384,6 +385,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusSyncM
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMatrixMixerModule")>() {
   return TMatrixMixerGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusDatabaseModule")>() {
+  return TNexusDatabaseModule::ClassInfo();
 }
 
 template <std::size_t... N>
