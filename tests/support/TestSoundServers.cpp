@@ -10,15 +10,20 @@
 
 #include <jack/jack.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sem.h>
+#include <unistd.h>
 
 namespace {
 // Real servers start in real time; a generous bound keeps a loaded CI machine from failing.
-constexpr auto kSoundServerStartLimit = std::chrono::seconds(10);
+constexpr auto kSoundServerStartLimit = std::chrono::seconds(30);
 
 template <class TPredicate>
 bool SoundServerUp(QProcess& iProcess, TPredicate iReady) {
@@ -83,6 +88,27 @@ void FreeEndedJackServerSlots() {
   registry.unmap(data);
 }
 
+// Takes (or gives back) the machine's lock on test JACK servers. The servers of one process share
+// it: a test may start a second server before the first has ended.
+void HoldJackServersOfThisMachine(bool iHold) {
+  static std::mutex mutex;
+  static int holders = 0;
+  static int file = -1;
+  std::lock_guard guard(mutex);
+  if (!iHold) {
+    if (--holders == 0 && file >= 0) {
+      ::close(file);
+      file = -1;
+    }
+    return;
+  }
+  if (holders++ > 0) return;
+  file = ::open("/tmp/trevalon-test-jackd.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (file >= 0)
+    while (::flock(file, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
 void StopSoundServer(QProcess& iProcess) {
   if (iProcess.state() == QProcess::NotRunning) return;
   iProcess.terminate();
@@ -133,6 +159,7 @@ void TPulseTestServer::Stop() { StopSoundServer(fProcess); }
 
 TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames, int iPorts)
     : fName(QStringLiteral("trevalon-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12))) {
+  HoldJackServersOfThisMachine(true);
   FreeEndedJackServerSlots();
   fProcess.setProcessChannelMode(QProcess::MergedChannels);
   EndWithTheTest(fProcess);
@@ -164,6 +191,7 @@ TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames, int iPorts)
 
 TJackTestServer::~TJackTestServer() {
   Stop();
+  HoldJackServersOfThisMachine(false);
 }
 
 void TJackTestServer::Stop() {

@@ -30,6 +30,9 @@ private:
 
 // A JACK server with the dummy driver (no sound card) under a name of its own, gone with the
 // object: iPorts playback and iPorts capture ports, the given rate and period.
+// One process's test JACK servers at a time on the machine, from before their start until after
+// their end: a server that ends deletes the JACK metadata database all servers and clients share
+// (/dev/shm/jack_db-<uid>), and a client of another server that opens it meanwhile can crash.
 class TJackTestServer {
 public:
   explicit TJackTestServer(int iSampleRate = 48000, int iPeriodFrames = 256, int iPorts = 2);
