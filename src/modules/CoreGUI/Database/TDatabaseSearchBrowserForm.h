@@ -68,6 +68,8 @@ private:
   void TakeOverResults();
   void AddToHistory(const QString& iTerm);
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
+  // A database's search ended: its failure is shown, a search it goes on with is followed.
+  void SearchDone(const Ref<IBaseMessage>& iMessage);
   void SavePreferences();
 
   int fMinChars = 0;
