@@ -346,17 +346,23 @@ struct TFeedbackLoop {
 };
 
 const TFeedbackLoop kFeedbackLoops[] = {
-    {"command", "procedure OnExecuteCommand(Command: string); begin ExecuteCommand(Command + ' AGAIN'); end;\n",
-     [](TScriptBenchPlayout& iPlayout) { iPlayout.GetRemoteController()->ExecuteCommand(QStringLiteral("GO")); }},
+    {"command",
+     "procedure OnExecuteCommand(Command: string); begin ExecuteCommand(Command + ' AGAIN'); end;\n",
+     [](TScriptBenchPlayout& iPlayout) {
+       iPlayout.GetRemoteController()->ExecuteCommand(QStringLiteral("GO"));
+     }},
     {"runtime_data",
-     "procedure OnRuntimeDataChange(Key: string; Value: string); begin SetRuntimeData(Key, Value + 'x'); end;\n",
+     "procedure OnRuntimeDataChange(Key: string; Value: string); begin SetRuntimeData(Key, Value + 'x'); "
+     "end;\n",
      [](TScriptBenchPlayout& iPlayout) {
        static int round = 0;
        iPlayout.SetRuntimeData(QStringLiteral("k"), QString::number(++round));
      }},
     {"system_log",
      "procedure OnSystemLog(Category: TLogCategory; Text: string); begin SystemLog('saw ' + Text); end;\n",
-     [](TScriptBenchPlayout& iPlayout) { iPlayout.GetLogger()->SystemLog(lcInfo, QStringLiteral("outside"), false); }},
+     [](TScriptBenchPlayout& iPlayout) {
+       iPlayout.GetLogger()->SystemLog(lcInfo, QStringLiteral("outside"), false);
+     }},
 };
 
 void BM_ScriptFeedbackLoop(benchmark::State& ioState) {
@@ -380,12 +386,18 @@ void BM_ScriptFeedbackLoop(benchmark::State& ioState) {
     const auto start = TScriptBenchClock::now();
     loop.Trigger(*bench.Playout);
     TMessageActivity::WaitUntilIdle();
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(TScriptBenchClock::now() - start).count());
+    longest = std::max(longest,
+                       std::chrono::duration<double, std::milli>(TScriptBenchClock::now() - start).count());
   }
   bench.Playout->GetLogger()->RemoveObserver(log.GetHandle());
   ioState.counters["max_ms"] = longest;
-  ioState.counters["lines_per_round"] = static_cast<double>(lines.load()) / static_cast<double>(ioState.iterations());
+  ioState.counters["lines_per_round"] =
+      static_cast<double>(lines.load()) / static_cast<double>(ioState.iterations());
 }
-BENCHMARK(BM_ScriptFeedbackLoop)->DenseRange(0, 2)->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptFeedbackLoop)
+    ->DenseRange(0, 2)
+    ->Iterations(50)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

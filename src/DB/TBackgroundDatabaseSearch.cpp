@@ -31,7 +31,8 @@ const TInstanceObjectClass& TBackgroundDatabaseSearch::ClassInfo() {
   return info;
 }
 
-TBackgroundDatabaseSearch::TBackgroundDatabaseSearch(const Ref<IInstanceData>& iInstance, const QString& iCaption)
+TBackgroundDatabaseSearch::TBackgroundDatabaseSearch(const Ref<IInstanceData>& iInstance,
+                                                     const QString& iCaption)
     : TUpdateObject(iInstance), fCaption(iCaption) {}
 
 void TBackgroundDatabaseSearch::Start(const Ref<IDatabase>& iDatabase, const TDatabaseSearchOptions& iOptions,

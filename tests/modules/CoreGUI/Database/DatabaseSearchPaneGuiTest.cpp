@@ -132,12 +132,15 @@ TEST_F(DatabaseSearchPaneGui, ADatabaseAnswersOnAWorkerWhileTheWindowGoesOn) {
   std::promise<void> answer;
   const std::shared_future<void> answered = answer.get_future().share();
   // Whatever fails below, the worker is let go.
-  const std::unique_ptr<std::promise<void>, void (*)(std::promise<void>*)> release(&answer, [](std::promise<void>* iAnswer) {
-    try {
-      iAnswer->set_value();
-    } catch (const std::future_error&) {
+  struct TRelease {
+    std::promise<void>& Answer;
+    ~TRelease() {
+      try {
+        Answer.set_value();
+      } catch (const std::future_error&) {
+      }
     }
-  });
+  } release{answer};
   fRadio->Backend->BeforeAnswer = [&] {
     if (std::this_thread::get_id() == window) {
       onTheWindowsThread = true;
