@@ -14,7 +14,9 @@
 // from another thread to the list the pane gives the search, as a database answers), offscreen, from the first hit until the view shows
 // every row, against filling the same view's model with the same items directly (the model alone).
 // Target: the window's loop never kept waiting more than 100 ms ("max_gap_ms"), the whole at most
-// 2 × the model alone. Counters: "ms_results", "ms_model", "vs_model", "max_gap_ms".
+// 2 × the model alone. Counters: "ms_results", "ms_model", "vs_model", "max_gap_ms"; of the adding
+// thread: "ms_answer" (its update, from the first hit until it ended), "cpu_answer" (its processor
+// time) and "faults_answer" (the pages it touched first: the heap growing under the new entries).
 #include "BenchSupport.h"
 #include "BenchWidgets.h"
 #include "BenchWav.h"
@@ -41,6 +43,8 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -157,6 +161,32 @@ BENCHMARK(BM_FolderDurations)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 constexpr int kSearchHits = 100000;
 
+// The calling thread's clocks and first touches of pages, read at once.
+class TThreadUsage {
+public:
+  struct TCost {
+    double Wall = 0, Processor = 0, Faults = 0;
+    TCost& operator+=(const TCost& iOther) {
+      Wall += iOther.Wall;
+      Processor += iOther.Processor;
+      Faults += iOther.Faults;
+      return *this;
+    }
+  };
+
+  TThreadUsage() { getrusage(RUSAGE_THREAD, &fUsage); }
+  // Milliseconds of wall and processor time, and the faults, from iEarlier until this.
+  TCost Since(const TThreadUsage& iEarlier) const {
+    return {Milliseconds(fWall - iEarlier.fWall), (fProcessor - iEarlier.fProcessor) * 1e3,
+            double(fUsage.ru_minflt - iEarlier.fUsage.ru_minflt)};
+  }
+
+private:
+  std::chrono::steady_clock::time_point fWall = std::chrono::steady_clock::now();
+  double fProcessor = ThreadCPUSeconds();
+  rusage fUsage{};
+};
+
 // Runs the window's loop until iDone holds; ioMaxGap: the longest a 5 ms timer of the loop waited.
 template <class TDone>
 void RunLoopUntil(const TDone& iDone, double& ioMaxGap) {
@@ -194,6 +224,7 @@ void BM_SearchResults(benchmark::State& ioState) {
     }
   }
   double results = 0, model = 0, maxGap = 0;
+  TThreadUsage::TCost answerCost;
   for (auto _ : ioState) {
     {
       const auto pane = SearchPane(instance.Get());
@@ -203,8 +234,12 @@ void BM_SearchResults(benchmark::State& ioState) {
       // own: the pane takes it over once the answer's update ends.
       const Ref<IPlaylist> list = pane->BeginResults();
       std::thread answer([&] {
-        TUpdateGuard guard(*list);
-        for (int i = 0; i < kSearchHits; ++i) list->Add(hits->GetItem(i));
+        const TThreadUsage before;
+        {
+          TUpdateGuard guard(*list);
+          for (int i = 0; i < kSearchHits; ++i) list->Add(hits->GetItem(i));
+        }
+        answerCost += TThreadUsage().Since(before);
       });
       RunLoopUntil([&] { return rows.rowCount() == kSearchHits; }, maxGap);
       answer.join();
@@ -227,6 +262,9 @@ void BM_SearchResults(benchmark::State& ioState) {
   ioState.counters["ms_model"] = model / iterations;
   ioState.counters["vs_model"] = model > 0 ? results / model : 0;
   ioState.counters["max_gap_ms"] = maxGap;
+  ioState.counters["ms_answer"] = answerCost.Wall / iterations;
+  ioState.counters["cpu_answer"] = answerCost.Processor / iterations;
+  ioState.counters["faults_answer"] = answerCost.Faults / iterations;
 }
 BENCHMARK(BM_SearchResults)->Iterations(2)->Unit(benchmark::kMillisecond);
 

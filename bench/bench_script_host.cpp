@@ -5,7 +5,8 @@
 // RUNSCRIPT under 50 ms. The program's interfaces through their generated glue: one
 // IPlaylistItem.GetTitle call, and a script walking a 5,000-item playlist reading title, artist and
 // duration, beside the same calls in C++ (the floor). Targets: a call under 1 us; the walk at most
-// 10 ms.
+// 10 ms. A background script feeding on its own events (a command, runtime data, a log line): the
+// loop ends within 100 ms.
 #include "Actions/TStubPlaybackControl.h"
 
 #include "modules/Core/TCoreModule.h"
@@ -15,7 +16,9 @@
 #include "modules/Scripting/TTrevalonScript.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Instance/IFactory.h"
+#include "Classes/Instance/IRemoteController.h"
 #include "Classes/Instance/InstanceTools.h"
+#include "Classes/Logging/ILogger.h"
 #include "Classes/Logging/LoggerMessages.h"
 #include "Classes/Objects/IMessageDispatcher.h"
 #include "Classes/Objects/TBaseMessage.h"
@@ -38,6 +41,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -329,5 +333,71 @@ void BM_ScriptPlaylistWalkInCpp(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations() * playlist->GetCount());
 }
 BENCHMARK(BM_ScriptPlaylistWalkInCpp)->Unit(benchmark::kMillisecond);
+
+// A background script that feeds on its own events: its procedure answers the event with what
+// raises the same event again (the command it runs, the runtime data it sets, the line it logs).
+// The program hands none of that back to it; each round is the trigger until every queue is idle
+// again, beside the lines the system log got in it. Target: the loop ends within 100 ms, with the
+// one line its procedure wrote (and, in its first round, the one saying it was not fed back).
+struct TFeedbackLoop {
+  const char* Name;
+  const char* Script;
+  std::function<void(TScriptBenchPlayout&)> Trigger;
+};
+
+const TFeedbackLoop kFeedbackLoops[] = {
+    {"command",
+     "procedure OnExecuteCommand(Command: string); begin ExecuteCommand(Command + ' AGAIN'); end;\n",
+     [](TScriptBenchPlayout& iPlayout) {
+       iPlayout.GetRemoteController()->ExecuteCommand(QStringLiteral("GO"));
+     }},
+    {"runtime_data",
+     "procedure OnRuntimeDataChange(Key: string; Value: string); begin SetRuntimeData(Key, Value + 'x'); "
+     "end;\n",
+     [](TScriptBenchPlayout& iPlayout) {
+       static int round = 0;
+       iPlayout.SetRuntimeData(QStringLiteral("k"), QString::number(++round));
+     }},
+    {"system_log",
+     "procedure OnSystemLog(Category: TLogCategory; Text: string); begin SystemLog('saw ' + Text); end;\n",
+     [](TScriptBenchPlayout& iPlayout) {
+       iPlayout.GetLogger()->SystemLog(lcInfo, QStringLiteral("outside"), false);
+     }},
+};
+
+void BM_ScriptFeedbackLoop(benchmark::State& ioState) {
+  const TFeedbackLoop& loop = kFeedbackLoops[ioState.range(0)];
+  ioState.SetLabel(loop.Name);
+  TScriptBenchInstance bench(loop.Script);
+  if (!bench.Entry || !bench.Entry->Script()) {
+    ioState.SkipWithError("the background script did not load");
+    return;
+  }
+  std::atomic<long> lines{0};
+  TDefaultMessageQueue log(Ref<IInstanceData>(bench.Playout), false, QStringLiteral("TScriptBenchLog"));
+  log.SetHandlers([&](const Ref<IBaseMessage>& iMessage) {
+    if (iMessage->GetMessageType() == kLoggerSystemLogMessage) lines.fetch_add(1);
+  });
+  bench.Playout->GetLogger()->AddObserver(log.GetHandle());
+  TMessageActivity::WaitUntilIdle();
+  lines = 0;
+  double longest = 0;
+  for (auto _ : ioState) {
+    const auto start = TScriptBenchClock::now();
+    loop.Trigger(*bench.Playout);
+    TMessageActivity::WaitUntilIdle();
+    longest = std::max(longest,
+                       std::chrono::duration<double, std::milli>(TScriptBenchClock::now() - start).count());
+  }
+  bench.Playout->GetLogger()->RemoveObserver(log.GetHandle());
+  ioState.counters["max_ms"] = longest;
+  ioState.counters["lines_per_round"] =
+      static_cast<double>(lines.load()) / static_cast<double>(ioState.iterations());
+}
+BENCHMARK(BM_ScriptFeedbackLoop)
+    ->DenseRange(0, 2)
+    ->Iterations(50)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -173,6 +173,11 @@ bool TPlaylist::UpdatePassDue() {
   return true;
 }
 
+void TPlaylist::SendChangeMessage() {
+  TSerializableList::SendChangeMessage();
+  ++fChangeMessages;
+}
+
 void TPlaylist::UpdatePass() {
   CalculateTimes(GetTimingBaseTime());
   // A subclass with a pass of its own leaves the entries' metadata to be read here.
@@ -210,20 +215,19 @@ void TPlaylist::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& i
   const bool isError = CachedDynamicCast<IErrorPlaylistItem>(item) != nullptr;
   const bool isBreak = CachedDynamicCast<IBreakPlaylistItem>(item) != nullptr;
   fEntries.insert(fEntries.begin() + iIndex,
-                  TEntry{item, metadata, isError, isBreak, watchable != nullptr, {}});
+                  TEntry{item, metadata, isError, isBreak, watchable != nullptr, {}, fChangeMessages});
   metadata->fIndexed = true;
   metadata->fIndexedUniqueID = metadata->fUniqueID;
   ReindexUniqueID({}, metadata->fUniqueID);
   // The ID is written without an update of its own (whose change message, timing report and
-  // re-indexing cost a quarter of adding 100,000 search hits): its change bit goes out with the
-  // entry's next update, the timing pass's, which gives the new entry its times.
+  // re-indexing cost a quarter of adding 100,000 search hits) and without a change bit: the entry
+  // is new, and the playlist's change message tells of it with its ID.
   if (GivesEntriesUniqueIDs() &&
       NeedsNewUniqueID(metadata->fUniqueID, fUniqueIDs.value(metadata->fUniqueID))) {
     const QString id = CreateGUIDString();
     ReindexUniqueID(metadata->fIndexedUniqueID, id);
     metadata->fUniqueID = id;
     metadata->fIndexedUniqueID = id;
-    metadata->AddChanged(TPersistentPlaylistItemMetadata::kUniqueIDChanged);
   }
   if (watchable)
     watchable->WatchTiming(fTimingChanges);

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <atomic>
+#include <cstdint>
 
 #include <thread>
 #include <vector>
@@ -114,9 +115,13 @@ protected:
     // Whether the item reports its updates to fTimingChanges (else every pass reads it).
     bool Watched;
     TPlaylistEntryTiming Timing;
+    // fChangeMessages when the entry was added: while it is the same, no observer knows the entry
+    // yet, and the change message to come tells of it whole.
+    std::uint64_t AddedAt = 0;
   };
 
   void IncUpdateState() override;
+  void SendChangeMessage() override;
   // The pass that the outermost EndUpdate after a change runs (the timing pass and the counts); a
   // subclass that plays the list adds its own steps after it.
   virtual void UpdatePass();
@@ -229,9 +234,14 @@ private:
   bool FloatIntoUnderrun();
   bool FloatOutOfOverflow();
 
+  // Whether entry iIndex was added since the playlist's last change message.
+  bool IsNewEntry(int iIndex) const { return fEntries[iIndex].AddedAt == fChangeMessages; }
+
   QString fTitle;
   TDateTime fBaseTime = 0;
   std::vector<TEntry> fEntries;
+  // Counts the calls of SendChangeMessage.
+  std::uint64_t fChangeMessages = 0;
   // How many entries hold each unique ID.
   QHash<QString, int> fUniqueIDs;
   TTimingInputChanges fTimingChanges;

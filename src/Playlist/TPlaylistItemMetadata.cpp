@@ -22,7 +22,6 @@ const TInstanceObjectClass& TPlaylistItemMetadata::ClassInfo() {
 TPlaylistItemMetadata::TPlaylistItemMetadata(const Ref<IInstanceData>& iInstance, TPlaylist* iOwner)
     : TPersistentPlaylistItemMetadata(iInstance, iOwner), fPlaylist(iOwner) {
   fStartTimes.fill(-1.0);
-  fLastStartTimes = fStartTimes;
 }
 
 void TPlaylistItemMetadata::SetStatusFlags(const TPlaylistItemStatusFlags& iValue) {
@@ -70,7 +69,6 @@ void TPlaylistItemMetadata::AssignFields(const Ref<ISerializable>& iSource, bool
 void TPlaylistItemMetadata::DoBeginUpdate() {
   TPersistentPlaylistItemMetadata::DoBeginUpdate();
   fLastStatusFlags = fStatusFlags;
-  fLastStartTimes = fStartTimes;
   fLastCalculatedDurations = fCalculatedDurations;
   if (fIndexed && fPlaylist) fPlaylist->MetadataUpdateOpened(*this);
 }

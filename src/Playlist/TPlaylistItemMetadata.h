@@ -43,7 +43,6 @@ private:
   TStartTimeArray fStartTimes;
   TCalculatedDurationsArray fCalculatedDurations{};
   TPlaylistItemStatusFlags fLastStatusFlags;
-  TStartTimeArray fLastStartTimes;
   TCalculatedDurationsArray fLastCalculatedDurations{};
 
   // Not counted: the playlist holds the metadata and releases it before it lets go.

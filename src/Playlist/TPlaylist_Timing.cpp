@@ -166,7 +166,10 @@ void TPlaylist::PublishTimes() {
   TMetadataUpdates updates;
   for (const int index : fUnpublishedIndices) {
     TEntry& entry = fEntries[index];
-    updates.Open(entry.Metadata);
+    // A new entry's times are written without an update of its metadata: the playlist's change
+    // message tells of the entry whole, and a change message of each of 100,000 added entries
+    // (forwarded by the playlist to its views, one per row) cost more than adding them.
+    if (!IsNewEntry(index)) updates.Open(entry.Metadata);
     fUnderrunEntries -= entry.Timing.HoldsUnderrun ? 1 : 0;
     if (entry.Timing.Publish(*entry.Metadata)) NoteUnderrunChange(*entry.Item);
     fUnderrunEntries += entry.Timing.HoldsUnderrun ? 1 : 0;

@@ -282,10 +282,21 @@ TEST_F(Playlist, ChangesLeaveAsPlaylistMessagesAfterTheTimesAreRecomputed) {
   playlist->Add(item);
   ObservePlaylist(playlist);
 
-  // The new entry's ID (1) and its times (64) are forwarded after the playlist's own message.
+  // A new entry is told of whole by the playlist's own message (structure 1, times 8): its ID and
+  // times are in its metadata before that message leaves, and no message of its metadata follows.
   playlist->Add(Dummy("B", 20));
-  EXPECT_EQ(PlaylistMessages(), (QStringList{"PLAYLIST_CHANGE 13", "PLAYLIST_METADATACHANGE 65"}));
+  EXPECT_EQ(PlaylistMessages(), (QStringList{"PLAYLIST_CHANGE 9"}));
   EXPECT_EQ(playlist->GetDuration(), 30);
+  EXPECT_FALSE(playlist->GetMetadata(1)->GetUniqueID().isEmpty());
+  EXPECT_DOUBLE_EQ(playlist->GetMetadata(1)->GetStartTime(sttCalculated) * kSecsPerDay, 10);
+
+  // An entry observers know already still reports the times an insertion before it moved (64).
+  playlist->Insert(0, Dummy("C", 5));
+  EXPECT_EQ(PlaylistMessages(), (QStringList{"PLAYLIST_CHANGE 13", "PLAYLIST_METADATACHANGE 64",
+                                             "PLAYLIST_METADATACHANGE 64"}));
+  EXPECT_DOUBLE_EQ(playlist->GetMetadata(2)->GetStartTime(sttCalculated) * kSecsPerDay, 15);
+  playlist->Delete(0);
+  PlaylistMessages();
 
   item->SetDuration(15);
   const QStringList itemChange = PlaylistMessages();

@@ -63,6 +63,7 @@ Ref<IPersistentStorage> TFakeDBBackend::DoProcessRequest(const TDBRequest& iRequ
     found = it != fAnswers.constEnd();
     if (found) answer = *it;
   }
+  if (BeforeAnswer) BeforeAnswer();
   if (!found) throw EDBBackendException404(QStringLiteral("The requested resource was not found."));
   if (answer.Code != 0) throw EDBBackendException(answer.Code, {}, answer.Message);
   if (answer.JSON.isEmpty()) return MakeRef<TPersistentNull>();

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
 
 // A serving back end for tests: answers come from a table (JSON text or a file of
@@ -31,6 +32,9 @@ public:
   Ref<IDBPermissions> LastPermissions();
 
   TDBBackendCapabilities Capabilities = TDBBackendCapabilities::AllValues();
+  // Runs on the requesting thread before each request is answered (none: answered at once); set
+  // it before the requests it is for are made.
+  std::function<void()> BeforeAnswer;
   TDBBackendCapabilities GetCapabilities() override { return Capabilities; }
 
 protected:

@@ -1,5 +1,6 @@
 #include "modules/CoreGUI/Database/TDatabaseSearchBrowserForm.h"
 
+#include "DB/TBackgroundDatabaseSearch.h"
 #include "GUI/Editors/TTextPlaylistTreeView.h"
 #include "GUI/MessageDialogs.h"
 
@@ -221,20 +222,37 @@ void TDatabaseSearchBrowserForm::StartSearch() {
     const Ref<IDatabase>& database = listed[std::size_t(i)];
     if (chosen > 0 && i != chosen - 1) continue;
     if (database->GetState() != dsConnected) continue;
-    try {
-      const Ref<IDatabaseSearchHandler> handler = database->SearchItems(options, results);
-      if (!handler) continue;
-      fSearchQueue->BeginObserve(handler.Get());
-      fSearchHandlers.push_back(handler);
-    } catch (const std::exception& error) {
-      ShowMessage(FormatText(Translate("Error searching %s: %s"), {database->GetCaption(), QString::fromUtf8(error.what())}));
-    }
+    // Each database searches on a worker: the request and the hits it adds never hold the window.
+    const auto search = MakeRef<TBackgroundDatabaseSearch>(Instance(), database->GetCaption());
+    fSearchQueue->BeginObserve(search.Get());
+    fSearchHandlers.push_back(Ref<IDatabaseSearchHandler>(search));
+    search->Start(database, options, results);
   }
   cbRequest->lineEdit()->selectAll();
   UpdateSearchState();
-  // Databases that searched before they returned have filled the list; one still searching adds
-  // its hits later, and the first of them bring the list.
-  if (!fIsActive || results->GetCount() > 0) TakeOverResults();
+  // Without a database to ask, the empty list is the answer; else the first change of the list
+  // (a database's update of it ending) or the searches' end bring it.
+  if (!fIsActive) TakeOverResults();
+}
+
+void TDatabaseSearchBrowserForm::SearchDone(const Ref<IBaseMessage>& iMessage) {
+  for (Ref<IDatabaseSearchHandler>& handler : fSearchHandlers) {
+    if (handler->GetObjectID() != iMessage->GetSender()) continue;
+    auto* const search = dynamic_cast<TBackgroundDatabaseSearch*>(handler.Get());
+    if (!search) break;
+    const QString error = search->GetErrorMessage(), caption = search->GetCaption();
+    // A database that goes on searching after it returned says when it is done itself; it takes
+    // the search's place (observed before it is asked, so that its end is not missed).
+    if (const Ref<IDatabaseSearchHandler> own = search->GetDatabaseHandler()) {
+      fSearchQueue->BeginObserve(own.Get());
+      if (own->IsActive())
+        handler = own;
+      else
+        fSearchQueue->EndObserve(own.Get());
+    }
+    if (!error.isEmpty()) ShowMessage(FormatText(Translate("Error searching %s: %s"), {caption, error}));
+    break;
+  }
 }
 
 Ref<IPlaylist> TDatabaseSearchBrowserForm::BeginResults() {
@@ -280,6 +298,7 @@ void TDatabaseSearchBrowserForm::UpdateSearchState() {
 
 void TDatabaseSearchBrowserForm::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   if (iMessage->GetMessageType() == QLatin1String("SEARCH_DONE")) {
+    SearchDone(iMessage);
     UpdateSearchState();
     TakeOverResults();
   } else if (fResults && iMessage->GetSender() == Supports<IObservable>(fResults)->GetObjectID()) {

@@ -21,9 +21,10 @@ class TMessageQueue;
 // The "Database Search" pane: a text search in one or all connected databases, whose hits the
 // databases add to the pane's list. The term box offers the configured templates (expanded at the
 // instance's time) and the history of past terms; its context menu chooses the fields searched.
-// History and fields are kept in the "preferences" when the pane closes. The databases fill a list
-// of the search's own, which the pane's view takes over in one step once it holds the answer, so
-// that a database adding 100,000 hits never holds the list the window paints from. Main thread.
+// History and fields are kept in the "preferences" when the pane closes. Each database searches on
+// a worker (TBackgroundDatabaseSearch) and fills a list of the search's own, which the pane's view
+// takes over in one step once it holds the answer, so that neither the request nor a database
+// adding 100,000 hits holds the window or the list it paints from. Main thread.
 class TDatabaseSearchBrowserForm : public TBasePlaylistBrowserForm {
 public:
   static const TBrowserFormClass& FormClassInfo();
@@ -36,7 +37,7 @@ public:
   TBrowserImage GetImage() override { return biSearch; }
   void FormCreate() override;
 
-  // The search of the term box's text in the chosen database(s); a short term only says so.
+  // Starts the search of the term box's text in the chosen database(s); a short term only says so.
   void StartSearch();
   void StopSearch();
   // A new list for a search's hits; the pane shows an empty list until the hits are taken over,
@@ -68,6 +69,8 @@ private:
   void TakeOverResults();
   void AddToHistory(const QString& iTerm);
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage);
+  // A database's search ended: its failure is shown, a search it goes on with is followed.
+  void SearchDone(const Ref<IBaseMessage>& iMessage);
   void SavePreferences();
 
   int fMinChars = 0;

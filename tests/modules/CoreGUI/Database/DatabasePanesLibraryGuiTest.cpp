@@ -84,6 +84,8 @@ TEST_F(DatabasePanesLibraryGui, EachPaneFindsTheLibrarysSong) {
         static_cast<TDatabaseSearchBrowserForm*>(CreatePane("DatabaseSearchBrowser")));
     pane->cbRequest->setEditText("Water");
     pane->StartSearch();
+    EXPECT_TRUE(WaitUntilMessagesIdle());
+    EXPECT_FALSE(pane->IsSearching());
     EXPECT_EQ(Titles(pane->Playlist()), QStringList({"Waterloo"}));
   }
   {

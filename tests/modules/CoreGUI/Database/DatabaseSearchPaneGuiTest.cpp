@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <thread>
@@ -55,7 +56,8 @@ protected:
     if (!fPane) fPane.reset(static_cast<TDatabaseSearchBrowserForm*>(CreatePane("DatabaseSearchBrowser")));
     return *fPane;
   }
-  // Searches the term; the text of the message the search shows when one is expected.
+  // Searches the term until the databases have answered; the text of the message the search
+  // shows when one is expected.
   QString Search(const QString& iTerm, bool iExpectMessage = false) {
     QString message;
     if (iExpectMessage)
@@ -65,6 +67,7 @@ protected:
       });
     Pane().cbRequest->setEditText(iTerm);
     Pane().StartSearch();
+    EXPECT_TRUE(WaitUntilMessagesIdle());
     return message;
   }
   QStringList ResultTitles() {
@@ -119,6 +122,49 @@ TEST_F(DatabaseSearchPaneGui, ASearchAsksEveryChosenConnectedDatabaseOnce) {
   EXPECT_TRUE(message.contains("Server on fire")) << message.toStdString();
   EXPECT_TRUE(fArchive->Backend->TakeRequests().isEmpty());
   EXPECT_TRUE(ResultTitles().isEmpty());
+}
+
+// The databases search on a worker: the window's thread goes on while a database answers, and the
+// pane shows "Stop" until the answer is in.
+TEST_F(DatabaseSearchPaneGui, ADatabaseAnswersOnAWorkerWhileTheWindowGoesOn) {
+  const std::thread::id window = std::this_thread::get_id();
+  std::atomic<bool> onTheWindowsThread{false}, asked{false};
+  std::promise<void> answer;
+  const std::shared_future<void> answered = answer.get_future().share();
+  // Whatever fails below, the worker is let go.
+  struct TRelease {
+    std::promise<void>& Answer;
+    ~TRelease() {
+      try {
+        Answer.set_value();
+      } catch (const std::future_error&) {
+      }
+    }
+  } release{answer};
+  fRadio->Backend->BeforeAnswer = [&] {
+    if (std::this_thread::get_id() == window) {
+      onTheWindowsThread = true;
+      return;
+    }
+    asked = true;
+    answered.wait();
+  };
+  Pane().cbDatabaseID->setCurrentIndex(1);
+  Pane().cbRequest->setEditText("wat");
+  Pane().StartSearch();
+  EXPECT_FALSE(onTheWindowsThread);
+  ASSERT_TRUE(WaitFor([&] { return asked.load(); }));
+  EXPECT_TRUE(Pane().IsSearching());
+  EXPECT_EQ(Pane().btnSearch->text(), "Stop");
+  EXPECT_FALSE(Pane().cbRequest->isEnabled());
+  EXPECT_TRUE(ResultTitles().isEmpty());
+
+  answer.set_value();
+  EXPECT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_FALSE(Pane().IsSearching());
+  EXPECT_EQ(Pane().btnSearch->text(), "Go");
+  EXPECT_EQ(ResultTitles(), QStringList({"Waterloo", "Tender"}));
+  fRadio->Backend->BeforeAnswer = nullptr;
 }
 
 TEST_F(DatabaseSearchPaneGui, AShortTermKeepsThePreviousResults) {
