@@ -28,7 +28,8 @@
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
-#include "modules/Nexus/TNexusModule.h"
+#include "modules/Nexus/GUI/TNexusDatabaseGUIModule.h"
+#include "modules/Nexus/GUI/TNexusGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
@@ -371,7 +372,12 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWheatstone
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusModule")>() {
-  return TNexusModule::ClassInfo();
+  return TNexusGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusDatabaseModule")>() {
+  return TNexusDatabaseGUIModule::ClassInfo();
 }
 
 template <std::size_t... N>
