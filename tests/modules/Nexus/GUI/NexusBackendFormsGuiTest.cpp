@@ -12,6 +12,8 @@
 #include "Classes/Formats/IConfigValues.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTableWidget>
@@ -39,10 +41,13 @@ protected:
     EXPECT_TRUE(found) << "the server has a dialog of another class";
   }
 
-  // The editor of the mapped field in the row of the grid, opened as selecting the row opens it.
-  static QComboBox* FieldEditor(QTableWidget& ioGrid, int iRow) {
+  // The editor of the mapped field in the row of the grid, opened as selecting the row opens it (on
+  // the grid's page, which shows it).
+  static QComboBox* FieldEditor(TNexusBackendSettingsConfigForm& ioForm, QTableWidget& ioGrid, int iRow) {
+    ioForm.pcMain->setCurrentWidget(ioForm.tsDatabases);
+    ioForm.pcMapping->setCurrentWidget(&ioGrid);
     ioGrid.setCurrentCell(iRow, 1);
-    return ioGrid.findChild<QComboBox*>("cbFieldEdit");
+    return qobject_cast<QComboBox*>(ioGrid.indexWidget(ioGrid.model()->index(iRow, 1)));
   }
 
   static QStringList Entries(const QComboBox& iCombo) {
@@ -69,7 +74,7 @@ TEST_F(NexusBackendFormsGui, FieldListsAreFetchedOncePerStationAndAgainAfterTheS
     // Showing never fetches: the bare numbers until a list is there.
     EXPECT_EQ(ioForm.sgSystemFields->item(nffArtist, 1)->text(), "102");
     EXPECT_TRUE(fServer.Requests("getFieldList").empty());
-    QComboBox* editor = FieldEditor(*ioForm.sgSystemFields, nffArtist);
+    QComboBox* editor = FieldEditor(ioForm, *ioForm.sgSystemFields, nffArtist);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->currentText(), "102 - Artist");
     EXPECT_EQ(Entries(*editor).mid(0, 3), QStringList({"(not set)", "3 - Category", "10 - NonMusic"}));
@@ -82,7 +87,7 @@ TEST_F(NexusBackendFormsGui, FieldListsAreFetchedOncePerStationAndAgainAfterTheS
     ioForm.edUser->setText("dj");
     ioForm.EndEdits();
     EXPECT_EQ(ioForm.sgSystemFields->item(nffArtist, 1)->text(), "102 - Artist");
-    FieldEditor(*ioForm.sgSystemFields, nffTitle);
+    FieldEditor(ioForm, *ioForm.sgSystemFields, nffTitle);
     ASSERT_EQ(fServer.Requests("getFieldList").size(), 2u);
     // The login typed in the dialog goes with the request.
     EXPECT_FALSE(fServer.Requests("getFieldList")[1].Authorization.isEmpty());
@@ -92,15 +97,15 @@ TEST_F(NexusBackendFormsGui, FieldListsAreFetchedOncePerStationAndAgainAfterTheS
 TEST_F(NexusBackendFormsGui, AChosenFieldIsStoredAndAnEditWithoutChoiceChangesNothing) {
   const Ref<INexusBackendSettings> server = AddServer("ROCK");
   Configure(server, [&](TNexusBackendSettingsConfigForm& ioForm) {
-    QComboBox* title = FieldEditor(*ioForm.sgSystemFields, nffTitle);
+    QComboBox* title = FieldEditor(ioForm, *ioForm.sgSystemFields, nffTitle);
     ASSERT_NE(title, nullptr);
     Choose(*title, "144 - Comment");
     EXPECT_EQ(ioForm.sgSystemFields->item(nffTitle, 1)->text(), "144 - Comment");
-    QComboBox* comment = FieldEditor(*ioForm.sgSystemFields, nffComment);
+    QComboBox* comment = FieldEditor(ioForm, *ioForm.sgSystemFields, nffComment);
     ASSERT_NE(comment, nullptr);
     Choose(*comment, "(not set)");
     EXPECT_EQ(ioForm.sgSystemFields->item(nffComment, 1)->text(), "");
-    FieldEditor(*ioForm.sgSystemFields, nffArtist);
+    FieldEditor(ioForm, *ioForm.sgSystemFields, nffArtist);
     ioForm.EndEdits();
   });
   const TNexusStationConfig station = server->GetStationConfig(nstDefault);
@@ -115,7 +120,7 @@ TEST_F(NexusBackendFormsGui, AnUnknownStationHasNoFieldsAndKeepsTheChosenOnes) {
   fServer.SetReply("getFieldList", TNexusFakeServer::ErrorReply({"Unknown"}));
   Configure(server, [&](TNexusBackendSettingsConfigForm& ioForm) {
     ioForm.cbStationID->setEditText("JAZZ");
-    QComboBox* editor = FieldEditor(*ioForm.sgSystemFields, nffArtist);
+    QComboBox* editor = FieldEditor(ioForm, *ioForm.sgSystemFields, nffArtist);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Entries(*editor), QStringList({"(not set)"}));
     EXPECT_EQ(ioForm.sgSystemFields->item(nffArtist, 1)->text(), "102");
@@ -187,6 +192,7 @@ TEST_F(NexusBackendFormsGui, TheStationListComesFromTheServerAndItsFailureIsShow
 TEST_F(NexusBackendFormsGui, TheServerListPageStoresTheServers) {
   AddServer("ROCK");
   AddServer("POP", false);
+  ASSERT_TRUE(QDir().mkpath(TempPath("config")));
   EXPECT_EQ(TNexusBackendsConfigPageForm::GetPath(), "Databases\\Nexus API");
   const std::unique_ptr<TBaseConfigPageForm> page(
       TNexusBackendsConfigPageForm::FormClassInfo().CreatePage(nullptr, false, fInstance));
@@ -198,6 +204,10 @@ TEST_F(NexusBackendFormsGui, TheServerListPageStoresTheServers) {
   EXPECT_EQ(sections->GetItem(0)->ReadString("Default_ID"), "ROCK");
   EXPECT_EQ(sections->GetItem(1)->ReadString("Default_ID"), "POP");
   EXPECT_FALSE(sections->GetItem(1)->ReadOnOff("Enabled", true));
+  fInstance->GetConfig()->Flush();
+  QFile file(TempPath("config/MusicMaster.ini"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("[NexusBackend1]"));
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(NexusImporterRunGui, OffersTheFilesTheServerDoesNotKnowAndCreatesSongsFor
   const std::vector<TNexusFakeRequest> queries = fServer.Requests("getSongsByQuery");
   ASSERT_EQ(queries.size(), 1u);
   EXPECT_FALSE(queries[0].Body.contains("filter"));
-  EXPECT_TRUE(LogLines().contains("Information:2 files imported."));
+  EXPECT_TRUE(LogLines().contains("Info:2 files imported."));
 }
 
 TEST_F(NexusImporterRunGui, CancelImportsNothing) {
