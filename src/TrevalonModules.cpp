@@ -30,6 +30,7 @@
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
 #include "modules/Nexus/GUI/TNexusDatabaseGUIModule.h"
 #include "modules/Nexus/GUI/TNexusGUIModule.h"
+#include "modules/Nexus/GUI/TNexusSyncGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
@@ -378,6 +379,11 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusModul
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusDatabaseModule")>() {
   return TNexusDatabaseGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusSyncModule")>() {
+  return TNexusSyncGUIModule::ClassInfo();
 }
 
 template <std::size_t... N>

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Classes/Base/IInterface.h"
+#include "Classes/Base/Ref.h"
 
 #include <QString>
+
+class IStrings;
 
 // The questions library exporters ask the user, answered by the database front end's dialogs; the
 // front end registers one class under this GUID, a program without windows none (and exporters then
@@ -18,4 +21,7 @@ public:
   // A text input that remembers its entries under iHistorySection. False on Cancel.
   virtual bool AskTextWithHistory(const QString& iCaption, const QString& iPrompt,
                                   const QString& iHistorySection, QString& ioText) = 0;
+  // A pick-one list of the lines, ioIndex preselected (-1: none) and the chosen one on OK. False on
+  // Cancel.
+  virtual bool AskSingleItem(const QString& iCaption, const Ref<IStrings>& iItems, int& ioIndex) = 0;
 };

@@ -17,7 +17,10 @@ namespace {
 constexpr qsizetype kMaxReplySize = 64 * 1024 * 1024;
 
 QByteArray PostRequest(const Ref<IInstanceData>& iInstance, const QString& iURL, const QByteArray& iBody) {
-  TIdHTTPEx client(NetSettingsOf(*iInstance));
+  TNetSettings settings = NetSettingsOf(*iInstance);
+  // Never unbounded: the database's thread waits for these replies.
+  if (settings.ReadTimeout <= 0) settings.ReadTimeout = TNetSettings::kDefaultReadTimeout;
+  TIdHTTPEx client(settings);
   client.SetContentType(QStringLiteral("text/xml; charset=utf-8"));
   QByteArray reply;
   client.Post(iURL, iBody, [&reply](QByteArrayView iData) {
@@ -66,8 +69,7 @@ TNexusReply SendRequest(const Ref<IInstanceData>& iInstance, const QString& iURL
     return ReadReply(iInstance, PostRequest(iInstance, iURL, iRequest.Document->GetXMLUTF8(true)), iIgnoreContents);
   } catch (const std::exception& e) {
     SaveExceptionBugReport(iInstance, e);
-    const auto* exception = dynamic_cast<const Exception*>(&e);
-    throw Exception(FormatText(Translate("Request error: %s"),
-                               {exception ? exception->Message() : QString::fromUtf8(e.what())}));
+    // what() is the message in UTF-8, for the program's exceptions and the others alike.
+    throw Exception(FormatText(Translate("Request error: %s"), {QString::fromUtf8(e.what())}));
   }
 }

@@ -25,7 +25,8 @@ struct TNexusReply {
 TNexusRequest CreateRequest(const Ref<IInstanceData>& iInstance, const QString& iCommand, const QString& iStation);
 
 // POSTs the request (indented UTF-8, "text/xml; charset=utf-8") to the URL and parses the reply, on
-// the calling thread, which it blocks up to the instance's HTTP read time-out. Every failure
+// the calling thread, which it blocks up to the instance's HTTP read time-out ("HTTPTimeout"; one of
+// 0 or less counts as the default 10 s, so no reply is awaited for ever). Every failure
 // (connection, HTTP status, a reply that is no XML or too large, error elements in the reply as
 // "Server replied: %s" with their texts as comma text, a missing "contents" unless
 // iIgnoreContents) raises Exception "Request error: %s" with the first failure's message; in debug

@@ -9,7 +9,6 @@
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Instance/IFactory.h"
 
-#include <QDir>
 
 namespace {
 
@@ -106,7 +105,8 @@ std::vector<TSong> TNexusBackend::QuerySongs(const TQueryCallback& iQuery, TNexu
   const TNexusReply reply = PerformRequest(request, false);
   std::vector<TSong> songs;
   const Ref<ISXMLNodeList> elements = reply.Contents->SelectNodes(QStringLiteral("songList/song"));
-  for (int i = 0; i < elements->GetCount(); ++i) songs.push_back(CreateSongFromXML(elements->GetItem(i), nstDefault));
+  // Read with the mapping the fields were asked by: a Master station may number them otherwise.
+  for (int i = 0; i < elements->GetCount(); ++i) songs.push_back(CreateSongFromXML(elements->GetItem(i), iStationType));
   return songs;
 }
 

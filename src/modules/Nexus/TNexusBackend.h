@@ -51,7 +51,7 @@ public:
   // the element lacks are empty, fields no mapping names are ignored.
   TSong CreateSongFromXML(const Ref<ISXMLNode>& iSong, TNexusStationType iStationType);
   // "getSongsByQuery" to the Default station, sorted by artist and title: one song per returned
-  // "songList/song", in their order.
+  // "songList/song", in their order, read with the station type's mapping.
   std::vector<TSong> QuerySongs(const TQueryCallback& iQuery, TNexusStationType iStationType,
                                 TNexusFixedFields iFields, bool iIncludeAttributes);
   // The song an item makes (no song identifier).

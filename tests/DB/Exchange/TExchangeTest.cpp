@@ -37,6 +37,9 @@ public:
 
   static inline std::optional<QString>* Filename = nullptr;
   static inline std::optional<QString>* Text = nullptr;
+  static inline std::optional<int>* Choice = nullptr;
+  static inline QStringList* Choices = nullptr;
+  static inline int* Preselected = nullptr;
 
   bool AskExportFilename(const QString&, const QString&, QString& ioFilename) override {
     if (!*Filename) return false;
@@ -48,18 +51,35 @@ public:
     ioText = **Text;
     return true;
   }
+  bool AskSingleItem(const QString&, const Ref<IStrings>& iItems, int& ioIndex) override {
+    *Choices = iItems->GetText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    *Preselected = ioIndex;
+    if (!*Choice) return false;
+    ioIndex = **Choice;
+    return true;
+  }
 };
 
 }  // namespace
 
+std::vector<const TInstanceObjectClass*> TExchangeTest::ModuleClasses() const {
+  return {&TCoreModule::ClassInfo()};
+}
+
 void TExchangeTest::SetUp() {
   TInstanceTest::SetUp();
-  CreateInstance({&TCoreModule::ClassInfo()})->Initialize();
+  CreateInstance(ModuleClasses())->Initialize();
   QDir().mkpath(TempPath("config"));
   fNextFilename.reset();
   fNextText.reset();
+  fNextChoice.reset();
+  fLastChoices.clear();
+  fLastPreselected = -1;
   TScriptedExportDialogs::Filename = &fNextFilename;
   TScriptedExportDialogs::Text = &fNextText;
+  TScriptedExportDialogs::Choice = &fNextChoice;
+  TScriptedExportDialogs::Choices = &fLastChoices;
+  TScriptedExportDialogs::Preselected = &fLastPreselected;
   fInstance->GetFactory()->RegisterClass(
       ILibraryExportDialogs::IID, MakeRef<TFactoryClassAdapter>(TScriptedExportDialogs::ClassInfo()), 0);
   const QString file = TempPath("library.trdb");
@@ -103,6 +123,9 @@ void TExchangeTest::TearDown() {
   fLibrary = {};
   TScriptedExportDialogs::Filename = nullptr;
   TScriptedExportDialogs::Text = nullptr;
+  TScriptedExportDialogs::Choice = nullptr;
+  TScriptedExportDialogs::Choices = nullptr;
+  TScriptedExportDialogs::Preselected = nullptr;
   TInstanceTest::TearDown();
 }
 

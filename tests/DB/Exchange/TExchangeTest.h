@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <ostream>
+#include <vector>
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& iText, std::ostream* oStream) {
@@ -28,12 +29,14 @@ class IStrings;
 // An instance with the core module and a library in SQLite with a storage "Main" (the folder
 // "Main" of the test's folder) holding three songs as files (one.wav "One" by ABBA, 180 s, ramp 1
 // at 12.5 s, external ID "E1", attribute Mood "happy"; two.wav "Two" by Queen, 200 s; three.wav "Three" by
-// Muse, 240 s) and a dummy item "Station ID" of 5 s. Export dialogs are answered from fNextFilename and
-// fNextText (none: Cancel).
+// Muse, 240 s) and a dummy item "Station ID" of 5 s. Export dialogs are answered from fNextFilename,
+// fNextText and fNextChoice (none: Cancel).
 class TExchangeTest : public TInstanceTest {
 protected:
   void SetUp() override;
   void TearDown() override;
+  // The modules of the instance; the core module alone unless a suite needs more.
+  virtual std::vector<const TInstanceObjectClass*> ModuleClasses() const;
 
   // A file item of the library in the storage.
   Ref<IPlaylistItem> AddFile(const QString& iName, const QString& iTitle, const QString& iArtist,
@@ -63,4 +66,8 @@ protected:
   QString fStorage;
   static inline std::optional<QString> fNextFilename;
   static inline std::optional<QString> fNextText;
+  // The line chosen in a pick-one list; the lines and the preselected one of the last list asked.
+  static inline std::optional<int> fNextChoice;
+  static inline QStringList fLastChoices;
+  static inline int fLastPreselected = -1;
 };

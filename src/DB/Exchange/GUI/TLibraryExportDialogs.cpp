@@ -2,6 +2,7 @@
 
 #include "GUI/FileDialogFilters.h"
 #include "GUI/TInputQueryHistoryForm.h"
+#include "GUI/TSelectSingleItemForm.h"
 #include "Classes/Base/Translate.h"
 
 #include <QApplication>
@@ -30,4 +31,14 @@ bool TLibraryExportDialogs::AskExportFilename(const QString& iFilter, const QStr
 bool TLibraryExportDialogs::AskTextWithHistory(const QString& iCaption, const QString& iPrompt,
                                                const QString& iHistorySection, QString& ioText) {
   return InputQueryWithHistory(Instance(), iHistorySection, iCaption, ioText, iPrompt);
+}
+
+bool TLibraryExportDialogs::AskSingleItem(const QString& iCaption, const Ref<IStrings>& iItems, int& ioIndex) {
+  TSelectSingleItemForm form(QApplication::activeWindow());
+  form.setWindowTitle(iCaption);
+  form.SetItems(iItems);
+  form.SetItemIndex(ioIndex);
+  if (form.exec() != QDialog::Accepted) return false;
+  ioIndex = form.ItemIndex();
+  return true;
 }

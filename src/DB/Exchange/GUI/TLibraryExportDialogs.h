@@ -14,4 +14,5 @@ public:
                          QString& ioFilename) override;
   bool AskTextWithHistory(const QString& iCaption, const QString& iPrompt, const QString& iHistorySection,
                           QString& ioText) override;
+  bool AskSingleItem(const QString& iCaption, const Ref<IStrings>& iItems, int& ioIndex) override;
 };

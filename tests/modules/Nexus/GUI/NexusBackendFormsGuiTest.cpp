@@ -2,7 +2,10 @@
 #include "NexusGuiTest.h"
 
 #include "modules/Nexus/GUI/TNexusBackendSettingsConfigForm.h"
+#include "modules/Nexus/GUI/TNexusBackendGroup.h"
 #include "modules/Nexus/GUI/TNexusBackendsConfigPageForm.h"
+#include "modules/Nexus/GUI/TNexusExtPlaylistImporterConfigForm.h"
+#include "modules/Nexus/INexusExtPlaylistImporter.h"
 #include "modules/Nexus/INexusBackendSettings.h"
 
 #include "GUI/Config/ConfigFormTools.h"
@@ -10,11 +13,14 @@
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IConfigValues.h"
+#include "Classes/Instance/IFactory.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -208,6 +214,44 @@ TEST_F(NexusBackendFormsGui, TheServerListPageStoresTheServers) {
   QFile file(TempPath("config/MusicMaster.ini"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("[NexusBackend1]"));
+}
+
+}  // namespace
+
+namespace {
+
+// The schedule importer's server: "Select Nexus API" over every configured server, disabled ones
+// too; Cancel keeps the one chosen before.
+TEST_F(NexusBackendFormsGui, TheScheduleImporterChoosesItsServer) {
+  AddServer("ROCK");
+  AddServer("POP", false, "http://127.0.0.1:9/");
+  const Ref<INexusExtPlaylistImporter> importer = Supports<INexusExtPlaylistImporter>(
+      fInstance->GetFactory()->CreateObjectByClassID(IExtPlaylistImporter::IID, "Nexus"));
+  ASSERT_TRUE(importer);
+  importer->SetBackendURL(fServer.URL());
+  importer->SetBackendStation("ROCK");
+  const auto choose = [&](const QString& iButton, int iRow) {
+    AnswerNextModal([&, iButton, iRow](QWidget* iDialog) {
+      auto* form = dynamic_cast<TNexusExtPlaylistImporterConfigForm*>(iDialog);
+      ASSERT_NE(form, nullptr) << iDialog->metaObject()->className();
+      EXPECT_EQ(form->gbBackend->title(), "Nexus API");
+      EXPECT_EQ(form->gbBackend->edBackend->text(), fServer.URL() + " - ROCK");
+      AnswerNextModal([&, iButton, iRow](QWidget* iSelect) {
+        EXPECT_EQ(iSelect->windowTitle(), "Select Nexus API");
+        if (iRow >= 0) iSelect->findChild<QListWidget*>()->setCurrentRow(iRow);
+        ClickButton(iSelect, iButton);
+      });
+      form->gbBackend->btnSelect->click();
+      ClickButton(iDialog, "OK");
+    });
+    EXPECT_TRUE(ConfigureObjectByAdapter(fInstance, Ref<IInterface>(importer), nullptr));
+  };
+  choose("Cancel", 1);
+  EXPECT_EQ(importer->GetBackendURL(), fServer.URL());
+  EXPECT_EQ(importer->GetBackendStation(), "ROCK");
+  choose("OK", 1);
+  EXPECT_EQ(importer->GetBackendURL(), "http://127.0.0.1:9/");
+  EXPECT_EQ(importer->GetBackendStation(), "POP");
 }
 
 }  // namespace

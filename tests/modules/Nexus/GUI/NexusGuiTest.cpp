@@ -2,6 +2,7 @@
 
 #include "modules/Nexus/GUI/TNexusDatabaseGUIModule.h"
 #include "modules/Nexus/GUI/TNexusGUIModule.h"
+#include "modules/Nexus/GUI/TNexusSyncGUIModule.h"
 #include "modules/Nexus/INexusModule.h"
 #include "modules/Nexus/TNexusBackendSettings.h"
 
@@ -9,7 +10,8 @@
 
 void TNexusGuiTest::SetUp() {
   TInstanceTest::SetUp();
-  CreateInstance({&TNexusGUIModule::ClassInfo(), &TNexusDatabaseGUIModule::ClassInfo()})->Initialize();
+  CreateInstance({&TNexusGUIModule::ClassInfo(), &TNexusSyncGUIModule::ClassInfo(),
+                  &TNexusDatabaseGUIModule::ClassInfo()})->Initialize();
 }
 
 Ref<INexusBackendSettings> TNexusGuiTest::AddServer(const QString& iStation, bool iEnabled, const QString& iURL) {
