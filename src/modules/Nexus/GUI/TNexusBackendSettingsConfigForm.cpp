@@ -117,7 +117,10 @@ void TNexusBackendSettingsConfigForm::BuildGeneralPage() {
   server->addRow(Translate("User:"), edUser);
   server->addRow(Translate("Password:"), edPassword);
   for (QLineEdit* edit : {edURL, edUser, edPassword})
-    connect(edit, &QLineEdit::textChanged, this, [this] { fFieldLists.clear(); });
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+      fFieldLists.clear();
+      RedrawGrids();
+    });
 
   QFormLayout* folders = nullptr;
   AddPageGroup(tsGeneral, Translate("Audio Folders"), folders);
@@ -279,7 +282,10 @@ void TNexusBackendSettingsConfigForm::RedrawGrids() {
     sgSystemFields->item(row, 1)->setText(MappedFieldText(field));
   }
   for (int row = 0; row < kAttributeRows; ++row) {
-    const TNexusAttributeField& entry = config.AttributeFields[static_cast<std::size_t>(row)];
+    // Before the load the working copy has no rows yet.
+    const TNexusAttributeField entry = static_cast<std::size_t>(row) < config.AttributeFields.size()
+                                           ? config.AttributeFields[static_cast<std::size_t>(row)]
+                                           : TNexusAttributeField{};
     sgAttributeFields->item(row, 0)->setText(entry.Name);
     sgAttributeFields->item(row, 1)->setData(Qt::UserRole, entry.Field);
     sgAttributeFields->item(row, 1)->setText(MappedFieldText(entry.Field));

@@ -90,9 +90,10 @@ TEST_F(NexusBackendFormsGui, FieldListsAreFetchedOncePerStationAndAgainAfterTheS
     ASSERT_EQ(fServer.Requests("getFieldList").size(), 1u);
     EXPECT_EQ(fServer.Requests("getFieldList")[0].Station, "ROCK");
 
+    // Another login may see other fields: the names go until they are fetched again.
     ioForm.edUser->setText("dj");
     ioForm.EndEdits();
-    EXPECT_EQ(ioForm.sgSystemFields->item(nffArtist, 1)->text(), "102 - Artist");
+    EXPECT_EQ(ioForm.sgSystemFields->item(nffArtist, 1)->text(), "102");
     FieldEditor(ioForm, *ioForm.sgSystemFields, nffTitle);
     ASSERT_EQ(fServer.Requests("getFieldList").size(), 2u);
     // The login typed in the dialog goes with the request.
