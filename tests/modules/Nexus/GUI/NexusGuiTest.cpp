@@ -1,5 +1,7 @@
 #include "NexusGuiTest.h"
 
+#include "modules/Core/TCoreModule.h"
+#include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/Nexus/GUI/TNexusDatabaseGUIModule.h"
 #include "modules/Nexus/GUI/TNexusGUIModule.h"
 #include "modules/Nexus/GUI/TNexusSyncGUIModule.h"
@@ -10,8 +12,9 @@
 
 void TNexusGuiTest::SetUp() {
   TInstanceTest::SetUp();
-  CreateInstance({&TNexusGUIModule::ClassInfo(), &TNexusSyncGUIModule::ClassInfo(),
-                  &TNexusDatabaseGUIModule::ClassInfo()})->Initialize();
+  CreateInstance({&TCoreModule::ClassInfo(), &TCoreGUIModule::ClassInfo(), &TNexusGUIModule::ClassInfo(),
+                  &TNexusSyncGUIModule::ClassInfo(), &TNexusDatabaseGUIModule::ClassInfo()})
+      ->Initialize();
 }
 
 Ref<INexusBackendSettings> TNexusGuiTest::AddServer(const QString& iStation, bool iEnabled, const QString& iURL) {

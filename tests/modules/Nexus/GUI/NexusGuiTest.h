@@ -9,8 +9,8 @@
 
 class INexusBackendSettings;
 
-// An instance with the scheduling-server modules as the program runs them and a fake server on
-// loopback, whose audio folder is the temporary folder's "music".
+// An instance with the core modules and the scheduling-server modules as the program runs them, and
+// a fake server on loopback; servers added have the temporary folder's "music" as audio folder.
 class TNexusGuiTest : public TInstanceTest {
 protected:
   // The server field of the file name in the test mapping.

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "modules/Nexus/Database/INexusDBModule.h"
+
+#include "Classes/Instance/TModule.h"
+
+// The scheduling-server database module ("NexusDatabase"): registers the database
+// "MusicMasterNexus" and the actions "NexusUpdateUnscheduledPositions" and "NexusSync". Free of
+// QtWidgets; the program registers it with its dialogs and front end added.
+class TNexusDatabaseModule : public TModule, public virtual INexusDBModule {
+public:
+  static const TInstanceObjectClass& ClassInfo();
+  const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
+
+  using TModule::TModule;
+};
