@@ -91,7 +91,8 @@ TNexusDatabaseConfigForm::TNexusDatabaseConfigForm(QWidget* iOwner, void* iData,
 
 void TNexusDatabaseConfigForm::BuildGeneralPage() {
   tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
-  tsGeneral->layout()->addWidget(gbBackend);
+  // The first group of the page, above the closing stretch like the groups after it.
+  static_cast<QVBoxLayout*>(tsGeneral->layout())->insertWidget(0, gbBackend);
   QVBoxLayout* options = nullptr;
   AddPageGroup(tsGeneral, Translate("Options"), options);
   clbOptions->setObjectName(QStringLiteral("clbOptions"));
@@ -172,8 +173,8 @@ void TNexusDatabaseConfigForm::BuildContentPage() {
 void TNexusDatabaseConfigForm::BuildColorsPage() {
   tsColors->setObjectName(QStringLiteral("tsColors"));
   mmColors->setObjectName(QStringLiteral("mmColors"));
-  tsColors->layout()->addWidget(mmColors);
-  static_cast<QVBoxLayout*>(tsColors->layout())->setStretchFactor(mmColors, 1);
+  auto* layout = static_cast<QVBoxLayout*>(tsColors->layout());
+  layout->insertWidget(layout->count() - 1, mmColors, 1);
 }
 
 void TNexusDatabaseConfigForm::FillMetadataDatabases(const QString& iUniqueID) {
