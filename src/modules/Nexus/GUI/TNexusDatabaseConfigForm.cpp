@@ -96,7 +96,9 @@ void TNexusDatabaseConfigForm::BuildGeneralPage() {
   QVBoxLayout* options = nullptr;
   AddPageGroup(tsGeneral, Translate("Options"), options);
   clbOptions->setObjectName(QStringLiteral("clbOptions"));
-  clbOptions->setMaximumHeight(80);
+  // As high as its lines (one option today): the group stays compact.
+  clbOptions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  clbOptions->setFixedHeight(clbOptions->fontMetrics().height() * 3);
   options->addWidget(clbOptions);
 }
 
