@@ -41,8 +41,10 @@ int TNexusImporterMainWindow::Run(const Ref<IStrings>&) {
   } catch (const Exception& error) {
     Instance()->GetLogger()->SystemLog(lcError, error.Message(), false);
     ShowException(error);
+    return 1;
   } catch (const std::exception& error) {
     ShowException(error);
+    return 1;
   }
   return 0;
 }

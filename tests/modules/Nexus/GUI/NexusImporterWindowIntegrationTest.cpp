@@ -41,10 +41,10 @@ protected:
     fDisplay.XDoTool({"key", "Return"});
   }
 
-  void ExpectEnds(QProcess& ioProgram) {
+  void ExpectEnds(QProcess& ioProgram, int iExitCode = 0) {
     ASSERT_TRUE(ioProgram.waitForFinished(kProgramWaitMs));
     EXPECT_EQ(ioProgram.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(ioProgram.exitCode(), 0) << ioProgram.readAllStandardError().toStdString();
+    EXPECT_EQ(ioProgram.exitCode(), iExitCode) << ioProgram.readAllStandardError().toStdString();
   }
 
   TNexusFakeServer fServer;
@@ -98,6 +98,23 @@ TEST_F(NexusImporterWindowIntegration, WithoutServersItSaysSo) {
   Confirm(message);
   ExpectEnds(*program);
   EXPECT_TRUE(fServer.Requests().empty());
+}
+
+// A server that refuses the query: the error is shown and logged, and the run ends with exit code 1.
+TEST_F(NexusImporterWindowIntegration, AFailingServerEndsTheRunWithItsError) {
+  ASSERT_FALSE(fDisplay.Display().isEmpty()) << "Xvfb did not start";
+  const QString root = TempPath("station");
+  CreateStation(root);
+  ConfigureServer(root);
+  fServer.SetReply("getSongsByQuery", TNexusFakeServer::ErrorReply({"Busy"}));
+  const std::unique_ptr<QProcess> program = StartProgram({"-rootfolder", root, "-mode", "nexusimporter"});
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "Request error: Server replied: Busy"); }))
+      << program->readAllStandardError().toStdString();
+  const QString message = WaitForWindow("^Error");
+  ASSERT_FALSE(message.isEmpty());
+  Confirm(message);
+  ExpectEnds(*program, 1);
+  EXPECT_TRUE(fServer.Requests("importSongs").empty());
 }
 
 }  // namespace
