@@ -174,6 +174,10 @@ TNexusBackend& TNexusDatabase::Backend() {
   return *fBackend;
 }
 
+void TNexusDatabase::AddAllFieldsToRequest(const TNexusRequest& iRequest) {
+  Backend().AddFieldsToRequest(iRequest, nstDefault, TNexusFixedFields::AllValues(), true);
+}
+
 void TNexusDatabase::DoConnect() {
   QString url;
   QString station;
@@ -246,7 +250,7 @@ void TNexusDatabase::DoFillDatabaseTree(const Ref<IDatabaseTree>& iTree, std::ui
       sortKey->SetAttribute(QStringLiteral("target"), QString::number(config.FieldID(field)));
       sortKey->SetAttribute(QStringLiteral("order"), QStringLiteral("asc"));
     }
-    backend.AddFieldsToRequest(request, nstDefault, TNexusFixedFields::AllValues(), true);
+    AddAllFieldsToRequest(request);
     const TNexusReply reply = backend.PerformRequest(request, false);
     const Ref<ISXMLNodeList> songs = reply.Contents->SelectNodes(QStringLiteral("songList/song"));
     for (int i = 0, count = songs->GetCount(); i < count; ++i) {

@@ -95,9 +95,13 @@ protected:
 private:
   // Every file import task: for the files of other regions and external content.
   static constexpr std::uint32_t kAllImportTasks = 0x7FF;
+  static constexpr qsizetype kMaxExternalContentCache = 500;
 
   // Under the lock while connected: the client ("Not connected." without one).
   TNexusBackend& Backend();
+  // Every mapped fixed field and attribute field of the Default station into the request's
+  // "fields".
+  void AddAllFieldsToRequest(const TNexusRequest& iRequest);
   // The item of a song element of a reply; regionalised into a region container with iRegionalize.
   Ref<IPlaylistItem> CreateItemFromSong(const Ref<ISXMLNode>& iSong, const QString& iVersion, bool iRegionalize);
   Ref<IPlaylistItem> CreateItemFromOtherDatabase(const TSong& iSong, const QString& iVersion);

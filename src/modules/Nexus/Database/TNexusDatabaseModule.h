@@ -5,8 +5,8 @@
 #include "Classes/Instance/TModule.h"
 
 // The scheduling-server database module ("NexusDatabase"): registers the database
-// "MusicMasterNexus" and the actions "NexusUpdateUnscheduledPositions" and "NexusSync". Free of
-// QtWidgets; the program registers it with its dialogs and front end added.
+// "MusicMasterNexus" and the actions "NexusUpdateUnscheduledPositions" and "NexusSync", and declares
+// the importer front end's mode. Free of QtWidgets, so its tests run headless.
 class TNexusDatabaseModule : public TModule, public virtual INexusDBModule {
 public:
   static const TInstanceObjectClass& ClassInfo();

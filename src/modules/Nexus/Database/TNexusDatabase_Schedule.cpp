@@ -47,7 +47,7 @@ Ref<IPlaylist> TNexusDatabase::LoadSchedule(TDateTime iHourStart, bool iFillAdBl
   const TNexusRequest request = backend.PrepareRequest(QStringLiteral("getSchedule"), nstDefault);
   request.Contents->AddChild(QStringLiteral("startTime"), DateTimeToISO(iHourStart, true));
   request.Contents->AddChild(QStringLiteral("endTime"), DateTimeToISO(iHourStart, true));
-  backend.AddFieldsToRequest(request, nstDefault, TNexusFixedFields::AllValues(), true);
+  AddAllFieldsToRequest(request);
   const TNexusReply reply = backend.PerformRequest(request, false);
   const Ref<ISXMLNodeList> elements = reply.Contents->SelectNodes(QStringLiteral("schedule/element"));
   for (int i = 0, count = elements->GetCount(); i < count; ++i) {
@@ -140,6 +140,8 @@ Ref<IPlaylistItem> TNexusDatabase::GetExternalContentItem(const QString& iFilena
         if (!QFileInfo::exists(path)) throw Exception(FormatText(Translate("File not found: %s"), {path}));
         item = CreatePlaylistItemFromFile(Instance(), path, TFileImportTasks::FromBits(kAllImportTasks));
       }
+      // Names made from the date and hour would let a long connection collect items without end.
+      if (fExternalContentCache.size() >= kMaxExternalContentCache) fExternalContentCache.clear();
       fExternalContentCache.insert(name, item);
     } catch (const Exception& error) {
       const Ref<IPlaylistItem> errorItem = TErrorPlaylistItem::CreateWithMessage(Instance(), error.Message());

@@ -2,6 +2,7 @@
 
 #include "support/AudioFixtures.h"
 
+#include "Playlist/IAction.h"
 #include "Playlist/IAdContainers.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
@@ -9,6 +10,7 @@
 #include "Classes/Base/ColorText.h"
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/TimeText.h"
+#include "Classes/Formats/IConfigValues.h"
 #include "Classes/Instance/IDatabaseTree.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Logging/ILogger.h"
@@ -40,6 +42,36 @@ TEST_F(NexusDatabaseIntegration, ConnectsByPingAndIsNamedAfterTheServer) {
   EXPECT_EQ(database->GetCaption(), "MusicMaster (KXYZ)");
   EXPECT_EQ(Commands(), QStringList{"ping"});
   EXPECT_EQ(LastRequestTexts("ping", "/mmRequest/@station"), QStringList{"KXYZ"});
+}
+
+// The settings as configuration values: the defaults are not written, the region suffixes only
+// where set; reading them back restores every one.
+TEST_F(NexusDatabaseIntegration, SettingsAreStoredUnderTheirKeys) {
+  const auto database = Supports<TNexusDatabase>(
+      fInstance->GetFactory()->CreateObjectByClassID(IDatabase::IID, QStringLiteral("MusicMasterNexus")));
+  ASSERT_TRUE(database);
+  EXPECT_EQ(database->GetMetadataDatabaseID(), "$SONGID");
+  EXPECT_EQ(database->GetVersionAttribute(), "transition");
+  EXPECT_EQ(database->GetAdvertisingLogNotePrefix(), "Traffic");
+  EXPECT_EQ(database->GetExternalContentLogNotePrefix(), "EXTERNAL");
+  EXPECT_EQ(database->GetMetadataSource(), nmsMusicMaster);
+  TRegionStringArray suffixes;
+  suffixes[2] = QStringLiteral("_north");
+  database->SetRegionSuffixes(suffixes);
+  database->SetMetadataSource(nmsDatabaseExternalID);
+  database->SetOptions(TNexusOptions{noReconciliation});
+  const Ref<IConfigValues> values = database->GetConfig();
+  EXPECT_EQ(values->ReadString(QStringLiteral("RegionSuffix2")), "_north");
+  EXPECT_EQ(values->ReadString(QStringLiteral("RegionSuffix1"), QStringLiteral("(none)")), "(none)");
+  EXPECT_EQ(values->ReadString(QStringLiteral("MetadataSource")), "DatabaseExternalID");
+  EXPECT_TRUE(values->ReadOnOff(QStringLiteral("Reconciliation"), false));
+
+  const auto copy = Supports<TNexusDatabase>(
+      fInstance->GetFactory()->CreateObjectByClassID(IDatabase::IID, QStringLiteral("MusicMasterNexus")));
+  copy->SetConfig(values);
+  EXPECT_EQ(copy->GetRegionSuffixes(), suffixes);
+  EXPECT_EQ(copy->GetMetadataSource(), nmsDatabaseExternalID);
+  EXPECT_EQ(copy->GetOptions(), TNexusOptions{noReconciliation});
 }
 
 // The connect failures of the failure table: the message of the last synchronous connect.
@@ -189,4 +221,13 @@ TEST_F(NexusDatabaseIntegration, SongsOfAnotherDatabaseAreFoundByThePattern) {
   EXPECT_EQ(Message([&] { missing->CreatePlaylistItem(QStringLiteral("s1")); }),
             "Unable to identify metadata database");
 }
+// The actions need a scheduling-server database in the instance.
+TEST_F(NexusDatabaseIntegration, ActionsWithoutTheDatabaseSayWhy) {
+  for (const char* classID : {"NexusUpdateUnscheduledPositions", "NexusSync"}) {
+    const auto action = Supports<IAction>(fInstance->GetFactory()->CreateObjectByClassID(IAction::IID, QString::fromLatin1(classID)));
+    ASSERT_TRUE(action) << classID;
+    EXPECT_EQ(Message([&] { action->Execute(0, 0); }), "Nexus database not found");
+  }
+}
+
 }  // namespace

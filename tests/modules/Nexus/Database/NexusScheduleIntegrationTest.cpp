@@ -4,6 +4,7 @@
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItemKinds.h"
+#include "Playlist/IRegionContainerPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Logging/ILogger.h"
@@ -74,6 +75,42 @@ TEST_F(NexusScheduleIntegration, ThePlanOfAnHourBecomesItsPlaylist) {
   EXPECT_TRUE(LogLines().contains("Warning:Error loading song s9: Invalid song ID: s9"));
   EXPECT_EQ(LastRequestTexts("getSchedule", "contents/startTime"), QStringList{kScheduleHour});
   EXPECT_EQ(LastRequestTexts("getSchedule", "contents/endTime"), QStringList{kScheduleHour});
+}
+
+// A regionalised song becomes a region container: its own item in the region whose suffix its file
+// name carries, items for the other regions' files beside it; a song without a region's suffix is
+// used in none.
+TEST_F(NexusScheduleIntegration, RegionalisedSongsFillARegionContainer) {
+  const Ref<TNexusDatabase> database = Connect([](TNexusDatabase& ioDatabase) {
+    TRegionStringArray suffixes;
+    suffixes[1] = QStringLiteral("_1");
+    suffixes[2] = QStringLiteral("_2");
+    ioDatabase.SetRegionSuffixes(suffixes);
+  });
+  Plan({Element("M", "1", {}, "s1"), Element("M", "2", {}, "s2"), Element("M", "3", {}, "s3")},
+       Song("s1", {{103, "Suffixed"}, {kFilename, "Song_1.wav"}, {kRegionalized, "1"}}) +
+           Song("s2", {{103, "Plain"}, {kFilename, "Song.wav"}, {kRegionalized, "1"}}) +
+           Song("s3", {{103, "National"}, {kFilename, "National.wav"}, {kRegionalized, "0"}}));
+  const Ref<IPlaylist> playlist = Hour(database);
+  ASSERT_EQ(playlist->GetCount(), 3);
+  const auto regionFiles = [&](int iIndex) {
+    QStringList result;
+    const Ref<IRegionContainerPlaylistItem> container =
+        Supports<IRegionContainerPlaylistItem>(playlist->GetItem(iIndex));
+    if (!container) return QStringList{QStringLiteral("(no region container)")};
+    for (const std::uint8_t region : {1, 2, 3}) {
+      const Ref<IPlaylist> content = container->GetContent(region);
+      for (int i = 0; content && i < content->GetCount(); ++i)
+        result.append(QString::number(region) + u' ' + content->GetItem(i)->AsFile()->GetFilename().section(u'/', -1) +
+                      u' ' + content->GetItem(i)->GetTitle());
+    }
+    return result;
+  };
+  EXPECT_EQ(regionFiles(0), (QStringList{"1 Song_1.wav Suffixed", "2 Song_2.wav Song_2"}));
+  EXPECT_EQ(regionFiles(1), (QStringList{"1 Song_1.wav Song_1", "2 Song_2.wav Song_2"}));
+  EXPECT_EQ(playlist->GetItem(0)->GetTitle(), "Suffixed");
+  EXPECT_EQ(Attribute(playlist->GetItem(0), TNexusDatabase::kHistoryIDAttribute), "KXYZ/" + kScheduleHour + "/1");
+  EXPECT_TRUE(playlist->GetItem(2)->AsFile());
 }
 
 // An external content file is read once while connected; a missing one is an error item named by

@@ -3,7 +3,9 @@
 #include "TFakePlayer.h"
 
 #include "modules/Playout/TPlaybackControl.h"
+#include "Playlist/IAdContainers.h"
 #include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Config/IConfiguration.h"
@@ -20,7 +22,7 @@ namespace {
 const QString kSyncHour = QStringLiteral("2026-12-16T23:00:00");
 
 // The first playlist of a playout on fake players, filled with an hour of the server's plan.
-class NexusSyncIntegration : public TNexusDatabaseTest {
+class NexusReconciliationIntegration : public TNexusDatabaseTest {
 protected:
   void SetUp() override {
     TNexusDatabaseTest::SetUp();
@@ -49,11 +51,13 @@ protected:
     }
     Reply("getSchedule", "<schedule>" + schedule + "</schedule><songList>" + songs + "</songList>");
   }
-  // The control holds the hour as the plan has it now, after iBefore (items of no plan).
+  // The control holds the hour as the plan has it now, after iBefore (items of another station's
+  // plan of the same hour).
   void LoadHour(const QStringList& iBefore = {}) {
     for (const QString& title : iBefore) {
       const Ref<IPlaylistItem> item = CreateDummyPlaylistItem(Ref<IInstanceData>(fInstance));
       item->SetTitle(title);
+      item->GetAttributes()->SetValue(TNexusDatabase::kHistoryIDAttribute, "KABC/" + kSyncHour + "/1");
       fControl->Add(item);
     }
     // Taken out of the hour's list first: an added item shares the control's lock.
@@ -86,7 +90,7 @@ protected:
 
 // The playing item that the plan no longer holds stays and the new items follow it; the skipped
 // item before it is history; a changed item later in the hour is exchanged.
-TEST_F(NexusSyncIntegration, APlayingHourFollowsTheChangedPlan) {
+TEST_F(NexusReconciliationIntegration, APlayingHourFollowsTheChangedPlan) {
   Plan({"1/s1", "2/s2", "3/s3", "4/s4"});
   LoadHour();
   fControl->SkipTo(fControl->GetItem(1));
@@ -100,16 +104,33 @@ TEST_F(NexusSyncIntegration, APlayingHourFollowsTheChangedPlan) {
   EXPECT_EQ(Items(), (QStringList{"s1:Skipped", "s2:Playing", "s7", "s8", "s4"}));
 }
 
-TEST_F(NexusSyncIntegration, ItemsInsertedAndDeletedAroundKeptOnes) {
+TEST_F(NexusReconciliationIntegration, ItemsInsertedAndDeletedAroundKeptOnes) {
   Plan({"1/s1", "2/s2", "3/s3"});
-  LoadHour({"Manual"});
+  LoadHour({"Other station"});
   Plan({"1/s1", "5/s5", "3/s3", "6/s6"});
   fDatabase->SyncPlaybackControl(fControl);
-  EXPECT_EQ(Items(), (QStringList{"Manual", "s1", "s5", "s3", "s6"}));
+  EXPECT_EQ(Items(), (QStringList{"Other station", "s1", "s5", "s3", "s6"}));
   EXPECT_EQ(LastRequestTexts("getSchedule", "contents/startTime"), QStringList{kSyncHour});
 }
 
-TEST_F(NexusSyncIntegration, AFragmentedHourIsLeftAlone) {
+// An advertising block that the changed plan adds is fetched when it is inserted (here the import
+// settings name no source, so the block holds the error).
+TEST_F(NexusReconciliationIntegration, AnInsertedAdvertisingBlockIsFetched) {
+  Plan({"1/s1"});
+  LoadHour();
+  Reply("getSchedule", "<schedule><element class=\"M\" historyId=\"1\" songId=\"s1\"/>"
+                       "<element class=\"L\" historyId=\"2\">Traffic2</element></schedule><songList>" +
+                           Song("s1", {{103, "s1"}, {kMetadata, "<PlaylistItem Class=\"File\"/>"}}) + "</songList>");
+  fDatabase->SyncPlaybackControl(fControl);
+  ASSERT_EQ(Items(), (QStringList{"s1", "Traffic2"}));
+  const Ref<IAdContainerPlaylistItem> block = Supports<IAdContainerPlaylistItem>(fControl->GetItem(1));
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->GetAdBlock(), 2);
+  ASSERT_EQ(block->GetPlaylist()->GetCount(), 1);
+  EXPECT_TRUE(Supports<IErrorPlaylistItem>(block->GetPlaylist()->GetItem(0)));
+}
+
+TEST_F(NexusReconciliationIntegration, AFragmentedHourIsLeftAlone) {
   Plan({"1/s1", "2/s2"});
   LoadHour();
   const Ref<IPlaylistItem> manual = CreateDummyPlaylistItem(Ref<IInstanceData>(fInstance));
