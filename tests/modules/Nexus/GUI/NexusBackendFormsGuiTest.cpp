@@ -90,14 +90,19 @@ TEST_F(NexusBackendFormsGui, FieldListsAreFetchedOncePerStationAndAgainAfterTheS
     ASSERT_EQ(fServer.Requests("getFieldList").size(), 1u);
     EXPECT_EQ(fServer.Requests("getFieldList")[0].Station, "ROCK");
 
-    // Another login may see other fields: the names go until they are fetched again.
-    ioForm.edUser->setText("dj");
+    // Another server or login may have other fields: the names go until they are fetched again.
+    ioForm.edURL->setText(fServer.URL() + "api");
     ioForm.EndEdits();
     EXPECT_EQ(ioForm.sgSystemFields->item(nffArtist, 1)->text(), "102");
     FieldEditor(ioForm, *ioForm.sgSystemFields, nffTitle);
     ASSERT_EQ(fServer.Requests("getFieldList").size(), 2u);
+    EXPECT_TRUE(fServer.Requests("getFieldList")[1].Authorization.isEmpty());
+    ioForm.edUser->setText("dj");
+    ioForm.EndEdits();
+    FieldEditor(ioForm, *ioForm.sgSystemFields, nffArtist);
+    ASSERT_EQ(fServer.Requests("getFieldList").size(), 3u);
     // The login typed in the dialog goes with the request.
-    EXPECT_FALSE(fServer.Requests("getFieldList")[1].Authorization.isEmpty());
+    EXPECT_FALSE(fServer.Requests("getFieldList")[2].Authorization.isEmpty());
   });
 }
 
