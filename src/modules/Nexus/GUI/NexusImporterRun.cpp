@@ -112,6 +112,8 @@ void RunNexusImport(const Ref<IInstanceData>& iInstance) {
   try {
     for (const QString& file : std::as_const(chosen)) {
       progress->SetCurrentItem(file);
+      // A Cancel seen while the window was updated: no file is sent after it.
+      if (progress->WasCanceled()) break;
       const Ref<IPlaylistItem> item =
           CreatePlaylistItemFromFile(iInstance, file, TFileImportTasks::FromBits(kAllImportTasks));
       backend->ImportSong(backend->PlaylistItemToSong(item), TNexusFixedFields::AllValues(), true);

@@ -5,6 +5,8 @@
 #include "modules/Nexus/GUI/TSelectItems2Form.h"
 #include "modules/Nexus/INexusBackendSettings.h"
 
+#include "GUI/TProgressForm.h"
+
 #include "Classes/Base/Exception.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Instance/IFactory.h"
@@ -12,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMetaObject>
+#include <QPushButton>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -91,6 +95,27 @@ TEST_F(NexusImporterRunGui, OffersTheFilesTheServerDoesNotKnowAndCreatesSongsFor
   ASSERT_EQ(queries.size(), 1u);
   EXPECT_FALSE(queries[0].Body.contains("filter"));
   EXPECT_TRUE(LogLines().contains("Info:2 files imported."));
+}
+
+// Cancel while the third file is sent: that file counts, no later one is sent.
+TEST_F(NexusImporterRunGui, CancellingTheImportStopsAfterTheFileBeingSent) {
+  AddServer("ROCK");
+  for (const char* file : {"music/1.wav", "music/2.wav", "music/3.wav", "music/4.wav", "music/5.wav"})
+    WriteTempFile(file, "RIFF");
+  fServer.SetHandler("importSongs", [this](const TNexusFakeRequest&) {
+    if (fServer.Requests("importSongs").size() == 3)
+      QMetaObject::invokeMethod(
+          qApp,
+          [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+              if (auto* progress = dynamic_cast<TProgressForm*>(window); progress && progress->isVisible())
+                progress->CancelButton().click();
+          },
+          Qt::QueuedConnection);
+    return TNexusFakeServer::Reply({});
+  });
+  EXPECT_EQ(Run([](TSelectItems2Form&) {}), "3 files imported.");
+  EXPECT_EQ(ImportedFilenames(), QStringList({"1.wav", "2.wav", "3.wav"}));
 }
 
 TEST_F(NexusImporterRunGui, CancelImportsNothing) {
