@@ -29,9 +29,9 @@
 #include "modules/MiscDatabases/GUI/TMiscDatabasesModule.h"
 #include "modules/Mixdown/GUI/TMixdownGUIModule.h"
 #include "modules/NetworkSync/GUI/TNetworkSyncGUIModule.h"
-#include "modules/Nexus/Database/TNexusDatabaseModule.h"
-#include "modules/Nexus/TNexusModule.h"
-#include "modules/Nexus/TNexusSyncModule.h"
+#include "modules/Nexus/GUI/TNexusDatabaseGUIModule.h"
+#include "modules/Nexus/GUI/TNexusGUIModule.h"
+#include "modules/Nexus/GUI/TNexusSyncGUIModule.h"
 #include "modules/Playout/GUI/TPlaylistModule.h"
 #include "modules/CoreGUI/TCoreGUIModule.h"
 #include "modules/CoreRemote/GUI/TCoreRemoteModule.h"
@@ -374,12 +374,7 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TWheatstone
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusModule")>() {
-  return TNexusModule::ClassInfo();
-}
-
-template <>
-const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusSyncModule")>() {
-  return TNexusSyncModule::ClassInfo();
+  return TNexusGUIModule::ClassInfo();
 }
 
 template <>
@@ -389,7 +384,12 @@ const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TMatrixMixe
 
 template <>
 const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusDatabaseModule")>() {
-  return TNexusDatabaseModule::ClassInfo();
+  return TNexusDatabaseGUIModule::ClassInfo();
+}
+
+template <>
+const TInstanceObjectClass& TrevalonModuleClass<TrevalonModuleIndex("TNexusSyncModule")>() {
+  return TNexusSyncGUIModule::ClassInfo();
 }
 
 template <std::size_t... N>

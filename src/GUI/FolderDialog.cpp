@@ -23,8 +23,9 @@ QString NearestExistingFolder(const QString& iFolder) {
 
 }  // namespace
 
-void BrowseForFolder(QWidget* iParent, QLineEdit& ioEdit) {
-  QFileDialog dialog(iParent, Translate("Select directory"), NearestExistingFolder(ioEdit.text()));
+void BrowseForFolder(QWidget* iParent, QLineEdit& ioEdit, const QString& iTitle) {
+  QFileDialog dialog(iParent, iTitle.isEmpty() ? Translate("Select directory") : iTitle,
+                     NearestExistingFolder(ioEdit.text()));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -76,7 +76,7 @@ TEST(TrevalonModules, FrontEndChoiceByMode) {
   for (const TCase& c :
        {TCase{"", true, "playout", 100, true}, TCase{"db", true, "db", 99, true},
         TCase{"tag", true, "tag", 0, true}, TCase{"designer", true, "designer", 0, true},
-        TCase{"nexusimporter", true, "nexusimporter", 0}, TCase{"vt", true, "vt", 0, true}, TCase{"selftest", true, "selftest", -1, true},
+        TCase{"nexusimporter", true, "nexusimporter", 0, true}, TCase{"vt", true, "vt", 0, true}, TCase{"selftest", true, "selftest", -1, true},
         TCase{"Playout", false, "", 0}, TCase{"none", false, "", 0}}) {
     TModuleRegistry::TFrontEnd frontEnd;
     ASSERT_EQ(registry.FindMainWindowClass(c.Mode, frontEnd), c.Found) << c.Mode.toStdString();
