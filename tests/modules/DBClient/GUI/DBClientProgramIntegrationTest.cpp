@@ -64,10 +64,9 @@ TEST_F(DBClientProgramIntegration, AConnectionSignedInOnTheDatabasesPagePlaysThe
   const int port = started.match(log).captured(1).toInt();
   ASSERT_NE(port, 0) << log.toStdString();
 
-  // Where the page's Add arrow is and the kind in its menu, the last one; the dialog's host and port
-  // fields and its "Sign in..." button; the dialog's OK and the utility's Save. The menu's item and
-  // the OK and Save buttons are counted from their windows' bottom-right corners.
-  constexpr int kAddArrowX = 350, kAddArrowY = 30, kMenuItemLeft = 200, kMenuItemUp = 11;
+  // Where the page's Add arrow is; the dialog's host and port fields and its "Sign in..." button; the
+  // dialog's OK and the utility's Save, counted from their windows' bottom-right corners.
+  constexpr int kAddArrowX = 350, kAddArrowY = 30;
   constexpr int kHostX = 330, kHostY = 84, kPortX = 320, kPortY = 112, kSignInX = 202, kSignInY = 283;
   constexpr int kDialogOkLeft = 206, kDialogOkUp = 21, kSaveLeft = 138, kSaveUp = 23;
 
@@ -87,8 +86,9 @@ TEST_F(DBClientProgramIntegration, AConnectionSignedInOnTheDatabasesPagePlaysThe
       if (!before.contains(shown)) menu = shown;
     return !menu.isEmpty();
   })) << "the Add menu did not open";
-  const QPoint kind = fDisplay.FromBottomRight(menu, kMenuItemLeft, kMenuItemUp);
-  Click(menu, kind.x(), kind.y());
+  // The client is the kind before the last one (the scheduling server's): the first Up picks the
+  // last entry.
+  fDisplay.XDoTool({"key", "--delay", "150", "Up", "Up", "Return"});
   const QString dialog = WaitForWindow("TrevalonDB \\(Internet Client\\) Configuration");
   ASSERT_FALSE(dialog.isEmpty());
   Fill(dialog, kHostX, kHostY, "127.0.0.1");
