@@ -6,9 +6,11 @@
 #include "Actions/IPlaybackControl.h"
 #include "Playlist/IAdContainers.h"
 #include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistImportSettings.h"
 #include "Playlist/TPlaylistImportManager.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/FormatText.h"
+#include "Classes/Base/IInstanceData.h"
 #include "Classes/Base/TimeText.h"
 #include "Classes/Base/Translate.h"
 
