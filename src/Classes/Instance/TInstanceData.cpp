@@ -225,6 +225,7 @@ void TInstanceData::Finalize() {
   }
   services.clear();
   factory.reset();
+  RemoveTempFiles();
 }
 
 QString TInstanceData::GetProductName() {
@@ -326,7 +327,22 @@ TTrevalonFeatures TInstanceData::GetFeatures() {
 }
 
 QString TInstanceData::GetTempFilename(const QString& iExtension) {
-  return WithTrailingDelimiter(fTempDir) + QStringLiteral("Trevalon-") + CreateGUIDString() + iExtension;
+  const QString name = WithTrailingDelimiter(fTempDir) + QStringLiteral("Trevalon-") + CreateGUIDString() + iExtension;
+  TMutexLock lock(fMutex);
+  // A station that runs for months names many: those already gone are forgotten now and then.
+  if (fTempFilenames.size() >= kRememberedTempFilenames)
+    std::erase_if(fTempFilenames, [](const QString& iName) { return !QFileInfo::exists(iName); });
+  fTempFilenames.push_back(name);
+  return name;
+}
+
+void TInstanceData::RemoveTempFiles() {
+  std::vector<QString> names;
+  {
+    TMutexLock lock(fMutex);
+    names.swap(fTempFilenames);
+  }
+  for (const QString& name : names) QFile::remove(name);
 }
 
 Ref<IMessageDispatcher> TInstanceData::GetMessageDispatcher() {

@@ -178,6 +178,11 @@ private:
   QString fInstanceName;
   QString fIconText;
   QString fTempDir;
+  // The temporary files named for this instance, deleted at its end if they are still there (a
+  // cached copy of a played item that was never released would stay in the shared folder).
+  std::vector<QString> fTempFilenames;
+  static constexpr std::size_t kRememberedTempFilenames = 4096;
+  void RemoveTempFiles();
   std::unique_ptr<TFactory> fFactory;
   Ref<IConfiguration> fConfig;
   TGlobalOptions fOptions;

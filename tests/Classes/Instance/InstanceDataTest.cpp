@@ -17,6 +17,9 @@
 #include "Classes/Objects/TMessageDispatcher.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -244,6 +247,23 @@ TEST_F(InstanceData, ServicesAreReleasedByFinalize) {
   EXPECT_FALSE(fInstance->GetModules());
   EXPECT_TRUE(fInstance->GetMessageDispatcher());
   fInstance->SetOnAir(true);  // nobody left to tell
+}
+
+// A cached copy of an item that was never released (a played file fetched from a server) does not
+// stay in the temporary folder the instances share; files named by nobody there stay.
+TEST_F(InstanceData, FinalizeDeletesTheTemporaryFilesItNamed) {
+  fObserver.reset();
+  const QString left = fInstance->GetTempFilename(".tmp");
+  const QString gone = fInstance->GetTempFilename(".tmp");
+  const QString others = QFileInfo(left).absolutePath() + "/Trevalon-others-" + QFileInfo(TempPath()).fileName();
+  for (const QString& name : {left, others}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+  }
+  fInstance->Finalize();
+  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_FALSE(QFileInfo::exists(gone));
+  EXPECT_TRUE(QFile::remove(others));
 }
 
 // The editors ask for the command list when they open: the devices found since are resolved then.
