@@ -1,7 +1,9 @@
 #include "support/TestProcesses.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -26,4 +28,13 @@ int RESTListeningPort(const QString& iOutput) {
   static const QRegularExpression listening(QStringLiteral("REST remote listening on HTTP port (\\d+)"));
   const QRegularExpressionMatch match = listening.match(iOutput);
   return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+void UseTemporaryFolder(QProcess& ioProcess, const QString& iFolder) {
+  QDir().mkpath(iFolder);
+  QProcessEnvironment environment = ioProcess.processEnvironment().isEmpty()
+                                        ? QProcessEnvironment::systemEnvironment()
+                                        : ioProcess.processEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), iFolder);
+  ioProcess.setProcessEnvironment(environment);
 }

@@ -13,6 +13,11 @@ class QProcess;
 // started the process ends.
 void EndWithTheTest(QProcess& ioProcess);
 
+// Gives a program that the test will kill a temporary folder of its own (iFolder, made now): killed,
+// it cannot delete what it keeps there (a copy of an item fetched from a server), which would stay
+// in the folder the machine's programs share.
+void UseTemporaryFolder(QProcess& ioProcess, const QString& iFolder);
+
 // Reads a running process's output until iDone holds for all of it read so far, the process ends or
 // a minute passes (for a loaded machine), and returns what it read: a test waits for the state it
 // needs, never for a time.

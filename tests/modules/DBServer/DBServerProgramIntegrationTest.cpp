@@ -75,6 +75,7 @@ TEST_F(DBServerProgramIntegration, TheProgramServesTheConfiguredLibrary) {
   QProcess station;
   station.setProcessChannelMode(QProcess::MergedChannels);
   EndWithTheTest(station);
+  UseTemporaryFolder(station, TempPath("tmp"));
   station.start(QStringLiteral(TREVALON_PROGRAM),
                 {"-rootfolder", TempPath("station"), "-mode", "selftest",
                  "ON AIR;PLAYLIST 1 LOAD " + TempPath("station/lib.m3u") + ";AUTOMATION 1 ON;AUTOMATION 1 PLAY;SLEEP 600000"});

@@ -11,10 +11,8 @@
 #include "DB/SQL/TDBConnectionLite.h"
 #include "modules/REST/TSimpleAuthManager.h"
 
-#include <QDir>
 #include <QPoint>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -134,12 +132,7 @@ TEST_F(DBClientProgramIntegration, AConnectionSignedInOnTheDatabasesPagePlaysThe
   WriteTempFile("station/lib.m3u", "#EXTM3U\n#Trevalon ID 1\n");
   QProcess player;
   player.setProcessChannelMode(QProcess::MergedChannels);
-  // It is killed at the end, before it could delete its copy of the item fetched from the server:
-  // its temporary folder is the test's.
-  QDir().mkpath(TempPath("tmp"));
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("TMPDIR"), TempPath("tmp"));
-  player.setProcessEnvironment(environment);
+  UseTemporaryFolder(player, TempPath("tmp"));
   EndWithTheTest(player);
   player.start(QStringLiteral(TREVALON_PROGRAM),
                {"-rootfolder", station, "-mode", "selftest",
