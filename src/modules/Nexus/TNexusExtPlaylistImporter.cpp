@@ -1,7 +1,7 @@
 #include "modules/Nexus/TNexusExtPlaylistImporter.h"
 
 #include "modules/Nexus/INexusModule.h"
-#include "modules/Nexus/NexusDateTime.h"
+#include "Classes/Base/TimeText.h"
 #include "modules/Nexus/TNexusBackend.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
@@ -56,8 +56,8 @@ Ref<IPlaylist> TNexusExtPlaylistImporter::GetPlaylist(TDateTime iSlot, int, int,
       Instance(), GetModule<INexusModule>(Instance(), true)->GetBackends()->FindByURLAndStation(GetBackendURL(),
                                                                                                 GetBackendStation()));
   const TNexusRequest request = backend->PrepareRequest(QStringLiteral("getSchedule"), nstDefault);
-  request.Contents->AddChild(QStringLiteral("startTime"), NexusDateTimeText(iSlot));
-  request.Contents->AddChild(QStringLiteral("endTime"), NexusDateTimeText(iSlot));
+  request.Contents->AddChild(QStringLiteral("startTime"), DateTimeToISO(iSlot, true));
+  request.Contents->AddChild(QStringLiteral("endTime"), DateTimeToISO(iSlot, true));
   backend->AddFieldsToRequest(request, nstDefault, {nffID}, false);
   const TNexusReply reply = backend->PerformRequest(request, false);
 
