@@ -328,7 +328,7 @@ TTrevalonFeatures TInstanceData::GetFeatures() {
 
 QString TInstanceData::GetTempFilename(const QString& iExtension) {
   const QString name = WithTrailingDelimiter(fTempDir) + QStringLiteral("Trevalon-") + CreateGUIDString() + iExtension;
-  TMutexLock lock(fMutex);
+  std::lock_guard lock(fTempFilenamesMutex);
   // A station that runs for months names many: those already gone are forgotten now and then.
   if (fTempFilenames.size() >= kRememberedTempFilenames)
     std::erase_if(fTempFilenames, [](const QString& iName) { return !QFileInfo::exists(iName); });
@@ -339,7 +339,7 @@ QString TInstanceData::GetTempFilename(const QString& iExtension) {
 void TInstanceData::RemoveTempFiles() {
   std::vector<QString> names;
   {
-    TMutexLock lock(fMutex);
+    std::lock_guard lock(fTempFilenamesMutex);
     names.swap(fTempFilenames);
   }
   for (const QString& name : names) QFile::remove(name);

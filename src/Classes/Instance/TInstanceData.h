@@ -181,6 +181,8 @@ private:
   // The temporary files named for this instance, deleted at its end if they are still there (a
   // cached copy of a played item that was never released would stay in the shared folder).
   std::vector<QString> fTempFilenames;
+  // Its own lock: forgetting the names of deleted files asks the file system, never under fMutex.
+  std::mutex fTempFilenamesMutex;
   static constexpr std::size_t kRememberedTempFilenames = 4096;
   void RemoveTempFiles();
   std::unique_ptr<TFactory> fFactory;
