@@ -31,6 +31,9 @@
 #include "Classes/Objects/TOwnedJobWorkers.h"
 #include "Classes/Serial/SerialPortServices.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 const QString kInstanceClassName = QStringLiteral("TInstanceData");

@@ -3,6 +3,7 @@
 #include "GUI/TComboBoxEditLink.h"
 
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Formats/IStrings.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

@@ -4,6 +4,7 @@
 
 #include "Classes/Base/Exception.h"
 #include "Classes/Base/Translate.h"
+#include "Classes/Config/IConfigObjectList.h"
 
 const TConfigPageFormClass& TEditEmberPlusCommandsForm::FormClassInfo() {
   static const auto info = TConfigPageFormClass::Declare<TEditEmberPlusCommandsForm, TConfigObjectListConfigPageForm>(
