@@ -15,6 +15,7 @@
 #include "Playlist/TCSVPlaylistImporter.h"
 #include "Playlist/TContainerPlaylistItem.h"
 #include "Playlist/TCustomTextPlaylistExporter.h"
+#include "Playlist/IDBAddablePlaylistItem.h"
 #include "Playlist/TDummyPlaylistItem.h"
 #include "Playlist/TEmbeddedPlaylistPlaylistItem.h"
 #include "Playlist/TErrorPlaylistItem.h"
@@ -54,6 +55,8 @@ TAttributeList PlaylistModelClassAttributes() {
         &TNewsContainerPlaylistItem::ClassInfo()}) {
     provide(IPlaylistItem::IID, *addable);
     provide(IAddablePlaylistItem::IID, *addable);
+    // A library stores every kind a user adds by hand, containers with their content.
+    provide(IDBAddablePlaylistItem::IID, *addable);
   }
   provide(IPlaylistItem::IID, TFilePlaylistItem::ClassInfo());
   provide(IPlaylistItemFileSource::IID, TPlaylistItemFileSource::ClassInfo());

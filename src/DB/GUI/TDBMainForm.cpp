@@ -40,6 +40,7 @@
 #include "Classes/Instance/IVTModule.h"
 #include "Classes/Instance/InstanceTools.h"
 #include "Classes/Objects/IBaseMessage.h"
+#include "Playlist/IDBAddablePlaylistItem.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/IStandardAttribute.h"
 #include "Classes/Objects/IFactoryClass.h"
@@ -115,8 +116,8 @@ TDBMainForm::TDBMainForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance, c
   fPermissions = fDatabase->GetPermissions();
   fStations = fDatabase->GetStations();
   fStorages = fDatabase->GetStorages();
-  fDBAddableItemClasses = iInstance->GetFactory()->GetClasses(IAddablePlaylistItem::IID);
-  fAddableItemClasses = fDBAddableItemClasses;
+  fDBAddableItemClasses = iInstance->GetFactory()->GetClasses(IDBAddablePlaylistItem::IID);
+  fAddableItemClasses = iInstance->GetFactory()->GetClasses(IAddablePlaylistItem::IID);
   fSubPlaylists = fDatabase->GetSubPlaylists();
   fPlaylistStandardAttributes = fDatabase->GetPlaylistStandardAttributes();
   fPlaylistInfo.Content = MakeRef<TDatabasePlaylist>(iInstance, fDatabase->GetUniqueID());

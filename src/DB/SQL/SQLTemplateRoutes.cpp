@@ -86,7 +86,9 @@ Ref<IPersistentStorage> GetTemplate(const TTemplateKind& iKind, TSQLRequest& iRe
   const Ref<ISQLResultSet> rows = statement->ExecuteQueryPrepared();
   if (!rows->First()) throw EMessage(FormatText(Translate("Invalid ID: %s"), {iRequest.PathArg(1)}));
   const Ref<ISerializable> result = iKind.Create(iRequest.Instance());
-  result->LoadFromXML(CreateXMLDocFromXML(rows->GetMemo(3))->GetDocumentElement());
+  // A row without XML (written by an import or an older program) is an empty template of its name.
+  const QString xml = rows->GetMemo(3);
+  if (!xml.trimmed().isEmpty()) result->LoadFromXML(CreateXMLDocFromXML(xml)->GetDocumentElement());
   // The columns are what renaming a template changes, so they win over the XML.
   result->SetField(kTemplateName, rows->GetString(1));
   result->SetField(kTemplateDescription, rows->GetString(2));

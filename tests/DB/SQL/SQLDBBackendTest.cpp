@@ -219,6 +219,11 @@ const TRequestCase kRequestCases[] = {
     {.Path = "/templates/hour/items/1", .Expected = R"(200 {"Description":"Drive","ID":"1","Items":[],"Name":"Morning","Options":"-"})"},
     {.Path = "/templates/hour/items/1", .Expected = R"(200 {"Description":"Drive","ID":"1","Items":[],"Name":"Breakfast","Options":"-"})",
      .Before = "UPDATE templates SET name='Breakfast' WHERE idx=1"},
+    // A row without XML is an empty template of its name.
+    {.Path = "/templates/hour/items/1", .Expected = R"(200 {"Description":"Drive","ID":"1","Items":[],"Name":"Breakfast","Options":"-"})",
+     .Before = "UPDATE templates SET xmldata=NULL WHERE idx=1"},
+    {.Path = "/templates/hour/items/1", .Expected = R"(200 {"Description":"Drive","ID":"1","Items":[],"Name":"Breakfast","Options":"-"})",
+     .Before = "UPDATE templates SET xmldata='' WHERE idx=1"},
     {.Path = "/templates/hour/items/9", .Expected = "Invalid ID: 9"},
     {.Method = "PUT", .Path = "/templates/hour/items/2", .Upload = R"({"Name":"Night","Description":"Late"})",
      .Expected = "200 null", .Check = "SELECT name, description FROM templates WHERE idx=2", .Checked = "Night Late"},

@@ -206,6 +206,36 @@ begin
   SystemLog(DB(0).LoadTransitionTemplate('1').GetName + ' ' + IntToStr(DB(0).LoadTransitionTemplate('1').GetRules.GetCount));
 end.)",
                       "Morning weekdays 1 3600|end of hour|Pop 0 1|Smooth 0"},
+        TDBScriptCase{"HourTemplatesKeptInOneDocument", R"(
+var F: IFactory; List, Copy: IDBTemplateList; T: IDBTemplate;
+begin
+  F := Instance.GetFactory;
+  List := F.CreateObject(IID_IDBTemplateList, 0) as IDBTemplateList;
+  T := DB(0).LoadTemplate('1');
+  T.Add(F.CreateObjectByClassID(IID_IDBTemplateItem, 'EndOfHour'));
+  List.Add(T);
+  List.Add(DB(0).LoadTemplate('1'));
+  Copy := F.CreateObject(IID_IDBTemplateList, 0) as IDBTemplateList;
+  Copy.LoadFromXML(F.CreateXMLDocumentFromString(List.GetXML(False)).GetDocumentElement);
+  SystemLog(IntToStr(Copy.GetCount) + ' ' + Copy.GetItem(0).GetName + ' ' + IntToStr(Copy.GetItem(0).GetCount));
+  if Supports(Copy.GetItem(0).GetItem(0), IEndOfHourDBTemplateItem) then SystemLog('end of hour');
+  Copy.Clear;
+  Copy.Load(List.Save(0));
+  SystemLog(IntToStr(Copy.GetCount) + ' ' + Copy.GetItem(0).GetName);
+end.)",
+                      "2 Morning 1|end of hour|2 Morning"},
+        TDBScriptCase{"TheKindsALibraryCreates", R"(
+var Classes: IInterfaceList; I: integer; Names: string;
+begin
+  Classes := Instance.GetFactory.GetClasses(IID_IDBAddablePlaylistItem);
+  Names := '';
+  for I := 0 to Classes.GetCount - 1 do
+    if Pos((Classes.Get(I) as IFactoryClass).GetClassID, 'Dummy Stream Container') > 0 then
+      Names := Names + (Classes.Get(I) as IFactoryClass).GetClassID + ' ';
+  SystemLog(Names);
+  if Instance.GetFactory.GetClasses(IID_IAddablePlaylistItem).GetCount = Classes.GetCount then SystemLog('all addable');
+end.)",
+                      "Dummy Stream Container |all addable"},
         TDBScriptCase{"AServerConnectionsSettings", R"(
 var P: IDBConnectionPro;
 begin
