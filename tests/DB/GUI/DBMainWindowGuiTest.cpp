@@ -17,9 +17,12 @@
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TMessageQueue.h"
+#include "Playlist/IDBAddablePlaylistItem.h"
 #include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Playlist/TCartwallPagePlaylistItem.h"
+#include "Playlist/TErrorPlaylistItem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -306,6 +309,29 @@ TEST_F(DBMainWindowGui, PropertiesPreviousAndNextWrapAround) {
     EXPECT_EQ(dialog.Item()->GetTitle(), c.Title);
     EXPECT_EQ(fForm->ItemTreeView()->GetSelectedIDs(), QStringList({dialog.Item()->GetDatabaseID()}));
   }
+}
+
+// "New Item" offers the kinds registered for libraries, "Insert" those for playlists: a kind
+// registered under one key only appears in its menu only.
+TEST_F(DBMainWindowGui, NewItemAndInsertOfferTheirOwnKinds) {
+  fInstance->GetFactory()->RegisterClass(IDBAddablePlaylistItem::IID, TErrorPlaylistItem::ClassInfo().CreateAdapter(), 0);
+  fInstance->GetFactory()->RegisterClass(IAddablePlaylistItem::IID, TCartwallPagePlaylistItem::ClassInfo().CreateAdapter(), 0);
+  Open();
+  QStringList newItem, insert;
+  for (const QMenu* menu : fForm->findChildren<QMenu*>()) {
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts.append(action->text());
+    if (texts.contains("Import Files...")) newItem = texts;
+    if (texts.contains("Dummy") && !texts.contains("Import Files...")) insert = texts;
+  }
+  for (const QStringList* menu : {&newItem, &insert}) {
+    EXPECT_TRUE(menu->contains("Dummy"));
+    EXPECT_TRUE(menu->contains("Stream"));
+  }
+  EXPECT_TRUE(newItem.contains("Error"));
+  EXPECT_FALSE(newItem.contains("Cartwall Page"));
+  EXPECT_TRUE(insert.contains("Cartwall Page"));
+  EXPECT_FALSE(insert.contains("Error"));
 }
 
 TEST_F(DBMainWindowGui, ANewItemIsFiledOnlyInAFolderOrUnsorted) {
