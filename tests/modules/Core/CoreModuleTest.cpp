@@ -2,8 +2,10 @@
 
 #include "modules/Core/TCoreModule.h"
 #include "Actions/TBaseAction.h"
+#include "DB/IDBTemplateList.h"
 #include "Playlist/IActionList.h"
 #include "Playlist/ICueData.h"
+#include "Playlist/IDBAddablePlaylistItem.h"
 #include "Playlist/IPlaylistItem.h"
 #include "Playlist/IRecycleBinPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
@@ -72,7 +74,10 @@ TEST_F(CoreModule, RegistersThePlaylistModelAndTheActionList) {
                          "InfiniteStream", "LiveFeed", "InfiniteLiveFeed", "Container", "HookContainer",
                          "AutoHookContainer", "AutoHookContainerMarker", "MultiTrackContainer",
                          "RegionContainer", "NewsContainer"}));
+  // A library stores every kind a user adds by hand.
+  EXPECT_EQ(ClassIDs(IDBAddablePlaylistItem::IID), ClassIDs(IAddablePlaylistItem::IID));
   EXPECT_EQ(ClassIDs(ICueDataItem::IID), (QStringList{"Track", "Actions"}));
+  EXPECT_EQ(ClassIDs(IDBTemplateList::IID), QStringList{"TDBTemplateList"});
   EXPECT_EQ(ClassIDs(IActionList::IID), QStringList{"TActionList"});
   // The instance made its recycle bin from the class the module registered.
   EXPECT_TRUE(RecycleBinOf(fInstance));
