@@ -640,7 +640,14 @@ namespace {
 Ref<IPlaylistItem> ItemOfRow(TSQLRequest& iRequest, const std::optional<int>& iID, const std::optional<QString>& iXML,
                              TItemDict* iCache) {
   if (!iID) {
-    const Ref<IPlaylistItem> item = CreatePlaylistItemFromXMLString(iRequest.Instance(), iXML.value_or(QString()));
+    // A damaged or imported row without an item or readable XML becomes an error item in its place:
+    // the rest of the hour or container still loads and plays.
+    Ref<IPlaylistItem> item;
+    try {
+      item = CreatePlaylistItemFromXMLString(iRequest.Instance(), iXML.value_or(QString()));
+    } catch (const Exception& error) {
+      return TErrorPlaylistItem::CreateWithMessage(iRequest.Instance(), error.Message());
+    }
     RefreshContainerContent(iRequest, item, iCache);
     return item;
   }

@@ -7,6 +7,7 @@
 #include "DB/SQL/SQLDBBackends.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/IPlaylistItemKinds.h"
 #include "Playlist/IPlaylistItemMetadata.h"
 #include "Playlist/PlaylistFactory.h"
 
@@ -166,6 +167,18 @@ TEST_P(SQLHourRoutesIntegration, LoadsAStoredHourWithTheLibrarysItems) {
                                  "2|Entry u2|customized|Normal||Normal|u2\n"
                                  "|Entry u3||Hard|10:30:00|Normal|u3\n"
                                  "1|One, renamed||Normal||Played|u4");
+  // An entry of no library item whose XML is missing or damaged (an imported or broken row) is an
+  // error item in its place; the others still load.
+  for (const char* damage : {"UPDATE playlist SET xmldata=NULL WHERE uniqueid='u3'",
+                             "UPDATE playlist SET xmldata='<Item' WHERE uniqueid='u3'"}) {
+    SCOPED_TRACE(damage);
+    Execute(QString::fromLatin1(damage));
+    const Ref<IPlaylist> damaged = CreatePlaylist(Instance());
+    damaged->Load(backend->ProcessRequest2("GET", "/playlists/2024/5/1/10", "1")->AsObject());
+    ASSERT_EQ(damaged->GetCount(), 4);
+    EXPECT_TRUE(Supports<IErrorPlaylistItem>(damaged->GetItem(2)));
+    EXPECT_EQ(damaged->GetItem(3)->GetTitle(), "One, renamed");
+  }
   // A never-saved hour is empty, with a stamp of default values.
   EXPECT_EQ(backend->ProcessRequest2("GET", "/playlists/2024/5/1/11/3", "1")->AsJSon(false, false),
             backend->ProcessRequest2("GET", "/playlists/2024/5/1/11", "2")->AsJSon(false, false));
