@@ -3,6 +3,7 @@
 #include "Playlist/IPlaylist.h"
 #include "Playlist/TPlaylistEntryTiming.h"
 #include "Playlist/TTimingInputChanges.h"
+#include "Classes/Base/THugePageAllocator.h"
 #include "Classes/Lists/TSerializableList.h"
 
 #include <QHash>
@@ -119,6 +120,9 @@ protected:
     // yet, and the change message to come tells of it whole.
     std::uint64_t AddedAt = 0;
   };
+  // Contiguous for the timing pass; in huge pages once large, since a list of search hits grows
+  // by tens of thousands of entries in one update.
+  using TEntries = std::vector<TEntry, THugePageAllocator<TEntry>>;
 
   void IncUpdateState() override;
   void SendChangeMessage() override;
@@ -162,7 +166,7 @@ protected:
   // Whether entries without an ID of their own (or with another entry's) are given a new GUID.
   virtual bool GivesEntriesUniqueIDs() const { return true; }
 
-  const std::vector<TEntry>& Entries() const { return fEntries; }
+  const TEntries& Entries() const { return fEntries; }
   // Sets the flags of iMask in entry iIndex's metadata to those of iValue, the others staying, and in
   // the timing inputs' copy of them: that copy stays true also where the metadata cannot report the
   // write (one made while it announces an earlier change, whose pass made it).
@@ -239,7 +243,7 @@ private:
 
   QString fTitle;
   TDateTime fBaseTime = 0;
-  std::vector<TEntry> fEntries;
+  TEntries fEntries;
   // Counts the calls of SendChangeMessage.
   std::uint64_t fChangeMessages = 0;
   // How many entries hold each unique ID.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Base/THugePageAllocator.h"
 #include "Classes/Lists/IBaseList.h"
 #include "Classes/Serialization/TSerializableObject.h"
 
@@ -68,8 +69,10 @@ protected:
   // Checks an index for reading or deleting (iAllowEnd: also the count, for inserting).
   void CheckIndex(int iIndex, bool iAllowEnd) const;
 
-  std::vector<Ref<IInterface>> fItems;
-  std::vector<Ref<IInterface>> fMetadata;
+  // In huge pages once large (THugePageAllocator.h): a list of search hits grows by tens of
+  // thousands of entries in one update.
+  std::vector<Ref<IInterface>, THugePageAllocator<Ref<IInterface>>> fItems;
+  std::vector<Ref<IInterface>, THugePageAllocator<Ref<IInterface>>> fMetadata;
   bool fObserveMetadata = false;
   bool fUnique = false;
   bool fUseItemsIndex = false;

@@ -343,7 +343,7 @@ int TPlaybackControl::FindFirstItem(const TPlaylistItemCapabilities& iCapabiliti
 void TPlaybackControl::UpdateLinkFlags() {
   RefreshTimingInputs();
   const TPlaylistItemStatusFlags linkFlags{pisfInLinkChain, pisfLinkSlave, pisfLinkSlavePadded};
-  const std::vector<TEntry>& entries = Entries();
+  const TEntries& entries = Entries();
   fLinkSlaves.clear();
   fReleasedLinkSlaves.clear();
   bool previousLinked = false, carry = false;
