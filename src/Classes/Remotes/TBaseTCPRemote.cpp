@@ -37,6 +37,7 @@ void TBaseTCPRemote::ConstructionDone() {
   TTCPClientLink::THooks hooks;
   hooks.AfterConnect = [this] { AfterConnect(); };
   hooks.DataReceived = [this](const QByteArray& iData) { DataReceived(iData); };
+  hooks.ConnectionRenewed = [this] { fInBuffer.clear(); };
   hooks.Log = [this](TTCPClientLink::THooks::TEvent iEvent, const QString& iText) {
     const QString caption = GetObjectClassDescription();
     switch (iEvent) {

@@ -47,7 +47,8 @@ protected:
   // drops when it is not). For what only matters while connected, sent from a thread that must
   // not wait for the network (a keep-alive from the remote's queue on the shared DispatchThread).
   void SendWhenConnected(const QByteArray& iString);
-  // The receive thread's buffer: touch it only from DataReceived and ProcessInBuffer.
+  // The receive thread's buffer: touch it only from DataReceived and ProcessInBuffer. It starts
+  // empty with every connection: a line the connection before broke off is dropped.
   QByteArray& InBuffer() { return fInBuffer; }
   // Deactivates, ends both threads and closes the connection.
   void ShutDown();
