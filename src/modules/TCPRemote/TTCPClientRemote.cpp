@@ -87,3 +87,8 @@ void TTCPClientRemote::ProcessInBuffer() {
     fSkippingLine = true;
   }
 }
+
+void TTCPClientRemote::ConnectionRenewed() {
+  TBaseTCPRemote::ConnectionRenewed();
+  fSkippingLine = false;
+}

@@ -22,6 +22,7 @@ protected:
   void DoActivate() override;
   void AfterConnect() override;
   void ProcessInBuffer() override;
+  void ConnectionRenewed() override;
 
 private:
   QString fPassword;
