@@ -5,6 +5,7 @@
 #include "Classes/Base/Translate.h"
 #include "Classes/Net/ENetError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +24,12 @@ namespace {
 constexpr int kClientSendTimeoutSeconds = 5;
 // Clients served at once: each has a thread, and a flood of connections must not take them all.
 constexpr std::size_t kMaxClients = 64;
+// Clients of one address served at once: a flood from one host leaves room for the others.
+constexpr std::size_t kMaxClientsPerAddress = 16;
+// A silent connection is probed after a minute and closed after three unanswered probes.
+constexpr int kKeepAliveIdleSeconds = 60;
+constexpr int kKeepAliveIntervalSeconds = 10;
+constexpr int kKeepAliveProbes = 3;
 
 QString SocketErrorText(int iError) {
   return QString::fromLocal8Bit(std::strerror(iError));
@@ -188,15 +195,28 @@ void TTCPLineServer::Listen() {
       ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
       timeval timeout{kClientSendTimeoutSeconds, 0};
       ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+      // A client that vanished without a word (power cut, cable) is found out and its slot freed.
+      ::setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+      ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleSeconds, sizeof(kKeepAliveIdleSeconds));
+      ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveIntervalSeconds, sizeof(kKeepAliveIntervalSeconds));
+      ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof(kKeepAliveProbes));
+      const QString address = PeerAddress(peer);
       std::lock_guard lock(fClientsMutex);
-      if (fClients.size() >= kMaxClients) {
+      if (fClients.size() >= kMaxClients || ClientsOf(address) >= kMaxClientsPerAddress) {
         ::close(socket);
         continue;
       }
-      auto connection = std::make_shared<TConnection>(socket, PeerAddress(peer));
+      auto connection = std::make_shared<TConnection>(socket, address);
       fClients.push_back({connection, std::thread([this, connection] { Serve(connection); })});
     }
   }
+}
+
+std::size_t TTCPLineServer::ClientsOf(const QString& iAddress) const {
+  return std::size_t(std::count_if(fClients.begin(), fClients.end(), [&](const TClient& iClient) {
+    return !iClient.Connection->fFinished.load(std::memory_order_acquire) &&
+           iClient.Connection->PeerAddress() == iAddress;
+  }));
 }
 
 void TTCPLineServer::ReapFinished() {

@@ -16,8 +16,9 @@
 // serves every client on a thread of its own ("<name> Connection"), accepting on "<name>
 // ListenThread". A line ends with LF (a CR before it is dropped); a client whose line grows beyond
 // the line limit is disconnected, the others go on. Writes to a client that stopped reading give
-// up after a few seconds and disconnect that client only. At most 64 clients are served at once;
-// further ones are closed at once.
+// up after a few seconds and disconnect that client only. At most 64 clients are served at once,
+// 16 of them from one address; further ones are closed at once. A client that vanished without
+// closing (found by keep-alive probes after a silent minute) is disconnected.
 class TTCPLineServer {
 public:
   // One connected client. Write may be called from any thread.
@@ -72,6 +73,8 @@ private:
   };
   void Listen();
   void Serve(const std::shared_ptr<TConnection>& iConnection);
+  // How many clients of the address are being served; under fClientsMutex.
+  std::size_t ClientsOf(const QString& iAddress) const;
   // Joins the threads of clients that have gone.
   void ReapFinished();
   void CloseListeners();

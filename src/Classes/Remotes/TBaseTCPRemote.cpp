@@ -37,6 +37,7 @@ void TBaseTCPRemote::ConstructionDone() {
   TTCPClientLink::THooks hooks;
   hooks.AfterConnect = [this] { AfterConnect(); };
   hooks.DataReceived = [this](const QByteArray& iData) { DataReceived(iData); };
+  hooks.ConnectionRenewed = [this] { ConnectionRenewed(); };
   hooks.Log = [this](TTCPClientLink::THooks::TEvent iEvent, const QString& iText) {
     const QString caption = GetObjectClassDescription();
     switch (iEvent) {
@@ -101,6 +102,10 @@ void TBaseTCPRemote::DoDeactivate() {
 void TBaseTCPRemote::DataReceived(const QByteArray& iData) {
   fInBuffer.append(iData);
   ProcessInBuffer();
+}
+
+void TBaseTCPRemote::ConnectionRenewed() {
+  fInBuffer.clear();
 }
 
 void TBaseTCPRemote::Log(TLogCategory iCategory, const QString& iText) {

@@ -43,11 +43,15 @@ protected:
   virtual void DataReceived(const QByteArray& iData);
   // Takes complete lines or frames from the front of the input buffer; nothing in the base.
   virtual void ProcessInBuffer() {}
+  // On the receive thread before the first block of every new connection: empties the input
+  // buffer, so that a line the connection before broke off is not continued by this one.
+  virtual void ConnectionRenewed();
   // Queues bytes that the receive thread writes at its next pass when the connection is up (and
   // drops when it is not). For what only matters while connected, sent from a thread that must
   // not wait for the network (a keep-alive from the remote's queue on the shared DispatchThread).
   void SendWhenConnected(const QByteArray& iString);
-  // The receive thread's buffer: touch it only from DataReceived and ProcessInBuffer.
+  // The receive thread's buffer: touch it only from DataReceived, ProcessInBuffer and
+  // ConnectionRenewed.
   QByteArray& InBuffer() { return fInBuffer; }
   // Deactivates, ends both threads and closes the connection.
   void ShutDown();

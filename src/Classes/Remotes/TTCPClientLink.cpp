@@ -6,12 +6,17 @@
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
+// After a failed attempt the pause doubles from the first to the longest, so that a peer that is
+// gone for hours is not asked every two seconds; a connect or a new start begins again.
 constexpr std::uint32_t kRetryPauseMs = 2000;
+constexpr std::uint32_t kLongestRetryPauseMs = 30000;
 constexpr std::uint32_t kCheckIntervalMs = 10000;
 // The receive rhythm is the machine's, not the program's time: it runs on the real clock.
 constexpr std::chrono::milliseconds kReceivePoll{10};
@@ -80,6 +85,7 @@ void TTCPClientLink::SetWanted(bool iWanted, const QString& iHost, int iPort) {
   {
     std::lock_guard lock(fWantedMutex);
     fWanted = iWanted;
+    fFreshStart = true;
     if (iWanted) {
       fWantedHost = iHost;
       fWantedPort = iPort;
@@ -128,6 +134,8 @@ void TTCPClientLink::ConnectPass() {
       wanted = fWanted;
       host = fWantedHost;
       port = fWantedPort;
+      if (fFreshStart) fFailedAttempts = 0;
+      fFreshStart = false;
     }
     if (!wanted) {
       if (Connected()) {
@@ -144,6 +152,8 @@ void TTCPClientLink::ConnectPass() {
           if (port < 0 || port > 65535)
             throw ERangeError(FormatText(Translate("Port %d is out of range"), {port}));
           if (host.isEmpty()) throw Exception(Translate("Hostname is not set"));
+          // The last bytes of the connection before, read as it ended, go to the owner first.
+          fLeftover += fClient.TakeInput();
           fConnecting.store(true, std::memory_order_release);
           try {
             fClient.Connect(host.toUtf8(), port);
@@ -152,22 +162,34 @@ void TTCPClientLink::ConnectPass() {
             throw;
           }
           fConnecting.store(false, std::memory_order_release);
+          fRenewed = true;
           connected = true;
         }
       }
-      if (connected) retry = false;
+      if (connected) {
+        retry = false;
+        fFailedAttempts = 0;
+      }
       HandOverStatusChanges();
       if (connected && fHooks.AfterConnect) fHooks.AfterConnect();
       if (fHooks.KeepAlive) fHooks.KeepAlive();
     }
   } catch (const Exception& error) {
-    if (fHooks.Log) fHooks.Log(THooks::leConnectError, error.Message());
+    // A failed connect is told once for the run of failures it begins, not at every attempt.
+    const bool toldBefore = retry && fFailedAttempts++ > 0;
+    if (fHooks.Log && !toldBefore) fHooks.Log(THooks::leConnectError, error.Message());
   }
   HandOverStatusChanges();
   // The pause comes after the connection lock is released, so writers and the receive poll go on;
   // a wake-up (a change of what is wanted, the end, a connection that ended) ends it early. A
   // refused connection is not retried at once: that would write the log as fast as it can.
-  fConnectThread->WaitForEvent(retry ? kRetryPauseMs : kCheckIntervalMs);
+  fConnectThread->WaitForEvent(retry ? RetryPause() : kCheckIntervalMs);
+}
+
+std::uint32_t TTCPClientLink::RetryPause() const {
+  std::uint32_t pause = kRetryPauseMs;
+  for (int i = 1; i < fFailedAttempts && pause < kLongestRetryPauseMs; ++i) pause *= 2;
+  return std::min(pause, kLongestRetryPauseMs);
 }
 
 void TTCPClientLink::HandOverStatusChanges() {
@@ -197,14 +219,18 @@ void TTCPClientLink::ReceivePass() {
       std::lock_guard lock(fOutboxMutex);
       outgoing.swap(fOutbox);
     }
-    QByteArray received;
+    QByteArray leftover, received;
+    bool renewed = false;
     {
       std::lock_guard lock(fConnectionMutex);
-      if (fClient.Connected()) {
-        if (!outgoing.isEmpty()) fClient.Write(outgoing);
-        received = fClient.TakeInput();
-      }
+      // Also when the connection just ended: the bytes that came before its end are handed on.
+      if (fClient.Connected() && !outgoing.isEmpty()) fClient.Write(outgoing);
+      leftover.swap(fLeftover);
+      renewed = std::exchange(fRenewed, false);
+      received = fClient.TakeInput();
     }
+    if (!leftover.isEmpty() && fHooks.DataReceived) fHooks.DataReceived(leftover);
+    if (renewed && fHooks.ConnectionRenewed) fHooks.ConnectionRenewed();
     if (!received.isEmpty() && fHooks.DataReceived) fHooks.DataReceived(received);
   } catch (const Exception& error) {
     if (fHooks.Log) fHooks.Log(THooks::leReceiveError, error.Message());

@@ -15,8 +15,9 @@
 class TSimpleThread;
 
 // A remote's link to a TCP peer: "<name> ConnectThread" connects while the link is wanted (a failed
-// attempt is retried 2 s later; otherwise it checks every 10 s or on a wake-up) and disconnects
-// when it is not; "<name> ReceiveThread" takes arrived bytes every 10 ms and hands them on. The
+// attempt is retried 2 s later, the pause doubling with every further failure up to 30 s, and only
+// the first failure of a run is logged; otherwise it checks every 10 s or on a wake-up) and
+// disconnects when it is not; "<name> ReceiveThread" takes arrived bytes every 10 ms and hands them on. The
 // connection lock serialises connecting, the receive poll and every write. Neither thread takes
 // any lock of the link's owner: what the link needs of the settings is handed to it by SetWanted
 // and SetTarget, so an owner may stop the link while it holds its own lock (a list sharing that
@@ -34,6 +35,9 @@ public:
     std::function<void()> BeforeClose;
     // Every block received, on the receive thread.
     std::function<void(const QByteArray& iData)> DataReceived;
+    // On the receive thread before the first block of every new connection: what is left of the
+    // connection before (a line it broke off) is not continued by this one.
+    std::function<void()> ConnectionRenewed;
     // A status change ("Connected", "Disconnected") for an owner that acts on it under its own
     // lock: only noted while the connection lock is held, handed over by the connect thread after
     // it. When set, Log gets no leStatus.
@@ -78,15 +82,25 @@ private:
   void ConnectPass();
   void ReceivePass();
   void HandOverStatusChanges();
+  // The pause after the latest of fFailedAttempts failed connects in a row.
+  std::uint32_t RetryPause() const;
 
   THooks fHooks;
   std::mutex fWantedMutex;
   bool fWanted = false;
   QString fWantedHost;
   int fWantedPort = 0;
+  // Set by SetWanted: the connect thread's next pass begins a new run of attempts.
+  bool fFreshStart = false;
+  // Connects that failed in a row since the last connect or new start (the connect thread's).
+  int fFailedAttempts = 0;
   std::recursive_mutex fConnectionMutex;
   // While the connect thread is inside a connect (and holds the connection lock).
   std::atomic<bool> fConnecting{false};
+  // A connect happened that the receive thread has not passed on yet, and what the connection
+  // before left unread when it was made; under the connection lock.
+  bool fRenewed = false;
+  QByteArray fLeftover;
   TTCPClientSocket fClient;
   std::mutex fStatusMutex;
   QStringList fStatusChanges;

@@ -194,5 +194,8 @@ private:
   std::atomic<bool> fVTStarted{false};
   // The TCP link; the buffer of a block not yet complete is the message thread's.
   QByteArray fTCPBuffer;
+  // Whether the bad block that began the current run of bad ones was logged (the message thread's):
+  // a console sending garbage writes one line, not one per block.
+  bool fBadBlockLogged = false;
   TTCPClientLink fLink;
 };

@@ -160,6 +160,7 @@ void TDHDRemote::SetOutputRouting(std::uint32_t iOutput, std::uint32_t iInput) {
 void TDHDRemote::LinkConnected() {
   // A block cut by the last connection's end is not continued by the next one.
   fTCPBuffer.clear();
+  fBadBlockLogged = false;
   // A remote stopped meanwhile, or switched to its serial port, leaves the console to the next
   // connect.
   if (!Running() || fCommunicationMode != cmTCP) return;
@@ -177,10 +178,13 @@ void TDHDRemote::LinkDataReceived(const QByteArray& iBytes) {
     fTCPBuffer.remove(0, kDHDTCPBlockSize);
     try {
       ProcessPacket(DHDPacketOfTCPBlock(block));
+      fBadBlockLogged = false;
     } catch (const Exception& error) {
       // A bad block is dropped; the ones after it are read on.
-      Log(lcError,
-          FormatText(Translate("DHD Error: %s, Data: %s"), {error.Message(), BytesToHexText(block)}));
+      if (!fBadBlockLogged)
+        Log(lcError,
+            FormatText(Translate("DHD Error: %s, Data: %s"), {error.Message(), BytesToHexText(block)}));
+      fBadBlockLogged = true;
     }
   }
 }

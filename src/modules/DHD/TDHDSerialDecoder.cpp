@@ -6,6 +6,8 @@ namespace {
 // firmware links or three on the RM3200D, and the check byte or CRC.
 constexpr int kFirmwareOverhead = 6;
 constexpr int kRM3200DOverhead = 5;
+// Far more than the longest frame, all escaped: what grows beyond it without an end is no frame.
+constexpr qsizetype kMaxFrameBytes = 256;
 
 std::uint8_t Byte(const QByteArray& iBytes, int iIndex) {
   return std::uint8_t(iBytes.at(iIndex));
@@ -31,14 +33,26 @@ void TDHDSerialDecoder::Receive(TDHDConsoleType iConsoleType, const QByteArray& 
 
 void TDHDSerialDecoder::ReceiveFirmware(const TAnswer& iAnswer, const TPacketHandler& iPacket) {
   for (;;) {
-    const qsizetype start = fSerialBuffer.indexOf(kDHDFrameStart);
-    if (start < 0) {
-      fSerialBuffer.clear();
+    qsizetype end = fSerialBuffer.indexOf(kDHDFirmwareFrameEnd);
+    if (end < 0) {
+      // Only the last start can begin a frame; an unfinished one longer than any frame goes too,
+      // so that a peer that never ends one cannot fill the memory.
+      const qsizetype start = fSerialBuffer.lastIndexOf(kDHDFrameStart);
+      if (start < 0 || fSerialBuffer.size() - start > kMaxFrameBytes)
+        fSerialBuffer.clear();
+      else
+        fSerialBuffer.remove(0, start);
       return;
     }
+    // Start bytes are never escaped: of several before the end, the last begins the frame and the
+    // ones before it began frames that were cut off.
+    const qsizetype start = fSerialBuffer.lastIndexOf(kDHDFrameStart, end);
+    if (start < 0) {
+      fSerialBuffer.remove(0, end + 1);
+      continue;
+    }
     fSerialBuffer.remove(0, start);
-    const qsizetype end = fSerialBuffer.indexOf(kDHDFirmwareFrameEnd);
-    if (end < 0) return;
+    end -= start;
     // Too short for a frame, or the end marker escaped: a damaged frame nobody answers.
     if (end < 7 || fSerialBuffer.at(end - 1) == kDHDEscape) {
       fSerialBuffer.remove(0, end + 1);
@@ -84,7 +98,8 @@ void TDHDSerialDecoder::ReceiveRM3200D(const QByteArray& iBytes, const TAnswer& 
       fInsidePacket = false;
       EndRM3200DFrame(iAnswer, iPacket);
     } else if (c != kDHDRM3200DFrameEnd && c != kDHDNak && c != kDHDAck && fInsidePacket) {
-      fPacketBuffer.append(c);
+      // Beyond any frame's length it is refused at its end anyway: the rest is not kept.
+      if (fPacketBuffer.size() < kMaxFrameBytes) fPacketBuffer.append(c);
     }
   }
 }

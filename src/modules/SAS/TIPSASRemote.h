@@ -9,7 +9,7 @@
 
 // "IPSAS": a SAS console over TCP, through the TCP link of the remotes (TTCPClientLink), whose two
 // threads run for the remote's whole life: "IPSASRemote ConnectThread" connects while the remote
-// runs (a failed attempt is retried 2 s later), initialises the console on each new connection,
+// runs (a failed attempt is retried 2 s later, then after pauses doubling up to 30 s), initialises the console on each new connection,
 // sends the keep-alive every 10 s and on every wake-up, and resets the console before it
 // disconnects a remote that stopped; "IPSASRemote ReceiveThread" takes what arrived every 10 ms
 // and parses it. Host and port are handed to the link when they change and when the remote starts;

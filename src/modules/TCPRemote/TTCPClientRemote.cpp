@@ -7,6 +7,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The longest line run as a command, as the program's own server takes it.
+constexpr qsizetype kMaxLineLength = 16384;
+
+}  // namespace
+
 const TInstanceObjectClass& TTCPClientRemote::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TTCPClientRemote, TBaseTCPRemote>(
       QStringLiteral("TTCPClientRemote"),
@@ -59,12 +66,29 @@ void TTCPClientRemote::ProcessInBuffer() {
     }
     prefix = fRunCommandPrefix;
   }
+  // One pass over the buffer and one removal at the end: a flood of short lines costs no more
+  // than their bytes.
+  const char* const begin = buffer.constData();
+  const char* const end = begin + buffer.size();
+  const char* start = begin;
   for (;;) {
-    const qsizetype cr = buffer.indexOf('\r'), lf = buffer.indexOf('\n');
-    if (cr < 0 && lf < 0) return;
-    const qsizetype end = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
-    const QString line = QString::fromLocal8Bit(buffer.left(end));
-    buffer.remove(0, end + 1);
-    PostRemoteCommand(CommandOfLine(line, prefix));
+    const char* const lineEnd = std::find_if(start, end, [](char c) { return c == '\r' || c == '\n'; });
+    if (lineEnd == end) break;
+    if (!fSkippingLine && lineEnd - start <= kMaxLineLength)
+      PostRemoteCommand(CommandOfLine(QString::fromLocal8Bit(start, lineEnd - start), prefix));
+    fSkippingLine = false;
+    start = lineEnd + 1;
   }
+  buffer.remove(0, start - begin);
+  // A line that never ends is no command: it is dropped up to its end, so that the memory stays
+  // bounded and its tail does not run as a command of its own.
+  if (buffer.size() > kMaxLineLength) {
+    buffer.clear();
+    fSkippingLine = true;
+  }
+}
+
+void TTCPClientRemote::ConnectionRenewed() {
+  TBaseTCPRemote::ConnectionRenewed();
+  fSkippingLine = false;
 }

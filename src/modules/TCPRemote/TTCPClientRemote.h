@@ -7,7 +7,8 @@
 
 // "TCPClient": connects to a TCP remote control server (port 9303 to start with), authenticates
 // with "AUTH <password>" after every connect when a password is set, and runs every line it
-// receives (ended by CR or LF) as a command, filtered by the command prefix. In dummy mode it runs
+// receives (ended by CR or LF; one beyond 16384 bytes is dropped) as a command, filtered by the
+// command prefix. In dummy mode it runs
 // nothing and sends no password: scripts only write through it.
 class TTCPClientRemote : public TBaseTCPRemote, public virtual ITCPClientRemote {
 public:
@@ -21,6 +22,7 @@ protected:
   void DoActivate() override;
   void AfterConnect() override;
   void ProcessInBuffer() override;
+  void ConnectionRenewed() override;
 
 private:
   QString fPassword;
@@ -31,4 +33,6 @@ private:
   QString fRunPassword;
   QString fRunCommandPrefix;
   bool fRunDummyMode = false;
+  // Whether the receive thread drops the rest of a line that grew beyond the limit.
+  bool fSkippingLine = false;
 };

@@ -79,20 +79,24 @@ protected:
   Ref<TTestTCPRemote> fRemote;
 };
 
-TEST_F(TCPRemoteBaseIntegration, WithoutAHostItRetriesEveryTwoSecondsUntilDeactivated) {
-  const std::int64_t start = fClock.Ticks();
-  fRemote->SetActive(true);
-  ASSERT_TRUE(fClock.AwaitWaiterUntil(start + 2000));
-  EXPECT_EQ(LogCount("Error:Test remote: Connection error: Hostname is not set"), 1) << LogLines().join('\n').toStdString();
-  fClock.Advance(2000);
-  ASSERT_TRUE(fClock.AwaitWaiterUntil(start + 4000));
-  EXPECT_EQ(LogCount("Hostname is not set"), 2);
-
-  fRemote->SetActive(false);
-  // The wake-up ends the pause at once; the next pass finds nothing to do and waits 10 s.
-  ASSERT_TRUE(fClock.AwaitWaiterUntil(start + 2000 + 10000));
-  for (int i = 0; i < 3; ++i) fClock.Advance(2000);
-  EXPECT_EQ(LogCount("Hostname is not set"), 2);
+// A peer that stays away is asked again after pauses that double up to 30 s, and the failure is
+// logged once per run of failures: a new start logs it again and begins with 2 s.
+TEST_F(TCPRemoteBaseIntegration, WithoutAHostItRetriesWithGrowingPausesAndLogsOnceUntilDeactivated) {
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    fRemote->SetActive(true);
+    for (const std::int64_t pause : {2000, 4000, 8000, 16000, 30000, 30000}) {
+      ASSERT_TRUE(fClock.AwaitWaiterUntil(fClock.Ticks() + pause)) << pause;
+      EXPECT_EQ(LogCount("Error:Test remote: Connection error: Hostname is not set"), start)
+          << LogLines().join('\n').toStdString();
+      fClock.Advance(pause);
+    }
+    fRemote->SetActive(false);
+    // The wake-up ends the pause at once; the next pass finds nothing to do and waits 10 s.
+    ASSERT_TRUE(fClock.AwaitWaiterUntil(fClock.Ticks() + 10000));
+    for (int i = 0; i < 3; ++i) fClock.Advance(2000);
+    EXPECT_EQ(LogCount("Hostname is not set"), start);
+  }
 }
 
 TEST_F(TCPRemoteBaseIntegration, APeerThatClosesIsConnectedAgain) {
@@ -132,6 +136,19 @@ TEST_F(TCPRemoteBaseIntegration, ALineInTwoBlocksIsCompleteAtTheSecondCall) {
   ASSERT_TRUE(fPeer.Send("START\r\n"));
   ASSERT_TRUE(fRemote->WaitFor([this] { return fRemote->Buffers().size() == 2; }));
   EXPECT_EQ(fRemote->Buffers(), (std::vector<QByteArray>{"PLAYER 1-1 ", "PLAYER 1-1 START\r\n"}));
+}
+
+// A peer that closes in the middle of a line: the next connection begins with an empty buffer.
+TEST_F(TCPRemoteBaseIntegration, ALineBrokenOffByTheConnectionIsNotContinuedByTheNext) {
+  Connect();
+  ASSERT_TRUE(fPeer.Send("PLAYER 1-1 "));
+  ASSERT_TRUE(fRemote->WaitFor([this] { return fRemote->Buffers().size() == 1; }));
+  fPeer.CloseConnection();
+  ASSERT_TRUE(fPeer.Accept());
+  ASSERT_TRUE(fRemote->WaitFor([this] { return fRemote->Connects() == 2; }));
+  ASSERT_TRUE(fPeer.Send("SYSTEMLOG x\r\n"));
+  ASSERT_TRUE(fRemote->WaitFor([this] { return fRemote->Buffers().size() == 2; }));
+  EXPECT_EQ(fRemote->Buffers(), (std::vector<QByteArray>{"PLAYER 1-1 ", "SYSTEMLOG x\r\n"}));
 }
 
 TEST_F(TCPRemoteBaseIntegration, DestroyingAnActiveRemoteEndsItsThreadsAndTheConnection) {

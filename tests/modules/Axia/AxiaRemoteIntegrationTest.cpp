@@ -79,6 +79,7 @@ TEST_F(AxiaRemoteIntegration, GPOReportsPostTheCommandsOfChangedPinsInPinOrder) 
       {"port of twelve digits before a report in the same read",
        {"GPO 123456789012 HHHHH\nGPO 3 hhLhh\n"},
        {"3-3L"}},
+      {"megabytes of line ends", {QByteArray(4 << 20, '\n')}, {}},
   };
   int posted = 0;
   for (const TCase& c : cases) {

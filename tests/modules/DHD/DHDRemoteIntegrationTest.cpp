@@ -217,6 +217,18 @@ TEST_F(DHDRemoteIntegration, BlocksAreCutFromTheStreamAndBadOnesDropped) {
       << LogLines().join('\n').toStdString();
 }
 
+// A console that floods the link with bad blocks: the run is logged once, the good block after it
+// is handled at once, and the next run of bad blocks is logged again.
+TEST_F(DHDRemoteIntegration, AFloodOfBadBlocksIsLoggedOnceAndTheLinkReadsOn) {
+  Start([](TDHDRemote& iRemote) { iRemote.SetLogicCommand(10, true, QStringLiteral("TEN")); });
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(fPeer.Send(QByteArray(1 << 20, '\xff')));
+    EXPECT_EQ(CommandsOf({TDHDConsolePeer::Logic(10, true)}), QStringList({"TEN"}));
+    EXPECT_EQ(LogLines().filter("DHD Error: Invalid packet length: 255").size(), run);
+  }
+}
+
 TEST_F(DHDRemoteIntegration, OperationsSendTheirPacketsAndRefuseWhatCannotGo) {
   Start({});
   EXPECT_EQ(SentBy([&] { fRemote->SendPacketRaw(0x11160000, 0, 1, 2, 3, 4, 5, 6, 7, 8); }),

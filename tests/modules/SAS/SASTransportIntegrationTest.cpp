@@ -115,16 +115,17 @@ TEST_F(SASTCPIntegration, ConnectsOnlyWhileRunningAndKeepsTheConsoleInformed) {
   EXPECT_EQ(LogLines().filter("SAS: Connected").size(), 1);
 }
 
-// A refused connection is tried again after 2 s, not at once: one line per attempt.
-TEST_F(SASTCPIntegration, ARefusedConnectionIsRetriedEveryTwoSeconds) {
+// A refused connection is tried again after 2 s, not at once, and then after pauses that double:
+// the failure is logged once.
+TEST_F(SASTCPIntegration, ARefusedConnectionIsRetriedWithGrowingPausesAndLoggedOnce) {
   const int port = FreeLoopbackPort();
   ASSERT_NE(port, 0);
   MakeRemote(port, true);
-  for (int attempt = 1; attempt <= 3; ++attempt) {
-    AwaitConnectPass(2000);
-    EXPECT_EQ(LogLines().filter(QRegularExpression("^Error:SAS: ")).size(), attempt)
+  for (const int pause : {2000, 4000, 8000}) {
+    AwaitConnectPass(pause);
+    EXPECT_EQ(LogLines().filter(QRegularExpression("^Error:SAS: ")).size(), 1)
         << LogLines().join('\n').toStdString();
-    fClock.Advance(2000);
+    fClock.Advance(pause);
   }
 }
 

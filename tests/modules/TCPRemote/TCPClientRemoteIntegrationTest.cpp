@@ -59,6 +59,31 @@ TEST_F(TCPClientRemoteIntegration, CutsLinesAtCROrLF) {
   EXPECT_EQ(fCommands->Commands(4).value(3), "DE");
 }
 
+// What a broken or hostile server sends, each followed by a line that must still run at once:
+// lines beyond the limit run nothing, and a flood of line ends costs no more than its bytes.
+TEST_F(TCPClientRemoteIntegration, OverlongLinesRunNothingAndFloodsDoNotHoldUpTheNextLine) {
+  Connect({}, {}, false);
+  struct TCase {
+    const char* Name;
+    QByteArray Sent;
+    QStringList Run;
+  } const cases[] = {
+      {"the longest line", QByteArray(16384, 'z') + "\n", {QString(16384, u'z')}},
+      {"one byte more", QByteArray(16385, 'y') + "\r\n", {}},
+      {"a line of megabytes", QByteArray(4 << 20, 'x') + "\n", {}},
+      {"megabytes of LF", QByteArray(4 << 20, '\n'), {}},
+      {"megabytes of CR", QByteArray(4 << 20, '\r'), {}},
+  };
+  int run = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(fPeer.Send(c.Sent + "SYSTEMLOG next\n"));
+    const QStringList expected = c.Run + QStringList{"SYSTEMLOG next"};
+    EXPECT_EQ(fCommands->Commands(run + int(expected.size())).mid(run), expected);
+    run += int(expected.size());
+  }
+}
+
 TEST_F(TCPClientRemoteIntegration, DummyModeRunsNothingAndSendsNoPasswordButScriptsStillWrite) {
   Connect("pw", {}, true);
   ASSERT_TRUE(fPeer.Send("SYSTEMLOG x\r\n"));

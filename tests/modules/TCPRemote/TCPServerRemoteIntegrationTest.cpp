@@ -121,6 +121,18 @@ TEST_F(TCPServerRemoteIntegration, ATooLongLineEndsThatConnectionOnly) {
   EXPECT_EQ(fCommands->Commands(2).value(1), "SYSTEMLOG still here");
 }
 
+// Idle connections from one address, as many as the server serves in all: those beyond the share
+// of one address are closed, and a client from another address is still served.
+TEST_F(TCPServerRemoteIntegration, AFloodFromOneAddressLeavesRoomForOthers) {
+  StartServer({});
+  TClientSockets flood;
+  for (int i = 0; i < 64; ++i) ASSERT_GE(flood.Add(ConnectLoopback(fPort, "127.0.0.2")), 0);
+  EXPECT_TRUE(OneIsClosed(flood.Sockets()));
+  TLineClient client(fPort);
+  ASSERT_TRUE(client.Send("SYSTEMLOG served\n"));
+  EXPECT_EQ(fCommands->Commands(1), QStringList{"SYSTEMLOG served"});
+}
+
 TEST_F(TCPServerRemoteIntegration, LinesOfTwoClientsRunInTheOrderTheyArrived) {
   StartServer({});
   TLineClient first(fPort), second(fPort);

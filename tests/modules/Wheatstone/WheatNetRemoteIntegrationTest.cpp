@@ -114,7 +114,9 @@ TEST_F(WheatNetRemoteIntegration, TheMixerRunsTheCommandsOfItsSwitchEvents) {
             {"one message across reads", {"<INPUT_EVENT:3", "|ON:1>"}, {"3 on"}},
             {"text before a message", {"noise>\r\n<INPUT_EVENT:3|ON:0>"}, {"3 off"}},
             {"a broken message before another", {"<INPUT_EVENT:3|ON:<INPUT_EVENT:3|CUE:0>"}, {"3 cue off"}},
-            {"a broken message across reads", {"<INPUT_EV", "<INPUT_EVENT:3|CUE:1>"}, {"3 cue on"}}});
+            {"a broken message across reads", {"<INPUT_EV", "<INPUT_EVENT:3|CUE:1>"}, {"3 cue on"}},
+            {"megabytes of closing brackets", {QByteArray(4 << 20, '>')}, {}},
+            {"an unfinished message of megabytes", {"<" + QByteArray(4 << 20, 'x')}, {}}});
   EXPECT_TRUE(LogLines().contains("Debug:INPUT_EVENT:3|ON:1"));
 }
 

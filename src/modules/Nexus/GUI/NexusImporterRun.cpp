@@ -6,6 +6,7 @@
 #include "modules/Nexus/TNexusBackend.h"
 
 #include "GUI/MessageDialogs.h"
+#include "GUI/RunOffTheWindowThread.h"
 #include "GUI/TProgressForm.h"
 #include "GUI/TSelectSingleItemForm.h"
 
@@ -22,6 +23,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <vector>
+
 #include <algorithm>
 
 namespace {
@@ -35,7 +38,11 @@ QStringList NewAudioFiles(const Ref<IInstanceData>& iInstance, TNexusBackend& io
   ioProgress.SetCurrentItem(Translate("Retrieving existing songs..."));
   const QString folder = IncludeTrailingPathDelimiterIfNotEmpty(ToNativePath(iFolder));
   QSet<QString> known;
-  for (const TSong& song : ioBackend.QuerySongs({}, iStation, TNexusFixedFields{nffFilename}, true)) {
+  // The server may answer slowly: the windows go on meanwhile.
+  std::vector<TSong> songs;
+  RunOffTheWindowThread(
+      [&] { songs = ioBackend.QuerySongs({}, iStation, TNexusFixedFields{nffFilename}, true); });
+  for (const TSong& song : songs) {
     const QString filename = song.Value(nffFilename);
     if (!filename.isEmpty()) known.insert((folder + ToNativePath(filename)).toLower());
   }
@@ -116,7 +123,8 @@ void RunNexusImport(const Ref<IInstanceData>& iInstance) {
       if (progress->WasCanceled()) break;
       const Ref<IPlaylistItem> item =
           CreatePlaylistItemFromFile(iInstance, file, TFileImportTasks::FromBits(kAllImportTasks));
-      backend->ImportSong(backend->PlaylistItemToSong(item), TNexusFixedFields::AllValues(), true);
+      const TSong song = backend->PlaylistItemToSong(item);
+      RunOffTheWindowThread([&] { backend->ImportSong(song, TNexusFixedFields::AllValues(), true); });
       ++count;
       if (progress->WasCanceled()) break;
       progress->StepIt();

@@ -10,5 +10,5 @@ class IInstanceData;
 // or without a mapped Filename field, and a station without enabled servers, end it with a message.
 // Each of these ends is also written to the system log. A failing server request raises
 // ("Request error: %s"); songs created before stay on the server.
-// Main thread; the progress windows keep the GUI responsive between the blocking requests.
+// Main thread; each server request runs on a thread of its own while the windows go on.
 void RunNexusImport(const Ref<IInstanceData>& iInstance);

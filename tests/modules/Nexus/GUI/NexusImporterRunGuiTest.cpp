@@ -20,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -184,6 +188,39 @@ TEST_F(NexusImporterRunGui, AsksForTheServerOnlyAmongSeveralEnabledOnes) {
   });
   RunNexusImport(fInstance);
   EXPECT_EQ(offered, QStringList({fServer.URL() + " - ROCK", "http://127.0.0.1:9/ - POP"}));
+}
+
+// A server that answers only once the windows have served an event: the run's requests do not
+// hold up the window thread, however slow the server.
+TEST_F(NexusImporterRunGui, TheWindowsGoOnWhileTheServerIsSlow) {
+  AddServer("ROCK");
+  WriteTempFile("music/a.wav", "RIFF");
+  std::mutex mutex;
+  std::condition_variable changed;
+  int served = 0;
+  std::vector<bool> answeredAfterAnEvent;
+  const auto slowly = [&](const QByteArray& iReply) {
+    return [&, iReply](const TNexusFakeRequest&) {
+      std::unique_lock lock(mutex);
+      const int before = served;
+      QMetaObject::invokeMethod(
+          qApp,
+          [&] {
+            std::lock_guard lock(mutex);
+            ++served;
+            changed.notify_all();
+          },
+          Qt::QueuedConnection);
+      // Bounded only so that a blocked window thread fails the test instead of hanging it.
+      answeredAfterAnEvent.push_back(
+          changed.wait_for(lock, std::chrono::seconds(20), [&] { return served > before; }));
+      return iReply;
+    };
+  };
+  fServer.SetHandler("getSongsByQuery", slowly(TNexusFakeServer::Reply("<songList/>")));
+  fServer.SetHandler("importSongs", slowly(TNexusFakeServer::Reply({})));
+  EXPECT_EQ(Run([](TSelectItems2Form&) {}), "1 files imported.");
+  EXPECT_EQ(answeredAfterAnEvent, std::vector<bool>({true, true}));
 }
 
 // A failing query ends the run with the request's error.
