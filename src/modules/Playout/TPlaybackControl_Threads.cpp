@@ -28,6 +28,8 @@ namespace {
 constexpr std::uint32_t kUpdateCycle = 100;
 // Passes of the update thread between two recomputations of the times while the clock matters.
 constexpr int kPassesPerRecomputation = 10;
+// The shortest sleep before a fixed time: a clock that does not move (the tests' own) is not looked
+// at more often.
 constexpr std::uint32_t kMinimumFixedTimeWait = 5;
 
 }  // namespace
@@ -186,8 +188,7 @@ std::uint32_t TPlaybackControl::MillisecondsToFixedTime() {
   const TDateTime due = fPublishedNextFixedTime.load(std::memory_order_acquire);
   if (!fHandlesFixedTime.load() || due < 0) return kInfinite;
   const double milliseconds = (due - Instance()->FakeNow()) * double(kMSecsPerDay);
-  // A due one is tried again at the old cycle; a clock that does not move (the tests' own) is
-  // not looked at more often than every few milliseconds.
+  // A due one is tried again at the old cycle.
   if (milliseconds <= 0) return kUpdateCycle;
   return static_cast<std::uint32_t>(std::clamp(std::ceil(milliseconds), double(kMinimumFixedTimeWait),
                                                double(kPassesPerRecomputation * kUpdateCycle)));
