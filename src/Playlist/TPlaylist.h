@@ -159,6 +159,8 @@ protected:
   // TimingPassEnded after it asked the last.
   virtual void TimingPassStarting() {}
   virtual void TimingPassEnded() {}
+  // A timing pass found another next fixed time (under the lock).
+  virtual void NextFixedTimeChanged() {}
   virtual TTimingPlaybackInfo GetPlaybackInfo(int iIndex);
   virtual TBacktimingOptions GetBacktimingOptions();
   virtual TDateTime GetTimingBaseTime();

@@ -234,7 +234,8 @@ void TPlaylist::CalculateTimes(TDateTime iBaseTime) {
       fNextFixedTimeItem = entry.Item;
       break;
     }
-  fPublishedNextFixedTime.store(fNextFixedTime, std::memory_order_release);
+  if (fPublishedNextFixedTime.exchange(fNextFixedTime, std::memory_order_acq_rel) != fNextFixedTime)
+    NextFixedTimeChanged();
   if (pass.Valid) {
     fEndTime = pass.ToStored(pass.T, pass.Known);
     fRemainingDuration = pass.Known ? pass.T - pass.Now : pass.T;

@@ -10,6 +10,7 @@
 #include "Classes/Formats/TextEncoding.h"
 #include "Classes/Objects/TOwnedJobWorkers.h"
 #include "Classes/Tools/FileTools.h"
+#include "Classes/Tools/TSideFileLookup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,9 +64,11 @@ void ApplyLoudness(const Ref<IFileImportItem>& iItem, const TAudioAnalysis& iAna
 
 // The markers of the cue sheet or audition list beside the file, where the parts still want them.
 void ImportCueFiles(const Ref<IFileImportItem>& iItem, const QString& iFilename, TMetadataParts iParts) {
+  if (!iParts.Contains(mpCueData)) return;
+  const TSideFileLookup sideFiles(QFileInfo(iFilename).path());
   for (const QString& suffix : {QStringLiteral(".cue"), QStringLiteral(".csv")}) {
     const QString cueFile = iFilename + suffix;
-    if (!iParts.Contains(mpCueData) || !QFileInfo::exists(cueFile)) continue;
+    if (!sideFiles.Exists(cueFile)) continue;
     try {
       if (suffix == QStringLiteral(".cue"))
         iItem->LoadCueSheet(cueFile);

@@ -15,6 +15,7 @@
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 #include "Classes/Tools/FileTools.h"
+#include "Classes/Tools/TSideFileLookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,19 +106,20 @@ void TBassMetadataHandler::ReadTMDEx(TMetadataParts& ioParts, TCuePositionTypes&
   TUpdateGuard guard(*this);
   const QString filename = Item()->GetFilename();
   if (!IsLocalName(filename)) return;
+  const QFileInfo audio(filename);
+  const TSideFileLookup sideFiles(audio.path());
   // Without a side data folder both names are the same file: asked once.
   QString tmd = TMDFilename(true);
-  if (const QString beside = TMDFilename(false); tmd != beside && !QFileInfo::exists(tmd)) tmd = beside;
-  if (QFileInfo::exists(tmd)) {
+  if (const QString beside = TMDFilename(false); tmd != beside && !sideFiles.Exists(tmd)) tmd = beside;
+  if (sideFiles.Exists(tmd)) {
     if (ReadTMDFile(tmd)) {
       ioParts = {};
       ioCuePositions = {};
     }
     return;
   }
-  const QFileInfo audio(filename);
   const QString dbe = QDir(audio.path()).filePath(audio.completeBaseName() + QStringLiteral(".DBE"));
-  if (QFileInfo::exists(dbe)) {
+  if (sideFiles.Exists(dbe)) {
     if (ReadDBEFile(dbe)) {
       ioParts = {};
       ioCuePositions = {};
@@ -125,7 +127,7 @@ void TBassMetadataHandler::ReadTMDEx(TMetadataParts& ioParts, TCuePositionTypes&
     return;
   }
   const QString pfmd = filename + QStringLiteral(".pfmd");
-  if (QFileInfo::exists(pfmd)) ReadPFMDFile(pfmd, ioCuePositions);
+  if (sideFiles.Exists(pfmd)) ReadPFMDFile(pfmd, ioCuePositions);
 }
 
 bool TBassMetadataHandler::ReadTMDFile(const QString& iFilename) {

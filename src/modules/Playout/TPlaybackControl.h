@@ -254,7 +254,12 @@ private:
   // The threads (TPlaybackControl_Threads.cpp).
   void DoAutomationJump(const Ref<IPlaylistItem>& iItem, bool iSoft);
   void UpdateThreadProc();
-  void UpdateCheck();
+  // One check standing for iCycles update cycles; returns how long the thread may sleep until
+  // its next recomputation of the times.
+  std::uint32_t UpdateCheck(int iCycles);
+  // How long until the next hard fixed time the control handles is due (kInfinite: none).
+  std::uint32_t MillisecondsToFixedTime();
+  void NextFixedTimeChanged() override;
   void PrebufferThreadProc();
   bool PrebufferOne();
   Ref<ISourceControl> BuildPrebufferSourceControl(const Ref<IPlaylistItem>& iItem);

@@ -9,6 +9,7 @@
 #include "Classes/Base/IInterface.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/TClock.h"
+#include "Classes/Base/TDateTime.h"
 #include "Classes/Base/TSimpleThread.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
@@ -16,6 +17,10 @@
 #include "Classes/Objects/TReadGuard.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -23,6 +28,9 @@ namespace {
 constexpr std::uint32_t kUpdateCycle = 100;
 // Passes of the update thread between two recomputations of the times while the clock matters.
 constexpr int kPassesPerRecomputation = 10;
+// The shortest sleep before a fixed time: a clock that does not move (the tests' own) is not looked
+// at more often.
+constexpr std::uint32_t kMinimumFixedTimeWait = 5;
 
 }  // namespace
 
@@ -102,29 +110,44 @@ void TPlaybackControl::DoAutomationJump(const Ref<IPlaylistItem>& iItem, bool iS
 void TPlaybackControl::UpdateThreadProc() {
   TSimpleThread& thread = *TSimpleThread::Current();
   fTimeCorrection = Instance()->GetTimeCorrection();
+  // The thread sleeps until its next recomputation or the next fixed time is due, not a cycle at
+  // a time (ten wake-ups a second in automation, most of a playing station's cost beside its
+  // decoding); a check counts the cycles that passed while it slept.
+  auto counted = std::chrono::steady_clock::now();
   while (!thread.Terminated() && !IsDeleting()) {
+    // Rounded: a wake-up a hair before its time still counts the cycles it slept for.
+    const auto cycles = (std::chrono::steady_clock::now() - counted + std::chrono::milliseconds(kUpdateCycle / 2)) /
+                        std::chrono::milliseconds(kUpdateCycle);
+    counted += cycles * std::chrono::milliseconds(kUpdateCycle);
+    std::uint32_t wait = kUpdateCycle;
     try {
-      UpdateCheck();
+      wait = UpdateCheck(static_cast<int>(std::min<decltype(cycles)>(cycles, kPassesPerRecomputation)));
     } catch (const Exception& error) {
       // The pass that ended the check failed (no player for the next item): reported, and the
       // next check tries again.
       Log(lcError, error.Message());
     }
-    thread.WaitForEvent(fUpdateCycleNeeded.load() ? kUpdateCycle : kInfinite);
+    if (fUpdateCycleNeeded.load()) {
+      thread.WaitForEvent(std::min(wait, MillisecondsToFixedTime()));
+    } else {
+      thread.WaitForEvent(kInfinite);
+      // Woken because the passes are needed again: the first check counts one cycle.
+      counted = std::chrono::steady_clock::now() - std::chrono::milliseconds(kUpdateCycle);
+    }
   }
 }
 
 void TPlaybackControl::CheckNow() {
-  UpdateCheck();
+  UpdateCheck(1);
 }
 
-void TPlaybackControl::UpdateCheck() {
+std::uint32_t TPlaybackControl::UpdateCheck(int iCycles) {
   // Routine work may wait for the next cycle when a view or a command holds the lock; a due hard
   // fixed time may not, so then the check waits for the lock, bounded so that the thread is never
   // lost to a lock that is not given back, and says so in the log once per fixed time.
   std::optional<TUpdateGuard> guard(std::in_place, *this, kUpdateCycle);
   if (!guard->Owns()) {
-    if (!FixedTimeDueUnlocked()) return;
+    if (!FixedTimeDueUnlocked()) return kUpdateCycle;
     const std::uint32_t wait = fFixedTimeLockWait.load();
     guard.emplace(*this, wait);
     if (!guard->Owns()) {
@@ -133,10 +156,10 @@ void TPlaybackControl::UpdateCheck() {
         Log(lcWarning, FormatText(Translate("Playlist %d: a fixed time is due, but the playlist stayed locked for %d ms; "
                                             "the next check tries again"),
                                   {fIndex + 1, static_cast<int>(wait)}));
-      return;
+      return kUpdateCycle;
     }
   }
-  if (IsDeleting()) return;
+  if (IsDeleting()) return kUpdateCycle;
   const TDateTime correction = Instance()->GetTimeCorrection();
   if (correction != fTimeCorrection) {
     fTimeCorrection = correction;
@@ -148,12 +171,32 @@ void TPlaybackControl::UpdateCheck() {
       Invalidate();
     } catch (const Exception&) {
       // The jump is tried again at the next check.
+      return kUpdateCycle;
     }
   }
   if (fAutomation || fOptions.Contains(plcoLiveBacktiming)) {
-    fPassCounter = (fPassCounter + 1) % kPassesPerRecomputation;
-    if (fPassCounter == 0) Invalidate();
+    fPassCounter += iCycles;
+    if (fPassCounter >= kPassesPerRecomputation) {
+      fPassCounter = 0;
+      Invalidate();
+    }
   }
+  return static_cast<std::uint32_t>(kPassesPerRecomputation - fPassCounter) * kUpdateCycle;
+}
+
+std::uint32_t TPlaybackControl::MillisecondsToFixedTime() {
+  const TDateTime due = fPublishedNextFixedTime.load(std::memory_order_acquire);
+  if (!fHandlesFixedTime.load() || due < 0) return kInfinite;
+  const double milliseconds = (due - Instance()->FakeNow()) * double(kMSecsPerDay);
+  // A due one is tried again at the old cycle.
+  if (milliseconds <= 0) return kUpdateCycle;
+  return static_cast<std::uint32_t>(std::clamp(std::ceil(milliseconds), double(kMinimumFixedTimeWait),
+                                               double(kPassesPerRecomputation * kUpdateCycle)));
+}
+
+void TPlaybackControl::NextFixedTimeChanged() {
+  // The update thread may sleep past the new time: it computes its wait anew.
+  if (fHandlesFixedTime.load() && fUpdateThread && !IsDeleting()) fUpdateThread->SignalEvent();
 }
 
 bool TPlaybackControl::FixedTimeDueUnlocked() {
