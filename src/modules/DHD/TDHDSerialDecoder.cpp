@@ -6,6 +6,11 @@ namespace {
 // firmware links or three on the RM3200D, and the check byte or CRC.
 constexpr int kFirmwareOverhead = 6;
 constexpr int kRM3200DOverhead = 5;
+// The longest frames, every byte escaped: start, body, end (firmware); the body alone (RM3200D).
+// Received bytes are kept to these lengths, so that a peer that never ends a frame cannot fill the
+// memory.
+constexpr qsizetype kMaxFirmwareFrame = 2 + 2 * (kFirmwareOverhead + kDHDMaxDataLength);
+constexpr qsizetype kMaxRM3200DBody = 2 * (kRM3200DOverhead + kDHDMaxDataLength);
 
 std::uint8_t Byte(const QByteArray& iBytes, int iIndex) {
   return std::uint8_t(iBytes.at(iIndex));
@@ -31,14 +36,24 @@ void TDHDSerialDecoder::Receive(TDHDConsoleType iConsoleType, const QByteArray& 
 
 void TDHDSerialDecoder::ReceiveFirmware(const TAnswer& iAnswer, const TPacketHandler& iPacket) {
   for (;;) {
-    const qsizetype start = fSerialBuffer.indexOf(kDHDFrameStart);
+    qsizetype end = fSerialBuffer.indexOf(kDHDFirmwareFrameEnd);
+    // Raw bytes below 0x20 never occur inside a frame: a start before the last one before the end
+    // began a frame that never ended, and is dropped unanswered like other damaged frames.
+    const qsizetype start = fSerialBuffer.lastIndexOf(kDHDFrameStart, end);
     if (start < 0) {
-      fSerialBuffer.clear();
-      return;
+      if (end < 0) {
+        fSerialBuffer.clear();
+        return;
+      }
+      fSerialBuffer.remove(0, end + 1);
+      continue;
     }
     fSerialBuffer.remove(0, start);
-    const qsizetype end = fSerialBuffer.indexOf(kDHDFirmwareFrameEnd);
-    if (end < 0) return;
+    if (end < 0) {
+      if (fSerialBuffer.size() > kMaxFirmwareFrame) fSerialBuffer.clear();
+      return;
+    }
+    end -= start;
     // Too short for a frame, or the end marker escaped: a damaged frame nobody answers.
     if (end < 7 || fSerialBuffer.at(end - 1) == kDHDEscape) {
       fSerialBuffer.remove(0, end + 1);
@@ -84,7 +99,8 @@ void TDHDSerialDecoder::ReceiveRM3200D(const QByteArray& iBytes, const TAnswer& 
       fInsidePacket = false;
       EndRM3200DFrame(iAnswer, iPacket);
     } else if (c != kDHDRM3200DFrameEnd && c != kDHDNak && c != kDHDAck && fInsidePacket) {
-      fPacketBuffer.append(c);
+      // One byte beyond the longest body is kept: it is enough to refuse the frame at its end.
+      if (fPacketBuffer.size() <= kMaxRM3200DBody) fPacketBuffer.append(c);
     }
   }
 }
